@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Files.h"
+
+namespace zq {
+
+/// What the program knows of the machine and can ask of its system. Tests replace any member of the current one.
+/// Services that only a phone or Windows has answer "not there" on Linux.
+struct Device {
+    enum class Network { None, Metered, Unmetered };
+    enum class RegistryRoot { CurrentUser, LocalMachine };
+
+    /// The facts of this machine, as the current Launch shows it.
+    static Device Detect();
+
+    /// Detected on first use.
+    static Device& Current();
+
+    bool IsPhone = false;
+    std::string Language;  ///< two lower-case letters, "en" when unknown
+    std::string Model;
+    std::string OperatingSystem;
+    std::string Processor;
+    std::string MachineName;
+    std::string UserName;
+    int ProcessorCount = 1;
+    int MemoryMb = 0;
+
+    /// Bytes that can still be written in a folder, which need not exist yet.
+    std::function<std::optional<uint64_t>(const Path& folder)> FreeSpace;
+    std::function<Network()> Reachability;
+    std::function<uint64_t()> ResidentBytes;
+
+    /// Shows an http or https address in the browser; refuses any other.
+    std::function<bool(std::string_view url)> OpenUrl;
+
+    /// Starts a program that goes on by itself, never through a shell. An empty folder keeps the working folder.
+    std::function<bool(const Path& program, const std::vector<std::string>& arguments, const Path& folder)>
+        StartProgram;
+
+    std::function<std::optional<std::string>(std::string_view name)> IntentExtra;
+    std::function<bool(int milliseconds)> Vibrate;
+
+    /// A registry value as text; a number in decimal.
+    std::function<std::optional<std::string>(RegistryRoot root, std::string_view key, std::string_view name)> Registry;
+    std::function<std::optional<uint32_t>()> SystemVolumeSerial;
+};
+
+}  // namespace zq
