@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Base/Bytes.h"
+#include "Net/Feeds/Chat/ChatLine.h"
+#include "Protocol/ZqOp.h"
+
+/// The codec between UTF-8 and the protocol's one-byte texts (ASCII and most of code page 1251),
+/// and the chat messages themselves.
+namespace zq::ZqChat {
+
+/// The most text bytes in one chat request.
+constexpr size_t MaxText = 254;
+/// The line type that the client gives to its own notices.
+constexpr uint8_t TypeNotify = 240;
+
+/// A typed line, split up.
+struct Input {
+    ChatChannel Channel = ChatChannel::Circle;
+    std::string Text;  ///< Empty when there is nothing to send.
+    std::string To;
+
+    bool operator==(const Input&) const = default;
+};
+
+/// At most `max` bytes, with no terminator. Control characters vanish, unknown ones become '?'.
+Bytes Encode(std::string_view text, size_t max);
+/// False when `Encode` would have to put a '?' for some character.
+bool Encodable(std::string_view text);
+/// The text up to the first zero byte. Control bytes vanish, unknown ones become '?'.
+std::string Decode(ByteView bytes);
+
+/// Nothing when the text, or the receiver of a whisper, encodes to nothing.
+std::optional<Bytes> Build(ChatChannel channel, std::string_view text, std::string_view to = {});
+std::optional<Bytes> BuildCheat(std::string_view text);
+/// The shape of all chat requests: `head`, a size byte, the text and a zero. Nothing for an empty text.
+std::optional<Bytes> Sized(ZqOp op, ByteView head, std::string_view text);
+
+/// Reads a received chat line or announcement.
+std::optional<ChatLine> TryParse(ZqOp op, ByteView body);
+
+/// "/name text" is a whisper; anything else stays on the `current` channel.
+Input ParseInput(std::string_view input, ChatChannel current);
+
+}  // namespace zq::ZqChat

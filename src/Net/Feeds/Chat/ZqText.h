@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Base/Bytes.h"
+
+/// The fixed-size text fields of messages, and the rule for character names.
+namespace zq::ZqText {
+
+/// The size of a field that holds the name of a character or guild.
+constexpr size_t NameField = 17;
+
+/// The text of a field, which ends at its first zero byte or with the field.
+std::string CStr(ByteView field);
+/// The bytes for a field of `size` bytes, cut so that a terminating zero still fits. Not padded.
+Bytes Cp1251(std::string_view text, size_t size);
+/// One byte per character, '?' for any beyond ASCII.
+Bytes Ascii(std::string_view text);
+
+/// 2 to 16 letters and digits, with at least one letter, and letters either all Latin or all Cyrillic.
+bool IsValidCharName(std::string_view name);
+/// The letters of the Russian, Ukrainian and Belarusian alphabets.
+bool IsCyrillicLetter(char32_t character);
+
+}  // namespace zq::ZqText

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "Base/Bytes.h"
+#include "Net/Connection/RecvRule.h"
+#include "Net/Feeds/Services/AuctionRecords.h"
+
+/// The wire side of the auction house, with its extension for listings priced in credits.
+namespace zq::ZqAuctionFeed {
+
+constexpr size_t PageRows = 10;
+constexpr size_t CartMax = 10;
+constexpr size_t CoinIdsMax = 20;
+constexpr size_t SearchHeader = 19;
+constexpr size_t SearchEntry = 44;
+constexpr size_t OptionsSize = 10;
+constexpr size_t CoinBuySize = 14;
+
+// Bits of the requests' flag word
+constexpr uint32_t FlagNpcLink = 1;  ///< Opened through an NPC link, not at the NPC.
+constexpr uint32_t FlagCoin = 2;     ///< Listing or buying: priced in credits.
+constexpr uint32_t FlagOnlyRace = 2;
+constexpr uint32_t FlagOnlyCoin = 4;
+
+// Result codes of the credit extension
+constexpr uint8_t ErrCoinAlone = 70;  ///< A listing in credits must be bought on its own.
+constexpr uint8_t ErrNoCredits = 71;
+constexpr uint8_t ErrCoinOff = 72;
+constexpr uint8_t ErrCoinDb = 73;  ///< The credit service is unavailable.
+constexpr uint8_t ErrCoinPrice = 74;
+constexpr uint8_t ErrCoinOwnAccount = 75;
+
+struct CartEntry {
+    uint32_t Regist = 0;
+    uint32_t Price = 0;
+};
+
+/// The player's decision on one expired listing.
+struct ReRegistRow {
+    bool Regist = false;  ///< List it again.
+    uint16_t Serial = 0;
+    uint8_t Amount = 0;
+    ServerItemTable Table{};
+    uint16_t Index = 0;
+    uint32_t Price = 0;
+    uint32_t RegistSerial = 0;
+};
+
+RecvRuleList Rules();
+
+Bytes BuildRegist(uint8_t store, uint16_t serial, uint8_t amount, ServerItemTable table, uint16_t index, uint32_t price,
+                  uint8_t tax, bool npcLink, bool coin);
+Bytes BuildReprice(uint8_t store, uint16_t serial, uint32_t price, uint32_t regist, uint8_t tax);
+Bytes BuildCancel(uint8_t store, uint16_t serial, uint32_t regist);
+Bytes BuildTaxRate();
+/// `ver` is the list version of the previous answer, 0 at first.
+Bytes BuildSearch(uint8_t store, uint8_t div, uint8_t cls, uint8_t sub, uint8_t sort, uint32_t ver, uint8_t page,
+                  bool npcLink, AuctionCurrency filter);
+/// Entries after the tenth are not sent, here and in `BuildReRegist`.
+Bytes BuildBuy(uint8_t div, uint8_t cls, uint8_t sub, uint32_t ver, uint8_t store, std::span<const CartEntry> cart,
+               bool npcLink, bool coin);
+Bytes BuildReRegist(uint8_t tax, std::span<const ReRegistRow> rows);
+uint32_t SearchFlags(bool npcLink, AuctionCurrency filter);
+
+// Answers of a fixed size; these throw on a body that is too short.
+AuctionSold ParseSellInform(ByteView body);
+AuctionRepriced ParseReprice(ByteView body);
+AuctionCancelled ParseCancel(ByteView body);
+AuctionTaxRate ParseTaxRate(ByteView body);
+AuctionExpired ParseClose(ByteView body);
+AuctionRegistered ParseRegistOk(ByteView body);
+AuctionRegistError ParseRegistError(ByteView body);
+
+// Lists; these stop at the first entry that the body does not hold whole.
+std::vector<AuctionOwnListing> ParseRegistInform(ByteView body);
+AuctionSalesReport ParseSellWait(ByteView body);
+AuctionReRegistered ParseReRegist(ByteView body);
+std::vector<AuctionExpired> ParseContinue(ByteView body);
+
+// These give nothing for a body that does not fit.
+std::optional<AuctionPurchase> ParseBuy(ByteView body);
+std::optional<AuctionPage> ParseSearch(ByteView body);
+std::optional<AuctionOptions> ParseOptions(ByteView body);
+std::optional<std::vector<uint32_t>> ParseCoinIds(ByteView body);
+std::optional<AuctionCoinBuy> ParseCoinBuy(ByteView body);
+
+}  // namespace zq::ZqAuctionFeed
