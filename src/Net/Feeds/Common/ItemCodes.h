@@ -8,6 +8,10 @@ namespace zq {
 /// Only the tables that the client treats specially have a name; any byte may arrive.
 enum class ServerItemTable : uint8_t {
     Upper = 0,
+    Lower = 1,
+    Gloves = 2,
+    Shoes = 3,
+    Helmet = 4,
     Shield = 5,
     Weapon = 6,
     Cloak = 7,
@@ -23,6 +27,9 @@ enum class ServerItemTable : uint8_t {
     Resource = 18,
     UnitKey = 19,
     Animus = 24,
+    GuardTower = 25,
+    Trap = 26,
+    Miner = 33,
     Premium = 254,
     None = 255,
 };
