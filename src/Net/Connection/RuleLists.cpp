@@ -1,0 +1,11 @@
+#include "Net/Connection/RuleLists.h"
+
+namespace zq {
+
+std::vector<RecvRuleList> AllRecvRuleLists() {
+    return {
+        CoreRecvRules(),
+    };
+}
+
+}  // namespace zq
