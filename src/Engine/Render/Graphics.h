@@ -1,0 +1,104 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Base/Signal.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Image.h"
+#include "Engine/Render/Lighting.h"
+#include "Engine/Render/Overlay.h"
+#include "Engine/Render/RenderSettings.h"
+#include "Engine/Render/Renderer.h"
+
+namespace zq {
+
+class DrawCollector;
+class Pipeline;
+class Window;
+
+/// How `Graphics::Draw` and `DrawInstanced` draw a mesh.
+struct DrawOptions {
+    size_t Submesh = 0;
+    int Layer = 0;
+    /// Copied, so one block can serve many draws.
+    const PropertyBlock* Properties = nullptr;
+    ShadowCasting Shadows = ShadowCasting::On;
+    bool ReceivesShadows = true;
+    /// Measured unless given.
+    std::optional<Bounds> WorldBounds{};
+};
+
+struct DeviceInfo {
+    std::string Api = "Null";
+    std::string Name = "no device";
+    std::string Version;
+};
+
+/// Draws the scene and the overlay. The engine owns it. Headless, it still works out what each camera sees.
+class Graphics {
+public:
+    RenderSettings Settings;
+    SceneLighting Lighting;
+    /// Values and keywords for every shader that has them.
+    PropertyBlock Globals;
+    KeywordSet GlobalKeywords;
+    /// Drawn over the screen every frame; the canvas fills it.
+    OverlayList Overlay;
+    /// Just before each camera draws, also the one that draws a reflection probe.
+    Signal<Camera&> CameraBeginning;
+
+    Graphics(Scene& scene, Window& window, const std::filesystem::path& programCache);
+    ~Graphics();
+
+    bool HasDevice() const { return _pipeline != nullptr; }
+    const DeviceInfo& Device() const { return _device; }
+    const RenderStats& Stats() const { return _stats; }
+
+    /// Draws a mesh for every camera of this frame, without a node.
+    void Draw(const MeshPtr& mesh, const Mat4& toWorld, const MaterialPtr& material, const DrawOptions& options = {});
+    /// The same for many copies in one call, which are culled and sorted as one.
+    void DrawInstanced(const MeshPtr& mesh, std::span<const Mat4> toWorld, const MaterialPtr& material,
+                       const DrawOptions& options = {});
+
+    /// Draws one camera now, running or not.
+    void Render(Camera& camera);
+    /// Stretches a texture over a target texture.
+    void Blit(Texture& source, Texture& target);
+
+    /// The last picture drawn, opaque; black when headless. In the phase EndOfFrame it is this frame's.
+    Image CaptureScreen();
+    /// Writes this frame's picture as a PNG file once it is drawn. A failure is logged.
+    void SaveScreenshot(std::filesystem::path file);
+
+    /// Builds a shader's variants for these keywords, plain and skinned, and draws with them out of sight, since
+    /// drivers finish compiling only then. False when one does not compile; true when headless.
+    bool WarmUp(const Shader& shader, const KeywordSet& keywords, bool shadowPass = false);
+    /// The same for a material with the global keywords, in its own render state and in both passes.
+    bool WarmUp(const Material& material);
+    /// Whether the shader's plain variant compiles on this device; true when headless.
+    bool Supports(const Shader& shader);
+
+    // For the loop.
+    void DrawFrame();
+    void Present();
+
+private:
+    void RefreshProbes();
+    void WriteScreenshots();
+
+    Scene& _scene;
+    Window& _window;
+    DeviceInfo _device;
+    RenderStats _stats;
+    std::unique_ptr<DrawCollector> _collector;
+    std::unique_ptr<Pipeline> _pipeline;
+    std::vector<Handle<Camera>> _cameras;
+    std::vector<std::filesystem::path> _screenshots;
+};
+
+}  // namespace zq

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Engine/Core/Color.h"
+#include "Engine/Render/Resource.h"
+#include "Engine/Scene/Node.h"
+
+namespace zq {
+
+enum class LightType : uint8_t { Directional, Point };
+
+/// A directional light shines along its node's +z. Two of those count: the sun, and the brightest other one as a fill
+/// light. Only the sun casts shadows.
+class Light final : public Component {
+public:
+    LightType Type = LightType::Point;
+    Color Tint = Color::White;
+    float Intensity = 1;
+    /// Where a point light has faded out.
+    float Range = 10;
+    bool CastsShadows = false;
+    /// How much of the light a shadow takes away, 0 to 1.
+    float ShadowStrength = 1;
+
+    explicit Light(LightType type = LightType::Point) : Type(type) {}
+
+    /// Linear, with the intensity.
+    Vec3 Radiance() const { return Vec3(Tint.ToLinear()) * Intensity; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    std::unique_ptr<Component> Copy() const override;
+};
+
+/// Light from all around, which blends from the ground's colour below through the equator's to the sky's above.
+struct AmbientLight {
+    Color Sky;
+    Color Equator;
+    Color Ground;
+
+    static constexpr AmbientLight Flat(Color color) { return {color, color, color}; }
+};
+
+/// Grows linearly with the distance ahead of the camera.
+struct FogSettings {
+    bool Enabled = false;
+    Color Tint{0.5f, 0.5f, 0.5f, 1};
+    float Start = 0;
+    float End = 300;
+};
+
+/// The light of the scene as a whole.
+struct SceneLighting {
+    /// Unless this one runs, the brightest directional light is the sun.
+    Handle<Light> Sun;
+    AmbientLight Ambient = AmbientLight::Flat({0.21f, 0.23f, 0.26f, 1});
+    FogSettings Fog;
+};
+
+/// A cube picture of the scene from its node, for shiny materials. It is drawn only when asked, and the running probe
+/// that was drawn last serves the whole scene.
+class ReflectionProbe final : public Component {
+public:
+    int Side = 128;
+    float Near = 0.3f;
+    float Far = 1000;
+    LayerMask Layers = AllLayers;
+    Color Background = Color::Black;
+
+    /// Has it drawn before the cameras of this frame.
+    void Refresh() { _isDue = true; }
+    /// Null until it has been drawn.
+    const TexturePtr& Cube() const { return _cube; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Graphics;
+
+    TexturePtr _cube;
+    int64_t _drawnInFrame = 0;
+    bool _isDue = false;
+};
+
+}  // namespace zq

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "Engine/Render/MeshData.h"
+#include "Engine/Render/Resource.h"
+
+namespace zq {
+
+class GpuMesh;
+
+/// Triangles that renderers share. The data always stays readable.
+class Mesh final : public Resource {
+public:
+    /// Throws std::runtime_error when the data is not valid.
+    static MeshPtr Create(std::string name, MeshData data = {});
+
+    ~Mesh() override;
+
+    const MeshData& Data() const { return _data; }
+    /// For changing the data; ask again for each change. Bounds and the device's copy follow by themselves, and data
+    /// left invalid is reported once and not drawn.
+    MeshData& Edit();
+    /// Grows with every `Edit`.
+    uint32_t Revision() const { return _revision; }
+
+    size_t VertexCount() const { return _data.Positions.size(); }
+    size_t SubmeshCount() const { return _data.Submeshes.size(); }
+    bool IsSkinned() const { return !_data.Skin.empty(); }
+    /// Whether the device gets 32-bit indices; else they have 16.
+    bool HasWideIndices() const { return VertexCount() > UINT16_MAX; }
+
+    const Bounds& LocalBounds() const;
+    /// Overrides the measured bounds until the next `Edit`, for a shader that moves vertices.
+    void SetLocalBounds(const Bounds& bounds) { _bounds = bounds; }
+    /// For each bone, the box of the vertices that it moves, in the bone's space.
+    std::span<const std::optional<Bounds>> BoneBounds() const;
+
+    /// Pays for the upload now, not at the first draw. Does nothing without a device.
+    void Upload();
+    /// The device's copy, brought up to date. For the renderer.
+    GpuMesh& Gpu();
+
+private:
+    Mesh(std::string name, MeshData data);
+
+    MeshData _data;
+    uint32_t _revision = 1;
+    mutable std::optional<Bounds> _bounds;
+    mutable std::vector<std::optional<Bounds>> _boneBounds;
+    std::unique_ptr<GpuMesh> _gpu;
+};
+
+}  // namespace zq

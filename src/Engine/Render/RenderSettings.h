@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zq {
+
+/// How a picture drawn below the screen's size is enlarged.
+enum class Upscaler : uint8_t {
+    Auto,  ///< linear
+    Linear,
+    Point,
+    EdgeAdaptive,  ///< follows edges, then sharpens
+    Temporal,      ///< gathers detail over frames, and so also smooths edges
+};
+
+enum class AnisotropicFiltering : uint8_t { Off, PerTexture, ForcedOn };
+
+inline constexpr int MaxPointLights = 8;
+inline constexpr int MaxShadowCascades = 4;
+
+/// Quality against speed. Any field may change at any time.
+struct RenderSettings {
+    /// The size of the screen cameras' 3D picture over the screen's, 0.1 to 1.
+    float RenderScale = 1;
+    Upscaler Upscaling = Upscaler::Auto;
+    bool Hdr = true;
+    bool AmbientOcclusion = false;
+
+    /// No shadows at 0.
+    float ShadowDistance = 50;
+    /// The side of the map that the cascades share.
+    int ShadowResolution = 2048;
+    int ShadowCascades = 2;
+    /// For each object.
+    int PointLightLimit = MaxPointLights;
+
+    /// How many of their largest levels mipmapped textures leave out.
+    int TextureMipLimit = 0;
+    AnisotropicFiltering Anisotropy = AnisotropicFiltering::PerTexture;
+};
+
+/// The work of the last frame, over all cameras and shadow cascades.
+struct RenderStats {
+    int DrawCalls = 0;
+    int64_t Triangles = 0;
+    /// Programs that had to be built in the middle of the frame.
+    int ProgramsBuilt = 0;
+};
+
+}  // namespace zq

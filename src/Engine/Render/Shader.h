@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Render/PropertyBlock.h"
+
+namespace zq {
+
+/// The draw order of materials. Up to `LastOpaque` they go front to back, and after it back to front.
+namespace RenderQueue {
+inline constexpr int Background = 1000;
+inline constexpr int Opaque = 2000;
+inline constexpr int AlphaTest = 2450;
+inline constexpr int LastOpaque = 2500;
+inline constexpr int Transparent = 3000;
+}  // namespace RenderQueue
+
+/// The names of the engine's own shaders. Each file in Shaders/ lists its properties.
+namespace BuiltinShader {
+inline constexpr std::string_view Lit = "Engine/Lit";
+inline constexpr std::string_view Unlit = "Engine/Unlit";
+inline constexpr std::string_view Gltf = "Engine/Gltf";
+inline constexpr std::string_view Sprite = "Engine/Sprite";
+}  // namespace BuiltinShader
+
+/// One compiled form of a shader.
+struct ShaderVariant {
+    /// Bit n stands for the shader's nth keyword.
+    uint16_t Keywords = 0;
+    bool ShadowPass = false;
+    bool Skinned = false;
+    bool Instanced = false;
+
+    bool operator==(const ShaderVariant&) const = default;
+};
+
+/// A .glsl file under src/ that names itself with `#pragma shader`. docs/shaders.md tells how to write one.
+/// Shaders are constant and live as long as the process.
+class Shader {
+public:
+    /// Null when no file has that name.
+    static const Shader* Find(std::string_view name);
+    /// Throws when no file has that name.
+    static const Shader& Get(std::string_view name);
+    static std::span<const Shader> All();
+
+    /// Reads the pragmas and expands the includes. Throws std::runtime_error for a malformed one.
+    explicit Shader(std::string_view text);
+
+    const std::string& Name() const { return _name; }
+    int Queue() const { return _queue; }
+    bool CastsShadows() const { return _castsShadows; }
+    /// Whether it draws meshes in the scene, and so has skinned and instanced variants.
+    bool DrawsMeshes() const { return _drawsMeshes; }
+    /// The declared properties with their default values.
+    const PropertyBlock& Defaults() const { return _defaults; }
+    /// What a texture property samples while it has no texture.
+    const TexturePtr& DefaultTexture(PropertyId id) const;
+
+    std::span<const PropertyId> Keywords() const { return _keywords; }
+    /// The bits of the declared keywords that are on in the set.
+    uint16_t KeywordBits(const KeywordSet& keywords) const;
+
+    enum class Stage { Vertex, Fragment };
+    /// The complete text for the driver.
+    std::string Source(Stage stage, ShaderVariant variant) const;
+
+private:
+    void Read(std::string_view text, std::vector<std::string_view>& included);
+    bool ReadPragma(std::span<const std::string_view> words);
+    void ReadProperty(std::span<const std::string_view> words);
+
+    std::string _name;
+    int _queue = RenderQueue::Opaque;
+    bool _castsShadows = false;
+    bool _drawsMeshes = false;
+    PropertyBlock _defaults;
+    std::vector<std::pair<PropertyId, const TexturePtr& (*)()>> _defaultTextures;
+    std::vector<PropertyId> _keywords;
+    std::string _body;
+};
+
+/// Makes a .glsl file known under its path from src/. The build writes one of these for every file.
+struct EmbeddedShaderFile {
+    EmbeddedShaderFile(std::string_view path, std::string_view text);
+};
+
+}  // namespace zq
