@@ -41,9 +41,10 @@ Window::~Window() {
 void Window::Open(const std::string& title) {
     const auto require = [](bool done, std::string_view step) {
         if (done) return;
-        throw std::runtime_error(Format("Cannot {0}: {1}. The game needs a display and a graphics driver with "
-                                        "OpenGL ES 3.0; --headless runs it without either.",
-                                        step, SDL_GetError()));
+        throw std::runtime_error(
+            Format("Cannot {0}: {1}. The game needs a display and a graphics driver with "
+                   "OpenGL ES 3.0; --headless runs it without either.",
+                   step, SDL_GetError()));
     };
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     require(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0, "reach the display");

@@ -18,7 +18,7 @@ void AddCell(MeshData& data, uint32_t corner, uint32_t above) {
 void AddFace(MeshData& data, Vec3 normal, float distance) {
     const Quat facing = LookRotation(-normal);
     const auto first = uint32_t(data.Positions.size());
-    for (const Vec2 uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
+    for (const Vec2& uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
         data.Positions.push_back(glm::round(facing * Vec3(uv * 2.0f - 1.0f, 0)) * Radius + normal * distance);
         data.Normals.push_back(normal);
         data.Uv0.push_back(uv);
@@ -49,7 +49,7 @@ MeshData Rounded(float length) {
 
 MeshData Faces(std::initializer_list<Vec3> normals, float distance) {
     MeshData data;
-    for (const Vec3 normal : normals) {
+    for (const Vec3& normal : normals) {
         AddFace(data, normal, distance);
     }
     return data;

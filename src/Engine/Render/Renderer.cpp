@@ -1,7 +1,5 @@
 #include "Engine/Render/Renderer.h"
 
-
-
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Scene.h"

@@ -44,8 +44,8 @@ public:
     /// Zero-filled, clamped, without mipmaps and readable, to be filled with `Write`.
     static TexturePtr CreateBlank(std::string name, int width, int height, TextureFormat format, bool srgb = false);
     /// Clear until a camera or a blit draws into it.
-    static TexturePtr CreateTarget(std::string name, int width, int height,
-                                   TextureFormat format = TextureFormat::Rgba8, bool srgb = true);
+    static TexturePtr CreateTarget(std::string name, int width, int height, TextureFormat format = TextureFormat::Rgba8,
+                                   bool srgb = true);
     static TexturePtr CreateCubeTarget(std::string name, int side, TextureFormat format);
 
     /// Whether the device can sample the format. Without a device every format is accepted.

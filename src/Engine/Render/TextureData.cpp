@@ -16,12 +16,11 @@ namespace zq {
 namespace {
 
 constexpr TextureLayout Layouts[] = {
-    {"R8", 1, 1},         {"RGBA8", 1, 4},         {"R half", 1, 2},       {"RGBA half", 1, 8},
-    {"R float", 1, 4},    {"RGBA float", 1, 16},   {"BC1", 4, 8},          {"BC3", 4, 16},
-    {"BC4", 4, 8},        {"BC5", 4, 16},          {"BC7", 4, 16},         {"ETC1", 4, 8},
-    {"ETC2 RGB", 4, 8},   {"ETC2 RGB A1", 4, 8},   {"ETC2 RGBA", 4, 16},   {"EAC R", 4, 8},
-    {"EAC RG", 4, 16},    {"ASTC 4x4", 4, 16},     {"ASTC 5x5", 5, 16},    {"ASTC 6x6", 6, 16},
-    {"ASTC 8x8", 8, 16},  {"ASTC 10x10", 10, 16},  {"ASTC 12x12", 12, 16},
+    {"R8", 1, 1},          {"RGBA8", 1, 4},        {"R half", 1, 2},       {"RGBA half", 1, 8},   {"R float", 1, 4},
+    {"RGBA float", 1, 16}, {"BC1", 4, 8},          {"BC3", 4, 16},         {"BC4", 4, 8},         {"BC5", 4, 16},
+    {"BC7", 4, 16},        {"ETC1", 4, 8},         {"ETC2 RGB", 4, 8},     {"ETC2 RGB A1", 4, 8}, {"ETC2 RGBA", 4, 16},
+    {"EAC R", 4, 8},       {"EAC RG", 4, 16},      {"ASTC 4x4", 4, 16},    {"ASTC 5x5", 5, 16},   {"ASTC 6x6", 6, 16},
+    {"ASTC 8x8", 8, 16},   {"ASTC 10x10", 10, 16}, {"ASTC 12x12", 12, 16},
 };
 static_assert(std::size(Layouts) == size_t(TextureFormat::Astc12x12) + 1);
 

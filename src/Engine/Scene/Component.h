@@ -97,12 +97,19 @@ private:
     static constexpr uint8_t HooksOf() {
         // An inherited member keeps the base's pointer type; a private override fails the test as well.
         using Inherited = void (Component::*)();
-        return (requires { { &T::Start } -> std::same_as<Inherited>; } ? 0 : Bit(Hook::Start)) |
-               (requires { { &T::Update } -> std::same_as<Inherited>; } ? 0 : Bit(Hook::Update)) |
-               (requires { { &T::Animate } -> std::same_as<Inherited>; } ? 0 : Bit(Hook::Animate)) |
-               (requires { { &T::LateUpdate } -> std::same_as<Inherited>; } ? 0 : Bit(Hook::LateUpdate)) |
-               (requires { { &T::Simulate } -> std::same_as<Inherited>; } ? 0 : Bit(Hook::Simulate)) |
-               (requires { { &T::OnNodeMoved } -> std::same_as<Inherited>; } ? 0 : Bit(Hook::NodeMoved));
+        return (requires {
+                   { &T::Start } -> std::same_as<Inherited>;
+               } ? 0 : Bit(Hook::Start)) | (requires {
+                   { &T::Update } -> std::same_as<Inherited>;
+               } ? 0 : Bit(Hook::Update)) | (requires {
+                   { &T::Animate } -> std::same_as<Inherited>;
+               } ? 0 : Bit(Hook::Animate)) | (requires {
+                   { &T::LateUpdate } -> std::same_as<Inherited>;
+               } ? 0 : Bit(Hook::LateUpdate)) | (requires {
+                   { &T::Simulate } -> std::same_as<Inherited>;
+               } ? 0 : Bit(Hook::Simulate)) | (requires {
+                   { &T::OnNodeMoved } -> std::same_as<Inherited>;
+               } ? 0 : Bit(Hook::NodeMoved));
     }
 
     void Attach();

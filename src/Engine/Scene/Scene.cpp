@@ -3,7 +3,7 @@
 namespace zq {
 namespace {
 
-constexpr void (Component::*FrameCalls[])() = {
+constexpr void (Component::* FrameCalls[])() = {
     &Component::Start, &Component::Update, &Component::Animate, &Component::LateUpdate, &Component::Simulate,
 };
 
