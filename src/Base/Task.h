@@ -15,7 +15,7 @@ namespace zq {
 /// Thrown to whoever awaits a cancelled task, and by CancelToken::ThrowIfCancelled.
 class Cancelled : public std::runtime_error {
 public:
-    Cancelled() : std::runtime_error("the operation was cancelled") {}
+    explicit Cancelled(const char* message = "the operation was cancelled") : std::runtime_error(message) {}
 };
 
 namespace detail {

@@ -59,6 +59,10 @@ bool FileError::IsNotFound() const {
     return _errorNumber == ENOENT || _errorNumber == ENOTDIR;
 }
 
+bool FileError::IsAccessRefused() const {
+    return _errorNumber == EACCES || _errorNumber == EPERM;
+}
+
 File::File(Path path, Mode mode, FileAccess access)
     : _path(std::move(path)),
       _descriptor(open(_path.c_str(), OpenFlags(mode) | O_CLOEXEC, access == FileAccess::OwnerOnly ? 0600 : 0666)) {

@@ -20,6 +20,7 @@ public:
 
     bool IsDiskFull() const;
     bool IsNotFound() const;
+    bool IsAccessRefused() const;
 
 private:
     int _errorNumber;
