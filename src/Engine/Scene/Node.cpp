@@ -112,6 +112,7 @@ void Node::SetActive(bool active) {
 void Node::SetLayer(int layer) {
     if (layer < 0 || layer >= LayerCount) throw std::out_of_range("there is no layer " + std::to_string(layer));
     _layer = uint8_t(layer);
+    if (_hasMoveListener) MarkMoved();  // colliders keep a copy of the layer beside their transform
 }
 
 NodeHandle Node::Clone(NodeHandle parentHandle) {

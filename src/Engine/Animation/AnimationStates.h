@@ -1,0 +1,54 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Animation/AnimationState.h"
+
+namespace zq {
+
+/// The named states of one model, and which of them play. A name that is unknown does nothing and gives null.
+/// A state keeps its address for as long as this object lives.
+class AnimationStates {
+public:
+    /// Adds a state, or gives the state of that name another clip. One clip may go under several names.
+    AnimationState& AddClip(std::shared_ptr<const AnimationClip> clip, std::string_view name);
+    AnimationState& AddClip(std::shared_ptr<const AnimationClip> clip);
+
+    /// Names are compared exactly.
+    AnimationState* State(std::string_view name);
+    bool HasClip(std::string_view name) const { return _byName.contains(name); }
+    /// In the order of adding.
+    std::deque<AnimationState>& States() { return _states; }
+    const std::deque<AnimationState>& States() const { return _states; }
+
+    /// Plays this state alone, from its start unless it is playing already.
+    AnimationState* Play(std::string_view name);
+    /// Like `Play`, but the state fades in while the others fade out.
+    AnimationState* CrossFade(std::string_view name, float seconds);
+    /// Plays the state, from whatever time it then has, once nothing else plays. `Play`, `CrossFade` and `Stop`
+    /// forget the queue.
+    AnimationState* PlayQueued(std::string_view name);
+    void Stop();
+
+    bool IsPlaying() const;
+
+protected:
+    /// Moves times and fades on.
+    void Advance(float seconds);
+    /// After the pose has been taken: stops what has run out and starts what has waited for that.
+    void StartWhatIsDue();
+
+    /// Mixes the enabled states into `pose`; false when none has any weight. Both spans have an entry for each bone.
+    bool Mix(const Skeleton& skeleton, std::span<Pose> pose, std::span<Pose> scratch);
+
+private:
+    std::deque<AnimationState> _states;
+    TextMap<size_t> _byName;
+    std::vector<size_t> _queue;
+};
+
+}  // namespace zq
