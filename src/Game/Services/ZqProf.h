@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+/// The always-on profiler of the main thread: named scopes add up per frame and per run, and a slow frame is
+/// reported with the scopes that took longest.
+namespace zq::ZqProf {
+
+inline bool Enabled = true;
+inline float SlowFrameMs = 50;
+/// Takes the reports of slow frames.
+inline std::function<void(const std::string&)> Log;
+
+/// Measures its own lifetime. The name must outlive it.
+class [[nodiscard]] Scope {
+public:
+    explicit Scope(std::string_view name);
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    ~Scope();
+
+private:
+    std::string_view _name;  ///< Empty when the scope records nothing.
+    double _t0 = 0;
+};
+
+/// Opens a scope. It records nothing on another thread than the main one.
+inline Scope S(std::string_view name) {
+    return Scope(name);
+}
+
+/// Milliseconds on a monotonic clock; any thread may ask.
+double NowMs();
+void SetMainThread();
+void Add(std::string_view name, double ms);
+/// Reports the frame when it was slow, and moves its sums into the totals.
+void EndFrame(float frameMs, std::string_view context);
+/// The `top` largest totals as one line.
+std::string Totals(int top);
+void ResetTotals();
+
+}  // namespace zq::ZqProf
