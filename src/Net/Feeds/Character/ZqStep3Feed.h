@@ -48,7 +48,7 @@ bool Dispatch(ZqOp op, ByteView body, IStep3Sink& sink);
 
 /// Reads a skill or force attack; nothing when the body is too short for the targets that it announces.
 std::optional<SfAttackResult> TrySfAttack(bool force, ByteView body);
-/// The guild's name, then "name|class|level" for each member that the data holds whole.
+/// The guild's name, then "name|level|class" for each member that the data holds whole.
 std::vector<std::string> GuildNames(ByteView data);
 
 // Items and shops

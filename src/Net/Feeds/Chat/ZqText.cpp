@@ -1,0 +1,43 @@
+#include "Net/Feeds/Chat/ZqText.h"
+
+#include <algorithm>
+
+#include "Base/Text.h"
+#include "Net/Feeds/Chat/ZqChat.h"
+
+namespace zq::ZqText {
+
+std::string CStr(ByteView field) {
+    return ZqChat::Decode(field);
+}
+
+Bytes Cp1251(std::string_view text, size_t size) {
+    return ZqChat::Encode(text, size > 0 ? size - 1 : 0);
+}
+
+Bytes Ascii(std::string_view text) {
+    Bytes bytes;
+    for (const char32_t character : ToUtf32(text)) {
+        bytes.push_back(static_cast<uint8_t>(character < 0x80 ? character : U'?'));
+    }
+    return bytes;
+}
+
+bool IsValidCharName(std::string_view name) {
+    constexpr size_t MinLength = 2;
+    constexpr size_t MaxLength = NameField - 1;
+
+    const std::u32string characters = ToUtf32(name);
+    if (characters.size() < MinLength || characters.size() > MaxLength) return false;
+
+    const auto letters = std::ssize(characters) - std::ranges::count_if(characters, IsAsciiDigit);
+    return letters > 0 && (letters == std::ranges::count_if(characters, IsAsciiLetter) ||
+                           letters == std::ranges::count_if(characters, IsCyrillicLetter));
+}
+
+bool IsCyrillicLetter(char32_t character) {
+    constexpr std::u32string_view OutsideTheRun = U"ЁёЄє\u0406\u0456\u0407\u0457ЎўҐґ";
+    return (character >= U'А' && character <= U'я') || OutsideTheRun.find(character) != std::u32string_view::npos;
+}
+
+}  // namespace zq::ZqText

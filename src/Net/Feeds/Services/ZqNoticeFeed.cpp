@@ -1,0 +1,170 @@
+#include "Net/Feeds/Services/ZqNoticeFeed.h"
+
+#include <fmt/format.h>
+
+#include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/Common/BodyReader.h"
+#include "Net/Feeds/Common/RequestWriter.h"
+#include "Protocol/Position.h"
+
+namespace zq::ZqNoticeFeed {
+namespace {
+
+constexpr size_t RadarHead = 2;
+constexpr size_t BlipSize = 9;
+constexpr size_t RecallResultSize = 18;
+constexpr size_t RecallRequestSize = 19;
+constexpr size_t RecallErrorSize = 5;
+constexpr size_t FanfareSize = 27;
+
+/// The length, the text and a zero.
+constexpr LayoutCheck IsGmMessage = CountedList16<0, 3, 1, GmMsgMax>;
+
+constexpr RecvRule Table[] = {
+    Range({2, 13}, "all_user_msg_inform", 3, 3 + GmMsgMax, IsGmMessage),
+    Range({2, 14}, "all_user_gm_notice_inform", 3, 3 + GmMsgMax, IsGmMessage),
+    Exact({13, 105}, "notify_raceboss_cry_msg", 650),
+    Range({7, 52}, "radar_char_list_result", RadarHead, 452, CountedList<1, RadarHead, BlipSize, RadarPage>),
+    Exact({7, 53}, "radar_delay_inform", 4),
+    Exact({17, 32}, "recall_request_result", RecallResultSize),
+    Exact({17, 33}, "notify_recall_request", RecallRequestSize),
+    Exact({17, 35}, "decide_recall_error_result", RecallErrorSize),
+    Exact({17, 114}, "set_dp_inform", 2),
+    Exact({11, 133}, "max_dp", 2),
+    Exact({7, 58}, "item_fanfare", FanfareSize),
+};
+
+struct CodeText {
+    uint8_t Code;
+    int TextId;
+};
+
+constexpr int RecallFailedText = 2038;
+constexpr CodeText RecallResultTexts[] = {{3, 2035},  {4, 2036},  {5, 2037},   {13, 3234},
+                                          {14, 3235}, {16, 3235}, {60, 901981}};
+constexpr CodeText RecallErrorTexts[] = {{5, 2037},  {7, 2039},  {8, 2040},  {9, 2313},   {10, 2478},
+                                         {11, 3234}, {12, 3236}, {15, 3237}, {60, 901980}};
+
+int RecallText(std::span<const CodeText> texts, uint8_t code) {
+    const auto found = std::ranges::find(texts, code, &CodeText::Code);
+    return found == texts.end() ? RecallFailedText : found->TextId;
+}
+
+}  // namespace
+
+RecvRuleList Rules() {
+    return Table;
+}
+
+std::optional<std::string> TryGmMsg(ByteView body) {
+    if (body.size() <= sizeof(uint16_t)) return std::nullopt;
+    BodyReader in(body);
+    const size_t length = in.U16();
+    if (length > GmMsgMax || length > in.Remaining()) return std::nullopt;
+    return in.Text(length);
+}
+
+std::array<std::string, CrySlots> CryMessages(ByteView body) {
+    BodyReader in(body);
+    std::array<std::string, CrySlots> cries;
+    for (std::string& cry : cries) {
+        if (in.Remaining() >= CryLen) cry = in.Text(CryLen);
+    }
+    return cries;
+}
+
+std::optional<RadarList> TryRadar(ByteView body) {
+    if (!HoldsList(body, RadarHead, BlipSize)) return std::nullopt;
+    BodyReader in(body);
+    RadarList page{.End = in.Bool()};
+    const size_t count = in.U8();
+    if (count > RadarPage) return std::nullopt;
+
+    page.Blips = in.List(count, BlipSize, [](BodyReader& entry) {
+        return RadarBlip{.Type = entry.U8(), .X = entry.F32(), .Z = entry.F32()};
+    });
+    std::erase_if(page.Blips, [](const RadarBlip& blip) { return !IsPlausiblePosition(blip.X, 0, blip.Z); });
+    return page;
+}
+
+uint32_t RadarDelay(ByteView body) {
+    return body.size() < sizeof(uint32_t) ? 0 : ByteReader(body).U32();
+}
+
+RecallOutcome RecallResult(ByteView body) {
+    if (body.size() < RecallResultSize) return {};
+    BodyReader in(body);
+    return {.Code = in.U8(), .Name = in.Name()};
+}
+
+RecallQuestion RecallRequest(ByteView body) {
+    if (body.size() < RecallRequestSize) return {};
+    BodyReader in(body);
+    return {.Id = in.U16(), .Name = in.Name()};
+}
+
+RecallFailure RecallError(ByteView body) {
+    if (body.size() < RecallErrorSize) return {};
+    BodyReader in(body);
+    return {.Code = in.U8(), .MapCode = in.I32()};
+}
+
+std::optional<Fanfare> TryFanfare(ByteView body) {
+    if (body.size() < FanfareSize) return std::nullopt;
+    BodyReader in(body);
+    return Fanfare{.TakeType = in.U8(),
+                   .SubType = in.U8(),
+                   .Table = in.Table(),
+                   .Index = in.U16(),
+                   .Serial = in.U32(),
+                   .Name = in.Name(),
+                   .AllSend = in.Bool()};
+}
+
+FanfareWording FanfareText(const Fanfare& fanfare) {
+    constexpr int TextWithGrade = 2803;
+    constexpr int PlainText = 2804;
+
+    if (fanfare.ParmaType() == 0 && fanfare.TakeType <= 1) return {.TextId = TextWithGrade};
+    if (fanfare.ParmaType() == 1 && fanfare.TakeType >= 1 && fanfare.TakeType <= 6) {
+        return {.TextId = PlainText, .ChatOnly = true};
+    }
+    return {};
+}
+
+int RecallResultText(uint8_t code) {
+    return RecallText(RecallResultTexts, code);
+}
+
+int RecallErrorText(uint8_t code) {
+    return RecallText(RecallErrorTexts, code);
+}
+
+std::optional<Bytes> BuildOperator(std::string_view text) {
+    constexpr uint8_t EveryRace[] = {255};
+    return ZqChat::Sized({2, 1}, EveryRace, text);
+}
+
+std::optional<Bytes> BuildMgrWhisper(std::string_view selfName, std::string_view text) {
+    // The signature must not make a message out of nothing.
+    if (ZqChat::Encode(text, 1).empty()) return std::nullopt;
+    return ZqChat::Sized({2, 9}, {}, fmt::format("GM - {} : {}", selfName, text));
+}
+
+std::optional<Bytes> BuildGmNotice(std::string_view text) {
+    return ZqChat::Sized({2, 105}, {}, text);
+}
+
+std::optional<Bytes> BuildShout(std::string_view text) {
+    return ZqChat::Sized({2, 104}, {}, text);
+}
+
+Bytes BuildRadarNext() {
+    return RequestWriter({7, 51}).Zeros(10).Frame();
+}
+
+Bytes BuildRecallDecide(uint16_t id, bool accept) {
+    return RequestWriter({17, 34}).U16(id).Bool(!accept).Frame();
+}
+
+}  // namespace zq::ZqNoticeFeed
