@@ -72,7 +72,7 @@ void GridSearch::TryNeighbours(int cell) {
     const glm::vec3 point = cell == _start ? _from : PointOf(cell);
     const glm::ivec2 here = _layout.PlaceOf(cell);
     const float costHere = NodeOf(cell).Cost;
-    for (const glm::ivec2 offset : Neighbours) {
+    for (const glm::ivec2& offset : Neighbours) {
         const glm::ivec2 place = here + offset;
         if (place.x < 0 || place.y < 0 || place.x >= _layout.Size.x || place.y >= _layout.Size.y) continue;
 
