@@ -88,8 +88,8 @@ Bytes BriefPass(uint8_t slot) {
 }
 
 Bytes SelectReward(uint8_t slot, uint8_t item) {
-    constexpr uint8_t NoSecondChoice = 255;
-    return RequestWriter({24, 9}).U8(slot).U8(item).U8(NoSecondChoice).Frame();
+    constexpr uint8_t NotChosen = 255;
+    return RequestWriter({24, 9}).U8(slot).U8(item).U8(NotChosen).Frame();
 }
 
 }  // namespace zq::ZqQuestFeed

@@ -189,7 +189,7 @@ bool AmpDownload(ByteView body, const std::function<uint16_t()>& nextSerial, std
     const bool hasStorage = in.Bool();
     for (int left = in.U8(); left > 0 && in.Remaining() >= EntrySize; --left) {
         const int wantedSlot = in.U8();
-        in.Skip(1);  // the table, which is always that of ore
+        in.Skip(1);  // the item table
         const StoredOre ore{.Index = in.U16(), .Dur = in.U8(), .Serial = nextSerial()};
         if (const auto slot = ChooseSlot(wantedSlot, into)) into[*slot] = ore;
     }
