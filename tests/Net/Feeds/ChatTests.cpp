@@ -24,7 +24,10 @@ TEST(ChatCoding, KnowsItsPartOfTheCodePageInBothDirections) {
 }
 
 TEST(ChatCoding, DropsControlsAndMarksWhatItCannotCode) {
-    EXPECT_EQ(AsText(ZqChat::Encode("a\tb\n\x7F" "c", 10)), "abc");
+    EXPECT_EQ(AsText(ZqChat::Encode("a\tb\n\x7F"
+                                    "c",
+                                    10)),
+              "abc");
     EXPECT_EQ(AsText(ZqChat::Encode("é日ђ\xFF", 10)), "????");
     EXPECT_EQ(ToHex(ZqChat::Encode("\tПривет", 3)), "cff0e8");
     EXPECT_EQ(ZqChat::Decode(FromHex("09 41 7f 00 42")), "A");
@@ -52,9 +55,12 @@ TEST(TextFields, ACharacterNameUsesOneAlphabet) {
 
 TEST(ChatInput, ASlashAndANameMakeAWhisper) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"  hello ", "5 'hello' ''"}, {"/Bob  hi there ", "3 'hi there' 'Bob'"},
-        {"/Bob", "3 '' 'Bob'"},       {"/ hi", "5 '/ hi' ''"},
-        {"/", "5 '/' ''"},            {"  ", "5 '' ''"},
+        {"  hello ", "5 'hello' ''"},
+        {"/Bob  hi there ", "3 'hi there' 'Bob'"},
+        {"/Bob", "3 '' 'Bob'"},
+        {"/ hi", "5 '/ hi' ''"},
+        {"/", "5 '/' ''"},
+        {"  ", "5 '' ''"},
     };
     for (const auto& [line, expected] : cases) {
         const ZqChat::Input input = ZqChat::ParseInput(line, ChatChannel::Party);

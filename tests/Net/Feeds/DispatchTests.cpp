@@ -32,7 +32,9 @@ TEST(WorldFeed, ObjectsAppear) {
         {{4, 11}, "w1 w2 d3 x2 w4 w5 w6 b7 w8", "OnAppear({1 2 3 4 5 6 monster 1 7 8})"},
         {{4, 22}, "w1 w2 d3 x2 w4 w5 w6 w7 w8 w9", "OnAppear({1 2 3 4 5 6 to 7 8 monster 1 0 9})"},
         {{4, 9}, "w1 d2 w3 b4 w5 w6 w7 w8 q9000000000 x1", "OnAppear({0 1 2 5 6 7 player 4 3 9000000000 effect 1 8})"},
-        {{4, 21}, "w1 d2 w3 b4 w5 w6 w7 w8 w9 w10 q11 w-12 b13 x1", "OnAppear({0 1 2 5 6 7 to 8 9 player 4 3 11 effect 1 10 pace 1 -12 13})"},
+        {{4, 21},
+         "w1 d2 w3 b4 w5 w6 w7 w8 w9 w10 q11 w-12 b13 x1",
+         "OnAppear({0 1 2 5 6 7 to 8 9 player 4 3 11 effect 1 10 pace 1 -12 13})"},
         {{3, 36}, "w1 d2 w3 w4 w5 w6 b7 x1 q8 w9 x1", "OnAppear({0 1 2 4 5 6 arriving player 7 3 8 effect 1 9})"},
     });
 }
@@ -71,7 +73,9 @@ TEST(GameFeed, FightingAndOwnFigures) {
     ExpectCalls({
         {{13, 27}, "b7 b9 b1 d3 w4 b5 x1", "OnTargetResult(7 1 3 4 5)"},
         {{13, 29}, "x1 b1 d2 w3", "OnTargetHp(1 2 3)"},
-        {{5, 7}, "b1 d2 b3 b4 b5 b0 b2  b1 d6 w7 b1 w8  b0 d9 w10 b0 w0", "OnAttack({1 2 3 1 0 4 [{1 6 7 1 8} {0 9 10 0 0}] 0})"},
+        {{5, 7},
+         "b1 d2 b3 b4 b5 b0 b2  b1 d6 w7 b1 w8  b0 d9 w10 b0 w0",
+         "OnAttack({1 2 3 1 0 4 [{1 6 7 1 8} {0 9 10 0 0}] 0})"},
         {{5, 7}, "b1 d2 b3 b4 b0 b1 b0", "OnAttack({1 2 3 0 1 4 [] 0})"},
         {{5, 6}, "b-3", "OnAttackError(-3)"},
         {{3, 23}, "w1 d2", "OnPlayerDie(1 2)"},
@@ -94,13 +98,17 @@ TEST(GameFeed, FightingAndOwnFigures) {
 
 TEST(GameFeed, LooksAndChat) {
     ExpectCalls({
-        {{3, 31}, "w1 d2 w3 b4 b5 b6 w7 b8 z18 w9 b10 x5 t17:Bob x2 b11 b12 b1 b2 b3 b4 b5 b6",
+        {{3, 31},
+         "w1 d2 w3 b4 b5 b6 w7 b8 z18 w9 b10 x5 t17:Bob x2 b11 b12 b1 b2 b3 b4 b5 b6",
          "OnShape({1 2 3 4 5 6 'Bob' [{7 8} {0 0} {0 0} {0 0} {0 0} {0 0} {0 0} {9 10}] -1 1 11 12 [1 2 3 4 5 6]})"},
-        {{3, 31}, "w1 d2 w3 b4 b5 b6 z24 x5 t17:Bob x4",
+        {{3, 31},
+         "w1 d2 w3 b4 b5 b6 z24 x5 t17:Bob x4",
          "OnShape({1 2 3 4 5 6 'Bob' [{0 0} {0 0} {0 0} {0 0} {0 0} {0 0} {0 0} {0 0}] -1 1 255 255})"},
-        {{3, 32}, "w1 d2 w3 w7 b8 z21 x1 b11 b12 b1 b2 b3 b4 b5 b6",
+        {{3, 32},
+         "w1 d2 w3 w7 b8 z21 x1 b11 b12 b1 b2 b3 b4 b5 b6",
          "OnShape({1 2 3 255 0 0 '' [{7 8} {0 0} {0 0} {0 0} {0 0} {0 0} {0 0} {0 0}] -1 1 11 12 [1 2 3 4 5 6]})"},
-        {{3, 34}, "w1 d2 w3 b7 w4 b5",
+        {{3, 34},
+         "w1 d2 w3 b7 w4 b5",
          "OnShape({1 2 3 255 0 0 '' [{0 0} {0 0} {0 0} {0 0} {0 0} {0 0} {0 0} {4 5}] 7 0 0 0})"},
         {{3, 34}, "w1 d2 w3 b8 w4 b5", ""},
         {{3, 33}, "x3", ""},
@@ -114,7 +122,9 @@ TEST(GameFeed, LooksAndChat) {
 
 TEST(CharacterFeed, ItemsLootAndShops) {
     ExpectCalls({
-        {{3, 6}, "b0 b2 b2  b1 w2 d3 b255 d4 b5 d6  b7 w8 d9 b127 z9", "OnInventory(2 [{0 1 2 0 3 4 -1 5 6} {0 7 8 0 9 0 127 0 0}])"},
+        {{3, 6},
+         "b0 b2 b2  b1 w2 d3 b255 d4 b5 d6  b7 w8 d9 b127 z9",
+         "OnInventory(2 [{0 1 2 0 3 4 -1 5 6} {0 7 8 0 9 0 127 0 0}])"},
         {{3, 6}, "b0 b1 b0", "OnInventory(1 [])"},
         {{3, 6}, "b1 b1 b0", ""},
         {{7, 23}, "b1 w2", "OnItemDelete(1 2)"},
@@ -157,7 +167,9 @@ TEST(CharacterFeed, SkillsAndEffects) {
         {{17, 3}, "b2 b3 b4 b5 w6 d7 b8 w9 d10 x1", "OnSfOther({1 2 3 4 5 6 7 8 9 10})"},
         {{17, 6}, "b2 b5 w6 d7 b8 w9 d10 b3 b4 x1", "OnSfOther({0 2 3 4 5 6 7 8 9 10})"},
         {{17, 9}, "b2 b5 w6 d7 b8 w9 d10 w300 x1", "OnSfOther({2 2 300 0 5 6 7 8 9 10})"},
-        {{5, 8}, "d1 b2 w3 b4 b5 x1 b0 w-6 w7 x1 b1 b1 d8 w9 b0 w0", "OnSfAttack({0 0 1 2 3 4 5 0 -6 7 [{1 8 9 0 0}]})"},
+        {{5, 8},
+         "d1 b2 w3 b4 b5 x1 b0 w-6 w7 x1 b1 b1 d8 w9 b0 w0",
+         "OnSfAttack({0 0 1 2 3 4 5 0 -6 7 [{1 8 9 0 0}]})"},
         {{5, 9}, "b1 d2 b3 b4 w-6 w7 b5 b1 x1 b0", "OnSfAttack({1 1 2 0 3 4 5 1 -6 7 []})"},
         {{17, 10}, "b1 w2 w3", "OnEffectAdd(1 2 3 0)"},
         {{17, 25}, "b1 w2 w3", "OnEffectAdd(1 2 3 1)"},
@@ -234,7 +246,9 @@ TEST(TradeFeed, Trade) {
 TEST(TradeFeed, TrunkAndUpgrade) {
     ExpectCalls({
         {{34, 2}, "b1 d2", "OnTrunkEst(1 2)"},
-        {{34, 4}, "b0 F1.5 F2.5 b1 b3 w4 b5 w6 d7 b255 d8 b9 b10 d11", "OnTrunkDownload(0 1.5 2.5 3 [{4 5 6 7 -1 8 9 10 11}])"},
+        {{34, 4},
+         "b0 F1.5 F2.5 b1 b3 w4 b5 w6 d7 b255 d8 b9 b10 d11",
+         "OnTrunkDownload(0 1.5 2.5 3 [{4 5 6 7 -1 8 9 10 11}])"},
         {{34, 4}, "b9", "OnTrunkDownload(9 0 0 0 [])"},
         {{34, 6}, "b1", "OnTrunkPasswd(1)"},
         {{34, 8}, "b1 b2 d3 x4", "OnTrunkExtend(1 2 3)"},
@@ -267,26 +281,28 @@ TEST(WarFeed, StonesAndKeepers) {
 }
 
 TEST(Feeds, CopeWithBodiesThatTheRulesWouldRefuse) {
-    ExpectCalls({
-        // Older, shorter forms
-        {{4, 21}, "w1 d2 z24", "OnAppear({0 1 2 0 0 0 to 0 0 player 0 0 0 effect 1 0 pace 0 255 0})"},
-        {{4, 21}, "w1 d2 z23 w12", "OnAppear({0 1 2 0 0 0 to 0 0 player 0 0 0 effect 1 0 pace 0 12 0})"},
-        {{3, 36}, "w1 d2 z19", "OnAppear({0 1 2 0 0 0 arriving player 0 0 0 effect 0 65535})"},
-        {{4, 4}, "d1 w2 w3 w4 w5 w6 w7", "OnMove({0 1 2 3 4 5 6 7 0})"},
-        {{18, 26}, "", "OnTradeClosed(0)"},
-        {{34, 2}, "b1", "OnTrunkEst(1 0)"},
-        {{34, 23}, "", ""},
-        {{25, 14}, "b1", "OnWarInform(14 [1])"},
-        // Counts that promise more than the body holds
-        {{3, 6}, "b0 b1 b5 z17 x16", "OnInventory(1 [{0 0 0 0 0 0 0 0 0}])"},
-        {{16, 7}, "b1 b8 w3 d4 t17:Ann", "OnPartyList(1 [{3 4 'Ann'}])"},
-        {{17, 24}, "b8 w1 w2 x3", "OnEffectTimes([1] [2])"},
-        {{27, 3}, "x1 d7 b2 x42 w9000 b4 t4:Owls", "OnGuild(7 2 ['Owls'])"},
-        {{5, 7}, "z9 b1 x9", ""},
-        {{5, 8}, "z16 b1", ""},
-        {{12, 9}, "b2 z14", ""},
-        {{2, 10}, "z24 b9 z1", ""},
-    }, RecvVerdict::Reject);
+    ExpectCalls(
+        {
+            // Older, shorter forms
+            {{4, 21}, "w1 d2 z24", "OnAppear({0 1 2 0 0 0 to 0 0 player 0 0 0 effect 1 0 pace 0 255 0})"},
+            {{4, 21}, "w1 d2 z23 w12", "OnAppear({0 1 2 0 0 0 to 0 0 player 0 0 0 effect 1 0 pace 0 12 0})"},
+            {{3, 36}, "w1 d2 z19", "OnAppear({0 1 2 0 0 0 arriving player 0 0 0 effect 0 65535})"},
+            {{4, 4}, "d1 w2 w3 w4 w5 w6 w7", "OnMove({0 1 2 3 4 5 6 7 0})"},
+            {{18, 26}, "", "OnTradeClosed(0)"},
+            {{34, 2}, "b1", "OnTrunkEst(1 0)"},
+            {{34, 23}, "", ""},
+            {{25, 14}, "b1", "OnWarInform(14 [1])"},
+            // Counts that promise more than the body holds
+            {{3, 6}, "b0 b1 b5 z17 x16", "OnInventory(1 [{0 0 0 0 0 0 0 0 0}])"},
+            {{16, 7}, "b1 b8 w3 d4 t17:Ann", "OnPartyList(1 [{3 4 'Ann'}])"},
+            {{17, 24}, "b8 w1 w2 x3", "OnEffectTimes([1] [2])"},
+            {{27, 3}, "x1 d7 b2 x42 w9000 b4 t4:Owls", "OnGuild(7 2 ['Owls'])"},
+            {{5, 7}, "z9 b1 x9", ""},
+            {{5, 8}, "z16 b1", ""},
+            {{12, 9}, "b2 z14", ""},
+            {{2, 10}, "z24 b9 z1", ""},
+        },
+        RecvVerdict::Reject);
 }
 
 TEST(Feeds, ThrowBeforeAnyCallWhenAFixedLayoutIsCutShort) {

@@ -43,8 +43,9 @@ TEST(AuctionFeed, ReadsListsAsFarAsTheyGo) {
 
     const auto again = ParseReRegist(Wire("d9 b1 b2 b7 w3 d4 d5 d6 d7"));
     const auto& line = again.Items.at(0);
-    EXPECT_EQ(Fields(again.Rizazi, line.Ret, line.Regist, line.Serial, line.Price, line.Regist2, line.ListIndex, line.Tax),
-              "9 2 1 3 4 5 6 7");
+    EXPECT_EQ(
+        Fields(again.Rizazi, line.Ret, line.Regist, line.Serial, line.Price, line.Regist2, line.ListIndex, line.Tax),
+        "9 2 1 3 4 5 6 7");
     EXPECT_EQ(ParseReRegist(Wire("x4")).Rizazi, 0u);
     EXPECT_EQ(ParseContinue(Wire("x1 b1 w1 d2 d3")).at(0).Price, 3u);
 }
@@ -53,7 +54,8 @@ TEST(AuctionFeed, ReadsSearchPagesAndPurchases) {
     using namespace ZqAuctionFeed;
     const auto page = ParseSearch(Wire("b1 d2 b3 b4 b5 b6 d7 b8 d9 b1  d1 b6 w2 d3 d4 d5 d7 t17:Ann d8  x100")).value();
     EXPECT_EQ(Fields(page.Ret, page.ListIndex, page.Division, page.Class, page.SubClass, page.Sort, page.Ver, page.Page,
-                     page.MaxPage), "1 2 3 4 5 6 7 8 9");
+                     page.MaxPage),
+              "1 2 3 4 5 6 7 8 9");
     EXPECT_EQ(page.Items, (std::vector<AuctionListing>{{1, Weapons, 2, 3, 4, 5, 7, "Ann", 8}}));
     EXPECT_FALSE(ParseSearch(Wire("z18 b11 z484")));
     EXPECT_FALSE(ParseSearch(Wire("z18 b1 z43")));

@@ -35,7 +35,8 @@ TEST(SkillLevels, BeginJustAfterTheFourthPowers) {
 }
 
 TEST(AttackReaders, FillTheSharedRecord) {
-    EXPECT_EQ(Show(ZqWarFeed::TryKeeperAttack(Wire("d2 b1 b3 b0 d4 w5 b1 w7")).value()), "{6 2 0 1 0 0 [{0 4 5 1 7}] 0}");
+    EXPECT_EQ(Show(ZqWarFeed::TryKeeperAttack(Wire("d2 b1 b3 b0 d4 w5 b1 w7")).value()),
+              "{6 2 0 1 0 0 [{0 4 5 1 7}] 0}");
     EXPECT_FALSE(ZqWarFeed::TryKeeperAttack(Wire("z5")));
 
     EXPECT_EQ(Show(ZqFieldFeed::TowerAttack(Wire("d2 b3 b1 b1 d5 w6"))), "{4 2 3 1 0 0 [{1 5 6 0 0}] 0}");
@@ -133,8 +134,8 @@ TEST(NoticeFeed, ReadsFanfaresAndChoosesTheirTexts) {
     EXPECT_EQ(Fields(fanfare.ParmaType(), fanfare.Grade()), "1 10");
 
     const std::pair<Fanfare, FanfareWording> cases[] = {
-        {{0, 0}, {2803}}, {{1, 4}, {2803}}, {{2, 0}, {}}, {{1, 5}, {2804, true}}, {{6, 1}, {2804, true}},
-        {{0, 1}, {}},     {{7, 1}, {}},     {{1, 2}, {}},
+        {{0, 0}, {2803}},       {{1, 4}, {2803}}, {{2, 0}, {}}, {{1, 5}, {2804, true}},
+        {{6, 1}, {2804, true}}, {{0, 1}, {}},     {{7, 1}, {}}, {{1, 2}, {}},
     };
     for (const auto& [each, wording] : cases) {
         EXPECT_EQ(FanfareText(each), wording) << Fields(each.TakeType, each.SubType);
@@ -156,7 +157,8 @@ TEST(QuestFeed, ReadsTheListAndItsChanges) {
     const WaitedEvent event = Waited(Wire("b1 d2 b3"));
     EXPECT_EQ(Fields(event.EventType, event.EventIndex, event.NodeIndex), "1 2 3");
     const Reward reward = RewardItem(Wire("b1 w2 d3 d4 w5 b6"));
-    EXPECT_EQ(Fields(reward.Table, reward.ItemIndex, reward.Dur, reward.Lv, reward.Serial, reward.Reason), "1 2 3 4 5 6");
+    EXPECT_EQ(Fields(reward.Table, reward.ItemIndex, reward.Dur, reward.Lv, reward.Serial, reward.Reason),
+              "1 2 3 4 5 6");
     EXPECT_EQ(QuestItem(Wire("b1 w2 d3 d4")).Lv, 4u);
 }
 

@@ -115,7 +115,8 @@ Requests TradeRequests() {
         {TrunkSwap(1, 2, 3, 4), {34, 15}, "b1 b2 w3 w4"},
         {TrunkMerge(1, 2, 3, 4, 5), {34, 16}, "b1 b2 w3 w4 w5"},
         {TrunkMoney(1, 2, 3), {34, 18}, "b1 d2 d3"},
-        {Upgrade({2, 3}, {4, 5}, {6, 7}, std::vector<ItemPosition>{{8, 9}, {10, 11}}), {7, 17},
+        {Upgrade({2, 3}, {4, 5}, {6, 7}, std::vector<ItemPosition>{{8, 9}, {10, 11}}),
+         {7, 17},
          "b2 w3 b1  b4 w5 b1  b6 w7 b1  b2  b8 w9 b1  b10 w11 b1"},
         {Downgrade({2, 3}, {4, 5}, {6, 7}), {7, 19}, "b2 w3 b1  b4 w5 b1  b6 w7 b1"},
         {ChangePasswd("old", "new", 2, "owl"), {34, 5}, "t13:old t13:new b2 t17:owl"},
@@ -131,7 +132,9 @@ Requests MailAndQuestRequests() {
     using namespace ZqMailFeed;
     return {
         {BuildSend("Bob", "Hi", "Text", 300, 5, 7), {58, 1}, "t17:Bob t21:Hi t201:Text b0 w300 b5 d7"},
-        {BuildSend(LongText, LongText, LongText, NoItem, 5, 0), {58, 1}, "b97*16 z1 b97*20 z1 b97*200 z1 b0 w65535 b0 d0"},
+        {BuildSend(LongText, LongText, LongText, NoItem, 5, 0),
+         {58, 1},
+         "b97*16 z1 b97*20 z1 b97*200 z1 b0 w65535 b0 d0"},
         {BuildList(), {58, 3}, ""},
         {BuildContent(1), {58, 5}, "d1"},
         {BuildTake(1), {58, 9}, "d1"},
@@ -153,16 +156,21 @@ Requests AuctionRequests() {
         {BuildSearch(1, 2, 3, 4, 5, 6, 7, true, Credits), {30, 32}, "b1 b2 b3 b4 b5 d6 b7 d5"},
         {BuildSearch(0, 0, 0, 0, 0, 0, 0, false, Race), {30, 32}, "z10 d2"},
         {BuildSearch(0, 0, 0, 0, 0, 0, 0, true, All), {30, 32}, "z10 d1"},
-        {BuildBuy(1, 2, 3, 4, 5, std::vector<CartEntry>{{6, 7}}, false, true), {30, 30}, "b1 b2 b3 d4 b5 b1 d6 d7 z72 d2"},
+        {BuildBuy(1, 2, 3, 4, 5, std::vector<CartEntry>{{6, 7}}, false, true),
+         {30, 30},
+         "b1 b2 b3 d4 b5 b1 d6 d7 z72 d2"},
         {BuildBuy(0, 0, 0, 0, 0, std::vector<CartEntry>(12, {7, 7}), true, false), {30, 30}, "z8 b10 d7*20 d1"},
-        {BuildReRegist(9, std::vector<ReRegistRow>{{true, 2, 3, Weapons, 4, 5, 7}}), {30, 34}, "b9 b1 b1 w2 b3 b6 w4 d5 d7 z135"},
+        {BuildReRegist(9, std::vector<ReRegistRow>{{true, 2, 3, Weapons, 4, 5, 7}}),
+         {30, 34},
+         "b9 b1 b1 w2 b3 b6 w4 d5 d7 z135"},
         {BuildReRegist(9, std::vector<ReRegistRow>(11)), {30, 34}, "b9 b10 z150"},
     };
 }
 
 Requests CashShopRequests() {
     using namespace ZqCashShopFeed;
-    const CashGood good{.Store = 1, .Table = Weapons, .Index = 2, .Price = 3, .Discount = 4, .Event = {5, 0, 0, 0, 0, 0, 0, 7}};
+    const CashGood good{
+        .Store = 1, .Table = Weapons, .Index = 2, .Price = 3, .Discount = 4, .Event = {5, 0, 0, 0, 0, 0, 0, 7}};
     const CashGood premium{.Store = 65281, .Table = PremiumTable, .Index = 2, .Price = 3, .Discount = 4, .Event = {5}};
     return {
         {BuildGoodsList(), {57, 1}, "z16"},
@@ -183,7 +191,9 @@ Requests FieldRequests() {
         {MineStart(1, 2, 3), {14, 1}, "b1 b2 w3"},
         {MineCancel(), {14, 3}, "z1"},
         {MakeTower(1, -2, 3, 4, 5, {}, {}), {17, 18}, "w1 w-2 w3 w4 w5 w65535*3 b0"},
-        {MakeTower(0, 0, 0, 0, 0, TwoItems, std::vector<Material>{{6, 7, 8}}), {17, 18}, "z10 w21 w22 w65535 b1 w6 b7 b8"},
+        {MakeTower(0, 0, 0, 0, 0, TwoItems, std::vector<Material>{{6, 7, 8}}),
+         {17, 18},
+         "z10 w21 w22 w65535 b1 w6 b7 b8"},
         {BackTower(1), {17, 20}, "d1"},
         {BackTrap(1, 2), {17, 38}, "d1 w2"},
         {AmpMakeStorage(1), {14, 42}, "d1"},
