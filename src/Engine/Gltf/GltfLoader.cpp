@@ -24,11 +24,13 @@ MaterialPtr MakeMaterial(const GltfMaterial& source, std::span<const TexturePtr>
     material->SetFloat("metallicFactor", source.Metallic);
     material->SetFloat("roughnessFactor", source.Roughness);
     material->SetFloat("alphaCutoff", source.AlphaCutoff);
-    material->SetFloat("unlit", source.Unlit ? 1 : 0);
     for (const GltfMaterial::Map& map : source.Maps) {
         material->SetTexture(map.Property, textures[map.Image]);
-        material->SetFloat(Format("{0}_texCoord", map.Property), static_cast<float>(map.UvSet));
+        if (map.Property == "occlusionTexture")
+            material->SetFloat("occlusionTexture_texCoord", static_cast<float>(map.UvSet));
     }
+    material->Keywords.Set("_NORMALMAP", material->GetTexture("normalTexture") != nullptr);
+    material->Keywords.Set("_UNLIT", source.Unlit);
 
     const CullMode cull = source.DoubleSided ? CullMode::Off : CullMode::Back;
     material->SetCull(cull);
