@@ -81,8 +81,8 @@ bool ZqConnection::TryPoll(NetEvent& event) {
 
 void ZqConnection::Close(const std::string& reason) {
     const std::lock_guard lock(_phaseMutex);
-    const Phase before = _phase.exchange(Phase::Ended);
-    if (before == Phase::Ended) return;
+    const Phase before = _phase.exchange(Phase::Closed);
+    if (before == Phase::Closed) return;
     _closeReason = reason;
     // The send thread ends the stream when it has written what is queued; the interrupter bounds that.
     _sender.Finish();
@@ -122,7 +122,7 @@ void ZqConnection::RunNetworkThread(const Dialer& dialer) {
 
 bool ZqConnection::Establish(const Dialer& dialer, const std::string& logLine) {
     const std::lock_guard lock(_phaseMutex);
-    if (_phase == Phase::Ended) return false;
+    if (_phase == Phase::Closed) return false;
     _sender.ResetQuietTime();
     _viaRelay = dialer.ViaRelay;
     _phase = Phase::Open;
@@ -133,7 +133,8 @@ bool ZqConnection::Establish(const Dialer& dialer, const std::string& logLine) {
 
 void ZqConnection::FailConnecting(const Dialer& dialer, const std::string& reason) {
     const std::lock_guard lock(_phaseMutex);
-    if (_phase.exchange(Phase::Ended) == Phase::Ended) return;
+    if (_phase == Phase::Closed) return;
+    _phase = Phase::Failed;
     _closeReason = reason;
     _log.Warning(Tag, "{0} failed: {1}", dialer.Attempt, reason);
     Post({.Kind = NetEventKind::ConnectFailed, .Reason = reason});

@@ -61,7 +61,7 @@ public:
     std::function<void(ZqOp)> OnQueued;
 
 private:
-    enum class Phase { Connecting, Open, Ended };
+    enum class Phase { Connecting, Open, Failed, Closed };
 
     struct RecentFrame {
         ZqOp Op;

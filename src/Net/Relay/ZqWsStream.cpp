@@ -132,7 +132,8 @@ std::optional<size_t> ZqWsStream::ReceiveMessage(std::span<uint8_t> buffer) {
 void ZqWsStream::Close() noexcept {
     if (_tornDown) return;
     _open = false;
-    // A writer that is stuck holds the lock; tearing down is what frees it.
+    // A writer that is stuck holds the lock; tearing down is what frees it. The wait is on the wall clock because
+    // the thread sanitizer cannot follow one on the steady clock.
     if (const std::unique_lock lock(_writeMutex, std::chrono::system_clock::now() + CloseLockWait); lock) {
         SetWriteTimeout(CloseWriteTimeoutMs);
         SendClose(NormalClosure);

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "Net/Connection/ZqRecvRules.h"
+#include "Net/Connection/ZqSendRules.h"
+#include "Support/Net/ScriptedPeer.h"
+
+namespace zq {
+namespace {
+
+struct Case {
+    ZqOp Op;
+    std::string HexBody;
+    std::string_view Outcome;
+};
+
+TEST(ZqSendRules, JudgesLengthsAndChatTexts) {
+    const Case cases[] = {
+        {{1, 1}, Zeros(58), ""},
+        {{1, 1}, Zeros(57), "(1,1) _enter_world_request_zone: 57 B, the original sends 58"},
+        {{3, 3}, "", ""},
+        {{3, 3}, "00", "(3,3) _base_download_request_clzo: 1 B, the original sends 0"},
+        {{2, 8}, "0000", "(2,8) is never sent by the original client"},
+        {{90, 17}, Zeros(33), ""},
+        {{7, 17}, Zeros(13), ""},
+        {{7, 17}, Zeros(29), ""},
+        {{7, 17}, Zeros(33), "(7,17) _upgrade_item_request_clzo: 33 B, the original sends 13 + 4 n (n <= 4)"},
+        {{57, 3}, Zeros(442), ""},
+        {{57, 3}, Zeros(2), "(57,3) ~buy: 2 B, the original sends 2 + 44 n (n 1..10)"},
+        {{57, 3}, Zeros(47), "(57,3) ~buy: 47 B, the original sends 2 + 44 n (n 1..10)"},
+        {{12, 4}, "", "(12,4) ~sell_store: 0 B out of range"},
+        {{2, 2}, "03 414243 00", ""},
+        {{2, 2}, "00 00", ""},
+        {{2, 2}, "03 414243 00 00", "(2,2): 6 B, the original's size() gives 5 for bySize 3"},
+        {{2, 2}, "03 414243 44", "(2,2): text not NUL-terminated"},
+        {{2, 2}, "03 410043 00", "(2,2): NUL inside the text (bySize 3)"},
+        {{2, 3}, Zeros(10), "(2,3): 10 B, no size byte"},
+        {{2, 3}, Zeros(17) + "01 41 00", ""},
+        {{2, 12}, "ff", ""},
+    };
+    for (const auto& [op, hexBody, reason] : cases) {
+        std::string why = "stale";
+        EXPECT_EQ(ZqSendRules::Allowed(op, FromHex(hexBody), why), reason.empty()) << op.ToString();
+        EXPECT_EQ(why, reason);
+    }
+    EXPECT_EQ(ZqSendRules::Table().size(), 292);
+}
+
+TEST(ZqRecvRules, JudgesSizesLayoutsAndStrangers) {
+    const Case cases[] = {
+        {{17, 37}, "", "accept"},
+        {{17, 37}, "00", "race_buff_release_inform: 1 B, expected 0"},
+        {{101, 1}, Zeros(17), "keep_alive: 17 B, expected 0..16"},
+        {{5, 7}, Zeros(9) + "01" + Zeros(10), "accept"},
+        {{5, 7}, Zeros(9) + "02" + Zeros(10), "attack_gen_result: 20 B, inconsistent layout"},
+        {{34, 4}, "01", "accept"},
+        {{34, 4}, Zeros(17) + "01" + Zeros(21), "accept"},
+        {{34, 4}, Zeros(5), "trunk_download_result: 5 B, inconsistent layout"},
+        {{21, 6}, "00 0100 00 00", "accept"},
+        {{21, 6}, "00 0001 00 00", "world_list_result: 5 B, inconsistent layout"},
+        {{7, 3}, "05", "accept"},
+        {{7, 3}, "00", "itembox_take_new_result: 1 B, inconsistent layout"},
+        {{90, 31}, "02" + Zeros(84), "accept"},
+        {{90, 31}, "03" + Zeros(84), "daily_state: 85 B, inconsistent layout"},
+        {{90, 36}, "01" + Zeros(8) + "00 01 00", "accept"},
+        {{90, 36}, "01" + Zeros(8) + "01 01 00", "pass_rewards: 12 B, inconsistent layout"},
+        {{1, 23}, Zeros(74), "ignore"},
+        {{1, 23}, Zeros(75), "(1,23): 75 B > server size 74"},
+        {{1, 14}, Zeros(8193), "(1,14): 8193 B > server size 8192"},
+        {{100, 255}, Zeros(8192), "ignore"},
+        {{100, 255}, Zeros(8193), "(100,255): not a server-to-client opcode (8193 B)"},
+        {{102, 3}, "", "(102,3): not a server-to-client opcode (0 B)"},
+    };
+    for (const auto& [op, hexBody, outcome] : cases) {
+        std::string why;
+        const RecvVerdict verdict = ZqRecvRules::Check(op, FromHex(hexBody), why);
+        EXPECT_EQ(verdict == RecvVerdict::Reject ? why : verdict == RecvVerdict::Accept ? "accept" : "ignore", outcome);
+    }
+}
+
+}  // namespace
+}  // namespace zq

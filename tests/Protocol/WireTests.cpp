@@ -1,0 +1,87 @@
+#include <algorithm>
+
+#include <gmock/gmock.h>
+
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Catalogue/ZqOpTable.h"
+#include "Protocol/Records/ItemRecords.h"
+#include "Protocol/Records/LobbyRecords.h"
+#include "Protocol/ZqWire.h"
+
+namespace zq {
+namespace {
+
+using testing::ThrowsMessage;
+
+TEST(ZqOp, KeepsItsTwoNumberingsApart) {
+    constexpr ZqOp op{21, 3};
+    EXPECT_EQ(op.Packed(), 789);
+    EXPECT_EQ(op.Key(), 5379);
+    EXPECT_EQ(op.ToString(), "(21,3)");
+}
+
+TEST(ZqWire, BuildsFramesUpToTheLargest) {
+    EXPECT_EQ(ToHex(ZqWire::Build({101, 1}, Bytes{0})), "0500650100");
+    EXPECT_EQ(ToHex(ZqWire::Build({3, 3})), "04000303");
+    EXPECT_TRUE(ToHex(ZqWire::Build({2, 1}, Bytes(65531))).starts_with("ffff0201"));
+    EXPECT_THAT([] { ZqWire::Build({2, 1}, Bytes(65532)); },
+                ThrowsMessage<std::invalid_argument>("Пакет (2,1) слишком большой: 65536"));
+}
+
+TEST(ZqWire, CutsOnlyWholeFrames) {
+    EXPECT_FALSE(ZqWire::TryRead(FromHex("040065")));
+    EXPECT_FALSE(ZqWire::TryRead(FromHex("0a000102 0000000000")));
+    EXPECT_THROW(ZqWire::TryRead(FromHex("03000102 00")), std::runtime_error);
+
+    const Bytes oneAndAHalf = FromHex("05000102aa 0900");
+    const FrameView frame = ZqWire::TryRead(oneAndAHalf).value();
+    EXPECT_EQ(frame.Op, (ZqOp{1, 2}));
+    EXPECT_EQ(ToHex(frame.Body), "aa");
+    EXPECT_EQ(frame.Consumed, 5);
+}
+
+TEST(Records, ArePackedWhateverTheCompilerDoes) {
+    EXPECT_EQ(ToHex(ZqWire::Build(_sel_char_result_zone{1, 2, 0xAABBCCDD})), "0a00010f0102ddccbbaa");
+
+    _reged_char_result_zone list;
+    list.RegedList[2].m_EquipKey[1].zItemIndex = -2;
+    const auto bytes = EncodeRecord(list);
+    EXPECT_EQ(ByteReader(bytes).I16At(140 + 41 + 2), -2);
+    EXPECT_EQ(std::ranges::count(bytes, 0), 207);
+}
+
+TEST(Records, ReadShortAndLongBodies) {
+    EXPECT_EQ(ZqWire::Read<_sel_char_result_zone>(FromHex("000177")).dwWorldSerial, 0x77);
+    EXPECT_EQ(ZqWire::Read<_sel_char_result_zone>({}).bySlotIndex, 0);
+    EXPECT_EQ(ZqWire::Read<_del_char_result_zone>(FromHex("0102030405")).bySlotIndex, 2);
+}
+
+TEST(Records, BitFieldsLeaveEachOtherAlone) {
+    _item_fanfare_zocl___SubType subType{3};
+    subType.SetGrade(5);
+    EXPECT_EQ(subType.bits_bitParmaType_bitGrade, 0x17);
+    subType.SetParmaType(6);
+    EXPECT_EQ(subType.bitParmaType(), 2);
+    EXPECT_EQ(subType.bitGrade(), 5);
+}
+
+TEST(Catalogue, IsCompleteAndOrdered) {
+    const auto all = ZqOpTable::All();
+    EXPECT_EQ(all.size(), 834);
+    EXPECT_EQ(std::ranges::count(all, true, &ZqOpInfo::ServerReceives), 292);
+    EXPECT_EQ(std::ranges::count(all, -1, &ZqOpInfo::Size), 253);
+    EXPECT_TRUE(
+        std::ranges::is_sorted(all, {}, [](const ZqOpInfo& row) { return std::pair(row.Op, !row.ServerReceives); }));
+}
+
+TEST(Catalogue, FindsTheFirstRowOfADirection) {
+    EXPECT_EQ(ZqOpTable::TryGet(Op::enter_world_request_zone, true)->Size, 58);
+    EXPECT_EQ(ZqOpTable::TryGet({1, 1}, false)->Size, -1);
+    EXPECT_EQ(ZqOpTable::TryGet({1, 9}, false)->Name, "_reged_char_result_zone");
+    EXPECT_EQ(ZqOpTable::TryGet({14, 48}, true)->Name, "");
+    EXPECT_EQ(ZqOpTable::TryGet({2, 4}, true), nullptr);
+    EXPECT_EQ(ZqOpTable::TryGet({101, 1}, false), nullptr);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace zq {
+
+/// A program that a test starts, with its output dropped. It does not outlive this object.
+class ChildProcess {
+public:
+    explicit ChildProcess(std::vector<std::string> command);
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    /// Waits for the program's end, and answers whether it succeeded.
+    bool Wait();
+
+private:
+    pid_t _id = 0;
+};
+
+}  // namespace zq
