@@ -18,17 +18,17 @@ btVector3 ToBullet(const Vec3& vector) {
 
 class NodeVisitor final : public btNodeOverlapCallback {
 public:
-    NodeVisitor(std::span<const Triangle> triangles, std::span<const int> numbers, const CollisionMesh::Visitor& visit)
-        : _triangles(triangles), _numbers(numbers), _visit(visit) {}
+    NodeVisitor(std::span<const NumberedTriangle> triangles, const CollisionMesh::Visitor& visit)
+        : _triangles(triangles), _visit(visit) {}
 
     void processNode(int part, int index) override {
-        const size_t triangle = static_cast<size_t>(part) * PartSize + static_cast<size_t>(index);
-        _visit(_triangles[triangle], _numbers[triangle]);
+        const NumberedTriangle& triangle =
+            _triangles[static_cast<size_t>(part) * PartSize + static_cast<size_t>(index)];
+        _visit(triangle, triangle.Number);
     }
 
 private:
-    std::span<const Triangle> _triangles;
-    std::span<const int> _numbers;
+    std::span<const NumberedTriangle> _triangles;
     const CollisionMesh::Visitor& _visit;
 };
 
@@ -43,7 +43,7 @@ Vec3 MaxOf(const Triangle& triangle) {
 }  // namespace
 
 struct CollisionMesh::Tree : btQuantizedBvh {
-    Tree(std::span<const Triangle> triangles, const Vec3& min, const Vec3& max) {
+    Tree(std::span<const NumberedTriangle> triangles, const Vec3& min, const Vec3& max) {
         // The margin must survive rounding far from the origin, or a flat mesh would have no thickness at all.
         const Vec3 farthest = glm::max(glm::abs(min), glm::abs(max));
         setQuantizationValues(ToBullet(min), ToBullet(max), 1 + 1e-5f * std::max({farthest.x, farthest.y, farthest.z}));
@@ -64,12 +64,11 @@ CollisionMesh::CollisionMesh(std::span<const Vec3> positions, std::span<const ui
         return index < positions.size() && glm::all(glm::lessThan(glm::abs(positions[index]), Vec3(FarthestCorner)));
     };
     _triangles.reserve(indices.size() / 3);
-    _numbers.reserve(indices.size() / 3);
     for (size_t number = 0; number < indices.size() / 3; ++number) {
         const std::span<const uint32_t> corners = indices.subspan(number * 3, 3);
         if (!std::ranges::all_of(corners, isSound)) continue;
-        _triangles.push_back({positions[corners[0]], positions[corners[1]], positions[corners[2]]});
-        _numbers.push_back(static_cast<int>(number));
+        _triangles.push_back(
+            {{positions[corners[0]], positions[corners[1]], positions[corners[2]]}, static_cast<int>(number)});
     }
     if (_triangles.empty()) return;
 
@@ -95,13 +94,17 @@ const std::shared_ptr<const CollisionMesh>& CollisionMesh::UnitCube() {
 
 void CollisionMesh::VisitAlong(const Vec3& from, const Vec3& to, const Vec3& reach, const Visitor& visit) const {
     if (!_tree) return;
-    NodeVisitor visitor(_triangles, _numbers, visit);
+    if (from.x == to.x && from.z == to.z) {
+        // Most rays go straight down. Such a way fills its own box, and a box is much cheaper to search for.
+        return VisitWithin(glm::min(from, to) - reach, glm::max(from, to) + reach, visit);
+    }
+    NodeVisitor visitor(_triangles, visit);
     _tree->reportBoxCastOverlappingNodex(&visitor, ToBullet(from), ToBullet(to), ToBullet(-reach), ToBullet(reach));
 }
 
 void CollisionMesh::VisitWithin(const Vec3& min, const Vec3& max, const Visitor& visit) const {
     if (!_tree) return;
-    NodeVisitor visitor(_triangles, _numbers, visit);
+    NodeVisitor visitor(_triangles, visit);
     _tree->reportAabbOverlappingNodex(&visitor, ToBullet(min), ToBullet(max));
 }
 

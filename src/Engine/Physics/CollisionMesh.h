@@ -10,6 +10,10 @@
 
 namespace zq {
 
+struct NumberedTriangle : Triangle {
+    int Number = 0;
+};
+
 /// Triangles in a search tree. Any thread may build one, and any number of threads may search it.
 class CollisionMesh {
 public:
@@ -35,8 +39,7 @@ public:
 private:
     struct Tree;
 
-    std::vector<Triangle> _triangles;
-    std::vector<int> _numbers;
+    std::vector<NumberedTriangle> _triangles;
     Vec3 _min{0};
     Vec3 _max{0};
     std::unique_ptr<Tree> _tree;

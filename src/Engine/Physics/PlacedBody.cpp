@@ -48,10 +48,6 @@ bool PlacedBody::IsUsable() const {
     return _body.Mesh && !_body.Mesh->Empty() && IsFinite(_max - _min) && IsFinite(LocalReach(1));
 }
 
-bool PlacedBody::Passes(QueryFilter filter) const {
-    return (filter.Layers >> _body.Layer & 1) != 0 && (!_body.IsTrigger || filter.Triggers == Triggers::Collide);
-}
-
 void PlacedBody::Cast(const Sweep& sweep, float from, float to, NearestHits& hits) const {
     if (sweep.Radius > 0) {
         CastSphere(sweep, from - BoundsMargin, to + BoundsMargin, hits);

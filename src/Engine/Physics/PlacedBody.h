@@ -28,10 +28,9 @@ class PlacedBody {
 public:
     explicit PlacedBody(CollisionBody body);
 
-    const CollisionBody& Body() const { return _body; }
     /// Whether it has triangles and a matrix that can be undone.
     bool IsUsable() const;
-    bool Passes(QueryFilter filter) const;
+    bool IsInLayers(LayerMask layers) const { return (layers >> _body.Layer & 1) != 0; }
 
     /// The corners of a box around it.
     const Vec3& Min() const { return _min; }
