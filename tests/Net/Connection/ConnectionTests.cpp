@@ -201,6 +201,32 @@ TEST(ZqConnection, DropsASocketThatArrivesAfterTheClose) {
     EXPECT_EQ(log.Text(), "");
 }
 
+TEST(ZqConnection, AWriteToADeadSocketClosesItWithoutASignal) {
+    /// A line on which only the writer notices that the peer has gone.
+    struct DeafStream final : ByteStream {
+        explicit DeafStream(std::unique_ptr<ByteStream> socket) : Socket(std::move(socket)) { Socket->Close(); }
+        size_t Read(std::span<uint8_t>) override { return Ended.get_future().get(); }
+        void Write(ByteView bytes) override { Socket->Write(bytes); }
+        void SetReadTimeout(int) override {}
+        void SetWriteTimeout(int) override {}
+        void Close() noexcept override { Ended.set_value(0); }
+
+        std::unique_ptr<ByteStream> Socket;
+        std::promise<size_t> Ended;
+    };
+    Listener port;
+    Dialer dialer = Dialer::Direct("127.0.0.1", port.Port(), PatientMs);
+    dialer.Open = [open = dialer.Open](const Interrupter& interrupter) {
+        return Dialer::Link{std::make_unique<DeafStream>(open(interrupter).Stream)};
+    };
+    ZqConnection connection("zone");
+    connection.Connect(dialer);
+    ASSERT_EQ(Next(connection).Kind, NetEventKind::Connected);
+
+    connection.Send(ScriptedPeer::Frame({3, 3}));
+    EXPECT_EQ(Next(connection).Reason, "send: Shutdown");
+}
+
 TEST(ActionNetLog, FormatsLinesFromItsLevelUp) {
     ManualClock clock(1000);
     std::vector<std::string> lines;
