@@ -1,6 +1,7 @@
 #include "Platform/Launch.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -81,6 +82,13 @@ std::optional<std::string> Launch::Variable(std::string_view name) const {
     const auto found = Environment.find(name);
     if (found == Environment.end()) return std::nullopt;
     return found->second;
+}
+
+std::optional<std::string> Launch::TakeVariable(const std::string& name) {
+    std::optional<std::string> value = Variable(name);
+    Environment.erase(name);
+    unsetenv(name.c_str());
+    return value;
 }
 
 Path Launch::ProgramFolder() {

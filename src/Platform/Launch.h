@@ -48,6 +48,9 @@ public:
 
     std::optional<std::string> Variable(std::string_view name) const;
 
+    /// Reads a variable and removes it from the environment, so that no child process inherits a secret.
+    std::optional<std::string> TakeVariable(const std::string& name);
+
     static Path ProgramFolder();
 
     /// Holds ZqData/ and Assets/: --data, or the program's folder.

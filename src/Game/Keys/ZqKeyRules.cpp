@@ -1,0 +1,91 @@
+#include "Game/Keys/ZqKeyRules.h"
+
+#include <algorithm>
+
+namespace zq::ZqKeyRules {
+namespace {
+
+using enum ZqAction;
+
+constexpr int64_t AltRepeatMs = 501;
+
+// clang-format off
+constexpr ZqAction MainGameOrder[] = {
+    CancelTarget, Inventory, ForceWindow, SkillWindow, MacroWindow, PostWindow, AvatarInfoWindow, PartyWindow,
+    AnimusWindow, RadarWindow, Minimap, JournalWindow, GuildWindow, BuddyWindow, CombatMode, MoveMode,
+    AutoAttackMode, ItemLooting, Attack, ChangeTargetToLatest, PrevSendMsg, PrevWhisperChar, Quit, Logout,
+    ChatingMode, AutoMouseMode, AutoTargetMode, RenderShadow, OptionWindow, HideUi, ChangeToObserver,
+    ChangeObserverMode, SkyCameraMode, AnimusTarget, KeyboardMoveMethod, ChangeBeltKey, HideCharName, Shout1,
+    Shout2, Shout3, Shout4, Shout5, Shout6, Shout7, Shout8, Shout9, Shout10, ShoutAdmin,
+};
+
+constexpr ZqAction TutorialOrder[] = {
+    CancelTarget, Inventory, ForceWindow, SkillWindow, AvatarInfoWindow, PartyWindow, AnimusWindow, RadarWindow,
+    Minimap, JournalWindow, GuildWindow, BuddyWindow, CombatMode, MoveMode, AutoAttackMode, ItemLooting, Attack,
+    ChangeTargetToLatest, PrevSendMsg, PrevWhisperChar, Logout, AutoMouseMode, AutoTargetMode, RenderShadow,
+    OptionWindow, HideUi, ChangeToObserver, ChangeObserverMode, SkyCameraMode, AnimusTarget, KeyboardMoveMethod,
+    ChangeBeltKey,
+};
+// clang-format on
+
+constexpr std::array WindowsThatIgnoreEsc = {3,  4,  8,  11, 17, 18, 21, 22, 23, 24,  26,  28, 30,
+                                             31, 33, 39, 42, 43, 44, 50, 55, 56, 122, 123, 130};
+
+bool ModifierSatisfied(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys) {
+    return binding.Modifier == ZqKeyBinding::NoKey || ModifierHeld(binding.Modifier, chatFocus, keys);
+}
+
+}  // namespace
+
+std::span<const ZqAction> MainGameChain() {
+    return MainGameOrder;
+}
+
+std::span<const ZqAction> TutorialChain() {
+    return TutorialOrder;
+}
+
+bool EscExcluded(int32_t windowId) {
+    return std::ranges::binary_search(WindowsThatIgnoreEsc, windowId);
+}
+
+bool ModifierHeld(int32_t modifier, bool chatFocus, const IZqKeys& keys) {
+    if (modifier == VkCtrl) return !chatFocus || keys.Held(VkCtrl);
+    return (modifier == VkShift || modifier == VkAlt) && keys.Held(modifier);
+}
+
+bool Pressed(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys, int64_t& altLastMs, int64_t nowMs) {
+    if (!binding.Bound() || !ModifierSatisfied(binding, chatFocus, keys)) return false;
+    if (binding.Modifier != VkAlt) return keys.Down(binding.Key);
+
+    if (altLastMs > nowMs - AltRepeatMs || !keys.Held(binding.Key)) return false;
+    altLastMs = nowMs;
+    return true;
+}
+
+bool Pressed(const ZqKeyMap& map, ZqAction action, bool chatFocus, const IZqKeys& keys, int64_t& altLastMs,
+             int64_t nowMs) {
+    const ZqKeyBinding binding = map.Item(action);
+    return !ImplicitCtrlYields(map, binding, chatFocus, keys) && Pressed(binding, chatFocus, keys, altLastMs, nowMs);
+}
+
+bool ImplicitCtrlYields(const ZqKeyMap& map, ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys) {
+    const bool ctrlIsImplied = binding.Modifier == VkCtrl && !chatFocus && !keys.Held(VkCtrl);
+    return ctrlIsImplied && binding.Bound() && map.Uses({.Key = binding.Key});
+}
+
+bool HeldForRepeat(const ZqKeyMap& map, ZqAction action, bool chatFocus, const IZqKeys& keys) {
+    const ZqKeyBinding binding = map.Item(action);
+    if (!binding.Bound() || binding.Modifier == VkAlt || !keys.Held(binding.Key)) return false;
+    return ModifierSatisfied(binding, chatFocus, keys) && !ImplicitCtrlYields(map, binding, chatFocus, keys);
+}
+
+bool ChainGate(bool keyDownThisFrame, bool shift, bool ctrl, bool alt, bool chatFocus) {
+    return (keyDownThisFrame || alt) && (shift || ctrl || alt || !chatFocus);
+}
+
+bool SlotsAllowed(bool shift, bool ctrl, bool alt) {
+    return !shift && !ctrl && !alt;
+}
+
+}  // namespace zq::ZqKeyRules

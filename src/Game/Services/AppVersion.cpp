@@ -1,0 +1,9 @@
+#include "Game/Services/AppVersion.h"
+
+namespace zq {
+
+std::string_view AppVersion() {
+    return ZQ_VERSION;
+}
+
+}  // namespace zq
