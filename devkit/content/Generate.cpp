@@ -1,0 +1,46 @@
+#include "content/Generate.h"
+
+#include <fmt/format.h>
+
+#include "content/Characters/Creatures/BattleUnits.h"
+#include "content/Characters/Creatures/Creatures.h"
+#include "content/Characters/People/Players.h"
+#include "content/Characters/People/Townsfolk.h"
+#include "content/Effects/EffectTable.h"
+#include "content/Maps/LobbyTracks.h"
+#include "content/Maps/Maps.h"
+
+namespace zq::content {
+namespace {
+
+struct Step {
+    std::string_view Name;
+    void (*Run)(Workshop&);
+};
+
+/// Steps run side by side, so none may read what another writes. The slowest come first.
+constexpr Step Steps[] = {
+    {"maps", GenerateMaps},
+    {"player clips", GeneratePlayerClips},
+    {"players", GeneratePlayers},
+    {"townsfolk", GenerateTownsfolk},
+    {"monsters", GenerateMonsters},
+    {"helpers", GenerateHelpers},
+    {"battle units", GenerateBattleUnits},
+    {"lobby tracks", GenerateLobbyTracks},
+    {"effect table", GenerateEffectTable},
+};
+
+}  // namespace
+
+void GenerateGame(Workshop& shop) {
+    ForEach(Steps, [&](const Step& step) {
+        try {
+            step.Run(shop);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(fmt::format("{}: {}", step.Name, error.what()));
+        }
+    });
+}
+
+}  // namespace zq::content

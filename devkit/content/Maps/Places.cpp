@@ -1,0 +1,108 @@
+#include "content/Maps/Places.h"
+
+#include <fmt/format.h>
+
+#include "content/Characters/People/Body.h"
+#include "content/Characters/People/Townsfolk.h"
+#include "content/Toolkit/JsonValues.h"
+
+namespace zq::content {
+namespace {
+
+constexpr vec3 PortalHalfSize{12, 15, 12};
+
+/// Travellers arrive this far in front of a portal, well outside its box.
+constexpr float ArrivalDistance = 36;
+
+Json LinkOf(const Json& portal, std::span<const MapPlan> maps) {
+    const std::string code = Required(portal, "to_map").ToStr();
+    const std::string farEnd = Required(portal, "to_portal").ToStr();
+    for (const MapPlan& map : maps) {
+        const Json& portals = map.Source["portals"];
+        for (std::size_t number = 0; map.Code == code && number < portals.Size(); ++number) {
+            if (portals[number].Str("code") == farEnd) {
+                return Json::Array({map.Source["index"], number});
+            }
+        }
+    }
+    throw DataError(fmt::format("no portal {} on map {}", farEnd, code));
+}
+
+/// One flag for each race-sex.
+Json Admitted(const Json& portal) {
+    Json flags = Json::Array();
+    for (const Body& body : Bodies) {
+        const bool admitted = !portal.Has("race") || portal.Int("race") == body.RaceSex / 2;
+        flags.Add(admitted ? 1 : 0);
+    }
+    return flags;
+}
+
+/// The entry of the source file, with the height of the ground put into "at".
+Json Grounded(Json place, const Terrain& terrain) {
+    place.Set("at", ToJson(terrain.Locate(ReadSpot(place))));
+    return place;
+}
+
+Json HeightField(const MapPlan& plan, const Terrain& terrain) {
+    Json heights = Json::Array();
+    for (const float height : terrain.Heights().Values()) {
+        heights.Add(std::round(height * 10) / 10);
+    }
+    return Json::Object({{"min", ToJson(plan.Bounds.Min)},
+                         {"step", Terrain::Step},
+                         {"columns", terrain.Heights().Points().x},
+                         {"rows", terrain.Heights().Points().y},
+                         {"heights", heights}});
+}
+
+}  // namespace
+
+Json PortalTable(const MapPlan& plan, const Terrain& terrain, std::span<const MapPlan> maps) {
+    Json portals = Json::Array();
+    for (const Json& portal : plan.Source["portals"].Items()) {
+        const Spot spot = ReadSpot(portal);
+        const vec3 centre = terrain.Locate(spot);
+        portals.Add(Json::Object({{"i", portals.Size()},
+                                  {"code", Required(portal, "code")},
+                                  {"name", Required(portal, "name")},
+                                  {"min", ToJson(centre - PortalHalfSize)},
+                                  {"max", ToJson(centre + PortalHalfSize)},
+                                  {"race", Admitted(portal)},
+                                  {"link", LinkOf(portal, maps)},
+                                  {"arrival", ToJson(terrain.Locate({spot.Ahead(ArrivalDistance)}))}}));
+    }
+    return Json::Object({{"index", plan.Source["index"]}, {"portals", portals}});
+}
+
+Json ServerPlaces(const MapPlan& plan, const Terrain& terrain, std::span<const MapPlan> maps) {
+    Json npcs = Json::Array();
+    for (const Json& npc : plan.Source["npcs"].Items()) {
+        npcs.Add(Grounded(npc, terrain).Set("glb", TownsfolkPath(npc.Int("race"), Required(npc, "role").ToStr())));
+    }
+    Json fields = Json::Array();
+    for (const Json& field : plan.Source["fields"].Items()) {
+        fields.Add(Grounded(field, terrain));
+    }
+    return Json::Object({{"index", plan.Source["index"]},
+                         {"code", plan.Code},
+                         {"home_of_race", plan.Source["home_of_race"]},
+                         {"spawn", Grounded(Required(plan.Source, "spawn"), terrain)},
+                         {"portals", PortalTable(plan, terrain, maps)["portals"]},
+                         {"npcs", npcs},
+                         {"fields", fields},
+                         {"ground", HeightField(plan, terrain)}});
+}
+
+Json DecorPlaces(const MapPlan& plan, const Terrain& terrain) {
+    Json places = Json::Array();
+    for (const Json& place : plan.Source["decor"].Items()) {
+        places.Add(Json::Object({{"map", plan.Code},
+                                 {"name", fmt::format("{} {}", plan.Code, places.Size())},
+                                 {"pos", ToJson(terrain.Locate(ReadSpot(place)))},
+                                 {"scale", place.Float("scale")}}));
+    }
+    return places;
+}
+
+}  // namespace zq::content

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <span>
+
+#include "content/Maps/Terrain.h"
+
+namespace zq::content {
+
+/// A map's entry of "portals.json". Portals name their far end by map code and portal code, looked up in `maps`.
+Json PortalTable(const MapPlan& plan, const Terrain& terrain, std::span<const MapPlan> maps);
+
+/// What the stand-in server needs of a map: spawn, portals, NPCs, monster fields and the height of the ground.
+Json ServerPlaces(const MapPlan& plan, const Terrain& terrain, std::span<const MapPlan> maps);
+
+/// A map's places of "season_decor.json".
+Json DecorPlaces(const MapPlan& plan, const Terrain& terrain);
+
+}  // namespace zq::content

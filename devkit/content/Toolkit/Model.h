@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "content/Toolkit/Image.h"
+#include "content/Toolkit/Mesh.h"
+#include "content/Toolkit/Rig.h"
+
+namespace zq::content {
+
+/// A picture of a material: stored in the model file, or the path of a file beside it.
+struct Texture {
+    std::string Name;
+    std::variant<std::string, Image> Source;
+};
+
+enum class Coverage { Opaque, Cutout, Blended };
+
+struct Material {
+    std::string Name;
+    Texture Base;
+    std::optional<Texture> Lightmap{};  ///< Read through the vertices' `LightUv`.
+    Coverage Alpha = Coverage::Opaque;
+    bool DoubleSided = false;
+};
+
+/// The bone that a held item's first node hangs on, and how it sits there.
+struct Attachment {
+    std::string Bone;
+    vec3 Position{};
+    quat Rotation = NoTurn;
+};
+
+/// The triangles of one material.
+struct Surface {
+    Mesh Shape;
+    int Material = 0;
+    int Node = 0;  ///< The node that carries a rigid surface; the shape is in the model's space all the same.
+};
+
+/// Everything that goes into one model file. The bones are the file's nodes.
+struct Model {
+    Skeleton Nodes{};
+    std::vector<Material> Materials{};
+    std::vector<Surface> Surfaces{};
+    std::vector<Clip> Clips{};
+    std::optional<Attachment> HeldBy{};
+    bool Skinned = false;  ///< The surfaces follow their vertices' bones and not one node each.
+};
+
+}  // namespace zq::content
