@@ -26,6 +26,24 @@ function(zq_library name precompiled)
     endif()
 endfunction()
 
+# Builds the .glsl files below a folder into every program that links `library`. They register themselves, and since
+# nothing refers to them they are linked as an object: from an archive they would be dropped.
+function(zq_embed_shaders library folder)
+    file(GLOB_RECURSE shaders CONFIGURE_DEPENDS ${folder}/*.glsl)
+    if(NOT shaders)
+        return()
+    endif()
+    set(script ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake)
+    set(output ${CMAKE_BINARY_DIR}/${library}_shaders.cpp)
+    add_custom_command(OUTPUT ${output}
+                       COMMAND ${CMAKE_COMMAND} "-DFILES=${shaders}" -DROOT=${CMAKE_SOURCE_DIR}/src -DOUTPUT=${output}
+                               -P ${script}
+                       DEPENDS ${shaders} ${script} COMMENT "Embedding the shaders of ${folder}" VERBATIM)
+    add_library(${library}_shaders OBJECT EXCLUDE_FROM_ALL ${output})
+    target_compile_options(${library}_shaders PRIVATE ${ZQ_PRECOMPILED})
+    target_link_libraries(${library} INTERFACE ${library}_shaders $<TARGET_OBJECTS:${library}_shaders>)
+endfunction()
+
 # src/Game becomes the library zq_game, built `ON` lower layers, and tests/Game becomes the program game_tests.
 function(zq_layer folder)
     cmake_parse_arguments(arg "" "" "ON;USES" ${ARGN})
@@ -34,6 +52,7 @@ function(zq_layer folder)
     list(TRANSFORM arg_ON PREPEND zq_ OUTPUT_VARIABLE below)
     zq_sources(sources ${folder})
     zq_library(zq_${name} "${ZQ_PRECOMPILED}" SOURCES ${sources} LINKS ${below} ${arg_USES})
+    zq_embed_shaders(zq_${name} ${folder})
     zq_tests(${layer} ON ${arg_ON})
 endfunction()
 

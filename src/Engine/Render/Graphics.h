@@ -88,7 +88,10 @@ public:
     void Present();
 
 private:
+    bool WarmUpPass(const Material& material, uint16_t keywords, bool shadowPass);
+    /// Draws at most one probe a frame.
     void RefreshProbes();
+    void DrawProbe(ReflectionProbe& probe);
     void WriteScreenshots();
 
     Scene& _scene;

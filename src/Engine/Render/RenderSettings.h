@@ -39,12 +39,12 @@ struct RenderSettings {
     AnisotropicFiltering Anisotropy = AnisotropicFiltering::PerTexture;
 };
 
-/// The work of the last frame, over all cameras and shadow cascades.
+/// The work since the last frame began to draw, over all cameras and shadow cascades.
 struct RenderStats {
     int DrawCalls = 0;
     int64_t Triangles = 0;
-    /// Programs that had to be built in the middle of the frame.
-    int ProgramsBuilt = 0;
+    /// Shader variants that neither a warm-up nor the cache on disk had ready.
+    int ProgramsCompiled = 0;
 };
 
 }  // namespace zq

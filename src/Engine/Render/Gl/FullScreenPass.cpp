@@ -1,0 +1,44 @@
+#include "Engine/Render/Gl/FullScreenPass.h"
+
+#include <stdexcept>
+
+#include <GLES3/gl3.h>
+
+namespace zq {
+
+FullScreenPass::FullScreenPass(ProgramCache& programs, std::string_view shader, uint16_t keywords)
+    : _program(programs.Get(Shader::Get(shader), {.Keywords = keywords})) {
+    if (!_program) throw std::runtime_error(std::string(shader) + " does not compile");
+    _program->Use();
+}
+
+FullScreenPass& FullScreenPass::Input(PropertyId id, GpuTexture& texture, TextureFilter filter) {
+    _program->Set(id, texture, TextureSampling::Clamped(filter));
+    return *this;
+}
+
+FullScreenPass& FullScreenPass::Set(PropertyId id, Vec4 value) {
+    _program->Set(id, value);
+    return *this;
+}
+
+FullScreenPass& FullScreenPass::Set(PropertyId id, const Mat4& matrix) {
+    _program->Set(id, matrix);
+    return *this;
+}
+
+FullScreenPass& FullScreenPass::Blend(BlendFactor source, BlendFactor destination) {
+    _state.Source = source;
+    _state.Destination = destination;
+    return *this;
+}
+
+void FullScreenPass::DrawTo(GpuTexture& target, int cubeFace) {
+    target.BindAsTarget(nullptr, cubeFace);
+    GlContext::Current()->Apply(_state);
+    // The shader makes its one triangle from the vertex numbers.
+    glBindVertexArray(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+}  // namespace zq

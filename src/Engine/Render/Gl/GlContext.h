@@ -1,0 +1,78 @@
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+
+#include "Engine/Render/Material.h"
+#include "Engine/Render/TextureData.h"
+
+namespace zq {
+
+/// Owns one object of the graphics context. It may die on any thread, and after the context.
+class GlObject {
+public:
+    enum class Kind : uint8_t { Buffer, Texture, Framebuffer, VertexArray, Program };
+
+    GlObject() = default;
+    explicit GlObject(Kind kind);
+    GlObject(GlObject&& other) noexcept { Swap(other); }
+    GlObject& operator=(GlObject other) noexcept {
+        Swap(other);
+        return *this;
+    }
+    ~GlObject();
+
+    /// False when empty, and when it belonged to an earlier context.
+    explicit operator bool() const;
+    uint32_t Name() const { return _name; }
+
+private:
+    void Swap(GlObject& other) noexcept;
+
+    Kind _kind = Kind::Buffer;
+    uint32_t _name = 0;
+    uint32_t _epoch = 0;
+};
+
+/// What the current graphics context can do, and the part of its state that is worth remembering.
+class GlContext {
+public:
+    std::string DeviceName;
+    std::string Version;
+    int MaxTextureSide = 0;
+    int MaxAnisotropy = 1;
+    bool DrawsToHalfFloats = false;
+    bool FiltersFloats = false;
+
+    GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+    ~GlContext();
+
+    /// Null when headless.
+    static GlContext* Current();
+
+    bool Supports(TextureFormat format) const { return _formats[size_t(format)]; }
+    /// Whether the device decodes sRGB in this format. Where it does not, colours come out too bright.
+    bool SupportsSrgb(TextureFormat format) const;
+
+    void Apply(const RenderState& state);
+    /// Mirrored objects show their front faces anticlockwise.
+    void SetMirrored(bool mirrored);
+    void ClearColor(Vec4 color);
+    void ClearDepth();
+    /// Deletes the objects whose owners have died.
+    void CollectGarbage();
+
+private:
+    std::bitset<32> _formats;
+    bool _hasSrgbBc = false;
+    RenderState _state;
+    bool _mirrored = false;
+};
+
+/// For a pass that covers its target: no blending, culling or depth.
+inline constexpr RenderState FlatState{.Cull = CullMode::Off, .Depth = DepthTest::Disabled, .DepthWrite = false};
+
+}  // namespace zq

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+
+#include "Engine/Render/Gl/GlContext.h"
+#include "Engine/Render/Texture.h"
+
+namespace zq {
+
+/// Units 0 to 15 belong to the material of a draw.
+namespace TextureUnit {
+inline constexpr int MaterialCount = 16;
+inline constexpr int Shadow = 16;
+inline constexpr int SceneDepth = 17;
+inline constexpr int SceneColor = 18;
+inline constexpr int Reflection = 19;
+/// Where textures are filled, so that an upload in the middle of a draw disturbs nothing.
+inline constexpr int Editing = 20;
+}  // namespace TextureUnit
+
+struct TextureShape {
+    enum class Role : uint8_t { Color, Cube, Depth, Shadow };
+
+    Vec2i Size{1};
+    /// Ignored for depth and shadow textures.
+    TextureFormat Format = TextureFormat::Rgba8;
+    bool Srgb = false;
+    int Levels = 1;
+    Role Use = Role::Color;
+
+    bool operator==(const TextureShape&) const = default;
+};
+
+/// Texture memory on the device, which can also be drawn into.
+class GpuTexture {
+public:
+    /// Makes new memory, of undefined content, unless it has this shape already. Answers whether it did.
+    bool Ensure(const TextureShape& shape);
+    bool Exists() const { return bool(_texture); }
+    const TextureShape& Shape() const { return _shape; }
+    Vec2i Size() const { return _shape.Size; }
+
+    void Upload(const TextureData& data);
+    /// Whole rows of the first level.
+    void UploadRows(const TextureData& data, int first, int end);
+    void GenerateMipmaps();
+
+    void Bind(int unit, const TextureSampling& sampling = TextureSampling::Clamped(), int firstLevel = 0);
+    /// Draws into all of it from now on, with a depth texture of the same size or without one.
+    void BindAsTarget(const GpuTexture* depth = nullptr, int cubeFace = 0);
+    /// Both have the same shape. Changes the target.
+    void CopyTo(GpuTexture& other);
+    /// Stretches it over the window's own surface. Changes the target.
+    void CopyToWindow(Vec2i windowSize);
+    /// Of an RGBA8 texture. Changes the target.
+    Image Read();
+
+private:
+    bool HoldsDepth() const { return _shape.Use >= TextureShape::Role::Depth; }
+    uint32_t Activate(int unit) const;
+
+    TextureShape _shape;
+    GlObject _texture;
+    GlObject _framebuffer;
+    GlObject _framebufferWithDepth;
+    std::optional<TextureSampling> _sampling;
+    int _firstLevel = 0;
+};
+
+}  // namespace zq

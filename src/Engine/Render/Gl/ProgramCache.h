@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Engine/Render/Gl/Program.h"
+
+namespace zq {
+
+/// Builds each shader variant once, and keeps the driver's binaries on disk for the next run.
+class ProgramCache {
+public:
+    /// Keeps nothing on disk when the folder is empty. Counts into `stats`.
+    ProgramCache(std::filesystem::path folder, RenderStats& stats);
+
+    /// Null when the variant does not compile, which is logged once. May change the program in use.
+    Program* Get(const Shader& shader, ShaderVariant variant = {});
+
+private:
+    GlObject Build(const Shader& shader, ShaderVariant variant);
+
+    std::filesystem::path _folder;
+    RenderStats& _stats;
+    std::map<std::pair<const Shader*, uint32_t>, std::unique_ptr<Program>> _programs;
+};
+
+}  // namespace zq

@@ -1,0 +1,172 @@
+#include "Engine/Render/Graphics.h"
+
+#include "Base/Console.h"
+#include "Base/ScopeExit.h"
+#include "Engine/Core/Window.h"
+#include "Engine/Render/Pipeline/Pipeline.h"
+#include "Engine/Scene/Scene.h"
+#include "Platform/Files.h"
+
+namespace zq {
+namespace {
+
+struct CubeFace {
+    Vec3 Forward;
+    Vec3 Up;
+};
+
+const CubeFace CubeFaces[] = {
+    {Axis::Right, Axis::Up},     {Axis::Left, Axis::Up},    {Axis::Up, Axis::Back},
+    {Axis::Down, Axis::Forward}, {Axis::Forward, Axis::Up}, {Axis::Back, Axis::Up},
+};
+
+CameraSettings CameraOf(const ReflectionProbe& probe) {
+    return {
+        .FieldOfView = 90,
+        .Near = probe.Near,
+        .Far = probe.Far,
+        .Aspect = 1,
+        .Background = probe.Background,
+        .Layers = probe.Layers,
+        .RenderShadows = false,
+    };
+}
+
+}  // namespace
+
+Graphics::Graphics(Scene& scene, Window& window, const std::filesystem::path& programCache)
+    : _scene(scene), _window(window), _collector(std::make_unique<DrawCollector>()) {
+    if (!window.Native()) return;
+    _pipeline = std::make_unique<Pipeline>(*this, scene, *_collector, _stats, programCache);
+    _pipeline->ClearScreen(window.Size());
+    _device = {"OpenGLES3", _pipeline->Context().DeviceName, _pipeline->Context().Version};
+}
+
+Graphics::~Graphics() = default;
+
+void Graphics::Draw(const MeshPtr& mesh, const Mat4& toWorld, const MaterialPtr& material, const DrawOptions& options) {
+    _collector->AddImmediate(mesh, {&toWorld, 1}, false, material, options);
+}
+
+void Graphics::DrawInstanced(const MeshPtr& mesh, std::span<const Mat4> toWorld, const MaterialPtr& material,
+                             const DrawOptions& options) {
+    _collector->AddImmediate(mesh, toWorld, true, material, options);
+}
+
+void Graphics::Render(Camera& camera) {
+    RunGuarded("camera beginning", [&] { CameraBeginning.Emit(camera); });
+    if (_pipeline) {
+        _pipeline->DrawCamera(camera);
+    } else {
+        _collector->Collect(_scene, camera, camera.View());
+    }
+}
+
+void Graphics::Blit(Texture& source, Texture& target) {
+    if (_pipeline) _pipeline->Blit(source, target);
+}
+
+Image Graphics::CaptureScreen() {
+    Image image = _pipeline ? _pipeline->Screen().Read() : Image(_window.Size().x, _window.Size().y);
+    for (Color32& pixel : image.Pixels) {
+        pixel.A = 255;
+    }
+    return image;
+}
+
+void Graphics::SaveScreenshot(std::filesystem::path file) {
+    _screenshots.push_back(std::move(file));
+}
+
+bool Graphics::WarmUp(const Shader& shader, const KeywordSet& keywords, bool shadowPass) {
+    if (!_pipeline || (shadowPass && !shader.CastsShadows())) return true;
+    return WarmUpPass(*Material::Create(shader), shader.KeywordBits(keywords), shadowPass);
+}
+
+bool Graphics::WarmUp(const Material& material) {
+    if (!_pipeline) return true;
+    const Shader& shader = material.GetShader();
+    const uint16_t keywords = shader.KeywordBits(material.Keywords) | shader.KeywordBits(GlobalKeywords);
+    return WarmUpPass(material, keywords, false) && (!shader.CastsShadows() || WarmUpPass(material, keywords, true));
+}
+
+bool Graphics::WarmUpPass(const Material& material, uint16_t keywords, bool shadowPass) {
+    const bool plain = _pipeline->WarmUp(material, {keywords, shadowPass});
+    return plain && (!material.GetShader().DrawsMeshes() || _pipeline->WarmUp(material, {keywords, shadowPass, true}));
+}
+
+bool Graphics::Supports(const Shader& shader) {
+    return !_pipeline || _pipeline->Compiles(shader);
+}
+
+void Graphics::DrawFrame() {
+    _stats = {};
+    _cameras.clear();
+    for (Camera* camera : _scene.Running<Camera>()) {
+        _cameras.emplace_back(camera);
+    }
+    std::ranges::sort(_cameras, {}, [](const Handle<Camera>& camera) {
+        return std::tuple(!camera->Target, camera->DrawOrder, camera.Id());
+    });
+
+    if (_pipeline) {
+        Camera::Main(_scene) ? _pipeline->ResizeScreen(_window.Size()) : _pipeline->ClearScreen(_window.Size());
+        RunGuarded("reflection probe", [this] { RefreshProbes(); });
+    }
+    for (const Handle<Camera>& camera : _cameras) {
+        if (camera && camera->IsRunning()) RunGuarded("camera", [&] { Render(*camera); });
+    }
+    if (_pipeline) _pipeline->DrawOverlay();
+    WriteScreenshots();
+}
+
+void Graphics::Present() {
+    _collector->EndFrame();
+    if (!_pipeline) return;
+    if (!_window.IsOffscreen()) _pipeline->Screen().CopyToWindow(_window.SurfaceSize());
+    _window.Swap();
+    _pipeline->EndFrame();
+}
+
+void Graphics::RefreshProbes() {
+    const auto due = std::ranges::find(_scene.Running<ReflectionProbe>(), true, &ReflectionProbe::_isDue);
+    if (due != _scene.Running<ReflectionProbe>().end()) DrawProbe(**due);
+
+    const ReflectionProbe* latest = nullptr;
+    for (const ReflectionProbe* probe : _scene.Running<ReflectionProbe>()) {
+        if (probe->_cube && (!latest || probe->_drawnInFrame > latest->_drawnInFrame)) latest = probe;
+    }
+    _pipeline->SetReflection(latest ? latest->_cube : nullptr);
+}
+
+void Graphics::DrawProbe(ReflectionProbe& probe) {
+    probe._isDue = false;
+    if (!probe._cube || probe._cube->Width() != probe.Side) {
+        probe._cube = Texture::CreateCubeTarget(probe.GetNode().Name, probe.Side, _pipeline->HdrFormat());
+    }
+    const NodeHandle eye = _scene.Create("Probe camera");
+    const ScopeExit remove([&] {
+        if (eye) eye->Destroy();
+    });
+    eye->SetActive(false);
+    eye->SetPosition(probe.GetNode().Position());
+    Camera& camera = *eye->Add<Camera>();
+    static_cast<CameraSettings&>(camera) = CameraOf(probe);
+
+    _pipeline->SetReflection(nullptr);
+    for (int face = 0; const CubeFace& axes : CubeFaces) {
+        eye->SetRotation(LookRotation(axes.Forward, axes.Up));
+        CameraBeginning.Emit(camera);
+        _pipeline->DrawCubeFace(camera, *probe._cube, face++);
+    }
+    probe._cube->Gpu().GenerateMipmaps();
+    probe._drawnInFrame = _scene.Time.Frame;
+}
+
+void Graphics::WriteScreenshots() {
+    for (const Path& file : std::exchange(_screenshots, {})) {
+        RunGuarded("screenshot", [&] { Files::Write(file, CaptureScreen().EncodePng()); });
+    }
+}
+
+}  // namespace zq

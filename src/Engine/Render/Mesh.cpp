@@ -1,0 +1,55 @@
+#include "Engine/Render/Mesh.h"
+
+#include "Engine/Render/Gl/GpuMesh.h"
+
+namespace zq {
+
+Mesh::Mesh(std::string name, MeshData data) : Resource(std::move(name)), _data(std::move(data)) {}
+
+Mesh::~Mesh() {
+    Unlist();
+}
+
+MeshPtr Mesh::Create(std::string name, MeshData data) {
+    data.Validate();
+    return MeshPtr(new Mesh(std::move(name), std::move(data)));
+}
+
+MeshData& Mesh::Edit() {
+    ++_revision;
+    _bounds.reset();
+    _boneBounds.clear();
+    return _data;
+}
+
+const Bounds& Mesh::LocalBounds() const {
+    if (!_bounds) _bounds = Bounds::Around(_data.Positions);
+    return *_bounds;
+}
+
+std::span<const std::optional<Bounds>> Mesh::BoneBounds() const {
+    if (!_boneBounds.empty()) return _boneBounds;
+    _boneBounds.resize(_data.BindPoses.size());
+    for (size_t vertex = 0; vertex < std::min(_data.Skin.size(), VertexCount()); ++vertex) {
+        for (int i = 0; i < 4; ++i) {
+            const size_t bone = _data.Skin[vertex].Bones[i];
+            if (_data.Skin[vertex].Weights[i] == 0 || bone >= _boneBounds.size()) continue;
+            const Vec3 point = MultiplyPoint(_data.BindPoses[bone], _data.Positions[vertex]);
+            if (!_boneBounds[bone]) _boneBounds[bone] = Bounds{point};
+            _boneBounds[bone]->Encapsulate(point);
+        }
+    }
+    return _boneBounds;
+}
+
+void Mesh::Upload() {
+    if (GlContext::Current()) Gpu();
+}
+
+GpuMesh& Mesh::Gpu() {
+    if (!_gpu) _gpu = std::make_unique<GpuMesh>();
+    _gpu->Sync(*this);
+    return *_gpu;
+}
+
+}  // namespace zq

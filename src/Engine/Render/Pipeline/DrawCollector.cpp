@@ -1,0 +1,170 @@
+#include "Engine/Render/Pipeline/DrawCollector.h"
+
+#include <tuple>
+
+#include "Engine/Scene/Scene.h"
+
+namespace zq {
+namespace {
+
+/// Each skeleton starts at a multiple of this many bones: 768 bytes on the device, which suits every alignment that
+/// a driver may ask of a uniform range.
+constexpr size_t BoneAlignment = 16;
+
+Bounds BoundsOfAll(const Mesh& mesh, std::span<const Mat4> toWorld) {
+    Bounds all = mesh.LocalBounds().Transformed(toWorld.front());
+    for (const Mat4& matrix : toWorld.subspan(1)) {
+        all.Encapsulate(mesh.LocalBounds().Transformed(matrix));
+    }
+    return all;
+}
+
+/// Near things go first so that they hide the far ones, but only roughly, so that equal materials stay together.
+auto OpaqueRank(const DrawItem& item) {
+    const bool drawsAgain = item.Slot > item.Submesh;
+    const int ring = std::ilogb(item.Distance + 1);
+    return std::tuple(drawsAgain ? item.Slot : 0, ring, &item.Paint->GetShader(), item.Paint->Id(), item.Distance,
+                      item.Object, item.Slot);
+}
+
+auto TransparentRank(const DrawItem& item) {
+    const Renderer* source = item.Object->Source;
+    // The id keeps equally distant renderers from swapping places when others come and go.
+    return std::tuple(source ? source->SortingOrder : 0, -item.Distance, source ? source->Id() : UINT64_MAX,
+                      item.Object, item.Slot);
+}
+
+bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.Paint->Queue != b.Paint->Queue) return a.Paint->Queue < b.Paint->Queue;
+    return a.Paint->Queue <= RenderQueue::LastOpaque ? OpaqueRank(a) < OpaqueRank(b)
+                                                     : TransparentRank(a) < TransparentRank(b);
+}
+
+bool Casts(const Material& material) {
+    return material.CastsShadows && material.GetShader().CastsShadows() && material.Queue <= RenderQueue::LastOpaque;
+}
+
+}  // namespace
+
+void DrawCollector::AddImmediate(const MeshPtr& mesh, std::span<const Mat4> toWorld, bool instanced,
+                                 const MaterialPtr& material, const DrawOptions& options) {
+    if (!mesh || !material || toWorld.empty() || options.Layer < 0 || options.Layer >= LayerCount) return;
+    if (_immediateCount == _immediates.size()) _immediates.emplace_back();
+    Immediate& draw = _immediates[_immediateCount++];
+    draw.Shape = mesh;
+    draw.Paint = material;
+    draw.ToWorld = toWorld.front();
+    draw.Options = options;
+    if (options.Properties) draw.Properties = *options.Properties;
+    if (!options.WorldBounds) draw.Options.WorldBounds = BoundsOfAll(*mesh, toWorld);
+    draw.FirstInstance = _instances.size();
+    draw.InstanceCount = instanced ? toWorld.size() : 0;
+    if (instanced) {
+        _instances.insert(_instances.end(), toWorld.begin(), toWorld.end());
+        ++_instancesRevision;
+    }
+}
+
+void DrawCollector::EndFrame() {
+    for (Immediate& draw : std::span(_immediates).first(_immediateCount)) {
+        draw.Shape = nullptr;
+        draw.Paint = nullptr;
+        draw.Properties.Clear();
+    }
+    _immediateCount = 0;
+    _instances.clear();
+}
+
+void DrawCollector::Collect(Scene& scene, const CameraSettings& camera, const CameraView& view) {
+    _view = view;
+    _items.clear();
+    _bones.clear();
+    GatherDrawables(scene, camera);
+
+    const Frustum frustum = Frustum::Of(view.WorldToClip());
+    for (Drawable& drawable : _drawables) {
+        if (drawable.Shadows == ShadowCasting::ShadowsOnly || !frustum.Intersects(drawable.WorldBounds)) continue;
+        if (drawable.Source) drawable.Source->MarkSeen();
+        AddItems(drawable, false, _items);
+    }
+    std::ranges::sort(_items, DrawsBefore);
+    const auto isOpaque = [](const DrawItem& item) { return item.Paint->Queue <= RenderQueue::LastOpaque; };
+    _opaqueCount = size_t(std::ranges::partition_point(_items, isOpaque) - _items.begin());
+}
+
+void DrawCollector::CollectCasters(const Frustum& volume, std::vector<DrawItem>& items) {
+    items.clear();
+    for (Drawable& drawable : _drawables) {
+        if (drawable.Shadows == ShadowCasting::Off || !volume.Intersects(drawable.WorldBounds)) continue;
+        AddItems(drawable, true, items);
+    }
+    std::ranges::sort(items, {}, [](const DrawItem& item) { return std::pair(&item.Paint->GetShader(), item.Paint); });
+}
+
+void DrawCollector::GatherDrawables(Scene& scene, const CameraSettings& camera) {
+    const Plane eye = Plane::Through(_view.Position, _view.Forward());
+    const auto isInReach = [&](int layer, const Bounds& box) {
+        const float limit = camera.LayerCullDistances[size_t(layer)];
+        return limit <= 0 || eye.SignedDistance(box.Center) - glm::dot(glm::abs(eye.Normal), box.Extents) <= limit;
+    };
+
+    _drawables.clear();
+    for (Renderer* renderer : scene.Running<Renderer>()) {
+        const Node& node = renderer->GetNode();
+        if (renderer->ForcedOff || !renderer->SharedMesh || !node.IsInLayers(camera.Layers)) continue;
+        const Bounds box = renderer->WorldBounds();
+        if (!isInReach(node.Layer(), box)) continue;
+        _drawables.push_back({
+            .Properties = &renderer->Properties,
+            .Source = renderer,
+            .WorldBounds = box,
+            .Shadows = renderer->Shadows,
+            .ReceivesShadows = renderer->ReceivesShadows,
+        });
+    }
+    for (const Immediate& draw : std::span(_immediates).first(_immediateCount)) {
+        const DrawOptions& options = draw.Options;
+        if (!(camera.Layers >> options.Layer & 1) || !isInReach(options.Layer, *options.WorldBounds)) continue;
+        _drawables.push_back({
+            .Shape = draw.Shape.get(),
+            .Materials = {&draw.Paint, 1},
+            .FirstSubmesh = options.Submesh,
+            .ToWorld = &draw.ToWorld,
+            .Properties = &draw.Properties,
+            .WorldBounds = *options.WorldBounds,
+            .Shadows = options.Shadows,
+            .ReceivesShadows = options.ReceivesShadows,
+            .FirstInstance = draw.FirstInstance,
+            .InstanceCount = draw.InstanceCount,
+        });
+    }
+}
+
+void DrawCollector::Prepare(Drawable& drawable) {
+    if (std::exchange(drawable.IsPrepared, true) || !drawable.Source) return;
+    Renderer& renderer = *drawable.Source;
+    renderer.PrepareFor(_view);
+    drawable.Shape = renderer.SharedMesh.get();
+    drawable.Materials = renderer.Materials;
+    drawable.ToWorld = &renderer.DrawMatrix();
+    drawable.FirstBone = _bones.size();
+    renderer.AppendBoneMatrices(_bones);
+    drawable.BoneCount = _bones.size() - drawable.FirstBone;
+    _bones.resize((_bones.size() + BoneAlignment - 1) / BoneAlignment * BoneAlignment);
+}
+
+void DrawCollector::AddItems(Drawable& drawable, bool castersOnly, std::vector<DrawItem>& items) {
+    Prepare(drawable);
+    const float distance = glm::distance(drawable.WorldBounds.Center, _view.Position);
+    if (!drawable.Shape || drawable.FirstSubmesh >= drawable.Shape->SubmeshCount() || !std::isfinite(distance)) return;
+    for (size_t slot = 0; slot < drawable.Materials.size(); ++slot) {
+        const Material* material = drawable.Materials[slot].get();
+        const size_t submesh = std::min(drawable.FirstSubmesh + slot, drawable.Shape->SubmeshCount() - 1);
+        if (!material || drawable.Shape->Data().Submeshes[submesh].empty()) continue;
+        if (!castersOnly || Casts(*material)) {
+            items.push_back({&drawable, material, uint32_t(slot), uint32_t(submesh), distance});
+        }
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "Engine/Render/Graphics.h"
+
+namespace zq {
+
+/// A renderer or an immediate draw, as one camera's passes see it.
+struct Drawable {
+    Mesh* Shape = nullptr;
+    std::span<const MaterialPtr> Materials;
+    size_t FirstSubmesh = 0;
+    const Mat4* ToWorld = nullptr;
+    const PropertyBlock* Properties = nullptr;
+    /// Null for an immediate draw.
+    Renderer* Source = nullptr;
+    Bounds WorldBounds;
+    ShadowCasting Shadows = ShadowCasting::On;
+    bool ReceivesShadows = true;
+    /// Into the collector's instances and bones. Bones are gathered only for what is drawn.
+    size_t FirstInstance = 0;
+    size_t InstanceCount = 0;
+    size_t FirstBone = 0;
+    size_t BoneCount = 0;
+    bool IsPrepared = false;
+};
+
+/// One submesh with one material.
+struct DrawItem {
+    const Drawable* Object;
+    const Material* Paint;
+    uint32_t Slot;
+    uint32_t Submesh;
+    float Distance;
+};
+
+/// Decides what a camera draws, and in which order. Needs no device, and allocates nothing once its lists have grown.
+class DrawCollector {
+public:
+    void AddImmediate(const MeshPtr& mesh, std::span<const Mat4> toWorld, bool instanced, const MaterialPtr& material,
+                      const DrawOptions& options);
+    /// Forgets the immediate draws.
+    void EndFrame();
+
+    /// Culls and sorts for a camera. What the getters answer is good until the next call.
+    void Collect(Scene& scene, const CameraSettings& camera, const CameraView& view);
+    std::span<const DrawItem> Opaque() const { return std::span(_items).first(_opaqueCount); }
+    std::span<const DrawItem> Transparent() const { return std::span(_items).subspan(_opaqueCount); }
+    /// Fills `items` with what casts a shadow within the volume, seen or not.
+    void CollectCasters(const Frustum& volume, std::vector<DrawItem>& items);
+
+    std::span<const Mat4> Bones() const { return _bones; }
+    std::span<const Mat4> Instances() const { return _instances; }
+    /// Changes whenever `Instances` does.
+    uint64_t InstancesRevision() const { return _instancesRevision; }
+
+private:
+    struct Immediate {
+        MeshPtr Shape;
+        MaterialPtr Paint;
+        Mat4 ToWorld;
+        PropertyBlock Properties;
+        DrawOptions Options;
+        size_t FirstInstance = 0;
+        size_t InstanceCount = 0;
+    };
+
+    void GatherDrawables(Scene& scene, const CameraSettings& camera);
+    void AddItems(Drawable& drawable, bool castersOnly, std::vector<DrawItem>& items);
+    void Prepare(Drawable& drawable);
+
+    /// Entries past the count are kept for their memory.
+    std::vector<Immediate> _immediates;
+    size_t _immediateCount = 0;
+    std::vector<Mat4> _instances;
+    uint64_t _instancesRevision = 0;
+
+    CameraView _view;
+    std::vector<Drawable> _drawables;
+    std::vector<DrawItem> _items;
+    size_t _opaqueCount = 0;
+    std::vector<Mat4> _bones;
+};
+
+}  // namespace zq

@@ -1,0 +1,152 @@
+#include "Engine/Render/Pipeline/MeshDrawer.h"
+
+#include <GLES3/gl3.h>
+
+#include "Engine/Render/Gl/GpuMesh.h"
+
+namespace zq {
+namespace {
+
+constexpr size_t RowsPerBone = 3;
+/// The size of the block `Skin`; a bound range may not be shorter.
+constexpr size_t SkinBlockBytes = MeshData::MaxBones * RowsPerBone * sizeof(Vec4);
+
+ShaderVariant GeometryVariant(const Drawable& object, bool shadowPass) {
+    return {.ShadowPass = shadowPass, .Skinned = object.BoneCount > 0, .Instanced = object.InstanceCount > 0};
+}
+
+RenderState ShadowState(RenderState state, ShadowCasting casting) {
+    return {.Cull = casting == ShadowCasting::TwoSided ? CullMode::Off : state.Cull};
+}
+
+MeshData SampleTriangle() {
+    return {
+        .Positions = {{-1, -1, 0}, {-1, 3, 0}, {3, -1, 0}},
+        .Skin = std::vector<BoneWeights>(3),
+        .BindPoses = {IdentityMatrix},
+        .Submeshes = {{0, 1, 2, 0, 2, 1}},
+    };
+}
+
+template <class T>
+void Fill(GLenum target, const GlObject& buffer, std::span<const T> values) {
+    glBindBuffer(target, buffer.Name());
+    glBufferData(target, GLsizeiptr(values.size_bytes()), values.data(), GL_STREAM_DRAW);
+}
+
+}  // namespace
+
+MeshDrawer::MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderStats& stats)
+    : _graphics(graphics), _programs(programs), _stats(stats) {
+    GpuMesh::SetMissingStreamValues();
+}
+
+void MeshDrawer::SetFrame(const FrameUniforms& frame) {
+    Fill(GL_UNIFORM_BUFFER, _frameBuffer, std::span(&frame, 1));
+    glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(UniformBlock::Frame), _frameBuffer.Name());
+}
+
+void MeshDrawer::Upload(const DrawCollector& collector) {
+    UploadBones(collector.Bones());
+    if (std::exchange(_instancesRevision, collector.InstancesRevision()) != _instancesRevision) {
+        Fill(GL_ARRAY_BUFFER, _instanceBuffer, collector.Instances());
+    }
+}
+
+void MeshDrawer::UploadBones(std::span<const Mat4> bones) {
+    _bones = bones;
+    if (bones.empty()) return;
+    _boneRows.clear();
+    for (const Mat4& bone : bones) {
+        const Mat4 rows = glm::transpose(bone);
+        _boneRows.insert(_boneRows.end(), {rows[0], rows[1], rows[2]});
+    }
+    _boneRows.resize(_boneRows.size() + SkinBlockBytes / sizeof(Vec4));
+    Fill<Vec4>(GL_UNIFORM_BUFFER, _boneBuffer, _boneRows);
+}
+
+void MeshDrawer::BindBones(size_t first) {
+    glBindBufferRange(GL_UNIFORM_BUFFER, GLuint(UniformBlock::Skin), _boneBuffer.Name(),
+                      GLintptr(first * RowsPerBone * sizeof(Vec4)), SkinBlockBytes);
+}
+
+void MeshDrawer::Draw(std::span<const DrawItem> items, LightSet& lights) {
+    DrawAll(items, &lights);
+}
+
+void MeshDrawer::DrawShadows(std::span<const DrawItem> items) {
+    DrawAll(items, nullptr);
+}
+
+void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
+    GlContext& context = *GlContext::Current();
+    Held held;
+    for (const DrawItem& item : items) {
+        if (!SetMaterial(item, !lights, held)) continue;
+        const Drawable& object = *item.Object;
+        context.Apply(lights ? held.State : ShadowState(held.State, object.Shadows));
+        context.SetMirrored(Mirrors(held.Variant.Skinned ? _bones[object.FirstBone] : *object.ToWorld));
+
+        _object.ToWorld = object.ToWorld;
+        _object.ReceivesShadows = object.ReceivesShadows;
+        _object.PointLightCount = 0;
+        if (lights) lights->Choose(object.WorldBounds, _graphics.Settings.PointLightLimit, _object);
+        held.InUse->SetObject(_object);
+        if (held.Variant.Skinned) BindBones(object.FirstBone);
+
+        const GpuMesh& mesh = object.Shape->Gpu();
+        _stats.Triangles += int64_t(
+            held.Variant.Instanced
+                ? mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount)
+                : mesh.Draw(item.Submesh));
+        ++_stats.DrawCalls;
+    }
+}
+
+bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) {
+    const Drawable& object = *item.Object;
+    const ShaderVariant variant = GeometryVariant(object, shadowPass);
+    const PropertyBlock* slot = object.Source ? object.Source->FindSlotProperties(item.Slot) : nullptr;
+    const bool hasOverrides = slot || !object.Properties->IsEmpty();
+    const bool isSame = item.Paint == held.Paint && variant == held.Variant;
+    if (!isSame) {
+        Program* program = ProgramFor(item, shadowPass);
+        if (program && program != held.InUse) program->Use();
+        held = {item.Paint, variant, program, item.Paint->State()};
+    }
+    if (held.InUse && (!isSame || hasOverrides || held.HasOverrides)) {
+        held.InUse->SetProperties({slot, object.Properties, item.Paint, &_graphics.Globals}, _graphics.Settings);
+    }
+    held.HasOverrides = hasOverrides;
+    return held.InUse != nullptr;
+}
+
+Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass) {
+    const Shader& shader = item.Paint->GetShader();
+    ShaderVariant variant = GeometryVariant(*item.Object, shadowPass);
+    variant.Keywords = shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords);
+    return _programs.Get(shader, variant);
+}
+
+bool MeshDrawer::DrawSample(const Material& material, ShaderVariant variant) {
+    Program* program = _programs.Get(material.GetShader(), variant);
+    if (!program) return false;
+    if (!_sample) _sample = Mesh::Create("Warm-up", SampleTriangle());
+
+    program->Use();
+    program->SetProperties({&material, &_graphics.Globals}, _graphics.Settings);
+    program->SetObject({});
+    GlContext::Current()->Apply(variant.ShadowPass ? ShadowState(material.State(), ShadowCasting::On) : material.State());
+    UploadBones({&IdentityMatrix, 1});
+    BindBones(0);
+    if (variant.Instanced) {
+        Fill(GL_ARRAY_BUFFER, _instanceBuffer, std::span(&IdentityMatrix, 1));
+        _instancesRevision = 0;
+        _sample->Gpu().DrawInstanced(0, _instanceBuffer, 0, 1);
+    } else {
+        _sample->Gpu().Draw(0);
+    }
+    return true;
+}
+
+}  // namespace zq

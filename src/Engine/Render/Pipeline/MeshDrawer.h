@@ -1,0 +1,59 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "Engine/Render/Gl/ProgramCache.h"
+#include "Engine/Render/Pipeline/DrawCollector.h"
+#include "Engine/Render/Pipeline/FrameUniforms.h"
+#include "Engine/Render/Pipeline/LightSet.h"
+
+namespace zq {
+
+/// Turns draw items into calls to the device, on whatever target is bound.
+class MeshDrawer {
+public:
+    MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderStats& stats);
+
+    void SetFrame(const FrameUniforms& frame);
+    /// Sends the bones and instances of everything collected so far.
+    void Upload(const DrawCollector& collector);
+
+    void Draw(std::span<const DrawItem> items, LightSet& lights);
+    void DrawShadows(std::span<const DrawItem> items);
+
+    /// The program that `Draw` will use for the item; null when it does not compile.
+    Program* ProgramFor(const DrawItem& item, bool shadowPass = false);
+
+    /// Draws a triangle with the variant. False when it does not compile.
+    bool DrawSample(const Material& material, ShaderVariant variant);
+
+private:
+    /// What the last draw left set.
+    struct Held {
+        const Material* Paint = nullptr;
+        ShaderVariant Variant;
+        Program* InUse = nullptr;
+        RenderState State;
+        bool HasOverrides = false;
+    };
+
+    void DrawAll(std::span<const DrawItem> items, LightSet* lights);
+    bool SetMaterial(const DrawItem& item, bool shadowPass, Held& held);
+    void UploadBones(std::span<const Mat4> bones);
+    void BindBones(size_t first);
+
+    const Graphics& _graphics;
+    ProgramCache& _programs;
+    RenderStats& _stats;
+    GlObject _frameBuffer{GlObject::Kind::Buffer};
+    GlObject _boneBuffer{GlObject::Kind::Buffer};
+    GlObject _instanceBuffer{GlObject::Kind::Buffer};
+    std::span<const Mat4> _bones;
+    std::vector<Vec4> _boneRows;
+    uint64_t _instancesRevision = 0;
+    ObjectUniforms _object;
+    MeshPtr _sample;
+};
+
+}  // namespace zq

@@ -1,0 +1,174 @@
+#include "Engine/Render/Pipeline/Pipeline.h"
+
+#include "Base/Numbers.h"
+#include "Engine/Render/Gl/FullScreenPass.h"
+#include "Engine/Scene/Scene.h"
+
+namespace zq {
+namespace {
+
+constexpr float LeastRenderScale = 0.1f;
+/// A camera that draws now and then keeps its buffers this long.
+constexpr int64_t BufferKeepFrames = 30;
+/// No camera has this id.
+constexpr uint64_t WarmUpKey = 0;
+
+FrameUniforms FrameOf(const CameraView& view, Vec2 size, Vec2 jitter, const FrameTime& time) {
+    FrameUniforms frame;
+    frame.WorldToView = view.WorldToView;
+    frame.ViewToClip = Trs(Vec3(jitter * 2.0f / size, 0), NoRotation, Vec3(1)) * view.Projection;
+    frame.WorldToClip = frame.ViewToClip * view.WorldToView;
+    frame.ClipToView = glm::inverse(frame.ViewToClip);
+    frame.CameraPosition = Vec4(view.Position, view.Projection[3].w);
+    frame.Screen = Vec4(size, 1.0f / size);
+    frame.Time = Vec4(time.Now, time.Delta, time.Unscaled, 0);
+    return frame;
+}
+
+}  // namespace
+
+Pipeline::Pipeline(const Graphics& graphics, Scene& scene, DrawCollector& collector, RenderStats& stats,
+                   const std::filesystem::path& programCache)
+    : _graphics(graphics),
+      _scene(scene),
+      _collector(collector),
+      _programs(programCache, stats),
+      _drawer(graphics, _programs, stats),
+      _overlay(graphics, _programs, stats) {}
+
+TextureFormat Pipeline::HdrFormat() const {
+    return _context.DrawsToHalfFloats ? TextureFormat::RgbaHalf : TextureFormat::Rgba8;
+}
+
+void Pipeline::ClearScreen(Vec2i size) {
+    _screen.Ensure({size});
+    _screen.BindAsTarget();
+    _context.ClearColor({0, 0, 0, 1});
+}
+
+void Pipeline::ResizeScreen(Vec2i size) {
+    if (!_screen.Exists() || _screen.Size() != size) ClearScreen(size);
+}
+
+void Pipeline::DrawCamera(const Camera& camera) {
+    if (camera.Target && camera.Target->Kind() != TextureKind::Target) {
+        throw std::logic_error(camera.Target->Name + " is not a target texture");
+    }
+    const RenderSettings& settings = _graphics.Settings;
+    GpuTexture& output = camera.Target ? camera.Target->Gpu() : _screen;
+    const float scale = camera.Target ? 1 : std::max(Clamp01(settings.RenderScale), LeastRenderScale);
+    const Vec2i size = glm::max(Vec2i(glm::round(Vec2(output.Size()) * scale)), 1);
+    CameraBuffers& buffers = BuffersFor(camera.Id(), size, settings.Hdr && camera.AllowHdr);
+
+    const PostRequest request{
+        .Effects = camera.PostProcessing ? PostEffects::Of(_scene) : PostEffects(),
+        .Smoothing = camera.PostProcessing ? camera.Smoothing : AntiAliasing::None,
+        .Upscaling = size == output.Size() ? Upscaler::Auto : settings.Upscaling,
+        .View = camera.View(),
+    };
+    DrawScene(camera, buffers.Post.Jitter(request), buffers);
+
+    if (!camera.Target) {
+        buffers.Post.Run(_programs, request, buffers.Color, buffers.Depth, output);
+    } else if (!camera.PostProcessing) {
+        FullScreenPass(_programs, "Post/Copy").Input("_Source", buffers.Color).DrawTo(output);
+    } else {
+        buffers.Post.RunToLinear(_programs, request, buffers.Color, buffers.Depth, output);
+    }
+}
+
+void Pipeline::DrawCubeFace(const Camera& camera, Texture& cube, int face) {
+    CameraBuffers& buffers = BuffersFor(camera.Id(), cube.Size(), true);
+    DrawScene(camera, Vec2(0), buffers);
+    // Unlike every other texture, a cube's faces hold their top row first.
+    FullScreenPass(_programs, "Post/Copy", CopyFlipRows).Input("_Source", buffers.Color).DrawTo(cube.Gpu(), face);
+}
+
+void Pipeline::Blit(Texture& source, Texture& target) {
+    if (target.Kind() != TextureKind::Target || source.Kind() == TextureKind::Cube || &source == &target) {
+        throw std::logic_error(source.Name + " cannot be drawn into " + target.Name);
+    }
+    FullScreenPass(_programs, "Post/Copy").Input("_Source", source.Gpu(), source.Sampling.Filter).DrawTo(target.Gpu());
+}
+
+Pipeline::CameraBuffers& Pipeline::BuffersFor(uint64_t key, Vec2i size, bool hdr) {
+    CameraBuffers& buffers = _buffers[key];
+    buffers.UsedInFrame = _scene.Time.Frame;
+    buffers.Color.Ensure({size, hdr ? HdrFormat() : TextureFormat::Rgba8, true});
+    buffers.Depth.Ensure({.Size = size, .Use = TextureShape::Role::Depth});
+    return buffers;
+}
+
+void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers) {
+    const CameraView view = camera.View();
+    FrameUniforms frame = FrameOf(view, buffers.Color.Size(), jitter, _scene.Time);
+    _collector.Collect(_scene, camera, view);
+    _lights.Gather(_scene, _graphics.Lighting, Frustum::Of(view.WorldToClip()), frame);
+    _shadows.Plan(_lights.Sun(), camera, view, _graphics.Settings, _collector, frame);
+    _drawer.Upload(_collector);
+    BindReflection(frame);
+    _shadows.Draw(_drawer, frame);
+
+    _drawer.SetFrame(frame);
+    buffers.Color.BindAsTarget(&buffers.Depth);
+    _context.ClearColor(camera.Background.ToLinear());
+    _context.ClearDepth();
+    _drawer.Draw(_collector.Opaque(), _lights);
+    if (camera.PostProcessing && _graphics.Settings.AmbientOcclusion) {
+        buffers.Post.Occlude(_programs, buffers.Color, buffers.Depth);
+    }
+
+    if (_collector.Transparent().empty()) return;
+    if (camera.AllowSceneCopies) CopySceneForTransparents(buffers, frame);
+    buffers.Color.BindAsTarget(&buffers.Depth);
+    _drawer.Draw(_collector.Transparent(), _lights);
+}
+
+void Pipeline::CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& frame) {
+    // A copy costs a pass over the screen, so it is made only when something in view reads it.
+    bool depth = false;
+    bool color = false;
+    const Material* previous = nullptr;
+    for (const DrawItem& item : _collector.Transparent()) {
+        if (std::exchange(previous, item.Paint) == item.Paint) continue;
+        const Program* program = _drawer.ProgramFor(item);
+        depth |= program && program->ReadsSceneDepth();
+        color |= program && program->ReadsSceneColor();
+    }
+    const auto copy = [](GpuTexture& from, GpuTexture& to, int unit) {
+        to.Ensure(from.Shape());
+        from.CopyTo(to);
+        to.Bind(unit);
+    };
+    if (depth) copy(buffers.Depth, buffers.DepthCopy, TextureUnit::SceneDepth);
+    if (color) copy(buffers.Color, buffers.ColorCopy, TextureUnit::SceneColor);
+    frame.SceneInputs.x = depth;
+    frame.SceneInputs.y = color;
+    if (depth || color) _drawer.SetFrame(frame);
+}
+
+void Pipeline::BindReflection(FrameUniforms& frame) {
+    if (!_reflection) return;
+    _reflection->Gpu().Bind(TextureUnit::Reflection, TextureSampling::Clamped(TextureFilter::Trilinear));
+    frame.SceneInputs.z = 1;
+    frame.SceneInputs.w = float(_reflection->MipCount() - 1);
+}
+
+bool Pipeline::WarmUp(const Material& material, ShaderVariant variant) {
+    if (!material.GetShader().DrawsMeshes()) return _programs.Get(material.GetShader(), variant) != nullptr;
+    // Drivers compile for the format of the target too, so these have the formats of the real ones.
+    CameraBuffers& buffers = BuffersFor(WarmUpKey, Vec2i(2), _graphics.Settings.Hdr);
+    variant.ShadowPass ? buffers.Depth.BindAsTarget() : buffers.Color.BindAsTarget(&buffers.Depth);
+    _context.ClearDepth();
+    _shadows.BindForSampling();
+    _drawer.SetFrame({});
+    return _drawer.DrawSample(material, variant);
+}
+
+void Pipeline::EndFrame() {
+    const int64_t oldest = _scene.Time.Frame - BufferKeepFrames;
+    std::erase_if(_buffers, [oldest](const auto& entry) { return entry.second.UsedInFrame < oldest; });
+    _context.CollectGarbage();
+}
+
+}  // namespace zq

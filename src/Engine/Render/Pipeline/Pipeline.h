@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+
+#include "Engine/Render/Pipeline/MeshDrawer.h"
+#include "Engine/Render/Pipeline/OverlayDrawer.h"
+#include "Engine/Render/Pipeline/SunShadows.h"
+#include "Engine/Render/Post/PostChain.h"
+
+namespace zq {
+
+/// All that needs the graphics device. A camera is drawn forward: shadows, opaque queues, ambient occlusion, copies of
+/// the scene, transparent queues, post-processing.
+class Pipeline {
+public:
+    Pipeline(const Graphics& graphics, Scene& scene, DrawCollector& collector, RenderStats& stats,
+             const std::filesystem::path& programCache);
+
+    const GlContext& Context() const { return _context; }
+    /// Half floats where the device can draw into them.
+    TextureFormat HdrFormat() const;
+    /// The cube that shiny materials reflect; none for the ambient light.
+    void SetReflection(TexturePtr cube) { _reflection = std::move(cube); }
+
+    /// Sizes the picture of the screen and makes it black.
+    void ClearScreen(Vec2i size);
+    void ResizeScreen(Vec2i size);
+    /// Into its target, or the screen.
+    void DrawCamera(const Camera& camera);
+    void DrawCubeFace(const Camera& camera, Texture& cube, int face);
+    void DrawOverlay() { _overlay.Draw(_screen); }
+    void Blit(Texture& source, Texture& target);
+    /// In sRGB.
+    GpuTexture& Screen() { return _screen; }
+
+    /// False when the variant does not compile.
+    bool WarmUp(const Material& material, ShaderVariant variant);
+    bool Compiles(const Shader& shader) { return _programs.Get(shader) != nullptr; }
+    /// Frees the buffers of cameras that have stopped, and whatever else was released.
+    void EndFrame();
+
+private:
+    /// What one camera draws into.
+    struct CameraBuffers {
+        GpuTexture Color;
+        GpuTexture Depth;
+        GpuTexture ColorCopy;
+        GpuTexture DepthCopy;
+        PostChain Post;
+        int64_t UsedInFrame = 0;
+    };
+
+    CameraBuffers& BuffersFor(uint64_t key, Vec2i size, bool hdr);
+    void DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers);
+    void CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& frame);
+    void BindReflection(FrameUniforms& frame);
+
+    GlContext _context;
+    const Graphics& _graphics;
+    Scene& _scene;
+    DrawCollector& _collector;
+    ProgramCache _programs;
+    MeshDrawer _drawer;
+    OverlayDrawer _overlay;
+    LightSet _lights;
+    SunShadows _shadows;
+    TexturePtr _reflection;
+    GpuTexture _screen;
+    std::map<uint64_t, CameraBuffers> _buffers;
+};
+
+}  // namespace zq

@@ -1,0 +1,21 @@
+// The vertex stage of a pass that covers its target with one triangle.
+
+#include "Engine/Render/Shaders/Color.glsl"
+
+VARYING vec2 vUv;
+
+#ifdef VERTEX
+
+void main() {
+    vUv = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0;
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+
+#else
+
+// A texel; the rim repeats outside the picture.
+vec4 Fetch(sampler2D picture, ivec2 texel) {
+    return texelFetch(picture, clamp(texel, ivec2(0), textureSize(picture, 0) - 1), 0);
+}
+
+#endif

@@ -1,0 +1,55 @@
+// Ambient obscurance from depth alone (McGuire and others, 2012), at half the size of the picture.
+
+#pragma shader Post/Occlusion
+
+#include "Engine/Render/Post/FullScreen.glsl"
+#include "Engine/Render/Shaders/Fog.glsl"
+
+#ifdef FRAGMENT
+
+uniform sampler2D _Depth;
+
+const int Samples = 8;
+const float Radius = 0.6;
+const float LargestReach = 0.08;  // of the picture's height
+const float Strength = 1.6;
+const float GoldenAngle = 2.3999632;
+
+vec3 PointAt(ivec2 pixel) {
+    return ViewPosition((vec2(pixel) + 0.5) * uScreen.zw, Fetch(_Depth, pixel).r);
+}
+
+// Takes the side with the smaller step in depth, which is the one on the same surface.
+vec3 Slope(vec3 center, ivec2 pixel, ivec2 axis) {
+    vec3 ahead = PointAt(pixel + axis) - center;
+    vec3 behind = center - PointAt(pixel - axis);
+    bool atRim = any(lessThan(pixel - axis, ivec2(0)));
+    bool atFarRim = any(greaterThanEqual(pixel + axis, ivec2(uScreen.xy)));
+    return atRim || (!atFarRim && abs(ahead.z) < abs(behind.z)) ? ahead : behind;
+}
+
+void main() {
+    ivec2 cell = ivec2(gl_FragCoord.xy);
+    ivec2 pixel = cell * 2;
+    vec3 center = PointAt(pixel);
+    vec3 normal = normalize(cross(Slope(center, pixel, ivec2(0, 1)), Slope(center, pixel, ivec2(1, 0))));
+    float perspective = uCameraPosition.w > 0.5 ? 1.0 : center.z;
+    float reach = min(Radius * 0.5 * uViewToClip[1].y / perspective, LargestReach) * uScreen.y;
+
+    // The spiral turns in a pattern of 3 x 3 cells, which the blur then averages away.
+    float turn = (float((cell.x % 3 + cell.y % 3 * 3) * 4 % 9) + 0.5) / 9.0;
+    float sum = 0.0;
+    for (int i = 0; i < Samples; ++i) {
+        float angle = float(i) * GoldenAngle + turn * 6.2831853;
+        vec2 offset = vec2(cos(angle), sin(angle)) * reach * (float(i) + turn) / float(Samples);
+        ivec2 other = clamp(pixel + ivec2(round(offset)), ivec2(0), ivec2(uScreen.xy) - 1);
+        vec3 toOther = PointAt(other) - center;
+        float squared = dot(toOther, toOther);
+        float rise = (dot(toOther, normal) - 0.002 * abs(center.z)) * inversesqrt(squared + 1e-6);
+        sum += max(rise - 0.1, 0.0) * max(1.0 - squared / (4.0 * Radius * Radius), 0.0);
+    }
+    float shade = Fetch(_Depth, pixel).r < 1.0 ? min(Strength * sum / float(Samples), 0.8) : 0.0;
+    outColor = vec4(1.0 - shade * (1.0 - FogAtDepth(center.z)));
+}
+
+#endif

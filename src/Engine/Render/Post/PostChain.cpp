@@ -1,0 +1,172 @@
+#include "Engine/Render/Post/PostChain.h"
+
+#include "Engine/Render/Gl/FullScreenPass.h"
+
+namespace zq {
+namespace {
+
+constexpr uint32_t JitterPhases = 16;
+constexpr int LeastBloomSide = 4;
+
+// The keywords of the shaders, as bits.
+constexpr uint16_t BloomFirstLevel = 1;
+constexpr uint16_t GradeBloom = 1;
+constexpr uint16_t GradeColors = 2;
+constexpr uint16_t GradeToneMap = 4;
+
+/// The Halton sequence, which fills 0..1 evenly however early it is cut off.
+float Halton(uint32_t index, uint32_t base) {
+    float value = 0;
+    for (float share = 1.0f / float(base); index > 0; index /= base, share /= float(base)) {
+        value += share * float(index % base);
+    }
+    return value;
+}
+
+/// In doubles: with floats a still camera far from the origin would seem to tremble.
+Mat4 Reprojection(const CameraView& now, const CameraView& before) {
+    const auto toClip = [](const CameraView& view) { return glm::dmat4(view.Projection) * glm::dmat4(view.WorldToView); };
+    return Mat4(toClip(before) * glm::inverse(toClip(now)));
+}
+
+/// The response of the eye's three kinds of cone to a white of this CIE chromaticity (CAT02).
+Vec3 ConeResponse(Vec2 chromaticity) {
+    const Vec3 xyz = Vec3(chromaticity, 1 - chromaticity.x - chromaticity.y) / chromaticity.y;
+    return {glm::dot(Vec3(0.7328f, 0.4296f, -0.1624f), xyz), glm::dot(Vec3(-0.7036f, 1.6975f, 0.0061f), xyz),
+            glm::dot(Vec3(0.0030f, 0.0136f, 0.9834f), xyz)};
+}
+
+/// A white on the daylight curve, moved along it by the temperature and across it by the tint.
+Vec2 WhitePoint(WhiteBalance balance) {
+    constexpr float NeutralX = 0.31271f;
+    const Vec2 shift = Vec2(balance.Temperature, balance.Tint) / 65.0f;
+    const float x = NeutralX - shift.x * (shift.x < 0 ? 0.1f : 0.05f);
+    return {x, 2.87f * x - 3 * x * x - 0.27509507f + shift.y * 0.05f};
+}
+
+GpuTexture& Sized(GpuTexture& texture, Vec2i size) {
+    texture.Ensure({size});
+    return texture;
+}
+
+}  // namespace
+
+Vec2 PostChain::Jitter(const PostRequest& request) const {
+    if (!request.IsTemporal()) return Vec2(0);
+    const uint32_t phase = _resolves % JitterPhases + 1;
+    return Vec2(Halton(phase, 2), Halton(phase, 3)) - 0.5f;
+}
+
+void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth) {
+    _occlusion.Ensure({(color.Size() + 1) / 2, TextureFormat::R8});
+    FullScreenPass(programs, "Post/Occlusion").Input("_Depth", depth).DrawTo(_occlusion);
+    FullScreenPass(programs, "Post/OcclusionBlur")
+        .Input("_Depth", depth)
+        .Input("_Occlusion", _occlusion)
+        .Blend(BlendFactor::Zero, BlendFactor::SrcColor)
+        .DrawTo(color);
+}
+
+void PostChain::Run(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
+                    GpuTexture& output) {
+    GpuTexture* linear = &color;
+    if (request.IsTemporal()) {
+        const Vec2i size = request.Upscaling == Upscaler::Temporal ? output.Size() : color.Size();
+        linear = &Resolve(programs, request, color, depth, size);
+    } else {
+        _historyView.reset();
+    }
+
+    const Vec2i size = linear->Size();
+    const bool smooths = request.Smoothing == AntiAliasing::Smaa && !request.IsTemporal();
+    const bool enlarges = size != output.Size();
+    GpuTexture& graded = smooths || enlarges ? Sized(_graded, size) : output;
+    Grade(programs, request.Effects, *linear, graded);
+    if (smooths) Smooth(programs, graded, enlarges ? Sized(_smoothed, size) : output);
+    if (enlarges) Upscale(programs, request.Upscaling, smooths ? _smoothed : graded, output);
+}
+
+void PostChain::RunToLinear(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
+                            GpuTexture& output) {
+    Run(programs, request, color, depth, Sized(_encoded, output.Size()));
+    FullScreenPass(programs, "Post/Copy", CopyDecodeSrgb).Input("_Source", _encoded).DrawTo(output);
+}
+
+GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color,
+                               GpuTexture& depth, Vec2i size) {
+    // Eight bits would round away the small share that each frame adds.
+    const bool precise = GlContext::Current()->DrawsToHalfFloats;
+    for (GpuTexture& history : _history) {
+        if (history.Ensure({size, precise ? TextureFormat::RgbaHalf : TextureFormat::Rgba8, true})) _historyView.reset();
+    }
+    GpuTexture& next = _history[_resolves % 2];
+    FullScreenPass(programs, "Post/Temporal")
+        .Input("_Source", color)
+        .Input("_Depth", depth)
+        .Input("_History", _history[(_resolves + 1) % 2])
+        .Set("_Jitter", Vec4(Jitter(request), _historyView.has_value(), 0))
+        .Set("_Reprojection", Reprojection(request.View, _historyView.value_or(request.View)))
+        .DrawTo(next);
+    _historyView = request.View;
+    ++_resolves;
+    return next;
+}
+
+GpuTexture& PostChain::Bloom(ProgramCache& programs, const BloomSettings& settings, GpuTexture& color) {
+    size_t levels = 0;
+    GpuTexture* larger = &color;
+    do {
+        GpuTexture& level = _bloom[levels];
+        level.Ensure({(larger->Size() + 1) / 2, color.Shape().Format, true});
+        FullScreenPass(programs, "Post/BloomDown", levels == 0 ? BloomFirstLevel : 0)
+            .Input("_Source", *larger)
+            .Set("_Limits", Vec4(SrgbToLinear(settings.Threshold), settings.Clamp, 0, 0))
+            .DrawTo(level);
+        larger = &level;
+    } while (++levels < MaxBloomLevels && std::min(larger->Size().x, larger->Size().y) > LeastBloomSide);
+
+    for (size_t level = levels - 1; level > 0; --level) {
+        FullScreenPass(programs, "Post/BloomUp")
+            .Input("_Source", _bloom[level])
+            .Set("_Scatter", Vec4(std::lerp(0.05f, 0.95f, settings.Scatter)))
+            .Blend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha)
+            .DrawTo(_bloom[level - 1]);
+    }
+    return _bloom[0];
+}
+
+void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& output) {
+    const bool blooms = effects.Bloom.Intensity > 0;
+    const bool adjusts = effects.Adjustments != ColorAdjustments() || effects.Balance != WhiteBalance();
+    const uint16_t keywords = (blooms ? GradeBloom : 0) | (adjusts ? GradeColors : 0) |
+                              (effects.Tone == ToneMapping::Neutral ? GradeToneMap : 0);
+    GpuTexture& glow = blooms ? Bloom(programs, effects.Bloom, color) : color;
+
+    const ColorAdjustments& adjustments = effects.Adjustments;
+    const Vec3 balance = ConeResponse(WhitePoint({})) / ConeResponse(WhitePoint(effects.Balance));
+    const float gamma = 1 / std::max(1 + effects.GammaOffset, 0.01f);
+    FullScreenPass(programs, "Post/Grade", keywords)
+        .Input("_Source", color)
+        .Input("_Bloom", glow)
+        .Set("_Gain", Vec4(balance * std::exp2(adjustments.Exposure), effects.Bloom.Intensity))
+        .Set("_Curve", Vec4(1 + adjustments.Contrast / 100, 1 + adjustments.Saturation / 100, gamma, 0))
+        .DrawTo(output);
+}
+
+void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& output) {
+    FullScreenPass(programs, "Post/SmaaEdges").Input("_Source", color).DrawTo(Sized(_edges, color.Size()));
+    FullScreenPass(programs, "Post/SmaaWeights").Input("_Edges", _edges).DrawTo(Sized(_weights, color.Size()));
+    FullScreenPass(programs, "Post/SmaaBlend").Input("_Source", color).Input("_Weights", _weights).DrawTo(output);
+}
+
+void PostChain::Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output) {
+    if (upscaler == Upscaler::EdgeAdaptive) {
+        FullScreenPass(programs, "Post/EdgeUpscale").Input("_Source", color).DrawTo(Sized(_enlarged, output.Size()));
+        FullScreenPass(programs, "Post/Sharpen").Input("_Source", _enlarged).DrawTo(output);
+        return;
+    }
+    const TextureFilter filter = upscaler == Upscaler::Point ? TextureFilter::Point : TextureFilter::Bilinear;
+    FullScreenPass(programs, "Post/Copy").Input("_Source", color, filter).DrawTo(output);
+}
+
+}  // namespace zq

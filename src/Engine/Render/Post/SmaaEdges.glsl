@@ -1,0 +1,38 @@
+// SMAA (Jimenez and others, 2012), step 1. Red marks an edge to the pixel on the left, green one to the pixel below.
+
+#pragma shader Post/SmaaEdges
+
+#include "Engine/Render/Post/FullScreen.glsl"
+
+#ifdef FRAGMENT
+
+uniform sampler2D _Source;
+
+const float Threshold = 0.1;
+// An edge is dropped next to one that is this many times stronger, since the eye sees only that.
+const float LocalContrast = 2.0;
+
+vec3 At(int x, int y) {
+    return Fetch(_Source, ivec2(gl_FragCoord.xy) + ivec2(x, y)).rgb;
+}
+
+float Contrast(vec3 a, vec3 b) {
+    return MaxChannel(abs(a - b));
+}
+
+void main() {
+    vec3 center = At(0, 0);
+    vec3 left = At(-1, 0);
+    vec3 below = At(0, -1);
+    vec2 contrast = vec2(Contrast(center, left), Contrast(center, below));
+    vec2 edges = step(Threshold, contrast);
+    if (edges != vec2(0.0)) {
+        vec2 around = max(vec2(Contrast(center, At(1, 0)), Contrast(center, At(0, 1))),
+                          vec2(Contrast(left, At(-2, 0)), Contrast(below, At(0, -2))));
+        around = max(around, contrast);
+        edges *= step(max(around.x, around.y), LocalContrast * contrast);
+    }
+    outColor = vec4(edges, 0.0, 0.0);
+}
+
+#endif

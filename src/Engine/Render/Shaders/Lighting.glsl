@@ -1,0 +1,58 @@
+// Ambient, directional and point lights, and the reflection probe.
+
+#include "Engine/Render/Shaders/Shadow.glsl"
+
+vec3 AmbientLight(vec3 normal) {
+    return mix(uAmbientEquator.rgb, normal.y > 0.0 ? uAmbientSky.rgb : uAmbientGround.rgb, abs(normal.y));
+}
+
+#ifdef FRAGMENT
+
+uniform vec4 uPointLights[16];  // for each: position and 1 / range squared, then radiance
+uniform samplerCube uReflection;
+
+struct Light {
+    vec3 direction;  // towards the light
+    vec3 radiance;
+};
+
+int PointLightCount() {
+    return uObjectFlags.x;
+}
+
+// Falls off with the square of the distance, and smoothly to nothing at its range.
+Light PointLight(int index, vec3 position) {
+    vec3 toLight = uPointLights[2 * index].xyz - position;
+    float squared = max(dot(toLight, toLight), 1e-6);
+    float reach = squared * uPointLights[2 * index].w;
+    float window = clamp(1.0 - reach * reach, 0.0, 1.0);
+    return Light(toLight * inversesqrt(squared), uPointLights[2 * index + 1].rgb * window * window / max(squared, 0.04));
+}
+
+// What the fill light and the point lights add to a matt surface.
+vec3 ExtraDiffuseLight(vec3 position, vec3 normal) {
+    vec3 sum = uFillColor.rgb * max(dot(normal, uFillDirection.xyz), 0.0);
+    for (int i = 0; i < PointLightCount(); ++i) {
+        Light light = PointLight(i, position);
+        sum += light.radiance * max(dot(normal, light.direction), 0.0);
+    }
+    return sum;
+}
+
+// All the light on a matt surface.
+vec3 DiffuseLight(vec3 position, vec3 normal) {
+    float sun = max(dot(normal, uSunDirection.xyz), 0.0) * SunShadow(position, normal);
+    return AmbientLight(normal) + uSunColor.rgb * sun + ExtraDiffuseLight(position, normal);
+}
+
+bool HasReflectionProbe() {
+    return uSceneInputs.z > 0.5;
+}
+
+// The surroundings in a direction: the probe's picture, or the ambient light without one.
+vec3 Reflection(vec3 direction, float roughness) {
+    return HasReflectionProbe() ? textureLod(uReflection, direction, roughness * uSceneInputs.w).rgb
+                                : AmbientLight(direction);
+}
+
+#endif

@@ -1,0 +1,48 @@
+// The sun's shadows.
+
+#include "Engine/Render/Shaders/Frame.glsl"
+
+#ifdef FRAGMENT
+
+uniform sampler2DShadow uShadowMap;
+uniform ivec2 uObjectFlags;  // the number of point lights; 1 when the object receives shadows
+
+// A tent three texels wide, from four filtered comparisons.
+float SoftShadowAt(vec3 coord) {
+    vec2 size = vec2(textureSize(uShadowMap, 0));
+    vec2 texel = coord.xy * size;
+    vec2 base = floor(texel + 0.5);
+    vec2 part = texel + 0.5 - base;
+    vec2 lowWeight = 3.0 - 2.0 * part;
+    vec2 highWeight = 1.0 + 2.0 * part;
+    vec2 low = (base - 1.5 + (2.0 - part) / lowWeight) / size;
+    vec2 high = (base + 0.5 + part / highWeight) / size;
+    return (lowWeight.x * lowWeight.y * textureLod(uShadowMap, vec3(low.x, low.y, coord.z), 0.0) +
+            highWeight.x * lowWeight.y * textureLod(uShadowMap, vec3(high.x, low.y, coord.z), 0.0) +
+            lowWeight.x * highWeight.y * textureLod(uShadowMap, vec3(low.x, high.y, coord.z), 0.0) +
+            highWeight.x * highWeight.y * textureLod(uShadowMap, vec3(high.x, high.y, coord.z), 0.0)) / 16.0;
+}
+
+// 1 in the sun and 0 in full shadow, before the light's shadow strength.
+float SunVisibility(vec3 position, vec3 normal) {
+    int cascade = -1;
+    for (int i = int(uShadow.z) * uObjectFlags.y - 1; i >= 0; --i) {
+        vec3 offset = position - uCascadeSpheres[i].xyz;
+        if (dot(offset, offset) < uCascadeSpheres[i].w) cascade = i;
+    }
+    float visibility = 1.0;
+    if (cascade >= 0) {
+        // Lifting the point by the filter's reach keeps a surface from shading itself.
+        vec3 lifted = position + normal * (1.5 * uCascadeTexels[cascade]);
+        float fade = smoothstep(0.8, 1.0, distance(position, uCameraPosition.xyz) / uShadow.y);
+        visibility = mix(SoftShadowAt((uWorldToShadow[cascade] * vec4(lifted, 1.0)).xyz), 1.0, fade);
+    }
+    return visibility;
+}
+
+// The share of the sun's light that reaches a point.
+float SunShadow(vec3 position, vec3 normal) {
+    return mix(1.0, SunVisibility(position, normal), uShadow.x);
+}
+
+#endif
