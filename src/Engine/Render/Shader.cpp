@@ -89,7 +89,7 @@ void Shader::Read(std::string_view text, std::vector<std::string_view>& included
     fmt::format_to(std::back_inserter(_body), "#line 1 {}\n", file);
     for (const std::string_view line : SplitLines(text)) {
         ++lineNumber;
-        const auto words = Split(line.substr(0, line.find("//")), " \t\"", EmptyParts::Drop);
+        const auto words = Split(line.substr(0, line.find("//")), " \t\"", EmptyParts::Skip);
         if (words.size() == 2 && words[0] == "#include") {
             const auto found = EmbeddedFiles().find(words[1]);
             if (found == EmbeddedFiles().end()) throw std::runtime_error(fmt::format("no include {}", words[1]));

@@ -15,7 +15,8 @@ constexpr std::pair<std::string_view, int> SceneSamplers[] = {
     {"uSceneColor", TextureUnit::SceneColor},
     {"uReflection", TextureUnit::Reflection},
 };
-constexpr std::pair<const char*, UniformBlock> Blocks[] = {{"Frame", UniformBlock::Frame}, {"Skin", UniformBlock::Skin}};
+constexpr std::pair<const char*, UniformBlock> Blocks[] = {{"Frame", UniformBlock::Frame},
+                                                           {"Skin", UniformBlock::Skin}};
 
 const Property* Resolve(const PropertySources& sources, PropertyId id) {
     for (const PropertyBlock* source : sources) {

@@ -42,7 +42,8 @@ void LightSet::Gather(Scene& scene, const SceneLighting& lighting, const Frustum
     for (const Light* light : lights) {
         if (light->Type != LightType::Point || !(light->Range > 0 && light->Intensity > 0)) continue;
         const Vec3 position = light->GetNode().Position();
-        if (view.Intersects({position, Vec3(light->Range)})) _points.push_back({position, light->Range, light->Radiance()});
+        if (view.Intersects({position, Vec3(light->Range)}))
+            _points.push_back({position, light->Range, light->Radiance()});
     }
 }
 

@@ -95,10 +95,10 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
         if (held.Variant.Skinned) BindBones(object.FirstBone);
 
         const GpuMesh& mesh = object.Shape->Gpu();
-        _stats.Triangles += int64_t(
-            held.Variant.Instanced
-                ? mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount)
-                : mesh.Draw(item.Submesh));
+        _stats.Triangles +=
+            int64_t(held.Variant.Instanced
+                        ? mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount)
+                        : mesh.Draw(item.Submesh));
         ++_stats.DrawCalls;
     }
 }
@@ -136,7 +136,8 @@ bool MeshDrawer::DrawSample(const Material& material, ShaderVariant variant) {
     program->Use();
     program->SetProperties({&material, &_graphics.Globals}, _graphics.Settings);
     program->SetObject({});
-    GlContext::Current()->Apply(variant.ShadowPass ? ShadowState(material.State(), ShadowCasting::On) : material.State());
+    GlContext::Current()->Apply(variant.ShadowPass ? ShadowState(material.State(), ShadowCasting::On)
+                                                   : material.State());
     UploadBones({&IdentityMatrix, 1});
     BindBones(0);
     if (variant.Instanced) {

@@ -30,7 +30,8 @@ Sphere AroundSlice(const CameraSettings& camera, const CameraView& view, float n
     const float spread = glm::length(Vec2(1 / view.Projection[0].x, 1 / view.Projection[1].y));
     const float middle = (near + far) / 2;
     const float ahead = camera.Orthographic ? middle : std::min(far, middle * (1 + spread * spread));
-    return {view.Position + view.Forward() * ahead, std::hypot(far - ahead, camera.Orthographic ? spread : far * spread)};
+    return {view.Position + view.Forward() * ahead,
+            std::hypot(far - ahead, camera.Orthographic ? spread : far * spread)};
 }
 
 /// Moves in whole texels, so that moving the camera does not make shadow edges crawl either.

@@ -25,7 +25,9 @@ float Halton(uint32_t index, uint32_t base) {
 
 /// In doubles: with floats a still camera far from the origin would seem to tremble.
 Mat4 Reprojection(const CameraView& now, const CameraView& before) {
-    const auto toClip = [](const CameraView& view) { return glm::dmat4(view.Projection) * glm::dmat4(view.WorldToView); };
+    const auto toClip = [](const CameraView& view) {
+        return glm::dmat4(view.Projection) * glm::dmat4(view.WorldToView);
+    };
     return Mat4(toClip(before) * glm::inverse(toClip(now)));
 }
 
@@ -92,12 +94,13 @@ void PostChain::RunToLinear(ProgramCache& programs, const PostRequest& request, 
     FullScreenPass(programs, "Post/Copy", CopyDecodeSrgb).Input("_Source", _encoded).DrawTo(output);
 }
 
-GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color,
-                               GpuTexture& depth, Vec2i size) {
+GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
+                               Vec2i size) {
     // Eight bits would round away the small share that each frame adds.
     const bool precise = GlContext::Current()->DrawsToHalfFloats;
     for (GpuTexture& history : _history) {
-        if (history.Ensure({size, precise ? TextureFormat::RgbaHalf : TextureFormat::Rgba8, true})) _historyView.reset();
+        if (history.Ensure({size, precise ? TextureFormat::RgbaHalf : TextureFormat::Rgba8, true}))
+            _historyView.reset();
     }
     GpuTexture& next = _history[_resolves % 2];
     FullScreenPass(programs, "Post/Temporal")

@@ -1,0 +1,112 @@
+#include <gmock/gmock.h>
+
+#include "Engine/Render/Primitives.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/LogCapture.h"
+#include "Support/TempDir.h"
+
+namespace zq {
+namespace {
+
+TEST(Shaders, EveryVariantOfEveryShaderCompiles) {
+    OffscreenEngine engine;
+    const ConsoleCapture log;
+    ASSERT_TRUE(Shader::Find(BuiltinShader::Lit));
+    for (const Shader& shader : Shader::All()) {
+        const auto declared = shader.Keywords();
+        for (uint32_t bits = 0; bits < 1u << declared.size(); ++bits) {
+            KeywordSet keywords;
+            for (size_t i = 0; i < declared.size(); ++i) {
+                keywords.Set(declared[i], bits >> i & 1);
+            }
+            EXPECT_TRUE(engine.GetGraphics().WarmUp(shader, keywords)) << shader.Name() << " " << bits;
+            EXPECT_TRUE(engine.GetGraphics().WarmUp(shader, keywords, true)) << shader.Name() << " " << bits;
+        }
+    }
+    EXPECT_EQ(log.Text(), "");
+}
+
+TEST(Shaders, PragmasDeclareWhatAMaterialStartsWith) {
+    const Shader shader(R"(
+        #pragma shader Test/Declared
+        #pragma queue 2950
+        #pragma keywords FIRST SECOND
+        #pragma property vector _Scroll 1 2  // the rest is zero
+        #pragma property texture _Map grey
+        #pragma property float _Cull 0
+    )");
+    const MaterialPtr material = Material::Create(shader);
+    material->Keywords.Set("SECOND");
+    material->Keywords.Set("UNDECLARED");
+
+    EXPECT_EQ(material->Name, "Test/Declared");
+    EXPECT_EQ(material->Queue, 2950);
+    EXPECT_EQ(material->GetVector("_Scroll"), Vec4(1, 2, 0, 0));
+    EXPECT_TRUE(material->Has("_Map"));
+    EXPECT_EQ(shader.DefaultTexture("_Map"), Texture::Grey());
+    EXPECT_EQ(material->State().Cull, CullMode::Off);
+    EXPECT_EQ(shader.KeywordBits(material->Keywords), 2);
+
+    for (const char* bad : {"#pragma queue soon", "#pragma property matrix _M", "#pragma property texture _T pink",
+                            "#pragma property float _F x", "#include \"Nowhere.glsl\"", "#pragma unknown"}) {
+        EXPECT_THROW(Shader{bad}, std::runtime_error) << bad;
+    }
+}
+
+TEST(Shaders, OneThatDoesNotCompileIsReportedOnceAndTheRestIsDrawn) {
+    const Shader broken("#pragma shader Test/Broken\nvoid main() { nonsense; }");
+    OffscreenEngine engine;
+    const ConsoleCapture log;
+    engine.AddCamera();
+    engine.AddMesh(Primitives::Quad(), Material::Create(broken), {.Position = {0, 0, -1}});
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White));
+    engine.Frames(2);
+
+    EXPECT_EQ(engine.Shot().At(64, 64), (Color32{255, 255, 255}));
+    EXPECT_FALSE(engine.GetGraphics().Supports(broken));
+    EXPECT_EQ(log.Count("shader Test/Broken"), 1) << log.Text();
+}
+
+/// Draws a red square with a fresh device, and answers how many programs that took compiling.
+int CompilesForFirstFrame(const Path& cache) {
+    OffscreenEngine engine({32, 32}, cache);
+    engine.AddCamera();
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({1, 0, 0}));
+    EXPECT_EQ(engine.Shot().At(16, 16), (Color32{255, 0, 0}));
+    return engine.GetGraphics().Stats().ProgramsCompiled;
+}
+
+TEST(Shaders, ProgramsComeFromDiskOnTheNextRunUnlessDamaged) {
+    const TempDir cache;
+    const int compiled = CompilesForFirstFrame(cache.Root());
+    EXPECT_GT(compiled, 0);
+    if (std::filesystem::is_empty(cache.Root())) GTEST_SKIP() << "this driver gives no program binaries";
+    EXPECT_EQ(CompilesForFirstFrame(cache.Root()), 0);
+
+    for (const auto& file : std::filesystem::directory_iterator(cache.Root())) {
+        Bytes bytes = Files::ReadBytes(file.path());
+        bytes[bytes.size() / 2] ^= 0xFF;
+        Files::Write(file.path(), bytes);
+    }
+    EXPECT_EQ(CompilesForFirstFrame(cache.Root()), compiled);
+}
+
+TEST(Shaders, AWarmedMaterialNeedsNoCompilingWhenItAppears) {
+    OffscreenEngine engine;
+    engine.AddCamera();
+    engine.AddSun()->CastsShadows = true;
+    const Image empty = engine.Shot();
+
+    const MaterialPtr material = LitMaterial(Color::White);
+    material->MakeCutout();
+    EXPECT_TRUE(engine.GetGraphics().WarmUp(*material));
+    EXPECT_EQ(engine.GetGraphics().CaptureScreen().Pixels, empty.Pixels);
+
+    engine.AddMesh(Primitives::Cube(), material);
+    engine.Step();
+    EXPECT_GE(engine.GetGraphics().Stats().DrawCalls, 2);
+    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+}
+
+}  // namespace
+}  // namespace zq
