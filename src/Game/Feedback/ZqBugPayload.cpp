@@ -14,6 +14,7 @@ using namespace ZqBugReport;
 
 /// The share of the body that is kept for the fields and the part headers.
 constexpr size_t FormReserve = 64 << 10;
+constexpr size_t LogReserve = 64;
 constexpr size_t FileNameMax = 60;
 constexpr size_t BoundaryBytes = 16;
 
@@ -45,6 +46,15 @@ private:
 };
 
 }  // namespace
+
+ZqBugFile ZqBugFile::OfLog(std::string_view autoBlock, const Path& log, const ZqLogMask::Texts& words,
+                           const ZqLogMask::Texts& secrets) {
+    std::string text = Format("{0}--- Player.log (last {1} lines, personal data masked) ---\n", autoBlock, LogLines);
+    const size_t room = MaxLogBytes - std::min(MaxLogBytes, LogReserve + text.size());
+    const auto tail = ZqLogMask::Tail(log, LogLines, room, words, secrets);
+    text += tail ? tail->Text : "(Player.log not readable)\n";
+    return {std::string(LogPart), "Player.log", "text/plain", ToBytes(AsBytes(text))};
+}
 
 std::vector<const ZqBugFile*> ZqBugPayload::Sent() const {
     std::vector<const ZqBugFile*> sent;

@@ -7,6 +7,7 @@
 
 #include "Base/Bytes.h"
 #include "Game/Feedback/ZqBugLink.h"
+#include "Game/Feedback/ZqLogMask.h"
 
 namespace zq {
 
@@ -22,6 +23,10 @@ struct ZqBugFile {
     bool Include = true;  ///< The player can untick it.
 
     size_t Size() const { return Data.size(); }
+
+    /// The log attachment: the automatic block, then as much of the log's masked end as the limit allows.
+    static ZqBugFile OfLog(std::string_view autoBlock, const Path& log, const ZqLogMask::Texts& words,
+                           const ZqLogMask::Texts& secrets);
 };
 
 /// One report, and the request that carries it to the feedback portal.

@@ -1,6 +1,5 @@
 #include "Game/Navigation/WallGrid.h"
 
-#include <algorithm>
 #include <numeric>
 
 #include <glm/common.hpp>
@@ -8,11 +7,12 @@
 namespace zq {
 namespace {
 
-// The largest map needs a quarter of these.
-constexpr double MaxCells = 4 << 20;
-constexpr int64_t MaxEntries = 8 << 20;
-
 constexpr double WallMargin = 1;
+
+/// How many cells, and how many entries in them, a grid may have: ample for a real map, and in proportion to its file.
+int64_t Allowance(std::span<const WallGrid::Extent> walls) {
+    return 65536 + 128 * std::ssize(walls);
+}
 
 WallGrid::Extent BoundsOf(std::span<const WallGrid::Extent> walls) {
     WallGrid::Extent bounds = walls.front();
@@ -60,7 +60,7 @@ WallGrid::CellRange WallGrid::CellsNear(const Extent& wall) const {
 bool WallGrid::TryLayOut(const Extent& bounds, std::span<const Extent> walls) {
     _origin = _cell * glm::floor(bounds.Min / _cell) - _cell;
     const glm::dvec2 size = glm::floor((bounds.Max - _origin) / _cell) + 3.0;
-    if (size.x * size.y > MaxCells) return false;
+    if (size.x * size.y > static_cast<double>(Allowance(walls))) return false;
 
     _size = size;
     int64_t entries = 0;
@@ -68,8 +68,7 @@ bool WallGrid::TryLayOut(const Extent& bounds, std::span<const Extent> walls) {
         const CellRange range = CellsNear(wall);
         entries += int64_t{range.Last.x - range.First.x + 1} * (range.Last.y - range.First.y + 1);
     }
-    // However large the cells are, a wall can lie on the corner of four.
-    return entries <= std::max<int64_t>(MaxEntries, 4 * std::ssize(walls));
+    return entries <= Allowance(walls);
 }
 
 void WallGrid::Fill(std::span<const Extent> walls) {

@@ -1,7 +1,6 @@
 #include "Net/Relay/ZqRelay.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 
 #include "Base/Format.h"
@@ -80,11 +79,7 @@ bool ZqRelay::Configure(std::string_view url, std::string_view ticket) {
 }
 
 bool ZqRelay::TakeFromEnvironment(std::string_view url) {
-    const std::string name(TicketEnv);
-    const std::string ticket = Launch::Current().Variable(name).value_or("");
-    Launch::Current().Environment.erase(name);
-    unsetenv(name.c_str());
-    return Configure(url, ticket);
+    return Configure(url, Launch::Current().TakeVariable(std::string(TicketEnv)).value_or(""));
 }
 
 void ZqRelay::Disable() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Base/Json.h"
+#include "Game/Services/ZqFeatures.h"
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
@@ -27,11 +28,13 @@ public:
     explicit GameData(std::vector<std::string> arguments = {}, Launch::Variables environment = {})
         : ScopedPlatform(std::move(arguments), std::move(environment)) {
         Forget();
+        ZqFeatures::ResetForTests();
     }
 
     ~GameData() {
         ZqLang::Set("en");
         Forget();
+        ZqFeatures::ResetForTests();
     }
 
     /// Writes a file of the data folder. Every table is then read anew, so records looked up earlier are gone.

@@ -1,0 +1,118 @@
+#include <set>
+
+#include <gmock/gmock.h>
+
+#include "Game/Keys/ZqEscStack.h"
+#include "Game/Keys/ZqKeyRules.h"
+#include "Support/TempDir.h"
+
+namespace zq {
+namespace {
+
+constexpr int32_t Space = 32;
+constexpr bool Typing = true;
+constexpr bool Playing = false;
+
+struct Keyboard : IZqKeys {
+    std::set<int32_t> Holding;
+    std::set<int32_t> Fresh;
+    int64_t AltLastMs = INT64_MIN;
+
+    bool Held(int32_t vk) const override { return Holding.contains(vk); }
+    bool Down(int32_t vk) const override { return Fresh.contains(vk); }
+
+    void Press(int32_t vk) {
+        Holding.insert(vk);
+        Fresh.insert(vk);
+    }
+
+    bool Fires(const ZqKeyMap& map, ZqAction action, bool chatFocus = Playing, int64_t nowMs = 0) {
+        return ZqKeyRules::Pressed(map, action, chatFocus, *this, AltLastMs, nowMs);
+    }
+};
+
+TEST(KeyMap, ReadsABindingFromEachKindOfLine) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {" attack = i \r", "I"},
+        {"ATTACK=ctrl + f12", "CTRL+F12"},
+        {"ATTACK=FOO+SPACE", "SPACE"},
+        {"ATTACK=CTRL+FOO", "-"},
+        {"ATTACK=NUM(+)", "-"},
+        {"ATTACK=ALT+NUM(+)", "ALT+NUM(+)"},
+        {"ATTACK==", "="},
+        {";ATTACK=A", "-"},
+        {"[ATTACK=A]\nATTACK\n=A", "-"},
+        {"ATTACK=A\nATTACK=B", "B"},
+        {"ATTACK=A\nATTACK=", "-"},
+    };
+    for (const auto& [text, binding] : cases) {
+        EXPECT_EQ(ZqKeyMap::Parse(text).Item(ZqAction::Attack).ToString(), binding) << text;
+    }
+    EXPECT_EQ(ZqKeyMap::KeyName(91), "VK5B");
+    EXPECT_EQ(ZqKeyMap::KeyNameCount(), 86);
+    EXPECT_EQ(ZqKeyMap::ActionName(ZqAction::Slot10), "SLOT_10");
+}
+
+TEST(KeyMap, RebindsWhenItsFileIsEdited) {
+    const TempDir folder;
+    Keyboard keys;
+    keys.Press('B');
+    folder.Write("keymap.DAT", "INVENTORY=I");
+    EXPECT_FALSE(keys.Fires(ZqKeyMap::Load(folder.Root(), 0), ZqAction::Inventory));
+    folder.Write("keymap.DAT", "INVENTORY=B");
+    EXPECT_TRUE(keys.Fires(ZqKeyMap::Load(folder.Root(), 0), ZqAction::Inventory));
+    EXPECT_EQ(ZqKeyMap::Load(folder.Root(), 1).Item(ZqAction::Inventory), ZqKeyBinding::None);
+}
+
+TEST(KeyRules, ImplyCtrlOutsideTheChatUnlessTheBareKeyIsTaken) {
+    const ZqKeyMap map = ZqKeyMap::Parse("ATTACK=SPACE\nITEM_LOOTING=CTRL+SPACE\nMINIMAP=CTRL+M");
+    Keyboard keys;
+    keys.Press(Space);
+    keys.Press('M');
+    EXPECT_TRUE(keys.Fires(map, ZqAction::Attack));
+    EXPECT_FALSE(keys.Fires(map, ZqAction::ItemLooting));
+    EXPECT_FALSE(ZqKeyRules::HeldForRepeat(map, ZqAction::ItemLooting, Playing, keys));
+    EXPECT_TRUE(keys.Fires(map, ZqAction::Minimap));
+    EXPECT_FALSE(keys.Fires(map, ZqAction::Minimap, Typing));
+
+    keys.Press(VkCtrl);
+    EXPECT_TRUE(keys.Fires(map, ZqAction::ItemLooting));
+    EXPECT_TRUE(keys.Fires(map, ZqAction::Minimap, Typing));
+    keys.Fresh.clear();
+    EXPECT_FALSE(keys.Fires(map, ZqAction::ItemLooting));
+    EXPECT_TRUE(ZqKeyRules::HeldForRepeat(map, ZqAction::ItemLooting, Playing, keys));
+}
+
+TEST(KeyRules, RepeatHeldAltBindingsOnOneClock) {
+    const ZqKeyMap map = ZqKeyMap::Parse("HIDE_UI=ALT+K\nQUIT=ALT+Q");
+    Keyboard keys;
+    keys.Holding = {VkAlt, 'K', 'Q'};
+    EXPECT_TRUE(keys.Fires(map, ZqAction::HideUi, Playing, 0));
+    EXPECT_FALSE(keys.Fires(map, ZqAction::Quit, Playing, 500));
+    EXPECT_TRUE(keys.Fires(map, ZqAction::HideUi, Playing, 501));
+    EXPECT_FALSE(ZqKeyRules::HeldForRepeat(map, ZqAction::HideUi, Playing, keys));
+    EXPECT_TRUE(ZqKeyRules::ChainGate(false, false, false, true, Typing));
+    EXPECT_FALSE(ZqKeyRules::ChainGate(true, false, false, false, Typing));
+}
+
+TEST(EscStack, ClosesTheNewestThingThatIsStillThere) {
+    using Kind = ZqEscStack::Kind;
+    ZqEscStack stack;
+    for (const int32_t window : {7, 19, 7, 8, 40}) {
+        stack.Push(Kind::Window, window);
+    }
+    std::vector<int32_t> offered;
+    EXPECT_TRUE(stack.Escape([&](Kind, int32_t id) { return offered.emplace_back(id) != 40; }));
+    EXPECT_THAT(offered, testing::ElementsAre(40, 7));
+
+    stack.Push(Kind::Held, 8);
+    stack.Push(Kind::Window, 5);
+    EXPECT_EQ(stack.Count(), 3);
+    std::vector<int32_t> closed;
+    stack.CloseAll([&](int32_t id) { closed.push_back(id); });
+    EXPECT_THAT(closed, testing::ElementsAre(5, 19));
+    EXPECT_FALSE(stack.Escape([](Kind, int32_t) { return true; }));
+}
+
+}  // namespace
+}  // namespace zq
