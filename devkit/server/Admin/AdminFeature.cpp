@@ -10,7 +10,7 @@ namespace {
 using Args = AdminArguments;
 
 std::string Fixed(float value) {
-    return Format("{0:.1f}", value);
+    return Format("{0:0.0}", value);
 }
 
 }  // namespace
