@@ -116,3 +116,37 @@ TEST(ServerWorld, SpeedCheckAnsweredByTheRealConnectionPasses) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerWorld, MonstersInSightAppearWanderAndDie) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const BaseInfo& base = ada.Session.Base;
+    const std::string reply = server.Server->Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 20, base.Y, base.Z));
+    ASSERT_TRUE(reply.starts_with("#")) << reply;
+    const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+
+    const auto heard = [&](ZqOp op, size_t at, uint8_t code) {
+        return std::ranges::any_of(ada.Packets, [&](const auto& packet) {
+            if (packet.first != op || packet.second.size() <= at + 4) return false;
+            ByteReader in(packet.second);
+            in.Skip(at);
+            return in.U32() == serial && (code == 0xFF || packet.second[at + 4] == code);
+        });
+    };
+    ada.PumpUntil([&] { return heard({3, 16}, 4, 0xFF); }, "the monster");
+    EXPECT_NE(server.Server->Command(Format("/monster area {0} {1:0} {2:0} 400", base.MapIndex, base.X, base.Z))
+                  .find(Format("#{0} Bristle Hog", serial)),
+              std::string::npos);
+
+    server.Server->Command(Format("/monster kill {0}", serial));
+    ada.PumpUntil([&] { return heard({3, 24}, 2, 1); }, "the monster's death");
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,5 +1,6 @@
 #include "server/Admin/AdminFeature.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "server/Core/ServerFeatures.h"
@@ -18,6 +19,41 @@ std::string Fixed(float value) {
 AdminFeature::AdminFeature(ServerContext& context, ServerFeatures& features) : _context(context), _features(features) {
     AddWorldCommands();
     AddToolCommands();
+    AddMonsterCommands();
+}
+
+void AdminFeature::AddMonsterCommands() {
+    AdminCommands& commands = _features.Commands;
+    commands.Add("/monster spawn", "CODE MAP X Y Z", [this](auto words) {
+        const MonsterKind* kind = _context.Content.Monster(Args::Word(words, 0));
+        if (!kind) throw std::invalid_argument("no monster " + words[0]);
+        const Monster& monster = _features.Monsters.Spawn(
+            *kind, Args::Int(words, 1), {Args::Float(words, 2), Args::Float(words, 3), Args::Float(words, 4)}, 0);
+        return Format("#{0} {1}", monster.Serial, kind->Name);
+    });
+    commands.Add("/monster crowd", "MAP COUNT", [this](auto words) {
+        _features.Monsters.SpawnCrowd(Args::Int(words, 0), std::clamp(Args::Int(words, 1), 0, 5000));
+        return Format("{0} monsters", _features.Monsters.Count());
+    });
+    commands.Add("/monster area", "MAP X Z RANGE", [this](auto words) {
+        const int map = Args::Int(words, 0);
+        const Point3 at{Args::Float(words, 1), 0, Args::Float(words, 2)};
+        const float range = Args::Float(words, 3);
+        std::string reply;
+        for (const auto& monster : _features.Monsters.All()) {
+            const float distance = std::hypot(monster->Pos[0] - at[0], monster->Pos[2] - at[2]);
+            if (monster->Alive && monster->Map == map && distance <= range) {
+                reply += Format("#{0} {1}\n", monster->Serial, monster->Kind->Name);
+            }
+        }
+        return reply;
+    });
+    commands.Add("/monster kill", "ID", [this](auto words) {
+        Monster* monster = _features.Monsters.Find(static_cast<uint32_t>(Args::Int(words, 0)));
+        if (!monster) throw std::invalid_argument("no such monster");
+        _features.Monsters.Kill(*monster);
+        return std::string("killed");
+    });
 }
 
 ZoneClient& AdminFeature::ByIndex(AdminCommands::Words words, size_t at) {

@@ -17,6 +17,7 @@ public:
 private:
     void AddWorldCommands();
     void AddToolCommands();
+    void AddMonsterCommands();
     std::string GmAs(AdminCommands::Words words);
     /// A player in the world by the index that the client knows as its zone index.
     ZoneClient& ByIndex(AdminCommands::Words words, size_t at);

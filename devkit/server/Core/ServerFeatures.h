@@ -3,6 +3,7 @@
 #include "server/Admin/AdminCommands.h"
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
+#include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
 #include "server/World/SpeedCheckFeature.h"
@@ -22,6 +23,7 @@ struct ServerFeatures {
     LoginFeature Login;
     LobbyFeature Lobby;
     WorldPresence World;
+    MonsterHerds Monsters;
     EntryFeature Entry;
     MoveFeature Moves;
     SpeedCheckFeature SpeedCheck;

@@ -21,6 +21,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
     : Login(Linked(context, Clients, Commands)),
       Lobby(context),
       World(context),
+      Monsters(context),
       Entry(context, World),
       Moves(context, World),
       SpeedCheck(context),

@@ -76,6 +76,7 @@ ServerContent ServerContent::Load(const Path& gameFolder) {
     const Json monsters = ReadJsonFile(gameFolder, MonstersFile);
     for (const Json& monster : monsters["monsters"].Items()) {
         content.Monsters.push_back({.Code = monster.Str("code"),
+                                    .Name = monster.Str("name"),
                                     .Index = monster.Int("index"),
                                     .Level = monster.Int("level", 1),
                                     .WalkSpeed = monster.Float("walk", 1),

@@ -50,6 +50,7 @@ struct MapPlace {
 
 struct MonsterKind {
     std::string Code;
+    std::string Name;
     int Index = 0;
     int Level = 1;
     float WalkSpeed = 1;

@@ -84,6 +84,7 @@ bool WorldPresence::InRange(const ZoneClient& one, const ZoneClient& other) cons
 
 void WorldPresence::Enter(ZoneClient& client) {
     client.Seen.clear();
+    client.SeenMonsters.clear();
     client.Moving = false;
     Settle(client);
 }
@@ -97,6 +98,8 @@ void WorldPresence::Leave(ZoneClient& client, std::optional<uint8_t> mapOutType)
         }
     });
     client.Seen.clear();
+    // The client forgets every object when it loads a map, so each must be shown again.
+    client.SeenMonsters.clear();
     if (!mapOutType) client.Stage = ClientStage::Lobby;
 }
 

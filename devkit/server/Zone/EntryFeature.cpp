@@ -25,6 +25,8 @@ constexpr ZqOp MacroAnswer{3, 50};
 constexpr ZqOp RaceBossCryLoad{13, 104};
 constexpr ZqOp ForceRequest{3, 9};
 constexpr ZqOp CumRequest{3, 7};
+constexpr ZqOp StoreListOp{12, 9};
+constexpr size_t MaxStores = 100;
 
 template <class Visit>
 void ForEachIn(CharacterRecord& character, uint8_t storage, Visit visit) {
@@ -177,7 +179,20 @@ void EntryFeature::OnStartPosition(Peer& peer, ByteView body) {
     }
     client.Stage = ClientStage::InWorld;
     peer.Send(Op::new_pos_start_result_zocl, Bytes{0});
+    SendStores(client);
     _world.Enter(client);
+}
+
+void EntryFeature::SendStores(ZoneClient& client) {
+    const MapPlace* map = _context.Content.Map(client.Character->Map);
+    const size_t count = map ? std::min<size_t>(map->Npcs.size(), MaxStores) : 0;
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const NpcPlace& npc = map->Npcs[i];
+        out.U16(static_cast<uint16_t>(npc.Store)).F32(npc.At[0]).F32(npc.At[1]).F32(npc.At[2]);
+    }
+    client.Link.Send(StoreListOp, out.View());
 }
 
 void EntryFeature::OnExit(Peer& peer) {

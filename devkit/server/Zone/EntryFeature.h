@@ -22,6 +22,8 @@ private:
     void OnForces(Peer& peer);
     void OnStartPosition(Peer& peer, ByteView body);
     void OnExit(Peer& peer);
+    /// The merchants of the map that the client has just entered.
+    void SendStores(ZoneClient& client);
     /// Answers a download step with a fixed body.
     void AddStep(ZqOp request, size_t requestSize, ZqOp answer, Bytes body);
     ZoneClient& Downloading(Peer& peer);

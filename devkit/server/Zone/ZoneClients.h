@@ -38,6 +38,8 @@ struct ZoneClient {
     uint8_t MapInMode = 0;
     /// The avatars that this client has been shown, by avatar serial.
     std::set<uint32_t> Seen;
+    /// The monsters that it has been shown, by serial.
+    std::set<uint32_t> SeenMonsters;
     bool BaseSent = false;
     uint16_t NextSerial = 0;  ///< The serial that the next item to arrive gets, counted as the client counts.
 
