@@ -20,6 +20,26 @@ AdminFeature::AdminFeature(ServerContext& context, ServerFeatures& features) : _
     AddWorldCommands();
     AddToolCommands();
     AddMonsterCommands();
+    AddPlayerCommands();
+}
+
+void AdminFeature::AddPlayerCommands() {
+    AdminCommands& commands = _features.Commands;
+    commands.Add("/player kill", "INDEX", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.Hurt(client, client.Character->Hp);
+        return std::string("killed");
+    });
+    commands.Add("/player damage", "INDEX HP", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.Hurt(client, std::max(Args::Int(words, 1), 0));
+        return Format("hp {0}", client.Character->Hp);
+    });
+    commands.Add("/player exp", "INDEX AMOUNT", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.GiveExp(client, std::max(Args::Int(words, 1), 0));
+        return Format("level {0}", client.Character->Level);
+    });
 }
 
 void AdminFeature::AddMonsterCommands() {

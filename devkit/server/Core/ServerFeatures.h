@@ -3,6 +3,7 @@
 #include "server/Admin/AdminCommands.h"
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
+#include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
@@ -28,6 +29,7 @@ struct ServerFeatures {
     MoveFeature Moves;
     SpeedCheckFeature SpeedCheck;
     PortalFeature Portals;
+    CombatFeature Combat;
     AdminFeature Admin;
 };
 

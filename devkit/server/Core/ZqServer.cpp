@@ -26,6 +26,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Moves(context, World),
       SpeedCheck(context),
       Portals(context, World),
+      Combat(context, World, Monsters),
       Admin(context, *this) {}
 
 ZqServer::ZqServer(ServerOptions options, INetLog& log) : _stateFile(std::make_unique<StateFile>(options.State)) {
