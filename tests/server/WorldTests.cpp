@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Support/server/LocalServer.h"
 
@@ -194,6 +195,40 @@ TEST(ServerWorld, FightKillEarnDieAndRevive) {
     ada.PumpUntil([&] { return ada.Session.MapInMode == 2 && ada.Session.State == SessionState::InWorld; },
                   "the revival");
     EXPECT_EQ(ada.Session.Base.Hp, EntryFeature::MaxPoints(1));
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+std::vector<ChatLine> ChatHeard(const HeadlessClient& client) {
+    std::vector<ChatLine> lines;
+    for (const auto& [op, body] : client.Packets) {
+        if (const auto line = ZqChat::TryParse(op, body)) lines.push_back(*line);
+    }
+    return lines;
+}
+
+TEST_F(TwoPlayers, ChatReachesTheChannelsListeners) {
+    ada.Session.Send(*ZqChat::Build(ChatChannel::Circle, "hello there"));
+    bob.PumpUntil([&] { return !ChatHeard(bob).empty(); }, "Ada's line");
+    const ChatLine line = ChatHeard(bob).front();
+    EXPECT_EQ(line.Sender, "Ada");
+    EXPECT_EQ(line.SenderSerial, ada.Session.AvatarSerial);
+    EXPECT_EQ(line.Text, "hello there");
+    ada.PumpUntil([&] { return !ChatHeard(ada).empty(); }, "Ada's own line");
+
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "psst", "Ada"));
+    ada.PumpUntil([&] { return ChatHeard(ada).size() == 2; }, "the whisper");
+    EXPECT_EQ(ChatHeard(ada).back().Text, "psst");
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "anyone?", "Nobody"));
+    bob.PumpUntil([&] { return std::ranges::count(bob.Packets, ZqOp{2, 4}, &std::pair<ZqOp, Bytes>::first) == 1; },
+                  "the failed whisper");
+
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Chat.Lines; }), 3);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

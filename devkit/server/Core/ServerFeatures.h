@@ -3,6 +3,7 @@
 #include "server/Admin/AdminCommands.h"
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
+#include "server/People/ChatFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -30,6 +31,7 @@ struct ServerFeatures {
     SpeedCheckFeature SpeedCheck;
     PortalFeature Portals;
     CombatFeature Combat;
+    ChatFeature Chat;
     AdminFeature Admin;
 };
 

@@ -27,6 +27,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       SpeedCheck(context),
       Portals(context, World),
       Combat(context, World, Monsters),
+      Chat(context, World),
       Admin(context, *this) {}
 
 ZqServer::ZqServer(ServerOptions options, INetLog& log) : _stateFile(std::make_unique<StateFile>(options.State)) {
