@@ -6,6 +6,7 @@
 #include "content/Characters/Creatures/Creatures.h"
 #include "content/Characters/People/Players.h"
 #include "content/Characters/People/Townsfolk.h"
+#include "content/Data/DataTables.h"
 #include "content/Effects/EffectTable.h"
 #include "content/Maps/LobbyTracks.h"
 #include "content/Maps/Maps.h"
@@ -29,6 +30,7 @@ constexpr Step Steps[] = {
     {"battle units", GenerateBattleUnits},
     {"lobby tracks", GenerateLobbyTracks},
     {"effect table", GenerateEffectTable},
+    {"data tables", GenerateDataTables},
 };
 
 }  // namespace
