@@ -10,6 +10,7 @@
 #include "content/Effects/EffectTable.h"
 #include "content/Maps/LobbyTracks.h"
 #include "content/Maps/Maps.h"
+#include "content/Sounds/Sounds.h"
 
 namespace zq::content {
 namespace {
@@ -23,6 +24,7 @@ struct Step {
 constexpr Step Steps[] = {
     {"maps", GenerateMaps},
     {"player clips", GeneratePlayerClips},
+    {"sounds", GenerateSounds},
     {"players", GeneratePlayers},
     {"townsfolk", GenerateTownsfolk},
     {"monsters", GenerateMonsters},
