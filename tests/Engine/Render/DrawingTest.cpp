@@ -98,11 +98,12 @@ TEST(Drawing, ImmediateAndInstancedDrawsLastOneFrame) {
 
 TEST(Introspection, DescribesRenderersAndCountsWhatLives) {
     HeadlessEngine engine;
+    const MeshData square = Primitives::Quad()->Data();
     const size_t meshesBefore = Census::Take(engine.GetScene()).Count(Census::Kind::Mesh);
     const TexturePtr picture = Texture::FromImage("picture", Image(8, 8, {1, 2, 3}));
     const MaterialPtr material = UnlitMaterial(Color::White, picture);
     material->MakeTransparent();
-    const MeshPtr mesh = Mesh::Create("square", Primitives::Quad()->Data());
+    const MeshPtr mesh = Mesh::Create("square", square);
     const NodeHandle root = engine.GetScene().Create("root");
     const NodeHandle child = root->CreateChild("child");
     child->SetPosition({10, 0, 0});
