@@ -4,6 +4,7 @@
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/ItemFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -30,6 +31,7 @@ struct ServerFeatures {
     MoveFeature Moves;
     SpeedCheckFeature SpeedCheck;
     PortalFeature Portals;
+    ItemFeature Items;
     CombatFeature Combat;
     ChatFeature Chat;
     AdminFeature Admin;

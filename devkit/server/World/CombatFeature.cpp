@@ -39,8 +39,8 @@ Bytes AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, Com
 
 }  // namespace
 
-CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters)
-    : _context(context), _clients(*context.Clients), _world(world), _monsters(monsters) {
+CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _world(world), _monsters(monsters), _items(items) {
     context.ZoneRouter.Exact(AttackGenRequest, AttackGenSize,
                              [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
     context.ZoneRouter.Exact(RevivalRequest, 0, [this](Peer& peer, ByteView) { OnRevival(peer); });
@@ -96,6 +96,7 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     monster->Foe = client.AvatarSerial;
     if (monster->Hp > 0) return;
     _monsters.Kill(*monster);
+    _items.DropLoot(*monster, client);
     GiveExp(client, 10.0 * monster->Kind->Level);
 }
 

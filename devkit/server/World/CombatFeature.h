@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/People/ItemFeature.h"
 #include "server/World/MonsterHerds.h"
 
 namespace zq {
@@ -18,7 +19,7 @@ public:
     static constexpr uint8_t TooFarCode = 1;
     static constexpr uint8_t NoTargetCode = 2;
 
-    CombatFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters);
+    CombatFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters, ItemFeature& items);
 
     /// The experience that takes a character from its level to the next.
     static double ExpToNext(int level);
@@ -42,6 +43,7 @@ private:
     ZoneClients& _clients;
     WorldPresence& _world;
     MonsterHerds& _monsters;
+    ItemFeature& _items;
     struct SwingPace {
         double Credit = SwingBurst;
         int64_t LastMs = 0;
