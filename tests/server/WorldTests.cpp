@@ -4,6 +4,7 @@
 
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Support/server/LocalServer.h"
 
@@ -229,6 +230,41 @@ TEST_F(TwoPlayers, ChatReachesTheChannelsListeners) {
                   "the failed whisper");
 
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Chat.Lines; }), 3);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(TwoPlayers, PlayersSeeEachOthersEquipment) {
+    const auto last = [](const HeadlessClient& client, ZqOp op) -> std::optional<Bytes> {
+        for (auto it = client.Packets.rbegin(); it != client.Packets.rend(); ++it) {
+            if (it->first == op) return it->second;
+        }
+        return std::nullopt;
+    };
+    bob.Session.Send(ZqGameFeed::BuildOtherShape(ada.Session.Base.ZoneIndex, 0));
+    bob.PumpUntil([&] { return last(bob, {3, 31}).has_value(); }, "Ada's looks");
+    const Bytes looks = *last(bob, {3, 31});
+    ASSERT_EQ(looks.size(), 61u);
+    ByteReader in(looks);
+    EXPECT_EQ(in.U16(), ada.Session.Base.ZoneIndex);
+    EXPECT_EQ(in.U32(), ada.Session.AvatarSerial);
+    in.Skip(2 + 3 + 3 * StarterKit::WeaponTable);
+    EXPECT_EQ(in.U16(), StarterKit::WeaponIndex);
+    EXPECT_EQ(ZqText::CStr(ByteView(looks).subspan(40, ZqText::NameField)), "Ada");
+
+    // Taking the weapon off shows on Bob's side as an empty weapon part.
+    ada.Session.Send(ZqStep3Feed::BuildUnequip(StorageCode::Worn, 0));
+    bob.PumpUntil([&] { return last(bob, {3, 34}).has_value(); }, "the change");
+    const Bytes changed = *last(bob, {3, 34});
+    ByteReader change(changed);
+    change.Skip(8);
+    EXPECT_EQ(change.U8(), StarterKit::WeaponTable);
+    EXPECT_EQ(change.U16(), LooksFeature::NoPiece);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -5,6 +5,7 @@
 #include "server/Login/LoginFeature.h"
 #include "server/People/ChatFeature.h"
 #include "server/People/ItemFeature.h"
+#include "server/People/LooksFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -31,6 +32,7 @@ struct ServerFeatures {
     MoveFeature Moves;
     SpeedCheckFeature SpeedCheck;
     PortalFeature Portals;
+    LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;
     ChatFeature Chat;

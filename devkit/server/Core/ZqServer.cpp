@@ -26,7 +26,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Moves(context, World),
       SpeedCheck(context),
       Portals(context, World),
-      Items(context),
+      Looks(context, World),
+      Items(context, Looks),
       Combat(context, World, Monsters, Items),
       Chat(context, World),
       Admin(context, *this) {}

@@ -46,7 +46,8 @@ bool Near(const Point3& a, const Point3& b, float reach) {
 
 }  // namespace
 
-ItemFeature::ItemFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+ItemFeature::ItemFeature(ServerContext& context, LooksFeature& looks)
+    : _context(context), _clients(*context.Clients), _looks(looks) {
     Router& router = context.ZoneRouter;
     router.Exact(TakeRequest, 4, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
     router.Exact(ThrowRequest, 4, [this](Peer& peer, ByteView body) { OnThrow(peer, body); });
@@ -220,6 +221,7 @@ void ItemFeature::OnEquip(Peer& peer, ByteView body) {
     item->Slot = item->Table;
     _context.Accounts.Dirty = true;
     peer.Send(EquipResult, Bytes{Ok});
+    _looks.PartChanged(client, item->Table);
 }
 
 void ItemFeature::OnUnequip(Peer& peer, ByteView body) {
@@ -232,10 +234,12 @@ void ItemFeature::OnUnequip(Peer& peer, ByteView body) {
         peer.Send(UnequipResult, Bytes{item ? NoRoom : NoItem});
         return;
     }
+    const auto part = static_cast<uint8_t>(item->Slot);
     item->Storage = StorageCode::Bag;
     item->Slot = *slot;
     _context.Accounts.Dirty = true;
     peer.Send(UnequipResult, Bytes{Ok});
+    _looks.PartChanged(client, part);
 }
 
 void ItemFeature::OnPotion(Peer& peer, ByteView body) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "server/People/LooksFeature.h"
 #include "server/World/MonsterHerds.h"
 
 namespace zq {
@@ -30,7 +31,7 @@ public:
 
     enum Error : uint8_t { Ok = 0, NoItem = 1, NoRoom = 2, TooFar = 3, NotYours = 4, Unfit = 5 };
 
-    explicit ItemFeature(ServerContext& context);
+    ItemFeature(ServerContext& context, LooksFeature& looks);
 
     /// Drops a box owned by the killer where the monster fell.
     LootBox& DropLoot(const Monster& monster, const ZoneClient& killer);
@@ -54,6 +55,7 @@ private:
 
     ServerContext& _context;
     ZoneClients& _clients;
+    LooksFeature& _looks;
     std::map<uint16_t, LootBox> _boxes;
     uint16_t _nextBox = 1;
 };

@@ -27,6 +27,7 @@ struct ZoneClient {
     CharacterRecord* Character = nullptr;
     uint32_t AvatarSerial = 0;  ///< The character's serial in the world.
     uint16_t Index = 0;         ///< Its object index, which others see.
+    uint16_t EquipVersion = 0;  ///< Rises with every change of the worn pieces.
 
     // Movement: the scrambler's key and the last counters that the client sent.
     uint8_t PlusKey = 0;
