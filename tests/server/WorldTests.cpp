@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,40 @@ TEST_F(TwoPlayers, PlayersSeeEachOthersEquipment) {
     EXPECT_EQ(change.U8(), StarterKit::WeaponTable);
     EXPECT_EQ(change.U16(), LooksFeature::NoPiece);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerWorld, AMoveThroughAWallIsRefused) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const BaseInfo base = ada.Session.Base;
+    // Look round the town's spawn point for the nearest wall.
+    const std::optional<Point3> beyond = server.With([&](ServerContext& context, ServerFeatures&) {
+        const Point3 from{base.X, base.Y, base.Z};
+        for (float reach = 20; reach <= 600; reach += 20) {
+            for (int step = 0; step < 32; ++step) {
+                const float angle = static_cast<float>(step) * 3.14159265f / 16;
+                const Point3 to{from[0] + reach * std::cos(angle), from[1], from[2] + reach * std::sin(angle)};
+                if (context.Content.WallBetween(base.MapIndex, from, to)) return std::optional(to);
+            }
+        }
+        return std::optional<Point3>();
+    });
+    ASSERT_TRUE(beyond) << "no wall near the spawn point";
+    // Long enough for the distance, so that only the wall is in the way.
+    const int64_t until = ada.Session.NowMs() + 4'000;
+    ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the time to walk there");
+    ZqMover& mover = *ada.Session.Mover;
+    ASSERT_TRUE(mover.Stop(ada.Session.NowMs(), (*beyond)[0], (*beyond)[1], (*beyond)[2]));
+    ada.PumpUntil([&] { return std::ranges::count(ada.Packets, ZqOp{4, 3}, &std::pair<ZqOp, Bytes>::first) == 1; },
+                  "the refusal");
+    EXPECT_NE(server.ViolationText().find("through a wall"), std::string::npos) << server.ViolationText();
 }
 
 }  // namespace
