@@ -7,6 +7,7 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Support/Waiting.h"
 #include "Support/server/LocalServer.h"
 
 namespace zq {
@@ -301,6 +302,41 @@ TEST(ServerWorld, AMoveThroughAWallIsRefused) {
     ada.PumpUntil([&] { return std::ranges::count(ada.Packets, ZqOp{4, 3}, &std::pair<ZqOp, Bytes>::first) == 1; },
                   "the refusal");
     EXPECT_NE(server.ViolationText().find("through a wall"), std::string::npos) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+int Count(const HeadlessClient& client, ZqOp op) {
+    return static_cast<int>(std::ranges::count(client.Packets, op, &std::pair<ZqOp, Bytes>::first));
+}
+
+TEST_F(TwoPlayers, PartyFormsOnAnAnswerChatsAndEndsWhenOneIsLeft) {
+    // An answer to an invitation that nobody made is refused.
+    bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ASSERT_TRUE(Eventually([&] { return server.Violations() == 1; }));
+
+    ada.Session.Send(ZqStep3Feed::BuildPartyInvite(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {16, 2}) == 1; }, "the invitation");
+    bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {16, 7}) == 1; }, "Ada's party");
+    bob.PumpUntil([&] { return Count(bob, {16, 7}) == 1; }, "Bob's party");
+    const auto list = std::ranges::find(bob.Packets, ZqOp{16, 7}, &std::pair<ZqOp, Bytes>::first)->second;
+    EXPECT_EQ(list[1], 2);
+    EXPECT_EQ(server.With([&](ServerContext&, ServerFeatures& f) {
+        return f.Party.MembersOf(ada.Session.AvatarSerial).size();
+    }),
+              2u);
+
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Party, "with me"));
+    ada.PumpUntil([&] { return Count(ada, {2, 10}) == 1; }, "the party line");
+
+    bob.Session.Send(ZqStep3Feed::BuildPartyLeave());
+    ada.PumpUntil([&] { return Count(ada, {16, 10}) == 1 && Count(ada, {16, 14}) == 1; }, "the end of the party");
+    EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
 }
 
 }  // namespace

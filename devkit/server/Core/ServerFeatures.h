@@ -6,6 +6,7 @@
 #include "server/People/ChatFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
+#include "server/People/PartyFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -35,6 +36,7 @@ struct ServerFeatures {
     LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;
+    PartyFeature Party;
     ChatFeature Chat;
     AdminFeature Admin;
 };

@@ -29,7 +29,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Looks(context, World),
       Items(context, Looks),
       Combat(context, World, Monsters, Items),
-      Chat(context, World),
+      Party(context),
+      Chat(context, World, Party),
       Admin(context, *this) {}
 
 ZqServer::ZqServer(ServerOptions options, INetLog& log) : _stateFile(std::make_unique<StateFile>(options.State)) {
