@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
@@ -337,6 +338,67 @@ TEST_F(TwoPlayers, PartyFormsOnAnAnswerChatsAndEndsWhenOneIsLeft) {
     bob.Session.Send(ZqStep3Feed::BuildPartyLeave());
     ada.PumpUntil([&] { return Count(ada, {16, 10}) == 1 && Count(ada, {16, 14}) == 1; }, "the end of the party");
     EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+CodeKey TradeKeyOf(const HeadlessClient& client) {
+    const Bytes start = std::ranges::find(client.Packets, ZqOp{18, 6}, &std::pair<ZqOp, Bytes>::first)->second;
+    ByteReader in(start);
+    in.Skip(14);
+    return {in.U32(), in.U32(), in.U32(), in.U32()};
+}
+
+TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
+    ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+    bob.PumpUntil([&] { return Count(bob, {18, 6}) == 1; }, "the start");
+
+    // Ada offers her return items, which the download counted as serial 1, and some money.
+    ada.Session.Send(ZqStep4Feed::TradeAdd(StorageCode::Bag, 1, 0, StarterKit::ReturnCount));
+    ada.Session.Send(ZqStep4Feed::TradeBet(0, 100));
+    bob.PumpUntil([&] { return Count(bob, {18, 15}) == 1 && Count(bob, {18, 21}) == 1; }, "the offers");
+    ada.Session.Send(ZqStep4Feed::TradeLock());
+    bob.Session.Send(ZqStep4Feed::TradeLock());
+    ada.PumpUntil([&] { return Count(ada, {18, 12}) == 1; }, "Bob's lock");
+    bob.PumpUntil([&] { return Count(bob, {18, 12}) == 1; }, "Ada's lock");
+    ada.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(ada)));
+    bob.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(bob)));
+    bob.PumpUntil([&] { return Count(bob, {18, 25}) == 1; }, "the exchange");
+    ada.PumpUntil([&] { return Count(ada, {18, 25}) == 1; }, "the exchange");
+
+    const Bytes done = std::ranges::find(bob.Packets, ZqOp{18, 25}, &std::pair<ZqOp, Bytes>::first)->second;
+    ByteReader in(done);
+    EXPECT_EQ(in.U32(), LobbyFeature::StartRizazi + 100);
+    in.Skip(4);
+    EXPECT_EQ(in.U16(), 2);  // after Bob's own two downloaded items
+    const std::string bobs = server.Server->Command(Format("/player inv {0}", bob.Session.Base.ZoneIndex));
+    EXPECT_NE(bobs.find("table 18 index 0 amount 3 slot 1 serial 2"), std::string::npos) << bobs;
+    const std::string adas = server.Server->Command(Format("/player inv {0}", ada.Session.Base.ZoneIndex));
+    EXPECT_EQ(adas.find("table 18"), std::string::npos) << adas;
+    EXPECT_NE(adas.find(Format("rizazi {0}", LobbyFeature::StartRizazi - 100)), std::string::npos) << adas;
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+
+    // A second trade, confirmed with a made-up key, ends without an exchange.
+    ada.Packets.clear();
+    bob.Packets.clear();
+    ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+    ada.Session.Send(ZqStep4Feed::TradeLock());
+    bob.Session.Send(ZqStep4Feed::TradeLock());
+    ada.PumpUntil([&] { return Count(ada, {18, 12}) == 1; }, "Bob's lock");
+    ada.Session.Send(ZqStep4Feed::TradeOk({1, 2, 3, 4}));
+    bob.PumpUntil([&] { return Count(bob, {18, 26}) == 1; }, "the end of the trade");
+    EXPECT_EQ(server.Violations(), 1);
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Trade.Completed; }), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
 #include "server/People/PartyFeature.h"
+#include "server/People/TradeFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -37,6 +38,7 @@ struct ServerFeatures {
     ItemFeature Items;
     CombatFeature Combat;
     PartyFeature Party;
+    TradeFeature Trade;
     ChatFeature Chat;
     AdminFeature Admin;
 };

@@ -30,6 +30,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Items(context, Looks),
       Combat(context, World, Monsters, Items),
       Party(context),
+      Trade(context, Items),
       Chat(context, World, Party),
       Admin(context, *this) {}
 

@@ -116,6 +116,18 @@ void ItemFeature::Remove(uint16_t index) {
     _boxes.erase(found);
 }
 
+bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {
+    const std::optional<int> slot = FreeBagSlot(*client.Character);
+    const std::optional<uint16_t> serial = slot ? NextSerial(client) : std::nullopt;
+    if (!serial) return false;
+    item.Storage = StorageCode::Bag;
+    item.Slot = *slot;
+    item.Serial = *serial;
+    client.Character->Items.push_back(item);
+    _context.Accounts.Dirty = true;
+    return true;
+}
+
 StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount) {
     CharacterRecord& character = *client.Character;
     const std::optional<int> slot = FreeBagSlot(character);
