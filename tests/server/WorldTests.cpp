@@ -379,9 +379,9 @@ TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
     in.Skip(4);
     EXPECT_EQ(in.U16(), 2);  // after Bob's own two downloaded items
     const std::string bobs = server.Server->Command(Format("/player inv {0}", bob.Session.Base.ZoneIndex));
-    EXPECT_NE(bobs.find("table 18 index 0 amount 3 slot 1 serial 2"), std::string::npos) << bobs;
+    EXPECT_NE(bobs.find("slot 1 serial 2 item 18:0 amount 3"), std::string::npos) << bobs;
     const std::string adas = server.Server->Command(Format("/player inv {0}", ada.Session.Base.ZoneIndex));
-    EXPECT_EQ(adas.find("table 18"), std::string::npos) << adas;
+    EXPECT_EQ(adas.find("item 18:"), std::string::npos) << adas;
     EXPECT_NE(adas.find(Format("rizazi {0}", LobbyFeature::StartRizazi - 100)), std::string::npos) << adas;
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 

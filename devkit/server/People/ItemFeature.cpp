@@ -25,6 +25,7 @@ constexpr ZqOp UnequipResult{7, 14};
 constexpr ZqOp DeleteOp{7, 23};
 constexpr ZqOp AmountOp{20, 3};
 constexpr ZqOp InsertOp{17, 15};
+constexpr ZqOp MoneyOp{11, 19};
 constexpr uint8_t WornTables = 8;
 constexpr int BagSlots = 20;
 
@@ -114,6 +115,30 @@ void ItemFeature::Remove(uint16_t index) {
         if (client.InWorld() && client.Character->Map == found->second.Map) client.Link.Send(frame);
     });
     _boxes.erase(found);
+}
+
+int ItemFeature::ClearBag(ZoneClient& client) {
+    int cleared = 0;
+    std::erase_if(client.Character->Items, [&](const StoredItem& item) {
+        if (item.Storage != StorageCode::Bag) return false;
+        ByteWriter out;
+        out.U8(item.Storage).U16(item.Serial);
+        client.Link.Send(DeleteOp, out.View());
+        ++cleared;
+        return true;
+    });
+    _context.Accounts.Dirty = true;
+    return cleared;
+}
+
+void ItemFeature::AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold) {
+    CharacterRecord& character = *client.Character;
+    character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{character.Rizazi} + rizazi, UINT32_MAX));
+    character.Gold = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{character.Gold} + gold, UINT32_MAX));
+    ByteWriter out;
+    out.U8(0).U32(character.Gold).U32(character.Rizazi);
+    client.Link.Send(MoneyOp, out.View());
+    _context.Accounts.Dirty = true;
 }
 
 bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {

@@ -38,6 +38,9 @@ public:
     /// Puts an item into a free bag slot, as a new entry, and tells the client.
     StoredItem* Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
     StoredItem* Find(ZoneClient& client, uint8_t storage, uint16_t serial);
+    /// Empties the bag, telling the client of each item; answers how many went.
+    int ClearBag(ZoneClient& client);
+    void AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold);
     /// Puts an item into a free bag slot with the next serial, telling the client nothing; false without room.
     bool Insert(ZoneClient& client, StoredItem item);
     const std::map<uint16_t, LootBox>& Boxes() const { return _boxes; }
