@@ -51,7 +51,9 @@ void AdminFeature::AddPlayerCommands() {
         const int storage = words.size() > 1 ? Args::Int(words, 1) : -1;
         std::string reply = Format("rizazi {0} gold {1}\n", client.Character->Rizazi, client.Character->Gold);
         // The tours read the serial from field 4 and the amount from field 8, counting from 1.
-        for (const StoredItem& item : client.Character->Items) {
+        std::vector<StoredItem> items = client.Character->Items;
+        if (client.Login->Trunk) std::ranges::copy(client.Login->Trunk->Items, std::back_inserter(items));
+        for (const StoredItem& item : items) {
             if (storage >= 0 && item.Storage != storage) continue;
             reply += Format("slot {0} serial {1} item {2}:{3} amount {4} storage {5} dur {6}\n", item.Slot, item.Serial,
                             item.Table, item.Index, std::max<uint32_t>(item.Dur, 1), item.Storage, item.Dur);

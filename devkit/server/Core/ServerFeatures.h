@@ -8,6 +8,7 @@
 #include "server/People/LooksFeature.h"
 #include "server/People/PartyFeature.h"
 #include "server/People/TradeFeature.h"
+#include "server/People/TrunkFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -39,6 +40,7 @@ struct ServerFeatures {
     CombatFeature Combat;
     PartyFeature Party;
     TradeFeature Trade;
+    TrunkFeature Trunk;
     ChatFeature Chat;
     AdminFeature Admin;
 };
