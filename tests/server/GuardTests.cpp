@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Base/Random.h"
 #include "Protocol/ZqLogin.h"
 #include "Support/Waiting.h"
 #include "Support/server/LocalServer.h"
@@ -81,6 +82,33 @@ TEST(ServerGuard, ForgedTicketsAndBrokenStreamsEndOnlyTheirConnection) {
     HeadlessClient real(server);
     real.EnterWorld("ada", "pw", "Ada");
     EXPECT_EQ(real.Session.State, SessionState::InWorld);
+}
+
+TEST(ServerGuard, RandomFramesOnEveryPortNeverStopTheServer) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    uint32_t account = 0;
+    RawClient zone = EnterZone(server, account);
+    RawClient login(server.Server->LoginPort());
+    Random random(11);
+    // Every opcode that the server knows, with bodies of any length, and some that it does not know.
+    for (int round = 0; round < 3000; ++round) {
+        const ZqOp op{static_cast<uint8_t>(random.Range(0, 40)), static_cast<uint8_t>(random.Range(0, 60))};
+        Bytes body(static_cast<size_t>(random.Range(0, 40)));
+        for (uint8_t& byte : body)
+            byte = static_cast<uint8_t>(random.NextU32());
+        (round % 2 == 0 ? zone : login).Send(op, body);
+    }
+    zone.Send({1, 8});
+    EXPECT_EQ(zone.NextOf({1, 9}).Body[0], 0);
+    EXPECT_GT(server.Violations(), 0);
+
+    HeadlessClient bob(server);
+    bob.EnterWorld("bob", "pw", "Bob");
+    EXPECT_EQ(bob.Session.State, SessionState::InWorld);
+    ada.Pump();
+    EXPECT_EQ(ada.Session.State, SessionState::InWorld);
 }
 
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {
