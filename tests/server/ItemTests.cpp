@@ -147,3 +147,32 @@ TEST_F(Holding, SerialsAgreeWithTheServerAfterChangesAndARelog) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(Holding, HotBarAndBagPlacesAreKeptForTheNextLogin) {
+    const ZqStep3Feed::LinkChange changes[] = {{.Slot = 3, .Code = 4, .Index = 5},
+                                               {.Slot = 49, .Code = 1, .Index = 4095}};
+    ada.Session.Send(ZqStep3Feed::BuildLinkSlots(0x82, changes));
+    const ZqStep3Feed::ItemSlot places[] = {{.Storage = StorageCode::Bag, .Serial = 1, .Slot = 7}};
+    ada.Session.Send(ZqStep3Feed::BuildItemSlots(places));
+    ada.Session.Logout();
+    ada.PumpUntil(SessionState::Closed);
+
+    HeadlessClient again(server);
+    again.EnterWorld("ada", "pw", "Ada");
+    const Bytes board = std::ranges::find(again.Packets, ZqOp{3, 45}, &std::pair<ZqOp, Bytes>::first)->second;
+    ASSERT_EQ(board.size(), HotBarFeature::BoardSize);
+    const ByteReader in(board);
+    EXPECT_EQ(in.U16At(3 * 2), 0x4005);
+    EXPECT_EQ(in.U16At(49 * 2), 0x1FFF);
+    EXPECT_EQ(in.U16At(0), HotBarFeature::EmptyLink);
+    EXPECT_EQ(board[100], 0x82);
+    const Bytes bag = std::ranges::find(again.Packets, ZqOp{3, 6}, &std::pair<ZqOp, Bytes>::first)->second;
+    EXPECT_EQ(static_cast<int8_t>(bag[3 + 7]), 7);  // the slot of the first bag entry
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
