@@ -84,7 +84,8 @@ Json CharacterJson(const CharacterRecord& character) {
                          {"bags", character.BagNum},
                          {"items", std::move(items)},
                          {"links", Json::ArrayOf(character.Links)},
-                         {"linkLock", character.LinkLock}});
+                         {"linkLock", character.LinkLock},
+                         {"masteries", Json::ArrayOf(character.Masteries)}});
 }
 
 CharacterRecord ReadCharacter(const Json& value) {
@@ -106,6 +107,7 @@ CharacterRecord ReadCharacter(const Json& value) {
     value.Read("gold", character.Gold);
     value.Read("bags", character.BagNum);
     value.Read("links", character.Links);
+    value.Read("masteries", character.Masteries);
     value.Read("linkLock", character.LinkLock);
     for (const Json& item : value["items"].Items())
         character.Items.push_back(ReadItem(item));

@@ -43,6 +43,8 @@ struct CharacterRecord {
     std::vector<StoredItem> Items;
     /// The hot bar's fifty slots as the client packs them, 0xFFFF for empty, and its lock byte.
     std::vector<uint16_t> Links;
+    /// The weapon masteries, by the server's stat index.
+    std::vector<uint32_t> Masteries;
     uint8_t LinkLock = 0;
 };
 
