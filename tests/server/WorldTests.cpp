@@ -436,3 +436,30 @@ TEST(ServerWorld, MasteryGrowsOutsideTheHeadquarters) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerWorld, ReturnItemsTakeThePlayerHome) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    server.Server->Command("/gm as Ada jump NeutralBS1 1460.0 100.0 1440.0");
+    ada.PumpUntil([&] { return ada.Session.MapChanges == 1 && ada.Session.State == SessionState::InWorld; },
+                  "the outpost");
+    ada.Session.Send(ZqWire::Build({4, 26}, Bytes{1, 0}));  // the return items, counted 1 by the download
+    ada.PumpUntil(
+        [&] {
+            return ada.Session.MapInMode == PortalFeature::TownReturnMode && ada.Session.State == SessionState::InWorld;
+        },
+        "the headquarters");
+    EXPECT_EQ(ada.Session.Base.MapIndex, 0);
+    EXPECT_EQ(ada.Session.MapChanges, 1);
+    const std::string inventory = server.Server->Command(Format("/player inv {0} 0", ada.Session.Base.ZoneIndex));
+    EXPECT_NE(inventory.find(Format("item 18:0 amount {0}", StarterKit::ReturnCount - 1)), std::string::npos)
+        << inventory;
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
