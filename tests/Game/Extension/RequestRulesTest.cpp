@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Autofarm/ZqAutofarm.h"
+#include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Training/ZqTraining.h"
@@ -29,6 +30,9 @@ TEST(FeatureRequests, AllPassTheSendRules) {
         {{90, 29}, ZqDaily::QueryBody()},
         {{90, 30}, ZqDaily::ClaimBody(0)},
         {{90, 32}, ZqDaily::ReplaceBody(2)},
+        {{90, 37}, ZqChain::QueryBody()},
+        {{90, 39}, ZqChain::ClaimBody(7, 1)},
+        {{90, 40}, ZqChain::NpcBody(7, 1, 32767)},
     };
     for (const Request& request : requests) {
         std::string why;
