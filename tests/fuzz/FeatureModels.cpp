@@ -10,6 +10,7 @@
 #include "Game/Badges/ZqBadges.h"
 #include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
+#include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Scenarios/ZqScenarios.h"
 #include "Game/Streamers/ZqStreamers.h"
