@@ -6,9 +6,11 @@
 #include "content/Characters/Creatures/Creatures.h"
 #include "content/Characters/People/Players.h"
 #include "content/Characters/People/Townsfolk.h"
+#include "content/Data/DataTables.h"
 #include "content/Effects/EffectTable.h"
 #include "content/Maps/LobbyTracks.h"
 #include "content/Maps/Maps.h"
+#include "content/Sounds/Sounds.h"
 
 namespace zq::content {
 namespace {
@@ -22,6 +24,7 @@ struct Step {
 constexpr Step Steps[] = {
     {"maps", GenerateMaps},
     {"player clips", GeneratePlayerClips},
+    {"sounds", GenerateSounds},
     {"players", GeneratePlayers},
     {"townsfolk", GenerateTownsfolk},
     {"monsters", GenerateMonsters},
@@ -29,6 +32,7 @@ constexpr Step Steps[] = {
     {"battle units", GenerateBattleUnits},
     {"lobby tracks", GenerateLobbyTracks},
     {"effect table", GenerateEffectTable},
+    {"data tables", GenerateDataTables},
 };
 
 }  // namespace

@@ -32,6 +32,21 @@ std::vector<std::string> Workshop::ListSources(std::string_view folder) const {
     return paths;
 }
 
+std::vector<std::string> Workshop::ListSourceTree(std::string_view folder) const {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_sources / folder)) {
+        if (entry.is_regular_file()) {
+            paths.push_back(std::filesystem::relative(entry.path(), _sources).generic_string());
+        }
+    }
+    std::ranges::sort(paths);
+    return paths;
+}
+
+Bytes Workshop::ReadSourceBytes(std::string_view relative) const {
+    return Files::ReadBytes(_sources / relative);
+}
+
 void Workshop::Write(Root root, std::string_view relative, ByteView bytes) {
     const Path path = _output / RootFolders.at(static_cast<std::size_t>(root)) / relative;
     {

@@ -35,6 +35,9 @@ public:
 
     /// The paths, as `ReadSource` takes them, of the JSON files in a source folder, in name order.
     std::vector<std::string> ListSources(std::string_view folder) const;
+    /// The paths of every file below a source folder, in sub-folders too, in name order.
+    std::vector<std::string> ListSourceTree(std::string_view folder) const;
+    Bytes ReadSourceBytes(std::string_view relative) const;
 
     /// Throws when two steps write the same file, since the result would depend on their timing.
     void Write(Root root, std::string_view relative, ByteView bytes);

@@ -1,0 +1,340 @@
+// The sample game's tables, texts, walls, portals and key maps, read through the game's own loaders.
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Base/Text.h"
+#include "Game/Keys/ZqKeyMap.h"
+#include "Game/Navigation/ZqPortals.h"
+#include "Game/Navigation/ZqWalls.h"
+#include "Game/Navigation/ZqWidths.h"
+#include "Game/Tables/DataFile.h"
+#include "Game/Tables/ZqField.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqItemResults.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/Units/ZqUnitData.h"
+#include "Game/Units/ZqUnitRecords.h"
+#include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
+
+namespace zq {
+namespace {
+
+/// The sample game's folder as the game's own, with the console watched from before the first read.
+class SampleGameData : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(Data() / "maps.json")) << "build the target sample_game first";
+    }
+
+    static Path Game() { return SampleGameFolder(); }
+    static Path Data() { return Game() / "ZqData"; }
+    static Path Assets() { return Game() / "Assets" / "out"; }
+    static Path Client() { return Game() / "Assets" / "client"; }
+
+    static Json ReadJson(const Path& file) { return MiniJson::Parse(Files::ReadText(file)); }
+
+    ConsoleCapture _console;
+    GameData _data{{"--data", SampleGameFolder().string()}};
+};
+
+std::string ProblemLines(const ConsoleCapture& console) {
+    return console.Text();
+}
+
+TEST_F(SampleGameData, EveryTableLoadsWithoutAWord) {
+    EXPECT_GE(ZqTables::Maps().size(), 9u);
+    EXPECT_NE(ZqTables::Monster(0), nullptr);
+    EXPECT_GE(ZqTables::Stores().size(), 91u);
+    EXPECT_NE(ZqTables::Recipe(7), nullptr);
+    EXPECT_NE(ZqStep3Data::Item(ClientItemTable::Potion, 0), nullptr);
+    EXPECT_FALSE(ZqStep3Data::SfList(SfDef::SkillType).empty());
+    EXPECT_FALSE(ZqStep3Data::SfList(SfDef::ForceType).empty());
+    EXPECT_FALSE(ZqStep3Data::SfList(SfDef::ClassSkillType).empty());
+    EXPECT_EQ(ZqStep3Data::Text(106), "OK");
+    EXPECT_GT(ZqWidths::Monster(0), 0);
+    EXPECT_FALSE(ZqField::Classes().empty());
+    EXPECT_FALSE(ZqTables::PartGlb(6, 0).empty());
+    EXPECT_EQ(ZqUnitRecords::Count(3), 2);
+    EXPECT_GT(ZqUnitData::FrameHp(0), 0);
+    EXPECT_TRUE(ZqItemResults::Text(7, 18, 103).has_value());
+    EXPECT_GT(ZqStep3Data::TalicValue(0, 7), 0);
+    EXPECT_NE(ZqField::MineIndexAt(0, -4440, 5260), ZqField::NoMineArea);
+    for (const MapEntry& map : ZqTables::Maps()) {
+        SCOPED_TRACE(map.code);
+        EXPECT_NE(ZqPortals::FromTable(map.index), nullptr);
+        const std::optional<Path> walls = ZqWalls::FindEbp(Client(), map.folder);
+        ASSERT_TRUE(walls);
+        EXPECT_GT(ZqWalls::Load(*walls).Count(), 0);
+    }
+    for (const int mode : {0, 1}) {
+        EXPECT_FALSE(ZqKeyMap::Load(Data(), mode).All().empty());
+    }
+    ZqLang::Set("uk");
+    EXPECT_EQ(ZqLang::Codes(), (std::vector<std::string>{"en", "uk"}));
+    EXPECT_EQ(ZqStep3Data::Text(106), "Гаразд");
+    EXPECT_EQ(ZqStep3Data::Item(ClientItemTable::Weapon, 0)->Name(), "Мисливський ніж");
+    EXPECT_EQ(_console.CountAt(NetLogLevel::Warning) + _console.CountAt(NetLogLevel::Error), 0)
+        << ProblemLines(_console);
+}
+
+TEST_F(SampleGameData, MapsPortalsAndMonstersPointAtWhatExists) {
+    for (const MapEntry& map : ZqTables::Maps()) {
+        SCOPED_TRACE(map.code);
+        EXPECT_TRUE(std::filesystem::exists(Assets() / map.json));
+        for (const ZqPortal& portal : *ZqPortals::FromTable(map.index)) {
+            SCOPED_TRACE(portal.Code);
+            ASSERT_NE(ZqTables::Map(portal.LinkMapIndex), nullptr);
+            const std::vector<ZqPortal>* far = ZqPortals::FromTable(portal.LinkMapIndex);
+            ASSERT_NE(far, nullptr);
+            ASSERT_LT(portal.LinkPortalIndex, std::ssize(*far));
+            // A portal leads to one that leads back.
+            EXPECT_EQ(far->at(portal.LinkPortalIndex).LinkMapIndex, map.index);
+        }
+    }
+    for (const std::string_view code : {"00000", "00001", "00002", "00102", "00F00"}) {
+        bool found = false;
+        for (int index = 0; const MonsterEntry* monster = ZqTables::Monster(index); ++index) {
+            EXPECT_TRUE(std::filesystem::exists(Assets() / monster->glb)) << monster->glb;
+            found = found || monster->code == code;
+        }
+        EXPECT_TRUE(found) << code;
+    }
+}
+
+TEST_F(SampleGameData, StoresSellAndCraftWhatTheItemTableHolds) {
+    for (const StoreEntry& store : ZqTables::Stores()) {
+        if (store.name.empty()) continue;
+        SCOPED_TRACE(store.name);
+        EXPECT_TRUE(std::filesystem::exists(Assets() / store.glb)) << store.glb;
+        EXPECT_FALSE(store.menu.empty());
+        ASSERT_EQ(store.goods.size() % 2, 0u);
+        for (size_t good = 0; good < store.goods.size(); good += 2) {
+            const auto table = static_cast<ClientItemTable>(store.goods[good]);
+            EXPECT_NE(ZqStep3Data::ItemByKey(table, static_cast<uint32_t>(store.goods[good + 1])), nullptr)
+                << store.goods[good] << ":" << store.goods[good + 1];
+        }
+    }
+    for (int index = 0; const NpcRecipe* recipe = ZqTables::Recipe(index); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_NE(ZqStep3Data::Item(static_cast<ClientItemTable>(recipe->table), recipe->item), nullptr);
+        ASSERT_EQ(recipe->mats.size() % 3, 0u);
+        for (size_t mat = 0; mat < recipe->mats.size(); mat += 3) {
+            EXPECT_NE(ZqStep3Data::Item(static_cast<ClientItemTable>(recipe->mats[mat]), recipe->mats[mat + 1]),
+                      nullptr);
+        }
+    }
+    // Each home map has its hero, and the gem trader's parcel turns into the master's gift.
+    for (const auto [store, race] : {std::pair{88, 0}, {89, 1}, {90, 2}}) {
+        ASSERT_NE(ZqTables::Store(store), nullptr);
+        EXPECT_EQ(ZqTables::Store(store)->race, race);
+        EXPECT_TRUE(std::ranges::count(ZqTables::Store(store)->menu, 22) == 1);
+    }
+    EXPECT_EQ(ZqTables::Recipe(7)->mats, (std::vector<int32_t>{20, 362, 1}));
+    EXPECT_EQ(ZqTables::Recipe(7)->table, 31);
+}
+
+TEST_F(SampleGameData, ItemsSkillsAndClassesReferToEachOther) {
+    for (const SfDef& force : ZqStep3Data::SfList(SfDef::ForceType)) {
+        if (force.OnEnemy()) EXPECT_GT(force.Range, 0) << force.NameEn;
+    }
+    for (int index = 0; index < 2; ++index) {
+        const ItemDef* orb = ZqStep3Data::Item(ClientItemTable::Force, index);
+        ASSERT_NE(orb, nullptr);
+        const auto forces = ZqStep3Data::SfList(SfDef::ForceType);
+        EXPECT_TRUE(std::ranges::any_of(forces, [&](const SfDef& sf) {
+            return sf.Key == static_cast<uint32_t>(orb->ForceRecord);
+        })) << orb->NameEn;
+    }
+    for (uint8_t raceSex = 0; raceSex < 5; ++raceSex) {
+        const ClassDef* start = ZqField::ClassByCode(ZqTables::StartClass(raceSex));
+        ASSERT_NE(start, nullptr) << int{raceSex};
+        for (const ClassDef* next : ZqField::NextClasses(start)) {
+            EXPECT_EQ(ZqField::ClassSkills(next).size(), next->skills.size()) << next->code;
+            for (const ClassDef::Reward& reward : next->rewards) {
+                EXPECT_NE(ZqStep3Data::ItemByKey(reward.kind, reward.key), nullptr) << next->code;
+            }
+        }
+    }
+    // The skill that the mastery checks cast buffs the caster for a minute and a half.
+    const SfDef* focus = ZqStep3Data::Sf(SfDef::SkillType, 3);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus->OnSelf());
+    EXPECT_EQ(focus->DurationMs[0], 90000u);
+}
+
+TEST_F(SampleGameData, KeyMapsBindWhatTheShortcutsPromise) {
+    struct Expected {
+        int Mode;
+        std::string_view Action;
+        std::string_view Key;
+    };
+    constexpr Expected Bindings[] = {
+        {0, "INVENTORY", "I"},
+        {0, "SKILL_WINDOW", "S"},
+        {0, "FORCE_WINDOW", "F"},
+        {0, "AVATAR_INFO_WINDOW", "C"},
+        {0, "OPTION_WINDOW", "O"},
+        {0, "PARTY_WINDOW", "P"},
+        {0, "GUILD_WINDOW", "G"},
+        {0, "MINIMAP", "M"},
+        {0, "MACRO_WINDOW", "Y"},
+        {0, "CHATING_MODE", "T"},
+        {0, "RADAR_WINDOW", "R"},
+        {0, "COMBAT_MODE", "A"},
+        {0, "MOVE_MODE", "W"},
+        {0, "AUTO_ATTACK_MODE", "Z"},
+        {0, "HIDE_UI", "ALT+H"},
+        {0, "KEYBOARD_MOVE_METHOD", "H"},
+        {0, "ALL_WINDOW_CLOSE", "F12"},
+        {0, "CANCEL_TARGET", "ESC"},
+        {0, "SLOT_1", "F1"},
+        {0, "CHANGE_BELT_KEY", "\\"},
+        {0, "ATTACK", "SPACE"},
+        {0, "ITEM_LOOTING", "X"},
+        {1, "SKILL_WINDOW", "L"},
+        {1, "KEYBOARD_MOVE_METHOD", "H"},
+        {1, "MOVE_UP", "W"},
+        {1, "ITEM_LOOTING", "X"},
+        {1, "ATTACK", "SPACE"},
+    };
+    const ZqKeyMap maps[] = {ZqKeyMap::Load(Data(), 0), ZqKeyMap::Load(Data(), 1)};
+    for (const Expected& expected : Bindings) {
+        const ZqKeyMap& map = maps[expected.Mode];
+        bool seen = false;
+        for (const auto& [action, binding] : map.All()) {
+            if (ZqKeyMap::ActionName(action) != expected.Action) continue;
+            seen = true;
+            EXPECT_EQ(binding.ToString(), expected.Key) << expected.Mode << " " << expected.Action;
+        }
+        EXPECT_TRUE(seen) << expected.Action;
+    }
+    for (const ZqKeyMap& map : maps) {
+        std::set<std::string> keys;
+        for (const auto& [action, binding] : map.All()) {
+            if (binding.Bound()) EXPECT_TRUE(keys.insert(binding.ToString()).second) << binding.ToString();
+        }
+    }
+}
+
+TEST_F(SampleGameData, WalkersHaveTheirItemsModelsAndClips) {
+    for (int category = 0; category < 6; ++category) {
+        for (int index = 0; index < ZqUnitRecords::Count(category); ++index) {
+            SCOPED_TRACE(Format("{0}:{1}", category, index));
+            EXPECT_NE(ZqUnitRecords::PartItem(category, index), nullptr);
+            EXPECT_FALSE(ZqUnitData::PartName(category, index).empty());
+        }
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_NE(ZqUnitRecords::KeyItem(frame), nullptr);
+        EXPECT_TRUE(ZqUnitData::DefaultParts(static_cast<uint8_t>(frame)).has_value());
+    }
+    for (int bullet = 0; bullet < ZqUnitRecords::BulletCount(); ++bullet) {
+        EXPECT_NE(ZqUnitRecords::BulletItem(bullet), nullptr);
+    }
+    const Json units = ReadJson(Data() / "units.json");
+    for (const Json& part : units["parts"].Items()) {
+        for (const Json& glb : part["glb"].Items()) {
+            EXPECT_TRUE(std::filesystem::exists(Assets() / glb.ToStr())) << glb.ToStr();
+        }
+    }
+    EXPECT_FALSE(units["events"].Items().empty());
+}
+
+/// The item that a (client table, index) pair of a data file names.
+const ItemDef* ItemAt(const Json& table, const Json& index) {
+    return ZqStep3Data::Item(static_cast<ClientItemTable>(table.ToInt()), index.ToInt());
+}
+
+// The quest, making, combining, animus and ground-model files are read by models that other parts of the game
+// build; until then their references are checked here, on the raw files.
+TEST_F(SampleGameData, FilesOfLaterModelsReferToWhatExists) {
+    const Json quests = ReadJson(Data() / "quests.json");
+    for (const int index : {1, 21, 41}) {
+        const Json* quest = nullptr;
+        for (const Json& candidate : quests["quests"].Items()) {
+            if (candidate.Int("i") == index) quest = &candidate;
+        }
+        ASSERT_NE(quest, nullptr) << index;
+        // The first quest of each race ends with that race's training bag.
+        const Json& last = (*quest)["items"].Items().back();
+        EXPECT_EQ(last.Int("t"), 14);
+        EXPECT_EQ(last.Int("i"), index / 20);
+    }
+    for (const Json& quest : quests["quests"].Items()) {
+        SCOPED_TRACE(quest.Str("c"));
+        for (const char* key : {"name", "brief", "desc", "done"}) {
+            for (const Json& id : quest[key].Items())
+                EXPECT_TRUE(quests["texts"].Has(ToText(id.ToInt())));
+        }
+        for (const Json& item : quest["items"].Items())
+            EXPECT_NE(ItemAt(item["t"], item["i"]), nullptr);
+        for (const Json& act : quest["acts"].Items()) {
+            if (act.Has("m")) EXPECT_NE(ZqTables::Monster(act.Int("m")), nullptr);
+        }
+    }
+    const Json make = ReadJson(Data() / "make.json");
+    for (const Json& recipe : make["recipes"].Items()) {
+        EXPECT_NE(ItemAt(recipe[1], recipe[2]), nullptr) << recipe[0].ToInt();
+        for (size_t material = 7; material + 2 < recipe.Size(); material += 3) {
+            if (recipe[material + 2].ToInt() > 0) EXPECT_NE(ItemAt(recipe[material], recipe[material + 1]), nullptr);
+        }
+    }
+    const Json combine = ReadJson(Data() / "combine.json");
+    for (const Json& recipe : combine["recipes"].Items()) {
+        for (size_t material = 4; material + 4 < recipe.Size(); material += 5) {
+            if (recipe[material].ToInt() == 255) continue;
+            const auto table = static_cast<ClientItemTable>(recipe[material].ToInt());
+            EXPECT_NE(ZqStep3Data::ItemByKey(table, ToUInt32(recipe[material + 2])), nullptr) << recipe[0].ToInt();
+        }
+    }
+    const Json animus = ReadJson(Data() / "animus.json");
+    for (const Json& kind : animus["kinds"].Items()) {
+        for (const Json& model : kind["models"].Items())
+            EXPECT_TRUE(std::filesystem::exists(Assets() / model.ToStr()));
+    }
+    const Json potions = ReadJson(Data() / "potion_effects.json");
+    for (const JsonMember& potion : potions["items"].Members()) {
+        EXPECT_NE(ZqStep3Data::Item(ClientItemTable::Potion, ParseInt<int>(potion.Key).value_or(-1)), nullptr);
+    }
+    const Json sets = ReadJson(Data() / "setitems.json");
+    for (const Json& set : sets["sets"].Items()) {
+        for (size_t part = 0; part + 1 < set[1].Size(); part += 2) {
+            const auto table = static_cast<ClientItemTable>(set[1][part].ToInt());
+            EXPECT_NE(ZqStep3Data::ItemByKey(table, ToUInt32(set[1][part + 1])), nullptr);
+        }
+    }
+}
+
+/// The printf-style fields of a text, in order, since a caller fills them by position.
+std::vector<std::string> Fields(std::string_view text) {
+    static const std::regex field("%[-+ 0#]*[0-9]*[dsuxXfc%]|\\{[0-9]+[^}]*\\}");
+    std::vector<std::string> fields;
+    const std::string copy(text);
+    for (auto match = std::sregex_iterator(copy.begin(), copy.end(), field); match != std::sregex_iterator(); ++match) {
+        fields.push_back(match->str());
+    }
+    return fields;
+}
+
+TEST_F(SampleGameData, TranslationsKeepTheFieldsOfTheirEnglish) {
+    const Json english = ReadJson(Data() / "texts.json");
+    const Json englishUi = ReadJson(Data() / "lang" / "en.json");
+    const Json ukrainian = ReadJson(Data() / "lang" / "uk.json");
+    ASSERT_GT(ukrainian.Members().size(), 20u);
+    for (const auto& [id, text] : ukrainian.Members()) {
+        const Json& source = english.Has(id) ? english[id] : englishUi[id];
+        ASSERT_TRUE(source.IsString()) << id << " has no English";
+        EXPECT_EQ(Fields(text.ToStr()), Fields(source.ToStr())) << id;
+        EXPECT_FALSE(IsBlank(text.ToStr())) << id;
+    }
+}
+
+}  // namespace
+}  // namespace zq

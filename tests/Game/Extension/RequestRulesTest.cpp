@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "Game/Autofarm/ZqAutofarm.h"
+#include "Game/Daily/ZqDaily.h"
+#include "Game/Premium/ZqPremium.h"
+#include "Game/Training/ZqTraining.h"
+#include "Net/Connection/ZqSendRules.h"
+
+namespace zq {
+namespace {
+
+// Every request that the feature models build, as the controller would frame it: the whitelist must let each
+// through unchanged.
+TEST(FeatureRequests, AllPassTheSendRules) {
+    struct Request {
+        ZqOp Op;
+        Bytes Body;
+    };
+    const Request requests[] = {
+        {{3, 37}, {}},
+        {{90, 8}, ZqPremium::AutoLootSetBody(true)},
+        {{90, 10}, ZqAutofarm::StartBody(4)},
+        {{90, 11}, ZqAutofarm::StopBody()},
+        {{90, 12}, ZqAutofarm::QueryBody(ZqAutofarm::QueryZones)},
+        {{90, 17}, ZqAutofarm::MachineBody(Bytes(32, 9))},
+        {{90, 18}, ZqTraining::StartBody(2)},
+        {{90, 19}, ZqTraining::StopBody()},
+        {{90, 22}, ZqTraining::QueryBody(ZqTraining::QueryState)},
+        {{90, 29}, ZqDaily::QueryBody()},
+        {{90, 30}, ZqDaily::ClaimBody(0)},
+        {{90, 32}, ZqDaily::ReplaceBody(2)},
+    };
+    for (const Request& request : requests) {
+        std::string why;
+        EXPECT_TRUE(ZqSendRules::Allowed(request.Op, request.Body, why)) << request.Op.ToString() << ": " << why;
+    }
+}
+
+}  // namespace
+}  // namespace zq
