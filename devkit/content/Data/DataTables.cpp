@@ -1,18 +1,19 @@
 #include "content/Data/DataTables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <fmt/format.h>
 
+#include "Base/Format.h"
+#include "content/Characters/Creatures/BattleUnits.h"
 #include "content/Characters/People/Townsfolk.h"
 
 namespace zq::content {
 namespace {
 
 constexpr std::string_view DataFolder = "data";
-/// Read here to make the store table, and not copied.
-constexpr std::string_view RolesFile = "roles.json";
 
 struct Townsperson {
     std::string Role;
@@ -33,6 +34,14 @@ Json StoreRow(int index, const Townsperson& person, const Json& role) {
 }
 
 }  // namespace
+
+Json MiningAreas(const std::vector<Json>& maps) {
+    Json areas = Json::Object();
+    for (const Json& map : maps) {
+        if (map.Has("index") && map.Has("mines")) areas.Set(ToText(map.Int("index")), map["mines"]);
+    }
+    return areas;
+}
 
 Json StoreTable(const Json& roles, const std::vector<Json>& maps) {
     std::map<int, Townsperson> people;
@@ -59,22 +68,80 @@ Json StoreTable(const Json& roles, const std::vector<Json>& maps) {
     return Json::Object({{"stores", stores}, {"recipes", roles["recipes"]}});
 }
 
-void GenerateDataTables(Workshop& shop) {
-    for (const std::string& relative : shop.ListSourceTree(DataFolder)) {
-        const std::string target = relative.substr(DataFolder.size() + 1);
-        if (target == RolesFile) continue;
-        if (target.ends_with(".json")) {
-            shop.WriteJson(Root::Data, target, shop.ReadSource(relative));
-        } else {
-            shop.Write(Root::Data, target, shop.ReadSourceBytes(relative));
+Json MasteryLimits(const Json& rule) {
+    const std::span<const Json> first = rule["first"].Items();
+    const std::span<const Json> growth = rule["growth"].Items();
+    const float cap = rule.Float("cap", 99);
+    Json levels = Json::Array();
+    for (int level = 0; level < rule.Int("levels", 1); ++level) {
+        Json limits = Json::Array();
+        for (std::size_t entry = 0; entry < first.size(); ++entry) {
+            const float rise = entry < growth.size() ? growth[entry].ToFloat() : 0;
+            limits.Add(std::min(cap, std::floor(first[entry].ToFloat() + rise * static_cast<float>(level))));
         }
+        levels.Add(limits);
     }
+    return levels;
+}
+
+namespace {
+
+Json Stores(const Json& source, const std::vector<Json>& maps) {
+    return StoreTable(source, maps);
+}
+
+Json Field(const Json& source, const std::vector<Json>& maps) {
+    Json field = source;
+    field.Set("mine_areas", MiningAreas(maps));
+    return field;
+}
+
+Json CharInfo(const Json& source, const std::vector<Json>&) {
+    Json limits = Json::Array();
+    for (const Json& rule : source["limit_rules"].Items()) {
+        limits.Add(MasteryLimits(rule));
+    }
+    return Json::Object({{"classes", source["classes"]}, {"mastery_limits", limits}});
+}
+
+Json Units(const Json& source, const std::vector<Json>&) {
+    Json units = source;
+    units.Set("events", BattleUnitEvents());
+    return units;
+}
+
+/// A table that is not copied as it stands but made from its source and the maps.
+struct Derived {
+    std::string_view Source;
+    std::string_view Table;
+    Json (*Make)(const Json& source, const std::vector<Json>& maps);
+};
+
+constexpr Derived DerivedTables[] = {
+    {"roles.json", "stores.json", Stores},
+    {"field.json", "field.json", Field},
+    {"charinfo.json", "charinfo.json", CharInfo},
+    {"units.json", "units.json", Units},
+};
+
+}  // namespace
+
+void GenerateDataTables(Workshop& shop) {
     std::vector<Json> maps;
     for (const std::string& path : shop.ListSources("maps")) {
         maps.push_back(shop.ReadSource(path));
     }
-    const Json roles = shop.ReadSource(fmt::format("{}/{}", DataFolder, RolesFile));
-    shop.WriteJson(Root::Data, "stores.json", StoreTable(roles, maps));
+    for (const std::string& relative : shop.ListSourceTree(DataFolder)) {
+        const std::string name = relative.substr(DataFolder.size() + 1);
+        const auto derived = std::ranges::find(DerivedTables, name, &Derived::Source);
+        if (derived != std::end(DerivedTables)) {
+            shop.WriteJson(Root::Data, derived->Table, derived->Make(shop.ReadSource(relative), maps));
+        } else if (name.ends_with(".json")) {
+            shop.WriteJson(Root::Data, name, shop.ReadSource(relative));
+        } else {
+            shop.Write(Root::Data, name, shop.ReadSourceBytes(relative));
+        }
+    }
 }
 
 }  // namespace zq::content

@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "Game/World/GameClock.h"
 #include "Game/World/WorldEntity.h"
 
 namespace zq {
@@ -16,9 +17,6 @@ namespace zq {
 class CombatModel;
 struct SfDef;
 struct ItemDef;
-
-/// The time of an event that never happened: far enough back that every interval test passes.
-constexpr int64_t LongAgoMs = -(int64_t{1} << 62);
 
 /// The attack delay that the worn equipment gives.
 namespace ZqMeleeRules {

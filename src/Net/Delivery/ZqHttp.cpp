@@ -36,8 +36,9 @@ int64_t HeaderNumber(const HttpResponse& response, std::string_view name, std::s
 
 }  // namespace
 
-ZqHttpClient::ZqHttpClient(int timeoutSeconds)
-    : _client(std::make_unique<HttpClient>(HttpClient::Options{.UserAgent = UserAgent()})),
+ZqHttpClient::ZqHttpClient(int timeoutSeconds, const std::filesystem::path& trustedCertificates)
+    : _client(std::make_unique<HttpClient>(
+          HttpClient::Options{.UserAgent = UserAgent(), .TrustedCertificates = trustedCertificates})),
       _timeoutSeconds(timeoutSeconds) {}
 
 ZqHttpClient::~ZqHttpClient() = default;

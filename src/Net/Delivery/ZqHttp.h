@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -60,7 +61,8 @@ public:
 /// agent that was current when it was made.
 class ZqHttpClient final : public IZqHttp {
 public:
-    explicit ZqHttpClient(int timeoutSeconds);
+    /// `trustedCertificates`, a PEM file, replaces the system's authorities; for a local test site.
+    explicit ZqHttpClient(int timeoutSeconds, const std::filesystem::path& trustedCertificates = {});
     ~ZqHttpClient() override;
 
     ZqHttpResponse Open(const std::string& url, int64_t from, int64_t to, const CancelToken& cancel) override;

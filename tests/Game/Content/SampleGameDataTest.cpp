@@ -15,7 +15,10 @@
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqItemResults.h"
 #include "Game/Text/ZqLang.h"
+#include "Game/Units/ZqUnitData.h"
+#include "Game/Units/ZqUnitRecords.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
@@ -58,6 +61,11 @@ TEST_F(SampleGameData, EveryTableLoadsWithoutAWord) {
     EXPECT_GT(ZqWidths::Monster(0), 0);
     EXPECT_FALSE(ZqField::Classes().empty());
     EXPECT_FALSE(ZqTables::PartGlb(6, 0).empty());
+    EXPECT_EQ(ZqUnitRecords::Count(3), 2);
+    EXPECT_GT(ZqUnitData::FrameHp(0), 0);
+    EXPECT_TRUE(ZqItemResults::Text(7, 18, 103).has_value());
+    EXPECT_GT(ZqStep3Data::TalicValue(0, 7), 0);
+    EXPECT_NE(ZqField::MineIndexAt(0, -4440, 5260), ZqField::NoMineArea);
     for (const MapEntry& map : ZqTables::Maps()) {
         SCOPED_TRACE(map.code);
         EXPECT_NE(ZqPortals::FromTable(map.index), nullptr);
@@ -211,6 +219,95 @@ TEST_F(SampleGameData, KeyMapsBindWhatTheShortcutsPromise) {
         std::set<std::string> keys;
         for (const auto& [action, binding] : map.All()) {
             if (binding.Bound()) EXPECT_TRUE(keys.insert(binding.ToString()).second) << binding.ToString();
+        }
+    }
+}
+
+TEST_F(SampleGameData, WalkersHaveTheirItemsModelsAndClips) {
+    for (int category = 0; category < 6; ++category) {
+        for (int index = 0; index < ZqUnitRecords::Count(category); ++index) {
+            SCOPED_TRACE(Format("{0}:{1}", category, index));
+            EXPECT_NE(ZqUnitRecords::PartItem(category, index), nullptr);
+            EXPECT_FALSE(ZqUnitData::PartName(category, index).empty());
+        }
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_NE(ZqUnitRecords::KeyItem(frame), nullptr);
+        EXPECT_TRUE(ZqUnitData::DefaultParts(static_cast<uint8_t>(frame)).has_value());
+    }
+    for (int bullet = 0; bullet < ZqUnitRecords::BulletCount(); ++bullet) {
+        EXPECT_NE(ZqUnitRecords::BulletItem(bullet), nullptr);
+    }
+    const Json units = ReadJson(Data() / "units.json");
+    for (const Json& part : units["parts"].Items()) {
+        for (const Json& glb : part["glb"].Items()) {
+            EXPECT_TRUE(std::filesystem::exists(Assets() / glb.ToStr())) << glb.ToStr();
+        }
+    }
+    EXPECT_FALSE(units["events"].Items().empty());
+}
+
+/// The item that a (client table, index) pair of a data file names.
+const ItemDef* ItemAt(const Json& table, const Json& index) {
+    return ZqStep3Data::Item(static_cast<ClientItemTable>(table.ToInt()), index.ToInt());
+}
+
+// The quest, making, combining, animus and ground-model files are read by models that other parts of the game
+// build; until then their references are checked here, on the raw files.
+TEST_F(SampleGameData, FilesOfLaterModelsReferToWhatExists) {
+    const Json quests = ReadJson(Data() / "quests.json");
+    for (const int index : {1, 21, 41}) {
+        const Json* quest = nullptr;
+        for (const Json& candidate : quests["quests"].Items()) {
+            if (candidate.Int("i") == index) quest = &candidate;
+        }
+        ASSERT_NE(quest, nullptr) << index;
+        // The first quest of each race ends with that race's training bag.
+        const Json& last = (*quest)["items"].Items().back();
+        EXPECT_EQ(last.Int("t"), 14);
+        EXPECT_EQ(last.Int("i"), index / 20);
+    }
+    for (const Json& quest : quests["quests"].Items()) {
+        SCOPED_TRACE(quest.Str("c"));
+        for (const char* key : {"name", "brief", "desc", "done"}) {
+            for (const Json& id : quest[key].Items())
+                EXPECT_TRUE(quests["texts"].Has(ToText(id.ToInt())));
+        }
+        for (const Json& item : quest["items"].Items())
+            EXPECT_NE(ItemAt(item["t"], item["i"]), nullptr);
+        for (const Json& act : quest["acts"].Items()) {
+            if (act.Has("m")) EXPECT_NE(ZqTables::Monster(act.Int("m")), nullptr);
+        }
+    }
+    const Json make = ReadJson(Data() / "make.json");
+    for (const Json& recipe : make["recipes"].Items()) {
+        EXPECT_NE(ItemAt(recipe[1], recipe[2]), nullptr) << recipe[0].ToInt();
+        for (size_t material = 7; material + 2 < recipe.Size(); material += 3) {
+            if (recipe[material + 2].ToInt() > 0) EXPECT_NE(ItemAt(recipe[material], recipe[material + 1]), nullptr);
+        }
+    }
+    const Json combine = ReadJson(Data() / "combine.json");
+    for (const Json& recipe : combine["recipes"].Items()) {
+        for (size_t material = 4; material + 4 < recipe.Size(); material += 5) {
+            if (recipe[material].ToInt() == 255) continue;
+            const auto table = static_cast<ClientItemTable>(recipe[material].ToInt());
+            EXPECT_NE(ZqStep3Data::ItemByKey(table, ToUInt32(recipe[material + 2])), nullptr) << recipe[0].ToInt();
+        }
+    }
+    const Json animus = ReadJson(Data() / "animus.json");
+    for (const Json& kind : animus["kinds"].Items()) {
+        for (const Json& model : kind["models"].Items())
+            EXPECT_TRUE(std::filesystem::exists(Assets() / model.ToStr()));
+    }
+    const Json potions = ReadJson(Data() / "potion_effects.json");
+    for (const JsonMember& potion : potions["items"].Members()) {
+        EXPECT_NE(ZqStep3Data::Item(ClientItemTable::Potion, ParseInt<int>(potion.Key).value_or(-1)), nullptr);
+    }
+    const Json sets = ReadJson(Data() / "setitems.json");
+    for (const Json& set : sets["sets"].Items()) {
+        for (size_t part = 0; part + 1 < set[1].Size(); part += 2) {
+            const auto table = static_cast<ClientItemTable>(set[1][part].ToInt());
+            EXPECT_NE(ZqStep3Data::ItemByKey(table, ToUInt32(set[1][part + 1])), nullptr);
         }
     }
 }

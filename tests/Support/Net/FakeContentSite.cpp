@@ -91,8 +91,20 @@ ZqHttpResponse FakeContentSite::Open(const std::string& url, int64_t from, int64
     return response;
 }
 
-ZqPostAnswer FakeContentSite::PostJson(const std::string&, const std::string&, const ZqHeaders&, const CancelToken&) {
-    return {.Status = 404};
+std::vector<FakeContentSite::Post> FakeContentSite::Posts() const {
+    const std::lock_guard lock(_lock);
+    return _posts;
+}
+
+ZqPostAnswer FakeContentSite::PostJson(const std::string& url, const std::string& json, const ZqHeaders& headers,
+                                       const CancelToken& cancel) {
+    cancel.ThrowIfCancelled();
+    const Post post{url, json, headers};
+    {
+        const std::lock_guard lock(_lock);
+        _posts.push_back(post);
+    }
+    return OnPost ? OnPost(post) : ZqPostAnswer{.Status = 404};
 }
 
 }  // namespace zq

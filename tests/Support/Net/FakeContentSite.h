@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,7 +32,16 @@ public:
         int64_t To = -1;
     };
 
+    struct Post {
+        std::string Url;
+        std::string Json;
+        ZqHeaders Headers;
+    };
+
     void Put(const std::string& url, Bytes body);
+    /// Answers posts; without it every post gets 404.
+    std::function<ZqPostAnswer(const Post&)> OnPost;
+    std::vector<Post> Posts() const;
     Behaviour& Behave(const std::string& url);
     std::vector<Request> Requests() const;
     size_t RequestsOf(const std::string& url) const;
@@ -45,6 +55,7 @@ private:
     std::map<std::string, Bytes> _bodies;
     std::map<std::string, Behaviour> _behaviours;
     std::vector<Request> _requests;
+    std::vector<Post> _posts;
 };
 
 }  // namespace zq

@@ -53,7 +53,7 @@ public:
                     const uint32_t c = a + uint32_t(n + 1);
                     const uint32_t d = c + 1;
                     // Counter-clockwise seen from above in glTF's right-handed axes.
-                    indices.insert(indices.end(), {a, c, b, b, c, d});
+                    indices.insert(indices.end(), {a, b, c, b, d, c});
                 }
             }
             const size_t first = out._accessors.Size();
