@@ -13,17 +13,11 @@ constexpr ZqSpriteRef Look{1, 1, 4};
 constexpr ZqSpriteRef LookHover{1, 1, 5};
 constexpr ZqSpriteRef LookDown{1, 1, 6};
 
-/// Closes the list when the head goes or is switched off.
+/// Closes the list when the head goes; the open list itself watches for a head that was switched off, since an
+/// inactive head gets no ticks.
 class DropdownLife final : public Behaviour {
 public:
-    DropdownLife(Element& head, ZqDropdown& owner, std::shared_ptr<bool> alive)
-        : _owner(owner), _alive(std::move(alive)) {
-        std::function<void()>& slot = head.On().Tick;
-        slot = [this, &head, before = std::move(slot)] {
-            if (before) before();
-            if (*_alive && _owner.IsOpen() && !head.IsActive()) _owner.Close();
-        };
-    }
+    DropdownLife(Element&, ZqDropdown& owner, std::shared_ptr<bool> alive) : _owner(owner), _alive(std::move(alive)) {}
     ~DropdownLife() override {
         if (*_alive && _owner.IsOpen()) _owner.Close();
     }
@@ -119,6 +113,12 @@ void ZqDropdown::Open() {
              scaleY / screenScaleY));
     list.HitTarget = true;
     _list = list;
+    list.On().Tick = [this, alive] {
+        const auto held = alive.lock();
+        if (!held || !*held) return;
+        const Element* shown = Head.Get();
+        if (!shown || !shown->IsActive()) Close();
+    };
     _ui.Box(list, 0, 0, w, height, {0.05f, 0.06f, 0.09f, 0.95f}, Color{0.45f, 0.5f, 0.6f, 1});
 
     const float bar = _rows < _count ? 9.0f : 0.0f;
