@@ -92,7 +92,9 @@ bool Graphics::WarmUp(const Material& material) {
 
 bool Graphics::WarmUpPass(const Material& material, uint16_t keywords, bool shadowPass) {
     const bool plain = _pipeline->WarmUp(material, {keywords, shadowPass});
-    return plain && (!material.GetShader().DrawsMeshes() || _pipeline->WarmUp(material, {keywords, shadowPass, true}));
+    if (!plain || !material.GetShader().DrawsMeshes()) return plain;
+    return _pipeline->WarmUp(material, {keywords, shadowPass, true}) &&
+           _pipeline->WarmUp(material, {keywords, shadowPass, false, true});
 }
 
 bool Graphics::Supports(const Shader& shader) {

@@ -75,8 +75,8 @@ public:
     /// Writes this frame's picture as a PNG file once it is drawn. A failure is logged.
     void SaveScreenshot(std::filesystem::path file);
 
-    /// Builds a shader's variants for these keywords, plain and skinned, and draws with them out of sight, since
-    /// drivers finish compiling only then. False when one does not compile; true when headless.
+    /// Builds a shader's variants for these keywords, plain, skinned and instanced, and draws with them out of sight,
+    /// since drivers finish compiling only then. False when one does not compile; true when headless.
     bool WarmUp(const Shader& shader, const KeywordSet& keywords, bool shadowPass = false);
     /// The same for a material with the global keywords, in its own render state and in both passes.
     bool WarmUp(const Material& material);
