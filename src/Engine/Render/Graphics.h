@@ -9,6 +9,7 @@
 
 #include "Base/Signal.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Lighting.h"
 #include "Engine/Render/Overlay.h"
@@ -51,6 +52,9 @@ public:
     OverlayList Overlay;
     /// Just before each camera draws, also the one that draws a reflection probe.
     Signal<Camera&> CameraBeginning;
+    /// While set, every way of drawing a mesh that the frames use is added to it, to be saved for warming up a later
+    /// run. Costs a little for each change of material in a frame.
+    std::shared_ptr<GraphicsStateList> Trace;
 
     Graphics(Scene& scene, Window& window, const std::filesystem::path& programCache);
     ~Graphics();
@@ -80,6 +84,9 @@ public:
     bool WarmUp(const Shader& shader, const KeywordSet& keywords, bool shadowPass = false);
     /// The same for a material with the global keywords, in its own render state and in both passes.
     bool WarmUp(const Material& material);
+    /// Prepares one traced way of drawing, out of sight. False when its shader is unknown or does not compile; true
+    /// when headless.
+    bool WarmUp(const GraphicsState& state);
     /// Whether the shader's plain variant compiles on this device; true when headless.
     bool Supports(const Shader& shader);
 
