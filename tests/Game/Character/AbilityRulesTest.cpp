@@ -1,0 +1,71 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Game/Character/ZqCharInfo.h"
+#include "Game/Character/ZqSkillRules.h"
+#include "Support/Game/GameData.h"
+
+namespace zq {
+namespace {
+
+TEST(SkillRules, ChooseHowAKeyIsUsed) {
+    SfDef area;
+    area.Dst = {0, 0, 0, 0, 1};
+    SfDef friendly;
+    friendly.Dst = {0, 1, 0, 0, 0};
+    SfDef hostile;
+    hostile.Dst = {0, 0, 0, 1, 0};
+    struct Case {
+        const SfDef* Sf;
+        bool Press;
+        bool Again;
+        CastTarget Candidate;
+        SfUse Use;
+    };
+    const Case cases[] = {
+        {nullptr, true, false, CastTarget::Enemy, SfUse::Wait},
+        {&area, true, false, CastTarget::OwnRace, SfUse::Self},
+        {&friendly, true, true, CastTarget::None, SfUse::Self},
+        {&friendly, true, false, CastTarget::OwnRace, SfUse::Wait},
+        {&friendly, false, false, CastTarget::OwnRace, SfUse::Target},
+        {&hostile, true, false, CastTarget::OwnRace, SfUse::Wait},
+        {&hostile, true, false, CastTarget::Enemy, SfUse::Target},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ZqSkillRules::SfTarget(c.Sf, c.Press, c.Again, c.Candidate), c.Use);
+    }
+    std::vector<int> draws{3, 0};
+    const auto random = [&](int) {
+        const int value = draws.front();
+        draws.erase(draws.begin());
+        return value;
+    };
+    EXPECT_EQ(ZqSkillRules::HitPart(100, 1, 100, random), 100);
+    EXPECT_EQ(ZqSkillRules::HitPart(100, 4, 100, random), 22);
+}
+
+TEST(CharInfo, LevelsProgressAndLimits) {
+    const GameData data;
+    data.Write("charinfo.json", R"({"classes": {"WAR": {"type": 0, "name": "Warrior"}},
+        "mastery_limits": [[[10, 20, 30, 40, 50, 60, 70, 80, 150, 7]]]})");
+    EXPECT_EQ(ZqCharInfo::Level(0, 0, false), 1);
+    EXPECT_FLOAT_EQ(ZqCharInfo::Progress(0, 0, false), 0);
+    EXPECT_EQ(ZqCharInfo::Level(8, 30, false), 3);
+    EXPECT_EQ(ZqCharInfo::Level(2, 15000, true), 2);
+    EXPECT_FLOAT_EQ(ZqCharInfo::Progress(2, 15000, true), 0);
+    EXPECT_EQ(ZqCharInfo::ForceLevel(std::vector<uint32_t>(24, 0)), 1);
+    EXPECT_EQ(ZqCharInfo::RowText(99, 99), "G M");
+    EXPECT_EQ(ZqCharInfo::RowText(5, 40), " 5/40 Pt");
+    EXPECT_EQ(ZqCharInfo::ProgressText(1), "99.99%");
+    EXPECT_EQ(ZqCharInfo::ClassName(std::string_view("WAR\0\0", 5)), "Warrior");
+    EXPECT_EQ(ZqCharInfo::Limit("WAR", 1, 2), 30);
+    EXPECT_EQ(ZqCharInfo::Limit("WAR", 1, 8), 99);
+    EXPECT_EQ(ZqCharInfo::Limit("WAR", 2, 2), 99);
+    EXPECT_EQ(ZqCharInfo::SfLimit(0, 1, 2, 0), 7);
+    EXPECT_EQ(ZqCharInfo::SfLimit(0, 1, 1, 0), 99);
+    EXPECT_EQ(ZqCharInfo::PointsOfRow(std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}, 2), 8u);
+}
+
+}  // namespace
+}  // namespace zq
