@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Character/Step3Model.h"
 #include "Game/Character/ZqCharInfo.h"
+#include "Game/Character/ZqSetItems.h"
 #include "Game/Character/ZqSkillRules.h"
 #include "Support/Game/GameData.h"
 
@@ -65,6 +67,35 @@ TEST(CharInfo, LevelsProgressAndLimits) {
     EXPECT_EQ(ZqCharInfo::SfLimit(0, 1, 2, 0), 7);
     EXPECT_EQ(ZqCharInfo::SfLimit(0, 1, 1, 0), 99);
     EXPECT_EQ(ZqCharInfo::PointsOfRow(std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}, 2), 8u);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ItemSets, ReadTheTableAndFollowTheServer) {
+    const GameData data;
+    data.Write("setitems.json", R"({"sets": [[4, [8, 100, 8, 100, 9, 101], [2, 3], [12, 1.5, 26, 2]],
+        [5, [8, 100], [1, 1]], [6, 7, [1, 1], [1, 1]]]})");
+    ZqSetItems::Reset();
+    EXPECT_EQ(ZqSetItems::Count(), 1);
+    EXPECT_EQ(ZqSetItems::Get(4)->FullEffects(), 2);
+    EXPECT_EQ(ZqSetItems::Effects(4, 5).size(), 2u);
+    ItemDef ring{.Table = ClientItemTable::Cloak, .Key = 100};
+    ring.Table = ClientItemTable{8};
+    EXPECT_EQ(ZqSetItems::SetsOf(&ring).size(), 1u);
+
+    ManualClock clock;
+    Step3Model model(clock.AsClock());
+    model.OnSetResult(0, 4, 1);
+    EXPECT_EQ(model.SetEffects(), (std::vector<std::pair<int32_t, float>>{{12, 1.5f}}));
+    model.OnSetResult(1, 9, 0);
+    EXPECT_EQ(model.SetChanges, 2);
+    model.OnSetResult(2, 4, 0);
+    EXPECT_EQ(model.SetChanges, 2);
+    ZqSetItems::Reset();
 }
 
 }  // namespace
