@@ -105,7 +105,7 @@ float Step3Effects::ItemBonus(int code) const {
     _m.Items.ForEach([&](const HeldItem& item) {
         if (item->Storage != StorageCode::Worn && item->Storage != StorageCode::Embellishment) return;
         const ItemDef* def = item->Def();
-        if (def == nullptr || def->EffectCodes.empty() || level < def->Level) return;
+        if (def == nullptr || def->EffectCodes.empty() || !_m.Abilities.ItemWorks(def, level)) return;
         sum += def->EffectSum(code);
     });
     return sum;

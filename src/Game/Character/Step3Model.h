@@ -12,6 +12,7 @@
 #include "Base/Signal.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Character/SfCooldowns.h"
+#include "Game/Character/Step3Abilities.h"
 #include "Game/Character/Step3Casting.h"
 #include "Game/Character/Step3Effects.h"
 #include "Game/Character/Step3Group.h"
@@ -177,6 +178,7 @@ public:
     // The topics
     Step3Items Inventory{*this};
     Step3Effects Effects{*this};
+    Step3Abilities Abilities{*this};
     Step3Casting Casting{*this};
     SfCooldowns Cooldowns;
     Step3Loot Loot{*this};

@@ -6,6 +6,7 @@
 #include "Game/Character/ZqCharInfo.h"
 #include "Game/Character/ZqSetItems.h"
 #include "Game/Character/ZqSkillRules.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Support/Game/GameData.h"
 
 namespace zq {
@@ -96,6 +97,45 @@ TEST(ItemSets, ReadTheTableAndFollowTheServer) {
     model.OnSetResult(2, 4, 0);
     EXPECT_EQ(model.SetChanges, 2);
     ZqSetItems::Reset();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(Abilities, StepsLevelsAndLearning) {
+    const auto flat = [](int value) { return [value](int) { return value; }; };
+    EXPECT_TRUE(Step3Abilities::StepsMet(flat(1), 0, 0, false, false));
+    EXPECT_FALSE(Step3Abilities::StepsMet(flat(29), 1, 1, false, false));
+    EXPECT_TRUE(Step3Abilities::StepsMet(flat(30), 1, 1, false, false));
+    EXPECT_FALSE(Step3Abilities::StepsMet(flat(99), 3, 3, false, false));
+    EXPECT_TRUE(Step3Abilities::StepsMet(flat(90), 3, 3, true, false));
+    EXPECT_FALSE(Step3Abilities::StepsMet(flat(99), 3, 3, true, true));
+    EXPECT_EQ(Step3Abilities::BoardLevel(0, 10), 1);
+    EXPECT_EQ(Step3Abilities::BoardLevel(0xFFFFFFFE, 14), 99);
+
+    const GameData data;
+    data.WriteItems({{ClientItemTable::Force, R"([{"i": 2, "fr": 77}])"}});
+    data.Write("skills.json", R"({"force": [{"i": 9, "key": 77, "mastery": 1}],
+        "skill": [{"i": 3, "mastery": 0, "race": [1, 1, 1, 1, 1]}]})");
+    ManualClock clock;
+    Step3Model model(clock.AsClock());
+    model.RaceSex = 0;
+    const SfDef* force = ZqStep3Data::Sf(SfDef::ForceType, 9);
+    const SfDef* skill = ZqStep3Data::Sf(SfDef::SkillType, 3);
+    ASSERT_TRUE(force && skill);
+    EXPECT_FALSE(model.Abilities.Learned(force));
+    model.OnForces({{.Index = 2}}, {5000});
+    EXPECT_TRUE(model.Abilities.Learned(force));
+    EXPECT_EQ(model.Abilities.LevelOf(force), ZqStep3Feed::SfLevel(5000));
+    EXPECT_EQ(model.Abilities.ClassMasteryRule(force), Step3Abilities::TextMasteryRefused) << "a race barred from it";
+    EXPECT_TRUE(model.Abilities.Learned(skill));
+    EXPECT_EQ(model.Abilities.ClassMasteryRule(skill), 0);
+    model.OnStat(0, 999999);
+    EXPECT_GT(model.Abilities.ServerMastery(0), 1);
+    EXPECT_EQ(model.Abilities.ServerMastery(6), 0);
 }
 
 }  // namespace
