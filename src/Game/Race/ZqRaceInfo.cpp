@@ -1,5 +1,6 @@
 #include "Game/Race/ZqRaceInfo.h"
 
+#include "Base/Numbers.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqText.h"
 
@@ -17,7 +18,8 @@ void ZqRaceInfo::Set(std::array<Line, LineCount>& lines, int i, std::string labe
 
 int ZqRaceInfo::Rate(uint32_t wins, uint32_t wars) {
     if (wars == 0) return 0;
-    return static_cast<int>(static_cast<double>(wins) / wars * 100);
+    // The counts come from the server: more wins than wars must not overflow.
+    return Saturate<int>(static_cast<double>(wins) / wars * 100);
 }
 
 bool ZqRaceInfo::OnLeaders(ByteView body, uint8_t raceSex, const TextLookup& text) {

@@ -37,6 +37,7 @@ TEST(RaceInfo, TruncatesWinRates) {
     ASSERT_TRUE(info.OnWinRate(ByteWriter().U8(3).U8(2).U32(0).U32(0).Take(), Text));
     EXPECT_EQ(info.Lines[3].Label, "Now 2 of 3 (66%)");
     EXPECT_EQ(ZqRaceInfo::Rate(5, 0), 0);
+    EXPECT_EQ(ZqRaceInfo::Rate(0xFFFFFFFF, 1), INT32_MAX);
     EXPECT_FALSE(info.OnWinRate(Bytes(9), Text));
     EXPECT_EQ(info.Version, 1);
 }
