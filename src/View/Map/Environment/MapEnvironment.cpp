@@ -123,6 +123,7 @@ void MapEnvironment::Update(const Camera*) {
 }
 
 void MapEnvironment::Unload() {
+    _water.Unload();
     if (_sun) _sun->Destroy();
     _sun = {};
     if (_active && Engine::Exists()) {
