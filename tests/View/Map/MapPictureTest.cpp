@@ -7,6 +7,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/SampleGame.h"
 #include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -61,6 +62,15 @@ TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     const Image noon = shot("map-noon", 0.5f);
     const Image dawn = shot("map-dawn", 0.27f);
     const Image night = shot("map-night", 0.0f);
+
+    // The looks without a clock keep their fixed light whatever the time.
+    ZqEnvironment::ApplyModeString("Low:Night");
+    const Image low = shot("map-low", 0.0f);
+    ZqEnvironment::ApplyModeString("Original:Night");
+    const Image original = shot("map-original", 0.0f);
+    ZqEnvironment::Set(EnvOptions{}, false);
+    EXPECT_GT(MeanBrightness(low), MeanBrightness(night) + 10);
+    EXPECT_GT(MeanBrightness(original), MeanBrightness(night) + 10);
 
     // Close to the river, where the water meets its banks.
     std::optional<Bounds> river;

@@ -6,6 +6,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Game/Services/ZqFs.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Map/MapMaterials.h"
 
 namespace zq {
@@ -157,6 +158,8 @@ MaterialPtr MapWater::WaterMaterial(const MaterialPtr& source, const Mesh& mesh,
 }
 
 void MapWater::PrepareChunk(Node& chunk, const std::vector<std::vector<MaterialPtr>>& sources) {
+    // The other looks draw water as the classic maps did, with its converted material.
+    if (!ZqEnvironment::Improved()) return;
     size_t index = 0;
     for (const Handle<MeshRenderer>& renderer : chunk.GetAllInChildren<MeshRenderer>(Search::All)) {
         const std::vector<MaterialPtr>& originals = sources.at(index++);
