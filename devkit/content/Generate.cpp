@@ -11,6 +11,7 @@
 #include "content/Maps/LobbyTracks.h"
 #include "content/Maps/Maps.h"
 #include "content/Sounds/Sounds.h"
+#include "content/Ui/Interface.h"
 
 namespace zq::content {
 namespace {
@@ -25,6 +26,7 @@ constexpr Step Steps[] = {
     {"maps", GenerateMaps},
     {"player clips", GeneratePlayerClips},
     {"sounds", GenerateSounds},
+    {"interface", GenerateInterface},
     {"players", GeneratePlayers},
     {"townsfolk", GenerateTownsfolk},
     {"monsters", GenerateMonsters},
