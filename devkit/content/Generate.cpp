@@ -10,6 +10,8 @@
 #include "content/Effects/EffectTable.h"
 #include "content/Maps/LobbyTracks.h"
 #include "content/Maps/Maps.h"
+#include "content/Publish/Integrity.h"
+#include "content/Publish/Publish.h"
 #include "content/Sounds/Sounds.h"
 #include "content/Ui/Interface.h"
 
@@ -47,6 +49,8 @@ void GenerateGame(Workshop& shop) {
             throw std::runtime_error(fmt::format("{}: {}", step.Name, error.what()));
         }
     });
+    // The digest list covers what the steps wrote, so it comes after all of them.
+    shop.Write(Root::Game, IntegrityFile, AsBytes(IntegrityList(shop.Output(), false)));
 }
 
 }  // namespace zq::content
