@@ -1,5 +1,6 @@
 // Fuzzes: engine
-// The model reader refuses a file with GltfError, or gives a document whose indices can be followed blindly.
+// The model reader refuses a file with GltfError, or gives a document whose indices can be followed blindly and
+// whose pictures decode or are refused.
 
 #include <cstdlib>
 
@@ -27,6 +28,12 @@ void FollowEveryIndex(const GltfDocument& document) {
         Require(mesh.Joints.size() == mesh.Data.BindPoses.size());
         Require(std::ranges::all_of(mesh.Joints, [&](size_t joint) { return joint < document.Nodes.size(); }));
         Require(std::ranges::all_of(mesh.Materials, [&](auto used) { return used < document.Materials.size(); }));
+    }
+    for (const GltfImage& image : document.Images) {
+        try {
+            Image::Decode(image.Encoded);
+        } catch (const std::runtime_error&) {
+        }
     }
     std::vector<Pose> pose(document.Nodes.size());
     for (const auto& clip : document.Clips) {

@@ -1,0 +1,207 @@
+#include "server/Admin/AdminFeature.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "server/Core/ServerFeatures.h"
+
+namespace zq {
+namespace {
+
+using Args = AdminArguments;
+
+std::string Fixed(float value) {
+    return Format("{0:0.0}", value);
+}
+
+}  // namespace
+
+AdminFeature::AdminFeature(ServerContext& context, ServerFeatures& features) : _context(context), _features(features) {
+    AddWorldCommands();
+    AddToolCommands();
+    AddMonsterCommands();
+    AddPlayerCommands();
+}
+
+void AdminFeature::AddPlayerCommands() {
+    AdminCommands& commands = _features.Commands;
+    commands.Add("/player kill", "INDEX", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.Hurt(client, client.Character->Hp);
+        return std::string("killed");
+    });
+    commands.Add("/player damage", "INDEX HP", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.Hurt(client, std::max(Args::Int(words, 1), 0));
+        return Format("hp {0}", client.Character->Hp);
+    });
+    commands.Add("/player give", "INDEX TABLE.INDEX AMOUNT", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        const std::string& code = Args::Word(words, 1);
+        const size_t dot = code.find('.');
+        if (dot == std::string::npos) throw std::invalid_argument("an item code is TABLE.INDEX");
+        const std::vector<std::string> parts{code.substr(0, dot), code.substr(dot + 1)};
+        const int amount = std::clamp(Args::Int(words, 2), 1, _context.Options.StackCap);
+        const StoredItem* item = _features.Items.Give(client, static_cast<uint8_t>(Args::Int(parts, 0)),
+                                                      static_cast<uint16_t>(Args::Int(parts, 1)), amount);
+        if (!item) throw std::invalid_argument("the bag is full");
+        return Format("serial {0}", item->Serial);
+    });
+    commands.Add("/player inv", "INDEX", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        std::string reply = Format("rizazi {0} gold {1}\n", client.Character->Rizazi, client.Character->Gold);
+        for (const StoredItem& item : client.Character->Items) {
+            reply += Format("item storage {0} table {1} index {2} amount {3} slot {4} serial {5}\n", item.Storage,
+                            item.Table, item.Index, item.Dur, item.Slot, item.Serial);
+        }
+        return reply;
+    });
+    commands.Add("/player exp", "INDEX AMOUNT", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.GiveExp(client, std::max(Args::Int(words, 1), 0));
+        return Format("level {0}", client.Character->Level);
+    });
+}
+
+void AdminFeature::AddMonsterCommands() {
+    AdminCommands& commands = _features.Commands;
+    commands.Add("/monster spawn", "CODE MAP X Y Z", [this](auto words) {
+        const MonsterKind* kind = _context.Content.Monster(Args::Word(words, 0));
+        if (!kind) throw std::invalid_argument("no monster " + words[0]);
+        const Monster& monster = _features.Monsters.Spawn(
+            *kind, Args::Int(words, 1), {Args::Float(words, 2), Args::Float(words, 3), Args::Float(words, 4)}, 0);
+        return Format("#{0} {1}", monster.Serial, kind->Name);
+    });
+    commands.Add("/monster crowd", "MAP COUNT", [this](auto words) {
+        _features.Monsters.SpawnCrowd(Args::Int(words, 0), std::clamp(Args::Int(words, 1), 0, 5000));
+        return Format("{0} monsters", _features.Monsters.Count());
+    });
+    commands.Add("/monster area", "MAP X Z RANGE", [this](auto words) {
+        const int map = Args::Int(words, 0);
+        const Point3 at{Args::Float(words, 1), 0, Args::Float(words, 2)};
+        const float range = Args::Float(words, 3);
+        std::string reply;
+        for (const auto& monster : _features.Monsters.All()) {
+            const float distance = std::hypot(monster->Pos[0] - at[0], monster->Pos[2] - at[2]);
+            if (monster->Alive && monster->Map == map && distance <= range) {
+                reply += Format("#{0} {1}\n", monster->Serial, monster->Kind->Name);
+            }
+        }
+        return reply;
+    });
+    commands.Add("/monster kill", "ID", [this](auto words) {
+        Monster* monster = _features.Monsters.Find(static_cast<uint32_t>(Args::Int(words, 0)));
+        if (!monster) throw std::invalid_argument("no such monster");
+        _features.Monsters.Kill(*monster);
+        return std::string("killed");
+    });
+}
+
+ZoneClient& AdminFeature::ByIndex(AdminCommands::Words words, size_t at) {
+    const int index = Args::Int(words, at);
+    ZoneClient* found = nullptr;
+    _features.Clients.ForEach([&](ZoneClient& client) {
+        if (client.Character && client.Index == index) found = &client;
+    });
+    if (!found) throw std::invalid_argument(Format("no player with index {0}", index));
+    return *found;
+}
+
+ZoneClient& AdminFeature::ByName(const std::string& name) {
+    ZoneClient* found = _features.Clients.ByName(name);
+    if (!found) throw std::invalid_argument("no player named " + name);
+    return *found;
+}
+
+std::string AdminFeature::GmAs(AdminCommands::Words words) {
+    ZoneClient& client = ByName(Args::Word(words, 0));
+    const std::string& what = Args::Word(words, 1);
+    if (!client.InWorld()) throw std::invalid_argument("the player is not in the world");
+    if (what == "jump") {
+        const std::string& code = Args::Word(words, 2);
+        const auto map = std::ranges::find(_context.Content.Maps, code, &MapPlace::Code);
+        if (map == _context.Content.Maps.end()) throw std::invalid_argument("no map " + code);
+        _features.Portals.Send(client, map->Index,
+                               {Args::Float(words, 3), Args::Float(words, 4), Args::Float(words, 5)});
+        return Format("{0} jumps to {1}", client.Character->Name, code);
+    }
+    if (what == "port") {
+        const int race = Args::Int(words, 2);
+        const MapPlace& home = _context.Content.HomeOf(static_cast<uint8_t>(std::clamp(race, 0, 2) * 2));
+        _features.Portals.Send(client, home.Index, home.Spawn);
+        return Format("{0} goes to {1}", client.Character->Name, home.Code);
+    }
+    throw std::invalid_argument("unknown /gm as command " + what);
+}
+
+void AdminFeature::AddWorldCommands() {
+    AdminCommands& commands = _features.Commands;
+    commands.Add("/gm as", "NAME jump MAP X Y Z | NAME port RACE", [this](auto words) { return GmAs(words); });
+    commands.Add("/move setpos", "INDEX X Y Z", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Portals.Send(client, client.Character->Map,
+                               {Args::Float(words, 1), Args::Float(words, 2), Args::Float(words, 3)});
+        return std::string("moved");
+    });
+    commands.Add("/item npc", "MAP", [this](auto words) {
+        const MapPlace* map = _context.Content.Map(Args::Int(words, 0));
+        if (!map) throw std::invalid_argument("no such map");
+        std::string reply;
+        for (size_t i = 0; i < map->Npcs.size(); ++i) {
+            const NpcPlace& npc = map->Npcs[i];
+            // Fields 5 and 13 to 15 are the store and the place; the others name the NPC for a reader.
+            reply += Format("npc {0} {1} {2} {3} {4} race {5} - - - - - {6} {7} {8}\n", map->Index, i, npc.Role,
+                            "store", npc.Store, npc.Race, Fixed(npc.At[0]), Fixed(npc.At[1]), Fixed(npc.At[2]));
+        }
+        return reply;
+    });
+    commands.Add("/pvp info", "NAME", [this](auto words) {
+        const ZoneClient& client = ByName(Args::Word(words, 0));
+        return Format("{0} idx {1} serial {2} map {3}", client.Character->Name, client.Index, client.AvatarSerial,
+                      client.Character->Map);
+    });
+    commands.Add("/players", "", [this](auto) {
+        std::string reply;
+        _features.Clients.ForEach([&](ZoneClient& client) {
+            if (!client.Character) return;
+            const Point3& at = client.Character->Pos;
+            reply += Format("{0} idx {1} map {2} at {3} {4} {5} sees {6} violations {7}\n", client.Character->Name,
+                            client.Index, client.Character->Map, Fixed(at[0]), Fixed(at[1]), Fixed(at[2]),
+                            client.Seen.size(), client.Link.Violations);
+        });
+        return reply;
+    });
+}
+
+void AdminFeature::AddToolCommands() {
+    AdminCommands& commands = _features.Commands;
+    commands.Add("/violations", "", [this](auto) {
+        std::string reply = Format("violations {0}\n", _context.Violations.Total());
+        for (const std::string& line : _context.Violations.Recent())
+            reply += line + "\n";
+        return reply;
+    });
+    commands.Add("/send", "INDEX TYPE SUB HEX", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        const ZqOp op{static_cast<uint8_t>(Args::Int(words, 1)), static_cast<uint8_t>(Args::Int(words, 2))};
+        std::string hex;
+        for (size_t i = 3; i < words.size(); ++i)
+            hex += words[i];
+        client.Link.Send(op, FromHex(hex));
+        return Format("sent {0}", op);
+    });
+    commands.Add("/delay", "INDEX MS", [this](auto words) {
+        ByIndex(words, 0).Link.DelayAnswers(Args::Int(words, 1));
+        return std::string("delayed");
+    });
+    commands.Add("/drop", "INDEX", [this](auto words) {
+        ByIndex(words, 0).Link.Close("dropped by the console");
+        return std::string("dropped");
+    });
+    commands.Add("/save", "", [this](auto) {
+        _context.Accounts.Dirty = true;
+        return std::string("saved at the next tick");
+    });
+}
+
+}  // namespace zq

@@ -1,0 +1,303 @@
+#include "server/Core/Network.h"
+
+#include <deque>
+#include <future>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include <boost/asio.hpp>
+
+#include "Protocol/ZqWire.h"
+#include "server/Core/ServerContext.h"
+
+namespace zq {
+namespace {
+
+namespace asio = boost::asio;
+using Tcp = asio::ip::tcp;
+
+constexpr auto TickEvery = std::chrono::milliseconds(100);
+constexpr size_t ReadChunk = 16 * 1024;
+constexpr size_t MaxConsoleLine = 4096;
+
+/// A game connection: cuts frames out of the stream and writes queued frames in order.
+class AsioPeer final : public Peer, public std::enable_shared_from_this<AsioPeer> {
+public:
+    AsioPeer(uint32_t id, std::string tag, Tcp::socket socket, ServerContext& context, const Router& router)
+        : Peer(id, std::move(tag)), _socket(std::move(socket)), _context(context), _router(router) {}
+
+    void Begin() {
+        _socket.set_option(Tcp::no_delay(true));
+        ReadMore();
+    }
+
+    void Send(Bytes frame) override {
+        if (_closing || _ended) return;
+        if (_delayMs > 0) {
+            auto self = shared_from_this();
+            auto timer =
+                std::make_shared<asio::steady_timer>(_socket.get_executor(), std::chrono::milliseconds(_delayMs));
+            timer->async_wait([self, timer, frame = std::move(frame)](boost::system::error_code) mutable {
+                self->Queue(std::move(frame));
+            });
+            return;
+        }
+        Queue(std::move(frame));
+    }
+
+    void Close(std::string_view why) override {
+        if (_closing || _ended) return;
+        _closing = true;
+        _context.Log.Info("server", "{0} #{1} closing: {2}", Tag, Id, why);
+        if (_outbox.empty()) End();
+    }
+
+    bool IsOpen() const override { return !_closing && !_ended; }
+    void DelayAnswers(int64_t ms) override { _delayMs = ms; }
+
+    /// Stops at once, with no close handler left to run later.
+    void End() {
+        if (_ended) return;
+        _ended = true;
+        boost::system::error_code ignored;
+        _socket.shutdown(Tcp::socket::shutdown_both, ignored);
+        _socket.close(ignored);
+        _context.OnClosed(*this);
+        if (OnEnded) OnEnded(Id);
+    }
+
+    std::function<void(uint32_t)> OnEnded;
+
+private:
+    void Queue(Bytes frame) {
+        if (_ended) return;
+        _outbox.push_back(std::move(frame));
+        if (_outbox.size() == 1) WriteNext();
+    }
+
+    void WriteNext() {
+        auto self = shared_from_this();
+        asio::async_write(_socket, asio::buffer(_outbox.front()), [self](boost::system::error_code error, size_t) {
+            if (error) return self->End();
+            self->_outbox.pop_front();
+            if (!self->_outbox.empty()) {
+                self->WriteNext();
+            } else if (self->_closing) {
+                self->End();
+            }
+        });
+    }
+
+    void ReadMore() {
+        const size_t used = _buffer.size();
+        _buffer.resize(used + ReadChunk);
+        auto self = shared_from_this();
+        _socket.async_read_some(asio::buffer(_buffer.data() + used, ReadChunk),
+                                [self, used](boost::system::error_code error, size_t count) {
+                                    self->_buffer.resize(used + count);
+                                    if (error) return self->End();
+                                    self->TakeFrames();
+                                    if (!self->_ended) self->ReadMore();
+                                });
+    }
+
+    void TakeFrames() {
+        size_t offset = 0;
+        try {
+            while (!_ended) {
+                const auto frame = ZqWire::TryRead(ByteView(_buffer).subspan(offset));
+                if (!frame) break;
+                offset += frame->Consumed;
+                // The keep-alive only keeps the line warm.
+                if (frame->Op != ZqOp{101, 1} && !_closing) _context.Dispatch(_router, *this, frame->Op, frame->Body);
+            }
+        } catch (const std::exception& error) {
+            _context.Violations.Report(*this, Format("broken stream: {0}", error.what()));
+            End();
+            return;
+        }
+        _buffer.erase(_buffer.begin(), _buffer.begin() + static_cast<ptrdiff_t>(offset));
+    }
+
+    Tcp::socket _socket;
+    ServerContext& _context;
+    const Router& _router;
+    Bytes _buffer;
+    std::deque<Bytes> _outbox;
+    int64_t _delayMs = 0;
+    bool _closing = false;
+    bool _ended = false;
+};
+
+/// A console connection: one line in, one reply out, then the end.
+class ConsoleSession : public std::enable_shared_from_this<ConsoleSession> {
+public:
+    ConsoleSession(Tcp::socket socket, Network::ConsoleHandler& handler)
+        : _socket(std::move(socket)), _handler(handler) {}
+
+    void Begin() {
+        auto self = shared_from_this();
+        asio::async_read_until(_socket, asio::dynamic_buffer(_line, MaxConsoleLine), '\n',
+                               [self](boost::system::error_code error, size_t length) {
+                                   if (error && error != asio::error::eof) return;
+                                   self->Answer(length);
+                               });
+    }
+
+private:
+    void Answer(size_t length) {
+        std::string line = _line.substr(0, length == 0 ? _line.size() : length);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        _reply = _handler(line);
+        if (!_reply.empty() && _reply.back() != '\n') _reply += '\n';
+        _reply += ".\n";
+        auto self = shared_from_this();
+        asio::async_write(_socket, asio::buffer(_reply), [self](boost::system::error_code, size_t) {
+            boost::system::error_code ignored;
+            self->_socket.shutdown(Tcp::socket::shutdown_both, ignored);
+            self->_socket.close(ignored);
+        });
+    }
+
+    Tcp::socket _socket;
+    Network::ConsoleHandler& _handler;
+    std::string _line;
+    std::string _reply;
+};
+
+Tcp::acceptor Listen(asio::io_context& io, int port) {
+    const Tcp::endpoint endpoint(asio::ip::address_v4::loopback(), static_cast<uint16_t>(port));
+    Tcp::acceptor acceptor(io);
+    boost::system::error_code error;
+    acceptor.open(endpoint.protocol(), error);
+    if (!error) acceptor.set_option(Tcp::acceptor::reuse_address(true), error);
+    if (!error) acceptor.bind(endpoint, error);
+    if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error) throw std::runtime_error(Format("cannot listen on 127.0.0.1:{0}: {1}", port, error.message()));
+    return acceptor;
+}
+
+}  // namespace
+
+struct Network::Impl {
+    Impl(ServerContext& context, ConsoleHandler console) : Context(context), Console(std::move(console)) {}
+
+    void AcceptGame(Tcp::acceptor& acceptor, std::string tag, const Router& router) {
+        acceptor.async_accept([this, &acceptor, tag, &router](boost::system::error_code error, Tcp::socket socket) {
+            if (error) return;
+            const uint32_t id = NextId++;
+            auto peer = std::make_shared<AsioPeer>(id, tag, std::move(socket), Context, router);
+            peer->OnEnded = [this](uint32_t ended) { Peers.erase(ended); };
+            Peers.emplace(id, peer);
+            Context.Log.Info("server", "{0} #{1} connected", tag, id);
+            peer->Begin();
+            AcceptGame(acceptor, tag, router);
+        });
+    }
+
+    void AcceptConsole() {
+        Admin->async_accept([this](boost::system::error_code error, Tcp::socket socket) {
+            if (error) return;
+            std::make_shared<ConsoleSession>(std::move(socket), Console)->Begin();
+            AcceptConsole();
+        });
+    }
+
+    void ScheduleTick() {
+        Timer.expires_after(TickEvery);
+        Timer.async_wait([this](boost::system::error_code error) {
+            if (error) return;
+            const int64_t now = Context.NowMs();
+            for (const auto& tick : Context.Ticks) {
+                try {
+                    tick(now);
+                } catch (const std::exception& failure) {
+                    Context.Log.Error("server", "tick failed: {0}", failure.what());
+                }
+            }
+            ScheduleTick();
+        });
+    }
+
+    ServerContext& Context;
+    ConsoleHandler Console;
+    asio::io_context Io;
+    std::optional<Tcp::acceptor> Login;
+    std::optional<Tcp::acceptor> Zone;
+    std::optional<Tcp::acceptor> Admin;
+    asio::steady_timer Timer{Io};
+    std::unordered_map<uint32_t, std::shared_ptr<AsioPeer>> Peers;
+    uint32_t NextId = 1;
+    std::thread Thread;
+};
+
+Network::Network(ServerContext& context, ConsoleHandler console)
+    : _impl(std::make_unique<Impl>(context, std::move(console))) {}
+
+Network::~Network() {
+    Stop();
+}
+
+void Network::Bind(int loginPort, int zonePort, int adminPort) {
+    _impl->Login = Listen(_impl->Io, loginPort);
+    _impl->Zone = Listen(_impl->Io, zonePort);
+    _impl->Admin = Listen(_impl->Io, adminPort);
+    _impl->Context.ZonePort = ZonePort();
+}
+
+void Network::Start() {
+    _impl->AcceptGame(*_impl->Login, "login", _impl->Context.LoginRouter);
+    _impl->AcceptGame(*_impl->Zone, "zone", _impl->Context.ZoneRouter);
+    _impl->AcceptConsole();
+    _impl->ScheduleTick();
+    _impl->Thread = std::thread([this] { _impl->Io.run(); });
+}
+
+void Network::Stop() {
+    if (!_impl->Thread.joinable()) return;
+    asio::post(_impl->Io, [impl = _impl.get()] {
+        impl->Login->close();
+        impl->Zone->close();
+        impl->Admin->close();
+        impl->Timer.cancel();
+        // Ending a peer takes it out of the map.
+        auto peers = impl->Peers;
+        for (auto& [id, peer] : peers)
+            peer->End();
+        impl->Io.stop();
+    });
+    _impl->Thread.join();
+}
+
+int Network::LoginPort() const {
+    return _impl->Login->local_endpoint().port();
+}
+
+int Network::ZonePort() const {
+    return _impl->Zone->local_endpoint().port();
+}
+
+int Network::AdminPort() const {
+    return _impl->Admin->local_endpoint().port();
+}
+
+void Network::Call(const std::function<void()>& work) {
+    if (!_impl->Thread.joinable() || std::this_thread::get_id() == _impl->Thread.get_id()) {
+        work();
+        return;
+    }
+    std::promise<void> done;
+    asio::post(_impl->Io, [&] {
+        try {
+            work();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+    });
+    done.get_future().get();
+}
+
+}  // namespace zq

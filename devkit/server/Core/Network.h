@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zq {
+
+struct ServerContext;
+
+/// The server's sockets: the login, zone and console ports on the loopback address and their connections, served
+/// with the ticks by one thread. Its owner makes it, binds it, runs it, and stops it before the context dies.
+class Network {
+public:
+    /// Answers one console line; the reply goes out with its closing "." in one write.
+    using ConsoleHandler = std::function<std::string(const std::string& line)>;
+
+    Network(ServerContext& context, ConsoleHandler console);
+    ~Network();
+
+    /// Port 0 takes a free one. Throws `std::runtime_error` naming a port that is taken.
+    void Bind(int loginPort, int zonePort, int adminPort);
+    void Start();
+    /// Closes every connection and joins the thread; the close handlers run first, on that thread.
+    void Stop();
+
+    int LoginPort() const;
+    int ZonePort() const;
+    int AdminPort() const;
+
+    /// Runs work on the server thread and waits for it. Rethrows what it throws.
+    void Call(const std::function<void()>& work);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace zq

@@ -1,0 +1,18 @@
+#include "server/Core/Router.h"
+
+#include <stdexcept>
+
+namespace zq {
+
+void Router::Add(ZqOp op, size_t min, size_t max, Handler handle) {
+    if (!_routes.try_emplace(op, Route{min, max, std::move(handle)}).second) {
+        throw std::logic_error("two handlers for " + op.ToString());
+    }
+}
+
+const Router::Route* Router::Find(ZqOp op) const {
+    const auto found = _routes.find(op);
+    return found == _routes.end() ? nullptr : &found->second;
+}
+
+}  // namespace zq

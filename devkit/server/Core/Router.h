@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <unordered_map>
+
+#include "Base/Bytes.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+class Peer;
+
+/// The handlers of one port by opcode, each with the body lengths that it takes. The server owns one per port and
+/// every feature adds its messages when it is made.
+class Router {
+public:
+    using Handler = std::function<void(Peer&, ByteView)>;
+
+    struct Route {
+        size_t Min = 0;
+        size_t Max = 0;
+        Handler Handle;
+    };
+
+    /// Throws `std::logic_error` when the opcode already has a handler.
+    void Add(ZqOp op, size_t min, size_t max, Handler handle);
+    void Exact(ZqOp op, size_t size, Handler handle) { Add(op, size, size, std::move(handle)); }
+
+    /// The handler of a message, or nullptr for one that nobody takes.
+    const Route* Find(ZqOp op) const;
+
+private:
+    std::unordered_map<ZqOp, Route> _routes;
+};
+
+}  // namespace zq

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Base/NetLog.h"
+#include "Base/Random.h"
+#include "Protocol/ProtocolKeys.h"
+#include "server/Core/Router.h"
+#include "server/Core/ServerOptions.h"
+#include "server/Core/ViolationLog.h"
+#include "server/State/Accounts.h"
+#include "server/World/ServerContent.h"
+
+namespace zq {
+
+class ZoneClients;
+class AdminCommands;
+
+/// What the features of the server share. The server owns it and every feature; all of it lives on the server's
+/// one thread, so nothing here is locked.
+struct ServerContext {
+    using Tick = std::function<void(int64_t nowMs)>;
+
+    ServerContext(ServerOptions options, INetLog& log, ServerContent content, AccountStore accounts);
+
+    /// Handles one frame from a client: unknown opcodes, wrong lengths and handlers that throw are violations.
+    void Dispatch(const Router& router, Peer& peer, ZqOp op, ByteView body);
+    void OnClosed(Peer& peer);
+
+    const ServerOptions Options;
+    INetLog& Log;
+    const ServerContent Content;
+    AccountStore Accounts;
+    ViolationLog Violations{Log};
+    Random Rng;
+    Router LoginRouter;
+    Router ZoneRouter;
+    std::function<int64_t()> NowMs;
+
+    /// Called when a connection has ended, in the order of adding.
+    std::vector<std::function<void(Peer&)>> ClosedHandlers;
+    /// Called about ten times a second.
+    std::vector<Tick> Ticks;
+
+    /// The key that the zone expects of each account that has chosen a world, by account serial.
+    std::unordered_map<uint32_t, CodeKey> Tickets;
+    ZoneClients* Clients = nullptr;
+    AdminCommands* Admin = nullptr;
+    int ZonePort = 0;
+};
+
+}  // namespace zq

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "server/Admin/AdminCommands.h"
+#include "server/Admin/AdminFeature.h"
+#include "server/Login/LoginFeature.h"
+#include "server/People/ChatFeature.h"
+#include "server/People/ItemFeature.h"
+#include "server/World/CombatFeature.h"
+#include "server/World/MonsterHerds.h"
+#include "server/World/MoveFeature.h"
+#include "server/World/PortalFeature.h"
+#include "server/World/SpeedCheckFeature.h"
+#include "server/World/WorldPresence.h"
+#include "server/Zone/EntryFeature.h"
+#include "server/Zone/LobbyFeature.h"
+#include "server/Zone/ZoneClients.h"
+
+namespace zq {
+
+/// Every feature of the server, in the order in which they sign in. A new feature is one member here.
+struct ServerFeatures {
+    explicit ServerFeatures(ServerContext& context);
+
+    ZoneClients Clients;
+    AdminCommands Commands;
+    LoginFeature Login;
+    LobbyFeature Lobby;
+    WorldPresence World;
+    MonsterHerds Monsters;
+    EntryFeature Entry;
+    MoveFeature Moves;
+    SpeedCheckFeature SpeedCheck;
+    PortalFeature Portals;
+    ItemFeature Items;
+    CombatFeature Combat;
+    ChatFeature Chat;
+    AdminFeature Admin;
+};
+
+}  // namespace zq

@@ -1,0 +1,49 @@
+#include "server/Core/ServerOptions.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "Base/Format.h"
+
+namespace zq {
+namespace {
+
+template <class T>
+T ReadNumber(std::string_view name, std::string_view text, T low, T high) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+        throw std::invalid_argument(
+            Format("{0}: not a number from {1} to {2}: {3}\n{4}", name, low, high, text, ServerOptions::Usage));
+    }
+    return value;
+}
+
+}  // namespace
+
+ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const Path& programFolder) {
+    ServerOptions options{.Data = programFolder, .State = programFolder / "ServerState"};
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (i + 1 == arguments.size()) throw std::invalid_argument(Format("{0}: needs a value\n{1}", name, Usage));
+        const std::string& value = arguments[++i];
+        if (name == "--data") {
+            options.Data = value;
+        } else if (name == "--state") {
+            options.State = value;
+        } else if (name == "--port") {
+            options.Port = ReadNumber(name, value, 0, 65534);
+        } else if (name == "--admin-port") {
+            options.AdminPort = ReadNumber(name, value, 0, 65535);
+        } else if (name == "--seed") {
+            options.Seed = ReadNumber<uint64_t>(name, value, 0, UINT64_MAX);
+        } else if (name == "--stack-cap") {
+            options.StackCap = ReadNumber(name, value, 1, 65535);
+        } else {
+            throw std::invalid_argument(Format("unknown option {0}\n{1}", name, Usage));
+        }
+    }
+    return options;
+}
+
+}  // namespace zq

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Base/NetLog.h"
+#include "server/Core/Peer.h"
+
+namespace zq {
+
+/// What clients did that a sound client never does: logged, counted per connection and in all, and kept for the
+/// console. The server thread owns it.
+class ViolationLog {
+public:
+    static constexpr size_t Kept = 50;
+
+    explicit ViolationLog(INetLog& log) : _log(log) {}
+
+    void Report(Peer& peer, std::string_view what);
+
+    int Total() const { return _total; }
+    /// The latest reports, oldest first.
+    std::vector<std::string> Recent() const { return {_recent.begin(), _recent.end()}; }
+
+private:
+    INetLog& _log;
+    int _total = 0;
+    std::deque<std::string> _recent;
+};
+
+}  // namespace zq

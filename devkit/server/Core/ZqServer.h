@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Base/NetLog.h"
+#include "server/Core/ServerOptions.h"
+
+namespace zq {
+
+struct ServerContext;
+class Network;
+class StateFile;
+struct ServerFeatures;
+
+/// The stand-in for the login and zone servers, on the loopback address. Made from its options, which it checks
+/// and whose content and state it reads; `Start` binds the ports and runs one thread until `Stop` or destruction.
+class ZqServer {
+public:
+    /// Throws `std::runtime_error` with a reason for the operator: missing content, an unreadable state file.
+    ZqServer(ServerOptions options, INetLog& log);
+    ~ZqServer();
+
+    /// Throws `std::runtime_error` naming a port that is taken.
+    void Start();
+    /// Saves the state and ends every connection; the server cannot start again.
+    void Stop();
+
+    int LoginPort() const;
+    int ZonePort() const;
+    int AdminPort() const;
+    /// "zqserver ready: login N zone N admin N", printed when the ports are open.
+    std::string ReadyLine() const;
+
+    /// Runs work on the server's thread, with everything of the server at hand, and waits for it.
+    void Call(const std::function<void(ServerContext&, ServerFeatures&)>& work);
+    /// A console command, as the admin port would run it.
+    std::string Command(const std::string& line);
+
+private:
+    void SaveIfDirty();
+
+    std::unique_ptr<StateFile> _stateFile;
+    std::unique_ptr<ServerContext> _context;
+    std::unique_ptr<ServerFeatures> _features;
+    std::unique_ptr<Network> _network;
+    bool _stopped = false;
+};
+
+}  // namespace zq

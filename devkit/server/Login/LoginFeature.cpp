@@ -1,0 +1,140 @@
+#include "server/Login/LoginFeature.h"
+
+#include <stdexcept>
+
+#include "server/Zone/ZoneClients.h"
+
+namespace zq {
+namespace {
+
+constexpr size_t PushCloseSize = 30;
+constexpr uint32_t LoopbackGate = 0x0100007F;  // 127.0.0.1 with its first number in the low byte
+
+bool IsAccountName(std::string_view name) {
+    return !name.empty() && std::ranges::all_of(name, [](char c) { return std::isalnum(static_cast<uint8_t>(c)); });
+}
+
+}  // namespace
+
+LoginFeature::LoginFeature(ServerContext& context) : _context(context) {
+    Router& router = context.LoginRouter;
+    router.Exact(ZqLoginOp::CryptKeyRequest, 0, [this](Peer& peer, ByteView) { OnKeyRequest(peer); });
+    router.Exact(ZqLoginOp::LoginRequest, WireSize<_login_account_request_cllo>,
+                 [this](Peer& peer, ByteView body) { OnLogin(peer, body); });
+    router.Exact(ZqLoginOp::WorldListRequest, WireSize<_world_list_request_cllo>,
+                 [this](Peer& peer, ByteView body) { OnWorldList(peer, body); });
+    router.Exact(ZqLoginOp::SelectWorldRequest, WireSize<_select_world_request_cllo>,
+                 [this](Peer& peer, ByteView body) { OnSelectWorld(peer, body); });
+    router.Exact(ZqLoginOp::PushCloseRequest, PushCloseSize,
+                 [this](Peer& peer, ByteView body) { OnPushClose(peer, body); });
+    context.ClosedHandlers.push_back([this](Peer& peer) {
+        _peers.erase(peer.Id);
+        _links.erase(peer.Id);
+    });
+}
+
+void LoginFeature::OnKeyRequest(Peer& peer) {
+    LoginPeer& state = _peers[peer.Id];
+    _links[peer.Id] = &peer;
+    if (state.Key) throw std::runtime_error("a second key request");
+    state.Key = _crypty_key_inform_locl{.byPlusKey = static_cast<uint8_t>(_context.Rng.NextU32()),
+                                        .wXorKey = static_cast<uint16_t>(_context.Rng.NextU32())};
+    peer.Send(*state.Key);
+}
+
+void LoginFeature::OnLogin(Peer& peer, ByteView body) {
+    LoginPeer& state = _peers[peer.Id];
+    if (!state.Key) throw std::runtime_error("login before the key");
+    if (state.Admitted || state.InUse) throw std::runtime_error("a second login");
+
+    auto request = ZqWire::Read<_login_account_request_cllo>(body);
+    ZqLoginCrypt::Decrypt(request.szAccountID, state.Key->byPlusKey, state.Key->wXorKey);
+    ZqLoginCrypt::Decrypt(request.szPassword, state.Key->byPlusKey, state.Key->wXorKey);
+    const std::string name = ZqLoginCrypt::ReadString(request.szAccountID);
+    const std::string password = ZqLoginCrypt::ReadString(request.szPassword);
+    // A field without its zero was not written by the client's field writer.
+    if (request.szAccountID.back() != 0 || request.szPassword.back() != 0 || !IsAccountName(name)) {
+        _context.Violations.Report(peer, "login with a malformed account field");
+        peer.Send(_login_account_result_locl{.byRetCode = BadAccountCode});
+        return;
+    }
+
+    const AccountStore::LoginCheck check = _context.Accounts.Login(name, password);
+    if (check == AccountStore::LoginCheck::WrongPassword) {
+        _context.Log.Info("login", "wrong password for {0}", name);
+        peer.Send(_login_account_result_locl{.byRetCode = WrongPasswordCode});
+        return;
+    }
+    Account* account = _context.Accounts.Find(name);
+    if (check == AccountStore::LoginCheck::Created) _context.Log.Info("login", "account {0} created", name);
+    if (IsOnline(*account, peer)) {
+        state.InUse = account;
+        peer.Send(
+            _login_account_result_locl{.byRetCode = ZqLogin::AccountInUseCode, .dwAccountSerial = account->Serial});
+        return;
+    }
+    state.Admitted = account;
+    peer.Send(_login_account_result_locl{.byRetCode = 0, .dwAccountSerial = account->Serial});
+}
+
+void LoginFeature::OnWorldList(Peer& peer, ByteView) {
+    Admitted(peer);
+    Bytes data{1, 1, static_cast<uint8_t>(WorldName.size() + 1)};
+    data.insert(data.end(), WorldName.begin(), WorldName.end());
+    data.push_back(0);
+    _world_list_result_locl result{.wDataSize = static_cast<uint16_t>(data.size())};
+    std::ranges::copy(data, result.byData.begin());
+    const auto whole = EncodeRecord(result);
+    peer.Send(ZqLoginOp::WorldListResult, ByteView(whole).first(3 + data.size()));
+}
+
+void LoginFeature::OnSelectWorld(Peer& peer, ByteView body) {
+    Account& account = *Admitted(peer).Admitted;
+    if (ZqWire::Read<_select_world_request_cllo>(body).wWorldIndex != 0) {
+        _context.Violations.Report(peer, "chose a world that is not on the list");
+        peer.Send(_select_world_result_locl{.byRetCode = 1});
+        return;
+    }
+    _select_world_result_locl result{.dwGateIP = LoopbackGate, .wGatePort = static_cast<uint16_t>(_context.ZonePort)};
+    for (uint32_t& key : result.dwKeys)
+        key = _context.Rng.NextU32();
+    _context.Tickets[account.Serial] = ZqLogin::ConvertKey16Bytes(ZqLogin::MasterKeys(result));
+    peer.Send(result);
+}
+
+void LoginFeature::OnPushClose(Peer& peer, ByteView body) {
+    LoginPeer& state = _peers[peer.Id];
+    const std::string named = ZqLoginCrypt::ReadString(body);
+    // Only the owner of an account, who has just proved it, may push its other session out.
+    if (!state.InUse || state.InUse->Name != named) {
+        _context.Violations.Report(peer, "push-close for an account that it has not logged in to");
+        peer.Send(_push_close_result_locl{.byRetCode = 1});
+        return;
+    }
+    const uint32_t serial = state.InUse->Serial;
+    if (ZoneClient* holder = _context.Clients->ByAccount(serial)) holder->Link.Close("pushed out by a new login");
+    // Closing may end a connection at once, and its close handler changes the map.
+    std::vector<Peer*> others;
+    for (auto& [id, other] : _peers) {
+        if (id != peer.Id && other.Admitted && other.Admitted->Serial == serial) others.push_back(_links.at(id));
+    }
+    for (Peer* other : others)
+        other->Close("pushed out by a new login");
+    _context.Tickets.erase(serial);
+    state.InUse = nullptr;
+    peer.Send(_push_close_result_locl{.byRetCode = 0});
+}
+
+bool LoginFeature::IsOnline(const Account& account, const Peer& asking) const {
+    if (_context.Clients->ByAccount(account.Serial)) return true;
+    return std::ranges::any_of(
+        _peers, [&](const auto& entry) { return entry.first != asking.Id && entry.second.Admitted == &account; });
+}
+
+LoginFeature::LoginPeer& LoginFeature::Admitted(Peer& peer) {
+    LoginPeer& state = _peers[peer.Id];
+    if (!state.Admitted) throw std::runtime_error("not logged in");
+    return state;
+}
+
+}  // namespace zq

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "Protocol/ZqLogin.h"
+#include "server/Core/ServerContext.h"
+
+namespace zq {
+
+/// The login server: the key, the scrambled login with accounts made on first use, the account-in-use question,
+/// the world list and the world choice that hands out the zone's ticket.
+class LoginFeature {
+public:
+    static constexpr uint8_t WrongPasswordCode = 2;
+    static constexpr uint8_t BadAccountCode = 3;
+    static constexpr std::string_view WorldName = "Zivar";
+
+    explicit LoginFeature(ServerContext& context);
+
+private:
+    struct LoginPeer {
+        std::optional<_crypty_key_inform_locl> Key;
+        Account* Admitted = nullptr;
+        Account* InUse = nullptr;  ///< Admitted, but another session holds the account.
+    };
+
+    void OnKeyRequest(Peer& peer);
+    void OnLogin(Peer& peer, ByteView body);
+    void OnWorldList(Peer& peer, ByteView body);
+    void OnSelectWorld(Peer& peer, ByteView body);
+    void OnPushClose(Peer& peer, ByteView body);
+    bool IsOnline(const Account& account, const Peer& asking) const;
+    LoginPeer& Admitted(Peer& peer);
+
+    ServerContext& _context;
+    std::unordered_map<uint32_t, LoginPeer> _peers;
+    std::unordered_map<uint32_t, Peer*> _links;
+};
+
+}  // namespace zq

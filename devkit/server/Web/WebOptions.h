@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+
+#include "Platform/Files.h"
+
+namespace zq {
+
+/// How the web side of the local server runs: the distribution site, the portal and the relay, on loopback.
+struct WebOptions {
+    int Port = 0;  ///< 0 picks a free one
+    bool Tls = false;
+    Path SiteRoot;      ///< served as it lies: "dist/manifest-android.json", "dist/blobs/..."
+    Path ReportFolder;  ///< where feedback reports are kept; none keeps them in memory only
+    int LoginPort = 0;  ///< where the relay's "login" channel leads, on loopback
+    int ZonePort = 0;   ///< and its "zone" channel
+    int TicketSeconds = 600;
+};
+
+/// Switches for the faults of real sites, which tests and the console flip while the server runs.
+struct WebFaults {
+    std::atomic<bool> Stall = false;        ///< content bodies stop after their head and half of their bytes
+    std::atomic<bool> Cut = false;          ///< content connections close halfway through a body
+    std::atomic<bool> Corrupt = false;      ///< blobs arrive with one byte changed
+    std::atomic<bool> Unavailable = false;  ///< content answers 503
+    std::atomic<bool> Missing = false;      ///< content answers 404
+    std::atomic<bool> IgnoreRange = false;  ///< ranges are answered with the whole file
+    std::atomic<bool> ExpiredTickets = false;
+};
+
+}  // namespace zq

@@ -1,0 +1,183 @@
+#include "server/Web/WebPortal.h"
+
+#include <algorithm>
+
+#include "Base/Format.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
+#include "Platform/Digest.h"
+
+namespace zq {
+namespace {
+
+std::string UrlSafe(size_t bytes, size_t length) {
+    std::string text = ToBase64(SecureRandomBytes(bytes));
+    for (char& c : text)
+        c = c == '+' ? '-' : c == '/' ? '_' : c;
+    text.erase(std::remove(text.begin(), text.end(), '='), text.end());
+    return text.substr(0, length);
+}
+
+std::string HashOf(ByteView salt, std::string_view password) {
+    Bytes data = ToBytes(salt);
+    data.insert(data.end(), password.begin(), password.end());
+    return ToHex(Sha256(data));
+}
+
+std::string Code(std::string_view code) {
+    return MiniJson::Write(Json::Object({{"code", code}}));
+}
+
+std::optional<std::string> Bearer(std::string_view authorization) {
+    const std::string_view value = Trim(authorization);
+    if (!StartsWithIgnoreCase(value, "Bearer ")) return std::nullopt;
+    return std::string(Trim(value.substr(7)));
+}
+
+/// The parts of a multipart form, with their headers.
+std::vector<FeedbackReport::Attachment> FormParts(std::string_view contentType, std::string_view body) {
+    const size_t at = contentType.find("boundary=");
+    if (at == std::string_view::npos) throw DataError("no boundary");
+    const std::string delimiter = "--" + std::string(Trim(contentType.substr(at + 9), "\""));
+    std::vector<FeedbackReport::Attachment> parts;
+    size_t position = body.find(delimiter);
+    while (position != std::string_view::npos) {
+        position += delimiter.size();
+        if (body.substr(position, 2) == "--") break;
+        const size_t headEnd = body.find("\r\n\r\n", position);
+        const size_t next = body.find("\r\n" + delimiter, headEnd);
+        if (headEnd == std::string_view::npos || next == std::string_view::npos) throw DataError("cut form");
+        FeedbackReport::Attachment part;
+        for (const std::string_view line : SplitLines(body.substr(position, headEnd - position))) {
+            const auto quoted = [&](std::string_view key) {
+                const size_t start = line.find(key);
+                if (start == std::string_view::npos) return std::string();
+                const size_t from = start + key.size();
+                return std::string(line.substr(from, line.find('"', from) - from));
+            };
+            if (StartsWithIgnoreCase(line, "Content-Disposition:")) {
+                part.Part = quoted(" name=\"");
+                part.FileName = quoted("filename=\"");
+            } else if (StartsWithIgnoreCase(line, "Content-Type:")) {
+                part.Type = std::string(Trim(line.substr(13)));
+            }
+        }
+        const std::string_view data = body.substr(headEnd + 4, next - headEnd - 4);
+        part.Data = ToBytes(AsBytes(data));
+        parts.push_back(std::move(part));
+        position = next + 2;
+    }
+    return parts;
+}
+
+}  // namespace
+
+WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder)
+    : _now(std::move(now)), _ticketSeconds(ticketSeconds), _reportFolder(std::move(reportFolder)) {}
+
+WebAnswer WebPortal::SignIn(std::string_view body) {
+    Json request;
+    try {
+        request = MiniJson::Parse(body);
+    } catch (const DataError&) {
+        return {400, Code("bad_request")};
+    }
+    const std::string login = std::string(Trim(request.Str("login")));
+    const std::string password = request.Str("password");
+    if (login.empty() || password.empty()) return {400, Code("bad_login")};
+    const std::lock_guard lock(_lock);
+    auto [account, created] = _accounts.try_emplace(login);
+    if (created) {
+        account->second.Salt = SecureRandomBytes(16);
+        account->second.Hash = HashOf(account->second.Salt, password);
+    } else if (HashOf(account->second.Salt, password) != account->second.Hash) {
+        return {401, Code("bad_login")};
+    }
+    std::string token = UrlSafe(33, 43);
+    _tokens[token] = login;
+    return {200, MiniJson::Write(Json::Object({{"token", token}, {"state", "approved"}}))};
+}
+
+std::optional<std::string> WebPortal::TokenOwner(std::string_view authorization) const {
+    const std::optional<std::string> token = Bearer(authorization);
+    if (!token) return std::nullopt;
+    const auto found = _tokens.find(*token);
+    return found == _tokens.end() ? std::nullopt : std::optional(found->second);
+}
+
+WebAnswer WebPortal::Ticket(std::string_view authorization) {
+    std::optional<std::string> login;
+    {
+        const std::lock_guard lock(_lock);
+        login = TokenOwner(authorization);
+    }
+    if (!login) return {401, Code("bad_token")};
+    return {200, MiniJson::Write(Json::Object({{"ticket", IssueTicket(*login)}}))};
+}
+
+std::string WebPortal::IssueTicket(const std::string& login) {
+    std::string ticket = "t1." + UrlSafe(24, 32);
+    const std::lock_guard lock(_lock);
+    _tickets[ticket] = {login, _now() + int64_t{_ticketSeconds} * 1000};
+    return ticket;
+}
+
+std::optional<std::string> WebPortal::CheckTicket(std::string_view authorization, bool expireAll) const {
+    const std::optional<std::string> ticket = Bearer(authorization);
+    if (!ticket || ticket->empty()) return "bad_token";
+    const std::lock_guard lock(_lock);
+    const auto found = _tickets.find(*ticket);
+    if (found == _tickets.end()) return "bad_token";
+    if (expireAll || found->second.second <= _now()) return "ticket_expired";
+    return std::nullopt;
+}
+
+WebAnswer WebPortal::Feedback(std::string_view contentType, std::string_view body) {
+    FeedbackReport report;
+    try {
+        for (FeedbackReport::Attachment& part : FormParts(contentType, body)) {
+            if (part.FileName.empty()) {
+                report.Fields[part.Part] = std::string(AsText(part.Data));
+            } else {
+                report.Files.push_back(std::move(part));
+            }
+        }
+    } catch (const DataError&) {
+        return {400, MiniJson::Write(Json::Object({{"code", "invalid"}, {"field", "body"}}))};
+    }
+    const std::lock_guard lock(_lock);
+    if (_tokens.find(report.Fields["token"]) == _tokens.end()) return {401, Code("unauthorized")};
+    for (const char* field : {"title", "text"}) {
+        if (report.Fields[field].empty()) {
+            return {400, MiniJson::Write(Json::Object({{"code", "invalid"}, {"field", field}}))};
+        }
+    }
+    const std::string fingerprint = report.Fields["title"] + "\n" + report.Fields["text"];
+    if (const auto same = _fingerprints.find(fingerprint); same != _fingerprints.end()) {
+        return {200, MiniJson::Write(Json::Object({{"id", same->second}, {"duplicate", 1}}))};
+    }
+    report.Id = static_cast<int64_t>(_reports.size()) + 1;
+    _fingerprints[fingerprint] = report.Id;
+    if (!_reportFolder.empty()) {
+        const Path folder = _reportFolder / Format("report-{0}", report.Id);
+        Files::Write(folder / "report.json", MiniJson::Write(Json::Object({{"title", report.Fields["title"]},
+                                                                           {"text", report.Fields["text"]},
+                                                                           {"where", report.Fields["where"]}})));
+        for (size_t i = 0; i < report.Files.size(); ++i) {
+            // The sender names its parts; only known names and the position make the file name, so none leaves the
+            // folder.
+            const std::string& part = report.Files[i].Part;
+            const char* kind = part == "log" ? "log" : part == "screenshot" ? "screenshot" : "file";
+            Files::Write(folder / Format("{0}-{1}", i, kind), report.Files[i].Data);
+        }
+    }
+    _reports.push_back(std::move(report));
+    return {200, MiniJson::Write(Json::Object({{"id", _reports.back().Id}}))};
+}
+
+std::vector<FeedbackReport> WebPortal::Reports() const {
+    const std::lock_guard lock(_lock);
+    return _reports;
+}
+
+}  // namespace zq

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Base/Bytes.h"
+#include "Base/Clock.h"
+#include "Platform/Files.h"
+
+namespace zq {
+
+/// An answer of the portal: a status and a JSON body.
+struct WebAnswer {
+    int Status = 200;
+    std::string Json;
+};
+
+/// One bug report as the feedback portal received it.
+struct FeedbackReport {
+    int64_t Id = 0;
+    std::map<std::string, std::string> Fields;
+    struct Attachment {
+        std::string Part;
+        std::string FileName;
+        std::string Type;
+        Bytes Data;
+    };
+    std::vector<Attachment> Files;
+};
+
+/// The sign-in, ticket and feedback side of the local site: accounts made on first use with a salted hash, sign-in
+/// tokens and play tickets held in memory. Safe for the server's connection threads.
+class WebPortal {
+public:
+    explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {});
+
+    WebAnswer SignIn(std::string_view body);
+    WebAnswer Ticket(std::string_view authorization);
+    /// Empty when the ticket is good, else the refusal code.
+    std::optional<std::string> CheckTicket(std::string_view authorization, bool expireAll) const;
+    WebAnswer Feedback(std::string_view contentType, std::string_view body);
+
+    std::vector<FeedbackReport> Reports() const;
+    /// A ticket for an account, as a signed-in launcher would get it.
+    std::string IssueTicket(const std::string& login);
+
+private:
+    struct Account {
+        Bytes Salt;
+        std::string Hash;
+    };
+
+    std::optional<std::string> TokenOwner(std::string_view authorization) const;
+
+    MsClock _now;
+    int _ticketSeconds;
+    Path _reportFolder;
+    mutable std::mutex _lock;
+    std::map<std::string, Account> _accounts;
+    std::map<std::string, std::string> _tokens;                       // token to login
+    std::map<std::string, std::pair<std::string, int64_t>> _tickets;  // ticket to login and expiry
+    std::vector<FeedbackReport> _reports;
+    std::map<std::string, int64_t> _fingerprints;  // title and text to report number
+};
+
+}  // namespace zq

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Base/NetLog.h"
+#include "server/Web/WebOptions.h"
+#include "server/Web/WebPortal.h"
+
+namespace zq {
+
+/// The web side of the local server on loopback: the distribution site (manifest and blobs, with ranges), the
+/// launcher's sign-in and tickets, the WebSocket relay to the login and zone ports, and the feedback portal.
+/// Plain HTTP, or TLS with a certificate made at start-up. One thread per connection; Stop joins them all.
+class WebServer {
+public:
+    WebServer(WebOptions options, INetLog& log, MsClock now = SteadyNowMs);
+    ~WebServer();
+
+    /// Throws std::runtime_error when the port is taken.
+    void Start();
+    void Stop();
+
+    int Port() const;
+    /// "http://127.0.0.1:PORT/" or "https://localhost:PORT/".
+    std::string Address() const;
+    /// The certificate that clients must trust in TLS mode; empty otherwise.
+    const std::string& CertificatePem() const;
+
+    WebPortal& Portal();
+    WebFaults Faults;
+
+    struct Counters {
+        std::atomic<int> Requests = 0;
+        std::atomic<int> ContentBytes = 0;
+        std::atomic<int> RelayChannels = 0;
+        std::atomic<int> RelayRefusals = 0;
+    } Stats;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace zq

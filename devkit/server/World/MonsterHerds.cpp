@@ -1,0 +1,191 @@
+#include "server/World/MonsterHerds.h"
+
+#include <cmath>
+
+#include "Game/Tables/ZqTables.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp CreateOp{3, 16};
+constexpr ZqOp DestroyOp{3, 24};
+constexpr ZqOp MoveOp{4, 5};
+constexpr ZqOp FixPositionOp{4, 11};
+constexpr uint16_t NoEffect = 0xFFFF;
+constexpr uint8_t OutOfSightCode = 0;
+constexpr uint8_t DiedCode = 1;
+constexpr float CrowdRadius = 300;
+
+int16_t Whole(float coordinate) {
+    return static_cast<int16_t>(std::clamp(std::lround(coordinate), long{INT16_MIN}, long{INT16_MAX}));
+}
+
+void WriteHead(ByteWriter& out, const Monster& monster) {
+    out.U16(static_cast<uint16_t>(monster.Kind->Index)).U16(monster.Index).U32(monster.Serial);
+}
+
+void WritePosition(ByteWriter& out, const Point3& at) {
+    out.I16(Whole(at[0])).I16(Whole(at[1])).I16(Whole(at[2]));
+}
+
+float Distance2d(const Point3& a, const Point3& b) {
+    return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+
+}  // namespace
+
+Bytes MonsterMessages::Create(const Monster& monster) {
+    ByteWriter out;
+    WriteHead(out, monster);
+    WritePosition(out, monster.Pos);
+    out.U8(0).U16(0);
+    return ZqWire::Build(CreateOp, out.View());
+}
+
+Bytes MonsterMessages::FixPosition(const Monster& monster) {
+    ByteWriter out;
+    WriteHead(out, monster);
+    out.U16(NoEffect);
+    WritePosition(out, monster.Pos);
+    out.U8(0).U16(0);
+    return ZqWire::Build(FixPositionOp, out.View());
+}
+
+Bytes MonsterMessages::Move(const Monster& monster) {
+    ByteWriter out;
+    out.U32(monster.Serial);
+    WritePosition(out, monster.Pos);
+    out.I16(Whole(monster.Target[0])).I16(Whole(monster.Target[2]));
+    return ZqWire::Build(MoveOp, out.View());
+}
+
+Bytes MonsterMessages::Destroy(const Monster& monster, uint8_t code) {
+    ByteWriter out;
+    out.U16(monster.Index).U32(monster.Serial).U8(code);
+    return ZqWire::Build(DestroyOp, out.View());
+}
+
+MonsterHerds::MonsterHerds(ServerContext& context) : _context(context), _clients(*context.Clients) {
+    for (const MapPlace& map : context.Content.Maps) {
+        for (const MonsterField& field : map.Fields) {
+            const MonsterKind* kind = context.Content.Monster(field.Monster);
+            if (!kind) continue;
+            for (int i = 0; i < field.Count; ++i)
+                Spawn(*kind, map.Index, field.At, field.Radius);
+        }
+    }
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+    context.ClosedHandlers.push_back([this](Peer& peer) {
+        if (ZoneClient* client = _clients.Find(peer)) Forget(*client);
+    });
+}
+
+Monster& MonsterHerds::Spawn(const MonsterKind& kind, int map, const Point3& at, float radius) {
+    auto monster = std::make_unique<Monster>();
+    monster->Serial = _nextSerial++;
+    monster->Index = static_cast<uint16_t>(_monsters.size());
+    monster->Kind = &kind;
+    monster->Map = map;
+    monster->Home = at;
+    monster->Radius = radius;
+    monster->Pos = {at[0] + _context.Rng.Range(-radius, radius), at[1], at[2] + _context.Rng.Range(-radius, radius)};
+    monster->Target = monster->Pos;
+    monster->MaxHp = monster->Hp = 40 + 30 * kind.Level;
+    monster->NextDecisionMs = _context.NowMs() + _context.Rng.Range(0, 4000);
+    _monsters.push_back(std::move(monster));
+    return *_monsters.back();
+}
+
+void MonsterHerds::SpawnCrowd(int map, int count) {
+    const MapPlace* place = _context.Content.Map(map);
+    if (!place || _context.Content.Monsters.empty()) throw std::invalid_argument("no such map");
+    for (int i = 0; i < count; ++i)
+        Spawn(_context.Content.Monsters.front(), map, place->Spawn, CrowdRadius);
+}
+
+Monster* MonsterHerds::Find(uint32_t serial) {
+    if (serial < FirstSerial || serial - FirstSerial >= _monsters.size()) return nullptr;
+    return _monsters[serial - FirstSerial].get();
+}
+
+void MonsterHerds::Kill(Monster& monster) {
+    if (!monster.Alive) return;
+    monster.Alive = false;
+    monster.Moving = false;
+    monster.Hp = 0;
+    monster.Foe = 0;
+    monster.RespawnAtMs = _context.NowMs() + RespawnMs;
+    ToWatchers(monster, MonsterMessages::Destroy(monster, DiedCode));
+    _clients.ForEach([&](ZoneClient& client) { client.SeenMonsters.erase(monster.Serial); });
+}
+
+void MonsterHerds::Walk(Monster& monster, float seconds, int64_t nowMs) {
+    if (!monster.Alive) {
+        if (nowMs < monster.RespawnAtMs) return;
+        monster.Alive = true;
+        monster.Hp = monster.MaxHp;
+        monster.Pos = monster.Target = monster.Home;
+        return;
+    }
+    if (monster.Foe != 0) return;
+    if (monster.Moving) {
+        const float speed = monster.Kind->WalkSpeed * ZqTables::SpeedUnit;
+        const float left = Distance2d(monster.Pos, monster.Target);
+        const float step = speed * seconds;
+        if (left <= step) {
+            monster.Pos = monster.Target;
+            monster.Moving = false;
+            monster.NextDecisionMs = nowMs + _context.Rng.Range(2000, 6000);
+        } else {
+            monster.Pos[0] += (monster.Target[0] - monster.Pos[0]) * step / left;
+            monster.Pos[2] += (monster.Target[2] - monster.Pos[2]) * step / left;
+        }
+        return;
+    }
+    if (nowMs < monster.NextDecisionMs || monster.Radius <= 0) return;
+    const float reach = monster.Radius;
+    monster.Target = {monster.Home[0] + _context.Rng.Range(-reach, reach), monster.Home[1],
+                      monster.Home[2] + _context.Rng.Range(-reach, reach)};
+    monster.Moving = true;
+    ToWatchers(monster, MonsterMessages::Move(monster));
+}
+
+void MonsterHerds::Sight(ZoneClient& client, bool mention) {
+    const CharacterRecord& character = *client.Character;
+    for (const auto& owned : _monsters) {
+        const Monster& monster = *owned;
+        const bool near = monster.Alive && monster.Map == character.Map &&
+                          Distance2d(monster.Pos, character.Pos) <= WorldPresence::ViewRange;
+        const bool seen = client.SeenMonsters.contains(monster.Serial);
+        if (near && !seen) {
+            client.SeenMonsters.insert(monster.Serial);
+            client.Link.Send(MonsterMessages::Create(monster));
+            if (monster.Moving) client.Link.Send(MonsterMessages::Move(monster));
+        } else if (!near && seen) {
+            client.SeenMonsters.erase(monster.Serial);
+            client.Link.Send(MonsterMessages::Destroy(monster, OutOfSightCode));
+        } else if (near && mention) {
+            client.Link.Send(MonsterMessages::FixPosition(monster));
+        }
+    }
+}
+
+void MonsterHerds::ToWatchers(const Monster& monster, const Bytes& frame) {
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.SeenMonsters.contains(monster.Serial)) client.Link.Send(frame);
+    });
+}
+
+void MonsterHerds::Tick(int64_t nowMs) {
+    const float seconds = _lastTickMs < 0 ? 0 : static_cast<float>(nowMs - _lastTickMs) / 1000;
+    _lastTickMs = nowMs;
+    for (const auto& monster : _monsters)
+        Walk(*monster, seconds, nowMs);
+    const bool mention = nowMs - _lastMentionMs >= MentionEveryMs;
+    if (mention) _lastMentionMs = nowMs;
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld()) Sight(client, mention);
+    });
+}
+
+}  // namespace zq

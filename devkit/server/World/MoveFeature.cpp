@@ -1,0 +1,113 @@
+#include "server/World/MoveFeature.h"
+
+#include <cmath>
+
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Position.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp MoveErrorOp{4, 3};
+constexpr ZqOp TargetResultOp{13, 27};
+
+Bytes MoveError(uint8_t code, const Point3& at) {
+    ByteWriter out;
+    out.U8(code).F32(at[0]).F32(at[1]).F32(at[2]);
+    return ZqWire::Build(MoveErrorOp, out.View());
+}
+
+}  // namespace
+
+MoveFeature::MoveFeature(ServerContext& context, WorldPresence& world)
+    : _context(context), _clients(*context.Clients), _world(world) {
+    Router& router = context.ZoneRouter;
+    router.Exact(ZqMoveCrypt::MoveRequest, WireSize<_move_request_clzo>,
+                 [this](Peer& peer, ByteView body) { OnMove(peer, body); });
+    router.Exact(ZqMoveCrypt::RealMovPos, WireSize<_real_movpos_request_clzo>,
+                 [this](Peer& peer, ByteView body) { OnRealPosition(peer, body); });
+    router.Exact(ZqMoveCrypt::Stop, WireSize<_player_stop_clzo>,
+                 [this](Peer& peer, ByteView body) { OnStop(peer, body); });
+    router.Exact(ZqMoveCrypt::SetTarget, WireSize<_set_target_object_request_clzo>,
+                 [this](Peer& peer, ByteView body) { OnTarget(peer, body); });
+    router.Exact(Op::release_target_object_request_clzo, 1, [this](Peer& peer, ByteView) { _clients.Get(peer); });
+}
+
+bool MoveFeature::Reachable(const Point3& from, const Point3& to, int64_t elapsedMs) {
+    const float dx = to[0] - from[0];
+    const float dz = to[2] - from[2];
+    const float allowed = TopSpeed * static_cast<float>(std::max<int64_t>(elapsedMs, 0)) / 1000 + Slack;
+    return std::sqrt(dx * dx + dz * dz) <= allowed;
+}
+
+template <WireRecord T>
+std::optional<T> MoveFeature::Open(Peer& peer, ZqOp op, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) {
+        // A move can cross a map change on the wire, so it is dropped without blame.
+        if (client.Stage == ClientStage::MapLoading) return std::nullopt;
+        throw std::runtime_error("a move outside the world");
+    }
+    const T record = ZqMoveCrypt(client.PlusKey).Read<T>(body);
+    uint32_t& counter = op == ZqMoveCrypt::SetTarget ? client.TargetCount : client.MoveCount;
+    if (record.dwCount != counter + 1) {
+        _context.Violations.Report(peer, Format("{0} counter {1}, expected {2}", op, record.dwCount, counter + 1));
+    }
+    counter = record.dwCount;
+    return record;
+}
+
+bool MoveFeature::Accept(ZoneClient& client, const WirePosition& reported) {
+    CharacterRecord& character = *client.Character;
+    const int64_t now = _context.NowMs();
+    const auto [x, y, z] = reported;
+    const Point3 at{x, y, z};
+    if (!IsPlausiblePosition(x, y, z) || !Reachable(character.Pos, at, now - client.LastMoveMs)) {
+        _context.Violations.Report(client.Link, Format("impossible move from ({0:0} {1:0}) to ({2:0} {3:0})",
+                                                       character.Pos[0], character.Pos[2], x, z));
+        client.Link.Send(MoveError(RefusedCode, character.Pos));
+        client.Moving = false;
+        _world.Stopped(client);
+        return false;
+    }
+    character.Pos = at;
+    client.LastMoveMs = now;
+    return true;
+}
+
+void MoveFeature::OnMove(Peer& peer, ByteView body) {
+    const auto move = Open<_move_request_clzo>(peer, ZqMoveCrypt::MoveRequest, body);
+    ZoneClient& client = _clients.Get(peer);
+    if (!move || !Accept(client, move->fCur)) return;
+    client.Target = {static_cast<float>(move->zTar[0]), move->fCur[1], static_cast<float>(move->zTar[1])};
+    client.Moving = true;
+    _world.Moved(client);
+    // The mover's own copy is the echo by which it corrects itself.
+    peer.Send(PlayerMessages::Move(client));
+}
+
+void MoveFeature::OnRealPosition(Peer& peer, ByteView body) {
+    const auto report = Open<_real_movpos_request_clzo>(peer, ZqMoveCrypt::RealMovPos, body);
+    ZoneClient& client = _clients.Get(peer);
+    if (report && Accept(client, report->fCur)) _world.Settle(client);
+}
+
+void MoveFeature::OnStop(Peer& peer, ByteView body) {
+    const auto stop = Open<_player_stop_clzo>(peer, ZqMoveCrypt::Stop, body);
+    ZoneClient& client = _clients.Get(peer);
+    if (!stop || !Accept(client, stop->fCur)) return;
+    client.Moving = false;
+    _world.Stopped(client);
+}
+
+void MoveFeature::OnTarget(Peer& peer, ByteView body) {
+    const auto target = Open<_set_target_object_request_clzo>(peer, ZqMoveCrypt::SetTarget, body);
+    if (!target) return;
+    // The health rate is in ten-thousandths; the server tells only whole health here.
+    constexpr uint16_t FullHealth = 10'000;
+    ByteWriter out;
+    out.U8(0).U8(target->byID).U8(target->byKind).U32(target->dwSerial).U16(FullHealth).U8(0).U8(0);
+    peer.Send(TargetResultOp, out.View());
+}
+
+}  // namespace zq

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Protocol/ZqMoveCrypt.h"
+#include "server/Core/ServerContext.h"
+#include "server/World/WorldPresence.h"
+
+namespace zq {
+
+/// The scrambled movement and target messages: their counters, the speed and plausibility of each reported
+/// position, the echo to the mover and the news to those who see it, or a refusal with the server's position.
+class MoveFeature {
+public:
+    /// No bonus takes a player faster than this, in server units a second.
+    static constexpr float TopSpeed = 150;
+    /// What a report may lie beyond the top speed: rounding, and the client's own half-second reports.
+    static constexpr float Slack = 30;
+    static constexpr uint8_t RefusedCode = 1;
+
+    MoveFeature(ServerContext& context, WorldPresence& world);
+
+    /// Whether a client at `from` may report `to` after `elapsedMs`.
+    static bool Reachable(const Point3& from, const Point3& to, int64_t elapsedMs);
+
+private:
+    template <WireRecord T>
+    std::optional<T> Open(Peer& peer, ZqOp op, ByteView body);
+    bool Accept(ZoneClient& client, const WirePosition& reported);
+    void OnMove(Peer& peer, ByteView body);
+    void OnRealPosition(Peer& peer, ByteView body);
+    void OnStop(Peer& peer, ByteView body);
+    void OnTarget(Peer& peer, ByteView body);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    WorldPresence& _world;
+};
+
+}  // namespace zq

@@ -1,0 +1,57 @@
+#include "server/World/PortalFeature.h"
+
+#include "Protocol/Catalogue/Op.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp PortalResultOp{8, 2};
+constexpr size_t PortalRequestSize = 7;
+constexpr uint8_t PortalMode = 1;
+
+Bytes PortalResult(uint8_t code, int map, const Point3& at) {
+    ByteWriter out;
+    out.U8(code).U8(static_cast<uint8_t>(map)).F32(at[0]).F32(at[1]).F32(at[2]).Fill(2);
+    return ZqWire::Build(PortalResultOp, out.View());
+}
+
+}  // namespace
+
+PortalFeature::PortalFeature(ServerContext& context, WorldPresence& world)
+    : _context(context), _clients(*context.Clients), _world(world) {
+    context.ZoneRouter.Exact(Op::move_potal_request_clzo, PortalRequestSize,
+                             [this](Peer& peer, ByteView body) { OnPortal(peer, body); });
+}
+
+void PortalFeature::Send(ZoneClient& client, int map, const Point3& at) {
+    _world.Leave(client, PortalMapOut);
+    client.Character->Map = map;
+    client.Character->Pos = at;
+    client.Stage = ClientStage::MapLoading;
+    client.MapInMode = PortalMode;
+    client.Moving = false;
+    _context.Accounts.Dirty = true;
+    client.Link.Send(PortalResult(0, map, at));
+}
+
+void PortalFeature::OnPortal(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a portal outside the world");
+    const CharacterRecord& character = *client.Character;
+    const MapPlace* map = _context.Content.Map(character.Map);
+    const uint8_t index = body[0];
+    const PortalPlace* portal = map && index < map->Portals.size() ? &map->Portals[index] : nullptr;
+    const bool mayPass = portal && character.RaceSex < portal->Races.size() && portal->Races[character.RaceSex];
+    const MapPlace* target = portal ? _context.Content.Map(portal->LinkMap) : nullptr;
+    if (!portal || !target || !mayPass || !portal->Contains(character.Pos, Reach)) {
+        _context.Violations.Report(peer, Format("portal {0} refused at ({1:0} {2:0} {3:0})", index, character.Pos[0],
+                                                character.Pos[1], character.Pos[2]));
+        peer.Send(PortalResult(RefusedCode, character.Map, character.Pos));
+        return;
+    }
+    // The linked portal's arrival point lies beside it on the far map.
+    const auto link = static_cast<size_t>(portal->LinkPortal);
+    Send(client, target->Index, link < target->Portals.size() ? target->Portals[link].Arrival : target->Spawn);
+}
+
+}  // namespace zq

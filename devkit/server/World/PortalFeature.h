@@ -1,0 +1,29 @@
+#pragma once
+
+#include "server/Core/ServerContext.h"
+#include "server/World/WorldPresence.h"
+
+namespace zq {
+
+/// Portals: a player who stands in a portal's box, and whose race may pass, is sent to the linked map.
+class PortalFeature {
+public:
+    /// How far outside its box a portal still takes a player, for the client's rounding and late reports.
+    static constexpr float Reach = 40;
+    static constexpr uint8_t RefusedCode = 1;
+    static constexpr uint8_t PortalMapOut = 1;
+
+    PortalFeature(ServerContext& context, WorldPresence& world);
+
+    /// Moves a player in the world to a map and place, with the portal's answer; the console uses it too.
+    void Send(ZoneClient& client, int map, const Point3& at);
+
+private:
+    void OnPortal(Peer& peer, ByteView body);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    WorldPresence& _world;
+};
+
+}  // namespace zq

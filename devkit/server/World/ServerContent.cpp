@@ -1,0 +1,109 @@
+#include "server/World/ServerContent.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Base/Format.h"
+#include "Base/Json.h"
+
+namespace zq {
+namespace {
+
+constexpr std::string_view PlacesFile = "ServerData/places.json";
+constexpr std::string_view MonstersFile = "ZqData/monsters.json";
+
+Json ReadJsonFile(const Path& gameFolder, std::string_view relative) {
+    const Path path = gameFolder / relative;
+    if (!Files::IsFile(path)) throw std::runtime_error(Format("no game content: {0} is missing", path.string()));
+    try {
+        return MiniJson::Parse(Files::ReadText(path));
+    } catch (const std::exception& error) {
+        throw std::runtime_error(Format("{0}: {1}", path.string(), error.what()));
+    }
+}
+
+Point3 ReadPoint(const Json& value) {
+    return {value[0].ToFloat(), value[1].ToFloat(), value[2].ToFloat()};
+}
+
+PortalPlace ReadPortal(const Json& value) {
+    PortalPlace portal{
+        .Index = value.Int("i"),
+        .Min = ReadPoint(value["min"]),
+        .Max = ReadPoint(value["max"]),
+        .LinkMap = value["link"][0].ToInt(-1),
+        .LinkPortal = value["link"][1].ToInt(-1),
+        .Arrival = ReadPoint(value["arrival"]),
+    };
+    for (size_t race = 0; race < portal.Races.size(); ++race) {
+        portal.Races[race] = value["race"][race].ToInt() != 0;
+    }
+    return portal;
+}
+
+MapPlace ReadMap(const Json& value) {
+    MapPlace map{.Index = value.Int("index"), .Code = value.Str("code"), .Spawn = ReadPoint(value["spawn"]["at"])};
+    if (value.Has("home_of_race")) map.HomeOfRace = value.Int("home_of_race");
+    for (const Json& portal : value["portals"].Items())
+        map.Portals.push_back(ReadPortal(portal));
+    for (const Json& npc : value["npcs"].Items()) {
+        map.Npcs.push_back(
+            {.Store = npc.Int("store"), .Role = npc.Str("role"), .Race = npc.Int("race"), .At = ReadPoint(npc["at"])});
+    }
+    for (const Json& field : value["fields"].Items()) {
+        map.Fields.push_back({.Monster = field.Str("monster"),
+                              .At = ReadPoint(field["at"]),
+                              .Count = field.Int("count"),
+                              .Radius = field.Float("radius")});
+    }
+    return map;
+}
+
+}  // namespace
+
+bool PortalPlace::Contains(const Point3& at, float margin) const {
+    for (size_t axis = 0; axis < at.size(); ++axis) {
+        if (at[axis] < Min[axis] - margin || at[axis] > Max[axis] + margin) return false;
+    }
+    return true;
+}
+
+ServerContent ServerContent::Load(const Path& gameFolder) {
+    ServerContent content;
+    const Json places = ReadJsonFile(gameFolder, PlacesFile);
+    for (const Json& map : places["maps"].Items())
+        content.Maps.push_back(ReadMap(map));
+    const Json monsters = ReadJsonFile(gameFolder, MonstersFile);
+    for (const Json& monster : monsters["monsters"].Items()) {
+        content.Monsters.push_back({.Code = monster.Str("code"),
+                                    .Name = monster.Str("name"),
+                                    .Index = monster.Int("index"),
+                                    .Level = monster.Int("level", 1),
+                                    .WalkSpeed = monster.Float("walk", 1),
+                                    .WarSpeed = monster.Float("war", 1)});
+    }
+    const bool hasHome =
+        std::ranges::any_of(content.Maps, [](const MapPlace& map) { return map.HomeOfRace.has_value(); });
+    if (!hasHome) throw std::runtime_error(Format("{0}: no map is any race's headquarters", PlacesFile));
+    return content;
+}
+
+const MapPlace* ServerContent::Map(int index) const {
+    const auto found = std::ranges::find(Maps, index, &MapPlace::Index);
+    return found == Maps.end() ? nullptr : &*found;
+}
+
+const MonsterKind* ServerContent::Monster(std::string_view code) const {
+    const auto found = std::ranges::find(Monsters, code, &MonsterKind::Code);
+    return found == Monsters.end() ? nullptr : &*found;
+}
+
+const MapPlace& ServerContent::HomeOf(uint8_t raceSex) const {
+    // Race-sex codes come in pairs of one race, and the fifth race has no town of its own.
+    const int race = raceSex / 2;
+    const auto found = std::ranges::find(Maps, std::optional<int>(race), &MapPlace::HomeOfRace);
+    if (found != Maps.end()) return *found;
+    return *std::ranges::find_if(Maps, [](const MapPlace& map) { return map.HomeOfRace.has_value(); });
+}
+
+}  // namespace zq

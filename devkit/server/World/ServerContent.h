@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Files.h"
+
+namespace zq {
+
+using Point3 = std::array<float, 3>;
+
+struct PortalPlace {
+    int Index = 0;
+    Point3 Min{};
+    Point3 Max{};
+    std::array<bool, 5> Races{};  ///< Which race-sex codes may pass.
+    int LinkMap = -1;
+    int LinkPortal = -1;
+    Point3 Arrival{};
+
+    bool Contains(const Point3& at, float margin) const;
+};
+
+struct NpcPlace {
+    int Store = 0;
+    std::string Role;
+    int Race = 0;
+    Point3 At{};
+};
+
+/// Where a map keeps a herd of one kind of monster.
+struct MonsterField {
+    std::string Monster;
+    Point3 At{};
+    int Count = 0;
+    float Radius = 0;
+};
+
+struct MapPlace {
+    int Index = 0;
+    std::string Code;
+    std::optional<int> HomeOfRace;  ///< The headquarters of this race, where masteries do not grow.
+    Point3 Spawn{};
+    std::vector<PortalPlace> Portals;
+    std::vector<NpcPlace> Npcs;
+    std::vector<MonsterField> Fields;
+};
+
+struct MonsterKind {
+    std::string Code;
+    std::string Name;
+    int Index = 0;
+    int Level = 1;
+    float WalkSpeed = 1;
+    float WarSpeed = 1;
+};
+
+/// The sample game as the server sees it: maps with their portals, people and herds, and the monster kinds. Read
+/// once at start-up from the game folder; the server only reads it afterwards.
+class ServerContent {
+public:
+    /// Throws `std::runtime_error` naming the file when the folder lacks the game or a file is malformed.
+    static ServerContent Load(const Path& gameFolder);
+
+    const MapPlace* Map(int index) const;
+    const MonsterKind* Monster(std::string_view code) const;
+    /// The headquarters of a race-sex code's race.
+    const MapPlace& HomeOf(uint8_t raceSex) const;
+
+    std::vector<MapPlace> Maps;
+    std::vector<MonsterKind> Monsters;
+};
+
+}  // namespace zq

@@ -1,0 +1,162 @@
+#include "server/World/WorldPresence.h"
+
+#include <cmath>
+
+namespace zq {
+namespace {
+
+constexpr ZqOp FixPositionOp{4, 9};
+constexpr ZqOp NewViewOp{3, 36};
+constexpr ZqOp MoveOp{4, 4};
+constexpr ZqOp StopOp{4, 20};
+constexpr ZqOp DestroyOp{3, 22};
+constexpr ZqOp MapOutOp{3, 39};
+constexpr uint16_t NoEffect = 0xFFFF;
+constexpr uint8_t LeftWorldCode = 0;
+
+int16_t Whole(float coordinate) {
+    return static_cast<int16_t>(std::clamp(std::lround(coordinate), long{INT16_MIN}, long{INT16_MAX}));
+}
+
+void WritePosition(ByteWriter& out, const Point3& at) {
+    out.I16(Whole(at[0])).I16(Whole(at[1])).I16(Whole(at[2]));
+}
+
+}  // namespace
+
+Bytes PlayerMessages::FixPosition(const ZoneClient& player) {
+    ByteWriter out;
+    out.U16(player.Index).U32(player.AvatarSerial).U16(0).U8(player.Character->RaceSex);
+    WritePosition(out, player.Character->Pos);
+    out.U16(NoEffect).U64(0).U8(0);
+    return ZqWire::Build(FixPositionOp, out.View());
+}
+
+Bytes PlayerMessages::NewView(const ZoneClient& player) {
+    ByteWriter out;
+    out.U16(player.Index).U32(player.AvatarSerial).U16(0);
+    WritePosition(out, player.Character->Pos);
+    out.U8(player.Character->RaceSex).U8(0).U64(0).U16(NoEffect).U8(0);
+    return ZqWire::Build(NewViewOp, out.View());
+}
+
+Bytes PlayerMessages::Move(const ZoneClient& player) {
+    ByteWriter out;
+    out.U32(player.AvatarSerial);
+    WritePosition(out, player.Character->Pos);
+    out.I16(Whole(player.Target[0])).I16(Whole(player.Target[2])).I16(0).U8(0);
+    return ZqWire::Build(MoveOp, out.View());
+}
+
+Bytes PlayerMessages::Stop(const ZoneClient& player) {
+    ByteWriter out;
+    out.U32(player.AvatarSerial);
+    WritePosition(out, player.Character->Pos);
+    return ZqWire::Build(StopOp, out.View());
+}
+
+Bytes PlayerMessages::Destroy(const ZoneClient& player, uint8_t code) {
+    ByteWriter out;
+    out.U16(player.Index).U32(player.AvatarSerial).U8(code);
+    return ZqWire::Build(DestroyOp, out.View());
+}
+
+Bytes PlayerMessages::MapOut(const ZoneClient& player, uint8_t type) {
+    ByteWriter out;
+    out.U8(type).U32(player.AvatarSerial).U8(0);
+    return ZqWire::Build(MapOutOp, out.View());
+}
+
+WorldPresence::WorldPresence(ServerContext& context) : _clients(*context.Clients) {
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+    // The lobby's close handler forgets the client after this one has hidden it.
+    context.ClosedHandlers.insert(context.ClosedHandlers.begin(), [this](Peer& peer) {
+        if (ZoneClient* client = _clients.Find(peer); client && client->InWorld()) Leave(*client);
+    });
+}
+
+bool WorldPresence::InRange(const ZoneClient& one, const ZoneClient& other) const {
+    if (!one.InWorld() || !other.InWorld() || one.Character->Map != other.Character->Map) return false;
+    const float dx = one.Character->Pos[0] - other.Character->Pos[0];
+    const float dz = one.Character->Pos[2] - other.Character->Pos[2];
+    return dx * dx + dz * dz <= ViewRange * ViewRange;
+}
+
+void WorldPresence::Enter(ZoneClient& client) {
+    client.Seen.clear();
+    client.SeenMonsters.clear();
+    client.Moving = false;
+    Settle(client);
+}
+
+void WorldPresence::Leave(ZoneClient& client, std::optional<uint8_t> mapOutType) {
+    _clients.ForEach([&](ZoneClient& other) {
+        if (&other != &client && other.Seen.contains(client.AvatarSerial)) {
+            other.Seen.erase(client.AvatarSerial);
+            other.Link.Send(mapOutType ? PlayerMessages::MapOut(client, *mapOutType)
+                                       : PlayerMessages::Destroy(client, LeftWorldCode));
+        }
+    });
+    client.Seen.clear();
+    // The client forgets every object when it loads a map, so each must be shown again.
+    client.SeenMonsters.clear();
+    if (!mapOutType) client.Stage = ClientStage::Lobby;
+}
+
+void WorldPresence::Moved(ZoneClient& client) {
+    Settle(client);
+    ToWatchers(client, PlayerMessages::Move(client), false);
+}
+
+void WorldPresence::Stopped(ZoneClient& client) {
+    Settle(client);
+    ToWatchers(client, PlayerMessages::Stop(client), false);
+}
+
+void WorldPresence::ToWatchers(ZoneClient& from, ByteView frame, bool includeSelf) {
+    if (includeSelf) from.Link.Send(ToBytes(frame));
+    _clients.ForEach([&](ZoneClient& other) {
+        if (&other != &from && other.Seen.contains(from.AvatarSerial)) other.Link.Send(ToBytes(frame));
+    });
+}
+
+int WorldPresence::VisiblePairs() {
+    int pairs = 0;
+    _clients.ForEach([&](ZoneClient& client) { pairs += static_cast<int>(client.Seen.size()); });
+    return pairs;
+}
+
+void WorldPresence::Show(ZoneClient& watcher, ZoneClient& seen, bool arriving) {
+    watcher.Seen.insert(seen.AvatarSerial);
+    watcher.Link.Send(arriving ? PlayerMessages::NewView(seen) : PlayerMessages::FixPosition(seen));
+}
+
+void WorldPresence::Hide(ZoneClient& watcher, ZoneClient& seen, uint8_t code) {
+    watcher.Seen.erase(seen.AvatarSerial);
+    watcher.Link.Send(PlayerMessages::Destroy(seen, code));
+}
+
+void WorldPresence::Settle(ZoneClient& client) {
+    _clients.ForEach([&](ZoneClient& other) {
+        if (&other == &client) return;
+        const bool near = InRange(client, other);
+        if (near && !client.Seen.contains(other.AvatarSerial)) Show(client, other, false);
+        if (near && !other.Seen.contains(client.AvatarSerial)) Show(other, client, true);
+        if (!near && client.Seen.contains(other.AvatarSerial)) Hide(client, other, LeftWorldCode);
+        if (!near && other.Seen.contains(client.AvatarSerial)) Hide(other, client, LeftWorldCode);
+    });
+}
+
+void WorldPresence::Tick(int64_t nowMs) {
+    if (nowMs - _lastMentionMs < MentionEveryMs) return;
+    _lastMentionMs = nowMs;
+    _clients.ForEach([&](ZoneClient& watcher) {
+        if (!watcher.InWorld()) return;
+        for (const uint32_t serial : watcher.Seen) {
+            if (const ZoneClient* seen = _clients.ByAvatar(serial))
+                watcher.Link.Send(PlayerMessages::FixPosition(*seen));
+        }
+    });
+}
+
+}  // namespace zq

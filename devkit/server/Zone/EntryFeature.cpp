@@ -1,0 +1,207 @@
+#include "server/Zone/EntryFeature.h"
+
+#include <algorithm>
+
+#include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "server/World/WorldPresence.h"
+
+namespace zq {
+namespace {
+
+constexpr size_t CumSize = 322;
+constexpr size_t LinkBoardSize = 157;
+constexpr size_t InventoryItemSize = 17;
+constexpr size_t ForceItemSize = 11;
+constexpr int8_t NoTable = -1;
+
+constexpr ZqOp AutomineRequest{3, 54};
+constexpr ZqOp AutomineAnswer{3, 55};
+constexpr ZqOp LinkBoardRequest{3, 46};
+constexpr ZqOp LinkBoardAnswer{3, 45};
+constexpr ZqOp MacroRequest{3, 49};
+constexpr ZqOp MacroAnswer{3, 50};
+constexpr ZqOp RaceBossCryLoad{13, 104};
+constexpr ZqOp ForceRequest{3, 9};
+constexpr ZqOp CumRequest{3, 7};
+constexpr ZqOp StoreListOp{12, 9};
+constexpr size_t MaxStores = 100;
+
+template <class Visit>
+void ForEachIn(CharacterRecord& character, uint8_t storage, Visit visit) {
+    std::vector<StoredItem*> items;
+    for (StoredItem& item : character.Items) {
+        if (item.Storage == storage) items.push_back(&item);
+    }
+    // Worn items and embellishments go by their slot; the lists keep the order in which the items came.
+    if (storage == StorageCode::Worn || storage == StorageCode::Embellishment) {
+        // The items lie in one vector, so their addresses keep the list's order among equal slots.
+        std::ranges::sort(items, [](const StoredItem* a, const StoredItem* b) {
+            return std::pair(a->Slot, a) < std::pair(b->Slot, b);
+        });
+    }
+    for (StoredItem* item : items)
+        visit(*item);
+}
+
+}  // namespace
+
+EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
+    : _context(context), _clients(*context.Clients), _world(world) {
+    Router& router = context.ZoneRouter;
+    router.Exact(Op::base_download_request_clzo, 0, [this](Peer& peer, ByteView) { OnBase(peer); });
+    router.Exact(Op::inven_download_request_clzo, 0, [this](Peer& peer, ByteView) { OnInventory(peer); });
+    router.Exact(ForceRequest, 0, [this](Peer& peer, ByteView) { OnForces(peer); });
+    Bytes cum(CumSize);
+    AddStep(CumRequest, 0, Op::cum_download_result_zocl, cum);
+    AddStep(Op::quest_download_request_clzo, 0, Op::quest_download_result_zocl, {0, 0});
+    AddStep(Op::special_download_request_clzo, 0, Op::animus_download_result_zocl, {0});
+    AddStep(AutomineRequest, 0, AutomineAnswer, {0, 0});
+    AddStep(LinkBoardRequest, 0, LinkBoardAnswer, Bytes(LinkBoardSize));
+    AddStep(MacroRequest, 1, MacroAnswer, {});
+    router.Exact(RaceBossCryLoad, 1, [](Peer&, ByteView) {});
+    router.Exact(Op::new_pos_start_request_clzo, 1, [this](Peer& peer, ByteView body) { OnStartPosition(peer, body); });
+    router.Exact(Op::exit_world_request_clzo, 0, [this](Peer& peer, ByteView) { OnExit(peer); });
+}
+
+int EntryFeature::MaxPoints(int level) {
+    return 100 + 20 * (std::max(level, 1) - 1);
+}
+
+void EntryFeature::AddStep(ZqOp request, size_t requestSize, ZqOp answer, Bytes body) {
+    _context.ZoneRouter.Exact(request, requestSize, [this, answer, body](Peer& peer, ByteView) {
+        Downloading(peer);
+        peer.Send(answer, body);
+    });
+}
+
+ZoneClient& EntryFeature::Downloading(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (client.Stage != ClientStage::Downloading || !client.Character) {
+        throw std::runtime_error("a download request outside the download");
+    }
+    return client;
+}
+
+void EntryFeature::OnBase(Peer& peer) {
+    ZoneClient& client = Downloading(peer);
+    CharacterRecord& character = *client.Character;
+    const auto maxPoints = static_cast<uint16_t>(MaxPoints(character.Level));
+    client.PlusKey = static_cast<uint8_t>(_context.Rng.NextU32());
+    client.MoveCount = 0;
+    client.TargetCount = 0;
+    client.NextSerial = 0;
+    client.BaseSent = true;
+
+    _base_download_result_zocl base{
+        .wZoneIndex = client.Index,
+        .wHP = static_cast<uint16_t>(std::clamp(character.Hp, 0, int{maxPoints})),
+        .wSP = static_cast<uint16_t>(std::clamp(character.Sp, 0, int{maxPoints})),
+        .wFP = static_cast<uint16_t>(std::clamp(character.Fp, 0, int{maxPoints})),
+        .byPlusKey = client.PlusKey,
+        .wXorKey = static_cast<uint16_t>(_context.Rng.NextU32()),
+        .wMaxHP = maxPoints,
+        .wMaxSP = maxPoints,
+        .wMaxFP = maxPoints,
+        .wMapIndex = static_cast<uint16_t>(character.Map),
+        .fPos = character.Pos,
+    };
+    for (auto& entry : base.EquipList)
+        entry.sTableCode = NoTable;
+    for (auto& entry : base.EmbellishList)
+        entry.sTableCode = NoTable;
+    ForEachIn(character, StorageCode::Worn, [&](StoredItem& item) {
+        if (item.Slot < 0 || item.Slot >= std::ssize(base.EquipList)) return;
+        item.Serial = client.NextSerial++;
+        base.EquipList[item.Slot] = {
+            .sTableCode = static_cast<int8_t>(item.Table), .wItemIndex = item.Index, .dwUptInfo = item.Upt};
+    });
+    int embellishment = 0;
+    ForEachIn(character, StorageCode::Embellishment, [&](StoredItem& item) {
+        if (embellishment == std::ssize(base.EmbellishList)) return;
+        item.Serial = client.NextSerial++;
+        base.EmbellishList[embellishment++] = {.sTableCode = static_cast<int8_t>(item.Table),
+                                               .wItemIndex = item.Index,
+                                               .wNum = static_cast<uint16_t>(item.Dur),
+                                               .sClientIndex = static_cast<int8_t>(item.Slot)};
+    });
+    peer.Send(base);
+}
+
+void EntryFeature::OnInventory(Peer& peer) {
+    ZoneClient& client = Downloading(peer);
+    if (!client.BaseSent) throw std::runtime_error("inventory before the base download");
+    CharacterRecord& character = *client.Character;
+    ByteWriter out;
+    out.U8(0).U8(static_cast<uint8_t>(character.BagNum)).U8(0);
+    int count = 0;
+    ForEachIn(character, StorageCode::Bag, [&](StoredItem& item) {
+        item.Serial = client.NextSerial++;
+        out.U8(item.Table);
+        out.U16(item.Index);
+        out.U32(item.Dur);
+        out.I8(static_cast<int8_t>(item.Slot));
+        out.U32(item.Upt);
+        out.U8(0);
+        out.U32(0);
+        ++count;
+    });
+    out.WriteAt<uint8_t>(2, static_cast<uint8_t>(count));
+    static_assert(InventoryItemSize == 17);
+    peer.Send(Op::inven_download_result_zocl, out.View());
+}
+
+void EntryFeature::OnForces(Peer& peer) {
+    ZoneClient& client = Downloading(peer);
+    CharacterRecord& character = *client.Character;
+    ByteWriter out;
+    out.U8(0).U8(0);
+    int count = 0;
+    ForEachIn(character, StorageCode::Force, [&](StoredItem& item) {
+        item.Serial = client.NextSerial++;
+        out.U16(item.Index);
+        out.U32(item.Dur);
+        out.Fill(ForceItemSize - 6);
+        ++count;
+    });
+    out.WriteAt<uint8_t>(1, static_cast<uint8_t>(count));
+    peer.Send(Op::force_download_result_zocl, out.View());
+}
+
+void EntryFeature::OnStartPosition(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    const bool loading =
+        client.Stage == ClientStage::MapLoading || (client.Stage == ClientStage::Downloading && client.BaseSent);
+    if (!loading) throw std::runtime_error("start request outside a map entry");
+    if (body[0] != client.MapInMode) {
+        _context.Violations.Report(peer, Format("entered with mode {0}, expected {1}", body[0], client.MapInMode));
+    }
+    client.Stage = ClientStage::InWorld;
+    peer.Send(Op::new_pos_start_result_zocl, Bytes{0});
+    SendStores(client);
+    _world.Enter(client);
+}
+
+void EntryFeature::SendStores(ZoneClient& client) {
+    const MapPlace* map = _context.Content.Map(client.Character->Map);
+    const size_t count = map ? std::min<size_t>(map->Npcs.size(), MaxStores) : 0;
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const NpcPlace& npc = map->Npcs[i];
+        out.U16(static_cast<uint16_t>(npc.Store)).F32(npc.At[0]).F32(npc.At[1]).F32(npc.At[2]);
+    }
+    client.Link.Send(StoreListOp, out.View());
+}
+
+void EntryFeature::OnExit(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.Character) throw std::runtime_error("exit before choosing a character");
+    _world.Leave(client);
+    _context.Accounts.Dirty = true;
+    peer.Send(Op::exit_world_result_zocl, Bytes{0});
+    peer.Close("exit world");
+}
+
+}  // namespace zq

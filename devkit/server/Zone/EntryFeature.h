@@ -1,0 +1,36 @@
+#pragma once
+
+#include "server/Core/ServerContext.h"
+#include "server/Zone/ZoneClients.h"
+
+namespace zq {
+
+class WorldPresence;
+
+/// The download chain with its optional steps, the map entry and the logout. Item serials are counted here as the
+/// client counts them: worn items, embellishments, the bag, then the forces.
+class EntryFeature {
+public:
+    EntryFeature(ServerContext& context, WorldPresence& world);
+
+    /// The character's points at its level.
+    static int MaxPoints(int level);
+
+private:
+    void OnBase(Peer& peer);
+    void OnInventory(Peer& peer);
+    void OnForces(Peer& peer);
+    void OnStartPosition(Peer& peer, ByteView body);
+    void OnExit(Peer& peer);
+    /// The merchants of the map that the client has just entered.
+    void SendStores(ZoneClient& client);
+    /// Answers a download step with a fixed body.
+    void AddStep(ZqOp request, size_t requestSize, ZqOp answer, Bytes body);
+    ZoneClient& Downloading(Peer& peer);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    WorldPresence& _world;
+};
+
+}  // namespace zq

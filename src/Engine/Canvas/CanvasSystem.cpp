@@ -1,0 +1,250 @@
+#include "Engine/Canvas/CanvasSystem.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+#include "Base/Console.h"
+#include "Engine/Canvas/EventSystem.h"
+#include "Engine/Canvas/Font.h"
+#include "Engine/Canvas/Label.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Graphics.h"
+
+namespace zq {
+namespace {
+
+CanvasSystem* current = nullptr;
+
+bool SameOrNone(const TexturePtr& a, const TexturePtr& b) {
+    return !a || !b || a == b;
+}
+
+}  // namespace
+
+CanvasSystem::CanvasSystem(InputSystem* input)
+    : _fonts(std::make_unique<FontLibrary>()), _events(std::make_unique<EventSystem>(*this)), _input(input) {
+    if (current) throw std::logic_error("there is a canvas system already");
+    current = this;
+}
+
+CanvasSystem::CanvasSystem(Engine& engine, InputSystem& input) : CanvasSystem(&input) {
+    _overlay = &engine.GetGraphics().Overlay;
+    _screen = engine.GetWindow().Size();
+    _subscriptions.push_back(engine.On(FramePhase::Input, [this, &engine] {
+        SetScreenSize(engine.GetWindow().Size());
+        RunEvents(engine.RealTime());
+        RunTicks();
+    }));
+    _subscriptions.push_back(engine.On(FramePhase::Canvas, [this] { Draw(); }));
+    _subscriptions.push_back(engine.On(FramePhase::EndOfFrame, [this] { FreeDestroyed(); }));
+}
+
+CanvasSystem::~CanvasSystem() {
+    _subscriptions.clear();
+    // Handlers may hold handles to elements; the elements go before the fonts that their labels use.
+    _events.reset();
+    _canvases.clear();
+    _deadCanvases.clear();
+    _graveyard.clear();
+    if (_overlay != &_ownOverlay) *_overlay = {};
+    current = nullptr;
+}
+
+CanvasSystem& CanvasSystem::Current() {
+    if (!current) throw std::logic_error("there is no canvas system");
+    return *current;
+}
+
+bool CanvasSystem::Exists() {
+    return current != nullptr;
+}
+
+Canvas& CanvasSystem::Create(std::string name, int sortOrder) {
+    _canvases.push_back(std::unique_ptr<Canvas>(new Canvas(*this, std::move(name), sortOrder)));
+    _orderDirty = true;
+    return *_canvases.back();
+}
+
+void CanvasSystem::Destroy(Canvas& canvas) {
+    const auto found = std::ranges::find_if(_canvases, [&](const auto& held) { return held.get() == &canvas; });
+    if (found == _canvases.end()) return;
+    const auto retire = [](auto& self, Element& element) -> void {
+        element.Retire();
+        for (size_t i = 0; i < element.ChildCount(); ++i)
+            self(self, element.Child(i));
+    };
+    retire(retire, canvas.Root());
+    canvas.Retire();
+    _deadCanvases.push_back(std::move(*found));
+    _canvases.erase(found);
+    _orderDirty = true;
+}
+
+Canvas* CanvasSystem::FindCanvas(std::string_view name) const {
+    const auto found = std::ranges::find_if(_canvases, [&](const auto& canvas) { return canvas->Name == name; });
+    return found == _canvases.end() ? nullptr : found->get();
+}
+
+Element* CanvasSystem::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    Canvas* canvas = FindCanvas(path.substr(0, slash));
+    if (!canvas) return nullptr;
+    return slash == std::string_view::npos ? &canvas->Root() : canvas->Root().Find(path.substr(slash + 1));
+}
+
+std::vector<Canvas*> CanvasSystem::Canvases() const {
+    std::vector<Canvas*> all;
+    for (const auto& canvas : _canvases)
+        all.push_back(canvas.get());
+    // Of equal orders the older canvas first; canvases are kept in the order they were made.
+    std::vector<std::pair<int, size_t>> keys;
+    for (size_t i = 0; i < all.size(); ++i)
+        keys.emplace_back(all[i]->SortOrder(), i);
+    std::ranges::sort(keys);
+    std::vector<Canvas*> sorted;
+    for (const auto& [order, index] : keys)
+        sorted.push_back(all[index]);
+    return sorted;
+}
+
+void CanvasSystem::SetScreenSize(Vec2i pixels) {
+    _screen = glm::max(pixels, Vec2i(1));
+}
+
+void CanvasSystem::Frame(double now) {
+    RunEvents(now);
+    RunTicks();
+    Draw();
+    FreeDestroyed();
+}
+
+void CanvasSystem::RunEvents(double now) {
+    _now = now;
+    if (!_input) return;
+    // Hits need this frame's places: a window made in the last frame's handlers is hit in this one.
+    for (const auto& canvas : _canvases)
+        canvas->Layout();
+    _events->Process(*_input, now);
+}
+
+void CanvasSystem::RunTicks() {
+    std::erase_if(_watched, [](const ElementHandle& element) { return !element; });
+    // A tick may add elements that want ticks; they start in the next frame.
+    for (size_t i = 0, count = _watched.size(); i < count; ++i) {
+        Element* element = _watched[i].Get();
+        if (!element || !element->Handlers() || !element->Handlers()->Tick || !element->IsActive()) continue;
+        const std::function<void()> tick = element->Handlers()->Tick;
+        RunGuarded("canvas tick", tick);
+    }
+}
+
+void CanvasSystem::Draw() {
+    bool changed = _orderDirty;
+    // A text that needs glyphs may move the others in the glyph texture; then every text is built again.
+    for (int pass = 0; pass < 3; ++pass) {
+        const uint64_t generation = _fonts->AtlasGeneration();
+        for (const auto& canvas : _canvases)
+            changed |= canvas->Layout();
+        if (generation == _fonts->AtlasGeneration()) break;
+        for (const auto& canvas : _canvases)
+            RemeshTexts(canvas->Root());
+    }
+    if (changed) Assemble();
+    while (!_later.empty()) {
+        auto work = std::move(_later);
+        for (const auto& step : work)
+            RunGuarded("canvas", step);
+    }
+}
+
+void CanvasSystem::RemeshTexts(Element& element) {
+    if (dynamic_cast<const Label*>(element.GetGraphic())) element.MarkMesh();
+    for (const auto& child : element._children)
+        RemeshTexts(*child);
+}
+
+const std::vector<const Element*>& CanvasSystem::Layers() {
+    if (_orderDirty) BuildLayers();
+    return _layers;
+}
+
+void CanvasSystem::FreeDestroyed() {
+    Stats.Destroyed += int64_t(_graveyard.size());
+    // Freeing one may bury more, from a destructor that lets go of a handle's target.
+    while (!_graveyard.empty() || !_deadCanvases.empty()) {
+        auto elements = std::move(_graveyard);
+        auto canvases = std::move(_deadCanvases);
+    }
+}
+
+void CanvasSystem::Bury(std::unique_ptr<Element> element) {
+    _graveyard.push_back(std::move(element));
+}
+
+void CanvasSystem::Watch(Element& element) {
+    _watched.emplace_back(element);
+}
+
+void CanvasSystem::BuildLayers() {
+    {
+        _orderDirty = false;
+        _layers.clear();
+        std::vector<std::tuple<int, size_t, const Element*>> layers;
+        const auto findOverrides = [&](auto& self, const Element& element) -> void {
+            for (size_t i = 0; i < element.ChildCount(); ++i) {
+                const Element& child = element.Child(i);
+                if (child.SortOverride()) layers.emplace_back(*child.SortOverride(), layers.size(), &child);
+                self(self, child);
+            }
+        };
+        for (Canvas* canvas : Canvases()) {
+            layers.emplace_back(canvas->SortOrder(), layers.size(), &canvas->Root());
+            findOverrides(findOverrides, canvas->Root());
+        }
+        std::ranges::sort(layers);
+        for (const auto& [order, index, top] : layers)
+            _layers.push_back(top);
+    }
+}
+
+void CanvasSystem::Assemble() {
+    if (_orderDirty) BuildLayers();
+    OverlayList& list = *_overlay;
+    list.Vertices.clear();
+    list.Indices.clear();
+    list.Batches.clear();
+    for (const Element* top : _layers) {
+        if (top->IsActive()) AppendLayer(*top, true);
+    }
+    ++list.Revision;
+    ++Stats.Assembled;
+}
+
+void CanvasSystem::AppendLayer(const Element& element, bool isTop) {
+    if (!element._active || (!isTop && element._sortOverride)) return;
+    const ElementMesh& mesh = element._mesh;
+    if (!mesh.Indices.empty()) {
+        OverlayList& list = *_overlay;
+        const auto base = uint32_t(list.Vertices.size());
+        list.Vertices.insert(list.Vertices.end(), mesh.Vertices.begin(), mesh.Vertices.end());
+        const auto first = uint32_t(list.Indices.size());
+        for (const uint32_t index : mesh.Indices)
+            list.Indices.push_back(base + index);
+        OverlayBatch* last = list.Batches.empty() ? nullptr : &list.Batches.back();
+        if (last && last->CustomMaterial == mesh.CustomMaterial && SameOrNone(last->Picture, mesh.Picture) &&
+            SameOrNone(last->Glyphs, mesh.Glyphs)) {
+            if (!last->Picture) last->Picture = mesh.Picture;
+            if (!last->Glyphs) last->Glyphs = mesh.Glyphs;
+            last->IndexCount += uint32_t(mesh.Indices.size());
+        } else {
+            list.Batches.push_back(
+                {mesh.Picture, mesh.Glyphs, mesh.CustomMaterial, first, uint32_t(mesh.Indices.size())});
+        }
+    }
+    for (const auto& child : element._children)
+        AppendLayer(*child, false);
+}
+
+}  // namespace zq

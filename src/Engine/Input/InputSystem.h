@@ -1,0 +1,194 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Base/Signal.h"
+#include "Engine/Core/Geometry.h"
+#include "Engine/Input/Keys.h"
+
+union SDL_Event;
+
+namespace zq {
+
+class Engine;
+struct Image;
+
+inline constexpr int MouseButtonCount = 5;
+
+struct MouseState {
+    /// Screen pixels from the bottom left.
+    Vec2 Position{0};
+    Vec2 Delta{0};
+    /// Steps this frame, positive up and right.
+    Vec2 Wheel{0};
+    std::array<bool, MouseButtonCount> Held{};
+    std::array<bool, MouseButtonCount> Pressed{};
+    std::array<bool, MouseButtonCount> Released{};
+    /// Whether a mouse has said anything yet; a phone has none.
+    bool Present = false;
+};
+
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct TouchState {
+    int Finger = 0;
+    Vec2 Position{0};
+    Vec2 Delta{0};
+    TouchPhase Phase = TouchPhase::Began;
+    /// Set when it began in this frame, also for one that ended in it too.
+    bool BeganNow = false;
+};
+
+enum class PadButton : uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    Up,
+    Down,
+    Left,
+    Right,
+    Count
+};
+enum class PadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+struct PadState {
+    bool Connected = false;
+    std::array<bool, size_t(PadButton::Count)> Held{};
+    std::array<bool, size_t(PadButton::Count)> Pressed{};
+    /// -1 to 1; triggers 0 to 1. Y grows downwards, as the pads report it.
+    std::array<float, size_t(PadAxis::Count)> Axes{};
+};
+
+/// One thing a device said, in the order it was said. Real devices and the virtual ones of tests and tours both
+/// speak in these, so the frame sees them the same way.
+struct InputEvent {
+    enum Kind : uint8_t {
+        KeyDown,
+        KeyUp,
+        Text,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        MouseWheel,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        PadDown,
+        PadUp,
+        PadMove,
+        PadAdded,
+        PadRemoved
+    };
+    Kind Type = KeyDown;
+    Key Code = Key::None;
+    int Index = 0;  ///< mouse button, finger, pad button or axis
+    Vec2 Position{0};
+    float Value = 0;
+    std::string Typed;
+};
+
+/// The keyboard, mouse, touches and pad as the frame sees them. The engine feeds the system's events in; tests and
+/// tours queue their own with the `Virtual` calls. State settles once a frame, in the input phase.
+class InputSystem {
+public:
+    /// Seen in this frame after it settled.
+    Signal<const InputEvent&> Happened;
+
+    /// Only virtual devices.
+    InputSystem();
+    /// Also the engine's window and its system events.
+    explicit InputSystem(Engine& engine);
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+    ~InputSystem();
+
+    bool IsHeld(Key key) const { return Valid(key) && _held[size_t(key)]; }
+    bool WasPressed(Key key) const { return Valid(key) && _pressed[size_t(key)]; }
+    bool WasReleased(Key key) const { return Valid(key) && _released[size_t(key)]; }
+    bool AnyPressed() const { return _pressed.any(); }
+    bool Ctrl() const { return IsHeld(Key::LeftCtrl) || IsHeld(Key::RightCtrl); }
+    bool Shift() const { return IsHeld(Key::LeftShift) || IsHeld(Key::RightShift); }
+    bool Alt() const { return IsHeld(Key::LeftAlt) || IsHeld(Key::RightAlt); }
+    /// What was typed this frame, UTF-8.
+    const std::string& Typed() const { return _typed; }
+    /// The keys pressed this frame, in order, for text fields that must see repeats.
+    std::span<const Key> PressedKeys() const { return _pressedOrder; }
+
+    const MouseState& Mouse() const { return _mouse; }
+    std::span<const TouchState> Touches() const { return _touches; }
+    const PadState& Pad() const { return _pad; }
+
+    /// Asks for typed text and, on a phone, the soft keyboard.
+    void SetTextInput(bool on);
+    bool TextInputOn() const { return _textInput; }
+    /// A cursor of RGBA pixels with its hot spot from the top left; false when the system has no mouse cursor.
+    bool SetCursor(const Image& picture, Vec2i hotSpot);
+    void ResetCursor();
+    std::string Clipboard() const;
+    void SetClipboard(const std::string& text);
+    /// Dots per inch of the window's display; 96 when unknown.
+    float Dpi() const;
+    /// The part of the screen that nothing of the system covers, in pixels from the bottom left.
+    Rect SafeArea() const;
+
+    // Virtual devices: queued now, seen after the next settle.
+
+    void PressKey(Key key);
+    void ReleaseKey(Key key);
+    /// Presses and releases.
+    void TapKey(Key key);
+    void Type(std::string_view text);
+    void MoveMouse(Vec2 position);
+    void PressMouse(int button = 0);
+    void ReleaseMouse(int button = 0);
+    void Wheel(Vec2 steps);
+    void TouchDown(int finger, Vec2 position);
+    void TouchMove(int finger, Vec2 position);
+    void TouchUp(int finger, Vec2 position);
+    void PadButtonDown(PadButton button);
+    void PadButtonUp(PadButton button);
+    void PadAxisMove(PadAxis axis, float value);
+    void Queue(InputEvent event) { _queue.push_back(std::move(event)); }
+
+    /// Turns what was queued since the last frame into this frame's state.
+    void Settle();
+    /// From the engine: a system event.
+    void OnEvent(const SDL_Event& event);
+
+private:
+    static bool Valid(Key key) { return size_t(key) < KeyCount; }
+    void Apply(const InputEvent& event);
+
+    std::bitset<KeyCount> _held;
+    std::bitset<KeyCount> _pressed;
+    std::bitset<KeyCount> _released;
+    std::vector<Key> _pressedOrder;
+    std::string _typed;
+    MouseState _mouse;
+    std::vector<TouchState> _touches;
+    PadState _pad;
+    std::vector<InputEvent> _queue;
+    std::vector<InputEvent> _settling;
+    Engine* _engine = nullptr;
+    void* _cursor = nullptr;     // SDL_Cursor
+    void* _padHandle = nullptr;  // SDL_GameController
+    bool _textInput = false;
+    std::string _virtualClipboard;
+    std::vector<Subscription> _subscriptions;
+};
+
+}  // namespace zq

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "Base/Bytes.h"
+#include "Base/Json.h"
+#include "Game/Items/UseDecision.h"
+#include "Game/Tables/ItemDef.h"
+#include "Platform/Files.h"
+#include "Protocol/ZqOp.h"
+
+/// The rules of using a held item, shared by every place that can use one, and the requests that they send.
+/// Stateless: deciding changes no model and sends nothing.
+namespace zq::ZqItemUse {
+
+UseKind Classify(ServerItemTable table);
+/// A fresh decision for one use of `item`; Kind only without a context, None without an item.
+UseDecision Decide(const ItemRef& item, const UseContext* context);
+
+bool RaceOk(uint32_t itemCode, uint8_t raceSex);
+bool TwoHanded(const ItemDef* def);
+/// The first embellishment slot of a table: rings from 0, amulets from 2, ammunition from 4.
+int EmbBase(ServerItemTable table);
+bool Effective(int potionKind, const UseContext& context);
+
+// The rules of one kind each, called by `Decide`; they fill and return `decision`.
+UseDecision& Equip(const ItemRef& item, const UseContext& context, UseDecision& decision);
+UseDecision& Unequip(const ItemRef& item, const UseContext& context, UseDecision& decision);
+UseDecision& Embellish(const ItemRef& item, const UseContext& context, UseDecision& decision);
+UseDecision& Potion(const ItemRef& item, const UseContext& context, UseDecision& decision);
+
+/// A potion in the bag, which automatic use may take.
+bool AutoPotionUsable(const InvItem* item);
+/// Automatic use sends only when the decision is a plain potion request.
+bool AutoPotionSends(const ItemRef& item, const UseContext* context);
+
+/// Lets each silent use of an item show in the log once.
+class LogGate {
+public:
+    bool ShouldLog(const InvItem* item, const UseDecision* decision);
+    int Suppressed = 0;
+
+private:
+    std::unordered_set<uint32_t> _seen;
+};
+
+// Requests. Serials and indexes are 16 bits, positions signed server units.
+Bytes Pos(ZqOp op, size_t length, const std::function<void(ByteWriter&)>& fill);
+Bytes BuildAddBag(uint16_t serial);
+/// (13,2) for a force item, (13,4) for an animus.
+Bytes BuildInvenChange(uint8_t type, uint8_t sub, uint16_t serial);
+Bytes BuildUnitDelivery(uint8_t slot, uint8_t store, int16_t x, int16_t y, int16_t z);
+Bytes BuildTown(uint16_t serial);
+Bytes BuildTrap(uint16_t skill, int16_t x, int16_t y, int16_t z, uint16_t serial);
+Bytes BuildSiege(uint16_t serial);
+Bytes BuildSiegeRelease();
+Bytes BuildRecover(uint16_t serial);
+Bytes BuildExchange(uint16_t boxIndex, uint16_t serial);
+Bytes BuildFirecracker(uint16_t serial);
+Bytes BuildRadar(uint16_t serial);
+Bytes BuildNpcLink(uint16_t serial);
+/// `change` is the serial of the embellishment that comes off, or `NoItemSerial`.
+Bytes BuildEmbellish(uint16_t serial, uint16_t change);
+/// The opcode of a finished frame; the zero opcode when it cannot be read.
+ZqOp OpOf(ByteView frame);
+
+// Texts of the answers
+int32_t SiegeText(int code);
+int32_t UnitDeliveryText(int code);
+int32_t InvenChangeText(int err);
+std::string NpcLinkText(int err);
+std::string ResultText(int type, int sub, int code);
+std::string BoxResultText(int err, int needSlots);
+
+/// The per-item data of "ui/item_use.json", read once.
+namespace Data {
+
+struct PotionEntry {
+    int Kind = 0;
+    std::array<int, 4> Targets{1, 0, 0, 0};  ///< Self, own race, other race, monster.
+    int CooldownMs = 0;
+
+    bool operator==(const PotionEntry&) const = default;
+};
+
+/// When set before the first use, the file is read from here.
+inline std::optional<Path> PathOverride;
+
+const Json& Root();
+/// Forgets the file so that the next use reads it again; for tests.
+void ResetForTests();
+const Json* Get(std::string_view section, int index);
+PotionEntry Potion(int index);
+std::array<int, 2> Recovery(int index);
+bool NpcLinkReusable(int index);
+std::optional<std::string> NpcLinkService(int index);
+int TrapType(int index);
+/// Section 21 reads "map", any other "town".
+std::optional<std::string> MapCode(int section, int index);
+
+}  // namespace Data
+
+}  // namespace zq::ZqItemUse

@@ -1,0 +1,66 @@
+#include "Game/Streamers/ZqStreamers.h"
+
+#include "Base/Text.h"
+#include "Game/Text/ZqLang.h"
+#include "Net/Feeds/Chat/ChatLine.h"
+
+namespace zq {
+
+namespace {
+constexpr uint8_t WhisperLine = 2;
+}
+
+bool ZqStreamers::Valid(ByteView body) {
+    return body.size() >= HeadSize && body[0] == Ver && body[2] <= Max && body.size() >= HeadSize + 4u * body[2];
+}
+
+bool ZqStreamers::OnList(ByteView body) {
+    if (!Valid(body)) return false;
+    const ByteReader in(body);
+    _serials.clear();
+    for (size_t k = 0; k < body[2]; ++k)
+        _serials.insert(in.U32At(HeadSize + 4 * k));
+    Flags = body[1] & (FlagTitle | FlagChatTag);
+    Known = true;
+    ++Version;
+    return true;
+}
+
+void ZqStreamers::Clear() {
+    if (!Known && _serials.empty() && Flags == 0) return;
+    _serials.clear();
+    Flags = 0;
+    Known = false;
+    ++Version;
+}
+
+std::string ZqStreamers::TitleText() {
+    return ZqLang::T(TextTitle, "Streamer");
+}
+
+std::string ZqStreamers::ChatTagText() {
+    return ZqLang::T(TextChatTag, "[Streamer]");
+}
+
+std::optional<std::string> ZqStreamers::PlateTitle(bool streamerTitle, bool guild, std::string_view honor) {
+    if (streamerTitle) return TitleText();
+    if (guild && !honor.empty()) return std::string(honor);
+    return std::nullopt;
+}
+
+std::string ZqStreamers::ChatWho(const ChatLine& line, uint32_t selfSerial, const ZqStreamers* streamers,
+                                 std::string_view selfName) {
+    if (line.Sender.empty()) return {};
+    const bool whisper = line.Type == WhisperLine;
+    const bool mine = line.SenderSerial == selfSerial;
+    const bool outgoing = whisper && mine;
+    const bool foreignName = mine && !selfName.empty() && CompareIgnoreCase(line.Sender, selfName) != 0;
+    std::string prefix;
+    if (whisper) prefix = outgoing ? ZqLang::T(900023, "[To]") : ZqLang::T(900024, "[From]");
+    if (streamers != nullptr && !outgoing && !foreignName && streamers->HasChatTag(line.SenderSerial)) {
+        prefix += ChatTagText() + " ";
+    }
+    return prefix + line.Sender + ": ";
+}
+
+}  // namespace zq

@@ -1,0 +1,178 @@
+#include "Game/Training/ZqTraining.h"
+
+#include <cmath>
+
+namespace zq {
+
+float ZqTraining::Dummy::Dist(glm::vec3 p) const {
+    return std::hypot(p.x - X, p.z - Z);
+}
+
+Bytes ZqTraining::StartBody(uint16_t dummy) {
+    if (dummy == 0) return {};
+    return ByteWriter().U8(Ver).U16(dummy).Take();
+}
+
+Bytes ZqTraining::QueryBody(int what) {
+    if (what < 1 || what > 3) return {};
+    return {Ver, static_cast<uint8_t>(what)};
+}
+
+bool ZqTraining::ParseState(ByteView body, StateMsg& m) {
+    m = {};
+    if (body.size() != StateSize || body[0] == 0 || body[1] > 2) return false;
+    const ByteReader in(body);
+    m = {.Ver = in.U8At(0),
+         .Event = in.U8At(1),
+         .Result = in.U8At(2),
+         .Reason = in.U8At(3),
+         .Active = in.U8At(4) != 0,
+         .Premium = in.U8At(23) != 0,
+         .Dummy = in.U16At(5),
+         .Remain = in.U32At(7),
+         .Used = in.U32At(11),
+         .Limit = in.U32At(15),
+         .ResetIn = in.U32At(19),
+         .Away = in.U8At(24),
+         .Grace = in.U8At(25),
+         .MonIndex = in.U16At(26),
+         .MonSerial = in.U32At(28)};
+    return true;
+}
+
+bool ZqTraining::ParseDummies(ByteView body, uint32_t& version, std::vector<Dummy>& dummies) {
+    version = 0;
+    dummies.clear();
+    if (body.size() < DummiesHeader || body[0] == 0 || body[1] > MaxDummies) return false;
+    const size_t count = body[1];
+    if (body.size() != DummiesHeader + DummyEntrySize * count) return false;
+    const ByteReader in(body);
+    version = in.U32At(2);
+    for (size_t entry = 0; entry < count; ++entry) {
+        const size_t at = DummiesHeader + DummyEntrySize * entry;
+        const Dummy dummy{.Id = in.U16At(at),
+                          .Map = in.U16At(at + 2),
+                          .X = in.F32At(at + 4),
+                          .Y = in.F32At(at + 8),
+                          .Z = in.F32At(at + 12),
+                          .Radius = in.U16At(at + 16),
+                          .Race = in.U8At(at + 18),
+                          .Rec = in.U16At(at + 19),
+                          .MonIndex = in.U16At(at + 21),
+                          .MonSerial = in.U32At(at + 23)};
+        if (dummy.Id != 0 && std::isfinite(dummy.X) && std::isfinite(dummy.Z)) dummies.push_back(dummy);
+    }
+    return true;
+}
+
+bool ZqTraining::ParseRemoved(ByteView body, RemovedMsg& m) {
+    m = {};
+    if (body.size() != RemovedSize || body[0] == 0 || body[1] > 1) return false;
+    const ByteReader in(body);
+    m = {in.U8At(0), in.U8At(1), in.U8At(2), in.U16At(3)};
+    return true;
+}
+
+bool ZqTraining::OnState(ByteView body, StateMsg& m) {
+    if (!ParseState(body, m)) {
+        ++Malformed;
+        return false;
+    }
+    StateKnown = true;
+    Last = m;
+    Active = m.Active;
+    SessionDummy = m.Active ? m.Dummy : 0;
+    SessionMonIndex = m.Active ? m.MonIndex : NoIndex;
+    SessionMonSerial = m.Active ? m.MonSerial : NoSerial;
+    Premium = m.Premium;
+    Time = {m.Remain, m.Used, m.Limit, m.ResetIn, Clock()};
+    Away = m.Away;
+    Grace = m.Grace;
+    if (m.Event == static_cast<uint8_t>(Event::StartAnswer)) Start.Pending = false;
+    ++StatePackets;
+    Changed.Emit();
+    return true;
+}
+
+bool ZqTraining::OnDummies(ByteView body) {
+    uint32_t version = 0;
+    std::vector<Dummy> dummies;
+    if (!ParseDummies(body, version, dummies)) {
+        ++Malformed;
+        return false;
+    }
+    DummiesKnown = true;
+    DummiesVersion = version;
+    Dummies = std::move(dummies);
+    ++DummyPackets;
+    Changed.Emit();
+    return true;
+}
+
+bool ZqTraining::OnRemoved(ByteView body, RemovedMsg& m) {
+    if (!ParseRemoved(body, m)) {
+        ++Malformed;
+        return false;
+    }
+    ++RemovedPackets;
+    return true;
+}
+
+const ZqTraining::Dummy* ZqTraining::DummyById(uint16_t id) const {
+    for (const Dummy& dummy : Dummies) {
+        if (dummy.Id == id) return &dummy;
+    }
+    return nullptr;
+}
+
+const ZqTraining::Dummy* ZqTraining::DummyAt(uint16_t map, glm::vec3 pos, uint8_t race) const {
+    const Dummy* best = nullptr;
+    float bestDist = 0;
+    for (const Dummy& dummy : Dummies) {
+        if (StatusOf(dummy, map, pos, race) != DummyStatus::Here) continue;
+        const float dist = dummy.Dist(pos);
+        if (best == nullptr || dist < bestDist) {
+            best = &dummy;
+            bestDist = dist;
+        }
+    }
+    return best;
+}
+
+ZqTraining::DummyStatus ZqTraining::StatusOf(const Dummy& d, uint16_t map, glm::vec3 pos, uint8_t race) {
+    if (map != d.Map) return DummyStatus::OtherMap;
+    if (!d.ForRace(race)) return DummyStatus::WrongRace;
+    if (!d.Standing()) return DummyStatus::NotStanding;
+    if (d.Dist(pos) > d.Radius) return DummyStatus::TooFar;
+    return DummyStatus::Here;
+}
+
+bool ZqTraining::IsDummy(uint16_t index, uint32_t serial) const {
+    if (index == NoIndex || serial == NoSerial) return false;
+    if (Active && index == SessionMonIndex && serial == SessionMonSerial) return true;
+    for (const Dummy& dummy : Dummies) {
+        if (dummy.MonIndex == index && dummy.MonSerial == serial) return true;
+    }
+    return false;
+}
+
+bool ZqTraining::IsSessionDummy(uint16_t index, uint32_t serial) const {
+    if (index == NoIndex || serial == NoSerial || !Active) return false;
+    if (SessionMonSerial != NoSerial) return index == SessionMonIndex && serial == SessionMonSerial;
+    const Dummy* dummy = DummyById(SessionDummy);
+    return dummy != nullptr && dummy->MonIndex == index && dummy->MonSerial == serial;
+}
+
+bool ZqTraining::SessionMonster(uint16_t& index, uint32_t& serial) const {
+    index = SessionMonIndex;
+    serial = SessionMonSerial;
+    if (!Active) return false;
+    if (index != NoIndex && serial != NoSerial) return true;
+    const Dummy* dummy = DummyById(SessionDummy);
+    if (dummy == nullptr || !dummy->Standing()) return false;
+    index = dummy->MonIndex;
+    serial = dummy->MonSerial;
+    return true;
+}
+
+}  // namespace zq

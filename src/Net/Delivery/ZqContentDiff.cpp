@@ -1,0 +1,68 @@
+#include "Net/Delivery/ZqContentDiff.h"
+
+#include <unordered_set>
+
+#include "Base/Task.h"
+#include "Base/Text.h"
+#include "Net/Delivery/ZqContentFiles.h"
+#include "Net/Delivery/ZqContentIndex.h"
+
+namespace zq {
+
+int64_t ZqContentDiff::DownloadBytes() const {
+    std::unordered_set<std::string_view> counted;
+    int64_t total = 0;
+    for (const ZqContentManifest::FileEntry& file : Need) {
+        if (counted.insert(file.Sha256).second) total += file.Stored();
+    }
+    return total;
+}
+
+int64_t ZqContentDiff::InstallBytes() const {
+    int64_t total = 0;
+    for (const ZqContentManifest::FileEntry& file : Need)
+        total += file.Size;
+    return total;
+}
+
+ZqContentDiff ZqContentDiff::Compute(const ZqContentManifest& manifest, const Path& root, ZqContentIndex* index,
+                                     const Hasher& hasher, const ZqContentManifest* previous,
+                                     const std::function<bool()>& cancelled) {
+    ZqContentDiff diff;
+    for (const ZqContentManifest::FileEntry& entry : manifest.Files) {
+        if (cancelled && cancelled()) throw Cancelled("content check cancelled");
+        const Path full = ZqContentFiles::Full(root, entry.Path);
+        const std::optional<Files::Info> file = Files::Stat(full);
+        if (!file || static_cast<int64_t>(file->Size) != entry.Size) {
+            diff.Need.push_back(entry);
+            continue;
+        }
+        std::optional<std::string> digest = index ? index->Known(entry.Path, *file) : std::nullopt;
+        if (!digest) {
+            if (!hasher) {
+                diff.Unknown.push_back(entry);
+                diff.Need.push_back(entry);
+                continue;
+            }
+            digest = hasher(entry.Path, full);
+            // Recorded after hashing, so that the stamp is the one that the digest belongs to.
+            if (index) index->Set(entry.Path, full, *digest);
+        }
+        if (EqualsIgnoreCase(*digest, entry.Sha256)) {
+            ++diff.UpToDate;
+        } else {
+            diff.Need.push_back(entry);
+        }
+    }
+    if (previous) {
+        std::unordered_set<std::string> current;
+        for (const ZqContentManifest::FileEntry& entry : manifest.Files)
+            current.insert(ToLower(entry.Path));
+        for (const ZqContentManifest::FileEntry& entry : previous->Files) {
+            if (!current.contains(ToLower(entry.Path))) diff.Obsolete.push_back(entry.Path);
+        }
+    }
+    return diff;
+}
+
+}  // namespace zq

@@ -1,0 +1,113 @@
+#include "Net/Delivery/ZqContentIndex.h"
+
+#include "Base/Format.h"
+#include "Base/Text.h"
+#include "Net/Delivery/ZqContentFiles.h"
+#include "Net/Delivery/ZqContentManifest.h"
+
+namespace zq {
+namespace {
+
+// 100 ns steps from 0001-01-01 to 1970-01-01.
+constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
+
+std::optional<int64_t> Unsigned(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return ParseInt64(text);
+}
+
+std::optional<int64_t> Signed(std::string_view text) {
+    const std::string_view digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return ParseInt64(text[0] == '+' ? digits : text);
+}
+
+}  // namespace
+
+int64_t ZqContentIndex::StampOf(const Files::Info& file) {
+    return file.ModifiedUnixNs / 100 + UnixEpochTicks;
+}
+
+std::shared_ptr<ZqContentIndex> ZqContentIndex::Load(const Path& root) {
+    auto index = std::make_shared<ZqContentIndex>(root);
+    const Path file = root / FileName;
+    if (!Files::IsFile(file)) return index;
+    try {
+        index->Read(Files::ReadText(file));
+    } catch (const std::exception&) {
+        // Every file is then hashed again, which costs time but nothing else.
+        const std::lock_guard lock(index->_lock);
+        index->_map.clear();
+    }
+    return index;
+}
+
+void ZqContentIndex::Read(std::string_view text) {
+    const std::lock_guard lock(_lock);
+    for (const std::string_view line : SplitLines(text)) {
+        const auto fields = Split(line, "\t");
+        if (fields.size() != 4 || !ZqContentManifest::SafeRel(fields[0]) || !ZqContentManifest::IsSha(fields[3])) {
+            continue;
+        }
+        const std::optional<int64_t> size = Unsigned(fields[1]);
+        const std::optional<int64_t> stamp = Signed(fields[2]);
+        if (size && stamp) _map.insert_or_assign(std::string(fields[0]), Entry{*size, *stamp, std::string(fields[3])});
+    }
+}
+
+void ZqContentIndex::Save() {
+    const std::lock_guard saving(_saveLock);
+    std::string text;
+    {
+        const std::lock_guard lock(_lock);
+        for (const auto& [path, entry] : _map) {
+            text += Format("{0}\t{1}\t{2}\t{3}\n", path, entry.Size, entry.Stamp, entry.Sha256);
+        }
+        _dirty = false;
+    }
+    Files::CreateFolders(Root);
+    ZqContentFiles::WriteAtomic(Root / FileName, AsBytes(text));
+}
+
+std::optional<std::string> ZqContentIndex::Known(std::string_view rel, const Files::Info& file) const {
+    const std::lock_guard lock(_lock);
+    const auto found = _map.find(rel);
+    if (found == _map.end() || found->second.Size != static_cast<int64_t>(file.Size) ||
+        found->second.Stamp != StampOf(file)) {
+        return std::nullopt;
+    }
+    return found->second.Sha256;
+}
+
+void ZqContentIndex::Set(std::string_view rel, const Path& file, std::string_view sha) {
+    const std::optional<Files::Info> info = Files::Stat(file);
+    if (!info) throw FileError("recording", file, ENOENT);
+    const std::lock_guard lock(_lock);
+    _map.insert_or_assign(std::string(rel), Entry{static_cast<int64_t>(info->Size), StampOf(*info), ToLower(sha)});
+    _dirty = true;
+}
+
+void ZqContentIndex::Remove(std::string_view rel) {
+    const std::lock_guard lock(_lock);
+    if (const auto found = _map.find(rel); found != _map.end()) {
+        _map.erase(found);
+        _dirty = true;
+    }
+}
+
+size_t ZqContentIndex::Count() const {
+    const std::lock_guard lock(_lock);
+    return _map.size();
+}
+
+bool ZqContentIndex::Dirty() const {
+    const std::lock_guard lock(_lock);
+    return _dirty;
+}
+
+void ZqContentIndex::SetDirty(bool dirty) {
+    const std::lock_guard lock(_lock);
+    _dirty = dirty;
+}
+
+}  // namespace zq

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Files.h"
+
+namespace zq {
+
+/// Remembers, for each installed file, the size and write time it had when its digest was computed, so that an
+/// unchanged file is never read again. Kept as ".zqindex" in the content folder. Every call is thread-safe.
+class ZqContentIndex {
+public:
+    static constexpr std::string_view FileName = ".zqindex";
+
+    struct Entry {
+        int64_t Size = 0;
+        int64_t Stamp = 0;  ///< write time in 100 ns steps since 0001-01-01 UTC
+        std::string Sha256;
+    };
+
+    explicit ZqContentIndex(Path root) : Root(std::move(root)) {}
+
+    /// Reads the folder's index; a missing or damaged file gives an index without the lines it cannot use.
+    static std::shared_ptr<ZqContentIndex> Load(const Path& root);
+
+    /// Takes the usable lines of an index file's text; a later line for a path replaces an earlier one.
+    void Read(std::string_view text);
+
+    /// Writes the whole index, whether or not it changed. File errors throw.
+    void Save();
+
+    /// The digest recorded for `rel` if the file still has the size and write time of then.
+    std::optional<std::string> Known(std::string_view rel, const Files::Info& file) const;
+    /// Records `sha` with the file's size and write time as they are now on the disk.
+    void Set(std::string_view rel, const Path& file, std::string_view sha);
+    void Remove(std::string_view rel);
+
+    size_t Count() const;
+    bool Dirty() const;
+    void SetDirty(bool dirty);
+
+    static int64_t StampOf(const Files::Info& file);
+
+    const Path Root;
+
+private:
+    mutable std::mutex _lock;
+    std::mutex _saveLock;  // two saves must not share the temporary file
+    std::map<std::string, Entry, std::less<>> _map;
+    bool _dirty = false;
+};
+
+}  // namespace zq

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "Engine/Core/Color.h"
+#include "Engine/Render/Lighting.h"
+#include "Engine/Scene/Node.h"
+#include "Platform/Files.h"
+#include "View/Map/Environment/ZqDayNight.h"
+
+namespace zq {
+
+class Camera;
+struct MapEntry;
+class Json;
+
+/// What the map's entry of "map_env.json" says of its air and light.
+struct MapEnvEntry {
+    /// In server units.
+    float FogStart = 450;
+    float FogEnd = 2600;
+    /// The fog's colour at full day; the time of day tints a copy of it, never it.
+    Color FogColor{0.72f, 0.8f, 0.88f, 1};
+    bool HasFog = false;
+    /// Where the sun stands at noon, in server axes.
+    Vec3 NoonSun{-4800, 7600, -4380};
+    bool Snow = false;
+    /// Sway of placed objects by their number: phase, frequency, amplitude.
+    std::map<int, Vec3> Sway;
+
+    static MapEnvEntry From(const Json& entry);
+};
+
+/// The air and light of the loaded map: the sun and moon of the time of day, the fog, the sky's ambient light and
+/// the shader globals of the map's shaders. The map view owns it; the sun lives under the map's root.
+class MapEnvironment {
+public:
+    /// Where "map_env.json" is; empty means the game data folder.
+    static inline Path DataFile;
+    Color BaseSun{1, 0.96f, 0.9f, 1};
+    float BaseIntensity = 1.25f;
+
+    void BeginMap(const MapEntry& entry, NodeHandle root);
+    void Update(const Camera* camera);
+    void Unload();
+
+    const MapEnvEntry& Settings() const { return _settings; }
+    const ZqDayNight::State& Current() const { return _state; }
+    NodeHandle SunNode() const { return _sun; }
+    /// The time of day of the last update.
+    float TimeOfDay() const { return _time; }
+
+private:
+    MapEnvEntry _settings;
+    NodeHandle _sun;
+    ZqDayNight::State _state;
+    float _time = 0.5f;
+    bool _active = false;
+};
+
+}  // namespace zq

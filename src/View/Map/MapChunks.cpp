@@ -1,0 +1,79 @@
+#include "View/Map/MapChunks.h"
+
+#include "Engine/Physics/Collider.h"
+#include "Engine/Render/Renderer.h"
+#include "Game/Services/ZqProf.h"
+#include "View/Assets/ZqLoading.h"
+#include "View/Map/MapMaterials.h"
+
+namespace zq {
+
+MapGround::SubmeshFlags MapChunks::NoCollisionSubmeshes(const Mesh* mesh,
+                                                        std::span<const MaterialPtr> materials) const {
+    MapGround::SubmeshFlags table;
+    if (!mesh || mesh->SubmeshCount() == 0) return table;
+    int end = 0;
+    bool any = false;
+    for (size_t i = 0; i < mesh->SubmeshCount(); ++i) {
+        end += int(mesh->Data().Submeshes[i].size() / 3);
+        const MapMaterialInfo* record =
+            i < materials.size() && materials[i] ? _materials.MaterialInfo(materials[i]->Name) : nullptr;
+        const bool flagged =
+            record && (MapMaterials::Hex(record->layers.front().flags, 0) & MapGround::NoCollisionFlag) != 0;
+        table.Ends.push_back(end);
+        table.Flags.push_back(flagged);
+        any = any || flagged;
+    }
+    if (!any) return {};
+    return table;
+}
+
+void MapChunks::PrepareChunk(Node& chunk) {
+    for (const Handle<MeshRenderer>& renderer : chunk.GetAllInChildren<MeshRenderer>(Search::All)) {
+        const bool vertexColors = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
+        MapGround::SubmeshFlags table = NoCollisionSubmeshes(renderer->SharedMesh.get(), renderer->Materials);
+        for (MaterialPtr& material : renderer->Materials)
+            material = _materials.Convert(material, true, vertexColors);
+        // The ground casts no shadow of its own (its light is baked), but takes those of what moves over it.
+        renderer->Shadows = ShadowCasting::Off;
+        renderer->ReceivesShadows = true;
+        if (!renderer->SharedMesh) continue;
+        const Handle<MeshCollider> collider = renderer->GetNode().Add<MeshCollider>(renderer->SharedMesh);
+        if (!table.Ends.empty()) MapGround::AddNoCollision(*collider, std::move(table));
+    }
+}
+
+Task<> MapChunks::PrepareChunkAsync(NodeHandle chunk, std::function<bool()> stillWanted) {
+    if (ZqLoading::Legacy) {
+        const auto scope = ZqProf::S("map.prepare");
+        if (chunk) PrepareChunk(*chunk);
+        co_return;
+    }
+    chunk->SetActive(false);
+    std::vector<MeshPtr> meshes;
+    for (const Handle<MeshRenderer>& renderer : chunk->GetAllInChildren<MeshRenderer>(Search::All)) {
+        if (renderer->SharedMesh) meshes.push_back(renderer->SharedMesh);
+    }
+    if (!meshes.empty()) co_await MeshCollider::Prepare(std::move(meshes));
+    if (!chunk || !stillWanted()) co_return;
+    const auto scope = ZqProf::S("map.prepare");
+    PrepareChunk(*chunk);
+    chunk->SetActive(true);
+}
+
+void MapChunks::PrepareSky(Node& sky) {
+    for (const Handle<Renderer>& renderer : sky.GetAllInChildren<Renderer>(Search::All)) {
+        for (MaterialPtr& material : renderer->Materials)
+            material = _materials.Convert(material, false, false);
+        renderer->Shadows = ShadowCasting::Off;
+        renderer->ReceivesShadows = false;
+    }
+}
+
+void MapChunks::ForgetColliders(Node& chunk) {
+    for (const Handle<Collider>& collider : chunk.GetAllInChildren<Collider>(Search::All)) {
+        MapGround::RemoveNoCollision(*collider);
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Base/Task.h"
+#include "Engine/Scene/Node.h"
+#include "View/Map/MapGround.h"
+
+namespace zq {
+
+class Mesh;
+class MapMaterials;
+
+/// Makes an instantiated chunk fit to be drawn and walked on: map materials, colliders, and the submeshes that
+/// must not collide. Part of the map view; main thread only.
+class MapChunks {
+public:
+    explicit MapChunks(MapMaterials& materials) : _materials(materials) {}
+
+    /// The submesh table of a mesh under these materials; empty when no submesh is marked.
+    MapGround::SubmeshFlags NoCollisionSubmeshes(const Mesh* mesh, std::span<const MaterialPtr> materials) const;
+    void PrepareChunk(Node& chunk);
+    /// Keeps the chunk hidden while its collision is cooked on the workers, then prepares and shows it, unless
+    /// `stillWanted` says by then that the map has moved on.
+    Task<> PrepareChunkAsync(NodeHandle chunk, std::function<bool()> stillWanted);
+    void PrepareSky(Node& sky);
+    /// Forgets the colliders of a chunk that goes.
+    static void ForgetColliders(Node& chunk);
+
+private:
+    MapMaterials& _materials;
+};
+
+}  // namespace zq

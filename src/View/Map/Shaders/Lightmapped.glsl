@@ -1,0 +1,59 @@
+// The map's plain surface: a texture tinted by a colour, lit by the baked lightmap of the second UV set.
+//
+//   _BaseMap, _BaseColor   the surface; its colour is the texture times the tint, alpha included.
+//   _LightMap              the baked light (second UV set) under _LIGHTMAP_ON_UV1, times _LightmapScale, since
+//                          the converter stores light at half strength so that it can brighten up to twice.
+//                          Without the keyword the surface takes the live light of sun, sky and lamps.
+//   _Cutoff                under _ALPHATEST_ON, pixels whose alpha is below it are cut out.
+//   _Scroll                xy: texture offset per second (rivers, falls, clouds on the ground).
+//   _Cull, _SrcBlend, _DstBlend, _ZWrite: the render state, as the converter sets it.
+// The sun's shadow darkens the lit parts (see MapLight.glsl), and fog closes the distance.
+
+#pragma shader ZQ/Lightmapped
+#pragma shadows
+#pragma keywords _LIGHTMAP_ON_UV1
+#pragma property texture _BaseMap white
+#pragma property color _BaseColor 1 1 1 1
+#pragma property texture _LightMap white
+#pragma property float _LightmapScale 2
+#pragma property float _Cutoff 0.5
+#pragma property vector _Scroll 0 0 0 0
+
+#include "Engine/Render/Shaders/Cutout.glsl"
+#include "Engine/Render/Shaders/Fog.glsl"
+#include "Engine/Render/Shaders/Mesh.glsl"
+#include "View/Map/Shaders/MapLight.glsl"
+
+VARYING vec3 vPosition;
+VARYING vec3 vNormal;
+VARYING vec2 vUv;
+VARYING vec2 vLightUv;
+
+#ifdef VERTEX
+
+void main() {
+    Vertex vertex = WorldVertex();
+    vPosition = vertex.position;
+    vNormal = vertex.normal;
+    vUv = aUv0 + _Scroll.xy * uTime.x;
+    vLightUv = aUv1;
+    gl_Position = WorldToClip(vertex.position);
+}
+
+#else
+
+void main() {
+    vec4 base = texture(_BaseMap, vUv) * _BaseColor;
+    float alpha = SurfaceAlpha(base.a, _Cutoff);
+#ifndef SHADOW_PASS
+    vec3 normal = normalize(vNormal);
+#ifdef _LIGHTMAP_ON_UV1
+    vec3 light = BakedLight(texture(_LightMap, vLightUv).rgb, _LightmapScale, vPosition, normal);
+#else
+    vec3 light = LiveLight(vPosition, normal);
+#endif
+    outColor = vec4(ApplyFog(base.rgb * light, vPosition), alpha);
+#endif
+}
+
+#endif

@@ -1,0 +1,34 @@
+// What the map's shaders share: the time of day, the lightmap's light and the sun's shadow on it.
+//
+// Globals set by the environment (unset globals read as zero, which is full day):
+//   _ZqNight     x: 0 in full day up to 1 at night; the lightmap's light falls and turns blue as it grows.
+//                y: the sunset glow, 0 to 1; the sunlit parts warm towards amber while the sun is low.
+//   _ZqSunColor  rgb: a tint of the sun that colours lightmapped ground at dawn and dusk; black leaves it white.
+
+#include "Engine/Render/Shaders/Lighting.glsl"
+
+uniform vec4 _ZqNight;
+uniform vec4 _ZqSunColor;
+
+#ifdef FRAGMENT
+
+// The light that the baked lightmap stands for, under the time of day. Baked light already holds the static
+// shadows; the sun's shadow map adds those of what moves (characters, ships), so they stand on the ground.
+vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
+    vec3 light = lightmap * scale;
+    float sunlit = clamp(dot(light, vec3(0.3333)) - 0.35, 0.0, 1.0);
+    float shadow = SunShadow(position, normal);
+    light *= mix(1.0, mix(0.45, 1.0, shadow), sunlit);
+    vec3 tint = dot(_ZqSunColor.rgb, vec3(1.0)) > 0.0 ? _ZqSunColor.rgb : vec3(1.0);
+    light *= mix(vec3(1.0), tint, sunlit);
+    light *= mix(vec3(1.0), vec3(1.18, 0.9, 0.72), clamp(_ZqNight.y, 0.0, 1.0) * (0.25 + 0.5 * sunlit));
+    float night = clamp(_ZqNight.x, 0.0, 1.0);
+    return light * mix(vec3(1.0), vec3(0.16, 0.2, 0.34), night);
+}
+
+// The light of a surface without a lightmap: sun, sky and lamps, with the sun's shadow.
+vec3 LiveLight(vec3 position, vec3 normal) {
+    return DiffuseLight(position, normal);
+}
+
+#endif

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Input/InputSystem.h"
+
+namespace zq {
+namespace {
+
+TEST(InputSystem, KeysArePressedForOneFrameAndHeldUntilReleased) {
+    InputSystem input;
+    input.PressKey(Key::A);
+    input.Type("ф");
+    input.Settle();
+    EXPECT_TRUE(input.WasPressed(Key::A));
+    EXPECT_TRUE(input.IsHeld(Key::A));
+    EXPECT_EQ(input.Typed(), "ф");
+    input.Settle();
+    EXPECT_FALSE(input.WasPressed(Key::A));
+    EXPECT_TRUE(input.IsHeld(Key::A));
+    EXPECT_EQ(input.Typed(), "");
+    input.ReleaseKey(Key::A);
+    input.Settle();
+    EXPECT_TRUE(input.WasReleased(Key::A));
+    EXPECT_FALSE(input.IsHeld(Key::A));
+    // A tap within one frame is seen as pressed and released.
+    input.TapKey(Key::Return);
+    input.Settle();
+    EXPECT_TRUE(input.WasPressed(Key::Return));
+    EXPECT_FALSE(input.IsHeld(Key::Return));
+    EXPECT_FALSE(input.WasPressed(Key(9999)));
+}
+
+TEST(InputSystem, MouseButtonsAndTouchPhases) {
+    InputSystem input;
+    input.MoveMouse({10, 20});
+    input.PressMouse(4);
+    input.PressMouse(7);
+    input.Wheel({0, 2});
+    input.Settle();
+    EXPECT_TRUE(input.Mouse().Present);
+    EXPECT_EQ(input.Mouse().Position, Vec2(10, 20));
+    EXPECT_TRUE(input.Mouse().Pressed[4]);
+    EXPECT_EQ(input.Mouse().Wheel, Vec2(0, 2));
+
+    input.TouchDown(1, {5, 5});
+    input.TouchDown(2, {50, 50});
+    input.TouchUp(2, {51, 50});
+    input.Settle();
+    ASSERT_EQ(input.Touches().size(), 2u);
+    EXPECT_EQ(input.Touches()[0].Phase, TouchPhase::Began);
+    EXPECT_EQ(input.Touches()[1].Phase, TouchPhase::Ended);
+    EXPECT_TRUE(input.Touches()[1].BeganNow);
+
+    input.TouchMove(1, {8, 5});
+    input.Settle();
+    ASSERT_EQ(input.Touches().size(), 1u);
+    EXPECT_EQ(input.Touches()[0].Phase, TouchPhase::Moved);
+    EXPECT_EQ(input.Touches()[0].Delta, Vec2(3, 0));
+    input.Settle();
+    EXPECT_EQ(input.Touches()[0].Phase, TouchPhase::Stationary);
+}
+
+TEST(InputSystem, KeyNamesFollowTheKeyMap) {
+    EXPECT_EQ(KeyName(Key::A), "A");
+    EXPECT_EQ(KeyName(Key::Digit0), "0");
+    EXPECT_EQ(KeyName(Key::F12), "F12");
+    EXPECT_EQ(KeyName(Key::Pad5), "Num 5");
+    EXPECT_EQ(KeyName(Key::LeftShift), "Left Shift");
+    EXPECT_EQ(KeyName(Key(9999)), "");
+}
+
+}  // namespace
+}  // namespace zq

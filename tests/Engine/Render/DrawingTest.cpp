@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Render/Census.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/Primitives.h"
+#include "Support/Engine/TestEngine.h"
+
+namespace zq {
+namespace {
+
+constexpr Color32 Black{0, 0, 0};
+constexpr Color32 Red{255, 0, 0};
+constexpr Color32 Green{0, 255, 0};
+constexpr Color32 Blue{0, 0, 255};
+
+/// A camera that sees four units across and one up and down, with picture x = 16 * (world x + 2).
+Handle<Camera> StripCamera(OffscreenEngine& engine) {
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->Orthographic = true;
+    camera->OrthographicSize = 0.5f;
+    return camera;
+}
+
+TEST(Drawing, PropertiesComeFromTheSlotThenTheRendererThenTheMaterial) {
+    OffscreenEngine engine({64, 16});
+    StripCamera(engine);
+    const MaterialPtr red = UnlitMaterial({1, 0, 0});
+    engine.AddMesh(Primitives::Quad(), red, {.Position = {-1.5f, 0, 0}});
+    const Handle<MeshRenderer> renderer = engine.AddMesh(Primitives::Quad(), red, {.Position = {-0.5f, 0, 0}});
+    renderer->Properties.SetColor("_BaseColor", {0, 1, 0});
+    const Handle<MeshRenderer> slotted = engine.AddMesh(Primitives::Quad(), red, {.Position = {0.5f, 0, 0}});
+    slotted->Properties.SetColor("_BaseColor", {0, 1, 0});
+    slotted->SlotProperties(0).SetColor("_BaseColor", {0, 0, 1});
+
+    // A material beyond the mesh's one submesh draws it again, here adding green.
+    const MaterialPtr glow = UnlitMaterial({0, 1, 0});
+    glow->MakeTransparent(BlendFactor::One, BlendFactor::One);
+    const Handle<MeshRenderer> twice = engine.AddMesh(Primitives::Quad(), red, {.Position = {1.5f, 0, 0}});
+    twice->Materials.push_back(glow);
+
+    const Image shot = engine.Shot();
+    EXPECT_EQ(shot.At(8, 8), Red);
+    EXPECT_EQ(shot.At(24, 8), Green);
+    EXPECT_EQ(shot.At(40, 8), Blue);
+    EXPECT_EQ(shot.At(56, 8), (Color32{255, 255, 0}));
+    EXPECT_EQ(red->GetColor("_BaseColor"), (Color{1, 0, 0})) << "the material itself is untouched";
+}
+
+TEST(Drawing, CamerasDrawTheirLayersAndDistancesAlsoIntoTextures) {
+    OffscreenEngine engine({64, 16});
+    const Handle<Camera> screen = StripCamera(engine);
+    // The target's camera sees a red square on layer 3 and draws first, whatever its order.
+    const NodeHandle eye = engine.GetScene().Create("eye");
+    eye->SetPosition({0, 100, -5});
+    const Handle<Camera> mirror = eye->Add<Camera>();
+    mirror->Orthographic = true;
+    mirror->OrthographicSize = 0.5f;
+    mirror->Aspect = 1;
+    mirror->Layers = 1u << 3;
+    mirror->DrawOrder = 10;
+    mirror->Target = Texture::CreateTarget("mirror", 32, 32);
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({1, 0, 0}), {.Position = {0, 100, 0}})->GetNode().SetLayer(3);
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White), {.Position = {0, 100, -1}});
+
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White, mirror->Target), {.Position = {-1.5f, 0, 0}});
+    // Layer 5 is drawn up to 6 units ahead.
+    screen->LayerCullDistances[5] = 6;
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 0, 1}), {.Position = {0.5f, 0, 0}})->GetNode().SetLayer(5);
+    const Handle<MeshRenderer> far =
+        engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 0, 1}), {.Position = {1.5f, 0, 2}});
+    far->GetNode().SetLayer(5);
+
+    const Image shot = engine.Shot();
+    EXPECT_EQ(shot.At(8, 8), Red) << "through the target; the white square is on a layer that it leaves out";
+    EXPECT_EQ(shot.At(40, 8), Blue);
+    EXPECT_EQ(shot.At(56, 8), Black) << "too far for its layer";
+    EXPECT_FALSE(far->IsVisible());
+    screen->Layers &= ~(1u << 5);
+    EXPECT_EQ(engine.Shot().At(40, 8), Black);
+}
+
+TEST(Drawing, TransparentSurfacesBlendFromTheBackWhateverTheirOrderOfMaking) {
+    OffscreenEngine engine({16, 16});
+    engine.AddCamera()->Background = Color::Black;
+    const auto veil = [&](Color color, float z, int sortingOrder = 0) {
+        const MaterialPtr material = UnlitMaterial(color.WithAlpha(0.5f));
+        material->MakeTransparent();
+        const Handle<MeshRenderer> renderer = engine.AddMesh(Primitives::Quad(), material, {.Position = {0, 0, z}});
+        renderer->SortingOrder = sortingOrder;
+        return renderer;
+    };
+    // Made near first, so that drawing in the order of making would put the far one on top.
+    const Handle<MeshRenderer> nearRed = veil({1, 0, 0}, -1);
+    const Handle<Renderer> farBlue = veil({0, 0, 1}, 1);
+    const Color32 mixed = engine.Shot().At(8, 8);
+    EXPECT_GT(mixed.R, mixed.B + 40) << "the near one on top: " << testing::PrintToString(mixed);
+
+    // A lower sorting order goes first, wherever it stands.
+    nearRed->SortingOrder = -1;
+    const Color32 ordered = engine.Shot().At(8, 8);
+    EXPECT_GT(ordered.B, ordered.R + 40) << testing::PrintToString(ordered);
+
+    EXPECT_TRUE(farBlue->IsVisible());
+    const NodeHandle behind = engine.GetScene().Create("behind");
+    behind->SetPosition({0, 0, -20});
+    const Handle<MeshRenderer> hidden = behind->Add<MeshRenderer>(Primitives::Quad(), UnlitMaterial(Color::White));
+    engine.Frames(2);
+    EXPECT_FALSE(hidden->IsVisible()) << "behind the camera";
+}
+
+TEST(Drawing, ImmediateAndInstancedDrawsLastOneFrame) {
+    OffscreenEngine engine({64, 16});
+    StripCamera(engine);
+    const MaterialPtr green = UnlitMaterial({0, 1, 0});
+    const std::vector<Mat4> copies = {Trs({-1.5f, 0, 0}, NoRotation, Vec3(1)), Trs({0.5f, 0, 0}, NoRotation, Vec3(1))};
+    PropertyBlock blue;
+    blue.SetColor("_BaseColor", {0, 0, 1});
+    engine.GetGraphics().DrawInstanced(Primitives::Quad(), copies, green);
+    engine.GetGraphics().Draw(Primitives::Quad(), Trs({1.5f, 0, 0}, NoRotation, Vec3(1)), green, {.Properties = &blue});
+    const Image shot = engine.Shot();
+    EXPECT_EQ(shot.At(8, 8), Green);
+    EXPECT_EQ(shot.At(24, 8), Black);
+    EXPECT_EQ(shot.At(40, 8), Green);
+    EXPECT_EQ(shot.At(56, 8), Blue);
+    EXPECT_EQ(engine.Shot().At(8, 8), Black) << "gone in the next frame";
+}
+
+TEST(Introspection, DescribesRenderersAndCountsWhatLives) {
+    HeadlessEngine engine;
+    const MeshData square = Primitives::Quad()->Data();
+    const size_t meshesBefore = Census::Take(engine.GetScene()).Count(Census::Kind::Mesh);
+    const TexturePtr picture = Texture::FromImage("picture", Image(8, 8, {1, 2, 3}));
+    const MaterialPtr material = UnlitMaterial(Color::White, picture);
+    material->MakeTransparent();
+    const MeshPtr mesh = Mesh::Create("square", square);
+    const NodeHandle root = engine.GetScene().Create("root");
+    const NodeHandle child = root->CreateChild("child");
+    child->SetPosition({10, 0, 0});
+    const Handle<MeshRenderer> renderer = child->Add<MeshRenderer>(mesh, material);
+
+    const std::vector<RendererInfo> renderers = DescribeRenderers(*root);
+    ASSERT_EQ(renderers.size(), 1u);
+    EXPECT_EQ(renderers[0].Path, "root/child");
+    EXPECT_EQ(renderers[0].ShaderName, BuiltinShader::Unlit);
+    EXPECT_EQ(renderers[0].Queue, RenderQueue::Transparent);
+    EXPECT_EQ(renderers[0].WorldBounds.Center, Vec3(10, 0, 0));
+
+    const Census census = Census::Take(engine.GetScene());
+    EXPECT_EQ(census.Count(Census::Kind::Mesh), meshesBefore + 1);
+    EXPECT_GE(census.Count(Census::Kind::Node), 2u);
+    const auto entry = std::ranges::find_if(census.Entries, [&](const Census::Entry& e) { return e.Id == mesh->Id(); });
+    ASSERT_NE(entry, census.Entries.end());
+    EXPECT_EQ(entry->Name, "square");
+    EXPECT_EQ(entry->VertexCount, 4u);
+    EXPECT_EQ(entry->User, Handle<Component>(renderer));
+    const auto texture =
+        std::ranges::find_if(census.Entries, [&](const Census::Entry& e) { return e.Id == picture->Id(); });
+    ASSERT_NE(texture, census.Entries.end());
+    EXPECT_EQ(texture->User, Handle<Component>(renderer)) << "through its material";
+}
+
+}  // namespace
+}  // namespace zq

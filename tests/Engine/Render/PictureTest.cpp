@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Animation/Animation.h"
+#include "Engine/Gltf/GlbBuilder.h"
+#include "Engine/Gltf/GltfImport.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/Primitives.h"
+#include "Support/Engine/TestEngine.h"
+
+namespace zq {
+namespace {
+
+constexpr Color32 Paper{40, 60, 200};
+constexpr Color32 Ink{255, 255, 255};
+
+/// A letter F in ink on paper, which reads wrongly in every mirror and every turn.
+Image LetterF() {
+    Image image(64, 64, Paper);
+    const auto fill = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                image.At(x, y) = Ink;
+            }
+        }
+    };
+    fill(8, 8, 20, 56);   // the stem, on the left
+    fill(8, 44, 56, 56);  // the top bar, long
+    fill(8, 28, 40, 36);  // the middle bar, short
+    return image;
+}
+
+/// A square of two units in the file's xy plane, wound to face the file's +z, with the letter on it.
+Bytes LetterModel() {
+    GlbBuilder glb;
+    glb.Accessor("VEC3", {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0});
+    glb.Accessor("VEC2", {0, 1, 1, 1, 1, 0, 0, 0});  // the file's v runs down the picture
+    glb.Accessor<uint16_t>("SCALAR", {0, 1, 2, 0, 2, 3}, GlbBuilder::UnsignedShort);
+    glb.View(LetterF().EncodePng());
+    return glb.Build(R"(
+        "scenes": [{"nodes": [0]}], "nodes": [{"name": "sign", "mesh": 0}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "indices": 2, "material": 0}]}],
+        "images": [{"bufferView": 3, "mimeType": "image/png"}], "textures": [{"source": 0}],
+        "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}},
+                       "extensions": {"KHR_materials_unlit": {}}}])");
+}
+
+TEST(Picture, AModelFromAFileIsUprightUnmirroredAndShowsItsFront) {
+    OffscreenEngine engine;
+    const Bytes file = LetterModel();
+    const auto import =
+        engine.Finish(GltfImport::Load({.File = "sign.glb", .Read = [&](const Path&) { return file; }}));
+    const NodeHandle world = engine.GetScene().Create("World");
+    import->Instantiate(*world, "sign");
+
+    // The file's front faces its +z, which the scene keeps; so a camera on +z looks at the front.
+    const Handle<Camera> camera = engine.AddCamera({0, 0, 3});
+    const Image front = engine.Shot("letter-front");
+    // The square spans pixels 27 to 101. The letter's corners, in the picture's quarters:
+    EXPECT_TRUE(IsNear(front.At(42, 64), Ink, 8)) << "the stem on the left";
+    EXPECT_TRUE(IsNear(front.At(85, 62), Paper, 8)) << "nothing on the right at mid height";
+    EXPECT_TRUE(IsNear(front.At(85, 88), Ink, 8)) << "the top bar at the top";
+    EXPECT_TRUE(IsNear(front.At(85, 40), Paper, 8)) << "no bar at the bottom";
+
+    camera->GetNode().SetPosition({0, 0, -3});
+    camera->GetNode().LookAt(Vec3(0));
+    const Image back = engine.Shot("letter-back");
+    EXPECT_EQ(back.At(42, 64), (Color32{0, 0, 0})) << "the back is culled";
+    EXPECT_EQ(back.At(85, 88), (Color32{0, 0, 0}));
+}
+
+/// The number of bright pixels in each third of the picture's middle row.
+std::array<int, 3> LitThirds(const Image& image) {
+    std::array<int, 3> lit{};
+    for (int x = 0; x < image.Width; ++x) {
+        if (Brightness(image.At(x, image.Height / 2)) > 128) ++lit[size_t(x * 3 / image.Width)];
+    }
+    return lit;
+}
+
+TEST(Picture, ASkinnedMeshFollowsACrossFadeBetweenTwoClips) {
+    OffscreenEngine engine({96, 32});
+    const Handle<Camera> camera = engine.AddCamera({0, 0, -5});
+    camera->Orthographic = true;
+    camera->OrthographicSize = 1;
+
+    // The mesh stays at the model's origin; only its bone moves it.
+    const NodeHandle model = engine.GetScene().Create("model");
+    const NodeHandle bone = model->CreateChild("bone");
+    const NodeHandle body = model->CreateChild("body");
+    MeshData square = Primitives::Quad()->Data();
+    square.Skin.assign(square.Positions.size(), BoneWeights{});
+    square.BindPoses = {IdentityMatrix};
+    const Handle<SkinnedMeshRenderer> skinned = body->Add<SkinnedMeshRenderer>();
+    skinned->SharedMesh = Mesh::Create("square", std::move(square));
+    skinned->Materials = {UnlitMaterial(Color::White)};
+    skinned->Bones = {bone};
+    skinned->RootBone = bone;
+
+    const auto standAt = [](std::string name, float x) {
+        const AnimationTrack track{.Node = "bone", .Position = {.Times = {0}, .Values = {{x, 0, 0}}}};
+        return std::make_shared<AnimationClip>(AnimationClip{std::move(name), 1, {track}});
+    };
+    const Handle<Animation> animation = model->Add<Animation>();
+    animation->AddClip(standAt("left", -2));
+    animation->AddClip(standAt("right", 2));
+    animation->Play("left");
+    // The square is 16 pixels wide, and the camera has +x on its right.
+    EXPECT_EQ(LitThirds(engine.Shot()), (std::array<int, 3>{16, 0, 0}));
+
+    animation->CrossFade("right", 1);
+    engine.Frames(29);
+    EXPECT_EQ(LitThirds(engine.Shot("skinned-cross-fade")), (std::array<int, 3>{0, 16, 0})) << "half way";
+    engine.Frames(40);
+    EXPECT_EQ(LitThirds(engine.Shot()), (std::array<int, 3>{0, 0, 16}));
+    EXPECT_FALSE(animation->State("left")->Enabled);
+
+    // The pose as a plain mesh, for the processor: in the body's space, where the bone has moved it.
+    const MeshData baked = skinned->Bake();
+    ASSERT_EQ(baked.Positions.size(), 4u);
+    EXPECT_NEAR(Bounds::Around(baked.Positions).Center.x, 2, 1e-4f);
+    EXPECT_NEAR(skinned->WorldBounds().Center.x, 2, 1e-4f);
+}
+
+TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
+    OffscreenEngine engine;
+    const NodeHandle eye = engine.GetScene().Create("Camera");
+    eye->SetPosition({0, 8, 0});
+    eye->SetRotation(Euler(90, 0, 0));  // looking down, with +z at the top of the picture
+    eye->Add<Camera>()->Background = Color::Black;
+    const Handle<Light> sun = engine.AddSun({1, -1, 0});
+    engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.05f, 0.05f, 0.05f, 1});
+    engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}});
+    engine.AddMesh(Primitives::Cube(), LitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
+
+    // The cube covers x from -0.5 to 0.5 and its shadow falls towards +x, 1.5 further on.
+    const auto floorAt = [](const Image& shot, float x) { return Brightness(shot.At(64 + int(x * 128 / 9.2f), 64)); };
+    const Image unshadowed = engine.Shot();
+    sun->CastsShadows = true;
+    const Image shadowed = engine.Shot("shadow");
+    EXPECT_LT(floorAt(shadowed, 1.5f), floorAt(unshadowed, 1.5f) / 2) << "in the shadow";
+    EXPECT_NEAR(floorAt(shadowed, -2.5f), floorAt(unshadowed, -2.5f), 3) << "in the open";
+    EXPECT_NEAR(floorAt(shadowed, 4), floorAt(unshadowed, 4), 3) << "beyond the shadow";
+
+    // The rim is soft: between the full shadow and the open floor there are pixels of neither.
+    const int dark = floorAt(shadowed, 1.5f);
+    const int open = floorAt(shadowed, 4);
+    int between = 0;
+    for (int x = 64; x < 128; ++x) {
+        const int level = Brightness(shadowed.At(x, 64));
+        between += level > dark + 10 && level < open - 10;
+    }
+    EXPECT_GE(between, 1);
+}
+
+struct BlendCase {
+    const char* Name;
+    BlendFactor Source;
+    BlendFactor Destination;
+    /// In linear light, from the source with its alpha and the destination.
+    Vec3 (*Expected)(Vec4 source, Vec3 destination);
+};
+
+const BlendCase BlendCases[] = {
+    {"alpha", BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha,
+     [](Vec4 s, Vec3 d) { return Vec3(s) * s.a + d * (1 - s.a); }},
+    {"additive", BlendFactor::One, BlendFactor::One, [](Vec4 s, Vec3 d) { return glm::min(Vec3(s) + d, Vec3(1)); }},
+    {"premultiplied", BlendFactor::One, BlendFactor::OneMinusSrcAlpha,
+     [](Vec4 s, Vec3 d) { return Vec3(s) + d * (1 - s.a); }},
+    {"multiply", BlendFactor::DstColor, BlendFactor::Zero, [](Vec4 s, Vec3 d) { return Vec3(s) * d; }},
+    {"soft additive", BlendFactor::OneMinusDstColor, BlendFactor::One,
+     [](Vec4 s, Vec3 d) { return Vec3(s) * (Vec3(1) - d) + d; }},
+};
+
+TEST(Picture, EachBlendModeMixesAsItsFactorsSay) {
+    OffscreenEngine engine({32, 32});
+    const Color background{0.5f, 0.5f, 0.5f, 1};
+    const Color paint{0.9f, 0.3f, 0.1f, 0.5f};
+    engine.AddCamera()->Background = background;
+    const MaterialPtr material = UnlitMaterial(paint);
+    engine.AddMesh(Primitives::Quad(), material, {.Scale = Vec3(10)});
+    for (const BlendCase& blend : BlendCases) {
+        material->MakeTransparent(blend.Source, blend.Destination);
+        const Vec3 linear = blend.Expected(paint.ToLinear(), Vec3(background.ToLinear()));
+        const Color32 expected = Color::FromLinear(Vec4(linear, 1)).ToBytes();
+        EXPECT_TRUE(IsNear(engine.Shot().At(16, 16), expected, 3))
+            << blend.Name << " " << testing::PrintToString(expected);
+    }
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Render/PostVolume.h"
+#include "Engine/Render/Primitives.h"
+#include "Support/Engine/TestEngine.h"
+
+namespace zq {
+namespace {
+
+/// The middle of each patch, and the dark gap between the red and the bright one.
+struct Patches {
+    Color32 Dark, Grey, Red, Bright, Gap;
+
+    static Patches Of(const Image& shot) {
+        return {shot.At(16, 16), shot.At(48, 16), shot.At(80, 16), shot.At(112, 16), shot.At(97, 16)};
+    }
+};
+
+int Spread(Color32 pixel) {
+    return std::max({pixel.R, pixel.G, pixel.B}) - std::min({pixel.R, pixel.G, pixel.B});
+}
+
+struct EffectCase {
+    const char* Name;
+    void (*Apply)(PostVolume& volume);
+    /// From the picture without the effect to the one with it.
+    bool (*Holds)(const Patches& before, const Patches& after);
+};
+
+const EffectCase EffectCases[] = {
+    {"bloom", [](PostVolume& v) { v.Bloom = BloomSettings{.Intensity = 2, .Threshold = 1}; },
+     [](const Patches& b, const Patches& a) { return Brightness(a.Gap) > Brightness(b.Gap) + 10; }},
+    {"tone mapping", [](PostVolume& v) { v.Tone = ToneMapping::Neutral; },
+     [](const Patches& b, const Patches& a) {
+         return a.Bright.R < 250 && a.Bright.R > 200 && std::abs(Brightness(a.Grey) - Brightness(b.Grey)) < 8;
+     }},
+    {"exposure", [](PostVolume& v) { v.Adjustments = ColorAdjustments{.Exposure = 1}; },
+     [](const Patches& b, const Patches& a) { return Brightness(a.Grey) > Brightness(b.Grey) + 20; }},
+    {"contrast", [](PostVolume& v) { v.Adjustments = ColorAdjustments{.Contrast = 60}; },
+     [](const Patches& b, const Patches& a) { return Brightness(a.Dark) < Brightness(b.Dark) - 5; }},
+    {"saturation", [](PostVolume& v) { v.Adjustments = ColorAdjustments{.Saturation = -100}; },
+     [](const Patches& b, const Patches& a) { return Spread(a.Red) < 4 && Spread(b.Red) > 100; }},
+    {"warmer", [](PostVolume& v) { v.Balance = WhiteBalance{.Temperature = 60}; },
+     [](const Patches& b, const Patches& a) { return a.Grey.R > b.Grey.R + 5 && a.Grey.B < b.Grey.B - 5; }},
+    {"tint", [](PostVolume& v) { v.Balance = WhiteBalance{.Tint = 60}; },
+     [](const Patches& b, const Patches& a) { return a.Grey.G < b.Grey.G - 3 && a.Grey.R > a.Grey.G + 10; }},
+    {"gamma", [](PostVolume& v) { v.GammaOffset = 0.5f; },
+     [](const Patches& b, const Patches& a) { return Brightness(a.Grey) > Brightness(b.Grey) + 10; }},
+};
+
+class PostEffectsTest : public testing::Test {
+protected:
+    PostEffectsTest() {
+        _camera->Orthographic = true;
+        _camera->OrthographicSize = 0.5f;
+        _camera->PostProcessing = true;
+        const Color colors[] = {{0.2f, 0.2f, 0.2f}, {0.5f, 0.5f, 0.5f}, {0.8f, 0.2f, 0.2f}, {1.5f, 1.5f, 1.5f}};
+        for (int i = 0; i < 4; ++i) {
+            _engine.AddMesh(Primitives::Quad(), UnlitMaterial(colors[i]),
+                            {.Position = {float(i) - 1.5f, 0, 0}, .Scale = Vec3(0.8f)});
+        }
+    }
+
+    OffscreenEngine _engine{{128, 32}};
+    Handle<Camera> _camera = _engine.AddCamera();
+};
+
+TEST_F(PostEffectsTest, EachEffectChangesThePictureAsItShould) {
+    const Patches before = Patches::Of(_engine.Shot());
+    EXPECT_EQ(before.Bright, (Color32{255, 255, 255})) << "clipped without tone mapping";
+    EXPECT_EQ(Brightness(before.Gap), 0);
+    for (const EffectCase& effect : EffectCases) {
+        const NodeHandle node = _engine.GetScene().Create(effect.Name);
+        effect.Apply(*node->Add<PostVolume>());
+        const Patches after = Patches::Of(_engine.Shot(std::string("post-") + effect.Name));
+        EXPECT_TRUE(effect.Holds(before, after))
+            << effect.Name << ": bright " << testing::PrintToString(after.Bright) << ", grey "
+            << testing::PrintToString(after.Grey) << ", red " << testing::PrintToString(after.Red) << ", gap "
+            << testing::PrintToString(after.Gap);
+        node->Destroy();
+    }
+    _camera->PostProcessing = false;
+    const NodeHandle ignored = _engine.GetScene().Create("ignored");
+    ignored->Add<PostVolume>()->Adjustments = ColorAdjustments{.Exposure = 2};
+    EXPECT_EQ(Patches::Of(_engine.Shot()).Grey, before.Grey) << "a camera without post-processing";
+}
+
+TEST_F(PostEffectsTest, TheVolumeOfTheHighestPriorityWinsEachEffect) {
+    const Handle<PostVolume> low = _engine.GetScene().Create("low")->Add<PostVolume>();
+    low->Priority = 1;
+    low->Adjustments = ColorAdjustments{.Saturation = -100};
+    low->GammaOffset = 0.5f;
+    const Handle<PostVolume> high = _engine.GetScene().Create("high")->Add<PostVolume>();
+    high->Priority = 2;
+    high->Adjustments = ColorAdjustments{};
+
+    const PostEffects merged = PostEffects::Of(_engine.GetScene());
+    EXPECT_EQ(merged.Adjustments, ColorAdjustments{});
+    EXPECT_EQ(merged.GammaOffset, 0.5f) << "only the low one sets it";
+    EXPECT_GT(Spread(Patches::Of(_engine.Shot()).Red), 100);
+
+    high->SetEnabled(false);
+    EXPECT_LT(Spread(Patches::Of(_engine.Shot()).Red), 4);
+}
+
+TEST(AmbientOcclusion, DarkensCreasesAndNothingElse) {
+    OffscreenEngine engine({96, 96});
+    engine.AddCamera({0, 2, -4}, {0, 0.5f, 0})->PostProcessing = true;
+    engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.8f, 0.8f, 0.8f, 1});
+    const MaterialPtr white = LitMaterial(Color::White);
+    engine.AddMesh(Primitives::Cube(), white, {.Position = {0, -0.5f, 0}, .Scale = {8, 1, 8}});
+    engine.AddMesh(Primitives::Cube(), white, {.Position = {0, 0.5f, 0}});
+
+    const auto crease = [](const Image& shot) {
+        // The floor just in front of the cube's foot, and the floor far from it.
+        int nearest = 255;
+        for (int y = 20; y < 48; ++y) {
+            nearest = std::min(nearest, Brightness(shot.At(48, y)));
+        }
+        return std::pair(nearest, Brightness(shot.At(8, 8)));
+    };
+    const auto [plainCrease, plainFloor] = crease(engine.Shot());
+    engine.GetGraphics().Settings.AmbientOcclusion = true;
+    const auto [occludedCrease, occludedFloor] = crease(engine.Shot("ambient-occlusion"));
+    EXPECT_LT(occludedCrease, plainCrease - 15);
+    EXPECT_NEAR(occludedFloor, plainFloor, 3);
+}
+
+}  // namespace
+}  // namespace zq

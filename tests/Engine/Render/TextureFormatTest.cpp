@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Render/Primitives.h"
+#include "Support/Engine/TestEngine.h"
+
+namespace zq {
+namespace {
+
+Bytes Joined(std::initializer_list<uint8_t> first, std::initializer_list<uint8_t> second) {
+    Bytes bytes(first.begin(), first.end());
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    return bytes;
+}
+
+// Blocks of one colour, written by hand from the formats' definitions.
+
+/// Individual mode: 4-bit colours (15, 8, 0), table 0, every pixel at modifier +2.
+constexpr std::initializer_list<uint8_t> Etc1Block = {0xFF, 0x88, 0x00, 0x00, 0, 0, 0, 0};
+/// Differential mode: 5-bit colours (31, 16, 0) with no difference, table 0, every pixel at +2; for the
+/// punch-through format the mode bit says opaque.
+constexpr std::initializer_list<uint8_t> Etc2Block = {0xF8, 0x80, 0x00, 0x02, 0, 0, 0, 0};
+/// An alpha block of base 128 and multiplier 0, so that the table adds nothing: alpha 128. As an 11-bit channel,
+/// multiplier 0 counts as an eighth, and index 0 of table 0 takes 3 away: 1025 of 2047.
+constexpr std::initializer_list<uint8_t> EacHalf = {0x80, 0x00, 0, 0, 0, 0, 0, 0};
+/// Base 255 as an 11-bit channel: 2041 of 2047.
+constexpr std::initializer_list<uint8_t> EacFull = {0xFF, 0x00, 0, 0, 0, 0, 0, 0};
+/// A void-extent block: one colour for the whole block, (65535, 32896, 0, 65535).
+constexpr std::initializer_list<uint8_t> AstcBlock = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00, 0xFF, 0xFF};
+
+struct BlockCase {
+    TextureFormat Format;
+    Bytes Block;
+    Color32 Expected;
+};
+
+TEST(TextureFormats, EachCompressedFormatDecodesOnTheDevice) {
+    OffscreenEngine engine({16, 16});
+    std::vector<BlockCase> cases = {
+        {TextureFormat::Etc1, Bytes(Etc1Block), {255, 138, 2, 255}},
+        {TextureFormat::Etc2Rgb, Bytes(Etc2Block), {255, 134, 2, 255}},
+        {TextureFormat::Etc2RgbA1, Bytes(Etc2Block), {255, 134, 2, 255}},
+        {TextureFormat::Etc2Rgba, Joined(EacHalf, Etc2Block), {255, 134, 2, 128}},
+        {TextureFormat::EacR, Bytes(EacHalf), {128, 0, 0, 255}},
+        {TextureFormat::EacRg, Joined(EacHalf, EacFull), {128, 254, 0, 255}},
+    };
+    using enum TextureFormat;
+    for (const TextureFormat astc : {Astc4x4, Astc5x5, Astc6x6, Astc8x8, Astc10x10, Astc12x12}) {
+        cases.push_back({astc, Bytes(AstcBlock), {255, 128, 0, 255}});
+    }
+
+    for (const BlockCase& test : cases) {
+        const std::string_view name = TextureLayout::Of(test.Format).Name;
+        const int side = TextureLayout::Of(test.Format).BlockSide;
+        if (!Texture::Supports(test.Format)) {
+            ADD_FAILURE() << name << " is not offered by this device";
+            continue;
+        }
+        const TexturePtr texture = Texture::Create(
+            std::string(name),
+            {.Width = side, .Height = side, .Format = test.Format, .Srgb = false, .Levels = test.Block});
+        const Image read = texture->ReadPixels();
+        ASSERT_EQ(read.Pixels.size(), size_t(side * side));
+        for (const Color32 pixel : read.Pixels) {
+            ASSERT_TRUE(IsNear(pixel, test.Expected, 2) && std::abs(pixel.A - test.Expected.A) <= 2)
+                << name << ": " << testing::PrintToString(pixel);
+        }
+    }
+}
+
+/// Quarters of red, green, blue and half-transparent white, which a block encoder must keep apart.
+Image Quarters() {
+    Image image(16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const int quarter = (y / 8) * 2 + x / 8;
+            constexpr Color32 Colors[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255, 128}};
+            image.At(x, y) = Colors[quarter];
+        }
+    }
+    return image;
+}
+
+TEST(TextureFormats, BlocksEncodedAtRunTimeDrawAsTheirPicture) {
+    OffscreenEngine engine({64, 64});
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->Orthographic = true;
+    camera->OrthographicSize = 0.5f;
+    const MaterialPtr material = UnlitMaterial(Color::White);
+    engine.AddMesh(Primitives::Quad(), material);
+    const Image source = Quarters();
+
+    using enum TextureFormat;
+    for (const TextureFormat format : {Bc1, Bc3, Bc5}) {
+        const TextureData data = TextureData::Compress(source, format, false);
+        EXPECT_EQ(data.MipCount, 5);
+        const TexturePtr texture = Texture::Create("quarters", data);
+        texture->Sampling = TextureSampling::Clamped(TextureFilter::Point);
+        material->SetTexture("_BaseMap", texture);
+        const Image shot = engine.Shot();
+        for (const auto& [x, y] : {std::pair{16, 16}, {48, 16}, {16, 48}, {48, 48}}) {
+            // One bit of alpha may turn the half-transparent quarter black.
+            if (format == Bc1 && x > 32 && y > 32) continue;
+            Color32 expected = source.At(x / 4, y / 4);
+            if (format == Bc5) expected.B = 0;  // it has two channels
+            EXPECT_TRUE(IsNear(shot.At(x, y), expected, 12)) << TextureLayout::Of(format).Name << " at " << x << ","
+                                                             << y << ": " << testing::PrintToString(shot.At(x, y));
+        }
+    }
+    EXPECT_THROW(TextureData::Compress(source, Etc1, false), std::exception);
+}
+
+}  // namespace
+}  // namespace zq

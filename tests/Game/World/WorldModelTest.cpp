@@ -1,0 +1,216 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Game/World/WorldModel.h"
+#include "Game/World/ZqContLists.h"
+#include "Support/Game/GameData.h"
+#include "Support/Game/WorldWire.h"
+
+namespace zq {
+namespace {
+
+/// A world fed through the real world feed, with the events that it raised written down.
+class World : public testing::Test {
+protected:
+    World() {
+        data.Write("monsters.json", R"({"monsters": [{"index": 0, "name": "Slime", "walk": 2, "war": 4},
+                                                     {"index": 1, "name": "Rock", "walk": 0}]})");
+        subscriptions.push_back(world.Added.Connect([this](const EntityRef& e) { Log("added", e); }));
+        subscriptions.push_back(world.Removed.Connect([this](const EntityRef& e) { Log("removed", e); }));
+        subscriptions.push_back(world.Died.Connect([this](const EntityRef& e) { Log("died", e); }));
+        subscriptions.push_back(world.ShapeOutdated.Connect([this](const EntityRef& e) { Log("shape", e); }));
+        world.SelfSerial = 1;
+    }
+
+    void Feed(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqWorldFeed::Dispatch(op, body, world)) << op.Type; }
+    void Log(std::string_view what, const EntityRef& e) { events.push_back(fmt::format("{} {}", what, e->Serial)); }
+    std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
+    /// Lets frames of `dt` seconds pass on both clocks.
+    void Run(float seconds, float dt = 0.05f) {
+        for (float t = 0; t < seconds; t += dt) {
+            clock.Frame += dt;
+            clock.Real += dt;
+            world.Tick(dt);
+            world.Expire(clock.Frame, WorldModel::ExpireSeconds);
+            world.ExpireCorpses(clock.Real);
+        }
+    }
+
+    GameData data;
+    GameClock clock{.Frame = 100, .Real = 50};
+    WorldModel world{clock};
+    std::vector<std::string> events;
+    std::vector<Subscription> subscriptions;
+};
+
+TEST_F(World, AMonsterAppearsWalksDiesAndLeavesAsACorpse) {
+    Feed(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 7, 500, 100, 100));
+    const EntityRef slime = world.TryGet(ObjKind::Monster, 500);
+    ASSERT_TRUE(slime);
+    EXPECT_EQ(slime->Name, "Slime");
+    EXPECT_FLOAT_EQ(slime->Speed, 30);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"added 500"});
+
+    Feed(WorldWire::MonsterMoveOp, WorldWire::MonsterMove(500, 100, 100, 130, 100));
+    EXPECT_TRUE(slime->Moving);
+    Run(0.5f);
+    EXPECT_NEAR(slime->Pos.x, 115, 1.6f);
+    Run(0.6f);
+    EXPECT_FALSE(slime->Moving);
+    EXPECT_FLOAT_EQ(slime->Pos.x, 130);
+    EXPECT_GT(slime->ArrivedAt, 0);
+
+    Feed(WorldWire::MonsterDestroyOp, WorldWire::Destroy(7, 500, 0));
+    EXPECT_TRUE(slime->Dead);
+    EXPECT_TRUE(world.Contains(slime.get()));
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"died 500"});
+    Run(5.9f);
+    EXPECT_TRUE(TakeEvents().empty());
+    Run(0.2f);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"removed 500"});
+    EXPECT_FALSE(world.Contains(slime.get()));
+    EXPECT_EQ(world.Kills, 1);
+}
+
+TEST_F(World, ACorpseThatAppearsAgainLivesAndASecondRemovalEndsIt) {
+    Feed(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 7, 500, 100, 100));
+    Feed(WorldWire::MonsterDestroyOp, WorldWire::Destroy(7, 500, 0));
+    Feed(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 7, 500, 100, 100));
+    EXPECT_FALSE(world.TryGet(ObjKind::Monster, 500)->Dead);
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"added 500", "died 500"}));
+    Feed(WorldWire::MonsterDestroyOp, WorldWire::Destroy(7, 500, 0));
+    Feed(WorldWire::MonsterDestroyOp, WorldWire::Destroy(7, 500, 0));
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"died 500", "removed 500"}));
+    Run(7);
+    EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(World, PlayersLeaveAtOnceAndTheAvatarIsNeverStored) {
+    Feed(WorldWire::PlayerFixOp, WorldWire::PlayerFix(1, 1, 3, 0, 0));
+    EXPECT_EQ(world.Count(), 0);
+    Feed(WorldWire::PlayerFixOp, WorldWire::PlayerFix(2, 9, 0xFFFF, 0, 0));
+    Feed(WorldWire::PlayerFixOp, WorldWire::PlayerFix(3, 10, 4, 0, 0));
+    Feed(WorldWire::PlayerFixOp, WorldWire::PlayerFix(3, 10, 4, 0, 0));
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"added 9", "added 10", "shape 10"}));
+    Feed(WorldWire::PlayerFixOp, WorldWire::PlayerFix(3, 10, 4, 0, 0, /*flags=*/32));
+    EXPECT_TRUE(world.TryGet(ObjKind::Player, 10)->Dead);
+    Feed(WorldWire::PlayerDestroyOp, WorldWire::Destroy(3, 10, 0));
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"removed 10"});
+}
+
+TEST_F(World, ReportedMovesWalkOrSnapByDistance) {
+    Feed(WorldWire::PlayerFixOp, WorldWire::PlayerFix(2, 9, 0xFFFF, 0, 0));
+    const EntityRef player = world.TryGet(ObjKind::Player, 9);
+    struct Case {
+        ZqOp Op;
+        Bytes Body;
+        float ExpectX;
+        int Snaps;
+        bool Moving;
+    };
+    // Positions on the wire are whole server units.
+    const Case cases[] = {
+        {WorldWire::PlayerMoveOp, WorldWire::PlayerMove(9, 29, 0, 60, 0), 0, 0, true},
+        {WorldWire::PlayerMoveOp, WorldWire::PlayerMove(9, 30, 0, 60, 0), 30, 1, true},
+        {WorldWire::PlayerStopOp, WorldWire::PlayerStop(9, 40, 0), 30, 1, true},
+        {WorldWire::PlayerStopOp, WorldWire::PlayerStop(9, 30, 0), 30, 1, false},
+        {WorldWire::PlayerStopOp, WorldWire::PlayerStop(9, 80, 0), 80, 2, false},
+    };
+    for (const Case& c : cases) {
+        Feed(c.Op, c.Body);
+        EXPECT_FLOAT_EQ(player->Pos.x, c.ExpectX) << c.Body.size();
+        EXPECT_EQ(world.Snaps, c.Snaps);
+        EXPECT_EQ(player->Moving, c.Moving);
+    }
+    const Bytes breakStop = Wire("b0 d9 w70 w0 w0");
+    Feed(WorldWire::BreakStopOp, breakStop);
+    EXPECT_FLOAT_EQ(player->Pos.x, 70);
+    EXPECT_FALSE(player->Moving);
+}
+
+TEST_F(World, SilentEntitiesExpireButStoresAndCorpsesStay) {
+    const StorePos store{.StoreIndex = 3, .X = 5};
+    world.SetStores({&store, 1});
+    Feed(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 7, 500, 100, 100));
+    Feed(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 8, 501, 100, 100));
+    Feed(WorldWire::PlayerFixOp, WorldWire::PlayerFix(3, 10, 0xFFFF, 0, 0, /*flags=*/32));
+    Feed(WorldWire::MonsterDestroyOp, WorldWire::Destroy(8, 501, 0));
+    EXPECT_EQ(world.TryGet(ObjKind::Npc, 3)->Name, "Unknown NPC");
+    TakeEvents();
+    Run(10);
+    world.OnHeard(ObjKind::Monster, 500);
+    Run(15);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"removed 501"});
+    Run(6);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"removed 500"});
+    EXPECT_EQ(world.Expired, 1);
+    EXPECT_TRUE(world.TryGet(ObjKind::Npc, 3));
+    EXPECT_TRUE(world.TryGet(ObjKind::Player, 10));
+}
+
+TEST_F(World, HolyStonesAndMonstersOfOneSerialAreTwoEntities) {
+    world.OnAppear({.Kind = ObjKind::Monster, .Serial = 44, .Holy = 5});
+    world.OnAppear({.Kind = ObjKind::Monster, .Serial = 44});
+    EXPECT_EQ(world.Count(), 2);
+    EXPECT_TRUE(world.FindCombat(CombatKind::HolyStone, 44)->IsHoly());
+    EXPECT_FALSE(world.FindCombat(CombatKind::Monster, 44)->IsHoly());
+    world.OnRemove({.Kind = ObjKind::Monster, .Serial = 44, .Code = 1, .Holy = 5});
+    EXPECT_FALSE(world.FindCombat(CombatKind::HolyStone, 44));
+    EXPECT_TRUE(world.FindCombat(CombatKind::Monster, 44));
+}
+
+TEST_F(World, StunsAndSpeeds) {
+    Feed(WorldWire::PlayerFixOp, WorldWire::PlayerFix(2, 9, 0xFFFF, 0, 0));
+    const EntityRef player = world.TryGet(ObjKind::Player, 9);
+    EXPECT_TRUE(world.OnStun(ObjKind::Player, 9));
+    EXPECT_FLOAT_EQ(player->StunUntil, clock.Real + 1);
+    player->StunUntil = clock.Real + 3;
+    world.OnStun(ObjKind::Player, 9);
+    EXPECT_FLOAT_EQ(player->StunUntil, clock.Real + 3);
+    EXPECT_FALSE(world.OnStun(ObjKind::Player, 1));
+
+    world.ApplySelfState(WorldModel::StateFlagStun);
+    EXPECT_TRUE(world.SelfStunned());
+    clock.Real += 2.5f;
+    EXPECT_FALSE(world.SelfStunned());
+
+    WorldEntity runner{.Kind = ObjKind::Player, .Running = true};
+    const float run = WorldModel::DefaultSpeed(runner);
+    runner.MoveDir = 1;
+    EXPECT_FLOAT_EQ(WorldModel::DefaultSpeed(runner), run * 0.55f);
+    runner.AddSpeed = 100;
+    EXPECT_FLOAT_EQ(WorldModel::DefaultSpeed(runner), 150);
+    WorldEntity rock{.Kind = ObjKind::Monster, .RecIndex = 1};
+    EXPECT_FLOAT_EQ(WorldModel::DefaultSpeed(rock), 0);
+    WorldEntity missing{.Kind = ObjKind::Monster, .RecIndex = 9};
+    EXPECT_FLOAT_EQ(WorldModel::DefaultSpeed(missing), 22.5f);
+}
+
+TEST(ContLists, KeepEightPerListAndRenewInPlace) {
+    ZqContAura::ListResolver = [](int type, int index) { return type == 3 && index == 3 ? -1 : index % 2; };
+    ZqContLists lists;
+    for (int i = 0; i < 9; ++i)
+        lists.Add(0, i * 2, i + 1);
+    EXPECT_EQ(lists.List(0).size(), 8u);
+    EXPECT_EQ(lists.List(0)[0].Index, 2);
+    EXPECT_EQ(lists.Add(0, 4, 100), 2);
+    EXPECT_EQ(lists.List(0)[1].Index, 4);
+    EXPECT_EQ(lists.Newest(0)->Index, 4);
+    EXPECT_EQ(lists.Add(3, 3, 5), 0);
+    EXPECT_FALSE(lists.AddCode(0xFFFF, 5));
+    lists.ApplyAppear(0xFFFF, 200);
+    EXPECT_EQ(lists.Count(), 7);
+    EXPECT_EQ(ZqContAura::MagicId(1, 5, 0), 0x4F600000u + 5 * 256);
+    EXPECT_EQ(ZqContAura::MagicId(0, 291, 0), 0x3F600000u + 291 * 16);
+    EXPECT_EQ(ZqContAura::MagicId(3, 23, 22), ZqContAura::NuclearAfterEffect);
+    EXPECT_EQ(ZqContAura::Decide(5, 5, false), ZqContAura::Step::Keep);
+    EXPECT_EQ(ZqContAura::Decide(5, 6, false), ZqContAura::Step::Replace);
+    EXPECT_EQ(ZqContAura::Decide(5, 6, true), ZqContAura::Step::Clear);
+    EXPECT_EQ(ZqContAura::Decide(5, 0, false), ZqContAura::Step::Clear);
+    ZqContAura::ResetForTests();
+    EXPECT_EQ(ZqContAura::DataListOf(3, 3), -1);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,69 @@
+#include "Support/server/LocalServer.h"
+
+#include <stdexcept>
+
+#include "Support/SampleGame.h"
+#include "Support/Waiting.h"
+
+namespace zq {
+
+LocalServer::LocalServer(const Path& stateFolder) : State(stateFolder.empty() ? Folder / "state" : stateFolder) {
+    ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
+    Server = std::make_unique<ZqServer>(options, Log);
+    Server->Start();
+}
+
+LocalServer::~LocalServer() {
+    Server.reset();
+}
+
+void HeadlessClient::LogIn(const std::string& account, const std::string& password) {
+    Session.Begin("127.0.0.1", _server.Server->LoginPort(), account, password);
+    PumpUntil([&] { return Session.State == SessionState::WorldSelect || Session.AccountInUse || Session.HasEnded(); },
+              "the world list");
+}
+
+void HeadlessClient::EnterWorld(const std::string& account, const std::string& password, const std::string& character,
+                                uint8_t raceSex) {
+    if (!std::exchange(_wired, true)) {
+        _subscriptions += Session.EnterMap.Connect([this](const BaseInfo&) { Session.MapLoaded(); });
+        _subscriptions += Session.ZonePacket.Connect(
+            [this](ZqOp op, ByteView body) { Packets.emplace_back(op, Bytes(body.begin(), body.end())); });
+    }
+    LogIn(account, password);
+    if (Session.State != SessionState::WorldSelect) throw std::runtime_error("no world list:\n" + Log.Text());
+    Session.SelectWorld(0);
+    PumpUntil(SessionState::CharSelect);
+    if (!Session.Characters[0]) {
+        Session.CreateCharacter(0, character, raceSex, "BWB0", 0);
+        PumpUntil([&] { return Session.Characters[0].has_value() || Session.HasEnded(); }, "the new character");
+    }
+    PumpUntil(SessionState::CharSelect);
+    Session.SelectCharacter(0);
+    PumpUntil(SessionState::InWorld);
+}
+
+void HeadlessClient::Pump() {
+    Session.Update();
+}
+
+void HeadlessClient::PumpUntil(const std::function<bool()>& condition, std::string_view what) {
+    const bool reached = Eventually([&] {
+        Session.Update();
+        return condition();
+    });
+    if (!reached) {
+        throw std::runtime_error(Format("the client did not reach {0} (state {1}):\n{2}\nserver:\n{3}", what,
+                                        Session.State, Log.Text(), _server.Log.Text()));
+    }
+}
+
+void HeadlessClient::PumpUntil(SessionState state) {
+    PumpUntil([&] { return Session.State == state || Session.HasEnded(); }, Format("{0}", state));
+    if (Session.State != state) {
+        throw std::runtime_error(Format("the session ended in {0}: {1}\n{2}\nserver:\n{3}", Session.State,
+                                        Session.Error, Log.Text(), _server.Log.Text()));
+    }
+}
+
+}  // namespace zq

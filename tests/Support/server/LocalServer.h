@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Net/Session/ZqSession.h"
+#include "Support/LogCapture.h"
+#include "Support/TempDir.h"
+#include "server/Core/ServerFeatures.h"
+#include "server/Core/ZqServer.h"
+
+namespace zq {
+
+/// A server on free ports, with the sample game and a state folder of its own, running on its thread.
+class LocalServer {
+public:
+    /// A server that keeps its state in `stateFolder`, or in a fresh folder of its own.
+    explicit LocalServer(const Path& stateFolder = {});
+    ~LocalServer();
+
+    /// Stops the server, as a kill would leave it, or as a clean shutdown does.
+    void Stop() { Server->Stop(); }
+
+    /// Runs on the server thread.
+    template <class Work>
+    auto With(Work work) {
+        using Result = std::invoke_result_t<Work, ServerContext&, ServerFeatures&>;
+        if constexpr (std::is_void_v<Result>) {
+            Server->Call(work);
+        } else {
+            Result result{};
+            Server->Call([&](ServerContext& context, ServerFeatures& features) { result = work(context, features); });
+            return result;
+        }
+    }
+    int Violations() {
+        return With([](ServerContext& context, ServerFeatures&) { return context.Violations.Total(); });
+    }
+    std::string ViolationText() { return Server->Command("/violations"); }
+
+    TempDir Folder;
+    Path State;
+    MemoryLog Log;
+    std::unique_ptr<ZqServer> Server;
+};
+
+/// A client of the real session, without models or a map: it answers map loads at once and walks the lobby.
+class HeadlessClient {
+public:
+    explicit HeadlessClient(LocalServer& server) : _server(server) {}
+
+    /// Logs in, makes a character in slot 0 when the account has none, and enters the world with it.
+    void EnterWorld(const std::string& account, const std::string& password, const std::string& character,
+                    uint8_t raceSex = 0);
+    /// Logs in up to the world list, or until the session stops.
+    void LogIn(const std::string& account, const std::string& password);
+    void Pump();
+    void PumpUntil(const std::function<bool()>& condition, std::string_view what);
+    void PumpUntil(SessionState state);
+
+    MemoryLog Log;
+    ZqSession Session{Log};
+    std::vector<std::pair<ZqOp, Bytes>> Packets;
+
+private:
+    LocalServer& _server;
+    bool _wired = false;
+    Subscriptions _subscriptions;
+};
+
+}  // namespace zq

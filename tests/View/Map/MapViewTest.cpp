@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "Base/Random.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Render/Census.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/LogCapture.h"
+#include "Support/View/SmallMap.h"
+#include "Support/Waiting.h"
+#include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/MapView.h"
+
+namespace zq {
+namespace {
+
+template <class T>
+Task<T> Copied(Task<T> task) {
+    co_return co_await task;
+}
+
+class MapViewTest : public testing::Test {
+protected:
+    MapViewTest() {
+        _world->SetLocalScale(Vec3(0.1f));
+        _map.StreamDistance = 600;
+        MapEnvironment::DataFile = _content.Folder / "data/map_env.json";
+    }
+    ~MapViewTest() override { MapEnvironment::DataFile.clear(); }
+
+    bool Load(Vec3 focus) { return _engine.Finish(Copied(_map.Load(_content.Entry, focus))); }
+
+    /// Streams at a place until every cell within reach is in and every far one out.
+    void WalkTo(Vec3 to) {
+        const bool settled = Eventually([&] {
+            _map.Stream(to);
+            _engine.Step();
+            int loaded = 0;
+            int total = 0;
+            const bool near = _map.CellsReady(to, _map.StreamDistance, loaded, total);
+            const bool far = std::ranges::none_of(_map.Cells(), [&](const auto& item) {
+                return item.second.Loaded &&
+                       MapGrid::RectDist(item.second, to) > _map.StreamDistance * _map.UnloadFactor;
+            });
+            return near && far && !Streaming();
+        });
+        ASSERT_TRUE(settled);
+        _engine.Frames(2);
+    }
+
+    bool Streaming() const {
+        return std::ranges::any_of(_map.Cells(), [](const auto& item) { return item.second.Loading; });
+    }
+
+    size_t LiveNodes() { return Census::Take(_engine.GetScene()).Count(Census::Kind::Node); }
+    size_t LiveMeshes() { return Census::Take(_engine.GetScene()).Count(Census::Kind::Mesh); }
+
+    SmallMap _content;
+    ConsoleCapture _console;
+    HeadlessEngine _engine;
+    GltfCache _cache{_content.Root()};
+    NodeHandle _world = _engine.GetScene().Create("World");
+    MapView _map{_cache, _world};
+};
+
+TEST_F(MapViewTest, LoadsTheCellsAroundTheEntryAndStandsOnTheirGround) {
+    ASSERT_TRUE(Load({256, 0, 256}));
+    EXPECT_EQ(_map.Status, "map Small: 2 chunks, 2 entities (0 instanced)");
+    EXPECT_EQ(_map.Progress, 1);
+    EXPECT_EQ(_map.ChunksLoaded(), 2);
+    ASSERT_TRUE(_map.Root);
+    EXPECT_EQ(_map.Root->Name, "Map Small");
+
+    // Heights of the generated plane, anywhere on the two chunks, through the grass that does not collide.
+    Random random(7);
+    for (int i = 0; i < 50; ++i) {
+        const float x = random.Range(1.0f, 1023.0f);
+        const float z = random.Range(1.0f, 511.0f);
+        const std::optional<float> ground = MapView::GroundAt({x, 200, z}, 60, 400);
+        ASSERT_TRUE(ground) << x << ", " << z;
+        EXPECT_NEAR(*ground, SmallMap::Height(x, z), 0.05f) << x << ", " << z;
+    }
+    EXPECT_FALSE(MapView::GroundAt({5000, 0, 5000}, 60, 400));
+    EXPECT_FALSE(MapView::SurfaceIn(100, 100, 100, 100));
+
+    // The grass is seen by the visual rays, and the floors of a column are told apart.
+    const Vec3 onGrass{200, 0, 200};
+    const float ground = SmallMap::Height(200, 200);
+    const auto column = MapGround::ColumnHits(ZqCoords::ToVantor(200, ground + 50, 200), 10, MapGround::CollisionMask);
+    ASSERT_EQ(column.size(), 2u);
+    EXPECT_TRUE(MapGround::IsNoCollision(column[0]));
+    EXPECT_FALSE(MapGround::IsNoCollision(column[1]));
+    float y = 0;
+    Vec3 normal;
+    EXPECT_TRUE(MapView::GroundNear(onGrass, ground + 5, y, normal, 30));
+    EXPECT_NEAR(y, ground, 0.05f);
+
+    // A wide bridge is a visual ground within a step; a small rock is not.
+    const float underBridge = SmallMap::Height(700, 300);
+    EXPECT_NEAR(MapView::VisualGroundY({700, 0, 300}, underBridge), underBridge + SmallMap::BridgeTop, 0.05f);
+    EXPECT_EQ(MapView::VisualGroundY({400, 0, 400}, SmallMap::Height(400, 400)), SmallMap::Height(400, 400));
+    EXPECT_NEAR(*MapView::GroundAt({700, 200, 300}, 60, 400), underBridge, 0.05f) << "the bridge has no collision";
+}
+
+TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
+    ASSERT_TRUE(Load({256, 0, 256}));
+    WalkTo({256, 0, 256});
+    const size_t nodes = LiveNodes();
+    const size_t meshes = LiveMeshes();
+    const int loads = _map.ChunkLoads;
+
+    WalkTo({1800, 0, 256});
+    EXPECT_FALSE(_map.Cells().at(MapGrid::CellKey(0, -1)).Loaded);
+    EXPECT_TRUE(_map.Cells().at(MapGrid::CellKey(3, -1)).Loaded) << "a broken chunk leaves an empty cell";
+    EXPECT_GT(_map.ChunkUnloads, 0);
+    EXPECT_EQ(_console.Count("no chunk Map/Small/chunk_2_0.glb"), 1) << _console.Text();
+    EXPECT_EQ(_console.Count("chunk_3_0.glb"), 1) << _console.Text();
+
+    WalkTo({256, 0, 256});
+    _engine.Frames(2);
+    EXPECT_GT(_map.ChunkLoads, loads);
+    EXPECT_EQ(LiveNodes(), nodes);
+    EXPECT_EQ(LiveMeshes(), meshes);
+    EXPECT_NEAR(*MapView::GroundAt({300, 200, 100}, 60, 400), SmallMap::Height(300, 100), 0.05f);
+
+    WalkTo({1800, 0, 256});
+    WalkTo({256, 0, 256});
+    EXPECT_EQ(_console.Count("chunk_2_0.glb"), 1) << "one warning a map for a missing chunk";
+}
+
+TEST_F(MapViewTest, ASecondLoadDuringALoadWinsAndTheFirstLeavesNothing) {
+    Task<bool> first = Copied(_map.Load(_content.Entry, {256, 0, 256}));
+    _engine.Frames(1);
+    Task<bool> second = Copied(_map.Load(_content.Entry, {1100, 0, 256}));
+    EXPECT_FALSE(_engine.Finish(first));
+    EXPECT_TRUE(_engine.Finish(second));
+    _engine.Frames(3);
+    EXPECT_EQ(_world->ChildCount(), 1u);
+    size_t chunks = 0;
+    _world->Visit([&](Node& node) { chunks += node.Name.starts_with("chunk_"); });
+    EXPECT_EQ(size_t(_map.ChunksLoaded()), chunks);
+}
+
+TEST_F(MapViewTest, UnloadingLeavesNoGroundAndNoMapModels) {
+    const size_t before = LiveMeshes();
+    ASSERT_TRUE(Load({256, 0, 256}));
+    _map.Unload();
+    _engine.Frames(2);
+    EXPECT_FALSE(MapView::GroundAt({256, 200, 256}, 60, 400));
+    EXPECT_EQ(_cache.Loaded(), 0);
+    EXPECT_EQ(LiveMeshes(), before);
+    EXPECT_EQ(MapGround::NoCollisionCount(), 0u);
+}
+
+TEST_F(MapViewTest, ACellThatFailsWaitsBeforeItIsTriedAgain) {
+    _map.StreamDistance = 300;
+    ASSERT_TRUE(Load({100, 0, 256}));
+    int attempts = 0;
+    _map.Entities().Prepared = [&](const MapEntityInfo& record, Node&) {
+        if (record.entity == 1) {
+            ++attempts;
+            throw std::runtime_error("broken bridge");
+        }
+    };
+    _map.StreamDistance = 2000;
+    const Vec3 here{100, 0, 256};
+    ASSERT_TRUE(Eventually([&] {
+        _map.Stream(here);
+        _engine.Step();
+        return attempts == 1 && !Streaming();
+    }));
+    EXPECT_EQ(_console.Count("[zq] map stream: broken bridge"), 1);
+    EXPECT_FALSE(_map.Cells().at(MapGrid::CellKey(1, -1)).Loaded);
+    EXPECT_FALSE(_map.Cells().at(MapGrid::CellKey(1, -1)).Chunk) << "what the failed load made is gone";
+
+    // For the next second and a half of game time the broken cell is left alone while the others load.
+    for (int frame = 0; frame < 90; ++frame) {
+        _map.Stream(here);
+        EXPECT_FALSE(_map.Cells().at(MapGrid::CellKey(1, -1)).Loading) << frame;
+        _engine.Step();
+    }
+    ASSERT_TRUE(Eventually([&] {
+        _map.Stream(here);
+        _engine.Step();
+        return _map.Cells().at(MapGrid::CellKey(3, -1)).Loaded;
+    })) << "the other cells go on";
+    ASSERT_TRUE(Eventually([&] {
+        _map.Stream(here);
+        _engine.Step();
+        return attempts == 2;
+    })) << "and the broken one is tried again later";
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,112 @@
+// Fuzzes: game
+// Any bytes, handed to the feature models as one of their server messages or saved texts, are refused or taken
+// whole, and leave each model answering within its own limits.
+
+#include <cstdlib>
+#include <string_view>
+
+#include "Game/Autofarm/ZqAutofarm.h"
+#include "Game/Autofarm/ZqAutofarmSettings.h"
+#include "Game/Badges/ZqBadges.h"
+#include "Game/Chains/ZqChain.h"
+#include "Game/Daily/ZqDaily.h"
+#include "Game/Pass/ZqPass.h"
+#include "Game/Premium/ZqPremium.h"
+#include "Game/Scenarios/ZqScenarios.h"
+#include "Game/Streamers/ZqStreamers.h"
+#include "Game/Training/ZqTraining.h"
+#include "Game/Training/ZqTrainingSettings.h"
+
+namespace zq {
+namespace {
+
+void Check(bool holds) {
+    if (!holds) std::abort();
+}
+
+void Autofarm(ByteView body) {
+    ZqAutofarm farm([] { return 3.5; });
+    ZqAutofarm::StateMsg state;
+    ZqAutofarm::RefusedMsg refused;
+    const int accepted = int{farm.OnState(body, state)} + int{farm.OnZones(body)} + int{farm.OnEngaged(body)} +
+                         int{farm.OnRefused(body, refused)};
+    Check(farm.Malformed == 4 - accepted);
+    Check(farm.Zones.size() <= ZqAutofarm::MaxZones && farm.EngagedCount() <= 48);
+    for (const ZqAutofarm::Zone& zone : farm.Zones) {
+        Check(zone.Id != 0 && zone.Radius > 0 && std::isfinite(zone.Cx) && std::isfinite(zone.Cz));
+        Check(farm.ZoneAt(zone.Map, zone.Center(0)) != nullptr);
+    }
+    Check(farm.Remaining() >= 0 && farm.ResetIn() >= 0 && (farm.Time.Limit == 0 || farm.UsedNow() <= farm.Time.Limit));
+}
+
+void Training(ByteView body) {
+    ZqTraining training([] { return 1e9; });
+    ZqTraining::StateMsg state;
+    ZqTraining::RemovedMsg removed;
+    training.OnState(body, state);
+    training.OnDummies(body);
+    training.OnRemoved(body, removed);
+    Check(training.Dummies.size() <= ZqTraining::MaxDummies);
+    for (const ZqTraining::Dummy& dummy : training.Dummies) {
+        Check(dummy.Id != 0 && std::isfinite(dummy.X) && std::isfinite(dummy.Z));
+        Check(training.IsDummy(dummy.MonIndex, dummy.MonSerial) == dummy.Standing());
+    }
+    uint16_t index = 0;
+    uint32_t serial = 0;
+    Check(!training.SessionMonster(index, serial) || training.IsSessionDummy(index, serial));
+}
+
+void Lists(ByteView body) {
+    ZqBadges badges;
+    ZqStreamers streamers;
+    ZqPremium premium;
+    Check(badges.OnList(body) == ZqBadges::Valid(body) && badges.Count() <= ZqBadges::Max);
+    Check(streamers.OnList(body) == ZqStreamers::Valid(body) && streamers.Count() <= ZqStreamers::Max);
+    premium.OnInfo(body);
+    premium.OnPages(body);
+    premium.OnAutoLootState(body);
+    Check(premium.BasePages <= premium.PutPages && premium.PutPages <= premium.ShowPages);
+    Check(!premium.AutoLoot || premium.Active);
+}
+
+void Boards(ByteView body) {
+    ZqDaily daily([] { return 0.0; });
+    ZqDaily::StateMsg dailyState;
+    Check(daily.OnState(body, dailyState) == daily.Known);
+    Check(daily.Claimable() <= ZqDaily::Tasks + 1 && daily.ResetIn() >= 0);
+    ZqChain chains([] { return 0.0; });
+    ZqChain::StateMsg chainState;
+    chains.OnState(body, chainState);
+    for (const ZqChain::ChainPtr& chain : chains.Chains()) {
+        Check(chain->E.size() <= ZqChain::MaxStages && chain->ClaimableStage() <= static_cast<int>(chain->E.size()));
+        Check(chains.Find(chain->Id) == chain);
+    }
+    for (int store = -1; store < 3; ++store)
+        Check(store >= 0 || chains.NpcLines(store).empty());
+}
+
+void Texts(std::string_view text) {
+    const ZqAutofarmSettings farm = ZqAutofarmSettings::Parse(text);
+    Check(ZqAutofarmSettings::Parse(farm.Serialize()).Serialize() == farm.Serialize());
+    Check(farm.HpPct >= 0 && farm.HpPct <= 90 && farm.Sfs().size() <= 10);
+    const ZqTrainingSettings training = ZqTrainingSettings::Parse(text, [](uint16_t code) { return code % 4; });
+    Check(ZqTrainingSettings::Parse(training.Serialize()).Serialize() == training.Serialize());
+    const ZqScenarios scenarios = ZqScenarios::Parse(text);
+    Check(ZqScenarios::Parse(scenarios.Serialize()).Serialize() == scenarios.Serialize());
+}
+
+}  // namespace
+}  // namespace zq
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const zq::ByteView body(data + 1, size - 1);
+    switch (data[0] % 5) {
+        case 0: zq::Autofarm(body); break;
+        case 1: zq::Training(body); break;
+        case 2: zq::Lists(body); break;
+        case 3: zq::Boards(body); break;
+        default: zq::Texts(zq::AsText(body)); break;
+    }
+    return 0;
+}

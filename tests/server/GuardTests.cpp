@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "Protocol/ZqLogin.h"
+#include "Support/Waiting.h"
+#include "Support/server/LocalServer.h"
+#include "Support/server/RawClient.h"
+
+namespace zq {
+namespace {
+
+/// A zone connection that has entered with a genuine ticket, as the login server handed it out.
+RawClient EnterZone(LocalServer& server, uint32_t& accountSerial) {
+    RawClient login(server.Server->LoginPort());
+    login.Send(ZqLoginOp::CryptKeyRequest);
+    const auto key = ZqWire::Read<_crypty_key_inform_locl>(login.NextOf(ZqLoginOp::CryptKeyInform).Body);
+    login.Write(ZqLogin::BuildLoginRequest("mal", "pw", key));
+    accountSerial = ZqWire::Read<_login_account_result_locl>(login.NextOf(ZqLoginOp::LoginResult).Body).dwAccountSerial;
+    login.Write(ZqWire::Build(_select_world_request_cllo{0}));
+    const auto ticket = ZqWire::Read<_select_world_result_locl>(login.NextOf(ZqLoginOp::SelectWorldResult).Body);
+    RawClient zone(ticket.wGatePort);
+    zone.Write(ZqLogin::BuildEnterWorld(accountSerial, ZqLogin::MasterKeys(ticket), true,
+                                        ZqLogin::DefaultClientVerKey(), ZqLogin::ProtocolVersion()));
+    EXPECT_EQ(zone.NextOf(ZqLoginOp::EnterWorldResult).Body[0], 0);
+    return zone;
+}
+
+TEST(ServerGuard, ViolationsAreCountedAndTheConnectionLives) {
+    LocalServer server;
+    uint32_t account = 0;
+    RawClient zone = EnterZone(server, account);
+
+    struct Case {
+        ZqOp Op;
+        size_t Size;
+        std::string_view Logged;
+    };
+    const Case cases[] = {
+        {{77, 77}, 3, "unknown message (77,77)"},
+        {{1, 8}, 5, "message (1,8) of 5 B"},
+        {{3, 3}, 0, "download request outside the download"},
+        {{4, 1}, 22, "a move outside the world"},
+        {{102, 3}, 16, "without a challenge"},
+        {{2, 2}, 3, "chat outside the world"},
+    };
+    for (const Case& bad : cases) {
+        const int before = server.Violations();
+        zone.Send(bad.Op, Bytes(bad.Size));
+        ASSERT_TRUE(Eventually([&] { return server.Violations() == before + 1; })) << bad.Op.ToString();
+        EXPECT_NE(server.ViolationText().find(bad.Logged), std::string::npos) << server.ViolationText();
+    }
+    // The same connection is still served.
+    zone.Send({1, 8});
+    EXPECT_EQ(zone.NextOf({1, 9}).Body[0], 0);
+
+    HeadlessClient real(server);
+    real.EnterWorld("ada", "pw", "Ada");
+    EXPECT_EQ(real.Session.State, SessionState::InWorld);
+}
+
+TEST(ServerGuard, ForgedTicketsAndBrokenStreamsEndOnlyTheirConnection) {
+    LocalServer server;
+    RawClient forged(server.Server->ZonePort());
+    forged.Write(
+        ZqLogin::BuildEnterWorld(1000, {1, 2, 3, 4}, true, ZqLogin::DefaultClientVerKey(), ZqLogin::ProtocolVersion()));
+    EXPECT_NE(forged.NextOf(ZqLoginOp::EnterWorldResult).Body[0], 0);
+    EXPECT_TRUE(forged.Closed());
+
+    // A length below the header's cannot be cut into frames any more.
+    RawClient broken(server.Server->LoginPort());
+    broken.Write(Bytes{2, 0, 21, 12});
+    EXPECT_TRUE(broken.Closed());
+
+    // Someone else's account cannot be pushed out by naming it.
+    RawClient pusher(server.Server->LoginPort());
+    Bytes named(30);
+    named[0] = 'a';
+    pusher.Send(ZqLoginOp::PushCloseRequest, named);
+    EXPECT_NE(pusher.NextOf(ZqLoginOp::PushCloseResult).Body[0], 0);
+
+    EXPECT_EQ(server.Violations(), 3) << server.ViolationText();
+    HeadlessClient real(server);
+    real.EnterWorld("ada", "pw", "Ada");
+    EXPECT_EQ(real.Session.State, SessionState::InWorld);
+}
+
+TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+
+    RawClient console(server.Server->AdminPort());
+    console.Write(AsBytes(std::string_view("/pvp info Ada\n")));
+    const std::string reply = console.ReadToEnd();
+    EXPECT_TRUE(reply.ends_with("\n.\n")) << reply;
+    EXPECT_NE(reply.find(Format("idx {0}", ada.Session.Base.ZoneIndex)), std::string::npos) << reply;
+
+    // The tours read an NPC's store from field 5 and its place from fields 13 to 15.
+    const auto lines = AdminCommands::Split(server.Server->Command("/item npc 0").substr(0, 200));
+    ASSERT_GE(lines.size(), 16u);
+    EXPECT_EQ(lines[0], "npc");
+    EXPECT_EQ(lines[5], "0");
+    EXPECT_EQ(lines[13], "-4089.0");
+
+    EXPECT_NE(server.Server->Command("/nonsense").find("error: unknown command"), std::string::npos);
+    EXPECT_NE(server.Server->Command("/move setpos x 1 2 3").find("error: not a number"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zq
