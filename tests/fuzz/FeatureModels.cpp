@@ -8,6 +8,9 @@
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
 #include "Game/Badges/ZqBadges.h"
+#include "Game/Chains/ZqChain.h"
+#include "Game/Daily/ZqDaily.h"
+#include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Scenarios/ZqScenarios.h"
 #include "Game/Streamers/ZqStreamers.h"
@@ -66,6 +69,22 @@ void Lists(ByteView body) {
     Check(!premium.AutoLoot || premium.Active);
 }
 
+void Boards(ByteView body) {
+    ZqDaily daily([] { return 0.0; });
+    ZqDaily::StateMsg dailyState;
+    Check(daily.OnState(body, dailyState) == daily.Known);
+    Check(daily.Claimable() <= ZqDaily::Tasks + 1 && daily.ResetIn() >= 0);
+    ZqChain chains([] { return 0.0; });
+    ZqChain::StateMsg chainState;
+    chains.OnState(body, chainState);
+    for (const ZqChain::ChainPtr& chain : chains.Chains()) {
+        Check(chain->E.size() <= ZqChain::MaxStages && chain->ClaimableStage() <= static_cast<int>(chain->E.size()));
+        Check(chains.Find(chain->Id) == chain);
+    }
+    for (int store = -1; store < 3; ++store)
+        Check(store >= 0 || chains.NpcLines(store).empty());
+}
+
 void Texts(std::string_view text) {
     const ZqAutofarmSettings farm = ZqAutofarmSettings::Parse(text);
     Check(ZqAutofarmSettings::Parse(farm.Serialize()).Serialize() == farm.Serialize());
@@ -82,10 +101,11 @@ void Texts(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const zq::ByteView body(data + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
         case 0: zq::Autofarm(body); break;
         case 1: zq::Training(body); break;
         case 2: zq::Lists(body); break;
+        case 3: zq::Boards(body); break;
         default: zq::Texts(zq::AsText(body)); break;
     }
     return 0;

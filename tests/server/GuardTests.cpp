@@ -40,6 +40,7 @@ TEST(ServerGuard, ViolationsAreCountedAndTheConnectionLives) {
         {{3, 3}, 0, "download request outside the download"},
         {{4, 1}, 22, "a move outside the world"},
         {{102, 3}, 16, "without a challenge"},
+        {{2, 2}, 3, "chat outside the world"},
     };
     for (const Case& bad : cases) {
         const int before = server.Violations();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/World/ZqGameFeed.h"
 #include "Support/server/LocalServer.h"
 
 namespace zq {
@@ -145,6 +147,88 @@ TEST(ServerWorld, MonstersInSightAppearWanderAndDie) {
 
     server.Server->Command(Format("/monster kill {0}", serial));
     ada.PumpUntil([&] { return heard({3, 24}, 2, 1); }, "the monster's death");
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+int CountOf(const HeadlessClient& client, ZqOp op) {
+    return static_cast<int>(std::ranges::count(client.Packets, op, &std::pair<ZqOp, Bytes>::first));
+}
+
+TEST(ServerWorld, FightKillEarnDieAndRevive) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const BaseInfo base = ada.Session.Base;
+    const std::string reply = server.Server->Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 10, base.Y, base.Z));
+    const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    const auto index =
+        server.With([&](ServerContext&, ServerFeatures& features) { return features.Monsters.Find(serial)->Index; });
+
+    // Swing at the pace that the server allows until the monster falls; it fights back meanwhile.
+    uint32_t count = 0;
+    const auto alive = [&] {
+        return server.With(
+            [&](ServerContext&, ServerFeatures& features) { return features.Monsters.Find(serial)->Alive; });
+    };
+    while (alive()) {
+        ada.Session.Send(ZqGameFeed::BuildAttackGen(++count, CombatKind::Monster, index, 0, 0xFFFF));
+        const int64_t until = ada.Session.NowMs() + CombatFeature::SwingEveryMs + 50;
+        ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the next swing");
+        ASSERT_LT(count, 100u);
+    }
+    ada.PumpUntil([&] { return CountOf(ada, {11, 4}) > 0; }, "the experience");
+    EXPECT_GE(CountOf(ada, {5, 7}), static_cast<int>(count));
+    const int swings = server.With(
+        [](ServerContext&, ServerFeatures& f) { return f.Combat.Hits + f.Combat.Misses + f.Combat.Criticals; });
+    EXPECT_EQ(swings, static_cast<int>(count));
+
+    server.Server->Command(Format("/player kill {0}", base.ZoneIndex));
+    ada.PumpUntil([&] { return CountOf(ada, {3, 23}) == 1; }, "the death");
+    ada.Session.Send(ZqWire::Build({3, 37}));
+    ada.PumpUntil([&] { return ada.Session.MapInMode == 2 && ada.Session.State == SessionState::InWorld; },
+                  "the revival");
+    EXPECT_EQ(ada.Session.Base.Hp, EntryFeature::MaxPoints(1));
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+std::vector<ChatLine> ChatHeard(const HeadlessClient& client) {
+    std::vector<ChatLine> lines;
+    for (const auto& [op, body] : client.Packets) {
+        if (const auto line = ZqChat::TryParse(op, body)) lines.push_back(*line);
+    }
+    return lines;
+}
+
+TEST_F(TwoPlayers, ChatReachesTheChannelsListeners) {
+    ada.Session.Send(*ZqChat::Build(ChatChannel::Circle, "hello there"));
+    bob.PumpUntil([&] { return !ChatHeard(bob).empty(); }, "Ada's line");
+    const ChatLine line = ChatHeard(bob).front();
+    EXPECT_EQ(line.Sender, "Ada");
+    EXPECT_EQ(line.SenderSerial, ada.Session.AvatarSerial);
+    EXPECT_EQ(line.Text, "hello there");
+    ada.PumpUntil([&] { return !ChatHeard(ada).empty(); }, "Ada's own line");
+
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "psst", "Ada"));
+    ada.PumpUntil([&] { return ChatHeard(ada).size() == 2; }, "the whisper");
+    EXPECT_EQ(ChatHeard(ada).back().Text, "psst");
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "anyone?", "Nobody"));
+    bob.PumpUntil([&] { return std::ranges::count(bob.Packets, ZqOp{2, 4}, &std::pair<ZqOp, Bytes>::first) == 1; },
+                  "the failed whisper");
+
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Chat.Lines; }), 3);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -20,6 +20,47 @@ AdminFeature::AdminFeature(ServerContext& context, ServerFeatures& features) : _
     AddWorldCommands();
     AddToolCommands();
     AddMonsterCommands();
+    AddPlayerCommands();
+}
+
+void AdminFeature::AddPlayerCommands() {
+    AdminCommands& commands = _features.Commands;
+    commands.Add("/player kill", "INDEX", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.Hurt(client, client.Character->Hp);
+        return std::string("killed");
+    });
+    commands.Add("/player damage", "INDEX HP", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.Hurt(client, std::max(Args::Int(words, 1), 0));
+        return Format("hp {0}", client.Character->Hp);
+    });
+    commands.Add("/player give", "INDEX TABLE.INDEX AMOUNT", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        const std::string& code = Args::Word(words, 1);
+        const size_t dot = code.find('.');
+        if (dot == std::string::npos) throw std::invalid_argument("an item code is TABLE.INDEX");
+        const std::vector<std::string> parts{code.substr(0, dot), code.substr(dot + 1)};
+        const int amount = std::clamp(Args::Int(words, 2), 1, _context.Options.StackCap);
+        const StoredItem* item = _features.Items.Give(client, static_cast<uint8_t>(Args::Int(parts, 0)),
+                                                      static_cast<uint16_t>(Args::Int(parts, 1)), amount);
+        if (!item) throw std::invalid_argument("the bag is full");
+        return Format("serial {0}", item->Serial);
+    });
+    commands.Add("/player inv", "INDEX", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        std::string reply = Format("rizazi {0} gold {1}\n", client.Character->Rizazi, client.Character->Gold);
+        for (const StoredItem& item : client.Character->Items) {
+            reply += Format("item storage {0} table {1} index {2} amount {3} slot {4} serial {5}\n", item.Storage,
+                            item.Table, item.Index, item.Dur, item.Slot, item.Serial);
+        }
+        return reply;
+    });
+    commands.Add("/player exp", "INDEX AMOUNT", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.GiveExp(client, std::max(Args::Int(words, 1), 0));
+        return Format("level {0}", client.Character->Level);
+    });
 }
 
 void AdminFeature::AddMonsterCommands() {

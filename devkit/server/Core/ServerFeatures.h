@@ -3,6 +3,9 @@
 #include "server/Admin/AdminCommands.h"
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
+#include "server/People/ChatFeature.h"
+#include "server/People/ItemFeature.h"
+#include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
@@ -28,6 +31,9 @@ struct ServerFeatures {
     MoveFeature Moves;
     SpeedCheckFeature SpeedCheck;
     PortalFeature Portals;
+    ItemFeature Items;
+    CombatFeature Combat;
+    ChatFeature Chat;
     AdminFeature Admin;
 };
 

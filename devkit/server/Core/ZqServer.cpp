@@ -26,6 +26,9 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Moves(context, World),
       SpeedCheck(context),
       Portals(context, World),
+      Items(context),
+      Combat(context, World, Monsters, Items),
+      Chat(context, World),
       Admin(context, *this) {}
 
 ZqServer::ZqServer(ServerOptions options, INetLog& log) : _stateFile(std::make_unique<StateFile>(options.State)) {

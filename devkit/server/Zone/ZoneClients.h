@@ -41,6 +41,7 @@ struct ZoneClient {
     /// The monsters that it has been shown, by serial.
     std::set<uint32_t> SeenMonsters;
     bool BaseSent = false;
+    bool Dead = false;
     uint16_t NextSerial = 0;  ///< The serial that the next item to arrive gets, counted as the client counts.
 
     // The speed check that is out.

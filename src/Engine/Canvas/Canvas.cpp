@@ -83,7 +83,7 @@ void Canvas::LayoutElement(Element& element, const Rect& parentRect, const Affin
     if (element._meshDirty) {
         element._meshDirty = false;
         element._mesh.Clear();
-        if (element._graphic && element._groupAlpha > 0) {
+        if (element._graphic && element._graphic->Enabled() && element._groupAlpha > 0) {
             const GraphicPlace place{element._localRect, element._toScreen, element._groupAlpha, element._clip};
             element._graphic->Build(element._mesh, place);
             MeshBuilder(element._mesh, place).ApplyEffects(element._graphic->Effects());

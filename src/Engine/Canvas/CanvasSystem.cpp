@@ -121,6 +121,7 @@ void CanvasSystem::Frame(double now) {
 }
 
 void CanvasSystem::RunEvents(double now) {
+    _now = now;
     if (!_input) return;
     // Hits need this frame's places: a window made in the last frame's handlers is hit in this one.
     for (const auto& canvas : _canvases)

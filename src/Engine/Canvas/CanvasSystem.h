@@ -53,9 +53,13 @@ public:
     std::vector<Canvas*> Canvases() const;
 
     EventSystem& Events() const { return *_events; }
+    /// Null when unattached and made without one.
+    InputSystem* Input() const { return _input; }
     FontLibrary& Fonts() const { return *_fonts; }
 
     Vec2i ScreenSize() const { return _screen; }
+    /// Seconds, as of this frame's events.
+    double Now() const { return _now; }
     void SetScreenSize(Vec2i pixels);
 
     // The steps of a frame, for an unattached system.
@@ -100,6 +104,7 @@ private:
     OverlayList* _overlay = &_ownOverlay;
     InputSystem* _input;
     Vec2i _screen{1280, 720};
+    double _now = 0;
     bool _orderDirty = true;
     std::vector<Subscription> _subscriptions;
 };

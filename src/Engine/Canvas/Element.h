@@ -15,6 +15,16 @@ namespace zq {
 
 class Canvas;
 
+/// Something that an element does beyond drawing, such as a button or an input field. It lives as long as its
+/// element, and is freed with it.
+class Behaviour {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+    virtual ~Behaviour() = default;
+};
+
 /// How a rect sits in its parent. Anchors and pivot go from 0 to 1, from the parent's bottom left; y grows upwards.
 struct RectLayout {
     Vec2 AnchorMin{0.5f};
@@ -120,6 +130,23 @@ public:
     }
     void SetGraphic(std::unique_ptr<Graphic> graphic);
 
+    /// Adds a behaviour that lives as long as the element.
+    template <class B, class... Args>
+    B& Attach(Args&&... args) {
+        auto behaviour = std::make_unique<B>(*this, std::forward<Args>(args)...);
+        B& result = *behaviour;
+        _behaviours.push_back(std::move(behaviour));
+        return result;
+    }
+    /// The first behaviour of the type; null when none.
+    template <class B>
+    B* Get() const {
+        for (const auto& behaviour : _behaviours) {
+            if (auto* found = dynamic_cast<B*>(behaviour.get())) return found;
+        }
+        return nullptr;
+    }
+
     /// The handlers, made on first use.
     ElementHandlers& On();
     const ElementHandlers* Handlers() const { return _handlers.get(); }
@@ -159,6 +186,7 @@ private:
     RectLayout _layout;
     std::unique_ptr<Graphic> _graphic;
     std::unique_ptr<ElementHandlers> _handlers;
+    std::vector<std::unique_ptr<Behaviour>> _behaviours;
     std::optional<int> _sortOverride;
     float _alpha = 1;
     bool _active = true;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Game/Autofarm/ZqAutofarm.h"
+#include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
+#include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Training/ZqTraining.h"
 #include "Net/Connection/ZqSendRules.h"
@@ -29,6 +31,11 @@ TEST(FeatureRequests, AllPassTheSendRules) {
         {{90, 29}, ZqDaily::QueryBody()},
         {{90, 30}, ZqDaily::ClaimBody(0)},
         {{90, 32}, ZqDaily::ReplaceBody(2)},
+        {{90, 33}, ZqPass::QueryBody(0)},
+        {{90, 34}, ZqPass::ClaimBody(ZqPass::BranchChest, 128, 9)},
+        {{90, 37}, ZqChain::QueryBody()},
+        {{90, 39}, ZqChain::ClaimBody(7, 1)},
+        {{90, 40}, ZqChain::NpcBody(7, 1, 32767)},
     };
     for (const Request& request : requests) {
         std::string why;
