@@ -27,7 +27,7 @@ Color Towards(Color from, Color to, float share) {
 }
 
 Color GoldAt(float y, float height) {
-    return Towards(GoldTop(), GoldBottom(), Clamp01(y / height));
+    return Towards(MetalTop(), MetalBottom(), Clamp01(y / height));
 }
 
 constexpr float OuterHex[] = {20, 1.5f, 36.4f, 10.7f, 36.4f, 29.3f, 20, 38.5f, 3.6f, 29.3f, 3.6f, 10.7f};
@@ -47,25 +47,82 @@ bool InU(float x, float y) {
 
 }  // namespace
 
-Color Clear() {
-    return Color::Clear;
-}
-Color Cyan() {
-    return ZqUiKit::Hex("#5cc9e0");
+Color Bg() {
+    return ZqUiKit::Hex("#06090f");
 }
 Color Bg2() {
     return ZqUiKit::Hex("#0b101a");
 }
+Color Bg3() {
+    return ZqUiKit::Hex("#101827");
+}
+Color Panel() {
+    return {0.05490196f, 0.078431375f, 0.1254902f, 0.95f};
+}
+Color PanelSolid() {
+    return ZqUiKit::Hex("#0f1624");
+}
+Color Panel2() {
+    return ZqUiKit::Hex("#1b212d");
+}
+Color Line() {
+    return ZqUiKit::Hex("#1c2638");
+}
+Color Line2() {
+    return ZqUiKit::Hex("#2a3a56");
+}
+Color Ink() {
+    return ZqUiKit::Hex("#dde5f2");
+}
+Color Muted() {
+    return ZqUiKit::Hex("#8e9ab2");
+}
+Color Dim() {
+    return ZqUiKit::Hex("#66728b");
+}
+Color Gold() {
+    return ZqUiKit::Hex("#e0b45e");
+}
+Color Gold2() {
+    return ZqUiKit::Hex("#f4d491");
+}
+Color GoldSoft() {
+    return {0.8784314f, 0.7058824f, 0.36862746f, 0.12f};
+}
+Color Cyan() {
+    return ZqUiKit::Hex("#5cc9e0");
+}
+Color CyanSoft() {
+    return {0.36078432f, 0.7882353f, 0.8784314f, 0.14f};
+}
+Color Good() {
+    return ZqUiKit::Hex("#59c98a");
+}
+Color Bad() {
+    return ZqUiKit::Hex("#ec6a62");
+}
+Color BadSoft() {
+    return {0.9254902f, 0.41568628f, 0.38431373f, 0.14f};
+}
+Color HoverFill() {
+    return Color::White.WithAlpha(0.045f);
+}
+Color Clear() {
+    return Color::Clear;
+}
+Color GoldTop() {
+    return ZqUiKit::Hex("#f0cd83");
+}
+Color GoldBottom() {
+    return ZqUiKit::Hex("#c99a43");
+}
 Color OnGold() {
     return ZqUiKit::Hex("#1a1205");
 }
-Color Gold() {
-    return ZqUiKit::Hex("#E0B45E");
-}
-Color GoldTop() {
+Color MetalTop() {
     return ZqUiKit::Hex("#f6dc9c");
 }
-Color GoldBottom() {
+Color MetalBottom() {
     return ZqUiKit::Hex("#b9883a");
 }
 

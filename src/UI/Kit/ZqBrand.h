@@ -17,13 +17,34 @@ namespace ZqBrand {
 /// Texture pixels a UI unit.
 inline constexpr float D = 2;
 
-Color Clear();
-Color Cyan();
+// The palette.
+Color Bg();
 Color Bg2();
-Color OnGold();
+Color Bg3();
+Color Panel();
+Color PanelSolid();
+Color Panel2();
+Color Line();
+Color Line2();
+Color Ink();
+Color Muted();
+Color Dim();
 Color Gold();
+Color Gold2();
+Color GoldSoft();
+Color Cyan();
+Color CyanSoft();
+Color Good();
+Color Bad();
+Color BadSoft();
+Color HoverFill();
+Color Clear();
 Color GoldTop();
 Color GoldBottom();
+Color OnGold();
+/// The gold of the coin and the emblem, from their top to their bottom.
+Color MetalTop();
+Color MetalBottom();
 
 /// The cached sprite for the key, made the first time from px(x, y) at pixel centres, y down.
 SpritePtr Make(const std::string& key, int w, int h, const std::function<Color(float, float)>& px, Vec4 border = {});

@@ -27,7 +27,7 @@ TEST(ZqBrand, BoxesAndGradientsHaveTheirSizesAndKeys) {
     EXPECT_EQ(ZqBrand::Html(ZqBrand::Gold()), "#E0B45E");
     const SpritePtr tall = ZqBrand::Gradient(8, 40, ZqBrand::GoldTop(), ZqBrand::GoldBottom());
     EXPECT_EQ(tall->Picture->Size(), Vec2i(38, 80));
-    EXPECT_EQ(tall->Name, "zqbrand_grad8_40_#F6DC9C#B9883A");
+    EXPECT_EQ(tall->Name, "zqbrand_grad8_40_#F0CD83#C99A43");
     EXPECT_EQ(ZqBrand::Gradient(8, 5, ZqBrand::Cyan(), ZqBrand::Bg2())->Picture->Size(), Vec2i(38, 34));
     EXPECT_EQ(ZqBrand::Ring(4)->Picture->Size(), Vec2i(22, 22));
 }
