@@ -110,7 +110,8 @@ TEST(WidgetSheet, EveryKitWidgetWithLatinAndCyrillicText) {
                    true, true);
     ZqBrand::HLine(sheet, 24, 446, 592, ZqBrand::Line());
     std::vector<std::shared_ptr<ZqBrand::Button>> buttons;
-    buttons.push_back(ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Primary, 24, 458, 120, 32, "Buy / Купить", nullptr));
+    buttons.push_back(
+        ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Primary, 24, 458, 120, 32, "Buy / Купить", nullptr));
     buttons.push_back(ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Ghost, 154, 458, 100, 32, "Back", nullptr, 6, 13,
                                           ZqBrand::Cross()));
     buttons.push_back(ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Chip, 264, 462, 70, 24, "All", nullptr, 12));
