@@ -6,7 +6,9 @@
 #include "Game/Character/ZqCharInfo.h"
 #include "Game/Character/ZqSetItems.h"
 #include "Game/Character/ZqSkillRules.h"
+#include "Game/Combat/ZqRanged.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/ZqWire.h"
 #include "Support/Game/GameData.h"
 
 namespace zq {
@@ -136,6 +138,54 @@ TEST(Abilities, StepsLevelsAndLearning) {
     model.OnStat(0, 999999);
     EXPECT_GT(model.Abilities.ServerMastery(0), 1);
     EXPECT_EQ(model.Abilities.ServerMastery(6), 0);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(Casting, ChecksSendsAndStartsTheDelays) {
+    const GameData data;
+    data.WriteItems({{ClientItemTable::Weapon, R"([{"i": 1, "wt": 5, "bt": [2]}])"},
+                     {ClientItemTable::Bullet, R"([{"i": 7, "bt": [2]}, {"i": 8, "bt": [3]}])"}});
+    data.Write("skills.json", R"({"skill": [{"i": 3, "mastery": 0, "active": true, "delay": 2000, "fp": 10,
+        "race": [1, 1, 1, 1, 1], "dst": [0, 1, 0, 1, 0]}]})");
+    ManualClock clock(100000);
+    Step3Model model(clock.AsClock());
+    std::vector<ZqOp> sent;
+    model.Send = [&](const Bytes& frame) {
+        sent.push_back(ZqWire::TryRead(frame)->Op);
+        return true;
+    };
+    const SfDef* skill = ZqStep3Data::Sf(SfDef::SkillType, 3);
+    ASSERT_TRUE(skill);
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 5, 100, false, CastTarget::Enemy, false), 142);
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::Enemy, true), 131);
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::OtherRace, false), 132);
+    ASSERT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::Enemy, false), 0);
+    int32_t counter = 0;
+    ASSERT_TRUE(model.Casting.Cast(skill, CombatKind::Monster, 4, 500, 0, 0, 0, counter));
+    EXPECT_EQ(sent.back(), ZqOp(17, 4));
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::Enemy, false), 147);
+    model.OnSfOne(0, 0);
+    EXPECT_EQ(model.Cooldowns.RemainingOwn(skill, clock.NowMs()), 2000);
+    clock.Advance(2000);
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::Enemy, false), 0);
+
+    // A bow needs arrows of a fitting kind; the lowest slot wins.
+    BaseInfo base;
+    base.EquipTable.fill(-1);
+    base.EmbTable.fill(-1);
+    base.EquipTable[0] = 6;
+    base.EquipIndex[0] = 1;
+    model.InitBase(base, 0, 0);
+    EXPECT_EQ(model.Casting.AmmoCheck(), ZqRanged::TextNoAmmo);
+    model.Inventory.Insert(StorageCode::Embellishment, ServerItemTable::Bullet, 8, 20, 50);
+    model.Inventory.Insert(StorageCode::Embellishment, ServerItemTable::Bullet, 7, 21, 50);
+    EXPECT_EQ(model.Casting.BulletSerial(), 21);
+    EXPECT_EQ(model.Casting.AmmoCheck(), 0);
 }
 
 }  // namespace
