@@ -4,6 +4,7 @@
 
 #include "Game/Character/Step3Model.h"
 #include "Game/Character/ZqCharInfo.h"
+#include "Game/Character/ZqCharStats.h"
 #include "Game/Character/ZqSetItems.h"
 #include "Game/Character/ZqSkillRules.h"
 #include "Game/Combat/ZqRanged.h"
@@ -186,6 +187,35 @@ TEST(Casting, ChecksSendsAndStartsTheDelays) {
     model.Inventory.Insert(StorageCode::Embellishment, ServerItemTable::Bullet, 7, 21, 50);
     EXPECT_EQ(model.Casting.BulletSerial(), 21);
     EXPECT_EQ(model.Casting.AmmoCheck(), 0);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(CharStats, FiguresOfTheWornItems) {
+    ItemDef launcher{.Table = ClientItemTable::Weapon, .WeaponType = 7, .Speed = 200};
+    launcher.Attack = std::array<int32_t, 2>{100, 200};
+    launcher.EffectCodes = {6};
+    launcher.EffectValues = {0.5f};
+    ItemDef helmet{.Table = ClientItemTable::Helmet, .Defence = 100};
+    helmet.Resist = std::array<int32_t, 4>{150, -130, 0, 0};
+    ItemDef plain{.Table = ClientItemTable::Upper, .DefRange = 1, .DefSuccess = 50};
+    const std::vector<ZqCharStats::Worn> worn{{&launcher, 0xFFFFFFFF, true}, {&helmet, 0xFFFFFFFF, true}};
+    const ZqCharStats s = ZqCharStats::Compute(worn, 0, 0, [&](int) { return &plain; }, {}, {});
+    EXPECT_EQ(s.GenMin, 150);
+    EXPECT_EQ(s.GenMax, 300);
+    EXPECT_EQ(s.Defence, 10);
+    EXPECT_EQ(s.Resist[0], 100);
+    EXPECT_EQ(s.Resist[1], -100);
+    EXPECT_FLOAT_EQ(s.AttackSpeed, 1000.0f / 1200);
+    EXPECT_GT(s.DefRate, 0) << "the default parts still give a defence rate";
+    EXPECT_EQ(ZqCharStats::TalicCounts(0x1FFFFF00)[0], 0) << "more levels than sockets count nothing";
+    EXPECT_EQ(ZqCharStats::GaugeText(0.05f), " 5.00%");
+    EXPECT_EQ(ZqCharStats::Speed("x %.2f y", 1.5f), "x 1.50 y");
+    EXPECT_EQ(ZqCharStats::ResistText(3), "+3");
 }
 
 }  // namespace
