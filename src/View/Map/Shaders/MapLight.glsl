@@ -1,7 +1,8 @@
 // What the map's shaders share: the time of day, the lightmap's light and the sun's shadow on it.
 //
 // Globals set by the environment (unset globals read as zero, which is full day):
-//   _ZqNight     x: 0 at noon up to 1 at midnight; the lightmap's light falls and turns blue as it grows.
+//   _ZqNight     x: 0 in full day up to 1 at night; the lightmap's light falls and turns blue as it grows.
+//                y: the sunset glow, 0 to 1; the sunlit parts warm towards amber while the sun is low.
 //   _ZqSunColor  rgb: a tint of the sun that colours lightmapped ground at dawn and dusk; black leaves it white.
 
 #include "Engine/Render/Shaders/Lighting.glsl"
@@ -20,6 +21,7 @@ vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
     light *= mix(1.0, mix(0.45, 1.0, shadow), sunlit);
     vec3 tint = dot(_ZqSunColor.rgb, vec3(1.0)) > 0.0 ? _ZqSunColor.rgb : vec3(1.0);
     light *= mix(vec3(1.0), tint, sunlit);
+    light *= mix(vec3(1.0), vec3(1.18, 0.9, 0.72), clamp(_ZqNight.y, 0.0, 1.0) * (0.25 + 0.5 * sunlit));
     float night = clamp(_ZqNight.x, 0.0, 1.0);
     return light * mix(vec3(1.0), vec3(0.16, 0.2, 0.34), night);
 }
