@@ -9,6 +9,7 @@
 #include "Game/Autofarm/ZqAutofarmSettings.h"
 #include "Game/Badges/ZqBadges.h"
 #include "Game/Chains/ZqChain.h"
+#include "Game/Combine/ZqCombine.h"
 #include "Game/Daily/ZqDaily.h"
 #include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/Exchange/ZqExchange.h"
@@ -148,6 +149,17 @@ void Records(ByteView body) {
 }
 
 void Texts(std::string_view text) {
+    ZqCombine::Reset();
+    try {
+        ZqCombine::Parse(text);
+    } catch (const DataError&) {
+    }
+    const std::vector<CombineMat> mats = {{.Section = 1, .Key = 5, .Amount = 3}, {.Section = 255, .Key = 0xFFFFFFFF}};
+    for (int raceSex = 0; raceSex < 5; ++raceSex) {
+        const int32_t found = ZqCombine::Find(std::span(mats).first(1 + raceSex % 2), raceSex);
+        Check(found < 0 || ZqCombine::Recipe(found) != nullptr);
+    }
+    if (const auto result = ZqCombine::ParseResult(AsBytes(text))) Check(result->Items.size() <= ZqCombine::MaxResults);
     const ZqAutofarmSettings farm = ZqAutofarmSettings::Parse(text);
     Check(ZqAutofarmSettings::Parse(farm.Serialize()).Serialize() == farm.Serialize());
     Check(farm.HpPct >= 0 && farm.HpPct <= 90 && farm.Sfs().size() <= 10);
