@@ -6,6 +6,7 @@
 #include "Game/Daily/ZqDaily.h"
 #include "Game/Exchange/ZqExchange.h"
 #include "Game/Gestures/ZqGestures.h"
+#include "Game/Make/ZqMake.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Training/ZqTraining.h"
