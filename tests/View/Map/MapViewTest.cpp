@@ -6,6 +6,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/TempDir.h"
 #include "Support/View/SmallMap.h"
 #include "Support/Waiting.h"
 #include "View/Map/Environment/MapEnvironment.h"
@@ -217,6 +218,49 @@ TEST(MapEnvironment, TintsAFixedFogColourSoThatItNeverCompounds) {
     MapEnvironment::DataFile.clear();
     environment.Unload();
     EXPECT_FALSE(engine.GetGraphics().Lighting.Fog.Enabled);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(MapSky, MakesSkyLayersInTheirOwnOrderAndBlend) {
+    const MaterialPtr base = Material::Create(BuiltinShader::Gltf, "dome");
+    const MaterialPtr veil = Material::Create(BuiltinShader::Gltf, "veil");
+    veil->MakeTransparent();
+    const MaterialPtr sky = MapEnvironment::SkyMaterial(base, 2, false);
+    ASSERT_TRUE(sky);
+    EXPECT_EQ(sky->Name, "dome (ZQ sky)");
+    EXPECT_EQ(sky->Queue, 1002);
+    EXPECT_EQ(sky->GetFloat("_Blend"), 0);
+    EXPECT_EQ(sky->GetFloat("_HorizonFog"), 1);
+    const MaterialPtr upper = MapEnvironment::SkyMaterial(veil, 500, true);
+    EXPECT_EQ(upper->Queue, 1400);
+    EXPECT_EQ(upper->GetFloat("_Blend"), 1);
+    EXPECT_EQ(upper->State().Destination, BlendFactor::OneMinusSrcAlpha);
+    EXPECT_FLOAT_EQ(upper->GetFloat("_HorizonFog"), 0.4f);
+    EXPECT_FALSE(MapEnvironment::SkyMaterial(nullptr, 0, false));
+}
+
+TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
+    TempDir folder;
+    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}}, "plain": {}}})");
+    MapEnvironment::DataFile = folder / "map_env.json";
+    HeadlessEngine engine;
+    const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
+    MapMaterials materials;
+    for (const auto& [code, seasonal] : {std::pair("Snowy", true), std::pair("Plain", false)}) {
+        MapEnvironment environment(materials);
+        environment.BeginMap(MapEntry{.code = code}, engine.GetScene().Create("root"));
+        environment.Update(camera.Get());
+        EXPECT_EQ(bool(environment.CloudDome()), seasonal) << code;
+        EXPECT_EQ(environment.SkyTimeOfDay() >= 0, seasonal) << code;
+        if (seasonal) EXPECT_NEAR(environment.SkyOffset(camera.Get()), 0, 1e-4f);
+        environment.Unload();
+    }
+    MapEnvironment::DataFile.clear();
 }
 
 }  // namespace

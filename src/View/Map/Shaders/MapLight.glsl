@@ -3,12 +3,12 @@
 // Globals set by the environment (unset globals read as zero, which is full day):
 //   _ZqNight     x: 0 in full day up to 1 at night; the lightmap's light falls and turns blue as it grows.
 //                y: the sunset glow, 0 to 1; the sunlit parts warm towards amber while the sun is low.
-//   _ZqSunColor  rgb: a tint of the sun that colours lightmapped ground at dawn and dusk; black leaves it white.
+//   _ZqDayLight  rgb: the tint of the daylight, which colours lightmapped ground at dawn and dusk; unset is white.
 
 #include "Engine/Render/Shaders/Lighting.glsl"
 
 uniform vec4 _ZqNight;
-uniform vec4 _ZqSunColor;
+uniform vec4 _ZqDayLight;
 
 #ifdef FRAGMENT
 
@@ -19,7 +19,7 @@ vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
     float sunlit = clamp(dot(light, vec3(0.3333)) - 0.35, 0.0, 1.0);
     float shadow = SunShadow(position, normal);
     light *= mix(1.0, mix(0.45, 1.0, shadow), sunlit);
-    vec3 tint = dot(_ZqSunColor.rgb, vec3(1.0)) > 0.0 ? _ZqSunColor.rgb : vec3(1.0);
+    vec3 tint = dot(_ZqDayLight.rgb, vec3(1.0)) > 0.0 ? _ZqDayLight.rgb : vec3(1.0);
     light *= mix(vec3(1.0), tint, sunlit);
     light *= mix(vec3(1.0), vec3(1.18, 0.9, 0.72), clamp(_ZqNight.y, 0.0, 1.0) * (0.25 + 0.5 * sunlit));
     float night = clamp(_ZqNight.x, 0.0, 1.0);
