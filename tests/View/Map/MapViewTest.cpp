@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Random.h"
+#include "Base/ScopeExit.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Census.h"
 #include "Game/Navigation/ZqCoords.h"
@@ -9,6 +10,7 @@
 #include "Support/TempDir.h"
 #include "Support/View/SmallMap.h"
 #include "Support/Waiting.h"
+#include "View/Assets/ZqLoading.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/MapView.h"
 
@@ -130,8 +132,18 @@ TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
 }
 
 TEST_F(MapViewTest, ASecondLoadDuringALoadWinsAndTheFirstLeavesNothing) {
+    // Every piece of loading waits a frame, so that the first load is surely still running.
+    double now = 0;
+    ZqLoading::Install();
+    ZqLoading::Holding = false;
+    ZqLoading::Clock = [&now] { return now += 10; };
+    const ScopeExit restore([] {
+        ZqLoading::Clock = nullptr;
+        ZqLoading::Holding = true;
+    });
     Task<bool> first = Copied(_map.Load(_content.Entry, {256, 0, 256}));
     _engine.Frames(1);
+    ASSERT_TRUE(first.IsPending());
     Task<bool> second = Copied(_map.Load(_content.Entry, {1100, 0, 256}));
     EXPECT_FALSE(_engine.Finish(first));
     EXPECT_TRUE(_engine.Finish(second));
