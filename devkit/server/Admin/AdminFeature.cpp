@@ -20,6 +20,51 @@ AdminFeature::AdminFeature(ServerContext& context, ServerFeatures& features) : _
     AddWorldCommands();
     AddToolCommands();
     AddMonsterCommands();
+    AddPlayerCommands();
+}
+
+void AdminFeature::AddPlayerCommands() {
+    AdminCommands& commands = _features.Commands;
+    commands.Add("/player kill", "INDEX", [this](auto words) {
+        _features.Combat.Kill(ByIndex(words, 0));
+        return std::string("killed");
+    });
+    commands.Add("/player damage", "INDEX HP", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.Hurt(client, std::max(Args::Int(words, 1), 0));
+        return Format("hp {0}", client.Character->Hp);
+    });
+    commands.Add("/player give", "INDEX TABLE.INDEX AMOUNT", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        const std::string& code = Args::Word(words, 1);
+        const size_t dot = code.find('.');
+        if (dot == std::string::npos) throw std::invalid_argument("an item code is TABLE.INDEX");
+        const std::vector<std::string> parts{code.substr(0, dot), code.substr(dot + 1)};
+        const int amount = std::clamp(Args::Int(words, 2), 1, _context.Options.StackCap);
+        const StoredItem* item = _features.Items.Give(client, static_cast<uint8_t>(Args::Int(parts, 0)),
+                                                      static_cast<uint16_t>(Args::Int(parts, 1)), amount);
+        if (!item) throw std::invalid_argument("the bag is full");
+        return Format("serial {0}", item->Serial);
+    });
+    commands.Add("/player inv", "INDEX [STORAGE]", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        const int storage = words.size() > 1 ? Args::Int(words, 1) : -1;
+        std::string reply = Format("rizazi {0} gold {1}\n", client.Character->Rizazi, client.Character->Gold);
+        // The tours read the serial from field 4 and the amount from field 8, counting from 1.
+        std::vector<StoredItem> items = client.Character->Items;
+        if (client.Login->Trunk) std::ranges::copy(client.Login->Trunk->Items, std::back_inserter(items));
+        for (const StoredItem& item : items) {
+            if (storage >= 0 && item.Storage != storage) continue;
+            reply += Format("slot {0} serial {1} item {2}:{3} amount {4} storage {5} dur {6}\n", item.Slot, item.Serial,
+                            item.Table, item.Index, std::max<uint32_t>(item.Dur, 1), item.Storage, item.Dur);
+        }
+        return reply;
+    });
+    commands.Add("/player exp", "INDEX AMOUNT", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        _features.Combat.GiveExp(client, std::max(Args::Int(words, 1), 0));
+        return Format("level {0}", client.Character->Level);
+    });
 }
 
 void AdminFeature::AddMonsterCommands() {
@@ -90,6 +135,30 @@ std::string AdminFeature::GmAs(AdminCommands::Words words) {
         _features.Portals.Send(client, home.Index, home.Spawn);
         return Format("{0} goes to {1}", client.Character->Name, home.Code);
     }
+    if (what == "xyz") {
+        const MapPlace* map = _context.Content.Map(client.Character->Map);
+        const Point3& at = client.Character->Pos;
+        return Format("map: {0} {1} {2} {3} {4}", map ? map->Code : "?", client.Character->Map, Fixed(at[0]),
+                      Fixed(at[1]), Fixed(at[2]));
+    }
+    if (what == "clear" && words.size() > 2 && words[2] == "inven") {
+        return Format("{0} items cleared", _features.Items.ClearBag(client));
+    }
+    if (what == "show" && words.size() > 5 && words[2] == "me" && words[3] == "the") {
+        const int amount = std::max(Args::Int(words, 5), 0);
+        _features.Items.AddMoney(client, words[4] == "gold" ? 0 : amount, words[4] == "gold" ? amount : 0);
+        return Format("rizazi {0} gold {1}", client.Character->Rizazi, client.Character->Gold);
+    }
+    if (what == "lv") {
+        const int level = std::clamp(Args::Int(words, 2), 1, 255);
+        _features.Combat.SetLevel(client, level);
+        return Format("level {0}", level);
+    }
+    if (what == "matchless" || what == "no") {
+        client.Matchless = what == "matchless";
+        return client.Matchless ? "matchless" : "no matchless";
+    }
+    if (what == "fullmiracle") return "full";
     throw std::invalid_argument("unknown /gm as command " + what);
 }
 

@@ -18,6 +18,7 @@ private:
     void AddWorldCommands();
     void AddToolCommands();
     void AddMonsterCommands();
+    void AddPlayerCommands();
     std::string GmAs(AdminCommands::Words words);
     /// A player in the world by the index that the client knows as its zone index.
     ZoneClient& ByIndex(AdminCommands::Words words, size_t at);

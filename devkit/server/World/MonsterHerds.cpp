@@ -113,6 +113,7 @@ void MonsterHerds::Kill(Monster& monster) {
     monster.Alive = false;
     monster.Moving = false;
     monster.Hp = 0;
+    monster.Foe = 0;
     monster.RespawnAtMs = _context.NowMs() + RespawnMs;
     ToWatchers(monster, MonsterMessages::Destroy(monster, DiedCode));
     _clients.ForEach([&](ZoneClient& client) { client.SeenMonsters.erase(monster.Serial); });
@@ -126,6 +127,7 @@ void MonsterHerds::Walk(Monster& monster, float seconds, int64_t nowMs) {
         monster.Pos = monster.Target = monster.Home;
         return;
     }
+    if (monster.Foe != 0) return;
     if (monster.Moving) {
         const float speed = monster.Kind->WalkSpeed * ZqTables::SpeedUnit;
         const float left = Distance2d(monster.Pos, monster.Target);

@@ -24,6 +24,9 @@ struct Monster {
     int MaxHp = 0;
     int64_t NextDecisionMs = 0;
     int64_t RespawnAtMs = 0;
+    /// The avatar that it fights; while there is one, the fight and not the herd moves it.
+    uint32_t Foe = 0;
+    int64_t NextStrikeMs = 0;
 };
 
 /// The monsters of every map: their herds spawn from the maps' fields, wander round their home, are shown to the
@@ -41,6 +44,8 @@ public:
     void SpawnCrowd(int map, int count);
     Monster* Find(uint32_t serial);
     void Kill(Monster& monster);
+    /// Sends a frame to every player in the world who sees the monster.
+    void ToWatchers(const Monster& monster, const Bytes& frame);
     size_t Count() const { return _monsters.size(); }
     const std::vector<std::unique_ptr<Monster>>& All() const { return _monsters; }
 
@@ -51,7 +56,6 @@ private:
     void Tick(int64_t nowMs);
     void Walk(Monster& monster, float seconds, int64_t nowMs);
     void Sight(ZoneClient& client, bool mention);
-    void ToWatchers(const Monster& monster, const Bytes& frame);
 
     ServerContext& _context;
     ZoneClients& _clients;

@@ -195,12 +195,17 @@ FontPtr FontLibrary::Load(const std::filesystem::path& file) {
 }
 
 FontPtr FontLibrary::System(const std::vector<std::string>& names) {
+    FontPtr font = Named(names);
+    return font ? font : Default();
+}
+
+FontPtr FontLibrary::Named(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         if (const auto file = FindFile(name)) {
             if (FontPtr font = Load(*file)) return font;
         }
     }
-    return Default();
+    return nullptr;
 }
 
 const Glyph& FontLibrary::Get(const GlyphKey& key, bool rasterise) {

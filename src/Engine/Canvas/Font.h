@@ -75,6 +75,8 @@ public:
     FontPtr Load(const std::filesystem::path& file);
     /// The first of the named fonts that the system has, at any size; the default when none is there.
     FontPtr System(const std::vector<std::string>& names);
+    /// The same, but null when none is there.
+    FontPtr Named(const std::vector<std::string>& names);
     /// Where `System` looks for font files, before the system's folders.
     void AddFolder(std::filesystem::path folder);
 

@@ -1,0 +1,90 @@
+#include "server/People/ChatFeature.h"
+
+#include "Net/Feeds/Chat/ChatLine.h"
+#include "Net/Feeds/Chat/ZqText.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t ChatType = 2;
+constexpr ZqOp ReceiptOp{ChatType, 10};
+constexpr ZqOp FarFailureOp{ChatType, 4};
+
+struct Channel {
+    ChatChannel Id;
+    size_t Head = 0;  ///< What comes before the text's size byte.
+};
+
+constexpr Channel Channels[] = {
+    {ChatChannel::Circle}, {ChatChannel::Whisper, ZqText::NameField},
+    {ChatChannel::Party},  {ChatChannel::Race},
+    {ChatChannel::Map},    {ChatChannel::All},
+    {ChatChannel::Trade},
+};
+
+}  // namespace
+
+ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeature& party)
+    : _context(context), _clients(*context.Clients), _world(world), _party(party) {
+    for (const Channel& channel : Channels) {
+        const auto sub = static_cast<uint8_t>(channel.Id);
+        // A size byte, at least one character and the closing zero.
+        context.ZoneRouter.Add(
+            {ChatType, sub}, channel.Head + 3, channel.Head + 2 + MaxText,
+            [this, sub, head = channel.Head](Peer& peer, ByteView body) { OnChat(peer, sub, head, body); });
+    }
+}
+
+Bytes ChatFeature::Receipt(uint8_t channel, const ZoneClient& speaker, ByteView text) {
+    ByteWriter out;
+    out.U8(channel).U32(speaker.AvatarSerial);
+    out.FixedText(AsText(ZqText::Cp1251(speaker.Character->Name, ZqText::NameField)), ZqText::NameField);
+    out.U8(static_cast<uint8_t>(speaker.Character->RaceSex / 2)).Bool(false);
+    out.U8(static_cast<uint8_t>(text.size())).Append(text).U8(0);
+    return ZqWire::Build(ReceiptOp, out.View());
+}
+
+void ChatFeature::OnChat(Peer& peer, uint8_t channel, size_t head, ByteView body) {
+    ZoneClient& speaker = _clients.Get(peer);
+    if (!speaker.InWorld()) throw std::runtime_error("chat outside the world");
+    const size_t size = body[head];
+    if (size == 0 || body.size() != head + 2 + size || body.back() != 0) {
+        throw std::runtime_error(Format("a chat text of {0} B in a body of {1} B", size, body.size()));
+    }
+    const ByteView text = body.subspan(head + 1, size);
+    const Bytes line = Receipt(channel, speaker, text);
+    ++Lines;
+
+    switch (static_cast<ChatChannel>(channel)) {
+        case ChatChannel::Circle: _world.ToWatchers(speaker, line, true); break;
+        case ChatChannel::Whisper: {
+            ZoneClient* to = _clients.ByName(ZqText::CStr(body.first(head)));
+            if (!to || !to->InWorld()) {
+                peer.Send(FarFailureOp, Bytes{1});
+                return;
+            }
+            to->Link.Send(line);
+            if (to != &speaker) peer.Send(line);
+            break;
+        }
+        case ChatChannel::Party: {
+            const std::vector<uint32_t> members = _party.MembersOf(speaker.AvatarSerial);
+            if (members.empty()) peer.Send(line);
+            for (const uint32_t member : members) {
+                if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(line);
+            }
+            break;
+        }
+        default:
+            _clients.ForEach([&](ZoneClient& other) {
+                const bool hears = other.InWorld() &&
+                                   (channel != static_cast<uint8_t>(ChatChannel::Map) ||
+                                    other.Character->Map == speaker.Character->Map) &&
+                                   (channel != static_cast<uint8_t>(ChatChannel::Race) ||
+                                    other.Character->RaceSex / 2 == speaker.Character->RaceSex / 2);
+                if (hears) other.Link.Send(line);
+            });
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "server/People/PartyFeature.h"
+#include "server/World/WorldPresence.h"
+
+namespace zq {
+
+/// Chat: each channel's request checked for its layout, and its line handed to those who are to hear it, the
+/// speaker included. A whisper to nobody fails back to the speaker.
+class ChatFeature {
+public:
+    static constexpr size_t MaxText = 254;
+
+    ChatFeature(ServerContext& context, WorldPresence& world, PartyFeature& party);
+
+    int Lines = 0;
+
+private:
+    void OnChat(Peer& peer, uint8_t channel, size_t head, ByteView body);
+    /// The line that a receipt carries.
+    static Bytes Receipt(uint8_t channel, const ZoneClient& speaker, ByteView text);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    WorldPresence& _world;
+    PartyFeature& _party;
+};
+
+}  // namespace zq

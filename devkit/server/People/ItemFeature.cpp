@@ -1,0 +1,316 @@
+#include "server/People/ItemFeature.h"
+
+#include <cmath>
+
+#include "Net/Feeds/Common/ItemCodes.h"
+#include "server/World/MoveFeature.h"
+#include "server/Zone/EntryFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp BoxCreateOp{3, 20};
+constexpr ZqOp BoxDestroyOp{3, 28};
+constexpr ZqOp TakeRequest{7, 2};
+constexpr ZqOp TakeNewResult{7, 3};
+constexpr ZqOp TakeAddResult{7, 4};
+constexpr ZqOp ThrowRequest{7, 5};
+constexpr ZqOp ThrowResult{7, 6};
+constexpr ZqOp PotionRequest{7, 7};
+constexpr ZqOp PotionResult{7, 8};
+constexpr ZqOp EquipRequest{7, 9};
+constexpr ZqOp EquipResult{7, 10};
+constexpr ZqOp UnequipRequest{7, 13};
+constexpr ZqOp UnequipResult{7, 14};
+constexpr ZqOp DeleteOp{7, 23};
+constexpr ZqOp AmountOp{20, 3};
+constexpr ZqOp InsertOp{17, 15};
+constexpr ZqOp MoneyOp{11, 19};
+constexpr uint8_t WornTables = 8;
+constexpr int BagSlots = 20;
+
+int16_t Whole(float value) {
+    return static_cast<int16_t>(std::clamp(std::lround(value), long{INT16_MIN}, long{INT16_MAX}));
+}
+
+Bytes BoxCreate(const LootBox& box) {
+    ByteWriter out;
+    out.U8(box.Item.Table).U16(box.Item.Index).U8(static_cast<uint8_t>(std::min<uint32_t>(box.Item.Dur, 255)));
+    out.U16(box.Index).U32(box.Owner).Fill(7).U8(0);
+    out.I16(Whole(box.Pos[0])).I16(Whole(box.Pos[1])).I16(Whole(box.Pos[2])).U8(0);
+    return ZqWire::Build(BoxCreateOp, out.View());
+}
+
+bool Near(const Point3& a, const Point3& b, float reach) {
+    return std::hypot(a[0] - b[0], a[2] - b[2]) <= reach;
+}
+
+}  // namespace
+
+ItemFeature::ItemFeature(ServerContext& context, LooksFeature& looks)
+    : _context(context), _clients(*context.Clients), _looks(looks) {
+    Router& router = context.ZoneRouter;
+    router.Exact(TakeRequest, 4, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
+    router.Exact(ThrowRequest, 4, [this](Peer& peer, ByteView body) { OnThrow(peer, body); });
+    router.Exact(EquipRequest, 4, [this](Peer& peer, ByteView body) { OnEquip(peer, body); });
+    router.Exact(UnequipRequest, 4, [this](Peer& peer, ByteView body) { OnUnequip(peer, body); });
+    router.Exact(PotionRequest, 11, [this](Peer& peer, ByteView body) { OnPotion(peer, body); });
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+}
+
+ZoneClient& ItemFeature::Living(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("an item request outside the world");
+    return client;
+}
+
+StoredItem* ItemFeature::Find(ZoneClient& client, uint8_t storage, uint16_t serial) {
+    for (StoredItem& item : client.Character->Items) {
+        if (item.Storage == storage && item.Serial == serial) return &item;
+    }
+    return nullptr;
+}
+
+std::optional<int> ItemFeature::FreeBagSlot(const CharacterRecord& character) const {
+    for (int slot = 0; slot < character.BagNum * BagSlots; ++slot) {
+        const bool taken = std::ranges::any_of(character.Items, [&](const StoredItem& item) {
+            return item.Storage == StorageCode::Bag && item.Slot == slot;
+        });
+        if (!taken) return slot;
+    }
+    return std::nullopt;
+}
+
+std::optional<uint16_t> ItemFeature::NextSerial(ZoneClient& client) {
+    if (client.NextSerial >= SerialLimit) return std::nullopt;
+    return client.NextSerial++;
+}
+
+LootBox& ItemFeature::Place(StoredItem item, int map, const Point3& at, uint32_t owner) {
+    const uint16_t index = _nextBox++;
+    LootBox& box = _boxes[index];
+    box = {
+        .Index = index, .Item = item, .Map = map, .Pos = at, .Owner = owner, .VanishMs = _context.NowMs() + BoxLifeMs};
+    const Bytes frame = BoxCreate(box);
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Character->Map == map &&
+            Near(client.Character->Pos, at, WorldPresence::ViewRange)) {
+            client.Link.Send(frame);
+        }
+    });
+    return box;
+}
+
+LootBox& ItemFeature::DropLoot(const Monster& monster, const ZoneClient& killer) {
+    return Place({.Table = LootTable, .Index = LootIndex, .Dur = 1}, monster.Map, monster.Pos, killer.AvatarSerial);
+}
+
+void ItemFeature::Remove(uint16_t index) {
+    const auto found = _boxes.find(index);
+    if (found == _boxes.end()) return;
+    ByteWriter out;
+    out.U16(index);
+    const Bytes frame = ZqWire::Build(BoxDestroyOp, out.View());
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Character->Map == found->second.Map) client.Link.Send(frame);
+    });
+    _boxes.erase(found);
+}
+
+int ItemFeature::ClearBag(ZoneClient& client) {
+    int cleared = 0;
+    std::erase_if(client.Character->Items, [&](const StoredItem& item) {
+        if (item.Storage != StorageCode::Bag) return false;
+        ByteWriter out;
+        out.U8(item.Storage).U16(item.Serial);
+        client.Link.Send(DeleteOp, out.View());
+        ++cleared;
+        return true;
+    });
+    _context.Accounts.Dirty = true;
+    return cleared;
+}
+
+void ItemFeature::AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold) {
+    CharacterRecord& character = *client.Character;
+    character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{character.Rizazi} + rizazi, UINT32_MAX));
+    character.Gold = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{character.Gold} + gold, UINT32_MAX));
+    ByteWriter out;
+    out.U8(0).U32(character.Gold).U32(character.Rizazi);
+    client.Link.Send(MoneyOp, out.View());
+    _context.Accounts.Dirty = true;
+}
+
+bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {
+    const std::optional<int> slot = FreeBagSlot(*client.Character);
+    const std::optional<uint16_t> serial = slot ? NextSerial(client) : std::nullopt;
+    if (!serial) return false;
+    item.Storage = StorageCode::Bag;
+    item.Slot = *slot;
+    item.Serial = *serial;
+    client.Character->Items.push_back(item);
+    _context.Accounts.Dirty = true;
+    return true;
+}
+
+StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount) {
+    CharacterRecord& character = *client.Character;
+    const std::optional<int> slot = FreeBagSlot(character);
+    const std::optional<uint16_t> serial = slot ? NextSerial(client) : std::nullopt;
+    if (!serial) return nullptr;
+    character.Items.push_back(
+        {.Storage = StorageCode::Bag, .Table = table, .Index = index, .Dur = amount, .Slot = *slot, .Serial = *serial});
+    ByteWriter out;
+    out.U8(StorageCode::Bag).U8(table).U16(index).U32(amount).U16(*serial).U32(0);
+    client.Link.Send(InsertOp, out.View());
+    _context.Accounts.Dirty = true;
+    return &character.Items.back();
+}
+
+void ItemFeature::OnTake(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    ByteReader in(body);
+    const uint16_t index = in.U16();
+    const uint16_t mergeInto = in.U16();
+    const auto found = _boxes.find(index);
+    const auto refuse = [&](Error error) { peer.Send(TakeNewResult, Bytes{error}); };
+    if (found == _boxes.end() || found->second.Map != client.Character->Map) return refuse(NoItem);
+    LootBox& box = found->second;
+    if (!Near(box.Pos, client.Character->Pos, Reach + MoveFeature::Slack)) return refuse(TooFar);
+    if (box.Owner != 0 && box.Owner != client.AvatarSerial) return refuse(NotYours);
+
+    if (mergeInto != NoItemSerial) {
+        StoredItem* stack = Find(client, StorageCode::Bag, mergeInto);
+        const uint32_t total = stack ? stack->Dur + box.Item.Dur : 0;
+        if (!stack || stack->Table != box.Item.Table || stack->Index != box.Item.Index ||
+            total > static_cast<uint32_t>(_context.Options.StackCap)) {
+            peer.Send(TakeAddResult, Bytes{Unfit});
+            return;
+        }
+        stack->Dur = total;
+        ByteWriter out;
+        out.U8(Ok).U16(stack->Serial).U8(static_cast<uint8_t>(std::min<uint32_t>(box.Item.Dur, 255)));
+        peer.Send(TakeAddResult, out.View());
+    } else {
+        const std::optional<int> slot = FreeBagSlot(*client.Character);
+        const std::optional<uint16_t> serial = slot ? NextSerial(client) : std::nullopt;
+        if (!serial) return refuse(NoRoom);
+        StoredItem item = box.Item;
+        item.Storage = StorageCode::Bag;
+        item.Slot = *slot;
+        item.Serial = *serial;
+        client.Character->Items.push_back(item);
+        ByteWriter out;
+        out.U8(Ok).U8(item.Table).U16(item.Index).U32(item.Dur).U32(item.Upt).U16(item.Serial).U8(0).U32(0);
+        peer.Send(TakeNewResult, out.View());
+    }
+    _context.Accounts.Dirty = true;
+    Remove(index);
+}
+
+void ItemFeature::OnThrow(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    ByteReader in(body);
+    const uint8_t storage = in.U8();
+    const uint16_t serial = in.U16();
+    const uint8_t amount = in.U8();
+    StoredItem* item = Find(client, storage, serial);
+    if (!item || storage != StorageCode::Bag || amount == 0 || amount > std::max<uint32_t>(item->Dur, 1)) {
+        peer.Send(ThrowResult, Bytes{NoItem});
+        return;
+    }
+    StoredItem thrown = *item;
+    thrown.Dur = std::min<uint32_t>(amount, std::max<uint32_t>(item->Dur, 1));
+    if (item->Dur > amount) {
+        item->Dur -= amount;
+        ByteWriter out;
+        out.U8(storage).U16(serial).U32(item->Dur);
+        peer.Send(AmountOp, out.View());
+    } else {
+        std::erase_if(client.Character->Items, [&](const StoredItem& held) { return &held == item; });
+        ByteWriter out;
+        out.U8(storage).U16(serial);
+        peer.Send(DeleteOp, out.View());
+    }
+    peer.Send(ThrowResult, Bytes{Ok});
+    _context.Accounts.Dirty = true;
+    Place(thrown, client.Character->Map, client.Character->Pos, 0);
+}
+
+void ItemFeature::OnEquip(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    ByteReader in(body);
+    const uint8_t storage = in.U8();
+    StoredItem* item = Find(client, storage, in.U16());
+    if (!item || storage != StorageCode::Bag || item->Table >= WornTables) {
+        peer.Send(EquipResult, Bytes{Unfit});
+        return;
+    }
+    // What was worn there goes to the bag slot that the new piece leaves.
+    const int bagSlot = item->Slot;
+    for (StoredItem& worn : client.Character->Items) {
+        if (worn.Storage == StorageCode::Worn && worn.Slot == item->Table) {
+            worn.Storage = StorageCode::Bag;
+            worn.Slot = bagSlot;
+        }
+    }
+    item->Storage = StorageCode::Worn;
+    item->Slot = item->Table;
+    _context.Accounts.Dirty = true;
+    peer.Send(EquipResult, Bytes{Ok});
+    _looks.PartChanged(client, item->Table);
+}
+
+void ItemFeature::OnUnequip(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    ByteReader in(body);
+    const uint8_t storage = in.U8();
+    StoredItem* item = Find(client, storage, in.U16());
+    const std::optional<int> slot = FreeBagSlot(*client.Character);
+    if (!item || storage != StorageCode::Worn || !slot) {
+        peer.Send(UnequipResult, Bytes{item ? NoRoom : NoItem});
+        return;
+    }
+    const auto part = static_cast<uint8_t>(item->Slot);
+    item->Storage = StorageCode::Bag;
+    item->Slot = *slot;
+    _context.Accounts.Dirty = true;
+    peer.Send(UnequipResult, Bytes{Ok});
+    _looks.PartChanged(client, part);
+}
+
+void ItemFeature::OnPotion(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    ByteReader in(body);
+    in.Skip(7);  // who drinks: always the sender here
+    const uint8_t storage = in.U8();
+    const uint16_t serial = in.U16();
+    StoredItem* potion = Find(client, storage, serial);
+    CharacterRecord& character = *client.Character;
+    if (!potion || potion->Table != PotionTable || potion->Dur == 0) {
+        ByteWriter out;
+        out.U8(NoItem).U16(serial).U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
+        out.U16(static_cast<uint16_t>(character.Sp)).U8(0);
+        peer.Send(PotionResult, out.View());
+        return;
+    }
+    character.Hp = std::min(character.Hp + PotionHeal, EntryFeature::MaxPoints(character.Level));
+    const uint32_t left = --potion->Dur;
+    if (left == 0) std::erase_if(character.Items, [&](const StoredItem& held) { return &held == potion; });
+    ByteWriter out;
+    out.U8(Ok).U16(serial).U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
+    out.U16(static_cast<uint16_t>(character.Sp)).U8(static_cast<uint8_t>(std::min<uint32_t>(left, 255)));
+    peer.Send(PotionResult, out.View());
+    _context.Accounts.Dirty = true;
+}
+
+void ItemFeature::Tick(int64_t nowMs) {
+    std::vector<uint16_t> due;
+    for (const auto& [index, box] : _boxes) {
+        if (nowMs >= box.VanishMs) due.push_back(index);
+    }
+    for (const uint16_t index : due)
+        Remove(index);
+}
+
+}  // namespace zq

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+
+#include "server/People/LooksFeature.h"
+#include "server/World/MonsterHerds.h"
+
+namespace zq {
+
+/// A box on the ground with one item, which only its owner may take while it is fresh.
+struct LootBox {
+    uint16_t Index = 0;
+    StoredItem Item;
+    int Map = 0;
+    Point3 Pos{};
+    uint32_t Owner = 0;  ///< An avatar serial; 0 lets anybody take it.
+    int64_t VanishMs = 0;
+};
+
+/// Held items: loot boxes, taking and merging, throwing, wearing and taking off, potions, and items given by the
+/// console. Serials go on from where the client's download count stopped, as the client expects.
+class ItemFeature {
+public:
+    static constexpr float Reach = 60;
+    static constexpr int64_t BoxLifeMs = 60'000;
+    static constexpr uint16_t SerialLimit = 4096;
+    static constexpr uint8_t PotionTable = 13;
+    static constexpr int PotionHeal = 50;
+    static constexpr uint8_t LootTable = 18;
+    static constexpr uint16_t LootIndex = 1;
+
+    enum Error : uint8_t { Ok = 0, NoItem = 1, NoRoom = 2, TooFar = 3, NotYours = 4, Unfit = 5 };
+
+    ItemFeature(ServerContext& context, LooksFeature& looks);
+
+    /// Drops a box owned by the killer where the monster fell.
+    LootBox& DropLoot(const Monster& monster, const ZoneClient& killer);
+    /// Puts an item into a free bag slot, as a new entry, and tells the client.
+    StoredItem* Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
+    StoredItem* Find(ZoneClient& client, uint8_t storage, uint16_t serial);
+    /// Empties the bag, telling the client of each item; answers how many went.
+    int ClearBag(ZoneClient& client);
+    void AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold);
+    /// Puts an item into a free bag slot with the next serial, telling the client nothing; false without room.
+    bool Insert(ZoneClient& client, StoredItem item);
+    const std::map<uint16_t, LootBox>& Boxes() const { return _boxes; }
+
+private:
+    void OnTake(Peer& peer, ByteView body);
+    void OnThrow(Peer& peer, ByteView body);
+    void OnEquip(Peer& peer, ByteView body);
+    void OnUnequip(Peer& peer, ByteView body);
+    void OnPotion(Peer& peer, ByteView body);
+    void Tick(int64_t nowMs);
+    LootBox& Place(StoredItem item, int map, const Point3& at, uint32_t owner);
+    void Remove(uint16_t box);
+    std::optional<int> FreeBagSlot(const CharacterRecord& character) const;
+    std::optional<uint16_t> NextSerial(ZoneClient& client);
+    ZoneClient& Living(Peer& peer);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    LooksFeature& _looks;
+    std::map<uint16_t, LootBox> _boxes;
+    uint16_t _nextBox = 1;
+};
+
+}  // namespace zq

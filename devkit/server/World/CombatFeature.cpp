@@ -1,0 +1,224 @@
+#include "server/World/CombatFeature.h"
+
+#include <cmath>
+
+#include "Game/Tables/ZqTables.h"
+#include "Net/Feeds/Common/ObjectKinds.h"
+#include "server/World/MoveFeature.h"
+#include "server/Zone/EntryFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp AttackGenRequest{5, 1};
+constexpr ZqOp AttackErrorOp{5, 6};
+constexpr ZqOp AttackGenResult{5, 7};
+constexpr ZqOp PlayerDieOp{3, 23};
+constexpr ZqOp RevivalRequest{3, 37};
+constexpr ZqOp RevivalResult{3, 38};
+constexpr ZqOp LevelUpOp{11, 1};
+constexpr ZqOp MaxPointsOp{11, 3};
+constexpr ZqOp ExpOp{11, 4};
+constexpr ZqOp HpOp{11, 14};
+constexpr size_t AttackGenSize = 10;
+constexpr uint8_t RevivalMode = 2;
+constexpr double ExpRateScale = 10'000;
+
+float Distance2d(const Point3& a, const Point3& b) {
+    return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+
+Bytes AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, CombatKind target, uint32_t targetSerial,
+                        int damage) {
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(attacker)).U32(serial).U8(0).U8(0).Bool(critical).Bool(false).U8(1);
+    out.U8(static_cast<uint8_t>(target)).U32(targetSerial).U16(static_cast<uint16_t>(std::clamp(damage, 0, 65535)));
+    out.Bool(false).U16(0);
+    return ZqWire::Build(AttackGenResult, out.View());
+}
+
+}  // namespace
+
+CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _world(world), _monsters(monsters), _items(items) {
+    context.ZoneRouter.Exact(AttackGenRequest, AttackGenSize,
+                             [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    context.ZoneRouter.Exact(RevivalRequest, 0, [this](Peer& peer, ByteView) { OnRevival(peer); });
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+    context.ClosedHandlers.push_back([this](Peer& peer) { _paces.erase(peer.Id); });
+}
+
+double CombatFeature::ExpToNext(int level) {
+    return 100.0 * std::max(level, 1);
+}
+
+void CombatFeature::OnAttack(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("an attack outside the world or by the dead");
+    ByteReader in(body);
+    in.Skip(6);  // the request counter and the bullet
+    const auto kind = static_cast<CombatKind>(in.U8());
+    in.Skip(1);  // the body part
+    const uint16_t index = in.U16();
+
+    // Swings may arrive bunched by the line, so a few may come early as long as the pace holds.
+    const int64_t now = _context.NowMs();
+    SwingPace& pace = _paces[peer.Id];
+    pace.Credit = std::min(SwingBurst, pace.Credit + static_cast<double>(now - pace.LastMs) / SwingEveryMs);
+    pace.LastMs = now;
+    if (pace.Credit < 1) {
+        _context.Violations.Report(peer, "attacks faster than a weapon swings");
+        return;
+    }
+    pace.Credit -= 1;
+
+    Monster* monster =
+        kind == CombatKind::Monster && index < _monsters.Count() ? _monsters.All()[index].get() : nullptr;
+    if (!monster || !monster->Alive || monster->Map != client.Character->Map) {
+        peer.Send(AttackErrorOp, Bytes{NoTargetCode});
+        return;
+    }
+    if (Distance2d(monster->Pos, client.Character->Pos) > Reach + MoveFeature::Slack) {
+        peer.Send(AttackErrorOp, Bytes{TooFarCode});
+        return;
+    }
+    const bool missed = _context.Rng.Range(0, 100) < MissPercent;
+    const bool critical = !missed && _context.Rng.Range(0, 100) < CriticalPercent;
+    int damage = missed ? 0 : 8 + 4 * client.Character->Level + _context.Rng.Range(0, 7);
+    if (critical) damage *= 2;
+    (missed ? Misses : critical ? Criticals : Hits) += 1;
+
+    const Bytes result = AttackResultFrame(CombatKind::Player, client.AvatarSerial, critical, CombatKind::Monster,
+                                           monster->Serial, damage);
+    peer.Send(result);
+    _monsters.ToWatchers(*monster, result);
+    monster->Hp -= damage;
+    monster->Foe = client.AvatarSerial;
+    if (monster->Hp > 0) return;
+    _monsters.Kill(*monster);
+    _items.DropLoot(*monster, client);
+    GiveExp(client, 10.0 * monster->Kind->Level);
+}
+
+void CombatFeature::GiveExp(ZoneClient& client, double exp) {
+    CharacterRecord& character = *client.Character;
+    character.Exp += exp;
+    while (character.Exp >= ExpToNext(character.Level)) {
+        character.Exp -= ExpToNext(character.Level);
+        ++character.Level;
+        const auto top = static_cast<uint16_t>(EntryFeature::MaxPoints(character.Level));
+        character.Hp = character.Fp = character.Sp = top;
+        ByteWriter level;
+        level.U32(client.AvatarSerial).U8(static_cast<uint8_t>(std::min(character.Level, 255)));
+        client.Link.Send(LevelUpOp, level.View());
+        ByteWriter max;
+        max.U16(top).U16(top).U16(top);
+        client.Link.Send(MaxPointsOp, max.View());
+    }
+    ByteWriter rate;
+    rate.U16(static_cast<uint16_t>(character.Exp / ExpToNext(character.Level) * ExpRateScale));
+    client.Link.Send(ExpOp, rate.View());
+    _context.Accounts.Dirty = true;
+}
+
+void CombatFeature::Kill(ZoneClient& client) {
+    const bool matchless = std::exchange(client.Matchless, false);
+    Hurt(client, client.Character->Hp);
+    client.Matchless = matchless;
+}
+
+void CombatFeature::SetLevel(ZoneClient& client, int level) {
+    CharacterRecord& character = *client.Character;
+    character.Level = level - 1;
+    character.Exp = 0;
+    GiveExp(client, ExpToNext(level - 1));
+}
+
+void CombatFeature::Hurt(ZoneClient& client, int damage) {
+    if (client.Matchless || client.Dead) return;
+    CharacterRecord& character = *client.Character;
+    character.Hp = std::max(character.Hp - damage, 0);
+    ByteWriter hp;
+    hp.U16(static_cast<uint16_t>(character.Hp));
+    client.Link.Send(HpOp, hp.View());
+    if (character.Hp == 0) Die(client);
+}
+
+void CombatFeature::Die(ZoneClient& client) {
+    client.Dead = true;
+    client.Moving = false;
+    ByteWriter out;
+    out.U16(client.Index).U32(client.AvatarSerial);
+    const Bytes frame = ZqWire::Build(PlayerDieOp, out.View());
+    _world.ToWatchers(client, frame, true);
+    for (const auto& monster : _monsters.All()) {
+        if (monster->Foe == client.AvatarSerial) monster->Foe = 0;
+    }
+    _context.Accounts.Dirty = true;
+}
+
+void CombatFeature::OnRevival(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || !client.Dead) throw std::runtime_error("a revival of the living");
+    CharacterRecord& character = *client.Character;
+    const MapPlace& home = _context.Content.HomeOf(character.RaceSex);
+    const auto top = static_cast<uint16_t>(EntryFeature::MaxPoints(character.Level));
+    _world.Leave(client, RevivalMode);
+    client.Dead = false;
+    character.Map = home.Index;
+    character.Pos = home.Spawn;
+    character.Hp = character.Fp = character.Sp = top;
+    client.Stage = ClientStage::MapLoading;
+    client.MapInMode = RevivalMode;
+    ByteWriter out;
+    out.U8(0).U16(static_cast<uint16_t>(home.Index));
+    for (const float axis : home.Spawn)
+        out.I16(static_cast<int16_t>(std::lround(axis)));
+    out.U8(static_cast<uint8_t>(std::min(character.Level, 255))).U16(top).U16(top).U16(top).U8(0);
+    peer.Send(RevivalResult, out.View());
+    _context.Accounts.Dirty = true;
+}
+
+void CombatFeature::Tick(int64_t nowMs) {
+    const float seconds = _lastTickMs < 0 ? 0 : static_cast<float>(nowMs - _lastTickMs) / 1000;
+    _lastTickMs = nowMs;
+    for (const auto& monster : _monsters.All()) {
+        if (monster->Alive && monster->Foe != 0) Fight(*monster, nowMs, seconds);
+    }
+}
+
+void CombatFeature::Fight(Monster& monster, int64_t nowMs, float seconds) {
+    ZoneClient* foe = _clients.ByAvatar(monster.Foe);
+    if (!foe || !foe->InWorld() || foe->Dead || foe->Character->Map != monster.Map ||
+        Distance2d(foe->Character->Pos, monster.Home) > ChaseRange) {
+        monster.Foe = 0;
+        monster.Target = monster.Home;
+        monster.Moving = true;
+        _monsters.ToWatchers(monster, MonsterMessages::Move(monster));
+        return;
+    }
+    const Point3& at = foe->Character->Pos;
+    const float left = Distance2d(at, monster.Pos);
+    if (left > MonsterReach) {
+        // Watchers hear of a new course only when the foe has gone somewhere else.
+        if (!monster.Moving || Distance2d(monster.Target, at) > MonsterReach) {
+            monster.Target = at;
+            monster.Moving = true;
+            _monsters.ToWatchers(monster, MonsterMessages::Move(monster));
+        }
+        const float step = std::min(monster.Kind->WarSpeed * ZqTables::SpeedUnit * seconds, left - MonsterReach / 2);
+        monster.Pos[0] += (at[0] - monster.Pos[0]) * step / left;
+        monster.Pos[2] += (at[2] - monster.Pos[2]) * step / left;
+        return;
+    }
+    monster.Moving = false;
+    if (nowMs < monster.NextStrikeMs) return;
+    monster.NextStrikeMs = nowMs + StrikeEveryMs;
+    const int damage = 2 + 2 * monster.Kind->Level + _context.Rng.Range(0, 3);
+    const Bytes result =
+        AttackResultFrame(CombatKind::Monster, monster.Serial, false, CombatKind::Player, foe->AvatarSerial, damage);
+    _monsters.ToWatchers(monster, result);
+    Hurt(*foe, damage);
+}
+
+}  // namespace zq

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "server/People/ItemFeature.h"
+#include "server/World/MonsterHerds.h"
+
+namespace zq {
+
+/// Fights between players and monsters: the player's swings with hits, misses and criticals, the monster that
+/// fights back, experience and levels, the player's death and revival at the headquarters.
+class CombatFeature {
+public:
+    static constexpr float Reach = 60;
+    static constexpr float ChaseRange = 400;
+    static constexpr float MonsterReach = 25;
+    static constexpr int64_t StrikeEveryMs = 2'000;
+    static constexpr int64_t SwingEveryMs = 400;
+    static constexpr int MissPercent = 15;
+    static constexpr int CriticalPercent = 10;
+    static constexpr uint8_t TooFarCode = 1;
+    static constexpr uint8_t NoTargetCode = 2;
+
+    CombatFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters, ItemFeature& items);
+
+    /// The experience that takes a character from its level to the next.
+    static double ExpToNext(int level);
+    /// Adds experience, with level-ups and their messages.
+    void GiveExp(ZoneClient& client, double exp);
+    /// Hurts a player, who dies at 0; a matchless player is hurt only by `Kill`.
+    void Hurt(ZoneClient& client, int damage);
+    void Kill(ZoneClient& client);
+    void SetLevel(ZoneClient& client, int level);
+
+    int Hits = 0;
+    int Misses = 0;
+    int Criticals = 0;
+
+private:
+    void OnAttack(Peer& peer, ByteView body);
+    void OnRevival(Peer& peer);
+    void Tick(int64_t nowMs);
+    void Fight(Monster& monster, int64_t nowMs, float seconds);
+    void Die(ZoneClient& client);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    WorldPresence& _world;
+    MonsterHerds& _monsters;
+    ItemFeature& _items;
+    struct SwingPace {
+        double Credit = SwingBurst;
+        int64_t LastMs = 0;
+    };
+    static constexpr double SwingBurst = 3;
+
+    std::unordered_map<uint32_t, SwingPace> _paces;
+    int64_t _lastTickMs = -1;
+};
+
+}  // namespace zq

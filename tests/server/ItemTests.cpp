@@ -1,0 +1,90 @@
+#include <algorithm>
+#include <ranges>
+
+#include <gtest/gtest.h>
+
+#include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/World/ZqGameFeed.h"
+#include "Support/server/LocalServer.h"
+
+namespace zq {
+namespace {
+
+struct Holding : testing::Test {
+    Holding() { ada.EnterWorld("ada", "pw", "Ada"); }
+
+    /// The body of the latest message of `op`, once it has come.
+    Bytes Await(ZqOp op, int count = 1) {
+        ada.PumpUntil([&] { return std::ranges::count(ada.Packets, op, &std::pair<ZqOp, Bytes>::first) >= count; },
+                      op.ToString());
+        const auto last = std::ranges::find(ada.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first);
+        return last->second;
+    }
+    std::string Inventory() { return server.Server->Command(Format("/player inv {0}", ada.Session.Base.ZoneIndex)); }
+
+    LocalServer server;
+    HeadlessClient ada{server};
+};
+
+TEST_F(Holding, LootIsTakenAndCountedOnFromTheDownload) {
+    const BaseInfo& base = ada.Session.Base;
+    const LootBox box = server.With([&](ServerContext&, ServerFeatures& features) {
+        ZoneClient& client = *features.Clients.ByName("Ada");
+        Monster& monster = features.Monsters.Spawn(*features.Monsters.All().front()->Kind, base.MapIndex,
+                                                   {base.X + 5, base.Y, base.Z}, 0);
+        return features.Items.DropLoot(monster, client);
+    });
+    Await({3, 20});
+    ada.Session.Send(ZqStep3Feed::BuildTake(box.Index, NoItemSerial));
+    const Bytes takenBody = Await({7, 3});
+    ByteReader taken(takenBody);
+    EXPECT_EQ(taken.U8(), ItemFeature::Ok);
+    EXPECT_EQ(taken.U8(), ItemFeature::LootTable);
+    taken.Skip(10);
+    // The worn weapon and the return items were counted 0 and 1 by the download.
+    EXPECT_EQ(taken.U16(), 2);
+    Await({3, 28});
+    EXPECT_NE(Inventory().find("slot 1 serial 2 item 18:1 amount 1"), std::string::npos) << Inventory();
+
+    // The same box cannot be taken twice.
+    ada.Session.Send(ZqStep3Feed::BuildTake(box.Index, NoItemSerial));
+    EXPECT_EQ(Await({7, 3}, 2)[0], ItemFeature::NoItem);
+}
+
+TEST_F(Holding, PotionsHealAndWornItemsComeOffAndGoOn) {
+    const int zone = ada.Session.Base.ZoneIndex;
+    EXPECT_EQ(server.Server->Command(Format("/player give {0} 13.0 2", zone)), "serial 2");
+    const Bytes insertedBody = Await({17, 15});
+    ByteReader inserted(insertedBody);
+    EXPECT_EQ(inserted.U8(), StorageCode::Bag);
+    server.Server->Command(Format("/player damage {0} 70", zone));
+    Await({11, 14});
+
+    ada.Session.Send(ZqStep3Feed::BuildUsePotion(CombatKind::Player, 0, ada.Session.AvatarSerial, StorageCode::Bag, 2));
+    const Bytes potionBody = Await({7, 8});
+    ByteReader potion(potionBody);
+    EXPECT_EQ(potion.U8(), ItemFeature::Ok);
+    EXPECT_EQ(potion.U16(), 2);
+    EXPECT_EQ(potion.U16(), 30 + ItemFeature::PotionHeal);
+    potion.Skip(4);
+    EXPECT_EQ(potion.U8(), 1);
+
+    ada.Session.Send(ZqStep3Feed::BuildUnequip(StorageCode::Worn, 0));
+    EXPECT_EQ(Await({7, 14})[0], ItemFeature::Ok);
+    EXPECT_NE(Inventory().find("slot 2 serial 0 item 6:0 amount 1 storage 0"), std::string::npos) << Inventory();
+    ada.Session.Send(ZqGameFeed::BuildEquip(0, StorageCode::Bag));
+    EXPECT_EQ(Await({7, 10})[0], ItemFeature::Ok);
+    EXPECT_NE(Inventory().find("slot 6 serial 0 item 6:0 amount 1 storage 1"), std::string::npos) << Inventory();
+
+    // Return items cannot be worn; thrown, they lie on the ground.
+    ada.Session.Send(ZqGameFeed::BuildEquip(1, StorageCode::Bag));
+    EXPECT_EQ(Await({7, 10}, 2)[0], ItemFeature::Unfit);
+    ada.Session.Send(ZqStep3Feed::BuildThrow(StorageCode::Bag, 1, 1));
+    EXPECT_EQ(Await({7, 6})[0], ItemFeature::Ok);
+    Await({3, 20});
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Items.Boxes().size(); }), 1u);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
