@@ -111,6 +111,9 @@ TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
     const size_t nodes = LiveNodes();
     const size_t meshes = LiveMeshes();
     const int loads = _map.ChunkLoads;
+    MapMist& mist = _map.Environment().Water().Mist();
+    const size_t mists = mist.Count();
+    EXPECT_GT(mists, 0u);
 
     WalkTo({1800, 0, 256});
     EXPECT_FALSE(_map.Cells().at(MapGrid::CellKey(0, -1)).Loaded);
@@ -124,6 +127,7 @@ TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
     EXPECT_GT(_map.ChunkLoads, loads);
     EXPECT_EQ(LiveNodes(), nodes);
     EXPECT_EQ(LiveMeshes(), meshes);
+    EXPECT_EQ(mist.Count(), mists) << "the mist of a fall goes and comes with its chunk";
     EXPECT_NEAR(*MapView::GroundAt({300, 200, 100}, 60, 400), SmallMap::Height(300, 100), 0.05f);
 
     WalkTo({1800, 0, 256});

@@ -83,6 +83,8 @@ void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
         Console::Warning("[zq] map environment: {0}", error.what());
     }
     _root = root;
+    // A change of look shows or hides the spray of the falls at once.
+    _looks = ZqEnvironment::Changed().Connect([this] { _water.Mist().MistApplyMode(ZqEnvironment::Improved()); });
     _sky = root ? root->FindChild("Sky") : NodeHandle();
     if (_sky && ZqEnvironment::Improved()) DressSky(*_sky);
     if (root) {
@@ -152,6 +154,7 @@ void MapEnvironment::Update(const Camera* camera) {
 }
 
 void MapEnvironment::Unload() {
+    _looks = {};
     _water.Unload();
     if (_sun) _sun->Destroy();
     if (_clouds) _clouds->Destroy();

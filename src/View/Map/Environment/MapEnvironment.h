@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Signal.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Render/Lighting.h"
 #include "Engine/Render/Material.h"
@@ -74,6 +75,7 @@ private:
     NodeHandle _clouds;
     MaterialPtr _cloudMat;
     std::optional<float> _shadowOrig;
+    Subscription _looks;
     bool _cycleOn = false;
     MapEnvEntry _settings;
     NodeHandle _sun;
