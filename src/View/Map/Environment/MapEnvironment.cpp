@@ -15,6 +15,7 @@
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/TableRecords.h"
 #include "View/Map/Environment/ZqEnvironment.h"
+#include "View/Map/Environment/ZqSeasons.h"
 #include "View/Map/Environment/ZqShadows.h"
 
 namespace zq {
@@ -83,6 +84,7 @@ void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
         Console::Warning("[zq] map environment: {0}", error.what());
     }
     _root = root;
+    ZqEnvironment::MapSeasonal = _settings.Snow;
     // A change of look shows or hides the spray of the falls at once.
     _looks = ZqEnvironment::Changed().Connect([this] { _water.Mist().MistApplyMode(ZqEnvironment::Improved()); });
     _sky = root ? root->FindChild("Sky") : NodeHandle();
@@ -139,6 +141,7 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqSkyHorizon", horizon);
     globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
     Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
+    SeasonUpdate();
     SceneLighting& lighting = graphics.Lighting;
     lighting.Sun = _sun ? _sun->Get<Light>() : Handle<Light>();
     const Color sky = Times(Color{0.62f, 0.7f, 0.82f, 1}, _state.MapLight);
@@ -162,11 +165,15 @@ void MapEnvironment::Unload() {
     _cloudMat = nullptr;
     _shadowOrig.reset();
     _cycleOn = false;
+    ZqEnvironment::MapSeasonal = false;
     if (_active && Engine::Exists()) {
         Graphics& graphics = Engine::Current().GetGraphics();
         graphics.Globals.SetVector("_ZqNight", Vec4(0));
         graphics.Globals.SetColor("_ZqSunColor", Color::Black);
         graphics.Lighting.Fog.Enabled = false;
+        graphics.Globals.SetFloat("_ZqSnow", 0);
+        graphics.Globals.SetVector("_ZqSeasonLeaf", Vec4(0));
+        graphics.Globals.SetVector("_ZqSnowOcclRect", Vec4(0));
         graphics.Lighting.Sun = {};
     }
     _active = false;
@@ -224,6 +231,19 @@ void MapEnvironment::Clouds(const Camera* camera, bool on) {
     const Vec3 parent = _clouds->Parent() ? _clouds->Parent()->LossyScale() : Vec3(1);
     _clouds->SetLocalScale(Vec3(60) / glm::max(parent, Vec3(1e-6f)));
     _cloudMat->SetFloat("_Winter", ZqEnvironment::Options().season == int(Season::Winter) ? 1.0f : 0.0f);
+}
+
+void MapEnvironment::SeasonUpdate() {
+    const Season season = ZqEnvironment::EffectiveSeason();
+    const bool improved = ZqEnvironment::Improved();
+    PropertyBlock& globals = Engine::Current().GetGraphics().Globals;
+    globals.SetFloat("_ZqSnow", improved && season == Season::Winter ? 1.0f : 0.0f);
+    globals.SetVector(
+        "_ZqSeasonLeaf",
+        improved ? Vec4(season == Season::Autumn, season == Season::Spring, season == Season::Winter, 0) : Vec4(0));
+    globals.SetTexture("_ZqNoiseTex", MapWater::WaterNormal());
+    // The snow occlusion map is not kept, so nothing is known to be covered.
+    globals.SetVector("_ZqSnowOcclRect", Vec4(0));
 }
 
 float MapEnvironment::SkyOffset(const Camera* camera) const {

@@ -68,6 +68,7 @@ public:
 private:
     void DressSky(Node& sky);
     void Clouds(const Camera* camera, bool on);
+    void SeasonUpdate();
 
     MapWater _water;
     NodeHandle _sky;

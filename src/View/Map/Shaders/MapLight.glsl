@@ -7,8 +7,13 @@
 
 #include "Engine/Render/Shaders/Lighting.glsl"
 
+//   _ZqSnow      x: 1 in winter in the Improved look: snow settles on what faces the sky, thicker on flat ground,
+//                in drifts that follow _ZqNoiseTex (blue channel).
+
 uniform vec4 _ZqNight;
 uniform vec4 _ZqDayLight;
+uniform vec4 _ZqSnow;
+uniform sampler2D _ZqNoiseTex;
 
 #ifdef FRAGMENT
 
@@ -24,6 +29,16 @@ vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
     light *= mix(vec3(1.0), vec3(1.18, 0.9, 0.72), clamp(_ZqNight.y, 0.0, 1.0) * (0.25 + 0.5 * sunlit));
     float night = clamp(_ZqNight.x, 0.0, 1.0);
     return light * mix(vec3(1.0), vec3(0.16, 0.2, 0.34), night);
+}
+
+// A surface under the winter's snow.
+vec3 Snowed(vec3 color, vec3 normal, vec3 position) {
+    float snow = clamp(_ZqSnow.x, 0.0, 1.0);
+    if (snow <= 0.0) return color;
+    float up = smoothstep(0.45, 0.9, normal.y);
+    float drift = texture(_ZqNoiseTex, position.xz * 0.07).b * 0.6 + texture(_ZqNoiseTex, position.xz * 0.31).b * 0.4;
+    float cover = snow * up * smoothstep(0.2, 0.55, drift * 0.6 + up * 0.5);
+    return mix(color, vec3(0.9, 0.93, 0.98), cover);
 }
 
 // The light of a surface without a lightmap: sun, sky and lamps, with the sun's shadow.
