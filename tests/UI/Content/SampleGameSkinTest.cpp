@@ -8,6 +8,7 @@
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "UI/Kit/ZqCursor.h"
+#include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
 
 namespace zq {
@@ -48,6 +49,10 @@ TEST_F(SampleGameSkin, EveryFrameOfTheSkinsPacksIsCutAtItsSize) {
         EXPECT_GT(frames, 300);
     }
     EXPECT_EQ(_console.CountAt(NetLogLevel::Warning) + _console.CountAt(NetLogLevel::Error), 0) << _console.Text();
+}
+
+TEST_F(SampleGameSkin, TheInterfaceWritesInAFaceThatHasCyrillic) {
+    EXPECT_EQ(ZqUi::FontFace(SampleGameFolder() / "Assets" / "client"), "DejaVu Sans");
 }
 
 TEST_F(SampleGameSkin, EveryPointerStateHasAnAnimatedCursor) {
