@@ -5,7 +5,9 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "Base/Console.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Tables/ZqTables.h"
@@ -60,6 +62,10 @@ int RunClient(const ClientHooks& hooks) {
                    failure.what()));
         return 2;
     }
+
+    // The screens of the game draw on canvases, which take the keyboard and the pointer through the input system.
+    InputSystem input(*engine);
+    CanvasSystem canvases(*engine, input);
 
     ZqGameApp::Options options{
         .Phone = launch.Options.Phone,
