@@ -6,7 +6,7 @@
 
 #include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
-#include "App/Lobby/LobbyFeature.h"
+#include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
 #include "App/Play/TimedQuit.h"
@@ -70,7 +70,7 @@ public:
     AvatarObstacles Obstacles{*this};
     LoadingGate Gate{*this};
     TimedQuit Automation{*this};
-    LobbyFeature Lobby{*this};
+    LobbyLink Lobby{*this};
 
 private:
     void InWorldFrame(float dt);

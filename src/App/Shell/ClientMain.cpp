@@ -88,9 +88,10 @@ int RunClient(const ClientHooks& hooks) {
         if (hooks.Attached) hooks.Attached(&app);
         Subscriptions subscriptions;
         subscriptions += engine->OnStart([&app] { app.Start(); });
-        subscriptions += engine->On(FramePhase::Update, [&app, &engine] {
+        subscriptions += engine->On(FramePhase::Update, [&app, &engine, &hooks] {
             const FrameTime& time = engine->Time();
             app.Frame(time.UnscaledDelta, time.Delta, engine->RealTime());
+            if (hooks.EachFrame) hooks.EachFrame(app);
         });
         subscriptions += engine->OnQuit([&app] { app.Shutdown(); });
         exitCode = engine->Run();

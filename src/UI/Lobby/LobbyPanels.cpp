@@ -6,6 +6,7 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Lobby/ZqLobby.h"
 
@@ -85,7 +86,7 @@ void ZqLobby::Build() {
 
     Element& login = Panel("Login", 340, 220);
     _login = ElementHandle(login);
-    Text(login, ZqStep3Data::Text(1167), 0, 85, 300, 24, 18);
+    Text(login, ZqLang::T(900001, "Log in"), 0, 85, 300, 24, 18);
     _account = &Field(login, "Account", 0, 40, 280, false);
     _password = &Field(login, "Password", 0, -4, 280, true);
     _subscriptions += _password->Submitted.Connect([this](const std::string&) { DoLogin(); });

@@ -12,10 +12,10 @@ class ZqLobby;
 
 /// The controller's side of the lobby: it answers the lobby's questions from the current login and owns the lobby
 /// and its canvas, which exist only where there is a canvas system.
-class LobbyFeature final : public LobbyHost {
+class LobbyLink final : public LobbyHost {
 public:
-    explicit LobbyFeature(ZqGameApp& app);
-    ~LobbyFeature() override;
+    explicit LobbyLink(ZqGameApp& app);
+    ~LobbyLink() override;
 
     /// Start-up stage 2.
     void Create();

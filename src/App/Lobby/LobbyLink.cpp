@@ -1,4 +1,4 @@
-#include "App/Lobby/LobbyFeature.h"
+#include "App/Lobby/LobbyLink.h"
 
 #include "App/Core/ZqGameApp.h"
 #include "Engine/Canvas/Canvas.h"
@@ -7,60 +7,60 @@
 
 namespace zq {
 
-LobbyFeature::LobbyFeature(ZqGameApp& app) : _app(app) {}
+LobbyLink::LobbyLink(ZqGameApp& app) : _app(app) {}
 
-LobbyFeature::~LobbyFeature() {
+LobbyLink::~LobbyLink() {
     _lobby.reset();
     if (_canvas && CanvasSystem::Exists()) CanvasSystem::Current().Destroy(*_canvas);
 }
 
-void LobbyFeature::Create() {
+void LobbyLink::Create() {
     if (_lobby || !CanvasSystem::Exists()) return;
     _canvas = &CanvasSystem::Current().Create("Lobby", 0);
     _lobby = std::make_unique<ZqLobby>(*this, *_canvas);
 }
 
-void LobbyFeature::Update() {
+void LobbyLink::Update() {
     if (_lobby) _lobby->Update();
 }
 
-ZqSession* LobbyFeature::CurrentSession() {
+ZqSession* LobbyLink::CurrentSession() {
     return _app.Session();
 }
 
-int LobbyFeature::LoginGeneration() {
+int LobbyLink::LoginGeneration() {
     return _app.Login() ? _app.Login()->Generation : -1;
 }
 
-void LobbyFeature::BeginLogin() {
+void LobbyLink::BeginLogin() {
     _app.Entry.BeginLogin();
 }
 
-void LobbyFeature::SetPassword(std::string password) {
+void LobbyLink::SetPassword(std::string password) {
     _app.Password = std::move(password);
 }
 
-std::string& LobbyFeature::Account() {
+std::string& LobbyLink::Account() {
     return _app.App.Config.Account;
 }
 
-bool LobbyFeature::WorldEntryAllowed(std::string* why) {
+bool LobbyLink::WorldEntryAllowed(std::string* why) {
     return _app.Entry.WorldEntryAllowed(why);
 }
 
-bool LobbyFeature::DataCheckRunning() {
+bool LobbyLink::DataCheckRunning() {
     return _app.App.Integrity.State() == ZqIntegrity::Status::Checking;
 }
 
-double LobbyFeature::Now() {
+double LobbyLink::Now() {
     return _app.App.Clock.Real;
 }
 
-void LobbyFeature::QuitGame() {
+void LobbyLink::QuitGame() {
     if (_app.App.Quit) _app.App.Quit(0);
 }
 
-InputSystem* LobbyFeature::Keys() {
+InputSystem* LobbyLink::Keys() {
     return CanvasSystem::Exists() ? CanvasSystem::Current().Input() : nullptr;
 }
 
