@@ -9,6 +9,8 @@
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
+#include "App/Play/KeyLog.h"
+#include "App/Play/RememberedPositions.h"
 #include "App/Play/TimedQuit.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
@@ -71,6 +73,8 @@ public:
     LoadingGate Gate{*this};
     TimedQuit Automation{*this};
     LobbyLink Lobby{*this};
+    RememberedPositions Positions{*this};
+    KeyLog Keys;
 
 private:
     void InWorldFrame(float dt);

@@ -64,7 +64,10 @@ void WorldEntry::NewSession() {
     login.Wiring += session.ZonePacket.Connect(&_app.Zone, &ZoneDispatch::OnZonePacket);
     login.Wiring += session.Notice.Connect([&log](const std::string& text) { log.Info("ui", "{0}", text); });
     login.Wiring += session.StateChanged.Connect(this, &WorldEntry::OnStateChanged);
-    login.Wiring += session.BeforeLogout.Connect([this] { _app.App.Life.BeforeLogout.Emit(); });
+    login.Wiring += session.BeforeLogout.Connect([this] {
+        _app.Positions.Remember();
+        _app.App.Life.BeforeLogout.Emit();
+    });
 
     WorldModel& model = login.Model;
     login.Wiring += model.ShapeOutdated.Connect(&_app.Zone, &ZoneDispatch::RequestShape);
