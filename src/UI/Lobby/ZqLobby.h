@@ -51,6 +51,7 @@ public:
     int WorldRetries() const { return _worldRetries; }
     /// The open box's text, or empty.
     std::string BoxText() const;
+    bool BoxOpen() const { return _box && _box->IsActive(); }
     /// Presses the box's OK or Cancel, as a click would.
     void AnswerBox(bool ok);
 
