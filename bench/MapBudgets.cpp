@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Base/Format.h"
 #include "Budget.h"
 #include "Engine/Render/Camera.h"
 #include "Game/Navigation/ZqCoords.h"
@@ -8,6 +9,7 @@
 #include "Support/SampleGame.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -83,7 +85,8 @@ ZQ_BUDGET("map") {
         report.AtMost("map: streaming frame at run speed, headless, longest", frames.back(), 8, "ms");
         report.AtLeast("map: cells streamed while running", home.Map.ChunkLoads, 6, "cells");
     }
-    {
+    for (const auto& [preset, name, least] : {std::tuple(GraphicsPreset::Low, "Low", 20.0),
+                                              std::tuple(GraphicsOptions::DefaultPreset(), "default", 10.0)}) {
         OffscreenEngine engine({1280, 720});
         HomeMap home(engine);
         if (!home.Load(HomeCentre)) throw std::runtime_error("the home map did not load");
@@ -91,7 +94,7 @@ ZQ_BUDGET("map") {
         const Handle<Camera> camera =
             engine.AddCamera(ZqCoords::ToVantor(HomeCentre.x - 300, ground.value_or(400) + 120, HomeCentre.z - 300),
                              ZqCoords::ToVantor(HomeCentre.x + 200, ground.value_or(400), HomeCentre.z + 200));
-        camera->Far = 600;
+        ZqGraphics::Apply(GraphicsOptions::ForDesktop(preset), camera.Get());
         engine.Frames(5);
         constexpr int Frames = 30;
         const double ms = WallMs([&] {
@@ -101,7 +104,8 @@ ZQ_BUDGET("map") {
                 engine.Step();
             }
         });
-        report.AtLeast("map: frames a second at 1280x720, home map, default settings", 1000.0 * Frames / ms, 10, "fps");
+        report.AtLeast(Format("map: frames a second at 1280x720, home map, {0} preset", name), 1000.0 * Frames / ms,
+                       least, "fps");
     }
 }
 

@@ -10,8 +10,10 @@
 #include "Game/Badges/ZqBadges.h"
 #include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
+#include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
+#include "Game/Race/ZqRaceInfo.h"
 #include "Game/Scenarios/ZqScenarios.h"
 #include "Game/Streamers/ZqStreamers.h"
 #include "Game/Training/ZqTraining.h"
@@ -22,6 +24,10 @@ namespace {
 
 void Check(bool holds) {
     if (!holds) std::abort();
+}
+
+void KeepLine(const std::string& line) {
+    Check(line.size() < 1 << 20);
 }
 
 void Autofarm(ByteView body) {
@@ -85,6 +91,34 @@ void Boards(ByteView body) {
         Check(store >= 0 || chains.NpcLines(store).empty());
 }
 
+void Dungeon(ByteView body) {
+    if (body.empty()) return;
+    ZqDarkHole hole;
+    hole.Text = [](int32_t id) { return id % 2 == 0 ? std::string("%s %d") : std::string("%d"); };
+    hole.DescText = [](const std::string& code) { return code; };
+    hole.ItemName = [](uint8_t, uint16_t) { return std::string("item"); };
+    hole.MonsterName = [](uint16_t) { return std::string(); };
+    ZqDarkHoleOut out;
+    hole.OnPacket(4, Bytes(41), 0, out);
+    // The body holds several messages, each a sub, a length and its bytes.
+    for (size_t at = 0; at + 2 <= body.size();) {
+        const uint8_t sub = body[at];
+        const size_t length = std::min<size_t>(body[at + 1], body.size() - at - 2);
+        out = {};
+        Check(hole.OnPacket(sub, body.subspan(at + 2, length), 1.0, out) == ZqDarkHole::Handles(sub));
+        at += 2 + length;
+    }
+    Check(hole.SecondsLeft(1.0) >= 0);
+    if (hole.Mission) {
+        for (const ZqDarkHoleJob& job : hole.Mission->Jobs)
+            KeepLine(job.Line(hole.Text));
+    }
+    ZqRaceInfo race;
+    race.OnLeaders(body, body[0], [](int32_t id) { return std::to_string(id) + " %d %s"; });
+    race.OnWinRate(body, [](int32_t) { return std::string("%d of %d: %d"); });
+    Check(ZqRaceInfo::Rate(race.WinCur, race.WinTotal) >= 0);
+}
+
 void Texts(std::string_view text) {
     const ZqAutofarmSettings farm = ZqAutofarmSettings::Parse(text);
     Check(ZqAutofarmSettings::Parse(farm.Serialize()).Serialize() == farm.Serialize());
@@ -101,11 +135,12 @@ void Texts(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const zq::ByteView body(data + 1, size - 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
         case 0: zq::Autofarm(body); break;
         case 1: zq::Training(body); break;
         case 2: zq::Lists(body); break;
         case 3: zq::Boards(body); break;
+        case 4: zq::Dungeon(body); break;
         default: zq::Texts(zq::AsText(body)); break;
     }
     return 0;

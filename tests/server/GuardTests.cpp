@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Base/Random.h"
 #include "Protocol/ZqLogin.h"
 #include "Support/Waiting.h"
 #include "Support/server/LocalServer.h"
@@ -83,6 +84,33 @@ TEST(ServerGuard, ForgedTicketsAndBrokenStreamsEndOnlyTheirConnection) {
     EXPECT_EQ(real.Session.State, SessionState::InWorld);
 }
 
+TEST(ServerGuard, RandomFramesOnEveryPortNeverStopTheServer) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    uint32_t account = 0;
+    RawClient zone = EnterZone(server, account);
+    RawClient login(server.Server->LoginPort());
+    Random random(11);
+    // Every opcode that the server knows, with bodies of any length, and some that it does not know.
+    for (int round = 0; round < 3000; ++round) {
+        const ZqOp op{static_cast<uint8_t>(random.Range(0, 40)), static_cast<uint8_t>(random.Range(0, 60))};
+        Bytes body(static_cast<size_t>(random.Range(0, 40)));
+        for (uint8_t& byte : body)
+            byte = static_cast<uint8_t>(random.NextU32());
+        (round % 2 == 0 ? zone : login).Send(op, body);
+    }
+    zone.Send({1, 8});
+    EXPECT_EQ(zone.NextOf({1, 9}).Body[0], 0);
+    EXPECT_GT(server.Violations(), 0);
+
+    HeadlessClient bob(server);
+    bob.EnterWorld("bob", "pw", "Bob");
+    EXPECT_EQ(bob.Session.State, SessionState::InWorld);
+    ada.Pump();
+    EXPECT_EQ(ada.Session.State, SessionState::InWorld);
+}
+
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {
     LocalServer server;
     HeadlessClient ada(server);
@@ -100,6 +128,24 @@ TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {
     EXPECT_EQ(lines[0], "npc");
     EXPECT_EQ(lines[5], "0");
     EXPECT_EQ(lines[13], "-4089.0");
+
+    EXPECT_TRUE(server.Server->Command("/gm as Ada xyz").starts_with("map: NeutralB 0 "));
+    EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 500"), "rizazi 1500 gold 0");
+    EXPECT_EQ(server.Server->Command("/gm as Ada clear inven"), "1 items cleared");
+    EXPECT_EQ(server.Server->Command("/gm as Ada lv 3"), "level 3");
+    ada.PumpUntil(
+        [&] {
+            return std::ranges::count(ada.Packets, ZqOp{7, 23}, &std::pair<ZqOp, Bytes>::first) == 1 &&
+                   std::ranges::count(ada.Packets, ZqOp{11, 1}, &std::pair<ZqOp, Bytes>::first) == 1;
+        },
+        "the console's changes");
+    // A matchless player is still killed by the console.
+    server.Server->Command("/gm as Ada matchless");
+    server.Server->Command(Format("/player damage {0} 50", ada.Session.Base.ZoneIndex));
+    server.Server->Command(Format("/player kill {0}", ada.Session.Base.ZoneIndex));
+    ada.PumpUntil([&] { return std::ranges::count(ada.Packets, ZqOp{3, 23}, &std::pair<ZqOp, Bytes>::first) == 1; },
+                  "the death");
+    EXPECT_EQ(std::ranges::count(ada.Packets, ZqOp{11, 14}, &std::pair<ZqOp, Bytes>::first), 1);
 
     EXPECT_NE(server.Server->Command("/nonsense").find("error: unknown command"), std::string::npos);
     EXPECT_NE(server.Server->Command("/move setpos x 1 2 3").find("error: not a number"), std::string::npos);

@@ -44,7 +44,7 @@ TEST_F(Holding, LootIsTakenAndCountedOnFromTheDownload) {
     // The worn weapon and the return items were counted 0 and 1 by the download.
     EXPECT_EQ(taken.U16(), 2);
     Await({3, 28});
-    EXPECT_NE(Inventory().find("table 18 index 1 amount 1 slot 1 serial 2"), std::string::npos) << Inventory();
+    EXPECT_NE(Inventory().find("slot 1 serial 2 item 18:1 amount 1"), std::string::npos) << Inventory();
 
     // The same box cannot be taken twice.
     ada.Session.Send(ZqStep3Feed::BuildTake(box.Index, NoItemSerial));
@@ -71,10 +71,10 @@ TEST_F(Holding, PotionsHealAndWornItemsComeOffAndGoOn) {
 
     ada.Session.Send(ZqStep3Feed::BuildUnequip(StorageCode::Worn, 0));
     EXPECT_EQ(Await({7, 14})[0], ItemFeature::Ok);
-    EXPECT_NE(Inventory().find("storage 0 table 6 index 0 amount 0 slot 2 serial 0"), std::string::npos) << Inventory();
+    EXPECT_NE(Inventory().find("slot 2 serial 0 item 6:0 amount 1 storage 0"), std::string::npos) << Inventory();
     ada.Session.Send(ZqGameFeed::BuildEquip(0, StorageCode::Bag));
     EXPECT_EQ(Await({7, 10})[0], ItemFeature::Ok);
-    EXPECT_NE(Inventory().find("storage 1 table 6 index 0 amount 0 slot 6 serial 0"), std::string::npos) << Inventory();
+    EXPECT_NE(Inventory().find("slot 6 serial 0 item 6:0 amount 1 storage 1"), std::string::npos) << Inventory();
 
     // Return items cannot be worn; thrown, they lie on the ground.
     ada.Session.Send(ZqGameFeed::BuildEquip(1, StorageCode::Bag));

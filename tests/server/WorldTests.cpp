@@ -1,10 +1,14 @@
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Support/Waiting.h"
 #include "Support/server/LocalServer.h"
 
 namespace zq {
@@ -230,6 +234,171 @@ TEST_F(TwoPlayers, ChatReachesTheChannelsListeners) {
 
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Chat.Lines; }), 3);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(TwoPlayers, PlayersSeeEachOthersEquipment) {
+    const auto last = [](const HeadlessClient& client, ZqOp op) -> std::optional<Bytes> {
+        for (auto it = client.Packets.rbegin(); it != client.Packets.rend(); ++it) {
+            if (it->first == op) return it->second;
+        }
+        return std::nullopt;
+    };
+    bob.Session.Send(ZqGameFeed::BuildOtherShape(ada.Session.Base.ZoneIndex, 0));
+    bob.PumpUntil([&] { return last(bob, {3, 31}).has_value(); }, "Ada's looks");
+    const Bytes looks = *last(bob, {3, 31});
+    ASSERT_EQ(looks.size(), 61u);
+    ByteReader in(looks);
+    EXPECT_EQ(in.U16(), ada.Session.Base.ZoneIndex);
+    EXPECT_EQ(in.U32(), ada.Session.AvatarSerial);
+    in.Skip(2 + 3 + 3 * StarterKit::WeaponTable);
+    EXPECT_EQ(in.U16(), StarterKit::WeaponIndex);
+    EXPECT_EQ(ZqText::CStr(ByteView(looks).subspan(40, ZqText::NameField)), "Ada");
+
+    // Taking the weapon off shows on Bob's side as an empty weapon part.
+    ada.Session.Send(ZqStep3Feed::BuildUnequip(StorageCode::Worn, 0));
+    bob.PumpUntil([&] { return last(bob, {3, 34}).has_value(); }, "the change");
+    const Bytes changed = *last(bob, {3, 34});
+    ByteReader change(changed);
+    change.Skip(8);
+    EXPECT_EQ(change.U8(), StarterKit::WeaponTable);
+    EXPECT_EQ(change.U16(), LooksFeature::NoPiece);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerWorld, AMoveThroughAWallIsRefused) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const BaseInfo base = ada.Session.Base;
+    // Look round the town's spawn point for the nearest wall.
+    const std::optional<Point3> beyond = server.With([&](ServerContext& context, ServerFeatures&) {
+        const Point3 from{base.X, base.Y, base.Z};
+        for (float reach = 20; reach <= 600; reach += 20) {
+            for (int step = 0; step < 32; ++step) {
+                const float angle = static_cast<float>(step) * 3.14159265f / 16;
+                const Point3 to{from[0] + reach * std::cos(angle), from[1], from[2] + reach * std::sin(angle)};
+                if (context.Content.WallBetween(base.MapIndex, from, to)) return std::optional(to);
+            }
+        }
+        return std::optional<Point3>();
+    });
+    ASSERT_TRUE(beyond) << "no wall near the spawn point";
+    // Long enough for the distance, so that only the wall is in the way.
+    const int64_t until = ada.Session.NowMs() + 4'000;
+    ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the time to walk there");
+    ZqMover& mover = *ada.Session.Mover;
+    ASSERT_TRUE(mover.Stop(ada.Session.NowMs(), (*beyond)[0], (*beyond)[1], (*beyond)[2]));
+    ada.PumpUntil([&] { return std::ranges::count(ada.Packets, ZqOp{4, 3}, &std::pair<ZqOp, Bytes>::first) == 1; },
+                  "the refusal");
+    EXPECT_NE(server.ViolationText().find("through a wall"), std::string::npos) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+int Count(const HeadlessClient& client, ZqOp op) {
+    return static_cast<int>(std::ranges::count(client.Packets, op, &std::pair<ZqOp, Bytes>::first));
+}
+
+TEST_F(TwoPlayers, PartyFormsOnAnAnswerChatsAndEndsWhenOneIsLeft) {
+    // An answer to an invitation that nobody made is refused.
+    bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ASSERT_TRUE(Eventually([&] { return server.Violations() == 1; }));
+
+    ada.Session.Send(ZqStep3Feed::BuildPartyInvite(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {16, 2}) == 1; }, "the invitation");
+    bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {16, 7}) == 1; }, "Ada's party");
+    bob.PumpUntil([&] { return Count(bob, {16, 7}) == 1; }, "Bob's party");
+    const auto list = std::ranges::find(bob.Packets, ZqOp{16, 7}, &std::pair<ZqOp, Bytes>::first)->second;
+    EXPECT_EQ(list[1], 2);
+    EXPECT_EQ(server.With([&](ServerContext&, ServerFeatures& f) {
+        return f.Party.MembersOf(ada.Session.AvatarSerial).size();
+    }),
+              2u);
+
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Party, "with me"));
+    ada.PumpUntil([&] { return Count(ada, {2, 10}) == 1; }, "the party line");
+
+    bob.Session.Send(ZqStep3Feed::BuildPartyLeave());
+    ada.PumpUntil([&] { return Count(ada, {16, 10}) == 1 && Count(ada, {16, 14}) == 1; }, "the end of the party");
+    EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+CodeKey TradeKeyOf(const HeadlessClient& client) {
+    const Bytes start = std::ranges::find(client.Packets, ZqOp{18, 6}, &std::pair<ZqOp, Bytes>::first)->second;
+    ByteReader in(start);
+    in.Skip(14);
+    return {in.U32(), in.U32(), in.U32(), in.U32()};
+}
+
+TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
+    ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+    bob.PumpUntil([&] { return Count(bob, {18, 6}) == 1; }, "the start");
+
+    // Ada offers her return items, which the download counted as serial 1, and some money.
+    ada.Session.Send(ZqStep4Feed::TradeAdd(StorageCode::Bag, 1, 0, StarterKit::ReturnCount));
+    ada.Session.Send(ZqStep4Feed::TradeBet(0, 100));
+    bob.PumpUntil([&] { return Count(bob, {18, 15}) == 1 && Count(bob, {18, 21}) == 1; }, "the offers");
+    ada.Session.Send(ZqStep4Feed::TradeLock());
+    bob.Session.Send(ZqStep4Feed::TradeLock());
+    ada.PumpUntil([&] { return Count(ada, {18, 12}) == 1; }, "Bob's lock");
+    bob.PumpUntil([&] { return Count(bob, {18, 12}) == 1; }, "Ada's lock");
+    ada.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(ada)));
+    bob.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(bob)));
+    bob.PumpUntil([&] { return Count(bob, {18, 25}) == 1; }, "the exchange");
+    ada.PumpUntil([&] { return Count(ada, {18, 25}) == 1; }, "the exchange");
+
+    const Bytes done = std::ranges::find(bob.Packets, ZqOp{18, 25}, &std::pair<ZqOp, Bytes>::first)->second;
+    ByteReader in(done);
+    EXPECT_EQ(in.U32(), LobbyFeature::StartRizazi + 100);
+    in.Skip(4);
+    EXPECT_EQ(in.U16(), 2);  // after Bob's own two downloaded items
+    const std::string bobs = server.Server->Command(Format("/player inv {0}", bob.Session.Base.ZoneIndex));
+    EXPECT_NE(bobs.find("slot 1 serial 2 item 18:0 amount 3"), std::string::npos) << bobs;
+    const std::string adas = server.Server->Command(Format("/player inv {0}", ada.Session.Base.ZoneIndex));
+    EXPECT_EQ(adas.find("item 18:"), std::string::npos) << adas;
+    EXPECT_NE(adas.find(Format("rizazi {0}", LobbyFeature::StartRizazi - 100)), std::string::npos) << adas;
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+
+    // A second trade, confirmed with a made-up key, ends without an exchange.
+    ada.Packets.clear();
+    bob.Packets.clear();
+    ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+    ada.Session.Send(ZqStep4Feed::TradeLock());
+    bob.Session.Send(ZqStep4Feed::TradeLock());
+    ada.PumpUntil([&] { return Count(ada, {18, 12}) == 1; }, "Bob's lock");
+    ada.Session.Send(ZqStep4Feed::TradeOk({1, 2, 3, 4}));
+    bob.PumpUntil([&] { return Count(bob, {18, 26}) == 1; }, "the end of the trade");
+    EXPECT_EQ(server.Violations(), 1);
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Trade.Completed; }), 1);
 }
 
 }  // namespace

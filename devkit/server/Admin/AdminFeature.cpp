@@ -26,8 +26,7 @@ AdminFeature::AdminFeature(ServerContext& context, ServerFeatures& features) : _
 void AdminFeature::AddPlayerCommands() {
     AdminCommands& commands = _features.Commands;
     commands.Add("/player kill", "INDEX", [this](auto words) {
-        ZoneClient& client = ByIndex(words, 0);
-        _features.Combat.Hurt(client, client.Character->Hp);
+        _features.Combat.Kill(ByIndex(words, 0));
         return std::string("killed");
     });
     commands.Add("/player damage", "INDEX HP", [this](auto words) {
@@ -47,12 +46,17 @@ void AdminFeature::AddPlayerCommands() {
         if (!item) throw std::invalid_argument("the bag is full");
         return Format("serial {0}", item->Serial);
     });
-    commands.Add("/player inv", "INDEX", [this](auto words) {
+    commands.Add("/player inv", "INDEX [STORAGE]", [this](auto words) {
         ZoneClient& client = ByIndex(words, 0);
+        const int storage = words.size() > 1 ? Args::Int(words, 1) : -1;
         std::string reply = Format("rizazi {0} gold {1}\n", client.Character->Rizazi, client.Character->Gold);
-        for (const StoredItem& item : client.Character->Items) {
-            reply += Format("item storage {0} table {1} index {2} amount {3} slot {4} serial {5}\n", item.Storage,
-                            item.Table, item.Index, item.Dur, item.Slot, item.Serial);
+        // The tours read the serial from field 4 and the amount from field 8, counting from 1.
+        std::vector<StoredItem> items = client.Character->Items;
+        if (client.Login->Trunk) std::ranges::copy(client.Login->Trunk->Items, std::back_inserter(items));
+        for (const StoredItem& item : items) {
+            if (storage >= 0 && item.Storage != storage) continue;
+            reply += Format("slot {0} serial {1} item {2}:{3} amount {4} storage {5} dur {6}\n", item.Slot, item.Serial,
+                            item.Table, item.Index, std::max<uint32_t>(item.Dur, 1), item.Storage, item.Dur);
         }
         return reply;
     });
@@ -131,6 +135,30 @@ std::string AdminFeature::GmAs(AdminCommands::Words words) {
         _features.Portals.Send(client, home.Index, home.Spawn);
         return Format("{0} goes to {1}", client.Character->Name, home.Code);
     }
+    if (what == "xyz") {
+        const MapPlace* map = _context.Content.Map(client.Character->Map);
+        const Point3& at = client.Character->Pos;
+        return Format("map: {0} {1} {2} {3} {4}", map ? map->Code : "?", client.Character->Map, Fixed(at[0]),
+                      Fixed(at[1]), Fixed(at[2]));
+    }
+    if (what == "clear" && words.size() > 2 && words[2] == "inven") {
+        return Format("{0} items cleared", _features.Items.ClearBag(client));
+    }
+    if (what == "show" && words.size() > 5 && words[2] == "me" && words[3] == "the") {
+        const int amount = std::max(Args::Int(words, 5), 0);
+        _features.Items.AddMoney(client, words[4] == "gold" ? 0 : amount, words[4] == "gold" ? amount : 0);
+        return Format("rizazi {0} gold {1}", client.Character->Rizazi, client.Character->Gold);
+    }
+    if (what == "lv") {
+        const int level = std::clamp(Args::Int(words, 2), 1, 255);
+        _features.Combat.SetLevel(client, level);
+        return Format("level {0}", level);
+    }
+    if (what == "matchless" || what == "no") {
+        client.Matchless = what == "matchless";
+        return client.Matchless ? "matchless" : "no matchless";
+    }
+    if (what == "fullmiracle") return "full";
     throw std::invalid_argument("unknown /gm as command " + what);
 }
 

@@ -5,6 +5,10 @@
 #include "server/Login/LoginFeature.h"
 #include "server/People/ChatFeature.h"
 #include "server/People/ItemFeature.h"
+#include "server/People/LooksFeature.h"
+#include "server/People/PartyFeature.h"
+#include "server/People/TradeFeature.h"
+#include "server/People/TrunkFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -31,8 +35,12 @@ struct ServerFeatures {
     MoveFeature Moves;
     SpeedCheckFeature SpeedCheck;
     PortalFeature Portals;
+    LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;
+    PartyFeature Party;
+    TradeFeature Trade;
+    TrunkFeature Trunk;
     ChatFeature Chat;
     AdminFeature Admin;
 };

@@ -26,9 +26,13 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Moves(context, World),
       SpeedCheck(context),
       Portals(context, World),
-      Items(context),
+      Looks(context, World),
+      Items(context, Looks),
       Combat(context, World, Monsters, Items),
-      Chat(context, World),
+      Party(context),
+      Trade(context, Items),
+      Trunk(context),
+      Chat(context, World, Party),
       Admin(context, *this) {}
 
 ZqServer::ZqServer(ServerOptions options, INetLog& log) : _stateFile(std::make_unique<StateFile>(options.State)) {

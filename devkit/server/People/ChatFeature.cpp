@@ -24,8 +24,8 @@ constexpr Channel Channels[] = {
 
 }  // namespace
 
-ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world)
-    : _context(context), _clients(*context.Clients), _world(world) {
+ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeature& party)
+    : _context(context), _clients(*context.Clients), _world(world), _party(party) {
     for (const Channel& channel : Channels) {
         const auto sub = static_cast<uint8_t>(channel.Id);
         // A size byte, at least one character and the closing zero.
@@ -67,7 +67,14 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, size_t head, ByteView body
             if (to != &speaker) peer.Send(line);
             break;
         }
-        case ChatChannel::Party: peer.Send(line); break;
+        case ChatChannel::Party: {
+            const std::vector<uint32_t> members = _party.MembersOf(speaker.AvatarSerial);
+            if (members.empty()) peer.Send(line);
+            for (const uint32_t member : members) {
+                if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(line);
+            }
+            break;
+        }
         default:
             _clients.ForEach([&](ZoneClient& other) {
                 const bool hears = other.InWorld() &&

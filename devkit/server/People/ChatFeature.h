@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/People/PartyFeature.h"
 #include "server/World/WorldPresence.h"
 
 namespace zq {
@@ -10,7 +11,7 @@ class ChatFeature {
 public:
     static constexpr size_t MaxText = 254;
 
-    ChatFeature(ServerContext& context, WorldPresence& world);
+    ChatFeature(ServerContext& context, WorldPresence& world, PartyFeature& party);
 
     int Lines = 0;
 
@@ -22,6 +23,7 @@ private:
     ServerContext& _context;
     ZoneClients& _clients;
     WorldPresence& _world;
+    PartyFeature& _party;
 };
 
 }  // namespace zq

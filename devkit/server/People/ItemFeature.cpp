@@ -25,6 +25,7 @@ constexpr ZqOp UnequipResult{7, 14};
 constexpr ZqOp DeleteOp{7, 23};
 constexpr ZqOp AmountOp{20, 3};
 constexpr ZqOp InsertOp{17, 15};
+constexpr ZqOp MoneyOp{11, 19};
 constexpr uint8_t WornTables = 8;
 constexpr int BagSlots = 20;
 
@@ -46,7 +47,8 @@ bool Near(const Point3& a, const Point3& b, float reach) {
 
 }  // namespace
 
-ItemFeature::ItemFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+ItemFeature::ItemFeature(ServerContext& context, LooksFeature& looks)
+    : _context(context), _clients(*context.Clients), _looks(looks) {
     Router& router = context.ZoneRouter;
     router.Exact(TakeRequest, 4, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
     router.Exact(ThrowRequest, 4, [this](Peer& peer, ByteView body) { OnThrow(peer, body); });
@@ -113,6 +115,42 @@ void ItemFeature::Remove(uint16_t index) {
         if (client.InWorld() && client.Character->Map == found->second.Map) client.Link.Send(frame);
     });
     _boxes.erase(found);
+}
+
+int ItemFeature::ClearBag(ZoneClient& client) {
+    int cleared = 0;
+    std::erase_if(client.Character->Items, [&](const StoredItem& item) {
+        if (item.Storage != StorageCode::Bag) return false;
+        ByteWriter out;
+        out.U8(item.Storage).U16(item.Serial);
+        client.Link.Send(DeleteOp, out.View());
+        ++cleared;
+        return true;
+    });
+    _context.Accounts.Dirty = true;
+    return cleared;
+}
+
+void ItemFeature::AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold) {
+    CharacterRecord& character = *client.Character;
+    character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{character.Rizazi} + rizazi, UINT32_MAX));
+    character.Gold = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{character.Gold} + gold, UINT32_MAX));
+    ByteWriter out;
+    out.U8(0).U32(character.Gold).U32(character.Rizazi);
+    client.Link.Send(MoneyOp, out.View());
+    _context.Accounts.Dirty = true;
+}
+
+bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {
+    const std::optional<int> slot = FreeBagSlot(*client.Character);
+    const std::optional<uint16_t> serial = slot ? NextSerial(client) : std::nullopt;
+    if (!serial) return false;
+    item.Storage = StorageCode::Bag;
+    item.Slot = *slot;
+    item.Serial = *serial;
+    client.Character->Items.push_back(item);
+    _context.Accounts.Dirty = true;
+    return true;
 }
 
 StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount) {
@@ -220,6 +258,7 @@ void ItemFeature::OnEquip(Peer& peer, ByteView body) {
     item->Slot = item->Table;
     _context.Accounts.Dirty = true;
     peer.Send(EquipResult, Bytes{Ok});
+    _looks.PartChanged(client, item->Table);
 }
 
 void ItemFeature::OnUnequip(Peer& peer, ByteView body) {
@@ -232,10 +271,12 @@ void ItemFeature::OnUnequip(Peer& peer, ByteView body) {
         peer.Send(UnequipResult, Bytes{item ? NoRoom : NoItem});
         return;
     }
+    const auto part = static_cast<uint8_t>(item->Slot);
     item->Storage = StorageCode::Bag;
     item->Slot = *slot;
     _context.Accounts.Dirty = true;
     peer.Send(UnequipResult, Bytes{Ok});
+    _looks.PartChanged(client, part);
 }
 
 void ItemFeature::OnPotion(Peer& peer, ByteView body) {

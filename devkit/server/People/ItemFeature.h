@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "server/People/LooksFeature.h"
 #include "server/World/MonsterHerds.h"
 
 namespace zq {
@@ -30,13 +31,18 @@ public:
 
     enum Error : uint8_t { Ok = 0, NoItem = 1, NoRoom = 2, TooFar = 3, NotYours = 4, Unfit = 5 };
 
-    explicit ItemFeature(ServerContext& context);
+    ItemFeature(ServerContext& context, LooksFeature& looks);
 
     /// Drops a box owned by the killer where the monster fell.
     LootBox& DropLoot(const Monster& monster, const ZoneClient& killer);
     /// Puts an item into a free bag slot, as a new entry, and tells the client.
     StoredItem* Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
     StoredItem* Find(ZoneClient& client, uint8_t storage, uint16_t serial);
+    /// Empties the bag, telling the client of each item; answers how many went.
+    int ClearBag(ZoneClient& client);
+    void AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold);
+    /// Puts an item into a free bag slot with the next serial, telling the client nothing; false without room.
+    bool Insert(ZoneClient& client, StoredItem item);
     const std::map<uint16_t, LootBox>& Boxes() const { return _boxes; }
 
 private:
@@ -54,6 +60,7 @@ private:
 
     ServerContext& _context;
     ZoneClients& _clients;
+    LooksFeature& _looks;
     std::map<uint16_t, LootBox> _boxes;
     uint16_t _nextBox = 1;
 };

@@ -31,6 +31,37 @@ StoredItem ReadItem(const Json& value) {
     return item;
 }
 
+Json ItemsJson(const std::vector<StoredItem>& items) {
+    Json list = Json::Array();
+    for (const StoredItem& item : items)
+        list.Add(ItemJson(item));
+    return list;
+}
+
+Json TrunkJson(const TrunkRecord& trunk) {
+    return Json::Object({{"salt", trunk.Password.Salt},
+                         {"digest", trunk.Password.Digest},
+                         {"hint", trunk.Hint},
+                         {"answerSalt", trunk.Answer.Salt},
+                         {"answerDigest", trunk.Answer.Digest},
+                         {"rizazi", trunk.Rizazi},
+                         {"gold", trunk.Gold},
+                         {"pages", trunk.Pages},
+                         {"items", ItemsJson(trunk.Items)}});
+}
+
+TrunkRecord ReadTrunk(const Json& value) {
+    TrunkRecord trunk{.Password = {.Salt = value.Str("salt"), .Digest = value.Str("digest")},
+                      .Answer = {.Salt = value.Str("answerSalt"), .Digest = value.Str("answerDigest")}};
+    value.Read("hint", trunk.Hint);
+    value.Read("rizazi", trunk.Rizazi);
+    value.Read("gold", trunk.Gold);
+    value.Read("pages", trunk.Pages);
+    for (const Json& item : value["items"].Items())
+        trunk.Items.push_back(ReadItem(item));
+    return trunk;
+}
+
 Json CharacterJson(const CharacterRecord& character) {
     Json items = Json::Array();
     for (const StoredItem& item : character.Items)
@@ -125,11 +156,13 @@ Json AccountStore::ToJson() const {
         for (const auto& character : account->Characters) {
             if (character) characters.Add(CharacterJson(*character));
         }
-        accounts.Add(Json::Object({{"name", account->Name},
+        Json entry = Json::Object({{"name", account->Name},
                                    {"serial", account->Serial},
                                    {"salt", account->Password.Salt},
                                    {"digest", account->Password.Digest},
-                                   {"characters", std::move(characters)}}));
+                                   {"characters", std::move(characters)}});
+        if (account->Trunk) entry.Set("trunk", TrunkJson(*account->Trunk));
+        accounts.Add(std::move(entry));
     }
     return Json::Object({{"version", StateVersion},
                          {"nextAccount", _nextAccount},
@@ -152,6 +185,7 @@ AccountStore AccountStore::FromJson(const Json& state) {
             if (record.Slot < 0 || record.Slot >= Account::Slots) throw DataError("state file: bad slot");
             account->Characters[record.Slot] = std::move(record);
         }
+        if (value.Has("trunk")) account->Trunk = ReadTrunk(value["trunk"]);
         store._accounts.push_back(std::move(account));
     }
     return store;

@@ -43,6 +43,17 @@ struct CharacterRecord {
     std::vector<StoredItem> Items;
 };
 
+/// The account's trunk, which every character of it shares. Its password and hint answer are kept as salted digests.
+struct TrunkRecord {
+    PasswordHash Password;
+    uint8_t Hint = 0;
+    PasswordHash Answer;
+    double Rizazi = 0;
+    double Gold = 0;
+    int Pages = 1;
+    std::vector<StoredItem> Items;
+};
+
 struct Account {
     static constexpr int Slots = 3;
 
@@ -50,6 +61,7 @@ struct Account {
     uint32_t Serial = 0;
     PasswordHash Password;
     std::array<std::optional<CharacterRecord>, Slots> Characters;
+    std::optional<TrunkRecord> Trunk;
 };
 
 /// Every account and character of the server, and the numbers it gives out. The server thread owns it; the state

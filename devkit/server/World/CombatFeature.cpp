@@ -121,7 +121,21 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
     _context.Accounts.Dirty = true;
 }
 
+void CombatFeature::Kill(ZoneClient& client) {
+    const bool matchless = std::exchange(client.Matchless, false);
+    Hurt(client, client.Character->Hp);
+    client.Matchless = matchless;
+}
+
+void CombatFeature::SetLevel(ZoneClient& client, int level) {
+    CharacterRecord& character = *client.Character;
+    character.Level = level - 1;
+    character.Exp = 0;
+    GiveExp(client, ExpToNext(level - 1));
+}
+
 void CombatFeature::Hurt(ZoneClient& client, int damage) {
+    if (client.Matchless || client.Dead) return;
     CharacterRecord& character = *client.Character;
     character.Hp = std::max(character.Hp - damage, 0);
     ByteWriter hp;

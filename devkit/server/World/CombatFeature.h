@@ -25,8 +25,10 @@ public:
     static double ExpToNext(int level);
     /// Adds experience, with level-ups and their messages.
     void GiveExp(ZoneClient& client, double exp);
-    /// Hurts a player, who dies at 0.
+    /// Hurts a player, who dies at 0; a matchless player is hurt only by `Kill`.
     void Hurt(ZoneClient& client, int damage);
+    void Kill(ZoneClient& client);
+    void SetLevel(ZoneClient& client, int level);
 
     int Hits = 0;
     int Misses = 0;

@@ -62,8 +62,10 @@ bool MoveFeature::Accept(ZoneClient& client, const WirePosition& reported) {
     const int64_t now = _context.NowMs();
     const auto [x, y, z] = reported;
     const Point3 at{x, y, z};
-    if (!IsPlausiblePosition(x, y, z) || !Reachable(character.Pos, at, now - client.LastMoveMs)) {
-        _context.Violations.Report(client.Link, Format("impossible move from ({0:0} {1:0}) to ({2:0} {3:0})",
+    const bool possible = IsPlausiblePosition(x, y, z) && Reachable(character.Pos, at, now - client.LastMoveMs);
+    if (!possible || _context.Content.WallBetween(character.Map, character.Pos, at)) {
+        _context.Violations.Report(client.Link, Format("{0} from ({1:0} {2:0}) to ({3:0} {4:0})",
+                                                       possible ? "through a wall" : "impossible move",
                                                        character.Pos[0], character.Pos[2], x, z));
         client.Link.Send(MoveError(RefusedCode, character.Pos));
         client.Moving = false;

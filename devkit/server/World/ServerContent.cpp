@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view PlacesFile = "ServerData/places.json";
 constexpr std::string_view MonstersFile = "ZqData/monsters.json";
+constexpr std::string_view ClientFolder = "Assets/client";
 
 Json ReadJsonFile(const Path& gameFolder, std::string_view relative) {
     const Path path = gameFolder / relative;
@@ -82,10 +83,21 @@ ServerContent ServerContent::Load(const Path& gameFolder) {
                                     .WalkSpeed = monster.Float("walk", 1),
                                     .WarSpeed = monster.Float("war", 1)});
     }
+    for (const MapPlace& map : content.Maps) {
+        if (const auto file = ZqWalls::FindEbp(gameFolder / ClientFolder, map.Code)) {
+            content.Walls[map.Index] = std::make_shared<const ZqWalls>(ZqWalls::Load(*file));
+        }
+    }
     const bool hasHome =
         std::ranges::any_of(content.Maps, [](const MapPlace& map) { return map.HomeOfRace.has_value(); });
     if (!hasHome) throw std::runtime_error(Format("{0}: no map is any race's headquarters", PlacesFile));
     return content;
+}
+
+bool ServerContent::WallBetween(int map, const Point3& from, const Point3& to) const {
+    const auto walls = Walls.find(map);
+    if (walls == Walls.end()) return false;
+    return walls->second->Trace({from[0], from[1], from[2]}, {to[0], to[1], to[2]}).Blocked;
 }
 
 const MapPlace* ServerContent::Map(int index) const {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Game/Navigation/ZqWalls.h"
 #include "Platform/Files.h"
 
 namespace zq {
@@ -68,9 +71,13 @@ public:
     const MonsterKind* Monster(std::string_view code) const;
     /// The headquarters of a race-sex code's race.
     const MapPlace& HomeOf(uint8_t raceSex) const;
+    /// Whether a straight walk from one point to another on a map runs into a wall.
+    bool WallBetween(int map, const Point3& from, const Point3& to) const;
 
     std::vector<MapPlace> Maps;
     std::vector<MonsterKind> Monsters;
+    /// By map index; a map without a wall file has none.
+    std::map<int, std::shared_ptr<const ZqWalls>> Walls;
 };
 
 }  // namespace zq

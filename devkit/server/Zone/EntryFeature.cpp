@@ -185,6 +185,8 @@ void EntryFeature::OnStartPosition(Peer& peer, ByteView body) {
         _context.Violations.Report(peer, Format("entered with mode {0}, expected {1}", body[0], client.MapInMode));
     }
     client.Stage = ClientStage::InWorld;
+    // The first step is measured from the moment the player stands in the world.
+    client.LastMoveMs = _context.NowMs();
     peer.Send(Op::new_pos_start_result_zocl, Bytes{0});
     SendStores(client);
     _world.Enter(client);

@@ -27,6 +27,7 @@ struct ZoneClient {
     CharacterRecord* Character = nullptr;
     uint32_t AvatarSerial = 0;  ///< The character's serial in the world.
     uint16_t Index = 0;         ///< Its object index, which others see.
+    uint16_t EquipVersion = 0;  ///< Rises with every change of the worn pieces.
 
     // Movement: the scrambler's key and the last counters that the client sent.
     uint8_t PlusKey = 0;
@@ -42,6 +43,7 @@ struct ZoneClient {
     std::set<uint32_t> SeenMonsters;
     bool BaseSent = false;
     bool Dead = false;
+    bool Matchless = false;   ///< The console has made the player proof against harm.
     uint16_t NextSerial = 0;  ///< The serial that the next item to arrive gets, counted as the client counts.
 
     // The speed check that is out.

@@ -35,7 +35,7 @@ void Canvas::SetScaler(const CanvasScaler& scaler) {
     _root->MarkLayout();
 }
 
-bool Canvas::Layout() {
+void Canvas::Layout() {
     const Vec2i screen = _system.ScreenSize();
     const float scale = _scaler.ScaleFor(screen);
     const bool force = screen != _laidOutFor || scale != _scale || _root->_layoutDirty;
@@ -54,7 +54,6 @@ bool Canvas::Layout() {
         }
         _root->_childDirty = false;
     }
-    return std::exchange(_drawDirty, false);
 }
 
 void Canvas::LayoutElement(Element& element, const Rect& parentRect, const Affine2& parentToScreen, float alpha,
@@ -89,6 +88,7 @@ void Canvas::LayoutElement(Element& element, const Rect& parentRect, const Affin
             MeshBuilder(element._mesh, place).ApplyEffects(element._graphic->Effects());
         }
         ++_system.Stats.Meshed;
+        _system.Remeshed(element);
         _drawDirty = true;
     }
     if (moved || element._childDirty) {

@@ -22,6 +22,7 @@ struct CanvasStats {
     int64_t Placed = 0;     ///< elements whose place was worked out
     int64_t Meshed = 0;     ///< meshes built
     int64_t Assembled = 0;  ///< times the overlay list was put together
+    int64_t Patched = 0;    ///< times changed meshes were copied over their old place in it
     int64_t Destroyed = 0;  ///< elements freed at the end of a frame
 };
 
@@ -78,6 +79,7 @@ public:
     void Bury(std::unique_ptr<Element> element);
     void Watch(Element& element);
     void MarkOrder() { _orderDirty = true; }
+    void Remeshed(Element& element) { _remeshed.push_back(&element); }
     /// Runs after the layout pass of this frame, when the tree may change again.
     void Later(std::function<void()> work) { _later.push_back(std::move(work)); }
     /// The top elements of what is drawn, lowest sort order first: canvas roots and elements with an order of their
@@ -89,6 +91,8 @@ private:
 
     void BuildLayers();
     void Assemble();
+    /// Copies the new meshes over the old ones in the list; false when one changed its size or textures.
+    bool Patch();
     void RemeshTexts(Element& element);
     void AppendLayer(const Element& top, bool isTop);
 
@@ -97,6 +101,7 @@ private:
     std::vector<std::unique_ptr<Element>> _graveyard;
     std::vector<ElementHandle> _watched;
     std::vector<const Element*> _layers;
+    std::vector<Element*> _remeshed;
     std::vector<std::function<void()>> _later;
     std::unique_ptr<FontLibrary> _fonts;
     std::unique_ptr<EventSystem> _events;

@@ -72,7 +72,8 @@ public:
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(int(_parent ? _parent->_children.size() : 0)); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
-    /// Of the children, by a path of names split by "/"; the first match of each name wins. Null when none.
+    /// Of the children, by a path of names split by "/", or by a child's whole name; the first match wins. Null
+    /// when none.
     Element* Find(std::string_view path) const;
     /// The first descendant of the name, depth first.
     Element* FindDeep(std::string_view name) const;
@@ -202,6 +203,12 @@ private:
     float _groupAlpha = 1;
     std::optional<Rect> _clip;  // the screen rect that its parents cut it to
     ElementMesh _mesh;
+    // Where the mesh went in the overlay list at the last assembly, for patching it in place.
+    uint32_t _vertexAt = 0;
+    uint32_t _indexAt = 0;
+    uint32_t _vertexCount = 0;
+    uint32_t _indexCount = 0;
+    bool _assembled = false;
 };
 
 }  // namespace zq

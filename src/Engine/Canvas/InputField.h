@@ -46,6 +46,7 @@ public:
     /// The text element needs a label; the placeholder is shown while the text is empty.
     InputField(Element& element, Element& text, Element* placeholder = nullptr);
 
+    Element& GetElement() const { return _element; }
     const std::string& Text() const { return _utf8; }
     /// Filtered and cut to the limit like typing. `Changed` is told only with `notify`.
     void SetText(std::string_view text, bool notify = true);

@@ -40,6 +40,8 @@ Vec2 ScrollView::Normalized() const {
 }
 
 void ScrollView::SetNormalized(Vec2 position) {
+    // Also right after the content was made, before any frame placed it.
+    _viewport.UpdateLayout();
     const Vec2 range = Range();
     position = glm::clamp(position, Vec2(0), Vec2(1));
     MoveTo({-position.x * range.x, position.y * range.y});

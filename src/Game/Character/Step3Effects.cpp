@@ -105,7 +105,7 @@ float Step3Effects::ItemBonus(int code) const {
     _m.Items.ForEach([&](const HeldItem& item) {
         if (item->Storage != StorageCode::Worn && item->Storage != StorageCode::Embellishment) return;
         const ItemDef* def = item->Def();
-        if (def == nullptr || def->EffectCodes.empty() || level < def->Level) return;
+        if (def == nullptr || def->EffectCodes.empty() || !_m.Abilities.ItemWorks(def, level)) return;
         sum += def->EffectSum(code);
     });
     return sum;
@@ -117,6 +117,15 @@ float Step3Effects::MoveSpeedBonus() const {
 
 float Step3Effects::RunSpeedBonus() const {
     return MoveSpeedBonus() + EffectPlus(PlusMoveSpeed);
+}
+
+uint32_t Step3Effects::AvatarAuraId(int list) const {
+    const Buff* newest = nullptr;
+    for (const Buff& buff : Buffs) {
+        if (buff.AddedMs <= 0 || ZqContAura::ListOf(buff.Code >> 12 & 0xF, buff.Code & 0xFFF) != list) continue;
+        if (newest == nullptr || buff.AddedMs > newest->AddedMs) newest = &buff;
+    }
+    return newest != nullptr ? ZqContAura::AuraIdOfCode(newest->Code) : 0;
 }
 
 float Step3Effects::RangePlus(int index) const {

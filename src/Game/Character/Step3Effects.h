@@ -58,6 +58,9 @@ public:
     /// The range bonus of an effect index; forces also reach farther with some worn items.
     float RangePlus(int index) const;
 
+    /// The aura of the newest own effect of a continuous-effect list, 0 for none.
+    uint32_t AvatarAuraId(int list) const;
+
     std::vector<Buff> Buffs;
     uint16_t RaceBuffCode = 0xFFFF;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/Character/ZqSetItems.h"
 #include "Game/Tables/ZqStep3Data.h"
 
 namespace zq {
@@ -103,6 +104,26 @@ void Step3Model::OnRaceBuff(uint8_t lv, uint16_t code, uint32_t serial) {
 
 void Step3Model::OnRaceBuffRelease() {
     Effects.OnRaceBuffRelease();
+}
+
+void Step3Model::OnSetResult(uint8_t result, uint32_t set, uint8_t effects) {
+    if (result == 0 || result == 8)
+        ActiveSets[static_cast<int32_t>(set)] = effects;
+    else if (result == 1)
+        ActiveSets.erase(static_cast<int32_t>(set));
+    else
+        return;
+    ++SetChanges;
+    Changed.Emit();
+}
+
+std::vector<std::pair<int32_t, float>> Step3Model::SetEffects() const {
+    std::vector<std::pair<int32_t, float>> effects;
+    for (const auto& [set, count] : ActiveSets) {
+        for (const auto& effect : ZqSetItems::Effects(set, count))
+            effects.push_back(effect);
+    }
+    return effects;
 }
 
 void Step3Model::OnMoney(uint32_t gold, uint32_t rizazi) {

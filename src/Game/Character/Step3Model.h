@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Base/Signal.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Character/SfCooldowns.h"
+#include "Game/Character/Step3Abilities.h"
 #include "Game/Character/Step3Casting.h"
 #include "Game/Character/Step3Effects.h"
 #include "Game/Character/Step3Group.h"
@@ -106,7 +108,14 @@ public:
     void OnMoney(uint32_t gold, uint32_t rizazi) override;
     void OnForceInven(uint8_t err) override { Inventory.OnForceInven(err); }
 
-    void InitBase(const BaseInfo& base, uint32_t rizazi, uint32_t gold) { Inventory.InitBase(base, rizazi, gold); }
+    void InitBase(const BaseInfo& base, uint32_t rizazi, uint32_t gold) {
+        Inventory.InitBase(base, rizazi, gold);
+        ActiveSets.clear();
+        ++SetChanges;
+    }
+    /// The item-set message: which sets are in force and with how many effects.
+    void OnSetResult(uint8_t result, uint32_t set, uint8_t effects);
+    std::vector<std::pair<int32_t, float>> SetEffects() const;
 
     // Shared helpers
     int64_t NowMs() const { return _now(); }
@@ -142,6 +151,8 @@ public:
     uint16_t SelfIndex = 0;
     uint8_t RaceSex = 0;
     int MoneyPouches = 0;
+    std::map<int32_t, int32_t> ActiveSets;
+    int SetChanges = 0;
 
     std::function<bool(const Bytes&)> Send;
     std::function<void(const std::string&)> Message;
@@ -167,6 +178,7 @@ public:
     // The topics
     Step3Items Inventory{*this};
     Step3Effects Effects{*this};
+    Step3Abilities Abilities{*this};
     Step3Casting Casting{*this};
     SfCooldowns Cooldowns;
     Step3Loot Loot{*this};

@@ -93,7 +93,10 @@ ZqUiDrag::ZqUiDrag(Element& handle, Element& window) : Window(window) {
             if (LockedDragTried) LockedDragTried();
             return;
         }
-        if (Element* window = Window.Get()) _grab = window->Layout().Position - PointerPoint(*window, event.Position);
+        // From where the press was, so that the window stays under the pointer after the drag threshold.
+        if (Element* window = Window.Get()) {
+            _grab = window->Layout().Position - PointerPoint(*window, event.PressPosition);
+        }
     });
     ChainHandler(on.Drag, [this](PointerEvent& event) {
         Element* window = Window.Get();

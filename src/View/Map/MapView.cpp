@@ -24,7 +24,12 @@ double NowSeconds() {
 }  // namespace
 
 MapView::MapView(GltfCache& cache, NodeHandle worldRoot)
-    : _cache(cache), _worldRoot(worldRoot), _entities(cache), _environment(std::make_unique<MapEnvironment>()) {}
+    : _cache(cache),
+      _worldRoot(worldRoot),
+      _entities(cache),
+      _environment(std::make_unique<MapEnvironment>(_materials)) {
+    _chunks.Water = &_environment->Water();
+}
 
 MapView::~MapView() {
     for (const Task<bool>& load : _loads)

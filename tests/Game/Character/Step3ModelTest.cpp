@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Character/Step3Model.h"
+#include "Game/Character/ZqUnequipDrop.h"
+#include "Game/Items/ZqItemUse.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Protocol/ZqWire.h"
@@ -248,6 +250,38 @@ TEST(Cooldowns, ShareGroupsAndTheGlobalDelay) {
     EXPECT_EQ(cooldowns.RemainingOwn(&restored, 50000), 4000);
     const SfDef classSkill{.Type = 2, .Index = 1, .Mastery = 2};
     EXPECT_FALSE(SfCooldowns::SharesMastery(&classSkill));
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(Character, WornItemsDropOnBagSlotsByTheirRules) {
+    EnterWorld();
+    const HeldItem worn = model.Inventory.EquipOf(ServerItemTable::Cloak);
+    using ZqUnequipDrop::Act;
+    EXPECT_EQ(ZqUnequipDrop::Decide(&model, worn, 1, false, false).Act, Act::Swap);
+    EXPECT_EQ(ZqUnequipDrop::Decide(&model, worn, 0, false, false).Text, ZqUnequipDrop::TextNotSame);
+    EXPECT_EQ(ZqUnequipDrop::Decide(&model, worn, 5, false, true).Text, ZqUnequipDrop::TextTrading);
+    EXPECT_EQ(ZqUnequipDrop::Decide(&model, worn, 5, false, false).Act, Act::Unequip);
+    EXPECT_EQ(ZqUnequipDrop::Decide(&model, worn, 20, false, false).Act, Act::None);
+
+    const HeldItem first = std::make_shared<InvItem>(InvItem{.Storage = 2, .Table = ServerItemTable::Ring, .Slot = 0});
+    const HeldItem second = std::make_shared<InvItem>(InvItem{.Storage = 2, .Table = ServerItemTable::Ring, .Slot = 0});
+    const HeldItem rings[] = {first, second};
+    EXPECT_EQ(ZqUnequipDrop::EmbAt(rings, 0), first);
+    EXPECT_EQ(ZqUnequipDrop::EmbAt(rings, 1), second);
+    const HeldItem bagRing = std::make_shared<InvItem>(InvItem{.Table = ServerItemTable::Ring, .Serial = 9});
+    EXPECT_FALSE(ZqUnequipDrop::EmbellishDrop(bagRing, 2, nullptr, false));
+    const std::optional<UseDecision> drop = ZqUnequipDrop::EmbellishDrop(bagRing, 1, nullptr, false);
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->EmbSlot, 1);
+
+    model.HotBar.SetLink(3, 4, 2);
+    EXPECT_EQ(ZqItemUse::LinkedItem(&model, 3), model.Items.Find(2));
+    EXPECT_FALSE(ZqItemUse::LinkedItem(&model, 50));
 }
 
 }  // namespace

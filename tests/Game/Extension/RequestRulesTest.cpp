@@ -7,6 +7,9 @@
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Training/ZqTraining.h"
 #include "Net/Connection/ZqSendRules.h"
+#include "Net/Feeds/Services/ZqQuestFeed.h"
+#include "Net/Feeds/World/ZqWarFeed.h"
+#include "Protocol/ZqWire.h"
 
 namespace zq {
 namespace {
@@ -37,7 +40,14 @@ TEST(FeatureRequests, AllPassTheSendRules) {
         {{90, 39}, ZqChain::ClaimBody(7, 1)},
         {{90, 40}, ZqChain::NpcBody(7, 1, 32767)},
     };
-    for (const Request& request : requests) {
+    std::vector<Request> all(std::begin(requests), std::end(requests));
+    // Requests that their feeds frame already.
+    for (const Bytes& frame :
+         {ZqQuestFeed::BriefPass(3), ZqQuestFeed::SelectReward(3, 1), ZqWarFeed::MoveToOwnStoneMap()}) {
+        const FrameView view = *ZqWire::TryRead(frame);
+        all.push_back({view.Op, Bytes(view.Body.begin(), view.Body.end())});
+    }
+    for (const Request& request : all) {
         std::string why;
         EXPECT_TRUE(ZqSendRules::Allowed(request.Op, request.Body, why)) << request.Op.ToString() << ": " << why;
     }

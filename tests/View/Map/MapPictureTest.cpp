@@ -2,10 +2,12 @@
 
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Graphics.h"
+#include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/SampleGame.h"
 #include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -60,6 +62,31 @@ TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     const Image noon = shot("map-noon", 0.5f);
     const Image dawn = shot("map-dawn", 0.27f);
     const Image night = shot("map-night", 0.0f);
+
+    // The looks without a clock keep their fixed light whatever the time.
+    ZqEnvironment::ApplyModeString("Low:Night");
+    const Image low = shot("map-low", 0.0f);
+    ZqEnvironment::ApplyModeString("Original:Night");
+    const Image original = shot("map-original", 0.0f);
+    ZqEnvironment::Set(EnvOptions{}, false);
+    EXPECT_GT(MeanBrightness(low), MeanBrightness(night) + 10);
+    EXPECT_GT(MeanBrightness(original), MeanBrightness(night) + 10);
+
+    // Close to the river, where the water meets its banks.
+    std::optional<Bounds> river;
+    for (const Handle<MeshRenderer>& renderer : map.Root->GetAllInChildren<MeshRenderer>()) {
+        for (const MaterialPtr& material : renderer->Materials) {
+            if (material && material->GetShader().Name() == "ZQ/Water" && material->GetFloat("_Kind") < 0.5f) {
+                river = renderer->WorldBounds();
+            }
+        }
+    }
+    ASSERT_TRUE(river) << "the home map has still water";
+    EXPECT_GT(map.Environment().Water().StillWater, 0);
+    camera->GetNode().SetPosition(river->Center + Vec3(-6, 9, -6));
+    camera->GetNode().LookAt(river->Center);
+    const Image water = shot("map-water", 0.45f);
+    EXPECT_GT(MeanBrightness(water), 40);
     ZqDayNight::TimeOverride.reset();
     MapEnvironment::DataFile.clear();
 

@@ -193,3 +193,31 @@ TEST_F(MapViewTest, ACellThatFailsWaitsBeforeItIsTriedAgain) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(MapEnvironment, TintsAFixedFogColourSoThatItNeverCompounds) {
+    HeadlessEngine engine;
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    MapEnvironment::DataFile = "/nonexistent/map_env.json";
+    const NodeHandle root = engine.GetScene().Create("root");
+    environment.BeginMap(MapEntry{.code = "Nowhere"}, root);
+    ZqDayNight::TimeOverride = 0.25f;
+    environment.Update(nullptr);
+    const Color first = engine.GetGraphics().Lighting.Fog.Tint;
+    for (int frame = 0; frame < 200; ++frame)
+        environment.Update(nullptr);
+    const Color later = engine.GetGraphics().Lighting.Fog.Tint;
+    EXPECT_EQ(later.R, first.R);
+    EXPECT_EQ(later.B, first.B);
+    EXPECT_GT(later.R + later.G + later.B, 0.5f) << "dawn fog is not black";
+    ZqDayNight::TimeOverride.reset();
+    MapEnvironment::DataFile.clear();
+    environment.Unload();
+    EXPECT_FALSE(engine.GetGraphics().Lighting.Fog.Enabled);
+}
+
+}  // namespace
+}  // namespace zq

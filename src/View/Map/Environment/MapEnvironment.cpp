@@ -11,12 +11,16 @@
 #include "Game/Services/ZqFs.h"
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/TableRecords.h"
+#include "View/Map/Environment/ZqEnvironment.h"
+#include "View/Map/Environment/ZqShadows.h"
 
 namespace zq {
 namespace {
 
 /// While no time is fixed, the sky moves in steps of five real seconds.
 constexpr float StepSeconds = 5;
+/// The time of day of the looks without a clock.
+constexpr float FixedTime = 0.42f;
 
 std::optional<Color> ParseColour(std::string_view text) {
     if (text.size() != 7 || text[0] != '#') return std::nullopt;
@@ -87,8 +91,11 @@ void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
 
 void MapEnvironment::Update(const Camera*) {
     if (!_active || !Engine::Exists()) return;
-    float time = ZqDayNight::TimeOfDay();
-    if (!ZqDayNight::TimeOverride) {
+    // Only the Improved look follows the clock; the others keep a fixed morning light.
+    const bool cycle = ZqEnvironment::Improved() && ZqEnvironment::Options().dayNight;
+    float time = cycle || ZqDayNight::TimeOverride ? ZqDayNight::TimeOfDay() : FixedTime;
+    if (!ZqEnvironment::Improved()) time = FixedTime;
+    if (cycle && !ZqDayNight::TimeOverride) {
         const float steps = std::max(24.0f, std::max(1.0f, ZqDayNight::DayNightMinutes) * 60 / StepSeconds);
         time = std::floor(time * steps) / steps;
     }
@@ -105,6 +112,10 @@ void MapEnvironment::Update(const Camera*) {
         }
     }
 
+    if (const Handle<Light> light = _sun ? _sun->Get<Light>() : Handle<Light>()) {
+        light->ShadowStrength = ZqEnvironment::Improved() ? 0.85f : ZqShadows::Strength;
+    }
+    ZqEnvironment::Tick();
     Graphics& graphics = Engine::Current().GetGraphics();
     graphics.Globals.SetVector("_ZqNight", {1 - _state.Daylight, _state.Sunset, 0, 0});
     graphics.Globals.SetColor("_ZqSunColor", _state.MapLight);
@@ -117,12 +128,13 @@ void MapEnvironment::Update(const Camera*) {
                         Times(Color{0.3f, 0.28f, 0.25f, 1}, _state.MapLight)};
     // The tint falls on a copy of the map's own colour every frame, so that it never compounds.
     lighting.Fog.Enabled = true;
-    lighting.Fog.Tint = Times(_settings.FogColor, _state.FogTint);
+    lighting.Fog.Tint = ZqEnvironment::Improved() ? Times(_settings.FogColor, _state.FogTint) : _settings.FogColor;
     lighting.Fog.Start = _settings.FogStart * ZqCoords::Scale;
     lighting.Fog.End = _settings.FogEnd * ZqCoords::Scale;
 }
 
 void MapEnvironment::Unload() {
+    _water.Unload();
     if (_sun) _sun->Destroy();
     _sun = {};
     if (_active && Engine::Exists()) {

@@ -8,6 +8,7 @@
 #include "Engine/Render/Lighting.h"
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
+#include "View/Map/Environment/MapWater.h"
 #include "View/Map/Environment/ZqDayNight.h"
 
 namespace zq {
@@ -42,6 +43,8 @@ public:
     Color BaseSun{1, 0.96f, 0.9f, 1};
     float BaseIntensity = 1.25f;
 
+    explicit MapEnvironment(MapMaterials& materials) : _water(materials) {}
+
     void BeginMap(const MapEntry& entry, NodeHandle root);
     void Update(const Camera* camera);
     void Unload();
@@ -49,10 +52,12 @@ public:
     const MapEnvEntry& Settings() const { return _settings; }
     const ZqDayNight::State& Current() const { return _state; }
     NodeHandle SunNode() const { return _sun; }
+    MapWater& Water() { return _water; }
     /// The time of day of the last update.
     float TimeOfDay() const { return _time; }
 
 private:
+    MapWater _water;
     MapEnvEntry _settings;
     NodeHandle _sun;
     ZqDayNight::State _state;

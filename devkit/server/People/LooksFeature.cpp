@@ -1,0 +1,78 @@
+#include "server/People/LooksFeature.h"
+
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Net/Feeds/Common/ItemCodes.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp RequestOp{3, 30};
+constexpr ZqOp WholeOp{3, 31};
+constexpr ZqOp FailureOp{3, 33};
+constexpr ZqOp ChangeOp{3, 34};
+constexpr size_t RequestSize = 3;
+constexpr size_t GradeAndGuild = 5;
+constexpr size_t ShortTail = 4;
+
+const StoredItem* WornIn(const CharacterRecord& character, uint8_t part) {
+    for (const StoredItem& item : character.Items) {
+        if (item.Storage == StorageCode::Worn && item.Slot == part) return &item;
+    }
+    return nullptr;
+}
+
+void WritePiece(ByteWriter& out, const StoredItem* item) {
+    out.U16(item ? item->Index : LooksFeature::NoPiece).U8(item ? static_cast<uint8_t>(item->Upt & 0xFF) : 0);
+}
+
+void WriteHead(ByteWriter& out, const ZoneClient& player) {
+    out.U16(player.Index).U32(player.AvatarSerial).U16(player.EquipVersion);
+}
+
+}  // namespace
+
+LooksFeature::LooksFeature(ServerContext& context, WorldPresence& world) : _clients(*context.Clients), _world(world) {
+    context.ZoneRouter.Exact(RequestOp, RequestSize, [this](Peer& peer, ByteView body) { OnRequest(peer, body); });
+}
+
+Bytes LooksFeature::WholeLooks(const ZoneClient& player) {
+    const CharacterRecord& character = *player.Character;
+    ByteWriter out;
+    WriteHead(out, player);
+    // The base shape holds the face in its low byte and the hair in the next.
+    out.U8(character.RaceSex).U8(character.BaseShape & 0xFF).U8(character.BaseShape >> 8 & 0xFF);
+    for (uint8_t part = 0; part < Parts; ++part)
+        WritePiece(out, WornIn(character, part));
+    out.Fill(GradeAndGuild);
+    out.FixedText(AsText(ZqText::Cp1251(character.Name, ZqText::NameField)), ZqText::NameField);
+    out.Fill(ShortTail);
+    return ZqWire::Build(WholeOp, out.View());
+}
+
+void LooksFeature::PartChanged(ZoneClient& client, uint8_t part) {
+    ++client.EquipVersion;
+    ByteWriter out;
+    WriteHead(out, client);
+    out.U8(part);
+    WritePiece(out, WornIn(*client.Character, part));
+    _world.ToWatchers(client, ZqWire::Build(ChangeOp, out.View()), false);
+}
+
+void LooksFeature::OnRequest(Peer& peer, ByteView body) {
+    ZoneClient& asking = _clients.Get(peer);
+    if (!asking.InWorld()) throw std::runtime_error("a looks request outside the world");
+    const uint16_t index = ByteReader(body).U16();
+    ZoneClient* seen = nullptr;
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Index == index && _world.InRange(asking, client)) seen = &client;
+    });
+    if (!seen) {
+        ByteWriter out;
+        out.U16(index).U8(1);
+        peer.Send(FailureOp, out.View());
+        return;
+    }
+    peer.Send(WholeLooks(*seen));
+}
+
+}  // namespace zq

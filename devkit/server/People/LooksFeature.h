@@ -1,0 +1,26 @@
+#pragma once
+
+#include "server/World/WorldPresence.h"
+
+namespace zq {
+
+/// How players look to each other: the whole looks on request, and each piece that someone puts on or takes off.
+class LooksFeature {
+public:
+    static constexpr uint16_t NoPiece = 0xFFFF;
+    static constexpr size_t Parts = 8;
+
+    LooksFeature(ServerContext& context, WorldPresence& world);
+
+    /// Tells those who see the player of the piece now worn, or of none, in one part.
+    void PartChanged(ZoneClient& client, uint8_t part);
+    static Bytes WholeLooks(const ZoneClient& player);
+
+private:
+    void OnRequest(Peer& peer, ByteView body);
+
+    ZoneClients& _clients;
+    WorldPresence& _world;
+};
+
+}  // namespace zq

@@ -1,0 +1,278 @@
+#include "server/People/TradeFeature.h"
+
+#include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/ZqCrypto.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t TradeType = 18;
+constexpr ZqOp AskResult{TradeType, 2};
+constexpr ZqOp AskInform{TradeType, 3};
+constexpr ZqOp AnswerResult{TradeType, 5};
+constexpr ZqOp StartInform{TradeType, 6};
+constexpr ZqOp CancelResult{TradeType, 8};
+constexpr ZqOp CancelInform{TradeType, 9};
+constexpr ZqOp LockResult{TradeType, 11};
+constexpr ZqOp LockInform{TradeType, 12};
+constexpr ZqOp AddResult{TradeType, 14};
+constexpr ZqOp AddInform{TradeType, 15};
+constexpr ZqOp DelResult{TradeType, 17};
+constexpr ZqOp DelInform{TradeType, 18};
+constexpr ZqOp BetResult{TradeType, 20};
+constexpr ZqOp BetInform{TradeType, 21};
+constexpr ZqOp OkResult{TradeType, 23};
+constexpr ZqOp OkInform{TradeType, 24};
+constexpr ZqOp AccomplishInform{TradeType, 25};
+constexpr ZqOp CloseInform{TradeType, 26};
+constexpr int BagSlots = 20;
+
+}  // namespace
+
+TradeFeature::TradeFeature(ServerContext& context, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _items(items) {
+    Router& router = context.ZoneRouter;
+    router.Exact({TradeType, 1}, 2, [this](Peer& peer, ByteView body) { OnAsk(peer, body); });
+    router.Exact({TradeType, 4}, 6, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    router.Exact({TradeType, 7}, 1, [this](Peer& peer, ByteView) { OnCancel(peer); });
+    router.Exact({TradeType, 10}, 1, [this](Peer& peer, ByteView) { OnLock(peer); });
+    router.Exact({TradeType, 13}, 7, [this](Peer& peer, ByteView body) { OnAdd(peer, body); });
+    router.Exact({TradeType, 16}, 1, [this](Peer& peer, ByteView body) { OnDel(peer, body); });
+    router.Exact({TradeType, 19}, 5, [this](Peer& peer, ByteView body) { OnBet(peer, body); });
+    router.Exact({TradeType, 22}, 16, [this](Peer& peer, ByteView body) { OnOk(peer, body); });
+    context.ClosedHandlers.push_back([this](Peer& peer) {
+        if (const ZoneClient* client = _clients.Find(peer); client && client->Character) {
+            End(client->AvatarSerial, CloseInform);
+            std::erase_if(_asked, [&](const auto& entry) {
+                return entry.first == client->AvatarSerial || entry.second == client->AvatarSerial;
+            });
+        }
+    });
+}
+
+ZoneClient& TradeFeature::InWorld(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a trade request outside the world");
+    return client;
+}
+
+std::pair<TradeFeature::Trade*, size_t> TradeFeature::TradeOf(uint32_t avatar) {
+    for (const auto& trade : _trades) {
+        for (size_t side = 0; side < 2; ++side) {
+            if (trade->Sides[side].Avatar == avatar) return {trade.get(), side};
+        }
+    }
+    return {nullptr, 0};
+}
+
+ZoneClient* TradeFeature::Partner(Trade& trade, size_t side) {
+    return _clients.ByAvatar(trade.Sides[1 - side].Avatar);
+}
+
+uint8_t TradeFeature::EmptySlots(const ZoneClient& client) const {
+    const auto held = std::ranges::count(client.Character->Items, StorageCode::Bag, &StoredItem::Storage);
+    return static_cast<uint8_t>(std::clamp<long>(client.Character->BagNum * BagSlots - held, 0, 255));
+}
+
+void TradeFeature::OnAsk(Peer& peer, ByteView body) {
+    ZoneClient& asker = InWorld(peer);
+    const uint16_t index = ByteReader(body).U16();
+    ZoneClient* asked = nullptr;
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Index == index && &client != &asker) asked = &client;
+    });
+    if (!asked || TradeOf(asker.AvatarSerial).first || TradeOf(asked->AvatarSerial).first) {
+        peer.Send(AskResult, Bytes{Refused});
+        return;
+    }
+    _asked[asked->AvatarSerial] = asker.AvatarSerial;
+    peer.Send(AskResult, Bytes{Ok});
+    ByteWriter out;
+    out.U16(asker.Index).U32(asker.AvatarSerial);
+    asked->Link.Send(AskInform, out.View());
+}
+
+void TradeFeature::OnAnswer(Peer& peer, ByteView body) {
+    ZoneClient& answerer = InWorld(peer);
+    ByteReader in(body);
+    in.Skip(2);
+    const uint32_t askerSerial = in.U32();
+    const auto question = _asked.find(answerer.AvatarSerial);
+    // Only the one who was asked may open the trade, and only with the one who asked.
+    if (question == _asked.end() || question->second != askerSerial) {
+        _context.Violations.Report(peer, "answered a trade that nobody offered it");
+        peer.Send(AnswerResult, Bytes{Refused});
+        return;
+    }
+    _asked.erase(question);
+    ZoneClient* asker = _clients.ByAvatar(askerSerial);
+    if (!asker || !asker->InWorld() || TradeOf(askerSerial).first || TradeOf(answerer.AvatarSerial).first) {
+        peer.Send(AnswerResult, Bytes{Refused});
+        return;
+    }
+    auto& trade = *_trades.emplace_back(std::make_unique<Trade>());
+    trade.Sides[0].Avatar = askerSerial;
+    trade.Sides[1].Avatar = answerer.AvatarSerial;
+    for (uint32_t& word : trade.Key)
+        word = _context.Rng.NextU32();
+    peer.Send(AnswerResult, Bytes{Ok});
+    ByteWriter out;
+    out.U16(asker->Index).U32(asker->AvatarSerial).U8(EmptySlots(*asker));
+    out.U16(answerer.Index).U32(answerer.AvatarSerial).U8(EmptySlots(answerer));
+    for (const uint32_t word : trade.Key)
+        out.U32(word);
+    asker->Link.Send(StartInform, out.View());
+    answerer.Link.Send(StartInform, out.View());
+}
+
+void TradeFeature::OnAdd(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    auto [trade, side] = TradeOf(client.AvatarSerial);
+    ByteReader in(body);
+    const uint8_t storage = in.U8();
+    const auto serial = static_cast<uint16_t>(in.U32());
+    const uint8_t slot = in.U8();
+    const uint8_t amount = in.U8();
+    const StoredItem* item = _items.Find(client, storage, serial);
+    Side* mine = trade ? &trade->Sides[side] : nullptr;
+    const bool offered =
+        mine && std::ranges::any_of(mine->Offers, [&](const auto& offer) { return offer && offer->Serial == serial; });
+    if (!mine || mine->Locked || !item || storage != StorageCode::Bag || slot >= Slots || mine->Offers[slot] ||
+        offered || amount == 0 || amount > std::max<uint32_t>(item->Dur, 1)) {
+        peer.Send(AddResult, Bytes{Refused});
+        return;
+    }
+    mine->Offers[slot] = Offer{serial, amount};
+    peer.Send(AddResult, Bytes{Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) {
+        ByteWriter out;
+        out.U8(slot).U8(item->Table).U16(item->Index).U32(item->Dur).U32(item->Upt).U8(amount).U8(EmptySlots(client));
+        partner->Link.Send(AddInform, out.View());
+    }
+}
+
+void TradeFeature::OnDel(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    auto [trade, side] = TradeOf(client.AvatarSerial);
+    const uint8_t slot = body[0];
+    if (!trade || trade->Sides[side].Locked || slot >= Slots || !trade->Sides[side].Offers[slot]) {
+        peer.Send(DelResult, Bytes{Refused});
+        return;
+    }
+    trade->Sides[side].Offers[slot].reset();
+    peer.Send(DelResult, Bytes{Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(DelInform, Bytes{slot, 0});
+}
+
+void TradeFeature::OnBet(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    auto [trade, side] = TradeOf(client.AvatarSerial);
+    ByteReader in(body);
+    const uint8_t unit = in.U8();
+    const uint32_t amount = in.U32();
+    const uint32_t held = unit == 0 ? client.Character->Rizazi : client.Character->Gold;
+    if (!trade || trade->Sides[side].Locked || amount > held) {
+        peer.Send(BetResult, Bytes{Refused});
+        return;
+    }
+    (unit == 0 ? trade->Sides[side].Rizazi : trade->Sides[side].Gold) = amount;
+    peer.Send(BetResult, Bytes{Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(BetInform, ByteView(body));
+}
+
+void TradeFeature::OnLock(Peer& peer) {
+    ZoneClient& client = InWorld(peer);
+    auto [trade, side] = TradeOf(client.AvatarSerial);
+    if (!trade || trade->Sides[side].Locked) {
+        peer.Send(LockResult, Bytes{Refused});
+        return;
+    }
+    trade->Sides[side].Locked = true;
+    peer.Send(LockResult, Bytes{Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(LockInform, Bytes{0});
+}
+
+void TradeFeature::OnOk(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    auto [trade, side] = TradeOf(client.AvatarSerial);
+    if (!trade || !trade->Sides[0].Locked || !trade->Sides[1].Locked || trade->Sides[side].Confirmed) {
+        peer.Send(OkResult, Bytes{Refused});
+        return;
+    }
+    ByteReader in(body);
+    CodeKey answer{};
+    for (uint32_t& word : answer)
+        word = in.U32();
+    if (answer != ZqCrypto::CalcCodeKey(trade->Key)) {
+        _context.Violations.Report(peer, "trade confirmed with a wrong key");
+        peer.Send(OkResult, Bytes{WrongKey});
+        End(client.AvatarSerial, CloseInform);
+        peer.Send(CloseInform, Bytes{WrongKey});
+        return;
+    }
+    trade->Sides[side].Confirmed = true;
+    peer.Send(OkResult, Bytes{Ok});
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(OkInform, Bytes{0});
+    if (trade->Sides[1 - side].Confirmed) Finish(*trade);
+}
+
+void TradeFeature::Finish(Trade& trade) {
+    std::array<ZoneClient*, 2> clients{_clients.ByAvatar(trade.Sides[0].Avatar),
+                                       _clients.ByAvatar(trade.Sides[1].Avatar)};
+    if (!clients[0] || !clients[1]) return End(trade.Sides[0].Avatar, CloseInform);
+
+    // Take everything offered out of both bags first, then hand it over, so that room freed on one side counts.
+    std::array<std::vector<StoredItem>, 2> given;
+    for (size_t side = 0; side < 2; ++side) {
+        CharacterRecord& character = *clients[side]->Character;
+        for (const auto& offer : trade.Sides[side].Offers) {
+            StoredItem* item = offer ? _items.Find(*clients[side], StorageCode::Bag, offer->Serial) : nullptr;
+            if (!item) continue;
+            StoredItem handed = *item;
+            if (item->Dur > offer->Amount) {
+                item->Dur -= offer->Amount;
+                handed.Dur = offer->Amount;
+            } else {
+                std::erase_if(character.Items, [&](const StoredItem& held) { return &held == item; });
+            }
+            given[side].push_back(handed);
+        }
+        character.Rizazi -= std::min(trade.Sides[side].Rizazi, character.Rizazi);
+        character.Gold -= std::min(trade.Sides[side].Gold, character.Gold);
+    }
+    for (size_t side = 0; side < 2; ++side) {
+        ZoneClient& taker = *clients[side];
+        const std::vector<StoredItem>& incoming = given[1 - side];
+        const uint16_t start = incoming.empty() ? NoStartSerial : taker.NextSerial;
+        for (const StoredItem& item : incoming) {
+            if (!_items.Insert(taker, item)) _context.Log.Warning("zone", "trade: no room for an item");
+        }
+        taker.Character->Rizazi += trade.Sides[1 - side].Rizazi;
+        taker.Character->Gold += trade.Sides[1 - side].Gold;
+        ByteWriter out;
+        out.U32(taker.Character->Rizazi).U32(taker.Character->Gold).U16(start).Bool(true);
+        taker.Link.Send(AccomplishInform, out.View());
+    }
+    ++Completed;
+    _context.Accounts.Dirty = true;
+    std::erase_if(_trades, [&](const auto& each) { return each.get() == &trade; });
+}
+
+void TradeFeature::OnCancel(Peer& peer) {
+    ZoneClient& client = InWorld(peer);
+    if (!TradeOf(client.AvatarSerial).first) {
+        peer.Send(CancelResult, Bytes{Refused});
+        return;
+    }
+    End(client.AvatarSerial, CancelInform);
+    peer.Send(CancelResult, Bytes{Ok});
+}
+
+void TradeFeature::End(uint32_t avatar, ZqOp toPartner) {
+    auto [trade, side] = TradeOf(avatar);
+    if (!trade) return;
+    if (ZoneClient* partner = Partner(*trade, side)) partner->Link.Send(toPartner, Bytes{0});
+    std::erase_if(_trades, [&](const auto& each) { return each.get() == trade; });
+}
+
+}  // namespace zq

@@ -1,0 +1,147 @@
+#include "server/People/TrunkFeature.h"
+
+#include "Net/Feeds/Character/ZqTrunkFeed.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Net/Feeds/Common/ItemCodes.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t TrunkType = 34;
+constexpr ZqOp CreateResult{TrunkType, 2};
+constexpr ZqOp OpenResult{TrunkType, 4};
+constexpr ZqOp MoveResult{TrunkType, 17};
+constexpr ZqOp MoneyResult{TrunkType, 19};
+constexpr size_t CreateSize = ZqTrunkFeed::PwField + 1 + ZqTrunkFeed::AnswerField;
+constexpr uint8_t Deposit = 0;
+constexpr int BagSlots = 20;
+
+std::string Field(ByteView bytes) {
+    return ZqText::CStr(bytes);
+}
+
+}  // namespace
+
+TrunkFeature::TrunkFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+    Router& router = context.ZoneRouter;
+    router.Exact({TrunkType, 1}, CreateSize, [this](Peer& peer, ByteView body) { OnCreate(peer, body); });
+    router.Exact({TrunkType, 3}, ZqTrunkFeed::PwField, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
+    router.Exact({TrunkType, 14}, 5, [this](Peer& peer, ByteView body) { OnMove(peer, body); });
+    router.Exact({TrunkType, 18}, 9, [this](Peer& peer, ByteView body) { OnMoney(peer, body); });
+    context.ClosedHandlers.push_back([this](Peer& peer) { _open.erase(peer.Id); });
+}
+
+ZoneClient& TrunkFeature::InWorld(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a trunk request outside the world");
+    return client;
+}
+
+TrunkRecord& TrunkFeature::Opened(ZoneClient& client) {
+    if (!_open.contains(client.Link.Id) || !client.Login->Trunk) throw std::runtime_error("the trunk is not open");
+    return *client.Login->Trunk;
+}
+
+bool TrunkFeature::SlotFree(const std::vector<StoredItem>& items, uint8_t storage, int slot) {
+    return std::ranges::none_of(items,
+                                [&](const StoredItem& item) { return item.Storage == storage && item.Slot == slot; });
+}
+
+void TrunkFeature::OnCreate(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    const std::string password = Field(body.first(ZqTrunkFeed::PwField));
+    const uint8_t hint = body[ZqTrunkFeed::PwField];
+    const std::string answer = Field(body.subspan(ZqTrunkFeed::PwField + 1));
+    ByteWriter out;
+    if (client.Login->Trunk || password.empty()) {
+        out.U8(client.Login->Trunk ? Exists : Refused).U32(client.Character->Rizazi);
+    } else {
+        client.Login->Trunk =
+            TrunkRecord{.Password = PasswordHash::Make(password), .Hint = hint, .Answer = PasswordHash::Make(answer)};
+        _context.Accounts.Dirty = true;
+        out.U8(Ok).U32(client.Character->Rizazi);
+    }
+    peer.Send(CreateResult, out.View());
+}
+
+void TrunkFeature::OnOpen(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    std::optional<TrunkRecord>& trunk = client.Login->Trunk;
+    if (!trunk || !trunk->Password.Matches(Field(body))) {
+        peer.Send(OpenResult, Bytes{trunk ? WrongPassword : NoTrunk});
+        return;
+    }
+    _open.insert(peer.Id);
+    ByteWriter out;
+    out.U8(Ok).F64(trunk->Rizazi).F64(trunk->Gold).U8(static_cast<uint8_t>(trunk->Items.size()));
+    out.U8(static_cast<uint8_t>(trunk->Pages));
+    for (StoredItem& item : trunk->Items) {
+        if (client.NextSerial >= ItemFeature::SerialLimit) break;
+        item.Serial = client.NextSerial++;
+        out.U16(item.Serial).U8(item.Table).U16(item.Index).U32(item.Dur).I8(static_cast<int8_t>(item.Slot));
+        out.U32(item.Upt).U8(0).U8(0).U32(0);
+    }
+    peer.Send(OpenResult, out.View());
+}
+
+void TrunkFeature::OnMove(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    TrunkRecord& trunk = Opened(client);
+    ByteReader in(body);
+    const uint8_t from = in.U8();
+    const uint8_t to = in.U8();
+    const uint16_t serial = in.U16();
+    const uint8_t slot = in.U8();
+    const bool deposit = from == StorageCode::Bag && to == StorageCode::Trunk;
+    const bool withdraw = from == StorageCode::Trunk && to == StorageCode::Bag;
+    std::vector<StoredItem>& source = deposit ? client.Character->Items : trunk.Items;
+    std::vector<StoredItem>& target = deposit ? trunk.Items : client.Character->Items;
+    const auto item = std::ranges::find_if(
+        source, [&](const StoredItem& held) { return held.Storage == from && held.Serial == serial; });
+    const int slots = deposit ? trunk.Pages * SlotsPerPage : client.Character->BagNum * BagSlots;
+    ByteWriter out;
+    out.U8(deposit ? 0 : 1);
+    if ((!deposit && !withdraw) || item == source.end() || slot >= slots || !SlotFree(target, to, slot)) {
+        out.U8(Refused).U32(client.Character->Rizazi).U32(0);
+        peer.Send(MoveResult, out.View());
+        return;
+    }
+    StoredItem moved = *item;
+    moved.Storage = to;
+    moved.Slot = slot;
+    source.erase(item);
+    target.push_back(moved);
+    _context.Accounts.Dirty = true;
+    out.U8(Ok).U32(client.Character->Rizazi).U32(0);
+    peer.Send(MoveResult, out.View());
+}
+
+void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    TrunkRecord& trunk = Opened(client);
+    CharacterRecord& character = *client.Character;
+    ByteReader in(body);
+    const bool deposit = in.U8() == Deposit;
+    const uint32_t rizazi = in.U32();
+    const uint32_t gold = in.U32();
+    const bool affordable =
+        deposit ? rizazi <= character.Rizazi && gold <= character.Gold : rizazi <= trunk.Rizazi && gold <= trunk.Gold;
+    const bool fits =
+        deposit || (uint64_t{character.Rizazi} + rizazi <= UINT32_MAX && uint64_t{character.Gold} + gold <= UINT32_MAX);
+    ByteWriter out;
+    if (!affordable || !fits) {
+        out.U8(Refused).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
+        peer.Send(MoneyResult, out.View());
+        return;
+    }
+    const int sign = deposit ? 1 : -1;
+    trunk.Rizazi += sign * static_cast<double>(rizazi);
+    trunk.Gold += sign * static_cast<double>(gold);
+    character.Rizazi = deposit ? character.Rizazi - rizazi : character.Rizazi + rizazi;
+    character.Gold = deposit ? character.Gold - gold : character.Gold + gold;
+    _context.Accounts.Dirty = true;
+    out.U8(Ok).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
+    peer.Send(MoneyResult, out.View());
+}
+
+}  // namespace zq
