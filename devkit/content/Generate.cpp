@@ -10,7 +10,10 @@
 #include "content/Effects/EffectTable.h"
 #include "content/Maps/LobbyTracks.h"
 #include "content/Maps/Maps.h"
+#include "content/Publish/Integrity.h"
+#include "content/Publish/Publish.h"
 #include "content/Sounds/Sounds.h"
+#include "content/Ui/Interface.h"
 
 namespace zq::content {
 namespace {
@@ -25,6 +28,7 @@ constexpr Step Steps[] = {
     {"maps", GenerateMaps},
     {"player clips", GeneratePlayerClips},
     {"sounds", GenerateSounds},
+    {"interface", GenerateInterface},
     {"players", GeneratePlayers},
     {"townsfolk", GenerateTownsfolk},
     {"monsters", GenerateMonsters},
@@ -45,6 +49,8 @@ void GenerateGame(Workshop& shop) {
             throw std::runtime_error(fmt::format("{}: {}", step.Name, error.what()));
         }
     });
+    // The digest list covers what the steps wrote, so it comes after all of them.
+    shop.Write(Root::Game, IntegrityFile, AsBytes(IntegrityList(shop.Output(), false)));
 }
 
 }  // namespace zq::content

@@ -8,7 +8,15 @@
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
 #include "Game/Badges/ZqBadges.h"
+#include "Game/Chains/ZqChain.h"
+#include "Game/Combine/ZqCombine.h"
+#include "Game/Daily/ZqDaily.h"
+#include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/Exchange/ZqExchange.h"
+#include "Game/Macros/ZqMacroRecord.h"
+#include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
+#include "Game/Race/ZqRaceInfo.h"
 #include "Game/Scenarios/ZqScenarios.h"
 #include "Game/Streamers/ZqStreamers.h"
 #include "Game/Training/ZqTraining.h"
@@ -19,6 +27,10 @@ namespace {
 
 void Check(bool holds) {
     if (!holds) std::abort();
+}
+
+void KeepLine(const std::string& line) {
+    Check(line.size() < 1 << 20);
 }
 
 void Autofarm(ByteView body) {
@@ -66,7 +78,88 @@ void Lists(ByteView body) {
     Check(!premium.AutoLoot || premium.Active);
 }
 
+void Boards(ByteView body) {
+    ZqDaily daily([] { return 0.0; });
+    ZqDaily::StateMsg dailyState;
+    Check(daily.OnState(body, dailyState) == daily.Known);
+    Check(daily.Claimable() <= ZqDaily::Tasks + 1 && daily.ResetIn() >= 0);
+    ZqChain chains([] { return 0.0; });
+    ZqChain::StateMsg chainState;
+    chains.OnState(body, chainState);
+    for (const ZqChain::ChainPtr& chain : chains.Chains()) {
+        Check(chain->E.size() <= ZqChain::MaxStages && chain->ClaimableStage() <= static_cast<int>(chain->E.size()));
+        Check(chains.Find(chain->Id) == chain);
+    }
+    for (int store = -1; store < 3; ++store)
+        Check(store >= 0 || chains.NpcLines(store).empty());
+}
+
+void Dungeon(ByteView body) {
+    if (body.empty()) return;
+    ZqDarkHole hole;
+    hole.Text = [](int32_t id) { return id % 2 == 0 ? std::string("%s %d") : std::string("%d"); };
+    hole.DescText = [](const std::string& code) { return code; };
+    hole.ItemName = [](uint8_t, uint16_t) { return std::string("item"); };
+    hole.MonsterName = [](uint16_t) { return std::string(); };
+    ZqDarkHoleOut out;
+    hole.OnPacket(4, Bytes(41), 0, out);
+    // The body holds several messages, each a sub, a length and its bytes.
+    for (size_t at = 0; at + 2 <= body.size();) {
+        const uint8_t sub = body[at];
+        const size_t length = std::min<size_t>(body[at + 1], body.size() - at - 2);
+        out = {};
+        Check(hole.OnPacket(sub, body.subspan(at + 2, length), 1.0, out) == ZqDarkHole::Handles(sub));
+        at += 2 + length;
+    }
+    Check(hole.SecondsLeft(1.0) >= 0);
+    if (hole.Mission) {
+        for (const ZqDarkHoleJob& job : hole.Mission->Jobs)
+            KeepLine(job.Line(hole.Text));
+    }
+    ZqRaceInfo race;
+    race.OnLeaders(body, body[0], [](int32_t id) { return std::to_string(id) + " %d %s"; });
+    race.OnWinRate(body, [](int32_t) { return std::string("%d of %d: %d"); });
+    Check(ZqRaceInfo::Rate(race.WinCur, race.WinTotal) >= 0);
+}
+
+void Records(ByteView body) {
+    // A record padded to its size, read and saved twice: the second save gives the first again.
+    Bytes record(body.begin(), body.end());
+    record.resize(std::max(record.size(), ZqMacroLink::RecordSize));
+    ZqMacroPotions potions;
+    potions.SfLookup = [](int32_t, int32_t) { return nullptr; };
+    ZqMacroSteps steps;
+    steps.SfLookup = potions.SfLookup;
+    ZqMacroChat chat;
+    Check(ZqMacroRecord::Read(record, potions, steps, chat, nullptr));
+    const Bytes saved = ZqMacroRecord::Write(potions, steps, chat, nullptr);
+    Check(ZqMacroRecord::Read(saved, potions, steps, chat, nullptr));
+    Check(ZqMacroRecord::Write(potions, steps, chat, nullptr) == saved);
+
+    ZqExchange exchange;
+    exchange.OnRateInform(body);
+    exchange.OnHistory(body);
+    const ByteReader in(record);
+    const int64_t gold = in.U32At(0) % 6000000;
+    const int64_t rizazi = in.U32At(4);
+    const auto [span, buy] = exchange.Range(gold, rizazi);
+    Check(buy >= 0 && buy <= span && exchange.Cost(buy) <= std::max<int64_t>(0, rizazi));
+    const auto [afterGold, afterRizazi] = exchange.Plan(gold, rizazi, in.U32At(8));
+    Check(afterGold >= 0 && afterGold <= std::max<int64_t>(gold, ZqExchange::MaxGold) && afterRizazi >= 0);
+}
+
 void Texts(std::string_view text) {
+    ZqCombine::Reset();
+    try {
+        ZqCombine::Parse(text);
+    } catch (const DataError&) {
+    }
+    const std::vector<CombineMat> mats = {{.Section = 1, .Key = 5, .Amount = 3}, {.Section = 255, .Key = 0xFFFFFFFF}};
+    for (int raceSex = 0; raceSex < 5; ++raceSex) {
+        const int32_t found = ZqCombine::Find(std::span(mats).first(1 + raceSex % 2), raceSex);
+        Check(found < 0 || ZqCombine::Recipe(found) != nullptr);
+    }
+    if (const auto result = ZqCombine::ParseResult(AsBytes(text))) Check(result->Items.size() <= ZqCombine::MaxResults);
     const ZqAutofarmSettings farm = ZqAutofarmSettings::Parse(text);
     Check(ZqAutofarmSettings::Parse(farm.Serialize()).Serialize() == farm.Serialize());
     Check(farm.HpPct >= 0 && farm.HpPct <= 90 && farm.Sfs().size() <= 10);
@@ -82,10 +175,13 @@ void Texts(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const zq::ByteView body(data + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 7) {
         case 0: zq::Autofarm(body); break;
         case 1: zq::Training(body); break;
         case 2: zq::Lists(body); break;
+        case 3: zq::Boards(body); break;
+        case 4: zq::Dungeon(body); break;
+        case 5: zq::Records(body); break;
         default: zq::Texts(zq::AsText(body)); break;
     }
     return 0;

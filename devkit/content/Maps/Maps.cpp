@@ -40,6 +40,7 @@ MapRows WriteMap(Workshop& shop, const MapPlan& plan, std::span<const MapPlan> m
         return rows;
     }
     shop.Write(Root::Client, plan.Folder() + plan.Code + ".ebp", EncodeWalls(plan, terrain, furnishing));
+    shop.Write(Root::Client, plan.Folder() + plan.Code + "-[PORTAL].dat", EncodePortals(plan));
     rows.Entry = Json::Object({{"index", plan.Source["index"]},
                                {"code", plan.Code},
                                {"name", plan.Source["name"]},

@@ -75,6 +75,28 @@ Json PortalTable(const MapPlan& plan, const Terrain& terrain, std::span<const Ma
     return Json::Object({{"index", plan.Source["index"]}, {"portals", portals}});
 }
 
+Bytes EncodePortals(const MapPlan& plan) {
+    constexpr std::size_t TextSize = 64;
+    constexpr std::size_t RecordSize = 372;
+    constexpr std::size_t Unused = 108;
+    const std::span<const Json> portals = plan.Source["portals"].Items();
+    ByteWriter out;
+    out.I32(static_cast<int32_t>(portals.size())).I32(0).I32(static_cast<int32_t>(RecordSize));
+    for (const Json& portal : portals) {
+        std::string races;
+        const Json admitted = Admitted(portal);
+        for (const Json& flag : admitted.Items())
+            races += flag.ToInt() != 0 ? '1' : '0';
+        const std::size_t start = out.Size();
+        out.I32(0).FixedText(Required(portal, "code").ToStr(), TextSize);
+        out.FixedText(Required(portal, "to_map").ToStr(), TextSize)
+            .FixedText(Required(portal, "to_portal").ToStr(), TextSize);
+        out.Fill(Unused).I32(0).FixedText(races, TextSize);
+        if (out.Size() - start != RecordSize) throw std::logic_error("a portal record has the wrong size");
+    }
+    return out.Take();
+}
+
 Json ServerPlaces(const MapPlan& plan, const Terrain& terrain, std::span<const MapPlan> maps) {
     Json npcs = Json::Array();
     for (const Json& npc : plan.Source["npcs"].Items()) {

@@ -2,12 +2,17 @@
 
 #include <span>
 
+#include "Base/Bytes.h"
 #include "content/Maps/Terrain.h"
 
 namespace zq::content {
 
 /// A map's entry of "portals.json". Portals name their far end by map code and portal code, looked up in `maps`.
 Json PortalTable(const MapPlan& plan, const Terrain& terrain, std::span<const MapPlan> maps);
+
+/// The map's own binary portal file: per portal its code, the folder of the map and the code of the portal it leads
+/// to, and who may use it, one character a race-sex.
+Bytes EncodePortals(const MapPlan& plan);
 
 /// What the stand-in server needs of a map: spawn, portals, NPCs, monster fields and the height of the ground.
 Json ServerPlaces(const MapPlan& plan, const Terrain& terrain, std::span<const MapPlan> maps);

@@ -8,8 +8,9 @@
 namespace zq::content {
 namespace {
 
-constexpr std::array RootFolders{"ZqData",           "Assets/out",  "Assets/client", "Assets/out_hd",
-                                 "Assets/out_hd_bc", "Assets/astc", "Assets",        "ServerData"};
+constexpr std::array RootFolders{"ZqData",        "Assets/out",       "Assets/client",
+                                 "Assets/out_hd", "Assets/out_hd_bc", "Assets/astc",
+                                 "Assets",        "ServerData",       ""};
 
 }  // namespace
 

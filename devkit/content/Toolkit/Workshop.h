@@ -23,6 +23,7 @@ enum class Root {
     Astc,      ///< Pictures compressed for phones, below "out/" or "out_hd/".
     Packages,  ///< The folder that holds the five above, and the material library's mapping.
     Server,    ///< What only the stand-in server reads.
+    Game,      ///< The game folder itself, which holds all of the above.
 };
 
 /// Where the generator steps read their source files and put their results. Steps share it across threads.
@@ -44,6 +45,7 @@ public:
     void WriteJson(Root root, std::string_view relative, const Json& json);
 
     std::size_t FilesWritten() const;
+    const Path& Output() const { return _output; }
     std::size_t BytesWritten() const { return _bytesWritten; }
 
 private:

@@ -25,6 +25,7 @@ constexpr ZqOp MacroAnswer{3, 50};
 constexpr ZqOp RaceBossCryLoad{13, 104};
 constexpr ZqOp ForceRequest{3, 9};
 constexpr ZqOp CumRequest{3, 7};
+constexpr ZqOp StoreListRequest{12, 8};
 constexpr ZqOp StoreListOp{12, 9};
 constexpr size_t MaxStores = 100;
 
@@ -65,6 +66,12 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     router.Exact(RaceBossCryLoad, 1, [](Peer&, ByteView) {});
     router.Exact(Op::new_pos_start_request_clzo, 1, [this](Peer& peer, ByteView body) { OnStartPosition(peer, body); });
     router.Exact(Op::exit_world_request_clzo, 0, [this](Peer& peer, ByteView) { OnExit(peer); });
+    // A client asks again for the merchants once it stands in the world.
+    router.Exact(StoreListRequest, 0, [this](Peer& peer, ByteView) {
+        ZoneClient& client = _clients.Get(peer);
+        if (!client.Character) throw std::runtime_error("store list before choosing a character");
+        SendStores(client);
+    });
 }
 
 int EntryFeature::MaxPoints(int level) {

@@ -35,7 +35,7 @@ void Canvas::SetScaler(const CanvasScaler& scaler) {
     _root->MarkLayout();
 }
 
-bool Canvas::Layout() {
+void Canvas::Layout() {
     const Vec2i screen = _system.ScreenSize();
     const float scale = _scaler.ScaleFor(screen);
     const bool force = screen != _laidOutFor || scale != _scale || _root->_layoutDirty;
@@ -54,7 +54,6 @@ bool Canvas::Layout() {
         }
         _root->_childDirty = false;
     }
-    return std::exchange(_drawDirty, false);
 }
 
 void Canvas::LayoutElement(Element& element, const Rect& parentRect, const Affine2& parentToScreen, float alpha,
@@ -83,12 +82,13 @@ void Canvas::LayoutElement(Element& element, const Rect& parentRect, const Affin
     if (element._meshDirty) {
         element._meshDirty = false;
         element._mesh.Clear();
-        if (element._graphic && element._groupAlpha > 0) {
+        if (element._graphic && element._graphic->Enabled() && element._groupAlpha > 0) {
             const GraphicPlace place{element._localRect, element._toScreen, element._groupAlpha, element._clip};
             element._graphic->Build(element._mesh, place);
             MeshBuilder(element._mesh, place).ApplyEffects(element._graphic->Effects());
         }
         ++_system.Stats.Meshed;
+        _system.Remeshed(element);
         _drawDirty = true;
     }
     if (moved || element._childDirty) {

@@ -49,8 +49,8 @@ public:
     /// The screen in units, as of the last layout.
     Vec2 Size() const { return _root->RectSize(); }
 
-    /// Brings every place and mesh up to date. Answers whether anything that is drawn changed.
-    bool Layout();
+    /// Brings every place and mesh up to date.
+    void Layout();
 
 private:
     friend class CanvasSystem;

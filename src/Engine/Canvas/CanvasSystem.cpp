@@ -121,6 +121,7 @@ void CanvasSystem::Frame(double now) {
 }
 
 void CanvasSystem::RunEvents(double now) {
+    _now = now;
     if (!_input) return;
     // Hits need this frame's places: a window made in the last frame's handlers is hit in this one.
     for (const auto& canvas : _canvases)
@@ -133,9 +134,12 @@ void CanvasSystem::RunTicks() {
     // A tick may add elements that want ticks; they start in the next frame.
     for (size_t i = 0, count = _watched.size(); i < count; ++i) {
         Element* element = _watched[i].Get();
-        if (!element || !element->Handlers() || !element->Handlers()->Tick || !element->IsActive()) continue;
-        const std::function<void()> tick = element->Handlers()->Tick;
+        if (!element || !element->_handlers || !element->_handlers->Tick || !element->IsActive()) continue;
+        // Moved out while it runs, so that it may set a new tick or destroy its element; moving allocates nothing.
+        std::function<void()>& slot = element->_handlers->Tick;
+        std::function<void()> tick = std::move(slot);
         RunGuarded("canvas tick", tick);
+        if (!slot) slot = std::move(tick);
     }
 }
 
@@ -145,12 +149,15 @@ void CanvasSystem::Draw() {
     for (int pass = 0; pass < 3; ++pass) {
         const uint64_t generation = _fonts->AtlasGeneration();
         for (const auto& canvas : _canvases)
-            changed |= canvas->Layout();
+            canvas->Layout();
         if (generation == _fonts->AtlasGeneration()) break;
         for (const auto& canvas : _canvases)
             RemeshTexts(canvas->Root());
     }
-    if (changed) Assemble();
+    for (const auto& canvas : _canvases)
+        changed |= std::exchange(canvas->_drawDirty, false);
+    if (changed && !Patch()) Assemble();
+    _remeshed.clear();
     while (!_later.empty()) {
         auto work = std::move(_later);
         for (const auto& step : work)
@@ -170,6 +177,7 @@ const std::vector<const Element*>& CanvasSystem::Layers() {
 }
 
 void CanvasSystem::FreeDestroyed() {
+    _remeshed.clear();
     Stats.Destroyed += int64_t(_graveyard.size());
     // Freeing one may bury more, from a destructor that lets go of a handle's target.
     while (!_graveyard.empty() || !_deadCanvases.empty()) {
@@ -221,12 +229,48 @@ void CanvasSystem::Assemble() {
     ++Stats.Assembled;
 }
 
+bool CanvasSystem::Patch() {
+    if (_orderDirty) return false;
+    OverlayList& list = *_overlay;
+    for (const Element* element : _remeshed) {
+        const ElementMesh& mesh = element->_mesh;
+        if (!element->_assembled || mesh.Vertices.size() != element->_vertexCount ||
+            mesh.Indices.size() != element->_indexCount || mesh.Vertices.empty()) {
+            return false;
+        }
+        // Same counts and same textures: the triangles keep their order, so only the corners change.
+        const auto batch = std::ranges::find_if(list.Batches, [&](const OverlayBatch& held) {
+            return held.FirstIndex <= element->_indexAt && element->_indexAt < held.FirstIndex + held.IndexCount;
+        });
+        if (batch == list.Batches.end() || batch->CustomMaterial != mesh.CustomMaterial ||
+            (mesh.Picture && batch->Picture != mesh.Picture) || (mesh.Glyphs && batch->Glyphs != mesh.Glyphs)) {
+            return false;
+        }
+        if (!std::equal(mesh.Indices.begin(), mesh.Indices.end(), list.Indices.begin() + element->_indexAt,
+                        [&](uint32_t own, uint32_t listed) { return own + element->_vertexAt == listed; })) {
+            return false;
+        }
+    }
+    for (const Element* element : _remeshed) {
+        std::ranges::copy(element->_mesh.Vertices, list.Vertices.begin() + element->_vertexAt);
+    }
+    ++list.Revision;
+    ++Stats.Patched;
+    return true;
+}
+
 void CanvasSystem::AppendLayer(const Element& element, bool isTop) {
     if (!element._active || (!isTop && element._sortOverride)) return;
     const ElementMesh& mesh = element._mesh;
+    auto& record = const_cast<Element&>(element);
+    record._assembled = !mesh.Indices.empty();
     if (!mesh.Indices.empty()) {
         OverlayList& list = *_overlay;
         const auto base = uint32_t(list.Vertices.size());
+        record._vertexAt = base;
+        record._indexAt = uint32_t(list.Indices.size());
+        record._vertexCount = uint32_t(mesh.Vertices.size());
+        record._indexCount = uint32_t(mesh.Indices.size());
         list.Vertices.insert(list.Vertices.end(), mesh.Vertices.begin(), mesh.Vertices.end());
         const auto first = uint32_t(list.Indices.size());
         for (const uint32_t index : mesh.Indices)

@@ -22,6 +22,7 @@ struct CanvasStats {
     int64_t Placed = 0;     ///< elements whose place was worked out
     int64_t Meshed = 0;     ///< meshes built
     int64_t Assembled = 0;  ///< times the overlay list was put together
+    int64_t Patched = 0;    ///< times changed meshes were copied over their old place in it
     int64_t Destroyed = 0;  ///< elements freed at the end of a frame
 };
 
@@ -53,9 +54,13 @@ public:
     std::vector<Canvas*> Canvases() const;
 
     EventSystem& Events() const { return *_events; }
+    /// Null when unattached and made without one.
+    InputSystem* Input() const { return _input; }
     FontLibrary& Fonts() const { return *_fonts; }
 
     Vec2i ScreenSize() const { return _screen; }
+    /// Seconds, as of this frame's events.
+    double Now() const { return _now; }
     void SetScreenSize(Vec2i pixels);
 
     // The steps of a frame, for an unattached system.
@@ -74,6 +79,7 @@ public:
     void Bury(std::unique_ptr<Element> element);
     void Watch(Element& element);
     void MarkOrder() { _orderDirty = true; }
+    void Remeshed(Element& element) { _remeshed.push_back(&element); }
     /// Runs after the layout pass of this frame, when the tree may change again.
     void Later(std::function<void()> work) { _later.push_back(std::move(work)); }
     /// The top elements of what is drawn, lowest sort order first: canvas roots and elements with an order of their
@@ -85,6 +91,8 @@ private:
 
     void BuildLayers();
     void Assemble();
+    /// Copies the new meshes over the old ones in the list; false when one changed its size or textures.
+    bool Patch();
     void RemeshTexts(Element& element);
     void AppendLayer(const Element& top, bool isTop);
 
@@ -93,6 +101,7 @@ private:
     std::vector<std::unique_ptr<Element>> _graveyard;
     std::vector<ElementHandle> _watched;
     std::vector<const Element*> _layers;
+    std::vector<Element*> _remeshed;
     std::vector<std::function<void()>> _later;
     std::unique_ptr<FontLibrary> _fonts;
     std::unique_ptr<EventSystem> _events;
@@ -100,6 +109,7 @@ private:
     OverlayList* _overlay = &_ownOverlay;
     InputSystem* _input;
     Vec2i _screen{1280, 720};
+    double _now = 0;
     bool _orderDirty = true;
     std::vector<Subscription> _subscriptions;
 };

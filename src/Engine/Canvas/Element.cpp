@@ -69,6 +69,10 @@ void Element::SetSiblingIndex(int index) {
 }
 
 Element* Element::Find(std::string_view path) const {
+    // Names may hold a slash themselves, as those of sprite images do ("1/1/4").
+    for (const auto& child : _children) {
+        if (child->Name == path) return child.get();
+    }
     const Element* at = this;
     while (!path.empty() && at) {
         const size_t slash = path.find('/');

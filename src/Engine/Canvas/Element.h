@@ -15,6 +15,16 @@ namespace zq {
 
 class Canvas;
 
+/// Something that an element does beyond drawing, such as a button or an input field. It lives as long as its
+/// element, and is freed with it.
+class Behaviour {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+    virtual ~Behaviour() = default;
+};
+
 /// How a rect sits in its parent. Anchors and pivot go from 0 to 1, from the parent's bottom left; y grows upwards.
 struct RectLayout {
     Vec2 AnchorMin{0.5f};
@@ -62,7 +72,8 @@ public:
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(int(_parent ? _parent->_children.size() : 0)); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
-    /// Of the children, by a path of names split by "/"; the first match of each name wins. Null when none.
+    /// Of the children, by a path of names split by "/", or by a child's whole name; the first match wins. Null
+    /// when none.
     Element* Find(std::string_view path) const;
     /// The first descendant of the name, depth first.
     Element* FindDeep(std::string_view name) const;
@@ -120,6 +131,23 @@ public:
     }
     void SetGraphic(std::unique_ptr<Graphic> graphic);
 
+    /// Adds a behaviour that lives as long as the element.
+    template <class B, class... Args>
+    B& Attach(Args&&... args) {
+        auto behaviour = std::make_unique<B>(*this, std::forward<Args>(args)...);
+        B& result = *behaviour;
+        _behaviours.push_back(std::move(behaviour));
+        return result;
+    }
+    /// The first behaviour of the type; null when none.
+    template <class B>
+    B* Get() const {
+        for (const auto& behaviour : _behaviours) {
+            if (auto* found = dynamic_cast<B*>(behaviour.get())) return found;
+        }
+        return nullptr;
+    }
+
     /// The handlers, made on first use.
     ElementHandlers& On();
     const ElementHandlers* Handlers() const { return _handlers.get(); }
@@ -159,6 +187,7 @@ private:
     RectLayout _layout;
     std::unique_ptr<Graphic> _graphic;
     std::unique_ptr<ElementHandlers> _handlers;
+    std::vector<std::unique_ptr<Behaviour>> _behaviours;
     std::optional<int> _sortOverride;
     float _alpha = 1;
     bool _active = true;
@@ -174,6 +203,12 @@ private:
     float _groupAlpha = 1;
     std::optional<Rect> _clip;  // the screen rect that its parents cut it to
     ElementMesh _mesh;
+    // Where the mesh went in the overlay list at the last assembly, for patching it in place.
+    uint32_t _vertexAt = 0;
+    uint32_t _indexAt = 0;
+    uint32_t _vertexCount = 0;
+    uint32_t _indexCount = 0;
+    bool _assembled = false;
 };
 
 }  // namespace zq

@@ -75,6 +75,8 @@ public:
     FontPtr Load(const std::filesystem::path& file);
     /// The first of the named fonts that the system has, at any size; the default when none is there.
     FontPtr System(const std::vector<std::string>& names);
+    /// The same, but null when none is there.
+    FontPtr Named(const std::vector<std::string>& names);
     /// Where `System` looks for font files, before the system's folders.
     void AddFolder(std::filesystem::path folder);
 
@@ -92,7 +94,7 @@ private:
     bool Reserve(Vec2i size, Vec2i& at);
     void Grow();
 
-    void* _library = nullptr;  // FT_Library
+    std::shared_ptr<void> _library;  // FT_Library, shared with the faces
     std::vector<std::filesystem::path> _folders;
     std::optional<std::unordered_map<std::string, std::filesystem::path>> _files;
     std::unordered_map<std::string, std::shared_ptr<FontFace>> _faces;

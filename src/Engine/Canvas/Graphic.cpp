@@ -122,6 +122,12 @@ void Graphic::SetEffects(std::vector<GraphicEffect> effects) {
     Changed();
 }
 
+void Graphic::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    Changed();
+}
+
 void Graphic::Changed() {
     if (_owner) _owner->MarkMesh();
 }

@@ -69,6 +69,9 @@ public:
     /// Null until it is shown on an element.
     Element* Owner() const { return _owner; }
 
+    /// A disabled graphic draws nothing and keeps its settings.
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
     void SetEffects(std::vector<GraphicEffect> effects);
     const std::vector<GraphicEffect>& Effects() const { return _effects; }
 
@@ -90,6 +93,7 @@ private:
     friend class Element;
     Element* _owner = nullptr;
     std::vector<GraphicEffect> _effects;
+    bool _enabled = true;
 };
 
 }  // namespace zq

@@ -10,9 +10,9 @@ namespace zq {
 
 Label::Label(std::string text, TextStyle style) : _text(std::move(text)), _style(std::move(style)) {}
 
-void Label::SetText(std::string text) {
+void Label::SetText(std::string_view text) {
     if (_text == text) return;
-    _text = std::move(text);
+    _text = text;
     Changed();
 }
 

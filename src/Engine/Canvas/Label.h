@@ -18,7 +18,7 @@ public:
     explicit Label(std::string text = {}, TextStyle style = {});
 
     const std::string& Text() const { return _text; }
-    void SetText(std::string text);
+    void SetText(std::string_view text);
     const TextStyle& Style() const { return _style; }
     void SetStyle(const TextStyle& style);
     void SetTint(Color tint);

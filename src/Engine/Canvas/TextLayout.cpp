@@ -208,6 +208,14 @@ TextLayoutResult LayOutText(FontLibrary& fonts, const TextStyle& style, std::str
         ++shownLines;
     }
     const float top = std::round((boxPixels.y - shownHeight) * float(row) / 2);
+    if (!style.Rich) result.Carets.resize(setting.Characters.size() + 1);
+    const auto stop = [&](size_t index, float x, float lineTop, float height, size_t line) {
+        if (index < result.Carets.size()) {
+            result.Carets[index] = {{box.X + x / pixelScale, box.Max().y - (lineTop + height) / pixelScale},
+                                    height / pixelScale,
+                                    int(line)};
+        }
+    };
     float lineTop = top;
     float widest = 0;
     for (size_t index = 0; index < shownLines; ++index) {
@@ -223,6 +231,7 @@ TextLayoutResult LayOutText(FontLibrary& fonts, const TextStyle& style, std::str
                 result.Overflows = true;
                 break;
             }
+            stop(i, left + pen, lineTop, line.Height, index);
             if (rasterise && character.Code != ' ') {
                 const Glyph& glyph = fonts.Get(
                     {character.Face, character.Code, character.Pixels, character.Bold, character.Italic}, true);
@@ -236,6 +245,7 @@ TextLayoutResult LayOutText(FontLibrary& fonts, const TextStyle& style, std::str
             }
             pen += character.Advance;
         }
+        stop(line.End, left + pen, lineTop, line.Height, index);
         widest = std::max(widest, std::min(pen, line.Width));
         lineTop += line.Height;
     }

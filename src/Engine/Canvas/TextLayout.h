@@ -53,8 +53,17 @@ struct PlacedGlyph {
     Color Tint;
 };
 
+/// Where a caret stands before a character: the bottom of its line in the element's space, and the line's height.
+struct TextCaret {
+    Vec2 Bottom{0};
+    float Height = 0;
+    int Line = -1;
+};
+
 struct TextLayoutResult {
     std::vector<PlacedGlyph> Glyphs;
+    /// One for each character of a plain text and one after the last, for input fields; -1 lines were cut off.
+    std::vector<TextCaret> Carets;
     /// The extent of the set lines, in units.
     Vec2 Size{0};
     /// What best fit settled on.

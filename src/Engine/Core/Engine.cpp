@@ -153,8 +153,10 @@ void Engine::Step() {
 
     const double workDoneAt = _options.Clock();
     _graphics->Present();
-    _timing.Work = (workDoneAt - _frameBeganAt) * 1000;
-    _timing.PresentWait = (_options.Clock() - workDoneAt) * 1000;
+    _timings[_timingsKept++ % KeptTimings] = {.Frame = Time().Frame,
+                                              .Total = _elapsedMs,
+                                              .Work = (workDoneAt - _frameBeganAt) * 1000,
+                                              .PresentWait = (_options.Clock() - workDoneAt) * 1000};
 }
 
 void Engine::Quit(int exitCode) {
@@ -163,9 +165,16 @@ void Engine::Quit(int exitCode) {
 
 void Engine::AdvanceClocks() {
     const double now = _options.Clock();
-    const double elapsed = now - std::exchange(_frameBeganAt, now);
-    _timing.Total = elapsed * 1000;
-    Time().Advance(_options.FixedStep ? FixedStepSeconds : elapsed);
+    _elapsedMs = (now - std::exchange(_frameBeganAt, now)) * 1000;
+    Time().Advance(_options.FixedStep ? FixedStepSeconds : _elapsedMs / 1000);
+}
+
+std::vector<FrameTiming> Engine::RecentFrames() const {
+    std::vector<FrameTiming> recent;
+    for (size_t back = 1; back <= std::min(_timingsKept, KeptTimings); ++back) {
+        recent.push_back(_timings[(_timingsKept - back) % KeptTimings]);
+    }
+    return recent;
 }
 
 void Engine::PumpEvents() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Base/Signal.h"
 #include "Engine/Core/Window.h"
@@ -45,8 +46,11 @@ struct EngineOptions {
     static EngineOptions From(const Launch& launch);
 };
 
-/// Where the last whole frame's time went, in milliseconds.
+/// Where a frame's time went, in milliseconds. Drawing runs on the main thread, so its time is part of `Work`.
 struct FrameTiming {
+    /// The frame's number, as `FrameTime::Frame` counts.
+    int64_t Frame = 0;
+    /// From the start of the frame before to the start of this one.
     double Total = 0;
     double Work = 0;
     double PresentWait = 0;
@@ -77,7 +81,11 @@ public:
     FrameTime& Time() { return _scene.Time; }
     /// Seconds since the engine was made. It moves within a frame too, except with a fixed step.
     double RealTime() const;
-    const FrameTiming& LastFrame() const { return _timing; }
+    /// The frame's timing is complete once it has been presented, so this is the frame before the current one.
+    const FrameTiming& LastFrame() const { return _timings[(_timingsKept + KeptTimings - 1) % KeptTimings]; }
+    /// The timings of up to `KeptTimings` whole frames, newest first, for finding out where a slow frame's time went.
+    std::vector<FrameTiming> RecentFrames() const;
+    static constexpr size_t KeptTimings = 16;
 
     // Callbacks of one kind run in the order in which they were added.
 
@@ -121,7 +129,10 @@ private:
     double _madeAt;
     double _frameBeganAt;
     double _nextFrameAt = 0;
-    FrameTiming _timing;
+    double _elapsedMs = 0;
+    /// A ring, of which `_timingsKept` have been written.
+    std::array<FrameTiming, KeptTimings> _timings{};
+    size_t _timingsKept = 0;
     std::optional<int> _exitCode;
 };
 

@@ -19,6 +19,7 @@ struct GltfSettings {
     int Anisotropy = 1;
 
     /// Asked before each piece of main-thread work, with its likely cost; true puts the piece off by one frame.
+    /// When empty, the hook of `SetDefaultDeferral` is asked.
     std::function<bool(float expectedMs)> ShouldDefer;
 
     /// Asked for each picture that a material uses, before it is decoded. A texture given in answer takes its place,
@@ -33,6 +34,10 @@ public:
     /// Reads and decodes on workers, and uploads on the main thread. Fails with GltfError. A picture that is missing
     /// or cannot be decoded is only warned of.
     static Task<std::shared_ptr<GltfImport>> Load(GltfSource source, GltfSettings settings = {});
+
+    /// The deferral hook of every load whose settings bring none, from the next load on; empty to defer nothing.
+    /// Main thread only.
+    static void SetDefaultDeferral(std::function<bool(float expectedMs)> hook);
 
     /// Makes the main scene under a new child of `parent`, its root. The root gets an
     /// `Animation` when the file has clips or a skin, or is a bare skeleton; the first clip is the default.

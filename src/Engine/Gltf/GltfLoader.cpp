@@ -13,6 +13,11 @@ namespace {
 constexpr float UploadMsPerMegabyte = 0.5f;
 constexpr size_t BytesPerVertex = 64;
 
+std::function<bool(float)>& DefaultDeferral() {
+    static std::function<bool(float)> hook;
+    return hook;
+}
+
 float UploadMs(size_t bytes) {
     return static_cast<float>(bytes) / (1 << 20) * UploadMsPerMegabyte;
 }
@@ -122,7 +127,12 @@ private:
     std::string _fileName;
 };
 
+void GltfImport::SetDefaultDeferral(std::function<bool(float expectedMs)> hook) {
+    DefaultDeferral() = std::move(hook);
+}
+
 Task<std::shared_ptr<GltfImport>> GltfImport::Load(GltfSource source, GltfSettings settings) {
+    if (!settings.ShouldDefer) settings.ShouldDefer = DefaultDeferral();
     const auto import = std::make_shared<GltfImport>();
     import->_document = co_await RunOnWorker([source] { return GltfDocument::Read(source); });
     Loader loader(*import, settings, source.File.filename().string());

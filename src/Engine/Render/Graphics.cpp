@@ -90,9 +90,27 @@ bool Graphics::WarmUp(const Material& material) {
     return WarmUpPass(material, keywords, false) && (!shader.CastsShadows() || WarmUpPass(material, keywords, true));
 }
 
+bool Graphics::WarmUp(const GraphicsState& state) {
+    const Shader* shader = Shader::Find(state.Shader);
+    if (!shader) return false;
+    if (!_pipeline) return true;
+    const MaterialPtr material = Material::Create(*shader);
+    material->SetBlend(state.State.Source, state.State.Destination);
+    material->SetCull(state.State.Cull);
+    material->SetDepth(state.State.Depth, state.State.DepthWrite);
+    KeywordSet keywords;
+    for (const std::string& keyword : state.Keywords) {
+        keywords.Set(keyword);
+    }
+    return _pipeline->WarmUp(*material, {shader->KeywordBits(keywords), state.ShadowPass, state.Skinned,
+                                         state.Instanced && shader->DrawsMeshes()});
+}
+
 bool Graphics::WarmUpPass(const Material& material, uint16_t keywords, bool shadowPass) {
     const bool plain = _pipeline->WarmUp(material, {keywords, shadowPass});
-    return plain && (!material.GetShader().DrawsMeshes() || _pipeline->WarmUp(material, {keywords, shadowPass, true}));
+    if (!plain || !material.GetShader().DrawsMeshes()) return plain;
+    return _pipeline->WarmUp(material, {keywords, shadowPass, true}) &&
+           _pipeline->WarmUp(material, {keywords, shadowPass, false, true});
 }
 
 bool Graphics::Supports(const Shader& shader) {

@@ -9,6 +9,7 @@
 
 #include "Base/Signal.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Lighting.h"
 #include "Engine/Render/Overlay.h"
@@ -51,6 +52,9 @@ public:
     OverlayList Overlay;
     /// Just before each camera draws, also the one that draws a reflection probe.
     Signal<Camera&> CameraBeginning;
+    /// While set, every way of drawing a mesh that the frames use is added to it, to be saved for warming up a later
+    /// run. Costs a little for each change of material in a frame.
+    std::shared_ptr<GraphicsStateList> Trace;
 
     Graphics(Scene& scene, Window& window, const std::filesystem::path& programCache);
     ~Graphics();
@@ -75,11 +79,14 @@ public:
     /// Writes this frame's picture as a PNG file once it is drawn. A failure is logged.
     void SaveScreenshot(std::filesystem::path file);
 
-    /// Builds a shader's variants for these keywords, plain and skinned, and draws with them out of sight, since
-    /// drivers finish compiling only then. False when one does not compile; true when headless.
+    /// Builds a shader's variants for these keywords, plain, skinned and instanced, and draws with them out of sight,
+    /// since drivers finish compiling only then. False when one does not compile; true when headless.
     bool WarmUp(const Shader& shader, const KeywordSet& keywords, bool shadowPass = false);
     /// The same for a material with the global keywords, in its own render state and in both passes.
     bool WarmUp(const Material& material);
+    /// Prepares one traced way of drawing, out of sight. False when its shader is unknown or does not compile; true
+    /// when headless.
+    bool WarmUp(const GraphicsState& state);
     /// Whether the shader's plain variant compiles on this device; true when headless.
     bool Supports(const Shader& shader);
 

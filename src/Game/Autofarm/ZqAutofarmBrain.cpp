@@ -6,8 +6,29 @@
 
 #include "Base/Text.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
+#include "Game/Items/InvItem.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/World/WorldEntity.h"
+
+namespace zq {
+
+ZqFarmEntity ZqFarmEntity::Of(const WorldEntity& e) {
+    return {.Kind = static_cast<int32_t>(e.Kind),
+            .Serial = e.Serial,
+            .Index = e.Index,
+            .Pos = e.Pos,
+            .Dead = e.Dead,
+            .HpRate = e.HpRate,
+            .Holy = e.IsHoly(),
+            .Entity = &e};
+}
+
+ZqFarmItem ZqFarmItem::Of(const InvItem& item) {
+    return {.Serial = item.Serial, .Slot = item.Slot, .Amount = item.Amount(), .Item = &item};
+}
+
+}  // namespace zq
 
 namespace zq::ZqAutofarmBrain {
 

@@ -14,10 +14,14 @@
 namespace zq {
 
 struct SfDef;
+struct InvItem;
+struct WorldEntity;
 class ZqAutofarmSettings;
 
-/// What a decision needs to know of a world object; the controller fills these from the world model.
+/// What a decision needs to know of a world object, taken from the world model once per decision.
 struct ZqFarmEntity {
+    static ZqFarmEntity Of(const WorldEntity& e);
+
     int32_t Kind = 0;  ///< 1 for a monster
     uint32_t Serial = 0;
     uint16_t Index = 0;
@@ -25,13 +29,17 @@ struct ZqFarmEntity {
     bool Dead = false;
     uint16_t HpRate = 0;
     bool Holy = false;  ///< a holy stone or its keeper
+    const WorldEntity* Entity = nullptr;
 };
 
 /// What a decision needs to know of a bag item.
 struct ZqFarmItem {
+    static ZqFarmItem Of(const InvItem& item);
+
     uint16_t Serial = 0xFFFF;
     int32_t Slot = -1;
     int64_t Amount = 1;
+    const InvItem* Item = nullptr;
 };
 
 /// The rules of the automatic play during an autofarm: targets, potions, stops, the way back into the zone, which

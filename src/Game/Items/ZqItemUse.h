@@ -16,6 +16,10 @@
 
 /// The rules of using a held item, shared by every place that can use one, and the requests that they send.
 /// Stateless: deciding changes no model and sends nothing.
+namespace zq {
+class Step3Model;
+}
+
 namespace zq::ZqItemUse {
 
 UseKind Classify(ServerItemTable table);
@@ -38,6 +42,9 @@ UseDecision& Potion(const ItemRef& item, const UseContext& context, UseDecision&
 bool AutoPotionUsable(const InvItem* item);
 /// Automatic use sends only when the decision is a plain potion request.
 bool AutoPotionSends(const ItemRef& item, const UseContext* context);
+
+/// The bag item that a hot-bar slot links to, or null.
+ItemRef LinkedItem(const Step3Model* step3, int slot);
 
 /// Lets each silent use of an item show in the log once.
 class LogGate {

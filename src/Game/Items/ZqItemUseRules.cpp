@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Base/Format.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Combat/ZqBattleMode.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -318,6 +319,14 @@ bool AutoPotionSends(const ItemRef& item, const UseContext* context) {
     if (!AutoPotionUsable(item.get()) || context == nullptr) return false;
     const UseDecision d = Decide(item, context);
     return d.Kind == UseKind::Potion && !d.Frame.empty() && d.Confirm == 0 && d.Open.empty();
+}
+
+ItemRef LinkedItem(const Step3Model* step3, int slot) {
+    if (step3 == nullptr || slot < 0 || slot >= Step3HotBar::LinkSlots) return nullptr;
+    const auto [code, id] = Step3HotBar::LinkOf(step3->HotBar.Links[slot]);
+    constexpr int ItemLink = 4;
+    if (code != ItemLink) return nullptr;
+    return step3->Items.Find(static_cast<uint16_t>(id));
 }
 
 bool LogGate::ShouldLog(const InvItem* item, const UseDecision* decision) {

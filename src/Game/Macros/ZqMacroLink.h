@@ -11,6 +11,28 @@ constexpr uint32_t None = 0xFFFFFFFF;
 constexpr uint8_t BoardBag = 0;
 constexpr uint8_t BoardForce = 3;
 constexpr uint8_t BoardSkill = 7;
+constexpr int ActionSets = 3;
+constexpr int StepsPerSet = 10;
+constexpr int Steps = 30;
+constexpr int ChatSets = 2;
+constexpr int ChatLines = 5;
+constexpr size_t ChatLineBytes = 81;
+constexpr size_t ChatMax = 80;
+constexpr size_t ChatBytes = 810;
+constexpr int Items = 5;
+constexpr int LinkCode = 6;
+constexpr int32_t IconPage = 32;
+constexpr int32_t NameText = 2284;
+constexpr int32_t TextPassive = 130;
+constexpr int32_t TextNoMacroItem = 2309;
+constexpr int32_t TextNotRecovery = 2569;
+constexpr int32_t TextSecsLeft = 2470;
+constexpr int32_t TextAuction = 1885;
+constexpr size_t RecordSize = 954;
+constexpr size_t PotionLinksAt = 0;
+constexpr size_t PotionValuesAt = 12;
+constexpr size_t StepsAt = 24;
+constexpr size_t ChatAt = 144;
 
 struct SfCode {
     int32_t Type = -1;
@@ -33,6 +55,44 @@ constexpr uint32_t OfSf(int32_t type, int32_t index) {
     if (type < 0 || type > 2 || index < 0 || index > 4095) return None;
     const uint32_t board = type == 1 ? BoardForce : BoardSkill;
     return board | static_cast<uint32_t>(type) << 8 | static_cast<uint32_t>(index) << 16;
+}
+
+/// The link of a bag slot counted over all bags, 20 slots each; none for a slot below 0.
+constexpr uint32_t BagLink(int32_t slot) {
+    if (slot < 0) return None;
+    return static_cast<uint32_t>(slot / 20) << 8 | static_cast<uint32_t>(slot % 20) << 16;
+}
+
+constexpr bool IsBagLink(uint32_t link) {
+    return link != None && (link & 0xFF) == BoardBag;
+}
+
+/// The bag slot of a bag link, -1 for any other.
+constexpr int32_t BagSlotOf(uint32_t link) {
+    if (!IsBagLink(link)) return -1;
+    return static_cast<int32_t>((link >> 8 & 0xFF) * 20 + (link >> 16 & 0xFF));
+}
+
+/// What a record may hold: none, a bag link, a force link, and a skill link except in a potion row.
+constexpr uint32_t Sanitize(uint32_t link, bool potionRow) {
+    if (link == None || IsBagLink(link)) return link;
+    if (link >= 0x10000000) return None;
+    const SfCode sf = SfOf(link);
+    if (sf.Type == 1) return link;
+    if ((sf.Type == 0 || sf.Type == 2) && !potionRow) return link;
+    return None;
+}
+
+constexpr bool IsChatItem(int item) {
+    return item == 3 || item == 4;
+}
+
+constexpr int SetOf(int item) {
+    return IsChatItem(item) ? item - 3 : item;
+}
+
+constexpr int ItemOf(bool chat, int set) {
+    return chat ? set + 3 : set;
 }
 
 }  // namespace ZqMacroLink

@@ -56,7 +56,10 @@ bool Search::Step(double budgetMs) {
 
     for (int advances = 1; !_done; ++advances) {
         Advance();
-        if (advances % AdvancesPerClockRead == 0 && ZqProf::NowMs() - startMs > budgetMs) break;
+        // A grid step is cheap, but a smoothing test traces a long line through the walls: each may take a
+        // good part of the budget, so the clock is read after every one of them.
+        const bool readClock = _puller != nullptr || advances % AdvancesPerClockRead == 0;
+        if (readClock && ZqProf::NowMs() - startMs > budgetMs) break;
     }
     Account(startMs);
     return _done;

@@ -111,7 +111,7 @@ bool DownloadChain::TakeBase(const _base_download_result_zocl& base) {
 void DownloadChain::RequestStep() {
     const DownloadStep& step = Downloads[_step];
     _core.SendToZone(ZqWire::Build(step.Request, Bytes(step.BodySize)));
-    if (step.Request == MacroRequest && MapEntry::CryLoadInDownloadChain) _maps.RequestRaceBossCries();
+    if (step.Request == MacroRequest && MapTransfer::CryLoadInDownloadChain) _maps.RequestRaceBossCries();
     _core.ExpectAnswer(step.Optional ? OptionalStepTimeoutMs : SessionCore::StepTimeoutMs);
 }
 

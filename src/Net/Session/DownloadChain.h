@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Net/Session/MapEntry.h"
+#include "Net/Session/MapTransfer.h"
 #include "Net/Session/SessionCore.h"
 #include "Protocol/Records/DownloadRecords.h"
 
@@ -11,7 +11,7 @@ class DownloadChain {
 public:
     static constexpr int64_t OptionalStepTimeoutMs = 4000;
 
-    DownloadChain(SessionCore& core, MapEntry& maps) : _core(core), _maps(maps) {}
+    DownloadChain(SessionCore& core, MapTransfer& maps) : _core(core), _maps(maps) {}
 
     void Start();
     void OnPacket(ZqOp op, ByteView body);
@@ -25,7 +25,7 @@ private:
     void NextStep();
 
     SessionCore& _core;
-    MapEntry& _maps;
+    MapTransfer& _maps;
     size_t _step = 0;
 };
 

@@ -3,7 +3,7 @@
 #include "Net/Session/CharacterLobby.h"
 #include "Net/Session/DownloadChain.h"
 #include "Net/Session/LoginDialogue.h"
-#include "Net/Session/MapEntry.h"
+#include "Net/Session/MapTransfer.h"
 #include "Net/Session/SessionCore.h"
 #include "Net/Session/ZoneGate.h"
 
@@ -72,7 +72,7 @@ private:
     void OnZonePacket(ZqOp op, ByteView body);
 
     SessionCore _core;
-    MapEntry _maps{_core};
+    MapTransfer _maps{_core};
     DownloadChain _downloads{_core, _maps};
     CharacterLobby _lobby{_core, _downloads};
     ZoneGate _gate{_core};

@@ -4,6 +4,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Game/Services/ZqProf.h"
 #include "View/Assets/ZqLoading.h"
+#include "View/Map/Environment/MapWater.h"
 #include "View/Map/MapMaterials.h"
 
 namespace zq {
@@ -29,7 +30,9 @@ MapGround::SubmeshFlags MapChunks::NoCollisionSubmeshes(const Mesh* mesh,
 }
 
 void MapChunks::PrepareChunk(Node& chunk) {
+    std::vector<std::vector<MaterialPtr>> sources;
     for (const Handle<MeshRenderer>& renderer : chunk.GetAllInChildren<MeshRenderer>(Search::All)) {
+        sources.push_back(renderer->Materials);
         const bool vertexColors = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
         MapGround::SubmeshFlags table = NoCollisionSubmeshes(renderer->SharedMesh.get(), renderer->Materials);
         for (MaterialPtr& material : renderer->Materials)
@@ -41,6 +44,7 @@ void MapChunks::PrepareChunk(Node& chunk) {
         const Handle<MeshCollider> collider = renderer->GetNode().Add<MeshCollider>(renderer->SharedMesh);
         if (!table.Ends.empty()) MapGround::AddNoCollision(*collider, std::move(table));
     }
+    if (Water) Water->PrepareChunk(chunk, sources);
 }
 
 Task<> MapChunks::PrepareChunkAsync(NodeHandle chunk, std::function<bool()> stillWanted) {

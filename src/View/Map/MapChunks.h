@@ -8,12 +8,16 @@ namespace zq {
 
 class Mesh;
 class MapMaterials;
+class MapWater;
 
 /// Makes an instantiated chunk fit to be drawn and walked on: map materials, colliders, and the submeshes that
 /// must not collide. Part of the map view; main thread only.
 class MapChunks {
 public:
     explicit MapChunks(MapMaterials& materials) : _materials(materials) {}
+
+    /// Gives water surfaces their own material after the conversion; none leaves them converted.
+    MapWater* Water = nullptr;
 
     /// The submesh table of a mesh under these materials; empty when no submesh is marked.
     MapGround::SubmeshFlags NoCollisionSubmeshes(const Mesh* mesh, std::span<const MaterialPtr> materials) const;

@@ -11,6 +11,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Assets/ZqLoading.h"
+#include "View/Map/Environment/ZqShadows.h"
 #include "View/Map/MapGround.h"
 
 namespace zq {
@@ -106,7 +107,7 @@ Task<> MapEntities::LoadCellEntities(int64_t key, std::function<MapCell*()> cell
             copy->Name = tpl->Go->Name;
             copy->SetLocalPose({});
             for (const Handle<Renderer>& renderer : copy->GetAllInChildren<Renderer>()) {
-                renderer->Shadows = MapEntitiesCast ? ShadowCasting::On : ShadowCasting::Off;
+                renderer->Shadows = ZqShadows::MapEntitiesCast ? ShadowCasting::On : ShadowCasting::Off;
             }
             if (!copy->GetInChildren<SkinnedMeshRenderer>(Search::All) &&
                 !copy->GetInChildren<Animation>(Search::All)) {
@@ -150,7 +151,7 @@ void MapEntities::Draw() {
             for (const Batch& batch : batches) {
                 const DrawOptions options{
                     .Submesh = batch.Sub,
-                    .Shadows = batch.Shadows && MapEntitiesCast ? ShadowCasting::On : ShadowCasting::Off,
+                    .Shadows = batch.Shadows && ZqShadows::MapEntitiesCast ? ShadowCasting::On : ShadowCasting::Off,
                     .ReceivesShadows = true,
                     .WorldBounds = batch.WorldBounds};
                 for (size_t start = 0; start < batch.World.size(); start += MostPerDraw) {

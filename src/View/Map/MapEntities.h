@@ -48,7 +48,6 @@ public:
     };
 
     bool InstanceEntities = false;
-    static inline bool MapEntitiesCast = true;
     int EntitiesPlaced = 0;
     int EntityInstances = 0;
     int InstancedBatches = 0;

@@ -165,6 +165,20 @@ MaterialPtr MapMaterials::ApplyLayers(const MapMaterialInfo& info, TexturePtr ba
         }
     }
 
+    // Each surface compiles only the parts of the shader that its values use.
+    const Vec4 a0 = material->GetVector("_LA0");
+    const Vec4 b0 = material->GetVector("_LB0");
+    const Vec4 c0 = material->GetVector("_LC0");
+    const bool moving = b0.x != 0 || b0.y != 0 || b0.z != 0 || (b0.w != 0 && b0.w != 1) || c0.x != 1 || c0.y != 1 ||
+                        c0.z > 0 || a0.w > 1;
+    material->Keywords.Set("_ZQ_MOVING", moving);
+    material->Keywords.Set("_ZQ_MULTI", !special && layers > 1);
+    material->Keywords.Set("_ZQ_BUMP", bump);
+    material->Keywords.Set("_ZQ_SPLAT", splat);
+    material->Keywords.Set("_ZQ_DETAIL", material->GetFloat("_Detail") > 0);
+    material->Keywords.Set("_ZQ_LIVE", lit && !lightmap);
+    material->Keywords.Set("_ZQ_UNLIT", !lit);
+
     if (composite) {
         material->SetBlend(BlendFactor::One, BlendFactor::OneMinusSrcAlpha);
     } else {

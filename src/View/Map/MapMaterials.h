@@ -54,6 +54,11 @@ public:
     /// Forgets the conversions of one model's materials, so that a model loaded again is converted afresh.
     void Forget(const GltfImport& import);
     size_t ConvertedCount() const { return _converted.size(); }
+    /// The folder of the map under "Map/"; empty without one.
+    const std::string& Folder() const {
+        static const std::string none;
+        return _entry ? _entry->folder : none;
+    }
 
 private:
     const MapInfo* _info = nullptr;

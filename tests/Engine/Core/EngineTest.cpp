@@ -62,6 +62,16 @@ TEST(Engine, KeepsGameTimeRealTimeAndTheFrameCap) {
     EXPECT_NEAR(engine.Time().Unscaled, 4 / 60.0 + 2.004, 1e-6);
     EXPECT_NEAR(engine.Time().Now, 1 / 60.0 + 0.5 * (3 / 60.0 + FrameTime::LongestStep), 1e-6);
     EXPECT_NEAR(engine.RealTime(), now - 100, 1e-9);
+
+    // Where the time went, newest first.
+    const std::vector<FrameTiming> frames = engine.RecentFrames();
+    ASSERT_EQ(frames.size(), 6u);
+    EXPECT_EQ(frames[0].Frame, 6);
+    EXPECT_NEAR(frames[0].Work, 4, 1e-6);
+    EXPECT_NEAR(frames[2].Work, 2004, 1e-6) << "the stall";
+    EXPECT_NEAR(frames[1].Total, 2004, 1e-6);
+    EXPECT_NEAR(frames[3].Total, 1000.0 / 60, 1e-6);
+    EXPECT_EQ(engine.LastFrame().Frame, 6);
 }
 
 TEST(Engine, QuitsInOrderOnATerminationSignal) {

@@ -79,6 +79,35 @@ TEST(Drawing, CamerasDrawTheirLayersAndDistancesAlsoIntoTextures) {
     EXPECT_EQ(engine.Shot().At(40, 8), Black);
 }
 
+TEST(Drawing, TransparentSurfacesBlendFromTheBackWhateverTheirOrderOfMaking) {
+    OffscreenEngine engine({16, 16});
+    engine.AddCamera()->Background = Color::Black;
+    const auto veil = [&](Color color, float z, int sortingOrder = 0) {
+        const MaterialPtr material = UnlitMaterial(color.WithAlpha(0.5f));
+        material->MakeTransparent();
+        const Handle<MeshRenderer> renderer = engine.AddMesh(Primitives::Quad(), material, {.Position = {0, 0, z}});
+        renderer->SortingOrder = sortingOrder;
+        return renderer;
+    };
+    // Made near first, so that drawing in the order of making would put the far one on top.
+    const Handle<MeshRenderer> nearRed = veil({1, 0, 0}, -1);
+    const Handle<Renderer> farBlue = veil({0, 0, 1}, 1);
+    const Color32 mixed = engine.Shot().At(8, 8);
+    EXPECT_GT(mixed.R, mixed.B + 40) << "the near one on top: " << testing::PrintToString(mixed);
+
+    // A lower sorting order goes first, wherever it stands.
+    nearRed->SortingOrder = -1;
+    const Color32 ordered = engine.Shot().At(8, 8);
+    EXPECT_GT(ordered.B, ordered.R + 40) << testing::PrintToString(ordered);
+
+    EXPECT_TRUE(farBlue->IsVisible());
+    const NodeHandle behind = engine.GetScene().Create("behind");
+    behind->SetPosition({0, 0, -20});
+    const Handle<MeshRenderer> hidden = behind->Add<MeshRenderer>(Primitives::Quad(), UnlitMaterial(Color::White));
+    engine.Frames(2);
+    EXPECT_FALSE(hidden->IsVisible()) << "behind the camera";
+}
+
 TEST(Drawing, ImmediateAndInstancedDrawsLastOneFrame) {
     OffscreenEngine engine({64, 16});
     StripCamera(engine);

@@ -113,6 +113,12 @@ TEST(Picture, ASkinnedMeshFollowsACrossFadeBetweenTwoClips) {
     engine.Frames(40);
     EXPECT_EQ(LitThirds(engine.Shot()), (std::array<int, 3>{0, 0, 16}));
     EXPECT_FALSE(animation->State("left")->Enabled);
+
+    // The pose as a plain mesh, for the processor: in the body's space, where the bone has moved it.
+    const MeshData baked = skinned->Bake();
+    ASSERT_EQ(baked.Positions.size(), 4u);
+    EXPECT_NEAR(Bounds::Around(baked.Positions).Center.x, 2, 1e-4f);
+    EXPECT_NEAR(skinned->WorldBounds().Center.x, 2, 1e-4f);
 }
 
 TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {

@@ -71,6 +71,32 @@ TEST_F(SmoothingTest, EachAntiAliasingModeSoftensTheEdgeItsOwnWay) {
     }
 }
 
+TEST(TemporalSmoothing, LeavesNoTrailBehindWhatMovesOrWhenTheCameraTurns) {
+    OffscreenEngine engine({64, 64});
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->PostProcessing = true;
+    camera->Smoothing = AntiAliasing::Temporal;
+    const Handle<MeshRenderer> square = engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White));
+    engine.Frames(16);
+    EXPECT_GT(Brightness(engine.Shot().At(32, 32)), 240);
+
+    square->GetNode().SetPosition({2, 0, 0});
+    engine.Frames(3);
+    const Image moved = engine.Shot("temporal-moved");
+    EXPECT_LT(Brightness(moved.At(32, 32)), 20) << "where it was";
+    EXPECT_GT(Brightness(moved.At(32 + 22, 32)), 200) << "where it is";
+
+    camera->GetNode().SetRotation(Euler(0, 20, 0));  // towards the square
+    engine.Frames(3);
+    const Image turned = engine.Shot("temporal-turned");
+    int bright = 0;
+    for (const Color32 pixel : turned.Pixels) {
+        bright += Brightness(pixel) > 128;
+    }
+    EXPECT_GT(Brightness(turned.At(32, 32)), 200) << "now in the middle";
+    EXPECT_NEAR(bright, LookAt(moved).White, 30) << "one square, not two";
+}
+
 TEST_F(SmoothingTest, EachUpscalerEnlargesAHalfSizePicture) {
     _settings.RenderScale = 0.5f;
     const auto look = [&](Upscaler upscaler, std::string_view name) {

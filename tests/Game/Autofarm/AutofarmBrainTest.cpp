@@ -2,6 +2,7 @@
 
 #include "Game/Autofarm/ZqAutofarmBrain.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
+#include "Game/World/WorldEntity.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/Skills.h"
 
@@ -38,6 +39,12 @@ TEST(AutofarmBrain, PicksAttackersFirstThenTheNearest) {
     ZqFarmEntity npc = Monster(8, 1);
     npc.Kind = 2;
     EXPECT_EQ(PickTarget(std::vector{stone, dying, npc}, {}, nullptr, {}, {}, false, {}), nullptr);
+
+    WorldEntity keeper{.Kind = ObjKind::Monster, .Serial = 9, .Pos = {1, 0, 1}};
+    keeper.WireKind = WorldEntity::HolyKeeperWire;
+    const WorldEntity slime{.Kind = ObjKind::Monster, .Serial = 10, .Pos = {2, 0, 2}};
+    const std::vector world = {ZqFarmEntity::Of(keeper), ZqFarmEntity::Of(slime)};
+    EXPECT_EQ(PickTarget(world, {}, nullptr, {}, {}, false, {})->Entity, &slime);
 }
 
 TEST(AutofarmBrain, DrinksTheRightPotion) {

@@ -98,6 +98,20 @@ TEST_F(SampleGameData, MapsPortalsAndMonstersPointAtWhatExists) {
             EXPECT_EQ(far->at(portal.LinkPortalIndex).LinkMapIndex, map.index);
         }
     }
+    // The map's own portal file says the same as the table.
+    for (const MapEntry& map : ZqTables::Maps()) {
+        SCOPED_TRACE(map.code);
+        const std::vector<ZqPortal> own = ZqPortals::Load(Client(), map.folder);
+        const std::vector<ZqPortal>& listed = *ZqPortals::FromTable(map.index);
+        ASSERT_EQ(own.size(), listed.size());
+        for (size_t i = 0; i < own.size(); ++i) {
+            EXPECT_EQ(own[i].Code, listed[i].Code);
+            EXPECT_EQ(own[i].LinkMap, listed[i].LinkMap);
+            EXPECT_EQ(own[i].UseRace, listed[i].UseRace);
+            const std::vector<ZqPortal>& far = *ZqPortals::FromTable(listed[i].LinkMapIndex);
+            EXPECT_EQ(own[i].LinkPortal, far.at(static_cast<size_t>(listed[i].LinkPortalIndex)).Code);
+        }
+    }
     for (const std::string_view code : {"00000", "00001", "00002", "00102", "00F00"}) {
         bool found = false;
         for (int index = 0; const MonsterEntry* monster = ZqTables::Monster(index); ++index) {

@@ -7,16 +7,18 @@
 
 namespace zq {
 
-/// A program that a test starts, with its output dropped. It does not outlive this object.
+/// A program that a test starts, with its output dropped or written to a file. It does not outlive this object.
 class ChildProcess {
 public:
-    explicit ChildProcess(std::vector<std::string> command);
+    explicit ChildProcess(std::vector<std::string> command, const std::string& outputFile = "/dev/null");
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess();
 
     /// Waits for the program's end, and answers whether it succeeded.
     bool Wait();
+    /// The process id; 0 once it has ended.
+    pid_t Id() const { return _id; }
 
 private:
     pid_t _id = 0;

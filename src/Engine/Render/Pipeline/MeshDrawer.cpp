@@ -113,6 +113,7 @@ bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) 
         Program* program = ProgramFor(item, shadowPass);
         if (program && program != held.InUse) program->Use();
         held = {item.Paint, variant, program, item.Paint->State()};
+        if (_graphics.Trace) Note(item, shadowPass);
     }
     if (held.InUse && (!isSame || hasOverrides || held.HasOverrides)) {
         held.InUse->SetProperties({slot, object.Properties, item.Paint, &_graphics.Globals}, _graphics.Settings);
@@ -121,11 +122,22 @@ bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) 
     return held.InUse != nullptr;
 }
 
-Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass) {
+ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass) const {
     const Shader& shader = item.Paint->GetShader();
     ShaderVariant variant = GeometryVariant(*item.Object, shadowPass);
     variant.Keywords = shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords);
-    return _programs.Get(shader, variant);
+    return variant;
+}
+
+Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass) {
+    return _programs.Get(item.Paint->GetShader(), VariantFor(item, shadowPass));
+}
+
+void MeshDrawer::Note(const DrawItem& item, bool shadowPass) {
+    const Shader& shader = item.Paint->GetShader();
+    const RenderState state = item.Paint->State();
+    _graphics.Trace->Add(GraphicsState::Of(shader, VariantFor(item, shadowPass),
+                                           shadowPass ? ShadowState(state, ShadowCasting::On) : state));
 }
 
 bool MeshDrawer::DrawSample(const Material& material, ShaderVariant variant) {

@@ -38,6 +38,9 @@ private:
         bool HasOverrides = false;
     };
 
+    ShaderVariant VariantFor(const DrawItem& item, bool shadowPass) const;
+    /// Adds the item's way of drawing to the graphics' trace.
+    void Note(const DrawItem& item, bool shadowPass);
     void DrawAll(std::span<const DrawItem> items, LightSet* lights);
     bool SetMaterial(const DrawItem& item, bool shadowPass, Held& held);
     void UploadBones(std::span<const Mat4> bones);

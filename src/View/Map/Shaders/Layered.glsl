@@ -26,11 +26,17 @@
 //           w: the layer's tiling (0 reads as 1).
 //   _LC  x, y: stretch of the tile along u and v; z: the period in seconds of a wobble, w: its size in texture
 //           widths (z 0: none).
-//   _LD  x: glow, the share of the layer that ignores the light; y, z: the layer's opacity pulses between y/255
-//           and z/255 once every two seconds (both 255: steady); w: 1 when the layer keeps the first layer's colour.
+//   _LD  x: glow, the share of the layer that ignores the light; y, z: the window of the texture's alpha, from
+//           0 to 255, that is stretched over the whole of transparent to opaque (0 and 255 keep it as it is; a
+//           narrow window gives hard edges to soft masks); w: 1 when the layer keeps the first layer's colour.
+
+// The converter also sets keywords that follow from these values, so that a surface pays only for what it uses:
+// _ZQ_MULTI (mode 0 with more than one layer), _ZQ_BUMP, _ZQ_SPLAT, _ZQ_MOVING (layer 0 moves), _ZQ_DETAIL,
+// _ZQ_LIVE (_Lit 2) and _ZQ_UNLIT (_Lit 0).
 
 #pragma shader ZQ/Layered
 #pragma shadows
+#pragma keywords _ZQ_MULTI _ZQ_BUMP _ZQ_SPLAT _ZQ_MOVING _ZQ_DETAIL _ZQ_LIVE _ZQ_UNLIT
 #pragma property texture _BaseMap white
 #pragma property texture _Tex1 white
 #pragma property texture _Tex2 white
@@ -145,12 +151,14 @@ vec4 SampleLayer(int i, vec2 uv) {
     return texture(_Tex6, uv);
 }
 
-// The layer's own opacity, with its pulse.
 float LayerOpacity(int i) {
+    return LayerA(i).y;
+}
+
+// A texture's alpha through the layer's window.
+float LayerAlpha(int i, float alpha) {
     vec4 d = LayerD(i);
-    float opacity = LayerA(i).y;
-    if (d.y != d.z) opacity *= mix(d.y, d.z, 0.5 + 0.5 * sin(uTime.x * 3.14159265)) / 255.0;
-    return opacity;
+    return clamp((alpha * 255.0 - d.y) / max(d.z - d.y, 1.0), 0.0, 1.0);
 }
 
 vec3 Paint(vec3 under, vec4 layer, float type, float opacity) {
@@ -168,59 +176,66 @@ vec3 Paint(vec3 under, vec4 layer, float type, float opacity) {
 
 void main() {
     int count = clamp(int(_LayerCount + 0.5), 1, 7);
-    int mode = int(_Mode + 0.5);
     vec3 normal = normalize(vNormal);
+#ifdef _ZQ_MOVING
     vec2 baseUv = LayerUv(0, vUv);
+#else
+    vec2 baseUv = vUv;
+#endif
     float glint = 0.0;
 
-    if (mode == 1 && count > 1) {
-        vec4 ripple = SampleLayer(1, LayerUv(1, vUv));
-        vec2 bend = (ripple.rg - 0.5) * 0.08 * max(LayerOpacity(1), 0.25);
-        baseUv += bend;
-        vec3 toCamera = DirectionToCamera(vPosition);
-        vec3 bent = normalize(vec3(bend.x * 6.0, 1.0, bend.y * 6.0));
-        glint = pow(max(dot(reflect(-toCamera, bent), uSunDirection.xyz), 0.0), 48.0) * (1.0 - clamp(_ZqNight.x, 0.0, 1.0));
-    }
-    vec4 base = SampleLayer(0, baseUv);
+#ifdef _ZQ_BUMP
+    vec4 ripple = SampleLayer(1, LayerUv(1, vUv));
+    vec2 bend = (ripple.rg - 0.5) * 0.08 * max(LayerOpacity(1), 0.25);
+    baseUv += bend;
+    vec3 toCamera = DirectionToCamera(vPosition);
+    vec3 bent = normalize(vec3(bend.x * 6.0, 1.0, bend.y * 6.0));
+    glint = pow(max(dot(reflect(-toCamera, bent), uSunDirection.xyz), 0.0), 48.0) * (1.0 - clamp(_ZqNight.x, 0.0, 1.0));
+#endif
+    vec4 base = texture(_BaseMap, baseUv);
+    base.a = LayerAlpha(0, base.a);
     vec3 color = base.rgb;
     float alpha = base.a * LayerOpacity(0);
     float glow = LayerD(0).x * base.a;
 
-    if (mode == 2) {
-        vec4 weights = vColor;
-        for (int i = 1; i < count && i < 5; ++i) {
-            vec4 layer = SampleLayer(i, LayerUv(i, vUv));
-            float weight = i == 1 ? weights.r : i == 2 ? weights.g : i == 3 ? weights.b : weights.a;
-            color = mix(color, layer.rgb, clamp(weight * LayerOpacity(i), 0.0, 1.0));
-        }
-    } else if (mode == 0) {
-        for (int i = 1; i < count; ++i) {
-            vec4 layer = SampleLayer(i, LayerUv(i, vUv));
-            float opacity = LayerOpacity(i);
-            color = Paint(color, layer, LayerA(i).x, opacity);
-            alpha = max(alpha, layer.a * opacity);
-            glow = max(glow, LayerD(i).x * layer.a * opacity);
-        }
+#if defined(_ZQ_SPLAT)
+    for (int i = 1; i < count && i < 5; ++i) {
+        vec4 layer = SampleLayer(i, LayerUv(i, vUv));
+        float weight = i == 1 ? vColor.r : i == 2 ? vColor.g : i == 3 ? vColor.b : vColor.a;
+        color = mix(color, layer.rgb, clamp(weight * LayerOpacity(i), 0.0, 1.0));
     }
+#elif defined(_ZQ_MULTI)
+    for (int i = 1; i < count; ++i) {
+        vec4 layer = SampleLayer(i, LayerUv(i, vUv));
+        layer.a = LayerAlpha(i, layer.a);
+        float opacity = LayerOpacity(i);
+        color = Paint(color, layer, LayerA(i).x, opacity);
+        alpha = max(alpha, layer.a * opacity);
+        glow = max(glow, LayerD(i).x * layer.a * opacity);
+    }
+#endif
     alpha = SurfaceAlpha(clamp(alpha, 0.0, 1.0), _Cutoff);
 
 #ifndef SHADOW_PASS
-    if (_Detail > 0.0) {
-        float near = 1.0 - clamp(ViewDepth(vPosition) / 60.0, 0.0, 1.0);
-        color *= mix(1.0, texture(_DetailMap, vUv * _Detail).r * 2.0, near);
-    }
+#ifdef _ZQ_DETAIL
+    float near = 1.0 - clamp(ViewDepth(vPosition) / 60.0, 0.0, 1.0);
+    color *= mix(1.0, texture(_DetailMap, vUv * _Detail).r * 2.0, near);
+#endif
     color *= clamp(1.0 + _Gradient.x * (0.5 - fract(vUv.y)) * 2.0 + _Gradient.y * (fract(vUv.x) - 0.5) * 2.0, 0.0, 2.0);
-    if (_UseVC > 0.5 && mode != 2) color *= vColor.rgb;
+#ifndef _ZQ_SPLAT
+    if (_UseVC > 0.5) color *= vColor.rgb;
+#endif
 
-    vec3 light = vec3(1.0);
-    int lit = int(_Lit + 0.5);
-    if (lit == 1) {
-        light = BakedLight(texture(_LightMap, vLightUv).rgb, _LightmapScale, vPosition, normal);
-    } else if (lit == 2) {
-        light = LiveLight(vPosition, normal);
-    } else {
-        light = mix(vec3(1.0), vec3(0.3, 0.34, 0.48), clamp(_ZqNight.x, 0.0, 1.0));
-    }
+#ifndef _ZQ_BUMP
+    color = Snowed(color, normal, vPosition);
+#endif
+#if defined(_ZQ_UNLIT)
+    vec3 light = mix(vec3(1.0), vec3(0.3, 0.34, 0.48), clamp(_ZqNight.x, 0.0, 1.0));
+#elif defined(_ZQ_LIVE)
+    vec3 light = LiveLight(vPosition, normal);
+#else
+    vec3 light = BakedLight(texture(_LightMap, vLightUv).rgb, _LightmapScale, vPosition, normal);
+#endif
     vec3 shaded = mix(color * light, color, clamp(glow, 0.0, 1.0)) + uSunColor.rgb * glint;
     shaded = ApplyFog(shaded, vPosition);
     if (_Composite > 0.5) shaded *= alpha;

@@ -5,12 +5,12 @@
 namespace zq {
 
 /// Entering maps and leaving the world: the first map, every move to another, and the logout.
-class MapEntry {
+class MapTransfer {
 public:
     /// Whether the race leader's shouts are asked for in the download chain, or only on entering the world.
     static inline bool CryLoadInDownloadChain = true;
 
-    explicit MapEntry(SessionCore& core) : _core(core), _data(core.Data) {}
+    explicit MapTransfer(SessionCore& core) : _core(core), _data(core.Data) {}
 
     void EnterFirstMap();
     void MapLoaded();

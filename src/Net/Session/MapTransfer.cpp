@@ -1,4 +1,4 @@
-#include "Net/Session/MapEntry.h"
+#include "Net/Session/MapTransfer.h"
 
 #include "Net/Feeds/World/ZqWarFeed.h"
 #include "Protocol/Catalogue/Op.h"
@@ -43,7 +43,7 @@ bool IsPlausible(const WirePosition& position) {
 }  // namespace
 
 /// An order to go to another map.
-struct MapEntry::Move {
+struct MapTransfer::Move {
     struct Points {
         uint16_t Hp = 0;
         uint16_t Fp = 0;
@@ -58,24 +58,24 @@ struct MapEntry::Move {
     std::optional<Points> Revived;
 };
 
-void MapEntry::EnterFirstMap() {
+void MapTransfer::EnterFirstMap() {
     LoadMap(FirstEntryMode, LongLoadMs);
 }
 
-void MapEntry::MapLoaded() {
+void MapTransfer::MapLoaded() {
     if (_data.State != SessionState::MapLoading) return;
     _core.SendToZone(ZqWire::Build(_new_pos_start_request_clzo{_data.MapInMode}));
     _data.PosStartSent = true;
     _core.ExpectAnswer();
 }
 
-bool MapEntry::ServerMapOut(uint8_t map, float x, float y, float z, uint8_t mode) {
+bool MapTransfer::ServerMapOut(uint8_t map, float x, float y, float z, uint8_t mode) {
     if (_data.State != SessionState::InWorld || !IsPlausiblePosition(x, y, z)) return false;
     Start({.Map = map, .Position = {x, y, z}, .Mode = mode, .TimeoutMs = ShortLoadMs});
     return true;
 }
 
-void MapEntry::Logout() {
+void MapTransfer::Logout() {
     const auto canLogOut = [this] { return _data.State == SessionState::InWorld && _data.Zone->IsOpen(); };
     if (!canLogOut()) return;
     _data.BeforeLogout.Emit();
@@ -84,11 +84,11 @@ void MapEntry::Logout() {
     _core.SendToZone(ZqWire::Build(Op::exit_world_request_clzo));
 }
 
-void MapEntry::RequestRaceBossCries() {
+void MapTransfer::RequestRaceBossCries() {
     _core.SendToZone(ZqWire::Build(RaceBossCryLoad, Bytes{0}));
 }
 
-void MapEntry::OnPacket(ZqOp op, ByteView body) {
+void MapTransfer::OnPacket(ZqOp op, ByteView body) {
     if (op == Op::new_pos_start_result_zocl && _data.State == SessionState::MapLoading) {
         OnEnteredWorld();
     } else if (op == TownReturnResult) {
@@ -102,7 +102,7 @@ void MapEntry::OnPacket(ZqOp op, ByteView body) {
     }
 }
 
-std::optional<MapEntry::Move> MapEntry::ReadMoveInWorld(ZqOp op, ByteView body) {
+std::optional<MapTransfer::Move> MapTransfer::ReadMoveInWorld(ZqOp op, ByteView body) {
     ByteReader in(body);
     if (op == RecallResult && body.size() == RecallSize && in.U8() == 0) {
         return Move{.Map = in.U8(), .Position = ReadFloats(in), .Mode = in.U8()};
@@ -127,12 +127,12 @@ std::optional<MapEntry::Move> MapEntry::ReadMoveInWorld(ZqOp op, ByteView body) 
     return std::nullopt;
 }
 
-void MapEntry::OnEnteredWorld() {
+void MapTransfer::OnEnteredWorld() {
     if (!CryLoadInDownloadChain && _data.MapInMode == FirstEntryMode) RequestRaceBossCries();
     _core.AwaitPlayer(SessionState::InWorld);
 }
 
-void MapEntry::OnTownReturn(ZqOp op, ByteView body) {
+void MapTransfer::OnTownReturn(ZqOp op, ByteView body) {
     ByteReader in(body);
     if (in.U8() != 0) {
         if (_data.State == SessionState::InWorld) _data.ZonePacket.Emit(op, body);
@@ -145,7 +145,7 @@ void MapEntry::OnTownReturn(ZqOp op, ByteView body) {
     }
 }
 
-void MapEntry::OnPacketInWorld(ZqOp op, ByteView body) {
+void MapTransfer::OnPacketInWorld(ZqOp op, ByteView body) {
     const std::optional<Move> move = ReadMoveInWorld(op, body);
     if (move && !IsPlausible(move->Position)) {
         _core.Fail("map move: invalid position");
@@ -155,7 +155,7 @@ void MapEntry::OnPacketInWorld(ZqOp op, ByteView body) {
     if (move && !_data.HasEnded()) Start(*move);
 }
 
-void MapEntry::Start(const Move& move) {
+void MapTransfer::Start(const Move& move) {
     BaseInfo& base = _data.Base;
     base.MapIndex = move.Map;
     base.X = move.Position[0];
@@ -170,7 +170,7 @@ void MapEntry::Start(const Move& move) {
     LoadMap(move.Mode, move.TimeoutMs);
 }
 
-void MapEntry::LoadMap(uint8_t mode, int64_t timeoutMs) {
+void MapTransfer::LoadMap(uint8_t mode, int64_t timeoutMs) {
     _data.MapInMode = mode;
     _data.PosStartSent = false;
     if (_core.AwaitServer(SessionState::MapLoading, timeoutMs)) _data.EnterMap.Emit(BaseInfo(_data.Base));

@@ -1,0 +1,91 @@
+#include "content/Publish/Publish.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+
+#include "Base/ThreadPool.h"
+#include "Platform/Gzip.h"
+#include "content/Publish/Integrity.h"
+
+namespace zq::content {
+namespace {
+
+/// A blob is stored compressed only when that saves at least this share of it; pictures and music rarely shrink.
+constexpr double WorthCompressing = 0.9;
+
+struct Entry {
+    std::string Relative;
+    Path File;
+    std::uint64_t Size = 0;
+    std::string Digest;
+    std::uint64_t Compressed = 0;  ///< 0 when the blob is stored as it is.
+};
+
+std::vector<Entry> ListContent(const Path& game) {
+    std::vector<Entry> entries;
+    if (std::filesystem::exists(game / IntegrityFile))
+        entries.push_back({std::string(IntegrityFile), game / IntegrityFile});
+    for (const std::string_view folder : ContentFolders) {
+        if (!std::filesystem::is_directory(game / folder)) continue;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(game / folder)) {
+            if (file.is_regular_file()) {
+                entries.push_back({std::filesystem::relative(file.path(), game).generic_string(), file.path()});
+            }
+        }
+    }
+    std::ranges::sort(entries, {}, &Entry::Relative);
+    return entries;
+}
+
+void Store(const Path& site, Entry& entry) {
+    const Bytes bytes = Files::ReadBytes(entry.File);
+    entry.Size = bytes.size();
+    entry.Digest = FileDigest(entry.File);
+    const Path blob = site / "dist" / "blobs" / entry.Digest.substr(0, 2) / entry.Digest;
+    const Bytes packed = Gzip(bytes, 9);
+    const bool compress = static_cast<double>(packed.size()) < WorthCompressing * static_cast<double>(bytes.size());
+    entry.Compressed = compress ? packed.size() : 0;
+    // Blobs are named by their content, so one that is there already holds the same bytes.
+    if (!std::filesystem::exists(blob)) Files::Write(blob, compress ? ByteView(packed) : ByteView(bytes));
+}
+
+}  // namespace
+
+Json PublishTree(const Path& game, const Path& site, const PublishOptions& options, const PublishProgress& progress) {
+    std::vector<Entry> entries = ListContent(game);
+    if (entries.empty()) throw DataError("publish: " + game.string() + " holds no game");
+    std::atomic<std::size_t> done = 0;
+    std::atomic<std::uint64_t> bytes = 0;
+    std::mutex reporting;
+    ThreadPool::Shared().ParallelFor(entries.size(), [&](std::size_t index) {
+        Store(site, entries[index]);
+        bytes += entries[index].Size;
+        const std::size_t count = ++done;
+        const std::scoped_lock lock(reporting);
+        if (progress) progress(count, entries.size(), bytes);
+    });
+
+    Json files = Json::Array();
+    for (const Entry& entry : entries) {
+        Json file = Json::Object(
+            {{"path", entry.Relative}, {"size", static_cast<double>(entry.Size)}, {"sha256", entry.Digest}});
+        if (entry.Compressed > 0) {
+            file.Set("gz", true);
+            file.Set("csize", static_cast<double>(entry.Compressed));
+        }
+        files.Add(file);
+    }
+    Json manifest = Json::Object({{"format", 3},
+                                  {"version", options.Version},
+                                  {"platform", options.Platform},
+                                  {"blobs", "blobs/"},
+                                  {"files", files}});
+    if (!options.MinApk.empty()) manifest.Set("minApk", options.MinApk);
+    const std::string text = MiniJson::Write(manifest);
+    Files::Write(site / "dist" / ManifestName, AsBytes(text));
+    Files::Write(site / "dist" / (std::string(ManifestName) + ".gz"), Gzip(AsBytes(text), 9));
+    return manifest;
+}
+
+}  // namespace zq::content

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Base/Json.h"
+#include "Platform/Files.h"
+
+namespace zq::content {
+
+struct PublishOptions {
+    std::string Version = "1";
+    std::string MinApk;  ///< Empty: every app may use the content.
+    std::string Platform = "android";
+};
+
+/// How far publishing has come: files done of all, and the bytes they hold.
+using PublishProgress = std::function<void(std::size_t done, std::size_t total, std::uint64_t bytes)>;
+
+/// The folders of a game folder that a player installs; the rest (programs, the stand-in server's data) stays home.
+inline constexpr std::string_view ContentFolders[] = {"ZqData", "Assets"};
+inline constexpr std::string_view IntegrityFile = "integrity.json";
+inline constexpr std::string_view ManifestName = "manifest-android.json";
+
+/// Publishes a game folder for download into `site`: "dist/blobs/xx/digest" for every file (gzip-compressed when
+/// that saves space), and the manifest "dist/manifest-android.json" with a compressed twin. Answers the manifest.
+/// The same tree always gives the same bytes. Throws when a file cannot be read or written.
+Json PublishTree(const Path& game, const Path& site, const PublishOptions& options, const PublishProgress& progress);
+
+}  // namespace zq::content

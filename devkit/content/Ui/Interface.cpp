@@ -1,0 +1,117 @@
+#include "content/Ui/Interface.h"
+
+#include <map>
+
+#include <fmt/format.h>
+
+#include "Base/Format.h"
+#include "Base/Text.h"
+#include "content/Ui/Controls.h"
+#include "content/Ui/Cursors.h"
+#include "content/Ui/Icons.h"
+#include "content/Ui/Pictures.h"
+#include "content/Ui/SpritePack.h"
+
+namespace zq::content {
+namespace {
+
+constexpr int IconCell = 64;
+constexpr int IconColumns = 16;
+constexpr std::string_view ItemPack = "item";
+
+/// The frames of one entry of a group: one per state, or one.
+void AddEntry(SpritePack& pack, int group, const Json& entry, int zoom) {
+    Json sized = entry;
+    sized.Set("w", entry.Int("w", 8) * zoom);
+    sized.Set("h", entry.Int("h", 8) * zoom);
+    const int at = entry.Int("at", -1);
+    if (std::ssize(pack.Groups) <= group) pack.Groups.resize(static_cast<std::size_t>(group) + 1);
+    std::vector<Image>& frames = pack.Groups[static_cast<std::size_t>(group)];
+    while (std::ssize(frames) < at)
+        frames.emplace_back(8 * zoom, 8 * zoom);
+    const std::span<const Json> states = entry["states"].Items();
+    for (int copy = 0; copy < std::max(1, entry.Int("count", 1)); ++copy) {
+        if (states.empty()) frames.push_back(DrawControl(sized, "normal"));
+        for (const Json& state : states)
+            frames.push_back(DrawControl(sized, state.ToStr()));
+    }
+}
+
+void WriteSkin(Workshop& shop, const Json& skin) {
+    for (const JsonMember& named : skin["packs"].Members()) {
+        for (const int zoom : {1, 2}) {
+            SpritePack pack{.Name = named.Key, .Scale = static_cast<float>(zoom), .Folder = "SpriteImage"};
+            for (const JsonMember& group : named.Value["groups"].Members()) {
+                const int index = ParseInt<int>(group.Key).value_or(-1);
+                if (index < 0)
+                    throw DataError(fmt::format("ui/skin.json: {} has a group \"{}\"", named.Key, group.Key));
+                if (std::ssize(pack.Groups) <= index) pack.Groups.resize(static_cast<std::size_t>(index) + 1);
+                for (const Json& entry : group.Value.Items())
+                    AddEntry(pack, index, entry, zoom);
+            }
+            WriteSpritePack(shop, zoom == 1 ? Root::Assets : Root::Hd, pack);
+        }
+    }
+}
+
+/// A page of icons, 64 pixels a cell, numbered row by row.
+Image IconPage(const std::vector<std::pair<int, std::pair<std::string, vec3>>>& icons) {
+    int last = 0;
+    for (const auto& icon : icons)
+        last = std::max(last, icon.first);
+    Sketch page(IconColumns * IconCell, (last / IconColumns + 1) * IconCell);
+    std::vector<bool> drawn(static_cast<std::size_t>(last) + 1);
+    for (const auto& [cell, look] : icons) {
+        if (cell < 0 || drawn[static_cast<std::size_t>(cell)]) continue;
+        drawn[static_cast<std::size_t>(cell)] = true;
+        page.Within(cell % IconColumns * IconCell, cell / IconColumns * IconCell, IconCell, IconCell);
+        DrawIcon(page, look.first, look.second);
+    }
+    return std::move(page.Picture());
+}
+
+std::pair<std::string, vec3> Look(const Json& rule) {
+    return {rule[0].ToStr(), ColourOf(rule[1], Rgb(0x3B86C9))};
+}
+
+void WriteIcons(Workshop& shop, const Json& rules) {
+    std::map<int, std::vector<std::pair<int, std::pair<std::string, vec3>>>> pages;
+    const Json items = shop.ReadSource("data/itemdb.json");
+    for (const Json& table : items["tables"].Items()) {
+        const Json& byTable = rules["tables"][ToText(table.Int("table"))];
+        for (const Json& item : table["items"].Items()) {
+            const Json& own = rules["items"][item.Str("code")];
+            const Json& rule = own.IsNull() ? byTable : own;
+            if (rule.IsNull()) throw DataError(fmt::format("ui/icons.json: no icon for {}", item.Str("code")));
+            pages[item.Int("pg")].emplace_back(item.Int("ic"), Look(rule));
+        }
+    }
+    const Json skills = shop.ReadSource("data/skills.json");
+    for (const auto& [kind, page] : {std::pair{"skill", 1}, {"force", 2}, {"class", 26}}) {
+        for (const Json& sf : skills[kind].Items()) {
+            const Json& rule = rules[kind][ToText(sf.Int("i"))];
+            pages[page].emplace_back(sf.Int("icon"), rule.IsNull() ? Look(rules["default"]) : Look(rule));
+        }
+    }
+    for (const Json& macro : rules["macro"].Items())
+        pages[32].emplace_back(std::ssize(pages[32]), Look(macro));
+
+    SpritePack pack{.Name = std::string(ItemPack), .Groups = {{}}};
+    for (const auto& [number, icons] : pages) {
+        while (std::ssize(pack.Groups[0]) < number)
+            pack.Add(0, Image(IconCell, IconCell));
+        pack.Add(0, IconPage(icons));
+    }
+    WriteSpritePack(shop, Root::Assets, pack);
+}
+
+}  // namespace
+
+void GenerateInterface(Workshop& shop) {
+    WriteSkin(shop, shop.ReadSource("ui/skin.json"));
+    WriteIcons(shop, shop.ReadSource("ui/icons.json"));
+    WriteCursors(shop);
+    WritePictures(shop);
+}
+
+}  // namespace zq::content

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "content/Toolkit/Image.h"
+#include "content/Toolkit/Workshop.h"
+
+namespace zq::content {
+
+/// The loading screen's pictures (the lobby's, one a home map and the one for any other map), its dissolve mask,
+/// and the title logo of the login screen.
+void WritePictures(Workshop& shop);
+
+/// An uncompressed 32-bit picture in the TGA format, top row first.
+Bytes EncodeTga(const Image& image);
+
+}  // namespace zq::content

@@ -1,0 +1,140 @@
+#include "App/Core/ZqGameApp.h"
+
+#include <cmath>
+
+#include "Game/Services/ZqProf.h"
+#include "View/Map/MapView.h"
+
+namespace zq {
+
+ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
+    : App(log, std::move(config)), Settings(std::move(options)) {
+    _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
+    _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
+    _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
+}
+
+ZqGameApp::~ZqGameApp() {
+    Shutdown();
+    if (AppStartup::Instance == this) AppStartup::Instance = nullptr;
+}
+
+SessionScope& ZqGameApp::ReplaceLogin() {
+    if (_map) _retiredMaps.push_back(std::move(_map));
+    if (_login) {
+        _login->Session.Dispose();
+        _retiredLogins.push_back(std::move(_login));
+    }
+    _login = std::make_unique<SessionScope>(App.Log, App.Clock, ++_generation, Settings.Connect);
+    return *_login;
+}
+
+MapScope& ZqGameApp::ReplaceMap(glm::vec3 start, uint8_t raceSex) {
+    if (_map) _retiredMaps.push_back(std::move(_map));
+    ZqSession& session = _login->Session;
+    _map = std::make_unique<MapScope>(
+        *session.Mover, [&session] { return session.NowMs(); }, start, raceSex, ++_generation);
+    return *_map;
+}
+
+void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
+    _retiredMaps.clear();
+    _retiredLogins.clear();
+    App.Clock.Real = static_cast<float>(realNow);
+    App.Clock.Frame += static_cast<float>(scaled);
+    App.FrameSeconds = unscaled;
+    App.ScaledFrameSeconds = scaled;
+    if (!Started) {
+        Startup.Frame();
+        return;
+    }
+    {
+        const auto scope = ZqProf::S("session");
+        if (_login) _login->Session.Update();
+    }
+    App.Frame.Run(TickRank::Loading, TickRank::Loading);
+    Pilot.Step();
+    Lobby.Update();
+    if (!_integrityLogged) {
+        const auto state = App.Integrity.State();
+        if (state == ZqIntegrity::Status::Ok || state == ZqIntegrity::Status::Failed) {
+            _integrityLogged = true;
+            const auto result = App.Integrity.Published();
+            App.Log.Write(state == ZqIntegrity::Status::Ok ? NetLogLevel::Info : NetLogLevel::Error, "app",
+                          Format("data integrity {0}: {1} files in {2:0.0} s {3}", state, result.FilesChecked,
+                                 result.Seconds, result.Problem.value_or("")));
+        }
+    }
+    App.Frame.Run(TickRank::Display, TickRank::Display);
+
+    if (unscaled > 0.5 && MapReady)
+        App.Log.Warning("app", "slow frame {0:0} ms (models built {1}, glTF files {2})", unscaled * 1000, "", "");
+    _fpsSum += unscaled;
+    ++_fpsFrames;
+    if (_fpsSum >= 0.5) {
+        Fps = static_cast<float>(_fpsFrames / _fpsSum);
+        _fpsSum = 0;
+        _fpsFrames = 0;
+    }
+    if (_login && _login->Session.State == SessionState::InWorld && _map && MapReady) {
+        InWorldFrame(static_cast<float>(scaled));
+    }
+    const auto scope = ZqProf::S("world");
+    if (MapReady) Entry.FollowAvatar();
+}
+
+void ZqGameApp::InWorldFrame(float dt) {
+    const bool held = Gate.HoldsInput();
+    CombatModel& combat = _login->Combat;
+    LocalPlayer& local = _map->Local;
+    App.Frame.Run(TickRank::Input, TickRank::Cursor, held);
+    combat.RaceSex = local.RaceSex;
+    const std::optional<glm::vec3> goal = combat.Tick(local.Pos);
+    App.Frame.Run(TickRank::Obstacles, TickRank::Shadows, held);
+    FollowGoal(goal);
+    if (combat.Attacking && combat.Target && !local.Moving()) local.FaceTo(combat.Target->Pos);
+    if (!combat.Dead && !held) local.Tick(std::min(dt, 0.1f));
+    WorldModel& model = _login->Model;
+    model.Tick(dt);
+    model.Expire(App.Clock.Frame, 20);
+    model.ExpireCorpses(App.Clock.Real);
+    App.Frame.Run(TickRank::Step3, TickRank::RankAura, held);
+    if (combat.Target && (combat.Target->Dead || !model.Contains(combat.Target.get()))) combat.CancelTarget();
+}
+
+void ZqGameApp::FollowGoal(std::optional<glm::vec3> goal) {
+    CombatModel& combat = _login->Combat;
+    LocalPlayer& local = _map->Local;
+    const auto near = [&](glm::vec3 a) { return goal && std::hypot(a.x - goal->x, a.z - goal->z) <= 12; };
+    const bool searching = local.Searching() || local.CoarseSearching();
+    bool moved = false;
+    if (!goal || combat.Dead || App.Clock.Real < RefusalHoldUntil || (searching && near(local.Goal))) {
+    } else if (local.Moving() && near(local.Goal)) {
+    } else {
+        local.MoveTo(*goal);
+        if (!local.Moving() && !local.Searching() && combat.Target) local.MoveTo(combat.Target->Pos);
+        moved = true;
+    }
+    const bool castWaiting = App.Queries.Any("cast pending");
+    if (!moved && combat.Attacking && !goal && (local.Moving() || local.Planning()) && !castWaiting) local.Halt();
+}
+
+void ZqGameApp::Shutdown() {
+    if (ShutDown) return;
+    ShutDown = true;
+    App.Life.Shutdown.Emit();
+    if (_login) {
+        try {
+            _login->Session.Logout();
+        } catch (...) {
+            // the session is closed below whatever the logout did
+        }
+        _login->Session.Close("application quit");
+    }
+    _map.reset();
+    _login.reset();
+    _retiredMaps.clear();
+    _retiredLogins.clear();
+}
+
+}  // namespace zq

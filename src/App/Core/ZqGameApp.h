@@ -1,0 +1,99 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/Core/AppContext.h"
+#include "App/Core/SessionScope.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Play/Autopilot.h"
+#include "App/Play/AvatarObstacles.h"
+#include "App/Play/KeyLog.h"
+#include "App/Play/RememberedPositions.h"
+#include "App/Play/TimedQuit.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Session/ZoneDispatch.h"
+#include "App/Startup/AppStartup.h"
+#include "App/Startup/LoadingGate.h"
+
+namespace zq {
+
+/// The application controller: it owns the run's context, the current login and the current map entry, and one
+/// class per topic that works on them. Main thread only.
+class ZqGameApp {
+public:
+    struct Options {
+        ConnectionFactory Connect = ZqSession::ConnectToServer;
+        /// Run the start-up stages one a frame after `Start`; off, they all run inside it.
+        bool Deferred = true;
+        bool Phone = false;
+        bool Developer = false;
+        /// Where the release's digest list lies; empty skips the data check.
+        Path IntegrityList;
+        Path DataFolder;
+    };
+
+    ZqGameApp(INetLog& log, ZqGameConfig config, Options options);
+    ZqGameApp(const ZqGameApp&) = delete;
+    ZqGameApp& operator=(const ZqGameApp&) = delete;
+    ~ZqGameApp();
+
+    /// The start-up callback.
+    void Start() { Startup.Start(); }
+    /// One frame: `unscaled` and `scaled` are the frame's seconds, `realNow` the seconds since the start.
+    void Frame(double unscaled, double scaled, double realNow);
+    /// Runs once; later calls do nothing.
+    void Shutdown();
+
+    // The current login and map entry, or null.
+    SessionScope* Login() const { return _login.get(); }
+    MapScope* Map() const { return _map.get(); }
+    ZqSession* Session() const { return _login ? &_login->Session : nullptr; }
+    LocalPlayer* Local() const { return _map ? &_map->Local : nullptr; }
+
+    // Replacing the scopes, for the topics that own those moments.
+    SessionScope& ReplaceLogin();
+    MapScope& ReplaceMap(glm::vec3 start, uint8_t raceSex);
+
+    AppContext App;
+    const Options Settings;
+    bool Started = false;
+    bool MapReady = false;
+    int LoadedMap = -1;
+    bool HoldEnter = false;
+    bool ShutDown = false;
+    std::string Password;
+
+    AppStartup Startup{*this};
+    WorldEntry Entry{*this};
+    ZoneDispatch Zone{*this};
+    Autopilot Pilot{*this};
+    AvatarObstacles Obstacles{*this};
+    LoadingGate Gate{*this};
+    TimedQuit Automation{*this};
+    LobbyLink Lobby{*this};
+    RememberedPositions Positions{*this};
+    KeyLog Keys;
+
+private:
+    void InWorldFrame(float dt);
+    void FollowGoal(std::optional<glm::vec3> goal);
+
+    std::unique_ptr<SessionScope> _login;
+    std::unique_ptr<MapScope> _map;
+    // Replaced scopes live to the start of the next frame: a login may be replaced from inside its own events.
+    std::vector<std::unique_ptr<SessionScope>> _retiredLogins;
+    std::vector<std::unique_ptr<MapScope>> _retiredMaps;
+    int _generation = 0;
+    Subscriptions _subscriptions;
+    double _fpsSum = 0;
+    int _fpsFrames = 0;
+    bool _integrityLogged = false;
+
+public:
+    float Fps = 0;
+    double RefusalHoldUntil = -1;
+};
+
+}  // namespace zq

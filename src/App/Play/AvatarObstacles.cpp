@@ -1,0 +1,62 @@
+#include "App/Play/AvatarObstacles.h"
+
+#include <cmath>
+
+#include "App/Core/ZqGameApp.h"
+#include "Game/Navigation/ZqWidths.h"
+
+namespace zq {
+
+void AvatarObstacles::Update() {
+    Set.Clear();
+    LocalPlayer* local = _app.Local();
+    SessionScope* login = _app.Login();
+    if (!local || !login) return;
+    if (!ObjectCollision) {
+        local->Obstacles = nullptr;
+        return;
+    }
+    const float ownWidth = ZqWidths::Player(local->RaceSex);
+    const double now = _app.App.Clock.Real;
+    const auto& merchants = _app.Zone.MerchantPositions;
+    for (const EntityRef& entity : login->Model.Entities()) {
+        if (entity->Kind == ObjKind::Player || entity->Dead) continue;
+        if (entity->Kind == ObjKind::Npc) {
+            const auto found = merchants.find(entity->StoreIndex);
+            if (found != merchants.end() &&
+                std::hypot(entity->Pos.x - found->second.x, entity->Pos.z - found->second.z) > 0.01f) {
+                entity->Pos = found->second;
+                entity->Target = found->second;
+            }
+        }
+        const glm::vec3 at = entity->Kind == ObjKind::Monster && entity->HasNet ? entity->NetPos : entity->Pos;
+        const auto key = static_cast<int64_t>(entity->Key());
+        const int before = Set.Count();
+        Set.Add(at, entity->CollisionRadius(), ownWidth, key, Margin);
+        const auto learned = _learned.find(key);
+        if (learned == _learned.end()) continue;
+        if (now - learned->second.At > LearnedSeconds) {
+            _learned.erase(learned);
+        } else if (Set.Count() > before && Set.Items.back().R < learned->second.Radius) {
+            Set.Items.back().R = learned->second.Radius;
+        }
+    }
+    local->Obstacles = &Set;
+}
+
+bool AvatarObstacles::Learn(glm::vec3 refusedAt, glm::vec3 serverPos) {
+    const ZqObstacles::Learned learned = Set.Learn(refusedAt, serverPos, LearnSlack);
+    if (learned.Key == 0) return false;
+    _learned[learned.Key] = {learned.Radius, _app.App.Clock.Real};
+    float client = 0;
+    for (const auto& circle : Set.Items) {
+        if (circle.Key == learned.Key) client = circle.R;
+    }
+    _app.App.Log.Warning("move",
+                         "object {0:X} blocks wider on the server: blocking radius {1:0.0} (client {2:0.0}) - client "
+                         "and server collision tables differ?",
+                         learned.Key, learned.Radius, client);
+    return true;
+}
+
+}  // namespace zq

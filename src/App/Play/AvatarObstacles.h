@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include <glm/vec3.hpp>
+
+#include "Game/Navigation/ZqObstacles.h"
+
+namespace zq {
+
+class ZqGameApp;
+
+/// The circles that the avatar walks around, rebuilt every frame from the world model, and the wider radii learned
+/// from the server's refusals. Lives as long as the controller.
+class AvatarObstacles {
+public:
+    static constexpr float Margin = 1.5f;
+    static constexpr float LearnSlack = 20;
+    static constexpr double LearnedSeconds = 120;
+
+    /// Process-wide: off, the avatar gets no obstacles at all.
+    static inline bool ObjectCollision = true;
+
+    explicit AvatarObstacles(ZqGameApp& app) : _app(app) {}
+
+    void Update();
+    /// What a refusal of code 11 says; true when it named a circle.
+    bool Learn(glm::vec3 refusedAt, glm::vec3 serverPos);
+
+    ZqObstacles Set;
+
+private:
+    struct Learned {
+        float Radius = 0;
+        double At = 0;
+    };
+
+    ZqGameApp& _app;
+    std::unordered_map<int64_t, Learned> _learned;
+};
+
+}  // namespace zq

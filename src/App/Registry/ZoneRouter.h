@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "App/Registry/RankedChain.h"
+#include "Base/Bytes.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+/// The feature handlers of zone messages, in the order in which they see a message. Several only read a message and
+/// pass it on, so the router is a chain: the first handler that consumes a message ends its walk.
+enum class ZoneRank : int {
+    Premium,
+    Autofarm,
+    Training,
+    Daily,
+    Pass,
+    Chain,
+    Mutant,
+    Streamer,
+    Badge,
+    GroupTarget,
+    Notice,
+    MoneyLoot,
+    CashShop,
+    Mail,
+    Auction,
+    NpcStub,
+    Revive,  ///< Sees every message that gets this far and never consumes one.
+    Ship,
+    Quest,
+    Animus,
+    Unit,
+    Field,
+    Step4,
+    Nuclear,
+    ItemUse,
+    Npc,
+    Step3,
+    War,
+    RaceInfo,
+    Siege,
+};
+
+std::string_view ZoneRankName(ZoneRank rank);
+
+/// Owned by the controller for the whole run; it also routes during downloads and map loads, before there is an
+/// avatar. A handler answers whether it consumed the message.
+class ZoneRouter {
+public:
+    using Handler = std::function<bool(ZqOp, ByteView)>;
+
+    Subscription Add(ZoneRank rank, Handler handler) { return _chain.Add(rank, std::move(handler)); }
+
+    template <class Owner>
+    Subscription Add(ZoneRank rank, Owner* owner, bool (Owner::*method)(ZqOp, ByteView)) {
+        return Add(rank, [owner, method](ZqOp op, ByteView body) { return (owner->*method)(op, body); });
+    }
+
+    /// True when a handler consumed the message.
+    bool Route(ZqOp op, ByteView body) const {
+        return _chain.Walk([&](ZoneRank, const Handler& handler) { return handler(op, body); });
+    }
+
+    int Count() const { return _chain.Count(); }
+    bool Has(ZoneRank rank) const { return _chain.Has(rank); }
+
+private:
+    RankedChain<ZoneRank, Handler> _chain;
+};
+
+}  // namespace zq

@@ -1,0 +1,151 @@
+#include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
+#include "Base/Scheduler.h"
+#include "Game/Navigation/ZqWalls.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Protocol/ZqWire.h"
+#include "View/Map/MapView.h"
+
+// The half of the world entry that runs at every map entry: the avatar, its walls and the map's scene.
+namespace zq {
+
+void WorldEntry::OnEnterMap(const BaseInfo& base) {
+    SessionScope& login = *_app.Login();
+    ZqSession& session = login.Session;
+    INetLog& log = _app.App.Log;
+    _app.MapReady = false;
+    const MapEntry* entry = ZqTables::Map(base.MapIndex);
+    log.Info("app", "enter map {0} {1} at ({2:0.0} {3:0.0} {4:0.0})", base.MapIndex, entry ? entry->code : "", base.X,
+             base.Y, base.Z);
+    const bool sameMap = _app.Local() && _app.LoadedMap == base.MapIndex;
+
+    login.Model.Clear();
+    login.Model.SelfSerial = session.AvatarSerial;
+    std::shared_ptr<const ZqWalls> oldWalls = _app.Map() ? _app.Map()->Walls : nullptr;
+    if (!session.Mover) throw std::logic_error("a map entry before the base download");
+    const uint8_t raceSex = session.Selected ? session.Selected->RaceSex : 0;
+    MapScope& map = _app.ReplaceMap({base.X, base.Y, base.Z}, raceSex);
+    LocalPlayer& local = map.Local;
+    CombatModel& combat = login.Combat;
+    WorldModel& model = login.Model;
+    local.GroundAt = [](glm::vec3 at) { return MapView::GroundAt(at, 60, 400); };
+    local.SurfaceIn = [](float x, float z, float lo, float hi) { return MapView::SurfaceIn(x, z, lo, hi); };
+    local.Restriction = [this] { return AvatarRestriction(); };
+    local.Sp = [&combat] { return combat.Sp; };
+    local.StateFlag = [&model] { return model.SelfStateFlag; };
+    local.Say = [&combat, &local](int id) {
+        std::string text = ZqStep3Data::Text(id);
+        if (id == LocalPlayer::TextRunSp) {
+            if (const auto at = text.find("%d"); at != std::string::npos) {
+                text.replace(at, 2, std::to_string(local.RunSpMin));
+            }
+        }
+        combat.Message(std::move(text));
+    };
+    local.Obstacles = &_app.Obstacles.Set;
+
+    combat.Send = [&session](const Bytes& frame) { return session.Send(frame); };
+    combat.Mover = &*session.Mover;
+    combat.OnWorldEntry(base, session.AvatarSerial, session.MapInMode == 0,
+                        session.Selected ? session.Selected->Level : 0);
+    LoadWalls(entry, sameMap, std::move(oldWalls));
+
+    map.Wiring += model.SelfEcho.Connect([&local](glm::vec3 cur, glm::vec3 tar) { local.OnServerEcho(cur, tar); });
+    map.Wiring += model.SelfCorrection.Connect(this, &WorldEntry::OnSelfCorrection);
+    _app.App.Life.MapEntry.Emit(base);
+
+    if (sameMap) {
+        EnterSameMap();
+    } else {
+        _tasks.Spawn(LoadMapThenEnter(entry ? *entry : MapEntry{}, {base.X, base.Y, base.Z}, base.MapIndex,
+                                      login.Generation, map.Generation));
+    }
+}
+
+void WorldEntry::LoadWalls(const MapEntry* entry, bool sameMap, std::shared_ptr<const ZqWalls> oldWalls) {
+    MapScope& map = *_app.Map();
+    INetLog& log = _app.App.Log;
+    if (sameMap && oldWalls) {
+        map.Walls = std::move(oldWalls);
+    } else {
+        try {
+            const auto file = entry ? ZqWalls::FindEbp(_app.App.Config.ClientDataRoot, entry->folder) : std::nullopt;
+            if (file) {
+                map.Walls = std::make_shared<const ZqWalls>(ZqWalls::Load(*file));
+                log.Info("app", "walls: {0} lines from {1}", map.Walls->Count(), file->string());
+            } else {
+                log.Info("app", "walls: none (no .ebp found; the server will correct wall crossings)");
+            }
+        } catch (const std::exception& failure) {
+            log.Warning("app", "walls: {0}", failure.what());
+        }
+    }
+    map.Local.Walls = map.Walls.get();
+}
+
+Task<> WorldEntry::LoadMapThenEnter(MapEntry entry, glm::vec3 start, uint16_t mapIndex, int loginGen, int mapGen) {
+    // A load outlives the entry that asked for it when the player leaves or changes map meanwhile; only the
+    // entry that is still current may finish.
+    const auto current = [this, loginGen, mapGen] {
+        return _app.Login() && _app.Login()->Generation == loginGen && _app.Map() && _app.Map()->Generation == mapGen;
+    };
+    INetLog& log = _app.App.Log;
+    co_await _app.Gate.WaitForCover();
+    bool ok = false;
+    if (!entry.code.empty() && _mapView) {
+        try {
+            ok = co_await _mapView->Load(entry, {start.x, start.y, start.z});
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const std::exception& failure) {
+            log.Error("app", "map load: {0}", failure.what());
+        }
+    }
+    if (!current()) {
+        ++StaleLoads;
+        log.Info("app", "map {0} loaded for an entry that has been replaced; dropped", entry.code);
+        co_return;
+    }
+    if (!ok) log.Warning("app", "map {0} not rendered ({1}); entering anyway", entry.code, MapStatus());
+    _app.LoadedMap = mapIndex;
+    EnterSameMap();
+}
+
+void WorldEntry::EnterSameMap() {
+    LocalPlayer* local = _app.Local();
+    if (!local) return;
+    if (const auto ground = MapView::GroundAt(local->Pos, 30, 200)) local->Pos.y = *ground;
+    _app.MapReady = true;
+    _app.Session()->MapLoaded();
+}
+
+void WorldEntry::OnInWorld() {
+    SessionScope& login = *_app.Login();
+    const auto& selected = login.Session.Selected;
+    _app.App.Log.Info("app", "in world: {0} serial {1}", selected ? selected->Name : "", login.Session.AvatarSerial);
+    if (login.Session.Zone && login.Session.Send(ZqWire::Build({12, 8}))) ++StoreRequests;
+    _app.App.Life.InWorld.Emit();
+}
+
+void WorldEntry::OnSelfCorrection(uint8_t code, glm::vec3 pos) {
+    LocalPlayer* local = _app.Local();
+    const glm::vec3 refusedAt = local ? local->Pos : pos;
+    INetLog& log = _app.App.Log;
+    log.Warning("move",
+                "server refused the move (code {0}) at ({1:0.0} {2:0.0} {3:0.0}), snapped to ({4:0.0} {5:0.0} {6:0.0})",
+                code, refusedAt.x, refusedAt.y, refusedAt.z, pos.x, pos.y, pos.z);
+    if (local) local->OnServerCorrection(code, pos);
+    _app.RefusalHoldUntil = _app.App.Clock.Real + 1.5;
+    if (code == 11 && local) {
+        if (_app.Obstacles.Learn(refusedAt, pos)) ++LearnedRadii;
+    }
+}
+
+LocalPlayer::MoveBlock WorldEntry::AvatarRestriction() const {
+    const SessionScope* login = _app.Login();
+    if (login && login->Model.SelfSitting()) return LocalPlayer::MoveBlock::NoAction;
+    return LocalPlayer::MoveBlock::None;
+}
+
+}  // namespace zq

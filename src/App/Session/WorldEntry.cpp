@@ -1,0 +1,136 @@
+#include "App/Session/WorldEntry.h"
+
+#include "App/Core/ZqGameApp.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Render/Camera.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Platform/Launch.h"
+#include "View/Assets/GltfCache.h"
+#include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/MapView.h"
+
+namespace zq {
+
+WorldEntry::WorldEntry(ZqGameApp& app) : _app(app) {}
+
+WorldEntry::~WorldEntry() {
+    _tasks.CancelAll();
+    _mapView.reset();
+    if (_worldRoot && Engine::Exists()) _worldRoot->Destroy();
+}
+
+void WorldEntry::CreateMapStage() {
+    if (_mapView || !Engine::Exists()) return;
+    const auto& config = _app.App.Config;
+    _cache = std::make_unique<GltfCache>(config.AssetsRoot);
+    Scene& scene = Engine::Current().GetScene();
+    _worldRoot = scene.Create("World");
+    // Server units are ten times the scene's.
+    _worldRoot->SetLocalScale(Vec3(0.1f));
+    if (MapEnvironment::DataFile.empty()) MapEnvironment::DataFile = ZqTables::DataDir() / "map_env.json";
+    _mapView = std::make_unique<MapView>(*_cache, _worldRoot);
+    if (!Engine::Current().IsHeadless()) {
+        const NodeHandle eye = scene.Create("Camera");
+        _camera = eye->Add<Camera>();
+        _camera->Far = 600;
+    }
+    _mapView->LoadEntities = config.LoadEntities;
+    _mapView->LoadSky = config.LoadSky;
+}
+
+void WorldEntry::FollowAvatar() {
+    const LocalPlayer* local = _app.Local();
+    if (!_mapView || !local) return;
+    _mapView->Stream(local->Pos);
+    if (!_camera) return;
+    // A plain view from behind and above the avatar, until the world view's own camera takes over.
+    Node& eye = _camera->GetNode();
+    eye.SetPosition(ZqCoords::ToVantor(local->Pos.x - 160, local->Pos.y + 110, local->Pos.z - 160));
+    eye.LookAt(ZqCoords::ToVantor(local->Pos.x, local->Pos.y + 10, local->Pos.z));
+    _mapView->UpdateSky(_camera.Get());
+}
+
+std::string WorldEntry::MapStatus() const {
+    return _mapView ? _mapView->Status : std::string();
+}
+
+void WorldEntry::NewSession() {
+    SessionScope& login = _app.ReplaceLogin();
+    ZqSession& session = login.Session;
+    INetLog& log = _app.App.Log;
+    login.Wiring += session.EnterMap.Connect(this, &WorldEntry::OnEnterMap);
+    login.Wiring += session.ZonePacket.Connect(&_app.Zone, &ZoneDispatch::OnZonePacket);
+    login.Wiring += session.Notice.Connect([&log](const std::string& text) { log.Info("ui", "{0}", text); });
+    login.Wiring += session.StateChanged.Connect(this, &WorldEntry::OnStateChanged);
+    login.Wiring += session.BeforeLogout.Connect([this] {
+        _app.Positions.Remember();
+        _app.App.Life.BeforeLogout.Emit();
+    });
+
+    WorldModel& model = login.Model;
+    login.Wiring += model.ShapeOutdated.Connect(&_app.Zone, &ZoneDispatch::RequestShape);
+    login.Wiring += model.ExpiredSilent.Connect([&log](const EntityRef& e, float seconds) {
+        log.Warning("world", "{0} {1} serial {2} removed: nothing heard of it for {3:0.0} s (HP rate {4})", e->Kind,
+                    e->Name, e->Serial, seconds, e->HpRate);
+    });
+    const Launch& launch = Launch::Current();
+    if (launch.Variable("ZQ_OBJLOG") == "1" || launch.HasArgument("-zqObjLog")) {
+        login.Wiring += model.Added.Connect([&log](const EntityRef& e) {
+            log.Info("obj", "+ {0} {1} serial {2} slot {3} at ({4:0} {5:0})", e->Kind, e->Name, e->Serial, e->Index,
+                     e->Pos.x, e->Pos.z);
+        });
+        login.Wiring += model.Died.Connect([&log](const EntityRef& e) {
+            log.Info("obj", "x {0} {1} serial {2} died (corpse {3} s)", e->Kind, e->Name, e->Serial, 5);
+        });
+        login.Wiring += model.Removed.Connect([&log](const EntityRef& e) {
+            log.Info("obj", "- {0} {1} serial {2}{3} HP rate {4}", e->Kind, e->Name, e->Serial,
+                     e->Dead ? " (corpse)" : "", e->HpRate);
+        });
+    }
+
+    CombatModel& combat = login.Combat;
+    combat.Sitting = [&model] { return model.SelfSitting(); };
+    combat.HoldPopups = true;
+    login.Wiring += combat.StoresReceived.Connect([&model, &combat] { model.SetStores(combat.Stores); });
+    _app.MapReady = false;
+    _app.LoadedMap = -1;
+    _app.App.Life.NewLogin.Emit();
+}
+
+void WorldEntry::BeginLogin() {
+    if (!_app.Login() || _app.Session()->State != SessionState::Offline) NewSession();
+    const auto& config = _app.App.Config;
+    try {
+        config.Save();
+    } catch (const std::exception& failure) {
+        _app.App.Log.Warning("app", "settings not saved: {0}", failure.what());
+    }
+    SessionScope& login = *_app.Login();
+    login.Session.Begin(config.Host, config.Port, config.Account, _app.Password);
+    login.WorldChosen = false;
+    login.CharacterCreated = false;
+    login.LoginStartedAt = _app.App.Clock.Real;
+}
+
+bool WorldEntry::WorldEntryAllowed(std::string* why) {
+    if (why) why->clear();
+    const auto state = _app.App.Integrity.State();
+    if (state == ZqIntegrity::Status::NotStarted) return true;
+    if (state == ZqIntegrity::Status::Checking) return false;
+    if (_app.App.Integrity.WorldAllowed()) return true;
+    const auto result = _app.App.Integrity.Published();
+    const std::string text = Format("Client data check failed ({0}). The game data was modified: reinstall the client.",
+                                    result.Problem.value_or(""));
+    _app.App.Log.Error("app", "{0}", text);
+    if (why) *why = text;
+    return false;
+}
+
+void WorldEntry::OnStateChanged(SessionState state) {
+    _app.App.Life.StateChanged.Emit(state);
+    if (state == SessionState::InWorld) OnInWorld();
+}
+
+}  // namespace zq

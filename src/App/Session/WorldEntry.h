@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "Base/Task.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/Scene.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/TableRecords.h"
+#include "Net/Session/SessionTypes.h"
+
+namespace zq {
+
+class GltfCache;
+class MapView;
+class ZqGameApp;
+
+/// Logging in and entering the world: a fresh login scope for every login, wired to its models; the data-check
+/// gate; and at every map entry a new avatar, its walls and the map's scene, loaded behind the loading screen.
+class WorldEntry {
+public:
+    explicit WorldEntry(ZqGameApp& app);
+    ~WorldEntry();
+
+    /// Makes the map's scene holder, when there is an engine to hold a scene.
+    void CreateMapStage();
+    void NewSession();
+    void BeginLogin();
+    /// Whether the data check lets the world be entered. While it runs the answer is no, with no reason.
+    bool WorldEntryAllowed(std::string* why = nullptr);
+
+    MapView* Map() const { return _mapView.get(); }
+    /// Streams the map around the avatar and keeps the view on it; every frame in the world.
+    void FollowAvatar();
+    std::string MapStatus() const;
+    /// Whether a map load is running.
+    bool Loading() const { return _tasks.PendingCount() > 0; }
+
+    int StoreRequests = 0;
+    int LearnedRadii = 0;
+    int StaleLoads = 0;  ///< Map loads that ended after their login or entry had been replaced.
+
+private:
+    void Wire();
+    void OnStateChanged(SessionState state);
+    void OnEnterMap(const BaseInfo& base);
+    void LoadWalls(const MapEntry* entry, bool sameMap, std::shared_ptr<const ZqWalls> oldWalls);
+    Task<> LoadMapThenEnter(MapEntry entry, glm::vec3 start, uint16_t mapIndex, int loginGen, int mapGen);
+    void EnterSameMap();
+    void OnInWorld();
+    void OnSelfCorrection(uint8_t code, glm::vec3 pos);
+    LocalPlayer::MoveBlock AvatarRestriction() const;
+
+    ZqGameApp& _app;
+    std::unique_ptr<GltfCache> _cache;
+    NodeHandle _worldRoot;
+    std::unique_ptr<MapView> _mapView;
+    Handle<Camera> _camera;
+    TaskScope _tasks;  // after what the tasks use
+};
+
+}  // namespace zq

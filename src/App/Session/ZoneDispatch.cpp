@@ -1,0 +1,133 @@
+#include "App/Session/ZoneDispatch.h"
+
+#include <cmath>
+
+#include "App/Core/ZqGameApp.h"
+#include "Base/Bytes.h"
+#include "Game/Services/ZqFeatures.h"
+#include "Game/Services/ZqServerFeatures.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/World/ZqGameFeed.h"
+#include "Net/Feeds/World/ZqWorldFeed.h"
+
+namespace zq {
+
+namespace {
+
+constexpr ZqOp ServerSwitches{90, 3};
+constexpr ZqOp MerchantAt{4, 12};
+constexpr ZqOp KeepAlive{4, 10};
+constexpr ZqOp StoreList{12, 9};
+constexpr int TextChatCharset = 900213;
+
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+}  // namespace
+
+void ZoneDispatch::OnZonePacket(ZqOp op, ByteView body) {
+    SessionScope* login = _app.Login();
+    if (!login) return;
+    if (ZonePacketHook) {
+        try {
+            if (ZonePacketHook(op, body)) return;
+        } catch (const std::exception& failure) {
+            _app.App.Log.Error("app", "zone packet hook: {0}", failure.what());
+        }
+    }
+    if (op == ServerSwitches) {
+        OnServerFeatures(body);
+        return;
+    }
+    if (_app.App.Router.Route(op, body)) return;
+    if (op == MerchantAt && body.size() >= 16 && OnMerchantPosition(body)) return;
+    if (ZqWorldFeed::Dispatch(op, body, login->Model)) return;
+    if (ZqGameFeed::Dispatch(op, body, login->Combat)) {
+        if (op == StoreList) _app.App.Log.Info("app", "(12,9) store list: {0} merchants", login->Combat.Stores.size());
+        return;
+    }
+    if (op == KeepAlive && body.size() == 8) OnKeepAlive(body);
+}
+
+void ZoneDispatch::OnServerFeatures(ByteView body) {
+    uint32_t flags = 0;
+    if (!ZqServerFeatures::TryRead(body, flags)) return;
+    const bool unitsBefore = ZqFeatures::Units();
+    ZqServerFeatures::Apply(flags);
+    const bool units = ZqFeatures::Units();
+    _app.App.Log.Info("app", "(90,3) server switches 0x{0:X}: MAU {1}{2}, master skills {3}, buy merge {4}", flags,
+                      units ? "on" : "off", units != unitsBefore ? " (changed)" : "", (flags & 2) ? "on" : "off",
+                      (flags & 4) ? "on" : "off");
+}
+
+bool ZoneDispatch::OnMerchantPosition(ByteView body) {
+    ByteReader in(body);
+    in.Skip(2);
+    const uint16_t store = in.U16();
+    in.Skip(6);
+    const glm::vec3 pos{float(in.I16()), float(in.I16()), float(in.I16())};
+    MerchantPositions[store] = pos;
+    for (const EntityRef& entity : _app.Login()->Model.Entities()) {
+        if (entity->Kind != ObjKind::Npc || entity->StoreIndex != store) continue;
+        const float distance = Flat(entity->Pos, pos);
+        if (distance > 0.5f) {
+            ++NpcPositionFixes;
+            NpcMaxFix = std::max(NpcMaxFix, distance);
+            _app.App.Log.Info("app",
+                              "(4,12) merchant {0} (store {1}) at the server's position, {2:0.0} units from (12,9)",
+                              entity->Name, store, distance);
+        }
+        entity->Pos = pos;
+        entity->Target = pos;
+        break;
+    }
+    return true;
+}
+
+void ZoneDispatch::OnKeepAlive(ByteView body) {
+    ByteReader in(body);
+    in.Skip(1);
+    const uint8_t wire = in.U8();
+    in.Skip(2);
+    const uint32_t serial = in.U32();
+    WorldModel& model = _app.Login()->Model;
+    if (wire == WorldEntity::HolyStoneWire || wire == WorldEntity::HolyKeeperWire) {
+        model.TouchHoly(wire, serial);
+        return;
+    }
+    ObjKind kind = ObjKind::Player;
+    if (wire == 1) kind = ObjKind::Monster;
+    if (wire == 3 && ZqFeatures::Animus()) kind = ObjKind::Animus;
+    if (wire == 2 && ZqFeatures::Units()) kind = ObjKind::Unit;
+    model.Touch(kind, serial);
+}
+
+void ZoneDispatch::RequestShape(const EntityRef& entity) {
+    if (!entity || entity->Kind != ObjKind::Player) return;
+    if (SendFrame(ZqGameFeed::BuildOtherShape(entity->Index, entity->Parts ? 1 : 0))) ++ShapeRequests;
+}
+
+bool ZoneDispatch::SendChatLine(std::string_view line, ChatChannel current) {
+    SessionScope* login = _app.Login();
+    if (!login) return false;
+    if (!ZqChat::Encodable(line)) {
+        login->Combat.Message(ZqStep3Data::Text(TextChatCharset));
+        return false;
+    }
+    const ZqChat::Input input = ZqChat::ParseInput(line, current);
+    if (input.Text.empty()) return false;
+    const auto frame = ZqChat::Build(input.Channel, input.Text, input.To);
+    if (!frame || !SendFrame(*frame)) return false;
+    ++ChatSent;
+    return true;
+}
+
+bool ZoneDispatch::SendFrame(const Bytes& frame) {
+    SessionScope* login = _app.Login();
+    if (frame.empty() || !login || !login->Session.Zone) return false;
+    return login->Session.Send(frame);
+}
+
+}  // namespace zq

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include <glm/vec3.hpp>
+
+#include "Base/Bytes.h"
+#include "Game/World/WorldEntity.h"
+#include "Net/Feeds/Chat/ChatLine.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+class ZqGameApp;
+
+/// Decides which part of the client takes each zone message: the voice hook, the server's feature switches, the
+/// features' chain, the merchant positions, the world and game feeds, and the keep-alive touch. Also the
+/// controller's small senders of shape requests and chat lines.
+class ZoneDispatch {
+public:
+    /// The first look at every zone message, for voice chat; null without it.
+    static inline std::function<bool(ZqOp, ByteView)> ZonePacketHook;
+
+    explicit ZoneDispatch(ZqGameApp& app) : _app(app) {}
+
+    void OnZonePacket(ZqOp op, ByteView body);
+    void RequestShape(const EntityRef& entity);
+    /// Sends what the player typed on the given channel; false when nothing was sent.
+    bool SendChatLine(std::string_view line, ChatChannel current);
+    /// Sends a finished request to the zone server; false without one or when it refused the frame.
+    bool SendFrame(const Bytes& frame);
+
+    /// Where the server puts each merchant, by store index.
+    std::unordered_map<uint16_t, glm::vec3> MerchantPositions;
+    int NpcPositionFixes = 0;
+    float NpcMaxFix = 0;
+    int ShapeRequests = 0;
+    int ChatSent = 0;
+
+private:
+    void OnServerFeatures(ByteView body);
+    bool OnMerchantPosition(ByteView body);
+    void OnKeepAlive(ByteView body);
+
+    ZqGameApp& _app;
+};
+
+}  // namespace zq

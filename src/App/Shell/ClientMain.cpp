@@ -1,0 +1,106 @@
+#include "App/Shell/ClientMain.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "App/Core/ZqGameApp.h"
+#include "Base/Console.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Graphics.h"
+#include "Game/Services/VantorNetLog.h"
+#include "Game/Tables/ZqTables.h"
+#include "Platform/Launch.h"
+
+namespace zq {
+
+namespace {
+
+/// The game's log, and a second listener when a test wants one.
+class TeeLog final : public INetLog {
+public:
+    TeeLog(INetLog& first, INetLog* second) : _first(first), _second(second) {}
+    void Write(NetLogLevel level, std::string_view tag, std::string_view text) override {
+        _first.Write(level, tag, text);
+        if (_second) _second->Write(level, tag, text);
+    }
+
+private:
+    INetLog& _first;
+    INetLog* _second;
+};
+
+void Tell(const std::string& text) {
+    std::fprintf(stderr, "zqclient: %s\n", text.c_str());
+}
+
+}  // namespace
+
+int RunClient(const ClientHooks& hooks) {
+    const Launch& launch = Launch::Current();
+    const ZqGameConfig config = ZqGameConfig::Load();
+    if (!config.AssetsAvailable() || !Files::IsFolder(ZqTables::DataDir())) {
+        Tell(
+            Format("the game's content is missing (looked for {0} and {1}). Build it with `./dev build`, or give "
+                   "the game folder with --data DIR.",
+                   config.AssetsRoot.string(), ZqTables::DataDir().string()));
+        return 2;
+    }
+    VantorNetLog fileLog(NetLogLevel::Info);
+    TeeLog log(fileLog, hooks.ExtraLog);
+
+    EngineOptions engineOptions = EngineOptions::From(launch);
+    engineOptions.Title = "zqclient";
+    std::unique_ptr<Engine> engine;
+    try {
+        engine = std::make_unique<Engine>(engineOptions);
+    } catch (const std::exception& failure) {
+        Tell(
+            Format("{0}. Without a display, run it with --headless (no picture), or with SDL_VIDEODRIVER=offscreen "
+                   "for pictures without a window.",
+                   failure.what()));
+        return 2;
+    }
+
+    // The screens of the game draw on canvases, which take the keyboard and the pointer through the input system.
+    InputSystem input(*engine);
+    CanvasSystem canvases(*engine, input);
+
+    ZqGameApp::Options options{
+        .Phone = launch.Options.Phone,
+        .Developer = launch.Options.Developer,
+        .IntegrityList = launch.GameFolder() / "integrity.json",
+        .DataFolder = ZqTables::DataDir(),
+    };
+    int exitCode = 0;
+    {
+        ZqGameApp app(log, config, options);
+        app.App.StartedAt = engine->RealTime();
+        app.App.Quit = [&engine](int code) { engine->Quit(code); };
+        app.App.Screenshot = [&engine, &log](const Path& file) {
+            if (engine->IsHeadless()) {
+                log.Warning("app", "no screenshot without a picture: {0}", file.string());
+                return;
+            }
+            engine->GetGraphics().SaveScreenshot(file);
+        };
+        if (hooks.Attached) hooks.Attached(&app);
+        Subscriptions subscriptions;
+        subscriptions += engine->OnStart([&app] { app.Start(); });
+        subscriptions += engine->On(FramePhase::Update, [&app, &engine, &hooks] {
+            const FrameTime& time = engine->Time();
+            app.Frame(time.UnscaledDelta, time.Delta, engine->RealTime());
+            if (hooks.EachFrame) hooks.EachFrame(app);
+        });
+        subscriptions += engine->OnQuit([&app] { app.Shutdown(); });
+        exitCode = engine->Run();
+        if (app.Startup.Failed() && exitCode == 0) exitCode = 1;
+        app.Shutdown();
+        if (hooks.Attached) hooks.Attached(nullptr);
+    }
+    fileLog.Dispose();
+    return exitCode;
+}
+
+}  // namespace zq

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include "Base/NetLog.h"
+
+namespace zq {
+
+class ZqGameApp;
+
+/// What a run of the client may be given from outside its command line, for tests that run it in their process.
+struct ClientHooks {
+    /// Also hears every line of the game's log.
+    INetLog* ExtraLog = nullptr;
+    /// Called with the controller once it exists, and with null before it goes.
+    std::function<void(ZqGameApp*)> Attached;
+    /// Runs every frame after the controller's own frame.
+    std::function<void(ZqGameApp&)> EachFrame;
+};
+
+/// The whole run of the client: the launch, the configuration, the engine and the controller, and the exit code.
+/// `Launch::Current` must be set.
+int RunClient(const ClientHooks& hooks = {});
+
+}  // namespace zq

@@ -1,0 +1,74 @@
+#include "App/Startup/AppStartup.h"
+
+#include <exception>
+
+#include "App/Core/ZqGameApp.h"
+#include "Game/Services/ZqDirectStart.h"
+#include "Game/Services/ZqProf.h"
+#include "Platform/Launch.h"
+
+namespace zq {
+
+void AppStartup::Start() {
+    if (ZqDirectStart::Leaving) return;
+    if (Instance && Instance != &_app) return;  // a second controller touches nothing of the first
+    Instance = &_app;
+    _awakeMs = ZqProf::NowMs();
+    ZqProf::SetMainThread();
+    _app.Password = _app.App.Config.Password;
+    _deferred = _app.Settings.Deferred;
+    _app.Entry.CreateMapStage();
+    Mark("world");
+    if (_deferred) return;
+    while (_stage < StageCount && !_failed)
+        RunStage(_stage + 1);
+}
+
+void AppStartup::Frame() {
+    if (_deferred && _stage < StageCount && !_failed) RunStage(_stage + 1);
+}
+
+void AppStartup::Mark(std::string_view name) {
+    const double now = ZqProf::NowMs();
+    _marks += Format("{0} {1:0} ms; ", name, now - _awakeMs);
+    _awakeMs = now;
+}
+
+void AppStartup::RunStage(int stage) {
+    _stage = stage;
+    try {
+        switch (stage) {
+            case 1: Mark("hud"); break;
+            case 2:
+                StartIntegrityCheck();
+                Mark("integrity, sound, cursors, options");
+                _app.Lobby.Create();
+                Mark("lobby");
+                break;
+            case 3: Mark("windows"); break;
+            case 4:
+                _app.Entry.NewSession();
+                _app.Gate.Awake();
+                if (_app.App.Config.Auto && !_app.App.Config.Account.empty()) _app.Entry.BeginLogin();
+                _app.Started = true;
+                break;
+            default: break;
+        }
+        _app.App.Life.StartupStage.Emit(stage);
+    } catch (const std::exception& failure) {
+        // Waiting on a loading screen that nothing will lift helps nobody: say why, and end the run.
+        _failed = true;
+        _app.App.Log.Error("app", "start-up stage {0} failed: {1}", stage, failure.what());
+        if (_app.App.Quit) _app.App.Quit(1);
+    }
+}
+
+void AppStartup::StartIntegrityCheck() {
+    const auto& options = _app.Settings;
+    if (options.Phone || options.IntegrityList.empty()) return;
+    if (options.Developer && Launch::Current().Variable("ZQ_INTEGRITY") != "1") return;
+    const auto& config = _app.App.Config;
+    _app.App.Integrity.StartCheck(options.IntegrityList, options.DataFolder, config.AssetsRoot, !options.Developer);
+}
+
+}  // namespace zq

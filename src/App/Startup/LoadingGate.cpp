@@ -1,0 +1,160 @@
+#include "App/Startup/LoadingGate.h"
+
+#include "App/Core/ZqGameApp.h"
+#include "Base/Text.h"
+#include "Game/Services/ZqProf.h"
+#include "Game/Tables/ZqTables.h"
+#include "View/Map/MapView.h"
+
+namespace zq {
+
+void LoadingGate::Awake() {
+    AppContext& app = _app.App;
+    _subscriptions += app.Gate.Add(GateRank::ServerObjects, [this] {
+        const double now = _app.App.Clock.Real;
+        const int count = _app.Login()->Model.Count();
+        if (count != _lastCount) {
+            _lastCount = count;
+            _lastAddedAt = now;
+        }
+        const bool stores = _app.Entry.StoreRequests == 0 || now - _since > 3 || _storesAt >= _loadStart;
+        if (now - _since >= 0.6 && now - _lastAddedAt >= 0.3 && stores) return GateAnswer{0.05f, {}};
+        return GateAnswer{0, "server objects"};
+    });
+    _subscriptions += app.Gate.Add(GateRank::MapCells, [this]() -> GateAnswer {
+        MapView* map = _app.Entry.Map();
+        if (!map || !map->Root) return {0.5f, {}};
+        int ready = 0;
+        int total = 0;
+        const float radius = std::min(1500.0f, map->StreamDistance);
+        const bool done = map->CellsReady(_app.Local()->Pos, radius, ready, total);
+        const float progress = total < 1 ? 0.5f : 0.1f + 0.4f * float(ready) / float(total);
+        return {progress, done ? std::string() : Format("map cells {0}/{1}", ready, total)};
+    });
+    _app.Startup.Mark("session, loading screen");
+    app.Log.Info("load", "loading: legacy {0}, baked textures {1}, warm-up {2}; start-up: {3}", false, "none", "none",
+                 _app.Startup.Marks());
+}
+
+void LoadingGate::Update() {
+    SessionScope* login = _app.Login();
+    if (!login) return;
+    const SessionState state = login->Session.State;
+    const bool loading = state == SessionState::Downloading || state == SessionState::MapLoading;
+    if (loading) {
+        if (!_wasLoading) BeginWorldLoad();
+        LoadingProgress = WorldProgress();
+    } else if (state == SessionState::InWorld) {
+        if (!_passed) Gate();
+    } else if (_firstStart) {
+        LoginScreenAt = _app.App.Clock.Real - _app.App.StartedAt;
+        _app.App.Log.Info("load",
+                          "login screen ready {0:0.00} s after the start (warm-up 0 shader variants, 0 graphics "
+                          "states in 0.00 s; {1})",
+                          LoginScreenAt, ZqProf::Totals(8));
+        _firstStart = false;
+    }
+    _wasLoading = loading;
+}
+
+float LoadingGate::WorldProgress() const {
+    const SessionScope* login = _app.Login();
+    float progress = login && login->Session.State == SessionState::Downloading ? 0.02f : 0.1f;
+    if (const MapView* map = _app.Entry.Map(); map && map->Entry && map->Entry->index == login->Session.Base.MapIndex) {
+        progress += 0.45f * map->Progress;
+    }
+    return _app.MapReady ? std::max(progress, 0.55f) : progress;
+}
+
+void LoadingGate::BeginWorldLoad() {
+    _passed = false;
+    WorldComplete = false;
+    _settled = false;
+    _since = -1;
+    _stable = 0;
+    _lastCount = -1;
+    _firstStart = false;
+    _holdCapLogged = false;
+    _missingNow.clear();
+    _loadStart = _app.App.Clock.Real;
+    const ZqSession& session = *_app.Session();
+    const std::string_view kind = session.MapInMode == 0                    ? "EnterWorld"
+                                  : _app.LoadedMap == session.Base.MapIndex ? "SameMap"
+                                                                            : "MapChange";
+    const MapEntry* entry = ZqTables::Map(session.Base.MapIndex);
+    _app.App.Log.Info("load", "loading screen: {0} -> map {1} (mode {2})", kind, entry ? entry->code : "",
+                      session.MapInMode);
+    _subscriptions += _app.Login()->Combat.StoresReceived.Connect([this] { _storesAt = _app.App.Clock.Real; });
+}
+
+void LoadingGate::Gate() {
+    const double now = _app.App.Clock.Real;
+    if (_since < 0) _since = _lastAddedAt = now;
+    if (!_app.MapReady || !_app.Local()) {
+        LoadingProgress = WorldProgress();
+        return;
+    }
+    std::vector<std::string> missing;
+    float progress = _app.App.Gate.Ask(missing);
+    if (!missing.empty()) {
+        _stable = 0;
+    } else {
+        if (!_settled) {
+            // The frame count starts again once everything else is there, so that the frames counted are those
+            // of the complete scene.
+            _settled = true;
+            _stable = -1;
+        }
+        if (_app.App.FrameSeconds * 1000 < StableFrameMs) {
+            ++_stable;
+        } else {
+            _stable = 0;
+        }
+        if (_stable < StableFrames)
+            missing.push_back(Format("stable frames {0}/{1}", std::max(_stable, 0), StableFrames));
+    }
+    progress += 0.08f * std::min(1.0f, float(std::max(_stable, 0)) / StableFrames);
+    LoadingProgress = progress;
+    _missingNow = Join(missing, "; ");
+    if (missing.empty() || now - _since > GateCapSeconds) Pass(now, missing.empty(), missing);
+}
+
+void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& missing) {
+    WorldReadyAt = now;
+    _passed = true;
+    WorldComplete = true;
+    LoadingReport = done ? Format(
+                               "ready {0:0.00} s after the load start ({1:0.00} s after (3,2)); {2} models, {3} "
+                               "glTF files, {4} clones, {5} HD textures ({6} from DDS, {7} decoded)",
+                               now - _loadStart, now - _since, 0, 0, 0, 0, 0, 0)
+                         : Format("cap {0:0} s reached, opened with: {1}", GateCapSeconds, Join(missing, "; "));
+    {
+        const auto scope = ZqProf::S("gate.remember");
+        _app.Positions.Remember();
+    }
+    if (done) {
+        _app.App.Log.Info("load", "world {0}", LoadingReport);
+    } else {
+        _app.App.Log.Warning("load", "world {0}", LoadingReport);
+    }
+}
+
+bool LoadingGate::HoldsInput() {
+    const ZqSession* session = _app.Session();
+    if (_passed || !session || session->State != SessionState::InWorld) return false;
+    if (_since < 0 || _app.App.Clock.Real - _since <= HoldCapSeconds) return true;
+    if (!_holdCapLogged) {
+        _holdCapLogged = true;
+        // What is missing at this moment, not what an earlier load reported.
+        _app.App.Log.Warning("load",
+                             "input released by the hold cap ({0:0} s after (3,2)), the gate still waits for: {1}",
+                             HoldCapSeconds, _missingNow.empty() ? "the map" : _missingNow);
+    }
+    return false;
+}
+
+Task<> LoadingGate::WaitForCover() {
+    co_return;
+}
+
+}  // namespace zq

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Base/Signal.h"
+#include "Engine/Canvas/Element.h"
+#include "Engine/Core/Color.h"
+
+namespace zq {
+
+class InputSystem;
+class Label;
+
+enum class InputFilter : uint8_t {
+    None,
+    Digits,        ///< 0 to 9
+    Integer,       ///< digits and a leading minus
+    Decimal,       ///< digits, a leading minus and one point
+    Alphanumeric,  ///< letters and digits of any script
+};
+
+/// Makes an element a text field over a label of its own: caret, selection with the pointer and the keys,
+/// clipboard, placeholder, a limit in UTF-16 units, a mask, filters and read-only. It takes the keyboard while
+/// focused; editing ends within the frame in which Enter reads as pressed.
+class InputField final : public Behaviour {
+public:
+    /// After each change by the user, or by `SetText` with notification.
+    Signal<const std::string&> Changed;
+    /// When it loses the focus, or Enter or Esc ends editing.
+    Signal<const std::string&> EditEnded;
+    /// Enter in a one-line field.
+    Signal<const std::string&> Submitted;
+    /// Asked for each character that the filter let through, with the text and the place it would go.
+    std::function<bool(char32_t character, const std::u32string& text, size_t at)> Accept;
+    /// In UTF-16 units, as the server counts; 0 for none.
+    size_t Limit = 0;
+    bool MultiLine = false;
+    bool ReadOnly = false;
+    /// Shown for every character when not 0; such a text cannot be copied.
+    char32_t Mask = 0;
+    InputFilter Filter = InputFilter::None;
+    Color CaretTint = Color::White;
+    Color SelectionTint{0.35f, 0.55f, 1, 0.45f};
+
+    /// The text element needs a label; the placeholder is shown while the text is empty.
+    InputField(Element& element, Element& text, Element* placeholder = nullptr);
+
+    Element& GetElement() const { return _element; }
+    const std::string& Text() const { return _utf8; }
+    /// Filtered and cut to the limit like typing. `Changed` is told only with `notify`.
+    void SetText(std::string_view text, bool notify = true);
+    bool IsFocused() const { return _focused; }
+    /// Takes the keyboard, asks for the soft keyboard, and puts the caret at the end.
+    void Activate();
+    void Deactivate();
+
+    /// In characters.
+    size_t Caret() const { return _caret; }
+    void SetCaret(size_t index, bool extendSelection = false);
+    void SelectAll();
+    std::string SelectedText() const;
+    bool HasSelection() const { return _caret != _anchor; }
+
+    /// From the canvas's ticks; public for tests that drive a field without a frame.
+    void HandleKeys(const InputSystem& input);
+
+private:
+    bool Allows(char32_t character, size_t at) const;
+    void Insert(std::u32string_view characters);
+    bool EraseSelection();
+    void Commit();
+    void Refresh();
+    size_t IndexAt(Vec2 pixels) const;
+    Label* TextLabel() const;
+
+    Element& _element;
+    ElementHandle _text;
+    ElementHandle _placeholder;
+    ElementHandle _caretMark;
+    std::vector<ElementHandle> _selectionMarks;
+    Vec2 _textPosition{0};
+    float _scroll = 0;
+    std::u32string _characters;
+    std::string _utf8;
+    size_t _caret = 0;
+    size_t _anchor = 0;
+    bool _focused = false;
+    double _focusedAt = 0;
+};
+
+}  // namespace zq

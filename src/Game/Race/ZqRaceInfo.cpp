@@ -1,0 +1,63 @@
+#include "Game/Race/ZqRaceInfo.h"
+
+#include "Base/Numbers.h"
+#include "Game/Text/ZqLang.h"
+#include "Net/Feeds/Chat/ZqText.h"
+
+namespace zq {
+
+std::string ZqRaceInfo::Name(ByteView body, size_t offset) {
+    return ZqText::CStr(ByteReader(body).ViewAt(offset, ZqText::NameField));
+}
+
+void ZqRaceInfo::Set(std::array<Line, LineCount>& lines, int i, std::string label, std::string count, uint32_t lc,
+                     uint32_t cc) {
+    if (i < 0 || i >= LineCount) return;
+    lines[i] = {std::move(label), std::move(count), lc, cc};
+}
+
+int ZqRaceInfo::Rate(uint32_t wins, uint32_t wars) {
+    if (wars == 0) return 0;
+    // The counts come from the server: more wins than wars must not overflow.
+    return Saturate<int>(static_cast<double>(wins) / wars * 100);
+}
+
+bool ZqRaceInfo::OnLeaders(ByteView body, uint8_t raceSex, const TextLookup& text) {
+    if (body.size() != LeadersSize) return false;
+    const auto lookup = [&](int32_t id) { return text ? text(id) : std::string(); };
+    for (int k = 0; k < Slots; ++k)
+        Leaders[k] = Name(body, 17 * k);
+    Guild1 = Name(body, 153);
+    Master1 = Name(body, 170);
+    Guild2 = Name(body, 187);
+    Master2 = Name(body, 204);
+    TaxRate = body[221];
+
+    Set(Lines, 1, " ", {}, Yellow, Yellow);
+    Set(Lines, 2, Leaders[0], lookup(2815), Yellow, Yellow);
+    for (int i = 0; i < 4; ++i) {
+        Set(Lines, 5 + i, Leaders[i + 1] + "," + Leaders[i + 5] + " :", lookup(OfficerTitle[i]), Green, Green);
+    }
+    Set(Lines, 9, " ", {}, White, White);
+    const int first = raceSex <= 1 ? 2817 : raceSex <= 3 ? 2819 : raceSex == 4 ? 2821 : 0;
+    Set(Lines, 10, Guild1 + "(" + Master1 + ")", first != 0 ? lookup(first) : std::string(), Settle, White);
+    Set(Lines, 11, Guild2 + "(" + Master2 + ")", first != 0 ? lookup(first + 1) : std::string(), Settle, White);
+    ++Version;
+    return true;
+}
+
+bool ZqRaceInfo::OnWinRate(ByteView body, const TextLookup& text) {
+    if (body.size() != WinRateSize) return false;
+    const ByteReader in(body);
+    WinTotal = in.U8At(0);
+    WinCur = in.U8At(1);
+    AccTotal = in.U32At(2);
+    AccWin = in.U32At(6);
+    const auto lookup = [&](int32_t id) { return text ? text(id) : std::string(); };
+    Set(Lines, 3, ZqLang::Printf(lookup(3166), WinCur, WinTotal, Rate(WinCur, WinTotal)), {}, CurRate, CurRate);
+    Set(Lines, 4, ZqLang::Printf(lookup(3167), AccWin, AccTotal, Rate(AccWin, AccTotal)), {}, AccRate, AccRate);
+    ++Version;
+    return true;
+}
+
+}  // namespace zq

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/Button.h"
+#include "Engine/Canvas/CanvasFixture.h"
+#include "Engine/Canvas/InputField.h"
+#include "Engine/Canvas/Label.h"
+#include "Engine/Canvas/ScrollView.h"
+
+namespace zq {
+namespace {
+
+Vec2 At(Vec2 topLeft) {
+    return {topLeft.x, 600 - topLeft.y};
+}
+
+struct Field : CanvasFixture {
+    Element& Box = TopLeft(Ui.Root(), "Edit", {100, 100}, {200, 20});
+    Element& Text = TopLeft(Box, "Text", {2, 0}, {196, 20});
+    Element& Hint = TopLeft(Box, "Hint", {2, 0}, {196, 20});
+    InputField& Edit = Box.Attach<InputField>(Text, &Hint);
+    std::vector<std::string> Changes;
+    std::vector<std::string> Ends;
+    Subscription OnChange = Edit.Changed.Connect([this](const std::string& text) { Changes.push_back(text); });
+    Subscription OnEnd = Edit.EditEnded.Connect([this](const std::string& text) { Ends.push_back(text); });
+
+    Field() {
+        Text.Show<Label>();
+        Hint.Show<Label>("Name");
+    }
+    void Keys(std::initializer_list<Key> keys) {
+        for (const Key key : keys)
+            Input.TapKey(key);
+        Frame();
+    }
+};
+
+TEST(InputField, TypesAndEditsCyrillic) {
+    Field ui;
+    ui.ClickAt(At({150, 110}));
+    EXPECT_TRUE(ui.Edit.IsFocused());
+    EXPECT_TRUE(ui.Input.TextInputOn());
+    ui.Input.Type("Привет");
+    ui.Frame();
+    EXPECT_EQ(ui.Edit.Text(), "Привет");
+    EXPECT_FALSE(ui.Hint.ActiveSelf());
+    ui.Keys({Key::Left, Key::Left, Key::Backspace});
+    ui.Input.Type("ы");
+    ui.Frame();
+    EXPECT_EQ(ui.Edit.Text(), "Приыет");
+    ui.Input.PressKey(Key::LeftShift);
+    ui.Keys({Key::Home});
+    ui.Input.ReleaseKey(Key::LeftShift);
+    EXPECT_EQ(ui.Edit.SelectedText(), "Приы");
+    ui.Input.PressKey(Key::LeftCtrl);
+    ui.Keys({Key::X});
+    ui.Keys({Key::End, Key::V});
+    ui.Input.ReleaseKey(Key::LeftCtrl);
+    ui.Frame();
+    EXPECT_EQ(ui.Edit.Text(), "етПриы");
+    EXPECT_EQ(ui.Changes.back(), "етПриы");
+    // Clicking between characters puts the caret there; a second click soon after would select all.
+    ui.Now += 1;
+    const TextLayoutResult layout = ui.Text.As<Label>()->Fit();
+    const Vec2 second = ui.Text.ToScreen().Apply(layout.Carets[2].Bottom + Vec2(0, 4));
+    ui.ClickAt(second);
+    EXPECT_EQ(ui.Edit.Caret(), 2u);
+}
+
+TEST(InputField, EditingEndsInTheFrameInWhichEnterIsPressed) {
+    Field ui;
+    ui.Edit.Activate();
+    bool enterSeen = false;
+    const Subscription submitted =
+        ui.Edit.Submitted.Connect([&](const std::string&) { enterSeen = ui.Input.WasPressed(Key::Return); });
+    ui.Input.Type("Rex");
+    ui.Keys({Key::Return});
+    EXPECT_TRUE(enterSeen);
+    EXPECT_EQ(ui.Ends, std::vector<std::string>{"Rex"});
+    EXPECT_FALSE(ui.Edit.IsFocused());
+    EXPECT_FALSE(ui.Input.TextInputOn());
+}
+
+TEST(InputField, LimitsFiltersMaskAndQuietSets) {
+    Field ui;
+    ui.Edit.Limit = 4;  // UTF-16 units: a character beyond the basic plane takes two
+    ui.Edit.SetText("ab😀cd");
+    EXPECT_EQ(ui.Edit.Text(), "ab😀");
+    ui.Edit.Filter = InputFilter::Digits;
+    ui.Edit.Limit = 0;
+    ui.Edit.SetText("12a3");
+    EXPECT_EQ(ui.Edit.Text(), "123");
+    ui.Edit.Filter = InputFilter::Integer;
+    ui.Edit.SetText("-4-5");
+    EXPECT_EQ(ui.Edit.Text(), "-45");
+    ui.Changes.clear();
+    ui.Edit.SetText("77", false);
+    EXPECT_TRUE(ui.Changes.empty());
+
+    ui.Edit.Filter = InputFilter::None;
+    ui.Edit.Mask = U'*';
+    ui.Edit.SetText("secret");
+    EXPECT_EQ(ui.Text.As<Label>()->Text(), "******");
+    ui.Edit.Activate();
+    ui.Edit.SelectAll();
+    EXPECT_EQ(ui.Edit.SelectedText(), "");
+
+    ui.Edit.Mask = 0;
+    ui.Edit.ReadOnly = true;
+    ui.Input.Type("x");
+    ui.Keys({Key::Backspace});
+    EXPECT_EQ(ui.Edit.Text(), "secret");
+}
+
+TEST(Widgets, AButtonThatDestroysItsWindow) {
+    CanvasFixture ui;
+    Element& window = CanvasFixture::TopLeft(ui.Ui.Root(), "Window", {0, 0}, {300, 300});
+    Element& close = CanvasFixture::TopLeft(window, "Close", {10, 10}, {20, 20});
+    Button& button = close.Attach<Button>();
+    std::vector<ButtonState> states;
+    const Subscription state = button.StateChanged.Connect([&](ButtonState shown) { states.push_back(shown); });
+    const Subscription clicked = button.Clicked.Connect([&] { window.Destroy(); });
+    ui.Input.MoveMouse(At({15, 15}));
+    ui.Frame();
+    ui.Input.PressMouse();
+    ui.Frame();
+    ui.Input.ReleaseMouse();
+    ui.Frame();
+    EXPECT_EQ(ui.Ui.Root().Find("Window"), nullptr);
+    EXPECT_EQ(states, (std::vector{ButtonState::Hover, ButtonState::Pressed, ButtonState::Hover}));
+    ui.Frame();
+}
+
+TEST(Widgets, TogglesOfAGroupTakeTurns) {
+    CanvasFixture ui;
+    auto group = std::make_shared<ToggleGroup>();
+    std::vector<Toggle*> tabs;
+    for (int i = 0; i < 3; ++i) {
+        Element& tab = CanvasFixture::TopLeft(ui.Ui.Root(), "Tab", {100.0f * float(i), 0}, {90, 20});
+        tabs.push_back(&tab.Attach<Toggle>(&tab.Add("Check"), group));
+    }
+    tabs[0]->SetIsOn(true, false);
+    std::vector<std::string> log;
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        ui.Ui.Root().Child(i).Find("Check");
+        tabs[i]
+            ->Changed.Connect([&log, i](bool on) { log.push_back(std::to_string(i) + (on ? " on" : " off")); })
+            .Detach();
+    }
+    ui.ClickAt(At({150, 10}));
+    ui.ClickAt(At({150, 10}));  // a group keeps one on
+    EXPECT_EQ(log, (std::vector<std::string>{"0 off", "1 on"}));
+    EXPECT_FALSE(tabs[0]->IsOn());
+    EXPECT_TRUE(ui.Ui.Root().Child(1).Find("Check")->ActiveSelf());
+    EXPECT_FALSE(ui.Ui.Root().Child(0).Find("Check")->ActiveSelf());
+}
+
+TEST(Widgets, AScrollViewStaysWithinItsContent) {
+    CanvasFixture ui;
+    Element& view = CanvasFixture::TopLeft(ui.Ui.Root(), "View", {0, 0}, {100, 100});
+    Element& content = view.Add("Content");
+    content.SetSize({300, 400});
+    ScrollView& scroll = view.Attach<ScrollView>(content);
+    scroll.Horizontal = true;
+    Element& far = CanvasFixture::TopLeft(content, "Far", {250, 350}, {20, 20});
+    ui.Frame();
+    EXPECT_EQ(scroll.Range(), Vec2(200, 300));
+    ui.Input.MoveMouse(At({50, 50}));
+    ui.Input.Wheel({0, -2});
+    ui.Frame();
+    EXPECT_EQ(content.Layout().Position, Vec2(0, 60));
+    ui.Input.Wheel({0, 50});
+    ui.Frame();
+    EXPECT_EQ(content.Layout().Position, Vec2(0, 0));
+    scroll.ScrollTo(far);
+    ui.Frame();
+    EXPECT_NEAR(scroll.Normalized().x, 170.0f / 200, 1e-4f);
+    EXPECT_NEAR(scroll.Normalized().y, 270.0f / 300, 1e-4f);
+    // Dragging up and left goes no further than the content's far corner.
+    ui.Input.PressMouse();
+    ui.Frame();
+    for (int step = 0; step < 5; ++step) {
+        ui.Input.MoveMouse(At({50 - 40.0f * float(step), 50 - 40.0f * float(step)}));
+        ui.Frame();
+    }
+    ui.Input.ReleaseMouse();
+    ui.Frame();
+    EXPECT_EQ(scroll.Normalized(), Vec2(1, 1));
+    EXPECT_FALSE(ui.Canvases.Events().Raycast(At({150, 50})));  // clipped away
+}
+
+}  // namespace
+}  // namespace zq

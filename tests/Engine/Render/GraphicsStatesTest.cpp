@@ -1,0 +1,75 @@
+#include <gmock/gmock.h>
+
+#include "Engine/Render/Primitives.h"
+#include "Support/Engine/TestEngine.h"
+
+namespace zq {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(GraphicsStates, SaveAsLinesAndSkipWhatTheyCannotRead) {
+    GraphicsStateList list;
+    const GraphicsState lit{.Shader = "Engine/Lit", .Keywords = {"A", "B"}, .ShadowPass = true, .Instanced = true};
+    EXPECT_TRUE(list.Add(lit));
+    EXPECT_FALSE(list.Add(lit));
+    EXPECT_TRUE(list.Add(
+        {.Shader = "Engine/Unlit",
+         .State = {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, CullMode::Off, DepthTest::LessEqual, false}}));
+    const std::string text = list.Save();
+    EXPECT_EQ(text, "Engine/Lit|shadow instanced|A B|1 0 2 4 1\nEngine/Unlit|||5 10 0 4 0\n");
+
+    size_t skipped = 0;
+    const GraphicsStateList loaded = GraphicsStateList::Load(
+        text + "Engine/Lit|shadow|B A|1 0 2 4 1\n\nNo/Fields\nX|glowing||1 0 2 4 1\nX|||1 0 3 4 1\nX|||1 0 2 4\n",
+        &skipped);
+    EXPECT_EQ(skipped, 4u);
+    ASSERT_EQ(loaded.Count(), 3u);
+    EXPECT_EQ(loaded.All()[0], lit);
+    EXPECT_EQ(loaded.All()[1], list.All()[1]);
+    EXPECT_THAT(loaded.All()[2].Keywords, ElementsAre("A", "B")) << "sorted";
+}
+
+/// A lit cube that casts a shadow, and a transparent square.
+void Furnish(OffscreenEngine& engine) {
+    engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White));
+    const MaterialPtr glass = UnlitMaterial(Color::White.WithAlpha(0.5f));
+    glass->MakeTransparent();
+    engine.AddMesh(Primitives::Quad(), glass, {.Position = {0, 0, -1}});
+}
+
+TEST(GraphicsStates, ATracedRunPreparesTheNextOne) {
+    std::string saved;
+    {
+        OffscreenEngine engine;
+        engine.AddCamera();
+        engine.AddSun()->CastsShadows = true;
+        Furnish(engine);
+        engine.GetGraphics().Trace = std::make_shared<GraphicsStateList>();
+        engine.Frames(2);
+        saved = engine.GetGraphics().Trace->Save();
+    }
+    const GraphicsStateList traced = GraphicsStateList::Load(saved);
+    std::vector<std::string> lines;
+    for (const GraphicsState& state : traced.All()) {
+        lines.push_back(state.Line());
+    }
+    EXPECT_THAT(lines, testing::UnorderedElementsAre("Engine/Lit|shadow||1 0 2 4 1", "Engine/Lit|||1 0 2 4 1",
+                                                     "Engine/Unlit||_SURFACE_TYPE_TRANSPARENT|5 10 2 4 0"));
+
+    OffscreenEngine engine;
+    engine.AddCamera();
+    engine.AddSun()->CastsShadows = true;
+    engine.Frames(1);
+    for (const GraphicsState& state : traced.All()) {
+        EXPECT_TRUE(engine.GetGraphics().WarmUp(state)) << state.Line();
+    }
+    EXPECT_FALSE(engine.GetGraphics().WarmUp({.Shader = "No/Such"}));
+    Furnish(engine);
+    engine.Step();
+    EXPECT_GE(engine.GetGraphics().Stats().DrawCalls, 3);
+    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Render/Primitives.h"
+#include "Support/Engine/TestEngine.h"
+
+namespace zq {
+namespace {
+
+/// A transparent surface that shows the opaque scene behind it with its channels turned round, and how far away
+/// that scene is.
+const Shader& SeeThrough() {
+    static const Shader shader(R"(
+    #pragma shader Test/SeeThrough
+    #pragma queue 3000
+    #pragma property float _SrcBlend 1
+    #pragma property float _DstBlend 0
+    #include "Engine/Render/Shaders/Mesh.glsl"
+    #include "Engine/Render/Shaders/SceneCopies.glsl"
+    #ifdef VERTEX
+    void main() { gl_Position = WorldToClip(WorldVertex().position); }
+    #else
+    void main() {
+        vec3 behind = SceneColor(ScreenUv()).gbr;
+        outColor = vec4(behind.rg, SceneDepth(ScreenUv()) / 100.0, 1);
+    }
+    #endif
+)");
+    return shader;
+}
+
+TEST(SceneInputs, TransparentSurfacesReadTheOpaqueColourAndDepth) {
+    OffscreenEngine engine({32, 32});
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->Far = 100;
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 0, 1}), {.Position = {0, 0, 45}, .Scale = Vec3(100)});
+    engine.AddMesh(Primitives::Quad(), Material::Create(SeeThrough()), {.Scale = Vec3(2)});
+
+    const Color32 seen = engine.Shot().At(16, 16);
+    EXPECT_EQ(seen.R, 0) << "blue behind, turned to green: " << testing::PrintToString(seen);
+    EXPECT_EQ(seen.G, 255);
+    EXPECT_NEAR(seen.B, 255 * LinearToSrgb(0.5f), 3) << "50 ahead of the camera";
+
+    camera->AllowSceneCopies = false;
+    engine.GetGraphics().Lighting.Fog.Tint = {0, 1, 0};
+    EXPECT_EQ(engine.Shot().At(16, 16), (Color32{255, 0, 255})) << "the fog's colour and the far plane instead";
+}
+
+TEST(SceneInputs, AProbeReflectsTheSceneOnceItIsDrawn) {
+    OffscreenEngine engine({32, 32});
+    engine.AddCamera();
+    engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat(Color::Black);
+    // A red wall behind the camera, which only a reflection shows.
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({1, 0, 0}),
+                   {.Position = {0, 0, -10}, .Rotation = Euler(0, 180, 0), .Scale = Vec3(40)});
+    const MaterialPtr mirror = LitMaterial(Color::White);
+    mirror->SetFloat("_Metallic", 1);
+    mirror->SetFloat("_Smoothness", 1);
+    engine.AddMesh(Primitives::Sphere(), mirror, {.Scale = Vec3(2)});
+    const Handle<ReflectionProbe> probe = engine.GetScene().Create("probe")->Add<ReflectionProbe>();
+
+    EXPECT_LT(Brightness(engine.Shot().At(16, 16)), 5) << "nothing to reflect yet";
+    EXPECT_FALSE(probe->Cube());
+    probe->Refresh();
+    const Color32 reflected = engine.Shot("reflection").At(16, 16);
+    ASSERT_TRUE(probe->Cube());
+    EXPECT_GT(reflected.R, 150) << testing::PrintToString(reflected);
+    EXPECT_LT(reflected.G, 30);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,309 @@
+#include <gmock/gmock.h>
+
+#include "Base/Json.h"
+#include "Game/Launcher/ZqBootstrap.h"
+#include "Game/Launcher/ZqBootstrapTexts.h"
+#include "Net/Delivery/ZqContentUpdater.h"
+#include "Net/Delivery/ZqDistServers.h"
+#include "Net/Relay/ZqRelay.h"
+#include "Platform/Gzip.h"
+#include "Platform/Settings.h"
+#include "Support/Net/FakeContentSite.h"
+#include "Support/TempDir.h"
+#include "Support/Waiting.h"
+
+namespace zq {
+namespace {
+
+using Step = ZqBootstrapStep;
+using testing::HasSubstr;
+using testing::Not;
+
+/// The screen as the player would fill it in.
+class FakeScreen final : public ZqLauncherScreen {
+public:
+    void Show(const ZqLauncherView& view) override { Views.push_back(view); }
+    void SetStatus(const std::string& text) override { Status = text; }
+    void SetBar(double fraction, const std::string& text) override {
+        Bar = std::clamp(fraction, 0.0, 1.0);
+        BarText = text;
+    }
+    void SetServerChoice(int index) override { Choice = index; }
+    std::string Login() const override { return LoginText; }
+    std::string Password() const override { return PasswordText; }
+    void ClearPassword() override { PasswordText.clear(); }
+    bool RememberLogin() const override { return Remember; }
+    bool WifiOnly() const override { return Wifi; }
+
+    std::vector<ZqLauncherView> Views;
+    std::string Status, BarText, LoginText = " ada ", PasswordText = "secret";
+    double Bar = 0;
+    int Choice = -1;
+    bool Remember = true, Wifi = true;
+};
+
+const std::string Token(43, 'k');
+
+/// A site that signs in, issues tickets and publishes a small tree, and a launcher in front of it.
+struct BootstrapFixture : testing::Test {
+    BootstrapFixture() {
+        ZqDistServers::Configure({.Ids = {"eu", "kz"},
+                                  .Urls = {"https://eu.sites.test/", "https://kz.sites.test/"},
+                                  .OtherHosts = {"sites.test"}});
+        Site->OnPost = [this](const FakeContentSite::Post& post) -> ZqPostAnswer {
+            if (post.Url.ends_with("/api/launcher/login")) return SignInAnswer;
+            return TicketAnswer;
+        };
+        Publish({{"Data/items.json", "[1, 2]"}, {"Maps/town.bin", std::string(5000, 't')}});
+        // Only the European site answers the speed probe.
+        Site->Put("https://eu.sites.test/dist/manifest-android.json", Bytes(300'000, ' '));
+    }
+
+    ~BootstrapFixture() override {
+        ZqDistServers::Configure(ZqDistServers::Defaults());
+        ZqRelay::Disable();
+        ZqRelay::ClearRefusal();
+    }
+
+    void Publish(std::vector<std::pair<std::string, std::string>> files, std::string minApk = "") {
+        Json list = Json::Array();
+        for (const auto& [path, content] : files) {
+            const std::string sha = ZqContentManifest::Sha256Hex(AsBytes(content));
+            Site->Put("https://eu.sites.test/dist/blobs/" + sha.substr(0, 2) + "/" + sha, ToBytes(AsBytes(content)));
+            list.Add(Json::Object({{"path", path}, {"size", content.size()}, {"sha256", sha}}));
+        }
+        Json manifest = Json::Object({{"format", 3}, {"version", "7"}, {"files", list}});
+        if (!minApk.empty()) {
+            manifest.Set("minApk", minApk);
+            manifest.Set("apk", Json::Object({{"url", "https://kz.sites.test/zq.apk"}}));
+        }
+        Site->Put("https://eu.sites.test/dist/manifest-android.json.gz", Gzip(AsBytes(MiniJson::Write(manifest))));
+    }
+
+    ZqBootstrap& Launcher() {
+        if (!_launcher) {
+            ZqBootstrap::Services services{.Http = Site,
+                                           .Store = &Store,
+                                           .RealTime = [this] { return Now; },
+                                           .Reachability = [this] { return Network; },
+                                           .FreeSpace = [](const Path&) { return std::optional<uint64_t>(1ull << 40); },
+                                           .OpenUrl =
+                                               [this](std::string_view url) {
+                                                   Opened = url;
+                                                   return true;
+                                               },
+                                           .AppVersion = "1.5",
+                                           .Root = Content.Root()};
+            _launcher = std::make_unique<ZqBootstrap>(std::move(services), Screen);
+            _launcher->Hold(
+                {.SetEnabled = [this](bool on) { GameEnabled = on; }, .Account = [this] { return &Account; }},
+                [this] { ++Resumed; });
+            _launcher->Start();
+        }
+        return *_launcher;
+    }
+
+    /// Runs frames until the launcher settles in a step that waits for the player.
+    Step Settle() {
+        EXPECT_TRUE(Eventually([&] {
+            RunTaskFrames(1);
+            Now += 0.05;
+            Launcher().Tick();
+            return !Launcher().JobRunning();
+        }));
+        return Launcher().CurrentStep();
+    }
+
+    std::shared_ptr<FakeContentSite> Site = std::make_shared<FakeContentSite>();
+    ZqPostAnswer SignInAnswer{200, R"({"token": ")" + Token + R"(", "state": "approved"})"};
+    ZqPostAnswer TicketAnswer{200, R"({"ticket": "t1.fresh"})"};
+    Settings Store;
+    FakeScreen Screen;
+    TempDir Content;
+    double Now = 100;
+    Device::Network Network = Device::Network::Unmetered;
+    std::string Opened, Account;
+    bool GameEnabled = true;
+    int Resumed = 0;
+
+private:
+    std::unique_ptr<ZqBootstrap> _launcher;
+};
+
+TEST_F(BootstrapFixture, GoesFromSignInThroughTheDownloadToPlay) {
+    EXPECT_EQ(Launcher().CurrentStep(), Step::SignIn);
+    EXPECT_FALSE(GameEnabled) << "held until Play";
+    EXPECT_TRUE(Screen.Views.back().ServerRow);
+    EXPECT_EQ(Screen.Choice, 0);
+
+    Screen.PasswordText.clear();
+    Launcher().OnPrimary();
+    EXPECT_EQ(Launcher().Status(), "Enter your login and password.");
+    Screen.PasswordText = "secret";
+    Launcher().OnPrimary();
+    EXPECT_EQ(Settle(), Step::Ready) << Launcher().Status();
+    EXPECT_EQ(Files::ReadText(Content / "Maps/town.bin"), std::string(5000, 't'));
+    EXPECT_EQ(Store.GetString(ZqBootstrap::PrefServerAuto), "eu");
+    EXPECT_EQ(Store.GetString(ZqBootstrap::PrefLogin), "ada");
+    EXPECT_TRUE(Screen.PasswordText.empty()) << "the password goes once a ticket is held";
+    EXPECT_EQ(Site->Posts()[0].Json, R"({"login":"ada","password":"secret"})");
+
+    Launcher().OnPrimary();
+    EXPECT_EQ(Launcher().CurrentStep(), Step::Hidden);
+    EXPECT_TRUE(Launcher().Done());
+    EXPECT_EQ(Resumed, 1);
+    EXPECT_TRUE(GameEnabled);
+    EXPECT_EQ(Account, "ada");
+    ASSERT_TRUE(ZqRelay::Enabled());
+    EXPECT_EQ(ZqRelay::Base()->ToString(), "wss://eu.sites.test/play/v1/");
+    EXPECT_FALSE(Launcher().Hold({}, [] {})) << "the hold is one-shot";
+}
+
+TEST_F(BootstrapFixture, ASecondStartFindsTheContentCompleteAndFetchesNoBlob) {
+    Launcher().OnSignIn();
+    ASSERT_EQ(Settle(), Step::Ready);
+    const size_t before = Site->Requests().size();
+    FakeScreen again;
+    ZqBootstrap second({.Http = Site,
+                        .Store = &Store,
+                        .RealTime = [this] { return Now; },
+                        .AppVersion = "1.5",
+                        .Root = Content.Root()},
+                       again);
+    second.Start();
+    again.LoginText = "ada";
+    again.PasswordText = "secret";
+    second.OnSignIn();
+    EXPECT_TRUE(Eventually([&] {
+        RunTaskFrames(1);
+        return !second.JobRunning();
+    }));
+    EXPECT_EQ(second.CurrentStep(), Step::Ready);
+    for (size_t i = before; i < Site->Requests().size(); ++i) {
+        EXPECT_THAT(Site->Requests()[i].Url, Not(HasSubstr("/blobs/")));
+    }
+}
+
+TEST_F(BootstrapFixture, AMeteredNetworkWaitsForWifiUntilTheToggleIsOff) {
+    Network = Device::Network::Metered;
+    Launcher().OnSignIn();
+    EXPECT_EQ(Settle(), Step::Confirm);
+    EXPECT_THAT(Launcher().Status(), HasSubstr("Game data to download:"));
+    Launcher().OnPrimary();
+    EXPECT_EQ(Settle(), Step::WaitWifi);
+    EXPECT_EQ(Launcher().Status(), "Waiting for Wi-Fi... (or untick \"Wi-Fi only\")");
+    Screen.Wifi = false;
+    Now += 2;
+    Launcher().Tick();
+    EXPECT_EQ(Settle(), Step::Ready);
+}
+
+TEST_F(BootstrapFixture, RefusalsOfThePortalReturnToTheFormWithTheirText) {
+    const struct {
+        ZqPostAnswer SignIn;
+        ZqPostAnswer Ticket;
+        std::string Text;
+    } cases[] = {
+        {{401, R"({"code": "bad_login"})"}, {}, "Wrong login or password."},
+        {{200, R"({"token": ")" + Token + R"(", "state": "pending"})"},
+         {},
+         "Your account is not activated yet. Please try again later."},
+        {{200, R"({"token": ")" + Token + R"("})"}, {}, "This account has no access to the game."},
+        {{429, R"({"code": "too_many"})"}, {}, "Too many attempts. Please wait a few minutes."},
+        {SignInAnswer, {503, ""}, "The server is not available right now (HTTP 503 http_503). Please try again later."},
+    };
+    Launcher();
+    for (const auto& [signIn, ticket, text] : cases) {
+        SignInAnswer = signIn;
+        TicketAnswer = ticket;
+        Screen.PasswordText = "secret";
+        Launcher().OnSignIn();
+        EXPECT_EQ(Settle(), Step::SignIn);
+        EXPECT_EQ(Launcher().Status(), text);
+        EXPECT_EQ(Screen.PasswordText, "secret");
+    }
+}
+
+TEST_F(BootstrapFixture, AnAppThatIsTooOldIsSentToTheUpdate) {
+    Publish({{"a.txt", "a"}}, "2.0");
+    Launcher().OnSignIn();
+    EXPECT_EQ(Settle(), Step::ApkOld);
+    EXPECT_THAT(Launcher().Status(), HasSubstr("(1.5)"));
+    EXPECT_TRUE(Screen.Views.back().Primary);
+    Launcher().OnPrimary();
+    EXPECT_EQ(Opened, "https://eu.sites.test/zq.apk") << "moved onto the chosen site";
+}
+
+TEST_F(BootstrapFixture, AnExpiredTicketIsRenewedSilentlyAndABadOneBringsBackTheForm) {
+    Launcher().OnSignIn();
+    ASSERT_EQ(Settle(), Step::Ready);
+    Launcher().OnPlay();
+    TicketAnswer = {200, R"({"ticket": "t1.renewed"})"};
+    ZqRelay::RecordRefusal("ticket_expired", "");
+    Now += 2;
+    Launcher().Tick();
+    EXPECT_TRUE(Eventually([&] {
+        RunTaskFrames(1);
+        return !ZqRelay::NeedsLauncher();
+    }));
+    EXPECT_EQ(ZqRelay::CurrentAccess()->Bearer, "Bearer t1.renewed");
+    EXPECT_EQ(Launcher().CurrentStep(), Step::Hidden);
+
+    ZqRelay::RecordRefusal("bad_token", "");
+    Now += 2;
+    Launcher().Tick();
+    EXPECT_TRUE(Eventually([&] {
+        RunTaskFrames(1);
+        return Launcher().CurrentStep() == Step::SignIn;
+    }));
+    EXPECT_EQ(Launcher().Status(), "Your game session has ended. Please sign in again.");
+    EXPECT_FALSE(Launcher().Done());
+}
+
+TEST(BootstrapTexts, SpeakThreeLanguagesAndFormatSizesAndTimes) {
+    EXPECT_EQ(ZqBootstrapTexts::PickLang("be", "de"), "ru");
+    EXPECT_EQ(ZqBootstrapTexts::PickLang("", "de"), "en");
+    EXPECT_EQ(ZqBootstrapTexts::PickLang("", "uk"), "uk");
+    EXPECT_EQ(ZqBootstrapTexts::S("uk", "play"), "Грати");
+    EXPECT_EQ(ZqBootstrapTexts::S("en", "no such key"), "no such key");
+    EXPECT_EQ(ZqBootstrapTexts::S("ru", "scan", 3, 9), "Проверка файлов игры: 3 из 9");
+
+    const struct {
+        int64_t Bytes;
+        std::string Text;
+    } sizes[] = {{1048576, "1.0 MB"}, {1073741824, "1.00 GB"}, {-1, "?"}, {0, "0.0 MB"}};
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(ZqBootstrap::Mb(bytes), text);
+    const struct {
+        double Seconds;
+        std::string Text;
+    } times[] = {{59, "0:59"}, {3600, "1:00:00"}, {400000, "…"}, {-3, "0:00"}, {std::nan(""), "…"}};
+    for (const auto& [seconds, text] : times)
+        EXPECT_EQ(ZqBootstrap::Eta(seconds), text);
+}
+
+TEST(BootstrapArgs, LaterSourcesWinAndTheFileTakesValuesWithBlanks) {
+    TempDir folder;
+    const Path ini = folder.Write("zqboot.ini",
+                                  "  # a comment\n; another\n\n-zqDistUrl   http://192.168.1.5/c\n"
+                                  "-zqNoSignIn\n-zqLang  uk \n-zqLang en gb\n");
+    const auto arguments = ZqBootstrapArgs::Gather({"zqclient", "-zqLang", "ru", "-zqContentDir"},
+                                                   "  -zqPortalUrl   https://p.test ", ini);
+    EXPECT_EQ(arguments, (std::vector<std::string>{"zqclient", "-zqLang", "ru", "-zqContentDir", "-zqPortalUrl",
+                                                   "https://p.test", "-zqDistUrl", "http://192.168.1.5/c",
+                                                   "-zqNoSignIn", "-zqLang", "uk", "-zqLang", "en gb"}));
+    ZqBootstrapArgs::Reset(arguments);
+    EXPECT_EQ(ZqBootstrapArgs::ArgValue("-zqLang"), "en gb");
+    EXPECT_EQ(ZqBootstrapArgs::ArgValue("-zqContentDir"), "-zqPortalUrl");
+    const auto options = ZqBootstrapArgs::ReadLauncherOptions();
+    EXPECT_EQ(options.DevDist, "http://192.168.1.5/c/");
+    EXPECT_TRUE(options.NoSignIn);
+
+    ZqBootstrapArgs::Reset(std::vector<std::string>{"zqclient", "-zqDistUrl", "http://8.8.8.8/", "-zqNoSignIn"});
+    EXPECT_FALSE(ZqBootstrapArgs::ReadLauncherOptions().DevDist);
+    EXPECT_FALSE(ZqBootstrapArgs::ReadLauncherOptions().NoSignIn);
+    ZqBootstrapArgs::Reset();
+}
+
+}  // namespace
+}  // namespace zq

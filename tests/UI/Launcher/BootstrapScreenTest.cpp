@@ -1,0 +1,105 @@
+#include <gmock/gmock.h>
+
+#include "Engine/Canvas/Button.h"
+#include "Engine/Canvas/Canvas.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Label.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Launcher/ZqBootstrap.h"
+#include "Platform/Settings.h"
+#include "Support/Engine/TestEngine.h"
+#include "UI/Launcher/ZqBootstrapScreen.h"
+
+namespace zq {
+namespace {
+
+/// The launcher's screen on a drawing engine, in the size of the reference screen.
+struct ScreenFixture : testing::Test {
+    OffscreenEngine Engine{{1280, 720}};
+    InputSystem Input{Engine};
+    CanvasSystem Canvases{Engine, Input};
+    Settings Store;
+    std::unique_ptr<ZqBootstrapScreen> Screen;
+
+    void Make(std::string lang = "en") {
+        Screen = std::make_unique<ZqBootstrapScreen>(Canvases, Store, std::move(lang), "1.5");
+    }
+
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        const std::function<void(const Element&)> walk = [&](const Element& element) {
+            if (!element.IsActive()) return;
+            if (const auto* label = element.As<Label>(); label && !label->Text().empty())
+                texts.push_back(label->Text());
+            for (size_t i = 0; i < element.ChildCount(); ++i)
+                walk(element.Child(i));
+        };
+        walk(Screen->GetCanvas().Root());
+        return texts;
+    }
+};
+
+TEST_F(ScreenFixture, ShowsEachStepWithItsRowsAndButtons) {
+    Store.SetString(ZqBootstrap::PrefLogin, "ada");
+    Make();
+    EXPECT_EQ(Screen->Login(), "ada");
+    EXPECT_TRUE(Screen->RememberLogin());
+    EXPECT_TRUE(Screen->WifiOnly());
+    Screen->Show({.Step = ZqBootstrapStep::SignIn,
+                  .Title = "Sign in",
+                  .Primary = "Sign in",
+                  .ServerRow = true,
+                  .SignInRow = true,
+                  .RegisterLink = true});
+    Engine.Shot("launcher-signin");
+    EXPECT_THAT(Texts(), testing::IsSupersetOf({"ZQ Vantor", "Server", "Auto", "Europe", "Kazakhstan", "Remember login",
+                                                "No account? Register on the site"}));
+
+    Screen->Show({.Step = ZqBootstrapStep::Downloading,
+                  .Title = "Game data",
+                  .Status = "Downloading game data...",
+                  .Secondary = "Cancel",
+                  .ProgressBar = true,
+                  .WifiToggle = true});
+    Screen->SetBar(0.4, "2.0 MB of 5.0 MB  ·  1.0 MB/s  ·  0:03");
+    const Image shot = Engine.Shot("launcher-progress");
+    const auto texts = Texts();
+    EXPECT_THAT(texts, testing::Contains("2.0 MB of 5.0 MB  ·  1.0 MB/s  ·  0:03"));
+    EXPECT_THAT(texts, testing::Not(testing::Contains("Remember login")));
+    EXPECT_THAT(texts, testing::Contains("Download over Wi-Fi only"));
+    // The panel sits on the right: its fill is lighter than the backdrop on the left.
+    EXPECT_GT(Brightness(shot.At(1000, 360)), Brightness(shot.At(20, 600)));
+
+    Screen->Show({.Step = ZqBootstrapStep::Hidden});
+    EXPECT_FALSE(Screen->GetCanvas().Root().IsActive());
+}
+
+TEST_F(ScreenFixture, PassesPressesBackAndKeepsTheWifiChoice) {
+    Make("uk");
+    int chosen = -1;
+    Screen->On.Server = [&](int index) { chosen = index; };
+    Element* kazakhstan = Screen->GetCanvas().Root().Find("Panel/Server");
+    ASSERT_TRUE(kazakhstan);
+    kazakhstan->Child(3).Get<Button>()->Click();
+    EXPECT_EQ(chosen, 2);
+    Screen->Show({.Step = ZqBootstrapStep::Error,
+                  .Title = "Дані гри",
+                  .Status = "Немає зв'язку з сервером.",
+                  .Primary = "Повторити",
+                  .Secondary = "Назад"});
+    Engine.Shot("launcher-error-uk");
+}
+
+TEST(BootstrapScreenLook, TheRoundSpriteHasSoftCornersAndASolidMiddle) {
+    const std::vector<uint8_t> pixels = ZqBootstrapScreen::RoundPixels();
+    const auto alpha = [&](int row, int column) { return pixels[size_t(row * 32 + column) * 4 + 3]; };
+    EXPECT_EQ(alpha(16, 16), 255);
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(0, 16), 255);
+    EXPECT_EQ(alpha(2, 2), 0) << "outside the corner's arc";
+    EXPECT_GT(alpha(2, 3), 0);
+    EXPECT_LT(alpha(2, 3), 255);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Graphics.h"
+#include "Platform/Settings.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/ScopedPlatform.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
+
+namespace zq {
+namespace {
+
+TEST(GraphicsOptions, DescribesThePresetsOfTheTables) {
+    EXPECT_EQ(ZqGraphics::Describe(GraphicsOptions::ForDesktop(GraphicsPreset::Low)),
+              "Low: scale 0.67 STP, textures 1/4, streaming on, shadows 30 m, view 400 m");
+    EXPECT_EQ(ZqGraphics::Describe(GraphicsOptions::ForDesktop(GraphicsPreset::Custom)),
+              "Custom: scale 1.00 STP, textures 1/1, streaming on, shadows 120 m, view 1500 m");
+    EXPECT_EQ(ZqGraphics::Describe(GraphicsOptions::ForMobile(GraphicsPreset::High)),
+              "High: scale 0.85 FSR, textures 1/1, streaming on, shadows 60 m, view 500 m");
+    const GraphicsOptions phoneLow = GraphicsOptions::ForMobile(GraphicsPreset::Low);
+    EXPECT_FALSE(phoneLow.mapHd);
+    EXPECT_EQ(phoneLow.targetFps, 30);
+    EXPECT_FALSE(phoneLow.hdr);
+}
+
+TEST(GraphicsOptions, LoadsWhatWasSavedAndFallsBackOnAnythingElse) {
+    ScopedPlatform platform;
+    EXPECT_EQ(ZqGraphics::LoadSaved().preset, GraphicsPreset::High);
+    Settings::Current().SetString(ZqGraphics::SettingsKey, R"({"preset":1})");
+    const GraphicsOptions saved = ZqGraphics::LoadSaved();
+    EXPECT_EQ(saved.preset, GraphicsPreset::Medium);
+    EXPECT_EQ(saved.viewDistance, 1500) << "the other fields keep the values of a new record";
+    Settings::Current().SetString(ZqGraphics::SettingsKey, "{broken");
+    EXPECT_EQ(ZqGraphics::LoadSaved().preset, GraphicsPreset::High);
+
+    GraphicsOptions low = GraphicsOptions::ForDesktop(GraphicsPreset::Low);
+    low.uiHd = false;
+    ZqGraphics::Save(low);
+    EXPECT_EQ(ZqGraphics::LoadSaved().ToJson(), low.ToJson());
+    EXPECT_FALSE(ZqGraphics::UiHd());
+}
+
+TEST(GraphicsOptions, ApplyToTheRendererAndTheCamera) {
+    HeadlessEngine engine;
+    const Handle<Camera> camera = engine.AddCamera();
+    GraphicsOptions options = GraphicsOptions::ForDesktop(GraphicsPreset::Low);
+    options.renderScale = 0.3f;
+    options.shadowDistance = 0;
+    options.viewDistance = 20;
+    ZqGraphics::Apply(options, camera.Get());
+    const RenderSettings& settings = engine.GetGraphics().Settings;
+    EXPECT_EQ(settings.RenderScale, 0.5f);
+    EXPECT_EQ(settings.Upscaling, Upscaler::EdgeAdaptive) << "the temporal filter needs temporal smoothing";
+    EXPECT_EQ(settings.TextureMipLimit, 2);
+    EXPECT_FALSE(settings.Hdr);
+    EXPECT_FALSE(camera->RenderShadows);
+    EXPECT_EQ(camera->Far, 100);
+
+    options.renderScale = 0.996f;
+    ZqGraphics::Apply(options, camera.Get());
+    EXPECT_EQ(settings.Upscaling, Upscaler::Auto);
+    EXPECT_EQ(ZqGraphics::Current().renderScale, 0.996f);
+}
+
+}  // namespace
+}  // namespace zq

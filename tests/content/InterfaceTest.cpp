@@ -1,0 +1,124 @@
+// The interface art as the game reads it: sprite packs, icon pages and cursors.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "Base/Bytes.h"
+#include "Platform/Files.h"
+#include "Support/SampleGame.h"
+#include "content/Ui/Cursors.h"
+#include "content/Ui/Pictures.h"
+
+namespace zq::content {
+namespace {
+
+/// The width and height that a PNG file's header gives.
+glm::ivec2 PngSize(const Path& file) {
+    const Bytes bytes = Files::ReadBytes(file);
+    if (bytes.size() < 24) return {};
+    const auto big = [&](std::size_t at) {
+        return static_cast<int>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
+    };
+    return {big(16), big(20)};
+}
+
+Path Out() {
+    return SampleGameFolder() / "Assets" / "out";
+}
+
+Json ReadJson(const Path& file) {
+    return MiniJson::Parse(Files::ReadText(file));
+}
+
+TEST(Interface, EveryFrameOfEveryPackLiesInsideItsAtlas) {
+    const Path sprites = Out() / "SpriteImage";
+    ASSERT_TRUE(std::filesystem::exists(sprites / "common.json")) << "build sample_game first";
+    int packs = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sprites)) {
+        if (entry.path().extension() != ".json") continue;
+        ++packs;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Json pack = ReadJson(entry.path());
+        std::vector<glm::ivec2> atlases;
+        for (const Json& atlas : pack["atlases"].Items())
+            atlases.push_back(PngSize(Out() / atlas.Str("file")));
+        ASSERT_FALSE(atlases.empty());
+        for (const Json& group : pack["groups"].Items()) {
+            for (const Json& frame : group["frames"].Items()) {
+                const glm::ivec2 size = atlases.at(static_cast<std::size_t>(frame.Int("atlas")));
+                EXPECT_LE(frame.Int("x") + frame.Int("w"), size.x);
+                EXPECT_LE(frame.Int("y") + frame.Int("h"), size.y);
+                EXPECT_GT(frame.Int("w"), 0);
+            }
+        }
+    }
+    // The 31 packs of the skin less the three that are pictures, and the big maps and loading pictures beside them.
+    EXPECT_GT(packs, 30);
+}
+
+TEST(Interface, EveryItemAndSkillHasACellOnItsIconPage) {
+    constexpr int Cell = 64;
+    const Json pack = ReadJson(Out() / "SpriteImage" / "item.json");
+    const std::span<const Json> pages = pack["groups"][0]["frames"].Items();
+    const auto hasCell = [&](int page, int icon) {
+        if (page < 0 || page >= std::ssize(pages)) return false;
+        const int columns = pages[static_cast<std::size_t>(page)].Int("w") / Cell;
+        return columns > 0 && (icon / columns + 1) * Cell <= pages[static_cast<std::size_t>(page)].Int("h");
+    };
+    const Json items = ReadJson(SampleGameFolder() / "ZqData" / "itemdb.json");
+    for (const Json& table : items["tables"].Items()) {
+        for (const Json& item : table["items"].Items()) {
+            EXPECT_TRUE(hasCell(item.Int("pg"), item.Int("ic"))) << item.Str("n");
+        }
+    }
+    const Json skills = ReadJson(SampleGameFolder() / "ZqData" / "skills.json");
+    for (const auto& [kind, page] : {std::pair{"skill", 1}, {"force", 2}, {"class", 26}}) {
+        for (const Json& sf : skills[kind].Items())
+            EXPECT_TRUE(hasCell(page, sf.Int("icon"))) << sf.Str("name");
+    }
+}
+
+TEST(Interface, CursorsAndTheLogoKeepTheirFileLayouts) {
+    const std::vector<Image> frames = {Image(32, 32, vec4(1)), Image(32, 32, vec4(0.5f))};
+    const Bytes cursor = EncodeCursor(frames, {3, 4}, 7);
+    ByteReader in(cursor);
+    EXPECT_EQ(in.FixedText(4), "RIFF");
+    EXPECT_EQ(in.U32(), cursor.size() - 8);
+    EXPECT_EQ(in.FixedText(4), "ACON");
+    EXPECT_EQ(in.FixedText(4), "anih");
+    ASSERT_EQ(in.U32(), 36u);
+    const ByteView header = in.View(36);
+    EXPECT_EQ(ByteReader(header.subspan(8)).U32(), 2u);   // steps
+    EXPECT_EQ(ByteReader(header.subspan(28)).U32(), 7u);  // jiffies a step
+    EXPECT_EQ(in.FixedText(4), "LIST");
+    in.U32();
+    EXPECT_EQ(in.FixedText(4), "fram");
+    EXPECT_EQ(in.FixedText(4), "icon");
+    const uint32_t size = in.U32();
+    const ByteView icon = in.View(size);
+    ByteReader directory(icon);
+    directory.Skip(4);
+    EXPECT_EQ(directory.U16(), 1u);
+    EXPECT_EQ(directory.U8(), 32u);
+    directory.Skip(3);
+    EXPECT_EQ(directory.U16(), 3u);
+    EXPECT_EQ(directory.U16(), 4u);
+    const uint32_t length = directory.U32();
+    const uint32_t offset = directory.U32();
+    ASSERT_EQ(offset + length, icon.size());
+    EXPECT_EQ(icon[offset], 0x89);
+    EXPECT_EQ(icon[offset + 1], 'P');
+
+    Image logo(3, 2);
+    logo.Set(0, 0, vec4(1, 0, 0, 1));
+    const Bytes tga = EncodeTga(logo);
+    ASSERT_EQ(tga.size(), 18u + 3 * 2 * 4);
+    EXPECT_EQ(tga[2], 2);             // uncompressed true colour
+    EXPECT_EQ(tga[16], 32);           // bits a pixel
+    EXPECT_EQ(tga[17] & 0x20, 0x20);  // the top row comes first
+    EXPECT_EQ(tga[18 + 2], 255);      // red, stored after blue and green
+    EXPECT_EQ(std::filesystem::exists(SampleGameFolder() / "Assets" / "client" / "System" / "titlelogo.tga"), true);
+}
+
+}  // namespace
+}  // namespace zq::content

@@ -1,0 +1,61 @@
+#include "ClientRun.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include "Platform/Files.h"
+#include "Support/Waiting.h"
+
+namespace zq {
+
+GameFolder::GameFolder() {
+    const Path sample = SampleGameFolder();
+    for (const char* name : {"ZqData", "Assets"}) {
+        std::filesystem::create_directory_symlink(sample / name, _folder / name);
+    }
+}
+
+std::vector<std::string> ClientRun::Errors() const {
+    std::vector<std::string> errors;
+    std::istringstream lines(Output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Error") || line.starts_with("Exception") || line.starts_with("Assert")) {
+            errors.push_back(line);
+        }
+    }
+    return errors;
+}
+
+ClientRun RunHeadless(LocalServer& server, const GameFolder& game, const TempDir& home,
+                      const std::vector<std::string>& extra, std::string_view until) {
+    const Path output = home / "client.out";
+    std::vector<std::string> command = {
+        (SampleGameFolder() / "zqclient").string(),
+        "--headless",
+        "--home",
+        home.Root().string(),
+        "--data",
+        game.Root().string(),
+        "-zqHost",
+        "127.0.0.1",
+        "-zqPort",
+        std::to_string(server.Server->LoginPort()),
+    };
+    command.insert(command.end(), extra.begin(), extra.end());
+    ClientRun run;
+    {
+        ChildProcess client(command, output.string());
+        if (until.empty()) {
+            run.ExitCode = client.Wait() ? 0 : 1;
+        } else {
+            const bool seen = Eventually([&] { return Files::ReadText(output).find(until) != std::string::npos; });
+            run.ExitCode = seen ? 0 : 1;
+        }
+    }
+    run.Output = Files::ReadText(output);
+    return run;
+}
+
+}  // namespace zq

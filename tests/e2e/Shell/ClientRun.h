@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Support/Net/ChildProcess.h"
+#include "Support/SampleGame.h"
+#include "Support/TempDir.h"
+#include "Support/server/LocalServer.h"
+
+namespace zq {
+
+/// A game folder that shows the sample game's content through links, with a digest list of the test's choosing.
+class GameFolder {
+public:
+    GameFolder();
+    /// The list that the client checks at start-up.
+    void WriteList(std::string_view text) const { _folder.Write("integrity.json", text); }
+    const Path& Root() const { return _folder.Root(); }
+
+private:
+    TempDir _folder;
+};
+
+/// One run of the real client program, with its log in a file.
+struct ClientRun {
+    int ExitCode = -1;
+    std::string Output;
+
+    /// Lines that the console marks as errors.
+    std::vector<std::string> Errors() const;
+    bool Has(std::string_view text) const { return Output.find(text) != std::string::npos; }
+};
+
+/// Runs zqclient headless with an automatic login on `server`, and waits for its end; or, given `until`, for that
+/// text in its log, and then stops it.
+ClientRun RunHeadless(LocalServer& server, const GameFolder& game, const TempDir& home,
+                      const std::vector<std::string>& extra, std::string_view until = {});
+
+}  // namespace zq

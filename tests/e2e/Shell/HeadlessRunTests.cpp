@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "App/Integrity/ZqIntegrity.h"
+#include "ClientRun.h"
+#include "Game/Services/ZqAssetPaths.h"
+
+namespace zq {
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    LocalServer _server;
+    GameFolder _game;
+    TempDir _home;
+};
+
+TEST_F(HeadlessRunTest, AnAutomaticLoginReachesTheWorldAndQuitsCleanly) {
+    const Path data = SampleGameFolder() / "ZqData";
+    _game.WriteList(ZqIntegrity::BuildManifest(data, SampleGameFolder() / "Assets" / "out"));
+
+    const ClientRun run = RunHeadless(
+        _server, _game, _home,
+        {"-zqAuto", "-zqAccount", "auto1", "-zqPassword", "secret1", "-zqChar", "Autorun", "-zqQuitAfter", "1"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_TRUE(run.Has("data integrity Ok")) << run.Output;
+    EXPECT_TRUE(run.Has("character created in slot 0")) << run.Output;
+    EXPECT_TRUE(run.Has("walls: ")) << run.Output;
+    EXPECT_TRUE(run.Has("in world: Autorun serial")) << run.Output;
+    EXPECT_TRUE(run.Has("world ready")) << run.Output;
+    EXPECT_TRUE(run.Has("automation: session Closed, quitting")) << run.Output;
+    EXPECT_EQ(Joined(run.Errors()), "");
+    EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+
+    // The second run finds the character and selects it.
+    const ClientRun again = RunHeadless(
+        _server, _game, _home,
+        {"-zqAuto", "-zqAccount", "auto1", "-zqPassword", "secret1", "-zqChar", "Autorun", "-zqQuitAfter", "0.5"});
+    EXPECT_EQ(again.ExitCode, 0) << again.Output;
+    EXPECT_FALSE(again.Has("character created")) << again.Output;
+    EXPECT_TRUE(again.Has("in world: Autorun serial")) << again.Output;
+}
+
+TEST_F(HeadlessRunTest, AChangedFileUnderAStrictListRefusesTheWorld) {
+    const Path table = SampleGameFolder() / "ZqData" / "itemdb.json";
+    ASSERT_TRUE(Files::IsFile(table));
+    std::string digest = ZqIntegrity::Sha256(table);
+    digest[0] = digest[0] == '0' ? '1' : '0';  // the list speaks of content that differs in one byte
+    _game.WriteList(R"({"strict": true, "files": {"zqdata/itemdb.json": ")" + digest + R"("}})");
+
+    const ClientRun run = RunHeadless(
+        _server, _game, _home, {"-zqAuto", "-zqAccount", "strict1", "-zqPassword", "secret1", "-zqChar", "Strict"},
+        "automatic login stopped");
+    EXPECT_EQ(run.ExitCode, 0) << "never stopped:\n" << run.Output;
+    EXPECT_TRUE(
+        run.Has("Client data check failed (modified: zqdata/itemdb.json). The game data was modified: "
+                "reinstall the client."))
+        << run.Output;
+    EXPECT_FALSE(run.Has("in world:")) << run.Output;
+}
+
+}  // namespace
+}  // namespace zq
