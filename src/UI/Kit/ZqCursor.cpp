@@ -81,7 +81,8 @@ std::optional<std::pair<Image, Vec2i>> ZqCursor::ReadIcon(ByteView chunk) {
     const uint32_t offset = in.U32At(18);
     if (offset > chunk.size() || chunk.size() - offset < 8) return std::nullopt;
     const ByteView data = chunk.subspan(offset, std::min<size_t>(size, chunk.size() - offset));
-    if (data[0] == 0x89 && data[1] == 0x50) return std::pair{Image::Decode(data), hot};
+    // The stated size may be anything; the picture's own first bytes decide what it is.
+    if (data.size() >= 2 && data[0] == 0x89 && data[1] == 0x50) return std::pair{Image::Decode(data), hot};
     return std::pair{ReadBitmap(ByteReader(chunk), offset, width, height), hot};
 }
 

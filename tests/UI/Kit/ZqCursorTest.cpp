@@ -84,6 +84,10 @@ TEST(ZqCursor, ReadsBitmapsPalettesAndMasks) {
     ByteWriter clear;
     clear.U8(1).U8(2).U8(3).U8(0);
     EXPECT_EQ(ZqCursor::ReadIcon(Icon(1, 1, 32, {0, 0}, clear.View()))->first.At(0, 0), (Color32{3, 2, 1, 255}));
+    // An icon whose stated picture size is 0 at the very end of the chunk is refused, not read past.
+    ByteWriter empty;
+    empty.U16(0).U16(2).U16(1).U8(1).U8(1).U8(0).U8(0).U16(0).U16(0).U32(0).U32(22).Fill(8);
+    EXPECT_THROW(ZqCursor::ReadIcon(empty.View()), DataError);
     ByteWriter own;
     own.U8(1).U8(2).U8(3).U8(7);
     EXPECT_EQ(ZqCursor::ReadIcon(Icon(1, 1, 32, {0, 0}, own.View()))->first.At(0, 0).A, 7);
