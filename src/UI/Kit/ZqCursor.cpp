@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Base/Console.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqFs.h"
 
 namespace zq {
@@ -139,6 +141,19 @@ ZqCursor& ZqCursor::Create(const Path& clientRoot, std::function<void(const Imag
     if (Instance) return *Instance;
     // The one cursor lives for the rest of the process, like the scene object that holds it.
     return *new ZqCursor(clientRoot, std::move(show));
+}
+
+Subscription ZqCursor::RunIn(Engine& engine, InputSystem& input) {
+    return engine.On(FramePhase::Update, [&engine, &input] {
+        if (!Instance) return;
+        // A windowless run animates without a picture to show it on.
+        if (engine.IsHeadless()) {
+            Instance->_show = nullptr;
+        } else if (!Instance->_show) {
+            Instance->_show = [&input](const Image& frame, Vec2i hot) { input.SetCursor(frame, hot); };
+        }
+        Instance->Update(engine.RealTime());
+    });
 }
 
 void ZqCursor::Set(State state) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Input/InputSystem.h"
+#include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 #include "UI/Kit/ZqCursor.h"
@@ -144,6 +146,19 @@ TEST(ZqCursor, BrokenFilesWarnAndFallBack) {
     cursor.Current = ZqCursor::State::Attack;
     EXPECT_EQ(cursor.Update(0), 0);
     EXPECT_EQ(cursor.Update(1), 1);
+}
+
+TEST(ZqCursor, RunsInTheEngineFrames) {
+    TempDir client;
+    client.Write("System/mouse/basic.ani", Cursor({Red2x2(), Red2x2()}, {}, {1, 1}));
+    HeadlessEngine engine;
+    InputSystem input(engine);
+    ZqCursor cursor(client.Root(), nullptr);
+    const Subscription running = ZqCursor::RunIn(engine, input);
+    std::vector<int> frames;
+    const Subscription after = engine.On(FramePhase::LateUpdate, [&] { frames.push_back(cursor.Update(-1)); });
+    engine.Frames(4);
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 0, 1}));
 }
 
 }  // namespace
