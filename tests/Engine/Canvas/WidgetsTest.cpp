@@ -111,6 +111,24 @@ TEST(InputField, LimitsFiltersMaskAndQuietSets) {
     EXPECT_EQ(ui.Edit.Text(), "secret");
 }
 
+TEST(InputField, MultipleLinesTakeEnterAndTheArrows) {
+    Field ui;
+    ui.Edit.MultiLine = true;
+    ui.Edit.Activate();
+    ui.Input.Type("abc");
+    ui.Keys({Key::Return});
+    ui.Input.Type("de");
+    ui.Frame();
+    EXPECT_EQ(ui.Edit.Text(), "abc\nde");
+    EXPECT_TRUE(ui.Edit.IsFocused());
+    ui.Keys({Key::Up});
+    EXPECT_EQ(ui.Edit.Caret(), 2u);
+    ui.Keys({Key::Up});
+    EXPECT_EQ(ui.Edit.Caret(), 2u);
+    ui.Keys({Key::Down, Key::Right});
+    EXPECT_EQ(ui.Edit.Caret(), 6u);
+}
+
 TEST(Widgets, AButtonThatDestroysItsWindow) {
     CanvasFixture ui;
     Element& window = CanvasFixture::TopLeft(ui.Ui.Root(), "Window", {0, 0}, {300, 300});
