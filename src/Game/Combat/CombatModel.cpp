@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqItemResults.h"
 #include "Game/Text/ZqLang.h"
+#include "Game/Training/ZqTraining.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Net/Session/ZqMover.h"
 #include "Protocol/ZqWire.h"
