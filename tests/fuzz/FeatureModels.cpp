@@ -13,6 +13,7 @@
 #include "Game/Daily/ZqDaily.h"
 #include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/Exchange/ZqExchange.h"
+#include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Macros/ZqMacroRecord.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
@@ -116,6 +117,21 @@ void Dungeon(ByteView body) {
         for (const ZqDarkHoleJob& job : hole.Mission->Jobs)
             KeepLine(job.Line(hole.Text));
     }
+    // The guild board takes every message of its type in the same way.
+    ZqGuildBoard board;
+    board.Reset(1, 77);
+    board.OnDownload(body);
+    board.OnApplierDownload(body);
+    board.OnAddApplier(body);
+    board.OnAcceptInform(body);
+    board.OnAlterGrade(body);
+    board.OnAlterState(body);
+    board.OnBuddyDownload(body);
+    board.OnLeaveInform(body);
+    board.OnMemberLogin(body);
+    board.OnInfoUpdate(body);
+    Check(board.RosterPage < board.RosterPages() && (board.State != 255 || !board.IsSenior()));
+
     ZqRaceInfo race;
     race.OnLeaders(body, body[0], [](int32_t id) { return std::to_string(id) + " %d %s"; });
     race.OnWinRate(body, [](int32_t) { return std::string("%d of %d: %d"); });
