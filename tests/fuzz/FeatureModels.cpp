@@ -15,10 +15,12 @@
 #include "Game/Exchange/ZqExchange.h"
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Macros/ZqMacroRecord.h"
+#include "Game/Nuclear/ZqNuclearState.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Race/ZqRaceInfo.h"
 #include "Game/Scenarios/ZqScenarios.h"
+#include "Game/Ship/ZqShip.h"
 #include "Game/Streamers/ZqStreamers.h"
 #include "Game/Training/ZqTraining.h"
 #include "Game/Training/ZqTrainingSettings.h"
@@ -113,6 +115,22 @@ void Dungeon(ByteView body) {
         at += 2 + length;
     }
     Check(hole.SecondsLeft(1.0) >= 0);
+
+    ZqNuclearState nuclear;
+    nuclear.MyBossCode = 10;
+    nuclear.RaceName = [](int) { return std::string(); };
+    for (size_t at = 0; at + 2 <= body.size();) {
+        const size_t length = std::min<size_t>(body[at + 1], body.size() - at - 2);
+        nuclear.OnPacket(body[at] % 12, body.subspan(at + 2, length), static_cast<int64_t>(at) * 700);
+        nuclear.Tick(static_cast<int64_t>(at) * 900);
+        at += 2 + length;
+    }
+    for (const auto& [key, bomb] : nuclear.Bombs)
+        Check(!bomb.Marker || bomb.HasPos);
+    nuclear.Drain({});
+    Check(nuclear.Out.empty());
+    ZqShip ship;
+    ship.OnState(body, false, {});
     if (hole.Mission) {
         for (const ZqDarkHoleJob& job : hole.Mission->Jobs)
             KeepLine(job.Line(hole.Text));
