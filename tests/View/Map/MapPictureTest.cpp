@@ -6,6 +6,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/SampleGame.h"
+#include "View/Assets/ZqMapTextures.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Map/MapView.h"
@@ -35,6 +36,10 @@ TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     OffscreenEngine engine({480, 270});
     GltfCache cache(game / "Assets/out");
     MapEnvironment::DataFile = game / "ZqData/map_env.json";
+    // Summer, whatever the calendar says; winter comes later.
+    EnvOptions summer;
+    summer.season = int(Season::Summer);
+    ZqEnvironment::Set(summer, false);
     const NodeHandle world = engine.GetScene().Create("World");
     world->SetLocalScale(Vec3(0.1f));
     MapView map(cache, world);
@@ -46,6 +51,8 @@ TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     const Vec3 centre{-4352, 0, 5376};
     ASSERT_TRUE(engine.Finish(Copied(map.Load(home, centre))));
     EXPECT_EQ(map.ChunksLoaded(), 9);
+    EXPECT_GT(ZqMapTextures::Loaded(), 0) << "the map's HD pictures are in";
+    EXPECT_GT(ZqMapTextures::Placeholders, 0) << "and their standard pictures were never decoded";
 
     const std::optional<float> ground = MapView::GroundAt({centre.x, 3000, centre.z}, 0, 5000);
     ASSERT_TRUE(ground);
