@@ -31,6 +31,7 @@ MapView::MapView(GltfCache& cache, NodeHandle worldRoot)
       _entities(cache),
       _environment(std::make_unique<MapEnvironment>(_materials)) {
     _chunks.Water = &_environment->Water();
+    _entities.Prepared = [this](const MapEntityInfo& record, Node& copy) { _environment->PrepareEntity(record, copy); };
 }
 
 MapView::~MapView() {
