@@ -141,6 +141,7 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqSkyHorizon", horizon);
     globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
     Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
+    if (ZqEnvironment::Improved()) _water.Depth().Update(camera, _water.StillWater > 0, true);
     SeasonUpdate();
     SceneLighting& lighting = graphics.Lighting;
     lighting.Sun = _sun ? _sun->Get<Light>() : Handle<Light>();
