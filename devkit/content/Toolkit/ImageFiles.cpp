@@ -144,7 +144,18 @@ public:
         if (Pool().Free.empty()) {
             ++Pool().Made;
             lock.unlock();
-            _context = MakeAstcContext().release();
+            AstcContext made(nullptr, &astcenc_context_free);
+            try {
+                made = MakeAstcContext();
+            } catch (...) {
+                const std::scoped_lock undo(Pool().Mutex);
+                --Pool().Made;
+                Pool().Returned.notify_one();
+                throw;
+            }
+            _context = made.get();
+            const std::scoped_lock keep(Pool().Mutex);
+            Pool().Owned.push_back(std::move(made));
         } else {
             _context = Pool().Free.back();
             Pool().Free.pop_back();
@@ -166,7 +177,8 @@ private:
     struct Contexts {
         std::mutex Mutex;
         std::condition_variable Returned;
-        std::vector<astcenc_context*> Free;  // kept for the life of the program
+        std::vector<astcenc_context*> Free;
+        std::vector<AstcContext> Owned;  // every context made, freed when the program ends
         int Made = 0;
         int Most = 1;
     };
