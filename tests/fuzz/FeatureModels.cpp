@@ -9,8 +9,11 @@
 #include "Game/Autofarm/ZqAutofarmSettings.h"
 #include "Game/Badges/ZqBadges.h"
 #include "Game/Chains/ZqChain.h"
+#include "Game/Combine/ZqCombine.h"
 #include "Game/Daily/ZqDaily.h"
 #include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/Exchange/ZqExchange.h"
+#include "Game/Macros/ZqMacroRecord.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Race/ZqRaceInfo.h"
@@ -119,7 +122,44 @@ void Dungeon(ByteView body) {
     Check(ZqRaceInfo::Rate(race.WinCur, race.WinTotal) >= 0);
 }
 
+void Records(ByteView body) {
+    // A record padded to its size, read and saved twice: the second save gives the first again.
+    Bytes record(body.begin(), body.end());
+    record.resize(std::max(record.size(), ZqMacroLink::RecordSize));
+    ZqMacroPotions potions;
+    potions.SfLookup = [](int32_t, int32_t) { return nullptr; };
+    ZqMacroSteps steps;
+    steps.SfLookup = potions.SfLookup;
+    ZqMacroChat chat;
+    Check(ZqMacroRecord::Read(record, potions, steps, chat, nullptr));
+    const Bytes saved = ZqMacroRecord::Write(potions, steps, chat, nullptr);
+    Check(ZqMacroRecord::Read(saved, potions, steps, chat, nullptr));
+    Check(ZqMacroRecord::Write(potions, steps, chat, nullptr) == saved);
+
+    ZqExchange exchange;
+    exchange.OnRateInform(body);
+    exchange.OnHistory(body);
+    const ByteReader in(record);
+    const int64_t gold = in.U32At(0) % 6000000;
+    const int64_t rizazi = in.U32At(4);
+    const auto [span, buy] = exchange.Range(gold, rizazi);
+    Check(buy >= 0 && buy <= span && exchange.Cost(buy) <= std::max<int64_t>(0, rizazi));
+    const auto [afterGold, afterRizazi] = exchange.Plan(gold, rizazi, in.U32At(8));
+    Check(afterGold >= 0 && afterGold <= std::max<int64_t>(gold, ZqExchange::MaxGold) && afterRizazi >= 0);
+}
+
 void Texts(std::string_view text) {
+    ZqCombine::Reset();
+    try {
+        ZqCombine::Parse(text);
+    } catch (const DataError&) {
+    }
+    const std::vector<CombineMat> mats = {{.Section = 1, .Key = 5, .Amount = 3}, {.Section = 255, .Key = 0xFFFFFFFF}};
+    for (int raceSex = 0; raceSex < 5; ++raceSex) {
+        const int32_t found = ZqCombine::Find(std::span(mats).first(1 + raceSex % 2), raceSex);
+        Check(found < 0 || ZqCombine::Recipe(found) != nullptr);
+    }
+    if (const auto result = ZqCombine::ParseResult(AsBytes(text))) Check(result->Items.size() <= ZqCombine::MaxResults);
     const ZqAutofarmSettings farm = ZqAutofarmSettings::Parse(text);
     Check(ZqAutofarmSettings::Parse(farm.Serialize()).Serialize() == farm.Serialize());
     Check(farm.HpPct >= 0 && farm.HpPct <= 90 && farm.Sfs().size() <= 10);
@@ -135,12 +175,13 @@ void Texts(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const zq::ByteView body(data + 1, size - 1);
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
         case 0: zq::Autofarm(body); break;
         case 1: zq::Training(body); break;
         case 2: zq::Lists(body); break;
         case 3: zq::Boards(body); break;
         case 4: zq::Dungeon(body); break;
+        case 5: zq::Records(body); break;
         default: zq::Texts(zq::AsText(body)); break;
     }
     return 0;

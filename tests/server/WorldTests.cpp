@@ -193,6 +193,9 @@ TEST(ServerWorld, FightKillEarnDieAndRevive) {
         [](ServerContext&, ServerFeatures& f) { return f.Combat.Hits + f.Combat.Misses + f.Combat.Criticals; });
     EXPECT_EQ(swings, static_cast<int>(count));
 
+    // Nothing is learnt in the headquarters.
+    EXPECT_EQ(CountOf(ada, {3, 43}), 0);
+
     server.Server->Command(Format("/player kill {0}", base.ZoneIndex));
     ada.PumpUntil([&] { return CountOf(ada, {3, 23}) == 1; }, "the death");
     ada.Session.Send(ZqWire::Build({3, 37}));
@@ -399,6 +402,63 @@ TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
     bob.PumpUntil([&] { return Count(bob, {18, 26}) == 1; }, "the end of the trade");
     EXPECT_EQ(server.Violations(), 1);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Trade.Completed; }), 1);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerWorld, MasteryGrowsOutsideTheHeadquarters) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    server.Server->Command("/gm as Ada jump NeutralBS1 1460.0 100.0 1440.0");
+    ada.PumpUntil([&] { return ada.Session.MapChanges == 1 && ada.Session.State == SessionState::InWorld; },
+                  "the outpost");
+    const std::string reply = server.Server->Command("/monster spawn 00001 4 1465.0 100.0 1440.0");
+    const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    const uint16_t index =
+        server.With([&](ServerContext&, ServerFeatures& f) { return f.Monsters.Find(serial)->Index; });
+    uint32_t count = 0;
+    while (std::ranges::count(ada.Packets, ZqOp{3, 43}, &std::pair<ZqOp, Bytes>::first) == 0) {
+        ada.Session.Send(ZqGameFeed::BuildAttackGen(++count, CombatKind::Monster, index, 0, 0xFFFF));
+        const int64_t until = ada.Session.NowMs() + CombatFeature::SwingEveryMs + 50;
+        ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the next swing");
+        ASSERT_LT(count, 20u);
+    }
+    const Bytes stat = std::ranges::find(ada.Packets, ZqOp{3, 43}, &std::pair<ZqOp, Bytes>::first)->second;
+    EXPECT_EQ(stat[0], CombatFeature::MeleeMastery);
+    EXPECT_EQ(ByteReader(stat).U32At(1), 1u);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerWorld, ReturnItemsTakeThePlayerHome) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    server.Server->Command("/gm as Ada jump NeutralBS1 1460.0 100.0 1440.0");
+    ada.PumpUntil([&] { return ada.Session.MapChanges == 1 && ada.Session.State == SessionState::InWorld; },
+                  "the outpost");
+    ada.Session.Send(ZqWire::Build({4, 26}, Bytes{1, 0}));  // the return items, counted 1 by the download
+    ada.PumpUntil(
+        [&] {
+            return ada.Session.MapInMode == PortalFeature::TownReturnMode && ada.Session.State == SessionState::InWorld;
+        },
+        "the headquarters");
+    EXPECT_EQ(ada.Session.Base.MapIndex, 0);
+    EXPECT_EQ(ada.Session.MapChanges, 1);
+    const std::string inventory = server.Server->Command(Format("/player inv {0} 0", ada.Session.Base.ZoneIndex));
+    EXPECT_NE(inventory.find(Format("item 18:0 amount {0}", StarterKit::ReturnCount - 1)), std::string::npos)
+        << inventory;
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 }  // namespace

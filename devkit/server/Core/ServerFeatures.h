@@ -4,6 +4,7 @@
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
 #include "server/People/PartyFeature.h"
@@ -41,6 +42,7 @@ struct ServerFeatures {
     PartyFeature Party;
     TradeFeature Trade;
     TrunkFeature Trunk;
+    HotBarFeature HotBar;
     ChatFeature Chat;
     AdminFeature Admin;
 };

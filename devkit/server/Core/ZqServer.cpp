@@ -32,6 +32,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Party(context),
       Trade(context, Items),
       Trunk(context),
+      HotBar(context),
       Chat(context, World, Party),
       Admin(context, *this) {}
 

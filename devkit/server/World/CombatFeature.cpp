@@ -20,6 +20,7 @@ constexpr ZqOp LevelUpOp{11, 1};
 constexpr ZqOp MaxPointsOp{11, 3};
 constexpr ZqOp ExpOp{11, 4};
 constexpr ZqOp HpOp{11, 14};
+constexpr ZqOp StatOp{3, 43};
 constexpr size_t AttackGenSize = 10;
 constexpr uint8_t RevivalMode = 2;
 constexpr double ExpRateScale = 10'000;
@@ -94,10 +95,23 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     _monsters.ToWatchers(*monster, result);
     monster->Hp -= damage;
     monster->Foe = client.AvatarSerial;
+    if (!missed) GrowMastery(client);
     if (monster->Hp > 0) return;
     _monsters.Kill(*monster);
     _items.DropLoot(*monster, client);
     GiveExp(client, 10.0 * monster->Kind->Level);
+}
+
+void CombatFeature::GrowMastery(ZoneClient& client) {
+    CharacterRecord& character = *client.Character;
+    // The towns of the races are places of rest: fighting there teaches nothing.
+    const MapPlace* map = _context.Content.Map(character.Map);
+    if (!map || map->HomeOfRace) return;
+    if (character.Masteries.size() <= MeleeMastery) character.Masteries.resize(MeleeMastery + 1);
+    const uint32_t value = ++character.Masteries[MeleeMastery];
+    ByteWriter out;
+    out.U8(MeleeMastery).U32(value).U8(0);
+    client.Link.Send(StatOp, out.View());
 }
 
 void CombatFeature::GiveExp(ZoneClient& client, double exp) {

@@ -25,6 +25,10 @@ public:
     static double ExpToNext(int level);
     /// Adds experience, with level-ups and their messages.
     void GiveExp(ZoneClient& client, double exp);
+    static constexpr uint8_t MeleeMastery = 0;
+
+    /// Raises the mastery of the weapon in hand, except in a headquarters.
+    void GrowMastery(ZoneClient& client);
     /// Hurts a player, who dies at 0; a matchless player is hurt only by `Kill`.
     void Hurt(ZoneClient& client, int damage);
     void Kill(ZoneClient& client);

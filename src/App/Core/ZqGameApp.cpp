@@ -54,6 +54,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     }
     App.Frame.Run(TickRank::Loading, TickRank::Loading);
     Pilot.Step();
+    Lobby.Update();
     if (!_integrityLogged) {
         const auto state = App.Integrity.State();
         if (state == ZqIntegrity::Status::Ok || state == ZqIntegrity::Status::Failed) {
@@ -79,7 +80,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
         InWorldFrame(static_cast<float>(scaled));
     }
     const auto scope = ZqProf::S("world");
-    if (MapView* map = Entry.Map(); map && _map && MapReady) map->Stream(_map->Local.Pos);
+    if (MapReady) Entry.FollowAvatar();
 }
 
 void ZqGameApp::InWorldFrame(float dt) {

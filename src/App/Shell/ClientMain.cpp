@@ -5,7 +5,9 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "Base/Console.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Tables/ZqTables.h"
@@ -61,6 +63,10 @@ int RunClient(const ClientHooks& hooks) {
         return 2;
     }
 
+    // The screens of the game draw on canvases, which take the keyboard and the pointer through the input system.
+    InputSystem input(*engine);
+    CanvasSystem canvases(*engine, input);
+
     ZqGameApp::Options options{
         .Phone = launch.Options.Phone,
         .Developer = launch.Options.Developer,
@@ -82,9 +88,10 @@ int RunClient(const ClientHooks& hooks) {
         if (hooks.Attached) hooks.Attached(&app);
         Subscriptions subscriptions;
         subscriptions += engine->OnStart([&app] { app.Start(); });
-        subscriptions += engine->On(FramePhase::Update, [&app, &engine] {
+        subscriptions += engine->On(FramePhase::Update, [&app, &engine, &hooks] {
             const FrameTime& time = engine->Time();
             app.Frame(time.UnscaledDelta, time.Delta, engine->RealTime());
+            if (hooks.EachFrame) hooks.EachFrame(app);
         });
         subscriptions += engine->OnQuit([&app] { app.Shutdown(); });
         exitCode = engine->Run();

@@ -41,6 +41,14 @@ InputSystem::~InputSystem() {
     if (_padHandle) SDL_GameControllerClose(static_cast<SDL_GameController*>(_padHandle));
 }
 
+std::string InputSystem::DisplayName(Key key) const {
+    if (key != Key::None && _engine && _engine->GetWindow().Native()) {
+        const char* shown = SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(key)));
+        if (shown && *shown) return shown;
+    }
+    return std::string(KeyName(key));
+}
+
 void InputSystem::SetTextInput(bool on) {
     if (_textInput == on) return;
     _textInput = on;

@@ -132,6 +132,8 @@ public:
     std::span<const TouchState> Touches() const { return _touches; }
     const PadState& Pad() const { return _pad; }
 
+    /// The name that the keyboard's layout prints on the key ("Й" on a Russian one); its own name without one.
+    std::string DisplayName(Key key) const;
     /// Asks for typed text and, on a phone, the soft keyboard.
     void SetTextInput(bool on);
     bool TextInputOn() const { return _textInput; }

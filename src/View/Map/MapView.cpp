@@ -8,6 +8,7 @@
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 
 namespace zq {
 namespace {
@@ -282,9 +283,9 @@ void MapView::Unload() {
 
 void MapView::UpdateSky(const Camera* camera) {
     if (Sky && camera) {
+        // The Improved sky sits right around the eye; the classic one keeps its own height.
         const Vec3 eye = camera->GetNode().Position();
-        const Vec3 at = Sky->Position();
-        Sky->SetPosition({eye.x, at.y, eye.z});
+        Sky->SetPosition({eye.x, ZqEnvironment::Improved() ? eye.y : Sky->Position().y, eye.z});
     }
     _environment->Update(camera);
 }

@@ -2,7 +2,11 @@
 
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Chains/ZqChain.h"
+#include "Game/Combine/ZqCombine.h"
 #include "Game/Daily/ZqDaily.h"
+#include "Game/Exchange/ZqExchange.h"
+#include "Game/Gestures/ZqGestures.h"
+#include "Game/Make/ZqMake.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Training/ZqTraining.h"

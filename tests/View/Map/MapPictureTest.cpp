@@ -20,11 +20,12 @@ Task<T> Copied(Task<T> task) {
 
 double MeanBrightness(const Image& picture) {
     double sum = 0;
+    int counted = 0;
     for (int y = 0; y < picture.Height; y += 4) {
-        for (int x = 0; x < picture.Width; x += 4)
+        for (int x = 0; x < picture.Width; x += 4, ++counted)
             sum += Brightness(picture.At(x, y));
     }
-    return sum / double((picture.Height / 4) * (picture.Width / 4));
+    return sum / std::max(1, counted);
 }
 
 /// The sample game's home map as a player sees it at three times of day.
@@ -68,6 +69,10 @@ TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     const Image low = shot("map-low", 0.0f);
     ZqEnvironment::ApplyModeString("Original:Night");
     const Image original = shot("map-original", 0.0f);
+    ZqEnvironment::ApplyModeString("Improved:Winter");
+    const Image winter = shot("map-winter", 0.42f);
+    EXPECT_EQ(engine.GetGraphics().Globals.GetFloat("_ZqSnow"), 1) << "snow lies on a seasonal map in winter";
+    EXPECT_NE(MeanBrightness(winter), MeanBrightness(noon));
     ZqEnvironment::Set(EnvOptions{}, false);
     EXPECT_GT(MeanBrightness(low), MeanBrightness(night) + 10);
     EXPECT_GT(MeanBrightness(original), MeanBrightness(night) + 10);

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "Base/Signal.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Render/Lighting.h"
+#include "Engine/Render/Material.h"
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
 #include "View/Map/Environment/MapWater.h"
@@ -55,9 +57,27 @@ public:
     MapWater& Water() { return _water; }
     /// The time of day of the last update.
     float TimeOfDay() const { return _time; }
+    /// The time of day while the day and night cycle drives the light, else -1.
+    float SkyTimeOfDay() const { return _cycleOn ? _time : -1; }
+    /// How far the sky or the cloud dome is off the camera.
+    float SkyOffset(const Camera* camera) const;
+    NodeHandle CloudDome() const { return _clouds; }
+    /// The sky shader's material for one layer of the map's sky; none without the shader.
+    static MaterialPtr SkyMaterial(const MaterialPtr& source, int order, bool clearSky);
 
 private:
+    void DressSky(Node& sky);
+    void Clouds(const Camera* camera, bool on);
+    void SeasonUpdate();
+
     MapWater _water;
+    NodeHandle _sky;
+    NodeHandle _root;
+    NodeHandle _clouds;
+    MaterialPtr _cloudMat;
+    std::optional<float> _shadowOrig;
+    Subscription _looks;
+    bool _cycleOn = false;
     MapEnvEntry _settings;
     NodeHandle _sun;
     ZqDayNight::State _state;

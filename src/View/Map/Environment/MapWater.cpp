@@ -169,12 +169,15 @@ void MapWater::PrepareChunk(Node& chunk, const std::vector<std::vector<MaterialP
                 WaterMaterial(originals[slot], *renderer->SharedMesh, slot, renderer->GetNode().LocalToWorld());
             if (!water) continue;
             renderer->Materials[slot] = water;
-            ++(water->GetFloat("_Kind") > 0.5f ? Falls : StillWater);
+            const bool fall = water->GetFloat("_Kind") > 0.5f;
+            ++(fall ? Falls : StillWater);
+            if (fall) _mist.FallMist(*renderer, *renderer->SharedMesh, slot, chunk);
         }
     }
 }
 
 void MapWater::Unload() {
+    _mist.MistUnload();
     _lava.clear();
     _waterOrig.clear();
     StillWater = Falls = 0;

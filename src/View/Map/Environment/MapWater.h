@@ -8,6 +8,7 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Texture.h"
+#include "View/Map/Environment/MapMist.h"
 #include "View/Map/MapInfo.h"
 
 namespace zq {
@@ -44,9 +45,11 @@ public:
     int StillWater = 0;
     int Falls = 0;
     void Unload();
+    MapMist& Mist() { return _mist; }
 
 private:
     MapMaterials& _materials;
+    MapMist _mist;
     std::map<std::string, bool, std::less<>> _lava;
     std::set<uint64_t> _waterOrig;
 };
