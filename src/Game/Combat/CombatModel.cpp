@@ -242,10 +242,7 @@ void CombatModel::OnAttackError(int8_t code) {
     switch (code) {
         case DummyCode:
             ++DummyRefusals;
-            Message(DummyRefusedText ? DummyRefusedText()
-                                     : ZqLang::T(902270,
-                                                 "This training dummy is not yours: start your own training "
-                                                 "at it in the server menu"));
+            Message(ZqTraining::DummyRefusedText());
             break;
         case EngagedCode:
             ++EngagedRefusals;
