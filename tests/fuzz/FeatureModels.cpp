@@ -8,6 +8,7 @@
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
 #include "Game/Badges/ZqBadges.h"
+#include "Game/CashShop/ZqCashShop.h"
 #include "Game/Chains/ZqChain.h"
 #include "Game/Combine/ZqCombine.h"
 #include "Game/Daily/ZqDaily.h"
