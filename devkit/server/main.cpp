@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     try {
         const std::vector<std::string> arguments(argv + 1, argv + argc);
         const zq::ServerOptions options = zq::ServerOptions::Parse(arguments, zq::Launch::ProgramFolder());
+        // The game's own table readers, for goods and prices, look in the launch's game folder.
+        zq::Launch::Current() = zq::Launch({"--data", options.Data.string()});
         zq::ZqServer server(options, log);
         server.Start();
         std::unique_ptr<zq::WebServer> web;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Base/Text.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Support/server/LocalServer.h"
@@ -171,6 +173,46 @@ TEST_F(Holding, HotBarAndBagPlacesAreKeptForTheNextLogin) {
     EXPECT_EQ(board[100], 0x82);
     const Bytes bag = std::ranges::find(again.Packets, ZqOp{3, 6}, &std::pair<ZqOp, Bytes>::first)->second;
     EXPECT_EQ(static_cast<int8_t>(bag[3 + 7]), 7);  // the slot of the first bag entry
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
+    const StoreEntry* alchemist = ZqTables::Store(0);
+    ASSERT_TRUE(alchemist && alchemist->goods.size() >= 2);
+    const ItemDef* potion = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(alchemist->goods[0]),
+                                                   static_cast<uint32_t>(alchemist->goods[1]));
+    ASSERT_TRUE(potion);
+    ASSERT_TRUE(potion->Overlap());
+
+    const ZqStep3Feed::BuyLine lines[] = {{.Storage = 0, .GoodSerial = 0, .Amount = 3}};
+    ada.Session.Send(ZqStep3Feed::BuildBuy(0, lines));
+    const Bytes bought = Await({12, 2});
+    const ByteReader in(bought);
+    const uint32_t afterBuying = LobbyFeature::StartRizazi - 3 * potion->Price;
+    EXPECT_EQ(in.U32At(0), afterBuying);
+    EXPECT_EQ(bought[17], 1);
+    EXPECT_EQ(in.U16At(18), 2);  // counted on from the download's two items
+    EXPECT_NE(Inventory().find(Format("serial 2 item 13:{0} amount 3", potion->Index)), std::string::npos)
+        << Inventory();
+
+    const ZqStep3Feed::SellLine sale[] = {{.Storage = StorageCode::Bag, .Serial = 2, .Amount = 3}};
+    ada.Session.Send(ZqStep3Feed::BuildSell(0, sale));
+    const Bytes sold = Await({12, 5});
+    EXPECT_NE(sold[0], 0);
+    EXPECT_EQ(ByteReader(sold).U32At(1), afterBuying + 3 * potion->Price / 2);
+    EXPECT_EQ(Inventory().find("serial 2 "), std::string::npos) << Inventory();
+
+    // A good that the store does not have is refused with the money as it was.
+    const ZqStep3Feed::BuyLine none[] = {{.Storage = 0, .GoodSerial = 999, .Amount = 1}};
+    ada.Session.Send(ZqStep3Feed::BuildBuy(0, none));
+    EXPECT_EQ(Await({12, 3})[8], StoreFeature::NoGood);
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Stores.Purchases; }), 1);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

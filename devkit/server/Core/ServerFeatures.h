@@ -8,6 +8,7 @@
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
 #include "server/People/PartyFeature.h"
+#include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
 #include "server/World/CombatFeature.h"
@@ -41,6 +42,7 @@ struct ServerFeatures {
     CombatFeature Combat;
     PartyFeature Party;
     TradeFeature Trade;
+    StoreFeature Stores;
     TrunkFeature Trunk;
     HotBarFeature HotBar;
     ChatFeature Chat;

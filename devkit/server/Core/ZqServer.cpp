@@ -31,6 +31,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Combat(context, World, Monsters, Items),
       Party(context),
       Trade(context, Items),
+      Stores(context),
       Trunk(context),
       HotBar(context),
       Chat(context, World, Party),

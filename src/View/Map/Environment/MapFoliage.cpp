@@ -37,6 +37,7 @@ MaterialPtr MapFoliage::FoliageMaterial(const Material& src, bool leaf, bool vc,
     m->SetFloat("_FadeStart", grass ? GrassFadeStart : 0.0f);
     m->SetFloat("_FadeEnd", grass ? GrassFadeEnd : 0.0f);
     m->SetFloat("_Cull", leaf ? 0.0f : src.Has("_Cull") ? src.GetFloat("_Cull") : 2.0f);
+    m->Keywords.Set("_ZQ_CUTOUT", leaf || cutoutProp || grass);
     m->Queue = RenderQueue::AlphaTest;
     return m;
 }

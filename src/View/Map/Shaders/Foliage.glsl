@@ -11,11 +11,13 @@
 //   _FadeStart, _FadeEnd: between these distances (metres) low grass thins out and is gone (both 0: no fade).
 // Globals: _ZqWind (1 while the Improved look lets the wind blow) and _ZqWindDir (its direction in the world);
 // _ZqSeasonLeaf (autumn, spring, winter): leaves turn amber, blossom pale, or are frosted; _ZqSnow lays snow on
-// their tops. The sun's shadow falls on them.
+// their tops. The sun's shadow falls on them. The keyword _ZQ_CUTOUT, which the converter sets with _Cutout or a
+// fade, compiles the cutting in, so that solid plants keep the early depth test.
 
 #pragma shader ZQ/Foliage
 #pragma queue 2450
 #pragma shadows
+#pragma keywords _ZQ_CUTOUT
 #pragma property texture _BaseMap white
 #pragma property vector _BaseMap_ST 1 1 0 0
 #pragma property color _BaseColor 1 1 1 1
@@ -81,6 +83,7 @@ void main() {
 void main() {
     vec4 base = texture(_BaseMap, vUv) * _BaseColor;
     if (_UseVC > 0.5) base *= vColor;
+#ifdef _ZQ_CUTOUT
     if (_Cutout > 0.5 && base.a < _Cutoff) discard;
     if (_FadeEnd > _FadeStart) {
         // Thinning by a fixed pattern of the screen keeps the grass solid where it is drawn.
@@ -88,6 +91,7 @@ void main() {
         float pattern = fract(dot(floor(gl_FragCoord.xy), vec2(0.7548777, 0.5698403)));
         if (fade > pattern) discard;
     }
+#endif
 #ifndef SHADOW_PASS
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 color = base.rgb;
