@@ -84,3 +84,28 @@ TEST_F(ControllerTest, ANewLoginReplacesTheScopesAndTheOldOnesLiveToTheNextFrame
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(ControllerTest, TheHoldCapReleasesInputAndSaysWhatIsMissingNow) {
+    ZqGameApp& app = Make(false);
+    app.Start();
+    ZqSession& session = *app.Session();
+    session.State = SessionState::Downloading;
+    Frames(1);
+    session.State = SessionState::InWorld;
+    Frames(1);
+    EXPECT_TRUE(app.Gate.HoldsInput()) << "the map never became ready";
+    EXPECT_FALSE(app.Gate.WorldComplete);
+    _now += LoadingGate::HoldCapSeconds + 1;
+    Frames(1);
+    EXPECT_FALSE(app.Gate.HoldsInput());
+    EXPECT_FALSE(app.Gate.HoldsInput());
+    EXPECT_EQ(_log.Count("input released by the hold cap"), 1) << _log.Text();
+    EXPECT_TRUE(_log.Has("the gate still waits for: the map")) << _log.Text();
+    EXPECT_FALSE(_log.Has("waits for: cap")) << "an earlier report is not what is missing now";
+}
+
+}  // namespace
+}  // namespace zq

@@ -8,16 +8,22 @@
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
 #include "Game/Badges/ZqBadges.h"
+#include "Game/CashShop/ZqCashShop.h"
 #include "Game/Chains/ZqChain.h"
 #include "Game/Combine/ZqCombine.h"
 #include "Game/Daily/ZqDaily.h"
 #include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/Exchange/ZqExchange.h"
+#include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Macros/ZqMacroRecord.h"
+#include "Game/Nuclear/ZqNuclearState.h"
+#include "Game/Ore/ZqOreProc.h"
+#include "Game/Party/ZqPartyExtras.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Race/ZqRaceInfo.h"
 #include "Game/Scenarios/ZqScenarios.h"
+#include "Game/Ship/ZqShip.h"
 #include "Game/Streamers/ZqStreamers.h"
 #include "Game/Training/ZqTraining.h"
 #include "Game/Training/ZqTrainingSettings.h"
@@ -112,10 +118,56 @@ void Dungeon(ByteView body) {
         at += 2 + length;
     }
     Check(hole.SecondsLeft(1.0) >= 0);
+
+    ZqNuclearState nuclear;
+    nuclear.MyBossCode = 10;
+    nuclear.RaceName = [](int) { return std::string(); };
+    for (size_t at = 0; at + 2 <= body.size();) {
+        const size_t length = std::min<size_t>(body[at + 1], body.size() - at - 2);
+        nuclear.OnPacket(body[at] % 12, body.subspan(at + 2, length), static_cast<int64_t>(at) * 700);
+        nuclear.Tick(static_cast<int64_t>(at) * 900);
+        at += 2 + length;
+    }
+    for (const auto& [key, bomb] : nuclear.Bombs)
+        Check(!bomb.Marker || bomb.HasPos);
+    nuclear.Drain({});
+    Check(nuclear.Out.empty());
+    ZqShip ship;
+    ship.OnState(body, false, {});
+
+    ZqOreProc ore;
+    ore.OnDownload(body);
+    ZqOreProc::CutResult cut;
+    if (ZqOreProc::ParseCut(body, cut)) {
+        for (const ZqOreProc::Result& got : cut.Got)
+            ore.AddResult(got.Res, got.Amount);
+    }
+    Check(ore.Results.size() <= ZqOreProc::MaxResults);
+    ZqPartyExtras party;
+    party.Text = [](int32_t) { return std::string("%s %d %s"); };
+    party.OnMemberInfo(body);
+    for (const auto& [serial, effects] : party.Effects)
+        Check(effects.size() <= 16);
+    party.OnLootTaken(body, 0, [](uint32_t) { return std::optional<std::string>("x"); }, {});
     if (hole.Mission) {
         for (const ZqDarkHoleJob& job : hole.Mission->Jobs)
             KeepLine(job.Line(hole.Text));
     }
+    // The guild board takes every message of its type in the same way.
+    ZqGuildBoard board;
+    board.Reset(1, 77);
+    board.OnDownload(body);
+    board.OnApplierDownload(body);
+    board.OnAddApplier(body);
+    board.OnAcceptInform(body);
+    board.OnAlterGrade(body);
+    board.OnAlterState(body);
+    board.OnBuddyDownload(body);
+    board.OnLeaveInform(body);
+    board.OnMemberLogin(body);
+    board.OnInfoUpdate(body);
+    Check(board.RosterPage < board.RosterPages() && (board.State != 255 || !board.IsSenior()));
+
     ZqRaceInfo race;
     race.OnLeaders(body, body[0], [](int32_t id) { return std::to_string(id) + " %d %s"; });
     race.OnWinRate(body, [](int32_t) { return std::string("%d of %d: %d"); });

@@ -12,6 +12,11 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
+    // What Esc can undo; the windows sign themselves in to the close registry, the target is the combat model's.
+    _subscriptions += App.Frame.Add(TickRank::Esc, "esc", [this] {
+        const EntityRef& target = _login->Combat.Target;
+        App.Close.Track(0, target ? static_cast<uintptr_t>(target->Key()) : 0);
+    });
 }
 
 ZqGameApp::~ZqGameApp() {

@@ -12,6 +12,7 @@
 #include "App/Play/KeyLog.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Play/TimedQuit.h"
+#include "App/Play/ViewOptions.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "App/Startup/AppStartup.h"
@@ -75,6 +76,7 @@ public:
     LobbyLink Lobby{*this};
     RememberedPositions Positions{*this};
     KeyLog Keys;
+    ViewOptions View;
 
 private:
     void InWorldFrame(float dt);

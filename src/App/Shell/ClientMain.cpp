@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Shell/ZqBackgroundThrottle.h"
 #include "Base/Console.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
@@ -94,6 +96,11 @@ int RunClient(const ClientHooks& hooks) {
             if (hooks.EachFrame) hooks.EachFrame(app);
         });
         subscriptions += engine->OnQuit([&app] { app.Shutdown(); });
+        std::optional<ZqBackgroundThrottle> throttle;
+        if (!engine->IsHeadless() && !launch.Options.Developer) {
+            throttle.emplace(*engine);
+            subscriptions += engine->On(FramePhase::Begin, [&throttle] { throttle->Frame(); });
+        }
         exitCode = engine->Run();
         if (app.Startup.Failed() && exitCode == 0) exitCode = 1;
         app.Shutdown();

@@ -6,6 +6,7 @@
 #include "Base/Format.h"
 #include "Engine/Core/Engine.h"
 #include "View/Assets/ZqLoading.h"
+#include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/Environment/ZqEnvironment.h"
@@ -30,6 +31,7 @@ MapView::MapView(GltfCache& cache, NodeHandle worldRoot)
       _entities(cache),
       _environment(std::make_unique<MapEnvironment>(_materials)) {
     _chunks.Water = &_environment->Water();
+    _entities.Prepared = [this](const MapEntityInfo& record, Node& copy) { _environment->PrepareEntity(record, copy); };
 }
 
 MapView::~MapView() {
@@ -83,7 +85,7 @@ Task<bool> MapView::Load(MapEntry entry, Vec3 focusServer) {
 
 Task<bool> MapView::LoadNow(MapEntry entry, Vec3 focusServer) {
     Unload();
-    if (!ZqLoading::Legacy) _cache.ReleaseHdPlaceholders();
+    if (!ZqMapTextures::Active() && !ZqLoading::Legacy) _cache.ReleaseHdPlaceholders();
     const int gen = ++_loadGen;
     Entry = entry;
     Info = ReadInfo(_cache.Root(), &*Entry);
@@ -266,6 +268,7 @@ void MapView::UnloadCell(Cell& cell) {
 void MapView::Unload() {
     _environment->Unload();
     MapGround::ClearNoCollision();
+    ZqMapTextures::ReleaseAll();
     ++_loadGen;
     ZqObj::Kill(Root);
     _materials.End();

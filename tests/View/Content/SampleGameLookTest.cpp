@@ -1,5 +1,6 @@
 // The sample game's places and people, drawn by the engine from their model files. With ZQ_TEST_SHOTS set to a
 // folder, the pictures are kept there to be looked at.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -152,6 +153,30 @@ TEST(SampleGameMapViews, HomeMapsLookLikePlaces) {
         map.Unload();
     }
     MapEnvironment::DataFile.clear();
+}
+
+// Every monster can attack, die and lie as a corpse, and the effect table's attack clips are in its file.
+TEST_F(SampleGameLook, MonstersHaveTheClipsThatTheirEffectsName) {
+    const Json effects = MiniJson::Parse(Files::ReadText(Assets() / "Effect" / "skill_effects.json"));
+    ASSERT_FALSE(effects["monsters"].Items().empty());
+    for (const Json& monster : effects["monsters"].Items()) {
+        SCOPED_TRACE(monster.Str("name"));
+        const std::span<const Json> attacks = monster["attack_clips"].Items();
+        ASSERT_FALSE(attacks.empty());
+        const auto model = _engine.Finish(GltfImport::Load({.File = Assets() / attacks.front().Str("file")}));
+        std::set<std::string> clips;
+        for (const auto& clip : model->Clips())
+            clips.insert(clip->Name);
+        const auto hasEnding = [&](std::string_view ending) {
+            return std::ranges::any_of(clips, [&](const std::string& name) { return name.ends_with(ending); });
+        };
+        EXPECT_TRUE(hasEnding("WARDIE") || hasEnding("DIE_00") || hasEnding("_DIE"));
+        EXPECT_TRUE(hasEnding("WARCORPSE") || hasEnding("CORPSE_00") || hasEnding("_CORPSE"));
+        for (const Json& attack : attacks) {
+            EXPECT_TRUE(clips.contains(attack.Str("clip"))) << attack.Str("clip");
+            EXPECT_FALSE(attack["event_frames"].Items().empty()) << attack.Str("clip");
+        }
+    }
 }
 
 TEST_F(SampleGameLook, ALineUpOfPeopleAndCreatures) {

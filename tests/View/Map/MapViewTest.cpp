@@ -105,6 +105,21 @@ TEST_F(MapViewTest, LoadsTheCellsAroundTheEntryAndStandsOnTheirGround) {
     EXPECT_NEAR(*MapView::GroundAt({700, 200, 300}, 60, 400), underBridge, 0.05f) << "the bridge has no collision";
 }
 
+TEST_F(MapViewTest, MeasuresTheDepthOfTheWaterAndItsShore) {
+    ASSERT_TRUE(Load({256, 0, 256}));
+    MapWater& water = _map.Environment().Water();
+    ASSERT_GT(water.StillWater, 0);
+    const Vec3 pond = ZqCoords::ToVantor(200, 0, 440);
+    water.Depth().BuildNow({pond.x, pond.z}, 20);
+    const std::optional<Vec2> middle = water.Depth().At({pond.x, pond.z});
+    ASSERT_TRUE(middle);
+    EXPECT_NEAR(middle->x, SmallMap::PondDepth * ZqCoords::Scale, 0.02f);
+    EXPECT_NEAR(middle->y, 6, 1.5f) << "six metres from the middle to the shore";
+    const Vec3 dry = ZqCoords::ToVantor(400, 0, 100);
+    EXPECT_EQ(water.Depth().At({dry.x, dry.z}), Vec2(0));
+    EXPECT_TRUE(water.Depth().Texture());
+}
+
 TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
     ASSERT_TRUE(Load({256, 0, 256}));
     WalkTo({256, 0, 256});

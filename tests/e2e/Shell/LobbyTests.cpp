@@ -153,6 +153,34 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
     EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
 }
 
+TEST_F(LobbyTest, AMapLoadThatOutlivesItsLoginIsDroppedAndTheNextLoginEnters) {
+    LobbyRun run;
+    const auto enter = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); };
+    const auto world = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); };
+    const auto select = [](ZqGameApp& app, InputSystem&) {
+        LobbyOf(app).Start();
+        LobbyOf(app).ClickEnter();
+    };
+    run.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); }, select},
+        {"the map load", [](ZqGameApp& app) { return app.Entry.Loading(); },
+         [](ZqGameApp& app, InputSystem&) { app.Session()->Close("the player pulled the cable"); }},
+        {"the login page again", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list again", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); }, select},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; }, {}},
+    };
+    run.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(run.Failure, "") << run.Log.Text();
+    EXPECT_EQ(run.Done, run.Steps.size());
+    EXPECT_TRUE(run.Log.Has("loaded for an entry that has been replaced; dropped")) << run.Log.Text();
+    EXPECT_EQ(run.Log.Count("in world: Erin serial"), 1) << run.Log.Text();
+    EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 0) << run.Log.Text();
+    EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+}
+
 TEST_F(LobbyTest, ALoginWithTheServerDownSaysSo) {
     const int port = _server.Server->LoginPort();
     _server.Stop();

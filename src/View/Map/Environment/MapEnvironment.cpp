@@ -141,6 +141,7 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqSkyHorizon", horizon);
     globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
     Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
+    if (ZqEnvironment::Improved()) _water.Depth().Update(camera, _water.StillWater > 0, true);
     SeasonUpdate();
     SceneLighting& lighting = graphics.Lighting;
     lighting.Sun = _sun ? _sun->Get<Light>() : Handle<Light>();
@@ -159,6 +160,7 @@ void MapEnvironment::Update(const Camera* camera) {
 void MapEnvironment::Unload() {
     _looks = {};
     _water.Unload();
+    _foliage.Unload();
     if (_sun) _sun->Destroy();
     if (_clouds) _clouds->Destroy();
     _sun = _clouds = _sky = _root = {};
@@ -231,6 +233,10 @@ void MapEnvironment::Clouds(const Camera* camera, bool on) {
     const Vec3 parent = _clouds->Parent() ? _clouds->Parent()->LossyScale() : Vec3(1);
     _clouds->SetLocalScale(Vec3(60) / glm::max(parent, Vec3(1e-6f)));
     _cloudMat->SetFloat("_Winter", ZqEnvironment::Options().season == int(Season::Winter) ? 1.0f : 0.0f);
+}
+
+void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
+    if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway);
 }
 
 void MapEnvironment::SeasonUpdate() {

@@ -10,6 +10,7 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
+#include "View/Map/Environment/MapFoliage.h"
 #include "View/Map/Environment/MapWater.h"
 #include "View/Map/Environment/ZqDayNight.h"
 
@@ -55,6 +56,9 @@ public:
     const ZqDayNight::State& Current() const { return _state; }
     NodeHandle SunNode() const { return _sun; }
     MapWater& Water() { return _water; }
+    MapFoliage& Foliage() { return _foliage; }
+    /// Dresses a placed object for the look: its plants sway in the Improved look.
+    void PrepareEntity(const MapEntityInfo& record, Node& copy);
     /// The time of day of the last update.
     float TimeOfDay() const { return _time; }
     /// The time of day while the day and night cycle drives the light, else -1.
@@ -71,6 +75,7 @@ private:
     void SeasonUpdate();
 
     MapWater _water;
+    MapFoliage _foliage;
     NodeHandle _sky;
     NodeHandle _root;
     NodeHandle _clouds;

@@ -2,10 +2,11 @@
 //
 //   _Winter   1 in winter: the clouds close up into a low, grey cover and the stars mostly hide.
 // Clouds are lit by the sun from the side it stands on and turn amber at sunset and dark at night; see
-// SkyLight.glsl for the globals. The animation time _ZqTime moves them; it stands still when it is fixed.
+// SkyLight.glsl for the globals. The animation time _ZqTime moves them; it stands still when it is fixed. Their
+// shapes come from the environment's noise picture _ZqNoiseTex. The dome lies behind everything else.
 
 #pragma shader ZQ/Clouds
-#pragma queue 1100
+#pragma queue 2980
 #pragma property float _Winter 0
 #pragma property float _SrcBlend 5
 #pragma property float _DstBlend 10
@@ -16,6 +17,7 @@
 #include "View/Map/Shaders/SkyLight.glsl"
 
 uniform vec4 _ZqTime;
+uniform sampler2D _ZqNoiseTex;
 
 VARYING vec3 vPosition;
 
@@ -24,7 +26,9 @@ VARYING vec3 vPosition;
 void main() {
     Vertex vertex = WorldVertex();
     vPosition = vertex.position;
+    // On the far plane, and drawn after the ground, so that only the open sky pays for the clouds.
     gl_Position = WorldToClip(vertex.position);
+    gl_Position.z = gl_Position.w;
 }
 
 #else
@@ -33,23 +37,9 @@ float Hash(vec2 p) {
     return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
 }
 
-float Noise(vec2 p) {
-    vec2 cell = floor(p);
-    vec2 part = fract(p);
-    vec2 ease = part * part * (3.0 - 2.0 * part);
-    return mix(mix(Hash(cell), Hash(cell + vec2(1.0, 0.0)), ease.x),
-               mix(Hash(cell + vec2(0.0, 1.0)), Hash(cell + vec2(1.0, 1.0)), ease.x), ease.y);
-}
-
+// Billows from the environment's noise picture, at two scales that drift apart.
 float Clouds(vec2 p) {
-    float sum = 0.0;
-    float weight = 0.5;
-    for (int octave = 0; octave < 4; ++octave) {
-        sum += Noise(p) * weight;
-        p = p * 2.03 + vec2(1.7, 9.2);
-        weight *= 0.5;
-    }
-    return sum;
+    return texture(_ZqNoiseTex, p * 0.11).b * 0.65 + texture(_ZqNoiseTex, p * 0.37 + vec2(0.3, 0.7)).b * 0.35;
 }
 
 void main() {

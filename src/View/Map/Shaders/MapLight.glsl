@@ -35,7 +35,7 @@ vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
 vec3 Snowed(vec3 color, vec3 normal, vec3 position) {
     float snow = clamp(_ZqSnow.x, 0.0, 1.0);
     if (snow <= 0.0) return color;
-    float up = smoothstep(0.45, 0.9, normal.y);
+    float up = smoothstep(0.62, 0.93, normal.y);
     float drift = texture(_ZqNoiseTex, position.xz * 0.07).b * 0.6 + texture(_ZqNoiseTex, position.xz * 0.31).b * 0.4;
     float cover = snow * up * smoothstep(0.2, 0.55, drift * 0.6 + up * 0.5);
     return mix(color, vec3(0.9, 0.93, 0.98), cover);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Base/Task.h"
+#include "Engine/Core/Color.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Scene/Node.h"
+#include "View/Assets/ZqClipLibrary.h"
+
+namespace zq {
+
+class Animation;
+class CharacterRig;
+class GltfCache;
+
+/// Builds the scene models of characters from their model files through the model cache: players from a skeleton
+/// and dressed parts, monsters and NPCs from one file, each with a `CharacterRig` that knows its clip names. One per
+/// world view. Main thread only; its tasks give none when their parent dies meanwhile.
+class CharacterFactory {
+public:
+    static constexpr uint16_t Empty = 0xFFFF;
+    static constexpr int HairIndexEnd = 80;
+    static constexpr int HairFile = 9;
+    static constexpr std::array<std::string_view, 5> DefaultParts = {"UPPER", "LOWER", "GLOVES", "SHOES", "HELMET"};
+    using Parts = std::array<uint16_t, 8>;
+    /// (exact name, keywords) -> a clip name.
+    using ClipFinder = std::function<std::optional<std::string>(const std::string&, const std::vector<std::string>&)>;
+
+    ZqClipLibrary Clips;
+    int Built = 0;
+
+    explicit CharacterFactory(GltfCache& cache) : Clips(cache), _cache(cache) {}
+
+    // Player codes and files.
+    static Parts OwnParts(uint8_t raceSex, const std::optional<Parts>& equip, uint32_t baseShape);
+    static int ShapeFace(uint8_t raceSex, uint32_t baseShape) { return (raceSex << 4) | ((baseShape >> 20) & 0xF); }
+    static int ShapeHair(uint8_t raceSex, uint32_t baseShape) { return (raceSex << 4) | ((baseShape >> 16) & 0xF); }
+    static std::string HairGlb(uint8_t raceSex, std::string_view prefix, int hair);
+    static std::array<std::string, 10> ShapeFiles(uint8_t raceSex, const std::optional<Parts>& parts, int face,
+                                                  int hair);
+
+    // Clip names.
+    static void AssignPlayerClips(CharacterRig& rig, const std::string& prefix, const std::string& kind,
+                                  const ClipFinder& find);
+    static std::optional<std::vector<std::string>> Variants(const std::optional<std::string>& clip,
+                                                            const ClipFinder& find);
+    static std::vector<std::string> SpawnClips(const CharacterRig& rig);
+    static std::optional<std::string> FindClip(const Animation* anim, const std::string& exact,
+                                               const std::vector<std::string>& keywords);
+    static std::vector<std::string> FindAll(const Animation* anim, std::string_view keyword);
+
+    // Dressing.
+    static std::map<std::string, NodeHandle> BonesOf(NodeHandle root);
+    static void Dress(NodeHandle root, const std::map<std::string, NodeHandle>& bones, NodeHandle part);
+    static bool Attach(const std::map<std::string, NodeHandle>& bones, NodeHandle item, const std::string& bone);
+
+    // Builders; each gives the model root or none.
+    Task<NodeHandle> CreatePlayer(uint8_t raceSex, NodeHandle parent, std::optional<Parts> parts, int face, int hair);
+    Task<NodeHandle> CreateMonster(int recIndex, NodeHandle parent);
+    Task<NodeHandle> CreateNpc(int storeIndex, NodeHandle parent);
+
+    /// A capsule named "Placeholder" standing on the parent's origin, without a collider.
+    static NodeHandle Placeholder(NodeHandle parent, Color color, float height);
+    static MaterialPtr PlaceholderMaterial(Color color);
+
+private:
+    Task<NodeHandle> CreateSingle(std::string glb, std::string name, NodeHandle parent, bool monster);
+
+    GltfCache& _cache;
+};
+
+}  // namespace zq

@@ -1,0 +1,201 @@
+#include "View/World/ThirdPersonCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Physics/Physics.h"
+#include "Engine/Render/Camera.h"
+#include "Game/Presentation/ZqCameraRules.h"
+#include "Platform/Device.h"
+#include "View/Map/MapGround.h"
+
+namespace zq {
+
+namespace Rules = ZqCameraRules;
+
+ZqCameraCollision::Skip ThirdPersonCamera::SkipHit = [](const RaycastHit& hit) {
+    return MapGround::IsNoCollision(hit);
+};
+
+namespace {
+
+constexpr float SceneScale = 0.1f;
+
+Vec2i ScreenSize(const Node& node) {
+    const Handle<Camera> camera = node.Get<Camera>();
+    return camera ? camera->PixelSize() : Vec2i{1024, 768};
+}
+
+/// Critically damped smoothing towards a goal, as springs without overshoot do.
+float SmoothDamp(float current, float goal, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2 / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - goal;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    return goal + (change + temp) * decay;
+}
+
+}  // namespace
+
+Vec3 ThirdPersonCamera::FlatForward() const {
+    return AngleAxis(_cYaw, Axis::Up) * Axis::Forward;
+}
+
+Vec3 ThirdPersonCamera::FlatRight() const {
+    return AngleAxis(_cYaw, Axis::Up) * Axis::Right;
+}
+
+void ThirdPersonCamera::ZoomBy(float metres) {
+    if (!Rules::Zooms(Mode)) return;
+    _tDist = std::clamp(_tDist + metres, MinDistance, MaxDistance);
+}
+
+void ThirdPersonCamera::DragBy(float dx, float dy) {
+    const Vec2i size = ScreenSize(GetNode());
+    const float width = size.x < 2 ? 1 : float(size.x);
+    const float height = size.y < 2 ? 1 : float(size.y);
+    _tYaw += dx * Rules::DragYawPerPx * (height / 768);
+    if (Mode < 0 || Rules::FreePitch(Mode))
+        _tPitch = std::clamp(_tPitch + dy * -Rules::DragPitchPerPx * (width / 1024), MinPitch, MaxPitch);
+}
+
+void ThirdPersonCamera::Apply() {
+    _cYaw = _tYaw;
+    _cPitch = _tPitch;
+    _cDist = _tDist;
+    Place(1, 0);
+}
+
+void ThirdPersonCamera::ReadMouse(float dt) {
+    const auto& mouse = Input->Mouse();
+    if (!mouse.Present) return;
+    constexpr size_t RightButton = 1;
+    constexpr size_t MiddleButton = 2;
+    if (mouse.Pressed[RightButton]) _rightOnGui = OverGui && OverGui(mouse.Position);
+    if (mouse.Held[RightButton] && !_rightOnGui) {
+        DragBy(mouse.Delta.x, mouse.Delta.y);
+        const float width = std::max(1.0f, float(ScreenSize(GetNode()).x));
+        if (mouse.Position.x <= Rules::EdgePx) _tYaw -= 180 * dt;
+        if (mouse.Position.x >= width - Rules::EdgePx) _tYaw += 180 * dt;
+    }
+    if (mouse.Released[MiddleButton] && !MiddleTaken) _tYaw += 180;
+    const float y = mouse.Wheel.y;
+    if (std::abs(y) <= 0.01f) return;
+    if (Sky01 >= 1) {
+        _skyFovT = Rules::SkyFovTarget(_skyFovT, Rules::WheelRaw(y), 0.6f);
+    } else {
+        const float notches = std::abs(y) >= 20 ? y / 120 : y;
+        ZoomBy(notches * -0.84f);
+    }
+}
+
+void ThirdPersonCamera::Step(float dt) {
+    if (!Target) return;
+    if (RaceSex >= 0) {
+        MaxDistance = Rules::MaxDistOf(RaceSex, Device::Current().IsPhone) * SceneScale;
+        if (!_heightManual) {
+            _height = (Rules::FirstPerson(Mode) ? Rules::EyeHeightOf(RaceSex, InUnit)
+                                                : Rules::LookHeightOf(RaceSex, InUnit)) *
+                      SceneScale;
+        }
+    }
+    if (ReadInput && Input) ReadMouse(dt);
+    if (ReadInput && Mode >= 0) {
+        float yaw = Rules::ToVantorYaw(_tYaw);
+        float pitch = _tPitch;
+        float dist = _tDist / SceneScale;
+        Rules::ApplyMode(Mode, Mode != _prevMode, yaw, pitch, dist);
+        _tYaw = Rules::ToVantorYaw(yaw);
+        _tPitch = pitch;
+        _prevMode = Mode;
+        _tDist = std::clamp(dist * SceneScale, Rules::FirstPerson(Mode) ? 0 : MinDistance, MaxDistance);
+    }
+    const float k = dt > 0 ? Rules::SmoothK(dt) : 1;
+    float d = _tYaw - _cYaw;
+    d = std::clamp(d - std::floor(d / 360) * 360, 0.0f, 360.0f);
+    if (d > 180) d -= 360;
+    _cYaw += k * d;
+    _cPitch = std::clamp(_cPitch + k * (_tPitch - _cPitch), -89.0f, 89.0f);
+    Place(k, dt);
+}
+
+Vec3 ThirdPersonCamera::FocusOf(FocusState& state, Vec3 target, float height, float dt) {
+    Vec3 focus = target + Axis::Up * height;
+    const float snap = FocusSnap * SceneScale;
+    if (dt > 0 && SmoothFocusY && state.Init && LengthSquared(target - state.Last) <= snap * snap) {
+        state.Last = target;
+        state.Y = SmoothDamp(state.Y, focus.y, state.V, FocusSmoothTime, dt);
+        const float lag = FocusMaxLag * SceneScale;
+        if (state.Y > focus.y + lag) {
+            state.Y = focus.y + lag;
+            state.V = std::min(state.V, 0.0f);
+        } else if (state.Y < focus.y - lag) {
+            state.Y = focus.y - lag;
+            state.V = std::max(state.V, 0.0f);
+        }
+        const float d = state.Y - focus.y;
+        if (std::abs(d) > 0.0001f) {
+            const Ray ray{focus, d > 0 ? Axis::Up : Axis::Down};
+            if (const auto hit =
+                    Physics::Current().Raycast(ray, std::abs(d) + 0.2f, {.Layers = ZqCameraCollision::Mask})) {
+                const float free = std::max(hit->Distance - 0.2f, 0.0f);
+                if (std::abs(d) > free) {
+                    state.Y = focus.y + std::copysign(free, d);
+                    state.V = 0;
+                }
+            }
+        }
+        focus.y = state.Y;
+        return focus;
+    }
+    state.Y = focus.y;
+    state.V = 0;
+    state.Init = true;
+    state.Last = target;
+    return focus;
+}
+
+void ThirdPersonCamera::Place(float k, float dt) {
+    if (!Target) return;
+    if (Sky01 > 0 && !_skyAnchored) {
+        _skyAnchor = Target->Position();
+        _skyYaw = _cYaw;
+        _skyAnchored = true;
+    } else if (Sky01 <= 0) {
+        _skyAnchored = false;
+    }
+    if (Sky01 >= 1) {
+        _skyFovC = Rules::SkyFovStep(_skyFovC, _skyFovT, dt);
+    } else {
+        _skyFovT = _skyFovC = 0.6f;
+    }
+    if (ApplyLens) {
+        if (const Handle<Camera> camera = GetNode().Get<Camera>()) {
+            camera->FieldOfView = Sky01 >= 1 ? _skyFovC * RadToDeg : Rules::FovYDeg;
+            camera->Near = Sky01 >= 1 ? 2 : 0.2f;
+        }
+    }
+    const Vec3 focus = FocusOf(_focus, Target->Position(), _height, dt);
+    Quat rotation = Euler(_cPitch, _cYaw, 0);
+    const Vec3 back = rotation * Vec3(0, 0, -1);
+    const float want = Rules::PitchShortened(_tDist / SceneScale, _cPitch) * SceneScale;
+    _col.Cur = _cDist;
+    ZqCameraCollision::Step(_col, SkipHit, focus, back, want, k, dt);
+    _cDist = _col.Cur;
+    Vec3 position = focus + back * std::max(_cDist, 0.0001f);
+    if (Sky01 > 0) {
+        const float s = std::clamp(Sky01, 0.0f, 1.0f);
+        const Quat skyRotation = Euler(Rules::SkyPitch, _skyYaw + Rules::SkyYawOffset, 0);
+        const Vec3 skyPosition = _skyAnchor + Axis::Up * SkyHeight + (skyRotation * Vec3(0, 0, -1)) * 0.01f;
+        position += (skyPosition - position) * s;
+        rotation = glm::slerp(rotation, skyRotation, s);
+    }
+    GetNode().SetPosition(position);
+    GetNode().SetRotation(rotation);
+}
+
+}  // namespace zq

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <climits>
+#include <functional>
+
+#include "Engine/Scene/Scene.h"
+#include "View/Characters/ZqMotion.h"
+#include "View/World/ZqCameraCollision.h"
+
+namespace zq {
+
+class InputSystem;
+
+/// The orbit rig on the main camera: late in each frame it places the camera behind and above its target at the
+/// yaw, pitch and boom that the player turns and zooms, smooths the motion and the focus height, keeps the boom out
+/// of walls, applies the camera modes and blends into the sky view. Scene units. Added by the world view.
+class ThirdPersonCamera final : public Component {
+public:
+    struct FocusState {
+        float Y = 0;
+        float V = 0;
+        Vec3 Last{0};
+        bool Init = false;
+    };
+
+    NodeHandle Target;
+    float MinDistance = 1;
+    float MaxDistance = 25;
+    float MinPitch = -89;
+    float MaxPitch = 89;
+    bool ReadInput = true;
+    bool ApplyLens = true;
+    int Mode = 1;
+    int RaceSex = -1;
+    bool InUnit = false;
+    float Sky01 = 0;
+    float SkyHeight = 0;
+
+    static inline bool MiddleTaken = false;
+    static inline std::function<bool(Vec2)> OverGui;
+    static inline bool SmoothFocusY = true;
+    static inline float FocusSmoothTime = 0.1f;
+    static inline float FocusMaxLag = 24;
+    static constexpr float FocusSnap = 60;
+    /// The input that mouse turning and zooming read; none reads no mouse.
+    static inline const InputSystem* Input = nullptr;
+    /// Hits that the boom goes through, such as the map's no-collision surfaces.
+    static ZqCameraCollision::Skip SkipHit;
+
+    float Yaw() const { return _tYaw; }
+    float Pitch() const { return _tPitch; }
+    float Distance() const { return _tDist; }
+    void SetYaw(float yaw) { _tYaw = _cYaw = yaw; }
+    void SetPitch(float pitch) { _tPitch = _cPitch = pitch; }
+    void SetDistance(float distance) { _tDist = _cDist = distance; }
+    float CurrentYaw() const { return _cYaw; }
+    float CurrentPitch() const { return _cPitch; }
+    float CurrentDistance() const { return _cDist; }
+    float HeightOffset() const { return _height; }
+    void SetHeightOffset(float height) {
+        _height = height;
+        _heightManual = true;
+    }
+    float SkyFov() const { return _skyFovC; }
+    Vec3 SkyAnchor() const { return _skyAnchor; }
+    Vec3 FlatForward() const;
+    Vec3 FlatRight() const;
+    const ZqCameraCollision::State& Collision() const { return _col; }
+
+    void Turn(float degrees) { _tYaw += degrees; }
+    void ZoomBy(float metres);
+    void DragBy(float dx, float dy);
+    void Apply();
+    /// Runs one frame's work with a given frame time.
+    void Step(float dt);
+    static Vec3 FocusOf(FocusState& state, Vec3 target, float height, float dt);
+
+    void LateUpdate() override { Step(GetScene().Time.Delta); }
+    int Order() const override { return int(LateOrder::Camera); }
+
+private:
+    void ReadMouse(float dt);
+    void Place(float k, float dt);
+
+    bool _rightOnGui = false;
+    float _tYaw = 0, _tPitch = 40, _tDist = 6;
+    float _cYaw = 0, _cPitch = 40, _cDist = 6;
+    int _prevMode = INT_MIN;
+    float _height = 1.4f;
+    bool _heightManual = false;
+    ZqCameraCollision::State _col;
+    Vec3 _skyAnchor{0};
+    float _skyYaw = 0;
+    bool _skyAnchored = false;
+    float _skyFovT = 0.6f, _skyFovC = 0.6f;
+    FocusState _focus;
+};
+
+}  // namespace zq

@@ -1,0 +1,95 @@
+#include "View/World/ZqCameraCollision.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Engine/Physics/Physics.h"
+
+namespace zq::ZqCameraCollision {
+
+namespace {
+
+std::array<RaycastHit, 64> HitBuffer;
+
+bool Touches(Vec3 centre, float radius) {
+    return Physics::Current().CheckSphere(centre, radius, {.Layers = Mask});
+}
+
+}  // namespace
+
+float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip) {
+    Physics& physics = Physics::Current();
+    const QueryFilter filter{.Layers = mask};
+    float r = radius;
+    if (physics.CheckSphere(from, radius, filter)) {
+        float lo = 0, hi = radius;
+        for (int i = 0; i < 7; ++i) {
+            const float mid = (lo + hi) / 2;
+            (physics.CheckSphere(from, mid, filter) ? hi : lo) = mid;
+        }
+        r = lo;
+    }
+    float free = max;
+    if (r > radius * 0.01f) {
+        for (const RaycastHit& hit : physics.SphereCastAll({from, dir}, r, max, HitBuffer, filter)) {
+            if (hit.Distance <= 0 && LengthSquared(hit.Point) < 1e-10f) continue;
+            if (skip && skip(hit)) continue;
+            free = std::min(free, hit.Distance);
+        }
+    }
+    for (const RaycastHit& hit : physics.RaycastAll({from, dir}, r + max, HitBuffer, filter)) {
+        if (skip && skip(hit)) continue;
+        free = std::min(free, hit.Distance - r);
+    }
+    return std::max(free, 0.0f);
+}
+
+bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip) {
+    const float length = dist - HiddenDepth;
+    if (length <= 0) return false;
+    const auto hits = Physics::Current().RaycastAll({focus, back}, length, HitBuffer, {.Layers = Mask});
+    if (hits.empty()) return false;
+    if (!skip) return true;
+    return std::any_of(hits.begin(), hits.end(), [&](const RaycastHit& hit) { return !skip(hit); });
+}
+
+void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt) {
+    if (want < NoCollisionBelow) {
+        state.Pulled = false;
+        state.Hold = 0;
+        state.Cur += (want - state.Cur) * k;
+        return;
+    }
+    const bool snap = k >= 1;
+    const float hold = snap ? 0 : HoldSeconds;
+    if (SnapWhenHidden && !Touches(focus, HiddenDepth) && Hidden(focus, back, state.Cur, skip)) {
+        state.Cur = std::min(state.Cur, Clearance(focus, back, state.Cur, Radius, Mask, skip));
+        state.Pulled = true;
+        state.Hold = hold;
+    }
+    const float free = Clearance(focus, back, want, Radius, Mask, skip);
+    if (want > free && free <= state.Cur + 0.0001f) {
+        if (free < state.Cur) {
+            float rate = snap ? 1 : std::min(InRate * dt, 1.0f);
+            if (Touches(focus + back * state.Cur, Radius)) rate = 1;
+            state.Cur += rate * (free - state.Cur);
+        }
+        state.Pulled = true;
+        state.Hold = hold;
+        return;
+    }
+    const float target = std::min(want, free);
+    const float diff = target - state.Cur;
+    if (!state.Pulled || state.Cur > target) {
+        state.Cur += diff * k;
+        return;
+    }
+    if (!snap && state.Hold > 0) {
+        state.Hold -= dt;
+        return;
+    }
+    state.Cur += snap ? diff : std::min(std::min(OutRate * dt, 1.0f) * diff, MaxOutSpeed * dt);
+    if (want <= free && state.Cur >= want - 0.001f) state.Pulled = false;
+}
+
+}  // namespace zq::ZqCameraCollision

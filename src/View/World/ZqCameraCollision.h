@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Physics/RaycastHit.h"
+
+namespace zq {
+
+/// Keeps the camera boom out of walls and the ground: how far a boom is free, whether the camera is hidden from
+/// its focus, and the pull-in and slow recovery of the boom. Scene units. Main thread only.
+namespace ZqCameraCollision {
+
+using Skip = std::function<bool(const RaycastHit&)>;
+
+/// Every layer but 28, 29 and 30, the last being the pick boxes of characters and items.
+inline constexpr LayerMask Mask = 0x8FFFFFFF;
+inline constexpr float Radius = 0.2f;
+inline constexpr float HoldSeconds = 0.4f;
+inline constexpr float OutRate = 3;
+inline constexpr float MaxOutSpeed = 10;
+inline constexpr float InRate = 12;
+inline constexpr float NoCollisionBelow = 0.2f;
+inline constexpr float HiddenDepth = 0.15f;
+inline bool SnapWhenHidden = true;
+
+struct State {
+    float Cur = 0;
+    float Hold = 0;
+    bool Pulled = false;
+};
+
+float Clearance(Vec3 from, Vec3 dir, float max, float radius, LayerMask mask, const Skip& skip);
+bool Hidden(Vec3 focus, Vec3 back, float dist, const Skip& skip);
+void Step(State& state, const Skip& skip, Vec3 focus, Vec3 back, float want, float k, float dt);
+
+}  // namespace ZqCameraCollision
+}  // namespace zq

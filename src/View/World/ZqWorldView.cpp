@@ -1,0 +1,126 @@
+#include "View/World/ZqWorldView.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Render/Graphics.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/World/WorldModel.h"
+#include "View/Assets/ZqLoading.h"
+#include "View/Assets/ZqObj.h"
+#include "View/Characters/CharacterRig.h"
+#include "View/Characters/CharacterView.h"
+
+namespace zq {
+
+namespace {
+
+constexpr Color Sky{0.55f, 0.66f, 0.8f, 1};
+
+Graphics* CurrentGraphics() {
+    return Engine::Exists() ? &Engine::Current().GetGraphics() : nullptr;
+}
+
+}  // namespace
+
+ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
+    : Cache(assetsRoot, editMode),
+      WorldRoot(scene.Create("ZQ World")),
+      Map(Cache, WorldRoot),
+      Factory(Cache),
+      Views(Factory, scene.Create("Objects", WorldRoot)),
+      _scene(scene) {
+    WorldRoot->SetLocalScale(Vec3(ZqCoords::Scale));
+    _objects = WorldRoot->FindChild("Objects");
+    Views.RealNow = [this] { return float(_scene.Time.Unscaled); };
+    Views.SelfMoving = [this] { return _local && (_local->Moving() || _local->Planning()); };
+    Views.OnAttached = [this](CharacterView& view, NodeHandle model, bool first) { ModelAttached(view, model, first); };
+
+    _camera = Camera::Main(scene);
+    if (!_camera) _camera = scene.Create("Main Camera")->Add<Camera>();
+    _camera->Near = 0.1f;
+    _camera->Far = 1500;
+    _camera->Background = Sky;
+    _camRig = _camera->GetNode().GetOrAdd<ThirdPersonCamera>();
+
+    const NodeHandle sun = scene.Create("Sun");
+    sun->SetRotation(Euler(50, -35, 0));
+    _sun = sun->Add<Light>(LightType::Directional);
+    _sun->Intensity = 1.6f;
+    _sun->Tint = {1, 0.96f, 0.88f, 1};
+    _sun->CastsShadows = true;
+    if (Graphics* graphics = CurrentGraphics()) {
+        graphics->Lighting.Sun = _sun;
+        graphics->Globals.SetFloat("_ZqShadowStrength", 0.75f);
+        graphics->Lighting.Ambient = AmbientLight::Flat({0.55f, 0.57f, 0.62f, 1});
+        graphics->Lighting.Fog = {.Enabled = true, .Tint = Sky, .Start = 250, .End = 1400};
+    }
+    if (!editMode) Instance = this;
+}
+
+ZqWorldView::~ZqWorldView() {
+    Dispose();
+    if (Instance == this) Instance = nullptr;
+}
+
+void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
+    _bound.Clear();
+    _model = model;
+    _combat = combat;
+    Views.Bind(model);
+    if (!model) return;
+    _bound += model->Added.Connect(&Views, &EntityViews::OnAdded);
+    _bound += model->Removed.Connect(&Views, &EntityViews::OnRemoved);
+    if (combat) _bound += combat->ShapeReceived.Connect(this, &ZqWorldView::OnShape);
+    for (const EntityRef& entity : model->Entities())
+        Views.OnAdded(entity);
+}
+
+void ZqWorldView::ClearObjects() {
+    Views.Clear();
+}
+
+void ZqWorldView::OnShape(const ShapeInfo& shape) {
+    if (!_model) return;
+    _model->ApplyShape(shape);
+    if (const EntityRef entity = _model->TryGet(ObjKind::Player, shape.Serial)) Views.Redress(entity);
+}
+
+void ZqWorldView::ModelAttached(CharacterView& /*view*/, NodeHandle /*model*/, bool first) {
+    if (first && !ZqLoading::Covered && !ZqLoading::Legacy) ++FadeIns;
+}
+
+void ZqWorldView::ApplyViewDistance(float metres) {
+    _camera->Far = std::max(metres, 100.0f);
+    if (Graphics* graphics = CurrentGraphics()) {
+        graphics->Lighting.Fog.End = std::max(0.95f * metres, 100.0f);
+        graphics->Lighting.Fog.Start = 0.2f * graphics->Lighting.Fog.End;
+    }
+    if (Map.StreamDistance < std::numeric_limits<float>::max())
+        Map.StreamDistance = std::max(metres * 10 * 1.1f, 1500.0f);
+}
+
+void ZqWorldView::Update() {
+    Map.UpdateSky(_camera.Get());
+    if (_local) Map.Stream(_local->Pos);
+    Map.Draw(_camera.Get());
+    if (_local) Views.Cull(_local->Pos, _scene.Time.Frame);
+}
+
+void ZqWorldView::CharactersReady(Vec3 avatarServer, float within, int& ready, int& total,
+                                  std::vector<std::string>* missing) const {
+    Views.CharactersReady(avatarServer, within, ready, total, missing, _avatar.Get());
+}
+
+void ZqWorldView::Dispose() {
+    if (_disposed) return;
+    _disposed = true;
+    _bound.Clear();
+    ClearObjects();
+    Map.Unload();
+    if (WorldRoot) WorldRoot->Destroy();
+    if (_sun) _sun->GetNode().Destroy();
+    Cache.Dispose();
+}
+
+}  // namespace zq

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Base/Signal.h"
+#include "Base/Task.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Lighting.h"
+#include "Game/Tables/TableRecords.h"
+#include "Game/World/WorldEntity.h"
+#include "View/Assets/GltfCache.h"
+#include "View/Characters/CharacterFactory.h"
+#include "View/Map/MapView.h"
+#include "View/World/EntityViews.h"
+#include "View/World/ThirdPersonCamera.h"
+
+namespace zq {
+
+class CharacterView;
+class CombatModel;
+class LocalPlayer;
+class Scene;
+class WorldModel;
+struct ShapeInfo;
+
+/// The 3D picture of the running client: the "ZQ World" root, the map, one character view per world entity and the
+/// own avatar, the camera rig and the sun. The controller creates one at start-up, binds it to each session's
+/// models, spawns the avatar on every map entry and calls `Update` last in its frame. Main thread only.
+class ZqWorldView {
+public:
+    static inline ZqWorldView* Instance = nullptr;
+
+    GltfCache Cache;
+    NodeHandle WorldRoot;
+    MapView Map;
+    CharacterFactory Factory;
+    EntityViews Views;
+    uint32_t AvatarSerial = 0;
+    std::function<bool()> AvatarLying, AvatarSitting;
+    std::optional<uint32_t> AvatarBaseShape;
+    int FadeIns = 0;
+
+    /// `scene` is the engine's; `assetsRoot` the content root that holds "Character/" and the maps.
+    ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode = false);
+    ZqWorldView(const ZqWorldView&) = delete;
+    ZqWorldView& operator=(const ZqWorldView&) = delete;
+    ~ZqWorldView();
+
+    Handle<Camera> MainCamera() const { return _camera; }
+    Handle<ThirdPersonCamera> CamRig() const { return _camRig; }
+    Handle<Light> Sun() const { return _sun; }
+    Handle<CharacterView> Avatar() const { return _avatar; }
+    bool LoadModels() const { return Views.LoadModels; }
+    void SetLoadModels(bool load) { Views.LoadModels = load; }
+
+    void Bind(WorldModel* model, CombatModel* combat);
+    void ClearObjects();
+    Task<bool> LoadMap(MapEntry entry, Vec3 focusServer) { return Map.Load(std::move(entry), focusServer); }
+    void ApplyViewDistance(float metres);
+    void Update();
+    void Dispose();
+    CharacterView* ViewOf(const WorldEntity* entity) const { return Views.ViewOf(entity); }
+    void Rebuild(const EntityRef& entity) { Views.Rebuild(entity); }
+    int Spawned() const { return Views.Spawned(); }
+    void CharactersReady(Vec3 avatarServer, float within, int& ready, int& total,
+                         std::vector<std::string>* missing = nullptr) const;
+
+    // The own avatar.
+    Handle<CharacterView> SpawnAvatar(LocalPlayer& local, std::function<void(NodeHandle)> onModel = {},
+                                      CombatModel* combat = nullptr);
+    void RedressAvatar(CombatModel& combat, std::function<void(NodeHandle)> onModel = {});
+    struct Shape {
+        std::optional<CharacterFactory::Parts> Parts;
+        int Face = -1;
+        int Hair = -1;
+    };
+    Shape AvatarShape(uint8_t raceSex, const std::optional<CharacterFactory::Parts>& equip) const;
+    std::array<std::string, 10> AvatarShapeFiles(uint8_t raceSex,
+                                                 const std::optional<CharacterFactory::Parts>& equip) const;
+    Task<NodeHandle> CreateAvatarModel(uint8_t raceSex, NodeHandle parent,
+                                       const std::optional<CharacterFactory::Parts>& equip);
+
+private:
+    void OnShape(const ShapeInfo& shape);
+    void ModelAttached(CharacterView& view, NodeHandle model, bool first);
+    void BindAvatar(CharacterView& view, LocalPlayer& local, CombatModel* combat);
+
+    Scene& _scene;
+    NodeHandle _objects;
+    Handle<Camera> _camera;
+    Handle<ThirdPersonCamera> _camRig;
+    Handle<Light> _sun;
+    Handle<CharacterView> _avatar;
+    WorldModel* _model = nullptr;
+    CombatModel* _combat = nullptr;
+    LocalPlayer* _local = nullptr;
+    int _avatarDressVersion = 0;
+    bool _disposed = false;
+    Subscriptions _bound;
+    Subscriptions _subscriptions;  // last, so that it disconnects first
+};
+
+}  // namespace zq

@@ -1,0 +1,200 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Game/World/WorldModel.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/Game/GameData.h"
+#include "Support/TempDir.h"
+#include "Support/View/ModelFiles.h"
+#include "View/Assets/ZqLoading.h"
+#include "View/Characters/CharacterRig.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+class ZqWorldViewTest : public testing::Test {
+protected:
+    ZqWorldViewTest() {
+        _data.Write("monsters.json",
+                    R"({"monsters": [{"index": 0, "name": "Slime", "glb": "Character/Monster/slime.glb"},
+                                                      {"index": 1, "name": "Ghost", "glb": "Character/Monster/none.glb"}]})");
+        _content.Write("out/Character/Monster/slime.glb", ModelFileWriter::Box(8, 10, "slime"));
+        _content.Write("out/Character/Player/Zivoror_Male_skeleton.glb", ModelFileWriter::Box(6, 16, "body"));
+    }
+
+    EntityRef Monster(uint32_t serial, uint16_t recIndex, Vec3 pos = {50, 0, 50}) {
+        auto entity = std::make_shared<WorldEntity>();
+        entity->Kind = ObjKind::Monster;
+        entity->Serial = serial;
+        entity->RecIndex = recIndex;
+        entity->Name = "Slime";
+        entity->Pos = pos;
+        return entity;
+    }
+
+    void Frames(int count) { _engine.Frames(count); }
+    size_t Alive(std::string_view name) {
+        size_t count = 0;
+        _view.WorldRoot->Visit([&](Node& node) { count += node.Name == name; }, Search::All);
+        return count;
+    }
+
+    GameData _data;
+    TempDir _content;
+    HeadlessEngine _engine;
+    ZqWorldView _view{_engine.GetScene(), _content / "out"};
+    GameClock _clock;
+    WorldModel _world{_clock};
+};
+
+TEST_F(ZqWorldViewTest, AnEntityGetsAPlaceholderAtOnceAndItsModelLater) {
+    _view.Bind(&_world, nullptr);
+    const EntityRef slime = Monster(7, 0);
+    _world.Added.Emit(slime);
+    _world.Added.Emit(slime);
+    ASSERT_EQ(_view.Spawned(), 1) << "a second Added is ignored";
+    CharacterView* view = _view.ViewOf(slime.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetNode().Name, "Monster 7 Slime");
+    EXPECT_NEAR(view->Pick()->Size().x, 7.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(view->Pick()->Size().y, 12);
+    EXPECT_TRUE(view->GroundSnap);
+    EXPECT_EQ(view->GetNode().LocalPosition(), Vec3(-50, 0, -50));
+    const NodeHandle placeholder = view->GetNode().FindChild("Placeholder");
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->IsActive(), ZqLoading::Legacy);
+
+    EXPECT_TRUE(Eventually([&] {
+        Frames(1);
+        return view->HasModel();
+    }));
+    EXPECT_FALSE(placeholder) << "the model replaced the capsule";
+    EXPECT_TRUE(view->Model()->Get<CharacterRig>());
+    EXPECT_TRUE(_view.Views.Settled(*view));
+    EXPECT_GT(view->Height, 9.9f) << "the pick box fits the model";
+}
+
+TEST_F(ZqWorldViewTest, AMissingModelShowsTheCapsule) {
+    _view.Bind(&_world, nullptr);
+    const EntityRef ghost = Monster(8, 1);
+    _world.Added.Emit(ghost);
+    CharacterView* view = _view.ViewOf(ghost.get());
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return _view.Views.Settled(*view);
+    }));
+    EXPECT_FALSE(view->HasModel());
+    const NodeHandle placeholder = view->GetNode().FindChild("Placeholder");
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->IsActive());
+    int ready = 0, total = 0;
+    _view.CharactersReady({50, 0, 50}, 0, ready, total);
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(total, 1);
+}
+
+TEST_F(ZqWorldViewTest, AnEntityRemovedWhileItsModelLoadsLeavesNothing) {
+    _view.Bind(&_world, nullptr);
+    const EntityRef slime = Monster(9, 0);
+    _world.Added.Emit(slime);
+    _world.Removed.Emit(slime);
+    Frames(30);
+    EXPECT_EQ(_view.Spawned(), 0);
+    EXPECT_EQ(Alive("Slime"), 0u);
+    EXPECT_EQ(Alive("Monster 9 Slime"), 0u);
+}
+
+TEST_F(ZqWorldViewTest, OnlyTheLatestShapeOfAPlayerIsAttached) {
+    _view.Bind(&_world, nullptr);
+    auto player = std::make_shared<WorldEntity>();
+    player->Serial = 11;
+    player->Name = "Ann";
+    player->ShapeVersion = 1;
+    _world.Added.Emit(player);
+    // A second shape arrives before the first build is done.
+    player->ShapeVersion = 2;
+    _view.Views.Redress(player);
+    EXPECT_EQ(_view.Views.Redressed, 1);
+    CharacterView* view = _view.ViewOf(player.get());
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return view->HasModel();
+    }));
+    Frames(10);
+    EXPECT_EQ(Alive("Player Zivoror_Male"), 1u);
+    // The same version again builds nothing.
+    _view.Views.Redress(player);
+    EXPECT_EQ(_view.Views.Redressed, 1);
+}
+
+TEST_F(ZqWorldViewTest, DelegatesReadTheEntityLive) {
+    _view.Bind(&_world, nullptr);
+    auto player = std::make_shared<WorldEntity>();
+    player->Serial = 12;
+    _world.Added.Emit(player);
+    const EntityRef slime = Monster(13, 0);
+    _world.Added.Emit(slime);
+    CharacterView* pv = _view.ViewOf(player.get());
+    CharacterView* mv = _view.ViewOf(slime.get());
+    player->StateFlag = uint64_t(1) << 19;
+    EXPECT_TRUE(pv->Dead()) << "lying reads as dead";
+    const float now = float(_engine.GetScene().Time.Unscaled);
+    slime->LastHitTime = now - 5.9f;
+    EXPECT_TRUE(mv->Running());
+    EXPECT_TRUE(mv->InCombat());
+    slime->LastHitTime = now - 6.01f;
+    EXPECT_FALSE(mv->Running());
+    slime->MonState = 0x40;
+    EXPECT_TRUE(mv->Running());
+}
+
+TEST_F(ZqWorldViewTest, FarEntitiesAreSwitchedOffAndComeBackWhenTheyWalkIn) {
+    EntityViews::ObjectDistance = 200;
+    _view.Bind(&_world, nullptr);
+    const EntityRef slime = Monster(14, 0, {200.1f, 0, 0});
+    _world.Added.Emit(slime);
+    CharacterView* view = _view.ViewOf(slime.get());
+    _view.Views.Cull({0, 0, 0}, 11);
+    EXPECT_TRUE(view->GetNode().IsActive()) << "only every tenth frame culls";
+    _view.Views.Cull({0, 0, 0}, 20);
+    EXPECT_FALSE(view->GetNode().IsActive());
+    // While switched off the view stands still, so only the entity can tell that it came near.
+    slime->Pos = {200, 0, 0};
+    _view.Views.Cull({0, 0, 0}, 30);
+    EXPECT_TRUE(view->GetNode().IsActive());
+    EntityViews::ObjectDistance = 0;
+}
+
+TEST_F(ZqWorldViewTest, ClearingForgetsEverythingKeptPerEntity) {
+    _view.Bind(&_world, nullptr);
+    const EntityRef ghost = Monster(15, 1);
+    _world.Added.Emit(ghost);
+    CharacterView* view = _view.ViewOf(ghost.get());
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return _view.Views.Settled(*view);
+    }));
+    const uint64_t id = view->Id();
+    _view.ClearObjects();
+    EXPECT_EQ(_view.Spawned(), 0);
+    EXPECT_FALSE(EntityViews::SettledIds().contains(id));
+    Frames(1);
+    EXPECT_EQ(Alive("Monster 15 Slime"), 0u);
+}
+
+TEST_F(ZqWorldViewTest, ViewDistanceSetsFarPlaneFogAndStreaming) {
+    _view.ApplyViewDistance(50);
+    EXPECT_FLOAT_EQ(_view.MainCamera()->Far, 100);
+    EXPECT_FLOAT_EQ(_engine.GetGraphics().Lighting.Fog.End, 100);
+    EXPECT_FLOAT_EQ(_engine.GetGraphics().Lighting.Fog.Start, 20);
+    EXPECT_FLOAT_EQ(_view.Map.StreamDistance, 1500);
+    _view.ApplyViewDistance(300);
+    EXPECT_FLOAT_EQ(_engine.GetGraphics().Lighting.Fog.End, 285);
+    EXPECT_FLOAT_EQ(_view.Map.StreamDistance, 3300);
+}
+
+}  // namespace
+}  // namespace zq
