@@ -1,0 +1,85 @@
+#include "Support/server/PlayedClient.h"
+
+#include "Base/Text.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Character/ZqStep4Feed.h"
+#include "Net/Feeds/Character/ZqTrunkFeed.h"
+#include "Net/Feeds/World/ZqGameFeed.h"
+#include "Net/Feeds/World/ZqWorldFeed.h"
+#include "Protocol/Catalogue/Op.h"
+#include "server/Admin/AdminCommands.h"
+
+namespace zq {
+
+PlayedClient::PlayedClient(LocalServer& server)
+    : Client(server),
+      Combat(World, Clock, [this] { return Session.NowMs(); }),
+      Character([this] { return Session.NowMs(); }),
+      Exchange(Character, [this] { return Session.NowMs(); }),
+      _server(server) {
+    const auto send = [this](const Bytes& frame) { return Session.Send(frame); };
+    Character.Send = send;
+    Combat.Send = send;
+    _subscriptions += Session.ZonePacket.Connect([this](ZqOp op, ByteView body) {
+        if (op == Op::base_download_result_zocl) {
+            const CharacterSlot& slot = *Session.Selected;
+            Character.InitBase(Session.Base, slot.Rizazi, slot.Gold);
+            Character.SelfSerial = Session.AvatarSerial;
+            Combat.InitSelf(Session.Base, Session.AvatarSerial);
+        }
+        try {
+            ZqWorldFeed::Dispatch(op, body, World);
+            ZqGameFeed::Dispatch(op, body, Combat);
+            ZqStep3Feed::Dispatch(op, body, Character);
+            ZqStep4Feed::Dispatch(op, body, Exchange);
+            ZqTrunkFeed::Dispatch(op, body, Exchange);
+        } catch (const std::exception&) {
+            ++FeedErrors;
+        }
+        // An item that the server puts in the bag reaches the character model through the controller.
+        if (op == ZqOp{17, 15} && body.size() >= 10) {
+            const ByteReader in(body);
+            Character.Inventory.Insert(in.U8At(0), in.At<ServerItemTable>(1), in.U16At(2), in.U16At(8), in.U32At(4));
+        }
+        // The controller moves a worn item in the character model once the server agrees to the change.
+        if (op == ZqOp{7, 10} && _pendingEquip != InvItem::NoSerial) {
+            if (!body.empty() && body[0] == 0) Character.Inventory.Equipped(_pendingEquip);
+            _pendingEquip = InvItem::NoSerial;
+        }
+    });
+}
+
+bool PlayedClient::Equip(const HeldItem& item) {
+    _pendingEquip = item->Serial;
+    return Character.Inventory.Use(item, CombatKind::Player, Session.Base.ZoneIndex, Session.AvatarSerial);
+}
+
+void PlayedClient::AwaitChange(int32_t version, std::string_view what) {
+    PumpUntil([&] { return Character.InventoryVersion != version; }, what);
+}
+
+std::set<std::string> PlayedClient::Held() const {
+    std::set<std::string> held{Format("money {0} {1}", Character.Rizazi, Character.Gold)};
+    for (const uint8_t storage : {StorageCode::Bag, StorageCode::Worn, StorageCode::Embellishment}) {
+        for (const HeldItem& item : Character.Inventory.InStorage(storage)) {
+            held.insert(Format("{0} {1}:{2} {3} {4}", item->Serial, static_cast<int>(item->Table), item->Index,
+                               item->Amount(), item->Storage));
+        }
+    }
+    return held;
+}
+
+std::set<std::string> PlayedClient::HeldOnServer() const {
+    const std::string reply = _server.Server->Command(Format("/player inv {0}", Session.Base.ZoneIndex));
+    std::set<std::string> held;
+    for (const std::string_view line : SplitLines(reply)) {
+        const auto fields = AdminCommands::Split(line);
+        if (fields.size() >= 4 && fields[0] == "rizazi") held.insert(Format("money {0} {1}", fields[1], fields[3]));
+        // The trunk's items are not held by the character.
+        if (fields.size() >= 10 && fields[0] == "slot" && fields[9] != Format("{0}", StorageCode::Trunk))
+            held.insert(Format("{0} {1} {2} {3}", fields[3], fields[5], fields[7], fields[9]));
+    }
+    return held;
+}
+
+}  // namespace zq
