@@ -104,3 +104,56 @@ TEST(ServerPlayThrough, TheModelsHoldWhatTheServerHoldsThroughASession) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+/// The avatar walks with the client's own movement and the map's wall file; the server's wall and speed checks
+/// must agree with every step.
+TEST(ServerPlayThrough, TheAvatarWalksRoundWallsWithoutARefusal) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ASSERT_TRUE(ada.Walls && ada.Walls->Count() > 0);
+    const BaseInfo base = ada.Session.Base;
+    // Goals behind walls, found round the spawn point, so that the route has to go round them.
+    std::vector<glm::vec3> goals;
+    const glm::vec3 from{base.X, base.Y, base.Z};
+    for (int step = 0; step < 16 && goals.size() < 3; ++step) {
+        const float angle = static_cast<float>(step) * 3.14159265f / 8;
+        const glm::vec3 to{from.x + 150 * std::cos(angle), from.y, from.z + 150 * std::sin(angle)};
+        if (ada.Walls->Trace(from, to).Blocked) goals.push_back(to);
+    }
+    ASSERT_FALSE(goals.empty()) << "no wall near the spawn point";
+
+    float walked = 0;
+    glm::vec3 last = ada.Avatar->Pos;
+    const auto track = [&] {
+        walked += glm::distance(glm::vec2(last.x, last.z), glm::vec2(ada.Avatar->Pos.x, ada.Avatar->Pos.z));
+        last = ada.Avatar->Pos;
+    };
+    for (size_t leg = 0; walked < 500 && leg < 12; ++leg) {
+        const glm::vec3 goal = leg % 2 == 0 ? goals[(leg / 2) % goals.size()] : from;
+        ada.Avatar->MoveTo(goal);
+        ada.FramesUntil(
+            [&] {
+                track();
+                return !ada.Avatar->Moving() && !ada.Avatar->Planning();
+            },
+            "the end of a walk");
+    }
+    EXPECT_GE(walked, 500);
+    EXPECT_GT(ada.Avatar->PathsFound, 0);  // a route round the walls, not only straight lines
+    EXPECT_EQ(ada.World.SelfMoveErrors, 0);
+    EXPECT_EQ(ada.Avatar->Corrections, 0);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+    // The server has the avatar where the client does.
+    const glm::vec3 at = server.With([](ServerContext&, ServerFeatures& features) {
+        const Point3& pos = features.Clients.ByName("Ada")->Character->Pos;
+        return glm::vec3{pos[0], pos[1], pos[2]};
+    });
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(ada.Avatar->Pos.x, ada.Avatar->Pos.z)), 5);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,5 +1,6 @@
 #include "Support/server/PlayedClient.h"
 
+#include "Base/Clock.h"
 #include "Base/Text.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
@@ -7,6 +8,8 @@
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Net/Feeds/World/ZqWorldFeed.h"
 #include "Protocol/Catalogue/Op.h"
+#include "Support/SampleGame.h"
+#include "Support/Waiting.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
@@ -20,12 +23,37 @@ PlayedClient::PlayedClient(LocalServer& server)
     const auto send = [this](const Bytes& frame) { return Session.Send(frame); };
     Character.Send = send;
     Combat.Send = send;
+    // Made before the session's own answer to the map load, as the controller does.
+    _subscriptions += Session.EnterMap.Connect([this](const BaseInfo& base) {
+        const std::string code = _server.With([&](ServerContext& context, ServerFeatures&) {
+            const MapPlace* map = context.Content.Map(base.MapIndex);
+            return map ? map->Code : std::string();
+        });
+        const auto file = ZqWalls::FindEbp(SampleGameFolder() / "Assets/client", code);
+        Walls = file ? std::make_unique<ZqWalls>(ZqWalls::Load(*file)) : nullptr;
+        Avatar.reset();
+        Avatar = std::make_unique<LocalPlayer>(
+            *Session.Mover, [this] { return Session.NowMs(); }, glm::vec3{base.X, base.Y, base.Z},
+            Session.Selected ? Session.Selected->RaceSex : 0);
+        Avatar->Walls = Walls.get();
+        Avatar->Sp = [this] { return Combat.Sp; };
+        Avatar->StateFlag = [this] { return World.SelfStateFlag; };
+        World.SelfSerial = Session.AvatarSerial;
+        Combat.Mover = &*Session.Mover;
+        Combat.OnWorldEntry(base, Session.AvatarSerial, Session.MapInMode == 0,
+                            Session.Selected ? Session.Selected->Level : 0);
+    });
+    _subscriptions += World.SelfEcho.Connect([this](glm::vec3 cur, glm::vec3 target) {
+        if (Avatar) Avatar->OnServerEcho(cur, target);
+    });
+    _subscriptions += World.SelfCorrection.Connect([this](uint8_t code, glm::vec3 pos) {
+        if (Avatar) Avatar->OnServerCorrection(code, pos);
+    });
     _subscriptions += Session.ZonePacket.Connect([this](ZqOp op, ByteView body) {
         if (op == Op::base_download_result_zocl) {
             const CharacterSlot& slot = *Session.Selected;
             Character.InitBase(Session.Base, slot.Rizazi, slot.Gold);
             Character.SelfSerial = Session.AvatarSerial;
-            Combat.InitSelf(Session.Base, Session.AvatarSerial);
         }
         try {
             ZqWorldFeed::Dispatch(op, body, World);
@@ -52,6 +80,27 @@ PlayedClient::PlayedClient(LocalServer& server)
 bool PlayedClient::Equip(const HeldItem& item) {
     _pendingEquip = item->Serial;
     return Character.Inventory.Use(item, CombatKind::Player, Session.Base.ZoneIndex, Session.AvatarSerial);
+}
+
+void PlayedClient::Frame() {
+    const double now = SteadyNowSeconds();
+    const auto dt = static_cast<float>(_lastFrame > 0 ? std::min(now - _lastFrame, 0.1) : 0.0);
+    _lastFrame = now;
+    Clock.Frame += dt;
+    Clock.Real = static_cast<float>(now);
+    Session.Update();
+    World.Tick(dt);
+    if (Avatar && Session.State == SessionState::InWorld) Avatar->Tick(dt);
+}
+
+void PlayedClient::FramesUntil(const std::function<bool()>& condition, std::string_view what) {
+    if (!Eventually([&] {
+            Frame();
+            return condition();
+        })) {
+        throw std::runtime_error(
+            Format("the client did not reach {0}:\n{1}\nserver:\n{2}", what, Client.Log.Text(), _server.Log.Text()));
+    }
 }
 
 void PlayedClient::AwaitChange(int32_t version, std::string_view what) {

@@ -6,6 +6,8 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Navigation/ZqWalls.h"
+#include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
 #include "Support/server/LocalServer.h"
 
@@ -24,6 +26,10 @@ public:
     void PumpUntil(const std::function<bool()>& condition, std::string_view what) { Client.PumpUntil(condition, what); }
     /// Puts on a bag item through the character model and, on the server's yes, moves it as the controller does.
     bool Equip(const HeldItem& item);
+    /// One frame: the session, the world and the avatar, with the time since the last frame.
+    void Frame();
+    /// Runs frames until `condition` holds.
+    void FramesUntil(const std::function<bool()>& condition, std::string_view what);
     /// Pumps until the model's item version moves past `version`.
     void AwaitChange(int32_t version, std::string_view what);
 
@@ -39,12 +45,16 @@ public:
     CombatModel Combat;
     Step3Model Character;
     Step4Model Exchange;
+    /// The map's walls, read from its wall file, and the avatar, both made again on every map entry.
+    std::unique_ptr<ZqWalls> Walls;
+    std::unique_ptr<LocalPlayer> Avatar;
     int FeedErrors = 0;
 
 private:
     LocalServer& _server;
     uint16_t _pendingEquip = InvItem::NoSerial;
     Subscriptions _subscriptions;
+    double _lastFrame = 0;
 };
 
 }  // namespace zq
