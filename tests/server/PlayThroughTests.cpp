@@ -2,6 +2,8 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 
 namespace zq {
@@ -147,12 +149,78 @@ TEST(ServerPlayThrough, TheAvatarWalksRoundWallsWithoutARefusal) {
     EXPECT_EQ(ada.World.SelfMoveErrors, 0);
     EXPECT_EQ(ada.Avatar->Corrections, 0);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
-    // The server has the avatar where the client does.
-    const glm::vec3 at = server.With([](ServerContext&, ServerFeatures& features) {
-        const Point3& pos = features.Clients.ByName("Ada")->Character->Pos;
-        return glm::vec3{pos[0], pos[1], pos[2]};
-    });
-    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(ada.Avatar->Pos.x, ada.Avatar->Pos.z)), 5);
+    // The server comes to have the avatar where the client does, once the last stop has reached it.
+    const auto apart = [&] {
+        const glm::vec3 at = server.With([](ServerContext&, ServerFeatures& features) {
+            const Point3& pos = features.Clients.ByName("Ada")->Character->Pos;
+            return glm::vec3{pos[0], pos[1], pos[2]};
+        });
+        return glm::distance(glm::vec2(at.x, at.z), glm::vec2(ada.Avatar->Pos.x, ada.Avatar->Pos.z));
+    };
+    ada.FramesUntil([&] { return apart() < 1; }, "the same place on both sides");
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerPlayThrough, TheAvatarFightsLootsTravelsDiesAndRevives) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const BaseInfo base = ada.Session.Base;
+    const std::string reply = server.Server->Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 10, base.Y, base.Z));
+    const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+
+    // With automatic attack on, the combat model swings at its own pace and walks up when out of reach.
+    EntityRef monster;
+    ada.FramesUntil([&] { return (monster = ada.Combat.Find(CombatKind::Monster, serial)) != nullptr; },
+                    "the monster in sight");
+    ada.Combat.AutoAttack = true;
+    ada.Combat.Select(monster);
+    ada.Combat.StartAttack();
+    ada.FramesUntil(
+        [&] {
+            if (const std::optional<glm::vec3> approach = ada.Combat.Tick(ada.Avatar->Pos))
+                ada.Avatar->MoveTo(*approach);
+            return monster->Dead;
+        },
+        "the monster's death");
+    EXPECT_GT(ada.Combat.Hits + ada.Combat.Crits, 0);
+    EXPECT_EQ(ada.Combat.AttackErrors, 0);
+
+    // Its box is the killer's to take.
+    ada.FramesUntil([&] { return ada.Character.Loot.NearestLoot(ada.Avatar->Pos) != nullptr; }, "the box");
+    int32_t version = ada.Character.InventoryVersion;
+    ASSERT_TRUE(ada.Character.Loot.Take(ada.Character.Loot.NearestLoot(ada.Avatar->Pos)));
+    ada.AwaitChange(version, "the loot");
+    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
+
+    // The first portal of the town takes the avatar to its linked map.
+    const PortalPlace portal =
+        server.With([](ServerContext& context, ServerFeatures&) { return context.Content.Map(0)->Portals[0]; });
+    const glm::vec3 mouth{(portal.Min[0] + portal.Max[0]) / 2, (portal.Min[1] + portal.Max[1]) / 2,
+                          (portal.Min[2] + portal.Max[2]) / 2};
+    ada.Avatar->MoveTo(mouth);
+    ada.FramesUntil([&] { return !ada.Avatar->Moving() && !ada.Avatar->Planning(); }, "the portal");
+    ada.Session.Send(ZqStep3Feed::BuildPortal(0));
+    ada.FramesUntil([&] { return ada.Session.MapChanges == 1 && ada.Session.State == SessionState::InWorld; },
+                    "the far map");
+    EXPECT_EQ(ada.Session.Base.MapIndex, portal.LinkMap);
+
+    // Death and revival.
+    server.Server->Command(Format("/player kill {0}", ada.Session.Base.ZoneIndex));
+    ada.FramesUntil([&] { return ada.Combat.Dead; }, "the death");
+    ada.Session.Send(ZqWire::Build({3, 37}));
+    ada.FramesUntil([&] { return !ada.Combat.Dead && ada.Session.State == SessionState::InWorld; }, "the revival");
+    EXPECT_EQ(ada.Combat.Hp, ada.Combat.MaxHp);
+    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
+    EXPECT_EQ(ada.FeedErrors, 0);
+    EXPECT_EQ(ada.World.SelfMoveErrors, 0);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST(ServerWorld, MonstersInSightAppearWanderAndDie) {
               std::string::npos);
 
     server.Server->Command(Format("/monster kill {0}", serial));
-    ada.PumpUntil([&] { return heard({3, 24}, 2, 1); }, "the monster's death");
+    ada.PumpUntil([&] { return heard({3, 24}, 2, 0); }, "the monster's death");
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

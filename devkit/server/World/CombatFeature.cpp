@@ -16,6 +16,8 @@ constexpr ZqOp AttackGenResult{5, 7};
 constexpr ZqOp PlayerDieOp{3, 23};
 constexpr ZqOp RevivalRequest{3, 37};
 constexpr ZqOp RevivalResult{3, 38};
+constexpr ZqOp ModeChangeRequest{13, 21};
+constexpr size_t ModeChangeSize = 2;
 constexpr ZqOp LevelUpOp{11, 1};
 constexpr ZqOp MaxPointsOp{11, 3};
 constexpr ZqOp ExpOp{11, 4};
@@ -47,6 +49,13 @@ CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, Monst
     context.ZoneRouter.Exact(SkillRequest, SkillRequestSize,
                              [this](Peer& peer, ByteView body) { OnSkill(peer, body); });
     context.ZoneRouter.Exact(RevivalRequest, 0, [this](Peer& peer, ByteView) { OnRevival(peer); });
+    // The client says when it draws or sheathes its weapon and whether it sits; nothing is answered.
+    context.ZoneRouter.Exact(ModeChangeRequest, ModeChangeSize, [this](Peer& peer, ByteView body) {
+        ZoneClient& client = _clients.Get(peer);
+        if (!client.InWorld()) throw std::runtime_error("a mode change outside the world");
+        client.CombatMode = body[0] != 0;
+        client.Sitting = body[1] != 0;
+    });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         _paces.erase(peer.Id);

@@ -12,8 +12,9 @@ constexpr ZqOp DestroyOp{3, 24};
 constexpr ZqOp MoveOp{4, 5};
 constexpr ZqOp FixPositionOp{4, 11};
 constexpr uint16_t NoEffect = 0xFFFF;
-constexpr uint8_t OutOfSightCode = 0;
-constexpr uint8_t DiedCode = 1;
+// The client keeps a corpse only for a monster removed with code 0; any other code drops it at once.
+constexpr uint8_t DiedCode = 0;
+constexpr uint8_t OutOfSightCode = 1;
 constexpr float CrowdRadius = 300;
 
 void WriteHead(ByteWriter& out, const Monster& monster) {

@@ -43,7 +43,9 @@ struct ZoneClient {
     std::set<uint32_t> SeenMonsters;
     bool BaseSent = false;
     bool Dead = false;
-    bool Matchless = false;   ///< The console has made the player proof against harm.
+    bool Matchless = false;
+    bool CombatMode = false;  ///< The weapon is drawn, as the client last said.
+    bool Sitting = false;     ///< The console has made the player proof against harm.
     uint16_t NextSerial = 0;  ///< The serial that the next item to arrive gets, counted as the client counts.
 
     // The speed check that is out.
