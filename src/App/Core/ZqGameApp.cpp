@@ -25,6 +25,7 @@ ZqGameApp::~ZqGameApp() {
 }
 
 SessionScope& ZqGameApp::ReplaceLogin() {
+    Entry.DropAvatar();
     if (_map) _retiredMaps.push_back(std::move(_map));
     if (_login) {
         _login->Session.Dispose();
@@ -35,6 +36,7 @@ SessionScope& ZqGameApp::ReplaceLogin() {
 }
 
 MapScope& ZqGameApp::ReplaceMap(glm::vec3 start, uint8_t raceSex) {
+    Entry.DropAvatar();
     if (_map) _retiredMaps.push_back(std::move(_map));
     ZqSession& session = _login->Session;
     _map = std::make_unique<MapScope>(
@@ -85,7 +87,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
         InWorldFrame(static_cast<float>(scaled));
     }
     const auto scope = ZqProf::S("world");
-    if (MapReady) Entry.FollowAvatar();
+    Entry.UpdateWorld();
 }
 
 void ZqGameApp::InWorldFrame(float dt) {
@@ -136,6 +138,7 @@ void ZqGameApp::Shutdown() {
         }
         _login->Session.Close("application quit");
     }
+    Entry.Unbind();
     _map.reset();
     _login.reset();
     _retiredMaps.clear();
