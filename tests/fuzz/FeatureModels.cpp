@@ -17,6 +17,8 @@
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Macros/ZqMacroRecord.h"
 #include "Game/Nuclear/ZqNuclearState.h"
+#include "Game/Ore/ZqOreProc.h"
+#include "Game/Party/ZqPartyExtras.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Race/ZqRaceInfo.h"
@@ -132,6 +134,21 @@ void Dungeon(ByteView body) {
     Check(nuclear.Out.empty());
     ZqShip ship;
     ship.OnState(body, false, {});
+
+    ZqOreProc ore;
+    ore.OnDownload(body);
+    ZqOreProc::CutResult cut;
+    if (ZqOreProc::ParseCut(body, cut)) {
+        for (const ZqOreProc::Result& got : cut.Got)
+            ore.AddResult(got.Res, got.Amount);
+    }
+    Check(ore.Results.size() <= ZqOreProc::MaxResults);
+    ZqPartyExtras party;
+    party.Text = [](int32_t) { return std::string("%s %d %s"); };
+    party.OnMemberInfo(body);
+    for (const auto& [serial, effects] : party.Effects)
+        Check(effects.size() <= 16);
+    party.OnLootTaken(body, 0, [](uint32_t) { return std::optional<std::string>("x"); }, {});
     if (hole.Mission) {
         for (const ZqDarkHoleJob& job : hole.Mission->Jobs)
             KeepLine(job.Line(hole.Text));

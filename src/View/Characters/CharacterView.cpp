@@ -118,16 +118,21 @@ Bounds CharacterView::LocalBounds() const {
     bool any = false;
     Bounds all;
     const Mat4 toLocal = GetNode().WorldToLocal();
-    for (const Handle<Renderer>& renderer : const_cast<Node&>(GetNode()).GetAllInChildren<Renderer>()) {
-        if (renderer->GetNode().Layer() == PickLayer || !renderer->IsRunning()) continue;
-        const Bounds local = renderer->WorldBounds().Transformed(toLocal);
-        if (any) {
-            all.Encapsulate(local);
-        } else {
-            all = local;
-            any = true;
-        }
-    }
+    // Walked in place: the pick box follows every view's pose a few times a second, and must not allocate.
+    const_cast<Node&>(GetNode()).Visit(
+        [&](Node& node) {
+            if (node.Layer() == PickLayer) return;
+            const Handle<Renderer> renderer = node.Get<Renderer>();
+            if (!renderer || !renderer->IsRunning()) return;
+            const Bounds local = renderer->WorldBounds().Transformed(toLocal);
+            if (any) {
+                all.Encapsulate(local);
+            } else {
+                all = local;
+                any = true;
+            }
+        },
+        Search::Active);
     return any ? all : Bounds{};
 }
 
