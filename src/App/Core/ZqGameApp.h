@@ -9,7 +9,9 @@
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
+#include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
+#include "App/Play/PointerInput.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Play/TimedQuit.h"
 #include "App/Play/ViewOptions.h"
@@ -17,6 +19,7 @@
 #include "App/Session/ZoneDispatch.h"
 #include "App/Startup/AppStartup.h"
 #include "App/Startup/LoadingGate.h"
+#include "UI/Input/ZqInput.h"
 
 namespace zq {
 
@@ -77,6 +80,13 @@ public:
     RememberedPositions Positions{*this};
     KeyLog Keys;
     ViewOptions View;
+    KeyActions KeysStep{*this};
+    PointerInput Pointer{*this};
+    /// The key map's view of the keyboard, made at start-up when the run has devices.
+    std::unique_ptr<ZqInput> Input;
+    int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme
+    bool TouchActive = false;
+    glm::vec2 TouchStick{0};
 
 private:
     void InWorldFrame(float dt);

@@ -82,6 +82,7 @@ int RunClient(const ClientHooks& hooks) {
     {
         ZqGameApp app(log, config, options);
         app.App.StartedAt = engine->RealTime();
+        app.App.Devices = &input;
         app.App.Quit = [&engine](int code) { engine->Quit(code); };
         app.App.Screenshot = [&engine, &log](const Path& file) {
             if (engine->IsHeadless()) {

@@ -18,6 +18,8 @@ void AppStartup::Start() {
     _app.Password = _app.App.Config.Password;
     _deferred = _app.Settings.Deferred;
     _app.Entry.CreateMapStage();
+    _app.Input = std::make_unique<ZqInput>(_app.App.Devices, ZqKeyMap::Load(_app.Settings.DataFolder, 0),
+                                           [this] { return double(_app.App.Clock.Real); });
     Mark("world");
     if (_deferred) return;
     while (_stage < StageCount && !_failed)
