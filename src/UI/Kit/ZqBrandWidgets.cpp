@@ -31,13 +31,15 @@ FontPtr FirstOf(std::initializer_list<const char*> names) {
 /// Keeps a bar's handle where the view is, and lets a press or drag on the bar move the view.
 class BarFollower final : public Behaviour {
 public:
-    BarFollower(Element& bar, ScrollView& view, Element& handle) : _bar(bar), _view(view), _handle(handle) {
+    BarFollower(Element& bar, ScrollView& view, Element& handle)
+        : _bar(bar), _viewport(view.Viewport()), _handle(handle) {
         _scrolled = view.Scrolled.Connect([this](Vec2) { Follow(); });
         const auto drag = [this](PointerEvent& event) {
+            ScrollView* view = View();
             const Vec2 local = _bar.ScreenToLocal(event.Position);
             const Rect rect = _bar.LocalRect();
-            if (rect.Height > 0)
-                _view.SetNormalized({0, std::clamp((rect.Max().y - local.y) / rect.Height, 0.0f, 1.0f)});
+            if (view && rect.Height > 0)
+                view->SetNormalized({0, std::clamp((rect.Max().y - local.y) / rect.Height, 0.0f, 1.0f)});
         };
         bar.On().Press = drag;
         bar.On().Drag = drag;
@@ -45,9 +47,10 @@ public:
 
     void Follow() {
         Element* handle = _handle.Get();
-        if (!handle) return;
+        ScrollView* view = View();
+        if (!handle || !view) return;
         const float size = std::clamp(_fraction, 0.08f, 1.0f);
-        const float top = (1 - size) * _view.Normalized().y;
+        const float top = (1 - size) * view->Normalized().y;
         handle->SetAnchors({0, 1 - top - size}, {1, 1 - top});
         handle->SetSize(Vec2(0));
         handle->SetPosition(Vec2(0));
@@ -55,8 +58,14 @@ public:
     float _fraction = 1;
 
 private:
+    // The bar is the viewport's sibling, so a window may take the view away and keep the bar.
+    ScrollView* View() const {
+        Element* viewport = _viewport.Get();
+        return viewport ? viewport->Get<ScrollView>() : nullptr;
+    }
+
     Element& _bar;
-    ScrollView& _view;
+    ElementHandle _viewport;
     ElementHandle _handle;
     Subscription _scrolled;
 };

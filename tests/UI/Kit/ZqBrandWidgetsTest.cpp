@@ -81,6 +81,14 @@ TEST(ZqBrandScroll, TheBarShowsOnlyWhenTheContentIsTaller) {
     ui.Frame();
     EXPECT_EQ(scroll.Content->Layout().Position.y, 100);
     EXPECT_TRUE(scroll.Bar->ActiveSelf());
+
+    // The bar is the viewport's sibling: a window that drops the view and keeps the bar must not reach the view.
+    Element& bar = *scroll.Bar;
+    scroll.View->Viewport().Destroy();
+    ui.Frame();
+    ui.Canvases.Events().Click(bar);
+    ui.Frame();
+    EXPECT_TRUE(bar.ActiveSelf());
 }
 
 }  // namespace
