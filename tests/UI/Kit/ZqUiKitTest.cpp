@@ -172,6 +172,37 @@ TEST(ZqDropdown, PickFromTwentyFiveEntries) {
     EXPECT_FALSE(dropdown->IsOpen());
 }
 
+TEST(ZqDropdown, APickMayDropTheListThatMadeIt) {
+    UiFixture ui;
+    const std::vector<std::string> names{"a", "b", "c"};
+    Element& window = ZqUi::NewRect("window", ui.Ui->Screen, 0, 0, 300, 300);
+    std::shared_ptr<ZqDropdown> dropdown;
+    int picked = -1;
+    int asked = 0;
+    // As a language switch does: the pick takes the window down and the window lets go of its list.
+    dropdown = ZqUiKit::DropDown(
+        *ui.Ui, window, 0, 0, 100, 20,
+        [&] {
+            ++asked;
+            return names;
+        },
+        [] { return 0; },
+        [&](int index) {
+            picked = index;
+            window.Destroy();
+            dropdown.reset();
+        });
+    ui.Frame();
+    dropdown->Open();
+    const int before = asked;
+    dropdown->Choose(2);
+    ui.Frame();
+    EXPECT_EQ(picked, 2);
+    EXPECT_EQ(asked, before) << "a list that is gone was asked for its entries";
+    EXPECT_EQ(dropdown, nullptr);
+    EXPECT_EQ(ui.Ui->Screen.FindDeep("DropDown list"), nullptr);
+}
+
 TEST(ZqDropdown, AHeadAtTheBottomOpensUpwards) {
     UiFixture ui;
     const std::vector<std::string> names(5, "x");
