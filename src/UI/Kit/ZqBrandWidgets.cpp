@@ -43,6 +43,18 @@ public:
         };
         bar.On().Press = drag;
         bar.On().Drag = drag;
+        // The handle lights up while the pointer is over the bar.
+        bar.On().Enter = [this](PointerEvent&) { Light(true); };
+        bar.On().Exit = [this](PointerEvent&) { Light(false); };
+    }
+
+    void Light(bool on) {
+        Element* handle = _handle.Get();
+        CanvasImage* image = handle ? handle->As<CanvasImage>() : nullptr;
+        if (!image || on == _lit) return;
+        _lit = on;
+        if (on) _unlit = image->Tint();
+        image->SetTint(on ? _unlit * HighlightTint : _unlit);
     }
 
     void Follow() {
@@ -64,9 +76,13 @@ private:
         return viewport ? viewport->Get<ScrollView>() : nullptr;
     }
 
+    static constexpr Color HighlightTint{1.25f, 1.25f, 1.25f, 1};
+
     Element& _bar;
     ElementHandle _viewport;
     ElementHandle _handle;
+    Color _unlit;
+    bool _lit = false;
     Subscription _scrolled;
 };
 

@@ -82,6 +82,15 @@ TEST(ZqBrandScroll, TheBarShowsOnlyWhenTheContentIsTaller) {
     EXPECT_EQ(scroll.Content->Layout().Position.y, 100);
     EXPECT_TRUE(scroll.Bar->ActiveSelf());
 
+    // The handle lights up under the pointer and goes back after it.
+    const Color unlit = scroll.Handle->As<CanvasImage>()->Tint();
+    ui.Input.MoveMouse(ui.At({10 + 200 + 3 + 2, 30}));
+    ui.Frame();
+    EXPECT_EQ(scroll.Handle->As<CanvasImage>()->Tint().ToBytes(), (unlit * Color{1.25f, 1.25f, 1.25f, 1}).ToBytes());
+    ui.Input.MoveMouse(ui.At({600, 600}));
+    ui.Frame();
+    EXPECT_EQ(scroll.Handle->As<CanvasImage>()->Tint().ToBytes(), unlit.ToBytes());
+
     // The bar is the viewport's sibling: a window that drops the view and keeps the bar must not reach the view.
     Element& bar = *scroll.Bar;
     scroll.View->Viewport().Destroy();
