@@ -28,6 +28,13 @@ FontPtr FirstOf(std::initializer_list<const char*> names) {
     return nullptr;
 }
 
+// Runs a copy, so that a click may give its button another action.
+void Run(const std::function<void()>& action) {
+    if (!action) return;
+    const std::function<void()> copy = action;
+    copy();
+}
+
 /// Keeps a bar's handle where the view is, and lets a press or drag on the bar move the view.
 class BarFollower final : public Behaviour {
 public:
@@ -181,7 +188,7 @@ void Button::SetVisible(bool on) {
 }
 
 void Button::Press() {
-    if (Enabled && Visible() && Click) Click();
+    if (Enabled && Visible()) Run(Click);
 }
 
 void Button::Hover(bool on) {
@@ -282,7 +289,7 @@ std::shared_ptr<Button> MakeButton(ZqUi& ui, Element& parent, Kind kind, float x
     };
     mouse.Left = [self](PointerEvent&) {
         self->Down(false);
-        if (self->Enabled && self->Click) self->Click();
+        if (self->Enabled) Run(self->Click);
     };
     button->Paint();
     return button;

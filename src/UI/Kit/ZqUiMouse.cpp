@@ -160,7 +160,10 @@ ZqUiTicker::ZqUiTicker(Element& element) {
     std::function<void()> before = std::move(slot);
     slot = [this, before = std::move(before)] {
         if (before) before();
-        if (Tick) Tick();
+        // A copy, so that a timer may stop itself by clearing its own action.
+        if (!Tick) return;
+        const std::function<void()> tick = Tick;
+        tick();
     };
 }
 

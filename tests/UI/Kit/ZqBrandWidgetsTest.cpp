@@ -59,6 +59,16 @@ TEST(ZqBrandButton, ChipsGhostsAndTextWidth) {
     EXPECT_EQ(ghost->Ring->Tint(), ZqBrand::Gold());
     EXPECT_EQ(ZqBrand::TextWidth(*ui.Ui, "", 13), 0);
     EXPECT_GT(ZqBrand::TextWidth(*ui.Ui, "Gold", 13, true), ZqBrand::TextWidth(*ui.Ui, "Gold", 13));
+
+    // A click may give its own button another action and still finish with what it holds.
+    std::vector<std::string> log;
+    ghost->Click = [&log, self = ghost.get(), text = std::string("play")] {
+        self->Click = [&log] { log.push_back("stop"); };
+        log.push_back(text);
+    };
+    ghost->Press();
+    ui.Canvases.Events().Click(*ghost->Rect);
+    EXPECT_EQ(log, (std::vector<std::string>{"play", "stop"}));
 }
 
 TEST(ZqBrandScroll, TheBarShowsOnlyWhenTheContentIsTaller) {

@@ -142,6 +142,17 @@ TEST(ZqUiMouse, DoubleClicksAndPressActs) {
     ui.Now += 1;
     ui.ClickAt({5, 5});
     EXPECT_EQ(log, (std::vector<std::string>{"first page", "second page"}));
+
+    // A timer may stop itself by clearing its own action.
+    ZqUiTicker& ticker = row.Attach<ZqUiTicker>();
+    ticker.Tick = [&ticker, &log, text = std::string("once")] {
+        ticker.Tick = nullptr;
+        log.push_back(text);
+    };
+    ui.Frame();
+    ui.Frame();
+    EXPECT_EQ(log.back(), "once");
+    EXPECT_EQ(std::ranges::count(log, "once"), 1);
 }
 
 TEST(ZqUiDrag, AWindowIsDraggedClampedAndSnapped) {
