@@ -52,6 +52,8 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     App.Clock.Frame += static_cast<float>(scaled);
     App.FrameSeconds = unscaled;
     App.ScaledFrameSeconds = scaled;
+    Launcher.Tick();
+    if (!Enabled) return;
     if (!Started) {
         Startup.Frame();
         return;
@@ -130,6 +132,7 @@ void ZqGameApp::FollowGoal(std::optional<glm::vec3> goal) {
 void ZqGameApp::Shutdown() {
     if (ShutDown) return;
     ShutDown = true;
+    Launcher.OnQuit();
     App.Life.Shutdown.Emit();
     if (_login) {
         try {

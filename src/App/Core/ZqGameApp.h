@@ -18,6 +18,7 @@
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "App/Startup/AppStartup.h"
+#include "App/Startup/LauncherHold.h"
 #include "App/Startup/LoadingGate.h"
 #include "UI/Input/ZqInput.h"
 
@@ -62,6 +63,8 @@ public:
 
     AppContext App;
     const Options Settings;
+    /// Off while the start-up launcher holds the game: frames then only tick the launcher.
+    bool Enabled = true;
     bool Started = false;
     bool MapReady = false;
     int LoadedMap = -1;
@@ -69,6 +72,7 @@ public:
     bool ShutDown = false;
     std::string Password;
 
+    LauncherHold Launcher{*this};
     AppStartup Startup{*this};
     WorldEntry Entry{*this};
     ZoneDispatch Zone{*this};

@@ -12,6 +12,7 @@ namespace zq {
 void AppStartup::Start() {
     if (ZqDirectStart::Leaving) return;
     if (Instance && Instance != &_app) return;  // a second controller touches nothing of the first
+    if (_app.Launcher.Offer([this] { Start(); })) return;
     Instance = &_app;
     _awakeMs = ZqProf::NowMs();
     ZqProf::SetMainThread();
