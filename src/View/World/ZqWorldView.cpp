@@ -29,6 +29,8 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
       Map(Cache, WorldRoot),
       Factory(Cache),
       Views(Factory, scene.Create("Objects", WorldRoot)),
+      Blows(
+          Views, [this] { return _avatar; }, [this] { return float(_scene.Time.Unscaled); }),
       _scene(scene) {
     WorldRoot->SetLocalScale(Vec3(ZqCoords::Scale));
     _objects = WorldRoot->FindChild("Objects");
@@ -68,6 +70,7 @@ void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
     _model = model;
     _combat = combat;
     Views.Bind(model);
+    Blows.Bind(model, combat, _local);
     if (!model) return;
     _bound += model->Added.Connect(&Views, &EntityViews::OnAdded);
     _bound += model->Removed.Connect(&Views, &EntityViews::OnRemoved);
@@ -116,6 +119,7 @@ void ZqWorldView::Dispose() {
     if (_disposed) return;
     _disposed = true;
     _bound.Clear();
+    Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
     if (WorldRoot) WorldRoot->Destroy();

@@ -18,6 +18,7 @@
 #include "View/Map/MapView.h"
 #include "View/World/EntityViews.h"
 #include "View/World/ThirdPersonCamera.h"
+#include "View/World/ZqBlows.h"
 
 namespace zq {
 
@@ -40,6 +41,7 @@ public:
     MapView Map;
     CharacterFactory Factory;
     EntityViews Views;
+    ZqBlows Blows;
     uint32_t AvatarSerial = 0;
     std::function<bool()> AvatarLying, AvatarSitting;
     std::optional<uint32_t> AvatarBaseShape;
