@@ -8,6 +8,7 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/ZqClipLibrary.h"
+#include "View/Characters/ZqCorpseVanish.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -15,6 +16,8 @@ namespace zq {
 ZqGroundRule::Surface CharacterView::GroundSurface = [](float x, float z, float lo, float hi) {
     return MapView::SurfaceIn(x, z, lo, hi);
 };
+
+std::function<float(CharacterView&)> CharacterView::CorpseSink = ZqCorpseVanish::Drive;
 
 std::function<float(Vec3)> CharacterView::VisualLift = [](Vec3 p) {
     return std::max(0.0f, MapView::VisualGroundY(p, p.y) - p.y);

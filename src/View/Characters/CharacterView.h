@@ -48,7 +48,7 @@ public:
     /// How much the visual ground lies above the collision ground at a server point; the map's by default.
     static std::function<float(Vec3)> VisualLift;
     /// Lowers a corpse while it vanishes; none keeps it on the ground.
-    static inline std::function<float(CharacterView&)> CorpseSink;
+    static std::function<float(CharacterView&)> CorpseSink;
 
     NodeHandle Model() const { return _model; }
     Handle<CharacterRig> Rig() const { return _rig; }

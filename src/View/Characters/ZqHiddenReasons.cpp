@@ -1,0 +1,22 @@
+#include "View/Characters/ZqHiddenReasons.h"
+
+#include "Engine/Render/Renderer.h"
+
+namespace zq {
+
+void ZqHiddenReasons::Set(NodeHandle model, HideReason reason, bool hidden) {
+    if (!model) return;
+    const Handle<ZqHiddenReasons> reasons = model->GetOrAdd<ZqHiddenReasons>();
+    const bool before = reasons->Hidden();
+    reasons->Reasons = hidden ? reasons->Reasons | uint8_t(reason) : reasons->Reasons & ~uint8_t(reason);
+    if (reasons->Hidden() == before) return;
+    for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
+        renderer->ForcedOff = reasons->Hidden();
+}
+
+bool ZqHiddenReasons::IsHidden(const Node& model) {
+    const Handle<ZqHiddenReasons> reasons = model.Get<ZqHiddenReasons>();
+    return reasons && reasons->Hidden();
+}
+
+}  // namespace zq
