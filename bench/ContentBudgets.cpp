@@ -30,7 +30,7 @@ ZQ_BUDGET("content") {
     const double ms = BestWallMs([&] { content::GenerateGame(shop); }, 1);
     report.AtMost("content: write the whole sample game", ms, 30000, "ms");
     report.AtMost("content: size of the sample game", static_cast<double>(shop.BytesWritten()) / (1 << 20), 200, "MB");
-    report.AtMost("content: memory taken while writing it", PeakMegabytes() - before, 400, "MB");
+    report.AtMost("content: memory taken while writing it", PeakMegabytes() - before, 300, "MB");
 }
 
 }  // namespace zq

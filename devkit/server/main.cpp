@@ -1,12 +1,15 @@
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
 
 #include "Base/Console.h"
+#include "Platform/Files.h"
 #include "Platform/Launch.h"
 #include "server/Core/ZqServer.h"
+#include "server/Web/WebServer.h"
 
 namespace {
 
@@ -32,12 +35,31 @@ int main(int argc, char** argv) {
     ConsoleNetLog log;
     try {
         const std::vector<std::string> arguments(argv + 1, argv + argc);
-        zq::ZqServer server(zq::ServerOptions::Parse(arguments, zq::Launch::ProgramFolder()), log);
+        const zq::ServerOptions options = zq::ServerOptions::Parse(arguments, zq::Launch::ProgramFolder());
+        // The game's own table readers, for goods and prices, look in the launch's game folder.
+        zq::Launch::Current() = zq::Launch({"--data", options.Data.string()});
+        zq::ZqServer server(options, log);
         server.Start();
+        std::unique_ptr<zq::WebServer> web;
+        if (options.WebPort >= 0) {
+            web = std::make_unique<zq::WebServer>(zq::WebOptions{.Port = options.WebPort,
+                                                                 .Tls = options.WebTls,
+                                                                 .SiteRoot = options.Site,
+                                                                 .ReportFolder = options.State / "reports",
+                                                                 .LoginPort = server.LoginPort(),
+                                                                 .ZonePort = server.ZonePort()},
+                                                  log);
+            web->Start();
+            // Clients of the TLS mode trust this certificate, made for this run.
+            if (options.WebTls)
+                zq::Files::WriteAtomically(options.State / "web-certificate.pem", web->CertificatePem());
+            std::printf("zqserver web: %s\n", web->Address().c_str());
+        }
         std::printf("%s\n", server.ReadyLine().c_str());
         std::fflush(stdout);
         while (!Stopping)
             pause();
+        if (web) web->Stop();
         server.Stop();
         return 0;
     } catch (const std::exception& error) {

@@ -8,13 +8,22 @@
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
 #include "Game/Badges/ZqBadges.h"
+#include "Game/CashShop/ZqCashShop.h"
 #include "Game/Chains/ZqChain.h"
+#include "Game/Combine/ZqCombine.h"
 #include "Game/Daily/ZqDaily.h"
 #include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/Exchange/ZqExchange.h"
+#include "Game/Guild/ZqGuildBoard.h"
+#include "Game/Macros/ZqMacroRecord.h"
+#include "Game/Nuclear/ZqNuclearState.h"
+#include "Game/Ore/ZqOreProc.h"
+#include "Game/Party/ZqPartyExtras.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Race/ZqRaceInfo.h"
 #include "Game/Scenarios/ZqScenarios.h"
+#include "Game/Ship/ZqShip.h"
 #include "Game/Streamers/ZqStreamers.h"
 #include "Game/Training/ZqTraining.h"
 #include "Game/Training/ZqTrainingSettings.h"
@@ -109,17 +118,100 @@ void Dungeon(ByteView body) {
         at += 2 + length;
     }
     Check(hole.SecondsLeft(1.0) >= 0);
+
+    ZqNuclearState nuclear;
+    nuclear.MyBossCode = 10;
+    nuclear.RaceName = [](int) { return std::string(); };
+    for (size_t at = 0; at + 2 <= body.size();) {
+        const size_t length = std::min<size_t>(body[at + 1], body.size() - at - 2);
+        nuclear.OnPacket(body[at] % 12, body.subspan(at + 2, length), static_cast<int64_t>(at) * 700);
+        nuclear.Tick(static_cast<int64_t>(at) * 900);
+        at += 2 + length;
+    }
+    for (const auto& [key, bomb] : nuclear.Bombs)
+        Check(!bomb.Marker || bomb.HasPos);
+    nuclear.Drain({});
+    Check(nuclear.Out.empty());
+    ZqShip ship;
+    ship.OnState(body, false, {});
+
+    ZqOreProc ore;
+    ore.OnDownload(body);
+    ZqOreProc::CutResult cut;
+    if (ZqOreProc::ParseCut(body, cut)) {
+        for (const ZqOreProc::Result& got : cut.Got)
+            ore.AddResult(got.Res, got.Amount);
+    }
+    Check(ore.Results.size() <= ZqOreProc::MaxResults);
+    ZqPartyExtras party;
+    party.Text = [](int32_t) { return std::string("%s %d %s"); };
+    party.OnMemberInfo(body);
+    for (const auto& [serial, effects] : party.Effects)
+        Check(effects.size() <= 16);
+    party.OnLootTaken(body, 0, [](uint32_t) { return std::optional<std::string>("x"); }, {});
     if (hole.Mission) {
         for (const ZqDarkHoleJob& job : hole.Mission->Jobs)
             KeepLine(job.Line(hole.Text));
     }
+    // The guild board takes every message of its type in the same way.
+    ZqGuildBoard board;
+    board.Reset(1, 77);
+    board.OnDownload(body);
+    board.OnApplierDownload(body);
+    board.OnAddApplier(body);
+    board.OnAcceptInform(body);
+    board.OnAlterGrade(body);
+    board.OnAlterState(body);
+    board.OnBuddyDownload(body);
+    board.OnLeaveInform(body);
+    board.OnMemberLogin(body);
+    board.OnInfoUpdate(body);
+    Check(board.RosterPage < board.RosterPages() && (board.State != 255 || !board.IsSenior()));
+
     ZqRaceInfo race;
     race.OnLeaders(body, body[0], [](int32_t id) { return std::to_string(id) + " %d %s"; });
     race.OnWinRate(body, [](int32_t) { return std::string("%d of %d: %d"); });
     Check(ZqRaceInfo::Rate(race.WinCur, race.WinTotal) >= 0);
 }
 
+void Records(ByteView body) {
+    // A record padded to its size, read and saved twice: the second save gives the first again.
+    Bytes record(body.begin(), body.end());
+    record.resize(std::max(record.size(), ZqMacroLink::RecordSize));
+    ZqMacroPotions potions;
+    potions.SfLookup = [](int32_t, int32_t) { return nullptr; };
+    ZqMacroSteps steps;
+    steps.SfLookup = potions.SfLookup;
+    ZqMacroChat chat;
+    Check(ZqMacroRecord::Read(record, potions, steps, chat, nullptr));
+    const Bytes saved = ZqMacroRecord::Write(potions, steps, chat, nullptr);
+    Check(ZqMacroRecord::Read(saved, potions, steps, chat, nullptr));
+    Check(ZqMacroRecord::Write(potions, steps, chat, nullptr) == saved);
+
+    ZqExchange exchange;
+    exchange.OnRateInform(body);
+    exchange.OnHistory(body);
+    const ByteReader in(record);
+    const int64_t gold = in.U32At(0) % 6000000;
+    const int64_t rizazi = in.U32At(4);
+    const auto [span, buy] = exchange.Range(gold, rizazi);
+    Check(buy >= 0 && buy <= span && exchange.Cost(buy) <= std::max<int64_t>(0, rizazi));
+    const auto [afterGold, afterRizazi] = exchange.Plan(gold, rizazi, in.U32At(8));
+    Check(afterGold >= 0 && afterGold <= std::max<int64_t>(gold, ZqExchange::MaxGold) && afterRizazi >= 0);
+}
+
 void Texts(std::string_view text) {
+    ZqCombine::Reset();
+    try {
+        ZqCombine::Parse(text);
+    } catch (const DataError&) {
+    }
+    const std::vector<CombineMat> mats = {{.Section = 1, .Key = 5, .Amount = 3}, {.Section = 255, .Key = 0xFFFFFFFF}};
+    for (int raceSex = 0; raceSex < 5; ++raceSex) {
+        const int32_t found = ZqCombine::Find(std::span(mats).first(1 + raceSex % 2), raceSex);
+        Check(found < 0 || ZqCombine::Recipe(found) != nullptr);
+    }
+    if (const auto result = ZqCombine::ParseResult(AsBytes(text))) Check(result->Items.size() <= ZqCombine::MaxResults);
     const ZqAutofarmSettings farm = ZqAutofarmSettings::Parse(text);
     Check(ZqAutofarmSettings::Parse(farm.Serialize()).Serialize() == farm.Serialize());
     Check(farm.HpPct >= 0 && farm.HpPct <= 90 && farm.Sfs().size() <= 10);
@@ -135,12 +227,13 @@ void Texts(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const zq::ByteView body(data + 1, size - 1);
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
         case 0: zq::Autofarm(body); break;
         case 1: zq::Training(body); break;
         case 2: zq::Lists(body); break;
         case 3: zq::Boards(body); break;
         case 4: zq::Dungeon(body); break;
+        case 5: zq::Records(body); break;
         default: zq::Texts(zq::AsText(body)); break;
     }
     return 0;

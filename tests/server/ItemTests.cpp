@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <ranges>
+#include <set>
 
 #include <gtest/gtest.h>
 
+#include "Base/Text.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Support/server/LocalServer.h"
@@ -83,6 +87,132 @@ TEST_F(Holding, PotionsHealAndWornItemsComeOffAndGoOn) {
     EXPECT_EQ(Await({7, 6})[0], ItemFeature::Ok);
     Await({3, 20});
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Items.Boxes().size(); }), 1u);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+/// The bag and the worn items as the client counts their serials from a download: worn items by slot, then the
+/// embellishments, then the bag's list. Each as "serial table:index".
+std::set<std::string> CountedAsTheClientDoes(const HeadlessClient& client) {
+    std::set<std::string> items;
+    uint16_t serial = 0;
+    const BaseInfo& base = client.Session.Base;
+    for (size_t slot = 0; slot < BaseInfo::EquipCount; ++slot) {
+        if (base.EquipTable[slot] >= 0)
+            items.insert(Format("{0} {1}:{2}", serial++, base.EquipTable[slot], base.EquipIndex[slot]));
+    }
+    for (size_t slot = 0; slot < BaseInfo::EmbellishCount; ++slot) {
+        if (base.EmbTable[slot] >= 0)
+            items.insert(Format("{0} {1}:{2}", serial++, base.EmbTable[slot], base.EmbIndex[slot]));
+    }
+    const Bytes bag = std::ranges::find(client.Packets, ZqOp{3, 6}, &std::pair<ZqOp, Bytes>::first)->second;
+    for (size_t at = 3; at + 17 <= bag.size(); at += 17) {
+        items.insert(Format("{0} {1}:{2}", serial++, bag[at], bag[at + 1] | bag[at + 2] << 8));
+    }
+    return items;
+}
+
+std::set<std::string> HeldOnTheServer(LocalServer& server, int zone) {
+    std::set<std::string> items;
+    const std::string reply = server.Server->Command(Format("/player inv {0}", zone));
+    for (const std::string_view line : SplitLines(reply)) {
+        const auto fields = AdminCommands::Split(line);
+        if (fields.size() >= 10 && fields[0] == "slot" && fields[9] != "5") items.insert(fields[3] + " " + fields[5]);
+    }
+    return items;
+}
+
+TEST_F(Holding, SerialsAgreeWithTheServerAfterChangesAndARelog) {
+    const int zone = ada.Session.Base.ZoneIndex;
+    server.Server->Command(Format("/player give {0} 13.0 5", zone));
+    server.Server->Command(Format("/player give {0} 6.1 1", zone));
+    Await({17, 15}, 2);
+    ada.Session.Send(ZqGameFeed::BuildEquip(3, StorageCode::Bag));  // the second weapon replaces the first
+    Await({7, 10});
+    ada.Session.Send(ZqStep3Feed::BuildThrow(StorageCode::Bag, 1, 1));
+    Await({7, 6});
+    ada.Session.Logout();
+    ada.PumpUntil(SessionState::Closed);
+
+    HeadlessClient again(server);
+    again.EnterWorld("ada", "pw", "Ada");
+    const std::set<std::string> counted = CountedAsTheClientDoes(again);
+    EXPECT_EQ(counted, HeldOnTheServer(server, again.Session.Base.ZoneIndex));
+    EXPECT_EQ(counted, (std::set<std::string>{"0 6:1", "1 6:0", "2 18:0", "3 13:0"}));
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(Holding, HotBarAndBagPlacesAreKeptForTheNextLogin) {
+    const ZqStep3Feed::LinkChange changes[] = {{.Slot = 3, .Code = 4, .Index = 5},
+                                               {.Slot = 49, .Code = 1, .Index = 4095}};
+    ada.Session.Send(ZqStep3Feed::BuildLinkSlots(0x82, changes));
+    const ZqStep3Feed::ItemSlot places[] = {{.Storage = StorageCode::Bag, .Serial = 1, .Slot = 7}};
+    ada.Session.Send(ZqStep3Feed::BuildItemSlots(places));
+    ada.Session.Logout();
+    ada.PumpUntil(SessionState::Closed);
+
+    HeadlessClient again(server);
+    again.EnterWorld("ada", "pw", "Ada");
+    const Bytes board = std::ranges::find(again.Packets, ZqOp{3, 45}, &std::pair<ZqOp, Bytes>::first)->second;
+    ASSERT_EQ(board.size(), HotBarFeature::BoardSize);
+    const ByteReader in(board);
+    EXPECT_EQ(in.U16At(3 * 2), 0x4005);
+    EXPECT_EQ(in.U16At(49 * 2), 0x1FFF);
+    EXPECT_EQ(in.U16At(0), HotBarFeature::EmptyLink);
+    EXPECT_EQ(board[100], 0x82);
+    const Bytes bag = std::ranges::find(again.Packets, ZqOp{3, 6}, &std::pair<ZqOp, Bytes>::first)->second;
+    EXPECT_EQ(static_cast<int8_t>(bag[3 + 7]), 7);  // the slot of the first bag entry
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
+    const StoreEntry* alchemist = ZqTables::Store(0);
+    ASSERT_TRUE(alchemist && alchemist->goods.size() >= 2);
+    const ItemDef* potion = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(alchemist->goods[0]),
+                                                   static_cast<uint32_t>(alchemist->goods[1]));
+    ASSERT_TRUE(potion);
+    ASSERT_TRUE(potion->Overlap());
+
+    const ZqStep3Feed::BuyLine lines[] = {{.Storage = 0, .GoodSerial = 0, .Amount = 3}};
+    ada.Session.Send(ZqStep3Feed::BuildBuy(0, lines));
+    const Bytes bought = Await({12, 2});
+    const ByteReader in(bought);
+    const uint32_t afterBuying = LobbyFeature::StartRizazi - 3 * potion->Price;
+    EXPECT_EQ(in.U32At(0), afterBuying);
+    EXPECT_EQ(bought[17], 1);
+    EXPECT_EQ(in.U16At(18), 2);  // counted on from the download's two items
+    EXPECT_NE(Inventory().find(Format("serial 2 item 13:{0} amount 3", potion->Index)), std::string::npos)
+        << Inventory();
+
+    const ZqStep3Feed::SellLine sale[] = {{.Storage = StorageCode::Bag, .Serial = 2, .Amount = 3}};
+    ada.Session.Send(ZqStep3Feed::BuildSell(0, sale));
+    const Bytes sold = Await({12, 5});
+    EXPECT_NE(sold[0], 0);
+    EXPECT_EQ(ByteReader(sold).U32At(1), afterBuying + 3 * potion->Price / 2);
+    EXPECT_EQ(Inventory().find("serial 2 "), std::string::npos) << Inventory();
+
+    // A good that the store does not have is refused with the money as it was.
+    const ZqStep3Feed::BuyLine none[] = {{.Storage = 0, .GoodSerial = 999, .Amount = 1}};
+    ada.Session.Send(ZqStep3Feed::BuildBuy(0, none));
+    EXPECT_EQ(Await({12, 3})[8], StoreFeature::NoGood);
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Stores.Purchases; }), 1);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -188,10 +188,17 @@ TEST(ServerWorld, FightKillEarnDieAndRevive) {
         ASSERT_LT(count, 100u);
     }
     ada.PumpUntil([&] { return CountOf(ada, {11, 4}) > 0; }, "the experience");
-    EXPECT_GE(CountOf(ada, {5, 7}), static_cast<int>(count));
+    // Each swing is told once to the swinger, who also sees the monster strike back.
+    const auto swingsTold = std::ranges::count_if(ada.Packets, [&](const auto& packet) {
+        return packet.first == ZqOp{5, 7} && packet.second[0] == static_cast<uint8_t>(CombatKind::Player);
+    });
+    EXPECT_EQ(swingsTold, static_cast<int>(count));
     const int swings = server.With(
         [](ServerContext&, ServerFeatures& f) { return f.Combat.Hits + f.Combat.Misses + f.Combat.Criticals; });
     EXPECT_EQ(swings, static_cast<int>(count));
+
+    // Nothing is learnt in the headquarters.
+    EXPECT_EQ(CountOf(ada, {3, 43}), 0);
 
     server.Server->Command(Format("/player kill {0}", base.ZoneIndex));
     ada.PumpUntil([&] { return CountOf(ada, {3, 23}) == 1; }, "the death");
@@ -399,6 +406,98 @@ TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
     bob.PumpUntil([&] { return Count(bob, {18, 26}) == 1; }, "the end of the trade");
     EXPECT_EQ(server.Violations(), 1);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Trade.Completed; }), 1);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerWorld, MasteryGrowsOutsideTheHeadquarters) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    server.Server->Command("/gm as Ada jump NeutralBS1 1460.0 100.0 1440.0");
+    ada.PumpUntil([&] { return ada.Session.MapChanges == 1 && ada.Session.State == SessionState::InWorld; },
+                  "the outpost");
+    const std::string reply = server.Server->Command("/monster spawn 00001 4 1465.0 100.0 1440.0");
+    const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    const uint16_t index =
+        server.With([&](ServerContext&, ServerFeatures& f) { return f.Monsters.Find(serial)->Index; });
+    uint32_t count = 0;
+    while (std::ranges::count(ada.Packets, ZqOp{3, 43}, &std::pair<ZqOp, Bytes>::first) == 0) {
+        ada.Session.Send(ZqGameFeed::BuildAttackGen(++count, CombatKind::Monster, index, 0, 0xFFFF));
+        const int64_t until = ada.Session.NowMs() + CombatFeature::SwingEveryMs + 50;
+        ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the next swing");
+        ASSERT_LT(count, 20u);
+    }
+    const Bytes stat = std::ranges::find(ada.Packets, ZqOp{3, 43}, &std::pair<ZqOp, Bytes>::first)->second;
+    EXPECT_EQ(stat[0], CombatFeature::MeleeMastery);
+    EXPECT_EQ(ByteReader(stat).U32At(1), 1u);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerWorld, ReturnItemsTakeThePlayerHome) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    server.Server->Command("/gm as Ada jump NeutralBS1 1460.0 100.0 1440.0");
+    ada.PumpUntil([&] { return ada.Session.MapChanges == 1 && ada.Session.State == SessionState::InWorld; },
+                  "the outpost");
+    ada.Session.Send(ZqWire::Build({4, 26}, Bytes{1, 0}));  // the return items, counted 1 by the download
+    ada.PumpUntil(
+        [&] {
+            return ada.Session.MapInMode == PortalFeature::TownReturnMode && ada.Session.State == SessionState::InWorld;
+        },
+        "the headquarters");
+    EXPECT_EQ(ada.Session.Base.MapIndex, 0);
+    EXPECT_EQ(ada.Session.MapChanges, 1);
+    const std::string inventory = server.Server->Command(Format("/player inv {0} 0", ada.Session.Base.ZoneIndex));
+    EXPECT_NE(inventory.find(Format("item 18:0 amount {0}", StarterKit::ReturnCount - 1)), std::string::npos)
+        << inventory;
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerWorld, SkillsWaitForTheirDelayAndCostStamina) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const BaseInfo& base = ada.Session.Base;
+    const std::string reply = server.Server->Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 5, base.Y, base.Z));
+    server.Server->Command("/gm as Ada matchless");
+    const auto serial = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    const uint16_t index =
+        server.With([&](ServerContext&, ServerFeatures& f) { return f.Monsters.Find(serial)->Index; });
+    const auto skill = [&](uint32_t count) {
+        ada.Session.Send(ZqStep3Feed::BuildAttackSkill(count, CombatKind::Monster, 0, 0, 0, 0, index, 0xFFFF, {}));
+    };
+    const auto results = [&] { return CountOf(ada, {5, 8}); };
+
+    skill(1);
+    ada.PumpUntil([&] { return results() == 1; }, "the first cut");
+    skill(2);  // at once, long before its delay of 1.5 s is over
+    ada.PumpUntil([&] { return server.Violations() == 1; }, "the refusal");
+    EXPECT_NE(server.ViolationText().find("skill 0 again after"), std::string::npos);
+    const int64_t until = ada.Session.NowMs() + 1'600;
+    ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the delay");
+    skill(3);
+    ada.PumpUntil([&] { return results() == 2; }, "the second cut");
+    EXPECT_EQ(CountOf(ada, {11, 12}), 2);
+    EXPECT_EQ(server.Violations(), 1);
 }
 
 }  // namespace

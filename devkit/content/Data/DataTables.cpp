@@ -14,6 +14,8 @@ namespace zq::content {
 namespace {
 
 constexpr std::string_view DataFolder = "data";
+/// Files of the client data root that are written as they stand, such as the interface's font choice.
+constexpr std::string_view ClientFolder = "client";
 
 struct Townsperson {
     std::string Role;
@@ -127,6 +129,9 @@ constexpr Derived DerivedTables[] = {
 }  // namespace
 
 void GenerateDataTables(Workshop& shop) {
+    for (const std::string& relative : shop.ListSourceTree(ClientFolder)) {
+        shop.Write(Root::Client, relative.substr(ClientFolder.size() + 1), shop.ReadSourceBytes(relative));
+    }
     std::vector<Json> maps;
     for (const std::string& path : shop.ListSources("maps")) {
         maps.push_back(shop.ReadSource(path));

@@ -7,6 +7,7 @@ namespace zq::content {
 /// Writes the game's tables, texts and key maps from the readable files of "data/". A few tables are made from
 /// their source and the maps: the stores from the townsfolk that the maps place and the roles that "roles.json"
 /// describes, the mining areas of "field.json" from the maps' mines, and the level limits of "charinfo.json".
+/// The files of "client/" go to the client data as they stand.
 void GenerateDataTables(Workshop& shop);
 
 /// The limits of every level from a rule: each entry starts at "first" and rises by "growth" a level, up to "cap".

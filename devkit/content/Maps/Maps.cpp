@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <semaphore>
 
 #include <fmt/format.h>
 
@@ -17,6 +18,7 @@ namespace zq::content {
 namespace {
 
 constexpr const char* FirModelPath = "Map/_shared/fir.glb";
+constexpr std::ptrdiff_t MapsAtOnce = 2;
 
 /// One map's rows of the tables that cover all maps; null where it has none.
 struct MapRows {
@@ -118,8 +120,18 @@ std::vector<MapPlan> ReadMapPlans(const Workshop& shop) {
 void GenerateMaps(Workshop& shop) {
     const std::vector<MapPlan> plans = ReadMapPlans(shop);
     std::vector<MapRows> rows(plans.size());
-    ThreadPool::Shared().ParallelFor(plans.size(),
-                                     [&](std::size_t map) { rows[map] = WriteMap(shop, plans[map], plans); });
+    // Baking a map's light holds large pictures, so only a few maps are made at once.
+    std::counting_semaphore<> room(MapsAtOnce);
+    ThreadPool::Shared().ParallelFor(plans.size(), [&](std::size_t map) {
+        room.acquire();
+        try {
+            rows[map] = WriteMap(shop, plans[map], plans);
+        } catch (...) {
+            room.release();
+            throw;
+        }
+        room.release();
+    });
     WriteTables(shop, rows);
 
     const Theme& colours = plans.at(0).Colours;

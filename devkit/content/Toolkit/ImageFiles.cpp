@@ -1,8 +1,10 @@
 #include "content/Toolkit/ImageFiles.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include <astcenc.h>
@@ -132,6 +134,63 @@ Bytes AstcBlocks(astcenc_context& context, const Image& level) {
     return packed;
 }
 
+/// Setting an encoder up takes longer than packing one of our small pictures, and each holds tens of megabytes, so
+/// a few are made once and lent out in turn.
+class AstcLease {
+public:
+    AstcLease() {
+        std::unique_lock lock(Pool().Mutex);
+        Pool().Returned.wait(lock, [] { return !Pool().Free.empty() || Pool().Made < Pool().Most; });
+        if (Pool().Free.empty()) {
+            ++Pool().Made;
+            lock.unlock();
+            AstcContext made(nullptr, &astcenc_context_free);
+            try {
+                made = MakeAstcContext();
+            } catch (...) {
+                const std::scoped_lock undo(Pool().Mutex);
+                --Pool().Made;
+                Pool().Returned.notify_one();
+                throw;
+            }
+            _context = made.get();
+            const std::scoped_lock keep(Pool().Mutex);
+            Pool().Owned.push_back(std::move(made));
+        } else {
+            _context = Pool().Free.back();
+            Pool().Free.pop_back();
+        }
+    }
+    AstcLease(const AstcLease&) = delete;
+    AstcLease& operator=(const AstcLease&) = delete;
+    ~AstcLease() {
+        {
+            const std::scoped_lock lock(Pool().Mutex);
+            Pool().Free.push_back(_context);
+        }
+        Pool().Returned.notify_one();
+    }
+
+    astcenc_context& Get() const { return *_context; }
+
+private:
+    struct Contexts {
+        std::mutex Mutex;
+        std::condition_variable Returned;
+        std::vector<astcenc_context*> Free;
+        std::vector<AstcContext> Owned;  // every context made, freed when the program ends
+        int Made = 0;
+        int Most = 1;
+    };
+
+    static Contexts& Pool() {
+        static Contexts pool;
+        return pool;
+    }
+
+    astcenc_context* _context = nullptr;
+};
+
 }  // namespace
 
 Bytes EncodePng(const Image& image) {
@@ -174,10 +233,9 @@ Bytes EncodeAstc(const Image& image) {
     for (const int extent : {image.Width(), image.Height(), 1}) {
         out.U16(static_cast<uint16_t>(extent)).U8(static_cast<uint8_t>(extent >> 16));
     }
-    // Setting an encoder up takes longer than packing one of our small pictures.
-    thread_local const AstcContext context = MakeAstcContext();
+    const AstcLease context;
     for (const Image& level : UploadLevels(image)) {
-        out.Append(AstcBlocks(*context, level));
+        out.Append(AstcBlocks(context.Get(), level));
     }
     return out.Take();
 }

@@ -40,9 +40,7 @@ void AddEntry(SpritePack& pack, int group, const Json& entry, int zoom) {
 void WriteSkin(Workshop& shop, const Json& skin) {
     for (const JsonMember& named : skin["packs"].Members()) {
         for (const int zoom : {1, 2}) {
-            SpritePack pack{.Name = named.Key,
-                            .Scale = static_cast<float>(zoom),
-                            .Folder = zoom == 1 ? "SpriteImage" : "SpriteImage_2x"};
+            SpritePack pack{.Name = named.Key, .Scale = static_cast<float>(zoom), .Folder = "SpriteImage"};
             for (const JsonMember& group : named.Value["groups"].Members()) {
                 const int index = ParseInt<int>(group.Key).value_or(-1);
                 if (index < 0)

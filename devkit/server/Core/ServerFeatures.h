@@ -4,9 +4,11 @@
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
 #include "server/People/PartyFeature.h"
+#include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
 #include "server/World/CombatFeature.h"
@@ -40,7 +42,9 @@ struct ServerFeatures {
     CombatFeature Combat;
     PartyFeature Party;
     TradeFeature Trade;
+    StoreFeature Stores;
     TrunkFeature Trunk;
+    HotBarFeature HotBar;
     ChatFeature Chat;
     AdminFeature Admin;
 };

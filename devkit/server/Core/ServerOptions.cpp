@@ -37,6 +37,12 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.AdminPort = ReadNumber(name, value, 0, 65535);
         } else if (name == "--seed") {
             options.Seed = ReadNumber<uint64_t>(name, value, 0, UINT64_MAX);
+        } else if (name == "--web-port") {
+            options.WebPort = ReadNumber(name, value, 0, 65535);
+        } else if (name == "--web-tls") {
+            options.WebTls = ReadNumber(name, value, 0, 1) == 1;
+        } else if (name == "--site") {
+            options.Site = value;
         } else if (name == "--stack-cap") {
             options.StackCap = ReadNumber(name, value, 1, 65535);
         } else {

@@ -11,7 +11,8 @@ namespace zq {
 /// How `zqserver` was started.
 struct ServerOptions {
     static constexpr std::string_view Usage =
-        "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28792] [--seed N] [--stack-cap 99]";
+        "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28792] [--seed N] [--stack-cap 99]\n"
+        "                [--web-port N] [--web-tls 0|1] [--site DIR]";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -19,6 +20,10 @@ struct ServerOptions {
     int AdminPort = 28792;
     uint64_t Seed = 1;
     int StackCap = 99;  ///< The largest amount in one bag entry.
+    /// The web side: distribution site, sign-in, relay and feedback portal. -1 leaves it off; 0 picks a free port.
+    int WebPort = -1;
+    bool WebTls = false;
+    Path Site;  ///< the published content tree that the site serves
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

@@ -31,7 +31,9 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Combat(context, World, Monsters, Items),
       Party(context),
       Trade(context, Items),
+      Stores(context),
       Trunk(context),
+      HotBar(context),
       Chat(context, World, Party),
       Admin(context, *this) {}
 

@@ -82,7 +82,10 @@ Json CharacterJson(const CharacterRecord& character) {
                          {"rizazi", character.Rizazi},
                          {"gold", character.Gold},
                          {"bags", character.BagNum},
-                         {"items", std::move(items)}});
+                         {"items", std::move(items)},
+                         {"links", Json::ArrayOf(character.Links)},
+                         {"linkLock", character.LinkLock},
+                         {"masteries", Json::ArrayOf(character.Masteries)}});
 }
 
 CharacterRecord ReadCharacter(const Json& value) {
@@ -103,6 +106,9 @@ CharacterRecord ReadCharacter(const Json& value) {
     value.Read("rizazi", character.Rizazi);
     value.Read("gold", character.Gold);
     value.Read("bags", character.BagNum);
+    value.Read("links", character.Links);
+    value.Read("masteries", character.Masteries);
+    value.Read("linkLock", character.LinkLock);
     for (const Json& item : value["items"].Items())
         character.Items.push_back(ReadItem(item));
     return character;

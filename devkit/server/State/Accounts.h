@@ -41,6 +41,11 @@ struct CharacterRecord {
     uint32_t Gold = 0;
     int BagNum = 1;
     std::vector<StoredItem> Items;
+    /// The hot bar's fifty slots as the client packs them, 0xFFFF for empty, and its lock byte.
+    std::vector<uint16_t> Links;
+    /// The weapon masteries, by the server's stat index.
+    std::vector<uint32_t> Masteries;
+    uint8_t LinkLock = 0;
 };
 
 /// The account's trunk, which every character of it shares. Its password and hint answer are kept as salted digests.

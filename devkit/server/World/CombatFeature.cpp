@@ -20,7 +20,12 @@ constexpr ZqOp LevelUpOp{11, 1};
 constexpr ZqOp MaxPointsOp{11, 3};
 constexpr ZqOp ExpOp{11, 4};
 constexpr ZqOp HpOp{11, 14};
+constexpr ZqOp StatOp{3, 43};
+constexpr ZqOp SpOp{11, 12};
 constexpr size_t AttackGenSize = 10;
+constexpr ZqOp SkillRequest{5, 2};
+constexpr ZqOp SkillResult{5, 8};
+constexpr size_t SkillRequestSize = 22;
 constexpr uint8_t RevivalMode = 2;
 constexpr double ExpRateScale = 10'000;
 
@@ -43,9 +48,14 @@ CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, Monst
     : _context(context), _clients(*context.Clients), _world(world), _monsters(monsters), _items(items) {
     context.ZoneRouter.Exact(AttackGenRequest, AttackGenSize,
                              [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    context.ZoneRouter.Exact(SkillRequest, SkillRequestSize,
+                             [this](Peer& peer, ByteView body) { OnSkill(peer, body); });
     context.ZoneRouter.Exact(RevivalRequest, 0, [this](Peer& peer, ByteView) { OnRevival(peer); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
-    context.ClosedHandlers.push_back([this](Peer& peer) { _paces.erase(peer.Id); });
+    context.ClosedHandlers.push_back([this](Peer& peer) {
+        _paces.erase(peer.Id);
+        std::erase_if(_skillUsedMs, [&](const auto& entry) { return entry.first.first == peer.Id; });
+    });
 }
 
 double CombatFeature::ExpToNext(int level) {
@@ -72,16 +82,8 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     }
     pace.Credit -= 1;
 
-    Monster* monster =
-        kind == CombatKind::Monster && index < _monsters.Count() ? _monsters.All()[index].get() : nullptr;
-    if (!monster || !monster->Alive || monster->Map != client.Character->Map) {
-        peer.Send(AttackErrorOp, Bytes{NoTargetCode});
-        return;
-    }
-    if (Distance2d(monster->Pos, client.Character->Pos) > Reach + MoveFeature::Slack) {
-        peer.Send(AttackErrorOp, Bytes{TooFarCode});
-        return;
-    }
+    Monster* monster = Target(client, kind, index, Reach);
+    if (!monster) return;
     const bool missed = _context.Rng.Range(0, 100) < MissPercent;
     const bool critical = !missed && _context.Rng.Range(0, 100) < CriticalPercent;
     int damage = missed ? 0 : 8 + 4 * client.Character->Level + _context.Rng.Range(0, 7);
@@ -90,14 +92,97 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
 
     const Bytes result = AttackResultFrame(CombatKind::Player, client.AvatarSerial, critical, CombatKind::Monster,
                                            monster->Serial, damage);
+    // The attacker hears of the blow whether or not it has been shown the monster yet.
     peer.Send(result);
-    _monsters.ToWatchers(*monster, result);
-    monster->Hp -= damage;
-    monster->Foe = client.AvatarSerial;
-    if (monster->Hp > 0) return;
-    _monsters.Kill(*monster);
-    _items.DropLoot(*monster, client);
-    GiveExp(client, 10.0 * monster->Kind->Level);
+    _monsters.ToWatchers(*monster, result, &client);
+    Land(client, *monster, damage, missed);
+}
+
+Monster* CombatFeature::Target(ZoneClient& client, CombatKind kind, uint16_t index, float reach) {
+    Monster* monster =
+        kind == CombatKind::Monster && index < _monsters.Count() ? _monsters.All()[index].get() : nullptr;
+    if (!monster || !monster->Alive || monster->Map != client.Character->Map) {
+        client.Link.Send(AttackErrorOp, Bytes{NoTargetCode});
+        return nullptr;
+    }
+    if (Distance2d(monster->Pos, client.Character->Pos) > reach + MoveFeature::Slack) {
+        client.Link.Send(AttackErrorOp, Bytes{TooFarCode});
+        return nullptr;
+    }
+    return monster;
+}
+
+void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool missed) {
+    monster.Hp -= damage;
+    monster.Foe = client.AvatarSerial;
+    if (!missed) GrowMastery(client);
+    if (monster.Hp > 0) return;
+    _monsters.Kill(monster);
+    _items.DropLoot(monster, client);
+    GiveExp(client, 10.0 * monster.Kind->Level);
+}
+
+void CombatFeature::OnSkill(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a skill outside the world or by the dead");
+    ByteReader in(body);
+    in.Skip(4);
+    const uint16_t bullet = in.U16();
+    const auto kind = static_cast<CombatKind>(in.U8());
+    const uint16_t skillIndex = in.U16();
+    const int16_t areaX = in.I16();
+    const int16_t areaZ = in.I16();
+    const uint8_t effect = in.U8();
+    const uint16_t index = in.U16();
+    const SkillRule* skill = _context.Content.Skill(skillIndex);
+    if (!skill || !skill->Attack) throw std::runtime_error(Format("no attack skill {0}", skillIndex));
+
+    const int64_t now = _context.NowMs();
+    const auto used = _skillUsedMs.find({peer.Id, skill->Index});
+    if (used != _skillUsedMs.end() && now - used->second < skill->DelayMs - DelayGraceMs) {
+        _context.Violations.Report(
+            peer, Format("skill {0} again after {1} ms of its {2}", skill->Index, now - used->second, skill->DelayMs));
+        peer.Send(AttackErrorOp, Bytes{NotReadyCode});
+        return;
+    }
+    CharacterRecord& character = *client.Character;
+    if (character.Sp < skill->SpCost) {
+        peer.Send(AttackErrorOp, Bytes{NoSpCode});
+        return;
+    }
+    Monster* monster = Target(client, kind, index, std::max(skill->Range, Reach));
+    if (!monster) return;
+    _skillUsedMs[{peer.Id, skill->Index}] = now;
+    character.Sp -= skill->SpCost;
+
+    const bool critical = _context.Rng.Range(0, 100) < CriticalPercent;
+    const int damage = (12 + 6 * character.Level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1);
+    ++(critical ? Criticals : Hits);
+    ByteWriter out;
+    out.U32(client.AvatarSerial).U8(effect).U16(skillIndex).U8(1).U8(0).U8(static_cast<uint8_t>(bullet)).Bool(critical);
+    out.I16(areaX).I16(areaZ).Bool(false).U8(1);
+    out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
+    out.Bool(false).U16(0);
+    const Bytes result = ZqWire::Build(SkillResult, out.View());
+    // The attacker hears of the blow whether or not it has been shown the monster yet.
+    peer.Send(result);
+    _monsters.ToWatchers(*monster, result, &client);
+    ByteWriter sp;
+    sp.U16(static_cast<uint16_t>(std::max(character.Sp, 0)));
+    peer.Send(SpOp, sp.View());
+    Land(client, *monster, damage, false);
+}
+
+void CombatFeature::GrowMastery(ZoneClient& client) {
+    CharacterRecord& character = *client.Character;
+    // The towns of the races are places of rest: fighting there teaches nothing.
+    const MapPlace* map = _context.Content.Map(character.Map);
+    if (!map || map->HomeOfRace) return;
+    if (character.Masteries.size() <= MeleeMastery) character.Masteries.resize(MeleeMastery + 1);
+    const uint32_t value = ++character.Masteries[MeleeMastery];
+    ByteWriter out;
+    out.U8(MeleeMastery).U32(value).U8(0);
+    client.Link.Send(StatOp, out.View());
 }
 
 void CombatFeature::GiveExp(ZoneClient& client, double exp) {

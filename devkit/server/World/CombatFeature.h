@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+
+#include "Net/Feeds/Common/ObjectKinds.h"
 #include "server/People/ItemFeature.h"
 #include "server/World/MonsterHerds.h"
 
@@ -18,6 +21,10 @@ public:
     static constexpr int CriticalPercent = 10;
     static constexpr uint8_t TooFarCode = 1;
     static constexpr uint8_t NoTargetCode = 2;
+    static constexpr uint8_t NotReadyCode = 3;
+    static constexpr uint8_t NoSpCode = 4;
+    /// A skill may come this much before its delay is over: the line and the client's clock are not exact.
+    static constexpr int64_t DelayGraceMs = 300;
 
     CombatFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters, ItemFeature& items);
 
@@ -25,6 +32,10 @@ public:
     static double ExpToNext(int level);
     /// Adds experience, with level-ups and their messages.
     void GiveExp(ZoneClient& client, double exp);
+    static constexpr uint8_t MeleeMastery = 0;
+
+    /// Raises the mastery of the weapon in hand, except in a headquarters.
+    void GrowMastery(ZoneClient& client);
     /// Hurts a player, who dies at 0; a matchless player is hurt only by `Kill`.
     void Hurt(ZoneClient& client, int damage);
     void Kill(ZoneClient& client);
@@ -36,6 +47,11 @@ public:
 
 private:
     void OnAttack(Peer& peer, ByteView body);
+    void OnSkill(Peer& peer, ByteView body);
+    /// The monster that a request names, when it may be struck from where the player stands; else the refusal.
+    Monster* Target(ZoneClient& client, CombatKind kind, uint16_t index, float reach);
+    /// Lands a blow that was already told to everyone.
+    void Land(ZoneClient& client, Monster& monster, int damage, bool missed);
     void OnRevival(Peer& peer);
     void Tick(int64_t nowMs);
     void Fight(Monster& monster, int64_t nowMs, float seconds);
@@ -53,6 +69,8 @@ private:
     static constexpr double SwingBurst = 3;
 
     std::unordered_map<uint32_t, SwingPace> _paces;
+    /// When each connection last used each skill.
+    std::map<std::pair<uint32_t, int>, int64_t> _skillUsedMs;
     int64_t _lastTickMs = -1;
 };
 

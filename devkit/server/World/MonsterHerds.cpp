@@ -170,9 +170,11 @@ void MonsterHerds::Sight(ZoneClient& client, bool mention) {
     }
 }
 
-void MonsterHerds::ToWatchers(const Monster& monster, const Bytes& frame) {
+void MonsterHerds::ToWatchers(const Monster& monster, const Bytes& frame, const ZoneClient* except) {
     _clients.ForEach([&](ZoneClient& client) {
-        if (client.InWorld() && client.SeenMonsters.contains(monster.Serial)) client.Link.Send(frame);
+        if (&client != except && client.InWorld() && client.SeenMonsters.contains(monster.Serial)) {
+            client.Link.Send(frame);
+        }
     });
 }
 

@@ -45,7 +45,7 @@ public:
     Monster* Find(uint32_t serial);
     void Kill(Monster& monster);
     /// Sends a frame to every player in the world who sees the monster.
-    void ToWatchers(const Monster& monster, const Bytes& frame);
+    void ToWatchers(const Monster& monster, const Bytes& frame, const ZoneClient* except = nullptr);
     size_t Count() const { return _monsters.size(); }
     const std::vector<std::unique_ptr<Monster>>& All() const { return _monsters; }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Net/Session/ZqMover.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Position.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr ZqOp MoveErrorOp{4, 3};
 constexpr ZqOp TargetResultOp{13, 27};
+constexpr ZqOp MoveTypeChangeOp{4, 31};
 
 Bytes MoveError(uint8_t code, const Point3& at) {
     ByteWriter out;
@@ -31,6 +33,11 @@ MoveFeature::MoveFeature(ServerContext& context, WorldPresence& world)
     router.Exact(ZqMoveCrypt::SetTarget, WireSize<_set_target_object_request_clzo>,
                  [this](Peer& peer, ByteView body) { OnTarget(peer, body); });
     router.Exact(Op::release_target_object_request_clzo, 1, [this](Peer& peer, ByteView) { _clients.Get(peer); });
+    // Walking or running changes only the pace that the speed check allows, which takes the fastest anyway.
+    router.Exact(MoveTypeChangeOp, 1, [this](Peer& peer, ByteView body) {
+        if (body[0] > static_cast<uint8_t>(MoveType::Fly)) throw std::runtime_error("an unknown way of moving");
+        _clients.Get(peer);
+    });
 }
 
 bool MoveFeature::Reachable(const Point3& from, const Point3& to, int64_t elapsedMs) {

@@ -1,6 +1,10 @@
 #include "server/World/PortalFeature.h"
 
+#include <cmath>
+
+#include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
+#include "server/Zone/LobbyFeature.h"
 
 namespace zq {
 namespace {
@@ -8,6 +12,14 @@ namespace {
 constexpr ZqOp PortalResultOp{8, 2};
 constexpr size_t PortalRequestSize = 7;
 constexpr uint8_t PortalMode = 1;
+constexpr ZqOp TownReturnRequest{4, 26};
+constexpr ZqOp TownReturnResult{4, 27};
+constexpr ZqOp DeleteOp{7, 23};
+constexpr ZqOp AmountOp{20, 3};
+
+int16_t Whole(float value) {
+    return static_cast<int16_t>(std::clamp(std::lround(value), long{INT16_MIN}, long{INT16_MAX}));
+}
 
 Bytes PortalResult(uint8_t code, int map, const Point3& at) {
     ByteWriter out;
@@ -21,6 +33,7 @@ PortalFeature::PortalFeature(ServerContext& context, WorldPresence& world)
     : _context(context), _clients(*context.Clients), _world(world) {
     context.ZoneRouter.Exact(Op::move_potal_request_clzo, PortalRequestSize,
                              [this](Peer& peer, ByteView body) { OnPortal(peer, body); });
+    context.ZoneRouter.Exact(TownReturnRequest, 2, [this](Peer& peer, ByteView body) { OnTownReturn(peer, body); });
 }
 
 void PortalFeature::Send(ZoneClient& client, int map, const Point3& at) {
@@ -32,6 +45,41 @@ void PortalFeature::Send(ZoneClient& client, int map, const Point3& at) {
     client.Moving = false;
     _context.Accounts.Dirty = true;
     client.Link.Send(PortalResult(0, map, at));
+}
+
+void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a town return outside the world");
+    CharacterRecord& character = *client.Character;
+    const uint16_t serial = ByteReader(body).U16();
+    const auto item = std::ranges::find_if(character.Items, [&](const StoredItem& held) {
+        return held.Storage == StorageCode::Bag && held.Serial == serial && held.Table == StarterKit::ReturnTable &&
+               held.Index == StarterKit::ReturnIndex;
+    });
+    if (item != character.Items.end()) {
+        ByteWriter out;
+        out.U8(StorageCode::Bag).U16(serial);
+        if (item->Dur > 1) {
+            out.U32(--item->Dur);
+            peer.Send(AmountOp, out.View());
+        } else {
+            character.Items.erase(item);
+            peer.Send(DeleteOp, out.View());
+        }
+    }
+    const MapPlace& home = _context.Content.HomeOf(character.RaceSex);
+    _world.Leave(client, TownReturnMode);
+    character.Map = home.Index;
+    character.Pos = home.Spawn;
+    client.Stage = ClientStage::MapLoading;
+    client.MapInMode = TownReturnMode;
+    client.Moving = false;
+    _context.Accounts.Dirty = true;
+    ByteWriter out;
+    out.U8(0).U8(static_cast<uint8_t>(home.Index));
+    for (const float axis : home.Spawn)
+        out.I16(Whole(axis));
+    peer.Send(TownReturnResult, out.View());
 }
 
 void PortalFeature::OnPortal(Peer& peer, ByteView body) {

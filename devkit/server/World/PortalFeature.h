@@ -12,6 +12,7 @@ public:
     static constexpr float Reach = 40;
     static constexpr uint8_t RefusedCode = 1;
     static constexpr uint8_t PortalMapOut = 1;
+    static constexpr uint8_t TownReturnMode = 3;
 
     PortalFeature(ServerContext& context, WorldPresence& world);
 
@@ -20,6 +21,8 @@ public:
 
 private:
     void OnPortal(Peer& peer, ByteView body);
+    /// Back to the headquarters; a return item named by the request is used up.
+    void OnTownReturn(Peer& peer, ByteView body);
 
     ServerContext& _context;
     ZoneClients& _clients;

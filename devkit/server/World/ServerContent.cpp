@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view PlacesFile = "ServerData/places.json";
 constexpr std::string_view MonstersFile = "ZqData/monsters.json";
 constexpr std::string_view ClientFolder = "Assets/client";
+constexpr std::string_view SkillsFile = "ZqData/skills.json";
 
 Json ReadJsonFile(const Path& gameFolder, std::string_view relative) {
     const Path path = gameFolder / relative;
@@ -83,6 +84,16 @@ ServerContent ServerContent::Load(const Path& gameFolder) {
                                     .WalkSpeed = monster.Float("walk", 1),
                                     .WarSpeed = monster.Float("war", 1)});
     }
+    if (Files::IsFile(gameFolder / SkillsFile)) {
+        const Json skills = ReadJsonFile(gameFolder, SkillsFile);
+        for (const Json& skill : skills["skill"].Items()) {
+            content.Skills.push_back({.Index = skill.Int("i"),
+                                      .DelayMs = skill.Int<int64_t>("delay"),
+                                      .SpCost = skill.Int("sp"),
+                                      .Range = skill.Float("range"),
+                                      .Attack = skill.Int("attack") != 0});
+        }
+    }
     for (const MapPlace& map : content.Maps) {
         if (const auto file = ZqWalls::FindEbp(gameFolder / ClientFolder, map.Code)) {
             content.Walls[map.Index] = std::make_shared<const ZqWalls>(ZqWalls::Load(*file));
@@ -103,6 +114,11 @@ bool ServerContent::WallBetween(int map, const Point3& from, const Point3& to) c
 const MapPlace* ServerContent::Map(int index) const {
     const auto found = std::ranges::find(Maps, index, &MapPlace::Index);
     return found == Maps.end() ? nullptr : &*found;
+}
+
+const SkillRule* ServerContent::Skill(int index) const {
+    const auto found = std::ranges::find(Skills, index, &SkillRule::Index);
+    return found == Skills.end() ? nullptr : &*found;
 }
 
 const MonsterKind* ServerContent::Monster(std::string_view code) const {

@@ -60,6 +60,15 @@ struct MonsterKind {
     float WarSpeed = 1;
 };
 
+/// A skill as the server checks it: how long it needs before its next use, what it costs, how far it reaches.
+struct SkillRule {
+    int Index = 0;
+    int64_t DelayMs = 0;
+    int SpCost = 0;
+    float Range = 0;
+    bool Attack = false;
+};
+
 /// The sample game as the server sees it: maps with their portals, people and herds, and the monster kinds. Read
 /// once at start-up from the game folder; the server only reads it afterwards.
 class ServerContent {
@@ -69,6 +78,7 @@ public:
 
     const MapPlace* Map(int index) const;
     const MonsterKind* Monster(std::string_view code) const;
+    const SkillRule* Skill(int index) const;
     /// The headquarters of a race-sex code's race.
     const MapPlace& HomeOf(uint8_t raceSex) const;
     /// Whether a straight walk from one point to another on a map runs into a wall.
@@ -76,6 +86,7 @@ public:
 
     std::vector<MapPlace> Maps;
     std::vector<MonsterKind> Monsters;
+    std::vector<SkillRule> Skills;
     /// By map index; a map without a wall file has none.
     std::map<int, std::shared_ptr<const ZqWalls>> Walls;
 };

@@ -5,13 +5,13 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Records/DownloadRecords.h"
+#include "server/People/HotBarFeature.h"
 #include "server/World/WorldPresence.h"
 
 namespace zq {
 namespace {
 
 constexpr size_t CumSize = 322;
-constexpr size_t LinkBoardSize = 157;
 constexpr size_t InventoryItemSize = 17;
 constexpr size_t ForceItemSize = 11;
 constexpr int8_t NoTable = -1;
@@ -59,7 +59,9 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     AddStep(Op::quest_download_request_clzo, 0, Op::quest_download_result_zocl, {0, 0});
     AddStep(Op::special_download_request_clzo, 0, Op::animus_download_result_zocl, {0});
     AddStep(AutomineRequest, 0, AutomineAnswer, {0, 0});
-    AddStep(LinkBoardRequest, 0, LinkBoardAnswer, Bytes(LinkBoardSize));
+    router.Exact(LinkBoardRequest, 0, [this](Peer& peer, ByteView) {
+        peer.Send(LinkBoardAnswer, HotBarFeature::Board(*Downloading(peer).Character));
+    });
     AddStep(MacroRequest, 1, MacroAnswer, {});
     router.Exact(RaceBossCryLoad, 1, [](Peer&, ByteView) {});
     router.Exact(Op::new_pos_start_request_clzo, 1, [this](Peer& peer, ByteView body) { OnStartPosition(peer, body); });

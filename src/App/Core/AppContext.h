@@ -13,13 +13,18 @@
 #include "Base/NetLog.h"
 #include "Game/Services/ZqGameConfig.h"
 #include "Game/World/GameClock.h"
+#include "Platform/Launch.h"
 
 namespace zq {
 
 /// What the whole run shares: the configuration, the log, the clocks and the registries that features sign in to.
 /// The controller makes it first and destroys it last.
 struct AppContext {
-    explicit AppContext(INetLog& log, ZqGameConfig config) : Config(std::move(config)), Log(log), Frame(log) {}
+    explicit AppContext(INetLog& log, ZqGameConfig config)
+        : Config(std::move(config)),
+          Log(log),
+          Frame(log),
+          Integrity(Launch::Current().CacheFolder() / "integrity_cache.txt") {}
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 

@@ -12,6 +12,11 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
+    // What Esc can undo; the windows sign themselves in to the close registry, the target is the combat model's.
+    _subscriptions += App.Frame.Add(TickRank::Esc, "esc", [this] {
+        const EntityRef& target = _login->Combat.Target;
+        App.Close.Track(0, target ? static_cast<uintptr_t>(target->Key()) : 0);
+    });
 }
 
 ZqGameApp::~ZqGameApp() {
@@ -54,6 +59,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     }
     App.Frame.Run(TickRank::Loading, TickRank::Loading);
     Pilot.Step();
+    Lobby.Update();
     if (!_integrityLogged) {
         const auto state = App.Integrity.State();
         if (state == ZqIntegrity::Status::Ok || state == ZqIntegrity::Status::Failed) {
@@ -79,7 +85,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
         InWorldFrame(static_cast<float>(scaled));
     }
     const auto scope = ZqProf::S("world");
-    if (MapView* map = Entry.Map(); map && _map && MapReady) map->Stream(_map->Local.Pos);
+    if (MapReady) Entry.FollowAvatar();
 }
 
 void ZqGameApp::InWorldFrame(float dt) {

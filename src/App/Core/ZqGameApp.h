@@ -6,9 +6,13 @@
 
 #include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
+#include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
+#include "App/Play/KeyLog.h"
+#include "App/Play/RememberedPositions.h"
 #include "App/Play/TimedQuit.h"
+#include "App/Play/ViewOptions.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "App/Startup/AppStartup.h"
@@ -69,6 +73,10 @@ public:
     AvatarObstacles Obstacles{*this};
     LoadingGate Gate{*this};
     TimedQuit Automation{*this};
+    LobbyLink Lobby{*this};
+    RememberedPositions Positions{*this};
+    KeyLog Keys;
+    ViewOptions View;
 
 private:
     void InWorldFrame(float dt);

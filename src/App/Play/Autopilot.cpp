@@ -2,6 +2,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "Game/Tables/ZqTables.h"
+#include "UI/Lobby/ZqLobby.h"
 
 namespace zq {
 
@@ -16,6 +17,7 @@ void Autopilot::Step() {
         return;
     }
     if (session.State != SessionState::CharSelect) return;
+    if (ZqLobby* lobby = _app.Lobby.Lobby(); lobby && lobby->Current == ZqLobby::Page::Menu) lobby->Start();
 
     for (const auto& slot : session.Characters) {
         if (!slot || slot->Name != config.CharName) continue;

@@ -2,10 +2,13 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Render/Camera.h"
+#include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Launch.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -22,10 +25,31 @@ void WorldEntry::CreateMapStage() {
     if (_mapView || !Engine::Exists()) return;
     const auto& config = _app.App.Config;
     _cache = std::make_unique<GltfCache>(config.AssetsRoot);
-    _worldRoot = Engine::Current().GetScene().Create("World");
+    Scene& scene = Engine::Current().GetScene();
+    _worldRoot = scene.Create("World");
+    // Server units are ten times the scene's.
+    _worldRoot->SetLocalScale(Vec3(0.1f));
+    if (MapEnvironment::DataFile.empty()) MapEnvironment::DataFile = ZqTables::DataDir() / "map_env.json";
     _mapView = std::make_unique<MapView>(*_cache, _worldRoot);
+    if (!Engine::Current().IsHeadless()) {
+        const NodeHandle eye = scene.Create("Camera");
+        _camera = eye->Add<Camera>();
+        _camera->Far = 600;
+    }
     _mapView->LoadEntities = config.LoadEntities;
     _mapView->LoadSky = config.LoadSky;
+}
+
+void WorldEntry::FollowAvatar() {
+    const LocalPlayer* local = _app.Local();
+    if (!_mapView || !local) return;
+    _mapView->Stream(local->Pos);
+    if (!_camera) return;
+    // A plain view from behind and above the avatar, until the world view's own camera takes over.
+    Node& eye = _camera->GetNode();
+    eye.SetPosition(ZqCoords::ToVantor(local->Pos.x - 160, local->Pos.y + 110, local->Pos.z - 160));
+    eye.LookAt(ZqCoords::ToVantor(local->Pos.x, local->Pos.y + 10, local->Pos.z));
+    _mapView->UpdateSky(_camera.Get());
 }
 
 std::string WorldEntry::MapStatus() const {
@@ -40,7 +64,10 @@ void WorldEntry::NewSession() {
     login.Wiring += session.ZonePacket.Connect(&_app.Zone, &ZoneDispatch::OnZonePacket);
     login.Wiring += session.Notice.Connect([&log](const std::string& text) { log.Info("ui", "{0}", text); });
     login.Wiring += session.StateChanged.Connect(this, &WorldEntry::OnStateChanged);
-    login.Wiring += session.BeforeLogout.Connect([this] { _app.App.Life.BeforeLogout.Emit(); });
+    login.Wiring += session.BeforeLogout.Connect([this] {
+        _app.Positions.Remember();
+        _app.App.Life.BeforeLogout.Emit();
+    });
 
     WorldModel& model = login.Model;
     login.Wiring += model.ShapeOutdated.Connect(&_app.Zone, &ZoneDispatch::RequestShape);

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "Base/Task.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Scene/Scene.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/TableRecords.h"
@@ -33,6 +34,8 @@ public:
     bool WorldEntryAllowed(std::string* why = nullptr);
 
     MapView* Map() const { return _mapView.get(); }
+    /// Streams the map around the avatar and keeps the view on it; every frame in the world.
+    void FollowAvatar();
     std::string MapStatus() const;
     /// Whether a map load is running.
     bool Loading() const { return _tasks.PendingCount() > 0; }
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<GltfCache> _cache;
     NodeHandle _worldRoot;
     std::unique_ptr<MapView> _mapView;
+    Handle<Camera> _camera;
     TaskScope _tasks;  // after what the tasks use
 };
 

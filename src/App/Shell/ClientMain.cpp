@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Shell/ZqBackgroundThrottle.h"
 #include "Base/Console.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Tables/ZqTables.h"
@@ -61,6 +65,10 @@ int RunClient(const ClientHooks& hooks) {
         return 2;
     }
 
+    // The screens of the game draw on canvases, which take the keyboard and the pointer through the input system.
+    InputSystem input(*engine);
+    CanvasSystem canvases(*engine, input);
+
     ZqGameApp::Options options{
         .Phone = launch.Options.Phone,
         .Developer = launch.Options.Developer,
@@ -82,11 +90,17 @@ int RunClient(const ClientHooks& hooks) {
         if (hooks.Attached) hooks.Attached(&app);
         Subscriptions subscriptions;
         subscriptions += engine->OnStart([&app] { app.Start(); });
-        subscriptions += engine->On(FramePhase::Update, [&app, &engine] {
+        subscriptions += engine->On(FramePhase::Update, [&app, &engine, &hooks] {
             const FrameTime& time = engine->Time();
             app.Frame(time.UnscaledDelta, time.Delta, engine->RealTime());
+            if (hooks.EachFrame) hooks.EachFrame(app);
         });
         subscriptions += engine->OnQuit([&app] { app.Shutdown(); });
+        std::optional<ZqBackgroundThrottle> throttle;
+        if (!engine->IsHeadless() && !launch.Options.Developer) {
+            throttle.emplace(*engine);
+            subscriptions += engine->On(FramePhase::Begin, [&throttle] { throttle->Frame(); });
+        }
         exitCode = engine->Run();
         if (app.Startup.Failed() && exitCode == 0) exitCode = 1;
         app.Shutdown();

@@ -14,6 +14,8 @@ struct ClientHooks {
     INetLog* ExtraLog = nullptr;
     /// Called with the controller once it exists, and with null before it goes.
     std::function<void(ZqGameApp*)> Attached;
+    /// Runs every frame after the controller's own frame.
+    std::function<void(ZqGameApp&)> EachFrame;
 };
 
 /// The whole run of the client: the launch, the configuration, the engine and the controller, and the exit code.

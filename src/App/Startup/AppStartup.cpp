@@ -42,6 +42,7 @@ void AppStartup::RunStage(int stage) {
             case 2:
                 StartIntegrityCheck();
                 Mark("integrity, sound, cursors, options");
+                _app.Lobby.Create();
                 Mark("lobby");
                 break;
             case 3: Mark("windows"); break;

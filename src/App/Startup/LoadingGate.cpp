@@ -128,6 +128,10 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
                                "glTF files, {4} clones, {5} HD textures ({6} from DDS, {7} decoded)",
                                now - _loadStart, now - _since, 0, 0, 0, 0, 0, 0)
                          : Format("cap {0:0} s reached, opened with: {1}", GateCapSeconds, Join(missing, "; "));
+    {
+        const auto scope = ZqProf::S("gate.remember");
+        _app.Positions.Remember();
+    }
     if (done) {
         _app.App.Log.Info("load", "world {0}", LoadingReport);
     } else {

@@ -19,7 +19,11 @@ Vec2 OnSquare(float angle) {
 Rect Sprite::Uv() const {
     if (!Picture || Picture->Width() == 0 || Picture->Height() == 0) return {0, 0, 1, 1};
     const Vec2 size(Picture->Size());
-    return {Area.X / size.x, Area.Y / size.y, Area.Width / size.x, Area.Height / size.y};
+    // A filtered sprite would blend in its neighbours in the atlas at its edges; half a texel in keeps it clean.
+    const float inset = Picture->Sampling.Filter == TextureFilter::Point ? 0.0f : 0.5f;
+    const Vec2 low = glm::min(Area.Min() + inset, Area.Center());
+    const Vec2 high = glm::max(Area.Max() - inset, Area.Center());
+    return Rect::FromMinMax(low / size, high / size);
 }
 
 std::shared_ptr<const Sprite> Sprite::Whole(std::string name, TexturePtr picture, float pixelsPerUnit) {

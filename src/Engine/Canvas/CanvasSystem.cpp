@@ -134,9 +134,12 @@ void CanvasSystem::RunTicks() {
     // A tick may add elements that want ticks; they start in the next frame.
     for (size_t i = 0, count = _watched.size(); i < count; ++i) {
         Element* element = _watched[i].Get();
-        if (!element || !element->Handlers() || !element->Handlers()->Tick || !element->IsActive()) continue;
-        const std::function<void()> tick = element->Handlers()->Tick;
+        if (!element || !element->_handlers || !element->_handlers->Tick || !element->IsActive()) continue;
+        // Moved out while it runs, so that it may set a new tick or destroy its element; moving allocates nothing.
+        std::function<void()>& slot = element->_handlers->Tick;
+        std::function<void()> tick = std::move(slot);
         RunGuarded("canvas tick", tick);
+        if (!slot) slot = std::move(tick);
     }
 }
 

@@ -135,33 +135,19 @@ void Element::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 void Element::SetPivot(Vec2 pivot) {
-    RectLayout layout = _layout;
-    layout.Pivot = pivot;
-    SetLayout(layout);
+    SetField(&RectLayout::Pivot, pivot);
 }
-
 void Element::SetPosition(Vec2 position) {
-    RectLayout layout = _layout;
-    layout.Position = position;
-    SetLayout(layout);
+    SetField(&RectLayout::Position, position);
 }
-
 void Element::SetSize(Vec2 size) {
-    RectLayout layout = _layout;
-    layout.SizeDelta = size;
-    SetLayout(layout);
+    SetField(&RectLayout::SizeDelta, size);
 }
-
 void Element::SetScale(Vec2 scale) {
-    RectLayout layout = _layout;
-    layout.Scale = scale;
-    SetLayout(layout);
+    SetField(&RectLayout::Scale, scale);
 }
-
 void Element::SetRotation(float degrees) {
-    RectLayout layout = _layout;
-    layout.Rotation = degrees;
-    SetLayout(layout);
+    SetField(&RectLayout::Rotation, degrees);
 }
 
 void Element::Stretch(Vec4 margins) {

@@ -175,6 +175,12 @@ private:
     friend class Graphic;
 
     Element(Canvas& canvas, Element* parent, std::string name);
+    template <class T>
+    void SetField(T RectLayout::* field, T value) {
+        RectLayout layout = _layout;
+        layout.*field = value;
+        SetLayout(layout);
+    }
     void MarkLayout();
     void MarkMesh();
     void MarkOrder();

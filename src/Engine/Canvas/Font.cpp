@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "Base/Console.h"
@@ -21,9 +22,11 @@ public:
     /// Distinct for every face that the library opened.
     const uint32_t Serial;
 
-    FontFace(FT_Library library, std::string name, Bytes bytes, uint32_t serial)
-        : Name(std::move(name)), Serial(serial), _bytes(std::move(bytes)) {
-        if (FT_New_Memory_Face(library, _bytes.data(), FT_Long(_bytes.size()), 0, &_face) != 0) {
+    /// A face keeps its library alive, so that a font held past its font library still closes cleanly.
+    FontFace(std::shared_ptr<void> library, std::string name, Bytes bytes, uint32_t serial)
+        : Name(std::move(name)), Serial(serial), _library(std::move(library)), _bytes(std::move(bytes)) {
+        if (FT_New_Memory_Face(static_cast<FT_Library>(_library.get()), _bytes.data(), FT_Long(_bytes.size()), 0,
+                               &_face) != 0) {
             throw std::runtime_error("not a font file FreeType can read");
         }
     }
@@ -40,6 +43,7 @@ public:
     }
 
 private:
+    std::shared_ptr<void> _library;
     Bytes _bytes;
     FT_Face _face = nullptr;
     int _pixels = 0;
@@ -107,7 +111,7 @@ float Font::Ascender(int pixels) const {
 FontLibrary::FontLibrary() {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
-    _library = library;
+    _library = std::shared_ptr<void>(library, [](void* held) { FT_Done_FreeType(static_cast<FT_Library>(held)); });
     _atlas = Texture::CreateBlank("Glyphs", _side, _side, TextureFormat::R8);
     _atlas->Sampling = TextureSampling::Clamped(TextureFilter::Point);
 }
@@ -117,7 +121,6 @@ FontLibrary::~FontLibrary() {
     _fonts.clear();
     _default.reset();
     _faces.clear();
-    FT_Done_FreeType(static_cast<FT_Library>(_library));
 }
 
 void FontLibrary::AddFolder(std::filesystem::path folder) {
@@ -150,8 +153,9 @@ std::optional<std::filesystem::path> FontLibrary::FindFile(std::string_view name
 std::shared_ptr<FontFace> FontLibrary::OpenFace(const std::filesystem::path& file) {
     const std::string key = file.string();
     if (const auto found = _faces.find(key); found != _faces.end()) return found->second;
-    auto face = std::make_shared<FontFace>(static_cast<FT_Library>(_library), file.stem().string(),
-                                           Files::ReadBytes(file), uint32_t(_faces.size() + 1));
+    // Serials differ across libraries too, since glyphs are kept by them.
+    static std::atomic<uint32_t> serials = 0;
+    auto face = std::make_shared<FontFace>(_library, file.stem().string(), Files::ReadBytes(file), ++serials);
     _faces.emplace(key, face);
     return face;
 }

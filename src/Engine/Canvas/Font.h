@@ -94,7 +94,7 @@ private:
     bool Reserve(Vec2i size, Vec2i& at);
     void Grow();
 
-    void* _library = nullptr;  // FT_Library
+    std::shared_ptr<void> _library;  // FT_Library, shared with the faces
     std::vector<std::filesystem::path> _folders;
     std::optional<std::unordered_map<std::string, std::filesystem::path>> _files;
     std::unordered_map<std::string, std::shared_ptr<FontFace>> _faces;

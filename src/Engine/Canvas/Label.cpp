@@ -23,27 +23,16 @@ void Label::SetStyle(const TextStyle& style) {
 }
 
 void Label::SetTint(Color tint) {
-    TextStyle style = _style;
-    style.Tint = tint;
-    SetStyle(style);
+    SetStyleField(&TextStyle::Tint, tint);
 }
-
 void Label::SetSize(float size) {
-    TextStyle style = _style;
-    style.Size = size;
-    SetStyle(style);
+    SetStyleField(&TextStyle::Size, size);
 }
-
 void Label::SetAlignment(TextAnchor alignment) {
-    TextStyle style = _style;
-    style.Alignment = alignment;
-    SetStyle(style);
+    SetStyleField(&TextStyle::Alignment, alignment);
 }
-
 void Label::SetFont(FontPtr font) {
-    TextStyle style = _style;
-    style.Face = std::move(font);
-    SetStyle(style);
+    SetStyleField(&TextStyle::Face, std::move(font));
 }
 
 Vec2 Label::Measure(float maxWidth) const {

@@ -39,6 +39,13 @@ public:
     std::string_view ShownText() const override { return _text; }
 
 private:
+    template <class T>
+    void SetStyleField(T TextStyle::* field, T value) {
+        TextStyle style = _style;
+        style.*field = std::move(value);
+        SetStyle(style);
+    }
+
     std::string _text;
     TextStyle _style;
     TextLayoutResult _last;

@@ -25,7 +25,7 @@ struct Sprite {
 
     /// In canvas units.
     Vec2 Size() const { return Area.Size() / PixelsPerUnit; }
-    /// The area in texture coordinates.
+    /// The area in texture coordinates; for a filtered texture half a texel inside its edges.
     Rect Uv() const;
 };
 

@@ -41,6 +41,14 @@ InputSystem::~InputSystem() {
     if (_padHandle) SDL_GameControllerClose(static_cast<SDL_GameController*>(_padHandle));
 }
 
+std::string InputSystem::DisplayName(Key key) const {
+    if (key != Key::None && _engine && _engine->GetWindow().Native()) {
+        const char* shown = SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(key)));
+        if (shown && *shown) return shown;
+    }
+    return std::string(KeyName(key));
+}
+
 void InputSystem::SetTextInput(bool on) {
     if (_textInput == on) return;
     _textInput = on;
@@ -167,13 +175,13 @@ void InputSystem::Settle() {
         touch.Delta = Vec2(0);
         touch.BeganNow = false;
     }
+    // The last frame's events go; this frame's stay readable until the next settle.
+    _settling.clear();
     std::swap(_settling, _queue);
-    _queue.clear();
     for (const InputEvent& event : _settling)
         Apply(event);
     for (const InputEvent& event : _settling)
         Happened.Emit(event);
-    _settling.clear();
 }
 
 void InputSystem::Apply(const InputEvent& event) {

@@ -12,68 +12,75 @@ struct NamedKey {
 };
 
 constexpr NamedKey Named[] = {
-    {Key::Return, "Enter"},
-    {Key::Escape, "Esc"},
-    {Key::Backspace, "Backspace"},
-    {Key::Tab, "Tab"},
     {Key::Space, "Space"},
-    {Key::Minus, "-"},
-    {Key::Equals, "="},
-    {Key::LeftBracket, "["},
-    {Key::RightBracket, "]"},
-    {Key::Backslash, "\\"},
-    {Key::Semicolon, ";"},
-    {Key::Apostrophe, "'"},
-    {Key::Grave, "`"},
-    {Key::Comma, ","},
-    {Key::Period, "."},
-    {Key::Slash, "/"},
-    {Key::CapsLock, "Caps Lock"},
-    {Key::PrintScreen, "Print Screen"},
-    {Key::ScrollLock, "Scroll Lock"},
-    {Key::Pause, "Pause"},
-    {Key::Insert, "Insert"},
+    {Key::Return, "Enter"},
+    {Key::Tab, "Tab"},
+    {Key::Grave, "Backquote"},
+    {Key::Apostrophe, "Quote"},
+    {Key::Semicolon, "Semicolon"},
+    {Key::Comma, "Comma"},
+    {Key::Period, "Period"},
+    {Key::Slash, "Slash"},
+    {Key::Backslash, "Backslash"},
+    {Key::LeftBracket, "LeftBracket"},
+    {Key::RightBracket, "RightBracket"},
+    {Key::Minus, "Minus"},
+    {Key::Equals, "Equals"},
+    {Key::LeftShift, "LeftShift"},
+    {Key::RightShift, "RightShift"},
+    {Key::LeftAlt, "LeftAlt"},
+    {Key::RightAlt, "RightAlt"},
+    {Key::LeftCtrl, "LeftCtrl"},
+    {Key::RightCtrl, "RightCtrl"},
+    {Key::LeftMeta, "LeftMeta"},
+    {Key::RightMeta, "RightMeta"},
+    {Key::ContextMenu, "ContextMenu"},
+    {Key::Escape, "Escape"},
+    {Key::Left, "LeftArrow"},
+    {Key::Right, "RightArrow"},
+    {Key::Up, "UpArrow"},
+    {Key::Down, "DownArrow"},
+    {Key::Backspace, "Backspace"},
+    {Key::PageDown, "PageDown"},
+    {Key::PageUp, "PageUp"},
     {Key::Home, "Home"},
-    {Key::PageUp, "Page Up"},
-    {Key::Delete, "Delete"},
     {Key::End, "End"},
-    {Key::PageDown, "Page Down"},
-    {Key::Right, "Right"},
-    {Key::Left, "Left"},
-    {Key::Down, "Down"},
-    {Key::Up, "Up"},
-    {Key::NumLock, "Num Lock"},
-    {Key::PadDivide, "Num /"},
-    {Key::PadMultiply, "Num *"},
-    {Key::PadMinus, "Num -"},
-    {Key::PadPlus, "Num +"},
-    {Key::PadEnter, "Num Enter"},
-    {Key::PadPeriod, "Num ."},
-    {Key::LeftCtrl, "Left Ctrl"},
-    {Key::LeftShift, "Left Shift"},
-    {Key::LeftAlt, "Left Alt"},
-    {Key::LeftMeta, "Left Win"},
-    {Key::RightCtrl, "Right Ctrl"},
-    {Key::RightShift, "Right Shift"},
-    {Key::RightAlt, "Right Alt"},
-    {Key::RightMeta, "Right Win"},
+    {Key::Insert, "Insert"},
+    {Key::Delete, "Delete"},
+    {Key::CapsLock, "CapsLock"},
+    {Key::NumLock, "NumLock"},
+    {Key::PrintScreen, "PrintScreen"},
+    {Key::ScrollLock, "ScrollLock"},
+    {Key::Pause, "Pause"},
+    {Key::PadEnter, "NumpadEnter"},
+    {Key::PadDivide, "NumpadDivide"},
+    {Key::PadMultiply, "NumpadMultiply"},
+    {Key::PadPlus, "NumpadPlus"},
+    {Key::PadMinus, "NumpadMinus"},
+    {Key::PadPeriod, "NumpadPeriod"},
+    {Key::PadEquals, "NumpadEquals"},
+    {Key::MediaPlayPause, "MediaPlayPause"},
+    {Key::MediaRewind, "MediaRewind"},
+    {Key::MediaForward, "MediaForward"},
     {Key::Back, "Back"},
 };
 
-// Built once: "A".."Z", "0".."9", "F1".."F12", "Num 0".."Num 9" and the table above.
+// Built once: the letters, digits, keypad digits and function keys, then the table above.
 const std::array<std::string, KeyCount>& Names() {
     static const std::array<std::string, KeyCount> names = [] {
         std::array<std::string, KeyCount> all;
         for (int i = 0; i < 26; ++i)
             all[size_t(Key::A) + size_t(i)] = std::string(1, char('A' + i));
         for (int i = 0; i < 9; ++i)
-            all[size_t(Key::Digit1) + size_t(i)] = std::string(1, char('1' + i));
-        all[size_t(Key::Digit0)] = "0";
+            all[size_t(Key::Digit1) + size_t(i)] = "Digit" + std::to_string(i + 1);
+        all[size_t(Key::Digit0)] = "Digit0";
+        for (int i = 0; i < 9; ++i)
+            all[size_t(Key::Pad1) + size_t(i)] = "Numpad" + std::to_string(i + 1);
+        all[size_t(Key::Pad0)] = "Numpad0";
         for (int i = 0; i < 12; ++i)
             all[size_t(Key::F1) + size_t(i)] = "F" + std::to_string(i + 1);
-        for (int i = 0; i < 9; ++i)
-            all[size_t(Key::Pad1) + size_t(i)] = "Num " + std::to_string(i + 1);
-        all[size_t(Key::Pad0)] = "Num 0";
+        for (int i = 0; i < 12; ++i)
+            all[size_t(Key::F13) + size_t(i)] = "F" + std::to_string(i + 13);
         for (const NamedKey& key : Named)
             all[size_t(key.Code)] = std::string(key.Name);
         return all;
@@ -84,7 +91,17 @@ const std::array<std::string, KeyCount>& Names() {
 }  // namespace
 
 std::string_view KeyName(Key key) {
-    return size_t(key) < KeyCount ? std::string_view(Names()[size_t(key)]) : "";
+    const size_t index = size_t(key);
+    if (index >= KeyCount || Names()[index].empty()) return "None";
+    return Names()[index];
+}
+
+std::optional<Key> ParseKeyName(std::string_view name) {
+    if (name == "None") return Key::None;
+    for (size_t index = 0; index < KeyCount; ++index) {
+        if (!Names()[index].empty() && Names()[index] == name) return Key(index);
+    }
+    return std::nullopt;
 }
 
 }  // namespace zq

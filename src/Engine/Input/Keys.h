@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace zq {
@@ -104,6 +105,20 @@ enum class Key : uint16_t {
     Pad9,
     Pad0,
     PadPeriod = 99,
+    ContextMenu = 101,
+    PadEquals = 103,
+    F13 = 104,
+    F14,
+    F15,
+    F16,
+    F17,
+    F18,
+    F19,
+    F20,
+    F21,
+    F22,
+    F23,
+    F24,
     LeftCtrl = 224,
     LeftShift = 225,
     LeftAlt = 226,
@@ -112,13 +127,19 @@ enum class Key : uint16_t {
     RightShift = 229,
     RightAlt = 230,
     RightMeta = 231,
+    MediaPlayPause = 261,
     /// The phone's back key.
     Back = 270,
+    MediaRewind = 285,
+    MediaForward = 286,
 };
 
 inline constexpr int KeyCount = 512;
 
-/// The key's name in English, as the key map writes it ("A", "F5", "Left Shift"); empty for an unnamed one.
+/// The key's own name, as settings store it ("A", "Digit1", "LeftCtrl", "UpArrow", "F5"); "None" for no key and for
+/// a key without a name.
 std::string_view KeyName(Key key);
+/// The key of a name that `KeyName` gives; none for any other text.
+std::optional<Key> ParseKeyName(std::string_view name);
 
 }  // namespace zq

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Base/Clock.h"
+#include "Base/Text.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -16,13 +17,6 @@ namespace zq {
 namespace {
 
 constexpr uint16_t None = 0xFFFF;
-
-std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-        text.replace(at, what.size(), with);
-    }
-    return text;
-}
 
 std::string GameTextOr(int32_t id, std::string_view fallback) {
     std::string text = ZqStep3Data::Text(id);

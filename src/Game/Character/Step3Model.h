@@ -34,6 +34,7 @@ public:
     static constexpr int BagSlots = 20;
     static constexpr int MaxBags = 5;
     static constexpr int PotionTable = 13;
+    using CastTarget = zq::CastTarget;
 
     explicit Step3Model(MsClock now);
 
@@ -164,6 +165,8 @@ public:
     std::function<ZqItemCooldown(const InvItem&)> ItemCooldown;
     std::function<int64_t()> CooldownNowMs;
     std::function<int()> LevelOfAvatar;
+    /// Unix seconds, for rental times; the system clock unless replaced.
+    std::function<int64_t()> UnixNow = [] { return UnixNowMs() / 1000; };
     /// Unscaled seconds since start-up, for effects and potions; the steady clock unless replaced.
     std::function<float()> RealNow;
 

@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqItemResults.h"
 #include "Game/Text/ZqLang.h"
+#include "Game/Training/ZqTraining.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Net/Session/ZqMover.h"
 #include "Protocol/ZqWire.h"
@@ -241,10 +242,7 @@ void CombatModel::OnAttackError(int8_t code) {
     switch (code) {
         case DummyCode:
             ++DummyRefusals;
-            Message(DummyRefusedText ? DummyRefusedText()
-                                     : ZqLang::T(902270,
-                                                 "This training dummy is not yours: start your own training "
-                                                 "at it in the server menu"));
+            Message(ZqTraining::DummyRefusedText());
             break;
         case EngagedCode:
             ++EngagedRefusals;

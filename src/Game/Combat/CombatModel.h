@@ -159,8 +159,6 @@ public:
     std::function<bool()> Sitting;
     std::function<bool()> MotionBusy;
     std::function<std::string(const WorldEntity&)> HolyRefusalReason;
-    /// The notice that a training dummy belongs to someone else.
-    std::function<std::string()> DummyRefusedText;
 
     /// The attack loop, with the reach and delay rules; its injected functions live there.
     ZqAttackLoop Loop{*this};

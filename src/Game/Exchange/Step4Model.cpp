@@ -1,19 +1,9 @@
 #include "Game/Exchange/Step4Model.h"
 
+#include "Base/Text.h"
 #include "Game/Tables/ZqStep3Data.h"
 
 namespace zq {
-namespace {
-
-std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-        text.replace(at, what.size(), with);
-    }
-    return text;
-}
-
-}  // namespace
-
 Step4Model::Step4Model(Step3Model& step3, MsClock now) : _s(step3), _now(std::move(now)) {
     _otherAmount = _s.Inventory.OtherAmount.Connect(
         [this](uint8_t storage, uint16_t serial, uint32_t amount) { Trunk.OnOtherAmount(storage, serial, amount); });

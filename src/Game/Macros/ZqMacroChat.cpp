@@ -45,7 +45,7 @@ void ZqMacroChat::WriteWire(std::span<uint8_t> record) const {
         uint8_t* field = record.data() + ZqMacroLink::ChatAt + ZqMacroLink::ChatLineBytes * i;
         std::memset(field, 0, ZqMacroLink::ChatLineBytes);
         const Bytes encoded = ZqChat::Encode(_lines[i], ZqMacroLink::ChatMax);
-        std::memcpy(field, encoded.data(), std::min(encoded.size(), ZqMacroLink::ChatMax));
+        std::copy_n(encoded.begin(), std::min(encoded.size(), ZqMacroLink::ChatMax), field);
     }
 }
 

@@ -125,11 +125,7 @@ void ZqScenarioRun::Tick(IScenarioHost* host) {
     if (Done || host == nullptr) return;
     if (host->Dead()) return Stop("dead");
     const double now = host->Now();
-    if (now < _waitUntil) return;
-    if (_waitingForIdle) {
-        if (!host->ActionIdle() && now - _idleFrom < IdleTimeout) return;
-        _waitingForIdle = false;
-    }
+    if (_pace.Waits(now, host->ActionIdle(), IdleTimeout)) return;
     while (true) {
         if (_current >= static_cast<int>(_plan.size())) return Stop("end");
         const ScenarioStep& step = _plan[_current];
@@ -147,9 +143,7 @@ void ZqScenarioRun::Tick(IScenarioHost* host) {
         if (answer == MacroCast::Sent) {
             ++Casts;
             if (Sent) Sent(step);
-            _waitUntil = now + StepDelay;
-            _idleFrom = now + StepDelay;
-            _waitingForIdle = true;
+            _pace.Cast(now, StepDelay);
         } else {
             ++Skips;
         }

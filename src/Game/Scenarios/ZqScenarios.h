@@ -10,6 +10,7 @@
 
 #include "Game/Autofarm/ZqFarmBars.h"
 #include "Game/Extension/SettingsText.h"
+#include "Game/Extension/StepPacer.h"
 #include "Game/Macros/MacroCast.h"
 
 namespace zq {
@@ -121,9 +122,7 @@ public:
 private:
     std::vector<ScenarioStep> _plan;
     int _current = 0;
-    double _waitUntil = 0;
-    double _idleFrom = 0;
-    bool _waitingForIdle = false;
+    StepPacer _pace;
 };
 
 }  // namespace zq

@@ -76,7 +76,9 @@ bool MapTransfer::ServerMapOut(uint8_t map, float x, float y, float z, uint8_t m
 }
 
 void MapTransfer::Logout() {
-    const auto canLogOut = [this] { return _data.State == SessionState::InWorld && _data.Zone->IsOpen(); };
+    const auto canLogOut = [this] {
+        return _data.State == SessionState::InWorld && _data.Zone && _data.Zone->IsOpen();
+    };
     if (!canLogOut()) return;
     _data.BeforeLogout.Emit();
     if (!canLogOut()) return;

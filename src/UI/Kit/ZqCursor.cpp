@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Base/Console.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqFs.h"
 
 namespace zq {
@@ -81,7 +83,8 @@ std::optional<std::pair<Image, Vec2i>> ZqCursor::ReadIcon(ByteView chunk) {
     const uint32_t offset = in.U32At(18);
     if (offset > chunk.size() || chunk.size() - offset < 8) return std::nullopt;
     const ByteView data = chunk.subspan(offset, std::min<size_t>(size, chunk.size() - offset));
-    if (data[0] == 0x89 && data[1] == 0x50) return std::pair{Image::Decode(data), hot};
+    // The stated size may be anything; the picture's own first bytes decide what it is.
+    if (data.size() >= 2 && data[0] == 0x89 && data[1] == 0x50) return std::pair{Image::Decode(data), hot};
     return std::pair{ReadBitmap(ByteReader(chunk), offset, width, height), hot};
 }
 
@@ -138,6 +141,19 @@ ZqCursor& ZqCursor::Create(const Path& clientRoot, std::function<void(const Imag
     if (Instance) return *Instance;
     // The one cursor lives for the rest of the process, like the scene object that holds it.
     return *new ZqCursor(clientRoot, std::move(show));
+}
+
+Subscription ZqCursor::RunIn(Engine& engine, InputSystem& input) {
+    return engine.On(FramePhase::Update, [&engine, &input] {
+        if (!Instance) return;
+        // A windowless run animates without a picture to show it on.
+        if (engine.IsHeadless()) {
+            Instance->_show = nullptr;
+        } else if (!Instance->_show) {
+            Instance->_show = [&input](const Image& frame, Vec2i hot) { input.SetCursor(frame, hot); };
+        }
+        Instance->Update(engine.RealTime());
+    });
 }
 
 void ZqCursor::Set(State state) {

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Signal.h"
 #include "Engine/Render/Image.h"
 #include "Platform/Files.h"
 
 namespace zq {
 
+class Engine;
 class InputSystem;
 
 /// The classic animated pointer: one animation a pointer state, read from the client's cursor files, shown as the
@@ -52,6 +54,8 @@ public:
     /// Loads every state's file below the client root. `show` sets the hardware cursor; null in a batch run.
     static ZqCursor& Create(const Path& clientRoot, std::function<void(const Image&, Vec2i)> show);
     static void Set(State state);
+    /// Shows the instance every frame of the engine, as the hardware cursor of `input`, until the subscription ends.
+    static Subscription RunIn(Engine& engine, InputSystem& input);
 
     ZqCursor(const Path& clientRoot, std::function<void(const Image&, Vec2i)> show);
     ZqCursor(const ZqCursor&) = delete;

@@ -47,6 +47,12 @@ public:
 
     /// A rect under the parent at (x, y) from its top-left corner, y down.
     static Element& NewRect(std::string name, Element& parent, float x, float y, float w, float h);
+    /// The element's behaviour of that type, added when it has none.
+    template <class B>
+    static B& Ensure(Element& element) {
+        if (B* found = element.Get<B>()) return *found;
+        return element.Attach<B>();
+    }
     /// Moves a rect made by `NewRect` to (x, y), y down.
     static void Place(Element& rect, float x, float y);
     static const Json* LoadDef(std::string_view windowClass);

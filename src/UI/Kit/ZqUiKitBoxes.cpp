@@ -3,6 +3,7 @@
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
+#include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -152,6 +153,14 @@ std::shared_ptr<NumInput> Quantity(ZqUi& ui, Element& parent, Vec2 mouseTopLeft,
             if (held && input && input->WasPressed(Key::Return)) held->PressOk();
         })
         .Detach();
+    if (ZqPlatformPaths::IsMobile()) {
+        // A touch keyboard's submit key takes the amount too.
+        field.Submitted
+            .Connect([weak](const std::string&) {
+                if (const auto held = weak.lock()) held->PressOk();
+            })
+            .Detach();
+    }
     box->Set(preset);
 
     ui.Sprite(root, {1, 3, 1}, 3, 2, 27, 8);

@@ -11,6 +11,7 @@
 #include "Game/Services/ZqFs.h"
 #include "Game/Services/ZqProf.h"
 #include "View/Assets/ZqLoading.h"
+#include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqObj.h"
 
 namespace zq {
@@ -50,6 +51,8 @@ struct GltfCache::State {
         std::string Relative;
         Task<GltfImportPtr> Load;
         uint64_t Serial = 0;
+        /// How many of the model's images were given placeholders for their HD pictures.
+        std::shared_ptr<int> Placeholders = std::make_shared<int>(0);
     };
     struct TemplateEntry {
         Task<NodeHandle> Build;
@@ -137,7 +140,15 @@ std::pair<Task<GltfImportPtr>, uint64_t> LoadOf(const StatePtr& state, const std
     if (!entry.Load) {
         entry.Relative = relative;
         entry.Serial = state->NextSerial++;
-        entry.Load = LoadNow(state, relative, state->Settings());
+        GltfSettings settings = state->Settings();
+        if (IsMapPath(relative) && !ZqLoading::Legacy && ZqMapTextures::Active()) {
+            settings.ReplaceImage = [relative, counted = entry.Placeholders](const GltfImage& image) {
+                TexturePtr placeholder = ZqMapTextures::Placeholder(relative, image);
+                if (placeholder) ++*counted;
+                return placeholder;
+            };
+        }
+        entry.Load = LoadNow(state, relative, std::move(settings));
     }
     return {entry.Load, entry.Serial};
 }
@@ -369,8 +380,13 @@ void GltfCache::Release(std::string_view prefix) {
 }
 
 int GltfCache::ReleaseHdPlaceholders() {
-    // No map model is loaded with placeholders in place of its own pictures, so there is nothing to reload.
-    return 0;
+    std::vector<std::string> paths;
+    for (const auto& [key, entry] : _state->Loaded) {
+        if (*entry.Placeholders > 0 && entry.Load.IsDone()) paths.push_back(entry.Relative);
+    }
+    for (const std::string& path : paths)
+        Release(path);
+    return int(paths.size());
 }
 
 void GltfCache::Dispose() {

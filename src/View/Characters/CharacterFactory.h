@@ -12,7 +12,7 @@
 #include "Engine/Core/Color.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Scene/Node.h"
-#include "View/Characters/ZqClipLibrary.h"
+#include "View/Assets/ZqClipLibrary.h"
 
 namespace zq {
 

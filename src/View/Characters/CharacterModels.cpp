@@ -79,7 +79,8 @@ Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle pare
     Handle<Animation> anim = rig.Anim;
     if (anim && Clips.HasIndex(skel)) {
         AssignPlayerClips(rig, prefix, rig.Weapon, [this, skel](const std::string& exact, const auto& keywords) {
-            return Clips.Find(skel, exact, keywords);
+            const std::vector<std::string_view> words(keywords.begin(), keywords.end());
+            return Clips.Find(skel, exact, words);
         });
         co_await Clips.Ensure(anim, skel, SpawnClips(rig));
         if (!root) co_return NodeHandle();

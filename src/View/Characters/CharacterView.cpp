@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Base/Text.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "View/Assets/ZqClipLibrary.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
-#include "View/Characters/ZqClipLibrary.h"
 #include "View/Characters/ZqCorpseVanish.h"
 #include "View/Map/MapView.h"
 
@@ -169,7 +170,7 @@ void CharacterView::ApplyCast() {
 
 bool CharacterView::SpinningPart(const Node& node) {
     for (const Node* at = &node; at; at = at->Parent() ? &*at->Parent() : nullptr) {
-        if (ContainsNoCase(at->Name, "propeller") || ContainsNoCase(at->Name, "rotor")) return true;
+        if (ContainsIgnoreCase(at->Name, "propeller") || ContainsIgnoreCase(at->Name, "rotor")) return true;
         if (at->Get<CharacterView>()) break;
     }
     return false;

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <set>
 
+#include "Base/Text.h"
 #include "Engine/Animation/Animation.h"
 #include "Game/Gestures/ZqGestures.h"
 #include "View/Characters/CharacterFactory.h"
@@ -123,7 +124,7 @@ std::optional<std::string> CharacterFactory::FindClip(const Animation* anim, con
     if (!exact.empty() && anim->HasClip(exact)) return exact;
     for (const std::string& keyword : keywords) {
         for (const AnimationState& state : anim->States()) {
-            if (ContainsNoCase(state.Name(), keyword)) return state.Name();
+            if (ContainsIgnoreCase(state.Name(), keyword)) return state.Name();
         }
     }
     return std::nullopt;
@@ -133,7 +134,7 @@ std::vector<std::string> CharacterFactory::FindAll(const Animation* anim, std::s
     std::vector<std::string> found;
     if (!anim) return found;
     for (const AnimationState& state : anim->States()) {
-        if (ContainsNoCase(state.Name(), keyword)) found.push_back(state.Name());
+        if (ContainsIgnoreCase(state.Name(), keyword)) found.push_back(state.Name());
     }
     std::sort(found.begin(), found.end());
     return found;

@@ -9,6 +9,7 @@
 #include "Engine/Gltf/GltfImport.h"
 #include "Game/Services/ZqFs.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Assets/ZqMapTextures.h"
 
 namespace zq {
 namespace {
@@ -68,6 +69,7 @@ MaterialPtr MapMaterials::Convert(const MaterialPtr& source, bool lightmapped, b
     if (!source) return nullptr;
     if (const auto done = _converted.find(source->Id()); done != _converted.end()) return done->second;
 
+    if (lightmapped) ApplyHdTextures(*source);
     MaterialPtr result = source;
     const MapMaterialInfo* record = MaterialInfo(source->Name);
     const Shader* layered = Shader::Find(LayeredShaderName);
@@ -247,6 +249,26 @@ TexturePtr MapMaterials::LayerTexture(std::string_view relative) {
     }
     _layerTex[key] = texture;
     return texture;
+}
+
+void MapMaterials::ApplyHdTextures(Material& source) {
+    if (!ZqMapTextures::Active() || !_entry || _entry->folder.empty()) return;
+    if (const TexturePtr base = TextureOf(source, BaseColorTexture)) {
+        if (TexturePtr hd =
+                ZqMapTextures::Get(ZqMapTextures::ChunkTextureRel(_entry->folder, base->Name), base.get())) {
+            source.SetTexture(BaseColorTexture, std::move(hd));
+        }
+    }
+    if (const TexturePtr lightmap = TextureOf(source, OcclusionTexture); lightmap && _info) {
+        constexpr std::string_view Prefix = "lightmap_";
+        if (!lightmap->Name.starts_with(Prefix)) return;
+        const std::optional<int> number = ParseInt<int>(std::string_view(lightmap->Name).substr(Prefix.size()));
+        if (!number || *number < 0) return;
+        const std::string rel = size_t(*number) < _info->lightmaps.size()
+                                    ? _info->lightmaps[size_t(*number)]
+                                    : Format("Map/{0}/lgt/{1:000}_lightmap_{1:000}.png", _entry->folder, *number);
+        if (TexturePtr hd = ZqMapTextures::Get(rel, lightmap.get())) source.SetTexture(OcclusionTexture, std::move(hd));
+    }
 }
 
 void MapMaterials::Forget(const GltfImport& import) {

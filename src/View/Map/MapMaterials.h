@@ -51,6 +51,8 @@ public:
     void ApplyLayer(Material& material, std::string_view name);
     /// The texture of a path relative to the map folder; a miss is remembered.
     TexturePtr LayerTexture(std::string_view relative);
+    /// Puts the HD pictures of a chunk material's own picture and lightmap in their place, where there are some.
+    void ApplyHdTextures(Material& source);
     /// Forgets the conversions of one model's materials, so that a model loaded again is converted afresh.
     void Forget(const GltfImport& import);
     size_t ConvertedCount() const { return _converted.size(); }

@@ -6,8 +6,10 @@
 #include "Base/Format.h"
 #include "Engine/Core/Engine.h"
 #include "View/Assets/ZqLoading.h"
+#include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 
 namespace zq {
 namespace {
@@ -29,6 +31,7 @@ MapView::MapView(GltfCache& cache, NodeHandle worldRoot)
       _entities(cache),
       _environment(std::make_unique<MapEnvironment>(_materials)) {
     _chunks.Water = &_environment->Water();
+    _entities.Prepared = [this](const MapEntityInfo& record, Node& copy) { _environment->PrepareEntity(record, copy); };
 }
 
 MapView::~MapView() {
@@ -82,7 +85,7 @@ Task<bool> MapView::Load(MapEntry entry, Vec3 focusServer) {
 
 Task<bool> MapView::LoadNow(MapEntry entry, Vec3 focusServer) {
     Unload();
-    if (!ZqLoading::Legacy) _cache.ReleaseHdPlaceholders();
+    if (!ZqMapTextures::Active() && !ZqLoading::Legacy) _cache.ReleaseHdPlaceholders();
     const int gen = ++_loadGen;
     Entry = entry;
     Info = ReadInfo(_cache.Root(), &*Entry);
@@ -265,6 +268,7 @@ void MapView::UnloadCell(Cell& cell) {
 void MapView::Unload() {
     _environment->Unload();
     MapGround::ClearNoCollision();
+    ZqMapTextures::ReleaseAll();
     ++_loadGen;
     ZqObj::Kill(Root);
     _materials.End();
@@ -282,9 +286,9 @@ void MapView::Unload() {
 
 void MapView::UpdateSky(const Camera* camera) {
     if (Sky && camera) {
+        // The Improved sky sits right around the eye; the classic one keeps its own height.
         const Vec3 eye = camera->GetNode().Position();
-        const Vec3 at = Sky->Position();
-        Sky->SetPosition({eye.x, at.y, eye.z});
+        Sky->SetPosition({eye.x, ZqEnvironment::Improved() ? eye.y : Sky->Position().y, eye.z});
     }
     _environment->Update(camera);
 }

@@ -59,13 +59,28 @@ TEST(InputSystem, MouseButtonsAndTouchPhases) {
     EXPECT_EQ(input.Touches()[0].Phase, TouchPhase::Stationary);
 }
 
-TEST(InputSystem, KeyNamesFollowTheKeyMap) {
-    EXPECT_EQ(KeyName(Key::A), "A");
-    EXPECT_EQ(KeyName(Key::Digit0), "0");
-    EXPECT_EQ(KeyName(Key::F12), "F12");
-    EXPECT_EQ(KeyName(Key::Pad5), "Num 5");
-    EXPECT_EQ(KeyName(Key::LeftShift), "Left Shift");
-    EXPECT_EQ(KeyName(Key(9999)), "");
+TEST(InputSystem, KeyNamesAsSettingsStoreThem) {
+    for (const auto& [key, name] : {std::pair{Key::A, "A"},
+                                    {Key::Digit0, "Digit0"},
+                                    {Key::Digit1, "Digit1"},
+                                    {Key::F12, "F12"},
+                                    {Key::F24, "F24"},
+                                    {Key::Pad5, "Numpad5"},
+                                    {Key::LeftShift, "LeftShift"},
+                                    {Key::Up, "UpArrow"},
+                                    {Key::Grave, "Backquote"},
+                                    {Key::Home, "Home"},
+                                    {Key::Insert, "Insert"},
+                                    {Key::None, "None"}}) {
+        EXPECT_EQ(KeyName(key), name);
+        EXPECT_EQ(ParseKeyName(name), key) << name;
+    }
+    EXPECT_EQ(KeyName(Key(9999)), "None");
+    EXPECT_EQ(KeyName(Key(3)), "None");
+    EXPECT_FALSE(ParseKeyName("home"));
+    EXPECT_FALSE(ParseKeyName("OEM1"));
+    const InputSystem headless;
+    EXPECT_EQ(headless.DisplayName(Key::Home), "Home");
 }
 
 }  // namespace

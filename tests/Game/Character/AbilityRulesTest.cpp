@@ -4,9 +4,12 @@
 
 #include "Game/Character/Step3Model.h"
 #include "Game/Character/ZqCharInfo.h"
+#include "Game/Character/ZqCharStats.h"
 #include "Game/Character/ZqSetItems.h"
 #include "Game/Character/ZqSkillRules.h"
+#include "Game/Combat/ZqRanged.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/ZqWire.h"
 #include "Support/Game/GameData.h"
 
 namespace zq {
@@ -136,6 +139,83 @@ TEST(Abilities, StepsLevelsAndLearning) {
     model.OnStat(0, 999999);
     EXPECT_GT(model.Abilities.ServerMastery(0), 1);
     EXPECT_EQ(model.Abilities.ServerMastery(6), 0);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(Casting, ChecksSendsAndStartsTheDelays) {
+    const GameData data;
+    data.WriteItems({{ClientItemTable::Weapon, R"([{"i": 1, "wt": 5, "bt": [2]}])"},
+                     {ClientItemTable::Bullet, R"([{"i": 7, "bt": [2]}, {"i": 8, "bt": [3]}])"}});
+    data.Write("skills.json", R"({"skill": [{"i": 3, "mastery": 0, "active": true, "delay": 2000, "fp": 10,
+        "race": [1, 1, 1, 1, 1], "dst": [0, 1, 0, 1, 0]}]})");
+    ManualClock clock(100000);
+    Step3Model model(clock.AsClock());
+    std::vector<ZqOp> sent;
+    model.Send = [&](const Bytes& frame) {
+        sent.push_back(ZqWire::TryRead(frame)->Op);
+        return true;
+    };
+    const SfDef* skill = ZqStep3Data::Sf(SfDef::SkillType, 3);
+    ASSERT_TRUE(skill);
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 5, 100, false, CastTarget::Enemy, false), 142);
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::Enemy, true), 131);
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::OtherRace, false), 132);
+    ASSERT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::Enemy, false), 0);
+    int32_t counter = 0;
+    ASSERT_TRUE(model.Casting.Cast(skill, CombatKind::Monster, 4, 500, 0, 0, 0, counter));
+    EXPECT_EQ(sent.back(), ZqOp(17, 4));
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::Enemy, false), 147);
+    model.OnSfOne(0, 0);
+    EXPECT_EQ(model.Cooldowns.RemainingOwn(skill, clock.NowMs()), 2000);
+    clock.Advance(2000);
+    EXPECT_EQ(model.Casting.CheckUse(skill, 100, 50, 100, false, CastTarget::Enemy, false), 0);
+
+    // A bow needs arrows of a fitting kind; the lowest slot wins.
+    BaseInfo base;
+    base.EquipTable.fill(-1);
+    base.EmbTable.fill(-1);
+    base.EquipTable[0] = 6;
+    base.EquipIndex[0] = 1;
+    model.InitBase(base, 0, 0);
+    EXPECT_EQ(model.Casting.AmmoCheck(), ZqRanged::TextNoAmmo);
+    model.Inventory.Insert(StorageCode::Embellishment, ServerItemTable::Bullet, 8, 20, 50);
+    model.Inventory.Insert(StorageCode::Embellishment, ServerItemTable::Bullet, 7, 21, 50);
+    EXPECT_EQ(model.Casting.BulletSerial(), 21);
+    EXPECT_EQ(model.Casting.AmmoCheck(), 0);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(CharStats, FiguresOfTheWornItems) {
+    ItemDef launcher{.Table = ClientItemTable::Weapon, .WeaponType = 7, .Speed = 200};
+    launcher.Attack = std::array<int32_t, 2>{100, 200};
+    launcher.EffectCodes = {6};
+    launcher.EffectValues = {0.5f};
+    ItemDef helmet{.Table = ClientItemTable::Helmet, .Defence = 100};
+    helmet.Resist = std::array<int32_t, 4>{150, -130, 0, 0};
+    ItemDef plain{.Table = ClientItemTable::Upper, .DefRange = 1, .DefSuccess = 50};
+    const std::vector<ZqCharStats::Worn> worn{{&launcher, 0xFFFFFFFF, true}, {&helmet, 0xFFFFFFFF, true}};
+    const ZqCharStats s = ZqCharStats::Compute(worn, 0, 0, [&](int) { return &plain; }, {}, {});
+    EXPECT_EQ(s.GenMin, 150);
+    EXPECT_EQ(s.GenMax, 300);
+    EXPECT_EQ(s.Defence, 10);
+    EXPECT_EQ(s.Resist[0], 100);
+    EXPECT_EQ(s.Resist[1], -100);
+    EXPECT_FLOAT_EQ(s.AttackSpeed, 1000.0f / 1200);
+    EXPECT_GT(s.DefRate, 0) << "the default parts still give a defence rate";
+    EXPECT_EQ(ZqCharStats::TalicCounts(0x1FFFFF00)[0], 0) << "more levels than sockets count nothing";
+    EXPECT_EQ(ZqCharStats::GaugeText(0.05f), " 5.00%");
+    EXPECT_EQ(ZqCharStats::Speed("x %.2f y", 1.5f), "x 1.50 y");
+    EXPECT_EQ(ZqCharStats::ResistText(3), "+3");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::pair<int64_t, int64_t> SteppedRange(const ZqExchange& x, int64_t gold, int6
     return {buy + sell, buy};
 }
 
-TEST(Exchange, ChargesTenPercentEachWay) {
+TEST(CurrencyExchange, ChargesTenPercentEachWay) {
     ZqExchange x;
     EXPECT_EQ(x.Cost(1), 1100);
     EXPECT_EQ(x.Gain(1), 900);
@@ -37,7 +37,7 @@ TEST(Exchange, ChargesTenPercentEachWay) {
     EXPECT_EQ(x.Gain(1), 5);
 }
 
-TEST(Exchange, FindsTheSliderRangeDirectly) {
+TEST(CurrencyExchange, FindsTheSliderRangeDirectly) {
     ZqExchange x;
     for (const int32_t rate : {1, 5, 9, 10, 11, 999, 1000, 1234}) {
         x.Rate = rate;
@@ -58,7 +58,7 @@ TEST(Exchange, FindsTheSliderRangeDirectly) {
     EXPECT_EQ(x.Range(10, 2000000000), (std::pair<int64_t, int64_t>{1818181, 1818181}));
 }
 
-TEST(Exchange, PlansAndRequestsWhatTheSliderSays) {
+TEST(CurrencyExchange, PlansAndRequestsWhatTheSliderSays) {
     ZqExchange x;
     const auto [span, buy] = x.Range(100, 11000);
     EXPECT_EQ(buy, 10);
@@ -82,7 +82,7 @@ TEST(Exchange, PlansAndRequestsWhatTheSliderSays) {
     EXPECT_EQ(zone.Frames[1], (Bytes{8, 0, 12, 11, 60, 0, 0, 0}));
 }
 
-TEST(Exchange, ReadsRatesAndHistory) {
+TEST(CurrencyExchange, ReadsRatesAndHistory) {
     ZqExchange x;
     EXPECT_FALSE(x.OnRateInform(Bytes(20)));
     ASSERT_TRUE(x.OnRateInform(RateBody(0.5f)));

@@ -17,6 +17,8 @@ public:
 
     /// Waits for the program's end, and answers whether it succeeded.
     bool Wait();
+    /// The process id; 0 once it has ended.
+    pid_t Id() const { return _id; }
 
 private:
     pid_t _id = 0;

@@ -89,6 +89,17 @@ public:
                       "{}");
     }
 
+    /// A bare node that a clip of that name and length moves up and down.
+    static Bytes Clip(const std::string& name, float seconds) {
+        ModelFileWriter out;
+        out.Accessor("SCALAR", std::vector<float>{0, seconds}, 5126, true);
+        out.Accessor("VEC3", std::vector<float>{0, 0, 0, 0, 1, 0}, 5126);
+        return out.Pack(
+            R"("scenes": [{"nodes": [0]}], "scene": 0, "nodes": [{"name": "hip"}], "animations": [{"name": ")" + name +
+            R"(", "samplers": [{"input": 0, "output": 1}],
+                            "channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}]}])");
+    }
+
 private:
     template <class T>
     void Accessor(const std::string& type, const std::vector<T>& values, int componentType, bool bounds = false) {

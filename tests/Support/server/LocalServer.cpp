@@ -7,7 +7,8 @@
 
 namespace zq {
 
-LocalServer::LocalServer(const Path& stateFolder) : State(stateFolder.empty() ? Folder / "state" : stateFolder) {
+LocalServer::LocalServer(const Path& stateFolder)
+    : Platform({"--data", SampleGameFolder().string()}), State(stateFolder.empty() ? Folder / "state" : stateFolder) {
     ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
     Server = std::make_unique<ZqServer>(options, Log);
     Server->Start();

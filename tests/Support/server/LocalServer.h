@@ -5,6 +5,7 @@
 
 #include "Net/Session/ZqSession.h"
 #include "Support/LogCapture.h"
+#include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
 #include "server/Core/ServerFeatures.h"
 #include "server/Core/ZqServer.h"
@@ -38,6 +39,8 @@ public:
     }
     std::string ViolationText() { return Server->Command("/violations"); }
 
+    /// The game's tables are read from the sample game, as zqserver reads them from its --data folder.
+    ScopedPlatform Platform;
     TempDir Folder;
     Path State;
     MemoryLog Log;

@@ -7,6 +7,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/UI/UiFixture.h"
+#include "UI/Kit/ZqBrandWidgets.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqUiKit.h"
 
@@ -61,13 +62,13 @@ TEST(WidgetSheet, EveryKitWidgetWithLatinAndCyrillicText) {
     GameData data;
     PackFolder packs;
     WriteCommonPack(packs);
-    OffscreenEngine engine({640, 400});
+    OffscreenEngine engine({640, 560});
     InputSystem input(engine);
     CanvasSystem canvases(engine, input);
     ZqUiSkin skin(packs.Out, false);
     ZqUi ui(skin, "ZQ UI", 10, "");
     Element& sheet = ui.Screen;
-    ui.Box(sheet, 0, 0, 640, 400, Color::FromBytes(24, 26, 30));
+    ui.Box(sheet, 0, 0, 640, 560, Color::FromBytes(24, 26, 30));
 
     ui.Label(sheet, "Labels: Inventory / Инвентарь", 10, 8, 300, 16, TextAnchor::MiddleLeft, ZqUiKit::Hex("#E3E0D9"));
     ui.Label(sheet, "<color=red>Raw</color> name", 10, 26, 300, 16);
@@ -103,11 +104,38 @@ TEST(WidgetSheet, EveryKitWidgetWithLatinAndCyrillicText) {
     ZqUiKit::Message(ui, sheet, "Delete this item? / Удалить предмет?", 3);
     ZqUiKit::Quantity(ui, sheet, {630, 390}, 99999, 1250, nullptr);
 
+    // The modern look, below.
+    ZqBrand::Box(sheet, "panel", 10, 410, 620, 140, ZqBrand::Panel(), 8, ZqBrand::Line2());
+    ZqBrand::Label(ui, sheet, "Cash shop / Магазин", 24, 418, 300, 24, 16, ZqBrand::Gold2(), TextAnchor::MiddleLeft,
+                   true, true);
+    ZqBrand::HLine(sheet, 24, 446, 592, ZqBrand::Line());
+    std::vector<std::shared_ptr<ZqBrand::Button>> buttons;
+    buttons.push_back(
+        ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Primary, 24, 458, 120, 32, "Buy / Купить", nullptr));
+    buttons.push_back(ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Ghost, 154, 458, 100, 32, "Back", nullptr, 6, 13,
+                                          ZqBrand::Cross()));
+    buttons.push_back(ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Chip, 264, 462, 70, 24, "All", nullptr, 12));
+    buttons.back()->Selected = true;
+    buttons.back()->Paint();
+    buttons.push_back(ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Chip, 340, 462, 70, 24, "Броня", nullptr, 12));
+    buttons.push_back(ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Accent, 420, 458, 110, 32, "Redeem", nullptr));
+    buttons.push_back(ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Icon, 540, 458, 32, 32, "", nullptr, 6, 13,
+                                          ZqBrand::Glass(), 16));
+    buttons.push_back(ZqBrand::MakeButton(ui, sheet, ZqBrand::Kind::Primary, 24, 500, 120, 32, "Disabled", nullptr));
+    buttons.back()->Enabled = false;
+    buttons.back()->Paint();
+    ZqBrand::Icon(sheet, ZqBrand::Coin(), 160, 504, 24, 24, Color::White);
+    ZqBrand::Icon(sheet, ZqBrand::Emblem(), 190, 496, 40, 40, Color::White);
+    ZqBrand::Icon(sheet, ZqBrand::Tick(), 240, 506, 20, 20, ZqBrand::Good());
+    ZqBrand::Box(sheet, "pill", 270, 504, 150, 24, ZqBrand::Bg3(), 12, ZqBrand::Line2());
+    ZqBrand::Label(ui, sheet, "12,500 золота", 282, 504, 130, 24, 13, ZqBrand::Ink());
+
     engine.Frames(2);
     const Image shot = engine.Shot("widget-sheet");
-    EXPECT_GT(Lit(shot, {10, 400 - 24, 250, 16}), 150);
-    EXPECT_GT(Lit(shot, {110, 400 - 88, 90, 22}), 20);
-    EXPECT_LE(engine.GetGraphics().Stats().DrawCalls, 6);
+    EXPECT_GT(Lit(shot, {10, 560 - 24, 250, 16}), 150);
+    EXPECT_GT(Lit(shot, {110, 560 - 88, 90, 22}), 20);
+    EXPECT_GT(Lit(shot, {24, 560 - 490, 120, 32}), 1000);  // the gold gradient of the primary button
+    EXPECT_LE(engine.GetGraphics().Stats().DrawCalls, 40);
 }
 
 }  // namespace

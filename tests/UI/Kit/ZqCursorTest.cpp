@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Input/InputSystem.h"
+#include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 #include "UI/Kit/ZqCursor.h"
@@ -84,6 +86,10 @@ TEST(ZqCursor, ReadsBitmapsPalettesAndMasks) {
     ByteWriter clear;
     clear.U8(1).U8(2).U8(3).U8(0);
     EXPECT_EQ(ZqCursor::ReadIcon(Icon(1, 1, 32, {0, 0}, clear.View()))->first.At(0, 0), (Color32{3, 2, 1, 255}));
+    // An icon whose stated picture size is 0 at the very end of the chunk is refused, not read past.
+    ByteWriter empty;
+    empty.U16(0).U16(2).U16(1).U8(1).U8(1).U8(0).U8(0).U16(0).U16(0).U32(0).U32(22).Fill(8);
+    EXPECT_THROW(ZqCursor::ReadIcon(empty.View()), DataError);
     ByteWriter own;
     own.U8(1).U8(2).U8(3).U8(7);
     EXPECT_EQ(ZqCursor::ReadIcon(Icon(1, 1, 32, {0, 0}, own.View()))->first.At(0, 0).A, 7);
@@ -140,6 +146,19 @@ TEST(ZqCursor, BrokenFilesWarnAndFallBack) {
     cursor.Current = ZqCursor::State::Attack;
     EXPECT_EQ(cursor.Update(0), 0);
     EXPECT_EQ(cursor.Update(1), 1);
+}
+
+TEST(ZqCursor, RunsInTheEngineFrames) {
+    TempDir client;
+    client.Write("System/mouse/basic.ani", Cursor({Red2x2(), Red2x2()}, {}, {1, 1}));
+    HeadlessEngine engine;
+    InputSystem input(engine);
+    ZqCursor cursor(client.Root(), nullptr);
+    const Subscription running = ZqCursor::RunIn(engine, input);
+    std::vector<int> frames;
+    const Subscription after = engine.On(FramePhase::LateUpdate, [&] { frames.push_back(cursor.Update(-1)); });
+    engine.Frames(4);
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 0, 1}));
 }
 
 }  // namespace

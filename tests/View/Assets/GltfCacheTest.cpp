@@ -6,6 +6,7 @@
 #include "Support/TempDir.h"
 #include "Support/View/ModelFiles.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Assets/ZqLoading.h"
 
 namespace zq {
 namespace {
@@ -30,6 +31,18 @@ Task<T> Copied(Task<T> task) {
 
 class GltfCacheTest : public testing::Test {
 protected:
+    ~GltfCacheTest() override {
+        ZqLoading::Clock = nullptr;
+        ZqLoading::Holding = true;
+    }
+
+    /// Every piece of a load waits for the next frame, so that a load is sure to be running after its first call.
+    void SlowLoads() {
+        ZqLoading::Install();
+        ZqLoading::Holding = false;
+        ZqLoading::Clock = [this] { return _now += 10; };
+    }
+
     template <class T>
     T Wait(Task<T> task) {
         return _engine.Finish(Copied(std::move(task)));
@@ -43,6 +56,7 @@ protected:
         return count;
     }
 
+    double _now = 0;
     ContentTree _folder;
     HeadlessEngine _engine;
     GltfCache _cache{_folder / "out"};
@@ -104,6 +118,7 @@ TEST_F(GltfCacheTest, CopiesModelsOtherThanMapsFromOneHiddenTemplate) {
 }
 
 TEST_F(GltfCacheTest, MakesNothingForAParentThatDiesDuringTheLoad) {
+    SlowLoads();
     const NodeHandle parent = _engine.GetScene().Create("short lived");
     Task<NodeHandle> made = _cache.Instantiate("Item/sword.glb", parent);
     parent->Destroy();
@@ -118,6 +133,7 @@ TEST_F(GltfCacheTest, ReleasesByPrefixAndFreesWhatWasStillLoading) {
     const std::weak_ptr<GltfImport> town = _cache.LoadedImport("Map/Town/obj/lamp.glb");
 
     // A model still loading when it is released must neither stay in the cache nor leave a template behind.
+    SlowLoads();
     Task<NodeHandle> late = _cache.Instantiate("Item/sword.glb", parent, "late");
     ASSERT_TRUE(late.IsPending());
     _cache.Release("item/");

@@ -1,14 +1,21 @@
 // The sample game's places and people, drawn by the engine from their model files. With ZQ_TEST_SHOTS set to a
 // folder, the pictures are kept there to be looked at.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Gltf/GltfImport.h"
+#include "Game/Navigation/ZqCoords.h"
 #include "Platform/Files.h"
 #include "Support/Engine/TestEngine.h"
+#include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "View/Assets/GltfCache.h"
+#include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
+#include "View/Map/MapView.h"
 
 namespace zq {
 namespace {
@@ -100,6 +107,75 @@ TEST_F(SampleGameLook, HomeMapsAndTheLobbyFillThePictureWithAPlace) {
         // Terrain and sky cover the whole picture, in many colours rather than one flat tone.
         EXPECT_GT(drawn, 0.95f);
         EXPECT_GT(colours, 20);
+    }
+}
+
+template <class T>
+Task<T> Copied(Task<T> task) {
+    co_return co_await task;
+}
+
+// The same places as the game's map view shows them, with their baked light, sky and weather.
+TEST(SampleGameMapViews, HomeMapsLookLikePlaces) {
+    const GameData data{{"--data", SampleGameFolder().string()}};
+    MapEnvironment::DataFile = SampleGameFolder() / "ZqData" / "map_env.json";
+    for (const View& view : HomeViews) {
+        if (view.Map == "lobby") continue;
+        SCOPED_TRACE(view.Map);
+        OffscreenEngine engine({640, 360});
+        GltfCache cache(Assets());
+        const NodeHandle world = engine.GetScene().Create("World");
+        world->SetLocalScale(Vec3(0.1f));
+        MapView map(cache, world);
+        const MapEntry entry{.code = std::string(view.Map),
+                             .folder = std::string(view.Map),
+                             .json = "Map/" + std::string(view.Map) + "/" + std::string(view.Map) + ".json"};
+        ASSERT_TRUE(engine.Finish(Copied(map.Load(entry, view.To))));
+        const Handle<Camera> camera = engine.AddCamera(ZqCoords::ToVantor(view.From), ZqCoords::ToVantor(view.To));
+        ZqGraphics::Apply(GraphicsOptions::ForDesktop(GraphicsOptions::DefaultPreset()), camera.Get());
+        for (int frame = 0; frame < 5; ++frame) {
+            map.Stream(view.To);
+            map.UpdateSky(camera.Get());
+            map.Draw(camera.Get());
+            engine.Step();
+        }
+        map.UpdateSky(camera.Get());
+        map.Draw(camera.Get());
+        int drawn = 0;
+        std::set<int> colours;
+        const Image shot = engine.Shot("view_" + std::string(view.Map));
+        for (const Color32 pixel : shot.Pixels) {
+            if (pixel.R + pixel.G + pixel.B > 30) ++drawn;
+            colours.insert(pixel.R / 32 * 64 + pixel.G / 32 * 8 + pixel.B / 32);
+        }
+        EXPECT_GT(drawn, std::ssize(shot.Pixels) * 95 / 100);
+        EXPECT_GT(std::ssize(colours), 20);
+        map.Unload();
+    }
+    MapEnvironment::DataFile.clear();
+}
+
+// Every monster can attack, die and lie as a corpse, and the effect table's attack clips are in its file.
+TEST_F(SampleGameLook, MonstersHaveTheClipsThatTheirEffectsName) {
+    const Json effects = MiniJson::Parse(Files::ReadText(Assets() / "Effect" / "skill_effects.json"));
+    ASSERT_FALSE(effects["monsters"].Items().empty());
+    for (const Json& monster : effects["monsters"].Items()) {
+        SCOPED_TRACE(monster.Str("name"));
+        const std::span<const Json> attacks = monster["attack_clips"].Items();
+        ASSERT_FALSE(attacks.empty());
+        const auto model = _engine.Finish(GltfImport::Load({.File = Assets() / attacks.front().Str("file")}));
+        std::set<std::string> clips;
+        for (const auto& clip : model->Clips())
+            clips.insert(clip->Name);
+        const auto hasEnding = [&](std::string_view ending) {
+            return std::ranges::any_of(clips, [&](const std::string& name) { return name.ends_with(ending); });
+        };
+        EXPECT_TRUE(hasEnding("WARDIE") || hasEnding("DIE_00") || hasEnding("_DIE"));
+        EXPECT_TRUE(hasEnding("WARCORPSE") || hasEnding("CORPSE_00") || hasEnding("_CORPSE"));
+        for (const Json& attack : attacks) {
+            EXPECT_TRUE(clips.contains(attack.Str("clip"))) << attack.Str("clip");
+            EXPECT_FALSE(attack["event_frames"].Items().empty()) << attack.Str("clip");
+        }
     }
 }
 

@@ -5,7 +5,9 @@
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/Engine/TestEngine.h"
+#include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "View/Assets/ZqMapTextures.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Map/MapView.h"
@@ -20,20 +22,26 @@ Task<T> Copied(Task<T> task) {
 
 double MeanBrightness(const Image& picture) {
     double sum = 0;
+    int counted = 0;
     for (int y = 0; y < picture.Height; y += 4) {
-        for (int x = 0; x < picture.Width; x += 4)
+        for (int x = 0; x < picture.Width; x += 4, ++counted)
             sum += Brightness(picture.At(x, y));
     }
-    return sum / double((picture.Height / 4) * (picture.Width / 4));
+    return sum / std::max(1, counted);
 }
 
 /// The sample game's home map as a player sees it at three times of day.
 TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     const Path game = SampleGameFolder();
     if (!Files::IsFolder(game / "Assets/out/Map/NeutralB")) GTEST_SKIP() << "the sample game is not built";
+    const ConsoleCapture console;
     OffscreenEngine engine({480, 270});
     GltfCache cache(game / "Assets/out");
     MapEnvironment::DataFile = game / "ZqData/map_env.json";
+    // Summer, whatever the calendar says; winter comes later.
+    EnvOptions summer;
+    summer.season = int(Season::Summer);
+    ZqEnvironment::Set(summer, false);
     const NodeHandle world = engine.GetScene().Create("World");
     world->SetLocalScale(Vec3(0.1f));
     MapView map(cache, world);
@@ -45,6 +53,8 @@ TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     const Vec3 centre{-4352, 0, 5376};
     ASSERT_TRUE(engine.Finish(Copied(map.Load(home, centre))));
     EXPECT_EQ(map.ChunksLoaded(), 9);
+    EXPECT_GT(ZqMapTextures::Loaded(), 0) << "the map's HD pictures are in";
+    EXPECT_GT(ZqMapTextures::Placeholders, 0) << "and their standard pictures were never decoded";
 
     const std::optional<float> ground = MapView::GroundAt({centre.x, 3000, centre.z}, 0, 5000);
     ASSERT_TRUE(ground);
@@ -68,27 +78,37 @@ TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     const Image low = shot("map-low", 0.0f);
     ZqEnvironment::ApplyModeString("Original:Night");
     const Image original = shot("map-original", 0.0f);
+    ZqEnvironment::ApplyModeString("Improved:Winter");
+    const Image winter = shot("map-winter", 0.42f);
+    EXPECT_EQ(engine.GetGraphics().Globals.GetFloat("_ZqSnow"), 1) << "snow lies on a seasonal map in winter";
+    EXPECT_NE(MeanBrightness(winter), MeanBrightness(noon));
     ZqEnvironment::Set(EnvOptions{}, false);
     EXPECT_GT(MeanBrightness(low), MeanBrightness(night) + 10);
     EXPECT_GT(MeanBrightness(original), MeanBrightness(night) + 10);
 
-    // Close to the river, where the water meets its banks.
-    std::optional<Bounds> river;
-    for (const Handle<MeshRenderer>& renderer : map.Root->GetAllInChildren<MeshRenderer>()) {
-        for (const MaterialPtr& material : renderer->Materials) {
-            if (material && material->GetShader().Name() == "ZQ/Water" && material->GetFloat("_Kind") < 0.5f) {
-                river = renderer->WorldBounds();
+    // Close to the river, where the water meets its banks, in summer.
+    ZqEnvironment::Set(summer, false);
+    std::optional<Vec3> river;
+    MapWater& waters = map.Environment().Water();
+    for (float x = -4900; x < -3700 && !river; x += 40) {
+        for (float z = 4700; z < 6000 && !river; z += 40) {
+            for (const RaycastHit& hit :
+                 MapGround::ColumnHits(ZqCoords::ToVantor(x, 3000, z), 500, MapGround::VisualMask)) {
+                if (waters.SurfaceKind(hit) == 2) river = hit.Point;
             }
         }
     }
     ASSERT_TRUE(river) << "the home map has still water";
-    EXPECT_GT(map.Environment().Water().StillWater, 0);
-    camera->GetNode().SetPosition(river->Center + Vec3(-6, 9, -6));
-    camera->GetNode().LookAt(river->Center);
+    EXPECT_GT(waters.StillWater, 0);
+    camera->GetNode().SetPosition(*river + Vec3(-7, 5, -7));
+    camera->GetNode().LookAt(*river + Vec3(2, 0, 2));
+    map.UpdateSky(camera.Get());
+    ASSERT_TRUE(waters.Depth().At({river->x, river->z})) << "the depth map lies around the camera";
     const Image water = shot("map-water", 0.45f);
     EXPECT_GT(MeanBrightness(water), 40);
     ZqDayNight::TimeOverride.reset();
     MapEnvironment::DataFile.clear();
+    EXPECT_EQ(console.Count("shader"), 0) << "every map shader builds: " << console.Text();
 
     EXPECT_GT(MeanBrightness(noon), 60);
     EXPECT_GT(MeanBrightness(noon), MeanBrightness(dawn));

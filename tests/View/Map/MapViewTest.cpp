@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "Base/Random.h"
+#include "Base/ScopeExit.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Census.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/TempDir.h"
 #include "Support/View/SmallMap.h"
 #include "Support/Waiting.h"
+#include "View/Assets/ZqLoading.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/MapView.h"
 
@@ -102,12 +105,30 @@ TEST_F(MapViewTest, LoadsTheCellsAroundTheEntryAndStandsOnTheirGround) {
     EXPECT_NEAR(*MapView::GroundAt({700, 200, 300}, 60, 400), underBridge, 0.05f) << "the bridge has no collision";
 }
 
+TEST_F(MapViewTest, MeasuresTheDepthOfTheWaterAndItsShore) {
+    ASSERT_TRUE(Load({256, 0, 256}));
+    MapWater& water = _map.Environment().Water();
+    ASSERT_GT(water.StillWater, 0);
+    const Vec3 pond = ZqCoords::ToVantor(200, 0, 440);
+    water.Depth().BuildNow({pond.x, pond.z}, 20);
+    const std::optional<Vec2> middle = water.Depth().At({pond.x, pond.z});
+    ASSERT_TRUE(middle);
+    EXPECT_NEAR(middle->x, SmallMap::PondDepth * ZqCoords::Scale, 0.02f);
+    EXPECT_NEAR(middle->y, 6, 1.5f) << "six metres from the middle to the shore";
+    const Vec3 dry = ZqCoords::ToVantor(400, 0, 100);
+    EXPECT_EQ(water.Depth().At({dry.x, dry.z}), Vec2(0));
+    EXPECT_TRUE(water.Depth().Texture());
+}
+
 TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
     ASSERT_TRUE(Load({256, 0, 256}));
     WalkTo({256, 0, 256});
     const size_t nodes = LiveNodes();
     const size_t meshes = LiveMeshes();
     const int loads = _map.ChunkLoads;
+    MapMist& mist = _map.Environment().Water().Mist();
+    const size_t mists = mist.Count();
+    EXPECT_GT(mists, 0u);
 
     WalkTo({1800, 0, 256});
     EXPECT_FALSE(_map.Cells().at(MapGrid::CellKey(0, -1)).Loaded);
@@ -121,6 +142,7 @@ TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
     EXPECT_GT(_map.ChunkLoads, loads);
     EXPECT_EQ(LiveNodes(), nodes);
     EXPECT_EQ(LiveMeshes(), meshes);
+    EXPECT_EQ(mist.Count(), mists) << "the mist of a fall goes and comes with its chunk";
     EXPECT_NEAR(*MapView::GroundAt({300, 200, 100}, 60, 400), SmallMap::Height(300, 100), 0.05f);
 
     WalkTo({1800, 0, 256});
@@ -129,8 +151,18 @@ TEST_F(MapViewTest, StreamingOutAndBackGivesBackWhatItTook) {
 }
 
 TEST_F(MapViewTest, ASecondLoadDuringALoadWinsAndTheFirstLeavesNothing) {
+    // Every piece of loading waits a frame, so that the first load is surely still running.
+    double now = 0;
+    ZqLoading::Install();
+    ZqLoading::Holding = false;
+    ZqLoading::Clock = [&now] { return now += 10; };
+    const ScopeExit restore([] {
+        ZqLoading::Clock = nullptr;
+        ZqLoading::Holding = true;
+    });
     Task<bool> first = Copied(_map.Load(_content.Entry, {256, 0, 256}));
     _engine.Frames(1);
+    ASSERT_TRUE(first.IsPending());
     Task<bool> second = Copied(_map.Load(_content.Entry, {1100, 0, 256}));
     EXPECT_FALSE(_engine.Finish(first));
     EXPECT_TRUE(_engine.Finish(second));
@@ -217,6 +249,49 @@ TEST(MapEnvironment, TintsAFixedFogColourSoThatItNeverCompounds) {
     MapEnvironment::DataFile.clear();
     environment.Unload();
     EXPECT_FALSE(engine.GetGraphics().Lighting.Fog.Enabled);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(MapSky, MakesSkyLayersInTheirOwnOrderAndBlend) {
+    const MaterialPtr base = Material::Create(BuiltinShader::Gltf, "dome");
+    const MaterialPtr veil = Material::Create(BuiltinShader::Gltf, "veil");
+    veil->MakeTransparent();
+    const MaterialPtr sky = MapEnvironment::SkyMaterial(base, 2, false);
+    ASSERT_TRUE(sky);
+    EXPECT_EQ(sky->Name, "dome (ZQ sky)");
+    EXPECT_EQ(sky->Queue, 1002);
+    EXPECT_EQ(sky->GetFloat("_Blend"), 0);
+    EXPECT_EQ(sky->GetFloat("_HorizonFog"), 1);
+    const MaterialPtr upper = MapEnvironment::SkyMaterial(veil, 500, true);
+    EXPECT_EQ(upper->Queue, 1400);
+    EXPECT_EQ(upper->GetFloat("_Blend"), 1);
+    EXPECT_EQ(upper->State().Destination, BlendFactor::OneMinusSrcAlpha);
+    EXPECT_FLOAT_EQ(upper->GetFloat("_HorizonFog"), 0.4f);
+    EXPECT_FALSE(MapEnvironment::SkyMaterial(nullptr, 0, false));
+}
+
+TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
+    TempDir folder;
+    folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}}, "plain": {}}})");
+    MapEnvironment::DataFile = folder / "map_env.json";
+    HeadlessEngine engine;
+    const Handle<Camera> camera = engine.AddCamera({5, 2, 5});
+    MapMaterials materials;
+    for (const auto& [code, seasonal] : {std::pair("Snowy", true), std::pair("Plain", false)}) {
+        MapEnvironment environment(materials);
+        environment.BeginMap(MapEntry{.code = code}, engine.GetScene().Create("root"));
+        environment.Update(camera.Get());
+        EXPECT_EQ(bool(environment.CloudDome()), seasonal) << code;
+        EXPECT_EQ(environment.SkyTimeOfDay() >= 0, seasonal) << code;
+        if (seasonal) EXPECT_NEAR(environment.SkyOffset(camera.Get()), 0, 1e-4f);
+        environment.Unload();
+    }
+    MapEnvironment::DataFile.clear();
 }
 
 }  // namespace

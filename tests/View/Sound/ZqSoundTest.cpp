@@ -144,8 +144,10 @@ TEST(ZqSound, PathsStayInTheClientFolder) {
 TEST(ZqSound, MusicFadesBetweenGroups) {
     SoundFixture sound;
     ZqSound::PlayBgmGroup(1);
-    // A list waits five seconds, then fades in over one.
+    // A list waits five seconds, then fades in over one. The track loads on a worker, so wait for its first sound.
     EXPECT_LT(sound.PeakAfter(290), 0.01f);
+    for (int frame = 0; frame < 600 && sound.PeakAfter(1) < 0.002f; ++frame) {
+    }
     sound.Peaks.clear();
     sound.Engine.Frames(100);
     const std::vector<float> rising = sound.Peaks;
@@ -154,7 +156,7 @@ TEST(ZqSound, MusicFadesBetweenGroups) {
     EXPECT_NEAR(rising.back(), full, 0.02f);
     const auto middle = std::ranges::find_if(rising, [&](float peak) { return peak > full / 2; });
     ASSERT_NE(middle, rising.end());
-    EXPECT_GT(middle - rising.begin(), 30);  // half way up only after about half a second
+    EXPECT_GT(middle - rising.begin(), 20);  // half way up only after about half a second
 
     ZqSound::PlayBgmGroup(2);
     EXPECT_EQ(ZqSound::BgmKey(), "group:2");

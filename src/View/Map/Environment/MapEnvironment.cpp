@@ -6,12 +6,16 @@
 #include "Base/Json.h"
 #include "Base/Text.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Render/Graphics.h"
+#include "Engine/Render/Primitives.h"
+#include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Services/ZqFs.h"
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/TableRecords.h"
 #include "View/Map/Environment/ZqEnvironment.h"
+#include "View/Map/Environment/ZqSeasons.h"
 #include "View/Map/Environment/ZqShadows.h"
 
 namespace zq {
@@ -79,6 +83,12 @@ void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
     } catch (const std::exception& error) {
         Console::Warning("[zq] map environment: {0}", error.what());
     }
+    _root = root;
+    ZqEnvironment::MapSeasonal = _settings.Snow;
+    // A change of look shows or hides the spray of the falls at once.
+    _looks = ZqEnvironment::Changed().Connect([this] { _water.Mist().MistApplyMode(ZqEnvironment::Improved()); });
+    _sky = root ? root->FindChild("Sky") : NodeHandle();
+    if (_sky && ZqEnvironment::Improved()) DressSky(*_sky);
     if (root) {
         _sun = root->CreateChild("ZQ Sun");
         const Handle<Light> light = _sun->Add<Light>(LightType::Directional);
@@ -89,17 +99,16 @@ void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
     Update(nullptr);
 }
 
-void MapEnvironment::Update(const Camera*) {
+void MapEnvironment::Update(const Camera* camera) {
     if (!_active || !Engine::Exists()) return;
-    // Only the Improved look follows the clock; the others keep a fixed morning light.
-    const bool cycle = ZqEnvironment::Improved() && ZqEnvironment::Options().dayNight;
-    float time = cycle || ZqDayNight::TimeOverride ? ZqDayNight::TimeOfDay() : FixedTime;
+    // Only the Improved look of a map that takes part in the seasons follows the clock; the others keep noon.
+    _cycleOn = ZqEnvironment::Improved() && _settings.Snow && ZqEnvironment::Options().dayNight;
+    float time = _cycleOn ? ZqDayNight::TimeOfDay() : 0.5f;
     if (!ZqEnvironment::Improved()) time = FixedTime;
-    if (cycle && !ZqDayNight::TimeOverride) {
+    if (_cycleOn && !ZqDayNight::TimeOverride) {
         const float steps = std::max(24.0f, std::max(1.0f, ZqDayNight::DayNightMinutes) * 60 / StepSeconds);
         time = std::floor(time * steps) / steps;
     }
-    _time = time;
     const Vec3 noon = ZqCoords::DirToVantor(_settings.NoonSun);
     _state = ZqDayNight::Evaluate(time, noon, BaseSun, BaseIntensity);
 
@@ -113,12 +122,27 @@ void MapEnvironment::Update(const Camera*) {
     }
 
     if (const Handle<Light> light = _sun ? _sun->Get<Light>() : Handle<Light>()) {
-        light->ShadowStrength = ZqEnvironment::Improved() ? 0.85f : ZqShadows::Strength;
+        if (!_shadowOrig) _shadowOrig = ZqEnvironment::Improved() ? 0.85f : ZqShadows::Strength;
+        // Shadows fade as the light sinks, and are gone when it stands low.
+        const float x = std::clamp((_state.LightDir.y - 0.22f) / 0.23f, 0.0f, 1.0f);
+        light->ShadowStrength = *_shadowOrig * (_cycleOn ? x * x * (3 - 2 * x) : 1.0f);
     }
     ZqEnvironment::Tick();
     Graphics& graphics = Engine::Current().GetGraphics();
-    graphics.Globals.SetVector("_ZqNight", {1 - _state.Daylight, _state.Sunset, 0, 0});
-    graphics.Globals.SetColor("_ZqSunColor", _state.MapLight);
+    PropertyBlock& globals = graphics.Globals;
+    globals.SetVector("_ZqNight", {1 - _state.Daylight, _state.Sunset, 0, 0});
+    globals.SetColor("_ZqDayLight", _state.MapLight);
+    globals.SetVector("_ZqSunDirW", {_state.SunDir, 0});
+    globals.SetVector("_ZqMoonDirW", {_state.MoonDir, 0});
+    const float strength = std::max(0.2f, _state.LightIntensity / std::max(0.1f, BaseIntensity));
+    globals.SetColor("_ZqSunColor", {_state.LightColor.R * strength, _state.LightColor.G * strength,
+                                     _state.LightColor.B * strength, 1});
+    const Color horizon = ZqEnvironment::Improved() ? Times(_settings.FogColor, _state.FogTint) : _settings.FogColor;
+    globals.SetColor("_ZqSkyHorizon", horizon);
+    globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
+    Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
+    if (ZqEnvironment::Improved()) _water.Depth().Update(camera, _water.StillWater > 0, true);
+    SeasonUpdate();
     SceneLighting& lighting = graphics.Lighting;
     lighting.Sun = _sun ? _sun->Get<Light>() : Handle<Light>();
     const Color sky = Times(Color{0.62f, 0.7f, 0.82f, 1}, _state.MapLight);
@@ -134,17 +158,107 @@ void MapEnvironment::Update(const Camera*) {
 }
 
 void MapEnvironment::Unload() {
+    _looks = {};
     _water.Unload();
+    _foliage.Unload();
     if (_sun) _sun->Destroy();
-    _sun = {};
+    if (_clouds) _clouds->Destroy();
+    _sun = _clouds = _sky = _root = {};
+    _cloudMat = nullptr;
+    _shadowOrig.reset();
+    _cycleOn = false;
+    ZqEnvironment::MapSeasonal = false;
     if (_active && Engine::Exists()) {
         Graphics& graphics = Engine::Current().GetGraphics();
         graphics.Globals.SetVector("_ZqNight", Vec4(0));
         graphics.Globals.SetColor("_ZqSunColor", Color::Black);
         graphics.Lighting.Fog.Enabled = false;
+        graphics.Globals.SetFloat("_ZqSnow", 0);
+        graphics.Globals.SetVector("_ZqSeasonLeaf", Vec4(0));
+        graphics.Globals.SetVector("_ZqSnowOcclRect", Vec4(0));
         graphics.Lighting.Sun = {};
     }
     _active = false;
+}
+
+}  // namespace zq
+
+namespace zq {
+
+MaterialPtr MapEnvironment::SkyMaterial(const MaterialPtr& source, int order, bool clearSky) {
+    const Shader* shader = Shader::Find("ZQ/Sky");
+    if (!source || !shader) return nullptr;
+    MaterialPtr sky = Material::Create(*shader, source->Name + " (ZQ sky)");
+    TexturePtr picture = source->Has("_BaseMap") ? source->GetTexture("_BaseMap") : nullptr;
+    if (!picture && source->Has("baseColorTexture")) picture = source->GetTexture("baseColorTexture");
+    if (picture) sky->SetTexture("_BaseMap", picture);
+    const bool blended = source->Keywords.Has("_SURFACE_TYPE_TRANSPARENT") || source->Queue > 2999;
+    sky->SetFloat("_Blend", blended ? 1.0f : 0.0f);
+    sky->SetBlend(blended ? BlendFactor::SrcAlpha : BlendFactor::One,
+                  blended ? BlendFactor::OneMinusSrcAlpha : BlendFactor::Zero);
+    sky->SetFloat("_HorizonFog", clearSky ? 0.4f : 1.0f);
+    sky->Queue = order < 400 ? 1000 + order : 1400;
+    sky->CastsShadows = false;
+    return sky;
+}
+
+void MapEnvironment::DressSky(Node& sky) {
+    int order = 0;
+    for (const Handle<Renderer>& renderer : sky.GetAllInChildren<Renderer>(Search::All)) {
+        for (MaterialPtr& material : renderer->Materials) {
+            if (MaterialPtr dressed = SkyMaterial(material, order, false)) material = std::move(dressed);
+        }
+        ++order;
+    }
+}
+
+void MapEnvironment::Clouds(const Camera* camera, bool on) {
+    if (!on || !camera || !_root) {
+        if (_clouds) _clouds->SetActive(false);
+        return;
+    }
+    if (!_clouds) {
+        const Shader* shader = Shader::Find("ZQ/Clouds");
+        if (!shader) return;
+        _cloudMat = Material::Create(*shader, "ZQ clouds");
+        _cloudMat->CastsShadows = false;
+        _clouds = _root->CreateChild("ZQ clouds + stars");
+        const Handle<MeshRenderer> renderer = _clouds->Add<MeshRenderer>(Primitives::Sphere(), _cloudMat);
+        renderer->Shadows = ShadowCasting::Off;
+        renderer->ReceivesShadows = false;
+    }
+    _clouds->SetActive(true);
+    _clouds->SetPosition(camera->GetNode().Position());
+    _clouds->SetRotation(Quat(1, 0, 0, 0));
+    const Vec3 parent = _clouds->Parent() ? _clouds->Parent()->LossyScale() : Vec3(1);
+    _clouds->SetLocalScale(Vec3(60) / glm::max(parent, Vec3(1e-6f)));
+    _cloudMat->SetFloat("_Winter", ZqEnvironment::Options().season == int(Season::Winter) ? 1.0f : 0.0f);
+}
+
+void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
+    if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway);
+}
+
+void MapEnvironment::SeasonUpdate() {
+    const Season season = ZqEnvironment::EffectiveSeason();
+    const bool improved = ZqEnvironment::Improved();
+    PropertyBlock& globals = Engine::Current().GetGraphics().Globals;
+    globals.SetFloat("_ZqSnow", improved && season == Season::Winter ? 1.0f : 0.0f);
+    globals.SetVector(
+        "_ZqSeasonLeaf",
+        improved ? Vec4(season == Season::Autumn, season == Season::Spring, season == Season::Winter, 0) : Vec4(0));
+    globals.SetTexture("_ZqNoiseTex", MapWater::WaterNormal());
+    // The snow occlusion map is not kept, so nothing is known to be covered.
+    globals.SetVector("_ZqSnowOcclRect", Vec4(0));
+}
+
+float MapEnvironment::SkyOffset(const Camera* camera) const {
+    if (!camera) return 0;
+    const Vec3 eye = camera->GetNode().Position();
+    float offset = 0;
+    if (_sky) offset = glm::length(Vec2(eye.x - _sky->Position().x, eye.z - _sky->Position().z));
+    if (_clouds && _clouds->IsActiveInHierarchy()) offset = std::max(offset, glm::length(eye - _clouds->Position()));
+    return offset;
 }
 
 }  // namespace zq

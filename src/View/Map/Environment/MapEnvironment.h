@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "Base/Signal.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Render/Lighting.h"
+#include "Engine/Render/Material.h"
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
+#include "View/Map/Environment/MapFoliage.h"
 #include "View/Map/Environment/MapWater.h"
 #include "View/Map/Environment/ZqDayNight.h"
 
@@ -53,11 +56,33 @@ public:
     const ZqDayNight::State& Current() const { return _state; }
     NodeHandle SunNode() const { return _sun; }
     MapWater& Water() { return _water; }
+    MapFoliage& Foliage() { return _foliage; }
+    /// Dresses a placed object for the look: its plants sway in the Improved look.
+    void PrepareEntity(const MapEntityInfo& record, Node& copy);
     /// The time of day of the last update.
     float TimeOfDay() const { return _time; }
+    /// The time of day while the day and night cycle drives the light, else -1.
+    float SkyTimeOfDay() const { return _cycleOn ? _time : -1; }
+    /// How far the sky or the cloud dome is off the camera.
+    float SkyOffset(const Camera* camera) const;
+    NodeHandle CloudDome() const { return _clouds; }
+    /// The sky shader's material for one layer of the map's sky; none without the shader.
+    static MaterialPtr SkyMaterial(const MaterialPtr& source, int order, bool clearSky);
 
 private:
+    void DressSky(Node& sky);
+    void Clouds(const Camera* camera, bool on);
+    void SeasonUpdate();
+
     MapWater _water;
+    MapFoliage _foliage;
+    NodeHandle _sky;
+    NodeHandle _root;
+    NodeHandle _clouds;
+    MaterialPtr _cloudMat;
+    std::optional<float> _shadowOrig;
+    Subscription _looks;
+    bool _cycleOn = false;
     MapEnvEntry _settings;
     NodeHandle _sun;
     ZqDayNight::State _state;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Base/Console.h"
+#include "Engine/Physics/Collider.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Services/ZqFs.h"
 #include "View/Assets/GltfCache.h"
@@ -169,12 +170,47 @@ void MapWater::PrepareChunk(Node& chunk, const std::vector<std::vector<MaterialP
                 WaterMaterial(originals[slot], *renderer->SharedMesh, slot, renderer->GetNode().LocalToWorld());
             if (!water) continue;
             renderer->Materials[slot] = water;
-            ++(water->GetFloat("_Kind") > 0.5f ? Falls : StillWater);
+            const bool fall = water->GetFloat("_Kind") > 0.5f;
+            ++(fall ? Falls : StillWater);
+            if (fall) _mist.FallMist(*renderer, *renderer->SharedMesh, slot, chunk);
         }
     }
 }
 
+int MapWater::SurfaceKind(const RaycastHit& hit) {
+    const Collider* collider = hit.Collider.Get();
+    if (!collider) return 0;
+    auto found = _wdSubs.find(collider);
+    if (found == _wdSubs.end() || found->second.Owner != hit.Collider) {
+        Kinds kinds{.Owner = hit.Collider};
+        const Handle<MeshRenderer> renderer = collider->GetNode().Get<MeshRenderer>();
+        if (renderer && renderer->SharedMesh) {
+            int end = 0;
+            for (size_t i = 0; i < renderer->SharedMesh->SubmeshCount(); ++i) {
+                end += int(renderer->SharedMesh->Data().Submeshes[i].size() / 3);
+                const MaterialPtr material = i < renderer->Materials.size() ? renderer->Materials[i] : nullptr;
+                int kind = 0;
+                if (material && (material->GetShader().Name() == ShaderName || _waterOrig.contains(material->Id()))) {
+                    kind = 2;
+                } else if (!material || material->Queue > 2449) {
+                    kind = 1;
+                }
+                kinds.Ends.push_back(end);
+                kinds.Kind.push_back(kind);
+            }
+        }
+        found = _wdSubs.insert_or_assign(collider, std::move(kinds)).first;
+    }
+    for (size_t i = 0; i < found->second.Ends.size(); ++i) {
+        if (hit.TriangleIndex < found->second.Ends[i]) return found->second.Kind[i];
+    }
+    return 0;
+}
+
 void MapWater::Unload() {
+    _depth.Unload();
+    _wdSubs.clear();
+    _mist.MistUnload();
     _lava.clear();
     _waterOrig.clear();
     StillWater = Falls = 0;

@@ -3,11 +3,15 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Physics/RaycastHit.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Texture.h"
+#include "View/Map/Environment/MapMist.h"
+#include "View/Map/Environment/WaterDepth.h"
 #include "View/Map/MapInfo.h"
 
 namespace zq {
@@ -32,7 +36,9 @@ public:
     /// A tiling normal map of crossing waves, made once.
     static const TexturePtr& WaterNormal();
 
-    explicit MapWater(MapMaterials& materials) : _materials(materials) {}
+    explicit MapWater(MapMaterials& materials) : _materials(materials) {
+        _depth.SurfaceKind = [this](const RaycastHit& hit) { return SurfaceKind(hit); };
+    }
 
     /// Whether a water material is lava, by the colour of its texture file; remembered per record.
     bool IsLava(const MapMaterialInfo& info);
@@ -44,9 +50,21 @@ public:
     int StillWater = 0;
     int Falls = 0;
     void Unload();
+    MapMist& Mist() { return _mist; }
+    WaterDepth& Depth() { return _depth; }
+    /// What a ray hit for the depth map: 0 solid, 1 not solid for this purpose, 2 water.
+    int SurfaceKind(const RaycastHit& hit);
 
 private:
     MapMaterials& _materials;
+    MapMist _mist;
+    WaterDepth _depth;
+    struct Kinds {
+        Handle<Collider> Owner;
+        std::vector<int> Ends;
+        std::vector<int> Kind;
+    };
+    std::unordered_map<const Collider*, Kinds> _wdSubs;
     std::map<std::string, bool, std::less<>> _lava;
     std::set<uint64_t> _waterOrig;
 };

@@ -7,6 +7,7 @@
 #include "Engine/Render/Graphics.h"
 #include "Platform/Settings.h"
 #include "View/Map/Environment/ZqDayNight.h"
+#include "View/Map/Environment/ZqSeasons.h"
 
 namespace zq {
 
@@ -178,6 +179,10 @@ void ApplyModeString(std::string_view text) {
         }
     }
     Set(o, false);
+}
+
+Season EffectiveSeason() {
+    return Mode() != EnvMode::Original && MapSeasonal ? ZqSeasons::Current() : Season::Summer;
 }
 
 void ApplyGlobals() {

@@ -56,6 +56,11 @@ void ApplyModeString(std::string_view text);
 void ApplyGlobals();
 /// Moves the shaders' animation time on; the map calls it every frame.
 void Tick();
+/// Whether the loaded map takes part in the seasons.
+inline bool MapSeasonal = false;
+/// The season the scene shows: the current one, on seasonal maps outside the Original look; else summer.
+Season EffectiveSeason();
+
 /// When set, the shaders' animation time stands still at it.
 inline std::optional<float> TimeOverride;
 

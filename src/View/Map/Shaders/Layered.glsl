@@ -226,6 +226,9 @@ void main() {
     if (_UseVC > 0.5) color *= vColor.rgb;
 #endif
 
+#ifndef _ZQ_BUMP
+    color = Snowed(color, normal, vPosition);
+#endif
 #if defined(_ZQ_UNLIT)
     vec3 light = mix(vec3(1.0), vec3(0.3, 0.34, 0.48), clamp(_ZqNight.x, 0.0, 1.0));
 #elif defined(_ZQ_LIVE)

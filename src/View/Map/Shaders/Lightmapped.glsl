@@ -52,7 +52,7 @@ void main() {
 #else
     vec3 light = LiveLight(vPosition, normal);
 #endif
-    outColor = vec4(ApplyFog(base.rgb * light, vPosition), alpha);
+    outColor = vec4(ApplyFog(Snowed(base.rgb, normal, vPosition) * light, vPosition), alpha);
 #endif
 }
 

@@ -3,12 +3,17 @@
 // Globals set by the environment (unset globals read as zero, which is full day):
 //   _ZqNight     x: 0 in full day up to 1 at night; the lightmap's light falls and turns blue as it grows.
 //                y: the sunset glow, 0 to 1; the sunlit parts warm towards amber while the sun is low.
-//   _ZqSunColor  rgb: a tint of the sun that colours lightmapped ground at dawn and dusk; black leaves it white.
+//   _ZqDayLight  rgb: the tint of the daylight, which colours lightmapped ground at dawn and dusk; unset is white.
 
 #include "Engine/Render/Shaders/Lighting.glsl"
 
+//   _ZqSnow      x: 1 in winter in the Improved look: snow settles on what faces the sky, thicker on flat ground,
+//                in drifts that follow _ZqNoiseTex (blue channel).
+
 uniform vec4 _ZqNight;
-uniform vec4 _ZqSunColor;
+uniform vec4 _ZqDayLight;
+uniform vec4 _ZqSnow;
+uniform sampler2D _ZqNoiseTex;
 
 #ifdef FRAGMENT
 
@@ -19,11 +24,21 @@ vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
     float sunlit = clamp(dot(light, vec3(0.3333)) - 0.35, 0.0, 1.0);
     float shadow = SunShadow(position, normal);
     light *= mix(1.0, mix(0.45, 1.0, shadow), sunlit);
-    vec3 tint = dot(_ZqSunColor.rgb, vec3(1.0)) > 0.0 ? _ZqSunColor.rgb : vec3(1.0);
+    vec3 tint = dot(_ZqDayLight.rgb, vec3(1.0)) > 0.0 ? _ZqDayLight.rgb : vec3(1.0);
     light *= mix(vec3(1.0), tint, sunlit);
     light *= mix(vec3(1.0), vec3(1.18, 0.9, 0.72), clamp(_ZqNight.y, 0.0, 1.0) * (0.25 + 0.5 * sunlit));
     float night = clamp(_ZqNight.x, 0.0, 1.0);
     return light * mix(vec3(1.0), vec3(0.16, 0.2, 0.34), night);
+}
+
+// A surface under the winter's snow.
+vec3 Snowed(vec3 color, vec3 normal, vec3 position) {
+    float snow = clamp(_ZqSnow.x, 0.0, 1.0);
+    if (snow <= 0.0) return color;
+    float up = smoothstep(0.62, 0.93, normal.y);
+    float drift = texture(_ZqNoiseTex, position.xz * 0.07).b * 0.6 + texture(_ZqNoiseTex, position.xz * 0.31).b * 0.4;
+    float cover = snow * up * smoothstep(0.2, 0.55, drift * 0.6 + up * 0.5);
+    return mix(color, vec3(0.9, 0.93, 0.98), cover);
 }
 
 // The light of a surface without a lightmap: sun, sky and lamps, with the sun's shadow.

@@ -1,0 +1,165 @@
+#include "server/People/StoreFeature.h"
+
+#include <cmath>
+
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Net/Feeds/Common/ItemCodes.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp BuyRequest{12, 1};
+constexpr ZqOp BuySuccess{12, 2};
+constexpr ZqOp BuyFailure{12, 3};
+constexpr ZqOp SellRequest{12, 4};
+constexpr ZqOp SellResult{12, 5};
+constexpr ZqOp DeleteOp{7, 23};
+constexpr ZqOp AmountOp{20, 3};
+constexpr size_t MaxLines = 100;
+constexpr size_t BuyLineSize = 6;
+constexpr size_t SellLineSize = 4;
+constexpr int BagSlots = 20;
+
+struct Good {
+    const ItemDef* Def = nullptr;
+    ServerItemTable Table{};
+};
+
+/// Good number i of a store is the i-th pair of client item table and item key in its list.
+Good GoodOf(const StoreEntry& store, uint32_t number) {
+    const size_t at = size_t{number} * 2;
+    if (at + 1 >= store.goods.size()) return {};
+    const auto table = static_cast<ClientItemTable>(store.goods[at]);
+    const ItemDef* def = ZqStep3Data::ItemByKey(table, static_cast<uint32_t>(store.goods[at + 1]));
+    return def ? Good{def, ZqStep3Data::ServerTable(def->Table)} : Good{};
+}
+
+}  // namespace
+
+StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+    context.ZoneRouter.Add(BuyRequest, 2, 2 + MaxLines * BuyLineSize,
+                           [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    context.ZoneRouter.Add(SellRequest, 3, 3 + MaxLines * SellLineSize,
+                           [this](Peer& peer, ByteView body) { OnSell(peer, body); });
+}
+
+bool StoreFeature::NearStore(const ZoneClient& client, int store) const {
+    const MapPlace* map = _context.Content.Map(client.Character->Map);
+    if (!map) return false;
+    return std::ranges::any_of(map->Npcs, [&](const NpcPlace& npc) {
+        return npc.Store == store &&
+               std::hypot(npc.At[0] - client.Character->Pos[0], npc.At[2] - client.Character->Pos[2]) <= Reach;
+    });
+}
+
+void StoreFeature::RefuseBuy(ZoneClient& client, Error error) {
+    ByteWriter out;
+    out.U32(client.Character->Rizazi).U32(client.Character->Gold).U8(error);
+    client.Link.Send(BuyFailure, out.View());
+}
+
+void StoreFeature::OnBuy(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a purchase outside the world");
+    ByteReader in(body);
+    const uint8_t storeIndex = in.U8();
+    const uint8_t count = in.U8();
+    if (body.size() != 2 + count * BuyLineSize) throw std::runtime_error("a purchase list of the wrong length");
+    const StoreEntry* store = ZqTables::Store(storeIndex);
+    if (!store || !NearStore(client, storeIndex)) return RefuseBuy(client, store ? TooFar : NoGood);
+
+    struct Line {
+        Good What;
+        uint32_t Amount = 1;
+    };
+    std::vector<Line> lines;
+    uint64_t price = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        in.Skip(1);
+        const Good good = GoodOf(*store, in.U32());
+        const uint8_t amount = in.U8();
+        if (!good.Def || amount == 0) return RefuseBuy(client, NoGood);
+        const uint32_t pieces = good.Def->Overlap() ? std::min<uint32_t>(amount, _context.Options.StackCap) : 1;
+        price += uint64_t{static_cast<uint32_t>(std::max(good.Def->Price, 0))} * pieces;
+        lines.push_back({good, pieces});
+    }
+    CharacterRecord& character = *client.Character;
+    if (price > character.Rizazi) return RefuseBuy(client, NoMoney);
+    const auto held = std::ranges::count(character.Items, StorageCode::Bag, &StoredItem::Storage);
+    if (held + std::ssize(lines) > character.BagNum * BagSlots ||
+        client.NextSerial + lines.size() > ItemFeature::SerialLimit) {
+        return RefuseBuy(client, NoRoom);
+    }
+    character.Rizazi -= static_cast<uint32_t>(price);
+    ByteWriter out;
+    out.U32(character.Rizazi).U32(character.Gold).U32(static_cast<uint32_t>(price)).U32(0).U8(0);
+    out.U8(static_cast<uint8_t>(lines.size()));
+    for (const Line& line : lines) {
+        int slot = 0;
+        while (std::ranges::any_of(character.Items, [&](const StoredItem& item) {
+            return item.Storage == StorageCode::Bag && item.Slot == slot;
+        })) {
+            ++slot;
+        }
+        const bool worn = static_cast<uint8_t>(line.What.Table) < 8;
+        character.Items.push_back({.Storage = StorageCode::Bag,
+                                   .Table = static_cast<uint8_t>(line.What.Table),
+                                   .Index = static_cast<uint16_t>(line.What.Def->Index),
+                                   .Dur = line.What.Def->Overlap() ? line.Amount : (worn ? 0u : 1u),
+                                   .Upt = store->GoodUpt(line.What.Table),
+                                   .Slot = slot,
+                                   .Serial = client.NextSerial++});
+        out.U16(character.Items.back().Serial);
+    }
+    ++Purchases;
+    _context.Accounts.Dirty = true;
+    peer.Send(BuySuccess, out.View());
+}
+
+void StoreFeature::OnSell(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a sale outside the world");
+    ByteReader in(body);
+    const uint16_t storeIndex = in.U16();
+    const uint8_t count = in.U8();
+    if (body.size() != 3 + count * SellLineSize) throw std::runtime_error("a sale list of the wrong length");
+    CharacterRecord& character = *client.Character;
+    const auto answer = [&](Error error) {
+        ByteWriter out;
+        out.U8(error == Ok ? 1 : 0).U32(character.Rizazi).U32(character.Gold).Fill(9).U8(error);
+        peer.Send(SellResult, out.View());
+    };
+    if (!ZqTables::Store(storeIndex) || !NearStore(client, storeIndex)) return answer(TooFar);
+
+    uint64_t earned = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        const uint8_t storage = in.U8();
+        const uint16_t serial = in.U16();
+        const uint8_t amount = in.U8();
+        const auto item = std::ranges::find_if(
+            character.Items, [&](const StoredItem& held) { return held.Storage == storage && held.Serial == serial; });
+        const ItemDef* def = item != character.Items.end()
+                                 ? ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item->Table), item->Index)
+                                 : nullptr;
+        if (storage != StorageCode::Bag || !def || !def->Sellable() || amount == 0) return answer(NotSellable);
+        const uint32_t pieces = def->Overlap() ? std::min<uint32_t>(amount, std::max<uint32_t>(item->Dur, 1)) : 1;
+        earned += uint64_t{static_cast<uint32_t>(std::max(def->Price, 0))} * pieces / 2;
+        ByteWriter news;
+        news.U8(storage).U16(serial);
+        if (def->Overlap() && item->Dur > pieces) {
+            item->Dur -= pieces;
+            news.U32(item->Dur);
+            peer.Send(AmountOp, news.View());
+        } else {
+            character.Items.erase(item);
+            peer.Send(DeleteOp, news.View());
+        }
+    }
+    character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(character.Rizazi + earned, UINT32_MAX));
+    ++Sales;
+    _context.Accounts.Dirty = true;
+    answer(Ok);
+}
+
+}  // namespace zq

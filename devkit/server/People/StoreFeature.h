@@ -1,0 +1,30 @@
+#pragma once
+
+#include "server/People/ItemFeature.h"
+
+namespace zq {
+
+/// The merchants: buying a store's goods for money, into free bag slots, and selling bag items back at half their
+/// price. Goods and prices come from the game's store and item tables.
+class StoreFeature {
+public:
+    static constexpr float Reach = 150;
+    enum Error : uint8_t { Ok = 0, NoGood = 1, NoMoney = 2, NoRoom = 3, TooFar = 4, NotSellable = 5 };
+
+    explicit StoreFeature(ServerContext& context);
+
+    int Purchases = 0;
+    int Sales = 0;
+
+private:
+    void OnBuy(Peer& peer, ByteView body);
+    void OnSell(Peer& peer, ByteView body);
+    /// Whether the player stands by a merchant of this store on the current map.
+    bool NearStore(const ZoneClient& client, int store) const;
+    void RefuseBuy(ZoneClient& client, Error error);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+};
+
+}  // namespace zq

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "UI/Lobby/LobbyHost.h"
+
+namespace zq {
+
+class Canvas;
+class ZqGameApp;
+class ZqLobby;
+
+/// The controller's side of the lobby: it answers the lobby's questions from the current login and owns the lobby
+/// and its canvas, which exist only where there is a canvas system.
+class LobbyLink final : public LobbyHost {
+public:
+    explicit LobbyLink(ZqGameApp& app);
+    ~LobbyLink() override;
+
+    /// Start-up stage 2.
+    void Create();
+    void Update();
+    ZqLobby* Lobby() const { return _lobby.get(); }
+
+    ZqSession* CurrentSession() override;
+    int LoginGeneration() override;
+    void BeginLogin() override;
+    void SetPassword(std::string password) override;
+    std::string& Account() override;
+    bool WorldEntryAllowed(std::string* why) override;
+    bool DataCheckRunning() override;
+    double Now() override;
+    void QuitGame() override;
+    InputSystem* Keys() override;
+
+private:
+    ZqGameApp& _app;
+    Canvas* _canvas = nullptr;
+    std::unique_ptr<ZqLobby> _lobby;
+};
+
+}  // namespace zq

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Base/Bytes.h"
+#include "Game/Combine/ZqCombine.h"
+
+namespace zq {
+
+class Step3Model;
+struct InvItem;
+
+/// The combine window and the result window after it: the five material slots, the recipe found for them, the
+/// combining animation, the pending request and the result the player picks from. Sends and speaks through the
+/// functions it is given.
+class CombineModel {
+public:
+    struct Slot {
+        std::shared_ptr<const InvItem> Item;
+        int32_t Amount = 0;
+    };
+
+    explicit CombineModel(const Step3Model* character) : _s(character) {}
+
+    bool Busy(double now) const { return Pending || (AnimUntil >= 0 && now < AnimUntil); }
+    void OpenWindow();
+    void CloseWindow();
+    void Clear();
+    int Filled() const;
+    bool Holds(const InvItem& item) const;
+    /// 0 when placed, -1 when refused without a word, else the refusal's text id.
+    int32_t Put(int i, std::shared_ptr<const InvItem> item, int32_t amount, double now);
+    bool Take(int i, double now);
+    void Validate();
+    std::vector<CombineMat> Mats() const;
+    int64_t Search();
+    void StartAnim(double now);
+    void Tick(double now);
+    void OnResult(const std::optional<CombineResult>& r);
+    int SelectedCount() const;
+    bool Toggle(int i);
+    /// False when the answer could not be sent (the result stays open) or when the window is not opened again.
+    bool Accept(bool again);
+
+    std::array<std::optional<Slot>, ZqCombine::Slots> Slots;
+    bool Open = false;
+    bool ResultOpen = false;
+    std::optional<CombineResult> Result;
+    int32_t Recipe = -1;
+    double AnimUntil = -1;
+    bool Pending = false;
+    int32_t Requests = 0;
+    int32_t Results = 0;
+    int32_t Accepts = 0;
+    int32_t Refusals = 0;
+    uint8_t LastError = 0;
+    std::function<bool(ByteView frame)> Send;
+    std::function<void(int32_t text, bool box, int32_t code)> Say;
+
+private:
+    const Step3Model* _s;
+};
+
+}  // namespace zq

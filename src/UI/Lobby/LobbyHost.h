@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace zq {
+
+class InputSystem;
+class ZqSession;
+
+/// What the lobby needs of the controller that owns it. The lobby never keeps the session: it asks for the current
+/// one every frame, since a new login replaces it.
+class LobbyHost {
+public:
+    virtual ~LobbyHost() = default;
+
+    /// The current session; null before the first.
+    virtual ZqSession* CurrentSession() = 0;
+    /// Grows with every new session, so that "is it the same login?" needs no address.
+    virtual int LoginGeneration() = 0;
+    virtual void BeginLogin() = 0;
+    virtual void SetPassword(std::string password) = 0;
+    /// The configured account, which a login replaces.
+    virtual std::string& Account() = 0;
+    /// The data check's gate; refused without a reason while the check runs.
+    virtual bool WorldEntryAllowed(std::string* why) = 0;
+    virtual bool DataCheckRunning() = 0;
+    /// Unscaled seconds since the start.
+    virtual double Now() = 0;
+    virtual void QuitGame() = 0;
+    /// Null without a keyboard.
+    virtual InputSystem* Keys() = 0;
+};
+
+}  // namespace zq

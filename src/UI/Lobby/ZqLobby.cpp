@@ -1,0 +1,247 @@
+#include "UI/Lobby/ZqLobby.h"
+
+#include <algorithm>
+
+#include "Engine/Canvas/Button.h"
+#include "Engine/Canvas/Canvas.h"
+#include "Engine/Canvas/InputField.h"
+#include "Engine/Canvas/Label.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Services/ZqDirectStart.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Net/Session/ZqSession.h"
+
+namespace zq {
+
+ZqLobby::ZqLobby(LobbyHost& host, Canvas& canvas) : _host(host), _canvas(canvas) {
+    Build();
+}
+
+ZqLobby::~ZqLobby() {
+    if (_root) _root->Destroy();
+}
+
+std::string ZqLobby::LoginFailText(int loginCode, int pushCloseCode, const std::string& sessionError) {
+    if (pushCloseCode >= 1) return ZqStep3Data::Text(516);
+    if (loginCode < 1) return ZqDirectStart::LoginErrorText(sessionError);
+    switch (loginCode) {
+        case 1: return ZqStep3Data::Text(509);
+        case 5: return ZqStep3Data::Text(516);
+        case 6: return ZqStep3Data::Text(507);
+        case 7: return ZqStep3Data::Text(508);
+        case 8: return ZqStep3Data::Text(511);
+        default: return ZqStep3Data::Text(512);
+    }
+}
+
+void ZqLobby::Update() {
+    ZqSession* session = _host.CurrentSession();
+    if (!session) return;
+    const SessionState state = session->State;
+    if (state == SessionState::Downloading || state == SessionState::MapLoading || state == SessionState::InWorld) {
+        _root->SetActive(Current == Page::Entering);
+        if (Current != Page::None && Current != Page::Entering) Go(Page::Entering);
+        if (state == SessionState::InWorld) {
+            Go(Page::None);
+            _menuPassed = false;
+        }
+        return;
+    }
+    _root->SetActive(true);
+    StateStep(*session, state);
+    if (_enterWhenChecked && !_host.DataCheckRunning()) {
+        CloseBox();
+        _enterWhenChecked = false;
+        ClickEnter();
+    }
+    Keys();
+}
+
+void ZqLobby::StateStep(ZqSession& session, SessionState state) {
+    switch (state) {
+        case SessionState::LoginConnecting:
+        case SessionState::LoginAuth:
+        case SessionState::WorldListWait:
+            _errorShown = false;
+            Go(Page::Login);
+            if (state == SessionState::LoginAuth && session.AccountInUse && _inUseAsked != _host.LoginGeneration()) {
+                _inUseAsked = _host.LoginGeneration();
+                Message(
+                    ZqStep3Data::Text(510), BoxType::Question,
+                    [this] { _host.CurrentSession()->AnswerAccountInUse(true); },
+                    [this] { _host.CurrentSession()->AnswerAccountInUse(false); });
+            }
+            break;
+        case SessionState::WorldSelect:
+            if (std::ranges::any_of(session.Worlds, [](const ZqWorld& world) { return world.Open; })) {
+                if (_worldRetries > 0) {
+                    _worldRetries = 0;
+                    CloseBox();
+                }
+                ShowWorlds(session);
+                Go(Page::Worlds);
+            } else {
+                Go(Page::Login);
+                WorldRetryNext(session);
+            }
+            break;
+        case SessionState::WorldSelecting:
+        case SessionState::ZoneConnecting:
+        case SessionState::CharListWait: Go(Page::Connecting); break;
+        case SessionState::CharSelect:
+        case SessionState::CharBusy:
+            // A refused select leaves the session choosing again: so does the lobby.
+            if (Current == Page::Entering && state == SessionState::CharSelect) Go(Page::Select);
+            if (!_menuPassed && Current != Page::Menu && Current != Page::Credits) Go(Page::Menu);
+            UpdateSelect(session);
+            break;
+        default: EndOfSession(session, state); break;
+    }
+}
+
+void ZqLobby::EndOfSession(ZqSession& session, SessionState state) {
+    _menuPassed = false;
+    Go(Page::Login);
+    if (_worldRetries > 0 && state == SessionState::Failed && !WorldRetrying() && !_errorShown) {
+        if (session.LoginRetCode > 0 || session.AccountInUse) {
+            _worldRetries = 0;
+        } else {
+            _errorShown = true;
+            WorldRetryNext(session);
+        }
+    }
+    if (WorldRetrying()) {
+        if (_host.Now() >= _worldRetryAt) {
+            _errorShown = false;
+            _worldRetryAt = -1;
+            _host.BeginLogin();
+        }
+        return;
+    }
+    if (state == SessionState::Failed && !_errorShown && !session.Error.empty()) {
+        _errorShown = true;
+        Message(LoginFailText(session.LoginRetCode, session.PushCloseResult, session.Error), BoxType::Notice);
+    } else if (state == SessionState::Closed && !_errorShown && session.ConnectionLost) {
+        _errorShown = true;
+        Message(ZqLang::T(900214, "The connection to the server was lost."), BoxType::Notice);
+    }
+}
+
+void ZqLobby::WorldRetryNext(ZqSession& session) {
+    ++_worldRetries;
+    session.Close(Format("no open world, login retry {0}", _worldRetries));
+    if (_worldRetries > WorldRetryMax) {
+        _worldRetryAt = -1;
+        _worldRetries = 0;
+        _errorShown = true;
+        Message(ZqLang::T(900217, "The server is not available yet. Please try to log in later."), BoxType::Notice);
+        return;
+    }
+    _worldRetryAt = _host.Now() + WorldRetrySec;
+    if (!_box->IsActive()) {
+        Message(ZqLang::T(900216, "The server is starting. Login will be retried automatically in a few seconds."),
+                BoxType::Notice);
+    }
+}
+
+void ZqLobby::TourLogin(std::string account, std::string password) {
+    _account->SetText(account);
+    _password->SetText(password);
+    DoLogin();
+}
+
+void ZqLobby::DoLogin() {
+    ZqSession* session = _host.CurrentSession();
+    if (session && session->State != SessionState::Offline && !session->HasEnded()) return;
+    if (_account->Text().empty()) return Message(ZqStep3Data::Text(1195), BoxType::Notice);
+    if (_password->Text().empty()) return Message(ZqStep3Data::Text(1196), BoxType::Notice);
+    _host.Account() = _account->Text();
+    _host.SetPassword(_password->Text());
+    _password->SetText("");
+    _worldRetryAt = -1;
+    _worldRetries = 0;
+    _host.BeginLogin();
+}
+
+void ZqLobby::ChooseWorld(int listIndex) {
+    if (ZqSession* session = _host.CurrentSession()) session->SelectWorld(listIndex);
+}
+
+void ZqLobby::Start() {
+    if (Current != Page::Menu) return;
+    _menuPassed = true;
+    Go(Page::Select);
+}
+
+void ZqLobby::SelectSlot(int slot) {
+    Slot = std::clamp(slot, 0, SessionData::SlotCount - 1);
+}
+
+void ZqLobby::MoveSlot(int step) {
+    SelectSlot((Slot + step + SessionData::SlotCount) % SessionData::SlotCount);
+}
+
+void ZqLobby::ClickEnter() {
+    ZqSession* session = _host.CurrentSession();
+    if (Current != Page::Select || !session || session->State != SessionState::CharSelect) return;
+    if (!session->Characters[Slot]) return Message(ZqStep3Data::Text(1368), BoxType::Notice);
+    std::string why;
+    if (!_host.WorldEntryAllowed(&why)) {
+        if (!why.empty()) return Message(why, BoxType::Notice);
+        _enterWhenChecked = true;
+        return Message(ZqLang::T(900004, "Checking the client data ..."), BoxType::Wait);
+    }
+    _enterWhenChecked = false;
+    Go(Page::Entering);
+    session->SelectCharacter(Slot);
+}
+
+void ZqLobby::ClickDelete() {
+    ZqSession* session = _host.CurrentSession();
+    if (Current != Page::Select || !session || session->State != SessionState::CharSelect) return;
+    if (!session->Characters[Slot]) return;
+    const int slot = Slot;
+    Message(ZqStep3Data::Text(1205), BoxType::Question, [this, slot] {
+        if (ZqSession* current = _host.CurrentSession()) current->DeleteCharacter(slot);
+    });
+}
+
+void ZqLobby::Quit() {
+    Message(ZqStep3Data::Text(1206), BoxType::Question, [this] {
+        if (ZqSession* session = _host.CurrentSession()) session->Logout();
+        _host.QuitGame();
+    });
+}
+
+void ZqLobby::Keys() {
+    InputSystem* keys = _host.Keys();
+    if (!keys) return;
+    const bool enter = keys->WasPressed(Key::Return) || keys->WasPressed(Key::PadEnter);
+    const bool esc = keys->WasPressed(Key::Escape);
+    if (_box->IsActive()) {
+        if (enter && _boxType != BoxType::Wait) AnswerBox(true);
+        if (esc && _boxType == BoxType::Question) AnswerBox(false);
+        return;
+    }
+    switch (Current) {
+        case Page::Login:
+            if (enter) DoLogin();
+            if (keys->WasPressed(Key::Tab)) (_account->IsFocused() ? _password : _account)->Activate();
+            if (esc) Quit();
+            break;
+        case Page::Select:
+            if (enter) ClickEnter();
+            if (keys->WasPressed(Key::Left)) MoveSlot(-1);
+            if (keys->WasPressed(Key::Right)) MoveSlot(1);
+            if (esc) Quit();
+            break;
+        case Page::Menu:
+            if (enter) Start();
+            if (esc) Quit();
+            break;
+        default: break;
+    }
+}
+
+}  // namespace zq

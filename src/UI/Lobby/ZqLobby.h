@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Base/Signal.h"
+#include "Engine/Canvas/Element.h"
+#include "Net/Session/SessionTypes.h"
+#include "UI/Lobby/LobbyHost.h"
+
+namespace zq {
+
+class Canvas;
+class InputField;
+class Label;
+
+/// The way from the login screen to the world: a page machine that follows the current session's state, turns
+/// clicks and keys into calls on the session or the host, and shows the login, world list, menu, select and
+/// entering pages on its own canvas. The controller owns it for the whole run.
+class ZqLobby {
+public:
+    enum class Page { None, Login, Worlds, Connecting, Menu, Credits, Select, Race, Attribute, Create, Entering };
+    /// 3 asks with OK and Cancel, 4 tells with OK, 5 tells without buttons.
+    enum class BoxType { Question = 3, Notice = 4, Wait = 5 };
+
+    static constexpr double WorldRetrySec = 5;
+    static constexpr int WorldRetryMax = 24;
+    static constexpr int MaxWorldRows = 14;
+
+    ZqLobby(LobbyHost& host, Canvas& canvas);
+    ~ZqLobby();
+
+    void Update();
+
+    // What the buttons, keys and tours do; each checks its page and the session first.
+    void TourLogin(std::string account, std::string password);
+    void DoLogin();
+    void ChooseWorld(int listIndex);
+    void Start();
+    void SelectSlot(int slot);
+    void MoveSlot(int step);
+    void ClickEnter();
+    void ClickDelete();
+    void Quit();
+
+    Page Current = Page::None;
+    int Slot = 0;
+    bool WorldRetrying() const { return _worldRetryAt >= 0; }
+    int WorldRetries() const { return _worldRetries; }
+    /// The open box's text, or empty.
+    std::string BoxText() const;
+    bool BoxOpen() const { return _box && _box->IsActive(); }
+    /// Presses the box's OK or Cancel, as a click would.
+    void AnswerBox(bool ok);
+
+    static std::string LoginFailText(int loginCode, int pushCloseCode, const std::string& sessionError);
+
+private:
+    void Go(Page page);
+    void StateStep(ZqSession& session, SessionState state);
+    void EndOfSession(ZqSession& session, SessionState state);
+    void WorldRetryNext(ZqSession& session);
+    void ShowWorlds(const ZqSession& session);
+    void UpdateSelect(const ZqSession& session);
+    void Keys();
+    void Message(std::string text, BoxType type, std::function<void()> ok = {}, std::function<void()> cancel = {});
+    void CloseBox();
+
+    // The panels, built once (LobbyPanels.cpp).
+    void Build();
+    Element& Panel(std::string name, float w, float h);
+    Element& Button(Element& parent, std::string_view text, float x, float y, float w, float h,
+                    std::function<void()> click, Label** caption = nullptr);
+    InputField& Field(Element& parent, std::string_view hint, float x, float y, float w, bool password);
+    Label& Text(Element& parent, std::string_view text, float x, float y, float w, float h, float size);
+
+    LobbyHost& _host;
+    Canvas& _canvas;
+    ElementHandle _root, _title, _login, _worlds, _connecting, _menu, _select, _box;
+    InputField* _account = nullptr;
+    InputField* _password = nullptr;
+    Label* _boxText = nullptr;
+    std::vector<Label*> _slotNames;
+    Label* _selectInfo = nullptr;
+    std::function<void()> _boxOk, _boxCancel;
+    BoxType _boxType = BoxType::Notice;
+    std::vector<std::pair<int, std::string>> _worldsShown;  ///< What the world list was built for.
+    bool _menuPassed = false;
+    bool _errorShown = false;
+    bool _enterWhenChecked = false;
+    double _worldRetryAt = -1;
+    int _worldRetries = 0;
+    int _inUseAsked = -1;          ///< The login, by generation, whose account-in-use question was asked.
+    Subscriptions _subscriptions;  // last, so that it disconnects first
+};
+
+}  // namespace zq

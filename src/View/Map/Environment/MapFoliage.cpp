@@ -1,0 +1,73 @@
+#include "View/Map/Environment/MapFoliage.h"
+
+#include "Engine/Render/Renderer.h"
+
+namespace zq {
+namespace {
+
+const PropertyId BaseColorTexture("baseColorTexture");
+const PropertyId BaseColorTextureSt("baseColorTexture_ST");
+const PropertyId BaseColorFactor("baseColorFactor");
+
+bool IsAlphaTested(const Material& material) {
+    return material.Keywords.Has("_ALPHATEST_ON") || material.Queue == RenderQueue::AlphaTest;
+}
+
+}  // namespace
+
+MaterialPtr MapFoliage::FoliageMaterial(const Material& src, bool leaf, bool vc, Vec3 sway, Vec2 dims, bool grass,
+                                        bool cutoutProp) {
+    const Shader* shader = Shader::Find(FoliageShaderName);
+    if (!shader) return nullptr;
+    MaterialPtr m = Material::Create(*shader, src.Name + (leaf ? " (ZQ leaves)" : " (ZQ trunk)"));
+    if (src.Has(BaseColorTexture)) {
+        m->SetTexture("_BaseMap", src.GetTexture(BaseColorTexture));
+        if (src.Has(BaseColorTextureSt)) m->SetVector("_BaseMap_ST", src.GetVector(BaseColorTextureSt));
+    }
+    m->SetColor("_BaseColor", src.Has(BaseColorFactor) ? src.GetColor(BaseColorFactor) : Color::White);
+    m->SetFloat("_Leaf", leaf ? 1.0f : 0.0f);
+    m->SetFloat("_Cutout", leaf || cutoutProp ? 1.0f : 0.0f);
+    m->SetFloat("_UseVC", vc ? 1.0f : 0.0f);
+    m->SetFloat("_Cutoff", grass ? 0.4f : 0.45f);
+    m->SetFloat("_WindAmp", sway.z);
+    m->SetFloat("_WindFreq", sway.y);
+    m->SetFloat("_WindSpeed", grass ? std::max(0.8f, 1.3f * sway.y) : 2 * sway.y + 0.8f);
+    m->SetFloat("_WindHeight", dims.x);
+    m->SetFloat("_WindRadius", dims.y);
+    m->SetFloat("_FadeStart", grass ? GrassFadeStart : 0.0f);
+    m->SetFloat("_FadeEnd", grass ? GrassFadeEnd : 0.0f);
+    m->SetFloat("_Cull", leaf ? 0.0f : src.Has("_Cull") ? src.GetFloat("_Cull") : 2.0f);
+    m->Keywords.Set("_ZQ_CUTOUT", leaf || cutoutProp || grass);
+    m->Queue = RenderQueue::AlphaTest;
+    return m;
+}
+
+void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable) {
+    const auto entry = swayTable.find(record.entity);
+    if (entry == swayTable.end()) return;
+    // The model's size in its own units, from its meshes.
+    Vec3 low(INFINITY);
+    Vec3 high(-INFINITY);
+    const auto renderers = copy.GetAllInChildren<MeshRenderer>(Search::All);
+    for (const Handle<MeshRenderer>& renderer : renderers) {
+        if (!renderer->SharedMesh) continue;
+        const Bounds box = renderer->SharedMesh->LocalBounds();
+        low = glm::min(low, box.Min());
+        high = glm::max(high, box.Max());
+    }
+    if (!(low.x <= high.x)) return;
+    const Vec2 dims(high.y - low.y, std::max(high.x - low.x, high.z - low.z) / 2);
+    const bool grass = dims.x < GrassHeight;
+    for (const Handle<MeshRenderer>& renderer : renderers) {
+        const bool vc = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
+        for (MaterialPtr& material : renderer->Materials) {
+            if (!material || material->Queue > 2999) continue;
+            const bool leaf = IsAlphaTested(*material);
+            auto& converted = _converted[{material->Id(), int(dims.x * 10), leaf}];
+            if (!converted) converted = FoliageMaterial(*material, leaf, vc, entry->second, dims, grass, false);
+            if (converted) material = converted;
+        }
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Scene/Node.h"
+#include "View/Map/MapInfo.h"
+
+namespace zq {
+
+/// The vegetation of a map: placed objects that the map makes sway get the foliage shader's materials. Part of
+/// the environment; the converted materials live until the map goes. Main thread only.
+class MapFoliage {
+public:
+    static constexpr std::string_view FoliageShaderName = "ZQ/Foliage";
+    static inline float GrassFadeStart = 55;
+    static inline float GrassFadeEnd = 85;
+    /// Models lower than this, in their own units, are grass.
+    static constexpr float GrassHeight = 40;
+
+    static MaterialPtr FoliageMaterial(const Material& src, bool leaf, bool vc, Vec3 sway, Vec2 dims, bool grass,
+                                       bool cutoutProp);
+
+    /// Dresses one placed object by its sway entry, if it has one.
+    void PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable);
+    void Unload() { _converted.clear(); }
+    int Converted() const { return int(_converted.size()); }
+
+private:
+    /// By the source's id and the model's look, since one source may dress plants of several sizes.
+    std::map<std::tuple<uint64_t, int, bool>, MaterialPtr> _converted;
+};
+
+}  // namespace zq

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "Game/Text/ZqLang.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Kit/ZqLangUi.h"
+
+namespace zq {
+namespace {
+
+TEST(ZqLangUi, ASwitchRetranslatesAndRefitsLiveText) {
+    UiFixture ui;
+    ui.Data.Write("lang/en.json", R"({"900001": "Inventory", "900002": "Close"})");
+    ui.Data.Write("lang/ru.json", R"({"900001": "Инвентарь героя", "900002": "Закрыть"})");
+    ZqLang::Rescan();
+    ZqLangUi::Overflows.clear();
+    ZqLangUi::Shrunk.clear();
+    Element& window = ZqUi::NewRect("CGUIInventoryWindow", ui.Ui->Screen, 0, 0, 300, 200);
+    Element& bar = ZqUi::NewRect("title_bar", window, 0, 0, 300, 20);
+    Label& title = ui.Ui->Label(bar, "Inventory", 0, 0, 90, 20);
+    Label& close = ui.Ui->Label(bar, "Close", 100, 0, 90, 20);
+    Label& name = ui.Ui->Label(bar, "Inventory", 200, 0, 90, 20);
+    ZqLangUi::Keep(*name.Owner());
+    Label& hidden = ui.Ui->Label(bar, "Close", 0, 30, 90, 20);
+    hidden.Owner()->SetActive(false);
+    int changed = 0;
+    const Subscription told = ZqLangUi::Changed().Connect([&] { ++changed; });
+    ui.Frame();
+    EXPECT_EQ(title.Style().Size, 12);
+
+    ZqLang::Set("ru");
+    ui.Frame();
+    ui.Frame();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(title.Text(), "Инвентарь героя");
+    EXPECT_EQ(close.Text(), "Закрыть");
+    EXPECT_EQ(hidden.Text(), "Закрыть");
+    EXPECT_EQ(name.Text(), "Inventory");  // kept as it is
+    // The long title shrinks to fit, one size at a time, and reports when even the least size does not.
+    EXPECT_LT(title.Style().Size, 12);
+    EXPECT_GE(title.Style().Size, ZqLangUi::MinPx);
+    EXPECT_LE(title.LastLayout().Size.x, 91);
+    EXPECT_EQ(close.Style().Size, 12);
+    const std::string key = "ru | CGUIInventoryWindow/title_bar/Text | Инвентарь героя";
+    EXPECT_TRUE(ZqLangUi::Shrunk.contains(key));
+    EXPECT_TRUE(ZqLangUi::Overflows.empty());
+
+    ZqLang::Set("en");
+    ui.Frame();
+    ui.Frame();
+    EXPECT_EQ(title.Text(), "Inventory");
+    EXPECT_EQ(title.Style().Size, 12);
+}
+
+TEST(ZqLangUi, DeviceLanguages) {
+    EXPECT_EQ(ZqLangUi::SystemCode("Russian"), "ru");
+    EXPECT_EQ(ZqLangUi::SystemCode("Ukrainian"), "uk");
+    EXPECT_EQ(ZqLangUi::SystemCode("Belarusian"), "be");
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,203 @@
+#include <cstdlib>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "App/Core/ZqGameApp.h"
+#include "App/Integrity/ZqIntegrity.h"
+#include "App/Shell/ClientMain.h"
+#include "ClientRun.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Graphics.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedPlatform.h"
+#include "UI/Lobby/ZqLobby.h"
+
+namespace zq {
+namespace {
+
+using Page = ZqLobby::Page;
+
+ZqLobby& LobbyOf(ZqGameApp& app) {
+    return *app.Lobby.Lobby();
+}
+
+bool On(ZqGameApp& app, Page page) {
+    return app.Lobby.Lobby() && LobbyOf(app).Current == page;
+}
+
+/// Plays the client in this process with a picture off screen: each step waits for its condition, then acts, as a
+/// player at the keyboard would. A step that waits too long fails the run.
+class LobbyRun {
+public:
+    struct Step {
+        std::string What;
+        std::function<bool(ZqGameApp&)> Ready;
+        std::function<void(ZqGameApp&, InputSystem&)> Act;
+    };
+
+    static constexpr double StepSeconds = 30;
+
+    std::vector<Step> Steps;
+    std::string Failure;
+    size_t Done = 0;
+
+    void Run(int port, const GameFolder& game, const TempDir& home) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size", "1024x640",
+                                 "-zqHost", "127.0.0.1", "-zqPort", std::to_string(port)});
+        ClientHooks hooks{.ExtraLog = &Log};
+        double stepSince = -1;
+        hooks.EachFrame = [&](ZqGameApp& app) {
+            if (Done >= Steps.size()) return app.App.Quit(0);
+            const double now = app.App.Clock.Real;
+            if (stepSince < 0) stepSince = now;
+            Step& step = Steps[Done];
+            if (step.Ready(app)) {
+                if (step.Act) step.Act(app, *CanvasSystem::Current().Input());
+                ++Done;
+                stepSince = now;
+            } else if (now - stepSince > StepSeconds) {
+                Failure = Format("waited too long for: {0} (page {1}, session {2})", step.What,
+                                 app.Lobby.Lobby() ? int(LobbyOf(app).Current) : -1,
+                                 app.Session() ? app.Session()->State : SessionState::Offline);
+                app.App.Quit(1);
+            }
+        };
+        ExitCode = RunClient(hooks);
+    }
+
+    int ExitCode = -1;
+    MemoryLog Log;
+};
+
+void Shot(ZqGameApp&, const std::string& name) {
+    if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
+        Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / name);
+}
+
+class LobbyTest : public ::testing::Test {
+protected:
+    LobbyTest() {
+        _game.WriteList(
+            ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+        HeadlessClient maker(_server);
+        maker.EnterWorld("erin", "secret1", "Erin");
+        maker.Session.Close();
+    }
+
+    LocalServer _server;
+    GameFolder _game;
+    TempDir _home;
+};
+
+TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
+    LobbyRun run;
+    run.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); },
+         [](ZqGameApp& app, InputSystem& keys) {
+             Shot(app, "login.png");
+             keys.Type("erin");
+             keys.TapKey(Key::Tab);
+         }},
+        {"the password field", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& keys) {
+             keys.Type("wrong99");
+             keys.TapKey(Key::Return);
+         }},
+        {"the refusal", [](ZqGameApp& app) { return !LobbyOf(app).BoxText().empty(); },
+         [](ZqGameApp& app, InputSystem& keys) {
+             EXPECT_EQ(LobbyOf(app).BoxText(), ZqLobby::LoginFailText(app.Session()->LoginRetCode, -1, ""));
+             Shot(app, "login-refused.png");
+             keys.TapKey(Key::Return);
+         }},
+        {"the closed box", [](ZqGameApp& app) { return LobbyOf(app).BoxText().empty(); },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Tab); }},
+        {"the account field", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Tab); }},
+        {"the password again", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& keys) {
+             keys.Type("secret1");
+             keys.TapKey(Key::Return);
+         }},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); },
+         [](ZqGameApp& app, InputSystem&) {
+             Shot(app, "worlds.png");
+             LobbyOf(app).ChooseWorld(0);
+         }},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+        {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, [](ZqGameApp&, InputSystem&) {}},
+        {"the slots", [](ZqGameApp& app) { return app.Session()->State == SessionState::CharSelect; },
+         [](ZqGameApp& app, InputSystem& keys) {
+             Shot(app, "select.png");
+             keys.TapKey(Key::Return);
+         }},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(LobbyOf(app).Current, Page::None);
+             Shot(app, "world.png");
+         }},
+        {"a frame of the world", [](ZqGameApp&) { return true; }, {}},
+    };
+    run.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(run.Failure, "") << run.Log.Text();
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Done, run.Steps.size());
+    // The wrong password is the only error of the run.
+    EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 1) << run.Log.Text();
+    EXPECT_EQ(run.Log.Count("login refused"), 1) << run.Log.Text();
+    EXPECT_TRUE(run.Log.Has("in world: Erin serial")) << run.Log.Text();
+    EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+}
+
+TEST_F(LobbyTest, AMapLoadThatOutlivesItsLoginIsDroppedAndTheNextLoginEnters) {
+    LobbyRun run;
+    const auto enter = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); };
+    const auto world = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); };
+    const auto select = [](ZqGameApp& app, InputSystem&) {
+        LobbyOf(app).Start();
+        LobbyOf(app).ClickEnter();
+    };
+    run.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); }, select},
+        {"the map load", [](ZqGameApp& app) { return app.Entry.Loading(); },
+         [](ZqGameApp& app, InputSystem&) { app.Session()->Close("the player pulled the cable"); }},
+        {"the login page again", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list again", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); }, select},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; }, {}},
+    };
+    run.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(run.Failure, "") << run.Log.Text();
+    EXPECT_EQ(run.Done, run.Steps.size());
+    EXPECT_TRUE(run.Log.Has("loaded for an entry that has been replaced; dropped")) << run.Log.Text();
+    EXPECT_EQ(run.Log.Count("in world: Erin serial"), 1) << run.Log.Text();
+    EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 0) << run.Log.Text();
+    EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+}
+
+TEST_F(LobbyTest, ALoginWithTheServerDownSaysSo) {
+    const int port = _server.Server->LoginPort();
+    _server.Stop();
+    LobbyRun run;
+    run.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); }},
+        {"the failure", [](ZqGameApp& app) { return !LobbyOf(app).BoxText().empty(); },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(LobbyOf(app).Current, Page::Login);
+             EXPECT_NE(LobbyOf(app).BoxText().find("server"), std::string::npos) << LobbyOf(app).BoxText();
+         }},
+    };
+    run.Run(port, _game, _home);
+    EXPECT_EQ(run.Failure, "") << run.Log.Text();
+    EXPECT_EQ(run.Done, run.Steps.size());
+}
+
+}  // namespace
+}  // namespace zq
