@@ -10,6 +10,7 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/World/ZqFadeIn.h"
 
 namespace zq {
 
@@ -89,8 +90,10 @@ void ZqWorldView::OnShape(const ShapeInfo& shape) {
     if (const EntityRef entity = _model->TryGet(ObjKind::Player, shape.Serial)) Views.Redress(entity);
 }
 
-void ZqWorldView::ModelAttached(CharacterView& /*view*/, NodeHandle /*model*/, bool first) {
-    if (first && !ZqLoading::Covered && !ZqLoading::Legacy) ++FadeIns;
+void ZqWorldView::ModelAttached(CharacterView& /*view*/, NodeHandle model, bool first) {
+    // Behind the loading screen nobody sees a model pop in, so only a model that arrives in view fades.
+    if (!first || ZqLoading::Covered || ZqLoading::Legacy) return;
+    if (ZqFadeIn::Begin(model)) ++FadeIns;
 }
 
 void ZqWorldView::ApplyViewDistance(float metres) {
