@@ -239,7 +239,7 @@ void ZqBlows::OnAttackCut(CharacterRig& rig, int eventsPassed, int events, float
     ++_cutLogs;
     const std::string clip = rig.CurrentClip().value_or("-");
     if (FirstThenEvery50(_cutLogs, CutsAvatar + CutsOthers)) {
-        Console::Warning("[zq blow] {0} attack motion {1} cut by a move at {2} s, hit events {3}/{4}",
+        Console::Warning("[zq blow] {0} attack motion {1} cut by a move at {2:0.00} s, hit events {3}/{4}",
                          isAvatar ? std::string("avatar") : rig.GetNode().Name, clip, clipTime, eventsPassed, events);
     }
     if (!isAvatar) return;
@@ -248,8 +248,8 @@ void ZqBlows::OnAttackCut(CharacterRig& rig, int eventsPassed, int events, float
     ++_cutByLogs;
     if (FirstThenEvery50(_cutByLogs, CutsAvatar)) {
         Console::Warning(
-            "[zq blow] cut by {0}: avatar attack motion {1} at {2} s, hit events {3}/{4} (avatar cuts {5})", LastCutBy,
-            clip, clipTime, eventsPassed, events, CutsAvatar);
+            "[zq blow] cut by {0}: avatar attack motion {1} at {2:0.00} s, hit events {3}/{4} (avatar cuts {5})",
+            LastCutBy, clip, clipTime, eventsPassed, events, CutsAvatar);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "View/World/EntityViews.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqBlows.h"
+#include "View/World/ZqPicker.h"
 
 namespace zq {
 
@@ -42,6 +43,7 @@ public:
     CharacterFactory Factory;
     EntityViews Views;
     ZqBlows Blows;
+    ZqPicker Picker{[this] { return _camera; }};
     uint32_t AvatarSerial = 0;
     std::function<bool()> AvatarLying, AvatarSitting;
     std::optional<uint32_t> AvatarBaseShape;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Navigation/ZqCoords.h"
 #include "Game/World/WorldModel.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
@@ -194,6 +195,34 @@ TEST_F(ZqWorldViewTest, ViewDistanceSetsFarPlaneFogAndStreaming) {
     _view.ApplyViewDistance(300);
     EXPECT_FLOAT_EQ(_engine.GetGraphics().Lighting.Fog.End, 285);
     EXPECT_FLOAT_EQ(_view.Map.StreamDistance, 3300);
+}
+
+TEST_F(ZqWorldViewTest, PickingPrefersTheSlimOverTheBulkyAndSkipsTheDead) {
+    EXPECT_EQ(ZqPicker::PickRule({}), -1);
+    EXPECT_EQ(ZqPicker::PickRule({{10, 5}, {14, 1}}), 1) << "a slim one just behind a bulky one";
+    EXPECT_EQ(ZqPicker::PickRule({{10, 5}, {21, 1}}), 0) << "too far behind";
+    EXPECT_EQ(ZqPicker::PickRule({{10, 5}, {12, 3}, {13, 1}}), 2);
+
+    // An entity that walks in from beyond the view distance shows up and is picked at the screen's middle.
+    EntityViews::ObjectDistance = 300;
+    _view.Bind(&_world, nullptr);
+    const EntityRef slime = Monster(16, 0, {0, 0, 1000});
+    _world.Added.Emit(slime);
+    CharacterView* view = _view.ViewOf(slime.get());
+    _view.Views.Cull({0, 0, 0}, 10);
+    ASSERT_FALSE(view->GetNode().IsActive());
+    slime->Pos = {0, 0, 100};
+    _view.Views.Cull({0, 0, 0}, 20);
+    const NodeHandle eye = _view.MainCamera()->GetNode().GetScene().Create("eye");
+    _view.MainCamera()->GetNode().SetPosition(ZqCoords::ToVantor({0, 6, 0}));
+    _view.MainCamera()->GetNode().LookAt(ZqCoords::ToVantor({0, 6, 100}));
+    Frames(2);
+    const Vec2i size = _view.MainCamera()->PixelSize();
+    EXPECT_EQ(_view.Picker.PickObject(float(size.x) / 2, float(size.y) / 2), slime);
+    slime->Dead = true;
+    EXPECT_EQ(_view.Picker.PickObject(float(size.x) / 2, float(size.y) / 2), nullptr);
+    eye->Destroy();
+    EntityViews::ObjectDistance = 0;
 }
 
 }  // namespace
