@@ -7,6 +7,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqMover.h"
 #include "Support/Engine/TestEngine.h"
+#include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 #include "Support/View/RigModel.h"
@@ -35,6 +36,7 @@ TEST(ZqBlowsHeight, FollowsTheHeightDifferenceAndTheBodyPart) {
 class ZqBlowsTest : public testing::Test {
 protected:
     ZqBlowsTest() {
+        _data.Write("monsters.json", R"({"monsters": [{"index": 0, "name": "Crab"}]})");
         CharacterRig::FpsOverride = 30;
         CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
             if (clip.starts_with("ATTACK")) return std::vector<int>{15};
@@ -75,6 +77,7 @@ protected:
 
     void Frames(int count) { _engine.Frames(count); }
 
+    GameData _data;
     TempDir _content;
     HeadlessEngine _engine;
     ZqWorldView _view{_engine.GetScene(), _content / "out"};
@@ -129,8 +132,7 @@ TEST_F(ZqBlowsTest, ABlowWithoutAModelStillShowsItsHitsAndSaysWhy) {
     _combat.Attacked.Emit(CombatKind::Monster, 5, Blow(6));
     EXPECT_EQ(_view.Blows.HitsShown, 1);
     EXPECT_EQ(_view.Blows.BlowsMissing, 1);
-    EXPECT_NE(log.Text().find("no blow #1 (result): Monster 5 "), std::string::npos) << log.Text();
-    EXPECT_NE(log.Text().find(", no model yet"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("no blow #1 (result): Monster 5 Crab, no model yet"), std::string::npos) << log.Text();
     AttackResult none = Blow(6);
     none.Targets[0].Damage = 0;
     _combat.Attacked.Emit(CombatKind::Monster, 5, none);
