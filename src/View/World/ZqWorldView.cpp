@@ -10,6 +10,7 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFxData.h"
 #include "View/World/ZqFadeIn.h"
 
 namespace zq {
@@ -57,6 +58,14 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         graphics->Globals.SetFloat("_ZqShadowStrength", 0.75f);
         graphics->Lighting.Ambient = AmbientLight::Flat({0.55f, 0.57f, 0.62f, 1});
         graphics->Lighting.Fog = {.Enabled = true, .Tint = Sky, .Start = 250, .End = 1400};
+    }
+    // The effect data loads in the background; until it is there, attacks have no hit frames of their own.
+    ZqFxData::Preload();
+    if (!CharacterRig::EventFrames) {
+        CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
+            if (const auto frames = ZqFxData::EventFrames(clip)) return *frames;
+            return std::nullopt;
+        };
     }
     if (!editMode) Instance = this;
 }

@@ -16,6 +16,7 @@
 #include "Support/SampleGame.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFxData.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -118,6 +119,21 @@ TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMons
         }
         _engine.Shot(name);
     }
+    // Standing, it swings at the monster; the hit lands on the frame that the effect data gives the clip.
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return ZqFxData::Ready();
+    }));
+    walker->Moving = false;
+    int hits = 0;
+    _engine.Frames(3);
+    ASSERT_TRUE(view->Attack(1, [&](int) { ++hits; }, true)) << rig->LastRefusal.value_or("");
+    EXPECT_TRUE(CharacterRig::Events(*rig->CurrentClip())) << *rig->CurrentClip();
+    _engine.Frames(8);
+    _engine.Shot("world_walker_swing");
+    _engine.Frames(60);
+    EXPECT_EQ(hits, 1);
+
     camera.Target = NodeHandle(&_view->ViewOf(monster.get())->GetNode());
     camera.SetYaw(180);
     camera.SetDistance(4);
