@@ -10,6 +10,7 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/ZqCorpseVanish.h"
+#include "View/Characters/ZqHiddenReasons.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -79,6 +80,10 @@ void CharacterView::SetModel(NodeHandle model) {
     ZqObj::Kill(_placeholder);
     _placeholder = {};
     ApplyCast();
+    if (ZqHiddenReasons::IsHidden(GetNode())) {
+        for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
+            renderer->ForcedOff = true;
+    }
     const Bounds bounds = LocalBounds();
     if (bounds.Extents.y * 2 > 1) ApplyPickBox(bounds.Min(), bounds.Max());
     _pickNext = 0;

@@ -119,6 +119,7 @@ void ZqWorldView::Update() {
     Map.UpdateSky(_camera.Get());
     if (_local) Map.Stream(_local->Pos);
     Map.Draw(_camera.Get());
+    UpdateStealth();
     if (_local) Views.Cull(_local->Pos, _scene.Time.Frame);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/World/WorldModel.h"
 #include "Support/Engine/TestEngine.h"
@@ -195,6 +196,34 @@ TEST_F(ZqWorldViewTest, ViewDistanceSetsFarPlaneFogAndStreaming) {
     _view.ApplyViewDistance(300);
     EXPECT_FLOAT_EQ(_engine.GetGraphics().Lighting.Fog.End, 285);
     EXPECT_FLOAT_EQ(_view.Map.StreamDistance, 3300);
+}
+
+TEST_F(ZqWorldViewTest, AStealthedPlayerStaysHiddenWhileItsModelFadesIn) {
+    _view.Bind(&_world, nullptr);
+    auto sneak = std::make_shared<WorldEntity>();
+    sneak->Serial = 21;
+    sneak->Pos = {500, 0, 0};
+    sneak->StateFlag = 4;  // stealthed, and far beyond the distance at which stealth is seen through
+    _world.Added.Emit(sneak);
+    CharacterView* view = _view.ViewOf(sneak.get());
+    ZqLoading::Covered = false;
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        _view.UpdateStealth();
+        return view->HasModel();
+    }));
+    EXPECT_EQ(sneak->StealthLook, StealthLook::Hidden);
+    EXPECT_EQ(_view.StealthHidden, 1);
+    Frames(60);  // the fade-in ends meanwhile
+    _view.UpdateStealth();
+    const Handle<Renderer> body = view->Model()->GetInChildren<Renderer>(Search::All);
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->ForcedOff) << "the end of the fade does not show a hidden character";
+    EXPECT_EQ(_view.Picker.PickObject(0, 0), nullptr);
+    sneak->StateFlag = 0;
+    _view.UpdateStealth();
+    EXPECT_FALSE(body->ForcedOff);
+    ZqLoading::Covered = true;
 }
 
 TEST_F(ZqWorldViewTest, PickingPrefersTheSlimOverTheBulkyAndSkipsTheDead) {
