@@ -10,6 +10,7 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/ZqCorpseVanish.h"
+#include "View/Characters/ZqFootIK.h"
 #include "View/Characters/ZqHiddenReasons.h"
 #include "View/Map/MapView.h"
 
@@ -80,6 +81,7 @@ void CharacterView::SetModel(NodeHandle model) {
     ZqObj::Kill(_placeholder);
     _placeholder = {};
     ApplyCast();
+    _ik = ZqFootIK::Attach(model, NodeHandle(&GetNode()));
     if (ZqHiddenReasons::IsHidden(GetNode())) {
         for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
             renderer->ForcedOff = true;

@@ -14,6 +14,7 @@
 namespace zq {
 
 class CharacterRig;
+class ZqFootIK;
 
 /// The scene component of one character in the world: places it on the ground, turns it, chooses its looping
 /// motion and keeps its pick box on its pose, all from delegates that the world view binds to the game state.
@@ -94,6 +95,7 @@ private:
     NodeHandle _placeholder;
     NodeHandle _model;
     Handle<CharacterRig> _rig;
+    Handle<ZqFootIK> _ik;
     Handle<BoxCollider> _pick;
     NodeHandle _pickNode;
     bool _placed = false;
