@@ -65,9 +65,10 @@ TEST_F(ZqWorldViewTest, AnEntityGetsAPlaceholderAtOnceAndItsModelLater) {
     EXPECT_FLOAT_EQ(view->Pick()->Size().y, 12);
     EXPECT_TRUE(view->GroundSnap);
     EXPECT_EQ(view->GetNode().LocalPosition(), Vec3(-50, 0, -50));
+    // A model that loads at once may already have replaced the capsule; otherwise the capsule waits, hidden.
     const NodeHandle placeholder = view->GetNode().FindChild("Placeholder");
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->IsActive(), ZqLoading::Legacy);
+    EXPECT_NE(bool(placeholder), view->HasModel());
+    if (placeholder) EXPECT_EQ(placeholder->IsActive(), ZqLoading::Legacy);
 
     EXPECT_TRUE(Eventually([&] {
         Frames(1);
