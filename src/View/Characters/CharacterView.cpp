@@ -12,6 +12,7 @@
 #include "View/Characters/ZqCorpseVanish.h"
 #include "View/Characters/ZqFootIK.h"
 #include "View/Characters/ZqHiddenReasons.h"
+#include "View/Characters/ZqHitFlinch.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -122,6 +123,7 @@ bool CharacterView::Attack(int height, std::function<void(int)> onEvent, bool hi
 
 void CharacterView::Hit(Vec3 /*from*/, bool /*heavy*/) {
     if (_rig) _rig->PlayOnce(ZqMotion::Damage, 0);
+    ZqHitFlinch::On(_model);
 }
 
 Bounds CharacterView::LocalBounds() const {
