@@ -139,6 +139,19 @@ TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMons
     camera.SetDistance(4);
     _engine.Frames(2);
     _engine.Shot("world_monster");
+
+    // The monster dies, lies as a corpse, then sinks and fades away.
+    monster->Dead = true;
+    CharacterView* corpse = _view->ViewOf(monster.get());
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return corpse->Rig() && corpse->Rig()->InCorpse;
+    }));
+    _engine.Shot("world_corpse_0");
+    _engine.Frames(50);
+    _engine.Shot("world_corpse_1");
+    EXPECT_GT(monster->VanishEnd, 0);
+    EXPECT_LT(corpse->GetNode().LocalPosition().y, ZqCoords::ServerToLocal(monster->Pos).y - 1);
     _view->Dispose();
 }
 
