@@ -7,16 +7,10 @@
 #include "Game/Tables/ZqTables.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqFadeMaterials.h"
 #include "View/Characters/ZqHiddenReasons.h"
 
 namespace zq {
-
-namespace {
-
-const PropertyId BaseColor("_BaseColor");
-const PropertyId GltfColor("baseColorFactor");
-
-}  // namespace
 
 float ZqCorpseVanish::Alpha() const {
     const float age = float(GetScene().Time.Now - _t0);
@@ -67,20 +61,12 @@ void ZqCorpseVanish::Begin(CharacterView& view, const EntityRef& entity) {
     static uint32_t draws = 0x2545F491u;
     draws = draws * 1664525u + 1013904223u;
     Material = PickMaterial(record ? uint32_t(record->def_eff) : 0, draws >> 8);
-    // Each renderer fades through transparent copies of its materials, so that nothing else that shares them fades.
+    // Each renderer fades through the shared translucent copies, its own alpha in its own property block.
     if (const NodeHandle model = view.Model()) {
         for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All)) {
             Entry entry{.R = renderer, .Orig = renderer->Materials};
-            for (const MaterialPtr& original : renderer->Materials) {
-                MaterialPtr fade = original ? original->Clone() : nullptr;
-                float alpha = 1;
-                if (fade) {
-                    fade->MakeTransparent();
-                    if (fade->Has(BaseColor)) alpha = fade->GetColor(BaseColor).A;
-                }
-                entry.Fade.push_back(fade);
-                entry.OrigAlpha.push_back(alpha);
-            }
+            for (const MaterialPtr& original : renderer->Materials)
+                entry.Fade.push_back(original && original->Queue <= 2999 ? ZqFadeMaterials::Clear(original) : original);
             renderer->Materials = entry.Fade;
             _r.push_back(std::move(entry));
         }
@@ -93,17 +79,7 @@ void ZqCorpseVanish::Apply() {
     if (_hidden) return;
     const float alpha = Alpha();
     for (const Entry& entry : _r) {
-        if (!entry.R) continue;
-        for (size_t i = 0; i < entry.Fade.size(); ++i) {
-            const MaterialPtr& fade = entry.Fade[i];
-            if (!fade) continue;
-            for (const PropertyId& id : {BaseColor, GltfColor}) {
-                if (!fade->Has(id)) continue;
-                Color color = fade->GetColor(id);
-                color.A = entry.OrigAlpha[i] * alpha;
-                fade->SetColor(id, color);
-            }
-        }
+        if (entry.R) ZqFadeMaterials::SetAlpha(*entry.R, entry.Orig, alpha);
     }
     if (alpha <= 0 && _view && _view->Model()) {
         _hidden = true;

@@ -48,7 +48,6 @@ private:
         Handle<Renderer> R;
         std::vector<MaterialPtr> Orig;
         std::vector<MaterialPtr> Fade;
-        std::vector<float> OrigAlpha;
     };
 
     Handle<CharacterView> _view;

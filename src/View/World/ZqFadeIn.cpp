@@ -4,44 +4,10 @@
 
 #include "Engine/Render/Renderer.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqFadeMaterials.h"
 #include "View/Characters/ZqHiddenReasons.h"
 
 namespace zq {
-
-namespace {
-
-const PropertyId FadeId("_ZqFade");
-const PropertyId GltfColor("baseColorFactor");
-const PropertyId UrpColor("_BaseColor");
-constexpr int TransparentQueue = 3000;
-
-}  // namespace
-
-std::map<const Material*, std::pair<std::weak_ptr<Material>, MaterialPtr>>& ZqFadeIn::Copies() {
-    static std::map<const Material*, std::pair<std::weak_ptr<Material>, MaterialPtr>> copies;
-    return copies;
-}
-
-MaterialPtr ZqFadeIn::Clear(const MaterialPtr& material) {
-    if (!material) return nullptr;
-    auto& copies = Copies();
-    // Keyed by the source's address, checked by its weak pointer: a new material at an old address is not mistaken
-    // for the old one.
-    if (const auto found = copies.find(material.get()); found != copies.end()) {
-        if (found->second.first.lock() == material) return found->second.second;
-        copies.erase(found);
-    }
-    static int sincePrune = 0;
-    if (++sincePrune > 31) {
-        sincePrune = 0;
-        std::erase_if(copies, [](const auto& entry) { return entry.second.first.expired(); });
-    }
-    MaterialPtr copy = material->Clone();
-    copy->MakeTransparent();
-    copy->Queue = TransparentQueue;
-    copies[material.get()] = {material, copy};
-    return copy;
-}
 
 Handle<ZqFadeIn> ZqFadeIn::Begin(NodeHandle model) {
     if (!model || model->Get<ZqFadeIn>()) return {};
@@ -74,7 +40,7 @@ void ZqFadeIn::StartFade() {
         for (const MaterialPtr& material : entry.Orig) {
             const bool dither = !material || material->Queue > 2999;
             entry.Dither.push_back(dither);
-            entry.Fade.push_back(dither ? material : Clear(material));
+            entry.Fade.push_back(dither ? material : ZqFadeMaterials::Clear(material));
         }
         entry.R->Materials = entry.Fade;
     }
@@ -88,18 +54,10 @@ void ZqFadeIn::Step(float dt) {
     const float k = std::clamp(_t / Seconds, 0.0f, 1.0f);
     for (Entry& entry : _e) {
         if (!entry.R) continue;
-        PropertyBlock& block = entry.R->Properties;
-        block.SetFloat(FadeId, 1 - k);
-        for (size_t slot = 0; slot < entry.Orig.size(); ++slot) {
-            const MaterialPtr& original = entry.Orig[slot];
-            if (entry.Dither[slot] || !original) continue;
-            for (const PropertyId& id : {GltfColor, UrpColor}) {
-                if (!original->Has(id)) continue;
-                Color color = original->GetColor(id);
-                color.A *= k;
-                block.SetColor(id, color);
-            }
-        }
+        std::vector<MaterialPtr> faded;
+        for (size_t slot = 0; slot < entry.Orig.size(); ++slot)
+            faded.push_back(entry.Dither[slot] ? nullptr : entry.Orig[slot]);
+        ZqFadeMaterials::SetAlpha(*entry.R, faded, k);
     }
     if (k >= 1) Finish();
 }

@@ -28,9 +28,6 @@ public:
     static Handle<ZqFadeIn> Begin(NodeHandle model);
     /// Starts a waiting fade at once; false when there is none waiting.
     static bool Hurry(NodeHandle model);
-    /// The one translucent copy of a material, shared by the whole client.
-    static MaterialPtr Clear(const MaterialPtr& material);
-    static size_t ClearCopies() { return Copies().size(); }
 
     void Update() override { Step(GetScene().Time.Delta); }
     void Step(float dt);
@@ -45,7 +42,6 @@ private:
         PropertyBlock Saved;
     };
 
-    static std::map<const Material*, std::pair<std::weak_ptr<Material>, MaterialPtr>>& Copies();
     void StartFade();
     void Finish();
 

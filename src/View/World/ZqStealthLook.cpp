@@ -5,17 +5,11 @@
 #include "Engine/Render/Renderer.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqCorpseVanish.h"
+#include "View/Characters/ZqFadeMaterials.h"
 #include "View/Characters/ZqHiddenReasons.h"
 #include "View/World/ZqFadeIn.h"
 
 namespace zq {
-
-namespace {
-
-const PropertyId FadeId("_ZqFade");
-const PropertyId Colors[] = {PropertyId("baseColorFactor"), PropertyId("_BaseColor")};
-
-}  // namespace
 
 void ZqStealthLook::Set(Component& view, StealthLook look) {
     Handle<ZqStealthLook> current = view.GetNode().Get<ZqStealthLook>();
@@ -61,22 +55,13 @@ void ZqStealthLook::Tint(Renderer& renderer) {
     bool changed = false;
     for (MaterialPtr& material : slots) {
         if (!material || _origOf.contains(material.get()) || material->Queue > 2999) continue;
-        const MaterialPtr copy = ZqFadeIn::Clear(material);
+        const MaterialPtr copy = ZqFadeMaterials::Clear(material);
         _origOf[copy.get()] = material;
         material = copy;
         changed = true;
     }
     if (changed) renderer.Materials = slots;
-    renderer.Properties.SetFloat(FadeId, 0.5f);
-    for (const MaterialPtr& material : renderer.Materials) {
-        if (!material) continue;
-        for (const PropertyId& id : Colors) {
-            if (!material->Has(id)) continue;
-            Color color = material->GetColor(id);
-            color.A *= 0.5f;
-            renderer.Properties.SetColor(id, color);
-        }
-    }
+    ZqFadeMaterials::SetAlpha(renderer, renderer.Materials, 0.5f);
     const Handle<Renderer> handle(&renderer);
     if (std::find(_tinted.begin(), _tinted.end(), handle) == _tinted.end()) _tinted.push_back(handle);
 }
@@ -95,13 +80,7 @@ void ZqStealthLook::Restore() {
             changed = true;
         }
         if (changed) renderer->Materials = slots;
-        renderer->Properties.SetFloat(FadeId, 0);
-        for (const MaterialPtr& material : renderer->Materials) {
-            if (!material) continue;
-            for (const PropertyId& id : Colors) {
-                if (material->Has(id)) renderer->Properties.SetColor(id, material->GetColor(id));
-            }
-        }
+        ZqFadeMaterials::ClearAlpha(*renderer, renderer->Materials);
     }
     _tinted.clear();
     ++Restored;

@@ -62,7 +62,7 @@ TEST(ZqCorpseVanishTest, ADeadMonsterSinksFadesAndIsLetGo) {
     EXPECT_FALSE(view->CastShadow());
     engine.Frames(60);
     EXPECT_NEAR(view->GetNode().LocalPosition().y, 10 - 2, 0.1f);
-    EXPECT_LT(body->FirstMaterial()->GetColor("_BaseColor").A, 0.45f);
+    EXPECT_LT(body->Properties.GetColor("_BaseColor").A, 0.45f);
     EXPECT_FLOAT_EQ(shared->GetColor("_BaseColor").A, 1);
     engine.Frames(120);
     EXPECT_NEAR(view->GetNode().LocalPosition().y, 10 - 4, 1e-3f);

@@ -3,6 +3,7 @@
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
 #include "Support/Engine/TestEngine.h"
+#include "View/Characters/ZqFadeMaterials.h"
 #include "View/Characters/ZqHiddenReasons.h"
 #include "View/World/ZqFadeIn.h"
 
@@ -28,7 +29,7 @@ TEST_F(ZqFadeInTest, FadesThroughASharedTranslucentCopyAndGivesTheMaterialsBack)
     EXPECT_TRUE(_body->ForcedOff) << "hidden until the fade starts";
     _engine.Frames(1);
     EXPECT_FALSE(_body->ForcedOff);
-    EXPECT_EQ(_body->FirstMaterial(), ZqFadeIn::Clear(_shared));
+    EXPECT_EQ(_body->FirstMaterial(), ZqFadeMaterials::Clear(_shared));
     EXPECT_LT(_body->Properties.GetColor("_BaseColor").A, 0.8f);
     _engine.Frames(40);
     EXPECT_EQ(_body->FirstMaterial(), _shared);
