@@ -16,12 +16,14 @@
 #include "Game/Exchange/ZqExchange.h"
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Macros/ZqMacroRecord.h"
+#include "Game/Mutant/ZqMutant.h"
 #include "Game/Nuclear/ZqNuclearState.h"
 #include "Game/Ore/ZqOreProc.h"
 #include "Game/Party/ZqPartyExtras.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Race/ZqRaceInfo.h"
+#include "Game/Race/ZqRaceManager.h"
 #include "Game/Scenarios/ZqScenarios.h"
 #include "Game/Ship/ZqShip.h"
 #include "Game/Streamers/ZqStreamers.h"
@@ -167,6 +169,22 @@ void Dungeon(ByteView body) {
     board.OnMemberLogin(body);
     board.OnInfoUpdate(body);
     Check(board.RosterPage < board.RosterPages() && (board.State != 255 || !board.IsSenior()));
+
+    ZqRaceManager manager;
+    manager.OnRankData(body);
+    manager.OnCandidates(body);
+    manager.OnPaper(body);
+    manager.OnScore(body);
+    manager.OnFinal(body);
+    manager.OnBase(body);
+    Check(manager.Candidates.size() <= 255 && manager.RewardMax(0) >= 0);
+    ZqMutant mutant([] { return 5.0; });
+    ZqMutant::StateMsg mutantState;
+    ZqMutant::DebuffMsg debuff;
+    std::optional<std::string> line;
+    mutant.OnState(body, mutantState);
+    mutant.OnDebuff(body, debuff, false, line);
+    Check(mutant.SecondsNow() >= 0 && mutant.DebuffLeft() >= 0 && mutant.Front.Pct <= 100);
 
     ZqRaceInfo race;
     race.OnLeaders(body, body[0], [](int32_t id) { return std::to_string(id) + " %d %s"; });
