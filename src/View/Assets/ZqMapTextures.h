@@ -26,8 +26,11 @@ public:
 
     static std::optional<Path> HdRoot();
     static bool Available() { return HdRoot().has_value(); }
-    static bool Active() { return Hd && Available(); }
+    /// HD pictures wanted and present, or ASTC files in use (which stand in for the standard pictures too).
+    static bool Active();
     static std::optional<Path> HdFile(std::string_view rel);
+    /// The ASTC file made from the standard picture of a relative path, or none.
+    static std::optional<Path> OriginalAstc(std::string_view rel);
     /// The HD texture of a relative path; `like` is the texture it replaces, whose sampling it takes.
     static TexturePtr Get(std::string_view rel, const Texture* like = nullptr);
     static bool Has(std::string_view rel);
