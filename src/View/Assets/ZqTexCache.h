@@ -78,8 +78,9 @@ public:
     static inline uint32_t DdsHits = 0;
     /// Reads ahead whose source path holds this fragment survive `DropPrefetched`.
     static inline std::string KeepFolder;
-    /// A file longer than this is not read: no texture of the largest side needs more.
-    static constexpr uint64_t MaxFileBytes = uint64_t(1) << 31;
+    /// A file longer than this is not read: its length would not fit a blob, and no texture of the largest side
+    /// in blocks needs as much.
+    static constexpr uint64_t MaxFileBytes = (uint64_t(1) << 31) - 1;
 
     static bool Enabled();
     static bool AllowBc();

@@ -6,10 +6,12 @@
 
 #include "Base/Text.h"
 #include "Base/ThreadPool.h"
+#include "Game/Services/ZqAssetLog.h"
 #include "Game/Services/ZqAssetPaths.h"
 #include "Game/Services/ZqFs.h"
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Platform/Digest.h"
+#include "Platform/Launch.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqTexCache.h"
@@ -149,7 +151,7 @@ Path ZqTexCache::CacheDir() {
     if (!state.CacheOverride.empty()) return state.CacheOverride;
     if (!state.CacheDir) {
         if (ZqPlatformPaths::IsMobile()) {
-            state.CacheDir = ZqPlatformPaths::AppFilesDir() / "cache" / "texcache";
+            state.CacheDir = Launch::Current().CacheFolder() / "texcache";
         } else {
             const char* data = std::getenv("XDG_DATA_HOME");
             const char* home = std::getenv("HOME");
@@ -199,7 +201,9 @@ std::optional<Path> ZqTexCache::DdsFor(const Path& src) {
             if (const auto rest = Below(*state.HdRoot, src)) {
                 Path baked = *state.BakedRoot / *rest;
                 baked.replace_extension(".dds");
-                if (ZqFs::Exists(baked) && ModifiedNs(baked) >= sourceTime) return Full(baked);
+                const bool exists = ZqFs::Exists(baked);
+                if (ZqAssetLog::On()) ZqAssetLog::Note(exists ? AssetAccess::Present : AssetAccess::Missing, baked);
+                if (exists && ModifiedNs(baked) >= sourceTime) return Full(baked);
             }
         }
         const Path cached = CachePath(src);
@@ -246,6 +250,7 @@ std::optional<Path> ZqTexCache::CompressedFor(const Path& src) {
 
 std::optional<ZqTexCache::Blob> ZqTexCache::Read(const Path& path) {
     try {
+        if (ZqAssetLog::On()) ZqAssetLog::Note(AssetAccess::Read, path);
         std::ifstream file(path, std::ios::binary);
         if (!file) return std::nullopt;
         file.seekg(0, std::ios::end);

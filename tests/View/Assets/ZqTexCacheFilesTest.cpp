@@ -142,6 +142,34 @@ TEST_F(ZqTexCacheFilesTest, OnThePhoneAstcBesideTheSourceThenInTheMirrorThenTheC
     EXPECT_FALSE(ZqTexCache::BakedRoot());
 }
 
+TEST_F(ZqTexCacheFilesTest, WithHdOffAstcFilesOfTheStandardPicturesStillReplaceThem) {
+    Device::Current().IsPhone = true;
+    ZqTexCache::SetAstcGpu(true);
+    ZqMapTextures::Hd = false;
+    const auto header = ZqTexCache::AstcHeader(6, 6, 6, 6);
+    Bytes astc(header.begin(), header.end());
+    astc.resize(astc.size() + 16, 0);
+    const Path chunk = _folder.Write("out/Map/T/tex/good.astc", astc);
+    _folder.Write("out/Map/T/obj/tree.glb", std::string_view("glb"));
+    const Path leaf = _folder.Write("out/Map/T/obj/tree/leaf.astc", astc);
+    ASSERT_TRUE(ZqMapTextures::Active());
+    EXPECT_EQ(ZqMapTextures::HdFile("Map/T/tex/good.png"), chunk) << "not the HD picture, which is off";
+    EXPECT_EQ(ZqMapTextures::HdFile("Map/T/obj/tree/leaf.png"), leaf) << "an image embedded in a model";
+    EXPECT_FALSE(ZqMapTextures::HdFile("Map/T/obj/tree/bark.png"));
+    const TexturePtr texture = ZqMapTextures::Get("Map/T/tex/good.png");
+    ZqMapTextures::Hd = true;
+    if (Texture::Supports(TextureFormat::Astc6x6)) {
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->Format(), TextureFormat::Astc6x6);
+        EXPECT_EQ(ZqMapTextures::Compressed, 1);
+    } else {
+        // A device without ASTC: the file is not decoded as a picture, and the failure is remembered.
+        EXPECT_FALSE(texture);
+        EXPECT_EQ(ZqTexCache::Misses, 0u);
+    }
+    EXPECT_EQ(ZqMapTextures::Loaded(), 1);
+}
+
 TEST_F(ZqTexCacheFilesTest, ReadsAheadOncePerSourceAndDropsWhatIsNotKept) {
     const Path other = _folder.Write("out_hd/Map/U/tex/other.png", Pattern(4, 4).EncodePng());
     Files::Write(ZqTexCache::CachePath(_source), Dds(4, 4, 1, "DXT1", 8));
