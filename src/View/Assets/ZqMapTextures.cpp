@@ -213,9 +213,10 @@ std::optional<std::string> ZqMapTextures::RelOf(const Path& file) {
 
 TexturePtr ZqMapTextures::Placeholder(std::string_view glbRel, const GltfImage& image) {
     if (!Active()) return nullptr;
-    ++Requests;
+    const bool external = !image.File.empty();
+    if (external) ++Requests;
     std::optional<std::string> rel;
-    if (!image.File.empty()) {
+    if (external) {
         rel = RelOf(image.File);
         if (rel && !(EndsWithIgnoreCase(*rel, ".png") || EndsWithIgnoreCase(*rel, ".jpg"))) rel.reset();
     } else if (image.InBuffer && !image.Name.empty()) {
@@ -223,7 +224,7 @@ TexturePtr ZqMapTextures::Placeholder(std::string_view glbRel, const GltfImage& 
     }
     // Only an HD picture that has loaded may stand in for the image's own.
     if (!rel || !Get(*rel)) return nullptr;
-    ++Placeholders;
+    ++(external ? Placeholders : Skipped);
     return GreyPlaceholder();
 }
 

@@ -18,8 +18,11 @@ namespace zq {
 class ZqMapTextures {
 public:
     static inline bool Hd = true;
+    /// Images that a model names by file: asked about, and answered with a placeholder.
     static inline int Placeholders = 0;
     static inline int Requests = 0;
+    /// Images embedded in map models that were never decoded, over all imports; kept across maps.
+    static inline int Skipped = 0;
     static inline int Compressed = 0;
     static inline int64_t Bytes = 0;
     static inline double LoadSeconds = 0;

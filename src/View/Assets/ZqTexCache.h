@@ -18,8 +18,10 @@
 namespace zq {
 
 /// The two ready-to-upload texture files of the client, DDS (BC and ETC/EAC blocks) and ASTC, read into textures
-/// without decoding. Byte arrays may be longer than their content: `length` counts the valid bytes, and a
-/// negative one means all. Sizes and level counts from a file are bounded before anything is computed from them.
+/// without decoding, and the process-wide cache of such files for source pictures, so that a picture is decoded
+/// and compressed once and later starts take its blocks as they stand. Byte arrays may be longer than their content:
+/// `length` counts the valid bytes, and a negative one means all. Sizes and level counts from a file are bounded before
+/// anything is computed from them.
 class ZqTexCache {
 public:
     /// The largest side and the most levels that a file may claim.
