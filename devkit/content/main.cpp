@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,9 @@ bool OptionsKnown(const std::vector<std::string_view>& options, std::initializer
 }
 
 int Generate(std::string_view out, const std::vector<std::string_view>& options) {
+    // A file that an earlier version wrote and this one no longer does would outlive it and mislead the client.
+    for (const char* folder : {"ZqData", "Assets", "ServerData"})
+        std::filesystem::remove_all(std::filesystem::path(out) / folder);
     zq::content::Workshop shop(Option(options, "--source", "devkit/content/game"), out);
     zq::content::GenerateGame(shop);
     fmt::print("{} files, {} MB\n", shop.FilesWritten(), shop.BytesWritten() >> 20);

@@ -16,10 +16,14 @@
 #include "Game/Exchange/ZqExchange.h"
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Macros/ZqMacroRecord.h"
+#include "Game/Mutant/ZqMutant.h"
 #include "Game/Nuclear/ZqNuclearState.h"
+#include "Game/Ore/ZqOreProc.h"
+#include "Game/Party/ZqPartyExtras.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Race/ZqRaceInfo.h"
+#include "Game/Race/ZqRaceManager.h"
 #include "Game/Scenarios/ZqScenarios.h"
 #include "Game/Ship/ZqShip.h"
 #include "Game/Streamers/ZqStreamers.h"
@@ -132,6 +136,21 @@ void Dungeon(ByteView body) {
     Check(nuclear.Out.empty());
     ZqShip ship;
     ship.OnState(body, false, {});
+
+    ZqOreProc ore;
+    ore.OnDownload(body);
+    ZqOreProc::CutResult cut;
+    if (ZqOreProc::ParseCut(body, cut)) {
+        for (const ZqOreProc::Result& got : cut.Got)
+            ore.AddResult(got.Res, got.Amount);
+    }
+    Check(ore.Results.size() <= ZqOreProc::MaxResults);
+    ZqPartyExtras party;
+    party.Text = [](int32_t) { return std::string("%s %d %s"); };
+    party.OnMemberInfo(body);
+    for (const auto& [serial, effects] : party.Effects)
+        Check(effects.size() <= 16);
+    party.OnLootTaken(body, 0, [](uint32_t) { return std::optional<std::string>("x"); }, {});
     if (hole.Mission) {
         for (const ZqDarkHoleJob& job : hole.Mission->Jobs)
             KeepLine(job.Line(hole.Text));
@@ -150,6 +169,22 @@ void Dungeon(ByteView body) {
     board.OnMemberLogin(body);
     board.OnInfoUpdate(body);
     Check(board.RosterPage < board.RosterPages() && (board.State != 255 || !board.IsSenior()));
+
+    ZqRaceManager manager;
+    manager.OnRankData(body);
+    manager.OnCandidates(body);
+    manager.OnPaper(body);
+    manager.OnScore(body);
+    manager.OnFinal(body);
+    manager.OnBase(body);
+    Check(manager.Candidates.size() <= 255 && manager.RewardMax(0) >= 0);
+    ZqMutant mutant([] { return 5.0; });
+    ZqMutant::StateMsg mutantState;
+    ZqMutant::DebuffMsg debuff;
+    std::optional<std::string> line;
+    mutant.OnState(body, mutantState);
+    mutant.OnDebuff(body, debuff, false, line);
+    Check(mutant.SecondsNow() >= 0 && mutant.DebuffLeft() >= 0 && mutant.Front.Pct <= 100);
 
     ZqRaceInfo race;
     race.OnLeaders(body, body[0], [](int32_t id) { return std::to_string(id) + " %d %s"; });

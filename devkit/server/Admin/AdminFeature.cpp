@@ -86,7 +86,7 @@ void AdminFeature::AddMonsterCommands() {
         const float range = Args::Float(words, 3);
         std::string reply;
         for (const auto& monster : _features.Monsters.All()) {
-            const float distance = std::hypot(monster->Pos[0] - at[0], monster->Pos[2] - at[2]);
+            const float distance = GroundDistance(monster->Pos, at);
             if (monster->Alive && monster->Map == map && distance <= range) {
                 reply += Format("#{0} {1}\n", monster->Serial, monster->Kind->Name);
             }

@@ -10,7 +10,6 @@ constexpr ZqOp LinkSlotsRequest{13, 17};
 constexpr size_t LinkChangeSize = 4;
 constexpr size_t ItemSlotSize = 6;
 constexpr uint8_t EmptyCode = 0xFF;
-constexpr int BagSlots = 20;
 
 }  // namespace
 

@@ -27,22 +27,13 @@ constexpr ZqOp AmountOp{20, 3};
 constexpr ZqOp InsertOp{17, 15};
 constexpr ZqOp MoneyOp{11, 19};
 constexpr uint8_t WornTables = 8;
-constexpr int BagSlots = 20;
-
-int16_t Whole(float value) {
-    return static_cast<int16_t>(std::clamp(std::lround(value), long{INT16_MIN}, long{INT16_MAX}));
-}
 
 Bytes BoxCreate(const LootBox& box) {
     ByteWriter out;
     out.U8(box.Item.Table).U16(box.Item.Index).U8(static_cast<uint8_t>(std::min<uint32_t>(box.Item.Dur, 255)));
     out.U16(box.Index).U32(box.Owner).Fill(7).U8(0);
-    out.I16(Whole(box.Pos[0])).I16(Whole(box.Pos[1])).I16(Whole(box.Pos[2])).U8(0);
+    out.I16(WholeCoordinate(box.Pos[0])).I16(WholeCoordinate(box.Pos[1])).I16(WholeCoordinate(box.Pos[2])).U8(0);
     return ZqWire::Build(BoxCreateOp, out.View());
-}
-
-bool Near(const Point3& a, const Point3& b, float reach) {
-    return std::hypot(a[0] - b[0], a[2] - b[2]) <= reach;
 }
 
 }  // namespace
@@ -94,7 +85,7 @@ LootBox& ItemFeature::Place(StoredItem item, int map, const Point3& at, uint32_t
     const Bytes frame = BoxCreate(box);
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Character->Map == map &&
-            Near(client.Character->Pos, at, WorldPresence::ViewRange)) {
+            GroundDistance(client.Character->Pos, at) <= WorldPresence::ViewRange) {
             client.Link.Send(frame);
         }
     });
@@ -176,7 +167,7 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
     const auto refuse = [&](Error error) { peer.Send(TakeNewResult, Bytes{error}); };
     if (found == _boxes.end() || found->second.Map != client.Character->Map) return refuse(NoItem);
     LootBox& box = found->second;
-    if (!Near(box.Pos, client.Character->Pos, Reach + MoveFeature::Slack)) return refuse(TooFar);
+    if (GroundDistance(box.Pos, client.Character->Pos) > Reach + MoveFeature::Slack) return refuse(TooFar);
     if (box.Owner != 0 && box.Owner != client.AvatarSerial) return refuse(NotYours);
 
     if (mergeInto != NoItemSerial) {

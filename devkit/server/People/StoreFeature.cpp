@@ -19,7 +19,6 @@ constexpr ZqOp AmountOp{20, 3};
 constexpr size_t MaxLines = 100;
 constexpr size_t BuyLineSize = 6;
 constexpr size_t SellLineSize = 4;
-constexpr int BagSlots = 20;
 
 struct Good {
     const ItemDef* Def = nullptr;
@@ -48,8 +47,7 @@ bool StoreFeature::NearStore(const ZoneClient& client, int store) const {
     const MapPlace* map = _context.Content.Map(client.Character->Map);
     if (!map) return false;
     return std::ranges::any_of(map->Npcs, [&](const NpcPlace& npc) {
-        return npc.Store == store &&
-               std::hypot(npc.At[0] - client.Character->Pos[0], npc.At[2] - client.Character->Pos[2]) <= Reach;
+        return npc.Store == store && GroundDistance(npc.At, client.Character->Pos) <= Reach;
     });
 }
 

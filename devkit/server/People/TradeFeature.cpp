@@ -25,7 +25,6 @@ constexpr ZqOp OkResult{TradeType, 23};
 constexpr ZqOp OkInform{TradeType, 24};
 constexpr ZqOp AccomplishInform{TradeType, 25};
 constexpr ZqOp CloseInform{TradeType, 26};
-constexpr int BagSlots = 20;
 
 }  // namespace
 

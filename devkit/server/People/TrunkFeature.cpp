@@ -14,7 +14,6 @@ constexpr ZqOp MoveResult{TrunkType, 17};
 constexpr ZqOp MoneyResult{TrunkType, 19};
 constexpr size_t CreateSize = ZqTrunkFeed::PwField + 1 + ZqTrunkFeed::AnswerField;
 constexpr uint8_t Deposit = 0;
-constexpr int BagSlots = 20;
 
 std::string Field(ByteView bytes) {
     return ZqText::CStr(bytes);

@@ -29,10 +29,6 @@ constexpr size_t SkillRequestSize = 22;
 constexpr uint8_t RevivalMode = 2;
 constexpr double ExpRateScale = 10'000;
 
-float Distance2d(const Point3& a, const Point3& b) {
-    return std::hypot(a[0] - b[0], a[2] - b[2]);
-}
-
 Bytes AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, CombatKind target, uint32_t targetSerial,
                         int damage) {
     ByteWriter out;
@@ -105,7 +101,7 @@ Monster* CombatFeature::Target(ZoneClient& client, CombatKind kind, uint16_t ind
         client.Link.Send(AttackErrorOp, Bytes{NoTargetCode});
         return nullptr;
     }
-    if (Distance2d(monster->Pos, client.Character->Pos) > reach + MoveFeature::Slack) {
+    if (GroundDistance(monster->Pos, client.Character->Pos) > reach + MoveFeature::Slack) {
         client.Link.Send(AttackErrorOp, Bytes{TooFarCode});
         return nullptr;
     }
@@ -275,7 +271,7 @@ void CombatFeature::Tick(int64_t nowMs) {
 void CombatFeature::Fight(Monster& monster, int64_t nowMs, float seconds) {
     ZoneClient* foe = _clients.ByAvatar(monster.Foe);
     if (!foe || !foe->InWorld() || foe->Dead || foe->Character->Map != monster.Map ||
-        Distance2d(foe->Character->Pos, monster.Home) > ChaseRange) {
+        GroundDistance(foe->Character->Pos, monster.Home) > ChaseRange) {
         monster.Foe = 0;
         monster.Target = monster.Home;
         monster.Moving = true;
@@ -283,10 +279,10 @@ void CombatFeature::Fight(Monster& monster, int64_t nowMs, float seconds) {
         return;
     }
     const Point3& at = foe->Character->Pos;
-    const float left = Distance2d(at, monster.Pos);
+    const float left = GroundDistance(at, monster.Pos);
     if (left > MonsterReach) {
         // Watchers hear of a new course only when the foe has gone somewhere else.
-        if (!monster.Moving || Distance2d(monster.Target, at) > MonsterReach) {
+        if (!monster.Moving || GroundDistance(monster.Target, at) > MonsterReach) {
             monster.Target = at;
             monster.Moving = true;
             _monsters.ToWatchers(monster, MonsterMessages::Move(monster));

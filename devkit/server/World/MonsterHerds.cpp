@@ -16,20 +16,12 @@ constexpr uint8_t OutOfSightCode = 0;
 constexpr uint8_t DiedCode = 1;
 constexpr float CrowdRadius = 300;
 
-int16_t Whole(float coordinate) {
-    return static_cast<int16_t>(std::clamp(std::lround(coordinate), long{INT16_MIN}, long{INT16_MAX}));
-}
-
 void WriteHead(ByteWriter& out, const Monster& monster) {
     out.U16(static_cast<uint16_t>(monster.Kind->Index)).U16(monster.Index).U32(monster.Serial);
 }
 
 void WritePosition(ByteWriter& out, const Point3& at) {
-    out.I16(Whole(at[0])).I16(Whole(at[1])).I16(Whole(at[2]));
-}
-
-float Distance2d(const Point3& a, const Point3& b) {
-    return std::hypot(a[0] - b[0], a[2] - b[2]);
+    out.I16(WholeCoordinate(at[0])).I16(WholeCoordinate(at[1])).I16(WholeCoordinate(at[2]));
 }
 
 }  // namespace
@@ -55,7 +47,7 @@ Bytes MonsterMessages::Move(const Monster& monster) {
     ByteWriter out;
     out.U32(monster.Serial);
     WritePosition(out, monster.Pos);
-    out.I16(Whole(monster.Target[0])).I16(Whole(monster.Target[2]));
+    out.I16(WholeCoordinate(monster.Target[0])).I16(WholeCoordinate(monster.Target[2]));
     return ZqWire::Build(MoveOp, out.View());
 }
 
@@ -130,7 +122,7 @@ void MonsterHerds::Walk(Monster& monster, float seconds, int64_t nowMs) {
     if (monster.Foe != 0) return;
     if (monster.Moving) {
         const float speed = monster.Kind->WalkSpeed * ZqTables::SpeedUnit;
-        const float left = Distance2d(monster.Pos, monster.Target);
+        const float left = GroundDistance(monster.Pos, monster.Target);
         const float step = speed * seconds;
         if (left <= step) {
             monster.Pos = monster.Target;
@@ -155,7 +147,7 @@ void MonsterHerds::Sight(ZoneClient& client, bool mention) {
     for (const auto& owned : _monsters) {
         const Monster& monster = *owned;
         const bool near = monster.Alive && monster.Map == character.Map &&
-                          Distance2d(monster.Pos, character.Pos) <= WorldPresence::ViewRange;
+                          GroundDistance(monster.Pos, character.Pos) <= WorldPresence::ViewRange;
         const bool seen = client.SeenMonsters.contains(monster.Serial);
         if (near && !seen) {
             client.SeenMonsters.insert(monster.Serial);

@@ -17,10 +17,6 @@ constexpr ZqOp TownReturnResult{4, 27};
 constexpr ZqOp DeleteOp{7, 23};
 constexpr ZqOp AmountOp{20, 3};
 
-int16_t Whole(float value) {
-    return static_cast<int16_t>(std::clamp(std::lround(value), long{INT16_MIN}, long{INT16_MAX}));
-}
-
 Bytes PortalResult(uint8_t code, int map, const Point3& at) {
     ByteWriter out;
     out.U8(code).U8(static_cast<uint8_t>(map)).F32(at[0]).F32(at[1]).F32(at[2]).Fill(2);
@@ -78,7 +74,7 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     ByteWriter out;
     out.U8(0).U8(static_cast<uint8_t>(home.Index));
     for (const float axis : home.Spawn)
-        out.I16(Whole(axis));
+        out.I16(WholeCoordinate(axis));
     peer.Send(TownReturnResult, out.View());
 }
 

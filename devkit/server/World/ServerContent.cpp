@@ -1,6 +1,7 @@
 #include "server/World/ServerContent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "Base/Format.h"
@@ -62,6 +63,14 @@ MapPlace ReadMap(const Json& value) {
 }
 
 }  // namespace
+
+int16_t WholeCoordinate(float value) {
+    return static_cast<int16_t>(std::clamp(std::lround(value), long{INT16_MIN}, long{INT16_MAX}));
+}
+
+float GroundDistance(const Point3& a, const Point3& b) {
+    return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
 
 bool PortalPlace::Contains(const Point3& at, float margin) const {
     for (size_t axis = 0; axis < at.size(); ++axis) {

@@ -14,6 +14,14 @@ namespace zq {
 
 using Point3 = std::array<float, 3>;
 
+/// Slots in each bag that a character carries.
+constexpr int BagSlots = 20;
+
+/// A coordinate as the messages carry it, as a whole number.
+int16_t WholeCoordinate(float value);
+/// The distance on the ground, without the height.
+float GroundDistance(const Point3& a, const Point3& b);
+
 struct PortalPlace {
     int Index = 0;
     Point3 Min{};

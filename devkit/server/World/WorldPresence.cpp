@@ -14,12 +14,8 @@ constexpr ZqOp MapOutOp{3, 39};
 constexpr uint16_t NoEffect = 0xFFFF;
 constexpr uint8_t LeftWorldCode = 0;
 
-int16_t Whole(float coordinate) {
-    return static_cast<int16_t>(std::clamp(std::lround(coordinate), long{INT16_MIN}, long{INT16_MAX}));
-}
-
 void WritePosition(ByteWriter& out, const Point3& at) {
-    out.I16(Whole(at[0])).I16(Whole(at[1])).I16(Whole(at[2]));
+    out.I16(WholeCoordinate(at[0])).I16(WholeCoordinate(at[1])).I16(WholeCoordinate(at[2]));
 }
 
 }  // namespace
@@ -44,7 +40,7 @@ Bytes PlayerMessages::Move(const ZoneClient& player) {
     ByteWriter out;
     out.U32(player.AvatarSerial);
     WritePosition(out, player.Character->Pos);
-    out.I16(Whole(player.Target[0])).I16(Whole(player.Target[2])).I16(0).U8(0);
+    out.I16(WholeCoordinate(player.Target[0])).I16(WholeCoordinate(player.Target[2])).I16(0).U8(0);
     return ZqWire::Build(MoveOp, out.View());
 }
 

@@ -161,7 +161,13 @@ void InputField::HandleKeys(const InputSystem& input) {
     const std::u32string before = _characters;
     bool ended = false;
     bool submitted = false;
-    for (const Key key : input.PressedKeys()) {
+    for (const InputEvent& event : input.FrameEvents()) {
+        if (event.Type == InputEvent::Text) {
+            if (!ReadOnly && !input.Ctrl()) Insert(ToUtf32(event.Typed));
+            continue;
+        }
+        if (event.Type != InputEvent::KeyDown) continue;
+        const Key key = event.Code;
         const bool shift = input.Shift();
         const bool ctrl = input.Ctrl();
         switch (key) {
@@ -178,6 +184,10 @@ void InputField::HandleKeys(const InputSystem& input) {
                 } else {
                     SetCaret(_caret + 1, shift);
                 }
+                break;
+            case Key::Up:
+            case Key::Down:
+                if (MultiLine) SetCaret(LineStep(key == Key::Up ? -1 : 1), shift);
                 break;
             case Key::Home: SetCaret(0, shift); break;
             case Key::End: SetCaret(_characters.size(), shift); break;
@@ -217,7 +227,6 @@ void InputField::HandleKeys(const InputSystem& input) {
             default: break;
         }
     }
-    if (!ReadOnly && !input.Typed().empty() && !input.Ctrl()) Insert(ToUtf32(input.Typed()));
     _utf8 = ToUtf8(_characters);
     if (_characters != before) {
         Refresh();
@@ -225,6 +234,27 @@ void InputField::HandleKeys(const InputSystem& input) {
     }
     if (submitted) Submitted.Emit(_utf8);
     if (ended) Deactivate();
+}
+
+size_t InputField::LineStep(int lines) const {
+    const Label* label = TextLabel();
+    if (!label) return _caret;
+    const TextLayoutResult layout = label->Fit();
+    if (_caret >= layout.Carets.size() || layout.Carets[_caret].Line < 0) return _caret;
+    const TextCaret& from = layout.Carets[_caret];
+    const int wanted = from.Line + lines;
+    // The stop on the wanted line nearest to the caret's x; none above the first or below the last line.
+    size_t best = _caret;
+    float bestDistance = INFINITY;
+    for (size_t i = 0; i < layout.Carets.size(); ++i) {
+        if (layout.Carets[i].Line != wanted) continue;
+        const float distance = std::abs(layout.Carets[i].Bottom.x - from.Bottom.x);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return std::min(best, _characters.size());
 }
 
 size_t InputField::IndexAt(Vec2 pixels) const {

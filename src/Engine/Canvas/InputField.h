@@ -72,6 +72,8 @@ private:
     void Commit();
     void Refresh();
     size_t IndexAt(Vec2 pixels) const;
+    /// The character on a line above (negative) or below, under the caret.
+    size_t LineStep(int lines) const;
     Label* TextLabel() const;
 
     Element& _element;

@@ -175,13 +175,13 @@ void InputSystem::Settle() {
         touch.Delta = Vec2(0);
         touch.BeganNow = false;
     }
+    // The last frame's events go; this frame's stay readable until the next settle.
+    _settling.clear();
     std::swap(_settling, _queue);
-    _queue.clear();
     for (const InputEvent& event : _settling)
         Apply(event);
     for (const InputEvent& event : _settling)
         Happened.Emit(event);
-    _settling.clear();
 }
 
 void InputSystem::Apply(const InputEvent& event) {

@@ -127,6 +127,8 @@ public:
     const std::string& Typed() const { return _typed; }
     /// The keys pressed this frame, in order, for text fields that must see repeats.
     std::span<const Key> PressedKeys() const { return _pressedOrder; }
+    /// Everything the devices said for this frame, in order: keys and typed text interleave as typed.
+    std::span<const InputEvent> FrameEvents() const { return _settling; }
 
     const MouseState& Mouse() const { return _mouse; }
     std::span<const TouchState> Touches() const { return _touches; }

@@ -10,6 +10,7 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterRig.h"
+#include "View/Characters/ItemLinks.h"
 
 // The builders of player, monster and NPC models, and the placeholder capsule.
 namespace zq {
@@ -65,7 +66,7 @@ Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle pare
             Attach(bones, part, "Bip01 Spine1");
         } else {
             const std::string bone = p == 6 ? "Bip01 R Hand" : "Bip01 L Hand";
-            if (!Attach(bones, part, bone))
+            if (!ZqItemLinks::AttachLinked(bones, part, file) && !Attach(bones, part, bone))
                 Console::Warning("[zq char] {0} weapon part {1}: {2} not attached (no {3})", skel, p, file, bone);
             if (p == 6) weapon = file;
         }

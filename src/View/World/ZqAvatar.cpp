@@ -46,6 +46,7 @@ Handle<CharacterView> ZqWorldView::SpawnAvatar(LocalPlayer& local, std::function
                                                CombatModel* combat) {
     if (_avatar) _avatar->GetNode().Destroy();
     _local = &local;
+    Blows.SetLocal(&local);
     const NodeHandle node = _objects->CreateChild("Avatar");
     _avatar = node->Add<CharacterView>();
     BindAvatar(*_avatar, local, combat);

@@ -111,6 +111,42 @@ TEST(InputField, LimitsFiltersMaskAndQuietSets) {
     EXPECT_EQ(ui.Edit.Text(), "secret");
 }
 
+TEST(InputField, MultipleLinesTakeEnterAndTheArrows) {
+    Field ui;
+    ui.Edit.MultiLine = true;
+    ui.Edit.Activate();
+    ui.Input.Type("abc");
+    ui.Keys({Key::Return});
+    ui.Input.Type("de");
+    ui.Frame();
+    EXPECT_EQ(ui.Edit.Text(), "abc\nde");
+    EXPECT_TRUE(ui.Edit.IsFocused());
+    ui.Keys({Key::Up});
+    EXPECT_EQ(ui.Edit.Caret(), 2u);
+    ui.Keys({Key::Up});
+    EXPECT_EQ(ui.Edit.Caret(), 2u);
+    ui.Keys({Key::Down, Key::Right});
+    EXPECT_EQ(ui.Edit.Caret(), 6u);
+}
+
+TEST(InputField, ALongLineMovesToKeepTheCaretInSight) {
+    Field ui;
+    ui.Edit.Activate();
+    ui.Input.Type(std::string(80, 'w'));
+    ui.Frame();
+    ui.Frame();
+    const Rect field = ui.Box.ScreenRect();
+    const Element* caret = ui.Text.Find("Caret");
+    ASSERT_NE(caret, nullptr);
+    EXPECT_LE(caret->ScreenRect().Max().x, field.Max().x + 0.5f);
+    EXPECT_GE(caret->ScreenRect().X, field.X);
+    EXPECT_LT(ui.Text.Layout().Position.x, 0);
+    ui.Keys({Key::Home});
+    ui.Frame();
+    EXPECT_GE(ui.Text.Find("Caret")->ScreenRect().X, field.X);
+    EXPECT_LE(ui.Text.Find("Caret")->ScreenRect().X, field.X + 4);
+}
+
 TEST(Widgets, AButtonThatDestroysItsWindow) {
     CanvasFixture ui;
     Element& window = CanvasFixture::TopLeft(ui.Ui.Root(), "Window", {0, 0}, {300, 300});

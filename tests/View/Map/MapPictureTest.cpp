@@ -5,6 +5,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/Engine/TestEngine.h"
+#include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Map/Environment/MapEnvironment.h"
@@ -33,6 +34,7 @@ double MeanBrightness(const Image& picture) {
 TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     const Path game = SampleGameFolder();
     if (!Files::IsFolder(game / "Assets/out/Map/NeutralB")) GTEST_SKIP() << "the sample game is not built";
+    const ConsoleCapture console;
     OffscreenEngine engine({480, 270});
     GltfCache cache(game / "Assets/out");
     MapEnvironment::DataFile = game / "ZqData/map_env.json";
@@ -106,6 +108,7 @@ TEST(MapPicture, TheHomeMapDrawsAndTheDayLightsIt) {
     EXPECT_GT(MeanBrightness(water), 40);
     ZqDayNight::TimeOverride.reset();
     MapEnvironment::DataFile.clear();
+    EXPECT_EQ(console.Count("shader"), 0) << "every map shader builds: " << console.Text();
 
     EXPECT_GT(MeanBrightness(noon), 60);
     EXPECT_GT(MeanBrightness(noon), MeanBrightness(dawn));

@@ -43,39 +43,6 @@ float Clouds(vec2 p) {
 }
 
 void main() {
-    Vertex vertex = WorldVertex();
-    vPosition = vertex.position;
-    // On the far plane, and drawn after the ground, so that only the open sky pays for the clouds.
-    gl_Position = WorldToClip(vertex.position);
-    gl_Position.z = gl_Position.w;
-}
-
-#else
-
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
-}
-
-float Noise(vec2 p) {
-    vec2 cell = floor(p);
-    vec2 part = fract(p);
-    vec2 ease = part * part * (3.0 - 2.0 * part);
-    return mix(mix(Hash(cell), Hash(cell + vec2(1.0, 0.0)), ease.x),
-               mix(Hash(cell + vec2(0.0, 1.0)), Hash(cell + vec2(1.0, 1.0)), ease.x), ease.y);
-}
-
-float Clouds(vec2 p) {
-    float sum = 0.0;
-    float weight = 0.5;
-    for (int octave = 0; octave < 4; ++octave) {
-        sum += Noise(p) * weight;
-        p = p * 2.03 + vec2(1.7, 9.2);
-        weight *= 0.5;
-    }
-    return sum;
-}
-
-void main() {
     vec3 view = normalize(vPosition - uCameraPosition.xyz);
     if (view.y < -0.02) discard;
     float night = clamp(_ZqNight.x, 0.0, 1.0);

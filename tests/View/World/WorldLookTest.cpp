@@ -1,0 +1,159 @@
+// The world view on the sample game's home map: a player walking with a weapon, a monster, and the camera behind
+// the avatar. With ZQ_TEST_SHOTS set to a folder, the frames are kept there to be looked at.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "Base/Clock.h"
+#include "Engine/Render/Renderer.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqMover.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/Game/GameData.h"
+#include "Support/SampleGame.h"
+#include "View/Characters/CharacterRig.h"
+#include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFxData.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+constexpr Vec3 Home{-4440, 395, 5260};
+
+class WorldLook : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(SampleGameFolder() / "ZqData" / "maps.json")) << "build sample_game first";
+    }
+
+    /// Runs frames until every view has its model, then a few more.
+    void Settle() {
+        ASSERT_TRUE(Eventually([&] {
+            _engine.Step();
+            int ready = 0, total = 0;
+            _view->CharactersReady(Home, 0, ready, total);
+            return ready == total;
+        }));
+        _engine.Frames(5);
+    }
+
+    GameData _data{{"--data", SampleGameFolder().string()}};
+    OffscreenEngine _engine{{480, 270}};
+    std::unique_ptr<ZqWorldView> _view =
+        std::make_unique<ZqWorldView>(_engine.GetScene(), SampleGameFolder() / "Assets" / "out");
+    GameClock _clock;
+    WorldModel _world{_clock};
+    ManualClock _ms;
+    ZqMover _mover{1, [](Bytes) { return true; }};
+};
+
+TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMonster) {
+    const MapEntry* home = ZqTables::Map(0);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(_engine.Finish(_view->LoadMap(*home, Home)));
+    _view->Bind(&_world, nullptr);
+
+    auto walker = std::make_shared<WorldEntity>();
+    walker->Serial = 1;
+    walker->Name = "Walker";
+    walker->Pos = Home + Vec3(40, 0, 0);
+    walker->Parts = std::array<uint16_t, 8>{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0xFFFF};
+    _world.Added.Emit(walker);
+    auto monster = std::make_shared<WorldEntity>();
+    monster->Kind = ObjKind::Monster;
+    monster->Serial = 2;
+    monster->RecIndex = 0;
+    monster->Pos = Home + Vec3(-30, 0, -10);
+    monster->Yaw = 180;
+    _world.Added.Emit(monster);
+
+    // The avatar looks towards the others, and the camera, which starts at yaw 0, stands behind it.
+    LocalPlayer local(_mover, _ms.AsClock(), Home + Vec3(0, 0, 60), 0);
+    local.Yaw = ZqCoords::FacingVantor(local.Pos, Home);
+    _view->SpawnAvatar(local);
+    _view->CamRig()->RaceSex = 0;
+    Settle();
+
+    CharacterView* view = _view->ViewOf(walker.get());
+    ASSERT_TRUE(view->HasModel());
+    const Handle<CharacterRig> rig = view->Rig();
+    ASSERT_TRUE(rig);
+    EXPECT_NE(rig->Weapon, "NONE");
+    const NodeHandle hand = view->Model()->Find("Bip01 R Hand");
+    ASSERT_TRUE(hand);
+    EXPECT_TRUE(hand->GetInChildren<Renderer>(Search::All)) << "the weapon hangs in the right hand";
+
+    // Walk across the picture, from left to right as the camera sees it.
+    walker->Moving = true;
+    walker->Running = true;
+    walker->Speed = 60;
+    walker->Target = walker->Pos + Vec3(-200, 0, 0);
+    _engine.Shot("world_start");
+    for (int frame = 0; frame < 40; ++frame) {
+        walker->Pos += glm::normalize(walker->Target - walker->Pos) * (walker->Speed / 60);
+        walker->Yaw = WorldModel::FaceOf(*walker);
+        _engine.Step();
+        if (frame % 10 == 9) _engine.Shot("world_walk_" + std::to_string(frame / 10));
+    }
+    EXPECT_EQ(rig->CurrentClip(), rig->Run);
+    const Vec3 facing = view->GetNode().Forward();
+    const Vec3 travel = glm::normalize(ZqCoords::DirToVantor(walker->Target - walker->Pos));
+    EXPECT_GT(glm::dot(facing, travel), 0.99f) << "the body faces where it goes";
+
+    // Close up, from its side and from ahead, while it runs on.
+    ThirdPersonCamera& camera = *_view->CamRig();
+    camera.Target = NodeHandle(&view->GetNode());
+    camera.Mode = -1;
+    camera.SetPitch(8);
+    camera.SetDistance(5);
+    camera.SetHeightOffset(0.8f);
+    for (const auto& [yaw, name] : {std::pair(0.0f, "world_walker_side"), std::pair(-90.0f, "world_walker_ahead")}) {
+        camera.SetYaw(yaw);
+        for (int frame = 0; frame < 8; ++frame) {
+            walker->Pos += glm::normalize(walker->Target - walker->Pos) * (walker->Speed / 60);
+            _engine.Step();
+        }
+        _engine.Shot(name);
+    }
+    // Standing, it swings at the monster; the hit lands on the frame that the effect data gives the clip.
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return ZqFxData::Ready();
+    }));
+    walker->Moving = false;
+    int hits = 0;
+    _engine.Frames(3);
+    ASSERT_TRUE(view->Attack(1, [&](int) { ++hits; }, true)) << rig->LastRefusal.value_or("");
+    EXPECT_TRUE(CharacterRig::Events(*rig->CurrentClip())) << *rig->CurrentClip();
+    _engine.Frames(8);
+    _engine.Shot("world_walker_swing");
+    _engine.Frames(60);
+    EXPECT_EQ(hits, 1);
+
+    camera.Target = NodeHandle(&_view->ViewOf(monster.get())->GetNode());
+    camera.SetYaw(180);
+    camera.SetDistance(4);
+    _engine.Frames(2);
+    _engine.Shot("world_monster");
+
+    // The monster dies, lies as a corpse, then sinks and fades away.
+    monster->Dead = true;
+    CharacterView* corpse = _view->ViewOf(monster.get());
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return corpse->Rig() && corpse->Rig()->InCorpse;
+    }));
+    _engine.Shot("world_corpse_0");
+    _engine.Frames(50);
+    _engine.Shot("world_corpse_1");
+    EXPECT_GT(monster->VanishEnd, 0);
+    EXPECT_LT(corpse->GetNode().LocalPosition().y, ZqCoords::ServerToLocal(monster->Pos).y - 1);
+    _view->Dispose();
+}
+
+}  // namespace
+}  // namespace zq
