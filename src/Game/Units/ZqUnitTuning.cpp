@@ -1,7 +1,6 @@
 #include "Game/Units/ZqUnitTuning.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "Game/Items/InvItem.h"
 #include "Game/Units/ZqUnitData.h"
@@ -11,10 +10,6 @@ namespace {
 
 bool IsCode(int code) {
     return code >= 0 && code < ZqUnitTuning::Codes;
-}
-
-int64_t AddSaturated(int64_t sum, int64_t more) {
-    return more > std::numeric_limits<int64_t>::max() - sum ? std::numeric_limits<int64_t>::max() : sum + more;
 }
 
 /// The value of a code in one set of parts, magazines and packs.
@@ -107,7 +102,8 @@ int64_t ZqUnitTuning::Fee() const {
         const uint32_t value = Working(code);
         const int64_t price = code < MagCode ? ZqUnitRecords::PartPrice(code, static_cast<int>(value))
                                              : ZqUnitRecords::BulletPrice(ZqUnitSlot::BulletIndex(value));
-        fee = AddSaturated(fee, ZqUnitRecords::WithTax(price, TaxRate));
+        // Prices are 32 bits and the rate is capped there too, so sixteen taxed prices stay far inside 64 bits.
+        fee += ZqUnitRecords::WithTax(price, TaxRate);
     }
     return fee;
 }

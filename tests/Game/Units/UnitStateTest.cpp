@@ -5,6 +5,7 @@
 #include "Game/Units/ZqUnitWire.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Game/GameData.h"
+#include "Support/Game/SentFrames.h"
 
 namespace zq {
 namespace {
@@ -245,11 +246,16 @@ TEST(UnitWire, RequestsHaveTheirFixedLayouts) {
          {17, 102},
          {2, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A, 7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         {ZqUnitWire::BuildBulletReplace(1, 7, 0), {23, 23}, {1, 7, 0}},
+        {ZqUnitWire::BuildSell(2), {23, 3}, {2}},
+        {ZqUnitDelivery::Build(2, 1, 0, 0, 0), {23, 13}, {2, 1, 0, 0, 0, 0, 0, 0}},
     };
+    SentFrames sent;
     for (const Case& c : cases) {
         EXPECT_EQ(ZqItemUse::OpOf(c.Frame), c.Op);
         EXPECT_EQ(Body(c.Frame), c.Body) << c.Op.Type << "," << c.Op.Sub;
+        EXPECT_TRUE(sent.Send(c.Op, c.Body)) << c.Op.Type << "," << c.Op.Sub;
     }
+    EXPECT_TRUE(sent.Refused.empty()) << sent.Refused.front();
 }
 
 }  // namespace
