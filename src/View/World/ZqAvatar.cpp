@@ -69,6 +69,14 @@ Handle<CharacterView> ZqWorldView::SpawnAvatar(LocalPlayer& local, std::function
     return _avatar;
 }
 
+void ZqWorldView::DropAvatar() {
+    if (_avatar) _avatar->GetNode().Destroy();
+    _avatar = {};
+    _local = nullptr;
+    ++_avatarDressVersion;
+    if (_camRig) _camRig->Target = {};
+}
+
 void ZqWorldView::RedressAvatar(CombatModel& combat, std::function<void(NodeHandle)> onModel) {
     if (!_avatar || !_local || !Views.LoadModels) return;
     const int version = ++_avatarDressVersion;

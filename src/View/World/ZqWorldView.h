@@ -85,6 +85,8 @@ public:
     // The own avatar.
     Handle<CharacterView> SpawnAvatar(LocalPlayer& local, std::function<void(NodeHandle)> onModel = {},
                                       CombatModel* combat = nullptr);
+    /// Removes the avatar and forgets its player, whose life ends before the next spawn.
+    void DropAvatar();
     void RedressAvatar(CombatModel& combat, std::function<void(NodeHandle)> onModel = {});
     struct Shape {
         std::optional<CharacterFactory::Parts> Parts;
