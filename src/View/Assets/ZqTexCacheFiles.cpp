@@ -300,18 +300,19 @@ std::shared_future<void> ZqTexCache::Prefetch(std::span<const Path> sources) {
     std::vector<BlobTask> tasks;
     for (const Path& src : sources)
         if (auto task = Prefetch(src)) tasks.push_back(std::move(*task));
-    // Waiting on the group waits on each read; a group without reads is ready at once.
-    std::promise<void> none;
+    // The watcher is queued after every read of the group, so each has begun by the time it waits.
+    auto done = std::make_shared<std::promise<void>>();
+    std::shared_future<void> all = done->get_future().share();
     if (tasks.empty()) {
-        none.set_value();
-        return none.get_future().share();
+        done->set_value();
+        return all;
     }
-    return std::async(std::launch::deferred,
-                      [tasks = std::move(tasks)] {
-                          for (const BlobTask& task : tasks)
-                              task.wait();
-                      })
-        .share();
+    ThreadPool::Shared().Post([tasks = std::move(tasks), done] {
+        for (const BlobTask& task : tasks)
+            task.wait();
+        done->set_value();
+    });
+    return all;
 }
 
 int ZqTexCache::PrefetchPending() {

@@ -181,7 +181,10 @@ TEST_F(ZqTexCacheFilesTest, ReadsAheadOncePerSourceAndDropsWhatIsNotKept) {
     EXPECT_EQ(ZqTexCache::PrefetchPending(), 1) << "one read per source, whatever its spelling";
     const Path missing = _folder / "out_hd/Map/T/tex/none.png";
     EXPECT_FALSE(ZqTexCache::Prefetch(missing));
-    ZqTexCache::Prefetch(std::vector<Path>{_source, other, missing}).wait();
+    const std::vector<Path> none{missing};
+    EXPECT_EQ(ZqTexCache::Prefetch(none).wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    const auto group = ZqTexCache::Prefetch(std::vector<Path>{_source, other, missing});
+    EXPECT_NE(group.wait_for(std::chrono::seconds(60)), std::future_status::timeout) << "a group can be polled";
     EXPECT_EQ(ZqTexCache::PrefetchPending(), 2);
     EXPECT_EQ(ZqTexCache::BytesRead.load(), 2u * 136);
 
