@@ -62,6 +62,9 @@ struct GltfMaterial {
     Color Emission = Color::Black;
     float Metallic = 1;
     float Roughness = 1;
+    /// How strongly the normal map bends the surface, and how much of the occlusion map darkens it.
+    float NormalScale = 1;
+    float OcclusionStrength = 1;
     GltfAlpha Alpha = GltfAlpha::Opaque;
     float AlphaCutoff = 0.5f;
     bool DoubleSided = false;

@@ -29,6 +29,8 @@ MaterialPtr MakeMaterial(const GltfMaterial& source, std::span<const TexturePtr>
     material->SetFloat("metallicFactor", source.Metallic);
     material->SetFloat("roughnessFactor", source.Roughness);
     material->SetFloat("alphaCutoff", source.AlphaCutoff);
+    material->SetFloat("normalTexture_scale", source.NormalScale);
+    material->SetFloat("occlusionTexture_strength", source.OcclusionStrength);
     for (const GltfMaterial::Map& map : source.Maps) {
         material->SetTexture(map.Property, textures[map.Image]);
         if (map.Property == "occlusionTexture")

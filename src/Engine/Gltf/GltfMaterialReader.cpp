@@ -67,6 +67,8 @@ void ReadMap(const Json& root, const Json& map, const MapSlot& slot, GltfMateria
     image.Used = true;
     image.Linear = image.Linear && !slot.HoldsColours;
     material.Maps.push_back({slot.Property, *source, CountOr(map, "texCoord", 0) == 1 ? 1 : 0});
+    if (slot.Property == "normalTexture") material.NormalScale = NumberOr(map, "scale", 1);
+    if (slot.Property == "occlusionTexture") material.OcclusionStrength = NumberOr(map, "strength", 1);
 }
 
 GltfMaterial ReadMaterial(const Json& root, const Json& material, std::span<GltfImage> images) {

@@ -21,6 +21,9 @@ int ZqAuction::OrphanCoinIds() const {
 void ZqAuction::Clear() {
     Own.clear();
     Expired.clear();
+    Cache.clear();
+    Cart.clear();
+    Shown.reset();
     Busy = false;
     Division = Class = SubClass = Sort = -1;
     Changed.Emit();

@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Base/Signal.h"
@@ -16,6 +19,14 @@
 namespace zq {
 
 struct InvItem;
+
+/// A listing in the shopping cart, with the search under which it was found.
+struct AuctionCartItem {
+    AuctionListing L;
+    uint8_t Division = 0;
+    uint8_t Class = 0;
+    uint8_t SubClass = 0;
+};
 
 /// One of the player's listings.
 struct AuctionOwn {
@@ -40,6 +51,26 @@ public:
     static constexpr int Res = 18;
 
     enum class RegCheck : int32_t { Ok, Ignore, NotBag, Full, Already, Untradeable };
+    enum class CartCheck : int32_t { Added, Removed, Own, Full, NoSpace, NoMoney, CoinAlone, NoCredits };
+
+    /// Division, class, sub-class, sort and page.
+    using Key = std::array<uint8_t, 5>;
+
+    /// One entry of a class or sub-class list of the search.
+    struct Cat {
+        int32_t Text = -1;
+        int32_t ItemTable = -1;
+        int32_t ItemIndex = -1;
+        std::optional<std::string> Label;
+
+        static Cat T(int32_t text) { return {.Text = text}; }
+        static Cat I(int32_t table, int32_t index) { return {.ItemTable = table, .ItemIndex = index}; }
+        static Cat L(std::string label) { return {.Label = std::move(label)}; }
+        std::string Name() const;
+    };
+
+    static constexpr std::array<int32_t, 10> DivisionTexts = {1649, 1189, 1650, 97, 1651, 1652, 1653, 1654, 1737, 1190};
+    static constexpr std::array<std::string_view, 5> Levels = {"1-20", "21-30", "31-40", "41-50", "51-55"};
 
     struct CoinCosts {
         uint64_t Gross = 0;
@@ -88,6 +119,25 @@ public:
     void OnExpired(std::span<const std::tuple<uint16_t, uint32_t, uint32_t>> list);
     void OnReRegistered(std::span<const AuctionReRegistResult> results);
 
+    static std::vector<Cat> Classes(int division);
+    static std::vector<Cat> SubClasses(int division, int cls);
+    static std::vector<int32_t> SortTexts(int division);
+    static int ColumnMode(int division);
+    static int32_t ColumnText(int mode);
+    static bool RequestOf(int division, int cls, int subClass, int sort, uint8_t& d, uint8_t& c, uint8_t& s,
+                          uint8_t& so);
+    uint32_t VersionOf(const Key& key) const;
+    const AuctionPage* OnSearch(const AuctionPage* page, const Key& key, int64_t nowMs);
+    const AuctionPage* ShownPage() const;
+    bool SetFilter(AuctionCurrency filter);
+    bool InCart(uint32_t regist) const;
+    uint64_t CartTotal() const;
+    bool CartIsCoin() const;
+    CartCheck Toggle(const AuctionListing* listing, uint8_t division, uint8_t cls, uint8_t subClass, int32_t freeSlots,
+                     int64_t rizazi, uint32_t selfSerial, int64_t credits);
+    static int32_t CartCheckText(CartCheck check);
+    std::vector<std::pair<uint32_t, uint32_t>> BuyLines() const;
+
     static int32_t ResultText(int code);
     static int32_t BuyReasonText(uint8_t reason);
     static std::optional<std::string> CoinErrorText(int code);
@@ -103,6 +153,9 @@ public:
     bool Busy = false;
     int64_t BusySinceMs = 0;
     int32_t Division = -1, Class = -1, SubClass = -1, Sort = -1;
+    std::optional<Key> Shown;
+    std::map<Key, AuctionPage> Cache;
+    std::vector<AuctionCartItem> Cart;
     int64_t LastResultMs = -(int64_t{1} << 62);
     Signal<> Changed;
     std::optional<AuctionOptions> Options;

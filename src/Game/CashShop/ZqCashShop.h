@@ -40,6 +40,8 @@ public:
 
     enum class SortKey : int32_t { Price, Level, Remaining, Discount, New, Rental };
     enum class Result : int32_t { None, Bought, Error };
+    enum class Order : int32_t { Featured, PriceLow, PriceHigh, Newest, Discount };
+    enum class BuyCheck : int32_t { Ok, Busy, Nothing, NoCredits };
 
     using TextFn = std::function<std::string(int32_t id)>;
 
@@ -71,6 +73,39 @@ public:
     static int32_t ErrorText(uint8_t code);
     static bool CatalogMismatch(uint8_t code);
     static std::string Fmt(std::string_view format, std::span<const FormatArg> args);
+
+    // Browsing
+    static int32_t CategoryOf(int32_t clientTable);
+    int32_t CategoryOfGood(const CashGood& good) const;
+    int64_t KeyOf(const CashGood& good) const;
+    bool InCategory(const CashGood& good, int32_t category) const;
+    bool MatchesSearch(const CashGood& good) const;
+    std::vector<CashGood> Filtered() const;
+    int32_t Pages() const;
+    std::vector<CashGood> PageGoods();
+    void SetCategory(int32_t category);
+    void SetSearch(std::string_view text);
+    void SetSort(SortKey key, bool descending);
+    void SetOrder(Order order);
+    void SetPage(int32_t page);
+    Order CurrentOrder() const;
+    std::array<int32_t, CatCount> CategoryCounts() const;
+    std::vector<int32_t> VisibleCategories() const;
+
+    // Choice and purchase
+    void Select(const CashGood* good);
+    int32_t CountLimit(const CashGood* good) const;
+    void SetCount(int32_t n);
+    int32_t MaxCountOf(const CashGood* good) const;
+    int32_t MaxAffordable(const CashGood* good) const;
+    bool CanAfford(const CashGood* good, int32_t count) const;
+    int64_t Shortfall(const CashGood* good, int32_t count) const;
+    bool Busy() const { return BusyUntil > Now(); }
+    BuyCheck BuyNow(Bytes& frame);
+    BuyCheck BuySet(Bytes& frame);
+    bool OnBuy(ByteView body, std::vector<CashBought>& items);
+    int32_t OnError(uint8_t code);
+    void AddRecent(uint16_t store);
     static std::string LendText(int32_t seconds, const TextFn& text);
     std::vector<std::string> InfoLines(const CashGood* good, int32_t count, const TextFn& text, bool tradable) const;
 
@@ -106,8 +141,15 @@ public:
     double LastResultAt = -100;
     std::function<const ItemDef*(ServerItemTable, uint16_t)> ItemOf;
     std::function<double()> Now = [] { return 0.0; };
+    bool LastBoughtPremium = false;
+    int32_t PremiumBoughtDays = 0;
 
 private:
+    const ItemDef* DefOf(const CashGood& good) const;
+
+    int32_t _pendingStore = -1;
+    bool _pendingPremium = false;
+    int32_t _pendingPremiumDays = 0;
     PartAssembly<CashGood> _parts;
 };
 

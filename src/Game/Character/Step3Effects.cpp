@@ -115,6 +115,10 @@ float Step3Effects::MoveSpeedBonus() const {
     return ItemBonus(ItemMoveSpeed);
 }
 
+float Step3Effects::ForceRangeItemBonus() const {
+    return ItemBonus(ItemForceRange);
+}
+
 float Step3Effects::RunSpeedBonus() const {
     return MoveSpeedBonus() + EffectPlus(PlusMoveSpeed);
 }
@@ -129,7 +133,7 @@ uint32_t Step3Effects::AvatarAuraId(int list) const {
 }
 
 float Step3Effects::RangePlus(int index) const {
-    return EffectPlus(index) + (index == ForceRangeIndex ? ItemBonus(ItemForceRange) : 0);
+    return EffectPlus(index) + (index == ForceRangeIndex ? ForceRangeItemBonus() : 0);
 }
 
 }  // namespace zq

@@ -55,6 +55,7 @@ public:
     /// The run-speed bonus of the effects and the worn items, in speed steps.
     float RunSpeedBonus() const;
     float MoveSpeedBonus() const;
+    float ForceRangeItemBonus() const;
     /// The range bonus of an effect index; forces also reach farther with some worn items.
     float RangePlus(int index) const;
 

@@ -145,7 +145,8 @@ float ZqAttackLoop::ServerRuleRange(const WorldEntity* target) const {
 }
 
 std::optional<glm::vec3> ZqAttackLoop::Tick(glm::vec3 self) {
-    const EntityRef& target = _combat.Target;
+    // A copy: the callbacks below may change the selection while this frame still works on its target.
+    const EntityRef target = _combat.Target;
     if (!_combat.Attacking || !target) return std::nullopt;
     if (_combat.Dead || target->Dead || !_combat.World().Contains(target.get())) {
         _combat.Attacking = false;
@@ -179,6 +180,8 @@ std::optional<glm::vec3> ZqAttackLoop::Tick(glm::vec3 self) {
     if (Ask(SelfMoving)) {
         if (StopSelf) StopSelf();
         if (Ask(SelfMoving)) return std::nullopt;
+        // Halting may end the attack or pick another target; the blow is then not this frame's to send.
+        if (!_combat.Attacking || _combat.Target != target) return std::nullopt;
     }
     Strike(target, now);
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "Game/World/WorldModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqTables.h"
@@ -52,14 +53,16 @@ bool WorldModel::Contains(const WorldEntity* entity) const {
 }
 
 void WorldModel::Clear() {
-    _scratch.clear();
+    std::vector<EntityRef> gone = std::exchange(_scratch, {});
+    gone.clear();
     for (const auto& [key, entity] : _all)
-        _scratch.push_back(entity);
+        gone.push_back(entity);
     _all.clear();
     _dying.clear();
-    for (const EntityRef& entity : _scratch)
+    for (const EntityRef& entity : gone)
         Removed.Emit(entity);
-    _scratch.clear();
+    gone.clear();
+    _scratch = std::move(gone);
 }
 
 void WorldModel::Touch(ObjKind kind, uint32_t serial) {
@@ -247,13 +250,16 @@ void WorldModel::OnMonsterState(uint32_t serial, uint16_t state) {
 }
 
 void WorldModel::SetStores(std::span<const StorePos> stores) {
-    _scratch.clear();
+    std::vector<EntityRef> old = std::exchange(_scratch, {});
+    old.clear();
     for (const auto& [key, entity] : _all) {
-        if (entity->Kind == ObjKind::Npc) _scratch.push_back(entity);
+        if (entity->Kind == ObjKind::Npc) old.push_back(entity);
     }
-    for (const EntityRef& entity : _scratch)
-        Drop(entity);
-    _scratch.clear();
+    for (const EntityRef& entity : old) {
+        if (Contains(entity.get())) Drop(entity);
+    }
+    old.clear();
+    _scratch = std::move(old);
     for (const StorePos& store : stores) {
         auto entity = std::make_shared<WorldEntity>();
         entity->Kind = ObjKind::Npc;

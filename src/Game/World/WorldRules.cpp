@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "Base/Text.h"
 #include "Game/Navigation/ZqCoords.h"
@@ -220,18 +221,23 @@ void WorldModel::Tick(float dt) {
 }
 
 void WorldModel::Expire(float now, float maxSilence) {
-    _scratch.clear();
+    // The list is taken out while its handlers run, so that a pass they start keeps a list of its own.
+    std::vector<EntityRef> due = std::exchange(_scratch, {});
+    due.clear();
     for (const auto& [key, entity] : _all) {
         if (entity->Kind != ObjKind::Npc && !entity->Dead && now - entity->LastUpdate > maxSilence) {
-            _scratch.push_back(entity);
+            due.push_back(entity);
         }
     }
-    for (const EntityRef& entity : _scratch) {
+    for (const EntityRef& entity : due) {
+        // A handler of an earlier drop may have ended this one already; it is not announced twice.
+        if (!Contains(entity.get())) continue;
         ++Expired;
         ExpiredSilent.Emit(entity, now - entity->LastUpdate);
         Drop(entity);
     }
-    _scratch.clear();
+    due.clear();
+    _scratch = std::move(due);
 }
 
 void WorldModel::ExpireCorpses(float now) {

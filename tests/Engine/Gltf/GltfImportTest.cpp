@@ -22,7 +22,9 @@ Bytes PicturedSquare() {
         "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1, "TEXCOORD_1": 1, "COLOR_0": 2},
                                     "indices": 3, "material": 0}]}],
         "images": [{"name": "paint", "bufferView": 4, "mimeType": "image/png"}], "textures": [{"source": 0}],
-        "materials": [{"name": "painted", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}])");
+        "materials": [{"name": "painted", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}},
+                       "normalTexture": {"index": 0, "scale": 0.5},
+                       "occlusionTexture": {"index": 0, "strength": 0.25, "texCoord": 1}}])");
 }
 
 GltfSource FromMemory(const Bytes& file) {
@@ -71,7 +73,11 @@ TEST(GltfImport, LetsAHookSupplyAPictureAndKeepsBothUvSetsAndColours) {
     EXPECT_EQ(supplied->Name, "paint");
     ASSERT_EQ(import->Materials().size(), 1u);
     EXPECT_EQ(import->Materials()[0]->Name, "painted");
-    EXPECT_EQ(import->Materials()[0]->GetTexture("baseColorTexture"), supplied);
+    const Material& painted = *import->Materials()[0];
+    EXPECT_EQ(painted.GetTexture("baseColorTexture"), supplied);
+    EXPECT_EQ(painted.GetFloat("normalTexture_scale"), 0.5f);
+    EXPECT_EQ(painted.GetFloat("occlusionTexture_strength"), 0.25f);
+    EXPECT_EQ(painted.GetFloat("occlusionTexture_texCoord"), 1);
 
     ASSERT_EQ(import->Meshes().size(), 1u);
     const MeshData& mesh = import->Meshes()[0]->Data();

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ protected:
             {ClientItemTable::Potion, R"([{"i": 1, "n": "Tonic", "tr": 1}])"},
             {ClientItemTable::Cloak, R"([{"i": 2, "n": "Cape", "tr": 1, "us": 3}, {"i": 3, "n": "Mantle", "us": 2}])"},
             {ClientItemTable::Resource, R"([{"i": 25, "um": 1, "uk": 1, "ua": [0, 0, 0, 0, 0, 0, 0, 0, 0, 1]},
-                                            {"i": 40, "um": 1, "uk": 2}])"},
+                                            {"i": 33, "um": 1, "uk": 1}, {"i": 40, "um": 1, "uk": 2}])"},
         });
         s.SelfSerial = 77;
         s.BagNum = 1;
@@ -144,6 +145,49 @@ TEST_F(Exchange, AnUpgradeAnswerActsOnWhatWasSent) {
     EXPECT_FALSE(s.Items.Contains(11));
     EXPECT_TRUE(s.Items.Contains(12));
     EXPECT_EQ(m.Upgrade.UpgItem, mantle);
+}
+
+TEST_F(Exchange, FullSocketsRefuseAnUpgradeAndARestorationTakesOffTheLastLevel) {
+    data.Write("texts.json", R"({"384": "no free socket", "385": "no level to remove"})");
+    std::vector<std::string> said;
+    s.Message = [&](const std::string& line) { said.push_back(line); };
+    const HeldItem mantle = Hold(ServerItemTable::Cloak, 3, 11, 1, 0, 0x2FFFFF10);
+    const HeldItem bare = Hold(ServerItemTable::Cloak, 2, 12, 1, 1, 0x3FFFFFFF);
+    const HeldItem talic = Hold(ServerItemTable::Resource, 25, 13, 1, 2);
+    const HeldItem restore = Hold(ServerItemTable::Resource, 33, 14, 1, 3);
+    const HeldItem jewel = Hold(ServerItemTable::Resource, 40, 15, 1, 4);
+    m.Upgrade.OpenUpgrade(nullptr);
+
+    // Two sockets holding two levels leave no room for a third.
+    m.Upgrade.PutUpgrade(mantle);
+    m.Upgrade.PutUpgrade(talic);
+    EXPECT_FALSE(m.Upgrade.Upgrade());
+    m.Upgrade.PutUpgrade(bare);
+    m.Upgrade.PutUpgrade(restore);
+    EXPECT_FALSE(m.Upgrade.Upgrade());
+    EXPECT_EQ(said, (std::vector<std::string>{"no free socket", "no level to remove"}));
+    EXPECT_TRUE(sent.empty());
+
+    // A restoration placed after a jewel takes the jewel off, and its success clears the last level only.
+    m.Upgrade.OpenUpgrade(nullptr);
+    m.Upgrade.PutUpgrade(mantle);
+    EXPECT_EQ(m.Upgrade.PutUpgrade(jewel), 2);
+    EXPECT_EQ(m.Upgrade.PutUpgrade(restore), 1);
+    EXPECT_FALSE(m.Upgrade.UpgJewels[0]);
+    ASSERT_TRUE(m.Upgrade.Upgrade());
+    EXPECT_EQ(sent, std::vector<ZqOp>{ZqOp(7, 19)});
+    Feed({7, 20}, Wire("b0"));
+    EXPECT_EQ(mantle->Upt, 0x2FFFFFF0u);
+    EXPECT_FALSE(s.Items.Contains(14));
+    EXPECT_FALSE(m.Upgrade.UpgTalic);
+
+    // A result that wipes the levels keeps the sockets.
+    m.Upgrade.PutUpgrade(talic);
+    ASSERT_TRUE(m.Upgrade.Upgrade());
+    Feed({7, 18}, Wire("b101"));
+    EXPECT_EQ(mantle->Upt, 0x2FFFFFFFu);
+    EXPECT_EQ(m.Upgrade.UpgItem, mantle);
+    EXPECT_EQ(m.Upgrade.LastUpgradeResult, 101);
 }
 
 TEST(TrunkRules, PasswordsAndAnswers) {

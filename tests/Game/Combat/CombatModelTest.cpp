@@ -1,4 +1,5 @@
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,20 @@ TEST_F(Combat, WaitsComeInTheirOrder) {
     moving = false;
     combat.Tick({0, 0, 0});
     EXPECT_EQ(TakeSent().size(), 1u);
+
+    // Halting the avatar can drop the selection; the frame then strikes nothing.
+    session.Advance(2000);
+    combat.StartAttack();
+    combat.Loop.SelfMoving = [&] { return std::exchange(moving, false); };
+    combat.Loop.StopSelf = [&] { combat.CancelTarget(); };
+    moving = true;
+    combat.Tick({0, 0, 0});
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_FALSE(combat.Attacking);
+    combat.Select(slime);
+    combat.StartAttack();
+    TakeSent();
+    combat.Loop.SelfMoving = nullptr;
 
     // A solid target is reached from just outside its circle.
     combat.StartAttack();

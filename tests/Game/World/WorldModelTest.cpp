@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -147,6 +149,28 @@ TEST_F(World, SilentEntitiesExpireButStoresAndCorpsesStay) {
     EXPECT_EQ(world.Expired, 1);
     EXPECT_TRUE(world.TryGet(ObjKind::Npc, 3));
     EXPECT_TRUE(world.TryGet(ObjKind::Player, 10));
+}
+
+TEST_F(World, AnEntityEndedByAHandlerOfAnotherRemovalIsAnnouncedOnce) {
+    // The handler of one removal ends another entity and starts a pass of its own.
+    Feed(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 7, 500, 100, 100));
+    Feed(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 8, 501, 100, 100));
+    Feed(WorldWire::MonsterCreateOp, WorldWire::MonsterCreate(0, 9, 502, 100, 100));
+    bool nested = false;
+    subscriptions.push_back(world.Removed.Connect([&](const EntityRef& e) {
+        if (std::exchange(nested, true)) return;
+        for (const uint32_t serial : {500u, 501u, 502u}) {
+            if (serial != e->Serial) world.OnRemove({.Kind = ObjKind::Monster, .Serial = serial, .Code = 1});
+        }
+        world.Clear();
+    }));
+    TakeEvents();
+    Run(21);
+    std::vector<std::string> events = TakeEvents();
+    std::ranges::sort(events);
+    EXPECT_EQ(events, (std::vector<std::string>{"removed 500", "removed 501", "removed 502"}));
+    EXPECT_EQ(world.Expired, 1);
+    EXPECT_EQ(world.Count(), 0);
 }
 
 TEST_F(World, HolyStonesAndMonstersOfOneSerialAreTwoEntities) {
