@@ -16,6 +16,32 @@ HeldItem HeldOf(const PlayedClient& client, int table, uint8_t storage = Storage
     return nullptr;
 }
 
+/// Logs the client out and in again, then restarts the server from its state file and logs in once more: each time
+/// the models must hold what the server holds, and the restart must change nothing. A relog counts the serials afresh
+/// from the download, so they are compared as the server has them then.
+void ExpectTheSameAfterARelogAndARestart(LocalServer& server, std::unique_ptr<PlayedClient> ada) {
+    EXPECT_EQ(ada->FeedErrors, 0);
+    ada->Session.Logout();
+    ada->Client.PumpUntil(SessionState::Closed);
+    ada = std::make_unique<PlayedClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after a relog");
+    const std::set<std::string> relogged = ada->HeldOnServer();
+    EXPECT_EQ(ada->Held(), relogged);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+
+    ada.reset();
+    server.Stop();
+    LocalServer restarted(server.State);
+    PlayedClient again(restarted);
+    again.EnterWorld("ada", "pw", "Ada");
+    again.PumpUntil([&] { return again.Character.Inventory.InventoryLoaded; }, "the bag after a restart");
+    EXPECT_EQ(again.Held(), again.HeldOnServer());
+    EXPECT_EQ(again.Held(), relogged);
+    EXPECT_EQ(again.FeedErrors, 0);
+    EXPECT_EQ(restarted.Violations(), 0) << restarted.ViolationText();
+}
+
 /// One player goes through a play session with the client's own models; after every step what the models hold
 /// must be what the server holds, and so again after a relog and after the server restarts.
 TEST(ServerPlayThrough, TheModelsHoldWhatTheServerHoldsThroughASession) {
@@ -82,26 +108,7 @@ TEST(ServerPlayThrough, TheModelsHoldWhatTheServerHoldsThroughASession) {
     EXPECT_EQ(ada->Held(), held);
     EXPECT_EQ(ada->FeedErrors, 0);
 
-    // A relog counts the serials afresh from the download, so they are compared as the server has them now.
-    ada->Session.Logout();
-    ada->Client.PumpUntil(SessionState::Closed);
-    ada = std::make_unique<PlayedClient>(server);
-    ada->EnterWorld("ada", "pw", "Ada");
-    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after a relog");
-    const std::set<std::string> relogged = ada->HeldOnServer();
-    EXPECT_EQ(ada->Held(), relogged);
-    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
-
-    ada.reset();
-    server.Stop();
-    LocalServer restarted(server.State);
-    PlayedClient again(restarted);
-    again.EnterWorld("ada", "pw", "Ada");
-    again.PumpUntil([&] { return again.Character.Inventory.InventoryLoaded; }, "the bag after a restart");
-    EXPECT_EQ(again.Held(), again.HeldOnServer());
-    EXPECT_EQ(again.Held(), relogged);
-    EXPECT_EQ(again.FeedErrors, 0);
-    EXPECT_EQ(restarted.Violations(), 0) << restarted.ViolationText();
+    ExpectTheSameAfterARelogAndARestart(server, std::move(ada));
 }
 
 }  // namespace
@@ -168,7 +175,8 @@ namespace {
 
 TEST(ServerPlayThrough, TheAvatarFightsLootsTravelsDiesAndRevives) {
     LocalServer server;
-    PlayedClient ada(server);
+    auto owned = std::make_unique<PlayedClient>(server);
+    PlayedClient& ada = *owned;
     ada.EnterWorld("ada", "pw", "Ada");
     const BaseInfo base = ada.Session.Base;
     const std::string reply = server.Server->Command(
@@ -221,6 +229,7 @@ TEST(ServerPlayThrough, TheAvatarFightsLootsTravelsDiesAndRevives) {
     EXPECT_EQ(ada.FeedErrors, 0);
     EXPECT_EQ(ada.World.SelfMoveErrors, 0);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+    ExpectTheSameAfterARelogAndARestart(server, std::move(owned));
 }
 
 }  // namespace
