@@ -219,3 +219,24 @@ TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(Holding, GiftsNameAnItemByTableAndIndexOrByItsTextCode) {
+    const int zone = ada.Session.Base.ZoneIndex;
+    const ItemDef* jerkin = ZqStep3Data::ItemByKey(ClientItemTable::Upper, 80);
+    ASSERT_TRUE(jerkin);
+    const int table = static_cast<int>(ZqStep3Data::ServerTable(ClientItemTable::Upper));
+    EXPECT_EQ(server.Server->Command(Format("/player give {0} iaup01 1", zone)), "serial 2");
+    EXPECT_EQ(server.Server->Command(Format("/player give {0} {1}.{2} 1", zone, table, jerkin->Index)), "serial 3");
+    // Each gift is an entry of its own, and both name the same item.
+    const std::string inventory = Inventory();
+    EXPECT_NE(inventory.find(Format("serial 2 item {0}:{1} ", table, jerkin->Index)), std::string::npos) << inventory;
+    EXPECT_NE(inventory.find(Format("serial 3 item {0}:{1} ", table, jerkin->Index)), std::string::npos) << inventory;
+    EXPECT_NE(server.Server->Command(Format("/player give {0} nosuch 1", zone)).find("error: no item nosuch"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace zq

@@ -34,15 +34,20 @@ void AdminFeature::AddPlayerCommands() {
         _features.Combat.Hurt(client, std::max(Args::Int(words, 1), 0));
         return Format("hp {0}", client.Character->Hp);
     });
-    commands.Add("/player give", "INDEX TABLE.INDEX AMOUNT", [this](auto words) {
+    commands.Add("/player give", "INDEX TABLE.INDEX|CODE AMOUNT", [this](auto words) {
         ZoneClient& client = ByIndex(words, 0);
         const std::string& code = Args::Word(words, 1);
-        const size_t dot = code.find('.');
-        if (dot == std::string::npos) throw std::invalid_argument("an item code is TABLE.INDEX");
-        const std::vector<std::string> parts{code.substr(0, dot), code.substr(dot + 1)};
+        ServerContent::ItemName name;
+        if (const size_t dot = code.find('.'); dot != std::string::npos) {
+            const std::vector<std::string> parts{code.substr(0, dot), code.substr(dot + 1)};
+            name = {static_cast<uint8_t>(Args::Int(parts, 0)), static_cast<uint16_t>(Args::Int(parts, 1))};
+        } else if (const auto found = _context.Content.ItemByCode(code)) {
+            name = *found;
+        } else {
+            throw std::invalid_argument("no item " + code + ": an item is TABLE.INDEX or a code of the item table");
+        }
         const int amount = std::clamp(Args::Int(words, 2), 1, _context.Options.StackCap);
-        const StoredItem* item = _features.Items.Give(client, static_cast<uint8_t>(Args::Int(parts, 0)),
-                                                      static_cast<uint16_t>(Args::Int(parts, 1)), amount);
+        const StoredItem* item = _features.Items.Give(client, name.Table, name.Index, amount);
         if (!item) throw std::invalid_argument("the bag is full");
         return Format("serial {0}", item->Serial);
     });

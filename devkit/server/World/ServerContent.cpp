@@ -6,6 +6,7 @@
 
 #include "Base/Format.h"
 #include "Base/Json.h"
+#include "Game/Tables/ZqStep3Data.h"
 
 namespace zq {
 namespace {
@@ -14,6 +15,7 @@ constexpr std::string_view PlacesFile = "ServerData/places.json";
 constexpr std::string_view MonstersFile = "ZqData/monsters.json";
 constexpr std::string_view ClientFolder = "Assets/client";
 constexpr std::string_view SkillsFile = "ZqData/skills.json";
+constexpr std::string_view ItemsFile = "ZqData/itemdb.json";
 
 Json ReadJsonFile(const Path& gameFolder, std::string_view relative) {
     const Path path = gameFolder / relative;
@@ -103,6 +105,18 @@ ServerContent ServerContent::Load(const Path& gameFolder) {
                                       .Attack = skill.Int("attack") != 0});
         }
     }
+    if (Files::IsFile(gameFolder / ItemsFile)) {
+        const Json items = ReadJsonFile(gameFolder, ItemsFile);
+        for (const Json& table : items["tables"].Items()) {
+            const ServerItemTable server = ZqStep3Data::ServerTable(static_cast<ClientItemTable>(table.Int("table")));
+            for (const Json& item : table["items"].Items()) {
+                const std::string code = item.Str("code");
+                if (code.empty()) continue;
+                content.ItemCodes.emplace(
+                    code, ItemName{.Table = static_cast<uint8_t>(server), .Index = item.Int<uint16_t>("i")});
+            }
+        }
+    }
     for (const MapPlace& map : content.Maps) {
         if (const auto file = ZqWalls::FindEbp(gameFolder / ClientFolder, map.Code)) {
             content.Walls[map.Index] = std::make_shared<const ZqWalls>(ZqWalls::Load(*file));
@@ -141,6 +155,11 @@ const MapPlace& ServerContent::HomeOf(uint8_t raceSex) const {
     const auto found = std::ranges::find(Maps, std::optional<int>(race), &MapPlace::HomeOfRace);
     if (found != Maps.end()) return *found;
     return *std::ranges::find_if(Maps, [](const MapPlace& map) { return map.HomeOfRace.has_value(); });
+}
+
+std::optional<ServerContent::ItemName> ServerContent::ItemByCode(std::string_view code) const {
+    const auto found = ItemCodes.find(code);
+    return found != ItemCodes.end() ? std::optional(found->second) : std::nullopt;
 }
 
 }  // namespace zq

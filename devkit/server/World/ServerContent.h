@@ -81,12 +81,20 @@ struct SkillRule {
 /// once at start-up from the game folder; the server only reads it afterwards.
 class ServerContent {
 public:
+    /// An item in the server's numbering.
+    struct ItemName {
+        uint8_t Table = 0;
+        uint16_t Index = 0;
+    };
+
     /// Throws `std::runtime_error` naming the file when the folder lacks the game or a file is malformed.
     static ServerContent Load(const Path& gameFolder);
 
     const MapPlace* Map(int index) const;
     const MonsterKind* Monster(std::string_view code) const;
     const SkillRule* Skill(int index) const;
+    /// The item that a text code of the item table names, such as "iaup01".
+    std::optional<ItemName> ItemByCode(std::string_view code) const;
     /// The headquarters of a race-sex code's race.
     const MapPlace& HomeOf(uint8_t raceSex) const;
     /// Whether a straight walk from one point to another on a map runs into a wall.
@@ -95,6 +103,7 @@ public:
     std::vector<MapPlace> Maps;
     std::vector<MonsterKind> Monsters;
     std::vector<SkillRule> Skills;
+    std::map<std::string, ItemName, std::less<>> ItemCodes;
     /// By map index; a map without a wall file has none.
     std::map<int, std::shared_ptr<const ZqWalls>> Walls;
 };
