@@ -240,3 +240,30 @@ TEST_F(Holding, GiftsNameAnItemByTableAndIndexOrByItsTextCode) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerConsole, ListsAStoresGoodsAsTheBuyRequestNamesThem) {
+    LocalServer server;
+    const StoreEntry* merchant = ZqTables::Store(0);
+    ASSERT_TRUE(merchant);
+    const std::string reply = server.Server->Command("/item goods 0");
+    const auto lines = SplitLines(reply);
+    ASSERT_FALSE(lines.empty()) << reply;
+    const auto first = AdminCommands::Split(lines.front());
+    ASSERT_GT(first.size(), 6u) << reply;
+    EXPECT_EQ(first[0], "good");
+    EXPECT_EQ(first[1], "0");
+    const ItemDef* def = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(merchant->goods[0]),
+                                                static_cast<uint32_t>(merchant->goods[1]));
+    ASSERT_TRUE(def);
+    EXPECT_EQ(first[2], Format("{0}:{1}", static_cast<int>(ZqStep3Data::ServerTable(def->Table)), def->Index));
+    EXPECT_EQ(first[4], "limit");
+    EXPECT_EQ(first[5], "-1");
+    EXPECT_EQ(lines.size(), merchant->goods.size() / 2);
+    EXPECT_NE(server.Server->Command("/item goods 999").find("error: no such store"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zq

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Game/Tables/ZqTables.h"
 #include "server/Core/ServerFeatures.h"
 
 namespace zq {
@@ -185,6 +186,21 @@ void AdminFeature::AddWorldCommands() {
             // Fields 5 and 13 to 15 are the store and the place; the others name the NPC for a reader.
             reply += Format("npc {0} {1} {2} {3} {4} race {5} - - - - - {6} {7} {8}\n", map->Index, i, npc.Role,
                             "store", npc.Store, npc.Race, Fixed(npc.At[0]), Fixed(npc.At[1]), Fixed(npc.At[2]));
+        }
+        return reply;
+    });
+    commands.Add("/item goods", "STORE", [this](auto words) {
+        const StoreEntry* store = ZqTables::Store(Args::Int(words, 0));
+        if (!store) throw std::invalid_argument("no such store");
+        // The tours read the good's number, the item, its code and, after "limit", how many may be bought (-1: any).
+        std::string reply;
+        for (uint32_t number = 0; size_t{number} * 2 + 1 < store->goods.size(); ++number) {
+            const StoreFeature::Good good = StoreFeature::GoodOf(*store, number);
+            if (!good.Def) continue;
+            const ServerContent::ItemName item{static_cast<uint8_t>(good.Table),
+                                               static_cast<uint16_t>(good.Def->Index)};
+            reply += Format("good {0} {1}:{2} {3} limit -1 price {4}\n", number, item.Table, item.Index,
+                            _context.Content.CodeOf(item), good.Def->Price);
         }
         return reply;
     });

@@ -20,21 +20,15 @@ constexpr size_t MaxLines = 100;
 constexpr size_t BuyLineSize = 6;
 constexpr size_t SellLineSize = 4;
 
-struct Good {
-    const ItemDef* Def = nullptr;
-    ServerItemTable Table{};
-};
+}  // namespace
 
-/// Good number i of a store is the i-th pair of client item table and item key in its list.
-Good GoodOf(const StoreEntry& store, uint32_t number) {
+StoreFeature::Good StoreFeature::GoodOf(const StoreEntry& store, uint32_t number) {
     const size_t at = size_t{number} * 2;
     if (at + 1 >= store.goods.size()) return {};
     const auto table = static_cast<ClientItemTable>(store.goods[at]);
     const ItemDef* def = ZqStep3Data::ItemByKey(table, static_cast<uint32_t>(store.goods[at + 1]));
     return def ? Good{def, ZqStep3Data::ServerTable(def->Table)} : Good{};
 }
-
-}  // namespace
 
 StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     context.ZoneRouter.Add(BuyRequest, 2, 2 + MaxLines * BuyLineSize,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/TableRecords.h"
 #include "server/People/ItemFeature.h"
 
 namespace zq {
@@ -11,7 +13,16 @@ public:
     static constexpr float Reach = 150;
     enum Error : uint8_t { Ok = 0, NoGood = 1, NoMoney = 2, NoRoom = 3, TooFar = 4, NotSellable = 5 };
 
+    /// A store's good: the item's definition and its table in the server's numbering; no definition for none.
+    struct Good {
+        const ItemDef* Def = nullptr;
+        ServerItemTable Table{};
+    };
+
     explicit StoreFeature(ServerContext& context);
+
+    /// Good number i of a store is the i-th pair of client item table and item key in its list.
+    static Good GoodOf(const StoreEntry& store, uint32_t number);
 
     int Purchases = 0;
     int Sales = 0;

@@ -157,6 +157,13 @@ const MapPlace& ServerContent::HomeOf(uint8_t raceSex) const {
     return *std::ranges::find_if(Maps, [](const MapPlace& map) { return map.HomeOfRace.has_value(); });
 }
 
+std::string ServerContent::CodeOf(ItemName item) const {
+    const auto found = std::ranges::find_if(ItemCodes, [&](const auto& entry) {
+        return entry.second.Table == item.Table && entry.second.Index == item.Index;
+    });
+    return found != ItemCodes.end() ? found->first : std::string("-");
+}
+
 std::optional<ServerContent::ItemName> ServerContent::ItemByCode(std::string_view code) const {
     const auto found = ItemCodes.find(code);
     return found != ItemCodes.end() ? std::optional(found->second) : std::nullopt;

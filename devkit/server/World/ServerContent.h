@@ -95,6 +95,8 @@ public:
     const SkillRule* Skill(int index) const;
     /// The item that a text code of the item table names, such as "iaup01".
     std::optional<ItemName> ItemByCode(std::string_view code) const;
+    /// The text code of an item, or "-" for an item without one.
+    std::string CodeOf(ItemName item) const;
     /// The headquarters of a race-sex code's race.
     const MapPlace& HomeOf(uint8_t raceSex) const;
     /// Whether a straight walk from one point to another on a map runs into a wall.
