@@ -234,3 +234,27 @@ TEST(ServerPlayThrough, TheAvatarFightsLootsTravelsDiesAndRevives) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ServerPlayThrough, ConsoleMasteriesReachTheCharacterModel) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const int zone = ada.Session.Base.ZoneIndex;
+    const int32_t start = ada.Character.StatVersion;
+    // Kind, entry, points: a mastery twice, a skill, a force, and the last make entry.
+    for (const auto& [kind, entry, points] : {std::tuple{0, 0, 3000}, {0, 0, 700}, {1, 0, 900}, {2, 5, 400}, {0, 6, 8}})
+        server.Server->Command(Format("/player mastery {0} {1} {2} {3}", zone, kind, entry, points));
+    ada.PumpUntil([&] { return ada.Character.StatVersion >= start + 5; }, "the stat messages");
+    EXPECT_EQ(ada.Character.Masteries[0], 3700u);
+    EXPECT_EQ(ada.Character.SkillCum[0], 900u);
+    EXPECT_EQ(ada.Character.ForceMastery[5], 400u);
+    EXPECT_EQ(ada.Character.Masteries[6], 8u);
+    EXPECT_NE(server.Server->Command(Format("/player mastery {0} 2 24 1", zone)).find("error: no stat 24"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace zq

@@ -66,6 +66,12 @@ void AdminFeature::AddPlayerCommands() {
         }
         return reply;
     });
+    commands.Add("/player mastery", "INDEX KIND ENTRY POINTS", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        const uint32_t value = _features.Combat.AddStat(client, Args::Int(words, 1), Args::Int(words, 2),
+                                                        static_cast<uint32_t>(std::max(Args::Int(words, 3), 0)));
+        return Format("mastery {0} {1} = {2}", words[1], words[2], value);
+    });
     commands.Add("/player exp", "INDEX AMOUNT", [this](auto words) {
         ZoneClient& client = ByIndex(words, 0);
         _features.Combat.GiveExp(client, std::max(Args::Int(words, 1), 0));

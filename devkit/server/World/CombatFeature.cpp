@@ -178,6 +178,24 @@ void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     Land(client, *monster, damage, false);
 }
 
+uint32_t CombatFeature::AddStat(ZoneClient& client, int kind, int entry, uint32_t points) {
+    // The stat index runs: four masteries, 48 skills, 24 forces, three make entries and the special mastery.
+    constexpr int Masteries = 8, Skills = 48, Forces = 24;
+    int index = -1;
+    if (kind == 0 && entry >= 0 && entry < Masteries) index = entry < 4 ? entry : entry < 7 ? 72 + entry : 79;
+    if (kind == 1 && entry >= 0 && entry < Skills) index = 4 + entry;
+    if (kind == 2 && entry >= 0 && entry < Forces) index = 52 + entry;
+    if (index < 0) throw std::invalid_argument(Format("no stat {0} of kind {1}", entry, kind));
+    CharacterRecord& character = *client.Character;
+    if (character.Masteries.size() <= static_cast<size_t>(index)) character.Masteries.resize(index + 1);
+    uint32_t& value = character.Masteries[index];
+    value = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value} + points, UINT32_MAX));
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(index)).U32(value).U8(0);
+    client.Link.Send(StatOp, out.View());
+    return value;
+}
+
 void CombatFeature::GrowMastery(ZoneClient& client) {
     CharacterRecord& character = *client.Character;
     // The towns of the races are places of rest: fighting there teaches nothing.

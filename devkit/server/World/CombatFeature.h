@@ -36,6 +36,10 @@ public:
 
     /// Raises the mastery of the weapon in hand, except in a headquarters.
     void GrowMastery(ZoneClient& client);
+    /// Adds points to one stat: `kind` 0 is a mastery (melee, range, defence, shield, three make entries, special),
+    /// 1 a skill's and 2 a force's cumulative points; `entry` counts within the kind. The client is told the new
+    /// value. Throws `std::invalid_argument` for an entry that the kind lacks.
+    uint32_t AddStat(ZoneClient& client, int kind, int entry, uint32_t points);
     /// Hurts a player, who dies at 0; a matchless player is hurt only by `Kill`.
     void Hurt(ZoneClient& client, int damage);
     void Kill(ZoneClient& client);
