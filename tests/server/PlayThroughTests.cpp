@@ -254,6 +254,16 @@ TEST(ServerPlayThrough, ConsoleMasteriesReachTheCharacterModel) {
     EXPECT_EQ(ada.Character.Masteries[6], 8u);
     EXPECT_NE(server.Server->Command(Format("/player mastery {0} 2 24 1", zone)).find("error: no stat 24"),
               std::string::npos);
+
+    // The next login's download carries them.
+    ada.Session.Logout();
+    ada.Client.PumpUntil(SessionState::Closed);
+    PlayedClient again(server);
+    again.EnterWorld("ada", "pw", "Ada");
+    again.PumpUntil([&] { return again.Character.CumLoaded; }, "the points");
+    EXPECT_EQ(again.Character.Masteries, ada.Character.Masteries);
+    EXPECT_EQ(again.Character.SkillCum, ada.Character.SkillCum);
+    EXPECT_EQ(again.Character.ForceMastery, ada.Character.ForceMastery);
 }
 
 }  // namespace

@@ -54,8 +54,7 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     router.Exact(Op::base_download_request_clzo, 0, [this](Peer& peer, ByteView) { OnBase(peer); });
     router.Exact(Op::inven_download_request_clzo, 0, [this](Peer& peer, ByteView) { OnInventory(peer); });
     router.Exact(ForceRequest, 0, [this](Peer& peer, ByteView) { OnForces(peer); });
-    Bytes cum(CumSize);
-    AddStep(CumRequest, 0, Op::cum_download_result_zocl, cum);
+    router.Exact(CumRequest, 0, [this](Peer& peer, ByteView) { OnCum(peer); });
     AddStep(Op::quest_download_request_clzo, 0, Op::quest_download_result_zocl, {0, 0});
     AddStep(Op::special_download_request_clzo, 0, Op::animus_download_result_zocl, {0});
     AddStep(AutomineRequest, 0, AutomineAnswer, {0, 0});
@@ -159,6 +158,18 @@ void EntryFeature::OnInventory(Peer& peer) {
     out.WriteAt<uint8_t>(2, static_cast<uint8_t>(count));
     static_assert(InventoryItemSize == 17);
     peer.Send(Op::inven_download_result_zocl, out.View());
+}
+
+void EntryFeature::OnCum(Peer& peer) {
+    const CharacterRecord& character = *Downloading(peer).Character;
+    // A result byte, then every stat's points in the order of the stat index.
+    Bytes body(CumSize);
+    ByteWriter out;
+    out.U8(0);
+    for (size_t index = 0; index < (CumSize - 1) / sizeof(uint32_t); ++index)
+        out.U32(index < character.Masteries.size() ? character.Masteries[index] : 0);
+    std::ranges::copy(out.View(), body.begin());
+    peer.Send(Op::cum_download_result_zocl, body);
 }
 
 void EntryFeature::OnForces(Peer& peer) {

@@ -20,6 +20,7 @@ private:
     void OnBase(Peer& peer);
     void OnInventory(Peer& peer);
     void OnForces(Peer& peer);
+    void OnCum(Peer& peer);
     void OnStartPosition(Peer& peer, ByteView body);
     void OnExit(Peer& peer);
     /// The merchants of the map that the client has just entered.
