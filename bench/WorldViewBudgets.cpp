@@ -80,11 +80,13 @@ struct Crowd {
         while (int(Views.size()) < count)
             Add(int(Views.size()));
         Engine.Frames(3);
-        constexpr int Frames = 20;
-        return BestCpuMs([&] {
-                   for (int frame = 0; frame < Frames; ++frame)
-                       Step();
-               }) /
+        constexpr int Frames = 40;
+        return BestCpuMs(
+                   [&] {
+                       for (int frame = 0; frame < Frames; ++frame)
+                           Step();
+                   },
+                   9) /
                Frames;
     }
 };

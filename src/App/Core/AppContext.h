@@ -17,6 +17,8 @@
 
 namespace zq {
 
+class InputSystem;
+
 /// What the whole run shares: the configuration, the log, the clocks and the registries that features sign in to.
 /// The controller makes it first and destroys it last.
 struct AppContext {
@@ -45,6 +47,8 @@ struct AppContext {
     LoadGateRegistry Gate;
     ZqIntegrity Integrity;
 
+    /// The keyboard, mouse and touches, when the run has them.
+    const InputSystem* Devices = nullptr;
     /// Ends the run with an exit code; the shell decides how.
     std::function<void(int)> Quit;
     /// Writes what the screen shows to a file, when there is a screen.

@@ -10,6 +10,7 @@ namespace zq {
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     : App(log, std::move(config)), Settings(std::move(options)) {
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
+    _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
     _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
     // What Esc can undo; the windows sign themselves in to the close registry, the target is the combat model's.
@@ -25,6 +26,7 @@ ZqGameApp::~ZqGameApp() {
 }
 
 SessionScope& ZqGameApp::ReplaceLogin() {
+    Entry.DropAvatar();
     if (_map) _retiredMaps.push_back(std::move(_map));
     if (_login) {
         _login->Session.Dispose();
@@ -35,6 +37,7 @@ SessionScope& ZqGameApp::ReplaceLogin() {
 }
 
 MapScope& ZqGameApp::ReplaceMap(glm::vec3 start, uint8_t raceSex) {
+    Entry.DropAvatar();
     if (_map) _retiredMaps.push_back(std::move(_map));
     ZqSession& session = _login->Session;
     _map = std::make_unique<MapScope>(
@@ -49,6 +52,8 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     App.Clock.Frame += static_cast<float>(scaled);
     App.FrameSeconds = unscaled;
     App.ScaledFrameSeconds = scaled;
+    Launcher.Tick();
+    if (!Enabled) return;
     if (!Started) {
         Startup.Frame();
         return;
@@ -85,7 +90,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
         InWorldFrame(static_cast<float>(scaled));
     }
     const auto scope = ZqProf::S("world");
-    if (MapReady) Entry.FollowAvatar();
+    Entry.UpdateWorld();
 }
 
 void ZqGameApp::InWorldFrame(float dt) {
@@ -127,6 +132,7 @@ void ZqGameApp::FollowGoal(std::optional<glm::vec3> goal) {
 void ZqGameApp::Shutdown() {
     if (ShutDown) return;
     ShutDown = true;
+    Launcher.OnQuit();
     App.Life.Shutdown.Emit();
     if (_login) {
         try {
@@ -136,6 +142,7 @@ void ZqGameApp::Shutdown() {
         }
         _login->Session.Close("application quit");
     }
+    Entry.Unbind();
     _map.reset();
     _login.reset();
     _retiredMaps.clear();

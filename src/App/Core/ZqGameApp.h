@@ -9,14 +9,18 @@
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
+#include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
+#include "App/Play/PointerInput.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Play/TimedQuit.h"
 #include "App/Play/ViewOptions.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "App/Startup/AppStartup.h"
+#include "App/Startup/LauncherHold.h"
 #include "App/Startup/LoadingGate.h"
+#include "UI/Input/ZqInput.h"
 
 namespace zq {
 
@@ -59,6 +63,8 @@ public:
 
     AppContext App;
     const Options Settings;
+    /// Off while the start-up launcher holds the game: frames then only tick the launcher.
+    bool Enabled = true;
     bool Started = false;
     bool MapReady = false;
     int LoadedMap = -1;
@@ -66,6 +72,7 @@ public:
     bool ShutDown = false;
     std::string Password;
 
+    LauncherHold Launcher{*this};
     AppStartup Startup{*this};
     WorldEntry Entry{*this};
     ZoneDispatch Zone{*this};
@@ -77,6 +84,13 @@ public:
     RememberedPositions Positions{*this};
     KeyLog Keys;
     ViewOptions View;
+    KeyActions KeysStep{*this};
+    PointerInput Pointer{*this};
+    /// The key map's view of the keyboard, made at start-up when the run has devices.
+    std::unique_ptr<ZqInput> Input;
+    int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme
+    bool TouchActive = false;
+    glm::vec2 TouchStick{0};
 
 private:
     void InWorldFrame(float dt);

@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/ZqWire.h"
 #include "View/Map/MapView.h"
+#include "View/World/ZqWorldView.h"
 
 // The half of the world entry that runs at every map entry: the avatar, its walls and the map's scene.
 namespace zq {
@@ -22,6 +23,10 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
 
     login.Model.Clear();
     login.Model.SelfSerial = session.AvatarSerial;
+    if (ZqWorldView* world = World()) {
+        world->AvatarSerial = session.AvatarSerial;
+        world->AvatarBaseShape = session.Selected ? std::optional(session.Selected->BaseShape) : std::nullopt;
+    }
     std::shared_ptr<const ZqWalls> oldWalls = _app.Map() ? _app.Map()->Walls : nullptr;
     if (!session.Mover) throw std::logic_error("a map entry before the base download");
     const uint8_t raceSex = session.Selected ? session.Selected->RaceSex : 0;
@@ -93,9 +98,9 @@ Task<> WorldEntry::LoadMapThenEnter(MapEntry entry, glm::vec3 start, uint16_t ma
     INetLog& log = _app.App.Log;
     co_await _app.Gate.WaitForCover();
     bool ok = false;
-    if (!entry.code.empty() && _mapView) {
+    if (!entry.code.empty() && _world) {
         try {
-            ok = co_await _mapView->Load(entry, {start.x, start.y, start.z});
+            ok = co_await _world->LoadMap(entry, {start.x, start.y, start.z});
         } catch (const Cancelled&) {
             throw;
         } catch (const std::exception& failure) {
@@ -115,6 +120,11 @@ Task<> WorldEntry::LoadMapThenEnter(MapEntry entry, glm::vec3 start, uint16_t ma
 void WorldEntry::EnterSameMap() {
     LocalPlayer* local = _app.Local();
     if (!local) return;
+    if (_world) {
+        const WorldModel* model = &_app.Login()->Model;
+        _world->AvatarSitting = [model] { return model->SelfSitting(); };
+        _world->SpawnAvatar(*local, {}, &_app.Login()->Combat);
+    }
     if (const auto ground = MapView::GroundAt(local->Pos, 30, 200)) local->Pos.y = *ground;
     _app.MapReady = true;
     _app.Session()->MapLoaded();

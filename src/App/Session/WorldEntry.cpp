@@ -2,14 +2,11 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "Engine/Core/Engine.h"
-#include "Engine/Render/Camera.h"
-#include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Launch.h"
-#include "View/Assets/GltfCache.h"
 #include "View/Map/Environment/MapEnvironment.h"
-#include "View/Map/MapView.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 
@@ -17,43 +14,38 @@ WorldEntry::WorldEntry(ZqGameApp& app) : _app(app) {}
 
 WorldEntry::~WorldEntry() {
     _tasks.CancelAll();
-    _mapView.reset();
-    if (_worldRoot && Engine::Exists()) _worldRoot->Destroy();
+    _world.reset();
 }
 
 void WorldEntry::CreateMapStage() {
-    if (_mapView || !Engine::Exists()) return;
+    if (_world || !Engine::Exists()) return;
     const auto& config = _app.App.Config;
-    _cache = std::make_unique<GltfCache>(config.AssetsRoot);
-    Scene& scene = Engine::Current().GetScene();
-    _worldRoot = scene.Create("World");
-    // Server units are ten times the scene's.
-    _worldRoot->SetLocalScale(Vec3(0.1f));
     if (MapEnvironment::DataFile.empty()) MapEnvironment::DataFile = ZqTables::DataDir() / "map_env.json";
-    _mapView = std::make_unique<MapView>(*_cache, _worldRoot);
-    if (!Engine::Current().IsHeadless()) {
-        const NodeHandle eye = scene.Create("Camera");
-        _camera = eye->Add<Camera>();
-        _camera->Far = 600;
-    }
-    _mapView->LoadEntities = config.LoadEntities;
-    _mapView->LoadSky = config.LoadSky;
+    _world = std::make_unique<ZqWorldView>(Engine::Current().GetScene(), config.AssetsRoot);
+    _world->Map.LoadEntities = config.LoadEntities;
+    _world->Map.LoadSky = config.LoadSky;
 }
 
-void WorldEntry::FollowAvatar() {
-    const LocalPlayer* local = _app.Local();
-    if (!_mapView || !local) return;
-    _mapView->Stream(local->Pos);
-    if (!_camera) return;
-    // A plain view from behind and above the avatar, until the world view's own camera takes over.
-    Node& eye = _camera->GetNode();
-    eye.SetPosition(ZqCoords::ToVantor(local->Pos.x - 160, local->Pos.y + 110, local->Pos.z - 160));
-    eye.LookAt(ZqCoords::ToVantor(local->Pos.x, local->Pos.y + 10, local->Pos.z));
-    _mapView->UpdateSky(_camera.Get());
+MapView* WorldEntry::Map() const {
+    return _world ? &_world->Map : nullptr;
+}
+
+void WorldEntry::UpdateWorld() {
+    if (_world) _world->Update();
+}
+
+void WorldEntry::DropAvatar() {
+    if (_world) _world->DropAvatar();
+}
+
+void WorldEntry::Unbind() {
+    if (!_world) return;
+    _world->DropAvatar();
+    _world->Bind(nullptr, nullptr);
 }
 
 std::string WorldEntry::MapStatus() const {
-    return _mapView ? _mapView->Status : std::string();
+    return _world ? _world->Map.Status : std::string();
 }
 
 void WorldEntry::NewSession() {
@@ -94,6 +86,7 @@ void WorldEntry::NewSession() {
     combat.Sitting = [&model] { return model.SelfSitting(); };
     combat.HoldPopups = true;
     login.Wiring += combat.StoresReceived.Connect([&model, &combat] { model.SetStores(combat.Stores); });
+    if (_world) _world->Bind(&model, &combat);
     _app.MapReady = false;
     _app.LoadedMap = -1;
     _app.App.Life.NewLogin.Emit();

@@ -7,35 +7,39 @@
 #include <glm/vec3.hpp>
 
 #include "Base/Task.h"
-#include "Engine/Render/Camera.h"
-#include "Engine/Scene/Scene.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/TableRecords.h"
 #include "Net/Session/SessionTypes.h"
 
 namespace zq {
 
-class GltfCache;
 class MapView;
 class ZqGameApp;
+class ZqWorldView;
 
-/// Logging in and entering the world: a fresh login scope for every login, wired to its models; the data-check
-/// gate; and at every map entry a new avatar, its walls and the map's scene, loaded behind the loading screen.
+/// Logging in and entering the world: a fresh login scope for every login, wired to its models and bound to the
+/// world view; the data-check gate; and at every map entry a new avatar, its walls and the map's scene, loaded
+/// behind the loading screen. It owns the world view for the whole run.
 class WorldEntry {
 public:
     explicit WorldEntry(ZqGameApp& app);
     ~WorldEntry();
 
-    /// Makes the map's scene holder, when there is an engine to hold a scene.
+    /// Makes the world view, when there is an engine to hold a scene.
     void CreateMapStage();
     void NewSession();
     void BeginLogin();
     /// Whether the data check lets the world be entered. While it runs the answer is no, with no reason.
     bool WorldEntryAllowed(std::string* why = nullptr);
 
-    MapView* Map() const { return _mapView.get(); }
-    /// Streams the map around the avatar and keeps the view on it; every frame in the world.
-    void FollowAvatar();
+    MapView* Map() const;
+    ZqWorldView* World() const { return _world.get(); }
+    /// The world view's frame: the map streamed around the avatar, the characters and the camera. Last in a frame.
+    void UpdateWorld();
+    /// Forgets the avatar of a login or map entry that is being replaced, before its player goes.
+    void DropAvatar();
+    /// Leaves the world view bound to nothing, before the models go.
+    void Unbind();
     std::string MapStatus() const;
     /// Whether a map load is running.
     bool Loading() const { return _tasks.PendingCount() > 0; }
@@ -56,10 +60,7 @@ private:
     LocalPlayer::MoveBlock AvatarRestriction() const;
 
     ZqGameApp& _app;
-    std::unique_ptr<GltfCache> _cache;
-    NodeHandle _worldRoot;
-    std::unique_ptr<MapView> _mapView;
-    Handle<Camera> _camera;
+    std::unique_ptr<ZqWorldView> _world;
     TaskScope _tasks;  // after what the tasks use
 };
 

@@ -14,6 +14,7 @@
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Launch.h"
+#include "View/World/ThirdPersonCamera.h"
 
 namespace zq {
 
@@ -68,6 +69,8 @@ int RunClient(const ClientHooks& hooks) {
     // The screens of the game draw on canvases, which take the keyboard and the pointer through the input system.
     InputSystem input(*engine);
     CanvasSystem canvases(*engine, input);
+    // The orbit camera turns and zooms with the mouse of the same input.
+    ThirdPersonCamera::Input = &input;
 
     ZqGameApp::Options options{
         .Phone = launch.Options.Phone,
@@ -79,6 +82,7 @@ int RunClient(const ClientHooks& hooks) {
     {
         ZqGameApp app(log, config, options);
         app.App.StartedAt = engine->RealTime();
+        app.App.Devices = &input;
         app.App.Quit = [&engine](int code) { engine->Quit(code); };
         app.App.Screenshot = [&engine, &log](const Path& file) {
             if (engine->IsHeadless()) {
@@ -106,6 +110,7 @@ int RunClient(const ClientHooks& hooks) {
         app.Shutdown();
         if (hooks.Attached) hooks.Attached(nullptr);
     }
+    ThirdPersonCamera::Input = nullptr;
     fileLog.Dispose();
     return exitCode;
 }

@@ -12,12 +12,15 @@ namespace zq {
 void AppStartup::Start() {
     if (ZqDirectStart::Leaving) return;
     if (Instance && Instance != &_app) return;  // a second controller touches nothing of the first
+    if (_app.Launcher.Offer([this] { Start(); })) return;
     Instance = &_app;
     _awakeMs = ZqProf::NowMs();
     ZqProf::SetMainThread();
     _app.Password = _app.App.Config.Password;
     _deferred = _app.Settings.Deferred;
     _app.Entry.CreateMapStage();
+    _app.Input = std::make_unique<ZqInput>(_app.App.Devices, ZqKeyMap::Load(_app.Settings.DataFolder, 0),
+                                           [this] { return double(_app.App.Clock.Real); });
     Mark("world");
     if (_deferred) return;
     while (_stage < StageCount && !_failed)

@@ -28,26 +28,48 @@ FontPtr FirstOf(std::initializer_list<const char*> names) {
     return nullptr;
 }
 
+// Runs a copy, so that a click may give its button another action.
+void Run(const std::function<void()>& action) {
+    if (!action) return;
+    const std::function<void()> copy = action;
+    copy();
+}
+
 /// Keeps a bar's handle where the view is, and lets a press or drag on the bar move the view.
 class BarFollower final : public Behaviour {
 public:
-    BarFollower(Element& bar, ScrollView& view, Element& handle) : _bar(bar), _view(view), _handle(handle) {
+    BarFollower(Element& bar, ScrollView& view, Element& handle)
+        : _bar(bar), _viewport(view.Viewport()), _handle(handle) {
         _scrolled = view.Scrolled.Connect([this](Vec2) { Follow(); });
         const auto drag = [this](PointerEvent& event) {
+            ScrollView* view = View();
             const Vec2 local = _bar.ScreenToLocal(event.Position);
             const Rect rect = _bar.LocalRect();
-            if (rect.Height > 0)
-                _view.SetNormalized({0, std::clamp((rect.Max().y - local.y) / rect.Height, 0.0f, 1.0f)});
+            if (view && rect.Height > 0)
+                view->SetNormalized({0, std::clamp((rect.Max().y - local.y) / rect.Height, 0.0f, 1.0f)});
         };
         bar.On().Press = drag;
         bar.On().Drag = drag;
+        // The handle lights up while the pointer is over the bar.
+        bar.On().Enter = [this](PointerEvent&) { Light(true); };
+        bar.On().Exit = [this](PointerEvent&) { Light(false); };
+    }
+
+    void Light(bool on) {
+        Element* handle = _handle.Get();
+        CanvasImage* image = handle ? handle->As<CanvasImage>() : nullptr;
+        if (!image || on == _lit) return;
+        _lit = on;
+        if (on) _unlit = image->Tint();
+        image->SetTint(on ? _unlit * HighlightTint : _unlit);
     }
 
     void Follow() {
         Element* handle = _handle.Get();
-        if (!handle) return;
+        ScrollView* view = View();
+        if (!handle || !view) return;
         const float size = std::clamp(_fraction, 0.08f, 1.0f);
-        const float top = (1 - size) * _view.Normalized().y;
+        const float top = (1 - size) * view->Normalized().y;
         handle->SetAnchors({0, 1 - top - size}, {1, 1 - top});
         handle->SetSize(Vec2(0));
         handle->SetPosition(Vec2(0));
@@ -55,9 +77,19 @@ public:
     float _fraction = 1;
 
 private:
+    // The bar is the viewport's sibling, so a window may take the view away and keep the bar.
+    ScrollView* View() const {
+        Element* viewport = _viewport.Get();
+        return viewport ? viewport->Get<ScrollView>() : nullptr;
+    }
+
+    static constexpr Color HighlightTint{1.25f, 1.25f, 1.25f, 1};
+
     Element& _bar;
-    ScrollView& _view;
+    ElementHandle _viewport;
     ElementHandle _handle;
+    Color _unlit;
+    bool _lit = false;
     Subscription _scrolled;
 };
 
@@ -156,7 +188,7 @@ void Button::SetVisible(bool on) {
 }
 
 void Button::Press() {
-    if (Enabled && Visible() && Click) Click();
+    if (Enabled && Visible()) Run(Click);
 }
 
 void Button::Hover(bool on) {
@@ -257,7 +289,7 @@ std::shared_ptr<Button> MakeButton(ZqUi& ui, Element& parent, Kind kind, float x
     };
     mouse.Left = [self](PointerEvent&) {
         self->Down(false);
-        if (self->Enabled && self->Click) self->Click();
+        if (self->Enabled) Run(self->Click);
     };
     button->Paint();
     return button;

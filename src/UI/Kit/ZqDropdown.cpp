@@ -187,8 +187,10 @@ void ZqDropdown::Close() {
 void ZqDropdown::Choose(int index) {
     if (!IsOpen()) return;
     Close();
-    if (_pick) _pick(index);
-    Refresh();
+    // A pick may rebuild the window that owns this list (a language switch does), so the list may be gone after it.
+    const std::shared_ptr<bool> alive = _alive;
+    if (const Pick pick = _pick) pick(index);
+    if (*alive) Refresh();
 }
 
 void ZqDropdown::ScrollTo(int first) {

@@ -69,12 +69,8 @@ std::shared_ptr<MessageBox> Message(ZqUi& ui, Element& parent, std::string text,
     message.SetStyle(style);
 
     const Color buttonText{0.91f, 0.91f, 0.91f, 1};
-    const std::weak_ptr<MessageBox> weak = box;
-    const auto ifOpen = [weak](void (MessageBox::*press)()) {
-        return [weak, press] {
-            if (const auto held = weak.lock()) (held.get()->*press)();
-        };
-    };
+    // The buttons hold their box: it lives as long as its rect, also after a newer box took `LastMessage`.
+    const auto ifOpen = [box](void (MessageBox::*press)()) { return [box, press] { (box.get()->*press)(); }; };
     if (type == 3) {
         Button(ui, root, BoxButton, BoxButtonHover, BoxButtonDown, w - 148, h - 28, 67, 21, ZqStep3Data::Text(106),
                buttonText, ifOpen(&MessageBox::PressOk), ClickSound);
@@ -97,7 +93,8 @@ void NumInput::Close() {
 
 void NumInput::Set(int64_t value) {
     Value = std::clamp<int64_t>(value, 0, std::max<int64_t>(Max, 0));
-    if (Field) {
+    // The field goes with the rect, also when a parent window takes the box down with it.
+    if (Field && Root) {
         Field->SetText(ZqUi::Money(Value), false);
         Field->SetCaret(Field->Text().size());
     }
@@ -134,51 +131,36 @@ std::shared_ptr<NumInput> Quantity(ZqUi& ui, Element& parent, Vec2 mouseTopLeft,
         return character == ',' || (character >= '0' && character <= '9');
     };
     box->Field = &field;
-    const std::weak_ptr<NumInput> weak = box;
+    // The box's own handlers and signals hold it, so that it keeps working after a newer box took `LastQuantity`.
     field.Changed
-        .Connect([weak](const std::string& text) {
-            const auto held = weak.lock();
-            if (!held) return;
+        .Connect([box](const std::string& text) {
             std::string digits;
             for (const char c : text) {
                 if (std::isdigit(uint8_t(c))) digits += c;
             }
-            held->Set(ParseInt<int64_t>(digits).value_or(0));
+            box->Set(ParseInt<int64_t>(digits).value_or(0));
         })
         .Detach();
     field.EditEnded
-        .Connect([weak](const std::string&) {
-            const auto held = weak.lock();
+        .Connect([box](const std::string&) {
             const InputSystem* input = CanvasSystem::Current().Input();
-            if (held && input && input->WasPressed(Key::Return)) held->PressOk();
+            if (input && input->WasPressed(Key::Return)) box->PressOk();
         })
         .Detach();
     if (ZqPlatformPaths::IsMobile()) {
         // A touch keyboard's submit key takes the amount too.
-        field.Submitted
-            .Connect([weak](const std::string&) {
-                if (const auto held = weak.lock()) held->PressOk();
-            })
-            .Detach();
+        field.Submitted.Connect([box](const std::string&) { box->PressOk(); }).Detach();
     }
     box->Set(preset);
 
     ui.Sprite(root, {1, 3, 1}, 3, 2, 27, 8);
-    const auto step = [weak](int64_t by) {
-        return [weak, by] {
-            if (const auto held = weak.lock()) held->Set(held->Value + by);
-        };
-    };
+    const auto step = [box](int64_t by) { return [box, by] { box->Set(box->Value + by); }; };
     Button(ui, root, {1, 2, 0}, ZqSpriteRef::Invalid(), {1, 2, 1}, 91, 11, 12, 8, {}, Color::White, step(1));
     Button(ui, root, {1, 2, 2}, ZqSpriteRef::Invalid(), {1, 2, 3}, 91, 29, 12, 8, {}, Color::White, step(-1));
     Button(ui, root, {1, 3, 2}, ZqSpriteRef::Invalid(), {1, 3, 3}, 4, 47, 49, 19, ZqStep3Data::Text(861),
-           Hex("#E8E8E8"), [weak] {
-               if (const auto held = weak.lock()) held->PressOk();
-           });
+           Hex("#E8E8E8"), [box] { box->PressOk(); });
     Button(ui, root, {1, 3, 2}, ZqSpriteRef::Invalid(), {1, 3, 3}, 56, 47, 49, 19, ZqStep3Data::Text(862),
-           Hex("#E8E8E8"), [weak] {
-               if (const auto held = weak.lock()) held->Close();
-           });
+           Hex("#E8E8E8"), [box] { box->Close(); });
     root.SetAsLastSibling();
     field.Activate();
     return box;

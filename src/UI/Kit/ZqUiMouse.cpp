@@ -18,25 +18,30 @@ void ChainHandler(PointerHandler& slot, PointerHandler added) {
     };
 }
 
+namespace {
+
+// Runs a copy, so that an action may put another in its own place, as a window that rebinds its buttons does.
+void Run(const ZqPointerAction& action, PointerEvent& event) {
+    if (!action) return;
+    const ZqPointerAction copy = action;
+    copy(event);
+}
+
+}  // namespace
+
 ZqUiMouse::ZqUiMouse(Element& element) : _element(element) {
     element.HitTarget = true;
     ElementHandlers& on = element.On();
     ChainHandler(on.Press, [this](PointerEvent& event) { OnPress(event); });
     ChainHandler(on.Click, [this](PointerEvent& event) { OnClick(event); });
-    ChainHandler(on.RightClick, [this](PointerEvent& event) {
-        if (Right) Right(event);
-    });
+    ChainHandler(on.RightClick, [this](PointerEvent& event) { Run(Right, event); });
     ChainHandler(on.Release, [this](PointerEvent& event) {
         // A release away from the rect forgets that the press already acted.
         const Element* hit = CanvasSystem::Current().Events().Raycast(event.Position);
         if (!hit || !(hit == &_element || hit->IsDescendantOf(_element))) _pressed = false;
     });
-    ChainHandler(on.Enter, [this](PointerEvent& event) {
-        if (Enter) Enter(event);
-    });
-    ChainHandler(on.Exit, [this](PointerEvent& event) {
-        if (Exit) Exit(event);
-    });
+    ChainHandler(on.Enter, [this](PointerEvent& event) { Run(Enter, event); });
+    ChainHandler(on.Exit, [this](PointerEvent& event) { Run(Exit, event); });
 }
 
 ZqUiMouse& ZqUiMouse::Of(Element& element) {
@@ -46,39 +51,35 @@ ZqUiMouse& ZqUiMouse::Of(Element& element) {
 
 void ZqUiMouse::OnPress(PointerEvent& event) {
     if (event.Button == PointerButton::Right) {
-        if (RightDown) RightDown(event);
+        Run(RightDown, event);
         return;
     }
     if (event.Button != PointerButton::Left) return;
-    if (Down) Down(event);
+    Run(Down, event);
     if (PressActs && Left) {
         _pressed = true;
-        Left(event);
+        Run(Left, event);
     }
 }
 
 void ZqUiMouse::OnClick(PointerEvent& event) {
     if (PressActs) {
         if (std::exchange(_pressed, false)) return;
-        if (Left) Left(event);
+        Run(Left, event);
         return;
     }
     const double now = CanvasSystem::Current().Now();
     if (Double && now - _lastLeft < DoubleTime) {
         _lastLeft = -10;
-        Double(event);
+        Run(Double, event);
         return;
     }
     _lastLeft = now;
-    if (Left) Left(event);
+    Run(Left, event);
 }
 
 void ZqUiMouse::Press(PointerEvent& event) {
-    if (PressActs) {
-        if (Left) Left(event);
-    } else if (Down) {
-        Down(event);
-    }
+    Run(PressActs ? Left : Down, event);
 }
 
 ZqUiDrag::ZqUiDrag(Element& handle, Element& window) : Window(window) {
@@ -159,7 +160,10 @@ ZqUiTicker::ZqUiTicker(Element& element) {
     std::function<void()> before = std::move(slot);
     slot = [this, before = std::move(before)] {
         if (before) before();
-        if (Tick) Tick();
+        // A copy, so that a timer may stop itself by clearing its own action.
+        if (!Tick) return;
+        const std::function<void()> tick = Tick;
+        tick();
     };
 }
 

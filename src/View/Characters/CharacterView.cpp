@@ -9,6 +9,10 @@
 #include "View/Assets/ZqClipLibrary.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
+#include "View/Characters/ZqCorpseVanish.h"
+#include "View/Characters/ZqFootIK.h"
+#include "View/Characters/ZqHiddenReasons.h"
+#include "View/Characters/ZqHitFlinch.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -16,6 +20,8 @@ namespace zq {
 ZqGroundRule::Surface CharacterView::GroundSurface = [](float x, float z, float lo, float hi) {
     return MapView::SurfaceIn(x, z, lo, hi);
 };
+
+std::function<float(CharacterView&)> CharacterView::CorpseSink = ZqCorpseVanish::Drive;
 
 std::function<float(Vec3)> CharacterView::VisualLift = [](Vec3 p) {
     return std::max(0.0f, MapView::VisualGroundY(p, p.y) - p.y);
@@ -76,6 +82,11 @@ void CharacterView::SetModel(NodeHandle model) {
     ZqObj::Kill(_placeholder);
     _placeholder = {};
     ApplyCast();
+    _ik = ZqFootIK::Attach(model, NodeHandle(&GetNode()));
+    if (ZqHiddenReasons::IsHidden(GetNode())) {
+        for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
+            renderer->ForcedOff = true;
+    }
     const Bounds bounds = LocalBounds();
     if (bounds.Extents.y * 2 > 1) ApplyPickBox(bounds.Min(), bounds.Max());
     _pickNext = 0;
@@ -112,6 +123,7 @@ bool CharacterView::Attack(int height, std::function<void(int)> onEvent, bool hi
 
 void CharacterView::Hit(Vec3 /*from*/, bool /*heavy*/) {
     if (_rig) _rig->PlayOnce(ZqMotion::Damage, 0);
+    ZqHitFlinch::On(_model);
 }
 
 Bounds CharacterView::LocalBounds() const {

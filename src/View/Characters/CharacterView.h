@@ -14,6 +14,7 @@
 namespace zq {
 
 class CharacterRig;
+class ZqFootIK;
 
 /// The scene component of one character in the world: places it on the ground, turns it, chooses its looping
 /// motion and keeps its pick box on its pose, all from delegates that the world view binds to the game state.
@@ -48,7 +49,7 @@ public:
     /// How much the visual ground lies above the collision ground at a server point; the map's by default.
     static std::function<float(Vec3)> VisualLift;
     /// Lowers a corpse while it vanishes; none keeps it on the ground.
-    static inline std::function<float(CharacterView&)> CorpseSink;
+    static std::function<float(CharacterView&)> CorpseSink;
 
     NodeHandle Model() const { return _model; }
     Handle<CharacterRig> Rig() const { return _rig; }
@@ -94,6 +95,7 @@ private:
     NodeHandle _placeholder;
     NodeHandle _model;
     Handle<CharacterRig> _rig;
+    Handle<ZqFootIK> _ik;
     Handle<BoxCollider> _pick;
     NodeHandle _pickNode;
     bool _placed = false;

@@ -5,6 +5,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqFootIK.h"
 
 // The per-frame placement and motion choice of a character view.
 namespace zq {
@@ -31,6 +32,7 @@ void CharacterView::Place(float dt) {
     _liftInit = true;
 
     const bool dead = Read(Dead);
+    if (_ik) _ik->Suspended = dead || Read(Sitting) || _sitShown;
     if (dead && CorpseSink) p.y -= CorpseSink(*this);
 
     const Vec3 target = ZqCoords::ServerToLocal(p);

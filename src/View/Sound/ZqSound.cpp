@@ -67,7 +67,9 @@ void ZqSound::PlayLoop(int id, float volume) {
 void ZqSound::Stop(int id) {
     if (!Instance) return;
     const auto voice = Instance->_voices.find(id);
-    if (voice != Instance->_voices.end() && voice->second) voice->second->Stop();
+    if (voice == Instance->_voices.end() || !voice->second) return;
+    voice->second->Loop = false;
+    voice->second->Stop();
 }
 
 void ZqSound::Play3D(int id, Vec3 position, Vec3 listener, float maxDist) {

@@ -48,6 +48,8 @@ public:
     void Rebuild(const EntityRef& entity);
     CharacterView* ViewOf(const WorldEntity* entity) const;
     int Spawned() const { return int(_views.size()); }
+    /// The views by entity key; a handle may be stale.
+    const std::unordered_map<uint64_t, Handle<CharacterView>>& All() const { return _views; }
     bool MasterMoving(const WorldEntity& animus, const std::function<bool()>& selfMoving) const;
     /// Every 10th frame: views whose entity lies beyond `ObjectDistance` of the focus go inactive.
     void Cull(Vec3 focusServer, int64_t frame);

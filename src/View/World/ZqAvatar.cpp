@@ -46,6 +46,7 @@ Handle<CharacterView> ZqWorldView::SpawnAvatar(LocalPlayer& local, std::function
                                                CombatModel* combat) {
     if (_avatar) _avatar->GetNode().Destroy();
     _local = &local;
+    Blows.SetLocal(&local);
     const NodeHandle node = _objects->CreateChild("Avatar");
     _avatar = node->Add<CharacterView>();
     BindAvatar(*_avatar, local, combat);
@@ -66,6 +67,14 @@ Handle<CharacterView> ZqWorldView::SpawnAvatar(LocalPlayer& local, std::function
             [this](CharacterView& view, NodeHandle model, bool first) { ModelAttached(view, model, first); }));
     }
     return _avatar;
+}
+
+void ZqWorldView::DropAvatar() {
+    if (_avatar) _avatar->GetNode().Destroy();
+    _avatar = {};
+    _local = nullptr;
+    ++_avatarDressVersion;
+    if (_camRig) _camRig->Target = {};
 }
 
 void ZqWorldView::RedressAvatar(CombatModel& combat, std::function<void(NodeHandle)> onModel) {

@@ -10,6 +10,8 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFxData.h"
+#include "View/World/ZqFadeIn.h"
 
 namespace zq {
 
@@ -29,6 +31,8 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
       Map(Cache, WorldRoot),
       Factory(Cache),
       Views(Factory, scene.Create("Objects", WorldRoot)),
+      Blows(
+          Views, [this] { return _avatar; }, [this] { return float(_scene.Time.Unscaled); }),
       _scene(scene) {
     WorldRoot->SetLocalScale(Vec3(ZqCoords::Scale));
     _objects = WorldRoot->FindChild("Objects");
@@ -55,6 +59,14 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         graphics->Lighting.Ambient = AmbientLight::Flat({0.55f, 0.57f, 0.62f, 1});
         graphics->Lighting.Fog = {.Enabled = true, .Tint = Sky, .Start = 250, .End = 1400};
     }
+    // The effect data loads in the background; until it is there, attacks have no hit frames of their own.
+    ZqFxData::Preload();
+    if (!CharacterRig::EventFrames) {
+        CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
+            if (const auto frames = ZqFxData::EventFrames(clip)) return *frames;
+            return std::nullopt;
+        };
+    }
     if (!editMode) Instance = this;
 }
 
@@ -68,6 +80,7 @@ void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
     _model = model;
     _combat = combat;
     Views.Bind(model);
+    Blows.Bind(model, combat, _local);
     if (!model) return;
     _bound += model->Added.Connect(&Views, &EntityViews::OnAdded);
     _bound += model->Removed.Connect(&Views, &EntityViews::OnRemoved);
@@ -86,8 +99,10 @@ void ZqWorldView::OnShape(const ShapeInfo& shape) {
     if (const EntityRef entity = _model->TryGet(ObjKind::Player, shape.Serial)) Views.Redress(entity);
 }
 
-void ZqWorldView::ModelAttached(CharacterView& /*view*/, NodeHandle /*model*/, bool first) {
-    if (first && !ZqLoading::Covered && !ZqLoading::Legacy) ++FadeIns;
+void ZqWorldView::ModelAttached(CharacterView& /*view*/, NodeHandle model, bool first) {
+    // Behind the loading screen nobody sees a model pop in, so only a model that arrives in view fades.
+    if (!first || ZqLoading::Covered || ZqLoading::Legacy) return;
+    if (ZqFadeIn::Begin(model)) ++FadeIns;
 }
 
 void ZqWorldView::ApplyViewDistance(float metres) {
@@ -104,6 +119,7 @@ void ZqWorldView::Update() {
     Map.UpdateSky(_camera.Get());
     if (_local) Map.Stream(_local->Pos);
     Map.Draw(_camera.Get());
+    UpdateStealth();
     if (_local) Views.Cull(_local->Pos, _scene.Time.Frame);
 }
 
@@ -116,6 +132,7 @@ void ZqWorldView::Dispose() {
     if (_disposed) return;
     _disposed = true;
     _bound.Clear();
+    Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
     if (WorldRoot) WorldRoot->Destroy();

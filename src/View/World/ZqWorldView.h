@@ -18,6 +18,8 @@
 #include "View/Map/MapView.h"
 #include "View/World/EntityViews.h"
 #include "View/World/ThirdPersonCamera.h"
+#include "View/World/ZqBlows.h"
+#include "View/World/ZqPicker.h"
 
 namespace zq {
 
@@ -40,10 +42,16 @@ public:
     MapView Map;
     CharacterFactory Factory;
     EntityViews Views;
+    ZqBlows Blows;
+    ZqPicker Picker{[this] { return _camera; }};
     uint32_t AvatarSerial = 0;
     std::function<bool()> AvatarLying, AvatarSitting;
     std::optional<uint32_t> AvatarBaseShape;
     int FadeIns = 0;
+    std::function<bool(uint32_t)> StealthParty;
+    std::function<bool()> StealthSelfRiding, StealthSelfGm, SightBlind;
+    std::function<float()> SightPlus;
+    int StealthHidden = 0, SightHidden = 0, StealthTranslucent = 0, ShadowCasters = 0;
 
     /// `scene` is the engine's; `assetsRoot` the content root that holds "Character/" and the maps.
     ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode = false);
@@ -63,6 +71,10 @@ public:
     Task<bool> LoadMap(MapEntry entry, Vec3 focusServer) { return Map.Load(std::move(entry), focusServer); }
     void ApplyViewDistance(float metres);
     void Update();
+    /// Every frame: the stealth look of every character.
+    void UpdateStealth();
+    /// Which characters near the avatar cast shadows; `others` below 0 sets no limit.
+    void UpdateShadowCasters(Vec3 avatarServer, int others, bool avatarAlive);
     void Dispose();
     CharacterView* ViewOf(const WorldEntity* entity) const { return Views.ViewOf(entity); }
     void Rebuild(const EntityRef& entity) { Views.Rebuild(entity); }
@@ -73,6 +85,8 @@ public:
     // The own avatar.
     Handle<CharacterView> SpawnAvatar(LocalPlayer& local, std::function<void(NodeHandle)> onModel = {},
                                       CombatModel* combat = nullptr);
+    /// Removes the avatar and forgets its player, whose life ends before the next spawn.
+    void DropAvatar();
     void RedressAvatar(CombatModel& combat, std::function<void(NodeHandle)> onModel = {});
     struct Shape {
         std::optional<CharacterFactory::Parts> Parts;
@@ -100,6 +114,7 @@ private:
     CombatModel* _combat = nullptr;
     LocalPlayer* _local = nullptr;
     int _avatarDressVersion = 0;
+    std::vector<std::pair<float, Handle<CharacterView>>> _shadowScratch;
     bool _disposed = false;
     Subscriptions _bound;
     Subscriptions _subscriptions;  // last, so that it disconnects first

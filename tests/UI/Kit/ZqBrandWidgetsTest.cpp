@@ -59,6 +59,16 @@ TEST(ZqBrandButton, ChipsGhostsAndTextWidth) {
     EXPECT_EQ(ghost->Ring->Tint(), ZqBrand::Gold());
     EXPECT_EQ(ZqBrand::TextWidth(*ui.Ui, "", 13), 0);
     EXPECT_GT(ZqBrand::TextWidth(*ui.Ui, "Gold", 13, true), ZqBrand::TextWidth(*ui.Ui, "Gold", 13));
+
+    // A click may give its own button another action and still finish with what it holds.
+    std::vector<std::string> log;
+    ghost->Click = [&log, self = ghost.get(), text = std::string("play")] {
+        self->Click = [&log] { log.push_back("stop"); };
+        log.push_back(text);
+    };
+    ghost->Press();
+    ui.Canvases.Events().Click(*ghost->Rect);
+    EXPECT_EQ(log, (std::vector<std::string>{"play", "stop"}));
 }
 
 TEST(ZqBrandScroll, TheBarShowsOnlyWhenTheContentIsTaller) {
@@ -81,6 +91,23 @@ TEST(ZqBrandScroll, TheBarShowsOnlyWhenTheContentIsTaller) {
     ui.Frame();
     EXPECT_EQ(scroll.Content->Layout().Position.y, 100);
     EXPECT_TRUE(scroll.Bar->ActiveSelf());
+
+    // The handle lights up under the pointer and goes back after it.
+    const Color unlit = scroll.Handle->As<CanvasImage>()->Tint();
+    ui.Input.MoveMouse(ui.At({10 + 200 + 3 + 2, 30}));
+    ui.Frame();
+    EXPECT_EQ(scroll.Handle->As<CanvasImage>()->Tint().ToBytes(), (unlit * Color{1.25f, 1.25f, 1.25f, 1}).ToBytes());
+    ui.Input.MoveMouse(ui.At({600, 600}));
+    ui.Frame();
+    EXPECT_EQ(scroll.Handle->As<CanvasImage>()->Tint().ToBytes(), unlit.ToBytes());
+
+    // The bar is the viewport's sibling: a window that drops the view and keeps the bar must not reach the view.
+    Element& bar = *scroll.Bar;
+    scroll.View->Viewport().Destroy();
+    ui.Frame();
+    ui.Canvases.Events().Click(bar);
+    ui.Frame();
+    EXPECT_TRUE(bar.ActiveSelf());
 }
 
 }  // namespace

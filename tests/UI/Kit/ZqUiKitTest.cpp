@@ -88,6 +88,37 @@ TEST(ZqUiKit, AQuantityBoxClampsWhatIsTyped) {
     EXPECT_FALSE(zero->Open());
 }
 
+TEST(ZqUiKit, AnOlderBoxStillWorksAndAWindowMayTakeItsBoxDown) {
+    UiFixture ui;
+    int ok = 0;
+    ZqUiKit::Message(*ui.Ui, ui.Ui->Screen, "First", 4, [&] { ++ok; });
+    Element* first = ZqUiKit::LastMessage->Root.Get();
+    ZqUiKit::Message(*ui.Ui, ui.Ui->Screen, "Second", 5)->Close();
+    ui.Frame();
+    ui.Canvases.Events().Click(*first->Find("1/1/0"));
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(ui.Ui->Screen.Find("Messagebox"), nullptr);
+
+    int64_t taken = -1;
+    Element& window = ZqUi::NewRect("window", ui.Ui->Screen, 0, 0, 400, 300);
+    ZqUiKit::Quantity(*ui.Ui, window, {300, 200}, 50, 7, [&](int64_t value) { taken = value; });
+    Element* older = ZqUiKit::LastQuantity->Root.Get();
+    ZqUiKit::Quantity(*ui.Ui, ui.Ui->Screen, {600, 500}, 5, 1, nullptr);
+    ui.Frame();
+    ui.Canvases.Events().Click(*older->Find("1/2/0"));
+    ui.Canvases.Events().Click(*older->Find("1/3/2"));
+    EXPECT_EQ(taken, 8);
+
+    // A window that closes with its box open leaves a box that code may still set.
+    auto kept = ZqUiKit::Quantity(*ui.Ui, window, {300, 200}, 50, 7, nullptr);
+    window.Destroy();
+    ui.Frame();
+    EXPECT_FALSE(kept->Open());
+    kept->Set(9);
+    kept->PressOk();
+    EXPECT_EQ(kept->Value, 9);
+}
+
 TEST(ZqDropdown, PickFromTwentyFiveEntries) {
     UiFixture ui;
     std::vector<std::string> names;
@@ -139,6 +170,37 @@ TEST(ZqDropdown, PickFromTwentyFiveEntries) {
     ui.Ui->Screen.Find("1/1/4")->SetActive(false);
     ui.Frame();
     EXPECT_FALSE(dropdown->IsOpen());
+}
+
+TEST(ZqDropdown, APickMayDropTheListThatMadeIt) {
+    UiFixture ui;
+    const std::vector<std::string> names{"a", "b", "c"};
+    Element& window = ZqUi::NewRect("window", ui.Ui->Screen, 0, 0, 300, 300);
+    std::shared_ptr<ZqDropdown> dropdown;
+    int picked = -1;
+    int asked = 0;
+    // As a language switch does: the pick takes the window down and the window lets go of its list.
+    dropdown = ZqUiKit::DropDown(
+        *ui.Ui, window, 0, 0, 100, 20,
+        [&] {
+            ++asked;
+            return names;
+        },
+        [] { return 0; },
+        [&](int index) {
+            picked = index;
+            window.Destroy();
+            dropdown.reset();
+        });
+    ui.Frame();
+    dropdown->Open();
+    const int before = asked;
+    dropdown->Choose(2);
+    ui.Frame();
+    EXPECT_EQ(picked, 2);
+    EXPECT_EQ(asked, before) << "a list that is gone was asked for its entries";
+    EXPECT_EQ(dropdown, nullptr);
+    EXPECT_EQ(ui.Ui->Screen.FindDeep("DropDown list"), nullptr);
 }
 
 TEST(ZqDropdown, AHeadAtTheBottomOpensUpwards) {

@@ -128,6 +128,31 @@ TEST(ZqUiMouse, DoubleClicksAndPressActs) {
     ui.Input.ReleaseMouse();
     ui.Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"down", "left", "down", "left"}));
+
+    // A click that rebinds its own button, as a window that switches pages does, finishes with what it held.
+    log.clear();
+    mouse.PressActs = false;
+    mouse.Down = nullptr;
+    ui.Now += 1;
+    mouse.Left = [&mouse, &log, page = std::string("first page")](PointerEvent&) {
+        mouse.Left = [&log](PointerEvent&) { log.push_back("second page"); };
+        log.push_back(page);
+    };
+    ui.ClickAt({5, 5});
+    ui.Now += 1;
+    ui.ClickAt({5, 5});
+    EXPECT_EQ(log, (std::vector<std::string>{"first page", "second page"}));
+
+    // A timer may stop itself by clearing its own action.
+    ZqUiTicker& ticker = row.Attach<ZqUiTicker>();
+    ticker.Tick = [&ticker, &log, text = std::string("once")] {
+        ticker.Tick = nullptr;
+        log.push_back(text);
+    };
+    ui.Frame();
+    ui.Frame();
+    EXPECT_EQ(log.back(), "once");
+    EXPECT_EQ(std::ranges::count(log, "once"), 1);
 }
 
 TEST(ZqUiDrag, AWindowIsDraggedClampedAndSnapped) {

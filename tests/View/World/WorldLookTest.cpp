@@ -16,6 +16,7 @@
 #include "Support/SampleGame.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFxData.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -118,11 +119,39 @@ TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMons
         }
         _engine.Shot(name);
     }
+    // Standing, it swings at the monster; the hit lands on the frame that the effect data gives the clip.
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return ZqFxData::Ready();
+    }));
+    walker->Moving = false;
+    int hits = 0;
+    _engine.Frames(3);
+    ASSERT_TRUE(view->Attack(1, [&](int) { ++hits; }, true)) << rig->LastRefusal.value_or("");
+    EXPECT_TRUE(CharacterRig::Events(*rig->CurrentClip())) << *rig->CurrentClip();
+    _engine.Frames(8);
+    _engine.Shot("world_walker_swing");
+    _engine.Frames(60);
+    EXPECT_EQ(hits, 1);
+
     camera.Target = NodeHandle(&_view->ViewOf(monster.get())->GetNode());
     camera.SetYaw(180);
     camera.SetDistance(4);
     _engine.Frames(2);
     _engine.Shot("world_monster");
+
+    // The monster dies, lies as a corpse, then sinks and fades away.
+    monster->Dead = true;
+    CharacterView* corpse = _view->ViewOf(monster.get());
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return corpse->Rig() && corpse->Rig()->InCorpse;
+    }));
+    _engine.Shot("world_corpse_0");
+    _engine.Frames(50);
+    _engine.Shot("world_corpse_1");
+    EXPECT_GT(monster->VanishEnd, 0);
+    EXPECT_LT(corpse->GetNode().LocalPosition().y, ZqCoords::ServerToLocal(monster->Pos).y - 1);
     _view->Dispose();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Renderer.h"
+#include "Game/Navigation/ZqCoords.h"
 #include "Game/World/WorldModel.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
@@ -63,9 +65,10 @@ TEST_F(ZqWorldViewTest, AnEntityGetsAPlaceholderAtOnceAndItsModelLater) {
     EXPECT_FLOAT_EQ(view->Pick()->Size().y, 12);
     EXPECT_TRUE(view->GroundSnap);
     EXPECT_EQ(view->GetNode().LocalPosition(), Vec3(-50, 0, -50));
+    // A model that loads at once may already have replaced the capsule; otherwise the capsule waits, hidden.
     const NodeHandle placeholder = view->GetNode().FindChild("Placeholder");
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->IsActive(), ZqLoading::Legacy);
+    EXPECT_NE(bool(placeholder), view->HasModel());
+    if (placeholder) EXPECT_EQ(placeholder->IsActive(), ZqLoading::Legacy);
 
     EXPECT_TRUE(Eventually([&] {
         Frames(1);
@@ -194,6 +197,62 @@ TEST_F(ZqWorldViewTest, ViewDistanceSetsFarPlaneFogAndStreaming) {
     _view.ApplyViewDistance(300);
     EXPECT_FLOAT_EQ(_engine.GetGraphics().Lighting.Fog.End, 285);
     EXPECT_FLOAT_EQ(_view.Map.StreamDistance, 3300);
+}
+
+TEST_F(ZqWorldViewTest, AStealthedPlayerStaysHiddenWhileItsModelFadesIn) {
+    _view.Bind(&_world, nullptr);
+    auto sneak = std::make_shared<WorldEntity>();
+    sneak->Serial = 21;
+    sneak->Pos = {500, 0, 0};
+    sneak->StateFlag = 4;  // stealthed, and far beyond the distance at which stealth is seen through
+    _world.Added.Emit(sneak);
+    CharacterView* view = _view.ViewOf(sneak.get());
+    ZqLoading::Covered = false;
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        _view.UpdateStealth();
+        return view->HasModel();
+    }));
+    EXPECT_EQ(sneak->StealthLook, StealthLook::Hidden);
+    EXPECT_EQ(_view.StealthHidden, 1);
+    Frames(60);  // the fade-in ends meanwhile
+    _view.UpdateStealth();
+    const Handle<Renderer> body = view->Model()->GetInChildren<Renderer>(Search::All);
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->ForcedOff) << "the end of the fade does not show a hidden character";
+    EXPECT_EQ(_view.Picker.PickObject(0, 0), nullptr);
+    sneak->StateFlag = 0;
+    _view.UpdateStealth();
+    EXPECT_FALSE(body->ForcedOff);
+    ZqLoading::Covered = true;
+}
+
+TEST_F(ZqWorldViewTest, PickingPrefersTheSlimOverTheBulkyAndSkipsTheDead) {
+    EXPECT_EQ(ZqPicker::PickRule({}), -1);
+    EXPECT_EQ(ZqPicker::PickRule({{10, 5}, {14, 1}}), 1) << "a slim one just behind a bulky one";
+    EXPECT_EQ(ZqPicker::PickRule({{10, 5}, {21, 1}}), 0) << "too far behind";
+    EXPECT_EQ(ZqPicker::PickRule({{10, 5}, {12, 3}, {13, 1}}), 2);
+
+    // An entity that walks in from beyond the view distance shows up and is picked at the screen's middle.
+    EntityViews::ObjectDistance = 300;
+    _view.Bind(&_world, nullptr);
+    const EntityRef slime = Monster(16, 0, {0, 0, 1000});
+    _world.Added.Emit(slime);
+    CharacterView* view = _view.ViewOf(slime.get());
+    _view.Views.Cull({0, 0, 0}, 10);
+    ASSERT_FALSE(view->GetNode().IsActive());
+    slime->Pos = {0, 0, 100};
+    _view.Views.Cull({0, 0, 0}, 20);
+    const NodeHandle eye = _view.MainCamera()->GetNode().GetScene().Create("eye");
+    _view.MainCamera()->GetNode().SetPosition(ZqCoords::ToVantor({0, 6, 0}));
+    _view.MainCamera()->GetNode().LookAt(ZqCoords::ToVantor({0, 6, 100}));
+    Frames(2);
+    const Vec2i size = _view.MainCamera()->PixelSize();
+    EXPECT_EQ(_view.Picker.PickObject(float(size.x) / 2, float(size.y) / 2), slime);
+    slime->Dead = true;
+    EXPECT_EQ(_view.Picker.PickObject(float(size.x) / 2, float(size.y) / 2), nullptr);
+    eye->Destroy();
+    EntityViews::ObjectDistance = 0;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -177,6 +178,75 @@ TEST_F(LobbyTest, AMapLoadThatOutlivesItsLoginIsDroppedAndTheNextLoginEnters) {
     EXPECT_EQ(run.Done, run.Steps.size());
     EXPECT_TRUE(run.Log.Has("loaded for an entry that has been replaced; dropped")) << run.Log.Text();
     EXPECT_EQ(run.Log.Count("in world: Erin serial"), 1) << run.Log.Text();
+    EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 0) << run.Log.Text();
+    EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+}
+
+TEST_F(LobbyTest, ThePlayerWalksByClickAndByKeysAndEscDropsTheTarget) {
+    LobbyRun run;
+    glm::vec3 from{0};
+    const auto moved = [&from](ZqGameApp& app) {
+        const glm::vec3 at = app.Local()->Pos;
+        return std::hypot(at.x - from.x, at.z - from.z) > 5;
+    };
+    const auto still = [](ZqGameApp& app) { return !app.Local()->Moving() && !app.Local()->Planning(); };
+    run.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); }},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); }},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
+         [](ZqGameApp& app, InputSystem&) {
+             LobbyOf(app).Start();
+             LobbyOf(app).ClickEnter();
+         }},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete && !app.Gate.HoldsInput(); },
+         [&from](ZqGameApp& app, InputSystem& keys) {
+             from = app.Local()->Pos;
+             // Above the middle of the screen lies the ground beyond the avatar.
+             keys.MoveMouse({640, 420});
+             keys.PressMouse(0);
+             keys.ReleaseMouse(0);
+         }},
+        {"a walk to the clicked ground", moved,
+         [&from](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Pointer.GroundMoves, 1);
+             EXPECT_FALSE(app.Pointer.GroundHold);
+             from = app.Local()->Pos;
+         }},
+        {"the end of the walk", still,
+         [&from](ZqGameApp& app, InputSystem& keys) {
+             from = app.Local()->Pos;
+             keys.TapKey(Key::H);
+         }},
+        {"the keyboard scheme", [](ZqGameApp& app) { return app.KeyMode == 1; },
+         [](ZqGameApp& app, InputSystem& keys) {
+             EXPECT_EQ(app.Keys.LastKeyAction(), "KeyboardMoveMethod");
+             keys.PressKey(Key::Up);
+         }},
+        {"a walk by the arrow key", moved,
+         [](ZqGameApp& app, InputSystem& keys) {
+             EXPECT_TRUE(app.Pointer.KeyMoving());
+             keys.ReleaseKey(Key::Up);
+         }},
+        {"the stop", [](ZqGameApp& app) { return !app.Pointer.KeyMoving(); },
+         [](ZqGameApp& app, InputSystem& keys) {
+             keys.TapKey(Key::Escape);  // nothing to undo yet
+             const auto& entities = app.Login()->Model.Entities();
+             ASSERT_FALSE(entities.empty()) << "nobody near the start";
+             app.Login()->Combat.Select(entities.front());
+         }},
+        {"the target", [](ZqGameApp& app) { return app.Login()->Combat.Target != nullptr; },
+         [](ZqGameApp& app, InputSystem& keys) {
+             EXPECT_NE(app.Keys.LastKeyAction(), "Esc:target");
+             keys.TapKey(Key::Escape);
+         }},
+        {"the target dropped by Esc", [](ZqGameApp& app) { return app.Keys.LastKeyAction() == "Esc:target"; },
+         [](ZqGameApp& app, InputSystem&) { EXPECT_FALSE(app.Login()->Combat.Target); }},
+    };
+    run.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(run.Failure, "") << run.Log.Text();
+    EXPECT_EQ(run.Done, run.Steps.size());
     EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 0) << run.Log.Text();
     EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
 }

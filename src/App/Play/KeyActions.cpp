@@ -1,0 +1,257 @@
+#include "App/Play/KeyActions.h"
+
+#include <array>
+#include <ctime>
+#include <string_view>
+
+#include "App/Core/ZqGameApp.h"
+#include "Game/Keys/ZqKeyMap.h"
+#include "Game/Keys/ZqKeyRules.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Platform/Launch.h"
+#include "UI/Input/ZqInput.h"
+
+namespace zq {
+
+namespace {
+
+constexpr int32_t VkSpace = 32;
+// The actions as the key log names them.
+constexpr std::array<std::string_view, ActionCount> NoteNames = {"Inventory",
+                                                                 "ForceWindow",
+                                                                 "PartyWindow",
+                                                                 "AnimusWindow",
+                                                                 "Minimap",
+                                                                 "OptionWindow",
+                                                                 "GmRequestWindow",
+                                                                 "MacroWindow",
+                                                                 "AvatarInfoWindow",
+                                                                 "SkillWindow",
+                                                                 "RadarWindow",
+                                                                 "JournalWindow",
+                                                                 "GuildWindow",
+                                                                 "BuddyWindow",
+                                                                 "PostWindow",
+                                                                 "CombatMode",
+                                                                 "MoveMode",
+                                                                 "AutoAttackMode",
+                                                                 "Attack",
+                                                                 "FreeTargetMode",
+                                                                 "AnimusTarget",
+                                                                 "AnimusAttack",
+                                                                 "AnimusMove",
+                                                                 "ItemLooting",
+                                                                 "ChangeTargetToLatest",
+                                                                 "CancelTarget",
+                                                                 "KeyboardMoveMethod",
+                                                                 "CameraRotLeft",
+                                                                 "CameraRotRight",
+                                                                 "MoveLeft",
+                                                                 "MoveUp",
+                                                                 "MoveRight",
+                                                                 "MoveDown",
+                                                                 "MoveJump",
+                                                                 "PrevSendMsg",
+                                                                 "PrevWhisperChar",
+                                                                 "Quit",
+                                                                 "Logout",
+                                                                 "ChatingMode",
+                                                                 "Screenshot",
+                                                                 "AutoMouseMode",
+                                                                 "AutoTargetMode",
+                                                                 "RenderShadow",
+                                                                 "HideUi",
+                                                                 "ChangeToObserver",
+                                                                 "ChangeObserverMode",
+                                                                 "PlayMovie",
+                                                                 "MovieWideMode",
+                                                                 "MovieCameraMode",
+                                                                 "SkyCameraMode",
+                                                                 "ZoomIn",
+                                                                 "ZoomOut",
+                                                                 "AllWindowClose",
+                                                                 "HideCharName",
+                                                                 "Slot1",
+                                                                 "Slot2",
+                                                                 "Slot3",
+                                                                 "Slot4",
+                                                                 "Slot5",
+                                                                 "Slot6",
+                                                                 "Slot7",
+                                                                 "Slot8",
+                                                                 "Slot9",
+                                                                 "Slot10",
+                                                                 "ChangeBeltKey",
+                                                                 "Shout1",
+                                                                 "Shout2",
+                                                                 "Shout3",
+                                                                 "Shout4",
+                                                                 "Shout5",
+                                                                 "Shout6",
+                                                                 "Shout7",
+                                                                 "Shout8",
+                                                                 "Shout9",
+                                                                 "Shout10",
+                                                                 "ShoutAdmin"};
+
+constexpr int TextQuitInBattle = 2251, TextLogoutInBattle = 2252, TextKeyboardMode = 2021, TextMouseMode = 2022;
+
+}  // namespace
+
+bool KeyActions::Pressed(ZqAction action) {
+    return _app.Input->Pressed(action);
+}
+
+void KeyActions::HandleKeys() {
+    ZqInput* keys = _app.Input.get();
+    if (!keys || !_app.Login()) return;
+    if (Pressed(ZqAction::Screenshot)) Screenshot();
+    if (!TutorialKeys && Pressed(ZqAction::AllWindowClose)) {
+        _app.App.Close.CloseAll();
+        _app.Keys.KeyNote("AllWindowClose");
+    }
+    const double nowMs = _app.App.Clock.Real * 1000.0;
+    const bool text = keys->TextFocus;
+    const bool space = _spaceRepeat.Tick(keys->VkHeld(VkSpace) && !text, nowMs);
+    _lootKey = _lootRepeat.Tick(keys->HeldForRepeat(ZqAction::ItemLooting), nowMs);
+    if (!ZqKeyRules::ChainGate(keys->AnyKeyDown() || space || _lootKey || keys->Alt(), keys->Shift(), keys->Ctrl(),
+                               keys->Alt(), text))
+        return;
+    for (const ZqAction action : TutorialKeys ? ZqKeyRules::TutorialChain() : ZqKeyRules::MainGameChain()) {
+        if (RunAction(action)) return;
+    }
+}
+
+void KeyActions::Screenshot() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[40];
+    std::strftime(name, sizeof name, "zq_%Y%m%d_%H%M%S.png", &local);
+    if (_app.App.Screenshot) _app.App.Screenshot(Launch::Current().PersistentFolder() / name);
+    _app.Keys.KeyNote("Screenshot");
+}
+
+bool KeyActions::RunAction(ZqAction action) {
+    ZqInput& keys = *_app.Input;
+    CombatModel& combat = _app.Login()->Combat;
+    const bool text = keys.TextFocus;
+    switch (action) {
+        case ZqAction::CancelTarget:
+            // The server menu's key capture and the strike target picking take Esc first once they exist.
+            return Pressed(action) && EscapeOne();
+        case ZqAction::ItemLooting:
+            // No ground box can be picked up before the character model lists them; an attack key arms the attack.
+            if (Pressed(ZqAction::Attack) || (keys.VkHeld(VkSpace) && !text)) _attackLatch = true;
+            return false;
+        case ZqAction::Attack: {
+            if (!_attackLatch) return false;
+            _attackLatch = false;
+            if (!combat.Target) return false;
+            const bool ownRace = combat.Target->Kind == ObjKind::Player && _app.Local() &&
+                                 combat.Target->Serial != _app.Login()->Model.SelfSerial &&
+                                 combat.Target->RaceSex / 2 == _app.Local()->RaceSex / 2;
+            if (keys.Ctrl() && ownRace) {
+                _app.Keys.KeyNote("Attack:CharMenu");
+            } else if (!combat.Dead) {
+                combat.StartAttack();
+                _app.Keys.KeyNote("Attack");
+            }
+            return true;
+        }
+        case ZqAction::ShoutAdmin: return false;
+        default: break;
+    }
+    if (action >= ZqAction::Shout1 && action <= ZqAction::Shout10) return false;
+    if (!Pressed(action)) return false;
+    _app.Keys.KeyNote(NoteNames[static_cast<size_t>(action)]);
+    Pressable(action);
+    return true;
+}
+
+void KeyActions::Pressable(ZqAction action) {
+    CombatModel& combat = _app.Login()->Combat;
+    INetLog& log = _app.App.Log;
+    const std::string_view name = ZqKeyMap::ActionName(action);
+    switch (action) {
+        case ZqAction::AnimusWindow:
+        case ZqAction::AnimusTarget:
+        case ZqAction::AnimusAttack:
+        case ZqAction::AnimusMove:
+            log.Info("keys", "{0}: the animus is off (-zqNoAnimus / ZQ_FEATURE_ANIMUS=0)", name);
+            break;
+        case ZqAction::CombatMode: combat.ToggleCombatMode(); break;
+        case ZqAction::MoveMode:
+            if (_app.Local()) _app.Local()->ToggleRun();
+            break;
+        case ZqAction::AutoAttackMode:
+            combat.AutoAttack = !combat.AutoAttack;
+            combat.Message(combat.AutoAttack ? ZqLang::T(900010, "Auto attack on")
+                                             : ZqLang::T(900011, "Auto attack off"));
+            break;
+        case ZqAction::ChangeTargetToLatest:
+        case ZqAction::AutoMouseMode:
+        case ZqAction::AutoTargetMode:
+        case ZqAction::RenderShadow:
+        case ZqAction::SkyCameraMode: NoticeKey(action); break;
+        case ZqAction::KeyboardMoveMethod: ToggleKeyMode(); break;
+        case ZqAction::Quit:
+            if (combat.InBattle()) {
+                combat.Message(ZqStep3Data::Text(TextQuitInBattle));
+            } else {
+                _app.Session()->Logout();
+                if (_app.App.Quit) _app.App.Quit(0);
+            }
+            break;
+        case ZqAction::Logout:
+            if (combat.InBattle()) {
+                combat.Message(ZqStep3Data::Text(TextLogoutInBattle));
+            } else {
+                _app.Session()->Logout();
+            }
+            break;
+        case ZqAction::HideUi: HideUi = !HideUi; break;
+        case ZqAction::ChangeToObserver:
+        case ZqAction::ChangeObserverMode: log.Info("keys", "{0}: not implemented in this client", name); break;
+        default: break;  // the windows of the HUD answer their keys once they exist
+    }
+}
+
+bool KeyActions::NoticeKey(ZqAction action) {
+    ViewOptions& view = _app.View;
+    switch (action) {
+        case ZqAction::ChangeTargetToLatest: _app.Login()->Combat.SelectLatest(); return true;
+        case ZqAction::AutoMouseMode: view.FlipAutoMouse(); return true;
+        case ZqAction::AutoTargetMode: view.FlipAutoTarget(); return true;
+        case ZqAction::RenderShadow: view.FlipShadows(); return true;
+        case ZqAction::SkyCameraMode: view.SkyCameraToggle(_app.Input->TextFocus, std::nullopt); return true;
+        default: return false;
+    }
+}
+
+bool KeyActions::EscapeOne() {
+    CombatModel& combat = _app.Login()->Combat;
+    const std::string note = _app.App.Close.EscapeOne(
+        [&combat] {
+            if (!combat.Target) return false;
+            combat.CancelTarget();
+            return true;
+        },
+        [this] { return _app.App.Commands.Run("end aim"); }, [this] { return _app.App.Commands.Run("drop held"); });
+    if (note.empty()) return false;
+    _app.Keys.KeyNote("Esc:" + note);
+    return true;
+}
+
+void KeyActions::ToggleKeyMode() {
+    const int64_t now = _app.Session() ? _app.Session()->NowMs() : 0;
+    if (now - _lastMoveMethodMs < KeyModeGapMs) return;
+    _lastMoveMethodMs = now;
+    _app.KeyMode = _app.KeyMode == 1 ? 0 : 1;
+    _app.Input->SetMap(ZqKeyMap::Load(_app.Settings.DataFolder, _app.KeyMode));
+    if (_app.Login())
+        _app.Login()->Combat.Message(ZqStep3Data::Text(_app.KeyMode == 1 ? TextKeyboardMode : TextMouseMode));
+}
+
+}  // namespace zq

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Keys/ZqAction.h"
+#include "Game/Player/PlayerSteering.h"
+
+namespace zq {
+
+class ZqGameApp;
+
+/// The keyboard in the world: which action a frame's keys stand for, in the order of the key rules' chains, and
+/// what each action does. Every handled key leaves a note in the controller's key log. The controller owns one;
+/// the input step runs `HandleKeys` once a frame unless a modal dialog is open.
+class KeyActions {
+public:
+    static constexpr int64_t KeyModeGapMs = 1000;
+    static constexpr int64_t Never = -(int64_t{1} << 62);
+
+    explicit KeyActions(ZqGameApp& app) : _app(app) {}
+
+    void HandleKeys();
+    /// True when the action took the frame.
+    bool RunAction(ZqAction action);
+    /// One Esc press through the close registry; true when something was undone.
+    bool EscapeOne();
+    /// Between the keyboard scheme (1) and the mouse scheme (0), with the key map of the new one.
+    void ToggleKeyMode();
+    bool NoticeKey(ZqAction action);
+
+    /// Set while the tutorial runs: its shorter chain, and no closing of every window.
+    bool TutorialKeys = false;
+    bool HideUi = false;
+
+private:
+    void Screenshot();
+    bool Pressed(ZqAction action);
+    void Pressable(ZqAction action);
+
+    ZqGameApp& _app;
+    bool _attackLatch = false;
+    bool _lootKey = false;
+    ZqKeyRepeat _spaceRepeat;
+    ZqKeyRepeat _lootRepeat;
+    int64_t _lastMoveMethodMs = Never;
+};
+
+}  // namespace zq

@@ -1,0 +1,192 @@
+#include "App/Play/PointerInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "App/Core/ZqGameApp.h"
+#include "Engine/Physics/RaycastHit.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "UI/Input/ZqInput.h"
+#include "View/Map/MapView.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+
+namespace {
+
+constexpr int32_t VkSpace = 32, VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
+constexpr float GroundRayMetres = 1000;
+
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+}  // namespace
+
+void PointerInput::HandleInput() {
+    ZqInput* keys = _app.Input.get();
+    if (!keys || !_app.Login() || !_app.Local()) return;
+    _app.KeysStep.HandleKeys();
+    CombatModel& combat = _app.Login()->Combat;
+    if (keys->VkHeld(VkSpace) && !keys->TextFocus && !combat.Dead) combat.StartAttack();
+    const bool keyboardScheme = _app.KeyMode == 1;
+    Camera(static_cast<float>(_app.App.ScaledFrameSeconds), keyboardScheme);
+    if (!combat.Dead) Movement(keyboardScheme);
+    const InputSystem* devices = _app.App.Devices;
+    if (devices && devices->Mouse().Present && !_app.TouchActive) {
+        Mouse();
+    } else {
+        GroundHold = false;
+    }
+}
+
+void PointerInput::Camera(float dt, bool keyboardScheme) {
+    ZqWorldView* world = _app.Entry.World();
+    ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;
+    if (!rig) return;
+    ZqInput& keys = *_app.Input;
+    rig->RaceSex = _app.Local()->RaceSex;
+    float turn = 0;
+    if (keys.Held(ZqAction::CameraRotLeft) || (keyboardScheme && keys.VkHeld(VkLeft))) turn -= 3;
+    if (keys.Held(ZqAction::CameraRotRight) || (keyboardScheme && keys.VkHeld(VkRight))) turn += 3;
+    if (turn != 0) rig->Turn(turn * dt * 60);
+
+    const int out = keys.Held(ZqAction::ZoomOut) ? 1 : 0;
+    const int in = keys.Held(ZqAction::ZoomIn) ? 1 : 0;
+    if (out == in) {
+        _zoomHeldSince = -1;
+        return;
+    }
+    const float step = float(out - in) * 300 * 0.1f;
+    const double now = _app.App.Clock.Real;
+    if (_zoomHeldSince < 0) {
+        _zoomHeldSince = now;
+        rig->ZoomBy(step * dt);
+    } else if (now - _zoomHeldSince >= ZoomRepeatDelay) {
+        rig->ZoomBy(dt * step * dt * ZoomRepeatRate);
+    }
+}
+
+void PointerInput::Movement(bool keyboardScheme) {
+    ZqInput& keys = *_app.Input;
+    LocalPlayer& local = *_app.Local();
+    CombatModel& combat = _app.Login()->Combat;
+    const bool up = keys.KeyHeld(ZqAction::MoveUp) || (keyboardScheme && keys.VkHeld(VkUp));
+    const bool down = keys.KeyHeld(ZqAction::MoveDown) || (keyboardScheme && keys.VkHeld(VkDown));
+    const bool left = keys.KeyHeld(ZqAction::MoveLeft);
+    const bool right = keys.KeyHeld(ZqAction::MoveRight);
+    const glm::vec2 stick = _app.TouchStick;
+    float forward = 0, side = 0;
+    if (stick.x * stick.x + stick.y * stick.y > 0.0225f) {
+        forward = stick.y;
+        side = stick.x;
+    } else {
+        side = left ? -1.0f : right ? 1.0f : 0.0f;
+        forward = up ? 1.0f : down ? -1.0f : 0.0f;
+    }
+    ZqWorldView* world = _app.Entry.World();
+    const ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;
+    const Vec3 flatForward = rig ? rig->FlatForward() : Vec3(0, 0, 1);
+    const Vec3 flatRight = rig ? rig->FlatRight() : Vec3(1, 0, 0);
+    const Vec3 scene = forward * flatForward + side * flatRight;
+    const glm::vec3 server = ZqCoords::DirToServer(scene);
+    const float facing = ZqCoords::FacingVantor(local.Pos, local.Pos + 10.0f * ZqCoords::DirToServer(flatForward));
+    const bool moving = scene.x * scene.x + scene.y * scene.y + scene.z * scene.z > 0.0001f;
+    const bool busy = combat.MotionBusy && combat.MotionBusy();
+    if ((moving && !busy) || (!moving && _keyMoving)) {
+        uint8_t bits = 0;
+        if (forward > 0) bits |= 1;
+        if (forward < 0) bits |= 2;
+        if (side < 0) bits |= 4;
+        if (side > 0) bits |= 8;
+        local.SetDirection({server.x, server.z}, bits, keyboardScheme, facing);
+        if (moving) {
+            _app.App.Commands.Run("autofarm stop manual");
+            _app.App.Commands.Run("training stop manual");
+            combat.StopAttack();
+            GroundHold = false;
+            _app.App.Commands.Run("cancel pending cast");
+        }
+    }
+    _keyMoving = moving;
+}
+
+void PointerInput::Mouse() {
+    const MouseState& mouse = _app.App.Devices->Mouse();
+    ZqInput& keys = *_app.Input;
+    CombatModel& combat = _app.Login()->Combat;
+    if (mouse.Pressed[0] && !combat.Dead) {
+        GroundHold = false;
+        if (!OverGui(mouse.Position) && !_app.App.Queries.Any("pointer over hud"))
+            WorldPress(mouse.Position, keys.Ctrl());
+    } else if (((GroundHold && mouse.Held[0]) || (_app.View.AutoFollowing() && !combat.Target)) && !combat.Dead) {
+        if (const auto point = PickGround(mouse.Position)) GroundClick(*point, false);
+    }
+    if (!mouse.Held[0] && !_app.View.AutoFollowing()) GroundHold = false;
+}
+
+bool PointerInput::OverGui(Vec2 at) const {
+    if (GuiRects.empty()) return false;
+    ZqWorldView* world = _app.Entry.World();
+    const float height = world && world->MainCamera() ? float(world->MainCamera()->PixelSize().y) : 900;
+    const float scale = std::max(height / 900, 0.75f);
+    const Vec2 gui{at.x / scale, (height - at.y) / scale};
+    return std::ranges::any_of(GuiRects, [gui](const Rect& rect) { return rect.Contains(gui); });
+}
+
+void PointerInput::WorldPress(Vec2 at, bool ctrl) {
+    if (_app.App.Interceptors.Offer()) return;
+    // The entities and ground items under the pointer come first once the world view can pick them.
+    if (_app.App.Queries.Any("npc trade open")) return;
+    const auto point = PickGround(at);
+    if (!point) return;
+    _app.App.Commands.Run("autofarm stop manual");
+    _app.App.Commands.Run("training stop manual");
+    _app.Login()->Combat.StopAttack();
+    _app.App.Commands.Run("forget pending actions");
+    if (_app.View.AutoMouseGroundPress()) {
+        if (!_app.View.AutoFollowing()) return;
+    } else {
+        GroundHold = !_app.TouchActive;
+    }
+    (void)ctrl;
+    GroundClick(*point, true);
+}
+
+std::optional<glm::vec3> PointerInput::PickGround(Vec2 at) const {
+    ZqWorldView* world = _app.Entry.World();
+    if (!world || !world->MainCamera()) return std::nullopt;
+    RaycastHit hit;
+    if (!MapView::CastCollision(world->MainCamera()->ScreenToRay(at), GroundRayMetres, hit)) return std::nullopt;
+    return ZqCoords::ToServer(hit.Point);
+}
+
+void PointerInput::GroundClick(glm::vec3 target, bool press) {
+    LocalPlayer* local = _app.Local();
+    if (!local || !_app.Login()) return;
+    const CombatModel& combat = _app.Login()->Combat;
+    if (Flat(target, local->Pos) < NearestGroundMove || (combat.MotionBusy && combat.MotionBusy())) return;
+    const auto now = static_cast<int64_t>(_app.App.Clock.Real * 1000.0);
+    if (!press) {
+        if (now - _lastGroundMove < GroundHoldMs) return;
+        if (local->Searching() || local->CoarseSearching()) return;
+        if (local->Moving() && Flat(local->Goal, target) < 2) return;
+    }
+    _lastGroundMove = now;
+    ++GroundMoves;
+    local->MoveTo(target);
+}
+
+void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
+    if (!entity || !_app.Login()) return;
+    // Battle units, field structures and aimed skills take a click first once they sign in.
+    if (_app.App.Interceptors.Offer()) return;
+    CombatModel& combat = _app.Login()->Combat;
+    if (entity->Kind == ObjKind::Monster) {
+        combat.ClickMonster(entity, ctrl);
+    } else if (entity->Kind != ObjKind::Npc) {
+        combat.Select(entity);
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "Engine/Core/Geometry.h"
+#include "Game/World/WorldEntity.h"
+
+namespace zq {
+
+class ZqGameApp;
+
+/// The in-world input step: the orbit camera's keys, walking by keys and by the mouse, world presses and the
+/// entry points for clicks on the ground and on entities. The controller owns one and runs `HandleInput` each
+/// in-world frame while the loading screen leaves the input alone.
+class PointerInput {
+public:
+    static constexpr float ZoomRepeatDelay = 0.5f;
+    static constexpr float ZoomRepeatRate = 30;
+    static constexpr int64_t GroundHoldMs = 200;
+    static constexpr int64_t Never = -(int64_t{1} << 62);
+    /// Presses nearer than this to the player do not move it.
+    static constexpr float NearestGroundMove = 10;
+
+    explicit PointerInput(ZqGameApp& app) : _app(app) {}
+
+    void HandleInput();
+    /// A move to a point in server units: `press` for a fresh press, false for the repeats of a held button.
+    void GroundClick(glm::vec3 target, bool press);
+    void ClickObject(const EntityRef& entity, bool ctrl);
+    /// The press shared by the mouse and touch, at screen pixels from the bottom left.
+    void WorldPress(Vec2 at, bool ctrl);
+    /// The map's ground under a screen point, in server units.
+    std::optional<glm::vec3> PickGround(Vec2 at) const;
+
+    /// Screen rectangles of the GUI in GUI units from the top left, which the GUI rebuilds each frame; presses
+    /// inside them never reach the world.
+    std::vector<Rect> GuiRects;
+    EntityRef HoverEntity;
+    bool GroundHold = false;
+    bool KeyMoving() const { return _keyMoving; }
+    int GroundMoves = 0;
+
+private:
+    void Camera(float dt, bool keyboardScheme);
+    void Movement(bool keyboardScheme);
+    void Mouse();
+    bool OverGui(Vec2 at) const;
+
+    ZqGameApp& _app;
+    bool _keyMoving = false;
+    double _zoomHeldSince = -1;
+    int64_t _lastGroundMove = Never;
+};
+
+}  // namespace zq

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace zq {
+
+class ZqBootstrap;
+class ZqBootstrapScreen;
+class ZqGameApp;
+
+/// The start-up launcher in front of the game: when it is wanted it takes the screen, keeps the controller
+/// switched off until the player presses Play, and then runs the start-up again. It stays afterwards to renew the
+/// play ticket. Owned by the controller.
+class LauncherHold {
+public:
+    explicit LauncherHold(ZqGameApp& app);
+    ~LauncherHold();
+
+    /// Offers the launcher the hold; true when it holds the game back, and `resume` runs on Play.
+    bool Offer(std::function<void()> resume);
+    /// Every frame, also while the controller is off.
+    void Tick();
+    void OnQuit();
+    ZqBootstrap* Launcher() const { return _launcher.get(); }
+
+private:
+    ZqGameApp& _app;
+    std::unique_ptr<ZqBootstrapScreen> _screen;
+    std::unique_ptr<ZqBootstrap> _launcher;
+};
+
+}  // namespace zq

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <span>
+
+#include "Engine/Render/Material.h"
+
+namespace zq {
+
+class Renderer;
+
+/// The translucent copies through which characters fade (in, out, stealthed, as corpses), one per source material
+/// for the whole client, and the per-renderer alpha that drives them.
+namespace ZqFadeMaterials {
+
+/// The shared translucent copy of a material.
+MaterialPtr Clear(const MaterialPtr& material);
+size_t Copies();
+/// Gives the renderer the colours of `originals` with their alpha times `alpha`, and "_ZqFade" = 1 - `alpha`, in its
+/// own property block; slots flagged in `skip` are left out of the colours.
+void SetAlpha(Renderer& renderer, std::span<const MaterialPtr> originals, float alpha);
+/// Puts the materials' own colours back into the renderer's block and "_ZqFade" to 0.
+void ClearAlpha(Renderer& renderer, std::span<const MaterialPtr> originals);
+
+}  // namespace ZqFadeMaterials
+}  // namespace zq

@@ -1,0 +1,25 @@
+#include "View/Characters/ZqHiddenReasons.h"
+
+#include "Engine/Render/Renderer.h"
+#include "View/Characters/CharacterView.h"
+
+namespace zq {
+
+void ZqHiddenReasons::Set(NodeHandle model, HideReason reason, bool hidden) {
+    if (!model) return;
+    // Every reason of one character is kept on its view, whoever asks, so that none can clear another's.
+    if (const Handle<CharacterView> view = model->GetInParents<CharacterView>()) model = NodeHandle(&view->GetNode());
+    const Handle<ZqHiddenReasons> reasons = model->GetOrAdd<ZqHiddenReasons>();
+    const bool before = reasons->Hidden();
+    reasons->Reasons = hidden ? reasons->Reasons | uint8_t(reason) : reasons->Reasons & ~uint8_t(reason);
+    if (reasons->Hidden() == before) return;
+    for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
+        renderer->ForcedOff = reasons->Hidden();
+}
+
+bool ZqHiddenReasons::IsHidden(const Node& model) {
+    const Handle<ZqHiddenReasons> reasons = model.GetInParents<ZqHiddenReasons>();
+    return reasons && reasons->Hidden();
+}
+
+}  // namespace zq

@@ -1,0 +1,277 @@
+#include "View/Effects/ZqFxData.h"
+
+#include <atomic>
+#include <charconv>
+#include <mutex>
+
+#include "Base/Console.h"
+#include "Base/Json.h"
+#include "Base/Scheduler.h"
+#include "View/Assets/GltfCache.h"
+#include "View/Characters/ZqMotionClock.h"
+
+namespace zq::ZqFxData {
+
+namespace {
+
+struct State {
+    std::atomic<std::shared_ptr<const Store>> Published;
+    std::mutex ErrorLock;
+    std::optional<std::string> Error;
+    std::optional<Task<>> Load;
+};
+
+State& Current() {
+    static State state;
+    return state;
+}
+
+bool IsTrue(const Json& object, std::string_view key) {
+    const Json& value = object[key];
+    return value.IsBool() && value.ToBool();
+}
+
+std::optional<std::string> Text(const Json& object, std::string_view key) {
+    const Json& value = object[key];
+    if (value.IsString() || value.IsNumber() || value.IsBool()) return value.ToStr();
+    return std::nullopt;
+}
+
+int Int(const Json& object, std::string_view key, int fallback) {
+    const Json& value = object[key];
+    if (value.IsNull() || value.IsObject() || value.IsArray()) return fallback;
+    return value.ToInt(fallback);
+}
+
+FxRef Ref(const Json& object) {
+    FxRef ref;
+    ref.Id = ParseId(object.Str("id"));
+    ref.Script = Text(object, "script");
+    ref.Phase = Text(object, "phase");
+    ref.Tier = Int(object, "tier", -1);
+    ref.Level = Int(object, "level", -1);
+    ref.Slot = object.Has("slot") ? int(ParseId(object.Str("slot"))) : 255;
+    ref.Sub = Text(object, "sub");
+    ref.Attach = IsTrue(object, "attach");
+    ref.None = IsTrue(object, "none");
+    ref.Duration = object["duration"].ToFloat(0);
+    const std::string meaning = object.Str("slot_meaning");
+    if (meaning.starts_with("weapon ")) ref.Weapon = std::string(Trim(std::string_view(meaning).substr(7)));
+    return ref;
+}
+
+std::vector<FxClip> Clips(const Json* list, Store& store, bool fallback = false) {
+    std::vector<FxClip> clips;
+    if (!list) return clips;
+    for (const Json& entry : list->Items()) {
+        if (!entry.IsObject()) continue;
+        FxClip clip;
+        clip.Clip = Text(entry, "clip");
+        clip.File = Text(entry, "file");
+        clip.Weapon = Text(entry, "weapon");
+        clip.Tier = Int(entry, "tier", -1);
+        clip.Kind = Int(entry, "kind", -1);
+        clip.Combat = IsTrue(entry, "combat");
+        clip.Fallback = fallback;
+        clip.Length = entry["length"].ToFloat(0);
+        const Json* frames = entry.Arr("event_frames");
+        if (frames && frames->Size() > 0) {
+            for (const Json& frame : frames->Items()) {
+                clip.Frames.push_back(frame.ToInt(0));
+                clip.Events.push_back(float(ZqMotionClock::EventTick(clip.Frames.back()) - 160) / 4800);
+            }
+            if (clip.Clip) store.EventFrames[*clip.Clip] = std::make_shared<const std::vector<int>>(clip.Frames);
+        } else if (const Json* times = entry.Arr("event_times")) {
+            for (const Json& time : times->Items())
+                clip.Events.push_back(time.ToFloat(0));
+        }
+        clips.push_back(std::move(clip));
+    }
+    return clips;
+}
+
+void ReadTable(const Json& root, std::string_view member, int table, Store& store) {
+    const Json* list = root.Arr(member);
+    if (!list) return;
+    for (const Json& object : list->Items()) {
+        if (!object.IsObject()) continue;
+        SfFx record{.Table = table, .Index = Int(object, "index", 0), .Class = Int(object, "class", 0)};
+        record.Name = Text(object, "name");
+        if (!record.Name) record.Name = Text(object, "description");
+        record.Group = Text(object, table == 1 ? "element" : "mastery");
+        if (const Json* motions = object.Arr(table == 1 ? "motion_type_per_level" : "attack_type_per_level");
+            motions && motions->Size() > 0)
+            record.Motion = (*motions)[0].ToInt(255);
+        if (const Json* effects = object.Arr("effects")) {
+            for (const Json& effect : effects->Items())
+                if (effect.IsObject()) record.Effects.push_back(Ref(effect));
+        }
+        if (const Json* sounds = object.Arr("sounds")) {
+            for (const Json& sound : sounds->Items()) {
+                if (!sound.IsObject()) continue;
+                if (table != 1) {
+                    record.Sounds.push_back({.Id = ParseId(sound.Str("id")),
+                                             .Phase = Text(sound, "phase"),
+                                             .Tier = Int(sound, "tier", -1),
+                                             .Silent = IsTrue(sound, "silent")});
+                    continue;
+                }
+                const int level = Int(sound, "level", -1);
+                for (const char* phase : {"cast", "invoke", "damage"}) {
+                    const Json* part = sound.Obj(phase);
+                    if (!part) continue;
+                    record.Sounds.push_back({.Id = uint32_t(part->Num("id", 0)),
+                                             .Phase = std::string(phase),
+                                             .Level = level,
+                                             .Silent = IsTrue(*part, "silent") || (*part)["silent"].ToNum(0) != 0});
+                }
+            }
+        }
+        for (const auto& [key, fallback] : {std::pair("clips", false), std::pair("clips_fallback", true)}) {
+            const Json* byRace = object.Obj(key);
+            if (!byRace) continue;
+            for (const JsonMember& race : byRace->Members()) {
+                std::vector<FxClip> clips = Clips(race.Value.IsArray() ? &race.Value : nullptr, store, fallback);
+                auto& list = record.Clips[race.Key];
+                list.insert(list.end(), clips.begin(), clips.end());
+            }
+        }
+        if (const Json* kinds = object.Arr("motion_kinds")) {
+            std::vector<int> values;
+            for (const Json& kind : kinds->Items()) {
+                if (kind.IsObject()) {
+                    values.push_back(kind["kind"].IsObject() ? -1 : Int(kind, "kind", 0));
+                } else {
+                    values.push_back(kind.ToInt(-1));
+                }
+            }
+            record.MotionKinds = std::move(values);
+        }
+        record.AttackClips = Clips(object.Arr("attack_clips"), store);
+        store.Sf[{table, record.Index}] = std::move(record);
+    }
+}
+
+}  // namespace
+
+uint32_t ParseId(std::string_view text) {
+    text = Trim(text);
+    if (text.empty()) return 0;
+    uint32_t value = 0;
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::shared_ptr<const Store> Parse(std::string_view text) {
+    auto store = std::make_shared<Store>();
+    const Json root = MiniJson::Parse(text);
+    ReadTable(root, "skills", 0, *store);
+    ReadTable(root, "forces", 1, *store);
+    ReadTable(root, "class_skills", 2, *store);
+    ReadTable(root, "monsters", 9, *store);
+    const Json& general = root["general_attack"];
+    if (const Json* byWeapon = general.Obj("by_weapon")) {
+        for (const JsonMember& weapon : byWeapon->Members()) {
+            const Json* hit = weapon.Value.Obj("hit");
+            if (!hit) continue;
+            FxRef ref = Ref(*hit);
+            ref.Phase = "hit";
+            std::string key = weapon.Key;
+            while (key.ends_with('?'))
+                key.pop_back();
+            store->ById[ref.Id] = ref;
+            store->GeneralHits[key] = std::move(ref);
+        }
+    }
+    for (const char* member : {"critical_and_character", "bullets"}) {
+        if (const Json* list = general.Arr(member)) {
+            for (const Json& object : list->Items())
+                if (object.IsObject()) store->ById[Ref(object).Id] = Ref(object);
+        }
+    }
+    if (const Json* clips = general.Obj("attack_clips")) {
+        for (const JsonMember& race : clips->Members())
+            store->AttackClips[race.Key] = Clips(race.Value.IsArray() ? &race.Value : nullptr, *store);
+    }
+    return store;
+}
+
+void Publish(std::shared_ptr<const Store> store) {
+    Current().Published.store(std::move(store));
+}
+
+void Preload() {
+    State& state = Current();
+    if (state.Load) return;
+    const Path file = GltfCache::Resolve("Effect/skill_effects.json");
+    state.Load = RunOnWorker([file] {
+        State& shared = Current();
+        try {
+            if (file.empty() || !Files::IsFile(file)) throw std::runtime_error("Effect/skill_effects.json not found");
+            Publish(Parse(Files::ReadText(file)));
+        } catch (const std::exception& error) {
+            const std::lock_guard lock(shared.ErrorLock);
+            shared.Error = error.what();
+        }
+    });
+}
+
+void ResetForTests() {
+    State& state = Current();
+    if (state.Load && state.Load->IsPending()) return;
+    state.Load.reset();
+    state.Published.store(nullptr);
+    const std::lock_guard lock(state.ErrorLock);
+    state.Error.reset();
+}
+
+bool Ready() {
+    return Data() != nullptr;
+}
+
+std::optional<std::string> Error() {
+    State& state = Current();
+    const std::lock_guard lock(state.ErrorLock);
+    return state.Error;
+}
+
+std::shared_ptr<const Store> Data() {
+    return Current().Published.load();
+}
+
+const SfFx* Sf(int table, int index) {
+    const auto store = Data();
+    if (!store) return nullptr;
+    const auto found = store->Sf.find({table, index});
+    // The published store lives for the process once loaded, so a pointer into it stays good.
+    return found == store->Sf.end() ? nullptr : &found->second;
+}
+
+const SfFx* Monster(int recIndex) {
+    return Sf(9, recIndex);
+}
+
+const FxRef* GeneralHit(std::string_view weapon) {
+    const auto store = Data();
+    if (!store) return nullptr;
+    if (!weapon.empty()) {
+        if (const auto found = store->GeneralHits.find(weapon); found != store->GeneralHits.end())
+            return &found->second;
+    }
+    const auto none = store->GeneralHits.find("NONE");
+    return none == store->GeneralHits.end() ? nullptr : &none->second;
+}
+
+std::shared_ptr<const std::vector<int>> EventFrames(std::string_view clip) {
+    const auto store = Data();
+    if (!store || clip.empty()) return nullptr;
+    const auto found = store->EventFrames.find(clip);
+    return found == store->EventFrames.end() ? nullptr : found->second;
+}
+
+}  // namespace zq::ZqFxData

@@ -1,0 +1,256 @@
+#include "View/World/ZqBlows.h"
+
+#include <cmath>
+
+#include "Base/Console.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/World/WorldModel.h"
+#include "View/Characters/CharacterRig.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/EntityViews.h"
+
+namespace zq {
+
+namespace {
+
+constexpr uint16_t BlockDamage = 0xFFFE;
+constexpr float JoinSeconds = 3;
+
+Vec3 EntityPos(const EntityRef& entity) {
+    return entity ? entity->Pos : Vec3(0);
+}
+
+}  // namespace
+
+ZqBlows::ZqBlows(EntityViews& views, std::function<Handle<CharacterView>()> avatar, std::function<float()> realNow)
+    : _views(views), _avatar(std::move(avatar)), _realNow(std::move(realNow)) {
+    _cut = CharacterRig::AttackCut().Connect(&ZqBlows::OnAttackCut);
+    _current = this;
+}
+
+ZqBlows::~ZqBlows() {
+    if (_current == this) _current = nullptr;
+}
+
+void ZqBlows::Bind(WorldModel* world, CombatModel* combat, LocalPlayer* local) {
+    _bound.Clear();
+    _session = std::make_shared<int>(0);
+    _world = world;
+    _combat = combat;
+    _local = local;
+    _avatarSwing.reset();
+    if (!combat) return;
+    _bound += combat->Attacked.Connect(this, &ZqBlows::OnAttacked);
+    _bound += combat->AttackSent.Connect(this, &ZqBlows::OnAvatarAttackSent);
+}
+
+int ZqBlows::AttackHeight(Vec3 attacker, float attackerHeight, Vec3 target, float targetHeight, bool targetIsPlayer,
+                          int part) {
+    const float dy = (attacker.y + attackerHeight * 0.5f) - (target.y + targetHeight * 0.5f);
+    const auto threshold = float(int((glm::length(attacker - target) / 30 + 1) * 3));
+    if (dy > threshold) return 2;
+    if (dy < -threshold) return 0;
+    if (!targetIsPlayer) return 1;
+    constexpr int ByPart[] = {0, 1, 2, 1, 2};
+    return part >= 0 && part < 5 ? ByPart[part] : 1;
+}
+
+EntityRef ZqBlows::EntityOf(CombatKind kind, uint32_t serial) const {
+    return _world ? _world->FindCombat(kind, serial) : nullptr;
+}
+
+CharacterView* ZqBlows::ViewOf(CombatKind kind, uint32_t serial) const {
+    if (kind == CombatKind::Player && _combat && serial == _combat->SelfSerial) return _avatar().Get();
+    return _views.ViewOf(EntityOf(kind, serial).get());
+}
+
+void ZqBlows::Release(const AttackResult& result) const {
+    if (!_combat) return;
+    for (const DamageEntry& target : result.Targets)
+        _combat->Popups.ReleasePopups(target.Kind, target.Serial);
+}
+
+void ZqBlows::OnAvatarAttackSent(const EntityRef& target, uint8_t part) {
+    if (!target || !_local) return;
+    if (_local->Moving() && CharacterView::PlantDuringOneShot) _local->StopHere();
+    _local->FaceTo(target->Pos);
+    const Handle<CharacterView> avatar = _avatar();
+    const Handle<CharacterRig> rig = avatar ? avatar->Rig() : Handle<CharacterRig>();
+    if (!rig || (rig->Race.empty() && rig->UnitSkel.empty())) {
+        _avatarSwing.reset();
+        return;
+    }
+    CharacterView* targetView = _views.ViewOf(target.get());
+    const int height =
+        AttackHeight(_local->Pos, avatar->Height, target->Pos, targetView ? targetView->Height : avatar->Height,
+                     target->Kind == ObjKind::Player, part);
+    auto swing = std::make_shared<PendingSwing>();
+    swing->Started = _realNow();
+    if (BlowDiag > 0) {
+        --BlowDiag;
+        Console::Info("[zq blow] avatar swing at {0}: logic distance {1}", target->Name,
+                      ZqCoords::DistXZ(_local->Pos, target->Pos));
+    }
+    const std::weak_ptr<PendingSwing> weak = swing;
+    const bool started = avatar->Attack(
+        height,
+        [weak](int event) {
+            const auto held = weak.lock();
+            if (!held || (CharacterRig::FlushingCut() && !held->Joined)) return;
+            ++held->Events;
+            if (held->Hits) held->Hits(event);
+        },
+        !rig->Race.empty());
+    if (started) {
+        _avatarSwing = swing;
+        ++BlowsStarted;
+    }
+}
+
+void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& result) {
+    CharacterView* attacker = ViewOf(kind, serial);
+    if (result.Sf) return;
+    if (!attacker) {
+        if (!result.Targets.empty())
+            BlowMissing(nullptr, "no view of attacker " + std::to_string(int(kind)) + " " + std::to_string(serial));
+        Release(result);
+        return;
+    }
+    if (result.Targets.empty()) return;
+    const bool selfAttacker = attacker == _avatar().Get();
+    const DamageEntry& first = result.Targets.front();
+    CharacterView* main = ViewOf(first.Kind, first.Serial);
+    const bool mainIsAvatar = main && main == _avatar().Get();
+    const EntityRef attackerEntity = selfAttacker ? nullptr : EntityOf(kind, serial);
+    const EntityRef mainEntity = mainIsAvatar ? nullptr : EntityOf(first.Kind, first.Serial);
+    const Vec3 mainPos = mainIsAvatar && _local ? _local->Pos : EntityPos(mainEntity);
+    if (attackerEntity) {
+        if (main && ZqCoords::DistXZ(attackerEntity->Pos, mainPos) > 0.5f)
+            attackerEntity->Yaw = ZqCoords::FacingVantor(attackerEntity->Pos, mainPos);
+        if (CharacterView::PlantDuringOneShot) attackerEntity->Moving = false;
+    }
+    if (selfAttacker && _local && mainEntity) _local->FaceTo(mainEntity->Pos);
+
+    const Handle<CharacterRig> rig = attacker->Rig();
+    bool hitStop = false;
+    int height = result.Part;
+    if (rig && !rig->Race.empty()) {
+        hitStop = true;
+        const Vec3 from = selfAttacker && _local ? _local->Pos : EntityPos(attackerEntity);
+        height = AttackHeight(from, attacker->Height, mainPos, main ? main->Height : 0,
+                              first.Kind == CombatKind::Player, result.Part);
+    }
+
+    std::vector<Handle<CharacterView>> hits, blocks;
+    for (const DamageEntry& target : result.Targets) {
+        CharacterView* view = ViewOf(target.Kind, target.Serial);
+        if (!view || target.Damage == 0) continue;
+        (target.Damage == BlockDamage ? blocks : hits).emplace_back(view);
+    }
+    const Handle<CharacterView> from(attacker);
+    const std::weak_ptr<int> session = _session;
+    const auto hitStep = [this, session, result, hits, blocks, from](int) {
+        if (session.expired()) return;
+        Release(result);
+        for (const Handle<CharacterView>& view : hits) {
+            if (!view) continue;
+            view->Hit(from ? from->GetNode().Position() : Vec3(0), result.Critical);
+            ++HitsShown;
+        }
+        for (const Handle<CharacterView>& view : blocks) {
+            if (!view) continue;
+            if (Block) Block(*view);
+            ++BlocksShown;
+        }
+    };
+
+    if (selfAttacker && _avatarSwing) {
+        PendingSwing& swing = *_avatarSwing;
+        const bool begun = swing.Events > 0 || (rig && rig->InAttackMotion());
+        if (begun && !swing.Joined && _realNow() - swing.Started < JoinSeconds) {
+            swing.Joined = true;
+            ++BlowsJoined;
+            if (swing.Events > 0) {
+                hitStep(0);
+            } else {
+                swing.Hits = hitStep;
+            }
+            return;
+        }
+    }
+    if (attacker->Attack(height, hitStep, hitStop)) {
+        ++BlowsStarted;
+        return;
+    }
+    std::string reason = "result";
+    if (selfAttacker) {
+        reason = !_avatarSwing          ? "avatar result without a swing sent"
+                 : _avatarSwing->Joined ? "avatar swing already joined"
+                                        : "avatar swing over";
+    }
+    BlowMissing(attacker, reason);
+    hitStep(0);
+}
+
+void ZqBlows::BlowMissing(CharacterView* attacker, const std::string& where) {
+    ++BlowsMissing;
+    ++_blowLogs;
+    if (!FirstThenEvery50(_blowLogs, BlowsMissing)) return;
+    std::string who = "-";
+    std::string why = "no view";
+    std::string rigText;
+    if (attacker) {
+        who = attacker == _avatar().Get() ? "avatar" : attacker->GetNode().Name;
+        const Handle<CharacterRig> rig = attacker->Rig();
+        if (!attacker->HasModel()) {
+            why = "no model yet";
+        } else if (!rig) {
+            why = "no rig";
+        } else if (rig->LastRefusal) {
+            why = *rig->LastRefusal;
+        } else {
+            why = attacker->SiegeOwnsMotion() ? "siege visual" : "?";
+        }
+        if (rig) {
+            std::string attacks;
+            for (const std::string& clip : rig->Attacks)
+                attacks += (attacks.empty() ? "" : ",") + clip;
+            rigText = ", race " + (rig->Race.empty() ? std::string("-") : rig->Race) + ", weapon " + rig->Weapon +
+                      ", attacks [" + attacks + "]";
+        }
+    }
+    Console::Warning("[zq blow] no blow #{0} ({1}): {2}, {3}{4}", BlowsMissing, where, who, why, rigText);
+}
+
+void ZqBlows::OnAttackCut(CharacterRig& rig, int eventsPassed, int events, float clipTime) {
+    if (events >= 1 && eventsPassed >= events) return;
+    ZqBlows* blows = _current;
+    const Handle<CharacterView> avatar = blows ? blows->_avatar() : Handle<CharacterView>();
+    const bool isAvatar = avatar && avatar->Rig() && avatar->Rig().Get() == &rig;
+    if (isAvatar) {
+        ++CutsAvatar;
+        if (blows->_avatarSwing && blows->_avatarSwing->Joined && blows->_avatarSwing->Events == 0) ++CutsLost;
+    } else {
+        ++CutsOthers;
+        ++CutsLost;
+    }
+    ++_cutLogs;
+    const std::string clip = rig.CurrentClip().value_or("-");
+    if (FirstThenEvery50(_cutLogs, CutsAvatar + CutsOthers)) {
+        Console::Warning("[zq blow] {0} attack motion {1} cut by a move at {2:0.00} s, hit events {3}/{4}",
+                         isAvatar ? std::string("avatar") : rig.GetNode().Name, clip, clipTime, eventsPassed, events);
+    }
+    if (!isAvatar) return;
+    const std::string by = AvatarMoveSource ? AvatarMoveSource() : std::string();
+    LastCutBy = by.empty() ? "-" : by;
+    ++_cutByLogs;
+    if (FirstThenEvery50(_cutByLogs, CutsAvatar)) {
+        Console::Warning(
+            "[zq blow] cut by {0}: avatar attack motion {1} at {2:0.00} s, hit events {3}/{4} (avatar cuts {5})",
+            LastCutBy, clip, clipTime, eventsPassed, events, CutsAvatar);
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Base/Signal.h"
+#include "Engine/Scene/Node.h"
+#include "Game/World/WorldEntity.h"
+#include "Net/Feeds/Common/AttackResult.h"
+
+namespace zq {
+
+class CharacterRig;
+class CharacterView;
+class CombatModel;
+class EntityViews;
+class LocalPlayer;
+class WorldModel;
+
+/// Whether a rate-limited warning is written: the first 20 reports, then every 50th.
+constexpr bool FirstThenEvery50(int calls, int count) {
+    return calls <= 20 || count % 50 == 0;
+}
+
+/// The general attacks of every character as the world shows them: the attacker turns and swings at a height that
+/// fits its target, the hits land on the clip's hit events (or at once when the swing is cut short), releasing the
+/// target's damage numbers and making it flinch. The own avatar swings as soon as it asks to attack, and the
+/// server's result joins that swing. Owned by the world view; main thread only.
+class ZqBlows {
+public:
+    struct PendingSwing {
+        float Started = 0;
+        bool Joined = false;
+        int Events = 0;
+        std::function<void(int)> Hits;
+    };
+
+    int BlowsStarted = 0;
+    int BlowsJoined = 0;
+    int BlowsMissing = 0;
+    int BlowDiag = 0;
+    int HitsShown = 0;
+    int BlocksShown = 0;
+    static inline int CutsAvatar = 0;
+    static inline int CutsOthers = 0;
+    static inline int CutsLost = 0;
+    static inline std::function<std::string()> AvatarMoveSource;
+    static inline std::string LastCutBy;
+    /// Shows a block on a view; the held-item marks draw it.
+    std::function<void(CharacterView&)> Block;
+
+    /// `avatar` gives the own avatar's view; `realNow` the real time since start-up.
+    ZqBlows(EntityViews& views, std::function<Handle<CharacterView>()> avatar, std::function<float()> realNow);
+    ~ZqBlows();
+
+    void Bind(WorldModel* world, CombatModel* combat, LocalPlayer* local);
+    void SetLocal(LocalPlayer* local) { _local = local; }
+
+    void OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& result);
+    void OnAvatarAttackSent(const EntityRef& target, uint8_t part);
+    static void OnAttackCut(CharacterRig& rig, int eventsPassed, int events, float clipTime);
+    static int AttackHeight(Vec3 attacker, float attackerHeight, Vec3 target, float targetHeight, bool targetIsPlayer,
+                            int part);
+    const std::shared_ptr<PendingSwing>& AvatarSwing() const { return _avatarSwing; }
+    void BlowMissing(CharacterView* attacker, const std::string& where);
+
+private:
+    CharacterView* ViewOf(CombatKind kind, uint32_t serial) const;
+    EntityRef EntityOf(CombatKind kind, uint32_t serial) const;
+    void Release(const AttackResult& result) const;
+
+    static inline ZqBlows* _current = nullptr;
+    static inline int _cutLogs = 0;
+    static inline int _cutByLogs = 0;
+
+    EntityViews& _views;
+    std::function<Handle<CharacterView>()> _avatar;
+    std::function<float()> _realNow;
+    WorldModel* _world = nullptr;
+    CombatModel* _combat = nullptr;
+    LocalPlayer* _local = nullptr;
+    std::shared_ptr<PendingSwing> _avatarSwing;
+    int _blowLogs = 0;
+    /// Renewed on every bind: hit callbacks that rigs still hold from an older session then do nothing.
+    std::shared_ptr<int> _session = std::make_shared<int>(0);
+    Subscriptions _bound;
+    Subscription _cut;
+};
+
+}  // namespace zq

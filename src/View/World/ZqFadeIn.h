@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Engine/Render/Material.h"
+#include "Engine/Render/PropertyBlock.h"
+#include "Engine/Scene/Scene.h"
+
+namespace zq {
+
+class Renderer;
+
+/// Fades a character model in over 0.45 s through translucent copies of its materials, from the frame it arrives.
+/// Added to the model by the world view; destroys itself when done, and never leaves the model hidden.
+class ZqFadeIn final : public Component {
+public:
+    static constexpr float Seconds = 0.45f;
+    static constexpr float WaitMax = 3;
+    static inline int Started = 0;
+    static inline int Finished = 0;
+
+    bool Done() const { return _e.empty(); }
+    bool Fading() const { return _t >= 0; }
+
+    /// Hides the model and waits to fade it in; none for no model or one that already fades.
+    static Handle<ZqFadeIn> Begin(NodeHandle model);
+    /// Starts a waiting fade at once; false when there is none waiting.
+    static bool Hurry(NodeHandle model);
+
+    void Update() override { Step(GetScene().Time.Delta); }
+    void Step(float dt);
+    void OnDestroy() override;
+
+private:
+    struct Entry {
+        Handle<Renderer> R;
+        std::vector<MaterialPtr> Orig;
+        std::vector<MaterialPtr> Fade;
+        std::vector<bool> Dither;
+        PropertyBlock Saved;
+    };
+
+    void StartFade();
+    void Finish();
+
+    std::vector<Entry> _e;
+    float _t = -1;
+};
+
+}  // namespace zq

@@ -1,0 +1,99 @@
+#include "View/World/ZqPicker.h"
+
+#include <array>
+
+#include "Base/Format.h"
+#include "Engine/Physics/Physics.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "View/Characters/CharacterView.h"
+#include "View/Map/MapView.h"
+
+namespace zq {
+
+namespace {
+
+std::array<RaycastHit, 64> Hits;
+
+const WorldEntity* EntityOf(const CharacterView* view) {
+    const auto* entity = view ? std::any_cast<EntityRef>(&view->Tag) : nullptr;
+    return entity && *entity ? entity->get() : nullptr;
+}
+
+}  // namespace
+
+bool ZqPicker::PickGround(float x, float y, Vec3& serverPoint) const {
+    serverPoint = Vec3(0);
+    const Handle<Camera> camera = _camera();
+    if (!camera) return false;
+    RaycastHit hit;
+    if (!MapView::CastCollision(camera->ScreenToRay({x, y}), camera->Far, hit)) return false;
+    serverPoint = ZqCoords::ToServer(hit.Point);
+    return true;
+}
+
+int ZqPicker::PickRule(const std::vector<std::pair<float, float>>& hits) {
+    if (hits.empty()) return -1;
+    int pick = 0;
+    for (int i = 1; i < int(hits.size()); ++i) {
+        if (hits[size_t(i)].first < hits[size_t(pick)].first) pick = i;
+    }
+    for (;;) {
+        const auto [distance, radius] = hits[size_t(pick)];
+        int better = -1;
+        for (int i = 0; i < int(hits.size()); ++i) {
+            const auto& [d, r] = hits[size_t(i)];
+            if (i == pick || r >= radius || d > distance + 2 * radius) continue;
+            if (better < 0 || d < hits[size_t(better)].first) better = i;
+        }
+        if (better < 0) return pick;
+        pick = better;
+    }
+}
+
+EntityRef ZqPicker::PickObject(float x, float y) const {
+    const Handle<Camera> camera = _camera();
+    if (!camera) return nullptr;
+    const QueryFilter filter{.Layers = 1u << CharacterView::PickLayer, .Triggers = Triggers::Collide};
+    std::vector<std::pair<float, float>> kept;
+    std::vector<EntityRef> entities;
+    for (const RaycastHit& hit :
+         Physics::Current().RaycastAll(camera->ScreenToRay({x, y}), camera->Far, Hits, filter)) {
+        if (!hit.Collider) continue;
+        const Handle<CharacterView> view = hit.Collider->GetNode().GetInParents<CharacterView>();
+        const auto* entity = view ? std::any_cast<EntityRef>(&view->Tag) : nullptr;
+        if (!entity || !*entity || (*entity)->Dead || (*entity)->StealthLook == StealthLook::Hidden) continue;
+        kept.emplace_back(hit.Distance, view->PickRadius());
+        entities.push_back(*entity);
+    }
+    const int index = PickRule(kept);
+    return index < 0 ? nullptr : entities[size_t(index)];
+}
+
+std::string ZqPicker::PickDebug(float x, float y) const {
+    const Handle<Camera> camera = _camera();
+    if (!camera) return "no camera";
+    const QueryFilter filter{.Layers = 1u << CharacterView::PickLayer, .Triggers = Triggers::Collide};
+    std::string text;
+    for (const RaycastHit& hit :
+         Physics::Current().RaycastAll(camera->ScreenToRay({x, y}), camera->Far, Hits, filter)) {
+        if (!hit.Collider) continue;
+        const Handle<CharacterView> view = hit.Collider->GetNode().GetInParents<CharacterView>();
+        const WorldEntity* entity = EntityOf(view.Get());
+        const std::string name = entity && !entity->Name.empty() ? entity->Name : hit.Collider->GetNode().Name;
+        const float radius = view ? view->PickRadius() : hit.Collider->WorldBounds().Extents.x;
+        text += Format("[{0} entry {1:0.00} r {2:0.00}{3}] ", name, hit.Distance, radius,
+                       entity && entity->Dead ? " dead" : "");
+    }
+    return text;
+}
+
+bool ZqPicker::HeadScreen(const CharacterView* view, Vec3& screen, float extra) const {
+    const Handle<Camera> camera = _camera();
+    if (!camera || !view) return false;
+    const Node& node = view->GetNode();
+    const Vec3 head = node.TransformPoint({0, view->Height + extra, 0});
+    screen = camera->WorldToScreen(head);
+    return screen.z > 0;
+}
+
+}  // namespace zq

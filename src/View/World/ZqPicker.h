@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/Render/Camera.h"
+#include "Game/World/WorldEntity.h"
+
+namespace zq {
+
+class CharacterView;
+
+/// Answers which world entity, ground item or map point lies under a screen point, by rays from the main camera
+/// through the pick boxes (layer 30) and the map's collision. Owned by the world view; main thread only.
+class ZqPicker {
+public:
+    explicit ZqPicker(std::function<Handle<Camera>()> camera) : _camera(std::move(camera)) {}
+
+    /// The map point under the screen point, in server units.
+    bool PickGround(float x, float y, Vec3& serverPoint) const;
+    EntityRef PickObject(float x, float y) const;
+    /// Of (distance, radius) hits: the nearest, unless a slimmer one stands within two radii behind it.
+    static int PickRule(const std::vector<std::pair<float, float>>& hits);
+    std::string PickDebug(float x, float y) const;
+    /// Where the entity's head (the avatar's for none) is on the screen, `extra` server units above it.
+    bool HeadScreen(const CharacterView* view, Vec3& screen, float extra) const;
+
+private:
+    std::function<Handle<Camera>()> _camera;
+};
+
+}  // namespace zq

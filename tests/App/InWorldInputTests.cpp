@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "App/Core/ZqGameApp.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Keys/ZqKeyMap.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedPlatform.h"
+
+namespace zq {
+namespace {
+
+/// A controller in a map without engine or server: a session with a mover that sends nowhere, an avatar at the
+/// origin, and a virtual keyboard and mouse whose frames the test settles itself.
+class InWorldInputTest : public ::testing::Test {
+protected:
+    InWorldInputTest() {
+        _app.App.Devices = &_input;
+        _app.Start();
+        ZqSession& session = *_app.Session();
+        session.Mover.emplace(0, [this](Bytes) {
+            ++_sent;
+            return true;
+        });
+        _app.ReplaceMap({0, 0, 0}, 0);
+        _app.Input->SetMap(ZqKeyMap::Parse("CANCEL_TARGET=ESC\nKEYBOARD_MOVE_METHOD=H\nMOVE_UP=W\n", 0));
+    }
+
+    /// One frame of input at `seconds` of real time.
+    void Frame(double seconds) {
+        _input.Settle();
+        _app.App.Clock.Real = static_cast<float>(seconds);
+        _app.Pointer.HandleInput();
+    }
+
+    ScopedPlatform _platform;
+    MemoryLog _log;
+    ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
+    InputSystem _input;
+    int _sent = 0;
+};
+
+TEST_F(InWorldInputTest, GroundMovesSkipNearPointsAndHeldRepeatsWaitTwoHundredMs) {
+    PointerInput& pointer = _app.Pointer;
+    struct Case {
+        const char* What;
+        glm::vec3 Target;
+        bool Press;
+        double At;
+        int Moves;
+    };
+    const Case cases[] = {
+        {"a press 9 units away", {9, 0, 0}, true, 1.0, 0},    {"a press 30 units away", {30, 0, 0}, true, 1.0, 1},
+        {"a repeat 100 ms later", {0, 0, 60}, false, 1.1, 1}, {"a repeat 250 ms later", {0, 0, 60}, false, 1.25, 2},
+        {"a repeat to the goal", {0, 0, 61}, false, 1.6, 2},  {"a fresh press at once", {-40, 0, 0}, true, 1.6, 3},
+    };
+    for (const Case& c : cases) {
+        _app.App.Clock.Real = static_cast<float>(c.At);
+        pointer.GroundClick(c.Target, c.Press);
+        EXPECT_EQ(pointer.GroundMoves, c.Moves) << c.What;
+    }
+    _app.Login()->Combat.MotionBusy = [] { return true; };
+    pointer.GroundClick({100, 0, 100}, true);
+    EXPECT_EQ(pointer.GroundMoves, 3) << "a busy motion takes no move";
+}
+
+TEST_F(InWorldInputTest, KeysWalkInTheKeyboardSchemeAndStopOnceOnRelease) {
+    _input.PressKey(Key::Up);
+    Frame(1);
+    EXPECT_FALSE(_app.Pointer.KeyMoving()) << "the mouse scheme leaves the arrow keys to the key map";
+    _input.ReleaseKey(Key::Up);
+    _input.TapKey(Key::H);
+    Frame(1.1);
+    ASSERT_EQ(_app.KeyMode, 1);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "KeyboardMoveMethod");
+    _input.TapKey(Key::H);
+    Frame(1.2);
+    EXPECT_EQ(_app.KeyMode, 1) << "a second switch within a second is ignored";
+
+    _input.PressKey(Key::Up);
+    Frame(2);
+    EXPECT_TRUE(_app.Pointer.KeyMoving());
+    EXPECT_TRUE(_app.Local()->Steering.Active());
+    _input.ReleaseKey(Key::Up);
+    Frame(2.1);
+    EXPECT_FALSE(_app.Pointer.KeyMoving());
+    EXPECT_FALSE(_app.Local()->Steering.Active()) << "the release stops the walk";
+}
+
+TEST_F(InWorldInputTest, EscDropsTheTargetOnceAndNotesIt) {
+    CombatModel& combat = _app.Login()->Combat;
+    auto monster = std::make_shared<WorldEntity>();
+    monster->Kind = ObjKind::Monster;
+    monster->Serial = 7;
+    combat.Select(monster);
+    ASSERT_EQ(combat.Target, monster);
+    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    _input.TapKey(Key::Escape);
+    Frame(1);
+    EXPECT_FALSE(combat.Target);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Esc:target");
+    const size_t notes = _app.Keys.Entries().size();
+    _input.TapKey(Key::Escape);
+    Frame(2);
+    EXPECT_EQ(_app.Keys.Entries().size(), notes) << "nothing left to undo notes nothing";
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "Base/Clock.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqMover.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+#include "Support/TempDir.h"
+#include "Support/View/RigModel.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+TEST(ZqBlowsHeight, FollowsTheHeightDifferenceAndTheBodyPart) {
+    struct Case {
+        float Dy;
+        bool Player;
+        int Part;
+        int Height;
+    };
+    // At a distance of 50 the threshold is (50 / 30 + 1) x 3 = 8.
+    for (const Case c : {Case{40, false, 1, 0}, Case{-40, false, 1, 2}, Case{-5, true, 3, 1}, Case{-5, true, 4, 2},
+                         Case{0, true, 0, 0}, Case{0, false, 0, 1}, Case{7.9f, true, 9, 1}}) {
+        SCOPED_TRACE(c.Dy);
+        const Vec3 target{50, c.Dy, 0};
+        EXPECT_EQ(ZqBlows::AttackHeight({0, 0, 0}, 10, target, 10, c.Player, c.Part), c.Height);
+    }
+}
+
+class ZqBlowsTest : public testing::Test {
+protected:
+    ZqBlowsTest() {
+        _data.Write("monsters.json", R"({"monsters": [{"index": 0, "name": "Crab"}]})");
+        CharacterRig::FpsOverride = 30;
+        CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
+            if (clip.starts_with("ATTACK")) return std::vector<int>{15};
+            return std::nullopt;
+        };
+        _view.SetLoadModels(false);
+        _combat.SelfSerial = 1;
+        _world.SelfSerial = 1;
+        _view.Bind(&_world, &_combat);
+        _world.OnAppear({.Kind = ObjKind::Monster, .Serial = 5, .X = 30});
+        _world.OnAppear({.Kind = ObjKind::Player, .Serial = 6, .X = 60});
+        _monster = _world.TryGet(ObjKind::Monster, 5);
+        _player = _world.TryGet(ObjKind::Player, 6);
+    }
+    ~ZqBlowsTest() override {
+        CharacterRig::EventFrames = nullptr;
+        CharacterRig::FpsOverride = 0;
+    }
+
+    /// Gives a view a model with a stand, a damage and an attack clip.
+    Handle<CharacterRig> Dress(CharacterView& view, bool player) {
+        RigModel model(_engine.GetScene(), {{"STAND", 2}, {"DAMAGE", 0.5f}, {"ATTACK", 1}});
+        model.Rig->Stand = "STAND";
+        model.Rig->Damage = "DAMAGE";
+        model.Rig->Attacks = {"ATTACK"};
+        model.Rig->PlayerRules = player;
+        if (player) model.Rig->Race = "Zivoror_Male";
+        view.SetModel(model.Root);
+        return model.Rig;
+    }
+
+    AttackResult Blow(uint32_t target, CombatKind kind = CombatKind::Player) const {
+        return {.AttackerKind = CombatKind::Monster,
+                .AttackerSerial = 5,
+                .Part = 1,
+                .Targets = {{.Kind = kind, .Serial = target, .Damage = 30}}};
+    }
+
+    void Frames(int count) { _engine.Frames(count); }
+
+    GameData _data;
+    TempDir _content;
+    HeadlessEngine _engine;
+    ZqWorldView _view{_engine.GetScene(), _content / "out"};
+    GameClock _clock;
+    WorldModel _world{_clock};
+    ManualClock _ms;
+    CombatModel _combat{_world, _clock, _ms.AsClock()};
+    ZqMover _mover{1, [](Bytes) { return true; }};
+    EntityRef _monster;
+    EntityRef _player;
+};
+
+TEST_F(ZqBlowsTest, AMonsterHitLandsOnItsFrameOnceAndACutDeliversItAtOnce) {
+    const Handle<CharacterRig> attacker = Dress(*_view.ViewOf(_monster.get()), false);
+    const Handle<CharacterRig> target = Dress(*_view.ViewOf(_player.get()), true);
+    Frames(1);
+    _monster->Moving = true;
+    _combat.Attacked.Emit(CombatKind::Monster, 5, Blow(6));
+    EXPECT_FALSE(_monster->Moving) << "the attacker stands to swing";
+    EXPECT_NEAR(_monster->Yaw, ZqCoords::FacingVantor(_monster->Pos, _player->Pos), 1e-4f);
+    EXPECT_TRUE(attacker->InAttackMotion());
+    EXPECT_EQ(_view.Blows.HitsShown, 0);
+    // Frame 15 is 2400 clip ticks, 0.48 s at 5000 ticks a second: the 29th frame of 1/60 s.
+    int frames = 0;
+    while (_view.Blows.HitsShown == 0 && frames < 100) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 29);
+    EXPECT_EQ(_view.Blows.HitsShown, 1);
+    EXPECT_EQ(target->CurrentClip(), "DAMAGE") << "the target flinches";
+    Frames(60);
+    EXPECT_EQ(_view.Blows.HitsShown, 1);
+
+    // Moving cuts the next swing short: the hit comes at once, and the cut is counted.
+    const int cuts = ZqBlows::CutsOthers;
+    _combat.Attacked.Emit(CombatKind::Monster, 5, Blow(6));
+    Frames(2);
+    ConsoleCapture log;
+    _monster->Moving = true;
+    Frames(1);
+    EXPECT_EQ(_view.Blows.HitsShown, 2);
+    EXPECT_EQ(ZqBlows::CutsOthers, cuts + 1);
+    EXPECT_NE(log.Text().find("cut by a move"), std::string::npos);
+    Frames(60);
+    EXPECT_EQ(_view.Blows.HitsShown, 2);
+}
+
+TEST_F(ZqBlowsTest, ABlowWithoutAModelStillShowsItsHitsAndSaysWhy) {
+    Dress(*_view.ViewOf(_player.get()), true);
+    ConsoleCapture log;
+    _combat.Attacked.Emit(CombatKind::Monster, 5, Blow(6));
+    EXPECT_EQ(_view.Blows.HitsShown, 1);
+    EXPECT_EQ(_view.Blows.BlowsMissing, 1);
+    EXPECT_NE(log.Text().find("no blow #1 (result): Monster 5 Crab, no model yet"), std::string::npos) << log.Text();
+    AttackResult none = Blow(6);
+    none.Targets[0].Damage = 0;
+    _combat.Attacked.Emit(CombatKind::Monster, 5, none);
+    EXPECT_EQ(_view.Blows.HitsShown, 1) << "damage 0 shows nothing";
+}
+
+TEST_F(ZqBlowsTest, TheAvatarsResultJoinsItsSwingEarlyLateOrNotAtAll) {
+    LocalPlayer local(_mover, _ms.AsClock(), {0, 0, 0}, 0);
+    const Handle<CharacterView> avatar = _view.SpawnAvatar(local, {}, &_combat);
+    Dress(*avatar, true);
+    Dress(*_view.ViewOf(_monster.get()), false);
+    Frames(1);
+    AttackResult mine = Blow(5, CombatKind::Monster);
+    mine.AttackerKind = CombatKind::Player;
+    mine.AttackerSerial = 1;
+
+    // Early: the result waits for the swing's hit event.
+    _combat.AttackSent.Emit(_monster, 1);
+    ASSERT_TRUE(_view.Blows.AvatarSwing());
+    Frames(2);
+    _combat.Attacked.Emit(CombatKind::Player, 1, mine);
+    EXPECT_EQ(_view.Blows.BlowsJoined, 1);
+    EXPECT_EQ(_view.Blows.HitsShown, 0);
+    Frames(60);
+    EXPECT_EQ(_view.Blows.HitsShown, 1);
+
+    // Late: the swing's hit has passed, so the result hits at once.
+    Frames(60);
+    _combat.AttackSent.Emit(_monster, 1);
+    Frames(60);
+    _combat.Attacked.Emit(CombatKind::Player, 1, mine);
+    EXPECT_EQ(_view.Blows.BlowsJoined, 2);
+    EXPECT_EQ(_view.Blows.HitsShown, 2);
+
+    // Very late: 3.5 s after the swing a result plays an attack of its own.
+    _combat.AttackSent.Emit(_monster, 1);
+    const int started = _view.Blows.BlowsStarted;
+    Frames(210);
+    _combat.Attacked.Emit(CombatKind::Player, 1, mine);
+    EXPECT_EQ(_view.Blows.BlowsJoined, 2);
+    EXPECT_EQ(_view.Blows.BlowsStarted, started + 1);
+}
+
+}  // namespace
+}  // namespace zq
