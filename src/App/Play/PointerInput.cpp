@@ -7,6 +7,7 @@
 #include "Engine/Physics/RaycastHit.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "UI/Input/ZqInput.h"
+#include "UI/Kit/ZqCursor.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -159,6 +160,22 @@ std::optional<glm::vec3> PointerInput::PickGround(Vec2 at) const {
     RaycastHit hit;
     if (!MapView::CastCollision(world->MainCamera()->ScreenToRay(at), GroundRayMetres, hit)) return std::nullopt;
     return ZqCoords::ToServer(hit.Point);
+}
+
+void PointerInput::UpdateCursor() {
+    const InputSystem* devices = _app.App.Devices;
+    if (!devices || !devices->Mouse().Present || !ZqCursor::Instance) return;
+    const QueryRegistry& queries = _app.App.Queries;
+    if (queries.Any("aiming force")) return ZqCursor::Set(ZqCursor::State::Force);
+    if (queries.Any("aiming skill")) return ZqCursor::Set(ZqCursor::State::Skill);
+    if (queries.Any("pointer over hud")) {
+        HoverEntity = nullptr;
+        return ZqCursor::Set(ZqCursor::State::Basic);
+    }
+    if (_cursorFrame++ % 3 != 0) return;
+    // Ground items and entities under the pointer change the look once the world view can pick them.
+    HoverEntity = nullptr;
+    ZqCursor::Set(ZqCursor::State::Basic);
 }
 
 void PointerInput::GroundClick(glm::vec3 target, bool press) {

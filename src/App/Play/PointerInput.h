@@ -33,6 +33,8 @@ public:
     void ClickObject(const EntityRef& entity, bool ctrl);
     /// The press shared by the mouse and touch, at screen pixels from the bottom left.
     void WorldPress(Vec2 at, bool ctrl);
+    /// The pointer's look, and what lies under it, every third frame.
+    void UpdateCursor();
     /// The map's ground under a screen point, in server units.
     std::optional<glm::vec3> PickGround(Vec2 at) const;
 
@@ -54,6 +56,7 @@ private:
     bool _keyMoving = false;
     double _zoomHeldSince = -1;
     int64_t _lastGroundMove = Never;
+    int64_t _cursorFrame = 0;
 };
 
 }  // namespace zq
