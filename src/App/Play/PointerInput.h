@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Geometry.h"
 #include "Game/World/WorldEntity.h"
+#include "UI/Kit/ZqCursor.h"
 
 namespace zq {
 
@@ -37,6 +38,8 @@ public:
     void UpdateCursor();
     /// The map's ground under a screen point, in server units.
     std::optional<glm::vec3> PickGround(Vec2 at) const;
+    /// The entity under a screen point, or null.
+    EntityRef PickObject(Vec2 at) const;
 
     /// Screen rectangles of the GUI in GUI units from the top left, which the GUI rebuilds each frame; presses
     /// inside them never reach the world.
@@ -51,6 +54,7 @@ private:
     void Movement(bool keyboardScheme);
     void Mouse();
     bool OverGui(Vec2 at) const;
+    ZqCursor::State CursorFor(const EntityRef& entity) const;
 
     ZqGameApp& _app;
     bool _keyMoving = false;
