@@ -9,8 +9,9 @@ namespace zq {
 namespace {
 
 const Json& Null() {
-    static const Json null;
-    return null;
+    // Never freed: a worker thread may still be reading a table while the program exits.
+    static const auto* null = new Json;
+    return *null;
 }
 
 }  // namespace

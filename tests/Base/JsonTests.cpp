@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "Base/Format.h"
@@ -67,6 +70,26 @@ TEST(Json, GettersConvertOrFallBack) {
     EXPECT_FALSE(json.Has("none"));
     EXPECT_EQ(json.Obj("list"), nullptr);
     EXPECT_TRUE(json["list"][1]["deeper"].IsNull());
+}
+
+// Pool jobs that read tables can still be running while the program exits and its statics die. Only the thread
+// sanitizer sees the reads race with a destructor, so this tells something under it alone.
+TEST(JsonDeathTest, AbsentMembersStayReadableWhileTheProgramExits) {
+    EXPECT_EXIT(
+        {
+            static std::atomic<bool> reading = false;
+            std::thread([] {
+                while (Json()["absent"].IsNull()) {
+                    reading = true;
+                }
+                std::abort();
+            }).detach();
+            while (!reading) {
+                std::this_thread::yield();
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 struct Stop {

@@ -7,6 +7,7 @@
 
 #include "Base/Format.h"
 #include "Base/Task.h"
+#include "Platform/Gzip.h"
 #include "Platform/Http.h"
 
 namespace zq {
@@ -76,11 +77,19 @@ TEST(Http, StreamsARangeOfAnyLength) {
     EXPECT_THAT(server.Request(), AllOf(HasSubstr("Range: bytes=100-\r\n"), HasSubstr("User-Agent: tester\r\n")));
 }
 
-TEST(Http, PostsAFormAndFollowsNoRedirect) {
-    OneAnswerServer server("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n", HangUp, "--\r\n");
+TEST(Http, PostsAFormAndNeitherFollowsARedirectNorUnpacksTheBody) {
+    const Bytes packed = Gzip(AsBytes("moved"));
+    OneAnswerServer server(Format("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Encoding: gzip\r\n"
+                                  "Content-Length: {0}\r\n\r\n{1}",
+                                  packed.size(), AsText(packed)),
+                           HangUp, "--\r\n");
     const HttpFormPart picture{"files", ToBytes(AsBytes("pixels")), "shot.png", "image/png"};
-    EXPECT_EQ(Send({.Url = server.Url, .Form = {{"empty"}, picture}}).Status(), 302);
-    EXPECT_THAT(server.Request(), HasSubstr("filename=\"shot.png\"\r\nContent-Type: image/png\r\n\r\npixels\r\n"));
+    HttpResponse response = Send({.Url = server.Url, .Form = {{"empty"}, picture}});
+    EXPECT_EQ(response.Status(), 302);
+    EXPECT_EQ(response.ReadAll(1000), packed);
+    const std::string request = server.Request();
+    EXPECT_THAT(request, HasSubstr("filename=\"shot.png\"\r\nContent-Type: image/png\r\n\r\npixels\r\n"));
+    EXPECT_THAT(request, testing::Not(HasSubstr("Accept-Encoding")));
 }
 
 TEST(Http, ACutBodyASilentServerAndACancelEndDifferently) {

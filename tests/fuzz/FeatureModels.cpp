@@ -29,6 +29,8 @@
 #include "Game/Streamers/ZqStreamers.h"
 #include "Game/Training/ZqTraining.h"
 #include "Game/Training/ZqTrainingSettings.h"
+#include "Game/Units/ZqUnitTuning.h"
+#include "Game/Units/ZqUnitWire.h"
 
 namespace zq {
 namespace {
@@ -218,6 +220,38 @@ void Records(ByteView body) {
     Check(afterGold >= 0 && afterGold <= std::max<int64_t>(gold, ZqExchange::MaxGold) && afterRizazi >= 0);
 }
 
+void BattleUnits(ByteView body) {
+    ZqUnitState state;
+    ZqUnitWire::ParseDownload(body, state);
+    ZqUnitWire::ApplyBuy(body, &state);
+    ZqUnitWire::ParseAlterFee(body, &state);
+    for (const ZqUnitSlot& slot : state.Slots)
+        Check(slot.PullingFee >= 0);
+    ZqUnitWire::Parked parked;
+    ZqUnitWire::Ride ride;
+    ZqUnitWire::Attack attack;
+    ZqUnitWire::ParseCreate(body, parked);
+    ZqUnitWire::ParseFix(body, parked);
+    ZqUnitWire::ParseRide(body, ride);
+    Check(!ZqUnitWire::ParseAttack(body, attack) || 11 + 10 * attack.List.size() == body.size());
+    Check(attack.List.size() <= ZqUnitWire::Attack::MaxTargets);
+
+    ZqUnitTuning tuning(state);
+    uint32_t rizazi = 0, gold = 0;
+    tuning.Step = 1;
+    tuning.Waiting = true;
+    tuning.OnTuningResult(body, rizazi, gold);
+    tuning.OnBulletResult(body, rizazi, gold);
+    tuning.Step = 4;
+    tuning.OnPackResult(body, rizazi, gold);
+    tuning.OnRepairResult(body, rizazi);
+    Check(tuning.Waiting == body.empty() && (body.empty() || tuning.Commits + tuning.Errors >= 1));
+    uint16_t key = 0;
+    state.DeliveredSlot = 2;
+    const int sold = ZqUnitWire::ApplySell(body, &state, key, rizazi, gold);
+    Check(sold != 0 ? rizazi == 0 && gold == 0 && state.DeliveredSlot == 2 : !state.Slots[body[1]].Exists());
+}
+
 void Texts(std::string_view text) {
     ZqCombine::Reset();
     try {
@@ -245,13 +279,14 @@ void Texts(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const zq::ByteView body(data + 1, size - 1);
-    switch (data[0] % 7) {
+    switch (data[0] % 8) {
         case 0: zq::Autofarm(body); break;
         case 1: zq::Training(body); break;
         case 2: zq::Lists(body); break;
         case 3: zq::Boards(body); break;
         case 4: zq::Dungeon(body); break;
         case 5: zq::Records(body); break;
+        case 6: zq::BattleUnits(body); break;
         default: zq::Texts(zq::AsText(body)); break;
     }
     return 0;

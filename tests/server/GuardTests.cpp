@@ -130,7 +130,7 @@ TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {
     EXPECT_EQ(lines[13], "-4089.0");
 
     EXPECT_TRUE(server.Server->Command("/gm as Ada xyz").starts_with("map: NeutralB 0 "));
-    EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 500"), "rizazi 1500 gold 0");
+    EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 500"), "rizazi 500 gold 0");
     EXPECT_EQ(server.Server->Command("/gm as Ada clear inven"), "1 items cleared");
     EXPECT_EQ(server.Server->Command("/gm as Ada lv 3"), "level 3");
     ada.PumpUntil(

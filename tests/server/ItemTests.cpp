@@ -190,11 +190,12 @@ TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
     ASSERT_TRUE(potion);
     ASSERT_TRUE(potion->Overlap());
 
+    EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 1000"), "rizazi 1000 gold 0");
     const ZqStep3Feed::BuyLine lines[] = {{.Storage = 0, .GoodSerial = 0, .Amount = 3}};
     ada.Session.Send(ZqStep3Feed::BuildBuy(0, lines));
     const Bytes bought = Await({12, 2});
     const ByteReader in(bought);
-    const uint32_t afterBuying = LobbyFeature::StartRizazi - 3 * potion->Price;
+    const uint32_t afterBuying = 1000 - 3 * potion->Price;
     EXPECT_EQ(in.U32At(0), afterBuying);
     EXPECT_EQ(bought[17], 1);
     EXPECT_EQ(in.U16At(18), 2);  // counted on from the download's two items

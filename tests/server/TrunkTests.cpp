@@ -27,6 +27,7 @@ TEST(ServerTrunk, KeepsItemsAndMoneyAcrossLoginsBehindItsPassword) {
             ada.PumpUntil([&] { return !Last(ada, op, count).empty(); }, op.ToString());
             return Last(ada, op, count);
         };
+        server.Server->Command("/gm as Ada show me the rizazi 1000");
         ada.Session.Send(ZqStep4Feed::TrunkEst("vault", 1, "blue"));
         EXPECT_EQ(answer({34, 2})[0], TrunkFeature::Ok);
         ada.Session.Send(ZqStep4Feed::TrunkDownload("wrong"));
@@ -65,7 +66,7 @@ TEST(ServerTrunk, KeepsItemsAndMoneyAcrossLoginsBehindItsPassword) {
     EXPECT_EQ(Last(ada, {34, 17}, 1)[1], TrunkFeature::Ok);
     const std::string inventory = server.Server->Command(Format("/player inv {0} 0", ada.Session.Base.ZoneIndex));
     EXPECT_NE(inventory.find("slot 3 serial 1 item 18:0 amount 3"), std::string::npos) << inventory;
-    EXPECT_NE(inventory.find(Format("rizazi {0}", LobbyFeature::StartRizazi - 100)), std::string::npos);
+    EXPECT_NE(inventory.find("rizazi 900"), std::string::npos);
 
     server.Stop();
     const std::string state = Files::ReadText(server.State / "state.json");

@@ -367,6 +367,7 @@ TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
     ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
     bob.PumpUntil([&] { return Count(bob, {18, 6}) == 1; }, "the start");
 
+    server.Server->Command("/gm as Ada show me the rizazi 1000");
     // Ada offers her return items, which the download counted as serial 1, and some money.
     ada.Session.Send(ZqStep4Feed::TradeAdd(StorageCode::Bag, 1, 0, StarterKit::ReturnCount));
     ada.Session.Send(ZqStep4Feed::TradeBet(0, 100));
@@ -382,14 +383,14 @@ TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
 
     const Bytes done = std::ranges::find(bob.Packets, ZqOp{18, 25}, &std::pair<ZqOp, Bytes>::first)->second;
     ByteReader in(done);
-    EXPECT_EQ(in.U32(), LobbyFeature::StartRizazi + 100);
+    EXPECT_EQ(in.U32(), 100);
     in.Skip(4);
     EXPECT_EQ(in.U16(), 2);  // after Bob's own two downloaded items
     const std::string bobs = server.Server->Command(Format("/player inv {0}", bob.Session.Base.ZoneIndex));
     EXPECT_NE(bobs.find("slot 1 serial 2 item 18:0 amount 3"), std::string::npos) << bobs;
     const std::string adas = server.Server->Command(Format("/player inv {0}", ada.Session.Base.ZoneIndex));
     EXPECT_EQ(adas.find("item 18:"), std::string::npos) << adas;
-    EXPECT_NE(adas.find(Format("rizazi {0}", LobbyFeature::StartRizazi - 100)), std::string::npos) << adas;
+    EXPECT_NE(adas.find("rizazi 900"), std::string::npos) << adas;
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 
     // A second trade, confirmed with a made-up key, ends without an exchange.

@@ -68,9 +68,9 @@ private:
     /// Bind poses are part of a mesh, so a mesh under two skins is read twice.
     std::optional<size_t> MeshOf(const Json& node) {
         if (!node.Has("mesh")) return std::nullopt;
-        static const Json noSkin;
+        static const auto* noSkin = new Json;  // never freed: a load may still run while the program exits
         const Json& mesh = Entry(_file.Root(), "meshes", node["mesh"]);
-        const Json& skin = node.Has("skin") ? Entry(_file.Root(), "skins", node["skin"]) : noSkin;
+        const Json& skin = node.Has("skin") ? Entry(_file.Root(), "skins", node["skin"]) : *noSkin;
         const auto [entry, isNew] = _meshes.try_emplace({&mesh, &skin}, _document.Meshes.size());
         if (isNew) _document.Meshes.push_back(ReadMesh(_file, mesh, skin, _places));
         return entry->second;

@@ -35,18 +35,32 @@ TexturePtr GreyPlaceholder() {
     return Texture::FromImage("zq hd placeholder", grey, true, false);
 }
 
-/// The pre-baked block file of an HD picture, in the "_bc" mirror of the HD tree.
-TexturePtr Prebaked(const Path& hdRoot, const Path& file, bool linear, const std::string& name) {
-    if (ZqPlatformPaths::IsMobile()) return nullptr;
-    Path bc = hdRoot;
-    bc += "_bc";
-    std::error_code error;
-    const Path rel = file.lexically_relative(hdRoot);
-    if (rel.empty() || rel.native().starts_with("..")) return nullptr;
-    Path dds = bc / rel;
-    dds.replace_extension(".dds");
-    if (!ZqFs::Exists(dds)) return nullptr;
-    return ZqTexCache::FromDds(ZqFs::ReadAllBytes(dds), linear, name);
+/// Wrap, filter and anisotropy of the texture that the HD picture replaces.
+void SampleLike(Texture& texture, const Texture* like) {
+    texture.Sampling.WrapU = like ? like->Sampling.WrapU : TextureWrap::Repeat;
+    texture.Sampling.WrapV = like ? like->Sampling.WrapV : TextureWrap::Repeat;
+    texture.Sampling.Filter = TextureFilter::Trilinear;
+    texture.Sampling.Anisotropy = std::max(like ? like->Sampling.Anisotropy : 0, 4);
+}
+
+/// Decodes the picture, compresses it when its size takes blocks and leaves a copy in the texture cache.
+TexturePtr DecodeAndStore(const Path& file, bool linear, const std::string& name, const Texture* like) {
+    Image image(0, 0);
+    try {
+        image = Image::Decode(ZqFs::ReadAllBytes(file));
+    } catch (const std::runtime_error&) {
+        // A picture that does not decode is remembered as failed without a word.
+        return nullptr;
+    }
+    const bool blocks = image.Width % 4 == 0 && image.Height % 4 == 0 && ZqTexCache::AllowBc();
+    TexturePtr texture = Texture::Create(
+        name, blocks ? TextureData::Compress(image, !linear) : TextureData::FromImage(image, !linear, true));
+    SampleLike(*texture, like);
+    if (ZqTexCache::IsCompressed(texture->Format())) ++ZqMapTextures::Compressed;
+    ZqTexCache::Store(file, texture);
+    texture->KeepReadable = false;
+    texture->Upload();
+    return texture;
 }
 
 }  // namespace
@@ -61,6 +75,7 @@ std::optional<Path> ZqMapTextures::HdRoot() {
         state.Paths.clear();
         const Path sibling = ZqAssetPaths::Sibling(out, "out_hd");
         state.Root = !sibling.empty() && ZqFs::FolderExists(sibling / "Map") ? std::optional(sibling) : std::nullopt;
+        ZqTexCache::SetRoots(!sibling.empty() && ZqFs::FolderExists(sibling) ? sibling : Path());
     }
     return state.Root;
 }
@@ -71,8 +86,10 @@ std::optional<Path> ZqMapTextures::HdFile(std::string_view rel) {
     const std::string key = Key(rel);
     if (const auto known = state.Paths.find(key); known != state.Paths.end()) return known->second;
     std::optional<Path> found;
+    const std::string slashed = ReplaceAll(rel, "\\", "/");
+    const std::optional<Path> root = HdRoot();
     // The relative path is content: it must stay within the HD tree.
-    if (const std::optional<Path> base = Files::Confine(*HdRoot(), ReplaceAll(rel, "\\", "/"))) {
+    if (const std::optional<Path> base = Hd && root ? Files::Confine(*root, slashed) : std::nullopt) {
         for (const char* extension : {".png", ".jpg"}) {
             Path candidate = *base;
             candidate.replace_extension(extension);
@@ -81,9 +98,44 @@ std::optional<Path> ZqMapTextures::HdFile(std::string_view rel) {
                 break;
             }
         }
+        if (!found && ZqTexCache::AstcOn()) {
+            Path png = *base;
+            png.replace_extension(".png");
+            found = ZqTexCache::AstcFor(png);
+        }
     }
+    if (!found && ZqTexCache::AstcOn()) found = OriginalAstc(slashed);
     state.Paths[key] = found;
     return found;
+}
+
+bool ZqMapTextures::Active() {
+    return (Hd && Available()) || ZqTexCache::AstcOn();
+}
+
+std::optional<Path> ZqMapTextures::OriginalAstc(std::string_view rel) {
+    if (!StartsWithIgnoreCase(rel, "Map/")) return std::nullopt;
+    const auto& roots = GltfCache::Roots();
+    for (const Path& root : roots) {
+        const std::optional<Path> file = Files::Confine(root, rel);
+        if (file && ZqFs::Exists(*file)) return ZqTexCache::AstcFor(*file);
+    }
+    const size_t slash = rel.rfind('/');
+    const std::string glbRel = std::string(rel.substr(0, slash)) + ".glb";
+    for (const Path& root : roots) {
+        const std::optional<Path> glb = Files::Confine(root, glbRel);
+        if (glb && ZqFs::Exists(*glb)) {
+            Path image = *glb;
+            image.replace_extension();
+            return ZqTexCache::AstcFor(image / std::string(rel.substr(slash + 1)));
+        }
+    }
+    for (const Path& root : roots) {
+        const std::optional<Path> file = Files::Confine(root, rel);
+        if (file)
+            if (auto astc = ZqTexCache::AstcFor(*file)) return astc;
+    }
+    return std::nullopt;
 }
 
 TexturePtr ZqMapTextures::Get(std::string_view rel, const Texture* like) {
@@ -97,19 +149,17 @@ TexturePtr ZqMapTextures::Get(std::string_view rel, const Texture* like) {
     TexturePtr texture;
     try {
         const std::string name = file->stem().string() + " (HD)";
-        const bool linear = like && !like->Data().Srgb;
-        texture = Prebaked(*HdRoot(), *file, linear, name);
-        if (!texture) texture = Texture::Decode(name, ZqFs::ReadAllBytes(*file), !linear, true);
+        const bool linear = ZqTexCache::AstcOn() && like && !like->IsSrgb();
+        texture = ZqTexCache::Load(*file, linear, name);
         if (texture) {
-            texture->Sampling.WrapU = like ? like->Sampling.WrapU : TextureWrap::Repeat;
-            texture->Sampling.WrapV = like ? like->Sampling.WrapV : TextureWrap::Repeat;
-            texture->Sampling.Filter = TextureFilter::Trilinear;
-            texture->Sampling.Anisotropy = std::max(like ? like->Sampling.Anisotropy : 0, 4);
-            const TextureFormat format = texture->Data().Format;
-            if (ZqTexCache::IsCompressed(format)) ++Compressed;
-            Bytes += int64_t(ZqTexCache::BytesPerPixel(format) * float(texture->Data().Width) *
-                             float(texture->Data().Height) * 4 / 3);
+            SampleLike(*texture, like);
+            if (ZqTexCache::IsCompressed(texture->Format())) ++Compressed;
+        } else if (!EndsWithIgnoreCase(file->string(), ".astc")) {
+            texture = DecodeAndStore(*file, linear, name, like);
         }
+        if (texture)
+            Bytes += int64_t(ZqTexCache::BytesPerPixel(texture->Format()) * float(texture->Width()) *
+                             float(texture->Height()) * 4 / 3);
     } catch (const std::exception& error) {
         Console::Warning("[zq] HD map texture {0}: {1}", rel, error.what());
         texture = nullptr;
@@ -163,9 +213,10 @@ std::optional<std::string> ZqMapTextures::RelOf(const Path& file) {
 
 TexturePtr ZqMapTextures::Placeholder(std::string_view glbRel, const GltfImage& image) {
     if (!Active()) return nullptr;
-    ++Requests;
+    const bool external = !image.File.empty();
+    if (external) ++Requests;
     std::optional<std::string> rel;
-    if (!image.File.empty()) {
+    if (external) {
         rel = RelOf(image.File);
         if (rel && !(EndsWithIgnoreCase(*rel, ".png") || EndsWithIgnoreCase(*rel, ".jpg"))) rel.reset();
     } else if (image.InBuffer && !image.Name.empty()) {
@@ -173,7 +224,7 @@ TexturePtr ZqMapTextures::Placeholder(std::string_view glbRel, const GltfImage& 
     }
     // Only an HD picture that has loaded may stand in for the image's own.
     if (!rel || !Get(*rel)) return nullptr;
-    ++Placeholders;
+    ++(external ? Placeholders : Skipped);
     return GreyPlaceholder();
 }
 
@@ -181,6 +232,7 @@ void ZqMapTextures::ReleaseAll() {
     State& state = Held();
     state.Textures.clear();
     state.Paths.clear();
+    ZqTexCache::DropPrefetched();
     Bytes = 0;
     LoadSeconds = 0;
     Placeholders = Requests = Compressed = 0;

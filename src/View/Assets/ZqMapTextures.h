@@ -18,16 +18,22 @@ namespace zq {
 class ZqMapTextures {
 public:
     static inline bool Hd = true;
+    /// Images that a model names by file: asked about, and answered with a placeholder.
     static inline int Placeholders = 0;
     static inline int Requests = 0;
+    /// Images embedded in map models that were never decoded, over all imports; kept across maps.
+    static inline int Skipped = 0;
     static inline int Compressed = 0;
     static inline int64_t Bytes = 0;
     static inline double LoadSeconds = 0;
 
     static std::optional<Path> HdRoot();
     static bool Available() { return HdRoot().has_value(); }
-    static bool Active() { return Hd && Available(); }
+    /// HD pictures wanted and present, or ASTC files in use (which stand in for the standard pictures too).
+    static bool Active();
     static std::optional<Path> HdFile(std::string_view rel);
+    /// The ASTC file made from the standard picture of a relative path, or none.
+    static std::optional<Path> OriginalAstc(std::string_view rel);
     /// The HD texture of a relative path; `like` is the texture it replaces, whose sampling it takes.
     static TexturePtr Get(std::string_view rel, const Texture* like = nullptr);
     static bool Has(std::string_view rel);

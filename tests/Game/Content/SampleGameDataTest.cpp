@@ -326,15 +326,26 @@ TEST_F(SampleGameData, FilesOfLaterModelsReferToWhatExists) {
     }
 }
 
+std::vector<std::string> Matches(std::string_view text, const std::regex& pattern) {
+    std::vector<std::string> found;
+    const std::string copy(text);
+    for (auto match = std::sregex_iterator(copy.begin(), copy.end(), pattern); match != std::sregex_iterator();
+         ++match) {
+        found.push_back(match->str());
+    }
+    return found;
+}
+
 /// The printf-style fields of a text, in order, since a caller fills them by position.
 std::vector<std::string> Fields(std::string_view text) {
-    static const std::regex field("%[-+ 0#]*[0-9]*[dsuxXfc%]|\\{[0-9]+[^}]*\\}");
-    std::vector<std::string> fields;
-    const std::string copy(text);
-    for (auto match = std::sregex_iterator(copy.begin(), copy.end(), field); match != std::sregex_iterator(); ++match) {
-        fields.push_back(match->str());
-    }
-    return fields;
+    static const std::regex field("%[-+ 0#]*[0-9]*(\\.[0-9]+)?[dsuxXfc%]|\\{[0-9]+[^}]*\\}");
+    return Matches(text, field);
+}
+
+/// The named fields of a data text, such as %MONSTER, which the quest journal fills in.
+std::vector<std::string> NamedFields(std::string_view text) {
+    static const std::regex field("%[A-Z_]+");
+    return Matches(text, field);
 }
 
 TEST_F(SampleGameData, TranslationsKeepTheFieldsOfTheirEnglish) {
@@ -346,7 +357,43 @@ TEST_F(SampleGameData, TranslationsKeepTheFieldsOfTheirEnglish) {
         const Json& source = english.Has(id) ? english[id] : englishUi[id];
         ASSERT_TRUE(source.IsString()) << id << " has no English";
         EXPECT_EQ(Fields(text.ToStr()), Fields(source.ToStr())) << id;
+        EXPECT_EQ(std::ranges::count(text.ToStr(), '\n'), std::ranges::count(source.ToStr(), '\n')) << id;
         EXPECT_FALSE(IsBlank(text.ToStr())) << id;
+    }
+    // Both the game's numbered texts and the client's own are shown in Ukrainian, so none may fall back.
+    for (const Json* texts : {&english, &englishUi}) {
+        for (const auto& [id, text] : texts->Members()) {
+            EXPECT_TRUE(ukrainian[id].IsString()) << id << " \"" << text.ToStr() << "\" has no Ukrainian";
+        }
+    }
+}
+
+TEST_F(SampleGameData, EveryDataNameHasItsUkrainian) {
+    const Json english = ReadJson(Data() / "lang" / "data.en.json");
+    const Json ukrainian = ReadJson(Data() / "lang" / "data.uk.json");
+    ASSERT_FALSE(english.Members().empty());
+    for (const auto& [section, entries] : english.Members()) {
+        for (const auto& [source, text] : entries.Members()) {
+            SCOPED_TRACE(section + ": " + source);
+            const Json& translated = ukrainian[section][source];
+            if (!translated.IsString()) {
+                ADD_FAILURE() << "no Ukrainian";
+                continue;
+            }
+            EXPECT_FALSE(IsBlank(translated.ToStr()));
+            EXPECT_EQ(NamedFields(translated.ToStr()), NamedFields(source));
+            EXPECT_EQ(Fields(translated.ToStr()), Fields(source));
+        }
+    }
+    // A name in the tables that the translations do not know would stay English on screen.
+    ZqLang::Set("uk");
+    const Json items = ReadJson(Data() / "itemdb.json");
+    for (const Json& table : items["tables"].Items()) {
+        for (const Json& row : table["items"].Items()) {
+            const ItemDef* item = ZqStep3Data::Item(static_cast<ClientItemTable>(table.Int("table")), row.Int("i"));
+            ASSERT_NE(item, nullptr) << row.Str("n");
+            EXPECT_NE(item->Name(), item->NameEn);
+        }
     }
 }
 

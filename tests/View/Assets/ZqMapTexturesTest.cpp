@@ -36,8 +36,14 @@ TEST_F(ZqMapTexturesTest, HidesAnImageOnlyBehindAnHdPictureThatLoads) {
     const ConsoleCapture console;
     EXPECT_FALSE(ZqMapTextures::Placeholder("Map/T/chunk.glb", broken)) << "a broken HD file leaves the image its own";
     EXPECT_FALSE(ZqMapTextures::Placeholder("Map/T/chunk.glb", elsewhere));
-    EXPECT_EQ(ZqMapTextures::Requests, 3);
+    const int skipped = ZqMapTextures::Skipped;
+    const GltfImage embedded{.Name = "good", .InBuffer = true};
+    const GltfImage unnamed{.InBuffer = true};
+    EXPECT_TRUE(ZqMapTextures::Placeholder("Map/T/tex.glb", embedded));
+    EXPECT_FALSE(ZqMapTextures::Placeholder("Map/T/tex.glb", unnamed)) << "an embedded image without a name";
+    EXPECT_EQ(ZqMapTextures::Requests, 3) << "images named by file";
     EXPECT_EQ(ZqMapTextures::Placeholders, 1);
+    EXPECT_EQ(ZqMapTextures::Skipped, skipped + 1);
     EXPECT_EQ(ZqMapTextures::Loaded(), 2) << "the failure is remembered";
     EXPECT_FALSE(ZqMapTextures::Get("MAP\\t\\TEX\\broken.png")) << "and not tried again";
 }
