@@ -5,6 +5,8 @@
 #include "Game/Keys/ZqKeyMap.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/TempDir.h"
+#include "UI/Kit/ZqCursor.h"
 
 namespace zq {
 namespace {
@@ -102,6 +104,36 @@ TEST_F(InWorldInputTest, EscDropsTheTargetOnceAndNotesIt) {
     _input.TapKey(Key::Escape);
     Frame(2);
     EXPECT_EQ(_app.Keys.Entries().size(), notes) << "nothing left to undo notes nothing";
+}
+
+TEST_F(InWorldInputTest, TheCursorFollowsAimAndHudAndLooksAgainEveryThirdFrame) {
+    const TempDir empty;  // no cursor files: the states still change
+    ZqCursor::Create(empty.Root(), {});
+    PointerInput& pointer = _app.Pointer;
+    ZqCursor::Set(ZqCursor::State::Attack);
+    pointer.UpdateCursor();
+    EXPECT_EQ(ZqCursor::Instance->Current, ZqCursor::State::Attack) << "no mouse, no change";
+
+    _input.MoveMouse({10, 10});
+    _input.Settle();
+    bool aiming = true, overHud = false;
+    Subscription aim = _app.App.Queries.Add("aiming force", [&aiming] { return aiming; });
+    Subscription hud = _app.App.Queries.Add("pointer over hud", [&overHud] { return overHud; });
+    pointer.UpdateCursor();
+    EXPECT_EQ(ZqCursor::Instance->Current, ZqCursor::State::Force);
+    aiming = false;
+    pointer.UpdateCursor();  // the first looking frame
+    EXPECT_EQ(ZqCursor::Instance->Current, ZqCursor::State::Basic);
+    ZqCursor::Set(ZqCursor::State::Npc);
+    pointer.UpdateCursor();
+    pointer.UpdateCursor();
+    EXPECT_EQ(ZqCursor::Instance->Current, ZqCursor::State::Npc) << "between looks nothing changes";
+    pointer.UpdateCursor();
+    EXPECT_EQ(ZqCursor::Instance->Current, ZqCursor::State::Basic);
+    overHud = true;
+    ZqCursor::Set(ZqCursor::State::Npc);
+    pointer.UpdateCursor();
+    EXPECT_EQ(ZqCursor::Instance->Current, ZqCursor::State::Basic) << "over the HUD at once";
 }
 
 }  // namespace

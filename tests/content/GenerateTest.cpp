@@ -49,6 +49,8 @@ TEST(Generate, TwoRunsWriteTheSameBytes) {
     EXPECT_TRUE(a.contains("ZqData/stores.json"));
     EXPECT_TRUE(a.contains("ZqData/KeyMap_NKM.dat"));
     EXPECT_TRUE(a.contains("ZqData/lang/uk.json"));
+    // The lobby's credits panel reads its text from the client data root.
+    EXPECT_TRUE(a.contains("Assets/client/System/Staff.txt"));
     EXPECT_FALSE(a.contains("ZqData/roles.json"));
 }
 

@@ -497,6 +497,8 @@ TEST(ServerWorld, SkillsWaitForTheirDelayAndCostStamina) {
     ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the delay");
     skill(3);
     ada.PumpUntil([&] { return results() == 2; }, "the second cut");
+    // The stamina of each blow comes in a message of its own, which may follow the result.
+    ada.PumpUntil([&] { return CountOf(ada, {11, 12}) >= 2; }, "the stamina of both cuts");
     EXPECT_EQ(CountOf(ada, {11, 12}), 2);
     EXPECT_EQ(server.Violations(), 1);
 }

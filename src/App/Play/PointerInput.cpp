@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "App/Core/ZqGameApp.h"
-#include "Engine/Physics/RaycastHit.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "UI/Input/ZqInput.h"
-#include "View/Map/MapView.h"
+#include "UI/Kit/ZqCursor.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -15,7 +14,6 @@ namespace zq {
 namespace {
 
 constexpr int32_t VkSpace = 32, VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
-constexpr float GroundRayMetres = 1000;
 
 float Flat(glm::vec3 a, glm::vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -122,7 +120,7 @@ void PointerInput::Mouse() {
     } else if (((GroundHold && mouse.Held[0]) || (_app.View.AutoFollowing() && !combat.Target)) && !combat.Dead) {
         if (const auto point = PickGround(mouse.Position)) GroundClick(*point, false);
     }
-    if (!mouse.Held[0] && !_app.View.AutoFollowing()) GroundHold = false;
+    if (!mouse.Held[0]) GroundHold = false;
 }
 
 bool PointerInput::OverGui(Vec2 at) const {
@@ -136,7 +134,8 @@ bool PointerInput::OverGui(Vec2 at) const {
 
 void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     if (_app.App.Interceptors.Offer()) return;
-    // The entities and ground items under the pointer come first once the world view can pick them.
+    // Ground items come before entities once the world view can pick them.
+    if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
     if (_app.App.Queries.Any("npc trade open")) return;
     const auto point = PickGround(at);
     if (!point) return;
@@ -149,16 +148,45 @@ void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     } else {
         GroundHold = !_app.TouchActive;
     }
-    (void)ctrl;
     GroundClick(*point, true);
 }
 
 std::optional<glm::vec3> PointerInput::PickGround(Vec2 at) const {
     ZqWorldView* world = _app.Entry.World();
-    if (!world || !world->MainCamera()) return std::nullopt;
-    RaycastHit hit;
-    if (!MapView::CastCollision(world->MainCamera()->ScreenToRay(at), GroundRayMetres, hit)) return std::nullopt;
-    return ZqCoords::ToServer(hit.Point);
+    Vec3 point{0};
+    if (!world || !world->Picker.PickGround(at.x, at.y, point)) return std::nullopt;
+    return point;
+}
+
+EntityRef PointerInput::PickObject(Vec2 at) const {
+    ZqWorldView* world = _app.Entry.World();
+    return world ? world->Picker.PickObject(at.x, at.y) : nullptr;
+}
+
+ZqCursor::State PointerInput::CursorFor(const EntityRef& entity) const {
+    using State = ZqCursor::State;
+    if (!entity) return State::Basic;
+    if (entity->Kind == ObjKind::Npc) return State::Npc;
+    if (entity->Kind != ObjKind::Player) return State::Attack;
+    const ZqSession* session = _app.Session();
+    const int ownRace = session && session->Selected ? session->Selected->RaceSex / 2 : -1;
+    return entity->RaceSex / 2 == ownRace ? State::SameRace : State::Attack;
+}
+
+void PointerInput::UpdateCursor() {
+    const InputSystem* devices = _app.App.Devices;
+    if (!devices || !devices->Mouse().Present || !ZqCursor::Instance) return;
+    const QueryRegistry& queries = _app.App.Queries;
+    if (queries.Any("aiming force")) return ZqCursor::Set(ZqCursor::State::Force);
+    if (queries.Any("aiming skill")) return ZqCursor::Set(ZqCursor::State::Skill);
+    if (queries.Any("pointer over hud")) {
+        HoverEntity = nullptr;
+        return ZqCursor::Set(ZqCursor::State::Basic);
+    }
+    if (_cursorFrame++ % 3 != 0) return;
+    // Ground items under the pointer show Get once the world view can pick them.
+    HoverEntity = PickObject(devices->Mouse().Position);
+    ZqCursor::Set(CursorFor(HoverEntity));
 }
 
 void PointerInput::GroundClick(glm::vec3 target, bool press) {

@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Geometry.h"
 #include "Game/World/WorldEntity.h"
+#include "UI/Kit/ZqCursor.h"
 
 namespace zq {
 
@@ -33,8 +34,12 @@ public:
     void ClickObject(const EntityRef& entity, bool ctrl);
     /// The press shared by the mouse and touch, at screen pixels from the bottom left.
     void WorldPress(Vec2 at, bool ctrl);
+    /// The pointer's look, and what lies under it, every third frame.
+    void UpdateCursor();
     /// The map's ground under a screen point, in server units.
     std::optional<glm::vec3> PickGround(Vec2 at) const;
+    /// The entity under a screen point, or null.
+    EntityRef PickObject(Vec2 at) const;
 
     /// Screen rectangles of the GUI in GUI units from the top left, which the GUI rebuilds each frame; presses
     /// inside them never reach the world.
@@ -49,11 +54,13 @@ private:
     void Movement(bool keyboardScheme);
     void Mouse();
     bool OverGui(Vec2 at) const;
+    ZqCursor::State CursorFor(const EntityRef& entity) const;
 
     ZqGameApp& _app;
     bool _keyMoving = false;
     double _zoomHeldSince = -1;
     int64_t _lastGroundMove = Never;
+    int64_t _cursorFrame = 0;
 };
 
 }  // namespace zq

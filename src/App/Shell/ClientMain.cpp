@@ -14,6 +14,7 @@
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Launch.h"
+#include "UI/Kit/ZqCursor.h"
 #include "View/World/ThirdPersonCamera.h"
 
 namespace zq {
@@ -69,6 +70,9 @@ int RunClient(const ClientHooks& hooks) {
     // The screens of the game draw on canvases, which take the keyboard and the pointer through the input system.
     InputSystem input(*engine);
     CanvasSystem canvases(*engine, input);
+    // The game's own animated pointer, made once for the process.
+    ZqCursor::Create(config.ClientDataRoot, {});
+    Subscription cursor = ZqCursor::RunIn(*engine, input);
     // The orbit camera turns and zooms with the mouse of the same input.
     ThirdPersonCamera::Input = &input;
 

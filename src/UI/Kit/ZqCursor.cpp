@@ -144,6 +144,11 @@ ZqCursor& ZqCursor::Create(const Path& clientRoot, std::function<void(const Imag
 }
 
 Subscription ZqCursor::RunIn(Engine& engine, InputSystem& input) {
+    // The cursor outlives a run: what an earlier run showed it on may be gone.
+    if (Instance) {
+        Instance->_show = nullptr;
+        Instance->_shown.reset();
+    }
     return engine.On(FramePhase::Update, [&engine, &input] {
         if (!Instance) return;
         // A windowless run animates without a picture to show it on.

@@ -8,6 +8,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Launcher/ZqBootstrap.h"
+#include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 
@@ -21,6 +22,11 @@ TEST(LauncherHoldTest, TheLauncherHoldsTheStartUpUntilPlay) {
     TempDir home;
     ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size", "1024x640",
                              "-zqBootstrap", "-zqNoSignIn", "-zqDistUrl", "http://127.0.0.1:9/"});
+    // The launcher gathers its options once per process; this run's must not reach the next one.
+    ZqBootstrapArgs::Reset();
+    struct Forget {
+        ~Forget() { ZqBootstrapArgs::Reset(); }
+    } forget;
     MemoryLog log;
     ClientHooks hooks{.ExtraLog = &log};
     int frames = 0;

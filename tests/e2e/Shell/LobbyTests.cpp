@@ -190,6 +190,7 @@ TEST_F(LobbyTest, ThePlayerWalksByClickAndByKeysAndEscDropsTheTarget) {
         return std::hypot(at.x - from.x, at.z - from.z) > 5;
     };
     const auto still = [](ZqGameApp& app) { return !app.Local()->Moving() && !app.Local()->Planning(); };
+    int escFrames = 0;
     run.Steps = {
         {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); }},
@@ -230,13 +231,28 @@ TEST_F(LobbyTest, ThePlayerWalksByClickAndByKeysAndEscDropsTheTarget) {
              keys.ReleaseKey(Key::Up);
          }},
         {"the stop", [](ZqGameApp& app) { return !app.Pointer.KeyMoving(); },
-         [](ZqGameApp& app, InputSystem& keys) {
+         [&escFrames](ZqGameApp&, InputSystem& keys) {
              keys.TapKey(Key::Escape);  // nothing to undo yet
-             const auto& entities = app.Login()->Model.Entities();
-             ASSERT_FALSE(entities.empty()) << "nobody near the start";
-             app.Login()->Combat.Select(entities.front());
+             escFrames = 0;
          }},
-        {"the target", [](ZqGameApp& app) { return app.Login()->Combat.Target != nullptr; },
+        // The tap is read in a later frame; a target chosen before that would be what it undoes.
+        {"the Esc read", [&escFrames](ZqGameApp&) { return ++escFrames > 5; }, {}},
+        // The first living one near the start; one that dies or leaves sight meanwhile is let go by the controller,
+        // so another is chosen.
+        {"the target",
+         [](ZqGameApp& app) {
+             CombatModel& combat = app.Login()->Combat;
+             if (!combat.Target) {
+                 for (const auto& entity : app.Login()->Model.Entities()) {
+                     if (!entity->Dead) {
+                         combat.Select(entity);
+                         break;
+                     }
+                 }
+                 return false;
+             }
+             return true;
+         },
          [](ZqGameApp& app, InputSystem& keys) {
              EXPECT_NE(app.Keys.LastKeyAction(), "Esc:target");
              keys.TapKey(Key::Escape);
