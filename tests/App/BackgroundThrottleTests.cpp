@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "App/Core/ZqGameApp.h"
+#include "App/Shell/DeveloperOverlay.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedPlatform.h"
 
 namespace zq {
 namespace {
@@ -15,6 +19,28 @@ TEST(BackgroundThrottleTest, TheRateFollowsFocusAndMinimising) {
     for (const Case& test : cases) {
         EXPECT_EQ(ZqBackgroundThrottle::FpsFor(test.Enabled, test.Focused, test.Minimised), test.Fps)
             << test.Enabled << test.Focused << test.Minimised;
+    }
+}
+
+TEST(DeveloperOverlayTest, ShowsOnlyInTheWorldOfADeveloperRun) {
+    EXPECT_FLOAT_EQ(DeveloperOverlay::GuiScale(600), 0.75f);
+    EXPECT_FLOAT_EQ(DeveloperOverlay::GuiScale(1800), 2);
+    ScopedPlatform platform;
+    MemoryLog log;
+    for (const bool developer : {false, true}) {
+        ZqGameApp app(log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false, .Developer = developer});
+        DeveloperOverlay overlay(app, nullptr);
+        app.Start();
+        overlay.Frame();
+        EXPECT_TRUE(overlay.Lines().empty()) << "not in the world";
+        app.Session()->State = SessionState::InWorld;
+        overlay.Frame();
+        ASSERT_EQ(overlay.Lines().size(), developer ? 2u : 0u) << "no zone line without a zone connection";
+        if (developer) EXPECT_TRUE(overlay.Lines()[0].starts_with("map 0 ")) << overlay.Lines()[0];
+        overlay.HideUi = true;
+        overlay.Frame();
+        EXPECT_TRUE(overlay.Lines().empty());
+        app.Session()->State = SessionState::Offline;
     }
 }
 

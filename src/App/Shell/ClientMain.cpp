@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Shell/DeveloperOverlay.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
 #include "Base/Console.h"
+#include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
@@ -97,6 +99,10 @@ int RunClient(const ClientHooks& hooks) {
         };
         if (hooks.Attached) hooks.Attached(&app);
         Subscriptions subscriptions;
+        // Above every other canvas, for developer runs only.
+        Canvas& developerCanvas = canvases.Create("Developer", 1000);
+        DeveloperOverlay overlay(app, &developerCanvas);
+        subscriptions += engine->On(FramePhase::LateUpdate, [&overlay] { overlay.Frame(); });
         subscriptions += engine->OnStart([&app] { app.Start(); });
         subscriptions += engine->On(FramePhase::Update, [&app, &engine, &hooks] {
             const FrameTime& time = engine->Time();
