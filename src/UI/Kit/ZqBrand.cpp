@@ -130,6 +130,10 @@ size_t CacheSize() {
     return Cache().size();
 }
 
+void ForgetAll() {
+    Cache().clear();
+}
+
 std::string Html(Color color) {
     const Color32 bytes = color.ToBytes();
     return Format("#{0:X2}{1:X2}{2:X2}", bytes.R, bytes.G, bytes.B);

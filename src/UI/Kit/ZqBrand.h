@@ -71,6 +71,9 @@ bool InPoly(float x, float y, std::span<const float> points);
 std::string Html(Color color);
 /// How many sprites were made.
 size_t CacheSize();
+/// Empties the cache so that the next request draws its sprite afresh; sprites already handed out stay valid.
+/// For tests: an uploaded sprite keeps no pixels to inspect, and the cache outlives every test of a process.
+void ForgetAll();
 
 }  // namespace ZqBrand
 

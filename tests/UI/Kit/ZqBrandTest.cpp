@@ -6,12 +6,10 @@
 namespace zq {
 namespace {
 
+// Reads the stored picture, from the CPU copy or, once uploaded, back from the device. Rows are stored bottom first.
 Color32 PixelAt(const SpritePtr& sprite, int x, int yDown) {
-    const TextureData& data = sprite->Picture->Data();
-    EXPECT_FALSE(data.Levels.empty());
-    const int row = data.Height - 1 - yDown;
-    const size_t at = (size_t(row) * size_t(data.Width) + size_t(x)) * 4;
-    return {data.Levels[at], data.Levels[at + 1], data.Levels[at + 2], data.Levels[at + 3]};
+    const Image image = sprite->Picture->ReadPixels();
+    return image.At(x, image.Height - 1 - yDown);
 }
 
 TEST(ZqBrand, BoxesAndGradientsHaveTheirSizesAndKeys) {
@@ -33,6 +31,8 @@ TEST(ZqBrand, BoxesAndGradientsHaveTheirSizesAndKeys) {
 }
 
 TEST(ZqBrand, IconsAreAntiAliasedShapes) {
+    // Earlier tests of this process may have drawn and uploaded the icons already.
+    ZqBrand::ForgetAll();
     const SpritePtr circle = ZqBrand::Circle();
     ASSERT_EQ(circle->Picture->Size(), Vec2i(64, 64));
     EXPECT_EQ(PixelAt(circle, 32, 32).A, 255);
