@@ -159,10 +159,21 @@ ZqBootstrapScreen::ZqBootstrapScreen(CanvasSystem& canvases, Settings& store, st
                            .SizeDelta = size});
         return element;
     };
-    Shadowed(leftMiddle("Brand", {72, 36}, {620, 110})
-                 .Show<Label>(
-                     S("title"),
-                     TextStyle{.Size = 88, .Tint = Color::White, .Bold = true, .Alignment = TextAnchor::MiddleLeft}),
+    // The title's box reaches from the left margin to a little short of the panel, which sits at a fixed gap from
+    // the right edge. The canvas keeps its height, so on screens narrower than 16:9 that room is smaller than the
+    // title at its full size, and the type shrinks until it fits rather than running under the panel.
+    Element& brand = root.Add("Brand");
+    brand.SetLayout({.AnchorMin = {0, 0.5f},
+                     .AnchorMax = {1, 0.5f},
+                     .Pivot = {0, 0.5f},
+                     .Position = {72, 36},
+                     .SizeDelta = {-(72 + 56 + PanelW + 24), 110}});
+    Shadowed(brand.Show<Label>(S("title"), TextStyle{.Size = 88,
+                                                     .Tint = Color::White,
+                                                     .Bold = true,
+                                                     .Alignment = TextAnchor::MiddleLeft,
+                                                     .BestFit = true,
+                                                     .MinSize = 40}),
              0.7f);
     Shadowed(
         leftMiddle("Tagline", {78, -34}, {620, 36})

@@ -13,9 +13,10 @@
 namespace zq {
 namespace {
 
-/// The launcher's screen on a drawing engine, in the size of the reference screen.
-struct ScreenFixture : testing::Test {
-    OffscreenEngine Engine{{1280, 720}};
+/// The launcher's screen on a drawing engine of the given size.
+template <int Width, int Height>
+struct ScreenOn : testing::Test {
+    OffscreenEngine Engine{{Width, Height}};
     InputSystem Input{Engine};
     CanvasSystem Canvases{Engine, Input};
     Settings Store;
@@ -39,6 +40,11 @@ struct ScreenFixture : testing::Test {
     }
 };
 
+/// In the size of the reference screen.
+using ScreenFixture = ScreenOn<1280, 720>;
+/// Narrower than 16:9: the canvas keeps its height, so the panel comes closer to the title.
+using NarrowScreen = ScreenOn<1024, 640>;
+
 TEST_F(ScreenFixture, ShowsEachStepWithItsRowsAndButtons) {
     Store.SetString(ZqBootstrap::PrefLogin, "ada");
     Make();
@@ -52,6 +58,8 @@ TEST_F(ScreenFixture, ShowsEachStepWithItsRowsAndButtons) {
                   .SignInRow = true,
                   .RegisterLink = true});
     Engine.Shot("launcher-signin");
+    // There is room for the title at its full size on a 16:9 screen.
+    EXPECT_EQ(Screen->GetCanvas().Root().Find("Brand")->As<Label>()->LastLayout().UsedSize, 88);
     EXPECT_THAT(Texts(), testing::IsSupersetOf({"ZQ Vantor", "Server", "Auto", "Europe", "Kazakhstan", "Remember login",
                                                 "No account? Register on the site"}));
 
@@ -88,6 +96,41 @@ TEST_F(ScreenFixture, PassesPressesBackAndKeepsTheWifiChoice) {
                   .Primary = "Повторити",
                   .Secondary = "Назад"});
     Engine.Shot("launcher-error-uk");
+}
+
+TEST_F(NarrowScreen, TheTitleStopsShortOfThePanel) {
+    Make();
+    Screen->Show({.Step = ZqBootstrapStep::SignIn,
+                  .Title = "Sign in",
+                  .Primary = "Sign in",
+                  .ServerRow = true,
+                  .SignInRow = true,
+                  .RegisterLink = true});
+    Engine.Shot();
+    const Image shot = Engine.Shot("launcher-narrow");
+    Element* brand = Screen->GetCanvas().Root().Find("Brand");
+    Element* panel = Screen->GetCanvas().Root().Find("Panel");
+    ASSERT_TRUE(brand && panel);
+    const auto& layout = brand->As<Label>()->LastLayout();
+    ASSERT_FALSE(layout.Glyphs.empty());
+    float right = 0;
+    float top = 0;
+    float bottom = float(shot.Height);
+    for (const PlacedGlyph& glyph : layout.Glyphs) {
+        right = std::max(right, brand->ToScreen().Apply(glyph.Max).x);
+        top = std::max(top, brand->ToScreen().Apply(glyph.Max).y);
+        bottom = std::min(bottom, brand->ToScreen().Apply(glyph.Min).y);
+    }
+    const float panelLeft = panel->ScreenRect().X;
+    EXPECT_LT(right, panelLeft);
+    EXPECT_FALSE(layout.Overflows);
+    // Between the panel's left edge and its rows, at the height of the title, only the panel's fill shows.
+    const Color32 fill = shot.At(int(panelLeft) + 20, int(panel->ScreenRect().Y) + 6);
+    for (int y = int(bottom); y <= int(top); ++y) {
+        for (int x = int(panelLeft) + 4; x < int(panelLeft) + 30; ++x)
+            ASSERT_TRUE(IsNear(shot.At(x, y), fill, 12))
+                << x << ", " << y << ": " << testing::PrintToString(shot.At(x, y));
+    }
 }
 
 TEST(BootstrapScreenLook, TheRoundSpriteHasSoftCornersAndASolidMiddle) {
