@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Protocol/ZqWire.h"
 #include "View/Map/MapView.h"
+#include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
 
 // The half of the world entry that runs at every map entry: the avatar, its walls and the map's scene.
@@ -123,6 +124,10 @@ void WorldEntry::EnterSameMap() {
     if (_world) {
         const WorldModel* model = &_app.Login()->Model;
         _world->AvatarSitting = [model] { return model->SelfSitting(); };
+        // The avatar enters looking the way the camera looks, so the camera stands behind it rather than in front
+        // of its face. The camera keeps its yaw over map changes, and the default mode's entering rule puts it at
+        // yaw 0; the avatar's own starting facing of 180 would turn it towards the lens.
+        if (const Handle<ThirdPersonCamera> rig = _world->CamRig()) local->Yaw = rig->Yaw();
         _world->SpawnAvatar(*local, {}, &_app.Login()->Combat);
     }
     if (const auto ground = MapView::GroundAt(local->Pos, 30, 200)) local->Pos.y = *ground;

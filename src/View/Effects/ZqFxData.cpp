@@ -1,8 +1,8 @@
 #include "View/Effects/ZqFxData.h"
 
-#include <atomic>
 #include <charconv>
 #include <mutex>
+#include <utility>
 
 #include "Base/Console.h"
 #include "Base/Json.h"
@@ -15,7 +15,10 @@ namespace zq::ZqFxData {
 namespace {
 
 struct State {
-    std::atomic<std::shared_ptr<const Store>> Published;
+    // A plain mutex rather than an atomic shared_ptr: the handover must be visible to the thread sanitizer, and
+    // the lock is held only to copy or swap the pointer.
+    std::mutex PublishedLock;
+    std::shared_ptr<const Store> Published;
     std::mutex ErrorLock;
     std::optional<std::string> Error;
     std::optional<Task<>> Load;
@@ -202,7 +205,13 @@ std::shared_ptr<const Store> Parse(std::string_view text) {
 }
 
 void Publish(std::shared_ptr<const Store> store) {
-    Current().Published.store(std::move(store));
+    State& state = Current();
+    // The replaced store is let go after the lock, so freeing a large table never holds up a reader.
+    std::shared_ptr<const Store> previous;
+    {
+        const std::lock_guard lock(state.PublishedLock);
+        previous = std::exchange(state.Published, std::move(store));
+    }
 }
 
 void Preload() {
@@ -225,7 +234,7 @@ void ResetForTests() {
     State& state = Current();
     if (state.Load && state.Load->IsPending()) return;
     state.Load.reset();
-    state.Published.store(nullptr);
+    Publish(nullptr);
     const std::lock_guard lock(state.ErrorLock);
     state.Error.reset();
 }
@@ -241,7 +250,9 @@ std::optional<std::string> Error() {
 }
 
 std::shared_ptr<const Store> Data() {
-    return Current().Published.load();
+    State& state = Current();
+    const std::lock_guard lock(state.PublishedLock);
+    return state.Published;
 }
 
 const SfFx* Sf(int table, int index) {

@@ -15,6 +15,9 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ThirdPersonCamera.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -142,6 +145,15 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
              Shot(app, "world.png");
          }},
         {"a frame of the world", [](ZqGameApp&) { return true; }, {}},
+        {"the camera behind the avatar", [](ZqGameApp&) { return true; },
+         [](ZqGameApp& app, InputSystem&) {
+             const ZqWorldView* world = app.Entry.World();
+             ASSERT_TRUE(world && world->Avatar() && world->CamRig());
+             const Node& avatar = world->Avatar()->GetNode();
+             const glm::vec3 facing = avatar.Rotation() * Axis::Forward;
+             const glm::vec3 toCamera = world->CamRig()->GetNode().Position() - avatar.Position();
+             EXPECT_LT(facing.x * toCamera.x + facing.z * toCamera.z, 0) << "the avatar faces the camera";
+         }},
     };
     run.Run(_server.Server->LoginPort(), _game, _home);
     EXPECT_EQ(run.Failure, "") << run.Log.Text();
