@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view Table = R"({"kinds": [
     {"levels": [{"lv": 1, "exp": 1000, "hp": 800, "fp": 300, "hp_rec": 40, "hp_rec_ms": 50, "fp_rec": 10}]},
     {"levels": [{"lv": 1, "exp": 1000, "hp": 500, "fp": 500}]},
-    {"levels": [{"lv": 1, "exp": 1000, "hp": 500, "fp": 500}]}]})";
+    {"levels": [{"lv": 1, "exp": 1000, "hp": 500, "fp": 500}]},
+    {"levels": [{"lv": 1, "exp": 1000, "hp": 90000, "fp": 1, "hp_rec": 90000}]}]})";
 
 constexpr std::string_view Texts = R"({"398": "Summoned", "399": "Sent home", "638": "Called back", "639": "Attack!",
     "640": "Follow", "395": "No target", "396": "Not at your own", "1407": "Heals only friends",
@@ -229,6 +230,17 @@ TEST(AnimusFlow, RestingItemsRegainTheirPoints) {
     c.Item(11).Upt = 100 | 100u << 16;
     c.Answer(10, ByteWriter().U16(11).U16(123).Take());  // an item that rests takes only its FP bits
     EXPECT_EQ(c.Item(11).Upt, 100u | 123u << 16);
+}
+
+TEST(AnimusFlow, PointsBeyondSixteenBitsStopAtTheLargestThatFits) {
+    Companion c;
+    c.model.Items.Put(std::make_shared<InvItem>(
+        InvItem{.Storage = ZqAnimusFlow::StorageAnimus, .Index = 3, .Serial = 13, .Upt = 60000 | 1u << 16}));
+    c.flow.Tick();
+    c.clock.Advance(2000);
+    c.flow.Tick();
+    // Cutting 90,000 to 16 bits would leave 24,464: an animus that rested to full would come back nearly empty.
+    EXPECT_EQ(c.Item(13).Upt, 0xFFFFu | 1u << 16);
 }
 
 }  // namespace
