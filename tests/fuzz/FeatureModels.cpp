@@ -348,10 +348,7 @@ void Animus(ByteView body) {
             InvItem{.Storage = ZqAnimusFlow::StorageAnimus, .Index = at, .Serial = at, .Upt = 0xFFFFFFFF}));
     SentFrames zone;
     ZqAnimusFlow flow;
-    flow.Send = [&](const Bytes& frame) {
-        const FrameView view = *ZqWire::TryRead(frame);
-        return zone.Send(view.Op, view.Body);
-    };
+    flow.Send = [&](const Bytes& frame) { return zone.SendFrame(frame); };
     flow.NowMs = [&] { return now; };
     flow.Step3 = [&] { return &model; };
     const auto target = std::make_shared<WorldEntity>(WorldEntity{.Kind = ObjKind::Monster});

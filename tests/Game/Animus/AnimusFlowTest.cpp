@@ -34,10 +34,7 @@ struct Companion {
                                                               .Upt = 900 | 200u << 16}));
         }
         model.Items.Put(std::make_shared<InvItem>(InvItem{.Serial = 20}));
-        flow.Send = [this](const Bytes& frame) {
-            const FrameView view = *ZqWire::TryRead(frame);
-            return zone.Send(view.Op, view.Body);
-        };
+        flow.Send = [this](const Bytes& frame) { return zone.SendFrame(frame); };
         flow.Say = [this](const std::string& text) { said.push_back(text); };
         flow.Log = [this](const std::string& text) { logged.push_back(text); };
         flow.NowMs = clock.AsClock();

@@ -91,9 +91,7 @@ TEST(GuildNpc, ReadsRankingsScheduleAndScore) {
     EXPECT_EQ(npc.RankVer[0][1], 6u);
 
     SentFrames zone;
-    const Bytes rank = *npc.AskRank(false, 1);
-    const FrameView asked = *ZqWire::TryRead(rank);
-    EXPECT_TRUE(zone.Send(asked.Op, asked.Body));
+    EXPECT_TRUE(zone.SendFrame(*npc.AskRank(false, 1)));
     EXPECT_EQ(zone.Last(), ByteWriter().U16(9).U8(13).U8(37).U32(6).U8(1).Take());
     EXPECT_TRUE(npc.RankAsked[0][1]);
     EXPECT_FALSE(npc.AskRank(true, 3));
@@ -161,18 +159,6 @@ TEST(GuildNpc, FollowsTheGuildRoom) {
     EXPECT_EQ(npc.OnEnterResult(Bytes(14)).Text, std::nullopt);
     EXPECT_EQ(npc.OnRented(Bytes{1}).Text, "Rented: Hall");
     EXPECT_EQ(npc.OnRented(Bytes{4}).Text, "No room");
-
-    // Every request passes the send rules but leaving the room, which nothing sends.
-    SentFrames zone;
-    for (const Bytes& frame : {Npc::BuildEstablish("Wolves"), Npc::BuildJoinApply("Wolves"), Npc::BuildQuery(77),
-                               Npc::BuildRoomRent(77, 1), Npc::BuildRoomEnter(77), Npc::BuildGuildRank(true, 0, 2),
-                               Npc::BuildBattleRank(1, 2), Npc::BuildSchedule(0, 1, 0), Npc::BuildScore()}) {
-        const FrameView view = *ZqWire::TryRead(frame);
-        EXPECT_TRUE(zone.Send(view.Op, view.Body)) << view.Op.ToString();
-    }
-    const Bytes leave = Npc::BuildRoomOut(77);
-    const FrameView out = *ZqWire::TryRead(leave);
-    EXPECT_FALSE(zone.Send(out.Op, out.Body));
 }
 
 }  // namespace

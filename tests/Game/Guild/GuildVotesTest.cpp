@@ -42,11 +42,6 @@ Bytes VoteProcess(uint8_t phase, uint8_t matter, uint32_t dst, uint32_t suggeste
         .Take();
 }
 
-void Send(SentFrames& zone, const Bytes& frame) {
-    const FrameView view = *ZqWire::TryRead(frame);
-    zone.Send(view.Op, view.Body);
-}
-
 TEST(GuildVotes, VoteFromProposalToTheExpulsionOfThePlayer) {
     const GameData data;
     data.Write("texts.json", R"({"1480": "expel", "1507": "Vote: %s", "1506": "Voting on %s",
@@ -56,7 +51,7 @@ TEST(GuildVotes, VoteFromProposalToTheExpulsionOfThePlayer) {
     SentFrames zone;
 
     // The window proposes to expel Bo; that is the one shape the proposal takes for mode 2.
-    Send(zone, *board.BuildCase(2, Bo, 5, 6, 7));
+    zone.SendFrame(*board.BuildCase(2, Bo, 5, 6, 7));
     EXPECT_EQ(zone.Last(), ByteWriter().U16(23).U8(27).U8(19).U8(0).U32(Bo).U32(0).U32(0).U32(0).U16(0).Take());
     EXPECT_FALSE(board.BuildCase(3, Bo, 0, 0, 0));
 
@@ -68,7 +63,7 @@ TEST(GuildVotes, VoteFromProposalToTheExpulsionOfThePlayer) {
     EXPECT_EQ(board.Notices.back().second, "Vote: expel");
     EXPECT_EQ(board.VoteButtons(), std::make_pair(true, false));
 
-    Send(zone, ZqGuildBoard::BuildVote(board.Vote->Key, false));
+    zone.SendFrame(ZqGuildBoard::BuildVote(board.Vote->Key, false));
     EXPECT_EQ(zone.Last(), ByteWriter().U16(9).U8(27).U8(25).U32(900).U8(1).Take());
     board.Waiting = true;
     board.OnVoteResult(ByteWriter().U32(900).U8(10).Take());  // refused: the vote stays open
@@ -216,9 +211,9 @@ TEST(GuildVotes, CapsWithdrawalsAndWordsAmounts) {
     EXPECT_EQ(ZqGuildBoard::Amounts(0, 0, "CP"), "");
 
     SentFrames zone;
-    Send(zone, ZqGuildBoard::BuildPushMoney(300, 4));
+    zone.SendFrame(ZqGuildBoard::BuildPushMoney(300, 4));
     EXPECT_EQ(zone.Last(), ByteWriter().U16(12).U8(27).U8(35).U32(4).U32(300).Take());
-    Send(zone, ZqGuildBoard::BuildCancelSuggest(900));
+    zone.SendFrame(ZqGuildBoard::BuildCancelSuggest(900));
     EXPECT_EQ(zone.Last(), ByteWriter().U16(8).U8(27).U8(21).U32(900).Take());
     EXPECT_TRUE(zone.Refused.empty());
 }

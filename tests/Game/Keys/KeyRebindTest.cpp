@@ -27,10 +27,7 @@ struct Keyboard : IZqKeys {
 struct Play {
     Play() {
         model.Items.Put(std::make_shared<InvItem>(InvItem{.Storage = ZqAnimusFlow::StorageAnimus, .Serial = 10}));
-        flow.Send = [this](const Bytes& frame) {
-            const FrameView view = *ZqWire::TryRead(frame);
-            return zone.Send(view.Op, view.Body);
-        };
+        flow.Send = [this](const Bytes& frame) { return zone.SendFrame(frame); };
         flow.Step3 = [this] { return &model; };
         flow.Target = [] { return std::make_shared<WorldEntity>(WorldEntity{.Kind = ObjKind::Monster, .Serial = 9}); };
         *flow.State = {.ItemSerial = 10, .Kind = 0, .ObjectSerial = 500};
