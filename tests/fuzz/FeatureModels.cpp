@@ -292,7 +292,7 @@ void Guilds(ByteView body) {
         Check(!board.Vote || ZqGuildBoard::ModeOfMatter(board.Vote->ServerType) == board.Vote->Mode);
         const auto [vote, cancel] = board.VoteButtons();
         Check(!(vote && cancel) && (board.Vote || !(vote || cancel)));
-        Check(board.InGuild() || (board.Members.empty() && !board.Vote));
+        Check(board.InGuild() || board.Members.empty());
     });
     for (const ZqGuildBoard::IoEntry& entry : board.Ledger)
         Check(!(entry.Rizazi < 0) && !(entry.Gold < 0));

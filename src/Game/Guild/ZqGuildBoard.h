@@ -13,8 +13,9 @@
 
 namespace zq {
 
-/// The player's own guild as the guild window shows it: identity, roster, appliers, the player's membership and
-/// the notices of guild events, read from the messages of type 27. The controller keeps one per character.
+/// The player's own guild as the guild window shows it: identity, roster, appliers, the player's membership, the
+/// vote in progress, the bank's ledger and the notices of guild events, read from the messages of type 27. The
+/// controller keeps one per character and sends the requests that it builds.
 class ZqGuildBoard {
 public:
     static constexpr uint32_t None = 0xFFFFFFFF;
