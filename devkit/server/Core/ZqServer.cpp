@@ -26,6 +26,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Moves(context, World),
       SpeedCheck(context),
       Portals(context, World),
+      Recalls(context, World),
+      Ship(context),
       Looks(context, World),
       Items(context, Looks),
       Combat(context, World, Monsters, Items),
@@ -33,6 +35,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Trade(context, Items),
       Stores(context),
       Trunk(context),
+      Upgrades(context, Items),
+      Bags(context, Items),
       HotBar(context),
       Chat(context, World, Party),
       Admin(context, *this) {}

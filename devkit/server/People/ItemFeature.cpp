@@ -96,6 +96,10 @@ LootBox& ItemFeature::DropLoot(const Monster& monster, const ZoneClient& killer)
     return Place({.Table = LootTable, .Index = LootIndex, .Dur = 1}, monster.Map, monster.Pos, killer.AvatarSerial);
 }
 
+LootBox& ItemFeature::DropAt(const ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount) {
+    return Place({.Table = table, .Index = index, .Dur = amount}, client.Character->Map, client.Character->Pos, 0);
+}
+
 void ItemFeature::Remove(uint16_t index) {
     const auto found = _boxes.find(index);
     if (found == _boxes.end()) return;
@@ -144,15 +148,20 @@ bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {
     return true;
 }
 
-StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount) {
+StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount, uint32_t upt) {
     CharacterRecord& character = *client.Character;
     const std::optional<int> slot = FreeBagSlot(character);
     const std::optional<uint16_t> serial = slot ? NextSerial(client) : std::nullopt;
     if (!serial) return nullptr;
-    character.Items.push_back(
-        {.Storage = StorageCode::Bag, .Table = table, .Index = index, .Dur = amount, .Slot = *slot, .Serial = *serial});
+    character.Items.push_back({.Storage = StorageCode::Bag,
+                               .Table = table,
+                               .Index = index,
+                               .Dur = amount,
+                               .Upt = upt,
+                               .Slot = *slot,
+                               .Serial = *serial});
     ByteWriter out;
-    out.U8(StorageCode::Bag).U8(table).U16(index).U32(amount).U16(*serial).U32(0);
+    out.U8(StorageCode::Bag).U8(table).U16(index).U32(amount).U16(*serial).U32(upt);
     client.Link.Send(InsertOp, out.View());
     _context.Accounts.Dirty = true;
     return &character.Items.back();

@@ -33,10 +33,12 @@ public:
 
     ItemFeature(ServerContext& context, LooksFeature& looks);
 
+    /// Drops a box of an item that anybody may take where the player stands.
+    LootBox& DropAt(const ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
     /// Drops a box owned by the killer where the monster fell.
     LootBox& DropLoot(const Monster& monster, const ZoneClient& killer);
     /// Puts an item into a free bag slot, as a new entry, and tells the client.
-    StoredItem* Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
+    StoredItem* Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount, uint32_t upt = 0);
     StoredItem* Find(ZoneClient& client, uint8_t storage, uint16_t serial);
     /// Empties the bag, telling the client of each item; answers how many went.
     int ClearBag(ZoneClient& client);

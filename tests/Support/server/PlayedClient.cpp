@@ -68,6 +68,13 @@ PlayedClient::PlayedClient(LocalServer& server)
         if (op == ZqOp{17, 15} && body.size() >= 10) {
             const ByteReader in(body);
             Character.Inventory.Insert(in.U8At(0), in.At<ServerItemTable>(1), in.U16At(2), in.U16At(8), in.U32At(4));
+            if (const HeldItem item = Character.Items.Find(in.U16At(8)); item && body.size() >= 14)
+                item->Upt = in.U32At(10);
+        }
+        // The controller opens another page of the bag when the server takes a bag item.
+        if (op == ZqOp{7, 22} && !body.empty() && body[0] == 0) {
+            Character.BagNum = std::min(Character.BagNum + 1, 5);
+            Character.Bump();
         }
         // The controller moves a worn item in the character model once the server agrees to the change.
         if (op == ZqOp{7, 10} && _pendingEquip != InvItem::NoSerial) {
@@ -111,8 +118,8 @@ std::set<std::string> PlayedClient::Held() const {
     std::set<std::string> held{Format("money {0} {1}", Character.Rizazi, Character.Gold)};
     for (const uint8_t storage : {StorageCode::Bag, StorageCode::Worn, StorageCode::Embellishment}) {
         for (const HeldItem& item : Character.Inventory.InStorage(storage)) {
-            held.insert(Format("{0} {1}:{2} {3} {4}", item->Serial, static_cast<int>(item->Table), item->Index,
-                               item->Amount(), item->Storage));
+            held.insert(Format("{0} {1}:{2} {3} {4} {5:X}", item->Serial, static_cast<int>(item->Table), item->Index,
+                               item->Amount(), item->Storage, item->Upt));
         }
     }
     return held;
@@ -125,8 +132,8 @@ std::set<std::string> PlayedClient::HeldOnServer() const {
         const auto fields = AdminCommands::Split(line);
         if (fields.size() >= 4 && fields[0] == "rizazi") held.insert(Format("money {0} {1}", fields[1], fields[3]));
         // The trunk's items are not held by the character.
-        if (fields.size() >= 10 && fields[0] == "slot" && fields[9] != Format("{0}", StorageCode::Trunk))
-            held.insert(Format("{0} {1} {2} {3}", fields[3], fields[5], fields[7], fields[9]));
+        if (fields.size() >= 14 && fields[0] == "slot" && fields[9] != Format("{0}", StorageCode::Trunk))
+            held.insert(Format("{0} {1} {2} {3} {4}", fields[3], fields[5], fields[7], fields[9], fields[13]));
     }
     return held;
 }

@@ -33,7 +33,7 @@ public:
     /// Pumps until the model's item version moves past `version`.
     void AwaitChange(int32_t version, std::string_view what);
 
-    /// What the models hold: "money R G" and one "serial table:index amount storage" line per item.
+    /// What the models hold: "money R G" and one "serial table:index amount storage upgrade-word" line per item.
     std::set<std::string> Held() const;
     /// The same for the character on the server, read through the admin console.
     std::set<std::string> HeldOnServer() const;
