@@ -108,10 +108,14 @@ void AdminFeature::AddMonsterCommands() {
         }
         return reply;
     });
-    commands.Add("/monster kill", "ID", [this](auto words) {
+    commands.Add("/monster kill", "ID [die INDEX]", [this](auto words) {
         Monster* monster = _features.Monsters.Find(static_cast<uint32_t>(Args::Int(words, 0)));
-        if (!monster) throw std::invalid_argument("no such monster");
-        _features.Monsters.Kill(*monster);
+        if (!monster || !monster->Alive) throw std::invalid_argument("no such monster alive");
+        // "die INDEX" makes it the player's kill, with the loot owned by the player.
+        if (words.size() > 2 && words[1] == "die")
+            _features.Combat.KilledBy(*monster, ByIndex(words, 2));
+        else
+            _features.Monsters.Kill(*monster);
         return std::string("killed");
     });
 }

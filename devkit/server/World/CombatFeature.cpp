@@ -122,6 +122,10 @@ void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool 
     monster.Foe = client.AvatarSerial;
     if (!missed) GrowMastery(client);
     if (monster.Hp > 0) return;
+    KilledBy(monster, client);
+}
+
+void CombatFeature::KilledBy(Monster& monster, ZoneClient& client) {
     _monsters.Kill(monster);
     _items.DropLoot(monster, client);
     GiveExp(client, 10.0 * monster.Kind->Level);

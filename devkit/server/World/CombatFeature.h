@@ -43,6 +43,8 @@ public:
     /// Hurts a player, who dies at 0; a matchless player is hurt only by `Kill`.
     void Hurt(ZoneClient& client, int damage);
     void Kill(ZoneClient& client);
+    /// The monster dies as if the player had struck the last blow: the loot is the player's, and the experience.
+    void KilledBy(Monster& monster, ZoneClient& client);
     void SetLevel(ZoneClient& client, int level);
 
     int Hits = 0;

@@ -78,7 +78,7 @@ void RecallFeature::OnStoneMap(Peer& peer) {
     const auto map = std::ranges::find(_context.Content.Maps, StoneMapCode, &MapPlace::Code);
     ByteWriter out;
     if (map == _context.Content.Maps.end() || client.Dead || client.Character->Map == map->Index) {
-        out.U8(StoneRefused).U8(0).I16(0).I16(0).I16(0).U8(0);
+        out.U8(StoneRefused).U8(0).I16(0).I16(0).I16(0);
         peer.Send(StoneResult, out.View());
         return;
     }
@@ -92,7 +92,6 @@ void RecallFeature::OnStoneMap(Peer& peer) {
     out.U8(StoneSuccess).U8(static_cast<uint8_t>(map->Index));
     for (const float axis : map->Spawn)
         out.I16(WholeCoordinate(axis));
-    out.U8(0);
     peer.Send(StoneResult, out.View());
 }
 

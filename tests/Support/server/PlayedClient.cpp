@@ -43,6 +43,12 @@ PlayedClient::PlayedClient(LocalServer& server)
         Combat.OnWorldEntry(base, Session.AvatarSerial, Session.MapInMode == 0,
                             Session.Selected ? Session.Selected->Level : 0);
     });
+    // The controller asks for the looks of a player whose equipment it does not know.
+    _subscriptions += World.ShapeOutdated.Connect([this](const EntityRef& entity) {
+        if (entity && entity->Kind == ObjKind::Player)
+            Session.Send(ZqGameFeed::BuildOtherShape(entity->Index, entity->Parts ? 1 : 0));
+    });
+    _subscriptions += Combat.ShapeReceived.Connect([this](const ShapeInfo& shape) { World.ApplyShape(shape); });
     _subscriptions += World.SelfEcho.Connect([this](glm::vec3 cur, glm::vec3 target) {
         if (Avatar) Avatar->OnServerEcho(cur, target);
     });
