@@ -120,5 +120,38 @@ TEST(ServerTwoClients, PlayersSeeEachOtherTalkFormAPartyAndTrade) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// A monster's loot is its killer's: another player's model neither offers it nor may the server give it, until the
+/// box lies free and both models hear of it.
+TEST(ServerTwoClients, AMonstersLootIsItsKillersUntilItLiesFree) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const BaseInfo base = ada.Session.Base;
+    const std::string spawned = server.Server->Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 10, base.Y, base.Z));
+    server.Server->Command(
+        Format("/monster kill {0} die {1}", spawned.substr(1, spawned.find(' ') - 1), base.ZoneIndex));
+    ada.FramesUntil([&] { return ada.Character.Loot.NearestLoot(ada.Avatar->Pos) != nullptr; }, "Ada's box");
+    const GroundRef box = ada.Character.Loot.NearestLoot(ada.Avatar->Pos);
+    bob.FramesUntil([&] { return bob.Character.Loot.Ground.contains(box->Box.BoxIndex); }, "the box in Bob's sight");
+    EXPECT_EQ(bob.Character.Loot.NearestLoot(bob.Avatar->Pos), nullptr);
+    bob.Session.Send(ZqStep3Feed::BuildTake(box->Box.BoxIndex, InvItem::NoSerial));
+    bob.PumpUntil([&] { return bob.Client.Packets.back().first == ZqOp{7, 3}; }, "the refusal");
+    EXPECT_EQ(bob.Client.Packets.back().second, Bytes{ItemFeature::NotYours});
+
+    server.With(
+        [&](ServerContext&, ServerFeatures& features) { features.Items.FindBox(box->Box.BoxIndex)->FreeMs = 0; });
+    bob.FramesUntil([&] { return bob.Character.Loot.NearestLoot(bob.Avatar->Pos) != nullptr; }, "the free box");
+    const int32_t version = bob.Character.InventoryVersion;
+    bob.FramesUntil([&] { return bob.Character.Loot.Take(bob.Character.Loot.NearestLoot(bob.Avatar->Pos)); },
+                    "the take");
+    bob.AwaitChange(version, "the loot");
+    EXPECT_EQ(bob.Held(), bob.HeldOnServer());
+    ada.FramesUntil([&] { return ada.Character.Loot.Ground.empty(); }, "the box gone from Ada's sight");
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq

@@ -13,7 +13,10 @@
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
 #include "server/People/UpgradeFeature.h"
+#include "server/World/CastFeature.h"
 #include "server/World/CombatFeature.h"
+#include "server/World/EffectFeature.h"
+#include "server/World/ForceFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
@@ -47,6 +50,9 @@ struct ServerFeatures {
     ItemFeature Items;
     CombatFeature Combat;
     PartyFeature Party;
+    EffectFeature Effects;
+    CastFeature Casts;
+    ForceFeature Forces;
     TradeFeature Trade;
     StoreFeature Stores;
     TrunkFeature Trunk;

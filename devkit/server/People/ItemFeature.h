@@ -55,6 +55,10 @@ public:
     /// Puts an item into a free bag slot with the next serial, telling the client nothing; false without room.
     bool Insert(ZoneClient& client, StoredItem item);
     const std::map<uint16_t, LootBox>& Boxes() const { return _boxes; }
+    LootBox* FindBox(uint16_t index) {
+        const auto found = _boxes.find(index);
+        return found == _boxes.end() ? nullptr : &found->second;
+    }
 
 private:
     void OnTake(Peer& peer, ByteView body);

@@ -122,7 +122,8 @@ void PlayedClient::AwaitChange(int32_t version, std::string_view what) {
 
 std::set<std::string> PlayedClient::Held() const {
     std::set<std::string> held{Format("money {0} {1}", Character.Rizazi, Character.Gold)};
-    for (const uint8_t storage : {StorageCode::Bag, StorageCode::Worn, StorageCode::Embellishment}) {
+    for (const uint8_t storage :
+         {StorageCode::Bag, StorageCode::Worn, StorageCode::Embellishment, StorageCode::Force}) {
         for (const HeldItem& item : Character.Inventory.InStorage(storage)) {
             held.insert(Format("{0} {1}:{2} {3} {4} {5:X}", item->Serial, static_cast<int>(item->Table), item->Index,
                                item->Amount(), item->Storage, item->Upt));

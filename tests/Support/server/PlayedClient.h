@@ -20,8 +20,9 @@ class PlayedClient {
 public:
     explicit PlayedClient(LocalServer& server);
 
-    void EnterWorld(const std::string& account, const std::string& password, const std::string& character) {
-        Client.EnterWorld(account, password, character);
+    void EnterWorld(const std::string& account, const std::string& password, const std::string& character,
+                    uint8_t raceSex = 0) {
+        Client.EnterWorld(account, password, character, raceSex);
     }
     void PumpUntil(const std::function<bool()>& condition, std::string_view what) { Client.PumpUntil(condition, what); }
     /// Puts on a bag item through the character model and, on the server's yes, moves it as the controller does.
