@@ -142,7 +142,7 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
     Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
     if (ZqEnvironment::Improved()) _water.Depth().Update(camera, _water.StillWater > 0, true);
-    SeasonUpdate();
+    EnvSeasonUpdate(camera, ZqEnvironment::Mode());
     SceneLighting& lighting = graphics.Lighting;
     lighting.Sun = _sun ? _sun->Get<Light>() : Handle<Light>();
     const Color sky = Times(Color{0.62f, 0.7f, 0.82f, 1}, _state.MapLight);
@@ -159,6 +159,8 @@ void MapEnvironment::Update(const Camera* camera) {
 
 void MapEnvironment::Unload() {
     _looks = {};
+    EnvSeasonUnload();
+    _winter.WinterUnload();
     _water.Unload();
     _foliage.Unload();
     if (_sun) _sun->Destroy();
@@ -175,7 +177,6 @@ void MapEnvironment::Unload() {
         graphics.Lighting.Fog.Enabled = false;
         graphics.Globals.SetFloat("_ZqSnow", 0);
         graphics.Globals.SetVector("_ZqSeasonLeaf", Vec4(0));
-        graphics.Globals.SetVector("_ZqSnowOcclRect", Vec4(0));
         graphics.Lighting.Sun = {};
     }
     _active = false;
@@ -239,17 +240,35 @@ void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
     if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway);
 }
 
-void MapEnvironment::SeasonUpdate() {
+void MapEnvironment::EnvSeasonUpdate(const Camera* cam, EnvMode mode) {
     const Season season = ZqEnvironment::EffectiveSeason();
-    const bool improved = ZqEnvironment::Improved();
+    const bool improved = mode == EnvMode::Improved;
+    const bool winter = season == Season::Winter;
     PropertyBlock& globals = Engine::Current().GetGraphics().Globals;
-    globals.SetFloat("_ZqSnow", improved && season == Season::Winter ? 1.0f : 0.0f);
-    globals.SetVector(
-        "_ZqSeasonLeaf",
-        improved ? Vec4(season == Season::Autumn, season == Season::Spring, season == Season::Winter, 0) : Vec4(0));
+    globals.SetFloat("_ZqSnow", improved && winter ? 1.0f : 0.0f);
+    globals.SetVector("_ZqSeasonLeaf",
+                      improved ? Vec4(season == Season::Autumn, season == Season::Spring, winter, 0) : Vec4(0));
     globals.SetTexture("_ZqNoiseTex", MapWater::WaterNormal());
-    // The snow occlusion map is not kept, so nothing is known to be covered.
-    globals.SetVector("_ZqSnowOcclRect", Vec4(0));
+    if (!cam || !_root) return;
+    if (improved && winter && !SnowOcclusion::NoSnowOcclusion) {
+        _occlusion.Update(cam->GetNode().Position());
+    } else {
+        globals.SetVector("_ZqSnowOcclRect", Vec4(0));
+    }
+    _winter.WinterUpdate(cam, improved && winter, _root);
+    _particles.Update(cam, mode, season, _root);
+}
+
+void MapEnvironment::EnvSeasonUnload() {
+    _particles.Unload();
+    _occlusion.Unload();
+    if (Engine::Exists()) Engine::Current().GetGraphics().Globals.SetVector("_ZqSnowOcclRect", Vec4(0));
+    ZqEnvironment::MapSeasonal = false;
+}
+
+void MapEnvironment::EnvSimulateParticles(float seconds, bool restart) {
+    _water.Mist().MistSimulate(seconds, restart);
+    _particles.Simulate(seconds, restart);
 }
 
 float MapEnvironment::SkyOffset(const Camera* camera) const {

@@ -12,6 +12,9 @@
 #include "Platform/Files.h"
 #include "View/Map/Environment/MapFoliage.h"
 #include "View/Map/Environment/MapWater.h"
+#include "View/Map/Environment/MapWinter.h"
+#include "View/Map/Environment/SeasonParticles.h"
+#include "View/Map/Environment/SnowOcclusion.h"
 #include "View/Map/Environment/ZqDayNight.h"
 
 namespace zq {
@@ -57,6 +60,16 @@ public:
     NodeHandle SunNode() const { return _sun; }
     MapWater& Water() { return _water; }
     MapFoliage& Foliage() { return _foliage; }
+    SnowOcclusion& Occlusion() { return _occlusion; }
+    SeasonParticles& Particles() { return _particles; }
+    MapWinter& Winter() { return _winter; }
+    /// The season's shader globals and its effects: snow cover and its occlusion, footprints and breath, and what
+    /// falls from the sky. Once a frame, last in the update.
+    void EnvSeasonUpdate(const Camera* cam, EnvMode mode);
+    /// Resets the seasonal state when the map goes.
+    void EnvSeasonUnload();
+    /// Advances the falls' spray and the season's particles by `seconds`, from the start when `restart`.
+    void EnvSimulateParticles(float seconds, bool restart);
     /// Dresses a placed object for the look: its plants sway in the Improved look.
     void PrepareEntity(const MapEntityInfo& record, Node& copy);
     /// The time of day of the last update.
@@ -72,10 +85,12 @@ public:
 private:
     void DressSky(Node& sky);
     void Clouds(const Camera* camera, bool on);
-    void SeasonUpdate();
 
     MapWater _water;
     MapFoliage _foliage;
+    SnowOcclusion _occlusion;
+    SeasonParticles _particles;
+    MapWinter _winter;
     NodeHandle _sky;
     NodeHandle _root;
     NodeHandle _clouds;
