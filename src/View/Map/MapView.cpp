@@ -29,7 +29,7 @@ MapView::MapView(GltfCache& cache, NodeHandle worldRoot)
     : _cache(cache),
       _worldRoot(worldRoot),
       _entities(cache),
-      _environment(std::make_unique<MapEnvironment>(_materials)) {
+      _environment(std::make_unique<MapEnvironment>(_materials, &cache)) {
     _chunks.Water = &_environment->Water();
     _entities.Prepared = [this](const MapEntityInfo& record, Node& copy) { _environment->PrepareEntity(record, copy); };
 }
@@ -291,6 +291,7 @@ void MapView::UpdateSky(const Camera* camera) {
         Sky->SetPosition({eye.x, ZqEnvironment::Improved() ? eye.y : Sky->Position().y, eye.z});
     }
     _environment->Update(camera);
+    _environment->Ships().ShipUpdate(Root, Entry);
 }
 
 void MapView::Draw(const Camera*) {

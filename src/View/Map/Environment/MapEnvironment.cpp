@@ -161,6 +161,7 @@ void MapEnvironment::Unload() {
     _looks = {};
     EnvSeasonUnload();
     _winter.WinterUnload();
+    _ships.Unload();
     _water.Unload();
     _foliage.Unload();
     if (_sun) _sun->Destroy();

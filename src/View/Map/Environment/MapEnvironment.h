@@ -11,6 +11,7 @@
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
 #include "View/Map/Environment/MapFoliage.h"
+#include "View/Map/Environment/MapShips.h"
 #include "View/Map/Environment/MapWater.h"
 #include "View/Map/Environment/MapWinter.h"
 #include "View/Map/Environment/SeasonParticles.h"
@@ -49,7 +50,8 @@ public:
     Color BaseSun{1, 0.96f, 0.9f, 1};
     float BaseIntensity = 1.25f;
 
-    explicit MapEnvironment(MapMaterials& materials) : _water(materials) {}
+    /// Without a model cache there are no ships.
+    explicit MapEnvironment(MapMaterials& materials, GltfCache* cache = nullptr) : _water(materials), _ships(cache) {}
 
     void BeginMap(const MapEntry& entry, NodeHandle root);
     void Update(const Camera* camera);
@@ -63,6 +65,7 @@ public:
     SnowOcclusion& Occlusion() { return _occlusion; }
     SeasonParticles& Particles() { return _particles; }
     MapWinter& Winter() { return _winter; }
+    MapShips& Ships() { return _ships; }
     /// The season's shader globals and its effects: snow cover and its occlusion, footprints and breath, and what
     /// falls from the sky. Once a frame, last in the update.
     void EnvSeasonUpdate(const Camera* cam, EnvMode mode);
@@ -91,6 +94,7 @@ private:
     SnowOcclusion _occlusion;
     SeasonParticles _particles;
     MapWinter _winter;
+    MapShips _ships;
     NodeHandle _sky;
     NodeHandle _root;
     NodeHandle _clouds;
