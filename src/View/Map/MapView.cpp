@@ -291,6 +291,7 @@ void MapView::UpdateSky(const Camera* camera) {
         Sky->SetPosition({eye.x, ZqEnvironment::Improved() ? eye.y : Sky->Position().y, eye.z});
     }
     _environment->Update(camera);
+    _environment->Decor().SeasonDecorUpdate(Root, Entry);
     _environment->Ships().ShipUpdate(Root, Entry);
 }
 

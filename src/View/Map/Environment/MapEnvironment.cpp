@@ -162,6 +162,8 @@ void MapEnvironment::Unload() {
     EnvSeasonUnload();
     _winter.WinterUnload();
     _ships.Unload();
+    _decor.Unload();
+    _hd.UndoHdSwaps();
     _water.Unload();
     _foliage.Unload();
     if (_sun) _sun->Destroy();

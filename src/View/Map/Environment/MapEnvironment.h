@@ -10,6 +10,7 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
+#include "View/Map/Environment/MapDecor.h"
 #include "View/Map/Environment/MapFoliage.h"
 #include "View/Map/Environment/MapShips.h"
 #include "View/Map/Environment/MapWater.h"
@@ -17,6 +18,7 @@
 #include "View/Map/Environment/SeasonParticles.h"
 #include "View/Map/Environment/SnowOcclusion.h"
 #include "View/Map/Environment/ZqDayNight.h"
+#include "View/Map/MapHd.h"
 
 namespace zq {
 
@@ -51,7 +53,8 @@ public:
     float BaseIntensity = 1.25f;
 
     /// Without a model cache there are no ships.
-    explicit MapEnvironment(MapMaterials& materials, GltfCache* cache = nullptr) : _water(materials), _ships(cache) {}
+    explicit MapEnvironment(MapMaterials& materials, GltfCache* cache = nullptr)
+        : _water(materials), _decor(cache, _hd), _ships(cache) {}
 
     void BeginMap(const MapEntry& entry, NodeHandle root);
     void Update(const Camera* camera);
@@ -66,6 +69,8 @@ public:
     SeasonParticles& Particles() { return _particles; }
     MapWinter& Winter() { return _winter; }
     MapShips& Ships() { return _ships; }
+    MapDecor& Decor() { return _decor; }
+    MapHd& Hd() { return _hd; }
     /// The season's shader globals and its effects: snow cover and its occlusion, footprints and breath, and what
     /// falls from the sky. Once a frame, last in the update.
     void EnvSeasonUpdate(const Camera* cam, EnvMode mode);
@@ -94,6 +99,8 @@ private:
     SnowOcclusion _occlusion;
     SeasonParticles _particles;
     MapWinter _winter;
+    MapHd _hd;
+    MapDecor _decor;
     MapShips _ships;
     NodeHandle _sky;
     NodeHandle _root;
