@@ -6,6 +6,7 @@
 #include "View/Assets/ZqLoading.h"
 #include "View/Map/Environment/MapWater.h"
 #include "View/Map/MapMaterials.h"
+#include "View/Map/Remaster/MapRemaster.h"
 
 namespace zq {
 
@@ -41,6 +42,7 @@ void MapChunks::PrepareChunk(Node& chunk) {
         renderer->Shadows = ShadowCasting::Off;
         renderer->ReceivesShadows = true;
         if (!renderer->SharedMesh) continue;
+        if (Remaster) Remaster->RemasterPrepareRenderer(*renderer);
         const Handle<MeshCollider> collider = renderer->GetNode().Add<MeshCollider>(renderer->SharedMesh);
         if (!table.Ends.empty()) MapGround::AddNoCollision(*collider, std::move(table));
     }

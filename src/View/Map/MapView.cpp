@@ -31,6 +31,7 @@ MapView::MapView(GltfCache& cache, NodeHandle worldRoot)
       _entities(cache),
       _environment(std::make_unique<MapEnvironment>(_materials, &cache)) {
     _chunks.Water = &_environment->Water();
+    _chunks.Remaster = &_environment->Remaster();
     _entities.Prepared = [this](const MapEntityInfo& record, Node& copy) { _environment->PrepareEntity(record, copy); };
 }
 

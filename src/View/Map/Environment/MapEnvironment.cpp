@@ -155,6 +155,22 @@ void MapEnvironment::Update(const Camera* camera) {
     lighting.Fog.Tint = ZqEnvironment::Improved() ? Times(_settings.FogColor, _state.FogTint) : _settings.FogColor;
     lighting.Fog.Start = _settings.FogStart * ZqCoords::Scale;
     lighting.Fog.End = _settings.FogEnd * ZqCoords::Scale;
+
+    // The look's own light comes last, over the day's: the gradient of the Improved look, a flat grey otherwise.
+    const EnvMode mode = ZqEnvironment::Mode();
+    // The look sets the anti-aliasing of the camera that the view hands in to be drawn.
+    Camera* drawing = const_cast<Camera*>(camera);
+    if (_remasterMode != mode || (drawing && drawing->Smoothing != MapRemaster::EffectiveAntiAliasing())) {
+        _remasterMode = mode;
+        _remaster.RemasterApplyMode(mode, drawing);
+    }
+    _remaster.Smoothing().ApplySmoothJobs();
+    if (mode == EnvMode::Improved) {
+        MapRemaster::RemasterUpdate(camera, lighting.Fog.Tint, _state.LightColor, _state.LightIntensity,
+                                    _state.Daylight);
+    } else {
+        lighting.Ambient = AmbientLight::Flat(MapRemaster::FlatAmbient);
+    }
 }
 
 void MapEnvironment::Unload() {
@@ -164,6 +180,9 @@ void MapEnvironment::Unload() {
     _ships.Unload();
     _decor.Unload();
     _hd.UndoHdSwaps();
+    _remaster.RemasterUnload();
+    _remasterMode.reset();
+    if (const NodeHandle fill = MapRemaster::FillLight()) fill->SetActive(false);
     _water.Unload();
     _foliage.Unload();
     if (_sun) _sun->Destroy();
@@ -240,6 +259,8 @@ void MapEnvironment::Clouds(const Camera* camera, bool on) {
 }
 
 void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
+    for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All))
+        _remaster.RemasterPrepareRenderer(*renderer);
     if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway);
 }
 

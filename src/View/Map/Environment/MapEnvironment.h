@@ -19,6 +19,7 @@
 #include "View/Map/Environment/SnowOcclusion.h"
 #include "View/Map/Environment/ZqDayNight.h"
 #include "View/Map/MapHd.h"
+#include "View/Map/Remaster/MapRemaster.h"
 
 namespace zq {
 
@@ -71,6 +72,7 @@ public:
     MapShips& Ships() { return _ships; }
     MapDecor& Decor() { return _decor; }
     MapHd& Hd() { return _hd; }
+    MapRemaster& Remaster() { return _remaster; }
     /// The season's shader globals and its effects: snow cover and its occlusion, footprints and breath, and what
     /// falls from the sky. Once a frame, last in the update.
     void EnvSeasonUpdate(const Camera* cam, EnvMode mode);
@@ -99,6 +101,8 @@ private:
     SnowOcclusion _occlusion;
     SeasonParticles _particles;
     MapWinter _winter;
+    MapRemaster _remaster;
+    std::optional<EnvMode> _remasterMode;
     MapHd _hd;
     MapDecor _decor;
     MapShips _ships;
