@@ -143,7 +143,15 @@ Task<> MapView::LoadSkies(int gen) {
             ZqObj::Kill(sky);
             co_return;
         }
-        if (sky) _chunks.PrepareSky(*sky);
+        if (!sky) continue;
+        // The sky's embedded pictures get their HD versions before it is converted, as the chunks' do.
+        co_await MapHd::PrefetchEntityHd(sky, path);
+        if (!IsCurrent(gen) || !sky) {
+            ZqObj::Kill(sky);
+            co_return;
+        }
+        _environment->Hd().ApplyHdTextures(*sky, path);
+        _chunks.PrepareSky(*sky);
     }
 }
 
