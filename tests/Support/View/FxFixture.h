@@ -38,6 +38,15 @@ public:
 
     void Write(const std::string& rel, std::string_view text) { Folder.Write("out/Effect/" + rel, text); }
 
+    /// The result of a shared template task, which stays in the table for its other users.
+    FxTemplatePtr Await(const Task<FxTemplatePtr>& task) {
+        static_cast<void>(Eventually([&] {
+            if (task.IsPending()) Engine->Step();
+            return !task.IsPending();
+        }));
+        return task.Succeeded() ? task.Result() : nullptr;
+    }
+
     TempDir Folder;
     std::unique_ptr<TestEngine> Engine;
     NodeHandle Root;

@@ -21,14 +21,6 @@ protected:
     Handle<ZqMagic> Play(const std::string& script, std::function<void()> onHit = {}, bool essential = false) {
         return ZqFx::Play(script, FxAnchor::At({10, 0, 0}), {}, std::move(onHit), essential);
     }
-    /// The result of a shared task, which stays in the table for other users.
-    FxTemplatePtr Await(const Task<FxTemplatePtr>& task) {
-        EXPECT_TRUE(Eventually([&] {
-            if (task.IsPending()) Engine->Step();
-            return !task.IsPending();
-        }));
-        return task.IsDone() ? task.Result() : nullptr;
-    }
     /// Runs frames until the magic has gone, and says how many seconds it took.
     float Lifetime(const Handle<ZqMagic>& magic, float limit = 40) {
         float t = 0;
