@@ -95,6 +95,18 @@ std::string Pick(const std::vector<Donor>& donors, int lv, const std::string& ow
     return chosen;
 }
 
+/// Runs one application of an effect file; a file that cannot be read is logged and reported as false.
+template <class Work>
+bool Guarded(const std::string& eff, Work&& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& error) {
+        Console::Warning("[zq glow] {0}: {1}", eff, error.what());
+        return false;
+    }
+}
+
 }  // namespace
 
 void Load() {
@@ -339,7 +351,14 @@ int ApplyEquipment(NodeHandle model, std::span<const uint16_t> parts, const std:
             if (state) state->Tint[size_t(i)] = state->Tint[size_t(i)] + Color{c.R, c.G, c.B, 0};
             own = c;
         };
-        ApplyEffFile(targetsOf, hostOf, i, eff, {}, tint, Tier(lv), held, BorrowExtra(eff, borrowed), borrowed);
+        // A broken file costs its own slot only: what it made so far goes, and the other slots still glow.
+        if (!Guarded(eff, [&] {
+                ApplyEffFile(targetsOf, hostOf, i, eff, {}, tint, Tier(lv), held, BorrowExtra(eff, borrowed), borrowed);
+            })) {
+            RemovePart(model, i);
+            st->Tint[size_t(i)] = Color::Black;
+            own = Color::Black;
+        }
         if (!noRays) ZqGlowRays::Attach(held, lv, RaysSource(eff, own), KindOf(i, idx));
     }
     if (changed && characterTint && st && Layers.SetGlow) {
@@ -356,9 +375,14 @@ bool Apply(NodeHandle item, uint32_t itemCode, int upgrades, NodeHandle characte
     Remove(item);
     const std::string eff = EffOf(itemCode, upgrades);
     if (eff.empty()) return false;
-    return ApplyEffFile([item](std::string_view name) { return Targets(item, name); },
-                        [item](std::string_view name) { return Host(item, name); }, -1, eff, characterRoot, {},
-                        Tier(upgrades), item, 1, false);
+    bool applied = false;
+    if (!Guarded(eff, [&] {
+            applied = ApplyEffFile([item](std::string_view name) { return Targets(item, name); },
+                                   [item](std::string_view name) { return Host(item, name); }, -1, eff, characterRoot,
+                                   {}, Tier(upgrades), item, 1, false);
+        }))
+        Remove(item);
+    return applied;
 }
 
 std::string ApplyHeld(NodeHandle item, int part, int idx, int upgrades, bool& borrowed, NodeHandle characterRoot) {
@@ -371,10 +395,15 @@ std::string ApplyHeld(NodeHandle item, int part, int idx, int upgrades, bool& bo
     const std::string eff = Resolve(part, idx, code, upgrades, targetsOf, hostOf, borrowed, true);
     Color own = Color::Black;
     if (!eff.empty()) {
-        ApplyEffFile(
-            targetsOf, hostOf, part, eff, characterRoot, [&own](Color c) { own = c; }, Tier(upgrades), item,
-            BorrowExtra(eff, borrowed), borrowed);
-        own = RaysSource(eff, own);
+        if (Guarded(eff, [&] {
+                ApplyEffFile(
+                    targetsOf, hostOf, part, eff, characterRoot, [&own](Color c) { own = c; }, Tier(upgrades), item,
+                    BorrowExtra(eff, borrowed), borrowed);
+            })) {
+            own = RaysSource(eff, own);
+        } else {
+            Remove(item);
+        }
     }
     if (part == 6 && code != 0) ZqGlowRays::Attach(item, upgrades, own, KindOf(6, idx));
     return eff;
@@ -383,9 +412,14 @@ std::string ApplyHeld(NodeHandle item, int part, int idx, int upgrades, bool& bo
 bool ApplyEff(NodeHandle model, const std::string& eff) {
     if (!model || eff.empty()) return false;
     Remove(model);
-    return ApplyEffFile([model](std::string_view name) { return Targets(model, name); },
-                        [model](std::string_view name) { return Host(model, name); }, -1, eff, {}, {}, -1, {}, 1,
-                        false);
+    bool applied = false;
+    if (!Guarded(eff, [&] {
+            applied = ApplyEffFile([model](std::string_view name) { return Targets(model, name); },
+                                   [model](std::string_view name) { return Host(model, name); }, -1, eff, {}, {}, -1,
+                                   {}, 1, false);
+        }))
+        Remove(model);
+    return applied;
 }
 
 void Remove(NodeHandle item) {

@@ -6,12 +6,14 @@
 
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Shader.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/SampleGame.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqFxParticles.h"
+#include "View/Effects/ZqGlowRays.h"
 #include "View/Effects/ZqMagic.h"
 
 namespace zq {
@@ -88,6 +90,43 @@ TEST_F(EffectLook, AFireForceLightsTheGroundRaisesFlamesAndLeavesNothingBehind) 
     }));
     EXPECT_EQ(_root->ChildCount(), 0u) << "the script leaves no nodes behind";
     EXPECT_LT(FirePixels(_engine.Shot("fx_fire_force_after")), 20);
+}
+
+TEST_F(EffectLook, AWeaponOfTheHighestLevelGlowsWithTurningRays) {
+    MeshData data = Primitives::Cube()->Data();
+    for (Vec3& position : data.Positions)
+        position = {position.x * 0.06f, (position.y + 0.5f) * 1.4f, position.z * 0.02f};
+    const NodeHandle held = _engine.GetScene().Create("part6");
+    held->SetLocalPosition({-0.9f, 0.4f, -2});
+    held->SetLocalRotation(Euler(0, 0, -35));
+    held->CreateChild("blade")->Add<MeshRenderer>(Mesh::Create("blade", std::move(data)),
+                                                  LitMaterial({0.7f, 0.72f, 0.75f, 1}));
+    // The rays' radius is in the units of the world, as for a weapon of the characters' size.
+    const Handle<ZqGlowRays> rays = ZqGlowRays::Attach(held, 8, {0.3f, 0.6f, 1, 1}, "SWORD");
+    ASSERT_TRUE(rays);
+    rays->Radius = 0.5f;
+    const auto blue = [](const Image& picture) {
+        int count = 0;
+        for (const Color32 pixel : picture.Pixels)
+            count += pixel.B > 120 && pixel.B > pixel.R + 40;
+        return count;
+    };
+    const Image first = _engine.Shot("fx_glow_rays_0");
+    _engine.Frames(40);
+    const Image later = _engine.Shot("fx_glow_rays_1");
+    EXPECT_GT(blue(first), 300) << "a fan of blue light about the blade's end";
+    EXPECT_GT(blue(later), 300);
+    EXPECT_NE(first.Pixels, later.Pixels) << "the fan turns and breathes";
+    ZqGlowRays::Enabled = false;
+    _engine.Frames(2);
+    EXPECT_LT(blue(_engine.Shot()), 20);
+    ZqGlowRays::Enabled = true;
+}
+
+TEST_F(EffectLook, TheEffectShaderBuildsInEveryVariant) {
+    ASSERT_TRUE(Shader::Find("ZQ/Effect"));
+    EXPECT_TRUE(_engine.GetGraphics().WarmUp(*Shader::Find("ZQ/Effect"), {}));
+    EXPECT_TRUE(_engine.GetGraphics().WarmUp(*ZqFx::MaterialFor(nullptr, {.AlphaType = 0}, -1, true)));
 }
 
 }  // namespace

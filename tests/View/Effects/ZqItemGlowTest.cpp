@@ -240,10 +240,23 @@ TEST_F(ZqItemGlowTest, AModelsWeaponGlowsByItsLevelAndUnchangedSlotsAreLeftAlone
     EXPECT_EQ(ZqItemGlow::ApplyEquipment(model, parts, &levels, false), 0);
     EXPECT_EQ(held->Find("glow rays"), rays) << "an unchanged slot is left alone";
 
+    // A broken file on another slot is logged and cleaned up, and the weapon's glow still comes.
+    data.Write("items.json",
+               R"({"parts": [{}, {}, {}, {}, {}, {"part": 5, "model": [0, 260]}, {"part": 6, "name": "WEAPON",
+        "model": [0, 257, 258], "glb": ["", "Item/DUDODIR_WEAPON_SWORD_01.glb", "Item/DUDODIR_WEAPON_SWORD_02.glb"]}]})");
+    Write("chef_lists.json",
+          R"({"item_effect_list": [{"item_code": "102", "eff_by_upgrade": ["", "", "", "", "", "eff/sword.json"]},
+                                                      {"item_code": "104", "eff_by_upgrade": ["eff/broken.json"]}]})");
+    Write("eff/broken.json",
+          R"({"records": [{"attachments": [{"ref": "particle/glow_p.json", "slot": "particle9"}]}, )");
+    ZqItemGlow::ResetForTests();
+    const NodeHandle shield = model->CreateChild("part5");
+    parts[5] = 1;
     parts[6] = 2;
     levels[6] = 5;
-    EXPECT_EQ(ZqItemGlow::ApplyEquipment(model, parts, &levels, false), 1);
+    EXPECT_EQ(ZqItemGlow::ApplyEquipment(model, parts, &levels, false), 2);
     Engine->Step();
+    EXPECT_EQ(shield->ChildCount(), 0u);
     EXPECT_FALSE(rays) << "a changed slot is rebuilt";
     EXPECT_TRUE(held->Find("glow particle0"));
     EXPECT_TRUE(held->Find("glow rays"));
