@@ -11,7 +11,9 @@
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
+#include "View/World/ZqRankAuras.h"
 
 namespace zq {
 
@@ -91,6 +93,10 @@ void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
 
 void ZqWorldView::ClearObjects() {
     Views.Clear();
+    // The aura managers outlive sessions; their effects belong to the views that go now.
+    ZqBuffAura::Clear();
+    ZqCarrierAura::Clear();
+    ZqRankAuras::Clear();
 }
 
 void ZqWorldView::OnShape(const ShapeInfo& shape) {
