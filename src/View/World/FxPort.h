@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Engine/Render/PropertyBlock.h"
 #include "Engine/Scene/Scene.h"
 
 namespace zq {
@@ -47,6 +48,9 @@ struct FxPort {
     static inline std::function<FxRunPtr(const FxPlay& play)> Play;
     /// Replaces a model's item glow by the effect file; false when it could not be applied.
     static inline std::function<bool(NodeHandle model, const std::string& effectFile)> ApplyEff;
+
+    /// Adds the effect-quality values to the property block of an effect renderer.
+    static inline std::function<void(PropertyBlock&)> QualityProps;
 
     static std::optional<std::string> ScriptOf(uint32_t id) { return ListScript ? ListScript(id) : std::nullopt; }
     static FxRunPtr Start(const FxPlay& play) { return Play ? Play(play) : nullptr; }
