@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Engine/Render/Material.h"
 #include "Engine/Render/PropertyBlock.h"
 #include "Engine/Scene/Scene.h"
 
@@ -52,6 +53,12 @@ struct FxPort {
     /// Adds the effect-quality values to the property block of an effect renderer.
     static inline std::function<void(PropertyBlock&)> QualityProps;
 
+    /// Whether effects run at the lowest quality, where non-essential ones do not play.
+    static inline std::function<bool()> QualityLow;
+    /// The material of an effect template's first part; none while it loads or when it failed.
+    static inline std::function<MaterialPtr(const std::string& glb)> TemplateMaterial;
+
+    static bool Low() { return QualityLow && QualityLow(); }
     static std::optional<std::string> ScriptOf(uint32_t id) { return ListScript ? ListScript(id) : std::nullopt; }
     static FxRunPtr Start(const FxPlay& play) { return Play ? Play(play) : nullptr; }
     static bool Alive(const FxRunPtr& run) { return run && run->Running(); }

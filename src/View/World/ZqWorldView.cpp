@@ -14,6 +14,7 @@
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
 #include "View/World/ZqRankAuras.h"
+#include "View/World/ZqWeaponTrail.h"
 
 namespace zq {
 
@@ -48,6 +49,8 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
     _camera->Far = 1500;
     _camera->Background = Sky;
     _camRig = _camera->GetNode().GetOrAdd<ThirdPersonCamera>();
+    ZqWeaponTrail::Root = WorldRoot;
+    ZqWeaponTrail::CameraNode = [this] { return _camera ? NodeHandle(&_camera->GetNode()) : NodeHandle(); };
 
     const NodeHandle sun = scene.Create("Sun");
     sun->SetRotation(Euler(50, -35, 0));
@@ -105,7 +108,8 @@ void ZqWorldView::OnShape(const ShapeInfo& shape) {
     if (const EntityRef entity = _model->TryGet(ObjKind::Player, shape.Serial)) Views.Redress(entity);
 }
 
-void ZqWorldView::ModelAttached(CharacterView& /*view*/, NodeHandle model, bool first) {
+void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
+    ZqWeaponTrail::Attach(&view);
     // Behind the loading screen nobody sees a model pop in, so only a model that arrives in view fades.
     if (!first || ZqLoading::Covered || ZqLoading::Legacy) return;
     if (ZqFadeIn::Begin(model)) ++FadeIns;
@@ -138,6 +142,7 @@ void ZqWorldView::Dispose() {
     if (_disposed) return;
     _disposed = true;
     _bound.Clear();
+    ZqWeaponTrail::CameraNode = nullptr;
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
