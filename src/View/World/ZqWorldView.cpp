@@ -13,6 +13,7 @@
 #include "View/Effects/ZqFxData.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
+#include "View/World/ZqHolyObjects.h"
 #include "View/World/ZqRankAuras.h"
 #include "View/World/ZqWeaponTrail.h"
 
@@ -89,6 +90,7 @@ void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
     if (!model) return;
     _bound += model->Added.Connect(&Views, &EntityViews::OnAdded);
     _bound += model->Removed.Connect(&Views, &EntityViews::OnRemoved);
+    _bound += model->Removed.Connect(this, &ZqWorldView::OnEntityRemoved);
     if (combat) _bound += combat->ShapeReceived.Connect(this, &ZqWorldView::OnShape);
     for (const EntityRef& entity : model->Entities())
         Views.OnAdded(entity);
@@ -96,6 +98,7 @@ void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
 
 void ZqWorldView::ClearObjects() {
     Views.Clear();
+    _holyLook.clear();
     // The aura managers outlive sessions; their effects belong to the views that go now.
     ZqBuffAura::Clear();
     ZqCarrierAura::Clear();
@@ -108,8 +111,28 @@ void ZqWorldView::OnShape(const ShapeInfo& shape) {
     if (const EntityRef entity = _model->TryGet(ObjKind::Player, shape.Serial)) Views.Redress(entity);
 }
 
+void ZqWorldView::OnEntityRemoved(const EntityRef& entity) {
+    if (entity) _holyLook.erase(entity->Key());
+}
+
+void ZqWorldView::RefreshHolyLook(const EntityRef& entity) {
+    if (!entity || entity->WireKind != WorldEntity::HolyStoneWire) return;
+    const CharacterView* view = Views.ViewOf(entity.get());
+    // A model still on its way gets the look when it arrives.
+    if (!view || !view->HasModel()) return;
+    const auto shown = _holyLook.find(entity->Key());
+    if (shown != _holyLook.end() && shown->second == entity->HolyLook) return;
+    ZqHolyObjects::ApplyLook(view->Model(), entity->HolyLook);
+    _holyLook[entity->Key()] = entity->HolyLook;
+}
+
 void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
     ZqWeaponTrail::Attach(&view);
+    if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
+        entity && *entity && (*entity)->WireKind == WorldEntity::HolyStoneWire) {
+        ZqHolyObjects::ApplyLook(model, (*entity)->HolyLook);
+        _holyLook[(*entity)->Key()] = (*entity)->HolyLook;
+    }
     // Behind the loading screen nobody sees a model pop in, so only a model that arrives in view fades.
     if (!first || ZqLoading::Covered || ZqLoading::Legacy) return;
     if (ZqFadeIn::Begin(model)) ++FadeIns;

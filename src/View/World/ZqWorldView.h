@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Base/Signal.h"
@@ -76,6 +77,8 @@ public:
     /// Which characters near the avatar cast shadows; `others` below 0 sets no limit.
     void UpdateShadowCasters(Vec3 avatarServer, int others, bool avatarAlive);
     void Dispose();
+    /// After a holy-object message: shows the stone's look on its model, once per change.
+    void RefreshHolyLook(const EntityRef& entity);
     CharacterView* ViewOf(const WorldEntity* entity) const { return Views.ViewOf(entity); }
     void Rebuild(const EntityRef& entity) { Views.Rebuild(entity); }
     int Spawned() const { return Views.Spawned(); }
@@ -102,6 +105,7 @@ public:
 private:
     void OnShape(const ShapeInfo& shape);
     void ModelAttached(CharacterView& view, NodeHandle model, bool first);
+    void OnEntityRemoved(const EntityRef& entity);
     void BindAvatar(CharacterView& view, LocalPlayer& local, CombatModel* combat);
 
     Scene& _scene;
@@ -114,6 +118,8 @@ private:
     CombatModel* _combat = nullptr;
     LocalPlayer* _local = nullptr;
     int _avatarDressVersion = 0;
+    /// The look last put on each holy stone's model, by entity key.
+    std::unordered_map<uint64_t, uint8_t> _holyLook;
     std::vector<std::pair<float, Handle<CharacterView>>> _shadowScratch;
     bool _disposed = false;
     Subscriptions _bound;
