@@ -53,6 +53,8 @@ struct FxPort {
     /// Adds the effect-quality values to the property block of an effect renderer.
     static inline std::function<void(PropertyBlock&)> QualityProps;
 
+    /// Plays a sound id at a world position.
+    static inline std::function<void(uint32_t id, Vec3 world)> Sound;
     /// Whether effects run at the lowest quality, where non-essential ones do not play.
     static inline std::function<bool()> QualityLow;
     /// The material of an effect template's first part; none while it loads or when it failed.

@@ -14,6 +14,7 @@
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
 #include "View/World/ZqHolyObjects.h"
+#include "View/World/ZqPeaceHolster.h"
 #include "View/World/ZqRankAuras.h"
 #include "View/World/ZqWeaponTrail.h"
 
@@ -128,6 +129,7 @@ void ZqWorldView::RefreshHolyLook(const EntityRef& entity) {
 
 void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
     ZqWeaponTrail::Attach(&view);
+    ZqPeaceHolster::Attach(&view);
     if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
         entity && *entity && (*entity)->WireKind == WorldEntity::HolyStoneWire) {
         ZqHolyObjects::ApplyLook(model, (*entity)->HolyLook);
