@@ -20,6 +20,7 @@
 #include "View/World/EntityViews.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqBlows.h"
+#include "View/World/ZqCasts.h"
 #include "View/World/ZqPicker.h"
 
 namespace zq {
@@ -45,6 +46,7 @@ public:
     EntityViews Views;
     ZqBlows Blows;
     ZqPicker Picker{[this] { return _camera; }};
+    ZqCasts Casts{Views, Factory.Clips, [this] { return _avatar; }, [this] { return AvatarSerial; }};
     uint32_t AvatarSerial = 0;
     std::function<bool()> AvatarLying, AvatarSitting;
     std::optional<uint32_t> AvatarBaseShape;
