@@ -6,6 +6,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
@@ -110,6 +111,18 @@ void ZqWorldView::OnShape(const ShapeInfo& shape) {
     if (!_model) return;
     _model->ApplyShape(shape);
     if (const EntityRef entity = _model->TryGet(ObjKind::Player, shape.Serial)) Views.Redress(entity);
+}
+
+NodeHandle ZqWorldView::CreateGroundItem(const std::string& name, uint16_t box) {
+    const NodeHandle item = _scene.Create("Ground item " + std::to_string(box) + " " + name);
+    item->SetLayer(CharacterView::PickLayer);
+    item->SetParent(WorldRoot, KeepPose::Local);
+    item->Add<BoxCollider>(Vec3(0, 3, 0), Vec3(8, 6, 8))->SetTrigger(true);
+    const Handle<ZqGroundItemTag> tag = item->Add<ZqGroundItemTag>();
+    tag->Box = box;
+    tag->Created = float(_scene.Time.Unscaled);
+    ++GroundItems;
+    return item;
 }
 
 void ZqWorldView::OnEntityRemoved(const EntityRef& entity) {

@@ -51,6 +51,7 @@ public:
     std::function<bool()> AvatarLying, AvatarSitting;
     std::optional<uint32_t> AvatarBaseShape;
     int FadeIns = 0;
+    int GroundItems = 0;
     std::function<bool(uint32_t)> StealthParty;
     std::function<bool()> StealthSelfRiding, StealthSelfGm, SightBlind;
     std::function<float()> SightPlus;
@@ -79,6 +80,9 @@ public:
     /// Which characters near the avatar cast shadows; `others` below 0 sets no limit.
     void UpdateShadowCasters(Vec3 avatarServer, int others, bool avatarAlive);
     void Dispose();
+    /// The scene object of an item on the ground, under the world root with its pick box; the controller dresses
+    /// and places it.
+    NodeHandle CreateGroundItem(const std::string& name, uint16_t box);
     /// After a holy-object message: shows the stone's look on its model, once per change.
     void RefreshHolyLook(const EntityRef& entity);
     CharacterView* ViewOf(const WorldEntity* entity) const { return Views.ViewOf(entity); }
