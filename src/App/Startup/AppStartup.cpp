@@ -22,12 +22,14 @@ void AppStartup::Start() {
     _app.Input = std::make_unique<ZqInput>(_app.App.Devices, ZqKeyMap::Load(_app.Settings.DataFolder, 0),
                                            [this] { return double(_app.App.Clock.Real); });
     Mark("world");
+    _app.Gate.FirstScreen();
     if (_deferred) return;
     while (_stage < StageCount && !_failed)
         RunStage(_stage + 1);
 }
 
 void AppStartup::Frame() {
+    _app.Gate.StartFrame();
     if (_deferred && _stage < StageCount && !_failed) RunStage(_stage + 1);
 }
 

@@ -45,6 +45,9 @@ public:
     void ClickDelete();
     void Quit();
 
+    /// Whether the lobby's scene is built; the loading screen stays up until it is.
+    bool SceneReady() const { return _sceneReady; }
+
     Page Current = Page::None;
     int Slot = 0;
     bool WorldRetrying() const { return _worldRetryAt >= 0; }
@@ -87,6 +90,7 @@ private:
     std::function<void()> _boxOk, _boxCancel;
     BoxType _boxType = BoxType::Notice;
     std::vector<std::pair<int, std::string>> _worldsShown;  ///< What the world list was built for.
+    bool _sceneReady = true;  ///< The pages draw on the canvas alone, so nothing is waited for.
     bool _menuPassed = false;
     bool _errorShown = false;
     bool _enterWhenChecked = false;
