@@ -6,6 +6,7 @@
 
 #include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
+#include "App/Features/NoticeFeature.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
@@ -86,6 +87,7 @@ public:
     ViewOptions View;
     KeyActions KeysStep{*this};
     PointerInput Pointer{*this};
+    NoticeFeature Notices{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
     std::unique_ptr<ZqInput> Input;
     int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme
