@@ -12,6 +12,7 @@
 #include "App/Play/AvatarObstacles.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
+#include "App/Play/OptionsLink.h"
 #include "App/Play/PointerInput.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Play/TimedQuit.h"
@@ -88,6 +89,7 @@ public:
     KeyActions KeysStep{*this};
     PointerInput Pointer{*this};
     NoticeFeature Notices{*this};
+    OptionsLink PlayerOptions{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
     std::unique_ptr<ZqInput> Input;
     int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme

@@ -46,6 +46,7 @@ void AppStartup::RunStage(int stage) {
             case 1: Mark("hud"); break;
             case 2:
                 StartIntegrityCheck();
+                _app.PlayerOptions.Load();
                 Mark("integrity, sound, cursors, options");
                 _app.Lobby.Create();
                 Mark("lobby");
