@@ -2,8 +2,8 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "Base/Bytes.h"
+#include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
-#include "Support/ScopedPlatform.h"
 
 namespace zq {
 namespace {
@@ -11,7 +11,10 @@ namespace {
 /// A started controller without a zone connection; announcements go straight to the dispatcher.
 class NoticeTest : public ::testing::Test {
 protected:
-    NoticeTest() { _app.Start(); }
+    NoticeTest() {
+        _data.Write("texts.json", R"({"2033": "%s asks to recall you"})");
+        _app.Start();
+    }
 
     CombatModel& Combat() { return _app.Login()->Combat; }
     void Send(ZqOp op, const Bytes& body) { _app.Zone.OnZonePacket(op, ByteView(body.data(), body.size())); }
@@ -43,7 +46,7 @@ protected:
         return out.Take();
     }
 
-    ScopedPlatform _platform;
+    GameData _data;
     MemoryLog _log;
     ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
 };
@@ -97,7 +100,7 @@ TEST_F(NoticeTest, ARecallRequestReplacesTheEarlierQuestion) {
     const GameEventPtr event = _app.App.Events.Find(EventKind(2));
     ASSERT_TRUE(event);
     EXPECT_TRUE(event->Question);
-    EXPECT_NE(event->Text().find("Bob"), std::string::npos) << event->Text();
+    EXPECT_EQ(event->Text(), "Bob asks to recall you");
     EXPECT_TRUE(_app.App.Events.RemoveKind(EventKind(2)));
     EXPECT_FALSE(_app.App.Events.Has(EventKind(2))) << "the first question was replaced, not kept";
 }
