@@ -7,6 +7,7 @@
 #include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/Step3Feature.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
@@ -89,6 +90,7 @@ public:
     KeyActions KeysStep{*this};
     PointerInput Pointer{*this};
     NoticeFeature Notices{*this};
+    Step3Feature Step3{*this};
     OptionsLink PlayerOptions{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
     std::unique_ptr<ZqInput> Input;
