@@ -107,6 +107,7 @@ struct WebServer::Impl {
             Owner.Stats.ContentBytes += static_cast<int64_t>(answer.BodyBytes);
             if (path.find("/blobs/") != std::string::npos && (answer.Status == 200 || answer.Status == 206))
                 ++Owner.Stats.Blobs;
+            if (answer.Status == 206) ++Owner.Stats.Ranged;
             return answer.Complete && keepAlive;
         } else {
             WriteJson(stream, {405, "{\"code\":\"method\"}"}, false);
