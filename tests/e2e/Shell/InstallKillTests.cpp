@@ -165,7 +165,7 @@ TEST_F(InstallKillTest, KilledAtFiftySeededMomentsTheNextStartResumesAndEndsWith
             if (!Installed(_root.Root())) ++killedInstalling;
         }  // SIGKILL
         _web->Faults.Corrupt = false;
-        ExpectOnlyGoodFiles(Content(_root.Root(), true), _expected, before, moment);
+        ExpectOnlyGoodFiles(Content(_root.Root()), _expected, before, moment);
         {
             ChildProcess client = StartClient(_root.Root());
             ASSERT_TRUE(Eventually([&] { return Installed(_root.Root()); })) << "moment " << moment << ":\n"
