@@ -59,6 +59,9 @@ TEST_F(EffectLook, AFireForceLightsTheGroundRaisesFlamesAndLeavesNothingBehind) 
     ASSERT_TRUE(ZqFxData::Ready());
     const FxRef* fire = ZqFxData::ListMagic(0x00010001);
     ASSERT_TRUE(fire && fire->Script);
+    const FxRef* hit = ZqFxData::GeneralHit("SWORD");
+    ASSERT_TRUE(hit && hit->Script);
+    EXPECT_TRUE(ZqFxData::Magic(*hit->Script)) << "every weapon's hit has a script";
     const int before = FirePixels(_engine.Shot());
     ASSERT_LT(before, 20);
 
