@@ -97,7 +97,7 @@ Task<FxTemplatePtr> MakeTemplate(std::string glbRel, std::string jsonRel) {
     NodeHandle go;
     GltfImportPtr import;
     std::string failure;
-    const Path file = GltfCache::Resolve(cacheKey);
+    const Path file = ZqFxData::Inside(glbRel) ? GltfCache::Resolve(cacheKey) : Path();
     if (file.empty() || !Files::IsFile(file)) {
         ZqFx::Note("template file missing " + cacheKey);
     } else if (GltfCache* cache = State().Cache.get()) {
