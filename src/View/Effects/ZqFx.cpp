@@ -298,6 +298,11 @@ void ZqFx::Quake(float seconds, float density) {
     ++Quakes;
 }
 
+Random& ZqFx::Rng() {
+    static Random random = Random::Unseeded();
+    return random;
+}
+
 void ZqFx::Draw(const MeshPtr& mesh, const Mat4& toWorld, const MaterialPtr& material, const DrawOptions& options) {
     if (mesh && material && Engine::Exists()) Engine::Current().GetGraphics().Draw(mesh, toWorld, material, options);
 }

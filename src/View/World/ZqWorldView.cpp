@@ -12,6 +12,7 @@
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/Effects/ZqItemGlow.h"
 #include "View/World/ZqFadeIn.h"
 
 namespace zq {
@@ -22,6 +23,16 @@ constexpr Color Sky{0.55f, 0.66f, 0.8f, 1};
 
 Graphics* CurrentGraphics() {
     return Engine::Exists() ? &Engine::Current().GetGraphics() : nullptr;
+}
+
+/// A player on foot shows the glow of what it wears; a broken glow file only costs its own slot.
+void ShowWornGlow(const CharacterView& view, NodeHandle model) {
+    const auto* entity = std::any_cast<EntityRef>(&view.Tag);
+    if (!entity || !*entity || (*entity)->Kind != ObjKind::Player || (*entity)->RidingUnit || !(*entity)->Parts) return;
+    const std::array<uint16_t, 8> parts = *(*entity)->Parts;
+    std::optional<std::vector<uint8_t>> levels;
+    if ((*entity)->PartLevels) levels.emplace((*entity)->PartLevels->begin(), (*entity)->PartLevels->end());
+    ZqItemGlow::ApplyEquipment(model, parts, levels ? &*levels : nullptr, true);
 }
 
 }  // namespace
@@ -104,7 +115,8 @@ void ZqWorldView::OnShape(const ShapeInfo& shape) {
     if (const EntityRef entity = _model->TryGet(ObjKind::Player, shape.Serial)) Views.Redress(entity);
 }
 
-void ZqWorldView::ModelAttached(CharacterView& /*view*/, NodeHandle model, bool first) {
+void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
+    ShowWornGlow(view, model);
     // Behind the loading screen nobody sees a model pop in, so only a model that arrives in view fades.
     if (!first || ZqLoading::Covered || ZqLoading::Legacy) return;
     if (ZqFadeIn::Begin(model)) ++FadeIns;
