@@ -34,6 +34,8 @@ TEST(WornGlowLook, APlayersTopLevelWeaponShowsItsRaysInTheWorld) {
     player->Pos = Home;
     player->Parts = std::array<uint16_t, 8>{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0xFFFF};
     player->PartLevels = std::array<uint8_t, 8>{0, 0, 0, 0, 0, 0, 8, 0};
+    // In combat, so that the weapon is drawn and not holstered.
+    player->StateFlag = 2;
     world.Added.Emit(player);
     CharacterView* body = view->ViewOf(player.get());
     ASSERT_TRUE(body);
@@ -56,6 +58,9 @@ TEST(WornGlowLook, APlayersTopLevelWeaponShowsItsRaysInTheWorld) {
     engine.Frames(3);
     engine.Shot("fx_worn_glow");
     EXPECT_TRUE(rays->Shown());
+    player->StateFlag = 0;
+    engine.Frames(3);
+    EXPECT_FALSE(rays->Shown()) << "a holstered weapon's rays go with it";
     view.reset();
 }
 
