@@ -1,4 +1,5 @@
-// A player of the sample game whose weapon is upgraded to the top: the world view puts glow rays on its blade.
+// A player of the sample game whose weapon is upgraded to the top: the world view puts glow rays and sparkles on
+// its blade.
 // With ZQ_TEST_SHOTS set to a folder, the picture is kept there to be looked at.
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqGlowMarks.h"
 #include "View/Effects/ZqGlowRays.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
@@ -45,8 +47,11 @@ TEST(WornGlowLook, APlayersTopLevelWeaponShowsItsRaysInTheWorld) {
     }));
     engine.Frames(3);
     const Handle<ZqGlowRays> rays = body->Model()->GetInChildren<ZqGlowRays>(Search::All);
-    ASSERT_TRUE(rays) << "level 8 weapons glow even without an effect file";
+    ASSERT_TRUE(rays);
     EXPECT_EQ(rays->Count, 10);
+    const NodeHandle sparkles = body->Model()->Find("glow particle0");
+    ASSERT_TRUE(sparkles && sparkles->Get<ZqGlowParticles>());
+    EXPECT_EQ(sparkles->Parent()->Name, "effect1") << "the weapon's own effect node hosts them, in the hand";
 
     ThirdPersonCamera& camera = *view->CamRig();
     camera.Target = NodeHandle(&body->GetNode());
