@@ -9,6 +9,12 @@
 
 namespace zq {
 
+/// Marks an object made by the item glow with the equipment part it belongs to; removing a slot's glow finds it so.
+class ZqGlowTag final : public Component {
+public:
+    int Part = -1;
+};
+
 /// Emits an item's glow particles at the rhythm of their definition, and not while the item it decorates is hidden.
 class ZqGlowParticles final : public Component {
 public:

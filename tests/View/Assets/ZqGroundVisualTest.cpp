@@ -9,9 +9,9 @@
 #include "Support/TempDir.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Assets/Ground/ZqGroundBake.h"
+#include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/Ground/ZqGroundVisual.h"
 #include "View/Assets/Ground/ZqLootMeshes.h"
-#include "View/World/ZqGroundItemTag.h"
 
 namespace zq {
 namespace {

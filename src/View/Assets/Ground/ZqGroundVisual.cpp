@@ -10,11 +10,11 @@
 #include "Engine/Render/Texture.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Assets/Ground/ZqGroundBake.h"
+#include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/Ground/ZqGroundPlacement.h"
 #include "View/Assets/Ground/ZqLootMeshes.h"
 #include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Assets/ZqObj.h"
-#include "View/World/ZqGroundItemTag.h"
 
 namespace zq::ZqGroundVisual {
 namespace {
