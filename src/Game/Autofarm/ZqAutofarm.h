@@ -119,6 +119,12 @@ public:
     bool OnEngaged(ByteView body);
     bool OnRefused(ByteView body, RefusedMsg& m);
 
+    /// The controller calls it once the start request for the zone has gone out.
+    void StartSent(uint16_t zone) {
+        StartZone = zone;
+        MarkStartSent();
+    }
+
     const Zone* ZoneById(uint16_t id) const;
     const Zone* ZoneAt(uint16_t map, glm::vec3 pos) const;
     static ZoneStatus StatusOf(const Zone& z, uint16_t map, glm::vec3 pos, int level);
@@ -147,6 +153,7 @@ public:
     uint16_t SessionZone = 0;
     uint8_t Outside = 0;
     StateMsg Last;
+    uint16_t StartZone = 0;  ///< the zone of the start request on its way
     int32_t ZonePackets = 0;
     int32_t EngagedPackets = 0;
     int32_t RefusedPackets = 0;

@@ -41,7 +41,7 @@ void ZqTimedService::TakeReport(const ZqServiceReport& m) {
     Premium = m.Premium;
     Time = {m.Remain, m.Used, m.Limit, m.ResetIn, Clock()};
     Grace = m.Grace;
-    if (m.Event == static_cast<uint8_t>(Event::StartAnswer)) Start.Pending = false;
+    if (m.Event == static_cast<uint8_t>(Event::StartAnswer)) StartPending = false;
     ++StatePackets;
 }
 

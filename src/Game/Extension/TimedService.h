@@ -47,8 +47,10 @@ public:
     /// the u16 at 5 and `away` the byte at 24. False, with everything zero, otherwise.
     static bool ReadReport(ByteView body, size_t size, ZqServiceReport& head, uint16_t& place, uint8_t& away);
 
-    void StartSent(uint16_t id) { Start.Sent(id, Clock()); }
-    void ExpirePending(double timeout) { Start.Expire(Clock(), timeout); }
+    /// Forgets a start request that has waited more than `timeout` seconds for its answer.
+    void ExpirePending(double timeout) {
+        if (StartPending && Clock() - StartSentAt > timeout) StartPending = false;
+    }
 
     int64_t Gone() const { return Time.Gone(Clock()); }
     int64_t Remaining() const { return Time.Remaining(Clock(), Active); }
@@ -63,13 +65,18 @@ public:
     bool Premium = false;
     ZqServiceTime Time;
     uint8_t Grace = 0;
-    ZqPendingStart Start;  ///< a start request on its way; its id is the session's place
+    bool StartPending = false;  ///< a start request is on its way
+    double StartSentAt = 0;
     int32_t StatePackets = 0;
     int32_t Malformed = 0;
     Signal<> Changed;
 
 protected:
     double Clock() const { return Now ? Now() : 0.0; }
+    void MarkStartSent() {
+        StartPending = true;
+        StartSentAt = Clock();
+    }
     /// Takes what every accepted state report says: the session, the daily time from now on, and the end of a
     /// start request that the report answers.
     void TakeReport(const ZqServiceReport& m);

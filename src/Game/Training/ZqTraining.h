@@ -126,6 +126,12 @@ public:
     bool OnDummies(ByteView body);
     bool OnRemoved(ByteView body, RemovedMsg& m);
 
+    /// The controller calls it once the start request for the dummy has gone out.
+    void StartSent(uint16_t dummy) {
+        StartDummy = dummy;
+        MarkStartSent();
+    }
+
     const Dummy* DummyById(uint16_t id) const;
     const Dummy* DummyAt(uint16_t map, glm::vec3 pos, uint8_t race) const;
     static DummyStatus StatusOf(const Dummy& d, uint16_t map, glm::vec3 pos, uint8_t race);
@@ -153,6 +159,7 @@ public:
     uint32_t SessionMonSerial = NoSerial;
     uint8_t Away = 0;
     StateMsg Last;
+    uint16_t StartDummy = 0;  ///< the dummy of the start request on its way
     int32_t DummyPackets = 0;
     int32_t RemovedPackets = 0;
 };
