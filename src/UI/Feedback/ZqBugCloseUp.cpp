@@ -5,6 +5,9 @@
 #include <limits>
 
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Graphics.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Scene/Scene.h"
 #include "UI/Feedback/ZqBugPictures.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
@@ -48,14 +51,52 @@ std::optional<Image> Crop(const Camera& camera, const Bounds& box, const Image& 
     return full.Cropped(block->X, block->Y, block->Width, block->Height);
 }
 
-std::optional<Image> Of(const ZqWorldView& world, const WorldEntity* target, const Image* full) {
+Image Render(Graphics& graphics, Scene& scene, const Camera& main, const Bounds& box) {
+    if (!graphics.HasDevice()) throw std::runtime_error("no graphics device");
+    constexpr int Width = 1024, Height = 768;
+    const NodeHandle node = scene.Create("zq_bug_closeup");
+    struct Release {
+        NodeHandle Node;
+        ~Release() {
+            if (Node) Node->Destroy();
+        }
+    } release{node};
+    const Handle<Camera> camera = node->Add<Camera>();
+    static_cast<CameraSettings&>(*camera) = static_cast<const CameraSettings&>(main);
+    camera->SetEnabled(false);
+    camera->Aspect = 4.0f / 3;
+    const Node& eye = main.GetNode();
+    const ZqBugPictures::CloseUpView view = ZqBugPictures::CloseUpCamera(
+        box.Center, box.Extents, eye.Position(), eye.Forward(), camera->FieldOfView, main.Near, main.Far);
+    node->SetPosition(view.Position);
+    node->LookAt(view.Position + view.Direction);
+    camera->Near = view.Near;
+    camera->Far = view.Far;
+    const TexturePtr target = Texture::CreateTarget("zq_bug_closeup", Width, Height);
+    camera->Target = target;
+    graphics.Render(*camera);
+    Image picture = target->ReadPixels(Width, Height);
+    for (Color32& pixel : picture.Pixels)
+        pixel.A = 255;
+    return picture;
+}
+
+std::optional<Image> Of(Graphics& graphics, Scene& scene, const ZqWorldView& world, const WorldEntity* target,
+                        const Image* full, const std::function<void(const std::string&)>& warn) {
     const CharacterView* view = world.ViewOf(target);
     const Handle<Camera> camera = world.MainCamera();
-    if (!view || !camera || !full) return std::nullopt;
+    if (!view || !camera) return std::nullopt;
     const Bounds local = view->LocalBounds();
     const Vec3 size = local.Extents * 2.0f;
     if (glm::dot(size, size) < 1e-6f) return std::nullopt;
-    return Crop(*camera, WorldBounds(view->GetNode().LocalToWorld(), local), *full);
+    const Bounds box = WorldBounds(view->GetNode().LocalToWorld(), local);
+    try {
+        return Render(graphics, scene, *camera, box);
+    } catch (const std::exception& failure) {
+        if (warn) warn(std::string("close-up render failed (") + failure.what() + "): crop of the screenshot");
+    }
+    if (!full) return std::nullopt;
+    return Crop(*camera, box, *full);
 }
 
 }  // namespace zq::ZqBugCloseUp
