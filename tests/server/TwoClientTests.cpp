@@ -115,9 +115,27 @@ TEST(ServerTwoClients, PlayersSeeEachOtherTalkFormAPartyAndTrade) {
     bob->EnterWorld("bob", "pw", "Bob");
     ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "Ada's bag again");
     bob->PumpUntil([&] { return bob->Character.Inventory.InventoryLoaded; }, "Bob's bag again");
-    EXPECT_EQ(ada->Held(), ada->HeldOnServer());
-    EXPECT_EQ(bob->Held(), bob->HeldOnServer());
+    const std::set<std::string> adaHeld = ada->Held();
+    const std::set<std::string> bobHeld = bob->Held();
+    EXPECT_EQ(adaHeld, ada->HeldOnServer());
+    EXPECT_EQ(bobHeld, bob->HeldOnServer());
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+
+    // And after the server starts again from its state file.
+    ada.reset();
+    bob.reset();
+    server.Stop();
+    LocalServer restarted(server.State);
+    PlayedClient adaAgain(restarted);
+    PlayedClient bobAgain(restarted);
+    adaAgain.EnterWorld("ada", "pw", "Ada");
+    bobAgain.EnterWorld("bob", "pw", "Bob");
+    adaAgain.PumpUntil([&] { return adaAgain.Character.Inventory.InventoryLoaded; }, "Ada's bag after a restart");
+    bobAgain.PumpUntil([&] { return bobAgain.Character.Inventory.InventoryLoaded; }, "Bob's bag after a restart");
+    EXPECT_EQ(adaAgain.Held(), adaHeld);
+    EXPECT_EQ(bobAgain.Held(), bobHeld);
+    EXPECT_EQ(adaAgain.Held(), adaAgain.HeldOnServer());
+    EXPECT_EQ(restarted.Violations(), 0) << restarted.ViolationText();
 }
 
 /// A monster's loot is its killer's: another player's model neither offers it nor may the server give it, until the
