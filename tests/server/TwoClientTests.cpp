@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Support/server/PlayedClient.h"
@@ -74,6 +75,13 @@ TEST(ServerTwoClients, PlayersSeeEachOtherTalkFormAPartyAndTrade) {
     EXPECT_TRUE(bob->Character.Group.IsParty(ada->Session.AvatarSerial));
     bob->Session.Send(*ZqChat::Build(ChatChannel::Party, "with you"));
     both([&] { return HeardFrom(*ada, "Bob", "with you"); }, "the party line");
+    // A class skill that reaches the party around lays its effect on both.
+    int32_t counter = 0;
+    ASSERT_TRUE(ada->Character.Casting.Cast(ZqStep3Data::Sf(SfDef::ClassSkillType, 1), CombatKind::Player,
+                                            ada->Session.Base.ZoneIndex, ada->Session.AvatarSerial, 0, 0, 0, counter));
+    both([&] { return !ada->Character.Effects.Buffs.empty() && !bob->Character.Effects.Buffs.empty(); },
+         "the effect on both");
+    EXPECT_EQ(bob->Character.Effects.Buffs.front().Code, EffectFeature::CodeOf(SfDef::ClassSkillType, 1));
 
     // A trade: Ada's return items and some money for Bob's knife, through both trade models.
     server.Server->Command("/gm as Ada show me the rizazi 1000");
