@@ -30,6 +30,14 @@ std::set<std::string> TrunkOnServer(LocalServer& server, const PlayedClient& cli
     return held;
 }
 
+/// The body of the last message of this opcode that the client has had, if any.
+std::optional<Bytes> LastOf(const PlayedClient& client, ZqOp op) {
+    for (auto it = client.Client.Packets.rbegin(); it != client.Client.Packets.rend(); ++it) {
+        if (it->first == op) return it->second;
+    }
+    return std::nullopt;
+}
+
 uint16_t Give(LocalServer& server, PlayedClient& client, const std::string& item, int amount) {
     const std::string reply =
         server.Server->Command(Format("/player give {0} {1} {2}", client.Session.Base.ZoneIndex, item, amount));
@@ -153,9 +161,8 @@ TEST(ServerPossessions, ABagItemAddsAPageOfTheBag) {
     ASSERT_EQ(ada.Character.BagNum, 1);
     const uint16_t potion = Give(server, ada, "13.0", 1);
     ada.Session.Send(ZqItemUse::BuildAddBag(potion));
-    ada.PumpUntil([&] { return !ada.Client.Packets.empty() && ada.Client.Packets.back().first == ZqOp{7, 22}; },
-                  "the refusal");
-    EXPECT_EQ(ada.Client.Packets.back().second, Bytes{BagFeature::NotABag});
+    ada.PumpUntil([&] { return LastOf(ada, {7, 22}).has_value(); }, "the refusal");
+    EXPECT_EQ(LastOf(ada, {7, 22}), Bytes{BagFeature::NotABag});
 
     const uint16_t bag = Give(server, ada, "ikbag03", 1);
     ada.Session.Send(ZqItemUse::BuildAddBag(bag));

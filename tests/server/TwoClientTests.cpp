@@ -10,6 +10,14 @@ namespace {
 
 constexpr size_t WeaponPart = 6;
 
+/// The body of the last message of this opcode that the client has had, if any.
+std::optional<Bytes> LastOf(const PlayedClient& client, ZqOp op) {
+    for (auto it = client.Client.Packets.rbegin(); it != client.Client.Packets.rend(); ++it) {
+        if (it->first == op) return it->second;
+    }
+    return std::nullopt;
+}
+
 std::vector<ChatLine> Heard(const PlayedClient& client) {
     std::vector<ChatLine> lines;
     for (const auto& [op, body] : client.Client.Packets) {
@@ -164,8 +172,8 @@ TEST(ServerTwoClients, AMonstersLootIsItsKillersUntilItLiesFree) {
     bob.FramesUntil([&] { return bob.Character.Loot.Ground.contains(box->Box.BoxIndex); }, "the box in Bob's sight");
     EXPECT_EQ(bob.Character.Loot.NearestLoot(bob.Avatar->Pos), nullptr);
     bob.Session.Send(ZqStep3Feed::BuildTake(box->Box.BoxIndex, InvItem::NoSerial));
-    bob.PumpUntil([&] { return bob.Client.Packets.back().first == ZqOp{7, 3}; }, "the refusal");
-    EXPECT_EQ(bob.Client.Packets.back().second, Bytes{ItemFeature::NotYours});
+    bob.PumpUntil([&] { return LastOf(bob, {7, 3}).has_value(); }, "the refusal");
+    EXPECT_EQ(LastOf(bob, {7, 3}), Bytes{ItemFeature::NotYours});
 
     server.With(
         [&](ServerContext&, ServerFeatures& features) { features.Items.FindBox(box->Box.BoxIndex)->FreeMs = 0; });
