@@ -3,6 +3,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/PoolGate.h"
 #include "Support/TempDir.h"
 #include "Support/View/ModelFiles.h"
 #include "View/Assets/GltfCache.h"
@@ -133,12 +134,14 @@ TEST_F(MapShipsTest, RingsEachSoundOnceAsTheAnimationPassesIt) {
 }
 
 TEST_F(MapShipsTest, AMapChangeDuringALoadDropsTheLateModel) {
+    PoolGate gate;
     At(3470);
     ASSERT_TRUE(_ships.Items()[0].Loading);
     const NodeHandle other = _engine.GetScene().Create("Map Other");
     _entry = MapEntry{.code = "Other", .folder = "Other"};
     _ships.ShipUpdate(other, _entry);
     EXPECT_EQ(_ships.ShipObjects(), 0) << "the other map has no ships";
+    gate.Open();
     _engine.Frames(30);
     const NodeHandle holder = _root->Find("Ship ship deck");
     ASSERT_TRUE(holder);
