@@ -296,3 +296,29 @@ TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, TheSkyStandsAroundTheCameraThatDrawsEvenAfterItMoved) {
+    ASSERT_TRUE(Load({256, 0, 256}));
+    // The small map lists no sky of its own.
+    if (!_map.Sky) _map.Sky = _map.Root->CreateChild("Sky");
+    const Handle<Camera> camera = _engine.AddCamera({1, 2, 3});
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(_map.Sky->Position().x, 1);
+    // Moved after the update, by a camera rig that runs later in the frame.
+    camera->GetNode().SetPosition({40, 5, -60});
+    _engine.GetGraphics().Render(*camera);
+    EXPECT_EQ(_map.Sky->Position().x, 40);
+    EXPECT_EQ(_map.Sky->Position().z, -60);
+    // Another camera, such as a probe's, leaves it where it is.
+    const Handle<Camera> other = _engine.AddCamera({-500, 0, 0});
+    _engine.GetGraphics().Render(*other);
+    EXPECT_EQ(_map.Sky->Position().x, 40);
+    _map.Unload();
+    _engine.GetGraphics().Render(*camera);
+}
+
+}  // namespace
+}  // namespace zq
