@@ -322,3 +322,37 @@ TEST_F(MapViewTest, TheSkyStandsAroundTheCameraThatDrawsEvenAfterItMoved) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, TheWatersMirrorIsRedrawnWhereThePlayerGoes) {
+    ZqEnvironment::SetMode(EnvMode::Improved, false);
+    ASSERT_TRUE(Load({256, 0, 256}));
+    MapEnvironment& environment = _map.Environment();
+    ASSERT_GT(environment.Water().StillWater, 0);
+    const Handle<Camera> camera = _engine.AddCamera({-20, 5, 20});
+    _map.UpdateSky(camera.Get());
+    ASSERT_TRUE(environment.Probe());
+    EXPECT_EQ(environment.Probe()->Name, "ZQ Env Probe");
+    EXPECT_EQ(environment.ProbeRenders, 1);
+    camera->GetNode().SetPosition({-90, 5, 20});
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(environment.ProbeRenders, 1) << "not again within eight seconds";
+    _engine.Frames(9 * 60);
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(environment.ProbeRenders, 2);
+    EXPECT_EQ(environment.Probe()->Position(), Vec3(-90, 5, 20));
+
+    EnvOptions dry = ZqEnvironment::Options().Clone();
+    dry.waterReflections = false;
+    ZqEnvironment::Set(dry, false);
+    _map.UpdateSky(camera.Get());
+    EXPECT_FALSE(environment.Probe()->IsActive());
+    ZqEnvironment::Set(EnvOptions{}, false);
+    _map.Unload();
+    EXPECT_EQ(environment.ProbeRenders, 0);
+}
+
+}  // namespace
+}  // namespace zq

@@ -141,7 +141,12 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqSkyHorizon", horizon);
     globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
     Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
-    if (ZqEnvironment::Improved()) _water.Depth().Update(camera, _water.StillWater > 0, true);
+    if (ZqEnvironment::Improved()) {
+        _water.Depth().Update(camera, _water.StillWater > 0, true);
+        EnvProbe(camera, horizon);
+    } else if (_probe) {
+        _probe->SetActive(false);
+    }
     EnvSeasonUpdate(camera, ZqEnvironment::Mode());
     SceneLighting& lighting = graphics.Lighting;
     lighting.Sun = _sun ? _sun->Get<Light>() : Handle<Light>();
@@ -186,6 +191,9 @@ void MapEnvironment::Unload() {
     _water.Unload();
     _foliage.Unload();
     if (_sun) _sun->Destroy();
+    if (_probe) _probe->Destroy();
+    _probe = {};
+    ProbeRenders = 0;
     if (_clouds) _clouds->Destroy();
     _sun = _clouds = _sky = _root = {};
     _cloudMat = nullptr;
@@ -256,6 +264,38 @@ void MapEnvironment::Clouds(const Camera* camera, bool on) {
     const Vec3 parent = _clouds->Parent() ? _clouds->Parent()->LossyScale() : Vec3(1);
     _clouds->SetLocalScale(Vec3(60) / glm::max(parent, Vec3(1e-6f)));
     _cloudMat->SetFloat("_Winter", ZqEnvironment::Options().season == int(Season::Winter) ? 1.0f : 0.0f);
+}
+
+void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {
+    if (!ZqEnvironment::Options().waterReflections || _water.StillWater + _water.Falls == 0 || !camera || !_root) {
+        if (_probe) _probe->SetActive(false);
+        return;
+    }
+    if (!_probe) {
+        _probe = _root->CreateChild("ZQ Env Probe");
+        const Handle<ReflectionProbe> probe = _probe->Add<ReflectionProbe>();
+        probe->Side = 128;
+        probe->Near = 0.3f;
+        // Grass and pick boxes show nothing worth mirroring.
+        probe->Layers = 0x9FFFFFFF;
+        _probeTime = -100;
+    }
+    _probe->SetActive(true);
+    const Handle<ReflectionProbe> probe = _probe->Get<ReflectionProbe>();
+    probe->Far = std::max(300.0f, camera->Far);
+    probe->Background = fog;
+    const double now = Engine::Current().Time().Now;
+    const Vec3 eye = camera->GetNode().Position();
+    const Vec3 moved = eye - _probeAt;
+    // The mirror is redrawn where the player has gone, and now and then while the light of the day moves.
+    const bool due = _probeTime < -50 || (now - _probeTime > 8 && glm::dot(moved, moved) > 3600) ||
+                     (now - _probeTime > 20 && _cycleOn);
+    if (!due) return;
+    _probe->SetPosition(eye);
+    _probeAt = eye;
+    _probeTime = now;
+    probe->Refresh();
+    ++ProbeRenders;
 }
 
 void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {

@@ -78,6 +78,11 @@ public:
     void EnvSeasonUpdate(const Camera* cam, EnvMode mode);
     /// Resets the seasonal state when the map goes.
     void EnvSeasonUnload();
+    /// Keeps the reflection of the surroundings that water mirrors up to date around the camera.
+    void EnvProbe(const Camera* camera, Color fog);
+    /// Times the water's mirror was redrawn on this map.
+    int ProbeRenders = 0;
+    NodeHandle Probe() const { return _probe; }
     /// Advances the falls' spray and the season's particles by `seconds`, from the start when `restart`.
     void EnvSimulateParticles(float seconds, bool restart);
     /// Dresses a placed object for the look: its plants sway in the Improved look.
@@ -115,6 +120,9 @@ private:
     bool _cycleOn = false;
     MapEnvEntry _settings;
     NodeHandle _sun;
+    NodeHandle _probe;
+    Vec3 _probeAt{0};
+    double _probeTime = -100;
     ZqDayNight::State _state;
     float _time = 0.5f;
     bool _active = false;
