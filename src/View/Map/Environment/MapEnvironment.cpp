@@ -301,7 +301,7 @@ void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {
 void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
     for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All))
         _remaster.RemasterPrepareRenderer(*renderer);
-    if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway);
+    if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway, &_grass);
 }
 
 void MapEnvironment::EnvSeasonUpdate(const Camera* cam, EnvMode mode) {
@@ -320,11 +320,13 @@ void MapEnvironment::EnvSeasonUpdate(const Camera* cam, EnvMode mode) {
         globals.SetVector("_ZqSnowOcclRect", Vec4(0));
     }
     _winter.WinterUpdate(cam, improved && winter, _root);
+    _grass.DenseGrassUpdate(cam, improved && ZqEnvironment::Options().denseGrass);
     _particles.Update(cam, mode, season, _root);
 }
 
 void MapEnvironment::EnvSeasonUnload() {
     _particles.Unload();
+    _grass.DenseGrassUnload();
     _occlusion.Unload();
     if (Engine::Exists()) Engine::Current().GetGraphics().Globals.SetVector("_ZqSnowOcclRect", Vec4(0));
     ZqEnvironment::MapSeasonal = false;

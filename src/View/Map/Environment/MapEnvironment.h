@@ -10,6 +10,7 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
+#include "View/Map/Environment/DenseGrass.h"
 #include "View/Map/Environment/MapDecor.h"
 #include "View/Map/Environment/MapFoliage.h"
 #include "View/Map/Environment/MapShips.h"
@@ -69,6 +70,7 @@ public:
     SnowOcclusion& Occlusion() { return _occlusion; }
     SeasonParticles& Particles() { return _particles; }
     MapWinter& Winter() { return _winter; }
+    DenseGrass& Grass() { return _grass; }
     MapShips& Ships() { return _ships; }
     MapDecor& Decor() { return _decor; }
     MapHd& Hd() { return _hd; }
@@ -106,6 +108,7 @@ private:
     SnowOcclusion _occlusion;
     SeasonParticles _particles;
     MapWinter _winter;
+    DenseGrass _grass;
     MapRemaster _remaster;
     std::optional<EnvMode> _remasterMode;
     MapHd _hd;

@@ -1,6 +1,7 @@
 #include "View/Map/Environment/MapFoliage.h"
 
 #include "Engine/Render/Renderer.h"
+#include "View/Map/Environment/DenseGrass.h"
 
 namespace zq {
 namespace {
@@ -42,7 +43,8 @@ MaterialPtr MapFoliage::FoliageMaterial(const Material& src, bool leaf, bool vc,
     return m;
 }
 
-void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable) {
+void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable,
+                               DenseGrass* dense) {
     const auto entry = swayTable.find(record.entity);
     if (entry == swayTable.end()) return;
     // The model's size in its own units, from its meshes.
@@ -60,12 +62,20 @@ void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const st
     const bool grass = dims.x < GrassHeight;
     for (const Handle<MeshRenderer>& renderer : renderers) {
         const bool vc = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
+        bool dressed = false;
         for (MaterialPtr& material : renderer->Materials) {
             if (!material || material->Queue > 2999) continue;
             const bool leaf = IsAlphaTested(*material);
             auto& converted = _converted[{material->Id(), int(dims.x * 10), leaf}];
             if (!converted) converted = FoliageMaterial(*material, leaf, vc, entry->second, dims, grass, false);
-            if (converted) material = converted;
+            if (!converted) continue;
+            material = converted;
+            dressed = true;
+            if (dense && grass && leaf) dense->NoteGrassMaterial(converted);
+        }
+        if (dense && grass && dressed) {
+            const Vec3 at = renderer->GetNode().Position();
+            dense->NoteGrassAt(at.x, at.y, at.z);
         }
     }
 }

@@ -11,6 +11,8 @@ namespace zq {
 
 /// The vegetation of a map: placed objects that the map makes sway get the foliage shader's materials. Part of
 /// the environment; the converted materials live until the map goes. Main thread only.
+class DenseGrass;
+
 class MapFoliage {
 public:
     static constexpr std::string_view FoliageShaderName = "ZQ/Foliage";
@@ -22,8 +24,9 @@ public:
     static MaterialPtr FoliageMaterial(const Material& src, bool leaf, bool vc, Vec3 sway, Vec2 dims, bool grass,
                                        bool cutoutProp);
 
-    /// Dresses one placed object by its sway entry, if it has one.
-    void PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable);
+    /// Dresses one placed object by its sway entry, if it has one; low grass leaves its notes for the dense grass.
+    void PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable,
+                       DenseGrass* dense = nullptr);
     void Unload() { _converted.clear(); }
     int Converted() const { return int(_converted.size()); }
 
