@@ -356,3 +356,44 @@ TEST_F(MapViewTest, TheWatersMirrorIsRedrawnWhereThePlayerGoes) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, TheSeasonBringsItsEffectsOnlyInTheLooksThatHaveThem) {
+    TempDir data;
+    data.Write("map_env.json", R"({"maps": {"small": {"season": {"snow": true}}}})");
+    MapEnvironment::DataFile = data / "map_env.json";
+    ASSERT_TRUE(Load({256, 0, 256}));
+    MapEnvironment& environment = _map.Environment();
+    const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
+    const PropertyBlock& globals = _engine.GetGraphics().Globals;
+    const struct {
+        std::string_view Look;
+        bool NoOcclusion;
+        float Snow;
+        bool Covered;
+        bool Flakes;
+    } cases[] = {
+        {"Improved:Winter", false, 1, true, true},   {"Improved:Winter", true, 1, false, true},
+        {"Low:Winter", false, 0, false, true},       {"Original:Winter", false, 0, false, false},
+        {"Improved:Summer", false, 0, false, false}, {"Improved:Autumn", false, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        ZqEnvironment::ApplyModeString(c.Look);
+        SnowOcclusion::NoSnowOcclusion = c.NoOcclusion;
+        _map.UpdateSky(camera.Get());
+        EXPECT_EQ(globals.GetFloat("_ZqSnow"), c.Snow) << c.Look;
+        EXPECT_EQ(globals.GetVector("_ZqSnowOcclRect").w, c.Covered ? 1 : 0) << c.Look << " " << c.NoOcclusion;
+        EXPECT_EQ(bool(environment.Particles().System()), c.Flakes) << c.Look;
+    }
+    SnowOcclusion::NoSnowOcclusion = false;
+    ZqEnvironment::Set(EnvOptions{}, false);
+    _map.Unload();
+    EXPECT_EQ(globals.GetVector("_ZqSnowOcclRect"), Vec4(0));
+    EXPECT_FALSE(environment.Particles().System());
+    MapEnvironment::DataFile.clear();
+}
+
+}  // namespace
+}  // namespace zq
