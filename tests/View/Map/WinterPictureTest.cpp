@@ -58,6 +58,30 @@ TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {
     engine.Frames(1);
     engine.Shot("map-winter-decor");
 
+    // Under a roof or an awning no snow lies: find a covered spot on the occlusion map and look under it.
+    const SnowOcclusion& occlusion = map.Environment().Occlusion();
+    ASSERT_FALSE(occlusion.Heights().empty());
+    std::optional<Vec3> sheltered;
+    const Vec3 middle = occlusion.Centre();
+    for (int j = 40; j < 120 && !sheltered; ++j) {
+        for (int i = 40; i < 120 && !sheltered; ++i) {
+            const float cover = occlusion.Heights()[size_t(i + SnowOcclusion::OcclRes * j)];
+            const Vec3 at{middle.x - 96 + (float(i) + 0.5f) * 1.2f, 0, middle.z - 96 + (float(j) + 0.5f) * 1.2f};
+            const Vec3 server = ZqCoords::ToServer(at);
+            const std::optional<float> floor = MapView::GroundAt({server.x, cover * 10 - 5, server.z}, 0, 100);
+            if (floor && cover - *floor * 0.1f > 2.5f && cover - *floor * 0.1f < 5)
+                sheltered = {at.x, *floor * 0.1f, at.z};
+        }
+    }
+    ASSERT_TRUE(sheltered) << "the square has roofs";
+    camera->GetNode().SetPosition(*sheltered + Vec3(-3.5f, 1.2f, -3.5f));
+    camera->GetNode().LookAt(*sheltered);
+    map.UpdateSky(camera.Get());
+    engine.Frames(1);
+    engine.Shot("map-winter-roof");
+    camera->GetNode().SetPosition(ZqCoords::ToVantor(fir.x - 150, ground + 60, fir.z - 150));
+    map.UpdateSky(camera.Get());
+
     // A walker leaves prints in the snow.
     const NodeHandle walker = engine.GetScene().Create("walker");
     walker->Add<CharacterView>();
