@@ -397,3 +397,42 @@ TEST_F(MapViewTest, TheSeasonBringsItsEffectsOnlyInTheLooksThatHaveThem) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, LowGrassLiesOnItsOwnLayerOutsideTheOriginalLookAndTheGroundStaysTheSame) {
+    // The small rock sways here, so it counts as a tuft of grass.
+    TempDir data;
+    data.Write("map_env.json", R"({"maps": {"small": {"sway": {"2": [0, 0.5, 0.6]}}}})");
+    MapEnvironment::DataFile = data / "map_env.json";
+    ZqEnvironment::SetMode(EnvMode::Low, false);
+    ASSERT_TRUE(Load({256, 0, 256}));
+    const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
+    std::vector<Handle<MeshRenderer>> tufts;
+    for (const Handle<MeshRenderer>& renderer : _map.Root->GetAllInChildren<MeshRenderer>(Search::All)) {
+        if (renderer->SharedMesh && renderer->GetNode().Parent() &&
+            renderer->GetNode().Layer() == ZqEnvironment::GrassLayer)
+            tufts.push_back(renderer);
+    }
+    ASSERT_FALSE(tufts.empty()) << "the rock lies on the grass layer in the Low look";
+    const Vec3 at = ZqCoords::ToServer(tufts.front()->GetNode().Position());
+    const struct {
+        EnvMode Mode;
+        bool OnGrassLayer;
+        float Cull;
+    } cases[] = {{EnvMode::Low, true, 60}, {EnvMode::Original, false, 0}, {EnvMode::Improved, true, 90}};
+    const std::optional<float> ground = MapView::GroundAt({at.x, 300, at.z}, 0, 600);
+    for (const auto& c : cases) {
+        ZqEnvironment::SetMode(c.Mode, false);
+        _map.UpdateSky(camera.Get());
+        EXPECT_EQ(tufts.front()->GetNode().Layer() == ZqEnvironment::GrassLayer, c.OnGrassLayer) << int(c.Mode);
+        EXPECT_EQ(camera->LayerCullDistances[ZqEnvironment::GrassLayer], c.Cull) << int(c.Mode);
+        EXPECT_EQ(MapView::GroundAt({at.x, 300, at.z}, 0, 600), ground) << "the ground does not depend on the look";
+    }
+    ZqEnvironment::Set(EnvOptions{}, false);
+    MapEnvironment::DataFile.clear();
+}
+
+}  // namespace
+}  // namespace zq

@@ -166,7 +166,9 @@ void MapEnvironment::Update(const Camera* camera) {
     // The look sets the anti-aliasing of the camera that the view hands in to be drawn.
     Camera* drawing = const_cast<Camera*>(camera);
     if (_remasterMode != mode || (drawing && drawing->Smoothing != MapRemaster::EffectiveAntiAliasing())) {
+        if (_remasterMode != mode) ApplyGrassLayers(mode);
         _remasterMode = mode;
+        EnvCamera(drawing, mode);
         _remaster.RemasterApplyMode(mode, drawing);
     }
     _remaster.Smoothing().ApplySmoothJobs();
@@ -193,6 +195,7 @@ void MapEnvironment::Unload() {
     if (_sun) _sun->Destroy();
     if (_probe) _probe->Destroy();
     _probe = {};
+    _grassNodes.clear();
     ProbeRenders = 0;
     if (_clouds) _clouds->Destroy();
     _sun = _clouds = _sky = _root = {};
@@ -266,6 +269,20 @@ void MapEnvironment::Clouds(const Camera* camera, bool on) {
     _cloudMat->SetFloat("_Winter", ZqEnvironment::Options().season == int(Season::Winter) ? 1.0f : 0.0f);
 }
 
+void MapEnvironment::ApplyGrassLayers(EnvMode mode) {
+    std::erase_if(_grassNodes, [](const auto& entry) { return !entry.first; });
+    for (const auto& [node, layer] : _grassNodes)
+        node->SetLayer(mode == EnvMode::Original ? layer : ZqEnvironment::GrassLayer);
+}
+
+void MapEnvironment::EnvCamera(Camera* cam, EnvMode mode) {
+    if (!cam) return;
+    // Low grass is gone beyond 60 m in the Low look, and just past its fade in the Improved one.
+    cam->LayerCullDistances[ZqEnvironment::GrassLayer] = mode == EnvMode::Low        ? 60.0f
+                                                         : mode == EnvMode::Improved ? MapFoliage::GrassFadeEnd + 5
+                                                                                     : 0.0f;
+}
+
 void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {
     if (!ZqEnvironment::Options().waterReflections || _water.StillWater + _water.Falls == 0 || !camera || !_root) {
         if (_probe) _probe->SetActive(false);
@@ -299,6 +316,13 @@ void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {
 }
 
 void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
+    if (MapFoliage::IsGrass(record, copy, _settings.Sway)) {
+        for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All)) {
+            Node& node = renderer->GetNode();
+            _grassNodes.emplace_back(NodeHandle(&node), node.Layer());
+            if (ZqEnvironment::Mode() != EnvMode::Original) node.SetLayer(ZqEnvironment::GrassLayer);
+        }
+    }
     for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All))
         _remaster.RemasterPrepareRenderer(*renderer);
     if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway, &_grass);

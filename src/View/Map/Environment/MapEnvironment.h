@@ -80,6 +80,9 @@ public:
     void EnvSeasonUpdate(const Camera* cam, EnvMode mode);
     /// Resets the seasonal state when the map goes.
     void EnvSeasonUnload();
+    /// Puts low grass on its own layer outside the Original look, and lets the camera cull that layer early.
+    void EnvCamera(Camera* cam, EnvMode mode);
+    void ApplyGrassLayers(EnvMode mode);
     /// Keeps the reflection of the surroundings that water mirrors up to date around the camera.
     void EnvProbe(const Camera* camera, Color fog);
     /// Times the water's mirror was redrawn on this map.
@@ -124,6 +127,8 @@ private:
     MapEnvEntry _settings;
     NodeHandle _sun;
     NodeHandle _probe;
+    /// The grass entities' renderer nodes and their own layers.
+    std::vector<std::pair<NodeHandle, int>> _grassNodes;
     Vec3 _probeAt{0};
     double _probeTime = -100;
     ZqDayNight::State _state;

@@ -43,6 +43,19 @@ MaterialPtr MapFoliage::FoliageMaterial(const Material& src, bool leaf, bool vc,
     return m;
 }
 
+bool MapFoliage::IsGrass(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable) {
+    if (!swayTable.contains(record.entity)) return false;
+    float low = INFINITY;
+    float high = -INFINITY;
+    for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All)) {
+        if (!renderer->SharedMesh) continue;
+        const Bounds box = renderer->SharedMesh->LocalBounds();
+        low = std::min(low, box.Min().y);
+        high = std::max(high, box.Max().y);
+    }
+    return low <= high && high - low < GrassHeight;
+}
+
 void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable,
                                DenseGrass* dense) {
     const auto entry = swayTable.find(record.entity);

@@ -24,6 +24,8 @@ public:
     static MaterialPtr FoliageMaterial(const Material& src, bool leaf, bool vc, Vec3 sway, Vec2 dims, bool grass,
                                        bool cutoutProp);
 
+    /// Whether a placed object is low grass: it sways, and stands lower than `GrassHeight` in its own units.
+    static bool IsGrass(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable);
     /// Dresses one placed object by its sway entry, if it has one; low grass leaves its notes for the dense grass.
     void PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable,
                        DenseGrass* dense = nullptr);
