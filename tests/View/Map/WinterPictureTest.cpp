@@ -118,6 +118,23 @@ TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {
     engine.Frames(1);
     engine.Shot("map-ship");
 
+    // Its horn sounds once as it comes in over the berth, from where the ship is.
+    double now = 20.0 * 60 + 10;
+    MapShips::ShipClock = [&now] { return now; };
+    map.UpdateSky(camera.Get());
+    const double arrival = now + ships.ShipArrivalIn;
+    std::vector<Vec3> horns;
+    MapShips::ShipSound = [&](const std::string& file, Vec3 at, float) {
+        EXPECT_EQ(file, "Snd/Ship/horn.wav");
+        horns.push_back(at);
+    };
+    for (const double before : {10.0, 9.1, 8.9, 8.5}) {
+        now = arrival - before;
+        map.UpdateSky(camera.Get());
+    }
+    EXPECT_EQ(horns.size(), 1u);
+    if (!horns.empty()) EXPECT_LT(glm::distance(horns[0], holders[0].second->Position()), 5);
+    MapShips::ShipSound = nullptr;
     MapShips::ShipClock = clock;
     ZqShipScene::ResetForTests();
     ZqSeasonDecor::Reload();
