@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "Base/Random.h"
@@ -430,6 +432,42 @@ TEST_F(MapViewTest, LowGrassLiesOnItsOwnLayerOutsideTheOriginalLookAndTheGroundS
         EXPECT_EQ(camera->LayerCullDistances[ZqEnvironment::GrassLayer], c.Cull) << int(c.Mode);
         EXPECT_EQ(MapView::GroundAt({at.x, 300, at.z}, 0, 600), ground) << "the ground does not depend on the look";
     }
+    ZqEnvironment::Set(EnvOptions{}, false);
+    MapEnvironment::DataFile.clear();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, AChangeOfLookReachesTheWaterAndThePlantsAlreadyLoaded) {
+    TempDir data;
+    data.Write("map_env.json", R"({"maps": {"small": {"sway": {"2": [0, 0.5, 0.6]}}}})");
+    MapEnvironment::DataFile = data / "map_env.json";
+    ZqEnvironment::SetMode(EnvMode::Low, false);
+    ASSERT_TRUE(Load({256, 0, 256}));
+    const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
+    const auto shaders = [&] {
+        std::set<std::string> names;
+        for (const Handle<MeshRenderer>& renderer : _map.Root->GetAllInChildren<MeshRenderer>(Search::All)) {
+            for (const MaterialPtr& material : renderer->Materials) {
+                if (material) names.insert(std::string(material->GetShader().Name()));
+            }
+        }
+        return names;
+    };
+    _map.UpdateSky(camera.Get());
+    EXPECT_FALSE(shaders().contains("ZQ/Water")) << "the Low look draws the classic water";
+    EXPECT_FALSE(shaders().contains("ZQ/Foliage"));
+    ZqEnvironment::SetMode(EnvMode::Improved, false);
+    _map.UpdateSky(camera.Get());
+    EXPECT_TRUE(shaders().contains("ZQ/Water"));
+    EXPECT_TRUE(shaders().contains("ZQ/Foliage"));
+    ZqEnvironment::SetMode(EnvMode::Original, false);
+    _map.UpdateSky(camera.Get());
+    EXPECT_FALSE(shaders().contains("ZQ/Water"));
     ZqEnvironment::Set(EnvOptions{}, false);
     MapEnvironment::DataFile.clear();
 }

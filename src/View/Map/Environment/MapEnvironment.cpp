@@ -166,7 +166,12 @@ void MapEnvironment::Update(const Camera* camera) {
     // The look sets the anti-aliasing of the camera that the view hands in to be drawn.
     Camera* drawing = const_cast<Camera*>(camera);
     if (_remasterMode != mode || (drawing && drawing->Smoothing != MapRemaster::EffectiveAntiAliasing())) {
-        if (_remasterMode != mode) ApplyGrassLayers(mode);
+        if (_remasterMode != mode) {
+            // A new look shows its own materials on what is already loaded.
+            ApplyGrassLayers(mode);
+            _foliage.ApplyMode(mode == EnvMode::Improved);
+            _water.ApplyMode(mode == EnvMode::Improved);
+        }
         _remasterMode = mode;
         EnvCamera(drawing, mode);
         _remaster.RemasterApplyMode(mode, drawing);
@@ -325,7 +330,7 @@ void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
     }
     for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All))
         _remaster.RemasterPrepareRenderer(*renderer);
-    if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway, &_grass);
+    _foliage.PrepareEntity(record, copy, _settings.Sway, &_grass);
 }
 
 void MapEnvironment::EnvSeasonUpdate(const Camera* cam, EnvMode mode) {

@@ -2,6 +2,7 @@
 
 #include "Engine/Render/Renderer.h"
 #include "View/Map/Environment/DenseGrass.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 
 namespace zq {
 namespace {
@@ -43,6 +44,12 @@ MaterialPtr MapFoliage::FoliageMaterial(const Material& src, bool leaf, bool vc,
     return m;
 }
 
+void MapFoliage::ApplyMode(bool improved) {
+    std::erase_if(_swaps, [](const Swap& swap) { return !swap.Target; });
+    for (const Swap& swap : _swaps)
+        swap.Target->Materials = improved ? swap.Foliage : swap.Own;
+}
+
 bool MapFoliage::IsGrass(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable) {
     if (!swayTable.contains(record.entity)) return false;
     float low = INFINITY;
@@ -76,7 +83,8 @@ void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const st
     for (const Handle<MeshRenderer>& renderer : renderers) {
         const bool vc = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
         bool dressed = false;
-        for (MaterialPtr& material : renderer->Materials) {
+        Swap swap{.Target = renderer, .Own = renderer->Materials, .Foliage = renderer->Materials};
+        for (MaterialPtr& material : swap.Foliage) {
             if (!material || material->Queue > 2999) continue;
             const bool leaf = IsAlphaTested(*material);
             auto& converted = _converted[{material->Id(), int(dims.x * 10), leaf}];
@@ -86,10 +94,13 @@ void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const st
             dressed = true;
             if (dense && grass && leaf) dense->NoteGrassMaterial(converted);
         }
-        if (dense && grass && dressed) {
+        if (!dressed) continue;
+        if (dense && grass) {
             const Vec3 at = renderer->GetNode().Position();
             dense->NoteGrassAt(at.x, at.y, at.z);
         }
+        renderer->Materials = ZqEnvironment::Improved() ? swap.Foliage : swap.Own;
+        _swaps.push_back(std::move(swap));
     }
 }
 
