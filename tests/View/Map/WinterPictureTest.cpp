@@ -136,6 +136,20 @@ TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {
     if (!horns.empty()) EXPECT_LT(glm::distance(horns[0], holders[0].second->Position()), 5);
     MapShips::ShipSound = nullptr;
     MapShips::ShipClock = clock;
+
+    // Autumn leaves and spring blossom drift down around the eye.
+    camera->GetNode().SetPosition(ZqCoords::ToVantor(fir.x - 60, ground + 25, fir.z - 60));
+    camera->GetNode().LookAt(ZqCoords::ToVantor(fir.x, ground + 5, fir.z));
+    ZqEnvironment::MapSeasonal = true;
+    for (const std::string_view look : {"Improved:Autumn", "Improved:Spring"}) {
+        ZqEnvironment::ApplyModeString(look);
+        ZqEnvironment::MapSeasonal = true;
+        map.UpdateSky(camera.Get());
+        map.Environment().EnvSimulateParticles(6, true);
+        EXPECT_GT(map.Environment().Particles().SeasonParticleCount(), 20u) << look;
+        engine.Frames(1);
+        engine.Shot(look == "Improved:Autumn" ? "map-autumn" : "map-spring");
+    }
     ZqShipScene::ResetForTests();
     ZqSeasonDecor::Reload();
     ZqDayNight::TimeOverride.reset();
