@@ -4,16 +4,10 @@
 
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Component.h"
+#include "View/Characters/ZqHeldItemMark.h"
 #include "View/Effects/ZqFxRecords.h"
 
 namespace zq {
-
-/// Marks a renderer of a held weapon with its equipment part, so that glow and holster find the item they belong to.
-class ZqHeldItemMark final : public Component {
-public:
-    int Part = -1;
-    std::unique_ptr<Component> Copy() const override { return std::make_unique<ZqHeldItemMark>(*this); }
-};
 
 /// Marks an object made by the item glow with the equipment part it belongs to; removing a slot's glow finds it so.
 class ZqGlowTag final : public Component {
