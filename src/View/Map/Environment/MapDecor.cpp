@@ -16,6 +16,7 @@
 #include "View/Map/Environment/ZqShadows.h"
 #include "View/Map/MapGround.h"
 #include "View/Map/MapHd.h"
+#include "View/Map/Remaster/MapRemaster.h"
 
 namespace zq {
 namespace {
@@ -174,6 +175,7 @@ void MapDecor::PrepareDecorModel(Node& go) {
     for (const Handle<MeshRenderer>& renderer : renderers) {
         if (isOrnament(*renderer)) continue;
         const bool vc = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
+        if (_remaster) _remaster->RemasterPrepareRenderer(*renderer);
         Swap swap{.Target = renderer, .Originals = renderer->Materials, .Converted = renderer->Materials};
         bool converted = false;
         for (MaterialPtr& material : swap.Converted) {

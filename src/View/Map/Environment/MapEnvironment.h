@@ -56,7 +56,7 @@ public:
 
     /// Without a model cache there are no ships.
     explicit MapEnvironment(MapMaterials& materials, GltfCache* cache = nullptr)
-        : _water(materials), _decor(cache, _hd), _ships(cache) {}
+        : _water(materials), _decor(cache, _hd, &_remaster), _ships(cache) {}
 
     void BeginMap(const MapEntry& entry, NodeHandle root);
     void Update(const Camera* camera);
