@@ -6,6 +6,7 @@
 #include "Support/PoolGate.h"
 #include "Support/TempDir.h"
 #include "Support/View/ModelFiles.h"
+#include "Support/Waiting.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Map/Environment/MapShips.h"
 
@@ -142,7 +143,12 @@ TEST_F(MapShipsTest, AMapChangeDuringALoadDropsTheLateModel) {
     _ships.ShipUpdate(other, _entry);
     EXPECT_EQ(_ships.ShipObjects(), 0) << "the other map has no ships";
     gate.Open();
-    _engine.Frames(30);
+    // The load ends in its own time; a frame after it the late model is gone.
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return bool(_cache.LoadedImport("Map/_shared/ship.glb"));
+    }));
+    _engine.Frames(3);
     const NodeHandle holder = _root->Find("Ship ship deck");
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->ChildCount(), 0u) << "the model that came late is gone";
