@@ -10,6 +10,7 @@
 #include "Engine/Canvas/Element.h"
 #include "Net/Session/SessionTypes.h"
 #include "UI/Lobby/LobbyHost.h"
+#include "UI/Lobby/LobbyTracks.h"
 
 namespace zq {
 
@@ -68,6 +69,9 @@ public:
     std::string Credits() const;
     /// Whether the title logo's picture was found.
     bool HasLogo() const;
+    /// The camera flights and the track that plays.
+    const LobbyTracks& Tracks() const { return _tracks; }
+    bool TrackDone() const { return _tracks.TrackDone(); }
 
 private:
     void Go(Page page);
@@ -93,6 +97,9 @@ private:
 
     LobbyHost& _host;
     Canvas& _canvas;
+    LobbyTracks _tracks;
+    double _lastNow = -1;
+    bool _enterFlight = false;  ///< The camera flies in; the character is chosen when it arrives.
     ElementHandle _root, _title, _logo, _login, _worlds, _connecting, _menu, _credits, _select, _box;
     Label* _creditsText = nullptr;
     InputField* _account = nullptr;

@@ -5,6 +5,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "Support/UI/TrackFile.h"
 #include "UI/Lobby/ZqLobby.h"
 
 namespace zq {
@@ -203,6 +204,65 @@ TEST(LobbyCredits, WithoutFilesThereIsNoLogoAndNoCredits) {
     EXPECT_FALSE(lobby.HasLogo());
     EXPECT_NE(canvas.Root().FindDeep("Title"), nullptr);
     EXPECT_EQ(lobby.Credits(), "");
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(LobbyFlights, TheCameraFliesInBeforeTheCharacterIsChosenAndSlotsWaitForTheFlight) {
+    ScopedPlatform platform;
+    TempDir data;
+    // An entering flight of 60 frames (2 s) for every slot, and no other tracks.
+    TrackFile file(3);
+    for (const std::string_view name : {"c_02_01_in", "c_02_02_in", "c_02_03_in"})
+        file.Track(name, 0.95f, 1).Node({0, 0, 0}, {{0, {0, 0, 0}}, {60, {10, 0, 0}}});
+    const Bytes bytes = file.Take();
+    data.Write("Map/lobby/lobby.cam", ByteView(bytes.data(), bytes.size()));
+    CanvasSystem system;
+    Canvas& canvas = system.Create("Lobby");
+    FakeHost host;
+    host.DataRoot = data.Root();
+    ZqLobby lobby{host, canvas};
+    ASSERT_EQ(lobby.Tracks().TrackCount(), 3u);
+
+    host.Session->Characters[0] = CharacterSlot{.Slot = 0, .Name = "Erin"};
+    host.Session->State = SessionState::CharSelect;
+    lobby.Update();
+    lobby.Start();
+    ASSERT_EQ(lobby.Current, ZqLobby::Page::Select);
+    EXPECT_TRUE(lobby.TrackDone()) << "no leaving flight in this file: the camera rests";
+    lobby.ClickEnter();
+    EXPECT_EQ(lobby.Current, ZqLobby::Page::Entering);
+    EXPECT_FALSE(lobby.TrackDone());
+    for (int frame = 1; frame <= 30; ++frame) {
+        host.Clock = frame / 60.0;
+        lobby.Update();
+    }
+    EXPECT_EQ(lobby.Current, ZqLobby::Page::Entering) << "the flight is not a refused select";
+    EXPECT_FALSE(lobby.TrackDone());
+    host.Clock = 2.5;
+    lobby.Update();
+    EXPECT_TRUE(lobby.TrackDone());
+}
+
+TEST(LobbyFlights, FacingPrefersTheLowerSlotAndSlotsWrapAround) {
+    const glm::vec3 middle{0, 225, 0};
+    // A camera beyond slot 0, looking at the middle, faces slot 0.
+    EXPECT_LT(LobbyTracks::DirError({0.4f, 225, -128}, middle, 0), 1);
+    EXPECT_EQ(LobbyTracks::ClosestSlot({0.4f, 225, -128}, middle), 0);
+    EXPECT_FLOAT_EQ(LobbyTracks::DirError(middle, middle, 1), 999) << "no direction, no facing";
+    // Straight between slots 1 and 2 both are as good: the lower wins.
+    EXPECT_EQ(LobbyTracks::ClosestSlot({0, 225, 100}, middle), 1);
+
+    LobbyTracks none(std::nullopt, true);
+    EXPECT_TRUE(none.TrackDone());
+    EXPECT_EQ(none.FindTrack("c_02_0", 1, 3, 0, true), "");
+    bool ran = false;
+    none.Play("c_02_01", false, false, [&] { ran = true; });
+    EXPECT_TRUE(ran) << "without tracks a follow-up runs at once";
 }
 
 }  // namespace

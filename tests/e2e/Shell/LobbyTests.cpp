@@ -134,7 +134,9 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
         {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
          [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
         {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, [](ZqGameApp&, InputSystem&) {}},
-        {"the slots", [](ZqGameApp& app) { return app.Session()->State == SessionState::CharSelect; },
+        // Enter waits until the camera has come to rest at the slot.
+        {"the slots",
+         [](ZqGameApp& app) { return app.Session()->State == SessionState::CharSelect && LobbyOf(app).TrackDone(); },
          [](ZqGameApp& app, InputSystem& keys) {
              Shot(app, "select.png");
              keys.TapKey(Key::Return);
