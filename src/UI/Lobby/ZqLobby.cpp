@@ -101,6 +101,7 @@ void ZqLobby::StateStep(ZqSession& session, SessionState state) {
         case SessionState::CharBusy:
             // A refused select leaves the session choosing again: so does the lobby.
             if (Current == Page::Entering && state == SessionState::CharSelect && !_enterFlight) Go(Page::Select);
+            if (state == SessionState::CharSelect && _createPending) CreateFinished(session);
             if (!_menuPassed && Current != Page::Menu && Current != Page::Credits) {
                 Go(Page::Menu);
                 _tracks.Play(_tracks.Idle(), false, true);
@@ -272,6 +273,10 @@ void ZqLobby::Keys() {
             if (keys->WasPressed(Key::Left)) MoveSlot(-1);
             if (keys->WasPressed(Key::Right)) MoveSlot(1);
             if (esc) Quit();
+            if (keys->WasPressed(Key::C) && !keys->TextInputOn()) ClickCreate();
+            break;
+        case Page::Create:
+            if (enter && !_name->Text().empty()) CreateOk();
             break;
         case Page::Menu:
             if (enter) Start();

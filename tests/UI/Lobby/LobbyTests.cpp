@@ -3,6 +3,7 @@
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Net/Session/ZqSession.h"
+#include "Support/Game/GameData.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
 #include "Support/UI/TrackFile.h"
@@ -263,6 +264,136 @@ TEST(LobbyFlights, FacingPrefersTheLowerSlotAndSlotsWrapAround) {
     bool ran = false;
     none.Play("c_02_01", false, false, [&] { ran = true; });
     EXPECT_TRUE(ran) << "without tracks a follow-up runs at once";
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+/// Game texts that tell the notices apart, written before the lobby reads any.
+struct CreationTexts : GameData {
+    CreationTexts() {
+        Write("texts.json", R"({"13": "Male", "14": "Female", "1952": "bad name", "1957": "no free slot"})");
+    }
+};
+
+/// A lobby on the select page of a session whose slots the test fills.
+class CreationTest : public ::testing::Test {
+protected:
+    CreationTest() {
+        _host.Session->State = SessionState::CharSelect;
+        _lobby.Update();
+        _lobby.Start();
+    }
+
+    /// The server's answer: the session is busy for a frame and then chooses again.
+    void Answer() {
+        _host.Session->State = SessionState::CharBusy;
+        _lobby.Update();
+        _host.Session->State = SessionState::CharSelect;
+        _lobby.Update();
+    }
+
+    CreationTexts _data;
+    CanvasSystem _system;
+    Canvas& _canvas = _system.Create("Lobby");
+    FakeHost _host;
+    ZqLobby _lobby{_host, _canvas};
+};
+
+TEST_F(CreationTest, ChoicesMakeTheCodesThatTheServerIsSent) {
+    _lobby.ClickCreate();
+    ASSERT_EQ(_lobby.Current, ZqLobby::Page::Race);
+    struct Case {
+        int Race;
+        int ClassButton;
+        int Gender;
+        uint8_t RaceSex;
+        std::string_view ClassCode;
+        int KeptGender;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 1, "BRB0", 1}, {1, 3, 0, 2, "CSB0", 0}, {1, 0, -1, 3, "CWB0", 1},
+        {2, 2, 1, 4, "ASB0", 0},  // the single-bodied race: its third button is the fourth column
+        {0, 9, 2, 0, "BSB0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ClassCode);
+        _lobby.ChooseRace(c.Race);
+        _lobby.RaceOk();
+        _lobby.ChooseClass(c.ClassButton);
+        _lobby.AttributeOk();
+        ASSERT_EQ(_lobby.Current, ZqLobby::Page::Create);
+        _lobby.SetGender(c.Gender);
+        EXPECT_EQ(_lobby.Gender, c.KeptGender);
+        EXPECT_EQ(_lobby.RaceSex(), c.RaceSex);
+        EXPECT_EQ(_lobby.ClassCode(), c.ClassCode);
+        _lobby.CreateCancel();
+        _lobby.AttributeCancel();
+    }
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Race);
+    _lobby.ChooseRace(0);
+    _lobby.SetGender(1);
+    _lobby.ChooseRace(2);
+    EXPECT_EQ(_lobby.Gender, 0) << "the single-bodied race has no second body";
+
+    const int parts[] = {1, 2, 3, 4, 0, 1};
+    for (int k = 0; k < 6; ++k)
+        _lobby.SetPart(k, parts[k]);
+    EXPECT_EQ(_lobby.BaseShape(), 0x211043u) << "nibbles from the lowest: 3, 4, 0, 1, 1, 2";
+    _lobby.SetPart(0, -1);
+    EXPECT_EQ(_lobby.Parts[0], 4) << "spinners wrap";
+    _lobby.SetPart(0, 5);
+    EXPECT_EQ(_lobby.Parts[0], 0);
+    _lobby.RaceCancel();
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Select);
+}
+
+TEST_F(CreationTest, NamesAreCheckedHereAndARefusalStaysOnThePage) {
+    _host.Session->Characters[0] = CharacterSlot{.Slot = 0, .Name = "Erin"};
+    _lobby.SelectSlot(0);
+    _lobby.ClickCreate();
+    _lobby.TourNext();
+    _lobby.TourNext();
+    ASSERT_EQ(_lobby.Current, ZqLobby::Page::Create);
+    struct Case {
+        std::string_view Name;
+        std::string_view Notice;
+    };
+    const Case refused[] = {
+        {"A", "bad name"},
+        {"Ann Bee", "bad name"},
+        {"AbcЖ", "bad name"},
+        {"Ann漢", "Only Latin or Cyrillic letters and digits can be used in a character name."},
+    };
+    for (const Case& c : refused) {
+        _lobby.SetName(std::string(c.Name));
+        _lobby.CreateOk();
+        EXPECT_EQ(_lobby.BoxText(), c.Notice) << c.Name;
+        _lobby.AnswerBox(true);
+        EXPECT_EQ(_lobby.Slot, 0) << "nothing was asked";
+    }
+    // A good name on an occupied slot goes to the first free one; a slot still empty afterwards is a refusal.
+    _lobby.SetName("  Cara  ");
+    _lobby.CreateOk();
+    EXPECT_FALSE(_lobby.BoxOpen());
+    EXPECT_EQ(_lobby.Slot, 1);
+    Answer();
+    EXPECT_EQ(_lobby.BoxText(), "bad name");
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Create);
+    _lobby.AnswerBox(true);
+
+    // Made: back to the select page.
+    _lobby.CreateOk();
+    _host.Session->Characters[1] = CharacterSlot{.Slot = 1, .Name = "Cara"};
+    Answer();
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Select);
+    _host.Session->Characters[2] = CharacterSlot{.Slot = 2, .Name = "Dan"};
+    _lobby.ClickCreate();
+    EXPECT_EQ(_lobby.BoxText(), "no free slot");
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Select);
 }
 
 }  // namespace
