@@ -77,10 +77,11 @@ void ZqLobby::ChooseClass(int button) {
         if (!shown) continue;
         // The single-bodied race has three classes: its third button takes the fourth column.
         shown->SetActive(!(Race == 2 && k == 2));
-        const float x = Race == 2 ? std::array{-76.f, 0.f, 76.f, 76.f}[size_t(k)] : -114.f + 76 * float(k);
+        const float x = Race == 2 ? std::array{-100.f, 0.f, 100.f, 100.f}[size_t(k)] : -150.f + 100 * float(k);
         shown->SetPosition({x, 80});
         Tint(shown, k == ClassIndex);
-        if (Element* text = shown->Find("Text")) text->As<Label>()->SetText(ClassCodes[size_t(Race)][size_t(k)]);
+        const int column = Race == 2 && k == 2 ? 3 : k;
+        if (Element* text = shown->Find("Text")) text->As<Label>()->SetText(ZqStep3Data::Text(74 + 2 * column));
     }
     _className->SetText(ZqStep3Data::Text(74 + 2 * ClassIndex));
     _classText->SetText(ZqStep3Data::Text(75 + 2 * ClassIndex));
@@ -187,14 +188,14 @@ void ZqLobby::BuildCreation() {
     Button(race, ZqStep3Data::Text(1218), -120, -50, 200, 36, [this] { RaceOk(); });
     Button(race, ZqStep3Data::Text(1219), 120, -50, 200, 36, [this] { RaceCancel(); });
 
-    Element& attribute = Panel("CGUISelectAttribute", 340, 300);
+    Element& attribute = Panel("CGUISelectAttribute", 430, 300);
     _attribute = ElementHandle(attribute);
     Text(attribute, ZqStep3Data::Text(1176), 0, 125, 300, 24, 18);
     for (int k = 0; k < 4; ++k)
         _classButtons[size_t(k)] =
-            &Button(attribute, "", -114 + 76 * float(k), 80, 70, 40, [this, k] { ChooseClass(k); });
-    _className = &Text(attribute, "", 0, 30, 300, 24, 16);
-    _classText = &Text(attribute, "", 0, -25, 300, 70, 14);
+            &Button(attribute, "", -150 + 100 * float(k), 80, 96, 40, [this, k] { ChooseClass(k); });
+    _className = &Text(attribute, "", 0, 30, 390, 24, 16);
+    _classText = &Text(attribute, "", 0, -25, 390, 70, 14);
     Button(attribute, ZqStep3Data::Text(861), -80, -120, 140, 36, [this] { AttributeOk(); });
     Button(attribute, ZqStep3Data::Text(862), 80, -120, 140, 36, [this] { AttributeCancel(); });
 

@@ -273,7 +273,7 @@ void ZqLobby::Keys() {
             if (keys->WasPressed(Key::Left)) MoveSlot(-1);
             if (keys->WasPressed(Key::Right)) MoveSlot(1);
             if (esc) Quit();
-            if (keys->WasPressed(Key::C) && !keys->TextInputOn()) ClickCreate();
+            if (keys->WasPressed(Key::C)) ClickCreate();
             break;
         case Page::Create:
             if (enter && !_name->Text().empty()) CreateOk();
