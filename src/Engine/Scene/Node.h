@@ -154,19 +154,20 @@ private:
     void MarkMoved();
     void UpdateWorld() const;
 
-    Scene& _scene;
+    // What an animated pose touches every frame comes first, so that it shares the node's first cache lines.
     Node* _parent = nullptr;
-    Siblings _children;
-    std::vector<std::unique_ptr<Component>> _components;
     Pose _local;
-    mutable Mat4 _world{1};
-    mutable uint32_t _worldRevision = 0;
     mutable bool _worldIsStale = true;  // and then so is every node below
     bool _hasMoveListener = false;
     uint8_t _layer = 0;
     bool _active = true;
     bool _activeInHierarchy = true;
     bool _destroyed = false;
+    mutable uint32_t _worldRevision = 0;
+    Siblings _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    mutable Mat4 _world{1};
+    Scene& _scene;
 };
 
 template <class Visitor>

@@ -65,6 +65,7 @@ public:
     Task<NodeHandle> CreatePlayer(uint8_t raceSex, NodeHandle parent, std::optional<Parts> parts, int face, int hair);
     Task<NodeHandle> CreateMonster(int recIndex, NodeHandle parent);
     Task<NodeHandle> CreateNpc(int storeIndex, NodeHandle parent);
+    GltfCache& Cache() const { return _cache; }
 
     /// A capsule named "Placeholder" standing on the parent's origin, without a collider.
     static NodeHandle Placeholder(NodeHandle parent, Color color, float height);

@@ -11,6 +11,7 @@
 #include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/ItemLinks.h"
+#include "View/Characters/ZqHeldItemMark.h"
 
 // The builders of player, monster and NPC models, and the placeholder capsule.
 namespace zq {
@@ -65,6 +66,8 @@ Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle pare
         } else if (p == 7) {
             Attach(bones, part, "Bip01 Spine1");
         } else {
+            // Marked before linking, which may move the item's pieces onto bones of their own.
+            ZqHeldItemMark::Mark(part, int(p));
             const std::string bone = p == 6 ? "Bip01 R Hand" : "Bip01 L Hand";
             if (!ZqItemLinks::AttachLinked(bones, part, file) && !Attach(bones, part, bone))
                 Console::Warning("[zq char] {0} weapon part {1}: {2} not attached (no {3})", skel, p, file, bone);

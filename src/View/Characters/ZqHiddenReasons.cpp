@@ -2,6 +2,7 @@
 
 #include "Engine/Render/Renderer.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqHeldItemMark.h"
 
 namespace zq {
 
@@ -13,8 +14,9 @@ void ZqHiddenReasons::Set(NodeHandle model, HideReason reason, bool hidden) {
     const bool before = reasons->Hidden();
     reasons->Reasons = hidden ? reasons->Reasons | uint8_t(reason) : reasons->Reasons & ~uint8_t(reason);
     if (reasons->Hidden() == before) return;
+    // What the holster keeps off stays off when the body shows again.
     for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
-        renderer->ForcedOff = reasons->Hidden();
+        renderer->ForcedOff = reasons->Hidden() || renderer->GetNode().Get<ZqHolsterOff>();
 }
 
 bool ZqHiddenReasons::IsHidden(const Node& model) {

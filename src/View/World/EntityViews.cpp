@@ -4,10 +4,12 @@
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Feeds/World/ZqFieldFeed.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqStructures.h"
 
 namespace zq {
 
@@ -108,6 +110,10 @@ void EntityViews::Build(const EntityRef& entity, CharacterView& view) {
         build = _factory.CreatePlayer(entity->RaceSex, parent, entity->Parts, shaped ? entity->Face : -1,
                                       shaped ? entity->Hair : -1);
         _dressedVersion[entity->Key()] = entity->ShapeVersion;
+    } else if (ZqFieldFeed::IsStructure(entity->Kind)) {
+        // The build animation plays only for the first model of a structure that was just placed.
+        const bool created = ZqStructures::Fresh.erase(entity->Key()) > 0;
+        build = ZqStructures::Create(_factory.Cache(), entity, parent, created);
     } else if (entity->Kind == ObjKind::Monster) {
         build = _factory.CreateMonster(entity->RecIndex, parent);
     } else {

@@ -5,6 +5,7 @@
 #include "Base/Format.h"
 #include "Engine/Physics/Physics.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Map/MapView.h"
 
@@ -67,6 +68,34 @@ EntityRef ZqPicker::PickObject(float x, float y) const {
     }
     const int index = PickRule(kept);
     return index < 0 ? nullptr : entities[size_t(index)];
+}
+
+int ZqPicker::PickGroundItem(float x, float y) const {
+    const Handle<Camera> camera = _camera();
+    if (!camera) return -1;
+    const QueryFilter filter{.Layers = 1u << CharacterView::PickLayer, .Triggers = Triggers::Collide};
+    int box = -1;
+    float nearest = 0;
+    for (const RaycastHit& hit :
+         Physics::Current().RaycastAll(camera->ScreenToRay({x, y}), camera->Far, Hits, filter)) {
+        if (!hit.Collider) continue;
+        const Handle<ZqGroundItemTag> tag = hit.Collider->GetNode().Get<ZqGroundItemTag>();
+        if (!tag || (box >= 0 && hit.Distance >= nearest)) continue;
+        box = tag->Box;
+        nearest = hit.Distance;
+    }
+    return box;
+}
+
+void ZqBillboard::LateUpdate() {
+    const Handle<Camera> camera = Camera::Main(GetScene());
+    if (!camera) return;
+    const Vec3 away = GetNode().Position() - camera->GetNode().Position();
+    if (LengthSquared(away) > 0) GetNode().SetRotation(LookRotation(away, Axis::Up));
+}
+
+int ZqBillboard::Order() const {
+    return int(LateOrder::Camera) + 1;
 }
 
 std::string ZqPicker::PickDebug(float x, float y) const {

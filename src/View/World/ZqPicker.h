@@ -24,12 +24,21 @@ public:
     EntityRef PickObject(float x, float y) const;
     /// Of (distance, radius) hits: the nearest, unless a slimmer one stands within two radii behind it.
     static int PickRule(const std::vector<std::pair<float, float>>& hits);
+    /// The box index of the nearest ground item under the screen point; -1 for none.
+    int PickGroundItem(float x, float y) const;
     std::string PickDebug(float x, float y) const;
     /// Where the entity's head (the avatar's for none) is on the screen, `extra` server units above it.
     bool HeadScreen(const CharacterView* view, Vec3& screen, float extra) const;
 
 private:
     std::function<Handle<Camera>()> _camera;
+};
+
+/// Turns its node to face away from the main camera each frame, for signs that always face the viewer.
+class ZqBillboard final : public Component {
+public:
+    void LateUpdate() override;
+    int Order() const override;
 };
 
 }  // namespace zq

@@ -6,12 +6,19 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
+#include "View/World/ZqHolyObjects.h"
+#include "View/World/ZqPeaceHolster.h"
+#include "View/World/ZqRankAuras.h"
+#include "View/World/ZqWeaponTrail.h"
 
 namespace zq {
 
@@ -46,6 +53,8 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
     _camera->Far = 1500;
     _camera->Background = Sky;
     _camRig = _camera->GetNode().GetOrAdd<ThirdPersonCamera>();
+    ZqWeaponTrail::Root = WorldRoot;
+    ZqWeaponTrail::CameraNode = [this] { return _camera ? NodeHandle(&_camera->GetNode()) : NodeHandle(); };
 
     const NodeHandle sun = scene.Create("Sun");
     sun->SetRotation(Euler(50, -35, 0));
@@ -60,7 +69,11 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         graphics->Lighting.Fog = {.Enabled = true, .Tint = Sky, .Start = 250, .End = 1400};
     }
     // The effect data loads in the background; until it is there, attacks have no hit frames of their own.
-    ZqFxData::Preload();
+    if (editMode) {
+        ZqFxData::Preload();
+    } else {
+        ZqFx::Attach(WorldRoot, Cache);
+    }
     if (!CharacterRig::EventFrames) {
         CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
             if (const auto frames = ZqFxData::EventFrames(clip)) return *frames;
@@ -84,6 +97,7 @@ void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
     if (!model) return;
     _bound += model->Added.Connect(&Views, &EntityViews::OnAdded);
     _bound += model->Removed.Connect(&Views, &EntityViews::OnRemoved);
+    _bound += model->Removed.Connect(this, &ZqWorldView::OnEntityRemoved);
     if (combat) _bound += combat->ShapeReceived.Connect(this, &ZqWorldView::OnShape);
     for (const EntityRef& entity : model->Entities())
         Views.OnAdded(entity);
@@ -91,6 +105,11 @@ void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
 
 void ZqWorldView::ClearObjects() {
     Views.Clear();
+    _holyLook.clear();
+    // The aura managers outlive sessions; their effects belong to the views that go now.
+    ZqBuffAura::Clear();
+    ZqCarrierAura::Clear();
+    ZqRankAuras::Clear();
 }
 
 void ZqWorldView::OnShape(const ShapeInfo& shape) {
@@ -99,7 +118,41 @@ void ZqWorldView::OnShape(const ShapeInfo& shape) {
     if (const EntityRef entity = _model->TryGet(ObjKind::Player, shape.Serial)) Views.Redress(entity);
 }
 
-void ZqWorldView::ModelAttached(CharacterView& /*view*/, NodeHandle model, bool first) {
+NodeHandle ZqWorldView::CreateGroundItem(const std::string& name, uint16_t box) {
+    const NodeHandle item = _scene.Create("Ground item " + std::to_string(box) + " " + name);
+    item->SetLayer(CharacterView::PickLayer);
+    item->SetParent(WorldRoot, KeepPose::Local);
+    item->Add<BoxCollider>(Vec3(0, 3, 0), Vec3(8, 6, 8))->SetTrigger(true);
+    const Handle<ZqGroundItemTag> tag = item->Add<ZqGroundItemTag>();
+    tag->Box = box;
+    tag->Created = float(_scene.Time.Unscaled);
+    ++GroundItems;
+    return item;
+}
+
+void ZqWorldView::OnEntityRemoved(const EntityRef& entity) {
+    if (entity) _holyLook.erase(entity->Key());
+}
+
+void ZqWorldView::RefreshHolyLook(const EntityRef& entity) {
+    if (!entity || entity->WireKind != WorldEntity::HolyStoneWire) return;
+    const CharacterView* view = Views.ViewOf(entity.get());
+    // A model still on its way gets the look when it arrives.
+    if (!view || !view->HasModel()) return;
+    const auto shown = _holyLook.find(entity->Key());
+    if (shown != _holyLook.end() && shown->second == entity->HolyLook) return;
+    ZqHolyObjects::ApplyLook(view->Model(), entity->HolyLook);
+    _holyLook[entity->Key()] = entity->HolyLook;
+}
+
+void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
+    ZqWeaponTrail::Attach(&view);
+    ZqPeaceHolster::Attach(&view);
+    if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
+        entity && *entity && (*entity)->WireKind == WorldEntity::HolyStoneWire) {
+        ZqHolyObjects::ApplyLook(model, (*entity)->HolyLook);
+        _holyLook[(*entity)->Key()] = (*entity)->HolyLook;
+    }
     // Behind the loading screen nobody sees a model pop in, so only a model that arrives in view fades.
     if (!first || ZqLoading::Covered || ZqLoading::Legacy) return;
     if (ZqFadeIn::Begin(model)) ++FadeIns;
@@ -132,9 +185,11 @@ void ZqWorldView::Dispose() {
     if (_disposed) return;
     _disposed = true;
     _bound.Clear();
+    ZqWeaponTrail::CameraNode = nullptr;
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
+    if (ZqFx::Root == WorldRoot) ZqFx::Detach();
     if (WorldRoot) WorldRoot->Destroy();
     if (_sun) _sun->GetNode().Destroy();
     Cache.Dispose();

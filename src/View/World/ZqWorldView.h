@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Base/Signal.h"
@@ -19,6 +20,7 @@
 #include "View/World/EntityViews.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqBlows.h"
+#include "View/World/ZqCasts.h"
 #include "View/World/ZqPicker.h"
 
 namespace zq {
@@ -44,10 +46,12 @@ public:
     EntityViews Views;
     ZqBlows Blows;
     ZqPicker Picker{[this] { return _camera; }};
+    ZqCasts Casts{Views, Factory.Clips, [this] { return _avatar; }, [this] { return AvatarSerial; }};
     uint32_t AvatarSerial = 0;
     std::function<bool()> AvatarLying, AvatarSitting;
     std::optional<uint32_t> AvatarBaseShape;
     int FadeIns = 0;
+    int GroundItems = 0;
     std::function<bool(uint32_t)> StealthParty;
     std::function<bool()> StealthSelfRiding, StealthSelfGm, SightBlind;
     std::function<float()> SightPlus;
@@ -76,6 +80,11 @@ public:
     /// Which characters near the avatar cast shadows; `others` below 0 sets no limit.
     void UpdateShadowCasters(Vec3 avatarServer, int others, bool avatarAlive);
     void Dispose();
+    /// The scene object of an item on the ground, under the world root with its pick box; the controller dresses
+    /// and places it.
+    NodeHandle CreateGroundItem(const std::string& name, uint16_t box);
+    /// After a holy-object message: shows the stone's look on its model, once per change.
+    void RefreshHolyLook(const EntityRef& entity);
     CharacterView* ViewOf(const WorldEntity* entity) const { return Views.ViewOf(entity); }
     void Rebuild(const EntityRef& entity) { Views.Rebuild(entity); }
     int Spawned() const { return Views.Spawned(); }
@@ -102,6 +111,7 @@ public:
 private:
     void OnShape(const ShapeInfo& shape);
     void ModelAttached(CharacterView& view, NodeHandle model, bool first);
+    void OnEntityRemoved(const EntityRef& entity);
     void BindAvatar(CharacterView& view, LocalPlayer& local, CombatModel* combat);
 
     Scene& _scene;
@@ -114,6 +124,8 @@ private:
     CombatModel* _combat = nullptr;
     LocalPlayer* _local = nullptr;
     int _avatarDressVersion = 0;
+    /// The look last put on each holy stone's model, by entity key.
+    std::unordered_map<uint64_t, uint8_t> _holyLook;
     std::vector<std::pair<float, Handle<CharacterView>>> _shadowScratch;
     bool _disposed = false;
     Subscriptions _bound;

@@ -100,6 +100,21 @@ public:
                             "channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}]}])");
     }
 
+    /// A bare node with several clips of one length, each moving it up and down.
+    static Bytes Clips(const std::vector<std::string>& names, float seconds) {
+        ModelFileWriter out;
+        out.Accessor("SCALAR", std::vector<float>{0, seconds}, 5126, true);
+        out.Accessor("VEC3", std::vector<float>{0, 0, 0, 0, 1, 0}, 5126);
+        std::string animations;
+        for (const std::string& name : names) {
+            animations += (animations.empty() ? "" : ",") + std::string(R"({"name": ")") + name +
+                          R"(", "samplers": [{"input": 0, "output": 1}],
+                              "channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}]})";
+        }
+        return out.Pack(R"("scenes": [{"nodes": [0]}], "scene": 0, "nodes": [{"name": "hip"}], "animations": [)" +
+                        animations + "]");
+    }
+
 private:
     template <class T>
     void Accessor(const std::string& type, const std::vector<T>& values, int componentType, bool bounds = false) {

@@ -85,7 +85,12 @@ TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMons
     EXPECT_NE(rig->Weapon, "NONE");
     const NodeHandle hand = view->Model()->Find("Bip01 R Hand");
     ASSERT_TRUE(hand);
-    EXPECT_TRUE(hand->GetInChildren<Renderer>(Search::All)) << "the weapon hangs in the right hand";
+    const Handle<Renderer> weapon = hand->GetInChildren<Renderer>(Search::All);
+    ASSERT_TRUE(weapon) << "the weapon hangs in the right hand";
+    EXPECT_TRUE(weapon->ForcedOff) << "holstered at peace";
+    walker->StateFlag |= 2;
+    _engine.Step();
+    EXPECT_FALSE(weapon->ForcedOff) << "drawn in combat";
 
     // Walk across the picture, from left to right as the camera sees it.
     walker->Moving = true;
@@ -99,7 +104,7 @@ TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMons
         _engine.Step();
         if (frame % 10 == 9) _engine.Shot("world_walk_" + std::to_string(frame / 10));
     }
-    EXPECT_EQ(rig->CurrentClip(), rig->Run);
+    EXPECT_EQ(rig->CurrentClip(), rig->CombatRun);
     const Vec3 facing = view->GetNode().Forward();
     const Vec3 travel = glm::normalize(ZqCoords::DirToVantor(walker->Target - walker->Pos));
     EXPECT_GT(glm::dot(facing, travel), 0.99f) << "the body faces where it goes";

@@ -9,6 +9,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/TempDir.h"
 #include "Support/View/ModelFiles.h"
+#include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
@@ -253,6 +254,39 @@ TEST_F(ZqWorldViewTest, PickingPrefersTheSlimOverTheBulkyAndSkipsTheDead) {
     EXPECT_EQ(_view.Picker.PickObject(float(size.x) / 2, float(size.y) / 2), nullptr);
     eye->Destroy();
     EntityViews::ObjectDistance = 0;
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(ZqWorldViewTest, GroundItemsArePickedNearestFirstAndTheFirstOfEqualOnes) {
+    const NodeHandle near = _view.CreateGroundItem("sword", 4);
+    EXPECT_EQ(near->Name, "Ground item 4 sword");
+    EXPECT_EQ(near->Layer(), CharacterView::PickLayer);
+    EXPECT_EQ(near->Parent(), _view.WorldRoot);
+    EXPECT_EQ(near->Get<ZqGroundItemTag>()->Top, 6);
+    const NodeHandle twin = _view.CreateGroundItem("shield", 5);
+    const NodeHandle far = _view.CreateGroundItem("item", 6);
+    near->SetLocalPosition(ZqCoords::ServerToLocal({0, 0, 50}));
+    twin->SetLocalPosition(ZqCoords::ServerToLocal({0, 0, 50}));
+    far->SetLocalPosition(ZqCoords::ServerToLocal({0, 0, 90}));
+    EXPECT_EQ(_view.GroundItems, 3);
+
+    _view.MainCamera()->GetNode().SetPosition(ZqCoords::ToVantor({0, 3, 0}));
+    _view.MainCamera()->GetNode().LookAt(ZqCoords::ToVantor({0, 3, 100}));
+    Frames(2);
+    const Vec2i size = _view.MainCamera()->PixelSize();
+    const float x = float(size.x) / 2, y = float(size.y) / 2;
+    EXPECT_EQ(_view.Picker.PickGroundItem(x, y), 4) << "of two at the same distance, the one hit first";
+    near->Destroy();
+    twin->Destroy();
+    Frames(1);
+    EXPECT_EQ(_view.Picker.PickGroundItem(x, y), 6);
+    EXPECT_EQ(_view.Picker.PickGroundItem(0, 0), -1);
+    EXPECT_EQ(_view.Picker.PickObject(x, y), nullptr) << "an item is no entity";
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Engine/Render/Material.h"
+#include "Engine/Render/PropertyBlock.h"
+#include "Engine/Scene/Scene.h"
+
+namespace zq {
+
+class CharacterView;
+
+/// A running effect script as the world view sees it. The effects runtime's running scripts implement it; the
+/// world view keeps them in shared pointers, since they outlive the views they play on.
+class FxRun {
+public:
+    virtual ~FxRun() = default;
+    /// False once the script has ended by itself or was stopped.
+    virtual bool Running() const = 0;
+    virtual void Stop() = 0;
+};
+using FxRunPtr = std::shared_ptr<FxRun>;
+
+/// How one effect script is to be played on a character.
+struct FxPlay {
+    std::string Script;
+    Handle<CharacterView> At;
+    Handle<CharacterView> Target;
+    /// Essential effects play at every effect quality, the others not at the lowest.
+    bool Essential = false;
+    /// Set: the script loops or not whatever it says itself.
+    std::optional<bool> Loop;
+    /// The effect moves with its anchor.
+    bool Follow = false;
+    /// Size factor of the script's tracks.
+    float Scale = 1;
+};
+
+/// The world view's way into the effects runtime, which fills the hooks when it starts. An empty hook plays
+/// nothing and knows nothing, so the world view works before and without the runtime.
+struct FxPort {
+    /// The script of a magic-list id: none for an unknown id, an empty text for one that plays nothing.
+    static inline std::function<std::optional<std::string>(uint32_t id)> ListScript;
+    /// Starts a script; none when it could not start.
+    static inline std::function<FxRunPtr(const FxPlay& play)> Play;
+    /// Replaces a model's item glow by the effect file; false when it could not be applied.
+    static inline std::function<bool(NodeHandle model, const std::string& effectFile)> ApplyEff;
+
+    /// Adds the effect-quality values to the property block of an effect renderer.
+    static inline std::function<void(PropertyBlock&)> QualityProps;
+
+    /// Plays a sound id at a world position.
+    static inline std::function<void(uint32_t id, Vec3 world)> Sound;
+    /// Whether effects run at the lowest quality, where non-essential ones do not play.
+    static inline std::function<bool()> QualityLow;
+    /// The material of an effect template's first part; none while it loads or when it failed.
+    static inline std::function<MaterialPtr(const std::string& glb)> TemplateMaterial;
+
+    static bool Low() { return QualityLow && QualityLow(); }
+    static std::optional<std::string> ScriptOf(uint32_t id) { return ListScript ? ListScript(id) : std::nullopt; }
+    static FxRunPtr Start(const FxPlay& play) { return Play ? Play(play) : nullptr; }
+    static bool Alive(const FxRunPtr& run) { return run && run->Running(); }
+};
+
+}  // namespace zq
