@@ -64,6 +64,7 @@ void ZqLobby::Update() {
         ClickEnter();
     }
     Keys();
+    if (Current == Page::Login) _keyboard->Refresh(_host.Now());
 }
 
 void ZqLobby::StateStep(ZqSession& session, SessionState state) {

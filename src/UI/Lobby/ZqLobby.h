@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Net/Session/SessionTypes.h"
 #include "UI/Lobby/LobbyHost.h"
 #include "UI/Lobby/LobbyTracks.h"
+#include "UI/Lobby/ZqKeyboardHint.h"
 
 namespace zq {
 
@@ -97,6 +99,8 @@ public:
     std::string Credits() const;
     /// Whether the title logo's picture was found.
     bool HasLogo() const;
+    /// The note beside the password field.
+    const ZqKeyboardHint& KeyboardHint() const { return *_keyboard; }
     /// The camera flights and the track that plays.
     const LobbyTracks& Tracks() const { return _tracks; }
     bool TrackDone() const { return _tracks.TrackDone(); }
@@ -140,7 +144,8 @@ private:
     Label* _classText = nullptr;
     Label* _genderText = nullptr;
     std::array<Label*, 6> _partTexts{};
-    InputField* _name = nullptr;  ///< The camera flies in; the character is chosen when it arrives.
+    InputField* _name = nullptr;
+    std::unique_ptr<ZqKeyboardHint> _keyboard;  ///< The camera flies in; the character is chosen when it arrives.
     ElementHandle _root, _title, _logo, _login, _worlds, _connecting, _menu, _credits, _select, _box;
     Label* _creditsText = nullptr;
     InputField* _account = nullptr;

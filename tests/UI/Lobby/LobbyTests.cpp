@@ -398,3 +398,31 @@ TEST_F(CreationTest, NamesAreCheckedHereAndARefusalStaysOnThePage) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(KeyboardHint, TheTestKeyboardNamesTheLayoutAndWarnsOfCapsLock) {
+    struct Case {
+        std::string_view Setting;
+        std::string_view Shown;
+        bool Warned;
+    };
+    const Case cases[] = {{"de+caps", "DE", true}, {"uk", "UK", false}, {"fr+CAPS", "FR", true}, {"", "--", false}};
+    for (const Case& c : cases) {
+        ScopedPlatform platform({}, {{"ZQ_TEST_KB", std::string(c.Setting)}});
+        CanvasSystem system;
+        Canvas& canvas = system.Create("Hint");
+        ZqKeyboardHint hint(canvas.Root(), {0, 0}, 0);
+        EXPECT_EQ(hint.LanguageText(), c.Shown) << c.Setting;
+        EXPECT_EQ(hint.WarningShown(), c.Warned) << c.Setting;
+    }
+    const std::pair<int, std::string_view> codes[] = {{0x0409, "EN"}, {0x0422, "UK"}, {0x0419, "RU"},
+                                                      {0, "--"},      {-3, "--"},     {0x007F, "--"}};
+    for (const auto& [id, code] : codes)
+        EXPECT_EQ(ZqKeyboardHint::Code(id), code) << id;
+    EXPECT_EQ(ZqKeyboardHint::LangIdOf(0x04090409), 0x0409);
+}
+
+}  // namespace
+}  // namespace zq
