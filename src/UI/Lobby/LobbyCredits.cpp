@@ -6,10 +6,12 @@
 #include "Engine/Render/Texture.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqChat.h"
+#include "UI/Kit/ZqDropdown.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "UI/Lobby/ZqTga.h"
 
-// The lobby's title logo and credits, and the placing of the panels that follow the screen's size.
+// The lobby's title logo, credits and language choice, and the placing of the panels that follow the screen's size.
 namespace zq {
 
 namespace {
@@ -76,6 +78,26 @@ void ZqLobby::BuildCredits() {
     _creditsText = &text.Show<Label>(
         staff,
         TextStyle{.Size = 12, .Tint = {0.91f, 0.91f, 0.91f, 1}, .Alignment = TextAnchor::MiddleCenter, .Wrap = true});
+}
+
+void ZqLobby::BuildLanguage(Element& login) {
+    ZqUi* ui = _host.Ui();
+    if (!ui) return;
+    // Below the login window, centred on it.
+    const Vec2 size = login.Layout().SizeDelta;
+    _language = ZqUiKit::DropDown(
+        *ui, login, (size.x - 160) / 2, size.y + 8, 160, 22, [] { return ZqLang::Names(); },
+        [] { return ZqLang::Index(); },
+        [](int index) {
+            const std::vector<std::string> codes = ZqLang::Codes();
+            if (index >= 0 && index < int(codes.size())) ZqLangUi::Choose(codes[size_t(index)]);
+        },
+        Color::White, [ui](int) { return ZqLangUi::NameFont(ui->OriginalFont); });
+    if (Element* head = _language->Head.Get()) ZqLangUi::Keep(*head);
+    // The handler outlives nothing: the drop-down is the lobby's, and the subscription goes with the lobby.
+    _subscriptions += ZqLangUi::Changed().Connect([this] {
+        if (_language) _language->Refresh();
+    });
 }
 
 std::string ZqLobby::Credits() const {

@@ -91,6 +91,7 @@ void ZqLobby::Build() {
     _password = &Field(login, "Password", 0, -4, 280, true);
     _subscriptions += _password->Submitted.Connect([this](const std::string&) { DoLogin(); });
     _keyboard = std::make_unique<ZqKeyboardHint>(login, Vec2{143, 13}, _host.Now());
+    BuildLanguage(login);
     Button(login, "Login", -70, -70, 130, 36, [this] { DoLogin(); });
     Button(login, "Quit", 70, -70, 130, 36, [this] { Quit(); });
 

@@ -18,6 +18,7 @@
 namespace zq {
 
 class Canvas;
+class ZqDropdown;
 class InputField;
 class Label;
 
@@ -99,6 +100,8 @@ public:
     std::string Credits() const;
     /// Whether the title logo's picture was found.
     bool HasLogo() const;
+    /// The login page's choice of language; null without the controller's UI.
+    ZqDropdown* LanguageDropDown() const { return _language.get(); }
     /// The note beside the password field.
     const ZqKeyboardHint& KeyboardHint() const { return *_keyboard; }
     /// The camera flights and the track that plays.
@@ -115,6 +118,7 @@ private:
     void Keys();
     void BuildLogo();
     void BuildCreation();
+    void BuildLanguage(Element& login);
     void ShowCreation(Page page);
     void CreateFinished(const ZqSession& session);
     std::string EnterCreationTrack() const;
@@ -145,7 +149,8 @@ private:
     Label* _genderText = nullptr;
     std::array<Label*, 6> _partTexts{};
     InputField* _name = nullptr;
-    std::unique_ptr<ZqKeyboardHint> _keyboard;  ///< The camera flies in; the character is chosen when it arrives.
+    std::unique_ptr<ZqKeyboardHint> _keyboard;
+    std::shared_ptr<ZqDropdown> _language;  ///< The camera flies in; the character is chosen when it arrives.
     ElementHandle _root, _title, _logo, _login, _worlds, _connecting, _menu, _credits, _select, _box;
     Label* _creditsText = nullptr;
     InputField* _account = nullptr;

@@ -7,6 +7,8 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
 #include "Support/UI/TrackFile.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Kit/ZqDropdown.h"
 #include "UI/Lobby/ZqLobby.h"
 
 namespace zq {
@@ -33,6 +35,7 @@ public:
     void QuitGame() override { ++Quits; }
     InputSystem* Keys() override { return nullptr; }
     Path ClientDataRoot() override { return DataRoot; }
+    ZqUi* Ui() override { return UiOf; }
 
     std::unique_ptr<ZqSession> Session = std::make_unique<ZqSession>();
     int Generation = 1;
@@ -44,6 +47,7 @@ public:
     bool Checking = false;
     double Clock = 0;
     Path DataRoot;
+    ZqUi* UiOf = nullptr;
 };
 
 class LobbyTest : public ::testing::Test {
@@ -422,6 +426,28 @@ TEST(KeyboardHint, TheTestKeyboardNamesTheLayoutAndWarnsOfCapsLock) {
     for (const auto& [id, code] : codes)
         EXPECT_EQ(ZqKeyboardHint::Code(id), code) << id;
     EXPECT_EQ(ZqKeyboardHint::LangIdOf(0x04090409), 0x0409);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(LobbyLanguage, TheLoginPageOffersTheLanguagesWhenThereIsAUi) {
+    UiFixture ui;
+    FakeHost host;
+    host.UiOf = ui.Ui.get();
+    ZqLobby lobby{host, ui.Ui->Canvas};
+    ZqDropdown* languages = lobby.LanguageDropDown();
+    ASSERT_NE(languages, nullptr);
+    ASSERT_NE(languages->HeadLabel, nullptr);
+    EXPECT_EQ(languages->HeadLabel->Text(), ZqLang::Names().at(size_t(ZqLang::Index())));
+    EXPECT_TRUE(languages->Head->IsDescendantOf(*ui.Ui->Canvas.Root().FindDeep("Login")));
+
+    FakeHost bare;
+    ZqLobby without{bare, ui.Canvases.Create("Bare lobby")};
+    EXPECT_EQ(without.LanguageDropDown(), nullptr);
 }
 
 }  // namespace
