@@ -13,6 +13,7 @@
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/Effects/ZqItemGlow.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
 #include "View/World/ZqHolyObjects.h"
@@ -28,6 +29,16 @@ constexpr Color Sky{0.55f, 0.66f, 0.8f, 1};
 
 Graphics* CurrentGraphics() {
     return Engine::Exists() ? &Engine::Current().GetGraphics() : nullptr;
+}
+
+/// A player on foot shows the glow of what it wears; a broken glow file only costs its own slot.
+void ShowWornGlow(const CharacterView& view, NodeHandle model) {
+    const auto* entity = std::any_cast<EntityRef>(&view.Tag);
+    if (!entity || !*entity || (*entity)->Kind != ObjKind::Player || (*entity)->RidingUnit || !(*entity)->Parts) return;
+    const std::array<uint16_t, 8> parts = *(*entity)->Parts;
+    std::optional<std::vector<uint8_t>> levels;
+    if ((*entity)->PartLevels) levels.emplace((*entity)->PartLevels->begin(), (*entity)->PartLevels->end());
+    ZqItemGlow::ApplyEquipment(model, parts, levels ? &*levels : nullptr, true);
 }
 
 }  // namespace
@@ -148,6 +159,7 @@ void ZqWorldView::RefreshHolyLook(const EntityRef& entity) {
 void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
     ZqWeaponTrail::Attach(&view);
     ZqPeaceHolster::Attach(&view);
+    ShowWornGlow(view, model);
     if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
         entity && *entity && (*entity)->WireKind == WorldEntity::HolyStoneWire) {
         ZqHolyObjects::ApplyLook(model, (*entity)->HolyLook);
