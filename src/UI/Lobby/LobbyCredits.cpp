@@ -8,6 +8,7 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqLangUi.h"
+#include "UI/Kit/ZqUi.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "UI/Lobby/ZqTga.h"
 
@@ -15,14 +16,6 @@
 namespace zq {
 
 namespace {
-
-float Even(float value) {
-    // To the nearest whole pixel, halves to the even neighbour.
-    const float floor = std::floor(value);
-    const float fraction = value - floor;
-    if (fraction != 0.5f) return std::round(value);
-    return std::fmod(floor, 2.0f) == 0 ? floor : floor + 1;
-}
 
 /// Puts a rect of the given size with its top-left corner at (x, y) from the screen's top left, on a root whose
 /// children are placed from its middle, y up.
@@ -128,11 +121,12 @@ void ZqLobby::Layout() {
         const float wide = std::min(tw, 1600.0f);
         const float w = screen.x >= wide ? tw : screen.x * tw / wide;
         const float h = w * th / tw;
-        PlaceTopLeft(*_logo, screen, Even((screen.x - w) / 2), Even(0.43f * screen.y - h / 2), {Even(w), Even(h)});
+        PlaceTopLeft(*_logo, screen, ZqUi::Round((screen.x - w) / 2), ZqUi::Round(0.43f * screen.y - h / 2),
+                     {ZqUi::Round(w), ZqUi::Round(h)});
     }
     // The login window keeps the bottom margin of the classic one, which was 135 units high at SH - 200.
     const Vec2 login = _login->Layout().SizeDelta;
-    PlaceTopLeft(*_login, screen, Even((screen.x - login.x) / 2), Even(screen.y - 65 - login.y), login);
+    PlaceTopLeft(*_login, screen, ZqUi::Round((screen.x - login.x) / 2), ZqUi::Round(screen.y - 65 - login.y), login);
     PlaceTopLeft(*_credits, screen, 40, 40, {screen.x - 80, screen.y - 80});
 }
 
