@@ -7,6 +7,7 @@
 #include "Engine/Render/Shader.h"
 #include "Game/Tables/ZqTables.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterRig.h"
@@ -60,6 +61,8 @@ Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle pare
             }
             continue;
         }
+        // Before dressing: the switch on the root records each renderer's own materials while it still knows them.
+        ZqCharacterPbr::Attach(part, file, root);
         if (p <= 4 || p == 8 || p == 9) {
             Dress(root, bones, part);
             ZqObj::Kill(part);
@@ -101,6 +104,7 @@ Task<NodeHandle> CharacterFactory::CreateSingle(std::string glb, std::string nam
     if (glb.empty()) co_return NodeHandle();
     NodeHandle root = co_await _cache.Instantiate(glb, parent, name);
     if (!root) co_return NodeHandle();
+    ZqCharacterPbr::Attach(root, glb);
     CharacterRig& rig = AddRig(root);
     const Animation* anim = rig.Anim.Get();
     const auto find = [anim](std::vector<std::string> keywords) {
