@@ -15,6 +15,7 @@
 #include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Assets/Modern/ZqPbrSwitch.h"
 #include "View/Assets/ZqLoading.h"
+#include "View/Assets/ZqMonsterVariants.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
@@ -141,6 +142,23 @@ TEST_F(ZqWorldViewTest, AModelIsReadyOnlyOnceItsModernMaterialsAreThere) {
     }));
     ZqCharacterPbr::Clear();
     ZqCharacterPbr::SetOverride(std::nullopt);
+}
+
+TEST_F(ZqWorldViewTest, AMonsterTakesTheScaleOfItsLook) {
+    _data.Write("monsters.json",
+                R"({"monsters": [{"index": 0, "name": "Slime", "glb": "Character/Monster/slime.glb",
+                                  "code": "SLIME", "scale": 2.5}]})");
+    ZqMonsterVariants::Reset();
+    _view.Bind(&_world, nullptr);
+    const EntityRef slime = Monster(7, 0);
+    _world.Added.Emit(slime);
+    CharacterView* view = _view.ViewOf(slime.get());
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return view->HasModel();
+    }));
+    EXPECT_EQ(view->Model()->LocalScale(), Vec3(2.5f));
+    ZqMonsterVariants::Reset();
 }
 
 TEST_F(ZqWorldViewTest, AnEntityRemovedWhileItsModelLoadsLeavesNothing) {
