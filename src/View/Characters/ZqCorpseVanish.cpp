@@ -62,9 +62,9 @@ void ZqCorpseVanish::Begin(CharacterView& view, const EntityRef& entity) {
     static uint32_t draws = 0x2545F491u;
     draws = draws * 1664525u + 1013904223u;
     Material = PickMaterial(record ? uint32_t(record->def_eff) : 0, draws >> 8);
-    // Each renderer fades through the shared translucent copies, its own alpha in its own property block; modern
-    // and already transparent materials stay and fade through their dither alone.
+    // Each renderer fades through the shared translucent copies, its own alpha in its own property block.
     if (const NodeHandle model = view.Model()) {
+        // Modern and already transparent materials stay, and fade through their dither alone.
         if (const Handle<ZqFadeIn> fading = model->Get<ZqFadeIn>()) fading->Destroy();
         for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All)) {
             if (renderer->GetNode().Layer() == CharacterView::PickLayer ||
