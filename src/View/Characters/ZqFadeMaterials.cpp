@@ -22,7 +22,7 @@ std::map<const Material*, std::pair<std::weak_ptr<Material>, MaterialPtr>>& Cach
 }  // namespace
 
 bool Dithers(const MaterialPtr& material) {
-    if (!material || material->Queue > TransparentQueue - 1) return true;
+    if (!material || material->Queue >= TransparentQueue) return true;
     const Shader* modern = ZqCharacterPbr::Shader();
     return modern && &material->GetShader() == modern;
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 
 #include "Base/Console.h"
 #include "Base/Json.h"
@@ -248,6 +249,19 @@ Color ParticleColour(const std::string& eff) {
     return colour;
 }
 
+namespace {
+
+Color MeanOf(std::span<const uint8_t> pixels) {
+    const size_t count = pixels.size() / 4;
+    Vec3 sum(0);
+    for (size_t i = 0; i < count; ++i)
+        sum += Vec3(pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2]);
+    sum /= float(count) * 255;
+    return {sum.x, sum.y, sum.z, 1};
+}
+
+}  // namespace
+
 Color Mean(const TexturePtr& texture) {
     const Color unknown{0.5f, 0.5f, 0.5f, 0.5f};
     if (!texture) return unknown;
@@ -256,8 +270,6 @@ Color Mean(const TexturePtr& texture) {
     const Vec2i size = data.LevelSize(std::max(level, 0));
     const size_t count = size_t(size.x) * size_t(size.y);
     if (count == 0) return unknown;
-    std::span<const uint8_t> pixels;
-    Image readBack;
     if (texture->Format() == TextureFormat::Rgba8 && !data.Levels.empty()) {
         size_t offset = 0;
         for (int i = 0; i < level; ++i) {
@@ -265,26 +277,29 @@ Color Mean(const TexturePtr& texture) {
             offset += size_t(below.x) * size_t(below.y) * 4;
         }
         if (offset + count * 4 > data.Levels.size()) return unknown;
-        pixels = std::span(data.Levels).subspan(offset, count * 4);
-    } else {
-        // Once drawn, a texture keeps no copy of its pixels (and a compressed one never had them readable): the
-        // device's copy is read back at the size of that level instead, so the colour does not depend on whether
-        // somebody drew the texture first.
-        if (!Engine::Exists() || !Engine::Current().GetGraphics().HasDevice()) return unknown;
-        try {
-            readBack = texture->ReadPixels(size.x, size.y);
-        } catch (const std::exception&) {
-            return unknown;
-        }
-        const auto raw = readBack.RawBytes();
-        if (raw.size() < count * 4) return unknown;
-        pixels = raw.first(count * 4);
+        return MeanOf(std::span(data.Levels).subspan(offset, count * 4));
     }
-    Vec3 sum(0);
-    for (size_t i = 0; i < count; ++i)
-        sum += Vec3(pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2]);
-    sum /= float(count) * 255;
-    return {sum.x, sum.y, sum.z, 1};
+    // Once drawn, a texture keeps no copy of its pixels (and a compressed one never had them readable): the device's
+    // copy is read back at the size of that level instead, so the colour does not depend on whether somebody drew
+    // the texture first. A read-back stalls the device, so each texture is read once; a glow puts one texture on
+    // many renderers.
+    static std::map<const Texture*, std::pair<std::weak_ptr<Texture>, Color>> readColours;
+    if (const auto found = readColours.find(texture.get());
+        found != readColours.end() && found->second.first.lock() == texture)
+        return found->second.second;
+    if (!Engine::Exists() || !Engine::Current().GetGraphics().HasDevice()) return unknown;
+    Image readBack;
+    try {
+        readBack = texture->ReadPixels(size.x, size.y);
+    } catch (const std::exception&) {
+        return unknown;
+    }
+    const auto raw = readBack.RawBytes();
+    if (raw.size() < count * 4) return unknown;
+    if (readColours.size() > 256) std::erase_if(readColours, [](const auto& e) { return e.second.first.expired(); });
+    const Color mean = MeanOf(raw.first(count * 4));
+    readColours[texture.get()] = {texture, mean};
+    return mean;
 }
 
 std::pair<std::optional<std::string>, int> Family(std::string_view name) {
