@@ -6,6 +6,7 @@
 
 #include "Base/Format.h"
 #include "Base/Json.h"
+#include "content/Effects/ArmourGlow.h"
 #include "content/Toolkit/Glb.h"
 #include "content/Toolkit/PaintedModel.h"
 
@@ -149,6 +150,7 @@ void GenerateEffectFiles(Workshop& shop) {
             levels.Add("item/glow/weapon_t" + std::to_string(level <= 3 ? 0 : level <= 6 ? 1 : 2) + ".json");
         entries.Add(Json::Object({{"item_code", Format("{0:X}", code)}, {"eff_by_upgrade", levels}}));
     }
+    GenerateArmourGlow(shop, entries);
     shop.WriteJson(Root::Assets, "Effect/chef_lists.json", Json::Object({{"item_effect_list", entries}}));
 
     WriteJsonText(shop, "magic_list.json", R"({"entries": [

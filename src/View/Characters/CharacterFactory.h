@@ -72,7 +72,8 @@ public:
     static MaterialPtr PlaceholderMaterial(Color color);
 
 private:
-    Task<NodeHandle> CreateSingle(std::string glb, std::string name, NodeHandle parent, bool monster);
+    Task<NodeHandle> CreateSingle(std::string glb, std::string name, NodeHandle parent, bool monster,
+                                  uint16_t recIndex = 0);
 
     GltfCache& _cache;
 };

@@ -9,6 +9,7 @@
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqFadeMaterials.h"
 #include "View/Characters/ZqHiddenReasons.h"
+#include "View/World/ZqFadeIn.h"
 
 namespace zq {
 
@@ -63,10 +64,18 @@ void ZqCorpseVanish::Begin(CharacterView& view, const EntityRef& entity) {
     Material = PickMaterial(record ? uint32_t(record->def_eff) : 0, draws >> 8);
     // Each renderer fades through the shared translucent copies, its own alpha in its own property block.
     if (const NodeHandle model = view.Model()) {
+        // Modern and already transparent materials stay, and fade through their dither alone.
+        if (const Handle<ZqFadeIn> fading = model->Get<ZqFadeIn>()) fading->Destroy();
         for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All)) {
+            if (renderer->GetNode().Layer() == CharacterView::PickLayer ||
+                dynamic_cast<SpriteRenderer*>(renderer.Get()))
+                continue;
             Entry entry{.R = renderer, .Orig = renderer->Materials};
-            for (const MaterialPtr& original : renderer->Materials)
-                entry.Fade.push_back(original && original->Queue <= 2999 ? ZqFadeMaterials::Clear(original) : original);
+            for (const MaterialPtr& original : renderer->Materials) {
+                const bool dither = ZqFadeMaterials::Dithers(original);
+                entry.Fade.push_back(dither ? original : ZqFadeMaterials::Clear(original));
+                entry.Tinted.push_back(dither ? nullptr : original);
+            }
             renderer->Materials = entry.Fade;
             _r.push_back(std::move(entry));
         }
@@ -79,7 +88,7 @@ void ZqCorpseVanish::Apply() {
     if (_hidden) return;
     const float alpha = Alpha();
     for (const Entry& entry : _r) {
-        if (entry.R) ZqFadeMaterials::SetAlpha(*entry.R, entry.Orig, alpha);
+        if (entry.R) ZqFadeMaterials::SetAlpha(*entry.R, entry.Tinted, alpha);
     }
     if (alpha <= 0 && _view && _view->Model()) {
         _hidden = true;

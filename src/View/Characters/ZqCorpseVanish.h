@@ -48,6 +48,8 @@ private:
         Handle<Renderer> R;
         std::vector<MaterialPtr> Orig;
         std::vector<MaterialPtr> Fade;
+        /// The starting materials whose colour alpha fades; none in the slots that fade by their dither.
+        std::vector<MaterialPtr> Tinted;
     };
 
     Handle<CharacterView> _view;

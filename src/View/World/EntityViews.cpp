@@ -5,6 +5,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "View/Assets/Modern/ZqPbrSwitch.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterFactory.h"
@@ -218,7 +219,10 @@ void EntityViews::CharactersReady(Vec3 avatarServer, float within, int& ready, i
     const auto count = [&](const CharacterView& view) {
         ++total;
         const bool settled = _settled.contains(view.Id()) || !view.IsRunning();
-        if (settled) {
+        // A model still waiting for its modern materials would change its look under the lifted loading screen.
+        const NodeHandle model = view.Model();
+        const Handle<ZqPbrSwitch> modern = model ? model->Get<ZqPbrSwitch>() : Handle<ZqPbrSwitch>();
+        if (settled && !(modern && modern->Pending())) {
             ++ready;
         } else if (missing && missing->size() <= 3) {
             missing->push_back(view.GetNode().Name);
