@@ -166,6 +166,11 @@ void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& r
         }
     };
 
+    HitStep eventStep = hitStep;
+    if (EventStepOf) {
+        if (std::optional<HitStep> shot = EventStepOf(attacker, main, result, hitStep)) eventStep = std::move(*shot);
+    }
+
     if (selfAttacker && _avatarSwing) {
         PendingSwing& swing = *_avatarSwing;
         const bool begun = swing.Events > 0 || (rig && rig->InAttackMotion());
@@ -173,14 +178,14 @@ void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& r
             swing.Joined = true;
             ++BlowsJoined;
             if (swing.Events > 0) {
-                hitStep(0);
+                eventStep(0);
             } else {
-                swing.Hits = hitStep;
+                swing.Hits = eventStep;
             }
             return;
         }
     }
-    if (attacker->Attack(height, hitStep, hitStop)) {
+    if (attacker->Attack(height, eventStep, hitStop)) {
         ++BlowsStarted;
         return;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ public:
     static inline std::string LastCutBy;
     /// Shows a block on a view; the held-item marks draw it.
     std::function<void(CharacterView&)> Block;
+    using HitStep = std::function<void(int)>;
+    /// The event step of an attack that is shown otherwise than as a blow (a shot), wrapping its hit step; none
+    /// for a blow.
+    std::function<std::optional<HitStep>(CharacterView* attacker, CharacterView* target, const AttackResult& result,
+                                         HitStep hit)>
+        EventStepOf;
 
     /// `avatar` gives the own avatar's view; `realNow` the real time since start-up.
     ZqBlows(EntityViews& views, std::function<Handle<CharacterView>()> avatar, std::function<float()> realNow);

@@ -22,6 +22,7 @@
 #include "View/World/ZqBlows.h"
 #include "View/World/ZqCasts.h"
 #include "View/World/ZqPicker.h"
+#include "View/World/ZqShots.h"
 
 namespace zq {
 
@@ -46,6 +47,7 @@ public:
     EntityViews Views;
     ZqBlows Blows;
     ZqPicker Picker{[this] { return _camera; }};
+    ZqShots Shots{WorldRoot, [this] { return _avatar; }, [this] { return float(_scene.Time.Unscaled); }};
     ZqCasts Casts{Views, Factory.Clips, [this] { return _avatar; }, [this] { return AvatarSerial; }};
     uint32_t AvatarSerial = 0;
     std::function<bool()> AvatarLying, AvatarSitting;
