@@ -75,6 +75,8 @@ struct FxPort {
     static inline std::function<void(const std::string& line)> Note;
     /// Plays a sound id at a world position.
     static inline std::function<void(uint32_t id, Vec3 world)> Sound;
+    /// Whether a sound id is known; every id counts as known when unset.
+    static inline std::function<bool(uint32_t id)> SoundExists;
     /// Whether effects run at the lowest quality, where non-essential ones do not play.
     static inline std::function<bool()> QualityLow;
     /// The material of an effect template's first part; none while it loads or when it failed.

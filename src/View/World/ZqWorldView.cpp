@@ -45,11 +45,12 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
     Views.RealNow = [this] { return float(_scene.Time.Unscaled); };
     Views.SelfMoving = [this] { return _local && (_local->Moving() || _local->Planning()); };
     Blows.Block = [](CharacterView& view) { ZqMeleeView::Block(&view); };
-    // A shot of a player's ranged weapon, else a monster's ranged attack; anything else is a blow.
+    // A player's ranged shot, else a monster's, else a battle unit's; anything else is a blow.
     Blows.EventStepOf = [this](CharacterView* attacker, CharacterView* target, const AttackResult& result,
                                ZqBlows::HitStep hit) {
         std::optional<ZqBlows::HitStep> step = Shots.RangedHits(attacker, target, result, hit);
-        return step ? step : Shots.MonsterRangedHits(attacker, target, std::move(hit));
+        if (!step) step = Shots.MonsterRangedHits(attacker, target, hit);
+        return step ? step : UnitShots.UnitHits(attacker, target, std::move(hit));
     };
     Views.OnAttached = [this](CharacterView& view, NodeHandle model, bool first) { ModelAttached(view, model, first); };
 

@@ -23,6 +23,7 @@
 #include "View/World/ZqCasts.h"
 #include "View/World/ZqPicker.h"
 #include "View/World/ZqShots.h"
+#include "View/World/ZqUnitShots.h"
 
 namespace zq {
 
@@ -48,6 +49,7 @@ public:
     ZqBlows Blows;
     ZqPicker Picker{[this] { return _camera; }};
     ZqShots Shots{WorldRoot, [this] { return _avatar; }, [this] { return float(_scene.Time.Unscaled); }};
+    ZqUnitShots UnitShots{Shots, WorldRoot};
     ZqCasts Casts{Views, Factory.Clips, [this] { return _avatar; }, [this] { return AvatarSerial; }};
     uint32_t AvatarSerial = 0;
     std::function<bool()> AvatarLying, AvatarSitting;
