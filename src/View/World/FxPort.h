@@ -24,6 +24,8 @@ public:
     virtual void Stop() = 0;
     /// The scene object it plays on, when it has one of its own.
     virtual NodeHandle Object() const { return {}; }
+    /// Seconds from its start to its hit; below 0 when the script names none.
+    virtual float HitTime() const { return -1; }
 };
 using FxRunPtr = std::shared_ptr<FxRun>;
 
@@ -71,6 +73,8 @@ struct FxPort {
     /// Adds the effect-quality values to the property block of an effect renderer.
     static inline std::function<void(PropertyBlock&)> QualityProps;
 
+    /// Loads a script ahead of its first use.
+    static inline std::function<void(const std::string& script)> Prewarm;
     /// Keeps a line in the effects' own log.
     static inline std::function<void(const std::string& line)> Note;
     /// Plays a sound id at a world position.
