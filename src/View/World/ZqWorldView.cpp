@@ -45,6 +45,9 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
     Views.RealNow = [this] { return float(_scene.Time.Unscaled); };
     Views.SelfMoving = [this] { return _local && (_local->Moving() || _local->Planning()); };
     Blows.Block = [](CharacterView& view) { ZqMeleeView::Block(&view); };
+    Blows.Root = WorldRoot;
+    Blows.NoGeneralHitMagic = [this] { return Shots.NoGeneralHitMagic; };
+    Blows.UnitHitNow = [this] { return UnitShots.UnitHitNow; };
     // A player's ranged shot, else a monster's, else a battle unit's; anything else is a blow.
     Blows.EventStepOf = [this](CharacterView* attacker, CharacterView* target, const AttackResult& result,
                                ZqBlows::HitStep hit) {
