@@ -7,6 +7,7 @@
 #include "content/Characters/People/Players.h"
 #include "content/Characters/People/Townsfolk.h"
 #include "content/Data/DataTables.h"
+#include "content/Effects/EffectFiles.h"
 #include "content/Effects/EffectTable.h"
 #include "content/Maps/LobbyTracks.h"
 #include "content/Maps/Maps.h"
@@ -36,6 +37,7 @@ constexpr Step Steps[] = {
     {"battle units", GenerateBattleUnits},
     {"lobby tracks", GenerateLobbyTracks},
     {"effect table", GenerateEffectTable},
+    {"effect files", GenerateEffectFiles},
     {"data tables", GenerateDataTables},
 };
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "Engine/Canvas/Canvas.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
 #include "UI/Kit/ZqCursor.h"
+#include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
 namespace {
@@ -104,6 +107,58 @@ TEST_F(InWorldInputTest, EscDropsTheTargetOnceAndNotesIt) {
     _input.TapKey(Key::Escape);
     Frame(2);
     EXPECT_EQ(_app.Keys.Entries().size(), notes) << "nothing left to undo notes nothing";
+}
+
+TEST_F(InWorldInputTest, EnterAndEscAnswerTheOpenBoxBeforeTheWorldSeesThem) {
+    CanvasSystem canvases{&_input};
+    Canvas& canvas = canvases.Create("boxes", 0);
+    CombatModel& combat = _app.Login()->Combat;
+    auto monster = std::make_shared<WorldEntity>();
+    monster->Kind = ObjKind::Monster;
+    combat.Select(monster);
+    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    struct Case {
+        int Type;
+        Key Pressed;
+        std::string_view Answer;  ///< "ok", "cancel" or "" for none
+        bool StaysOpen;
+    };
+    const Case cases[] = {
+        {3, Key::Return, "ok", false},   {3, Key::Escape, "cancel", false},
+        {4, Key::PadEnter, "ok", false}, {4, Key::Escape, "", false},
+        {4, Key::W, "", true},
+    };
+    double now = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Type * 1000 + int(c.Pressed));
+        std::string answer;
+        auto box = std::make_shared<ZqUiKit::MessageBox>();
+        box->Root = ElementHandle(canvas.Root().Add("box"));
+        box->Type = c.Type;
+        box->Ok = [&] { answer = "ok"; };
+        box->Cancel = [&] { answer = "cancel"; };
+        ZqUiKit::LastMessage = box;
+        _input.TapKey(c.Pressed);
+        Frame(now += 1);
+        EXPECT_EQ(answer, c.Answer);
+        EXPECT_EQ(box->Open(), c.StaysOpen);
+        EXPECT_EQ(combat.Target, monster) << "the box took the key, not the target";
+        box->Close();
+    }
+
+    auto quantity = std::make_shared<ZqUiKit::NumInput>();
+    quantity->Root = ElementHandle(canvas.Root().Add("quantity"));
+    ZqUiKit::LastQuantity = quantity;
+    _input.TapKey(Key::Escape);
+    Frame(now += 1);
+    EXPECT_FALSE(quantity->Open());
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Esc:quantity");
+    EXPECT_EQ(combat.Target, monster);
+    ZqUiKit::LastMessage.reset();
+    ZqUiKit::LastQuantity.reset();
+    _input.TapKey(Key::Escape);
+    Frame(now += 1);
+    EXPECT_FALSE(combat.Target) << "with no box open Esc reaches the target";
 }
 
 TEST_F(InWorldInputTest, TheCursorFollowsAimAndHudAndLooksAgainEveryThirdFrame) {

@@ -5,16 +5,20 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Game/Animus/ZqAnimusFlow.h"
+#include "Game/Animus/ZqAnimusWire.h"
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
 #include "Game/Badges/ZqBadges.h"
 #include "Game/CashShop/ZqCashShop.h"
 #include "Game/Chains/ZqChain.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Combine/ZqCombine.h"
 #include "Game/Daily/ZqDaily.h"
 #include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/Exchange/ZqExchange.h"
 #include "Game/Guild/ZqGuildBoard.h"
+#include "Game/Guild/ZqGuildNpc.h"
 #include "Game/Macros/ZqMacroRecord.h"
 #include "Game/Mutant/ZqMutant.h"
 #include "Game/Nuclear/ZqNuclearState.h"
@@ -31,6 +35,8 @@
 #include "Game/Training/ZqTrainingSettings.h"
 #include "Game/Units/ZqUnitTuning.h"
 #include "Game/Units/ZqUnitWire.h"
+#include "Game/World/WorldEntity.h"
+#include "Support/Game/SentFrames.h"
 
 namespace zq {
 namespace {
@@ -252,6 +258,118 @@ void BattleUnits(ByteView body) {
     Check(sold != 0 ? rizazi == 0 && gold == 0 && state.DeliveredSlot == 2 : !state.Slots[body[1]].Exists());
 }
 
+// The body holds several messages, each a sub, a length and its bytes.
+template <class Take>
+void EachMessage(ByteView body, Take take) {
+    for (size_t at = 0; at + 2 <= body.size();) {
+        const size_t length = std::min<size_t>(body[at + 1], body.size() - at - 2);
+        take(body[at], body.subspan(at + 2, length));
+        at += 2 + length;
+    }
+}
+
+void Guilds(ByteView body) {
+    ZqGuildBoard board;
+    board.Reset(1, 77);
+    board.Members = {{.Serial = 1, .Name = "a", .Code = 3}, {.Serial = 2, .Name = "b", .Code = 5}};
+    board.State = 3;
+    EachMessage(body, [&](uint8_t sub, ByteView b) {
+        switch (sub % 12) {
+            case 0: board.OnVoteProcess(b); break;
+            case 1: board.OnVoteState(b); break;
+            case 2: board.OnVoteResult(b); break;
+            case 3: board.OnCancelResult(b); break;
+            case 4: board.OnCancelInform(); break;
+            case 5: board.OnVoteComplete(b); break;
+            case 6: board.OnPushMoneyResult(b); break;
+            case 7: board.OnIoMoney(b, "R"); break;
+            case 8: board.OnMoneyIoDownload(b); break;
+            case 9: board.OnSuggestResult(b); break;
+            case 10: board.OnVoteStop(); break;
+            default: board.OnAlterGrade(b); break;
+        }
+        Check(board.Ledger.size() <= ZqGuildBoard::LedgerMax);
+        Check(!board.Vote || ZqGuildBoard::ModeOfMatter(board.Vote->ServerType) == board.Vote->Mode);
+        const auto [vote, cancel] = board.VoteButtons();
+        Check(!(vote && cancel) && (board.Vote || !(vote || cancel)));
+        Check(board.InGuild() || board.Members.empty());
+    });
+    for (const ZqGuildBoard::IoEntry& entry : board.Ledger)
+        Check(!(entry.Rizazi < 0) && !(entry.Gold < 0));
+
+    ZqGuildNpc npc;
+    EachMessage(body, [&](uint8_t sub, ByteView b) {
+        switch (sub % 11) {
+            case 0: npc.OnGuildRank(sub & 16, b); break;
+            case 1: npc.OnWeeklyNoData(b); break;
+            case 2: npc.OnBattleRank(b); break;
+            case 3: npc.OnSchedule(b); break;
+            case 4: npc.OnScheduleNoData(b); break;
+            case 5: npc.OnScore(b); break;
+            case 6: npc.OnMemberDownload(b, 1); break;
+            case 7: npc.OnRentResult(b, sub & 16); break;
+            case 8: npc.OnEnterResult(b); break;
+            case 9: npc.OnRented(b); break;
+            default: npc.OnOutResult(b); break;
+        }
+    });
+    for (const auto& kind : npc.RankLists)
+        for (const auto& list : kind)
+            Check(list.size() <= 10);
+    Check(npc.BattleRanks.size() <= 10 && npc.Schedule.size() <= 4 && npc.Day <= 1);
+    Check(npc.RoomType <= ZqGuildNpc::NoRoom && npc.OwnGrade >= 1);
+    const auto [red, blue] = npc.Percent();
+    Check(red >= 0 && blue >= 0 && (red + blue == 100 || red + blue == 0));
+    Check(npc.RedShare() >= 0 && npc.RedShare() <= 1);
+    KeepLine(ZqGuildNpc::RestText(body.size() >= 4 ? int64_t{ByteReader(body).I32At(0)} * 61 : -1));
+}
+
+void Animus(ByteView body) {
+    ZqAnimusWire::Recall recall;
+    ZqAnimusWire::Create create;
+    ZqAnimusWire::Move move;
+    float speed = 0;
+    uint32_t serial = 0;
+    uint8_t code = 0;
+    ZqAnimusWire::ParseRecall(body, recall);
+    ZqAnimusWire::ParseCreate(body, create);
+    ZqAnimusWire::ParseFix(body, create);
+    ZqAnimusWire::ParseRealMove(body, create, speed);
+    ZqAnimusWire::ParseMove(body, move);
+    ZqAnimusWire::ParseDestroy(body, serial, code);
+    for (const ZqAnimusWire::Download& item : ZqAnimusWire::ParseDownload(body))
+        Check(item.Kind >= 0 && item.Kind <= 127);
+
+    // The flow hears the messages in any order, with its clock running on, and only sends what the rules allow.
+    int64_t now = 0;
+    Step3Model model([&] { return now; });
+    for (uint16_t at = 0; at < 3; ++at)
+        model.Items.Put(std::make_shared<InvItem>(
+            InvItem{.Storage = ZqAnimusFlow::StorageAnimus, .Index = at, .Serial = at, .Upt = 0xFFFFFFFF}));
+    SentFrames zone;
+    ZqAnimusFlow flow;
+    flow.Send = [&](const Bytes& frame) { return zone.SendFrame(frame); };
+    flow.NowMs = [&] { return now; };
+    flow.Step3 = [&] { return &model; };
+    const auto target = std::make_shared<WorldEntity>(WorldEntity{.Kind = ObjKind::Monster});
+    flow.Target = [&] { return target; };
+    EachMessage(body, [&](uint8_t sub, ByteView b) {
+        now += sub * 97;
+        if (sub >= 200) {
+            flow.UseEntry(sub % 4);
+            flow.Command(sub % 3);
+        } else {
+            flow.OnPacket({22, static_cast<uint8_t>(sub % 16)}, b);
+        }
+        flow.Tick();
+        const ZqAnimusState& s = *flow.State;
+        Check(!s.Recalled() || s.ItemSerial >= 0);
+        Check(!s.AutoRecall || s.ItemSerial >= 0);
+        Check(s.Mode == 0 || s.Mode == 1);
+    });
+    Check(zone.Refused.empty());
+}
+
 void Texts(std::string_view text) {
     ZqCombine::Reset();
     try {
@@ -279,7 +397,7 @@ void Texts(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const zq::ByteView body(data + 1, size - 1);
-    switch (data[0] % 8) {
+    switch (data[0] % 10) {
         case 0: zq::Autofarm(body); break;
         case 1: zq::Training(body); break;
         case 2: zq::Lists(body); break;
@@ -287,6 +405,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: zq::Dungeon(body); break;
         case 5: zq::Records(body); break;
         case 6: zq::BattleUnits(body); break;
+        case 7: zq::Guilds(body); break;
+        case 8: zq::Animus(body); break;
         default: zq::Texts(zq::AsText(body)); break;
     }
     return 0;

@@ -9,6 +9,11 @@
 namespace zq {
 namespace {
 
+/// Whether one of the lines begins with `item`, whatever its upgrade word.
+bool HoldsLine(const std::set<std::string>& held, const std::string& item) {
+    return std::ranges::any_of(held, [&](const std::string& line) { return line.starts_with(item + " "); });
+}
+
 HeldItem HeldOf(const PlayedClient& client, int table, uint8_t storage = StorageCode::Bag) {
     for (const HeldItem& item : client.Character.Inventory.InStorage(storage)) {
         if (static_cast<int>(item->Table) == table) return item;
@@ -64,7 +69,7 @@ TEST(ServerPlayThrough, TheModelsHoldWhatTheServerHoldsThroughASession) {
     ASSERT_TRUE(
         ada->Character.Store.Buy(0, 0, ZqStep3Data::ServerTable(clientTable), static_cast<uint16_t>(potion->Index), 3));
     ada->AwaitChange(version, "the purchase");
-    EXPECT_TRUE(ada->HeldOnServer().contains(Format("2 13:{0} 3 0", potion->Index)));
+    EXPECT_TRUE(HoldsLine(ada->HeldOnServer(), Format("2 13:{0} 3 0", potion->Index)));
     EXPECT_EQ(ada->Held(), ada->HeldOnServer());
 
     // A better weapon arrives and is put on; the old one goes to the bag.
@@ -83,7 +88,7 @@ TEST(ServerPlayThrough, TheModelsHoldWhatTheServerHoldsThroughASession) {
     version = ada->Character.InventoryVersion;
     ASSERT_TRUE(ada->Character.Inventory.Use(potions, CombatKind::Player, zone, ada->Session.AvatarSerial));
     ada->AwaitChange(version, "the drink");
-    EXPECT_TRUE(ada->HeldOnServer().contains(Format("2 13:{0} 2 0", potion->Index)));
+    EXPECT_TRUE(HoldsLine(ada->HeldOnServer(), Format("2 13:{0} 2 0", potion->Index)));
     EXPECT_EQ(ada->Held(), ada->HeldOnServer());
     version = ada->Character.InventoryVersion;
     ASSERT_TRUE(ada->Character.Store.Sell(0, ada->Character.Items.Find(potions->Serial)));

@@ -239,7 +239,13 @@ TEST_F(TwoPlayers, ChatReachesTheChannelsListeners) {
     bob.PumpUntil([&] { return std::ranges::count(bob.Packets, ZqOp{2, 4}, &std::pair<ZqOp, Bytes>::first) == 1; },
                   "the failed whisper");
 
-    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Chat.Lines; }), 3);
+    // Without guilds founded, a guild line reaches the speaker alone.
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Guild, "guild?"));
+    bob.PumpUntil([&] { return !ChatHeard(bob).empty() && ChatHeard(bob).back().Text == "guild?"; }, "the guild line");
+    ada.Pump();
+    EXPECT_EQ(ChatHeard(ada).size(), 2u);
+
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Chat.Lines; }), 4);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

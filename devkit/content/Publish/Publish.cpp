@@ -30,7 +30,8 @@ std::vector<Entry> ListContent(const Path& game) {
         if (!std::filesystem::is_directory(game / folder)) continue;
         for (const auto& file : std::filesystem::recursive_directory_iterator(game / folder)) {
             if (file.is_regular_file()) {
-                entries.push_back({std::filesystem::relative(file.path(), game).generic_string(), file.path()});
+                // Lexically, so that a file reached through a link keeps its place in the game folder.
+                entries.push_back({file.path().lexically_relative(game).generic_string(), file.path()});
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "server/Core/ServerFeatures.h"
 
@@ -35,7 +36,7 @@ void AdminFeature::AddPlayerCommands() {
         _features.Combat.Hurt(client, std::max(Args::Int(words, 1), 0));
         return Format("hp {0}", client.Character->Hp);
     });
-    commands.Add("/player give", "INDEX TABLE.INDEX|CODE AMOUNT", [this](auto words) {
+    commands.Add("/player give", "INDEX TABLE.INDEX|CODE AMOUNT [UPGRADE_WORD]", [this](auto words) {
         ZoneClient& client = ByIndex(words, 0);
         const std::string& code = Args::Word(words, 1);
         ServerContent::ItemName name;
@@ -48,7 +49,8 @@ void AdminFeature::AddPlayerCommands() {
             throw std::invalid_argument("no item " + code + ": an item is TABLE.INDEX or a code of the item table");
         }
         const int amount = std::clamp(Args::Int(words, 2), 1, _context.Options.StackCap);
-        const StoredItem* item = _features.Items.Give(client, name.Table, name.Index, amount);
+        const uint32_t upt = words.size() > 3 ? static_cast<uint32_t>(std::stoul(words[3], nullptr, 0)) : 0;
+        const StoredItem* item = _features.Items.Give(client, name.Table, name.Index, amount, upt);
         if (!item) throw std::invalid_argument("the bag is full");
         return Format("serial {0}", item->Serial);
     });
@@ -61,8 +63,9 @@ void AdminFeature::AddPlayerCommands() {
         if (client.Login->Trunk) std::ranges::copy(client.Login->Trunk->Items, std::back_inserter(items));
         for (const StoredItem& item : items) {
             if (storage >= 0 && item.Storage != storage) continue;
-            reply += Format("slot {0} serial {1} item {2}:{3} amount {4} storage {5} dur {6}\n", item.Slot, item.Serial,
-                            item.Table, item.Index, std::max<uint32_t>(item.Dur, 1), item.Storage, item.Dur);
+            reply += Format("slot {0} serial {1} item {2}:{3} amount {4} storage {5} dur {6} upt {7:X}\n", item.Slot,
+                            item.Serial, item.Table, item.Index, std::max<uint32_t>(item.Dur, 1), item.Storage,
+                            item.Dur, item.Upt);
         }
         return reply;
     });
@@ -105,12 +108,32 @@ void AdminFeature::AddMonsterCommands() {
         }
         return reply;
     });
-    commands.Add("/monster kill", "ID", [this](auto words) {
+    commands.Add("/monster kill", "ID [die INDEX]", [this](auto words) {
         Monster* monster = _features.Monsters.Find(static_cast<uint32_t>(Args::Int(words, 0)));
-        if (!monster) throw std::invalid_argument("no such monster");
-        _features.Monsters.Kill(*monster);
+        if (!monster || !monster->Alive) throw std::invalid_argument("no such monster alive");
+        // "die INDEX" makes it the player's kill, with the loot owned by the player.
+        if (words.size() > 2 && words[1] == "die")
+            _features.Combat.KilledBy(*monster, ByIndex(words, 2));
+        else
+            _features.Monsters.Kill(*monster);
         return std::string("killed");
     });
+}
+
+std::string AdminFeature::DropNear(ZoneClient& client, const std::string& code, int amount) {
+    const std::optional<ServerContent::ItemName> item = _context.Content.ItemByCode(code);
+    if (!item) throw std::invalid_argument("no item " + code);
+    const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item->Table), item->Index);
+    amount = std::min(amount, _context.Options.StackCap);
+    // A stack lies in one box; pieces that do not stack lie in a box each.
+    const bool stacks = def && def->Overlap();
+    std::string reply;
+    for (int box = 0; box < (stacks ? 1 : amount); ++box) {
+        const LootBox& dropped =
+            _features.Items.DropAt(client, item->Table, item->Index, stacks ? static_cast<uint32_t>(amount) : 1);
+        reply += Format("box {0} {1}:{2} amount {3}\n", dropped.Index, item->Table, item->Index, dropped.Item.Dur);
+    }
+    return reply;
 }
 
 ZoneClient& AdminFeature::ByIndex(AdminCommands::Words words, size_t at) {
@@ -137,14 +160,14 @@ std::string AdminFeature::GmAs(AdminCommands::Words words) {
         const std::string& code = Args::Word(words, 2);
         const auto map = std::ranges::find(_context.Content.Maps, code, &MapPlace::Code);
         if (map == _context.Content.Maps.end()) throw std::invalid_argument("no map " + code);
-        _features.Portals.Send(client, map->Index,
+        _features.Recalls.Move(client, map->Index,
                                {Args::Float(words, 3), Args::Float(words, 4), Args::Float(words, 5)});
         return Format("{0} jumps to {1}", client.Character->Name, code);
     }
     if (what == "port") {
         const int race = Args::Int(words, 2);
         const MapPlace& home = _context.Content.HomeOf(static_cast<uint8_t>(std::clamp(race, 0, 2) * 2));
-        _features.Portals.Send(client, home.Index, home.Spawn);
+        _features.Recalls.Move(client, home.Index, home.Spawn);
         return Format("{0} goes to {1}", client.Character->Name, home.Code);
     }
     if (what == "xyz") {
@@ -171,12 +194,14 @@ std::string AdminFeature::GmAs(AdminCommands::Words words) {
         return client.Matchless ? "matchless" : "no matchless";
     }
     if (what == "fullmiracle") return "full";
+    if (what.size() > 1 && what[0] == '*') return DropNear(client, what.substr(1), std::max(Args::Int(words, 2), 1));
     throw std::invalid_argument("unknown /gm as command " + what);
 }
 
 void AdminFeature::AddWorldCommands() {
     AdminCommands& commands = _features.Commands;
-    commands.Add("/gm as", "NAME jump MAP X Y Z | NAME port RACE", [this](auto words) { return GmAs(words); });
+    commands.Add("/gm as", "NAME jump MAP X Y Z | port RACE | *CODE AMOUNT | ...",
+                 [this](auto words) { return GmAs(words); });
     commands.Add("/move setpos", "INDEX X Y Z", [this](auto words) {
         ZoneClient& client = ByIndex(words, 0);
         _features.Portals.Send(client, client.Character->Map,
@@ -214,6 +239,19 @@ void AdminFeature::AddWorldCommands() {
         const ZoneClient& client = ByName(Args::Word(words, 0));
         return Format("{0} idx {1} serial {2} map {3}", client.Character->Name, client.Index, client.AvatarSerial,
                       client.Character->Map);
+    });
+    commands.Add("/ship step", "", [this](auto) {
+        _features.Ship.Step();
+        return Format("ship phase {0} sailing {1} direct {2}", _features.Ship.Phase(), _features.Ship.Sailing() ? 1 : 0,
+                      _features.Ship.Direct());
+    });
+    commands.Add("/player recall", "INDEX TO_INDEX", [this](auto words) {
+        ZoneClient& called = ByIndex(words, 0);
+        ZoneClient& caller = ByIndex(words, 1);
+        if (&called == &caller || !called.InWorld() || !caller.InWorld())
+            throw std::invalid_argument("a recall needs two players in the world");
+        _features.Recalls.Call(caller, called);
+        return Format("{0} is asked to come to {1}", called.Character->Name, caller.Character->Name);
     });
     commands.Add("/players", "", [this](auto) {
         std::string reply;

@@ -23,6 +23,8 @@ private:
     /// A player in the world by the index that the client knows as its zone index.
     ZoneClient& ByIndex(AdminCommands::Words words, size_t at);
     ZoneClient& ByName(const std::string& name);
+    /// Lays items by their table code on the ground where the player stands.
+    std::string DropNear(ZoneClient& client, const std::string& code, int amount);
 
     ServerContext& _context;
     ServerFeatures& _features;

@@ -17,6 +17,7 @@
 namespace zq {
 
 class ZoneClients;
+struct ZoneClient;
 class AdminCommands;
 
 /// What the features of the server share. The server owns it and every feature; all of it lives on the server's
@@ -42,6 +43,8 @@ struct ServerContext {
 
     /// Called when a connection has ended, in the order of adding.
     std::vector<std::function<void(Peer&)>> ClosedHandlers;
+    /// Called each time a player stands in the world after a map entry, in the order of adding.
+    std::vector<std::function<void(ZoneClient&)>> EnteredHandlers;
     /// Called about ten times a second.
     std::vector<Tick> Ticks;
 

@@ -3,6 +3,7 @@
 #include "server/Admin/AdminCommands.h"
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
+#include "server/People/BagFeature.h"
 #include "server/People/ChatFeature.h"
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
@@ -11,10 +12,16 @@
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
+#include "server/People/UpgradeFeature.h"
+#include "server/World/CastFeature.h"
 #include "server/World/CombatFeature.h"
+#include "server/World/EffectFeature.h"
+#include "server/World/ForceFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
+#include "server/World/RecallFeature.h"
+#include "server/World/ShipFeature.h"
 #include "server/World/SpeedCheckFeature.h"
 #include "server/World/WorldPresence.h"
 #include "server/Zone/EntryFeature.h"
@@ -37,13 +44,20 @@ struct ServerFeatures {
     MoveFeature Moves;
     SpeedCheckFeature SpeedCheck;
     PortalFeature Portals;
+    RecallFeature Recalls;
+    ShipFeature Ship;
     LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;
     PartyFeature Party;
+    EffectFeature Effects;
+    CastFeature Casts;
+    ForceFeature Forces;
     TradeFeature Trade;
     StoreFeature Stores;
     TrunkFeature Trunk;
+    UpgradeFeature Upgrades;
+    BagFeature Bags;
     HotBarFeature HotBar;
     ChatFeature Chat;
     AdminFeature Admin;

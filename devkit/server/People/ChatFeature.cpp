@@ -19,7 +19,7 @@ constexpr Channel Channels[] = {
     {ChatChannel::Circle}, {ChatChannel::Whisper, ZqText::NameField},
     {ChatChannel::Party},  {ChatChannel::Race},
     {ChatChannel::Map},    {ChatChannel::All},
-    {ChatChannel::Trade},
+    {ChatChannel::Trade},  {ChatChannel::Guild},
 };
 
 }  // namespace
@@ -67,6 +67,10 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, size_t head, ByteView body
             if (to != &speaker) peer.Send(line);
             break;
         }
+        case ChatChannel::Guild:
+            // Guilds are not founded on this server yet, so a speaker's guild is the speaker alone.
+            peer.Send(line);
+            break;
         case ChatChannel::Party: {
             const std::vector<uint32_t> members = _party.MembersOf(speaker.AvatarSerial);
             if (members.empty()) peer.Send(line);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr ZqOp BoxCreateOp{3, 20};
 constexpr ZqOp BoxDestroyOp{3, 28};
+constexpr ZqOp BoxStateOp{7, 1};
 constexpr ZqOp TakeRequest{7, 2};
 constexpr ZqOp TakeNewResult{7, 3};
 constexpr ZqOp TakeAddResult{7, 4};
@@ -31,8 +32,9 @@ constexpr uint8_t WornTables = 8;
 Bytes BoxCreate(const LootBox& box) {
     ByteWriter out;
     out.U8(box.Item.Table).U16(box.Item.Index).U8(static_cast<uint8_t>(std::min<uint32_t>(box.Item.Dur, 255)));
-    out.U16(box.Index).U32(box.Owner).Fill(7).U8(0);
-    out.I16(WholeCoordinate(box.Pos[0])).I16(WholeCoordinate(box.Pos[1])).I16(WholeCoordinate(box.Pos[2])).U8(0);
+    out.U16(box.Index).U32(box.Owner).Fill(7).U8(box.BoxState);
+    out.I16(WholeCoordinate(box.Pos[0])).I16(WholeCoordinate(box.Pos[1])).I16(WholeCoordinate(box.Pos[2]));
+    out.U8(box.ThrowerRace);
     return ZqWire::Build(BoxCreateOp, out.View());
 }
 
@@ -77,11 +79,19 @@ std::optional<uint16_t> ItemFeature::NextSerial(ZoneClient& client) {
     return client.NextSerial++;
 }
 
-LootBox& ItemFeature::Place(StoredItem item, int map, const Point3& at, uint32_t owner) {
+LootBox& ItemFeature::Place(StoredItem item, int map, const Point3& at, uint32_t owner, uint8_t throwerRace) {
     const uint16_t index = _nextBox++;
     LootBox& box = _boxes[index];
-    box = {
-        .Index = index, .Item = item, .Map = map, .Pos = at, .Owner = owner, .VanishMs = _context.NowMs() + BoxLifeMs};
+    const int64_t now = _context.NowMs();
+    box = {.Index = index,
+           .Item = item,
+           .Map = map,
+           .Pos = at,
+           .Owner = owner,
+           .BoxState = owner != 0 ? LootBox::Owned : LootBox::Free,
+           .ThrowerRace = throwerRace,
+           .FreeMs = now + OwnedForMs,
+           .VanishMs = now + BoxLifeMs};
     const Bytes frame = BoxCreate(box);
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Character->Map == map &&
@@ -93,7 +103,13 @@ LootBox& ItemFeature::Place(StoredItem item, int map, const Point3& at, uint32_t
 }
 
 LootBox& ItemFeature::DropLoot(const Monster& monster, const ZoneClient& killer) {
-    return Place({.Table = LootTable, .Index = LootIndex, .Dur = 1}, monster.Map, monster.Pos, killer.AvatarSerial);
+    return Place({.Table = LootTable, .Index = LootIndex, .Dur = 1}, monster.Map, monster.Pos, killer.AvatarSerial,
+                 LootBox::AnyRace);
+}
+
+LootBox& ItemFeature::DropAt(const ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount) {
+    return Place({.Table = table, .Index = index, .Dur = amount}, client.Character->Map, client.Character->Pos, 0,
+                 LootBox::AnyRace);
 }
 
 void ItemFeature::Remove(uint16_t index) {
@@ -144,15 +160,20 @@ bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {
     return true;
 }
 
-StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount) {
+StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount, uint32_t upt) {
     CharacterRecord& character = *client.Character;
     const std::optional<int> slot = FreeBagSlot(character);
     const std::optional<uint16_t> serial = slot ? NextSerial(client) : std::nullopt;
     if (!serial) return nullptr;
-    character.Items.push_back(
-        {.Storage = StorageCode::Bag, .Table = table, .Index = index, .Dur = amount, .Slot = *slot, .Serial = *serial});
+    character.Items.push_back({.Storage = StorageCode::Bag,
+                               .Table = table,
+                               .Index = index,
+                               .Dur = amount,
+                               .Upt = upt,
+                               .Slot = *slot,
+                               .Serial = *serial});
     ByteWriter out;
-    out.U8(StorageCode::Bag).U8(table).U16(index).U32(amount).U16(*serial).U32(0);
+    out.U8(StorageCode::Bag).U8(table).U16(index).U32(amount).U16(*serial).U32(upt);
     client.Link.Send(InsertOp, out.View());
     _context.Accounts.Dirty = true;
     return &character.Items.back();
@@ -168,7 +189,10 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
     if (found == _boxes.end() || found->second.Map != client.Character->Map) return refuse(NoItem);
     LootBox& box = found->second;
     if (GroundDistance(box.Pos, client.Character->Pos) > Reach + MoveFeature::Slack) return refuse(TooFar);
-    if (box.Owner != 0 && box.Owner != client.AvatarSerial) return refuse(NotYours);
+    const bool mayTake = box.BoxState == LootBox::Owned
+                             ? box.Owner == client.AvatarSerial
+                             : box.ThrowerRace == LootBox::AnyRace || box.ThrowerRace == client.Character->RaceSex / 2;
+    if (!mayTake) return refuse(NotYours);
 
     if (mergeInto != NoItemSerial) {
         StoredItem* stack = Find(client, StorageCode::Bag, mergeInto);
@@ -225,7 +249,8 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
     }
     peer.Send(ThrowResult, Bytes{Ok});
     _context.Accounts.Dirty = true;
-    Place(thrown, client.Character->Map, client.Character->Pos, 0);
+    // What a player throws away is free for the thrower's own race.
+    Place(thrown, client.Character->Map, client.Character->Pos, 0, static_cast<uint8_t>(client.Character->RaceSex / 2));
 }
 
 void ItemFeature::OnEquip(Peer& peer, ByteView body) {
@@ -295,10 +320,21 @@ void ItemFeature::OnPotion(Peer& peer, ByteView body) {
     _context.Accounts.Dirty = true;
 }
 
+void ItemFeature::Freed(LootBox& box) {
+    box.BoxState = LootBox::Free;
+    ByteWriter out;
+    out.U16(box.Index).U32(box.Owner).U8(box.BoxState);
+    const Bytes frame = ZqWire::Build(BoxStateOp, out.View());
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Character->Map == box.Map) client.Link.Send(frame);
+    });
+}
+
 void ItemFeature::Tick(int64_t nowMs) {
     std::vector<uint16_t> due;
-    for (const auto& [index, box] : _boxes) {
+    for (auto& [index, box] : _boxes) {
         if (nowMs >= box.VanishMs) due.push_back(index);
+        if (box.BoxState == LootBox::Owned && nowMs >= box.FreeMs) Freed(box);
     }
     for (const uint16_t index : due)
         Remove(index);

@@ -9,11 +9,18 @@ namespace zq {
 
 /// A box on the ground with one item, which only its owner may take while it is fresh.
 struct LootBox {
+    /// As the client reads a box's state: an owned box is its owner's, a free one is anybody's of the thrower's race.
+    enum State : uint8_t { Owned = 0, Free = 1 };
+    static constexpr uint8_t AnyRace = 255;
+
     uint16_t Index = 0;
     StoredItem Item;
     int Map = 0;
     Point3 Pos{};
     uint32_t Owner = 0;  ///< An avatar serial; 0 lets anybody take it.
+    uint8_t BoxState = Free;
+    uint8_t ThrowerRace = AnyRace;
+    int64_t FreeMs = 0;  ///< When an owned box becomes free.
     int64_t VanishMs = 0;
 };
 
@@ -23,6 +30,8 @@ class ItemFeature {
 public:
     static constexpr float Reach = 60;
     static constexpr int64_t BoxLifeMs = 60'000;
+    /// How long a monster's loot stays its killer's alone.
+    static constexpr int64_t OwnedForMs = 20'000;
     static constexpr uint16_t SerialLimit = 4096;
     static constexpr uint8_t PotionTable = 13;
     static constexpr int PotionHeal = 50;
@@ -33,10 +42,12 @@ public:
 
     ItemFeature(ServerContext& context, LooksFeature& looks);
 
+    /// Drops a box of an item that anybody may take where the player stands.
+    LootBox& DropAt(const ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
     /// Drops a box owned by the killer where the monster fell.
     LootBox& DropLoot(const Monster& monster, const ZoneClient& killer);
     /// Puts an item into a free bag slot, as a new entry, and tells the client.
-    StoredItem* Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
+    StoredItem* Give(ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount, uint32_t upt = 0);
     StoredItem* Find(ZoneClient& client, uint8_t storage, uint16_t serial);
     /// Empties the bag, telling the client of each item; answers how many went.
     int ClearBag(ZoneClient& client);
@@ -44,6 +55,10 @@ public:
     /// Puts an item into a free bag slot with the next serial, telling the client nothing; false without room.
     bool Insert(ZoneClient& client, StoredItem item);
     const std::map<uint16_t, LootBox>& Boxes() const { return _boxes; }
+    LootBox* FindBox(uint16_t index) {
+        const auto found = _boxes.find(index);
+        return found == _boxes.end() ? nullptr : &found->second;
+    }
 
 private:
     void OnTake(Peer& peer, ByteView body);
@@ -52,7 +67,9 @@ private:
     void OnUnequip(Peer& peer, ByteView body);
     void OnPotion(Peer& peer, ByteView body);
     void Tick(int64_t nowMs);
-    LootBox& Place(StoredItem item, int map, const Point3& at, uint32_t owner);
+    LootBox& Place(StoredItem item, int map, const Point3& at, uint32_t owner, uint8_t throwerRace);
+    /// Tells the players on the box's map of its new state.
+    void Freed(LootBox& box);
     void Remove(uint16_t box);
     std::optional<int> FreeBagSlot(const CharacterRecord& character) const;
     std::optional<uint16_t> NextSerial(ZoneClient& client);

@@ -60,11 +60,13 @@ void LooksFeature::PartChanged(ZoneClient& client, uint8_t part) {
 
 void LooksFeature::OnRequest(Peer& peer, ByteView body) {
     ZoneClient& asking = _clients.Get(peer);
-    if (!asking.InWorld()) throw std::runtime_error("a looks request outside the world");
+    // A request sent just before a map move arrives while the client loads the new map: it has nobody in sight.
+    const bool moving = asking.Stage == ClientStage::MapLoading;
+    if (!asking.InWorld() && !moving) throw std::runtime_error("a looks request outside the world");
     const uint16_t index = ByteReader(body).U16();
     ZoneClient* seen = nullptr;
     _clients.ForEach([&](ZoneClient& client) {
-        if (client.InWorld() && client.Index == index && _world.InRange(asking, client)) seen = &client;
+        if (!moving && client.InWorld() && client.Index == index && _world.InRange(asking, client)) seen = &client;
     });
     if (!seen) {
         ByteWriter out;

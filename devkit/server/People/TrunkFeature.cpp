@@ -12,6 +12,9 @@ constexpr ZqOp CreateResult{TrunkType, 2};
 constexpr ZqOp OpenResult{TrunkType, 4};
 constexpr ZqOp MoveResult{TrunkType, 17};
 constexpr ZqOp MoneyResult{TrunkType, 19};
+constexpr ZqOp PasswordResult{TrunkType, 6};
+constexpr ZqOp ExtendResult{TrunkType, 8};
+constexpr size_t ChangePasswordSize = 2 * ZqTrunkFeed::PwField + 1 + ZqTrunkFeed::AnswerField;
 constexpr size_t CreateSize = ZqTrunkFeed::PwField + 1 + ZqTrunkFeed::AnswerField;
 constexpr uint8_t Deposit = 0;
 
@@ -27,6 +30,11 @@ TrunkFeature::TrunkFeature(ServerContext& context) : _context(context), _clients
     router.Exact({TrunkType, 3}, ZqTrunkFeed::PwField, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
     router.Exact({TrunkType, 14}, 5, [this](Peer& peer, ByteView body) { OnMove(peer, body); });
     router.Exact({TrunkType, 18}, 9, [this](Peer& peer, ByteView body) { OnMoney(peer, body); });
+    router.Exact({TrunkType, 15}, 6, [this](Peer& peer, ByteView body) { OnSwap(peer, body); });
+    router.Exact({TrunkType, 16}, 8, [this](Peer& peer, ByteView body) { OnMerge(peer, body); });
+    router.Exact({TrunkType, 7}, 1, [this](Peer& peer, ByteView) { OnExtend(peer); });
+    router.Exact({TrunkType, 5}, ChangePasswordSize,
+                 [this](Peer& peer, ByteView body) { OnChangePassword(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) { _open.erase(peer.Id); });
 }
 
@@ -141,6 +149,118 @@ void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
     _context.Accounts.Dirty = true;
     out.U8(Ok).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
     peer.Send(MoneyResult, out.View());
+}
+
+TrunkFeature::Sides TrunkFeature::SidesOf(ZoneClient& client, TrunkRecord& trunk, uint8_t from, uint8_t to) {
+    if (from == StorageCode::Bag && to == StorageCode::Trunk) return {&client.Character->Items, &trunk.Items, true};
+    if (from == StorageCode::Trunk && to == StorageCode::Bag) return {&trunk.Items, &client.Character->Items, false};
+    return {};
+}
+
+void TrunkFeature::AnswerIo(ZoneClient& client, bool deposit, Error error) {
+    ByteWriter out;
+    out.U8(deposit ? 0 : 1).U8(error).U32(client.Character->Rizazi).U32(0);
+    client.Link.Send(MoveResult, out.View());
+}
+
+void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    TrunkRecord& trunk = Opened(client);
+    ByteReader in(body);
+    const uint8_t from = in.U8();
+    const uint8_t to = in.U8();
+    const uint16_t fromSerial = in.U16();
+    const uint16_t toSerial = in.U16();
+    const Sides sides = SidesOf(client, trunk, from, to);
+    const auto find = [](std::vector<StoredItem>* items, uint8_t storage, uint16_t serial) {
+        const auto found =
+            items
+                ? std::ranges::find_if(
+                      *items, [&](const StoredItem& held) { return held.Storage == storage && held.Serial == serial; })
+                : std::vector<StoredItem>::iterator{};
+        return items && found != items->end() ? &*found : nullptr;
+    };
+    StoredItem* moving = find(sides.From, from, fromSerial);
+    StoredItem* staying = find(sides.To, to, toSerial);
+    if (!moving || !staying) return AnswerIo(client, sides.Deposit, Refused);
+    // Each takes the other's place: the slots trade, then the items change sides.
+    StoredItem a = *moving;
+    StoredItem b = *staying;
+    std::swap(a.Slot, b.Slot);
+    a.Storage = to;
+    b.Storage = from;
+    std::erase_if(*sides.From, [&](const StoredItem& held) { return &held == moving; });
+    std::erase_if(*sides.To, [&](const StoredItem& held) { return &held == staying; });
+    sides.To->push_back(a);
+    sides.From->push_back(b);
+    _context.Accounts.Dirty = true;
+    AnswerIo(client, sides.Deposit, Ok);
+}
+
+void TrunkFeature::OnMerge(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    TrunkRecord& trunk = Opened(client);
+    ByteReader in(body);
+    const uint8_t from = in.U8();
+    const uint8_t to = in.U8();
+    const uint16_t fromSerial = in.U16();
+    const uint16_t toSerial = in.U16();
+    const uint16_t amount = in.U16();
+    const Sides sides = SidesOf(client, trunk, from, to);
+    if (!sides.From) return AnswerIo(client, false, Refused);
+    const auto source = std::ranges::find_if(
+        *sides.From, [&](const StoredItem& held) { return held.Storage == from && held.Serial == fromSerial; });
+    const auto target = std::ranges::find_if(
+        *sides.To, [&](const StoredItem& held) { return held.Storage == to && held.Serial == toSerial; });
+    const bool fits = source != sides.From->end() && target != sides.To->end() && source->Table == target->Table &&
+                      source->Index == target->Index && amount > 0 && amount <= source->Dur &&
+                      target->Dur + amount <= static_cast<uint32_t>(_context.Options.StackCap);
+    if (!fits) return AnswerIo(client, sides.Deposit, Refused);
+    target->Dur += amount;
+    if (source->Dur == amount)
+        sides.From->erase(source);
+    else
+        source->Dur -= amount;
+    _context.Accounts.Dirty = true;
+    AnswerIo(client, sides.Deposit, Ok);
+}
+
+void TrunkFeature::OnExtend(Peer& peer) {
+    ZoneClient& client = InWorld(peer);
+    TrunkRecord& trunk = Opened(client);
+    CharacterRecord& character = *client.Character;
+    const Error error = trunk.Pages >= MaxPages ? Full : character.Rizazi < PagePrice ? NoMoney : Ok;
+    if (error == Ok) {
+        ++trunk.Pages;
+        character.Rizazi -= PagePrice;
+        _context.Accounts.Dirty = true;
+    }
+    ByteWriter out;
+    out.U8(error).U8(static_cast<uint8_t>(trunk.Pages)).U32(character.Rizazi).U32(0);
+    peer.Send(ExtendResult, out.View());
+}
+
+void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    std::optional<TrunkRecord>& trunk = client.Login->Trunk;
+    const std::string previous = Field(body.first(ZqTrunkFeed::PwField));
+    const std::string password = Field(body.subspan(ZqTrunkFeed::PwField, ZqTrunkFeed::PwField));
+    const uint8_t hint = body[2 * ZqTrunkFeed::PwField];
+    const std::string answer = Field(body.subspan(2 * ZqTrunkFeed::PwField + 1));
+    Error error = Ok;
+    if (!trunk)
+        error = NoTrunk;
+    else if (!trunk->Password.Matches(previous))
+        error = WrongPassword;
+    else if (password.empty())
+        error = Refused;
+    if (error == Ok) {
+        trunk->Password = PasswordHash::Make(password);
+        trunk->Hint = hint;
+        trunk->Answer = PasswordHash::Make(answer);
+        _context.Accounts.Dirty = true;
+    }
+    peer.Send(PasswordResult, Bytes{error});
 }
 
 }  // namespace zq

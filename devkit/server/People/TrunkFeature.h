@@ -6,12 +6,15 @@
 
 namespace zq {
 
-/// The account's trunk: made with a password, opened with it, and items and money moved between it and the bag.
+/// The account's trunk: made with a password, opened with it, its password changed, its pages bought, and items and
+/// money moved, swapped and merged between it and the bag.
 /// The serials of its items are given when it is opened, after the bag's, so that they never meet a bag serial.
 class TrunkFeature {
 public:
     static constexpr int SlotsPerPage = 20;
-    enum Error : uint8_t { Ok = 0, Refused = 1, WrongPassword = 2, NoTrunk = 3, Exists = 4 };
+    static constexpr int MaxPages = 5;
+    static constexpr uint32_t PagePrice = 10'000;
+    enum Error : uint8_t { Ok = 0, Refused = 1, WrongPassword = 2, NoTrunk = 3, Exists = 4, NoMoney = 5, Full = 6 };
 
     explicit TrunkFeature(ServerContext& context);
 
@@ -20,6 +23,18 @@ private:
     void OnOpen(Peer& peer, ByteView body);
     void OnMove(Peer& peer, ByteView body);
     void OnMoney(Peer& peer, ByteView body);
+    void OnSwap(Peer& peer, ByteView body);
+    void OnMerge(Peer& peer, ByteView body);
+    void OnExtend(Peer& peer);
+    void OnChangePassword(Peer& peer, ByteView body);
+    /// The two sides of an exchange between the bag and the trunk, or nullptr for another pair of storages.
+    struct Sides {
+        std::vector<StoredItem>* From = nullptr;
+        std::vector<StoredItem>* To = nullptr;
+        bool Deposit = false;
+    };
+    Sides SidesOf(ZoneClient& client, TrunkRecord& trunk, uint8_t from, uint8_t to);
+    void AnswerIo(ZoneClient& client, bool deposit, Error error);
     ZoneClient& InWorld(Peer& peer);
     /// The trunk of a client that has opened it.
     TrunkRecord& Opened(ZoneClient& client);

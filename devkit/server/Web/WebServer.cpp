@@ -104,7 +104,10 @@ struct WebServer::Impl {
             const auto send = [&](ByteView bytes) { asio::write(stream, asio::buffer(bytes.data(), bytes.size())); };
             const ContentAnswer answer = ServeContent(Options.SiteRoot, path, Header(request, "Range"), Owner.Faults,
                                                       send, [this] { return Stopping.load(); });
-            Owner.Stats.ContentBytes += static_cast<int>(answer.BodyBytes);
+            Owner.Stats.ContentBytes += static_cast<int64_t>(answer.BodyBytes);
+            if (path.find("/blobs/") != std::string::npos && (answer.Status == 200 || answer.Status == 206))
+                ++Owner.Stats.Blobs;
+            if (answer.Status == 206) ++Owner.Stats.Ranged;
             return answer.Complete && keepAlive;
         } else {
             WriteJson(stream, {405, "{\"code\":\"method\"}"}, false);
@@ -207,6 +210,9 @@ struct WebServer::Impl {
             beast::error_code error;
             tcp::socket socket = Acceptor.accept(error);
             if (error || Stopping) return;
+            // An answer goes out as a head and a body in separate writes: without this, each small answer waits for
+            // the peer's delayed acknowledgement.
+            socket.set_option(tcp::no_delay(true), error);
             const std::lock_guard lock(Lock);
             Connections.remove_if([](Connection& old) {
                 if (!old.Done) return false;

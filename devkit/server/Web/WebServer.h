@@ -34,7 +34,9 @@ public:
 
     struct Counters {
         std::atomic<int> Requests = 0;
-        std::atomic<int> ContentBytes = 0;
+        std::atomic<int64_t> ContentBytes = 0;
+        std::atomic<int> Blobs = 0;   ///< blob answers that carried a body
+        std::atomic<int> Ranged = 0;  ///< answers that continued a file from a given byte
         std::atomic<int> RelayChannels = 0;
         std::atomic<int> RelayRefusals = 0;
     } Stats;

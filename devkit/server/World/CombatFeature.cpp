@@ -31,15 +31,6 @@ constexpr size_t SkillRequestSize = 22;
 constexpr uint8_t RevivalMode = 2;
 constexpr double ExpRateScale = 10'000;
 
-Bytes AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, CombatKind target, uint32_t targetSerial,
-                        int damage) {
-    ByteWriter out;
-    out.U8(static_cast<uint8_t>(attacker)).U32(serial).U8(0).U8(0).Bool(critical).Bool(false).U8(1);
-    out.U8(static_cast<uint8_t>(target)).U32(targetSerial).U16(static_cast<uint16_t>(std::clamp(damage, 0, 65535)));
-    out.Bool(false).U16(0);
-    return ZqWire::Build(AttackGenResult, out.View());
-}
-
 }  // namespace
 
 CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, MonsterHerds& monsters, ItemFeature& items)
@@ -61,6 +52,15 @@ CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, Monst
         _paces.erase(peer.Id);
         std::erase_if(_skillUsedMs, [&](const auto& entry) { return entry.first.first == peer.Id; });
     });
+}
+
+Bytes CombatFeature::AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, CombatKind target,
+                                       uint32_t targetSerial, int damage) {
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(attacker)).U32(serial).U8(0).U8(0).Bool(critical).Bool(false).U8(1);
+    out.U8(static_cast<uint8_t>(target)).U32(targetSerial).U16(static_cast<uint16_t>(std::clamp(damage, 0, 65535)));
+    out.Bool(false).U16(0);
+    return ZqWire::Build(AttackGenResult, out.View());
 }
 
 double CombatFeature::ExpToNext(int level) {
@@ -87,6 +87,7 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     }
     pace.Credit -= 1;
 
+    if (kind == CombatKind::Player) return StrikePlayer(client, index);
     Monster* monster = Target(client, kind, index, Reach);
     if (!monster) return;
     const bool missed = _context.Rng.Range(0, 100) < MissPercent;
@@ -122,6 +123,10 @@ void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool 
     monster.Foe = client.AvatarSerial;
     if (!missed) GrowMastery(client);
     if (monster.Hp > 0) return;
+    KilledBy(monster, client);
+}
+
+void CombatFeature::KilledBy(Monster& monster, ZoneClient& client) {
     _monsters.Kill(monster);
     _items.DropLoot(monster, client);
     GiveExp(client, 10.0 * monster.Kind->Level);

@@ -43,20 +43,32 @@ public:
     /// Hurts a player, who dies at 0; a matchless player is hurt only by `Kill`.
     void Hurt(ZoneClient& client, int damage);
     void Kill(ZoneClient& client);
+    /// The monster dies as if the player had struck the last blow: the loot is the player's, and the experience.
+    void KilledBy(Monster& monster, ZoneClient& client);
     void SetLevel(ZoneClient& client, int level);
+
+    /// The monster that a request names, when it may be struck from where the player stands; else the refusal.
+    Monster* Target(ZoneClient& client, CombatKind kind, uint16_t index, float reach);
+    /// Lands a blow that hits, already told to everyone.
+    void Strike(ZoneClient& client, Monster& monster, int damage) { Land(client, monster, damage, false); }
+
+    /// A plain blow as everybody around is told of it.
+    static Bytes AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, CombatKind target,
+                                   uint32_t targetSerial, int damage);
 
     int Hits = 0;
     int Misses = 0;
     int Criticals = 0;
+    int PlayerHits = 0;
 
 private:
     void OnAttack(Peer& peer, ByteView body);
     void OnSkill(Peer& peer, ByteView body);
-    /// The monster that a request names, when it may be struck from where the player stands; else the refusal.
-    Monster* Target(ZoneClient& client, CombatKind kind, uint16_t index, float reach);
     /// Lands a blow that was already told to everyone.
     void Land(ZoneClient& client, Monster& monster, int damage, bool missed);
     void OnRevival(Peer& peer);
+    /// A swing at another player: only at one of another race, outside the headquarters, within reach.
+    void StrikePlayer(ZoneClient& client, uint16_t index);
     void Tick(int64_t nowMs);
     void Fight(Monster& monster, int64_t nowMs, float seconds);
     void Die(ZoneClient& client);

@@ -203,6 +203,8 @@ void EntryFeature::OnStartPosition(Peer& peer, ByteView body) {
     peer.Send(Op::new_pos_start_result_zocl, Bytes{0});
     SendStores(client);
     _world.Enter(client);
+    for (const auto& entered : _context.EnteredHandlers)
+        entered(client);
 }
 
 void EntryFeature::SendStores(ZoneClient& client) {

@@ -11,6 +11,7 @@
 #include "App/Registry/LoadGate.h"
 #include "App/Registry/ZoneRouter.h"
 #include "Base/NetLog.h"
+#include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Services/ZqGameConfig.h"
 #include "Game/World/GameClock.h"
 #include "Platform/Launch.h"
@@ -46,6 +47,8 @@ struct AppContext {
     InputInterceptors Interceptors;
     LoadGateRegistry Gate;
     ZqIntegrity Integrity;
+    /// The player-facing questions and notices that features add and the HUD shows.
+    ZqEventQueue Events;
 
     /// The keyboard, mouse and touches, when the run has them.
     const InputSystem* Devices = nullptr;

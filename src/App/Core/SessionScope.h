@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "Base/NetLog.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Exchange/Step4Model.h"
 #include "Game/Navigation/ZqWalls.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
@@ -26,6 +28,9 @@ struct SessionScope {
     ZqSession Session;
     WorldModel Model;
     CombatModel Combat;
+    /// The character's possessions and its trades; made by the new-session step, the second on the first.
+    std::unique_ptr<Step3Model> Step3;
+    std::unique_ptr<Step4Model> Step4;
     const int Generation;
     bool WorldChosen = false;       ///< The automatic pilot chose the world in this login.
     bool CharacterCreated = false;  ///< It created the configured character.

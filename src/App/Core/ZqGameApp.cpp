@@ -92,6 +92,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     }
     const auto scope = ZqProf::S("world");
     Entry.UpdateWorld();
+    PlayerOptions.Frame();
 }
 
 void ZqGameApp::InWorldFrame(float dt) {

@@ -6,11 +6,14 @@
 
 #include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
+#include "App/Features/NoticeFeature.h"
+#include "App/Features/Step3Feature.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
+#include "App/Play/OptionsLink.h"
 #include "App/Play/PointerInput.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Play/TimedQuit.h"
@@ -86,6 +89,9 @@ public:
     ViewOptions View;
     KeyActions KeysStep{*this};
     PointerInput Pointer{*this};
+    NoticeFeature Notices{*this};
+    Step3Feature Step3{*this};
+    OptionsLink PlayerOptions{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
     std::unique_ptr<ZqInput> Input;
     int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme

@@ -64,4 +64,8 @@ InputSystem* LobbyLink::Keys() {
     return CanvasSystem::Exists() ? CanvasSystem::Current().Input() : nullptr;
 }
 
+Path LobbyLink::ClientDataRoot() {
+    return _app.App.Config.ClientDataRoot;
+}
+
 }  // namespace zq

@@ -32,6 +32,7 @@ public:
     double Now() override;
     void QuitGame() override;
     InputSystem* Keys() override;
+    Path ClientDataRoot() override;
 
 private:
     ZqGameApp& _app;

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "App/Core/ZqGameApp.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqCursor.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -24,6 +26,7 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 void PointerInput::HandleInput() {
     ZqInput* keys = _app.Input.get();
     if (!keys || !_app.Login() || !_app.Local()) return;
+    if (BoxKeys()) return;
     _app.KeysStep.HandleKeys();
     CombatModel& combat = _app.Login()->Combat;
     if (keys->VkHeld(VkSpace) && !keys->TextFocus && !combat.Dead) combat.StartAttack();
@@ -36,6 +39,32 @@ void PointerInput::HandleInput() {
     } else {
         GroundHold = false;
     }
+}
+
+bool PointerInput::BoxKeys() {
+    const InputSystem* devices = _app.App.Devices;
+    const bool keyboard = devices != nullptr;
+    const bool esc = keyboard && ZqMobileBack::Esc(devices, _app.Settings.Phone, _app.App.Clock.Real);
+    const bool enter = keyboard && (devices->WasPressed(Key::Return) || devices->WasPressed(Key::PadEnter));
+    const auto& quantity = ZqUiKit::LastQuantity;
+    if (esc && quantity && quantity->Open()) {
+        quantity->Close();
+        _app.Keys.KeyNote("Esc:quantity");
+        return true;
+    }
+    if (!ZqUiKit::ModalOpen()) return false;
+    // A modal box takes the frame's keys and keeps them away from the world.
+    const auto& box = ZqUiKit::LastMessage;
+    if (enter) {
+        box->PressOk();
+    } else if (esc) {
+        if (box->Type == 3) {
+            box->PressCancel();
+        } else {
+            box->Close();
+        }
+    }
+    return true;
 }
 
 void PointerInput::Camera(float dt, bool keyboardScheme) {

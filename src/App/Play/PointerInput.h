@@ -50,6 +50,8 @@ public:
     int GroundMoves = 0;
 
 private:
+    /// Esc and Enter on the widget kit's quantity and message boxes; true when they took the frame.
+    bool BoxKeys();
     void Camera(float dt, bool keyboardScheme);
     void Movement(bool keyboardScheme);
     void Mouse();

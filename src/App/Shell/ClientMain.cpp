@@ -13,9 +13,11 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
+#include "Game/Launcher/ZqBootstrap.h"
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Launch.h"
+#include "Platform/Settings.h"
 #include "UI/Kit/ZqCursor.h"
 #include "View/World/ThirdPersonCamera.h"
 
@@ -45,8 +47,15 @@ void Tell(const std::string& text) {
 
 int RunClient(const ClientHooks& hooks) {
     const Launch& launch = Launch::Current();
+    // Saved settings (the remembered login, key choices, the wait between bug reports) outlive the run.
+    Settings::Current().Open(launch.SettingsFolder() / "settings.json");
+    struct CloseSettings {
+        ~CloseSettings() { Settings::Current().Close(); }
+    } closeSettings;
     const ZqGameConfig config = ZqGameConfig::Load();
-    if (!config.AssetsAvailable() || !Files::IsFolder(ZqTables::DataDir())) {
+    // A launcher in front of the game brings the content first, so an empty content folder is its job, not an error.
+    const bool launcher = ZqBootstrap::Wanted(launch.Options.Phone, launch.Options.Headless);
+    if (!launcher && (!config.AssetsAvailable() || !Files::IsFolder(ZqTables::DataDir()))) {
         Tell(
             Format("the game's content is missing (looked for {0} and {1}). Build it with `./dev build`, or give "
                    "the game folder with --data DIR.",

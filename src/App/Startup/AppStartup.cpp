@@ -22,12 +22,14 @@ void AppStartup::Start() {
     _app.Input = std::make_unique<ZqInput>(_app.App.Devices, ZqKeyMap::Load(_app.Settings.DataFolder, 0),
                                            [this] { return double(_app.App.Clock.Real); });
     Mark("world");
+    _app.Gate.FirstScreen();
     if (_deferred) return;
     while (_stage < StageCount && !_failed)
         RunStage(_stage + 1);
 }
 
 void AppStartup::Frame() {
+    _app.Gate.StartFrame();
     if (_deferred && _stage < StageCount && !_failed) RunStage(_stage + 1);
 }
 
@@ -44,6 +46,7 @@ void AppStartup::RunStage(int stage) {
             case 1: Mark("hud"); break;
             case 2:
                 StartIntegrityCheck();
+                _app.PlayerOptions.Load();
                 Mark("integrity, sound, cursors, options");
                 _app.Lobby.Create();
                 Mark("lobby");

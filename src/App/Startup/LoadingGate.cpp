@@ -41,19 +41,14 @@ void LoadingGate::Update() {
     if (!login) return;
     const SessionState state = login->Session.State;
     const bool loading = state == SessionState::Downloading || state == SessionState::MapLoading;
+    const bool inWorld = !loading && state == SessionState::InWorld;
     if (loading) {
         if (!_wasLoading) BeginWorldLoad();
         LoadingProgress = WorldProgress();
-    } else if (state == SessionState::InWorld) {
-        if (!_passed) Gate();
-    } else if (_firstStart) {
-        LoginScreenAt = _app.App.Clock.Real - _app.App.StartedAt;
-        _app.App.Log.Info("load",
-                          "login screen ready {0:0.00} s after the start (warm-up 0 shader variants, 0 graphics "
-                          "states in 0.00 s; {1})",
-                          LoginScreenAt, ZqProf::Totals(8));
-        _firstStart = false;
+    } else if (inWorld && !_passed) {
+        Gate();
     }
+    ControlScreen(loading, inWorld);
     _wasLoading = loading;
 }
 
@@ -84,7 +79,16 @@ void LoadingGate::BeginWorldLoad() {
     const MapEntry* entry = ZqTables::Map(session.Base.MapIndex);
     _app.App.Log.Info("load", "loading screen: {0} -> map {1} (mode {2})", kind, entry ? entry->code : "",
                       session.MapInMode);
-    _subscriptions += _app.Login()->Combat.StoresReceived.Connect([this] { _storesAt = _app.App.Clock.Real; });
+    _storesSubscription = _app.Login()->Combat.StoresReceived.Connect([this] { _storesAt = _app.App.Clock.Real; });
+    if (Screen && !Legacy) {
+        const std::optional<std::string> code = entry ? std::optional(entry->code) : std::nullopt;
+        Screen->SetMapFallback(code);
+        Screen->Begin(session.MapInMode == 0                    ? ZqLoadingScreen::Kind::EnterWorld
+                      : _app.LoadedMap == session.Base.MapIndex ? ZqLoadingScreen::Kind::SameMap
+                                                                : ZqLoadingScreen::Kind::MapChange,
+                      code);
+        PrefetchHud();
+    }
 }
 
 void LoadingGate::Gate() {
@@ -116,7 +120,14 @@ void LoadingGate::Gate() {
     progress += 0.08f * std::min(1.0f, float(std::max(_stable, 0)) / StableFrames);
     LoadingProgress = progress;
     _missingNow = Join(missing, "; ");
-    if (missing.empty() || now - _since > GateCapSeconds) Pass(now, missing.empty(), missing);
+    if (Legacy && Screen && Screen->Shown) Screen->End();
+    if (missing.empty() || now - _since > GateCapSeconds) {
+        Pass(now, missing.empty(), missing);
+        if (Screen && !Legacy) {
+            Screen->SetProgress(1);
+            Screen->End();
+        }
+    }
 }
 
 void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& missing) {
@@ -141,7 +152,7 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
 
 bool LoadingGate::HoldsInput() {
     const ZqSession* session = _app.Session();
-    if (_passed || !session || session->State != SessionState::InWorld) return false;
+    if (Legacy || _passed || !session || session->State != SessionState::InWorld) return false;
     if (_since < 0 || _app.App.Clock.Real - _since <= HoldCapSeconds) return true;
     if (!_holdCapLogged) {
         _holdCapLogged = true;
@@ -151,10 +162,6 @@ bool LoadingGate::HoldsInput() {
                              HoldCapSeconds, _missingNow.empty() ? "the map" : _missingNow);
     }
     return false;
-}
-
-Task<> LoadingGate::WaitForCover() {
-    co_return;
 }
 
 }  // namespace zq

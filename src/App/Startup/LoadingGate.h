@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Base/Signal.h"
 #include "Base/Task.h"
+#include "UI/Loading/ZqLoadingScreen.h"
 
 namespace zq {
 
@@ -20,14 +22,24 @@ public:
     static constexpr double StableFrameMs = 50;
     static constexpr int StableFrames = 3;
 
-    explicit LoadingGate(ZqGameApp& app) : _app(app) {}
+    /// The sprite packs of the HUD, read ahead while a loading screen is up.
+    static constexpr std::string_view HudPacks[] = {"common", "main", "inventory", "item", "system", "shop"};
 
+    explicit LoadingGate(ZqGameApp& app);
+    ~LoadingGate();
+
+    /// The early start-up's sprite store and first screen; null without a canvas.
+    ZqUiSkin* FirstScreen();
     /// The last start-up stage's set-up: signs in the gate's own checks.
     void Awake();
+    /// Every frame while start-up is unfinished.
+    void StartFrame();
     /// Every frame once started, under the guard "loading".
     void Update();
     bool HoldsInput();
-    /// Finishes when a loading screen covers the view; at once without one.
+    /// Whether the loading screen is up.
+    bool Visible() const;
+    /// Finishes when the loading screen covers the view, when it is not shown, or after 2 s; at once without one.
     Task<> WaitForCover();
 
     bool WorldComplete = false;
@@ -35,12 +47,24 @@ public:
     float LoadingProgress = 0;
     double WorldReadyAt = -1;
     double LoginScreenAt = -1;  ///< Seconds after the start at which the login screen was first ready.
+    /// Plain loading, from "-zqLoadLegacy" or ZQ_LOAD_LEGACY=1: the gate measures, but no screen shows or holds.
+    bool Legacy = false;
+    /// Written every frame for the asset loader: a screen hides the view, and it holds for a load.
+    bool Covered = false;
+    bool Holding = false;
+    std::unique_ptr<ZqUiSkin> Skin;
+    std::unique_ptr<ZqLoadingScreen> Screen;
 
 private:
     void BeginWorldLoad();
     void Gate();
     void Pass(double now, bool done, const std::vector<std::string>& missing);
     float WorldProgress() const;
+    float LobbyProgress() const;
+    bool StartReady() const;
+    bool LobbySceneReady() const;
+    void ControlScreen(bool loading, bool inWorld);
+    void PrefetchHud();
 
     ZqGameApp& _app;
     bool _passed = true;
@@ -55,6 +79,8 @@ private:
     bool _holdCapLogged = false;
     double _storesAt = -1;
     std::string _missingNow;
+    bool _loginReadyLogged = false;
+    Subscription _storesSubscription;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 

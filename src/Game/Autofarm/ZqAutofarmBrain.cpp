@@ -6,7 +6,9 @@
 
 #include "Base/Text.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
+#include "Game/Character/ZqCharInfo.h"
 #include "Game/Items/InvItem.h"
+#include "Game/Items/ZqItemUse.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldEntity.h"
@@ -94,6 +96,23 @@ int PotionCount(int kind, std::span<const ZqFarmItem> bag, const ItemTest& usabl
     return static_cast<int>(std::min<int64_t>(count, INT32_MAX));
 }
 
+namespace {
+
+bool AutoPotion(const ZqFarmItem& item) {
+    return ZqItemUse::AutoPotionUsable(item.Item);
+}
+
+}  // namespace
+
+const ZqFarmItem* ChoosePotion(int kind, std::span<const ZqFarmItem> bag, const ItemKind& kindOf,
+                               const ItemTest& sendsNow, const ItemTest& onBar) {
+    return ChoosePotion(kind, bag, AutoPotion, kindOf, sendsNow, onBar);
+}
+
+int PotionCount(int kind, std::span<const ZqFarmItem> bag, const ItemKind& kindOf) {
+    return PotionCount(kind, bag, AutoPotion, kindOf);
+}
+
 ZqAutofarm::LocalStop CheckStop(const ZqAutofarmSettings& s, const KindCount& countOf, bool bagFull, bool pickupActive,
                                 bool riding, bool unitNoRounds) {
     using Stop = ZqAutofarm::LocalStop;
@@ -174,6 +193,11 @@ WeaponFlags WeaponTypes(uint8_t raceSex, std::span<const std::string> classCodes
     }
     cache.emplace(key, flags);
     return flags;
+}
+
+WeaponFlags WeaponTypes(uint8_t raceSex, std::span<const std::string> classCodes) {
+    return WeaponTypes(raceSex, classCodes, ZqItemUse::RaceOk,
+                       [](const std::string& code, int level, int row) { return ZqCharInfo::Limit(code, level, row); });
 }
 
 bool WeaponFits(const SfDef* sf, const WeaponFlags* types) {

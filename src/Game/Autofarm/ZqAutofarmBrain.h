@@ -72,6 +72,10 @@ bool NeedsPotion(int64_t cur, int64_t max, int pct);
 const ZqFarmItem* ChoosePotion(int kind, std::span<const ZqFarmItem> bag, const ItemTest& usable,
                                const ItemKind& kindOf, const ItemTest& sendsNow, const ItemTest& onBar);
 int PotionCount(int kind, std::span<const ZqFarmItem> bag, const ItemTest& usable, const ItemKind& kindOf);
+/// The same with the item-use rule for automatic potions.
+const ZqFarmItem* ChoosePotion(int kind, std::span<const ZqFarmItem> bag, const ItemKind& kindOf,
+                               const ItemTest& sendsNow, const ItemTest& onBar);
+int PotionCount(int kind, std::span<const ZqFarmItem> bag, const ItemKind& kindOf);
 
 ZqAutofarm::LocalStop CheckStop(const ZqAutofarmSettings& s, const KindCount& countOf, bool bagFull, bool pickupActive,
                                 bool riding, bool unitNoRounds);
@@ -88,6 +92,8 @@ bool CheckSfClass(int kind, int type, int sfCls, int grade);
 WeaponFlags WeaponTypes(uint8_t raceSex, std::span<const std::string> classCodes,
                         const std::function<bool(uint32_t code, uint8_t raceSex)>& raceOk,
                         const std::function<int(const std::string& classCode, int level, int row)>& limit);
+/// The same with the item-use race rule and the class data's mastery limits.
+WeaponFlags WeaponTypes(uint8_t raceSex, std::span<const std::string> classCodes);
 bool WeaponFits(const SfDef* sf, const WeaponFlags* types);
 
 int NextStep(int count, int last, const StepTest& ready);

@@ -118,8 +118,4 @@ Bytes ZqExchange::BuildSell(uint32_t gold) {
     return ZqWire::Build({12, 11}, ByteWriter().U32(gold).Take());
 }
 
-std::string ZqExchange::Money(int64_t value) {
-    return zq::Money(value);
-}
-
 }  // namespace zq

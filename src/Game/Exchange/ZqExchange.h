@@ -42,7 +42,6 @@ public:
     static float GraphY(int32_t value);
     static Bytes BuildBuy(uint32_t rizazi);
     static Bytes BuildSell(uint32_t gold);
-    static std::string Money(int64_t value);
 
     int32_t Rate = 1000;
     float TaxRate = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Game/Extension/StableSort.h"
-#include "Game/Guild/ZqGuildCodes.h"
+#include "Game/Guild/ZqGuildNpc.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqText.h"
@@ -64,6 +64,8 @@ void ZqGuildBoard::LeaveGuild() {
     EmblemBack = EmblemMark = None;
     Members.clear();
     Appliers.clear();
+    Ledger.clear();
+    Vote.reset();
     RosterPage = ApplierPage = 0;
     CloseWindow = IdentityChanged = true;
 }

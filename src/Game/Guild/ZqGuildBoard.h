@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +13,9 @@
 
 namespace zq {
 
-/// The player's own guild as the guild window shows it: identity, roster, appliers, the player's membership and
-/// the notices of guild events, read from the messages of type 27. The controller keeps one per character.
+/// The player's own guild as the guild window shows it: identity, roster, appliers, the player's membership, the
+/// vote in progress, the bank's ledger and the notices of guild events, read from the messages of type 27. The
+/// controller keeps one per character and sends the requests that it builds.
 class ZqGuildBoard {
 public:
     static constexpr uint32_t None = 0xFFFFFFFF;
@@ -45,6 +48,38 @@ public:
         bool Marked = false;
     };
 
+    /// The proposal that the members are voting on.
+    struct Case {
+        uint32_t Key = 0;
+        uint32_t Suggester = 0;
+        uint32_t Dst = 0;
+        uint32_t Obj1 = 0, Obj2 = 0, Obj3 = 0;
+        std::string SuggesterName;
+        std::string DestName;
+        uint8_t Login = 0;
+        uint8_t Total = 0;
+        uint8_t Appr = 0;
+        uint8_t Oppo = 0;
+        uint8_t Mode = 0;
+        uint8_t DestGrade = 0;
+        uint8_t DestRace = 0;
+        uint8_t ServerType = 0;
+        bool Acted = false;
+    };
+
+    /// One movement of the guild bank, newest first.
+    struct IoEntry {
+        std::string Name;
+        bool Input = false;
+        double Rizazi = 0;
+        double Gold = 0;
+        double LeftRizazi = 0;
+        double LeftGold = 0;
+        std::array<uint8_t, 4> Date{};
+    };
+
+    static constexpr size_t LedgerMax = 100;
+
     void Touch();
     bool InGuild() const { return Serial != 0 && Serial != None; }
     /// A member who may vote; the state of a guild whose members have not arrived is no rank at all.
@@ -73,6 +108,36 @@ public:
     static Bytes BuildApplyCancel();
     static Bytes BuildAccept(bool accept, uint32_t applier);
     static Bytes BuildSelfLeave();
+
+    // Votes and the bank.
+    /// The proposal mode of a wire matter; -1 for a matter that is no proposal.
+    static int ModeOfMatter(uint8_t matter);
+    static std::string MatterName(int mode);
+    static Bytes BuildSuggest(uint8_t serverType, uint32_t dst, uint32_t obj1, uint32_t obj2, uint32_t obj3);
+    static Bytes BuildCancelSuggest(uint32_t key);
+    static Bytes BuildVote(uint32_t key, bool agree);
+    static Bytes BuildPushMoney(uint32_t rizazi, uint32_t gold);
+    /// The request of a proposal made in the guild window; none for a mode that proposes nothing.
+    std::optional<Bytes> BuildCase(int mode, uint32_t dst, uint32_t obj1, uint32_t obj2, uint32_t obj3) const;
+    /// (may vote, may cancel).
+    std::pair<bool, bool> VoteButtons() const;
+    static int64_t WithdrawRizaziMax(double bank);
+    static int64_t WithdrawGoldMax(double bank);
+    /// "1,500 Rizazi, 20 Gold"; the part of an amount that is not positive is left out.
+    static std::string Amounts(double rizazi, double gold, const std::string& currency);
+
+    bool OnVoteProcess(ByteView b);
+    void OnVoteState(ByteView b);
+    void OnVoteResult(ByteView b);
+    void OnSuggestResult(ByteView b);
+    void OnCancelResult(ByteView b);
+    void OnCancelInform();
+    void OnVoteStop();
+    void OnVoteComplete(ByteView b);
+    void OnPushMoneyResult(ByteView b);
+    /// `currency` names the race currency of the player's race.
+    void OnIoMoney(ByteView b, const std::string& currency);
+    bool OnMoneyIoDownload(ByteView b);
 
     bool OnDownload(ByteView b);
     bool OnApplierDownload(ByteView b);
@@ -112,6 +177,8 @@ public:
     uint8_t CurTax = 255;
     std::vector<Member> Members;
     std::vector<Applier> Appliers;
+    std::vector<IoEntry> Ledger;
+    std::optional<Case> Vote;
     int SortColumn = 3;
     bool SortAscending = false;
     int RosterPage = 0;

@@ -53,6 +53,8 @@ public:
         ZqBootstrapArgs::LauncherOptions Options;
         std::string Lang = "en";
         bool Phone = false;
+        /// The wait before another try of a blob; empty keeps the updater's own.
+        std::function<double(int attempt)> RetryDelay;
     };
 
     /// The game, which the launcher holds back until Play.

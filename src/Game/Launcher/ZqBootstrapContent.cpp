@@ -222,6 +222,7 @@ Task<> ZqBootstrap::Install(CancelToken cancel) {
     }
     _updater = std::make_shared<ZqContentUpdater>(_services.Http, _dist, *_manifest, _services.Root, _index);
     _updater->Log = [](const std::string& line) { Console::Info(line); };
+    if (_services.RetryDelay) _updater->RetryDelay = _services.RetryDelay;
     _speed.clear();
     Show(Step::Downloading, S("downloading"));
     const double start = _services.RealTime();

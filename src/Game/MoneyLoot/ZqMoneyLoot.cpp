@@ -1,6 +1,6 @@
 #include "Game/MoneyLoot/ZqMoneyLoot.h"
 
-#include "Game/Text/Money.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Text/ZqLang.h"
 
 namespace zq::ZqMoneyLoot {
@@ -13,10 +13,6 @@ Signal<const MoneyTakeMsg&>& Credited() {
 std::string Roman(int32_t tier) {
     if (tier >= 1 && tier <= 6) return std::string(Romans[tier]);
     return std::to_string(tier);
-}
-
-std::string Money(int64_t value) {
-    return zq::Money(value);
 }
 
 std::string CurrencyName(uint8_t currency, int32_t race) {
@@ -36,14 +32,16 @@ std::optional<std::string> GroundName(const ZqMoneyBox* box, int32_t race) {
                      CurrencyName(box->Currency, race));
 }
 
-bool NeedsBagRoom(const ZqMoneyBox* groundMoney, bool groundItem) {
-    return !groundItem || groundMoney == nullptr;
+bool NeedsBagRoom(const GroundItem* ground) {
+    return ground == nullptr || ground->Money == nullptr;
 }
 
-bool ApplyBox(const GroundMoney& ground, const MoneyBoxMsg& message) {
-    std::shared_ptr<ZqMoneyBox>* slot = ground ? ground(message.Box) : nullptr;
-    if (slot == nullptr) return false;
-    *slot = std::make_shared<ZqMoneyBox>(ZqMoneyBox{message.Tier, message.Currency, message.Amount});
+bool ApplyBox(Step3Model* model, const MoneyBoxMsg& message) {
+    if (model == nullptr) return false;
+    const auto found = model->Loot.Ground.find(message.Box);
+    if (found == model->Loot.Ground.end() || !found->second) return false;
+    // A label that shows the old pouch keeps it whole.
+    found->second->Money = std::make_shared<ZqMoneyBox>(ZqMoneyBox{message.Tier, message.Currency, message.Amount});
     return true;
 }
 
@@ -62,11 +60,11 @@ std::string TakeText(const MoneyTakeMsg& message, int32_t race) {
     return ZqLang::F(TxtTaken, "+%s %s (%s)", amount, currency, pouch);
 }
 
-std::string OnTake(Character* character, const MoneyTakeMsg& message) {
-    const std::string text = TakeText(message, character != nullptr ? character->RaceSex / 2 : 0);
-    if (character != nullptr && character->Message) character->Message(text);
+std::string OnTake(Step3Model* model, const MoneyTakeMsg& message) {
+    const std::string text = TakeText(message, model != nullptr ? model->RaceSex / 2 : 0);
+    if (model != nullptr) model->Note(text);
     if (message.Result != 0) return text;
-    if (character != nullptr && character->MoneyPouches != nullptr) ++*character->MoneyPouches;
+    if (model != nullptr) ++model->MoneyPouches;
     Credited().Emit(message);
     return text;
 }

@@ -2,17 +2,19 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Base/Signal.h"
 #include "Game/Items/ZqMoneyBox.h"
+#include "Game/Text/Money.h"
 #include "Net/Feeds/Services/ZqMoneyLootFeed.h"
 
 namespace zq {
+
+class Step3Model;
+struct GroundItem;
 
 /// The rules and texts around money pouches on the ground: attaching a pouch to its ground box, naming it, wording
 /// a pick-up, counting taken pouches and announcing credited money.
@@ -36,26 +38,19 @@ constexpr std::string_view Colour = "#FFD24A";
 /// Raised after money was credited.
 Signal<const MoneyTakeMsg&>& Credited();
 
-/// What a pick-up touches of the character model.
-struct Character {
-    uint8_t RaceSex = 0;
-    int32_t* MoneyPouches = nullptr;
-    std::function<void(const std::string&)> Message;
-};
-
-/// The pouch slot of a ground box by its id, or null when the box is not in sight.
-using GroundMoney = std::function<std::shared_ptr<ZqMoneyBox>*(uint16_t box)>;
-
 std::string Roman(int32_t tier);
-std::string Money(int64_t value);
+/// Amounts are grouped as everywhere else.
+using zq::Money;
 std::string CurrencyName(uint8_t currency, int32_t race);
 std::string PouchName(uint8_t tier);
 std::optional<std::string> GroundName(const ZqMoneyBox* box, int32_t race);
 /// A pouch goes to the wallet, so it needs no room in the bag.
-bool NeedsBagRoom(const ZqMoneyBox* groundMoney, bool groundItem);
-bool ApplyBox(const GroundMoney& ground, const MoneyBoxMsg& message);
+bool NeedsBagRoom(const GroundItem* ground);
+/// False when the box is not in sight; a second pouch for one box replaces the first.
+bool ApplyBox(Step3Model* model, const MoneyBoxMsg& message);
 std::string TakeText(const MoneyTakeMsg& message, int32_t race);
-std::string OnTake(Character* character, const MoneyTakeMsg& message);
+/// Says the result in the system log and counts a pouch taken; the money itself arrives by its own message.
+std::string OnTake(Step3Model* model, const MoneyTakeMsg& message);
 
 }  // namespace ZqMoneyLoot
 }  // namespace zq

@@ -14,6 +14,11 @@ Path DataFolder() {
 bool ReadDataFile(std::string_view name, const std::function<void(const Json&)>& read, const DataFileOptions& options) {
     try {
         const Path file = (options.Folder.empty() ? DataFolder() : options.Folder) / name;
+        if (options.ExactCase) {
+            if (!Files::IsFile(file)) return false;
+            read(MiniJson::Parse(Files::ReadText(file)));
+            return true;
+        }
         if (!ZqFs::Exists(file)) return false;
         read(MiniJson::Parse(ZqFs::ReadAllText(file)));
         return true;

@@ -19,6 +19,8 @@ struct DataFileOptions {
     /// What the line about a failure calls the file; "table " and its name when empty.
     std::string_view Label{};
     Severity Level = Severity::Warning;
+    /// Reads the file by its exact name, without looking for it under another case.
+    bool ExactCase = false;
 };
 
 /// Parses a JSON file of the game's data and hands it to `read`; true when all went well.

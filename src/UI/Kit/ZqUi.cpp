@@ -10,6 +10,7 @@
 #include "Game/Services/ZqFs.h"
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/ZqTables.h"
+#include "Game/Text/Money.h"
 #include "UI/Kit/ZqLangUi.h"
 
 namespace zq {
@@ -113,15 +114,7 @@ std::string ZqUi::FontFace(const Path& clientRoot) {
 }
 
 std::string ZqUi::Money(int64_t amount) {
-    const bool negative = amount < 0;
-    const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(amount) : uint64_t(amount);
-    const std::string digits = std::to_string(magnitude);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return negative ? "-" + grouped : grouped;
+    return zq::Money(amount);
 }
 
 Vec2 ZqUi::DigitFont(const ZqSpriteRef& strip) {

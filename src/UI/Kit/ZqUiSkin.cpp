@@ -10,6 +10,7 @@
 #include "Game/Services/ZqAssetPaths.h"
 #include "Game/Services/ZqFs.h"
 #include "Game/Services/ZqProf.h"
+#include "View/Assets/ZqTexCache.h"
 
 namespace zq {
 namespace {
@@ -26,6 +27,21 @@ std::optional<Path> Trimmed(const std::optional<Path>& root) {
 std::optional<Path> PackFile(const Path& root, std::string_view folder, std::string_view name) {
     const std::optional<Path> inFolder = Files::Confine(root / folder, std::string(name) + ".json");
     return inFolder;
+}
+
+// Atlases this wide cost a noticeable decode at every start, so they are kept compressed in the texture cache. Atlases
+// draw without mipmaps, so only the first level is kept.
+TexturePtr DecodeAtlas(const Path& file) {
+    const Image image = Image::Decode(ZqFs::ReadAllBytes(file));
+    const bool blocks =
+        image.Width > ZqUiSkin::CompressAbove && image.Width % 4 == 0 && image.Height % 4 == 0 && ZqTexCache::AllowBc();
+    if (!blocks) return Texture::FromImage(file.stem().string(), image, true, false);
+    TextureData data = TextureData::Compress(image, true);
+    data.Levels.resize(TextureLayout::Of(data.Format).LevelBytes(data.Width, data.Height));
+    data.MipCount = 1;
+    TexturePtr texture = Texture::Create(file.stem().string(), std::move(data));
+    ZqTexCache::Store(file, texture);
+    return texture;
 }
 
 }  // namespace
@@ -84,10 +100,13 @@ std::optional<ZqUiSkin::Pack> ZqUiSkin::Read(std::string_view name, const Path& 
         if (!ZqFs::Exists(*image)) throw FileError("find", *image, ENOENT);
         const std::string scope = "ui.pack " + std::string(name);
         const auto profile = ZqProf::S(scope);
-        TexturePtr texture =
-            Texture::FromImage(image->stem().string(), Image::Decode(ZqFs::ReadAllBytes(*image)), true, false);
+        TexturePtr texture = ZqTexCache::Load(*image, false, image->stem().string());
+        if (!texture) texture = DecodeAtlas(*image);
         texture->Sampling = TextureSampling::Clamped(pack.Scale > 1 ? TextureFilter::Bilinear : TextureFilter::Point);
-        texture->Upload();
+        if (!texture->Data().Levels.empty()) {
+            texture->KeepReadable = false;
+            texture->Upload();
+        }
         pack.Atlases[i] = std::move(texture);
     }
     for (const Json& group : json["groups"].Items()) {

@@ -57,6 +57,8 @@ public:
     static constexpr int Guild = 23;
     /// Group indexes above this fail their pack: a broken file must not make us allocate without end.
     static constexpr int32_t MaxGroupIndex = 65535;
+    /// Atlases wider than this are compressed once and later loaded from the texture cache.
+    static constexpr int CompressAbove = 4096;
 
     /// Asked for a text-free picture before a frame is cut (name, group, frame, HD, size in units).
     static inline std::function<SpritePtr(std::string_view, int, int, bool, Vec2)> TextFree;

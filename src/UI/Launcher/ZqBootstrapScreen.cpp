@@ -85,9 +85,9 @@ CanvasImage& ZqBootstrapScreen::Fill(Element& rect, uint32_t rgba, float alpha) 
     return image;
 }
 
-Element& ZqBootstrapScreen::Button(Element& parent, std::string_view text, float x, float y, float w, float h,
-                                   float size, std::function<void()> click, Label** label) {
-    Element& element = Place("Button", parent, x, y, w, h, false);
+Element& ZqBootstrapScreen::Button(Element& parent, std::string name, std::string_view text, float x, float y, float w,
+                                   float h, float size, std::function<void()> click, Label** label) {
+    Element& element = Place(std::move(name), parent, x, y, w, h, false);
     Fill(element, CAccent);
     auto& button = element.Attach<zq::Button>();
     _subscriptions += (button.Clicked.Connect([click = std::move(click)] {
@@ -103,7 +103,7 @@ Element& ZqBootstrapScreen::Button(Element& parent, std::string_view text, float
 
 InputField& ZqBootstrapScreen::Input(Element& parent, std::string_view placeholder, float x, float y, float w,
                                      bool password) {
-    Element& box = Place("Input " + std::string(placeholder), parent, x, y, w, 54, false);
+    Element& box = Place(password ? "Password" : "Login", parent, x, y, w, 54, false);
     Fill(box, CField).SetEffects({Outline(CLine, 0.8f, {1, 1})});
     Element& text = Place("Text", box, 0, 0, w - 36, 54, true);
     text.Show<Label>("", TextStyle{.Size = 24, .Tint = LabelTint, .Alignment = TextAnchor::MiddleLeft});
@@ -203,10 +203,10 @@ ZqBootstrapScreen::ZqBootstrapScreen(CanvasSystem& canvases, Settings& store, st
     TextAt(server, S("server"), 0, 0, Inner, 24, 18, TextAnchor::MiddleLeft, false).SetTint(Of(CMuted));
     const char* regions[] = {"auto", "eu", "kz"};
     for (int i = 0; i < 3; ++i) {
-        Element& choice =
-            Button(server, S(regions[i]), float(i) * 162.66667f - 162.66666f, -30, 154.66667f, 46, 21, [this, i] {
-                if (On.Server) On.Server(i);
-            });
+        Element& choice = Button(server, std::string("Site ") + regions[i], S(regions[i]),
+                                 float(i) * 162.66667f - 162.66666f, -30, 154.66667f, 46, 21, [this, i] {
+                                     if (On.Server) On.Server(i);
+                                 });
         _serverButtons.push_back(ElementHandle(choice));
     }
 
@@ -251,14 +251,14 @@ ZqBootstrapScreen::ZqBootstrapScreen(CanvasSystem& canvases, Settings& store, st
     }));
 
     _primary = ElementHandle(Button(
-        panel, "", 0, 0, Inner, 58, 24,
+        panel, "Primary", "", 0, 0, Inner, 58, 24,
         [this] {
             if (On.Primary) On.Primary();
         },
         &_primaryText));
     _primaryText->SetStyle({.Size = 24, .Tint = LabelTint, .Bold = true, .Alignment = TextAnchor::MiddleCenter});
     Element& secondary = Button(
-        panel, "", 0, 0, 230, 58, 24,
+        panel, "Secondary", "", 0, 0, 230, 58, 24,
         [this] {
             if (On.Secondary) On.Secondary();
         },
@@ -267,7 +267,7 @@ ZqBootstrapScreen::ZqBootstrapScreen(CanvasSystem& canvases, Settings& store, st
     _secondary = ElementHandle(secondary);
     Label* registerText = nullptr;
     Element& link = Button(
-        panel, S("register"), 0, 0, Inner, 32, 19,
+        panel, "Register", S("register"), 0, 0, Inner, 32, 19,
         [this] {
             if (On.Register) On.Register();
         },

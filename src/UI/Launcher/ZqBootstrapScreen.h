@@ -60,8 +60,8 @@ private:
     Label& TextAt(Element& parent, std::string_view text, float x, float y, float w, float h, float size,
                   TextAnchor alignment, bool centre);
     CanvasImage& Fill(Element& rect, uint32_t rgba, float alpha = 1);
-    Element& Button(Element& parent, std::string_view text, float x, float y, float w, float h, float size,
-                    std::function<void()> click, Label** label = nullptr);
+    Element& Button(Element& parent, std::string name, std::string_view text, float x, float y, float w, float h,
+                    float size, std::function<void()> click, Label** label = nullptr);
     InputField& Input(Element& parent, std::string_view placeholder, float x, float y, float w, bool password);
     Toggle& MakeToggle(Element& parent, std::string_view label, float x, float y, float w, Element** made);
     std::string S(std::string_view key) const;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Platform/Files.h"
+
 namespace zq {
 
 class InputSystem;
@@ -29,6 +31,8 @@ public:
     virtual void QuitGame() = 0;
     /// Null without a keyboard.
     virtual InputSystem* Keys() = 0;
+    /// The client's data folder, which holds the title logo and the credits.
+    virtual Path ClientDataRoot() = 0;
 };
 
 }  // namespace zq

@@ -99,10 +99,12 @@ void ZqLobby::Build() {
     connecting.SetActive(false);
     _connecting = ElementHandle(connecting);
 
-    Element& menu = Panel("Menu", 240, 150);
+    Element& menu = Panel("Menu", 240, 200);
     _menu = ElementHandle(menu);
-    Button(menu, "Start", 0, 35, 180, 40, [this] { Start(); });
-    Button(menu, "Quit", 0, -35, 180, 40, [this] { Quit(); });
+    Button(menu, "Start", 0, 55, 180, 40, [this] { Start(); });
+    Button(menu, "Credits", 0, 0, 180, 40, [this] { ShowCredits(); });
+    Button(menu, "Quit", 0, -55, 180, 40, [this] { Quit(); });
+    BuildCredits();
 
     Element& select = Panel("Select", 620, 260);
     _select = ElementHandle(select);
@@ -125,15 +127,21 @@ void ZqLobby::Build() {
     Button(box, "Cancel", 80, -55, 140, 36, [this] { AnswerBox(false); });
     box.SetActive(false);
     _box = ElementHandle(box);
+    BuildLogo();
 }
 
 void ZqLobby::Go(Page page) {
     if (Current == page) return;
     Current = page;
     _login->SetActive(page == Page::Login);
-    _title->SetActive(page == Page::Login || page == Page::Worlds || page == Page::Connecting || page == Page::Menu);
+    if (_title)
+        _title->SetActive(page == Page::Login || page == Page::Worlds || page == Page::Connecting ||
+                          page == Page::Menu);
     _connecting->SetActive(page == Page::Connecting);
     _menu->SetActive(page == Page::Menu);
+    _credits->SetActive(page == Page::Credits);
+    _logo->SetActive(HasLogo() &&
+                     (page == Page::Login || page == Page::Worlds || page == Page::Connecting || page == Page::Menu));
     _select->SetActive(page == Page::Select);
     if (_worlds) _worlds->SetActive(page == Page::Worlds);
     if (page == Page::Login) {

@@ -49,6 +49,7 @@ void ZqLobby::Update() {
         return;
     }
     _root->SetActive(true);
+    Layout();
     StateStep(*session, state);
     if (_enterWhenChecked && !_host.DataCheckRunning()) {
         CloseBox();
@@ -239,6 +240,9 @@ void ZqLobby::Keys() {
         case Page::Menu:
             if (enter) Start();
             if (esc) Quit();
+            break;
+        case Page::Credits:
+            if (esc || keys->WasPressed(Key::Space)) Go(Page::Menu);
             break;
         default: break;
     }

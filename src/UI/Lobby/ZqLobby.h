@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Bytes.h"
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Net/Session/SessionTypes.h"
@@ -43,7 +44,12 @@ public:
     void MoveSlot(int step);
     void ClickEnter();
     void ClickDelete();
+    /// From the menu to the credits and back.
+    void ShowCredits();
     void Quit();
+
+    /// Whether the lobby's scene is built; the loading screen stays up until it is.
+    bool SceneReady() const { return _sceneReady; }
 
     Page Current = Page::None;
     int Slot = 0;
@@ -56,6 +62,12 @@ public:
     void AnswerBox(bool ok);
 
     static std::string LoginFailText(int loginCode, int pushCloseCode, const std::string& sessionError);
+    /// The credits file's text in the chat code page, up to its first zero byte, with its line breaks kept and its
+    /// carriage returns and other control bytes dropped.
+    static std::string CreditsText(ByteView file);
+    std::string Credits() const;
+    /// Whether the title logo's picture was found.
+    bool HasLogo() const;
 
 private:
     void Go(Page page);
@@ -65,6 +77,9 @@ private:
     void ShowWorlds(const ZqSession& session);
     void UpdateSelect(const ZqSession& session);
     void Keys();
+    void BuildLogo();
+    void BuildCredits();
+    void Layout();
     void Message(std::string text, BoxType type, std::function<void()> ok = {}, std::function<void()> cancel = {});
     void CloseBox();
 
@@ -78,7 +93,8 @@ private:
 
     LobbyHost& _host;
     Canvas& _canvas;
-    ElementHandle _root, _title, _login, _worlds, _connecting, _menu, _select, _box;
+    ElementHandle _root, _title, _logo, _login, _worlds, _connecting, _menu, _credits, _select, _box;
+    Label* _creditsText = nullptr;
     InputField* _account = nullptr;
     InputField* _password = nullptr;
     Label* _boxText = nullptr;
@@ -87,6 +103,8 @@ private:
     std::function<void()> _boxOk, _boxCancel;
     BoxType _boxType = BoxType::Notice;
     std::vector<std::pair<int, std::string>> _worldsShown;  ///< What the world list was built for.
+    bool _sceneReady = true;  ///< The pages draw on the canvas alone, so nothing is waited for.
+    float _lastW = -1, _lastH = -1;
     bool _menuPassed = false;
     bool _errorShown = false;
     bool _enterWhenChecked = false;

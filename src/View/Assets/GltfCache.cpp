@@ -10,6 +10,7 @@
 #include "Game/Services/ZqAssetPaths.h"
 #include "Game/Services/ZqFs.h"
 #include "Game/Services/ZqProf.h"
+#include "View/Assets/ZqAstcImages.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqObj.h"
@@ -147,6 +148,9 @@ std::pair<Task<GltfImportPtr>, uint64_t> LoadOf(const StatePtr& state, const std
                 if (placeholder) ++*counted;
                 return placeholder;
             };
+        } else if (ZqAstcImages::Wanted(relative)) {
+            auto astc = std::make_shared<ZqAstcImages>(ZqFs::Resolve(GltfCache::Resolve(relative)));
+            settings.ReplaceImage = [astc](const GltfImage& image) { return astc->LoadImage(image); };
         }
         entry.Load = LoadNow(state, relative, std::move(settings));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "Engine/Scene/Node.h"
 
 namespace zq {
@@ -12,16 +14,12 @@ public:
 
     /// Marks every renderer under the item, inactive ones too.
     static void Mark(NodeHandle item, int part);
+    /// A copied model keeps its marks, so that its held items are still found.
+    std::unique_ptr<Component> Copy() const override { return std::make_unique<ZqHeldItemMark>(*this); }
 };
 
 /// On a renderer's node while the peace holster keeps it off, so that a model shown again for another reason
 /// leaves it off.
 class ZqHolsterOff final : public Component {};
-
-/// Names the equipment part that an item-glow object belongs to; -1 for none. Set and read by the item glow.
-class ZqGlowTag final : public Component {
-public:
-    int Part = -1;
-};
 
 }  // namespace zq

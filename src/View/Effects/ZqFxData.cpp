@@ -1,7 +1,9 @@
 #include "View/Effects/ZqFxData.h"
 
 #include <charconv>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "Base/Console.h"
@@ -130,13 +132,18 @@ void ReadTable(const Json& root, std::string_view member, int table, Store& stor
                 }
             }
         }
-        for (const auto& [key, fallback] : {std::pair("clips", false), std::pair("clips_fallback", true)}) {
-            const Json* byRace = object.Obj(key);
-            if (!byRace) continue;
+        if (const Json* byRace = object.Obj("clips")) {
+            for (const JsonMember& race : byRace->Members())
+                record.Clips[race.Key] = Clips(race.Value.IsArray() ? &race.Value : nullptr, store);
+        }
+        // A fallback list only fills a skeleton that has no clips of its own.
+        if (const Json* byRace = object.Obj("clips_fallback")) {
             for (const JsonMember& race : byRace->Members()) {
-                std::vector<FxClip> clips = Clips(race.Value.IsArray() ? &race.Value : nullptr, store, fallback);
                 auto& list = record.Clips[race.Key];
-                list.insert(list.end(), clips.begin(), clips.end());
+                if (!list.empty() || !race.Value.IsArray()) continue;
+                list = Clips(&race.Value, store, true);
+                for (size_t i = 0; i < list.size(); ++i)
+                    list[i].Combat = race.Value[i]["mode_or_weapon"].ToNum(0) == 1;
             }
         }
         if (const Json* kinds = object.Arr("motion_kinds")) {
@@ -151,6 +158,10 @@ void ReadTable(const Json& root, std::string_view member, int table, Store& stor
             record.MotionKinds = std::move(values);
         }
         record.AttackClips = Clips(object.Arr("attack_clips"), store);
+        for (const FxRef& ref : record.Effects) {
+            store.ById[ref.Id] = ref;
+            if (ref.Weapon && ref.Slot >= 1 && ref.Slot <= 239) store.WeaponCodes[*ref.Weapon] = ref.Slot;
+        }
         store.Sf[{table, record.Index}] = std::move(record);
     }
 }
@@ -170,13 +181,14 @@ uint32_t ParseId(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-std::shared_ptr<const Store> Parse(std::string_view text) {
+std::shared_ptr<Store> Parse(std::string_view text) {
     auto store = std::make_shared<Store>();
     const Json root = MiniJson::Parse(text);
     ReadTable(root, "skills", 0, *store);
     ReadTable(root, "forces", 1, *store);
     ReadTable(root, "class_skills", 2, *store);
     ReadTable(root, "monsters", 9, *store);
+    if (LendEffects) Lend(*store);
     const Json& general = root["general_attack"];
     if (const Json* byWeapon = general.Obj("by_weapon")) {
         for (const JsonMember& weapon : byWeapon->Members()) {
@@ -214,15 +226,35 @@ void Publish(std::shared_ptr<const Store> store) {
     }
 }
 
+void LoadList(const Path& root, Store& store) {
+    const Path file = root / "magic_list.json";
+    if (!Files::IsFile(file)) return;
+    const Json list = MiniJson::Parse(Files::ReadText(file));
+    if (const Json* entries = list.Arr("entries")) {
+        for (const Json& entry : entries->Items()) {
+            const uint32_t id = ParseId(entry.Str("id"));
+            if (store.List.contains(id)) continue;
+            FxRef ref{.Id = id, .Script = Text(entry, "ref"), .None = IsTrue(entry, "none")};
+            store.List.emplace(id, std::move(ref));
+        }
+    }
+}
+
 void Preload() {
     State& state = Current();
     if (state.Load) return;
-    const Path file = GltfCache::Resolve("Effect/skill_effects.json");
-    state.Load = RunOnWorker([file] {
+    const Path root = Root();
+    state.Load = RunOnWorker([root] {
         State& shared = Current();
         try {
-            if (file.empty() || !Files::IsFile(file)) throw std::runtime_error("Effect/skill_effects.json not found");
-            Publish(Parse(Files::ReadText(file)));
+            if (root.empty()) throw std::runtime_error("Effect/skill_effects.json not found");
+            std::shared_ptr<Store> store = Parse(Files::ReadText(root / "skill_effects.json"));
+            try {
+                LoadList(root, *store);
+            } catch (const std::exception& error) {
+                store->ListError = error.what();
+            }
+            Publish(std::move(store));
         } catch (const std::exception& error) {
             const std::lock_guard lock(shared.ErrorLock);
             shared.Error = error.what();
@@ -230,9 +262,21 @@ void Preload() {
     });
 }
 
+void LoadNow() {
+    if (Ready()) return;
+    Preload();
+    State& state = Current();
+    // The worker publishes before its task ends; waiting on the flag keeps the frame loop's scheduler out of it.
+    while (!Ready() && !Error()) {
+        if (state.Load && !state.Load->IsPending()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 void ResetForTests() {
     State& state = Current();
-    if (state.Load && state.Load->IsPending()) return;
+    // A load still at work is left alone; one whose work is over may be let go before its task reports back.
+    if (state.Load && state.Load->IsPending() && !Data() && !Error()) return;
     state.Load.reset();
     Publish(nullptr);
     const std::lock_guard lock(state.ErrorLock);
@@ -261,6 +305,53 @@ const SfFx* Sf(int table, int index) {
     const auto found = store->Sf.find({table, index});
     // The published store lives for the process once loaded, so a pointer into it stays good.
     return found == store->Sf.end() ? nullptr : &found->second;
+}
+
+const FxRef* ById(uint32_t id) {
+    const auto store = Data();
+    if (!store) return nullptr;
+    const auto found = store->ById.find(id);
+    return found == store->ById.end() ? nullptr : &found->second;
+}
+
+const FxRef* ListMagic(uint32_t id) {
+    const auto store = Data();
+    if (!store) return nullptr;
+    const auto found = store->List.find(id);
+    return found == store->List.end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> ListError() {
+    const auto store = Data();
+    return store ? store->ListError : std::nullopt;
+}
+
+int WeaponCode(std::string_view weapon) {
+    const auto store = Data();
+    if (!store || weapon.empty()) return 0;
+    const auto found = store->WeaponCodes.find(weapon);
+    return found == store->WeaponCodes.end() ? 0 : found->second;
+}
+
+int Records() {
+    const auto store = Data();
+    return store ? int(store->Sf.size()) : 0;
+}
+
+int LentCount() {
+    const auto store = Data();
+    return store ? store->Lent : 0;
+}
+
+bool Drawn(const SfFx& record) {
+    for (const FxRef& ref : record.Effects)
+        if (ref.Script && !ref.None) return true;
+    return false;
+}
+
+Path Root() {
+    const Path file = GltfCache::Resolve("Effect/skill_effects.json");
+    return !file.empty() && Files::IsFile(file) ? file.parent_path() : Path();
 }
 
 const SfFx* Monster(int recIndex) {

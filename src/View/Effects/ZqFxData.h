@@ -10,6 +10,11 @@
 #include "Base/Task.h"
 #include "Base/Text.h"
 #include "Platform/Files.h"
+#include "View/Effects/ZqFxRecords.h"
+
+namespace zq {
+class Json;
+}
 
 namespace zq {
 
@@ -61,6 +66,8 @@ struct SfFx {
     std::optional<std::vector<int>> MotionKinds;
     std::optional<std::string> Group;
     int Motion = 255;
+    /// The record whose effects it borrowed, as (table, index).
+    std::optional<std::pair<int, int>> LentFrom;
     std::vector<FxClip> AttackClips;
 };
 
@@ -76,12 +83,34 @@ struct Store {
     std::map<std::string, int, LessIgnoreCase> WeaponCodes;
     std::map<std::string, std::vector<FxClip>, LessIgnoreCase> AttackClips;
     std::map<std::string, std::shared_ptr<const std::vector<int>>, LessIgnoreCase> EventFrames;
+    /// The magic list: effect id to script, the first entry of an id winning.
+    std::map<uint32_t, FxRef> List;
+    std::optional<std::string> ListError;
+    /// Records that borrowed the effects of another.
+    int Lent = 0;
 };
+
+/// Records without a visible effect of their own that borrow a donor's: (table, index) to (table, index, level).
+struct LendRule {
+    std::pair<int, int> Borrower;
+    std::pair<int, int> Donor;
+    int Level = 0;
+};
+extern const std::vector<LendRule> Lent;
+/// Whether loading lends effects; on by default.
+extern bool LendEffects;
 
 /// Starts the one load, from the effect folder of the content; later calls change nothing.
 void Preload();
-/// Reads a file's text into a store; throws what the JSON reader throws. Used by the load.
-std::shared_ptr<const Store> Parse(std::string_view text);
+/// Waits for the load when it has not finished yet; for tools and tests, never for the frame loop.
+void LoadNow();
+/// Reads a file's text into a store, with lending; throws what the JSON reader throws. Used by the load.
+std::shared_ptr<Store> Parse(std::string_view text);
+/// Fills the magic list from the folder's "magic_list.json"; a missing file leaves it empty. Throws for a broken one,
+/// keeping the entries read before the fault.
+void LoadList(const Path& root, Store& store);
+/// Gives records with a motion and no visible effect the effects of a similar record.
+void Lend(Store& store);
 /// Replaces the published data; for tests and the load.
 void Publish(std::shared_ptr<const Store> store);
 void ResetForTests();
@@ -94,8 +123,39 @@ std::shared_ptr<const Store> Data();
 const SfFx* Sf(int table, int index);
 const SfFx* Monster(int recIndex);
 const FxRef* GeneralHit(std::string_view weapon);
+const FxRef* ById(uint32_t id);
+/// The magic list's entry for an effect id; none while loading.
+const FxRef* ListMagic(uint32_t id);
+std::optional<std::string> ListError();
+/// The slot code of a weapon name; 0 for none, unknown or while loading.
+int WeaponCode(std::string_view weapon);
+int Records();
+int LentCount();
 std::shared_ptr<const std::vector<int>> EventFrames(std::string_view clip);
 uint32_t ParseId(std::string_view text);
+/// Some reference of the record names a script and is not a "no effect".
+bool Drawn(const SfFx& record);
+
+/// The folder of "Effect/skill_effects.json", or empty when the content has none. Looked up anew on each call.
+Path Root();
+/// A path below the effect folder; empty without a folder or a path. Paths that climb out of it are refused.
+Path Full(std::string_view rel);
+/// The key under which the model cache holds an effect mesh.
+std::string CachePath(std::string_view effectRel);
+
+/// Read on first request on the calling thread and kept for the process, failures included.
+std::shared_ptr<const MagicScript> Magic(std::string_view rel);
+std::shared_ptr<const ParticleDef> Particle(std::string_view rel);
+/// `rel` may name the mesh (".glb") or its description (".json"); both share one entry.
+std::shared_ptr<const FxMeshInfo> MeshInfo(std::string_view rel);
+/// Forgets the cached files; for tests.
+void ForgetFiles();
+
+// The value rules of the effect files; they never throw.
+Vec3 V3(const Json& value, Vec3 fallback);
+Vec2 V2(const Json& value, Vec2 fallback);
+float Scalar(const Json& value);
+Color Argb(std::string_view text);
 
 }  // namespace ZqFxData
 }  // namespace zq

@@ -5,7 +5,9 @@
 #include "Game/Services/ZqProf.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Map/Environment/MapWater.h"
+#include "View/Map/MapHd.h"
 #include "View/Map/MapMaterials.h"
+#include "View/Map/Remaster/MapRemaster.h"
 
 namespace zq {
 
@@ -41,6 +43,7 @@ void MapChunks::PrepareChunk(Node& chunk) {
         renderer->Shadows = ShadowCasting::Off;
         renderer->ReceivesShadows = true;
         if (!renderer->SharedMesh) continue;
+        if (Remaster) Remaster->RemasterPrepareRenderer(*renderer);
         const Handle<MeshCollider> collider = renderer->GetNode().Add<MeshCollider>(renderer->SharedMesh);
         if (!table.Ends.empty()) MapGround::AddNoCollision(*collider, std::move(table));
     }
@@ -55,10 +58,18 @@ Task<> MapChunks::PrepareChunkAsync(NodeHandle chunk, std::function<bool()> stil
     }
     chunk->SetActive(false);
     std::vector<MeshPtr> meshes;
+    MapHd::HdList hd;
     for (const Handle<MeshRenderer>& renderer : chunk->GetAllInChildren<MeshRenderer>(Search::All)) {
         if (renderer->SharedMesh) meshes.push_back(renderer->SharedMesh);
+        for (const MaterialPtr& material : renderer->Materials) {
+            if (material) _materials.GatherChunkHd(*material, hd);
+        }
     }
-    if (!meshes.empty()) co_await MeshCollider::Prepare(std::move(meshes));
+    // The collision is cooked on the workers while the HD pictures are read ahead and made behind the budget.
+    Task<> cooking = meshes.empty() ? Task<>() : MeshCollider::Prepare(std::move(meshes));
+    co_await MapHd::UploadHd(std::move(hd));
+    if (!chunk || !stillWanted()) co_return;
+    if (cooking.IsPending()) co_await cooking;
     if (!chunk || !stillWanted()) co_return;
     const auto scope = ZqProf::S("map.prepare");
     PrepareChunk(*chunk);

@@ -8,6 +8,7 @@ namespace zq {
 
 class Mesh;
 class MapMaterials;
+class MapRemaster;
 class MapWater;
 
 /// Makes an instantiated chunk fit to be drawn and walked on: map materials, colliders, and the submeshes that
@@ -18,6 +19,8 @@ public:
 
     /// Gives water surfaces their own material after the conversion; none leaves them converted.
     MapWater* Water = nullptr;
+    /// Dresses every renderer of a prepared chunk for the look.
+    MapRemaster* Remaster = nullptr;
 
     /// The submesh table of a mesh under these materials; empty when no submesh is marked.
     MapGround::SubmeshFlags NoCollisionSubmeshes(const Mesh* mesh, std::span<const MaterialPtr> materials) const;

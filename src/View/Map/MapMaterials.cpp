@@ -251,6 +251,32 @@ TexturePtr MapMaterials::LayerTexture(std::string_view relative) {
     return texture;
 }
 
+std::optional<std::string> MapMaterials::LightmapRel(std::string_view name) const {
+    constexpr std::string_view Prefix = "lightmap_";
+    if (!_entry || !name.starts_with(Prefix)) return std::nullopt;
+    const std::optional<int> number = ParseInt<int>(name.substr(Prefix.size()));
+    if (!number || *number < 0) return std::nullopt;
+    if (_info && size_t(*number) < _info->lightmaps.size()) return _info->lightmaps[size_t(*number)];
+    return Format("Map/{0}/lgt/{1:000}_lightmap_{1:000}.png", _entry->folder, *number);
+}
+
+void MapMaterials::GatherChunkHd(const Material& source, std::vector<std::pair<std::string, TexturePtr>>& hd) const {
+    if (!ZqMapTextures::Active() || !_entry || _entry->folder.empty() || _converted.contains(source.Id())) return;
+    if (TexturePtr base = TextureOf(source, BaseColorTexture); base && !base->Name.empty())
+        hd.emplace_back(ZqMapTextures::ChunkTextureRel(_entry->folder, base->Name), std::move(base));
+    if (TexturePtr lightmap = TextureOf(source, OcclusionTexture)) {
+        if (std::optional<std::string> rel = LightmapRel(lightmap->Name))
+            hd.emplace_back(std::move(*rel), std::move(lightmap));
+    }
+    const MapMaterialInfo* record = UseLayeredShader ? MaterialInfo(source.Name) : nullptr;
+    if (!record) return;
+    for (const MapLayerInfo& layer : record->layers) {
+        if (!layer.texture.empty()) hd.emplace_back("Map/" + _entry->folder + "/" + layer.texture, nullptr);
+    }
+    if (!record->detail_texture.empty())
+        hd.emplace_back("Map/" + _entry->folder + "/" + record->detail_texture, nullptr);
+}
+
 void MapMaterials::ApplyHdTextures(Material& source) {
     if (!ZqMapTextures::Active() || !_entry || _entry->folder.empty()) return;
     if (const TexturePtr base = TextureOf(source, BaseColorTexture)) {
@@ -259,15 +285,11 @@ void MapMaterials::ApplyHdTextures(Material& source) {
             source.SetTexture(BaseColorTexture, std::move(hd));
         }
     }
-    if (const TexturePtr lightmap = TextureOf(source, OcclusionTexture); lightmap && _info) {
-        constexpr std::string_view Prefix = "lightmap_";
-        if (!lightmap->Name.starts_with(Prefix)) return;
-        const std::optional<int> number = ParseInt<int>(std::string_view(lightmap->Name).substr(Prefix.size()));
-        if (!number || *number < 0) return;
-        const std::string rel = size_t(*number) < _info->lightmaps.size()
-                                    ? _info->lightmaps[size_t(*number)]
-                                    : Format("Map/{0}/lgt/{1:000}_lightmap_{1:000}.png", _entry->folder, *number);
-        if (TexturePtr hd = ZqMapTextures::Get(rel, lightmap.get())) source.SetTexture(OcclusionTexture, std::move(hd));
+    if (const TexturePtr lightmap = TextureOf(source, OcclusionTexture)) {
+        if (const std::optional<std::string> rel = LightmapRel(lightmap->Name)) {
+            if (TexturePtr hd = ZqMapTextures::Get(*rel, lightmap.get()))
+                source.SetTexture(OcclusionTexture, std::move(hd));
+        }
     }
 }
 

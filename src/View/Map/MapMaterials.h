@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Texture.h"
@@ -51,6 +53,9 @@ public:
     void ApplyLayer(Material& material, std::string_view name);
     /// The texture of a path relative to the map folder; a miss is remembered.
     TexturePtr LayerTexture(std::string_view relative);
+    /// Lists the HD pictures that converting `source` will want: its own picture, its lightmap, and the pictures of
+    /// its record's layers and detail.
+    void GatherChunkHd(const Material& source, std::vector<std::pair<std::string, TexturePtr>>& hd) const;
     /// Puts the HD pictures of a chunk material's own picture and lightmap in their place, where there are some.
     void ApplyHdTextures(Material& source);
     /// Forgets the conversions of one model's materials, so that a model loaded again is converted afresh.
@@ -63,6 +68,9 @@ public:
     }
 
 private:
+    /// The relative path of a lightmap's picture, for a texture named "lightmap_" and its number.
+    std::optional<std::string> LightmapRel(std::string_view name) const;
+
     const MapInfo* _info = nullptr;
     const MapEntry* _entry = nullptr;
     std::map<std::string, const MapMaterialInfo*, std::less<>> _byName;

@@ -29,8 +29,9 @@ MapView::MapView(GltfCache& cache, NodeHandle worldRoot)
     : _cache(cache),
       _worldRoot(worldRoot),
       _entities(cache),
-      _environment(std::make_unique<MapEnvironment>(_materials)) {
+      _environment(std::make_unique<MapEnvironment>(_materials, &cache)) {
     _chunks.Water = &_environment->Water();
+    _chunks.Remaster = &_environment->Remaster();
     _entities.Prepared = [this](const MapEntityInfo& record, Node& copy) { _environment->PrepareEntity(record, copy); };
 }
 
@@ -142,7 +143,15 @@ Task<> MapView::LoadSkies(int gen) {
             ZqObj::Kill(sky);
             co_return;
         }
-        if (sky) _chunks.PrepareSky(*sky);
+        if (!sky) continue;
+        // The sky's embedded pictures get their HD versions before it is converted, as the chunks' do.
+        co_await MapHd::PrefetchEntityHd(sky, path);
+        if (!IsCurrent(gen) || !sky) {
+            ZqObj::Kill(sky);
+            co_return;
+        }
+        _environment->Hd().ApplyHdTextures(*sky, path);
+        _chunks.PrepareSky(*sky);
     }
 }
 
@@ -291,6 +300,8 @@ void MapView::UpdateSky(const Camera* camera) {
         Sky->SetPosition({eye.x, ZqEnvironment::Improved() ? eye.y : Sky->Position().y, eye.z});
     }
     _environment->Update(camera);
+    _environment->Decor().SeasonDecorUpdate(Root, Entry);
+    _environment->Ships().ShipUpdate(Root, Entry);
 }
 
 void MapView::Draw(const Camera*) {

@@ -11,6 +11,7 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
@@ -79,7 +80,11 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         graphics->Lighting.Fog = {.Enabled = true, .Tint = Sky, .Start = 250, .End = 1400};
     }
     // The effect data loads in the background; until it is there, attacks have no hit frames of their own.
-    ZqFxData::Preload();
+    if (editMode) {
+        ZqFxData::Preload();
+    } else {
+        ZqFx::Attach(WorldRoot, Cache);
+    }
     if (!CharacterRig::EventFrames) {
         CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
             if (const auto frames = ZqFxData::EventFrames(clip)) return *frames;
@@ -195,6 +200,7 @@ void ZqWorldView::Dispose() {
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
+    if (ZqFx::Root == WorldRoot) ZqFx::Detach();
     if (WorldRoot) WorldRoot->Destroy();
     if (_sun) _sun->GetNode().Destroy();
     Cache.Dispose();

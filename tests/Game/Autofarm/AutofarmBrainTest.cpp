@@ -2,6 +2,7 @@
 
 #include "Game/Autofarm/ZqAutofarmBrain.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
+#include "Game/Items/InvItem.h"
 #include "Game/World/WorldEntity.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/Skills.h"
@@ -66,6 +67,19 @@ TEST(AutofarmBrain, DrinksTheRightPotion) {
     EXPECT_EQ(ZqAutofarmBrain::PotionCount(0, bag, usable, kindOf), 53);
 }
 
+TEST(AutofarmBrain, DrinksOnlyBagPotionsByTheItemUseRules) {
+    constexpr uint8_t Trunk = 5;
+    const InvItem held[] = {{.Table = ServerItemTable::Ore, .Serial = 1, .Dur = 1, .Slot = 0},
+                            {.Storage = Trunk, .Table = ServerItemTable::Potion, .Serial = 2, .Dur = 1},
+                            {.Table = ServerItemTable::Potion, .Serial = 3, .Dur = 1, .Slot = 7}};
+    std::vector<ZqFarmItem> bag;
+    for (const InvItem& item : held)
+        bag.push_back(ZqFarmItem::Of(item));
+    const auto hp = [](const ZqFarmItem&) { return 0; };
+    EXPECT_EQ(ZqAutofarmBrain::ChoosePotion(0, bag, hp, {}, {})->Serial, 3);
+    EXPECT_EQ(ZqAutofarmBrain::PotionCount(0, bag, hp), 1);
+}
+
 TEST(AutofarmBrain, StopsForTheFirstMissingThing) {
     using Stop = ZqAutofarm::LocalStop;
     ZqAutofarmSettings settings;
@@ -119,6 +133,16 @@ TEST(AutofarmBrain, FindsTheWeaponsThatTheClassesMayWield) {
     EXPECT_FALSE(flags[3]);  // neither class reaches 60 in row 1
     EXPECT_FALSE(flags[4]);  // beyond a gap of 2000 empty indexes
     EXPECT_TRUE(flags[5]);   // rows past 5 are not tested
+
+    // By the item-use race rule (the race field in bits 20 to 27: 4 Davadezi only, 2 this Rivo, 9 all but
+    // Davadezi) and the class data, where a class without data has every limit at 99.
+    data.WriteItems({{ClientItemTable::Weapon, R"([{"i": 0, "wt": 6, "c": 4194304}, {"i": 1, "wt": 7, "c": 2097152},
+                                                   {"i": 2, "wt": 8, "c": 9437184, "xl": [[0, 99]]}])"}});
+    const std::vector<std::string> unknown = {"NONE"};
+    const ZqAutofarmBrain::WeaponFlags rivo = ZqAutofarmBrain::WeaponTypes(2, unknown);
+    EXPECT_FALSE(rivo[6]);
+    EXPECT_TRUE(rivo[7]);
+    EXPECT_TRUE(rivo[8]);
 
     SfDef sword = SkillMaker::Attack(1);
     sword.Weapon[3] = 1;

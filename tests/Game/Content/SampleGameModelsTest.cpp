@@ -2,6 +2,7 @@
 // them.
 #include <gtest/gtest.h>
 
+#include "Game/Animus/ZqAnimusData.h"
 #include "Game/Character/ZqCharInfo.h"
 #include "Game/Character/ZqSetItems.h"
 #include "Game/Combine/ZqCombine.h"
@@ -59,6 +60,11 @@ TEST_F(SampleGameModels, QuestsMakingCombiningAndTheRestLoadAndReferToWhatExists
     for (const MakeRecipe& recipe : ZqMake::Recipes())
         EXPECT_NE(recipe.Output(), nullptr) << recipe.Index;
     EXPECT_TRUE(ZqMake::ClassMayUse(0, std::vector<int32_t>{0}));
+
+    ASSERT_NE(ZqAnimusData::Of(0), nullptr);
+    EXPECT_NE(ZqAnimusData::Name(0), "?");
+    EXPECT_NE(ZqAnimusData::Model(0, 50), nullptr);
+    EXPECT_GT(ZqAnimusData::LevelOf(0, 0)->hp, 0);
 
     ASSERT_EQ(ZqSetItems::Count(), 1);
     EXPECT_FALSE(ZqSetItems::SetsOf(ZqStep3Data::Item(ClientItemTable::Upper, 80)).empty());

@@ -100,7 +100,6 @@ TEST(CurrencyExchange, ReadsRatesAndHistory) {
     EXPECT_EQ(x.Guide[2].back(), 0x0101);
     EXPECT_EQ(ZqExchange::GraphY(-5), 1);
     EXPECT_EQ(ZqExchange::GraphY(450), 0);
-    EXPECT_EQ(ZqExchange::Money(1234567), "1,234,567");
 }
 
 }  // namespace

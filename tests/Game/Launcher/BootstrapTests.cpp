@@ -8,6 +8,7 @@
 #include "Net/Relay/ZqRelay.h"
 #include "Platform/Gzip.h"
 #include "Platform/Settings.h"
+#include "Support/Game/FakeLauncherScreen.h"
 #include "Support/Net/FakeContentSite.h"
 #include "Support/TempDir.h"
 #include "Support/Waiting.h"
@@ -19,28 +20,7 @@ using Step = ZqBootstrapStep;
 using testing::HasSubstr;
 using testing::Not;
 
-/// The screen as the player would fill it in.
-class FakeScreen final : public ZqLauncherScreen {
-public:
-    void Show(const ZqLauncherView& view) override { Views.push_back(view); }
-    void SetStatus(const std::string& text) override { Status = text; }
-    void SetBar(double fraction, const std::string& text) override {
-        Bar = std::clamp(fraction, 0.0, 1.0);
-        BarText = text;
-    }
-    void SetServerChoice(int index) override { Choice = index; }
-    std::string Login() const override { return LoginText; }
-    std::string Password() const override { return PasswordText; }
-    void ClearPassword() override { PasswordText.clear(); }
-    bool RememberLogin() const override { return Remember; }
-    bool WifiOnly() const override { return Wifi; }
-
-    std::vector<ZqLauncherView> Views;
-    std::string Status, BarText, LoginText = " ada ", PasswordText = "secret";
-    double Bar = 0;
-    int Choice = -1;
-    bool Remember = true, Wifi = true;
-};
+using FakeScreen = FakeLauncherScreen;
 
 const std::string Token(43, 'k');
 

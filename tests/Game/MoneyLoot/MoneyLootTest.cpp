@@ -1,7 +1,6 @@
-#include <map>
-
 #include <gtest/gtest.h>
 
+#include "Game/Character/Step3Model.h"
 #include "Game/MoneyLoot/ZqMoneyLoot.h"
 #include "Support/Game/GameData.h"
 
@@ -19,40 +18,44 @@ TEST(MoneyLoot, NamesPouchesForTheViewersRace) {
     EXPECT_EQ(ZqMoneyLoot::CurrencyName(1, 2), "Gold");
     EXPECT_EQ(ZqMoneyLoot::CurrencyName(2, 1), "Disena");
     EXPECT_EQ(ZqMoneyLoot::CurrencyName(2, 2), "CP");
-    EXPECT_FALSE(ZqMoneyLoot::NeedsBagRoom(&pouch, true));
-    EXPECT_TRUE(ZqMoneyLoot::NeedsBagRoom(nullptr, true));
+    GroundItem ground;
+    EXPECT_TRUE(ZqMoneyLoot::NeedsBagRoom(&ground));
+    ground.Money = std::make_shared<ZqMoneyBox>(pouch);
+    EXPECT_FALSE(ZqMoneyLoot::NeedsBagRoom(&ground));
+    EXPECT_TRUE(ZqMoneyLoot::NeedsBagRoom(nullptr));
 }
 
 TEST(MoneyLoot, AttachesPouchesOnlyToBoxesInSight) {
-    std::map<uint16_t, std::shared_ptr<ZqMoneyBox>> ground{{4, nullptr}};
-    const ZqMoneyLoot::GroundMoney lookup = [&](uint16_t box) -> std::shared_ptr<ZqMoneyBox>* {
-        const auto found = ground.find(box);
-        return found == ground.end() ? nullptr : &found->second;
-    };
-    EXPECT_FALSE(ZqMoneyLoot::ApplyBox(lookup, {.Box = 5, .Tier = 1, .Amount = 10}));
-    ASSERT_TRUE(ZqMoneyLoot::ApplyBox(lookup, {.Box = 4, .Tier = 1, .Amount = 10}));
-    const std::shared_ptr<ZqMoneyBox> first = ground[4];
-    ASSERT_TRUE(ZqMoneyLoot::ApplyBox(lookup, {.Box = 4, .Tier = 2, .Amount = 20}));
-    EXPECT_EQ(ground[4]->Amount, 20u);
+    ManualClock clock;
+    Step3Model model(clock.AsClock());
+    model.Loot.Ground[4] = std::make_shared<GroundItem>();
+    EXPECT_FALSE(ZqMoneyLoot::ApplyBox(nullptr, {.Box = 4, .Tier = 1, .Amount = 10}));
+    EXPECT_FALSE(ZqMoneyLoot::ApplyBox(&model, {.Box = 5, .Tier = 1, .Amount = 10}));
+    ASSERT_TRUE(ZqMoneyLoot::ApplyBox(&model, {.Box = 4, .Tier = 1, .Amount = 10}));
+    const std::shared_ptr<ZqMoneyBox> first = model.Loot.Ground[4]->Money;
+    ASSERT_TRUE(ZqMoneyLoot::ApplyBox(&model, {.Box = 4, .Tier = 2, .Amount = 20}));
+    EXPECT_EQ(model.Loot.Ground[4]->Money->Amount, 20u);
     EXPECT_EQ(first->Amount, 10u);  // a view that held the old pouch keeps it whole
 }
 
 TEST(MoneyLoot, CountsOnlyPouchesTaken) {
     const GameData data;
-    int32_t pouches = 0;
+    ManualClock clock;
+    Step3Model model(clock.AsClock());
+    model.RaceSex = 2;
     std::vector<std::string> lines;
-    ZqMoneyLoot::Character character{
-        .RaceSex = 2, .MoneyPouches = &pouches, .Message = [&](const std::string& line) { lines.push_back(line); }};
+    model.Message = [&](const std::string& line) { lines.push_back(line); };
     int credited = 0;
     const Subscription watch = ZqMoneyLoot::Credited().Connect([&](const MoneyTakeMsg&) { ++credited; });
-    EXPECT_EQ(ZqMoneyLoot::OnTake(&character, {.Result = 1, .Currency = 2}), "You cannot carry more Disena.");
-    EXPECT_EQ(pouches, 0);
+    EXPECT_EQ(ZqMoneyLoot::OnTake(&model, {.Result = 1, .Currency = 2}), "You cannot carry more Disena.");
+    EXPECT_EQ(model.MoneyPouches, 0);
     EXPECT_EQ(credited, 0);
-    EXPECT_EQ(ZqMoneyLoot::OnTake(&character, {.Tier = 2, .Currency = 1, .Amount = 1234, .Flags = 3}),
+    EXPECT_EQ(ZqMoneyLoot::OnTake(&model, {.Tier = 2, .Currency = 1, .Amount = 1234, .Flags = 3}),
               "+1,234 Gold (party share of Coin pouch II)");
     EXPECT_EQ(ZqMoneyLoot::OnTake(nullptr, {.Tier = 1, .Currency = 2, .Amount = 5, .Flags = 1}),
               "+5 Rizazi (Coin pouch I, auto-loot)");
-    EXPECT_EQ(pouches, 1);
+    EXPECT_EQ(model.MoneyPouches, 1);
+    EXPECT_EQ(model.Rizazi, 0u);  // the money comes by its own message
     EXPECT_EQ(credited, 2);
     EXPECT_EQ(lines.size(), 2u);
 }

@@ -47,6 +47,7 @@ TEST(Money, IsGroupedByThousands) {
     EXPECT_EQ(Money(0), "0");
     EXPECT_EQ(Money(-1234567), "-1,234,567");
     EXPECT_EQ(Money(INT64_MAX), "9,223,372,036,854,775,807");
+    EXPECT_EQ(Money(INT64_MIN), "-9,223,372,036,854,775,808");
 }
 
 TEST(ForeignText, IsGuessedFromLettersAndWords) {

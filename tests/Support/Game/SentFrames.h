@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ struct SentFrames {
         }
         Frames.push_back(ZqWire::Build(op, body));
         return true;
+    }
+
+    /// Sends a finished frame, as the send function that a model is given does.
+    bool SendFrame(const Bytes& frame) {
+        const std::optional<FrameView> view = ZqWire::TryRead(frame);
+        if (!view || view->Consumed != frame.size()) {
+            Refused.push_back("not one whole frame");
+            return false;
+        }
+        return Send(view->Op, view->Body);
     }
 
     Bytes Last() const { return Frames.empty() ? Bytes{} : Frames.back(); }

@@ -43,6 +43,12 @@ PlayedClient::PlayedClient(LocalServer& server)
         Combat.OnWorldEntry(base, Session.AvatarSerial, Session.MapInMode == 0,
                             Session.Selected ? Session.Selected->Level : 0);
     });
+    // The controller asks for the looks of a player whose equipment it does not know.
+    _subscriptions += World.ShapeOutdated.Connect([this](const EntityRef& entity) {
+        if (entity && entity->Kind == ObjKind::Player)
+            Session.Send(ZqGameFeed::BuildOtherShape(entity->Index, entity->Parts ? 1 : 0));
+    });
+    _subscriptions += Combat.ShapeReceived.Connect([this](const ShapeInfo& shape) { World.ApplyShape(shape); });
     _subscriptions += World.SelfEcho.Connect([this](glm::vec3 cur, glm::vec3 target) {
         if (Avatar) Avatar->OnServerEcho(cur, target);
     });
@@ -68,6 +74,13 @@ PlayedClient::PlayedClient(LocalServer& server)
         if (op == ZqOp{17, 15} && body.size() >= 10) {
             const ByteReader in(body);
             Character.Inventory.Insert(in.U8At(0), in.At<ServerItemTable>(1), in.U16At(2), in.U16At(8), in.U32At(4));
+            if (const HeldItem item = Character.Items.Find(in.U16At(8)); item && body.size() >= 14)
+                item->Upt = in.U32At(10);
+        }
+        // The controller opens another page of the bag when the server takes a bag item.
+        if (op == ZqOp{7, 22} && !body.empty() && body[0] == 0) {
+            Character.BagNum = std::min(Character.BagNum + 1, 5);
+            Character.Bump();
         }
         // The controller moves a worn item in the character model once the server agrees to the change.
         if (op == ZqOp{7, 10} && _pendingEquip != InvItem::NoSerial) {
@@ -109,10 +122,11 @@ void PlayedClient::AwaitChange(int32_t version, std::string_view what) {
 
 std::set<std::string> PlayedClient::Held() const {
     std::set<std::string> held{Format("money {0} {1}", Character.Rizazi, Character.Gold)};
-    for (const uint8_t storage : {StorageCode::Bag, StorageCode::Worn, StorageCode::Embellishment}) {
+    for (const uint8_t storage :
+         {StorageCode::Bag, StorageCode::Worn, StorageCode::Embellishment, StorageCode::Force}) {
         for (const HeldItem& item : Character.Inventory.InStorage(storage)) {
-            held.insert(Format("{0} {1}:{2} {3} {4}", item->Serial, static_cast<int>(item->Table), item->Index,
-                               item->Amount(), item->Storage));
+            held.insert(Format("{0} {1}:{2} {3} {4} {5:X}", item->Serial, static_cast<int>(item->Table), item->Index,
+                               item->Amount(), item->Storage, item->Upt));
         }
     }
     return held;
@@ -125,8 +139,8 @@ std::set<std::string> PlayedClient::HeldOnServer() const {
         const auto fields = AdminCommands::Split(line);
         if (fields.size() >= 4 && fields[0] == "rizazi") held.insert(Format("money {0} {1}", fields[1], fields[3]));
         // The trunk's items are not held by the character.
-        if (fields.size() >= 10 && fields[0] == "slot" && fields[9] != Format("{0}", StorageCode::Trunk))
-            held.insert(Format("{0} {1} {2} {3}", fields[3], fields[5], fields[7], fields[9]));
+        if (fields.size() >= 14 && fields[0] == "slot" && fields[9] != Format("{0}", StorageCode::Trunk))
+            held.insert(Format("{0} {1} {2} {3} {4}", fields[3], fields[5], fields[7], fields[9], fields[13]));
     }
     return held;
 }

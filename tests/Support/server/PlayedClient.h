@@ -20,8 +20,9 @@ class PlayedClient {
 public:
     explicit PlayedClient(LocalServer& server);
 
-    void EnterWorld(const std::string& account, const std::string& password, const std::string& character) {
-        Client.EnterWorld(account, password, character);
+    void EnterWorld(const std::string& account, const std::string& password, const std::string& character,
+                    uint8_t raceSex = 0) {
+        Client.EnterWorld(account, password, character, raceSex);
     }
     void PumpUntil(const std::function<bool()>& condition, std::string_view what) { Client.PumpUntil(condition, what); }
     /// Puts on a bag item through the character model and, on the server's yes, moves it as the controller does.
@@ -33,7 +34,7 @@ public:
     /// Pumps until the model's item version moves past `version`.
     void AwaitChange(int32_t version, std::string_view what);
 
-    /// What the models hold: "money R G" and one "serial table:index amount storage" line per item.
+    /// What the models hold: "money R G" and one "serial table:index amount storage upgrade-word" line per item.
     std::set<std::string> Held() const;
     /// The same for the character on the server, read through the admin console.
     std::set<std::string> HeldOnServer() const;

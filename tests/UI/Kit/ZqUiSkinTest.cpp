@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Base/ThreadPool.h"
 #include "Engine/Render/Texture.h"
 #include "Support/LogCapture.h"
 #include "Support/UI/UiFixture.h"
+#include "View/Assets/ZqTexCache.h"
 
 namespace zq {
 namespace {
@@ -124,6 +126,50 @@ TEST(ZqUiSkin, ReleasingAPackKeepsShownImagesWhole) {
     ui.Frame();
     ui.Skin->Clear();
     EXPECT_EQ(ui.Skin->Loaded(), 0u);
+}
+
+TEST(ZqUiSkin, WideAtlasesAreCompressedOnceAndLaterTakenFromTheCache) {
+    UiFixture ui;
+    ZqTexCache::Reset();
+    ZqTexCache::UseCacheDir(ui.Packs.Folder / "cache");
+    const Image wide(ZqUiSkin::CompressAbove + 8, 8, Red);
+    ui.Packs.WritePack("main", {wide.Width, wide.Height}, Red, R"([{"frames": [{"x": 4, "w": 8, "h": 8}]}])");
+    ui.Packs.WritePack("system", {ZqUiSkin::CompressAbove, 8}, Blue, R"([{"frames": [{"w": 8, "h": 8}]}])");
+    TextureData expected = TextureData::Compress(wide, true);
+    expected.Levels.resize(TextureLayout::Of(expected.Format).LevelBytes(wide.Width, wide.Height));
+
+    const auto load = [&] {
+        ui.Remake();
+        const SpritePtr system = ui.Skin->Get(ZqUiSkin::System, 0, 0);
+        ASSERT_TRUE(system);
+        EXPECT_EQ(system->Picture->Format(), TextureFormat::Rgba8) << "an atlas of 4096 pixels is not compressed";
+        const SpritePtr main = ui.Skin->Get(ZqUiSkin::Main, 0, 0);
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->Area, (Rect{4, 0, 8, 8}));
+        const Texture& atlas = *main->Picture;
+        EXPECT_EQ(atlas.Format(), TextureFormat::Bc1);
+        EXPECT_EQ(atlas.MipCount(), 1);
+        EXPECT_EQ(atlas.Sampling, TextureSampling::Clamped(TextureFilter::Point));
+        ThreadPool::Shared().WaitIdle();
+    };
+    load();
+    EXPECT_EQ(ZqTexCache::Misses, 2u);
+    EXPECT_EQ(ZqTexCache::CacheWrites.load(), 1u) << "only the wide atlas is kept";
+    EXPECT_EQ(ZqTexCache::DdsHits, 0u);
+
+    load();
+    EXPECT_EQ(ZqTexCache::DdsHits, 1u) << "the second start takes the wide atlas from the cache";
+    EXPECT_EQ(ZqTexCache::Misses, 3u);
+    EXPECT_EQ(ZqTexCache::CacheWrites.load(), 1u);
+    // Read back from the cache file, it holds the same blocks as a fresh compression.
+    const std::optional<ZqTexCache::Blob> file =
+        ZqTexCache::Read(ZqTexCache::CachePath(ui.Packs.Out / "atlas/main.png"));
+    ASSERT_TRUE(file);
+    const auto info = ZqTexCache::ParseDds(file->View(), file->Length, false);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(ZqTexCache::DataOf(file->View(), *info, false).Levels, expected.Levels);
+    ZqTexCache::UseCacheDir({});
+    ZqTexCache::Reset();
 }
 
 }  // namespace

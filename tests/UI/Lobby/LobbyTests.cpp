@@ -4,6 +4,7 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Net/Session/ZqSession.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/TempDir.h"
 #include "UI/Lobby/ZqLobby.h"
 
 namespace zq {
@@ -29,6 +30,7 @@ public:
     double Now() override { return Clock; }
     void QuitGame() override { ++Quits; }
     InputSystem* Keys() override { return nullptr; }
+    Path ClientDataRoot() override { return DataRoot; }
 
     std::unique_ptr<ZqSession> Session = std::make_unique<ZqSession>();
     int Generation = 1;
@@ -39,6 +41,7 @@ public:
     std::string Refusal;
     bool Checking = false;
     double Clock = 0;
+    Path DataRoot;
 };
 
 class LobbyTest : public ::testing::Test {
@@ -136,6 +139,70 @@ TEST_F(LobbyTest, LoginNeedsBothFieldsAndLeavesThePasswordWithTheHostOnly) {
     EXPECT_EQ(_host.AccountName, "erin");
     EXPECT_EQ(_host.Password, "secret1");
     EXPECT_EQ(ZqLobby::LoginFailText(1, -1, ""), ZqLobby::LoginFailText(1, 0, "ignored"));
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(LobbyCredits, LineBreaksSurviveTheCodePageAndCarriageReturnsGo) {
+    const std::string file = std::string("Design\r\nAnn Example\r\n\r\nCode\tnow\nBob\0after the end", 43);
+    EXPECT_EQ(ZqLobby::CreditsText(AsBytes(file)), "Design\nAnn Example\n\nCodenow\nBob");
+    EXPECT_EQ(ZqLobby::CreditsText({}), "");
+}
+
+TEST(LobbyCredits, TheMenuLeadsToTheCreditsAndTheLogoStandsInForTheTitle) {
+    ScopedPlatform platform;
+    TempDir data;
+    data.Write("System/Staff.txt", "Lead\r\nCara\r\n");
+    // A 2 x 1 picture, uncompressed, 24 bits.
+    const uint8_t logo[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 1, 2, 3, 4, 5, 6};
+    data.Write("System/titlelogo.tga", std::string(reinterpret_cast<const char*>(logo), sizeof logo));
+    CanvasSystem system;
+    system.SetScreenSize({1280, 720});
+    Canvas& canvas = system.Create("Lobby");
+    FakeHost host;
+    host.DataRoot = data.Root();
+    ZqLobby lobby{host, canvas};
+    EXPECT_TRUE(lobby.HasLogo());
+    EXPECT_EQ(canvas.Root().FindDeep("Title"), nullptr);
+    EXPECT_EQ(lobby.Credits(), "Lead\nCara\n");
+    host.Session->State = SessionState::Offline;
+    lobby.Update();
+    system.Frame(0);
+    // The login window sits above the bottom edge, under the logo, whatever the screen.
+    const Element* login = canvas.Root().FindDeep("Login");
+    ASSERT_NE(login, nullptr);
+    const Rect window = login->ScreenRect();
+    EXPECT_NEAR(window.Y, 65, 0.5f) << "pixels from the bottom";
+    EXPECT_NEAR(window.Height, 220, 0.5f);
+    EXPECT_NEAR(window.X + window.Width / 2, 640, 0.5f);
+
+    host.Session->State = SessionState::CharSelect;
+    lobby.Update();
+    ASSERT_EQ(lobby.Current, ZqLobby::Page::Menu);
+    lobby.ShowCredits();
+    EXPECT_EQ(lobby.Current, ZqLobby::Page::Credits);
+    lobby.Update();
+    EXPECT_EQ(lobby.Current, ZqLobby::Page::Credits) << "the credits stay while the session waits";
+    const Element* logoRect = canvas.Root().FindDeep("TitleLogo");
+    ASSERT_NE(logoRect, nullptr);
+    EXPECT_FALSE(logoRect->ActiveSelf()) << "no logo over the credits";
+}
+
+TEST(LobbyCredits, WithoutFilesThereIsNoLogoAndNoCredits) {
+    ScopedPlatform platform;
+    TempDir empty;
+    CanvasSystem system;
+    Canvas& canvas = system.Create("Lobby");
+    FakeHost host;
+    host.DataRoot = empty.Root();
+    ZqLobby lobby{host, canvas};
+    EXPECT_FALSE(lobby.HasLogo());
+    EXPECT_NE(canvas.Root().FindDeep("Title"), nullptr);
+    EXPECT_EQ(lobby.Credits(), "");
 }
 
 }  // namespace

@@ -100,5 +100,75 @@ TEST_F(ZqFxDataTest, AMissingFileLeavesTheDataUnreadyWithAReason) {
     EXPECT_FALSE(ZqFxData::Ready());
 }
 
+constexpr std::string_view Lending = R"({
+  "skills": [
+    {"index": 50, "attack_type_per_level": [4], "effects": [{"id": "1", "none": true, "script": "x.json"}]},
+    {"index": 51, "attack_type_per_level": [], "effects": []},
+    {"index": 52, "mastery": "RaceSkill", "attack_type_per_level": [4]},
+    {"index": 3, "attack_type_per_level": [1], "effects": [{"id": "3", "script": "s3.json", "tier": 2, "level": 1}],
+     "sounds": [{"id": "300"}]},
+    {"index": 19, "attack_type_per_level": [1]}],
+  "forces": [
+    {"index": 19, "element": "fire", "motion_type_per_level": [4],
+     "effects": [{"id": "0x13", "script": "f19a.json", "level": 7, "slot": "0x0A", "slot_meaning": "weapon  Blade  "},
+                 {"id": "20", "script": "f19b.json", "level": 3}, {"id": "21", "script": "f19c.json"}]},
+    {"index": 4, "element": "ice", "motion_type_per_level": [2], "effects": [{"id": "40", "script": "f4.json"}]},
+    {"index": 8, "element": "ice", "motion_type_per_level": [2], "effects": [{"id": "80", "script": "f8.json"}]},
+    {"index": 6, "element": "ice", "motion_type_per_level": [2]},
+    {"index": 10, "element": "ice", "motion_type_per_level": [2]}],
+  "general_attack": {"bullets": [{"id": "40", "script": "bullet.json"}]}
+})";
+
+TEST_F(ZqFxDataTest, RecordsWithoutAVisibleEffectBorrowFromTheirDonor) {
+    const auto store = ZqFxData::Parse(Lending);
+    const auto& sf = store->Sf;
+    const SfFx& skill50 = sf.at({0, 50});
+    ASSERT_EQ(skill50.LentFrom, std::pair(1, 19));
+    ASSERT_EQ(skill50.Effects.size(), 3u) << "its own no-effect reference, then force 19's of level 7 or any";
+    EXPECT_EQ(skill50.Effects[1].Script, "f19a.json");
+    EXPECT_EQ(skill50.Effects[2].Script, "f19c.json");
+    EXPECT_EQ(skill50.Effects[1].Level, -1) << "copies across tables lose tier and level";
+    EXPECT_EQ(skill50.Effects[1].Weapon, "Blade");
+    EXPECT_FALSE(sf.at({0, 51}).LentFrom) << "no motion, no borrowing";
+    EXPECT_FALSE(sf.at({0, 52}).LentFrom) << "race skills keep their own look";
+    const SfFx& skill19 = sf.at({0, 19});
+    ASSERT_EQ(skill19.LentFrom, std::pair(0, 3));
+    EXPECT_EQ(skill19.Effects[0].Tier, 2) << "same table: tier and level kept";
+    ASSERT_EQ(skill19.Sounds.size(), 1u);
+    EXPECT_EQ(skill19.Sounds[0].Id, 300u);
+    // Force 6 is as near to 4 as to 8, and the higher index wins; force 10 then prefers 4, which is still unused.
+    EXPECT_EQ(sf.at({1, 6}).LentFrom, std::pair(1, 8));
+    EXPECT_EQ(sf.at({1, 10}).LentFrom, std::pair(1, 4));
+    EXPECT_EQ(store->Lent, 4);
+    EXPECT_EQ(store->WeaponCodes.at("BLADE"), 10);
+    EXPECT_EQ(store->ById.at(40).Script, "bullet.json") << "the general attack is read last";
+    EXPECT_EQ(store->ById.at(0x13).Script, "f19a.json");
+}
+
+TEST_F(ZqFxDataTest, FallbackClipsFillOnlySkeletonsWithoutClips) {
+    const auto store = ZqFxData::Parse(R"({"skills": [{"index": 1,
+        "clips": {"A": [{"clip": "own"}], "B": []},
+        "clips_fallback": {"a": [{"clip": "spare"}], "B": [{"clip": "b1", "mode_or_weapon": 1}, {"clip": "b2"}],
+                           "C": [{"clip": "c1"}]}}]})");
+    const SfFx& skill = store->Sf.at({0, 1});
+    ASSERT_EQ(skill.Clips.at("A").size(), 1u);
+    EXPECT_EQ(skill.Clips.at("A")[0].Clip, "own");
+    const auto& b = skill.Clips.at("B");
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_TRUE(b[0].Fallback && b[0].Combat);
+    EXPECT_FALSE(b[1].Combat);
+    EXPECT_EQ(skill.Clips.at("c")[0].Clip, "c1");
+}
+
+TEST_F(ZqFxDataTest, LookupsWaitForTheWholeData) {
+    EXPECT_FALSE(ZqFxData::ById(40));
+    EXPECT_EQ(ZqFxData::WeaponCode("Blade"), 0);
+    ZqFxData::Publish(ZqFxData::Parse(Lending));
+    EXPECT_EQ(ZqFxData::WeaponCode("blade"), 10);
+    EXPECT_EQ(ZqFxData::ById(20)->Level, 3);
+    EXPECT_EQ(ZqFxData::LentCount(), 4);
+    EXPECT_EQ(ZqFxData::Records(), 10);
+}
+
 }  // namespace
 }  // namespace zq

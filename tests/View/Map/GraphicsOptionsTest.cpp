@@ -5,6 +5,7 @@
 #include "Platform/Settings.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/ScopedPlatform.h"
+#include "View/Assets/ZqMapTextures.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 
 namespace zq {
@@ -60,6 +61,18 @@ TEST(GraphicsOptions, ApplyToTheRendererAndTheCamera) {
     ZqGraphics::Apply(options, camera.Get());
     EXPECT_EQ(settings.Upscaling, Upscaler::Auto);
     EXPECT_EQ(ZqGraphics::Current().renderScale, 0.996f);
+
+    // The display's pace and the map's HD pictures follow the record too.
+    options.vSync = false;
+    options.mapHd = false;
+    ZqGraphics::Apply(options, camera.Get());
+    EXPECT_FALSE(engine.GetWindow().VSync());
+    EXPECT_FALSE(ZqMapTextures::Hd);
+    options.vSync = true;
+    options.mapHd = true;
+    ZqGraphics::Apply(options, camera.Get());
+    EXPECT_TRUE(engine.GetWindow().VSync());
+    EXPECT_TRUE(ZqMapTextures::Hd);
 }
 
 }  // namespace

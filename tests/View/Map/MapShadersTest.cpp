@@ -30,6 +30,8 @@ TEST(MapShaders, BuildInEveryVariantTheConvertersUse) {
         {"ZQ/Foliage", {}},
         {"ZQ/Foliage", {"_ZQ_CUTOUT"}},
         {"ZQ/Particle", {}},
+        {"ZQ/Footprint", {}},
+        {"ZQ/Ornament", {}},
     };
     float x = -1.5f;
     for (const auto& variant : variants) {

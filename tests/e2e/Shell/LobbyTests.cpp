@@ -139,12 +139,22 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
              Shot(app, "select.png");
              keys.TapKey(Key::Return);
          }},
+        {"the loading screen over the view",
+         [](ZqGameApp& app) {
+             return app.Gate.Screen && app.Gate.Screen->Covering &&
+                    app.Gate.Screen->Current == ZqLoadingScreen::Kind::EnterWorld && app.Gate.Screen->BarAlpha() > 0.9f;
+         },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_TRUE(app.Gate.HoldsInput() || !app.Gate.WorldComplete);
+             Shot(app, "loading.png");
+         }},
         {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; },
          [](ZqGameApp& app, InputSystem&) {
              EXPECT_EQ(LobbyOf(app).Current, Page::None);
              Shot(app, "world.png");
          }},
-        {"a frame of the world", [](ZqGameApp&) { return true; }, {}},
+        {"a frame of the world", [](ZqGameApp&) { return true; },
+         [](ZqGameApp& app, InputSystem&) { EXPECT_FALSE(app.Gate.Visible()) << "the loading screen lifts"; }},
         {"the camera behind the avatar", [](ZqGameApp&) { return true; },
          [](ZqGameApp& app, InputSystem&) {
              const ZqWorldView* world = app.Entry.World();

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Color.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Scene/Component.h"
 
 namespace zq {
 
 /// What the scene object of an item lying on the ground shows and how far it has been placed. On the object that
-/// the world view creates; written by the ground visual and the controller's ground tick.
+/// the world view creates; written by the ground visuals (what they found of the posed model, what to tint and make
+/// glint) and by the controller's ground tick.
 class ZqGroundItemTag final : public Component {
 public:
     /// The key of the item in the ground table.
@@ -24,6 +27,7 @@ public:
     bool Sealed = false;
     bool Grounded = false;
     float LastPlace = 0;
+    /// Whether a posed model was found, and the height of its lowest point.
     bool Posed = false;
     float Bottom = 0;
     /// Just dropped, so it may tumble.
@@ -32,6 +36,7 @@ public:
     std::string Model;
     /// "equip" or "icon".
     std::string Source;
+    /// The item's glint colour; alpha 0 for none.
     Color Glow{0, 0, 0, 0};
     std::string LabelName;
     Color LabelColour{1, 1, 1, 1};

@@ -142,7 +142,7 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
     Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
     if (ZqEnvironment::Improved()) _water.Depth().Update(camera, _water.StillWater > 0, true);
-    SeasonUpdate();
+    EnvSeasonUpdate(camera, ZqEnvironment::Mode());
     SceneLighting& lighting = graphics.Lighting;
     lighting.Sun = _sun ? _sun->Get<Light>() : Handle<Light>();
     const Color sky = Times(Color{0.62f, 0.7f, 0.82f, 1}, _state.MapLight);
@@ -155,10 +155,34 @@ void MapEnvironment::Update(const Camera* camera) {
     lighting.Fog.Tint = ZqEnvironment::Improved() ? Times(_settings.FogColor, _state.FogTint) : _settings.FogColor;
     lighting.Fog.Start = _settings.FogStart * ZqCoords::Scale;
     lighting.Fog.End = _settings.FogEnd * ZqCoords::Scale;
+
+    // The look's own light comes last, over the day's: the gradient of the Improved look, a flat grey otherwise.
+    const EnvMode mode = ZqEnvironment::Mode();
+    // The look sets the anti-aliasing of the camera that the view hands in to be drawn.
+    Camera* drawing = const_cast<Camera*>(camera);
+    if (_remasterMode != mode || (drawing && drawing->Smoothing != MapRemaster::EffectiveAntiAliasing())) {
+        _remasterMode = mode;
+        _remaster.RemasterApplyMode(mode, drawing);
+    }
+    _remaster.Smoothing().ApplySmoothJobs();
+    if (mode == EnvMode::Improved) {
+        MapRemaster::RemasterUpdate(camera, lighting.Fog.Tint, _state.LightColor, _state.LightIntensity,
+                                    _state.Daylight);
+    } else {
+        lighting.Ambient = AmbientLight::Flat(MapRemaster::FlatAmbient);
+    }
 }
 
 void MapEnvironment::Unload() {
     _looks = {};
+    EnvSeasonUnload();
+    _winter.WinterUnload();
+    _ships.Unload();
+    _decor.Unload();
+    _hd.UndoHdSwaps();
+    _remaster.RemasterUnload();
+    _remasterMode.reset();
+    if (const NodeHandle fill = MapRemaster::FillLight()) fill->SetActive(false);
     _water.Unload();
     _foliage.Unload();
     if (_sun) _sun->Destroy();
@@ -175,7 +199,6 @@ void MapEnvironment::Unload() {
         graphics.Lighting.Fog.Enabled = false;
         graphics.Globals.SetFloat("_ZqSnow", 0);
         graphics.Globals.SetVector("_ZqSeasonLeaf", Vec4(0));
-        graphics.Globals.SetVector("_ZqSnowOcclRect", Vec4(0));
         graphics.Lighting.Sun = {};
     }
     _active = false;
@@ -236,20 +259,40 @@ void MapEnvironment::Clouds(const Camera* camera, bool on) {
 }
 
 void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
+    for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All))
+        _remaster.RemasterPrepareRenderer(*renderer);
     if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway);
 }
 
-void MapEnvironment::SeasonUpdate() {
+void MapEnvironment::EnvSeasonUpdate(const Camera* cam, EnvMode mode) {
     const Season season = ZqEnvironment::EffectiveSeason();
-    const bool improved = ZqEnvironment::Improved();
+    const bool improved = mode == EnvMode::Improved;
+    const bool winter = season == Season::Winter;
     PropertyBlock& globals = Engine::Current().GetGraphics().Globals;
-    globals.SetFloat("_ZqSnow", improved && season == Season::Winter ? 1.0f : 0.0f);
-    globals.SetVector(
-        "_ZqSeasonLeaf",
-        improved ? Vec4(season == Season::Autumn, season == Season::Spring, season == Season::Winter, 0) : Vec4(0));
+    globals.SetFloat("_ZqSnow", improved && winter ? 1.0f : 0.0f);
+    globals.SetVector("_ZqSeasonLeaf",
+                      improved ? Vec4(season == Season::Autumn, season == Season::Spring, winter, 0) : Vec4(0));
     globals.SetTexture("_ZqNoiseTex", MapWater::WaterNormal());
-    // The snow occlusion map is not kept, so nothing is known to be covered.
-    globals.SetVector("_ZqSnowOcclRect", Vec4(0));
+    if (!cam || !_root) return;
+    if (improved && winter && !SnowOcclusion::NoSnowOcclusion) {
+        _occlusion.Update(cam->GetNode().Position());
+    } else {
+        globals.SetVector("_ZqSnowOcclRect", Vec4(0));
+    }
+    _winter.WinterUpdate(cam, improved && winter, _root);
+    _particles.Update(cam, mode, season, _root);
+}
+
+void MapEnvironment::EnvSeasonUnload() {
+    _particles.Unload();
+    _occlusion.Unload();
+    if (Engine::Exists()) Engine::Current().GetGraphics().Globals.SetVector("_ZqSnowOcclRect", Vec4(0));
+    ZqEnvironment::MapSeasonal = false;
+}
+
+void MapEnvironment::EnvSimulateParticles(float seconds, bool restart) {
+    _water.Mist().MistSimulate(seconds, restart);
+    _particles.Simulate(seconds, restart);
 }
 
 float MapEnvironment::SkyOffset(const Camera* camera) const {

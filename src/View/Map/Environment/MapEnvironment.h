@@ -10,9 +10,16 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
+#include "View/Map/Environment/MapDecor.h"
 #include "View/Map/Environment/MapFoliage.h"
+#include "View/Map/Environment/MapShips.h"
 #include "View/Map/Environment/MapWater.h"
+#include "View/Map/Environment/MapWinter.h"
+#include "View/Map/Environment/SeasonParticles.h"
+#include "View/Map/Environment/SnowOcclusion.h"
 #include "View/Map/Environment/ZqDayNight.h"
+#include "View/Map/MapHd.h"
+#include "View/Map/Remaster/MapRemaster.h"
 
 namespace zq {
 
@@ -46,7 +53,9 @@ public:
     Color BaseSun{1, 0.96f, 0.9f, 1};
     float BaseIntensity = 1.25f;
 
-    explicit MapEnvironment(MapMaterials& materials) : _water(materials) {}
+    /// Without a model cache there are no ships.
+    explicit MapEnvironment(MapMaterials& materials, GltfCache* cache = nullptr)
+        : _water(materials), _decor(cache, _hd), _ships(cache) {}
 
     void BeginMap(const MapEntry& entry, NodeHandle root);
     void Update(const Camera* camera);
@@ -57,6 +66,20 @@ public:
     NodeHandle SunNode() const { return _sun; }
     MapWater& Water() { return _water; }
     MapFoliage& Foliage() { return _foliage; }
+    SnowOcclusion& Occlusion() { return _occlusion; }
+    SeasonParticles& Particles() { return _particles; }
+    MapWinter& Winter() { return _winter; }
+    MapShips& Ships() { return _ships; }
+    MapDecor& Decor() { return _decor; }
+    MapHd& Hd() { return _hd; }
+    MapRemaster& Remaster() { return _remaster; }
+    /// The season's shader globals and its effects: snow cover and its occlusion, footprints and breath, and what
+    /// falls from the sky. Once a frame, last in the update.
+    void EnvSeasonUpdate(const Camera* cam, EnvMode mode);
+    /// Resets the seasonal state when the map goes.
+    void EnvSeasonUnload();
+    /// Advances the falls' spray and the season's particles by `seconds`, from the start when `restart`.
+    void EnvSimulateParticles(float seconds, bool restart);
     /// Dresses a placed object for the look: its plants sway in the Improved look.
     void PrepareEntity(const MapEntityInfo& record, Node& copy);
     /// The time of day of the last update.
@@ -72,10 +95,17 @@ public:
 private:
     void DressSky(Node& sky);
     void Clouds(const Camera* camera, bool on);
-    void SeasonUpdate();
 
     MapWater _water;
     MapFoliage _foliage;
+    SnowOcclusion _occlusion;
+    SeasonParticles _particles;
+    MapWinter _winter;
+    MapRemaster _remaster;
+    std::optional<EnvMode> _remasterMode;
+    MapHd _hd;
+    MapDecor _decor;
+    MapShips _ships;
     NodeHandle _sky;
     NodeHandle _root;
     NodeHandle _clouds;

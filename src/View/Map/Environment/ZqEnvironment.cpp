@@ -5,9 +5,12 @@
 #include "Base/Text.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
+#include "Engine/Render/PostVolume.h"
+#include "Engine/Scene/Scene.h"
 #include "Platform/Settings.h"
 #include "View/Map/Environment/ZqDayNight.h"
 #include "View/Map/Environment/ZqSeasons.h"
+#include "View/Map/Remaster/MapRemaster.h"
 
 namespace zq {
 
@@ -49,6 +52,8 @@ struct State {
     Signal<> Changed;
     float LastTime = -1;
     float PrevTime = 0;
+    NodeHandle Volume;
+    float SharpnessBloom = 0;
 };
 
 State& Held() {
@@ -166,6 +171,8 @@ void ApplyModeString(std::string_view text) {
             o.denseGrass = true;
         else if (token == "TAA")
             o.antiAliasing = 1;
+        else if (token == "NoTAA")
+            MapRemaster::NoTaa = true;
         else if (token == "NoSSAO")
             o.ssao = false;
         else if (token == "NoSnowfall")
@@ -208,6 +215,63 @@ void ApplyGlobals() {
     globals.SetVector("_ZqDetailParams", {0.71428573f, 0.55f, 35, 0});
     globals.SetColor("_ZqShadowTint", {0.5f, 0.55f, 0.65f, 1});
     Tick();
+    ApplyVolume();
+}
+
+void SetSharpnessBloom(float bloom) {
+    Held().SharpnessBloom = bloom;
+    if (Held().Volume) ApplyVolume();
+}
+
+void ApplyVolume() {
+    if (!Engine::Exists()) return;
+    State& state = Held();
+    const bool improved = Improved();
+    const Season season = EffectiveSeason();
+    const bool off = season == Season::Summer && !improved;
+    if (!state.Volume) {
+        if (off) return;
+        state.Volume = Engine::Current().GetScene().Create("ZQ Environment Volume");
+        state.Volume->Add<PostVolume>()->Priority = 110;
+    }
+    const Handle<PostVolume> volume = state.Volume->Get<PostVolume>();
+    if (!volume) return;
+    volume->SetEnabled(!off);
+    if (off) return;
+    if (improved) {
+        volume->Bloom = BloomSettings{
+            .Intensity = std::max(state.SharpnessBloom, 0.22f), .Threshold = 1, .Scatter = 0.6f, .Clamp = 3};
+        volume->Tone = ToneMapping::Neutral;
+    } else {
+        volume->Bloom = BloomSettings{};
+        volume->Tone = ToneMapping::None;
+    }
+    ColorAdjustments adjustments{
+        .Exposure = improved ? 0.28f : 0.0f, .Contrast = improved ? 6.0f : 0.0f, .Saturation = improved ? 6.0f : 0.0f};
+    WhiteBalance balance;
+    // Each season colours the light its own way: spring fresh, autumn warm, winter cold and pale.
+    switch (season) {
+        case Season::Spring:
+            balance = {-3, -4};
+            adjustments.Saturation += 10;
+            break;
+        case Season::Autumn:
+            balance = {9, 0};
+            adjustments.Saturation += 4;
+            break;
+        case Season::Winter:
+            balance = {-16, 3};
+            adjustments.Saturation -= 14;
+            adjustments.Exposure += 0.05f;
+            break;
+        case Season::Summer: break;
+    }
+    volume->Adjustments = adjustments;
+    volume->Balance = balance;
+}
+
+NodeHandle Volume() {
+    return Held().Volume;
 }
 
 void Tick() {

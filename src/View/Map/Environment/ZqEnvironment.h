@@ -5,6 +5,7 @@
 
 #include "Base/Json.h"
 #include "Base/Signal.h"
+#include "Engine/Scene/Node.h"
 
 namespace zq {
 
@@ -54,6 +55,12 @@ void SetMode(EnvMode mode, bool save);
 /// Applies a look such as "Improved:Winter" or "Original:Night" without saving; throws for an unknown look.
 void ApplyModeString(std::string_view text);
 void ApplyGlobals();
+/// Makes and sets the global post-processing volume of the look and the season; none while nothing is graded.
+void ApplyVolume();
+/// The options' bloom strength; the volume's bloom is at least 0.22.
+void SetSharpnessBloom(float bloom);
+/// The volume's node; none before the first look that grades the picture.
+NodeHandle Volume();
 /// Moves the shaders' animation time on; the map calls it every frame.
 void Tick();
 /// Whether the loaded map takes part in the seasons.

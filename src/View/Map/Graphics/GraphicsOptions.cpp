@@ -9,6 +9,7 @@
 #include "Engine/Render/Graphics.h"
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Platform/Settings.h"
+#include "View/Assets/ZqMapTextures.h"
 
 namespace zq {
 namespace {
@@ -187,6 +188,7 @@ bool UiHd() {
 
 void Apply(const GraphicsOptions& o, Camera* camera) {
     Current() = o;
+    ZqMapTextures::Hd = o.mapHd;
     if (Engine::Exists()) {
         Engine& engine = Engine::Current();
         RenderSettings& settings = engine.GetGraphics().Settings;
@@ -205,6 +207,8 @@ void Apply(const GraphicsOptions& o, Camera* camera) {
         settings.TextureMipLimit = std::clamp(o.textureMipLimit, 0, 3);
         settings.Anisotropy = AnisotropicFiltering(std::clamp(o.anisotropic, 0, 2));
         engine.TargetFrameRate = o.targetFps >= 1 ? o.targetFps : mobile ? 30 : 0;
+        // Phones never wait for the display; their frame rate is capped instead.
+        engine.GetWindow().SetVSync(o.vSync && !mobile);
     }
     ApplyCamera(o, camera);
 }

@@ -4,16 +4,24 @@
 //   _ZqNight     x: 0 in full day up to 1 at night; the lightmap's light falls and turns blue as it grows.
 //                y: the sunset glow, 0 to 1; the sunlit parts warm towards amber while the sun is low.
 //   _ZqDayLight  rgb: the tint of the daylight, which colours lightmapped ground at dawn and dusk; unset is white.
+//   _ZqShadowTint rgb: what the sun's shadow leaves of the light on sunlit ground: a darkened copy of the sky's
+//                hue, so that shadows turn blue under a clear sky and grey under fog; unset is a plain 45 %.
 
 #include "Engine/Render/Shaders/Lighting.glsl"
 
 //   _ZqSnow      x: 1 in winter in the Improved look: snow settles on what faces the sky, thicker on flat ground,
 //                in drifts that follow _ZqNoiseTex (blue channel).
+//   _ZqSnowOccl  the height of the highest opaque cover above each 1.2 m cell around the camera, over the square
+//   _ZqSnowOcclRect (x0, z0, size, on); a surface more than about half a metre below its cover (under a roof, a
+//                bridge, a balcony) takes no snow. Outside the square, or while it is off, everything is open sky.
 
 uniform vec4 _ZqNight;
 uniform vec4 _ZqDayLight;
+uniform vec4 _ZqShadowTint;
 uniform vec4 _ZqSnow;
 uniform sampler2D _ZqNoiseTex;
+uniform sampler2D _ZqSnowOccl;
+uniform vec4 _ZqSnowOcclRect;
 
 #ifdef FRAGMENT
 
@@ -23,7 +31,8 @@ vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
     vec3 light = lightmap * scale;
     float sunlit = clamp(dot(light, vec3(0.3333)) - 0.35, 0.0, 1.0);
     float shadow = SunShadow(position, normal);
-    light *= mix(1.0, mix(0.45, 1.0, shadow), sunlit);
+    vec3 shade = dot(_ZqShadowTint.rgb, vec3(1.0)) > 0.0 ? clamp(_ZqShadowTint.rgb, 0.0, 1.0) : vec3(0.45);
+    light *= mix(vec3(1.0), mix(shade, vec3(1.0), shadow), sunlit);
     vec3 tint = dot(_ZqDayLight.rgb, vec3(1.0)) > 0.0 ? _ZqDayLight.rgb : vec3(1.0);
     light *= mix(vec3(1.0), tint, sunlit);
     light *= mix(vec3(1.0), vec3(1.18, 0.9, 0.72), clamp(_ZqNight.y, 0.0, 1.0) * (0.25 + 0.5 * sunlit));
@@ -31,9 +40,21 @@ vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
     return light * mix(vec3(1.0), vec3(0.16, 0.2, 0.34), night);
 }
 
+// 1 where the sky is open above a point, falling to 0 under solid cover.
+float OpenSky(vec3 position) {
+    if (_ZqSnowOcclRect.w < 0.5 || _ZqSnowOcclRect.z <= 0.0) return 1.0;
+    vec2 uv = (position.xz - _ZqSnowOcclRect.xy) / _ZqSnowOcclRect.z;
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) return 1.0;
+    float cover = texture(_ZqSnowOccl, uv).r;
+    // The map holds the top of the cover itself, so the roof is open sky and what lies below it is not.
+    return 1.0 - smoothstep(0.3, 0.7, cover - position.y);
+}
+
 // A surface under the winter's snow.
 vec3 Snowed(vec3 color, vec3 normal, vec3 position) {
     float snow = clamp(_ZqSnow.x, 0.0, 1.0);
+    if (snow <= 0.0) return color;
+    snow *= OpenSky(position);
     if (snow <= 0.0) return color;
     float up = smoothstep(0.62, 0.93, normal.y);
     float drift = texture(_ZqNoiseTex, position.xz * 0.07).b * 0.6 + texture(_ZqNoiseTex, position.xz * 0.31).b * 0.4;

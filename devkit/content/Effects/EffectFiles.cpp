@@ -1,0 +1,130 @@
+#include "content/Effects/EffectFiles.h"
+
+#include <cmath>
+#include <functional>
+
+#include "Base/Json.h"
+#include "content/Toolkit/Glb.h"
+#include "content/Toolkit/PaintedModel.h"
+
+namespace zq::content {
+
+namespace {
+
+constexpr int Side = 64;
+
+float Smooth(float edge0, float edge1, float x) {
+    const float t = glm::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+/// A square of side 1 about the origin, facing +z when `upright`, else lying flat facing up.
+Mesh Square(bool upright) {
+    std::vector<Vertex> corners;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const float x = float(column) - 0.5f, y = float(row) - 0.5f;
+            Vertex vertex{.Position = upright ? vec3(x, y, 0) : vec3(x, 0, -y), .Uv = {float(column), float(row)}};
+            vertex.Normal = upright ? vec3(0, 0, 1) : vec3(0, 1, 0);
+            corners.push_back(vertex);
+        }
+    }
+    Mesh mesh;
+    mesh.AddSheet(corners, 2);
+    return mesh;
+}
+
+void WriteMesh(Workshop& shop, const std::string& name, bool upright, std::function<vec4(vec2)> paint, int alphaType) {
+    Model model = RigidModel(name, Square(upright));
+    model.Materials = {{.Name = name,
+                        .Base = {name, Image::Painted(Side, Side, paint)},
+                        .Alpha = Coverage::Blended,
+                        .DoubleSided = true}};
+    shop.Write(Root::Assets, "Effect/mesh/fx/" + name + ".glb", EncodeGlb(model));
+    shop.WriteJson(
+        Root::Assets, "Effect/mesh/fx/" + name + ".json",
+        Json::Object({{"glb", "mesh/fx/" + name + ".glb"},
+                      {"materials", Json::Array({Json::Object(
+                                        {{"name", name},
+                                         {"layers", Json::Array({Json::Object({{"alpha_type", alphaType}})})}})})}}));
+}
+
+// A soft round glow, white, for sparks and flares.
+vec4 Glow(vec2 uv) {
+    const float r = glm::length(uv - 0.5f) * 2;
+    const float core = std::pow(glm::clamp(1 - r, 0.0f, 1.0f), 2.2f);
+    return {1, 1, 1, core};
+}
+
+// A tongue of flame: bright at its foot, thinning to a tip, warm white in the middle.
+vec4 Flame(vec2 uv) {
+    const float x = (uv.x - 0.5f) * 2;
+    const float width = 0.85f * (1 - uv.y) + 0.1f;
+    const float body =
+        Smooth(width, width * 0.35f, std::abs(x)) * Smooth(1.0f, 0.55f, uv.y) * Smooth(0.0f, 0.12f, uv.y);
+    const float heat = Smooth(0.8f, 0.0f, std::abs(x) / width + uv.y * 0.6f);
+    return {1, 0.55f + 0.45f * heat, 0.2f + 0.6f * heat, body};
+}
+
+// A ring of runes for the ground under a spell: a double rim with notches between, and a faint inner glow.
+vec4 Runes(vec2 uv) {
+    const vec2 d = uv - 0.5f;
+    const float r = glm::length(d) * 2;
+    const float angle = std::atan2(d.y, d.x);
+    const float rim = Smooth(0.05f, 0.0f, std::abs(r - 0.86f)) + Smooth(0.03f, 0.0f, std::abs(r - 0.66f));
+    const float notch = Smooth(0.6f, 0.9f, std::abs(std::sin(angle * 12))) * Smooth(0.1f, 0.02f, std::abs(r - 0.76f));
+    const float star = Smooth(0.04f, 0.0f, std::abs(r - 0.55f - 0.08f * std::cos(angle * 5)));
+    const float inner = 0.25f * Smooth(0.7f, 0.0f, r);
+    return {1, 1, 1, glm::clamp(rim + notch + star + inner, 0.0f, 1.0f)};
+}
+
+void WriteJsonText(Workshop& shop, const std::string& relative, std::string_view text) {
+    shop.WriteJson(Root::Assets, "Effect/" + relative, MiniJson::Parse(text));
+}
+
+}  // namespace
+
+void GenerateEffectFiles(Workshop& shop) {
+    WriteMesh(shop, "flare", true, Glow, 3);
+    WriteMesh(shop, "flame", true, Flame, 3);
+    WriteMesh(shop, "runes", false, Runes, 3);
+
+    // Flames that rise from a ring around the caster for a second and a half, warm white turning to deep red.
+    WriteJsonText(shop, "particle/fx/flame_p.json", R"({
+        "mesh": "mesh/fx/flame.glb", "num": 36, "live_time": 0.9, "emit_time": 1.5, "emit_shape": "sphere_xz",
+        "emit_max": [7, 0, 7], "start_power": {"min": [0, 14, 0], "max": [0, 24, 0]}, "gravity": [0, 8, 0],
+        "start_scale": [5, 8], "start_zrot": [-12, 12], "start_alpha": [210, 255],
+        "start_color": {"min": [255, 170, 70], "max": [255, 230, 140]}, "billboard": "y_axis", "alpha_type": 3,
+        "keys": [{"time": 0, "alpha": 0}, {"time": 0.15, "alpha": 255},
+                 {"time": 0.55, "scale": 6, "color": [255, 120, 40]},
+                 {"time": 0.9, "alpha": 0, "scale": 2.5, "color": [150, 30, 10]}]})");
+    // A burst of sparks thrown up and out, falling back as they fade.
+    WriteJsonText(shop, "particle/fx/spark_p.json", R"({
+        "mesh": "mesh/fx/flare.glb", "num": 28, "live_time": 0.6, "start_time_range": 1, "emit_shape": "sphere",
+        "emit_max": [2, 2, 2], "start_power": {"min": [-45, 15, -45], "max": [45, 60, 45]},
+        "gravity": [0, -140, 0], "start_scale": [1.2, 2.4], "start_color": {"min": [255, 200, 90], "max": [255, 250, 210]},
+        "alpha_type": 3, "keys": [{"time": 0.3, "alpha": 255}, {"time": 0.6, "alpha": 0, "scale": 0.5}]})");
+
+    // A fire force: runes light up on the ground, flames rise, and the blast lands with a flash, sparks and a jolt.
+    WriteJsonText(shop, "magic/fx/fire_force.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/runes.json", "scale": 44, "entity_life": 2.4, "argb": "#FFFF9A30",
+         "alpha_appear": 0.12, "alpha_disappear": 0.7, "flags": ["magic_light"]},
+        {"time": 0, "kind": "light", "argb": "#FFFF8A3A", "scale": 2.5, "entity_life": 2.2, "flags": ["dynamic_light"]},
+        {"time": 0.05, "entity_kind": "particle", "ref": "particle/fx/flame_p.json"},
+        {"time": 0.6, "kind": "hit_marker"},
+        {"time": 0.6, "kind": "camera_quake", "duration": 0.35, "density": 0.6},
+        {"time": 0.6, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "pos": [0, 8, 0]},
+        {"time": 0.6, "ref": "mesh/fx/flare.json", "pos": [0, 9, 0], "scale": 26, "entity_life": 0.35,
+         "argb": "#FFFFD8A0", "alpha_disappear": 0.2, "flags": ["billboard"]}]})");
+    // A weapon's hit on a body: a short white flash with sparks.
+    WriteJsonText(shop, "magic/fx/hit_spark.json", R"({"create_type": 2, "tracks": [
+        {"time": 0, "ref": "mesh/fx/flare.json", "scale": 10, "entity_life": 0.2, "argb": "#FFFFF0D0",
+         "flags": ["billboard", "check_damage"]},
+        {"time": 0, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "scale": 0.4}]})");
+    WriteJsonText(shop, "magic_list.json", R"({"entries": [
+        {"id": "0x00010001", "ref": "magic/fx/fire_force.json"},
+        {"id": "0x00010002", "ref": "magic/fx/hit_spark.json"},
+        {"id": "0x00010003", "none": true}]})");
+}
+
+}  // namespace zq::content

@@ -1,0 +1,201 @@
+#include "server/World/CastFeature.h"
+
+#include "Game/Character/Step3Abilities.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Common/ItemCodes.h"
+#include "server/World/MoveFeature.h"
+#include "server/Zone/EntryFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp ForceRequest{17, 1};
+constexpr ZqOp ForceResultOne{17, 2};
+constexpr ZqOp ForceResultOther{17, 3};
+constexpr ZqOp SkillRequest{17, 4};
+constexpr ZqOp SkillResultOne{17, 5};
+constexpr ZqOp SkillResultOther{17, 6};
+constexpr ZqOp ClassSkillRequest{17, 7};
+constexpr ZqOp ClassSkillResultOne{17, 8};
+constexpr ZqOp ClassSkillResultOther{17, 9};
+constexpr ZqOp PointsOp{11, 2};
+constexpr ZqOp SpOp{11, 12};
+constexpr ZqOp HpOp{11, 14};
+constexpr ZqOp ForceCumOp{3, 44};
+constexpr size_t TargetSize = 7;
+constexpr size_t ConsumeSize = 6;
+constexpr size_t AreaTarget = 4;
+
+void WriteId(ByteWriter& out, CombatKind kind, uint16_t index, uint32_t serial) {
+    out.U8(static_cast<uint8_t>(kind)).U16(index).U32(serial);
+}
+
+}  // namespace
+
+CastFeature::CastFeature(ServerContext& context, WorldPresence& world, CombatFeature& combat, PartyFeature& party,
+                         EffectFeature& effects)
+    : _context(context), _clients(*context.Clients), _world(world), _combat(combat), _party(party), _effects(effects) {
+    Router& router = context.ZoneRouter;
+    router.Exact(ForceRequest, 2 + TargetSize + 1 + ConsumeSize,
+                 [this](Peer& peer, ByteView body) { OnForce(peer, body); });
+    router.Exact(SkillRequest, 1 + TargetSize + 1 + ConsumeSize,
+                 [this](Peer& peer, ByteView body) { OnSkill(peer, body, false); });
+    router.Exact(ClassSkillRequest, 2 + TargetSize + 1 + ConsumeSize,
+                 [this](Peer& peer, ByteView body) { OnSkill(peer, body, true); });
+    context.ClosedHandlers.push_back(
+        [this](Peer& peer) { std::erase_if(_usedMs, [&](const auto& used) { return used.first.first == peer.Id; }); });
+}
+
+CastFeature::Target CastFeature::ReadTarget(ByteReader& in) {
+    Target target{.Kind = static_cast<CombatKind>(in.U8())};
+    target.Index = in.U16();
+    target.Serial = in.U32();
+    return target;
+}
+
+bool CastFeature::Ready(Peer& peer, const SfDef& sf) {
+    const int64_t now = _context.NowMs();
+    const auto key = std::pair{peer.Id, EffectFeature::CodeOf(sf.Type, sf.Index)};
+    const auto used = _usedMs.find(key);
+    const auto delay = static_cast<int64_t>(sf.DelayMs);
+    if (used != _usedMs.end() && now - used->second < delay - DelayGraceMs) {
+        _context.Violations.Report(peer, Format("ability {0}:{1} again after {2} ms of its {3}", sf.Type, sf.Index,
+                                                now - used->second, delay));
+        return false;
+    }
+    _usedMs[key] = now;
+    return true;
+}
+
+Bytes CastFeature::PointsFrame(const CharacterRecord& character) {
+    ByteWriter out;
+    for (const int points : {character.Hp, character.Fp, character.Sp})
+        out.U16(static_cast<uint16_t>(std::clamp(points, 0, 65535)));
+    out.U16(0);
+    return ZqWire::Build(PointsOp, out.View());
+}
+
+uint32_t CastFeature::GrowForce(ZoneClient& client, StoredItem& force) {
+    force.Dur = force.Dur == UINT32_MAX ? force.Dur : force.Dur + 1;
+    ByteWriter out;
+    out.U16(force.Serial).U32(force.Dur);
+    client.Link.Send(ForceCumOp, out.View());
+    _context.Accounts.Dirty = true;
+    return force.Dur;
+}
+
+void CastFeature::OnForce(Peer& peer, ByteView body) {
+    ZoneClient& caster = _clients.Get(peer);
+    if (!caster.InWorld() || caster.Dead) throw std::runtime_error("a force outside the world or by the dead");
+    ByteReader in(body);
+    const uint16_t serial = in.U16();
+    const Target target = ReadTarget(in);
+    const uint8_t attackSerial = in.U8();
+    StoredItem* force = nullptr;
+    for (StoredItem& item : caster.Character->Items) {
+        if (item.Storage == StorageCode::Force && item.Serial == serial) force = &item;
+    }
+    const SfDef* sf = force ? ZqStep3Data::Sf(SfDef::ForceType, Step3Abilities::ForceRecordOf(force->Index)) : nullptr;
+    const int level = force ? ZqStep3Feed::SfLevel(force->Dur) : 1;
+    Error error = sf && !sf->Attack ? Ok : Unknown;
+    if (error == Ok) error = Cast(caster, sf, level, target, caster.Character->Fp);
+    ByteWriter out;
+    out.U8(error).U32(force ? (error == Ok ? GrowForce(caster, *force) : force->Dur) : 0).U8(attackSerial);
+    peer.Send(ForceResultOne, out.View());
+    if (error != Ok) return;
+    peer.Send(PointsFrame(*caster.Character));
+    TellOthers(caster, ForceResultOther, [&](ByteWriter& other) {
+        other.U8(Ok).U8(static_cast<uint8_t>(sf->Index)).U8(static_cast<uint8_t>(level));
+        WriteId(other, CombatKind::Player, caster.Index, caster.AvatarSerial);
+        WriteId(other, target.Kind, target.Index, target.Serial);
+        other.U8(attackSerial);
+    });
+}
+
+void CastFeature::OnSkill(Peer& peer, ByteView body, bool classSkill) {
+    ZoneClient& caster = _clients.Get(peer);
+    if (!caster.InWorld() || caster.Dead) throw std::runtime_error("a skill outside the world or by the dead");
+    ByteReader in(body);
+    const int index = classSkill ? in.U16() : in.U8();
+    const Target target = ReadTarget(in);
+    const uint8_t attackSerial = in.U8();
+    const int type = classSkill ? SfDef::ClassSkillType : SfDef::SkillType;
+    const SfDef* sf = ZqStep3Data::Sf(type, index);
+    const std::vector<uint32_t>& cum = caster.Character->Masteries;
+    // A skill's level comes from its use count, as the client reckons it; class skills have none.
+    const size_t counter = 4 + static_cast<size_t>(index);
+    const int level = classSkill ? 1 : ZqStep3Feed::SfLevel(counter < cum.size() ? cum[counter] : 0);
+    Error error = sf && !sf->Attack && sf->UsableBy(caster.Character->RaceSex) ? Ok : Unknown;
+    if (error == Ok) error = Cast(caster, sf, level, target, caster.Character->Sp);
+    ByteWriter out;
+    out.U8(error).U8(attackSerial);
+    peer.Send(classSkill ? ClassSkillResultOne : SkillResultOne, out.View());
+    if (error != Ok) return;
+    ByteWriter sp;
+    sp.U16(static_cast<uint16_t>(std::max(caster.Character->Sp, 0)));
+    peer.Send(SpOp, sp.View());
+    if (!classSkill && index < 48) _combat.AddStat(caster, 1, index, 1);
+    TellOthers(caster, classSkill ? ClassSkillResultOther : SkillResultOther, [&](ByteWriter& other) {
+        other.U8(Ok);
+        WriteId(other, CombatKind::Player, caster.Index, caster.AvatarSerial);
+        WriteId(other, target.Kind, target.Index, target.Serial);
+        if (classSkill)
+            other.U16(static_cast<uint16_t>(index)).U8(attackSerial);
+        else
+            other.U8(static_cast<uint8_t>(index)).U8(static_cast<uint8_t>(level)).U8(attackSerial);
+    });
+}
+
+CastFeature::Error CastFeature::Cast(ZoneClient& caster, const SfDef* sf, int level, Target target, int& points) {
+    const int cost = sf->Type == SfDef::ForceType ? sf->Fp : sf->Sp;
+    ZoneClient* bearer = target.Kind == CombatKind::Player ? _clients.ByAvatar(target.Serial) : nullptr;
+    const bool self = bearer == &caster;
+    // Which targets an ability takes: itself, its own race, the other races.
+    const bool allowed = bearer && bearer->InWorld() && !bearer->Dead && bearer->Index == target.Index &&
+                         (self                                                              ? sf->Dst[0] != 0
+                          : bearer->Character->RaceSex / 2 == caster.Character->RaceSex / 2 ? sf->Dst[1] != 0
+                                                                                            : sf->Dst[2] != 0);
+    if (!allowed) return BadTarget;
+    const bool near = self || (bearer->Character->Map == caster.Character->Map &&
+                               GroundDistance(bearer->Character->Pos, caster.Character->Pos) <=
+                                   std::max(sf->Range, CombatFeature::Reach) + MoveFeature::Slack);
+    if (!near) return TooFar;
+    if (points < cost) return NoPoints;
+    if (!Ready(caster.Link, *sf)) return NotReady;
+    points -= cost;
+    ++Casts;
+    Apply(caster, *bearer, *sf, level);
+    if (sf->Dst[AreaTarget] != 0) {
+        for (const uint32_t member : _party.MembersOf(caster.AvatarSerial)) {
+            ZoneClient* mate = _clients.ByAvatar(member);
+            if (mate && mate != bearer && mate->InWorld() && !mate->Dead && _world.InRange(caster, *mate))
+                Apply(caster, *mate, *sf, level);
+        }
+    }
+    _context.Accounts.Dirty = true;
+    return Ok;
+}
+
+void CastFeature::Apply(ZoneClient&, ZoneClient& target, const SfDef& sf, int level) {
+    const int step = std::clamp(level, 1, SfDef::Levels) - 1;
+    if (const uint32_t lasts = sf.DurationMs[step]; lasts > 0) {
+        _effects.Add(target, EffectFeature::CodeOf(sf.Type, sf.Index), static_cast<uint8_t>(step + 1), lasts);
+        return;
+    }
+    // An ability without a lasting effect mends.
+    CharacterRecord& character = *target.Character;
+    character.Hp =
+        std::min(character.Hp + HealBase + HealPerLevel * (step + 1), EntryFeature::MaxPoints(character.Level));
+    ByteWriter hp;
+    hp.U16(static_cast<uint16_t>(character.Hp));
+    target.Link.Send(HpOp, hp.View());
+}
+
+void CastFeature::TellOthers(ZoneClient& caster, ZqOp op, const std::function<void(ByteWriter&)>& body) {
+    ByteWriter out;
+    body(out);
+    _world.ToWatchers(caster, ZqWire::Build(op, out.View()), false);
+}
+
+}  // namespace zq

@@ -1,0 +1,60 @@
+#include "server/World/EffectFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp EffectAddOp{17, 10};
+constexpr ZqOp EffectRemoveOp{17, 11};
+
+}  // namespace
+
+EffectFeature::EffectFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+    context.ClosedHandlers.push_back([this](Peer& peer) { _effects.erase(peer.Id); });
+}
+
+void EffectFeature::Add(ZoneClient& bearer, uint16_t code, uint8_t level, int64_t durationMs) {
+    std::vector<Active>& effects = _effects[bearer.Link.Id];
+    std::erase_if(effects, [&](const Active& effect) { return effect.Code == code; });
+    effects.push_back({.Code = code, .Level = level, .EndMs = _context.NowMs() + durationMs});
+    ByteWriter out;
+    out.U8(level).U16(code).U16(static_cast<uint16_t>(std::clamp<int64_t>((durationMs + 999) / 1000, 0, 65535)));
+    bearer.Link.Send(EffectAddOp, out.View());
+    ++Added;
+}
+
+void EffectFeature::Remove(ZoneClient& bearer, uint16_t code) {
+    const auto found = _effects.find(bearer.Link.Id);
+    if (found == _effects.end()) return;
+    if (std::erase_if(found->second, [&](const Active& effect) { return effect.Code == code; }) > 0) Told(bearer, code);
+}
+
+const std::vector<EffectFeature::Active>& EffectFeature::On(const ZoneClient& bearer) const {
+    static const std::vector<Active> none;
+    const auto found = _effects.find(bearer.Link.Id);
+    return found == _effects.end() ? none : found->second;
+}
+
+void EffectFeature::Told(ZoneClient& bearer, uint16_t code) {
+    ByteWriter out;
+    out.U16(code).U32(bearer.AvatarSerial);
+    bearer.Link.Send(EffectRemoveOp, out.View());
+    ++Removed;
+}
+
+void EffectFeature::Tick(int64_t nowMs) {
+    _clients.ForEach([&](ZoneClient& client) {
+        const auto found = _effects.find(client.Link.Id);
+        if (found == _effects.end()) return;
+        std::vector<uint16_t> ended;
+        std::erase_if(found->second, [&](const Active& effect) {
+            const bool over = client.Dead || nowMs >= effect.EndMs;
+            if (over) ended.push_back(effect.Code);
+            return over;
+        });
+        for (const uint16_t code : ended)
+            Told(client, code);
+    });
+}
+
+}  // namespace zq

@@ -1,0 +1,46 @@
+#include "server/World/CombatFeature.h"
+#include "server/World/MoveFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp AttackErrorOp{5, 6};
+
+}  // namespace
+
+void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index) {
+    ZoneClient* foe = nullptr;
+    _clients.ForEach([&](ZoneClient& other) {
+        if (other.InWorld() && other.Index == index && &other != &client) foe = &other;
+    });
+    const CharacterRecord& self = *client.Character;
+    // The races' towns are at peace, and a race does not fight its own.
+    const MapPlace* map = _context.Content.Map(self.Map);
+    const bool mayFight = foe && !foe->Dead && foe->Character->Map == self.Map && map && !map->HomeOfRace &&
+                          foe->Character->RaceSex / 2 != self.RaceSex / 2;
+    if (!mayFight) {
+        client.Link.Send(AttackErrorOp, Bytes{NoTargetCode});
+        return;
+    }
+    if (GroundDistance(foe->Character->Pos, self.Pos) > Reach + MoveFeature::Slack) {
+        client.Link.Send(AttackErrorOp, Bytes{TooFarCode});
+        return;
+    }
+    const bool missed = _context.Rng.Range(0, 100) < MissPercent;
+    const bool critical = !missed && _context.Rng.Range(0, 100) < CriticalPercent;
+    int damage = missed ? 0 : 6 + 3 * self.Level + _context.Rng.Range(0, 5);
+    if (critical) damage *= 2;
+    (missed ? Misses : critical ? Criticals : Hits) += 1;
+    ++PlayerHits;
+    const Bytes result = AttackResultFrame(CombatKind::Player, client.AvatarSerial, critical, CombatKind::Player,
+                                           foe->AvatarSerial, damage);
+    // Both fighters hear of the blow, and whoever sees the one struck.
+    client.Link.Send(result);
+    _world.ToWatchers(*foe, result, true);
+    if (!missed) {
+        GrowMastery(client);
+        Hurt(*foe, damage);
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,220 @@
+#include "App/Features/NoticeFeature.h"
+
+#include <exception>
+
+#include "App/Core/ZqGameApp.h"
+#include "Base/Text.h"
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqLang.h"
+#include "View/Characters/CharacterView.h"
+#include "View/Sound/ZqSound.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+
+namespace {
+
+constexpr uint16_t Op(uint8_t type, uint8_t sub) {
+    return ZqOp{type, sub}.Key();
+}
+
+constexpr EventKind RecallEvent = EventKind(2);
+constexpr int MapNameText = 3236;
+constexpr int GradeText = 2803;
+
+}  // namespace
+
+NoticeFeature::NoticeFeature(ZqGameApp& app) : _app(app) {
+    _subscriptions += app.App.Router.Add(ZoneRank::Notice, this, &NoticeFeature::OnNoticePacket);
+}
+
+int64_t NoticeFeature::NoticeNowMs() const {
+    return int64_t(double(_app.App.Clock.Real) * 1000);
+}
+
+bool NoticeFeature::Send(const Bytes& frame) {
+    return _app.Zone.SendFrame(frame);
+}
+
+bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
+    SessionScope* login = _app.Login();
+    CombatModel* combat = login ? &login->Combat : nullptr;
+    switch (op.Key()) {
+        case Op(2, 13):
+            if (const auto text = ZqNoticeFeed::TryGmMsg(body)) {
+                ++WorldMessages;
+                OnWorldMessage(*text);
+            }
+            return true;
+        case Op(2, 14):
+            // The HUD's list of GM notices shows them; until it exists only the count tells.
+            if (ZqNoticeFeed::TryGmMsg(body)) ++GmNotices;
+            return true;
+        case Op(7, 52):
+            if (const auto page = ZqNoticeFeed::TryRadar(body)) {
+                ++RadarPages;
+                if (!page->End) Send(ZqNoticeFeed::BuildRadarNext());
+            }
+            return true;
+        case Op(7, 53): return true;
+        case Op(7, 58):
+            if (const auto fanfare = ZqNoticeFeed::TryFanfare(body)) OnFanfare(*fanfare);
+            return true;
+        case Op(11, 1):
+            if (body.size() > 4) OnLevelUpFx(ByteReader(body).U32());
+            return false;
+        case Op(11, 133):
+            // Riding a battle unit changes the cap's meaning; without battle units the player never rides one.
+            if (body.size() >= 2 && combat) combat->OnMaxDp(ByteReader(body).U16(), false);
+            return true;
+        case Op(13, 105): Shouts = ZqNoticeFeed::CryMessages(body); return true;
+        case Op(17, 32):
+            if (combat) {
+                const auto result = ZqNoticeFeed::RecallResult(body);
+                const int text = ZqNoticeFeed::RecallResultText(result.Code);
+                combat->Message(ZqLang::Printf(ZqStep3Data::Text(text), int(result.Code)));
+            }
+            return true;
+        case Op(17, 33): {
+            ++RecallAsks;
+            const auto ask = ZqNoticeFeed::RecallRequest(body);
+            const uint16_t id = ask.Id;
+            _app.App.Events.Add(
+                RecallEvent, true, [name = ask.Name] { return ZqLang::Printf(ZqStep3Data::Text(2033), name); },
+                [this, id] { Send(ZqNoticeFeed::BuildRecallDecide(id, true)); },
+                [this, id] { Send(ZqNoticeFeed::BuildRecallDecide(id, false)); }, NoticeNowMs());
+            return true;
+        }
+        case Op(17, 35):
+            if (combat) ShowRecallError(body);
+            return true;
+        case Op(17, 114):
+            if (body.size() >= 2 && combat) combat->OnSetDp(ByteReader(body).U16());
+            return true;
+        default: return false;
+    }
+}
+
+void NoticeFeature::ShowRecallError(ByteView body) {
+    const auto failure = ZqNoticeFeed::RecallError(body);
+    const int text = ZqNoticeFeed::RecallErrorText(failure.Code);
+    CombatModel& combat = _app.Login()->Combat;
+    if (text != MapNameText) {
+        combat.Message(ZqLang::Printf(ZqStep3Data::Text(text), int(failure.Code)));
+        return;
+    }
+    const MapEntry* map = ZqTables::Map(failure.MapCode);
+    if (!map) return;
+    std::string name = map->name.empty() ? std::string() : ZqLang::Data(map->name);
+    if (name.empty()) name = map->code;
+    combat.Message(ZqLang::Printf(ZqStep3Data::Text(text), name));
+}
+
+void NoticeFeature::OnWorldMessage(const std::string& text) {
+    std::string word = ZqStep3Data::Text(310);
+    if (word.empty()) word = "Notice";
+    if (SessionScope* login = _app.Login()) {
+        login->Combat.OnChat(ChatLine{.Type = 240,
+                                      .SenderSerial = 0xFFFFFFFF,
+                                      .Sender = word,
+                                      .Race = 255,
+                                      .Filtered = false,
+                                      .Text = text,
+                                      .Announce = false});
+    }
+    LastTicker = TickerText(text, word);
+}
+
+std::string NoticeFeature::TickerText(std::string_view message, std::string_view noticeWord) {
+    if (message.empty()) return {};
+    const size_t space = message.find(' ');
+    std::string_view first = message.substr(0, space);
+    if (space != std::string_view::npos) first = first.substr(0, 32);
+    if (!EqualsIgnoreCase(first, noticeWord)) return std::string(message);
+    if (space == std::string_view::npos) return {};
+    const size_t second = message.find(' ', space + 1);
+    return second == std::string_view::npos ? std::string() : std::string(message.substr(second + 1));
+}
+
+std::string NoticeFeature::NoticeLine(std::string_view text) {
+    std::string pattern = ZqStep3Data::Text(2949);
+    if (pattern.find("%s") == std::string::npos) pattern = "[Notice] %s";
+    const size_t at = pattern.find("%s");
+    return pattern.substr(0, at) + std::string(text) + pattern.substr(at + 2);
+}
+
+std::tuple<int, int, int> NoticeFeature::LevelUpFx(int raceSex) {
+    const int r = raceSex <= 1 ? 0 : raceSex <= 3 ? 1 : 2;
+    return {0x1FFF0020 + r, 0x1FF00020 + r, 277015 + 3 * r};
+}
+
+void NoticeFeature::OnFanfare(const Fanfare& fanfare) {
+    ++Fanfares;
+    SessionScope* login = _app.Login();
+    const bool self = login && fanfare.Serial == login->Combat.SelfSerial;
+    // The lucky player's effect and gesture wait for the effect player and the gesture clips; the sound and the
+    // texts need neither.
+    ZqSound::Play(FanfareSound, 1);
+    if (!fanfare.AllSend || self || !login) return;
+    const ZqNoticeFeed::FanfareWording wording = ZqNoticeFeed::FanfareText(fanfare);
+    const ItemDef* item = ZqStep3Data::ItemOf(fanfare.Table, fanfare.Index);
+    if (wording.TextId == 0 || !item) return;
+    const std::string pattern = ZqStep3Data::Text(wording.TextId);
+    const std::string text = wording.TextId == GradeText
+                                 ? ZqLang::Printf(pattern, fanfare.Name, item->Name(), fanfare.Grade())
+                                 : ZqLang::Printf(pattern, fanfare.Name, item->Name());
+    if (wording.ChatOnly) {
+        login->Combat.OnChat(ChatLine{.Type = 0, .SenderSerial = 0xFFFFFFFF, .Race = 255, .Text = text});
+    } else {
+        login->Combat.Message(text);
+    }
+}
+
+void NoticeFeature::OnLevelUpFx(uint32_t serial) {
+    SessionScope* login = _app.Login();
+    const ZqWorldView* world = _app.Entry.World();
+    if (!login || !world) return;
+    try {
+        const CharacterView* view = nullptr;
+        int raceSex = 0;
+        if (serial == login->Combat.SelfSerial) {
+            if (const LocalPlayer* local = _app.Local()) {
+                raceSex = local->RaceSex;
+            } else if (login->Session.Selected) {
+                raceSex = login->Session.Selected->RaceSex;
+            }
+            view = world->Avatar() ? &*world->Avatar() : nullptr;
+        } else {
+            const EntityRef player = login->Model.TryGet(ObjKind::Player, serial);
+            if (!player) return;
+            raceSex = player->RaceSex;
+            view = world->ViewOf(player.get());
+        }
+        if (!view || !view->GetNode().IsActiveInHierarchy()) return;
+        // The two effects wait for the effect player; the sound does not.
+        ZqSound::Play(std::get<2>(LevelUpFx(raceSex)), 1);
+        ++LevelUpFxShown;
+    } catch (const std::exception& failure) {
+        _app.App.Log.Warning("levelup", "{0}", failure.what());
+    }
+}
+
+bool NoticeFeature::SendGmChat(int kind, std::string_view text, std::string_view line) {
+    const ZqSession* session = _app.Session();
+    const bool gm = session && session->UserGrade != 0;
+    const auto send = [this](const std::optional<Bytes>& frame) { return frame && Send(*frame); };
+    switch (GmKind(kind)) {
+        case GmKind::Notice: return gm && send(ZqNoticeFeed::BuildGmNotice(text));
+        case GmKind::Whisper:
+            if (!gm) return _app.Zone.SendChatLine(line, ChatChannel::Circle);
+            return send(ZqNoticeFeed::BuildMgrWhisper(session->Selected ? session->Selected->Name : "", text));
+        case GmKind::Operator:
+            if (!gm) return _app.Zone.SendChatLine(line, ChatChannel::Circle);
+            return send(ZqNoticeFeed::BuildOperator(text));
+        default: return false;
+    }
+}
+
+}  // namespace zq

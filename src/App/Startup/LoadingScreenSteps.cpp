@@ -1,0 +1,112 @@
+// The load gate's loading screen: made early at start-up, shown for the lobby, every world load and the gate, and
+// fed the progress that the gate measures.
+#include "App/Core/ZqGameApp.h"
+#include "App/Startup/LoadingGate.h"
+#include "Base/Scheduler.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Game/Services/ZqProf.h"
+#include "Platform/Launch.h"
+#include "UI/Lobby/ZqLobby.h"
+#include "View/Assets/ZqTexCache.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
+#include "View/Map/MapView.h"
+
+namespace zq {
+
+LoadingGate::LoadingGate(ZqGameApp& app) : _app(app) {
+    const Launch& launch = Launch::Current();
+    Legacy = launch.HasArgument("-zqLoadLegacy") || launch.Variable("ZQ_LOAD_LEGACY") == "1";
+}
+
+LoadingGate::~LoadingGate() = default;
+
+ZqUiSkin* LoadingGate::FirstScreen() {
+    if (Skin || !CanvasSystem::Exists()) return Skin.get();
+    const ZqGameConfig& config = _app.App.Config;
+    Skin = std::make_unique<ZqUiSkin>(config.AssetsRoot, ZqGraphics::UiHd());
+    Screen = std::make_unique<ZqLoadingScreen>(*Skin, ZqUi::FontFace(config.ClientDataRoot));
+    if (!Legacy) {
+        Screen->Begin(ZqLoadingScreen::Kind::Lobby);
+        PrefetchHud();
+    }
+    _app.Startup.Mark("first loading screen");
+    return Skin.get();
+}
+
+void LoadingGate::PrefetchHud() {
+    if (!Skin) return;
+    std::vector<Path> files;
+    for (const std::string_view pack : HudPacks) {
+        for (Path& file : Skin->AtlasFiles(pack))
+            files.push_back(std::move(file));
+    }
+    if (!files.empty()) (void)ZqTexCache::Prefetch(files);
+}
+
+void LoadingGate::StartFrame() {
+    if (!Screen) return;
+    Screen->SetProgress(0.1f);
+    Screen->Update(float(_app.App.FrameSeconds));
+}
+
+bool LoadingGate::Visible() const {
+    return !Legacy && Screen && Screen->Shown;
+}
+
+bool LoadingGate::LobbySceneReady() const {
+    const ZqLobby* lobby = _app.Lobby.Lobby();
+    return !lobby || lobby->SceneReady();
+}
+
+float LoadingGate::LobbyProgress() const {
+    const MapView* map = _app.Entry.Map();
+    // There is no shader warm-up to wait for: its quarter counts as done.
+    return 0.75f * (map ? map->Progress : 0) + 0.25f;
+}
+
+bool LoadingGate::StartReady() const {
+    return LobbySceneReady();
+}
+
+void LoadingGate::ControlScreen(bool loading, bool inWorld) {
+    const bool gating = inWorld && !_passed;
+    const bool sceneReady = inWorld || loading || LobbySceneReady();
+    if (loading || gating) {
+        if (Screen) Screen->SetProgress(LoadingProgress);
+    } else if (!sceneReady || (_firstStart && !StartReady())) {
+        if (Screen && !Legacy) {
+            if (!Screen->Shown || Screen->Current != ZqLoadingScreen::Kind::Lobby)
+                Screen->Begin(ZqLoadingScreen::Kind::Lobby);
+            Screen->SetProgress(LobbyProgress());
+        }
+    } else {
+        if (_firstStart) {
+            _firstStart = false;
+            LoginScreenAt = _app.App.Clock.Real - _app.App.StartedAt;
+            _app.App.Log.Info("load",
+                              "login screen ready {0:0.00} s after the start (warm-up 0 shader variants, 0 graphics "
+                              "states in 0.00 s; {1})",
+                              LoginScreenAt, ZqProf::Totals(8));
+        }
+        if (Screen && !Legacy && Screen->Shown) Screen->End();
+    }
+    if (Screen) {
+        Screen->Update(float(_app.App.FrameSeconds));
+        Covered = !Legacy && Screen->Covering;
+        Holding = !Legacy && Screen->Shown && (loading || gating || Screen->Current == ZqLoadingScreen::Kind::Lobby);
+    }
+}
+
+Task<> LoadingGate::WaitForCover() {
+    if (Legacy || !Screen) co_return;
+    // A map load starts inside the session's update, a step before the gate begins the screen for it: give the
+    // screen that frame, then wait for it to cover.
+    co_await NextFrame();
+    const double began = SteadyNowSeconds();
+    while (Screen && Screen->Shown && !Screen->Covering && Screen->Current != ZqLoadingScreen::Kind::SameMap &&
+           SteadyNowSeconds() - began < 2) {
+        co_await NextFrame();
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,292 @@
+// The guild board's proposals, the vote in progress and the bank ledger.
+
+#include <cmath>
+
+#include "Base/Numbers.h"
+#include "Game/Guild/ZqGuildBoard.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/Money.h"
+#include "Game/Text/ZqLang.h"
+#include "Protocol/ZqWire.h"
+
+namespace zq {
+namespace {
+
+constexpr int32_t MatterNames[] = {1412, 1413, 1480, 1344, 1415, 1416, 1417, 2295};
+constexpr int32_t GoldText = 9;
+
+std::string GoldAmount(double gold) {
+    return Money(Saturate<int64_t>(gold)) + " " + ZqStep3Data::Text(GoldText);
+}
+
+}  // namespace
+
+int ZqGuildBoard::ModeOfMatter(uint8_t matter) {
+    constexpr int Modes[] = {2, 6, 5, -1, 0, 0, 7};
+    return matter < std::size(Modes) ? Modes[matter] : -1;
+}
+
+std::string ZqGuildBoard::MatterName(int mode) {
+    if (mode < 0 || mode >= static_cast<int>(std::size(MatterNames))) return {};
+    return ZqStep3Data::Text(MatterNames[mode]);
+}
+
+Bytes ZqGuildBoard::BuildSuggest(uint8_t serverType, uint32_t dst, uint32_t obj1, uint32_t obj2, uint32_t obj3) {
+    // The request is 19 bytes long: two zero bytes follow the last value.
+    return ZqWire::Build({27, 19}, ByteWriter().U8(serverType).U32(dst).U32(obj1).U32(obj2).U32(obj3).U16(0).Take());
+}
+
+Bytes ZqGuildBoard::BuildCancelSuggest(uint32_t key) {
+    return ZqWire::Build({27, 21}, ByteWriter().U32(key).Take());
+}
+
+Bytes ZqGuildBoard::BuildVote(uint32_t key, bool agree) {
+    return ZqWire::Build({27, 25}, ByteWriter().U32(key).U8(agree ? 0 : 1).Take());
+}
+
+Bytes ZqGuildBoard::BuildPushMoney(uint32_t rizazi, uint32_t gold) {
+    return ZqWire::Build({27, 35}, ByteWriter().U32(gold).U32(rizazi).Take());
+}
+
+std::optional<Bytes> ZqGuildBoard::BuildCase(int mode, uint32_t dst, uint32_t obj1, uint32_t obj2,
+                                             uint32_t obj3) const {
+    switch (mode) {
+        case 0: return BuildSuggest(4, dst, obj1, obj2, obj3);
+        case 2: return BuildSuggest(0, dst, 0, 0, 0);
+        case 5: return BuildSuggest(2, 0, obj1, obj2, 0);
+        case 6: return BuildSuggest(1, SelfSerial, obj1, obj2, 0);
+        case 7: return BuildSuggest(6, dst, 0, 0, 0);
+        default: return std::nullopt;
+    }
+}
+
+std::pair<bool, bool> ZqGuildBoard::VoteButtons() const {
+    if (!Vote || State < 3 || State > 5) return {false, false};
+    if (Vote->Suggester == SelfSerial) return {false, true};
+    return {!Vote->Acted, false};
+}
+
+int64_t ZqGuildBoard::WithdrawRizaziMax(double bank) {
+    return std::clamp<int64_t>(Saturate<int64_t>(bank), 0, 1000000000);
+}
+
+int64_t ZqGuildBoard::WithdrawGoldMax(double bank) {
+    return std::clamp<int64_t>(Saturate<int64_t>(bank), 0, 5000000);
+}
+
+std::string ZqGuildBoard::Amounts(double rizazi, double gold, const std::string& currency) {
+    std::string race = rizazi > 0 ? Money(Saturate<int64_t>(rizazi)) + " " + currency : "";
+    std::string common = gold > 0 ? GoldAmount(gold) : "";
+    if (!race.empty() && !common.empty()) return race + ", " + common;
+    return race.empty() ? common : race;
+}
+
+bool ZqGuildBoard::OnVoteProcess(ByteView b) {
+    if (b.size() < 51) return false;
+    const ByteReader in(b);
+    const uint8_t matter = in.U8At(1);
+    const int mode = ModeOfMatter(matter);
+    if (mode < 0) return false;
+    const Member* suggester = Find(in.U32At(22));
+    if (suggester == nullptr && matter != 5) return false;
+    Case vote{.Key = in.U32At(18),
+              .Suggester = in.U32At(22),
+              .Dst = in.U32At(2),
+              .Obj1 = in.U32At(6),
+              .Obj2 = in.U32At(10),
+              .Obj3 = in.U32At(14),
+              .SuggesterName = suggester ? suggester->Name : "",
+              .Login = in.U8At(26),
+              .Total = in.U8At(27),
+              .Appr = in.U8At(29),
+              .Oppo = in.U8At(30),
+              .Mode = static_cast<uint8_t>(mode),
+              .ServerType = matter,
+              .Acted = in.U8At(28) != 0};
+    if (matter == 4 || matter == 5) {
+        vote.DestName = Str(b, 31, 17);
+        vote.DestGrade = in.U8At(48);
+        vote.DestRace = in.U8At(49);
+    } else if (matter == 0 || matter == 6) {
+        const Member* target = Find(vote.Dst);
+        if (target == nullptr) return false;
+        vote.DestName = target->Name;
+    }
+    if (in.U8At(0) == 0) {
+        Note(EventNotice, ZqLang::Printf(T(1507), MatterName(mode)));
+    } else if (vote.Suggester != SelfSerial) {
+        Note(EventNotice, ZqLang::Printf(T(1506), MatterName(mode)));
+    }
+    Vote = std::move(vote);
+    Touch();
+    return true;
+}
+
+void ZqGuildBoard::OnVoteState(ByteView b) {
+    if (b.size() < 8 || !Vote) return;
+    Vote->Appr = b[4];
+    Vote->Oppo = b[5];
+    Vote->Login = b[6];
+    Vote->Total = b[7];
+    Touch();
+}
+
+void ZqGuildBoard::OnVoteResult(ByteView b) {
+    Waiting = false;
+    if (b.size() < 5) return;
+    if (b[4] != 0) {
+        Error(b[4]);
+    } else if (Vote) {
+        Vote->Acted = true;
+    }
+    Touch();
+}
+
+void ZqGuildBoard::OnSuggestResult(ByteView b) {
+    Waiting = false;
+    if (!b.empty() && b[0] != 0) Error(b[0]);
+    Touch();
+}
+
+void ZqGuildBoard::OnCancelResult(ByteView b) {
+    Waiting = false;
+    if (b.empty()) return;
+    if (b[0] != 0) {
+        Error(b[0]);
+    } else {
+        Vote.reset();
+        Note(SystemNotice, T(1453));
+    }
+    Touch();
+}
+
+void ZqGuildBoard::OnCancelInform() {
+    Note(EventNotice, ZqLang::Printf(T(1456), Vote ? Vote->SuggesterName : ""));
+    Vote.reset();
+    Touch();
+}
+
+void ZqGuildBoard::OnVoteStop() {
+    Vote.reset();
+    Note(EventNotice, T(1457));
+    Touch();
+}
+
+void ZqGuildBoard::OnVoteComplete(ByteView b) {
+    if (b.size() < 7) return;
+    if (Vote) {
+        const Case& vote = *Vote;
+        const bool passed = b[6] != 0;
+        if (!passed) {
+            if (vote.Mode == 2) {
+                Note(EventNotice, ZqLang::Printf(T(1511), vote.DestName));
+            } else {
+                Note(EventNotice, ZqLang::Printf(T(1512), MatterName(vote.Mode)));
+            }
+        } else if (vote.Mode == 5) {
+            EmblemBack = vote.Obj1;
+            EmblemMark = vote.Obj2;
+            Note(EventNotice, T(1509));
+        } else if (vote.Mode == 2 && vote.Dst == SelfSerial) {
+            Note(EventNotice, ZqLang::Printf(T(1684), Name));
+            LeaveGuild();
+        } else if (vote.Mode == 2) {
+            Note(EventNotice, ZqLang::Printf(T(1508), vote.DestName));
+        } else if (vote.Mode != 6) {
+            Note(EventNotice, ZqLang::Printf(T(1510), MatterName(vote.Mode)));
+        }
+    }
+    Vote.reset();
+    Touch();
+}
+
+void ZqGuildBoard::OnPushMoneyResult(ByteView b) {
+    Waiting = false;
+    if (!b.empty() && b[0] != 0) Error(b[0]);
+    Touch();
+}
+
+void ZqGuildBoard::OnIoMoney(ByteView b, const std::string& currency) {
+    if (b.size() < 42 || !InGuild()) return;
+    const ByteReader in(b);
+    const uint32_t serial = in.U32At(0);
+    const uint8_t kind = in.U8At(4);
+    const bool input = in.U8At(5) != 0;
+    const double rizazi = std::abs(in.F64At(6));
+    const double gold = std::abs(in.F64At(14));
+    Rizazi = in.F64At(22);
+    Gold = in.F64At(30);
+
+    std::optional<std::string> name;
+    const std::string amounts = Amounts(rizazi, gold, currency);
+    switch (kind) {
+        case 0:
+            // A member's own deposit or withdrawal; one who is not on the roster is not listed.
+            if (const Member* member = Find(serial)) {
+                name = member->Name;
+                if (serial == SelfSerial) {
+                    Note(EventNotice, ZqLang::Printf(T(input ? 1575 : 1577), amounts));
+                } else {
+                    Note(EventNotice, ZqLang::Printf(T(input ? 1574 : 1576), member->Name, amounts));
+                }
+            }
+            break;
+        case 1: name = T(1416); break;
+        case 2: name = T(1578); break;
+        case 3: name = T(1579); break;
+        case 4:
+            name = T(2575);
+            Note(EventNotice, ZqLang::Printf(T(input ? 2576 : 2577), GoldAmount(gold)));
+            break;
+        case 5:
+            name = T(2578);
+            Note(EventNotice, ZqLang::Printf(T(2579), GoldAmount(gold)));
+            break;
+        case 6: break;
+        case 7:
+            name = T(2580);
+            Note(EventNotice, ZqLang::Printf(T(2581), GoldAmount(gold)));
+            break;
+        default: name = ""; break;
+    }
+    if (name) {
+        IoEntry entry{.Name = std::move(*name),
+                      .Input = input,
+                      .Rizazi = rizazi,
+                      .Gold = gold,
+                      .LeftRizazi = std::abs(Rizazi),
+                      .LeftGold = std::abs(Gold)};
+        std::copy_n(b.begin() + 38, 4, entry.Date.begin());
+        Ledger.insert(Ledger.begin(), std::move(entry));
+        if (Ledger.size() > LedgerMax) Ledger.pop_back();
+    }
+    Touch();
+}
+
+bool ZqGuildBoard::OnMoneyIoDownload(ByteView b) {
+    if (b.size() < 3) return false;
+    const ByteReader in(b);
+    std::vector<IoEntry> ledger;
+    size_t at = 3;
+    for (size_t n = 0; n < b[2] && at < b.size(); ++n) {
+        const size_t nameLength = b[at];
+        const size_t fields = at + 1 + nameLength;
+        if (fields + 36 > b.size()) break;
+        const double rizazi = in.F64At(fields);
+        const double gold = in.F64At(fields + 8);
+        IoEntry entry{.Name = Str(b, at + 1, static_cast<int>(nameLength)),
+                      .Input = rizazi > 0 || gold > 0,
+                      .Rizazi = std::abs(rizazi),
+                      .Gold = std::abs(gold),
+                      .LeftRizazi = in.F64At(fields + 16),
+                      .LeftGold = in.F64At(fields + 24)};
+        std::copy_n(b.begin() + static_cast<ptrdiff_t>(fields + 32), 4, entry.Date.begin());
+        ledger.push_back(std::move(entry));
+        at = fields + 36;
+    }
+    Ledger = std::move(ledger);
+    Touch();
+    return true;
+}
+
+}  // namespace zq

@@ -1,0 +1,31 @@
+// What the character shaders share: the dithered fade, the direction of hair strands and the debug colour.
+
+#ifdef FRAGMENT
+
+// Leaves out the fraction `fade` of the pixels in a 4 x 4 ordered pattern fixed to the screen: 0 keeps all, 1 none.
+void DitherFade(float fade) {
+    if (fade <= 0.0) return;
+    const float Bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0,
+                                      5.0);
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    float threshold = (Bayer[cell.y * 4 + cell.x] + 0.5) / 16.0;
+    if (fade >= 1.0 || threshold < fade) discard;
+}
+
+// The direction in which v grows across the surface, square to the normal: hair strands run along it.
+vec3 StrandDirection(vec3 normal, vec3 position, vec2 uv) {
+    vec3 alongX = cross(dFdy(position), normal);
+    vec3 alongY = cross(normal, dFdx(position));
+    vec3 strand = alongX * dFdx(uv.y) + alongY * dFdy(uv.y);
+    strand -= normal * dot(strand, normal);
+    float length2 = dot(strand, strand);
+    return length2 > 1e-20 ? strand * inversesqrt(length2) : normalize(cross(normal, vec3(0.0, 0.0, 1.0)) + 1e-4);
+}
+
+// Magenta in place of a colour that is not a finite number, while `on` is 1.
+vec3 DebugColor(vec3 color, float on) {
+    if (on > 0.5 && (any(isnan(color)) || any(isinf(color)) || !(color.r == color.r))) return vec3(1.0, 0.0, 1.0);
+    return color;
+}
+
+#endif

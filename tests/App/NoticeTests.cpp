@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "App/Core/ZqGameApp.h"
+#include "Base/Bytes.h"
+#include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+
+namespace zq {
+namespace {
+
+/// A started controller without a zone connection; announcements go straight to the dispatcher.
+class NoticeTest : public ::testing::Test {
+protected:
+    NoticeTest() {
+        _data.Write("texts.json", R"({"2033": "%s asks to recall you"})");
+        _app.Start();
+    }
+
+    CombatModel& Combat() { return _app.Login()->Combat; }
+    void Send(ZqOp op, const Bytes& body) { _app.Zone.OnZonePacket(op, ByteView(body.data(), body.size())); }
+    bool Route(ZqOp op, const Bytes& body) { return _app.App.Router.Route(op, ByteView(body.data(), body.size())); }
+
+    static Bytes Sized(std::string_view text) {
+        ByteWriter out;
+        out.U16(uint16_t(text.size()));
+        for (const char c : text)
+            out.U8(uint8_t(c));
+        out.U8(0);
+        return out.Take();
+    }
+    static void Name(ByteWriter& out, std::string_view name) {
+        for (size_t at = 0; at < 17; ++at)
+            out.U8(at < name.size() ? uint8_t(name[at]) : 0);
+    }
+    static Bytes RecallAsk(uint16_t id, std::string_view name) {
+        ByteWriter out;
+        out.U16(id);
+        Name(out, name);
+        return out.Take();
+    }
+    static Bytes FanfareOf(uint32_t serial, bool allSend) {
+        ByteWriter out;
+        out.U8(1).U8(0).U8(0).U16(1).U32(serial);
+        Name(out, "Lucky");
+        out.U8(allSend ? 1 : 0);
+        return out.Take();
+    }
+
+    GameData _data;
+    MemoryLog _log;
+    ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
+};
+
+TEST(NoticeText, TheTickerLeavesOutTheNoticeWordAndTheSender) {
+    struct Case {
+        std::string_view Message;
+        std::string_view Shown;
+    };
+    const Case cases[] = {
+        {"Notice Admin The server restarts soon.", "The server restarts soon."},
+        {"NOTICE Admin restart", "restart"},
+        {"notice", ""},
+        {"Notice Admin", ""},
+        {"Welcome to the world", "Welcome to the world"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NoticeFeature::TickerText(c.Message, "Notice"), c.Shown) << c.Message;
+    EXPECT_EQ(NoticeFeature::NoticeLine("Maintenance at noon"), "[Notice] Maintenance at noon");
+}
+
+TEST(NoticeText, LevelUpsLookAndSoundByRace) {
+    EXPECT_EQ(NoticeFeature::LevelUpFx(1), std::make_tuple(0x1FFF0020, 0x1FF00020, 277015));
+    EXPECT_EQ(NoticeFeature::LevelUpFx(3), std::make_tuple(0x1FFF0021, 0x1FF00021, 277018));
+    EXPECT_EQ(NoticeFeature::LevelUpFx(7), std::make_tuple(0x1FFF0022, 0x1FF00022, 277021));
+}
+
+TEST_F(NoticeTest, AWorldMessageStandsWholeInTheChatAndShortInTheTicker) {
+    Send({2, 13}, Sized("Notice Admin Double experience tonight"));
+    EXPECT_EQ(_app.Notices.WorldMessages, 1);
+    ASSERT_FALSE(Combat().Chat.empty());
+    const ChatLine& line = Combat().Chat.back();
+    EXPECT_EQ(line.Type, 240);
+    EXPECT_EQ(line.SenderSerial, 0xFFFFFFFFu);
+    EXPECT_EQ(line.Sender, "Notice");
+    EXPECT_EQ(line.Text, "Notice Admin Double experience tonight");
+    EXPECT_EQ(_app.Notices.LastTicker, "Double experience tonight");
+
+    // A length that runs past the body is consumed without effect.
+    Bytes broken = Sized("short");
+    broken[0] = 200;
+    EXPECT_TRUE(Route({2, 13}, broken));
+    EXPECT_EQ(_app.Notices.WorldMessages, 1);
+}
+
+TEST_F(NoticeTest, ARecallRequestReplacesTheEarlierQuestion) {
+    Send({17, 33}, RecallAsk(5, "Ann"));
+    Send({17, 33}, RecallAsk(6, "Bob"));
+    EXPECT_EQ(_app.Notices.RecallAsks, 2);
+    const GameEventPtr event = _app.App.Events.Find(EventKind(2));
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(event->Question);
+    EXPECT_EQ(event->Text(), "Bob asks to recall you");
+    EXPECT_TRUE(_app.App.Events.RemoveKind(EventKind(2)));
+    EXPECT_FALSE(_app.App.Events.Has(EventKind(2))) << "the first question was replaced, not kept";
+}
+
+TEST_F(NoticeTest, DefencePointsAndLevelUpsReachTheirModelsAndTheLaterHandlers) {
+    ByteWriter dp;
+    dp.U16(321);
+    Send({17, 114}, dp.Take());
+    EXPECT_EQ(Combat().Dp, 321);
+
+    ByteWriter max;
+    max.U16(900);
+    EXPECT_TRUE(Route({11, 133}, max.Take()));
+    EXPECT_EQ(Combat().MaxDp, 900);
+
+    // A level-up of a player whom the world does not know shows nothing and goes on down the chain.
+    ByteWriter levelUp;
+    levelUp.U32(777).U8(20);
+    EXPECT_FALSE(Route({11, 1}, levelUp.Take()));
+    EXPECT_EQ(_app.Notices.LevelUpFxShown, 0);
+    EXPECT_FALSE(Route({17, 34}, Bytes(3)));
+}
+
+TEST_F(NoticeTest, TheOwnFanfareWritesNoTextAndAPlayerWithoutGradeSendsNoGmNotice) {
+    Combat().SelfSerial = 99;
+    const size_t system = Combat().System.size();
+    Send({7, 58}, FanfareOf(99, true));
+    EXPECT_EQ(_app.Notices.Fanfares, 1);
+    EXPECT_EQ(Combat().System.size(), system);
+    EXPECT_EQ(Combat().Chat.size(), 0u);
+
+    EXPECT_FALSE(_app.Notices.SendGmChat(10, "hello", "/notice hello"));
+    EXPECT_FALSE(_app.Notices.SendGmChat(3, "hello", "/x hello"));
+}
+
+}  // namespace
+}  // namespace zq

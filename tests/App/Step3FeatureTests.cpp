@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "App/Core/ZqGameApp.h"
+#include "Base/Bytes.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedPlatform.h"
+
+namespace zq {
+namespace {
+
+/// A started controller: its first login has the character and trade models.
+class Step3FeatureTest : public ::testing::Test {
+protected:
+    Step3FeatureTest() { _app.Start(); }
+
+    Step3Model& Step3() { return *_app.Login()->Step3; }
+    bool Route(ZqOp op, const Bytes& body) { return _app.App.Router.Route(op, ByteView(body.data(), body.size())); }
+
+    static Bytes Insert(uint8_t storage, uint8_t table, uint16_t index, uint32_t amount, uint16_t serial,
+                        uint32_t upgrade) {
+        ByteWriter out;
+        out.U8(storage).U8(table).U16(index).U32(amount).U16(serial).U32(upgrade);
+        return out.Take();
+    }
+
+    ScopedPlatform _platform;
+    MemoryLog _log;
+    ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
+};
+
+TEST_F(Step3FeatureTest, EveryLoginGetsItsOwnModelsAndTheOldOnesGo) {
+    ASSERT_TRUE(_app.Login()->Step3);
+    ASSERT_TRUE(_app.Login()->Step4);
+    EXPECT_EQ(&_app.Login()->Step4->Character(), _app.Login()->Step3.get());
+    Route({17, 15}, Insert(0, 2, 7, 1, 40, 0));
+    ASSERT_TRUE(Step3().Items.Find(40));
+    _app.Entry.NewSession();
+    EXPECT_FALSE(Step3().Items.Find(40)) << "a new login starts with nothing held";
+}
+
+TEST_F(Step3FeatureTest, InsertedItemsArriveWithTheirUpgradeAndOnlyFromExactBodies) {
+    EXPECT_FALSE(Route({17, 15}, Insert(0, 2, 7, 3, 41, 0x12345678))) << "later handlers see it too";
+    const HeldItem item = Step3().Items.Find(41);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Table, ServerItemTable(2));
+    EXPECT_EQ(item->Index, 7);
+    EXPECT_EQ(item->Upt, 0x12345678u);
+
+    Bytes longer = Insert(0, 2, 7, 3, 42, 0);
+    longer.push_back(0);
+    Route({17, 15}, longer);
+    EXPECT_FALSE(Step3().Items.Find(42));
+}
+
+TEST_F(Step3FeatureTest, AnAcceptedEquipMovesTheItemOnAndARefusalLeavesIt) {
+    Route({17, 15}, Insert(0, 1, 4, 1, 50, 0));
+    Route({17, 15}, Insert(0, 1, 5, 1, 51, 0));
+    const HeldItem first = Step3().Items.Find(50);
+    const HeldItem second = Step3().Items.Find(51);
+    ASSERT_TRUE(first && second);
+
+    _app.Step3.EquipItem(first);
+    EXPECT_EQ(_app.Step3.PendingEquip, 50);
+    EXPECT_FALSE(Route({7, 10}, Bytes{0}));
+    EXPECT_EQ(first->Storage, StorageCode::Worn);
+    EXPECT_EQ(_app.Step3.PendingEquip, Step3Feature::NoEquip);
+
+    _app.Step3.EquipItem(second);
+    Route({7, 10}, Bytes{3});  // refused
+    EXPECT_EQ(second->Storage, StorageCode::Bag);
+    EXPECT_EQ(first->Storage, StorageCode::Worn);
+    // An answer with nothing asked moves nothing.
+    Route({7, 10}, Bytes{0});
+    EXPECT_EQ(second->Storage, StorageCode::Bag);
+}
+
+}  // namespace
+}  // namespace zq

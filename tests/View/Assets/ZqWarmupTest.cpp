@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "Base/Bytes.h"
+#include "Base/Format.h"
+#include "Base/ThreadPool.h"
+#include "Engine/Render/GraphicsStates.h"
+#include "Engine/Render/Primitives.h"
+#include "Engine/Render/Shader.h"
+#include "Game/Services/ZqFs.h"
+#include "Platform/Files.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/TempDir.h"
+#include "View/Assets/ZqLoading.h"
+#include "View/Assets/ZqWarmup.h"
+
+namespace zq {
+namespace {
+
+class ZqWarmupTest : public testing::Test {
+protected:
+    ZqWarmupTest() {
+        ZqWarmup::Reset();
+        ZqWarmup::Folder = _folder.Root();
+        ZqWarmup::SetTraceOn(false);
+    }
+    ~ZqWarmupTest() override {
+        ThreadPool::Shared().WaitIdle();
+        ZqWarmup::Reset();
+        ZqWarmup::Folder.clear();
+        ZqLoading::Legacy = false;
+        ZqLoading::Holding = true;
+    }
+
+    std::vector<std::string> _log;
+    ZqWarmup::Log Logger() {
+        return [this](const std::string& text) { _log.push_back(text); };
+    }
+
+    TempDir _folder;
+    HeadlessEngine _engine;
+};
+
+TEST_F(ZqWarmupTest, WarmsTheRecordedVariantsAFewAFrame) {
+    std::string list;
+    for (int i = 0; i < 20; ++i) {
+        list += Format("Engine/Lit|13|{0}\n", i % 2 ? "_ALPHATEST_ON" : "");
+    }
+    list += "Engine/Lit|8|\nEngine/Lit|8|\nNo/Such|13|\nEngine/Lit|x|\ntwo|fields\n";
+    Files::Write(ZqWarmup::VariantFile(), AsBytes(list));
+    ZqLoading::Holding = false;
+    ZqWarmup::Begin(Logger());
+    ASSERT_FALSE(_log.empty());
+    EXPECT_NE(_log[0].find("3 shader variants from"), std::string::npos) << _log[0];
+    EXPECT_NE(_log[0].find("(2 not valid in this build)"), std::string::npos) << _log[0];
+    EXPECT_EQ(ZqWarmup::Variants(), 3);
+    EXPECT_FALSE(ZqWarmup::Done());
+    EXPECT_EQ(ZqWarmup::Progress(), 0);
+    ZqWarmup::Tick();
+    EXPECT_NEAR(ZqWarmup::Progress(), 2.0f / 3, 1e-5f) << "two a frame while the scene shows";
+    ZqWarmup::Tick();
+    EXPECT_TRUE(ZqWarmup::Done());
+    EXPECT_EQ(ZqWarmup::VariantsWarmed, 3);
+    EXPECT_EQ(ZqWarmup::Progress(), 1);
+}
+
+TEST_F(ZqWarmupTest, WarmsTheUsersGraphicsStatesAndTracesWhenThereAreNone) {
+    GraphicsStateList list;
+    list.Add({.Shader = "Engine/Lit"});
+    list.Add({.Shader = "Engine/Unlit", .ShadowPass = false, .Skinned = true});
+    Files::Write(ZqWarmup::UserFile(), AsBytes(list.Save()));
+    ZqWarmup::Begin(Logger());
+    EXPECT_EQ(ZqWarmup::States, 2);
+    EXPECT_EQ(ZqWarmup::Source, "user");
+    EXPECT_FALSE(ZqWarmup::Done());
+    EXPECT_EQ(ZqWarmup::Progress(), 0);
+    ZqWarmup::Tick();
+    EXPECT_TRUE(ZqWarmup::Done());
+    ZqWarmup::Begin(Logger());
+    EXPECT_EQ(ZqWarmup::States, 2) << "a second begin does nothing";
+
+    // Without a collection, tracing starts when it is allowed, and the states are written three frames after the
+    // gate passes.
+    ZqWarmup::Reset();
+    ZqWarmup::Folder = _folder.Root() / "other";
+    ZqWarmup::SetTraceOn(true);
+    ZqWarmup::Begin(Logger());
+    EXPECT_TRUE(ZqWarmup::Tracing());
+    EXPECT_TRUE(_engine.GetGraphics().Trace);
+    _engine.GetGraphics().Trace->Add({.Shader = "Engine/Lit"});
+    ZqWarmup::Save(Logger(), false);
+    EXPECT_FALSE(ZqWarmup::Tracing());
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(ZqFs::Exists(ZqWarmup::UserFile())) << frame;
+        _engine.Frames(1);
+        ZqWarmup::Tick();
+    }
+    EXPECT_TRUE(ZqFs::Exists(ZqWarmup::UserFile()));
+    EXPECT_EQ(GraphicsStateList::Load(ZqFs::ReadAllText(ZqWarmup::UserFile())).Count(), 1u);
+    EXPECT_TRUE(ZqWarmup::Tracing()) << "a new trace begins";
+}
+
+TEST_F(ZqWarmupTest, RecordsTheVariantsOfWhatIsShownForTheNextStart) {
+    const MaterialPtr cut = Material::Create("Engine/Lit");
+    cut->MakeCutout();
+    _engine.AddMesh(Primitives::Cube(), cut);
+    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Unlit"));
+    const int found = ZqWarmup::RecordAndStore();
+    EXPECT_GE(found, 3);
+    EXPECT_EQ(ZqWarmup::Record(), 0) << "known lines are not added twice";
+    ThreadPool::Shared().WaitIdle();
+    const std::string text = ZqFs::ReadAllText(ZqWarmup::VariantFile());
+    EXPECT_NE(text.find("Engine/Lit|13|_ALPHATEST_ON\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Engine/Lit|8|_ALPHATEST_ON\n"), std::string::npos) << text;
+
+    // Under legacy loading nothing is recorded or written.
+    ZqWarmup::Reset();
+    ZqLoading::Legacy = true;
+    EXPECT_EQ(ZqWarmup::Record(), 0);
+    ZqWarmup::Begin(Logger());
+    EXPECT_TRUE(_log.empty());
+}
+
+}  // namespace
+}  // namespace zq

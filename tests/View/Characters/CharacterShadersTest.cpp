@@ -1,0 +1,173 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Render/Primitives.h"
+#include "Engine/Render/Shader.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/LogCapture.h"
+#include "View/Assets/Ground/ZqLootMeshes.h"
+
+namespace zq {
+namespace {
+
+using L = ZqLootMeshes;
+
+TEST(CharacterShaders, EveryVariantCompilesInBothPasses) {
+    OffscreenEngine engine;
+    const ConsoleCapture log;
+    for (const std::string_view name : {"ZQ/CharacterPBR", "ZQ/CharacterLayer"}) {
+        const Shader* shader = Shader::Find(name);
+        ASSERT_TRUE(shader) << name;
+        EXPECT_LE(shader->Keywords().size(), 4u);
+        EXPECT_TRUE(engine.GetGraphics().WarmUp(*shader, {})) << name;
+        EXPECT_TRUE(engine.GetGraphics().WarmUp(*shader, {}, true)) << name;
+    }
+    EXPECT_EQ(log.Text(), "");
+}
+
+/// A lit ball on black, seen from the front, with one material; the brightness of its middle and of its edge.
+class CharacterShadersLook : public testing::Test {
+protected:
+    CharacterShadersLook() {
+        _engine.AddCamera({0, 0, -3});
+        _engine.AddSun({0.4f, -0.6f, 0.7f});
+    }
+    ~CharacterShadersLook() override { L::Clear(); }
+
+    struct Look {
+        int Middle = 0;
+        int Edge = 0;
+        Color32 MiddlePixel;
+    };
+    Look Draw(const MaterialPtr& material, const MaterialPtr& layer = nullptr, std::string_view name = {}) {
+        const Handle<MeshRenderer> ball = _engine.AddMesh(Primitives::Sphere(), material, {.Scale = Vec3(2)});
+        if (layer) ball->Materials.push_back(layer);
+        const Image shot = _engine.Shot(name);
+        ball->GetNode().Destroy();
+        _engine.Frames(1);
+        const Color32 middle = shot.At(64, 64);
+        // The brightest pixel of the outer rim on both sides, where the surface turns away from the camera.
+        int edge = 0;
+        for (int x = 30; x < 44; ++x) {
+            edge = std::max({edge, Brightness(shot.At(64 + x, 64)), Brightness(shot.At(63 - x, 64))});
+        }
+        return {Brightness(middle), edge, middle};
+    }
+
+    OffscreenEngine _engine{{128, 128}};
+};
+
+TEST_F(CharacterShadersLook, EveryPropertyChangesThePicture) {
+    const ConsoleCapture log;
+    const auto pbr = [] {
+        MaterialPtr m = Material::Create("ZQ/CharacterPBR");
+        m->SetColor("_BaseColor", {0.55f, 0.5f, 0.45f, 1});
+        return m;
+    };
+    const Look plain = Draw(pbr(), nullptr, "pbr_plain");
+    EXPECT_GT(plain.Middle, 20) << "lit";
+
+    MaterialPtr rim = pbr();
+    rim->SetFloat("_RimStrength", 1.5f);
+    EXPECT_GT(Draw(rim).Edge, plain.Edge + 8) << "the rim brightens the silhouette";
+
+    MaterialPtr glow = pbr();
+    glow->SetColor("_GlowColor", {0.2f, 0.4f, 1, 1});
+    const Look glowing = Draw(glow, nullptr, "pbr_glow");
+    EXPECT_GT(glowing.Edge, plain.Edge + 10);
+    EXPECT_GT(glowing.MiddlePixel.B, plain.MiddlePixel.B) << "the glow tints blue";
+
+    // The loot atlas's gold cell: metal and smooth, it mirrors and shines where the matt default does not.
+    L::EnsureAtlas();
+    MaterialPtr mapped = pbr();
+    mapped->SetFloat("_HasMaps", 1);
+    mapped->SetTexture("_OrmMap", Texture::FromImage("orm", Image(4, 4, {255, 20, 255, 255})));
+    const Look metal = Draw(mapped, nullptr, "pbr_metal");
+    EXPECT_NE(metal.Middle, plain.Middle);
+
+    MaterialPtr emissive = pbr();
+    emissive->SetFloat("_HasMaps", 1);
+    emissive->SetTexture("_MaskMap", Texture::FromImage("mask", Image(4, 4, {0, 0, 255, 255})));
+    emissive->SetFloat("_EmissionStrength", 3);
+    const Look shining = Draw(emissive, nullptr, "pbr_emission");
+    EXPECT_GT(shining.Edge, plain.Edge + 30) << "emission lights even the unlit side";
+
+    // Terms can be switched off from the globals, and a fully faded model is gone.
+    PropertyBlock& globals = _engine.GetGraphics().Globals;
+    globals.SetVector("_ZqDbgOff", {0, 0, 0, 1});
+    EXPECT_LT(Draw(emissive).Edge, shining.Edge - 30);
+    globals.SetVector("_ZqDbgOff", Vec4(0));
+
+    MaterialPtr faded = pbr();
+    faded->SetFloat("_ZqFade", 1);
+    EXPECT_EQ(Draw(faded).Middle, 0);
+    faded->SetFloat("_ZqFade", 0.5f);
+    const Look half = Draw(faded);
+    EXPECT_LT(half.Middle, plain.Middle + 2);
+
+    MaterialPtr clipped = pbr();
+    clipped->SetColor("_BaseColor", {0.55f, 0.5f, 0.45f, 0.2f});
+    clipped->SetFloat("_AlphaClip", 1);
+    EXPECT_EQ(Draw(clipped).Middle, 0);
+
+    // An impossible colour shows magenta while the debug switch is on.
+    MaterialPtr broken = pbr();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    broken->SetColor("_BaseColor", {nan, nan, nan, 1});
+    globals.SetFloat("_ZqDbgNaN", 1);
+    const Color32 magenta = Draw(broken).MiddlePixel;
+    globals.SetFloat("_ZqDbgNaN", 0);
+    EXPECT_GE(magenta.R, 205);
+    EXPECT_GE(magenta.B, 205);
+    EXPECT_LE(magenta.G, 37);
+    EXPECT_EQ(log.Count("shader"), 0) << log.Text();
+}
+
+TEST_F(CharacterShadersLook, TheLayerAddsItsShineOverThePart) {
+    const MaterialPtr part = Material::Create("ZQ/CharacterPBR");
+    const Look alone = Draw(part);
+    MaterialPtr layer = Material::Create("ZQ/CharacterLayer");
+    EXPECT_EQ(layer->Queue, 2950);
+    layer->SetTexture("_Env", Texture::FromImage("env", Image(4, 4, {120, 160, 255, 255})));
+    layer->SetFloat("_EnvMode", 2);
+    const Look shining = Draw(part, layer, "layer_env");
+    EXPECT_GT(shining.Middle, alone.Middle + 20);
+    EXPECT_GT(shining.MiddlePixel.B, alone.MiddlePixel.B + 30);
+    layer->SetFloat("_Strength", 0);
+    EXPECT_NEAR(Draw(part, layer).Middle, alone.Middle, 2);
+    layer->SetFloat("_Strength", 1);
+    layer->SetFloat("_EnvMode", 0);
+    layer->SetVector("_Spec", {1, 1, 1, 8});
+    EXPECT_GT(Draw(part, layer).Middle, alone.Middle);
+}
+
+/// The 19 loot kinds in a row of rows, tinted and lit as they lie on the ground.
+TEST(CharacterShaders, AllLootKindsDraw) {
+    OffscreenEngine wide({640, 360});
+    wide.AddCamera({0, 9, -14}, {0, 0, 0.5f});
+    wide.AddSun({0.4f, -0.8f, 0.5f});
+    const Color tints[] = {
+        {0.85f, 0.2f, 0.2f, 1}, {0.2f, 0.6f, 0.9f, 1}, {0.3f, 0.8f, 0.35f, 1}, {0.8f, 0.5f, 0.9f, 1}};
+    int index = 0;
+    for (const std::string_view id : L::Ids) {
+        const MeshPtr mesh = L::Get(std::string(id), 2.2f);
+        const Color tint = tints[size_t(index) % 4];
+        const auto materials = L::Materials(tint, index % 5 == 0 ? Color{1, 0.8f, 0.3f, 0.5f} : Color::Clear);
+        const Vec3 at((float(index % 7) - 3) * 3, 0, (float(index / 7) - 1) * -3.2f);
+        const Handle<MeshRenderer> renderer = wide.AddMesh(mesh, materials[0], {.Position = at});
+        renderer->Materials = {materials[0], materials[1]};
+        ++index;
+    }
+    const Image shot = wide.Shot("loot_kinds");
+    int lit = 0;
+    for (const Color32 pixel : shot.Pixels) {
+        lit += Brightness(pixel) > 30 ? 1 : 0;
+    }
+    EXPECT_GT(lit, int(shot.Pixels.size()) / 20) << "the models fill part of the picture";
+    L::Clear();
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,282 @@
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "App/Core/ZqGameApp.h"
+#include "App/Shell/ClientMain.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Element.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Graphics.h"
+#include "Game/Launcher/ZqBootstrap.h"
+#include "Game/Launcher/ZqBootstrapArgs.h"
+#include "Net/Delivery/ZqContentManifest.h"
+#include "Net/Delivery/ZqContentUpdater.h"
+#include "Net/Relay/ZqRelay.h"
+#include "Support/LogCapture.h"
+#include "Support/Net/ChildProcess.h"
+#include "Support/SampleGame.h"
+#include "Support/ScopedPlatform.h"
+#include "Support/TempDir.h"
+#include "Support/server/LocalServer.h"
+#include "UI/Lobby/ZqLobby.h"
+#include "server/Web/WebServer.h"
+
+namespace zq {
+namespace {
+
+using Step = ZqBootstrapStep;
+
+/// The phone's road in this process with a picture off screen: a launcher that signs in on the local site, installs
+/// the published game into the app's empty files folder and plays through the site's relay. Each step waits for its
+/// condition and then acts as a player's finger would.
+class PhoneRun {
+public:
+    struct Action {
+        std::string What;
+        std::function<bool(ZqGameApp&)> Ready;
+        std::function<void(ZqGameApp&, InputSystem&)> Act;
+    };
+
+    static constexpr double StepSeconds = 60;
+
+    std::vector<Action> Steps;
+    std::string Failure;
+    size_t Done = 0;
+    int ExitCode = -1;
+    MemoryLog Log;
+
+    void Run(const Path& home, int loginPort, const std::string& site) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ScopedPlatform platform({"--home", home.string(), "--phone", "--size", "1024x640", "-zqHost", "127.0.0.1",
+                                 "-zqPort", std::to_string(loginPort), "-zqPortalUrl", site});
+        ZqBootstrapArgs::Reset();
+        struct Forget {
+            ~Forget() {
+                ZqBootstrapArgs::Reset();
+                ZqRelay::Disable();
+                ZqRelay::ClearRefusal();
+            }
+        } forget;
+        ClientHooks hooks{.ExtraLog = &Log};
+        double since = -1;
+        hooks.EachFrame = [&](ZqGameApp& app) {
+            if (Done >= Steps.size()) return app.App.Quit(0);
+            const double now = app.App.Clock.Real;
+            if (since < 0) since = now;
+            Action& step = Steps[Done];
+            if (step.Ready(app)) {
+                if (step.Act) step.Act(app, *CanvasSystem::Current().Input());
+                ++Done;
+                since = now;
+            } else if (now - since > StepSeconds) {
+                const ZqBootstrap* launcher = app.Launcher.Launcher();
+                Failure = Format("waited too long for: {0} (launcher step {1}: {2})", step.What,
+                                 launcher ? int(launcher->CurrentStep()) : -1, launcher ? launcher->Status() : "");
+                app.App.Quit(1);
+            }
+        };
+        ExitCode = RunClient(hooks);
+    }
+};
+
+bool At(ZqGameApp& app, Step step) {
+    return app.Launcher.Launcher() && app.Launcher.Launcher()->CurrentStep() == step;
+}
+
+Element& Part(std::string_view name) {
+    Element* element = CanvasSystem::Current().Find(std::string("ZQ Bootstrap UI/Panel/") + std::string(name));
+    if (!element) throw std::runtime_error("no launcher element " + std::string(name));
+    return *element;
+}
+
+void Tap(InputSystem& input, std::string_view name) {
+    const Rect box = Part(name).ScreenRect();
+    const Vec2 centre{box.X + box.Width / 2, box.Y + box.Height / 2};
+    input.MoveMouse(centre);
+    input.PressMouse();
+    input.ReleaseMouse();
+}
+
+void Shot(const std::string& name) {
+    if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
+        Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / name);
+}
+
+/// Every file below `root` but the updater's own, as "path size".
+std::set<std::string> Installed(const Path& root) {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string relative = entry.path().lexically_relative(root).generic_string();
+        if (!entry.is_regular_file() || relative.starts_with('.')) continue;
+        files.insert(Format("{0} {1}", relative, entry.file_size()));
+    }
+    return files;
+}
+
+/// The game's folders below `to`, as links to each file of `from`, so that a test may change a few of them.
+void LinkTree(const Path& from, const Path& to, std::initializer_list<const char*> folders) {
+    for (const char* folder : folders) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(from / folder)) {
+            if (!entry.is_regular_file()) continue;
+            const Path target = to / entry.path().lexically_relative(from);
+            std::filesystem::create_directories(target.parent_path());
+            std::filesystem::create_symlink(entry.path(), target);
+        }
+    }
+}
+
+class PhoneRoadTest : public ::testing::Test {
+protected:
+    PhoneRoadTest() {
+        HeadlessClient maker(_server);
+        maker.EnterWorld("erin", "secret1", "Erin");
+        maker.Session.Close();
+        Publish(SampleGameFolder(), "1");
+        _web = std::make_unique<WebServer>(WebOptions{.SiteRoot = _site.Root(),
+                                                      .LoginPort = _server.Server->LoginPort(),
+                                                      .ZonePort = _server.Server->ZonePort()},
+                                           _webLog);
+        _web->Start();
+    }
+
+    void Publish(const Path& game, const std::string& version) {
+        ChildProcess publish({(SampleGameFolder() / "zqcontent").string(), "publish", game.string(),
+                              _site.Root().string(), "--version", version});
+        ASSERT_TRUE(publish.Wait());
+    }
+
+    /// The steps of a start whose content is already in place: sign in with the remembered name.
+    std::vector<PhoneRun::Action> SignIn() {
+        return {
+            {"the sign-in form", [](ZqGameApp& app) { return At(app, Step::SignIn); },
+             [](ZqGameApp&, InputSystem& input) { Tap(input, "SignIn/Password"); }},
+            {"the password field", [](ZqGameApp&) { return true; },
+             [](ZqGameApp&, InputSystem& input) { input.Type("secret1"); }},
+            {"the typed password", [](ZqGameApp&) { return true; },
+             [](ZqGameApp&, InputSystem& input) { Tap(input, "Primary"); }},
+        };
+    }
+
+    Path Content() const { return _home / "files" / "zq"; }
+
+    LocalServer _server;
+    TempDir _site;
+    TempDir _home;
+    MemoryLog _webLog;
+    std::unique_ptr<WebServer> _web;
+};
+
+TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainThenOnlyWhatChanged) {
+    ASSERT_FALSE(std::filesystem::exists(Content()));
+    PhoneRun first;
+    first.Steps = {
+        {"the sign-in form", [](ZqGameApp& app) { return At(app, Step::SignIn); },
+         [](ZqGameApp&, InputSystem& input) {
+             Shot("phone-signin.png");
+             Tap(input, "SignIn/Login");
+         }},
+        // Typed text goes to the field that has the focus when the frame's ticks run, so a tap waits a frame.
+        {"the login field", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& input) { input.Type("erin"); }},
+        {"the typed login", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& input) { Tap(input, "SignIn/Password"); }},
+        {"the password field", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& input) { input.Type("secret1"); }},
+        {"the typed password", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& input) { Tap(input, "Primary"); }},
+        // The packed sample game is below the size that the launcher fetches without asking.
+        {"the download under way",
+         [](ZqGameApp& app) {
+             const ZqContentUpdater* updater = app.Launcher.Launcher()->Updater();
+             return At(app, Step::Ready) ||
+                    (At(app, Step::Downloading) && updater && updater->BytesDone() * 3 > updater->BytesTotal());
+         },
+         [](ZqGameApp& app, InputSystem&) {
+             if (At(app, Step::Downloading)) Shot("phone-progress.png");
+         }},
+        {"the Play button", [](ZqGameApp& app) { return At(app, Step::Ready); },
+         [](ZqGameApp&, InputSystem& input) { Tap(input, "Primary"); }},
+        {"the game's login page",
+         [](ZqGameApp& app) { return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Login; },
+         [](ZqGameApp& app, InputSystem& input) {
+             Shot("phone-login.png");
+             EXPECT_EQ(app.App.Config.Account, "erin") << "the launcher hands its name to the game";
+             input.TapKey(Key::Tab);
+         }},
+        {"the game's password field", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& input) { input.Type("secret1"); }},
+        {"the game's typed password", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+        {"the world list",
+         [](ZqGameApp& app) { return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Worlds; },
+         [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->ChooseWorld(0); }},
+        {"the menu", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Menu; },
+         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+        {"the slots", [](ZqGameApp& app) { return app.Session() && app.Session()->State == SessionState::CharSelect; },
+         [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; },
+         [this](ZqGameApp& app, InputSystem&) {
+             Shot("phone-world.png");
+             EXPECT_EQ(app.App.Config.AssetsRoot, Content() / "Assets" / "out") << "the game reads what it downloaded";
+         }},
+    };
+    first.Run(_home.Root(), _server.Server->LoginPort(), _web->Address());
+    ASSERT_EQ(first.Failure, "") << first.Log.Text();
+    EXPECT_EQ(first.ExitCode, 0);
+    EXPECT_TRUE(first.Log.Has("in world: Erin serial")) << first.Log.Text();
+    EXPECT_GE(_web->Stats.RelayChannels, 2) << "the login and the zone both went through the relay";
+    const int blobs = _web->Stats.Blobs;
+    EXPECT_GT(blobs, 100);
+    const std::set<std::string> published = Installed(SampleGameFolder() / "ZqData");
+    EXPECT_EQ(Installed(Content() / "ZqData"), published);
+
+    // The content is complete: the next start signs in and offers Play without fetching a blob.
+    PhoneRun second;
+    second.Steps = SignIn();
+    second.Steps.push_back({"the Play button", [](ZqGameApp& app) { return At(app, Step::Ready); }, {}});
+    second.Run(_home.Root(), _server.Server->LoginPort(), _web->Address());
+    ASSERT_EQ(second.Failure, "") << second.Log.Text();
+    EXPECT_EQ(_web->Stats.Blobs, blobs);
+
+    // Version 2 changes one file and drops another. Its one new blob is missing at first: the update fails with its
+    // text and leaves every old file in place; once the blob is there, Retry fetches it alone and only then removes
+    // the dropped file.
+    TempDir game;
+    LinkTree(SampleGameFolder(), game.Root(), {"ZqData", "Assets"});
+    const std::string changed = "Assets/out_hd_bc/Map/lobby/tex/cobbles.dds";
+    const std::string dropped = "Assets/out_hd_bc/Map/NeutralA/tex/cobbles.dds";
+    const std::string before = Files::ReadText(Content() / changed);
+    std::filesystem::remove(game / changed);
+    game.Write(changed, "a new texture");
+    std::filesystem::remove(game / dropped);
+    Publish(game.Root(), "2");
+    const std::string sha = ZqContentManifest::Sha256Hex(AsBytes(std::string_view("a new texture")));
+    const Path blob = _site / "dist" / "blobs" / sha.substr(0, 2) / sha;
+    std::filesystem::rename(blob, _site / "aside");
+
+    PhoneRun third;
+    third.Steps = SignIn();
+    third.Steps.push_back({"the failed update", [](ZqGameApp& app) { return At(app, Step::Error); },
+                           [&](ZqGameApp& app, InputSystem& input) {
+                               Shot("phone-update-error.png");
+                               EXPECT_THAT(app.Launcher.Launcher()->Status(), testing::HasSubstr("404"));
+                               EXPECT_EQ(Files::ReadText(Content() / changed), before);
+                               EXPECT_TRUE(Files::IsFile(Content() / dropped)) << "kept until the update succeeds";
+                               std::filesystem::rename(_site / "aside", blob);
+                               Tap(input, "Primary");
+                           }});
+    third.Steps.push_back({"the Play button", [](ZqGameApp& app) { return At(app, Step::Ready); }, {}});
+    third.Run(_home.Root(), _server.Server->LoginPort(), _web->Address());
+    ASSERT_EQ(third.Failure, "") << third.Log.Text();
+    EXPECT_EQ(_web->Stats.Blobs, blobs + 1) << "only the changed file";
+    EXPECT_EQ(Files::ReadText(Content() / changed), "a new texture");
+    EXPECT_FALSE(std::filesystem::exists(Content() / dropped));
+    EXPECT_EQ(Installed(Content() / "Assets"), Installed(game / "Assets"));
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "Game/Ship/ZqShip.h"
+#include "Net/Feeds/Services/ZqNoticeFeed.h"
+#include "Net/Feeds/World/ZqWarFeed.h"
+#include "Support/server/PlayedClient.h"
+
+namespace zq {
+namespace {
+
+int MapOf(LocalServer& server, std::string_view code) {
+    return server.With([&](ServerContext& context, ServerFeatures&) {
+        const auto map = std::ranges::find(context.Content.Maps, code, &MapPlace::Code);
+        return map == context.Content.Maps.end() ? -1 : map->Index;
+    });
+}
+
+/// Every kind of map move that is not a portal ends with the client standing in the world on the new map, having
+/// entered it with the mode that the server expects.
+TEST(ServerTravel, RecallsAndTheHolyStoneMoveTakeTheClientToItsNewMap) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const auto arrived = [&](PlayedClient& client, int changes) {
+        client.FramesUntil(
+            [&] { return client.Session.MapChanges == changes && client.Session.State == SessionState::InWorld; },
+            Format("map change {0}", changes));
+    };
+
+    // The console's moves come as recalls.
+    const int far = MapOf(server, "NeutralBS1");
+    ASSERT_GE(far, 0);
+    server.Server->Command("/gm as Ada jump NeutralBS1 10.0 0.0 20.0");
+    arrived(ada, 1);
+    EXPECT_EQ(ada.Session.Base.MapIndex, far);
+    EXPECT_EQ(ada.Session.MapInMode, RecallFeature::RecallMode);
+    server.Server->Command("/gm as Ada port 0");
+    arrived(ada, 2);
+    EXPECT_EQ(ada.Session.Base.MapIndex,
+              server.With([](ServerContext& context, ServerFeatures&) { return context.Content.HomeOf(0).Index; }));
+
+    // A called player who agrees comes to where the caller stands; one who was not asked is refused.
+    server.Server->Command("/gm as Ada jump NeutralBS1 30.0 0.0 40.0");
+    arrived(ada, 3);
+    uint16_t id = 0;
+    EXPECT_NE(server.Server->Command(
+                  Format("/player recall {0} {1}", bob.Session.Base.ZoneIndex, ada.Session.Base.ZoneIndex)),
+              "");
+    bob.PumpUntil(
+        [&] {
+            for (const auto& [op, body] : bob.Client.Packets) {
+                if (op == ZqOp{17, 33}) id = ZqNoticeFeed::RecallRequest(body).Id;
+            }
+            return id != 0;
+        },
+        "the call");
+    EXPECT_EQ(ZqNoticeFeed::RecallRequest(bob.Client.Packets.back().second).Name, "Ada");
+    bob.Session.Send(ZqNoticeFeed::BuildRecallDecide(id, true));
+    arrived(bob, 1);
+    EXPECT_EQ(bob.Session.Base.MapIndex, far);
+    EXPECT_NEAR(bob.Session.Base.X, 30, 1);
+    EXPECT_NEAR(bob.Session.Base.Z, 40, 1);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+    bob.Session.Send(ZqNoticeFeed::BuildRecallDecide(id, true));
+    bob.PumpUntil([&] { return bob.Client.Packets.back().first == ZqOp{17, 35}; }, "the second answer's refusal");
+    EXPECT_EQ(bob.Session.MapChanges, 1);
+    EXPECT_EQ(server.Violations(), 1);
+
+    // The holy-stone map, entered with the portal's mode.
+    const int stone = MapOf(server, RecallFeature::StoneMapCode);
+    ASSERT_GE(stone, 0);
+    ada.Session.Send(ZqWarFeed::MoveToOwnStoneMap());
+    arrived(ada, 4);
+    EXPECT_EQ(ada.Session.Base.MapIndex, stone);
+    EXPECT_EQ(ada.Session.MapInMode, RecallFeature::StoneMode);
+    ada.Session.Send(ZqWarFeed::MoveToOwnStoneMap());
+    ada.PumpUntil([&] { return ada.Client.Packets.back().first == ZqOp{25, 25}; }, "the refusal on the stone map");
+    EXPECT_EQ(ada.Client.Packets.back().second[0], RecallFeature::StoneRefused);
+    EXPECT_EQ(ada.Session.MapChanges, 4);
+    EXPECT_EQ(ada.FeedErrors + bob.FeedErrors, 0);
+    EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
+}
+
+/// The ship's state comes with every entry into the world and after each step of the console, in the order of its
+/// schedule.
+TEST(ServerTravel, TheShipSailsItsScheduleAtTheConsolesWord) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ZqShip ship;
+    size_t read = 0;
+    const auto follow = [&] {
+        for (; read < ada.Client.Packets.size(); ++read) {
+            if (ada.Client.Packets[read].first == ZqOp{33, 1}) ship.OnState(ada.Client.Packets[read].second, false, {});
+        }
+        return ship.States;
+    };
+    ada.PumpUntil([&] { return follow() == 1; }, "the ship at login");
+    EXPECT_FALSE(ship.Sailing);
+    EXPECT_EQ(ship.Direct, 1);
+    const std::pair<bool, int> schedule[] = {{true, 1}, {false, 0}, {true, 0}, {false, 1}};
+    for (const auto& [sailing, direct] : schedule) {
+        const int before = ship.States;
+        server.Server->Command("/ship step");
+        ada.PumpUntil([&] { return follow() > before; }, "the next phase");
+        EXPECT_EQ(ship.Sailing, sailing);
+        EXPECT_EQ(ship.Direct, direct);
+    }
+}
+
+/// Items that the console lays down lie in boxes beside the player, which anybody may take.
+TEST(ServerTravel, TheConsoleLaysItemsOnTheGroundBesideThePlayer) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    const std::string stack = server.Server->Command("/gm as Ada *irjwl51 2");
+    EXPECT_NE(stack.find("amount 2"), std::string::npos) << stack;
+    const std::string pieces = server.Server->Command("/gm as Ada *iwswd01 2");
+    EXPECT_EQ(std::ranges::count(pieces, '\n'), 2) << pieces;
+    EXPECT_NE(server.Server->Command("/gm as Ada *nothing 2").find("error"), std::string::npos);
+
+    for (int box = 0; box < 3; ++box) {
+        const int32_t version = ada.Character.InventoryVersion;
+        // The model keeps a gap between two takes.
+        ada.FramesUntil(
+            [&] {
+                const GroundRef near = ada.Character.Loot.NearestLoot(ada.Avatar->Pos);
+                return near && ada.Character.Loot.Take(near);
+            },
+            "a box taken");
+        ada.AwaitChange(version, "the loot");
+    }
+    const std::set<std::string> held = ada.Held();
+    EXPECT_EQ(held, ada.HeldOnServer());
+    EXPECT_EQ(std::ranges::count_if(held, [](const std::string& line) { return line.find(" 6:1 1 ") != line.npos; }),
+              2);
+    EXPECT_EQ(std::ranges::count_if(held, [](const std::string& line) { return line.find(" 18:51 2 ") != line.npos; }),
+              1);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq

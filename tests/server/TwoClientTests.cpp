@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Chat/ZqChat.h"
+#include "Support/server/PlayedClient.h"
+
+namespace zq {
+namespace {
+
+constexpr size_t WeaponPart = 6;
+
+std::vector<ChatLine> Heard(const PlayedClient& client) {
+    std::vector<ChatLine> lines;
+    for (const auto& [op, body] : client.Client.Packets) {
+        if (const auto line = ZqChat::TryParse(op, body)) lines.push_back(*line);
+    }
+    return lines;
+}
+
+bool HeardFrom(const PlayedClient& client, std::string_view sender, std::string_view text) {
+    return std::ranges::any_of(Heard(client),
+                               [&](const ChatLine& line) { return line.Sender == sender && line.Text == text; });
+}
+
+/// Two players with the client's own session and models: each sees the other with the equipment worn, they talk,
+/// form a party and trade, and afterwards what each model holds is what the server holds, and so after a relog.
+TEST(ServerTwoClients, PlayersSeeEachOtherTalkFormAPartyAndTrade) {
+    LocalServer server;
+    auto ada = std::make_unique<PlayedClient>(server);
+    auto bob = std::make_unique<PlayedClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    bob->EnterWorld("bob", "pw", "Bob");
+    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "Ada's bag");
+    bob->PumpUntil([&] { return bob->Character.Inventory.InventoryLoaded; }, "Bob's bag");
+    const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
+        ada->FramesUntil(
+            [&] {
+                bob->Frame();
+                return condition();
+            },
+            what);
+    };
+
+    // Each sees the other, wearing the starting knife; a sword that Bob puts on reaches Ada's view of him.
+    EntityRef bobSeen;
+    EntityRef adaSeen;
+    both(
+        [&] {
+            bobSeen = ada->World.TryGet(ObjKind::Player, bob->Session.AvatarSerial);
+            adaSeen = bob->World.TryGet(ObjKind::Player, ada->Session.AvatarSerial);
+            return bobSeen && adaSeen && bobSeen->Parts && adaSeen->Parts;
+        },
+        "each other with equipment");
+    EXPECT_EQ(bobSeen->Name, "Bob");
+    EXPECT_EQ(adaSeen->Name, "Ada");
+    EXPECT_EQ((*bobSeen->Parts)[WeaponPart], 0);
+    const std::string reply = server.Server->Command(Format("/player give {0} 6.1 1", bob->Session.Base.ZoneIndex));
+    const auto sword = static_cast<uint16_t>(std::stoi(reply.substr(reply.find(' ') + 1)));
+    bob->PumpUntil([&] { return bob->Character.Items.Contains(sword); }, "the sword");
+    ASSERT_TRUE(bob->Equip(bob->Character.Items.Find(sword)));
+    both([&] { return bobSeen->Parts && (*bobSeen->Parts)[WeaponPart] == 1; }, "Bob's sword in Ada's view");
+
+    // Talk round about, and in a whisper.
+    ada->Session.Send(*ZqChat::Build(ChatChannel::Circle, "hello Bob"));
+    bob->Session.Send(*ZqChat::Build(ChatChannel::Whisper, "hello Ada", "Ada"));
+    both([&] { return HeardFrom(*bob, "Ada", "hello Bob") && HeardFrom(*ada, "Bob", "hello Ada"); }, "the lines");
+
+    // A party: Ada invites, Bob's model answers yes, and both lists hold the two of them.
+    ada->Session.Send(ZqStep3Feed::BuildPartyInvite(bob->Session.Base.ZoneIndex));
+    both([&] { return bob->Character.Group.PartyAsk.has_value(); }, "the invitation");
+    ASSERT_TRUE(bob->Character.Group.AnswerParty(true));
+    both([&] { return ada->Character.Group.Party.size() == 2 && bob->Character.Group.Party.size() == 2; },
+         "the party on both sides");
+    EXPECT_TRUE(bob->Character.Group.IsParty(ada->Session.AvatarSerial));
+    bob->Session.Send(*ZqChat::Build(ChatChannel::Party, "with you"));
+    both([&] { return HeardFrom(*ada, "Bob", "with you"); }, "the party line");
+
+    // A trade: Ada's return items and some money for Bob's knife, through both trade models.
+    server.Server->Command("/gm as Ada show me the rizazi 1000");
+    ada->PumpUntil([&] { return ada->Character.Rizazi == 1000; }, "Ada's money");
+    Step4Trade& adaTrade = ada->Exchange.Trade;
+    Step4Trade& bobTrade = bob->Exchange.Trade;
+    ASSERT_TRUE(adaTrade.AskTrade(bob->Session.Base.ZoneIndex, bob->Session.AvatarSerial, "Bob", false));
+    both([&] { return bobTrade.Asked.has_value(); }, "the question");
+    ASSERT_TRUE(bobTrade.AnswerTrade(true));
+    both([&] { return adaTrade.Trading && bobTrade.Trading; }, "the open trade");
+    const HeldItem returns = ada->Character.Items.Find(1);
+    const HeldItem knife = bob->Character.Items.Find(0);
+    ASSERT_TRUE(returns && knife && knife->Storage == StorageCode::Bag);
+    ASSERT_TRUE(adaTrade.Offer(returns, static_cast<int>(returns->Amount())));
+    ASSERT_TRUE(bobTrade.Offer(knife, 1));
+    both([&] { return adaTrade.Theirs[0] && bobTrade.Theirs[0]; }, "the offers");
+    ASSERT_TRUE(adaTrade.Lock(250, 0));
+    ASSERT_TRUE(bobTrade.Lock(0, 0));
+    both([&] { return adaTrade.PartnerLocked && bobTrade.PartnerLocked; }, "both locks");
+    ASSERT_TRUE(adaTrade.Confirm());
+    ASSERT_TRUE(bobTrade.Confirm());
+    both([&] { return !adaTrade.Trading && !bobTrade.Trading; }, "the exchange");
+    EXPECT_EQ(ada->Character.Rizazi, 750u);
+    EXPECT_EQ(bob->Character.Rizazi, 250u);
+    EXPECT_FALSE(ada->Character.Items.Contains(1));
+    EXPECT_EQ(ada->Held(), ada->HeldOnServer());
+    EXPECT_EQ(bob->Held(), bob->HeldOnServer());
+    EXPECT_EQ(ada->FeedErrors + bob->FeedErrors, 0);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+
+    // A relog counts the serials afresh, on both sides alike.
+    for (auto* client : {&ada, &bob}) {
+        (*client)->Session.Logout();
+        (*client)->Client.PumpUntil(SessionState::Closed);
+    }
+    ada = std::make_unique<PlayedClient>(server);
+    bob = std::make_unique<PlayedClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    bob->EnterWorld("bob", "pw", "Bob");
+    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "Ada's bag again");
+    bob->PumpUntil([&] { return bob->Character.Inventory.InventoryLoaded; }, "Bob's bag again");
+    EXPECT_EQ(ada->Held(), ada->HeldOnServer());
+    EXPECT_EQ(bob->Held(), bob->HeldOnServer());
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A monster's loot is its killer's: another player's model neither offers it nor may the server give it, until the
+/// box lies free and both models hear of it.
+TEST(ServerTwoClients, AMonstersLootIsItsKillersUntilItLiesFree) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const BaseInfo base = ada.Session.Base;
+    const std::string spawned = server.Server->Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 10, base.Y, base.Z));
+    server.Server->Command(
+        Format("/monster kill {0} die {1}", spawned.substr(1, spawned.find(' ') - 1), base.ZoneIndex));
+    ada.FramesUntil([&] { return ada.Character.Loot.NearestLoot(ada.Avatar->Pos) != nullptr; }, "Ada's box");
+    const GroundRef box = ada.Character.Loot.NearestLoot(ada.Avatar->Pos);
+    bob.FramesUntil([&] { return bob.Character.Loot.Ground.contains(box->Box.BoxIndex); }, "the box in Bob's sight");
+    EXPECT_EQ(bob.Character.Loot.NearestLoot(bob.Avatar->Pos), nullptr);
+    bob.Session.Send(ZqStep3Feed::BuildTake(box->Box.BoxIndex, InvItem::NoSerial));
+    bob.PumpUntil([&] { return bob.Client.Packets.back().first == ZqOp{7, 3}; }, "the refusal");
+    EXPECT_EQ(bob.Client.Packets.back().second, Bytes{ItemFeature::NotYours});
+
+    server.With(
+        [&](ServerContext&, ServerFeatures& features) { features.Items.FindBox(box->Box.BoxIndex)->FreeMs = 0; });
+    bob.FramesUntil([&] { return bob.Character.Loot.NearestLoot(bob.Avatar->Pos) != nullptr; }, "the free box");
+    const int32_t version = bob.Character.InventoryVersion;
+    bob.FramesUntil([&] { return bob.Character.Loot.Take(bob.Character.Loot.NearestLoot(bob.Avatar->Pos)); },
+                    "the take");
+    bob.AwaitChange(version, "the loot");
+    EXPECT_EQ(bob.Held(), bob.HeldOnServer());
+    ada.FramesUntil([&] { return ada.Character.Loot.Ground.empty(); }, "the box gone from Ada's sight");
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
