@@ -13,6 +13,7 @@
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/World/FxRuntime.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
 #include "View/World/ZqHolyObjects.h"
@@ -84,6 +85,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         ZqFxData::Preload();
     } else {
         ZqFx::Attach(WorldRoot, Cache);
+        UseFxRuntime();
     }
     if (!CharacterRig::EventFrames) {
         CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
@@ -200,7 +202,10 @@ void ZqWorldView::Dispose() {
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
-    if (ZqFx::Root == WorldRoot) ZqFx::Detach();
+    if (ZqFx::Root == WorldRoot) {
+        ZqFx::Detach();
+        DropFxRuntime();
+    }
     if (WorldRoot) WorldRoot->Destroy();
     if (_sun) _sun->GetNode().Destroy();
     Cache.Dispose();
