@@ -17,6 +17,7 @@
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/World/ZqWeaponTrail.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -134,8 +135,20 @@ TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMons
     _engine.Frames(3);
     ASSERT_TRUE(view->Attack(1, [&](int) { ++hits; }, true)) << rig->LastRefusal.value_or("");
     EXPECT_TRUE(CharacterRig::Events(*rig->CurrentClip())) << *rig->CurrentClip();
-    _engine.Frames(8);
+    const Handle<ZqWeaponTrail> trail = view->GetNode().Get<ZqWeaponTrail>();
+    ASSERT_TRUE(trail) << "a player's view has a weapon trail";
+    EXPECT_TRUE(trail->BladeA() && trail->BladeB()) << "on the sword's blade";
+    const int drawn = ZqWeaponTrail::Drawn;
+    // From its side, where the blade sweeps across the picture.
+    camera.SetYaw(30);
+    for (int i = 0; i < 4; ++i) {
+        _engine.Frames(3);
+        _engine.Shot("world_walker_swing_" + std::to_string(i));
+    }
     _engine.Shot("world_walker_swing");
+    EXPECT_GT(ZqWeaponTrail::Drawn, drawn)
+        << "the swing leaves a ribbon, on " << trail->Strip.On << " count " << trail->Strip.Count;
+    _engine.Frames(2);
     _engine.Frames(60);
     EXPECT_EQ(hits, 1);
 
