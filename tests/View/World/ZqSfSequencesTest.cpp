@@ -172,3 +172,22 @@ TEST_F(ZqSfSequencesTest, TheListOfCastsKeepsTheLastFifty) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(ZqSfSequencesTest, ACasterAndTargetThatGoMidCastLeaveNothingBehind) {
+    int damaged = 0;
+    const auto info = _sf.PlaySf(&*_caster, {&*_target}, 0, 7, 1, true, [&](CharacterView*) { ++damaged; });
+    _engine.Frames(2);
+    _target->GetNode().Destroy();
+    _caster->GetNode().Destroy();
+    _engine.Frames(120);
+    EXPECT_EQ(damaged, 0) << "no damage step for a target that is gone";
+    EXPECT_EQ(Sequences(), 0);
+    info->DamageOn(nullptr);
+    EXPECT_EQ(damaged, 0);
+}
+
+}  // namespace
+}  // namespace zq

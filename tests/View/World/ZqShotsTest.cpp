@@ -166,3 +166,28 @@ TEST_F(ZqShotsTest, AViewWithoutHeightIsAimedAtTheStandardBody) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(ZqShotsTest, TargetsAndShootersThatGoDuringAFlightLeaveItWhole) {
+    const Handle<CharacterView> archer = Body({0, 0, 0}, "TBOW");
+    const Handle<CharacterView> thrower = Body({0, 0, 10}, "RKNIFETHROW");
+    const Handle<CharacterView> target = Body({0, 0, 300});
+    int hits = 0;
+    (*_shots.RangedHits(&*archer, &*target, {}, [&](int) { ++hits; }))(0);
+    (*_shots.RangedHits(&*thrower, &*target, {}, [&](int) { ++hits; }))(0);
+    _engine.Frames(10);
+    archer->GetNode().Destroy();
+    thrower->GetNode().Destroy();
+    target->GetNode().Destroy();
+    _engine.Frames(120);
+    EXPECT_EQ(hits, 2) << "the arrow reaches its aim, the thrown weapon the last point of its target";
+    EXPECT_EQ(_shots.RangedArrived, 2);
+    _engine.Frames(800);
+    EXPECT_EQ(ZqArrowFlight::FlyingCount, 0);
+    EXPECT_EQ(ZqArrowFlight::StuckCount, 0);
+}
+
+}  // namespace
+}  // namespace zq
