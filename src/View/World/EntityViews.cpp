@@ -10,6 +10,7 @@
 #include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqStructures.h"
+#include "View/World/ZqSiegeVisual.h"
 
 namespace zq {
 
@@ -68,6 +69,7 @@ void EntityViews::OnAdded(const EntityRef& entity) {
     view->PlaceNow();
     _views.emplace(entity->Key(), view);
     if (LoadModels) Build(entity, *view);
+    ZqSiegeVisual::Sync(entity.get(), view.Get());
 }
 
 void EntityViews::BindDelegates(CharacterView& view, const EntityRef& entity) {
@@ -180,9 +182,11 @@ void EntityViews::Clear() {
 }
 
 void EntityViews::Redress(const EntityRef& entity) {
-    if (!entity || !LoadModels) return;
+    if (!entity) return;
     CharacterView* view = ViewOf(entity.get());
     if (!view) return;
+    ZqSiegeVisual::Sync(entity.get(), view);
+    if (!LoadModels) return;
     const auto dressed = _dressedVersion.find(entity->Key());
     if (dressed != _dressedVersion.end() && dressed->second == entity->ShapeVersion) return;
     ++Redressed;

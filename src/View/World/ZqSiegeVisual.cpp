@@ -55,6 +55,15 @@ Handle<ZqSiegeVisual> ZqSiegeVisual::Of(CharacterView* view, bool create) {
     return visual;
 }
 
+void ZqSiegeVisual::Sync(const WorldEntity* entity, CharacterView* view) {
+    if (!entity || !view || entity->Kind != ObjKind::Player) return;
+    const Handle<ZqSiegeVisual> visual = Of(view, entity->SiegeKit >= 0);
+    if (!visual) return;
+    const bool on = visual->Phase == SiegePhase::Deploying || visual->Phase == SiegePhase::Deployed;
+    if (entity->SiegeKit < 0 && on) visual->Release();
+    if (entity->SiegeKit >= 0 && visual->Phase == SiegePhase::Off) visual->Deploy(entity->SiegeKit);
+}
+
 std::optional<std::string> ZqSiegeVisual::Prefix(const CharacterRig& rig) {
     const std::string& stand = rig.Stand.empty() ? rig.CombatStand : rig.Stand;
     if (stand.empty()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "Base/Task.h"
 #include "Engine/Animation/Animation.h"
 #include "Game/Siege/ZqSiegeState.h"
+#include "Game/World/WorldEntity.h"
 #include "View/Characters/ItemLinks.h"
 
 namespace zq {
@@ -43,6 +44,8 @@ public:
     std::optional<std::string> BodyClip;
 
     static Handle<ZqSiegeVisual> Of(CharacterView* view, bool create);
+    /// Brings a player's kit in line with what the entity says it wears, when it comes into view or changes.
+    static void Sync(const WorldEntity* entity, CharacterView* view);
     /// The clip prefix of a rig, such as "DUDODIR"; none when its stand clip does not tell.
     static std::optional<std::string> Prefix(const CharacterRig& rig);
 

@@ -13,6 +13,7 @@
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/Effects/ZqItemGlow.h"
 #include "View/World/FxRuntime.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
@@ -161,6 +162,15 @@ void ZqWorldView::RefreshHolyLook(const EntityRef& entity) {
 void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
     ZqWeaponTrail::Attach(&view);
     ZqPeaceHolster::Attach(&view);
+    // A player's worn and held items glow by their upgrade level once the body is there.
+    if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
+        entity && *entity && (*entity)->Kind == ObjKind::Player && (*entity)->Parts && ZqFx::Attached()) {
+        const std::optional<std::vector<uint8_t>> levels =
+            (*entity)->PartLevels
+                ? std::optional(std::vector<uint8_t>((*entity)->PartLevels->begin(), (*entity)->PartLevels->end()))
+                : std::nullopt;
+        ZqItemGlow::ApplyEquipment(model, *(*entity)->Parts, levels ? &*levels : nullptr, true);
+    }
     if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
         entity && *entity && (*entity)->WireKind == WorldEntity::HolyStoneWire) {
         ZqHolyObjects::ApplyLook(model, (*entity)->HolyLook);

@@ -122,3 +122,30 @@ TEST(ZqSiegeVisual, ThePrefixIsTheStandClipUpToItsMode) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(ZqSiegeVisualTest, AnEntitysKitIsPutOnAndTakenOffToMatchIt) {
+    WorldEntity player;
+    player.SiegeKit = 0;
+    ZqSiegeVisual::Sync(&player, &*_view);
+    EXPECT_EQ(_siege->Phase, SiegePhase::Deploying);
+    ZqSiegeVisual::Sync(&player, &*_view);
+    EXPECT_EQ(_siege->Phase, SiegePhase::Deploying) << "once";
+    player.SiegeKit = -1;
+    ZqSiegeVisual::Sync(&player, &*_view);
+    EXPECT_EQ(_siege->Phase, SiegePhase::Releasing);
+
+    const Handle<CharacterView> other = _engine.GetScene().Create("other")->Add<CharacterView>();
+    ZqSiegeVisual::Sync(&player, &*other);
+    EXPECT_FALSE(other->GetNode().Get<ZqSiegeVisual>()) << "no kit, no visual";
+    WorldEntity monster;
+    monster.Kind = ObjKind::Monster;
+    monster.SiegeKit = 0;
+    ZqSiegeVisual::Sync(&monster, &*other);
+    EXPECT_FALSE(other->GetNode().Get<ZqSiegeVisual>());
+}
+
+}  // namespace
+}  // namespace zq
