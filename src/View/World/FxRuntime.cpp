@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "Base/Format.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqCorpseVanish.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqFxProjectile.h"
@@ -136,6 +138,15 @@ void UseFxRuntime() {
     };
     FxPort::ArrowMesh = ArrowMesh;
     ZqArrowFlight::MeshTemplate = ArrowTemplate;
+    ZqCorpseVanish::Dissolve = [](ZqCorpseVanish& vanish, const std::optional<std::string>& script, Vec3 world,
+                                  uint32_t sound) {
+        const Vec3 point = ZqFx::Root ? ZqFx::Root->InverseTransformPoint(world) : world;
+        vanish.Point = point;
+        if (script) ZqFx::Play(*script, FxAnchor::At(point, 0));
+        if (ZqFx::Sound) ZqFx::Sound(sound, world);
+        ZqFx::Note(Format("corpse vanish {0}: material {1} magic 0x{2:X8} {3} sound {4}", vanish.GetNode().Name,
+                          vanish.Material, vanish.MagicId(), script.value_or("(none)"), sound));
+    };
     ZqBlows::SwingSound = [](CharacterView& attacker, int part) { ZqFxSounds::Swing(&attacker, part); };
     ZqBlows::HitSound = [](CharacterView* attacker, CharacterView& target, bool critical) {
         ZqFxSounds::Hit(attacker, &target, critical);
@@ -157,6 +168,7 @@ void DropFxRuntime() {
     FxPort::ScriptSpeed = nullptr;
     FxPort::ArrowMesh = nullptr;
     ZqArrowFlight::MeshTemplate = nullptr;
+    ZqCorpseVanish::Dissolve = nullptr;
     ZqBlows::SwingSound = nullptr;
     ZqBlows::HitSound = nullptr;
 }
