@@ -21,7 +21,9 @@ namespace zq {
 /// What the steps of one cast share.
 struct ZqSfSequences::Cast {
     const SfFx* Fx = nullptr;
-    std::shared_ptr<FxSequenceInfo> Info;
+    /// Held by the caller and the list of recent casts; the info holds the cast through its `DamageOn`, so the
+    /// cast only looks at it, or the two would keep each other alive.
+    std::weak_ptr<FxSequenceInfo> Info;
     Handle<CharacterView> Caster;
     std::vector<Handle<CharacterView>> Targets;
     Handle<ZqFxSequence> Seq;
@@ -272,7 +274,7 @@ std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std
             for (const Handle<CharacterView>& target : cast->Targets) {
                 if (cast->OnDamage) cast->OnDamage(target.Get());
             }
-            cast->Info->DamageFired = true;
+            if (const auto held = cast->Info.lock()) held->DamageFired = true;
         });
         return info;
     }
@@ -360,8 +362,8 @@ std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std
                 InvokeSkill(cast, mode, [this, cast, k, hits, last](CharacterView* t) {
                     if (last) {
                         DamageStep(cast, t);
-                    } else if (cast->Info->PartOn) {
-                        cast->Info->PartOn(t, k, hits);
+                    } else if (const auto held = cast->Info.lock(); held && held->PartOn) {
+                        held->PartOn(t, k, hits);
                     }
                 });
             });
@@ -375,7 +377,7 @@ std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std
     }
     cast->Seq->At(invokeAt, [this, alive, cast, ranged] {
         if (alive.expired()) return;
-        cast->Info->Projectile = ranged;
+        if (const auto held = cast->Info.lock()) held->Projectile = ranged;
         PlainInvoke(cast);
     });
     Note(Format("sf {0}/{1} lv {2} '{3}' clip {4} invoke {5:0.00} cast {6} invoke {7} damage {8} ranged {9}", table,
@@ -385,7 +387,9 @@ std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std
 }
 
 void ZqSfSequences::PlainInvoke(const std::shared_ptr<Cast>& cast) {
-    FxSequenceInfo& info = *cast->Info;
+    const auto held = cast->Info.lock();
+    if (!held) return;
+    FxSequenceInfo& info = *held;
     CharacterView* caster = cast->Caster.Get();
     PlaySounds(*cast->Fx, "invoke", cast->Tier, cast->Level, caster);
     const auto atSide = [&](const FxRef* e, CharacterView* t) { return e->Slot == 245 || e->Slot == 246 ? t : caster; };
@@ -434,13 +438,17 @@ void ZqSfSequences::PlainInvoke(const std::shared_ptr<Cast>& cast) {
 
 void ZqSfSequences::DamageAll(const std::shared_ptr<Cast>& cast) {
     // A copy taken now, so that targets the caller added after the cast are included.
-    const std::vector<Handle<CharacterView>> targets = cast->Info->Targets;
+    const auto held = cast->Info.lock();
+    if (!held) return;
+    const std::vector<Handle<CharacterView>> targets = held->Targets;
     for (const Handle<CharacterView>& t : targets)
         DamageStep(cast, t.Get());
 }
 
 void ZqSfSequences::InvokeForce(const std::shared_ptr<Cast>& cast, ForceInvoke mode) {
-    FxSequenceInfo& info = *cast->Info;
+    const auto held = cast->Info.lock();
+    if (!held) return;
+    FxSequenceInfo& info = *held;
     CharacterView* caster = cast->Caster.Get();
     CharacterView* target = cast->Target();
     const bool atTarget = mode == ForceInvoke::AtTarget || mode == ForceInvoke::AtTargetInstant;
@@ -503,7 +511,9 @@ void ZqSfSequences::InvokeForce(const std::shared_ptr<Cast>& cast, ForceInvoke m
 
 void ZqSfSequences::InvokeSkill(const std::shared_ptr<Cast>& cast, ForceInvoke mode,
                                 std::function<void(CharacterView*)> damage) {
-    FxSequenceInfo& info = *cast->Info;
+    const auto held = cast->Info.lock();
+    if (!held) return;
+    FxSequenceInfo& info = *held;
     CharacterView* caster = cast->Caster.Get();
     CharacterView* target = cast->Target();
     const bool atTarget = mode == ForceInvoke::AtTarget || mode == ForceInvoke::AtTargetInstant;
@@ -585,7 +595,9 @@ void ZqSfSequences::InvokeSkill(const std::shared_ptr<Cast>& cast, ForceInvoke m
 }
 
 void ZqSfSequences::DamageStep(const std::shared_ptr<Cast>& cast, CharacterView* target) {
-    FxSequenceInfo& info = *cast->Info;
+    const auto held = cast->Info.lock();
+    if (!held) return;
+    FxSequenceInfo& info = *held;
     if (!target || !info.Hit.insert(target->Id()).second) return;
     CharacterView* caster = cast->Caster.Get();
     for (const FxRef* e : cast->DamageFx) {
