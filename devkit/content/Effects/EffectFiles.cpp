@@ -1,8 +1,10 @@
 #include "content/Effects/EffectFiles.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 
+#include "Base/Format.h"
 #include "Base/Json.h"
 #include "content/Toolkit/Glb.h"
 #include "content/Toolkit/PaintedModel.h"
@@ -144,6 +146,34 @@ void GenerateEffectFiles(Workshop& shop) {
         {"time": 0, "ref": "mesh/fx/flare.json", "scale": 10, "entity_life": 0.2, "argb": "#FFFFF0D0",
          "flags": ["billboard", "check_damage"]},
         {"time": 0, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "scale": 0.4}]})");
+    // Upgraded weapons: sparkles at the blade's tip, pale at the first tier, golden at the second, violet at the third.
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 3> Tiers{
+        {{"t0", R"("min": [190, 220, 255], "max": [235, 245, 255])"},
+         {"t1", R"("min": [255, 190, 80], "max": [255, 230, 150])"},
+         {"t2", R"("min": [200, 120, 255], "max": [240, 190, 255])"}}};
+    for (const auto& [tier, colour] : Tiers) {
+        WriteJsonText(shop, "particle/glow/glint_" + std::string(tier) + "_p.json",
+                      R"({
+            "mesh": "mesh/fx/flare.glb", "num": 10, "live_time": 0.8, "emit_time": 0.8, "emit_shape": "sphere",
+            "emit_max": [1.2, 1.2, 1.2], "start_power": {"min": [-1, 1, -1], "max": [1, 4, 1]},
+            "start_scale": [0.6, 1.2], "alpha_type": 3, "start_color": {)" +
+                          std::string(colour) + R"(},
+            "keys": [{"time": 0, "alpha": 0}, {"time": 0.2, "alpha": 255}, {"time": 0.8, "alpha": 0, "scale": 0.3}]})");
+        WriteJsonText(shop, "item/glow/weapon_" + std::string(tier) + ".json",
+                      R"({"records": [{"object": "effect1",
+            "attachments": [{"ref": "particle/glow/glint_)" +
+                          std::string(tier) + R"(_p.json", "slot": "particle0"}]}]})");
+    }
+    Json entries = Json::Array();
+    // The sample game's weapons, but the mining tool, numbered as their model codes.
+    for (int code = 0x600; code <= 0x608; ++code) {
+        Json levels = Json::Array({Json()});
+        for (int level = 1; level <= 8; ++level)
+            levels.Add("item/glow/weapon_t" + std::to_string(level <= 3 ? 0 : level <= 6 ? 1 : 2) + ".json");
+        entries.Add(Json::Object({{"item_code", Format("{0:X}", code)}, {"eff_by_upgrade", levels}}));
+    }
+    shop.WriteJson(Root::Assets, "Effect/chef_lists.json", Json::Object({{"item_effect_list", entries}}));
+
     WriteJsonText(shop, "magic_list.json", R"({"entries": [
         {"id": "0x00010001", "ref": "magic/fx/fire_force.json"},
         {"id": "0x00010002", "ref": "magic/fx/hit_spark.json"},

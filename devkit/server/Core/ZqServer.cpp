@@ -38,6 +38,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Trade(context, Items),
       Stores(context),
       Trunk(context),
+      TrunkSort(context, Trunk),
+      TrunkHint(context),
       Upgrades(context, Items),
       Bags(context, Items),
       HotBar(context),

@@ -79,11 +79,8 @@ struct GltfCache::State {
 
     GltfSettings Settings() const {
         GltfSettings settings{.Mipmaps = true, .Anisotropy = 4};
-        if (Uninterrupted || !Engine::Exists()) {
-            settings.ShouldDefer = [](float) { return false; };
-        } else if (ZqLoading::Installed()) {
-            settings.ShouldDefer = [](float expectedMs) { return ZqLoading::ShouldDefer(expectedMs); };
-        }
+        // In play the loader asks the budget's process-wide hook; a cache that must not wait never defers.
+        if (Uninterrupted || !Engine::Exists()) settings.ShouldDefer = [](float) { return false; };
         return settings;
     }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Gltf/GltfImport.h"
 
 namespace zq::ZqLoading {
 namespace {
@@ -69,6 +70,8 @@ FrameWait Next() {
 void Install() {
     if (Legacy || State().Installed || !Engine::Exists()) return;
     State().Installed = true;
+    // Every model load without a hook of its own now follows the budget.
+    GltfImport::SetDefaultDeferral([](float expectedMs) { return ShouldDefer(expectedMs); });
 }
 
 bool Installed() {

@@ -63,7 +63,11 @@ TexturePtr Make(std::span<const uint8_t> d, const ZqTexCache::FileInfo& info, bo
     try {
         TextureData data = ZqTexCache::DataOf(d, info, linear);
         if (data.ExpectedBytes() != data.Levels.size()) return nullptr;
-        return Texture::Create(std::move(name), std::move(data));
+        // The blocks go up as they stand, and no copy stays in memory.
+        TexturePtr texture = Texture::Create(std::move(name), std::move(data));
+        texture->KeepReadable = false;
+        texture->Upload();
+        return texture;
     } catch (const std::exception& error) {
         Console::Warning("[zq] {0} {1}: {2}", kind, name, error.what());
         return nullptr;

@@ -32,6 +32,16 @@ Graphics* CurrentGraphics() {
     return Engine::Exists() ? &Engine::Current().GetGraphics() : nullptr;
 }
 
+/// A player on foot shows the glow of what it wears; a broken glow file only costs its own slot.
+void ShowWornGlow(const CharacterView& view, NodeHandle model) {
+    const auto* entity = std::any_cast<EntityRef>(&view.Tag);
+    if (!entity || !*entity || (*entity)->Kind != ObjKind::Player || (*entity)->RidingUnit || !(*entity)->Parts) return;
+    const std::array<uint16_t, 8> parts = *(*entity)->Parts;
+    std::optional<std::vector<uint8_t>> levels;
+    if ((*entity)->PartLevels) levels.emplace((*entity)->PartLevels->begin(), (*entity)->PartLevels->end());
+    ZqItemGlow::ApplyEquipment(model, parts, levels ? &*levels : nullptr, true);
+}
+
 }  // namespace
 
 ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
@@ -162,15 +172,7 @@ void ZqWorldView::RefreshHolyLook(const EntityRef& entity) {
 void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
     ZqWeaponTrail::Attach(&view);
     ZqPeaceHolster::Attach(&view);
-    // A player's worn and held items glow by their upgrade level once the body is there.
-    if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
-        entity && *entity && (*entity)->Kind == ObjKind::Player && (*entity)->Parts && ZqFx::Attached()) {
-        const std::optional<std::vector<uint8_t>> levels =
-            (*entity)->PartLevels
-                ? std::optional(std::vector<uint8_t>((*entity)->PartLevels->begin(), (*entity)->PartLevels->end()))
-                : std::nullopt;
-        ZqItemGlow::ApplyEquipment(model, *(*entity)->Parts, levels ? &*levels : nullptr, true);
-    }
+    ShowWornGlow(view, model);
     if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
         entity && *entity && (*entity)->WireKind == WorldEntity::HolyStoneWire) {
         ZqHolyObjects::ApplyLook(model, (*entity)->HolyLook);

@@ -6,6 +6,7 @@
 #include "Engine/Render/Texture.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/PoolGate.h"
 #include "Support/TempDir.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Assets/Modern/ZqCharacterPbr.h"
@@ -151,8 +152,10 @@ TEST_F(ZqCharacterPbrTest, TheSwitchShowsModernMaterialsWhileTheLookIsOn) {
     // A glow set before the maps arrive is written again when they are shown.
     pbrSwitch->SetGlow({0, 0.5f, 1, 0.8f});
     Pbr::SetOverride(true);
+    PoolGate gate;
     pbrSwitch->Apply();
     EXPECT_TRUE(pbrSwitch->Pending());
+    gate.Open();
     ASSERT_TRUE(Eventually([&] {
         _engine.Frames(1);
         return !pbrSwitch->Pending();
@@ -179,9 +182,11 @@ TEST_F(ZqCharacterPbrTest, TheSwitchShowsModernMaterialsWhileTheLookIsOn) {
 TEST_F(ZqCharacterPbrTest, ABuildThatOutlivesItsRendererTouchesNothing) {
     const NodeHandle model = _engine.GetScene().Create("model");
     model->Add<MeshRenderer>(nullptr, Classic("skin"));
+    PoolGate gate;
     const Handle<ZqPbrSwitch> pbrSwitch = Pbr::Attach(model, "Char/Hero/body.glb");
-    EXPECT_TRUE(pbrSwitch->Pending());
+    ASSERT_TRUE(pbrSwitch->Pending());
     model->Destroy();
+    gate.Open();
     _engine.Frames(5);
     EXPECT_FALSE(pbrSwitch);
 }

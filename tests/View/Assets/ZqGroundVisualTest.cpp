@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Physics/Collider.h"
@@ -6,6 +8,7 @@
 #include "Engine/Render/Texture.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
 #include "Support/TempDir.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Assets/Ground/ZqGroundBake.h"
@@ -260,6 +263,55 @@ TEST_F(ZqGroundVisualTest, AGlbThatDoesNotLoadLeavesNothingBehind) {
     _engine.Frames(1);
     EXPECT_FALSE(root->FindChild("ground pose"));
     EXPECT_FALSE(root->Get<ZqGroundItemTag>()->Posed);
+}
+
+/// A dropped sword of the sample game lies flat beside a pair of gloves and a generated chest, seen from above.
+TEST(ZqGroundVisualLook, ADroppedSwordLiesFlatOnTheGround) {
+    const Path out = SampleGameFolder() / "Assets" / "out";
+    if (!std::filesystem::exists(out / "Item/Weapon/COM_WEAPON_TSWORD_001.glb")) GTEST_SKIP() << "build sample_game";
+    OffscreenEngine engine({480, 270});
+    GltfCache cache(out, true);
+    const NodeHandle ground = engine.GetScene().Create("ground");
+    ground->SetLocalScale({60, 0.1f, 40});
+    ground->SetLocalPosition({0, -0.05f, 0});
+    ground->Add<MeshRenderer>(Primitives::Cube(), LitMaterial({0.45f, 0.5f, 0.4f, 1}));
+    const auto item = [&](Vec3 at) {
+        const NodeHandle root = engine.GetScene().Create("Ground item");
+        root->SetLocalPosition(at);
+        root->Add<BoxCollider>(Vec3(0, 3, 0), Vec3(8, 6, 8));
+        root->Add<ZqGroundItemTag>();
+        return root;
+    };
+    const NodeHandle swordRoot = item({-8, 0, 0});
+    GroundModelChoice sword;
+    sword.Glb = "Item/Weapon/COM_WEAPON_TSWORD_001.glb";
+    sword.Pose = "flat";
+    const NodeHandle blade =
+        engine.Finish(ZqGroundVisual::Glb(&cache, swordRoot, swordRoot->Get<ZqGroundItemTag>(), sword, 30, {}));
+    ASSERT_TRUE(blade);
+    const Handle<ZqGroundItemTag> tag = swordRoot->Get<ZqGroundItemTag>();
+    EXPECT_TRUE(tag->Posed);
+    const auto bounds = ZqGroundVisual::LocalBounds(swordRoot, blade);
+    ASSERT_TRUE(bounds);
+    const Vec3 size = bounds->Extents * 2.0f;
+    EXPECT_LT(size.y, std::max(size.x, size.z) * 0.5f) << "lying, its thin side is up";
+    EXPECT_LE(bounds->Min().y, 0.01f);
+
+    const NodeHandle glovesRoot = item({4, 0, -3});
+    GroundModelChoice gloves;
+    gloves.Glb = "Item/Armor/DAVADEZI_ARMOR_GLOVES_001.glb";
+    gloves.Pose = "pair flat";
+    EXPECT_TRUE(
+        engine.Finish(ZqGroundVisual::Glb(&cache, glovesRoot, glovesRoot->Get<ZqGroundItemTag>(), gloves, -20, {})));
+    const NodeHandle chestRoot = item({9, 0, 5});
+    ZqGroundVisual::Procedural(chestRoot, chestRoot->Get<ZqGroundItemTag>(), "chest", 4, {0.7f, 0.2f, 0.2f, 1},
+                               {1, 0.8f, 0.3f, 0.5f}, 200);
+
+    engine.AddCamera({0, 26, -22}, {0, 0, 0});
+    engine.AddSun({0.3f, -0.8f, 0.5f});
+    const Image shot = engine.Shot("ground_items");
+    EXPECT_GT(Brightness(shot.At(240, 135)), 10);
+    ZqLootMeshes::Clear();
 }
 
 }  // namespace

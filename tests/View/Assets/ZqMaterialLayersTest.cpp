@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Image.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Texture.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
@@ -209,6 +211,22 @@ TEST_F(ZqMaterialLayersTest, KeepsExactlyTheWantedLayerLast) {
     layer->Sync(true);
     EXPECT_EQ(blade->Materials.size(), 2u);
     EXPECT_FALSE(layer->Dirty());
+}
+
+TEST_F(ZqMaterialLayersTest, LayerTexturesStayBelowTheEffectFolder) {
+    _folder.Write("fx/glow/ring.png", Image(4, 4, {255, 200, 0, 255}).EncodePng());
+    _folder.Write("fx/tex/charenv/GOLD.png", Image(4, 4, {255, 220, 120, 255}).EncodePng());
+    _folder.Write("secret.png", Image(4, 4).EncodePng());
+    Layers::UseEffectRoot(_folder / "fx");
+    const TexturePtr ring = Layers::Tex("glow/ring.png");
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->Sampling.WrapU, TextureWrap::Repeat);
+    EXPECT_EQ(Layers::Tex("glow/ring.png"), ring) << "loaded once";
+    EXPECT_FALSE(Layers::Tex("../secret.png")) << "a path from the effect data may not climb out";
+    EXPECT_FALSE(Layers::Tex(std::string(_folder.Root() / "secret.png")));
+    EXPECT_EQ(Layers::EnvPath("GOLD"), "tex/charenv/GOLD.png");
+    EXPECT_FALSE(Layers::EnvPath("../../secret"));
+    Layers::UseEffectRoot(Path());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -6,8 +7,14 @@
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Shader.h"
 #include "Support/Engine/TestEngine.h"
+#include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
+#include "View/Assets/GltfCache.h"
 #include "View/Assets/Ground/ZqLootMeshes.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
+#include "View/Assets/Modern/ZqMaterialLayers.h"
+#include "View/Characters/CharacterFactory.h"
 
 namespace zq {
 namespace {
@@ -77,7 +84,7 @@ TEST_F(CharacterShadersLook, EveryPropertyChangesThePicture) {
     glow->SetColor("_GlowColor", {0.2f, 0.4f, 1, 1});
     const Look glowing = Draw(glow, nullptr, "pbr_glow");
     EXPECT_GT(glowing.Edge, plain.Edge + 10);
-    EXPECT_GT(glowing.MiddlePixel.B, plain.MiddlePixel.B) << "the glow tints blue";
+    EXPECT_NEAR(glowing.Middle, plain.Middle, 3) << "without a mask, the glow keeps to the rim";
 
     // The loot atlas's gold cell: metal and smooth, it mirrors and shines where the matt default does not.
     L::EnsureAtlas();
@@ -167,6 +174,82 @@ TEST(CharacterShaders, AllLootKindsDraw) {
     }
     EXPECT_GT(lit, int(shot.Pixels.size()) / 20) << "the models fill part of the picture";
     L::Clear();
+}
+
+/// The sample game's player twice: as converted, and in the modern look with a glow layer of an upgrade.
+TEST(CharacterShaders, AClassicAndAModernCharacterWithAGlowLayer) {
+    if (!std::filesystem::exists(SampleGameFolder() / "ZqData" / "maps.json")) GTEST_SKIP() << "build sample_game";
+    GameData data{{"--data", SampleGameFolder().string()}};
+    OffscreenEngine engine({480, 320});
+    GltfCache cache(SampleGameFolder() / "Assets" / "out", true);
+    CharacterFactory factory(cache);
+    const NodeHandle stage = engine.GetScene().Create("stage");
+    const NodeHandle classic = engine.Finish(factory.CreatePlayer(0, stage, std::nullopt, 0, 0));
+    const NodeHandle modern = engine.Finish(factory.CreatePlayer(0, stage, std::nullopt, 0, 0));
+    const NodeHandle glowing = engine.Finish(factory.CreatePlayer(0, stage, std::nullopt, 0, 0));
+    ASSERT_TRUE(classic && modern && glowing);
+
+    std::optional<Bounds> all;
+    for (const Handle<Renderer>& renderer : classic->GetAllInChildren<Renderer>()) {
+        const Bounds b = renderer->WorldBounds();
+        all = all ? Bounds::FromMinMax(glm::min(all->Min(), b.Min()), glm::max(all->Max(), b.Max())) : b;
+    }
+    ASSERT_TRUE(all);
+    const float height = all->Extents.y * 2;
+    for (const NodeHandle& model : {classic, modern, glowing}) {
+        model->SetLocalRotation(AngleAxis(180, Axis::Up));
+    }
+    classic->SetLocalPosition({-height * 0.45f, 0, 0});
+    glowing->SetLocalPosition({height * 0.45f, 0, 0});
+
+    // Maps of a soft, slightly metallic cloth, with nothing that shines by itself.
+    auto set = std::make_shared<ZqMapSet>();
+    set->Orm = Texture::FromImage("orm", Image(4, 4, {255, 150, 40, 255}), false);
+    set->Normal = Texture::FromImage("nrm", Image(4, 4, {128, 128, 255, 255}), false);
+    set->Mask = Texture::FromImage("msk", Image(4, 4, {0, 0, 0, 255}), false);
+    auto glow = std::make_shared<LayerSpec>();
+    glow->Tex1 = "none.png";
+    glow->Wave1 = LayerWave::Env;
+    glow->Spec = {0.35f, 0.4f, 0.7f, 1};
+    glow->Power = 40;
+    glow->Source = "eff";
+    int modernised = 0;
+    for (const NodeHandle& model : {modern, glowing}) {
+        for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>()) {
+            for (MaterialPtr& material : renderer->Materials) {
+                if (MaterialPtr swapped = ZqCharacterPbr::Modern(material, set, true)) {
+                    material = swapped;
+                    ++modernised;
+                }
+            }
+            if (model != glowing) continue;
+            renderer->Properties.SetColor("_GlowColor", {0.3f, 0.6f, 1, 0.6f});
+            if (const MaterialPtr layer = ZqMaterialLayers::MaterialFor(renderer->FirstMaterial(), glow))
+                renderer->Materials.push_back(layer);
+        }
+    }
+    EXPECT_GT(modernised, 0);
+
+    const Vec3 centre = all->Center;
+    engine.AddCamera(centre + Vec3(0, height * 0.05f, -height * 1.9f), centre);
+    engine.AddSun({0.35f, -0.7f, 0.6f});
+    const ConsoleCapture log;
+    const Image shot = engine.Shot("characters_classic_modern");
+    EXPECT_EQ(log.Count("shader"), 0) << log.Text();
+    const auto lit = [&](int from, int to) {
+        int count = 0;
+        for (int y = 0; y < shot.Height; ++y) {
+            for (int x = from; x < to; ++x) {
+                count += Brightness(shot.At(x, y)) > 25 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(lit(0, 160), 400) << "each one shows";
+    EXPECT_GT(lit(160, 320), 400) << "each one shows";
+    EXPECT_GT(lit(320, 480), 400) << "each one shows";
+    ZqCharacterPbr::Clear();
+    ZqMaterialLayers::Clear();
 }
 
 }  // namespace

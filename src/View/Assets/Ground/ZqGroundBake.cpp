@@ -36,19 +36,6 @@ MeshPtr Cached(Cache& cache, const MeshPtr& source) {
     return found->second.Result;
 }
 
-/// Turns the root upright for the measurement, and back whatever happens.
-class Upright {
-public:
-    explicit Upright(Node& root) : _root(root), _rotation(root.Rotation()) { _root.SetRotation(Quat(1, 0, 0, 0)); }
-    ~Upright() { _root.SetRotation(_rotation); }
-    Upright(const Upright&) = delete;
-    Upright& operator=(const Upright&) = delete;
-
-private:
-    Node& _root;
-    Quat _rotation;
-};
-
 bool IsPlainMeshRenderer(const Renderer& renderer) {
     return dynamic_cast<const MeshRenderer*>(&renderer) != nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Core/Math.h"
 #include "Engine/Scene/Node.h"
 
 /// Makes worn equipment lie still on the ground: skinned meshes become static copies of their pose, and the two
@@ -14,5 +15,19 @@ void Bake(NodeHandle vis);
 void Pair(NodeHandle root, NodeHandle vis);
 int Baked();
 int PairedCount();
+
+/// Turns a ground item's root upright while its model is measured in the root's space, and back however the
+/// measuring ends.
+class Upright {
+public:
+    explicit Upright(Node& root) : _root(root), _rotation(root.Rotation()) { _root.SetRotation(Quat(1, 0, 0, 0)); }
+    ~Upright() { _root.SetRotation(_rotation); }
+    Upright(const Upright&) = delete;
+    Upright& operator=(const Upright&) = delete;
+
+private:
+    Node& _root;
+    Quat _rotation;
+};
 
 }  // namespace zq::ZqGroundBake

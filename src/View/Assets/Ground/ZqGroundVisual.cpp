@@ -31,19 +31,6 @@ std::map<std::string, ZqGroundPlacement::Pose>& FlatPoses() {
 
 int computed = 0;
 
-/// Turns the root upright while its model is measured in its local space, and back whatever happens.
-class Upright {
-public:
-    explicit Upright(Node& root) : _root(root), _rotation(root.Rotation()) { _root.SetRotation(Quat(1, 0, 0, 0)); }
-    ~Upright() { _root.SetRotation(_rotation); }
-    Upright(const Upright&) = delete;
-    Upright& operator=(const Upright&) = delete;
-
-private:
-    Node& _root;
-    Quat _rotation;
-};
-
 std::vector<Handle<MeshRenderer>> MeshFilters(NodeHandle vis) {
     return vis->GetAllInChildren<MeshRenderer>(Search::All);
 }
@@ -119,7 +106,7 @@ void FitPick(NodeHandle root, Handle<ZqGroundItemTag> tag, const Bounds& placed)
 
 std::optional<std::vector<Vec3>> Points(NodeHandle root, NodeHandle vis) {
     if (!root || !vis) return std::nullopt;
-    const Upright upright(*root);
+    const ZqGroundBake::Upright upright(*root);
     const auto filters = MeshFilters(vis);
     size_t total = 0;
     for (const auto& filter : filters) {
@@ -140,7 +127,7 @@ std::optional<std::vector<Vec3>> Points(NodeHandle root, NodeHandle vis) {
 
 void Settle(NodeHandle root, NodeHandle vis, float bottom) {
     if (!root || !vis) return;
-    const Upright upright(*root);
+    const ZqGroundBake::Upright upright(*root);
     for (const auto& filter : MeshFilters(vis)) {
         if (!filter->SharedMesh || filter->SharedMesh->VertexCount() == 0) continue;
         float lowest = INFINITY;
@@ -157,7 +144,7 @@ void Settle(NodeHandle root, NodeHandle vis, float bottom) {
 
 std::optional<Bounds> LocalBounds(NodeHandle root, NodeHandle vis) {
     if (!root || !vis) return std::nullopt;
-    const Upright upright(*root);
+    const ZqGroundBake::Upright upright(*root);
     std::optional<Vec3> low;
     Vec3 high(0);
     const auto add = [&](const Node& node, const Bounds& box) {

@@ -6,6 +6,7 @@
 #include "Base/ThreadPool.h"
 #include "Engine/Render/Texture.h"
 #include "View/Assets/Ground/ZqLootMeshes.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
 
 namespace zq {
 namespace {
@@ -225,7 +226,7 @@ TexturePtr ZqLootMeshes::AtlasTexture(int which) {
 MaterialPtr ZqLootMeshes::NewMaterial(std::string name, Color colour, Color glow) {
     EnsureAtlas();
     const Atlas& state = State();
-    if (const Shader* pbr = Shader::Find("ZQ/CharacterPBR")) {
+    if (const Shader* pbr = ZqCharacterPbr::Shader()) {
         MaterialPtr material = Material::Create(*pbr, std::move(name));
         material->SetTexture("_BaseMap", state.Textures[0]);
         material->SetTexture("_OrmMap", state.Textures[1]);

@@ -405,6 +405,7 @@ void Clear() {
     state.EnvPaths.clear();
     state.Textures.clear();
     state.Materials.clear();
+    state.EffectRoot.reset();
     Attached = Layers = MaterialsMade = 0;
 }
 

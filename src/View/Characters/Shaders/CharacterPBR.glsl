@@ -12,9 +12,9 @@
 //   _NormalsFixed         1 when the model's normals point outwards as they should. At 0 (older conversions, whose
 //                         normals may point inwards) a normal that faces away from the viewer is turned towards it.
 //   _RimStrength          the brightness of the rim that the sky and the sun lay along the silhouette.
-//   _GlowColor            rgb: the glow of an item's upgrades, a: its strength; it pulses gently along the rim and
-//                         over the emissive parts, and gems, glass and glowing cores (the catchlight and emission
-//                         masks) take it more strongly. Alpha 0 is no glow.
+//   _GlowColor            rgb: the glow of an item's upgrades, a: its strength; it pulses gently along the rim,
+//                         and over the emissive and catchlight parts of the mask (gems, glass, glowing cores), so
+//                         that the surface keeps its own colours. Alpha 0 is no glow.
 //   _AlphaClip, _Cutoff   with _AlphaClip 1, pixels whose alpha is below _Cutoff are cut out, shadows included.
 //   _Cull                 the faces culled: 0 none, 1 front, 2 back.
 //   _ZqFade               set per renderer while a model fades in or out: the fraction faded out. Pixels leave in a
@@ -146,7 +146,7 @@ void main() {
     float pulse = 0.75 + 0.25 * sin(uTime.z * 2.6);
     vec3 glow = _GlowColor.rgb * clamp(_GlowColor.a, 0.0, 4.0);
     vec3 emitted = albedo * mask.b * _EmissionStrength;
-    emitted += glow * pulse * (rimShape * 0.9 + mask.b * 1.5 + catchMask * 0.6 + 0.08);
+    emitted += glow * pulse * (rimShape * 1.2 + mask.b * 2.0 + catchMask * 0.4);
     color += Term(_ZqDbgOff.w) * emitted;
 
     color = ApplyFog(color, vPosition);
