@@ -57,7 +57,7 @@ std::function<vec4(vec2)> Trace(vec3 tint) {
     return [tint](vec2 uv) {
         const float edge = Smooth(0.0f, 0.85f, uv.y);
         const float core = Smooth(0.55f, 1.0f, uv.y);
-        return vec4(glm::mix(tint, vec3(1), core), 0.15f + 0.75f * edge);
+        return vec4(glm::mix(tint, vec3(1), 0.6f * core), 0.25f + 0.75f * edge);
     };
 }
 
@@ -110,9 +110,9 @@ void GenerateEffectFiles(Workshop& shop) {
     WriteMesh(shop, "flare", true, Glow, 3);
     WriteMesh(shop, "flame", true, Flame, 3);
     WriteMesh(shop, "runes", false, Runes, 3);
-    WriteTrace(shop, "cutting", {0.75f, 0.85f, 1});
-    WriteTrace(shop, "blowing", {1, 0.8f, 0.55f});
-    WriteTrace(shop, "stabbing", {0.8f, 1, 0.85f});
+    WriteTrace(shop, "cutting", {0.35f, 0.6f, 1});
+    WriteTrace(shop, "blowing", {1, 0.55f, 0.2f});
+    WriteTrace(shop, "stabbing", {0.4f, 1, 0.55f});
 
     // Flames that rise from a ring around the caster for a second and a half, warm white turning to deep red.
     WriteJsonText(shop, "particle/fx/flame_p.json", R"({
