@@ -415,6 +415,61 @@ TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Trade.Completed; }), 1);
 }
 
+/// Ada offers her return items and 100 rizazi, both lock and both confirm.
+Bytes TradeReturnItemsForMoney(HeadlessClient& ada, HeadlessClient& bob, const std::function<void()>& beforeLock) {
+    ada.Packets.clear();
+    bob.Packets.clear();
+    ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+    bob.PumpUntil([&] { return Count(bob, {18, 6}) == 1; }, "the start");
+    ada.Session.Send(ZqStep4Feed::TradeAdd(StorageCode::Bag, 1, 0, StarterKit::ReturnCount));
+    ada.Session.Send(ZqStep4Feed::TradeBet(0, 100));
+    bob.PumpUntil([&] { return Count(bob, {18, 15}) == 1 && Count(bob, {18, 21}) == 1; }, "the offers");
+    beforeLock();
+    ada.Session.Send(ZqStep4Feed::TradeLock());
+    bob.Session.Send(ZqStep4Feed::TradeLock());
+    ada.PumpUntil([&] { return Count(ada, {18, 12}) == 1; }, "Bob's lock");
+    bob.PumpUntil([&] { return Count(bob, {18, 12}) == 1; }, "Ada's lock");
+    ada.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(ada)));
+    bob.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(bob)));
+    ada.PumpUntil([&] { return Count(ada, {18, 25}) == 1; }, "the end of the exchange");
+    bob.PumpUntil([&] { return Count(bob, {18, 25}) == 1; }, "the end of the exchange");
+    return std::ranges::find(bob.Packets, ZqOp{18, 25}, &std::pair<ZqOp, Bytes>::first)->second;
+}
+
+TEST_F(TwoPlayers, ATradeMovesOnlyWhatIsStillThereAndNothingIntoAFullBag) {
+    server.Server->Command("/gm as Ada show me the rizazi 1000");
+    const auto inventory = [&](HeadlessClient& client) {
+        return server.Server->Command(Format("/player inv {0}", client.Session.Base.ZoneIndex));
+    };
+    // Bob's bag is filled to its last slot while the offer stands: the exchange fails and nobody loses anything.
+    const Bytes refused = TradeReturnItemsForMoney(ada, bob, [&] {
+        const std::string give = Format("/player give {0} 6.0 1", bob.Session.Base.ZoneIndex);
+        while (server.Server->Command(give).starts_with("serial")) {
+        }
+    });
+    EXPECT_EQ(refused.back(), 0);
+    EXPECT_NE(inventory(ada).find("item 18:0 amount 3"), std::string::npos) << inventory(ada);
+    EXPECT_NE(inventory(ada).find("rizazi 1000"), std::string::npos) << inventory(ada);
+    // Bob keeps his own return items only.
+    const std::string bobs = inventory(bob);
+    EXPECT_EQ(bobs.find("item 18:"), bobs.rfind("item 18:")) << bobs;
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Trade.Completed; }), 0);
+
+    // Money spent after the offer is not made again for the taker.
+    server.Server->Command(Format("/gm as Bob clear inven"));
+    const Bytes done = TradeReturnItemsForMoney(ada, bob, [&] {
+        server.With([](ServerContext&, ServerFeatures& f) { f.Clients.ByName("Ada")->Character->Rizazi = 40; });
+    });
+    EXPECT_EQ(done.back(), 1);
+    EXPECT_EQ(ByteReader(done).U32(), 40u);
+    EXPECT_NE(inventory(ada).find("rizazi 0 "), std::string::npos) << inventory(ada);
+    EXPECT_NE(inventory(bob).find("item 18:0 amount 3"), std::string::npos) << inventory(bob);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq
 
