@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include <gtest/gtest.h>
 
@@ -468,6 +469,35 @@ TEST_F(TwoPlayers, ATradeMovesOnlyWhatIsStillThereAndNothingIntoAFullBag) {
     EXPECT_NE(inventory(ada).find("rizazi 0 "), std::string::npos) << inventory(ada);
     EXPECT_NE(inventory(bob).find("item 18:0 amount 3"), std::string::npos) << inventory(bob);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST_F(TwoPlayers, APlayerWhoDropsOutOfATradeAndAPartyLeavesTheOtherFree) {
+    ada.Session.Send(ZqStep3Feed::BuildPartyInvite(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {16, 2}) == 1; }, "the invitation");
+    bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {16, 7}) == 1; }, "the party");
+    ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+
+    server.Server->Command(Format("/drop {0}", bob.Session.Base.ZoneIndex));
+    ada.PumpUntil([&] { return Count(ada, {18, 26}) == 1 && Count(ada, {16, 14}) == 1; },
+                  "the end of the trade and of the party");
+    EXPECT_EQ(server.With([&](ServerContext&, ServerFeatures& f) {
+        return f.Party.MembersOf(ada.Session.AvatarSerial).size();
+    }),
+              0u);
+
+    // Ada is free to trade with someone else.
+    HeadlessClient cleo(server);
+    cleo.EnterWorld("cleo", "pw", "Cleo");
+    ada.Session.Send(ZqStep4Feed::TradeAsk(cleo.Session.Base.ZoneIndex));
+    cleo.PumpUntil([&] { return Count(cleo, {18, 3}) == 1; }, "the question");
+    ada.PumpUntil([&] { return Count(ada, {18, 2}) == 2; }, "the answer to the question");
+    const auto answer =
+        std::ranges::find(ada.Packets | std::views::reverse, ZqOp{18, 2}, &std::pair<ZqOp, Bytes>::first);
+    EXPECT_EQ(answer->second[0], 0);
 }
 
 }  // namespace
