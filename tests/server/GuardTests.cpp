@@ -1,4 +1,7 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "Base/Random.h"
 #include "Protocol/ZqLogin.h"
@@ -194,6 +197,36 @@ TEST(ServerGuard, EveryHandlerSurvivesRandomBodiesOfItsOwnLengthsInTheWorld) {
     HeadlessClient late(server);
     late.EnterWorld("late", "pw", "Late");
     EXPECT_EQ(late.Session.State, SessionState::InWorld);
+}
+
+TEST(ServerGuard, PortsAcceptAgainOnceFileHandlesRunOutAndComeBack) {
+    LocalServer server;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    const auto open = static_cast<rlim_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+    rlimit low = before;
+    low.rlim_cur = open + 24;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    // Connections that the kernel has taken wait for the server, which has no handle left to take them with.
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    try {
+        for (int i = 0; i < 64; ++i)
+            crowd.push_back(
+                std::make_unique<RawClient>(i % 2 == 0 ? server.Server->LoginPort() : server.Server->AdminPort()));
+    } catch (const std::exception&) {
+    }
+    const bool starved = Eventually([&] { return server.Log.Text().find("cannot accept") != std::string::npos; });
+    crowd.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_TRUE(starved) << server.Log.Text();
+
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    EXPECT_EQ(ada.Session.State, SessionState::InWorld);
+    EXPECT_TRUE(server.Server->Command("/players").find("Ada") != std::string::npos);
+    RawClient console(server.Server->AdminPort());
+    console.Write(AsBytes(std::string_view("/players\n")));
+    EXPECT_TRUE(console.ReadToEnd().ends_with(".\n"));
 }
 
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {

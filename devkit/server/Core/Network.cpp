@@ -20,6 +20,7 @@ using Tcp = asio::ip::tcp;
 constexpr auto TickEvery = std::chrono::milliseconds(100);
 constexpr size_t ReadChunk = 16 * 1024;
 constexpr size_t MaxConsoleLine = 4096;
+constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 
 /// A game connection: cuts frames out of the stream and writes queued frames in order.
 class AsioPeer final : public Peer, public std::enable_shared_from_this<AsioPeer> {
@@ -186,7 +187,9 @@ struct Network::Impl {
 
     void AcceptGame(Tcp::acceptor& acceptor, std::string tag, const Router& router) {
         acceptor.async_accept([this, &acceptor, tag, &router](boost::system::error_code error, Tcp::socket socket) {
-            if (error) return;
+            if (error == asio::error::operation_aborted) return;
+            if (error)
+                return AcceptLater(acceptor, [this, &acceptor, tag, &router] { AcceptGame(acceptor, tag, router); });
             const uint32_t id = NextId++;
             auto peer = std::make_shared<AsioPeer>(id, tag, std::move(socket), Context, router);
             peer->OnEnded = [this](uint32_t ended) { Peers.erase(ended); };
@@ -199,9 +202,21 @@ struct Network::Impl {
 
     void AcceptConsole() {
         Admin->async_accept([this](boost::system::error_code error, Tcp::socket socket) {
-            if (error) return;
+            if (error == asio::error::operation_aborted) return;
+            if (error) return AcceptLater(*Admin, [this] { AcceptConsole(); });
             std::make_shared<ConsoleSession>(std::move(socket), Console)->Begin();
             AcceptConsole();
+        });
+    }
+
+    /// A failed accept, such as one with every file handle in use, tries again a little later instead of leaving the
+    /// port deaf for good.
+    void AcceptLater(Tcp::acceptor& acceptor, std::function<void()> again) {
+        Context.Log.Warning("server", "cannot accept a connection on {0}; trying again",
+                            acceptor.local_endpoint().port());
+        auto timer = std::make_shared<asio::steady_timer>(Io, AcceptRetry);
+        timer->async_wait([timer, &acceptor, again = std::move(again)](boost::system::error_code error) {
+            if (!error && acceptor.is_open()) again();
         });
     }
 
