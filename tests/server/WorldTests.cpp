@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ranges>
 
@@ -105,6 +106,37 @@ TEST_F(TwoPlayers, PortalTakesAPlayerInItsBoxToTheLinkedMap) {
     // Bob stays behind and sees her go.
     Settle(bob, [&] { return Heard(bob, {3, 39}, ada.Session.AvatarSerial, 1); }, "Ada's map out");
     EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
+}
+
+TEST_F(TwoPlayers, WhatStandsStillIsMentionedBeforeTheClientWouldDropItForSilence) {
+    // The client drops what it has heard nothing of for 20 s; the server's clock is driven here in long steps.
+    constexpr int64_t ClientSilenceMs = 20'000;
+    auto now = std::make_shared<std::atomic<int64_t>>(
+        server.With([](ServerContext& c, ServerFeatures&) { return c.NowMs(); }));
+    server.With([&](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+    const BaseInfo& base = ada.Session.Base;
+    const std::string reply = server.Server->Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 20, base.Y, base.Z));
+    const auto monster = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    ada.PumpUntil([&] { return Heard(ada, {3, 16}, monster, 4); }, "the monster");
+    ada.PumpUntil([&] { return Heard(ada, NewView, bob.Session.AvatarSerial, 2); }, "Bob");
+    const auto mentions = [&](ZqOp op, uint32_t serial, size_t at) {
+        return std::ranges::count_if(ada.Packets, [&](const auto& packet) {
+            return packet.first == op && packet.second.size() >= at + 4 &&
+                   ByteReader(packet.second).U32At(at) == serial;
+        });
+    };
+    for (int64_t passed = 0; passed < 2 * ClientSilenceMs; passed += ClientSilenceMs / 2) {
+        const auto bobBefore = mentions(FixPosition, bob.Session.AvatarSerial, 2);
+        const auto monsterBefore = mentions({4, 11}, monster, 4);
+        *now += ClientSilenceMs / 2;
+        ada.PumpUntil(
+            [&] {
+                return mentions(FixPosition, bob.Session.AvatarSerial, 2) > bobBefore &&
+                       mentions({4, 11}, monster, 4) > monsterBefore;
+            },
+            "a mention of Bob and of the monster");
+    }
 }
 
 TEST(ServerWorld, SpeedCheckAnsweredByTheRealConnectionPasses) {

@@ -212,10 +212,13 @@ struct Network::Impl {
     /// A failed accept, such as one with every file handle in use, tries again a little later instead of leaving the
     /// port deaf for good.
     void AcceptLater(Tcp::acceptor& acceptor, std::function<void()> again) {
+        boost::system::error_code ignored;
         Context.Log.Warning("server", "cannot accept a connection on {0}; trying again",
-                            acceptor.local_endpoint().port());
-        auto timer = std::make_shared<asio::steady_timer>(Io, AcceptRetry);
-        timer->async_wait([timer, &acceptor, again = std::move(again)](boost::system::error_code error) {
+                            acceptor.local_endpoint(ignored).port());
+        auto& timer = Retries[&acceptor];
+        if (!timer) timer = std::make_unique<asio::steady_timer>(Io);
+        timer->expires_after(AcceptRetry);
+        timer->async_wait([&acceptor, again = std::move(again)](boost::system::error_code error) {
             if (!error && acceptor.is_open()) again();
         });
     }
@@ -243,6 +246,8 @@ struct Network::Impl {
     std::optional<Tcp::acceptor> Zone;
     std::optional<Tcp::acceptor> Admin;
     asio::steady_timer Timer{Io};
+    /// The timers of accepts that failed and wait to try again, by port.
+    std::unordered_map<const Tcp::acceptor*, std::unique_ptr<asio::steady_timer>> Retries;
     std::unordered_map<uint32_t, std::shared_ptr<AsioPeer>> Peers;
     uint32_t NextId = 1;
     std::thread Thread;
@@ -277,6 +282,8 @@ void Network::Stop() {
         impl->Zone->close();
         impl->Admin->close();
         impl->Timer.cancel();
+        for (auto& [acceptor, retry] : impl->Retries)
+            retry->cancel();
         // Ending a peer takes it out of the map.
         auto peers = impl->Peers;
         for (auto& [id, peer] : peers)
