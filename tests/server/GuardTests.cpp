@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include "Base/Clock.h"
 #include "Base/Random.h"
 #include "Protocol/ZqLogin.h"
 #include "Support/Waiting.h"
@@ -227,6 +228,35 @@ TEST(ServerGuard, PortsAcceptAgainOnceFileHandlesRunOutAndComeBack) {
     RawClient console(server.Server->AdminPort());
     console.Write(AsBytes(std::string_view("/players\n")));
     EXPECT_TRUE(console.ReadToEnd().ends_with(".\n"));
+}
+
+TEST(ServerGuard, DelayedAnswersComeLateInOrderAndDieWithTheServer) {
+    auto server = std::make_unique<LocalServer>();
+    HeadlessClient ada(*server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const int zone = ada.Session.Base.ZoneIndex;
+    const auto money = [&] { return std::ranges::count(ada.Packets, ZqOp{11, 19}, &std::pair<ZqOp, Bytes>::first); };
+    const auto before = money();
+    server->Server->Command(Format("/delay {0} 400", zone));
+    const int64_t sent = SteadyNowMs();
+    server->Server->Command("/gm as Ada show me the rizazi 5");
+    server->Server->Command(Format("/delay {0} 0", zone));
+    server->Server->Command("/gm as Ada show me the rizazi 7");
+    ada.PumpUntil([&] { return money() == before + 2; }, "both changes of money");
+    EXPECT_GE(SteadyNowMs() - sent, 400);
+    // The second change was not let past the first.
+    std::vector<uint32_t> amounts;
+    for (const auto& [op, body] : ada.Packets) {
+        if (op == ZqOp{11, 19}) amounts.push_back(ByteReader(body).U32At(5));  // the rizazi after the gold
+    }
+    EXPECT_EQ(std::vector<uint32_t>(amounts.end() - 2, amounts.end()), (std::vector<uint32_t>{5, 12}));
+
+    // A server that stops with answers still held lets go of them.
+    server->Server->Command(Format("/delay {0} 60000", zone));
+    server->Server->Command("/gm as Ada show me the rizazi 1");
+    server.reset();
+    ada.PumpUntil([&] { return ada.Session.HasEnded(); }, "the end of the session");
+    EXPECT_EQ(money(), before + 2);
 }
 
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {

@@ -35,13 +35,11 @@ public:
 
     void Send(Bytes frame) override {
         if (_closing || _ended) return;
-        if (_delayMs > 0) {
-            auto self = shared_from_this();
-            auto timer =
-                std::make_shared<asio::steady_timer>(_socket.get_executor(), std::chrono::milliseconds(_delayMs));
-            timer->async_wait([self, timer, frame = std::move(frame)](boost::system::error_code) mutable {
-                self->Queue(std::move(frame));
-            });
+        // Held frames keep their order: one sent after the delay is lifted still waits behind them.
+        if (_delayMs > 0 || !_held.empty()) {
+            _held.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(_delayMs),
+                               std::move(frame));
+            if (_held.size() == 1) HoldUntilDue();
             return;
         }
         Queue(std::move(frame));
@@ -51,7 +49,7 @@ public:
         if (_closing || _ended) return;
         _closing = true;
         _context.Log.Info("server", "{0} #{1} closing: {2}", Tag, Id, why);
-        if (_outbox.empty()) End();
+        if (_outbox.empty() && _held.empty()) End();
     }
 
     bool IsOpen() const override { return !_closing && !_ended; }
@@ -61,6 +59,8 @@ public:
     void End() {
         if (_ended) return;
         _ended = true;
+        _held.clear();
+        _holdTimer.cancel();
         boost::system::error_code ignored;
         _socket.shutdown(Tcp::socket::shutdown_both, ignored);
         _socket.close(ignored);
@@ -71,6 +71,21 @@ public:
     std::function<void(uint32_t)> OnEnded;
 
 private:
+    /// The timer's wait does not own the connection, so a connection that ends, or a server that stops, with frames
+    /// still held leaves nothing behind.
+    void HoldUntilDue() {
+        _holdTimer.expires_at(_held.front().first);
+        _holdTimer.async_wait([weak = weak_from_this()](boost::system::error_code error) {
+            const auto self = weak.lock();
+            if (error || !self) return;
+            while (!self->_held.empty() && self->_held.front().first <= std::chrono::steady_clock::now()) {
+                self->Queue(std::move(self->_held.front().second));
+                self->_held.pop_front();
+            }
+            if (!self->_held.empty()) self->HoldUntilDue();
+        });
+    }
+
     void Queue(Bytes frame) {
         if (_ended) return;
         _outbox.push_back(std::move(frame));
@@ -84,7 +99,7 @@ private:
             self->_outbox.pop_front();
             if (!self->_outbox.empty()) {
                 self->WriteNext();
-            } else if (self->_closing) {
+            } else if (self->_closing && self->_held.empty()) {
                 self->End();
             }
         });
@@ -122,6 +137,8 @@ private:
     }
 
     Tcp::socket _socket;
+    asio::steady_timer _holdTimer{_socket.get_executor()};
+    std::deque<std::pair<std::chrono::steady_clock::time_point, Bytes>> _held;
     ServerContext& _context;
     const Router& _router;
     Bytes _buffer;
