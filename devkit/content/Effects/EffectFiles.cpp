@@ -52,6 +52,26 @@ void WriteMesh(Workshop& shop, const std::string& name, bool upright, std::funct
                                          {"layers", Json::Array({Json::Object({{"alpha_type", alphaType}})})}})})}}));
 }
 
+// The ribbon behind a swung weapon: brightest along the blade's edge, fading towards the hilt; the trail's vertex
+// colours fade it towards the tail. Each shape of blow gets its own tint.
+std::function<vec4(vec2)> Trace(vec3 tint) {
+    return [tint](vec2 uv) {
+        const float edge = Smooth(0.0f, 0.85f, uv.y);
+        const float core = Smooth(0.55f, 1.0f, uv.y);
+        return vec4(glm::mix(tint, vec3(1), 0.6f * core), 0.25f + 0.75f * edge);
+    };
+}
+
+void WriteTrace(Workshop& shop, const std::string& shape, vec3 tint) {
+    const std::string name = "trace_" + shape;
+    Model model = RigidModel(name, Square(true));
+    model.Materials = {{.Name = name,
+                        .Base = {name, Image::Painted(Side, Side, Trace(tint))},
+                        .Alpha = Coverage::Blended,
+                        .DoubleSided = true}};
+    shop.Write(Root::Assets, "Effect/mesh/effect/weapon/d_act/atk_trace/" + shape + "/trace.glb", EncodeGlb(model));
+}
+
 // A soft round glow, white, for sparks and flares.
 vec4 Glow(vec2 uv) {
     const float r = glm::length(uv - 0.5f) * 2;
@@ -91,6 +111,9 @@ void GenerateEffectFiles(Workshop& shop) {
     WriteMesh(shop, "flare", true, Glow, 3);
     WriteMesh(shop, "flame", true, Flame, 3);
     WriteMesh(shop, "runes", false, Runes, 3);
+    WriteTrace(shop, "cutting", {0.35f, 0.6f, 1});
+    WriteTrace(shop, "blowing", {1, 0.55f, 0.2f});
+    WriteTrace(shop, "stabbing", {0.4f, 1, 0.55f});
 
     // Flames that rise from a ring around the caster for a second and a half, warm white turning to deep red.
     WriteJsonText(shop, "particle/fx/flame_p.json", R"({

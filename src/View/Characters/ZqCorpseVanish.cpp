@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "Base/Text.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Tables/ZqTables.h"
 #include "View/Characters/CharacterRig.h"
@@ -62,6 +63,17 @@ void ZqCorpseVanish::Begin(CharacterView& view, const EntityRef& entity) {
     static uint32_t draws = 0x2545F491u;
     draws = draws * 1664525u + 1013904223u;
     Material = PickMaterial(record ? uint32_t(record->def_eff) : 0, draws >> 8);
+    NodeHandle bone;
+    if (const NodeHandle model = view.Model()) {
+        model->Visit(
+            [&](Node& node) {
+                if (!bone && EqualsIgnoreCase(node.Name, "damage2")) bone = node;
+            },
+            Search::All);
+    }
+    const Vec3 world = bone ? bone->Position() : view.GetNode().Position();
+    Point = world;
+    if (Dissolve) Dissolve(*this, ScriptOf(Material), world, uint32_t(Material * 3 + SoundBase));
     // Each renderer fades through the shared translucent copies, its own alpha in its own property block.
     if (const NodeHandle model = view.Model()) {
         // Modern and already transparent materials stay, and fade through their dither alone.

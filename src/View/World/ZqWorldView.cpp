@@ -14,6 +14,7 @@
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqItemGlow.h"
+#include "View/World/FxRuntime.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
 #include "View/World/ZqHolyObjects.h"
@@ -56,6 +57,17 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
     _objects = WorldRoot->FindChild("Objects");
     Views.RealNow = [this] { return float(_scene.Time.Unscaled); };
     Views.SelfMoving = [this] { return _local && (_local->Moving() || _local->Planning()); };
+    Blows.Block = [](CharacterView& view) { ZqMeleeView::Block(&view); };
+    Blows.Root = WorldRoot;
+    Blows.NoGeneralHitMagic = [this] { return Shots.NoGeneralHitMagic; };
+    Blows.UnitHitNow = [this] { return UnitShots.UnitHitNow; };
+    // A player's ranged shot, else a monster's, else a battle unit's; anything else is a blow.
+    Blows.EventStepOf = [this](CharacterView* attacker, CharacterView* target, const AttackResult& result,
+                               ZqBlows::HitStep hit) {
+        std::optional<ZqBlows::HitStep> step = Shots.RangedHits(attacker, target, result, hit);
+        if (!step) step = Shots.MonsterRangedHits(attacker, target, hit);
+        return step ? step : UnitShots.UnitHits(attacker, target, std::move(hit));
+    };
     Views.OnAttached = [this](CharacterView& view, NodeHandle model, bool first) { ModelAttached(view, model, first); };
 
     _camera = Camera::Main(scene);
@@ -84,6 +96,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         ZqFxData::Preload();
     } else {
         ZqFx::Attach(WorldRoot, Cache);
+        UseFxRuntime();
     }
     if (!CharacterRig::EventFrames) {
         CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
@@ -201,7 +214,10 @@ void ZqWorldView::Dispose() {
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
-    if (ZqFx::Root == WorldRoot) ZqFx::Detach();
+    if (ZqFx::Root == WorldRoot) {
+        ZqFx::Detach();
+        DropFxRuntime();
+    }
     if (WorldRoot) WorldRoot->Destroy();
     if (_sun) _sun->GetNode().Destroy();
     Cache.Dispose();

@@ -53,12 +53,27 @@ TEST(ZqCorpseVanishTest, ADeadMonsterSinksFadesAndIsLetGo) {
     model.Rig->Corpse = "CORPSE";
     const Handle<MeshRenderer> body = model.Root->Add<MeshRenderer>(Primitives::Cube(), LitMaterial(Color::White));
     const MaterialPtr shared = body->FirstMaterial();
+    const NodeHandle bone = model.Root->CreateChild("Damage2");
+    bone->SetLocalPosition({0, 7, 0});
     view->SetModel(model.Root);
     engine.Frames(2);
 
+    std::optional<std::string> script;
+    Vec3 at{0};
+    uint32_t sound = 0;
+    ZqCorpseVanish::Dissolve = [&](ZqCorpseVanish&, const std::optional<std::string>& s, Vec3 world, uint32_t id) {
+        script = s;
+        at = world;
+        sound = id;
+    };
     monster->Dead = true;
     engine.Frames(2);  // the first dead frame shows the corpse, the next begins the vanish
-    ASSERT_TRUE(view->GetNode().Get<ZqCorpseVanish>());
+    ZqCorpseVanish::Dissolve = nullptr;
+    const Handle<ZqCorpseVanish> vanish = view->GetNode().Get<ZqCorpseVanish>();
+    ASSERT_TRUE(vanish);
+    EXPECT_EQ(script, ZqCorpseVanish::ScriptOf(vanish->Material));
+    EXPECT_EQ(sound, uint32_t(vanish->Material * 3 + 276000));
+    EXPECT_NEAR(glm::distance(at, bone->Position()), 0, 1e-4f) << "the dissolve plays at the body's damage point";
     EXPECT_GT(monster->VanishEnd, 0);
     EXPECT_NE(body->FirstMaterial(), shared) << "the fade works on a copy";
     EXPECT_FALSE(view->CastShadow());
