@@ -35,7 +35,9 @@ void ZqLobby::SceneStep(const ZqSession& session, SessionState state, float dt) 
     }
     TurnPreview(dt);
     UpdatePreview();
-    (void)_scene.ApplyCamera(world, _tracks.HasFile(), _tracks.Animate(dt));
+    // A fixed view holds the flight where it is, so that it goes on from there when the view is let go.
+    const auto pose = _scene.HasOverride() ? std::nullopt : _tracks.Animate(dt);
+    (void)_scene.ApplyCamera(world, _tracks.HasFile(), pose);
 }
 
 void ZqLobby::UpdatePreview() {
