@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Net/Feeds/Services/ZqMoneyLootFeed.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "UI/Options/ZqOptions.h"
+#include "View/Assets/Ground/ZqGroundModels.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqGlowRays.h"
 #include "View/Map/Environment/MapShips.h"
@@ -127,6 +131,47 @@ TEST_F(PlayHookTest, TheWarmUpHoldsTheGateAndIsSavedWhenItPassesAndAtShutdown) {
     EXPECT_EQ(app.Warmup.Saves, 2);
     app.Shutdown();
     EXPECT_EQ(app.Warmup.Saves, 2) << "the shutdown runs once";
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(GroundItems, OnlyGradedEquipmentGlints) {
+    EXPECT_EQ(GroundItems::Glint(nullptr, false).A, 0) << "no definition";
+    ItemDef def;
+    def.Grade = ZqGroundModels::GlintMinGrade();
+    const Color graded = GroundItems::Glint(&def, false);
+    const Color colour = *Color::Parse(ZqStep3Data::GradeColour(def.Grade));
+    EXPECT_FLOAT_EQ(graded.A, ZqGroundModels::GlintIntensity());
+    EXPECT_FLOAT_EQ(graded.G, colour.G) << "in the grade's colour";
+    EXPECT_EQ(GroundItems::Glint(&def, true).A, 0) << "sealed loot shows nothing of itself";
+    def.Table = ClientItemTable(11);
+    EXPECT_EQ(GroundItems::Glint(&def, false).A, 0) << "not a piece of equipment";
+    def.Table = ClientItemTable::Face;
+    def.Grade = ZqGroundModels::GlintMinGrade() - 1;
+    EXPECT_EQ(GroundItems::Glint(&def, false).A, 0) << "below the least glinting grade";
+    def.Grade = 99;
+    EXPECT_EQ(GroundItems::Glint(&def, false).A, 0) << "the plain grade colour";
+}
+
+TEST_F(PlayHookTest, AMoneyPouchJoinsItsBoxOnTheGroundAndAPouchForNoBoxIsDropped) {
+    ZqGameApp& app = Started();
+    Step3Model* model = app.Login()->Step3.get();
+    ASSERT_NE(model, nullptr);
+    model->OnBox(GroundBox{.BoxIndex = 7, .ItemIndex = 3}, true);
+    const auto pouch = [](uint16_t box) { return Bytes{uint8_t(box), uint8_t(box >> 8), 2, 1, 0x10, 0x27, 0, 0}; };
+    Bytes seven = pouch(7);
+    seven.push_back(0);  // one byte past the pouch's fields
+    EXPECT_TRUE(app.App.Router.Route(ZqMoneyLootFeed::Box, seven));
+    ASSERT_TRUE(model->Loot.Ground.at(7)->Money);
+    EXPECT_EQ(model->Loot.Ground.at(7)->Money->Amount, 10000u);
+    Bytes nine = pouch(9);
+    nine.push_back(0);
+    EXPECT_TRUE(app.App.Router.Route(ZqMoneyLootFeed::Box, nine));
+    EXPECT_FALSE(model->Loot.Ground.contains(9));
 }
 
 }  // namespace

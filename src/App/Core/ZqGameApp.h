@@ -12,6 +12,7 @@
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
 #include "App/Play/EffectHooks.h"
+#include "App/Play/GroundItems.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/OptionsLink.h"
@@ -95,6 +96,7 @@ public:
     PointerInput Pointer{*this};
     EffectHooks Effects{*this};
     ShipSoundPlayer ShipSounds{*this};
+    GroundItems Ground{*this};
     NoticeFeature Notices{*this};
     Step3Feature Step3{*this};
     OptionsLink PlayerOptions{*this};

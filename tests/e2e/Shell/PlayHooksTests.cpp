@@ -11,6 +11,7 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "UI/Options/ZqOptions.h"
+#include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Map/Environment/MapShips.h"
 #include "View/World/EntityViews.h"
@@ -28,6 +29,8 @@ struct Seen {
     bool PostProcessing = false;
     bool ObjectDistance = false;
     int WarmupSaves = 0;
+    std::string GroundModel;
+    size_t GroundTintable = 0;
 };
 
 TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp) {
@@ -42,6 +45,7 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
     MemoryLog log;
     Seen seen;
     int savesAtGate = -1;
+    bool dropped = false;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
         if (app.App.Clock.Real > 60) return app.App.Quit(1);
@@ -60,6 +64,29 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
         seen.PostProcessing = world->MainCamera() && world->MainCamera()->PostProcessing;
         seen.ObjectDistance = EntityViews::ObjectDistance == ZqOptions::ObjectDistance();
         seen.WarmupSaves = app.Warmup.Saves;
+        if (!dropped) {
+            // An item appears on the ground beside the avatar, as if the server had announced it.
+            dropped = true;
+            const glm::vec3 at = app.Local()->Pos;
+            app.Login()->Step3->OnBox(GroundBox{.BoxIndex = 41,
+                                                .Table = ServerItemTable(0),
+                                                .Amount = 1,
+                                                .ItemIndex = 0,
+                                                .Owner = 0xFFFFFFFF,
+                                                .X = int16_t(at.x + 12),
+                                                .Y = int16_t(at.y),
+                                                .Z = int16_t(at.z + 12),
+                                                .HasY = true},
+                                      true);
+            return;
+        }
+        const NodeHandle item = app.Ground.BoxView(41);
+        const Handle<ZqGroundItemTag> tag = item ? item->Get<ZqGroundItemTag>() : Handle<ZqGroundItemTag>();
+        if (!tag || tag->Tintable.empty()) return;
+        seen.GroundModel = tag->Model;
+        seen.GroundTintable = tag->Tintable.size();
+        if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
+            Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / "ground-item.png");
         app.App.Quit(0);
     };
     EXPECT_EQ(RunClient(hooks), 0) << log.Text();
@@ -70,6 +97,8 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
     EXPECT_TRUE(seen.PostProcessing) << "the options' volume and the smoothing show only then";
     EXPECT_TRUE(seen.ObjectDistance);
     EXPECT_EQ(seen.WarmupSaves, 1) << "saved when the gate passed";
+    EXPECT_FALSE(seen.GroundModel.empty()) << "the dropped item is dressed";
+    EXPECT_GT(seen.GroundTintable, 0u) << "and the pointer's tint reaches it";
     EXPECT_EQ(log.Count("warm-up: "), 2) << "and once more at shutdown\n" << log.Text();
     EXPECT_EQ(log.CountAt(NetLogLevel::Error), 0) << log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
