@@ -24,6 +24,17 @@ Task<T> Copied(Task<T> task) {
     co_return co_await task;
 }
 
+TEST(MapGroundSubmeshes, ATriangleFindsItsSubmeshPastEmptyOnesAndNoneBeyondTheLast) {
+    MeshData data;
+    data.Positions.assign(3, Vec3(0));
+    data.Submeshes = {{0, 1, 2, 0, 1, 2}, {}, {0, 1, 2}};
+    const std::vector<int> ends = MapGround::SubmeshEnds(*Mesh::Create("three parts", std::move(data)));
+    EXPECT_EQ(ends, (std::vector<int>{2, 2, 3}));
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, -1}, {-1, -1}};
+    for (const auto& [triangle, sub] : cases)
+        EXPECT_EQ(MapGround::SubmeshOf(ends, triangle), sub) << triangle;
+}
+
 class MapViewTest : public testing::Test {
 protected:
     MapViewTest() {

@@ -11,6 +11,7 @@
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Services/ZqProf.h"
+#include "View/Map/MapGround.h"
 
 namespace zq {
 namespace {
@@ -165,21 +166,17 @@ bool SnowOcclusion::OpaqueAt(const RaycastHit& hit) {
                              : renderer                                 ? renderer->SharedMesh
                                                                         : nullptr;
         if (mesh && renderer) {
-            int end = 0;
-            for (size_t i = 0; i < mesh->SubmeshCount(); ++i) {
-                end += int(mesh->Data().Submeshes[i].size() / 3);
+            subs.Ends = MapGround::SubmeshEnds(*mesh);
+            for (size_t i = 0; i < subs.Ends.size(); ++i) {
                 const MaterialPtr material = i < renderer->Materials.size() ? renderer->Materials[i] : nullptr;
-                subs.Ends.push_back(end);
                 subs.Opaque.push_back(material && material->Queue < CoverQueueEnd);
             }
         }
         found = _colSubs.insert_or_assign(collider, std::move(subs)).first;
     }
     const Subs& subs = found->second;
-    for (size_t i = 0; i < subs.Ends.size(); ++i) {
-        if (subs.Ends[i] > hit.TriangleIndex) return subs.Opaque[i];
-    }
-    return true;
+    const int sub = MapGround::SubmeshOf(subs.Ends, hit.TriangleIndex);
+    return sub < 0 || subs.Opaque[size_t(sub)];
 }
 
 void SnowOcclusion::Unload() {
