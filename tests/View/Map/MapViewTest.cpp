@@ -472,9 +472,12 @@ TEST_F(MapViewTest, AChangeOfLookReachesTheWaterAndThePlantsAlreadyLoaded) {
     _map.UpdateSky(camera.Get());
     EXPECT_FALSE(shaders().contains("ZQ/Water")) << "the Low look draws the classic water";
     EXPECT_FALSE(shaders().contains("ZQ/Foliage"));
+    PropertyBlock& globals = _engine.GetGraphics().Globals;
+    EXPECT_EQ(globals.GetFloat("_ZqShadowStrength"), 0.75f);
     ZqEnvironment::SetMode(EnvMode::Improved, false);
     _map.UpdateSky(camera.Get());
     EXPECT_TRUE(shaders().contains("ZQ/Water"));
+    EXPECT_EQ(globals.GetFloat("_ZqShadowStrength"), 0.5f) << "softer moving shadows over the baked light";
     EXPECT_TRUE(shaders().contains("ZQ/Foliage"));
     ZqEnvironment::SetMode(EnvMode::Original, false);
     _map.UpdateSky(camera.Get());
