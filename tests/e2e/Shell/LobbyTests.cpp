@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "Engine/Render/Graphics.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/Waiting.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
@@ -42,7 +44,7 @@ public:
         std::function<void(ZqGameApp&, InputSystem&)> Act;
     };
 
-    static constexpr double StepSeconds = 30;
+    static constexpr double StepSeconds = std::chrono::duration<double>(TestPatience).count();
 
     std::vector<Step> Steps;
     std::string Failure;
