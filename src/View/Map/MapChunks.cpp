@@ -18,15 +18,13 @@ MapGround::SubmeshFlags MapChunks::NoCollisionSubmeshes(const Mesh* mesh,
                                                         std::span<const MaterialPtr> materials) const {
     MapGround::SubmeshFlags table;
     if (!mesh || mesh->SubmeshCount() == 0) return table;
-    int end = 0;
+    table.Ends = MapGround::SubmeshEnds(*mesh);
     bool any = false;
-    for (size_t i = 0; i < mesh->SubmeshCount(); ++i) {
-        end += int(mesh->Data().Submeshes[i].size() / 3);
+    for (size_t i = 0; i < table.Ends.size(); ++i) {
         const MapMaterialInfo* record =
             i < materials.size() && materials[i] ? _materials.MaterialInfo(materials[i]->Name) : nullptr;
         const bool flagged =
             record && (MapMaterials::Hex(record->layers.front().flags, 0) & MapGround::NoCollisionFlag) != 0;
-        table.Ends.push_back(end);
         table.Flags.push_back(flagged);
         any = any || flagged;
     }
