@@ -69,6 +69,15 @@ void CharacterLobby::Select(int slot) {
 
 void CharacterLobby::OnPacket(ZqOp op, ByteView body) {
     using ZqWire::Read;
+    // A result that answers no request of ours is dropped: it must not pull a session in the world back to the
+    // character list.
+    const bool result = op == Op::reged_char_result_zone || op == Op::add_char_result_zone ||
+                        op == Op::del_char_result_zone || op == Op::sel_char_result_zone;
+    const SessionState awaits = op == Op::reged_char_result_zone ? SessionState::CharListWait : SessionState::CharBusy;
+    if (result && _data.State != awaits) {
+        _core.Log.Warning("zone", "{0} in state {1} ignored", op, _data.State);
+        return;
+    }
     if (op == Op::reged_char_result_zone) {
         OnList(Read<_reged_char_result_zone>(body));
     } else if (op == Op::add_char_result_zone) {
