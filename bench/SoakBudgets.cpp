@@ -14,7 +14,7 @@
 
 // The long run of a player: walking, fighting, changing maps and logging in again, round after round. Between two
 // logins, in the lobby, the world is gone, so whatever is still alive there, and any growth of the resident memory
-// from one round to the next, is a leak. ZQ_SOAK_SECONDS sets the length (three minutes by default).
+// from one round to the next, is a leak. It plays five rounds, or for as long as ZQ_SOAK_SECONDS says.
 
 namespace zq {
 namespace {
@@ -41,7 +41,7 @@ struct Sample {
 /// One round's steps, each waiting for its moment and then acting, as the lobby tests do.
 class SoakRun {
 public:
-    SoakRun(LocalServer& server, double seconds) : _server(server), _seconds(seconds) {}
+    SoakRun(LocalServer& server, double seconds, size_t rounds) : _server(server), _seconds(seconds), _rounds(rounds) {}
 
     void Frame(ZqGameApp& app) {
         const double now = app.App.Clock.Real;
@@ -63,7 +63,7 @@ public:
                 if (now - _loginSince < 3) return;
                 _loginSince = -1;
                 if (_roundStarted) Samples.push_back(Take());
-                if (now - _began > _seconds) return app.App.Quit(0);
+                if (_seconds > 0 ? now - _began > _seconds : Samples.size() >= _rounds) return app.App.Quit(0);
                 _roundStarted = true;
                 lobby->TourLogin("soak", "secret1");
                 return next();
@@ -148,6 +148,7 @@ private:
 
     LocalServer& _server;
     const double _seconds;
+    const size_t _rounds;
     std::mt19937 _random{20};
     double _began = -1;
     double _stepSince = 0;
@@ -161,7 +162,7 @@ private:
 
 ZQ_BUDGET("soak") {
     const char* length = std::getenv("ZQ_SOAK_SECONDS");
-    const double seconds = length ? std::atof(length) : 180;
+    const double seconds = length ? std::atof(length) : 0;
     LocalServer server;
     {
         HeadlessClient maker(server);
@@ -176,7 +177,7 @@ ZQ_BUDGET("soak") {
                ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SoakRun run(server, seconds);
+    SoakRun run(server, seconds, 5);
     InProcessClient client;
     client.Arguments = {"--home",  home.Root().string(),
                         "--data",  game.Root().string(),

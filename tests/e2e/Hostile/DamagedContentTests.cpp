@@ -29,10 +29,10 @@ public:
         fs::create_directory_symlink(sample / "Assets" / "out", _folder / "Assets" / "out");
     }
 
-    /// The files that start-up and the first map read.
+    /// The tables, and the files of the home map, where every new character enters.
     std::vector<Path> Candidates() const {
         std::vector<Path> files;
-        for (const Path& root : {_folder / "ZqData", _folder / "Assets" / "client" / "Map"}) {
+        for (const Path& root : {_folder / "ZqData", _folder / "Assets" / "client" / "Map" / "NeutralB"}) {
             for (const auto& entry : fs::recursive_directory_iterator(root))
                 if (entry.is_regular_file() && entry.file_size() > 0) files.push_back(entry.path());
         }
@@ -96,9 +96,12 @@ Trial Play(LocalServer& server, uint32_t seed) {
     trial.Ok = !trial.Hung && client.Succeeded();
     trial.Log = Files::ReadText(output);
     trial.Entered = trial.Log.find("world ready") != std::string::npos;
+    // An error, or a warning that names the damaged file.
+    const std::string name = file.filename().string();
     std::istringstream lines(trial.Log);
     for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("Error") && !line.starts_with("zqclient:")) continue;
+        const bool named = line.starts_with("Warning") && line.find(name) != std::string::npos;
+        if (!named && !line.starts_with("Error") && !line.starts_with("zqclient:")) continue;
         if (trial.FirstError.empty()) trial.FirstError = line;
         ++trial.Errors;
     }
