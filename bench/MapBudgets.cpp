@@ -95,7 +95,12 @@ ZQ_BUDGET("map") {
             engine.AddCamera(ZqCoords::ToVantor(HomeCentre.x - 300, ground.value_or(400) + 120, HomeCentre.z - 300),
                              ZqCoords::ToVantor(HomeCentre.x + 200, ground.value_or(400), HomeCentre.z + 200));
         ZqGraphics::Apply(GraphicsOptions::ForDesktop(preset), camera.Get());
-        engine.Frames(5);
+        // Warm frames as in play: the environment draws its first mirror and occlusion map before the count.
+        for (int frame = 0; frame < 5; ++frame) {
+            home.Map.UpdateSky(camera.Get());
+            home.Map.Draw(camera.Get());
+            engine.Step();
+        }
         constexpr int Frames = 30;
         const double ms = WallMs([&] {
             for (int frame = 0; frame < Frames; ++frame) {

@@ -72,8 +72,14 @@ function(zq_tests layer)
         add_executable(${name}_tests ${tests})
         target_compile_options(${name}_tests PRIVATE ${ZQ_PRECOMPILED_FOR_TESTS})
         target_link_libraries(${name}_tests PRIVATE zq_${name}_fixtures zq_test_main)
+        # An end-to-end test runs a whole client and a server: a parallel run counts it as three cores, so that a
+        # full machine does not starve its frames.
+        set(cores 1)
+        if(name STREQUAL "e2e")
+            set(cores 3)
+        endif()
         gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                             PROPERTIES LABELS ${name} TIMEOUT 600)
+                             PROPERTIES LABELS ${name} TIMEOUT 600 PROCESSORS ${cores})
     endif()
 endfunction()
 

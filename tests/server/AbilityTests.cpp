@@ -75,6 +75,10 @@ TEST(ServerAbilities, ForcesAndClassSkillsWorkAsTheCharacterModelExpects) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
     EXPECT_TRUE(Cast(ada, SfDef::ClassSkillType, 1, CombatKind::Player, zone, ada.Session.AvatarSerial, {}));
     EXPECT_EQ(server.Violations(), 1);
+    // The console lets the next cast go out at once.
+    server.Server->Command("/gm as Ada fullmiracle");
+    EXPECT_FALSE(Cast(ada, SfDef::ClassSkillType, 1, CombatKind::Player, zone, ada.Session.AvatarSerial, {}));
+    EXPECT_EQ(server.Violations(), 1);
     server.Server->Command(Format("/player kill {0}", zone));
     ada.PumpUntil([&] { return ada.Character.Effects.Buffs.empty(); }, "the effect's end");
     EXPECT_EQ(ada.FeedErrors, 0);

@@ -30,6 +30,14 @@ std::set<std::string> TrunkOnServer(LocalServer& server, const PlayedClient& cli
     return held;
 }
 
+/// The body of the last message of this opcode that the client has had, if any.
+std::optional<Bytes> LastOf(const PlayedClient& client, ZqOp op) {
+    for (auto it = client.Client.Packets.rbegin(); it != client.Client.Packets.rend(); ++it) {
+        if (it->first == op) return it->second;
+    }
+    return std::nullopt;
+}
+
 uint16_t Give(LocalServer& server, PlayedClient& client, const std::string& item, int amount) {
     const std::string reply =
         server.Server->Command(Format("/player give {0} {1} {2}", client.Session.Base.ZoneIndex, item, amount));
@@ -38,8 +46,9 @@ uint16_t Give(LocalServer& server, PlayedClient& client, const std::string& item
     return serial;
 }
 
-/// Stacks merge and pieces swap places between the bag and the trunk, a page is bought and the password changed, all
-/// through the client's trunk model; what it shows must be what the server keeps, and so after a relog.
+/// Stacks merge and pieces swap places between the bag and the trunk and inside it, a page is bought, the password
+/// changed and then recovered, all through the client's trunk model; what it shows must be what the server keeps, and
+/// so after a relog.
 TEST(ServerPossessions, TheTrunkMergesSwapsGrowsAndChangesItsPassword) {
     LocalServer server;
     PlayedClient ada(server);
@@ -80,6 +89,18 @@ TEST(ServerPossessions, TheTrunkMergesSwapsGrowsAndChangesItsPassword) {
     step([&] { return trunk.Withdraw(trunk.TrunkAt(1), axeSlot); }, "a piece back onto the other");
     EXPECT_EQ(trunk.TrunkAt(1)->Serial, sword);
 
+    // Inside the trunk: a piece to an empty slot, and part of a stack onto another of its kind.
+    ASSERT_TRUE(trunk.MoveInTrunk(trunk.TrunkAt(1), 5));
+    ada.PumpUntil([&] { return TrunkHeld(ada) == TrunkOnServer(server, ada); }, "the slot change");
+    const uint16_t three = Give(server, ada, "13.0", 3);
+    step([&] { return trunk.Deposit(ada.Character.Items.Find(three), 2); }, "a second stack");
+    const int moves = trunk.TrunkMoves;
+    ASSERT_TRUE(trunk.MoveInTrunk(trunk.TrunkAt(2), 0));
+    ada.PumpUntil([&] { return trunk.TrunkMoves > moves; }, "the stack moved onto the other");
+    EXPECT_EQ(trunk.TrunkAt(0)->Amount(), 12);
+    EXPECT_FALSE(trunk.TrunkAt(2));
+    EXPECT_EQ(TrunkHeld(ada), TrunkOnServer(server, ada));
+
     ASSERT_TRUE(trunk.Extend());
     ada.PumpUntil([&] { return trunk.TrunkPages == 2; }, "the second page");
     EXPECT_EQ(ada.Character.Rizazi, 25000 - TrunkFeature::PagePrice);
@@ -91,6 +112,22 @@ TEST(ServerPossessions, TheTrunkMergesSwapsGrowsAndChangesItsPassword) {
     ASSERT_TRUE(trunk.ChangePassword("vault", "safe1", "safe1", 2, "green"));
     ada.PumpUntil([&] { return trunk.PasswdResults == 2; }, "the change");
     EXPECT_EQ(trunk.PasswdOk, 1);
+
+    // The hint of the new password, and for its answer a fresh password, since the server cannot tell the old one.
+    trunk.CloseTrunk();
+    ASSERT_TRUE(trunk.RequestHint());
+    ada.PumpUntil([&] { return trunk.HintShown == 1; }, "the hint");
+    EXPECT_EQ(trunk.HintIndex, 2);
+    ASSERT_TRUE(trunk.SendHintAnswer("red"));
+    ada.PumpUntil([&] { return trunk.HintAnswers == 1; }, "the wrong answer");
+    EXPECT_TRUE(trunk.HintAnswerFailed);
+    ASSERT_TRUE(trunk.SendHintAnswer("green"));
+    ada.PumpUntil([&] { return trunk.HintAnswers == 2; }, "the right answer");
+    ASSERT_TRUE(trunk.RecoveredPassword);
+    const std::string recovered = *trunk.RecoveredPassword;
+    EXPECT_EQ(recovered.size(), TrunkHintFeature::NewPasswordLength);
+    ASSERT_TRUE(trunk.RequestCreateCost());
+    ada.PumpUntil([&] { return trunk.CreateCostState == TrunkHintFeature::AlreadyMade; }, "the cost of a trunk");
     const std::set<std::string> before = TrunkOnServer(server, ada);
     EXPECT_EQ(ada.FeedErrors, 0);
     ada.Session.Logout();
@@ -105,7 +142,9 @@ TEST(ServerPossessions, TheTrunkMergesSwapsGrowsAndChangesItsPassword) {
     again.PumpUntil([&] { return reopened.TrunkErrors > 0; }, "the refusal of the old password");
     EXPECT_FALSE(reopened.TrunkOpen);
     ASSERT_TRUE(reopened.OpenTrunk("safe1"));
-    again.PumpUntil([&] { return reopened.TrunkOpen; }, "the trunk with the new password");
+    again.PumpUntil([&] { return reopened.TrunkErrors > 1; }, "the refusal of the forgotten password");
+    ASSERT_TRUE(reopened.OpenTrunk(recovered));
+    again.PumpUntil([&] { return reopened.TrunkOpen; }, "the trunk with the recovered password");
     EXPECT_EQ(reopened.TrunkPages, 2);
     EXPECT_EQ(TrunkHeld(again), TrunkOnServer(server, again));
     EXPECT_EQ(TrunkHeld(again).size(), before.size());
@@ -122,9 +161,8 @@ TEST(ServerPossessions, ABagItemAddsAPageOfTheBag) {
     ASSERT_EQ(ada.Character.BagNum, 1);
     const uint16_t potion = Give(server, ada, "13.0", 1);
     ada.Session.Send(ZqItemUse::BuildAddBag(potion));
-    ada.PumpUntil([&] { return !ada.Client.Packets.empty() && ada.Client.Packets.back().first == ZqOp{7, 22}; },
-                  "the refusal");
-    EXPECT_EQ(ada.Client.Packets.back().second, Bytes{BagFeature::NotABag});
+    ada.PumpUntil([&] { return LastOf(ada, {7, 22}).has_value(); }, "the refusal");
+    EXPECT_EQ(LastOf(ada, {7, 22}), Bytes{BagFeature::NotABag});
 
     const uint16_t bag = Give(server, ada, "ikbag03", 1);
     ada.Session.Send(ZqItemUse::BuildAddBag(bag));

@@ -44,27 +44,29 @@ TEST(ServerTravel, RecallsAndTheHolyStoneMoveTakeTheClientToItsNewMap) {
     // A called player who agrees comes to where the caller stands; one who was not asked is refused.
     server.Server->Command("/gm as Ada jump NeutralBS1 30.0 0.0 40.0");
     arrived(ada, 3);
-    uint16_t id = 0;
+    ZqNoticeFeed::RecallQuestion call;
     EXPECT_NE(server.Server->Command(
                   Format("/player recall {0} {1}", bob.Session.Base.ZoneIndex, ada.Session.Base.ZoneIndex)),
               "");
     bob.PumpUntil(
         [&] {
             for (const auto& [op, body] : bob.Client.Packets) {
-                if (op == ZqOp{17, 33}) id = ZqNoticeFeed::RecallRequest(body).Id;
+                if (op == ZqOp{17, 33}) call = ZqNoticeFeed::RecallRequest(body);
             }
-            return id != 0;
+            return call.Id != 0;
         },
         "the call");
-    EXPECT_EQ(ZqNoticeFeed::RecallRequest(bob.Client.Packets.back().second).Name, "Ada");
-    bob.Session.Send(ZqNoticeFeed::BuildRecallDecide(id, true));
+    EXPECT_EQ(call.Name, "Ada");
+    bob.Session.Send(ZqNoticeFeed::BuildRecallDecide(call.Id, true));
     arrived(bob, 1);
     EXPECT_EQ(bob.Session.Base.MapIndex, far);
     EXPECT_NEAR(bob.Session.Base.X, 30, 1);
     EXPECT_NEAR(bob.Session.Base.Z, 40, 1);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
-    bob.Session.Send(ZqNoticeFeed::BuildRecallDecide(id, true));
-    bob.PumpUntil([&] { return bob.Client.Packets.back().first == ZqOp{17, 35}; }, "the second answer's refusal");
+    bob.Session.Send(ZqNoticeFeed::BuildRecallDecide(call.Id, true));
+    bob.PumpUntil(
+        [&] { return std::ranges::count(bob.Client.Packets, ZqOp{17, 35}, &std::pair<ZqOp, Bytes>::first) > 0; },
+        "the second answer's refusal");
     EXPECT_EQ(bob.Session.MapChanges, 1);
     EXPECT_EQ(server.Violations(), 1);
 
@@ -76,8 +78,15 @@ TEST(ServerTravel, RecallsAndTheHolyStoneMoveTakeTheClientToItsNewMap) {
     EXPECT_EQ(ada.Session.Base.MapIndex, stone);
     EXPECT_EQ(ada.Session.MapInMode, RecallFeature::StoneMode);
     ada.Session.Send(ZqWarFeed::MoveToOwnStoneMap());
-    ada.PumpUntil([&] { return ada.Client.Packets.back().first == ZqOp{25, 25}; }, "the refusal on the stone map");
-    EXPECT_EQ(ada.Client.Packets.back().second[0], RecallFeature::StoneRefused);
+    const auto stoneAnswers = [&] {
+        std::vector<uint8_t> codes;
+        for (const auto& [op, body] : ada.Client.Packets) {
+            if (op == ZqOp{25, 25}) codes.push_back(body[0]);
+        }
+        return codes;
+    };
+    ada.PumpUntil([&] { return stoneAnswers().size() == 2; }, "the refusal on the stone map");
+    EXPECT_EQ(stoneAnswers().back(), RecallFeature::StoneRefused);
     EXPECT_EQ(ada.Session.MapChanges, 4);
     EXPECT_EQ(ada.FeedErrors + bob.FeedErrors, 0);
     EXPECT_EQ(server.Violations(), 1) << server.ViolationText();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Support/server/PlayedClient.h"
@@ -8,6 +9,14 @@ namespace zq {
 namespace {
 
 constexpr size_t WeaponPart = 6;
+
+/// The body of the last message of this opcode that the client has had, if any.
+std::optional<Bytes> LastOf(const PlayedClient& client, ZqOp op) {
+    for (auto it = client.Client.Packets.rbegin(); it != client.Client.Packets.rend(); ++it) {
+        if (it->first == op) return it->second;
+    }
+    return std::nullopt;
+}
 
 std::vector<ChatLine> Heard(const PlayedClient& client) {
     std::vector<ChatLine> lines;
@@ -74,6 +83,13 @@ TEST(ServerTwoClients, PlayersSeeEachOtherTalkFormAPartyAndTrade) {
     EXPECT_TRUE(bob->Character.Group.IsParty(ada->Session.AvatarSerial));
     bob->Session.Send(*ZqChat::Build(ChatChannel::Party, "with you"));
     both([&] { return HeardFrom(*ada, "Bob", "with you"); }, "the party line");
+    // A class skill that reaches the party around lays its effect on both.
+    int32_t counter = 0;
+    ASSERT_TRUE(ada->Character.Casting.Cast(ZqStep3Data::Sf(SfDef::ClassSkillType, 1), CombatKind::Player,
+                                            ada->Session.Base.ZoneIndex, ada->Session.AvatarSerial, 0, 0, 0, counter));
+    both([&] { return !ada->Character.Effects.Buffs.empty() && !bob->Character.Effects.Buffs.empty(); },
+         "the effect on both");
+    EXPECT_EQ(bob->Character.Effects.Buffs.front().Code, EffectFeature::CodeOf(SfDef::ClassSkillType, 1));
 
     // A trade: Ada's return items and some money for Bob's knife, through both trade models.
     server.Server->Command("/gm as Ada show me the rizazi 1000");
@@ -115,9 +131,27 @@ TEST(ServerTwoClients, PlayersSeeEachOtherTalkFormAPartyAndTrade) {
     bob->EnterWorld("bob", "pw", "Bob");
     ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "Ada's bag again");
     bob->PumpUntil([&] { return bob->Character.Inventory.InventoryLoaded; }, "Bob's bag again");
-    EXPECT_EQ(ada->Held(), ada->HeldOnServer());
-    EXPECT_EQ(bob->Held(), bob->HeldOnServer());
+    const std::set<std::string> adaHeld = ada->Held();
+    const std::set<std::string> bobHeld = bob->Held();
+    EXPECT_EQ(adaHeld, ada->HeldOnServer());
+    EXPECT_EQ(bobHeld, bob->HeldOnServer());
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+
+    // And after the server starts again from its state file.
+    ada.reset();
+    bob.reset();
+    server.Stop();
+    LocalServer restarted(server.State);
+    PlayedClient adaAgain(restarted);
+    PlayedClient bobAgain(restarted);
+    adaAgain.EnterWorld("ada", "pw", "Ada");
+    bobAgain.EnterWorld("bob", "pw", "Bob");
+    adaAgain.PumpUntil([&] { return adaAgain.Character.Inventory.InventoryLoaded; }, "Ada's bag after a restart");
+    bobAgain.PumpUntil([&] { return bobAgain.Character.Inventory.InventoryLoaded; }, "Bob's bag after a restart");
+    EXPECT_EQ(adaAgain.Held(), adaHeld);
+    EXPECT_EQ(bobAgain.Held(), bobHeld);
+    EXPECT_EQ(adaAgain.Held(), adaAgain.HeldOnServer());
+    EXPECT_EQ(restarted.Violations(), 0) << restarted.ViolationText();
 }
 
 /// A monster's loot is its killer's: another player's model neither offers it nor may the server give it, until the
@@ -138,8 +172,8 @@ TEST(ServerTwoClients, AMonstersLootIsItsKillersUntilItLiesFree) {
     bob.FramesUntil([&] { return bob.Character.Loot.Ground.contains(box->Box.BoxIndex); }, "the box in Bob's sight");
     EXPECT_EQ(bob.Character.Loot.NearestLoot(bob.Avatar->Pos), nullptr);
     bob.Session.Send(ZqStep3Feed::BuildTake(box->Box.BoxIndex, InvItem::NoSerial));
-    bob.PumpUntil([&] { return bob.Client.Packets.back().first == ZqOp{7, 3}; }, "the refusal");
-    EXPECT_EQ(bob.Client.Packets.back().second, Bytes{ItemFeature::NotYours});
+    bob.PumpUntil([&] { return LastOf(bob, {7, 3}).has_value(); }, "the refusal");
+    EXPECT_EQ(LastOf(bob, {7, 3}), Bytes{ItemFeature::NotYours});
 
     server.With(
         [&](ServerContext&, ServerFeatures& features) { features.Items.FindBox(box->Box.BoxIndex)->FreeMs = 0; });

@@ -65,7 +65,10 @@ TEST(ServerUpgrade, LevelsAreAddedAndRemovedAsTheClientCountsThem) {
                                  ? ZqStep4Feed::Downgrade(at(piece), at(window.UpgTalic), at(tool))
                                  : ZqStep4Feed::Upgrade(at(piece), at(window.UpgTalic), at(tool), {}));
             ada.PumpUntil([&] { return Answers(ada) > before; }, "the refusal");
-            EXPECT_EQ(ada.Client.Packets.back().second, Bytes{test.Result});
+            const auto answer = std::ranges::find_if(
+                ada.Client.Packets.rbegin(), ada.Client.Packets.rend(),
+                [](const auto& packet) { return packet.first == ZqOp{7, 18} || packet.first == ZqOp{7, 20}; });
+            EXPECT_EQ(answer->second, Bytes{test.Result});
         } else {
             const int results = window.UpgradeResults;
             ASSERT_TRUE(window.Upgrade());

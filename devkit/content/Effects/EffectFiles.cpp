@@ -1,9 +1,12 @@
 #include "content/Effects/EffectFiles.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 
+#include "Base/Format.h"
 #include "Base/Json.h"
+#include "content/Effects/ArmourGlow.h"
 #include "content/Toolkit/Glb.h"
 #include "content/Toolkit/PaintedModel.h"
 
@@ -49,6 +52,26 @@ void WriteMesh(Workshop& shop, const std::string& name, bool upright, std::funct
                                          {"layers", Json::Array({Json::Object({{"alpha_type", alphaType}})})}})})}}));
 }
 
+// The ribbon behind a swung weapon: brightest along the blade's edge, fading towards the hilt; the trail's vertex
+// colours fade it towards the tail. Each shape of blow gets its own tint.
+std::function<vec4(vec2)> Trace(vec3 tint) {
+    return [tint](vec2 uv) {
+        const float edge = Smooth(0.0f, 0.85f, uv.y);
+        const float core = Smooth(0.55f, 1.0f, uv.y);
+        return vec4(glm::mix(tint, vec3(1), 0.6f * core), 0.25f + 0.75f * edge);
+    };
+}
+
+void WriteTrace(Workshop& shop, const std::string& shape, vec3 tint) {
+    const std::string name = "trace_" + shape;
+    Model model = RigidModel(name, Square(true));
+    model.Materials = {{.Name = name,
+                        .Base = {name, Image::Painted(Side, Side, Trace(tint))},
+                        .Alpha = Coverage::Blended,
+                        .DoubleSided = true}};
+    shop.Write(Root::Assets, "Effect/mesh/effect/weapon/d_act/atk_trace/" + shape + "/trace.glb", EncodeGlb(model));
+}
+
 // A soft round glow, white, for sparks and flares.
 vec4 Glow(vec2 uv) {
     const float r = glm::length(uv - 0.5f) * 2;
@@ -88,6 +111,9 @@ void GenerateEffectFiles(Workshop& shop) {
     WriteMesh(shop, "flare", true, Glow, 3);
     WriteMesh(shop, "flame", true, Flame, 3);
     WriteMesh(shop, "runes", false, Runes, 3);
+    WriteTrace(shop, "cutting", {0.35f, 0.6f, 1});
+    WriteTrace(shop, "blowing", {1, 0.55f, 0.2f});
+    WriteTrace(shop, "stabbing", {0.4f, 1, 0.55f});
 
     // Flames that rise from a ring around the caster for a second and a half, warm white turning to deep red.
     WriteJsonText(shop, "particle/fx/flame_p.json", R"({
@@ -121,6 +147,35 @@ void GenerateEffectFiles(Workshop& shop) {
         {"time": 0, "ref": "mesh/fx/flare.json", "scale": 10, "entity_life": 0.2, "argb": "#FFFFF0D0",
          "flags": ["billboard", "check_damage"]},
         {"time": 0, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "scale": 0.4}]})");
+    // Upgraded weapons: sparkles at the blade's tip, pale at the first tier, golden at the second, violet at the third.
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 3> Tiers{
+        {{"t0", R"("min": [190, 220, 255], "max": [235, 245, 255])"},
+         {"t1", R"("min": [255, 190, 80], "max": [255, 230, 150])"},
+         {"t2", R"("min": [200, 120, 255], "max": [240, 190, 255])"}}};
+    for (const auto& [tier, colour] : Tiers) {
+        WriteJsonText(shop, "particle/glow/glint_" + std::string(tier) + "_p.json",
+                      R"({
+            "mesh": "mesh/fx/flare.glb", "num": 10, "live_time": 0.8, "emit_time": 0.8, "emit_shape": "sphere",
+            "emit_max": [1.2, 1.2, 1.2], "start_power": {"min": [-1, 1, -1], "max": [1, 4, 1]},
+            "start_scale": [0.6, 1.2], "alpha_type": 3, "start_color": {)" +
+                          std::string(colour) + R"(},
+            "keys": [{"time": 0, "alpha": 0}, {"time": 0.2, "alpha": 255}, {"time": 0.8, "alpha": 0, "scale": 0.3}]})");
+        WriteJsonText(shop, "item/glow/weapon_" + std::string(tier) + ".json",
+                      R"({"records": [{"object": "effect1",
+            "attachments": [{"ref": "particle/glow/glint_)" +
+                          std::string(tier) + R"(_p.json", "slot": "particle0"}]}]})");
+    }
+    Json entries = Json::Array();
+    // The sample game's weapons, but the mining tool, numbered as their model codes.
+    for (int code = 0x600; code <= 0x608; ++code) {
+        Json levels = Json::Array({Json()});
+        for (int level = 1; level <= 8; ++level)
+            levels.Add("item/glow/weapon_t" + std::to_string(level <= 3 ? 0 : level <= 6 ? 1 : 2) + ".json");
+        entries.Add(Json::Object({{"item_code", Format("{0:X}", code)}, {"eff_by_upgrade", levels}}));
+    }
+    GenerateArmourGlow(shop, entries);
+    shop.WriteJson(Root::Assets, "Effect/chef_lists.json", Json::Object({{"item_effect_list", entries}}));
+
     WriteJsonText(shop, "magic_list.json", R"({"entries": [
         {"id": "0x00010001", "ref": "magic/fx/fire_force.json"},
         {"id": "0x00010002", "ref": "magic/fx/hit_spark.json"},

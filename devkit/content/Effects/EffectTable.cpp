@@ -6,7 +6,11 @@
 namespace zq::content {
 
 void GenerateEffectTable(Workshop& shop) {
-    const Json general = Json::Object({{"attack_clips", PlayerClipEntries(shop, "_ATTACK_")}});
+    // Every weapon's hit shows the sample game's spark until a weapon has a hit of its own.
+    const Json spark =
+        Json::Object({{"hit", Json::Object({{"id", "0x00010002"}, {"script", "magic/fx/hit_spark.json"}})}});
+    const Json general = Json::Object(
+        {{"by_weapon", Json::Object({{"NONE", spark}})}, {"attack_clips", PlayerClipEntries(shop, "_ATTACK_")}});
     shop.WriteJson(Root::Assets, "Effect/skill_effects.json",
                    Json::Object({{"monsters", MonsterClipRecords(shop)}, {"general_attack", general}}));
 }

@@ -4,7 +4,7 @@
 
 namespace zq::content {
 
-/// Writes "Effect/skill_effects.json", from which the client learns at which frames attacks land.
+/// Writes "Effect/skill_effects.json", from which the client learns at which frames attacks land and how hits look.
 void GenerateEffectTable(Workshop& shop);
 
 }  // namespace zq::content

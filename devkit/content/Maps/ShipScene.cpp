@@ -54,10 +54,17 @@ Json ShipVisit(const MapPlan& plan, const Terrain& terrain) {
                                     {"dummy", "ship"},
                                     {"scale", ShipScale},
                                     {"chain", Json::Array({node})}});
+    // The horn sounds as the ship comes in over the berth and again as it casts off.
+    Json sounds = Json::Array();
+    for (const int second : {DockedAt - 8, LeavesAt + 2}) {
+        sounds.Add(Json::Object(
+            {{"frame", second * FramesPerSecond}, {"dummy", "ship"}, {"file", "Snd/Ship/horn.wav"}, {"dist", 160}}));
+    }
     return Json::Object({{"folder", plan.Code},
                          {"port", berth.Int("port")},
                          {"total_frame", GoneAt * FramesPerSecond},
-                         {"objects", Json::Array({ship})}});
+                         {"objects", Json::Array({ship})},
+                         {"sounds", std::move(sounds)}});
 }
 
 Json ShipSceneFile(Json visits) {

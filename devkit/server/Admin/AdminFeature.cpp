@@ -193,7 +193,10 @@ std::string AdminFeature::GmAs(AdminCommands::Words words) {
         client.Matchless = what == "matchless";
         return client.Matchless ? "matchless" : "no matchless";
     }
-    if (what == "fullmiracle") return "full";
+    if (what == "fullmiracle") {
+        _features.Casts.Refresh(client);
+        return "full";
+    }
     if (what.size() > 1 && what[0] == '*') return DropNear(client, what.substr(1), std::max(Args::Int(words, 2), 1));
     throw std::invalid_argument("unknown /gm as command " + what);
 }

@@ -12,6 +12,8 @@
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
+#include "server/People/TrunkHintFeature.h"
+#include "server/People/TrunkSortFeature.h"
 #include "server/People/UpgradeFeature.h"
 #include "server/World/CastFeature.h"
 #include "server/World/CombatFeature.h"
@@ -56,6 +58,8 @@ struct ServerFeatures {
     TradeFeature Trade;
     StoreFeature Stores;
     TrunkFeature Trunk;
+    TrunkSortFeature TrunkSort;
+    TrunkHintFeature TrunkHint;
     UpgradeFeature Upgrades;
     BagFeature Bags;
     HotBarFeature HotBar;

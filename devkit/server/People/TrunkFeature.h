@@ -18,6 +18,9 @@ public:
 
     explicit TrunkFeature(ServerContext& context);
 
+    /// The trunk of a client in the world that has opened it; throws `std::runtime_error` otherwise.
+    TrunkRecord& OpenedBy(Peer& peer) { return Opened(InWorld(peer)); }
+
 private:
     void OnCreate(Peer& peer, ByteView body);
     void OnOpen(Peer& peer, ByteView body);

@@ -17,10 +17,6 @@ constexpr size_t MaxJewels = 4;
 constexpr uint32_t NoLevel = 15;
 constexpr uint8_t WornTables = 8;
 
-uint32_t LevelAt(uint32_t upt, int level) {
-    return upt >> (4 * level) & 0xF;
-}
-
 uint32_t WithLevel(uint32_t upt, int level, uint32_t kind) {
     const uint32_t shift = 4 * static_cast<uint32_t>(level);
     return (upt & ~(0xFu << shift)) | (kind & 0xF) << shift;
@@ -49,13 +45,6 @@ UpgradeFeature::UpgradeFeature(ServerContext& context, ItemFeature& items)
                            [this](Peer& peer, ByteView body) { OnUpgrade(peer, body); });
     context.ZoneRouter.Exact(DowngradeRequest, 3 * PositionSize,
                              [this](Peer& peer, ByteView body) { OnDowngrade(peer, body); });
-}
-
-int UpgradeFeature::Rank(uint32_t upt) {
-    int rank = 0;
-    while (rank < Levels && LevelAt(upt, rank) != NoLevel)
-        ++rank;
-    return rank;
 }
 
 UpgradeFeature::Position UpgradeFeature::Read(ByteReader& in) {
@@ -114,8 +103,9 @@ void UpgradeFeature::OnUpgrade(Peer& peer, ByteView body) {
     }
     if (serials.size() != 3 + jewels.size()) return answer(NoItem);
     const uint32_t upt = item->Upt;
-    const int rank = Rank(upt);
-    if (rank >= std::min(static_cast<int>(upt >> 28), Levels)) return answer(Full);
+    const int rank = Step4Upgrade::Rank(upt);
+    // Seven levels fit below the socket count.
+    if (rank >= std::min(Step4Upgrade::SocketLimit(upt), 7)) return answer(Full);
 
     // The roll: a level that holds, or a failure that loses the materials, and deeper in, levels or the piece.
     const int roll = _context.Rng.Range(0, 100);
@@ -152,7 +142,7 @@ void UpgradeFeature::OnDowngrade(Peer& peer, ByteView body) {
     if (!item || !talic || !tool || item == talic) return answer(NoItem);
     if (talic->Table != MaterialTable || talic->Index != RestorationTalic) return answer(BadTalic);
     if (tool->Table != ToolTable) return answer(NoTool);
-    const int rank = item->Table < WornTables && item->Upt != 0xFFFFFFFF ? Rank(item->Upt) : 0;
+    const int rank = item->Table < WornTables && item->Upt != 0xFFFFFFFF ? Step4Upgrade::Rank(item->Upt) : 0;
     if (rank == 0) return answer(NothingToRemove);
     item->Upt = WithLevel(item->Upt, rank - 1, NoLevel);
     UseUp(client, talicAt.Serial);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Exchange/Step4Upgrade.h"
 #include "server/People/ItemFeature.h"
 
 namespace zq {
@@ -12,7 +13,6 @@ public:
     static constexpr uint8_t ToolTable = 11;
     static constexpr uint8_t MaterialTable = 18;
     static constexpr uint16_t RestorationTalic = 33;
-    static constexpr int Levels = 7;
 
     enum Error : uint8_t {
         Ok = 0,
@@ -30,9 +30,8 @@ public:
 
     UpgradeFeature(ServerContext& context, ItemFeature& items);
 
-    static int Rank(uint32_t upt);
-    /// The kind of level that a talic of this resource index gives.
-    static uint32_t TalicKind(uint16_t index) { return index >= 20 && index <= 32 ? index - 20u : 15u; }
+    /// The kind of level that a talic of this resource index gives, as the client reckons it.
+    static uint32_t TalicKind(uint16_t index) { return static_cast<uint32_t>(Step4Upgrade::TalicOf(index)); }
     /// The chance in percent that the next level holds.
     static int SuccessPercent(int rank) { return std::max(100 - 15 * rank, 10); }
 

@@ -76,6 +76,14 @@ Bytes CastFeature::PointsFrame(const CharacterRecord& character) {
     return ZqWire::Build(PointsOp, out.View());
 }
 
+void CastFeature::Refresh(ZoneClient& client) {
+    std::erase_if(_usedMs, [&](const auto& used) { return used.first.first == client.Link.Id; });
+    _combat.ForgetDelays(client);
+    CharacterRecord& character = *client.Character;
+    character.Hp = character.Fp = character.Sp = EntryFeature::MaxPoints(character.Level);
+    client.Link.Send(PointsFrame(character));
+}
+
 uint32_t CastFeature::GrowForce(ZoneClient& client, StoredItem& force) {
     force.Dur = force.Dur == UINT32_MAX ? force.Dur : force.Dur + 1;
     ByteWriter out;

@@ -26,6 +26,8 @@ public:
     bool Ready(Peer& peer, const SfDef& sf);
     /// The character's three points in one message, as the client's combat model takes them.
     static Bytes PointsFrame(const CharacterRecord& character);
+    /// Forgets when the player last used each ability, and fills its points: the next cast can go out at once.
+    void Refresh(ZoneClient& client);
     /// Counts one use of a force item and tells the client its new count.
     uint32_t GrowForce(ZoneClient& client, StoredItem& force);
 

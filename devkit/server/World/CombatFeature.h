@@ -46,6 +46,10 @@ public:
     /// The monster dies as if the player had struck the last blow: the loot is the player's, and the experience.
     void KilledBy(Monster& monster, ZoneClient& client);
     void SetLevel(ZoneClient& client, int level);
+    /// Lets every skill of the player go out again at once.
+    void ForgetDelays(const ZoneClient& client) {
+        std::erase_if(_skillUsedMs, [&](const auto& entry) { return entry.first.first == client.Link.Id; });
+    }
 
     /// The monster that a request names, when it may be struck from where the player stands; else the refusal.
     Monster* Target(ZoneClient& client, CombatKind kind, uint16_t index, float reach);

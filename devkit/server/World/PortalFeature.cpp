@@ -33,13 +33,7 @@ PortalFeature::PortalFeature(ServerContext& context, WorldPresence& world)
 }
 
 void PortalFeature::Send(ZoneClient& client, int map, const Point3& at) {
-    _world.Leave(client, PortalMapOut);
-    client.Character->Map = map;
-    client.Character->Pos = at;
-    client.Stage = ClientStage::MapLoading;
-    client.MapInMode = PortalMode;
-    client.Moving = false;
-    _context.Accounts.Dirty = true;
+    _world.MoveAway(client, PortalMapOut, map, at, PortalMode);
     client.Link.Send(PortalResult(0, map, at));
 }
 

@@ -24,13 +24,7 @@ RecallFeature::RecallFeature(ServerContext& context, WorldPresence& world)
 }
 
 void RecallFeature::Move(ZoneClient& client, int map, const Point3& at, uint8_t mode) {
-    _world.Leave(client, RecallMapOut);
-    client.Character->Map = map;
-    client.Character->Pos = at;
-    client.Stage = ClientStage::MapLoading;
-    client.MapInMode = mode;
-    client.Moving = false;
-    _context.Accounts.Dirty = true;
+    _world.MoveAway(client, RecallMapOut, map, at, mode);
     ByteWriter out;
     out.U8(0).U8(static_cast<uint8_t>(map)).F32(at[0]).F32(at[1]).F32(at[2]).U8(mode);
     client.Link.Send(RecallResult, out.View());
@@ -82,13 +76,7 @@ void RecallFeature::OnStoneMap(Peer& peer) {
         peer.Send(StoneResult, out.View());
         return;
     }
-    _world.Leave(client, RecallMapOut);
-    client.Character->Map = map->Index;
-    client.Character->Pos = map->Spawn;
-    client.Stage = ClientStage::MapLoading;
-    client.MapInMode = StoneMode;
-    client.Moving = false;
-    _context.Accounts.Dirty = true;
+    _world.MoveAway(client, RecallMapOut, map->Index, map->Spawn, StoneMode);
     out.U8(StoneSuccess).U8(static_cast<uint8_t>(map->Index));
     for (const float axis : map->Spawn)
         out.I16(WholeCoordinate(axis));

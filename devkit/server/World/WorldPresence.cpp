@@ -63,9 +63,9 @@ Bytes PlayerMessages::MapOut(const ZoneClient& player, uint8_t type) {
     return ZqWire::Build(MapOutOp, out.View());
 }
 
-WorldPresence::WorldPresence(ServerContext& context) : _clients(*context.Clients) {
+WorldPresence::WorldPresence(ServerContext& context) : _context(context), _clients(*context.Clients) {
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
-    // The lobby's close handler forgets the client after this one has hidden it.
+    // The client is hidden from the others before any other feature lets go of it.
     context.ClosedHandlers.insert(context.ClosedHandlers.begin(), [this](Peer& peer) {
         if (ZoneClient* client = _clients.Find(peer); client && client->InWorld()) Leave(*client);
     });
@@ -83,6 +83,16 @@ void WorldPresence::Enter(ZoneClient& client) {
     client.SeenMonsters.clear();
     client.Moving = false;
     Settle(client);
+}
+
+void WorldPresence::MoveAway(ZoneClient& client, uint8_t mapOutType, int map, const Point3& at, uint8_t mapInMode) {
+    Leave(client, mapOutType);
+    client.Character->Map = map;
+    client.Character->Pos = at;
+    client.Stage = ClientStage::MapLoading;
+    client.MapInMode = mapInMode;
+    client.Moving = false;
+    _context.Accounts.Dirty = true;
 }
 
 void WorldPresence::Leave(ZoneClient& client, std::optional<uint8_t> mapOutType) {

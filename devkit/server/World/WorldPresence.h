@@ -17,6 +17,9 @@ public:
     void Enter(ZoneClient& client);
     /// Out of sight of everybody; `mapOutType` for a map move, else the player leaves the world.
     void Leave(ZoneClient& client, std::optional<uint8_t> mapOutType = std::nullopt);
+    /// Takes a player out of sight for a map move and puts it, loading, where it arrives; the caller sends the answer
+    /// that starts the move on the client.
+    void MoveAway(ZoneClient& client, uint8_t mapOutType, int map, const Point3& at, uint8_t mapInMode);
     /// The client's position has changed; tells those in range, and settles who sees whom.
     void Moved(ZoneClient& client);
     void Stopped(ZoneClient& client);
@@ -36,6 +39,7 @@ private:
     void Show(ZoneClient& watcher, ZoneClient& seen, bool arriving);
     void Hide(ZoneClient& watcher, ZoneClient& seen, uint8_t code);
 
+    ServerContext& _context;
     ZoneClients& _clients;
     int64_t _lastMentionMs = 0;
 };

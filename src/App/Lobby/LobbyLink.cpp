@@ -11,12 +11,21 @@ LobbyLink::LobbyLink(ZqGameApp& app) : _app(app) {}
 
 LobbyLink::~LobbyLink() {
     _lobby.reset();
-    if (_canvas && CanvasSystem::Exists()) CanvasSystem::Current().Destroy(*_canvas);
+    if (_ui) {
+        _ui.reset();  // its canvas goes with it
+    } else if (_canvas && CanvasSystem::Exists()) {
+        CanvasSystem::Current().Destroy(*_canvas);
+    }
 }
 
 void LobbyLink::Create() {
     if (_lobby || !CanvasSystem::Exists()) return;
-    _canvas = &CanvasSystem::Current().Create("Lobby", 0);
+    if (ZqUiSkin* skin = _app.Gate.Skin.get()) {
+        _ui = std::make_unique<ZqUi>(*skin, "Lobby", 0, ZqUi::FontFace(_app.App.Config.ClientDataRoot));
+        _canvas = &_ui->Canvas;
+    } else {
+        _canvas = &CanvasSystem::Current().Create("Lobby", 0);
+    }
     _lobby = std::make_unique<ZqLobby>(*this, *_canvas);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "UI/Kit/ZqUi.h"
 #include "UI/Lobby/LobbyHost.h"
 
 namespace zq {
@@ -33,9 +34,11 @@ public:
     void QuitGame() override;
     InputSystem* Keys() override;
     Path ClientDataRoot() override;
+    ZqUi* Ui() override { return _ui.get(); }
 
 private:
     ZqGameApp& _app;
+    std::unique_ptr<ZqUi> _ui;
     Canvas* _canvas = nullptr;
     std::unique_ptr<ZqLobby> _lobby;
 };

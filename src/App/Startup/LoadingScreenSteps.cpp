@@ -4,6 +4,7 @@
 #include "App/Startup/LoadingGate.h"
 #include "Base/Scheduler.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Core/Engine.h"
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
 #include "UI/Lobby/ZqLobby.h"
@@ -98,7 +99,8 @@ void LoadingGate::ControlScreen(bool loading, bool inWorld) {
 }
 
 Task<> LoadingGate::WaitForCover() {
-    if (Legacy || !Screen) co_return;
+    // Without a picture there is nothing to hide the load behind, so there is nothing to wait for.
+    if (Legacy || !Screen || (Engine::Exists() && Engine::Current().IsHeadless())) co_return;
     // A map load starts inside the session's update, a step before the gate begins the screen for it: give the
     // screen that frame, then wait for it to cover.
     co_await NextFrame();

@@ -51,7 +51,8 @@ void Animation::Sample(const AnimationClip& clip, float time) {
 void Animation::WritePose() {
     for (size_t index = 0; index < _bones.size(); ++index) {
         Node* node = _bones[index].Target.Get();
-        if (node && node->Parent() == _bones[index].Parent) node->SetLocalPose(_pose[index]);
+        // A bone that was moved to another parent is not this skeleton's to pose any more.
+        if (node && node->IsChildOf(_bones[index].Parent.Get())) node->SetLocalPose(_pose[index]);
     }
 }
 

@@ -35,6 +35,8 @@ public:
     // Hierarchy
 
     NodeHandle Parent() const { return _parent; }
+    /// Whether `parent` is this node's parent, without touching the parent; none asks for a root.
+    bool IsChildOf(const Node* parent) const { return _parent == parent; }
     NodeHandle Root();
     size_t ChildCount() const { return _children.size(); }
     /// Throws past the last child.

@@ -1,6 +1,5 @@
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Extension/TextTable.h"
-#include "Game/Premium/ZqPremium.h"
 
 namespace zq {
 namespace {
@@ -65,13 +64,11 @@ std::string ZqAutofarm::StatusText(ZoneStatus s) {
 
 std::string ZqAutofarm::ResultText(uint8_t code, int64_t resetIn) {
     if (code == static_cast<uint8_t>(Result::NoTime)) return ZqLang::Printf(Results[code].Text(), Duration(resetIn));
-    if (code < std::size(Results)) return Results[code].Text();
-    return ZqLang::Printf(ResultOther.Text(), code);
+    return CodeText(Results, code, ResultOther);
 }
 
 std::string ZqAutofarm::StopText(uint8_t reason) {
-    if (reason < std::size(Stops)) return Stops[reason].Text();
-    return ZqLang::Printf(StopOther.Text(), reason);
+    return CodeText(Stops, reason, StopOther);
 }
 
 std::optional<std::string> ZqAutofarm::LocalStopText(LocalStop s) {
@@ -99,10 +96,6 @@ std::string ZqAutofarm::IndicatorText() const {
 std::string ZqAutofarm::OutsideText() const {
     if (Outside == 0 || Grace == 0) return {};
     return ZqLang::F(902130, "Back into the zone! Autofarm stops in %d s", std::max(0, int{Grace} - int{Outside}));
-}
-
-std::string ZqAutofarm::Duration(int64_t seconds) {
-    return ZqPremium::Duration(seconds);
 }
 
 }  // namespace zq

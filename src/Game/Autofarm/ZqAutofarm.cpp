@@ -15,11 +15,6 @@ Bytes ZqAutofarm::StartBody(uint16_t zone) {
     return ByteWriter().U8(Ver).U16(zone).Take();
 }
 
-Bytes ZqAutofarm::QueryBody(int what) {
-    if (what < 1 || what > 3) return {};
-    return {Ver, static_cast<uint8_t>(what)};
-}
-
 Bytes ZqAutofarm::MachineBody(ByteView digest) {
     if (digest.size() != DigestSize || std::ranges::all_of(digest, [](uint8_t b) { return b == 0; })) return {};
     return ByteWriter().U8(Ver).Append(digest).Take();
@@ -27,22 +22,7 @@ Bytes ZqAutofarm::MachineBody(ByteView digest) {
 
 bool ZqAutofarm::ParseState(ByteView body, StateMsg& m) {
     m = {};
-    if (body.size() != StateSize || body[0] == 0 || body[1] > 2) return false;
-    const ByteReader in(body);
-    m = {.Ver = in.U8At(0),
-         .Event = in.U8At(1),
-         .Result = in.U8At(2),
-         .Reason = in.U8At(3),
-         .Active = in.U8At(4) != 0,
-         .Premium = in.U8At(23) != 0,
-         .Zone = in.U16At(5),
-         .Remain = in.U32At(7),
-         .Used = in.U32At(11),
-         .Limit = in.U32At(15),
-         .ResetIn = in.U32At(19),
-         .Outside = in.U8At(24),
-         .Grace = in.U8At(25)};
-    return true;
+    return ReadReport(body, StateSize, m, m.Zone, m.Outside);
 }
 
 bool ZqAutofarm::ParseZones(ByteView body, uint32_t& version, std::vector<Zone>& zones) {
@@ -98,20 +78,14 @@ bool ZqAutofarm::OnState(ByteView body, StateMsg& m) {
         ++Malformed;
         return false;
     }
-    StateKnown = true;
+    TakeReport(m);
     Last = m;
-    Active = m.Active;
     SessionZone = m.Zone;
-    Premium = m.Premium;
-    Time = {m.Remain, m.Used, m.Limit, m.ResetIn, Clock()};
     Outside = m.Outside;
-    Grace = m.Grace;
-    if (m.Event == static_cast<uint8_t>(Event::StartAnswer)) Start.Pending = false;
     if (!m.Active) {
         _engaged.clear();
         if (m.Event == static_cast<uint8_t>(Event::Stopped)) _refused.clear();
     }
-    ++StatePackets;
     Changed.Emit();
     return true;
 }

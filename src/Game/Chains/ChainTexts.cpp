@@ -26,6 +26,7 @@ constexpr LangText Results[] = {
     {907343, "Another character of this account already took this stage"},
     {907344, "Finish the earlier stages first"},
 };
+static_assert(std::size(Results) == static_cast<size_t>(ZqChain::Result::StageLocked) + 1, "one text for each answer");
 constexpr LangText ResultOther{902325, "The reward could not be taken"};
 
 constexpr LangText Kinds[] = {

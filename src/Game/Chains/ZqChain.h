@@ -36,6 +36,23 @@ public:
     };
     enum class StageState : uint8_t { Locked, InProgress, Done, Claimed, NotOffered };
     enum class Event : uint8_t { State, ClaimAnswer, StageDone, NpcAnswer, SetChanged };
+    /// The server's answer to a claim or a hand-in.
+    enum class Result : uint8_t {
+        Ok,
+        NotDone,
+        AlreadyClaimed,
+        Bad,
+        Off,
+        NotReady,
+        Busy,
+        BagFull,
+        Far,
+        NoItems,
+        ServiceError,
+        Dead,
+        AccountClaimed,
+        StageLocked
+    };
 
     static constexpr uint8_t Ver = 1;
     static constexpr size_t QuerySize = 1;

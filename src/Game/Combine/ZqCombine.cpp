@@ -5,11 +5,9 @@
 #include <map>
 #include <variant>
 
-#include "Base/Console.h"
 #include "Base/Numbers.h"
 #include "Base/Text.h"
 #include "Game/Extension/StableSort.h"
-#include "Game/Services/ZqFs.h"
 #include "Game/Tables/DataFile.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/ZqWire.h"
@@ -132,15 +130,9 @@ void Load() {
     Data& data = TheData();
     data = {};
     data.Loaded = true;
-    const Path folder = DirOverride ? *DirOverride : !ZqStep3Data::Dir().empty() ? ZqStep3Data::Dir() : DataFolder();
-    const Path path = folder / "combine.json";
-    if (!ZqFs::Exists(path)) return;
-    try {
-        Parse(ZqFs::ReadAllText(path));
-    } catch (const std::exception& error) {
-        // Read once, so said once; the recipes read so far stay.
-        Console::Warning("[zq] table combine.json: {0}", error.what());
-    }
+    // Read once, so a broken file is said once; the recipes read so far stay.
+    ReadDataText("combine.json", [](const std::string& text) { Parse(text); },
+                 {.Folder = DirOverride ? *DirOverride : Path{}});
 }
 
 void Reset() {

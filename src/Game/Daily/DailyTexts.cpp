@@ -26,6 +26,7 @@ constexpr LangText Results[] = {
     {902363, "No replacement left today"},
     {902364, "There is no other quest to offer"},
 };
+static_assert(std::size(Results) == static_cast<size_t>(ZqDaily::Result::ReplaceNone) + 1, "one text for each answer");
 constexpr LangText ResultOther{902325, "The reward could not be taken"};
 
 constexpr LangText Ores[] = {

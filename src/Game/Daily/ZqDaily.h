@@ -20,6 +20,24 @@ public:
     enum class TaskState : uint8_t { NotOffered, InProgress, Done, Claimed, Unavailable };
     enum class Bonus : uint8_t { NotYet, Ready, Claimed, Off };
     enum class Event : uint8_t { State, ClaimAnswer, TaskDone, ReplaceAnswer };
+    /// The server's answer to a claim or a replacement.
+    enum class Result : uint8_t {
+        Ok,
+        NotDone,
+        AlreadyClaimed,
+        NotOffered,
+        Off,
+        NotReady,
+        Busy,
+        BonusNotReady,
+        BonusTaken,
+        CoinError,
+        Dead,
+        AccountClaimed,
+        ReplaceNo,
+        ReplaceLimit,
+        ReplaceNone
+    };
 
     static constexpr uint8_t Ver = 1;
     static constexpr size_t QuerySize = 1;

@@ -34,20 +34,4 @@ struct ZqServiceTime {
     int64_t ResetIn(double now) const { return std::max<int64_t>(0, int64_t{ResetInAtReceipt} - Gone(now)); }
 };
 
-/// A start request on its way, until its answer or its time-out.
-struct ZqPendingStart {
-    bool Pending = false;
-    double SentAt = 0;
-    uint16_t Id = 0;
-
-    void Sent(uint16_t id, double now) {
-        Pending = true;
-        Id = id;
-        SentAt = now;
-    }
-    void Expire(double now, double timeout) {
-        if (Pending && now - SentAt > timeout) Pending = false;
-    }
-};
-
 }  // namespace zq

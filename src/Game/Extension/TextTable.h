@@ -22,6 +22,11 @@ inline const LangText& TextFor(std::span<const LangText> table, size_t code, con
     return code < table.size() ? table[code] : other;
 }
 
+/// The text of a result or stop code: its entry, or past the end of the table `other` filled with the code.
+inline std::string CodeText(std::span<const LangText> table, uint8_t code, const LangText& other) {
+    return code < table.size() ? table[code].Text() : ZqLang::Printf(other.Text(), int{code});
+}
+
 /// "HP", "FP" or "SP" for a potion kind (0, 1, anything else).
 inline std::string PotionKindText(int kind) {
     if (kind == 0) return ZqLang::T(902118, "HP");

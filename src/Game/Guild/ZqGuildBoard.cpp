@@ -11,6 +11,10 @@
 
 namespace zq {
 
+uint8_t ZqGuildBoard::CodeOfClass(uint8_t cls) {
+    return ZqGuildNpc::StateOfClass(cls);
+}
+
 void ZqGuildBoard::Touch() {
     ++Version;
     Changed.Emit();
@@ -175,7 +179,7 @@ bool ZqGuildBoard::OnDownload(ByteView b) {
                 if (fields + 11 > part.size()) break;
                 Member m{.Serial = entries.U32At(fields),
                          .Name = Str(part, at + 1, static_cast<int>(nameBytes)),
-                         .Code = ZqGuildNpc::StateOfClass(part[fields + 9]),
+                         .Code = CodeOfClass(part[fields + 9]),
                          .Level = part[fields + 4],
                          .Pvp = entries.U32At(fields + 5),
                          .Rank = static_cast<uint8_t>(part[fields + 10] + 1)};
@@ -311,7 +315,7 @@ void ZqGuildBoard::OnAcceptInform(ByteView b) {
     const ByteReader in(b);
     Member m{.Serial = in.U32At(4),
              .Name = Str(b, 8, 17),
-             .Code = ZqGuildNpc::StateOfClass(in.U8At(25)),
+             .Code = CodeOfClass(in.U8At(25)),
              .Level = in.U8At(26),
              .Pvp = in.U32At(27),
              .Rank = static_cast<uint8_t>(in.U8At(31) + 1),
@@ -373,7 +377,7 @@ void ZqGuildBoard::OnAlterGrade(ByteView b) {
         Member* m = FindMutable(in.U32At(at));
         if (m == nullptr) continue;
         m->Rank = static_cast<uint8_t>(in.U8At(at + 4) + 1);
-        m->Code = ZqGuildNpc::StateOfClass(in.U8At(at + 5));
+        m->Code = CodeOfClass(in.U8At(at + 5));
         if (m->Serial == SelfSerial) {
             State = m->Code;
             IdentityChanged = true;

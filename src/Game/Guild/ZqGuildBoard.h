@@ -81,6 +81,8 @@ public:
     static constexpr size_t LedgerMax = 100;
 
     void Touch();
+    /// The membership state of a roster class byte, by the guild NPC's rule.
+    static uint8_t CodeOfClass(uint8_t cls);
     bool InGuild() const { return Serial != 0 && Serial != None; }
     /// A member who may vote; the state of a guild whose members have not arrived is no rank at all.
     bool IsSenior() const { return State > 2 && State != NotDownloaded; }

@@ -17,6 +17,10 @@ struct MacroInventory {
     std::function<std::vector<const InvItem*>()> Bag;
     bool Loaded = false;
 
+    /// The held item of a serial; null for a negative serial or without a lookup.
+    const InvItem* Held(int32_t serial) const {
+        return serial >= 0 && Find ? Find(static_cast<uint16_t>(serial)) : nullptr;
+    }
     /// The bag item of an item code with the lowest slot that passes `fits`, or null.
     const InvItem* LowestOf(int32_t code, const std::function<bool(const InvItem&)>& fits = {}) const;
     static int32_t Code(const InvItem& item);

@@ -79,10 +79,7 @@ int32_t ZqMacroPotions::Drop(int row, const HeldObject& held, const MacroInvento
         done = Set(row, item);
         return done ? 0 : ZqMacroLink::TextNotRecovery;
     };
-    const auto find = [&](int32_t serial) -> const InvItem* {
-        if (serial < 0 || inventory == nullptr || !inventory->Find) return nullptr;
-        return inventory->Find(static_cast<uint16_t>(serial));
-    };
+    const auto find = [&](int32_t serial) { return inventory != nullptr ? inventory->Held(serial) : nullptr; };
     if (const auto* sf = std::get_if<const SfDef*>(&held)) return dropSf(*sf);
     if (const auto* link = std::get_if<HeldLink>(&held)) {
         const int kind = link->Value == 0xFFFF ? -1 : link->Value >> 12;
@@ -121,7 +118,7 @@ const InvItem* ZqMacroPotions::Resolve(int row, const MacroInventory* inventory)
             return at;
         }
     } else {
-        const InvItem* held = inventory->Find ? inventory->Find(static_cast<uint16_t>(_serial[row])) : nullptr;
+        const InvItem* held = inventory->Held(_serial[row]);
         if (held != nullptr && MacroInventory::Code(*held) == _code[row] && fits(*held)) {
             const uint32_t link = ZqMacroLink::BagLink(held->Slot);
             if (link != Link[row]) ++Follows;

@@ -50,7 +50,7 @@ const SfDef* ZqMacroSteps::SfAt(int step) const {
 const InvItem* ZqMacroSteps::ItemAt(int step, const MacroInventory* inventory) {
     if (!Valid(step) || inventory == nullptr || !ZqMacroLink::IsBagLink(Link[step])) return nullptr;
     if (_serial[step] >= 0) {
-        const InvItem* held = inventory->Find ? inventory->Find(static_cast<uint16_t>(_serial[step])) : nullptr;
+        const InvItem* held = inventory->Held(_serial[step]);
         if (held != nullptr && held->Storage == StorageCode::Bag && held->Slot >= 0 &&
             MacroInventory::Code(*held) == _code[step]) {
             Link[step] = ZqMacroLink::BagLink(held->Slot);
@@ -114,10 +114,7 @@ int32_t ZqMacroSteps::Drop(int step, const HeldObject& held, const MacroInventor
         done = SetItem(step, item);
         return 0;
     };
-    const auto find = [&](int32_t serial) -> const InvItem* {
-        if (serial < 0 || inventory == nullptr || !inventory->Find) return nullptr;
-        return inventory->Find(static_cast<uint16_t>(serial));
-    };
+    const auto find = [&](int32_t serial) { return inventory != nullptr ? inventory->Held(serial) : nullptr; };
     if (const auto* sf = std::get_if<const SfDef*>(&held)) return dropSf(*sf);
     if (const auto* link = std::get_if<HeldLink>(&held)) {
         const int kind = link->Value == 0xFFFF ? -1 : link->Value >> 12;

@@ -26,6 +26,7 @@ constexpr LangText Results[] = {
     {907214, "Not enough credits"},
     {907215, "The season pass is not sold now"},
 };
+static_assert(std::size(Results) == static_cast<size_t>(ZqPass::Result::TicketNo) + 1, "one text for each answer");
 constexpr LangText ResultOther{902325, "The reward could not be taken"};
 
 }  // namespace

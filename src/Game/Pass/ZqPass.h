@@ -23,6 +23,25 @@ namespace zq {
 class ZqPass {
 public:
     enum class Event : uint8_t { State, ClaimAnswer, LevelReached, TicketAnswer };
+    /// The server's answer to a claim or a ticket purchase.
+    enum class Result : uint8_t {
+        Ok,
+        NotReached,
+        AlreadyClaimed,
+        Bad,
+        Off,
+        NotReady,
+        Busy,
+        PremiumLocked,
+        LowLevel,
+        BagFull,
+        SeasonClosed,
+        ServiceError,
+        Dead,
+        Nothing,
+        NoCredits,
+        TicketNo
+    };
     enum class RewardKind : uint8_t { Item = 1, Money = 2, Credits = 3, PremiumDays = 4 };
     enum class Cell : int32_t { NoReward, NotReached, Claimable, Claimed, PremiumLocked, PremiumMissed, LowLevel };
 

@@ -11,22 +11,27 @@ Path DataFolder() {
     return fixed.empty() ? ZqTables::DataDir() : fixed;
 }
 
-bool ReadDataFile(std::string_view name, const std::function<void(const Json&)>& read, const DataFileOptions& options) {
+bool ReadDataText(std::string_view name, const std::function<void(const std::string&)>& read,
+                  const DataFileOptions& options) {
     try {
         const Path file = (options.Folder.empty() ? DataFolder() : options.Folder) / name;
         if (options.ExactCase) {
             if (!Files::IsFile(file)) return false;
-            read(MiniJson::Parse(Files::ReadText(file)));
+            read(Files::ReadText(file));
             return true;
         }
         if (!ZqFs::Exists(file)) return false;
-        read(MiniJson::Parse(ZqFs::ReadAllText(file)));
+        read(ZqFs::ReadAllText(file));
         return true;
     } catch (const std::exception& error) {
         const std::string label = options.Label.empty() ? Format("table {0}", name) : std::string(options.Label);
         Console::Write(options.Level, Format("[zq] {0}: {1}", label, error.what()));
         return false;
     }
+}
+
+bool ReadDataFile(std::string_view name, const std::function<void(const Json&)>& read, const DataFileOptions& options) {
+    return ReadDataText(name, [&](const std::string& text) { read(MiniJson::Parse(text)); }, options);
 }
 
 uint32_t ToUInt32(const Json& number, uint32_t fallback) {

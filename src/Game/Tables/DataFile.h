@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "Base/Console.h"
@@ -22,6 +23,12 @@ struct DataFileOptions {
     /// Reads the file by its exact name, without looking for it under another case.
     bool ExactCase = false;
 };
+
+/// Hands the whole text of a file of the game's data to `read`; true when all went well. A missing file is normal
+/// and silent. Any other failure, also one that `read` throws, is logged to the console as "[zq] label: message",
+/// and what `read` had taken by then stays.
+bool ReadDataText(std::string_view name, const std::function<void(const std::string&)>& read,
+                  const DataFileOptions& options = {});
 
 /// Parses a JSON file of the game's data and hands it to `read`; true when all went well.
 /// A missing file is normal and silent. Any other failure, also one that `read` throws, is logged to the console as

@@ -2,7 +2,6 @@
 
 #include "Base/Numbers.h"
 #include "Game/Extension/TextTable.h"
-#include "Game/Premium/ZqPremium.h"
 #include "Game/Training/ZqTraining.h"
 
 namespace zq {
@@ -74,13 +73,11 @@ std::string ZqTraining::StatusText(DummyStatus s, float dist) {
 
 std::string ZqTraining::ResultText(uint8_t code, int64_t resetIn) {
     if (code == static_cast<uint8_t>(Result::NoTime)) return ZqLang::Printf(Results[code].Text(), Duration(resetIn));
-    if (code < std::size(Results)) return Results[code].Text();
-    return ZqLang::Printf(ResultOther.Text(), code);
+    return CodeText(Results, code, ResultOther);
 }
 
 std::string ZqTraining::StopText(uint8_t reason) {
-    if (reason < std::size(Stops)) return Stops[reason].Text();
-    return ZqLang::Printf(StopOther.Text(), reason);
+    return CodeText(Stops, reason, StopOther);
 }
 
 std::optional<std::string> ZqTraining::LocalStopText(LocalStop s) {
@@ -109,10 +106,6 @@ std::string ZqTraining::IndicatorText() const {
 std::string ZqTraining::AwayText() const {
     if (Away == 0 || Grace == 0) return {};
     return ZqLang::F(902223, "Back to the dummy! Training stops in %d s", std::max(0, int{Grace} - int{Away}));
-}
-
-std::string ZqTraining::Duration(int64_t seconds) {
-    return ZqPremium::Duration(seconds);
 }
 
 }  // namespace zq

@@ -13,30 +13,12 @@ Bytes ZqTraining::StartBody(uint16_t dummy) {
     return ByteWriter().U8(Ver).U16(dummy).Take();
 }
 
-Bytes ZqTraining::QueryBody(int what) {
-    if (what < 1 || what > 3) return {};
-    return {Ver, static_cast<uint8_t>(what)};
-}
-
 bool ZqTraining::ParseState(ByteView body, StateMsg& m) {
     m = {};
-    if (body.size() != StateSize || body[0] == 0 || body[1] > 2) return false;
+    if (!ReadReport(body, StateSize, m, m.Dummy, m.Away)) return false;
     const ByteReader in(body);
-    m = {.Ver = in.U8At(0),
-         .Event = in.U8At(1),
-         .Result = in.U8At(2),
-         .Reason = in.U8At(3),
-         .Active = in.U8At(4) != 0,
-         .Premium = in.U8At(23) != 0,
-         .Dummy = in.U16At(5),
-         .Remain = in.U32At(7),
-         .Used = in.U32At(11),
-         .Limit = in.U32At(15),
-         .ResetIn = in.U32At(19),
-         .Away = in.U8At(24),
-         .Grace = in.U8At(25),
-         .MonIndex = in.U16At(26),
-         .MonSerial = in.U32At(28)};
+    m.MonIndex = in.U16At(26);
+    m.MonSerial = in.U32At(28);
     return true;
 }
 
@@ -78,18 +60,12 @@ bool ZqTraining::OnState(ByteView body, StateMsg& m) {
         ++Malformed;
         return false;
     }
-    StateKnown = true;
+    TakeReport(m);
     Last = m;
-    Active = m.Active;
     SessionDummy = m.Active ? m.Dummy : 0;
     SessionMonIndex = m.Active ? m.MonIndex : NoIndex;
     SessionMonSerial = m.Active ? m.MonSerial : NoSerial;
-    Premium = m.Premium;
-    Time = {m.Remain, m.Used, m.Limit, m.ResetIn, Clock()};
     Away = m.Away;
-    Grace = m.Grace;
-    if (m.Event == static_cast<uint8_t>(Event::StartAnswer)) Start.Pending = false;
-    ++StatePackets;
     Changed.Emit();
     return true;
 }

@@ -8,16 +8,14 @@
 #include <glm/vec3.hpp>
 
 #include "Base/Bytes.h"
-#include "Base/Signal.h"
-#include "Game/Extension/ServiceTime.h"
+#include "Game/Extension/TimedService.h"
 
 namespace zq {
 
 /// The server's training at a dummy for one session: the dummies, the running session with its daily time and its
 /// dummy monster. It builds the request bodies and reads (90,23) to (90,25); the controller sends and casts.
-class ZqTraining {
+class ZqTraining : public ZqTimedService {
 public:
-    enum class Event : uint8_t { State, StartAnswer, Stopped };
     enum class Result : uint8_t {
         Ok,
         Already,
@@ -68,17 +66,12 @@ public:
     };
     enum class DummyStatus : int32_t { Here, OtherMap, WrongRace, NotStanding, TooFar };
 
-    static constexpr uint8_t Ver = 1;
-    static constexpr size_t StartSize = 3;
-    static constexpr size_t StopSize = 1;
-    static constexpr size_t QuerySize = 2;
     static constexpr size_t StateSize = 32;
     static constexpr size_t DummiesHeader = 6;
     static constexpr size_t DummyEntrySize = 27;
     static constexpr size_t MaxDummies = 32;
     static constexpr size_t RemovedSize = 5;
     static constexpr uint8_t QueryDummies = 1;
-    static constexpr uint8_t QueryState = 2;
     static constexpr uint16_t NoIndex = 0xFFFF;
     static constexpr uint32_t NoSerial = 0xFFFFFFFF;
     static constexpr uint8_t AnyRace = 255;
@@ -103,20 +96,9 @@ public:
         bool ForRace(uint8_t race) const { return Race == AnyRace || Race == race; }
     };
 
-    struct StateMsg {
-        uint8_t Ver = 0;
-        uint8_t Event = 0;
-        uint8_t Result = 0;
-        uint8_t Reason = 0;
-        bool Active = false;
-        bool Premium = false;
+    struct StateMsg : ZqServiceReport {
         uint16_t Dummy = 0;
-        uint32_t Remain = 0;
-        uint32_t Used = 0;
-        uint32_t Limit = 0;
-        uint32_t ResetIn = 0;
         uint8_t Away = 0;
-        uint8_t Grace = 0;
         uint16_t MonIndex = 0;
         uint32_t MonSerial = 0;
     };
@@ -131,12 +113,10 @@ public:
         uint16_t SfCode() const { return static_cast<uint16_t>(Code << 12 | (Index & 0xFFF)); }
     };
 
-    explicit ZqTraining(SecondsClock now = {}) : Now(std::move(now)) {}
+    explicit ZqTraining(SecondsClock now = {}) : ZqTimedService(std::move(now)) {}
 
     /// Empty for dummy 0.
     static Bytes StartBody(uint16_t dummy);
-    static Bytes StopBody() { return {Ver}; }
-    static Bytes QueryBody(int what);
 
     static bool ParseState(ByteView body, StateMsg& m);
     static bool ParseDummies(ByteView body, uint32_t& version, std::vector<Dummy>& dummies);
@@ -146,8 +126,11 @@ public:
     bool OnDummies(ByteView body);
     bool OnRemoved(ByteView body, RemovedMsg& m);
 
-    void StartSent(uint16_t dummy) { Start.Sent(dummy, Clock()); }
-    void ExpirePending(double timeout) { Start.Expire(Clock(), timeout); }
+    /// The controller calls it once the start request for the dummy has gone out.
+    void StartSent(uint16_t dummy) {
+        StartDummy = dummy;
+        MarkStartSent();
+    }
 
     const Dummy* DummyById(uint16_t id) const;
     const Dummy* DummyAt(uint16_t map, glm::vec3 pos, uint8_t race) const;
@@ -156,10 +139,6 @@ public:
     bool IsSessionDummy(uint16_t index, uint32_t serial) const;
     bool SessionMonster(uint16_t& index, uint32_t& serial) const;
 
-    int64_t Gone() const { return Time.Gone(Clock()); }
-    int64_t Remaining() const { return Time.Remaining(Clock(), Active); }
-    int64_t UsedNow() const { return Time.UsedNow(Clock(), Active); }
-    int64_t ResetIn() const { return Time.ResetIn(Clock()); }
     bool Known() const { return StateKnown || DummiesKnown; }
 
     static std::string DummyName();
@@ -171,31 +150,18 @@ public:
     static std::string DummyRefusedText();
     std::string IndicatorText() const;
     std::string AwayText() const;
-    static std::string Duration(int64_t seconds);
 
-    SecondsClock Now;
-    bool StateKnown = false;
     bool DummiesKnown = false;
     uint32_t DummiesVersion = 0;
     std::vector<Dummy> Dummies;
-    bool Active = false;
     uint16_t SessionDummy = 0;
     uint16_t SessionMonIndex = NoIndex;
     uint32_t SessionMonSerial = NoSerial;
-    bool Premium = false;
-    ZqServiceTime Time;
     uint8_t Away = 0;
-    uint8_t Grace = 0;
     StateMsg Last;
-    ZqPendingStart Start;  ///< its id is the dummy
-    int32_t StatePackets = 0;
+    uint16_t StartDummy = 0;  ///< the dummy of the start request on its way
     int32_t DummyPackets = 0;
     int32_t RemovedPackets = 0;
-    int32_t Malformed = 0;
-    Signal<> Changed;
-
-private:
-    double Clock() const { return Now ? Now() : 0.0; }
 };
 
 }  // namespace zq

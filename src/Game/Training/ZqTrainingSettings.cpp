@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "Game/Autofarm/ZqAutofarmSettings.h"
-
 namespace zq {
-
-void ZqTrainingSettings::SetPct(int kind, int value) {
-    (kind == 0 ? HpPct : kind == 1 ? FpPct : SpPct) = ClampPct(value);
-}
 
 std::vector<uint16_t> ZqTrainingSettings::Sfs() const {
     std::vector<uint16_t> codes;
@@ -28,44 +22,21 @@ bool ZqTrainingSettings::UsesSf(uint16_t code) const {
 }
 
 std::string ZqTrainingSettings::Serialize() const {
-    std::string text = std::string("v=3;n=") + (NormalAttack ? "1" : "0");
-    text += ";a=" + Bars.BarText(ZqFarmBars::Attack) + ";b=" + Bars.BarText(ZqFarmBars::Buff) +
-            ";d=" + Bars.BarText(ZqFarmBars::Debuff);
-    text += ";hp=" + std::to_string(HpPct) + ";fp=" + std::to_string(FpPct) + ";sp=" + std::to_string(SpPct);
-    return text;
+    return WriteShared();
 }
 
 ZqTrainingSettings ZqTrainingSettings::Parse(std::string_view text, const std::function<int(uint16_t)>& barOf) {
     ZqTrainingSettings settings;
     if (text.empty()) return settings;
-    int version = 1;
-    std::array<std::string_view, 3> bars;
+    Reading reading;
     std::vector<uint16_t> list;
     for (const auto& [key, value] : SettingsText::Items(text)) {
         // Unlike the autofarm's, a value that is no number leaves the field alone.
-        const std::optional<int32_t> number = SettingsText::Number(value);
-        if (key == "v" && number)
-            version = std::max(1, *number);
-        else if (key == "n" && number)
-            settings.NormalAttack = *number != 0;
-        else if (key == "hp" && number)
-            settings.SetPct(0, *number);
-        else if (key == "fp" && number)
-            settings.SetPct(1, *number);
-        else if (key == "sp" && number)
-            settings.SetPct(2, *number);
-        else if (key == "a")
-            bars[0] = value;
-        else if (key == "b")
-            bars[1] = value;
-        else if (key == "d")
-            bars[2] = value;
-        else if (key == "sf")
+        if (!settings.ReadShared(key, value, SettingsText::Number(value), reading) && key == "sf")
             SettingsText::AppendCodes(value, list);
     }
-    if (version >= 3) {
-        for (int bar = 0; bar < ZqFarmBars::Count; ++bar)
-            settings.Bars.ParseBar(bar, bars[bar]);
+    if (reading.Version >= 3) {
+        settings.ReadBars(reading);
     } else if (!list.empty()) {
         std::array<std::vector<uint16_t>, 3> placed;
         for (const uint16_t code : list) {
@@ -79,12 +50,11 @@ ZqTrainingSettings ZqTrainingSettings::Parse(std::string_view text, const std::f
 }
 
 ZqTrainingSettings ZqTrainingSettings::Load(const SettingsText::Getter& get, std::string_view key) {
-    if (!get) return Parse({});
-    return Parse(get(key).value_or(std::string()));
+    return LoadSettings<ZqTrainingSettings>(get, key);
 }
 
 void ZqTrainingSettings::Save(const SettingsText::Setter& set, std::string_view key) const {
-    if (set) set(key, Serialize());
+    SaveSettings(set, key, Serialize());
 }
 
 }  // namespace zq

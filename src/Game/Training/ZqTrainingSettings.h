@@ -6,25 +6,19 @@
 #include <string_view>
 #include <vector>
 
-#include "Game/Autofarm/ZqFarmBars.h"
-#include "Game/Extension/SettingsText.h"
+#include "Game/Autofarm/ZqPlayChoices.h"
 
 namespace zq {
 
 /// What the player chose for training at a dummy, for one character on one server, saved as one short text.
-class ZqTrainingSettings {
+/// Its bar 0 holds attacks, bar 1 self-buffs and bar 2 debuffs, by the training kinds.
+class ZqTrainingSettings : public ZqPlayChoices {
 public:
-    bool NormalAttack = false;
-    ZqFarmBars Bars;  ///< bar 0 attacks, bar 1 self-buffs, bar 2 debuffs, by the training kinds
-    int HpPct = 0;
-    int FpPct = 30;
-    int SpPct = 0;
+    ZqTrainingSettings() : ZqPlayChoices(false, 0, 30, 0) {}
 
     static std::string PrefKey(std::string_view server, uint32_t charSerial) {
         return SettingsText::Key("training", server, charSerial);
     }
-    int Pct(int kind) const { return kind == 0 ? HpPct : kind == 1 ? FpPct : SpPct; }
-    void SetPct(int kind, int value);
     /// Self-buffs, then debuffs, then attacks.
     std::vector<uint16_t> Sfs() const;
     bool UsesSf(uint16_t code) const;

@@ -55,11 +55,19 @@ ZqContentDiff ZqContentDiff::Compute(const ZqContentManifest& manifest, const Pa
         }
     }
     if (previous) {
-        std::unordered_set<std::string> current;
+        // Paths match without regard to case. Most of them are spelt as before, so the case-folded set is made
+        // only when a path is not found as it stands.
+        std::unordered_set<std::string_view> exact;
         for (const ZqContentManifest::FileEntry& entry : manifest.Files)
-            current.insert(ToLower(entry.Path));
+            exact.insert(entry.Path);
+        std::unordered_set<std::string> folded;
         for (const ZqContentManifest::FileEntry& entry : previous->Files) {
-            if (!current.contains(ToLower(entry.Path))) diff.Obsolete.push_back(entry.Path);
+            if (exact.contains(entry.Path)) continue;
+            if (folded.empty()) {
+                for (const ZqContentManifest::FileEntry& now : manifest.Files)
+                    folded.insert(ToLower(now.Path));
+            }
+            if (!folded.contains(ToLower(entry.Path))) diff.Obsolete.push_back(entry.Path);
         }
     }
     return diff;

@@ -3,8 +3,14 @@
 namespace zq::ZqContentFiles {
 
 Path Full(const Path& root, std::string_view rel) {
-    // The path has been checked, so it climbs nowhere; "/" is already this system's separator.
-    return root / Path(std::string(rel)).relative_path();
+    // The path has been checked, so it climbs nowhere; "/" is already this system's separator. Joined as text,
+    // since a content check builds one for every file.
+    while (!rel.empty() && rel.front() == '/')
+        rel.remove_prefix(1);
+    std::string full = root.native();
+    if (!full.empty() && full.back() != '/' && !rel.empty()) full += '/';
+    full += rel;
+    return Path(std::move(full));
 }
 
 void WriteAtomic(const Path& path, ByteView data) {

@@ -1,5 +1,7 @@
 #include "Net/Delivery/ZqContentIndex.h"
 
+#include <array>
+
 #include "Base/Format.h"
 #include "Base/Text.h"
 #include "Net/Delivery/ZqContentFiles.h"
@@ -45,10 +47,17 @@ std::shared_ptr<ZqContentIndex> ZqContentIndex::Load(const Path& root) {
 void ZqContentIndex::Read(std::string_view text) {
     const std::lock_guard lock(_lock);
     for (const std::string_view line : SplitLines(text)) {
-        const auto fields = Split(line, "\t");
-        if (fields.size() != 4 || !ZqContentManifest::SafeRel(fields[0]) || !ZqContentManifest::IsSha(fields[3])) {
-            continue;
+        // Four fields split by tabs; cut by hand, as an index holds a line for every file of the game.
+        std::array<std::string_view, 4> fields;
+        size_t count = 0;
+        for (size_t from = 0; count < fields.size();) {
+            const size_t tab = line.find('\t', from);
+            fields[count++] = line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from);
+            if (tab == std::string_view::npos) break;
+            from = tab + 1;
+            if (count == fields.size()) count = fields.size() + 1;  // a fifth field
         }
+        if (count != 4 || !ZqContentManifest::IsSha(fields[3]) || !ZqContentManifest::SafeRel(fields[0])) continue;
         const std::optional<int64_t> size = Unsigned(fields[1]);
         const std::optional<int64_t> stamp = Signed(fields[2]);
         if (size && stamp) _map.insert_or_assign(std::string(fields[0]), Entry{*size, *stamp, std::string(fields[3])});

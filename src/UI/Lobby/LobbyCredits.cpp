@@ -6,21 +6,16 @@
 #include "Engine/Render/Texture.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqChat.h"
+#include "UI/Kit/ZqDropdown.h"
+#include "UI/Kit/ZqLangUi.h"
+#include "UI/Kit/ZqUi.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "UI/Lobby/ZqTga.h"
 
-// The lobby's title logo and credits, and the placing of the panels that follow the screen's size.
+// The lobby's title logo, credits and language choice, and the placing of the panels that follow the screen's size.
 namespace zq {
 
 namespace {
-
-float Even(float value) {
-    // To the nearest whole pixel, halves to the even neighbour.
-    const float floor = std::floor(value);
-    const float fraction = value - floor;
-    if (fraction != 0.5f) return std::round(value);
-    return std::fmod(floor, 2.0f) == 0 ? floor : floor + 1;
-}
 
 /// Puts a rect of the given size with its top-left corner at (x, y) from the screen's top left, on a root whose
 /// children are placed from its middle, y up.
@@ -78,6 +73,26 @@ void ZqLobby::BuildCredits() {
         TextStyle{.Size = 12, .Tint = {0.91f, 0.91f, 0.91f, 1}, .Alignment = TextAnchor::MiddleCenter, .Wrap = true});
 }
 
+void ZqLobby::BuildLanguage(Element& login) {
+    ZqUi* ui = _host.Ui();
+    if (!ui) return;
+    // Below the login window, centred on it.
+    const Vec2 size = login.Layout().SizeDelta;
+    _language = ZqUiKit::DropDown(
+        *ui, login, (size.x - 160) / 2, size.y + 8, 160, 22, [] { return ZqLang::Names(); },
+        [] { return ZqLang::Index(); },
+        [](int index) {
+            const std::vector<std::string> codes = ZqLang::Codes();
+            if (index >= 0 && index < int(codes.size())) ZqLangUi::Choose(codes[size_t(index)]);
+        },
+        Color::White, [ui](int) { return ZqLangUi::NameFont(ui->OriginalFont); });
+    if (Element* head = _language->Head.Get()) ZqLangUi::Keep(*head);
+    // The handler outlives nothing: the drop-down is the lobby's, and the subscription goes with the lobby.
+    _subscriptions += ZqLangUi::Changed().Connect([this] {
+        if (_language) _language->Refresh();
+    });
+}
+
 std::string ZqLobby::Credits() const {
     return _creditsText ? _creditsText->Text() : std::string();
 }
@@ -106,11 +121,12 @@ void ZqLobby::Layout() {
         const float wide = std::min(tw, 1600.0f);
         const float w = screen.x >= wide ? tw : screen.x * tw / wide;
         const float h = w * th / tw;
-        PlaceTopLeft(*_logo, screen, Even((screen.x - w) / 2), Even(0.43f * screen.y - h / 2), {Even(w), Even(h)});
+        PlaceTopLeft(*_logo, screen, ZqUi::Round((screen.x - w) / 2), ZqUi::Round(0.43f * screen.y - h / 2),
+                     {ZqUi::Round(w), ZqUi::Round(h)});
     }
     // The login window keeps the bottom margin of the classic one, which was 135 units high at SH - 200.
     const Vec2 login = _login->Layout().SizeDelta;
-    PlaceTopLeft(*_login, screen, Even((screen.x - login.x) / 2), Even(screen.y - 65 - login.y), login);
+    PlaceTopLeft(*_login, screen, ZqUi::Round((screen.x - login.x) / 2), ZqUi::Round(screen.y - 65 - login.y), login);
     PlaceTopLeft(*_credits, screen, 40, 40, {screen.x - 80, screen.y - 80});
 }
 

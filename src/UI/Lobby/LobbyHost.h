@@ -8,6 +8,7 @@ namespace zq {
 
 class InputSystem;
 class ZqSession;
+class ZqUi;
 
 /// What the lobby needs of the controller that owns it. The lobby never keeps the session: it asks for the current
 /// one every frame, since a new login replaces it.
@@ -33,6 +34,8 @@ public:
     virtual InputSystem* Keys() = 0;
     /// The client's data folder, which holds the title logo and the credits.
     virtual Path ClientDataRoot() = 0;
+    /// The UI that the lobby's canvas belongs to, for the widgets that need its skin; null without one.
+    virtual ZqUi* Ui() = 0;
 };
 
 }  // namespace zq

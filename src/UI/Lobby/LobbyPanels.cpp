@@ -90,6 +90,8 @@ void ZqLobby::Build() {
     _account = &Field(login, "Account", 0, 40, 280, false);
     _password = &Field(login, "Password", 0, -4, 280, true);
     _subscriptions += _password->Submitted.Connect([this](const std::string&) { DoLogin(); });
+    _keyboard = std::make_unique<ZqKeyboardHint>(login, Vec2{143, 13}, _host.Now());
+    BuildLanguage(login);
     Button(login, "Login", -70, -70, 130, 36, [this] { DoLogin(); });
     Button(login, "Quit", 70, -70, 130, 36, [this] { Quit(); });
 
@@ -114,9 +116,10 @@ void ZqLobby::Build() {
         _slotNames.push_back(name);
     }
     _selectInfo = &Text(select, "", 0, -20, 580, 30, 16);
-    Button(select, "Enter", -200, -85, 170, 40, [this] { ClickEnter(); });
-    Button(select, "Delete", 0, -85, 170, 40, [this] { ClickDelete(); });
-    Button(select, "Quit", 200, -85, 170, 40, [this] { Quit(); });
+    Button(select, "Enter", -225, -85, 130, 40, [this] { ClickEnter(); });
+    Button(select, "Create", -75, -85, 130, 40, [this] { ClickCreate(); });
+    Button(select, "Delete", 75, -85, 130, 40, [this] { ClickDelete(); });
+    Button(select, "Quit", 225, -85, 130, 40, [this] { Quit(); });
 
     Element& box = Place("Message", root, 0, 0, 420, 170);
     box.SetSortOverride(100);
@@ -127,6 +130,7 @@ void ZqLobby::Build() {
     Button(box, "Cancel", 80, -55, 140, 36, [this] { AnswerBox(false); });
     box.SetActive(false);
     _box = ElementHandle(box);
+    BuildCreation();
     BuildLogo();
 }
 
@@ -143,6 +147,9 @@ void ZqLobby::Go(Page page) {
     _logo->SetActive(HasLogo() &&
                      (page == Page::Login || page == Page::Worlds || page == Page::Connecting || page == Page::Menu));
     _select->SetActive(page == Page::Select);
+    _race->SetActive(page == Page::Race);
+    _attribute->SetActive(page == Page::Attribute);
+    _create->SetActive(page == Page::Create);
     if (_worlds) _worlds->SetActive(page == Page::Worlds);
     if (page == Page::Login) {
         if (_account->Text().empty()) _account->SetText(_host.Account(), false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Base/Clock.h"
 #include "Engine/Canvas/Button.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/InputField.h"
@@ -14,7 +15,10 @@
 
 namespace zq {
 
-ZqLobby::ZqLobby(LobbyHost& host, Canvas& canvas) : _host(host), _canvas(canvas) {
+ZqLobby::ZqLobby(LobbyHost& host, Canvas& canvas)
+    : _host(host),
+      _canvas(canvas),
+      _tracks(ZqLobbyCam::Load(host.ClientDataRoot() / "Map" / "lobby" / "lobby.cam"), SteadyNowMs() % 2 == 0) {
     Build();
 }
 
@@ -50,6 +54,9 @@ void ZqLobby::Update() {
     }
     _root->SetActive(true);
     Layout();
+    const double now = _host.Now();
+    (void)_tracks.Animate(_lastNow < 0 ? 0 : float(now - _lastNow));
+    _lastNow = now;
     StateStep(*session, state);
     if (_enterWhenChecked && !_host.DataCheckRunning()) {
         CloseBox();
@@ -57,6 +64,7 @@ void ZqLobby::Update() {
         ClickEnter();
     }
     Keys();
+    if (Current == Page::Login) _keyboard->Refresh(_host.Now());
 }
 
 void ZqLobby::StateStep(ZqSession& session, SessionState state) {
@@ -93,8 +101,12 @@ void ZqLobby::StateStep(ZqSession& session, SessionState state) {
         case SessionState::CharSelect:
         case SessionState::CharBusy:
             // A refused select leaves the session choosing again: so does the lobby.
-            if (Current == Page::Entering && state == SessionState::CharSelect) Go(Page::Select);
-            if (!_menuPassed && Current != Page::Menu && Current != Page::Credits) Go(Page::Menu);
+            if (Current == Page::Entering && state == SessionState::CharSelect && !_enterFlight) Go(Page::Select);
+            if (state == SessionState::CharSelect && _createPending) CreateFinished(session);
+            if (!_menuPassed && Current != Page::Menu && Current != Page::Credits) {
+                Go(Page::Menu);
+                _tracks.Play(_tracks.Idle(), false, true);
+            }
             UpdateSelect(session);
             break;
         default: EndOfSession(session, state); break;
@@ -103,7 +115,11 @@ void ZqLobby::StateStep(ZqSession& session, SessionState state) {
 
 void ZqLobby::EndOfSession(ZqSession& session, SessionState state) {
     _menuPassed = false;
-    Go(Page::Login);
+    _enterFlight = false;
+    if (Current != Page::Login) {
+        Go(Page::Login);
+        _tracks.Play(_tracks.Idle(), false, true);
+    }
     if (_worldRetries > 0 && state == SessionState::Failed && !WorldRetrying() && !_errorShown) {
         if (session.LoginRetCode > 0 || session.AccountInUse) {
             _worldRetries = 0;
@@ -172,15 +188,28 @@ void ZqLobby::ChooseWorld(int listIndex) {
 void ZqLobby::Start() {
     if (Current != Page::Menu) return;
     _menuPassed = true;
+    const std::string prefix = _tracks.Idle() == "c_ex01" ? "c_05_0" : "c_01_0";
+    std::string track = _tracks.FindTrack(prefix, 1, 3, Slot, false);
+    if (track.empty()) track = prefix + "1";
     Go(Page::Select);
+    _tracks.Play(track, false, false);
 }
 
 void ZqLobby::SelectSlot(int slot) {
     Slot = std::clamp(slot, 0, SessionData::SlotCount - 1);
+    _tracks.Play(_tracks.FindTrack("c_02_0", 1, 3, Slot, false), false, false);
+    _tracks.JumpToEnd();
 }
 
 void ZqLobby::MoveSlot(int step) {
-    SelectSlot((Slot + step + SessionData::SlotCount) % SessionData::SlotCount);
+    if (Current != Page::Select || !_tracks.TrackDone()) return;
+    const int from = Slot;
+    Slot = (Slot + step + SessionData::SlotCount) % SessionData::SlotCount;
+    if (const std::string forward = _tracks.FindTrackBetween(from, Slot); !forward.empty()) {
+        _tracks.Play(forward, false, false);
+    } else if (const std::string back = _tracks.FindTrackBetween(Slot, from); !back.empty()) {
+        _tracks.Play(back, true, false);
+    }
 }
 
 void ZqLobby::ClickEnter() {
@@ -195,7 +224,16 @@ void ZqLobby::ClickEnter() {
     }
     _enterWhenChecked = false;
     Go(Page::Entering);
-    session->SelectCharacter(Slot);
+    // The character is chosen when the camera has flown in; without the flight at once.
+    const int slot = Slot;
+    const int login = _host.LoginGeneration();
+    _enterFlight = true;
+    _tracks.Play(_tracks.FindTrack("c_02_0", 1, 3, slot, true, "_in"), false, false, [this, slot, login] {
+        _enterFlight = false;
+        ZqSession* current = _host.CurrentSession();
+        if (current && _host.LoginGeneration() == login && current->State == SessionState::CharSelect)
+            current->SelectCharacter(slot);
+    });
 }
 
 void ZqLobby::ClickDelete() {
@@ -232,10 +270,14 @@ void ZqLobby::Keys() {
             if (esc) Quit();
             break;
         case Page::Select:
-            if (enter) ClickEnter();
+            if (enter && _tracks.TrackDone()) ClickEnter();
             if (keys->WasPressed(Key::Left)) MoveSlot(-1);
             if (keys->WasPressed(Key::Right)) MoveSlot(1);
             if (esc) Quit();
+            if (keys->WasPressed(Key::C)) ClickCreate();
+            break;
+        case Page::Create:
+            if (enter && !_name->Text().empty()) CreateOk();
             break;
         case Page::Menu:
             if (enter) Start();

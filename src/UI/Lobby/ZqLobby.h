@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,10 +12,13 @@
 #include "Engine/Canvas/Element.h"
 #include "Net/Session/SessionTypes.h"
 #include "UI/Lobby/LobbyHost.h"
+#include "UI/Lobby/LobbyTracks.h"
+#include "UI/Lobby/ZqKeyboardHint.h"
 
 namespace zq {
 
 class Canvas;
+class ZqDropdown;
 class InputField;
 class Label;
 
@@ -46,6 +51,33 @@ public:
     void ClickDelete();
     /// From the menu to the credits and back.
     void ShowCredits();
+
+    // Character creation: the race, class, and name and looks pages. Each checks its page first.
+    void ClickCreate();
+    void ChooseRace(int race);
+    void RaceOk();
+    void RaceCancel();
+    void ChooseClass(int button);
+    void AttributeOk();
+    void AttributeCancel();
+    void SetGender(int gender);
+    void SetPart(int part, int value);
+    void SetName(std::string name);
+    void CreateOk();
+    void CreateCancel();
+    void TourNext();
+    void TourBack();
+    /// The protocol's race and sex code: 4 for the single-bodied race.
+    uint8_t RaceSex() const { return Race == 2 ? 4 : uint8_t(Race * 2 + Gender); }
+    std::string ClassCode() const { return std::string(ClassCodes[size_t(Race)][size_t(ClassIndex)]); }
+    /// The looks in nibbles, hair and face at the top.
+    uint32_t BaseShape() const;
+    static constexpr std::string_view ClassCodes[3][4] = {
+        {"BWB0", "BRB0", "BFB0", "BSB0"}, {"CWB0", "CRB0", "CFB0", "CSB0"}, {"AWB0", "ARB0", "ASB0", "ASB0"}};
+    int Race = 0;
+    int Gender = 0;
+    int ClassIndex = 0;
+    std::array<int, 6> Parts{};
     void Quit();
 
     /// Whether the lobby's scene is built; the loading screen stays up until it is.
@@ -68,6 +100,13 @@ public:
     std::string Credits() const;
     /// Whether the title logo's picture was found.
     bool HasLogo() const;
+    /// The login page's choice of language; null without the controller's UI.
+    ZqDropdown* LanguageDropDown() const { return _language.get(); }
+    /// The note beside the password field.
+    const ZqKeyboardHint& KeyboardHint() const { return *_keyboard; }
+    /// The camera flights and the track that plays.
+    const LobbyTracks& Tracks() const { return _tracks; }
+    bool TrackDone() const { return _tracks.TrackDone(); }
 
 private:
     void Go(Page page);
@@ -78,6 +117,11 @@ private:
     void UpdateSelect(const ZqSession& session);
     void Keys();
     void BuildLogo();
+    void BuildCreation();
+    void BuildLanguage(Element& login);
+    void ShowCreation(Page page);
+    void CreateFinished(const ZqSession& session);
+    std::string EnterCreationTrack() const;
     void BuildCredits();
     void Layout();
     void Message(std::string text, BoxType type, std::function<void()> ok = {}, std::function<void()> cancel = {});
@@ -93,6 +137,20 @@ private:
 
     LobbyHost& _host;
     Canvas& _canvas;
+    LobbyTracks _tracks;
+    double _lastNow = -1;
+    bool _enterFlight = false;
+    bool _createPending = false;
+    ElementHandle _race, _attribute, _create, _rotate;
+    std::array<Element*, 3> _raceButtons{};
+    std::array<Element*, 4> _classButtons{};
+    Label* _className = nullptr;
+    Label* _classText = nullptr;
+    Label* _genderText = nullptr;
+    std::array<Label*, 6> _partTexts{};
+    InputField* _name = nullptr;
+    std::unique_ptr<ZqKeyboardHint> _keyboard;
+    std::shared_ptr<ZqDropdown> _language;  ///< The camera flies in; the character is chosen when it arrives.
     ElementHandle _root, _title, _logo, _login, _worlds, _connecting, _menu, _credits, _select, _box;
     Label* _creditsText = nullptr;
     InputField* _account = nullptr;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,14 +66,23 @@ public:
     Task<NodeHandle> CreatePlayer(uint8_t raceSex, NodeHandle parent, std::optional<Parts> parts, int face, int hair);
     Task<NodeHandle> CreateMonster(int recIndex, NodeHandle parent);
     Task<NodeHandle> CreateNpc(int storeIndex, NodeHandle parent);
+    Task<NodeHandle> CreateAnimus(int kind, int level, NodeHandle parent);
+    /// A battle unit of 6 part indexes (head, upper, lower, arms, shoulder, back; 255 for none).
+    Task<NodeHandle> CreateUnit(std::vector<uint8_t> parts, NodeHandle parent, bool shoulder, bool parked);
     GltfCache& Cache() const { return _cache; }
+
+    /// The clip number of a unit's weapon part; -1 for none.
+    static int UnitClipNo(std::span<const uint8_t> parts, int part);
+    /// A unit rig's clips for the weapon in use.
+    static void SelectUnitWeapon(CharacterRig& rig, bool shoulder);
 
     /// A capsule named "Placeholder" standing on the parent's origin, without a collider.
     static NodeHandle Placeholder(NodeHandle parent, Color color, float height);
     static MaterialPtr PlaceholderMaterial(Color color);
 
 private:
-    Task<NodeHandle> CreateSingle(std::string glb, std::string name, NodeHandle parent, bool monster);
+    Task<NodeHandle> CreateSingle(std::string glb, std::string name, NodeHandle parent, bool monster,
+                                  uint16_t recIndex = 0);
 
     GltfCache& _cache;
 };

@@ -7,6 +7,8 @@
 #include "Engine/Render/Shader.h"
 #include "Game/Tables/ZqTables.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
+#include "View/Assets/ZqMonsterVariants.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterRig.h"
@@ -60,6 +62,8 @@ Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle pare
             }
             continue;
         }
+        // Before dressing: the switch on the root records each renderer's own materials while it still knows them.
+        ZqCharacterPbr::Attach(part, file, root);
         if (p <= 4 || p == 8 || p == 9) {
             Dress(root, bones, part);
             ZqObj::Kill(part);
@@ -97,10 +101,16 @@ Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle pare
     co_return root;
 }
 
-Task<NodeHandle> CharacterFactory::CreateSingle(std::string glb, std::string name, NodeHandle parent, bool monster) {
+Task<NodeHandle> CharacterFactory::CreateSingle(std::string glb, std::string name, NodeHandle parent, bool monster,
+                                                uint16_t recIndex) {
     if (glb.empty()) co_return NodeHandle();
     NodeHandle root = co_await _cache.Instantiate(glb, parent, name);
     if (!root) co_return NodeHandle();
+    ZqCharacterPbr::Attach(root, glb);
+    if (monster) {
+        co_await ZqMonsterVariants::Apply(root, recIndex);
+        if (!root) co_return NodeHandle();
+    }
     CharacterRig& rig = AddRig(root);
     const Animation* anim = rig.Anim.Get();
     const auto find = [anim](std::vector<std::string> keywords) {
@@ -126,7 +136,7 @@ Task<NodeHandle> CharacterFactory::CreateSingle(std::string glb, std::string nam
 Task<NodeHandle> CharacterFactory::CreateMonster(int recIndex, NodeHandle parent) {
     const MonsterEntry* entry = ZqTables::Monster(recIndex);
     if (!entry) return {};
-    return CreateSingle(entry->glb, entry->name, parent, true);
+    return CreateSingle(entry->glb, entry->name, parent, true, uint16_t(recIndex));
 }
 
 Task<NodeHandle> CharacterFactory::CreateNpc(int storeIndex, NodeHandle parent) {

@@ -113,10 +113,12 @@ void CharacterView::PlaceNow() {
 }
 
 void CharacterView::Attack(int part) {
+    if (SiegeAttack && SiegeAttack(part)) return;
     if (_rig) _rig->PlayOnce(ZqMotion::Attack, part);
 }
 
 bool CharacterView::Attack(int height, std::function<void(int)> onEvent, bool hitStop) {
+    if (SiegeAttack && SiegeAttack(height)) return false;
     if (!_rig) return false;
     return _rig->PlayAttack(height, std::move(onEvent), hitStop);
 }

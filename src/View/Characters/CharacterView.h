@@ -41,6 +41,10 @@ public:
     float LiftFall = 25;
     /// Set while a siege kit drives the body, which then neither plants nor chooses loops.
     bool SiegeMotion = false;
+    /// Whether a siege kit is on, in any phase but off; the holster keeps weapons out then.
+    bool SiegeOn = false;
+    /// Takes an attack while a siege kit is on; false hands it to the rig.
+    std::function<bool(int part)> SiegeAttack;
 
     /// The ground under other entities; the map's surface query by default.
     static ZqGroundRule::Surface GroundSurface;

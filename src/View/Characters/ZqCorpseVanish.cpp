@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <bit>
 
+#include "Base/Text.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Tables/ZqTables.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqFadeMaterials.h"
 #include "View/Characters/ZqHiddenReasons.h"
+#include "View/World/ZqFadeIn.h"
 
 namespace zq {
 
@@ -61,12 +63,31 @@ void ZqCorpseVanish::Begin(CharacterView& view, const EntityRef& entity) {
     static uint32_t draws = 0x2545F491u;
     draws = draws * 1664525u + 1013904223u;
     Material = PickMaterial(record ? uint32_t(record->def_eff) : 0, draws >> 8);
+    NodeHandle bone;
+    if (const NodeHandle model = view.Model()) {
+        model->Visit(
+            [&](Node& node) {
+                if (!bone && EqualsIgnoreCase(node.Name, "damage2")) bone = node;
+            },
+            Search::All);
+    }
+    const Vec3 world = bone ? bone->Position() : view.GetNode().Position();
+    Point = world;
+    if (Dissolve) Dissolve(*this, ScriptOf(Material), world, uint32_t(Material * 3 + SoundBase));
     // Each renderer fades through the shared translucent copies, its own alpha in its own property block.
     if (const NodeHandle model = view.Model()) {
+        // Modern and already transparent materials stay, and fade through their dither alone.
+        if (const Handle<ZqFadeIn> fading = model->Get<ZqFadeIn>()) fading->Destroy();
         for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All)) {
+            if (renderer->GetNode().Layer() == CharacterView::PickLayer ||
+                dynamic_cast<SpriteRenderer*>(renderer.Get()))
+                continue;
             Entry entry{.R = renderer, .Orig = renderer->Materials};
-            for (const MaterialPtr& original : renderer->Materials)
-                entry.Fade.push_back(original && original->Queue <= 2999 ? ZqFadeMaterials::Clear(original) : original);
+            for (const MaterialPtr& original : renderer->Materials) {
+                const bool dither = ZqFadeMaterials::Dithers(original);
+                entry.Fade.push_back(dither ? original : ZqFadeMaterials::Clear(original));
+                entry.Tinted.push_back(dither ? nullptr : original);
+            }
             renderer->Materials = entry.Fade;
             _r.push_back(std::move(entry));
         }
@@ -79,7 +100,7 @@ void ZqCorpseVanish::Apply() {
     if (_hidden) return;
     const float alpha = Alpha();
     for (const Entry& entry : _r) {
-        if (entry.R) ZqFadeMaterials::SetAlpha(*entry.R, entry.Orig, alpha);
+        if (entry.R) ZqFadeMaterials::SetAlpha(*entry.R, entry.Tinted, alpha);
     }
     if (alpha <= 0 && _view && _view->Model()) {
         _hidden = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     int Material = 0;
     /// The real time since start-up, which the world model's corpse clock runs on.
     static inline std::function<float()> RealNow;
+    /// Plays the dissolve script of the material at a world point, with its sound and a line in the effect log;
+    /// the effects runtime fills it, and without it the corpse fades silently.
+    static inline std::function<void(ZqCorpseVanish& vanish, const std::optional<std::string>& script, Vec3 world,
+                                     uint32_t soundId)>
+        Dissolve;
+    /// The point the dissolve played at, under the effect root.
+    Vec3 Point{0};
 
     uint32_t MagicId() const { return uint32_t(Material) + MagicBase; }
     float Alpha() const;
@@ -48,6 +56,8 @@ private:
         Handle<Renderer> R;
         std::vector<MaterialPtr> Orig;
         std::vector<MaterialPtr> Fade;
+        /// The starting materials whose colour alpha fades; none in the slots that fade by their dither.
+        std::vector<MaterialPtr> Tinted;
     };
 
     Handle<CharacterView> _view;

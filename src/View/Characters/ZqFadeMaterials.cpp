@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Engine/Render/Renderer.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
 
 namespace zq::ZqFadeMaterials {
 
@@ -19,6 +20,12 @@ std::map<const Material*, std::pair<std::weak_ptr<Material>, MaterialPtr>>& Cach
 }
 
 }  // namespace
+
+bool Dithers(const MaterialPtr& material) {
+    if (!material || material->Queue >= TransparentQueue) return true;
+    const Shader* modern = ZqCharacterPbr::Shader();
+    return modern && &material->GetShader() == modern;
+}
 
 MaterialPtr Clear(const MaterialPtr& material) {
     if (!material) return nullptr;

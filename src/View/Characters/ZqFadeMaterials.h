@@ -12,6 +12,9 @@ class Renderer;
 /// for the whole client, and the per-renderer alpha that drives them.
 namespace ZqFadeMaterials {
 
+/// Whether a slot fades in place through the shader's own "_ZqFade" dither rather than through a translucent copy:
+/// a missing material, one on the modern character shader, or one that is already transparent.
+bool Dithers(const MaterialPtr& material);
 /// The shared translucent copy of a material.
 MaterialPtr Clear(const MaterialPtr& material);
 size_t Copies();

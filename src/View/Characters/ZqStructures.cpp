@@ -3,6 +3,7 @@
 #include "Engine/Animation/Animation.h"
 #include "Game/Tables/ZqField.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterRig.h"
 
@@ -18,6 +19,7 @@ Task<NodeHandle> ZqStructures::Create(GltfCache& cache, EntityRef entity, NodeHa
     const std::string glb = def->glb;
     const NodeHandle model = co_await cache.Instantiate(glb, parent, def->name);
     if (!model) co_return NodeHandle();
+    ZqCharacterPbr::Attach(model, glb);
     CharacterRig& rig = *model->Add<CharacterRig>();
     rig.Anim = model->GetInChildren<Animation>(Search::All);
     const Animation* anim = rig.Anim.Get();

@@ -97,7 +97,7 @@ Task<FxTemplatePtr> MakeTemplate(std::string glbRel, std::string jsonRel) {
     NodeHandle go;
     GltfImportPtr import;
     std::string failure;
-    const Path file = GltfCache::Resolve(cacheKey);
+    const Path file = ZqFxData::Inside(glbRel) ? GltfCache::Resolve(cacheKey) : Path();
     if (file.empty() || !Files::IsFile(file)) {
         ZqFx::Note("template file missing " + cacheKey);
     } else if (GltfCache* cache = State().Cache.get()) {
@@ -296,6 +296,11 @@ void ZqFx::Quake(float seconds, float density) {
     if (!camera) return;
     camera->GetNode().GetOrAdd<ZqFxShake>()->Begin(seconds, density > 0 ? density : 0.3f);
     ++Quakes;
+}
+
+Random& ZqFx::Rng() {
+    static Random random = Random::Unseeded();
+    return random;
 }
 
 void ZqFx::Draw(const MeshPtr& mesh, const Mat4& toWorld, const MaterialPtr& material, const DrawOptions& options) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Random.h"
 #include "Base/Task.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Material.h"
@@ -97,6 +98,8 @@ public:
     static void QualityProps(PropertyBlock& block);
     /// Shakes the main camera.
     static void Quake(float seconds, float density);
+    /// The random source of scripts and particles.
+    static Random& Rng();
     /// Draws a mesh for every camera this frame; nothing without a drawing engine.
     static void Draw(const MeshPtr& mesh, const Mat4& toWorld, const MaterialPtr& material, const DrawOptions& options);
 };

@@ -140,6 +140,8 @@ bool Drawn(const SfFx& record);
 Path Root();
 /// A path below the effect folder; empty without a folder or a path. Paths that climb out of it are refused.
 Path Full(std::string_view rel);
+/// The relative path made plain, or none when it is rooted or climbs out of its folder.
+std::optional<Path> Inside(std::string_view rel);
 /// The key under which the model cache holds an effect mesh.
 std::string CachePath(std::string_view effectRel);
 

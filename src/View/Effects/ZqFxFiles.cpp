@@ -264,15 +264,21 @@ Color Argb(std::string_view text) {
     return Color::FromBytes(int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255), int(value >> 24));
 }
 
-Path Full(std::string_view rel) {
-    const Path root = Root();
-    if (root.empty() || rel.empty()) return {};
+std::optional<Path> Inside(std::string_view rel) {
     std::string text(rel);
     std::ranges::replace(text, '\\', '/');
     const Path relative = Path(text).lexically_normal();
     // Content names files below its effect folder; a rooted path or one that climbs out is not one of them.
-    if (relative.is_absolute() || relative.has_root_name() || relative.empty() || *relative.begin() == "..") return {};
-    return root / relative;
+    if (relative.is_absolute() || relative.has_root_name() || relative.empty() || *relative.begin() == "..")
+        return std::nullopt;
+    return relative;
+}
+
+Path Full(std::string_view rel) {
+    const Path root = Root();
+    if (root.empty() || rel.empty()) return {};
+    const auto relative = Inside(rel);
+    return relative ? root / *relative : Path();
 }
 
 std::string CachePath(std::string_view effectRel) {

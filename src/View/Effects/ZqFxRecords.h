@@ -11,6 +11,11 @@
 
 namespace zq {
 
+/// Effect files give positions and vectors in the other handedness: (x, y, z) is placed at (-x, y, -z).
+inline Vec3 Mirrored(Vec3 p) {
+    return {-p.x, p.y, -p.z};
+}
+
 /// The look of one material of an effect mesh: how it blends and how its texture moves.
 struct FxLayer {
     int AlphaType = 3;

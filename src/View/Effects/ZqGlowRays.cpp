@@ -12,6 +12,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Scene.h"
 #include "View/Assets/ZqObj.h"
+#include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqGlowMarks.h"
 #include "View/Effects/ZqItemGlow.h"
 
@@ -62,6 +63,12 @@ TexturePtr RayTexture() {
     TexturePtr texture = Texture::FromImage("zq glow ray", image, true, false);
     texture->Sampling = TextureSampling::Clamped();
     return texture;
+}
+
+/// World units per server unit.
+float RootScale() {
+    const float scale = ZqFx::Root ? std::abs(ZqFx::Root->LossyScale().x) : 1;
+    return scale > 1e-6f ? scale : 1;
 }
 
 }  // namespace
@@ -115,7 +122,8 @@ Handle<ZqGlowRays> ZqGlowRays::AttachOne(NodeHandle held, int level, Color glow,
     node->SetPosition(p);
     rays->Level = std::clamp(level, MinLevel, 8);
     rays->Colour = ColourOf(glow, kind);
-    rays->Radius = std::clamp(0.35f * length, 2.5f, 7.0f) * ScaleOf(rays->Level);
+    // The size of a fan is a matter of server units, the units of the world root, whatever the world's scale.
+    rays->Radius = std::clamp(0.35f * length / RootScale(), 2.5f, 7.0f) * ScaleOf(rays->Level);
     rays->Count = CountOf(rays->Level);
     rays->Build();
     ++Attached;
@@ -195,7 +203,7 @@ void ZqGlowRays::Tick(double now) {
     _last = now;
     ++Rebuilds;
     const float t = float(now);
-    const float r = Radius / std::max(std::abs(node.LossyScale().x), 0.0001f);
+    const float r = Radius * RootScale() / std::max(std::abs(node.LossyScale().x), 0.0001f);
     const float b = BrightOf(Level);
     const float s = std::sin(2.3f * t);
     const float pulse = 0.88f + 0.12f * s;

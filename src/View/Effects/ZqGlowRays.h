@@ -23,6 +23,7 @@ public:
 
     int Level = MinLevel;
     Color Colour = Color::White;
+    /// In server units, the units of the world root.
     float Radius = 0;
     int Count = 0;
 

@@ -10,6 +10,7 @@
 #include "Engine/Scene/Scene.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/ItemLinks.h"
 #include "View/Effects/ZqFxData.h"
@@ -361,11 +362,11 @@ int ApplyEquipment(NodeHandle model, std::span<const uint16_t> parts, const std:
         }
         if (!noRays) ZqGlowRays::Attach(held, lv, RaysSource(eff, own), KindOf(i, idx));
     }
-    if (changed && characterTint && st && Layers.SetGlow) {
+    if (changed && characterTint && st) {
         Color glow = Color::Black;
         for (const Color& tint : st->Tint)
             glow = glow + Color{tint.R, tint.G, tint.B, 0};
-        Layers.SetGlow(*model, glow);
+        ZqCharacterPbr::SetGlow(model, glow);
     }
     return count;
 }

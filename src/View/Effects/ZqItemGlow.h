@@ -38,19 +38,6 @@ inline float BorrowBoost = 1.3f;
 inline int Borrowed = 0;
 inline bool Substitute = true;
 
-/// The character material layers that a glow layer goes on, from the asset pipeline. Without them a renderer has no
-/// layer to take: layers add nothing, and body parts have no renderers of their own.
-struct MaterialLayers {
-    /// Puts the layer of an effect record on a renderer at a strength; the texture's mean colour, when it loaded.
-    std::function<std::optional<std::optional<Color>>(const Json& record, Renderer& renderer, float strength)> Apply;
-    std::function<void(Renderer& renderer)> Clear;
-    /// The renderers of a model dressed for an equipment part.
-    std::function<std::vector<Handle<Renderer>>(Node& model, int part)> PartRenderers;
-    /// The glow colour of a whole character.
-    std::function<void(Node& root, Color colour)> SetGlow;
-};
-inline MaterialLayers Layers;
-
 // Tables and choice.
 struct Donor {
     int Index = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Base/Json.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
+#include "View/Assets/Modern/ZqMaterialLayers.h"
 #include "View/Characters/ItemLinks.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqGlowMarks.h"
@@ -41,20 +43,29 @@ bool SameObject(std::string_view a, std::string_view b) {
 }
 
 bool ApplyLayer(const Json& record, Renderer& renderer, int tier, Color& colour, float extra) {
-    if (!Layers.Apply) return false;
-    const auto applied = Layers.Apply(record, renderer, Boost(LayerBoost, tier) * extra);
-    if (!applied) return false;
-    if (const std::optional<Color>& mean = *applied) {
-        colour.R = std::max(colour.R, mean->R);
-        colour.G = std::max(colour.G, mean->G);
-        colour.B = std::max(colour.B, mean->B);
+    const Handle<ZqMatLayer> layer = ZqMaterialLayers::LayerOf(Handle<Renderer>(&renderer));
+    if (!layer) return false;
+    const LayerSpecPtr spec = ZqMaterialLayers::FromEffRecord(&record, layer->Msh);
+    if (!spec) return false;
+    // The strength is part of the layer material's key, so it is set before the layer is synced.
+    spec->Strength = Boost(LayerBoost, tier) * extra;
+    layer->Glow = spec;
+    layer->Sync(false);
+    if (const TexturePtr texture = ZqMaterialLayers::Tex(spec->Tex1)) {
+        const Color mean = Mean(texture);
+        colour.R = std::max(colour.R, mean.R);
+        colour.G = std::max(colour.G, mean.G);
+        colour.B = std::max(colour.B, mean.B);
         colour.A = 1;
     }
     return true;
 }
 
 void ClearLayer(Renderer& renderer) {
-    if (Layers.Clear) Layers.Clear(renderer);
+    const Handle<ZqMatLayer> layer = renderer.GetNode().Get<ZqMatLayer>();
+    if (!layer || !layer->Glow) return;
+    layer->Glow = nullptr;
+    layer->Sync(false);
 }
 
 NodeHandle SubstituteHost(NodeHandle held, std::string_view name, int part, bool& tip) {
@@ -155,8 +166,7 @@ bool ApplyEffFile(const TargetsOf& targetsOf, const HostOf& hostOf, int part, co
         for (const Handle<Renderer>& renderer : MainTargets(held))
             ApplyLayer(*fallback, *renderer, tier, colour, extra);
     }
-    if (characterRoot && std::max({colour.R, colour.G, colour.B}) > 0 && Layers.SetGlow)
-        Layers.SetGlow(*characterRoot, colour);
+    if (characterRoot && std::max({colour.R, colour.G, colour.B}) > 0) ZqCharacterPbr::SetGlow(characterRoot, colour);
     if (tint) tint(colour);
     ++Applied;
     return true;

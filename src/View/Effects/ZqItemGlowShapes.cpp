@@ -2,10 +2,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 
 #include "Base/Console.h"
 #include "Base/Json.h"
 #include "Engine/Animation/Animation.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Render/Graphics.h"
+#include "Engine/Render/Image.h"
+#include "View/Assets/Modern/ZqMaterialLayers.h"
 #include "View/Characters/ItemLinks.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
@@ -244,26 +249,57 @@ Color ParticleColour(const std::string& eff) {
     return colour;
 }
 
-Color Mean(const TexturePtr& texture) {
-    const Color unknown{0.5f, 0.5f, 0.5f, 0.5f};
-    if (!texture || texture->Format() != TextureFormat::Rgba8 || texture->Data().Levels.empty()) return unknown;
-    const TextureData& data = texture->Data();
-    const int level = std::min(data.MipCount - 1, 3);
-    size_t offset = 0;
-    for (int i = 0; i < level; ++i) {
-        const Vec2i size = data.LevelSize(i);
-        offset += size_t(size.x) * size_t(size.y) * 4;
-    }
-    const Vec2i size = data.LevelSize(level);
-    const size_t count = size_t(size.x) * size_t(size.y);
-    if (offset + count * 4 > data.Levels.size() || count == 0) return unknown;
+namespace {
+
+Color MeanOf(std::span<const uint8_t> pixels) {
+    const size_t count = pixels.size() / 4;
     Vec3 sum(0);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* pixel = data.Levels.data() + offset + i * 4;
-        sum += Vec3(pixel[0], pixel[1], pixel[2]);
-    }
+    for (size_t i = 0; i < count; ++i)
+        sum += Vec3(pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2]);
     sum /= float(count) * 255;
     return {sum.x, sum.y, sum.z, 1};
+}
+
+}  // namespace
+
+Color Mean(const TexturePtr& texture) {
+    const Color unknown{0.5f, 0.5f, 0.5f, 0.5f};
+    if (!texture) return unknown;
+    const TextureData& data = texture->Data();
+    const int level = std::min(data.MipCount - 1, 3);
+    const Vec2i size = data.LevelSize(std::max(level, 0));
+    const size_t count = size_t(size.x) * size_t(size.y);
+    if (count == 0) return unknown;
+    if (texture->Format() == TextureFormat::Rgba8 && !data.Levels.empty()) {
+        size_t offset = 0;
+        for (int i = 0; i < level; ++i) {
+            const Vec2i below = data.LevelSize(i);
+            offset += size_t(below.x) * size_t(below.y) * 4;
+        }
+        if (offset + count * 4 > data.Levels.size()) return unknown;
+        return MeanOf(std::span(data.Levels).subspan(offset, count * 4));
+    }
+    // Once drawn, a texture keeps no copy of its pixels (and a compressed one never had them readable): the device's
+    // copy is read back at the size of that level instead, so the colour does not depend on whether somebody drew
+    // the texture first. A read-back stalls the device, so each texture is read once; a glow puts one texture on
+    // many renderers.
+    static std::map<const Texture*, std::pair<std::weak_ptr<Texture>, Color>> readColours;
+    if (const auto found = readColours.find(texture.get());
+        found != readColours.end() && found->second.first.lock() == texture)
+        return found->second.second;
+    if (!Engine::Exists() || !Engine::Current().GetGraphics().HasDevice()) return unknown;
+    Image readBack;
+    try {
+        readBack = texture->ReadPixels(size.x, size.y);
+    } catch (const std::exception&) {
+        return unknown;
+    }
+    const auto raw = readBack.RawBytes();
+    if (raw.size() < count * 4) return unknown;
+    if (readColours.size() > 256) std::erase_if(readColours, [](const auto& e) { return e.second.first.expired(); });
+    const Color mean = MeanOf(raw.first(count * 4));
+    readColours[texture.get()] = {texture, mean};
+    return mean;
 }
 
 std::pair<std::optional<std::string>, int> Family(std::string_view name) {
@@ -321,10 +357,11 @@ NodeHandle Host(NodeHandle item, std::string_view name) {
 
 std::vector<Handle<Renderer>> PartTargets(NodeHandle model, int part, std::string_view name) {
     std::vector<Handle<Renderer>> found;
-    if (!model || !Layers.PartRenderers) return found;
-    for (const Handle<Renderer>& renderer : Layers.PartRenderers(*model, part)) {
-        if (!renderer) continue;
-        if (name.empty() || Contains(renderer->GetNode(), *model, name)) found.push_back(renderer);
+    if (!model) return found;
+    // Body parts were dressed onto the skeleton, so their renderers are known only by the slot their layer keeps.
+    for (const Handle<ZqMatLayer>& layer : model->GetAllInChildren<ZqMatLayer>(Search::All)) {
+        if (layer->Part != part || !layer->R) continue;
+        if (name.empty() || Contains(layer->R->GetNode(), *model, name)) found.push_back(layer->R);
     }
     return found;
 }

@@ -18,12 +18,7 @@ namespace zq {
 namespace {
 
 Random& Rng() {
-    static Random random = Random::Unseeded();
-    return random;
-}
-
-Vec3 Mirrored(Vec3 p) {
-    return {-p.x, p.y, -p.z};
+    return ZqFx::Rng();
 }
 
 }  // namespace

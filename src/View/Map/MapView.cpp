@@ -5,6 +5,7 @@
 #include "Base/Console.h"
 #include "Base/Format.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Render/Graphics.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqObj.h"
@@ -275,6 +276,9 @@ void MapView::UnloadCell(Cell& cell) {
 }
 
 void MapView::Unload() {
+    _skyHook = {};
+    _skyHooked = false;
+    _skyCam = 0;
     _environment->Unload();
     MapGround::ClearNoCollision();
     ZqMapTextures::ReleaseAll();
@@ -293,12 +297,27 @@ void MapView::Unload() {
     _streaming = false;
 }
 
+void MapView::FollowCamera(const Camera& camera) {
+    const Vec3 eye = camera.GetNode().Position();
+    // The Improved sky sits right around the eye; the classic one keeps its own height.
+    if (Sky) Sky->SetPosition({eye.x, ZqEnvironment::Improved() ? eye.y : Sky->Position().y, eye.z});
+    const NodeHandle clouds = _environment->CloudDome();
+    if (clouds && clouds->IsActiveInHierarchy()) clouds->SetPosition(eye);
+}
+
+void MapView::SkyRenderHook(const Camera* camera) {
+    _skyCam = camera ? camera->Id() : 0;
+    if (_skyHooked || !Engine::Exists()) return;
+    _skyHooked = true;
+    // Whatever moves the camera after the update, the sky is drawn around the eye that draws it.
+    _skyHook = Engine::Current().GetGraphics().CameraBeginning.Connect([this](Camera& drawing) {
+        if (drawing.Id() == _skyCam && Root) FollowCamera(drawing);
+    });
+}
+
 void MapView::UpdateSky(const Camera* camera) {
-    if (Sky && camera) {
-        // The Improved sky sits right around the eye; the classic one keeps its own height.
-        const Vec3 eye = camera->GetNode().Position();
-        Sky->SetPosition({eye.x, ZqEnvironment::Improved() ? eye.y : Sky->Position().y, eye.z});
-    }
+    if (camera) FollowCamera(*camera);
+    SkyRenderHook(camera);
     _environment->Update(camera);
     _environment->Decor().SeasonDecorUpdate(Root, Entry);
     _environment->Ships().ShipUpdate(Root, Entry);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Signal.h"
 #include "Base/Task.h"
 #include "Engine/Render/Camera.h"
 #include "View/Assets/GltfCache.h"
@@ -108,6 +109,10 @@ private:
     void UnloadCell(Cell& cell);
     bool IsCurrent(int gen) const { return gen == _loadGen && bool(Root); }
     void WarnOnce(const std::string& file, std::string_view text);
+    /// Puts the sky and the cloud dome around the camera's eye.
+    void FollowCamera(const Camera& camera);
+    /// Follows `camera` also when it begins to draw, after anything that moved it since the update.
+    void SkyRenderHook(const Camera* camera);
 
     GltfCache& _cache;
     NodeHandle _worldRoot;
@@ -122,6 +127,9 @@ private:
     std::vector<int64_t> _order;
     std::set<std::string> _warned;
     bool _streaming = false;
+    uint64_t _skyCam = 0;
+    bool _skyHooked = false;
+    Subscription _skyHook;
     int _loadGen = 0;
     std::vector<Task<bool>> _loads;
     TaskScope _tasks;  // last, so that its tasks stop before the rest goes

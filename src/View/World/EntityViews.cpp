@@ -5,11 +5,13 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "View/Assets/Modern/ZqPbrSwitch.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqStructures.h"
+#include "View/World/ZqSiegeVisual.h"
 
 namespace zq {
 
@@ -68,6 +70,7 @@ void EntityViews::OnAdded(const EntityRef& entity) {
     view->PlaceNow();
     _views.emplace(entity->Key(), view);
     if (LoadModels) Build(entity, *view);
+    ZqSiegeVisual::Sync(entity.get(), view.Get());
 }
 
 void EntityViews::BindDelegates(CharacterView& view, const EntityRef& entity) {
@@ -105,7 +108,11 @@ bool EntityViews::MasterMoving(const WorldEntity& animus, const std::function<bo
 void EntityViews::Build(const EntityRef& entity, CharacterView& view) {
     const NodeHandle parent(&view.GetNode());
     Task<NodeHandle> build;
-    if (entity->Kind == ObjKind::Player) {
+    const auto unitParts = [&] { return std::vector<uint8_t>(entity->UnitParts->begin(), entity->UnitParts->end()); };
+    if (entity->Kind == ObjKind::Player && entity->RidingUnit && entity->UnitParts) {
+        build = _factory.CreateUnit(unitParts(), parent, false, false);
+        _dressedVersion[entity->Key()] = entity->ShapeVersion;
+    } else if (entity->Kind == ObjKind::Player) {
         const bool shaped = entity->Parts.has_value();
         build = _factory.CreatePlayer(entity->RaceSex, parent, entity->Parts, shaped ? entity->Face : -1,
                                       shaped ? entity->Hair : -1);
@@ -116,6 +123,11 @@ void EntityViews::Build(const EntityRef& entity, CharacterView& view) {
         build = ZqStructures::Create(_factory.Cache(), entity, parent, created);
     } else if (entity->Kind == ObjKind::Monster) {
         build = _factory.CreateMonster(entity->RecIndex, parent);
+    } else if (entity->Kind == ObjKind::Animus) {
+        build = _factory.CreateAnimus(entity->RecIndex, entity->AnimusLevel, parent);
+    } else if (entity->Kind == ObjKind::Unit && entity->UnitParts) {
+        // A unit standing without a pilot waits in its ready pose.
+        build = _factory.CreateUnit(unitParts(), parent, false, true);
     } else {
         build = _factory.CreateNpc(entity->StoreIndex, parent);
     }
@@ -180,9 +192,11 @@ void EntityViews::Clear() {
 }
 
 void EntityViews::Redress(const EntityRef& entity) {
-    if (!entity || !LoadModels) return;
+    if (!entity) return;
     CharacterView* view = ViewOf(entity.get());
     if (!view) return;
+    ZqSiegeVisual::Sync(entity.get(), view);
+    if (!LoadModels) return;
     const auto dressed = _dressedVersion.find(entity->Key());
     if (dressed != _dressedVersion.end() && dressed->second == entity->ShapeVersion) return;
     ++Redressed;
@@ -218,7 +232,10 @@ void EntityViews::CharactersReady(Vec3 avatarServer, float within, int& ready, i
     const auto count = [&](const CharacterView& view) {
         ++total;
         const bool settled = _settled.contains(view.Id()) || !view.IsRunning();
-        if (settled) {
+        // A model still waiting for its modern materials would change its look under the lifted loading screen.
+        const NodeHandle model = view.Model();
+        const Handle<ZqPbrSwitch> modern = model ? model->Get<ZqPbrSwitch>() : Handle<ZqPbrSwitch>();
+        if (settled && !(modern && modern->Pending())) {
             ++ready;
         } else if (missing && missing->size() <= 3) {
             missing->push_back(view.GetNode().Name);

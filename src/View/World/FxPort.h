@@ -22,13 +22,23 @@ public:
     /// False once the script has ended by itself or was stopped.
     virtual bool Running() const = 0;
     virtual void Stop() = 0;
+    /// The scene object it plays on, when it has one of its own.
+    virtual NodeHandle Object() const { return {}; }
+    /// Seconds from its start to its hit; below 0 when the script names none.
+    virtual float HitTime() const { return -1; }
 };
 using FxRunPtr = std::shared_ptr<FxRun>;
 
 /// How one effect script is to be played on a character.
 struct FxPlay {
     std::string Script;
+    /// Where it plays: a character's anchor, or else a transform such as a fire point, or else a point under the
+    /// world root (server units) turned by `Yaw` degrees.
     Handle<CharacterView> At;
+    NodeHandle AtNode;
+    std::optional<Vec3> AtPoint;
+    float Yaw = 0;
+    /// The character it aims at.
     Handle<CharacterView> Target;
     /// Essential effects play at every effect quality, the others not at the lowest.
     bool Essential = false;
@@ -47,14 +57,30 @@ struct FxPort {
     static inline std::function<std::optional<std::string>(uint32_t id)> ListScript;
     /// Starts a script; none when it could not start.
     static inline std::function<FxRunPtr(const FxPlay& play)> Play;
+    /// Sends a projectile carrying a script (none for a bare one) from one character to another at a speed in
+    /// server units a second, and runs `arrived` once when it gets there; false when it could not be sent.
+    static inline std::function<bool(const Handle<CharacterView>& from, const Handle<CharacterView>& to,
+                                     const std::optional<std::string>& script, std::function<void()> arrived,
+                                     float speed)>
+        Fly;
+    /// The flight speed of a magic script, when it names one.
+    static inline std::function<std::optional<float>(const std::string& script)> ScriptSpeed;
+    /// The mesh reference and scale of an arrow's bullet script, when it spawns a mesh.
+    static inline std::function<std::optional<std::pair<std::string, float>>(const std::string& script)> ArrowMesh;
     /// Replaces a model's item glow by the effect file; false when it could not be applied.
     static inline std::function<bool(NodeHandle model, const std::string& effectFile)> ApplyEff;
 
     /// Adds the effect-quality values to the property block of an effect renderer.
     static inline std::function<void(PropertyBlock&)> QualityProps;
 
+    /// Loads a script ahead of its first use.
+    static inline std::function<void(const std::string& script)> Prewarm;
+    /// Keeps a line in the effects' own log.
+    static inline std::function<void(const std::string& line)> Note;
     /// Plays a sound id at a world position.
     static inline std::function<void(uint32_t id, Vec3 world)> Sound;
+    /// Whether a sound id is known; every id counts as known when unset.
+    static inline std::function<bool(uint32_t id)> SoundExists;
     /// Whether effects run at the lowest quality, where non-essential ones do not play.
     static inline std::function<bool()> QualityLow;
     /// The material of an effect template's first part; none while it loads or when it failed.

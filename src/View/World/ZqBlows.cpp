@@ -3,13 +3,17 @@
 #include <cmath>
 
 #include "Base/Console.h"
+#include "Base/Text.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFxData.h"
 #include "View/World/EntityViews.h"
+#include "View/World/FxPort.h"
+#include "View/World/ZqFxSequence.h"
 
 namespace zq {
 
@@ -151,12 +155,13 @@ void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& r
     }
     const Handle<CharacterView> from(attacker);
     const std::weak_ptr<int> session = _session;
-    const auto hitStep = [this, session, result, hits, blocks, from](int) {
+    const auto showHits = [this, session, result, hits, blocks, from](float delay) {
         if (session.expired()) return;
         Release(result);
         for (const Handle<CharacterView>& view : hits) {
             if (!view) continue;
             view->Hit(from ? from->GetNode().Position() : Vec3(0), result.Critical);
+            PlayAttackHit(from.Get(), view.Get(), result.Critical, result.Part, delay);
             ++HitsShown;
         }
         for (const Handle<CharacterView>& view : blocks) {
@@ -165,6 +170,12 @@ void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& r
             ++BlocksShown;
         }
     };
+    const HitStep hitStep = [showHits](int) { showHits(0); };
+
+    HitStep eventStep = hitStep;
+    if (EventStepOf) {
+        if (std::optional<HitStep> shot = EventStepOf(attacker, main, result, hitStep)) eventStep = std::move(*shot);
+    }
 
     if (selfAttacker && _avatarSwing) {
         PendingSwing& swing = *_avatarSwing;
@@ -173,14 +184,15 @@ void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& r
             swing.Joined = true;
             ++BlowsJoined;
             if (swing.Events > 0) {
-                hitStep(0);
+                eventStep(0);
             } else {
-                swing.Hits = hitStep;
+                swing.Hits = eventStep;
             }
             return;
         }
     }
-    if (attacker->Attack(height, hitStep, hitStop)) {
+    PlaySwing(attacker, result.Part);
+    if (attacker->Attack(height, eventStep, hitStop)) {
         ++BlowsStarted;
         return;
     }
@@ -191,7 +203,88 @@ void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& r
                                         : "avatar swing over";
     }
     BlowMissing(attacker, reason);
-    hitStep(0);
+    // No clip to time the hit: it shows now, with its effect at the time a swing would have reached it.
+    showHits(-1);
+}
+
+void ZqBlows::PlaySwing(CharacterView* attacker, int part) {
+    const Handle<CharacterRig> rig = attacker ? attacker->Rig() : Handle<CharacterRig>();
+    if (!attacker || (rig && rig->Race.empty() && !rig->UnitSkel.empty())) return;
+    const float now = attacker->GetScene().Time.Now;
+    if (_lastSwing == Handle<CharacterView>(attacker) && _lastSwingAt >= 0 && now - _lastSwingAt <= 0.15f) return;
+    if (SwingSound) SwingSound(*attacker, part);
+    _lastSwing = attacker;
+    _lastSwingAt = now;
+}
+
+namespace {
+
+/// The hit effect of an attacker's blow and the time into its clip at which it lands.
+std::pair<const FxRef*, float> HitOf(const CharacterView* attacker) {
+    const auto* entity = attacker ? std::any_cast<EntityRef>(&attacker->Tag) : nullptr;
+    if (entity && *entity && (*entity)->Kind == ObjKind::Monster) {
+        const SfFx* monster = ZqFxData::Monster((*entity)->RecIndex);
+        if (!monster) return {nullptr, 0.25f};
+        const FxRef* hit = nullptr;
+        for (const FxRef& e : monster->Effects) {
+            if (e.Phase && *e.Phase == "damage" && !e.None) {
+                hit = &e;
+                break;
+            }
+        }
+        const bool timed = !monster->AttackClips.empty() && !monster->AttackClips.front().Events.empty();
+        return {hit, timed ? monster->AttackClips.front().Events.front() : 0.25f};
+    }
+    const Handle<CharacterRig> rig = attacker ? attacker->Rig() : Handle<CharacterRig>();
+    const std::string weapon = rig && !rig->Weapon.empty() ? rig->Weapon : "NONE";
+    float at = 0.25f;
+    if (const auto data = ZqFxData::Data(); data && rig) {
+        if (const auto clips = data->AttackClips.find(rig->Race); clips != data->AttackClips.end()) {
+            for (const FxClip& clip : clips->second) {
+                if (!clip.Weapon || !EqualsIgnoreCase(*clip.Weapon, weapon)) continue;
+                if (!clip.Events.empty()) at = clip.Events.front();
+                break;
+            }
+        }
+    }
+    return {ZqFxData::GeneralHit(weapon), at};
+}
+
+}  // namespace
+
+void ZqBlows::PlayAttackHit(CharacterView* attacker, CharacterView* target, bool critical, int part, float delay) {
+    if (!attacker || !target || (UnitHitNow && UnitHitNow())) return;
+    if (delay < 0) PlaySwing(attacker, part);
+    if (!ZqFxData::Ready()) {
+        if (HitSound) HitSound(attacker, *target, critical);
+        return;
+    }
+    if (delay >= 0) {
+        PlayHitNow(attacker, target, critical);
+        return;
+    }
+    const auto [hit, at] = HitOf(attacker);
+    if (!Root) return;
+    const Handle<ZqFxSequence> seq = Root->CreateChild("FX attack hit")->Add<ZqFxSequence>();
+    seq->What = "attack hit";
+    const std::optional<std::string> script = hit ? hit->Script : std::nullopt;
+    const Handle<CharacterView> from(attacker), to(target);
+    seq->At(at, [this, from, to, critical, script] {
+        if (!to) return;
+        if (HitSound) HitSound(from.Get(), *to, critical);
+        if (!script) return;
+        FxPort::Start({.Script = *script, .At = to, .Target = from, .Essential = true});
+        ++FxHits;
+    });
+}
+
+void ZqBlows::PlayHitNow(CharacterView* attacker, CharacterView* target, bool critical) {
+    if (!target) return;
+    const FxRef* hit = HitOf(attacker).first;
+    if (HitSound) HitSound(attacker, *target, critical);
+    if (!hit || !hit->Script || (NoGeneralHitMagic && NoGeneralHitMagic())) return;
+    FxPort::Start({.Script = *hit->Script, .At = target, .Target = attacker, .Essential = true});
+    ++FxHits;
 }
 
 void ZqBlows::BlowMissing(CharacterView* attacker, const std::string& where) {

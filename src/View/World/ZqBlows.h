@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,21 @@ public:
     static inline std::string LastCutBy;
     /// Shows a block on a view; the held-item marks draw it.
     std::function<void(CharacterView&)> Block;
+    using HitStep = std::function<void(int)>;
+    /// The sound of a swing and of a hit; the effect sounds fill them.
+    static inline std::function<void(CharacterView& attacker, int part)> SwingSound;
+    static inline std::function<void(CharacterView* attacker, CharacterView& target, bool critical)> HitSound;
+    /// Where the delayed hit effects run; the world root.
+    NodeHandle Root;
+    /// While true, hits show no plain hit effect (a rocket's own effect stands for it), or nothing at all (a unit
+    /// shot brings its own effect and sound).
+    std::function<bool()> NoGeneralHitMagic, UnitHitNow;
+    int FxHits = 0;
+    /// The event step of an attack that is shown otherwise than as a blow (a shot), wrapping its hit step; none
+    /// for a blow.
+    std::function<std::optional<HitStep>(CharacterView* attacker, CharacterView* target, const AttackResult& result,
+                                         HitStep hit)>
+        EventStepOf;
 
     /// `avatar` gives the own avatar's view; `realNow` the real time since start-up.
     ZqBlows(EntityViews& views, std::function<Handle<CharacterView>()> avatar, std::function<float()> realNow);
@@ -66,6 +82,10 @@ public:
                             int part);
     const std::shared_ptr<PendingSwing>& AvatarSwing() const { return _avatarSwing; }
     void BlowMissing(CharacterView* attacker, const std::string& where);
+    void PlaySwing(CharacterView* attacker, int part);
+    /// A hit effect and sound: at once for a delay of 0 or more, else at the attack clip's hit time.
+    void PlayAttackHit(CharacterView* attacker, CharacterView* target, bool critical, int part, float delay);
+    void PlayHitNow(CharacterView* attacker, CharacterView* target, bool critical);
 
 private:
     CharacterView* ViewOf(CombatKind kind, uint32_t serial) const;
@@ -83,6 +103,8 @@ private:
     CombatModel* _combat = nullptr;
     LocalPlayer* _local = nullptr;
     std::shared_ptr<PendingSwing> _avatarSwing;
+    Handle<CharacterView> _lastSwing;
+    float _lastSwingAt = -1;
     int _blowLogs = 0;
     /// Renewed on every bind: hit callbacks that rigs still hold from an older session then do nothing.
     std::shared_ptr<int> _session = std::make_shared<int>(0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Render/Renderer.h"
+#include "View/Assets/Modern/ZqPbrSwitch.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqFadeMaterials.h"
 #include "View/Characters/ZqHiddenReasons.h"
@@ -18,6 +19,7 @@ Handle<ZqFadeIn> ZqFadeIn::Begin(NodeHandle model) {
         fade->_e.push_back({.R = renderer});
     }
     ZqHiddenReasons::Set(model, HideReason::FadeIn, true);
+    fade->_born = fade->GetScene().Time.Unscaled;
     ++Started;
     return fade;
 }
@@ -38,7 +40,7 @@ void ZqFadeIn::StartFade() {
         entry.Fade.clear();
         entry.Dither.clear();
         for (const MaterialPtr& material : entry.Orig) {
-            const bool dither = !material || material->Queue > 2999;
+            const bool dither = ZqFadeMaterials::Dithers(material);
             entry.Dither.push_back(dither);
             entry.Fade.push_back(dither ? material : ZqFadeMaterials::Clear(material));
         }
@@ -47,9 +49,18 @@ void ZqFadeIn::StartFade() {
     ZqHiddenReasons::Set(NodeHandle(&GetNode()), HideReason::FadeIn, false);
 }
 
+bool ZqFadeIn::Waiting() const {
+    const Handle<ZqPbrSwitch> modern = GetNode().GetInParents<ZqPbrSwitch>();
+    return modern && modern->Pending() && GetScene().Time.Unscaled - _born < WaitMax;
+}
+
 void ZqFadeIn::Step(float dt) {
     if (_e.empty()) return;
-    if (_t < 0) StartFade();
+    if (_t < 0) {
+        // Fading the classic look in and then switching to the modern one would show the model twice.
+        if (Waiting()) return;
+        StartFade();
+    }
     _t += std::max(dt, 0.0f);
     const float k = std::clamp(_t / Seconds, 0.0f, 1.0f);
     for (Entry& entry : _e) {

@@ -12,8 +12,10 @@ namespace zq {
 
 class Renderer;
 
-/// Fades a character model in over 0.45 s through translucent copies of its materials, from the frame it arrives.
-/// Added to the model by the world view; destroys itself when done, and never leaves the model hidden.
+/// Fades a character model in over 0.45 s through translucent copies of its materials, from the frame it arrives;
+/// modern character materials fade in place through their own dither. While the model's modern materials still
+/// load it stays hidden, at most `WaitMax` seconds. Added to the model by the world view; destroys itself when done,
+/// and never leaves the model hidden.
 class ZqFadeIn final : public Component {
 public:
     static constexpr float Seconds = 0.45f;
@@ -45,8 +47,12 @@ private:
     void StartFade();
     void Finish();
 
+    /// Whether the modern materials above the model still load, and the wait for them is not over.
+    bool Waiting() const;
+
     std::vector<Entry> _e;
     float _t = -1;
+    double _born = 0;
 };
 
 }  // namespace zq

@@ -24,7 +24,7 @@ int ZqPeaceHolster::Order() const {
 }
 
 bool ZqPeaceHolster::InSiege() const {
-    return _view && SiegeDeployed && SiegeDeployed(*_view);
+    return _view && (_view->SiegeOn || (SiegeDeployed && SiegeDeployed(*_view)));
 }
 
 bool ZqPeaceHolster::ShouldHide() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Render/Renderer.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqCorpseVanish.h"
 #include "View/Characters/ZqFadeMaterials.h"
@@ -54,14 +55,19 @@ void ZqStealthLook::Tint(Renderer& renderer) {
     std::vector<MaterialPtr> slots = renderer.Materials;
     bool changed = false;
     for (MaterialPtr& material : slots) {
-        if (!material || _origOf.contains(material.get()) || material->Queue > 2999) continue;
+        if (_origOf.contains(material.get()) || ZqFadeMaterials::Dithers(material)) continue;
         const MaterialPtr copy = ZqFadeMaterials::Clear(material);
         _origOf[copy.get()] = material;
         material = copy;
         changed = true;
     }
     if (changed) renderer.Materials = slots;
-    ZqFadeMaterials::SetAlpha(renderer, renderer.Materials, 0.5f);
+    // A modern material keeps its colour and fades through its dither alone.
+    const Shader* modern = ZqCharacterPbr::Shader();
+    for (MaterialPtr& material : slots) {
+        if (material && modern && &material->GetShader() == modern) material = nullptr;
+    }
+    ZqFadeMaterials::SetAlpha(renderer, slots, 0.5f);
     const Handle<Renderer> handle(&renderer);
     if (std::find(_tinted.begin(), _tinted.end(), handle) == _tinted.end()) _tinted.push_back(handle);
 }

@@ -13,6 +13,8 @@
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/Effects/ZqItemGlow.h"
+#include "View/World/FxRuntime.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
 #include "View/World/ZqHolyObjects.h"
@@ -30,6 +32,16 @@ Graphics* CurrentGraphics() {
     return Engine::Exists() ? &Engine::Current().GetGraphics() : nullptr;
 }
 
+/// A player on foot shows the glow of what it wears; a broken glow file only costs its own slot.
+void ShowWornGlow(const CharacterView& view, NodeHandle model) {
+    const auto* entity = std::any_cast<EntityRef>(&view.Tag);
+    if (!entity || !*entity || (*entity)->Kind != ObjKind::Player || (*entity)->RidingUnit || !(*entity)->Parts) return;
+    const std::array<uint16_t, 8> parts = *(*entity)->Parts;
+    std::optional<std::vector<uint8_t>> levels;
+    if ((*entity)->PartLevels) levels.emplace((*entity)->PartLevels->begin(), (*entity)->PartLevels->end());
+    ZqItemGlow::ApplyEquipment(model, parts, levels ? &*levels : nullptr, true);
+}
+
 }  // namespace
 
 ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
@@ -45,6 +57,17 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
     _objects = WorldRoot->FindChild("Objects");
     Views.RealNow = [this] { return float(_scene.Time.Unscaled); };
     Views.SelfMoving = [this] { return _local && (_local->Moving() || _local->Planning()); };
+    Blows.Block = [](CharacterView& view) { ZqMeleeView::Block(&view); };
+    Blows.Root = WorldRoot;
+    Blows.NoGeneralHitMagic = [this] { return Shots.NoGeneralHitMagic; };
+    Blows.UnitHitNow = [this] { return UnitShots.UnitHitNow; };
+    // A player's ranged shot, else a monster's, else a battle unit's; anything else is a blow.
+    Blows.EventStepOf = [this](CharacterView* attacker, CharacterView* target, const AttackResult& result,
+                               ZqBlows::HitStep hit) {
+        std::optional<ZqBlows::HitStep> step = Shots.RangedHits(attacker, target, result, hit);
+        if (!step) step = Shots.MonsterRangedHits(attacker, target, hit);
+        return step ? step : UnitShots.UnitHits(attacker, target, std::move(hit));
+    };
     Views.OnAttached = [this](CharacterView& view, NodeHandle model, bool first) { ModelAttached(view, model, first); };
 
     _camera = Camera::Main(scene);
@@ -73,6 +96,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         ZqFxData::Preload();
     } else {
         ZqFx::Attach(WorldRoot, Cache);
+        UseFxRuntime();
     }
     if (!CharacterRig::EventFrames) {
         CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
@@ -148,6 +172,7 @@ void ZqWorldView::RefreshHolyLook(const EntityRef& entity) {
 void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool first) {
     ZqWeaponTrail::Attach(&view);
     ZqPeaceHolster::Attach(&view);
+    ShowWornGlow(view, model);
     if (const auto* entity = std::any_cast<EntityRef>(&view.Tag);
         entity && *entity && (*entity)->WireKind == WorldEntity::HolyStoneWire) {
         ZqHolyObjects::ApplyLook(model, (*entity)->HolyLook);
@@ -189,7 +214,10 @@ void ZqWorldView::Dispose() {
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
-    if (ZqFx::Root == WorldRoot) ZqFx::Detach();
+    if (ZqFx::Root == WorldRoot) {
+        ZqFx::Detach();
+        DropFxRuntime();
+    }
     if (WorldRoot) WorldRoot->Destroy();
     if (_sun) _sun->GetNode().Destroy();
     Cache.Dispose();

@@ -22,6 +22,9 @@
 #include "View/World/ZqBlows.h"
 #include "View/World/ZqCasts.h"
 #include "View/World/ZqPicker.h"
+#include "View/World/ZqSfSequences.h"
+#include "View/World/ZqShots.h"
+#include "View/World/ZqUnitShots.h"
 
 namespace zq {
 
@@ -46,6 +49,9 @@ public:
     EntityViews Views;
     ZqBlows Blows;
     ZqPicker Picker{[this] { return _camera; }};
+    ZqShots Shots{WorldRoot, [this] { return _avatar; }, [this] { return float(_scene.Time.Unscaled); }};
+    ZqUnitShots UnitShots{Shots, WorldRoot};
+    ZqSfSequences Sequences{WorldRoot, Factory.Clips, Shots, [this] { return float(_scene.Time.Unscaled); }};
     ZqCasts Casts{Views, Factory.Clips, [this] { return _avatar; }, [this] { return AvatarSerial; }};
     uint32_t AvatarSerial = 0;
     std::function<bool()> AvatarLying, AvatarSitting;

@@ -58,7 +58,7 @@ TEST_F(AutofarmFixture, TakesStatesAndCountsTheDailyTimeOn) {
     farm.StartSent(7);
     EXPECT_TRUE(farm.OnState(State(1, true, 60, 1190, 1200, 7), m));
     EXPECT_TRUE(farm.Known());
-    EXPECT_FALSE(farm.Start.Pending);
+    EXPECT_FALSE(farm.StartPending);
     now += 20.9;
     EXPECT_EQ(farm.Remaining(), 40);
     EXPECT_EQ(farm.UsedNow(), 1200);  // capped at the limit
@@ -160,12 +160,13 @@ TEST_F(AutofarmFixture, BuildsRequestsOnlyFromWhatItCanEncode) {
     EXPECT_EQ(ZqAutofarm::MachineBody(Bytes(32, 7)).size(), ZqAutofarm::MachineSize);
 
     farm.StartSent(2);
+    EXPECT_EQ(farm.StartZone, 2);
     now += 5;
     farm.ExpirePending(5);
-    EXPECT_TRUE(farm.Start.Pending);
+    EXPECT_TRUE(farm.StartPending);
     now += 0.1;
     farm.ExpirePending(5);
-    EXPECT_FALSE(farm.Start.Pending);
+    EXPECT_FALSE(farm.StartPending);
 }
 
 TEST_F(AutofarmFixture, WordsItsAnswers) {

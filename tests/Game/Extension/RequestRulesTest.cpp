@@ -9,12 +9,19 @@
 #include "Game/Gestures/ZqGestures.h"
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Guild/ZqGuildNpc.h"
+#include "Game/Items/ZqItemUse.h"
 #include "Game/Make/ZqMake.h"
+#include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Nuclear/ZqNuclear.h"
+#include "Game/Ore/ZqOreProc.h"
+#include "Game/Party/ZqPartyExtras.h"
 #include "Game/Pass/ZqPass.h"
 #include "Game/Premium/ZqPremium.h"
+#include "Game/Race/ZqRaceManager.h"
 #include "Game/Siege/ZqSiegeState.h"
 #include "Game/Training/ZqTraining.h"
+#include "Game/Units/ZqUnitState.h"
+#include "Game/Units/ZqUnitWire.h"
 #include "Net/Connection/ZqSendRules.h"
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
@@ -53,7 +60,55 @@ TEST(FeatureRequests, AllPassTheSendRules) {
     // Requests that their feeds frame already.
     ZqGuildBoard guild;
     guild.SelfSerial = 5;
+    ZqPartyExtras party;
+    int32_t refusal = 0;
+    const std::pair<uint16_t, uint8_t> mats[] = {{11, 3}, {12, 255}};
     const Bytes framed[] = {
+        ZqItemUse::BuildAddBag(3),
+        ZqItemUse::BuildInvenChange(13, 2, 3),
+        ZqItemUse::BuildInvenChange(13, 4, 3),
+        ZqItemUse::BuildUnitDelivery(1, 2, -100, 5, 300),
+        ZqItemUse::BuildTown(3),
+        ZqItemUse::BuildTrap(0x1005, 10, 0, -10, 3),
+        ZqItemUse::BuildSiege(3),
+        ZqItemUse::BuildSiegeRelease(),
+        ZqItemUse::BuildRecover(3),
+        ZqItemUse::BuildExchange(2, 3),
+        ZqItemUse::BuildFirecracker(3),
+        ZqItemUse::BuildRadar(3),
+        ZqItemUse::BuildNpcLink(3),
+        ZqItemUse::BuildEmbellish(3, 4),
+        ZqUnitDelivery::Build(1, 2, 10.5f, 0, -20),
+        ZqUnitWire::BuildTake(),
+        ZqUnitWire::BuildLeave(1, 2, 3),
+        ZqUnitWire::BuildReturn(),
+        ZqUnitWire::BuildAttack(1, 1, 0, 7),
+        ZqUnitWire::BuildThrow(1, 7, 70, 2),
+        ZqUnitWire::BuildBulletReplace(1, 0, 1),
+        ZqUnitWire::BuildSell(1),
+        ZqSiegeState::BuildAttack(1, 1, 7, 10, -10, 0, 2),
+        ZqNpcMenu::BuildCombine(4, 1, {{11, 3}}),
+        ZqNpcMenu::BuildBind(2),
+        ZqOreProc::BuildCut(1, 3, 10),
+        ZqOreProc::BuildIntoBag(5, 3, 10),
+        ZqOreProc::BuildDispose(1),
+        party.LockRequest(true, refusal),
+        party.SuccessionRequest(true, true, 9, refusal),
+        party.LootRequest(1, 0),
+        ZqRaceManager::BuildReward(100),
+        ZqRaceManager::BuildCandidateList(),
+        ZqRaceManager::BuildRegister(),
+        ZqRaceManager::BuildVote(1, "Ayla"),
+        ZqNuclear::BuildEnableControl(3),
+        ZqNuclear::BuildDropPosition({100, 0, -100}),
+        ZqExchange::BuildBuy(1000),
+        ZqExchange::BuildSell(10),
+        ZqCombine::BuildRequest(4, mats),
+        ZqCombine::BuildAccept(9, 0, std::vector<uint8_t>{1, 0}),
+        ZqMake::BuildRequest(3, 4, mats),
+        ZqGestures::BuildRequest(1),
+        ZqGestures::BuildStance(0, true),
+        ZqGestures::BuildClick(1, 0),
         ZqQuestFeed::BriefPass(3),
         ZqQuestFeed::SelectReward(3, 1),
         ZqWarFeed::MoveToOwnStoneMap(),
@@ -85,6 +140,7 @@ TEST(FeatureRequests, AllPassTheSendRules) {
         ZqAnimusWire::BuildTarget(1, 2, 3),
     };
     for (const Bytes& frame : framed) {
+        ASSERT_TRUE(ZqWire::TryRead(frame)) << "a builder answered no frame";
         const FrameView view = *ZqWire::TryRead(frame);
         all.push_back({view.Op, Bytes(view.Body.begin(), view.Body.end())});
     }

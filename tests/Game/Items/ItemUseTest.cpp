@@ -158,7 +158,9 @@ TEST_F(ItemUse, PotionsGoWhereTheirEntryAllows) {
     context.TargetClass = 0;
 
     context.Hp = 100;
-    EXPECT_EQ(ZqItemUse::Decide(selfOnly, &context).Text, 160);
+    const UseDecision full = ZqItemUse::Decide(selfOnly, &context);
+    EXPECT_EQ(full.Text, 160);
+    EXPECT_TRUE(full.Frame.empty());  // a potion at full HP sends nothing
     context.Hp = 65535;
     context.MaxHp = 65000;
     EXPECT_FALSE(ZqItemUse::Decide(selfOnly, &context).Frame.empty());

@@ -61,7 +61,13 @@ TEST_F(TrainingFixture, FollowsTheSessionMonsterOnlyWhileActive) {
     ASSERT_EQ(training.Dummies.size(), 3u);
     EXPECT_TRUE(training.IsDummy(11, 110));
     EXPECT_FALSE(training.IsDummy(0xFFFF, 110));
+    training.StartSent(1);
+    EXPECT_TRUE(training.StartPending);
+    EXPECT_EQ(training.StartDummy, 1);
+    ASSERT_TRUE(training.OnState(State(true, 9, 0xFFFF, 0xFFFFFFFF), m));
+    EXPECT_TRUE(training.StartPending);  // only the answer to the start ends the wait
     ASSERT_TRUE(training.OnState(State(true, 1, 0xFFFF, 0xFFFFFFFF, 1), m));
+    EXPECT_FALSE(training.StartPending);
     EXPECT_TRUE(training.IsSessionDummy(11, 110));
     uint16_t index = 0;
     uint32_t serial = 0;

@@ -7,6 +7,7 @@
 #include "Support/TempDir.h"
 #include "Support/View/ModelFiles.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Assets/Modern/ZqMaterialLayers.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 
@@ -23,6 +24,7 @@ public:
         Write("m/quad.json", R"({"duration": 0.5, "materials": [{"name": "m0", "layers": [{"alpha_type": 3}]}]})");
         GltfCache::SetRoots(Folder / "out");
         ZqFxData::ForgetFiles();
+        ZqMaterialLayers::Clear();
         Root = Engine->GetScene().Create("ZQ World");
         Cache = std::make_unique<GltfCache>(Folder / "out", true);
         ZqFx::Attach(Root, *Cache);
@@ -34,6 +36,7 @@ public:
         ZqFx::Quality = FxQuality::Original;
         ZqFxData::ForgetFiles();
         ZqFxData::ResetForTests();
+        ZqMaterialLayers::Clear();
     }
 
     void Write(const std::string& rel, std::string_view text) { Folder.Write("out/Effect/" + rel, text); }

@@ -4,7 +4,6 @@
 #include "Base/Text.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
-#include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Net/Feeds/World/ZqWorldFeed.h"
 #include "Protocol/Catalogue/Op.h"
@@ -65,8 +64,8 @@ PlayedClient::PlayedClient(LocalServer& server)
             ZqWorldFeed::Dispatch(op, body, World);
             ZqGameFeed::Dispatch(op, body, Combat);
             ZqStep3Feed::Dispatch(op, body, Character);
+            // The trade feed hands the trunk's own messages on to the trunk feed.
             ZqStep4Feed::Dispatch(op, body, Exchange);
-            ZqTrunkFeed::Dispatch(op, body, Exchange);
         } catch (const std::exception&) {
             ++FeedErrors;
         }

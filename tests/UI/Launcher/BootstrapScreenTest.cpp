@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "Base/Format.h"
 #include "Engine/Canvas/Button.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Launcher/ZqBootstrap.h"
+#include "Game/Launcher/ZqBootstrapTexts.h"
 #include "Platform/Settings.h"
 #include "Support/Engine/TestEngine.h"
 #include "UI/Launcher/ZqBootstrapScreen.h"
@@ -80,6 +82,42 @@ TEST_F(ScreenFixture, ShowsEachStepWithItsRowsAndButtons) {
 
     Screen->Show({.Step = ZqBootstrapStep::Hidden});
     EXPECT_FALSE(Screen->GetCanvas().Root().IsActive());
+}
+
+// The form, the progress with the time left and an error, in each of the launcher's languages, with the texts of
+// that language and none of another.
+TEST_F(ScreenFixture, ShowsTheFormTheProgressAndAnErrorInEachLanguage) {
+    for (const std::string lang : {"en", "ru", "uk"}) {
+        SCOPED_TRACE(lang);
+        const auto text = [&](std::string_view key) { return std::string(ZqBootstrapTexts::Text(lang, key)); };
+        Make(lang);
+        Screen->Show({.Step = ZqBootstrapStep::SignIn,
+                      .Title = text("head_signin"),
+                      .Primary = text("signin"),
+                      .ServerRow = true,
+                      .SignInRow = true,
+                      .RegisterLink = true});
+        Engine.Shot("launcher-signin-" + lang);
+        EXPECT_THAT(Texts(), testing::IsSupersetOf({text("remember"), text("register"), text("kz")}));
+        Screen->Show({.Step = ZqBootstrapStep::Downloading,
+                      .Title = text("head_data"),
+                      .Status = text("downloading"),
+                      .Secondary = text("cancel"),
+                      .ProgressBar = true,
+                      .WifiToggle = true});
+        const std::string progress = Format(text("progress"), "12.6 MB", "36.7 MB", "2.4 MB", "0:09");
+        Screen->SetBar(0.35, progress);
+        Engine.Shot("launcher-progress-" + lang);
+        EXPECT_THAT(Texts(), testing::IsSupersetOf({progress, text("wifionly")}));
+        Screen->Show({.Step = ZqBootstrapStep::Error,
+                      .Title = text("head_data"),
+                      .Status = Format(text("dl_error"), "HTTP 404"),
+                      .Primary = text("retry"),
+                      .Secondary = text("back")});
+        Engine.Shot("launcher-error-" + lang);
+        EXPECT_THAT(Texts(), testing::Contains(Format(text("dl_error"), "HTTP 404")));
+        if (lang != "en") EXPECT_THAT(Texts(), testing::Not(testing::Contains("Retry")));
+    }
 }
 
 TEST_F(ScreenFixture, PassesPressesBackAndKeepsTheWifiChoice) {

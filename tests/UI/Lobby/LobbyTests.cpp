@@ -3,8 +3,12 @@
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Net/Session/ZqSession.h"
+#include "Support/Game/GameData.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "Support/UI/TrackFile.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Kit/ZqDropdown.h"
 #include "UI/Lobby/ZqLobby.h"
 
 namespace zq {
@@ -31,6 +35,7 @@ public:
     void QuitGame() override { ++Quits; }
     InputSystem* Keys() override { return nullptr; }
     Path ClientDataRoot() override { return DataRoot; }
+    ZqUi* Ui() override { return UiOf; }
 
     std::unique_ptr<ZqSession> Session = std::make_unique<ZqSession>();
     int Generation = 1;
@@ -42,6 +47,7 @@ public:
     bool Checking = false;
     double Clock = 0;
     Path DataRoot;
+    ZqUi* UiOf = nullptr;
 };
 
 class LobbyTest : public ::testing::Test {
@@ -203,6 +209,245 @@ TEST(LobbyCredits, WithoutFilesThereIsNoLogoAndNoCredits) {
     EXPECT_FALSE(lobby.HasLogo());
     EXPECT_NE(canvas.Root().FindDeep("Title"), nullptr);
     EXPECT_EQ(lobby.Credits(), "");
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(LobbyFlights, TheCameraFliesInBeforeTheCharacterIsChosenAndSlotsWaitForTheFlight) {
+    ScopedPlatform platform;
+    TempDir data;
+    // An entering flight of 60 frames (2 s) for every slot, and no other tracks.
+    TrackFile file(3);
+    for (const std::string_view name : {"c_02_01_in", "c_02_02_in", "c_02_03_in"})
+        file.Track(name, 0.95f, 1).Node({0, 0, 0}, {{0, {0, 0, 0}}, {60, {10, 0, 0}}});
+    const Bytes bytes = file.Take();
+    data.Write("Map/lobby/lobby.cam", ByteView(bytes.data(), bytes.size()));
+    CanvasSystem system;
+    Canvas& canvas = system.Create("Lobby");
+    FakeHost host;
+    host.DataRoot = data.Root();
+    ZqLobby lobby{host, canvas};
+    ASSERT_EQ(lobby.Tracks().TrackCount(), 3u);
+
+    host.Session->Characters[0] = CharacterSlot{.Slot = 0, .Name = "Erin"};
+    host.Session->State = SessionState::CharSelect;
+    lobby.Update();
+    lobby.Start();
+    ASSERT_EQ(lobby.Current, ZqLobby::Page::Select);
+    EXPECT_TRUE(lobby.TrackDone()) << "no leaving flight in this file: the camera rests";
+    lobby.ClickEnter();
+    EXPECT_EQ(lobby.Current, ZqLobby::Page::Entering);
+    EXPECT_FALSE(lobby.TrackDone());
+    for (int frame = 1; frame <= 30; ++frame) {
+        host.Clock = frame / 60.0;
+        lobby.Update();
+    }
+    EXPECT_EQ(lobby.Current, ZqLobby::Page::Entering) << "the flight is not a refused select";
+    EXPECT_FALSE(lobby.TrackDone());
+    host.Clock = 2.5;
+    lobby.Update();
+    EXPECT_TRUE(lobby.TrackDone());
+}
+
+TEST(LobbyFlights, FacingPrefersTheLowerSlotAndSlotsWrapAround) {
+    const glm::vec3 middle{0, 225, 0};
+    // A camera beyond slot 0, looking at the middle, faces slot 0.
+    EXPECT_LT(LobbyTracks::DirError({0.4f, 225, -128}, middle, 0), 1);
+    EXPECT_EQ(LobbyTracks::ClosestSlot({0.4f, 225, -128}, middle), 0);
+    EXPECT_FLOAT_EQ(LobbyTracks::DirError(middle, middle, 1), 999) << "no direction, no facing";
+    // Straight between slots 1 and 2 both are as good: the lower wins.
+    EXPECT_EQ(LobbyTracks::ClosestSlot({0, 225, 100}, middle), 1);
+
+    LobbyTracks none(std::nullopt, true);
+    EXPECT_TRUE(none.TrackDone());
+    EXPECT_EQ(none.FindTrack("c_02_0", 1, 3, 0, true), "");
+    bool ran = false;
+    none.Play("c_02_01", false, false, [&] { ran = true; });
+    EXPECT_TRUE(ran) << "without tracks a follow-up runs at once";
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+/// Game texts that tell the notices apart, written before the lobby reads any.
+struct CreationTexts : GameData {
+    CreationTexts() {
+        Write("texts.json", R"({"13": "Male", "14": "Female", "1952": "bad name", "1957": "no free slot"})");
+    }
+};
+
+/// A lobby on the select page of a session whose slots the test fills.
+class CreationTest : public ::testing::Test {
+protected:
+    CreationTest() {
+        _host.Session->State = SessionState::CharSelect;
+        _lobby.Update();
+        _lobby.Start();
+    }
+
+    /// The server's answer: the session is busy for a frame and then chooses again.
+    void Answer() {
+        _host.Session->State = SessionState::CharBusy;
+        _lobby.Update();
+        _host.Session->State = SessionState::CharSelect;
+        _lobby.Update();
+    }
+
+    CreationTexts _data;
+    CanvasSystem _system;
+    Canvas& _canvas = _system.Create("Lobby");
+    FakeHost _host;
+    ZqLobby _lobby{_host, _canvas};
+};
+
+TEST_F(CreationTest, ChoicesMakeTheCodesThatTheServerIsSent) {
+    _lobby.ClickCreate();
+    ASSERT_EQ(_lobby.Current, ZqLobby::Page::Race);
+    struct Case {
+        int Race;
+        int ClassButton;
+        int Gender;
+        uint8_t RaceSex;
+        std::string_view ClassCode;
+        int KeptGender;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 1, "BRB0", 1}, {1, 3, 0, 2, "CSB0", 0}, {1, 0, -1, 3, "CWB0", 1},
+        {2, 2, 1, 4, "ASB0", 0},  // the single-bodied race: its third button is the fourth column
+        {0, 9, 2, 0, "BSB0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ClassCode);
+        _lobby.ChooseRace(c.Race);
+        _lobby.RaceOk();
+        _lobby.ChooseClass(c.ClassButton);
+        _lobby.AttributeOk();
+        ASSERT_EQ(_lobby.Current, ZqLobby::Page::Create);
+        _lobby.SetGender(c.Gender);
+        EXPECT_EQ(_lobby.Gender, c.KeptGender);
+        EXPECT_EQ(_lobby.RaceSex(), c.RaceSex);
+        EXPECT_EQ(_lobby.ClassCode(), c.ClassCode);
+        _lobby.CreateCancel();
+        _lobby.AttributeCancel();
+    }
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Race);
+    _lobby.ChooseRace(0);
+    _lobby.SetGender(1);
+    _lobby.ChooseRace(2);
+    EXPECT_EQ(_lobby.Gender, 0) << "the single-bodied race has no second body";
+
+    const int parts[] = {1, 2, 3, 4, 0, 1};
+    for (int k = 0; k < 6; ++k)
+        _lobby.SetPart(k, parts[k]);
+    EXPECT_EQ(_lobby.BaseShape(), 0x211043u) << "nibbles from the lowest: 3, 4, 0, 1, 1, 2";
+    _lobby.SetPart(0, -1);
+    EXPECT_EQ(_lobby.Parts[0], 4) << "spinners wrap";
+    _lobby.SetPart(0, 5);
+    EXPECT_EQ(_lobby.Parts[0], 0);
+    _lobby.RaceCancel();
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Select);
+}
+
+TEST_F(CreationTest, NamesAreCheckedHereAndARefusalStaysOnThePage) {
+    _host.Session->Characters[0] = CharacterSlot{.Slot = 0, .Name = "Erin"};
+    _lobby.SelectSlot(0);
+    _lobby.ClickCreate();
+    _lobby.TourNext();
+    _lobby.TourNext();
+    ASSERT_EQ(_lobby.Current, ZqLobby::Page::Create);
+    struct Case {
+        std::string_view Name;
+        std::string_view Notice;
+    };
+    const Case refused[] = {
+        {"A", "bad name"},
+        {"Ann Bee", "bad name"},
+        {"AbcЖ", "bad name"},
+        {"Ann漢", "Only Latin or Cyrillic letters and digits can be used in a character name."},
+    };
+    for (const Case& c : refused) {
+        _lobby.SetName(std::string(c.Name));
+        _lobby.CreateOk();
+        EXPECT_EQ(_lobby.BoxText(), c.Notice) << c.Name;
+        _lobby.AnswerBox(true);
+        EXPECT_EQ(_lobby.Slot, 0) << "nothing was asked";
+    }
+    // A good name on an occupied slot goes to the first free one; a slot still empty afterwards is a refusal.
+    _lobby.SetName("  Cara  ");
+    _lobby.CreateOk();
+    EXPECT_FALSE(_lobby.BoxOpen());
+    EXPECT_EQ(_lobby.Slot, 1);
+    Answer();
+    EXPECT_EQ(_lobby.BoxText(), "bad name");
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Create);
+    _lobby.AnswerBox(true);
+
+    // Made: back to the select page.
+    _lobby.CreateOk();
+    _host.Session->Characters[1] = CharacterSlot{.Slot = 1, .Name = "Cara"};
+    Answer();
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Select);
+    _host.Session->Characters[2] = CharacterSlot{.Slot = 2, .Name = "Dan"};
+    _lobby.ClickCreate();
+    EXPECT_EQ(_lobby.BoxText(), "no free slot");
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Select);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(KeyboardHint, TheTestKeyboardNamesTheLayoutAndWarnsOfCapsLock) {
+    struct Case {
+        std::string_view Setting;
+        std::string_view Shown;
+        bool Warned;
+    };
+    const Case cases[] = {{"de+caps", "DE", true}, {"uk", "UK", false}, {"fr+CAPS", "FR", true}, {"", "--", false}};
+    for (const Case& c : cases) {
+        ScopedPlatform platform({}, {{"ZQ_TEST_KB", std::string(c.Setting)}});
+        CanvasSystem system;
+        Canvas& canvas = system.Create("Hint");
+        ZqKeyboardHint hint(canvas.Root(), {0, 0}, 0);
+        EXPECT_EQ(hint.LanguageText(), c.Shown) << c.Setting;
+        EXPECT_EQ(hint.WarningShown(), c.Warned) << c.Setting;
+    }
+    const std::pair<int, std::string_view> codes[] = {{0x0409, "EN"}, {0x0422, "UK"}, {0x0419, "RU"},
+                                                      {0, "--"},      {-3, "--"},     {0x007F, "--"}};
+    for (const auto& [id, code] : codes)
+        EXPECT_EQ(ZqKeyboardHint::Code(id), code) << id;
+    EXPECT_EQ(ZqKeyboardHint::LangIdOf(0x04090409), 0x0409);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(LobbyLanguage, TheLoginPageOffersTheLanguagesWhenThereIsAUi) {
+    UiFixture ui;
+    FakeHost host;
+    host.UiOf = ui.Ui.get();
+    ZqLobby lobby{host, ui.Ui->Canvas};
+    ZqDropdown* languages = lobby.LanguageDropDown();
+    ASSERT_NE(languages, nullptr);
+    ASSERT_NE(languages->HeadLabel, nullptr);
+    EXPECT_EQ(languages->HeadLabel->Text(), ZqLang::Names().at(size_t(ZqLang::Index())));
+    EXPECT_TRUE(languages->Head->IsDescendantOf(*ui.Ui->Canvas.Root().FindDeep("Login")));
+
+    FakeHost bare;
+    ZqLobby without{bare, ui.Canvases.Create("Bare lobby")};
+    EXPECT_EQ(without.LanguageDropDown(), nullptr);
 }
 
 }  // namespace

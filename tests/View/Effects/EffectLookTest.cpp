@@ -59,6 +59,9 @@ TEST_F(EffectLook, AFireForceLightsTheGroundRaisesFlamesAndLeavesNothingBehind) 
     ASSERT_TRUE(ZqFxData::Ready());
     const FxRef* fire = ZqFxData::ListMagic(0x00010001);
     ASSERT_TRUE(fire && fire->Script);
+    const FxRef* hit = ZqFxData::GeneralHit("SWORD");
+    ASSERT_TRUE(hit && hit->Script);
+    EXPECT_TRUE(ZqFxData::Magic(*hit->Script)) << "every weapon's hit has a script";
     const int before = FirePixels(_engine.Shot());
     ASSERT_LT(before, 20);
 
@@ -101,10 +104,9 @@ TEST_F(EffectLook, AWeaponOfTheHighestLevelGlowsWithTurningRays) {
     held->SetLocalRotation(Euler(0, 0, -35));
     held->CreateChild("blade")->Add<MeshRenderer>(Mesh::Create("blade", std::move(data)),
                                                   LitMaterial({0.7f, 0.72f, 0.75f, 1}));
-    // The rays' radius is in the units of the world, as for a weapon of the characters' size.
     const Handle<ZqGlowRays> rays = ZqGlowRays::Attach(held, 8, {0.3f, 0.6f, 1, 1}, "SWORD");
     ASSERT_TRUE(rays);
-    rays->Radius = 0.5f;
+    EXPECT_NEAR(rays->Radius, 0.35f * 14 * 1.3f, 1e-4f) << "a blade of 14 server units";
     const auto blue = [](const Image& picture) {
         int count = 0;
         for (const Color32 pixel : picture.Pixels)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Camera.h"
+#include "Game/World/WorldEntity.h"
+#include "Support/Game/GameData.h"
 #include "Support/View/FxFixture.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFxGroundDecal.h"
@@ -235,6 +237,36 @@ TEST(ZqFxSoundsTest, AttackTypesAndDeathsHaveTheirIds) {
     ZqFx::Sound = nullptr;
     ZqFxSounds::Die(view.Get());
     EXPECT_EQ(played.size(), 3u) << "no player, no sound";
+}
+
+TEST(ZqFxSoundsTest, MonstersSoundByTheirSetAndTheirHideByItsBits) {
+    GameData data;
+    data.Write("monsters.json",
+               R"({"monsters": [{"index": 0, "name": "Crab", "sound": 3, "att_eff": 5, "def_eff": 4}]})");
+    std::vector<uint32_t> played;
+    ZqFx::Sound = [&](uint32_t id, Vec3) { played.push_back(id); };
+    Scene scene;
+    const Handle<CharacterView> crab = scene.Create("crab")->Add<CharacterView>();
+    auto entity = std::make_shared<WorldEntity>();
+    entity->Kind = ObjKind::Monster;
+    crab->Tag = entity;
+    const Handle<CharacterView> player = scene.Create("player")->Add<CharacterView>();
+    ZqFxSounds::Die(crab.Get());
+    ZqFxSounds::Swing(crab.Get(), 18);
+    EXPECT_EQ(played, (std::vector<uint32_t>{95012 + 120, 95000 + 120 + 2}));
+    played.clear();
+    // A crab's claw counts as a blunt blow (5 becomes 4); a crab's hide has bit 2, an offset of 6.
+    ZqFxSounds::Hit(crab.Get(), crab.Get(), true);
+    ASSERT_EQ(played.size(), 2u) << "a monster's critical plays nothing more";
+    EXPECT_GE(played[0], 89950u + 4 * 50 + 6);
+    EXPECT_LE(played[0], 89950u + 4 * 50 + 7);
+    EXPECT_GE(played[1], 95009u + 120);
+    EXPECT_LE(played[1], 95010u + 120);
+    played.clear();
+    ZqFxSounds::Hit(player.Get(), player.Get(), false);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_LE(played[0] - (89950u + 21 * 50), 1u) << "a bare hand on a player";
+    ZqFx::Sound = nullptr;
 }
 
 }  // namespace

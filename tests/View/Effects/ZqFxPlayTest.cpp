@@ -167,7 +167,9 @@ TEST_F(ZqFxPlayTest, TemplatesAreSharedPerPathAndFailuresAreKept) {
     EXPECT_FALSE(Await(ZqFx::Template("m/gone.glb")));
     EXPECT_FALSE(Await(ZqFx::Template("m/gone.glb")));
     EXPECT_EQ(ZqFx::Missing - missing, 1) << "a missing mesh is tried once";
-    EXPECT_EQ(ZqFx::TemplateCount(), before + 2);
+    Folder.Write("out/secret.glb", ModelFileWriter::Box(1, 0));
+    EXPECT_FALSE(Await(ZqFx::Template("../secret.glb"))) << "a mesh path does not leave the effect folder";
+    EXPECT_EQ(ZqFx::TemplateCount(), before + 3);
 
     ZqFx::Detach();
     EXPECT_TRUE(ZqFx::Template("m/quad.glb").IsDone()) << "nothing is made before the runtime is attached";

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Image.h"
 #include "Engine/Render/Primitives.h"
+#include "Engine/Render/Texture.h"
 #include "Game/Tables/ZqTables.h"
 #include "Support/Game/GameData.h"
 #include "Support/View/FxFixture.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
+#include "View/Assets/Modern/ZqMaterialLayers.h"
+#include "View/Assets/Modern/ZqPbrSwitch.h"
 #include "View/Effects/ZqGlowMarks.h"
 #include "View/Effects/ZqGlowRays.h"
 #include "View/Effects/ZqItemGlow.h"
@@ -17,10 +22,7 @@ namespace {
 class ZqItemGlowTest : public testing::Test, protected FxFixture {
 protected:
     ZqItemGlowTest() { ZqItemGlow::ResetForTests(); }
-    ~ZqItemGlowTest() override {
-        ZqItemGlow::ResetForTests();
-        ZqItemGlow::Layers = {};
-    }
+    ~ZqItemGlowTest() override { ZqItemGlow::ResetForTests(); }
 
     /// A held weapon: a straight blade `length` long along y from the item's origin, its grip, under a model root.
     NodeHandle Weapon(float length, NodeHandle parent = {}) {
@@ -30,6 +32,10 @@ protected:
         const NodeHandle held = parent ? parent->CreateChild("part6") : Engine->GetScene().Create("part6");
         held->CreateChild("blade")->Add<MeshRenderer>(Mesh::Create("bar", std::move(data)), nullptr);
         return held;
+    }
+
+    void WritePicture(const std::string& rel, Color32 colour) {
+        Folder.Write("out/Effect/" + rel, Image(8, 8, colour).EncodePng());
     }
 };
 
@@ -168,27 +174,104 @@ TEST_F(ZqItemGlowTest, AFileFindsHostsOnAHeldItemBySubstituteWhenItsNamesAreMiss
 }
 
 TEST_F(ZqItemGlowTest, ALayerFallsBackOnTheMainRenderersOnlyWhenNoneApplied) {
-    std::vector<std::string> layered;
-    ZqItemGlow::Layers.Apply = [&](const Json&, Renderer& renderer, float strength) {
-        layered.push_back(renderer.GetNode().Name + " " + std::to_string(int(strength * 10)));
-        return std::optional<std::optional<Color>>(Color(0.2f, 0.4f, 0.1f, 1));
-    };
-    Write("eff/layer.json",
-          R"({"records": [{"object": "gem", "texture1": "a.png"}, {"object": "hilt", "texture1": "b.png"}]})");
+    WritePicture("glow/gold.png", {51, 102, 25, 255});
+    Write("eff/layer.json", R"({"records": [{"object": "gem", "texture1": "a", "texture1_png": "glow/gold.png"},
+                                            {"object": "hilt", "texture1": "b", "texture1_png": "glow/none.png"}]})");
     const NodeHandle held = Weapon(10);
+    const Handle<MeshRenderer> blade = held->FindChild("blade")->Get<MeshRenderer>();
+    const MaterialPtr own = blade->Materials[0];
     const auto targets = [held](std::string_view name) { return ZqItemGlow::Targets(held, name); };
     const auto host = [held](std::string_view name) { return ZqItemGlow::Host(held, name); };
     Color tint;
     ASSERT_TRUE(ZqItemGlow::ApplyEffFile(
         targets, host, 6, "eff/layer.json", {}, [&](Color c) { tint = c; }, 2, held, 1.3f, true));
-    EXPECT_EQ(layered, (std::vector<std::string>{"blade 29"}))
-        << "the first layer record, at tier 2 and the borrow factor";
-    EXPECT_EQ(tint, Color(0.2f, 0.4f, 0.1f, 1));
+    const Handle<ZqMatLayer> layer = blade->GetNode().Get<ZqMatLayer>();
+    ASSERT_TRUE(layer && layer->Glow) << "the first layer record goes on the blade";
+    EXPECT_EQ(layer->Glow->Tex1, "glow/gold.png");
+    EXPECT_FLOAT_EQ(layer->Glow->Strength, 2.3f * 1.3f) << "at tier 2 and the borrow factor";
+    ASSERT_EQ(blade->Materials.size(), 2u);
+    EXPECT_EQ(blade->Materials[0], own);
+    EXPECT_TRUE(ZqMaterialLayers::IsLayer(blade->Materials[1]));
+    EXPECT_FLOAT_EQ(blade->Materials[1]->GetFloat("_Strength"), 2.3f * 1.3f);
+    EXPECT_EQ(blade->Materials[1]->GetTexture("_Env"), ZqMaterialLayers::Tex("glow/gold.png"));
+    EXPECT_NEAR(tint.R, 0.2f, 5e-3f);
+    EXPECT_NEAR(tint.G, 0.4f, 5e-3f);
+    EXPECT_NEAR(tint.B, 0.1f, 5e-3f);
+
+    ZqItemGlow::Remove(held);
+    EXPECT_FALSE(layer->Glow);
+    EXPECT_EQ(blade->Materials, std::vector{own}) << "removing the glow takes its layer material away";
+
     ZqItemGlow::Substitute = false;
-    layered.clear();
     ZqItemGlow::ApplyEffFile(targets, host, 6, "eff/layer.json", {}, {}, 2, held, 1, false);
-    EXPECT_TRUE(layered.empty());
+    EXPECT_EQ(blade->Materials.size(), 1u) << "without substitutes nothing names the blade";
     ZqItemGlow::Substitute = true;
+}
+
+TEST_F(ZqItemGlowTest, ABodyPartGlowsOnTheRenderersItsLayersNameAndTintsTheCharacter) {
+    GameData data;
+    data.Write("items.json", R"({"parts": [{"part": 0, "name": "UPPER", "model": [0, 5],
+        "glb": ["", "Character/Player/DUDODIR_DEFAULT_UPPER_001.glb"]}]})");
+    WritePicture("glow/blue.png", {0, 102, 204, 255});
+    Write("chef_lists.json", R"({"item_effect_list": [{"item_code": "5", "eff_by_upgrade": ["", "eff/coat.json"]}]})");
+    Write("eff/coat.json", R"({"records": [{"texture1": "a", "texture1_png": "glow/blue.png", "wave1": "env"}]})");
+
+    // Dressed parts: their renderers sit anywhere below the model, and only their layers know the slot.
+    const NodeHandle model = Engine->GetScene().Create("model");
+    const NodeHandle hips = model->CreateChild("Bip01 Pelvis");
+    const auto dressed = [&](const char* name, int part) {
+        const Handle<SkinnedMeshRenderer> r = hips->CreateChild(name)->Add<SkinnedMeshRenderer>();
+        r->SharedMesh = Primitives::Cube();
+        r->Materials = {Material::Create("Engine/Gltf", name)};
+        r->RootBone = hips;
+        ZqMaterialLayers::LayerOf(Handle<Renderer>(r.Get()))->Part = part;
+        return r;
+    };
+    const auto coat = dressed("coat", 0), sleeve = dressed("sleeve", 0), boots = dressed("boots", 3);
+    const Handle<ZqPbrSwitch> look = ZqCharacterPbr::Attach(model->CreateChild("part9"), "", model);
+    EXPECT_EQ(ZqItemGlow::PartTargets(model, 0, ""), (std::vector<Handle<Renderer>>{coat, sleeve}));
+    EXPECT_EQ(ZqItemGlow::PartTargets(model, 0, "sleeve"), (std::vector<Handle<Renderer>>{sleeve}));
+    EXPECT_EQ(ZqItemGlow::PartHost(model, 0, ""), hips) << "a skinned part hosts under its root bone";
+    EXPECT_FALSE(ZqItemGlow::PartHost(model, 1, ""));
+
+    std::array<uint16_t, 8> parts{};
+    parts.fill(0xFFFF);
+    parts[0] = 1;
+    std::vector<uint8_t> levels(8, 0);
+    levels[0] = 1;
+    EXPECT_EQ(ZqItemGlow::ApplyEquipment(model, parts, &levels, true), 1);
+    for (const auto& r : {coat, sleeve}) {
+        ASSERT_EQ(r->Materials.size(), 2u) << r->GetNode().Name;
+        EXPECT_EQ(r->Materials[1]->GetFloat("_EnvMode"), float(LayerWave::Env));
+    }
+    EXPECT_EQ(boots->Materials.size(), 1u) << "another slot keeps its own look";
+    const Color glow = look->Glow();
+    EXPECT_NEAR(glow.G, 0.4f, 1e-3f) << "the whole character takes the layer's colour";
+    EXPECT_NEAR(glow.B, 0.8f, 1e-3f);
+
+    parts[0] = 0xFFFF;
+    ZqItemGlow::ApplyEquipment(model, parts, &levels, true);
+    EXPECT_EQ(coat->Materials.size(), 1u) << "taking the item off takes its glow";
+    EXPECT_EQ(sleeve->Materials.size(), 1u);
+    EXPECT_EQ(look->Glow(), Color::Black);
+}
+
+TEST(ZqItemGlowColour, ATexturesMeanDoesNotDependOnWhetherItWasDrawn) {
+    OffscreenEngine engine{{16, 16}};
+    Image picture(16, 16, {200, 100, 0, 255});
+    for (int x = 0; x < 16; ++x)
+        picture.At(x, 0) = {0, 100, 200, 255};
+    const TexturePtr texture = Texture::FromImage("glow", picture, false);
+    const Color before = ZqItemGlow::Mean(texture);
+    texture->Upload();
+    ASSERT_TRUE(texture->Data().Levels.empty()) << "the device took the only copy";
+    const Color after = ZqItemGlow::Mean(texture);
+    EXPECT_NEAR(before.R, 0.72f, 0.03f) << "mostly orange, one blue row";
+    EXPECT_NEAR(after.R, before.R, 0.02f);
+    EXPECT_NEAR(after.G, before.G, 0.02f);
+    EXPECT_NEAR(after.B, before.B, 0.02f);
+    EXPECT_EQ(after.A, 1);
+    EXPECT_EQ(ZqItemGlow::Mean(nullptr), Color(0.5f, 0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(ZqItemGlowTest, TheTablesGiveAnItemItsFileByLevel) {

@@ -6,6 +6,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/ScopedPlatform.h"
 #include "View/Assets/ZqMapTextures.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 
 namespace zq {
@@ -61,6 +62,15 @@ TEST(GraphicsOptions, ApplyToTheRendererAndTheCamera) {
     ZqGraphics::Apply(options, camera.Get());
     EXPECT_EQ(settings.Upscaling, Upscaler::Auto);
     EXPECT_EQ(ZqGraphics::Current().renderScale, 0.996f);
+
+    // With temporal smoothing chosen in the look's options, the temporal upscaler stays.
+    EnvOptions temporal;
+    temporal.antiAliasing = 1;
+    ZqEnvironment::Set(temporal, false);
+    options.renderScale = 0.7f;
+    ZqGraphics::Apply(options, camera.Get());
+    EXPECT_EQ(settings.Upscaling, Upscaler::Temporal);
+    ZqEnvironment::Set(EnvOptions{}, false);
 
     // The display's pace and the map's HD pictures follow the record too.
     options.vSync = false;

@@ -3,8 +3,10 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/PoolGate.h"
 #include "Support/TempDir.h"
 #include "Support/View/ModelFiles.h"
+#include "Support/Waiting.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Map/Environment/MapShips.h"
 
@@ -133,13 +135,20 @@ TEST_F(MapShipsTest, RingsEachSoundOnceAsTheAnimationPassesIt) {
 }
 
 TEST_F(MapShipsTest, AMapChangeDuringALoadDropsTheLateModel) {
+    PoolGate gate;
     At(3470);
     ASSERT_TRUE(_ships.Items()[0].Loading);
     const NodeHandle other = _engine.GetScene().Create("Map Other");
     _entry = MapEntry{.code = "Other", .folder = "Other"};
     _ships.ShipUpdate(other, _entry);
     EXPECT_EQ(_ships.ShipObjects(), 0) << "the other map has no ships";
-    _engine.Frames(30);
+    gate.Open();
+    // The load ends in its own time; a frame after it the late model is gone.
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return bool(_cache.LoadedImport("Map/_shared/ship.glb"));
+    }));
+    _engine.Frames(3);
     const NodeHandle holder = _root->Find("Ship ship deck");
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->ChildCount(), 0u) << "the model that came late is gone";

@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "Base/Random.h"
@@ -291,6 +293,182 @@ TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
         if (seasonal) EXPECT_NEAR(environment.SkyOffset(camera.Get()), 0, 1e-4f);
         environment.Unload();
     }
+    MapEnvironment::DataFile.clear();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, TheSkyStandsAroundTheCameraThatDrawsEvenAfterItMoved) {
+    ASSERT_TRUE(Load({256, 0, 256}));
+    // The small map lists no sky of its own.
+    if (!_map.Sky) _map.Sky = _map.Root->CreateChild("Sky");
+    const Handle<Camera> camera = _engine.AddCamera({1, 2, 3});
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(_map.Sky->Position().x, 1);
+    // Moved after the update, by a camera rig that runs later in the frame.
+    camera->GetNode().SetPosition({40, 5, -60});
+    _engine.GetGraphics().Render(*camera);
+    EXPECT_EQ(_map.Sky->Position().x, 40);
+    EXPECT_EQ(_map.Sky->Position().z, -60);
+    // Another camera, such as a probe's, leaves it where it is.
+    const Handle<Camera> other = _engine.AddCamera({-500, 0, 0});
+    _engine.GetGraphics().Render(*other);
+    EXPECT_EQ(_map.Sky->Position().x, 40);
+    _map.Unload();
+    _engine.GetGraphics().Render(*camera);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, TheWatersMirrorIsRedrawnWhereThePlayerGoes) {
+    ZqEnvironment::SetMode(EnvMode::Improved, false);
+    ASSERT_TRUE(Load({256, 0, 256}));
+    MapEnvironment& environment = _map.Environment();
+    ASSERT_GT(environment.Water().StillWater, 0);
+    const Handle<Camera> camera = _engine.AddCamera({-20, 5, 20});
+    _map.UpdateSky(camera.Get());
+    ASSERT_TRUE(environment.Probe());
+    EXPECT_EQ(environment.Probe()->Name, "ZQ Env Probe");
+    EXPECT_EQ(environment.ProbeRenders, 1);
+    camera->GetNode().SetPosition({-90, 5, 20});
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(environment.ProbeRenders, 1) << "not again within eight seconds";
+    _engine.Frames(9 * 60);
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(environment.ProbeRenders, 2);
+    EXPECT_EQ(environment.Probe()->Position(), Vec3(-90, 5, 20));
+
+    EnvOptions dry = ZqEnvironment::Options().Clone();
+    dry.waterReflections = false;
+    ZqEnvironment::Set(dry, false);
+    _map.UpdateSky(camera.Get());
+    EXPECT_FALSE(environment.Probe()->IsActive());
+    ZqEnvironment::Set(EnvOptions{}, false);
+    _map.Unload();
+    EXPECT_EQ(environment.ProbeRenders, 0);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, TheSeasonBringsItsEffectsOnlyInTheLooksThatHaveThem) {
+    TempDir data;
+    data.Write("map_env.json", R"({"maps": {"small": {"season": {"snow": true}}}})");
+    MapEnvironment::DataFile = data / "map_env.json";
+    ASSERT_TRUE(Load({256, 0, 256}));
+    MapEnvironment& environment = _map.Environment();
+    const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
+    const PropertyBlock& globals = _engine.GetGraphics().Globals;
+    const struct {
+        std::string_view Look;
+        bool NoOcclusion;
+        float Snow;
+        bool Covered;
+        bool Flakes;
+    } cases[] = {
+        {"Improved:Winter", false, 1, true, true},   {"Improved:Winter", true, 1, false, true},
+        {"Low:Winter", false, 0, false, true},       {"Original:Winter", false, 0, false, false},
+        {"Improved:Summer", false, 0, false, false}, {"Improved:Autumn", false, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        ZqEnvironment::ApplyModeString(c.Look);
+        SnowOcclusion::NoSnowOcclusion = c.NoOcclusion;
+        _map.UpdateSky(camera.Get());
+        EXPECT_EQ(globals.GetFloat("_ZqSnow"), c.Snow) << c.Look;
+        EXPECT_EQ(globals.GetVector("_ZqSnowOcclRect").w, c.Covered ? 1 : 0) << c.Look << " " << c.NoOcclusion;
+        EXPECT_EQ(bool(environment.Particles().System()), c.Flakes) << c.Look;
+    }
+    SnowOcclusion::NoSnowOcclusion = false;
+    ZqEnvironment::Set(EnvOptions{}, false);
+    _map.Unload();
+    EXPECT_EQ(globals.GetVector("_ZqSnowOcclRect"), Vec4(0));
+    EXPECT_FALSE(environment.Particles().System());
+    MapEnvironment::DataFile.clear();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, LowGrassLiesOnItsOwnLayerOutsideTheOriginalLookAndTheGroundStaysTheSame) {
+    // The small rock sways here, so it counts as a tuft of grass.
+    TempDir data;
+    data.Write("map_env.json", R"({"maps": {"small": {"sway": {"2": [0, 0.5, 0.6]}}}})");
+    MapEnvironment::DataFile = data / "map_env.json";
+    ZqEnvironment::SetMode(EnvMode::Low, false);
+    ASSERT_TRUE(Load({256, 0, 256}));
+    const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
+    std::vector<Handle<MeshRenderer>> tufts;
+    for (const Handle<MeshRenderer>& renderer : _map.Root->GetAllInChildren<MeshRenderer>(Search::All)) {
+        if (renderer->SharedMesh && renderer->GetNode().Parent() &&
+            renderer->GetNode().Layer() == ZqEnvironment::GrassLayer)
+            tufts.push_back(renderer);
+    }
+    ASSERT_FALSE(tufts.empty()) << "the rock lies on the grass layer in the Low look";
+    const Vec3 at = ZqCoords::ToServer(tufts.front()->GetNode().Position());
+    const struct {
+        EnvMode Mode;
+        bool OnGrassLayer;
+        float Cull;
+    } cases[] = {{EnvMode::Low, true, 60}, {EnvMode::Original, false, 0}, {EnvMode::Improved, true, 90}};
+    const std::optional<float> ground = MapView::GroundAt({at.x, 300, at.z}, 0, 600);
+    for (const auto& c : cases) {
+        ZqEnvironment::SetMode(c.Mode, false);
+        _map.UpdateSky(camera.Get());
+        EXPECT_EQ(tufts.front()->GetNode().Layer() == ZqEnvironment::GrassLayer, c.OnGrassLayer) << int(c.Mode);
+        EXPECT_EQ(camera->LayerCullDistances[ZqEnvironment::GrassLayer], c.Cull) << int(c.Mode);
+        EXPECT_EQ(MapView::GroundAt({at.x, 300, at.z}, 0, 600), ground) << "the ground does not depend on the look";
+    }
+    ZqEnvironment::Set(EnvOptions{}, false);
+    MapEnvironment::DataFile.clear();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(MapViewTest, AChangeOfLookReachesTheWaterAndThePlantsAlreadyLoaded) {
+    TempDir data;
+    data.Write("map_env.json", R"({"maps": {"small": {"sway": {"2": [0, 0.5, 0.6]}}}})");
+    MapEnvironment::DataFile = data / "map_env.json";
+    ZqEnvironment::SetMode(EnvMode::Low, false);
+    ASSERT_TRUE(Load({256, 0, 256}));
+    const Handle<Camera> camera = _engine.AddCamera(ZqCoords::ToVantor(256, 60, 256));
+    const auto shaders = [&] {
+        std::set<std::string> names;
+        for (const Handle<MeshRenderer>& renderer : _map.Root->GetAllInChildren<MeshRenderer>(Search::All)) {
+            for (const MaterialPtr& material : renderer->Materials) {
+                if (material) names.insert(std::string(material->GetShader().Name()));
+            }
+        }
+        return names;
+    };
+    _map.UpdateSky(camera.Get());
+    EXPECT_FALSE(shaders().contains("ZQ/Water")) << "the Low look draws the classic water";
+    EXPECT_FALSE(shaders().contains("ZQ/Foliage"));
+    ZqEnvironment::SetMode(EnvMode::Improved, false);
+    _map.UpdateSky(camera.Get());
+    EXPECT_TRUE(shaders().contains("ZQ/Water"));
+    EXPECT_TRUE(shaders().contains("ZQ/Foliage"));
+    ZqEnvironment::SetMode(EnvMode::Original, false);
+    _map.UpdateSky(camera.Get());
+    EXPECT_FALSE(shaders().contains("ZQ/Water"));
+    ZqEnvironment::Set(EnvOptions{}, false);
     MapEnvironment::DataFile.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
 #include "Support/Engine/TestEngine.h"
+#include "Support/Waiting.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Map/Environment/MapWinter.h"
 #include "View/Map/Environment/SeasonParticles.h"
@@ -88,10 +89,12 @@ TEST_F(SnowOcclusionTest, RebuildsOverFramesAfterTwentyFiveMetresAndAtOnceAfterS
     EXPECT_TRUE(_occlusion.Rebuilding());
     EXPECT_EQ(Rect(), Vec4(-96, -96, 192, 1)) << "the old map is in use until the new one is up";
     int frames = 1;
-    while (_occlusion.Rebuilding() && frames < 10000) {
+    // The workers cast the rays meanwhile, as fast as the machine lets them.
+    ASSERT_TRUE(Eventually([&] {
         _occlusion.Update({25.2f, 2, 0});
         ++frames;
-    }
+        return !_occlusion.Rebuilding();
+    }));
     EXPECT_GT(frames, 10);
     EXPECT_FLOAT_EQ(_occlusion.Centre().x, 25.2f);
     EXPECT_FLOAT_EQ(Rect().x, 25.2f - 96);

@@ -58,6 +58,30 @@ TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {
     engine.Frames(1);
     engine.Shot("map-winter-decor");
 
+    // Under a roof or an awning no snow lies: find a covered spot on the occlusion map and look under it.
+    const SnowOcclusion& occlusion = map.Environment().Occlusion();
+    ASSERT_FALSE(occlusion.Heights().empty());
+    std::optional<Vec3> sheltered;
+    const Vec3 middle = occlusion.Centre();
+    for (int j = 40; j < 120 && !sheltered; ++j) {
+        for (int i = 40; i < 120 && !sheltered; ++i) {
+            const float cover = occlusion.Heights()[size_t(i + SnowOcclusion::OcclRes * j)];
+            const Vec3 at{middle.x - 96 + (float(i) + 0.5f) * 1.2f, 0, middle.z - 96 + (float(j) + 0.5f) * 1.2f};
+            const Vec3 server = ZqCoords::ToServer(at);
+            const std::optional<float> floor = MapView::GroundAt({server.x, cover * 10 - 5, server.z}, 0, 100);
+            if (floor && cover - *floor * 0.1f > 2.5f && cover - *floor * 0.1f < 5)
+                sheltered = {at.x, *floor * 0.1f, at.z};
+        }
+    }
+    ASSERT_TRUE(sheltered) << "the square has roofs";
+    camera->GetNode().SetPosition(*sheltered + Vec3(-3.5f, 1.2f, -3.5f));
+    camera->GetNode().LookAt(*sheltered);
+    map.UpdateSky(camera.Get());
+    engine.Frames(1);
+    engine.Shot("map-winter-roof");
+    camera->GetNode().SetPosition(ZqCoords::ToVantor(fir.x - 150, ground + 60, fir.z - 150));
+    map.UpdateSky(camera.Get());
+
     // A walker leaves prints in the snow.
     const NodeHandle walker = engine.GetScene().Create("walker");
     walker->Add<CharacterView>();
@@ -94,7 +118,38 @@ TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {
     engine.Frames(1);
     engine.Shot("map-ship");
 
+    // Its horn sounds once as it comes in over the berth, from where the ship is.
+    double now = 20.0 * 60 + 10;
+    MapShips::ShipClock = [&now] { return now; };
+    map.UpdateSky(camera.Get());
+    const double arrival = now + ships.ShipArrivalIn;
+    std::vector<Vec3> horns;
+    MapShips::ShipSound = [&](const std::string& file, Vec3 at, float) {
+        EXPECT_EQ(file, "Snd/Ship/horn.wav");
+        horns.push_back(at);
+    };
+    for (const double before : {10.0, 9.1, 8.9, 8.5}) {
+        now = arrival - before;
+        map.UpdateSky(camera.Get());
+    }
+    EXPECT_EQ(horns.size(), 1u);
+    if (!horns.empty()) EXPECT_LT(glm::distance(horns[0], holders[0].second->Position()), 5);
+    MapShips::ShipSound = nullptr;
     MapShips::ShipClock = clock;
+
+    // Autumn leaves and spring blossom drift down around the eye.
+    camera->GetNode().SetPosition(ZqCoords::ToVantor(fir.x - 60, ground + 25, fir.z - 60));
+    camera->GetNode().LookAt(ZqCoords::ToVantor(fir.x, ground + 5, fir.z));
+    ZqEnvironment::MapSeasonal = true;
+    for (const std::string_view look : {"Improved:Autumn", "Improved:Spring"}) {
+        ZqEnvironment::ApplyModeString(look);
+        ZqEnvironment::MapSeasonal = true;
+        map.UpdateSky(camera.Get());
+        map.Environment().EnvSimulateParticles(6, true);
+        EXPECT_GT(map.Environment().Particles().SeasonParticleCount(), 20u) << look;
+        engine.Frames(1);
+        engine.Shot(look == "Improved:Autumn" ? "map-autumn" : "map-spring");
+    }
     ZqShipScene::ResetForTests();
     ZqSeasonDecor::Reload();
     ZqDayNight::TimeOverride.reset();

@@ -17,6 +17,8 @@
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/World/ZqSiegeVisual.h"
+#include "View/World/ZqWeaponTrail.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -134,8 +136,20 @@ TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMons
     _engine.Frames(3);
     ASSERT_TRUE(view->Attack(1, [&](int) { ++hits; }, true)) << rig->LastRefusal.value_or("");
     EXPECT_TRUE(CharacterRig::Events(*rig->CurrentClip())) << *rig->CurrentClip();
-    _engine.Frames(8);
+    const Handle<ZqWeaponTrail> trail = view->GetNode().Get<ZqWeaponTrail>();
+    ASSERT_TRUE(trail) << "a player's view has a weapon trail";
+    EXPECT_TRUE(trail->BladeA() && trail->BladeB()) << "on the sword's blade";
+    const int drawn = ZqWeaponTrail::Drawn;
+    // From its side, where the blade sweeps across the picture.
+    camera.SetYaw(30);
+    for (int i = 0; i < 4; ++i) {
+        _engine.Frames(3);
+        _engine.Shot("world_walker_swing_" + std::to_string(i));
+    }
     _engine.Shot("world_walker_swing");
+    EXPECT_GT(ZqWeaponTrail::Drawn, drawn)
+        << "the swing leaves a ribbon, on " << trail->Strip.On << " count " << trail->Strip.Count;
+    _engine.Frames(2);
     _engine.Frames(60);
     EXPECT_EQ(hits, 1);
 
@@ -157,6 +171,55 @@ TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMons
     _engine.Shot("world_corpse_1");
     EXPECT_GT(monster->VanishEnd, 0);
     EXPECT_LT(corpse->GetNode().LocalPosition().y, ZqCoords::ServerToLocal(monster->Pos).y - 1);
+    _view->Dispose();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(WorldLook, APlayerPutsOnASiegeKitAndStandsWithIt) {
+    const MapEntry* home = ZqTables::Map(0);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(_engine.Finish(_view->LoadMap(*home, Home)));
+    _view->Bind(&_world, nullptr);
+    auto gunner = std::make_shared<WorldEntity>();
+    gunner->Serial = 3;
+    gunner->Name = "Gunner";
+    gunner->Pos = Home;
+    gunner->Yaw = 90;
+    gunner->SiegeKit = 0;
+    _world.Added.Emit(gunner);
+    Settle();
+    CharacterView* view = _view->ViewOf(gunner.get());
+    ASSERT_TRUE(view && view->HasModel());
+    const Handle<ZqSiegeVisual> siege = view->GetNode().Get<ZqSiegeVisual>();
+    ASSERT_TRUE(siege) << "the entity's kit is put on as it comes into view";
+
+    ThirdPersonCamera& camera = *_view->CamRig();
+    camera.Target = NodeHandle(&view->GetNode());
+    camera.Mode = -1;
+    camera.SetPitch(10);
+    camera.SetDistance(6);
+    camera.SetHeightOffset(0.8f);
+    camera.SetYaw(60);
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return bool(siege->Kit()) || siege->Phase == SiegePhase::Deployed;
+    }));
+    _engine.Frames(60);
+    _engine.Shot("world_siege_on");
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return siege->Phase == SiegePhase::Deployed;
+    }));
+    _engine.Frames(20);
+    _engine.Shot("world_siege_deployed");
+    EXPECT_TRUE(siege->Kit()) << "the kit hangs on its bone";
+    EXPECT_TRUE(siege->OwnsMotion()) << "the race has its siege clips";
+    EXPECT_EQ(siege->BodyClip, siege->ClipStand());
     _view->Dispose();
 }
 

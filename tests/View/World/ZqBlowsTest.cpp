@@ -10,8 +10,11 @@
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
+#include "Support/View/FakeFx.h"
 #include "Support/View/RigModel.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFxData.h"
+#include "View/World/FxPort.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -174,6 +177,72 @@ TEST_F(ZqBlowsTest, TheAvatarsResultJoinsItsSwingEarlyLateOrNotAtAll) {
     _combat.Attacked.Emit(CombatKind::Player, 1, mine);
     EXPECT_EQ(_view.Blows.BlowsJoined, 2);
     EXPECT_EQ(_view.Blows.BlowsStarted, started + 1);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+class ZqBlowsFxTest : public ZqBlowsTest {
+protected:
+    ZqBlowsFxTest() {
+        auto store = std::make_shared<ZqFxData::Store>();
+        SfFx crab{.Table = 9, .Index = 0};
+        crab.Effects = {{.Id = 1, .Script = "pinch.json", .Phase = "damage"}};
+        store->Sf[{9, 0}] = crab;
+        ZqFxData::Publish(store);
+        FxPort::Play = [this](const FxPlay& play) {
+            _played.push_back(play);
+            return _fx.Start(play.Script);
+        };
+        ZqBlows::SwingSound = [this](CharacterView&, int) { ++_swings; };
+        ZqBlows::HitSound = [this](CharacterView*, CharacterView&, bool) { ++_hitSounds; };
+    }
+    ~ZqBlowsFxTest() override {
+        FxPort::Play = nullptr;
+        ZqBlows::SwingSound = nullptr;
+        ZqBlows::HitSound = nullptr;
+        ZqFxData::ResetForTests();
+    }
+
+    FakeFx _fx;
+    std::vector<FxPlay> _played;
+    int _swings = 0;
+    int _hitSounds = 0;
+};
+
+TEST_F(ZqBlowsFxTest, AHitPlaysItsEffectAndSoundOnTheTargetAtItsFrame) {
+    Dress(*_view.ViewOf(_monster.get()), false);
+    Dress(*_view.ViewOf(_player.get()), true);
+    Frames(1);
+    _combat.Attacked.Emit(CombatKind::Monster, 5, Blow(6));
+    _view.Blows.PlaySwing(_view.ViewOf(_monster.get()), 1);
+    EXPECT_EQ(_swings, 1) << "two swings within 0.15 s sound once";
+    EXPECT_TRUE(_played.empty());
+    Frames(40);
+    ASSERT_EQ(_played.size(), 1u);
+    EXPECT_EQ(_played[0].Script, "pinch.json") << "a monster's own damage effect";
+    EXPECT_EQ(_played[0].At.Get(), _view.ViewOf(_player.get()));
+    EXPECT_TRUE(_played[0].Essential);
+    EXPECT_EQ(_hitSounds, 1);
+    EXPECT_EQ(_view.Blows.FxHits, 1);
+    Frames(10);
+    _view.Blows.PlaySwing(_view.ViewOf(_monster.get()), 1);
+    EXPECT_EQ(_swings, 2);
+}
+
+TEST_F(ZqBlowsFxTest, ABlowThatCannotPlayShowsItsEffectAQuarterSecondLaterAndLeavesNoSequence) {
+    Dress(*_view.ViewOf(_player.get()), true);
+    _combat.Attacked.Emit(CombatKind::Monster, 5, Blow(6));
+    EXPECT_EQ(_view.Blows.HitsShown, 1);
+    EXPECT_TRUE(_played.empty());
+    EXPECT_TRUE(_view.WorldRoot->FindChild("FX attack hit"));
+    Frames(20);
+    EXPECT_EQ(_played.size(), 1u) << "the monster record has no attack clip: 0.25 s";
+    Frames(2);
+    EXPECT_FALSE(_view.WorldRoot->FindChild("FX attack hit"));
 }
 
 }  // namespace

@@ -3,6 +3,13 @@
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
 #include "Support/Engine/TestEngine.h"
+#include "Support/PoolGate.h"
+#include "Support/TempDir.h"
+#include "Support/View/ModernMaps.h"
+#include "View/Assets/GltfCache.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
+#include "View/Assets/Modern/ZqMaterialLayers.h"
+#include "View/Assets/Modern/ZqPbrSwitch.h"
 #include "View/Characters/ZqFadeMaterials.h"
 #include "View/Characters/ZqHiddenReasons.h"
 #include "View/World/ZqFadeIn.h"
@@ -43,6 +50,67 @@ TEST_F(ZqFadeInTest, ItsEndDoesNotShowAModelThatIsHiddenForAnotherReason) {
     _engine.Frames(40);
     EXPECT_TRUE(_body->ForcedOff) << "the stealth still hides it";
     ZqHiddenReasons::Set(_model, HideReason::Stealth, false);
+    EXPECT_FALSE(_body->ForcedOff);
+}
+
+/// A model whose modern materials are still loading: the shared pool is held until the test lets it go.
+class ZqFadeInModernTest : public testing::Test {
+protected:
+    ZqFadeInModernTest() {
+        _folder.Write("out/Char/Hero/body.glb", "");
+        ModernMaps::Write(_folder, "Char/Hero/body.glb", "skin");
+        GltfCache::UseRoots({_folder / "out"});
+        ZqCharacterPbr::Clear();
+        ZqCharacterPbr::SetOverride(true);
+        _model = _engine.GetScene().Create("model");
+        _body = _model->CreateChild("body")->Add<MeshRenderer>(Primitives::Cube(), ModernMaps::Classic("skin"));
+    }
+    ~ZqFadeInModernTest() override {
+        _gate.Open();
+        ZqCharacterPbr::Clear();
+        ZqMaterialLayers::Clear();
+        ZqCharacterPbr::SetOverride(std::nullopt);
+        GltfCache::UseRoots({});
+    }
+
+    TempDir _folder;
+    HeadlessEngine _engine;
+    NodeHandle _model;
+    Handle<MeshRenderer> _body;
+    PoolGate _gate;
+};
+
+TEST_F(ZqFadeInModernTest, WaitsHiddenForModernMaterialsAndFadesThemByTheirDither) {
+    const Handle<ZqPbrSwitch> look = ZqCharacterPbr::Attach(_model, "Char/Hero/body.glb");
+    ASSERT_TRUE(look->Pending());
+    const Handle<ZqFadeIn> fade = ZqFadeIn::Begin(_model);
+    _engine.Frames(30);
+    EXPECT_FALSE(fade->Fading()) << "half a second in, the maps still load";
+    EXPECT_TRUE(_body->ForcedOff);
+    _gate.Open();
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Frames(1);
+        return !look->Pending();
+    }));
+    _engine.Frames(2);
+    ASSERT_TRUE(fade && fade->Fading());
+    EXPECT_FALSE(_body->ForcedOff);
+    ASSERT_EQ(&_body->FirstMaterial()->GetShader(), ZqCharacterPbr::Shader())
+        << "the modern material fades in place, not through a translucent copy";
+    EXPECT_GT(_body->Properties.GetFloat("_ZqFade"), 0);
+    _engine.Frames(40);
+    EXPECT_FALSE(fade);
+    EXPECT_EQ(&_body->FirstMaterial()->GetShader(), ZqCharacterPbr::Shader());
+}
+
+TEST_F(ZqFadeInModernTest, GivesUpWaitingAfterThreeSeconds) {
+    const Handle<ZqPbrSwitch> look = ZqCharacterPbr::Attach(_model, "Char/Hero/body.glb");
+    const Handle<ZqFadeIn> fade = ZqFadeIn::Begin(_model);
+    _engine.Frames(170);
+    EXPECT_FALSE(fade->Fading());
+    _engine.Frames(20);
+    EXPECT_TRUE(look->Pending());
+    EXPECT_TRUE(!fade || fade->Fading()) << "a model never stays hidden for its maps";
     EXPECT_FALSE(_body->ForcedOff);
 }
 

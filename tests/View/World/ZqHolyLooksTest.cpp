@@ -69,8 +69,11 @@ TEST_F(ZqHolyLooksTest, AStoneShowsItsLookWhenItsModelArrivesThenOncePerChange) 
     ASSERT_TRUE(stone);
     EXPECT_EQ(stone->WireKind, WorldEntity::HolyStoneWire);
     EXPECT_EQ(stone->RaceSex, 2);
+    // A model that loads at once has its look already; otherwise nothing is applied before it comes.
+    const CharacterView* early = _view.ViewOf(stone.get());
+    ASSERT_TRUE(early);
     _view.RefreshHolyLook(stone);
-    EXPECT_TRUE(_applied.empty()) << "not before the model is there";
+    EXPECT_EQ(_applied.size(), early->HasModel() ? 1u : 0u);
 
     ASSERT_TRUE(Loaded(stone));
     EXPECT_EQ(Files(), (std::vector<std::string>{"crystalon.json"}));

@@ -7,10 +7,15 @@
 #include "Game/World/WorldModel.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
+#include "Support/PoolGate.h"
 #include "Support/TempDir.h"
 #include "Support/View/ModelFiles.h"
+#include "Support/View/ModernMaps.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
+#include "View/Assets/Modern/ZqPbrSwitch.h"
 #include "View/Assets/ZqLoading.h"
+#include "View/Assets/ZqMonsterVariants.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
@@ -98,6 +103,62 @@ TEST_F(ZqWorldViewTest, AMissingModelShowsTheCapsule) {
     _view.CharactersReady({50, 0, 50}, 0, ready, total);
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(total, 1);
+}
+
+TEST_F(ZqWorldViewTest, AModelIsReadyOnlyOnceItsModernMaterialsAreThere) {
+    ModernMaps::Write(_content, "Character/Monster/slime.glb", "skin");
+    ZqCharacterPbr::Clear();
+    ZqCharacterPbr::SetOverride(true);
+    _view.Bind(&_world, nullptr);
+    const EntityRef slime = Monster(7, 0);
+    _world.Added.Emit(slime);
+    CharacterView* view = _view.ViewOf(slime.get());
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return _view.Views.Settled(*view) && view->HasModel();
+    }));
+    const Handle<ZqPbrSwitch> look = view->Model()->Get<ZqPbrSwitch>();
+    ASSERT_TRUE(look) << "the factory hands every model to the modern look";
+    EXPECT_EQ(look->Renderers(), int(view->Model()->GetAllInChildren<Renderer>(Search::All).size()));
+    int ready = 0, total = 0;
+    _view.CharactersReady({50, 0, 50}, 0, ready, total);
+    EXPECT_EQ(ready, 1) << "a model without modern maps is ready at once";
+
+    // A part whose maps are still being read keeps the model from counting as ready.
+    std::optional<PoolGate> gate(std::in_place);
+    const NodeHandle cape = view->Model()->CreateChild("cape");
+    cape->Add<MeshRenderer>(nullptr, ModernMaps::Classic("skin"));
+    ZqCharacterPbr::Attach(cape, "Character/Monster/slime.glb", view->Model());
+    ASSERT_TRUE(look->Pending());
+    std::vector<std::string> missing;
+    _view.CharactersReady({50, 0, 50}, 0, ready, total, &missing);
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(missing, std::vector<std::string>{"Monster 7 Slime"});
+    gate.reset();
+    EXPECT_TRUE(Eventually([&] {
+        Frames(1);
+        _view.CharactersReady({50, 0, 50}, 0, ready, total);
+        return ready == 1;
+    }));
+    ZqCharacterPbr::Clear();
+    ZqCharacterPbr::SetOverride(std::nullopt);
+}
+
+TEST_F(ZqWorldViewTest, AMonsterTakesTheScaleOfItsLook) {
+    _data.Write("monsters.json",
+                R"({"monsters": [{"index": 0, "name": "Slime", "glb": "Character/Monster/slime.glb",
+                                  "code": "SLIME", "scale": 2.5}]})");
+    ZqMonsterVariants::Reset();
+    _view.Bind(&_world, nullptr);
+    const EntityRef slime = Monster(7, 0);
+    _world.Added.Emit(slime);
+    CharacterView* view = _view.ViewOf(slime.get());
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return view->HasModel();
+    }));
+    EXPECT_EQ(view->Model()->LocalScale(), Vec3(2.5f));
+    ZqMonsterVariants::Reset();
 }
 
 TEST_F(ZqWorldViewTest, AnEntityRemovedWhileItsModelLoadsLeavesNothing) {

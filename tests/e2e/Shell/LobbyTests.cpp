@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "Engine/Render/Graphics.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/Waiting.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
@@ -42,7 +44,7 @@ public:
         std::function<void(ZqGameApp&, InputSystem&)> Act;
     };
 
-    static constexpr double StepSeconds = 30;
+    static constexpr double StepSeconds = std::chrono::duration<double>(TestPatience).count();
 
     std::vector<Step> Steps;
     std::string Failure;
@@ -134,7 +136,9 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
         {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
          [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
         {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, [](ZqGameApp&, InputSystem&) {}},
-        {"the slots", [](ZqGameApp& app) { return app.Session()->State == SessionState::CharSelect; },
+        // Enter waits until the camera has come to rest at the slot.
+        {"the slots",
+         [](ZqGameApp& app) { return app.Session()->State == SessionState::CharSelect && LobbyOf(app).TrackDone(); },
          [](ZqGameApp& app, InputSystem& keys) {
              Shot(app, "select.png");
              keys.TapKey(Key::Return);
@@ -173,6 +177,61 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
     EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 1) << run.Log.Text();
     EXPECT_EQ(run.Log.Count("login refused"), 1) << run.Log.Text();
     EXPECT_TRUE(run.Log.Has("in world: Erin serial")) << run.Log.Text();
+    EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+}
+
+TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
+    LobbyRun run;
+    const auto named = [](ZqGameApp& app, std::string_view name) {
+        return std::ranges::any_of(app.Session()->Characters,
+                                   [name](const auto& slot) { return slot && slot->Name == name; });
+    };
+    run.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); }},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); }},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+        {"the select page at rest", [](ZqGameApp& app) { return On(app, Page::Select) && LobbyOf(app).TrackDone(); },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::C); }},
+        {"the race page", [](ZqGameApp& app) { return On(app, Page::Race); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseRace(1); }},
+        // A picture shows the frame at the end of its step, so each is taken in a step of its own.
+        {"the chosen race", [](ZqGameApp&) { return true; },
+         [](ZqGameApp& app, InputSystem&) { Shot(app, "create-race.png"); }},
+        {"the race confirmed", [](ZqGameApp&) { return true; },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourNext(); }},
+        {"the class page", [](ZqGameApp& app) { return On(app, Page::Attribute); },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseClass(2); }},
+        {"the chosen class", [](ZqGameApp&) { return true; },
+         [](ZqGameApp& app, InputSystem&) { Shot(app, "create-class.png"); }},
+        {"the class confirmed", [](ZqGameApp&) { return true; },
+         [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourNext(); }},
+        {"the name page", [](ZqGameApp& app) { return On(app, Page::Create); },
+         [](ZqGameApp& app, InputSystem& keys) {
+             LobbyOf(app).SetGender(1);
+             LobbyOf(app).SetPart(0, 2);
+             keys.Type("Nova");
+         }},
+        {"the typed name", [](ZqGameApp&) { return true; },
+         [](ZqGameApp& app, InputSystem&) { Shot(app, "create-name.png"); }},
+        {"the name confirmed", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+        {"the new character", [&](ZqGameApp& app) { return On(app, Page::Select) && named(app, "Nova"); },
+         [](ZqGameApp& app, InputSystem&) {
+             const auto& made = app.Session()->Characters[size_t(LobbyOf(app).Slot)];
+             ASSERT_TRUE(made);
+             EXPECT_EQ(made->Name, "Nova");
+             EXPECT_EQ(made->RaceSex, 3);
+             EXPECT_EQ(made->ClassCode, "CFB0");
+             Shot(app, "create-done.png");
+         }},
+    };
+    run.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(run.Failure, "") << run.Log.Text();
+    EXPECT_EQ(run.Done, run.Steps.size());
+    EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 0) << run.Log.Text();
     EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
 }
 

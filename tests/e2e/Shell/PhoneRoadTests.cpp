@@ -216,7 +216,11 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
          [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->ChooseWorld(0); }},
         {"the menu", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Menu; },
          [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
-        {"the slots", [](ZqGameApp& app) { return app.Session() && app.Session()->State == SessionState::CharSelect; },
+        // Enter waits until the camera has come to rest at the slot.
+        {"the slots",
+         [](ZqGameApp& app) {
+             return app.Session() && app.Session()->State == SessionState::CharSelect && app.Lobby.Lobby()->TrackDone();
+         },
          [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
         {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; },
          [this](ZqGameApp& app, InputSystem&) {

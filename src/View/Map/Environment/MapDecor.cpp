@@ -16,6 +16,7 @@
 #include "View/Map/Environment/ZqShadows.h"
 #include "View/Map/MapGround.h"
 #include "View/Map/MapHd.h"
+#include "View/Map/Remaster/MapRemaster.h"
 
 namespace zq {
 namespace {
@@ -160,20 +161,21 @@ void MapDecor::PrepareDecorModel(Node& go) {
             renderer->Shadows = ZqShadows::MapEntitiesCast ? ShadowCasting::On : ShadowCasting::Off;
     }
     if (!Shader::Find(MapFoliage::FoliageShaderName)) return;
-    // The model's size in its own units, which scales the bend of its sway.
-    Vec3 low(INFINITY);
-    Vec3 high(-INFINITY);
+    // The model's height above its foot and its reach from its axis, in its own units, which scale the sway.
+    Vec2 dims(1);
     const auto renderers = go.GetAllInChildren<MeshRenderer>(Search::All);
     for (const Handle<MeshRenderer>& renderer : renderers) {
         if (!renderer->SharedMesh || isOrnament(*renderer)) continue;
         const Bounds box = renderer->SharedMesh->LocalBounds();
-        low = glm::min(low, box.Min());
-        high = glm::max(high, box.Max());
+        const Vec3 c = box.Center;
+        const Vec3 e = box.Extents;
+        dims.x = std::max(dims.x, c.y + e.y);
+        dims.y = std::max({dims.y, std::abs(c.x - e.x), std::abs(c.x + e.x), std::abs(c.z - e.z), std::abs(c.z + e.z)});
     }
-    const Vec2 dims = low.x <= high.x ? Vec2(high.y - low.y, std::max(high.x - low.x, high.z - low.z) / 2) : Vec2(1);
     for (const Handle<MeshRenderer>& renderer : renderers) {
         if (isOrnament(*renderer)) continue;
         const bool vc = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
+        if (_remaster) _remaster->RemasterPrepareRenderer(*renderer);
         Swap swap{.Target = renderer, .Originals = renderer->Materials, .Converted = renderer->Materials};
         bool converted = false;
         for (MaterialPtr& material : swap.Converted) {

@@ -19,6 +19,7 @@ namespace zq {
 
 class GltfCache;
 class MapHd;
+class MapRemaster;
 
 /// The operator's seasonal decorations on the current map: a holder for each active place, snapped to the ground,
 /// with its model loaded once, dressed for the holidays when its set asks, in the foliage look of the Improved
@@ -43,7 +44,8 @@ public:
     /// Seconds since start-up; replaceable for tests.
     std::function<double()> Clock;
 
-    MapDecor(GltfCache* cache, MapHd& hd) : _cache(cache), _hd(hd) {}
+    MapDecor(GltfCache* cache, MapHd& hd, MapRemaster* remaster = nullptr)
+        : _cache(cache), _hd(hd), _remaster(remaster) {}
 
     /// Revises the decorations every 2 s, and at once after a change of look.
     void SeasonDecorUpdate(NodeHandle root, const std::optional<MapEntry>& entry);
@@ -73,6 +75,7 @@ private:
 
     GltfCache* _cache;
     MapHd& _hd;
+    MapRemaster* _remaster;
     std::map<std::string, DecorItem> _decor;
     NodeHandle _decorRoot;
     NodeHandle _decorOwner;

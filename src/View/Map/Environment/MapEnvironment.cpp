@@ -141,7 +141,12 @@ void MapEnvironment::Update(const Camera* camera) {
     globals.SetColor("_ZqSkyHorizon", horizon);
     globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
     Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
-    if (ZqEnvironment::Improved()) _water.Depth().Update(camera, _water.StillWater > 0, true);
+    if (ZqEnvironment::Improved()) {
+        _water.Depth().Update(camera, _water.StillWater > 0, true);
+        EnvProbe(camera, horizon);
+    } else if (_probe) {
+        _probe->SetActive(false);
+    }
     EnvSeasonUpdate(camera, ZqEnvironment::Mode());
     SceneLighting& lighting = graphics.Lighting;
     lighting.Sun = _sun ? _sun->Get<Light>() : Handle<Light>();
@@ -161,7 +166,14 @@ void MapEnvironment::Update(const Camera* camera) {
     // The look sets the anti-aliasing of the camera that the view hands in to be drawn.
     Camera* drawing = const_cast<Camera*>(camera);
     if (_remasterMode != mode || (drawing && drawing->Smoothing != MapRemaster::EffectiveAntiAliasing())) {
+        if (_remasterMode != mode) {
+            // A new look shows its own materials on what is already loaded.
+            ApplyGrassLayers(mode);
+            _foliage.ApplyMode(mode == EnvMode::Improved);
+            _water.ApplyMode(mode == EnvMode::Improved);
+        }
         _remasterMode = mode;
+        EnvCamera(drawing, mode);
         _remaster.RemasterApplyMode(mode, drawing);
     }
     _remaster.Smoothing().ApplySmoothJobs();
@@ -186,6 +198,10 @@ void MapEnvironment::Unload() {
     _water.Unload();
     _foliage.Unload();
     if (_sun) _sun->Destroy();
+    if (_probe) _probe->Destroy();
+    _probe = {};
+    _grassNodes.clear();
+    ProbeRenders = 0;
     if (_clouds) _clouds->Destroy();
     _sun = _clouds = _sky = _root = {};
     _cloudMat = nullptr;
@@ -258,10 +274,63 @@ void MapEnvironment::Clouds(const Camera* camera, bool on) {
     _cloudMat->SetFloat("_Winter", ZqEnvironment::Options().season == int(Season::Winter) ? 1.0f : 0.0f);
 }
 
+void MapEnvironment::ApplyGrassLayers(EnvMode mode) {
+    std::erase_if(_grassNodes, [](const auto& entry) { return !entry.first; });
+    for (const auto& [node, layer] : _grassNodes)
+        node->SetLayer(mode == EnvMode::Original ? layer : ZqEnvironment::GrassLayer);
+}
+
+void MapEnvironment::EnvCamera(Camera* cam, EnvMode mode) {
+    if (!cam) return;
+    // Low grass is gone beyond 60 m in the Low look, and just past its fade in the Improved one.
+    cam->LayerCullDistances[ZqEnvironment::GrassLayer] = mode == EnvMode::Low        ? 60.0f
+                                                         : mode == EnvMode::Improved ? MapFoliage::GrassFadeEnd + 5
+                                                                                     : 0.0f;
+}
+
+void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {
+    if (!ZqEnvironment::Options().waterReflections || _water.StillWater + _water.Falls == 0 || !camera || !_root) {
+        if (_probe) _probe->SetActive(false);
+        return;
+    }
+    if (!_probe) {
+        _probe = _root->CreateChild("ZQ Env Probe");
+        const Handle<ReflectionProbe> probe = _probe->Add<ReflectionProbe>();
+        probe->Side = 128;
+        probe->Near = 0.3f;
+        // Grass and pick boxes show nothing worth mirroring.
+        probe->Layers = 0x9FFFFFFF;
+        _probeTime = -100;
+    }
+    _probe->SetActive(true);
+    const Handle<ReflectionProbe> probe = _probe->Get<ReflectionProbe>();
+    probe->Far = std::max(300.0f, camera->Far);
+    probe->Background = fog;
+    const double now = Engine::Current().Time().Now;
+    const Vec3 eye = camera->GetNode().Position();
+    const Vec3 moved = eye - _probeAt;
+    // The mirror is redrawn where the player has gone, and now and then while the light of the day moves.
+    const bool due = _probeTime < -50 || (now - _probeTime > 8 && glm::dot(moved, moved) > 3600) ||
+                     (now - _probeTime > 20 && _cycleOn);
+    if (!due) return;
+    _probe->SetPosition(eye);
+    _probeAt = eye;
+    _probeTime = now;
+    probe->Refresh();
+    ++ProbeRenders;
+}
+
 void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
+    if (MapFoliage::IsGrass(record, copy, _settings.Sway)) {
+        for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All)) {
+            Node& node = renderer->GetNode();
+            _grassNodes.emplace_back(NodeHandle(&node), node.Layer());
+            if (ZqEnvironment::Mode() != EnvMode::Original) node.SetLayer(ZqEnvironment::GrassLayer);
+        }
+    }
     for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All))
         _remaster.RemasterPrepareRenderer(*renderer);
-    if (ZqEnvironment::Improved()) _foliage.PrepareEntity(record, copy, _settings.Sway);
+    _foliage.PrepareEntity(record, copy, _settings.Sway, &_grass);
 }
 
 void MapEnvironment::EnvSeasonUpdate(const Camera* cam, EnvMode mode) {
@@ -280,11 +349,13 @@ void MapEnvironment::EnvSeasonUpdate(const Camera* cam, EnvMode mode) {
         globals.SetVector("_ZqSnowOcclRect", Vec4(0));
     }
     _winter.WinterUpdate(cam, improved && winter, _root);
+    _grass.DenseGrassUpdate(cam, improved && ZqEnvironment::Options().denseGrass);
     _particles.Update(cam, mode, season, _root);
 }
 
 void MapEnvironment::EnvSeasonUnload() {
     _particles.Unload();
+    _grass.DenseGrassUnload();
     _occlusion.Unload();
     if (Engine::Exists()) Engine::Current().GetGraphics().Globals.SetVector("_ZqSnowOcclRect", Vec4(0));
     ZqEnvironment::MapSeasonal = false;

@@ -10,6 +10,7 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Scene/Node.h"
 #include "Platform/Files.h"
+#include "View/Map/Environment/DenseGrass.h"
 #include "View/Map/Environment/MapDecor.h"
 #include "View/Map/Environment/MapFoliage.h"
 #include "View/Map/Environment/MapShips.h"
@@ -55,7 +56,7 @@ public:
 
     /// Without a model cache there are no ships.
     explicit MapEnvironment(MapMaterials& materials, GltfCache* cache = nullptr)
-        : _water(materials), _decor(cache, _hd), _ships(cache) {}
+        : _water(materials), _decor(cache, _hd, &_remaster), _ships(cache) {}
 
     void BeginMap(const MapEntry& entry, NodeHandle root);
     void Update(const Camera* camera);
@@ -69,6 +70,7 @@ public:
     SnowOcclusion& Occlusion() { return _occlusion; }
     SeasonParticles& Particles() { return _particles; }
     MapWinter& Winter() { return _winter; }
+    DenseGrass& Grass() { return _grass; }
     MapShips& Ships() { return _ships; }
     MapDecor& Decor() { return _decor; }
     MapHd& Hd() { return _hd; }
@@ -78,6 +80,14 @@ public:
     void EnvSeasonUpdate(const Camera* cam, EnvMode mode);
     /// Resets the seasonal state when the map goes.
     void EnvSeasonUnload();
+    /// Puts low grass on its own layer outside the Original look, and lets the camera cull that layer early.
+    void EnvCamera(Camera* cam, EnvMode mode);
+    void ApplyGrassLayers(EnvMode mode);
+    /// Keeps the reflection of the surroundings that water mirrors up to date around the camera.
+    void EnvProbe(const Camera* camera, Color fog);
+    /// Times the water's mirror was redrawn on this map.
+    int ProbeRenders = 0;
+    NodeHandle Probe() const { return _probe; }
     /// Advances the falls' spray and the season's particles by `seconds`, from the start when `restart`.
     void EnvSimulateParticles(float seconds, bool restart);
     /// Dresses a placed object for the look: its plants sway in the Improved look.
@@ -101,6 +111,7 @@ private:
     SnowOcclusion _occlusion;
     SeasonParticles _particles;
     MapWinter _winter;
+    DenseGrass _grass;
     MapRemaster _remaster;
     std::optional<EnvMode> _remasterMode;
     MapHd _hd;
@@ -115,6 +126,11 @@ private:
     bool _cycleOn = false;
     MapEnvEntry _settings;
     NodeHandle _sun;
+    NodeHandle _probe;
+    /// The grass entities' renderer nodes and their own layers.
+    std::vector<std::pair<NodeHandle, int>> _grassNodes;
+    Vec3 _probeAt{0};
+    double _probeTime = -100;
     ZqDayNight::State _state;
     float _time = 0.5f;
     bool _active = false;

@@ -1,6 +1,8 @@
 #include "View/Map/Environment/MapFoliage.h"
 
 #include "Engine/Render/Renderer.h"
+#include "View/Map/Environment/DenseGrass.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 
 namespace zq {
 namespace {
@@ -42,7 +44,27 @@ MaterialPtr MapFoliage::FoliageMaterial(const Material& src, bool leaf, bool vc,
     return m;
 }
 
-void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable) {
+void MapFoliage::ApplyMode(bool improved) {
+    std::erase_if(_swaps, [](const Swap& swap) { return !swap.Target; });
+    for (const Swap& swap : _swaps)
+        swap.Target->Materials = improved ? swap.Foliage : swap.Own;
+}
+
+bool MapFoliage::IsGrass(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable) {
+    if (!swayTable.contains(record.entity)) return false;
+    float low = INFINITY;
+    float high = -INFINITY;
+    for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All)) {
+        if (!renderer->SharedMesh) continue;
+        const Bounds box = renderer->SharedMesh->LocalBounds();
+        low = std::min(low, box.Min().y);
+        high = std::max(high, box.Max().y);
+    }
+    return low <= high && high - low < GrassHeight;
+}
+
+void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable,
+                               DenseGrass* dense) {
     const auto entry = swayTable.find(record.entity);
     if (entry == swayTable.end()) return;
     // The model's size in its own units, from its meshes.
@@ -60,13 +82,25 @@ void MapFoliage::PrepareEntity(const MapEntityInfo& record, Node& copy, const st
     const bool grass = dims.x < GrassHeight;
     for (const Handle<MeshRenderer>& renderer : renderers) {
         const bool vc = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
-        for (MaterialPtr& material : renderer->Materials) {
+        bool dressed = false;
+        Swap swap{.Target = renderer, .Own = renderer->Materials, .Foliage = renderer->Materials};
+        for (MaterialPtr& material : swap.Foliage) {
             if (!material || material->Queue > 2999) continue;
             const bool leaf = IsAlphaTested(*material);
             auto& converted = _converted[{material->Id(), int(dims.x * 10), leaf}];
             if (!converted) converted = FoliageMaterial(*material, leaf, vc, entry->second, dims, grass, false);
-            if (converted) material = converted;
+            if (!converted) continue;
+            material = converted;
+            dressed = true;
+            if (dense && grass && leaf) dense->NoteGrassMaterial(converted);
         }
+        if (!dressed) continue;
+        if (dense && grass) {
+            const Vec3 at = renderer->GetNode().Position();
+            dense->NoteGrassAt(at.x, at.y, at.z);
+        }
+        renderer->Materials = ZqEnvironment::Improved() ? swap.Foliage : swap.Own;
+        _swaps.push_back(std::move(swap));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "Engine/Core/Math.h"
 #include "Engine/Render/Material.h"
@@ -11,6 +12,9 @@ namespace zq {
 
 /// The vegetation of a map: placed objects that the map makes sway get the foliage shader's materials. Part of
 /// the environment; the converted materials live until the map goes. Main thread only.
+class DenseGrass;
+class Renderer;
+
 class MapFoliage {
 public:
     static constexpr std::string_view FoliageShaderName = "ZQ/Foliage";
@@ -22,12 +26,26 @@ public:
     static MaterialPtr FoliageMaterial(const Material& src, bool leaf, bool vc, Vec3 sway, Vec2 dims, bool grass,
                                        bool cutoutProp);
 
-    /// Dresses one placed object by its sway entry, if it has one.
-    void PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable);
-    void Unload() { _converted.clear(); }
+    /// Whether a placed object is low grass: it sways, and stands lower than `GrassHeight` in its own units.
+    static bool IsGrass(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable);
+    /// Dresses one placed object by its sway entry, if it has one; low grass leaves its notes for the dense grass.
+    void PrepareEntity(const MapEntityInfo& record, Node& copy, const std::map<int, Vec3>& swayTable,
+                       DenseGrass* dense = nullptr);
+    /// Draws the foliage materials in the Improved look and the models' own in the others.
+    void ApplyMode(bool improved);
+    void Unload() {
+        _converted.clear();
+        _swaps.clear();
+    }
     int Converted() const { return int(_converted.size()); }
 
 private:
+    struct Swap {
+        Handle<Renderer> Target;
+        std::vector<MaterialPtr> Own;
+        std::vector<MaterialPtr> Foliage;
+    };
+    std::vector<Swap> _swaps;
     /// By the source's id and the model's look, since one source may dress plants of several sizes.
     std::map<std::tuple<uint64_t, int, bool>, MaterialPtr> _converted;
 };

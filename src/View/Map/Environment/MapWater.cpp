@@ -159,22 +159,33 @@ MaterialPtr MapWater::WaterMaterial(const MaterialPtr& source, const Mesh& mesh,
 }
 
 void MapWater::PrepareChunk(Node& chunk, const std::vector<std::vector<MaterialPtr>>& sources) {
-    // The other looks draw water as the classic maps did, with its converted material.
-    if (!ZqEnvironment::Improved()) return;
     size_t index = 0;
     for (const Handle<MeshRenderer>& renderer : chunk.GetAllInChildren<MeshRenderer>(Search::All)) {
         const std::vector<MaterialPtr>& originals = sources.at(index++);
         if (!renderer->SharedMesh) continue;
-        for (size_t slot = 0; slot < originals.size() && slot < renderer->Materials.size(); ++slot) {
+        Swap swap{.Target = renderer, .Classic = renderer->Materials, .Water = renderer->Materials};
+        bool wet = false;
+        for (size_t slot = 0; slot < originals.size() && slot < swap.Water.size(); ++slot) {
             const MaterialPtr water =
                 WaterMaterial(originals[slot], *renderer->SharedMesh, slot, renderer->GetNode().LocalToWorld());
             if (!water) continue;
-            renderer->Materials[slot] = water;
+            swap.Water[slot] = water;
+            wet = true;
             const bool fall = water->GetFloat("_Kind") > 0.5f;
             ++(fall ? Falls : StillWater);
             if (fall) _mist.FallMist(*renderer, *renderer->SharedMesh, slot, chunk);
         }
+        if (!wet) continue;
+        // The other looks draw water as the classic maps did, with its converted material.
+        renderer->Materials = ZqEnvironment::Improved() ? swap.Water : swap.Classic;
+        _swaps.push_back(std::move(swap));
     }
+}
+
+void MapWater::ApplyMode(bool improved) {
+    std::erase_if(_swaps, [](const Swap& swap) { return !swap.Target; });
+    for (const Swap& swap : _swaps)
+        swap.Target->Materials = improved ? swap.Water : swap.Classic;
 }
 
 int MapWater::SurfaceKind(const RaycastHit& hit) {
@@ -213,6 +224,7 @@ void MapWater::Unload() {
     _mist.MistUnload();
     _lava.clear();
     _waterOrig.clear();
+    _swaps.clear();
     StillWater = Falls = 0;
 }
 

@@ -18,6 +18,7 @@ namespace zq {
 
 class MapMaterials;
 class Node;
+class Renderer;
 
 /// Which map surfaces are water, falls or lava, and the water material that the Improved look draws them with.
 /// Part of the map's environment; main thread only.
@@ -44,8 +45,10 @@ public:
     bool IsLava(const MapMaterialInfo& info);
     /// The water material of a submesh, or none when its material is no water or the shader is missing.
     MaterialPtr WaterMaterial(const MaterialPtr& source, const Mesh& mesh, size_t sub, const Mat4& toWorld);
-    /// Gives the water surfaces of a prepared chunk their water material.
+    /// Gives the water surfaces of a prepared chunk their water material, drawn in the Improved look only.
     void PrepareChunk(Node& chunk, const std::vector<std::vector<MaterialPtr>>& sources);
+    /// Draws the water materials in the Improved look and the classic ones in the others.
+    void ApplyMode(bool improved);
     /// How many surfaces of the map are still water and falls.
     int StillWater = 0;
     int Falls = 0;
@@ -67,6 +70,13 @@ private:
     std::unordered_map<const Collider*, Kinds> _wdSubs;
     std::map<std::string, bool, std::less<>> _lava;
     std::set<uint64_t> _waterOrig;
+    /// The renderers with water, their classic materials and those with water in its slots.
+    struct Swap {
+        Handle<Renderer> Target;
+        std::vector<MaterialPtr> Classic;
+        std::vector<MaterialPtr> Water;
+    };
+    std::vector<Swap> _swaps;
 };
 
 }  // namespace zq

@@ -40,6 +40,8 @@ void ReadJson(const Json& json, EnvOptions& options);
 namespace ZqEnvironment {
 
 inline constexpr std::string_view PrefKey = "zq.environment";
+/// The scene layer of the map's low grass outside the Original look, which cameras cull early.
+inline constexpr int GrassLayer = 29;
 
 const EnvOptions& Options();
 EnvMode Mode();

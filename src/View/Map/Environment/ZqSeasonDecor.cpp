@@ -1,7 +1,5 @@
 #include "View/Map/Environment/ZqSeasonDecor.h"
 
-#include <ctime>
-
 #include "Base/Console.h"
 #include "Base/Json.h"
 #include "Base/Text.h"
@@ -91,11 +89,7 @@ Path FilePath() {
 Date Today() {
     if (DateOverride) return *DateOverride;
     if (ZqSeasons::DateOverride) return *ZqSeasons::DateOverride;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return std::chrono::year(local.tm_year + 1900) / std::chrono::month(unsigned(local.tm_mon + 1)) /
-           std::chrono::day(unsigned(local.tm_mday));
+    return ZqSeasons::LocalToday();
 }
 
 const SeasonDecorFile* Data() {

@@ -77,11 +77,15 @@ Season Current() {
     if (ServerSeason()) return *ServerSeason();
     if (DateOverride) return FromDate(*DateOverride);
     if (const std::optional<Season> season = OperatorSeason()) return *season;
+    return FromDate(LocalToday());
+}
+
+std::chrono::year_month_day LocalToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return FromDate(std::chrono::year(local.tm_year + 1900) / std::chrono::month(unsigned(local.tm_mon + 1)) /
-                    std::chrono::day(unsigned(local.tm_mday)));
+    return std::chrono::year(local.tm_year + 1900) / std::chrono::month(unsigned(local.tm_mon + 1)) /
+           std::chrono::day(unsigned(local.tm_mday));
 }
 
 float SnowRate(int setting, EnvMode mode) {

@@ -20,6 +20,8 @@ inline std::optional<std::chrono::year_month_day> DateOverride;
 inline Path Dir;
 
 Season FromDate(std::chrono::year_month_day date);
+/// Today's date on this machine's clock and time zone.
+std::chrono::year_month_day LocalToday();
 std::optional<Season> OperatorSeason();
 /// Forgets the operator's file, so that it is read again; for tests.
 void ResetOperatorSeason();

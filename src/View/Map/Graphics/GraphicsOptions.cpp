@@ -10,6 +10,7 @@
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Platform/Settings.h"
 #include "View/Assets/ZqMapTextures.h"
+#include "View/Map/Remaster/MapRemaster.h"
 
 namespace zq {
 namespace {
@@ -195,7 +196,7 @@ void Apply(const GraphicsOptions& o, Camera* camera) {
         const bool mobile = ZqPlatformPaths::IsMobile();
         settings.RenderScale = std::clamp(o.renderScale, 0.5f, 1.0f);
         int filter = o.upscaler;
-        const bool temporal = camera && camera->Smoothing == AntiAliasing::Temporal;
+        const bool temporal = MapRemaster::EffectiveAntiAliasing() == AntiAliasing::Temporal;
         if (filter == GraphicsOptions::Stp && (mobile || !temporal)) {
             filter = mobile ? GraphicsOptions::Linear : GraphicsOptions::Fsr;
         }

@@ -53,8 +53,10 @@ void MapRemaster::RemasterPrepareRenderer(Renderer& r) {
         for (const std::string_view property : FilteredProperties) {
             if (!material->Has(property)) continue;
             const TexturePtr texture = material->GetTexture(property);
-            if (texture && !_texAniso.contains(texture->Id()))
-                _texAniso.emplace(texture->Id(), Noted{texture, texture->Sampling.Anisotropy});
+            if (!texture || _texAniso.contains(texture->Id())) continue;
+            _texAniso.emplace(texture->Id(), Noted{texture, texture->Sampling.Anisotropy});
+            // What streams in later is as sharp as what the look found.
+            if (ZqEnvironment::Improved()) texture->Sampling.Anisotropy = SharpAnisotropy;
         }
     }
 }

@@ -1,0 +1,68 @@
+#include "server/People/TrunkSortFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t TrunkType = 34;
+constexpr ZqOp AlterSlotRequest{TrunkType, 9};
+constexpr ZqOp DivisionRequest{TrunkType, 10};
+constexpr ZqOp DivisionResult{TrunkType, 11};
+constexpr ZqOp PotionDivisionRequest{TrunkType, 12};
+constexpr ZqOp PotionDivisionResult{TrunkType, 13};
+
+StoredItem* InTrunk(TrunkRecord& trunk, uint16_t serial) {
+    const auto found = std::ranges::find(trunk.Items, serial, &StoredItem::Serial);
+    return found == trunk.Items.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+TrunkSortFeature::TrunkSortFeature(ServerContext& context, TrunkFeature& trunk) : _context(context), _trunk(trunk) {
+    Router& router = context.ZoneRouter;
+    router.Exact(AlterSlotRequest, 5, [this](Peer& peer, ByteView body) { OnAlterSlot(peer, body); });
+    router.Exact(DivisionRequest, 6, [this](Peer& peer, ByteView body) { OnDivision(peer, body, false); });
+    router.Exact(PotionDivisionRequest, 6, [this](Peer& peer, ByteView body) { OnDivision(peer, body, true); });
+}
+
+void TrunkSortFeature::OnAlterSlot(Peer& peer, ByteView body) {
+    TrunkRecord& trunk = _trunk.OpenedBy(peer);
+    ByteReader in(body);
+    const uint32_t serial = in.U32();
+    const uint8_t slot = in.U8();
+    StoredItem* item = serial <= UINT16_MAX ? InTrunk(trunk, static_cast<uint16_t>(serial)) : nullptr;
+    // Two items trade places with two such requests, so a slot may hold both for a moment; nothing is answered.
+    if (!item || slot >= trunk.Pages * TrunkFeature::SlotsPerPage)
+        throw std::runtime_error(Format("no trunk item {0} for slot {1}", serial, slot));
+    item->Slot = slot;
+    _context.Accounts.Dirty = true;
+}
+
+void TrunkSortFeature::OnDivision(Peer& peer, ByteView body, bool potion) {
+    TrunkRecord& trunk = _trunk.OpenedBy(peer);
+    ByteReader in(body);
+    const uint16_t fromSerial = in.U16();
+    const uint16_t toSerial = in.U16();
+    const uint16_t amount = in.U16();
+    StoredItem* from = InTrunk(trunk, fromSerial);
+    StoredItem* to = InTrunk(trunk, toSerial);
+    Error error = Ok;
+    if (!from || !to || from == to)
+        error = NoItem;
+    else if (from->Table != to->Table || from->Index != to->Index || amount == 0 || amount > from->Dur ||
+             to->Dur + amount > static_cast<uint32_t>(_context.Options.StackCap))
+        error = Unfit;
+    ByteWriter out;
+    out.U8(error);
+    if (error == Ok) {
+        from->Dur -= amount;
+        to->Dur += amount;
+        out.U16(fromSerial).U16(static_cast<uint16_t>(from->Dur)).U16(toSerial).U16(static_cast<uint16_t>(to->Dur));
+        if (from->Dur == 0) std::erase_if(trunk.Items, [&](const StoredItem& item) { return &item == from; });
+        _context.Accounts.Dirty = true;
+    } else {
+        out.U16(fromSerial).U16(0).U16(toSerial).U16(0);
+    }
+    peer.Send(potion ? PotionDivisionResult : DivisionResult, out.View());
+}
+
+}  // namespace zq

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Base/Bytes.h"
+#include "Base/Signal.h"
+#include "Game/Extension/ServiceTime.h"
+
+namespace zq {
+
+/// What every state message of a timed server service (autofarm, training) says in its first 26 bytes, apart from
+/// the session's place and how long the player has been away from it, which each service names its own way.
+struct ZqServiceReport {
+    uint8_t Ver = 0;
+    uint8_t Event = 0;
+    uint8_t Result = 0;
+    uint8_t Reason = 0;
+    bool Active = false;
+    bool Premium = false;
+    uint32_t Remain = 0;
+    uint32_t Used = 0;
+    uint32_t Limit = 0;
+    uint32_t ResetIn = 0;
+    uint8_t Grace = 0;
+};
+
+/// The session of a timed server service as its model keeps it: whether it runs, the daily time counted on from
+/// the last report, the start request on its way, and the counters and change event that the windows read. The
+/// autofarm and the training models are built on it.
+class ZqTimedService {
+public:
+    enum class Event : uint8_t { State, StartAnswer, Stopped };
+
+    static constexpr uint8_t Ver = 1;
+    static constexpr size_t StartSize = 3;
+    static constexpr size_t StopSize = 1;
+    static constexpr size_t QuerySize = 2;
+    static constexpr uint8_t QueryState = 2;
+
+    explicit ZqTimedService(SecondsClock now) : Now(std::move(now)) {}
+
+    static Bytes StopBody() { return {Ver}; }
+    /// Empty for a query kind outside 1 to 3.
+    static Bytes QueryBody(int what);
+    /// Reads a state message of exactly `size` bytes whose first byte is not 0 and whose event is known; `place` is
+    /// the u16 at 5 and `away` the byte at 24. False, with everything zero, otherwise.
+    static bool ReadReport(ByteView body, size_t size, ZqServiceReport& head, uint16_t& place, uint8_t& away);
+
+    /// Forgets a start request that has waited more than `timeout` seconds for its answer.
+    void ExpirePending(double timeout) {
+        if (StartPending && Clock() - StartSentAt > timeout) StartPending = false;
+    }
+
+    int64_t Gone() const { return Time.Gone(Clock()); }
+    int64_t Remaining() const { return Time.Remaining(Clock(), Active); }
+    int64_t UsedNow() const { return Time.UsedNow(Clock(), Active); }
+    int64_t ResetIn() const { return Time.ResetIn(Clock()); }
+    /// A service time as the player reads it, worded as every service duration is.
+    static std::string Duration(int64_t seconds);
+
+    SecondsClock Now;
+    bool StateKnown = false;
+    bool Active = false;
+    bool Premium = false;
+    ZqServiceTime Time;
+    uint8_t Grace = 0;
+    bool StartPending = false;  ///< a start request is on its way
+    double StartSentAt = 0;
+    int32_t StatePackets = 0;
+    int32_t Malformed = 0;
+    Signal<> Changed;
+
+protected:
+    double Clock() const { return Now ? Now() : 0.0; }
+    void MarkStartSent() {
+        StartPending = true;
+        StartSentAt = Clock();
+    }
+    /// Takes what every accepted state report says: the session, the daily time from now on, and the end of a
+    /// start request that the report answers.
+    void TakeReport(const ZqServiceReport& m);
+};
+
+}  // namespace zq

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Engine/Render/Image.h"
+#include "Game/Feedback/ZqBugCooldown.h"
+#include "Game/Feedback/ZqBugResult.h"
+#include "UI/Feedback/ZqBugReportWindow.h"
+
+namespace zq {
+
+class Settings;
+class ZqUi;
+
+/// One bug report at a time, from the key press to the portal's answer: the capture at the end of the frame, the
+/// window, the attachments encoded and the log masked on a worker, the upload on another, and the wait between
+/// reports in the saved settings. The game gives it what it needs through hooks and calls `Frame` once a frame.
+/// Main thread only, except for the two workers, which touch only the report's own data.
+class ZqBugReportFlow {
+public:
+    static constexpr int BugWindowId = 1700;
+    static constexpr std::string_view PrefBugNext = "zq.bugreport.next";
+
+    struct Target {
+        std::string Name;
+        std::string Kind;
+        std::optional<Image> CloseUp;
+    };
+
+    struct Hooks {
+        /// The UI that the window opens on; none while there is no HUD, and then the key does nothing.
+        std::function<ZqUi*()> Ui;
+        /// The drawn frame, UI included.
+        std::function<std::optional<Image>()> CaptureScreen;
+        std::function<ZqBugAuto()> CollectAuto;
+        std::function<std::optional<Target>()> SelectedTarget;
+        /// A line for the player in the system log.
+        std::function<void(const std::string&)> SystemMessage;
+        std::function<void(const std::string&)> Warn;
+        std::function<void(const std::string&)> Info;
+        Path LogFile;
+        /// Names that the log must not show: the account, the system's user, the machine.
+        std::vector<std::string> Words;
+        std::string KeyName = "-";
+        Settings* Store = nullptr;
+    };
+
+    explicit ZqBugReportFlow(Hooks hooks);
+    ~ZqBugReportFlow();
+
+    void BugReportKey();
+    void BugReportCommand(std::string_view text);
+    void OpenBugReport();
+    /// At the end of every frame.
+    void Frame();
+
+    bool BugReportOpen() const { return _bugWin && _bugWin->Open(); }
+    ZqBugReportWindow* BugReportWindow() const { return _bugWin.get(); }
+    const ZqBugCooldown& BugCooldown();
+    static std::string BugWait(int seconds);
+    bool Capturing() const { return _bugCapturing; }
+    bool Sending() const { return _bugSending; }
+    /// The attachments are still being prepared.
+    bool Preparing() const { return _prepare.valid(); }
+
+    std::optional<ZqBugResult> LastBugResult;
+
+private:
+    void Capture();
+    void ShowBugWindow(std::shared_ptr<ZqBugReportWindow::Draft> draft, std::optional<Image> full,
+                       std::optional<Image> close);
+    void BugSend(const ZqBugPayload& payload);
+    void Finish(const ZqBugResult& result, size_t files, size_t bytes) const;
+    void Warn(const std::string& text) const;
+
+    Hooks _hooks;
+    std::unique_ptr<ZqBugReportWindow> _bugWin;
+    std::optional<std::string> _bugPrefill;
+    bool _bugCapturing = false;
+    bool _bugSending = false;
+    std::optional<ZqBugCooldown> _bugCooldown;
+    std::vector<TexturePtr> _bugTextures;
+    /// What the preparing worker made; the main thread puts it into the draft, so that the window never reads
+    /// what a worker writes.
+    struct Prepared {
+        std::vector<std::pair<size_t, ZqBugFile>> Shots;
+        Bytes Log;
+        int32_t LogLines = 0;
+    };
+    std::future<Prepared> _prepare;
+    std::shared_ptr<ZqBugReportWindow::Draft> _preparing;
+    /// Windows are told apart by their number, never by their address.
+    uint64_t _windowSerial = 0;
+    uint64_t _preparedFor = 0;
+    struct Sent {
+        ZqBugResult Result;
+        std::string Error;
+    };
+    struct Upload {
+        uint64_t Window = 0;
+        std::future<Sent> Result;
+        size_t Files = 0;
+        size_t Bytes = 0;
+    };
+    /// A window that closed itself, freed at the next frame.
+    std::unique_ptr<ZqBugReportWindow> _closed;
+    std::optional<Upload> _upload;
+};
+
+}  // namespace zq

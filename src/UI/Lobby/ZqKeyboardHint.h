@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Engine/Canvas/Element.h"
+
+namespace zq {
+
+class Label;
+
+/// The login window's note beside the password field: the keyboard layout's language, and a warning while Caps
+/// Lock is on. The lobby owns it and refreshes it every frame of the login page.
+class ZqKeyboardHint {
+public:
+    static constexpr double Every = 0.25;
+
+    /// Builds the hint with its top-left corner at `at` (parent units from the parent's middle, y up) and refreshes
+    /// it at once.
+    ZqKeyboardHint(Element& parent, Vec2 at, double now);
+
+    /// At most every quarter second unless `force`.
+    void Refresh(double now, bool force = false);
+
+    /// The two-letter code of a language id, upper case; "--" for none or an unknown one.
+    static std::string Code(int langId);
+    static int LangIdOf(uint64_t layout) { return int(layout & 0xFFFF); }
+    /// This build cannot ask the platform for the layout or the Caps Lock state.
+    static int CurrentLangId() { return 0; }
+    static bool CapsLock() { return false; }
+
+    std::string LanguageText() const;
+    bool WarningShown() const;
+
+private:
+    Label* _lang = nullptr;
+    Label* _caps = nullptr;
+    ElementHandle _capsBack;
+    double _next = -1;
+};
+
+}  // namespace zq

@@ -1,0 +1,88 @@
+#include "View/Characters/ZqPhysicsFx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "Platform/Settings.h"
+
+namespace zq {
+
+Signal<> ZqPhysicsFx::Changed;
+
+PhysicsLevel ZqPhysicsFx::Level() {
+    if (!_loaded) {
+        _loaded = true;
+        try {
+            _level = PhysicsLevel(std::clamp(Settings::Current().GetInt(PrefKey, 2), 0, 2));
+        } catch (const std::exception&) {
+            _level = PhysicsLevel::High;
+        }
+    }
+    return _level;
+}
+
+void ZqPhysicsFx::Set(PhysicsLevel level, bool save) {
+    _loaded = true;
+    if (level == _level) return;
+    _level = level;
+    if (save) {
+        // The level changes in memory whatever the store does.
+        try {
+            Settings::Current().SetInt(PrefKey, int(level));
+            Settings::Current().Flush();
+        } catch (const std::exception&) {
+        }
+    }
+    Changed.Emit();
+}
+
+PhysicsLevel ZqPhysicsFx::Cycle() {
+    const PhysicsLevel next = Level() == PhysicsLevel::Off   ? PhysicsLevel::Low
+                              : Level() == PhysicsLevel::Low ? PhysicsLevel::High
+                                                             : PhysicsLevel::Off;
+    Set(next, true);
+    return next;
+}
+
+std::string_view ZqPhysicsFx::Name(PhysicsLevel level) {
+    return level == PhysicsLevel::Off ? "Off" : level == PhysicsLevel::Low ? "Low" : "High";
+}
+
+ClothLod ZqPhysicsFx::ClothLodFor(PhysicsLevel level, float distM, bool avatar) {
+    if (level == PhysicsLevel::Off || std::isnan(distM) || distM > MaxRange) return ClothLod::None;
+    if (level == PhysicsLevel::Low) return distM <= LowRange ? ClothLod::Reduced : ClothLod::None;
+    return distM <= FullRange || avatar ? ClothLod::Full : ClothLod::Reduced;
+}
+
+int ZqPhysicsFx::MaxInteractors(PhysicsLevel level) {
+    return level == PhysicsLevel::High ? 16 : level == PhysicsLevel::Low ? 8 : 0;
+}
+
+void ZqPhysicsFx::RecordFrame(float ms) {
+    _frames[size_t(_head)] = ms;
+    _head = (_head + 1) % int(FrameRing);
+    _count = std::min(_count + 1, int(FrameRing));
+}
+
+void ZqPhysicsFx::ResetStats() {
+    _count = _head = 0;
+}
+
+std::tuple<float, float, float, int> ZqPhysicsFx::Stats() {
+    if (_count == 0) return {0, 0, 0, 0};
+    std::array<float, FrameRing> sorted{};
+    std::copy_n(_frames.begin(), _count, sorted.begin());
+    std::sort(sorted.begin(), sorted.begin() + _count);
+    const float mean = std::accumulate(sorted.begin(), sorted.begin() + _count, 0.0f) / float(_count);
+    const int p95 = std::min(_count - 1, int(std::floor(float(_count) * 0.95f)));
+    return {mean, sorted[size_t(p95)], sorted[size_t(_count - 1)], _count};
+}
+
+void ZqPhysicsFx::ResetForTests() {
+    _loaded = false;
+    _level = PhysicsLevel::High;
+    ResetStats();
+}
+
+}  // namespace zq

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Graphics.h"
+#include "Engine/Render/Texture.h"
+#include "Game/Feedback/ZqBugReport.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Feedback/ZqBugReportWindow.h"
+#include "UI/Kit/ZqBrandWidgets.h"
+#include "UI/Kit/ZqUi.h"
+
+namespace zq {
+namespace {
+
+const std::string Token(43, 'k');
+
+/// The report window on a drawing engine, with a draft of one screenshot and the log.
+struct BugWindowFixture : testing::Test {
+    BugWindowFixture() {
+        ZqBrand::LoadFonts(&Ui);
+        auto draft = std::make_shared<ZqBugReportWindow::Draft>();
+        draft->Link = ZqBugLink::From(Token, "http://127.0.0.1:9/", "android 1.0");
+        draft->Auto.MapCode = "town";
+        draft->Auto.MapName = "Market Town";
+        draft->Auto.GraphicsShort = "High";
+        draft->Auto.Fps = 59.5f;
+        draft->TargetName = "Wolf";
+        draft->TargetKind = "monster";
+        ZqBugReportWindow::Shot shot;
+        shot.File = {.Part = "screenshot", .Name = "screen.jpg", .Type = "image/jpeg", .Data = Bytes(300'000, 1)};
+        Image picture(160, 90, {90, 120, 160, 255});
+        shot.Preview = Texture::FromImage("bug-test-preview", picture);
+        shot.Label = "Screenshot of the screen";
+        draft->Shots.push_back(shot);
+        draft->Log = ZqBugFile{.Part = "log", .Name = "Player.log", .Type = "text/plain", .Data = Bytes(5000, 'x')};
+        draft->LogLines = 120;
+        Window = std::make_unique<ZqBugReportWindow>(Ui, Ui.Screen, draft, "Insert");
+        Window->Send = [this](const ZqBugPayload& payload) { Sent.push_back(payload); };
+        Window->CooldownLeft = [this] { return Left; };
+        Window->Show();
+        Engine.Frames(2);
+    }
+
+    void Click(Element& element) {
+        const Rect box = element.ScreenRect();
+        Input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
+        Input.PressMouse();
+        Input.ReleaseMouse();
+        Engine.Frames(1);
+    }
+
+    GameData Data;
+    PackFolder Packs;
+    OffscreenEngine Engine{{1280, 720}};
+    InputSystem Input{Engine};
+    CanvasSystem Canvases{Engine, Input};
+    ZqUiSkin Skin{Packs.Out, false};
+    ZqUi Ui{Skin, "ZQ UI", 10, ""};
+    std::unique_ptr<ZqBugReportWindow> Window;
+    std::vector<ZqBugPayload> Sent;
+    int32_t Left = 0;
+};
+
+TEST_F(BugWindowFixture, ShowsWhatWillBeSentAndSendsAValidReportOnce) {
+    Engine.Shot("bug-report-window");
+    EXPECT_EQ(Window->SummaryText(),
+              "Map: Market Town (town), position (0 0 0)\nTarget: Wolf (monster)\nClient -, launcher -\n"
+              "Graphics: High, 60 FPS");
+    EXPECT_EQ(Window->TotalText(), "Total size: 298 KB");
+    EXPECT_EQ(Window->SendLabel(), "Send");
+    EXPECT_TRUE(Window->SendEnabled());
+
+    // Nine characters are too few; the tenth clears the complaint by itself.
+    Window->SetDescription("123456789");
+    Window->PressSend();
+    EXPECT_EQ(Window->StatusText(), "Describe the problem in at least 10 characters.");
+    Window->SetDescription("1234567890");
+    EXPECT_EQ(Window->StatusText(), "");
+
+    // Unticking the screenshot lowers the total and keeps it out of what is sent.
+    Click(*Window->Root()->FindDeep("file"));
+    EXPECT_EQ(Window->TotalText(), "Total size: 5 KB");
+    Window->SetCategory(2);
+    Window->PressSend();
+    ASSERT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(ZqBugReport::CategoryCodes[static_cast<size_t>(Sent[0].Category)], "idea");
+    EXPECT_EQ(Sent[0].Title, "Idea: Wolf");
+    ASSERT_EQ(Sent[0].Sent().size(), 1u);
+    EXPECT_EQ(Sent[0].Sent()[0]->Part, "log");
+    EXPECT_EQ(Window->SendLabel(), "Sending");
+    EXPECT_FALSE(Window->SendEnabled());
+    Window->PressSend();
+    EXPECT_EQ(Sent.size(), 1u) << "once";
+
+    ZqBugResult ok;
+    ok.What = ZqBugResult::Kind::Ok;
+    ok.Id = 7;
+    Left = 60;
+    Window->ShowResult(ok);
+    EXPECT_EQ(Window->StatusText(), "Report No. 7 sent. Thank you!");
+    EXPECT_EQ(Window->SendLabel(), "Next report in 1:00");
+    Left = 0;
+    Engine.Frames(1);
+    EXPECT_EQ(Window->SendLabel(), "Close") << "the wait counts down every frame";
+    bool closed = false;
+    Window->Closed = [&] { closed = true; };
+    Window->PressSend();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(Window->Open());
+}
+
+TEST_F(BugWindowFixture, ARefusedReportCanBeSentAgainAndAMissingTokenIsSaid) {
+    Window->SetDescription("The bridge lets me fall through");
+    Window->PressSend();
+    ZqBugResult often;
+    often.What = ZqBugResult::Kind::TooOften;
+    often.RetryAfter = 120;
+    Window->ShowResult(often);
+    EXPECT_EQ(Window->StatusText(), "Too often. Wait 2:00 and try again.");
+    EXPECT_EQ(Window->SendLabel(), "Send");
+    Window->PressSend();
+    EXPECT_EQ(Sent.size(), 2u);
+
+    Window->ShowResult(std::nullopt);
+    EXPECT_EQ(Window->StatusText(), "No connection to the server. Check the internet and try again.");
+
+    // Without a token the window says where reports can be sent from, also after a rebuild, and cannot send.
+    auto draft = std::make_shared<ZqBugReportWindow::Draft>();
+    draft->Link = ZqBugLink();
+    ZqBugReportWindow alone(Ui, Ui.Screen, draft, "-");
+    alone.Show();
+    alone.SetDescription("The bridge lets me fall through");
+    const std::string notoken =
+        "To send reports from the game, start it from the launcher. You can also report a problem in the launcher or "
+        "on the website.";
+    EXPECT_EQ(alone.StatusText(), notoken);
+    alone.OnLanguage();
+    EXPECT_EQ(alone.StatusText(), notoken);
+    EXPECT_FALSE(alone.SendEnabled());
+}
+
+}  // namespace
+}  // namespace zq
