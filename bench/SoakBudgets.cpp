@@ -81,14 +81,18 @@ public:
                 if (Walk(app, now)) next();
                 return;
             case 4:  // fight a monster put beside the avatar
-                _server.Server->Command(Format("/monster spawn 00000 {0} {1} {2} {3}", app.LoadedMap,
-                                               app.Local()->Pos.x + 60, app.Local()->Pos.y, app.Local()->Pos.z + 60));
+                _monster = _server.Server->Command(Format("/monster spawn 00000 {0} {1} {2} {3}", app.LoadedMap,
+                                                          app.Local()->Pos.x + 60, app.Local()->Pos.y,
+                                                          app.Local()->Pos.z + 60));
                 _map = app.LoadedMap;
                 return next();
             case 5:
                 if (Fight(app, now)) next();
                 return;
             case 6:  // another race's home, then back to our own, where every round ends
+                // The monster goes, or every round would meet one more of them.
+                if (_monster.starts_with("#"))
+                    _server.Server->Command("/monster kill " + _monster.substr(1, _monster.find(' ') - 1));
                 _server.Server->Command(Format("/gm as Soaker port {0}", 1 + Samples.size() % 2));
                 return next();
             case 7:
@@ -157,6 +161,7 @@ private:
     int _step = 0;
     int _acts = 0;
     int _map = -1;
+    std::string _monster;  ///< The console's answer to its spawn: "#serial name".
     bool _roundStarted = false;
 };
 
