@@ -6,6 +6,7 @@
 #include <glm/matrix.hpp>
 #include <glm/vector_relational.hpp>
 
+#include "Base/Console.h"
 #include "Base/Text.h"
 #include "Game/Services/ZqFs.h"
 #include "Game/Tables/DataFile.h"
@@ -125,7 +126,15 @@ std::vector<ZqPortal> Load(const Path& clientRoot, std::string_view folder, std:
     if (clientRoot.empty() || folder.empty()) return {};
     const auto file = Files::Confine(clientRoot / "Map", Format("{0}/{0}-[PORTAL].dat", folder));
     if (!file || !ZqFs::Exists(*file)) return {};
-    return Parse(ZqFs::ReadAllBytes(*file), dummies);
+    const Bytes bytes = ZqFs::ReadAllBytes(*file);
+    std::vector<ZqPortal> portals = Parse(bytes, dummies);
+    // A file that lists no portal says so in its count; anything else that gives none is damaged.
+    const bool saysNone = bytes.size() >= HeaderSize && ByteReader(bytes).I32() == 0;
+    if (portals.empty() && !saysNone) {
+        Console::Write(Severity::Warning,
+                       Format("[zq] portals: {0} is damaged, the map has no portals", file->filename().string()));
+    }
+    return portals;
 }
 
 std::vector<ZqPortal> Parse(ByteView bytes, std::span<const PortalDummy> dummies) {

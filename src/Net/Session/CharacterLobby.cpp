@@ -69,6 +69,16 @@ void CharacterLobby::Select(int slot) {
 
 void CharacterLobby::OnPacket(ZqOp op, ByteView body) {
     using ZqWire::Read;
+    // The lobby's results count only in the lobby: a stray one must not pull a session that has gone on to the
+    // download or the world back to the character list.
+    const bool result = op == Op::reged_char_result_zone || op == Op::add_char_result_zone ||
+                        op == Op::del_char_result_zone || op == Op::sel_char_result_zone;
+    const bool inLobby = _data.State == SessionState::CharListWait || _data.State == SessionState::CharSelect ||
+                         _data.State == SessionState::CharBusy;
+    if (result && !inLobby) {
+        _core.Log.Warning("zone", "{0} in state {1} ignored", op, _data.State);
+        return;
+    }
     if (op == Op::reged_char_result_zone) {
         OnList(Read<_reged_char_result_zone>(body));
     } else if (op == Op::add_char_result_zone) {

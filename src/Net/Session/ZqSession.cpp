@@ -71,6 +71,11 @@ void ZqSession::OnZoneEvent(const NetEvent& event) {
 
 void ZqSession::OnZonePacket(ZqOp op, ByteView body) {
     if (op == ZqLoginOp::EnterWorldResult) {
+        // Only the answer to our own entry request counts: a stray one later must not end a session in the world.
+        if (State != SessionState::ZoneConnecting) {
+            _core.Log.Warning("zone", "entry result in state {0} ignored", State);
+            return;
+        }
         _gate.OnEnterWorldResult(ZqWire::Read<_enter_world_result_zone>(body));
     } else if (op.Type == CharacterLobby::MessageType) {
         _lobby.OnPacket(op, body);

@@ -4,6 +4,8 @@
 #include "Game/Navigation/ZqPortals.h"
 #include "Support/Game/GameData.h"
 #include "Support/Game/MapFiles.h"
+#include "Support/LogCapture.h"
+#include "Support/TempDir.h"
 
 namespace zq {
 namespace {
@@ -56,6 +58,20 @@ TEST(Portals, AreNotReadFromAFileWhoseHeaderLies) {
     for (const auto& [offset, value] : lies) {
         EXPECT_TRUE(ZqPortals::Parse(ByteWriter().Append(good).WriteAt<int32_t>(offset, value).View()).empty());
     }
+}
+
+TEST(Portals, FromADamagedFileAreNoneAndTheConsoleSaysSo) {
+    const TempDir client;
+    const ConsoleCapture console;
+    Bytes cut = PortalFileOf({{"a", "b", ""}, {"c", "d", ""}});
+    cut.resize(cut.size() - 3);
+    client.Write("Map/Cut/Cut-[PORTAL].dat", ByteView(cut));
+    client.Write("Map/Bare/Bare-[PORTAL].dat", ByteView(PortalFileOf(std::vector<PortalRecord>{})));
+
+    EXPECT_TRUE(ZqPortals::Load(client.Root(), "Cut", {}).empty());
+    EXPECT_TRUE(ZqPortals::Load(client.Root(), "Bare", {}).empty());
+    EXPECT_EQ(console.Count("is damaged"), 1) << console.Text();
+    EXPECT_TRUE(console.Has("Cut-[PORTAL].dat is damaged")) << console.Text();
 }
 
 }  // namespace

@@ -34,9 +34,15 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Wait() {
-    int status = -1;
-    waitpid(std::exchange(_id, 0), &status, 0);
-    return status == 0;
+    if (_id != 0) waitpid(std::exchange(_id, 0), &_status, 0);
+    return _status == 0;
+}
+
+bool ChildProcess::Ended() {
+    if (_id == 0) return true;
+    if (waitpid(_id, &_status, WNOHANG) != _id) return false;
+    _id = 0;
+    return true;
 }
 
 }  // namespace zq

@@ -17,11 +17,15 @@ public:
 
     /// Waits for the program's end, and answers whether it succeeded.
     bool Wait();
+    /// Whether the program has ended, without waiting for it; `Succeeded` then says how it ended.
+    bool Ended();
+    bool Succeeded() const { return _status == 0; }
     /// The process id; 0 once it has ended.
     pid_t Id() const { return _id; }
 
 private:
     pid_t _id = 0;
+    int _status = -1;
 };
 
 }  // namespace zq
