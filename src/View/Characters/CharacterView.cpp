@@ -13,6 +13,7 @@
 #include "View/Characters/ZqFootIK.h"
 #include "View/Characters/ZqHiddenReasons.h"
 #include "View/Characters/ZqHitFlinch.h"
+#include "View/Characters/ZqPhysicsFx.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -83,6 +84,7 @@ void CharacterView::SetModel(NodeHandle model) {
     _placeholder = {};
     ApplyCast();
     _ik = ZqFootIK::Attach(model, NodeHandle(&GetNode()));
+    ZqPhysicsFx::ModelReady(this);
     if (ZqHiddenReasons::IsHidden(GetNode())) {
         for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
             renderer->ForcedOff = true;
@@ -123,9 +125,10 @@ bool CharacterView::Attack(int height, std::function<void(int)> onEvent, bool hi
     return _rig->PlayAttack(height, std::move(onEvent), hitStop);
 }
 
-void CharacterView::Hit(Vec3 /*from*/, bool /*heavy*/) {
+void CharacterView::Hit(std::optional<Vec3> from, bool heavy) {
     if (_rig) _rig->PlayOnce(ZqMotion::Damage, 0);
     ZqHitFlinch::On(_model);
+    ZqPhysicsFx::Hit(this, from, heavy);
 }
 
 Bounds CharacterView::LocalBounds() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "Engine/Physics/Collider.h"
@@ -71,7 +72,7 @@ public:
     void PlaceNow();
     void Attack(int part);
     bool Attack(int height, std::function<void(int)> onEvent, bool hitStop);
-    void Hit(Vec3 from, bool heavy);
+    void Hit(std::optional<Vec3> from, bool heavy);
     void RefreshPick();
     void ApplyPickBox(Vec3 min, Vec3 max);
     /// The renderers below the view, in its own space.

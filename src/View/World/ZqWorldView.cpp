@@ -11,6 +11,8 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqPhysicsFx.h"
+#include "View/Characters/ZqPhysicsRunner.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqItemGlow.h"
@@ -105,11 +107,20 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         };
     }
     if (!editMode) Instance = this;
+    ZqPhysicsRunner::Preview = editMode;
+    ZqPhysicsFx::World = this;
+    ZqPhysicsFx::AvatarView = [this] { return _avatar; };
 }
 
 ZqWorldView::~ZqWorldView() {
     Dispose();
     if (Instance == this) Instance = nullptr;
+}
+
+void ZqWorldView::ReleasePhysics() {
+    if (ZqPhysicsFx::World != this) return;
+    ZqPhysicsFx::World = nullptr;
+    ZqPhysicsFx::AvatarView = nullptr;
 }
 
 void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
@@ -210,6 +221,7 @@ void ZqWorldView::Dispose() {
     if (_disposed) return;
     _disposed = true;
     _bound.Clear();
+    ReleasePhysics();
     ZqWeaponTrail::CameraNode = nullptr;
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
