@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     ConsoleNetLog log;
     try {
         const std::vector<std::string> arguments(argv + 1, argv + argc);
+        if (std::ranges::any_of(arguments, [](const std::string& word) { return word == "--help" || word == "-h"; })) {
+            std::printf("%s\n", zq::ServerOptions::Usage.data());
+            return 0;
+        }
         const zq::ServerOptions options = zq::ServerOptions::Parse(arguments, zq::Launch::ProgramFolder());
         // The game's own table readers, for goods and prices, look in the launch's game folder.
         zq::Launch::Current() = zq::Launch({"--data", options.Data.string()});

@@ -1,5 +1,9 @@
-#include <gtest/gtest.h>
+#include <filesystem>
 
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "Base/Clock.h"
 #include "Base/Random.h"
 #include "Protocol/ZqLogin.h"
 #include "Support/Waiting.h"
@@ -109,6 +113,150 @@ TEST(ServerGuard, RandomFramesOnEveryPortNeverStopTheServer) {
     EXPECT_EQ(bob.Session.State, SessionState::InWorld);
     ada.Pump();
     EXPECT_EQ(ada.Session.State, SessionState::InWorld);
+}
+
+TEST(ServerGuard, EveryHandlerSurvivesRandomBodiesOfItsOwnLengthsInTheWorld) {
+    LocalServer server;
+    const auto routes = server.With([](ServerContext& context, ServerFeatures&) {
+        std::vector<std::pair<ZqOp, std::pair<size_t, size_t>>> found;
+        for (const ZqOp op : context.ZoneRouter.Ops()) {
+            const Router::Route* route = context.ZoneRouter.Find(op);
+            found.push_back({op, {route->Min, std::min<size_t>(route->Max, route->Min + 64)}});
+        }
+        return found;
+    });
+    ASSERT_GT(routes.size(), 40u);
+    HeadlessClient bystander(server);
+    bystander.EnterWorld("bob", "pw", "Bob");
+    Random random(5);
+    std::unique_ptr<HeadlessClient> player;
+    int players = 0;
+    size_t sent = 0;
+    // A body of a length that the route takes reaches the handler itself, so each one meets bytes that no client
+    // would send, from a player who stands next to another. When a frame takes the player out, the next one comes.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const auto& [op, sizes] : routes) {
+            for (int shot = 0; shot < 4; ++shot) {
+                const auto standing = [&] {
+                    return server.With([&](ServerContext&, ServerFeatures& features) {
+                        const ZoneClient* client = features.Clients.ByName(Format("Fuzz{0}", players - 1));
+                        return client && client->InWorld() && client->Link.IsOpen();
+                    });
+                };
+                if (!player || player->Session.State != SessionState::InWorld || !standing()) {
+                    player = std::make_unique<HeadlessClient>(server);
+                    player->EnterWorld(Format("fuzz{0}", players), "pw", Format("Fuzz{0}", players));
+                    ++players;
+                }
+                Bytes body(static_cast<size_t>(
+                    random.Range(static_cast<int>(sizes.first), static_cast<int>(sizes.second) + 1)));
+                for (uint8_t& byte : body)
+                    byte = static_cast<uint8_t>(random.NextU32());
+                // The client's own send rules hold some back; the rest reach the server.
+                sent += player->Session.Send(ZqWire::Build(op, body)) ? 1 : 0;
+                player->Pump();
+            }
+        }
+    }
+    EXPECT_GT(sent, routes.size() * 6);
+    // The login port's routes, the same way, before and after a genuine login on the connection.
+    const auto logins = server.With([](ServerContext& context, ServerFeatures&) { return context.LoginRouter.Ops(); });
+    for (int pass = 0; pass < 2; ++pass) {
+        RawClient login(server.Server->LoginPort());
+        if (pass == 1) {
+            login.Send(ZqLoginOp::CryptKeyRequest);
+            const auto key = ZqWire::Read<_crypty_key_inform_locl>(login.NextOf(ZqLoginOp::CryptKeyInform).Body);
+            login.Write(ZqLogin::BuildLoginRequest("fuzzlogin", "pw", key));
+            login.NextOf(ZqLoginOp::LoginResult);
+        }
+        for (const ZqOp op : logins) {
+            const auto [low, high] = server.With([&](ServerContext& context, ServerFeatures&) {
+                const Router::Route* route = context.LoginRouter.Find(op);
+                return std::pair{route->Min, std::min<size_t>(route->Max, route->Min + 64)};
+            });
+            Bytes body(static_cast<size_t>(random.Range(static_cast<int>(low), static_cast<int>(high) + 1)));
+            for (uint8_t& byte : body)
+                byte = static_cast<uint8_t>(random.NextU32());
+            login.Send(op, body);
+        }
+    }
+    // Console lines made of the console's own words, right or wrong, each answered and ended on the wire.
+    const std::string words[] = {"/player", "give",  "inv",   "/gm",   "as",     "Bob",    "/monster",
+                                 "spawn",   "crowd", "/send", "/move", "setpos", "-1",     "0",
+                                 "99999",   "1.5",   "ff",    "zz",    "/drop",  "/delay", "kill"};
+    for (int round = 0; round < 60; ++round) {
+        std::string line;
+        for (int word = random.Range(1, 7); word > 0; --word)
+            line += words[random.Range(0, static_cast<int>(std::size(words)))] + " ";
+        if (line.find("/drop") != std::string::npos || line.find("kill") != std::string::npos) continue;
+        RawClient console(server.Server->AdminPort());
+        console.Write(AsBytes(std::string_view(line + "\n")));
+        EXPECT_TRUE(console.ReadToEnd().ends_with(".\n")) << line;
+    }
+    EXPECT_GT(server.Violations(), 0);
+    bystander.PumpUntil([&] { return bystander.Session.State == SessionState::InWorld; }, "the world");
+    HeadlessClient late(server);
+    late.EnterWorld("late", "pw", "Late");
+    EXPECT_EQ(late.Session.State, SessionState::InWorld);
+}
+
+TEST(ServerGuard, PortsAcceptAgainOnceFileHandlesRunOutAndComeBack) {
+    LocalServer server;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    const auto open = static_cast<rlim_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+    rlimit low = before;
+    low.rlim_cur = open + 24;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    // Connections that the kernel has taken wait for the server, which has no handle left to take them with.
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    try {
+        for (int i = 0; i < 64; ++i)
+            crowd.push_back(
+                std::make_unique<RawClient>(i % 2 == 0 ? server.Server->LoginPort() : server.Server->AdminPort()));
+    } catch (const std::exception&) {
+    }
+    const bool starved = Eventually([&] { return server.Log.Text().find("cannot accept") != std::string::npos; });
+    crowd.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_TRUE(starved) << server.Log.Text();
+
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    EXPECT_EQ(ada.Session.State, SessionState::InWorld);
+    EXPECT_TRUE(server.Server->Command("/players").find("Ada") != std::string::npos);
+    RawClient console(server.Server->AdminPort());
+    console.Write(AsBytes(std::string_view("/players\n")));
+    EXPECT_TRUE(console.ReadToEnd().ends_with(".\n"));
+}
+
+TEST(ServerGuard, DelayedAnswersComeLateInOrderAndDieWithTheServer) {
+    auto server = std::make_unique<LocalServer>();
+    HeadlessClient ada(*server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const int zone = ada.Session.Base.ZoneIndex;
+    const auto money = [&] { return std::ranges::count(ada.Packets, ZqOp{11, 19}, &std::pair<ZqOp, Bytes>::first); };
+    const auto before = money();
+    server->Server->Command(Format("/delay {0} 400", zone));
+    const int64_t sent = SteadyNowMs();
+    server->Server->Command("/gm as Ada show me the rizazi 5");
+    server->Server->Command(Format("/delay {0} 0", zone));
+    server->Server->Command("/gm as Ada show me the rizazi 7");
+    ada.PumpUntil([&] { return money() == before + 2; }, "both changes of money");
+    EXPECT_GE(SteadyNowMs() - sent, 400);
+    // The second change was not let past the first.
+    std::vector<uint32_t> amounts;
+    for (const auto& [op, body] : ada.Packets) {
+        if (op == ZqOp{11, 19}) amounts.push_back(ByteReader(body).U32At(5));  // the rizazi after the gold
+    }
+    EXPECT_EQ(std::vector<uint32_t>(amounts.end() - 2, amounts.end()), (std::vector<uint32_t>{5, 12}));
+
+    // A server that stops with answers still held lets go of them.
+    server->Server->Command(Format("/delay {0} 60000", zone));
+    server->Server->Command("/gm as Ada show me the rizazi 1");
+    server.reset();
+    ada.PumpUntil([&] { return ada.Session.HasEnded(); }, "the end of the session");
+    EXPECT_EQ(money(), before + 2);
 }
 
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {

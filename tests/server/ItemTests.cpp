@@ -202,9 +202,26 @@ TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
     EXPECT_NE(Inventory().find(Format("serial 2 item 13:{0} amount 3", potion->Index)), std::string::npos)
         << Inventory();
 
+    // A list with a bad line further down, or the same potions twice, sells nothing at all.
+    const std::vector<std::vector<ZqStep3Feed::SellLine>> refused{
+        {{.Storage = StorageCode::Bag, .Serial = 2, .Amount = 3},
+         {.Storage = StorageCode::Bag, .Serial = 99, .Amount = 1}},
+        {{.Storage = StorageCode::Bag, .Serial = 2, .Amount = 3},
+         {.Storage = StorageCode::Bag, .Serial = 2, .Amount = 3}},
+    };
+    int answers = 0;
+    for (const auto& list : refused) {
+        ada.Session.Send(ZqStep3Feed::BuildSell(0, list));
+        const Bytes answer = Await({12, 5}, ++answers);
+        EXPECT_EQ(answer[0], 0);
+        EXPECT_EQ(ByteReader(answer).U32At(1), afterBuying);
+        EXPECT_NE(Inventory().find(Format("serial 2 item 13:{0} amount 3", potion->Index)), std::string::npos)
+            << Inventory();
+    }
+
     const ZqStep3Feed::SellLine sale[] = {{.Storage = StorageCode::Bag, .Serial = 2, .Amount = 3}};
     ada.Session.Send(ZqStep3Feed::BuildSell(0, sale));
-    const Bytes sold = Await({12, 5});
+    const Bytes sold = Await({12, 5}, ++answers);
     EXPECT_NE(sold[0], 0);
     EXPECT_EQ(ByteReader(sold).U32At(1), afterBuying + 3 * potion->Price / 2);
     EXPECT_EQ(Inventory().find("serial 2 "), std::string::npos) << Inventory();

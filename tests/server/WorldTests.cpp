@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <ranges>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,37 @@ TEST_F(TwoPlayers, PortalTakesAPlayerInItsBoxToTheLinkedMap) {
     // Bob stays behind and sees her go.
     Settle(bob, [&] { return Heard(bob, {3, 39}, ada.Session.AvatarSerial, 1); }, "Ada's map out");
     EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
+}
+
+TEST_F(TwoPlayers, WhatStandsStillIsMentionedBeforeTheClientWouldDropItForSilence) {
+    // The client drops what it has heard nothing of for 20 s; the server's clock is driven here in long steps.
+    constexpr int64_t ClientSilenceMs = 20'000;
+    auto now = std::make_shared<std::atomic<int64_t>>(
+        server.With([](ServerContext& c, ServerFeatures&) { return c.NowMs(); }));
+    server.With([&](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+    const BaseInfo& base = ada.Session.Base;
+    const std::string reply = server.Server->Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 20, base.Y, base.Z));
+    const auto monster = static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    ada.PumpUntil([&] { return Heard(ada, {3, 16}, monster, 4); }, "the monster");
+    ada.PumpUntil([&] { return Heard(ada, NewView, bob.Session.AvatarSerial, 2); }, "Bob");
+    const auto mentions = [&](ZqOp op, uint32_t serial, size_t at) {
+        return std::ranges::count_if(ada.Packets, [&](const auto& packet) {
+            return packet.first == op && packet.second.size() >= at + 4 &&
+                   ByteReader(packet.second).U32At(at) == serial;
+        });
+    };
+    for (int64_t passed = 0; passed < 2 * ClientSilenceMs; passed += ClientSilenceMs / 2) {
+        const auto bobBefore = mentions(FixPosition, bob.Session.AvatarSerial, 2);
+        const auto monsterBefore = mentions({4, 11}, monster, 4);
+        *now += ClientSilenceMs / 2;
+        ada.PumpUntil(
+            [&] {
+                return mentions(FixPosition, bob.Session.AvatarSerial, 2) > bobBefore &&
+                       mentions({4, 11}, monster, 4) > monsterBefore;
+            },
+            "a mention of Bob and of the monster");
+    }
 }
 
 TEST(ServerWorld, SpeedCheckAnsweredByTheRealConnectionPasses) {
@@ -413,6 +446,90 @@ TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
     bob.PumpUntil([&] { return Count(bob, {18, 26}) == 1; }, "the end of the trade");
     EXPECT_EQ(server.Violations(), 1);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Trade.Completed; }), 1);
+}
+
+/// Ada offers her return items and 100 rizazi, both lock and both confirm.
+Bytes TradeReturnItemsForMoney(HeadlessClient& ada, HeadlessClient& bob, const std::function<void()>& beforeLock) {
+    ada.Packets.clear();
+    bob.Packets.clear();
+    ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+    bob.PumpUntil([&] { return Count(bob, {18, 6}) == 1; }, "the start");
+    ada.Session.Send(ZqStep4Feed::TradeAdd(StorageCode::Bag, 1, 0, StarterKit::ReturnCount));
+    ada.Session.Send(ZqStep4Feed::TradeBet(0, 100));
+    bob.PumpUntil([&] { return Count(bob, {18, 15}) == 1 && Count(bob, {18, 21}) == 1; }, "the offers");
+    beforeLock();
+    ada.Session.Send(ZqStep4Feed::TradeLock());
+    bob.Session.Send(ZqStep4Feed::TradeLock());
+    ada.PumpUntil([&] { return Count(ada, {18, 12}) == 1; }, "Bob's lock");
+    bob.PumpUntil([&] { return Count(bob, {18, 12}) == 1; }, "Ada's lock");
+    ada.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(ada)));
+    bob.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(bob)));
+    ada.PumpUntil([&] { return Count(ada, {18, 25}) == 1; }, "the end of the exchange");
+    bob.PumpUntil([&] { return Count(bob, {18, 25}) == 1; }, "the end of the exchange");
+    return std::ranges::find(bob.Packets, ZqOp{18, 25}, &std::pair<ZqOp, Bytes>::first)->second;
+}
+
+TEST_F(TwoPlayers, ATradeMovesOnlyWhatIsStillThereAndNothingIntoAFullBag) {
+    server.Server->Command("/gm as Ada show me the rizazi 1000");
+    const auto inventory = [&](HeadlessClient& client) {
+        return server.Server->Command(Format("/player inv {0}", client.Session.Base.ZoneIndex));
+    };
+    // Bob's bag is filled to its last slot while the offer stands: the exchange fails and nobody loses anything.
+    const Bytes refused = TradeReturnItemsForMoney(ada, bob, [&] {
+        const std::string give = Format("/player give {0} 6.0 1", bob.Session.Base.ZoneIndex);
+        while (server.Server->Command(give).starts_with("serial")) {
+        }
+    });
+    EXPECT_EQ(refused.back(), 0);
+    EXPECT_NE(inventory(ada).find("item 18:0 amount 3"), std::string::npos) << inventory(ada);
+    EXPECT_NE(inventory(ada).find("rizazi 1000"), std::string::npos) << inventory(ada);
+    // Bob keeps his own return items only.
+    const std::string bobs = inventory(bob);
+    EXPECT_EQ(bobs.find("item 18:"), bobs.rfind("item 18:")) << bobs;
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Trade.Completed; }), 0);
+
+    // Money spent after the offer is not made again for the taker.
+    server.Server->Command(Format("/gm as Bob clear inven"));
+    const Bytes done = TradeReturnItemsForMoney(ada, bob, [&] {
+        server.With([](ServerContext&, ServerFeatures& f) { f.Clients.ByName("Ada")->Character->Rizazi = 40; });
+    });
+    EXPECT_EQ(done.back(), 1);
+    EXPECT_EQ(ByteReader(done).U32(), 40u);
+    EXPECT_NE(inventory(ada).find("rizazi 0 "), std::string::npos) << inventory(ada);
+    EXPECT_NE(inventory(bob).find("item 18:0 amount 3"), std::string::npos) << inventory(bob);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST_F(TwoPlayers, APlayerWhoDropsOutOfATradeAndAPartyLeavesTheOtherFree) {
+    ada.Session.Send(ZqStep3Feed::BuildPartyInvite(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {16, 2}) == 1; }, "the invitation");
+    bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {16, 7}) == 1; }, "the party");
+    ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
+    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+
+    server.Server->Command(Format("/drop {0}", bob.Session.Base.ZoneIndex));
+    ada.PumpUntil([&] { return Count(ada, {18, 26}) == 1 && Count(ada, {16, 14}) == 1; },
+                  "the end of the trade and of the party");
+    EXPECT_EQ(server.With([&](ServerContext&, ServerFeatures& f) {
+        return f.Party.MembersOf(ada.Session.AvatarSerial).size();
+    }),
+              0u);
+
+    // Ada is free to trade with someone else.
+    HeadlessClient cleo(server);
+    cleo.EnterWorld("cleo", "pw", "Cleo");
+    ada.Session.Send(ZqStep4Feed::TradeAsk(cleo.Session.Base.ZoneIndex));
+    cleo.PumpUntil([&] { return Count(cleo, {18, 3}) == 1; }, "the question");
+    ada.PumpUntil([&] { return Count(ada, {18, 2}) == 2; }, "the answer to the question");
+    const auto answer =
+        std::ranges::find(ada.Packets | std::views::reverse, ZqOp{18, 2}, &std::pair<ZqOp, Bytes>::first);
+    EXPECT_EQ(answer->second[0], 0);
 }
 
 }  // namespace

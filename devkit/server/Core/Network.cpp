@@ -20,6 +20,7 @@ using Tcp = asio::ip::tcp;
 constexpr auto TickEvery = std::chrono::milliseconds(100);
 constexpr size_t ReadChunk = 16 * 1024;
 constexpr size_t MaxConsoleLine = 4096;
+constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 
 /// A game connection: cuts frames out of the stream and writes queued frames in order.
 class AsioPeer final : public Peer, public std::enable_shared_from_this<AsioPeer> {
@@ -34,13 +35,11 @@ public:
 
     void Send(Bytes frame) override {
         if (_closing || _ended) return;
-        if (_delayMs > 0) {
-            auto self = shared_from_this();
-            auto timer =
-                std::make_shared<asio::steady_timer>(_socket.get_executor(), std::chrono::milliseconds(_delayMs));
-            timer->async_wait([self, timer, frame = std::move(frame)](boost::system::error_code) mutable {
-                self->Queue(std::move(frame));
-            });
+        // Held frames keep their order: one sent after the delay is lifted still waits behind them.
+        if (_delayMs > 0 || !_held.empty()) {
+            _held.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(_delayMs),
+                               std::move(frame));
+            if (_held.size() == 1) HoldUntilDue();
             return;
         }
         Queue(std::move(frame));
@@ -50,7 +49,7 @@ public:
         if (_closing || _ended) return;
         _closing = true;
         _context.Log.Info("server", "{0} #{1} closing: {2}", Tag, Id, why);
-        if (_outbox.empty()) End();
+        if (_outbox.empty() && _held.empty()) End();
     }
 
     bool IsOpen() const override { return !_closing && !_ended; }
@@ -60,6 +59,8 @@ public:
     void End() {
         if (_ended) return;
         _ended = true;
+        _held.clear();
+        _holdTimer.cancel();
         boost::system::error_code ignored;
         _socket.shutdown(Tcp::socket::shutdown_both, ignored);
         _socket.close(ignored);
@@ -70,6 +71,21 @@ public:
     std::function<void(uint32_t)> OnEnded;
 
 private:
+    /// The timer's wait does not own the connection, so a connection that ends, or a server that stops, with frames
+    /// still held leaves nothing behind.
+    void HoldUntilDue() {
+        _holdTimer.expires_at(_held.front().first);
+        _holdTimer.async_wait([weak = weak_from_this()](boost::system::error_code error) {
+            const auto self = weak.lock();
+            if (error || !self) return;
+            while (!self->_held.empty() && self->_held.front().first <= std::chrono::steady_clock::now()) {
+                self->Queue(std::move(self->_held.front().second));
+                self->_held.pop_front();
+            }
+            if (!self->_held.empty()) self->HoldUntilDue();
+        });
+    }
+
     void Queue(Bytes frame) {
         if (_ended) return;
         _outbox.push_back(std::move(frame));
@@ -83,7 +99,7 @@ private:
             self->_outbox.pop_front();
             if (!self->_outbox.empty()) {
                 self->WriteNext();
-            } else if (self->_closing) {
+            } else if (self->_closing && self->_held.empty()) {
                 self->End();
             }
         });
@@ -121,6 +137,8 @@ private:
     }
 
     Tcp::socket _socket;
+    asio::steady_timer _holdTimer{_socket.get_executor()};
+    std::deque<std::pair<std::chrono::steady_clock::time_point, Bytes>> _held;
     ServerContext& _context;
     const Router& _router;
     Bytes _buffer;
@@ -186,7 +204,9 @@ struct Network::Impl {
 
     void AcceptGame(Tcp::acceptor& acceptor, std::string tag, const Router& router) {
         acceptor.async_accept([this, &acceptor, tag, &router](boost::system::error_code error, Tcp::socket socket) {
-            if (error) return;
+            if (error == asio::error::operation_aborted) return;
+            if (error)
+                return AcceptLater(acceptor, [this, &acceptor, tag, &router] { AcceptGame(acceptor, tag, router); });
             const uint32_t id = NextId++;
             auto peer = std::make_shared<AsioPeer>(id, tag, std::move(socket), Context, router);
             peer->OnEnded = [this](uint32_t ended) { Peers.erase(ended); };
@@ -199,9 +219,24 @@ struct Network::Impl {
 
     void AcceptConsole() {
         Admin->async_accept([this](boost::system::error_code error, Tcp::socket socket) {
-            if (error) return;
+            if (error == asio::error::operation_aborted) return;
+            if (error) return AcceptLater(*Admin, [this] { AcceptConsole(); });
             std::make_shared<ConsoleSession>(std::move(socket), Console)->Begin();
             AcceptConsole();
+        });
+    }
+
+    /// A failed accept, such as one with every file handle in use, tries again a little later instead of leaving the
+    /// port deaf for good.
+    void AcceptLater(Tcp::acceptor& acceptor, std::function<void()> again) {
+        boost::system::error_code ignored;
+        Context.Log.Warning("server", "cannot accept a connection on {0}; trying again",
+                            acceptor.local_endpoint(ignored).port());
+        auto& timer = Retries[&acceptor];
+        if (!timer) timer = std::make_unique<asio::steady_timer>(Io);
+        timer->expires_after(AcceptRetry);
+        timer->async_wait([&acceptor, again = std::move(again)](boost::system::error_code error) {
+            if (!error && acceptor.is_open()) again();
         });
     }
 
@@ -228,6 +263,8 @@ struct Network::Impl {
     std::optional<Tcp::acceptor> Zone;
     std::optional<Tcp::acceptor> Admin;
     asio::steady_timer Timer{Io};
+    /// The timers of accepts that failed and wait to try again, by port.
+    std::unordered_map<const Tcp::acceptor*, std::unique_ptr<asio::steady_timer>> Retries;
     std::unordered_map<uint32_t, std::shared_ptr<AsioPeer>> Peers;
     uint32_t NextId = 1;
     std::thread Thread;
@@ -262,6 +299,8 @@ void Network::Stop() {
         impl->Zone->close();
         impl->Admin->close();
         impl->Timer.cancel();
+        for (auto& [acceptor, retry] : impl->Retries)
+            retry->cancel();
         // Ending a peer takes it out of the map.
         auto peers = impl->Peers;
         for (auto& [id, peer] : peers)

@@ -15,4 +15,12 @@ const Router::Route* Router::Find(ZqOp op) const {
     return found == _routes.end() ? nullptr : &found->second;
 }
 
+std::vector<ZqOp> Router::Ops() const {
+    std::vector<ZqOp> ops;
+    ops.reserve(_routes.size());
+    for (const auto& [op, route] : _routes)
+        ops.push_back(op);
+    return ops;
+}
+
 }  // namespace zq

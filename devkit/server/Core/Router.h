@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "Base/Bytes.h"
 #include "Protocol/ZqOp.h"
@@ -28,6 +29,8 @@ public:
 
     /// The handler of a message, or nullptr for one that nobody takes.
     const Route* Find(ZqOp op) const;
+    /// Every opcode that has a handler, in no order.
+    std::vector<ZqOp> Ops() const;
 
 private:
     std::unordered_map<ZqOp, Route> _routes;

@@ -44,7 +44,11 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Bags(context, Items),
       HotBar(context),
       Chat(context, World, Party),
-      Admin(context, *this) {}
+      Admin(context, *this) {
+    // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the
+    // client is forgotten.
+    context.ClosedHandlers.push_back([this](Peer& peer) { Clients.Remove(peer); });
+}
 
 ZqServer::ZqServer(ServerOptions options, INetLog& log) : _stateFile(std::make_unique<StateFile>(options.State)) {
     ServerContent content = ServerContent::Load(options.Data);

@@ -124,6 +124,14 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
     };
     if (!ZqTables::Store(storeIndex) || !NearStore(client, storeIndex)) return answer(TooFar);
 
+    // Every line is checked before any is sold, so that a bad line further down refuses the whole sale and
+    // nothing leaves the bag unpaid.
+    struct Line {
+        uint16_t Serial = 0;
+        uint32_t Pieces = 1;
+        bool Stacked = false;
+    };
+    std::vector<Line> lines;
     uint64_t earned = 0;
     for (uint8_t i = 0; i < count; ++i) {
         const uint8_t storage = in.U8();
@@ -134,13 +142,22 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
         const ItemDef* def = item != character.Items.end()
                                  ? ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item->Table), item->Index)
                                  : nullptr;
-        if (storage != StorageCode::Bag || !def || !def->Sellable() || amount == 0) return answer(NotSellable);
+        const bool twice = std::ranges::any_of(lines, [&](const Line& line) { return line.Serial == serial; });
+        if (storage != StorageCode::Bag || !def || !def->Sellable() || amount == 0 || twice) {
+            return answer(NotSellable);
+        }
         const uint32_t pieces = def->Overlap() ? std::min<uint32_t>(amount, std::max<uint32_t>(item->Dur, 1)) : 1;
         earned += uint64_t{static_cast<uint32_t>(std::max(def->Price, 0))} * pieces / 2;
+        lines.push_back({serial, pieces, def->Overlap() && item->Dur > pieces});
+    }
+    for (const Line& line : lines) {
+        const auto item = std::ranges::find_if(character.Items, [&](const StoredItem& held) {
+            return held.Storage == StorageCode::Bag && held.Serial == line.Serial;
+        });
         ByteWriter news;
-        news.U8(storage).U16(serial);
-        if (def->Overlap() && item->Dur > pieces) {
-            item->Dur -= pieces;
+        news.U8(StorageCode::Bag).U16(line.Serial);
+        if (line.Stacked) {
+            item->Dur -= line.Pieces;
             news.U32(item->Dur);
             peer.Send(AmountOp, news.View());
         } else {

@@ -220,24 +220,54 @@ void TradeFeature::Finish(Trade& trade) {
                                        _clients.ByAvatar(trade.Sides[1].Avatar)};
     if (!clients[0] || !clients[1]) return End(trade.Sides[0].Avatar, CloseInform);
 
+    // What each side still holds of its offer: an item may have been used or sold and money spent since it was
+    // shown, and only what is there changes hands.
+    std::array<std::vector<std::pair<StoredItem*, uint8_t>>, 2> offered;
+    std::array<size_t, 2> freed{};
+    std::array<uint32_t, 2> rizazi{};
+    std::array<uint32_t, 2> gold{};
+    for (size_t side = 0; side < 2; ++side) {
+        for (const auto& offer : trade.Sides[side].Offers) {
+            StoredItem* item = offer ? _items.Find(*clients[side], StorageCode::Bag, offer->Serial) : nullptr;
+            if (!item) continue;
+            offered[side].emplace_back(item, offer->Amount);
+            if (item->Dur <= offer->Amount) ++freed[side];
+        }
+        rizazi[side] = std::min(trade.Sides[side].Rizazi, clients[side]->Character->Rizazi);
+        gold[side] = std::min(trade.Sides[side].Gold, clients[side]->Character->Gold);
+    }
+    // A bag without room for what comes in fails the whole trade, so that nothing is taken and then lost.
+    for (size_t side = 0; side < 2; ++side) {
+        if (offered[1 - side].size() > EmptySlots(*clients[side]) + freed[side]) {
+            for (ZoneClient* client : clients) {
+                ByteWriter out;
+                out.U32(client->Character->Rizazi).U32(client->Character->Gold).U16(NoStartSerial).Bool(false);
+                client->Link.Send(AccomplishInform, out.View());
+            }
+            std::erase_if(_trades, [&](const auto& each) { return each.get() == &trade; });
+            return;
+        }
+    }
+
     // Take everything offered out of both bags first, then hand it over, so that room freed on one side counts.
     std::array<std::vector<StoredItem>, 2> given;
     for (size_t side = 0; side < 2; ++side) {
         CharacterRecord& character = *clients[side]->Character;
-        for (const auto& offer : trade.Sides[side].Offers) {
-            StoredItem* item = offer ? _items.Find(*clients[side], StorageCode::Bag, offer->Serial) : nullptr;
-            if (!item) continue;
+        std::vector<const StoredItem*> emptied;
+        for (const auto& [item, amount] : offered[side]) {
             StoredItem handed = *item;
-            if (item->Dur > offer->Amount) {
-                item->Dur -= offer->Amount;
-                handed.Dur = offer->Amount;
+            if (item->Dur > amount) {
+                item->Dur -= amount;
+                handed.Dur = amount;
             } else {
-                std::erase_if(character.Items, [&](const StoredItem& held) { return &held == item; });
+                emptied.push_back(item);
             }
             given[side].push_back(handed);
         }
-        character.Rizazi -= std::min(trade.Sides[side].Rizazi, character.Rizazi);
-        character.Gold -= std::min(trade.Sides[side].Gold, character.Gold);
+        std::erase_if(character.Items,
+                      [&](const StoredItem& held) { return std::ranges::find(emptied, &held) != emptied.end(); });
+        character.Rizazi -= rizazi[side];
+        character.Gold -= gold[side];
     }
     for (size_t side = 0; side < 2; ++side) {
         ZoneClient& taker = *clients[side];
@@ -246,8 +276,8 @@ void TradeFeature::Finish(Trade& trade) {
         for (const StoredItem& item : incoming) {
             if (!_items.Insert(taker, item)) _context.Log.Warning("zone", "trade: no room for an item");
         }
-        taker.Character->Rizazi += trade.Sides[1 - side].Rizazi;
-        taker.Character->Gold += trade.Sides[1 - side].Gold;
+        taker.Character->Rizazi += rizazi[1 - side];
+        taker.Character->Gold += gold[1 - side];
         ByteWriter out;
         out.U32(taker.Character->Rizazi).U32(taker.Character->Gold).U16(start).Bool(true);
         taker.Link.Send(AccomplishInform, out.View());

@@ -65,7 +65,7 @@ Bytes PlayerMessages::MapOut(const ZoneClient& player, uint8_t type) {
 
 WorldPresence::WorldPresence(ServerContext& context) : _context(context), _clients(*context.Clients) {
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
-    // The lobby's close handler forgets the client after this one has hidden it.
+    // The client is hidden from the others before any other feature lets go of it.
     context.ClosedHandlers.insert(context.ClosedHandlers.begin(), [this](Peer& peer) {
         if (ZoneClient* client = _clients.Find(peer); client && client->InWorld()) Leave(*client);
     });

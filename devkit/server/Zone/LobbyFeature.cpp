@@ -48,7 +48,6 @@ LobbyFeature::LobbyFeature(ServerContext& context) : _context(context), _clients
                  [this](Peer& peer, ByteView body) { OnAdd(peer, body); });
     router.Exact(Op::del_char_request_zone, 1, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
     router.Exact(Op::sel_char_request_zone, 1, [this](Peer& peer, ByteView body) { OnSelect(peer, body); });
-    context.ClosedHandlers.push_back([this](Peer& peer) { _clients.Remove(peer); });
 }
 
 CharacterRecord LobbyFeature::NewCharacter(const _add_char_request_zone& request, std::string name) const {

@@ -31,6 +31,8 @@ Key KeyOf(const SDL_Keysym& symbol) {
 InputSystem::InputSystem() = default;
 
 InputSystem::InputSystem(Engine& engine) : _engine(&engine) {
+    // Pads already plugged in are announced as added once this is up.
+    _padSystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     _subscriptions.push_back(engine.OnEvent([this](const SDL_Event& event) { OnEvent(event); }));
     _subscriptions.push_back(engine.On(FramePhase::Input, [this] { Settle(); }));
 }
@@ -39,6 +41,7 @@ InputSystem::~InputSystem() {
     _subscriptions.clear();
     if (_cursor) SDL_FreeCursor(static_cast<SDL_Cursor*>(_cursor));
     if (_padHandle) SDL_GameControllerClose(static_cast<SDL_GameController*>(_padHandle));
+    if (_padSystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 std::string InputSystem::DisplayName(Key key) const {
@@ -294,10 +297,17 @@ void InputSystem::OnEvent(const SDL_Event& event) {
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (_padHandle) {
+            // Only the pad in use: unplugging another one leaves the player's pad working.
+            if (_padHandle && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                                  static_cast<SDL_GameController*>(_padHandle))) == event.cdevice.which) {
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(_padHandle));
                 _padHandle = nullptr;
                 Queue({.Type = InputEvent::PadRemoved});
+                // Another pad that is still plugged in takes over.
+                for (int i = 0; i < SDL_NumJoysticks() && !_padHandle; ++i) {
+                    if (SDL_IsGameController(i)) _padHandle = SDL_GameControllerOpen(i);
+                }
+                if (_padHandle) Queue({.Type = InputEvent::PadAdded});
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:

@@ -190,6 +190,7 @@ private:
     Engine* _engine = nullptr;
     void* _cursor = nullptr;     // SDL_Cursor
     void* _padHandle = nullptr;  // SDL_GameController
+    bool _padSystem = false;
     bool _textInput = false;
     std::string _virtualClipboard;
     std::vector<Subscription> _subscriptions;

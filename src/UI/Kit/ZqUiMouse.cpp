@@ -111,10 +111,17 @@ ZqUiDrag::ZqUiDrag(Element& handle, Element& window) : Window(window) {
             const Vec2 room = glm::max(parent - size, Vec2(0));
             float x = std::clamp(p.x, 0.0f, room.x);
             float y = std::clamp(-p.y, 0.0f, room.y);
-            if (x < Snap) x = 0;
-            if (room.x - x < Snap) x = room.x;
-            if (y < Snap) y = 0;
-            if (room.y - y < Snap) y = room.y;
+            // The near edge first: with less room than the snap distance the window keeps to the top left.
+            if (x < Snap) {
+                x = 0;
+            } else if (room.x - x < Snap) {
+                x = room.x;
+            }
+            if (y < Snap) {
+                y = 0;
+            } else if (room.y - y < Snap) {
+                y = room.y;
+            }
             ZqUi::Place(*window, ZqUi::Round(x), ZqUi::Round(y));
         }
         if (Moved) Moved();

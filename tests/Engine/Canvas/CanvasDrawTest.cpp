@@ -105,6 +105,59 @@ TEST(CanvasDraw, FillsSlicesAndAspect) {
     EXPECT_PRED3(IsNear, shot.At(90, 118), Blue, 2);
 }
 
+TEST(CanvasDraw, CanvasesDrawBySortOrderAndABranchMayTakeAnOrderOfItsOwn) {
+    DrawnCanvas ui;
+    Canvas& top = ui.Canvases.Create("Top", 5);
+    Canvas& low = ui.Canvases.Create("Low", -1);  // made last, drawn first
+    ui.Box("Red", {0, 0}, {40, 40}).Show<CanvasImage>(nullptr, Color::FromBytes(255, 0, 0));
+    ui.Box("Green", {20, 0}, {40, 40}, &top.Root()).Show<CanvasImage>(nullptr, Color::FromBytes(0, 255, 0));
+    ui.Box("Blue", {0, 50}, {40, 40}, &low.Root()).Show<CanvasImage>(nullptr, Color::FromBytes(0, 0, 255));
+    ui.Box("White", {20, 50}, {40, 40}).Show<CanvasImage>(nullptr, Color::White);
+    ui.Box("Cover", {70, 0}, {40, 40}, &top.Root()).Show<CanvasImage>(nullptr, Color::FromBytes(0, 255, 0));
+    Element& lifted = ui.Box("Lifted", {80, 10}, {20, 20});
+    lifted.Show<CanvasImage>(nullptr, Color::FromBytes(255, 0, 0));
+    ui.Box("Kid", {5, 5}, {5, 5}, &lifted).Show<CanvasImage>(nullptr, Color::FromBytes(0, 0, 255));
+
+    Image shot = ui.Engine.Shot();
+    EXPECT_PRED3(IsNear, shot.At(10, 20), Red, 2);
+    EXPECT_PRED3(IsNear, shot.At(30, 20), Green, 2);
+    EXPECT_PRED3(IsNear, shot.At(10, 70), Blue, 2);
+    EXPECT_PRED3(IsNear, shot.At(30, 70), White, 2);
+    EXPECT_PRED3(IsNear, shot.At(90, 20), Green, 2);  // under the higher canvas, like the rest of its own
+
+    lifted.SetSortOverride(10);
+    shot = ui.Engine.Shot("canvas-orders");
+    EXPECT_PRED3(IsNear, shot.At(90, 20), Red, 2);
+    EXPECT_PRED3(IsNear, shot.At(87, 17), Blue, 2);  // its children come along
+    EXPECT_PRED3(IsNear, shot.At(75, 20), Green, 2);
+    lifted.SetSortOverride(std::nullopt);
+    shot = ui.Engine.Shot();
+    EXPECT_PRED3(IsNear, shot.At(90, 20), Green, 2);
+}
+
+TEST(CanvasDraw, RawImagesShowTheirUvRectAndEffectsDrawBehind) {
+    DrawnCanvas ui;
+    RawImage& raw = ui.Box("Raw", {8, 8}, {20, 20}).Show<RawImage>(Quadrants()->Picture);
+    raw.SetUvRect({0.5f, 0, 0.5f, 0.5f});
+    CanvasImage& shadowed = ui.Box("Shadowed", {60, 60}, {20, 20}).Show<CanvasImage>(nullptr, Color::White);
+    shadowed.SetEffects({{.Type = GraphicEffect::Shadow, .Tint = Color::FromBytes(255, 0, 0), .Distance = {4, 4}}});
+    CanvasImage& outlined = ui.Box("Outlined", {60, 20}, {20, 20}).Show<CanvasImage>(nullptr, Color::White);
+    outlined.SetEffects({{.Type = GraphicEffect::Outline, .Tint = Color::FromBytes(0, 0, 255), .Distance = {2, 2}}});
+
+    const Image shot = ui.Engine.Shot("canvas-raw-effects");
+    EXPECT_PRED3(IsNear, shot.At(9, 9), Green, 2);
+    EXPECT_PRED3(IsNear, shot.At(26, 26), Green, 2);
+    // The shadow falls right and down, behind the graphic.
+    EXPECT_PRED3(IsNear, shot.At(70, 70), White, 2);
+    EXPECT_PRED3(IsNear, shot.At(82, 58), Red, 2);
+    EXPECT_PRED3(IsNear, shot.At(70, 58), Red, 2);
+    EXPECT_PRED3(IsNear, shot.At(62, 82), Black, 2);
+    // The outline shows on every side.
+    EXPECT_PRED3(IsNear, shot.At(70, 30), White, 2);
+    for (const Vec2i& at : {Vec2i(59, 30), Vec2i(81, 30), Vec2i(70, 19), Vec2i(70, 41)})
+        EXPECT_PRED3(IsNear, shot.At(at.x, at.y), Blue, 2) << at.x << "," << at.y;
+}
+
 TEST(CanvasDraw, LatinAndCyrillicTextIsDrawnInsideItsRect) {
     DrawnCanvas ui;
     TextStyle style;

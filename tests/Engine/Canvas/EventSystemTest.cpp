@@ -79,6 +79,20 @@ TEST(EventSystem, HitsGoByRectFlagOrderAndClip) {
     EXPECT_EQ(ui.Canvases.Events().RaycastAll(ui.At({75, 75})).size(), 2u);
     low.BlocksHits = false;
     EXPECT_EQ(ui.Canvases.Events().RaycastAll(ui.At({75, 75})).size(), 1u);
+    low.BlocksHits = true;
+
+    // A branch with an order of its own is hit as a canvas of that order, over or under the others.
+    Element& lifted = ui.Target(low, "lifted", {142, 142}, {6, 6});
+    ui.Target(lifted, "badge", {0, 0}, {2, 2});
+    ui.Frame();
+    EXPECT_EQ(hit({145, 145}), "popup");
+    lifted.SetSortOverride(30);
+    EXPECT_EQ(hit({145, 145}), "lifted");
+    EXPECT_EQ(hit({143, 143}), "badge");
+    EXPECT_EQ(hit({75, 75}), "high");
+    lifted.SetSortOverride(15);
+    EXPECT_EQ(hit({145, 145}), "popup");
+    EXPECT_EQ(ui.Canvases.Events().RaycastAll(ui.At({145, 145})).size(), 3u);  // popup, lifted and high
 }
 
 TEST(EventSystem, DragMovesAndDrops) {

@@ -1,6 +1,8 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "Engine/Input/InputSystem.h"
+#include "Support/Engine/TestEngine.h"
 
 namespace zq {
 namespace {
@@ -57,6 +59,49 @@ TEST(InputSystem, MouseButtonsAndTouchPhases) {
     EXPECT_EQ(input.Touches()[0].Delta, Vec2(3, 0));
     input.Settle();
     EXPECT_EQ(input.Touches()[0].Phase, TouchPhase::Stationary);
+}
+
+TEST(InputSystem, APlayersPadStaysWhenAnotherIsUnpluggedAndTheOtherTakesOverWhenItGoes) {
+    // The test's window never has the focus, and pads speak only to a focused one unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    OffscreenEngine engine({64, 64});
+    InputSystem input(engine);
+    const auto plug = [] { return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0); };
+    const auto instanceAt = [](int index) { return SDL_JoystickGetDeviceInstanceID(index); };
+    const auto unplug = [](SDL_JoystickID id) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+        }
+    };
+    ASSERT_GE(plug(), 0) << SDL_GetError();
+    const SDL_JoystickID first = instanceAt(SDL_NumJoysticks() - 1);
+    SDL_Joystick* held = SDL_JoystickOpen(SDL_NumJoysticks() - 1);
+    ASSERT_NE(held, nullptr);
+    engine.Frames(2);
+    ASSERT_TRUE(input.Pad().Connected);
+    SDL_JoystickSetVirtualButton(held, SDL_CONTROLLER_BUTTON_A, 1);
+    engine.Frames(2);
+    ASSERT_TRUE(input.Pad().Held[size_t(PadButton::A)]);
+
+    // Unplugging another pad neither drops the player's pad nor forgets what it holds.
+    ASSERT_GE(plug(), 0) << SDL_GetError();
+    const SDL_JoystickID second = instanceAt(SDL_NumJoysticks() - 1);
+    engine.Frames(2);
+    unplug(second);
+    engine.Frames(2);
+    EXPECT_TRUE(input.Pad().Connected);
+    EXPECT_TRUE(input.Pad().Held[size_t(PadButton::A)]);
+    SDL_JoystickClose(held);
+
+    ASSERT_GE(plug(), 0) << SDL_GetError();
+    const SDL_JoystickID third = instanceAt(SDL_NumJoysticks() - 1);
+    engine.Frames(2);
+    unplug(first);
+    engine.Frames(2);
+    EXPECT_TRUE(input.Pad().Connected);
+    unplug(third);
+    engine.Frames(2);
+    EXPECT_FALSE(input.Pad().Connected);
 }
 
 TEST(InputSystem, KeyNamesAsSettingsStoreThem) {

@@ -60,6 +60,8 @@ int Lit(const Image& shot, Rect area) {
 
 TEST(WidgetSheet, EveryKitWidgetWithLatinAndCyrillicText) {
     GameData data;
+    // The box buttons' words, as the game's text table gives them.
+    data.Write("texts.json", R"({"106": "OK", "107": "Cancel", "861": "OK", "862": "Cancel"})");
     PackFolder packs;
     WriteCommonPack(packs);
     OffscreenEngine engine({640, 560});

@@ -51,6 +51,24 @@ TEST(ZqUiKit, MessageBoxesSizeThemselvesAndCloseByTheirButtons) {
     wide->Close();
 }
 
+TEST(ZqUiKit, ADisabledButtonIsDimmedAndDoesNothingUntilEnabledAgain) {
+    UiFixture ui;
+    int clicks = 0;
+    Element& button = ZqUiKit::Button(*ui.Ui, ui.Ui->Screen, {1, 1, 4}, {1, 1, 5}, {1, 1, 6}, 10, 10, 80, 20, "Buy",
+                                      Color::White, [&] { ++clicks; });
+    ui.Frame();
+    ui.ClickAt({20, 15});
+    EXPECT_EQ(clicks, 1);
+    ZqUiKit::SetEnabled(&button, false);
+    EXPECT_FALSE(ZqUiKit::Enabled(&button));
+    EXPECT_FLOAT_EQ(button.As<CanvasImage>()->Tint().A, 0.5f);
+    ui.ClickAt({20, 15});
+    EXPECT_EQ(clicks, 1);
+    ZqUiKit::SetEnabled(&button, true);
+    ui.ClickAt({20, 15});
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(ZqUiKit, AQuantityBoxClampsWhatIsTyped) {
     UiFixture ui;
     EXPECT_EQ(ZqUiKit::QuantityPlace({50, 30}, 1280, 720), Vec2(0, 0));

@@ -185,6 +185,12 @@ TEST(ZqUiDrag, AWindowIsDraggedClampedAndSnapped) {
     EXPECT_EQ(refused, 1);
     ZqUiDrag::Locked = false;
     ZqUiDrag::LockedDragTried = nullptr;
+
+    // With less room than the snap distance, the near edge wins: such a window does not jump to the far one.
+    Element& wide = ZqUi::NewRect("wide", parent, 0, 500, 990, 50);
+    ZqUi::NewRect("wide_bar", wide, 0, 0, 990, 20).Attach<ZqUiDrag>(wide);
+    ui.Drag({20, 510}, {28, 505});
+    EXPECT_EQ(Vec2(wide.Layout().Position.x, -wide.Layout().Position.y), Vec2(0, 495));
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "Support/SampleGame.h"
+#include "Support/server/LocalServer.h"
+
+namespace zq {
+namespace {
+
+std::string FailureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(ServerStart, OptionsAreReadOrRefusedWithTheUsage) {
+    const Path folder = "/opt/game";
+    const std::vector<std::string> good{"--data", "/g",           "--state", "/s",     "--port",
+                                        "0",      "--admin-port", "0",       "--seed", "18446744073709551615"};
+    const ServerOptions options = ServerOptions::Parse(good, folder);
+    EXPECT_EQ(options.Data, Path("/g"));
+    EXPECT_EQ(options.State, Path("/s"));
+    EXPECT_EQ(options.Port, 0);
+    EXPECT_EQ(options.AdminPort, 0);
+    EXPECT_EQ(options.Seed, UINT64_MAX);
+    const ServerOptions defaults = ServerOptions::Parse({}, folder);
+    EXPECT_EQ(defaults.Port, 10791);
+    EXPECT_EQ(defaults.AdminPort, 28792);
+    EXPECT_EQ(defaults.State, folder / "ServerState");
+
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string_view Said;
+    };
+    const Case bad[] = {
+        {{"--port"}, "--port: needs a value"},
+        {{"--port", "x"}, "--port: not a number"},
+        // The zone server takes the port after the login server's.
+        {{"--port", "65535"}, "--port: not a number from 0 to 65534"},
+        {{"--admin-port", "-1"}, "--admin-port: not a number"},
+        {{"--seed", "-1"}, "--seed: not a number"},
+        {{"--port", "10791x"}, "--port: not a number"},
+        {{"--colour", "red"}, "unknown option --colour"},
+    };
+    for (const Case& each : bad) {
+        const std::string said = FailureOf([&] { ServerOptions::Parse(each.Arguments, folder); });
+        EXPECT_TRUE(said.starts_with(each.Said)) << said;
+        EXPECT_NE(said.find(ServerOptions::Usage), std::string::npos) << said;
+    }
+}
+
+TEST(ServerStart, ATakenPortOrMissingContentStopsTheStartWithItsCause) {
+    LocalServer running;
+    MemoryLog log;
+    TempDir state;
+    ServerOptions taken{.Data = SampleGameFolder(), .State = state / "a", .Port = running.Server->LoginPort()};
+    taken.AdminPort = 0;
+    ZqServer second(taken, log);
+    EXPECT_EQ(FailureOf([&] { second.Start(); }),
+              Format("cannot listen on 127.0.0.1:{0}: Address already in use", running.Server->LoginPort()));
+
+    ServerOptions console{.Data = SampleGameFolder(), .State = state / "b", .Port = 0};
+    console.AdminPort = running.Server->AdminPort();
+    ZqServer third(console, log);
+    EXPECT_NE(FailureOf([&] { third.Start(); }).find(Format("127.0.0.1:{0}", console.AdminPort)), std::string::npos);
+
+    const std::string missing =
+        FailureOf([&] { ZqServer(ServerOptions{.Data = state / "nothing", .State = state / "c"}, log); });
+    EXPECT_TRUE(missing.starts_with("no game content: ")) << missing;
+    EXPECT_NE(missing.find("nothing"), std::string::npos) << missing;
+}
+
+}  // namespace
+}  // namespace zq
