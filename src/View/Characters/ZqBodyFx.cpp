@@ -1,7 +1,9 @@
 #include "View/Characters/ZqBodyFx.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
 
 #include "Engine/Render/Renderer.h"
 #include "View/Characters/CharacterRig.h"
@@ -72,6 +74,25 @@ bool ZqBodyFx::IsPlayer() const {
 void ZqBodyFx::Build() {
     _built = true;
     const NodeHandle model(&GetNode());
+    const float scale = Scale();
+    int bones = 0;
+    for (ZqSpringChain& chain : ZqSpringChain::Find(model, scale)) {
+        if (int(_chains.size()) >= MaxChains || bones + int(chain.Bones.size()) > MaxBones) break;
+        bones += int(chain.Bones.size());
+        _chains.push_back(std::move(chain));
+    }
+    static constexpr std::array<std::tuple<std::string_view, std::string_view, float>, 6> Capsules{{
+        {"Bip01 Pelvis", "Bip01 Spine1", 0.13f},
+        {"Bip01 Spine1", "Bip01 Neck", 0.13f},
+        {"Bip01 L Thigh", "Bip01 L Calf", 0.075f},
+        {"Bip01 R Thigh", "Bip01 R Calf", 0.075f},
+        {"Bip01 L Calf", "Bip01 L Foot", 0.055f},
+        {"Bip01 R Calf", "Bip01 R Foot", 0.055f},
+    }};
+    for (const auto& [a, b, radius] : Capsules) {
+        const NodeHandle boneA = ZqFootIK::FindDeep(model, a), boneB = ZqFootIK::FindDeep(model, b);
+        if (boneA && boneB) _capsules.Parts.push_back({boneA, boneB, radius * scale});
+    }
     _spine = ZqFootIK::FindDeep(model, "Bip01 Spine1");
     if (!_spine) _spine = ZqFootIK::FindDeep(model, "Bip01 Spine2");
     if (!_spine) _spine = ZqFootIK::FindDeep(model, "Bip01 Spine");
@@ -89,12 +110,12 @@ bool ZqBodyFx::Visible() const {
     return true;
 }
 
-void ZqBodyFx::Step(PhysicsLevel level, Vec3 cameraPosition, float dt, double /*clock*/, int /*frame*/) {
+void ZqBodyFx::Step(PhysicsLevel level, Vec3 cameraPosition, float dt, double /*clock*/, int frame) {
     if (!View) View = GetNode().GetInParents<CharacterView>();
     if (!View) return;
     _cameraDistance = glm::distance(cameraPosition, GetNode().Position());
     if (level == PhysicsLevel::Off) {
-        if (FlinchActive() || _deathState > 1 || _spineAdd.Has || _headAdd.Has) RestoreAll();
+        if (_chainsOn || FlinchActive() || _deathState > 1 || _spineAdd.Has || _headAdd.Has) RestoreAll();
         _lod = ClothLod::None;
         TrackSpeed(dt);
         return;
@@ -111,7 +132,39 @@ void ZqBodyFx::Step(PhysicsLevel level, Vec3 cameraPosition, float dt, double /*
     }
     StepFlinch(dt);
     StepDeath(dt);
+    StepChains(dt, frame, avatar);
     TrackSpeed(dt);
+}
+
+void ZqBodyFx::StepChains(float dt, int frame, bool avatar) {
+    if (_lod == ClothLod::None || _chains.empty()) {
+        RestoreChains();
+        _pending = 0;
+        return;
+    }
+    _chainsOn = true;
+    _pending = std::min(_pending + dt, 0.1f);
+    const bool full = _lod == ClothLod::Full;
+    // Reduced bodies simulate every other frame and show the last result in between, half of them each frame.
+    const bool reapply = !full && ((Id() + uint64_t(frame)) & 1) != 0;
+    const int maxSub = full ? (avatar ? 3 : 2) : 1;
+    for (ZqSpringChain& chain : _chains) {
+        if (!full && chain.Kind == SoftKind::Wing) {
+            chain.Restore();
+            continue;
+        }
+        ZqPhysicsFx::BonesSimulated +=
+            reapply ? chain.Reapply() : chain.Step(_pending, maxSub, full ? &_capsules : nullptr);
+        ++ZqPhysicsFx::ChainsActive;
+    }
+    if (!reapply) _pending = 0;
+}
+
+void ZqBodyFx::RestoreChains() {
+    if (!_chainsOn) return;
+    for (ZqSpringChain& chain : _chains)
+        chain.Restore();
+    _chainsOn = false;
 }
 
 void ZqBodyFx::TrackSpeed(float dt) {
@@ -253,6 +306,7 @@ float ZqBodyFx::MeasureGap() const {
 }
 
 void ZqBodyFx::RestoreAll() {
+    RestoreChains();
     _spineAdd.Restore();
     _headAdd.Restore();
     _angle = _vel = 0;

@@ -9,6 +9,7 @@
 #include "Engine/Core/Geometry.h"
 #include "Engine/Scene/Scene.h"
 #include "View/Characters/ZqPhysicsFx.h"
+#include "View/Characters/ZqSpringChain.h"
 
 namespace zq {
 
@@ -27,8 +28,9 @@ struct BoneAdd {
     void Restore();
 };
 
-/// The cosmetic physics of one character: a damped hit flinch of spine and head and the settling fall of a corpse
-/// that its death pose leaves in the air, laid over the animated pose. Lives on the model object, added by
+/// The cosmetic physics of one character: a damped hit flinch of spine and head, the settling fall of a corpse that
+/// its death pose leaves in the air, and the spring chains of hair, skirts, tails and cloaks, laid over the animated
+/// pose. Lives on the model object, added by
 /// `ZqPhysicsFx::ModelReady`, stepped by the physics runner; everything it wrote is put back when it is disabled or
 /// physics is switched off.
 class ZqBodyFx final : public Component {
@@ -61,6 +63,9 @@ public:
     float Speed() const { return _speed; }
     float Scale() const;
     bool IsPlayer() const;
+    int ChainCount() const { return int(_chains.size()); }
+    const std::vector<ZqSpringChain>& Chains() const { return _chains; }
+    const BodyCapsules& Capsules() const { return _capsules; }
     float FlinchAngle() const { return _angle; }
     float FlinchVelocity() const { return _vel; }
     bool Falling() const { return _deathState == 2; }
@@ -75,6 +80,8 @@ public:
 
 private:
     void Build();
+    void StepChains(float dt, int frame, bool avatar);
+    void RestoreChains();
     bool Visible() const;
     void StepFlinch(float dt);
     void StepDeath(float dt);
@@ -85,6 +92,10 @@ private:
     static inline std::unordered_map<std::string, float> _gaps;
 
     bool _built = false;
+    std::vector<ZqSpringChain> _chains;
+    BodyCapsules _capsules;
+    bool _chainsOn = false;
+    float _pending = 0;
     ClothLod _lod = ClothLod::None;
     float _cameraDistance = 0;
     float _speed = 0;

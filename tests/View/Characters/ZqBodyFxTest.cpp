@@ -192,6 +192,32 @@ TEST_F(ZqBodyFxTest, ACorpseLeftInTheAirFallsTiltsAndIsPutBackWhenRevived) {
     }
 }
 
+TEST_F(ZqBodyFxTest, HairSwingsWhileNearAndIsPutBackWhenPhysicsGoesOff) {
+    Body body = Make(Vec3(0));
+    const NodeHandle hair = body.Head->CreateChild("Bip01 Ponytail1");
+    hair->SetLocalPosition(Vec3(0, 0.1f, -0.05f));
+    hair->CreateChild("Bip01 Ponytail2")->SetLocalPosition(Vec3(0, -0.15f, 0));
+    // A body finds its chains when it is built, so this one is made afresh.
+    body.Model->Get<ZqBodyFx>()->Destroy();
+    _scene.EndFrame();
+    body.View->SetModel(body.Model);
+    body.Fx = body.Model->Get<ZqBodyFx>();
+    const Quat pose = hair->LocalRotation();
+    for (int i = 0; i < 20; ++i) {
+        body.View->GetNode().SetPosition(Vec3(0.04f * float(i), 0, 0));
+        Run(1);
+    }
+    EXPECT_EQ(body.Fx->ChainCount(), 1);
+    EXPECT_EQ(body.Fx->Capsules().Parts.size(), 1u) << "pelvis to spine; the others lack bones";
+    EXPECT_EQ(ZqPhysicsFx::ChainsActive, 1);
+    EXPECT_EQ(ZqPhysicsFx::BonesSimulated, 2);
+    EXPECT_LT(std::abs(glm::dot(hair->LocalRotation(), pose)), 0.99999f) << "the hair swings";
+    ZqPhysicsFx::Set(PhysicsLevel::Off, false);
+    Run(1);
+    EXPECT_GT(std::abs(glm::dot(hair->LocalRotation(), pose)), 0.999999f);
+    EXPECT_EQ(ZqPhysicsFx::ChainsActive, 0);
+}
+
 TEST_F(ZqBodyFxTest, TheNearestViewCountsHeightsHalf) {
     const Body level = Make(Vec3(3, 0, 0));
     const Body above = Make(Vec3(0, 5, 0));
