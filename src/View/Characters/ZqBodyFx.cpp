@@ -9,6 +9,8 @@
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqFootIK.h"
+#include "View/Characters/ZqPhysParticles.h"
+#include "View/Characters/ZqWaterProbe.h"
 
 namespace zq {
 namespace {
@@ -110,7 +112,7 @@ bool ZqBodyFx::Visible() const {
     return true;
 }
 
-void ZqBodyFx::Step(PhysicsLevel level, Vec3 cameraPosition, float dt, double /*clock*/, int frame) {
+void ZqBodyFx::Step(PhysicsLevel level, Vec3 cameraPosition, float dt, double clock, int frame) {
     if (!View) View = GetNode().GetInParents<CharacterView>();
     if (!View) return;
     _cameraDistance = glm::distance(cameraPosition, GetNode().Position());
@@ -134,6 +136,37 @@ void ZqBodyFx::Step(PhysicsLevel level, Vec3 cameraPosition, float dt, double /*
     StepDeath(dt);
     StepChains(dt, frame, avatar);
     TrackSpeed(dt);
+    StepWater(level, clock);
+}
+
+void ZqBodyFx::StepWater(PhysicsLevel level, double clock) {
+    if (_cameraDistance > ZqPhysicsFx::SplashRange) {
+        _inWater = false;
+        return;
+    }
+    const Vec3 at = View->GetNode().Position();
+    if (clock >= _nextProbe) {
+        // Staggered, so that bodies do not all probe in the same frame.
+        _nextProbe = clock + 0.1 + double(Id() % 8) * 0.003;
+        const bool was = _inWater;
+        float surface = 0;
+        _inWater = ZqWaterProbe::Surface(at, surface);
+        if (_inWater) {
+            _surface = surface;
+            if (clock > 1 && !was) {
+                ZqPhysParticles::Splash(at.x, _surface, at.z, true, level);
+                _nextSplash = clock + 0.3;
+                ++ZqPhysicsFx::Splashes;
+            }
+        }
+    }
+    if (_inWater && _speed > 0.6f && clock >= _nextSplash) {
+        const Vec3 forward = GetNode().Forward();
+        const Vec3 p = at + forward * 0.25f;
+        ZqPhysParticles::Splash(p.x, _surface + forward.y * 0.25f, p.z, false, level);
+        _nextSplash = clock + (_speed > 3 ? 0.3 : 0.45);
+        ++ZqPhysicsFx::Splashes;
+    }
 }
 
 void ZqBodyFx::StepChains(float dt, int frame, bool avatar) {
@@ -192,7 +225,7 @@ void ZqBodyFx::Flinch(std::optional<Vec3> from, bool heavy) {
     if (heavy && ZqPhysicsFx::Level() == PhysicsLevel::High && View) {
         const float h = View->Height;
         const Vec3 point = model.Position() + Axis::Up * (h * 0.1f * 0.6f) - d * std::min(h * 0.1f * 0.2f, 0.35f);
-        if (ZqPhysicsFx::HitBurst) ZqPhysicsFx::HitBurst(point, -d, model.Position().y, h >= 25);
+        ZqPhysParticles::HitBurst(point, -d, model.Position().y, h >= 25);
         ++ZqPhysicsFx::Sparks;
     }
 }

@@ -30,7 +30,7 @@ struct BoneAdd {
 
 /// The cosmetic physics of one character: a damped hit flinch of spine and head, the settling fall of a corpse that
 /// its death pose leaves in the air, and the spring chains of hair, skirts, tails and cloaks, laid over the animated
-/// pose. Lives on the model object, added by
+/// pose; it also throws the splashes of wading. Lives on the model object, added by
 /// `ZqPhysicsFx::ModelReady`, stepped by the physics runner; everything it wrote is put back when it is disabled or
 /// physics is switched off.
 class ZqBodyFx final : public Component {
@@ -72,6 +72,7 @@ public:
     int DeathState() const { return _deathState; }
     float FallOffset() const { return _fallOffset; }
     float Tilt() const { return _tilt; }
+    bool InWater() const { return _inWater; }
     /// How far the lowest point of the posed model lies above the view's origin, in view units.
     float MeasureGap() const;
     static bool MidAir(float gap, float height) { return std::max(2.0f, 0.12f * height) < gap; }
@@ -87,6 +88,7 @@ private:
     void StepDeath(float dt);
     void ResetDeath();
     void TrackSpeed(float dt);
+    void StepWater(PhysicsLevel level, double clock);
     bool FlinchActive() const { return std::abs(_angle) > 0.0001f || std::abs(_vel) > 0.001f; }
 
     static inline std::unordered_map<std::string, float> _gaps;
@@ -108,6 +110,9 @@ private:
     int _deathState = 0;
     float _deathTimer = 0, _clipLength = 0, _gap = 0, _fallOffset = 0, _fallSpeed = 0, _tilt = 0;
     Vec3 _tiltAxis{1, 0, 0};
+    double _nextProbe = 0, _nextSplash = 0;
+    bool _inWater = false;
+    float _surface = 0;
 };
 
 }  // namespace zq

@@ -15,6 +15,7 @@
 namespace zq {
 
 class CharacterView;
+class MapView;
 
 enum class PhysicsLevel : int { Off = 0, Low = 1, High = 2 };
 /// How much simulation a body gets in one frame.
@@ -40,8 +41,8 @@ public:
     /// The world view in charge, and its own avatar; the world view sets both while it lives.
     static inline const void* World = nullptr;
     static inline std::function<Handle<CharacterView>()> AvatarView;
-    /// Sparks and debris of a heavy hit: (point, direction, ground height, big). Unset draws nothing.
-    static inline std::function<void(Vec3, Vec3, float, bool)> HitBurst;
+    /// The map of the world view, for the water and the ground under bodies and leaves.
+    static inline std::function<MapView*()> MapOf;
 
     /// A character's model object was installed: it gets its body, at every level, so that raising the level
     /// later finds one.

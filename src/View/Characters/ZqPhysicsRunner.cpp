@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "View/Characters/ZqBodyFx.h"
+#include "View/Characters/ZqFoliageInteract.h"
 
 namespace zq {
 
@@ -21,6 +22,7 @@ void ZqPhysicsRunner::ResetForTests() {
 
 void ZqPhysicsRunner::OnDestroy() {
     if (_instance.Get() == this) _instance = {};
+    ZqFoliageInteract::Clear();
 }
 
 void ZqPhysicsRunner::LateUpdate() {
@@ -65,6 +67,7 @@ void ZqPhysicsRunner::Step(const Camera* camera, float dt) {
         }
     }
     ZqPhysicsFx::Bodies = int(bodies.size());
+    ZqFoliageInteract::Update(level, eye, _clock);
     const std::chrono::duration<float, std::milli> spent = std::chrono::steady_clock::now() - started;
     ZqPhysicsFx::RecordFrame(spent.count());
 }

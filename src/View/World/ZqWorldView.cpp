@@ -110,6 +110,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
     ZqPhysicsRunner::Preview = editMode;
     ZqPhysicsFx::World = this;
     ZqPhysicsFx::AvatarView = [this] { return _avatar; };
+    ZqPhysicsFx::MapOf = [this] { return &Map; };
 }
 
 ZqWorldView::~ZqWorldView() {
@@ -121,6 +122,7 @@ void ZqWorldView::ReleasePhysics() {
     if (ZqPhysicsFx::World != this) return;
     ZqPhysicsFx::World = nullptr;
     ZqPhysicsFx::AvatarView = nullptr;
+    ZqPhysicsFx::MapOf = nullptr;
 }
 
 void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
