@@ -7,6 +7,7 @@
 #include "Platform/Settings.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqBodyFx.h"
+#include "View/Characters/ZqDropTumble.h"
 #include "View/Characters/ZqPhysicsRunner.h"
 
 namespace zq {
@@ -62,6 +63,12 @@ void ZqPhysicsFx::ModelReady(CharacterView* view) {
     if (!view || !view->Model()) return;
     view->Model()->GetOrAdd<ZqBodyFx>()->View = Handle<CharacterView>(view);
     ZqPhysicsRunner::Ensure(view->GetScene());
+}
+
+void ZqPhysicsFx::GroundItemCreated(NodeHandle root) {
+    if (Level() == PhysicsLevel::Off || !root) return;
+    root->GetOrAdd<ZqDropTumble>();
+    ZqPhysicsRunner::Ensure(root->GetScene());
 }
 
 void ZqPhysicsFx::Hit(CharacterView* view, std::optional<Vec3> from, bool heavy) {

@@ -47,6 +47,8 @@ public:
     /// A character's model object was installed: it gets its body, at every level, so that raising the level
     /// later finds one.
     static void ModelReady(CharacterView* view);
+    /// The scene object of a ground item was made: unless physics is off, it may tumble in.
+    static void GroundItemCreated(NodeHandle root);
     /// A hit shown on `view`; `from` is the attacker's world position.
     static void Hit(CharacterView* view, std::optional<Vec3> from, bool heavy);
     /// The registered body nearest to `world` within `maxM`, heights counting half.

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "View/Characters/ZqBodyFx.h"
+#include "View/Characters/ZqDropTumble.h"
 #include "View/Characters/ZqFoliageInteract.h"
 
 namespace zq {
@@ -67,6 +68,10 @@ void ZqPhysicsRunner::Step(const Camera* camera, float dt) {
         }
     }
     ZqPhysicsFx::Bodies = int(bodies.size());
+    std::vector<ZqDropTumble*>& drops = ZqDropTumble::All;
+    for (size_t i = drops.size(); i-- > 0;) {
+        if (i < drops.size()) drops[i]->Step(dt);
+    }
     ZqFoliageInteract::Update(level, eye, _clock);
     const std::chrono::duration<float, std::milli> spent = std::chrono::steady_clock::now() - started;
     ZqPhysicsFx::RecordFrame(spent.count());

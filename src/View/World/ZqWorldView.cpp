@@ -163,6 +163,7 @@ NodeHandle ZqWorldView::CreateGroundItem(const std::string& name, uint16_t box) 
     const Handle<ZqGroundItemTag> tag = item->Add<ZqGroundItemTag>();
     tag->Box = box;
     tag->Created = float(_scene.Time.Unscaled);
+    ZqPhysicsFx::GroundItemCreated(item);
     ++GroundItems;
     return item;
 }
