@@ -6,6 +6,7 @@
 #include "View/Characters/ZqBodyFx.h"
 #include "View/Characters/ZqDropTumble.h"
 #include "View/Characters/ZqFoliageInteract.h"
+#include "View/Characters/ZqLeafSettle.h"
 
 namespace zq {
 
@@ -73,6 +74,7 @@ void ZqPhysicsRunner::Step(const Camera* camera, float dt) {
         if (i < drops.size()) drops[i]->Step(dt);
     }
     ZqFoliageInteract::Update(level, eye, _clock);
+    ZqLeafSettle::Step(level, camera, _clock);
     const std::chrono::duration<float, std::milli> spent = std::chrono::steady_clock::now() - started;
     ZqPhysicsFx::RecordFrame(spent.count());
 }
