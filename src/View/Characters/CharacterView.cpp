@@ -89,8 +89,13 @@ void CharacterView::SetModel(NodeHandle model) {
         for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
             renderer->ForcedOff = true;
     }
-    const Bounds bounds = LocalBounds();
-    if (bounds.Extents.y * 2 > 1) ApplyPickBox(bounds.Min(), bounds.Max());
+    InitPickShape();
+    Vec3 low, high;
+    if (_pickOk && PosePoints(low, high)) {
+        ApplyPickBox(low, high);
+    } else if (const Bounds bounds = LocalBounds(); bounds.Extents.y * 2 > 1) {
+        ApplyPickBox(bounds.Min(), bounds.Max());
+    }
     _pickNext = 0;
     _deadShown = _sitKnown = false;
     NameHeight = Height;
@@ -154,9 +159,8 @@ Bounds CharacterView::LocalBounds() const {
 }
 
 void CharacterView::RefreshPick() {
-    if (!_model) return;
-    const Bounds bounds = LocalBounds();
-    if (bounds.Extents.y * 2 > 1) ApplyPickBox(bounds.Min(), bounds.Max());
+    Vec3 low, high;
+    if (_model && _pickOk && PosePoints(low, high)) ApplyPickBox(low, high);
 }
 
 void CharacterView::ApplyPickBox(Vec3 min, Vec3 max) {
