@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include "Engine/Core/Color.h"
+#include "Engine/Core/Math.h"
 #include "Engine/Render/Resource.h"
 #include "Engine/Scene/Node.h"
 
@@ -31,11 +35,22 @@ public:
     std::unique_ptr<Component> Copy() const override;
 };
 
-/// Light from all around, which blends from the ground's colour below through the equator's to the sky's above.
+/// Second-order spherical harmonics of light from all around: nine coefficients of linear red, green and blue, in
+/// the order constant; y, z, x; xy, yz, 3z^2 - 1, xz, x^2 - y^2.
+using AmbientProbe = std::array<Vec3, 9>;
+
+/// The nine basis functions in a unit direction, in the probe's order.
+std::array<float, 9> AmbientBasis(Vec3 direction);
+/// The light on a matt surface facing a unit direction, never below zero; the shaders' AmbientLight does the same.
+Vec3 EvaluateAmbient(const AmbientProbe& probe, Vec3 direction);
+
+/// Light from all around, which blends from the ground's colour below through the equator's to the sky's above; a
+/// probe, when given, stands in for the blend on every surface, so that light from above can fall off smoothly.
 struct AmbientLight {
     Color Sky;
     Color Equator;
     Color Ground;
+    std::optional<AmbientProbe> Probe;
 
     static constexpr AmbientLight Flat(Color color) { return {color, color, color}; }
 };

@@ -1,5 +1,6 @@
 #include "View/Map/MapGround.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -63,10 +64,24 @@ bool MapGround::IsNoCollision(const RaycastHit& hit) {
     const auto found = Table().find(hit.Collider.Get());
     if (found == Table().end() || found->second.Owner != hit.Collider) return false;
     const SubmeshFlags& submeshes = found->second.Submeshes;
-    for (size_t i = 0; i < submeshes.Ends.size() && i < submeshes.Flags.size(); ++i) {
-        if (hit.TriangleIndex < submeshes.Ends[i]) return submeshes.Flags[i];
+    const int sub = SubmeshOf(submeshes.Ends, hit.TriangleIndex);
+    return sub >= 0 && size_t(sub) < submeshes.Flags.size() && submeshes.Flags[size_t(sub)];
+}
+
+std::vector<int> MapGround::SubmeshEnds(const Mesh& mesh) {
+    std::vector<int> ends;
+    int end = 0;
+    for (size_t i = 0; i < mesh.SubmeshCount(); ++i) {
+        end += int(mesh.Data().Submeshes[i].size() / 3);
+        ends.push_back(end);
     }
-    return false;
+    return ends;
+}
+
+int MapGround::SubmeshOf(std::span<const int> ends, int triangle) {
+    if (triangle < 0) return -1;
+    const auto at = std::upper_bound(ends.begin(), ends.end(), triangle);
+    return at == ends.end() ? -1 : int(at - ends.begin());
 }
 
 bool MapGround::CastCollision(Ray ray, float maxDist, RaycastHit& hit) {

@@ -7,6 +7,7 @@
 #include "Engine/Core/Geometry.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/RaycastHit.h"
+#include "Engine/Render/Mesh.h"
 
 namespace zq {
 
@@ -41,6 +42,10 @@ public:
     static size_t NoCollisionCount();
 
     static bool IsNoCollision(const RaycastHit& hit);
+    /// For each submesh of a mesh, in order, the triangle number just past it: what a hit's triangle is looked up in.
+    static std::vector<int> SubmeshEnds(const Mesh& mesh);
+    /// The submesh of `ends` that holds a triangle, or -1 when it lies past the last.
+    static int SubmeshOf(std::span<const int> ends, int triangle);
     /// The first hit that collides, looking through up to 15 surfaces without collision.
     static bool CastCollision(Ray ray, float maxDist, RaycastHit& hit);
     static std::optional<float> GroundAt(Vec3 serverPos, float above, float below);

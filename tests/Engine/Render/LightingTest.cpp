@@ -38,6 +38,27 @@ TEST_F(LightingTest, AmbientLightBlendsFromTheGroundToTheSky) {
     EXPECT_GT(bottom.B, bottom.G + 40) << testing::PrintToString(bottom);
 }
 
+TEST_F(LightingTest, AProbeStandsInForTheGradientUntilTheAmbientIsSetAgain) {
+    // A probe of red light that falls from full above, through half at the side, to none below, under a black
+    // gradient; a dip past zero below stays dark.
+    AmbientProbe probe{};
+    probe[0] = Vec3(0.5f / 0.282095f, 0, 0);
+    probe[1] = Vec3(0.9f / 0.488603f, 0, 0);
+    EXPECT_NEAR(EvaluateAmbient(probe, {0, 1, 0}).x, 1.1f, 1e-4f);
+    EXPECT_NEAR(EvaluateAmbient(probe, {1, 0, 0}).x, 0.5f, 1e-4f);
+    EXPECT_EQ(EvaluateAmbient(probe, {0, -1, 0}), Vec3(0));
+    _lighting.Ambient.Probe = probe;
+    _engine.AddMesh(Primitives::Sphere(), Matt(), {.Scale = Vec3(1.8f)});
+    const Image lit = _engine.Shot("ambient-probe");
+    const Color32 top = lit.At(32, 60);
+    EXPECT_GT(top.R, 150) << testing::PrintToString(top);
+    EXPECT_LT(top.G, 10);
+    EXPECT_GT(top.R, lit.At(32, 4).R + 100) << "the lower side faces away";
+
+    _lighting.Ambient = AmbientLight::Flat(Color::Black);
+    EXPECT_EQ(Brightness(_engine.Shot().At(32, 60)), 0) << "setting the ambient drops the probe";
+}
+
 TEST_F(LightingTest, PointLightsFadeOutAtTheirRangeUpToTheLimit) {
     _engine.AddMesh(Primitives::Quad(), Matt(), {.Scale = Vec3(2)});
     const auto lamp = [&](Vec3 position, float intensity) {

@@ -24,6 +24,17 @@ Task<T> Copied(Task<T> task) {
     co_return co_await task;
 }
 
+TEST(MapGroundSubmeshes, ATriangleFindsItsSubmeshPastEmptyOnesAndNoneBeyondTheLast) {
+    MeshData data;
+    data.Positions.assign(3, Vec3(0));
+    data.Submeshes = {{0, 1, 2, 0, 1, 2}, {}, {0, 1, 2}};
+    const std::vector<int> ends = MapGround::SubmeshEnds(*Mesh::Create("three parts", std::move(data)));
+    EXPECT_EQ(ends, (std::vector<int>{2, 2, 3}));
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, -1}, {-1, -1}};
+    for (const auto& [triangle, sub] : cases)
+        EXPECT_EQ(MapGround::SubmeshOf(ends, triangle), sub) << triangle;
+}
+
 class MapViewTest : public testing::Test {
 protected:
     MapViewTest() {
@@ -461,9 +472,12 @@ TEST_F(MapViewTest, AChangeOfLookReachesTheWaterAndThePlantsAlreadyLoaded) {
     _map.UpdateSky(camera.Get());
     EXPECT_FALSE(shaders().contains("ZQ/Water")) << "the Low look draws the classic water";
     EXPECT_FALSE(shaders().contains("ZQ/Foliage"));
+    PropertyBlock& globals = _engine.GetGraphics().Globals;
+    EXPECT_EQ(globals.GetFloat("_ZqShadowStrength"), 0.75f);
     ZqEnvironment::SetMode(EnvMode::Improved, false);
     _map.UpdateSky(camera.Get());
     EXPECT_TRUE(shaders().contains("ZQ/Water"));
+    EXPECT_EQ(globals.GetFloat("_ZqShadowStrength"), 0.5f) << "softer moving shadows over the baked light";
     EXPECT_TRUE(shaders().contains("ZQ/Foliage"));
     ZqEnvironment::SetMode(EnvMode::Original, false);
     _map.UpdateSky(camera.Get());

@@ -53,16 +53,24 @@ TEST_F(RemasterTest, FollowsTheFogAndTheDaylightWithAGradientAShadowTintAndAFill
     EXPECT_TRUE(std::isfinite(dark.R) && std::isfinite(dark.B));
     EXPECT_GT(dark.B, 0);
 
-    // The probe sees the equator's and the ground's blend from the side, and more of the sky from above.
-    const auto& probe = MapRemaster::AmbientProbe;
-    const auto eval = [&](Vec3 d) {
-        const float basis[4] = {0.282095f, 0.488603f * d.y, 0.488603f * d.z, 0.488603f * d.x};
-        Vec3 sum(0);
-        for (int i = 0; i < 4; ++i)
-            sum += probe[size_t(i)] * basis[i];
-        return sum;
-    };
-    EXPECT_GT(eval({0, 1, 0}).z, eval({1, 0, 0}).z);
+    // The scene lights with the probe: more of the sky from above than from the side, and the ground's dim warmth
+    // from below, in the same linear light as the gradient it stands for.
+    MapRemaster::RemasterUpdate(_camera.Get(), {0.5f, 0.5f, 0.5f, 1}, Color::White, 1, 1);
+    const AmbientLight& lit = _engine.GetGraphics().Lighting.Ambient;
+    ASSERT_TRUE(lit.Probe.has_value());
+    const Vec3 up = EvaluateAmbient(*lit.Probe, {0, 1, 0});
+    const Vec3 side = EvaluateAmbient(*lit.Probe, {1, 0, 0});
+    const Vec3 down = EvaluateAmbient(*lit.Probe, {0, -1, 0});
+    EXPECT_GT(up.z, side.z);
+    EXPECT_GT(side.z, down.z);
+    EXPECT_GT(down.x, down.z) << "warm from below";
+    EXPECT_NEAR(up.z, Vec3(lit.Sky.ToLinear()).z, 0.12f) << "about the sky's light from above";
+    EXPECT_LT(down.x, Vec3(lit.Equator.ToLinear()).x);
+
+    // The flat grey of the other looks leaves no probe behind to light with.
+    MapRemaster remaster;
+    remaster.RemasterApplyMode(EnvMode::Low, _camera.Get());
+    EXPECT_FALSE(_engine.GetGraphics().Lighting.Ambient.Probe.has_value());
 }
 
 TEST_F(RemasterTest, SharpensPicturesOnlyInTheImprovedLookAndGivesTheRestBack) {

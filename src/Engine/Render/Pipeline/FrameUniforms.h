@@ -30,6 +30,7 @@ struct FrameUniforms {
     Vec4 FogColor{0};
     Vec4 FogRange{0};
     Vec4 SceneInputs{0};
+    std::array<Vec4, 9> AmbientProbe{};
 };
 
 }  // namespace zq

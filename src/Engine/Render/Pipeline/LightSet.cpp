@@ -34,6 +34,11 @@ void LightSet::Gather(Scene& scene, const SceneLighting& lighting, const Frustum
     frame.AmbientSky = lighting.Ambient.Sky.ToLinear();
     frame.AmbientEquator = lighting.Ambient.Equator.ToLinear();
     frame.AmbientGround = lighting.Ambient.Ground.ToLinear();
+    frame.AmbientProbe = {};
+    if (const auto& probe = lighting.Ambient.Probe) {
+        for (size_t i = 0; i < probe->size(); ++i)
+            frame.AmbientProbe[i] = Vec4((*probe)[i], i == 0 ? 1 : 0);
+    }
     const FogSettings& fog = lighting.Fog;
     frame.FogColor = fog.Tint.ToLinear();
     frame.FogRange = Vec4(fog.Start, fog.Enabled ? 1 / std::max(fog.End - fog.Start, 1e-3f) : 0, fog.End, 0);

@@ -22,6 +22,7 @@ layout(std140) uniform Frame {
     vec4 uFogColor;
     vec4 uFogRange;           // start, 1 / length (0 without fog), end
     vec4 uSceneInputs;        // 1 for each of depth, colour and reflection that is there; the reflection's last level
+    vec4 uAmbientProbe[9];    // a probe's coefficients (see Lighting.h); w of the first is 1 when it is there
 };
 
 vec4 WorldToClip(vec3 position) {

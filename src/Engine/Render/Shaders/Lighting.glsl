@@ -2,7 +2,20 @@
 
 #include "Engine/Render/Shaders/Shadow.glsl"
 
+// The probe's light, as EvaluateAmbient on the CPU works it out.
+vec3 ProbeLight(vec3 n) {
+    vec3 first = uAmbientProbe[1].rgb * n.y + uAmbientProbe[2].rgb * n.z + uAmbientProbe[3].rgb * n.x;
+    vec3 second = 1.092548 * (uAmbientProbe[4].rgb * n.x * n.y + uAmbientProbe[5].rgb * n.y * n.z +
+                              uAmbientProbe[7].rgb * n.x * n.z) +
+                  uAmbientProbe[6].rgb * (0.315392 * (3.0 * n.z * n.z - 1.0)) +
+                  uAmbientProbe[8].rgb * (0.546274 * (n.x * n.x - n.y * n.y));
+    // Gathered by a matt surface: the first band at 2/3, the second at 1/4.
+    vec3 sum = uAmbientProbe[0].rgb * 0.282095 + first * (0.488603 * 2.0 / 3.0) + second * 0.25;
+    return max(sum, vec3(0.0));
+}
+
 vec3 AmbientLight(vec3 normal) {
+    if (uAmbientProbe[0].w > 0.5) return ProbeLight(normal);
     return mix(uAmbientEquator.rgb, normal.y > 0.0 ? uAmbientSky.rgb : uAmbientGround.rgb, abs(normal.y));
 }
 

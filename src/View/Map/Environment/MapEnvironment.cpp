@@ -139,6 +139,7 @@ void MapEnvironment::Update(const Camera* camera) {
                                      _state.LightColor.B * strength, 1});
     const Color horizon = ZqEnvironment::Improved() ? Times(_settings.FogColor, _state.FogTint) : _settings.FogColor;
     globals.SetColor("_ZqSkyHorizon", horizon);
+    globals.SetFloat("_ZqShadowStrength", ZqEnvironment::Improved() ? ImprovedShadowStrength : ZqShadows::Strength);
     globals.SetColor("_ZqSkyZenith", Times(Color{0.26f, 0.46f, 0.84f, 1}, _state.MapLight));
     Clouds(camera, ZqEnvironment::Improved() && _settings.Snow);
     if (ZqEnvironment::Improved()) {

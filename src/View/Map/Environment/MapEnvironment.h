@@ -51,6 +51,9 @@ class MapEnvironment {
 public:
     /// Where "map_env.json" is; empty means the game data folder.
     static inline Path DataFile;
+    /// How strongly the sun's shadow falls on lightmapped ground in the Improved look; the others use
+    /// `ZqShadows::Strength`.
+    static constexpr float ImprovedShadowStrength = 0.5f;
     Color BaseSun{1, 0.96f, 0.9f, 1};
     float BaseIntensity = 1.25f;
 

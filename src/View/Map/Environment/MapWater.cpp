@@ -8,6 +8,7 @@
 #include "Game/Services/ZqFs.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Map/Environment/ZqEnvironment.h"
+#include "View/Map/MapGround.h"
 #include "View/Map/MapMaterials.h"
 
 namespace zq {
@@ -196,9 +197,8 @@ int MapWater::SurfaceKind(const RaycastHit& hit) {
         Kinds kinds{.Owner = hit.Collider};
         const Handle<MeshRenderer> renderer = collider->GetNode().Get<MeshRenderer>();
         if (renderer && renderer->SharedMesh) {
-            int end = 0;
-            for (size_t i = 0; i < renderer->SharedMesh->SubmeshCount(); ++i) {
-                end += int(renderer->SharedMesh->Data().Submeshes[i].size() / 3);
+            kinds.Ends = MapGround::SubmeshEnds(*renderer->SharedMesh);
+            for (size_t i = 0; i < kinds.Ends.size(); ++i) {
                 const MaterialPtr material = i < renderer->Materials.size() ? renderer->Materials[i] : nullptr;
                 int kind = 0;
                 if (material && (material->GetShader().Name() == ShaderName || _waterOrig.contains(material->Id()))) {
@@ -206,16 +206,13 @@ int MapWater::SurfaceKind(const RaycastHit& hit) {
                 } else if (!material || material->Queue > 2449) {
                     kind = 1;
                 }
-                kinds.Ends.push_back(end);
                 kinds.Kind.push_back(kind);
             }
         }
         found = _wdSubs.insert_or_assign(collider, std::move(kinds)).first;
     }
-    for (size_t i = 0; i < found->second.Ends.size(); ++i) {
-        if (hit.TriangleIndex < found->second.Ends[i]) return found->second.Kind[i];
-    }
-    return 0;
+    const int sub = MapGround::SubmeshOf(found->second.Ends, hit.TriangleIndex);
+    return sub < 0 ? 0 : found->second.Kind[size_t(sub)];
 }
 
 void MapWater::Unload() {

@@ -6,11 +6,12 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Physics/Collider.h"
-#include "Engine/Physics/RaycastBatch.h"
 #include "Engine/Render/Gl/GlContext.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Services/ZqProf.h"
+#include "View/Map/MapGround.h"
+#include "View/Map/ZqRayGrid.h"
 
 namespace zq {
 namespace {
@@ -41,43 +42,27 @@ struct SnowOcclusion::Rebuild final : ZqFrameBudget::Job {
     Vec3 Centre;
     float Top;
     bool Sync;
-    std::vector<Ray> Rays;
-    std::unique_ptr<RaycastBatch> Batch;
+    ZqRayGrid Grid;
     std::vector<float> Heights;
     int Stage = 0;
-    int Row = 0;
     int Texel = 0;
 
     Rebuild(SnowOcclusion& owner, Vec3 centre, float camY, bool sync)
-        : Owner(owner), Centre(centre), Top(camY + 400), Sync(sync) {}
-
-    ~Rebuild() override {
-        // The workers may still read the rays; let them finish before the buffers go.
-        if (Batch) Batch->Complete();
-    }
+        : Owner(owner),
+          Centre(centre),
+          Top(camY + 400),
+          Sync(sync),
+          Grid({.X0 = centre.x - Half, .Z0 = centre.z - Half, .Res = OcclRes, .Cell = OcclCell, .Top = Top}, 1200.0f,
+               HitsPerRay) {}
 
     ZqFrameBudget::StepResult Step() override {
         using R = ZqFrameBudget::StepResult;
         switch (Stage) {
             case 0:
-                if (Rays.empty()) Rays.reserve(N);
-                for (const int end = std::min(OcclRes, Row + 16); Row < end; ++Row) {
-                    for (int i = 0; i < OcclRes; ++i) {
-                        Rays.push_back({{Centre.x - Half + (float(i) + 0.5f) * OcclCell, Top,
-                                         Centre.z - Half + (float(Row) + 0.5f) * OcclCell},
-                                        {0, -1, 0}});
-                    }
-                }
-                if (Row == OcclRes) {
-                    Batch = std::make_unique<RaycastBatch>(Physics::Current(), std::move(Rays), 1200.0f, HitsPerRay,
-                                                           QueryFilter{.Layers = 0xBFFFFFFF});
-                    Rays = {};
-                    Stage = 1;
-                }
+                if (Grid.Lay(16)) Stage = 1;
                 return R::More;
             case 1:
-                if (!Sync && !Batch->IsDone()) return R::NextFrame;
-                Batch->Complete();
+                if (!Grid.Ready(Sync)) return R::NextFrame;
                 Heights.assign(N, Nothing);
                 Stage = 2;
                 return R::More;
@@ -85,7 +70,7 @@ struct SnowOcclusion::Rebuild final : ZqFrameBudget::Job {
                 for (const int end = std::min(N, Texel + 256); Texel < end; ++Texel)
                     Heights[size_t(Texel)] = Cover(Texel);
                 if (Texel == N) {
-                    Batch.reset();
+                    Grid.Release();
                     Stage = 3;
                 }
                 return R::More;
@@ -99,7 +84,7 @@ struct SnowOcclusion::Rebuild final : ZqFrameBudget::Job {
 
     float Cover(int texel) {
         float height = Nothing;
-        for (const RaycastHit& hit : Batch->Hits(size_t(texel))) {
+        for (const RaycastHit& hit : Grid.Hits(size_t(texel))) {
             if (hit.Point.y > height && Owner.OpaqueAt(hit)) height = hit.Point.y;
         }
         return height;
@@ -165,21 +150,17 @@ bool SnowOcclusion::OpaqueAt(const RaycastHit& hit) {
                              : renderer                                 ? renderer->SharedMesh
                                                                         : nullptr;
         if (mesh && renderer) {
-            int end = 0;
-            for (size_t i = 0; i < mesh->SubmeshCount(); ++i) {
-                end += int(mesh->Data().Submeshes[i].size() / 3);
+            subs.Ends = MapGround::SubmeshEnds(*mesh);
+            for (size_t i = 0; i < subs.Ends.size(); ++i) {
                 const MaterialPtr material = i < renderer->Materials.size() ? renderer->Materials[i] : nullptr;
-                subs.Ends.push_back(end);
                 subs.Opaque.push_back(material && material->Queue < CoverQueueEnd);
             }
         }
         found = _colSubs.insert_or_assign(collider, std::move(subs)).first;
     }
     const Subs& subs = found->second;
-    for (size_t i = 0; i < subs.Ends.size(); ++i) {
-        if (subs.Ends[i] > hit.TriangleIndex) return subs.Opaque[i];
-    }
-    return true;
+    const int sub = MapGround::SubmeshOf(subs.Ends, hit.TriangleIndex);
+    return sub < 0 || subs.Opaque[size_t(sub)];
 }
 
 void SnowOcclusion::Unload() {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Engine/Core/Engine.h"
-#include "Engine/Physics/RaycastBatch.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Services/ZqProf.h"
+#include "View/Map/ZqRayGrid.h"
 
 namespace zq {
 namespace {
@@ -22,7 +22,7 @@ struct WaterDepth::Build final : ZqFrameBudget::Job {
     WaterDepth& Owner;
     Vec2 Centre;
     float Top;
-    std::unique_ptr<RaycastBatch> Batch;
+    ZqRayGrid Grid;
     std::vector<float> Depth = std::vector<float>(N, 0);
     std::vector<float> Dist = std::vector<float>(N, 0);
     int Stage = 0;
@@ -30,10 +30,11 @@ struct WaterDepth::Build final : ZqFrameBudget::Job {
     int Cell = 0;
     int Pass = 0;
 
-    Build(WaterDepth& owner, Vec2 centre, float cameraY) : Owner(owner), Centre(centre), Top(cameraY + 40) {}
-
-    ~Build() override {
-        if (Batch) Batch->Complete();
+    Build(WaterDepth& owner, Vec2 centre, float cameraY)
+        : Owner(owner),
+          Centre(centre),
+          Top(cameraY + 40),
+          Grid({.X0 = centre.x - Half, .Z0 = centre.y - Half, .Res = Res, .Cell = 1, .Top = Top}, 1500.0f, HitsPerRay) {
     }
 
     int Index(int i, int j) const { return j * Res + i; }
@@ -41,30 +42,19 @@ struct WaterDepth::Build final : ZqFrameBudget::Job {
     ZqFrameBudget::StepResult Step() override {
         using R = ZqFrameBudget::StepResult;
         switch (Stage) {
-            case 0: {
-                std::vector<Ray> rays;
-                rays.reserve(N);
-                for (int j = 0; j < Res; ++j) {
-                    for (int i = 0; i < Res; ++i) {
-                        rays.push_back(
-                            {{Centre.x - Half + float(i) + 0.5f, Top, Centre.y - Half + float(j) + 0.5f}, {0, -1, 0}});
-                    }
-                }
-                Batch = std::make_unique<RaycastBatch>(Physics::Current(), std::move(rays), 1500.0f, HitsPerRay,
-                                                       QueryFilter{.Layers = 0xBFFFFFFF});
+            case 0:
+                Grid.Lay(Res);
                 Stage = 1;
                 return R::NextFrame;
-            }
             case 1:
-                if (!Batch->IsDone()) return R::NextFrame;
-                Batch->Complete();
+                if (!Grid.Ready(false)) return R::NextFrame;
                 Stage = 2;
                 return R::More;
             case 2: {
                 for (const int end = std::min(N, Cell + 256); Cell < end; ++Cell)
                     Classify(Cell);
                 if (Cell == N) {
-                    Batch.reset();
+                    Grid.Release();
                     Stage = 3;
                     Row = 1;
                 }
@@ -105,7 +95,7 @@ struct WaterDepth::Build final : ZqFrameBudget::Job {
     }
 
     void Classify(int k) {
-        const std::span<const RaycastHit> hits = Batch->Hits(size_t(k));
+        const std::span<const RaycastHit> hits = Grid.Hits(size_t(k));
         std::optional<float> surface;
         for (const RaycastHit& hit : hits) {
             if (Owner.SurfaceKind && Owner.SurfaceKind(hit) == 2) {

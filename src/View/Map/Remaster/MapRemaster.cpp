@@ -21,27 +21,10 @@ Color Lerp(Color a, Color b, float t) {
     return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t, a.A + (b.A - a.A) * t};
 }
 
-Vec3 Rgb(Color c) {
-    return {c.R, c.G, c.B};
-}
-
-/// The nine real basis functions of second order in a direction of the world.
-std::array<float, 9> Basis(Vec3 d) {
-    return {0.282095f,
-            0.488603f * d.y,
-            0.488603f * d.z,
-            0.488603f * d.x,
-            1.092548f * d.x * d.y,
-            1.092548f * d.y * d.z,
-            0.315392f * (3 * d.z * d.z - 1),
-            1.092548f * d.x * d.z,
-            0.546274f * (d.x * d.x - d.y * d.y)};
-}
-
-void AddDirectional(std::array<Vec3, 9>& probe, Vec3 towardsLight, Color colour, float intensity) {
-    const std::array<float, 9> basis = Basis(glm::normalize(towardsLight));
+void AddDirectional(AmbientProbe& probe, Vec3 towardsLight, Vec3 colour, float intensity) {
+    const std::array<float, 9> basis = AmbientBasis(glm::normalize(towardsLight));
     for (size_t i = 0; i < 9; ++i)
-        probe[i] += Rgb(colour) * (2 * intensity * basis[i]);
+        probe[i] += colour * (2 * intensity * basis[i]);
 }
 
 }  // namespace
@@ -113,13 +96,15 @@ void MapRemaster::RemasterUpdate(const Camera* cam, Color skyCol, Color, float, 
 }
 
 void MapRemaster::SetGradientAmbient(Color sky, Color equator, Color ground) {
-    if (Engine::Exists()) Engine::Current().GetGraphics().Lighting.Ambient = {sky, equator, ground};
-    std::array<Vec3, 9> probe{};
+    // The probe adds light, so it is built from the colours as the shaders light with them: linear.
+    const Vec3 s(sky.ToLinear()), e(equator.ToLinear()), g(ground.ToLinear());
+    zq::AmbientProbe probe{};
     // The constant term is what every direction sees; the probe evaluates to it where nothing else adds.
-    probe[0] = Rgb(Lerp(equator, ground, 0.35f)) / 0.282095f;
-    AddDirectional(probe, {0, 1, 0}, sky - equator, 1.6f);
-    AddDirectional(probe, {0, -1, 0}, ground - equator * 0.6f, 0.6f);
+    probe[0] = (e + (g - e) * 0.35f) / 0.282095f;
+    AddDirectional(probe, {0, 1, 0}, s - e, 1.6f);
+    AddDirectional(probe, {0, -1, 0}, g - e * 0.6f, 0.6f);
     AmbientProbe = probe;
+    if (Engine::Exists()) Engine::Current().GetGraphics().Lighting.Ambient = {sky, equator, ground, probe};
 }
 
 AntiAliasing MapRemaster::EffectiveAntiAliasing() {

@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Color.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Lighting.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Texture.h"
 #include "View/Map/Environment/ZqEnvironment.h"
@@ -22,8 +23,9 @@ public:
     static constexpr Color FlatAmbient{0.55f, 0.57f, 0.62f, 1};
     /// Forbids temporal anti-aliasing; the look's token "NoTAA" sets it.
     static inline bool NoTaa = false;
-    /// The ambient light as second-order spherical harmonics: nine coefficients of red, green and blue.
-    static inline std::array<Vec3, 9> AmbientProbe{};
+    /// The ambient light of the Improved look as the scene's probe, which the shaders light with in place of the
+    /// gradient; the flat ambient of the other looks drops it.
+    static inline zq::AmbientProbe AmbientProbe{};
 
     MapSmoothing& Smoothing() { return _smoothing; }
     int SmoothedMeshes() const { return _smoothing.SmoothedMeshes; }

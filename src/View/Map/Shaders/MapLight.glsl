@@ -4,6 +4,10 @@
 //   _ZqNight     x: 0 in full day up to 1 at night; the lightmap's light falls and turns blue as it grows.
 //                y: the sunset glow, 0 to 1; the sunlit parts warm towards amber while the sun is low.
 //   _ZqDayLight  rgb: the tint of the daylight, which colours lightmapped ground at dawn and dusk; unset is white.
+//   _ZqShadowStrength  how much of the light the sun's shadow takes on lightmapped ground, 0 to 1, and never more
+//                than the sun's own strength (which fades at dusk): the baked light holds the static shadows already,
+//                so what moves over it casts a softer one in the Improved look (0.5) than in the others (0.75);
+//                unset is the sun's own.
 //   _ZqShadowTint rgb: what the sun's shadow leaves of the light on sunlit ground: a darkened copy of the sky's
 //                hue, so that shadows turn blue under a clear sky and grey under fog; unset is a plain 45 %.
 
@@ -18,6 +22,7 @@
 uniform vec4 _ZqNight;
 uniform vec4 _ZqDayLight;
 uniform vec4 _ZqShadowTint;
+uniform float _ZqShadowStrength;
 uniform vec4 _ZqSnow;
 uniform sampler2D _ZqNoiseTex;
 uniform sampler2D _ZqSnowOccl;
@@ -30,7 +35,8 @@ uniform vec4 _ZqSnowOcclRect;
 vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
     vec3 light = lightmap * scale;
     float sunlit = clamp(dot(light, vec3(0.3333)) - 0.35, 0.0, 1.0);
-    float shadow = SunShadow(position, normal);
+    float strength = _ZqShadowStrength > 0.0 ? min(_ZqShadowStrength, uShadow.x) : uShadow.x;
+    float shadow = mix(1.0, SunVisibility(position, normal), strength);
     vec3 shade = dot(_ZqShadowTint.rgb, vec3(1.0)) > 0.0 ? clamp(_ZqShadowTint.rgb, 0.0, 1.0) : vec3(0.45);
     light *= mix(vec3(1.0), mix(shade, vec3(1.0), shadow), sunlit);
     vec3 tint = dot(_ZqDayLight.rgb, vec3(1.0)) > 0.0 ? _ZqDayLight.rgb : vec3(1.0);
