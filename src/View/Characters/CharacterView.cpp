@@ -13,6 +13,7 @@
 #include "View/Characters/ZqFootIK.h"
 #include "View/Characters/ZqHiddenReasons.h"
 #include "View/Characters/ZqHitFlinch.h"
+#include "View/Characters/ZqPhysicsFx.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -83,12 +84,18 @@ void CharacterView::SetModel(NodeHandle model) {
     _placeholder = {};
     ApplyCast();
     _ik = ZqFootIK::Attach(model, NodeHandle(&GetNode()));
+    ZqPhysicsFx::ModelReady(this);
     if (ZqHiddenReasons::IsHidden(GetNode())) {
         for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
             renderer->ForcedOff = true;
     }
-    const Bounds bounds = LocalBounds();
-    if (bounds.Extents.y * 2 > 1) ApplyPickBox(bounds.Min(), bounds.Max());
+    InitPickShape();
+    Vec3 low, high;
+    if (_pickOk && PosePoints(low, high)) {
+        ApplyPickBox(low, high);
+    } else if (const Bounds bounds = LocalBounds(); bounds.Extents.y * 2 > 1) {
+        ApplyPickBox(bounds.Min(), bounds.Max());
+    }
     _pickNext = 0;
     _deadShown = _sitKnown = false;
     NameHeight = Height;
@@ -123,9 +130,10 @@ bool CharacterView::Attack(int height, std::function<void(int)> onEvent, bool hi
     return _rig->PlayAttack(height, std::move(onEvent), hitStop);
 }
 
-void CharacterView::Hit(Vec3 /*from*/, bool /*heavy*/) {
+void CharacterView::Hit(std::optional<Vec3> from, bool heavy) {
     if (_rig) _rig->PlayOnce(ZqMotion::Damage, 0);
     ZqHitFlinch::On(_model);
+    ZqPhysicsFx::Hit(this, from, heavy);
 }
 
 Bounds CharacterView::LocalBounds() const {
@@ -151,9 +159,8 @@ Bounds CharacterView::LocalBounds() const {
 }
 
 void CharacterView::RefreshPick() {
-    if (!_model) return;
-    const Bounds bounds = LocalBounds();
-    if (bounds.Extents.y * 2 > 1) ApplyPickBox(bounds.Min(), bounds.Max());
+    Vec3 low, high;
+    if (_model && _pickOk && PosePoints(low, high)) ApplyPickBox(low, high);
 }
 
 void CharacterView::ApplyPickBox(Vec3 min, Vec3 max) {

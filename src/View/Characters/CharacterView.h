@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "Engine/Physics/Collider.h"
@@ -14,6 +15,7 @@
 namespace zq {
 
 class CharacterRig;
+class MeshRenderer;
 class ZqFootIK;
 
 /// The scene component of one character in the world: places it on the ground, turns it, chooses its looping
@@ -71,9 +73,13 @@ public:
     void PlaceNow();
     void Attack(int part);
     bool Attack(int height, std::function<void(int)> onEvent, bool hitStop);
-    void Hit(Vec3 from, bool heavy);
+    void Hit(std::optional<Vec3> from, bool heavy);
     void RefreshPick();
     void ApplyPickBox(Vec3 min, Vec3 max);
+    /// Builds the pick shape from the model's pose, once per model.
+    void InitPickShape();
+    /// The box around the pick shape in its current pose, in the view's space; false without any point.
+    bool PosePoints(Vec3& min, Vec3& max) const;
     /// The renderers below the view, in its own space.
     Bounds LocalBounds() const;
     void TurnTowards(float yaw, float dt);
@@ -123,6 +129,11 @@ private:
     bool _castShadow = true;
     bool _castApplied = false;
     double _pickNext = 0;
+    // The pick shape: a box per bone in that bone's space, from the vertices it moves most, and the rigid meshes.
+    std::vector<NodeHandle> _pickBones;
+    std::vector<Vec3> _pickLo, _pickHi;
+    std::vector<Handle<MeshRenderer>> _pickRigid;
+    bool _pickOk = false;
 };
 
 }  // namespace zq

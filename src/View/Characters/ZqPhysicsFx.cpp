@@ -5,6 +5,10 @@
 #include <numeric>
 
 #include "Platform/Settings.h"
+#include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqBodyFx.h"
+#include "View/Characters/ZqDropTumble.h"
+#include "View/Characters/ZqPhysicsRunner.h"
 
 namespace zq {
 
@@ -53,6 +57,38 @@ ClothLod ZqPhysicsFx::ClothLodFor(PhysicsLevel level, float distM, bool avatar) 
     if (level == PhysicsLevel::Off || std::isnan(distM) || distM > MaxRange) return ClothLod::None;
     if (level == PhysicsLevel::Low) return distM <= LowRange ? ClothLod::Reduced : ClothLod::None;
     return distM <= FullRange || avatar ? ClothLod::Full : ClothLod::Reduced;
+}
+
+void ZqPhysicsFx::ModelReady(CharacterView* view) {
+    if (!view || !view->Model()) return;
+    view->Model()->GetOrAdd<ZqBodyFx>()->View = Handle<CharacterView>(view);
+    ZqPhysicsRunner::Ensure(view->GetScene());
+}
+
+void ZqPhysicsFx::GroundItemCreated(NodeHandle root) {
+    if (Level() == PhysicsLevel::Off || !root) return;
+    root->GetOrAdd<ZqDropTumble>();
+    ZqPhysicsRunner::Ensure(root->GetScene());
+}
+
+void ZqPhysicsFx::Hit(CharacterView* view, std::optional<Vec3> from, bool heavy) {
+    if (Level() == PhysicsLevel::Off || !view || !view->Model()) return;
+    if (const Handle<ZqBodyFx> body = view->Model()->Get<ZqBodyFx>()) body->Flinch(from, heavy);
+}
+
+Handle<CharacterView> ZqPhysicsFx::NearestView(Vec3 world, float maxM) {
+    Handle<CharacterView> best;
+    float bestMetric = maxM * maxM;
+    for (const ZqBodyFx* body : ZqBodyFx::All) {
+        if (!body->View) continue;
+        const Vec3 d = body->GetNode().Position() - world;
+        const float metric = d.x * d.x + d.y * d.y / 4 + d.z * d.z;
+        if (metric < bestMetric) {
+            bestMetric = metric;
+            best = body->View;
+        }
+    }
+    return best;
 }
 
 int ZqPhysicsFx::MaxInteractors(PhysicsLevel level) {

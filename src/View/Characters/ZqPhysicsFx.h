@@ -2,13 +2,20 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
 #include "Base/Signal.h"
+#include "Engine/Core/Math.h"
+#include "Engine/Scene/Scene.h"
 
 namespace zq {
+
+class CharacterView;
+class MapView;
 
 enum class PhysicsLevel : int { Off = 0, Low = 1, High = 2 };
 /// How much simulation a body gets in one frame.
@@ -30,6 +37,22 @@ public:
 
     /// After the level changed.
     static Signal<> Changed;
+
+    /// The world view in charge, and its own avatar; the world view sets both while it lives.
+    static inline const void* World = nullptr;
+    static inline std::function<Handle<CharacterView>()> AvatarView;
+    /// The map of the world view, for the water and the ground under bodies and leaves.
+    static inline std::function<MapView*()> MapOf;
+
+    /// A character's model object was installed: it gets its body, at every level, so that raising the level
+    /// later finds one.
+    static void ModelReady(CharacterView* view);
+    /// The scene object of a ground item was made: unless physics is off, it may tumble in.
+    static void GroundItemCreated(NodeHandle root);
+    /// A hit shown on `view`; `from` is the attacker's world position.
+    static void Hit(CharacterView* view, std::optional<Vec3> from, bool heavy);
+    /// The registered body nearest to `world` within `maxM`, heights counting half.
+    static Handle<CharacterView> NearestView(Vec3 world, float maxM);
 
     /// The level; the first read loads it from the saved settings.
     static PhysicsLevel Level();

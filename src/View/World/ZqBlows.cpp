@@ -160,7 +160,7 @@ void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& r
         Release(result);
         for (const Handle<CharacterView>& view : hits) {
             if (!view) continue;
-            view->Hit(from ? from->GetNode().Position() : Vec3(0), result.Critical);
+            view->Hit(from ? std::optional<Vec3>(from->GetNode().Position()) : std::nullopt, result.Critical);
             PlayAttackHit(from.Get(), view.Get(), result.Critical, result.Part, delay);
             ++HitsShown;
         }

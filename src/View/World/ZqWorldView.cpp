@@ -11,6 +11,8 @@
 #include "View/Assets/ZqObj.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqPhysicsFx.h"
+#include "View/Characters/ZqPhysicsRunner.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqItemGlow.h"
@@ -105,11 +107,22 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         };
     }
     if (!editMode) Instance = this;
+    ZqPhysicsRunner::Preview = editMode;
+    ZqPhysicsFx::World = this;
+    ZqPhysicsFx::AvatarView = [this] { return _avatar; };
+    ZqPhysicsFx::MapOf = [this] { return &Map; };
 }
 
 ZqWorldView::~ZqWorldView() {
     Dispose();
     if (Instance == this) Instance = nullptr;
+}
+
+void ZqWorldView::ReleasePhysics() {
+    if (ZqPhysicsFx::World != this) return;
+    ZqPhysicsFx::World = nullptr;
+    ZqPhysicsFx::AvatarView = nullptr;
+    ZqPhysicsFx::MapOf = nullptr;
 }
 
 void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
@@ -150,6 +163,7 @@ NodeHandle ZqWorldView::CreateGroundItem(const std::string& name, uint16_t box) 
     const Handle<ZqGroundItemTag> tag = item->Add<ZqGroundItemTag>();
     tag->Box = box;
     tag->Created = float(_scene.Time.Unscaled);
+    ZqPhysicsFx::GroundItemCreated(item);
     ++GroundItems;
     return item;
 }
@@ -210,6 +224,7 @@ void ZqWorldView::Dispose() {
     if (_disposed) return;
     _disposed = true;
     _bound.Clear();
+    ReleasePhysics();
     ZqWeaponTrail::CameraNode = nullptr;
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();

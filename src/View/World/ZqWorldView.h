@@ -115,6 +115,7 @@ public:
                                        const std::optional<CharacterFactory::Parts>& equip);
 
 private:
+    void ReleasePhysics();
     void OnShape(const ShapeInfo& shape);
     void ModelAttached(CharacterView& view, NodeHandle model, bool first);
     void OnEntityRemoved(const EntityRef& entity);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Support/View/RigModel.h"
 #include "View/Characters/CharacterView.h"
@@ -125,6 +127,30 @@ TEST_F(CharacterViewTest, PickBoxesKeepTheirLeastSize) {
     EXPECT_EQ(_view->Pick()->Size(), Vec3(2, 2, 2)) << "at least 2 each way, down to the feet";
     EXPECT_FLOAT_EQ(_view->Height, 2);
     EXPECT_EQ(_view->Pick()->GetNode().Layer(), CharacterView::PickLayer);
+}
+
+TEST_F(CharacterViewTest, ThePickBoxFollowsTheBonesThatMoveTheSkin) {
+    // A two-bone stick: the lower half of the skin follows the root, the upper half the arm.
+    const NodeHandle model = _scene.Create("model");
+    const NodeHandle root = model->CreateChild("root");
+    const NodeHandle arm = root->CreateChild("arm");
+    arm->SetLocalPosition(Vec3(0, 2, 0));
+    MeshData data;
+    data.Positions = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 2, 0.5f}, {-0.5f, 2, 0}, {0.5f, 4, 0}, {0, 4, 0.5f}};
+    data.Skin = {{{0, 0, 0, 0}, {1, 0, 0, 0}}, {{0, 0, 0, 0}, {1, 0, 0, 0}}, {{0, 0, 0, 0}, {1, 0, 0, 0}},
+                 {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    data.BindPoses = {Mat4(1), glm::translate(Mat4(1), Vec3(0, -2, 0))};
+    data.Submeshes = {{0, 1, 2, 3, 4, 5}};
+    const Handle<SkinnedMeshRenderer> skin = model->CreateChild("skin")->Add<SkinnedMeshRenderer>();
+    skin->SharedMesh = Mesh::Create("stick", std::move(data));
+    skin->Bones = {root, arm};
+    skin->RootBone = root;
+    _view->SetModel(model);
+    EXPECT_NEAR(_view->Height, 4, 1e-4f);
+    arm->SetLocalPosition(Vec3(0, 5, 0));  // the arm stretches up
+    _view->RefreshPick();
+    EXPECT_NEAR(_view->Height, 7, 1e-4f);
+    EXPECT_NEAR(_view->Pick()->Center().y, 3.5f, 1e-4f);
 }
 
 TEST(CharacterViewRules, LoopMotionAndSitChange) {

@@ -16,6 +16,8 @@
 #include "Support/SampleGame.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqBodyFx.h"
+#include "View/Characters/ZqPhysParticles.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/World/ZqSiegeVisual.h"
 #include "View/World/ZqWeaponTrail.h"
@@ -179,6 +181,54 @@ TEST_F(WorldLook, APlayerWalksFacingItsWayWithItsWeaponInTheRightHandBesideAMons
 
 namespace zq {
 namespace {
+
+TEST_F(WorldLook, AHeavyHitFlinchesTheBodyAndThrowsSparks) {
+    const MapEntry* home = ZqTables::Map(0);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(_engine.Finish(_view->LoadMap(*home, Home)));
+    _view->Bind(&_world, nullptr);
+    ZqPhysicsFx::Set(PhysicsLevel::High, false);
+    auto monster = std::make_shared<WorldEntity>();
+    monster->Kind = ObjKind::Monster;
+    monster->Serial = 2;
+    monster->RecIndex = 0;
+    monster->Pos = Home + Vec3(0, 0, 20);
+    monster->Yaw = 180;
+    _world.Added.Emit(monster);
+    LocalPlayer local(_mover, _ms.AsClock(), Home + Vec3(0, 0, 60), 0);
+    local.Yaw = ZqCoords::FacingVantor(local.Pos, Home);
+    _view->SpawnAvatar(local);
+    _view->CamRig()->RaceSex = 0;
+    Settle();
+
+    CharacterView* view = _view->ViewOf(monster.get());
+    ASSERT_TRUE(view && view->HasModel());
+    const Handle<ZqBodyFx> body = view->Model()->Get<ZqBodyFx>();
+    ASSERT_TRUE(body) << "every model gets its body";
+    ThirdPersonCamera& camera = *_view->CamRig();
+    camera.Target = NodeHandle(&view->GetNode());
+    camera.Mode = -1;
+    camera.SetPitch(10);
+    camera.SetDistance(4);
+    camera.SetYaw(90);
+    _engine.Frames(3);
+    _engine.Shot("physics_before_hit");
+    const int sparks = ZqPhysicsFx::Sparks;
+    view->Hit(view->GetNode().Position() + view->GetNode().Forward() * 2.0f, true);
+    EXPECT_EQ(ZqPhysicsFx::Sparks, sparks + 1);
+    EXPECT_GT(ZqPhysParticles::Alive(ZqPhysParticles::Sparks), 0);
+    float largest = 0;
+    for (int i = 0; i < 3; ++i) {
+        _engine.Frames(2);
+        largest = std::max(largest, std::abs(body->FlinchAngle()));
+        _engine.Shot("physics_hit_" + std::to_string(i));
+    }
+    EXPECT_GT(largest, 0.1f) << "the upper body leans away";
+    _engine.Frames(120);
+    EXPECT_FLOAT_EQ(body->FlinchAngle(), 0);
+    EXPECT_EQ(ZqPhysParticles::Alive(ZqPhysParticles::Sparks), 0);
+    _view->Dispose();
+}
 
 TEST_F(WorldLook, APlayerPutsOnASiegeKitAndStandsWithIt) {
     const MapEntry* home = ZqTables::Map(0);
