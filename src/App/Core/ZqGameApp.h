@@ -23,6 +23,7 @@
 #include "App/Startup/AppStartup.h"
 #include "App/Startup/LauncherHold.h"
 #include "App/Startup/LoadingGate.h"
+#include "App/Startup/SelectPreload.h"
 #include "UI/Input/ZqInput.h"
 
 namespace zq {
@@ -85,6 +86,7 @@ public:
     TimedQuit Automation{*this};
     LobbyLink Lobby{*this};
     RememberedPositions Positions{*this};
+    SelectPreload Preload{*this};
     KeyLog Keys;
     ViewOptions View;
     KeyActions KeysStep{*this};

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Startup/ZqHdTextures.h"
 #include "Game/Services/ZqDirectStart.h"
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
@@ -47,6 +48,7 @@ void AppStartup::RunStage(int stage) {
             case 2:
                 StartIntegrityCheck();
                 _app.PlayerOptions.Load();
+                ZqHdTextures::EnableOnce(_app.App.Config.AssetsRoot, _app.App.Config.FromLauncher);
                 Mark("integrity, sound, cursors, options");
                 _app.Lobby.Create();
                 Mark("lobby");

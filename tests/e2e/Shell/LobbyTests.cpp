@@ -263,6 +263,49 @@ TEST_F(LobbyTest, AMapLoadThatOutlivesItsLoginIsDroppedAndTheNextLoginEnters) {
     EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
 }
 
+TEST_F(LobbyTest, TheSelectPagePreloadsWhereTheCharacterLastStood) {
+    const auto enter = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); };
+    const auto world = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); };
+    const auto start = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).Start(); };
+    const auto select = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ClickEnter(); };
+    // The first run has nothing remembered; entering the world remembers where the avatar stands.
+    LobbyRun first;
+    first.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); }, start},
+        {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, select},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Preload.Started, 0);
+             EXPECT_FALSE(app.Positions.Recall(app.Session()->Selected->Serial).empty());
+         }},
+    };
+    first.Run(_server.Server->LoginPort(), _game, _home);
+    ASSERT_EQ(first.Failure, "") << first.Log.Text();
+    EXPECT_FALSE(first.Log.Has("pre-loading")) << first.Log.Text();
+
+    LobbyRun second;
+    second.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); }, start},
+        {"the pre-load", [](ZqGameApp& app) { return On(app, Page::Select) && app.Preload.Started > 0; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Preload.PreloadKey(), app.Positions.Recall(app.Session()->Characters[0]->Serial));
+         }},
+        {"a few frames on the select page", [](ZqGameApp& app) { return app.Preload.CellsLoaded > 0; }, select},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; }, {}},
+    };
+    second.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(second.Failure, "") << second.Log.Text();
+    EXPECT_EQ(second.Done, second.Steps.size());
+    EXPECT_EQ(second.Log.Count("character select: pre-loading"), 1) << "a value is pre-loaded once";
+    EXPECT_EQ(second.Log.Count("pre-load of "), 1) << second.Log.Text();
+    EXPECT_EQ(second.Log.CountAt(NetLogLevel::Error), 0) << second.Log.Text();
+    EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+}
+
 TEST_F(LobbyTest, ThePlayerWalksByClickAndByKeysAndEscDropsTheTarget) {
     LobbyRun run;
     glm::vec3 from{0};
