@@ -61,6 +61,12 @@ public:
     ZqSession* Session() const { return _login ? &_login->Session : nullptr; }
     LocalPlayer* Local() const { return _map ? &_map->Local : nullptr; }
 
+    // The view options' frame: the sky camera, the automatic target and the shadow casters.
+    void TickNotices();
+    /// How far up the avatar has room, when something stands above it within the sky camera's reach.
+    std::optional<float> SkyCeiling() const;
+    void PickShadowCasters();
+
     // Replacing the scopes, for the topics that own those moments.
     SessionScope& ReplaceLogin();
     MapScope& ReplaceMap(glm::vec3 start, uint8_t raceSex);

@@ -168,6 +168,19 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
              const glm::vec3 toCamera = world->CamRig()->GetNode().Position() - avatar.Position();
              EXPECT_LT(facing.x * toCamera.x + facing.z * toCamera.z, 0) << "the avatar faces the camera";
          }},
+        // The merchants of the town stand near; with the lowest shadow option only the avatar casts a shadow.
+        {"the shadow casters", [](ZqGameApp& app) { return app.Entry.World()->ShadowCasters > 0; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Entry.World()->ShadowCasters, 1);
+             app.KeysStep.NoticeKey(ZqAction::RenderShadow);
+             app.KeysStep.NoticeKey(ZqAction::SkyCameraMode);
+         }},
+        {"others' shadows at once", [](ZqGameApp& app) { return app.Entry.World()->ShadowCasters > 1; }, {}},
+        {"the sky camera up", [](ZqGameApp& app) { return app.View.SkyCameraState() == ViewOptions::Sky::Up; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_FLOAT_EQ(app.Entry.World()->CamRig()->Sky01, 1);
+             EXPECT_GT(app.Entry.World()->CamRig()->SkyHeight, 0);
+         }},
     };
     run.Run(_server.Server->LoginPort(), _game, _home);
     EXPECT_EQ(run.Failure, "") << run.Log.Text();
