@@ -6,6 +6,7 @@
 
 #include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
+#include "App/Features/AnimusFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Lobby/LobbyLink.h"
@@ -99,6 +100,7 @@ public:
     PointerInput Pointer{*this};
     NoticeFeature Notices{*this};
     Step3Feature Step3{*this};
+    AnimusFeature Animus{*this};
     OptionsLink PlayerOptions{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
     std::unique_ptr<ZqInput> Input;
