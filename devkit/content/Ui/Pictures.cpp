@@ -78,31 +78,22 @@ Image Landscape(const Theme& theme, uint32_t seed) {
 
 /// Thick strokes of capital letters on a grid of 10 x 14 units, enough for the game's name.
 const std::vector<std::pair<vec2, vec2>>& Letter(char letter) {
-    static const std::map<char, std::vector<std::pair<vec2, vec2>>> strokes = {
+    using Strokes = std::vector<std::pair<vec2, vec2>>;
+    // O and Q share their rounded outline; Q adds the tail across its lower right corner.
+    static const Strokes ring = {{{0, 2}, {0, 12}}, {{10, 2}, {10, 12}}, {{2, 0}, {8, 0}},   {{2, 14}, {8, 14}},
+                                 {{0, 2}, {2, 0}},  {{8, 0}, {10, 2}},   {{0, 12}, {2, 14}}, {{8, 14}, {10, 12}}};
+    const auto withTail = [](Strokes strokes) {
+        strokes.push_back({{6, 10}, {11, 16}});
+        return strokes;
+    };
+    static const std::map<char, Strokes> strokes = {
         {'Z', {{{0, 0}, {10, 0}}, {{10, 0}, {0, 14}}, {{0, 14}, {10, 14}}}},
-        {'Q',
-         {{{0, 2}, {0, 12}},
-          {{10, 2}, {10, 12}},
-          {{2, 0}, {8, 0}},
-          {{2, 14}, {8, 14}},
-          {{0, 2}, {2, 0}},
-          {{8, 0}, {10, 2}},
-          {{0, 12}, {2, 14}},
-          {{8, 14}, {10, 12}},
-          {{6, 10}, {11, 16}}}},
+        {'Q', withTail(ring)},
         {'V', {{{0, 0}, {5, 14}}, {{5, 14}, {10, 0}}}},
         {'A', {{{0, 14}, {5, 0}}, {{5, 0}, {10, 14}}, {{2, 9}, {8, 9}}}},
         {'N', {{{0, 14}, {0, 0}}, {{0, 0}, {10, 14}}, {{10, 14}, {10, 0}}}},
         {'T', {{{0, 0}, {10, 0}}, {{5, 0}, {5, 14}}}},
-        {'O',
-         {{{0, 2}, {0, 12}},
-          {{10, 2}, {10, 12}},
-          {{2, 0}, {8, 0}},
-          {{2, 14}, {8, 14}},
-          {{0, 2}, {2, 0}},
-          {{8, 0}, {10, 2}},
-          {{0, 12}, {2, 14}},
-          {{8, 14}, {10, 12}}}},
+        {'O', ring},
         {'R',
          {{{0, 14}, {0, 0}},
           {{0, 0}, {7, 0}},

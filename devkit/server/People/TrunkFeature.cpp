@@ -1,5 +1,7 @@
 #include "server/People/TrunkFeature.h"
 
+#include <algorithm>
+
 #include "Net/Feeds/Character/ZqTrunkFeed.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Feeds/Common/ItemCodes.h"
@@ -20,6 +22,12 @@ constexpr uint8_t Deposit = 0;
 
 std::string Field(ByteView bytes) {
     return ZqText::CStr(bytes);
+}
+
+/// The item of `items` kept in `storage` under `serial`, or the end of `items`.
+std::vector<StoredItem>::iterator HeldIn(std::vector<StoredItem>& items, uint8_t storage, uint16_t serial) {
+    return std::ranges::find_if(
+        items, [&](const StoredItem& held) { return held.Storage == storage && held.Serial == serial; });
 }
 
 }  // namespace
@@ -99,28 +107,19 @@ void TrunkFeature::OnMove(Peer& peer, ByteView body) {
     const uint8_t to = in.U8();
     const uint16_t serial = in.U16();
     const uint8_t slot = in.U8();
-    const bool deposit = from == StorageCode::Bag && to == StorageCode::Trunk;
-    const bool withdraw = from == StorageCode::Trunk && to == StorageCode::Bag;
-    std::vector<StoredItem>& source = deposit ? client.Character->Items : trunk.Items;
-    std::vector<StoredItem>& target = deposit ? trunk.Items : client.Character->Items;
-    const auto item = std::ranges::find_if(
-        source, [&](const StoredItem& held) { return held.Storage == from && held.Serial == serial; });
-    const int slots = deposit ? trunk.Pages * SlotsPerPage : client.Character->BagNum * BagSlots;
-    ByteWriter out;
-    out.U8(deposit ? 0 : 1);
-    if ((!deposit && !withdraw) || item == source.end() || slot >= slots || !SlotFree(target, to, slot)) {
-        out.U8(Refused).U32(client.Character->Rizazi).U32(0);
-        peer.Send(MoveResult, out.View());
-        return;
-    }
+    const Sides sides = SidesOf(client, trunk, from, to);
+    if (!sides.From) return AnswerIo(client, false, Refused);
+    const auto item = HeldIn(*sides.From, from, serial);
+    const int slots = sides.Deposit ? trunk.Pages * SlotsPerPage : client.Character->BagNum * BagSlots;
+    if (item == sides.From->end() || slot >= slots || !SlotFree(*sides.To, to, slot))
+        return AnswerIo(client, sides.Deposit, Refused);
     StoredItem moved = *item;
     moved.Storage = to;
     moved.Slot = slot;
-    source.erase(item);
-    target.push_back(moved);
+    sides.From->erase(item);
+    sides.To->push_back(moved);
     _context.Accounts.Dirty = true;
-    out.U8(Ok).U32(client.Character->Rizazi).U32(0);
-    peer.Send(MoveResult, out.View());
+    AnswerIo(client, sides.Deposit, Ok);
 }
 
 void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
@@ -172,13 +171,10 @@ void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
     const uint16_t fromSerial = in.U16();
     const uint16_t toSerial = in.U16();
     const Sides sides = SidesOf(client, trunk, from, to);
-    const auto find = [](std::vector<StoredItem>* items, uint8_t storage, uint16_t serial) {
-        const auto found =
-            items
-                ? std::ranges::find_if(
-                      *items, [&](const StoredItem& held) { return held.Storage == storage && held.Serial == serial; })
-                : std::vector<StoredItem>::iterator{};
-        return items && found != items->end() ? &*found : nullptr;
+    const auto find = [](std::vector<StoredItem>* items, uint8_t storage, uint16_t serial) -> StoredItem* {
+        if (!items) return nullptr;
+        const auto found = HeldIn(*items, storage, serial);
+        return found != items->end() ? &*found : nullptr;
     };
     StoredItem* moving = find(sides.From, from, fromSerial);
     StoredItem* staying = find(sides.To, to, toSerial);
@@ -208,10 +204,8 @@ void TrunkFeature::OnMerge(Peer& peer, ByteView body) {
     const uint16_t amount = in.U16();
     const Sides sides = SidesOf(client, trunk, from, to);
     if (!sides.From) return AnswerIo(client, false, Refused);
-    const auto source = std::ranges::find_if(
-        *sides.From, [&](const StoredItem& held) { return held.Storage == from && held.Serial == fromSerial; });
-    const auto target = std::ranges::find_if(
-        *sides.To, [&](const StoredItem& held) { return held.Storage == to && held.Serial == toSerial; });
+    const auto source = HeldIn(*sides.From, from, fromSerial);
+    const auto target = HeldIn(*sides.To, to, toSerial);
     const bool fits = source != sides.From->end() && target != sides.To->end() && source->Table == target->Table &&
                       source->Index == target->Index && amount > 0 && amount <= source->Dur &&
                       target->Dur + amount <= static_cast<uint32_t>(_context.Options.StackCap);

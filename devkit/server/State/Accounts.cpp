@@ -38,6 +38,13 @@ Json ItemsJson(const std::vector<StoredItem>& items) {
     return list;
 }
 
+std::vector<StoredItem> ReadItems(const Json& value) {
+    std::vector<StoredItem> items;
+    for (const Json& item : value.Items())
+        items.push_back(ReadItem(item));
+    return items;
+}
+
 Json TrunkJson(const TrunkRecord& trunk) {
     return Json::Object({{"salt", trunk.Password.Salt},
                          {"digest", trunk.Password.Digest},
@@ -57,15 +64,11 @@ TrunkRecord ReadTrunk(const Json& value) {
     value.Read("rizazi", trunk.Rizazi);
     value.Read("gold", trunk.Gold);
     value.Read("pages", trunk.Pages);
-    for (const Json& item : value["items"].Items())
-        trunk.Items.push_back(ReadItem(item));
+    trunk.Items = ReadItems(value["items"]);
     return trunk;
 }
 
 Json CharacterJson(const CharacterRecord& character) {
-    Json items = Json::Array();
-    for (const StoredItem& item : character.Items)
-        items.Add(ItemJson(item));
     return Json::Object({{"serial", character.Serial},
                          {"slot", character.Slot},
                          {"name", character.Name},
@@ -82,7 +85,7 @@ Json CharacterJson(const CharacterRecord& character) {
                          {"rizazi", character.Rizazi},
                          {"gold", character.Gold},
                          {"bags", character.BagNum},
-                         {"items", std::move(items)},
+                         {"items", ItemsJson(character.Items)},
                          {"links", Json::ArrayOf(character.Links)},
                          {"linkLock", character.LinkLock},
                          {"masteries", Json::ArrayOf(character.Masteries)}});
@@ -109,8 +112,7 @@ CharacterRecord ReadCharacter(const Json& value) {
     value.Read("links", character.Links);
     value.Read("masteries", character.Masteries);
     value.Read("linkLock", character.LinkLock);
-    for (const Json& item : value["items"].Items())
-        character.Items.push_back(ReadItem(item));
+    character.Items = ReadItems(value["items"]);
     return character;
 }
 
