@@ -30,6 +30,11 @@ bool IsPicture(const Path& file) {
 
 }  // namespace
 
+SelectPreload::SelectPreload(ZqGameApp& app) : _app(app) {
+    // The world view goes at shutdown; a pre-load must not outlive it.
+    _subscriptions += app.App.Life.Shutdown.Connect([this] { _tasks.CancelAll(); });
+}
+
 std::optional<CharacterSlot> SelectPreload::Highlighted() const {
     const ZqSession* session = _app.Session();
     const ZqLobby* lobby = _app.Lobby.Lobby();
@@ -104,7 +109,7 @@ Task<> SelectPreload::Preload(MapEntry entry, glm::vec3 position) {
                       files.size(), position.x, position.z);
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& file : files) {
-        if (!StillSelecting()) break;
+        if (!StillSelecting() || _app.Entry.World() != world) break;
         co_await world->Cache.Load(file);
         ++CellsLoaded;
     }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Signal.h"
 #include "Base/Task.h"
 #include "Engine/Core/Math.h"
 #include "Game/Tables/TableRecords.h"
@@ -16,7 +17,7 @@ class ZqGameApp;
 /// character last stood, so that entering with it finds much of the scene ready. The controller owns it.
 class SelectPreload {
 public:
-    explicit SelectPreload(ZqGameApp& app) : _app(app) {}
+    explicit SelectPreload(ZqGameApp& app);
     SelectPreload(const SelectPreload&) = delete;
     SelectPreload& operator=(const SelectPreload&) = delete;
 
@@ -37,6 +38,7 @@ private:
     ZqGameApp& _app;
     std::string _preloadKey;
     TaskScope _tasks;
+    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq
