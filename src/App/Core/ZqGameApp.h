@@ -12,11 +12,14 @@
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
+#include "App/Play/EffectHooks.h"
+#include "App/Play/GroundItems.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Play/PointerInput.h"
 #include "App/Play/RememberedPositions.h"
+#include "App/Play/ShipSoundPlayer.h"
 #include "App/Play/TimedQuit.h"
 #include "App/Play/ViewOptions.h"
 #include "App/Session/WorldEntry.h"
@@ -25,6 +28,7 @@
 #include "App/Startup/LauncherHold.h"
 #include "App/Startup/LoadingGate.h"
 #include "App/Startup/SelectPreload.h"
+#include "App/Startup/WarmupLink.h"
 #include "UI/Input/ZqInput.h"
 
 namespace zq {
@@ -90,6 +94,7 @@ public:
     Autopilot Pilot{*this};
     AvatarObstacles Obstacles{*this};
     LoadingGate Gate{*this};
+    WarmupLink Warmup{*this};
     TimedQuit Automation{*this};
     LobbyLink Lobby{*this};
     RememberedPositions Positions{*this};
@@ -98,6 +103,9 @@ public:
     ViewOptions View;
     KeyActions KeysStep{*this};
     PointerInput Pointer{*this};
+    EffectHooks Effects{*this};
+    ShipSoundPlayer ShipSounds{*this};
+    GroundItems Ground{*this};
     NoticeFeature Notices{*this};
     Step3Feature Step3{*this};
     AnimusFeature Animus{*this};

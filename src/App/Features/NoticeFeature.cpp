@@ -9,6 +9,8 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFx.h"
+#include "View/Effects/ZqFxData.h"
 #include "View/Sound/ZqSound.h"
 #include "View/World/ZqWorldView.h"
 
@@ -193,8 +195,16 @@ void NoticeFeature::OnLevelUpFx(uint32_t serial) {
             view = world->ViewOf(player.get());
         }
         if (!view || !view->GetNode().IsActiveInHierarchy()) return;
-        // The two effects wait for the effect player; the sound does not.
-        ZqSound::Play(std::get<2>(LevelUpFx(raceSex)), 1);
+        const auto [first, second, sound] = LevelUpFx(raceSex);
+        const Handle<CharacterView> anchor = view->GetNode().Get<CharacterView>();
+        _app.Effects.InstallHooks();
+        for (const int id : {first, second}) {
+            const FxRef* effect = ZqFxData::ById(uint32_t(id));
+            if (!effect) effect = ZqFxData::ListMagic(uint32_t(id));
+            if (!effect || effect->None || !effect->Script) continue;
+            ZqFx::Play(*effect->Script, FxAnchor::Of(anchor), FxAnchor::Of(anchor));
+        }
+        ZqSound::Play(sound, 1);
         ++LevelUpFxShown;
     } catch (const std::exception& failure) {
         _app.App.Log.Warning("levelup", "{0}", failure.what());

@@ -73,6 +73,10 @@ InputSystem* LobbyLink::Keys() {
     return CanvasSystem::Exists() ? CanvasSystem::Current().Input() : nullptr;
 }
 
+ZqWorldView* LobbyLink::WorldView() {
+    return _app.Entry.World();
+}
+
 Path LobbyLink::ClientDataRoot() {
     return _app.App.Config.ClientDataRoot;
 }

@@ -35,6 +35,7 @@ public:
     InputSystem* Keys() override;
     Path ClientDataRoot() override;
     ZqUi* Ui() override { return _ui.get(); }
+    ZqWorldView* WorldView() override;
 
 private:
     ZqGameApp& _app;

@@ -11,6 +11,9 @@ namespace zq {
 
 void OptionsLink::Load() {
     ZqOptions::Load();
+    EntityViews::ObjectDistance = ZqOptions::ObjectDistance();
+    _subscriptions += ZqOptions::Changed().Connect(
+        [](std::string_view) { EntityViews::ObjectDistance = ZqOptions::ObjectDistance(); });
     _subscriptions += ZqOptions::Changed().Connect([this](std::string_view id) {
         if (id != "shadow") return;
         // The main page's shadow level decides the graphics page's shadow distance, which makes the preset custom.
@@ -19,7 +22,14 @@ void OptionsLink::Load() {
         options.preset = GraphicsPreset::Custom;
         const ZqWorldView* world = _app.Entry.World();
         ZqGraphics::Apply(options, world && world->MainCamera() ? &*world->MainCamera() : nullptr);
+        ZqOptions::ApplyAll();
     });
+}
+
+void OptionsLink::CamerasMade() {
+    // The options' volume (brightness, bloom, the grading) and the smoothing show only through cameras that
+    // post-process; cameras made after the store was loaded get it here.
+    ZqOptions::ApplyAll();
 }
 
 void OptionsLink::Frame() {

@@ -19,7 +19,9 @@ void AppStartup::Start() {
     ZqProf::SetMainThread();
     _app.Password = _app.App.Config.Password;
     _deferred = _app.Settings.Deferred;
+    _app.Warmup.Start();
     _app.Entry.CreateMapStage();
+    _app.ShipSounds.Install();
     _app.Input = std::make_unique<ZqInput>(_app.App.Devices, ZqKeyMap::Load(_app.Settings.DataFolder, 0),
                                            [this] { return double(_app.App.Clock.Real); });
     Mark("world");
@@ -51,6 +53,7 @@ void AppStartup::RunStage(int stage) {
                 ZqHdTextures::EnableOnce(_app.App.Config.AssetsRoot, _app.App.Config.FromLauncher);
                 Mark("integrity, sound, cursors, options");
                 _app.Lobby.Create();
+                _app.PlayerOptions.CamerasMade();
                 Mark("lobby");
                 break;
             case 3: Mark("windows"); break;

@@ -62,7 +62,17 @@ bool LauncherHold::Offer(std::function<void()> resume) {
 }
 
 void LauncherHold::Tick() {
-    if (_launcher) _launcher->Tick();
+    if (!_launcher) return;
+    _launcher->Tick();
+    const ZqGameConfig& config = _app.App.Config;
+    if (config.QuitAfter <= 0 || _quitting || _launcher->Done()) return;
+    const double now = _app.App.Clock.Real;
+    if (_heldSince < 0) _heldSince = now;
+    if (now - _heldSince < config.QuitAfter) return;
+    _quitting = true;
+    _app.App.Log.Info("app", "automation: held at the launcher for {0:0.0} s, quitting", now - _heldSince);
+    if (!config.ShotPath.empty() && _app.App.Screenshot) _app.App.Screenshot(config.ShotPath);
+    if (_app.App.Quit) _app.App.Quit(0);
 }
 
 void LauncherHold::OnQuit() {

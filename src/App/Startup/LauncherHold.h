@@ -19,7 +19,8 @@ public:
 
     /// Offers the launcher the hold; true when it holds the game back, and `resume` runs on Play.
     bool Offer(std::function<void()> resume);
-    /// Every frame, also while the controller is off.
+    /// Every frame, also while the controller is off. A timed run that stays held longer than its time in the world
+    /// would have been quits from here, since it never reaches the world.
     void Tick();
     void OnQuit();
     ZqBootstrap* Launcher() const { return _launcher.get(); }
@@ -28,6 +29,8 @@ private:
     ZqGameApp& _app;
     std::unique_ptr<ZqBootstrapScreen> _screen;
     std::unique_ptr<ZqBootstrap> _launcher;
+    double _heldSince = -1;
+    bool _quitting = false;
 };
 
 }  // namespace zq

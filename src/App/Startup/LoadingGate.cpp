@@ -5,6 +5,7 @@
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
 #include "View/Assets/ZqTexCache.h"
+#include "View/Assets/ZqWarmup.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -32,9 +33,10 @@ void LoadingGate::Awake() {
         const float progress = total < 1 ? 0.5f : 0.1f + 0.4f * float(ready) / float(total);
         return {progress, done ? std::string() : Format("map cells {0}/{1}", ready, total)};
     });
+    _app.Warmup.Awake();
     _app.Startup.Mark("session, loading screen");
-    app.Log.Info("load", "loading: legacy {0}, baked textures {1}, warm-up {2}; start-up: {3}", false, "none", "none",
-                 _app.Startup.Marks());
+    app.Log.Info("load", "loading: legacy {0}, baked textures {1}, warm-up {2}; start-up: {3}", Legacy, "none",
+                 ZqWarmup::Source, _app.Startup.Marks());
 }
 
 void LoadingGate::Update() {
@@ -111,6 +113,7 @@ void LoadingGate::Gate() {
             // of the complete scene.
             _settled = true;
             _stable = -1;
+            Settled.Emit();
         }
         if (_app.App.FrameSeconds * 1000 < StableFrameMs) {
             ++_stable;
@@ -153,6 +156,7 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
     } else {
         _app.App.Log.Warning("load", "world {0}", LoadingReport);
     }
+    Passed.Emit(done);
 }
 
 bool LoadingGate::HoldsInput() {

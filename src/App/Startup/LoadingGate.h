@@ -42,6 +42,11 @@ public:
     /// Finishes when the loading screen covers the view, when it is not shown, or after 2 s; at once without one.
     Task<> WaitForCover();
 
+    /// Nothing but the stable frames is missing any more in this load; raised once per load.
+    Signal<> Settled;
+    /// The gate opened; true when nothing was missing, false when the cap opened it.
+    Signal<bool> Passed;
+
     bool WorldComplete = false;
     std::string LoadingReport;
     float LoadingProgress = 0;

@@ -9,6 +9,7 @@
 #include "Platform/Launch.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Assets/ZqTexCache.h"
+#include "View/Assets/ZqWarmup.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Map/MapView.h"
 
@@ -48,6 +49,7 @@ void LoadingGate::StartFrame() {
     if (!Screen) return;
     Screen->SetProgress(0.1f);
     Screen->Update(float(_app.App.FrameSeconds));
+    _app.Warmup.Frame();
 }
 
 bool LoadingGate::Visible() const {
@@ -61,12 +63,11 @@ bool LoadingGate::LobbySceneReady() const {
 
 float LoadingGate::LobbyProgress() const {
     const MapView* map = _app.Entry.Map();
-    // There is no shader warm-up to wait for: its quarter counts as done.
-    return 0.75f * (map ? map->Progress : 0) + 0.25f;
+    return 0.75f * (map ? map->Progress : 0) + 0.25f * ZqWarmup::Progress();
 }
 
 bool LoadingGate::StartReady() const {
-    return LobbySceneReady();
+    return LobbySceneReady() && ZqWarmup::Done();
 }
 
 void LoadingGate::ControlScreen(bool loading, bool inWorld) {
@@ -84,15 +85,17 @@ void LoadingGate::ControlScreen(bool loading, bool inWorld) {
         if (_firstStart) {
             _firstStart = false;
             LoginScreenAt = _app.App.Clock.Real - _app.App.StartedAt;
-            _app.App.Log.Info("load",
-                              "login screen ready {0:0.00} s after the start (warm-up 0 shader variants, 0 graphics "
-                              "states in 0.00 s; {1})",
-                              LoginScreenAt, ZqProf::Totals(8));
+            _app.App.Log.Info(
+                "load",
+                "login screen ready {0:0.00} s after the start (warm-up {1} shader variants, {2} graphics "
+                "states in {3:0.00} s; {4})",
+                LoginScreenAt, ZqWarmup::VariantsWarmed, ZqWarmup::States, ZqWarmup::Seconds, ZqProf::Totals(8));
         }
         if (Screen && !Legacy && Screen->Shown) Screen->End();
     }
     if (Screen) {
         Screen->Update(float(_app.App.FrameSeconds));
+        _app.Warmup.Frame();
         Covered = !Legacy && Screen->Covering;
         Holding = !Legacy && Screen->Shown && (loading || gating || Screen->Current == ZqLoadingScreen::Kind::Lobby);
     }

@@ -297,9 +297,9 @@ void InputField::Refresh() {
     const TextLayoutResult layout = label->Fit();
     if (_caret >= layout.Carets.size()) return;
     const TextCaret at = layout.Carets[_caret];
-    // A one-line text longer than the field moves sideways to keep the caret in sight.
-    if (!MultiLine) {
-        const Rect field = _element.LocalRect();
+    // A one-line text longer than the field moves sideways to keep the caret in sight. A field that has not been
+    // laid out yet has no width to measure against: it waits for the layout, or every text would scroll away.
+    if (const Rect field = _element.LocalRect(); !MultiLine && field.Width > 0) {
         const Vec2 caretOnField = _element.ScreenToLocal(text.ToScreen().Apply(at.Bottom));
         if (caretOnField.x > field.Max().x - 2) _scroll -= caretOnField.x - (field.Max().x - 2);
         if (caretOnField.x < field.X + 2 && _scroll < 0)

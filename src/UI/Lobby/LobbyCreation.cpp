@@ -89,6 +89,7 @@ void ZqLobby::ChooseClass(int button) {
 
 void ZqLobby::AttributeOk() {
     if (Current != Page::Attribute) return;
+    _previewYaw = 0;
     ShowCreation(Page::Create);
     SetGender(Gender);
     _tracks.Play("c_06_01", false, false);
@@ -219,6 +220,7 @@ void ZqLobby::BuildCreation() {
     for (int k = 0; k < 6; ++k)
         SetPart(k, Parts[size_t(k)]);
     SetGender(Gender);
+    BuildTurnPanel();
 }
 
 }  // namespace zq

@@ -128,6 +128,20 @@ void ZqLobby::Layout() {
     const Vec2 login = _login->Layout().SizeDelta;
     PlaceTopLeft(*_login, screen, ZqUi::Round((screen.x - login.x) / 2), ZqUi::Round(screen.y - 65 - login.y), login);
     PlaceTopLeft(*_credits, screen, 40, 40, {screen.x - 80, screen.y - 80});
+    const Vec2 select = _select->Layout().SizeDelta;
+    PlaceTopLeft(*_select, screen, ZqUi::Round((screen.x - select.x) / 2), ZqUi::Round(screen.y - select.y - 10),
+                 select);
+    // The creation pages stand aside, so that the character between them stays in view.
+    const Vec2 race = _race->Layout().SizeDelta;
+    PlaceTopLeft(*_race, screen, ZqUi::Round((screen.x - race.x) / 2), 10, race);
+    const Vec2 attribute = _attribute->Layout().SizeDelta;
+    PlaceTopLeft(*_attribute, screen, ZqUi::Round(screen.x - attribute.x - 30),
+                 ZqUi::Round(std::max(0.0f, screen.y - attribute.y) * 0.2f), attribute);
+    const Vec2 create = _create->Layout().SizeDelta;
+    PlaceTopLeft(*_create, screen, ZqUi::Round(screen.x - create.x - 30),
+                 ZqUi::Round(std::max(0.0f, screen.y - create.y) * 0.4f), create);
+    const Vec2 turn = _turnPanel->Layout().SizeDelta;
+    PlaceTopLeft(*_turnPanel, screen, ZqUi::Round((screen.x - turn.x) / 2), ZqUi::Round(screen.y - turn.y - 10), turn);
 }
 
 }  // namespace zq

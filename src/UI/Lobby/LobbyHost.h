@@ -9,6 +9,7 @@ namespace zq {
 class InputSystem;
 class ZqSession;
 class ZqUi;
+class ZqWorldView;
 
 /// What the lobby needs of the controller that owns it. The lobby never keeps the session: it asks for the current
 /// one every frame, since a new login replaces it.
@@ -36,6 +37,8 @@ public:
     virtual Path ClientDataRoot() = 0;
     /// The UI that the lobby's canvas belongs to, for the widgets that need its skin; null without one.
     virtual ZqUi* Ui() = 0;
+    /// The world view that draws the lobby's scene; null where there is no 3D picture.
+    virtual ZqWorldView* WorldView() { return nullptr; }
 };
 
 }  // namespace zq

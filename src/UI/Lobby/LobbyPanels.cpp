@@ -150,6 +150,8 @@ void ZqLobby::Go(Page page) {
     _race->SetActive(page == Page::Race);
     _attribute->SetActive(page == Page::Attribute);
     _create->SetActive(page == Page::Create);
+    _turnPanel->SetActive(page == Page::Create);
+    if (page != Page::Create) _rotate = 0;
     if (_worlds) _worlds->SetActive(page == Page::Worlds);
     if (page == Page::Login) {
         if (_account->Text().empty()) _account->SetText(_host.Account(), false);

@@ -49,15 +49,18 @@ void ZqLobby::Update() {
         if (state == SessionState::InWorld) {
             Go(Page::None);
             _menuPassed = false;
+            _scene.LeaveScene(_host.WorldView());
+            _lastNow = -1;
         }
         return;
     }
     _root->SetActive(true);
     Layout();
     const double now = _host.Now();
-    (void)_tracks.Animate(_lastNow < 0 ? 0 : float(now - _lastNow));
+    const float dt = _lastNow < 0 ? 0 : float(now - _lastNow);
     _lastNow = now;
     StateStep(*session, state);
+    SceneStep(*session, state, dt);
     if (_enterWhenChecked && !_host.DataCheckRunning()) {
         CloseBox();
         _enterWhenChecked = false;

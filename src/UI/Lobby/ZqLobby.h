@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "Engine/Canvas/Element.h"
 #include "Net/Session/SessionTypes.h"
 #include "UI/Lobby/LobbyHost.h"
+#include "UI/Lobby/LobbyScene.h"
 #include "UI/Lobby/LobbyTracks.h"
 #include "UI/Lobby/ZqKeyboardHint.h"
 
@@ -80,8 +82,21 @@ public:
     std::array<int, 6> Parts{};
     void Quit();
 
-    /// Whether the lobby's scene is built; the loading screen stays up until it is.
-    bool SceneReady() const { return _sceneReady; }
+    /// Whether the lobby's scene is built; the loading screen stays up until it is. Without a 3D picture there is
+    /// nothing to wait for.
+    bool SceneReady() const;
+    /// Fixes the camera at an eye (server position) looking at a target; no eye gives the camera back to the flight.
+    void SetCameraOverride(std::optional<glm::vec3> eye, glm::vec3 target, float fovDeg);
+    static glm::vec3 SlotPosition(int slot) { return LobbyTracks::SlotPos[std::clamp(slot, 0, 2)]; }
+    NodeHandle SlotModel(int slot) const { return _scene.SlotModel(slot); }
+    NodeHandle PreviewHolder() const { return _scene.PreviewHolder(); }
+    int LobbyModels() const { return _scene.LobbyModels; }
+    const LobbyScene& Scene() const { return _scene; }
+    /// The creation preview's turn in degrees, and which way it turns: 0 still, 1 left, 2 right.
+    float PreviewYaw() const { return _previewYaw; }
+    int Rotating() const { return _rotate; }
+    /// Starts turning the preview, as a press on a turn button does.
+    void PressTurn(int direction) { _rotate = direction; }
 
     Page Current = Page::None;
     int Slot = 0;
@@ -110,6 +125,11 @@ public:
 
 private:
     void Go(Page page);
+    /// The 3D part of a lobby frame: scene, models, preview, its turn and the camera (LobbyStage.cpp).
+    void SceneStep(const ZqSession& session, SessionState state, float dt);
+    void UpdatePreview();
+    void TurnPreview(float dt);
+    void BuildTurnPanel();
     void StateStep(ZqSession& session, SessionState state);
     void EndOfSession(ZqSession& session, SessionState state);
     void WorldRetryNext(ZqSession& session);
@@ -141,7 +161,7 @@ private:
     double _lastNow = -1;
     bool _enterFlight = false;
     bool _createPending = false;
-    ElementHandle _race, _attribute, _create, _rotate;
+    ElementHandle _race, _attribute, _create, _turnPanel;
     std::array<Element*, 3> _raceButtons{};
     std::array<Element*, 4> _classButtons{};
     Label* _className = nullptr;
@@ -161,7 +181,9 @@ private:
     std::function<void()> _boxOk, _boxCancel;
     BoxType _boxType = BoxType::Notice;
     std::vector<std::pair<int, std::string>> _worldsShown;  ///< What the world list was built for.
-    bool _sceneReady = true;  ///< The pages draw on the canvas alone, so nothing is waited for.
+    LobbyScene _scene;
+    float _previewYaw = 0;
+    int _rotate = 0;
     float _lastW = -1, _lastH = -1;
     bool _menuPassed = false;
     bool _errorShown = false;

@@ -11,6 +11,10 @@
 #include "Engine/Render/PostVolume.h"
 #include "Engine/Scene/Scene.h"
 #include "Platform/Settings.h"
+#include "View/Effects/ZqFx.h"
+#include "View/Effects/ZqGlowRays.h"
+#include "View/Effects/ZqItemGlow.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -165,7 +169,13 @@ PostVolume* ZqOptions::Volume() {
 
 void ZqOptions::ApplyAll() {
     ZqSound::SfxVolume = float(V.sfx) / 160;
+    ZqFx::Quality = FxQuality(std::clamp(V.effects, 0, 2));
+    ZqFx::ParticlesOff = V.particleOff;
+    ZqFx::Lights = DynamicLights() > 0;
     ZqSound::BgmVolume = float(V.bgm) / 160;
+    // The stored overlay switch drives nothing: the overlay stays off.
+    ZqItemGlow::SetOverlay(false);
+    ZqGlowRays::Enabled = V.glowRays;
     if (!Engine::Exists()) return;
     Scene& scene = Engine::Current().GetScene();
     if (!OptionsVolume) {
@@ -175,6 +185,7 @@ void ZqOptions::ApplyAll() {
     }
     OptionsVolume->GammaOffset = GammaOffset();
     OptionsVolume->Bloom = BloomSettings{.Intensity = BloomIntensity(), .Threshold = 0.9f, .Clamp = 3};
+    ZqEnvironment::SetSharpnessBloom(BloomIntensity());
     for (const Handle<Camera>& camera : scene.FindAll<Camera>())
         camera->PostProcessing = true;
 }

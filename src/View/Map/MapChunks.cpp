@@ -1,9 +1,12 @@
 #include "View/Map/MapChunks.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Services/ZqProf.h"
 #include "View/Assets/ZqLoading.h"
+#include "View/Assets/ZqMaterialLib.h"
 #include "View/Map/Environment/MapWater.h"
 #include "View/Map/MapHd.h"
 #include "View/Map/MapMaterials.h"
@@ -31,14 +34,29 @@ MapGround::SubmeshFlags MapChunks::NoCollisionSubmeshes(const Mesh* mesh,
     return table;
 }
 
+std::string MapChunks::LibraryKey(const MapMaterialInfo& record) const {
+    return "Map/" + _materials.Folder() + "/" + record.layers.front().texture;
+}
+
 void MapChunks::PrepareChunk(Node& chunk) {
+    // The ground, the modern materials and the dense grass sample the shared detail noise: bind it before the first
+    // chunk shows.
+    if (Engine::Exists()) {
+        PropertyBlock& globals = Engine::Current().GetGraphics().Globals;
+        if (!globals.GetTexture("_ZqDetailTex")) globals.SetTexture("_ZqDetailTex", ZqMaterialLib::DetailTex());
+    }
     std::vector<std::vector<MaterialPtr>> sources;
     for (const Handle<MeshRenderer>& renderer : chunk.GetAllInChildren<MeshRenderer>(Search::All)) {
         sources.push_back(renderer->Materials);
         const bool vertexColors = renderer->SharedMesh && !renderer->SharedMesh->Data().Colors.empty();
         MapGround::SubmeshFlags table = NoCollisionSubmeshes(renderer->SharedMesh.get(), renderer->Materials);
-        for (MaterialPtr& material : renderer->Materials)
+        for (MaterialPtr& material : renderer->Materials) {
+            const MapMaterialInfo* record = material ? _materials.MaterialInfo(material->Name) : nullptr;
             material = _materials.Convert(material, true, vertexColors);
+            // A converted material is shared by every chunk that uses it: it takes the library's look once.
+            if (record && material && _libraryDone.insert(material->Id()).second)
+                ZqMaterialLib::Apply(*material, LibraryKey(*record));
+        }
         // The ground casts no shadow of its own (its light is baked), but takes those of what moves over it.
         renderer->Shadows = ShadowCasting::Off;
         renderer->ReceivesShadows = true;
@@ -65,9 +83,22 @@ Task<> MapChunks::PrepareChunkAsync(NodeHandle chunk, std::function<bool()> stil
             if (material) _materials.GatherChunkHd(*material, hd);
         }
     }
-    // The collision is cooked on the workers while the HD pictures are read ahead and made behind the budget.
+    // The collision is cooked on the workers while the HD pictures and the library textures are read ahead and
+    // made behind the budget, so that the conversion below decodes nothing.
     Task<> cooking = meshes.empty() ? Task<>() : MeshCollider::Prepare(std::move(meshes));
+    std::vector<Task<>> library;
+    if (!_materials.Folder().empty()) {
+        for (const Handle<MeshRenderer>& renderer : chunk->GetAllInChildren<MeshRenderer>(Search::All)) {
+            for (const MaterialPtr& material : renderer->Materials) {
+                const MapMaterialInfo* record = material ? _materials.MaterialInfo(material->Name) : nullptr;
+                if (record) library.push_back(ZqMaterialLib::PreloadFor(LibraryKey(*record)));
+            }
+        }
+    }
     co_await MapHd::UploadHd(std::move(hd));
+    for (Task<>& preload : library) {
+        if (preload.IsPending()) co_await preload;
+    }
     if (!chunk || !stillWanted()) co_return;
     if (cooking.IsPending()) co_await cooking;
     if (!chunk || !stillWanted()) co_return;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
 #include "Base/Task.h"
 #include "Engine/Scene/Node.h"
 #include "View/Map/MapGround.h"
@@ -8,6 +12,7 @@ namespace zq {
 
 class Mesh;
 class MapMaterials;
+struct MapMaterialInfo;
 class MapRemaster;
 class MapWater;
 
@@ -32,8 +37,15 @@ public:
     /// Forgets the colliders of a chunk that goes.
     static void ForgetColliders(Node& chunk);
 
+    /// Forgets which materials took the library's look; with the map's materials.
+    void End() { _libraryDone.clear(); }
+
 private:
+    /// The material library's key of a record's first layer texture.
+    std::string LibraryKey(const MapMaterialInfo& record) const;
+
     MapMaterials& _materials;
+    std::unordered_set<uint64_t> _libraryDone;  // by material id, never reused
 };
 
 }  // namespace zq

@@ -285,6 +285,7 @@ void MapView::Unload() {
     ++_loadGen;
     ZqObj::Kill(Root);
     _materials.End();
+    _chunks.End();
     _entities.End();
     _cells.clear();
     _order.clear();

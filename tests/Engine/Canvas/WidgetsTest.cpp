@@ -129,6 +129,17 @@ TEST(InputField, MultipleLinesTakeEnterAndTheArrows) {
     EXPECT_EQ(ui.Edit.Caret(), 6u);
 }
 
+TEST(InputField, ATextGivenBeforeTheFirstLayoutStaysInView) {
+    Field ui;
+    const float resting = ui.Text.Layout().Position.x;
+    ui.Edit.SetText("erin", false);
+    ui.Edit.Activate();
+    ui.Frame();
+    ui.Frame();
+    EXPECT_EQ(ui.Text.Layout().Position.x, resting);
+    EXPECT_GE(ui.Text.Find("Caret")->ScreenRect().X, ui.Box.ScreenRect().X);
+}
+
 TEST(InputField, ALongLineMovesToKeepTheCaretInSight) {
     Field ui;
     ui.Edit.Activate();

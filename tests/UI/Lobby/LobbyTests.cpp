@@ -248,7 +248,16 @@ TEST(LobbyFlights, TheCameraFliesInBeforeTheCharacterIsChosenAndSlotsWaitForTheF
     }
     EXPECT_EQ(lobby.Current, ZqLobby::Page::Entering) << "the flight is not a refused select";
     EXPECT_FALSE(lobby.TrackDone());
+    // A fixed view holds the flight; let go, it goes on from where it was.
+    lobby.SetCameraOverride(glm::vec3{0, 240, 0}, {0, 225, 0}, 40);
     host.Clock = 2.5;
+    lobby.Update();
+    EXPECT_FALSE(lobby.TrackDone());
+    lobby.SetCameraOverride(std::nullopt, {}, 40);
+    host.Clock = 2.6;
+    lobby.Update();
+    EXPECT_FALSE(lobby.TrackDone());
+    host.Clock = 4;
     lobby.Update();
     EXPECT_TRUE(lobby.TrackDone());
 }

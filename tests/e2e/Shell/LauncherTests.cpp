@@ -46,5 +46,33 @@ TEST(LauncherHoldTest, TheLauncherHoldsTheStartUpUntilPlay) {
     EXPECT_TRUE(stagesWaited) << log.Text();
 }
 
+// A timed run ends also when the launcher holds it and the world is never reached.
+TEST(LauncherHoldTest, ATimedRunHeldAtTheLauncherEndsOnTime) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    GameFolder game;
+    TempDir home;
+    ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size", "640x400",
+                             "-zqBootstrap", "-zqNoSignIn", "-zqDistUrl", "http://127.0.0.1:9/", "-zqQuitAfter",
+                             "0.5"});
+    ZqBootstrapArgs::Reset();
+    struct Forget {
+        ~Forget() { ZqBootstrapArgs::Reset(); }
+    } forget;
+    MemoryLog log;
+    ClientHooks hooks{.ExtraLog = &log};
+    bool held = true;
+    double last = 0;
+    hooks.EachFrame = [&](ZqGameApp& app) {
+        held = held && !app.Started;
+        last = app.App.Clock.Real - app.App.StartedAt;
+        // A run that the hold does not end is stopped here, and fails.
+        if (last > 30) app.App.Quit(3);
+    };
+    EXPECT_EQ(RunClient(hooks), 0) << log.Text();
+    EXPECT_TRUE(held);
+    EXPECT_LT(last, 30);
+    EXPECT_NE(log.Text().find("held at the launcher"), std::string::npos) << log.Text();
+}
+
 }  // namespace
 }  // namespace zq

@@ -195,6 +195,8 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
 
 TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
     LobbyRun run;
+    int models = 0;
+    float turned = 0;
     const auto named = [](ZqGameApp& app, std::string_view name) {
         return std::ranges::any_of(app.Session()->Characters,
                                    [name](const auto& slot) { return slot && slot->Name == name; });
@@ -206,8 +208,16 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); }},
         {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
          [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
-        {"the select page at rest", [](ZqGameApp& app) { return On(app, Page::Select) && LobbyOf(app).TrackDone(); },
-         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::C); }},
+        {"the select page at rest, its character standing",
+         [](ZqGameApp& app) {
+             return On(app, Page::Select) && LobbyOf(app).TrackDone() && LobbyOf(app).LobbyModels() >= 1;
+         },
+         [](ZqGameApp& app, InputSystem& keys) {
+             EXPECT_TRUE(LobbyOf(app).SlotModel(0));
+             EXPECT_FALSE(LobbyOf(app).SlotModel(1));
+             Shot(app, "select-models.png");
+             keys.TapKey(Key::C);
+         }},
         {"the race page", [](ZqGameApp& app) { return On(app, Page::Race); },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseRace(1); }},
         // A picture shows the frame at the end of its step, so each is taken in a step of its own.
@@ -221,17 +231,44 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
          [](ZqGameApp& app, InputSystem&) { Shot(app, "create-class.png"); }},
         {"the class confirmed", [](ZqGameApp&) { return true; },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourNext(); }},
-        {"the name page", [](ZqGameApp& app) { return On(app, Page::Create); },
-         [](ZqGameApp& app, InputSystem& keys) {
+        {"the name page with its preview dressed",
+         [](ZqGameApp& app) {
+             const NodeHandle preview = LobbyOf(app).PreviewHolder();
+             return On(app, Page::Create) && preview && preview->ChildCount() > 0;
+         },
+         [&](ZqGameApp& app, InputSystem& keys) {
+             models = LobbyOf(app).LobbyModels();
              LobbyOf(app).SetGender(1);
              LobbyOf(app).SetPart(0, 2);
              keys.Type("Nova");
          }},
-        {"the typed name", [](ZqGameApp&) { return true; },
-         [](ZqGameApp& app, InputSystem&) { Shot(app, "create-name.png"); }},
+        // The new looks dress a new preview; the press on the left turn button turns it while the button is held.
+        {"the preview dressed anew", [&](ZqGameApp& app) { return LobbyOf(app).LobbyModels() > models; },
+         [](ZqGameApp& app, InputSystem& keys) {
+             Shot(app, "create-name.png");
+             keys.MoveMouse({362, 46});
+             keys.PressMouse(0);
+         }},
+        {"the preview turning left", [](ZqGameApp& app) { return LobbyOf(app).PreviewYaw() >= 20; },
+         [](ZqGameApp& app, InputSystem& keys) {
+             EXPECT_EQ(LobbyOf(app).Rotating(), 1);
+             keys.ReleaseMouse(0);
+         }},
+        {"the turn stopped", [](ZqGameApp& app) { return LobbyOf(app).Rotating() == 0; },
+         [&](ZqGameApp& app, InputSystem&) {
+             turned = LobbyOf(app).PreviewYaw();
+             Shot(app, "create-turned.png");
+         }},
+        {"the name confirmed after a pause", [](ZqGameApp&) { return true; },
+         [&](ZqGameApp& app, InputSystem&) { EXPECT_EQ(LobbyOf(app).PreviewYaw(), turned); }},
         {"the name confirmed", [](ZqGameApp&) { return true; },
          [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
-        {"the new character", [&](ZqGameApp& app) { return On(app, Page::Select) && named(app, "Nova"); },
+        {"the new character standing in its slot",
+         [&](ZqGameApp& app) {
+             const NodeHandle model = LobbyOf(app).SlotModel(LobbyOf(app).Slot);
+             return On(app, Page::Select) && named(app, "Nova") && model && model->ChildCount() > 0 &&
+                    !LobbyOf(app).PreviewHolder();
+         },
          [](ZqGameApp& app, InputSystem&) {
              const auto& made = app.Session()->Characters[size_t(LobbyOf(app).Slot)];
              ASSERT_TRUE(made);

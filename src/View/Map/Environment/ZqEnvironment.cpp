@@ -8,6 +8,7 @@
 #include "Engine/Render/PostVolume.h"
 #include "Engine/Scene/Scene.h"
 #include "Platform/Settings.h"
+#include "View/Assets/ZqMaterialLib.h"
 #include "View/Map/Environment/ZqDayNight.h"
 #include "View/Map/Environment/ZqSeasons.h"
 #include "View/Map/Remaster/MapRemaster.h"
@@ -212,6 +213,7 @@ void ApplyGlobals() {
     } else {
         globals.SetFloat("_ZqModernMat", o.modernMaterials ? 1.0f : 0.0f);
     }
+    globals.SetTexture("_ZqDetailTex", ZqMaterialLib::DetailTex());
     globals.SetVector("_ZqDetailParams", {0.71428573f, 0.55f, 35, 0});
     globals.SetColor("_ZqShadowTint", {0.5f, 0.55f, 0.65f, 1});
     Tick();

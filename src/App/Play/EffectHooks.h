@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "Base/Signal.h"
+
+namespace zq {
+
+class WorldModel;
+class ZqGameApp;
+
+/// Where the effect runtime meets the controller: the sound hooks that effects play through, the death sounds of
+/// characters and the upgrade glow of the avatar's worn items, from the sound tick. Lives as long as the controller
+/// and takes its hooks out of the runtime when it goes.
+class EffectHooks {
+public:
+    static constexpr float HearingDistance = 800;
+    static constexpr int Slots = 8;
+    using Parts = std::array<uint16_t, Slots>;
+    using Levels = std::array<uint8_t, Slots>;
+
+    explicit EffectHooks(ZqGameApp& app);
+    EffectHooks(const EffectHooks&) = delete;
+    EffectHooks& operator=(const EffectHooks&) = delete;
+    ~EffectHooks();
+
+    /// Puts the sound hooks into the effect runtime where it has none yet.
+    void InstallHooks();
+    /// The sound tick: hooks, death sounds and the glow, while the session is in the world.
+    void TickSound();
+    /// Applies the glow of the worn items when they or the avatar's model changed; nothing while riding.
+    void TickGlow();
+
+    /// The key of a set of worn parts and their upgrade ranks: 64-bit FNV-1a over index x 256 + rank per slot.
+    static uint64_t GlowKey(const Parts& parts, const Levels& levels);
+
+    /// Whether the own character rides a battle unit; the units feature sets it, and none means on foot.
+    std::function<bool()> Riding;
+    int GlowsApplied = 0;
+    int DeathSounds = 0;
+
+private:
+    ZqGameApp& _app;
+    // Which hooks are this controller's own; only those leave with it.
+    bool _ownSound = false;
+    bool _ownSoundTest = false;
+    const WorldModel* _diedModel = nullptr;
+    uint64_t _glowModel = 0;
+    uint64_t _glowKey = 0;
+    Subscription _died;
+    Subscription _tick;  // last, so that it disconnects first
+};
+
+}  // namespace zq

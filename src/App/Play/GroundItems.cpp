@@ -1,0 +1,228 @@
+#include "App/Play/GroundItems.h"
+
+#include <cmath>
+
+#include "App/Core/ZqGameApp.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/MoneyLoot/ZqMoneyLoot.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Services/ZqProf.h"
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "View/Assets/Ground/ZqGroundItemTag.h"
+#include "View/Assets/Ground/ZqGroundModels.h"
+#include "View/Assets/Ground/ZqGroundVisual.h"
+#include "View/Assets/Ground/ZqLootMeshes.h"
+#include "View/Assets/ZqObj.h"
+#include "View/Map/MapView.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+
+GroundItems::GroundItems(ZqGameApp& app) : _app(app) {
+    _subscriptions += app.App.Frame.Add(TickRank::Ground, "ground", [this] { TickGround(); });
+    // The character model goes with its login: forget it before anything can reach it.
+    _subscriptions += app.App.Life.NewLogin.Connect([this] { Bind(nullptr, -1); });
+    _subscriptions += app.App.Router.Add(ZoneRank::MoneyLoot, this, &GroundItems::OnMoneyPacket);
+}
+
+bool GroundItems::OnMoneyPacket(ZqOp op, ByteView body) {
+    SessionScope* login = _app.Login();
+    Step3Model* model = login ? login->Step3.get() : nullptr;
+    if (op == ZqMoneyLootFeed::Box) {
+        if (const auto message = ZqMoneyLootFeed::TryBox(body)) ZqMoneyLoot::ApplyBox(model, *message);
+        return true;
+    }
+    if (op == ZqMoneyLootFeed::Take) {
+        if (const auto message = ZqMoneyLootFeed::TryTake(body)) (void)ZqMoneyLoot::OnTake(model, *message);
+        return true;
+    }
+    return false;
+}
+
+void GroundItems::Clear() {
+    _dressing.CancelAll();
+    for (auto& [box, node] : _views)
+        ZqObj::Kill(node);
+    _views.clear();
+    _hover = -1;
+}
+
+void GroundItems::Bind(Step3Model* model, int generation) {
+    _boxChanged = {};
+    Clear();
+    _model = model;
+    _generation = generation;
+    if (!model) return;
+    _boxChanged = model->Loot.BoxChanged.Connect([this](uint16_t box, bool removed) { OnBoxChanged(box, removed); });
+    std::vector<uint16_t> boxes;
+    for (const auto& [box, item] : model->Loot.Ground)
+        boxes.push_back(box);
+    for (const uint16_t box : boxes)
+        OnBoxChanged(box, false);
+}
+
+NodeHandle GroundItems::BoxView(uint16_t box) const {
+    const auto found = _views.find(box);
+    return found != _views.end() && found->second ? found->second : NodeHandle();
+}
+
+void GroundItems::OnBoxChanged(uint16_t box, bool removed) {
+    const auto scope = ZqProf::S("box");
+    ZqWorldView* world = _app.Entry.World();
+    const auto held = _model ? _model->Loot.Ground.find(box) : decltype(_model->Loot.Ground.end()){};
+    if (removed || !_model || held == _model->Loot.Ground.end() || !world) {
+        if (const auto view = _views.find(box); view != _views.end()) {
+            ZqObj::Kill(view->second);
+            _views.erase(view);
+        }
+        return;
+    }
+    const GroundRef item = held->second;
+    NodeHandle node = BoxView(box);
+    if (node) {
+        const Handle<ZqGroundItemTag> tag = node->Get<ZqGroundItemTag>();
+        // Another look on the same box is another object.
+        if (!tag || tag->Table != uint8_t(item->Box.Table) || tag->ItemIndex != item->Box.ItemIndex ||
+            tag->Sealed != item->Sealed()) {
+            ZqObj::Kill(node);
+            node = {};
+        }
+    }
+    if (!node) {
+        const auto create = ZqProf::S("box.create");
+        const ItemDef* def = item->Sealed() ? nullptr : item->Def();
+        node = world->CreateGroundItem(item->Sealed() ? "sealed" : def ? def->Name() : "item", box);
+        const Handle<ZqGroundItemTag> tag = node->Get<ZqGroundItemTag>();
+        tag->Created = _app.App.Clock.Real;
+        tag->Table = uint8_t(item->Box.Table);
+        tag->ItemIndex = item->Box.ItemIndex;
+        tag->Sealed = item->Sealed();
+        tag->Fresh = item->Fresh;
+        _views[box] = node;
+        const auto dress = ZqProf::S("box.dress");
+        _dressing.Spawn(DressGroundItem(node, item));
+    }
+    const auto place = ZqProf::S("box.place");
+    PlaceBox(node, *item);
+}
+
+void GroundItems::PlaceBox(NodeHandle node, const GroundItem& item) {
+    if (!node) return;
+    const LocalPlayer* local = _app.Local();
+    const float reference = item.Box.HasY ? item.Pos.y : local ? local->Pos.y : item.Pos.y;
+    float y = item.Pos.y;
+    Vec3 normal{0, 1, 0};
+    const bool grounded = MapView::GroundNear(item.Pos, reference, y, normal, GroundWindow);
+    if (grounded) {
+        const float visual = MapView::VisualGroundY(item.Pos, y);
+        if (visual > y + 0.05f) y = visual;
+    }
+    node->SetLocalPosition(ZqCoords::ServerToLocal({item.Pos.x, y, item.Pos.z}));
+    const Vec3 up = ZqCoords::ServerToLocal(normal);
+    const bool tilt =
+        grounded && std::acos(std::clamp(glm::normalize(normal).y, -1.0f, 1.0f)) < glm::radians(MaxTiltDegrees);
+    node->SetLocalRotation(tilt ? FromToRotation(Vec3(0, 1, 0), glm::normalize(up)) : NoRotation);
+    if (const Handle<ZqGroundItemTag> tag = node->Get<ZqGroundItemTag>()) {
+        tag->Grounded = grounded;
+        tag->LastPlace = _app.App.Clock.Real;
+    }
+}
+
+Color GroundItems::Glint(const ItemDef* def, bool sealed) {
+    if (!def || sealed || int(def->Table) > 10 || def->Grade < ZqGroundModels::GlintMinGrade()) return {0, 0, 0, 0};
+    const std::string_view hex = ZqStep3Data::GradeColour(def->Grade);
+    const std::optional<Color> colour = Color::Parse(hex);
+    if (!colour || hex == "#C8D9FF") return {0, 0, 0, 0};
+    return {colour->R, colour->G, colour->B, ZqGroundModels::GlintIntensity()};
+}
+
+Task<> GroundItems::DressGroundItem(NodeHandle root, GroundRef item) {
+    const Handle<ZqGroundItemTag> tag = root ? root->Get<ZqGroundItemTag>() : Handle<ZqGroundItemTag>();
+    ZqWorldView* world = _app.Entry.World();
+    if (!tag || !world) co_return;
+    const bool sealed = item->Sealed();
+    const ItemDef* def = sealed ? nullptr : item->Def();
+    const int table = def ? int(def->Table) : int(ZqStep3Data::ClientTable(item->Box.Table));
+    GroundModelChoice choice;
+    {
+        const auto scope = ZqProf::S("box.resolve");
+        choice = sealed ? ZqGroundModels::Sealed()
+                        : ZqGroundModels::Resolve(table, def ? def->Index : item->Box.ItemIndex, def ? def->Code : 0,
+                                                  def ? std::optional(def->NameEn) : std::nullopt,
+                                                  ZqGroundModels::PartOf(table));
+    }
+    const float yaw = ZqGroundModels::Yaw(item->Box.BoxIndex, uint32_t(item->Box.Table), item->Box.ItemIndex);
+    const Color glow = Glint(def, sealed);
+    tag->Glow = glow;
+    tag->Source = choice.Source;
+    tag->Model = choice.Glb ? *choice.Glb : choice.Model;
+    NodeHandle model;
+    if (choice.Glb) {
+        model = co_await ZqGroundVisual::Glb(&world->Cache, root, tag, choice, yaw, glow);
+        if (!root) co_return;
+        if (model) ++GroundEquip;
+    }
+    if (!model) {
+        // Without a picture to measure the icon by, the generated model takes the neutral tint.
+        const Color tint = choice.TintFromIcon ? ZqLootMeshes::IconColour(nullptr) : choice.Tint;
+        const auto scope = ZqProf::S("box.procedural");
+        ZqGroundVisual::Procedural(root, tag, choice.Model, choice.Size, tint, glow, yaw);
+        tag->Model = choice.Model;
+        if (choice.Glb) tag->Source = "fallback";
+        ++GroundProcedural;
+    }
+    if (!root || !tag) co_return;
+    tag->Tintable.clear();
+    for (const Handle<Renderer>& renderer : root->GetAllInChildren<Renderer>(Search::All)) {
+        if (renderer->GetNode().Name != ZqGroundVisual::ContactShadowName) tag->Tintable.push_back(renderer);
+    }
+}
+
+void GroundItems::TickGround() {
+    const LocalPlayer* local = _app.Local();
+    ZqWorldView* world = _app.Entry.World();
+    SessionScope* login = _app.Login();
+    if (!login || !local || !world) return;
+    if (login->Step3.get() != _model || login->Generation != _generation) Bind(login->Step3.get(), login->Generation);
+    if (!_model) return;
+    const float now = _app.App.Clock.Real;
+    _expired.clear();
+    GroundShown = 0;
+    for (auto& [box, node] : _views) {
+        if (!node) continue;
+        const Handle<ZqGroundItemTag> tag = node->Get<ZqGroundItemTag>();
+        if (tag && now - tag->Created > ExpirySeconds && int(box) != _hover) {
+            _expired.push_back(box);
+            continue;
+        }
+        const Vec3 at = ZqCoords::ServerToLocal(node->LocalPosition());
+        const bool shown = std::abs(at.x - local->Pos.x) < ShowRange && std::abs(at.z - local->Pos.z) < ShowRange;
+        node->SetActive(shown);
+        if (!shown) continue;
+        ++GroundShown;
+        const auto held = _model->Loot.Ground.find(box);
+        if (tag && !tag->Grounded && now - tag->LastPlace > ReplaceSeconds && held != _model->Loot.Ground.end())
+            PlaceBox(node, *held->second);
+    }
+    for (const uint16_t box : _expired) {
+        ++GroundExpired;
+        _model->OnBoxDestroy(box);
+    }
+    const InputSystem* devices = _app.App.Devices;
+    const int hover =
+        devices ? world->Picker.PickGroundItem(devices->Mouse().Position.x, devices->Mouse().Position.y) : -1;
+    if (hover != _hover) {
+        if (const NodeHandle old = _hover >= 0 ? BoxView(uint16_t(_hover)) : NodeHandle())
+            ZqGroundVisual::Tint(old->Get<ZqGroundItemTag>(), Color{1, 1, 1, 1});
+        _hover = hover;
+    }
+    if (_hover < 0) return;
+    const auto held = _model->Loot.Ground.find(uint16_t(_hover));
+    const NodeHandle view = BoxView(uint16_t(_hover));
+    if (held == _model->Loot.Ground.end() || !view) return;
+    ZqGroundVisual::Tint(view->Get<ZqGroundItemTag>(),
+                         _model->Loot.MayTake(held->second.get()) ? TakeTint : RefuseTint);
+}
+
+}  // namespace zq

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Base/Signal.h"
+#include "Base/Task.h"
+#include "Engine/Core/Color.h"
+#include "Engine/Scene/Node.h"
+#include "Game/Character/Step3Loot.h"
+#include "Protocol/ZqWire.h"
+
+namespace zq {
+
+class ZqGameApp;
+struct ItemDef;
+
+/// The items lying on the ground as the world shows them: a scene object per box of the character model, dressed
+/// with the item's own model or a generated one, seated on the ground, shown within range, tinted under the pointer
+/// and expired after a minute. Lives as long as the controller; its objects go with every new login.
+class GroundItems {
+public:
+    static constexpr float ShowRange = 900;
+    static constexpr float ExpirySeconds = 60;
+    static constexpr float ReplaceSeconds = 0.5f;
+    static constexpr float GroundWindow = 120;
+    static constexpr float MaxTiltDegrees = 35;
+    static constexpr Color TakeTint{100 / 255.0f, 1, 100 / 255.0f, 1};
+    static constexpr Color RefuseTint{1, 100 / 255.0f, 100 / 255.0f, 1};
+
+    explicit GroundItems(ZqGameApp& app);
+
+    /// Follows the boxes of a character model of a login; the objects of the previous one go.
+    void Bind(Step3Model* model, int generation);
+    /// The money pouches on boxes and the results of taking them.
+    bool OnMoneyPacket(ZqOp op, ByteView body);
+    void OnBoxChanged(uint16_t box, bool removed);
+    /// The tick "ground": range, re-seating, expiry and the pointer's tint.
+    void TickGround();
+    /// The glint of an item on the ground; alpha 0 for none.
+    static Color Glint(const ItemDef* def, bool sealed);
+
+    NodeHandle BoxView(uint16_t box) const;
+    int GroundShown = 0;
+    int GroundExpired = 0;
+    int GroundEquip = 0;
+    int GroundProcedural = 0;
+
+private:
+    void PlaceBox(NodeHandle node, const GroundItem& item);
+    Task<> DressGroundItem(NodeHandle root, GroundRef item);
+    void Clear();
+
+    ZqGameApp& _app;
+    Step3Model* _model = nullptr;
+    std::map<uint16_t, NodeHandle> _views;
+    std::vector<uint16_t> _expired;
+    int _hover = -1;
+    TaskScope _dressing;
+    int _generation = -1;
+    Subscription _boxChanged;
+    Subscriptions _subscriptions;  // last, so that it disconnects first
+};
+
+}  // namespace zq

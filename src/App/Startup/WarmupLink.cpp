@@ -1,0 +1,45 @@
+#include "App/Startup/WarmupLink.h"
+
+#include "App/Core/ZqGameApp.h"
+#include "View/Assets/Ground/ZqLootMeshes.h"
+#include "View/Assets/ZqWarmup.h"
+
+namespace zq {
+
+namespace {
+
+ZqWarmup::Log LogTo(INetLog& log) {
+    return [&log](const std::string& line) { log.Info("load", "{0}", line); };
+}
+
+}  // namespace
+
+void WarmupLink::Start() {
+    if (_started) return;
+    _started = true;
+    ZqWarmup::Early();
+}
+
+void WarmupLink::Awake() {
+    AppContext& app = _app.App;
+    ZqWarmup::Begin(LogTo(app.Log));
+    // The atlas pixels are painted on a worker while the game loads; the first ground item then finds them.
+    ZqLootMeshes::Preload();
+    _subscriptions +=
+        app.Gate.Add(GateRank::Warmup, [] { return ZqWarmup::Done() ? GateAnswer{} : GateAnswer{0, "warm-up"}; });
+    _subscriptions += _app.Gate.Settled.Connect([this] { Recorded += ZqWarmup::RecordAndStore(); });
+    _subscriptions += _app.Gate.Passed.Connect([this](bool) {
+        ZqWarmup::Save(LogTo(_app.App.Log), false);
+        ++Saves;
+    });
+    _subscriptions += app.Life.Shutdown.Connect([this] {
+        ZqWarmup::Save(LogTo(_app.App.Log), true);
+        ++Saves;
+    });
+}
+
+void WarmupLink::Frame() {
+    ZqWarmup::Tick();
+}
+
+}  // namespace zq
