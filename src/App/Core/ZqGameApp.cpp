@@ -12,6 +12,7 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
     _subscriptions += App.Frame.Add(TickRank::Cursor, "cursor", [this] { Pointer.UpdateCursor(); });
+    _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
     _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
     // What Esc can undo; the windows sign themselves in to the close registry, the target is the combat model's.

@@ -6,6 +6,7 @@
 
 #include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
+#include "App/Features/AnimusFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Lobby/LobbyLink.h"
@@ -26,6 +27,7 @@
 #include "App/Startup/AppStartup.h"
 #include "App/Startup/LauncherHold.h"
 #include "App/Startup/LoadingGate.h"
+#include "App/Startup/SelectPreload.h"
 #include "App/Startup/WarmupLink.h"
 #include "UI/Input/ZqInput.h"
 
@@ -64,6 +66,12 @@ public:
     ZqSession* Session() const { return _login ? &_login->Session : nullptr; }
     LocalPlayer* Local() const { return _map ? &_map->Local : nullptr; }
 
+    // The view options' frame: the sky camera, the automatic target and the shadow casters.
+    void TickNotices();
+    /// How far up the avatar has room, when something stands above it within the sky camera's reach.
+    std::optional<float> SkyCeiling() const;
+    void PickShadowCasters();
+
     // Replacing the scopes, for the topics that own those moments.
     SessionScope& ReplaceLogin();
     MapScope& ReplaceMap(glm::vec3 start, uint8_t raceSex);
@@ -90,6 +98,7 @@ public:
     TimedQuit Automation{*this};
     LobbyLink Lobby{*this};
     RememberedPositions Positions{*this};
+    SelectPreload Preload{*this};
     KeyLog Keys;
     ViewOptions View;
     KeyActions KeysStep{*this};
@@ -99,6 +108,7 @@ public:
     GroundItems Ground{*this};
     NoticeFeature Notices{*this};
     Step3Feature Step3{*this};
+    AnimusFeature Animus{*this};
     OptionsLink PlayerOptions{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
     std::unique_ptr<ZqInput> Input;

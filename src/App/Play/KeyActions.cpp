@@ -225,7 +225,7 @@ bool KeyActions::NoticeKey(ZqAction action) {
         case ZqAction::AutoMouseMode: view.FlipAutoMouse(); return true;
         case ZqAction::AutoTargetMode: view.FlipAutoTarget(); return true;
         case ZqAction::RenderShadow: view.FlipShadows(); return true;
-        case ZqAction::SkyCameraMode: view.SkyCameraToggle(_app.Input->TextFocus, std::nullopt); return true;
+        case ZqAction::SkyCameraMode: view.SkyCameraToggle(_app.Input->TextFocus, _app.SkyCeiling()); return true;
         default: return false;
     }
 }

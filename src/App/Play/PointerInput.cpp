@@ -28,6 +28,7 @@ void PointerInput::HandleInput() {
     if (!keys || !_app.Login() || !_app.Local()) return;
     if (BoxKeys()) return;
     _app.KeysStep.HandleKeys();
+    _app.TickNotices();
     CombatModel& combat = _app.Login()->Combat;
     if (keys->VkHeld(VkSpace) && !keys->TextFocus && !combat.Dead) combat.StartAttack();
     const bool keyboardScheme = _app.KeyMode == 1;

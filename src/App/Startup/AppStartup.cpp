@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Startup/ZqHdTextures.h"
 #include "Game/Services/ZqDirectStart.h"
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
@@ -49,6 +50,7 @@ void AppStartup::RunStage(int stage) {
             case 2:
                 StartIntegrityCheck();
                 _app.PlayerOptions.Load();
+                ZqHdTextures::EnableOnce(_app.App.Config.AssetsRoot, _app.App.Config.FromLauncher);
                 Mark("integrity, sound, cursors, options");
                 _app.Lobby.Create();
                 _app.PlayerOptions.CamerasMade();

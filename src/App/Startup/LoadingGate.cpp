@@ -4,6 +4,7 @@
 #include "Base/Text.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
+#include "View/Assets/ZqTexCache.h"
 #include "View/Assets/ZqWarmup.h"
 #include "View/Map/MapView.h"
 
@@ -49,6 +50,8 @@ void LoadingGate::Update() {
         LoadingProgress = WorldProgress();
     } else if (inWorld && !_passed) {
         Gate();
+    } else if (state == SessionState::CharSelect) {
+        _app.Preload.PreloadForSelect();
     }
     ControlScreen(loading, inWorld);
     _wasLoading = loading;
@@ -146,6 +149,8 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
         const auto scope = ZqProf::S("gate.remember");
         _app.Positions.Remember();
     }
+    // The select page's pre-load kept its map's pictures; the map now holds what it needs.
+    ZqTexCache::KeepFolder.clear();
     if (done) {
         _app.App.Log.Info("load", "world {0}", LoadingReport);
     } else {

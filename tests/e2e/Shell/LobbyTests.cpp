@@ -168,6 +168,19 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
              const glm::vec3 toCamera = world->CamRig()->GetNode().Position() - avatar.Position();
              EXPECT_LT(facing.x * toCamera.x + facing.z * toCamera.z, 0) << "the avatar faces the camera";
          }},
+        // The merchants of the town stand near; with the lowest shadow option only the avatar casts a shadow.
+        {"the shadow casters", [](ZqGameApp& app) { return app.Entry.World()->ShadowCasters > 0; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Entry.World()->ShadowCasters, 1);
+             app.KeysStep.NoticeKey(ZqAction::RenderShadow);
+             app.KeysStep.NoticeKey(ZqAction::SkyCameraMode);
+         }},
+        {"others' shadows at once", [](ZqGameApp& app) { return app.Entry.World()->ShadowCasters > 1; }, {}},
+        {"the sky camera up", [](ZqGameApp& app) { return app.View.SkyCameraState() == ViewOptions::Sky::Up; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_FLOAT_EQ(app.Entry.World()->CamRig()->Sky01, 1);
+             EXPECT_GT(app.Entry.World()->CamRig()->SkyHeight, 0);
+         }},
     };
     run.Run(_server.Server->LoginPort(), _game, _home);
     EXPECT_EQ(run.Failure, "") << run.Log.Text();
@@ -297,6 +310,49 @@ TEST_F(LobbyTest, AMapLoadThatOutlivesItsLoginIsDroppedAndTheNextLoginEnters) {
     EXPECT_TRUE(run.Log.Has("loaded for an entry that has been replaced; dropped")) << run.Log.Text();
     EXPECT_EQ(run.Log.Count("in world: Erin serial"), 1) << run.Log.Text();
     EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 0) << run.Log.Text();
+    EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+}
+
+TEST_F(LobbyTest, TheSelectPagePreloadsWhereTheCharacterLastStood) {
+    const auto enter = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); };
+    const auto world = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); };
+    const auto start = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).Start(); };
+    const auto select = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ClickEnter(); };
+    // The first run has nothing remembered; entering the world remembers where the avatar stands.
+    LobbyRun first;
+    first.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); }, start},
+        {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, select},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Preload.Started, 0);
+             EXPECT_FALSE(app.Positions.Recall(app.Session()->Selected->Serial).empty());
+         }},
+    };
+    first.Run(_server.Server->LoginPort(), _game, _home);
+    ASSERT_EQ(first.Failure, "") << first.Log.Text();
+    EXPECT_FALSE(first.Log.Has("pre-loading")) << first.Log.Text();
+
+    LobbyRun second;
+    second.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); }, start},
+        {"the pre-load", [](ZqGameApp& app) { return On(app, Page::Select) && app.Preload.Started > 0; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Preload.PreloadKey(), app.Positions.Recall(app.Session()->Characters[0]->Serial));
+         }},
+        {"a few frames on the select page", [](ZqGameApp& app) { return app.Preload.CellsLoaded > 0; }, select},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; }, {}},
+    };
+    second.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(second.Failure, "") << second.Log.Text();
+    EXPECT_EQ(second.Done, second.Steps.size());
+    EXPECT_EQ(second.Log.Count("character select: pre-loading"), 1) << "a value is pre-loaded once";
+    EXPECT_EQ(second.Log.Count("pre-load of "), 1) << second.Log.Text();
+    EXPECT_EQ(second.Log.CountAt(NetLogLevel::Error), 0) << second.Log.Text();
     EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
 }
 
