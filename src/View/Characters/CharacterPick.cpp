@@ -25,14 +25,13 @@ void CharacterView::InitPickShape() {
     _pickRigid.clear();
     _pickOk = false;
     if (!_model) return;
-    for (const Handle<Renderer>& renderer : _model->GetAllInChildren<Renderer>(Search::All)) {
+    for (const Handle<Renderer>& renderer : _model->GetAllInChildren<Renderer>(Search::Active)) {
         const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer.Get());
         if (!skinned || skinned->Bones.empty() || !skinned->SharedMesh) continue;
         const MeshData baked = skinned->Bake();
         const std::vector<BoneWeights>& skin = skinned->SharedMesh->Data().Skin;
-        // The pose as it stands, without the renderer's scale, which the bake has applied already.
-        const Node& node = skinned->GetNode();
-        const Mat4 toWorld = glm::translate(Mat4(1), node.Position()) * glm::mat4_cast(node.Rotation());
+        // The bake is in the renderer node's own space, so its whole transform, scale included, takes it to the world.
+        const Mat4 toWorld = skinned->GetNode().LocalToWorld();
         for (size_t v = 0; v < baked.Positions.size() && v < skin.size(); ++v) {
             int best = -1;
             float weight = 0;
@@ -74,7 +73,7 @@ bool CharacterView::PosePoints(Vec3& min, Vec3& max) const {
         any = true;
     }
     for (const Handle<MeshRenderer>& rigid : _pickRigid) {
-        if (!rigid || !rigid->IsEnabled()) continue;
+        if (!rigid || !rigid->IsRunning()) continue;
         const Bounds box = rigid->SharedMesh->LocalBounds();
         Grow(toView * rigid->GetNode().LocalToWorld(), box.Min(), box.Max(), min, max);
         any = true;

@@ -151,6 +151,13 @@ TEST_F(CharacterViewTest, ThePickBoxFollowsTheBonesThatMoveTheSkin) {
     _view->RefreshPick();
     EXPECT_NEAR(_view->Height, 7, 1e-4f);
     EXPECT_NEAR(_view->Pick()->Center().y, 3.5f, 1e-4f);
+
+    // The bones place the skin, whatever the scale of the skin's own node and wherever the view stands.
+    _view->GetNode().SetPosition(Vec3(300, 0, -200));
+    skin->GetNode().SetLocalScale(Vec3(0.5f));
+    _view->SetModel(model);
+    EXPECT_NEAR(_view->Height, 7, 1e-4f);
+    EXPECT_NEAR(_view->Pick()->Center().x, 0, 0.5f);
 }
 
 TEST(CharacterViewRules, LoopMotionAndSitChange) {

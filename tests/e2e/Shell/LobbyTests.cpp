@@ -375,7 +375,8 @@ TEST_F(LobbyTest, ThePlayerWalksByClickAndByKeysAndEscDropsTheTarget) {
              LobbyOf(app).Start();
              LobbyOf(app).ClickEnter();
          }},
-        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete && !app.Gate.HoldsInput(); },
+        {"the world, with the loading screen gone",
+         [](ZqGameApp& app) { return app.Gate.WorldComplete && !app.Gate.HoldsInput() && !app.Gate.Visible(); },
          [&from](ZqGameApp& app, InputSystem& keys) {
              from = app.Local()->Pos;
              // Above the middle of the screen lies the ground beyond the avatar.
