@@ -201,6 +201,12 @@ TEST(ServerGuard, EveryHandlerSurvivesRandomBodiesOfItsOwnLengthsInTheWorld) {
 }
 
 TEST(ServerGuard, PortsAcceptAgainOnceFileHandlesRunOutAndComeBack) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    // The sanitizers' own runtime needs file handles to check memory and to report, and fails once they run out.
+    GTEST_SKIP() << "the sanitizers need file handles of their own";
+#endif
+#endif
     LocalServer server;
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
