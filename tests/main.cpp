@@ -11,9 +11,10 @@ extern "C" int dlclose(void*) {
 }
 #endif
 
-// The software GL driver is not instrumented, so the sanitizer cannot see how its threads synchronise.
+// The software GL driver is not instrumented, so the sanitizer cannot see how its threads synchronise or which of
+// its own mutexes it still holds.
 extern "C" const char* __tsan_default_suppressions() {
-    return "race:swrast_dri.so\n";
+    return "race:swrast_dri.so\nmutex:swrast_dri.so\n";
 }
 
 int main(int argc, char** argv) {

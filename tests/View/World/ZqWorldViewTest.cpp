@@ -60,6 +60,8 @@ protected:
 
 TEST_F(ZqWorldViewTest, AnEntityGetsAPlaceholderAtOnceAndItsModelLater) {
     _view.Bind(&_world, nullptr);
+    // The model's file is read on a worker, which must not finish before the placeholder is looked at.
+    PoolGate gate;
     const EntityRef slime = Monster(7, 0);
     _world.Added.Emit(slime);
     _world.Added.Emit(slime);
@@ -76,6 +78,7 @@ TEST_F(ZqWorldViewTest, AnEntityGetsAPlaceholderAtOnceAndItsModelLater) {
     EXPECT_NE(bool(placeholder), view->HasModel());
     if (placeholder) EXPECT_EQ(placeholder->IsActive(), ZqLoading::Legacy);
 
+    gate.Open();
     EXPECT_TRUE(Eventually([&] {
         Frames(1);
         return view->HasModel();
