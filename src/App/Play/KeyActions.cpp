@@ -212,6 +212,7 @@ void KeyActions::Pressable(ZqAction action) {
             }
             break;
         case ZqAction::HideUi: HideUi = !HideUi; break;
+        // This client has no observer mode; its keys only say so.
         case ZqAction::ChangeToObserver:
         case ZqAction::ChangeObserverMode: log.Info("keys", "{0}: not implemented in this client", name); break;
         default: break;  // the windows of the HUD answer their keys once they exist
