@@ -90,9 +90,12 @@ TEST(ServerPlayThrough, TheModelsHoldWhatTheServerHoldsThroughASession) {
     ada->AwaitChange(version, "the drink");
     EXPECT_TRUE(HoldsLine(ada->HeldOnServer(), Format("2 13:{0} 2 0", potion->Index)));
     EXPECT_EQ(ada->Held(), ada->HeldOnServer());
+    // The server deletes the sold items and then answers with the new money: two messages, so wait for both.
+    const uint32_t moneyBeforeSale = ada->Character.Rizazi;
     version = ada->Character.InventoryVersion;
     ASSERT_TRUE(ada->Character.Store.Sell(0, ada->Character.Items.Find(potions->Serial)));
     ada->AwaitChange(version, "the sale");
+    ada->PumpUntil([&] { return ada->Character.Rizazi != moneyBeforeSale; }, "the sale's money");
     EXPECT_FALSE(ada->Character.Items.Contains(potions->Serial));
     EXPECT_EQ(ada->Held(), ada->HeldOnServer());
 
