@@ -103,6 +103,8 @@ Task<FxTemplatePtr> MakeTemplate(std::string glbRel, std::string jsonRel) {
     } else if (GltfCache* cache = State().Cache.get()) {
         try {
             import = co_await cache->Load(cacheKey);
+            // A file that loads may still fail to become a scene; that is the same failure, and is kept the same.
+            if (import && TemplateRoot()) go = GltfCache::Instantiate(import, TemplateRoot(), Path(glbRel).stem().string());
         } catch (const Cancelled&) {
             throw;
         } catch (const std::exception& error) {
@@ -112,10 +114,6 @@ Task<FxTemplatePtr> MakeTemplate(std::string glbRel, std::string jsonRel) {
     if (!failure.empty()) {
         Console::Warning("[zq fx] {0}: {1}", glbRel, failure);
         ZqFx::Note("template error " + glbRel + ": " + failure);
-    }
-    if (import && TemplateRoot()) {
-        const std::string name = Path(glbRel).stem().string();
-        go = GltfCache::Instantiate(import, TemplateRoot(), name);
     }
     if (!go) {
         ++ZqFx::Missing;

@@ -125,7 +125,7 @@ void ReadTable(const Json& root, std::string_view member, int table, Store& stor
                 for (const char* phase : {"cast", "invoke", "damage"}) {
                     const Json* part = sound.Obj(phase);
                     if (!part) continue;
-                    record.Sounds.push_back({.Id = uint32_t(part->Num("id", 0)),
+                    record.Sounds.push_back({.Id = part->Int<uint32_t>("id", 0),
                                              .Phase = std::string(phase),
                                              .Level = level,
                                              .Silent = IsTrue(*part, "silent") || (*part)["silent"].ToNum(0) != 0});

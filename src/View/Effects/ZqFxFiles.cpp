@@ -51,6 +51,13 @@ float Number(const Json& object, std::string_view key, float fallback) {
     return value.ToFloat(fallback);
 }
 
+/// A whole number, cut toward zero and held to the range of an int, so that a wild value cannot wrap.
+int Whole(const Json& object, std::string_view key, int fallback) {
+    const Json& value = object[key];
+    if (value.IsObject() || value.IsArray() || value.IsNull()) return fallback;
+    return value.ToInt(fallback);
+}
+
 bool HasFlag(const Json& object, std::string_view flag) {
     if (const Json* flags = object.Arr("flags")) {
         for (const Json& item : flags->Items())
@@ -97,7 +104,7 @@ MagicTrack ReadTrack(const Json& object) {
 std::shared_ptr<const MagicScript> ReadMagic(std::string_view rel, const Json& root) {
     auto script = std::make_shared<MagicScript>();
     script->File = std::string(rel);
-    script->CreateType = int(Number(root, "create_type", 0));
+    script->CreateType = Whole(root, "create_type", 0);
     script->Attach = Flag(root, "attach");
     script->Speed = Number(root, "speed", 100);
     script->Duration = Number(root, "duration", 0);
@@ -147,7 +154,7 @@ std::shared_ptr<const ParticleDef> ReadParticle(std::string_view rel, const Json
     def->File = std::string(rel);
     def->Mesh = Text(root, "mesh");
     def->MeshJson = Text(root, "mesh_json");
-    def->Num = std::clamp(int(Number(root, "num", 1)), 1, MaxParticles);
+    def->Num = std::clamp(Whole(root, "num", 1), 1, MaxParticles);
     def->LiveTime = Number(root, "live_time", 1);
     def->TimeSpeed = Number(root, "time_speed", 1);
     def->StartTimeRange = Number(root, "start_time_range", 0);
@@ -164,7 +171,7 @@ std::shared_ptr<const ParticleDef> ReadParticle(std::string_view rel, const Json
     def->StartZRot = V2(root["start_zrot"], Vec2(0));
     def->StartYRot = V2(root["start_yrot"], Vec2(0));
     def->StartAlpha = V2(root["start_alpha"], Vec2(255));
-    def->AlphaType = int(Number(root, "alpha_type", 3));
+    def->AlphaType = Whole(root, "alpha_type", 3);
     def->Billboard = Text(root, "billboard", "full");
     def->AlwaysLive = HasFlag(root, "always_live");
     def->Free = HasFlag(root, "free");
@@ -198,14 +205,14 @@ std::shared_ptr<const FxMeshInfo> ReadMesh(std::string_view json, const Json& ro
             const std::string name = Text(material, "name", "m" + std::to_string(info->Materials.size()));
             if (const Json* layers = material.Arr("layers"); layers && layers->Size() > 0) {
                 const Json& first = (*layers)[0];
-                layer.AlphaType = int(Number(first, "alpha_type", 3)) & 15;
+                layer.AlphaType = Whole(first, "alpha_type", 3) & 15;
                 layer.Argb = Argb(Text(first, "argb", "#FFFFFFFF"));
                 const Json& uv = first["uv_anim"];
                 layer.ScrollU = Number(uv, "scroll_u", 0);
                 layer.ScrollV = Number(uv, "scroll_v", 0);
                 layer.Rotate = Number(uv, "rotate", 0);
                 const Json& flip = uv["ani_tex_frame"];
-                layer.Frames = int(Number(flip, "frame", 0));
+                layer.Frames = Whole(flip, "frame", 0);
                 layer.FrameRate = Number(flip, "speed", 0);
             }
             if (!info->Materials.contains(name)) info->Order.push_back(name);

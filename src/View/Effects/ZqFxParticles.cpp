@@ -13,21 +13,17 @@ namespace zq {
 
 namespace {
 
-Random& Rng() {
-    return ZqFx::Rng();
-}
-
 float Between(Vec2 range) {
-    return Rng().Range(std::min(range.x, range.y), std::max(range.x, range.y));
+    return ZqFx::Rng().Range(std::min(range.x, range.y), std::max(range.x, range.y));
 }
 
 Vec3 Between(Vec3 low, Vec3 high) {
-    return {Rng().Range(low.x, high.x), Rng().Range(low.y, high.y), Rng().Range(low.z, high.z)};
+    return {ZqFx::Rng().Range(low.x, high.x), ZqFx::Rng().Range(low.y, high.y), ZqFx::Rng().Range(low.z, high.z)};
 }
 
 Vec3 OnSphere() {
-    const float z = Rng().Range(-1.0f, 1.0f);
-    const float angle = Rng().Range(0.0f, 2 * Pi);
+    const float z = ZqFx::Rng().Range(-1.0f, 1.0f);
+    const float angle = ZqFx::Rng().Range(0.0f, 2 * Pi);
     const float ring = std::sqrt(std::max(0.0f, 1 - z * z));
     return {ring * std::cos(angle), ring * std::sin(angle), z};
 }
@@ -74,7 +70,7 @@ bool ZqFxEmitter::Spawn(int i, bool alive, float dt) {
     // After a stall the lag carried on is cut below one step, so the emitter does not try to catch up.
     if (dt > 0 && _timer + dt < 0) _timer = std::fmod(_timer, dt);
     _timer += Step();
-    _jitter = (Rng().NextFloat() - 0.5f) * _d->CreateTimeEpsilon * Share();
+    _jitter = (ZqFx::Rng().NextFloat() - 0.5f) * _d->CreateTimeEpsilon * Share();
     if (OneRound && last) Done = true;
     return true;
 }
@@ -172,7 +168,7 @@ void ZqFxParticles::SpawnSlot(P& p) {
     p.ZRot0 = Between(d.StartZRot);
     p.YRot0 = Between(d.StartYRot);
     p.A0 = Between(d.StartAlpha) / 255;
-    p.C0 = d.StartColorMin + (d.StartColorMax - d.StartColorMin) * Rng().NextFloat();
+    p.C0 = d.StartColorMin + (d.StartColorMax - d.StartColorMin) * ZqFx::Rng().NextFloat();
     p.Age = 0;
     p.Alive = true;
 }

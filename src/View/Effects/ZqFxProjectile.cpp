@@ -30,13 +30,7 @@ void ZqFxProjectile::Tick(float dt) {
         node.SetLocalPosition(aim);
         _arrived = true;
         const NodeHandle self = &node;
-        if (auto arrived = std::exchange(Arrived, nullptr)) {
-            try {
-                arrived();
-            } catch (const std::exception& error) {
-                Console::Error("[zq fx] projectile arrival: {0}", error.what());
-            }
-        }
+        if (auto arrived = std::exchange(Arrived, nullptr)) RunGuarded("[zq fx] projectile arrival", arrived);
         if (Carried) Carried->Stop();
         // The arrival may have removed the projectile itself.
         if (!self) return;

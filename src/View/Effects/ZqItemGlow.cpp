@@ -99,13 +99,7 @@ std::string Pick(const std::vector<Donor>& donors, int lv, const std::string& ow
 /// Runs one application of an effect file; a file that cannot be read is logged and reported as false.
 template <class Work>
 bool Guarded(const std::string& eff, Work&& work) {
-    try {
-        work();
-        return true;
-    } catch (const std::exception& error) {
-        Console::Warning("[zq glow] {0}: {1}", eff, error.what());
-        return false;
-    }
+    return RunGuarded("[zq glow] " + eff, std::forward<Work>(work));
 }
 
 }  // namespace

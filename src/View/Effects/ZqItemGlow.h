@@ -84,6 +84,12 @@ struct RecordInfo {
 struct EffInfo {
     std::vector<RecordInfo> Recs;
 };
+/// A text member of an effect file: a text, or a number or boolean written as text; empty when absent.
+std::string TextOf(const Json& object, std::string_view key);
+/// What an attachment attaches; none when it has no "ref" text, and is then ignored everywhere.
+std::optional<std::string> RefOf(const Json& attachment);
+/// A particle attachment by its slot ("particle..."), or without a slot by its ref ("particle/...").
+bool IsParticle(const Json& attachment, std::string_view ref);
 bool HasLayer(const Json& record);
 std::shared_ptr<const EffInfo> Info(const std::string& eff);
 bool Visible(const std::string& eff);

@@ -14,11 +14,6 @@ namespace zq::ZqItemGlow {
 
 namespace {
 
-std::string TextOf(const Json& object, std::string_view key) {
-    const Json& value = object[key];
-    return value.IsString() || value.IsNumber() || value.IsBool() ? value.ToStr() : std::string();
-}
-
 NodeHandle TaggedChild(NodeHandle parent, std::string name, int part) {
     const NodeHandle node = parent->CreateChild(std::move(name));
     node->Add<ZqGlowTag>()->Part = part;
@@ -128,8 +123,9 @@ bool ApplyEffFile(const TargetsOf& targetsOf, const HostOf& hostOf, int part, co
             if (renderer) layered = ApplyLayer(record, *renderer, tier, colour, extra) || layered;
         const Json* attachments = record.Arr("attachments");
         for (const Json& a : attachments ? attachments->Items() : nothing.Items()) {
-            if (!a.Has("ref")) continue;
-            const std::string ref = TextOf(a, "ref");
+            const auto attached = RefOf(a);
+            if (!attached) continue;
+            const std::string& ref = *attached;
             NodeHandle host = hostOf(name);
             bool tip = false, substituted = false;
             if (!host && substituting) {
@@ -142,9 +138,7 @@ bool ApplyEffFile(const TargetsOf& targetsOf, const HostOf& hostOf, int part, co
             const NodeHandle object = TaggedChild(host, "glow " + TextOf(a, "slot"), part);
             if (offset && offset->Size() >= 3)
                 object->SetLocalPosition({-(*offset)[0].ToFloat(0), (*offset)[1].ToFloat(0), -(*offset)[2].ToFloat(0)});
-            const bool particle =
-                a.Has("slot") ? TextOf(a, "slot").starts_with("particle") : ref.starts_with("particle/");
-            if (particle) {
+            if (IsParticle(a, ref)) {
                 const auto def = ZqFxData::Particle(ref);
                 if (!def) continue;
                 if (held && (borrowed || substituted) && !StartsWithIgnoreCase(host->Name, "fire")) {

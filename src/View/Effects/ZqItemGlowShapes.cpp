@@ -12,6 +12,7 @@
 #include "Engine/Render/Image.h"
 #include "View/Assets/Modern/ZqMaterialLayers.h"
 #include "View/Characters/ItemLinks.h"
+#include "View/Effects/FxAnchor.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqGlowMarks.h"
@@ -40,17 +41,12 @@ std::optional<Json> ReadFile(const std::string& eff) {
     return MiniJson::Parse(Files::ReadText(path));
 }
 
-std::string TextOf(const Json& object, std::string_view key) {
-    const Json& value = object[key];
-    return value.IsString() || value.IsNumber() || value.IsBool() ? value.ToStr() : std::string();
-}
-
 std::string Slashed(std::string text) {
     std::ranges::replace(text, '\\', '/');
     return text;
 }
 
-/// Calls `visit(attachment, ref, slot, hasSlot)` for every attachment with a "ref" of every record.
+/// Calls `visit(attachment, ref)` for every attachment with a "ref" of every record.
 template <class Visit>
 void ForAttachments(const Json& file, Visit&& visit) {
     if (const Json* records = file.Arr("records")) {
@@ -58,16 +54,10 @@ void ForAttachments(const Json& file, Visit&& visit) {
             const Json* attachments = record.Arr("attachments");
             if (!attachments) continue;
             for (const Json& attachment : attachments->Items()) {
-                const std::string ref = TextOf(attachment, "ref");
-                if (ref.empty() && !attachment["ref"].IsString()) continue;
-                visit(attachment, ref, TextOf(attachment, "slot"), attachment.Has("slot"));
+                if (const auto ref = RefOf(attachment)) visit(attachment, *ref);
             }
         }
     }
-}
-
-bool IsParticle(const std::string& ref, const std::string& slot, bool hasSlot) {
-    return hasSlot ? slot.starts_with("particle") : ref.starts_with("particle/");
 }
 
 Color MidStart(const ParticleDef& def) {
@@ -117,6 +107,21 @@ Color FromHsv(Vec3 hsv) {
     return {rgb.x + m, rgb.y + m, rgb.z + m, 1};
 }
 
+std::string TextOf(const Json& object, std::string_view key) {
+    const Json& value = object[key];
+    return value.IsString() || value.IsNumber() || value.IsBool() ? value.ToStr() : std::string();
+}
+
+std::optional<std::string> RefOf(const Json& attachment) {
+    const Json& ref = attachment["ref"];
+    if (!ref.IsString() && !ref.IsNumber() && !ref.IsBool()) return std::nullopt;
+    return ref.ToStr();
+}
+
+bool IsParticle(const Json& attachment, std::string_view ref) {
+    return attachment.Has("slot") ? TextOf(attachment, "slot").starts_with("particle") : ref.starts_with("particle/");
+}
+
 bool HasLayer(const Json& record) {
     return !TextOf(record, "texture1").empty() || !TextOf(record, "texture2").empty();
 }
@@ -133,8 +138,8 @@ std::shared_ptr<const EffInfo> Info(const std::string& eff) {
             for (const Json& record : records->Items()) {
                 RecordInfo entry{.Name = TextOf(record, "object"), .HasLayer = HasLayer(record)};
                 if (const Json* attachments = record.Arr("attachments")) {
-                    entry.HasAttachments =
-                        std::ranges::any_of(attachments->Items(), [](const Json& a) { return a["ref"].IsString(); });
+                    entry.HasAttachments = std::ranges::any_of(attachments->Items(),
+                                                               [](const Json& a) { return RefOf(a).has_value(); });
                 }
                 info->Recs.push_back(std::move(entry));
             }
@@ -178,8 +183,8 @@ bool Shaped(const std::string& eff) {
     bool shaped = false;
     try {
         if (const auto file = ReadFile(eff)) {
-            ForAttachments(*file, [&](const Json&, const std::string& ref, const std::string& slot, bool) {
-                if (slot == "entity") {
+            ForAttachments(*file, [&](const Json& attachment, const std::string& ref) {
+                if (TextOf(attachment, "slot") == "entity") {
                     shaped = shaped || !ContainsIgnoreCase(Slashed(ref), "/up/");
                 } else if (const auto def = ZqFxData::Particle(ref)) {
                     shaped = shaped || (def->Billboard == "none" && !def->Mesh.empty() &&
@@ -201,8 +206,8 @@ float Presence(const std::string& eff) {
     float presence = 0;
     try {
         if (const auto file = ReadFile(eff)) {
-            ForAttachments(*file, [&](const Json&, const std::string& ref, const std::string& slot, bool hasSlot) {
-                if (!IsParticle(ref, slot, hasSlot)) {
+            ForAttachments(*file, [&](const Json& attachment, const std::string& ref) {
+                if (!IsParticle(attachment, ref)) {
                     presence += 10;
                     return;
                 }
@@ -227,8 +232,8 @@ Color ParticleColour(const std::string& eff) {
     float total = 0;
     try {
         if (const auto file = ReadFile(eff)) {
-            ForAttachments(*file, [&](const Json&, const std::string& ref, const std::string& slot, bool hasSlot) {
-                if (!IsParticle(ref, slot, hasSlot)) return;
+            ForAttachments(*file, [&](const Json& attachment, const std::string& ref) {
+                if (!IsParticle(attachment, ref)) return;
                 const auto def = ZqFxData::Particle(ref);
                 if (!def) return;
                 const auto add = [&](Color c, float a) {
@@ -339,11 +344,7 @@ std::vector<Handle<Renderer>> Targets(NodeHandle item, std::string_view name) {
 }
 
 NodeHandle Find(NodeHandle node, std::string_view name) {
-    if (!node) return {};
-    if (EqualsIgnoreCase(node->Name, name)) return node;
-    for (size_t i = 0; i < node->ChildCount(); ++i)
-        if (const NodeHandle found = Find(node->Child(i), name)) return found;
-    return {};
+    return ZqFxBones::Search(node, name);
 }
 
 NodeHandle Host(NodeHandle item, std::string_view name) {

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "Base/Console.h"
-#include "Base/Random.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/Scene.h"
 #include "View/Assets/ZqObj.h"
@@ -14,14 +13,6 @@
 #include "View/Effects/ZqFxParticles.h"
 
 namespace zq {
-
-namespace {
-
-Random& Rng() {
-    return ZqFx::Rng();
-}
-
-}  // namespace
 
 void ZqMagic::Init(std::shared_ptr<const MagicScript> script, const FxAnchor& at, const FxAnchor& target,
                    std::function<void()> onHit) {
@@ -91,11 +82,10 @@ void ZqMagic::Fire(const MagicTrack& track) {
         HitFired = true;
         ++ZqFx::HitMarkers;
         if (_onHit) {
-            try {
-                _onHit();
-            } catch (const std::exception& error) {
-                Console::Error("[zq fx] hit callback of {0}: {1}", Script->File, error.what());
-            }
+            const Handle<ZqMagic> self(this);
+            RunGuarded("[zq fx] hit callback of " + Script->File, _onHit);
+            // The hit may have ended this magic (a map change, a view that goes); then the track spawns nothing.
+            if (!self) return;
         }
     }
     if (track.Kind == "camera_quake") {
@@ -112,7 +102,7 @@ void ZqMagic::Fire(const MagicTrack& track) {
 void ZqMagic::Spawn(const MagicTrack& track) {
     const NodeHandle child = GetNode().CreateChild("entity");
     child->SetLocalPosition(Mirrored(track.Pos));
-    const float yaw = track.YRand ? Rng().Range(track.YMin, track.YMax) : track.YAngle;
+    const float yaw = track.YRand ? ZqFx::Rng().Range(track.YMin, track.YMax) : track.YAngle;
     child->SetLocalRotation(AngleAxis(yaw, Axis::Up));
     child->SetLocalScale(Vec3(track.Scale > 0 ? track.Scale : 1) * TrackScale);
     _children.push_back(child);
@@ -193,7 +183,7 @@ void ZqFxShake::Tick(float dt) {
     _left -= dt;
     Vec3 offset;
     do {
-        offset = {Rng().Range(-1.0f, 1.0f), Rng().Range(-1.0f, 1.0f), Rng().Range(-1.0f, 1.0f)};
+        offset = {ZqFx::Rng().Range(-1.0f, 1.0f), ZqFx::Rng().Range(-1.0f, 1.0f), ZqFx::Rng().Range(-1.0f, 1.0f)};
     } while (LengthSquared(offset) > 1);
     const float fade = std::clamp(_left / std::max(_total, 0.01f), 0.0f, 1.0f);
     GetNode().SetPosition(GetNode().Position() + offset * (_density * 0.15f * fade));

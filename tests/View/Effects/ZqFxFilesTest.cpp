@@ -83,8 +83,11 @@ TEST_F(ZqFxFilesTest, ReadsParticlesWithSortedKeysAndTheirValueRules) {
 
     Write("p/bad.json", R"({"keys": [1]})");
     EXPECT_FALSE(ZqFxData::Particle("p/bad.json")) << "a key that is no object fails the definition";
-    Write("p/big.json", R"({"num": 1e9})");
-    EXPECT_EQ(ZqFxData::Particle("p/big.json")->Num, 1024) << "a pool size from a file is bounded";
+    // Past the range of an int too, a pool size is held to the bound rather than wrapping round to a small one.
+    for (const std::string num : {"1e9", "1e12", "-1e12"}) {
+        Write("p/big" + num + ".json", "{\"num\": " + num + "}");
+        EXPECT_EQ(ZqFxData::Particle("p/big" + num + ".json")->Num, num[0] == '-' ? 1 : 1024) << num;
+    }
 }
 
 TEST_F(ZqFxFilesTest, MeshDescriptionsShareOneEntryAndDefaultTheirNames) {

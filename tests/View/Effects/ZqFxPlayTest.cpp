@@ -79,6 +79,19 @@ TEST_F(ZqFxPlayTest, TracksFireInListOrderAndTheHitRunsOnceEvenWhenItThrows) {
     EXPECT_LT(left, 0.2f);
 }
 
+TEST_F(ZqFxPlayTest, AHitThatEndsItsMagicLeavesTheTrackUnspawned) {
+    LoadQuad();
+    Write("s/spark.json", R"({"tracks": [{"ref": "m/quad.json", "flags": ["check_damage"]},
+                                           {"kind": "light", "flags": ["dynamic_light"]}]})");
+    Handle<ZqMagic> magic;
+    magic = Play("s/spark.json", [&] { magic->GetNode().Destroy(); });
+    ASSERT_TRUE(magic);
+    ZqMagic& running = *magic;
+    EXPECT_NO_THROW(running.Tick(0.01f));
+    EXPECT_FALSE(magic);
+    EXPECT_EQ(Root->Find("entity"), NodeHandle()) << "nothing grows on a magic that has gone";
+}
+
 TEST_F(ZqFxPlayTest, MagicsEndByTheirChildrenOrTheirTimeLimits) {
     Write("s/long.json", R"({"tracks": [{"kind": "light", "flags": ["dynamic_light"], "entity_life": 100}]})");
     EXPECT_NEAR(Lifetime(Play("s/long.json")), ZqMagic::TimeLimit, 0.05f) << "children that outlive 30 s go with it";
