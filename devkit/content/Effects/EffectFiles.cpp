@@ -6,9 +6,11 @@
 
 #include "Base/Format.h"
 #include "Base/Json.h"
+#include "content/Characters/Paints.h"
 #include "content/Effects/ArmourGlow.h"
 #include "content/Toolkit/Glb.h"
 #include "content/Toolkit/PaintedModel.h"
+#include "content/Toolkit/Sculptor.h"
 
 namespace zq::content {
 
@@ -80,7 +82,7 @@ vec4 Glow(vec2 uv) {
 }
 
 // A tongue of flame: bright at its foot, thinning to a tip, warm white in the middle.
-vec4 Flame(vec2 uv) {
+vec4 FlameTongue(vec2 uv) {
     const float x = (uv.x - 0.5f) * 2;
     const float width = 0.85f * (1 - uv.y) + 0.1f;
     const float body =
@@ -101,6 +103,27 @@ vec4 Runes(vec2 uv) {
     return {1, 1, 1, glm::clamp(rim + notch + star + inner, 0.0f, 1.0f)};
 }
 
+// An arrow in flight: pointing along +z with its origin just behind the steel head, so that a stuck arrow's head sits
+// in what it hit; a wooden shaft with red fletching at the nock.
+void WriteArrow(Workshop& shop) {
+    Sculptor s;
+    s.With(Steel).Faceted(4).Rod({0, 0, -0.4f}, {0, 0, 1.1f}, 0.34f, 0.02f);
+    s.With(Wood).Smooth(5).Rod({0, 0, -6.4f}, {0, 0, -0.3f}, 0.09f, 0.09f);
+    s.With(Ivory).Ball({0, 0, -6.45f}, 0.13f);
+    for (const float angle : {0.0f, 120.0f, 240.0f}) {
+        const auto vane = s.Place({0, 0, -5.4f}, {0, 0, angle});
+        s.With(Crimson).Box({0, 0.28f, 0}, {0.03f, 0.42f, 1.5f});
+    }
+    WritePaintedModel(shop, "Effect/mesh/fx/arrow.glb", RigidModel("arrow", s.Take()));
+    // Blended, so that an arrow left stuck in the ground fades out rather than darkening.
+    shop.WriteJson(
+        Root::Assets, "Effect/mesh/fx/arrow.json",
+        Json::Object({{"glb", "mesh/fx/arrow.glb"},
+                      {"materials", Json::Array({Json::Object(
+                                        {{"name", "arrow"},
+                                         {"layers", Json::Array({Json::Object({{"alpha_type", 4}})})}})})}}));
+}
+
 void WriteJsonText(Workshop& shop, const std::string& relative, std::string_view text) {
     shop.WriteJson(Root::Assets, "Effect/" + relative, MiniJson::Parse(text));
 }
@@ -109,11 +132,12 @@ void WriteJsonText(Workshop& shop, const std::string& relative, std::string_view
 
 void GenerateEffectFiles(Workshop& shop) {
     WriteMesh(shop, "flare", true, Glow, 3);
-    WriteMesh(shop, "flame", true, Flame, 3);
+    WriteMesh(shop, "flame", true, FlameTongue, 3);
     WriteMesh(shop, "runes", false, Runes, 3);
     WriteTrace(shop, "cutting", {0.35f, 0.6f, 1});
     WriteTrace(shop, "blowing", {1, 0.55f, 0.2f});
     WriteTrace(shop, "stabbing", {0.4f, 1, 0.55f});
+    WriteArrow(shop);
 
     // Flames that rise from a ring around the caster for a second and a half, warm white turning to deep red.
     WriteJsonText(shop, "particle/fx/flame_p.json", R"({
@@ -142,6 +166,9 @@ void GenerateEffectFiles(Workshop& shop) {
         {"time": 0.6, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "pos": [0, 8, 0]},
         {"time": 0.6, "ref": "mesh/fx/flare.json", "pos": [0, 9, 0], "scale": 26, "entity_life": 0.35,
          "argb": "#FFFFD8A0", "alpha_disappear": 0.2, "flags": ["billboard"]}]})");
+    // The arrow that a bow shoots: the flight takes its mesh from the script's first mesh track.
+    WriteJsonText(shop, "magic/fx/arrow.json",
+                  R"({"tracks": [{"kind": "spawn", "entity_kind": "mesh", "ref": "mesh/fx/arrow.json"}]})");
     // A weapon's hit on a body: a short white flash with sparks.
     WriteJsonText(shop, "magic/fx/hit_spark.json", R"({"create_type": 2, "tracks": [
         {"time": 0, "ref": "mesh/fx/flare.json", "scale": 10, "entity_life": 0.2, "argb": "#FFFFF0D0",
