@@ -1,5 +1,5 @@
-// The sample game's fire force drawn offscreen: runes on the ground, rising flames, the flash and the sparks, and
-// nothing left behind. With ZQ_TEST_SHOTS set to a folder, the frames are kept there to be looked at.
+// The sample game's fire force drawn offscreen: runes on the ground (on a slope too), rising flames, the flash and the
+// sparks, and nothing left behind. With ZQ_TEST_SHOTS set to a folder, the frames are kept there to be looked at.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include "View/Assets/GltfCache.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
+#include "View/Effects/ZqFxEntity.h"
+#include "View/Effects/ZqFxGroundDecal.h"
 #include "View/Effects/ZqFxParticles.h"
 #include "View/Effects/ZqGlowRays.h"
 #include "View/Effects/ZqMagic.h"
@@ -93,6 +95,40 @@ TEST_F(EffectLook, AFireForceLightsTheGroundRaisesFlamesAndLeavesNothingBehind) 
     }));
     EXPECT_EQ(_root->ChildCount(), 0u) << "the script leaves no nodes behind";
     EXPECT_LT(FirePixels(_engine.Shot("fx_fire_force_after")), 20);
+}
+
+TEST_F(EffectLook, AForcesRunesLieAlongTheSlopeTheyFallOn) {
+    // Flat ground to the left of the caster, rising by 14 degrees to the right; the decal's probe sees the same.
+    const float rise = std::tan(glm::radians(14.0f));
+    const Quat tilt = Euler(0, 0, 14);
+    _engine.AddMesh(Primitives::Cube(), LitMaterial({0.3f, 0.32f, 0.3f, 1}),
+                    {.Position = tilt * Vec3(0, -0.05f, 0), .Rotation = tilt, .Scale = {20, 0.1f, 20}});
+    const auto flat = ZqFxGroundDecal::Ground;
+    ZqFxGroundDecal::Ground = [rise](Vec3 point, float) { return std::optional(std::max(0.0f, rise * point.x)); };
+    ZqFxData::LoadNow();
+    const FxRef* fire = ZqFxData::ListMagic(0x00010001);
+    ASSERT_TRUE(fire && fire->Script);
+    const Handle<ZqMagic> magic = ZqFx::Play(*fire->Script, FxAnchor::At({0, 0, 0}));
+    ASSERT_TRUE(magic);
+    Handle<ZqFxEntity> runes;
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        for (const Handle<ZqFxEntity>& entity : _root->GetAllInChildren<ZqFxEntity>())
+            if (entity->Decal()) runes = entity;
+        return bool(runes);
+    }));
+    while (magic && magic->T < 0.6f)
+        _engine.Step();
+    const Handle<MeshRenderer> grid = runes->Instance()->GetInChildren<MeshRenderer>();
+    ASSERT_TRUE(grid);
+    float worst = 0;
+    for (const Vec3& vertex : grid->SharedMesh->Data().Positions) {
+        const Vec3 world = grid->GetNode().TransformPoint(vertex);
+        worst = std::max(worst, std::abs(world.y - (std::max(0.0f, rise * world.x) + ZqFxGroundDecal::Lift)));
+    }
+    EXPECT_LT(worst, 0.03f) << "every vertex of the ring lies just above the ground under it";
+    EXPECT_GT(FirePixels(_engine.Shot("fx_fire_force_slope")), 400);
+    ZqFxGroundDecal::Ground = flat;
 }
 
 TEST_F(EffectLook, AWeaponOfTheHighestLevelGlowsWithTurningRays) {
