@@ -36,6 +36,9 @@ int Differing(const Image& a, const Image& b) {
 
 TEST(ArrowLook, ABowShotFliesItsArrowToTheTargetAndHitsOnArrival) {
     ASSERT_TRUE(std::filesystem::exists(SampleGameFolder() / "ZqData" / "maps.json")) << "build sample_game first";
+    // The effect data of an earlier test's content would stand in for the sample game's.
+    ZqFxData::ResetForTests();
+    ZqFxData::ForgetFiles();
     GameData data{{"--data", SampleGameFolder().string()}};
     OffscreenEngine engine{{480, 270}};
     auto view = std::make_unique<ZqWorldView>(engine.GetScene(), SampleGameFolder() / "Assets" / "out");
@@ -114,6 +117,8 @@ TEST(ArrowLook, ABowShotFliesItsArrowToTheTargetAndHitsOnArrival) {
     engine.Frames(2);
     engine.Shot("fx_arrow_stuck");
     view.reset();
+    ZqFxData::ResetForTests();
+    ZqFxData::ForgetFiles();
 }
 
 }  // namespace
