@@ -118,10 +118,10 @@ void WriteArrow(Workshop& shop) {
     // Blended, so that an arrow left stuck in the ground fades out rather than darkening.
     shop.WriteJson(
         Root::Assets, "Effect/mesh/fx/arrow.json",
-        Json::Object({{"glb", "mesh/fx/arrow.glb"},
-                      {"materials", Json::Array({Json::Object(
-                                        {{"name", "arrow"},
-                                         {"layers", Json::Array({Json::Object({{"alpha_type", 4}})})}})})}}));
+        Json::Object(
+            {{"glb", "mesh/fx/arrow.glb"},
+             {"materials", Json::Array({Json::Object(
+                               {{"name", "arrow"}, {"layers", Json::Array({Json::Object({{"alpha_type", 4}})})}})})}}));
 }
 
 void WriteJsonText(Workshop& shop, const std::string& relative, std::string_view text) {

@@ -104,7 +104,8 @@ Task<FxTemplatePtr> MakeTemplate(std::string glbRel, std::string jsonRel) {
         try {
             import = co_await cache->Load(cacheKey);
             // A file that loads may still fail to become a scene; that is the same failure, and is kept the same.
-            if (import && TemplateRoot()) go = GltfCache::Instantiate(import, TemplateRoot(), Path(glbRel).stem().string());
+            if (import && TemplateRoot())
+                go = GltfCache::Instantiate(import, TemplateRoot(), Path(glbRel).stem().string());
         } catch (const Cancelled&) {
             throw;
         } catch (const std::exception& error) {

@@ -138,8 +138,8 @@ std::shared_ptr<const EffInfo> Info(const std::string& eff) {
             for (const Json& record : records->Items()) {
                 RecordInfo entry{.Name = TextOf(record, "object"), .HasLayer = HasLayer(record)};
                 if (const Json* attachments = record.Arr("attachments")) {
-                    entry.HasAttachments = std::ranges::any_of(attachments->Items(),
-                                                               [](const Json& a) { return RefOf(a).has_value(); });
+                    entry.HasAttachments =
+                        std::ranges::any_of(attachments->Items(), [](const Json& a) { return RefOf(a).has_value(); });
                 }
                 info->Recs.push_back(std::move(entry));
             }
