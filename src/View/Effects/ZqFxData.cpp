@@ -31,23 +31,6 @@ State& Current() {
     return state;
 }
 
-bool IsTrue(const Json& object, std::string_view key) {
-    const Json& value = object[key];
-    return value.IsBool() && value.ToBool();
-}
-
-std::optional<std::string> Text(const Json& object, std::string_view key) {
-    const Json& value = object[key];
-    if (value.IsString() || value.IsNumber() || value.IsBool()) return value.ToStr();
-    return std::nullopt;
-}
-
-int Int(const Json& object, std::string_view key, int fallback) {
-    const Json& value = object[key];
-    if (value.IsNull() || value.IsObject() || value.IsArray()) return fallback;
-    return value.ToInt(fallback);
-}
-
 FxRef Ref(const Json& object) {
     FxRef ref;
     ref.Id = ParseId(object.Str("id"));
@@ -167,6 +150,33 @@ void ReadTable(const Json& root, std::string_view member, int table, Store& stor
 }
 
 }  // namespace
+
+bool IsTrue(const Json& object, std::string_view key) {
+    const Json& value = object[key];
+    return value.IsBool() && value.ToBool();
+}
+
+std::optional<std::string> Text(const Json& object, std::string_view key) {
+    const Json& value = object[key];
+    if (value.IsString() || value.IsNumber() || value.IsBool()) return value.ToStr();
+    return std::nullopt;
+}
+
+std::string Text(const Json& object, std::string_view key, std::string_view fallback) {
+    return Text(object, key).value_or(std::string(fallback));
+}
+
+float Number(const Json& object, std::string_view key, float fallback) {
+    const Json& value = object[key];
+    if (value.IsNull() || value.IsObject() || value.IsArray()) return fallback;
+    return value.ToFloat(fallback);
+}
+
+int Int(const Json& object, std::string_view key, int fallback) {
+    const Json& value = object[key];
+    if (value.IsNull() || value.IsObject() || value.IsArray()) return fallback;
+    return value.ToInt(fallback);
+}
 
 uint32_t ParseId(std::string_view text) {
     text = Trim(text);

@@ -153,6 +153,15 @@ std::shared_ptr<const FxMeshInfo> MeshInfo(std::string_view rel);
 /// Forgets the cached files; for tests.
 void ForgetFiles();
 
+// The member rules of the effect files: a flag counts only as the literal true; a text may be written as a number or
+// a boolean; a number or whole number of the wrong kind is absent. They never throw.
+bool IsTrue(const Json& object, std::string_view key);
+std::optional<std::string> Text(const Json& object, std::string_view key);
+std::string Text(const Json& object, std::string_view key, std::string_view fallback);
+float Number(const Json& object, std::string_view key, float fallback);
+/// Cut toward zero and held to the range of an int, so that a wild value cannot wrap.
+int Int(const Json& object, std::string_view key, int fallback);
+
 // The value rules of the effect files; they never throw.
 Vec3 V3(const Json& value, Vec3 fallback);
 Vec2 V2(const Json& value, Vec2 fallback);

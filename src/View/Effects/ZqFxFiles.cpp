@@ -34,30 +34,6 @@ FileCache<FxMeshInfo>& Meshes() {
     return cache;
 }
 
-bool Flag(const Json& object, std::string_view key) {
-    const Json& value = object[key];
-    return value.IsBool() && value.ToBool();
-}
-
-std::string Text(const Json& object, std::string_view key, std::string_view fallback = {}) {
-    const Json& value = object[key];
-    if (value.IsString() || value.IsNumber() || value.IsBool()) return value.ToStr();
-    return std::string(fallback);
-}
-
-float Number(const Json& object, std::string_view key, float fallback) {
-    const Json& value = object[key];
-    if (value.IsObject() || value.IsArray() || value.IsNull()) return fallback;
-    return value.ToFloat(fallback);
-}
-
-/// A whole number, cut toward zero and held to the range of an int, so that a wild value cannot wrap.
-int Whole(const Json& object, std::string_view key, int fallback) {
-    const Json& value = object[key];
-    if (value.IsObject() || value.IsArray() || value.IsNull()) return fallback;
-    return value.ToInt(fallback);
-}
-
 bool HasFlag(const Json& object, std::string_view flag) {
     if (const Json* flags = object.Arr("flags")) {
         for (const Json& item : flags->Items())
@@ -76,8 +52,8 @@ MagicTrack ReadTrack(const Json& object) {
     if (!object.IsObject()) return track;
     track.Time = Number(object, "time", 0);
     track.Kind = Text(object, "kind", "spawn");
-    track.EntityKind = Text(object, "entity_kind");
-    track.Ref = Text(object, "ref");
+    track.EntityKind = Text(object, "entity_kind", "");
+    track.Ref = Text(object, "ref", "");
     track.Pos = V3(object["pos"], Vec3(0));
     track.YAngle = Number(object, "y_angle", 0);
     if (const Json* range = object.Arr("y_angle_rand"); range && range->Size() >= 2) {
@@ -104,8 +80,8 @@ MagicTrack ReadTrack(const Json& object) {
 std::shared_ptr<const MagicScript> ReadMagic(std::string_view rel, const Json& root) {
     auto script = std::make_shared<MagicScript>();
     script->File = std::string(rel);
-    script->CreateType = Whole(root, "create_type", 0);
-    script->Attach = Flag(root, "attach");
+    script->CreateType = Int(root, "create_type", 0);
+    script->Attach = IsTrue(root, "attach");
     script->Speed = Number(root, "speed", 100);
     script->Duration = Number(root, "duration", 0);
     script->HitTime = Number(root, "hit_time", -1);
@@ -152,9 +128,9 @@ ParticleKey ReadKey(const Json& object) {
 std::shared_ptr<const ParticleDef> ReadParticle(std::string_view rel, const Json& root) {
     auto def = std::make_shared<ParticleDef>();
     def->File = std::string(rel);
-    def->Mesh = Text(root, "mesh");
-    def->MeshJson = Text(root, "mesh_json");
-    def->Num = std::clamp(Whole(root, "num", 1), 1, MaxParticles);
+    def->Mesh = Text(root, "mesh", "");
+    def->MeshJson = Text(root, "mesh_json", "");
+    def->Num = std::clamp(Int(root, "num", 1), 1, MaxParticles);
     def->LiveTime = Number(root, "live_time", 1);
     def->TimeSpeed = Number(root, "time_speed", 1);
     def->StartTimeRange = Number(root, "start_time_range", 0);
@@ -171,7 +147,7 @@ std::shared_ptr<const ParticleDef> ReadParticle(std::string_view rel, const Json
     def->StartZRot = V2(root["start_zrot"], Vec2(0));
     def->StartYRot = V2(root["start_yrot"], Vec2(0));
     def->StartAlpha = V2(root["start_alpha"], Vec2(255));
-    def->AlphaType = Whole(root, "alpha_type", 3);
+    def->AlphaType = Int(root, "alpha_type", 3);
     def->Billboard = Text(root, "billboard", "full");
     def->AlwaysLive = HasFlag(root, "always_live");
     def->Free = HasFlag(root, "free");
@@ -198,21 +174,21 @@ std::shared_ptr<const FxMeshInfo> ReadMesh(std::string_view json, const Json& ro
     info->File = std::string(json);
     info->Glb = Text(root, "glb", std::string(json.substr(0, json.size() - 5)) + ".glb");
     info->Duration = Number(root, "duration", 0);
-    const bool vertexAlpha = Flag(root, "vertex_alpha");
+    const bool vertexAlpha = IsTrue(root, "vertex_alpha");
     if (const Json* materials = root.Arr("materials")) {
         for (const Json& material : materials->Items()) {
             FxLayer layer{.VertexAlpha = vertexAlpha};
             const std::string name = Text(material, "name", "m" + std::to_string(info->Materials.size()));
             if (const Json* layers = material.Arr("layers"); layers && layers->Size() > 0) {
                 const Json& first = (*layers)[0];
-                layer.AlphaType = Whole(first, "alpha_type", 3) & 15;
+                layer.AlphaType = Int(first, "alpha_type", 3) & 15;
                 layer.Argb = Argb(Text(first, "argb", "#FFFFFFFF"));
                 const Json& uv = first["uv_anim"];
                 layer.ScrollU = Number(uv, "scroll_u", 0);
                 layer.ScrollV = Number(uv, "scroll_v", 0);
                 layer.Rotate = Number(uv, "rotate", 0);
                 const Json& flip = uv["ani_tex_frame"];
-                layer.Frames = Whole(flip, "frame", 0);
+                layer.Frames = Int(flip, "frame", 0);
                 layer.FrameRate = Number(flip, "speed", 0);
             }
             if (!info->Materials.contains(name)) info->Order.push_back(name);

@@ -108,14 +108,11 @@ Color FromHsv(Vec3 hsv) {
 }
 
 std::string TextOf(const Json& object, std::string_view key) {
-    const Json& value = object[key];
-    return value.IsString() || value.IsNumber() || value.IsBool() ? value.ToStr() : std::string();
+    return ZqFxData::Text(object, key, "");
 }
 
 std::optional<std::string> RefOf(const Json& attachment) {
-    const Json& ref = attachment["ref"];
-    if (!ref.IsString() && !ref.IsNumber() && !ref.IsBool()) return std::nullopt;
-    return ref.ToStr();
+    return ZqFxData::Text(attachment, "ref");
 }
 
 bool IsParticle(const Json& attachment, std::string_view ref) {
