@@ -78,17 +78,21 @@ bool StepArrow(glm::vec3& position, glm::vec3 direction, float speed, glm::vec3 
     return glm::dot(direction, position) - glm::dot(direction, aim) > PastPlane;
 }
 
-bool StepRocket(glm::vec3& position, glm::vec3 target, float dt, glm::vec3& direction) {
+bool StepToward(glm::vec3& position, glm::vec3 target, float speed, float dt, glm::vec3& direction) {
     const glm::vec3 gap = target - position;
     const float distance = glm::length(gap);
     direction = distance <= 0.0001f ? glm::vec3(0, 0, 1) : gap / distance;
-    const float step = RocketSpeed * dt;
+    const float step = speed * dt;
     if (distance <= step) {
         position = target;
         return true;
     }
     position += direction * step;
     return false;
+}
+
+bool StepRocket(glm::vec3& position, glm::vec3 target, float dt, glm::vec3& direction) {
+    return StepToward(position, target, RocketSpeed, dt, direction);
 }
 
 bool NeedsAmmo(int weaponType) {

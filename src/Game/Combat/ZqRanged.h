@@ -39,6 +39,9 @@ RangedKind KindOf(std::string_view word);
 float ArrowSpeed(float distance);
 float StuckAlpha(float age);
 bool StepArrow(glm::vec3& position, glm::vec3 direction, float speed, glm::vec3 aim, float dt);
+/// One step of a flight that homes in on a moving target at a fixed speed; true once it has reached the target,
+/// onto which it then jumps. `direction` is towards the target, or forward when it is already there.
+bool StepToward(glm::vec3& position, glm::vec3 target, float speed, float dt, glm::vec3& direction);
 bool StepRocket(glm::vec3& position, glm::vec3 target, float dt, glm::vec3& direction);
 constexpr uint32_t BulletMagic(uint32_t bullet) {
     return 0xEFFF0000u | (bullet & 0xFFFF);

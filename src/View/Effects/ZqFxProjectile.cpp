@@ -2,6 +2,7 @@
 
 #include "Base/Console.h"
 #include "Engine/Scene/Scene.h"
+#include "Game/Combat/ZqRanged.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Effects/ZqMagic.h"
 
@@ -24,9 +25,10 @@ void ZqFxProjectile::Tick(float dt) {
     _t += dt;
     Node& node = GetNode();
     const Vec3 aim = AimPoint();
-    const Vec3 d = aim - node.LocalPosition();
-    const float step = Speed * dt;
-    if (glm::length(d) <= step || _t > FlightLimit) {
+    const Vec3 from = node.LocalPosition();
+    Vec3 position = from, direction{0};
+    // The same homing step as every other flight; a projectile that has not arrived after its time jumps there.
+    if (ZqRanged::StepToward(position, aim, Speed, dt, direction) || _t > FlightLimit) {
         node.SetLocalPosition(aim);
         _arrived = true;
         const NodeHandle self = &node;
@@ -38,8 +40,8 @@ void ZqFxProjectile::Tick(float dt) {
         SetEnabled(false);
         return;
     }
-    if (glm::length(d) > 1e-5f) node.SetLocalPosition(node.LocalPosition() + glm::normalize(d) * step);
-    if (LengthSquared(d) > 1e-4f) node.SetLocalRotation(LookRotation(d, Axis::Up));
+    node.SetLocalPosition(position);
+    if (LengthSquared(aim - from) > 1e-4f) node.SetLocalRotation(LookRotation(direction, Axis::Up));
 }
 
 }  // namespace zq
