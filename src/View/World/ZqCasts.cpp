@@ -18,6 +18,12 @@
 
 namespace zq {
 
+void ZqFxFollow::Ride(const NodeHandle& object, const NodeHandle& carrier) {
+    object->SetParent(carrier, KeepPose::World);
+    object->SetLocalPosition(Vec3(0));
+    object->GetOrAdd<ZqFxFollow>();
+}
+
 void ZqFxFollow::LateUpdate() {
     if (GetNode().Parent()) GetNode().SetLocalPosition(Vec3(0));
 }

@@ -20,6 +20,10 @@ class ZqClipLibrary;
 /// Keeps a carried effect at the origin of the flight or projectile that carries it.
 class ZqFxFollow final : public Component {
 public:
+    /// Hangs an effect's object under its carrier where it stands in the world, moved onto the carrier's origin,
+    /// with a follower that keeps it there.
+    static void Ride(const NodeHandle& object, const NodeHandle& carrier);
+
     void LateUpdate() override;
     int Order() const override;
 };

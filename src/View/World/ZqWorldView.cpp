@@ -226,6 +226,7 @@ void ZqWorldView::Dispose() {
     _bound.Clear();
     ReleasePhysics();
     ZqWeaponTrail::CameraNode = nullptr;
+    if (ZqWeaponTrail::Root == WorldRoot) ZqWeaponTrail::Root = {};
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();

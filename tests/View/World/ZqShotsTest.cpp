@@ -135,6 +135,20 @@ TEST_F(ZqShotsTest, ARocketShowsItsBodyEffectAndNoGeneralHitEffect) {
     EXPECT_EQ(Ids(ZqRanged::RocketBodyMagic(3)), 1);
     EXPECT_EQ(Ids(ZqRanged::RocketGroundMagic(3)), 1);
     EXPECT_EQ(_shots.RangedShots.back()->Speed, 300);
+    EXPECT_EQ(std::ranges::count(_sounds, ZqRanged::BulletMagic(3)), 1) << "it sounds its ammunition as it leaves";
+
+    // A rocket whose target went has nobody to show the body effect on, so nothing stands in for the hit effect.
+    const Handle<CharacterView> gone = Body({0, 0, 90});
+    (*_shots.RangedHits(&*launcher, &*gone, {.Bullet = 3}, [&](int) {
+        ++hits;
+        plain = !_shots.NoGeneralHitMagic;
+    }))(0);
+    _engine.Frames(2);
+    gone->GetNode().Destroy();
+    _engine.Frames(40);
+    EXPECT_EQ(hits, 2);
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(Ids(ZqRanged::RocketBodyMagic(3)), 1);
 }
 
 TEST_F(ZqShotsTest, AMonsterWithAFireEffectButNoFlightPlaysItAndHitsAtOnce) {
