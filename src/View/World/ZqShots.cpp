@@ -6,6 +6,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/FxAnchor.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/World/ZqCasts.h"
 
@@ -14,18 +15,6 @@ namespace {
 
 constexpr uint32_t GunMuzzle = 0x50110010;
 constexpr uint32_t GunMuzzle2 = 0x50210010;
-
-NodeHandle FindBelow(const NodeHandle& root, std::string_view name) {
-    NodeHandle found;
-    if (root) {
-        root->Visit(
-            [&](Node& node) {
-                if (!found && EqualsIgnoreCase(node.Name, name)) found = node;
-            },
-            Search::All);
-    }
-    return found;
-}
 
 float YawOf(const CharacterView& view) {
     return EulerAngles(view.GetNode().Rotation()).y;
@@ -51,7 +40,7 @@ void ZqShots::Record(const std::shared_ptr<RangedShotInfo>& info) {
 }
 
 Vec3 ZqShots::BodyCentre(const CharacterView& view) const {
-    if (const NodeHandle bone = _root ? FindBelow(view.Model(), "damage2") : NodeHandle())
+    if (const NodeHandle bone = _root ? ZqFxBones::Find(&view, "damage2") : NodeHandle())
         return InRoot(bone->Position());
     const Vec3 at = _root ? InRoot(view.GetNode().Position()) : view.GetNode().LocalPosition();
     return at + Vec3(0, 0.66f * (view.Height > 0 ? view.Height : 15.0f), 0);

@@ -176,6 +176,12 @@ TEST_F(ZqShotsTest, AMonsterWithAFireEffectButNoFlightPlaysItAndHitsAtOnce) {
 TEST_F(ZqShotsTest, AViewWithoutHeightIsAimedAtTheStandardBody) {
     const Handle<CharacterView> flat = Body({10, 0, 20}, {}, 0);
     EXPECT_FLOAT_EQ(_shots.BodyCentre(*flat).y, 9.900001f);
+    // A model with a body bone is aimed at it, wherever the view stands.
+    const Handle<CharacterView> boned = Body({30, 0, 20});
+    const NodeHandle bone = boned->Model()->CreateChild("Damage2");
+    bone->SetPosition(_root->TransformPoint({31, 7, 22}));
+    const Vec3 aim = _shots.BodyCentre(*boned);
+    EXPECT_LT(glm::distance(aim, Vec3(31, 7, 22)), 1e-3f);
 }
 
 }  // namespace
