@@ -128,6 +128,34 @@ void WriteJsonText(Workshop& shop, const std::string& relative, std::string_view
     shop.WriteJson(Root::Assets, "Effect/" + relative, MiniJson::Parse(text));
 }
 
+Json ListEntry(uint32_t id, std::string_view script) {
+    return Json::Object({{"id", Format("0x{0:X8}", id)}, {"ref", std::string(script)}});
+}
+
+// The walkers' weapons number their effects by weapon: 6 in the top nibble, the attack variant in the next, the
+// weapon's mesh number shifted by four, and the effect kind in the lowest nibble (14 the first muzzle, 15 the
+// second, 5 the hit). A mesh number is the walker's frame (0 the Goliath, 1 the Catapult) shifted by 16, then 1024
+// and the clip number for the arm guns (clip 0), or 1280 and the clip number for the shoulder launchers (clip 1).
+constexpr uint32_t WalkerEffect(uint32_t mesh, uint32_t variant, uint32_t kind) {
+    return 0x60000000u | variant << 24 | mesh << 4 | kind;
+}
+constexpr uint32_t LaunchFlash = 0x50111410;
+
+/// The magic-list entries that let the walkers fire: muzzle flashes for both arm guns in each of their three
+/// attack variants with one hit spark for all, and the shoulder launchers' missile with its launch flash.
+void AddWalkerWeapons(Json& entries) {
+    for (const uint32_t frame : {0u, 1u}) {
+        const uint32_t guns = frame << 16 | 1024, launchers = frame << 16 | 1280 | 1;
+        for (uint32_t variant = 0; variant < 3; ++variant) {
+            entries.Add(ListEntry(WalkerEffect(guns, variant, 14), "magic/fx/muzzle_flash.json"));
+            entries.Add(ListEntry(WalkerEffect(guns, variant, 15), "magic/fx/muzzle_flash.json"));
+        }
+        entries.Add(ListEntry(WalkerEffect(guns, 0, 5), "magic/fx/hit_spark.json"));
+        entries.Add(ListEntry(WalkerEffect(launchers, 0, 14), "magic/fx/walker_missile.json"));
+    }
+    entries.Add(ListEntry(LaunchFlash, "magic/fx/muzzle_flash.json"));
+}
+
 }  // namespace
 
 void GenerateEffectFiles(Workshop& shop) {
@@ -203,10 +231,23 @@ void GenerateEffectFiles(Workshop& shop) {
     GenerateArmourGlow(shop, entries);
     shop.WriteJson(Root::Assets, "Effect/chef_lists.json", Json::Object({{"item_effect_list", entries}}));
 
-    WriteJsonText(shop, "magic_list.json", R"({"entries": [
-        {"id": "0x00010001", "ref": "magic/fx/fire_force.json"},
-        {"id": "0x00010002", "ref": "magic/fx/hit_spark.json"},
-        {"id": "0x00010003", "none": true}]})");
+    // A gun's muzzle: a hot white flash that is gone in a tenth of a second, with a few sparks and a flicker of light.
+    WriteJsonText(shop, "magic/fx/muzzle_flash.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/flare.json", "scale": 16, "entity_life": 0.12, "argb": "#FFFFE6B0",
+         "alpha_disappear": 0.08, "flags": ["billboard"]},
+        {"time": 0, "kind": "light", "argb": "#FFFFB060", "scale": 1.2, "entity_life": 0.15, "flags": ["dynamic_light"]},
+        {"time": 0, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "scale": 0.25}]})");
+    // A walker's missile in flight: a glowing head that lights what it passes; the flight stops it on arrival.
+    WriteJsonText(shop, "magic/fx/walker_missile.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/flare.json", "scale": 7, "entity_life": 6, "argb": "#FFFF9040",
+         "flags": ["billboard"]},
+        {"time": 0, "kind": "light", "argb": "#FFFF8030", "scale": 1.5, "entity_life": 6, "flags": ["dynamic_light"]}]})");
+
+    Json list = Json::Array({ListEntry(0x00010001, "magic/fx/fire_force.json"),
+                             ListEntry(0x00010002, "magic/fx/hit_spark.json"),
+                             Json::Object({{"id", "0x00010003"}, {"none", true}})});
+    AddWalkerWeapons(list);
+    shop.WriteJson(Root::Assets, "Effect/magic_list.json", Json::Object({{"entries", std::move(list)}}));
 }
 
 }  // namespace zq::content

@@ -27,6 +27,11 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
     if (ZqWorldView* world = World()) {
         world->AvatarSerial = session.AvatarSerial;
         world->AvatarBaseShape = session.Selected ? std::optional(session.Selected->BaseShape) : std::nullopt;
+        // Asked as each of the avatar's shots leaves, so it follows the ammunition in use and knows no other login.
+        world->Shots.AvatarBullet = [this] {
+            const SessionScope* now = _app.Login();
+            return now && now->Step3 ? now->Step3->Casting.BulletIndex() : -1;
+        };
     }
     std::shared_ptr<const ZqWalls> oldWalls = _app.Map() ? _app.Map()->Walls : nullptr;
     if (!session.Mover) throw std::logic_error("a map entry before the base download");

@@ -66,11 +66,8 @@ bool Fly(const Handle<CharacterView>& from, const Handle<CharacterView>& to, con
         const Handle<ZqMagic> magic =
             ZqFx::Play(*script, FxAnchor::At(node->LocalPosition(), start.YawNow()), FxAnchor::Of(to));
         if (magic) {
-            NodeHandle object(&magic->GetNode());
-            object->SetParent(node, KeepPose::World);
-            object->SetLocalPosition(Vec3(0));
+            ZqFxFollow::Ride(NodeHandle(&magic->GetNode()), node);
             magic->SetEnabled(true);
-            object->GetOrAdd<ZqFxFollow>();
             projectile->Carried = magic;
         }
     }

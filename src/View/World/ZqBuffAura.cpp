@@ -19,34 +19,25 @@ FxRunPtr ZqBuffAura::DefaultStart(const std::string& script, const Handle<Charac
 }
 
 void ZqBuffAura::Update(std::span<const Want> wants) {
-    _seen.clear();
+    _book.BeginFrame();
     std::optional<double> now;
     for (const Want& want : wants) {
         if (!want.View) continue;
         const uint64_t key = want.View.Id();
-        _seen.insert(key);
-        auto found = _on.find(key);
-        if (found == _on.end()) {
+        _book.Saw(key);
+        auto found = _book.On.find(key);
+        if (found == _book.On.end()) {
             if (want.Hidden || (want.Id0 == 0 && want.Id1 == 0)) continue;
-            found = _on.emplace(key, Entry{.View = want.View}).first;
+            found = _book.On.emplace(key, Entry{.View = want.View}).first;
         }
         if (!now) now = AuraNow(Now, want.View);
         std::array<Slot, 2>& slots = found->second.Slots;
         Apply(want.View, slots[0], want.Id0, want.Hidden, *now);
         Apply(want.View, slots[1], want.Id1, want.Hidden, *now);
         const auto idle = [](const Slot& slot) { return slot.Id == 0 && !FxPort::Alive(slot.M); };
-        if (idle(slots[0]) && idle(slots[1])) _on.erase(found);
+        if (idle(slots[0]) && idle(slots[1])) _book.On.erase(found);
     }
-    _scratch.clear();
-    for (const auto& [key, entry] : _on) {
-        if (!entry.View || !_seen.contains(key)) _scratch.push_back(key);
-    }
-    for (const uint64_t key : _scratch) {
-        Entry& entry = _on.at(key);
-        Halt(entry.Slots[0]);
-        Halt(entry.Slots[1]);
-        _on.erase(key);
-    }
+    _book.Sweep(HaltBoth);
 }
 
 void ZqBuffAura::Apply(const Handle<CharacterView>& view, Slot& slot, uint32_t want, bool hidden, double now) {
@@ -84,27 +75,28 @@ void ZqBuffAura::Halt(Slot& slot) {
     slot = {};
 }
 
+void ZqBuffAura::HaltBoth(Entry& entry) {
+    Halt(entry.Slots[0]);
+    Halt(entry.Slots[1]);
+}
+
 bool ZqBuffAura::Has(const Handle<CharacterView>& view) {
-    return view && _on.contains(view.Id());
+    return view && _book.On.contains(view.Id());
 }
 
 uint32_t ZqBuffAura::IdOf(const Handle<CharacterView>& view, int list) {
     if (!Has(view) || list < 0 || list > 1) return 0;
-    return _on.at(view.Id()).Slots[size_t(list)].Id;
+    return _book.On.at(view.Id()).Slots[size_t(list)].Id;
 }
 
 FxRunPtr ZqBuffAura::MagicOf(const Handle<CharacterView>& view, int list) {
     if (!Has(view) || list < 0 || list > 1) return nullptr;
-    const FxRunPtr& run = _on.at(view.Id()).Slots[size_t(list)].M;
+    const FxRunPtr& run = _book.On.at(view.Id()).Slots[size_t(list)].M;
     return FxPort::Alive(run) ? run : nullptr;
 }
 
 void ZqBuffAura::Clear() {
-    for (auto& [key, entry] : _on) {
-        Halt(entry.Slots[0]);
-        Halt(entry.Slots[1]);
-    }
-    _on.clear();
+    _book.Clear(HaltBoth);
 }
 
 FxRunPtr ZqCarrierAura::DefaultStart(const std::string& script, const Handle<CharacterView>& view) {
@@ -120,45 +112,40 @@ std::string ZqCarrierAura::ScriptOf(int race) {
 }
 
 void ZqCarrierAura::Update(std::span<const Carrier> carriers) {
-    _seen.clear();
+    _book.BeginFrame();
     std::optional<double> now;
     for (const Carrier& carrier : carriers) {
         if (!carrier.View) continue;
         const uint64_t key = carrier.View.Id();
-        _seen.insert(key);
+        _book.Saw(key);
         if (!now) now = AuraNow(Now, carrier.View);
-        const auto found = _on.find(key);
-        if (found != _on.end() && (FxPort::Alive(found->second.M) || found->second.Retry > *now)) continue;
+        const auto found = _book.On.find(key);
+        if (found != _book.On.end() && (FxPort::Alive(found->second.M) || found->second.Retry > *now)) continue;
         FxRunPtr run = Start ? Start(ScriptOf(carrier.Race), carrier.View) : nullptr;
-        if (found == _on.end()) {
-            _on.emplace(key, Entry{.View = carrier.View, .M = std::move(run), .Retry = *now + RetrySeconds});
+        if (found == _book.On.end()) {
+            _book.On.emplace(key, Entry{.View = carrier.View, .M = std::move(run), .Retry = *now + RetrySeconds});
             ++Started;
         } else {
             found->second.M = std::move(run);
             found->second.Retry = *now + RetrySeconds;
         }
     }
-    _scratch.clear();
-    for (const auto& [key, entry] : _on) {
-        if (!entry.View || !_seen.contains(key)) _scratch.push_back(key);
-    }
-    for (const uint64_t key : _scratch) {
-        Entry& entry = _on.at(key);
-        if (FxPort::Alive(entry.M)) entry.M->Stop();
-        _on.erase(key);
+    _book.Sweep([](Entry& entry) {
+        Halt(entry);
         ++Stopped;
-    }
+    });
+}
+
+void ZqCarrierAura::Halt(Entry& entry) {
+    if (FxPort::Alive(entry.M)) entry.M->Stop();
 }
 
 bool ZqCarrierAura::Has(const Handle<CharacterView>& view) {
-    return view && _on.contains(view.Id());
+    return view && _book.On.contains(view.Id());
 }
 
 void ZqCarrierAura::Clear() {
-    for (auto& [key, entry] : _on) {
-        if (FxPort::Alive(entry.M)) entry.M->Stop();
-    }
-    _on.clear();
+    _book.Clear(Halt);
 }
 
 }  // namespace zq

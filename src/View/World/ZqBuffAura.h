@@ -6,11 +6,8 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
-#include "View/World/FxPort.h"
+#include "View/World/ZqAuraBook.h"
 
 namespace zq {
 
@@ -27,14 +24,8 @@ public:
         uint32_t Id1 = 0;
         bool Hidden = false;
     };
-    struct Slot {
-        uint32_t Id = 0;
-        FxRunPtr M;
-        /// Real-time seconds before which a vanished effect is not started again.
-        double Retry = 0;
-        /// The id is known but plays nothing.
-        bool NoScript = false;
-    };
+    /// `Retry`: before it a vanished effect is not started again.
+    using Slot = ZqAuraSlot;
 
     static inline int Started = 0;
     static inline int Stopped = 0;
@@ -51,7 +42,7 @@ public:
     static bool Has(const Handle<CharacterView>& view);
     static uint32_t IdOf(const Handle<CharacterView>& view, int list);
     static FxRunPtr MagicOf(const Handle<CharacterView>& view, int list);
-    static int Active() { return int(_on.size()); }
+    static int Active() { return int(_book.On.size()); }
     static void Clear();
 
 private:
@@ -64,10 +55,9 @@ private:
     static void Apply(const Handle<CharacterView>& view, Slot& slot, uint32_t want, bool hidden, double now);
     static void Begin(const Handle<CharacterView>& view, Slot& slot, uint32_t id, double now);
     static void Halt(Slot& slot);
+    static void HaltBoth(Entry& entry);
 
-    static inline std::unordered_map<uint64_t, Entry> _on;
-    static inline std::vector<uint64_t> _scratch;
-    static inline std::unordered_set<uint64_t> _seen;
+    static inline ZqAuraBook<Entry> _book;
 };
 
 /// The race's crystal effect on every character that carries the chip, restarted when it ends. Fed once a frame
@@ -90,7 +80,7 @@ public:
     static std::string ScriptOf(int race);
     static void Update(std::span<const Carrier> carriers);
     static bool Has(const Handle<CharacterView>& view);
-    static int Active() { return int(_on.size()); }
+    static int Active() { return int(_book.On.size()); }
     static void Clear();
 
 private:
@@ -101,10 +91,9 @@ private:
     };
 
     static FxRunPtr DefaultStart(const std::string& script, const Handle<CharacterView>& view);
+    static void Halt(Entry& entry);
 
-    static inline std::unordered_map<uint64_t, Entry> _on;
-    static inline std::vector<uint64_t> _scratch;
-    static inline std::unordered_set<uint64_t> _seen;
+    static inline ZqAuraBook<Entry> _book;
 };
 
 /// The real-time clock of the auras: the hook when set, else the scene clock of the first live view.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Base/Task.h"
 #include "Engine/Render/Material.h"
@@ -20,6 +21,10 @@ class ZqClipLibrary;
 /// Keeps a carried effect at the origin of the flight or projectile that carries it.
 class ZqFxFollow final : public Component {
 public:
+    /// Hangs an effect's object under its carrier where it stands in the world, moved onto the carrier's origin,
+    /// with a follower that keeps it there.
+    static void Ride(const NodeHandle& object, const NodeHandle& carrier);
+
     void LateUpdate() override;
     int Order() const override;
 };
@@ -62,10 +67,13 @@ public:
     /// One glow at a world position.
     void Fx(Vec3 world, Color c, float size, float life);
     static MaterialPtr FxMaterial(Color c);
+    /// Plays once the first clip of the rig's race whose name holds one of `contains`, ignoring case and in that
+    /// order of preference, after loading it; else the rig's attack motion. True when the named clip played.
+    static Task<bool> PlayGenericClip(ZqClipLibrary* clips, Handle<CharacterRig> rig,
+                                      std::vector<std::string> contains);
 
 private:
     Task<> GestureClip(Handle<CharacterRig> rig, std::string race, std::string clip);
-    Task<> CastClip(Handle<CharacterRig> rig, bool force);
     void Glow(const CharacterView& view, float factor, Color c, float size, float life);
 
     EntityViews& _views;

@@ -8,6 +8,7 @@
 #include "Engine/Render/Renderer.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Map/MapGround.h"
+#include "View/World/ZqCasts.h"
 
 namespace zq {
 namespace {
@@ -135,6 +136,16 @@ void ZqArrowFlight::OnDestroy() {
     } else {
         --FlyingCount;
     }
+}
+
+void ZqHomingFlight::Carry(FxRunPtr run) {
+    if (!run) return;
+    if (const NodeHandle object = run->Object()) {
+        ZqFxFollow::Ride(object, NodeHandle(&GetNode()));
+        object->SetLocalRotation(NoRotation);
+        CarriedNode = object;
+    }
+    Carried = std::move(run);
 }
 
 void ZqHomingFlight::Step(float dt) {

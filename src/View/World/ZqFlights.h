@@ -82,6 +82,8 @@ public:
     std::shared_ptr<RangedShotInfo> Info;
 
     bool Done() const { return _done; }
+    /// Takes a running effect along: its object rides at the flight's origin, turned with it.
+    void Carry(FxRunPtr run);
     void Update() override { Step(GetScene().Time.Delta); }
     void Step(float dt);
 

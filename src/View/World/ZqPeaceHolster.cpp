@@ -24,7 +24,8 @@ int ZqPeaceHolster::Order() const {
 }
 
 bool ZqPeaceHolster::InSiege() const {
-    return _view && (_view->SiegeOn || (SiegeDeployed && SiegeDeployed(*_view)));
+    // The siege visual keeps this up to date earlier in the same late frame.
+    return _view && _view->SiegeOn;
 }
 
 bool ZqPeaceHolster::ShouldHide() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -16,8 +15,6 @@ class CharacterView;
 class ZqPeaceHolster final : public Component {
 public:
     static inline bool Enabled = true;
-    /// Whether a siege kit is deployed on the view; none counts as never.
-    static inline std::function<bool(const CharacterView&)> SiegeDeployed;
 
     bool Hidden = false;
 

@@ -21,23 +21,23 @@ int ZqRankAuras::RaceOfVice(uint32_t id) {
 }
 
 void ZqRankAuras::Update(std::span<const In> list) {
-    _seen.clear();
+    _book.BeginFrame();
     std::optional<double> now;
     for (const In& in : list) {
         if (!in.View) continue;
         const uint64_t key = in.View.Id();
-        _seen.insert(key);
-        auto found = _on.find(key);
+        _book.Saw(key);
+        auto found = _book.On.find(key);
         if (in.Hidden) {
-            if (found != _on.end()) {
+            if (found != _book.On.end()) {
                 HaltAll(found->second.S);
-                _on.erase(found);
+                _book.On.erase(found);
             }
             continue;
         }
-        if (found == _on.end()) {
+        if (found == _book.On.end()) {
             if (in.W.Rank == 0 && in.W.ViceSkill == 0 && in.W.Stone == 0 && in.Marker < 0) continue;
-            found = _on.emplace(key, Entry{.View = in.View}).first;
+            found = _book.On.emplace(key, Entry{.View = in.View}).first;
         }
         if (!now) now = AuraNow(Now, in.View);
         Slots& s = found->second.S;
@@ -64,16 +64,9 @@ void ZqRankAuras::Update(std::span<const In> list) {
         } else if (marker != 0) {
             Keep(in.View, s[Marker], marker, 1, *now);
         }
-        if (s[Rank].Id == 0 && s[Vice].Id == 0 && s[Stone].Id == 0 && s[Marker].Id == 0) _on.erase(found);
+        if (s[Rank].Id == 0 && s[Vice].Id == 0 && s[Stone].Id == 0 && s[Marker].Id == 0) _book.On.erase(found);
     }
-    _scratch.clear();
-    for (const auto& [key, entry] : _on) {
-        if (!entry.View || !_seen.contains(key)) _scratch.push_back(key);
-    }
-    for (const uint64_t key : _scratch) {
-        HaltAll(_on.at(key).S);
-        _on.erase(key);
-    }
+    _book.Sweep([](Entry& entry) { HaltAll(entry.S); });
 }
 
 void ZqRankAuras::Keep(const Handle<CharacterView>& view, Slot& slot, uint32_t want, float scale, double now) {
@@ -112,22 +105,20 @@ void ZqRankAuras::HaltAll(Slots& slots) {
 
 FxRunPtr ZqRankAuras::RankMagic(const Handle<CharacterView>& view) {
     if (!view) return nullptr;
-    const auto found = _on.find(view.Id());
-    if (found == _on.end()) return nullptr;
+    const auto found = _book.On.find(view.Id());
+    if (found == _book.On.end()) return nullptr;
     const FxRunPtr& run = found->second.S[Rank].M;
     return FxPort::Alive(run) ? run : nullptr;
 }
 
 uint32_t ZqRankAuras::IdOf(const Handle<CharacterView>& view, SlotIndex slot) {
     if (!view) return 0;
-    const auto found = _on.find(view.Id());
-    return found == _on.end() ? 0 : found->second.S[slot].Id;
+    const auto found = _book.On.find(view.Id());
+    return found == _book.On.end() ? 0 : found->second.S[slot].Id;
 }
 
 void ZqRankAuras::Clear() {
-    for (auto& [key, entry] : _on)
-        HaltAll(entry.S);
-    _on.clear();
+    _book.Clear([](Entry& entry) { HaltAll(entry.S); });
 }
 
 }  // namespace zq

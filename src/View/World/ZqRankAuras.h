@@ -6,12 +6,9 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
 #include "Game/Ranks/ZqRankAura.h"
-#include "View/World/FxPort.h"
+#include "View/World/ZqAuraBook.h"
 
 namespace zq {
 
@@ -31,13 +28,8 @@ public:
         /// Group-target marker kind 0 to 2; -1 for none.
         int Marker = -1;
     };
-    struct Slot {
-        uint32_t Id = 0;
-        FxRunPtr M;
-        /// Real-time seconds of the next try after a failed start; 0 after a good one.
-        double Retry = 0;
-        bool NoScript = false;
-    };
+    /// `Retry`: the next try after a failed start; 0 after a good one.
+    using Slot = ZqAuraSlot;
     enum SlotIndex : size_t { Rank, Vice, Stone, Marker };
     using Slots = std::array<Slot, 4>;
 
@@ -54,7 +46,7 @@ public:
     static uint32_t StoneOf(const Handle<CharacterView>& view) { return IdOf(view, Stone); }
     static uint32_t MarkerOf(const Handle<CharacterView>& view) { return IdOf(view, Marker); }
     static FxRunPtr RankMagic(const Handle<CharacterView>& view);
-    static int Active() { return int(_on.size()); }
+    static int Active() { return int(_book.On.size()); }
     static void Clear();
     /// The race whose vice aura an id is.
     static int RaceOfVice(uint32_t id);
@@ -72,9 +64,7 @@ private:
     static void Halt(Slot& slot);
     static void HaltAll(Slots& slots);
 
-    static inline std::unordered_map<uint64_t, Entry> _on;
-    static inline std::unordered_set<uint64_t> _seen;
-    static inline std::vector<uint64_t> _scratch;
+    static inline ZqAuraBook<Entry> _book;
 };
 
 }  // namespace zq

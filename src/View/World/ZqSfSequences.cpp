@@ -219,21 +219,7 @@ void ZqSfSequences::PlayClip(CharacterView& view, std::string key) {
 }
 
 Task<> ZqSfSequences::GenericClip(Handle<CharacterView> view, std::string key) {
-    const Handle<CharacterRig> rig = view->Rig();
-    if (!rig) co_return;
-    const std::string_view contains[] = {key};
-    const std::optional<std::string> clip = rig->Race.empty() ? std::nullopt : _clips.Find(rig->Race, {}, contains);
-    bool played = false;
-    if (clip) {
-        const bool loaded = co_await _clips.Ensure(rig->Anim, rig->Race, {*clip});
-        if (!rig) co_return;
-        played = loaded && rig->PlayOnceClip(*clip);
-    }
-    if (played) {
-        ++SfClipsStarted;
-    } else {
-        rig->PlayOnce(ZqMotion::Attack, 1);
-    }
+    if (co_await ZqCasts::PlayGenericClip(&_clips, view->Rig(), {std::move(key)})) ++SfClipsStarted;
 }
 
 std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std::vector<CharacterView*> targets,

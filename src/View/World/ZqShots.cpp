@@ -1,10 +1,12 @@
 #include "View/World/ZqShots.h"
 
 #include "Base/Format.h"
+#include "Base/ScopeExit.h"
 #include "Game/Character/ZqSkillRules.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/FxAnchor.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/World/ZqCasts.h"
 
@@ -13,18 +15,6 @@ namespace {
 
 constexpr uint32_t GunMuzzle = 0x50110010;
 constexpr uint32_t GunMuzzle2 = 0x50210010;
-
-NodeHandle FindBelow(const NodeHandle& root, std::string_view name) {
-    NodeHandle found;
-    if (root) {
-        root->Visit(
-            [&](Node& node) {
-                if (!found && EqualsIgnoreCase(node.Name, name)) found = node;
-            },
-            Search::All);
-    }
-    return found;
-}
 
 float YawOf(const CharacterView& view) {
     return EulerAngles(view.GetNode().Rotation()).y;
@@ -50,7 +40,7 @@ void ZqShots::Record(const std::shared_ptr<RangedShotInfo>& info) {
 }
 
 Vec3 ZqShots::BodyCentre(const CharacterView& view) const {
-    if (const NodeHandle bone = _root ? FindBelow(view.Model(), "damage2") : NodeHandle())
+    if (const NodeHandle bone = _root ? ZqFxBones::Find(&view, "damage2") : NodeHandle())
         return InRoot(bone->Position());
     const Vec3 at = _root ? InRoot(view.GetNode().Position()) : view.GetNode().LocalPosition();
     return at + Vec3(0, 0.66f * (view.Height > 0 ? view.Height : 15.0f), 0);
@@ -160,6 +150,8 @@ void ZqShots::Shoot(CharacterView* attacker, CharacterView* target, RangedKind k
         ++RangedArrived;
         if (arrived) arrived();
     };
+    // Every kind of shot sounds its ammunition as it leaves.
+    if (bullet >= 0) Sound(ZqRanged::BulletMagic(uint32_t(bullet)), attacker->GetNode().Position() + Vec3(0, 0.8f, 0));
     if (kind != RangedKind::Arrow) {
         Homing(attacker, target, kind, bullet, start, bool(dummy), info, std::move(arrival));
         return;
@@ -167,7 +159,6 @@ void ZqShots::Shoot(CharacterView* attacker, CharacterView* target, RangedKind k
     std::optional<std::pair<std::string, float>> mesh;
     if (bullet >= 0) {
         const uint32_t magic = ZqRanged::BulletMagic(uint32_t(bullet));
-        Sound(magic, attacker->GetNode().Position() + Vec3(0, 0.8f, 0));
         const std::shared_ptr<const ZqFxData::Store> data = ZqFxData::Data();
         const auto found = data ? data->ById.find(magic) : decltype(data->ById.end()){};
         if (data && found != data->ById.end() && found->second.Script && FxPort::ArrowMesh)
@@ -195,52 +186,45 @@ void ZqShots::Homing(CharacterView* attacker, CharacterView* target, RangedKind 
         if (const NodeHandle fire2 = ZqWeaponDummy::Find(attacker, "fire2"))
             PlayId(ZqRanged::LauncherBackBlast, {.AtNode = fire2, .Yaw = yaw, .Target = to});
     }
-    const NodeHandle node = _root->CreateChild(rocket ? "ZQ rocket" : "ZQ thrown");
-    node->SetLocalPosition(start);
-    const Handle<ZqHomingFlight> flight = node->Add<ZqHomingFlight>();
-    flight->Pos = start;
+    const Handle<ZqHomingFlight> flight = Launch(rocket ? "ZQ rocket" : "ZQ thrown", start, to);
     flight->Info = info;
     info->Start = start;
     info->Aim = BodyCentre(*target);
     info->Speed = ZqRanged::RocketSpeed;
-    flight->TargetPoint = [this, to, last = info->Aim]() mutable {
-        if (to) last = BodyCentre(*to);
-        return last;
-    };
     if (rocket && bullet >= 0) {
-        if (const FxRunPtr carried =
-                PlayId(ZqRanged::BulletMagic(uint32_t(bullet)), {.AtPoint = start, .Yaw = yaw, .Target = to})) {
-            if (const NodeHandle object = carried->Object()) {
-                object->SetParent(node, KeepPose::World);
-                object->SetLocalPosition(Vec3(0));
-                object->SetLocalRotation(NoRotation);
-                object->GetOrAdd<ZqFxFollow>();
-                flight->CarriedNode = object;
-            }
-            flight->Carried = carried;
-        }
-    }
-    if (rocket && bullet >= 0) {
+        flight->Carry(PlayId(ZqRanged::BulletMagic(uint32_t(bullet)), {.AtPoint = start, .Yaw = yaw, .Target = to}));
         flight->Arrived = [this, from, to, bullet, yaw, arrival = std::move(arrival)] {
-            if (to) {
-                const uint32_t ground = ZqRanged::RocketGroundMagic(uint32_t(bullet));
-                PlayId(ground, {.AtPoint = InRoot(to->GetNode().Position()), .Yaw = yaw, .Target = from});
-                Sound(ground, to->GetNode().Position());
-                PlayId(ZqRanged::RocketBodyMagic(uint32_t(bullet)), {.At = to, .Target = from});
+            if (!to) {
+                arrival();
+                return;
             }
+            const uint32_t ground = ZqRanged::RocketGroundMagic(uint32_t(bullet));
+            PlayId(ground, {.AtPoint = InRoot(to->GetNode().Position()), .Yaw = yaw, .Target = from});
+            Sound(ground, to->GetNode().Position());
+            PlayId(ZqRanged::RocketBodyMagic(uint32_t(bullet)), {.At = to, .Target = from});
             // The rocket's body effect stands for the hit effect.
-            struct Flag {
-                bool& Set;
-                ~Flag() { Set = false; }
-            } flag{NoGeneralHitMagic = true};
+            NoGeneralHitMagic = true;
+            const ScopeExit lower([this] { NoGeneralHitMagic = false; });
             arrival();
         };
     } else {
         flight->Arrived = std::move(arrival);
     }
     if (FxPort::Note)
-        FxPort::Note(Format("{0} bullet {1} from {2} to {3}", node->Name, bullet, fromDummy ? "fire1" : "position+12",
-                            target->GetNode().Name));
+        FxPort::Note(Format("{0} bullet {1} from {2} to {3}", flight->GetNode().Name, bullet,
+                            fromDummy ? "fire1" : "position+12", target->GetNode().Name));
+}
+
+Handle<ZqHomingFlight> ZqShots::Launch(std::string name, Vec3 start, const Handle<CharacterView>& target) {
+    const NodeHandle node = _root->CreateChild(std::move(name));
+    node->SetLocalPosition(start);
+    const Handle<ZqHomingFlight> flight = node->Add<ZqHomingFlight>();
+    flight->Pos = start;
+    flight->TargetPoint = [this, target, last = target ? BodyCentre(*target) : start]() mutable {
+        if (target) last = BodyCentre(*target);
+        return last;
+    };
+    return flight;
 }
 
 void ZqShots::GunFire(CharacterView* attacker, CharacterView* target, int weaponCode) {

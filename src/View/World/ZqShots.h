@@ -53,6 +53,9 @@ public:
     Vec3 BodyCentre(const CharacterView& view) const;
     /// Plays the effect of an effect-table id from one place towards a character; none when it has no script.
     FxRunPtr PlayId(uint32_t id, FxPlay where);
+    /// A homing flight named `name` under the world root from `start` (under the root) to the body of `target`, at
+    /// whose last point it keeps aiming once the target is gone.
+    Handle<ZqHomingFlight> Launch(std::string name, Vec3 start, const Handle<CharacterView>& target);
 
 private:
     void Record(const std::shared_ptr<RangedShotInfo>& info);

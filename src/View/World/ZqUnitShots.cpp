@@ -1,5 +1,6 @@
 #include "View/World/ZqUnitShots.h"
 
+#include "Base/ScopeExit.h"
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitFx.h"
 #include "View/Characters/CharacterRig.h"
@@ -29,10 +30,8 @@ std::optional<ZqShots::HitStep> ZqUnitShots::UnitHits(CharacterView* attacker, C
         const int variant = rig ? ZqUnitFx::Variant(rig->CurrentClip().value_or("")) : 0;
         UnitShot(from.Get(), to.Get(), mesh, effect, variant, [this, hit, event] {
             // The unit's weapon brings its own hit effect, so the plain one stays off for this hit.
-            struct Flag {
-                bool& Set;
-                ~Flag() { Set = false; }
-            } flag{UnitHitNow = true};
+            UnitHitNow = true;
+            const ScopeExit lower([this] { UnitHitNow = false; });
             hit(event);
         });
     };
@@ -91,25 +90,9 @@ void ZqUnitShots::UnitShot(CharacterView* attacker, CharacterView* target, uint3
 
 void ZqUnitShots::UnitMissile(CharacterView* target, Vec3 start, float yaw, const std::string& script,
                               std::function<void()> arrived) {
-    const NodeHandle node = _root->CreateChild("ZQ unit missile");
-    node->SetLocalPosition(start);
-    const Handle<ZqHomingFlight> flight = node->Add<ZqHomingFlight>();
-    flight->Pos = start;
     const Handle<CharacterView> to(target);
-    flight->TargetPoint = [this, to, last = target ? _shots.BodyCentre(*target) : start]() mutable {
-        if (to) last = _shots.BodyCentre(*to);
-        return last;
-    };
-    if (const FxRunPtr carried = FxPort::Start({.Script = script, .AtPoint = start, .Yaw = yaw, .Target = to})) {
-        if (const NodeHandle object = carried->Object()) {
-            object->SetParent(node, KeepPose::World);
-            object->SetLocalPosition(Vec3(0));
-            object->SetLocalRotation(NoRotation);
-            object->GetOrAdd<ZqFxFollow>();
-            flight->CarriedNode = object;
-        }
-        flight->Carried = carried;
-    }
+    const Handle<ZqHomingFlight> flight = _shots.Launch("ZQ unit missile", start, to);
+    flight->Carry(FxPort::Start({.Script = script, .AtPoint = start, .Yaw = yaw, .Target = to}));
     ++_shots.RangedReleased;
     ++UnitMissiles;
     flight->Arrived = [this, arrived = std::move(arrived)] {

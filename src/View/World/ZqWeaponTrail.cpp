@@ -3,27 +3,18 @@
 #include <algorithm>
 
 #include "Base/Text.h"
+#include "Game/Combat/ZqRanged.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/FxPort.h"
 
 namespace zq {
-namespace {
-
-constexpr std::pair<std::string_view, int> Codes[] = {
-    {"TSWORD", 1},    {"DSWORD", 2}, {"RKNIFE", 3}, {"TKNIFE", 4}, {"RKNIFETHROW", 5}, {"RAXE", 6},    {"TAXE", 7},
-    {"RAXETHROW", 8}, {"DAXE", 9},   {"RMACE", 10}, {"TMACE", 11}, {"RSTAFF", 12},     {"TSTAFF", 13}, {"TSPEAR", 14},
-};
-
-}  // namespace
 
 int ZqWeaponTrail::WeaponCode(std::string_view kind) {
-    if (kind.empty() || EqualsIgnoreCase(kind, "NONE")) return 0;
-    for (const auto& [word, code] : Codes) {
-        if (EqualsIgnoreCase(kind, word)) return code;
-    }
-    // Unlike the effect table's weapon lookup, an unknown kind here is its own code, which leaves no trail.
-    return 15;
+    // The ranged rules' table, except that a word past the melee weapons, or one it does not know, is one code
+    // here, which leaves no trail.
+    const int code = ZqRanged::WeaponCode(kind);
+    return code >= 0 && code <= 14 ? code : 15;
 }
 
 std::string ZqWeaponTrail::EntityGlb(int code) {

@@ -5,6 +5,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Units/ZqUnitData.h"
 #include "Game/World/WorldModel.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/ZqLoading.h"
@@ -42,6 +43,14 @@ void ShowWornGlow(const CharacterView& view, NodeHandle model) {
     std::optional<std::vector<uint8_t>> levels;
     if ((*entity)->PartLevels) levels.emplace((*entity)->PartLevels->begin(), (*entity)->PartLevels->end());
     ZqItemGlow::ApplyEquipment(model, parts, levels ? &*levels : nullptr, true);
+}
+
+/// The hit frames of a clip: the effect table's, else, for a battle unit's attack, the unit data's.
+std::optional<std::vector<int>> DefaultEventFrames(std::string_view clip) {
+    if (const auto frames = ZqFxData::EventFrames(clip)) return *frames;
+    if (const std::vector<int32_t>* frames = ZqUnitData::AttackEvents(clip))
+        return std::vector<int>(frames->begin(), frames->end());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -100,12 +109,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         ZqFx::Attach(WorldRoot, Cache);
         UseFxRuntime();
     }
-    if (!CharacterRig::EventFrames) {
-        CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
-            if (const auto frames = ZqFxData::EventFrames(clip)) return *frames;
-            return std::nullopt;
-        };
-    }
+    if (!CharacterRig::EventFrames) CharacterRig::EventFrames = DefaultEventFrames;
     if (!editMode) Instance = this;
     ZqPhysicsRunner::Preview = editMode;
     ZqPhysicsFx::World = this;
@@ -226,6 +230,7 @@ void ZqWorldView::Dispose() {
     _bound.Clear();
     ReleasePhysics();
     ZqWeaponTrail::CameraNode = nullptr;
+    if (ZqWeaponTrail::Root == WorldRoot) ZqWeaponTrail::Root = {};
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();

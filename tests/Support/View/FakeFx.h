@@ -17,8 +17,11 @@ struct FakeRun final : FxRun {
     float Scale = 1;
     bool Alive = true;
     bool Stopped = false;
+    /// The scene object it plays on, when the test gives it one.
+    NodeHandle Node;
 
     bool Running() const override { return Alive; }
+    NodeHandle Object() const override { return Node; }
     void Stop() override {
         Alive = false;
         Stopped = true;

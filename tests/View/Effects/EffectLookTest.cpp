@@ -36,6 +36,8 @@ protected:
             << "build sample_game first";
         GltfCache::SetRoots(SampleGameFolder() / "Assets" / "out");
         ZqFxData::ForgetFiles();
+        // An earlier test's world view may have tried a content folder without effects and kept its failure.
+        ZqFxData::ResetForTests();
         _root->SetLocalScale(Vec3(0.1f));
         ZqFx::Attach(_root, _cache);
         _engine.AddCamera({0, 2.4f, -6.5f}, {0, 0.9f, 0});

@@ -6,10 +6,12 @@
 
 #include "Base/Clock.h"
 #include "Engine/Render/Renderer.h"
+#include "Game/Combat/ZqRanged.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Feeds/World/WorldSink.h"
 #include "Net/Session/ZqMover.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
@@ -18,6 +20,7 @@
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqBodyFx.h"
 #include "View/Characters/ZqPhysParticles.h"
+#include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/World/ZqSiegeVisual.h"
 #include "View/World/ZqWeaponTrail.h"
@@ -43,6 +46,13 @@ protected:
             return ready == total;
         }));
         _engine.Frames(5);
+    }
+    /// Frames in which the world view also looks again at who is stealthed, as the controller has it do.
+    void Watch(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            _engine.Step();
+            _view->UpdateStealth();
+        }
     }
 
     GameData _data{{"--data", SampleGameFolder().string()}};
@@ -270,6 +280,147 @@ TEST_F(WorldLook, APlayerPutsOnASiegeKitAndStandsWithIt) {
     EXPECT_TRUE(siege->Kit()) << "the kit hangs on its bone";
     EXPECT_TRUE(siege->OwnsMotion()) << "the race has its siege clips";
     EXPECT_EQ(siege->BodyClip, siege->ClipStand());
+    _view->Dispose();
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(WorldLook, ABattleUnitFiresItsArmGunsThenItsShoulderMissiles) {
+    const MapEntry* home = ZqTables::Map(0);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(_engine.Finish(_view->LoadMap(*home, Home)));
+    _view->Bind(&_world, nullptr);
+    // Both come through the world model, where the blows look their attackers and targets up.
+    const auto appear = [&](ObjKind kind, uint32_t serial, Vec3 at) {
+        _world.OnAppear({.Kind = kind, .Serial = serial, .X = at.x, .Y = at.y, .Z = at.z, .Arriving = true});
+        return _world.TryGet(kind, serial);
+    };
+    const EntityRef monster = appear(ObjKind::Monster, 2, Home + Vec3(0, 0, -60));
+    const EntityRef pilot = appear(ObjKind::Player, 4, Home);
+    ASSERT_TRUE(monster && pilot);
+    pilot->Name = "Pilot";
+    pilot->RidingUnit = true;
+    pilot->UnitParts = std::array<uint8_t, 6>{0, 0, 0, 0, 0, 0};
+    pilot->StateFlag |= 2;
+    // As when the server tells of a new look: the model on its way is now outdated.
+    ++pilot->ShapeVersion;
+    _view->Rebuild(pilot);
+    pilot->Yaw = ZqCoords::FacingVantor(pilot->Pos, monster->Pos);
+    Settle();
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return ZqFxData::Ready();
+    }));
+    CharacterView* unit = _view->ViewOf(pilot.get());
+    ASSERT_TRUE(unit && unit->HasModel());
+    const Handle<CharacterRig> rig = unit->Rig();
+    ASSERT_TRUE(rig && !rig->UnitSkel.empty()) << "the pilot sits in a walker";
+    ASSERT_EQ(rig->UnitArmsFire.size(), 4u) << "two muzzles on each arm gun";
+    CharacterView* target = _view->ViewOf(monster.get());
+    ASSERT_TRUE(target && target->HasModel());
+
+    ThirdPersonCamera& camera = *_view->CamRig();
+    camera.Target = NodeHandle(&unit->GetNode());
+    camera.Mode = -1;
+    camera.SetPitch(12);
+    camera.SetDistance(14);
+    camera.SetHeightOffset(1.2f);
+    // From behind its shoulder, with the target in the picture.
+    camera.SetYaw(60);
+    _engine.Frames(3);
+    _engine.Shot("world_unit_ready");
+
+    const AttackResult result{.AttackerKind = CombatKind::Player,
+                              .AttackerSerial = 4,
+                              .Bullet = 255,
+                              .Targets = {{.Kind = CombatKind::Monster, .Serial = 2, .Damage = 30}}};
+    const int hits = _view->Blows.HitsShown;
+    const int flashes = ZqFx::Magics;
+    _view->Blows.OnAttacked(CombatKind::Player, 4, result);
+    _engine.Frames(12);
+    _engine.Shot("world_unit_gun_0");
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return _view->UnitShots.UnitShots > 0;
+    })) << "the attack clip reaches its hit frame";
+    for (int i = 1; i < 5; ++i) {
+        _engine.Shot("world_unit_gun_" + std::to_string(i));
+        _engine.Frames(2);
+    }
+    EXPECT_GT(ZqFx::Magics, flashes) << "the muzzles flash";
+    EXPECT_GT(_view->Blows.HitsShown, hits) << "a gun's hit lands at once";
+    _engine.Frames(90);
+
+    // On the shoulder launcher a missile leaves from each firing pair and the hit waits for the first of them.
+    CharacterFactory::SelectUnitWeapon(*rig, true);
+    ASSERT_TRUE(rig->UnitShoulder);
+    const int arrived = _view->Shots.RangedArrived;
+    const int hitsBefore = _view->Blows.HitsShown;
+    _view->Blows.OnAttacked(CombatKind::Player, 4, result);
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return _view->UnitShots.UnitMissiles > 0;
+    }));
+    for (int i = 0; i < 6; ++i) {
+        _engine.Shot("world_unit_missile_" + std::to_string(i));
+        _engine.Frames(3);
+    }
+    ASSERT_TRUE(Eventually([&] {
+        _engine.Step();
+        return _view->Shots.RangedArrived > arrived;
+    }));
+    _engine.Shot("world_unit_missile_hit");
+    EXPECT_EQ(_view->Blows.HitsShown, hitsBefore + 1) << "one hit however many missiles";
+    _view->Dispose();
+}
+
+TEST_F(WorldLook, AStealthedPlayerIsSeenThroughByItsPartyAndNotAtAllByOthers) {
+    const MapEntry* home = ZqTables::Map(0);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(_engine.Finish(_view->LoadMap(*home, Home)));
+    _view->Bind(&_world, nullptr);
+    auto sneak = std::make_shared<WorldEntity>();
+    sneak->Serial = 6;
+    sneak->Name = "Sneak";
+    sneak->Pos = Home;
+    sneak->Yaw = 200;
+    sneak->Parts = std::array<uint16_t, 8>{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0xFFFF};
+    _world.Added.Emit(sneak);
+    Settle();
+    CharacterView* view = _view->ViewOf(sneak.get());
+    ASSERT_TRUE(view && view->HasModel());
+    ThirdPersonCamera& camera = *_view->CamRig();
+    camera.Target = NodeHandle(&view->GetNode());
+    camera.Mode = -1;
+    camera.SetPitch(10);
+    camera.SetDistance(4);
+    camera.SetHeightOffset(0.8f);
+    camera.SetYaw(20);
+    _engine.Frames(3);
+    _engine.Shot("world_stealth_0_plain");
+
+    bool party = true;
+    _view->StealthParty = [&](uint32_t) { return party; };
+    sneak->StateFlag |= ZqStealth::StealthBit;
+    Watch(30);
+    _engine.Shot("world_stealth_1_party");
+    EXPECT_EQ(sneak->StealthLook, StealthLook::Translucent);
+    EXPECT_EQ(_view->StealthTranslucent, 1);
+
+    party = false;
+    Watch(30);
+    _engine.Shot("world_stealth_2_other");
+    EXPECT_EQ(sneak->StealthLook, StealthLook::Hidden);
+    EXPECT_EQ(_view->StealthHidden, 1);
+
+    sneak->StateFlag &= ~ZqStealth::StealthBit;
+    Watch(30);
+    _engine.Shot("world_stealth_3_plain");
+    EXPECT_EQ(_view->StealthHidden, 0);
     _view->Dispose();
 }
 

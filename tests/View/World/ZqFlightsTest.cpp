@@ -115,17 +115,26 @@ TEST_F(ZqFlightsTest, AStuckArrowRidesItsTargetAndGoesWithIt) {
 }
 
 TEST_F(ZqFlightsTest, AHomingShotReachesAStillTargetAtItsSpeedAndGivesUpAfterSixSeconds) {
+    // The effect it carries started where the launcher stood, turned its own way.
     auto carried = std::make_shared<FakeRun>();
+    carried->Node = _root->CreateChild("rocket trail");
+    carried->Node->SetLocalPosition({5, 7, 9});
+    carried->Node->SetLocalRotation(Euler(0, 90, 0));
     const Handle<ZqHomingFlight> shot = _root->CreateChild("ZQ rocket")->Add<ZqHomingFlight>();
     shot->Pos = {0, 0, 0};
     shot->TargetPoint = [] { return Vec3(0, 0, 150); };
     shot->Arrived = [this] { ++_arrivals; };
-    shot->Carried = carried;
-    const int frames = FramesUntil([&] { return _arrivals > 0; }, 100);
+    shot->Carry(carried);
+    EXPECT_EQ(carried->Node->Parent(), NodeHandle(&shot->GetNode()));
+    _engine.Frames(10);
+    EXPECT_LT(glm::distance(carried->Node->Position(), shot->GetNode().Position()), 1e-4f) << "it rides along";
+    EXPECT_GT(std::abs(glm::dot(carried->Node->Rotation(), shot->GetNode().Rotation())), 0.9999f) << "turned with it";
+    const int frames = 10 + FramesUntil([&] { return _arrivals > 0; }, 100);
     EXPECT_NEAR(frames, 30, 1) << "150 units at 300 a second";
     EXPECT_TRUE(carried->Stopped);
     _engine.Frames(30);
     EXPECT_FALSE(shot);
+    EXPECT_FALSE(carried->Node) << "and goes with it";
     EXPECT_EQ(_arrivals, 1);
 
     Vec3 away{0, 0, 100};

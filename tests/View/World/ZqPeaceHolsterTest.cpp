@@ -7,6 +7,7 @@
 #include "View/Characters/ZqHiddenReasons.h"
 #include "View/World/FxPort.h"
 #include "View/World/ZqPeaceHolster.h"
+#include "View/World/ZqSiegeVisual.h"
 
 namespace zq {
 namespace {
@@ -29,10 +30,7 @@ protected:
         _view->SetModel(model);
         _holster = ZqPeaceHolster::Attach(&*_view);
     }
-    ~ZqPeaceHolsterTest() override {
-        ZqPeaceHolster::SiegeDeployed = nullptr;
-        FxPort::Sound = nullptr;
-    }
+    ~ZqPeaceHolsterTest() override { FxPort::Sound = nullptr; }
     Handle<MeshRenderer> Mesh(NodeHandle parent, std::string name) {
         return parent->CreateChild(std::move(name))->Add<MeshRenderer>(Primitives::Cube(), UnlitMaterial(Color::White));
     }
@@ -65,7 +63,7 @@ TEST_F(ZqPeaceHolsterTest, WeaponsAndWhatHangsOnThemGoAtPeaceAndComeBackInCombat
     _engine.Frames(1);
     EXPECT_TRUE(spark->ForcedOff);
 
-    ZqPeaceHolster::SiegeDeployed = [](const CharacterView&) { return true; };
+    ZqSiegeVisual::Of(&*_view, true)->Phase = SiegePhase::Deployed;
     _combat = false;
     _engine.Frames(1);
     EXPECT_FALSE(_sword->ForcedOff) << "a deployed siege kit keeps the weapons out";

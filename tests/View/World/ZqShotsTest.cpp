@@ -135,6 +135,20 @@ TEST_F(ZqShotsTest, ARocketShowsItsBodyEffectAndNoGeneralHitEffect) {
     EXPECT_EQ(Ids(ZqRanged::RocketBodyMagic(3)), 1);
     EXPECT_EQ(Ids(ZqRanged::RocketGroundMagic(3)), 1);
     EXPECT_EQ(_shots.RangedShots.back()->Speed, 300);
+    EXPECT_EQ(std::ranges::count(_sounds, ZqRanged::BulletMagic(3)), 1) << "it sounds its ammunition as it leaves";
+
+    // A rocket whose target went has nobody to show the body effect on, so nothing stands in for the hit effect.
+    const Handle<CharacterView> gone = Body({0, 0, 90});
+    (*_shots.RangedHits(&*launcher, &*gone, {.Bullet = 3}, [&](int) {
+        ++hits;
+        plain = !_shots.NoGeneralHitMagic;
+    }))(0);
+    _engine.Frames(2);
+    gone->GetNode().Destroy();
+    _engine.Frames(40);
+    EXPECT_EQ(hits, 2);
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(Ids(ZqRanged::RocketBodyMagic(3)), 1);
 }
 
 TEST_F(ZqShotsTest, AMonsterWithAFireEffectButNoFlightPlaysItAndHitsAtOnce) {
@@ -162,6 +176,12 @@ TEST_F(ZqShotsTest, AMonsterWithAFireEffectButNoFlightPlaysItAndHitsAtOnce) {
 TEST_F(ZqShotsTest, AViewWithoutHeightIsAimedAtTheStandardBody) {
     const Handle<CharacterView> flat = Body({10, 0, 20}, {}, 0);
     EXPECT_FLOAT_EQ(_shots.BodyCentre(*flat).y, 9.900001f);
+    // A model with a body bone is aimed at it, wherever the view stands.
+    const Handle<CharacterView> boned = Body({30, 0, 20});
+    const NodeHandle bone = boned->Model()->CreateChild("Damage2");
+    bone->SetPosition(_root->TransformPoint({31, 7, 22}));
+    const Vec3 aim = _shots.BodyCentre(*boned);
+    EXPECT_LT(glm::distance(aim, Vec3(31, 7, 22)), 1e-3f);
 }
 
 }  // namespace

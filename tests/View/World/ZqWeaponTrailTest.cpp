@@ -90,7 +90,7 @@ TEST(ZqTrailStrip, AJumpOfTheCharacterEmptiesTheStrip) {
 
 TEST(ZqWeaponTrail, WeaponCodesAndShapes) {
     const std::pair<std::string_view, int> codes[] = {{"", 0},     {"NONE", 0},    {"tsword", 1}, {"RKNIFETHROW", 5},
-                                                      {"DAXE", 9}, {"TSPEAR", 14}, {"BOW", 15}};
+                                                      {"DAXE", 9}, {"TSPEAR", 14}, {"BOW", 15},   {"TGUN", 15}};
     for (const auto& [word, code] : codes)
         EXPECT_EQ(ZqWeaponTrail::WeaponCode(word), code) << word;
     EXPECT_FALSE(ZqWeaponTrail::HasTrail(5));
