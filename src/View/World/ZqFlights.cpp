@@ -8,6 +8,7 @@
 #include "Engine/Render/Renderer.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Map/MapGround.h"
+#include "View/World/ZqCasts.h"
 
 namespace zq {
 namespace {
@@ -153,6 +154,18 @@ void ZqHomingFlight::Step(float dt) {
     if (Carried) Carried->Stop();
     if (CarriedNode) CarriedNode->DestroyAfter(0.3f);
     node.DestroyAfter(0.35f);
+}
+
+void ZqHomingFlight::Carry(FxRunPtr run) {
+    if (!run) return;
+    if (const NodeHandle object = run->Object()) {
+        object->SetParent(NodeHandle(&GetNode()), KeepPose::World);
+        object->SetLocalPosition(Vec3(0));
+        object->SetLocalRotation(NoRotation);
+        object->GetOrAdd<ZqFxFollow>();
+        CarriedNode = object;
+    }
+    Carried = std::move(run);
 }
 
 NodeHandle ZqWeaponDummy::Find(const CharacterView* view, std::string_view name) {

@@ -6,7 +6,6 @@
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFxData.h"
-#include "View/World/ZqCasts.h"
 
 namespace zq {
 namespace {
@@ -207,19 +206,8 @@ void ZqShots::Homing(CharacterView* attacker, CharacterView* target, RangedKind 
         if (to) last = BodyCentre(*to);
         return last;
     };
-    if (rocket && bullet >= 0) {
-        if (const FxRunPtr carried =
-                PlayId(ZqRanged::BulletMagic(uint32_t(bullet)), {.AtPoint = start, .Yaw = yaw, .Target = to})) {
-            if (const NodeHandle object = carried->Object()) {
-                object->SetParent(node, KeepPose::World);
-                object->SetLocalPosition(Vec3(0));
-                object->SetLocalRotation(NoRotation);
-                object->GetOrAdd<ZqFxFollow>();
-                flight->CarriedNode = object;
-            }
-            flight->Carried = carried;
-        }
-    }
+    if (rocket && bullet >= 0)
+        flight->Carry(PlayId(ZqRanged::BulletMagic(uint32_t(bullet)), {.AtPoint = start, .Yaw = yaw, .Target = to}));
     if (rocket && bullet >= 0) {
         flight->Arrived = [this, from, to, bullet, yaw, arrival = std::move(arrival)] {
             if (to) {

@@ -5,7 +5,6 @@
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFxData.h"
-#include "View/World/ZqCasts.h"
 
 namespace zq {
 namespace {
@@ -100,16 +99,7 @@ void ZqUnitShots::UnitMissile(CharacterView* target, Vec3 start, float yaw, cons
         if (to) last = _shots.BodyCentre(*to);
         return last;
     };
-    if (const FxRunPtr carried = FxPort::Start({.Script = script, .AtPoint = start, .Yaw = yaw, .Target = to})) {
-        if (const NodeHandle object = carried->Object()) {
-            object->SetParent(node, KeepPose::World);
-            object->SetLocalPosition(Vec3(0));
-            object->SetLocalRotation(NoRotation);
-            object->GetOrAdd<ZqFxFollow>();
-            flight->CarriedNode = object;
-        }
-        flight->Carried = carried;
-    }
+    flight->Carry(FxPort::Start({.Script = script, .AtPoint = start, .Yaw = yaw, .Target = to}));
     ++_shots.RangedReleased;
     ++UnitMissiles;
     flight->Arrived = [this, arrived = std::move(arrived)] {
