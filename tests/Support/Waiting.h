@@ -32,6 +32,13 @@ T RunUntilDone(Task<T> task, RunFrame runFrame) {
     }
 }
 
+/// A task of its own that gives what `task` gives. Awaiting a task that another holds copies its value, so a test can
+/// run one that a cache keeps to completion, and the cache keeps its own.
+template <class T>
+Task<T> Copied(Task<T> task) {
+    co_return co_await task;
+}
+
 /// Runs frames of the task scheduler until the task is done, and gives its result.
 template <class T>
 T Await(Task<T> task) {
