@@ -17,11 +17,11 @@ inline constexpr std::chrono::seconds TestPatience{60};
 /// Runs frames of the task scheduler, for tests without an engine.
 void RunTaskFrames(int count, double seconds = 1.0 / 60);
 
-/// Runs frames of the task scheduler until the task is done, and gives its result.
-template <class T>
-T Await(Task<T> task) {
+/// Calls `runFrame` until the task is done, and gives its result. Throws if patience runs out first.
+template <class T, class RunFrame>
+T RunUntilDone(Task<T> task, RunFrame runFrame) {
     const bool done = Eventually([&] {
-        if (task.IsPending()) RunTaskFrames(1);
+        if (task.IsPending()) runFrame();
         return !task.IsPending();
     });
     if (!done) throw std::runtime_error("the task did not finish");
@@ -30,6 +30,19 @@ T Await(Task<T> task) {
     } else {
         return std::move(task.Result());
     }
+}
+
+/// A task of its own that gives what `task` gives. Awaiting a task that another holds copies its value, so a test can
+/// run one that a cache keeps to completion, and the cache keeps its own.
+template <class T>
+Task<T> Copied(Task<T> task) {
+    co_return co_await task;
+}
+
+/// Runs frames of the task scheduler until the task is done, and gives its result.
+template <class T>
+T Await(Task<T> task) {
+    return RunUntilDone(std::move(task), [] { RunTaskFrames(1); });
 }
 
 }  // namespace zq

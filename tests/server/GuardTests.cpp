@@ -241,7 +241,7 @@ TEST(ServerGuard, DelayedAnswersComeLateInOrderAndDieWithTheServer) {
     HeadlessClient ada(*server);
     ada.EnterWorld("ada", "pw", "Ada");
     const int zone = ada.Session.Base.ZoneIndex;
-    const auto money = [&] { return std::ranges::count(ada.Packets, ZqOp{11, 19}, &std::pair<ZqOp, Bytes>::first); };
+    const auto money = [&] { return ada.Received({11, 19}); };
     const auto before = money();
     server->Server->Command(Format("/delay {0} 400", zone));
     const int64_t sent = SteadyNowMs();
@@ -287,19 +287,13 @@ TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {
     EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 500"), "rizazi 500 gold 0");
     EXPECT_EQ(server.Server->Command("/gm as Ada clear inven"), "1 items cleared");
     EXPECT_EQ(server.Server->Command("/gm as Ada lv 3"), "level 3");
-    ada.PumpUntil(
-        [&] {
-            return std::ranges::count(ada.Packets, ZqOp{7, 23}, &std::pair<ZqOp, Bytes>::first) == 1 &&
-                   std::ranges::count(ada.Packets, ZqOp{11, 1}, &std::pair<ZqOp, Bytes>::first) == 1;
-        },
-        "the console's changes");
+    ada.PumpUntil([&] { return ada.Received({7, 23}) == 1 && ada.Received({11, 1}) == 1; }, "the console's changes");
     // A matchless player is still killed by the console.
     server.Server->Command("/gm as Ada matchless");
     server.Server->Command(Format("/player damage {0} 50", ada.Session.Base.ZoneIndex));
     server.Server->Command(Format("/player kill {0}", ada.Session.Base.ZoneIndex));
-    ada.PumpUntil([&] { return std::ranges::count(ada.Packets, ZqOp{3, 23}, &std::pair<ZqOp, Bytes>::first) == 1; },
-                  "the death");
-    EXPECT_EQ(std::ranges::count(ada.Packets, ZqOp{11, 14}, &std::pair<ZqOp, Bytes>::first), 1);
+    ada.PumpUntil([&] { return ada.Received({3, 23}) == 1; }, "the death");
+    EXPECT_EQ(ada.Received({11, 14}), 1);
 
     EXPECT_NE(server.Server->Command("/nonsense").find("error: unknown command"), std::string::npos);
     EXPECT_NE(server.Server->Command("/move setpos x 1 2 3").find("error: not a number"), std::string::npos);

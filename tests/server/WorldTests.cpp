@@ -193,10 +193,6 @@ TEST(ServerWorld, MonstersInSightAppearWanderAndDie) {
 namespace zq {
 namespace {
 
-int CountOf(const HeadlessClient& client, ZqOp op) {
-    return static_cast<int>(std::ranges::count(client.Packets, op, &std::pair<ZqOp, Bytes>::first));
-}
-
 TEST(ServerWorld, FightKillEarnDieAndRevive) {
     LocalServer server;
     HeadlessClient ada(server);
@@ -220,7 +216,7 @@ TEST(ServerWorld, FightKillEarnDieAndRevive) {
         ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the next swing");
         ASSERT_LT(count, 100u);
     }
-    ada.PumpUntil([&] { return CountOf(ada, {11, 4}) > 0; }, "the experience");
+    ada.PumpUntil([&] { return ada.Received({11, 4}) > 0; }, "the experience");
     // Each swing is told once to the swinger, who also sees the monster strike back.
     const auto swingsTold = std::ranges::count_if(ada.Packets, [&](const auto& packet) {
         return packet.first == ZqOp{5, 7} && packet.second[0] == static_cast<uint8_t>(CombatKind::Player);
@@ -231,10 +227,10 @@ TEST(ServerWorld, FightKillEarnDieAndRevive) {
     EXPECT_EQ(swings, static_cast<int>(count));
 
     // Nothing is learnt in the headquarters.
-    EXPECT_EQ(CountOf(ada, {3, 43}), 0);
+    EXPECT_EQ(ada.Received({3, 43}), 0);
 
     server.Server->Command(Format("/player kill {0}", base.ZoneIndex));
-    ada.PumpUntil([&] { return CountOf(ada, {3, 23}) == 1; }, "the death");
+    ada.PumpUntil([&] { return ada.Received({3, 23}) == 1; }, "the death");
     ada.Session.Send(ZqWire::Build({3, 37}));
     ada.PumpUntil([&] { return ada.Session.MapInMode == 2 && ada.Session.State == SessionState::InWorld; },
                   "the revival");
@@ -269,8 +265,7 @@ TEST_F(TwoPlayers, ChatReachesTheChannelsListeners) {
     ada.PumpUntil([&] { return ChatHeard(ada).size() == 2; }, "the whisper");
     EXPECT_EQ(ChatHeard(ada).back().Text, "psst");
     bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "anyone?", "Nobody"));
-    bob.PumpUntil([&] { return std::ranges::count(bob.Packets, ZqOp{2, 4}, &std::pair<ZqOp, Bytes>::first) == 1; },
-                  "the failed whisper");
+    bob.PumpUntil([&] { return bob.Received({2, 4}) == 1; }, "the failed whisper");
 
     // Without guilds founded, a guild line reaches the speaker alone.
     bob.Session.Send(*ZqChat::Build(ChatChannel::Guild, "guild?"));
@@ -346,8 +341,7 @@ TEST(ServerWorld, AMoveThroughAWallIsRefused) {
     ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the time to walk there");
     ZqMover& mover = *ada.Session.Mover;
     ASSERT_TRUE(mover.Stop(ada.Session.NowMs(), (*beyond)[0], (*beyond)[1], (*beyond)[2]));
-    ada.PumpUntil([&] { return std::ranges::count(ada.Packets, ZqOp{4, 3}, &std::pair<ZqOp, Bytes>::first) == 1; },
-                  "the refusal");
+    ada.PumpUntil([&] { return ada.Received({4, 3}) == 1; }, "the refusal");
     EXPECT_NE(server.ViolationText().find("through a wall"), std::string::npos) << server.ViolationText();
 }
 
@@ -357,20 +351,16 @@ TEST(ServerWorld, AMoveThroughAWallIsRefused) {
 namespace zq {
 namespace {
 
-int Count(const HeadlessClient& client, ZqOp op) {
-    return static_cast<int>(std::ranges::count(client.Packets, op, &std::pair<ZqOp, Bytes>::first));
-}
-
 TEST_F(TwoPlayers, PartyFormsOnAnAnswerChatsAndEndsWhenOneIsLeft) {
     // An answer to an invitation that nobody made is refused.
     bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
     ASSERT_TRUE(Eventually([&] { return server.Violations() == 1; }));
 
     ada.Session.Send(ZqStep3Feed::BuildPartyInvite(bob.Session.Base.ZoneIndex));
-    bob.PumpUntil([&] { return Count(bob, {16, 2}) == 1; }, "the invitation");
+    bob.PumpUntil([&] { return bob.Received({16, 2}) == 1; }, "the invitation");
     bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
-    ada.PumpUntil([&] { return Count(ada, {16, 7}) == 1; }, "Ada's party");
-    bob.PumpUntil([&] { return Count(bob, {16, 7}) == 1; }, "Bob's party");
+    ada.PumpUntil([&] { return ada.Received({16, 7}) == 1; }, "Ada's party");
+    bob.PumpUntil([&] { return bob.Received({16, 7}) == 1; }, "Bob's party");
     const auto list = std::ranges::find(bob.Packets, ZqOp{16, 7}, &std::pair<ZqOp, Bytes>::first)->second;
     EXPECT_EQ(list[1], 2);
     EXPECT_EQ(server.With([&](ServerContext&, ServerFeatures& f) {
@@ -379,10 +369,10 @@ TEST_F(TwoPlayers, PartyFormsOnAnAnswerChatsAndEndsWhenOneIsLeft) {
               2u);
 
     bob.Session.Send(*ZqChat::Build(ChatChannel::Party, "with me"));
-    ada.PumpUntil([&] { return Count(ada, {2, 10}) == 1; }, "the party line");
+    ada.PumpUntil([&] { return ada.Received({2, 10}) == 1; }, "the party line");
 
     bob.Session.Send(ZqStep3Feed::BuildPartyLeave());
-    ada.PumpUntil([&] { return Count(ada, {16, 10}) == 1 && Count(ada, {16, 14}) == 1; }, "the end of the party");
+    ada.PumpUntil([&] { return ada.Received({16, 10}) == 1 && ada.Received({16, 14}) == 1; }, "the end of the party");
     EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
 }
 
@@ -401,24 +391,24 @@ CodeKey TradeKeyOf(const HeadlessClient& client) {
 
 TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
     ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
-    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.PumpUntil([&] { return bob.Received({18, 3}) == 1; }, "the question");
     bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
-    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
-    bob.PumpUntil([&] { return Count(bob, {18, 6}) == 1; }, "the start");
+    ada.PumpUntil([&] { return ada.Received({18, 6}) == 1; }, "the start");
+    bob.PumpUntil([&] { return bob.Received({18, 6}) == 1; }, "the start");
 
     server.Server->Command("/gm as Ada show me the rizazi 1000");
     // Ada offers her return items, which the download counted as serial 1, and some money.
     ada.Session.Send(ZqStep4Feed::TradeAdd(StorageCode::Bag, 1, 0, StarterKit::ReturnCount));
     ada.Session.Send(ZqStep4Feed::TradeBet(0, 100));
-    bob.PumpUntil([&] { return Count(bob, {18, 15}) == 1 && Count(bob, {18, 21}) == 1; }, "the offers");
+    bob.PumpUntil([&] { return bob.Received({18, 15}) == 1 && bob.Received({18, 21}) == 1; }, "the offers");
     ada.Session.Send(ZqStep4Feed::TradeLock());
     bob.Session.Send(ZqStep4Feed::TradeLock());
-    ada.PumpUntil([&] { return Count(ada, {18, 12}) == 1; }, "Bob's lock");
-    bob.PumpUntil([&] { return Count(bob, {18, 12}) == 1; }, "Ada's lock");
+    ada.PumpUntil([&] { return ada.Received({18, 12}) == 1; }, "Bob's lock");
+    bob.PumpUntil([&] { return bob.Received({18, 12}) == 1; }, "Ada's lock");
     ada.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(ada)));
     bob.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(bob)));
-    bob.PumpUntil([&] { return Count(bob, {18, 25}) == 1; }, "the exchange");
-    ada.PumpUntil([&] { return Count(ada, {18, 25}) == 1; }, "the exchange");
+    bob.PumpUntil([&] { return bob.Received({18, 25}) == 1; }, "the exchange");
+    ada.PumpUntil([&] { return ada.Received({18, 25}) == 1; }, "the exchange");
 
     const Bytes done = std::ranges::find(bob.Packets, ZqOp{18, 25}, &std::pair<ZqOp, Bytes>::first)->second;
     ByteReader in(done);
@@ -436,14 +426,14 @@ TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
     ada.Packets.clear();
     bob.Packets.clear();
     ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
-    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.PumpUntil([&] { return bob.Received({18, 3}) == 1; }, "the question");
     bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
-    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+    ada.PumpUntil([&] { return ada.Received({18, 6}) == 1; }, "the start");
     ada.Session.Send(ZqStep4Feed::TradeLock());
     bob.Session.Send(ZqStep4Feed::TradeLock());
-    ada.PumpUntil([&] { return Count(ada, {18, 12}) == 1; }, "Bob's lock");
+    ada.PumpUntil([&] { return ada.Received({18, 12}) == 1; }, "Bob's lock");
     ada.Session.Send(ZqStep4Feed::TradeOk({1, 2, 3, 4}));
-    bob.PumpUntil([&] { return Count(bob, {18, 26}) == 1; }, "the end of the trade");
+    bob.PumpUntil([&] { return bob.Received({18, 26}) == 1; }, "the end of the trade");
     EXPECT_EQ(server.Violations(), 1);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Trade.Completed; }), 1);
 }
@@ -453,22 +443,22 @@ Bytes TradeReturnItemsForMoney(HeadlessClient& ada, HeadlessClient& bob, const s
     ada.Packets.clear();
     bob.Packets.clear();
     ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
-    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.PumpUntil([&] { return bob.Received({18, 3}) == 1; }, "the question");
     bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
-    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
-    bob.PumpUntil([&] { return Count(bob, {18, 6}) == 1; }, "the start");
+    ada.PumpUntil([&] { return ada.Received({18, 6}) == 1; }, "the start");
+    bob.PumpUntil([&] { return bob.Received({18, 6}) == 1; }, "the start");
     ada.Session.Send(ZqStep4Feed::TradeAdd(StorageCode::Bag, 1, 0, StarterKit::ReturnCount));
     ada.Session.Send(ZqStep4Feed::TradeBet(0, 100));
-    bob.PumpUntil([&] { return Count(bob, {18, 15}) == 1 && Count(bob, {18, 21}) == 1; }, "the offers");
+    bob.PumpUntil([&] { return bob.Received({18, 15}) == 1 && bob.Received({18, 21}) == 1; }, "the offers");
     beforeLock();
     ada.Session.Send(ZqStep4Feed::TradeLock());
     bob.Session.Send(ZqStep4Feed::TradeLock());
-    ada.PumpUntil([&] { return Count(ada, {18, 12}) == 1; }, "Bob's lock");
-    bob.PumpUntil([&] { return Count(bob, {18, 12}) == 1; }, "Ada's lock");
+    ada.PumpUntil([&] { return ada.Received({18, 12}) == 1; }, "Bob's lock");
+    bob.PumpUntil([&] { return bob.Received({18, 12}) == 1; }, "Ada's lock");
     ada.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(ada)));
     bob.Session.Send(ZqStep4Feed::TradeOk(TradeKeyOf(bob)));
-    ada.PumpUntil([&] { return Count(ada, {18, 25}) == 1; }, "the end of the exchange");
-    bob.PumpUntil([&] { return Count(bob, {18, 25}) == 1; }, "the end of the exchange");
+    ada.PumpUntil([&] { return ada.Received({18, 25}) == 1; }, "the end of the exchange");
+    bob.PumpUntil([&] { return bob.Received({18, 25}) == 1; }, "the end of the exchange");
     return std::ranges::find(bob.Packets, ZqOp{18, 25}, &std::pair<ZqOp, Bytes>::first)->second;
 }
 
@@ -505,16 +495,16 @@ TEST_F(TwoPlayers, ATradeMovesOnlyWhatIsStillThereAndNothingIntoAFullBag) {
 
 TEST_F(TwoPlayers, APlayerWhoDropsOutOfATradeAndAPartyLeavesTheOtherFree) {
     ada.Session.Send(ZqStep3Feed::BuildPartyInvite(bob.Session.Base.ZoneIndex));
-    bob.PumpUntil([&] { return Count(bob, {16, 2}) == 1; }, "the invitation");
+    bob.PumpUntil([&] { return bob.Received({16, 2}) == 1; }, "the invitation");
     bob.Session.Send(ZqStep3Feed::BuildPartyAnswer(false, ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
-    ada.PumpUntil([&] { return Count(ada, {16, 7}) == 1; }, "the party");
+    ada.PumpUntil([&] { return ada.Received({16, 7}) == 1; }, "the party");
     ada.Session.Send(ZqStep4Feed::TradeAsk(bob.Session.Base.ZoneIndex));
-    bob.PumpUntil([&] { return Count(bob, {18, 3}) == 1; }, "the question");
+    bob.PumpUntil([&] { return bob.Received({18, 3}) == 1; }, "the question");
     bob.Session.Send(ZqStep4Feed::TradeAnswer(ada.Session.Base.ZoneIndex, ada.Session.AvatarSerial));
-    ada.PumpUntil([&] { return Count(ada, {18, 6}) == 1; }, "the start");
+    ada.PumpUntil([&] { return ada.Received({18, 6}) == 1; }, "the start");
 
     server.Server->Command(Format("/drop {0}", bob.Session.Base.ZoneIndex));
-    ada.PumpUntil([&] { return Count(ada, {18, 26}) == 1 && Count(ada, {16, 14}) == 1; },
+    ada.PumpUntil([&] { return ada.Received({18, 26}) == 1 && ada.Received({16, 14}) == 1; },
                   "the end of the trade and of the party");
     EXPECT_EQ(server.With([&](ServerContext&, ServerFeatures& f) {
         return f.Party.MembersOf(ada.Session.AvatarSerial).size();
@@ -525,8 +515,8 @@ TEST_F(TwoPlayers, APlayerWhoDropsOutOfATradeAndAPartyLeavesTheOtherFree) {
     HeadlessClient cleo(server);
     cleo.EnterWorld("cleo", "pw", "Cleo");
     ada.Session.Send(ZqStep4Feed::TradeAsk(cleo.Session.Base.ZoneIndex));
-    cleo.PumpUntil([&] { return Count(cleo, {18, 3}) == 1; }, "the question");
-    ada.PumpUntil([&] { return Count(ada, {18, 2}) == 2; }, "the answer to the question");
+    cleo.PumpUntil([&] { return cleo.Received({18, 3}) == 1; }, "the question");
+    ada.PumpUntil([&] { return ada.Received({18, 2}) == 2; }, "the answer to the question");
     const auto answer =
         std::ranges::find(ada.Packets | std::views::reverse, ZqOp{18, 2}, &std::pair<ZqOp, Bytes>::first);
     EXPECT_EQ(answer->second[0], 0);
@@ -550,7 +540,7 @@ TEST(ServerWorld, MasteryGrowsOutsideTheHeadquarters) {
     const uint16_t index =
         server.With([&](ServerContext&, ServerFeatures& f) { return f.Monsters.Find(serial)->Index; });
     uint32_t count = 0;
-    while (std::ranges::count(ada.Packets, ZqOp{3, 43}, &std::pair<ZqOp, Bytes>::first) == 0) {
+    while (ada.Received({3, 43}) == 0) {
         ada.Session.Send(ZqGameFeed::BuildAttackGen(++count, CombatKind::Monster, index, 0, 0xFFFF));
         const int64_t until = ada.Session.NowMs() + CombatFeature::SwingEveryMs + 50;
         ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the next swing");
@@ -609,7 +599,7 @@ TEST(ServerWorld, SkillsWaitForTheirDelayAndCostStamina) {
     const auto skill = [&](uint32_t count) {
         ada.Session.Send(ZqStep3Feed::BuildAttackSkill(count, CombatKind::Monster, 0, 0, 0, 0, index, 0xFFFF, {}));
     };
-    const auto results = [&] { return CountOf(ada, {5, 8}); };
+    const auto results = [&] { return ada.Received({5, 8}); };
 
     skill(1);
     ada.PumpUntil([&] { return results() == 1; }, "the first cut");
@@ -621,8 +611,8 @@ TEST(ServerWorld, SkillsWaitForTheirDelayAndCostStamina) {
     skill(3);
     ada.PumpUntil([&] { return results() == 2; }, "the second cut");
     // The stamina of each blow comes in a message of its own, which may follow the result.
-    ada.PumpUntil([&] { return CountOf(ada, {11, 12}) >= 2; }, "the stamina of both cuts");
-    EXPECT_EQ(CountOf(ada, {11, 12}), 2);
+    ada.PumpUntil([&] { return ada.Received({11, 12}) >= 2; }, "the stamina of both cuts");
+    EXPECT_EQ(ada.Received({11, 12}), 2);
     EXPECT_EQ(server.Violations(), 1);
 }
 

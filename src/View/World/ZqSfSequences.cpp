@@ -44,6 +44,22 @@ bool NamesWeapon(const FxRef& e) {
     return e.Weapon && !e.Weapon->empty();
 }
 
+bool CarriesAlong(const FxRef& e) {
+    return e.Slot == 255;
+}
+
+// The invoke entry that travels with the cast: the first that `preferred` picks, or else the first that `fallback`
+// picks, or none.
+template <class Preferred, class Fallback>
+const FxRef* CarriedInvoke(const std::vector<const FxRef*>& invoke, Preferred preferred, Fallback fallback) {
+    const auto picked = [&invoke](const auto& picks) -> const FxRef* {
+        const auto found = std::ranges::find_if(invoke, [&picks](const FxRef* e) { return picks(*e); });
+        return found == invoke.end() ? nullptr : *found;
+    };
+    const FxRef* carried = picked(preferred);
+    return carried ? carried : picked(fallback);
+}
+
 }  // namespace
 
 ZqSfSequences::ZqSfSequences(NodeHandle root, ZqClipLibrary& clips, ZqShots& shots, std::function<float()> realNow)
@@ -439,21 +455,8 @@ void ZqSfSequences::InvokeForce(const std::shared_ptr<Cast>& cast, ForceInvoke m
     CharacterView* target = cast->Target();
     const bool atTarget = mode == ForceInvoke::AtTarget || mode == ForceInvoke::AtTargetInstant;
     PlaySounds(*cast->Fx, "invoke", cast->Tier, cast->Level, atTarget ? target : caster);
-    const FxRef* carried = nullptr;
-    for (const FxRef* e : cast->Invoke) {
-        if (e->Slot == 255) {
-            carried = e;
-            break;
-        }
-    }
-    if (!carried) {
-        for (const FxRef* e : cast->Invoke) {
-            if (!ZqForceRules::InvokeSlotAtTarget(e->Slot)) {
-                carried = e;
-                break;
-            }
-        }
-    }
+    const FxRef* carried = CarriedInvoke(cast->Invoke, CarriesAlong,
+                                         [](const FxRef& e) { return !ZqForceRules::InvokeSlotAtTarget(e.Slot); });
     for (const FxRef* e : cast->Invoke) {
         if (e == carried) continue;
         const std::optional<bool> fixed = ZqForceRules::InvokeSlotAtTarget(e->Slot);
@@ -504,21 +507,7 @@ void ZqSfSequences::InvokeSkill(const std::shared_ptr<Cast>& cast, ForceInvoke m
     CharacterView* target = cast->Target();
     const bool atTarget = mode == ForceInvoke::AtTarget || mode == ForceInvoke::AtTargetInstant;
     PlaySounds(*cast->Fx, "invoke", cast->Tier, cast->Level, atTarget ? target : caster);
-    const FxRef* carried = nullptr;
-    for (const FxRef* e : cast->Invoke) {
-        if (NamesWeapon(*e)) {
-            carried = e;
-            break;
-        }
-    }
-    if (!carried) {
-        for (const FxRef* e : cast->Invoke) {
-            if (e->Slot == 255) {
-                carried = e;
-                break;
-            }
-        }
-    }
+    const FxRef* carried = CarriedInvoke(cast->Invoke, NamesWeapon, CarriesAlong);
     for (const FxRef* e : cast->Invoke) {
         if (e == carried) continue;
         const bool onTarget = e->Slot == 245 || e->Slot == 246;

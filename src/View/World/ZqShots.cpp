@@ -8,7 +8,6 @@
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/FxAnchor.h"
 #include "View/Effects/ZqFxData.h"
-#include "View/World/ZqCasts.h"
 
 namespace zq {
 namespace {

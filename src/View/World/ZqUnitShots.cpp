@@ -6,7 +6,6 @@
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFxData.h"
-#include "View/World/ZqCasts.h"
 
 namespace zq {
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <ostream>
-#include <stdexcept>
 #include <string_view>
 
 #include "Engine/Core/Engine.h"
@@ -20,16 +19,7 @@ public:
     /// Runs frames until the task is done, and gives its result.
     template <class T>
     T Finish(Task<T> task) {
-        const bool done = Eventually([&] {
-            if (task.IsPending()) Step();
-            return !task.IsPending();
-        });
-        if (!done) throw std::runtime_error("the task did not finish");
-        if constexpr (std::is_void_v<T>) {
-            task.Result();
-        } else {
-            return std::move(task.Result());
-        }
+        return RunUntilDone(std::move(task), [this] { Step(); });
     }
 
     /// A screen camera with a black background.

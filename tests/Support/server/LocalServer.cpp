@@ -1,5 +1,6 @@
 #include "Support/server/LocalServer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "Support/SampleGame.h"
@@ -42,6 +43,10 @@ void HeadlessClient::EnterWorld(const std::string& account, const std::string& p
     PumpUntil(SessionState::CharSelect);
     Session.SelectCharacter(0);
     PumpUntil(SessionState::InWorld);
+}
+
+int HeadlessClient::Received(ZqOp op) const {
+    return static_cast<int>(std::ranges::count(Packets, op, &std::pair<ZqOp, Bytes>::first));
 }
 
 void HeadlessClient::Pump() {

@@ -60,6 +60,8 @@ public:
     void Pump();
     void PumpUntil(const std::function<bool()>& condition, std::string_view what);
     void PumpUntil(SessionState state);
+    /// How many messages of that kind have come in so far.
+    int Received(ZqOp op) const;
 
     MemoryLog Log;
     ZqSession Session{Log};

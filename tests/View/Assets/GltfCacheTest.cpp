@@ -23,12 +23,6 @@ struct ContentTree : TempDir {
     }
 };
 
-/// Awaiting a named task copies its value, so the cache keeps its own.
-template <class T>
-Task<T> Copied(Task<T> task) {
-    co_return co_await task;
-}
-
 class GltfCacheTest : public testing::Test {
 protected:
     ~GltfCacheTest() override {

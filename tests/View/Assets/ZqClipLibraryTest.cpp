@@ -10,11 +10,6 @@
 namespace zq {
 namespace {
 
-template <class T>
-Task<T> Copied(Task<T> task) {
-    co_return co_await task;
-}
-
 struct ClipFiles : TempDir {
     ClipFiles() {
         Write("out/Character/Player/Anim/Zivoror_Male/index.json", R"({"race": "Zivoror_Male", "clips": [

@@ -110,11 +110,6 @@ TEST_F(SampleGameLook, HomeMapsAndTheLobbyFillThePictureWithAPlace) {
     }
 }
 
-template <class T>
-Task<T> Copied(Task<T> task) {
-    co_return co_await task;
-}
-
 // The same places as the game's map view shows them, with their baked light, sky and weather.
 TEST(SampleGameMapViews, HomeMapsLookLikePlaces) {
     const GameData data{{"--data", SampleGameFolder().string()}};

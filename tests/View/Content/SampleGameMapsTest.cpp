@@ -13,11 +13,6 @@
 namespace zq {
 namespace {
 
-template <class T>
-Task<T> Copied(Task<T> task) {
-    co_return co_await task;
-}
-
 /// A point of a map with the height that its ground must have there.
 struct Floor {
     std::string_view Map;

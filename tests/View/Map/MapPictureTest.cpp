@@ -15,11 +15,6 @@
 namespace zq {
 namespace {
 
-template <class T>
-Task<T> Copied(Task<T> task) {
-    co_return co_await task;
-}
-
 double MeanBrightness(const Image& picture) {
     double sum = 0;
     int counted = 0;

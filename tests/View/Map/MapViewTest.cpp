@@ -19,11 +19,6 @@
 namespace zq {
 namespace {
 
-template <class T>
-Task<T> Copied(Task<T> task) {
-    co_return co_await task;
-}
-
 TEST(MapGroundSubmeshes, ATriangleFindsItsSubmeshPastEmptyOnesAndNoneBeyondTheLast) {
     MeshData data;
     data.Positions.assign(3, Vec3(0));

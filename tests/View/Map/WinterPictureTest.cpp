@@ -14,11 +14,6 @@
 namespace zq {
 namespace {
 
-template <class T>
-Task<T> Copied(Task<T> task) {
-    co_return co_await task;
-}
-
 /// The home map of the sample game in winter, as a player sees it: the dressed firs of the square, footprints
 /// behind a walker, and the ship at its dock.
 TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {

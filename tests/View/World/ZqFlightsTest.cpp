@@ -6,6 +6,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/View/FakeFx.h"
 #include "View/Characters/CharacterView.h"
+#include "View/World/ZqCasts.h"
 #include "View/World/ZqFlights.h"
 
 namespace zq {
@@ -142,6 +143,38 @@ TEST_F(ZqFlightsTest, AHomingShotReachesAStillTargetAtItsSpeedAndGivesUpAfterSix
     chase->TargetPoint = [&] { return away += Vec3(0, 0, 10); };
     chase->Arrived = [this] { ++_arrivals; };
     EXPECT_NEAR(FramesUntil([&] { return _arrivals > 1; }, 500), 360, 2);
+}
+
+TEST_F(ZqFlightsTest, ACarriedEffectRidesAtTheTipAndIsStoppedAndRemovedOnArrival) {
+    struct RunOnNode final : FxRun {
+        NodeHandle Node;
+        bool Stopped = false;
+        bool Running() const override { return !Stopped; }
+        void Stop() override { Stopped = true; }
+        NodeHandle Object() const override { return Node; }
+    };
+    const Handle<ZqHomingFlight> shot = _root->CreateChild("ZQ rocket")->Add<ZqHomingFlight>();
+    shot->Pos = {0, 0, 0};
+    shot->TargetPoint = [] { return Vec3(0, 0, 150); };
+    shot->Arrived = [this] { ++_arrivals; };
+    shot->Carry(nullptr);
+    EXPECT_FALSE(shot->Carried) << "a refused effect carries nothing";
+
+    const auto run = std::make_shared<RunOnNode>();
+    run->Node = _engine.GetScene().Create("rocket fire");
+    run->Node->SetLocalPosition({3, 4, 5});
+    shot->Carry(run);
+    EXPECT_EQ(shot->Carried, run);
+    EXPECT_EQ(shot->CarriedNode, run->Node);
+    EXPECT_EQ(run->Node->Parent(), NodeHandle(&shot->GetNode()));
+    EXPECT_TRUE(run->Node->Get<ZqFxFollow>());
+    _engine.Frames(10);
+    EXPECT_NEAR(glm::distance(run->Node->Position(), shot->GetNode().Position()), 0, 1e-4f) << "at the tip in flight";
+
+    ASSERT_GT(FramesUntil([&] { return _arrivals > 0; }, 100), 0);
+    EXPECT_TRUE(run->Stopped);
+    _engine.Frames(30);
+    EXPECT_FALSE(run->Node) << "its node goes with the shot";
 }
 
 TEST_F(ZqFlightsTest, AnArrivalThatThrowsStillEndsTheFlight) {

@@ -11,21 +11,13 @@
 
 #include "Engine/Render/Shaders/Cutout.glsl"
 #include "Engine/Render/Shaders/Fog.glsl"
-#include "Engine/Render/Shaders/Mesh.glsl"
+#include "Engine/Render/Shaders/PlainVertex.glsl"
 #include "Engine/Render/Shaders/Surface.glsl"
-
-VARYING vec3 vPosition;
-VARYING vec3 vNormal;
-VARYING vec2 vUv;
 
 #ifdef VERTEX
 
 void main() {
-    Vertex vertex = WorldVertex();
-    vPosition = vertex.position;
-    vNormal = vertex.normal;
-    vUv = aUv0;
-    gl_Position = WorldToClip(vertex.position);
+    PlainVertexStage();
 }
 
 #else

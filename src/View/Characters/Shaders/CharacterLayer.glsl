@@ -38,22 +38,14 @@
 #pragma property float _ZWrite 0
 
 #include "Engine/Render/Shaders/Fog.glsl"
-#include "Engine/Render/Shaders/Mesh.glsl"
+#include "Engine/Render/Shaders/PlainVertex.glsl"
 #include "Engine/Render/Shaders/Lighting.glsl"
 #include "View/Characters/Shaders/CharacterCommon.glsl"
-
-VARYING vec3 vPosition;
-VARYING vec3 vNormal;
-VARYING vec2 vUv;
 
 #ifdef VERTEX
 
 void main() {
-    Vertex vertex = WorldVertex();
-    vPosition = vertex.position;
-    vNormal = vertex.normal;
-    vUv = aUv0;
-    gl_Position = WorldToClip(vertex.position);
+    PlainVertexStage();
 }
 
 #else

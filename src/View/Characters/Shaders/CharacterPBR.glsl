@@ -45,7 +45,7 @@
 #pragma property float _ZqFade 0
 
 #include "Engine/Render/Shaders/Fog.glsl"
-#include "Engine/Render/Shaders/Mesh.glsl"
+#include "Engine/Render/Shaders/PlainVertex.glsl"
 #include "Engine/Render/Shaders/Surface.glsl"
 #include "View/Characters/Shaders/CharacterCommon.glsl"
 
@@ -54,18 +54,10 @@ uniform vec4 _ZqDbgOff2;
 uniform vec4 _ZqDbgNaN;
 uniform vec4 _ZqNight;
 
-VARYING vec3 vPosition;
-VARYING vec3 vNormal;
-VARYING vec2 vUv;
-
 #ifdef VERTEX
 
 void main() {
-    Vertex vertex = WorldVertex();
-    vPosition = vertex.position;
-    vNormal = vertex.normal;
-    vUv = aUv0;
-    gl_Position = WorldToClip(vertex.position);
+    PlainVertexStage();
 }
 
 #else

@@ -86,25 +86,18 @@
 
 #include "Engine/Render/Shaders/Cutout.glsl"
 #include "Engine/Render/Shaders/Fog.glsl"
-#include "Engine/Render/Shaders/Mesh.glsl"
+#include "Engine/Render/Shaders/PlainVertex.glsl"
 #include "View/Map/Shaders/MapLight.glsl"
 
-VARYING vec3 vPosition;
-VARYING vec3 vNormal;
-VARYING vec2 vUv;
 VARYING vec2 vLightUv;
 VARYING vec4 vColor;
 
 #ifdef VERTEX
 
 void main() {
-    Vertex vertex = WorldVertex();
-    vPosition = vertex.position;
-    vNormal = vertex.normal;
-    vUv = aUv0;
+    PlainVertexStage();
     vLightUv = aUv1;
     vColor = aColor;
-    gl_Position = WorldToClip(vertex.position);
 }
 
 #else

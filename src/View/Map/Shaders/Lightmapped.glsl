@@ -21,23 +21,17 @@
 
 #include "Engine/Render/Shaders/Cutout.glsl"
 #include "Engine/Render/Shaders/Fog.glsl"
-#include "Engine/Render/Shaders/Mesh.glsl"
+#include "Engine/Render/Shaders/PlainVertex.glsl"
 #include "View/Map/Shaders/MapLight.glsl"
 
-VARYING vec3 vPosition;
-VARYING vec3 vNormal;
-VARYING vec2 vUv;
 VARYING vec2 vLightUv;
 
 #ifdef VERTEX
 
 void main() {
-    Vertex vertex = WorldVertex();
-    vPosition = vertex.position;
-    vNormal = vertex.normal;
-    vUv = aUv0 + _Scroll.xy * uTime.x;
+    PlainVertexStage();
+    vUv += _Scroll.xy * uTime.x;
     vLightUv = aUv1;
-    gl_Position = WorldToClip(vertex.position);
 }
 
 #else

@@ -36,25 +36,17 @@
 #pragma property float _Cull 0
 
 #include "Engine/Render/Shaders/Fog.glsl"
-#include "Engine/Render/Shaders/Mesh.glsl"
+#include "Engine/Render/Shaders/PlainVertex.glsl"
 #include "Engine/Render/Shaders/Surface.glsl"
 #include "View/Map/Shaders/MapLight.glsl"
 
 uniform sampler2D _ZqWaterDepthTex;
 uniform vec4 _ZqWaterDepthRect;
 
-VARYING vec3 vPosition;
-VARYING vec3 vNormal;
-VARYING vec2 vUv;
-
 #ifdef VERTEX
 
 void main() {
-    Vertex vertex = WorldVertex();
-    vPosition = vertex.position;
-    vNormal = vertex.normal;
-    vUv = aUv0;
-    gl_Position = WorldToClip(vertex.position);
+    PlainVertexStage();
 }
 
 #else
