@@ -7,6 +7,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
+#include "Support/View/ModelFiles.h"
 #include "Support/View/RigModel.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Characters/CharacterFactory.h"
@@ -117,6 +118,32 @@ TEST(ItemLinksTest, LinkedNodesMoveOntoTheirBonesAndAreRemembered) {
     EXPECT_EQ(blade->Parent(), hand);
     EXPECT_EQ(blade->LocalPosition(), Vec3(-1, 2, 3)) << "the file's right-handed x is mirrored";
     EXPECT_EQ(ZqItemNodes::Roots(item), (std::vector<NodeHandle>{blade, item}));
+}
+
+TEST(CharacterFactoryBuilds, ABuildStoppedHalfWayLeavesNoHalfDressedModel) {
+    HeadlessEngine engine;
+    TempDir content;
+    content.Write("out/Character/Player/Zivoror_Male_skeleton.glb", ModelFileWriter::Box(6, 16, "body"));
+    content.Write("out/Character/Player/DUDODIR_DEFAULT_UPPER_000.glb", ModelFileWriter::Box(4, 6, "shirt"));
+    GltfCache cache(content / "out");
+    CharacterFactory factory(cache);
+    const NodeHandle view = engine.GetScene().Create("view");
+
+    // The skeleton stands while its parts load; the build is stopped right then.
+    Task<NodeHandle> build = factory.CreatePlayer(0, view, std::nullopt, -1, -1);
+    ASSERT_TRUE(Eventually([&] {
+        engine.Step();
+        return bool(view->FindChild("Player Zivoror_Male"));
+    }));
+    ASSERT_TRUE(build.IsPending());
+    build.Cancel();
+    engine.Frames(2);
+    EXPECT_FALSE(view->FindChild("Player Zivoror_Male"));
+    EXPECT_EQ(factory.Built, 0);
+
+    const NodeHandle whole = engine.Finish(factory.CreatePlayer(0, view, std::nullopt, -1, -1));
+    ASSERT_TRUE(whole) << "a build that runs to its end keeps its model";
+    EXPECT_EQ(factory.Built, 1);
 }
 
 }  // namespace
