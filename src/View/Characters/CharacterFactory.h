@@ -76,6 +76,9 @@ public:
     Task<NodeHandle> CreateUnit(std::vector<uint8_t> parts, NodeHandle parent, bool shoulder, bool parked);
     GltfCache& Cache() const { return _cache; }
 
+    /// A rig on a model root, playing the root's animation component.
+    static CharacterRig& AddRig(NodeHandle root);
+
     /// The clip number of a unit's weapon part; -1 for none.
     static int UnitClipNo(std::span<const uint8_t> parts, int part);
     /// A unit rig's clips for the weapon in use.

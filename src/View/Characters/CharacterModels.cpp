@@ -18,15 +18,11 @@
 // The builders of player, monster and NPC models, and the placeholder capsule.
 namespace zq {
 
-namespace {
-
-CharacterRig& AddRig(NodeHandle root) {
+CharacterRig& CharacterFactory::AddRig(NodeHandle root) {
     CharacterRig& rig = *root->Add<CharacterRig>();
     rig.Anim = root->GetInChildren<Animation>(Search::All);
     return rig;
 }
-
-}  // namespace
 
 Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle parent, std::optional<Parts> parts,
                                                 int face, int hair) {

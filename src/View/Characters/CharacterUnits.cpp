@@ -13,12 +13,6 @@
 namespace zq {
 namespace {
 
-CharacterRig& RigOn(NodeHandle root) {
-    CharacterRig& rig = *root->Add<CharacterRig>();
-    rig.Anim = root->GetInChildren<Animation>(Search::All);
-    return rig;
-}
-
 std::string Find(const CharacterRig& rig, std::vector<std::string> keywords) {
     return CharacterFactory::FindClip(rig.Anim.Get(), {}, keywords).value_or(std::string());
 }
@@ -37,7 +31,7 @@ Task<NodeHandle> CharacterFactory::CreateAnimus(int kind, int level, NodeHandle 
     const float scale = row ? row->scale : 1;
     // Scales outside this range are taken for broken data and ignored.
     if (scale > 0.1f && scale < 5) root->SetLocalScale(root->LocalScale() * scale);
-    CharacterRig& rig = RigOn(root);
+    CharacterRig& rig = AddRig(root);
     rig.Stand = rig.CombatStand = Find(rig, {"_STAND_", "_IDLE_"});
     rig.Walk = rig.Run = Find(rig, {"_WALK_"});
     rig.Damage = Find(rig, {"_CRITICAL_"});
@@ -92,7 +86,7 @@ Task<NodeHandle> CharacterFactory::CreateUnit(std::vector<uint8_t> parts, NodeHa
         for (const Handle<SkinnedMeshRenderer>& skin : piece->GetAllInChildren<SkinnedMeshRenderer>(Search::All))
             TakeBones(*skin, bones);
     }
-    CharacterRig& rig = RigOn(root);
+    CharacterRig& rig = AddRig(root);
     rig.PlayerRules = true;
     rig.UnitSkel = skeleton;
     rig.UnitParts = parts;

@@ -21,8 +21,7 @@ Task<NodeHandle> ZqStructures::Create(GltfCache& cache, EntityRef entity, NodeHa
     if (!model) co_return NodeHandle();
     CharacterFactory::PartialModel partial{model};
     ZqCharacterPbr::Attach(model, glb);
-    CharacterRig& rig = *model->Add<CharacterRig>();
-    rig.Anim = model->GetInChildren<Animation>(Search::All);
+    CharacterRig& rig = CharacterFactory::AddRig(model);
     const Animation* anim = rig.Anim.Get();
     rig.Stand = rig.CombatStand = Find(anim, {"_STAND", "_IDLE"}).value_or("");
     rig.Damage = Find(anim, {"_CRITICAL"}).value_or("");

@@ -42,21 +42,7 @@
 #include "Engine/Render/Shaders/Lighting.glsl"
 #include "View/Characters/Shaders/CharacterCommon.glsl"
 
-VARYING vec3 vPosition;
-VARYING vec3 vNormal;
-VARYING vec2 vUv;
-
-#ifdef VERTEX
-
-void main() {
-    Vertex vertex = WorldVertex();
-    vPosition = vertex.position;
-    vNormal = vertex.normal;
-    vUv = aUv0;
-    gl_Position = WorldToClip(vertex.position);
-}
-
-#else
+#ifdef FRAGMENT
 
 vec2 Turned(vec2 uv, float angle) {
     float c = cos(angle);

@@ -54,21 +54,7 @@ uniform vec4 _ZqDbgOff2;
 uniform vec4 _ZqDbgNaN;
 uniform vec4 _ZqNight;
 
-VARYING vec3 vPosition;
-VARYING vec3 vNormal;
-VARYING vec2 vUv;
-
-#ifdef VERTEX
-
-void main() {
-    Vertex vertex = WorldVertex();
-    vPosition = vertex.position;
-    vNormal = vertex.normal;
-    vUv = aUv0;
-    gl_Position = WorldToClip(vertex.position);
-}
-
-#else
+#ifdef FRAGMENT
 
 // 1 keeps a term, 0 leaves it out.
 float Term(float off) {
