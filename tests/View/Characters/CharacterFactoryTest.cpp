@@ -11,6 +11,7 @@
 #include "Support/View/RigModel.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Characters/CharacterFactory.h"
+#include "View/Characters/CharacterRig.h"
 #include "View/Characters/ItemLinks.h"
 
 namespace zq {
@@ -26,6 +27,12 @@ TEST(CharacterFactoryClips, KeywordsAreTriedInOrderAgainstEveryClip) {
     EXPECT_FALSE(CharacterFactory::FindClip(anim, "NONE", {"WARSTAND"}));
     EXPECT_FALSE(CharacterFactory::FindClip(nullptr, {}, {"IDLE"}));
     EXPECT_EQ(CharacterFactory::FindAll(anim, "_0"), (std::vector<std::string>{"MON_RUN_01", "MON_WARWALK_01"}));
+
+    // A rig that cross-faded a clip into itself holds a second copy of it, which no search may hand out.
+    model.Anim->AddClip(model.Anim->State("MON_RUN_01")->Clip(), "MON_RUN_01" + std::string(CharacterRig::TwinSuffix));
+    EXPECT_EQ(CharacterFactory::FindAll(anim, "RUN"), std::vector<std::string>{"MON_RUN_01"});
+    model.Anim->AddClip(model.Anim->State("MON_IDLE")->Clip(), "MON_IDLEX" + std::string(CharacterRig::TwinSuffix));
+    EXPECT_FALSE(CharacterFactory::FindClip(anim, {}, {"IDLEX"}));
 }
 
 TEST(CharacterFactoryClips, VariantsComeFromTheCountInTheName) {
