@@ -184,7 +184,8 @@ void ZqWeaponTrail::Render() {
 
 void ZqWeaponTrail::EnsureObject() {
     if (_go) return;
-    _go = GetScene().Create("Weapon trail " + GetNode().Name, Root);
+    // A root that went with its world leaves the ribbon at the top of the scene rather than nowhere.
+    _go = GetScene().Create("Weapon trail " + GetNode().Name, Root ? Root : NodeHandle());
     _go->SetLayer(GetNode().Layer());
     MeshData data;
     data.Submeshes.emplace_back();

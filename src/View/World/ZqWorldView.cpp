@@ -100,12 +100,6 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         ZqFx::Attach(WorldRoot, Cache);
         UseFxRuntime();
     }
-    if (!CharacterRig::EventFrames) {
-        CharacterRig::EventFrames = [](std::string_view clip) -> std::optional<std::vector<int>> {
-            if (const auto frames = ZqFxData::EventFrames(clip)) return *frames;
-            return std::nullopt;
-        };
-    }
     if (!editMode) Instance = this;
     ZqPhysicsRunner::Preview = editMode;
     ZqPhysicsFx::World = this;
@@ -226,6 +220,7 @@ void ZqWorldView::Dispose() {
     _bound.Clear();
     ReleasePhysics();
     ZqWeaponTrail::CameraNode = nullptr;
+    if (ZqWeaponTrail::Root == WorldRoot) ZqWeaponTrail::Root = {};
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
