@@ -113,6 +113,18 @@ TEST_F(ZqPhysicsBenchRun, WithoutAWorldTheFileSaysSoAfterFiveMinutes) {
     _engine.Frames(2);
     ASSERT_TRUE(bench->Finished);
     EXPECT_EQ(Files::ReadText(_out / "bench.txt"), "# no world / avatar after 300 s\n");
+
+    // A file that cannot be written is said in the log, and the run still ends.
+    ConsoleCapture log;
+    const Handle<ZqPhysicsBench> blocked =
+        ZqPhysicsBench::StartUp(_engine.GetScene(), std::vector<std::string>{"-zqPhysBench", _out.Root().string()});
+    now = 0;
+    blocked->RealNow = [&now] { return now; };
+    _engine.Frames(2);
+    now = 300;
+    _engine.Frames(2);
+    EXPECT_TRUE(blocked->Finished);
+    EXPECT_NE(log.Text().find("[zq] phys bench log: "), std::string::npos) << log.Text();
 }
 
 TEST_F(ZqPhysicsBenchRun, ACrowdRunsThroughEveryLevelAndTheLevelAndSettingAreLeftAsTheyWere) {
