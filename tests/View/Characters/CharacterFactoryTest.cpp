@@ -6,6 +6,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/PoolGate.h"
 #include "Support/TempDir.h"
 #include "Support/View/ModelFiles.h"
 #include "Support/View/RigModel.h"
@@ -135,15 +136,21 @@ TEST(CharacterFactoryBuilds, ABuildStoppedHalfWayLeavesNoHalfDressedModel) {
     GltfCache cache(content / "out");
     CharacterFactory factory(cache);
     const NodeHandle view = engine.GetScene().Create("view");
+    // The skeleton is at hand without a worker, so that the first part's load is what the build waits for.
+    ASSERT_TRUE(engine.Finish(cache.Instantiate("Character/Player/Zivoror_Male_skeleton.glb", view, "warm")));
+    view->FindChild("warm")->Destroy();
 
-    // The skeleton stands while its parts load; the build is stopped right then.
-    Task<NodeHandle> build = factory.CreatePlayer(0, view, std::nullopt, -1, -1);
-    ASSERT_TRUE(Eventually([&] {
-        engine.Step();
-        return bool(view->FindChild("Player Zivoror_Male"));
-    }));
-    ASSERT_TRUE(build.IsPending());
-    build.Cancel();
+    Task<NodeHandle> build;
+    {
+        PoolGate gate;
+        build = factory.CreatePlayer(0, view, std::nullopt, -1, -1);
+        ASSERT_TRUE(Eventually([&] {
+            engine.Step();
+            return bool(view->FindChild("Player Zivoror_Male"));
+        })) << "the skeleton stands while its parts load";
+        ASSERT_TRUE(build.IsPending());
+        build.Cancel();
+    }
     engine.Frames(2);
     EXPECT_FALSE(view->FindChild("Player Zivoror_Male"));
     EXPECT_EQ(factory.Built, 0);
