@@ -1,13 +1,13 @@
 #include <cstdio>
 #include <exception>
 
-#include "App/Shell/ClientMain.h"
 #include "Platform/Launch.h"
+#include "Tours/ZqTours.h"
 
 int main(int argc, char** argv) {
     try {
         zq::Launch::Current() = zq::Launch::FromProcess(argc, argv);
-        return zq::RunClient();
+        return zq::RunClient(zq::TourHooks());
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "zqclient: %s\n", failure.what());
         return 1;

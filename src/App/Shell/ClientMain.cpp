@@ -112,7 +112,10 @@ int RunClient(const ClientHooks& hooks) {
         Canvas& developerCanvas = canvases.Create("Developer", 1000);
         DeveloperOverlay overlay(app, &developerCanvas);
         subscriptions += engine->On(FramePhase::LateUpdate, [&overlay] { overlay.Frame(); });
-        subscriptions += engine->OnStart([&app] { app.Start(); });
+        subscriptions += engine->OnStart([&app, &hooks] {
+            app.Start();
+            if (hooks.Started) hooks.Started(app);
+        });
         subscriptions += engine->On(FramePhase::Update, [&app, &engine, &hooks] {
             const FrameTime& time = engine->Time();
             app.Frame(time.UnscaledDelta, time.Delta, engine->RealTime());

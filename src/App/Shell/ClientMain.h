@@ -16,6 +16,8 @@ struct ClientHooks {
     std::function<void(ZqGameApp*)> Attached;
     /// Runs every frame after the controller's own frame.
     std::function<void(ZqGameApp&)> EachFrame;
+    /// Once, when the engine starts the application, right after the controller's own start.
+    std::function<void(ZqGameApp&)> Started;
 };
 
 /// The whole run of the client: the launch, the configuration, the engine and the controller, and the exit code.

@@ -86,7 +86,8 @@ std::optional<Image> Of(Graphics& graphics, Scene& scene, const ZqWorldView& wor
     const CharacterView* view = world.ViewOf(target);
     const Handle<Camera> camera = world.MainCamera();
     if (!view || !camera) return std::nullopt;
-    const Bounds local = view->LocalBounds();
+    Bounds local;
+    if (!view->BodyBounds(local)) local = view->LocalBounds();
     const Vec3 size = local.Extents * 2.0f;
     if (glm::dot(size, size) < 1e-6f) return std::nullopt;
     const Bounds box = WorldBounds(view->GetNode().LocalToWorld(), local);

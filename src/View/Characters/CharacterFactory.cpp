@@ -92,18 +92,18 @@ std::map<std::string, NodeHandle> CharacterFactory::BonesOf(NodeHandle root) {
     return bones;
 }
 
-void CharacterFactory::Dress(NodeHandle root, const std::map<std::string, NodeHandle>& bones, NodeHandle part) {
+void CharacterFactory::TakeBones(SkinnedMeshRenderer& skin, const std::map<std::string, NodeHandle>& bones) {
     const auto boneOf = [&](const NodeHandle& bone) -> NodeHandle {
         if (!bone) return bone;
         const auto found = bones.find(bone->Name);
         return found == bones.end() ? bone : found->second;
     };
-    for (const Handle<SkinnedMeshRenderer>& skin : part->GetAllInChildren<SkinnedMeshRenderer>(Search::All)) {
-        for (NodeHandle& bone : skin->Bones)
-            bone = boneOf(bone);
-        skin->RootBone = boneOf(skin->RootBone);
-        skin->GetNode().SetParent(root, KeepPose::World);
-    }
+    for (NodeHandle& bone : skin.Bones)
+        bone = boneOf(bone);
+    skin.RootBone = boneOf(skin.RootBone);
+}
+
+void CharacterFactory::HangOnBones(NodeHandle part, const std::map<std::string, NodeHandle>& bones) {
     for (const Handle<MeshRenderer>& rigid : part->GetAllInChildren<MeshRenderer>(Search::All)) {
         NodeHandle node(&rigid->GetNode());
         while (node->Parent() && node->Parent() != part && !bones.contains(node->Parent()->Name))
@@ -113,6 +113,18 @@ void CharacterFactory::Dress(NodeHandle root, const std::map<std::string, NodeHa
         const auto bone = bones.find(parent->Name);
         if (bone != bones.end() && bone->second != parent) node->SetParent(bone->second, KeepPose::Local);
     }
+}
+
+void CharacterFactory::Dress(NodeHandle root, const std::map<std::string, NodeHandle>& bones, NodeHandle part) {
+    for (const Handle<SkinnedMeshRenderer>& skin : part->GetAllInChildren<SkinnedMeshRenderer>(Search::All)) {
+        TakeBones(*skin, bones);
+        skin->GetNode().SetParent(root, KeepPose::World);
+    }
+    HangOnBones(part, bones);
+}
+
+CharacterFactory::PartialModel::~PartialModel() {
+    if (!Finished) ZqObj::Kill(Root);
 }
 
 bool CharacterFactory::Attach(const std::map<std::string, NodeHandle>& bones, NodeHandle item,

@@ -20,6 +20,7 @@ namespace zq {
 class Animation;
 class CharacterRig;
 class GltfCache;
+class SkinnedMeshRenderer;
 
 /// Builds the scene models of characters from their model files through the model cache: players from a skeleton
 /// and dressed parts, monsters and NPCs from one file, each with a `CharacterRig` that knows its clip names. One per
@@ -60,6 +61,10 @@ public:
     // Dressing.
     static std::map<std::string, NodeHandle> BonesOf(NodeHandle root);
     static void Dress(NodeHandle root, const std::map<std::string, NodeHandle>& bones, NodeHandle part);
+    /// Hangs the rigid meshes of a part from the skeleton's bones of the names their parents have in the part.
+    static void HangOnBones(NodeHandle part, const std::map<std::string, NodeHandle>& bones);
+    /// Points a skinned mesh at the skeleton's bones of the same names.
+    static void TakeBones(SkinnedMeshRenderer& skin, const std::map<std::string, NodeHandle>& bones);
     static bool Attach(const std::map<std::string, NodeHandle>& bones, NodeHandle item, const std::string& bone);
 
     // Builders; each gives the model root or none.
@@ -71,10 +76,21 @@ public:
     Task<NodeHandle> CreateUnit(std::vector<uint8_t> parts, NodeHandle parent, bool shoulder, bool parked);
     GltfCache& Cache() const { return _cache; }
 
+    /// A rig on a model root, playing the root's animation component.
+    static CharacterRig& AddRig(NodeHandle root);
+
     /// The clip number of a unit's weapon part; -1 for none.
     static int UnitClipNo(std::span<const uint8_t> parts, int part);
     /// A unit rig's clips for the weapon in use.
     static void SelectUnitWeapon(CharacterRig& rig, bool shoulder);
+
+    /// Destroys a model under construction unless the build reached its end: a build that throws or is stopped
+    /// half way leaves no half-dressed model behind.
+    struct PartialModel {
+        NodeHandle& Root;
+        bool Finished = false;
+        ~PartialModel();
+    };
 
     /// A capsule named "Placeholder" standing on the parent's origin, without a collider.
     static NodeHandle Placeholder(NodeHandle parent, Color color, float height);

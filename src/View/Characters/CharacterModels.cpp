@@ -18,15 +18,11 @@
 // The builders of player, monster and NPC models, and the placeholder capsule.
 namespace zq {
 
-namespace {
-
-CharacterRig& AddRig(NodeHandle root) {
+CharacterRig& CharacterFactory::AddRig(NodeHandle root) {
     CharacterRig& rig = *root->Add<CharacterRig>();
     rig.Anim = root->GetInChildren<Animation>(Search::All);
     return rig;
 }
-
-}  // namespace
 
 Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle parent, std::optional<Parts> parts,
                                                 int face, int hair) {
@@ -36,15 +32,7 @@ Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle pare
     NodeHandle root =
         co_await _cache.Instantiate("Character/Player/" + skel + "_skeleton.glb", parent, "Player " + skel);
     if (!root) co_return NodeHandle();
-    // A build that fails half way must not leave half a body behind.
-    bool finished = false;
-    struct Cleanup {
-        NodeHandle& Root;
-        bool& Finished;
-        ~Cleanup() {
-            if (!Finished) ZqObj::Kill(Root);
-        }
-    } cleanup{root, finished};
+    PartialModel partial{root};
 
     const std::map<std::string, NodeHandle> bones = BonesOf(root);
     const std::array<std::string, 10> files = ShapeFiles(raceSex, parts, face, hair);
@@ -97,7 +85,7 @@ Task<NodeHandle> CharacterFactory::CreatePlayer(uint8_t raceSex, NodeHandle pare
         });
     }
     ++Built;
-    finished = true;
+    partial.Finished = true;
     co_return root;
 }
 
@@ -106,6 +94,7 @@ Task<NodeHandle> CharacterFactory::CreateSingle(std::string glb, std::string nam
     if (glb.empty()) co_return NodeHandle();
     NodeHandle root = co_await _cache.Instantiate(glb, parent, name);
     if (!root) co_return NodeHandle();
+    PartialModel partial{root};
     ZqCharacterPbr::Attach(root, glb);
     if (monster) {
         co_await ZqMonsterVariants::Apply(root, recIndex);
@@ -130,19 +119,19 @@ Task<NodeHandle> CharacterFactory::CreateSingle(std::string glb, std::string nam
         rig.Stand = find({"PEACESTAND", "STAND", "PEACEIDLE", "IDLE"});
     }
     ++Built;
+    partial.Finished = true;
     co_return root;
 }
 
 Task<NodeHandle> CharacterFactory::CreateMonster(int recIndex, NodeHandle parent) {
     const MonsterEntry* entry = ZqTables::Monster(recIndex);
-    if (!entry) return {};
-    return CreateSingle(entry->glb, entry->name, parent, true, uint16_t(recIndex));
+    return CreateSingle(entry ? entry->glb : std::string(), entry ? entry->name : std::string(), parent, true,
+                        uint16_t(recIndex));
 }
 
 Task<NodeHandle> CharacterFactory::CreateNpc(int storeIndex, NodeHandle parent) {
     const StoreEntry* entry = ZqTables::Store(storeIndex);
-    if (!entry) return {};
-    return CreateSingle(entry->glb, entry->name, parent, false);
+    return CreateSingle(entry ? entry->glb : std::string(), entry ? entry->name : std::string(), parent, false);
 }
 
 MaterialPtr CharacterFactory::PlaceholderMaterial(Color color) {

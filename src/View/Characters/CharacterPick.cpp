@@ -25,7 +25,7 @@ void CharacterView::InitPickShape() {
     _pickRigid.clear();
     _pickOk = false;
     if (!_model) return;
-    for (const Handle<Renderer>& renderer : _model->GetAllInChildren<Renderer>(Search::Active)) {
+    for (const Handle<Renderer>& renderer : _model->GetAllInChildren<Renderer>(Search::All)) {
         const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer.Get());
         if (!skinned || skinned->Bones.empty() || !skinned->SharedMesh) continue;
         const MeshData baked = skinned->Bake();
@@ -78,6 +78,33 @@ bool CharacterView::PosePoints(Vec3& min, Vec3& max) const {
         Grow(toView * rigid->GetNode().LocalToWorld(), box.Min(), box.Max(), min, max);
         any = true;
     }
+    return any;
+}
+
+bool CharacterView::BodyBounds(Bounds& bounds, std::vector<Vec3>* points) const {
+    if (!_model) return false;
+    const Mat4 toView = GetNode().WorldToLocal();
+    Vec3 min(std::numeric_limits<float>::max()), max(-std::numeric_limits<float>::max());
+    bool any = false;
+    const auto take = [&](const Mat4& toWorld, const std::vector<Vec3>& positions) {
+        const Mat4 placed = toView * toWorld;
+        for (const Vec3& position : positions) {
+            const Vec3 point = MultiplyPoint(placed, position);
+            min = glm::min(min, point);
+            max = glm::max(max, point);
+            if (points) points->push_back(point);
+            any = true;
+        }
+    };
+    for (const Handle<Renderer>& renderer : _model->GetAllInChildren<Renderer>(Search::Active)) {
+        if (!renderer->IsRunning() || !renderer->SharedMesh) continue;
+        if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer.Get())) {
+            take(skinned->GetNode().LocalToWorld(), skinned->Bake().Positions);
+        } else if (dynamic_cast<const MeshRenderer*>(renderer.Get()) && renderer->GetNode().Layer() != PickLayer) {
+            take(renderer->GetNode().LocalToWorld(), renderer->SharedMesh->Data().Positions);
+        }
+    }
+    if (any) bounds = Bounds::FromMinMax(min, max);
     return any;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "Base/Console.h"
+#include "Game/Units/ZqUnitData.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFxData.h"
 
 namespace zq {
 
@@ -127,6 +129,13 @@ AnimationState* CharacterRig::Twin(AnimationState* state) {
         name.ends_with(TwinSuffix) ? name.substr(0, name.size() - TwinSuffix.size()) : name + std::string(TwinSuffix);
     if (AnimationState* found = Anim->State(twin)) return found;
     return &Anim->AddClip(state->Clip(), twin);
+}
+
+std::optional<std::vector<int>> CharacterRig::DefaultEventFrames(std::string_view clip) {
+    if (const auto frames = ZqFxData::EventFrames(clip)) return *frames;
+    if (const std::vector<int32_t>* unit = ZqUnitData::AttackEvents(clip))
+        return std::vector<int>(unit->begin(), unit->end());
+    return std::nullopt;
 }
 
 std::optional<std::vector<int32_t>> CharacterRig::Events(std::string_view clip) {

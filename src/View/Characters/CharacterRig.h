@@ -59,8 +59,10 @@ public:
     bool NormalAttack = false;
     std::optional<std::string> LastRefusal;
 
+    /// The event frames of the effect data's clip table, else those of the battle units' clips.
+    static std::optional<std::vector<int>> DefaultEventFrames(std::string_view clip);
     /// Event frames (30 a clip second) of a clip by name.
-    static inline std::function<std::optional<std::vector<int>>(std::string_view)> EventFrames;
+    static inline std::function<std::optional<std::vector<int>>(std::string_view)> EventFrames = DefaultEventFrames;
     /// Frames a second for hit stops; 0 measures.
     static inline float FpsOverride = 0;
     /// (rig, events passed, events, clip time) of an attack motion cut short by a move.

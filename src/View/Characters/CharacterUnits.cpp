@@ -6,17 +6,12 @@
 #include "Game/Animus/ZqAnimusData.h"
 #include "Game/Units/ZqUnitData.h"
 #include "View/Assets/GltfCache.h"
+#include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterRig.h"
 
 namespace zq {
 namespace {
-
-CharacterRig& RigOn(NodeHandle root) {
-    CharacterRig& rig = *root->Add<CharacterRig>();
-    rig.Anim = root->GetInChildren<Animation>(Search::All);
-    return rig;
-}
 
 std::string Find(const CharacterRig& rig, std::vector<std::string> keywords) {
     return CharacterFactory::FindClip(rig.Anim.Get(), {}, keywords).value_or(std::string());
@@ -28,13 +23,15 @@ Task<NodeHandle> CharacterFactory::CreateAnimus(int kind, int level, NodeHandle 
     const std::string* glb = ZqAnimusData::Model(kind, level);
     if (!glb || glb->empty()) co_return NodeHandle();
     const std::string file = *glb;
-    const NodeHandle root = co_await _cache.Instantiate(file, parent, ZqAnimusData::Name(kind));
+    NodeHandle root = co_await _cache.Instantiate(file, parent, ZqAnimusData::Name(kind));
     if (!root) co_return NodeHandle();
+    PartialModel partial{root};
+    ZqCharacterPbr::Attach(root, file);
     const ZqAnimusData::Level* row = ZqAnimusData::ByLevel(kind, level);
     const float scale = row ? row->scale : 1;
     // Scales outside this range are taken for broken data and ignored.
     if (scale > 0.1f && scale < 5) root->SetLocalScale(root->LocalScale() * scale);
-    CharacterRig& rig = RigOn(root);
+    CharacterRig& rig = AddRig(root);
     rig.Stand = rig.CombatStand = Find(rig, {"_STAND_", "_IDLE_"});
     rig.Walk = rig.Run = Find(rig, {"_WALK_"});
     rig.Damage = Find(rig, {"_CRITICAL_"});
@@ -42,6 +39,7 @@ Task<NodeHandle> CharacterFactory::CreateAnimus(int kind, int level, NodeHandle 
     rig.Corpse = Find(rig, {"_CORPSE_"});
     rig.Attacks = FindAll(rig.Anim.Get(), "_ATTACK_");
     ++Built;
+    partial.Finished = true;
     co_return root;
 }
 
@@ -58,8 +56,9 @@ Task<NodeHandle> CharacterFactory::CreateUnit(std::vector<uint8_t> parts, NodeHa
     const std::string skeleton(*skel);
     const std::optional<std::string> file = ZqUnitData::SkeletonGlb(skeleton);
     if (!file) co_return NodeHandle();
-    const NodeHandle root = co_await _cache.Instantiate(*file, parent, "MAU " + skeleton);
+    NodeHandle root = co_await _cache.Instantiate(*file, parent, "MAU " + skeleton);
     if (!root) co_return NodeHandle();
+    PartialModel partial{root};
     const std::map<std::string, NodeHandle> bones = BonesOf(root);
     std::vector<NodeHandle> muzzles;
     bool arms = false;
@@ -83,28 +82,11 @@ Task<NodeHandle> CharacterFactory::CreateUnit(std::vector<uint8_t> parts, NodeHa
                 Search::All);
         }
         // Rigid pieces go onto their bones; skinned ones take the skeleton's bones and stay in the part.
-        for (const Handle<MeshRenderer>& rigid : piece->GetAllInChildren<MeshRenderer>(Search::All)) {
-            NodeHandle node(&rigid->GetNode());
-            while (node->Parent() && node->Parent() != piece && !bones.contains(node->Parent()->Name))
-                node = node->Parent();
-            const NodeHandle above = node->Parent();
-            if (!above || above == piece) continue;
-            const auto bone = bones.find(above->Name);
-            if (bone != bones.end() && bone->second != above) node->SetParent(bone->second, KeepPose::Local);
-        }
-        for (const Handle<SkinnedMeshRenderer>& skin : piece->GetAllInChildren<SkinnedMeshRenderer>(Search::All)) {
-            for (NodeHandle& bone : skin->Bones) {
-                if (bone) {
-                    if (const auto found = bones.find(bone->Name); found != bones.end()) bone = found->second;
-                }
-            }
-            if (skin->RootBone) {
-                if (const auto found = bones.find(skin->RootBone->Name); found != bones.end())
-                    skin->RootBone = found->second;
-            }
-        }
+        HangOnBones(piece, bones);
+        for (const Handle<SkinnedMeshRenderer>& skin : piece->GetAllInChildren<SkinnedMeshRenderer>(Search::All))
+            TakeBones(*skin, bones);
     }
-    CharacterRig& rig = RigOn(root);
+    CharacterRig& rig = AddRig(root);
     rig.PlayerRules = true;
     rig.UnitSkel = skeleton;
     rig.UnitParts = parts;
@@ -114,6 +96,7 @@ Task<NodeHandle> CharacterFactory::CreateUnit(std::vector<uint8_t> parts, NodeHa
     SelectUnitWeapon(rig, shoulder);
     if (parked && !rig.UnitReady.empty()) rig.Stand = rig.CombatStand = rig.UnitReady;
     ++Built;
+    partial.Finished = true;
     co_return root;
 }
 

@@ -82,6 +82,9 @@ public:
     bool PosePoints(Vec3& min, Vec3& max) const;
     /// The renderers below the view, in its own space.
     Bounds LocalBounds() const;
+    /// The tight box of the model's vertices in their current pose, in the view's space, each vertex also added to
+    /// `points` when given; false without a model or a vertex, when a caller falls back on `LocalBounds`.
+    bool BodyBounds(Bounds& bounds, std::vector<Vec3>* points = nullptr) const;
     void TurnTowards(float yaw, float dt);
 
     /// "" the first time after a reset and when nothing changed, "down" or "up" when sitting began or ended.

@@ -16,6 +16,11 @@ std::string Or(const std::optional<std::string>& name) {
     return name.value_or(std::string());
 }
 
+/// The second copy of a clip that a rig adds to cross-fade a clip into itself; it is no clip of the model's own.
+bool IsTwin(const AnimationState& state) {
+    return state.Name().ends_with(CharacterRig::TwinSuffix);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> CharacterFactory::Variants(const std::optional<std::string>& clip,
@@ -124,7 +129,7 @@ std::optional<std::string> CharacterFactory::FindClip(const Animation* anim, con
     if (!exact.empty() && anim->HasClip(exact)) return exact;
     for (const std::string& keyword : keywords) {
         for (const AnimationState& state : anim->States()) {
-            if (ContainsIgnoreCase(state.Name(), keyword)) return state.Name();
+            if (!IsTwin(state) && ContainsIgnoreCase(state.Name(), keyword)) return state.Name();
         }
     }
     return std::nullopt;
@@ -134,7 +139,7 @@ std::vector<std::string> CharacterFactory::FindAll(const Animation* anim, std::s
     std::vector<std::string> found;
     if (!anim) return found;
     for (const AnimationState& state : anim->States()) {
-        if (ContainsIgnoreCase(state.Name(), keyword)) found.push_back(state.Name());
+        if (!IsTwin(state) && ContainsIgnoreCase(state.Name(), keyword)) found.push_back(state.Name());
     }
     std::sort(found.begin(), found.end());
     return found;

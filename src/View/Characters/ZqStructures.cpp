@@ -17,11 +17,11 @@ Task<NodeHandle> ZqStructures::Create(GltfCache& cache, EntityRef entity, NodeHa
     const StructureDef* def = entity ? ZqField::Of(entity->Kind, entity->RecIndex) : nullptr;
     if (!def || def->glb.empty()) co_return NodeHandle();
     const std::string glb = def->glb;
-    const NodeHandle model = co_await cache.Instantiate(glb, parent, def->name);
+    NodeHandle model = co_await cache.Instantiate(glb, parent, def->name);
     if (!model) co_return NodeHandle();
+    CharacterFactory::PartialModel partial{model};
     ZqCharacterPbr::Attach(model, glb);
-    CharacterRig& rig = *model->Add<CharacterRig>();
-    rig.Anim = model->GetInChildren<Animation>(Search::All);
+    CharacterRig& rig = CharacterFactory::AddRig(model);
     const Animation* anim = rig.Anim.Get();
     rig.Stand = rig.CombatStand = Find(anim, {"_STAND", "_IDLE"}).value_or("");
     rig.Damage = Find(anim, {"_CRITICAL"}).value_or("");
@@ -32,6 +32,7 @@ Task<NodeHandle> ZqStructures::Create(GltfCache& cache, EntityRef entity, NodeHa
     if (created) {
         if (const auto build = Find(anim, {"_CREATE"})) rig.PlayOnceClip(*build);
     }
+    partial.Finished = true;
     co_return model;
 }
 

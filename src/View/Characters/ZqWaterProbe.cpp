@@ -11,6 +11,7 @@
 namespace zq {
 
 void ZqWaterProbe::Reset() {
+    _root = {};
     _info = nullptr;
     _names.clear();
     _colliders.clear();
@@ -19,8 +20,10 @@ void ZqWaterProbe::Reset() {
 void ZqWaterProbe::UpdateNames() {
     const MapView* map = ZqPhysicsFx::MapOf ? ZqPhysicsFx::MapOf() : nullptr;
     const MapInfo* info = map && map->Info ? &*map->Info : nullptr;
-    if (info == _info) return;
+    const NodeHandle root = map ? map->Root : NodeHandle{};
+    if (info == _info && root == _root) return;
     _info = info;
+    _root = root;
     _names.clear();
     _colliders.clear();
     if (!info) return;

@@ -8,6 +8,7 @@
 
 #include "Engine/Physics/RaycastHit.h"
 #include "Engine/Render/Material.h"
+#include "Engine/Scene/Node.h"
 
 namespace zq {
 
@@ -36,6 +37,8 @@ private:
     };
     static void UpdateNames();
 
+    // The map the names are of: every map load makes a new root, while the description may reuse its storage.
+    static inline NodeHandle _root;
     static inline const MapInfo* _info = nullptr;
     static inline std::set<std::string, std::less<>> _names;
     static inline std::unordered_map<uint64_t, Entry> _colliders;

@@ -45,14 +45,6 @@ void ShowWornGlow(const CharacterView& view, NodeHandle model) {
     ZqItemGlow::ApplyEquipment(model, parts, levels ? &*levels : nullptr, true);
 }
 
-/// The hit frames of a clip: the effect table's, else, for a battle unit's attack, the unit data's.
-std::optional<std::vector<int>> DefaultEventFrames(std::string_view clip) {
-    if (const auto frames = ZqFxData::EventFrames(clip)) return *frames;
-    if (const std::vector<int32_t>* frames = ZqUnitData::AttackEvents(clip))
-        return std::vector<int>(frames->begin(), frames->end());
-    return std::nullopt;
-}
-
 }  // namespace
 
 ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
@@ -109,7 +101,6 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         ZqFx::Attach(WorldRoot, Cache);
         UseFxRuntime();
     }
-    if (!CharacterRig::EventFrames) CharacterRig::EventFrames = DefaultEventFrames;
     if (!editMode) Instance = this;
     ZqPhysicsRunner::Preview = editMode;
     ZqPhysicsFx::World = this;

@@ -6,10 +6,13 @@
 #include "Engine/Render/Renderer.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/PoolGate.h"
 #include "Support/TempDir.h"
+#include "Support/View/ModelFiles.h"
 #include "Support/View/RigModel.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Characters/CharacterFactory.h"
+#include "View/Characters/CharacterRig.h"
 #include "View/Characters/ItemLinks.h"
 
 namespace zq {
@@ -25,6 +28,12 @@ TEST(CharacterFactoryClips, KeywordsAreTriedInOrderAgainstEveryClip) {
     EXPECT_FALSE(CharacterFactory::FindClip(anim, "NONE", {"WARSTAND"}));
     EXPECT_FALSE(CharacterFactory::FindClip(nullptr, {}, {"IDLE"}));
     EXPECT_EQ(CharacterFactory::FindAll(anim, "_0"), (std::vector<std::string>{"MON_RUN_01", "MON_WARWALK_01"}));
+
+    // A rig that cross-faded a clip into itself holds a second copy of it, which no search may hand out.
+    model.Anim->AddClip(model.Anim->State("MON_RUN_01")->Clip(), "MON_RUN_01" + std::string(CharacterRig::TwinSuffix));
+    EXPECT_EQ(CharacterFactory::FindAll(anim, "RUN"), std::vector<std::string>{"MON_RUN_01"});
+    model.Anim->AddClip(model.Anim->State("MON_IDLE")->Clip(), "MON_IDLEX" + std::string(CharacterRig::TwinSuffix));
+    EXPECT_FALSE(CharacterFactory::FindClip(anim, {}, {"IDLEX"}));
 }
 
 TEST(CharacterFactoryClips, VariantsComeFromTheCountInTheName) {
@@ -117,6 +126,38 @@ TEST(ItemLinksTest, LinkedNodesMoveOntoTheirBonesAndAreRemembered) {
     EXPECT_EQ(blade->Parent(), hand);
     EXPECT_EQ(blade->LocalPosition(), Vec3(-1, 2, 3)) << "the file's right-handed x is mirrored";
     EXPECT_EQ(ZqItemNodes::Roots(item), (std::vector<NodeHandle>{blade, item}));
+}
+
+TEST(CharacterFactoryBuilds, ABuildStoppedHalfWayLeavesNoHalfDressedModel) {
+    HeadlessEngine engine;
+    TempDir content;
+    content.Write("out/Character/Player/Zivoror_Male_skeleton.glb", ModelFileWriter::Box(6, 16, "body"));
+    content.Write("out/Character/Player/DUDODIR_DEFAULT_UPPER_000.glb", ModelFileWriter::Box(4, 6, "shirt"));
+    GltfCache cache(content / "out");
+    CharacterFactory factory(cache);
+    const NodeHandle view = engine.GetScene().Create("view");
+    // The skeleton is at hand without a worker, so that the first part's load is what the build waits for.
+    ASSERT_TRUE(engine.Finish(cache.Instantiate("Character/Player/Zivoror_Male_skeleton.glb", view, "warm")));
+    view->FindChild("warm")->Destroy();
+
+    Task<NodeHandle> build;
+    {
+        PoolGate gate;
+        build = factory.CreatePlayer(0, view, std::nullopt, -1, -1);
+        ASSERT_TRUE(Eventually([&] {
+            engine.Step();
+            return bool(view->FindChild("Player Zivoror_Male"));
+        })) << "the skeleton stands while its parts load";
+        ASSERT_TRUE(build.IsPending());
+        build.Cancel();
+    }
+    engine.Frames(2);
+    EXPECT_FALSE(view->FindChild("Player Zivoror_Male"));
+    EXPECT_EQ(factory.Built, 0);
+
+    const NodeHandle whole = engine.Finish(factory.CreatePlayer(0, view, std::nullopt, -1, -1));
+    ASSERT_TRUE(whole) << "a build that runs to its end keeps its model";
+    EXPECT_EQ(factory.Built, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/Game/GameData.h"
 #include "Support/View/RigModel.h"
 #include "View/Characters/CharacterRig.h"
 
@@ -22,7 +23,7 @@ protected:
         };
     }
     void TearDown() override {
-        CharacterRig::EventFrames = nullptr;
+        CharacterRig::EventFrames = CharacterRig::DefaultEventFrames;
         CharacterRig::FpsOverride = 0;
     }
 
@@ -165,6 +166,14 @@ TEST_F(CharacterRigTest, WallSecondsMatchesTheClock) {
     EXPECT_NEAR(CharacterRig::WallSeconds(0.5f, false, 1, 0), 0.48f, 1e-6f);
     EXPECT_NEAR(CharacterRig::WallSeconds(0.5f, true, 1.3f, 0), (2400.0f + 1000) / 6500, 1e-6f);
     EXPECT_NEAR(CharacterRig::WallSeconds(0, true, 1, 2), 0.1f, 1e-6f);
+}
+
+TEST(CharacterRigEvents, ABattleUnitsAttackTakesItsHitFramesFromTheUnitDataWhenTheEffectDataHasNone) {
+    const GameData data;
+    data.Write("units.json", R"({"events": [{"c": "GOLIATH_COMBAT_ATTACK_ARMS_00_03_00", "f": [6, 12]}]})");
+    EXPECT_EQ(CharacterRig::Events("goliath_combat_attack_arms_00_03_00"),
+              (std::vector<int32_t>{ZqMotionClock::EventTick(6), ZqMotionClock::EventTick(12)}));
+    EXPECT_FALSE(CharacterRig::Events("GOLIATH_COMBAT_STAND_ARMS_00_01_00"));
 }
 
 }  // namespace

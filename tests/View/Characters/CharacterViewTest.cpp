@@ -160,6 +160,27 @@ TEST_F(CharacterViewTest, ThePickBoxFollowsTheBonesThatMoveTheSkin) {
     EXPECT_NEAR(_view->Pick()->Center().x, 0, 0.5f);
 }
 
+TEST_F(CharacterViewTest, TheBodysBoxHoldsEveryPosedVertexInTheViewsSpace) {
+    Bounds box;
+    EXPECT_FALSE(_view->BodyBounds(box)) << "no model";
+    const NodeHandle model = _scene.Create("model");
+    const NodeHandle plate = model->CreateChild("plate");
+    plate->SetLocalPose({1, 3, 0}, NoRotation, Vec3(2));
+    MeshData data;
+    data.Positions = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0.5f}};
+    data.Submeshes = {{0, 1, 2}};
+    plate->Add<MeshRenderer>(Mesh::Create("plate", std::move(data)), nullptr);
+    _view->GetNode().SetPosition(Vec3(50, 0, 50));
+    _view->SetModel(model);
+    std::vector<Vec3> points;
+    ASSERT_TRUE(_view->BodyBounds(box, &points));
+    EXPECT_EQ(points.size(), 3u);
+    EXPECT_NEAR(glm::distance(box.Min(), Vec3(-1, 3, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(box.Max(), Vec3(3, 5, 1)), 0, 1e-4f);
+    plate->SetActive(false);
+    EXPECT_FALSE(_view->BodyBounds(box)) << "hidden parts do not count";
+}
+
 TEST(CharacterViewRules, LoopMotionAndSitChange) {
     struct Case {
         bool Sitting, Moving, Running, Combat;

@@ -6,12 +6,14 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Shader.h"
 #include "Support/Engine/TestEngine.h"
+#include "View/Assets/GltfCache.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqBodyFx.h"
 #include "View/Characters/ZqFoliageInteract.h"
 #include "View/Characters/ZqPhysParticles.h"
 #include "View/Characters/ZqPhysicsRunner.h"
 #include "View/Characters/ZqWaterProbe.h"
+#include "View/Map/MapView.h"
 
 namespace zq {
 namespace {
@@ -88,6 +90,32 @@ TEST_F(ZqPhysWorldTest, OnlyTheWaterPartOfAMeshIsWater) {
     float surface = 0;
     EXPECT_FALSE(ZqWaterProbe::Surface(Vec3(0.5f, 0, 0.5f), surface)) << "a world without a map has no water names";
     EXPECT_FLOAT_EQ(surface, 0);
+}
+
+TEST_F(ZqPhysWorldTest, TheWaterNamesFollowEveryNewMapAlsoWhenItsDescriptionTakesTheOldOnesPlace) {
+    const auto still = [](std::string name) {
+        return MapMaterialInfo{.name = std::move(name), .flags = "0", .layers = {{.flags = "0"}, {.flags = "8000"}}};
+    };
+    GltfCache cache(Path("none"));
+    const NodeHandle world = _engine.GetScene().Create("ZQ World");
+    MapView map(cache, world);
+    ZqPhysicsFx::MapOf = [&map] { return &map; };
+    map.Info = MapInfo{.materials = {still("lake"), {.name = "rock"}}};
+    map.Root = world->CreateChild("Map one");
+    float surface = 0;
+    ZqWaterProbe::Surface(Vec3(0), surface);
+    EXPECT_EQ(ZqWaterProbe::WaterMaterials(), 1);
+    EXPECT_TRUE(ZqWaterProbe::IsWaterMaterial(Material::Create("ZQ/Lightmapped", "lake (copy)").get()));
+
+    // The next map's description lies where the last one did.
+    map.Root->Destroy();
+    map.Info = MapInfo{.materials = {still("sea"), still("pond")}};
+    map.Root = world->CreateChild("Map two");
+    ZqWaterProbe::Surface(Vec3(0), surface);
+    EXPECT_EQ(ZqWaterProbe::WaterMaterials(), 2);
+    EXPECT_FALSE(ZqWaterProbe::IsWaterMaterial(Material::Create("ZQ/Lightmapped", "lake").get()));
+    EXPECT_TRUE(ZqWaterProbe::IsWaterMaterial(Material::Create("ZQ/Lightmapped", "pond").get()));
+    ZqPhysicsFx::MapOf = nullptr;
 }
 
 TEST_F(ZqPhysWorldTest, TheNearestCharactersBendTheGrass) {

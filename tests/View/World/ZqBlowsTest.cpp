@@ -55,7 +55,7 @@ protected:
         _player = _world.TryGet(ObjKind::Player, 6);
     }
     ~ZqBlowsTest() override {
-        CharacterRig::EventFrames = nullptr;
+        CharacterRig::EventFrames = CharacterRig::DefaultEventFrames;
         CharacterRig::FpsOverride = 0;
     }
 

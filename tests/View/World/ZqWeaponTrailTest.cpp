@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Support/Engine/TestEngine.h"
+#include "Support/TempDir.h"
 #include "Support/View/RigModel.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/FxPort.h"
 #include "View/World/ZqWeaponTrail.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -150,6 +152,20 @@ TEST_F(ZqWeaponTrailView, AttachesToPlayersOnlyAndFindsTheRightHandBlade) {
     EXPECT_FALSE(ZqWeaponTrail::Attach(&*other)) << "no race, no trail";
 }
 
+TEST_F(ZqWeaponTrailView, ARibbonStillDrawsAfterAWorldViewCameAndWent) {
+    {
+        const TempDir content;
+        ZqWorldView world(_engine.GetScene(), content / "out");
+    }
+    // The world took the effects runtime with it: this test's stand-in comes back.
+    FxPort::TemplateMaterial = [this](const std::string&) { return _material; };
+    Swing(1);
+    _trail->Switch(true);
+    Swing(12);
+    ASSERT_TRUE(_trail->Renderer()) << "the gone world's root is no parent for the ribbon";
+    EXPECT_TRUE(_trail->Renderer()->GetNode().IsActive());
+}
+
 TEST_F(ZqWeaponTrailView, ASwingDrawsARibbonThatAWeaponChangeOrLowQualityTakesAway) {
     const int created = ZqWeaponTrail::Created;
     Swing(1);
@@ -214,7 +230,7 @@ TEST_F(ZqWeaponTrailView, APlainAttackDrawsFromItsStartToItsHitFrameAndTheTailCa
     EXPECT_GT(trail->Strip.Count, 0);
     Swing(1);
     EXPECT_EQ(trail->Strip.Count, 0) << "gone 24 samples after switching off";
-    CharacterRig::EventFrames = nullptr;
+    CharacterRig::EventFrames = CharacterRig::DefaultEventFrames;
     CharacterRig::FpsOverride = 0;
 }
 

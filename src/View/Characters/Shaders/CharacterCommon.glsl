@@ -1,6 +1,16 @@
-// What the character shaders share: the dithered fade, the direction of hair strands and the debug colour.
+// What the character shaders share: the vertex stage, the dithered fade, the direction of hair strands and the debug
+// colour.
 
-#ifdef FRAGMENT
+#include "Engine/Render/Shaders/PlainVertex.glsl"
+
+#ifdef VERTEX
+
+// The posed vertex in the world, with its normal and first texture coordinates.
+void main() {
+    PlainVertexStage();
+}
+
+#else
 
 // Leaves out the fraction `fade` of the pixels in a 4 x 4 ordered pattern fixed to the screen: 0 keeps all, 1 none.
 void DitherFade(float fade) {

@@ -42,13 +42,7 @@
 #include "Engine/Render/Shaders/Lighting.glsl"
 #include "View/Characters/Shaders/CharacterCommon.glsl"
 
-#ifdef VERTEX
-
-void main() {
-    PlainVertexStage();
-}
-
-#else
+#ifdef FRAGMENT
 
 vec2 Turned(vec2 uv, float angle) {
     float c = cos(angle);

@@ -54,13 +54,7 @@ uniform vec4 _ZqDbgOff2;
 uniform vec4 _ZqDbgNaN;
 uniform vec4 _ZqNight;
 
-#ifdef VERTEX
-
-void main() {
-    PlainVertexStage();
-}
-
-#else
+#ifdef FRAGMENT
 
 // 1 keeps a term, 0 leaves it out.
 float Term(float off) {
