@@ -7,46 +7,13 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
 #include "Support/UI/TrackFile.h"
+#include "Support/UI/FakeLobbyHost.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Lobby/ZqLobby.h"
 
 namespace zq {
 namespace {
-
-/// A host whose session the test puts into each state by hand, as the server's answers would.
-class FakeHost final : public LobbyHost {
-public:
-    ZqSession* CurrentSession() override { return Session.get(); }
-    int LoginGeneration() override { return Generation; }
-    void BeginLogin() override {
-        ++Logins;
-        Session = std::make_unique<ZqSession>();
-        ++Generation;
-    }
-    void SetPassword(std::string password) override { Password = std::move(password); }
-    std::string& Account() override { return AccountName; }
-    bool WorldEntryAllowed(std::string* why) override {
-        if (why) *why = Refusal;
-        return Refusal.empty() && !Checking;
-    }
-    bool DataCheckRunning() override { return Checking; }
-    double Now() override { return Clock; }
-    void QuitGame() override { ++Quits; }
-    InputSystem* Keys() override { return nullptr; }
-    Path ClientDataRoot() override { return DataRoot; }
-
-    std::unique_ptr<ZqSession> Session = std::make_unique<ZqSession>();
-    int Generation = 1;
-    int Logins = 0;
-    int Quits = 0;
-    std::string Password;
-    std::string AccountName;
-    std::string Refusal;
-    bool Checking = false;
-    double Clock = 0;
-    Path DataRoot;
-};
 
 class LobbyTest : public ::testing::Test {
 protected:
@@ -57,7 +24,7 @@ protected:
     bool Listed(std::string_view name) { return _ui.Ui->Screen.FindDeep("Button " + std::string(name)) != nullptr; }
 
     UiFixture _ui;
-    FakeHost _host;
+    FakeLobbyHost _host;
     ZqLobby _lobby{_host, *_ui.Ui};
 };
 
@@ -162,7 +129,7 @@ TEST(LobbyCredits, TheMenuLeadsToTheCreditsAndTheLogoIsPlacedForTheScreen) {
     // A 2 x 1 picture, uncompressed, 24 bits.
     const uint8_t logo[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 1, 2, 3, 4, 5, 6};
     data.Write("System/titlelogo.tga", std::string(reinterpret_cast<const char*>(logo), sizeof logo));
-    FakeHost host;
+    FakeLobbyHost host;
     host.DataRoot = data.Root();
     ZqLobby lobby{host, *ui.Ui};
     EXPECT_TRUE(lobby.HasLogo());
@@ -199,7 +166,7 @@ TEST(LobbyCredits, TheMenuLeadsToTheCreditsAndTheLogoIsPlacedForTheScreen) {
 TEST(LobbyCredits, WithoutFilesThereIsNoLogoAndNoCredits) {
     UiFixture ui;
     TempDir empty;
-    FakeHost host;
+    FakeLobbyHost host;
     host.DataRoot = empty.Root();
     ZqLobby lobby{host, *ui.Ui};
     EXPECT_FALSE(lobby.HasLogo());
@@ -227,7 +194,7 @@ TEST(LobbyFlights, TheCameraFliesInBeforeTheCharacterIsChosenAndSlotsWaitForTheF
     const Bytes bytes = file.Take();
     data.Write("Map/lobby/lobby.cam", ByteView(bytes.data(), bytes.size()));
     UiFixture ui;
-    FakeHost host;
+    FakeLobbyHost host;
     host.DataRoot = data.Root();
     ZqLobby lobby{host, *ui.Ui};
     ASSERT_EQ(lobby.Tracks().TrackCount(), 3u);
@@ -309,7 +276,7 @@ protected:
 
     UiFixture _ui;
     bool _texts = WriteCreationTexts(_ui.Data);
-    FakeHost _host;
+    FakeLobbyHost _host;
     ZqLobby _lobby{_host, *_ui.Ui};
 };
 
@@ -443,7 +410,7 @@ namespace {
 
 TEST(LobbyLanguage, TheLoginPageOffersTheLanguages) {
     UiFixture ui;
-    FakeHost host;
+    FakeLobbyHost host;
     ZqLobby lobby{host, *ui.Ui};
     ZqDropdown* languages = lobby.LanguageDropDown();
     ASSERT_NE(languages, nullptr);
