@@ -64,7 +64,6 @@ void Digits(Sketch& s, vec2 size, vec3 colour) {
     }
 }
 
-
 /// A lobby button: a bevelled plate with a brass rim, and an arrow at one end when it leads somewhere.
 void Plate(Sketch& s, vec2 size, vec3 colour, std::string_view state, std::string_view dir, float z) {
     const vec3 face = StateTint(colour, state);
@@ -146,8 +145,10 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z) {
     s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
     if (state != "pressed") s.Fill(Circle(c + vec2(0, -r * 0.42f), r * 0.5f), Solid(vec3(1), 0.1f));
     const float a = r * 0.42f;
-    s.Fill(Triangle(c + vec2(-a * 0.6f, -a), c + vec2(-a * 0.6f, a), c + vec2(a, 0)),
-           {.Top = vec4(Rgb(0xFFE9A8), 1), .Bottom = vec4(Rgb(0xD9A441), 1), .Line = vec4(Rgb(0x5A3A12), 1), .LineWidth = 1.2f * z});
+    s.Fill(Triangle(c + vec2(-a * 0.6f, -a), c + vec2(-a * 0.6f, a), c + vec2(a, 0)), {.Top = vec4(Rgb(0xFFE9A8), 1),
+                                                                                       .Bottom = vec4(Rgb(0xD9A441), 1),
+                                                                                       .Line = vec4(Rgb(0x5A3A12), 1),
+                                                                                       .LineWidth = 1.2f * z});
 }
 
 /// A class badge: its icon on a tile, dim until it is chosen, when the tile lights and takes a brass rim.

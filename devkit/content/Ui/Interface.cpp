@@ -55,7 +55,8 @@ RaceArtist HomeLands(Workshop& shop) {
     for (const std::string& path : shop.ListSources("maps")) {
         const Json map = shop.ReadSource(path);
         if (map.Has("home_of_race"))
-            homes.emplace(map.Int("home_of_race"), std::pair{ReadTheme(themes[map.Str("theme")]), map.Int<uint32_t>("seed")});
+            homes.emplace(map.Int("home_of_race"),
+                          std::pair{ReadTheme(themes[map.Str("theme")]), map.Int<uint32_t>("seed")});
     }
     return [homes = std::move(homes)](int race, int zoom) {
         const auto found = homes.find(race);

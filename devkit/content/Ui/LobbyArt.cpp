@@ -88,9 +88,9 @@ void StoneSign(Sketch& s, vec2 c, float z) {
         s.Fill(Circle(at(0, 10), radius), Solid(lamp, 0.12f + 0.05f * static_cast<float>(5 - ring)));
     }
     s.Fill(Circle(at(0, 10), 15 * z), {.Top = vec4(1, 0.97f, 0.85f, 1),
-                                      .Bottom = vec4(lamp, 1),
-                                      .Line = vec4(Rgb(0x8A5A1E), 1),
-                                      .LineWidth = 1.5f * z});
+                                       .Bottom = vec4(lamp, 1),
+                                       .Line = vec4(Rgb(0x8A5A1E), 1),
+                                       .LineWidth = 1.5f * z});
     for (int ray = 0; ray < 8; ++ray) {
         const float angle = glm::radians(22.5f + 45.0f * static_cast<float>(ray));
         const vec2 dir(std::cos(angle), std::sin(angle));
@@ -140,10 +140,9 @@ Image RaceArt(const Theme& home, uint32_t seed, int race, int zoom) {
              static_cast<int>(300 * z));
     const vec2 local(150 * z);
     s.Fill(Circle(local, 128 * z), Solid(vec3(0), 0.35f));
-    s.Fill(Circle(local, 122 * z), {.Top = vec4(Rgb(0x3B3F5C), 0.92f),
-                                    .Bottom = vec4(Night, 0.92f),
-                                    .Line = vec4(Brass, 1),
-                                    .LineWidth = 3 * z});
+    s.Fill(
+        Circle(local, 122 * z),
+        {.Top = vec4(Rgb(0x3B3F5C), 0.92f), .Bottom = vec4(Night, 0.92f), .Line = vec4(Brass, 1), .LineWidth = 3 * z});
     s.Fill(Ring(local, 112 * z, 1.2f * z), Solid(Brass, 0.6f));
     if (race == 0) HillSign(s, local, z);
     if (race == 1) ForestSign(s, local, z);
@@ -167,7 +166,10 @@ Image SheetArt(std::string_view loop, int cols, int rows, int frames, int cell, 
             const float h = size * 0.34f, w = size * 0.18f;
             const vec4 edge(colour * 0.3f, 1);
             s.Fill(Triangle(c + vec2(0, -h), c + vec2(-w, 0), c + vec2(w, 0)),
-                   {.Top = vec4(glm::mix(colour, vec3(1), 0.45f), 1), .Bottom = vec4(colour, 1), .Line = edge, .LineWidth = 1});
+                   {.Top = vec4(glm::mix(colour, vec3(1), 0.45f), 1),
+                    .Bottom = vec4(colour, 1),
+                    .Line = edge,
+                    .LineWidth = 1});
             s.Fill(Triangle(c + vec2(-w, 0), c + vec2(w, 0), c + vec2(0, h)),
                    {.Top = vec4(colour * 0.75f, 1), .Bottom = vec4(colour * 0.4f, 1), .Line = edge, .LineWidth = 1});
             // A glint that turns with the glow.

@@ -217,7 +217,8 @@ void ZqLobby::BuildRace() {
     Anim(Spr(top, Login, 5, 0, 207, 20, 50, 50), 2, 3, 5);
     const int names[] = {1216, 1217, 2};
     for (int r = 0; r < 3; ++r) {
-        Btn(top, RaceGroup, 1, 2, 3, 6 + 155 * float(r), 96, 143, 38, names[r], Blue(), [this, r] { ChooseRace(r); },
+        Btn(
+            top, RaceGroup, 1, 2, 3, 6 + 155 * float(r), 96, 143, 38, names[r], Blue(), [this, r] { ChooseRace(r); },
             ChooseSound)
             .Name = Format("Race {0}", r);
     }
@@ -225,8 +226,9 @@ void ZqLobby::BuildRace() {
     _raceBottom = ElementHandle(bottom);
     Spr(bottom, Login, RaceGroup, 4, 26, 0, 467, 72);
     Btn(bottom, RaceGroup, 5, 6, 7, 0, 18, 220, 36, 1218, Blue(), [this] { RaceOk(); }, ConfirmSound).Name = "OK";
-    Btn(bottom, RaceGroup, 9, 10, 11, 305, 18, 220, 36, 1219, Blue(), [this] { RaceCancel(); }, BackSound).Name =
-        "Cancel";
+    Btn(
+        bottom, RaceGroup, 9, 10, 11, 305, 18, 220, 36, 1219, Blue(), [this] { RaceCancel(); }, BackSound)
+        .Name = "Cancel";
 }
 
 void ZqLobby::BuildAttribute() {
@@ -237,8 +239,9 @@ void ZqLobby::BuildAttribute() {
     Text(page, ZqStep3Data::Text(1167), 32, 11, 146, 14, TextAnchor::UpperCenter, Grey());
     Text(page, ZqStep3Data::Text(1176), 87, 35, 80, 14, TextAnchor::UpperLeft, Color::White);
     for (int k = 0; k < 4; ++k) {
-        Element& button = Btn(page, ClassGroup, 14 + 3 * k, -1, 15 + 3 * k, 33 + 38 * float(k), 52, 32, 32, 0,
-                              Color::White, [this, k] { ChooseClass(k); }, ChooseSound);
+        Element& button = Btn(
+            page, ClassGroup, 14 + 3 * k, -1, 15 + 3 * k, 33 + 38 * float(k), 52, 32, 32, 0, Color::White,
+            [this, k] { ChooseClass(k); }, ChooseSound);
         button.Name = Format("Class {0}", k);
         // Without a hover look, leaving the button would only put back the plain look over the chosen one.
         ZqUiMouse::Of(button).Exit = nullptr;
@@ -276,14 +279,16 @@ void ZqLobby::BuildAttribute() {
         row(force[j], 367 + 15 * float(j), 372 + 14 * float(j), 30);
     Spr(page, Login, ClassGroup, 1, 81, 428, 50, 37);
     Btn(page, ClassGroup, 2, 3, 4, 16, 432, 89, 31, 861, Grey(), [this] { AttributeOk(); }, ConfirmSound).Name = "OK";
-    Btn(page, ClassGroup, 5, 6, 7, 106, 432, 89, 31, 862, Grey(), [this] { AttributeCancel(); }, BackSound).Name =
-        "Cancel";
+    Btn(
+        page, ClassGroup, 5, 6, 7, 106, 432, 89, 31, 862, Grey(), [this] { AttributeCancel(); }, BackSound)
+        .Name = "Cancel";
 }
 
 Label& ZqLobby::Spinner(Element& parent, float x, float y, float textWidth, std::function<void(int)> step) {
     Btn(parent, ClassGroup, 9, -1, 10, x, y, 21, 17, 0, Color::White, [step] { step(-1); }, ChooseSound).Name = "Left";
     Label& text = Text(parent, "", x + 21, y + 2, textWidth, 12, TextAnchor::MiddleCenter, Grey(), 12);
-    Btn(parent, ClassGroup, 11, -1, 12, x + 21 + textWidth, y, 21, 17, 0, Color::White, [step] { step(1); },
+    Btn(
+        parent, ClassGroup, 11, -1, 12, x + 21 + textWidth, y, 21, 17, 0, Color::White, [step] { step(1); },
         ChooseSound)
         .Name = "Right";
     return text;
@@ -306,8 +311,7 @@ void ZqLobby::BuildCreate() {
     _name->GetElement().Name = "Name";
     Spr(page, Login, ClassGroup, 1, 65, 289, 50, 37);
     Btn(page, ClassGroup, 2, 3, 4, 0, 295, 89, 31, 861, Grey(), [this] { CreateOk(); }, ConfirmSound).Name = "OK";
-    Btn(page, ClassGroup, 5, 6, 7, 89, 295, 89, 31, 862, Grey(), [this] { CreateCancel(); }, BackSound).Name =
-        "Cancel";
+    Btn(page, ClassGroup, 5, 6, 7, 89, 295, 89, 31, 862, Grey(), [this] { CreateCancel(); }, BackSound).Name = "Cancel";
     for (int k = 0; k < 6; ++k)
         SetPart(k, Parts[size_t(k)]);
     SetGender(Gender);

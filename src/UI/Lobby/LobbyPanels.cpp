@@ -98,8 +98,9 @@ void ZqLobby::BuildLogin() {
     _password->GetElement().Name = "Password";
     _keyboard = std::make_unique<ZqKeyboardHint>(_ui, login, 210, 65, _host.Now());
     Btn(login, LoginGroup, 2, 4, 3, 4, 100, 80, 30, 0, Color::White, [this] { Quit(); }, PressSound).Name = "Quit";
-    Btn(login, LoginGroup, 5, 7, 6, 121, 100, 80, 30, 0, Color::White, [this] { DoLogin(); }, PressSound).Name =
-        "Login";
+    Btn(
+        login, LoginGroup, 5, 7, 6, 121, 100, 80, 30, 0, Color::White, [this] { DoLogin(); }, PressSound)
+        .Name = "Login";
     const auto caption = [&](std::string_view text, float x, float y, float w, float h) {
         ZqSpriteText::Label(_ui, login, text, x, y, w, h, TextAnchor::MiddleCenter, HintTint);
     };
@@ -138,16 +139,21 @@ void ZqLobby::BuildSelect() {
     Spr(bottom, Login, SelectGroup, 3, 152, 20, 167, 117);
     Anim(Spr(bottom, Login, SheetGroup, 1, 189, 20, 92, 92), 2, 6, 6);
     const Color light = Light();
-    Btn(bottom, SelectGroup, 4, 5, 6, 0, 0, 180, 44, 1167, light, [this] { ClickCreate(); }, ConfirmSound).Name =
-        "Create";
-    Btn(bottom, SelectGroup, 8, 9, 10, 289, 0, 180, 44, 1203, light, [this] { ClickDelete(); }, BackSound).Name =
-        "Delete";
-    Btn(bottom, SelectGroup, 12, 13, 14, 28, 92, 140, 36, 1201, light, [this] { MoveSlot(-1); }, ChooseSound).Name =
-        "Previous";
-    Btn(bottom, SelectGroup, 15, 16, 17, 301, 92, 140, 36, 1202, light, [this] { MoveSlot(1); }, ChooseSound).Name =
-        "Next";
-    Btn(bottom, SelectGroup, 18, -1, 19, 203, 33, 64, 64, 0, light, [this] { ClickEnter(); }, ConfirmSound).Name =
-        "Enter";
+    Btn(
+        bottom, SelectGroup, 4, 5, 6, 0, 0, 180, 44, 1167, light, [this] { ClickCreate(); }, ConfirmSound)
+        .Name = "Create";
+    Btn(
+        bottom, SelectGroup, 8, 9, 10, 289, 0, 180, 44, 1203, light, [this] { ClickDelete(); }, BackSound)
+        .Name = "Delete";
+    Btn(
+        bottom, SelectGroup, 12, 13, 14, 28, 92, 140, 36, 1201, light, [this] { MoveSlot(-1); }, ChooseSound)
+        .Name = "Previous";
+    Btn(
+        bottom, SelectGroup, 15, 16, 17, 301, 92, 140, 36, 1202, light, [this] { MoveSlot(1); }, ChooseSound)
+        .Name = "Next";
+    Btn(
+        bottom, SelectGroup, 18, -1, 19, 203, 33, 64, 64, 0, light, [this] { ClickEnter(); }, ConfirmSound)
+        .Name = "Enter";
     Btn(bottom, SelectGroup, 20, 21, 22, 185, 120, 98, 38, 1204, light, [this] { Quit(); }, BackSound).Name = "Quit";
 }
 
@@ -196,8 +202,9 @@ void ZqLobby::ShowWorlds(const ZqSession& session) {
     Text(panel, ZqStep3Data::Text(1001), 0, 44, 234, 14, TextAnchor::UpperCenter, heading);
     for (int row = 0; row < rows; ++row) {
         const auto& [index, name] = open[size_t(row)];
-        Element& button = Btn(panel, 0, 6, 7, 8, 12, 71 + 31 * float(row), 210, 21, 0, Color::White,
-                              [this, index] { ChooseWorld(index); }, PressSound, Common);
+        Element& button = Btn(
+            panel, 0, 6, 7, 8, 12, 71 + 31 * float(row), 210, 21, 0, Color::White,
+            [this, index] { ChooseWorld(index); }, PressSound, Common);
         button.Name = "Button " + name;
         // Server names are shown as they stand.
         Text(button, name, 0, 0, 210, 21, TextAnchor::MiddleCenter, WorldName);
@@ -228,8 +235,9 @@ void ZqLobby::UpdateSelect(const ZqSession& session) {
     set(_nameText, fill(1207, chosen->Name));
     set(_levelText, fill(1208, std::to_string(chosen->Level)));
     const std::string rizazi = ZqUi::Money(chosen->Rizazi);
-    set(_moneyText, chosen->RaceSex > 3 ? fill(1285, rizazi)
-                                        : Format("{0} : {1}", ZqStep3Data::Text(chosen->RaceSex < 2 ? 10 : 11), rizazi));
+    set(_moneyText, chosen->RaceSex > 3
+                        ? fill(1285, rizazi)
+                        : Format("{0} : {1}", ZqStep3Data::Text(chosen->RaceSex < 2 ? 10 : 11), rizazi));
     set(_goldText, fill(1215, ZqUi::Money(chosen->Gold)));
 }
 

@@ -174,8 +174,7 @@ private:
     void Layout();
     void LayoutCreation(float sw, float sh);
     /// A sprite of a skin pack, tinted white with `alpha` below 1.
-    Element& Spr(Element& parent, int pack, int group, int frame, float x, float y, float w, float h,
-                 float alpha = 1);
+    Element& Spr(Element& parent, int pack, int group, int frame, float x, float y, float w, float h, float alpha = 1);
     /// A skin button: normal, hover and pressed frames of one group (below 0 for none), a label of a game text id
     /// when it is at least 1, a sound on the press and an action on the click.
     Element& Btn(Element& parent, int group, int normal, int hover, int down, float x, float y, float w, float h,

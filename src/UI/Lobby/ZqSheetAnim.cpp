@@ -35,8 +35,8 @@ void ZqSheetAnim::Step(float seconds) {
     const float w = sheet.x / float(cols);
     const float h = sheet.y / float(rows);
     if (cell == _cell) return;
-    if (SpritePtr sub = Ui->Skin.Sub(Ref.Pack, Ref.Group, Ref.Frame, float(cell % cols) * w, float(cell / cols) * h, w,
-                                     h)) {
+    if (SpritePtr sub =
+            Ui->Skin.Sub(Ref.Pack, Ref.Group, Ref.Frame, float(cell % cols) * w, float(cell / cols) * h, w, h)) {
         _img->SetSprite(std::move(sub));
         _img->SetEnabled(true);
         _cell = cell;

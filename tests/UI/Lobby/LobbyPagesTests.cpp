@@ -188,11 +188,11 @@ TEST_F(LobbyPagesTest, PanelsStandWhereTheScreenSizeSaysAndMoveWithIt) {
         Vec2 At;  // from the top left, y down, at 1024 x 768
     };
     const Place places[] = {
-        {"CGUILoginWindow", {409, 568}},           {"CGUILobbyMenu", {392, 568}},
-        {"CGUISelectCharacter top", {218, 10}},    {"CGUISelectCharacter bottom", {276, 599}},
-        {"CGUISelectRace top", {280, 10}},         {"CGUISelectRace bottom", {252, 685}},
-        {"CGUISelectAttribute", {783, 60}},        {"CGUICreateCharacter", {816, 177}},
-        {"CGUIRotateCharacter", {252, 685}},       {"Credits", {40, 40}},
+        {"CGUILoginWindow", {409, 568}},        {"CGUILobbyMenu", {392, 568}},
+        {"CGUISelectCharacter top", {218, 10}}, {"CGUISelectCharacter bottom", {276, 599}},
+        {"CGUISelectRace top", {280, 10}},      {"CGUISelectRace bottom", {252, 685}},
+        {"CGUISelectAttribute", {783, 60}},     {"CGUICreateCharacter", {816, 177}},
+        {"CGUIRotateCharacter", {252, 685}},    {"Credits", {40, 40}},
     };
     _ui.Frame();
     for (const Place& place : places) {
