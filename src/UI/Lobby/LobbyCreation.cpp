@@ -23,10 +23,6 @@ namespace {
 constexpr int NoFreeSlot = 1957;
 constexpr int BadName = 1952;
 constexpr int PartNames = 1170;
-constexpr int ChooseSound = 273015;
-constexpr int ConfirmSound = 273016;
-constexpr int BackSound = 273017;
-constexpr int TurnSound = 273002;
 constexpr int RaceGroup = 3;
 constexpr int ClassGroup = 4;
 constexpr float ArtW = 740;
@@ -324,7 +320,7 @@ void ZqLobby::BuildTurnPanel() {
     const int texts[] = {1193, 1194};
     for (int side = 0; side < 2; ++side) {
         Element& button = Btn(turn, RaceGroup, side == 0 ? 5 : 9, side == 0 ? 6 : 10, side == 0 ? 7 : 11,
-                              side == 0 ? 0.f : 305.f, 18, 220, 36, texts[side], Grey(), nullptr, TurnSound);
+                              side == 0 ? 0.f : 305.f, 18, 220, 36, texts[side], Grey(), nullptr, PressSound);
         button.Name = side == 0 ? "Turn left" : "Turn right";
         // The turn starts on the press, after the button's own look and sound.
         ZqUiMouse& mouse = ZqUiMouse::Of(button);

@@ -19,10 +19,6 @@ namespace zq {
 
 namespace {
 
-constexpr int PressSound = 273002;
-constexpr int ChooseSound = 273015;
-constexpr int ConfirmSound = 273016;
-constexpr int BackSound = 273017;
 constexpr int LoginGroup = 0;
 constexpr int SelectGroup = 2;
 constexpr int SheetGroup = 5;

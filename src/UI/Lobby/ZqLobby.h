@@ -139,6 +139,11 @@ public:
 private:
     static constexpr int Common = 1;
     static constexpr int Login = 3;
+    // The sounds of the lobby's buttons: a plain press, a choice, a confirmation and a step back.
+    static constexpr int PressSound = 273002;
+    static constexpr int ChooseSound = 273015;
+    static constexpr int ConfirmSound = 273016;
+    static constexpr int BackSound = 273017;
 
     void Go(Page page);
     /// The 3D part of a lobby frame: scene, models, preview, its turn and the camera (LobbyStage.cpp).
