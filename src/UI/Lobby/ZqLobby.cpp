@@ -46,6 +46,8 @@ void ZqLobby::Update() {
         _root->SetActive(Current == Page::Entering);
         if (Current != Page::None && Current != Page::Entering) Go(Page::Entering);
         if (state == SessionState::InWorld) {
+            // A box of the lobby would hold the world's keys once its page is gone.
+            CloseBox();
             Go(Page::None);
             _menuPassed = false;
             _scene.LeaveScene(_host.WorldView());

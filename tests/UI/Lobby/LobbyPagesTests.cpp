@@ -182,6 +182,19 @@ TEST_F(LobbyPagesTest, TheSelectPageNamesTheChosenCharacterInTheGamesTexts) {
     EXPECT_EQ(Find("CGUISelectCharacter top").Child(4).As<Label>()->Text(), "");
 }
 
+TEST_F(LobbyPagesTest, TheLobbysBoxesAreTheKitsAndNoneOutlivesItsPages) {
+    _host.Session->Characters[0] = CharacterSlot{.Name = "Erin"};
+    _lobby.ClickDelete();
+    ASSERT_TRUE(_lobby.BoxOpen());
+    EXPECT_EQ(ZqUiKit::LastMessage->Type, 3);
+    EXPECT_TRUE(ZqUiKit::ModalOpen()) << "the world's keys wait for the answer";
+    _host.Session->State = SessionState::InWorld;
+    _lobby.Update();
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::None);
+    EXPECT_FALSE(_lobby.BoxOpen());
+    EXPECT_FALSE(ZqUiKit::ModalOpen()) << "in the world no question of the lobby holds the keys";
+}
+
 TEST_F(LobbyPagesTest, PanelsStandWhereTheScreenSizeSaysAndMoveWithIt) {
     struct Place {
         std::string_view Panel;
