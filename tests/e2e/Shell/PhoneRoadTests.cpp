@@ -203,8 +203,10 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
          }},
         {"the Play button", [](ZqGameApp& app) { return At(app, Step::Ready); },
          [](ZqGameApp&, InputSystem& input) { Tap(input, "Primary"); }},
-        {"the game's login page",
-         [](ZqGameApp& app) { return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Login; },
+        {"the game's login page, uncovered",
+         [](ZqGameApp& app) {
+             return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Login && !app.Gate.Visible();
+         },
          [](ZqGameApp& app, InputSystem& input) {
              Shot("phone-login.png");
              EXPECT_EQ(app.App.Config.Account, "erin") << "the launcher hands its name to the game";
