@@ -134,7 +134,10 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
              LobbyOf(app).ChooseWorld(0);
          }},
         {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
-         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+         [](ZqGameApp& app, InputSystem& keys) {
+             Shot(app, "menu.png");
+             keys.TapKey(Key::Return);
+         }},
         {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, [](ZqGameApp&, InputSystem&) {}},
         // Enter waits until the camera has come to rest at the slot.
         {"the slots",
