@@ -57,6 +57,8 @@ void ZqLobby::BuildCredits() {
                                                       .Tint = {0.91f, 0.91f, 0.91f, 1},
                                                       .Alignment = TextAnchor::MiddleCenter,
                                                       .Wrap = true});
+    // The credits stand over the lobby's scene, which may be bright: a dark edge keeps them readable.
+    _creditsText->SetEffects({{GraphicEffect::Outline, {0.02f, 0.03f, 0.06f, 0.9f}, {1, 1}}});
 }
 
 void ZqLobby::BuildLanguage(Element& login) {

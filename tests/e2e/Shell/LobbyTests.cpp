@@ -134,10 +134,18 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
              LobbyOf(app).ChooseWorld(0);
          }},
         {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
-         [](ZqGameApp& app, InputSystem& keys) {
+         [](ZqGameApp& app, InputSystem&) {
              Shot(app, "menu.png");
-             keys.TapKey(Key::Return);
+             LobbyOf(app).ShowCredits();
          }},
+        {"the credits", [](ZqGameApp& app) { return On(app, Page::Credits); },
+         [](ZqGameApp& app, InputSystem& keys) {
+             EXPECT_NE(LobbyOf(app).Credits().find('\n'), std::string::npos) << "the credits keep their lines";
+             Shot(app, "credits.png");
+             keys.TapKey(Key::Space);
+         }},
+        {"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
         {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, [](ZqGameApp&, InputSystem&) {}},
         // Enter waits until the camera has come to rest at the slot.
         {"the slots",
