@@ -120,5 +120,39 @@ TEST(Interface, CursorsAndTheLogoKeepTheirFileLayouts) {
     EXPECT_EQ(std::filesystem::exists(SampleGameFolder() / "Assets" / "client" / "System" / "titlelogo.tga"), true);
 }
 
+TEST(Interface, TheLobbyFindsEveryFrameItPlacesAtItsOwnSize) {
+    struct Wanted {
+        std::string_view Pack;
+        int Group;
+        int Frame;
+        glm::ivec2 Size;
+    };
+    // The frames that the lobby's pages show, at the size they are shown: none is missing or stretched.
+    const Wanted frames[] = {
+        {"login", 0, 1, {206, 135}},  {"login", 0, 7, {80, 30}},    {"login", 2, 0, {544, 94}},
+        {"login", 2, 10, {180, 44}},  {"login", 2, 17, {140, 36}},  {"login", 2, 19, {64, 64}},
+        {"login", 2, 22, {98, 38}},   {"login", 3, 3, {143, 38}},   {"login", 3, 11, {220, 36}},
+        {"login", 3, 13, {740, 482}}, {"login", 3, 15, {740, 482}}, {"login", 4, 12, {21, 17}},
+        {"login", 4, 25, {32, 32}},   {"login", 4, 30, {104, 6}},   {"login", 5, 0, {100, 150}},
+        {"login", 5, 1, {184, 552}},  {"login", 6, 0, {240, 137}},  {"common", 0, 8, {210, 21}},
+        {"common", 4, 0, {217, 22}},
+    };
+    for (const Wanted& wanted : frames) {
+        SCOPED_TRACE(testing::Message() << wanted.Pack << " " << wanted.Group << "/" << wanted.Frame);
+        const Json pack = ReadJson(Out() / "SpriteImage" / (std::string(wanted.Pack) + ".json"));
+        const Json& frame =
+            pack["groups"][static_cast<std::size_t>(wanted.Group)]["frames"][static_cast<std::size_t>(wanted.Frame)];
+        EXPECT_EQ(glm::ivec2(frame.Int("w"), frame.Int("h")), wanted.Size);
+    }
+    // The race pictures are wider than the usual atlas: twice as large, they still fit the one of the sharp art.
+    const Json sharp = ReadJson(SampleGameFolder() / "Assets" / "out_hd" / "SpriteImage" / "login.json");
+    const Json& art = sharp["groups"][3]["frames"][13];
+    EXPECT_EQ(art.Int("w"), 1480);
+    EXPECT_LE(art.Int("x") + art.Int("w"),
+              PngSize(SampleGameFolder() / "Assets" / "out_hd" /
+                      sharp["atlases"][static_cast<std::size_t>(art.Int("atlas"))].Str("file"))
+                  .x);
+}
+
 }  // namespace
 }  // namespace zq::content

@@ -4,6 +4,7 @@
 
 #include "Base/Bytes.h"
 #include "content/Ui/Icons.h"
+#include "content/Ui/LobbyArt.h"
 #include "content/Ui/Sketch.h"
 
 namespace zq::content {
@@ -63,6 +64,124 @@ void Digits(Sketch& s, vec2 size, vec3 colour) {
     }
 }
 
+/// A lobby button: a bevelled plate with a brass rim, and an arrow at one end when it leads somewhere.
+void Plate(Sketch& s, vec2 size, vec3 colour, std::string_view state, std::string_view dir, float z) {
+    const vec3 face = StateTint(colour, state);
+    const float corner = std::min(size.y / 2 - 1, 5 * z);
+    const vec3 rim = state == "hover" ? glm::mix(Brass, vec3(1), 0.35f) : Brass * 0.85f;
+    s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, corner), {.Top = vec4(glm::mix(face, vec3(1), 0.22f), 1),
+                                                          .Bottom = vec4(face * 0.62f, 1),
+                                                          .Line = vec4(rim, 1),
+                                                          .LineWidth = 1.3f * z});
+    s.Fill(Box(size / 2.0f, size / 2.0f - 2.6f * z, std::max(1.0f, corner - 2 * z)),
+           {.Top = vec4(0), .Bottom = vec4(0), .Line = vec4(1, 1, 1, 0.16f), .LineWidth = 0.8f * z});
+    if (state != "pressed") {
+        s.Fill(Box(vec2(size.x / 2, size.y * 0.3f), vec2(size.x / 2 - 4 * z, size.y * 0.14f), corner / 2),
+               Solid(vec3(1), 0.12f));
+    }
+    if (dir.empty()) return;
+    const float sign = dir == "left" ? -1.0f : 1.0f;
+    const vec2 tip(dir == "left" ? size.y * 0.38f : size.x - size.y * 0.38f, size.y / 2);
+    const vec2 back = tip - vec2(sign * size.y * 0.28f, 0), spread(0, size.y * 0.24f);
+    s.Fill(Triangle(tip, back - spread, back + spread), Bevel(rim, 0.8f * z));
+}
+
+/// A panel, or with no fill the trim alone to lay over one: a brass rim with studs at the corners, an optional
+/// header band and recessed wells where fields go.
+void Frame(Sketch& s, vec2 size, const Json& frame, float z) {
+    const vec2 c = size / 2.0f;
+    if (frame.Has("fill")) {
+        const vec3 fill = ColourOf(frame["fill"], Night);
+        s.Fill(Box(c, c - 1.0f, 8 * z), {.Top = vec4(glm::mix(fill, Dusk, 0.35f), 0.95f),
+                                         .Bottom = vec4(fill * 0.75f, 0.95f),
+                                         .Line = vec4(0, 0, 0, 0.6f),
+                                         .LineWidth = 1});
+    }
+    if (const float header = static_cast<float>(frame.Int("header", 0)) * z; header > 0) {
+        s.Fill(Box(vec2(c.x, 3 * z + header / 2), vec2(c.x - 6 * z, header / 2), 4 * z),
+               {.Top = vec4(Dusk * 1.3f, 0.92f),
+                .Bottom = vec4(Night, 0.92f),
+                .Line = vec4(Brass * 0.7f, 1),
+                .LineWidth = 1 * z});
+    }
+    for (const Json& well : frame["wells"].Items()) {
+        const auto number = [&well](std::size_t at) { return static_cast<float>(well[at].ToInt<int>()); };
+        const vec2 at(number(0), number(1));
+        const vec2 half(number(2) / 2, number(3) / 2);
+        s.Fill(Box((at + half) * z, half * z, 3 * z), {.Top = vec4(0.02f, 0.03f, 0.05f, 0.9f),
+                                                       .Bottom = vec4(0.09f, 0.1f, 0.14f, 0.9f),
+                                                       .Line = vec4(Brass * 0.5f, 1),
+                                                       .LineWidth = 1 * z});
+    }
+    // A rule across the middle, open where an emblem stands.
+    if (const float gap = static_cast<float>(frame.Int("flourish", 0)) * z; gap > 0) {
+        const vec2 mid(c.x, frame.Has("rule") ? static_cast<float>(frame.Int("rule")) * z : c.y);
+        for (const float side : {-1.0f, 1.0f}) {
+            const vec2 inner(mid.x + side * gap / 2, mid.y), outer(mid.x + side * (c.x - 28 * z), mid.y);
+            s.Fill(Capsule(inner, outer, 0.7f * z), Solid(Brass, 0.7f));
+            s.Fill(Turned(Box(outer, vec2(3 * z), 0.5f * z), outer, 45), Bevel(Brass, 0.6f * z));
+            s.Fill(Turned(Box(inner, vec2(2.2f * z), 0.5f * z), inner, 45), Bevel(Brass, 0.6f * z));
+        }
+        s.Fill(Ring(mid, gap / 2 - 2 * z, 0.8f * z), Solid(Brass, 0.55f));
+    }
+    s.Fill(Box(c, c - 1.0f, 8 * z), {.Top = vec4(0), .Bottom = vec4(0), .Line = vec4(Brass, 1), .LineWidth = 1.6f * z});
+    s.Fill(Box(c, c - 4.5f * z, 6 * z),
+           {.Top = vec4(0), .Bottom = vec4(0), .Line = vec4(Brass * 0.55f, 0.9f), .LineWidth = 0.8f * z});
+    for (const vec2& corner : {vec2(1, 1), vec2(-1, 1), vec2(1, -1), vec2(-1, -1)}) {
+        const vec2 at = c + corner * (c - 4.5f * z);
+        s.Fill(Turned(Box(at, vec2(2.6f * z), 0.5f * z), at, 45), Bevel(Brass, 0.6f * z));
+    }
+}
+
+/// The round enter button: a bevelled disc with a brass rim and an arrow.
+void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z) {
+    const vec2 c = size / 2.0f;
+    const float r = std::min(c.x, c.y) - 1.5f * z;
+    const vec3 face = StateTint(colour, state);
+    s.Fill(Circle(c, r), {.Top = vec4(glm::mix(face, vec3(1), 0.3f), 1),
+                          .Bottom = vec4(face * 0.5f, 1),
+                          .Line = vec4(Brass, 1),
+                          .LineWidth = 2.2f * z});
+    s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
+    if (state != "pressed") s.Fill(Circle(c + vec2(0, -r * 0.42f), r * 0.5f), Solid(vec3(1), 0.1f));
+    const float a = r * 0.42f;
+    s.Fill(Triangle(c + vec2(-a * 0.6f, -a), c + vec2(-a * 0.6f, a), c + vec2(a, 0)), {.Top = vec4(Rgb(0xFFE9A8), 1),
+                                                                                       .Bottom = vec4(Rgb(0xD9A441), 1),
+                                                                                       .Line = vec4(Rgb(0x5A3A12), 1),
+                                                                                       .LineWidth = 1.2f * z});
+}
+
+/// A class badge: its icon on a tile, dim until it is chosen, when the tile lights and takes a brass rim.
+Image Badge(const Json& frame, std::string_view state) {
+    const int width = std::max(1, frame.Int("w", 8)), height = std::max(1, frame.Int("h", 8));
+    const auto z = static_cast<float>(frame.Int("zoom", 1));
+    const vec2 size(width, height);
+    const bool chosen = state == "chosen";
+    const vec3 tile = chosen ? Rgb(0x4A5C8C) : state == "pressed" ? Night * 0.7f : Night;
+    Sketch s(width, height);
+    s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, 5 * z), {.Top = vec4(glm::mix(tile, vec3(1), 0.15f), 0.95f),
+                                                         .Bottom = vec4(tile * 0.7f, 0.95f),
+                                                         .Line = vec4(chosen ? Brass : Brass * 0.45f, 1),
+                                                         .LineWidth = (chosen ? 2.0f : 1.0f) * z});
+    Sketch icon(64, 64);
+    const vec3 colour = ColourOf(frame["colour"], Accent);
+    DrawIcon(icon, frame.Str("glyph"), chosen ? glm::mix(colour, vec3(1), 0.2f) : glm::mix(colour, vec3(0.45f), 0.45f));
+    const float inset = 3 * z;
+    Stamp(s.Picture(), icon.Picture(), vec4(inset, inset, size.x - 2 * inset, size.y - 2 * inset), chosen ? 1 : 0.7f);
+    return std::move(s.Picture());
+}
+
+/// A small crest to set between two buttons: a gem on brass wings.
+void Ornament(Sketch& s, vec2 size, vec3 colour, float z) {
+    const vec2 c(size.x / 2, size.y * 0.42f);
+    for (const float side : {-1.0f, 1.0f}) {
+        s.Fill(Triangle(c + vec2(side * 8, -5) * z, c + vec2(side * 23, -1) * z, c + vec2(side * 8, 6) * z),
+               Bevel(Brass, 0.8f * z));
+    }
+    s.Fill(Turned(Box(c, vec2(8.5f * z), 1.5f * z), c, 45), Bevel(colour, 1.2f * z));
+    s.Fill(Circle(c + vec2(-2.5f, -2.5f) * z, 2 * z), Solid(vec3(1), 0.75f));
+}
+
 }  // namespace
 
 vec3 ColourOf(const Json& text, vec3 fallback) {
@@ -77,7 +196,14 @@ Image DrawControl(const Json& frame, std::string_view state) {
     const std::string style = frame.Str("style", "blank");
     const int width = std::max(1, frame.Int("w", 8)), height = std::max(1, frame.Int("h", 8));
     const vec2 size(width, height);
+    const auto z = static_cast<float>(frame.Int("zoom", 1));
     Sketch s(width, height);
+    if (style == "badge") return Badge(frame, state);
+    if (style == "sheet") {
+        const int cols = std::max(1, frame.Int("cols", 1)), rows = std::max(1, frame.Int("rows", 1));
+        return SheetArt(frame.Str("loop"), cols, rows, frame.Int("frames", 1), std::min(width / cols, height / rows),
+                        ColourOf(frame["colour"], Accent));
+    }
     if (style == "panel") {
         Panel(s, size, ColourOf(frame["colour"], Night));
     } else if (style == "button" || style == "tab") {
@@ -108,6 +234,14 @@ Image DrawControl(const Json& frame, std::string_view state) {
             s.Fill(Capsule(size * vec2(0.25f, 0.5f), size * vec2(0.45f, 0.72f), 1.6f), Solid(Brass));
             s.Fill(Capsule(size * vec2(0.45f, 0.72f), size * vec2(0.78f, 0.28f), 1.6f), Solid(Brass));
         }
+    } else if (style == "plate") {
+        Plate(s, size, ColourOf(frame["colour"], Accent), state, frame.Str("dir", ""), z);
+    } else if (style == "frame") {
+        Frame(s, size, frame, z);
+    } else if (style == "round") {
+        Round(s, size, ColourOf(frame["colour"], Accent), state, z);
+    } else if (style == "ornament") {
+        Ornament(s, size, ColourOf(frame["colour"], Accent), z);
     } else if (style == "digits") {
         Digits(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)));
     } else if (style == "icon") {

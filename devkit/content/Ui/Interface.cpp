@@ -1,14 +1,17 @@
 #include "content/Ui/Interface.h"
 
+#include <functional>
 #include <map>
 
 #include <fmt/format.h>
 
 #include "Base/Format.h"
 #include "Base/Text.h"
+#include "content/Maps/Theme.h"
 #include "content/Ui/Controls.h"
 #include "content/Ui/Cursors.h"
 #include "content/Ui/Icons.h"
+#include "content/Ui/LobbyArt.h"
 #include "content/Ui/Pictures.h"
 #include "content/Ui/SpritePack.h"
 
@@ -19,17 +22,25 @@ constexpr int IconCell = 64;
 constexpr int IconColumns = 16;
 constexpr std::string_view ItemPack = "item";
 
+/// Draws the race page's picture of a people at a zoom.
+using RaceArtist = std::function<Image(int race, int zoom)>;
+
 /// The frames of one entry of a group: one per state, or one.
-void AddEntry(SpritePack& pack, int group, const Json& entry, int zoom) {
+void AddEntry(SpritePack& pack, int group, const Json& entry, int zoom, const RaceArtist& raceArt) {
     Json sized = entry;
     sized.Set("w", entry.Int("w", 8) * zoom);
     sized.Set("h", entry.Int("h", 8) * zoom);
+    sized.Set("zoom", zoom);
     const int at = entry.Int("at", -1);
     if (std::ssize(pack.Groups) <= group) pack.Groups.resize(static_cast<std::size_t>(group) + 1);
     std::vector<Image>& frames = pack.Groups[static_cast<std::size_t>(group)];
     while (std::ssize(frames) < at)
         frames.emplace_back(8 * zoom, 8 * zoom);
     const std::span<const Json> states = entry["states"].Items();
+    if (entry.Str("style") == "race") {
+        frames.push_back(raceArt(entry.Int("race"), zoom));
+        return;
+    }
     for (int copy = 0; copy < std::max(1, entry.Int("count", 1)); ++copy) {
         if (states.empty()) frames.push_back(DrawControl(sized, "normal"));
         for (const Json& state : states)
@@ -37,7 +48,25 @@ void AddEntry(SpritePack& pack, int group, const Json& entry, int zoom) {
     }
 }
 
+/// Each people's picture shows its home map's land.
+RaceArtist HomeLands(Workshop& shop) {
+    const Json themes = shop.ReadSource("themes.json");
+    std::map<int, std::pair<Theme, uint32_t>> homes;
+    for (const std::string& path : shop.ListSources("maps")) {
+        const Json map = shop.ReadSource(path);
+        if (map.Has("home_of_race"))
+            homes.emplace(map.Int("home_of_race"),
+                          std::pair{ReadTheme(themes[map.Str("theme")]), map.Int<uint32_t>("seed")});
+    }
+    return [homes = std::move(homes)](int race, int zoom) {
+        const auto found = homes.find(race);
+        if (found == homes.end()) throw DataError(fmt::format("ui/skin.json: race {} has no home map", race));
+        return RaceArt(found->second.first, found->second.second, race, zoom);
+    };
+}
+
 void WriteSkin(Workshop& shop, const Json& skin) {
+    const RaceArtist raceArt = HomeLands(shop);
     for (const JsonMember& named : skin["packs"].Members()) {
         for (const int zoom : {1, 2}) {
             SpritePack pack{.Name = named.Key, .Scale = static_cast<float>(zoom), .Folder = "SpriteImage"};
@@ -47,7 +76,7 @@ void WriteSkin(Workshop& shop, const Json& skin) {
                     throw DataError(fmt::format("ui/skin.json: {} has a group \"{}\"", named.Key, group.Key));
                 if (std::ssize(pack.Groups) <= index) pack.Groups.resize(static_cast<std::size_t>(index) + 1);
                 for (const Json& entry : group.Value.Items())
-                    AddEntry(pack, index, entry, zoom);
+                    AddEntry(pack, index, entry, zoom, raceArt);
             }
             WriteSpritePack(shop, zoom == 1 ? Root::Assets : Root::Hd, pack);
         }

@@ -19,6 +19,8 @@ vec3 ColourOf(Paint paint) {
     return Rgb(paint.Hex);
 }
 
+}  // namespace
+
 /// Rolling hills in three bands under a sky, with a sun, a few trees and the roofs of a town on the middle band.
 Image Landscape(const Theme& theme, uint32_t seed) {
     const vec3 zenith = ColourOf(theme.Zenith), horizon = ColourOf(theme.Horizon);
@@ -76,6 +78,8 @@ Image Landscape(const Theme& theme, uint32_t seed) {
     return std::move(s.Picture());
 }
 
+namespace {
+
 /// Thick strokes of capital letters on a grid of 10 x 14 units, enough for the game's name.
 const std::vector<std::pair<vec2, vec2>>& Letter(char letter) {
     using Strokes = std::vector<std::pair<vec2, vec2>>;
@@ -115,11 +119,12 @@ Image TitleLogo() {
                                                    .Bottom = vec4(Rgb(0x3B3F5C), 0.85f),
                                                    .Line = vec4(Rgb(0xD9A441), 1),
                                                    .LineWidth = 3});
-    const float unit = 5.2f;
+    // Letters are 10 units wide and 14 high, 14 units apart; the name stays inside the plate.
+    const float unit = 4.6f;
     float x = 320 - static_cast<float>(Name.size()) * 14 * unit / 2 + 2 * unit;
     for (const char letter : Name) {
         for (const auto& [from, to] : Letter(letter)) {
-            const vec2 a = vec2(x, 50) + from * unit, b = vec2(x, 50) + to * unit;
+            const vec2 a = vec2(x, 54) + from * unit, b = vec2(x, 54) + to * unit;
             s.Fill(Capsule(a + vec2(3), b + vec2(3), unit * 1.1f), Solid(vec3(0), 0.5f));
             s.Fill(Capsule(a, b, unit * 1.1f), {.Top = vec4(Rgb(0xFFE9A8), 1),
                                                 .Bottom = vec4(Rgb(0xC8862F), 1),

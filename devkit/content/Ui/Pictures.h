@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/Maps/Theme.h"
 #include "content/Toolkit/Image.h"
 #include "content/Toolkit/Workshop.h"
 
@@ -8,6 +9,9 @@ namespace zq::content {
 /// The loading screen's pictures (the lobby's, one a home map and the one for any other map), its dissolve mask,
 /// and the title logo of the login screen.
 void WritePictures(Workshop& shop);
+
+/// A landscape of the theme's colours, 1024 x 576: hills under a sky, with trees and the roofs of a town.
+Image Landscape(const Theme& theme, uint32_t seed);
 
 /// An uncompressed 32-bit picture in the TGA format, top row first.
 Bytes EncodeTga(const Image& image);

@@ -9,7 +9,7 @@
 namespace zq::content {
 namespace {
 
-constexpr int AtlasWidth = 1024;
+constexpr int MinAtlasWidth = 1024;
 constexpr int MaxAtlasHeight = 2048;
 constexpr int Gap = 2;
 
@@ -21,8 +21,10 @@ struct Placed {
 /// Rows of frames from left to right, a new row when one is full and a new atlas when the rows reach the bottom.
 class Shelves {
 public:
+    explicit Shelves(int width) : _width(width) {}
+
     Placed Place(const Image& frame) {
-        if (_x + frame.Width() > AtlasWidth) NewRow();
+        if (_x + frame.Width() > _width) NewRow();
         if (_y + frame.Height() > MaxAtlasHeight && (_x > 0 || _y > 0)) {
             ++_atlas;
             _x = _y = _rowHeight = 0;
@@ -43,16 +45,27 @@ private:
         _x = _rowHeight = 0;
     }
 
+    int _width;
     int _atlas = 0, _x = 0, _y = 0, _rowHeight = 0;
     std::vector<int> _heights{0};
 };
 
-/// Heights in powers of two keep compressed and mipmapped copies simple.
-int Rounded(int height) {
-    int rounded = 4;
-    while (rounded < height)
+/// Sizes in powers of two keep compressed and mipmapped copies simple.
+int Rounded(int size, int least = 4) {
+    int rounded = least;
+    while (rounded < size)
         rounded *= 2;
     return rounded;
+}
+
+/// As wide as the widest frame needs, so that a large picture keeps a row of its own.
+int AtlasWidthFor(const SpritePack& pack) {
+    int widest = 0;
+    for (const std::vector<Image>& group : pack.Groups) {
+        for (const Image& frame : group)
+            widest = std::max(widest, frame.Width());
+    }
+    return Rounded(widest, MinAtlasWidth);
 }
 
 }  // namespace
@@ -63,7 +76,8 @@ Image& SpritePack::Add(int group, Image frame) {
 }
 
 void WriteSpritePack(Workshop& shop, Root root, const SpritePack& pack) {
-    Shelves shelves;
+    const int width = AtlasWidthFor(pack);
+    Shelves shelves(width);
     std::vector<std::vector<Placed>> places;
     for (const std::vector<Image>& group : pack.Groups) {
         std::vector<Placed>& row = places.emplace_back();
@@ -72,7 +86,7 @@ void WriteSpritePack(Workshop& shop, Root root, const SpritePack& pack) {
     }
     std::vector<Image> atlases;
     for (const int height : shelves.Heights())
-        atlases.emplace_back(AtlasWidth, Rounded(std::max(height, 1)));
+        atlases.emplace_back(width, Rounded(std::max(height, 1)));
 
     Json groups = Json::Array();
     for (std::size_t g = 0; g < pack.Groups.size(); ++g) {

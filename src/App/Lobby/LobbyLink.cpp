@@ -1,9 +1,9 @@
 #include "App/Lobby/LobbyLink.h"
 
 #include "App/Core/ZqGameApp.h"
-#include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
 
 namespace zq {
 
@@ -11,22 +11,17 @@ LobbyLink::LobbyLink(ZqGameApp& app) : _app(app) {}
 
 LobbyLink::~LobbyLink() {
     _lobby.reset();
-    if (_ui) {
-        _ui.reset();  // its canvas goes with it
-    } else if (_canvas && CanvasSystem::Exists()) {
-        CanvasSystem::Current().Destroy(*_canvas);
-    }
+    _ui.reset();  // its canvas goes with it
 }
 
 void LobbyLink::Create() {
     if (_lobby || !CanvasSystem::Exists()) return;
-    if (ZqUiSkin* skin = _app.Gate.Skin.get()) {
-        _ui = std::make_unique<ZqUi>(*skin, "Lobby", 0, ZqUi::FontFace(_app.App.Config.ClientDataRoot));
-        _canvas = &_ui->Canvas;
-    } else {
-        _canvas = &CanvasSystem::Current().Create("Lobby", 0);
-    }
-    _lobby = std::make_unique<ZqLobby>(*this, *_canvas);
+    const ZqGameConfig& config = _app.App.Config;
+    ZqUiSkin* skin = _app.Gate.Skin.get();
+    // The loading screen's skin serves the lobby too; without that screen the lobby reads the packs itself.
+    if (!skin) skin = (_skin = std::make_unique<ZqUiSkin>(config.AssetsRoot, ZqGraphics::UiHd())).get();
+    _ui = std::make_unique<ZqUi>(*skin, "Lobby", 0, ZqUi::FontFace(config.ClientDataRoot));
+    _lobby = std::make_unique<ZqLobby>(*this, *_ui);
 }
 
 void LobbyLink::Update() {

@@ -7,12 +7,11 @@
 
 namespace zq {
 
-class Canvas;
 class ZqGameApp;
 class ZqLobby;
 
 /// The controller's side of the lobby: it answers the lobby's questions from the current login and owns the lobby
-/// and its canvas, which exist only where there is a canvas system.
+/// and its UI, which exist only where there is a canvas system.
 class LobbyLink final : public LobbyHost {
 public:
     explicit LobbyLink(ZqGameApp& app);
@@ -34,13 +33,12 @@ public:
     void QuitGame() override;
     InputSystem* Keys() override;
     Path ClientDataRoot() override;
-    ZqUi* Ui() override { return _ui.get(); }
     ZqWorldView* WorldView() override;
 
 private:
     ZqGameApp& _app;
+    std::unique_ptr<ZqUiSkin> _skin;
     std::unique_ptr<ZqUi> _ui;
-    Canvas* _canvas = nullptr;
     std::unique_ptr<ZqLobby> _lobby;
 };
 

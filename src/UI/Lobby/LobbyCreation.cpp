@@ -4,11 +4,15 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Kit/ZqUiMouse.h"
 #include "UI/Lobby/ZqLobby.h"
 
 // Character creation: the choices of the race, class, and name and looks pages, and the create request.
@@ -19,16 +23,13 @@ namespace {
 constexpr int NoFreeSlot = 1957;
 constexpr int BadName = 1952;
 constexpr int PartNames = 1170;
-const Color Chosen{1, 0.85f, 0.4f, 1};
-const Color Plain{0.91f, 0.91f, 0.91f, 1};
+constexpr int RaceGroup = 3;
+constexpr int ClassGroup = 4;
+constexpr float ArtW = 740;
+constexpr float ArtH = 482;
 
 bool AnyFree(const ZqSession& session) {
     return std::ranges::any_of(session.Characters, [](const auto& slot) { return !slot.has_value(); });
-}
-
-void Tint(Element* button, bool chosen) {
-    if (!button) return;
-    if (Element* text = button->Find("Text")) text->As<Label>()->SetTint(chosen ? Chosen : Plain);
 }
 
 }  // namespace
@@ -54,8 +55,24 @@ void ZqLobby::ClickCreate() {
 void ZqLobby::ChooseRace(int race) {
     Race = std::clamp(race, 0, 2);
     if (Race > 1) Gender = 0;
-    for (int r = 0; r < 3; ++r)
-        Tint(_raceButtons[size_t(r)], r == Race);
+    Element& art = *_raceArt;
+    CanvasImage& image = *art.As<CanvasImage>();
+    const SpritePtr picture = _ui.Skin.Get(Login, RaceGroup, 13 + Race);
+    image.SetSprite(picture);
+    image.SetEnabled(picture != nullptr);
+    art.SetActive(Current == Page::Race && picture);
+    _raceArtT = 0;
+    art.SetAlpha(0);
+}
+
+void ZqLobby::FadeRaceArt(float dt) {
+    if (!_raceArt || !_raceArt->IsActive()) return;
+    _raceArtT += dt;
+    _raceArt->SetAlpha(std::clamp(_raceArtT, 0.0f, 1.0f));
+}
+
+float ZqLobby::RaceArtAlpha() const {
+    return _raceArt ? _raceArt->Alpha() : 0;
 }
 
 void ZqLobby::RaceOk() {
@@ -73,18 +90,23 @@ void ZqLobby::RaceCancel() {
 void ZqLobby::ChooseClass(int button) {
     ClassIndex = Race == 2 && button == 2 ? 3 : std::clamp(button, 0, 3);
     for (int k = 0; k < 4; ++k) {
-        Element* shown = _classButtons[size_t(k)];
-        if (!shown) continue;
+        Element& shown = *_classButtons[size_t(k)];
         // The single-bodied race has three classes: its third button takes the fourth column.
-        shown->SetActive(!(Race == 2 && k == 2));
-        const float x = Race == 2 ? std::array{-100.f, 0.f, 100.f, 100.f}[size_t(k)] : -150.f + 100 * float(k);
-        shown->SetPosition({x, 80});
-        Tint(shown, k == ClassIndex);
-        const int column = Race == 2 && k == 2 ? 3 : k;
-        if (Element* text = shown->Find("Text")) text->As<Label>()->SetText(ZqStep3Data::Text(74 + 2 * column));
+        shown.SetActive(!(Race == 2 && k == 2));
+        const float x = Race == 2 ? std::array{51.f, 89.f, 127.f, 127.f}[size_t(k)] : 33 + 38 * float(k);
+        ZqUi::Place(shown, x, 52);
+        ZqUiKit::Set(_ui, &shown, {Login, ClassGroup, (k == ClassIndex ? 16 : 14) + 3 * k});
     }
     _className->SetText(ZqStep3Data::Text(74 + 2 * ClassIndex));
     _classText->SetText(ZqStep3Data::Text(75 + 2 * ClassIndex));
+    _combat->SetText(ZqStep3Data::Text(std::array{1184, 1191, 1192}[size_t(Race)]));
+    // No values for the gauges exist: they stay empty.
+    for (CanvasImage* gauge : _gauges)
+        gauge->SetFill({.Method = FillMethod::Horizontal, .Amount = 0});
+}
+
+float ZqLobby::GaugeFill(int gauge) const {
+    return gauge >= 0 && gauge < int(_gauges.size()) ? _gauges[size_t(gauge)]->Fill().Amount : 0;
 }
 
 void ZqLobby::AttributeOk() {
@@ -173,54 +195,153 @@ void ZqLobby::ShowCreation(Page page) {
     if (page == Page::Attribute) ChooseClass(ClassIndex);
     if (page == Page::Create) {
         _name->SetText("");
-        _name->Activate();
+        if (!ZqPlatformPaths::IsMobile()) _name->Activate();
     }
 }
 
-void ZqLobby::BuildCreation() {
-    Element& race = Panel("CGUISelectRace", 520, 150);
-    _race = ElementHandle(race);
-    Text(race, ZqStep3Data::Text(1167), 0, 50, 480, 24, 18);
+void ZqLobby::BuildRace() {
+    // The art stands behind every other panel of the lobby.
+    Element& art = _ui.Sprite(*_root, {Login, RaceGroup, 13}, 0, 0, ArtW, ArtH);
+    art.Name = "race_art";
+    art.SetSiblingIndex(0);
+    art.SetActive(false);
+    _raceArt = ElementHandle(art);
+
+    Element& top = Panel("CGUISelectRace top", 0, 0, 464, 135);
+    _raceTop = ElementHandle(top);
+    Spr(top, Login, RaceGroup, 0, 4, 0, 456, 109);
+    Anim(Spr(top, Login, 5, 0, 207, 20, 50, 50), 2, 3, 5);
+    const int names[] = {1216, 1217, 2};
     for (int r = 0; r < 3; ++r) {
-        const int texts[] = {1216, 1217, 2};
-        _raceButtons[size_t(r)] =
-            &Button(race, ZqStep3Data::Text(texts[r]), -160 + 160 * float(r), 5, 143, 38, [this, r] { ChooseRace(r); });
+        Btn(
+            top, RaceGroup, 1, 2, 3, 6 + 155 * float(r), 96, 143, 38, names[r], Blue(), [this, r] { ChooseRace(r); },
+            ChooseSound)
+            .Name = Format("Race {0}", r);
     }
-    Button(race, ZqStep3Data::Text(1218), -120, -50, 200, 36, [this] { RaceOk(); });
-    Button(race, ZqStep3Data::Text(1219), 120, -50, 200, 36, [this] { RaceCancel(); });
+    Element& bottom = Panel("CGUISelectRace bottom", 0, 0, 520, 73);
+    _raceBottom = ElementHandle(bottom);
+    Spr(bottom, Login, RaceGroup, 4, 26, 0, 467, 72);
+    Btn(bottom, RaceGroup, 5, 6, 7, 0, 18, 220, 36, 1218, Blue(), [this] { RaceOk(); }, ConfirmSound).Name = "OK";
+    Btn(
+        bottom, RaceGroup, 9, 10, 11, 305, 18, 220, 36, 1219, Blue(), [this] { RaceCancel(); }, BackSound)
+        .Name = "Cancel";
+}
 
-    Element& attribute = Panel("CGUISelectAttribute", 430, 300);
-    _attribute = ElementHandle(attribute);
-    Text(attribute, ZqStep3Data::Text(1176), 0, 125, 300, 24, 18);
-    for (int k = 0; k < 4; ++k)
-        _classButtons[size_t(k)] =
-            &Button(attribute, "", -150 + 100 * float(k), 80, 96, 40, [this, k] { ChooseClass(k); });
-    _className = &Text(attribute, "", 0, 30, 390, 24, 16);
-    _classText = &Text(attribute, "", 0, -25, 390, 70, 14);
-    Button(attribute, ZqStep3Data::Text(861), -80, -120, 140, 36, [this] { AttributeOk(); });
-    Button(attribute, ZqStep3Data::Text(862), 80, -120, 140, 36, [this] { AttributeCancel(); });
-
-    Element& create = Panel("CGUICreateCharacter", 340, 420);
-    _create = ElementHandle(create);
-    Text(create, ZqStep3Data::Text(1168), 0, 185, 300, 24, 18);
-    const auto spinner = [&](float y, std::function<void(int)> step) -> Label& {
-        Button(create, "<", -120, y, 34, 26, [step] { step(-1); });
-        Button(create, ">", 120, y, 34, 26, [step] { step(1); });
-        return Text(create, "", 0, y, 190, 26, 15);
+void ZqLobby::BuildAttribute() {
+    Element& page = Panel("CGUISelectAttribute", 0, 0, 211, 466);
+    _attribute = ElementHandle(page);
+    Spr(page, Login, ClassGroup, 13, 0, 0, 211, 466, 192 / 255.f);
+    Spr(page, Login, ClassGroup, 0, 32, 4, 146, 26);
+    Text(page, ZqStep3Data::Text(1167), 32, 11, 146, 14, TextAnchor::UpperCenter, Grey());
+    Text(page, ZqStep3Data::Text(1176), 87, 35, 80, 14, TextAnchor::UpperLeft, Color::White);
+    for (int k = 0; k < 4; ++k) {
+        Element& button = Btn(
+            page, ClassGroup, 14 + 3 * k, -1, 15 + 3 * k, 33 + 38 * float(k), 52, 32, 32, 0, Color::White,
+            [this, k] { ChooseClass(k); }, ChooseSound);
+        button.Name = Format("Class {0}", k);
+        // Without a hover look, leaving the button would only put back the plain look over the chosen one.
+        ZqUiMouse::Of(button).Exit = nullptr;
+        _classButtons[size_t(k)] = &button;
+    }
+    const Color info = ZqUiKit::Hex("#B4DAE1");
+    _className = &Text(page, "", 0, 98, 211, 14, TextAnchor::UpperCenter, info);
+    _classText = &Text(page, "", 0, 117, 211, 14, TextAnchor::UpperCenter, info);
+    const Color heading = ZqUiKit::Hex("#F4D8C0");
+    Text(page, ZqStep3Data::Text(1177), 75, 146, 120, 14, TextAnchor::UpperLeft, heading);
+    Text(page, ZqStep3Data::Text(1178), 62, 229, 140, 14, TextAnchor::UpperLeft, heading);
+    Text(page, ZqStep3Data::Text(1179), 60, 348, 140, 14, TextAnchor::UpperLeft, heading);
+    size_t gauge = 0;
+    const auto row = [&](int text, float labelY, float gaugeY, int fill) -> Label& {
+        Label& label = Text(page, ZqStep3Data::Text(text), 16, labelY, 70, 14, TextAnchor::UpperLeft, Grey());
+        Spr(page, Login, ClassGroup, 26, 90, gaugeY, 106, 8);
+        Element& bar = Spr(page, Login, ClassGroup, fill, 91, gaugeY + 1, 104, 6);
+        CanvasImage& image = *bar.As<CanvasImage>();
+        image.SetKind(ImageKind::Filled);
+        image.SetFill({.Method = FillMethod::Horizontal, .Amount = 0});
+        _gauges[gauge++] = &image;
+        return label;
     };
-    _genderText = &spinner(145, [this](int d) { SetGender(Gender + d); });
-    for (int k = 0; k < 6; ++k)
-        _partTexts[size_t(k)] = &spinner(105 - 36 * float(k), [this, k](int d) { SetPart(k, Parts[size_t(k)] + d); });
-    Text(create, ZqStep3Data::Text(1169), 0, -120, 300, 22, 15);
-    _name = &Field(create, "Name", 0, -150, 220, false);
-    _name->Limit = 16;
-    _subscriptions += _name->Submitted.Connect([this](const std::string&) { CreateOk(); });
-    Button(create, ZqStep3Data::Text(861), -80, -190, 140, 34, [this] { CreateOk(); });
-    Button(create, ZqStep3Data::Text(862), 80, -190, 140, 34, [this] { CreateCancel(); });
+    const int attack[] = {1180, 1181, 1182};
+    for (int j = 0; j < 3; ++j)
+        row(attack[j], 168 + 15 * float(j), 174 + 14 * float(j), 27 + j);
+    const int defence[] = {1183, 867, 1184, 1185, 1186, 1187};
+    for (int j = 0; j < 6; ++j) {
+        Label& label = row(defence[j], 247 + 14 * float(j), 252 + 14 * float(j), 30);
+        label.Owner()->Name = Format("combat_{0}", j);
+        if (j == 2) _combat = &label;
+    }
+    const int force[] = {1188, 1189, 1190};
+    for (int j = 0; j < 3; ++j)
+        row(force[j], 367 + 15 * float(j), 372 + 14 * float(j), 30);
+    Spr(page, Login, ClassGroup, 1, 81, 428, 50, 37);
+    Btn(page, ClassGroup, 2, 3, 4, 16, 432, 89, 31, 861, Grey(), [this] { AttributeOk(); }, ConfirmSound).Name = "OK";
+    Btn(
+        page, ClassGroup, 5, 6, 7, 106, 432, 89, 31, 862, Grey(), [this] { AttributeCancel(); }, BackSound)
+        .Name = "Cancel";
+}
+
+Label& ZqLobby::Spinner(Element& parent, float x, float y, float textWidth, std::function<void(int)> step) {
+    Btn(parent, ClassGroup, 9, -1, 10, x, y, 21, 17, 0, Color::White, [step] { step(-1); }, ChooseSound).Name = "Left";
+    Label& text = Text(parent, "", x + 21, y + 2, textWidth, 12, TextAnchor::MiddleCenter, Grey(), 12);
+    Btn(
+        parent, ClassGroup, 11, -1, 12, x + 21 + textWidth, y, 21, 17, 0, Color::White, [step] { step(1); },
+        ChooseSound)
+        .Name = "Right";
+    return text;
+}
+
+void ZqLobby::BuildCreate() {
+    Element& page = Panel("CGUICreateCharacter", 0, 0, 178, 326);
+    _create = ElementHandle(page);
+    Spr(page, Login, ClassGroup, 8, 0, 0, 178, 326, 192 / 255.f);
+    Spr(page, Login, ClassGroup, 0, 16, 4, 146, 26);
+    Text(page, ZqStep3Data::Text(1167), 16, 11, 146, 14, TextAnchor::UpperCenter, ZqUiKit::Hex("#D3D3D3"));
+    Text(page, ZqStep3Data::Text(1168), 0, 38, 178, 14, TextAnchor::UpperCenter, Color::White);
+    _genderText = &Spinner(page, 53, 52, 29, [this](int d) { SetGender(Gender + d); });
+    for (int k = 0; k < 6; ++k) {
+        _partTexts[size_t(k)] =
+            &Spinner(page, 31, 94 + 22 * float(k), 71, [this, k](int d) { SetPart(k, Parts[size_t(k)] + d); });
+    }
+    Text(page, ZqStep3Data::Text(1169), 0, 241, 178, 14, TextAnchor::UpperCenter, Color::White);
+    _name = &ZqUiKit::Edit(_ui, page, 38, 257, 102, 12, 16, false, true);
+    _name->GetElement().Name = "Name";
+    Spr(page, Login, ClassGroup, 1, 65, 289, 50, 37);
+    Btn(page, ClassGroup, 2, 3, 4, 0, 295, 89, 31, 861, Grey(), [this] { CreateOk(); }, ConfirmSound).Name = "OK";
+    Btn(page, ClassGroup, 5, 6, 7, 89, 295, 89, 31, 862, Grey(), [this] { CreateCancel(); }, BackSound).Name = "Cancel";
     for (int k = 0; k < 6; ++k)
         SetPart(k, Parts[size_t(k)]);
     SetGender(Gender);
-    BuildTurnPanel();
+}
+
+void ZqLobby::BuildTurnPanel() {
+    Element& turn = Panel("CGUIRotateCharacter", 0, 0, 520, 73);
+    _turnPanel = ElementHandle(turn);
+    Spr(turn, Login, RaceGroup, 4, 26, 0, 467, 72);
+    const int texts[] = {1193, 1194};
+    for (int side = 0; side < 2; ++side) {
+        Element& button = Btn(turn, RaceGroup, side == 0 ? 5 : 9, side == 0 ? 6 : 10, side == 0 ? 7 : 11,
+                              side == 0 ? 0.f : 305.f, 18, 220, 36, texts[side], Grey(), nullptr, PressSound);
+        button.Name = side == 0 ? "Turn left" : "Turn right";
+        // The turn starts on the press, after the button's own look and sound.
+        ZqUiMouse& mouse = ZqUiMouse::Of(button);
+        mouse.Down = [this, side, down = std::move(mouse.Down)](PointerEvent& event) {
+            if (down) down(event);
+            _rotate = side + 1;
+        };
+    }
+}
+
+void ZqLobby::LayoutCreation(float sw, float sh) {
+    ZqUi::Place(*_raceTop, ZqUi::Round((sw - 464) / 2), 10);
+    ZqUi::Place(*_raceBottom, ZqUi::Round((sw - 520) / 2), ZqUi::Round(sh - 83));
+    ZqUi::Place(*_attribute, ZqUi::Round(sw - 211 - 30), ZqUi::Round((sh - 466) * 0.2f));
+    ZqUi::Place(*_create, ZqUi::Round(sw - 178 - 30), ZqUi::Round((sh - 326) * 0.4f));
+    ZqUi::Place(*_turnPanel, ZqUi::Round((sw - 520) / 2), ZqUi::Round(sh - 73 - 10));
+    // The art shrinks to the room between the race panels, down to three tenths of its size.
+    const float f = sh - 83 - 144 - 70 >= ArtH ? 1 : std::max((sh - 297) / ArtH, 0.3f);
+    const Vec2 size{ZqUi::Round(ArtW * f), ZqUi::Round(ArtH * f)};
+    _raceArt->SetSize(size);
+    ZqUi::Place(*_raceArt, ZqUi::Round((sw - size.x) / 2), ZqUi::Round((sh - size.y) / 2));
 }
 
 }  // namespace zq

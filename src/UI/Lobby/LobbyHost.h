@@ -8,7 +8,6 @@ namespace zq {
 
 class InputSystem;
 class ZqSession;
-class ZqUi;
 class ZqWorldView;
 
 /// What the lobby needs of the controller that owns it. The lobby never keeps the session: it asks for the current
@@ -35,8 +34,6 @@ public:
     virtual InputSystem* Keys() = 0;
     /// The client's data folder, which holds the title logo and the credits.
     virtual Path ClientDataRoot() = 0;
-    /// The UI that the lobby's canvas belongs to, for the widgets that need its skin; null without one.
-    virtual ZqUi* Ui() = 0;
     /// The world view that draws the lobby's scene; null where there is no 3D picture.
     virtual ZqWorldView* WorldView() { return nullptr; }
 };

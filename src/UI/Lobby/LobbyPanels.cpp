@@ -1,153 +1,171 @@
 #include <algorithm>
 
-#include "Engine/Canvas/Button.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Kit/ZqSpriteText.h"
+#include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "UI/Lobby/ZqSheetAnim.h"
 
-// The lobby's panels: where each page's widgets stand and how they look.
+// The lobby's panels: where each page's widgets stand and which skin sprites they show.
 namespace zq {
 
 namespace {
 
-const Color PanelFill{34 / 255.f, 38 / 255.f, 40 / 255.f, 0.8f};
-const Color Outline{106 / 255.f, 110 / 255.f, 114 / 255.f, 1};
-const Color Face{0.20f, 0.36f, 0.62f, 1};
-const Color FieldFill{0.06f, 0.08f, 0.11f, 0.95f};
-const Color TextTint{0.91f, 0.91f, 0.91f, 1};
-const Color Muted{0.55f, 0.58f, 0.63f, 1};
-const Color Backdrop{0.03f, 0.04f, 0.07f, 1};
-
-/// Centred on its parent's middle, y up.
-Element& Place(std::string name, Element& parent, float x, float y, float w, float h) {
-    Element& element = parent.Add(std::move(name));
-    element.SetLayout({.Position = {x, y}, .SizeDelta = {w, h}});
-    return element;
-}
+constexpr int LoginGroup = 0;
+constexpr int SelectGroup = 2;
+constexpr int SheetGroup = 5;
+const Color HintTint{0.93f, 0.94f, 1, 1};
+const Color WorldName{0.91f, 0.91f, 0.91f, 1};
 
 }  // namespace
 
-Label& ZqLobby::Text(Element& parent, std::string_view text, float x, float y, float w, float h, float size) {
-    Element& element = Place("Text", parent, x, y, w, h);
-    return element.Show<Label>(
-        std::string(text),
-        TextStyle{.Size = size, .Tint = TextTint, .Alignment = TextAnchor::MiddleCenter, .Wrap = true});
+Element& ZqLobby::Spr(Element& parent, int pack, int group, int frame, float x, float y, float w, float h,
+                      float alpha) {
+    Element& image = _ui.Sprite(parent, {pack, group, frame}, x, y, w, h);
+    if (alpha < 1) image.As<CanvasImage>()->SetTint(Color::White.WithAlpha(alpha));
+    return image;
 }
 
-Element& ZqLobby::Panel(std::string name, float w, float h) {
-    Element& panel = Place(std::move(name), *_root, 0, 0, w, h);
-    Element& edge = Place("Edge", panel, 1, -1, w, h);
-    edge.Show<CanvasImage>(nullptr, Outline);
-    Element& fill = Place("Fill", panel, 0, 0, w, h);
-    fill.Show<CanvasImage>(nullptr, PanelFill);
+Element& ZqLobby::Btn(Element& parent, int group, int normal, int hover, int down, float x, float y, float w, float h,
+                      int text, Color colour, std::function<void()> click, int sound, int pack) {
+    const auto look = [&](int frame) { return frame < 0 ? ZqSpriteRef::Invalid() : ZqSpriteRef(pack, group, frame); };
+    const std::string label = text >= 1 ? ZqStep3Data::Text(text) : std::string();
+    return ZqUiKit::Button(_ui, parent, look(normal), look(hover), look(down), x, y, w, h, label, colour,
+                           std::move(click), sound);
+}
+
+Element& ZqLobby::Panel(std::string name, float x, float y, float w, float h) {
+    Element& panel = ZqUi::NewRect(std::move(name), *_root, x, y, w, h);
     panel.SetActive(false);
     return panel;
 }
 
-Element& ZqLobby::Button(Element& parent, std::string_view text, float x, float y, float w, float h,
-                         std::function<void()> click, Label** caption) {
-    Element& element = Place("Button " + std::string(text), parent, x, y, w, h);
-    element.Show<CanvasImage>(nullptr, Face);
-    auto& button = element.Attach<zq::Button>();
-    _subscriptions += button.Clicked.Connect([click = std::move(click)] { click(); });
-    Label& label = Text(element, text, 0, 0, w, h, 16);
-    if (caption) *caption = &label;
-    return element;
+void ZqLobby::Anim(Element& image, int cols, int rows, int frames) {
+    auto& anim = image.Attach<ZqSheetAnim>();
+    anim.Ui = &_ui;
+    anim.Ref = {Login, SheetGroup, image.Name.ends_with("/1") ? 1 : 0};
+    anim.Cols = cols;
+    anim.Rows = rows;
+    anim.Frames = frames;
 }
 
-InputField& ZqLobby::Field(Element& parent, std::string_view hint, float x, float y, float w, bool password) {
-    Element& box = Place("Field " + std::string(hint), parent, x, y, w, 34);
-    box.Show<CanvasImage>(nullptr, FieldFill);
-    Element& text = Place("Text", box, 0, 0, w - 16, 34);
-    text.Show<Label>("", TextStyle{.Size = 16, .Tint = TextTint, .Alignment = TextAnchor::MiddleLeft});
-    Element& shown = Place("Hint", box, 0, 0, w - 16, 34);
-    shown.Show<Label>(std::string(hint), TextStyle{.Size = 16, .Tint = Muted, .Alignment = TextAnchor::MiddleLeft});
-    auto& field = box.Attach<InputField>(text, &shown);
-    field.Limit = password ? 32 : 12;
-    if (password) field.Mask = U'*';
-    return field;
+Label& ZqLobby::Text(Element& parent, std::string_view text, float x, float y, float w, float h, TextAnchor alignment,
+                     Color colour, float px) {
+    return _ui.Label(parent, text, x, y, w, h, alignment, colour, px);
 }
 
 void ZqLobby::Build() {
-    Element& root = _canvas.Root().Add("Lobby");
-    root.Stretch();
+    Element& root = ZqUi::NewRect("Lobby", _ui.Screen, 0, 0, 0, 0);
+    root.SetAnchors({0, 0}, {1, 1});
+    root.SetSize({0, 0});
+    root.SetPosition({0, 0});
     root.SetSiblingIndex(0);
-    root.Show<CanvasImage>(nullptr, Backdrop);
+    // The backdrop stands in for the lobby's scene until there is one to look at.
+    root.Show<CanvasImage>(nullptr, Color{0.03f, 0.04f, 0.07f, 1});
     _root = ElementHandle(root);
-
-    Element& title = Place("Title", root, 0, 220, 600, 90);
-    title.Show<Label>("ZQ", TextStyle{.Size = 64, .Tint = TextTint, .Alignment = TextAnchor::MiddleCenter});
-    _title = ElementHandle(title);
-
-    Element& login = Panel("Login", 340, 220);
-    _login = ElementHandle(login);
-    Text(login, ZqLang::T(900001, "Log in"), 0, 85, 300, 24, 18);
-    _account = &Field(login, "Account", 0, 40, 280, false);
-    _password = &Field(login, "Password", 0, -4, 280, true);
-    _subscriptions += _password->Submitted.Connect([this](const std::string&) { DoLogin(); });
-    _keyboard = std::make_unique<ZqKeyboardHint>(login, Vec2{143, 13}, _host.Now());
-    BuildLanguage(login);
-    Button(login, "Login", -70, -70, 130, 36, [this] { DoLogin(); });
-    Button(login, "Quit", 70, -70, 130, 36, [this] { Quit(); });
-
-    Element& connecting = Place("Connecting", root, 0, -40, 400, 40);
-    connecting.Show<Label>("Connecting ...",
-                           TextStyle{.Size = 20, .Tint = TextTint, .Alignment = TextAnchor::MiddleCenter});
-    connecting.SetActive(false);
-    _connecting = ElementHandle(connecting);
-
-    Element& menu = Panel("Menu", 240, 200);
-    _menu = ElementHandle(menu);
-    Button(menu, "Start", 0, 55, 180, 40, [this] { Start(); });
-    Button(menu, "Credits", 0, 0, 180, 40, [this] { ShowCredits(); });
-    Button(menu, "Quit", 0, -55, 180, 40, [this] { Quit(); });
-    BuildCredits();
-
-    Element& select = Panel("Select", 620, 260);
-    _select = ElementHandle(select);
-    for (int slot = 0; slot < SessionData::SlotCount; ++slot) {
-        Label* name = nullptr;
-        Button(select, "", float(slot - 1) * 200, 60, 180, 90, [this, slot] { SelectSlot(slot); }, &name);
-        _slotNames.push_back(name);
-    }
-    _selectInfo = &Text(select, "", 0, -20, 580, 30, 16);
-    Button(select, "Enter", -225, -85, 130, 40, [this] { ClickEnter(); });
-    Button(select, "Create", -75, -85, 130, 40, [this] { ClickCreate(); });
-    Button(select, "Delete", 75, -85, 130, 40, [this] { ClickDelete(); });
-    Button(select, "Quit", 225, -85, 130, 40, [this] { Quit(); });
-
-    Element& box = Place("Message", root, 0, 0, 420, 170);
-    box.SetSortOverride(100);
-    Place("Edge", box, 1, -1, 420, 170).Show<CanvasImage>(nullptr, Outline);
-    Place("Fill", box, 0, 0, 420, 170).Show<CanvasImage>(nullptr, PanelFill);
-    _boxText = &Text(box, "", 0, 25, 390, 100, 16);
-    Button(box, "OK", -80, -55, 140, 36, [this] { AnswerBox(true); });
-    Button(box, "Cancel", 80, -55, 140, 36, [this] { AnswerBox(false); });
-    box.SetActive(false);
-    _box = ElementHandle(box);
-    BuildCreation();
     BuildLogo();
+    BuildLogin();
+    BuildMenu();
+    BuildCredits();
+    BuildSelect();
+    BuildRace();
+    BuildAttribute();
+    BuildCreate();
+    BuildTurnPanel();
+    Layout();
+}
+
+void ZqLobby::BuildLogin() {
+    Element& login = Panel("CGUILoginWindow", 0, 0, 206, 135);
+    _login = ElementHandle(login);
+    Spr(login, Login, LoginGroup, 0, 0, 0, 206, 135, 191 / 255.f);
+    Spr(login, Login, LoginGroup, 1, 0, 0, 206, 135);
+    _account = &ZqUiKit::Edit(_ui, login, 93, 31, 90, 20, 16, false, false);
+    _account->GetElement().Name = "Account";
+    _password = &ZqUiKit::Edit(_ui, login, 93, 65, 90, 20, 16, true, false);
+    _password->GetElement().Name = "Password";
+    _keyboard = std::make_unique<ZqKeyboardHint>(_ui, login, 210, 65, _host.Now());
+    Btn(login, LoginGroup, 2, 4, 3, 4, 100, 80, 30, 0, Color::White, [this] { Quit(); }, PressSound).Name = "Quit";
+    Btn(
+        login, LoginGroup, 5, 7, 6, 121, 100, 80, 30, 0, Color::White, [this] { DoLogin(); }, PressSound)
+        .Name = "Login";
+    const auto caption = [&](std::string_view text, float x, float y, float w, float h) {
+        ZqSpriteText::Label(_ui, login, text, x, y, w, h, TextAnchor::MiddleCenter, HintTint);
+    };
+    caption(ZqLang::T(900000, "Login"), 2, 7, 202, 15);
+    caption(ZqLang::T(900001, "ID"), 13, 34, 80, 14);
+    caption(ZqStep3Data::Text(1863), 13, 68, 80, 14);
+    caption(ZqStep3Data::Text(1200), 25, 108, 54, 15);
+    caption(ZqStep3Data::Text(106), 126, 108, 55, 15);
+    BuildLanguage(login);
+}
+
+void ZqLobby::BuildMenu() {
+    Element& menu = Panel("CGUILobbyMenu", 0, 0, 240, 137);
+    _menu = ElementHandle(menu);
+    Spr(menu, Login, 6, 0, 0, 0, 240, 137);
+    const Color label = ZqUiKit::Hex("#B3B3B3");
+    Btn(menu, 0, 6, 7, 8, 15, 33, 210, 21, 1198, label, [this] { Start(); }, PressSound, Common);
+    Btn(menu, 0, 6, 7, 8, 15, 63, 210, 21, 1199, label, [this] { ShowCredits(); }, PressSound, Common);
+    Btn(menu, 0, 6, 7, 8, 15, 93, 210, 21, 1200, label, [this] { Quit(); }, PressSound, Common);
+}
+
+void ZqLobby::BuildSelect() {
+    Element& top = Panel("CGUISelectCharacter top", 0, 0, 588, 173);
+    _selTop = ElementHandle(top);
+    Spr(top, Login, SelectGroup, 0, 22, 0, 544, 94);
+    Anim(Spr(top, Login, SheetGroup, 0, 269, 20, 50, 50), 2, 3, 5);
+    Spr(top, Login, SelectGroup, 1, 0, 84, 161, 93, 192 / 255.f);
+    Spr(top, Login, SelectGroup, 2, 426, 84, 161, 93, 192 / 255.f);
+    _nameText = &Text(top, "", 15, 109, 150, 14, TextAnchor::UpperLeft, Blue());
+    _levelText = &Text(top, "", 15, 139, 150, 14, TextAnchor::UpperLeft, Blue());
+    _moneyText = &Text(top, "", 439, 109, 150, 14, TextAnchor::UpperLeft, Blue());
+    _goldText = &Text(top, "", 439, 139, 150, 14, TextAnchor::UpperLeft, Blue());
+
+    Element& bottom = Panel("CGUISelectCharacter bottom", 0, 0, 471, 159);
+    _selBottom = ElementHandle(bottom);
+    Spr(bottom, Login, SelectGroup, 3, 152, 20, 167, 117);
+    Anim(Spr(bottom, Login, SheetGroup, 1, 189, 20, 92, 92), 2, 6, 6);
+    const Color light = Light();
+    Btn(
+        bottom, SelectGroup, 4, 5, 6, 0, 0, 180, 44, 1167, light, [this] { ClickCreate(); }, ConfirmSound)
+        .Name = "Create";
+    Btn(
+        bottom, SelectGroup, 8, 9, 10, 289, 0, 180, 44, 1203, light, [this] { ClickDelete(); }, BackSound)
+        .Name = "Delete";
+    Btn(
+        bottom, SelectGroup, 12, 13, 14, 28, 92, 140, 36, 1201, light, [this] { MoveSlot(-1); }, ChooseSound)
+        .Name = "Previous";
+    Btn(
+        bottom, SelectGroup, 15, 16, 17, 301, 92, 140, 36, 1202, light, [this] { MoveSlot(1); }, ChooseSound)
+        .Name = "Next";
+    Btn(
+        bottom, SelectGroup, 18, -1, 19, 203, 33, 64, 64, 0, light, [this] { ClickEnter(); }, ConfirmSound)
+        .Name = "Enter";
+    Btn(bottom, SelectGroup, 20, 21, 22, 185, 120, 98, 38, 1204, light, [this] { Quit(); }, BackSound).Name = "Quit";
 }
 
 void ZqLobby::Go(Page page) {
     if (Current == page) return;
     Current = page;
+    const bool titled = page == Page::Worlds || page == Page::Connecting || page == Page::Menu;
     _login->SetActive(page == Page::Login);
-    if (_title)
-        _title->SetActive(page == Page::Login || page == Page::Worlds || page == Page::Connecting ||
-                          page == Page::Menu);
-    _connecting->SetActive(page == Page::Connecting);
+    _logo->SetActive(HasLogo() && (page == Page::Login || titled));
     _menu->SetActive(page == Page::Menu);
     _credits->SetActive(page == Page::Credits);
-    _logo->SetActive(HasLogo() &&
-                     (page == Page::Login || page == Page::Worlds || page == Page::Connecting || page == Page::Menu));
-    _select->SetActive(page == Page::Select);
-    _race->SetActive(page == Page::Race);
+    _selTop->SetActive(page == Page::Select);
+    _selBottom->SetActive(page == Page::Select);
+    _raceTop->SetActive(page == Page::Race);
+    _raceBottom->SetActive(page == Page::Race);
+    _raceArt->SetActive(page == Page::Race && _raceArt->As<CanvasImage>()->Enabled());
     _attribute->SetActive(page == Page::Attribute);
     _create->SetActive(page == Page::Create);
     _turnPanel->SetActive(page == Page::Create);
@@ -155,7 +173,7 @@ void ZqLobby::Go(Page page) {
     if (_worlds) _worlds->SetActive(page == Page::Worlds);
     if (page == Page::Login) {
         if (_account->Text().empty()) _account->SetText(_host.Account(), false);
-        _account->Activate();
+        if (!ZqPlatformPaths::IsMobile()) _account->Activate();
     }
 }
 
@@ -170,55 +188,79 @@ void ZqLobby::ShowWorlds(const ZqSession& session) {
     _worldsShown = open;
     const int rows = std::min<int>(MaxWorldRows, int(open.size()));
     const float height = float(rows) * 31 + 76;
-    Element& panel = Panel("CGUIMapMoveWindow (worlds)", 234, height);
+    Element& panel = Panel("CGUIMapMoveWindow (worlds)", ZqUi::Round((_ui.SW() - 234) / 2),
+                           ZqUi::Round((_ui.SH() - height) / 2), 234, height);
     _worlds = ElementHandle(panel);
-    Text(panel, ZqStep3Data::Text(1001), 0, height / 2 - 22, 234, 20, 16);
+    _ui.Box(panel, 0, 0, 234, height, Color::FromBytes(34, 38, 40, 204), Color::FromBytes(106, 110, 114, 255));
+    const Color heading = ZqUiKit::Hex("#C7BDB6");
+    Spr(panel, Common, 4, 0, 8, 7, 217, 22);
+    Text(panel, ZqStep3Data::Text(1000), 8, 7, 217, 22, TextAnchor::MiddleCenter, heading);
+    Text(panel, ZqStep3Data::Text(1001), 0, 44, 234, 14, TextAnchor::UpperCenter, heading);
     for (int row = 0; row < rows; ++row) {
-        const int index = open[size_t(row)].first;
-        Button(panel, open[size_t(row)].second, 0, height / 2 - 71 - 31 * float(row), 210, 24,
-               [this, index] { ChooseWorld(index); });
+        const auto& [index, name] = open[size_t(row)];
+        Element& button = Btn(
+            panel, 0, 6, 7, 8, 12, 71 + 31 * float(row), 210, 21, 0, Color::White,
+            [this, index] { ChooseWorld(index); }, PressSound, Common);
+        button.Name = "Button " + name;
+        // Server names are shown as they stand.
+        Text(button, name, 0, 0, 210, 21, TextAnchor::MiddleCenter, WorldName);
     }
     panel.SetActive(Current == Page::Worlds || session.State == SessionState::WorldSelect);
 }
 
 void ZqLobby::UpdateSelect(const ZqSession& session) {
     if (Current != Page::Select) return;
-    for (int slot = 0; slot < SessionData::SlotCount; ++slot) {
-        const auto& character = session.Characters[size_t(slot)];
-        _slotNames[size_t(slot)]->SetText(character ? character->Name : "-");
-        _slotNames[size_t(slot)]->SetTint(slot == Slot ? Color{1, 0.85f, 0.4f, 1} : TextTint);
-    }
     const auto& chosen = session.Characters[size_t(Slot)];
-    _selectInfo->SetText(chosen ? Format("Lv {0}   {1}", chosen->Level, chosen->ClassCode) : "");
+    const auto set = [](Label* label, std::string text) {
+        if (label->Text() != text) label->SetText(text);
+    };
+    // The game's texts carry their own place for the value.
+    const auto fill = [](int id, const std::string& value) {
+        std::string text = ZqStep3Data::Text(id);
+        for (const std::string_view mark : {"%s", "%d"}) {
+            for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+                text.replace(at, mark.size(), value);
+        }
+        return text;
+    };
+    if (!chosen) {
+        for (Label* label : {_nameText, _levelText, _moneyText, _goldText})
+            set(label, "");
+        return;
+    }
+    set(_nameText, fill(1207, chosen->Name));
+    set(_levelText, fill(1208, std::to_string(chosen->Level)));
+    const std::string rizazi = ZqUi::Money(chosen->Rizazi);
+    set(_moneyText, chosen->RaceSex > 3
+                        ? fill(1285, rizazi)
+                        : Format("{0} : {1}", ZqStep3Data::Text(chosen->RaceSex < 2 ? 10 : 11), rizazi));
+    set(_goldText, fill(1215, ZqUi::Money(chosen->Gold)));
 }
 
 void ZqLobby::Message(std::string text, BoxType type, std::function<void()> ok, std::function<void()> cancel) {
-    _boxText->SetText(text);
+    CloseBox();
     _boxType = type;
-    _boxOk = std::move(ok);
-    _boxCancel = std::move(cancel);
-    Element* buttons[] = {_box->Find("Button OK"), _box->Find("Button Cancel")};
-    buttons[0]->SetActive(type != BoxType::Wait);
-    buttons[1]->SetActive(type == BoxType::Question);
-    buttons[0]->SetPosition({type == BoxType::Question ? -80.f : 0.f, -55});
-    _box->SetActive(true);
+    _box = ZqUiKit::Message(_ui, *_root, std::move(text), int32_t(type), std::move(ok), std::move(cancel));
 }
 
 void ZqLobby::CloseBox() {
-    _box->SetActive(false);
-    _boxOk = {};
-    _boxCancel = {};
+    if (_box) _box->Close();
+    _box.reset();
 }
 
 std::string ZqLobby::BoxText() const {
-    return _box->IsActive() ? _boxText->Text() : std::string();
+    return BoxOpen() ? _box->Text : std::string();
 }
 
 void ZqLobby::AnswerBox(bool ok) {
-    if (!_box->IsActive()) return;
-    auto action = std::move(ok ? _boxOk : _boxCancel);
-    CloseBox();
-    if (action) action();
+    if (!BoxOpen()) return;
+    // The box may be replaced by what its action opens: keep it while it runs.
+    const std::shared_ptr<ZqUiKit::MessageBox> box = _box;
+    if (ok) {
+        box->PressOk();
+    } else {
+        box->PressCancel();
+    }
 }
 
 }  // namespace zq

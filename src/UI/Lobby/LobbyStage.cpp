@@ -1,8 +1,6 @@
 #include "Base/Format.h"
-#include "Engine/Canvas/Button.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Input/InputSystem.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Lobby/ZqLobby.h"
 
@@ -34,6 +32,7 @@ void ZqLobby::SceneStep(const ZqSession& session, SessionState state, float dt) 
         _scene.UpdateModels(world, slots);
     }
     TurnPreview(dt);
+    FadeRaceArt(dt);
     UpdatePreview();
     // A fixed view holds the flight where it is, so that it goes on from there when the view is let go.
     const auto pose = _scene.HasOverride() ? std::nullopt : _tracks.Animate(dt);
@@ -53,18 +52,6 @@ void ZqLobby::TurnPreview(float dt) {
         return;
     }
     _previewYaw += (_rotate == 1 ? 60.0f : -60.0f) * dt;
-}
-
-void ZqLobby::BuildTurnPanel() {
-    Element& turn = Panel("CGUIRotateCharacter", 520, 73);
-    _turnPanel = ElementHandle(turn);
-    const int texts[] = {1193, 1194};
-    for (int side = 0; side < 2; ++side) {
-        Element& button = Button(turn, ZqStep3Data::Text(texts[side]), side == 0 ? -150.f : 150.f, 0, 220, 36, [] {});
-        _subscriptions += button.Get<zq::Button>()->StateChanged.Connect([this, side](ButtonState pressed) {
-            if (pressed == ButtonState::Pressed) _rotate = side + 1;
-        });
-    }
 }
 
 }  // namespace zq

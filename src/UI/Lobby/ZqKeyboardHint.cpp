@@ -8,6 +8,8 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
+#include "UI/Kit/ZqSpriteText.h"
+#include "UI/Kit/ZqUi.h"
 
 namespace zq {
 
@@ -25,23 +27,15 @@ constexpr std::pair<int, std::string_view> Languages[] = {
     {0x2C, "az"}, {0x37, "ka"}, {0x3F, "kk"}, {0x43, "uz"},
 };
 
-Label& Text(Element& parent, std::string name, Vec2 at, Vec2 size, Color tint, TextAnchor alignment) {
-    Element& element = parent.Add(std::move(name));
-    element.SetLayout({.Pivot = {0, 1}, .Position = at, .SizeDelta = size});
-    return element.Show<Label>("", TextStyle{.Size = 12, .Tint = tint, .Alignment = alignment});
-}
-
 }  // namespace
 
-ZqKeyboardHint::ZqKeyboardHint(Element& parent, Vec2 at, double now) {
-    Element& layout = parent.Add("KeyboardLayout");
-    layout.SetLayout({.Pivot = {0, 1}, .Position = at, .SizeDelta = {26, 20}});
+ZqKeyboardHint::ZqKeyboardHint(ZqUi& ui, Element& parent, float x, float y, double now) {
+    Element& layout = ZqUi::NewRect("KeyboardLayout", parent, x, y, 26, 20);
     layout.Show<CanvasImage>(nullptr, Back);
-    _lang = &Text(layout, "Text", {-13, 10}, {26, 20}, {0.93f, 0.94f, 1, 1}, TextAnchor::MiddleCenter);
-    Element& caps = parent.Add("CapsLock");
-    caps.SetLayout({.Pivot = {0, 1}, .Position = at + Vec2{30, 0}, .SizeDelta = {150, 20}});
+    _lang = &ZqSpriteText::Label(ui, layout, "--", 0, 0, 26, 20, TextAnchor::MiddleCenter, {0.93f, 0.94f, 1, 1});
+    Element& caps = ZqUi::NewRect("CapsLock", parent, x + 30, y, 150, 20);
     caps.Show<CanvasImage>(nullptr, Back);
-    _caps = &Text(caps, "Text", {-70, 10}, {300, 20}, {1, 0.78f, 0.42f, 1}, TextAnchor::MiddleLeft);
+    _caps = &ZqSpriteText::Label(ui, caps, "", 5, 0, 300, 20, TextAnchor::MiddleLeft, {1, 0.78f, 0.42f, 1});
     caps.SetActive(false);
     _capsBack = ElementHandle(caps);
     Refresh(now, true);

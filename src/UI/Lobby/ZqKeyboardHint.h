@@ -9,6 +9,7 @@
 namespace zq {
 
 class Label;
+class ZqUi;
 
 /// The login window's note beside the password field: the keyboard layout's language, and a warning while Caps
 /// Lock is on. The lobby owns it and refreshes it every frame of the login page.
@@ -16,9 +17,8 @@ class ZqKeyboardHint {
 public:
     static constexpr double Every = 0.25;
 
-    /// Builds the hint with its top-left corner at `at` (parent units from the parent's middle, y up) and refreshes
-    /// it at once.
-    ZqKeyboardHint(Element& parent, Vec2 at, double now);
+    /// Builds the hint at (x, y) from the parent's top left, y down, and refreshes it at once.
+    ZqKeyboardHint(ZqUi& ui, Element& parent, float x, float y, double now);
 
     /// At most every quarter second unless `force`.
     void Refresh(double now, bool force = false);

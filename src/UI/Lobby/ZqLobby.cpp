@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "Base/Clock.h"
-#include "Engine/Canvas/Button.h"
-#include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
@@ -15,14 +13,15 @@
 
 namespace zq {
 
-ZqLobby::ZqLobby(LobbyHost& host, Canvas& canvas)
+ZqLobby::ZqLobby(LobbyHost& host, ZqUi& ui)
     : _host(host),
-      _canvas(canvas),
+      _ui(ui),
       _tracks(ZqLobbyCam::Load(host.ClientDataRoot() / "Map" / "lobby" / "lobby.cam"), SteadyNowMs() % 2 == 0) {
     Build();
 }
 
 ZqLobby::~ZqLobby() {
+    CloseBox();
     if (_root) _root->Destroy();
 }
 
@@ -47,6 +46,8 @@ void ZqLobby::Update() {
         _root->SetActive(Current == Page::Entering);
         if (Current != Page::None && Current != Page::Entering) Go(Page::Entering);
         if (state == SessionState::InWorld) {
+            // A box of the lobby would hold the world's keys once its page is gone.
+            CloseBox();
             Go(Page::None);
             _menuPassed = false;
             _scene.LeaveScene(_host.WorldView());
@@ -159,7 +160,7 @@ void ZqLobby::WorldRetryNext(ZqSession& session) {
         return;
     }
     _worldRetryAt = _host.Now() + WorldRetrySec;
-    if (!_box->IsActive()) {
+    if (!BoxOpen()) {
         Message(ZqLang::T(900216, "The server is starting. Login will be retried automatically in a few seconds."),
                 BoxType::Notice);
     }
@@ -261,7 +262,7 @@ void ZqLobby::Keys() {
     if (!keys) return;
     const bool enter = keys->WasPressed(Key::Return) || keys->WasPressed(Key::PadEnter);
     const bool esc = keys->WasPressed(Key::Escape);
-    if (_box->IsActive()) {
+    if (BoxOpen()) {
         if (enter && _boxType != BoxType::Wait) AnswerBox(true);
         if (esc && _boxType == BoxType::Question) AnswerBox(false);
         return;

@@ -12,6 +12,7 @@
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
 #include "Net/Session/SessionTypes.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Lobby/LobbyHost.h"
 #include "UI/Lobby/LobbyScene.h"
 #include "UI/Lobby/LobbyTracks.h"
@@ -19,14 +20,15 @@
 
 namespace zq {
 
-class Canvas;
+class CanvasImage;
 class ZqDropdown;
+class ZqUi;
 class InputField;
 class Label;
 
 /// The way from the login screen to the world: a page machine that follows the current session's state, turns
 /// clicks and keys into calls on the session or the host, and shows the login, world list, menu, select and
-/// entering pages on its own canvas. The controller owns it for the whole run.
+/// entering pages on the UI's screen, below everything else of it. The controller owns it for the whole run.
 class ZqLobby {
 public:
     enum class Page { None, Login, Worlds, Connecting, Menu, Credits, Select, Race, Attribute, Create, Entering };
@@ -36,8 +38,12 @@ public:
     static constexpr double WorldRetrySec = 5;
     static constexpr int WorldRetryMax = 24;
     static constexpr int MaxWorldRows = 14;
+    /// The colours of the lobby's labels.
+    static Color Blue() { return ZqUiKit::Hex("#7FA9DC"); }
+    static Color Light() { return ZqUiKit::Hex("#B9D0FF"); }
+    static Color Grey() { return ZqUiKit::Hex("#D3D3D3"); }
 
-    ZqLobby(LobbyHost& host, Canvas& canvas);
+    ZqLobby(LobbyHost& host, ZqUi& ui);
     ~ZqLobby();
 
     void Update();
@@ -104,7 +110,7 @@ public:
     int WorldRetries() const { return _worldRetries; }
     /// The open box's text, or empty.
     std::string BoxText() const;
-    bool BoxOpen() const { return _box && _box->IsActive(); }
+    bool BoxOpen() const { return _box && _box->Open(); }
     /// Presses the box's OK or Cancel, as a click would.
     void AnswerBox(bool ok);
 
@@ -115,6 +121,13 @@ public:
     std::string Credits() const;
     /// Whether the title logo's picture was found.
     bool HasLogo() const;
+    /// The race page's picture of the chosen race, and how far it has faded in.
+    const Element* RaceArt() const { return _raceArt.Get(); }
+    float RaceArtAlpha() const;
+    /// How full each of the class page's twelve gauges is drawn, 0 to 1.
+    float GaugeFill(int gauge) const;
+    /// The root of the lobby's panels.
+    const Element& Root() const { return *_root; }
     /// The login page's choice of language; null without the controller's UI.
     ZqDropdown* LanguageDropDown() const { return _language.get(); }
     /// The note beside the password field.
@@ -124,61 +137,90 @@ public:
     bool TrackDone() const { return _tracks.TrackDone(); }
 
 private:
+    static constexpr int Common = 1;
+    static constexpr int Login = 3;
+    // The sounds of the lobby's buttons: a plain press, a choice, a confirmation and a step back.
+    static constexpr int PressSound = 273002;
+    static constexpr int ChooseSound = 273015;
+    static constexpr int ConfirmSound = 273016;
+    static constexpr int BackSound = 273017;
+
     void Go(Page page);
     /// The 3D part of a lobby frame: scene, models, preview, its turn and the camera (LobbyStage.cpp).
     void SceneStep(const ZqSession& session, SessionState state, float dt);
     void UpdatePreview();
     void TurnPreview(float dt);
-    void BuildTurnPanel();
+    void FadeRaceArt(float dt);
     void StateStep(ZqSession& session, SessionState state);
     void EndOfSession(ZqSession& session, SessionState state);
     void WorldRetryNext(ZqSession& session);
     void ShowWorlds(const ZqSession& session);
     void UpdateSelect(const ZqSession& session);
     void Keys();
-    void BuildLogo();
-    void BuildCreation();
-    void BuildLanguage(Element& login);
     void ShowCreation(Page page);
     void CreateFinished(const ZqSession& session);
     std::string EnterCreationTrack() const;
-    void BuildCredits();
-    void Layout();
     void Message(std::string text, BoxType type, std::function<void()> ok = {}, std::function<void()> cancel = {});
     void CloseBox();
 
-    // The panels, built once (LobbyPanels.cpp).
+    // The panels, built once and placed again when the screen changes (LobbyPanels.cpp, LobbyCredits.cpp,
+    // LobbyCreation.cpp).
     void Build();
-    Element& Panel(std::string name, float w, float h);
-    Element& Button(Element& parent, std::string_view text, float x, float y, float w, float h,
-                    std::function<void()> click, Label** caption = nullptr);
-    InputField& Field(Element& parent, std::string_view hint, float x, float y, float w, bool password);
-    Label& Text(Element& parent, std::string_view text, float x, float y, float w, float h, float size);
+    void BuildLogin();
+    void BuildMenu();
+    void BuildSelect();
+    void BuildLogo();
+    void BuildCredits();
+    void BuildLanguage(Element& login);
+    void BuildRace();
+    void BuildAttribute();
+    void BuildCreate();
+    void BuildTurnPanel();
+    void Layout();
+    void LayoutCreation(float sw, float sh);
+    /// A sprite of a skin pack, tinted white with `alpha` below 1.
+    Element& Spr(Element& parent, int pack, int group, int frame, float x, float y, float w, float h, float alpha = 1);
+    /// A skin button: normal, hover and pressed frames of one group (below 0 for none), a label of a game text id
+    /// when it is at least 1, a sound on the press and an action on the click.
+    Element& Btn(Element& parent, int group, int normal, int hover, int down, float x, float y, float w, float h,
+                 int text, Color colour, std::function<void()> click, int sound, int pack = Login);
+    /// A hidden rect under the root.
+    Element& Panel(std::string name, float x, float y, float w, float h);
+    /// Plays the sheet of the image, a frame of the login pack's group 5, cell by cell.
+    void Anim(Element& image, int cols, int rows, int frames);
+    /// The label of the game-style text `text` placed from the top left.
+    Label& Text(Element& parent, std::string_view text, float x, float y, float w, float h, TextAnchor alignment,
+                Color colour, float px = 12);
+    /// A pair of arrows around a centred text.
+    Label& Spinner(Element& parent, float x, float y, float textWidth, std::function<void(int)> step);
 
     LobbyHost& _host;
-    Canvas& _canvas;
+    ZqUi& _ui;
     LobbyTracks _tracks;
     double _lastNow = -1;
     bool _enterFlight = false;
     bool _createPending = false;
-    ElementHandle _race, _attribute, _create, _turnPanel;
-    std::array<Element*, 3> _raceButtons{};
+    ElementHandle _root, _logo, _login, _worlds, _menu, _credits, _selTop, _selBottom;
+    ElementHandle _raceTop, _raceBottom, _raceArt, _attribute, _create, _turnPanel;
     std::array<Element*, 4> _classButtons{};
     Label* _className = nullptr;
     Label* _classText = nullptr;
+    Label* _combat = nullptr;
     Label* _genderText = nullptr;
     std::array<Label*, 6> _partTexts{};
+    std::array<CanvasImage*, 12> _gauges{};
     InputField* _name = nullptr;
+    float _raceArtT = 0;
     std::unique_ptr<ZqKeyboardHint> _keyboard;
-    std::shared_ptr<ZqDropdown> _language;  ///< The camera flies in; the character is chosen when it arrives.
-    ElementHandle _root, _title, _logo, _login, _worlds, _connecting, _menu, _credits, _select, _box;
+    std::shared_ptr<ZqDropdown> _language;
     Label* _creditsText = nullptr;
     InputField* _account = nullptr;
     InputField* _password = nullptr;
-    Label* _boxText = nullptr;
-    std::vector<Label*> _slotNames;
-    Label* _selectInfo = nullptr;
-    std::function<void()> _boxOk, _boxCancel;
+    Label* _nameText = nullptr;
+    Label* _levelText = nullptr;
+    Label* _moneyText = nullptr;
+    Label* _goldText = nullptr;
+    std::shared_ptr<ZqUiKit::MessageBox> _box;
     BoxType _boxType = BoxType::Notice;
     std::vector<std::pair<int, std::string>> _worldsShown;  ///< What the world list was built for.
     LobbyScene _scene;

@@ -6,6 +6,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "Support/UI/FakeLobbyHost.h"
 #include "Support/UI/TrackFile.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Kit/ZqDropdown.h"
@@ -14,55 +15,17 @@
 namespace zq {
 namespace {
 
-/// A host whose session the test puts into each state by hand, as the server's answers would.
-class FakeHost final : public LobbyHost {
-public:
-    ZqSession* CurrentSession() override { return Session.get(); }
-    int LoginGeneration() override { return Generation; }
-    void BeginLogin() override {
-        ++Logins;
-        Session = std::make_unique<ZqSession>();
-        ++Generation;
-    }
-    void SetPassword(std::string password) override { Password = std::move(password); }
-    std::string& Account() override { return AccountName; }
-    bool WorldEntryAllowed(std::string* why) override {
-        if (why) *why = Refusal;
-        return Refusal.empty() && !Checking;
-    }
-    bool DataCheckRunning() override { return Checking; }
-    double Now() override { return Clock; }
-    void QuitGame() override { ++Quits; }
-    InputSystem* Keys() override { return nullptr; }
-    Path ClientDataRoot() override { return DataRoot; }
-    ZqUi* Ui() override { return UiOf; }
-
-    std::unique_ptr<ZqSession> Session = std::make_unique<ZqSession>();
-    int Generation = 1;
-    int Logins = 0;
-    int Quits = 0;
-    std::string Password;
-    std::string AccountName;
-    std::string Refusal;
-    bool Checking = false;
-    double Clock = 0;
-    Path DataRoot;
-    ZqUi* UiOf = nullptr;
-};
-
 class LobbyTest : public ::testing::Test {
 protected:
     void Frame(SessionState state) {
         _host.Session->State = state;
         _lobby.Update();
     }
-    bool Listed(std::string_view name) { return _canvas.Root().FindDeep("Button " + std::string(name)) != nullptr; }
+    bool Listed(std::string_view name) { return _ui.Ui->Screen.FindDeep("Button " + std::string(name)) != nullptr; }
 
-    ScopedPlatform _platform;
-    CanvasSystem _system;
-    Canvas& _canvas = _system.Create("Lobby");
-    FakeHost _host;
-    ZqLobby _lobby{_host, _canvas};
+    UiFixture _ui;
+    FakeLobbyHost _host;
+    ZqLobby _lobby{_host, *_ui.Ui};
 };
 
 TEST_F(LobbyTest, TheWorldListFollowsWhatIsListedNotHowMany) {
@@ -75,7 +38,7 @@ TEST_F(LobbyTest, TheWorldListFollowsWhatIsListedNotHowMany) {
     // As long as before, but another world: the old name must go.
     _host.Session->Worlds = {{.Index = 0, .Open = true, .Name = "Novus"}};
     Frame(SessionState::WorldSelect);
-    _system.Frame(0);
+    _ui.Frame();
     EXPECT_TRUE(Listed("Novus"));
     EXPECT_FALSE(Listed("Zivar"));
 }
@@ -159,32 +122,36 @@ TEST(LobbyCredits, LineBreaksSurviveTheCodePageAndCarriageReturnsGo) {
     EXPECT_EQ(ZqLobby::CreditsText({}), "");
 }
 
-TEST(LobbyCredits, TheMenuLeadsToTheCreditsAndTheLogoStandsInForTheTitle) {
-    ScopedPlatform platform;
+TEST(LobbyCredits, TheMenuLeadsToTheCreditsAndTheLogoIsPlacedForTheScreen) {
+    UiFixture ui;
     TempDir data;
     data.Write("System/Staff.txt", "Lead\r\nCara\r\n");
     // A 2 x 1 picture, uncompressed, 24 bits.
     const uint8_t logo[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 1, 2, 3, 4, 5, 6};
     data.Write("System/titlelogo.tga", std::string(reinterpret_cast<const char*>(logo), sizeof logo));
-    CanvasSystem system;
-    system.SetScreenSize({1280, 720});
-    Canvas& canvas = system.Create("Lobby");
-    FakeHost host;
+    FakeLobbyHost host;
     host.DataRoot = data.Root();
-    ZqLobby lobby{host, canvas};
+    ZqLobby lobby{host, *ui.Ui};
     EXPECT_TRUE(lobby.HasLogo());
-    EXPECT_EQ(canvas.Root().FindDeep("Title"), nullptr);
     EXPECT_EQ(lobby.Credits(), "Lead\nCara\n");
     host.Session->State = SessionState::Offline;
     lobby.Update();
-    system.Frame(0);
-    // The login window sits above the bottom edge, under the logo, whatever the screen.
-    const Element* login = canvas.Root().FindDeep("Login");
+    ui.Frame();
+    const Element* logoRect = ui.Ui->Screen.FindDeep("TitleLogo");
+    ASSERT_NE(logoRect, nullptr);
+    EXPECT_TRUE(logoRect->ActiveSelf());
+    // Narrower than 1600 units, the logo keeps its size; it stands centred a little above the middle.
+    const Rect shown = logoRect->ScreenRect();
+    EXPECT_EQ(shown.Size(), Vec2(2, 1));
+    EXPECT_NEAR(shown.X, 639, 0.01f);
+    EXPECT_NEAR(720 - shown.Y - shown.Height, ZqUi::Round(0.43f * 720 - 0.5f), 0.01f);
+    // The login window stands 200 units above the bottom edge, centred, whatever the screen.
+    const Element* login = ui.Ui->Screen.FindDeep("CGUILoginWindow");
     ASSERT_NE(login, nullptr);
     const Rect window = login->ScreenRect();
-    EXPECT_NEAR(window.Y, 65, 0.5f) << "pixels from the bottom";
-    EXPECT_NEAR(window.Height, 220, 0.5f);
-    EXPECT_NEAR(window.X + window.Width / 2, 640, 0.5f);
+    EXPECT_NEAR(window.Y, 65, 0.01f) << "pixels from the bottom";
+    EXPECT_NEAR(window.Height, 135, 0.01f);
+    EXPECT_NEAR(window.X, 537, 0.01f);
 
     host.Session->State = SessionState::CharSelect;
     lobby.Update();
@@ -193,22 +160,23 @@ TEST(LobbyCredits, TheMenuLeadsToTheCreditsAndTheLogoStandsInForTheTitle) {
     EXPECT_EQ(lobby.Current, ZqLobby::Page::Credits);
     lobby.Update();
     EXPECT_EQ(lobby.Current, ZqLobby::Page::Credits) << "the credits stay while the session waits";
-    const Element* logoRect = canvas.Root().FindDeep("TitleLogo");
-    ASSERT_NE(logoRect, nullptr);
     EXPECT_FALSE(logoRect->ActiveSelf()) << "no logo over the credits";
 }
 
 TEST(LobbyCredits, WithoutFilesThereIsNoLogoAndNoCredits) {
-    ScopedPlatform platform;
+    UiFixture ui;
     TempDir empty;
-    CanvasSystem system;
-    Canvas& canvas = system.Create("Lobby");
-    FakeHost host;
+    FakeLobbyHost host;
     host.DataRoot = empty.Root();
-    ZqLobby lobby{host, canvas};
+    ZqLobby lobby{host, *ui.Ui};
     EXPECT_FALSE(lobby.HasLogo());
-    EXPECT_NE(canvas.Root().FindDeep("Title"), nullptr);
     EXPECT_EQ(lobby.Credits(), "");
+    host.Session->State = SessionState::Offline;
+    lobby.Update();
+    const Element* logoRect = ui.Ui->Screen.FindDeep("TitleLogo");
+    ASSERT_NE(logoRect, nullptr);
+    EXPECT_FALSE(logoRect->ActiveSelf());
+    EXPECT_EQ(logoRect->Layout().SizeDelta, Vec2(0)) << "never laid out";
 }
 
 }  // namespace
@@ -218,7 +186,6 @@ namespace zq {
 namespace {
 
 TEST(LobbyFlights, TheCameraFliesInBeforeTheCharacterIsChosenAndSlotsWaitForTheFlight) {
-    ScopedPlatform platform;
     TempDir data;
     // An entering flight of 60 frames (2 s) for every slot, and no other tracks.
     TrackFile file(3);
@@ -226,11 +193,10 @@ TEST(LobbyFlights, TheCameraFliesInBeforeTheCharacterIsChosenAndSlotsWaitForTheF
         file.Track(name, 0.95f, 1).Node({0, 0, 0}, {{0, {0, 0, 0}}, {60, {10, 0, 0}}});
     const Bytes bytes = file.Take();
     data.Write("Map/lobby/lobby.cam", ByteView(bytes.data(), bytes.size()));
-    CanvasSystem system;
-    Canvas& canvas = system.Create("Lobby");
-    FakeHost host;
+    UiFixture ui;
+    FakeLobbyHost host;
     host.DataRoot = data.Root();
-    ZqLobby lobby{host, canvas};
+    ZqLobby lobby{host, *ui.Ui};
     ASSERT_EQ(lobby.Tracks().TrackCount(), 3u);
 
     host.Session->Characters[0] = CharacterSlot{.Slot = 0, .Name = "Erin"};
@@ -286,11 +252,10 @@ namespace zq {
 namespace {
 
 /// Game texts that tell the notices apart, written before the lobby reads any.
-struct CreationTexts : GameData {
-    CreationTexts() {
-        Write("texts.json", R"({"13": "Male", "14": "Female", "1952": "bad name", "1957": "no free slot"})");
-    }
-};
+bool WriteCreationTexts(const GameData& data) {
+    data.Write("texts.json", R"({"13": "Male", "14": "Female", "1952": "bad name", "1957": "no free slot"})");
+    return true;
+}
 
 /// A lobby on the select page of a session whose slots the test fills.
 class CreationTest : public ::testing::Test {
@@ -309,11 +274,10 @@ protected:
         _lobby.Update();
     }
 
-    CreationTexts _data;
-    CanvasSystem _system;
-    Canvas& _canvas = _system.Create("Lobby");
-    FakeHost _host;
-    ZqLobby _lobby{_host, _canvas};
+    UiFixture _ui;
+    bool _texts = WriteCreationTexts(_ui.Data);
+    FakeLobbyHost _host;
+    ZqLobby _lobby{_host, *_ui.Ui};
 };
 
 TEST_F(CreationTest, ChoicesMakeTheCodesThatTheServerIsSent) {
@@ -425,8 +389,9 @@ TEST(KeyboardHint, TheTestKeyboardNamesTheLayoutAndWarnsOfCapsLock) {
     for (const Case& c : cases) {
         ScopedPlatform platform({}, {{"ZQ_TEST_KB", std::string(c.Setting)}});
         CanvasSystem system;
-        Canvas& canvas = system.Create("Hint");
-        ZqKeyboardHint hint(canvas.Root(), {0, 0}, 0);
+        ZqUiSkin skin(std::nullopt, false);
+        ZqUi ui(skin, "Hint", 0, "");
+        ZqKeyboardHint hint(ui, ui.Screen, 0, 0, 0);
         EXPECT_EQ(hint.LanguageText(), c.Shown) << c.Setting;
         EXPECT_EQ(hint.WarningShown(), c.Warned) << c.Setting;
     }
@@ -443,20 +408,15 @@ TEST(KeyboardHint, TheTestKeyboardNamesTheLayoutAndWarnsOfCapsLock) {
 namespace zq {
 namespace {
 
-TEST(LobbyLanguage, TheLoginPageOffersTheLanguagesWhenThereIsAUi) {
+TEST(LobbyLanguage, TheLoginPageOffersTheLanguages) {
     UiFixture ui;
-    FakeHost host;
-    host.UiOf = ui.Ui.get();
-    ZqLobby lobby{host, ui.Ui->Canvas};
+    FakeLobbyHost host;
+    ZqLobby lobby{host, *ui.Ui};
     ZqDropdown* languages = lobby.LanguageDropDown();
     ASSERT_NE(languages, nullptr);
     ASSERT_NE(languages->HeadLabel, nullptr);
     EXPECT_EQ(languages->HeadLabel->Text(), ZqLang::Names().at(size_t(ZqLang::Index())));
-    EXPECT_TRUE(languages->Head->IsDescendantOf(*ui.Ui->Canvas.Root().FindDeep("Login")));
-
-    FakeHost bare;
-    ZqLobby without{bare, ui.Canvases.Create("Bare lobby")};
-    EXPECT_EQ(without.LanguageDropDown(), nullptr);
+    EXPECT_TRUE(languages->Head->IsDescendantOf(*ui.Ui->Screen.FindDeep("CGUILoginWindow")));
 }
 
 }  // namespace

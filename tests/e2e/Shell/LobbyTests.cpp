@@ -102,7 +102,7 @@ protected:
 TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
     LobbyRun run;
     run.Steps = {
-        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); },
+        {"the login page, uncovered", [](ZqGameApp& app) { return On(app, Page::Login) && !app.Gate.Visible(); },
          [](ZqGameApp& app, InputSystem& keys) {
              Shot(app, "login.png");
              keys.Type("erin");
@@ -134,6 +134,17 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
              LobbyOf(app).ChooseWorld(0);
          }},
         {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
+         [](ZqGameApp& app, InputSystem&) {
+             Shot(app, "menu.png");
+             LobbyOf(app).ShowCredits();
+         }},
+        {"the credits", [](ZqGameApp& app) { return On(app, Page::Credits); },
+         [](ZqGameApp& app, InputSystem& keys) {
+             EXPECT_NE(LobbyOf(app).Credits().find('\n'), std::string::npos) << "the credits keep their lines";
+             Shot(app, "credits.png");
+             keys.TapKey(Key::Space);
+         }},
+        {"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); },
          [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
         {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, [](ZqGameApp&, InputSystem&) {}},
         // Enter waits until the camera has come to rest at the slot.
@@ -221,8 +232,11 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
         {"the race page", [](ZqGameApp& app) { return On(app, Page::Race); },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseRace(1); }},
         // A picture shows the frame at the end of its step, so each is taken in a step of its own.
-        {"the chosen race", [](ZqGameApp&) { return true; },
-         [](ZqGameApp& app, InputSystem&) { Shot(app, "create-race.png"); }},
+        {"the chosen race's picture faded in", [](ZqGameApp& app) { return LobbyOf(app).RaceArtAlpha() >= 1; },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_TRUE(LobbyOf(app).RaceArt()->IsActive());
+             Shot(app, "create-race.png");
+         }},
         {"the race confirmed", [](ZqGameApp&) { return true; },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourNext(); }},
         {"the class page", [](ZqGameApp& app) { return On(app, Page::Attribute); },

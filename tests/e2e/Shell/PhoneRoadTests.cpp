@@ -93,12 +93,15 @@ Element& Part(std::string_view name) {
     return *element;
 }
 
-void Tap(InputSystem& input, std::string_view name) {
-    const Rect box = Part(name).ScreenRect();
-    const Vec2 centre{box.X + box.Width / 2, box.Y + box.Height / 2};
-    input.MoveMouse(centre);
+void TapAt(InputSystem& input, const Element& element) {
+    const Rect box = element.ScreenRect();
+    input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
     input.PressMouse();
     input.ReleaseMouse();
+}
+
+void Tap(InputSystem& input, std::string_view name) {
+    TapAt(input, Part(name));
 }
 
 void Shot(const std::string& name) {
@@ -200,12 +203,17 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
          }},
         {"the Play button", [](ZqGameApp& app) { return At(app, Step::Ready); },
          [](ZqGameApp&, InputSystem& input) { Tap(input, "Primary"); }},
-        {"the game's login page",
-         [](ZqGameApp& app) { return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Login; },
+        {"the game's login page, uncovered",
+         [](ZqGameApp& app) {
+             return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Login && !app.Gate.Visible();
+         },
          [](ZqGameApp& app, InputSystem& input) {
              Shot("phone-login.png");
              EXPECT_EQ(app.App.Config.Account, "erin") << "the launcher hands its name to the game";
-             input.TapKey(Key::Tab);
+             // On the phone no field takes the keyboard by itself, so that the soft keyboard waits for a tap.
+             const Element* password = app.Lobby.Lobby()->Root().FindDeep("Password");
+             ASSERT_TRUE(password);
+             TapAt(input, *password);
          }},
         {"the game's password field", [](ZqGameApp&) { return true; },
          [](ZqGameApp&, InputSystem& input) { input.Type("secret1"); }},
