@@ -180,6 +180,13 @@ void ZqBugReportWindow::BuildRight(Element& win) {
         _textSaved = text;
         Refresh();
     });
+    // Esc in a field undoes what was typed since it took the keyboard.
+    _fields += _title->EditEnded.Connect([this](const std::string&) {
+        if (_title->Cancelled()) SetTitle(_title->TextAtFocus());
+    });
+    _fields += _text->EditEnded.Connect([this](const std::string&) {
+        if (_text->Cancelled()) SetDescription(_text->TextAtFocus());
+    });
     _status = &ZqBrand::Label(_ui, win, "", RX, 520, RW, 52, 12, Muted(), TextAnchor::UpperLeft, false, false, true);
     _send = MakeButton(
         _ui, win, Kind::Primary, RX, 576, RW, 48, ZqLang::T(901725, "Send"), [this] { PressSend(); }, 12, 16);

@@ -111,6 +111,49 @@ TEST_F(BugWindowFixture, ShowsWhatWillBeSentAndSendsAValidReportOnce) {
     EXPECT_FALSE(Window->Open());
 }
 
+TEST_F(BugWindowFixture, EscInAFieldBringsBackItsTextFromBeforeTheEditWhileEnterAndLeavingKeepIt) {
+    Window->SetTitle("Stuck at the mill");
+    Window->SetDescription("The bridge lets me fall through");
+    const auto typeInto = [&](const char* field, std::string_view typed, Key ending) {
+        Click(*Window->Root()->FindDeep(field));
+        Input.Type(typed);
+        Engine.Frames(1);
+        Input.TapKey(ending);
+        Engine.Frames(1);
+    };
+    using Both = std::pair<std::string, std::string>;
+    // What each field holds, read from the payload that Send would get.
+    const auto held = [&] {
+        const ZqBugPayload payload = Window->Payload();
+        return std::pair(payload.Title, payload.Text.substr(0, payload.Text.find("\n\n")));
+    };
+
+    typeInto("title_edit", " again", Key::Escape);
+    EXPECT_EQ(Window->TitleText(), "Stuck at the mill");
+    EXPECT_EQ(held(), Both("Stuck at the mill", "The bridge lets me fall through"));
+
+    typeInto("text_edit", " and lands", Key::Escape);
+    EXPECT_EQ(held(), Both("Stuck at the mill", "The bridge lets me fall through"));
+
+    // Enter ends a one-line edit and keeps it; the next Esc goes back only to that.
+    typeInto("title_edit", " again", Key::Return);
+    typeInto("title_edit", " and again", Key::Escape);
+    EXPECT_EQ(Window->TitleText(), "Stuck at the mill again");
+    EXPECT_EQ(held().first, "Stuck at the mill again");
+
+    // Cancelling a description cut under ten characters brings back a text that can be sent.
+    Click(*Window->Root()->FindDeep("text_edit"));
+    for (int i = 0; i < 30; ++i)
+        Input.TapKey(Key::Backspace);
+    Engine.Frames(1);
+    Window->PressSend();
+    EXPECT_EQ(Window->StatusText(), "Describe the problem in at least 10 characters.");
+    Input.TapKey(Key::Escape);
+    Engine.Frames(1);
+    EXPECT_EQ(held().second, "The bridge lets me fall through");
+    EXPECT_EQ(Window->StatusText(), "");
+}
+
 TEST_F(BugWindowFixture, ARefusedReportCanBeSentAgainAndAMissingTokenIsSaid) {
     Window->SetDescription("The bridge lets me fall through");
     Window->PressSend();
