@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Texture.h"
@@ -43,6 +44,16 @@ struct BugWindowFixture : testing::Test {
         Engine.Frames(2);
     }
 
+    /// Whether a label with this text is shown anywhere under the element.
+    static bool ShownText(const Element& element, std::string_view text) {
+        if (!element.IsActive()) return false;
+        if (const zq::Label* label = element.As<zq::Label>(); label && label->Text() == text) return true;
+        for (size_t i = 0; i < element.ChildCount(); ++i) {
+            if (ShownText(element.Child(i), text)) return true;
+        }
+        return false;
+    }
+
     void Click(Element& element) {
         const Rect box = element.ScreenRect();
         Input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
@@ -71,6 +82,12 @@ TEST_F(BugWindowFixture, ShowsWhatWillBeSentAndSendsAValidReportOnce) {
     EXPECT_EQ(Window->TotalText(), "Total size: 298 KB");
     EXPECT_EQ(Window->SendLabel(), "Send");
     EXPECT_TRUE(Window->SendEnabled());
+
+    // The description's placeholder shows only while the field is empty.
+    const std::string hint = "What happened and what were you doing before? At least 10 characters.";
+    EXPECT_TRUE(ShownText(*Window->Root(), hint));
+    Window->SetDescription("x");
+    EXPECT_FALSE(ShownText(*Window->Root(), hint));
 
     // Nine characters are too few; the tenth clears the complaint by itself.
     Window->SetDescription("123456789");
