@@ -26,12 +26,14 @@ using testing::Not;
 
 /// What the player did and saw, frame by frame.
 struct Walk {
-    enum Step { World, Opening, Typing, Sending, Answer, Closing, Done } At = World;
+    enum Step { World, Opening, Typing, Sending, Answer, Closing, Chat, Done } At = World;
     std::string Target;
     bool OpenedOverWorld = false;
     bool StayedOpenOnEscInField = false;
     std::string Status;
     bool ClosedByEsc = false;
+    std::string FromChat;
+    int ChatSent = -1;
 };
 
 void Click(InputSystem& input, const Element& element) {
@@ -126,9 +128,19 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
                 return;
             case Walk::Closing:
                 walk.ClosedByEsc = !app.Bug.BugReportOpen();
+                // The chat command opens the next report with the rest of its line as the description.
+                app.Zone.SendChatLine("/bug The ladder by the mill is missing", ChatChannel::Circle);
+                walk.At = Walk::Chat;
+                return;
+            case Walk::Chat: {
+                if (!window || !window->Open()) return;
+                const std::string text = window->Payload().Text;
+                walk.FromChat = text.substr(0, text.find('\n'));
+                walk.ChatSent = app.Zone.ChatSent;
                 walk.At = Walk::Done;
                 app.App.Quit(0);
                 return;
+            }
             case Walk::Done: return;
         }
     };
@@ -138,6 +150,8 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
     EXPECT_EQ(walk.Status, "Report No. 1 sent. Thank you!") << log.Text();
     EXPECT_TRUE(walk.ClosedByEsc) << "the second Esc closes the window through its entry";
     EXPECT_EQ(log.Count("report: Ok no. 1 ("), 1) << log.Text();
+    EXPECT_EQ(walk.FromChat, "The ladder by the mill is missing");
+    EXPECT_EQ(walk.ChatSent, 0) << "the command stays in the client";
 
     const std::vector<FeedbackReport> received = web.Portal().Reports();
     ASSERT_EQ(received.size(), 1u);
