@@ -29,12 +29,10 @@ TEST(BugReportFeature, GraphicsSummaryNamesEveryChoiceAndClampsTheTextureStep) {
 
 TEST(BugReportFeature, PresetsAndKindsHaveThePlayersWords) {
     GameData data;
-    const std::pair<GraphicsPreset, std::string_view> presets[] = {{GraphicsPreset::Low, "Low"},
-                                                                   {GraphicsPreset::Medium, "Medium"},
-                                                                   {GraphicsPreset::High, "High"},
-                                                                   {GraphicsPreset::Ultra, "Ultra"},
-                                                                   {GraphicsPreset::Custom, "Custom"},
-                                                                   {static_cast<GraphicsPreset>(9), "Ultra"}};
+    const std::pair<GraphicsPreset, std::string_view> presets[] = {
+        {GraphicsPreset::Low, "Low"},       {GraphicsPreset::Medium, "Medium"},
+        {GraphicsPreset::High, "High"},     {GraphicsPreset::Ultra, "Ultra"},
+        {GraphicsPreset::Custom, "Custom"}, {static_cast<GraphicsPreset>(9), "Ultra"}};
     for (const auto& [preset, name] : presets)
         EXPECT_EQ(BugReportFeature::GraphicsPresetName(preset), name);
     const std::pair<ObjKind, std::string_view> kinds[] = {{ObjKind::Player, "player"}, {ObjKind::Monster, "monster"},

@@ -62,14 +62,15 @@ std::string_view KindEnumName(ObjKind kind) {
 }  // namespace
 
 BugReportFeature::BugReportFeature(ZqGameApp& app) : _app(app), _flow(Hooks()) {
-    _subscriptions += _app.App.Close.Add(CloseRank::BugReport, Closable{.Id = BugWindowId,
-                                                                         .Name = "bugreport",
-                                                                         .IsOpen = [this] { return BugReportOpen(); },
-                                                                         .Close = [this] {
-                                                                             if (ZqBugReportWindow* window =
-                                                                                     BugReportWindow())
-                                                                                 window->Close();
-                                                                         }});
+    _subscriptions +=
+        _app.App.Close.Add(CloseRank::BugReport, Closable{.Id = BugWindowId,
+                                                          .Name = "bugreport",
+                                                          .IsOpen = [this] { return BugReportOpen(); },
+                                                          .Close =
+                                                              [this] {
+                                                                  if (ZqBugReportWindow* window = BugReportWindow())
+                                                                      window->Close();
+                                                              }});
     _subscriptions += _app.App.Commands.Add("bug report", [this] { BugReportKey(); });
     // The capture must show the whole drawn frame, so the report's frame work runs once the picture is complete.
     if (Engine::Exists()) _subscriptions += Engine::Current().On(FramePhase::EndOfFrame, [this] { _flow.Frame(); });
@@ -125,10 +126,9 @@ std::optional<ZqBugReportFlow::Target> BugReportFeature::SelectedTarget(const Im
     const ZqWorldView* world = _app.Entry.World();
     if (world && Engine::Exists()) {
         Engine& engine = Engine::Current();
-        made.CloseUp = ZqBugCloseUp::Of(engine.GetGraphics(), engine.GetScene(), *world, target, full,
-                                        [this](const std::string& text) {
-                                            _app.App.Log.Write(NetLogLevel::Warning, "bug", text);
-                                        });
+        made.CloseUp = ZqBugCloseUp::Of(
+            engine.GetGraphics(), engine.GetScene(), *world, target, full,
+            [this](const std::string& text) { _app.App.Log.Write(NetLogLevel::Warning, "bug", text); });
     }
     return made;
 }
@@ -158,8 +158,8 @@ ZqBugAuto BugReportFeature::CollectBugAuto(const WorldEntity* target) const {
         automatic.Screen = Format("{0}x{1} {2}", size.x, size.y, ScreenModeName(engine.GetWindow().Mode()));
         const DeviceInfo& device = engine.GetGraphics().Device();
         // The drawing interface tells nothing of the graphics memory.
-        automatic.Gpu = Format("{0} ({1}), {2} MB VRAM, {3} MB RAM", device.Name, device.Api, 0,
-                               Device::Current().MemoryMb);
+        automatic.Gpu =
+            Format("{0} ({1}), {2} MB VRAM, {3} MB RAM", device.Name, device.Api, 0, Device::Current().MemoryMb);
     }
     automatic.Lang = ZqLang::Code();
     if (target) automatic.Target = ZqBugTarget::From(target, automatic.MapCode, automatic.Pos);
@@ -168,11 +168,12 @@ ZqBugAuto BugReportFeature::CollectBugAuto(const WorldEntity* target) const {
 
 std::string BugReportFeature::GraphicsSummary(const GraphicsOptions& options) {
     const auto onOff = [](bool on) { return on ? "on" : "off"; };
-    return Format("{0}, scale {1:0.00} {2}, textures 1/{3}, shadows {4:0}, view {5:0}, vsync {6}, hdr {7}, ui hd {8}, "
-                  "map hd {9}",
-                  PresetEnglish(options.preset), options.renderScale, UpscalerName(options.upscaler),
-                  1 << std::clamp(options.textureMipLimit, 0, 3), options.shadowDistance, options.viewDistance,
-                  onOff(options.vSync), onOff(options.hdr), onOff(options.uiHd), onOff(options.mapHd));
+    return Format(
+        "{0}, scale {1:0.00} {2}, textures 1/{3}, shadows {4:0}, view {5:0}, vsync {6}, hdr {7}, ui hd {8}, "
+        "map hd {9}",
+        PresetEnglish(options.preset), options.renderScale, UpscalerName(options.upscaler),
+        1 << std::clamp(options.textureMipLimit, 0, 3), options.shadowDistance, options.viewDistance,
+        onOff(options.vSync), onOff(options.hdr), onOff(options.uiHd), onOff(options.mapHd));
 }
 
 std::string BugReportFeature::GraphicsPresetName(GraphicsPreset preset) {

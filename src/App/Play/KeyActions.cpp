@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "App/Core/ZqGameApp.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Keys/ZqKeyRules.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
-#include "Engine/Input/InputSystem.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
 

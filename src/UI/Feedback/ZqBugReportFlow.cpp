@@ -203,26 +203,26 @@ void ZqBugReportFlow::ShowBugWindow(std::shared_ptr<ZqBugReportWindow::Draft> dr
     const std::vector<std::string> secrets = draft->Link.Secrets();
     _preparing = draft;
     _preparedFor = _windowSerial;
-    _prepare = std::async(std::launch::async, [jobs = std::move(jobs), shots = draft->Shots, header, secrets,
-                                               log = _hooks.LogFile,
-                                               words = _hooks.Words ? _hooks.Words()
-                                                                    : std::vector<std::string>()]() mutable {
-        Prepared prepared;
-        for (Job& job : jobs) {
-            ZqBugPictures::Encoded encoded = ZqBugPictures::EncodeShot(job.Raw, job.PreferPng);
-            ZqBugFile file = shots[job.Shot].File;
-            file.Data = std::move(encoded.Data);
-            file.Type = encoded.Type;
-            file.Name = encoded.Name;
-            prepared.Shots.emplace_back(job.Shot, std::move(file));
-        }
-        ZqBugFile made = ZqBugFile::OfLog(header, log, words, secrets);
-        // The lines of the log itself: all but those of the automatic block and the heading below it.
-        const auto lines = [](std::string_view text) { return std::ranges::count(text, '\n'); };
-        prepared.LogLines = static_cast<int32_t>(std::max<int64_t>(0, lines(AsText(made.Data)) - lines(header) - 1));
-        prepared.Log = std::move(made.Data);
-        return prepared;
-    });
+    _prepare = std::async(
+        std::launch::async, [jobs = std::move(jobs), shots = draft->Shots, header, secrets, log = _hooks.LogFile,
+                             words = _hooks.Words ? _hooks.Words() : std::vector<std::string>()]() mutable {
+            Prepared prepared;
+            for (Job& job : jobs) {
+                ZqBugPictures::Encoded encoded = ZqBugPictures::EncodeShot(job.Raw, job.PreferPng);
+                ZqBugFile file = shots[job.Shot].File;
+                file.Data = std::move(encoded.Data);
+                file.Type = encoded.Type;
+                file.Name = encoded.Name;
+                prepared.Shots.emplace_back(job.Shot, std::move(file));
+            }
+            ZqBugFile made = ZqBugFile::OfLog(header, log, words, secrets);
+            // The lines of the log itself: all but those of the automatic block and the heading below it.
+            const auto lines = [](std::string_view text) { return std::ranges::count(text, '\n'); };
+            prepared.LogLines =
+                static_cast<int32_t>(std::max<int64_t>(0, lines(AsText(made.Data)) - lines(header) - 1));
+            prepared.Log = std::move(made.Data);
+            return prepared;
+        });
 }
 
 void ZqBugReportFlow::BugSend(const ZqBugPayload& payload) {

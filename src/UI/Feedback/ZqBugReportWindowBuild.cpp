@@ -174,9 +174,9 @@ void ZqBugReportWindow::BuildRight(Element& win) {
                    _titleHint);
     _title->SetText(_titleSaved, false);
     ZqBrand::Label(_ui, win, ZqLang::T(901713, "Description"), RX, 202, RW, 18, 12, Muted());
-    _text = &Edit(win, "text_edit", RX, 224, RW, 286, 3000, true,
-                  ZqLang::T(901714, "What happened and what were you doing before? At least 10 characters."),
-                  _textHint);
+    _text =
+        &Edit(win, "text_edit", RX, 224, RW, 286, 3000, true,
+              ZqLang::T(901714, "What happened and what were you doing before? At least 10 characters."), _textHint);
     _text->SetText(_textSaved, false);
     _fields += _title->Changed.Connect([this](const std::string& text) {
         _titleSaved = text;

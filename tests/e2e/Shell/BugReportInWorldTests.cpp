@@ -59,12 +59,11 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::string password = "Pw7781secret";
-    ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size", "1280x720",
-                             "-zqHost", "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto",
-                             "-zqAccount", "reporter", "-zqPassword", password, "-zqChar", "Bugsy"},
-                            {{ZqBugLink::TokenEnv, token},
-                             {ZqBugLink::PortalEnv, web.Address()},
-                             {ZqBugLink::LauncherEnv, "1.0"}});
+    ScopedPlatform platform(
+        {"--home", home.Root().string(), "--data", game.Root().string(), "--size", "1280x720", "-zqHost", "127.0.0.1",
+         "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto", "-zqAccount", "reporter", "-zqPassword",
+         password, "-zqChar", "Bugsy"},
+        {{ZqBugLink::TokenEnv, token}, {ZqBugLink::PortalEnv, web.Address()}, {ZqBugLink::LauncherEnv, "1.0"}});
     MemoryLog log;
     Walk walk;
     int wait = 0;
@@ -111,7 +110,8 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
                 return;
             case Walk::Sending:
                 // Esc in the field took back what was typed and left the window open; type again and send.
-                walk.StayedOpenOnEscInField = window && window->Open() && window->Payload().Text.find("The well") == std::string::npos;
+                walk.StayedOpenOnEscInField =
+                    window && window->Open() && window->Payload().Text.find("The well") == std::string::npos;
                 if (!window) return app.App.Quit(1);
                 window->SetDescription("The well in the market square has no water, and the bucket floats");
                 if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
