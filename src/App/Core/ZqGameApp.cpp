@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/EventSystem.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqProf.h"
 #include "View/Map/MapView.h"
 
@@ -94,6 +97,20 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     const auto scope = ZqProf::S("world");
     Entry.UpdateWorld();
     PlayerOptions.Frame();
+    if (Hud) {
+        const bool inWorld = _login && _login->Session.State == SessionState::InWorld;
+        Hud->SetVisible(inWorld && !KeysStep.HideUi);
+    }
+}
+
+void ZqGameApp::CreateHud() {
+    if (Hud || !CanvasSystem::Exists() || !Gate.Skin) return;
+    Hud = std::make_unique<ZqHud>(*Gate.Skin, ZqUi::FontFace(App.Config.ClientDataRoot));
+    // A press on a window of the in-world screen is the window's, not a step on the ground under it.
+    _subscriptions += App.Queries.Add("pointer over hud", [this] {
+        return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&
+               CanvasSystem::Current().Events().IsOverUi(App.Devices->Mouse().Position);
+    });
 }
 
 void ZqGameApp::InWorldFrame(float dt) {

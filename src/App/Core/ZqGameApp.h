@@ -7,6 +7,7 @@
 #include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
 #include "App/Features/AnimusFeature.h"
+#include "App/Features/BugReportFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Lobby/LobbyLink.h"
@@ -29,6 +30,7 @@
 #include "App/Startup/LoadingGate.h"
 #include "App/Startup/SelectPreload.h"
 #include "App/Startup/WarmupLink.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 
 namespace zq {
@@ -74,6 +76,8 @@ public:
 
     // Replacing the scopes, for the topics that own those moments.
     SessionScope& ReplaceLogin();
+    /// The start-up stage that makes the in-world screen.
+    void CreateHud();
     MapScope& ReplaceMap(glm::vec3 start, uint8_t raceSex);
 
     AppContext App;
@@ -87,6 +91,8 @@ public:
     bool ShutDown = false;
     std::string Password;
 
+    /// The in-world screen, made at start-up where there is a canvas system; windows of the world open on it.
+    std::unique_ptr<ZqHud> Hud;
     LauncherHold Launcher{*this};
     AppStartup Startup{*this};
     WorldEntry Entry{*this};
@@ -110,6 +116,7 @@ public:
     Step3Feature Step3{*this};
     AnimusFeature Animus{*this};
     OptionsLink PlayerOptions{*this};
+    BugReportFeature Bug{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
     std::unique_ptr<ZqInput> Input;
     int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme

@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "App/Core/ZqGameApp.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Keys/ZqKeyRules.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
 #include "UI/Input/ZqInput.h"
+#include "UI/Input/ZqServerMenuKeys.h"
 
 namespace zq {
 
@@ -107,6 +109,12 @@ void KeyActions::HandleKeys() {
     ZqInput* keys = _app.Input.get();
     if (!keys || !_app.Login()) return;
     if (Pressed(ZqAction::Screenshot)) Screenshot();
+    // The report key lives outside the key map, so it is asked for itself; not while the player types.
+    const Key bugKey = ZqServerMenuKeys::BugCurrent();
+    if (_app.App.Devices && !keys->TextFocus && bugKey != Key::None && _app.App.Devices->WasPressed(bugKey)) {
+        _app.Bug.BugReportKey();
+        _app.Keys.KeyNote("BugReport");
+    }
     if (!TutorialKeys && Pressed(ZqAction::AllWindowClose)) {
         _app.App.Close.CloseAll();
         _app.Keys.KeyNote("AllWindowClose");

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "App/Core/ZqGameApp.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/EventSystem.h"
+#include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "UI/Input/ZqInput.h"
@@ -26,6 +29,14 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 void PointerInput::HandleInput() {
     ZqInput* keys = _app.Input.get();
     if (!keys || !_app.Login() || !_app.Local()) return;
+    // A focused text field has the keyboard: what is typed there must not also walk, attack or close windows.
+    // A field on a screen that is gone from view keeps its focus until another takes it, but not the keyboard. Fields
+    // read their keys before this runs, so the key that ended an edit (Esc, Enter) is kept from the game as well.
+    const Element* focused = CanvasSystem::Exists() ? CanvasSystem::Current().Events().Focused() : nullptr;
+    const InputField* field = focused ? focused->Get<InputField>() : nullptr;
+    const bool typing = field && field->IsFocused() && focused->IsActive();
+    keys->TextFocus = typing || _typedLastFrame;
+    _typedLastFrame = typing;
     if (BoxKeys()) return;
     _app.KeysStep.HandleKeys();
     _app.TickNotices();

@@ -60,6 +60,7 @@ private:
 
     ZqGameApp& _app;
     bool _keyMoving = false;
+    bool _typedLastFrame = false;
     double _zoomHeldSince = -1;
     int64_t _lastGroundMove = Never;
     int64_t _cursorFrame = 0;

@@ -8,6 +8,7 @@
 #include "Game/Services/ZqServerFeatures.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/Chat/ZqChatCommands.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Net/Feeds/World/ZqWorldFeed.h"
 
@@ -115,6 +116,12 @@ bool ZoneDispatch::SendChatLine(std::string_view line, ChatChannel current) {
     if (!ZqChat::Encodable(line)) {
         login->Combat.Message(ZqStep3Data::Text(TextChatCharset));
         return false;
+    }
+    // The report command never reaches the server: it opens the report with the rest of the line.
+    const ChatCommand command = ZqChatCommands::Parse(line, false, false, {});
+    if (command.Kind == ChatCommandKind::BugReport) {
+        _app.Bug.BugReportCommand(command.Text);
+        return true;
     }
     const ZqChat::Input input = ZqChat::ParseInput(line, current);
     if (input.Text.empty()) return false;

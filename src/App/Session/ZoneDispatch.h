@@ -28,7 +28,8 @@ public:
 
     void OnZonePacket(ZqOp op, ByteView body);
     void RequestShape(const EntityRef& entity);
-    /// Sends what the player typed on the given channel; false when nothing was sent.
+    /// Sends what the player typed on the given channel; false when nothing was sent. The report command is carried
+    /// out here instead, and answers true.
     bool SendChatLine(std::string_view line, ChatChannel current);
     /// Sends a finished request to the zone server; false without one or when it refused the frame.
     bool SendFrame(const Bytes& frame);

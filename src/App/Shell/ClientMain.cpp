@@ -52,6 +52,22 @@ int RunClient(const ClientHooks& hooks) {
     struct CloseSettings {
         ~CloseSettings() { Settings::Current().Close(); }
     } closeSettings;
+    // The console's copy on disk, whose end a bug report attaches.
+    struct ConsoleFile {
+        ConsoleFile(const Path& folder) {
+            if (!Console::File().empty()) return;
+            try {
+                Files::CreateFolders(folder);
+            } catch (const FileError&) {
+                // then the console stays without a file, and a report says that its log is not readable
+            }
+            Own = Console::SetFile(folder / "Player.log");
+        }
+        ~ConsoleFile() {
+            if (Own) Console::SetFile({});
+        }
+        bool Own = false;
+    } consoleFile(launch.PersistentFolder());
     const ZqGameConfig config = ZqGameConfig::Load();
     // A launcher in front of the game brings the content first, so an empty content folder is its job, not an error.
     const bool launcher = ZqBootstrap::Wanted(launch.Options.Phone, launch.Options.Headless);

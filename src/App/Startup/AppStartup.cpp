@@ -46,7 +46,10 @@ void AppStartup::RunStage(int stage) {
     _stage = stage;
     try {
         switch (stage) {
-            case 1: Mark("hud"); break;
+            case 1:
+                _app.CreateHud();
+                Mark("hud");
+                break;
             case 2:
                 StartIntegrityCheck();
                 _app.PlayerOptions.Load();

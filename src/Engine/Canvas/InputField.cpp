@@ -119,6 +119,8 @@ bool InputField::EraseSelection() {
 void InputField::Activate() {
     if (_focused) return;
     _focused = true;
+    _cancelled = false;
+    _atFocus = _utf8;
     CanvasSystem& canvases = CanvasSystem::Current();
     _focusedAt = canvases.Now();
     canvases.Events().Focus(&_element);
@@ -161,6 +163,7 @@ void InputField::HandleKeys(const InputSystem& input) {
     const std::u32string before = _characters;
     bool ended = false;
     bool submitted = false;
+    bool cancelled = false;
     for (const InputEvent& event : input.FrameEvents()) {
         if (event.Type == InputEvent::Text) {
             if (!ReadOnly && !input.Ctrl()) Insert(ToUtf32(event.Typed));
@@ -223,7 +226,7 @@ void InputField::HandleKeys(const InputSystem& input) {
                     ended = true;
                 }
                 break;
-            case Key::Escape: ended = true; break;
+            case Key::Escape: ended = cancelled = true; break;
             default: break;
         }
     }
@@ -233,7 +236,10 @@ void InputField::HandleKeys(const InputSystem& input) {
         Changed.Emit(_utf8);
     }
     if (submitted) Submitted.Emit(_utf8);
-    if (ended) Deactivate();
+    if (ended) {
+        _cancelled = cancelled;
+        Deactivate();
+    }
 }
 
 size_t InputField::LineStep(int lines) const {

@@ -27,7 +27,7 @@ class InputField final : public Behaviour {
 public:
     /// After each change by the user, or by `SetText` with notification.
     Signal<const std::string&> Changed;
-    /// When it loses the focus, or Enter or Esc ends editing.
+    /// When it loses the focus, or Enter or Esc ends editing; `Cancelled` tells Esc apart.
     Signal<const std::string&> EditEnded;
     /// Enter in a one-line field.
     Signal<const std::string&> Submitted;
@@ -51,6 +51,10 @@ public:
     /// Filtered and cut to the limit like typing. `Changed` is told only with `notify`.
     void SetText(std::string_view text, bool notify = true);
     bool IsFocused() const { return _focused; }
+    /// The last editing ended with Esc. The field keeps what was typed; its owner decides what a cancel undoes.
+    bool Cancelled() const { return _cancelled; }
+    /// The text as it was when the field last took the keyboard.
+    const std::string& TextAtFocus() const { return _atFocus; }
     /// Takes the keyboard, asks for the soft keyboard, and puts the caret at the end.
     void Activate();
     void Deactivate();
@@ -88,6 +92,8 @@ private:
     size_t _caret = 0;
     size_t _anchor = 0;
     bool _focused = false;
+    bool _cancelled = false;
+    std::string _atFocus;
     double _focusedAt = 0;
 };
 

@@ -133,7 +133,8 @@ void ZqBugReportFlow::Capture() {
     std::optional<Image> close;
     try {
         if (_hooks.CaptureScreen) full = _hooks.CaptureScreen();
-        const std::optional<Target> target = _hooks.SelectedTarget ? _hooks.SelectedTarget() : std::nullopt;
+        const std::optional<Target> target =
+            _hooks.SelectedTarget ? _hooks.SelectedTarget(full ? &*full : nullptr) : std::nullopt;
         if (_hooks.CollectAuto) draft->Auto = _hooks.CollectAuto();
         if (target) {
             draft->TargetName = target->Name;
@@ -181,7 +182,9 @@ void ZqBugReportFlow::ShowBugWindow(std::shared_ptr<ZqBugReportWindow::Draft> dr
     if (_bugWin) _bugWin->Destroy();
     ZqUi* ui = _hooks.Ui ? _hooks.Ui() : nullptr;
     if (!ui) return;
-    _bugWin = std::make_unique<ZqBugReportWindow>(*ui, ui->Screen, draft, _hooks.KeyName);
+    Element* root = _hooks.Root ? _hooks.Root() : nullptr;
+    _bugWin = std::make_unique<ZqBugReportWindow>(*ui, root ? *root : ui->Screen, draft,
+                                                  _hooks.KeyName ? _hooks.KeyName() : std::string("-"));
     ++_windowSerial;
     _bugWin->CooldownLeft = [this] { return BugCooldown().Remaining(); };
     _bugWin->Send = [this](const ZqBugPayload& payload) { BugSend(payload); };
@@ -200,24 +203,26 @@ void ZqBugReportFlow::ShowBugWindow(std::shared_ptr<ZqBugReportWindow::Draft> dr
     const std::vector<std::string> secrets = draft->Link.Secrets();
     _preparing = draft;
     _preparedFor = _windowSerial;
-    _prepare = std::async(std::launch::async, [jobs = std::move(jobs), shots = draft->Shots, header, secrets,
-                                               log = _hooks.LogFile, words = _hooks.Words]() mutable {
-        Prepared prepared;
-        for (Job& job : jobs) {
-            ZqBugPictures::Encoded encoded = ZqBugPictures::EncodeShot(job.Raw, job.PreferPng);
-            ZqBugFile file = shots[job.Shot].File;
-            file.Data = std::move(encoded.Data);
-            file.Type = encoded.Type;
-            file.Name = encoded.Name;
-            prepared.Shots.emplace_back(job.Shot, std::move(file));
-        }
-        ZqBugFile made = ZqBugFile::OfLog(header, log, words, secrets);
-        // The lines of the log itself: all but those of the automatic block and the heading below it.
-        const auto lines = [](std::string_view text) { return std::ranges::count(text, '\n'); };
-        prepared.LogLines = static_cast<int32_t>(std::max<int64_t>(0, lines(AsText(made.Data)) - lines(header) - 1));
-        prepared.Log = std::move(made.Data);
-        return prepared;
-    });
+    _prepare = std::async(
+        std::launch::async, [jobs = std::move(jobs), shots = draft->Shots, header, secrets, log = _hooks.LogFile,
+                             words = _hooks.Words ? _hooks.Words() : std::vector<std::string>()]() mutable {
+            Prepared prepared;
+            for (Job& job : jobs) {
+                ZqBugPictures::Encoded encoded = ZqBugPictures::EncodeShot(job.Raw, job.PreferPng);
+                ZqBugFile file = shots[job.Shot].File;
+                file.Data = std::move(encoded.Data);
+                file.Type = encoded.Type;
+                file.Name = encoded.Name;
+                prepared.Shots.emplace_back(job.Shot, std::move(file));
+            }
+            ZqBugFile made = ZqBugFile::OfLog(header, log, words, secrets);
+            // The lines of the log itself: all but those of the automatic block and the heading below it.
+            const auto lines = [](std::string_view text) { return std::ranges::count(text, '\n'); };
+            prepared.LogLines =
+                static_cast<int32_t>(std::max<int64_t>(0, lines(AsText(made.Data)) - lines(header) - 1));
+            prepared.Log = std::move(made.Data);
+            return prepared;
+        });
 }
 
 void ZqBugReportFlow::BugSend(const ZqBugPayload& payload) {

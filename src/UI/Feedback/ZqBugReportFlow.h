@@ -14,6 +14,7 @@
 
 namespace zq {
 
+class Element;
 class Settings;
 class ZqUi;
 
@@ -35,18 +36,22 @@ public:
     struct Hooks {
         /// The UI that the window opens on; none while there is no HUD, and then the key does nothing.
         std::function<ZqUi*()> Ui;
+        /// The rect the window goes under; the UI's screen when not given.
+        std::function<Element*()> Root;
         /// The drawn frame, UI included.
         std::function<std::optional<Image>()> CaptureScreen;
         std::function<ZqBugAuto()> CollectAuto;
-        std::function<std::optional<Target>()> SelectedTarget;
+        /// The selected target, with its close-up; the drawn frame is there for a crop, when it was captured.
+        std::function<std::optional<Target>(const Image* full)> SelectedTarget;
         /// A line for the player in the system log.
         std::function<void(const std::string&)> SystemMessage;
         std::function<void(const std::string&)> Warn;
         std::function<void(const std::string&)> Info;
         Path LogFile;
-        /// Names that the log must not show: the account, the system's user, the machine.
-        std::vector<std::string> Words;
-        std::string KeyName = "-";
+        /// Names that the log must not show: the account, the system's user, the machine; asked for each report.
+        std::function<std::vector<std::string>()> Words;
+        /// How the window tells the player to open a report; asked for each report.
+        std::function<std::string()> KeyName;
         Settings* Store = nullptr;
     };
 

@@ -88,6 +88,7 @@ void ZqBugReportWindow::SetCategory(int32_t index) {
 void ZqBugReportWindow::SetTitle(std::string_view text) {
     _titleSaved = std::string(text);
     if (_title) _title->SetText(_titleSaved, false);
+    ShowHints();
 }
 
 void ZqBugReportWindow::SetDescription(std::string_view text) {

@@ -97,7 +97,9 @@ private:
     void BuildRight(Element& win);
     float FileRow(Element& parent, float y, ZqBugFile& file, const std::string& label, const TexturePtr& preview);
     InputField& Edit(Element& parent, const std::string& name, float x, float y, float w, float h, size_t max,
-                     bool multi, const std::string& placeholder);
+                     bool multi, const std::string& placeholder, ElementHandle& hint);
+    /// The fields' placeholders show only while their field is empty.
+    void ShowHints();
     /// A wrapped paragraph; answers the y below it.
     float Para(Element& parent, const std::string& s, float x, float y, float w, float size, bool bold, bool gold);
     void Place();
@@ -117,6 +119,7 @@ private:
     Label* _total = nullptr;
     InputField* _title = nullptr;
     InputField* _text = nullptr;
+    ElementHandle _titleHint, _textHint;
     std::string _titleSaved, _textSaved;
     std::array<std::shared_ptr<ZqBrand::Button>, 4> _cats;
     std::shared_ptr<ZqBrand::Button> _send, _close;

@@ -123,7 +123,7 @@ float ZqBugReportWindow::FileRow(Element& parent, float y, ZqBugFile& file, cons
 }
 
 InputField& ZqBugReportWindow::Edit(Element& parent, const std::string& name, float x, float y, float w, float h,
-                                    size_t max, bool multi, const std::string& placeholder) {
+                                    size_t max, bool multi, const std::string& placeholder, ElementHandle& hintHandle) {
     CanvasImage& box = ZqBrand::Box(parent, name, x, y, w, h, Bg2(), 8, Line2());
     Element& rect = *box.Owner();
     rect.HitTarget = true;
@@ -149,6 +149,7 @@ InputField& ZqBugReportWindow::Edit(Element& parent, const std::string& name, fl
         italic.Italic = true;
         hint.SetStyle(italic);
         hint.Owner()->HitTarget = false;
+        hintHandle = *hint.Owner();
     }
     return field;
 }
@@ -169,20 +170,33 @@ void ZqBugReportWindow::BuildRight(Element& win) {
         x += widths[i] + 8;
     }
     ZqBrand::Label(_ui, win, ZqLang::T(901711, "Title"), RX, 134, RW, 18, 12, Muted());
-    _title = &Edit(win, "title_edit", RX, 156, RW, 34, 120, false, ZqLang::T(901712, "Short, can be left empty"));
+    _title = &Edit(win, "title_edit", RX, 156, RW, 34, 120, false, ZqLang::T(901712, "Short, can be left empty"),
+                   _titleHint);
     _title->SetText(_titleSaved, false);
     ZqBrand::Label(_ui, win, ZqLang::T(901713, "Description"), RX, 202, RW, 18, 12, Muted());
-    _text = &Edit(win, "text_edit", RX, 224, RW, 286, 3000, true,
-                  ZqLang::T(901714, "What happened and what were you doing before? At least 10 characters."));
+    _text =
+        &Edit(win, "text_edit", RX, 224, RW, 286, 3000, true,
+              ZqLang::T(901714, "What happened and what were you doing before? At least 10 characters."), _textHint);
     _text->SetText(_textSaved, false);
-    _fields += _title->Changed.Connect([this](const std::string& text) { _titleSaved = text; });
+    _fields += _title->Changed.Connect([this](const std::string& text) {
+        _titleSaved = text;
+        ShowHints();
+    });
     _fields += _text->Changed.Connect([this](const std::string& text) {
         _textSaved = text;
         Refresh();
     });
+    // Esc in a field undoes what was typed since it took the keyboard.
+    _fields += _title->EditEnded.Connect([this](const std::string&) {
+        if (_title->Cancelled()) SetTitle(_title->TextAtFocus());
+    });
+    _fields += _text->EditEnded.Connect([this](const std::string&) {
+        if (_text->Cancelled()) SetDescription(_text->TextAtFocus());
+    });
     _status = &ZqBrand::Label(_ui, win, "", RX, 520, RW, 52, 12, Muted(), TextAnchor::UpperLeft, false, false, true);
     _send = MakeButton(
         _ui, win, Kind::Primary, RX, 576, RW, 48, ZqLang::T(901725, "Send"), [this] { PressSend(); }, 12, 16);
+    if (_send->Label) _send->Label->Owner()->Name = "send_label";
 }
 
 void ZqBugReportWindow::Refresh() {
@@ -226,6 +240,12 @@ void ZqBugReportWindow::Refresh() {
     _send->Paint();
     if (_title) _title->ReadOnly = Locked();
     if (_text) _text->ReadOnly = Locked();
+    ShowHints();
+}
+
+void ZqBugReportWindow::ShowHints() {
+    if (Element* hint = _titleHint.Get()) hint->SetActive(!_title || _title->Text().empty());
+    if (Element* hint = _textHint.Get()) hint->SetActive(!_text || _text->Text().empty());
 }
 
 }  // namespace zq

@@ -4,6 +4,8 @@
 #include "Game/Feedback/ZqBugCooldown.h"
 #include "Game/Feedback/ZqBugPayload.h"
 #include "Game/Feedback/ZqBugResult.h"
+#include "Game/World/WorldEntity.h"
+#include "Support/Game/GameData.h"
 #include "Support/ScopedPlatform.h"
 
 namespace zq {
@@ -67,6 +69,37 @@ TEST(BugReport, ListsOnlyTheFactsThatAreKnown) {
               "--- auto ---\nmap: pit\npos: 1 3 -3\nyaw: 0\ntarget_code: m1\ntarget_kind: monster\n"
               "target_detail: rec 4, serial 9, at 0 0 0, 13 away\nclient: 2.5\nlauncher: -\ngraphics: low\nfps: 0\n"
               "lang: en\ntime_utc: 1970-01-01 00:00:00\n");
+}
+
+TEST(BugTarget, DescribesEachKindOfEntity) {
+    GameData data;
+    data.Write("monsters.json",
+               R"({"monsters": [{"index": 0, "name": "Ash Wolf", "code": "wolf_a", "glb": "Mob/wolf_a.glb",
+                                 "level": 12}]})");
+    struct Case {
+        WorldEntity Entity;
+        std::string Lines;
+    };
+    const Case cases[] = {
+        {{.Kind = ObjKind::Player, .Serial = 7, .RaceSex = 3, .Pos = {30, 0, 40}, .Name = "Ann", .RidingUnit = true},
+         "target_kind: player\ntarget_name: Ann\ntarget_detail: race 3, MAU, serial 7, at 30 0 40, 50 away\n"},
+        {{.Kind = ObjKind::Npc, .Serial = 8, .RecIndex = 5, .Name = "Smith", .StoreIndex = 2},
+         "target_kind: npc\ntarget_name: Smith\ntarget_detail: rec 5, store 2, serial 8, at 0 0 0, 0 away\n"},
+        {{.Kind = ObjKind::Monster, .Serial = 9, .RecIndex = 0, .Dead = true},
+         "target_code: wolf_a\ntarget_kind: monster\ntarget_name: Ash Wolf\n"
+         "target_detail: rec 0, model wolf_a, lv 12, dead, serial 9, at 0 0 0, 0 away\n"},
+        {{.Kind = ObjKind::Monster, .Serial = 10, .RecIndex = 40},
+         "target_kind: monster\ntarget_detail: rec 40, model -, lv 0, serial 10, at 0 0 0, 0 away\n"},
+        {{.Kind = ObjKind::Tower, .Serial = 11, .RecIndex = 2},
+         "target_kind: tower\ntarget_detail: rec 2, serial 11, at 0 0 0, 0 away\n"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ZqBugTarget> target = ZqBugTarget::From(&c.Entity, "town", {0, 99, 0});
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->Lines(), c.Lines);
+        EXPECT_EQ(target->Map, "town");
+    }
+    EXPECT_FALSE(ZqBugTarget::From(nullptr, "town", {}));
 }
 
 TEST(BugLink, SendsTheTokenOnlyOverTlsOrToThisMachine) {

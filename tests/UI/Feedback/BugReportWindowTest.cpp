@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Texture.h"
@@ -43,6 +44,16 @@ struct BugWindowFixture : testing::Test {
         Engine.Frames(2);
     }
 
+    /// Whether a label with this text is shown anywhere under the element.
+    static bool ShownText(const Element& element, std::string_view text) {
+        if (!element.IsActive()) return false;
+        if (const zq::Label* label = element.As<zq::Label>(); label && label->Text() == text) return true;
+        for (size_t i = 0; i < element.ChildCount(); ++i) {
+            if (ShownText(element.Child(i), text)) return true;
+        }
+        return false;
+    }
+
     void Click(Element& element) {
         const Rect box = element.ScreenRect();
         Input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
@@ -71,6 +82,12 @@ TEST_F(BugWindowFixture, ShowsWhatWillBeSentAndSendsAValidReportOnce) {
     EXPECT_EQ(Window->TotalText(), "Total size: 298 KB");
     EXPECT_EQ(Window->SendLabel(), "Send");
     EXPECT_TRUE(Window->SendEnabled());
+
+    // The description's placeholder shows only while the field is empty.
+    const std::string hint = "What happened and what were you doing before? At least 10 characters.";
+    EXPECT_TRUE(ShownText(*Window->Root(), hint));
+    Window->SetDescription("x");
+    EXPECT_FALSE(ShownText(*Window->Root(), hint));
 
     // Nine characters are too few; the tenth clears the complaint by itself.
     Window->SetDescription("123456789");
@@ -109,6 +126,49 @@ TEST_F(BugWindowFixture, ShowsWhatWillBeSentAndSendsAValidReportOnce) {
     Window->PressSend();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(Window->Open());
+}
+
+TEST_F(BugWindowFixture, EscInAFieldBringsBackItsTextFromBeforeTheEditWhileEnterAndLeavingKeepIt) {
+    Window->SetTitle("Stuck at the mill");
+    Window->SetDescription("The bridge lets me fall through");
+    const auto typeInto = [&](const char* field, std::string_view typed, Key ending) {
+        Click(*Window->Root()->FindDeep(field));
+        Input.Type(typed);
+        Engine.Frames(1);
+        Input.TapKey(ending);
+        Engine.Frames(1);
+    };
+    using Both = std::pair<std::string, std::string>;
+    // What each field holds, read from the payload that Send would get.
+    const auto held = [&] {
+        const ZqBugPayload payload = Window->Payload();
+        return std::pair(payload.Title, payload.Text.substr(0, payload.Text.find("\n\n")));
+    };
+
+    typeInto("title_edit", " again", Key::Escape);
+    EXPECT_EQ(Window->TitleText(), "Stuck at the mill");
+    EXPECT_EQ(held(), Both("Stuck at the mill", "The bridge lets me fall through"));
+
+    typeInto("text_edit", " and lands", Key::Escape);
+    EXPECT_EQ(held(), Both("Stuck at the mill", "The bridge lets me fall through"));
+
+    // Enter ends a one-line edit and keeps it; the next Esc goes back only to that.
+    typeInto("title_edit", " again", Key::Return);
+    typeInto("title_edit", " and again", Key::Escape);
+    EXPECT_EQ(Window->TitleText(), "Stuck at the mill again");
+    EXPECT_EQ(held().first, "Stuck at the mill again");
+
+    // Cancelling a description cut under ten characters brings back a text that can be sent.
+    Click(*Window->Root()->FindDeep("text_edit"));
+    for (int i = 0; i < 30; ++i)
+        Input.TapKey(Key::Backspace);
+    Engine.Frames(1);
+    Window->PressSend();
+    EXPECT_EQ(Window->StatusText(), "Describe the problem in at least 10 characters.");
+    Input.TapKey(Key::Escape);
+    Engine.Frames(1);
+    EXPECT_EQ(held().second, "The bridge lets me fall through");
+    EXPECT_EQ(Window->StatusText(), "");
 }
 
 TEST_F(BugWindowFixture, ARefusedReportCanBeSentAgainAndAMissingTokenIsSaid) {

@@ -49,17 +49,16 @@ struct BugReportFlowFixture : testing::Test {
                         return automatic;
                     },
                 .SelectedTarget =
-                    [this] {
-                        const Image shot = engine.GetGraphics().CaptureScreen();
+                    [](const Image* shot) {
                         return std::optional(ZqBugReportFlow::Target{
-                            .Name = "Wolf", .Kind = "monster", .CloseUp = shot.Cropped(560, 260, 200, 150)});
+                            .Name = "Wolf", .Kind = "monster", .CloseUp = shot->Cropped(560, 260, 200, 150)});
                     },
                 .SystemMessage = [this](const std::string& line) { messages.push_back(line); },
                 .Warn = [this](const std::string& line) { messages.push_back("warning: " + line); },
                 .Info = [this](const std::string& line) { messages.push_back(line); },
                 .LogFile = log,
-                .Words = {"adalind"},
-                .KeyName = "Insert",
+                .Words = [] { return std::vector<std::string>{"adalind"}; },
+                .KeyName = [] { return std::string("Insert"); },
                 .Store = &store};
     }
 
