@@ -57,6 +57,7 @@ public:
     std::function<bool()> AvatarLying, AvatarSitting;
     std::optional<uint32_t> AvatarBaseShape;
     int FadeIns = 0;
+    int FightReveals = 0;
     int GroundItems = 0;
     std::function<bool(uint32_t)> StealthParty;
     std::function<bool()> StealthSelfRiding, StealthSelfGm, SightBlind;
@@ -85,6 +86,9 @@ public:
     void UpdateStealth();
     /// Which characters near the avatar cast shadows; `others` below 0 sets no limit.
     void UpdateShadowCasters(Vec3 avatarServer, int others, bool avatarAlive);
+    /// A character that takes part in a fight is shown at once: its placeholder while its model loads, else its
+    /// waiting fade starts now.
+    void RevealFighter(CharacterView* view);
     void Dispose();
     /// The scene object of an item on the ground, under the world root with its pick box; the controller dresses
     /// and places it.
@@ -103,6 +107,8 @@ public:
     /// Removes the avatar and forgets its player, whose life ends before the next spawn.
     void DropAvatar();
     void RedressAvatar(CombatModel& combat, std::function<void(NodeHandle)> onModel = {});
+    /// Boarding a battle unit: the avatar shows the unit of these parts; none does nothing.
+    void DressAvatarUnit(const std::vector<uint8_t>* parts, std::function<void(NodeHandle)> onModel = {});
     struct Shape {
         std::optional<CharacterFactory::Parts> Parts;
         int Face = -1;
@@ -120,6 +126,7 @@ private:
     void ModelAttached(CharacterView& view, NodeHandle model, bool first);
     void OnEntityRemoved(const EntityRef& entity);
     void BindAvatar(CharacterView& view, LocalPlayer& local, CombatModel* combat);
+    void DressAvatar(Task<NodeHandle> build, std::function<void(NodeHandle)> onModel);
 
     Scene& _scene;
     NodeHandle _objects;
@@ -134,6 +141,8 @@ private:
     /// The look last put on each holy stone's model, by entity key.
     std::unordered_map<uint64_t, uint8_t> _holyLook;
     std::vector<std::pair<float, Handle<CharacterView>>> _shadowScratch;
+    /// View instance id -> real time of its last fight reveal before its model came.
+    std::unordered_map<uint64_t, float> _fighting;
     bool _disposed = false;
     Subscriptions _bound;
     Subscriptions _subscriptions;  // last, so that it disconnects first

@@ -198,6 +198,50 @@ TEST_F(ZqWorldViewTest, OnlyTheLatestShapeOfAPlayerIsAttached) {
     EXPECT_EQ(_view.Views.Redressed, 1);
 }
 
+TEST_F(ZqWorldViewTest, ASlowFirstModelDoesNotCoverANewerRebuild) {
+    _data.Write("monsters.json",
+                R"({"monsters": [{"index": 0, "name": "Slime", "glb": "Character/Monster/slime.glb"},
+                                  {"index": 1, "name": "Crab", "glb": "Character/Monster/crab.glb"}]})");
+    _content.Write("out/Character/Monster/crab.glb", ModelFileWriter::Box(8, 10, "crab"));
+    ZqMonsterVariants::Reset();
+    _view.Bind(&_world, nullptr);
+    // A crab already on show keeps the crab's file in the cache, so a crab build needs no worker.
+    const EntityRef first = Monster(30, 1);
+    _world.Added.Emit(first);
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return _view.ViewOf(first.get())->HasModel();
+    }));
+    const auto looksOf = [](const CharacterView& view) {
+        std::string names;
+        view.Model()->Visit(
+            [&](Node& node) {
+                if (const Handle<Renderer> r = node.Get<Renderer>(); r && !r->Materials.empty() && r->Materials[0])
+                    names += r->Materials[0]->Name;
+            },
+            Search::All);
+        return names;
+    };
+    ASSERT_NE(looksOf(*_view.ViewOf(first.get())).find("crab"), std::string::npos);
+
+    std::optional<PoolGate> gate(std::in_place);
+    const EntityRef changing = Monster(31, 0);
+    _world.Added.Emit(changing);  // the slime's file waits for a worker
+    changing->RecIndex = 1;
+    _view.Rebuild(changing);
+    CharacterView* view = _view.ViewOf(changing.get());
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return view->HasModel();
+    }));
+    gate.reset();
+    Frames(30);
+    for (int i = 0; i < 30; ++i)
+        Frames(1);
+    EXPECT_NE(looksOf(*view).find("crab"), std::string::npos) << "the slime's late model was thrown away";
+    ZqMonsterVariants::Reset();
+}
+
 TEST_F(ZqWorldViewTest, DelegatesReadTheEntityLive) {
     _view.Bind(&_world, nullptr);
     auto player = std::make_shared<WorldEntity>();
