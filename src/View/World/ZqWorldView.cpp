@@ -5,6 +5,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Services/ZqProf.h"
 #include "Game/World/WorldModel.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/ZqLoading.h"
@@ -235,9 +236,19 @@ void ZqWorldView::ApplyViewDistance(float metres) {
 }
 
 void ZqWorldView::Update() {
-    Map.UpdateSky(_camera.Get());
-    if (_local) Map.Stream(_local->Pos);
-    Map.Draw(_camera.Get());
+    // A scope closes when its step throws too; the throw then ends this frame's update.
+    {
+        const auto scope = ZqProf::S("map.sky");
+        Map.UpdateSky(_camera.Get());
+    }
+    if (_local) {
+        const auto scope = ZqProf::S("map.stream");
+        Map.Stream(_local->Pos);
+    }
+    {
+        const auto scope = ZqProf::S("map.draw");
+        Map.Draw(_camera.Get());
+    }
     UpdateStealth();
     if (_local) Views.Cull(_local->Pos, _scene.Time.Frame);
 }

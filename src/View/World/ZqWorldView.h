@@ -84,6 +84,8 @@ public:
     void Update();
     /// Every frame: the stealth look of every character.
     void UpdateStealth();
+    /// The own avatar's look from the own state flags.
+    StealthLook SelfStealthLook() const;
     /// Which characters near the avatar cast shadows; `others` below 0 sets no limit.
     void UpdateShadowCasters(Vec3 avatarServer, int others, bool avatarAlive);
     /// A character that takes part in a fight is shown at once: its placeholder while its model loads, else its
@@ -96,6 +98,15 @@ public:
     /// After a holy-object message: shows the stone's look on its model, once per change.
     void RefreshHolyLook(const EntityRef& entity);
     CharacterView* ViewOf(const WorldEntity* entity) const { return Views.ViewOf(entity); }
+    /// Where an entity's head (the avatar's for none) is on the screen, `extra` server units above it; false when
+    /// it is hidden, has no view or lies behind the camera.
+    bool HeadScreen(const WorldEntity* entity, Vec3& screen, float extra) const {
+        if (entity && entity->StealthLook == StealthLook::Hidden) {
+            screen = Vec3(0);
+            return false;
+        }
+        return Picker.HeadScreen(entity ? Views.ViewOf(entity) : _avatar.Get(), screen, extra);
+    }
     void Rebuild(const EntityRef& entity) { Views.Rebuild(entity); }
     int Spawned() const { return Views.Spawned(); }
     void CharactersReady(Vec3 avatarServer, float within, int& ready, int& total,
