@@ -92,19 +92,19 @@ Task<> ZqCasts::GestureClip(Handle<CharacterRig> rig, std::string race, std::str
     if (loaded && rig) rig->PlayOnceClip(clip);
 }
 
-Task<> ZqCasts::CastClip(Handle<CharacterRig> rig, bool force) {
-    const std::string key = force ? "_FORCE_" : "_SKILL_";
-    const std::string prefix(ZqTables::PlayerModel(RaceOf(rig->Race)).Prefix);
-    const std::string own = prefix + key;
+Task<bool> ZqCasts::GenericClip(ZqClipLibrary* clips, Handle<CharacterRig> rig, std::string key) {
+    if (!rig || !rig->Anim) co_return false;
+    const std::string own = std::string(ZqTables::PlayerModel(RaceOf(rig->Race)).Prefix) + key;
     const std::string_view contains[] = {own, key};
-    const std::optional<std::string> clip = rig->Race.empty() ? std::nullopt : _clips.Find(rig->Race, {}, contains);
+    const std::optional<std::string> clip = rig->Race.empty() ? std::nullopt : clips->Find(rig->Race, {}, contains);
     bool played = false;
     if (clip) {
-        const bool loaded = co_await _clips.Ensure(rig->Anim, rig->Race, {*clip});
-        if (!rig) co_return;
+        const bool loaded = co_await clips->Ensure(rig->Anim, rig->Race, {*clip});
+        if (!rig) co_return false;
         played = loaded && rig->PlayOnceClip(*clip);
     }
     if (!played) rig->PlayOnce(ZqMotion::Attack, 1);
+    co_return played;
 }
 
 void ZqCasts::Glow(const CharacterView& view, float factor, Color c, float size, float life) {
@@ -116,7 +116,7 @@ void ZqCasts::PlayCast(bool force, bool /*attack*/) {
     const Handle<CharacterView> avatar = _avatar();
     if (!avatar) return;
     Glow(*avatar, 0.6f, force ? Color{0.4f, 0.6f, 1, 0.7f} : Color{1, 0.85f, 0.4f, 0.7f}, 0.6f, 0.5f);
-    if (const Handle<CharacterRig> rig = avatar->Rig()) rig->Spawn(CastClip(rig, force));
+    if (const Handle<CharacterRig> rig = avatar->Rig()) rig->Spawn(GenericClip(&_clips, rig, force ? "_FORCE_" : "_SKILL_"));
 }
 
 void ZqCasts::PlayOtherCast(uint32_t serial, bool force) {

@@ -62,10 +62,13 @@ public:
     /// One glow at a world position.
     void Fx(Vec3 world, Color c, float size, float life);
     static MaterialPtr FxMaterial(Color c);
+    /// Plays the race's generic cast clip for `key` ("_FORCE_" or "_SKILL_"): the first clip whose name holds the
+    /// race's model prefix and the key, else the key alone, once it is loaded; the rig's attack motion without
+    /// one. Answers whether the clip of the race played.
+    static Task<bool> GenericClip(ZqClipLibrary* clips, Handle<CharacterRig> rig, std::string key);
 
 private:
     Task<> GestureClip(Handle<CharacterRig> rig, std::string race, std::string clip);
-    Task<> CastClip(Handle<CharacterRig> rig, bool force);
     void Glow(const CharacterView& view, float factor, Color c, float size, float life);
 
     EntityViews& _views;

@@ -74,6 +74,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         if (!step) step = Shots.MonsterRangedHits(attacker, target, hit);
         return step ? step : UnitShots.UnitHits(attacker, target, std::move(hit));
     };
+    Sequences.Avatar = [this] { return _avatar; };
     Views.OnAttached = [this](CharacterView& view, NodeHandle model, bool first) { ModelAttached(view, model, first); };
 
     _camera = Camera::Main(scene);
