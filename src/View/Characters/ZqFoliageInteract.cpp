@@ -18,10 +18,11 @@ void ZqFoliageInteract::Update(PhysicsLevel level, Vec3 cameraPosition, double c
             const float distance2 = glm::dot(d, d);
             if (distance2 <= Range * Range) _candidates.emplace_back(distance2, body);
         }
-        std::sort(_candidates.begin(), _candidates.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     const int n = std::min(ZqPhysicsFx::MaxInteractors(level), int(_candidates.size()));
+    // Only the nearest few bend the plants: a crowd needs no full sort.
+    std::partial_sort(_candidates.begin(), _candidates.begin() + n, _candidates.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int i = 0; i < n; ++i) {
         const ZqBodyFx& body = *_candidates[size_t(i)].second;
         const CharacterView& view = *body.View;

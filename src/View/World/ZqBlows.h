@@ -79,6 +79,8 @@ public:
 
     void OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& result);
     void OnAvatarAttackSent(const EntityRef& target, uint8_t part);
+    /// The avatar's battle unit sent an attack: a swing at the middle.
+    void UnitAttackSent(const EntityRef& target) { OnAvatarAttackSent(target, 1); }
     static void OnAttackCut(CharacterRig& rig, int eventsPassed, int events, float clipTime);
     static int AttackHeight(Vec3 attacker, float attackerHeight, Vec3 target, float targetHeight, bool targetIsPlayer,
                             int part);
