@@ -265,6 +265,8 @@ void ZqWorldView::Dispose() {
     _bound.Clear();
     ReleasePhysics();
     ZqWeaponTrail::CameraNode = nullptr;
+    // Trails of a later world (or of none) must not be made under this root once it is gone.
+    if (ZqWeaponTrail::Root == WorldRoot) ZqWeaponTrail::Root = {};
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();
     Map.Unload();
