@@ -116,7 +116,8 @@ void ZqCasts::PlayCast(bool force, bool /*attack*/) {
     const Handle<CharacterView> avatar = _avatar();
     if (!avatar) return;
     Glow(*avatar, 0.6f, force ? Color{0.4f, 0.6f, 1, 0.7f} : Color{1, 0.85f, 0.4f, 0.7f}, 0.6f, 0.5f);
-    if (const Handle<CharacterRig> rig = avatar->Rig()) rig->Spawn(GenericClip(&_clips, rig, force ? "_FORCE_" : "_SKILL_"));
+    if (const Handle<CharacterRig> rig = avatar->Rig())
+        rig->Spawn(GenericClip(&_clips, rig, force ? "_FORCE_" : "_SKILL_"));
 }
 
 void ZqCasts::PlayOtherCast(uint32_t serial, bool force) {

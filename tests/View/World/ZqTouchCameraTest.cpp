@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Engine/Input/InputSystem.h"
 #include "Support/Engine/TestEngine.h"
