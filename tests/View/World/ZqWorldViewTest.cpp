@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/World/WorldModel.h"
@@ -18,6 +19,7 @@
 #include "View/Assets/ZqMonsterVariants.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/World/ZqFadeIn.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -143,6 +145,49 @@ TEST_F(ZqWorldViewTest, AModelIsReadyOnlyOnceItsModernMaterialsAreThere) {
         _view.CharactersReady({50, 0, 50}, 0, ready, total);
         return ready == 1;
     }));
+    ZqCharacterPbr::Clear();
+    ZqCharacterPbr::SetOverride(std::nullopt);
+}
+
+TEST_F(ZqWorldViewTest, AFighterRevealedBeforeItsModelCameFadesItInWithoutWaitingForItsMaps) {
+    if (ZqLoading::Legacy) GTEST_SKIP() << "with legacy loading nothing fades";
+    ModernMaps::Write(_content, "Character/Monster/slime.glb", "skin");
+    ZqCharacterPbr::Clear();
+    ZqCharacterPbr::SetOverride(true);
+    _view.SetLoadModels(false);
+    _view.Bind(&_world, nullptr);
+    ZqLoading::Covered = false;
+    const EntityRef fighter = Monster(40, 0), bystander = Monster(41, 0);
+    _world.Added.Emit(fighter);
+    _world.Added.Emit(bystander);
+    CharacterView* fought = _view.ViewOf(fighter.get());
+    _view.RevealFighter(fought);
+    EXPECT_TRUE(fought->GetNode().FindChild("Placeholder")->IsActive());
+    EXPECT_EQ(_view.FightReveals, 1);
+
+    // Both models arrive while their modern maps still load.
+    std::optional<PoolGate> gate(std::in_place);
+    const auto arrive = [&](CharacterView& view) {
+        const NodeHandle model = _engine.GetScene().Create("model");
+        model->CreateChild("body")->Add<MeshRenderer>(Primitives::Cube(), ModernMaps::Classic("skin"));
+        ZqCharacterPbr::Attach(model, "Character/Monster/slime.glb");
+        view.Spawn(EntityViews::AttachModel(
+            Handle<CharacterView>(&view), [](NodeHandle m) -> Task<NodeHandle> { co_return m; }(model), {}, {},
+            _view.Views.OnAttached));
+        return model;
+    };
+    const NodeHandle foughtModel = arrive(*fought);
+    const NodeHandle quietModel = arrive(*_view.ViewOf(bystander.get()));
+    Frames(2);
+    ASSERT_TRUE(foughtModel->Get<ZqFadeIn>() || foughtModel->Get<ZqPbrSwitch>());
+    ASSERT_TRUE(quietModel->Get<ZqPbrSwitch>()->Pending());
+    const Handle<ZqFadeIn> hurried = foughtModel->Get<ZqFadeIn>(), waiting = quietModel->Get<ZqFadeIn>();
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(waiting->Fading()) << "an unfought model waits for its maps";
+    EXPECT_TRUE(!hurried || hurried->Fading()) << "a fighter's model is on show at once";
+    EXPECT_EQ(_view.FadeIns, 2);
+    gate.reset();
+    ZqLoading::Covered = true;
     ZqCharacterPbr::Clear();
     ZqCharacterPbr::SetOverride(std::nullopt);
 }
