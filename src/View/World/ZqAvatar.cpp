@@ -73,6 +73,8 @@ void ZqWorldView::DropAvatar() {
     if (_avatar) _avatar->GetNode().Destroy();
     _avatar = {};
     _local = nullptr;
+    // The blows must not turn a player whose life has ended.
+    Blows.SetLocal(nullptr);
     ++_avatarDressVersion;
     if (_camRig) _camRig->Target = {};
 }

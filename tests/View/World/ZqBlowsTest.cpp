@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "Base/Clock.h"
@@ -150,6 +152,17 @@ TEST_F(ZqBlowsTest, TwoFightersThatHitEachOtherMidSwingEachLandOnce) {
     EXPECT_EQ(_view.Blows.HitsShown, 2) << "no hit lands twice";
     EXPECT_FALSE(monster->InAttackMotion());
     EXPECT_FALSE(player->InAttackMotion());
+}
+
+TEST_F(ZqBlowsTest, AnAttackSentAfterTheAvatarWasDroppedTouchesNoPlayer) {
+    {
+        auto local = std::make_unique<LocalPlayer>(_mover, _ms.AsClock(), Vec3(0), 0);
+        Dress(*_view.SpawnAvatar(*local, {}, &_combat), true);
+        _view.DropAvatar();
+    }  // the player's life ends with its map
+    _combat.AttackSent.Emit(_monster, 1);
+    EXPECT_FALSE(_view.Blows.AvatarSwing());
+    EXPECT_EQ(_view.Blows.BlowsStarted, 0);
 }
 
 TEST_F(ZqBlowsTest, AFightShowsTheCapsulesOfFightersWhoseModelsAreNotThereYet) {
