@@ -91,6 +91,32 @@ TEST_F(InWorldInputTest, KeysWalkInTheKeyboardSchemeAndStopOnceOnRelease) {
     EXPECT_FALSE(_app.Local()->Steering.Active()) << "the release stops the walk";
 }
 
+TEST_F(InWorldInputTest, AWorldTouchIsATapOrALongPressAndHoldsTheMouseStepsOff) {
+    _input.TouchDown(1, {400, 300});
+    Frame(1);
+    EXPECT_TRUE(_app.TouchActive) << "while a finger is down the mouse steps stand aside";
+    _input.TouchUp(1, {400, 300});
+    Frame(1.1);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Touch:tap");
+    Frame(1.2);
+    EXPECT_FALSE(_app.TouchActive);
+
+    _input.TouchDown(2, {400, 300});
+    Frame(2);
+    Frame(2.5);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Touch:hold");
+    _input.TouchUp(2, {400, 300});
+    Frame(2.6);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Touch:hold") << "the release after a long press is no tap";
+
+    _app.Login()->Combat.Dead = true;
+    const size_t noted = _app.Keys.Entries().size();
+    _input.TouchDown(3, {400, 300});
+    _input.TouchUp(3, {400, 300});
+    Frame(3);
+    EXPECT_EQ(_app.Keys.Entries().size(), noted) << "the dead tap nothing";
+}
+
 TEST_F(InWorldInputTest, EscDropsTheTargetOnceAndNotesIt) {
     CombatModel& combat = _app.Login()->Combat;
     auto monster = std::make_shared<WorldEntity>();

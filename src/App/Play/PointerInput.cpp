@@ -26,6 +26,16 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 
 }  // namespace
 
+PointerInput::PointerInput(ZqGameApp& app) : _app(app) {
+    Touch.Claimed = [this](Vec2 at) { return OverGui(at) || _app.App.Queries.Any("pointer over hud"); };
+    Touch.Tapped = [this](Vec2 at, bool longPress) {
+        if (!_app.Login() || _app.Login()->Combat.Dead) return;
+        _app.Keys.KeyNote(longPress ? "Touch:hold" : "Touch:tap");
+        // A long press acts as a click with Ctrl held.
+        WorldPress(at, longPress);
+    };
+}
+
 void PointerInput::HandleInput() {
     ZqInput* keys = _app.Input.get();
     if (!keys || !_app.Login() || !_app.Local()) return;
@@ -46,6 +56,7 @@ void PointerInput::HandleInput() {
     Camera(static_cast<float>(_app.App.ScaledFrameSeconds), keyboardScheme);
     if (!combat.Dead) Movement(keyboardScheme);
     const InputSystem* devices = _app.App.Devices;
+    if (devices) Touches();
     if (devices && devices->Mouse().Present && !_app.TouchActive) {
         Mouse();
     } else {
@@ -104,6 +115,15 @@ void PointerInput::Camera(float dt, bool keyboardScheme) {
     } else if (now - _zoomHeldSince >= ZoomRepeatDelay) {
         rig->ZoomBy(dt * step * dt * ZoomRepeatRate);
     }
+}
+
+void PointerInput::Touches() {
+    const InputSystem& devices = *_app.App.Devices;
+    ZqWorldView* world = _app.Entry.World();
+    Touch.PixelsPerMm = devices.Dpi() / 25.4f;
+    Touch.Frame(devices.Touches(), _app.App.Clock.Real, world ? world->CamRig().Get() : nullptr);
+    // While fingers are on the glass the mouse steps stand aside.
+    _app.TouchActive = _app.Settings.Phone || !devices.Touches().empty();
 }
 
 void PointerInput::Movement(bool keyboardScheme) {

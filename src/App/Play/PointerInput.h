@@ -9,6 +9,7 @@
 #include "Engine/Core/Geometry.h"
 #include "Game/World/WorldEntity.h"
 #include "UI/Kit/ZqCursor.h"
+#include "View/World/ZqTouchCamera.h"
 
 namespace zq {
 
@@ -26,7 +27,7 @@ public:
     /// Presses nearer than this to the player do not move it.
     static constexpr float NearestGroundMove = 10;
 
-    explicit PointerInput(ZqGameApp& app) : _app(app) {}
+    explicit PointerInput(ZqGameApp& app);
 
     void HandleInput();
     /// A move to a point in server units: `press` for a fresh press, false for the repeats of a held button.
@@ -48,6 +49,8 @@ public:
     bool GroundHold = false;
     bool KeyMoving() const { return _keyMoving; }
     int GroundMoves = 0;
+    /// World touches: camera drags and pinches, taps and long presses.
+    ZqTouchCamera Touch;
 
 private:
     /// Esc and Enter on the widget kit's quantity and message boxes; true when they took the frame.
@@ -55,6 +58,7 @@ private:
     void Camera(float dt, bool keyboardScheme);
     void Movement(bool keyboardScheme);
     void Mouse();
+    void Touches();
     bool OverGui(Vec2 at) const;
     ZqCursor::State CursorFor(const EntityRef& entity) const;
 

@@ -20,7 +20,7 @@ void ZqFoliageInteract::Update(PhysicsLevel level, Vec3 cameraPosition, double c
         }
     }
     const int n = std::min(ZqPhysicsFx::MaxInteractors(level), int(_candidates.size()));
-    // Only the nearest few bend the grass, so only they are put in order.
+    // Only the nearest few bend the plants: a crowd needs no full sort.
     std::partial_sort(_candidates.begin(), _candidates.begin() + n, _candidates.end(),
                       [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int i = 0; i < n; ++i) {

@@ -133,7 +133,13 @@ void EntityViews::Build(const EntityRef& entity, CharacterView& view) {
     }
     const int version = entity->ShapeVersion;
     const bool player = entity->Kind == ObjKind::Player;
-    std::function<bool()> current = [entity, version, player] { return !player || entity->ShapeVersion == version; };
+    // Every kind is rebuilt now and then (upgrades, units), and a slow older build must not cover a newer one:
+    // a build stays wanted while its token is the entity's latest.
+    auto token = std::make_shared<char>();
+    _builds[entity->Key()] = token;
+    std::function<bool()> current = [entity, version, player, latest = std::weak_ptr<char>(token)] {
+        return !latest.expired() && (!player || entity->ShapeVersion == version);
+    };
     view.Spawn(AttachModel(Handle<CharacterView>(&view), std::move(build), nullptr, std::move(current), OnAttached));
 }
 
@@ -172,6 +178,7 @@ void EntityViews::OnRemoved(const EntityRef& entity) {
     if (!entity) return;
     const uint64_t key = entity->Key();
     _dressedVersion.erase(key);
+    _builds.erase(key);
     const auto found = _views.find(key);
     if (found == _views.end()) return;
     if (const Handle<CharacterView> view = found->second) {
@@ -189,6 +196,7 @@ void EntityViews::Clear() {
     }
     _views.clear();
     _dressedVersion.clear();
+    _builds.clear();
 }
 
 void EntityViews::Redress(const EntityRef& entity) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -77,6 +78,8 @@ private:
     WorldModel* _model = nullptr;
     std::unordered_map<uint64_t, Handle<CharacterView>> _views;
     std::unordered_map<uint64_t, int> _dressedVersion;
+    /// The token of each entity's latest model build; an older build finds its own expired.
+    std::unordered_map<uint64_t, std::shared_ptr<char>> _builds;
     std::set<uint64_t>& _settled;
 };
 

@@ -73,17 +73,29 @@ void ZqWorldView::DropAvatar() {
     if (_avatar) _avatar->GetNode().Destroy();
     _avatar = {};
     _local = nullptr;
+    // The blows must not turn a player whose life has ended.
+    Blows.SetLocal(nullptr);
     ++_avatarDressVersion;
     if (_camRig) _camRig->Target = {};
 }
 
 void ZqWorldView::RedressAvatar(CombatModel& combat, std::function<void(NodeHandle)> onModel) {
     if (!_avatar || !_local || !Views.LoadModels) return;
+    DressAvatar(CreateAvatarModel(_local->RaceSex, NodeHandle(&_avatar->GetNode()), combat.SelfEquip),
+                std::move(onModel));
+}
+
+void ZqWorldView::DressAvatarUnit(const std::vector<uint8_t>* parts, std::function<void(NodeHandle)> onModel) {
+    if (!_avatar || !_local || !parts || !Views.LoadModels) return;
+    DressAvatar(Factory.CreateUnit(*parts, NodeHandle(&_avatar->GetNode()), false, false), std::move(onModel));
+}
+
+void ZqWorldView::DressAvatar(Task<NodeHandle> build, std::function<void(NodeHandle)> onModel) {
+    // The latest dress wins: a build that a newer one overtook is thrown away when it arrives.
     const int version = ++_avatarDressVersion;
     ++Views.Redressed;
     _avatar->Spawn(EntityViews::AttachModel(
-        _avatar, CreateAvatarModel(_local->RaceSex, NodeHandle(&_avatar->GetNode()), combat.SelfEquip),
-        std::move(onModel), [this, version] { return version == _avatarDressVersion; },
+        _avatar, std::move(build), std::move(onModel), [this, version] { return version == _avatarDressVersion; },
         [this](CharacterView& view, NodeHandle model, bool first) { ModelAttached(view, model, first); }));
 }
 

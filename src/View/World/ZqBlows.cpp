@@ -94,8 +94,7 @@ void ZqBlows::OnAvatarAttackSent(const EntityRef& target, uint8_t part) {
     swing->Started = _realNow();
     if (BlowDiag > 0) {
         --BlowDiag;
-        Console::Info("[zq blow] avatar swing at {0}: logic distance {1}", target->Name,
-                      ZqCoords::DistXZ(_local->Pos, target->Pos));
+        LogSwing(*avatar, targetView, *target);
     }
     const std::weak_ptr<PendingSwing> weak = swing;
     const bool started = avatar->Attack(
@@ -113,8 +112,30 @@ void ZqBlows::OnAvatarAttackSent(const EntityRef& target, uint8_t part) {
     }
 }
 
+void ZqBlows::LogSwing(const CharacterView& avatar, const CharacterView* targetView, const WorldEntity& target) const {
+    const Vec3 avatarDrawn = ZqCoords::ToServer(avatar.GetNode().Position());
+    const Vec3 targetDrawn = targetView ? ZqCoords::ToServer(targetView->GetNode().Position()) : target.Pos;
+    // The avatar's drawn yaw, as scene yaws count: about up, from +z towards +x.
+    const Vec3 ahead = avatar.GetNode().Rotation() * Axis::Forward;
+    const float drawnYaw = std::atan2(ahead.x, ahead.z) * 57.29578f;
+    float off = ZqCoords::FacingVantor(avatarDrawn, targetDrawn) - drawnYaw;
+    off -= std::floor(off / 360) * 360;
+    if (off > 180) off -= 360;
+    Console::Info(
+        "[zq blow] avatar swing at {0}: logic distance {1:0.0}, drawn distance {2:0.0} (avatar drawn {3:0.0} from its "
+        "logic position, target {4:0.0}), drawn facing off {5:0} deg, target {6} moving {7}",
+        target.Name, ZqCoords::DistXZ(_local->Pos, target.Pos), ZqCoords::DistXZ(avatarDrawn, targetDrawn),
+        ZqCoords::DistXZ(avatarDrawn, _local->Pos), ZqCoords::DistXZ(targetDrawn, target.Pos), off, int(target.Kind),
+        target.Moving ? "true" : "false");
+}
+
 void ZqBlows::OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& result) {
     CharacterView* attacker = ViewOf(kind, serial);
+    if (Reveal) {
+        if (attacker) Reveal(*attacker);
+        for (const DamageEntry& target : result.Targets)
+            if (CharacterView* view = ViewOf(target.Kind, target.Serial)) Reveal(*view);
+    }
     if (result.Sf) return;
     if (!attacker) {
         if (!result.Targets.empty())

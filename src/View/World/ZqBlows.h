@@ -52,6 +52,8 @@ public:
     static inline std::string LastCutBy;
     /// Shows a block on a view; the held-item marks draw it.
     std::function<void(CharacterView&)> Block;
+    /// Shows a character that takes part in a fight, even before its model came.
+    std::function<void(CharacterView&)> Reveal;
     using HitStep = std::function<void(int)>;
     /// The sound of a swing and of a hit; the effect sounds fill them.
     static inline std::function<void(CharacterView& attacker, int part)> SwingSound;
@@ -77,6 +79,8 @@ public:
 
     void OnAttacked(CombatKind kind, uint32_t serial, const AttackResult& result);
     void OnAvatarAttackSent(const EntityRef& target, uint8_t part);
+    /// The avatar's battle unit sent an attack: a swing at the middle.
+    void UnitAttackSent(const EntityRef& target) { OnAvatarAttackSent(target, 1); }
     static void OnAttackCut(CharacterRig& rig, int eventsPassed, int events, float clipTime);
     static int AttackHeight(Vec3 attacker, float attackerHeight, Vec3 target, float targetHeight, bool targetIsPlayer,
                             int part);
@@ -91,6 +95,7 @@ private:
     CharacterView* ViewOf(CombatKind kind, uint32_t serial) const;
     EntityRef EntityOf(CombatKind kind, uint32_t serial) const;
     void Release(const AttackResult& result) const;
+    void LogSwing(const CharacterView& avatar, const CharacterView* targetView, const WorldEntity& target) const;
 
     static inline ZqBlows* _current = nullptr;
     static inline int _cutLogs = 0;

@@ -98,10 +98,11 @@ Task<> ZqCasts::GestureClip(Handle<CharacterRig> rig, std::string race, std::str
     if (loaded && rig) rig->PlayOnceClip(clip);
 }
 
-Task<bool> ZqCasts::PlayGenericClip(ZqClipLibrary* clips, Handle<CharacterRig> rig, std::vector<std::string> contains) {
-    if (!rig) co_return false;
-    const std::vector<std::string_view> words(contains.begin(), contains.end());
-    const std::optional<std::string> clip = rig->Race.empty() ? std::nullopt : clips->Find(rig->Race, {}, words);
+Task<bool> ZqCasts::GenericClip(ZqClipLibrary* clips, Handle<CharacterRig> rig, std::string key) {
+    if (!rig || !rig->Anim) co_return false;
+    const std::string own = std::string(ZqTables::PlayerModel(RaceOf(rig->Race)).Prefix) + key;
+    const std::string_view contains[] = {own, key};
+    const std::optional<std::string> clip = rig->Race.empty() ? std::nullopt : clips->Find(rig->Race, {}, contains);
     bool played = false;
     if (clip) {
         const bool loaded = co_await clips->Ensure(rig->Anim, rig->Race, {*clip});
@@ -121,11 +122,8 @@ void ZqCasts::PlayCast(bool force, bool /*attack*/) {
     const Handle<CharacterView> avatar = _avatar();
     if (!avatar) return;
     Glow(*avatar, 0.6f, force ? Color{0.4f, 0.6f, 1, 0.7f} : Color{1, 0.85f, 0.4f, 0.7f}, 0.6f, 0.5f);
-    if (const Handle<CharacterRig> rig = avatar->Rig()) {
-        const std::string key = force ? "_FORCE_" : "_SKILL_";
-        const std::string prefix(ZqTables::PlayerModel(RaceOf(rig->Race)).Prefix);
-        rig->Spawn(PlayGenericClip(&_clips, rig, {prefix + key, key}));
-    }
+    if (const Handle<CharacterRig> rig = avatar->Rig())
+        rig->Spawn(GenericClip(&_clips, rig, force ? "_FORCE_" : "_SKILL_"));
 }
 
 void ZqCasts::PlayOtherCast(uint32_t serial, bool force) {

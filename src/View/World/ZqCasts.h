@@ -67,10 +67,10 @@ public:
     /// One glow at a world position.
     void Fx(Vec3 world, Color c, float size, float life);
     static MaterialPtr FxMaterial(Color c);
-    /// Plays once the first clip of the rig's race whose name holds one of `contains`, ignoring case and in that
-    /// order of preference, after loading it; else the rig's attack motion. True when the named clip played.
-    static Task<bool> PlayGenericClip(ZqClipLibrary* clips, Handle<CharacterRig> rig,
-                                      std::vector<std::string> contains);
+    /// Plays the race's generic cast clip for `key` ("_FORCE_" or "_SKILL_"): the first clip whose name holds the
+    /// race's model prefix and the key, else the key alone, once it is loaded; the rig's attack motion without
+    /// one. Answers whether the clip of the race played.
+    static Task<bool> GenericClip(ZqClipLibrary* clips, Handle<CharacterRig> rig, std::string key);
 
 private:
     Task<> GestureClip(Handle<CharacterRig> rig, std::string race, std::string clip);

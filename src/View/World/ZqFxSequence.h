@@ -49,6 +49,8 @@ public:
     std::string What;
     int EventsFired = 0;
     bool ClipPlays = false;
+    /// What the sequence keeps alive while it runs.
+    std::shared_ptr<void> Keep;
 
     void At(float t, Action action);
     /// At clip event `event`, or at `t` when the clip reports no events.

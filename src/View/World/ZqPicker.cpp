@@ -117,8 +117,11 @@ std::string ZqPicker::PickDebug(float x, float y) const {
 }
 
 bool ZqPicker::HeadScreen(const CharacterView* view, Vec3& screen, float extra) const {
+    screen = Vec3(0);
     const Handle<Camera> camera = _camera();
     if (!camera || !view) return false;
+    // What the own client hides has no name or bar over its head either.
+    if (const WorldEntity* entity = EntityOf(view); entity && entity->StealthLook == StealthLook::Hidden) return false;
     const Node& node = view->GetNode();
     const Vec3 head = node.TransformPoint({0, view->Height + extra, 0});
     screen = camera->WorldToScreen(head);

@@ -197,7 +197,9 @@ void ZqSfSequences::SfClipMissing(const CharacterView* view, const std::string& 
     ++SfClipsMissing;
     ++_sfClipLogs;
     if (!FirstThenEvery50(_sfClipLogs, SfClipsMissing)) return;
-    Console::Warning("[zq fx] cast clip {0} of {1}: {2}", clip, view ? view->GetNode().Name : std::string("-"), why);
+    const Handle<CharacterView> avatar = Avatar ? Avatar() : Handle<CharacterView>();
+    const std::string who = !view ? "-" : view == avatar.Get() ? "avatar" : view->GetNode().Name;
+    Console::Warning("[zq blow] no cast clip #{0}: {1} {2}: {3}", SfClipsMissing, who, clip, why.empty() ? "?" : why);
 }
 
 void ZqSfSequences::PlayNamedClip(CharacterView& view, std::string clip, bool attackRule, bool hitStop,
@@ -226,7 +228,9 @@ Task<> ZqSfSequences::NamedClip(Handle<CharacterView> view, std::string clip, bo
         if (events) events->ClipPlays = true;
         co_return;
     }
-    SfClipMissing(view.Get(), clip, rig->LastRefusal.value_or("refused"));
+    // The siege kit owns the body then, and that is no fault.
+    if (rig->LastRefusal == CharacterRig::SiegeRefusal) co_return;
+    SfClipMissing(view.Get(), clip, rig->LastRefusal.value_or(""));
     rig->PlayOnce(ZqMotion::Attack, 1);
 }
 
@@ -235,7 +239,8 @@ void ZqSfSequences::PlayClip(CharacterView& view, std::string key) {
 }
 
 Task<> ZqSfSequences::GenericClip(Handle<CharacterView> view, std::string key) {
-    if (co_await ZqCasts::PlayGenericClip(&_clips, view->Rig(), {std::move(key)})) ++SfClipsStarted;
+    if (co_await ZqCasts::GenericClip(&_clips, view ? view->Rig() : Handle<CharacterRig>(), std::move(key)))
+        ++SfClipsStarted;
 }
 
 std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std::vector<CharacterView*> targets,
@@ -267,6 +272,9 @@ std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std
     const NodeHandle node = _root->CreateChild("FX sequence " + info->What);
     cast->Seq = node->Add<ZqFxSequence>();
     cast->Seq->What = info->What;
+    // While its steps run the cast needs its record, even once it has left the list of recent casts and nobody
+    // else keeps it: else its damage would be lost.
+    cast->Seq->Keep = info;
     const std::weak_ptr<int> alive = _alive;
 
     if (!fx) {
@@ -274,7 +282,8 @@ std::shared_ptr<FxSequenceInfo> ZqSfSequences::PlaySf(CharacterView* caster, std
         PlayClip(*caster, cast->Force ? "_FORCE_" : "_SKILL_");
         cast->Seq->At(0.4f, [cast] {
             for (const Handle<CharacterView>& target : cast->Targets) {
-                if (cast->OnDamage) cast->OnDamage(target.Get());
+                // A target that went meanwhile gets nothing.
+                if (cast->OnDamage && target) cast->OnDamage(target.Get());
             }
             if (const auto held = cast->Info.lock()) held->DamageFired = true;
         });

@@ -34,6 +34,8 @@ public:
     int FxHits = 0;
     int SfClipsStarted = 0;
     int SfClipsMissing = 0;
+    /// The own avatar's view, named so in reports.
+    std::function<Handle<CharacterView>()> Avatar;
 
     ZqSfSequences(NodeHandle root, ZqClipLibrary& clips, ZqShots& shots, std::function<float()> realNow);
 

@@ -12,6 +12,10 @@
 // The world view's stealth looks and its choice of shadow casters.
 namespace zq {
 
+StealthLook ZqWorldView::SelfStealthLook() const {
+    return _model ? ZqStealth::SelfLook(_model->SelfStateFlag) : StealthLook::Normal;
+}
+
 void ZqWorldView::UpdateStealth() {
     if (!_model) return;
     const uint64_t selfFlag = _model->SelfStateFlag;

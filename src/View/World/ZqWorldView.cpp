@@ -5,7 +5,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
-#include "Game/Units/ZqUnitData.h"
+#include "Game/Services/ZqProf.h"
 #include "Game/World/WorldModel.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/ZqLoading.h"
@@ -30,6 +30,8 @@ namespace zq {
 namespace {
 
 constexpr Color Sky{0.55f, 0.66f, 0.8f, 1};
+/// A fighter revealed this recently before its model came still hurries the model's fade.
+constexpr float FightMemory = 6;
 
 Graphics* CurrentGraphics() {
     return Engine::Exists() ? &Engine::Current().GetGraphics() : nullptr;
@@ -61,6 +63,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
     Views.RealNow = [this] { return float(_scene.Time.Unscaled); };
     Views.SelfMoving = [this] { return _local && (_local->Moving() || _local->Planning()); };
     Blows.Block = [](CharacterView& view) { ZqMeleeView::Block(&view); };
+    Blows.Reveal = [this](CharacterView& view) { RevealFighter(&view); };
     Blows.Root = WorldRoot;
     Blows.NoGeneralHitMagic = [this] { return Shots.NoGeneralHitMagic; };
     Blows.UnitHitNow = [this] { return UnitShots.UnitHitNow; };
@@ -71,6 +74,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
         if (!step) step = Shots.MonsterRangedHits(attacker, target, hit);
         return step ? step : UnitShots.UnitHits(attacker, target, std::move(hit));
     };
+    Sequences.Avatar = [this] { return _avatar; };
     Views.OnAttached = [this](CharacterView& view, NodeHandle model, bool first) { ModelAttached(view, model, first); };
 
     _camera = Camera::Main(scene);
@@ -128,8 +132,9 @@ void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
     Blows.Bind(model, combat, _local);
     if (!model) return;
     _bound += model->Added.Connect(&Views, &EntityViews::OnAdded);
-    _bound += model->Removed.Connect(&Views, &EntityViews::OnRemoved);
+    // Before the entity views, which forget the view.
     _bound += model->Removed.Connect(this, &ZqWorldView::OnEntityRemoved);
+    _bound += model->Removed.Connect(&Views, &EntityViews::OnRemoved);
     if (combat) _bound += combat->ShapeReceived.Connect(this, &ZqWorldView::OnShape);
     for (const EntityRef& entity : model->Entities())
         Views.OnAdded(entity);
@@ -138,6 +143,7 @@ void ZqWorldView::Bind(WorldModel* model, CombatModel* combat) {
 void ZqWorldView::ClearObjects() {
     Views.Clear();
     _holyLook.clear();
+    _fighting.clear();
     // The aura managers outlive sessions; their effects belong to the views that go now.
     ZqBuffAura::Clear();
     ZqCarrierAura::Clear();
@@ -164,7 +170,9 @@ NodeHandle ZqWorldView::CreateGroundItem(const std::string& name, uint16_t box) 
 }
 
 void ZqWorldView::OnEntityRemoved(const EntityRef& entity) {
-    if (entity) _holyLook.erase(entity->Key());
+    if (!entity) return;
+    _holyLook.erase(entity->Key());
+    if (const CharacterView* view = Views.ViewOf(entity.get())) _fighting.erase(view->Id());
 }
 
 void ZqWorldView::RefreshHolyLook(const EntityRef& entity) {
@@ -187,9 +195,29 @@ void ZqWorldView::ModelAttached(CharacterView& view, NodeHandle model, bool firs
         ZqHolyObjects::ApplyLook(model, (*entity)->HolyLook);
         _holyLook[(*entity)->Key()] = (*entity)->HolyLook;
     }
+    const auto fought = _fighting.find(view.Id());
+    const bool fighting = fought != _fighting.end() && float(_scene.Time.Unscaled) - fought->second < FightMemory;
+    if (fought != _fighting.end()) _fighting.erase(fought);
     // Behind the loading screen nobody sees a model pop in, so only a model that arrives in view fades.
     if (!first || ZqLoading::Covered || ZqLoading::Legacy) return;
-    if (ZqFadeIn::Begin(model)) ++FadeIns;
+    if (!ZqFadeIn::Begin(model)) return;
+    ++FadeIns;
+    // A fighter has been on show already: its model comes in without waiting for its modern materials.
+    if (fighting) ZqFadeIn::Hurry(model);
+}
+
+void ZqWorldView::RevealFighter(CharacterView* view) {
+    if (!Handle<CharacterView>(view) || ZqLoading::Legacy) return;
+    if (!view->HasModel()) {
+        _fighting[view->Id()] = float(_scene.Time.Unscaled);
+        const NodeHandle placeholder = view->GetNode().FindChild("Placeholder");
+        if (placeholder && !placeholder->IsActive()) {
+            placeholder->SetActive(true);
+            ++FightReveals;
+        }
+        return;
+    }
+    if (ZqFadeIn::Hurry(view->Model())) ++FightReveals;
 }
 
 void ZqWorldView::ApplyViewDistance(float metres) {
@@ -203,9 +231,19 @@ void ZqWorldView::ApplyViewDistance(float metres) {
 }
 
 void ZqWorldView::Update() {
-    Map.UpdateSky(_camera.Get());
-    if (_local) Map.Stream(_local->Pos);
-    Map.Draw(_camera.Get());
+    // A scope closes when its step throws too; the throw then ends this frame's update.
+    {
+        const auto scope = ZqProf::S("map.sky");
+        Map.UpdateSky(_camera.Get());
+    }
+    if (_local) {
+        const auto scope = ZqProf::S("map.stream");
+        Map.Stream(_local->Pos);
+    }
+    {
+        const auto scope = ZqProf::S("map.draw");
+        Map.Draw(_camera.Get());
+    }
     UpdateStealth();
     if (_local) Views.Cull(_local->Pos, _scene.Time.Frame);
 }
@@ -221,6 +259,7 @@ void ZqWorldView::Dispose() {
     _bound.Clear();
     ReleasePhysics();
     ZqWeaponTrail::CameraNode = nullptr;
+    // Trails of a later world (or of none) must not be made under this root once it is gone.
     if (ZqWeaponTrail::Root == WorldRoot) ZqWeaponTrail::Root = {};
     Blows.Bind(nullptr, nullptr, nullptr);
     ClearObjects();

@@ -57,6 +57,7 @@ public:
     std::function<bool()> AvatarLying, AvatarSitting;
     std::optional<uint32_t> AvatarBaseShape;
     int FadeIns = 0;
+    int FightReveals = 0;
     int GroundItems = 0;
     std::function<bool(uint32_t)> StealthParty;
     std::function<bool()> StealthSelfRiding, StealthSelfGm, SightBlind;
@@ -83,8 +84,13 @@ public:
     void Update();
     /// Every frame: the stealth look of every character.
     void UpdateStealth();
+    /// The own avatar's look from the own state flags.
+    StealthLook SelfStealthLook() const;
     /// Which characters near the avatar cast shadows; `others` below 0 sets no limit.
     void UpdateShadowCasters(Vec3 avatarServer, int others, bool avatarAlive);
+    /// A character that takes part in a fight is shown at once: its placeholder while its model loads, else its
+    /// waiting fade starts now.
+    void RevealFighter(CharacterView* view);
     void Dispose();
     /// The scene object of an item on the ground, under the world root with its pick box; the controller dresses
     /// and places it.
@@ -92,6 +98,15 @@ public:
     /// After a holy-object message: shows the stone's look on its model, once per change.
     void RefreshHolyLook(const EntityRef& entity);
     CharacterView* ViewOf(const WorldEntity* entity) const { return Views.ViewOf(entity); }
+    /// Where an entity's head (the avatar's for none) is on the screen, `extra` server units above it; false when
+    /// it is hidden, has no view or lies behind the camera.
+    bool HeadScreen(const WorldEntity* entity, Vec3& screen, float extra) const {
+        if (entity && entity->StealthLook == StealthLook::Hidden) {
+            screen = Vec3(0);
+            return false;
+        }
+        return Picker.HeadScreen(entity ? Views.ViewOf(entity) : _avatar.Get(), screen, extra);
+    }
     void Rebuild(const EntityRef& entity) { Views.Rebuild(entity); }
     int Spawned() const { return Views.Spawned(); }
     void CharactersReady(Vec3 avatarServer, float within, int& ready, int& total,
@@ -103,6 +118,8 @@ public:
     /// Removes the avatar and forgets its player, whose life ends before the next spawn.
     void DropAvatar();
     void RedressAvatar(CombatModel& combat, std::function<void(NodeHandle)> onModel = {});
+    /// Boarding a battle unit: the avatar shows the unit of these parts; none does nothing.
+    void DressAvatarUnit(const std::vector<uint8_t>* parts, std::function<void(NodeHandle)> onModel = {});
     struct Shape {
         std::optional<CharacterFactory::Parts> Parts;
         int Face = -1;
@@ -120,6 +137,7 @@ private:
     void ModelAttached(CharacterView& view, NodeHandle model, bool first);
     void OnEntityRemoved(const EntityRef& entity);
     void BindAvatar(CharacterView& view, LocalPlayer& local, CombatModel* combat);
+    void DressAvatar(Task<NodeHandle> build, std::function<void(NodeHandle)> onModel);
 
     Scene& _scene;
     NodeHandle _objects;
@@ -134,6 +152,8 @@ private:
     /// The look last put on each holy stone's model, by entity key.
     std::unordered_map<uint64_t, uint8_t> _holyLook;
     std::vector<std::pair<float, Handle<CharacterView>>> _shadowScratch;
+    /// View instance id -> real time of its last fight reveal before its model came.
+    std::unordered_map<uint64_t, float> _fighting;
     bool _disposed = false;
     Subscriptions _bound;
     Subscriptions _subscriptions;  // last, so that it disconnects first

@@ -77,3 +77,78 @@ TEST_F(ThirdPersonCameraTest, ModesForceTheirValuesAndDragTurns) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+// The boom against a wall 2 behind the focus, by the numbers: a probe of radius 0.2 leaves 1.8 free.
+TEST_F(ThirdPersonCameraTest, TheBoomClosesOnAWallAtItsRateThenWaitsAndGrowsBackCapped) {
+    const NodeHandle wall = _engine.GetScene().Create("wall");
+    wall->SetPosition({0, 0, -2.25f});
+    wall->Add<BoxCollider>(Vec3(0), Vec3(40, 40, 0.5f));
+    const bool snapWhenHidden = ZqCameraCollision::SnapWhenHidden;
+    ZqCameraCollision::SnapWhenHidden = false;  // else an occluded camera jumps in at once
+    const Vec3 focus{0, 0, 0}, back{0, 0, -1};
+    constexpr float Dt = 1.0f / 60;
+    const float k = 8.24f * Dt;
+    EXPECT_NEAR(ZqCameraCollision::Clearance(focus, back, 6, 0.2f, ZqCameraCollision::Mask, nullptr), 1.8f, 1e-3f);
+
+    ZqCameraCollision::State state{.Cur = 6};
+    ZqCameraCollision::Step(state, nullptr, focus, back, 6, k, Dt);
+    EXPECT_NEAR(state.Cur, 6 + 0.2f * (1.8f - 6), 1e-3f) << "min(12 dt, 1) of the gap";
+    ZqCameraCollision::Step(state, nullptr, focus, back, 6, k, Dt);
+    EXPECT_NEAR(state.Cur, 5.16f + 0.2f * (1.8f - 5.16f), 1e-3f);
+    for (int i = 0; i < 60; ++i)
+        ZqCameraCollision::Step(state, nullptr, focus, back, 6, k, Dt);
+    EXPECT_NEAR(state.Cur, 1.8f, 1e-3f);
+    EXPECT_TRUE(state.Pulled);
+
+    wall->Destroy();
+    _engine.Frames(1);
+    int waited = 0;
+    while (state.Cur < 1.8f + 1e-4f && waited < 100) {
+        ZqCameraCollision::Step(state, nullptr, focus, back, 6, k, Dt);
+        ++waited;
+    }
+    EXPECT_NEAR(float(waited - 1) * Dt, 0.4f, 1.5f * Dt) << "it waits 0.4 s before it grows";
+    EXPECT_NEAR(state.Cur, 1.8f + 10 * Dt, 1e-3f) << "far from its length it grows by at most 10 dt";
+    while (6 - state.Cur > 10 * Dt / (3 * Dt) + 0.01f)
+        ZqCameraCollision::Step(state, nullptr, focus, back, 6, k, Dt);
+    const float before = state.Cur;
+    ZqCameraCollision::Step(state, nullptr, focus, back, 6, k, Dt);
+    EXPECT_NEAR(state.Cur - before, 3 * Dt * (6 - before), 1e-4f) << "near it, min(3 dt, 1) of the gap";
+    for (int i = 0; i < 600 && state.Pulled; ++i)
+        ZqCameraCollision::Step(state, nullptr, focus, back, 6, k, Dt);
+    EXPECT_FALSE(state.Pulled);
+    EXPECT_NEAR(state.Cur, 6, 1e-3f);
+    ZqCameraCollision::SnapWhenHidden = snapWhenHidden;
+}
+
+TEST_F(ThirdPersonCameraTest, TheFocusFollowsStepsSmoothlyWithABoundedLagAndSnapsAfterAJump) {
+    ThirdPersonCamera::FocusState state;
+    constexpr float Dt = 1.0f / 60;
+    EXPECT_FLOAT_EQ(ThirdPersonCamera::FocusOf(state, {0, 0, 0}, 1.4f, Dt).y, 1.4f) << "the first frame takes it as is";
+    // A step up of 1: followed, not jumped, and nearly there after 0.1 s.
+    const float first = ThirdPersonCamera::FocusOf(state, {0, 1, 0}, 1.4f, Dt).y;
+    EXPECT_GT(first, 1.4f);
+    EXPECT_LT(first, 2.2f);
+    float y = first;
+    for (int i = 0; i < 5; ++i)
+        y = ThirdPersonCamera::FocusOf(state, {0, 1, 0}, 1.4f, Dt).y;
+    EXPECT_GT(y, 1.9f) << "more than half way after the smooth time of 0.1 s";
+    for (int i = 0; i < 24; ++i)
+        y = ThirdPersonCamera::FocusOf(state, {0, 1, 0}, 1.4f, Dt).y;
+    EXPECT_NEAR(y, 2.4f, 0.01f);
+    // A rise of 5 within the snap distance lags at most 2.4 behind.
+    EXPECT_NEAR(ThirdPersonCamera::FocusOf(state, {0, 6, 0}, 1.4f, Dt).y, 6 + 1.4f - 2.4f, 1e-3f);
+    // A jump of more than 6 resets the height at once.
+    EXPECT_FLOAT_EQ(ThirdPersonCamera::FocusOf(state, {0, 6, 7}, 1.4f, Dt).y, 7.4f);
+    _rig->Mode = 1;
+    Step(1, 0);
+    _rig->DragBy(100, 100);
+    EXPECT_NEAR(_rig->Yaw(), 15, 1e-4f) << "1024 x 768: 0.15 degrees a pixel";
+    EXPECT_NEAR(_rig->Pitch(), 40 - 20, 1e-4f);
+}
+
+}  // namespace
+}  // namespace zq

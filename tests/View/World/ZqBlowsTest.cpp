@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "Base/Clock.h"
@@ -12,6 +14,7 @@
 #include "Support/TempDir.h"
 #include "Support/View/FakeFx.h"
 #include "Support/View/RigModel.h"
+#include "View/Assets/ZqLoading.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/World/FxPort.h"
@@ -127,6 +130,52 @@ TEST_F(ZqBlowsTest, AMonsterHitLandsOnItsFrameOnceAndACutDeliversItAtOnce) {
     EXPECT_NE(log.Text().find("cut by a move"), std::string::npos);
     Frames(60);
     EXPECT_EQ(_view.Blows.HitsShown, 2);
+}
+
+TEST_F(ZqBlowsTest, TwoFightersThatHitEachOtherMidSwingEachLandOnce) {
+    const Handle<CharacterRig> monster = Dress(*_view.ViewOf(_monster.get()), false);
+    const Handle<CharacterRig> player = Dress(*_view.ViewOf(_player.get()), true);
+    Frames(1);
+    AttackResult back = Blow(5, CombatKind::Monster);
+    back.AttackerKind = CombatKind::Player;
+    back.AttackerSerial = 6;
+    // Both swing at once. The first hit flinches the other, which cuts its swing and delivers its hit at once,
+    // flinching the first inside its own clip step.
+    _combat.Attacked.Emit(CombatKind::Monster, 5, Blow(6));
+    _combat.Attacked.Emit(CombatKind::Player, 6, back);
+    ASSERT_TRUE(monster->InAttackMotion());
+    ASSERT_TRUE(player->InAttackMotion());
+    for (int i = 0; i < 40 && _view.Blows.HitsShown == 0; ++i)
+        Frames(1);
+    EXPECT_EQ(_view.Blows.HitsShown, 2) << "the flinched one's hit comes in the same frame";
+    Frames(120);
+    EXPECT_EQ(_view.Blows.HitsShown, 2) << "no hit lands twice";
+    EXPECT_FALSE(monster->InAttackMotion());
+    EXPECT_FALSE(player->InAttackMotion());
+}
+
+TEST_F(ZqBlowsTest, AnAttackSentAfterTheAvatarWasDroppedTouchesNoPlayer) {
+    {
+        auto local = std::make_unique<LocalPlayer>(_mover, _ms.AsClock(), Vec3(0), 0);
+        Dress(*_view.SpawnAvatar(*local, {}, &_combat), true);
+        _view.DropAvatar();
+    }  // the player's life ends with its map
+    _combat.AttackSent.Emit(_monster, 1);
+    EXPECT_FALSE(_view.Blows.AvatarSwing());
+    EXPECT_EQ(_view.Blows.BlowsStarted, 0);
+}
+
+TEST_F(ZqBlowsTest, AFightShowsTheCapsulesOfFightersWhoseModelsAreNotThereYet) {
+    if (ZqLoading::Legacy) GTEST_SKIP() << "with legacy loading the capsules show from the start";
+    const NodeHandle capsule = _view.ViewOf(_monster.get())->GetNode().FindChild("Placeholder");
+    ASSERT_TRUE(capsule);
+    EXPECT_FALSE(capsule->IsActive());
+    _combat.Attacked.Emit(CombatKind::Monster, 5, Blow(6));
+    EXPECT_TRUE(capsule->IsActive()) << "the attacker";
+    EXPECT_TRUE(_view.ViewOf(_player.get())->GetNode().FindChild("Placeholder")->IsActive()) << "its target";
+    EXPECT_EQ(_view.FightReveals, 2);
+    _combat.Attacked.Emit(CombatKind::Monster, 5, Blow(6));
+    EXPECT_EQ(_view.FightReveals, 2) << "a capsule on show is not revealed again";
 }
 
 TEST_F(ZqBlowsTest, ABlowWithoutAModelStillShowsItsHitsAndSaysWhy) {

@@ -176,6 +176,26 @@ TEST_F(ZqSfSequencesTest, TheListOfCastsKeepsTheLastFifty) {
 namespace zq {
 namespace {
 
+TEST_F(ZqSfSequencesTest, ACastThatLeftTheListOfRecentCastsStillDeliversItsDamage) {
+    int damaged = 0, generic = 0;
+    // Nobody keeps either record, and fifty newer casts push them out of the list.
+    _sf.PlaySf(&*_caster, {&*_target}, 0, 7, 1, true, [&](CharacterView*) { ++damaged; });
+    const Handle<CharacterView> gone = Body("gone", {});
+    _sf.PlaySf(&*_caster, {&*gone, &*_target}, 1, 99, 1, true, [&](CharacterView* t) {
+        EXPECT_EQ(t, &*_target) << "a target that went is skipped";
+        ++generic;
+    });
+    for (int i = 0; i < 50; ++i)
+        _sf.PlaySf(&*_caster, {&*_target}, 1, 100 + i, 1, false, {});
+    ASSERT_EQ(_sf.FxSequences.front()->Index, 100);
+    gone->GetNode().Destroy();
+    _engine.Frames(92);
+    EXPECT_EQ(damaged, 1);
+    EXPECT_EQ(generic, 1);
+    _engine.Frames(2);
+    EXPECT_EQ(Sequences(), 0);
+}
+
 TEST_F(ZqSfSequencesTest, ACasterAndTargetThatGoMidCastLeaveNothingBehind) {
     int damaged = 0;
     const auto info = _sf.PlaySf(&*_caster, {&*_target}, 0, 7, 1, true, [&](CharacterView*) { ++damaged; });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/World/WorldModel.h"
@@ -18,6 +19,7 @@
 #include "View/Assets/ZqMonsterVariants.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/World/ZqFadeIn.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -147,6 +149,49 @@ TEST_F(ZqWorldViewTest, AModelIsReadyOnlyOnceItsModernMaterialsAreThere) {
     ZqCharacterPbr::SetOverride(std::nullopt);
 }
 
+TEST_F(ZqWorldViewTest, AFighterRevealedBeforeItsModelCameFadesItInWithoutWaitingForItsMaps) {
+    if (ZqLoading::Legacy) GTEST_SKIP() << "with legacy loading nothing fades";
+    ModernMaps::Write(_content, "Character/Monster/slime.glb", "skin");
+    ZqCharacterPbr::Clear();
+    ZqCharacterPbr::SetOverride(true);
+    _view.SetLoadModels(false);
+    _view.Bind(&_world, nullptr);
+    ZqLoading::Covered = false;
+    const EntityRef fighter = Monster(40, 0), bystander = Monster(41, 0);
+    _world.Added.Emit(fighter);
+    _world.Added.Emit(bystander);
+    CharacterView* fought = _view.ViewOf(fighter.get());
+    _view.RevealFighter(fought);
+    EXPECT_TRUE(fought->GetNode().FindChild("Placeholder")->IsActive());
+    EXPECT_EQ(_view.FightReveals, 1);
+
+    // Both models arrive while their modern maps still load.
+    std::optional<PoolGate> gate(std::in_place);
+    const auto arrive = [&](CharacterView& view) {
+        const NodeHandle model = _engine.GetScene().Create("model");
+        model->CreateChild("body")->Add<MeshRenderer>(Primitives::Cube(), ModernMaps::Classic("skin"));
+        ZqCharacterPbr::Attach(model, "Character/Monster/slime.glb");
+        view.Spawn(EntityViews::AttachModel(
+            Handle<CharacterView>(&view), [](NodeHandle m) -> Task<NodeHandle> { co_return m; }(model), {}, {},
+            _view.Views.OnAttached));
+        return model;
+    };
+    const NodeHandle foughtModel = arrive(*fought);
+    const NodeHandle quietModel = arrive(*_view.ViewOf(bystander.get()));
+    Frames(2);
+    ASSERT_TRUE(foughtModel->Get<ZqFadeIn>() || foughtModel->Get<ZqPbrSwitch>());
+    ASSERT_TRUE(quietModel->Get<ZqPbrSwitch>()->Pending());
+    const Handle<ZqFadeIn> hurried = foughtModel->Get<ZqFadeIn>(), waiting = quietModel->Get<ZqFadeIn>();
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(waiting->Fading()) << "an unfought model waits for its maps";
+    EXPECT_TRUE(!hurried || hurried->Fading()) << "a fighter's model is on show at once";
+    EXPECT_EQ(_view.FadeIns, 2);
+    gate.reset();
+    ZqLoading::Covered = true;
+    ZqCharacterPbr::Clear();
+    ZqCharacterPbr::SetOverride(std::nullopt);
+}
+
 TEST_F(ZqWorldViewTest, AMonsterTakesTheScaleOfItsLook) {
     _data.Write("monsters.json",
                 R"({"monsters": [{"index": 0, "name": "Slime", "glb": "Character/Monster/slime.glb",
@@ -196,6 +241,50 @@ TEST_F(ZqWorldViewTest, OnlyTheLatestShapeOfAPlayerIsAttached) {
     // The same version again builds nothing.
     _view.Views.Redress(player);
     EXPECT_EQ(_view.Views.Redressed, 1);
+}
+
+TEST_F(ZqWorldViewTest, ASlowFirstModelDoesNotCoverANewerRebuild) {
+    _data.Write("monsters.json",
+                R"({"monsters": [{"index": 0, "name": "Slime", "glb": "Character/Monster/slime.glb"},
+                                  {"index": 1, "name": "Crab", "glb": "Character/Monster/crab.glb"}]})");
+    _content.Write("out/Character/Monster/crab.glb", ModelFileWriter::Box(8, 10, "crab"));
+    ZqMonsterVariants::Reset();
+    _view.Bind(&_world, nullptr);
+    // A crab already on show keeps the crab's file in the cache, so a crab build needs no worker.
+    const EntityRef first = Monster(30, 1);
+    _world.Added.Emit(first);
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return _view.ViewOf(first.get())->HasModel();
+    }));
+    const auto looksOf = [](const CharacterView& view) {
+        std::string names;
+        view.Model()->Visit(
+            [&](Node& node) {
+                if (const Handle<Renderer> r = node.Get<Renderer>(); r && !r->Materials.empty() && r->Materials[0])
+                    names += r->Materials[0]->Name;
+            },
+            Search::All);
+        return names;
+    };
+    ASSERT_NE(looksOf(*_view.ViewOf(first.get())).find("crab"), std::string::npos);
+
+    std::optional<PoolGate> gate(std::in_place);
+    const EntityRef changing = Monster(31, 0);
+    _world.Added.Emit(changing);  // the slime's file waits for a worker
+    changing->RecIndex = 1;
+    _view.Rebuild(changing);
+    CharacterView* view = _view.ViewOf(changing.get());
+    ASSERT_TRUE(Eventually([&] {
+        Frames(1);
+        return view->HasModel();
+    }));
+    gate.reset();
+    Frames(30);
+    for (int i = 0; i < 30; ++i)
+        Frames(1);
+    EXPECT_NE(looksOf(*view).find("crab"), std::string::npos) << "the slime's late model was thrown away";
+    ZqMonsterVariants::Reset();
 }
 
 TEST_F(ZqWorldViewTest, DelegatesReadTheEntityLive) {
@@ -314,6 +403,19 @@ TEST_F(ZqWorldViewTest, PickingPrefersTheSlimOverTheBulkyAndSkipsTheDead) {
     Frames(2);
     const Vec2i size = _view.MainCamera()->PixelSize();
     EXPECT_EQ(_view.Picker.PickObject(float(size.x) / 2, float(size.y) / 2), slime);
+    Vec3 head;
+    EXPECT_TRUE(_view.HeadScreen(slime.get(), head, 2));
+    EXPECT_NEAR(head.x, float(size.x) / 2, 1);
+    EXPECT_GT(head.y, float(size.y) / 2) << "the head is above the middle of the body";
+    slime->StealthLook = StealthLook::Hidden;
+    EXPECT_EQ(_view.Picker.PickObject(float(size.x) / 2, float(size.y) / 2), nullptr);
+    EXPECT_FALSE(_view.HeadScreen(slime.get(), head, 2));
+    EXPECT_EQ(head, Vec3(0));
+    slime->StealthLook = StealthLook::Normal;
+    _view.MainCamera()->GetNode().LookAt(ZqCoords::ToVantor({0, 6, -100}));
+    EXPECT_FALSE(_view.HeadScreen(slime.get(), head, 2)) << "behind the camera";
+    EXPECT_FALSE(_view.HeadScreen(nullptr, head, 2)) << "no avatar";
+    _view.MainCamera()->GetNode().LookAt(ZqCoords::ToVantor({0, 6, 100}));
     slime->Dead = true;
     EXPECT_EQ(_view.Picker.PickObject(float(size.x) / 2, float(size.y) / 2), nullptr);
     eye->Destroy();
