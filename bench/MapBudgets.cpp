@@ -19,11 +19,6 @@ const MapEntry Home{
     .index = 0, .code = "NeutralB", .name = "Hearthvale", .folder = "NeutralB", .json = "Map/NeutralB/NeutralB.json"};
 const Vec3 HomeCentre{-4352, 0, 5376};
 
-template <class T>
-Task<T> Copied(Task<T> task) {
-    co_return co_await task;
-}
-
 double WallMs(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();

@@ -166,18 +166,6 @@ void ZqHomingFlight::Step(float dt) {
     node.DestroyAfter(0.35f);
 }
 
-void ZqHomingFlight::Carry(FxRunPtr run) {
-    if (!run) return;
-    if (const NodeHandle object = run->Object()) {
-        object->SetParent(NodeHandle(&GetNode()), KeepPose::World);
-        object->SetLocalPosition(Vec3(0));
-        object->SetLocalRotation(NoRotation);
-        object->GetOrAdd<ZqFxFollow>();
-        CarriedNode = object;
-    }
-    Carried = std::move(run);
-}
-
 NodeHandle ZqWeaponDummy::Find(const CharacterView* view, std::string_view name) {
     if (!view || !view->HasModel()) return {};
     const NodeHandle model = view->Model();

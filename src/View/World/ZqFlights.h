@@ -84,8 +84,6 @@ public:
     /// Hangs a started effect on the flight, so that it rides along at its tip; a null run carries nothing.
     void Carry(FxRunPtr run);
     bool Done() const { return _done; }
-    /// Takes a running effect along: its object rides at the flight's origin, turned with it.
-    void Carry(FxRunPtr run);
     void Update() override { Step(GetScene().Time.Delta); }
     void Step(float dt);
 
