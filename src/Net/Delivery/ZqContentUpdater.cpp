@@ -145,9 +145,11 @@ void ZqContentUpdater::Run(const ZqContentDiff& diff, const std::optional<std::s
         }
     }
     SaveIndex();
-    if (manifestText) ZqContentFiles::WriteAtomic(_root / InstalledName, AsBytes(*manifestText));
+    // The work folder goes before the installed manifest is written: a start that finds the new manifest in place
+    // takes the folder for complete and looks no further, so a kill between the two must not leave the folder.
     std::error_code ignored;
     std::filesystem::remove_all(run.Work, ignored);
+    if (manifestText) ZqContentFiles::WriteAtomic(_root / InstalledName, AsBytes(*manifestText));
 }
 
 void ZqContentUpdater::Work(RunState& run) {
