@@ -120,6 +120,7 @@ private:
     void ModelAttached(CharacterView& view, NodeHandle model, bool first);
     void OnEntityRemoved(const EntityRef& entity);
     void BindAvatar(CharacterView& view, LocalPlayer& local, CombatModel* combat);
+    void DestroyAvatarView();
 
     Scene& _scene;
     NodeHandle _objects;
