@@ -13,8 +13,9 @@
 #include "UI/Lobby/ZqLobby.h"
 
 // The long run of a player: walking, fighting, changing maps and logging in again, round after round. Between two
-// logins, in the lobby, the world is gone, so whatever is still alive there, and any growth of the resident memory
-// from one round to the next, is a leak. It plays five rounds, or for as long as ZQ_SOAK_SECONDS says.
+// logins, in the lobby, there is only the lobby's scene and the views of the last login, which the next one drops,
+// so whatever else is still alive there, and any growth of the resident memory from one round to the next, is a
+// leak. It plays five rounds, or for as long as ZQ_SOAK_SECONDS says.
 
 namespace zq {
 namespace {
@@ -80,17 +81,19 @@ public:
                 if (!app.Gate.WorldComplete || !app.Local()) return;
                 if (Walk(app, now)) next();
                 return;
-            case 4:  // fight a monster put beside the avatar
-                _monster = _server.Server->Command(Format("/monster spawn 00000 {0} {1} {2} {3}", app.LoadedMap,
-                                                          app.Local()->Pos.x + 60, app.Local()->Pos.y,
-                                                          app.Local()->Pos.z + 60));
+            case 4:  // fight a monster put beside the avatar in the first round
+                // A killed monster comes back where it was put, so a new one each round would leave the server with
+                // one more monster at home every round, and the client with one more to show.
+                if (_monster.empty())
+                    _monster = _server.Server->Command(Format("/monster spawn 00000 {0} {1} {2} {3}", app.LoadedMap,
+                                                              app.Local()->Pos.x + 60, app.Local()->Pos.y,
+                                                              app.Local()->Pos.z + 60));
                 _map = app.LoadedMap;
                 return next();
             case 5:
                 if (Fight(app, now)) next();
                 return;
             case 6:  // another race's home, then back to our own, where every round ends
-                // The monster goes, or every round would meet one more of them.
                 if (_monster.starts_with("#"))
                     _server.Server->Command("/monster kill " + _monster.substr(1, _monster.find(' ') - 1));
                 _server.Server->Command(Format("/gm as Soaker port {0}", 1 + Samples.size() % 2));

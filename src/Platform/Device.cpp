@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +92,14 @@ bool OpenInBrowser(std::string_view url) {
     return Device::Current().StartProgram("xdg-open", {std::string(url)}, {});
 }
 
+void ReturnFreePages() {
+#ifdef __GLIBC__
+    // The allocator keeps what was freed in each thread's arena, and big buffers that come and go (pictures, model
+    // files) leave whole free pages there that it would never hand back by itself.
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 Device Device::Detect() {
@@ -112,6 +121,7 @@ Device Device::Detect() {
         .FreeSpace = FreeSpaceOf,
         .Reachability = [] { return Network::Unmetered; },
         .ResidentBytes = [] { return KilobytesOf("/proc/self/status", "VmRSS") * 1024; },
+        .ReturnFreeMemory = ReturnFreePages,
         .OpenUrl = OpenInBrowser,
         .StartProgram = StartDetached,
         .IntentExtra = [](std::string_view) { return std::nullopt; },

@@ -37,6 +37,8 @@ struct Device {
     std::function<std::optional<uint64_t>(const Path& folder)> FreeSpace;
     std::function<Network()> Reachability;
     std::function<uint64_t()> ResidentBytes;
+    /// Hands the pages that the program has freed back to the system, where its allocator would keep them.
+    std::function<void()> ReturnFreeMemory;
 
     /// Shows an http or https address in the browser; refuses any other.
     std::function<bool(std::string_view url)> OpenUrl;

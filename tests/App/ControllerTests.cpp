@@ -2,8 +2,11 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "Protocol/ZqWire.h"
+#include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -87,6 +90,57 @@ TEST_F(ControllerTest, ANewLoginReplacesTheScopesAndTheOldOnesLiveToTheNextFrame
 
 namespace zq {
 namespace {
+
+/// A controller with a headless engine, so that it has a world view.
+class ControllerWithWorldTest : public ControllerTest {
+protected:
+    size_t ObjectNodes() {
+        size_t count = 0;
+        _app->Entry.World()->WorldRoot->FindChild("Objects")->Visit([&](Node&) { ++count; }, Search::All);
+        return count;
+    }
+
+    HeadlessEngine _engine;
+};
+
+TEST_F(ControllerWithWorldTest, ANewLoginDropsTheViewsOfTheLastOneAndShowsItsOwnEntities) {
+    ZqGameApp& app = Make(false);
+    app.Start();
+    ASSERT_TRUE(app.Started);
+    ZqWorldView& world = *app.Entry.World();
+    Frames(1);
+    const size_t empty = ObjectNodes();
+    // Each login sees the same herd, and the first also one monster that the next never hears of.
+    const auto login = [&](float x, bool stray) {
+        WorldModel& model = app.Login()->Model;
+        for (uint32_t serial = 1; serial <= 3; ++serial)
+            model.OnAppear({.Kind = ObjKind::Monster, .Serial = serial, .X = x, .Z = 10.0f * serial, .Arriving = true});
+        if (stray) model.OnAppear({.Kind = ObjKind::Monster, .Serial = 99, .X = x, .Arriving = true});
+        Frames(2);
+    };
+    login(100, true);
+    ASSERT_EQ(world.Spawned(), 4);
+    const size_t full = ObjectNodes();
+    EXPECT_GT(full, empty);
+
+    for (int round = 0; round < 2; ++round) {
+        app.Session()->Close("the next round");
+        app.Entry.NewSession();
+        Frames(2);
+        EXPECT_EQ(world.Spawned(), 0) << "round " << round;
+        EXPECT_EQ(ObjectNodes(), empty) << "round " << round;
+        login(200 + 100.0f * round, false);
+        EXPECT_EQ(world.Spawned(), 3) << "round " << round;
+        EXPECT_LT(ObjectNodes(), full) << "round " << round;
+    }
+    // The view of a monster seen again follows the new login's entity, not the one the old login left behind.
+    const EntityRef herd = app.Login()->Model.TryGet(ObjKind::Monster, 2);
+    ASSERT_TRUE(herd);
+    CharacterView* view = world.ViewOf(herd.get());
+    ASSERT_NE(view, nullptr);
+    herd->Pos.x = 345;
+    EXPECT_EQ(view->ServerPos().x, 345);
+}
 
 TEST_F(ControllerTest, TheHoldCapReleasesInputAndSaysWhatIsMissingNow) {
     ZqGameApp& app = Make(false);

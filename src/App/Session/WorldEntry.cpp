@@ -86,7 +86,12 @@ void WorldEntry::NewSession() {
     combat.Sitting = [&model] { return model.SelfSitting(); };
     combat.HoldPopups = true;
     login.Wiring += combat.StoresReceived.Connect([&model, &combat] { model.SetStores(combat.Stores); });
-    if (_world) _world->Bind(&model, &combat);
+    if (_world) {
+        // The views of the last login show its entities, which the new models never remove: without this they
+        // would stay for good, and one that the new login sees again would go on showing the old entity.
+        _world->ClearObjects();
+        _world->Bind(&model, &combat);
+    }
     _app.MapReady = false;
     _app.LoadedMap = -1;
     _app.App.Life.NewLogin.Emit();

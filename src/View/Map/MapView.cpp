@@ -6,6 +6,7 @@
 #include "Base/Format.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
+#include "Platform/Device.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqObj.h"
@@ -132,6 +133,9 @@ Task<bool> MapView::LoadNow(MapEntry entry, Vec3 focusServer) {
     _streaming = false;
     Status = Format("map {0}: {1} chunks, {2} entities ({3} instanced)", Info->name, ChunksLoaded(), EntitiesPlaced(),
                     EntityInstances());
+    // The last map's models and pictures are freed by now, but the allocator keeps their pages: hand them back, so
+    // that the process is as large as this map needs and not as the maps that it has left.
+    if (const auto& giveBack = Device::Current().ReturnFreeMemory) giveBack();
     co_return true;
 }
 

@@ -42,9 +42,16 @@ void ZqWorldView::BindAvatar(CharacterView& view, LocalPlayer& local, CombatMode
     view.Sitting = [this] { return AvatarSitting && AvatarSitting(); };
 }
 
+void ZqWorldView::DestroyAvatarView() {
+    if (!_avatar) return;
+    // Every map entry makes a new avatar view, so its settled mark must go with it, or the marks pile up.
+    EntityViews::SettledIds().erase(_avatar->Id());
+    _avatar->GetNode().Destroy();
+}
+
 Handle<CharacterView> ZqWorldView::SpawnAvatar(LocalPlayer& local, std::function<void(NodeHandle)> onModel,
                                                CombatModel* combat) {
-    if (_avatar) _avatar->GetNode().Destroy();
+    DestroyAvatarView();
     _local = &local;
     Blows.SetLocal(&local);
     const NodeHandle node = _objects->CreateChild("Avatar");
@@ -70,7 +77,7 @@ Handle<CharacterView> ZqWorldView::SpawnAvatar(LocalPlayer& local, std::function
 }
 
 void ZqWorldView::DropAvatar() {
-    if (_avatar) _avatar->GetNode().Destroy();
+    DestroyAvatarView();
     _avatar = {};
     _local = nullptr;
     // The blows must not turn a player whose life has ended.

@@ -138,6 +138,7 @@ private:
     void OnEntityRemoved(const EntityRef& entity);
     void BindAvatar(CharacterView& view, LocalPlayer& local, CombatModel* combat);
     void DressAvatar(Task<NodeHandle> build, std::function<void(NodeHandle)> onModel);
+    void DestroyAvatarView();
 
     Scene& _scene;
     NodeHandle _objects;

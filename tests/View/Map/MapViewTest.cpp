@@ -1,4 +1,6 @@
+#include <functional>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Census.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Platform/Device.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
@@ -164,16 +167,21 @@ TEST_F(MapViewTest, ASecondLoadDuringALoadWinsAndTheFirstLeavesNothing) {
     ZqLoading::Install();
     ZqLoading::Holding = false;
     ZqLoading::Clock = [&now] { return now += 10; };
-    const ScopeExit restore([] {
+    int givenBack = 0;
+    const std::function<void()> giveBack = std::exchange(Device::Current().ReturnFreeMemory, [&] { ++givenBack; });
+    const ScopeExit restore([&] {
         ZqLoading::Clock = nullptr;
         ZqLoading::Holding = true;
+        Device::Current().ReturnFreeMemory = giveBack;
     });
     Task<bool> first = Copied(_map.Load(_content.Entry, {256, 0, 256}));
     _engine.Frames(1);
     ASSERT_TRUE(first.IsPending());
     Task<bool> second = Copied(_map.Load(_content.Entry, {1100, 0, 256}));
     EXPECT_FALSE(_engine.Finish(first));
+    EXPECT_EQ(givenBack, 0) << "only a load that ends hands the freed memory back";
     EXPECT_TRUE(_engine.Finish(second));
+    EXPECT_EQ(givenBack, 1);
     _engine.Frames(3);
     EXPECT_EQ(_world->ChildCount(), 1u);
     size_t chunks = 0;

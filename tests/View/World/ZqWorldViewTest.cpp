@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Primitives.h"
+#include "Base/Clock.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Session/ZqMover.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/PoolGate.h"
@@ -340,6 +343,26 @@ TEST_F(ZqWorldViewTest, ClearingForgetsEverythingKeptPerEntity) {
     EXPECT_FALSE(EntityViews::SettledIds().contains(id));
     Frames(1);
     EXPECT_EQ(Alive("Monster 15 Slime"), 0u);
+}
+
+TEST_F(ZqWorldViewTest, AReplacedOrDroppedAvatarIsForgotten) {
+    ManualClock ms;
+    ZqMover mover{1, [](Bytes) { return true; }};
+    LocalPlayer local(mover, ms.AsClock(), {0, 0, 0}, 0);
+    std::vector<uint64_t> ids;
+    for (int entry = 0; entry < 2; ++entry) {
+        const Handle<CharacterView> avatar = _view.SpawnAvatar(local);
+        ASSERT_TRUE(Eventually([&] {
+            Frames(1);
+            return _view.Views.Settled(*avatar);
+        }));
+        ids.push_back(avatar->Id());
+    }
+    EXPECT_FALSE(EntityViews::SettledIds().contains(ids[0])) << "the second map entry replaced the first avatar";
+    _view.DropAvatar();
+    EXPECT_FALSE(EntityViews::SettledIds().contains(ids[1]));
+    Frames(1);
+    EXPECT_EQ(Alive("Avatar"), 0u);
 }
 
 TEST_F(ZqWorldViewTest, ViewDistanceSetsFarPlaneFogAndStreaming) {
