@@ -8,12 +8,12 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -515,7 +515,8 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
          [&](ZqGameApp& app) {
              const EntityRef target = monster(app);
              if (!target || target->Dead) return true;
-             if (!app.Login()->Combat.Attacking && ++frames % 10 == 0) clickMonster(app, *CanvasSystem::Current().Input());
+             if (!app.Login()->Combat.Attacking && ++frames % 10 == 0)
+                 clickMonster(app, *CanvasSystem::Current().Input());
              return false;
          },
          [this](ZqGameApp& app, InputSystem& keys) {
