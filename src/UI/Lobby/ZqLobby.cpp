@@ -120,6 +120,8 @@ void ZqLobby::StateStep(ZqSession& session, SessionState state) {
 void ZqLobby::EndOfSession(ZqSession& session, SessionState state) {
     _menuPassed = false;
     _enterFlight = false;
+    // A request of the ended session is not answered by the character list of the next one.
+    _createPending = false;
     if (Current != Page::Login) {
         Go(Page::Login);
         _tracks.Play(_tracks.Idle(), false, true);

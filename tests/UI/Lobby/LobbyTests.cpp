@@ -373,6 +373,26 @@ TEST_F(CreationTest, NamesAreCheckedHereAndARefusalStaysOnThePage) {
     EXPECT_EQ(_lobby.Current, ZqLobby::Page::Select);
 }
 
+// A create request whose session ends before the answer is forgotten: the next login's first character list is no
+// answer to it.
+TEST_F(CreationTest, ACreateLostWithItsSessionIsNotAnsweredByTheNextLogin) {
+    _lobby.ClickCreate();
+    _lobby.TourNext();
+    _lobby.TourNext();
+    _lobby.SetName("Cara");
+    _lobby.CreateOk();
+    _host.Session->State = SessionState::CharBusy;
+    _lobby.Update();
+    _host.Session->State = SessionState::Closed;
+    _lobby.Update();
+    ASSERT_EQ(_lobby.Current, ZqLobby::Page::Login);
+
+    _host.Session->State = SessionState::CharSelect;
+    _lobby.Update();
+    EXPECT_FALSE(_lobby.BoxOpen()) << _lobby.BoxText();
+    EXPECT_EQ(_lobby.Current, ZqLobby::Page::Menu);
+}
+
 }  // namespace
 }  // namespace zq
 

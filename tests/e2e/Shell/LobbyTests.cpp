@@ -13,6 +13,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -448,6 +449,119 @@ TEST_F(LobbyTest, ThePlayerWalksByClickAndByKeysAndEscDropsTheTarget) {
          }},
         {"the target dropped by Esc", [](ZqGameApp& app) { return app.Keys.LastKeyAction() == "Esc:target"; },
          [](ZqGameApp& app, InputSystem&) { EXPECT_FALSE(app.Login()->Combat.Target); }},
+    };
+    run.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(run.Failure, "") << run.Log.Text();
+    EXPECT_EQ(run.Done, run.Steps.size());
+    EXPECT_EQ(run.Log.CountAt(NetLogLevel::Error), 0) << run.Log.Text();
+    EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+}
+
+// A monster is killed by clicking it, the server moves the avatar to another map, Alt+L logs out, and the character is
+// deleted on the select page with its button. The sample game offers no portal walk, so the map change comes from
+// the operator's jump, which the client follows as it would a portal's answer.
+TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheCharacter) {
+    LobbyRun run;
+    uint32_t serial = 0;
+    int frames = 0;
+    float from = 0;
+    const auto monster = [&serial](ZqGameApp& app) -> EntityRef {
+        for (const auto& entity : app.Login()->Model.Entities())
+            if (entity->Kind == ObjKind::Monster && entity->Serial == serial) return entity;
+        return nullptr;
+    };
+    // Aims at the middle of the monster's body, wherever it has walked meanwhile.
+    const auto clickMonster = [&](ZqGameApp& app, InputSystem& input) {
+        const EntityRef target = monster(app);
+        const CharacterView* view = target ? app.Entry.World()->ViewOf(target.get()) : nullptr;
+        Vec3 at;
+        if (!view || !app.Entry.World()->HeadScreen(target.get(), at, -view->Height / 2)) return false;
+        input.MoveMouse({at.x, at.y});
+        input.PressMouse(0);
+        input.ReleaseMouse(0);
+        return true;
+    };
+    const auto enter = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourLogin("erin", "secret1"); };
+    const auto world = [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseWorld(0); };
+    run.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); },
+         [](ZqGameApp& app, InputSystem&) {
+             LobbyOf(app).Start();
+             LobbyOf(app).ClickEnter();
+         }},
+        {"the world, with the loading screen gone",
+         [](ZqGameApp& app) { return app.Gate.WorldComplete && !app.Gate.HoldsInput() && !app.Gate.Visible(); },
+         [&](ZqGameApp& app, InputSystem& input) {
+             // A weak monster on the ground ahead, and a hero that cannot fall meanwhile.
+             Vec3 ground;
+             ASSERT_TRUE(app.Entry.World()->Picker.PickGround(512, 400, ground));
+             const std::string made = _server.Server->Command(
+                 Format("/monster spawn 00002 {0} {1} {2} {3}", app.LoadedMap, ground.x, ground.y, ground.z));
+             ASSERT_EQ(made.front(), '#') << made;
+             serial = uint32_t(std::stoul(made.substr(1)));
+             EXPECT_EQ(_server.Server->Command("/gm as Erin matchless"), "matchless");
+             // The camera turns while its key is held.
+             from = app.Entry.World()->CamRig()->Yaw();
+             input.PressKey(Key::Left);
+         }},
+        {"the camera turned by its key",
+         [&](ZqGameApp& app) { return std::abs(app.Entry.World()->CamRig()->Yaw() - from) > 20; },
+         [](ZqGameApp&, InputSystem& input) { input.ReleaseKey(Key::Left); }},
+        {"the monster in sight", [&](ZqGameApp& app) { return monster(app) != nullptr; }, {}},
+        // The first click selects, the second enters combat, each further one strikes once; a player clicks on.
+        {"the monster dead",
+         [&](ZqGameApp& app) {
+             const EntityRef target = monster(app);
+             if (!target || target->Dead) return true;
+             if (!app.Login()->Combat.Attacking && ++frames % 10 == 0)
+                 clickMonster(app, *CanvasSystem::Current().Input());
+             return false;
+         },
+         [this](ZqGameApp& app, InputSystem& keys) {
+             Shot(app, "world-kill.png");
+             keys.TapKey(Key::Escape);
+             EXPECT_EQ(_server.Server->Command("/gm as Erin jump Sette 2560 40.1 -2490"), "Erin jumps to Sette");
+         }},
+        {"the other map",
+         [](ZqGameApp& app) {
+             return app.LoadedMap == 11 && app.Session()->State == SessionState::InWorld && app.Gate.WorldComplete &&
+                    !app.Gate.Visible() && !app.Login()->Combat.InBattle();
+         },
+         [](ZqGameApp& app, InputSystem& keys) {
+             EXPECT_LT(std::hypot(app.Local()->Pos.x - 2560, app.Local()->Pos.z + 2490), 20);
+             Shot(app, "world-sette.png");
+             // A key with Alt counts while both are held.
+             keys.PressKey(Key::LeftAlt);
+             keys.PressKey(Key::L);
+         }},
+        {"the logout key read", [](ZqGameApp& app) { return app.Keys.LastKeyAction() == "Logout"; },
+         [](ZqGameApp&, InputSystem& keys) {
+             keys.ReleaseKey(Key::L);
+             keys.ReleaseKey(Key::LeftAlt);
+         }},
+        {"the login page after the logout", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list again", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+        {"the select page at rest",
+         [](ZqGameApp& app) {
+             return On(app, Page::Select) && LobbyOf(app).TrackDone() && app.Session()->Characters[0];
+         },
+         [](ZqGameApp& app, InputSystem& input) {
+             const Rect box = LobbyOf(app).Root().FindDeep("Delete")->ScreenRect();
+             input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
+             input.PressMouse(0);
+             input.ReleaseMouse(0);
+         }},
+        {"the question", [](ZqGameApp& app) { return LobbyOf(app).BoxText() == ZqStep3Data::Text(1205); },
+         [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
+        {"the empty slot",
+         [](ZqGameApp& app) {
+             return app.Session()->State == SessionState::CharSelect && !app.Session()->Characters[0];
+         },
+         [](ZqGameApp& app, InputSystem&) { Shot(app, "select-deleted.png"); }},
     };
     run.Run(_server.Server->LoginPort(), _game, _home);
     EXPECT_EQ(run.Failure, "") << run.Log.Text();
