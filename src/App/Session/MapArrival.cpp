@@ -38,6 +38,7 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
     local.GroundAt = [](glm::vec3 at) { return MapView::GroundAt(at, 60, 400); };
     local.SurfaceIn = [](float x, float z, float lo, float hi) { return MapView::SurfaceIn(x, z, lo, hi); };
     local.Restriction = [this] { return AvatarRestriction(); };
+    WireAvatar(login, local);
     local.Sp = [&combat] { return combat.Sp; };
     local.StateFlag = [&model] { return model.SelfStateFlag; };
     local.Say = [&combat, &local](int id) {
@@ -155,12 +156,6 @@ void WorldEntry::OnSelfCorrection(uint8_t code, glm::vec3 pos) {
     if (code == 11 && local) {
         if (_app.Obstacles.Learn(refusedAt, pos)) ++LearnedRadii;
     }
-}
-
-LocalPlayer::MoveBlock WorldEntry::AvatarRestriction() const {
-    const SessionScope* login = _app.Login();
-    if (login && login->Model.SelfSitting()) return LocalPlayer::MoveBlock::NoAction;
-    return LocalPlayer::MoveBlock::None;
 }
 
 }  // namespace zq
