@@ -4,6 +4,7 @@
 
 #include "Game/Services/ZqProf.h"
 #include "View/Map/MapView.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 
@@ -79,8 +80,12 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     }
     App.Frame.Run(TickRank::Display, TickRank::Display);
 
-    if (unscaled > 0.5 && MapReady)
-        App.Log.Warning("app", "slow frame {0:0} ms (models built {1}, glTF files {2})", unscaled * 1000, "", "");
+    if (unscaled > 0.5 && MapReady) {
+        const ZqWorldView* world = Entry.World();
+        App.Log.Warning("app", "slow frame {0:0} ms (models built {1}, glTF files {2})", unscaled * 1000,
+                        world ? std::to_string(world->Factory.Built) : std::string(),
+                        world ? std::to_string(world->Cache.Loaded()) : std::string());
+    }
     _fpsSum += unscaled;
     ++_fpsFrames;
     if (_fpsSum >= 0.5) {

@@ -6,6 +6,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Shell/DeveloperOverlay.h"
+#include "App/Shell/FrameClock.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
 #include "Base/Console.h"
 #include "Engine/Canvas/Canvas.h"
@@ -119,6 +120,10 @@ int RunClient(const ClientHooks& hooks) {
             if (hooks.EachFrame) hooks.EachFrame(app);
         });
         subscriptions += engine->OnQuit([&app] { app.Shutdown(); });
+        FrameClock frameClock(app);
+        subscriptions += engine->On(FramePhase::EndOfFrame, [&frameClock, &engine] {
+            frameClock.EndFrame(engine->Time().UnscaledDelta * 1000);
+        });
         std::optional<ZqBackgroundThrottle> throttle;
         if (!engine->IsHeadless() && !launch.Options.Developer) {
             throttle.emplace(*engine);
