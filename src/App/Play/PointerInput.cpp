@@ -164,7 +164,8 @@ bool PointerInput::OverGui(Vec2 at) const {
 
 void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     if (_app.App.Interceptors.Offer()) return;
-    // Ground items come before entities once the world view can pick them.
+    // A ground item under the point is the box click's to take; until that is signed in, the entity and the ground
+    // under it answer the press.
     if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
     if (_app.App.Queries.Any("npc trade open")) return;
     const auto point = PickGround(at);
@@ -214,8 +215,11 @@ void PointerInput::UpdateCursor() {
         return ZqCursor::Set(ZqCursor::State::Basic);
     }
     if (_cursorFrame++ % 3 != 0) return;
-    // Ground items under the pointer show Get once the world view can pick them.
-    HoverEntity = PickObject(devices->Mouse().Position);
+    HoverEntity = nullptr;
+    const Vec2 at = devices->Mouse().Position;
+    const ZqWorldView* world = _app.Entry.World();
+    if (world && world->Picker.PickGroundItem(at.x, at.y) >= 0) return ZqCursor::Set(ZqCursor::State::Get);
+    HoverEntity = PickObject(at);
     ZqCursor::Set(CursorFor(HoverEntity));
 }
 
