@@ -96,6 +96,7 @@ constexpr std::array<std::string_view, ActionCount> NoteNames = {"Inventory",
                                                                  "ShoutAdmin"};
 
 constexpr int TextQuitInBattle = 2251, TextLogoutInBattle = 2252, TextKeyboardMode = 2021, TextMouseMode = 2022;
+constexpr int TextBeltKeysOn = 2783, TextBeltKeysOff = 2784;
 
 }  // namespace
 
@@ -121,6 +122,7 @@ void KeyActions::HandleKeys() {
     for (const ZqAction action : TutorialKeys ? ZqKeyRules::TutorialChain() : ZqKeyRules::MainGameChain()) {
         if (RunAction(action)) return;
     }
+    HardKeys();
 }
 
 void KeyActions::Screenshot() {
@@ -212,6 +214,7 @@ void KeyActions::Pressable(ZqAction action) {
             }
             break;
         case ZqAction::HideUi: HideUi = !HideUi; break;
+        case ZqAction::ChangeBeltKey: ToggleBeltKeys(); break;
         // This client has no observer mode; its keys only say so.
         case ZqAction::ChangeToObserver:
         case ZqAction::ChangeObserverMode: log.Info("keys", "{0}: not implemented in this client", name); break;
@@ -243,6 +246,15 @@ bool KeyActions::EscapeOne() {
     if (note.empty()) return false;
     _app.Keys.KeyNote("Esc:" + note);
     return true;
+}
+
+void KeyActions::ToggleBeltKeys() {
+    NumberKeysUseSlots = !NumberKeysUseSlots;
+    std::string text = ZqStep3Data::Text(NumberKeysUseSlots ? TextBeltKeysOn : TextBeltKeysOff);
+    if (text.empty()) {
+        text = NumberKeysUseSlots ? ZqLang::T(900012, "Number keys: quick slots") : ZqLang::T(900013, "Number keys: off");
+    }
+    _app.Login()->Combat.Message(text);
 }
 
 void KeyActions::ToggleKeyMode() {
