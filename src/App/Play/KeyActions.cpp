@@ -11,6 +11,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
 #include "UI/Input/ZqInput.h"
+#include "View/Sound/ZqSound.h"
 
 namespace zq {
 
@@ -97,6 +98,7 @@ constexpr std::array<std::string_view, ActionCount> NoteNames = {"Inventory",
 
 constexpr int TextQuitInBattle = 2251, TextLogoutInBattle = 2252, TextKeyboardMode = 2021, TextMouseMode = 2022;
 constexpr int TextBeltKeysOn = 2783, TextBeltKeysOff = 2784;
+constexpr int EscSound = 273001;
 
 }  // namespace
 
@@ -245,6 +247,7 @@ bool KeyActions::EscapeOne() {
         [this] { return _app.App.Commands.Run("end aim"); }, [this] { return _app.App.Commands.Run("drop held"); });
     if (note.empty()) return false;
     _app.Keys.KeyNote("Esc:" + note);
+    ZqSound::Play(EscSound, 1);
     return true;
 }
 
