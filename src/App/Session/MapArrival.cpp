@@ -123,8 +123,6 @@ void WorldEntry::EnterSameMap() {
     LocalPlayer* local = _app.Local();
     if (!local) return;
     if (_world) {
-        const WorldModel* model = &_app.Login()->Model;
-        _world->AvatarSitting = [model] { return model->SelfSitting(); };
         // The avatar enters looking the way the camera looks, so the camera stands behind it rather than in front
         // of its face. The camera keeps its yaw over map changes, and the default mode's entering rule puts it at
         // yaw 0; the avatar's own starting facing of 180 would turn it towards the lens.

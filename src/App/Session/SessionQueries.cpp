@@ -61,6 +61,7 @@ void WorldEntry::WireQueries(SessionScope& login) {
     if (!_world) return;
     _world->StealthParty = [character](uint32_t serial) { return character() && character()->Group.IsParty(serial); };
     _world->AvatarLying = [character] { return character() && character()->Effects.FeignDeath(); };
+    _world->AvatarSitting = [&login] { return login.Model.SelfSitting(); };
     _world->SightPlus = [character] {
         return character() ? character()->Effects.EffectPlus(Step3Effects::PlusSight) : 0.0f;
     };
