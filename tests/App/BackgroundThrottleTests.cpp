@@ -39,7 +39,8 @@ TEST(DeveloperOverlayTest, ShowsOnlyInTheWorldOfADeveloperRun) {
         if (developer) EXPECT_TRUE(overlay.Lines()[0].ends_with(" mouse mode  Ctrl+O options")) << overlay.Lines()[0];
         app.KeyMode = 1;
         overlay.Frame();
-        if (developer) EXPECT_TRUE(overlay.Lines()[0].ends_with(" keyboard mode  Ctrl+O options")) << overlay.Lines()[0];
+        if (developer)
+            EXPECT_TRUE(overlay.Lines()[0].ends_with(" keyboard mode  Ctrl+O options")) << overlay.Lines()[0];
         // The key action that hides the interface hides the box too.
         app.KeysStep.HideUi = true;
         overlay.Frame();

@@ -4,11 +4,11 @@
 #include <map>
 #include <vector>
 
+#include "App/Registry/LoadGate.h"
 #include "Base/Signal.h"
 #include "Base/Task.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Scene/Node.h"
-#include "App/Registry/LoadGate.h"
 #include "Game/Character/Step3Loot.h"
 #include "Protocol/ZqWire.h"
 

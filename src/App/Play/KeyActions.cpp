@@ -255,7 +255,8 @@ void KeyActions::ToggleBeltKeys() {
     NumberKeysUseSlots = !NumberKeysUseSlots;
     std::string text = ZqStep3Data::Text(NumberKeysUseSlots ? TextBeltKeysOn : TextBeltKeysOff);
     if (text.empty()) {
-        text = NumberKeysUseSlots ? ZqLang::T(900012, "Number keys: quick slots") : ZqLang::T(900013, "Number keys: off");
+        text =
+            NumberKeysUseSlots ? ZqLang::T(900012, "Number keys: quick slots") : ZqLang::T(900013, "Number keys: off");
     }
     _app.Login()->Combat.Message(text);
 }

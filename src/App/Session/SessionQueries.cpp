@@ -78,7 +78,8 @@ void WorldEntry::WireAvatar(SessionScope& login, LocalPlayer& local) {
 LocalPlayer::MoveBlock WorldEntry::AvatarRestriction() const {
     const SessionScope* login = _app.Login();
     if (!login) return LocalPlayer::MoveBlock::None;
-    if (_app.App.Queries.Any("avatar cannot act") || login->Model.SelfSitting()) return LocalPlayer::MoveBlock::NoAction;
+    if (_app.App.Queries.Any("avatar cannot act") || login->Model.SelfSitting())
+        return LocalPlayer::MoveBlock::NoAction;
     if (login->Step3 && login->Step3->Effects.NoMove()) return LocalPlayer::MoveBlock::NoMove;
     return LocalPlayer::MoveBlock::None;
 }

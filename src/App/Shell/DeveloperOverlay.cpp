@@ -39,7 +39,8 @@ float DeveloperOverlay::GuiScale(float screenHeight) {
 
 void DeveloperOverlay::Frame() {
     const ZqSession* session = _app.Session();
-    const bool shown = session && session->State == SessionState::InWorld && _app.Settings.Developer && !_app.KeysStep.HideUi;
+    const bool shown =
+        session && session->State == SessionState::InWorld && _app.Settings.Developer && !_app.KeysStep.HideUi;
     _lines = shown ? Compose() : std::vector<std::string>{};
     if (!_box) return;
     _box->SetActive(shown);

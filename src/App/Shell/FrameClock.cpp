@@ -26,14 +26,13 @@ std::string FrameClock::Context() const {
     const ZqSession* session = _app.Session();
     ZqWorldView* world = _app.Entry.World();
     const auto count = [world](auto figure) { return world ? std::to_string(figure(*world)) : std::string(); };
-    return Format("{0} maps {1} glTF {2} clones {3} models {4} hd {5} ui {6}",
-                  session ? std::string(EnumName(session->State)) : std::string(),
-                  count([](ZqWorldView& w) { return w.Map.ChunkLoads; }),
-                  count([](ZqWorldView& w) { return w.Cache.Loaded(); }),
-                  count([](ZqWorldView& w) { return w.Cache.Clones(); }),
-                  count([](ZqWorldView& w) { return w.Factory.Built; }),
-                  count([](ZqWorldView& w) { return w.Map.Environment().Hd().HdTexturesApplied; }),
-                  _app.Gate.Skin ? std::to_string(_app.Gate.Skin->Loaded()) : std::string());
+    return Format(
+        "{0} maps {1} glTF {2} clones {3} models {4} hd {5} ui {6}",
+        session ? std::string(EnumName(session->State)) : std::string(),
+        count([](ZqWorldView& w) { return w.Map.ChunkLoads; }), count([](ZqWorldView& w) { return w.Cache.Loaded(); }),
+        count([](ZqWorldView& w) { return w.Cache.Clones(); }), count([](ZqWorldView& w) { return w.Factory.Built; }),
+        count([](ZqWorldView& w) { return w.Map.Environment().Hd().HdTexturesApplied; }),
+        _app.Gate.Skin ? std::to_string(_app.Gate.Skin->Loaded()) : std::string());
 }
 
 }  // namespace zq

@@ -4,9 +4,9 @@
 #include "Base/Text.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
+#include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqTexCache.h"
 #include "View/Assets/ZqWarmup.h"
-#include "View/Assets/ZqMapTextures.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -161,13 +161,13 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
     WorldReadyAt = now;
     _passed = true;
     WorldComplete = true;
-    LoadingReport = done ? Format(
-                               "ready {0:0.00} s after the load start ({1:0.00} s after (3,2)); {2} models, {3} "
-                               "glTF files, {4} clones, {5} HD textures ({6} from DDS, {7} decoded)",
-                               now - _loadStart, now - _since, world ? world->Factory.Built : 0,
-                               world ? world->Cache.Loaded() : 0, world ? world->Cache.Clones() : 0,
-                               ZqMapTextures::Loaded(), ZqTexCache::DdsHits, ZqTexCache::Misses)
-                         : Format("cap {0:0} s reached, opened with: {1}", GateCapSeconds, Join(missing, "; "));
+    LoadingReport =
+        done ? Format(
+                   "ready {0:0.00} s after the load start ({1:0.00} s after (3,2)); {2} models, {3} "
+                   "glTF files, {4} clones, {5} HD textures ({6} from DDS, {7} decoded)",
+                   now - _loadStart, now - _since, world ? world->Factory.Built : 0, world ? world->Cache.Loaded() : 0,
+                   world ? world->Cache.Clones() : 0, ZqMapTextures::Loaded(), ZqTexCache::DdsHits, ZqTexCache::Misses)
+             : Format("cap {0:0} s reached, opened with: {1}", GateCapSeconds, Join(missing, "; "));
     {
         const auto scope = ZqProf::S("gate.remember");
         _app.Positions.Remember();
