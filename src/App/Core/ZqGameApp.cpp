@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Engine/Core/Engine.h"
 #include "Game/Services/ZqProf.h"
+#include "UI/Kit/ZqDisplay.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -16,6 +18,10 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
     _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
+    // The screen mode and the window's size follow what the player does to the window, also in the lobby.
+    _subscriptions += App.Frame.Add(TickRank::Display, "display", [] {
+        if (Engine::Exists() && !Engine::Current().IsHeadless()) ZqDisplay::Tick();
+    });
     // What Esc can undo; the windows sign themselves in to the close registry, the target is the combat model's.
     _subscriptions += App.Frame.Add(TickRank::Esc, "esc", [this] {
         const EntityRef& target = _login->Combat.Target;
