@@ -3,6 +3,8 @@
 #include "App/Core/ZqGameApp.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/InputField.h"
+#include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Support/LogCapture.h"
@@ -243,6 +245,33 @@ TEST_F(InWorldInputTest, DigitsKeepTargetsAndTabTurnsTheHotBarPage) {
     _input.PressKey(Key::Digit1);
     Frame(1.6);
     EXPECT_EQ(bar.LinkPage, 3) << "Alt changes the page at most every half second";
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(InWorldInputTest, KeysBelongToATextFieldOnlyWhileItIsEditedOnAShownPage) {
+    CanvasSystem canvases{&_input};
+    Canvas& canvas = canvases.Create("page", 0);
+    Element& page = canvas.Root().Add("page");
+    Element& box = page.Add("edit");
+    Element& text = box.Add("text");
+    text.Show<Label>();
+    InputField& field = box.Attach<InputField>(text);
+    EXPECT_FALSE(PointerInput::TextInputFocused());
+    field.Activate();
+    EXPECT_TRUE(PointerInput::TextInputFocused());
+    page.SetActive(false);
+    EXPECT_FALSE(PointerInput::TextInputFocused()) << "a hidden page's field keeps no keys";
+    page.SetActive(true);
+    field.ReadOnly = true;
+    EXPECT_FALSE(PointerInput::TextInputFocused());
+    field.ReadOnly = false;
+    field.Deactivate();
+    EXPECT_FALSE(PointerInput::TextInputFocused());
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
 }
 
 void ZqGameApp::InWorldFrame(float dt) {
+    if (Input) Input->TextFocus = PointerInput::TextInputFocused();
     const bool held = Gate.HoldsInput();
     CombatModel& combat = _login->Combat;
     LocalPlayer& local = _map->Local;

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "App/Core/ZqGameApp.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Element.h"
+#include "Engine/Canvas/EventSystem.h"
+#include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "UI/Input/ZqInput.h"
@@ -40,6 +44,14 @@ void PointerInput::HandleInput() {
     } else {
         GroundHold = false;
     }
+}
+
+bool PointerInput::TextInputFocused() {
+    if (!CanvasSystem::Exists()) return false;
+    const Element* focused = CanvasSystem::Current().Events().Focused();
+    const InputField* field = focused ? focused->Get<InputField>() : nullptr;
+    // A field of a page that has been hidden keeps no keys.
+    return field && field->IsFocused() && !field->ReadOnly && focused->IsActive();
 }
 
 bool PointerInput::BoxKeys() {
