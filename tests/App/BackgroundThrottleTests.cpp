@@ -36,8 +36,13 @@ TEST(DeveloperOverlayTest, ShowsOnlyInTheWorldOfADeveloperRun) {
         app.Session()->State = SessionState::InWorld;
         overlay.Frame();
         ASSERT_EQ(overlay.Lines().size(), developer ? 2u : 0u) << "no zone line without a zone connection";
-        if (developer) EXPECT_TRUE(overlay.Lines()[0].starts_with("map 0 ")) << overlay.Lines()[0];
-        overlay.HideUi = true;
+        if (developer) EXPECT_TRUE(overlay.Lines()[0].ends_with(" mouse mode  Ctrl+O options")) << overlay.Lines()[0];
+        app.KeyMode = 1;
+        overlay.Frame();
+        if (developer)
+            EXPECT_TRUE(overlay.Lines()[0].ends_with(" keyboard mode  Ctrl+O options")) << overlay.Lines()[0];
+        // The key action that hides the interface hides the box too.
+        app.KeysStep.HideUi = true;
         overlay.Frame();
         EXPECT_TRUE(overlay.Lines().empty());
         app.Session()->State = SessionState::Offline;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Shell/FrameClock.h"
+#include "Game/Services/ZqProf.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
@@ -159,6 +161,32 @@ TEST_F(ControllerTest, TheHoldCapReleasesInputAndSaysWhatIsMissingNow) {
     EXPECT_EQ(_log.Count("input released by the hold cap"), 1) << _log.Text();
     EXPECT_TRUE(_log.Has("the gate still waits for: the map")) << _log.Text();
     EXPECT_FALSE(_log.Has("waits for: cap")) << "an earlier report is not what is missing now";
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(ControllerTest, TheFrameClockClosesEachFrameAndReportsSlowOnesWithWhatWasLoading) {
+    ZqGameApp& app = Make(false);
+    FrameClock clock(app);
+    ZqProf::ResetTotals();
+    const float slowBefore = ZqProf::SlowFrameMs;
+    ZqProf::SlowFrameMs = 50;
+    Subscription slow = app.App.Frame.Add(TickRank::Loading, "slow tick", [] {});
+    clock.EndFrame(80);
+    EXPECT_FALSE(_log.Has("prof")) << "nothing is reported before the start-up is over";
+
+    app.Start();
+    Frames(1);
+    clock.EndFrame(10);
+    EXPECT_NE(ZqProf::Totals(20).find("slow tick"), std::string::npos) << "the frame's scopes reach the totals";
+    EXPECT_EQ(clock.Context(), "Offline maps  glTF  clones  models  hd  ui ") << "no world view, no sprite store";
+    clock.EndFrame(80);
+    EXPECT_EQ(_log.Count("Offline maps  glTF"), 1) << _log.Text();
+    ZqProf::SlowFrameMs = slowBefore;
 }
 
 }  // namespace

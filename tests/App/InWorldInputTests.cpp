@@ -3,6 +3,8 @@
 #include "App/Core/ZqGameApp.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/InputField.h"
+#include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Support/LogCapture.h"
@@ -215,6 +217,87 @@ TEST_F(InWorldInputTest, TheCursorFollowsAimAndHudAndLooksAgainEveryThirdFrame) 
     ZqCursor::Set(ZqCursor::State::Npc);
     pointer.UpdateCursor();
     EXPECT_EQ(ZqCursor::Instance->Current, ZqCursor::State::Basic) << "over the HUD at once";
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(InWorldInputTest, DigitsKeepTargetsAndTabTurnsTheHotBarPage) {
+    WorldModel& world = _app.Login()->Model;
+    world.OnAppear({.Kind = ObjKind::Monster, .Index = 1, .Serial = 71, .X = 20});
+    world.OnAppear({.Kind = ObjKind::Monster, .Index = 2, .Serial = 72, .X = -20});
+    CombatModel& combat = _app.Login()->Combat;
+    const auto chord = [this](Key modifier, Key key, double at) {
+        _input.PressKey(modifier);
+        _input.TapKey(key);
+        Frame(at);
+        _input.ReleaseKey(modifier);
+    };
+    combat.Select(world.TryGet(ObjKind::Monster, 71));
+    chord(Key::LeftCtrl, Key::Digit2, 1);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Ctrl+2");
+    combat.Select(world.TryGet(ObjKind::Monster, 72));
+    _input.TapKey(Key::Digit2);
+    Frame(1.1);
+    ASSERT_TRUE(combat.Target);
+    EXPECT_EQ(combat.Target->Serial, 71u) << "the digit brings the kept target back";
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Target2");
+
+    world.TryGet(ObjKind::Monster, 71)->Dead = true;
+    combat.Select(world.TryGet(ObjKind::Monster, 72));
+    _input.TapKey(Key::Digit2);
+    Frame(1.2);
+    EXPECT_EQ(combat.Target->Serial, 72u) << "a kept target that died is skipped";
+    chord(Key::LeftShift, Key::Tab, 1.3);
+    EXPECT_EQ(combat.Target->Serial, 72u) << "no kept target is alive, so the cycle selects nothing";
+    EXPECT_EQ(_app.KeysStep.TargetMemoryIndex, 1) << "and ends where it began";
+
+    Step3HotBar& bar = _app.Login()->Step3->HotBar;
+    bar.SetPage(0);
+    bar.SetPageEnabled(1, false);
+    bar.SetPageEnabled(2, true);
+    _input.TapKey(Key::Tab);
+    Frame(1.4);
+    EXPECT_EQ(bar.LinkPage, 2) << "Tab goes to the next page that is on";
+    _input.PressKey(Key::LeftAlt);
+    _input.PressKey(Key::Digit4);
+    Frame(1.5);
+    EXPECT_EQ(bar.LinkPage, 3);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Alt+4");
+    _input.ReleaseKey(Key::Digit4);
+    _input.PressKey(Key::Digit1);
+    Frame(1.6);
+    EXPECT_EQ(bar.LinkPage, 3) << "Alt changes the page at most every half second";
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(InWorldInputTest, KeysBelongToATextFieldOnlyWhileItIsEditedOnAShownPage) {
+    CanvasSystem canvases{&_input};
+    Canvas& canvas = canvases.Create("page", 0);
+    Element& page = canvas.Root().Add("page");
+    Element& box = page.Add("edit");
+    Element& text = box.Add("text");
+    text.Show<Label>();
+    InputField& field = box.Attach<InputField>(text);
+    EXPECT_FALSE(PointerInput::TextInputFocused());
+    field.Activate();
+    EXPECT_TRUE(PointerInput::TextInputFocused());
+    page.SetActive(false);
+    EXPECT_FALSE(PointerInput::TextInputFocused()) << "a hidden page's field keeps no keys";
+    page.SetActive(true);
+    field.ReadOnly = true;
+    EXPECT_FALSE(PointerInput::TextInputFocused());
+    field.ReadOnly = false;
+    field.Deactivate();
+    EXPECT_FALSE(PointerInput::TextInputFocused());
 }
 
 }  // namespace

@@ -74,5 +74,30 @@ TEST_F(Step3FeatureTest, AnAcceptedEquipMovesTheItemOnAndARefusalLeavesIt) {
     EXPECT_EQ(second->Storage, StorageCode::Bag);
 }
 
+TEST_F(Step3FeatureTest, TheBaseDownloadGivesTheClassHistoryAndTheStorageSizeOnlyWhenItHoldsThem) {
+    Step3Abilities& abilities = Step3().Abilities;
+    Bytes shortBody(10, 0);
+    Route({3, 4}, shortBody);
+    for (int slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(abilities.ClassSlot(slot), -1) << "no history was sent, so slot " << slot << " has no class";
+    EXPECT_EQ(abilities.ClassSlot(0), -1) << "no character is selected";
+    EXPECT_FALSE(_app.Login()->Step4->Trunk.HasTrunk);
+
+    ByteWriter out;
+    out.U8(0).U32(0).U16(11).U16(12).U16(0xFFFF);
+    Bytes full = out.Take();
+    full.resize(240, 0);
+    full[231] = 60;
+    EXPECT_TRUE(Route({3, 4}, full));
+    EXPECT_EQ(abilities.ClassSlot(1), 11);
+    EXPECT_EQ(abilities.ClassSlot(2), 12);
+    EXPECT_EQ(abilities.ClassSlot(3), -1);
+    EXPECT_TRUE(_app.Login()->Step4->Trunk.HasTrunk);
+    EXPECT_EQ(_app.Login()->Step4->Trunk.TrunkSlotsAllowed, 60);
+
+    _app.Entry.NewSession();
+    EXPECT_EQ(Step3().Abilities.ClassSlot(1), -1) << "the next login does not inherit the history";
+}
+
 }  // namespace
 }  // namespace zq

@@ -5,8 +5,11 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Input/InputSystem.h"
+#include "Engine/Core/Engine.h"
 #include "Game/Services/ZqProf.h"
+#include "UI/Kit/ZqDisplay.h"
 #include "View/Map/MapView.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 
@@ -18,6 +21,10 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
     _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
+    // The screen mode and the window's size follow what the player does to the window, also in the lobby.
+    _subscriptions += App.Frame.Add(TickRank::Display, "display", [] {
+        if (Engine::Exists() && !Engine::Current().IsHeadless()) ZqDisplay::Tick();
+    });
     // What Esc can undo; the windows sign themselves in to the close registry, the target is the combat model's.
     _subscriptions += App.Frame.Add(TickRank::Esc, "esc", [this] {
         const EntityRef& target = _login->Combat.Target;
@@ -82,8 +89,12 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     }
     App.Frame.Run(TickRank::Display, TickRank::Display);
 
-    if (unscaled > 0.5 && MapReady)
-        App.Log.Warning("app", "slow frame {0:0} ms (models built {1}, glTF files {2})", unscaled * 1000, "", "");
+    if (unscaled > 0.5 && MapReady) {
+        const ZqWorldView* world = Entry.World();
+        App.Log.Warning("app", "slow frame {0:0} ms (models built {1}, glTF files {2})", unscaled * 1000,
+                        world ? std::to_string(world->Factory.Built) : std::string(),
+                        world ? std::to_string(world->Cache.Loaded()) : std::string());
+    }
     _fpsSum += unscaled;
     ++_fpsFrames;
     if (_fpsSum >= 0.5) {

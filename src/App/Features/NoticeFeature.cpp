@@ -156,8 +156,25 @@ void NoticeFeature::OnFanfare(const Fanfare& fanfare) {
     ++Fanfares;
     SessionScope* login = _app.Login();
     const bool self = login && fanfare.Serial == login->Combat.SelfSerial;
-    // The lucky player's effect and gesture wait for the effect player and the gesture clips; the sound and the
-    // texts need neither.
+    ZqWorldView* world = _app.Entry.World();
+    if (login && world) {
+        try {
+            const CharacterView* view = nullptr;
+            if (self) {
+                view = world->Avatar() ? &*world->Avatar() : nullptr;
+            } else if (const EntityRef player = login->Model.TryGet(ObjKind::Player, fanfare.Serial)) {
+                view = world->ViewOf(player.get());
+            }
+            if (view) {
+                const FxRef* effect = ZqFxData::ListMagic(uint32_t(FanfareEffect));
+                if (!effect) effect = ZqFxData::ById(uint32_t(FanfareEffect));
+                if (effect && effect->Script) PlayOn(*view, *effect->Script);
+                world->Casts.PlayGesture(fanfare.Serial, FanfareGesture, self);
+            }
+        } catch (const std::exception& failure) {
+            _app.App.Log.Warning("fanfare", "{0}", failure.what());
+        }
+    }
     ZqSound::Play(FanfareSound, 1);
     if (!fanfare.AllSend || self || !login) return;
     const ZqNoticeFeed::FanfareWording wording = ZqNoticeFeed::FanfareText(fanfare);
@@ -172,6 +189,12 @@ void NoticeFeature::OnFanfare(const Fanfare& fanfare) {
     } else {
         login->Combat.Message(text);
     }
+}
+
+void NoticeFeature::PlayOn(const CharacterView& view, const std::string& script) {
+    const Handle<CharacterView> anchor = view.GetNode().Get<CharacterView>();
+    _app.Effects.InstallHooks();
+    ZqFx::Play(script, FxAnchor::Of(anchor), FxAnchor::Of(anchor));
 }
 
 void NoticeFeature::OnLevelUpFx(uint32_t serial) {
@@ -196,13 +219,11 @@ void NoticeFeature::OnLevelUpFx(uint32_t serial) {
         }
         if (!view || !view->GetNode().IsActiveInHierarchy()) return;
         const auto [first, second, sound] = LevelUpFx(raceSex);
-        const Handle<CharacterView> anchor = view->GetNode().Get<CharacterView>();
-        _app.Effects.InstallHooks();
         for (const int id : {first, second}) {
             const FxRef* effect = ZqFxData::ById(uint32_t(id));
             if (!effect) effect = ZqFxData::ListMagic(uint32_t(id));
             if (!effect || effect->None || !effect->Script) continue;
-            ZqFx::Play(*effect->Script, FxAnchor::Of(anchor), FxAnchor::Of(anchor));
+            PlayOn(*view, *effect->Script);
         }
         ZqSound::Play(sound, 1);
         ++LevelUpFxShown;

@@ -13,6 +13,7 @@
 
 namespace zq {
 
+class CharacterView;
 class ZqGameApp;
 
 /// The server's announcements: world messages, GM notices, radar pages, recalls, item fanfares, level-ups and the
@@ -57,6 +58,8 @@ public:
     std::string LastTicker;
 
 private:
+    /// Plays an effect script on a character, as both its source and its target.
+    void PlayOn(const CharacterView& view, const std::string& script);
     void ShowRecallError(ByteView body);
     bool Send(const Bytes& frame);
 

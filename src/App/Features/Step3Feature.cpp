@@ -17,6 +17,8 @@ constexpr uint16_t Op(uint8_t type, uint8_t sub) {
 constexpr size_t InsertSize = 14;
 constexpr size_t StunSize = 7;
 constexpr size_t TradeAskSize = 6;
+// The base download carries the account storage's size at this offset.
+constexpr size_t TrunkSlotsAt = 231;
 
 }  // namespace
 
@@ -52,13 +54,15 @@ void Step3Feature::NewStep3() {
         return held && login.Step4->Trade.IsOffered(held);
     };
     step3.Trading = [&login] { return login.Step4 && login.Step4->Trade.Trading; };
+    step3.Abilities.ClassIndexOf = [this] { return ClassIndex; };
     login.Wiring +=
         step3.ObjectHeard.Connect([&combat](CombatKind kind, uint32_t serial) { combat.Heard(kind, serial); });
     login.Wiring += session.BeforeLogout.Connect([&login] {
         if (login.Step3) login.Step3->HotBar.FlushLinks(true);
     });
     PendingEquip = NoEquip;
-    ClassHistory = {};
+    ClassHistory.fill(NoClass);
+    step3.Abilities.ClassHistory = ClassHistory;
     ClassIndex = -1;
 }
 
@@ -113,6 +117,7 @@ void Step3Feature::OnBaseDownload(ByteView body) {
         for (uint16_t& code : ClassHistory)
             code = in.U16();
     }
+    step3.Abilities.ClassHistory = ClassHistory;
     ClassIndex = -1;
     if (selected) {
         if (const ClassDef* found = ZqField::ClassByCode(selected->ClassCode))
@@ -138,6 +143,13 @@ bool Step3Feature::OnStep4Packet(ZqOp op, ByteView body) {
     SessionScope* login = _app.Login();
     if (!login || !login->Step4) return false;
     Step4Model& step4 = *login->Step4;
+    if (op.Key() == Op(3, 4)) {
+        if (body.size() > TrunkSlotsAt) {
+            step4.Trunk.TrunkSlotsAllowed = body[TrunkSlotsAt];
+            step4.Trunk.HasTrunk = body[TrunkSlotsAt] != 0;
+        }
+        return false;
+    }
     if (op.Key() == Op(18, 3) && body.size() == TradeAskSize) {
         const bool known = ZqStep4Feed::Dispatch(op, body, step4);
         ByteReader in(body);

@@ -18,6 +18,7 @@ class ZqGameApp;
 class Step3Feature {
 public:
     static constexpr uint16_t NoEquip = 0xFFFF;
+    static constexpr uint16_t NoClass = 0xFFFF;
 
     explicit Step3Feature(ZqGameApp& app);
 
@@ -30,7 +31,7 @@ public:
     /// Asks to put on a bag item; its answer moves the item into its worn slot.
     bool EquipItem(const HeldItem& item);
 
-    std::array<uint16_t, 3> ClassHistory{};
+    std::array<uint16_t, 3> ClassHistory{NoClass, NoClass, NoClass};
     int ClassIndex = -1;  ///< Of the selected character's class; -1 when unknown.
     uint16_t PendingEquip = NoEquip;
 

@@ -24,6 +24,25 @@ GroundItems::GroundItems(ZqGameApp& app) : _app(app) {
     // The character model goes with its login: forget it before anything can reach it.
     _subscriptions += app.App.Life.NewLogin.Connect([this] { Bind(nullptr, -1); });
     _subscriptions += app.App.Router.Add(ZoneRank::MoneyLoot, this, &GroundItems::OnMoneyPacket);
+    _subscriptions += app.App.Gate.Add(GateRank::GroundItems, [this] { return GateCheck(); });
+}
+
+GateAnswer GroundItems::GateCheck() const {
+    const LocalPlayer* local = _app.Local();
+    int counted = 0;
+    int posed = 0;
+    for (const auto& [box, node] : _views) {
+        if (!node || !local) continue;
+        const Handle<ZqGroundItemTag> tag = node->Get<ZqGroundItemTag>();
+        if (!tag) continue;
+        const Vec3 at = ZqCoords::ServerToLocal(node->LocalPosition());
+        if (std::hypot(at.x - local->Pos.x, at.z - local->Pos.z) > GateRange) continue;
+        ++counted;
+        if (tag->Posed) ++posed;
+    }
+    if (counted == 0) return {0.05f, {}};
+    return {0.05f * float(posed) / float(counted),
+            posed < counted ? Format("ground items {0}/{1}", posed, counted) : std::string()};
 }
 
 bool GroundItems::OnMoneyPacket(ZqOp op, ByteView body) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "App/Registry/LoadGate.h"
 #include "Base/Signal.h"
 #include "Base/Task.h"
 #include "Engine/Core/Color.h"
@@ -22,6 +23,8 @@ struct ItemDef;
 class GroundItems {
 public:
     static constexpr float ShowRange = 900;
+    /// The entry's loading screen waits for the items lying this near to be posed.
+    static constexpr float GateRange = 900;
     static constexpr float ExpirySeconds = 60;
     static constexpr float ReplaceSeconds = 0.5f;
     static constexpr float GroundWindow = 120;
@@ -48,6 +51,7 @@ public:
     int GroundProcedural = 0;
 
 private:
+    GateAnswer GateCheck() const;
     void PlaceBox(NodeHandle node, const GroundItem& item);
     Task<> DressGroundItem(NodeHandle root, GroundRef item);
     void Clear();

@@ -13,6 +13,7 @@
 #include "Platform/Launch.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
+#include "View/Sound/ZqSound.h"
 
 namespace zq {
 
@@ -98,6 +99,8 @@ constexpr std::array<std::string_view, ActionCount> NoteNames = {"Inventory",
                                                                  "ShoutAdmin"};
 
 constexpr int TextQuitInBattle = 2251, TextLogoutInBattle = 2252, TextKeyboardMode = 2021, TextMouseMode = 2022;
+constexpr int TextBeltKeysOn = 2783, TextBeltKeysOff = 2784;
+constexpr int EscSound = 273001;
 
 }  // namespace
 
@@ -129,6 +132,7 @@ void KeyActions::HandleKeys() {
     for (const ZqAction action : TutorialKeys ? ZqKeyRules::TutorialChain() : ZqKeyRules::MainGameChain()) {
         if (RunAction(action)) return;
     }
+    HardKeys();
 }
 
 void KeyActions::Screenshot() {
@@ -220,6 +224,7 @@ void KeyActions::Pressable(ZqAction action) {
             }
             break;
         case ZqAction::HideUi: HideUi = !HideUi; break;
+        case ZqAction::ChangeBeltKey: ToggleBeltKeys(); break;
         // This client has no observer mode; its keys only say so.
         case ZqAction::ChangeToObserver:
         case ZqAction::ChangeObserverMode: log.Info("keys", "{0}: not implemented in this client", name); break;
@@ -250,7 +255,18 @@ bool KeyActions::EscapeOne() {
         [this] { return _app.App.Commands.Run("end aim"); }, [this] { return _app.App.Commands.Run("drop held"); });
     if (note.empty()) return false;
     _app.Keys.KeyNote("Esc:" + note);
+    ZqSound::Play(EscSound, 1);
     return true;
+}
+
+void KeyActions::ToggleBeltKeys() {
+    NumberKeysUseSlots = !NumberKeysUseSlots;
+    std::string text = ZqStep3Data::Text(NumberKeysUseSlots ? TextBeltKeysOn : TextBeltKeysOff);
+    if (text.empty()) {
+        text =
+            NumberKeysUseSlots ? ZqLang::T(900012, "Number keys: quick slots") : ZqLang::T(900013, "Number keys: off");
+    }
+    _app.Login()->Combat.Message(text);
 }
 
 void KeyActions::ToggleKeyMode() {

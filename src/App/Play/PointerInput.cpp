@@ -5,6 +5,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
@@ -42,9 +43,7 @@ void PointerInput::HandleInput() {
     // A focused text field has the keyboard: what is typed there must not also walk, attack or close windows.
     // A field on a screen that is gone from view keeps its focus until another takes it, but not the keyboard. Fields
     // read their keys before this runs, so the key that ended an edit (Esc, Enter) is kept from the game as well.
-    const Element* focused = CanvasSystem::Exists() ? CanvasSystem::Current().Events().Focused() : nullptr;
-    const InputField* field = focused ? focused->Get<InputField>() : nullptr;
-    const bool typing = field && field->IsFocused() && focused->IsActive();
+    const bool typing = TextInputFocused();
     keys->TextFocus = typing || _typedLastFrame;
     _typedLastFrame = typing;
     if (BoxKeys()) return;
@@ -62,6 +61,14 @@ void PointerInput::HandleInput() {
     } else {
         GroundHold = false;
     }
+}
+
+bool PointerInput::TextInputFocused() {
+    if (!CanvasSystem::Exists()) return false;
+    const Element* focused = CanvasSystem::Current().Events().Focused();
+    const InputField* field = focused ? focused->Get<InputField>() : nullptr;
+    // A field of a page that has been hidden keeps no keys.
+    return field && field->IsFocused() && !field->ReadOnly && focused->IsActive();
 }
 
 bool PointerInput::BoxKeys() {
@@ -195,7 +202,8 @@ bool PointerInput::OverGui(Vec2 at) const {
 
 void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     if (_app.App.Interceptors.Offer()) return;
-    // Ground items come before entities once the world view can pick them.
+    // A ground item under the point is the box click's to take; until that is signed in, the entity and the ground
+    // under it answer the press.
     if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
     if (_app.App.Queries.Any("npc trade open")) return;
     const auto point = PickGround(at);
@@ -245,8 +253,11 @@ void PointerInput::UpdateCursor() {
         return ZqCursor::Set(ZqCursor::State::Basic);
     }
     if (_cursorFrame++ % 3 != 0) return;
-    // Ground items under the pointer show Get once the world view can pick them.
-    HoverEntity = PickObject(devices->Mouse().Position);
+    HoverEntity = nullptr;
+    const Vec2 at = devices->Mouse().Position;
+    const ZqWorldView* world = _app.Entry.World();
+    if (world && world->Picker.PickGroundItem(at.x, at.y) >= 0) return ZqCursor::Set(ZqCursor::State::Get);
+    HoverEntity = PickObject(at);
     ZqCursor::Set(CursorFor(HoverEntity));
 }
 

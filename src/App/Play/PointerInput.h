@@ -29,6 +29,8 @@ public:
 
     explicit PointerInput(ZqGameApp& app);
 
+    /// Whether typed keys belong to a text field of the interface that is being edited.
+    static bool TextInputFocused();
     void HandleInput();
     /// A move to a point in server units: `press` for a fresh press, false for the repeats of a held button.
     void GroundClick(glm::vec3 target, bool press);

@@ -43,6 +43,7 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
     local.GroundAt = [](glm::vec3 at) { return MapView::GroundAt(at, 60, 400); };
     local.SurfaceIn = [](float x, float z, float lo, float hi) { return MapView::SurfaceIn(x, z, lo, hi); };
     local.Restriction = [this] { return AvatarRestriction(); };
+    WireAvatar(login, local);
     local.Sp = [&combat] { return combat.Sp; };
     local.StateFlag = [&model] { return model.SelfStateFlag; };
     local.Say = [&combat, &local](int id) {
@@ -127,8 +128,6 @@ void WorldEntry::EnterSameMap() {
     LocalPlayer* local = _app.Local();
     if (!local) return;
     if (_world) {
-        const WorldModel* model = &_app.Login()->Model;
-        _world->AvatarSitting = [model] { return model->SelfSitting(); };
         // The avatar enters looking the way the camera looks, so the camera stands behind it rather than in front
         // of its face. The camera keeps its yaw over map changes, and the default mode's entering rule puts it at
         // yaw 0; the avatar's own starting facing of 180 would turn it towards the lens.
@@ -160,12 +159,6 @@ void WorldEntry::OnSelfCorrection(uint8_t code, glm::vec3 pos) {
     if (code == 11 && local) {
         if (_app.Obstacles.Learn(refusedAt, pos)) ++LearnedRadii;
     }
-}
-
-LocalPlayer::MoveBlock WorldEntry::AvatarRestriction() const {
-    const SessionScope* login = _app.Login();
-    if (login && login->Model.SelfSitting()) return LocalPlayer::MoveBlock::NoAction;
-    return LocalPlayer::MoveBlock::None;
 }
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Launch.h"
 #include "View/Map/Environment/MapEnvironment.h"
+#include "View/World/ZqBlows.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -14,6 +15,7 @@ WorldEntry::WorldEntry(ZqGameApp& app) : _app(app) {}
 
 WorldEntry::~WorldEntry() {
     _tasks.CancelAll();
+    ZqBlows::AvatarMoveSource = nullptr;
     _world.reset();
 }
 
@@ -42,6 +44,11 @@ void WorldEntry::Unbind() {
     if (!_world) return;
     _world->DropAvatar();
     _world->Bind(nullptr, nullptr);
+    // Its questions about the character read the login that goes next.
+    _world->StealthParty = nullptr;
+    _world->AvatarLying = _world->AvatarSitting = _world->SightBlind = nullptr;
+    _world->SightPlus = nullptr;
+    _world->Shots.AvatarBullet = nullptr;
 }
 
 std::string WorldEntry::MapStatus() const {
@@ -85,6 +92,7 @@ void WorldEntry::NewSession() {
     CombatModel& combat = login.Combat;
     combat.Sitting = [&model] { return model.SelfSitting(); };
     combat.HoldPopups = true;
+    WireQueries(login);
     login.Wiring += combat.StoresReceived.Connect([&model, &combat] { model.SetStores(combat.Stores); });
     if (_world) {
         // The views of the last login show its entities, which the new models never remove: without this they

@@ -16,6 +16,7 @@ namespace zq {
 class MapView;
 class ZqGameApp;
 class ZqWorldView;
+struct SessionScope;
 
 /// Logging in and entering the world: a fresh login scope for every login, wired to its models and bound to the
 /// world view; the data-check gate; and at every map entry a new avatar, its walls and the map's scene, loaded
@@ -57,6 +58,10 @@ private:
     void EnterSameMap();
     void OnInWorld();
     void OnSelfCorrection(uint8_t code, glm::vec3 pos);
+    /// The combat model's and the world view's questions about the avatar and the character, for a new login.
+    void WireQueries(SessionScope& login);
+    /// The character's run bonus and no-run state, for a new avatar.
+    void WireAvatar(SessionScope& login, LocalPlayer& local);
     LocalPlayer::MoveBlock AvatarRestriction() const;
 
     ZqGameApp& _app;

@@ -6,6 +6,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Shell/DeveloperOverlay.h"
+#include "App/Shell/FrameClock.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
 #include "Base/Console.h"
 #include "Engine/Canvas/Canvas.h"
@@ -19,6 +20,7 @@
 #include "Platform/Launch.h"
 #include "Platform/Settings.h"
 #include "UI/Kit/ZqCursor.h"
+#include "UI/Kit/ZqDisplay.h"
 #include "View/World/ThirdPersonCamera.h"
 
 namespace zq {
@@ -137,7 +139,14 @@ int RunClient(const ClientHooks& hooks) {
             app.Frame(time.UnscaledDelta, time.Delta, engine->RealTime());
             if (hooks.EachFrame) hooks.EachFrame(app);
         });
-        subscriptions += engine->OnQuit([&app] { app.Shutdown(); });
+        subscriptions += engine->OnQuit([&app, &engine] {
+            if (!engine->IsHeadless()) ZqDisplay::RememberWindow();
+            app.Shutdown();
+        });
+        FrameClock frameClock(app);
+        subscriptions += engine->On(FramePhase::EndOfFrame, [&frameClock, &engine] {
+            frameClock.EndFrame(engine->Time().UnscaledDelta * 1000);
+        });
         std::optional<ZqBackgroundThrottle> throttle;
         if (!engine->IsHeadless() && !launch.Options.Developer) {
             throttle.emplace(*engine);

@@ -39,7 +39,8 @@ float DeveloperOverlay::GuiScale(float screenHeight) {
 
 void DeveloperOverlay::Frame() {
     const ZqSession* session = _app.Session();
-    const bool shown = session && session->State == SessionState::InWorld && _app.Settings.Developer && !HideUi;
+    const bool shown =
+        session && session->State == SessionState::InWorld && _app.Settings.Developer && !_app.KeysStep.HideUi;
     _lines = shown ? Compose() : std::vector<std::string>{};
     if (!_box) return;
     _box->SetActive(shown);
@@ -54,7 +55,7 @@ std::vector<std::string> DeveloperOverlay::Compose() const {
     const LocalPlayer* local = _app.Local();
     std::vector<std::string> lines = {
         Format("map {0} {1}  {2:0} fps  {3} mode  Ctrl+O options", session.Base.MapIndex, map ? map->code : "",
-               _app.Fps, "mouse"),
+               _app.Fps, _app.KeyMode == 1 ? "keyboard" : "mouse"),
         Format("moves {0} refused {1} paths {2} slides {3}  view {4}",
                session.Mover ? std::to_string(session.Mover->MovesSent) : "", login.Model.SelfMoveErrors,
                local ? std::to_string(local->PathsFound) : "", local ? std::to_string(local->Slides) : "",

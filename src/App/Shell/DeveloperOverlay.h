@@ -25,7 +25,6 @@ public:
     void Frame();
     /// What the box shows, a line each; empty while it is hidden.
     const std::vector<std::string>& Lines() const { return _lines; }
-    bool HideUi = false;
 
     /// The scale of panels laid out for a 900-pixel-high screen, at least 0.75.
     static float GuiScale(float screenHeight);

@@ -53,7 +53,9 @@ void AppStartup::RunStage(int stage) {
             case 2:
                 StartIntegrityCheck();
                 _app.PlayerOptions.Load();
-                ZqHdTextures::EnableOnce(_app.App.Config.AssetsRoot, _app.App.Config.FromLauncher);
+                // A developer's run leaves the saved look alone.
+                if (!_app.Settings.Developer)
+                    ZqHdTextures::EnableOnce(_app.App.Config.AssetsRoot, _app.App.Config.FromLauncher);
                 Mark("integrity, sound, cursors, options");
                 _app.Lobby.Create();
                 _app.PlayerOptions.CamerasMade();

@@ -4,9 +4,11 @@
 #include "Base/Text.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
+#include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqTexCache.h"
 #include "View/Assets/ZqWarmup.h"
 #include "View/Map/MapView.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 
@@ -28,10 +30,22 @@ void LoadingGate::Awake() {
         if (!map || !map->Root) return {0.5f, {}};
         int ready = 0;
         int total = 0;
-        const float radius = std::min(1500.0f, map->StreamDistance);
+        const float radius = std::min(SightRadius(), map->StreamDistance);
         const bool done = map->CellsReady(_app.Local()->Pos, radius, ready, total);
         const float progress = total < 1 ? 0.5f : 0.1f + 0.4f * float(ready) / float(total);
         return {progress, done ? std::string() : Format("map cells {0}/{1}", ready, total)};
+    });
+    _subscriptions += app.Gate.Add(GateRank::Characters, [this]() -> GateAnswer {
+        const ZqWorldView* world = _app.Entry.World();
+        if (!world) return {0.25f, {}};
+        const float radius = EntityViews::ObjectDistance > 0 ? EntityViews::ObjectDistance : SightRadius();
+        int ready = 0;
+        int total = 0;
+        std::vector<std::string> names;
+        world->CharactersReady(_app.Local()->Pos, radius, ready, total, &names);
+        if (total < 1) return {0.25f, {}};
+        return {0.25f * float(ready) / float(total),
+                ready < total ? Format("characters {0}/{1} ({2})", ready, total, Join(names, ", ")) : std::string()};
     });
     _app.Warmup.Awake();
     _app.Startup.Mark("session, loading screen");
@@ -55,6 +69,12 @@ void LoadingGate::Update() {
     }
     ControlScreen(loading, inWorld);
     _wasLoading = loading;
+}
+
+float LoadingGate::SightRadius() const {
+    // The camera's far plane is in scene units, a tenth of the server's.
+    const ZqWorldView* world = _app.Entry.World();
+    return world && world->MainCamera() ? world->MainCamera()->Far * 10 : 1500.0f;
 }
 
 float LoadingGate::WorldProgress() const {
@@ -137,14 +157,17 @@ void LoadingGate::Gate() {
 }
 
 void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& missing) {
+    const ZqWorldView* world = _app.Entry.World();
     WorldReadyAt = now;
     _passed = true;
     WorldComplete = true;
-    LoadingReport = done ? Format(
-                               "ready {0:0.00} s after the load start ({1:0.00} s after (3,2)); {2} models, {3} "
-                               "glTF files, {4} clones, {5} HD textures ({6} from DDS, {7} decoded)",
-                               now - _loadStart, now - _since, 0, 0, 0, 0, 0, 0)
-                         : Format("cap {0:0} s reached, opened with: {1}", GateCapSeconds, Join(missing, "; "));
+    LoadingReport =
+        done ? Format(
+                   "ready {0:0.00} s after the load start ({1:0.00} s after (3,2)); {2} models, {3} "
+                   "glTF files, {4} clones, {5} HD textures ({6} from DDS, {7} decoded)",
+                   now - _loadStart, now - _since, world ? world->Factory.Built : 0, world ? world->Cache.Loaded() : 0,
+                   world ? world->Cache.Clones() : 0, ZqMapTextures::Loaded(), ZqTexCache::DdsHits, ZqTexCache::Misses)
+             : Format("cap {0:0} s reached, opened with: {1}", GateCapSeconds, Join(missing, "; "));
     {
         const auto scope = ZqProf::S("gate.remember");
         _app.Positions.Remember();

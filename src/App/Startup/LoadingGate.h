@@ -64,6 +64,8 @@ private:
     void BeginWorldLoad();
     void Gate();
     void Pass(double now, bool done, const std::vector<std::string>& missing);
+    /// How far the camera sees, in server units.
+    float SightRadius() const;
     float WorldProgress() const;
     float LobbyProgress() const;
     bool StartReady() const;

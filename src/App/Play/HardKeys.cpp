@@ -1,0 +1,97 @@
+#include "App/Core/ZqGameApp.h"
+#include "App/Play/KeyActions.h"
+#include "UI/Input/ZqInput.h"
+
+// The keys that work outside the key map: the remembered targets on the digits and the hot-bar pages on Tab and
+// Alt with a digit.
+namespace zq {
+
+namespace {
+
+constexpr int32_t VkTab = 9, VkDigit1 = '1';
+
+/// The first of the digits 1 to `last` that went down this frame (1 based), or 0.
+int DigitDown(const ZqInput& keys, int last) {
+    for (int digit = 1; digit <= last; ++digit) {
+        if (keys.VkDown(VkDigit1 + digit - 1)) return digit;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void KeyActions::HardKeys() {
+    const ZqInput* keys = _app.Input.get();
+    SessionScope* login = _app.Login();
+    if (!keys || !login) return;
+    const bool chat = keys->TextFocus;
+    CombatModel& combat = login->Combat;
+    Step3Model* character = login->Step3.get();
+    if (!keys->Shift() && !keys->Alt()) {
+        if (keys->Ctrl()) {
+            const int digit = chat || !combat.Target ? 0 : DigitDown(*keys, 9);
+            if (digit > 0) {
+                TargetMemory[size_t(digit - 1)] = RememberedTarget{combat.Target->Kind, combat.Target->Serial};
+                TargetMemoryIndex = digit - 1;
+                _app.Keys.KeyNote(Format("Ctrl+{0}", digit));
+            } else if (keys->VkDown(VkTab) && character) {
+                character->HotBar.NextPage(1);
+                _app.Keys.KeyNote("Ctrl+Tab");
+            }
+            return;
+        }
+        if (const int digit = chat ? 0 : DigitDown(*keys, 9); digit > 0) {
+            if (const EntityRef remembered = Remembered(digit - 1)) {
+                combat.Select(remembered);
+                TargetMemoryIndex = digit - 1;
+                _app.Keys.KeyNote(Format("Target{0}", digit));
+            }
+            return;
+        }
+        // Enter belongs to the chat line of the interface.
+        if (!chat && keys->VkDown(VkTab) && character) {
+            character->HotBar.NextPage(1);
+            _app.Keys.KeyNote("Tab");
+        }
+        return;
+    }
+    if (keys->Alt() && !keys->Shift()) {
+        const int64_t now = login->Session.NowMs();
+        if (now - _altGuardMs < AltPageGapMs || !character) return;
+        for (int digit = 1; digit <= 5; ++digit) {
+            if (!keys->VkHeld(VkDigit1 + digit - 1)) continue;
+            character->HotBar.SetPage(digit - 1);
+            _altGuardMs = now;
+            _app.Keys.KeyNote(Format("Alt+{0}", digit));
+            return;
+        }
+        return;
+    }
+    if (keys->Shift() && !chat && keys->VkDown(VkTab)) {
+        CycleTargetMemory(-1);
+        _app.Keys.KeyNote("Shift+Tab");
+    }
+}
+
+EntityRef KeyActions::Remembered(int slot) const {
+    const SessionScope* login = _app.Login();
+    const std::optional<RememberedTarget>& memory = TargetMemory[size_t(slot)];
+    if (!login || !memory) return nullptr;
+    EntityRef entity = login->Model.TryGet(memory->Kind, memory->Serial);
+    return entity && !entity->Dead ? entity : nullptr;
+}
+
+void KeyActions::CycleTargetMemory(int direction) {
+    SessionScope* login = _app.Login();
+    if (!login) return;
+    const int slots = int(TargetMemory.size());
+    for (int step = 0; step < slots; ++step) {
+        TargetMemoryIndex = ((TargetMemoryIndex + direction) % slots + slots) % slots;
+        if (const EntityRef remembered = Remembered(TargetMemoryIndex)) {
+            login->Combat.Select(remembered);
+            return;
+        }
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,87 @@
+#include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
+#include "View/Characters/CharacterRig.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ZqBlows.h"
+#include "View/World/ZqWorldView.h"
+
+// What the combat model, the world view and the avatar ask of the rest of a login. Every answer looks the current
+// character model, avatar and obstacle set up when it is asked, because those come and go within the login.
+namespace zq {
+
+void WorldEntry::WireQueries(SessionScope& login) {
+    CombatModel& combat = login.Combat;
+    ZqAttackLoop& loop = combat.Loop;
+    const QueryRegistry& queries = _app.App.Queries;
+    const auto character = [&login]() -> Step3Model* { return login.Step3.get(); };
+
+    combat.MotionBusy = [this] {
+        if (!CharacterView::PlantDuringOneShot || !_world) return false;
+        const Handle<CharacterView> avatar = _world->Avatar();
+        const Handle<CharacterRig> rig = avatar ? avatar->Rig() : Handle<CharacterRig>();
+        return rig && rig->InAttackMotion();
+    };
+    loop.SelfMoving = [this] {
+        const LocalPlayer* local = _app.Local();
+        return CharacterView::PlantDuringOneShot && local && (local->Moving() || local->Planning());
+    };
+    loop.StopSelf = [this] {
+        if (LocalPlayer* local = _app.Local()) local->Halt();
+    };
+    loop.RangePlus = [character](int index) { return character() ? character()->Effects.RangePlus(index) : 0.0f; };
+    loop.HoldBlows = [&queries] { return queries.Any("cast pending"); };
+    loop.SfHoldMs = [character, &login] {
+        return character() ? float(character()->Cooldowns.GeneralHold(login.Session.NowMs())) : 0.0f;
+    };
+    loop.GeneralSent = [character](int64_t at) {
+        if (character()) character()->Cooldowns.GeneralAttack(at);
+    };
+    loop.CannotAct = [&queries] { return queries.Any("avatar cannot act"); };
+    loop.SelfMoveInfo = [this] {
+        const LocalPlayer* local = _app.Local();
+        if (!local) return std::string("-");
+        return Format("({0} {1:0} u/s{2})", local->Mode, local->Speed(),
+                      local->NoRunOn() ? ", no running (effect 7)" : "");
+    };
+    loop.DelayPlus = [character] { return character() ? character()->Effects.GeneralDelayPlus() : 0.0f; };
+    loop.BlockedWithin = [this](const WorldEntity& entity) {
+        const auto key = static_cast<int64_t>(entity.Key());
+        for (const ZqObstacles::Circle& circle : _app.Obstacles.Set.Items) {
+            if (circle.Key == key) return circle.R + 0.5f;
+        }
+        return 0.0f;
+    };
+    loop.Bullet = [character] { return character() ? character()->Casting.BulletSerial() : uint16_t(0xFFFF); };
+    loop.AmmoCheck = [character] { return character() ? character()->Casting.AmmoCheck() : 0; };
+    ZqBlows::AvatarMoveSource = [this] {
+        const LocalPlayer* local = _app.Local();
+        return local ? local->MoveSource : std::string();
+    };
+
+    if (!_world) return;
+    _world->StealthParty = [character](uint32_t serial) { return character() && character()->Group.IsParty(serial); };
+    _world->AvatarLying = [character] { return character() && character()->Effects.FeignDeath(); };
+    _world->AvatarSitting = [&login] { return login.Model.SelfSitting(); };
+    _world->SightPlus = [character] {
+        return character() ? character()->Effects.EffectPlus(Step3Effects::PlusSight) : 0.0f;
+    };
+    _world->SightBlind = [character] { return character() && character()->Effects.HasState(Step3Effects::StateBlind); };
+    _world->Shots.AvatarBullet = [character] { return character() ? character()->Casting.BulletIndex() : -1; };
+}
+
+void WorldEntry::WireAvatar(SessionScope& login, LocalPlayer& local) {
+    const auto character = [&login]() -> Step3Model* { return login.Step3.get(); };
+    local.AddSpeed = [character] { return character() ? character()->Effects.RunSpeedBonus() : 0.0f; };
+    local.NoRun = [character] { return character() && character()->Effects.NoRun(); };
+}
+
+LocalPlayer::MoveBlock WorldEntry::AvatarRestriction() const {
+    const SessionScope* login = _app.Login();
+    if (!login) return LocalPlayer::MoveBlock::None;
+    if (_app.App.Queries.Any("avatar cannot act") || login->Model.SelfSitting())
+        return LocalPlayer::MoveBlock::NoAction;
+    if (login->Step3 && login->Step3->Effects.NoMove()) return LocalPlayer::MoveBlock::NoMove;
+    return LocalPlayer::MoveBlock::None;
+}
+
+}  // namespace zq
