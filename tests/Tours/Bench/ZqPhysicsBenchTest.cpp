@@ -3,6 +3,7 @@
 #include "Base/Clock.h"
 #include "Base/Format.h"
 #include "Base/Text.h"
+#include "Base/ThreadPool.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Net/Session/ZqMover.h"
 #include "Platform/Settings.h"
@@ -83,10 +84,15 @@ protected:
                            ModelFileWriter::Box(6, 16, "body"));
     }
 
-    /// Runs frames until the bench ends, or for at most `seconds` of the fixed clock.
+    /// Runs frames until the bench ends, or for at most `seconds` of the fixed clock. The bench's waits run on the
+    /// same clock, and the workers finish what they hold before each frame, so that model loads take the same
+    /// frames however busy the machine is.
     bool RunUntilFinished(const Handle<ZqPhysicsBench>& bench, double seconds) {
-        for (int frame = 0; frame < int(seconds * 60) && !bench->Finished; ++frame)
+        bench->RealNow = [this] { return double(_engine.GetScene().Time.Unscaled); };
+        for (int frame = 0; frame < int(seconds * 60) && !bench->Finished; ++frame) {
+            ThreadPool::Shared().WaitIdle();
             _engine.Step();
+        }
         return bench->Finished;
     }
 
