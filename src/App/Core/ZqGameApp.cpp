@@ -4,8 +4,8 @@
 
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
-#include "Engine/Input/InputSystem.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqProf.h"
 #include "UI/Kit/ZqDisplay.h"
 #include "View/Map/MapView.h"
@@ -16,7 +16,8 @@ namespace zq {
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     : App(log, std::move(config)), Settings(std::move(options)) {
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
-    _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
+    _subscriptions += App.Frame.Add(
+        TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
     _subscriptions += App.Frame.Add(TickRank::Cursor, "cursor", [this] { Pointer.UpdateCursor(); });
     _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
     _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
