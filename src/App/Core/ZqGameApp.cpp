@@ -16,8 +16,7 @@ namespace zq {
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     : App(log, std::move(config)), Settings(std::move(options)) {
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
-    _subscriptions += App.Frame.Add(
-        TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
+    _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
     _subscriptions += App.Frame.Add(TickRank::Cursor, "cursor", [this] { Pointer.UpdateCursor(); });
     _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
     _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
