@@ -1,6 +1,7 @@
-// A player of the sample game shoots its bow at another: the arrow's mesh flies from the bow to the target's body and
-// sticks there, and the hit waits for it. With ZQ_TEST_SHOTS set to a folder, the frames are kept there to be looked
-// at.
+// Players of the sample game shoot at another with a bow, a launcher and a rifle: the arrow's mesh flies from the bow
+// to the target's body and sticks there, the launcher's shell flies there and bursts, the rifle flashes at its muzzle
+// and hits at once; the hit of a flight waits for it. With ZQ_TEST_SHOTS set to a folder, the frames are kept there
+// to be looked at.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,12 @@ namespace zq {
 namespace {
 
 constexpr Vec3 Home{-4440, 395, 5260};
+// The sample game's weapons by their index in the weapon table.
 constexpr uint16_t Bow = 6;
+constexpr uint16_t Rifle = 7;
+constexpr uint16_t Launcher = 8;
+// The launcher's shells, by their index in the ammunition table.
+constexpr uint8_t Shells = 2;
 
 /// Pixels that two pictures of the same moment differ in.
 int Differing(const Image& a, const Image& b) {
@@ -34,18 +40,25 @@ int Differing(const Image& a, const Image& b) {
     return count;
 }
 
-TEST(ArrowLook, ABowShotFliesItsArrowToTheTargetAndHitsOnArrival) {
-    ASSERT_TRUE(std::filesystem::exists(SampleGameFolder() / "ZqData" / "maps.json")) << "build sample_game first";
-    // The effect data of an earlier test's content would stand in for the sample game's.
-    ZqFxData::ResetForTests();
-    ZqFxData::ForgetFiles();
-    GameData data{{"--data", SampleGameFolder().string()}};
-    OffscreenEngine engine{{480, 270}};
-    auto view = std::make_unique<ZqWorldView>(engine.GetScene(), SampleGameFolder() / "Assets" / "out");
-    GameClock clock;
-    WorldModel world{clock};
-    view->Bind(&world, nullptr);
-    const auto arrive = [&](uint32_t serial, Vec3 at, uint16_t weapon) {
+/// A shooter holding a weapon and a bare-handed target 60 units away, looked at from the side, between the two.
+struct RangedLook : testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(SampleGameFolder() / "ZqData" / "maps.json")) << "build sample_game first";
+        // The effect data of an earlier test's content would stand in for the sample game's.
+        ZqFxData::ResetForTests();
+        ZqFxData::ForgetFiles();
+        view = std::make_unique<ZqWorldView>(engine.GetScene(), SampleGameFolder() / "Assets" / "out");
+        view->Bind(&world, nullptr);
+        ZqFxData::LoadNow();
+        ASSERT_TRUE(ZqFxData::Ready());
+    }
+    void TearDown() override {
+        view.reset();
+        ZqFxData::ResetForTests();
+        ZqFxData::ForgetFiles();
+    }
+
+    CharacterView* Arrive(uint32_t serial, Vec3 at, uint16_t weapon) {
         auto player = std::make_shared<WorldEntity>();
         player->Serial = serial;
         player->Name = "Player" + std::to_string(serial);
@@ -53,20 +66,59 @@ TEST(ArrowLook, ABowShotFliesItsArrowToTheTargetAndHitsOnArrival) {
         player->Parts = std::array<uint16_t, 8>{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, weapon, 0xFFFF};
         player->StateFlag = 2;
         world.Added.Emit(player);
+        entities.push_back(player);
         CharacterView* body = view->ViewOf(player.get());
         EXPECT_TRUE(Eventually([&] {
             engine.Step();
             return body && body->HasModel();
         }));
-        return std::pair(player, body);
-    };
-    const auto [archerEntity, archer] = arrive(1, Home, Bow);
-    const auto [targetEntity, target] = arrive(2, Home + Vec3(60, 0, 0), 0xFFFF);
-    ASSERT_TRUE(archer && archer->Rig() && target);
-    EXPECT_EQ(ZqRanged::KindOf(archer->Rig()->Weapon), RangedKind::Arrow) << archer->Rig()->Weapon;
+        return body;
+    }
+    /// Places both and the camera; the shooter's weapon must be of the ranged kind given.
+    void Stage(uint16_t weapon, RangedKind kind) {
+        shooter = Arrive(1, Home, weapon);
+        target = Arrive(2, Home + Vec3(60, 0, 0), 0xFFFF);
+        ASSERT_TRUE(shooter && shooter->Rig() && target);
+        ASSERT_EQ(ZqRanged::KindOf(shooter->Rig()->Weapon), kind) << shooter->Rig()->Weapon;
+        const NodeHandle between = view->WorldRoot->CreateChild("between");
+        between->SetPosition((shooter->GetNode().Position() + target->GetNode().Position()) * 0.5f);
+        ThirdPersonCamera& camera = *view->CamRig();
+        camera.Target = between;
+        camera.Mode = -1;
+        camera.SetPitch(8);
+        camera.SetYaw(0);
+        camera.SetDistance(7);
+        camera.SetHeightOffset(1.1f);
+        engine.Frames(3);
+    }
+    /// How many effects of a script play now, wherever their object hangs.
+    static int Playing(std::string_view script) {
+        int count = 0;
+        ZqFx::Root->Visit([&](Node& node) { count += node.Name == "FX " + std::string(script); });
+        return count;
+    }
+    /// Shows that a node draws, by a picture with it and one without it, kept as `name`.
+    void ExpectDrawn(const NodeHandle& node, const std::string& name) {
+        const Image with = engine.Shot(name);
+        node->SetActive(false);
+        const Image without = engine.Shot();
+        node->SetActive(true);
+        EXPECT_GT(Differing(with, without), 40) << name;
+    }
 
-    ZqFxData::LoadNow();
-    ASSERT_TRUE(ZqFxData::Ready());
+    GameData data{{"--data", SampleGameFolder().string()}};
+    OffscreenEngine engine{{480, 270}};
+    GameClock clock;
+    WorldModel world{clock};
+    std::unique_ptr<ZqWorldView> view;
+    std::vector<std::shared_ptr<WorldEntity>> entities;
+    CharacterView* shooter = nullptr;
+    CharacterView* target = nullptr;
+    int hits = 0;
+};
+
+TEST_F(RangedLook, ABowShotFliesItsArrowToTheTargetAndHitsOnArrival) {
+    Stage(Bow, RangedKind::Arrow);
     const Task<FxTemplatePtr> mesh = ZqFx::Template("mesh/fx/arrow.glb", "mesh/fx/arrow.json");
     ASSERT_TRUE(Eventually([&] {
         if (mesh.IsPending()) engine.Step();
@@ -74,20 +126,7 @@ TEST(ArrowLook, ABowShotFliesItsArrowToTheTargetAndHitsOnArrival) {
     }));
     ASSERT_TRUE(mesh.Result()) << "the sample game has an arrow";
 
-    // Looked at from the side, between the two.
-    const NodeHandle between = view->WorldRoot->CreateChild("between");
-    between->SetPosition((archer->GetNode().Position() + target->GetNode().Position()) * 0.5f);
-    ThirdPersonCamera& camera = *view->CamRig();
-    camera.Target = between;
-    camera.Mode = -1;
-    camera.SetPitch(8);
-    camera.SetYaw(0);
-    camera.SetDistance(7);
-    camera.SetHeightOffset(1.1f);
-    engine.Frames(3);
-
-    int hits = 0;
-    const auto shot = view->Shots.RangedHits(archer, target, AttackResult{.Bullet = 0}, [&](int) { ++hits; });
+    const auto shot = view->Shots.RangedHits(shooter, target, AttackResult{.Bullet = 0}, [&](int) { ++hits; });
     ASSERT_TRUE(shot) << "a bow's attack is shown as a shot";
     (*shot)(0);
     const NodeHandle node = view->WorldRoot->FindChild("ZQ arrow");
@@ -100,11 +139,7 @@ TEST(ArrowLook, ABowShotFliesItsArrowToTheTargetAndHitsOnArrival) {
 
     const Vec3 start = arrow->Pos;
     for (int frame = 0; frame < 12 && arrow->State == ZqArrowFlight::Flying; frame += 4) {
-        const Image with = engine.Shot("fx_arrow_" + std::to_string(frame));
-        drawn->SetActive(false);
-        const Image without = engine.Shot();
-        drawn->SetActive(true);
-        EXPECT_GT(Differing(with, without), 40) << "the arrow shows at frame " << frame;
+        ExpectDrawn(drawn, "fx_arrow_" + std::to_string(frame));
         engine.Frames(4);
     }
     EXPECT_GT(glm::distance(arrow->Pos, start), 30.0f) << "it has flown towards the target";
@@ -116,9 +151,48 @@ TEST(ArrowLook, ABowShotFliesItsArrowToTheTargetAndHitsOnArrival) {
     EXPECT_EQ(hits, 1);
     engine.Frames(2);
     engine.Shot("fx_arrow_stuck");
-    view.reset();
-    ZqFxData::ResetForTests();
-    ZqFxData::ForgetFiles();
+}
+
+TEST_F(RangedLook, ALaunchersShellFliesToTheTargetAndBurstsThere) {
+    Stage(Launcher, RangedKind::Launcher);
+    const auto shot = view->Shots.RangedHits(shooter, target, AttackResult{.Bullet = Shells}, [&](int) { ++hits; });
+    ASSERT_TRUE(shot) << "a launcher's attack is shown as a shot";
+    (*shot)(0);
+    EXPECT_EQ(Playing("muzzle_flash"), 1);
+    const NodeHandle node = view->WorldRoot->FindChild("ZQ rocket");
+    ASSERT_TRUE(node);
+    const Handle<ZqHomingFlight> rocket = node->Get<ZqHomingFlight>();
+    ASSERT_TRUE(rocket);
+    ASSERT_TRUE(rocket->Carried) << "the shell's script rides on the flight";
+    EXPECT_EQ(hits, 0) << "the hit waits for the shell";
+
+    const Vec3 start = rocket->Pos;
+    for (int frame = 0; frame < 9 && !rocket->Done(); frame += 3) {
+        ExpectDrawn(rocket->CarriedNode, "fx_shell_" + std::to_string(frame));
+        engine.Frames(3);
+    }
+    EXPECT_GT(glm::distance(rocket->Pos, start), 20.0f) << "it has flown towards the target";
+    ASSERT_TRUE(Eventually([&] {
+        engine.Step();
+        return hits > 0;
+    }));
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(Playing("shell_ground"), 1);
+    EXPECT_EQ(Playing("shell_body"), 1);
+    engine.Frames(2);
+    engine.Shot("fx_shell_burst");
+}
+
+TEST_F(RangedLook, ARifleFlashesAtItsMuzzleAndHitsAtOnce) {
+    Stage(Rifle, RangedKind::Gun);
+    const Image before = engine.Shot();
+    const auto shot = view->Shots.RangedHits(shooter, target, AttackResult{.Bullet = 1}, [&](int) { ++hits; });
+    ASSERT_TRUE(shot) << "a rifle's attack is shown as a shot";
+    (*shot)(0);
+    EXPECT_EQ(hits, 1) << "a gun's hit does not wait";
+    EXPECT_EQ(Playing("muzzle_flash") + Playing("hit_spark"), 2) << "both muzzle effects";
+    engine.Frames(1);
+    EXPECT_GT(Differing(engine.Shot("fx_rifle_flash"), before), 40) << "the flash shows";
 }
 
 }  // namespace
