@@ -30,7 +30,8 @@ struct Archery : testing::Test {
         const int answers = ada.Received(EquipResult);
         ada.Session.Send(ZqGameFeed::BuildEquip(Give(weapon), StorageCode::Bag));
         ada.PumpUntil([&] { return ada.Received(EquipResult) > answers; }, "the equip answer");
-        const auto answer = std::ranges::find(ada.Packets | std::views::reverse, EquipResult, &std::pair<ZqOp, Bytes>::first);
+        const auto answer =
+            std::ranges::find(ada.Packets | std::views::reverse, EquipResult, &std::pair<ZqOp, Bytes>::first);
         EXPECT_EQ(answer->second, Bytes{0}) << weapon;
     }
     /// Puts ammunition straight into the embellishment slots, as the server keeps them.
@@ -59,8 +60,8 @@ struct Archery : testing::Test {
         ada.Session.Send(ZqGameFeed::BuildAttackGen(++_count, CombatKind::Monster, index, 0, bullet));
         const auto answer = [&] {
             return std::ranges::find_if(ada.Packets | std::views::drop(before), [&](const auto& packet) {
-                return packet.first == AttackError ||
-                       (packet.first == AttackResultOp && ByteReader(packet.second).U32At(1) == ada.Session.AvatarSerial);
+                return packet.first == AttackError || (packet.first == AttackResultOp &&
+                                                       ByteReader(packet.second).U32At(1) == ada.Session.AvatarSerial);
             });
         };
         ada.PumpUntil([&] { return answer() != std::ranges::end(ada.Packets); }, "the swing's answer");
@@ -82,9 +83,8 @@ TEST_F(Archery, AWeaponsOwnRangeDecidesHowFarItStrikes) {
     };
     // The bow reaches 90 beyond a bare hand, the rifle 110; the line's lag is allowed for on top.
     constexpr Case Cases[] = {
-        {"", 40, true},           {"", 130, false},          {"iwbow01", 130, true},
-        {"iwbow01", 170, true},   {"iwbow01", 230, false},   {"iwrfl01", 190, true},
-        {"iwrfl01", 250, false},  {"iwknd21", 130, false},
+        {"", 40, true},          {"", 130, false},       {"iwbow01", 130, true},  {"iwbow01", 170, true},
+        {"iwbow01", 230, false}, {"iwrfl01", 190, true}, {"iwrfl01", 250, false}, {"iwknd21", 130, false},
     };
     for (const Case& c : Cases) {
         if (*c.Weapon != 0) Wear(c.Weapon);

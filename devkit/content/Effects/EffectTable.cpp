@@ -1,7 +1,6 @@
 #include "content/Effects/EffectTable.h"
 
 #include "Base/Format.h"
-
 #include "content/Characters/Creatures/Creatures.h"
 #include "content/Characters/People/Players.h"
 

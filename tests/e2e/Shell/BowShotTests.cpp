@@ -5,8 +5,8 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
-#include "ClientRun.h"
 #include "Base/Format.h"
+#include "ClientRun.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
 #include "Net/Feeds/Common/ItemCodes.h"
@@ -66,8 +66,9 @@ TEST(BowShot, TheRunningClientShootsAMonsterFromAfarWithoutARefusal) {
         if (fight.Monster == 0) {
             // A monster beyond the bow's reach too: the avatar walks up to where the bow reaches it, and shoots.
             const glm::vec3 at = app.Local()->Pos;
-            const std::string reply = server.Server->Command(Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}",
-                                                                    login.Session.Base.MapIndex, at.x + 130, at.y, at.z));
+            const std::string reply =
+                server.Server->Command(Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}",
+                                              login.Session.Base.MapIndex, at.x + 130, at.y, at.z));
             fight.Monster = static_cast<uint32_t>(std::stoul(reply.substr(1)));
             return;
         }
