@@ -103,6 +103,17 @@ vec4 Runes(vec2 uv) {
     return {1, 1, 1, glm::clamp(rim + notch + star + inner, 0.0f, 1.0f)};
 }
 
+/// A painted effect mesh under "mesh/fx" with its description, drawn blended in its own colours.
+void WriteBlendedModel(Workshop& shop, const std::string& name, Mesh mesh) {
+    WritePaintedModel(shop, "Effect/mesh/fx/" + name + ".glb", RigidModel(name, std::move(mesh)));
+    shop.WriteJson(
+        Root::Assets, "Effect/mesh/fx/" + name + ".json",
+        Json::Object(
+            {{"glb", "mesh/fx/" + name + ".glb"},
+             {"materials", Json::Array({Json::Object(
+                               {{"name", name}, {"layers", Json::Array({Json::Object({{"alpha_type", 4}})})}})})}}));
+}
+
 // An arrow in flight: pointing along +z with its origin just behind the steel head, so that a stuck arrow's head sits
 // in what it hit; a wooden shaft with red fletching at the nock.
 void WriteArrow(Workshop& shop) {
@@ -114,14 +125,8 @@ void WriteArrow(Workshop& shop) {
         const auto vane = s.Place({0, 0, -5.4f}, {0, 0, angle});
         s.With(Crimson).Box({0, 0.28f, 0}, {0.03f, 0.42f, 1.5f});
     }
-    WritePaintedModel(shop, "Effect/mesh/fx/arrow.glb", RigidModel("arrow", s.Take()));
     // Blended, so that an arrow left stuck in the ground fades out rather than darkening.
-    shop.WriteJson(
-        Root::Assets, "Effect/mesh/fx/arrow.json",
-        Json::Object(
-            {{"glb", "mesh/fx/arrow.glb"},
-             {"materials", Json::Array({Json::Object(
-                               {{"name", "arrow"}, {"layers", Json::Array({Json::Object({{"alpha_type", 4}})})}})})}}));
+    WriteBlendedModel(shop, "arrow", s.Take());
 }
 
 // A launcher's shell: a copper case with a dark iron nose and a red fuse at its tail, pointing along +z.
@@ -131,14 +136,8 @@ void WriteShell(Workshop& shop) {
     s.With(Iron).Rod({0, 0, 0.5f}, {0, 0, 1.9f}, 0.6f, 0.08f);
     s.With(Gold).Rod({0, 0, -1.3f}, {0, 0, -1.05f}, 0.66f, 0.66f);
     s.With(Crimson).Ball({0, 0, -1.7f}, 0.3f);
-    WritePaintedModel(shop, "Effect/mesh/fx/shell.glb", RigidModel("shell", s.Take()));
     // Blended like the arrow, so that it keeps its own colours rather than glowing.
-    shop.WriteJson(
-        Root::Assets, "Effect/mesh/fx/shell.json",
-        Json::Object(
-            {{"glb", "mesh/fx/shell.glb"},
-             {"materials", Json::Array({Json::Object(
-                               {{"name", "shell"}, {"layers", Json::Array({Json::Object({{"alpha_type", 4}})})}})})}}));
+    WriteBlendedModel(shop, "shell", s.Take());
 }
 
 void WriteJsonText(Workshop& shop, const std::string& relative, std::string_view text) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
-#include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
 #include "Base/Format.h"
 #include "ClientRun.h"
@@ -50,11 +49,7 @@ TEST(BowShot, TheRunningClientShootsAMonsterFromAfarWithoutARefusal) {
 
     GameFolder game;
     TempDir home;
-    game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size", "800x480",
-                             "-zqHost", "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto",
-                             "-zqAccount", "archer", "-zqPassword", "pw", "-zqChar", "Archer"});
+    ScopedPlatform platform(OffscreenAutoLogin(server, game, home, "archer", "pw", "Archer"));
     MemoryLog log;
     Fight fight;
     ClientHooks hooks{.ExtraLog = &log};
