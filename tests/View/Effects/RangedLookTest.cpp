@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Base/Clock.h"
+#include "Game/Combat/ZqAttackLoop.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldModel.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
@@ -80,6 +82,12 @@ struct RangedLook : testing::Test {
         target = Arrive(2, Home + Vec3(60, 0, 0), 0xFFFF);
         ASSERT_TRUE(shooter && shooter->Rig() && target);
         ASSERT_EQ(ZqRanged::KindOf(shooter->Rig()->Weapon), kind) << shooter->Rig()->Weapon;
+        // The shot goes by the model's kind word, the reach and the ammunition by the item's weapon type: they agree.
+        const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable::Weapon, weapon);
+        ASSERT_TRUE(def);
+        EXPECT_EQ(def->WeaponType == ZqAttackLoop::LauncherType, kind == RangedKind::Launcher) << def->WeaponType;
+        EXPECT_TRUE(ZqAttackLoop::RangedClass(def->WeaponType) || kind == RangedKind::Launcher) << def->WeaponType;
+        EXPECT_TRUE(ZqRanged::NeedsAmmo(def->WeaponType)) << def->WeaponType;
         const NodeHandle between = view->WorldRoot->CreateChild("between");
         between->SetPosition((shooter->GetNode().Position() + target->GetNode().Position()) * 0.5f);
         ThirdPersonCamera& camera = *view->CamRig();
