@@ -103,6 +103,17 @@ vec4 Runes(vec2 uv) {
     return {1, 1, 1, glm::clamp(rim + notch + star + inner, 0.0f, 1.0f)};
 }
 
+/// A painted effect mesh under "mesh/fx" with its description, drawn blended in its own colours.
+void WriteBlendedModel(Workshop& shop, const std::string& name, Mesh mesh) {
+    WritePaintedModel(shop, "Effect/mesh/fx/" + name + ".glb", RigidModel(name, std::move(mesh)));
+    shop.WriteJson(
+        Root::Assets, "Effect/mesh/fx/" + name + ".json",
+        Json::Object(
+            {{"glb", "mesh/fx/" + name + ".glb"},
+             {"materials", Json::Array({Json::Object(
+                               {{"name", name}, {"layers", Json::Array({Json::Object({{"alpha_type", 4}})})}})})}}));
+}
+
 // An arrow in flight: pointing along +z with its origin just behind the steel head, so that a stuck arrow's head sits
 // in what it hit; a wooden shaft with red fletching at the nock.
 void WriteArrow(Workshop& shop) {
@@ -114,14 +125,19 @@ void WriteArrow(Workshop& shop) {
         const auto vane = s.Place({0, 0, -5.4f}, {0, 0, angle});
         s.With(Crimson).Box({0, 0.28f, 0}, {0.03f, 0.42f, 1.5f});
     }
-    WritePaintedModel(shop, "Effect/mesh/fx/arrow.glb", RigidModel("arrow", s.Take()));
     // Blended, so that an arrow left stuck in the ground fades out rather than darkening.
-    shop.WriteJson(
-        Root::Assets, "Effect/mesh/fx/arrow.json",
-        Json::Object(
-            {{"glb", "mesh/fx/arrow.glb"},
-             {"materials", Json::Array({Json::Object(
-                               {{"name", "arrow"}, {"layers", Json::Array({Json::Object({{"alpha_type", 4}})})}})})}}));
+    WriteBlendedModel(shop, "arrow", s.Take());
+}
+
+// A launcher's shell: a copper case with a dark iron nose and a red fuse at its tail, pointing along +z.
+void WriteShell(Workshop& shop) {
+    Sculptor s;
+    s.With(Copper).Smooth(8).Rod({0, 0, -1.6f}, {0, 0, 0.6f}, 0.55f, 0.6f);
+    s.With(Iron).Rod({0, 0, 0.5f}, {0, 0, 1.9f}, 0.6f, 0.08f);
+    s.With(Gold).Rod({0, 0, -1.3f}, {0, 0, -1.05f}, 0.66f, 0.66f);
+    s.With(Crimson).Ball({0, 0, -1.7f}, 0.3f);
+    // Blended like the arrow, so that it keeps its own colours rather than glowing.
+    WriteBlendedModel(shop, "shell", s.Take());
 }
 
 void WriteJsonText(Workshop& shop, const std::string& relative, std::string_view text) {
@@ -166,6 +182,7 @@ void GenerateEffectFiles(Workshop& shop) {
     WriteTrace(shop, "blowing", {1, 0.55f, 0.2f});
     WriteTrace(shop, "stabbing", {0.4f, 1, 0.55f});
     WriteArrow(shop);
+    WriteShell(shop);
 
     // Flames that rise from a ring around the caster for a second and a half, warm white turning to deep red.
     WriteJsonText(shop, "particle/fx/flame_p.json", R"({
@@ -242,6 +259,25 @@ void GenerateEffectFiles(Workshop& shop) {
         {"time": 0, "ref": "mesh/fx/flare.json", "scale": 7, "entity_life": 6, "argb": "#FFFF9040",
          "flags": ["billboard"]},
         {"time": 0, "kind": "light", "argb": "#FFFF8030", "scale": 1.5, "entity_life": 6, "flags": ["dynamic_light"]}]})");
+
+    // A launcher's shell in flight, nose first, trailing sparks and lighting what it passes; the flight carries it.
+    // Track positions count z the other way round from the mesh, so the trail behind the shell stands at +z.
+    WriteJsonText(shop, "magic/fx/spark_shell.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "kind": "spawn", "entity_kind": "mesh", "ref": "mesh/fx/shell.json", "scale": 1.6,
+         "entity_life": 6},
+        {"time": 0, "ref": "mesh/fx/flare.json", "pos": [0, 0, 3], "scale": 6, "entity_life": 6, "argb": "#FFFFB050",
+         "flags": ["billboard"]},
+        {"time": 0, "kind": "light", "argb": "#FFFF9040", "scale": 1.2, "entity_life": 6, "flags": ["dynamic_light"]},
+        {"time": 0, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "pos": [0, 0, 3], "scale": 0.3}]})");
+    // Where a shell lands: a burst of fire on the ground with a jolt, and a flash with sparks on the body it hit.
+    WriteJsonText(shop, "magic/fx/shell_ground.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "entity_kind": "particle", "ref": "particle/fx/flame_p.json", "scale": 0.6},
+        {"time": 0, "kind": "camera_quake", "duration": 0.25, "density": 0.4},
+        {"time": 0, "kind": "light", "argb": "#FFFF8A3A", "scale": 2, "entity_life": 0.4, "flags": ["dynamic_light"]}]})");
+    WriteJsonText(shop, "magic/fx/shell_body.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/flare.json", "scale": 22, "entity_life": 0.3, "argb": "#FFFFC070",
+         "alpha_disappear": 0.2, "flags": ["billboard", "check_damage"]},
+        {"time": 0, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "scale": 0.8}]})");
 
     Json list = Json::Array({ListEntry(0x00010001, "magic/fx/fire_force.json"),
                              ListEntry(0x00010002, "magic/fx/hit_spark.json"),

@@ -1,19 +1,37 @@
 #include "content/Effects/EffectTable.h"
 
+#include "Base/Format.h"
 #include "content/Characters/Creatures/Creatures.h"
 #include "content/Characters/People/Players.h"
 
 namespace zq::content {
+namespace {
+
+Json Effect(uint32_t id, std::string_view script) {
+    return Json::Object({{"id", Format("0x{0:X8}", id)}, {"script", std::string(script)}});
+}
+
+}  // namespace
 
 void GenerateEffectTable(Workshop& shop) {
     // Every weapon's hit shows the sample game's spark until a weapon has a hit of its own.
     const Json spark =
         Json::Object({{"hit", Json::Object({{"id", "0x00010002"}, {"script", "magic/fx/hit_spark.json"}})}});
-    // Both kinds of arrow of the item table fly as the same arrow; a bullet's effect is numbered after its index.
-    Json bullets = Json::Array();
-    for (const char* id : {"0xEFFF0000", "0xEFFF0003"})
-        bullets.Add(Json::Object({{"id", id}, {"script", "magic/fx/arrow.json"}}));
+    // A bullet's effects are numbered after its index in the ammunition table: both kinds of arrow (0 and 3) fly as
+    // the same arrow, and the launcher's shells (2) fly as a shell that bursts on the ground and on the body it hits.
+    // A rifle's rounds hit at once and need no flight of their own.
+    constexpr uint32_t Shells = 2;
+    Json bullets = Json::Array({Effect(0xEFFF0000, "magic/fx/arrow.json"), Effect(0xEFFF0003, "magic/fx/arrow.json"),
+                                Effect(0xEFFF0000 | Shells, "magic/fx/spark_shell.json"),
+                                Effect(0xEFF20000 | Shells, "magic/fx/shell_ground.json"),
+                                Effect(0xEFF10000 | Shells, "magic/fx/shell_body.json")});
+    // A gun's two muzzle effects are numbered after its weapon code (19 the rifle, 20 the launcher).
+    constexpr uint32_t Rifle = 19, Launcher = 20;
+    Json muzzles = Json::Array({Effect(Rifle << 8 | 0x50110010, "magic/fx/muzzle_flash.json"),
+                                Effect(Rifle << 8 | 0x50210010, "magic/fx/hit_spark.json"),
+                                Effect(Launcher << 8 | 0x50110010, "magic/fx/muzzle_flash.json")});
     const Json general = Json::Object({{"by_weapon", Json::Object({{"NONE", spark}})},
+                                       {"critical_and_character", muzzles},
                                        {"bullets", bullets},
                                        {"attack_clips", PlayerClipEntries(shop, "_ATTACK_")}});
     shop.WriteJson(Root::Assets, "Effect/skill_effects.json",

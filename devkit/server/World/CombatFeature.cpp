@@ -55,9 +55,9 @@ CombatFeature::CombatFeature(ServerContext& context, WorldPresence& world, Monst
 }
 
 Bytes CombatFeature::AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, CombatKind target,
-                                       uint32_t targetSerial, int damage) {
+                                       uint32_t targetSerial, int damage, uint8_t bullet) {
     ByteWriter out;
-    out.U8(static_cast<uint8_t>(attacker)).U32(serial).U8(0).U8(0).Bool(critical).Bool(false).U8(1);
+    out.U8(static_cast<uint8_t>(attacker)).U32(serial).U8(0).U8(bullet).Bool(critical).Bool(false).U8(1);
     out.U8(static_cast<uint8_t>(target)).U32(targetSerial).U16(static_cast<uint16_t>(std::clamp(damage, 0, 65535)));
     out.Bool(false).U16(0);
     return ZqWire::Build(AttackGenResult, out.View());
@@ -71,7 +71,8 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || client.Dead) throw std::runtime_error("an attack outside the world or by the dead");
     ByteReader in(body);
-    in.Skip(6);  // the request counter and the bullet
+    in.Skip(4);  // the request counter
+    const uint8_t bullet = BulletIndex(*client.Character, in.U16());
     const auto kind = static_cast<CombatKind>(in.U8());
     in.Skip(1);  // the body part
     const uint16_t index = in.U16();
@@ -87,8 +88,8 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     }
     pace.Credit -= 1;
 
-    if (kind == CombatKind::Player) return StrikePlayer(client, index);
-    Monster* monster = Target(client, kind, index, Reach);
+    if (kind == CombatKind::Player) return StrikePlayer(client, index, bullet);
+    Monster* monster = Target(client, kind, index, AttackReach(*client.Character));
     if (!monster) return;
     const bool missed = _context.Rng.Range(0, 100) < MissPercent;
     const bool critical = !missed && _context.Rng.Range(0, 100) < CriticalPercent;
@@ -97,7 +98,7 @@ void CombatFeature::OnAttack(Peer& peer, ByteView body) {
     (missed ? Misses : critical ? Criticals : Hits) += 1;
 
     const Bytes result = AttackResultFrame(CombatKind::Player, client.AvatarSerial, critical, CombatKind::Monster,
-                                           monster->Serial, damage);
+                                           monster->Serial, damage, bullet);
     // The attacker hears of the blow whether or not it has been shown the monster yet.
     peer.Send(result);
     _monsters.ToWatchers(*monster, result, &client);
@@ -116,6 +117,24 @@ Monster* CombatFeature::Target(ZoneClient& client, CombatKind kind, uint16_t ind
         return nullptr;
     }
     return monster;
+}
+
+float CombatFeature::AttackReach(const CharacterRecord& character) const {
+    for (const StoredItem& item : character.Items) {
+        if (item.Storage != StorageCode::Worn || item.Table != static_cast<uint8_t>(ServerItemTable::Weapon)) continue;
+        const auto range = _context.Content.WeaponRanges.find(item.Index);
+        if (range != _context.Content.WeaponRanges.end()) return Reach + range->second;
+    }
+    return Reach;
+}
+
+uint8_t CombatFeature::BulletIndex(const CharacterRecord& character, uint16_t serial) {
+    const auto ammunition = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
+        return item.Serial == serial && item.Storage == StorageCode::Embellishment &&
+               item.Table == static_cast<uint8_t>(ServerItemTable::Bullet);
+    });
+    if (ammunition == character.Items.end() || ammunition->Index >= NoBullet) return NoBullet;
+    return static_cast<uint8_t>(ammunition->Index);
 }
 
 void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool missed) {
@@ -144,6 +163,7 @@ void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     const int16_t areaZ = in.I16();
     const uint8_t effect = in.U8();
     const uint16_t index = in.U16();
+    const uint8_t bulletIndex = BulletIndex(*client.Character, bullet);
     const SkillRule* skill = _context.Content.Skill(skillIndex);
     if (!skill || !skill->Attack) throw std::runtime_error(Format("no attack skill {0}", skillIndex));
 
@@ -160,7 +180,8 @@ void CombatFeature::OnSkill(Peer& peer, ByteView body) {
         peer.Send(AttackErrorOp, Bytes{NoSpCode});
         return;
     }
-    Monster* monster = Target(client, kind, index, std::max(skill->Range, Reach));
+    // A skill reaches as far as the weapon's blow and its own range beyond.
+    Monster* monster = Target(client, kind, index, AttackReach(character) + std::max(skill->Range, 0.0f));
     if (!monster) return;
     _skillUsedMs[{peer.Id, skill->Index}] = now;
     character.Sp -= skill->SpCost;
@@ -169,7 +190,7 @@ void CombatFeature::OnSkill(Peer& peer, ByteView body) {
     const int damage = (12 + 6 * character.Level + _context.Rng.Range(0, 7)) * (critical ? 2 : 1);
     ++(critical ? Criticals : Hits);
     ByteWriter out;
-    out.U32(client.AvatarSerial).U8(effect).U16(skillIndex).U8(1).U8(0).U8(static_cast<uint8_t>(bullet)).Bool(critical);
+    out.U32(client.AvatarSerial).U8(effect).U16(skillIndex).U8(1).U8(0).U8(bulletIndex).Bool(critical);
     out.I16(areaX).I16(areaZ).Bool(false).U8(1);
     out.U8(static_cast<uint8_t>(CombatKind::Monster)).U32(monster->Serial).U16(static_cast<uint16_t>(damage));
     out.Bool(false).U16(0);

@@ -12,7 +12,10 @@ namespace zq {
 /// fights back, experience and levels, the player's death and revival at the headquarters.
 class CombatFeature {
 public:
+    /// How far a blow reaches without a weapon of any range, the target's size included.
     static constexpr float Reach = 60;
+    /// The bullet of an attack that used no ammunition.
+    static constexpr uint8_t NoBullet = 255;
     static constexpr float ChaseRange = 400;
     static constexpr float MonsterReach = 25;
     static constexpr int64_t StrikeEveryMs = 2'000;
@@ -53,12 +56,18 @@ public:
 
     /// The monster that a request names, when it may be struck from where the player stands; else the refusal.
     Monster* Target(ZoneClient& client, CombatKind kind, uint16_t index, float reach);
+    /// How far the player's normal attack reaches: the worn weapon's own range comes on top of `Reach`, so that a
+    /// bow, a gun or a launcher strikes from as far as the client aims it.
+    float AttackReach(const CharacterRecord& character) const;
+    /// The index of the ammunition that an attack names by its serial, as the blow's result reports it; `NoBullet`
+    /// for a serial that is no ammunition in the player's embellishments.
+    static uint8_t BulletIndex(const CharacterRecord& character, uint16_t serial);
     /// Lands a blow that hits, already told to everyone.
     void Strike(ZoneClient& client, Monster& monster, int damage) { Land(client, monster, damage, false); }
 
     /// A plain blow as everybody around is told of it.
     static Bytes AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, CombatKind target,
-                                   uint32_t targetSerial, int damage);
+                                   uint32_t targetSerial, int damage, uint8_t bullet = 0);
 
     int Hits = 0;
     int Misses = 0;
@@ -72,7 +81,7 @@ private:
     void Land(ZoneClient& client, Monster& monster, int damage, bool missed);
     void OnRevival(Peer& peer);
     /// A swing at another player: only at one of another race, outside the headquarters, within reach.
-    void StrikePlayer(ZoneClient& client, uint16_t index);
+    void StrikePlayer(ZoneClient& client, uint16_t index, uint8_t bullet);
     void Tick(int64_t nowMs);
     void Fight(Monster& monster, int64_t nowMs, float seconds);
     void Die(ZoneClient& client);

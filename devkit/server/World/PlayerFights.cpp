@@ -8,7 +8,7 @@ constexpr ZqOp AttackErrorOp{5, 6};
 
 }  // namespace
 
-void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index) {
+void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index, uint8_t bullet) {
     ZoneClient* foe = nullptr;
     _clients.ForEach([&](ZoneClient& other) {
         if (other.InWorld() && other.Index == index && &other != &client) foe = &other;
@@ -22,7 +22,7 @@ void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index) {
         client.Link.Send(AttackErrorOp, Bytes{NoTargetCode});
         return;
     }
-    if (GroundDistance(foe->Character->Pos, self.Pos) > Reach + MoveFeature::Slack) {
+    if (GroundDistance(foe->Character->Pos, self.Pos) > AttackReach(self) + MoveFeature::Slack) {
         client.Link.Send(AttackErrorOp, Bytes{TooFarCode});
         return;
     }
@@ -33,7 +33,7 @@ void CombatFeature::StrikePlayer(ZoneClient& client, uint16_t index) {
     (missed ? Misses : critical ? Criticals : Hits) += 1;
     ++PlayerHits;
     const Bytes result = AttackResultFrame(CombatKind::Player, client.AvatarSerial, critical, CombatKind::Player,
-                                           foe->AvatarSerial, damage);
+                                           foe->AvatarSerial, damage, bullet);
     // Both fighters hear of the blow, and whoever sees the one struck.
     client.Link.Send(result);
     _world.ToWatchers(*foe, result, true);

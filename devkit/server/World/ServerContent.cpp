@@ -110,6 +110,8 @@ ServerContent ServerContent::Load(const Path& gameFolder) {
         for (const Json& table : items["tables"].Items()) {
             const ServerItemTable server = ZqStep3Data::ServerTable(static_cast<ClientItemTable>(table.Int("table")));
             for (const Json& item : table["items"].Items()) {
+                if (server == ServerItemTable::Weapon && item.Float("rng", -1) >= 0)
+                    content.WeaponRanges[item.Int<uint16_t>("i")] = item.Float("rng");
                 const std::string code = item.Str("code");
                 if (code.empty()) continue;
                 content.ItemCodes.emplace(

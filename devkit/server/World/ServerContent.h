@@ -106,6 +106,8 @@ public:
     std::vector<MonsterKind> Monsters;
     std::vector<SkillRule> Skills;
     std::map<std::string, ItemName, std::less<>> ItemCodes;
+    /// The attack range of each weapon that has one, by its index in the weapon table.
+    std::map<uint16_t, float> WeaponRanges;
     /// By map index; a map without a wall file has none.
     std::map<int, std::shared_ptr<const ZqWalls>> Walls;
 };

@@ -2,6 +2,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "Game/Tables/ZqField.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "View/Sound/ZqSound.h"
@@ -37,6 +38,9 @@ void Step3Feature::NewStep3() {
     SessionScope& login = *_app.Login();
     ZqSession& session = login.Session;
     CombatModel& combat = login.Combat;
+    // The item table loads in the background from here on, so that reach, ammunition and item names are known once
+    // the character is in the world.
+    ZqStep3Data::Preload();
     login.Step3 = std::make_unique<Step3Model>([&session] { return session.NowMs(); });
     Step3Model& step3 = *login.Step3;
     step3.Message = [&combat](const std::string& text) { combat.Message(text); };

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include "App/Integrity/ZqIntegrity.h"
 #include "Platform/Files.h"
 #include "Support/Waiting.h"
 
@@ -15,6 +16,22 @@ GameFolder::GameFolder() {
     for (const char* name : {"ZqData", "Assets"}) {
         std::filesystem::create_directory_symlink(sample / name, _folder / name);
     }
+}
+
+std::vector<std::string> OffscreenAutoLogin(LocalServer& server, const GameFolder& game, const TempDir& home,
+                                            const std::string& account, const std::string& password,
+                                            const std::string& character) {
+    game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    return {"--home",  home.Root().string(),
+            "--data",  game.Root().string(),
+            "--size",  "800x480",
+            "-zqHost", "127.0.0.1",
+            "-zqPort", std::to_string(server.Server->LoginPort()),
+            "-zqAuto", "-zqAccount",
+            account,   "-zqPassword",
+            password,  "-zqChar",
+            character};
 }
 
 std::vector<std::string> ClientRun::Errors() const {

@@ -37,4 +37,10 @@ struct ClientRun {
 ClientRun RunHeadless(LocalServer& server, const GameFolder& game, const TempDir& home,
                       const std::vector<std::string>& extra, std::string_view until = {});
 
+/// The arguments of a client in this process that draws off screen and logs in to `server` by itself, with the
+/// sample game's digest list written into `game`.
+std::vector<std::string> OffscreenAutoLogin(LocalServer& server, const GameFolder& game, const TempDir& home,
+                                            const std::string& account, const std::string& password,
+                                            const std::string& character);
+
 }  // namespace zq

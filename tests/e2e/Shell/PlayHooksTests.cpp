@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
-#include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
 #include "ClientRun.h"
 #include "Engine/Core/Engine.h"
@@ -37,11 +36,7 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
     LocalServer server;
     GameFolder game;
     TempDir home;
-    game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size", "800x480",
-                             "-zqHost", "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto",
-                             "-zqAccount", "hooks1", "-zqPassword", "secret1", "-zqChar", "Hooker"});
+    ScopedPlatform platform(OffscreenAutoLogin(server, game, home, "hooks1", "secret1", "Hooker"));
     MemoryLog log;
     Seen seen;
     int savesAtGate = -1;

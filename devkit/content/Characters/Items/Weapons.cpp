@@ -103,7 +103,8 @@ void SculptPick(Sculptor& s) {
     s.Tube({{{0, 4.7f, -2.4f}, 0.06f}, {{0, 5.5f, -1.1f}, 0.42f}, {{0, 5.6f, 1}, 0.48f}, {{0, 4.5f, 3}, 0.06f}});
 }
 
-// The kind is the word in the model's file name by which the client knows a weapon: "TBOW" is one that shoots arrows.
+// The kind is the word in the model's file name by which the client knows a weapon: "TBOW" is one that shoots arrows,
+// "TRIFLE" a gun that fires at once and "TLAUNCHER" one whose shells fly.
 constexpr std::array<Weapon, 10> AllWeapons{{
     {"RKNIFE", "blade", SculptKnife, 1, 4.6f},
     {"TSWORD", "blade", SculptSword, 1.5f, 9},
@@ -112,8 +113,8 @@ constexpr std::array<Weapon, 10> AllWeapons{{
     {"TSPEAR", "spear", SculptSpear, 7.5f, 12},
     {"RSTAFF", "staff", SculptStaff, 5, 8},
     {"TBOW", "bow", SculptBow, -4, 0.6f},
-    {"RIFLE", "gun", SculptRifle, 1, 6.3f},
-    {"LAUNCHER", "gun", SculptLauncher, 0, 5.4f},
+    {"TRIFLE", "gun", SculptRifle, 1, 6.3f},
+    {"TLAUNCHER", "gun", SculptLauncher, 0, 5.4f},
     {"MININGTOOL", "hammer", SculptPick, 3, 6},
 }};
 
