@@ -105,12 +105,12 @@ private:
     struct Sent {
         ZqBugResult Result;
         std::string Error;
+        size_t BodyBytes = 0;
     };
     struct Upload {
         uint64_t Window = 0;
         std::future<Sent> Result;
         size_t Files = 0;
-        size_t Bytes = 0;
     };
     /// A window that closed itself, freed at the next frame.
     std::unique_ptr<ZqBugReportWindow> _closed;
