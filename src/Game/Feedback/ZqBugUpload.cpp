@@ -19,7 +19,8 @@ ZqBugResult NoConnection() {
 
 }  // namespace
 
-ZqBugResult Send(const ZqBugLink& link, const ZqBugPayload& payload, std::string* error, size_t* bodyBytes) {
+ZqBugResult Send(const ZqBugLink& link, const ZqBugPayload& payload, std::string* error, size_t* bodyBytes,
+                 const CancelToken& cancel) {
     const std::optional<WebAddress> endpoint = link.Endpoint();
     if (!link.CanSend() || !endpoint) return NoConnection();
     ZqBugPayload::Request body;
@@ -35,7 +36,7 @@ ZqBugResult Send(const ZqBugLink& link, const ZqBugPayload& payload, std::string
                             .Headers = {{"Content-Type", body.ContentType}, {"Accept", "application/json"}},
                             .Body = std::move(body.Body),
                             .Timeout = std::chrono::seconds(ZqBugReport::TimeoutSeconds)};
-        HttpResponse answer = HttpClient({.UserAgent = Format("zqclient/{0}", AppVersion())}).Send(request);
+        HttpResponse answer = HttpClient({.UserAgent = Format("zqclient/{0}", AppVersion())}).Send(request, cancel);
         const int status = answer.Status();
         if (status < 1) {
             if (error) *error = "no answer";

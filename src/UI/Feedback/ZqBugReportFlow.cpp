@@ -32,7 +32,10 @@ ZqBugReportFlow::ZqBugReportFlow(Hooks hooks) : _hooks(std::move(hooks)) {}
 
 ZqBugReportFlow::~ZqBugReportFlow() {
     // The workers own copies of what they use; waiting here only keeps them from outliving the process's parts.
+    _stop.Cancel();
     if (_prepare.valid()) _prepare.wait();
+    for (const std::future<Prepared>& old : _abandoned)
+        old.wait();
     if (_upload) _upload->Result.wait();
     if (_bugWin) _bugWin->Destroy();
 }
@@ -89,6 +92,7 @@ void ZqBugReportFlow::OpenBugReport() {
 
 void ZqBugReportFlow::Frame() {
     _closed.reset();
+    std::erase_if(_abandoned, [](const std::future<Prepared>& old) { return Done(old); });
     if (_bugCapturing) Capture();
     if (Done(_prepare)) {
         try {
@@ -209,6 +213,7 @@ void ZqBugReportFlow::ShowBugWindow(std::shared_ptr<ZqBugReportWindow::Draft> dr
     // The encoding and the log's tail run on a worker, on copies; the results reach the draft on this thread.
     const std::string header = draft->Auto.Block();
     const std::vector<std::string> secrets = draft->Link.Secrets();
+    if (_prepare.valid()) _abandoned.push_back(std::move(_prepare));
     _preparing = draft;
     _preparedFor = _windowSerial;
     _prepare = std::async(std::launch::async,
@@ -240,10 +245,10 @@ void ZqBugReportFlow::BugSend(const ZqBugPayload& payload) {
     _bugSending = true;
     _upload = Upload{.Window = window ? _windowSerial : 0,
                      .Result = std::async(std::launch::async,
-                                          [link, payload] {
+                                          [link, payload, stop = _stop.Token()] {
                                               Sent sent;
                                               sent.Result =
-                                                  ZqBugUpload::Send(link, payload, &sent.Error, &sent.BodyBytes);
+                                                  ZqBugUpload::Send(link, payload, &sent.Error, &sent.BodyBytes, stop);
                                               return sent;
                                           }),
                      .Files = payload.Sent().size()};
