@@ -167,7 +167,9 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
     EXPECT_EQ(screen.Height, 720);
     ASSERT_FALSE(walk.Target.empty()) << "the town's merchants stand about the start";
     ASSERT_EQ(report.Files.size(), 3u) << "the close-up of " << walk.Target;
-    EXPECT_EQ(report.Files[1].FileName, "target.png");
+    // A busy close-up whose PNG would pass 600 KiB goes as a JPEG instead.
+    EXPECT_THAT(report.Files[1].FileName, testing::AnyOf("target.png", "target.jpg"));
+    EXPECT_EQ(report.Files[1].Type, report.Files[1].FileName == "target.png" ? "image/png" : "image/jpeg");
     EXPECT_EQ(Image::Decode(report.Files[1].Data).Width, 1024) << "drawn by a camera of its own";
     EXPECT_EQ(report.Fields.at("title"), "Bug: " + walk.Target);
     EXPECT_THAT(report.Fields.at("text"), HasSubstr("target_kind: npc"));
