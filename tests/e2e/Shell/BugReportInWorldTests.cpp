@@ -34,6 +34,8 @@ struct Walk {
     bool ClosedByEsc = false;
     std::string FromChat;
     int ChatSent = -1;
+    int TriedWhileHidden = 0;
+    bool OpenedWhileHidden = false;
 };
 
 void Click(InputSystem& input, const Element& element) {
@@ -78,6 +80,13 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
         }
         switch (walk.At) {
             case Walk::World: {
+                // Before the in-world screen shows, a report would be a window nobody sees: the key does nothing.
+                if (app.Login() && app.Hud && !app.Hud->Visible()) {
+                    ++walk.TriedWhileHidden;
+                    app.Bug.BugReportKey();
+                    walk.OpenedWhileHidden = walk.OpenedWhileHidden || app.Bug.Flow().Capturing();
+                    return;
+                }
                 if (!app.Gate.WorldComplete || !app.Entry.World() || !app.Local()) return;
                 // The nearest monster or NPC becomes the target, for the close-up.
                 EntityRef nearest;
@@ -146,6 +155,8 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
     };
     EXPECT_EQ(RunClient(hooks), 0) << log.Text();
     EXPECT_TRUE(walk.OpenedOverWorld) << log.Text();
+    EXPECT_GT(walk.TriedWhileHidden, 0);
+    EXPECT_FALSE(walk.OpenedWhileHidden);
     EXPECT_TRUE(walk.StayedOpenOnEscInField);
     EXPECT_EQ(walk.Status, "Report No. 1 sent. Thank you!") << log.Text();
     EXPECT_TRUE(walk.ClosedByEsc) << "the second Esc closes the window through its entry";
