@@ -81,7 +81,9 @@ BugReportFeature::~BugReportFeature() = default;
 ZqBugReportFlow::Hooks BugReportFeature::Hooks() {
     const Path consoleFile = Console::File();
     return {
-        .Ui = [this]() -> ZqUi* { return _app.Hud ? &_app.Hud->Ui : nullptr; },
+        // The in-world screen is made at start-up but shown only in the world; a report opened while it is hidden
+        // would be a window nobody sees.
+        .Ui = [this]() -> ZqUi* { return _app.Hud && _app.Hud->Visible() ? &_app.Hud->Ui : nullptr; },
         .Root = [this]() -> Element* { return _app.Hud ? _app.Hud->Root() : nullptr; },
         .CaptureScreen = []() -> std::optional<Image> {
             if (!Engine::Exists()) return std::nullopt;

@@ -48,11 +48,12 @@ private:
 }  // namespace
 
 ZqBugFile ZqBugFile::OfLog(std::string_view autoBlock, const Path& log, const ZqLogMask::Texts& words,
-                           const ZqLogMask::Texts& secrets) {
+                           const ZqLogMask::Texts& secrets, int32_t* lines) {
     std::string text = Format("{0}--- Player.log (last {1} lines, personal data masked) ---\n", autoBlock, LogLines);
     const size_t room = MaxLogBytes - std::min(MaxLogBytes, LogReserve + text.size());
     const auto tail = ZqLogMask::Tail(log, LogLines, room, words, secrets);
     text += tail ? tail->Text : "(Player.log not readable)\n";
+    if (lines) *lines = tail ? tail->Lines : 0;
     return {std::string(LogPart), "Player.log", "text/plain", ToBytes(AsBytes(text))};
 }
 

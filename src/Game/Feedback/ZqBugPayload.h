@@ -25,8 +25,9 @@ struct ZqBugFile {
     size_t Size() const { return Data.size(); }
 
     /// The log attachment: the automatic block, then as much of the log's masked end as the limit allows.
+    /// `lines` hears how many lines of the log went in (none when it could not be read).
     static ZqBugFile OfLog(std::string_view autoBlock, const Path& log, const ZqLogMask::Texts& words,
-                           const ZqLogMask::Texts& secrets);
+                           const ZqLogMask::Texts& secrets, int32_t* lines = nullptr);
 };
 
 /// One report, and the request that carries it to the feedback portal.

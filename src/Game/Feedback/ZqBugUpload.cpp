@@ -19,7 +19,8 @@ ZqBugResult NoConnection() {
 
 }  // namespace
 
-ZqBugResult Send(const ZqBugLink& link, const ZqBugPayload& payload, std::string* error) {
+ZqBugResult Send(const ZqBugLink& link, const ZqBugPayload& payload, std::string* error, size_t* bodyBytes,
+                 const CancelToken& cancel) {
     const std::optional<WebAddress> endpoint = link.Endpoint();
     if (!link.CanSend() || !endpoint) return NoConnection();
     ZqBugPayload::Request body;
@@ -29,15 +30,20 @@ ZqBugResult Send(const ZqBugLink& link, const ZqBugPayload& payload, std::string
         return NoConnection();
     }
     if (body.Body.empty()) return NoConnection();
+    if (bodyBytes) *bodyBytes = body.Body.size();
     try {
         HttpRequest request{.Url = endpoint->ToString(),
                             .Headers = {{"Content-Type", body.ContentType}, {"Accept", "application/json"}},
                             .Body = std::move(body.Body),
                             .Timeout = std::chrono::seconds(ZqBugReport::TimeoutSeconds)};
-        HttpResponse answer = HttpClient({.UserAgent = Format("zqclient/{0}", AppVersion())}).Send(request);
+        HttpResponse answer = HttpClient({.UserAgent = Format("zqclient/{0}", AppVersion())}).Send(request, cancel);
         const int status = answer.Status();
+        if (status < 1) {
+            if (error) *error = "no answer";
+            return NoConnection();
+        }
         const Bytes text = answer.ReadAll(AnswerLimit);
-        return ZqBugResult::Parse(status < 1 ? 0 : status, AsText(text));
+        return ZqBugResult::Parse(status, AsText(text));
     } catch (const std::exception& failure) {
         if (error) *error = failure.what();
         return NoConnection();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Base/Cancellation.h"
 #include "Game/Feedback/ZqBugCooldown.h"
 #include "Game/Feedback/ZqBugPayload.h"
 #include "Game/Feedback/ZqBugResult.h"
@@ -18,8 +19,10 @@ namespace ZqBugUpload {
 constexpr std::string_view PrefNext = "zq.bugreport.next";
 
 /// Sends the report as a multipart form and reads the portal's answer. A link that cannot send, a body that cannot
-/// be built and a failed request all give the NoConnection result; `error` then hears why. Any thread; it blocks.
-ZqBugResult Send(const ZqBugLink& link, const ZqBugPayload& payload, std::string* error = nullptr);
+/// be built and a failed request all give the NoConnection result; `error` then hears why of a failed request.
+/// `bodyBytes` hears the size of the body that went out. Any thread; it blocks until the answer or `cancel`.
+ZqBugResult Send(const ZqBugLink& link, const ZqBugPayload& payload, std::string* error = nullptr,
+                 size_t* bodyBytes = nullptr, const CancelToken& cancel = {});
 
 /// The wait between reports, read from and written to `store` at once. Failures of the store count as no wait.
 ZqBugCooldown StoredCooldown(Settings& store);

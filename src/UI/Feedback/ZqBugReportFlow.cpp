@@ -32,7 +32,10 @@ ZqBugReportFlow::ZqBugReportFlow(Hooks hooks) : _hooks(std::move(hooks)) {}
 
 ZqBugReportFlow::~ZqBugReportFlow() {
     // The workers own copies of what they use; waiting here only keeps them from outliving the process's parts.
+    _stop.Cancel();
     if (_prepare.valid()) _prepare.wait();
+    for (const std::future<Prepared>& old : _abandoned)
+        old.wait();
     if (_upload) _upload->Result.wait();
     if (_bugWin) _bugWin->Destroy();
 }
@@ -89,12 +92,18 @@ void ZqBugReportFlow::OpenBugReport() {
 
 void ZqBugReportFlow::Frame() {
     _closed.reset();
+    std::erase_if(_abandoned, [](const std::future<Prepared>& old) { return Done(old); });
     if (_bugCapturing) Capture();
     if (Done(_prepare)) {
         try {
             Prepared prepared = _prepare.get();
-            for (auto& [index, file] : prepared.Shots)
-                _preparing->Shots[index].File = std::move(file);
+            // Only what the worker made goes in: the player may have unticked an attachment meanwhile.
+            for (auto& [index, file] : prepared.Shots) {
+                ZqBugFile& shot = _preparing->Shots[index].File;
+                shot.Data = std::move(file.Data);
+                shot.Type = std::move(file.Type);
+                shot.Name = std::move(file.Name);
+            }
             _preparing->Log->Data = std::move(prepared.Log);
             _preparing->LogLines = prepared.LogLines;
         } catch (const std::exception& failure) {
@@ -108,10 +117,12 @@ void ZqBugReportFlow::Frame() {
         Upload upload = std::move(*_upload);
         _upload.reset();
         ZqBugResult result = ZqBugResult::Parse(0, {});
+        size_t bodyBytes = 0;
         try {
             Sent sent = upload.Result.get();
             if (!sent.Error.empty()) Warn("report not sent: " + sent.Error);
             result = sent.Result;
+            bodyBytes = sent.BodyBytes;
         } catch (const std::exception&) {
         }
         _bugSending = false;
@@ -122,7 +133,7 @@ void ZqBugReportFlow::Frame() {
         } else if (result.Accepted() && _hooks.SystemMessage) {
             _hooks.SystemMessage(ZqLang::F(901727, "Report No. %s sent. Thank you!", std::to_string(result.Id)));
         }
-        Finish(result, upload.Files, upload.Bytes);
+        Finish(result, upload.Files, bodyBytes);
     }
 }
 
@@ -133,9 +144,10 @@ void ZqBugReportFlow::Capture() {
     std::optional<Image> close;
     try {
         if (_hooks.CaptureScreen) full = _hooks.CaptureScreen();
+        // The facts come before the close-up, so that a failing close-up leaves them in the report.
+        if (_hooks.CollectAuto) draft->Auto = _hooks.CollectAuto();
         const std::optional<Target> target =
             _hooks.SelectedTarget ? _hooks.SelectedTarget(full ? &*full : nullptr) : std::nullopt;
-        if (_hooks.CollectAuto) draft->Auto = _hooks.CollectAuto();
         if (target) {
             draft->TargetName = target->Name;
             draft->TargetKind = target->Kind;
@@ -201,50 +213,45 @@ void ZqBugReportFlow::ShowBugWindow(std::shared_ptr<ZqBugReportWindow::Draft> dr
     // The encoding and the log's tail run on a worker, on copies; the results reach the draft on this thread.
     const std::string header = draft->Auto.Block();
     const std::vector<std::string> secrets = draft->Link.Secrets();
+    if (_prepare.valid()) _abandoned.push_back(std::move(_prepare));
     _preparing = draft;
     _preparedFor = _windowSerial;
-    _prepare = std::async(
-        std::launch::async, [jobs = std::move(jobs), shots = draft->Shots, header, secrets, log = _hooks.LogFile,
-                             words = _hooks.Words ? _hooks.Words() : std::vector<std::string>()]() mutable {
-            Prepared prepared;
-            for (Job& job : jobs) {
-                ZqBugPictures::Encoded encoded = ZqBugPictures::EncodeShot(job.Raw, job.PreferPng);
-                ZqBugFile file = shots[job.Shot].File;
-                file.Data = std::move(encoded.Data);
-                file.Type = encoded.Type;
-                file.Name = encoded.Name;
-                prepared.Shots.emplace_back(job.Shot, std::move(file));
-            }
-            ZqBugFile made = ZqBugFile::OfLog(header, log, words, secrets);
-            // The lines of the log itself: all but those of the automatic block and the heading below it.
-            const auto lines = [](std::string_view text) { return std::ranges::count(text, '\n'); };
-            prepared.LogLines =
-                static_cast<int32_t>(std::max<int64_t>(0, lines(AsText(made.Data)) - lines(header) - 1));
-            prepared.Log = std::move(made.Data);
-            return prepared;
-        });
+    _prepare = std::async(std::launch::async,
+                          [jobs = std::move(jobs), shots = draft->Shots, header, secrets, log = _hooks.LogFile,
+                           words = _hooks.Words ? _hooks.Words() : std::vector<std::string>()]() mutable {
+                              Prepared prepared;
+                              for (Job& job : jobs) {
+                                  ZqBugPictures::Encoded encoded = ZqBugPictures::EncodeShot(job.Raw, job.PreferPng);
+                                  ZqBugFile file = shots[job.Shot].File;
+                                  file.Data = std::move(encoded.Data);
+                                  file.Type = encoded.Type;
+                                  file.Name = encoded.Name;
+                                  prepared.Shots.emplace_back(job.Shot, std::move(file));
+                              }
+                              ZqBugFile made = ZqBugFile::OfLog(header, log, words, secrets, &prepared.LogLines);
+                              prepared.Log = std::move(made.Data);
+                              return prepared;
+                          });
 }
 
 void ZqBugReportFlow::BugSend(const ZqBugPayload& payload) {
     ZqBugReportWindow* window = _bugWin.get();
-    const ZqBugLink link = window ? window->Data().Link : ZqBugLink::Current();
+    // The link of now, not of the capture: the launcher may have renewed the token in between.
+    const ZqBugLink link = ZqBugLink::Current();
     if (_bugSending || !link.CanSend()) {
         if (window) window->ShowResult(ZqBugResult::Parse(0, {}));
         return;
     }
     _bugSending = true;
-    size_t bytes = 0;
-    for (const ZqBugFile* file : payload.Sent())
-        bytes += file->Size();
     _upload = Upload{.Window = window ? _windowSerial : 0,
                      .Result = std::async(std::launch::async,
-                                          [link, payload] {
+                                          [link, payload, stop = _stop.Token()] {
                                               Sent sent;
-                                              sent.Result = ZqBugUpload::Send(link, payload, &sent.Error);
+                                              sent.Result =
+                                                  ZqBugUpload::Send(link, payload, &sent.Error, &sent.BodyBytes, stop);
                                               return sent;
                                           }),
-                     .Files = payload.Sent().size(),
-                     .Bytes = bytes};
+                     .Files = payload.Sent().size()};
 }
 
 void ZqBugReportFlow::Finish(const ZqBugResult& result, size_t files, size_t bytes) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Cancellation.h"
 #include "Engine/Render/Image.h"
 #include "Game/Feedback/ZqBugCooldown.h"
 #include "Game/Feedback/ZqBugResult.h"
@@ -98,6 +99,8 @@ private:
         int32_t LogLines = 0;
     };
     std::future<Prepared> _prepare;
+    /// The work of windows that went before theirs was done; kept so that replacing it never waits on it.
+    std::vector<std::future<Prepared>> _abandoned;
     std::shared_ptr<ZqBugReportWindow::Draft> _preparing;
     /// Windows are told apart by their number, never by their address.
     uint64_t _windowSerial = 0;
@@ -105,16 +108,18 @@ private:
     struct Sent {
         ZqBugResult Result;
         std::string Error;
+        size_t BodyBytes = 0;
     };
     struct Upload {
         uint64_t Window = 0;
         std::future<Sent> Result;
         size_t Files = 0;
-        size_t Bytes = 0;
     };
     /// A window that closed itself, freed at the next frame.
     std::unique_ptr<ZqBugReportWindow> _closed;
     std::optional<Upload> _upload;
+    /// Ends a running upload when the flow goes, so that quitting does not wait for the portal.
+    CancelSource _stop;
 };
 
 }  // namespace zq

@@ -77,11 +77,17 @@ TEST(LogAttachment, FitsTheLimitOrSaysThatThereIsNoLog) {
     for (int line = 0; line < 2000; ++line) {
         text += std::string(400, '.') + " kim\n";
     }
-    const ZqBugFile file = ZqBugFile::OfLog("facts\n", folder.Write("Player.log", text), {"kim"}, {});
+    int32_t lines = -1;
+    const ZqBugFile file = ZqBugFile::OfLog("facts\n", folder.Write("Player.log", text), {"kim"}, {}, &lines);
+    EXPECT_GT(lines, 1000);
+    EXPECT_LT(lines, 2000) << "the byte limit cuts the tail";
+    EXPECT_EQ(int64_t(lines), std::ranges::count(AsText(file.Data), '\n') - 2);
     EXPECT_TRUE(AsText(file.Data).starts_with("facts\n--- Player.log (last 2000 lines, personal data masked) ---\n."));
     EXPECT_TRUE(AsText(file.Data).ends_with(" [login]\n"));
     EXPECT_NEAR(file.Size(), 524224 - 205, 205);
-    EXPECT_TRUE(AsText(ZqBugFile::OfLog("", folder / "none", {}, {}).Data).ends_with("(Player.log not readable)\n"));
+    EXPECT_TRUE(
+        AsText(ZqBugFile::OfLog("", folder / "none", {}, {}, &lines).Data).ends_with("(Player.log not readable)\n"));
+    EXPECT_EQ(lines, 0);
 }
 
 }  // namespace

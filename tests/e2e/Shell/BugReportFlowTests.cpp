@@ -123,6 +123,36 @@ TEST_F(BugReportFlowFixture, TheKeyOpensAPreparedReportThatReachesThePortal) {
     EXPECT_THAT(log, Not(HasSubstr(ZqBugLink::Current().Token())));
 }
 
+TEST_F(BugReportFlowFixture, AFailingCloseUpKeepsTheFactsAndAnUntickedShotStaysOutAfterPreparing) {
+    engine.Frames(2);
+    ZqBugReportFlow::Hooks hooks = Hooks();
+    hooks.SelectedTarget = [](const Image*) -> std::optional<ZqBugReportFlow::Target> {
+        throw std::runtime_error("no box");
+    };
+    ZqBugReportFlow flow(hooks);
+    flow.BugReportKey();
+    flow.Frame();
+    ASSERT_TRUE(flow.BugReportOpen());
+    EXPECT_THAT(messages, testing::Contains("warning: screenshot failed: no box"));
+    ZqBugReportWindow& window = *flow.BugReportWindow();
+    EXPECT_EQ(window.Data().Auto.MapCode, "town");
+    ASSERT_EQ(window.Data().Shots.size(), 1u);
+    window.Data().Shots[0].File.Include = false;
+    ASSERT_TRUE(FramesUntil(flow, [&] { return !flow.Preparing(); }));
+    const ZqBugFile& screen = window.Data().Shots[0].File;
+    EXPECT_FALSE(screen.Include) << "preparing must not tick it again";
+    EXPECT_FALSE(screen.Data.empty());
+    EXPECT_EQ(window.Data().LogLines, 3);
+
+    flow.BugReportCommand("The report goes without the picture");
+    window.PressSend();
+    ASSERT_TRUE(FramesUntil(flow, [&] { return !flow.Sending(); }));
+    const std::vector<FeedbackReport> received = web.Portal().Reports();
+    ASSERT_EQ(received.size(), 1u);
+    ASSERT_EQ(received[0].Files.size(), 1u);
+    EXPECT_EQ(received[0].Files[0].FileName, "Player.log");
+}
+
 TEST_F(BugReportFlowFixture, TheWaitBeforeTheNextReportOutlivesTheRunAndTheKeyTellsIt) {
     {
         ZqBugReportFlow flow(Hooks());

@@ -34,6 +34,8 @@ struct Walk {
     bool ClosedByEsc = false;
     std::string FromChat;
     int ChatSent = -1;
+    int TriedWhileHidden = 0;
+    bool OpenedWhileHidden = false;
 };
 
 void Click(InputSystem& input, const Element& element) {
@@ -78,6 +80,13 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
         }
         switch (walk.At) {
             case Walk::World: {
+                // Before the in-world screen shows, a report would be a window nobody sees: the key does nothing.
+                if (app.Login() && app.Hud && !app.Hud->Visible()) {
+                    ++walk.TriedWhileHidden;
+                    app.Bug.BugReportKey();
+                    walk.OpenedWhileHidden = walk.OpenedWhileHidden || app.Bug.Flow().Capturing();
+                    return;
+                }
                 if (!app.Gate.WorldComplete || !app.Entry.World() || !app.Local()) return;
                 // The nearest monster or NPC becomes the target, for the close-up.
                 EntityRef nearest;
@@ -146,6 +155,8 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
     };
     EXPECT_EQ(RunClient(hooks), 0) << log.Text();
     EXPECT_TRUE(walk.OpenedOverWorld) << log.Text();
+    EXPECT_GT(walk.TriedWhileHidden, 0);
+    EXPECT_FALSE(walk.OpenedWhileHidden);
     EXPECT_TRUE(walk.StayedOpenOnEscInField);
     EXPECT_EQ(walk.Status, "Report No. 1 sent. Thank you!") << log.Text();
     EXPECT_TRUE(walk.ClosedByEsc) << "the second Esc closes the window through its entry";
@@ -167,7 +178,9 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
     EXPECT_EQ(screen.Height, 720);
     ASSERT_FALSE(walk.Target.empty()) << "the town's merchants stand about the start";
     ASSERT_EQ(report.Files.size(), 3u) << "the close-up of " << walk.Target;
-    EXPECT_EQ(report.Files[1].FileName, "target.png");
+    // A busy close-up whose PNG would pass 600 KiB goes as a JPEG instead.
+    EXPECT_THAT(report.Files[1].FileName, testing::AnyOf("target.png", "target.jpg"));
+    EXPECT_EQ(report.Files[1].Type, report.Files[1].FileName == "target.png" ? "image/png" : "image/jpeg");
     EXPECT_EQ(Image::Decode(report.Files[1].Data).Width, 1024) << "drawn by a camera of its own";
     EXPECT_EQ(report.Fields.at("title"), "Bug: " + walk.Target);
     EXPECT_THAT(report.Fields.at("text"), HasSubstr("target_kind: npc"));

@@ -11,6 +11,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
+#include "Game/Feedback/ZqBugLink.h"
 #include "Game/Launcher/ZqBootstrap.h"
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Net/Delivery/ZqContentManifest.h"
@@ -29,6 +30,8 @@ namespace zq {
 namespace {
 
 using Step = ZqBootstrapStep;
+using testing::HasSubstr;
+using testing::Not;
 
 /// The phone's road in this process with a picture off screen: a launcher that signs in on the local site, installs
 /// the published game into the app's empty files folder and plays through the site's relay. Each step waits for its
@@ -175,6 +178,7 @@ protected:
 
 TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainThenOnlyWhatChanged) {
     ASSERT_FALSE(std::filesystem::exists(Content()));
+    std::string token;
     PhoneRun first;
     first.Steps = {
         {"the sign-in form", [](ZqGameApp& app) { return At(app, Step::SignIn); },
@@ -231,8 +235,9 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
          },
          [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
         {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; },
-         [this](ZqGameApp& app, InputSystem&) {
+         [this, &token](ZqGameApp& app, InputSystem&) {
              Shot("phone-world.png");
+             token = ZqBugLink::Current().Token();
              EXPECT_EQ(app.App.Config.AssetsRoot, Content() / "Assets" / "out") << "the game reads what it downloaded";
          }},
     };
@@ -240,6 +245,23 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
     ASSERT_EQ(first.Failure, "") << first.Log.Text();
     EXPECT_EQ(first.ExitCode, 0);
     EXPECT_TRUE(first.Log.Has("in world: Erin serial")) << first.Log.Text();
+    // Neither the typed password nor the sign-in token reaches a log or a file of the client's own, and the
+    // settings are for their owner's eyes only.
+    ASSERT_EQ(token.size(), 43u);
+    EXPECT_FALSE(first.Log.Has("secret1"));
+    EXPECT_FALSE(first.Log.Has(token));
+    int settingsFiles = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_home.Root())) {
+        if (!entry.is_regular_file() || Files::IsInside(Content(), entry.path())) continue;
+        const std::string text = Files::ReadText(entry.path());
+        EXPECT_THAT(text, Not(HasSubstr("secret1"))) << entry.path();
+        EXPECT_THAT(text, Not(HasSubstr(token))) << entry.path();
+        if (entry.path().filename() != "settings.json") continue;
+        ++settingsFiles;
+        EXPECT_EQ(entry.status().permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    EXPECT_EQ(settingsFiles, 1);
     EXPECT_GE(_web->Stats.RelayChannels, 2) << "the login and the zone both went through the relay";
     const int blobs = _web->Stats.Blobs;
     EXPECT_GT(blobs, 100);
