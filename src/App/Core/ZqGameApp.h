@@ -11,6 +11,7 @@
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Lobby/LobbyLink.h"
+#include "App/Play/AuraTicks.h"
 #include "App/Play/Autopilot.h"
 #include "App/Play/AvatarObstacles.h"
 #include "App/Play/EffectHooks.h"
@@ -110,6 +111,7 @@ public:
     KeyActions KeysStep{*this};
     PointerInput Pointer{*this};
     EffectHooks Effects{*this};
+    AuraTicks Auras{*this};
     ShipSoundPlayer ShipSounds{*this};
     GroundItems Ground{*this};
     NoticeFeature Notices{*this};
