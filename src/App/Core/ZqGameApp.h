@@ -21,6 +21,7 @@
 #include "App/Play/OptionsLink.h"
 #include "App/Play/PointerInput.h"
 #include "App/Play/RememberedPositions.h"
+#include "App/Play/SfEffects.h"
 #include "App/Play/ShipSoundPlayer.h"
 #include "App/Play/TimedQuit.h"
 #include "App/Play/ViewOptions.h"
@@ -117,6 +118,7 @@ public:
     NoticeFeature Notices{*this};
     Step3Feature Step3{*this};
     AnimusFeature Animus{*this};
+    SfEffects SfFx{*this};
     OptionsLink PlayerOptions{*this};
     BugReportFeature Bug{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
