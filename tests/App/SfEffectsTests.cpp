@@ -102,3 +102,29 @@ TEST_F(SfEffectsTest, ANewLoginWiresTheNewCharacterModelAndLeavesTheOldOne) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(SfEffectsTest, TakingOffAWornItemClearsItsSlotAndDressesTheAvatarUnlessItRides) {
+    CombatModel& combat = _app.Login()->Combat;
+    combat.SelfEquip[2] = 40;
+    auto worn = std::make_shared<InvItem>();
+    worn->Table = ServerItemTable(2);
+    worn->Storage = StorageCode::Worn;
+    Step3().Inventory.Unequipped.Emit(worn);
+    EXPECT_EQ(combat.SelfEquip[2], CombatModel::NoItem);
+    EXPECT_EQ(_app.Dress.Redresses, 1);
+    combat.SelfEquipChanged.Emit();
+    EXPECT_EQ(_app.Dress.Redresses, 2);
+
+    _app.Effects.Riding = [] { return true; };
+    combat.SelfEquipChanged.Emit();
+    worn->Table = ServerItemTable(9);  // beyond the worn slots
+    Step3().Inventory.Unequipped.Emit(worn);
+    EXPECT_EQ(_app.Dress.Redresses, 2) << "a rider keeps the unit's model";
+    _app.Effects.Riding = nullptr;
+}
+
+}  // namespace
+}  // namespace zq

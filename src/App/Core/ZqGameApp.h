@@ -13,6 +13,7 @@
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/AuraTicks.h"
 #include "App/Play/Autopilot.h"
+#include "App/Play/AvatarDress.h"
 #include "App/Play/AvatarObstacles.h"
 #include "App/Play/EffectHooks.h"
 #include "App/Play/GroundItems.h"
@@ -119,6 +120,7 @@ public:
     Step3Feature Step3{*this};
     AnimusFeature Animus{*this};
     SfEffects SfFx{*this};
+    AvatarDress Dress{*this};
     OptionsLink PlayerOptions{*this};
     BugReportFeature Bug{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
