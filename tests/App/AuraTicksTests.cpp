@@ -86,6 +86,9 @@ TEST_F(AuraTicksTest, CarriersAreTheLivingChipHoldersInViewAndTheAvatarByItsOwnF
     carriers = AuraTicks::Carriers(_scene);
     ASSERT_EQ(carriers.size(), 3u);
     EXPECT_EQ(carriers.back().View, _scene.Avatar);
+    _scene.SelfFlags = 0;
+    _scene.SelfCarrier = true;
+    EXPECT_EQ(AuraTicks::Carriers(_scene).size(), 3u) << "the server may name the avatar as the carrier";
     _scene.AvatarDead = true;
     EXPECT_EQ(AuraTicks::Carriers(_scene).size(), 2u);
 

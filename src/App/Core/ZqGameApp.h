@@ -10,6 +10,7 @@
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/Step3Feature.h"
+#include "App/Features/WarFeature.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/AuraTicks.h"
 #include "App/Play/Autopilot.h"
@@ -121,6 +122,7 @@ public:
     AnimusFeature Animus{*this};
     SfEffects SfFx{*this};
     AvatarDress Dress{*this};
+    WarFeature War{*this};
     OptionsLink PlayerOptions{*this};
     BugReportFeature Bug{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.

@@ -28,7 +28,8 @@ AuraTicks::Scene AuraTicks::Current() const {
     scene.Avatar = world->Avatar();
     scene.AvatarDead = login->Combat.Dead;
     scene.SelfFlags = login->Model.SelfStateFlag;
-    scene.SelfRace = _app.Local() ? RaceOf(_app.Local()->RaceSex) : 0;
+    scene.SelfCarrier = _app.War.IAmChipCarrier;
+    scene.SelfRace = _app.War.MyRace();
     if (login->Step3) {
         scene.SelfBuffs = &login->Step3->Effects.Buffs;
         scene.SelfGuild = login->Step3->Group.GuildSerial;
@@ -64,7 +65,7 @@ std::vector<ZqCarrierAura::Carrier> AuraTicks::Carriers(const Scene& scene) {
         if (entity->Kind != ObjKind::Player || entity->Dead || !ZqCarrierAura::Carries(entity->StateFlag)) continue;
         if (CharacterView* view = scene.ViewOf(entity.get())) carriers.push_back({Handle<CharacterView>(view), RaceOf(entity->RaceSex)});
     }
-    if (ZqCarrierAura::Carries(scene.SelfFlags) && scene.Avatar && !scene.AvatarDead)
+    if ((ZqCarrierAura::Carries(scene.SelfFlags) || scene.SelfCarrier) && scene.Avatar && !scene.AvatarDead)
         carriers.push_back({scene.Avatar, scene.SelfRace});
     return carriers;
 }

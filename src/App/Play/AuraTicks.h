@@ -30,6 +30,8 @@ public:
         Handle<CharacterView> Avatar;
         bool AvatarDead = true;
         uint64_t SelfFlags = 0;
+        /// The server named the own character as the chip's carrier.
+        bool SelfCarrier = false;
         int SelfRace = 0;
         /// The own character's effects; null without a character model.
         const std::vector<Buff>* SelfBuffs = nullptr;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "Base/Bytes.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "View/Characters/CharacterView.h"
+#include "View/World/ZqHolyObjects.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -12,9 +14,9 @@ namespace {
 
 /// A started controller on a headless engine, so that it has a world view bound to its first login, with two
 /// players and a monster in view.
-class SfEffectsTest : public ::testing::Test {
+class CombatVisualsTest : public ::testing::Test {
 protected:
-    SfEffectsTest() {
+    CombatVisualsTest() {
         _app.Start();
         World().SetLoadModels(false);
         for (uint32_t serial : {7u, 9u}) Model().OnAppear({.Kind = ObjKind::Player, .Serial = serial, .X = 10, .Z = 10, .Arriving = true});
@@ -37,7 +39,7 @@ protected:
     ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
 };
 
-TEST_F(SfEffectsTest, AnAttackPlaysItsSequenceAndHoldsOnlyTheNumbersOfTargetsInView) {
+TEST_F(CombatVisualsTest, AnAttackPlaysItsSequenceAndHoldsOnlyTheNumbersOfTargetsInView) {
     ASSERT_NE(_app.Entry.World(), nullptr);
     ASSERT_TRUE(World().Casts.ViewOf(CombatKind::Player, 7));
     ASSERT_TRUE(World().Casts.ViewOf(CombatKind::Monster, 8));
@@ -60,7 +62,7 @@ TEST_F(SfEffectsTest, AnAttackPlaysItsSequenceAndHoldsOnlyTheNumbersOfTargetsInV
     EXPECT_EQ(Held(8), 0) << "and shows it when the blow lands";
 }
 
-TEST_F(SfEffectsTest, CastsOfOthersPlayOnlyForGoodResultsAndTheCasterStopsToFaceItsTarget) {
+TEST_F(CombatVisualsTest, CastsOfOthersPlayOnlyForGoodResultsAndTheCasterStopsToFaceItsTarget) {
     const EntityRef caster = Model().TryGet(ObjKind::Player, 7);
     caster->Moving = true;
     const float yaw = caster->Yaw;
@@ -79,7 +81,7 @@ TEST_F(SfEffectsTest, CastsOfOthersPlayOnlyForGoodResultsAndTheCasterStopsToFace
     EXPECT_EQ(World().Sequences.FxSequences.back()->Level, 3);
 }
 
-TEST_F(SfEffectsTest, ASupportCastOfTheAvatarPlaysOnceOnItsConfirmationAndNotOnARefusal) {
+TEST_F(CombatVisualsTest, ASupportCastOfTheAvatarPlaysOnceOnItsConfirmationAndNotOnARefusal) {
     World().AvatarSerial = 1;
     Step3().SfOther.Emit({.Ret = 0, .PerformerSerial = 1});
     EXPECT_EQ(_app.SfFx.FxSfPlayed, 0) << "the avatar's own casts play through their confirmation";
@@ -90,7 +92,7 @@ TEST_F(SfEffectsTest, ASupportCastOfTheAvatarPlaysOnceOnItsConfirmationAndNotOnA
     EXPECT_EQ(_app.SfFx.FxSfPlayed, 0);
 }
 
-TEST_F(SfEffectsTest, ANewLoginWiresTheNewCharacterModelAndLeavesTheOldOne) {
+TEST_F(CombatVisualsTest, ANewLoginWiresTheNewCharacterModelAndLeavesTheOldOne) {
     Step3Model& old = Step3();
     _app.Entry.NewSession();
     ASSERT_NE(&Step3(), &old);
@@ -106,7 +108,7 @@ TEST_F(SfEffectsTest, ANewLoginWiresTheNewCharacterModelAndLeavesTheOldOne) {
 namespace zq {
 namespace {
 
-TEST_F(SfEffectsTest, TakingOffAWornItemClearsItsSlotAndDressesTheAvatarUnlessItRides) {
+TEST_F(CombatVisualsTest, TakingOffAWornItemClearsItsSlotAndDressesTheAvatarUnlessItRides) {
     CombatModel& combat = _app.Login()->Combat;
     combat.SelfEquip[2] = 40;
     auto worn = std::make_shared<InvItem>();
@@ -124,6 +126,66 @@ TEST_F(SfEffectsTest, TakingOffAWornItemClearsItsSlotAndDressesTheAvatarUnlessIt
     Step3().Inventory.Unequipped.Emit(worn);
     EXPECT_EQ(_app.Dress.Redresses, 2) << "a rider keeps the unit's model";
     _app.Effects.Riding = nullptr;
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+Bytes StoneAt(uint32_t serial, uint8_t race, uint8_t oper, uint8_t chip) {
+    ByteWriter out;
+    out.U16(1).U16(2).U32(serial).U16(30).U16(0).U16(10).U8(race).U8(oper).U8(chip).U32(600);
+    return out.Take();
+}
+
+TEST_F(CombatVisualsTest, HolyStonesComeLightUpAndGoDarkThroughTheWarMessages) {
+    const auto route = [&](ZqOp op, const Bytes& body) {
+        return _app.App.Router.Route(op, ByteView(body.data(), body.size()));
+    };
+    EXPECT_FALSE(route({4, 166}, Bytes(20, 0))) << "a stone message of the wrong length is not the war's";
+    EXPECT_TRUE(route({4, 166}, StoneAt(70, 1, 0, 0)));
+    const EntityRef stone = Model().TryGetHoly(WorldEntity::HolyStoneWire, 70);
+    ASSERT_TRUE(stone);
+    EXPECT_EQ(_app.War.HolyObjects, 1);
+    EXPECT_EQ(stone->HolyLook, ZqHolyObjects::LookOff);
+    ASSERT_TRUE(_app.Login()->Combat.HolyRefusalReason);
+
+    ByteWriter state;
+    state.U32(70).U8(1).U16(5000);
+    EXPECT_TRUE(route({25, 14}, state.Take()));
+    EXPECT_EQ(stone->HolyLook, ZqHolyObjects::LookOn) << "an operating stone lights up";
+
+    ByteWriter destroy;
+    destroy.U32(70).U8(0).U32(0);
+    EXPECT_TRUE(route({3, 209}, destroy.Take()));
+    EXPECT_EQ(stone->HolyLook, ZqHolyObjects::LookOff);
+    EXPECT_EQ(_app.War.WarLog.size(), 3u);
+    EXPECT_EQ(_app.War.WarLog.back(), "(3,209) 9 B");
+}
+
+TEST_F(CombatVisualsTest, TheWarNamesTheChipCarrierAndSaysItsNotices) {
+    Model().SelfSerial = 77;
+    const auto inform = [&](uint8_t sub, const Bytes& body) {
+        return _app.App.Router.Route({25, sub}, ByteView(body.data(), body.size()));
+    };
+    Bytes carrier(28, 0);
+    carrier[24] = 77;
+    inform(11, carrier);
+    EXPECT_TRUE(_app.War.IAmChipCarrier);
+    inform(17, Bytes(23, 0));
+    EXPECT_FALSE(_app.War.IAmChipCarrier) << "the chip went to someone";
+
+    inform(25, Bytes{60});
+    ASSERT_FALSE(_app.Login()->Combat.System.empty());
+    EXPECT_EQ(_app.Login()->Combat.System.back(), "Unable to teleport during a battle.");
+    const size_t said = _app.Login()->Combat.System.size();
+    inform(25, Bytes{50});
+    EXPECT_EQ(_app.Login()->Combat.System.size(), said) << "50 says nothing";
+
+    EXPECT_EQ(WarFeature::Fmt(R"( "%s holds ""%d""%% %s" )", {"Rivo", "3"}), R"(Rivo holds "3"% )");
+    EXPECT_EQ(WarFeature::Fmt("", {"x"}), "");
 }
 
 }  // namespace
