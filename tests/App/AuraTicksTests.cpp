@@ -71,13 +71,14 @@ TEST_F(AuraTicksTest, CarriersAreTheLivingChipHoldersInViewAndTheAvatarByItsOwnF
     const EntityRef dead = Player(3, 0);
     dead->StateFlag = ZqCarrierAura::Flag;
     dead->Dead = true;
-    Player(4, 0);                                           // no chip
+    Player(4, 0);                                          // no chip
     Player(5, 0, false)->StateFlag = ZqCarrierAura::Flag;  // no view
 
     auto carriers = AuraTicks::Carriers(_scene);
     ASSERT_EQ(carriers.size(), 2u);
     std::map<CharacterView*, int> races;
-    for (const auto& c : carriers) races[c.View.Get()] = c.Race;
+    for (const auto& c : carriers)
+        races[c.View.Get()] = c.Race;
     EXPECT_EQ(races[ViewOf(1).Get()], 1);
     EXPECT_EQ(races[ViewOf(2).Get()], 2) << "the race-sexes past the third pair count as the third race";
 
@@ -130,12 +131,14 @@ TEST_F(AuraTicksTest, BuffWantsCarryTheNewestOfEachListAndHideTheDeadTheStealthe
     const auto wants = AuraTicks::BuffWants(_scene);
     ASSERT_EQ(wants.size(), 5u) << "four players with effects and the avatar";
     std::map<CharacterView*, ZqBuffAura::Want> by;
-    for (const auto& want : wants) by[want.View.Get()] = want;
+    for (const auto& want : wants)
+        by[want.View.Get()] = want;
     const auto& one = by[ViewOf(1).Get()];
     EXPECT_EQ(one.Id0, shown->Cont->AuraId(0));
     EXPECT_EQ(one.Id1, ZqContAura::AuraIdOfCode(3 << 12 | 1)) << "the newest of the harmful list";
     EXPECT_FALSE(one.Hidden);
-    for (uint32_t serial : {2u, 3u, 4u}) EXPECT_TRUE(by[ViewOf(serial).Get()].Hidden) << serial;
+    for (uint32_t serial : {2u, 3u, 4u})
+        EXPECT_TRUE(by[ViewOf(serial).Get()].Hidden) << serial;
     const auto& self = by[_scene.Avatar.Get()];
     EXPECT_EQ(self.Id1, ZqContAura::AuraIdOfCode(3 << 12 | 3));
     EXPECT_EQ(self.Id0, 0u);

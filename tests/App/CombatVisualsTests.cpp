@@ -19,7 +19,8 @@ protected:
     CombatVisualsTest() {
         _app.Start();
         World().SetLoadModels(false);
-        for (uint32_t serial : {7u, 9u}) Model().OnAppear({.Kind = ObjKind::Player, .Serial = serial, .X = 10, .Z = 10, .Arriving = true});
+        for (uint32_t serial : {7u, 9u})
+            Model().OnAppear({.Kind = ObjKind::Player, .Serial = serial, .X = 10, .Z = 10, .Arriving = true});
         Model().OnAppear({.Kind = ObjKind::Monster, .Index = 3, .Serial = 8, .X = 30, .Z = 10, .Arriving = true});
         Model().OnAppear({.Kind = ObjKind::Monster, .Index = 3, .Serial = 9, .X = 30, .Z = 10, .Arriving = true});
     }
@@ -29,7 +30,8 @@ protected:
     Step3Model& Step3() { return *_app.Login()->Step3; }
     int Held(uint32_t serial) {
         int held = 0;
-        for (const DamagePopup& popup : _app.Login()->Combat.Popups.Items) held += popup.Serial == serial && popup.Held;
+        for (const DamagePopup& popup : _app.Login()->Combat.Popups.Items)
+            held += popup.Serial == serial && popup.Held;
         return held;
     }
 
@@ -72,8 +74,13 @@ TEST_F(CombatVisualsTest, CastsOfOthersPlayOnlyForGoodResultsAndTheCasterStopsTo
         int played;
     } cases[] = {{0, 7, 1}, {100, 7, 2}, {3, 7, 2}, {0, 404, 2}};
     for (const auto& c : cases) {
-        Step3().SfOther.Emit({.Type = 0, .Ret = c.ret, .Index = 2, .Level = 3, .PerformerSerial = c.performer,
-                              .TargetKind = CombatKind::Monster, .TargetSerial = 8});
+        Step3().SfOther.Emit({.Type = 0,
+                              .Ret = c.ret,
+                              .Index = 2,
+                              .Level = 3,
+                              .PerformerSerial = c.performer,
+                              .TargetKind = CombatKind::Monster,
+                              .TargetSerial = 8});
         EXPECT_EQ(_app.SfFx.FxSfPlayed, c.played) << int(c.ret) << " " << c.performer;
     }
     EXPECT_FALSE(caster->Moving);

@@ -43,7 +43,8 @@ bool WarFeature::OnWarPacket(ZqOp op, ByteView body) {
     SessionScope* login = _app.Login();
     if (op == ZqOp{5, 151}) {
         if (login) {
-            if (const std::optional<AttackResult> attack = ZqWarFeed::TryKeeperAttack(body)) login->Combat.OnAttack(*attack);
+            if (const std::optional<AttackResult> attack = ZqWarFeed::TryKeeperAttack(body))
+                login->Combat.OnAttack(*attack);
         }
         ++WarPackets;
         return true;
@@ -81,7 +82,8 @@ void WarFeature::OnHolyDestroy(CombatKind kind, uint32_t serial, uint8_t code) {
         if (ZqWorldView* world = _app.Entry.World()) world->RefreshHolyLook(entity);
         return;
     }
-    login->Model.OnRemove({.Kind = ObjKind::Monster, .Serial = serial, .Code = uint8_t(code != 0), .Holy = uint8_t(kind)});
+    login->Model.OnRemove(
+        {.Kind = ObjKind::Monster, .Serial = serial, .Code = uint8_t(code != 0), .Holy = uint8_t(kind)});
 }
 
 void WarFeature::OnStoneState(uint32_t serial, uint8_t oper, uint16_t rate) {
@@ -117,9 +119,7 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
             WarSay(Fmt(text(731), {RaceName(body[1]), ZqWarFeed::NameAt(body, 3)}));
             return;
         }
-        case 13:
-            HskQuest = NoQuest;
-            return;
+        case 13: HskQuest = NoQuest; return;
         case 15:
             if (n < 5) return;
             WarSay(body[4] == NoRace ? text(729) : body[4] == mine ? text(1571) : Fmt(text(1572), {RaceName(body[4])}));
@@ -142,8 +142,7 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
         case 44:
             if (n >= 1 && body[0] == 1) WarSay(text(2921));
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -38,7 +38,9 @@ AuraTicks::Scene AuraTicks::Current() const {
     const NodeHandle root = ZqFx::Root;
     if (camera && root) {
         scene.Camera = root->InverseTransformPoint(camera->GetNode().Position());
-        scene.Where = [root](const CharacterView& view) { return root->InverseTransformPoint(view.GetNode().Position()); };
+        scene.Where = [root](const CharacterView& view) {
+            return root->InverseTransformPoint(view.GetNode().Position());
+        };
     }
     return scene;
 }
@@ -63,7 +65,8 @@ std::vector<ZqCarrierAura::Carrier> AuraTicks::Carriers(const Scene& scene) {
     if (!scene.Model || !scene.ViewOf) return carriers;
     for (const EntityRef& entity : scene.Model->Entities()) {
         if (entity->Kind != ObjKind::Player || entity->Dead || !ZqCarrierAura::Carries(entity->StateFlag)) continue;
-        if (CharacterView* view = scene.ViewOf(entity.get())) carriers.push_back({Handle<CharacterView>(view), RaceOf(entity->RaceSex)});
+        if (CharacterView* view = scene.ViewOf(entity.get()))
+            carriers.push_back({Handle<CharacterView>(view), RaceOf(entity->RaceSex)});
     }
     if ((ZqCarrierAura::Carries(scene.SelfFlags) || scene.SelfCarrier) && scene.Avatar && !scene.AvatarDead)
         carriers.push_back({scene.Avatar, scene.SelfRace});
@@ -101,7 +104,7 @@ uint32_t AuraTicks::AvatarAuraId(const std::vector<Buff>& buffs, int list) {
 }
 
 ZqRankAuras::In AuraTicks::RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race,
-                                      int grade) {
+                                     int grade) {
     bool reset = false;
     if (!state.Seen || flags != state.Last) {
         state.Byte = ZqRankAura::OnStateFlag(state.Byte, flags);
@@ -129,7 +132,8 @@ std::vector<ZqRankAuras::In> AuraTicks::RankBook::Wishes(const Scene& scene) {
             state = {};
         }
         // The guild of another player is not known to this client, so its grade counts as none.
-        ZqRankAuras::In in = RankFrame(state, Handle<CharacterView>(view), entity->StateFlag, RaceOf(entity->RaceSex), 0);
+        ZqRankAuras::In in =
+            RankFrame(state, Handle<CharacterView>(view), entity->StateFlag, RaceOf(entity->RaceSex), 0);
         in.Hidden = entity->StealthLook == StealthLook::Hidden;
         wishes.push_back(in);
     }

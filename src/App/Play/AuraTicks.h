@@ -77,8 +77,7 @@ public:
     static int RaceOf(uint8_t raceSex) { return raceSex >= 4 ? 2 : raceSex / 2; }
     /// The known grade of a guild: 0 for none, -1 while unknown.
     static int GuildGrade(uint32_t guild) { return guild == 0 || guild == 0xFFFFFFFF ? 0 : -1; }
-    static ZqRankAuras::In RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race,
-                                     int grade);
+    static ZqRankAuras::In RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race, int grade);
 
     RankBook Ranks;
 
