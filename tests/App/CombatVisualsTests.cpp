@@ -7,6 +7,7 @@
 #include "Support/ScopedPlatform.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqHolyObjects.h"
+#include "View/World/ZqSiegeVisual.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -193,6 +194,41 @@ TEST_F(CombatVisualsTest, TheWarNamesTheChipCarrierAndSaysItsNotices) {
 
     EXPECT_EQ(WarFeature::Fmt(R"( "%s holds ""%d""%% %s" )", {"Rivo", "3"}), R"(Rivo holds "3"% )");
     EXPECT_EQ(WarFeature::Fmt("", {"x"}), "");
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(CombatVisualsTest, AnotherPlayersKitUnfoldsAndFoldsOnItsView) {
+    const auto route = [&](ZqOp op, const Bytes& body) {
+        return _app.App.Router.Route(op, ByteView(body.data(), body.size()));
+    };
+    Bytes on(9, 0);
+    on[0] = 7;
+    on[6] = 2;
+    EXPECT_FALSE(route({28, 3}, Bytes(8, 0))) << "too short to be a kit";
+    EXPECT_TRUE(route({28, 3}, on));
+    const EntityRef player = Model().TryGet(ObjKind::Player, 7);
+    EXPECT_EQ(player->SiegeKit, 2);
+    CharacterView* view = World().Casts.ViewOf(CombatKind::Player, 7);
+    const Handle<ZqSiegeVisual> siege = ZqSiegeVisual::Of(view, false);
+    ASSERT_TRUE(siege);
+    EXPECT_EQ(siege->KitIndex, 2);
+    EXPECT_NE(siege->Phase, SiegePhase::Off);
+
+    Bytes off(6, 0);
+    off[0] = 7;
+    EXPECT_TRUE(route({28, 6}, off));
+    EXPECT_EQ(player->SiegeKit, -1);
+    EXPECT_TRUE(siege->Phase == SiegePhase::Releasing || siege->Phase == SiegePhase::Off);
+    off[0] = 99;
+    EXPECT_TRUE(route({28, 6}, off)) << "a player out of view is counted too";
+    EXPECT_EQ(_app.Siege.SiegeOthersOn, 1);
+    EXPECT_EQ(_app.Siege.SiegeOthersOff, 2);
+    EXPECT_FALSE(route({5, 122}, Bytes(3, 0)));
 }
 
 }  // namespace

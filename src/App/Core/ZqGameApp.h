@@ -9,6 +9,7 @@
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Lobby/LobbyLink.h"
@@ -123,6 +124,7 @@ public:
     SfEffects SfFx{*this};
     AvatarDress Dress{*this};
     WarFeature War{*this};
+    SiegeFeature Siege{*this};
     OptionsLink PlayerOptions{*this};
     BugReportFeature Bug{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
