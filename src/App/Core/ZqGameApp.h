@@ -115,16 +115,11 @@ public:
     KeyActions KeysStep{*this};
     PointerInput Pointer{*this};
     EffectHooks Effects{*this};
-    AuraTicks Auras{*this};
     ShipSoundPlayer ShipSounds{*this};
     GroundItems Ground{*this};
     NoticeFeature Notices{*this};
     Step3Feature Step3{*this};
     AnimusFeature Animus{*this};
-    SfEffects SfFx{*this};
-    AvatarDress Dress{*this};
-    WarFeature War{*this};
-    SiegeFeature Siege{*this};
     OptionsLink PlayerOptions{*this};
     BugReportFeature Bug{*this};
     /// The key map's view of the keyboard, made at start-up when the run has devices.
@@ -151,6 +146,13 @@ private:
 public:
     float Fps = 0;
     double RefusalHoldUntil = -1;
+
+    // The combat visuals' topics, made after every model feature that they wire to.
+    AuraTicks Auras{*this};
+    SfEffects SfFx{*this};
+    AvatarDress Dress{*this};
+    WarFeature War{*this};
+    SiegeFeature Siege{*this};
 };
 
 }  // namespace zq
