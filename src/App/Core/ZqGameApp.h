@@ -9,9 +9,13 @@
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
+#include "App/Features/WarFeature.h"
 #include "App/Lobby/LobbyLink.h"
+#include "App/Play/AuraTicks.h"
 #include "App/Play/Autopilot.h"
+#include "App/Play/AvatarDress.h"
 #include "App/Play/AvatarObstacles.h"
 #include "App/Play/EffectHooks.h"
 #include "App/Play/GroundItems.h"
@@ -20,6 +24,7 @@
 #include "App/Play/OptionsLink.h"
 #include "App/Play/PointerInput.h"
 #include "App/Play/RememberedPositions.h"
+#include "App/Play/SfEffects.h"
 #include "App/Play/ShipSoundPlayer.h"
 #include "App/Play/TimedQuit.h"
 #include "App/Play/ViewOptions.h"
@@ -141,6 +146,13 @@ private:
 public:
     float Fps = 0;
     double RefusalHoldUntil = -1;
+
+    // The combat visuals' topics, made after every model feature that they wire to.
+    AuraTicks Auras{*this};
+    SfEffects SfFx{*this};
+    AvatarDress Dress{*this};
+    WarFeature War{*this};
+    SiegeFeature Siege{*this};
 };
 
 }  // namespace zq

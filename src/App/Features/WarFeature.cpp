@@ -1,0 +1,209 @@
+#include "App/Features/WarFeature.h"
+
+#include <algorithm>
+
+#include "App/Core/ZqGameApp.h"
+#include "Base/Format.h"
+#include "Base/Text.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Net/Feeds/World/ZqWarFeed.h"
+#include "View/World/ZqHolyObjects.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+bool WarOp(ZqOp op) {
+    const uint8_t type = op.Type, sub = op.Sub;
+    return op == ZqOp{4, 166} || op == ZqOp{4, 167} || type == 25 || op == ZqOp{13, 33} || op == ZqOp{13, 34} ||
+           (type == 3 && sub >= 209 && sub <= 212);
+}
+
+uint32_t U32At(ByteView body, size_t at) {
+    return uint32_t(body[at]) | uint32_t(body[at + 1]) << 8 | uint32_t(body[at + 2]) << 16 |
+           uint32_t(body[at + 3]) << 24;
+}
+
+}  // namespace
+
+WarFeature::WarFeature(ZqGameApp& app) : _app(app) {
+    _subscriptions += app.App.Router.Add(ZoneRank::War, this, &WarFeature::OnWarPacket);
+    _subscriptions += app.App.Life.NewLogin.Connect([this] { Reset(); });
+}
+
+void WarFeature::Reset() {
+    HolyMasterRace = NoRace;
+    HskQuest = NoQuest;
+    IAmChipCarrier = false;
+    StoneRates.reset();
+}
+
+bool WarFeature::OnWarPacket(ZqOp op, ByteView body) {
+    SessionScope* login = _app.Login();
+    if (op == ZqOp{5, 151}) {
+        if (login) {
+            if (const std::optional<AttackResult> attack = ZqWarFeed::TryKeeperAttack(body))
+                login->Combat.OnAttack(*attack);
+        }
+        ++WarPackets;
+        return true;
+    }
+    if (!WarOp(op) || !ZqWarFeed::Dispatch(op, body, *this)) return false;
+    ++WarPackets;
+    WarLog.push_back(Format("{0} {1} B", op.ToString(), body.size()));
+    if (WarLog.size() > WarLogLines) WarLog.pop_front();
+    return true;
+}
+
+void WarFeature::OnStoneHp(const std::array<uint16_t, 3>& rate) {
+    StoneRates = rate;
+}
+
+void WarFeature::OnStoneHpClose() {
+    StoneRates.reset();
+}
+
+void WarFeature::OnHolyAppear(const HolyObject& object) {
+    SessionScope* login = _app.Login();
+    if (!login) return;
+    ++HolyObjects;
+    if (!login->Combat.HolyRefusalReason)
+        login->Combat.HolyRefusalReason = [this](const WorldEntity& stone) { return HolyRefusalReason(&stone); };
+    const EntityRef entity = ZqHolyObjects::Appear(&login->Model, object);
+    if (ZqWorldView* world = _app.Entry.World()) world->RefreshHolyLook(entity);
+}
+
+void WarFeature::OnHolyDestroy(CombatKind kind, uint32_t serial, uint8_t code) {
+    SessionScope* login = _app.Login();
+    if (!login) return;
+    if (kind == CombatKind::HolyStone) {
+        const EntityRef entity = ZqHolyObjects::Destroyed(&login->Model, serial);
+        if (ZqWorldView* world = _app.Entry.World()) world->RefreshHolyLook(entity);
+        return;
+    }
+    login->Model.OnRemove(
+        {.Kind = ObjKind::Monster, .Serial = serial, .Code = uint8_t(code != 0), .Holy = uint8_t(kind)});
+}
+
+void WarFeature::OnStoneState(uint32_t serial, uint8_t oper, uint16_t rate) {
+    SessionScope* login = _app.Login();
+    if (!login) return;
+    const EntityRef entity = ZqHolyObjects::State(&login->Model, serial, oper, rate);
+    if (ZqWorldView* world = _app.Entry.World()) world->RefreshHolyLook(entity);
+}
+
+void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
+    const size_t n = body.size();
+    const auto text = [](int id) { return ZqStep3Data::Text(id); };
+    const int mine = MyRace();
+    switch (sub) {
+        case 2:
+            if (n < 1) return;
+            HolyMasterRace = body[0];
+            WarSay(text(body[0] == NoRace ? 1680 : body[0] == mine ? 2918 : 2919));
+            return;
+        case 3:
+            if (n < 10) return;
+            HolyMasterRace = body[7];
+            WarSay(text(body[9] != 0 ? 2920 : body[7] == mine && body[8] == 0 ? 728 : 729));
+            return;
+        case 10:
+            if (n >= 1) HskQuest = body[0];
+            return;
+        case 11: {
+            if (n < 28) return;
+            HolyMasterRace = body[0];
+            const SessionScope* login = _app.Login();
+            IAmChipCarrier = login && U32At(body, 24) == login->Model.SelfSerial;
+            WarSay(Fmt(text(731), {RaceName(body[1]), ZqWarFeed::NameAt(body, 3)}));
+            return;
+        }
+        case 13: HskQuest = NoQuest; return;
+        case 15:
+            if (n < 5) return;
+            WarSay(body[4] == NoRace ? text(729) : body[4] == mine ? text(1571) : Fmt(text(1572), {RaceName(body[4])}));
+            return;
+        case 16:
+            if (n < 3) return;
+            WarSay(Fmt(text(1573), {std::to_string((uint32_t(body[0]) | uint32_t(body[1]) << 8) / 60)}));
+            return;
+        case 17:
+            if (n < 23) return;
+            IAmChipCarrier = false;
+            WarSay(Fmt(text(body[0] == 0 ? 2117 : 2116),
+                       {RaceName(body[1]), ZqWarFeed::NameAt(body, 2), RaceName(body[1])}));
+            return;
+        case 25:
+            if (n < 1 || body[0] == 50) return;
+            WarSay(body[0] == 60 ? ZqLang::T(901980, "Unable to teleport during a battle.")
+                                 : Fmt(text(3245), {std::to_string(body[0])}));
+            return;
+        case 44:
+            if (n >= 1 && body[0] == 1) WarSay(text(2921));
+            return;
+        default: return;
+    }
+}
+
+void WarFeature::WarSay(const std::string& text) {
+    if (text.empty()) return;
+    if (SessionScope* login = _app.Login()) login->Combat.Message(text);
+    _app.App.Log.Info("war", "{0}", text);
+}
+
+std::string WarFeature::HolyRefusalReason(const WorldEntity* stone) const {
+    if (!stone) return {};
+    const int race = stone->RaceSex / 2;
+    if (race == MyRace()) return "the own race's chip";
+    if (stone->HolyLook == ZqHolyObjects::LookOn) {
+        return HskQuest == NoQuest
+                   ? "no holy stone quest (byHSKQuestCode 100: below the war's minimum level, or the quest is over)"
+                   : "server rule (staff / dead / matchless)";
+    }
+    return "the chip does not operate (no battle scene)";
+}
+
+int WarFeature::MyRace() const {
+    const LocalPlayer* local = _app.Local();
+    return local ? std::min(local->RaceSex / 2, 2) : 0;
+}
+
+std::string WarFeature::RaceName(int race) {
+    return race >= 0 && race <= 2 ? ZqStep3Data::Text(race) : std::string();
+}
+
+std::string WarFeature::Fmt(std::string format, const std::vector<std::string>& args) {
+    if (format.empty()) return format;
+    format = std::string(Trim(format));
+    if (format.size() > 1 && format.front() == '"' && format.back() == '"') {
+        std::string inner = format.substr(1, format.size() - 2);
+        format.clear();
+        for (size_t i = 0; i < inner.size(); ++i) {
+            format += inner[i];
+            if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
+        }
+    }
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            const char c = format[i + 1];
+            if (c == 's' || c == 'd') {
+                if (next < args.size()) out += args[next];
+                ++next;
+                ++i;
+                continue;
+            }
+            if (c == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+}  // namespace zq

@@ -1,0 +1,149 @@
+#include "App/Play/AuraTicks.h"
+
+#include "App/Core/ZqGameApp.h"
+#include "Game/Character/Step3Effects.h"
+#include "Game/Ranks/ZqRankAura.h"
+#include "Game/World/WorldModel.h"
+#include "Game/World/ZqContLists.h"
+#include "View/Characters/CharacterView.h"
+#include "View/Effects/ZqFx.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+
+AuraTicks::AuraTicks(ZqGameApp& app) : _app(app) {
+    FrameSchedule& frame = app.App.Frame;
+    _subscriptions += frame.Add(TickRank::Carrier, "carrier", [this] { TickCarrierAura(); });
+    _subscriptions += frame.Add(TickRank::BuffAura, "buff aura", [this] { TickBuffAura(); });
+    _subscriptions += frame.Add(TickRank::RankAura, "rank aura", [this] { TickRankAura(); });
+}
+
+AuraTicks::Scene AuraTicks::Current() const {
+    Scene scene;
+    const ZqWorldView* world = _app.Entry.World();
+    const SessionScope* login = _app.Login();
+    if (!world || !login) return scene;
+    scene.Model = &login->Model;
+    scene.ViewOf = [world](const WorldEntity* entity) { return world->ViewOf(entity); };
+    scene.Avatar = world->Avatar();
+    scene.AvatarDead = login->Combat.Dead;
+    scene.SelfFlags = login->Model.SelfStateFlag;
+    scene.SelfCarrier = _app.War.IAmChipCarrier;
+    scene.SelfRace = _app.War.MyRace();
+    if (login->Step3) {
+        scene.SelfBuffs = &login->Step3->Effects.Buffs;
+        scene.SelfGuild = login->Step3->Group.GuildSerial;
+    }
+    const Handle<Camera> camera = world->MainCamera();
+    const NodeHandle root = ZqFx::Root;
+    if (camera && root) {
+        scene.Camera = root->InverseTransformPoint(camera->GetNode().Position());
+        scene.Where = [root](const CharacterView& view) {
+            return root->InverseTransformPoint(view.GetNode().Position());
+        };
+    }
+    return scene;
+}
+
+void AuraTicks::TickCarrierAura() {
+    const Scene scene = Current();
+    ZqCarrierAura::Update(Carriers(scene));
+}
+
+void AuraTicks::TickBuffAura() {
+    const Scene scene = Current();
+    ZqBuffAura::Update(BuffWants(scene));
+}
+
+void AuraTicks::TickRankAura() {
+    const Scene scene = Current();
+    ZqRankAuras::Update(Ranks.Wishes(scene));
+}
+
+std::vector<ZqCarrierAura::Carrier> AuraTicks::Carriers(const Scene& scene) {
+    std::vector<ZqCarrierAura::Carrier> carriers;
+    if (!scene.Model || !scene.ViewOf) return carriers;
+    for (const EntityRef& entity : scene.Model->Entities()) {
+        if (entity->Kind != ObjKind::Player || entity->Dead || !ZqCarrierAura::Carries(entity->StateFlag)) continue;
+        if (CharacterView* view = scene.ViewOf(entity.get()))
+            carriers.push_back({Handle<CharacterView>(view), RaceOf(entity->RaceSex)});
+    }
+    if ((ZqCarrierAura::Carries(scene.SelfFlags) || scene.SelfCarrier) && scene.Avatar && !scene.AvatarDead)
+        carriers.push_back({scene.Avatar, scene.SelfRace});
+    return carriers;
+}
+
+std::vector<ZqBuffAura::Want> AuraTicks::BuffWants(const Scene& scene) {
+    std::vector<ZqBuffAura::Want> wants;
+    if (!scene.Model || !scene.ViewOf) return wants;
+    const auto far = [&](const CharacterView& view) {
+        return scene.Camera && scene.Where && ZqContAura::TooFar(*scene.Camera, scene.Where(view));
+    };
+    for (const EntityRef& entity : scene.Model->Entities()) {
+        if (entity->Kind != ObjKind::Player || !entity->Cont || entity->Cont->Count() == 0) continue;
+        CharacterView* view = scene.ViewOf(entity.get());
+        if (!view) continue;
+        const bool hidden = entity->Dead || entity->StealthLook == StealthLook::Hidden || far(*view);
+        wants.push_back({Handle<CharacterView>(view), entity->Cont->AuraId(0), entity->Cont->AuraId(1), hidden});
+    }
+    if (scene.Avatar && scene.SelfBuffs && !scene.SelfBuffs->empty()) {
+        wants.push_back({scene.Avatar, AvatarAuraId(*scene.SelfBuffs, 0), AvatarAuraId(*scene.SelfBuffs, 1),
+                         scene.AvatarDead || far(*scene.Avatar)});
+    }
+    return wants;
+}
+
+uint32_t AuraTicks::AvatarAuraId(const std::vector<Buff>& buffs, int list) {
+    const Buff* newest = nullptr;
+    for (const Buff& buff : buffs) {
+        if (buff.Code == ZqContAura::NoEffect || buff.AddedMs <= 0) continue;
+        if (ZqContAura::ListOf(buff.Code >> 12, buff.Code & 0xFFF) != list) continue;
+        if (!newest || buff.AddedMs > newest->AddedMs) newest = &buff;
+    }
+    return newest ? ZqContAura::AuraIdOfCode(newest->Code) : 0;
+}
+
+ZqRankAuras::In AuraTicks::RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race,
+                                     int grade) {
+    bool reset = false;
+    if (!state.Seen || flags != state.Last) {
+        state.Byte = ZqRankAura::OnStateFlag(state.Byte, flags);
+        if (state.Seen) reset = ZqRankAura::Resets(flags);
+        state.Last = flags;
+        state.Seen = true;
+    }
+    state.Byte = ZqRankAura::OnFrame(state.Byte, flags);
+    // Only a guild master's aura depends on the guild's grade.
+    const ZqRankAura::Want want = ZqRankAura::Frame(state.Byte, flags, race, state.Byte == 1 ? grade : 0, false);
+    return {.View = std::move(view), .W = want, .Reset = reset, .Hidden = false, .Marker = -1};
+}
+
+std::vector<ZqRankAuras::In> AuraTicks::RankBook::Wishes(const Scene& scene) {
+    std::vector<ZqRankAuras::In> wishes;
+    if (!scene.Model || !scene.ViewOf) return wishes;
+    for (const EntityRef& entity : scene.Model->Entities()) {
+        // Monsters join only as marked group targets, and nothing marks them yet.
+        if (entity->Kind != ObjKind::Player) continue;
+        CharacterView* view = scene.ViewOf(entity.get());
+        if (!view) continue;
+        auto& [held, state] = _rank[entity->Key()];
+        if (held != entity) {
+            held = entity;
+            state = {};
+        }
+        // The guild of another player is not known to this client, so its grade counts as none.
+        ZqRankAuras::In in =
+            RankFrame(state, Handle<CharacterView>(view), entity->StateFlag, RaceOf(entity->RaceSex), 0);
+        in.Hidden = entity->StealthLook == StealthLook::Hidden;
+        wishes.push_back(in);
+    }
+    if (scene.Avatar && scene.SelfBuffs)
+        wishes.push_back(RankFrame(_self, scene.Avatar, scene.SelfFlags, scene.SelfRace, GuildGrade(scene.SelfGuild)));
+    std::erase_if(_rank, [&](const auto& entry) {
+        const EntityRef& held = entry.second.first;
+        return scene.Model->TryGet(held->Kind, held->Serial) != held;
+    });
+    return wishes;
+}
+
+}  // namespace zq

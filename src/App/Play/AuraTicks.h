@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "Base/Signal.h"
+#include "Game/World/WorldEntity.h"
+#include "View/World/ZqBuffAura.h"
+#include "View/World/ZqRankAuras.h"
+
+namespace zq {
+
+class CharacterView;
+class WorldModel;
+class ZqGameApp;
+struct Buff;
+
+/// The three looping aura ticks of a frame: the chip carriers' crystals, the newest helpful and harmful effect on
+/// each player, and the rank markers. Each frame it builds the wishes from the world state and hands them to the
+/// view's aura managers, which start, keep and stop the effects. Lives as long as the controller.
+class AuraTicks {
+public:
+    /// What one frame of the world looks like to the auras.
+    struct Scene {
+        const WorldModel* Model = nullptr;
+        std::function<CharacterView*(const WorldEntity*)> ViewOf;
+        Handle<CharacterView> Avatar;
+        bool AvatarDead = true;
+        uint64_t SelfFlags = 0;
+        /// The server named the own character as the chip's carrier.
+        bool SelfCarrier = false;
+        int SelfRace = 0;
+        /// The own character's effects; null without a character model.
+        const std::vector<Buff>* SelfBuffs = nullptr;
+        /// The own guild, 0 for none.
+        uint32_t SelfGuild = 0;
+        /// The camera in the effect root's space; none when either is missing, and then nothing is far.
+        std::optional<Vec3> Camera;
+        /// A view's position in the same space.
+        std::function<Vec3(const CharacterView&)> Where;
+    };
+
+    /// The rank byte that a character's state flags leave, kept from frame to frame.
+    struct RankState {
+        uint8_t Byte = 0;
+        uint64_t Last = 0;
+        bool Seen = false;
+    };
+
+    explicit AuraTicks(ZqGameApp& app);
+
+    void TickCarrierAura();
+    void TickBuffAura();
+    void TickRankAura();
+
+    /// The rank bytes of the players in view and of the avatar, and the wishes that they give each frame.
+    class RankBook {
+    public:
+        std::vector<ZqRankAuras::In> Wishes(const Scene& scene);
+        /// Players whose rank byte is kept; one goes once the world model holds another or none for its key.
+        size_t Kept() const { return _rank.size(); }
+
+    private:
+        std::unordered_map<uint64_t, std::pair<EntityRef, RankState>> _rank;
+        RankState _self;
+    };
+
+    static std::vector<ZqCarrierAura::Carrier> Carriers(const Scene& scene);
+    static std::vector<ZqBuffAura::Want> BuffWants(const Scene& scene);
+
+    /// The aura of the own character's newest effect of a list (0 helpful, 1 harmful), 0 for none.
+    static uint32_t AvatarAuraId(const std::vector<Buff>& buffs, int list);
+    /// 0, 1 or 2 from a race-sex; the two further race-sexes count as the third race.
+    static int RaceOf(uint8_t raceSex) { return raceSex >= 4 ? 2 : raceSex / 2; }
+    /// The known grade of a guild: 0 for none, -1 while unknown.
+    static int GuildGrade(uint32_t guild) { return guild == 0 || guild == 0xFFFFFFFF ? 0 : -1; }
+    static ZqRankAuras::In RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race, int grade);
+
+    RankBook Ranks;
+
+private:
+    Scene Current() const;
+
+    ZqGameApp& _app;
+    Subscriptions _subscriptions;  // last, so that it disconnects first
+};
+
+}  // namespace zq

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "Base/Signal.h"
+#include "Net/Feeds/Character/Step3Sink.h"
+
+namespace zq {
+
+class CharacterView;
+class CombatModel;
+class ZqGameApp;
+class ZqWorldView;
+struct WorldEntity;
+
+/// The skill and force results of the server, played as effect sequences on the world view: attacks with the
+/// damage numbers held until the blow lands, the casts of other characters, and the confirmed support casts of the
+/// avatar. Each new login wires it to that login's character model; lives as long as the controller.
+class SfEffects {
+public:
+    /// A damage value from 1 to 0xFFFD makes the target flinch; the others only show their number.
+    static bool IsHit(uint16_t damage) { return damage >= 1 && damage <= 0xFFFD; }
+    /// The effect table of an attack result: forces have their own, skills take the result's code when it names one.
+    static int SkillType(const SfAttackResult& result) {
+        if (result.Force) return 1;
+        return result.EffectCode == 2 || result.EffectCode == 3 ? result.EffectCode : 0;
+    }
+
+    explicit SfEffects(ZqGameApp& app);
+
+    /// A skill or force attack of any attacker: the damage goes to the combat model, held, then the sequence plays.
+    void OnSfAttacked(const SfAttackResult& result);
+    /// A support cast of any performer; the avatar's own play on their confirmation instead.
+    void OnSfOther(const SfOtherResult& result);
+    /// The answer to the avatar's own support cast.
+    void OnSfOneResult(uint8_t type, uint8_t code);
+    /// Turns a caster other than the avatar towards its target, or only stops it without one.
+    void FaceCaster(CharacterView* caster, CharacterView* target);
+    static bool FaceSfCaster(WorldEntity* entity, const glm::vec3* point);
+
+    int FxSfPlayed = 0;
+    /// The support cast that the avatar sent last, waiting for its answer: effect table, index, level and target.
+    struct Support {
+        int Type = 0;
+        int Index = 0;
+        int Level = 1;
+        CombatKind TargetKind = CombatKind::Player;
+        uint32_t TargetSerial = 0;
+        bool HasTarget = false;
+    };
+    std::optional<Support> SupportSent;
+
+private:
+    void Wire();
+    CharacterView* FxView(CombatKind kind, uint32_t serial) const;
+
+    ZqGameApp& _app;
+    Subscriptions _login;
+    Subscriptions _subscriptions;  // last, so that it disconnects first
+};
+
+}  // namespace zq
