@@ -106,8 +106,11 @@ TEST_F(CombatVisualsTest, ANewLoginWiresTheNewCharacterModelAndLeavesTheOldOne) 
     ASSERT_NE(&Step3(), &old);
     old.SfOther.Emit({.Ret = 0, .PerformerSerial = 7, .TargetKind = CombatKind::Monster, .TargetSerial = 8});
     EXPECT_EQ(_app.SfFx.FxSfPlayed, 0);
+    // The new login's views are its own: the caster and its target are seen again first.
+    Model().OnAppear({.Kind = ObjKind::Player, .Serial = 7, .X = 10, .Z = 10, .Arriving = true});
+    Model().OnAppear({.Kind = ObjKind::Monster, .Index = 3, .Serial = 8, .X = 30, .Z = 10, .Arriving = true});
     Step3().SfOther.Emit({.Ret = 0, .PerformerSerial = 7, .TargetKind = CombatKind::Monster, .TargetSerial = 8});
-    EXPECT_EQ(_app.SfFx.FxSfPlayed, 1) << "the view still shows the characters until the next map";
+    EXPECT_EQ(_app.SfFx.FxSfPlayed, 1);
 }
 
 }  // namespace
