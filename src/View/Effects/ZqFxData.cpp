@@ -18,17 +18,35 @@ namespace {
 
 struct State {
     // A plain mutex rather than an atomic shared_ptr: the handover must be visible to the thread sanitizer, and
-    // the lock is held only to copy or swap the pointer.
-    std::mutex PublishedLock;
+    // the lock is held only to copy or swap a pointer or a message.
+    std::mutex Lock;
     std::shared_ptr<const Store> Published;
-    std::mutex ErrorLock;
     std::optional<std::string> Error;
+    // Counts the loads started and the resets. A worker reports only while the count is still the one it started
+    // under, so a load that was let go cannot write its result over the state of a later one.
+    uint64_t Generation = 0;
     std::optional<Task<>> Load;
 };
 
 State& Current() {
     static State state;
     return state;
+}
+
+/// Hands a result over, unless it comes from a load whose generation is over.
+void Report(std::optional<uint64_t> generation, std::shared_ptr<const Store> store, std::optional<std::string> error) {
+    State& state = Current();
+    // What is replaced is let go after the lock, so freeing a large table never holds up a reader.
+    std::shared_ptr<const Store> previous;
+    {
+        const std::lock_guard lock(state.Lock);
+        if (generation && *generation != state.Generation) return;
+        if (error) {
+            state.Error = std::move(error);
+        } else {
+            previous = std::exchange(state.Published, std::move(store));
+        }
+    }
 }
 
 FxRef Ref(const Json& object) {
@@ -227,13 +245,7 @@ std::shared_ptr<Store> Parse(std::string_view text) {
 }
 
 void Publish(std::shared_ptr<const Store> store) {
-    State& state = Current();
-    // The replaced store is let go after the lock, so freeing a large table never holds up a reader.
-    std::shared_ptr<const Store> previous;
-    {
-        const std::lock_guard lock(state.PublishedLock);
-        previous = std::exchange(state.Published, std::move(store));
-    }
+    Report(std::nullopt, std::move(store), std::nullopt);
 }
 
 void LoadList(const Path& root, Store& store) {
@@ -254,8 +266,12 @@ void Preload() {
     State& state = Current();
     if (state.Load) return;
     const Path root = Root();
-    state.Load = RunOnWorker([root] {
-        State& shared = Current();
+    uint64_t generation = 0;
+    {
+        const std::lock_guard lock(state.Lock);
+        generation = ++state.Generation;
+    }
+    state.Load = RunOnWorker([root, generation] {
         try {
             if (root.empty()) throw std::runtime_error("Effect/skill_effects.json not found");
             std::shared_ptr<Store> store = Parse(Files::ReadText(root / "skill_effects.json"));
@@ -264,10 +280,9 @@ void Preload() {
             } catch (const std::exception& error) {
                 store->ListError = error.what();
             }
-            Publish(std::move(store));
+            Report(generation, std::move(store), std::nullopt);
         } catch (const std::exception& error) {
-            const std::lock_guard lock(shared.ErrorLock);
-            shared.Error = error.what();
+            Report(generation, nullptr, error.what());
         }
     });
 }
@@ -276,7 +291,7 @@ void LoadNow() {
     if (Ready()) return;
     Preload();
     State& state = Current();
-    // The worker publishes before its task ends; waiting on the flag keeps the frame loop's scheduler out of it.
+    // The worker reports before its task ends; waiting on the flag keeps the frame loop's scheduler out of it.
     while (!Ready() && !Error()) {
         if (state.Load && !state.Load->IsPending()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -285,11 +300,12 @@ void LoadNow() {
 
 void ResetForTests() {
     State& state = Current();
-    // A load still at work is left alone; one whose work is over may be let go before its task reports back.
-    if (state.Load && state.Load->IsPending() && !Data() && !Error()) return;
+    // A load still at work is let go with the rest: its generation is over, so whatever it finds is dropped.
     state.Load.reset();
-    Publish(nullptr);
-    const std::lock_guard lock(state.ErrorLock);
+    std::shared_ptr<const Store> previous;
+    const std::lock_guard lock(state.Lock);
+    ++state.Generation;
+    previous = std::exchange(state.Published, nullptr);
     state.Error.reset();
 }
 
@@ -299,13 +315,13 @@ bool Ready() {
 
 std::optional<std::string> Error() {
     State& state = Current();
-    const std::lock_guard lock(state.ErrorLock);
+    const std::lock_guard lock(state.Lock);
     return state.Error;
 }
 
 std::shared_ptr<const Store> Data() {
     State& state = Current();
-    const std::lock_guard lock(state.PublishedLock);
+    const std::lock_guard lock(state.Lock);
     return state.Published;
 }
 

@@ -111,8 +111,9 @@ std::shared_ptr<Store> Parse(std::string_view text);
 void LoadList(const Path& root, Store& store);
 /// Gives records with a motion and no visible effect the effects of a similar record.
 void Lend(Store& store);
-/// Replaces the published data; for tests and the load.
+/// Replaces the published data; for tests.
 void Publish(std::shared_ptr<const Store> store);
+/// Forgets the data, its failure and the load, also one still at work, whose result is then dropped; for tests.
 void ResetForTests();
 
 bool Ready();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/Engine/TestEngine.h"
+#include "Support/PoolGate.h"
 #include "Support/TempDir.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Effects/ZqFxData.h"
@@ -98,6 +99,21 @@ TEST_F(ZqFxDataTest, AMissingFileLeavesTheDataUnreadyWithAReason) {
     }));
     EXPECT_EQ(ZqFxData::Error(), "Effect/skill_effects.json not found");
     EXPECT_FALSE(ZqFxData::Ready());
+}
+
+TEST_F(ZqFxDataTest, AResetLetsGoOfALoadStillWaitingSoThatItsFailureCannotReachTheNextLoad) {
+    TempDir empty, full;
+    full.Write("out/Effect/skill_effects.json", Sample);
+    GltfCache::SetRoots(empty / "out");
+    PoolGate gate;
+    ZqFxData::Preload();
+    ZqFxData::ResetForTests();
+    GltfCache::SetRoots(full / "out");
+    gate.Open();
+    ZqFxData::LoadNow();
+    EXPECT_TRUE(ZqFxData::Ready()) << "the load starts anew from the folder of now";
+    EXPECT_NE(ZqFxData::Monster(4), nullptr);
+    EXPECT_FALSE(ZqFxData::Error());
 }
 
 constexpr std::string_view Lending = R"({
