@@ -26,6 +26,10 @@ struct State {
     // under, so a load that was let go cannot write its result over the state of a later one.
     uint64_t Generation = 0;
     std::optional<Task<>> Load;
+    /// The effect folder that the load reads; a world view on other content starts its own.
+    Path LoadRoot;
+    /// Data of other content that a later load replaced, kept so that pointers into it stay good.
+    std::vector<std::shared_ptr<const Store>> Retired;
 };
 
 State& Current() {
@@ -245,6 +249,12 @@ std::shared_ptr<Store> Parse(std::string_view text) {
 }
 
 void Publish(std::shared_ptr<const Store> store) {
+    State& state = Current();
+    {
+        // Data handed in wins over a load under way.
+        const std::lock_guard lock(state.Lock);
+        ++state.Generation;
+    }
     Report(std::nullopt, std::move(store), std::nullopt);
 }
 
@@ -264,13 +274,19 @@ void LoadList(const Path& root, Store& store) {
 
 void Preload() {
     State& state = Current();
-    if (state.Load) return;
     const Path root = Root();
+    if (state.Load && state.LoadRoot == root) return;
     uint64_t generation = 0;
     {
         const std::lock_guard lock(state.Lock);
         generation = ++state.Generation;
+        // What was found for other content, data or failure, does not hold for this one.
+        if (state.Load) {
+            if (state.Published) state.Retired.push_back(std::exchange(state.Published, nullptr));
+            state.Error.reset();
+        }
     }
+    state.LoadRoot = root;
     state.Load = RunOnWorker([root, generation] {
         try {
             if (root.empty()) throw std::runtime_error("Effect/skill_effects.json not found");
@@ -302,10 +318,13 @@ void ResetForTests() {
     State& state = Current();
     // A load still at work is let go with the rest: its generation is over, so whatever it finds is dropped.
     state.Load.reset();
+    state.LoadRoot.clear();
     std::shared_ptr<const Store> previous;
+    std::vector<std::shared_ptr<const Store>> retired;
     const std::lock_guard lock(state.Lock);
     ++state.Generation;
     previous = std::exchange(state.Published, nullptr);
+    retired = std::exchange(state.Retired, {});
     state.Error.reset();
 }
 

@@ -116,6 +116,40 @@ TEST_F(ZqFxDataTest, AResetLetsGoOfALoadStillWaitingSoThatItsFailureCannotReachT
     EXPECT_FALSE(ZqFxData::Error());
 }
 
+TEST_F(ZqFxDataTest, DataHandedInWinsOverALoadUnderWay) {
+    TempDir empty;
+    GltfCache::SetRoots(empty / "out");
+    PoolGate gate;
+    ZqFxData::Preload();
+    ZqFxData::Publish(ZqFxData::Parse(Sample));
+    gate.Open();
+    ThreadPool::Shared().WaitIdle();
+    EXPECT_NE(ZqFxData::Monster(4), nullptr);
+    EXPECT_FALSE(ZqFxData::Error()) << "the load's failure came after the data and is dropped";
+}
+
+TEST_F(ZqFxDataTest, ALoadForOtherContentStartsOverAndLeavesTheEarlierDataValid) {
+    TempDir with, without;
+    with.Write("out/Effect/skill_effects.json", Sample);
+    GltfCache::SetRoots(with / "out");
+    ZqFxData::LoadNow();
+    const SfFx* crab = ZqFxData::Monster(4);
+    ASSERT_NE(crab, nullptr);
+
+    GltfCache::SetRoots(without / "out");
+    ZqFxData::Preload();
+    EXPECT_FALSE(ZqFxData::Ready()) << "the data of other content does not hold for this one";
+    ZqFxData::LoadNow();
+    EXPECT_EQ(ZqFxData::Error(), "Effect/skill_effects.json not found");
+    EXPECT_EQ(crab->Name, "Crab") << "a pointer taken before still reads its record";
+
+    GltfCache::SetRoots(with / "out");
+    ZqFxData::Preload();
+    EXPECT_FALSE(ZqFxData::Error()) << "a failure belongs to the content that had it";
+    ZqFxData::LoadNow();
+    EXPECT_NE(ZqFxData::Monster(4), nullptr);
+}
+
 constexpr std::string_view Lending = R"({
   "skills": [
     {"index": 50, "attack_type_per_level": [4], "effects": [{"id": "1", "none": true, "script": "x.json"}]},
