@@ -78,6 +78,11 @@ Engine::Presence::~Presence() {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+uint64_t Engine::NextSerial() {
+    static uint64_t made = 0;  // engines are made on the main thread only
+    return ++made;
+}
+
 Engine::Engine(EngineOptions options)
     : _options(WithClock(std::move(options))),
       _presence(*this),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -62,6 +63,9 @@ class Engine {
 public:
     /// Frames a second; none below 1. Vertical sync, where it works, overrides it.
     int TargetFrameRate = 0;
+    /// Numbers the engines of the process from 1 and is never reused. Frame numbers start over with each engine, so
+    /// what is kept per frame across engines is told apart by this.
+    const uint64_t Serial = NextSerial();
 
     /// Throws std::runtime_error with a message for the user when there is no graphics device.
     explicit Engine(EngineOptions options);
@@ -106,6 +110,8 @@ public:
     bool IsQuitting() const { return _exitCode.has_value(); }
 
 private:
+    static uint64_t NextSerial();
+
     /// Makes sure of there being one engine, and keeps the system's event queue open while it lives.
     struct Presence {
         explicit Presence(Engine& engine);

@@ -13,6 +13,8 @@ using Stopwatch = std::chrono::steady_clock;
 
 struct Window {
     Stopwatch::time_point Start = Stopwatch::now();
+    // Which engine's frame the window measures: each engine numbers its frames from the start again.
+    uint64_t EngineSerial = 0;
     int64_t Frame = -1;
     double FrameStart = 0;
     bool Installed = false;
@@ -36,8 +38,10 @@ double Now() {
 
 void Touch() {
     Window& window = State();
+    const uint64_t engine = Engine::Exists() ? Engine::Current().Serial : 0;
     const int64_t frame = Engine::Exists() ? Engine::Current().Time().Frame : 0;
-    if (frame != window.Frame) {
+    if (engine != window.EngineSerial || frame != window.Frame) {
+        window.EngineSerial = engine;
         window.Frame = frame;
         window.FrameStart = Now();
     }

@@ -18,17 +18,39 @@ namespace {
 
 struct State {
     // A plain mutex rather than an atomic shared_ptr: the handover must be visible to the thread sanitizer, and
-    // the lock is held only to copy or swap the pointer.
-    std::mutex PublishedLock;
+    // the lock is held only to copy or swap a pointer or a message.
+    std::mutex Lock;
     std::shared_ptr<const Store> Published;
-    std::mutex ErrorLock;
     std::optional<std::string> Error;
+    // Counts the loads started and the resets. A worker reports only while the count is still the one it started
+    // under, so a load that was let go cannot write its result over the state of a later one.
+    uint64_t Generation = 0;
     std::optional<Task<>> Load;
+    /// The effect folder that the load reads; a world view on other content starts its own.
+    Path LoadRoot;
+    /// Data of other content that a later load replaced, kept so that pointers into it stay good.
+    std::vector<std::shared_ptr<const Store>> Retired;
 };
 
 State& Current() {
     static State state;
     return state;
+}
+
+/// Hands a result over, unless it comes from a load whose generation is over.
+void Report(std::optional<uint64_t> generation, std::shared_ptr<const Store> store, std::optional<std::string> error) {
+    State& state = Current();
+    // What is replaced is let go after the lock, so freeing a large table never holds up a reader.
+    std::shared_ptr<const Store> previous;
+    {
+        const std::lock_guard lock(state.Lock);
+        if (generation && *generation != state.Generation) return;
+        if (error) {
+            state.Error = std::move(error);
+        } else {
+            previous = std::exchange(state.Published, std::move(store));
+        }
+    }
 }
 
 FxRef Ref(const Json& object) {
@@ -228,12 +250,12 @@ std::shared_ptr<Store> Parse(std::string_view text) {
 
 void Publish(std::shared_ptr<const Store> store) {
     State& state = Current();
-    // The replaced store is let go after the lock, so freeing a large table never holds up a reader.
-    std::shared_ptr<const Store> previous;
     {
-        const std::lock_guard lock(state.PublishedLock);
-        previous = std::exchange(state.Published, std::move(store));
+        // Data handed in wins over a load under way.
+        const std::lock_guard lock(state.Lock);
+        ++state.Generation;
     }
+    Report(std::nullopt, std::move(store), std::nullopt);
 }
 
 void LoadList(const Path& root, Store& store) {
@@ -252,10 +274,20 @@ void LoadList(const Path& root, Store& store) {
 
 void Preload() {
     State& state = Current();
-    if (state.Load) return;
     const Path root = Root();
-    state.Load = RunOnWorker([root] {
-        State& shared = Current();
+    if (state.Load && state.LoadRoot == root) return;
+    uint64_t generation = 0;
+    {
+        const std::lock_guard lock(state.Lock);
+        generation = ++state.Generation;
+        // What was found for other content, data or failure, does not hold for this one.
+        if (state.Load) {
+            if (state.Published) state.Retired.push_back(std::exchange(state.Published, nullptr));
+            state.Error.reset();
+        }
+    }
+    state.LoadRoot = root;
+    state.Load = RunOnWorker([root, generation] {
         try {
             if (root.empty()) throw std::runtime_error("Effect/skill_effects.json not found");
             std::shared_ptr<Store> store = Parse(Files::ReadText(root / "skill_effects.json"));
@@ -264,10 +296,9 @@ void Preload() {
             } catch (const std::exception& error) {
                 store->ListError = error.what();
             }
-            Publish(std::move(store));
+            Report(generation, std::move(store), std::nullopt);
         } catch (const std::exception& error) {
-            const std::lock_guard lock(shared.ErrorLock);
-            shared.Error = error.what();
+            Report(generation, nullptr, error.what());
         }
     });
 }
@@ -276,7 +307,7 @@ void LoadNow() {
     if (Ready()) return;
     Preload();
     State& state = Current();
-    // The worker publishes before its task ends; waiting on the flag keeps the frame loop's scheduler out of it.
+    // The worker reports before its task ends; waiting on the flag keeps the frame loop's scheduler out of it.
     while (!Ready() && !Error()) {
         if (state.Load && !state.Load->IsPending()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -285,11 +316,15 @@ void LoadNow() {
 
 void ResetForTests() {
     State& state = Current();
-    // A load still at work is left alone; one whose work is over may be let go before its task reports back.
-    if (state.Load && state.Load->IsPending() && !Data() && !Error()) return;
+    // A load still at work is let go with the rest: its generation is over, so whatever it finds is dropped.
     state.Load.reset();
-    Publish(nullptr);
-    const std::lock_guard lock(state.ErrorLock);
+    state.LoadRoot.clear();
+    std::shared_ptr<const Store> previous;
+    std::vector<std::shared_ptr<const Store>> retired;
+    const std::lock_guard lock(state.Lock);
+    ++state.Generation;
+    previous = std::exchange(state.Published, nullptr);
+    retired = std::exchange(state.Retired, {});
     state.Error.reset();
 }
 
@@ -299,13 +334,13 @@ bool Ready() {
 
 std::optional<std::string> Error() {
     State& state = Current();
-    const std::lock_guard lock(state.ErrorLock);
+    const std::lock_guard lock(state.Lock);
     return state.Error;
 }
 
 std::shared_ptr<const Store> Data() {
     State& state = Current();
-    const std::lock_guard lock(state.PublishedLock);
+    const std::lock_guard lock(state.Lock);
     return state.Published;
 }
 

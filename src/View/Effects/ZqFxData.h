@@ -100,7 +100,8 @@ extern const std::vector<LendRule> Lent;
 /// Whether loading lends effects; on by default.
 extern bool LendEffects;
 
-/// Starts the one load, from the effect folder of the content; later calls change nothing.
+/// Starts the load from the effect folder of the content. Later calls change nothing while the folder stays the same;
+/// one for another folder starts over, and the data read before stays valid for those who hold pointers into it.
 void Preload();
 /// Waits for the load when it has not finished yet; for tools and tests, never for the frame loop.
 void LoadNow();
@@ -111,8 +112,9 @@ std::shared_ptr<Store> Parse(std::string_view text);
 void LoadList(const Path& root, Store& store);
 /// Gives records with a motion and no visible effect the effects of a similar record.
 void Lend(Store& store);
-/// Replaces the published data; for tests and the load.
+/// Replaces the published data, also over a load under way; for tests.
 void Publish(std::shared_ptr<const Store> store);
+/// Forgets the data, its failure and the load, also one still at work, whose result is then dropped; for tests.
 void ResetForTests();
 
 bool Ready();

@@ -62,6 +62,9 @@ TexturePtr RayTexture() {
     }
     TexturePtr texture = Texture::FromImage("zq glow ray", image, true, false);
     texture->Sampling = TextureSampling::Clamped();
+    // The texture is shared for the process and outlives the graphics context it first went up in; it keeps its
+    // pixels, so that a later context gets them and not an empty texture.
+    texture->KeepReadable = true;
     return texture;
 }
 

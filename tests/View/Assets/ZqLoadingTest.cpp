@@ -45,6 +45,20 @@ TEST_F(ZqLoadingTest, PutsOffWorkThatWouldOverrunTheBudgetOfThisFrame) {
     EXPECT_NEAR(ZqLoading::UsedMs(), 1, 1e-9);
 }
 
+TEST_F(ZqLoadingTest, ANewEngineOpensItsOwnWindowThoughItsFramesCountFromTheStartAgain) {
+    {
+        HeadlessEngine first;
+        first.Frames(1);
+        EXPECT_NEAR(ZqLoading::UsedMs(), 0, 1e-9);
+        _now += 0.5;
+    }
+    HeadlessEngine second;
+    second.Frames(1);
+    _now += 0.5;
+    EXPECT_NEAR(ZqLoading::UsedMs(), 0, 1e-9) << "the first engine's window is over";
+    EXPECT_FALSE(ZqLoading::ShouldDefer(2));
+}
+
 TEST_F(ZqLoadingTest, NeverDefersOutsideAnEngineOrUnderLegacyLoading) {
     EXPECT_FALSE(ZqLoading::ShouldDefer(1e6f));
     HeadlessEngine engine;

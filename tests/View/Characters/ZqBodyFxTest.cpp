@@ -113,10 +113,11 @@ TEST_F(ZqBodyFxTest, AHitLeansTheUpperBodyAwayAndSettlesBackOnThePose) {
     const Body body = Make(Vec3(0));
     const Quat pose = body.Spine->LocalRotation();
     const float headBefore = body.Head->Position().z;
+    const int sparks = ZqPhysicsFx::Sparks;
     body.Fx->Flinch(Vec3(0, 0, 5), false);
     body.Fx->Flinch(Vec3(0, 0, 5), true);
     EXPECT_FLOAT_EQ(body.Fx->FlinchVelocity(), 9.2f);
-    EXPECT_EQ(ZqPhysicsFx::Sparks, 1) << "a heavy hit at High throws sparks";
+    EXPECT_EQ(ZqPhysicsFx::Sparks, sparks + 1) << "a heavy hit at High throws sparks";
     float largest = 0;
     for (int i = 0; i < 6; ++i) {
         Run(1);

@@ -133,33 +133,40 @@ TEST_F(EffectLook, AForcesRunesLieAlongTheSlopeTheyFallOn) {
     ZqFxGroundDecal::Ground = flat;
 }
 
-TEST_F(EffectLook, AWeaponOfTheHighestLevelGlowsWithTurningRays) {
+/// A blade of the highest level held up before the camera, with its fan of rays.
+Handle<ZqGlowRays> HoldGlowingBlade(TestEngine& engine) {
     MeshData data = Primitives::Cube()->Data();
     for (Vec3& position : data.Positions)
         position = {position.x * 0.06f, (position.y + 0.5f) * 1.4f, position.z * 0.02f};
-    const NodeHandle held = _engine.GetScene().Create("part6");
+    const NodeHandle held = engine.GetScene().Create("part6");
     held->SetLocalPosition({-0.9f, 0.4f, -2});
     held->SetLocalRotation(Euler(0, 0, -35));
     held->CreateChild("blade")->Add<MeshRenderer>(Mesh::Create("blade", std::move(data)),
                                                   LitMaterial({0.7f, 0.72f, 0.75f, 1}));
-    const Handle<ZqGlowRays> rays = ZqGlowRays::Attach(held, 8, {0.3f, 0.6f, 1, 1}, "SWORD");
+    return ZqGlowRays::Attach(held, 8, {0.3f, 0.6f, 1, 1}, "SWORD");
+}
+
+/// Pixels of the rays' blue light.
+int BluePixels(const Image& picture) {
+    int count = 0;
+    for (const Color32 pixel : picture.Pixels)
+        count += pixel.B > 120 && pixel.B > pixel.R + 40;
+    return count;
+}
+
+TEST_F(EffectLook, AWeaponOfTheHighestLevelGlowsWithTurningRays) {
+    const Handle<ZqGlowRays> rays = HoldGlowingBlade(_engine);
     ASSERT_TRUE(rays);
     EXPECT_NEAR(rays->Radius, 0.35f * 14 * 1.3f, 1e-4f) << "a blade of 14 server units";
-    const auto blue = [](const Image& picture) {
-        int count = 0;
-        for (const Color32 pixel : picture.Pixels)
-            count += pixel.B > 120 && pixel.B > pixel.R + 40;
-        return count;
-    };
     const Image first = _engine.Shot("fx_glow_rays_0");
     _engine.Frames(40);
     const Image later = _engine.Shot("fx_glow_rays_1");
-    EXPECT_GT(blue(first), 300) << "a fan of blue light about the blade's end";
-    EXPECT_GT(blue(later), 300);
+    EXPECT_GT(BluePixels(first), 300) << "a fan of blue light about the blade's end";
+    EXPECT_GT(BluePixels(later), 300);
     EXPECT_NE(first.Pixels, later.Pixels) << "the fan turns and breathes";
     ZqGlowRays::Enabled = false;
     _engine.Frames(2);
-    EXPECT_LT(blue(_engine.Shot()), 20);
+    EXPECT_LT(BluePixels(_engine.Shot()), 20);
     ZqGlowRays::Enabled = true;
 }
 
@@ -167,6 +174,17 @@ TEST_F(EffectLook, TheEffectShaderBuildsInEveryVariant) {
     ASSERT_TRUE(Shader::Find("ZQ/Effect"));
     EXPECT_TRUE(_engine.GetGraphics().WarmUp(*Shader::Find("ZQ/Effect"), {}));
     EXPECT_TRUE(_engine.GetGraphics().WarmUp(*ZqFx::MaterialFor(nullptr, {.AlphaType = 0}, -1, true)));
+}
+
+TEST(EffectLookAgain, TheRaysShowAsWellInTheGraphicsOfALaterEngine) {
+    // The rays' look is shared for the process, so it must go up whole in every graphics context, not just the first.
+    for (int engine = 0; engine < 2; ++engine) {
+        OffscreenEngine offscreen{{480, 270}};
+        offscreen.AddCamera({0, 2.4f, -6.5f}, {0, 0.9f, 0});
+        offscreen.AddSun();
+        ASSERT_TRUE(HoldGlowingBlade(offscreen));
+        EXPECT_GT(BluePixels(offscreen.Shot()), 300) << "engine " << engine;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/Engine/TestEngine.h"
+#include "Support/PoolGate.h"
 #include "Support/TempDir.h"
 #include "View/Assets/GltfCache.h"
 #include "View/Effects/ZqFxData.h"
@@ -98,6 +99,55 @@ TEST_F(ZqFxDataTest, AMissingFileLeavesTheDataUnreadyWithAReason) {
     }));
     EXPECT_EQ(ZqFxData::Error(), "Effect/skill_effects.json not found");
     EXPECT_FALSE(ZqFxData::Ready());
+}
+
+TEST_F(ZqFxDataTest, AResetLetsGoOfALoadStillWaitingSoThatItsFailureCannotReachTheNextLoad) {
+    TempDir empty, full;
+    full.Write("out/Effect/skill_effects.json", Sample);
+    GltfCache::SetRoots(empty / "out");
+    PoolGate gate;
+    ZqFxData::Preload();
+    ZqFxData::ResetForTests();
+    GltfCache::SetRoots(full / "out");
+    gate.Open();
+    ZqFxData::LoadNow();
+    EXPECT_TRUE(ZqFxData::Ready()) << "the load starts anew from the folder of now";
+    EXPECT_NE(ZqFxData::Monster(4), nullptr);
+    EXPECT_FALSE(ZqFxData::Error());
+}
+
+TEST_F(ZqFxDataTest, DataHandedInWinsOverALoadUnderWay) {
+    TempDir empty;
+    GltfCache::SetRoots(empty / "out");
+    PoolGate gate;
+    ZqFxData::Preload();
+    ZqFxData::Publish(ZqFxData::Parse(Sample));
+    gate.Open();
+    ThreadPool::Shared().WaitIdle();
+    EXPECT_NE(ZqFxData::Monster(4), nullptr);
+    EXPECT_FALSE(ZqFxData::Error()) << "the load's failure came after the data and is dropped";
+}
+
+TEST_F(ZqFxDataTest, ALoadForOtherContentStartsOverAndLeavesTheEarlierDataValid) {
+    TempDir with, without;
+    with.Write("out/Effect/skill_effects.json", Sample);
+    GltfCache::SetRoots(with / "out");
+    ZqFxData::LoadNow();
+    const SfFx* crab = ZqFxData::Monster(4);
+    ASSERT_NE(crab, nullptr);
+
+    GltfCache::SetRoots(without / "out");
+    ZqFxData::Preload();
+    EXPECT_FALSE(ZqFxData::Ready()) << "the data of other content does not hold for this one";
+    ZqFxData::LoadNow();
+    EXPECT_EQ(ZqFxData::Error(), "Effect/skill_effects.json not found");
+    EXPECT_EQ(crab->Name, "Crab") << "a pointer taken before still reads its record";
+
+    GltfCache::SetRoots(with / "out");
+    ZqFxData::Preload();
+    EXPECT_FALSE(ZqFxData::Error()) << "a failure belongs to the content that had it";
+    ZqFxData::LoadNow();
+    EXPECT_NE(ZqFxData::Monster(4), nullptr);
 }
 
 constexpr std::string_view Lending = R"({

@@ -55,6 +55,8 @@ protected:
 };
 
 TEST_F(ZqAurasTest, BuffAurasFollowTheWantsOfEachFrame) {
+    // The counters run for the process, and a restart after an effect vanished counts as a start of its own.
+    const int started = ZqBuffAura::Started, stopped = ZqBuffAura::Stopped;
     Buff(0, 0);
     Buff(10, 0, true);
     EXPECT_FALSE(ZqBuffAura::Has(_view)) << "nothing wanted, or hidden, creates nothing";
@@ -65,7 +67,8 @@ TEST_F(ZqAurasTest, BuffAurasFollowTheWantsOfEachFrame) {
     Buff(11, 11);
     EXPECT_TRUE(_fx.Runs[0]->Stopped) << "a changed id swaps the effect in the same frame";
     EXPECT_EQ(_fx.Runs.back()->Script, "buff_b.json");
-    EXPECT_EQ(ZqBuffAura::Started, ZqBuffAura::Stopped + 2);
+    EXPECT_EQ(ZqBuffAura::Started, started + 3);
+    EXPECT_EQ(ZqBuffAura::Stopped, stopped + 1);
 
     Buff(11, 11, true);
     EXPECT_EQ(_fx.Alive(), 0) << "hidden stops both at once";
