@@ -547,7 +547,9 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
          [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
         {"the select page at rest",
          [](ZqGameApp& app) {
-             return On(app, Page::Select) && LobbyOf(app).TrackDone() && app.Session()->Characters[0];
+             // The loading screen of the lobby's scene may still be lifting on a busy machine: it takes the click.
+             return On(app, Page::Select) && LobbyOf(app).TrackDone() && app.Session()->Characters[0] &&
+                    !app.Gate.Visible();
          },
          [](ZqGameApp& app, InputSystem& input) {
              const Rect box = LobbyOf(app).Root().FindDeep("Delete")->ScreenRect();
