@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
@@ -83,6 +84,18 @@ TEST_F(ControllerTest, ANewLoginReplacesTheScopesAndTheOldOnesLiveToTheNextFrame
     EXPECT_EQ(app.LoadedMap, -1);
     Frames(1);  // the old scope goes here, after its emit has ended
     EXPECT_EQ(app.Session()->State, SessionState::Offline);
+}
+
+TEST_F(ControllerTest, WithoutALoadingScreenTheHudStillGetsACanvasOnASkinOfItsOwn) {
+    ZqGameApp& app = Make(true);
+    CanvasSystem canvases;
+    ASSERT_FALSE(app.Gate.Skin);
+    app.CreateHud();
+    ASSERT_TRUE(app.Hud);
+    EXPECT_TRUE(app.HudSkin);
+    EXPECT_NE(canvases.FindCanvas("ZQ UI"), nullptr);
+    _app.reset();
+    EXPECT_EQ(canvases.FindCanvas("ZQ UI"), nullptr);
 }
 
 }  // namespace
