@@ -72,10 +72,10 @@ void LobbyScene::EnsureScene(ZqWorldView* world, size_t trackCount, const std::s
     _sceneLoading = true;
     _sceneReady = false;
     ZqSound::PlayLobbyBgm();
-    _tasks.Spawn(LoadScene(*world, trackCount, idle));
+    _tasks.Spawn(LoadScene(*world, trackCount, idle, ++_load));
 }
 
-Task<> LobbyScene::LoadScene(ZqWorldView& world, size_t trackCount, std::string idle) {
+Task<> LobbyScene::LoadScene(ZqWorldView& world, size_t trackCount, std::string idle, uint64_t load) {
     MapEntry entry{
         .index = -1, .code = std::string(MapCode), .name = "lobby", .folder = "lobby", .json = "Map/lobby/lobby.json"};
     try {
@@ -85,6 +85,8 @@ Task<> LobbyScene::LoadScene(ZqWorldView& world, size_t trackCount, std::string 
     } catch (const std::exception& failure) {
         Console::Warning("[zq] lobby scene: {0}", failure.what());
     }
+    // Entering the world left the scene meanwhile: its fog and its character root are the world's now.
+    if (load != _load) co_return;
     _sceneLoading = false;
     _sceneReady = true;
     if (Graphics* graphics = EngineGraphics()) {
@@ -102,7 +104,9 @@ void LobbyScene::LeaveScene(ZqWorldView* world) {
     _modelKeys = {};
     _preview = {};
     _previewKey.clear();
-    const bool wasReady = _sceneReady || _sceneLoading;
+    // Fog goes off only once the scene is ready, so only then is there a setting to give back.
+    const bool wasReady = _sceneReady;
+    ++_load;
     _sceneLoading = false;
     _sceneReady = false;
     _driving = false;
