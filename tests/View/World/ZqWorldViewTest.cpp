@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Render/Primitives.h"
 #include "Base/Clock.h"
+#include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
