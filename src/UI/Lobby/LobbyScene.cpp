@@ -15,6 +15,11 @@ namespace zq {
 
 namespace {
 
+/// Part i of a character's own looks: five from the nibbles of its base shape, nothing for the other three.
+uint16_t OwnPart(uint8_t raceSex, uint32_t baseShape, size_t i) {
+    return i < 5 ? uint16_t(raceSex * 16 + ((baseShape >> (4 * i)) & 0xF)) : uint16_t(CharacterFactory::Empty);
+}
+
 Graphics* EngineGraphics() {
     return Engine::Exists() ? &Engine::Current().GetGraphics() : nullptr;
 }
@@ -33,13 +38,8 @@ LobbyScene::~LobbyScene() {
 CharacterFactory::Parts LobbyScene::PartsOf(const CharacterSlot& character) {
     CharacterFactory::Parts parts{};
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (character.Equip[i] >= 0) {
-            parts[i] = uint16_t(character.Equip[i]);
-        } else if (i < 5) {
-            parts[i] = uint16_t(character.RaceSex * 16 + ((character.BaseShape >> (4 * i)) & 0xF));
-        } else {
-            parts[i] = CharacterFactory::Empty;
-        }
+        parts[i] =
+            character.Equip[i] >= 0 ? uint16_t(character.Equip[i]) : OwnPart(character.RaceSex, character.BaseShape, i);
     }
     return parts;
 }
@@ -55,10 +55,8 @@ std::string LobbyScene::SlotKey(const CharacterSlot& character) {
 
 LobbyScene::Look LobbyScene::PreviewLook(uint8_t raceSex, uint32_t baseShape, int race) {
     Look look{.RaceSex = raceSex, .Face = FaceOf(raceSex, baseShape), .Scale = race == 2 ? 1.3f : 1.7f, .Hair = -1};
-    for (size_t i = 0; i < look.Parts.size(); ++i) {
-        look.Parts[i] =
-            i < 5 ? uint16_t(raceSex * 16 + ((baseShape >> (4 * i)) & 0xF)) : uint16_t(CharacterFactory::Empty);
-    }
+    for (size_t i = 0; i < look.Parts.size(); ++i)
+        look.Parts[i] = OwnPart(raceSex, baseShape, i);
     return look;
 }
 
