@@ -2,6 +2,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Shell/FrameClock.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Services/ZqProf.h"
 #include "Protocol/ZqWire.h"
 #include "Support/Engine/TestEngine.h"
@@ -85,6 +86,18 @@ TEST_F(ControllerTest, ANewLoginReplacesTheScopesAndTheOldOnesLiveToTheNextFrame
     EXPECT_EQ(app.LoadedMap, -1);
     Frames(1);  // the old scope goes here, after its emit has ended
     EXPECT_EQ(app.Session()->State, SessionState::Offline);
+}
+
+TEST_F(ControllerTest, WithoutALoadingScreenTheHudStillGetsACanvasOnASkinOfItsOwn) {
+    ZqGameApp& app = Make(true);
+    CanvasSystem canvases;
+    ASSERT_FALSE(app.Gate.Skin);
+    app.CreateHud();
+    ASSERT_TRUE(app.Hud);
+    EXPECT_TRUE(app.HudSkin);
+    EXPECT_NE(canvases.FindCanvas("ZQ UI"), nullptr);
+    _app.reset();
+    EXPECT_EQ(canvases.FindCanvas("ZQ UI"), nullptr);
 }
 
 }  // namespace

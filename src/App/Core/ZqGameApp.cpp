@@ -8,6 +8,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqProf.h"
 #include "UI/Kit/ZqDisplay.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -115,8 +116,10 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
 }
 
 void ZqGameApp::CreateHud() {
-    if (Hud || !CanvasSystem::Exists() || !Gate.Skin) return;
-    Hud = std::make_unique<ZqHud>(*Gate.Skin, ZqUi::FontFace(App.Config.ClientDataRoot));
+    if (Hud || !CanvasSystem::Exists()) return;
+    ZqUiSkin* skin = Gate.Skin.get();
+    if (!skin) skin = (HudSkin = std::make_unique<ZqUiSkin>(App.Config.AssetsRoot, ZqGraphics::UiHd())).get();
+    Hud = std::make_unique<ZqHud>(*skin, ZqUi::FontFace(App.Config.ClientDataRoot));
     // A press on a window of the in-world screen is the window's, not a step on the ground under it.
     _subscriptions += App.Queries.Add("pointer over hud", [this] {
         return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&

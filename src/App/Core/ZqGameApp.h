@@ -96,6 +96,8 @@ public:
     bool ShutDown = false;
     std::string Password;
 
+    /// The in-world screen's own sprite store, made when no loading screen has one to share; it outlives the screen.
+    std::unique_ptr<ZqUiSkin> HudSkin;
     /// The in-world screen, made at start-up where there is a canvas system; windows of the world open on it.
     std::unique_ptr<ZqHud> Hud;
     LauncherHold Launcher{*this};

@@ -63,7 +63,7 @@ bool CanvasSystem::Exists() {
 
 Canvas& CanvasSystem::Create(std::string name, int sortOrder) {
     _canvases.push_back(std::unique_ptr<Canvas>(new Canvas(*this, std::move(name), sortOrder)));
-    _orderDirty = true;
+    MarkOrder();
     return *_canvases.back();
 }
 
@@ -79,7 +79,7 @@ void CanvasSystem::Destroy(Canvas& canvas) {
     canvas.Retire();
     _deadCanvases.push_back(std::move(*found));
     _canvases.erase(found);
-    _orderDirty = true;
+    MarkOrder();
 }
 
 Canvas* CanvasSystem::FindCanvas(std::string_view name) const {
@@ -144,7 +144,7 @@ void CanvasSystem::RunTicks() {
 }
 
 void CanvasSystem::Draw() {
-    bool changed = _orderDirty;
+    bool changed = _listStale;
     // A text that needs glyphs may move the others in the glyph texture; then every text is built again.
     for (int pass = 0; pass < 3; ++pass) {
         const uint64_t generation = _fonts->AtlasGeneration();
@@ -222,6 +222,7 @@ void CanvasSystem::Assemble() {
     list.Vertices.clear();
     list.Indices.clear();
     list.Batches.clear();
+    _listStale = false;
     for (const Element* top : _layers) {
         if (top->IsActive()) AppendLayer(*top, true);
     }
@@ -230,7 +231,7 @@ void CanvasSystem::Assemble() {
 }
 
 bool CanvasSystem::Patch() {
-    if (_orderDirty) return false;
+    if (_listStale) return false;
     OverlayList& list = *_overlay;
     for (const Element* element : _remeshed) {
         const ElementMesh& mesh = element->_mesh;

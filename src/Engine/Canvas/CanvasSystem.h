@@ -78,7 +78,7 @@ public:
 
     void Bury(std::unique_ptr<Element> element);
     void Watch(Element& element);
-    void MarkOrder() { _orderDirty = true; }
+    void MarkOrder() { _orderDirty = _listStale = true; }
     void Remeshed(Element& element) { _remeshed.push_back(&element); }
     /// Runs after the layout pass of this frame, when the tree may change again.
     void Later(std::function<void()> work) { _later.push_back(std::move(work)); }
@@ -111,6 +111,9 @@ private:
     Vec2i _screen{1280, 720};
     double _now = 0;
     bool _orderDirty = true;
+    // Apart from the order: hit tests rebuild the layers between frames, and the list must still be put together
+    // again after an element was shown, hidden or moved in the tree.
+    bool _listStale = true;
     std::vector<Subscription> _subscriptions;
 };
 

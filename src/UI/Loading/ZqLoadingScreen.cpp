@@ -167,11 +167,18 @@ void ZqLoadingScreen::UseDissolve() {
             _dissolve = Material::Create(*shader, "ZQ loading dissolve");
     }
     if (!_mask) {
-        if (const SpritePtr mask = _ui.Skin.Get("Loading/transition", 0, 0)) _mask = mask->Picture;
+        if (const SpritePtr mask = _ui.Skin.Get("Loading/transition", 0, 0)) {
+            _mask = mask->Picture;
+            _maskUv = mask->Uv();
+        }
     }
     if (!_dissolve) return;
     _dissolve->SetTexture("_MaskTex", _mask ? _mask : Texture::White());
     _dissolve->SetFloat("_UseMask", _mask ? 1.0f : 0.0f);
+    // Both the picture and the mask are cut from atlases: the shader maps the one's corner to the other's.
+    const auto asVector = [](Rect uv) { return Vec4(uv.X, uv.Y, uv.Width, uv.Height); };
+    _dissolve->SetVector("_PictureRect", asVector(_picture->UvRect()));
+    _dissolve->SetVector("_MaskRect", asVector(_maskUv));
     _picture->SetMaterial(_dissolve);
 }
 

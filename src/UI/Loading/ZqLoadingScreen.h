@@ -93,6 +93,7 @@ private:
     std::optional<std::string> _lastMap;
     MaterialPtr _dissolve;
     TexturePtr _mask;
+    Rect _maskUv{0, 0, 1, 1};
     std::string _percentText;
     std::mt19937 _random;
 };

@@ -15,6 +15,11 @@ namespace zq {
 
 namespace {
 
+/// Part i of a character's own looks: five from the nibbles of its base shape, nothing for the other three.
+uint16_t OwnPart(uint8_t raceSex, uint32_t baseShape, size_t i) {
+    return i < 5 ? uint16_t(raceSex * 16 + ((baseShape >> (4 * i)) & 0xF)) : uint16_t(CharacterFactory::Empty);
+}
+
 Graphics* EngineGraphics() {
     return Engine::Exists() ? &Engine::Current().GetGraphics() : nullptr;
 }
@@ -33,13 +38,8 @@ LobbyScene::~LobbyScene() {
 CharacterFactory::Parts LobbyScene::PartsOf(const CharacterSlot& character) {
     CharacterFactory::Parts parts{};
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (character.Equip[i] >= 0) {
-            parts[i] = uint16_t(character.Equip[i]);
-        } else if (i < 5) {
-            parts[i] = uint16_t(character.RaceSex * 16 + ((character.BaseShape >> (4 * i)) & 0xF));
-        } else {
-            parts[i] = CharacterFactory::Empty;
-        }
+        parts[i] =
+            character.Equip[i] >= 0 ? uint16_t(character.Equip[i]) : OwnPart(character.RaceSex, character.BaseShape, i);
     }
     return parts;
 }
@@ -55,10 +55,8 @@ std::string LobbyScene::SlotKey(const CharacterSlot& character) {
 
 LobbyScene::Look LobbyScene::PreviewLook(uint8_t raceSex, uint32_t baseShape, int race) {
     Look look{.RaceSex = raceSex, .Face = FaceOf(raceSex, baseShape), .Scale = race == 2 ? 1.3f : 1.7f, .Hair = -1};
-    for (size_t i = 0; i < look.Parts.size(); ++i) {
-        look.Parts[i] =
-            i < 5 ? uint16_t(raceSex * 16 + ((baseShape >> (4 * i)) & 0xF)) : uint16_t(CharacterFactory::Empty);
-    }
+    for (size_t i = 0; i < look.Parts.size(); ++i)
+        look.Parts[i] = OwnPart(raceSex, baseShape, i);
     return look;
 }
 
@@ -72,10 +70,10 @@ void LobbyScene::EnsureScene(ZqWorldView* world, size_t trackCount, const std::s
     _sceneLoading = true;
     _sceneReady = false;
     ZqSound::PlayLobbyBgm();
-    _tasks.Spawn(LoadScene(*world, trackCount, idle));
+    _tasks.Spawn(LoadScene(*world, trackCount, idle, ++_load));
 }
 
-Task<> LobbyScene::LoadScene(ZqWorldView& world, size_t trackCount, std::string idle) {
+Task<> LobbyScene::LoadScene(ZqWorldView& world, size_t trackCount, std::string idle, uint64_t load) {
     MapEntry entry{
         .index = -1, .code = std::string(MapCode), .name = "lobby", .folder = "lobby", .json = "Map/lobby/lobby.json"};
     try {
@@ -85,6 +83,8 @@ Task<> LobbyScene::LoadScene(ZqWorldView& world, size_t trackCount, std::string 
     } catch (const std::exception& failure) {
         Console::Warning("[zq] lobby scene: {0}", failure.what());
     }
+    // Entering the world left the scene meanwhile: its fog and its character root are the world's now.
+    if (load != _load) co_return;
     _sceneLoading = false;
     _sceneReady = true;
     if (Graphics* graphics = EngineGraphics()) {
@@ -102,7 +102,9 @@ void LobbyScene::LeaveScene(ZqWorldView* world) {
     _modelKeys = {};
     _preview = {};
     _previewKey.clear();
-    const bool wasReady = _sceneReady || _sceneLoading;
+    // Fog goes off only once the scene is ready, so only then is there a setting to give back.
+    const bool wasReady = _sceneReady;
+    ++_load;
     _sceneLoading = false;
     _sceneReady = false;
     _driving = false;

@@ -70,7 +70,7 @@ public:
     static float LobbyYawToVantor(float yaw) { return yaw + 180; }
 
 private:
-    Task<> LoadScene(ZqWorldView& world, size_t trackCount, std::string idle);
+    Task<> LoadScene(ZqWorldView& world, size_t trackCount, std::string idle, uint64_t load);
     Task<> Dress(ZqWorldView& world, NodeHandle holder, Look look);
     NodeHandle Holder(ZqWorldView& world, std::string name, glm::vec3 server, float yawDeg, const Look& look);
 
@@ -78,6 +78,7 @@ private:
     bool _sceneReady = false;
     bool _fogWas = true;
     bool _driving = false;
+    uint64_t _load = 0;  ///< Counts scene loads and leavings, so that a load that ends after its leaving does nothing.
     NodeHandle _chars;
     std::array<NodeHandle, 3> _models{};
     std::array<std::string, 3> _modelKeys{};

@@ -33,6 +33,12 @@ void LobbyTracks::JumpToEnd() {
     if (_cam && !_track.empty()) _frame = _cam->LengthOf(_track);
 }
 
+void LobbyTracks::Forget() {
+    _track.clear();
+    _done = nullptr;
+    _frame = 0;
+}
+
 std::optional<LobbyTracks::Pose> LobbyTracks::Animate(float dt) {
     if (!_cam) return std::nullopt;
     if (_track.empty()) Play(_idle, false, true);

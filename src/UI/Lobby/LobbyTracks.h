@@ -38,6 +38,8 @@ public:
     void Play(std::string_view track, bool reverse, bool loop, std::function<void()> done = {});
     /// Jumps a forward track to its end, so that the camera rests there.
     void JumpToEnd();
+    /// Drops the current track and its follow-up; the idle loop starts at the next frame.
+    void Forget();
     /// Advances by unscaled seconds and gives the pose to show; none without a file or when the pose fails.
     std::optional<Pose> Animate(float dt);
 

@@ -51,6 +51,8 @@ void ZqLobby::Update() {
             Go(Page::None);
             _menuPassed = false;
             _scene.LeaveScene(_host.WorldView());
+            // Back in the lobby after the world, the camera starts from its idle loop, not the entering flight.
+            _tracks.Forget();
             _lastNow = -1;
         }
         return;

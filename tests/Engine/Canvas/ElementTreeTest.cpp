@@ -140,6 +140,16 @@ TEST(ElementTree, InactiveParentsHideAndAlphaMultiplies) {
     EXPECT_FALSE(child.IsActive());
     ui.Frame();
     EXPECT_TRUE(ui.Canvases.Overlay().Vertices.empty());
+
+    // A hit test between the change and the next frame orders the layers again; the hidden branch must still
+    // leave the drawn list.
+    group.SetActive(true);
+    ui.Frame();
+    ASSERT_FALSE(ui.Canvases.Overlay().Vertices.empty());
+    group.SetActive(false);
+    (void)ui.Canvases.Layers();
+    ui.Frame();
+    EXPECT_TRUE(ui.Canvases.Overlay().Vertices.empty());
 }
 
 TEST(ElementTree, AWalkSeesTextsAndSpriteNames) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Canvas/CanvasImage.h"
+#include "Engine/Render/Material.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Loading/ZqLoadingScreen.h"
 
@@ -114,6 +116,28 @@ TEST(LoadingScreen, AMapChangeDissolvesInAndOutThenHides) {
     EXPECT_FALSE(f.Screen->Shown);
     EXPECT_EQ(f.Screen->Current, Kind::None);
     EXPECT_FALSE(f.Screen->Root().ActiveSelf());
+}
+
+TEST(LoadingScreen, TheDissolveReadsTheMaskFromItsOwnCutOfTheAtlas) {
+    // Picture and mask each fill a part of their atlas; the mask must be read across its own cut, not the picture's.
+    LoadingFixture f;
+    f.Ui.Packs.WritePack("Loading/TOWN", {16, 16}, Color32{40, 90, 160, 255}, R"([{"frames": [{"w": 16, "h": 8}]}])");
+    f.Ui.Packs.WritePack("Loading/transition", {16, 8}, Color32{128, 128, 128, 255},
+                         R"([{"frames": [{"w": 4, "h": 4}]}])");
+    f.Ui.Remake();
+    f.Screen = std::make_unique<ZqLoadingScreen>(*f.Ui.Skin, "");
+    f.Screen->SetMapFallback("town");
+    f.Screen->Begin(Kind::MapChange, "town");
+    ASSERT_TRUE(f.Screen->UsesDissolveMaterial());
+    const auto* picture = f.Screen->Root().FindDeep("Picture")->As<RawImage>();
+    const Material& dissolve = *picture->CustomMaterial();
+    const Rect pictureUv = picture->UvRect();
+    EXPECT_EQ(dissolve.GetVector("_PictureRect"), Vec4(pictureUv.X, pictureUv.Y, pictureUv.Width, pictureUv.Height));
+    EXPECT_FLOAT_EQ(pictureUv.Height, 0.5f);
+    const Vec4 mask = dissolve.GetVector("_MaskRect");
+    EXPECT_FLOAT_EQ(mask.z, 0.25f);
+    EXPECT_FLOAT_EQ(mask.w, 0.5f);
+    EXPECT_FLOAT_EQ(dissolve.GetFloat("_UseMask"), 1);
 }
 
 TEST(LoadingScreen, PicturesFallBackAndOnlyTheOneInUseStaysLoaded) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Graphics.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/SampleGame.h"
+#include "Support/Waiting.h"
 #include "UI/Lobby/LobbyScene.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -68,6 +73,29 @@ TEST(LobbyScene, WithoutAWorldViewNothingIsBuiltOrDriven) {
     EXPECT_TRUE(scene.HasOverride());
     scene.SetCameraOverride(std::nullopt, {0, 0, 0}, 40);
     EXPECT_FALSE(scene.HasOverride());
+}
+
+TEST(LobbyScene, ALoadThatEndsAfterTheSceneWasLeftLeavesTheWorldAlone) {
+    HeadlessEngine engine;
+    ZqWorldView world(engine.GetScene(), SampleGameFolder() / "Assets" / "out");
+    FogSettings& fog = engine.GetGraphics().Lighting.Fog;
+    fog.Enabled = true;
+    LobbyScene scene;
+    scene.EnsureScene(&world, 0, "c_ex01");
+    ASSERT_TRUE(scene.Loading());
+    // Entering the world leaves the scene while its map still loads; the world's fog is the world's.
+    scene.LeaveScene(&world);
+    EXPECT_TRUE(fog.Enabled);
+    ASSERT_TRUE(Eventually([&] {
+        RunTaskFrames(1);
+        return world.Map.Status.find(" chunks, ") != std::string::npos;  // the line of a finished load
+    }));
+    RunTaskFrames(3);
+    engine.Frames(3);
+    EXPECT_TRUE(fog.Enabled);
+    EXPECT_FALSE(scene.Ready());
+    EXPECT_FALSE(scene.Loading());
+    EXPECT_FALSE(world.WorldRoot->FindChild("Lobby characters"));
 }
 
 }  // namespace

@@ -226,6 +226,11 @@ TEST(LobbyFlights, TheCameraFliesInBeforeTheCharacterIsChosenAndSlotsWaitForTheF
     host.Clock = 4;
     lobby.Update();
     EXPECT_TRUE(lobby.TrackDone());
+
+    // Reaching the world forgets the flight, so that back in the lobby the idle loop plays, not its last frame.
+    host.Session->State = SessionState::InWorld;
+    lobby.Update();
+    EXPECT_EQ(lobby.Tracks().Track(), "");
 }
 
 TEST(LobbyFlights, FacingPrefersTheLowerSlotAndSlotsWrapAround) {

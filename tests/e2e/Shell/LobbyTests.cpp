@@ -8,7 +8,9 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "ClientRun.h"
+#include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
@@ -29,6 +31,18 @@ using Page = ZqLobby::Page;
 
 ZqLobby& LobbyOf(ZqGameApp& app) {
     return *app.Lobby.Lobby();
+}
+
+/// The loading screen is hidden and none of its triangles is left in what the canvas draws.
+bool CoverGone(ZqGameApp& app) {
+    ZqLoadingScreen& screen = *app.Gate.Screen;
+    if (screen.Shown || screen.Root().IsActive()) return false;
+    const auto* picture = screen.Root().FindDeep("Picture")->As<RawImage>();
+    for (const OverlayBatch& batch : CanvasSystem::Current().Overlay().Batches) {
+        if (picture->Picture() && batch.Picture == picture->Picture()) return false;
+        if (batch.CustomMaterial && batch.CustomMaterial == picture->CustomMaterial()) return false;
+    }
+    return true;
 }
 
 bool On(ZqGameApp& app, Page page) {
@@ -529,8 +543,13 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
              return app.LoadedMap == 11 && app.Session()->State == SessionState::InWorld && app.Gate.WorldComplete &&
                     !app.Gate.Visible() && !app.Login()->Combat.InBattle();
          },
-         [](ZqGameApp& app, InputSystem& keys) {
+         [](ZqGameApp& app, InputSystem&) {
              EXPECT_LT(std::hypot(app.Local()->Pos.x - 2560, app.Local()->Pos.z + 2490), 20);
+             EXPECT_EQ(app.Gate.Screen->Dissolve(), 0);
+         }},
+        // The map change dissolves its picture away; not a trace of it may stay over the new map.
+        {"the loading picture gone from the drawing", CoverGone,
+         [](ZqGameApp& app, InputSystem& keys) {
              Shot(app, "world-sette.png");
              // A key with Alt counts while both are held.
              keys.PressKey(Key::LeftAlt);
