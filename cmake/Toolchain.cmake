@@ -18,11 +18,13 @@ add_compile_options(${ZQ_LANGUAGE_FLAGS} -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
                     -Wall -Wextra -Wimplicit-fallthrough -Wnon-virtual-dtor -Wno-missing-field-initializers -Werror)
 add_link_options(${build_flags} -fuse-ld=mold -Wl,--as-needed)
 
-# With paths made relative to the checkout, every checkout hits the same cache entries.
+# With paths made relative to the checkout, every checkout hits the same cache entries. Headers are checked by
+# their times as well as their contents, so that a header changed while a file compiles never leaves an entry built
+# from its old text under its new hash.
 find_program(ZQ_CCACHE ccache)
 if(ZQ_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
-        CCACHE_INODECACHE=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ZQ_CCACHE})
+        CCACHE_INODECACHE=1 CCACHE_SLOPPINESS=pch_defines,time_macros ${ZQ_CCACHE})
 endif()
 
 # Precompiles a list of system headers and sets `result` to the flags that use it. CMake's own precompiled header
