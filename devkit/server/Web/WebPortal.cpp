@@ -1,6 +1,7 @@
 #include "server/Web/WebPortal.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "Base/Format.h"
 #include "Base/Json.h"
@@ -73,7 +74,18 @@ std::vector<FeedbackReport::Attachment> FormParts(std::string_view contentType, 
 }  // namespace
 
 WebPortal::WebPortal(MsClock now, int ticketSeconds, Path reportFolder)
-    : _now(std::move(now)), _ticketSeconds(ticketSeconds), _reportFolder(std::move(reportFolder)) {}
+    : _now(std::move(now)), _ticketSeconds(ticketSeconds), _reportFolder(std::move(reportFolder)) {
+    // The folder outlives the server: numbers go on after the reports of earlier runs, whose folders stay as they are.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(_reportFolder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with("report-")) continue;
+        if (const std::optional<uint64_t> id = ParseUInt64(std::string_view(name).substr(7)); id && *id < INT64_MAX) {
+            _nextId = std::max(_nextId, static_cast<int64_t>(*id) + 1);
+        }
+    }
+}
 
 WebAnswer WebPortal::SignIn(std::string_view body) {
     Json request;
@@ -156,13 +168,30 @@ WebAnswer WebPortal::Feedback(std::string_view contentType, std::string_view bod
     if (const auto same = _fingerprints.find(fingerprint); same != _fingerprints.end()) {
         return {200, MiniJson::Write(Json::Object({{"id", same->second}, {"duplicate", 1}}))};
     }
-    report.Id = static_cast<int64_t>(_reports.size()) + 1;
+    report.Id = _nextId;
+    try {
+        Keep(report);
+    } catch (const std::exception&) {
+        // Nothing is recorded, so that the report sent again is stored and not answered as a duplicate.
+        return {500, Code("server_error")};
+    }
+    ++_nextId;
     _fingerprints[fingerprint] = report.Id;
-    if (!_reportFolder.empty()) {
-        const Path folder = _reportFolder / Format("report-{0}", report.Id);
-        Files::Write(folder / "report.json", MiniJson::Write(Json::Object({{"title", report.Fields["title"]},
-                                                                           {"text", report.Fields["text"]},
-                                                                           {"where", report.Fields["where"]}})));
+    _reports.push_back(std::move(report));
+    return {200, MiniJson::Write(Json::Object({{"id", _reports.back().Id}}))};
+}
+
+void WebPortal::Keep(const FeedbackReport& report) const {
+    if (_reportFolder.empty()) return;
+    const Path folder = _reportFolder / Format("report-{0}", report.Id);
+    const auto field = [&report](const std::string& name) {
+        const auto found = report.Fields.find(name);
+        return found == report.Fields.end() ? std::string() : found->second;
+    };
+    try {
+        Files::Write(folder / "report.json",
+                     MiniJson::Write(Json::Object(
+                         {{"title", field("title")}, {"text", field("text")}, {"where", field("where")}})));
         for (size_t i = 0; i < report.Files.size(); ++i) {
             // The sender names its parts; only known names and the position make the file name, so none leaves the
             // folder.
@@ -170,9 +199,12 @@ WebAnswer WebPortal::Feedback(std::string_view contentType, std::string_view bod
             const char* kind = part == "log" ? "log" : part == "screenshot" ? "screenshot" : "file";
             Files::Write(folder / Format("{0}-{1}", i, kind), report.Files[i].Data);
         }
+    } catch (const std::exception&) {
+        // Half a report would mix with the one that takes its number next.
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        throw;
     }
-    _reports.push_back(std::move(report));
-    return {200, MiniJson::Write(Json::Object({{"id", _reports.back().Id}}))};
 }
 
 std::vector<FeedbackReport> WebPortal::Reports() const {

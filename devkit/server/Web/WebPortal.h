@@ -33,7 +33,8 @@ struct FeedbackReport {
 };
 
 /// The sign-in, ticket and feedback side of the local site: accounts made on first use with a salted hash, sign-in
-/// tokens and play tickets held in memory. Safe for the server's connection threads.
+/// tokens and play tickets held in memory, and reports kept in the report folder, numbered on from those of earlier
+/// runs. Safe for the server's connection threads.
 class WebPortal {
 public:
     explicit WebPortal(MsClock now, int ticketSeconds, Path reportFolder = {});
@@ -55,6 +56,8 @@ private:
     };
 
     std::optional<std::string> TokenOwner(std::string_view authorization) const;
+    /// Writes a report's texts and files below the report folder; file errors throw.
+    void Keep(const FeedbackReport& report) const;
 
     MsClock _now;
     int _ticketSeconds;
@@ -65,6 +68,7 @@ private:
     std::map<std::string, std::pair<std::string, int64_t>> _tickets;  // ticket to login and expiry
     std::vector<FeedbackReport> _reports;
     std::map<std::string, int64_t> _fingerprints;  // title and text to report number
+    int64_t _nextId = 1;
 };
 
 }  // namespace zq

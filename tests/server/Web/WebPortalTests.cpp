@@ -1,0 +1,78 @@
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "Base/Json.h"
+#include "Game/Feedback/ZqBugPayload.h"
+#include "Game/Feedback/ZqBugResult.h"
+#include "Support/TempDir.h"
+#include "server/Web/WebPortal.h"
+
+namespace zq {
+namespace {
+
+/// A portal that keeps its reports in a folder, and a signed-in reporter.
+struct PortalFixture : testing::Test {
+    std::unique_ptr<WebPortal> Start() {
+        auto portal = std::make_unique<WebPortal>([] { return int64_t{0}; }, 600, Reports);
+        const WebAnswer signIn = portal->SignIn(R"({"login": "ada", "password": "pw"})");
+        Token = MiniJson::Parse(signIn.Json).Str("token");
+        return portal;
+    }
+
+    ZqBugResult Send(WebPortal& portal, const std::string& title, int screenshots) const {
+        ZqBugPayload report{.Title = title, .Text = "The bridge lets me fall through"};
+        for (int i = 0; i < screenshots; ++i)
+            report.Files.push_back({.Part = "screenshot", .Name = "screen.jpg", .Type = "image/jpeg", .Data = {1, 2}});
+        const ZqBugPayload::Request request = report.Build(ZqBugLink::From(Token, "http://127.0.0.1/", "1"));
+        const WebAnswer answer = portal.Feedback(request.ContentType, AsText(request.Body));
+        return ZqBugResult::Parse(answer.Status, answer.Json);
+    }
+
+    std::vector<std::string> Kept() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Reports))
+            names.push_back(entry.path().lexically_relative(Reports).generic_string());
+        std::ranges::sort(names);
+        return names;
+    }
+
+    TempDir Folder;
+    Path Reports = Folder / "reports";
+    std::string Token;
+};
+
+TEST_F(PortalFixture, NumbersGoOnAfterTheReportsOfAnEarlierRunWhichStayAsTheyWere) {
+    {
+        const auto portal = Start();
+        const ZqBugResult first = Send(*portal, "Stuck", 2);
+        EXPECT_EQ(first.What, ZqBugResult::Kind::Ok);
+        EXPECT_EQ(first.Id, 1);
+        EXPECT_EQ(Send(*portal, "Stuck", 2).What, ZqBugResult::Kind::Duplicate);
+    }
+    const auto portal = Start();
+    const ZqBugResult next = Send(*portal, "Falling", 1);
+    EXPECT_EQ(next.What, ZqBugResult::Kind::Ok);
+    EXPECT_EQ(next.Id, 2);
+    EXPECT_THAT(Kept(), testing::ElementsAre("report-1", "report-1/0-screenshot", "report-1/1-screenshot",
+                                             "report-1/report.json", "report-2", "report-2/0-screenshot",
+                                             "report-2/report.json"));
+    EXPECT_THAT(Files::ReadText(Reports / "report-1/report.json"), testing::HasSubstr("Stuck"));
+}
+
+TEST_F(PortalFixture, AReportThatCouldNotBeKeptIsRefusedAndStoredWhenSentAgain) {
+    const auto portal = Start();
+    Folder.Write("reports", "a file where the folder belongs");
+    const ZqBugResult failed = Send(*portal, "Stuck", 1);
+    EXPECT_EQ(failed.What, ZqBugResult::Kind::ServerError);
+    EXPECT_TRUE(portal->Reports().empty());
+
+    std::filesystem::remove(Reports);
+    const ZqBugResult again = Send(*portal, "Stuck", 1);
+    EXPECT_EQ(again.What, ZqBugResult::Kind::Ok) << "not a duplicate of a report that was never stored";
+    EXPECT_EQ(again.Id, 1);
+    EXPECT_THAT(Kept(), testing::ElementsAre("report-1", "report-1/0-screenshot", "report-1/report.json"));
+}
+
+}  // namespace
+}  // namespace zq
