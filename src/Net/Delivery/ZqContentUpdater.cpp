@@ -137,12 +137,8 @@ void ZqContentUpdater::Run(const ZqContentDiff& diff, const std::optional<std::s
 
     for (const std::string& path : diff.Obsolete) {
         if (!ZqContentManifest::SafeRel(path)) continue;
-        try {
-            Files::Remove(ZqContentFiles::Full(_root, path));
-            _index->Remove(path);
-        } catch (const std::exception&) {
-            // Left behind, with its entry, until a later update manages it.
-        }
+        // What cannot be deleted is left behind with its entry.
+        if (Files::Remove(ZqContentFiles::Full(_root, path))) _index->Remove(path);
     }
     SaveIndex();
     // The work folder goes before the installed manifest is written: a start that finds the new manifest in place
@@ -197,8 +193,8 @@ void ZqContentUpdater::One(const Group& same, const Path& work, const CancelToke
             throw;
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
-            SetLastError(error);
             cancel.ThrowIfCancelled();
+            SetLastError(error);
             if (attempt >= Attempts || !Retryable(error)) throw;
             const int64_t length = PartLen(part, first.Stored());
             _done += length - counted;

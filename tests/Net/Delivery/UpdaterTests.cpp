@@ -102,12 +102,18 @@ TEST_F(UpdaterFixture, InstallsEveryFileTransfersSharedBlobsOnceAndFinishes) {
 
 TEST_F(UpdaterFixture, AnUpdateWithNothingToFetchStillTidiesUp) {
     Folder.Write("dropped.txt", "x");
+    Folder.Write("stuck/inside.txt", "a folder in the place of a file cannot be deleted as one");
+    const std::string sha(64, 'a');
+    Index->Read("dropped.txt\t1\t1\t" + sha + "\nstuck\t1\t1\t" + sha + "\n");
     ZqContentDiff diff;
-    diff.Obsolete = {"dropped.txt"};
+    diff.Obsolete = {"dropped.txt", "stuck", "/stuck"};
     Run(diff);
     EXPECT_FALSE(Files::IsFile(Folder / "dropped.txt"));
+    EXPECT_TRUE(Files::IsFile(Folder / "stuck/inside.txt"));
     EXPECT_TRUE(Files::IsFile(Folder / ".zqindex"));
     EXPECT_TRUE(Files::IsFile(Folder / ".manifest-installed.json"));
+    EXPECT_EQ(Files::ReadText(Folder / ".zqindex"), "stuck\t1\t1\t" + sha + "\n")
+        << "what could not be deleted keeps its entry";
 }
 
 TEST_F(UpdaterFixture, BytesOfAnEarlierRunCountFromTheStart) {
