@@ -51,6 +51,7 @@ void ZqContentUpdater::Cancel() {
     {
         const std::lock_guard lock(_lock);
         source = _cancel;
+        if (!source) _cancelBeforeRun = true;
     }
     if (source) source->Cancel();
 }
@@ -97,6 +98,7 @@ void ZqContentUpdater::Run(const ZqContentDiff& diff, const std::optional<std::s
     {
         const std::lock_guard lock(_lock);
         _cancel = source;
+        if (_cancelBeforeRun) source->Cancel();
     }
     RunState run;
     run.Cancel = source->Token();

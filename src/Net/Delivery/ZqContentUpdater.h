@@ -32,7 +32,8 @@ public:
     /// ("update cancelled"). `manifestText` becomes the installed manifest.
     void Run(const ZqContentDiff& diff, const std::optional<std::string>& manifestText, const CancelToken& outer);
 
-    /// Ends a running update; does nothing before Run.
+    /// Ends a running update. Called before Run, it makes Run end at once, cancelled: the launcher's worker may
+    /// start Run only after the launcher has decided to stop.
     void Cancel();
 
     static bool Retryable(const std::exception_ptr& error);
@@ -68,8 +69,9 @@ private:
     std::shared_ptr<ZqContentIndex> _index;
     ThreadPool* _pool;
 
-    mutable std::mutex _lock;  // guards _cancel and _lastError
+    mutable std::mutex _lock;  // guards _cancel, _cancelBeforeRun and _lastError
     std::shared_ptr<CancelSource> _cancel;
+    bool _cancelBeforeRun = false;
     std::string _lastError;
 
     std::atomic<int64_t> _done = 0;

@@ -191,6 +191,18 @@ TEST_F(UpdaterFixture, CancellingStopsTheTransferAndKeepsWhatArrived) {
     EXPECT_EQ(Files::Stat(Folder / ".dl" / (blob.Sha256 + ".part"))->Size, 65536u);
 }
 
+TEST_F(UpdaterFixture, ACancelThatComesBeforeTheRunStartsEndsItUntouched) {
+    const auto blob = Publish("a.bin", "content");
+    Folder.Write("dropped.txt", "x");
+    ZqContentDiff diff = Needing({blob});
+    diff.Obsolete = {"dropped.txt"};
+    Updater().Cancel();
+    EXPECT_THROW(Run(diff), Cancelled);
+    EXPECT_TRUE(Site->Requests().empty());
+    EXPECT_TRUE(Files::IsFile(Folder / "dropped.txt"));
+    EXPECT_FALSE(Files::IsFile(Folder / ".manifest-installed.json"));
+}
+
 TEST_F(UpdaterFixture, TellsWhichFaultsAreWorthAnotherTry) {
     const auto retried = [](auto error) { return ZqContentUpdater::Retryable(std::make_exception_ptr(error)); };
     EXPECT_TRUE(retried(HttpStatusException(408)));
