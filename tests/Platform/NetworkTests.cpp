@@ -24,6 +24,17 @@ TEST(IpAddress, KnowsLiteralsAndTheLoopback) {
     EXPECT_FALSE(IpAddress::Parse("127.0.0.1.example.org"));
 }
 
+TEST(IpAddress, TellsPrivateNetworksAndThisMachine) {
+    for (const auto* literal : {"10.0.0.1", "172.16.0.1", "172.31.255.255", "192.168.0.1"})
+        EXPECT_TRUE(Address(literal).IsPrivateV4()) << literal;
+    for (const auto* literal : {"172.15.0.1", "172.32.0.1", "192.169.0.1", "11.0.0.1", "fd00::1"})
+        EXPECT_FALSE(Address(literal).IsPrivateV4()) << literal;
+    for (const auto* host : {"localhost", "127.0.0.2", "::1", "[::1]"})
+        EXPECT_TRUE(IsThisMachine(host)) << host;
+    for (const auto* host : {"localhost.example", "10.0.0.1", "[10.0.0.1]", "[]", "example.test"})
+        EXPECT_FALSE(IsThisMachine(host)) << host;
+}
+
 TEST(Dns, PutsIpv4First) {
     const auto lookup = [](const std::string&) {
         return std::vector{Address("::2"), Address("10.0.0.2"), Address("10.0.0.1")};

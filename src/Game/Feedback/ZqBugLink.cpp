@@ -11,11 +11,6 @@ namespace {
 
 ZqBugLink CurrentLink;
 
-bool IsOwnMachine(std::string_view host) {
-    const auto address = IpAddress::Parse(Trim(host, "[]"));
-    return address ? address->IsLoopback() : host == "localhost";
-}
-
 }  // namespace
 
 ZqBugLink ZqBugLink::From(std::string_view token, std::string_view portal, std::string_view launcherVersion) {
@@ -30,7 +25,7 @@ ZqBugLink ZqBugLink::From(std::string_view token, std::string_view portal, std::
 std::optional<WebAddress> ZqBugLink::PortalUri(std::string_view text) {
     std::optional<WebAddress> address = WebAddress::Parse(Trim(text));
     if (!address || !address->UserInfo.empty() || !address->Query.empty() || !address->Fragment.empty()) return {};
-    if (address->Scheme != "https" && !(address->Scheme == "http" && IsOwnMachine(address->Host))) return {};
+    if (address->Scheme != "https" && !(address->Scheme == "http" && IsThisMachine(address->Host))) return {};
     if (!address->PathText.ends_with('/')) address->PathText += '/';
     return address;
 }

@@ -1,10 +1,7 @@
 #include "Net/Delivery/ZqDistServers.h"
 
-#include <array>
 #include <atomic>
 #include <mutex>
-
-#include <arpa/inet.h>
 
 #include "Base/Clock.h"
 #include "Base/Json.h"
@@ -14,6 +11,7 @@
 #include "Net/Delivery/DeliveryErrors.h"
 #include "Net/Delivery/ZqHttp.h"
 #include "Platform/Gzip.h"
+#include "Platform/Network/IpAddress.h"
 
 namespace zq::ZqDistServers {
 namespace {
@@ -40,17 +38,9 @@ bool IsOwn(const WebAddress& address) {
     return false;
 }
 
-bool IsPrivateOrLoopback(std::string_view host) {
-    std::string literal(host);
-    if (literal.size() > 2 && literal.front() == '[' && literal.back() == ']') {
-        in6_addr v6{};
-        return inet_pton(AF_INET6, literal.substr(1, literal.size() - 2).c_str(), &v6) == 1 &&
-               IN6_IS_ADDR_LOOPBACK(&v6);
-    }
-    std::array<uint8_t, 4> v4{};
-    if (inet_pton(AF_INET, literal.c_str(), v4.data()) != 1) return false;
-    return v4[0] == 127 || v4[0] == 10 || (v4[0] == 172 && v4[1] >= 16 && v4[1] <= 31) ||
-           (v4[0] == 192 && v4[1] == 168);
+bool IsPrivate(std::string_view host) {
+    const std::optional<IpAddress> literal = IpAddress::Parse(host);
+    return literal && literal->IsPrivateV4();
 }
 
 /// The times of one automatic choice; probes that outlive the choice still write into it.
@@ -152,7 +142,7 @@ bool Allowed(std::string_view url) {
     if (!address || !address->UserInfo.empty() || address->Query.size() > 1) return false;
     if (address->Scheme == "https") return true;
     if (address->Scheme != "http") return false;
-    return address->Host == "localhost" || IsPrivateOrLoopback(address->Host);
+    return IsThisMachine(address->Host) || IsPrivate(address->Host);
 }
 
 ChoiceState Decide(double elapsedMs, const std::vector<double>& times, bool allEnded) {

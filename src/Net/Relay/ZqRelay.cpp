@@ -49,11 +49,6 @@ bool IsUsableTicket(std::string_view ticket) {
     return !ticket.empty() && std::ranges::none_of(ToUtf32(ticket), IsControl);
 }
 
-bool IsThisMachine(const std::string& host) {
-    const std::optional<IpAddress> literal = IpAddress::Parse(host);
-    return literal ? literal->IsLoopback() : host == "localhost";
-}
-
 std::optional<ZqRelay::Access> MakeAccess(std::string_view url, std::string_view ticket) {
     const std::optional<RelayAddress> base = RelayAddress::Parse(std::string(url) + (url.ends_with('/') ? "" : "/"));
     if (!base || !IsUsableTicket(ticket) || (!base->Secure && !IsThisMachine(base->Host))) return std::nullopt;

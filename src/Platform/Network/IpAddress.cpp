@@ -25,6 +25,18 @@ bool IpAddress::IsLoopback() const {
            std::ranges::mismatch(V4InV6Prefix, Octets).in1 == std::end(V4InV6Prefix);
 }
 
+bool IpAddress::IsPrivateV4() const {
+    if (!IsV4()) return false;
+    return Octets[0] == 10 || (Octets[0] == 172 && Octets[1] >= 16 && Octets[1] <= 31) ||
+           (Octets[0] == 192 && Octets[1] == 168);
+}
+
+bool IsThisMachine(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::optional<IpAddress> literal = IpAddress::Parse(host);
+    return literal ? literal->IsLoopback() : host == "localhost";
+}
+
 std::string IpAddress::ToString() const {
     char text[INET6_ADDRSTRLEN] = {};
     inet_ntop(IsV4() ? AF_INET : AF_INET6, Octets.data(), text, sizeof text);

@@ -20,10 +20,15 @@ struct IpAddress {
 
     bool IsV4() const { return Octets.size() == 4; }
     bool IsLoopback() const;
+    /// An IPv4 address of a private network: 10.0.0.0/8, 172.16.0.0/12 or 192.168.0.0/16.
+    bool IsPrivateV4() const;
     std::string ToString() const;
 
     bool operator==(const IpAddress&) const = default;
 };
+
+/// Whether a host names this machine: "localhost", or a loopback literal (an IPv6 one with or without brackets).
+bool IsThisMachine(std::string_view host);
 
 /// "host:port", with an IPv6 literal in brackets.
 std::string JoinHostPort(std::string_view host, int port);
