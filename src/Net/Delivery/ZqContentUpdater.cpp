@@ -224,10 +224,12 @@ void ZqContentUpdater::Install(const Path& raw, const Group& same) {
         const Path target = ZqContentFiles::Full(_root, entry.Path);
         Files::CreateFolders(target.parent_path());
         if (i + 1 < same.size()) {
-            Path temporary = target;
-            temporary += ".tmp";
-            std::filesystem::copy_file(raw, temporary, std::filesystem::copy_options::overwrite_existing);
-            ZqContentFiles::MoveReplace(temporary, target);
+            // The copy is made in the work folder: beside the target it could land on a content file of that name
+            // with ".tmp" added, and a kill would leave it in the content folder.
+            Path copy = raw;
+            copy.replace_extension(".copy");
+            std::filesystem::copy_file(raw, copy, std::filesystem::copy_options::overwrite_existing);
+            ZqContentFiles::MoveReplace(copy, target);
         } else {
             ZqContentFiles::MoveReplace(raw, target);
         }

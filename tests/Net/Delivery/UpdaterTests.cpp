@@ -100,6 +100,19 @@ TEST_F(UpdaterFixture, InstallsEveryFileTransfersSharedBlobsOnceAndFinishes) {
     EXPECT_EQ(index->Known("Maps/two.bin", *Files::Stat(Folder / "Maps/two.bin")), twin1.Sha256);
 }
 
+TEST_F(UpdaterFixture, PlacingTheCopiesOfASharedBlobTouchesNoOtherContentFile) {
+    const auto neighbour = Publish("Maps/one.bin.tmp", "a file of its own");
+    const auto twin1 = Publish("Maps/one.bin", "shared content");
+    auto twin2 = twin1;
+    twin2.Path = "Maps/two.bin";
+    Manifest.Files.push_back(twin2);
+    Updater().Parallel = 1;  // the neighbour is in place before the copies are made
+    Run(Needing({neighbour, twin1, twin2}));
+    EXPECT_EQ(Files::ReadText(Folder / "Maps/one.bin.tmp"), "a file of its own");
+    EXPECT_EQ(Files::ReadText(Folder / "Maps/one.bin"), "shared content");
+    EXPECT_EQ(Files::ReadText(Folder / "Maps/two.bin"), "shared content");
+}
+
 TEST_F(UpdaterFixture, AnUpdateWithNothingToFetchStillTidiesUp) {
     Folder.Write("dropped.txt", "x");
     Folder.Write("stuck/inside.txt", "a folder in the place of a file cannot be deleted as one");

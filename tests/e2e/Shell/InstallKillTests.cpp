@@ -82,13 +82,12 @@ protected:
                !std::filesystem::exists(root / ZqContentUpdater::WorkDir);
     }
 
-    /// The content files below `root`, leaving out the updater's own and the copies that a move was about to place.
-    static Tree Content(const Path& root, bool withTemporaries = false) {
+    /// The content files below `root`, leaving out the updater's own.
+    static Tree Content(const Path& root) {
         Tree tree;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             const std::string path = entry.path().lexically_relative(root).generic_string();
             if (!entry.is_regular_file() || path.starts_with('.')) continue;
-            if (!withTemporaries && path.ends_with(".tmp")) continue;
             tree[path] = ZqContentManifest::Sha256File(entry.path());
         }
         return tree;
@@ -171,7 +170,7 @@ TEST_F(InstallKillTest, KilledAtFiftySeededMomentsTheNextStartResumesAndEndsWith
             ASSERT_TRUE(Eventually([&] { return Installed(_root.Root()); })) << "moment " << moment << ":\n"
                                                                              << Files::ReadText(_home / "client.log");
         }
-        ASSERT_EQ(Content(_root.Root(), true), _expected) << "exactly the manifest's files after moment " << moment;
+        ASSERT_EQ(Content(_root.Root()), _expected) << "exactly the manifest's files after moment " << moment;
     }
     EXPECT_GE(killedInstalling, 30) << "most moments fall while the install runs";
     EXPECT_GE(_web->Stats.Ranged, 1) << "a start after a kill continues a blob where it stopped";
