@@ -87,6 +87,19 @@ TEST(Publish, TheSameTreeGivesTheSameBytesAndAnEmptyOneIsRefused) {
     EXPECT_THROW(PublishTree(empty.Root(), first.Root(), {}, {}), DataError);
 }
 
+TEST(Publish, ABlobCutShortByAnEarlierRunIsWrittenAgain) {
+    const SmallGame small;
+    const TempDir site;
+    const Bytes picture = Files::ReadBytes(small.Game / "Assets/out/SpriteImage/common_0.png");
+    const std::string digest = Hex(picture);
+    const Path blob = site / "dist" / "blobs" / digest.substr(0, 2) / digest;
+    site.Write(blob.lexically_relative(site.Root()), ByteView(picture).first(1000));
+    PublishTree(small.Game.Root(), site.Root(), {}, {});
+    EXPECT_EQ(Files::ReadBytes(blob), picture);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(site.Root()))
+        EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+}
+
 TEST(Integrity, ListsTheCoveredFoldersInTheClientsOwnLayout) {
     const SmallGame small;
     small.Game.Write("Assets/out/Item/Weapon/knife.glb", "knife");

@@ -47,8 +47,11 @@ void Store(const Path& site, Entry& entry) {
     const Bytes packed = Gzip(bytes, 9);
     const bool compress = static_cast<double>(packed.size()) < WorthCompressing * static_cast<double>(bytes.size());
     entry.Compressed = compress ? packed.size() : 0;
-    // Blobs are named by their content, so one that is there already holds the same bytes.
-    if (!std::filesystem::exists(blob)) Files::Write(blob, compress ? ByteView(packed) : ByteView(bytes));
+    // Blobs are named by their content, so one that is there already with its size holds the same bytes; each is
+    // written whole or not at all, for the site may be serving while it is published.
+    const ByteView stored = compress ? ByteView(packed) : ByteView(bytes);
+    const std::optional<Files::Info> there = Files::Stat(blob);
+    if (!there || there->Size != stored.size()) Files::WriteAtomically(blob, stored);
 }
 
 }  // namespace
@@ -84,8 +87,8 @@ Json PublishTree(const Path& game, const Path& site, const PublishOptions& optio
                                   {"files", files}});
     if (!options.MinApk.empty()) manifest.Set("minApk", options.MinApk);
     const std::string text = MiniJson::Write(manifest);
-    Files::Write(site / "dist" / ManifestName, AsBytes(text));
-    Files::Write(site / "dist" / (std::string(ManifestName) + ".gz"), Gzip(AsBytes(text), 9));
+    Files::WriteAtomically(site / "dist" / ManifestName, AsBytes(text));
+    Files::WriteAtomically(site / "dist" / (std::string(ManifestName) + ".gz"), Gzip(AsBytes(text), 9));
     return manifest;
 }
 
