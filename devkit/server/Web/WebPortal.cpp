@@ -19,12 +19,6 @@ std::string UrlSafe(size_t bytes, size_t length) {
     return text.substr(0, length);
 }
 
-std::string HashOf(ByteView salt, std::string_view password) {
-    Bytes data = ToBytes(salt);
-    data.insert(data.end(), password.begin(), password.end());
-    return ToHex(Sha256(data));
-}
-
 std::string Code(std::string_view code) {
     return MiniJson::Write(Json::Object({{"code", code}}));
 }
@@ -98,11 +92,9 @@ WebAnswer WebPortal::SignIn(std::string_view body) {
     const std::string password = request.Str("password");
     if (login.empty() || password.empty()) return {400, Code("bad_login")};
     const std::lock_guard lock(_lock);
-    auto [account, created] = _accounts.try_emplace(login);
-    if (created) {
-        account->second.Salt = SecureRandomBytes(16);
-        account->second.Hash = HashOf(account->second.Salt, password);
-    } else if (HashOf(account->second.Salt, password) != account->second.Hash) {
+    if (const auto account = _accounts.find(login); account == _accounts.end()) {
+        _accounts.emplace(login, PasswordHash::Make(password));
+    } else if (!account->second.Matches(password)) {
         return {401, Code("bad_login")};
     }
     std::string token = UrlSafe(33, 43);

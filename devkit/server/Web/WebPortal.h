@@ -10,6 +10,7 @@
 #include "Base/Bytes.h"
 #include "Base/Clock.h"
 #include "Platform/Files.h"
+#include "server/State/PasswordHash.h"
 
 namespace zq {
 
@@ -32,7 +33,7 @@ struct FeedbackReport {
     std::vector<Attachment> Files;
 };
 
-/// The sign-in, ticket and feedback side of the local site: accounts made on first use with a salted hash, sign-in
+/// The sign-in, ticket and feedback side of the local site: accounts made on first use with a slow salted hash, sign-in
 /// tokens and play tickets held in memory, and reports kept in the report folder, numbered on from those of earlier
 /// runs. Safe for the server's connection threads.
 class WebPortal {
@@ -50,11 +51,6 @@ public:
     std::string IssueTicket(const std::string& login);
 
 private:
-    struct Account {
-        Bytes Salt;
-        std::string Hash;
-    };
-
     std::optional<std::string> TokenOwner(std::string_view authorization) const;
     /// Writes a report's texts and files below the report folder; file errors throw.
     void Keep(const FeedbackReport& report) const;
@@ -63,7 +59,7 @@ private:
     int _ticketSeconds;
     Path _reportFolder;
     mutable std::mutex _lock;
-    std::map<std::string, Account> _accounts;
+    std::map<std::string, PasswordHash> _accounts;
     std::map<std::string, std::string> _tokens;                       // token to login
     std::map<std::string, std::pair<std::string, int64_t>> _tickets;  // ticket to login and expiry
     std::vector<FeedbackReport> _reports;

@@ -15,6 +15,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Launcher/ZqBootstrap.h"
+#include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Launch.h"
@@ -48,6 +49,9 @@ void Tell(const std::string& text) {
 }  // namespace
 
 int RunClient(const ClientHooks& hooks) {
+    // A phone has no command line to speak of: the options of the launch intent and of "zqboot.ini", which the
+    // launcher gathers, are the game's options as well.
+    if (Launch::Current().Options.Phone) Launch::Current().Arguments = ZqBootstrapArgs::GameArguments();
     const Launch& launch = Launch::Current();
     // Saved settings (the remembered login, key choices, the wait between bug reports) outlive the run.
     Settings::Current().Open(launch.SettingsFolder() / "settings.json");

@@ -44,6 +44,11 @@ bool LauncherHold::Offer(std::function<void()> resume) {
         .Options = ZqBootstrapArgs::ReadLauncherOptions(),
         .Lang = ZqBootstrapTexts::PickLang(store.GetString("zq.lang", ""), device.Language),
         .Phone = _app.Settings.Phone,
+        .DeviceLanguage = device.Language,
+        .KeepAwake =
+            [](bool on) {
+                if (Engine::Exists()) Engine::Current().GetWindow().KeepAwake(on);
+            },
     };
     _screen = std::make_unique<ZqBootstrapScreen>(CanvasSystem::Current(), store, services.Lang, services.AppVersion);
     _launcher = std::make_unique<ZqBootstrap>(std::move(services), *_screen);

@@ -71,6 +71,18 @@ void Window::Close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void Window::KeepAwake(bool on) {
+    if (on == _keptAwake) return;
+    _keptAwake = on;
+    if (!_native) return;
+    if (on) {
+        _saverWasOn = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+        SDL_DisableScreenSaver();
+    } else if (_saverWasOn) {
+        SDL_EnableScreenSaver();
+    }
+}
+
 void Window::SetResolution(Resolution resolution, ScreenMode mode) {
     _size = Sensible({resolution.Width, resolution.Height});
     _mode = mode;

@@ -53,6 +53,10 @@ public:
     bool VSync() const { return _vSync; }
     void SetVSync(bool on);
 
+    /// Keeps the display from going to sleep while `on`; off gives it back to what it was before.
+    void KeepAwake(bool on);
+    bool KeptAwake() const { return _keptAwake; }
+
     /// Turns the coordinates of a pointer event into picture pixels from the bottom left.
     Vec2 ToPixels(Vec2 pointer) const;
 
@@ -86,6 +90,8 @@ private:
     bool _hasFocus = true;
     bool _vSync = true;
     bool _waitsForDisplay = false;
+    bool _keptAwake = false;
+    bool _saverWasOn = false;
 };
 
 }  // namespace zq

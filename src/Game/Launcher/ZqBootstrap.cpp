@@ -5,9 +5,11 @@
 #include "Base/Text.h"
 #include "Game/Feedback/ZqBugLink.h"
 #include "Game/Launcher/ZqBootstrapTexts.h"
+#include "Game/Text/ZqLang.h"
 #include "Net/Delivery/DeliveryErrors.h"
 #include "Net/Delivery/ZqContentUpdater.h"
 #include "Net/Delivery/ZqDistServers.h"
+#include "Net/Delivery/ZqHttp.h"
 #include "Net/Relay/ZqRelay.h"
 #include "Platform/Settings.h"
 
@@ -39,6 +41,8 @@ bool ZqBootstrap::Hold(Host host, std::function<void()> resume) {
 }
 
 void ZqBootstrap::Start() {
+    // The launcher's own client was made with the built-in agent; those made from now on name the app's version.
+    ZqHttpClient::SetUserAgent("ZQVantor-android/" + _services.AppVersion);
     ZqRelay::SetExpiredText([lang = _services.Lang] { return std::string(ZqBootstrapTexts::Text(lang, "expired")); });
     ZqRelay::Notes().SetSink([](const std::string& line) { Console::Info(line); });
     _server = _services.Store->GetString(PrefServer, "auto");
@@ -182,8 +186,9 @@ Task<> ZqBootstrap::Flow(CancelToken cancel) {
         if (_services.Options.NoSignIn && choice == "auto") choice = "eu";
         if (!_services.Options.DevPortal && choice == "auto") {
             Show(Step::Busy, S("choosing"));
-            const std::optional<std::string> chosen = co_await RunOnWorker(
-                [http = _services.Http, cancel] { return ZqDistServers::ChooseAuto(http, cancel); });
+            // A cancelled choice answers no site, and the flow must not read that as the fallback.
+            const std::optional<std::string> chosen = co_await OnWorker(
+                [http = _services.Http, cancel] { return ZqDistServers::ChooseAuto(http, cancel); }, cancel);
             if (chosen) {
                 _services.Store->SetString(PrefServerAuto, *chosen);
                 choice = *chosen;
@@ -211,8 +216,8 @@ Task<> ZqBootstrap::Flow(CancelToken cancel) {
 
 Task<bool> ZqBootstrap::SignInAndTicket(std::string login, std::string password, CancelToken cancel) {
     _portal = std::make_shared<ZqPortalClient>(_services.Http, _site);
-    const ZqPortalClient::Result result = co_await RunOnWorker(
-        [portal = _portal, login, password, cancel] { return portal->SignIn(login, password, cancel); });
+    const ZqPortalClient::Result result = co_await OnWorker(
+        [portal = _portal, login, password, cancel] { return portal->SignIn(login, password, cancel); }, cancel);
     Console::Info("[zq boot] sign-in: {0}", result.Ok() ? "ok (" + result.State.value_or("") + ")" : result.ToString());
     if (!result.Ok()) {
         Show(Step::SignIn, ErrorText(result));
@@ -229,7 +234,7 @@ Task<bool> ZqBootstrap::SignInAndTicket(std::string login, std::string password,
 
 Task<bool> ZqBootstrap::NewTicket(CancelToken cancel, bool showErrors) {
     const ZqPortalClient::TicketResult result =
-        co_await RunOnWorker([portal = _portal, cancel] { return portal->Ticket(cancel); });
+        co_await OnWorker([portal = _portal, cancel] { return portal->Ticket(cancel); }, cancel);
     Console::Info("[zq boot] play ticket: {0}", result.Ticket ? "issued" : result.Outcome.ToString());
     if (result.Ticket) {
         _ticket = result.Ticket;
@@ -252,6 +257,7 @@ void ZqBootstrap::OnPlay() {
         Console::Info("[zq net] connection to the servers: web connection {0}", ZqRelay::Base()->Host);
     }
     _ticket.reset();
+    if (_services.Phone) ChooseGameLanguage();
     _done = true;
     Show(Step::Hidden, "");
     std::function<void()> resume = std::exchange(_resume, nullptr);
@@ -263,6 +269,14 @@ void ZqBootstrap::OnPlay() {
             *account = std::string(Trim(_screen.Login()));
         }
     }
+}
+
+void ZqBootstrap::ChooseGameLanguage() {
+    // The content that was just installed may bring language files that were not there at start-up.
+    ZqLang::Rescan();
+    std::string code = _services.Store->GetString("zq.lang", "");
+    if (!ZqLang::Valid(code)) code = ZqLang::FromSystem(_services.DeviceLanguage);
+    ZqLang::Set(code);
 }
 
 void ZqBootstrap::Tick() {

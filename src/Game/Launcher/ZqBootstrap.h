@@ -9,6 +9,7 @@
 
 #include "Base/Cancellation.h"
 #include "Base/Format.h"
+#include "Base/Scheduler.h"
 #include "Base/Task.h"
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Launcher/ZqLauncherScreen.h"
@@ -53,6 +54,10 @@ public:
         ZqBootstrapArgs::LauncherOptions Options;
         std::string Lang = "en";
         bool Phone = false;
+        /// The device's language tag, from which the game's language is chosen on the phone when none was saved.
+        std::string DeviceLanguage = "en";
+        /// Keeps the screen from sleeping (true) or gives it back to the system's setting (false).
+        std::function<void(bool)> KeepAwake;
         /// The wait before another try of a blob; empty keeps the updater's own.
         std::function<double(int attempt)> RetryDelay;
     };
@@ -108,6 +113,12 @@ private:
     void Fail(const std::string& text, std::function<void()> retry);
     void StartJob(Task<> (ZqBootstrap::*job)(CancelToken));
     std::string ErrorText(const ZqPortalClient::Result& result) const;
+    void ChooseGameLanguage();
+
+    /// Runs `job` on a worker and hands back its result, unless the job was cancelled meanwhile: a result that comes
+    /// after Back or Cancel must not move the screen on.
+    template <class Job, class Result = std::invoke_result_t<Job&>>
+    static Task<Result> OnWorker(Job job, CancelToken cancel);
 
     Task<> Flow(CancelToken cancel);
     Task<bool> SignInAndTicket(std::string login, std::string password, CancelToken cancel);
@@ -164,6 +175,18 @@ private:
 template <class... Args>
 std::string ZqBootstrap::S(std::string_view key, const Args&... args) const {
     return Format(S(key), args...);
+}
+
+template <class Job, class Result>
+Task<Result> ZqBootstrap::OnWorker(Job job, CancelToken cancel) {
+    if constexpr (std::is_void_v<Result>) {
+        co_await RunOnWorker(std::move(job));
+        cancel.ThrowIfCancelled();
+    } else {
+        Result result = co_await RunOnWorker(std::move(job));
+        cancel.ThrowIfCancelled();
+        co_return result;
+    }
 }
 
 }  // namespace zq

@@ -72,6 +72,11 @@ const std::vector<std::string>& DevArgs() {
     return *gathered;
 }
 
+std::vector<std::string> GameArguments() {
+    const std::vector<std::string>& arguments = DevArgs();
+    return arguments.empty() ? arguments : std::vector<std::string>(arguments.begin() + 1, arguments.end());
+}
+
 bool HasArg(std::string_view name) {
     for (const std::string& argument : DevArgs()) {
         if (argument == name) return true;

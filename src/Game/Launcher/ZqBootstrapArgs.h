@@ -26,6 +26,10 @@ inline std::optional<std::string> DevArg(std::string_view name) {
 std::vector<std::string> Gather(const std::vector<std::string>& commandLine, std::optional<std::string> intentExtra,
                                 const Path& iniFile);
 
+/// The gathered list without the program itself: on the phone, where there is no command line to speak of, the game
+/// takes its own options from here as well.
+std::vector<std::string> GameArguments();
+
 /// Replaces the gathered list; for tests and for a process that starts over.
 void Reset(std::optional<std::vector<std::string>> arguments = std::nullopt);
 

@@ -2,6 +2,7 @@
 
 #include "Base/Console.h"
 #include "Base/Scheduler.h"
+#include "Base/ScopeExit.h"
 #include "Base/Text.h"
 #include "Game/Launcher/ZqBootstrap.h"
 #include "Net/Delivery/DeliveryErrors.h"
@@ -97,16 +98,18 @@ bool ZqBootstrap::SpaceOk() {
 
 Task<ZqContentDiff> ZqBootstrap::Compare(std::shared_ptr<const ZqContentManifest> previous, bool count,
                                          CancelToken cancel) {
-    co_return co_await RunOnWorker([manifest = _manifest, root = _services.Root, index = _index, previous,
-                                    counter = count ? _scanDone : nullptr, cancel] {
-        const ZqContentDiff::Hasher hasher = [cancel](const std::string&, const Path& full) {
-            return ZqContentManifest::Sha256File(full, {}, [&cancel] { return cancel.IsCancelled(); });
-        };
-        return ZqContentDiff::Compute(*manifest, root, index.get(), hasher, previous.get(), [counter, cancel] {
-            if (counter) ++*counter;
-            return cancel.IsCancelled();
-        });
-    });
+    co_return co_await OnWorker(
+        [manifest = _manifest, root = _services.Root, index = _index, previous, counter = count ? _scanDone : nullptr,
+         cancel] {
+            const ZqContentDiff::Hasher hasher = [cancel](const std::string&, const Path& full) {
+                return ZqContentManifest::Sha256File(full, {}, [&cancel] { return cancel.IsCancelled(); });
+            };
+            return ZqContentDiff::Compute(*manifest, root, index.get(), hasher, previous.get(), [counter, cancel] {
+                if (counter) ++*counter;
+                return cancel.IsCancelled();
+            });
+        },
+        cancel);
 }
 
 Task<> ZqBootstrap::CheckContent(CancelToken cancel) {
@@ -114,9 +117,9 @@ Task<> ZqBootstrap::CheckContent(CancelToken cancel) {
     std::string text;
     std::exception_ptr unreachable;
     try {
-        text = co_await RunOnWorker([http = _services.Http, dist = _dist, cancel] {
-            return ZqDistServers::FetchManifest(*http, dist, cancel);
-        });
+        text = co_await OnWorker(
+            [http = _services.Http, dist = _dist, cancel] { return ZqDistServers::FetchManifest(*http, dist, cancel); },
+            cancel);
     } catch (const Cancelled&) {
         throw;
     } catch (...) {
@@ -173,10 +176,12 @@ Task<> ZqBootstrap::Offline(std::exception_ptr failure, CancelToken cancel) {
     Console::Warning("[zq boot] manifest: {0}", Kind(failure));
     std::optional<ZqContentManifest> installed = LoadInstalled();
     if (installed && !_services.Options.NoSignIn && _ticket) {
-        const ZqContentDiff diff = co_await RunOnWorker([manifest = *installed, root = _services.Root] {
-            const auto index = ZqContentIndex::Load(root);
-            return ZqContentDiff::Compute(manifest, root, index.get(), {}, nullptr, {});
-        });
+        const ZqContentDiff diff = co_await OnWorker(
+            [manifest = *installed, root = _services.Root] {
+                const auto index = ZqContentIndex::Load(root);
+                return ZqContentDiff::Compute(manifest, root, index.get(), {}, nullptr, {});
+            },
+            cancel);
         if (diff.Need.empty()) {
             _manifest = std::make_shared<const ZqContentManifest>(std::move(*installed));
             Show(Step::Ready, S("ready"));
@@ -190,7 +195,6 @@ Task<> ZqBootstrap::Offline(std::exception_ptr failure, CancelToken cancel) {
         text = S("server_error", Format("HTTP {0}", error.Status));
     } catch (...) {
     }
-    (void)cancel;
     Fail(text, [this] { StartJob(&ZqBootstrap::CheckContentSafe); });
 }
 
@@ -226,6 +230,12 @@ Task<> ZqBootstrap::Install(CancelToken cancel) {
     _speed.clear();
     Show(Step::Downloading, S("downloading"));
     const double start = _services.RealTime();
+    // Awake only while the updater runs: the guard gives the screen back however the install ends.
+    const auto keepAwake = _services.KeepAwake;
+    if (keepAwake) keepAwake(true);
+    const ScopeExit sleepAgain([keepAwake] {
+        if (keepAwake) keepAwake(false);
+    });
 
     std::exception_ptr failure;
     try {
@@ -237,6 +247,8 @@ Task<> ZqBootstrap::Install(CancelToken cancel) {
     } catch (...) {
         failure = std::current_exception();
     }
+    // Cancel was pressed as the last file went in: the screen stays where Cancel put it.
+    if (cancel.IsCancelled()) co_return;
     if (failure) {
         Console::Warning("[zq boot] download failed after {0}: {1}", Mb(_updater->BytesDone()), Kind(failure));
         Fail(S("dl_error", Message(failure)), [this] { OnDownload(); });

@@ -5,10 +5,13 @@
 #include "Game/Launcher/ZqBootstrapTexts.h"
 #include "Net/Delivery/ZqContentUpdater.h"
 #include "Net/Delivery/ZqDistServers.h"
+#include "Net/Delivery/ZqHttp.h"
 #include "Net/Relay/ZqRelay.h"
 #include "Platform/Gzip.h"
+#include "Platform/Http.h"
 #include "Platform/Settings.h"
 #include "Support/Game/FakeLauncherScreen.h"
+#include "Support/Game/GameData.h"
 #include "Support/Net/FakeContentSite.h"
 #include "Support/TempDir.h"
 #include "Support/Waiting.h"
@@ -43,6 +46,7 @@ struct BootstrapFixture : testing::Test {
         ZqDistServers::Configure(ZqDistServers::Defaults());
         ZqRelay::Disable();
         ZqRelay::ClearRefusal();
+        ZqHttpClient::SetUserAgent("ZQVantor-android/1");
     }
 
     void Publish(std::vector<std::pair<std::string, std::string>> files, std::string minApk = "") {
@@ -62,7 +66,7 @@ struct BootstrapFixture : testing::Test {
 
     ZqBootstrap& Launcher() {
         if (!_launcher) {
-            ZqBootstrap::Services services{.Http = Site,
+            ZqBootstrap::Services services{.Http = Http ? Http : Site,
                                            .Store = &Store,
                                            .RealTime = [this] { return Now; },
                                            .Reachability = [this] { return Network; },
@@ -73,7 +77,10 @@ struct BootstrapFixture : testing::Test {
                                                    return true;
                                                },
                                            .AppVersion = "1.5",
-                                           .Root = Content.Root()};
+                                           .Root = Content.Root(),
+                                           .Phone = Phone,
+                                           .DeviceLanguage = "de",
+                                           .KeepAwake = [this](bool on) { Awake.push_back(on); }};
             _launcher = std::make_unique<ZqBootstrap>(std::move(services), Screen);
             _launcher->Hold(
                 {.SetEnabled = [this](bool on) { GameEnabled = on; }, .Account = [this] { return &Account; }},
@@ -95,6 +102,7 @@ struct BootstrapFixture : testing::Test {
     }
 
     std::shared_ptr<FakeContentSite> Site = std::make_shared<FakeContentSite>();
+    std::shared_ptr<IZqHttp> Http;  ///< in front of the site, when set
     ZqPostAnswer SignInAnswer{200, R"({"token": ")" + Token + R"(", "state": "approved"})"};
     ZqPostAnswer TicketAnswer{200, R"({"ticket": "t1.fresh"})"};
     Settings Store;
@@ -103,8 +111,9 @@ struct BootstrapFixture : testing::Test {
     double Now = 100;
     Device::Network Network = Device::Network::Unmetered;
     std::string Opened, Account;
-    bool GameEnabled = true;
+    bool GameEnabled = true, Phone = false;
     int Resumed = 0;
+    std::vector<bool> Awake;  ///< each change of the screen's sleep
 
 private:
     std::unique_ptr<ZqBootstrap> _launcher;
@@ -127,6 +136,8 @@ TEST_F(BootstrapFixture, GoesFromSignInThroughTheDownloadToPlay) {
     EXPECT_EQ(Store.GetString(ZqBootstrap::PrefLogin), "ada");
     EXPECT_TRUE(Screen.PasswordText.empty()) << "the password goes once a ticket is held";
     EXPECT_EQ(Site->Posts()[0].Json, R"({"login":"ada","password":"secret"})");
+    EXPECT_EQ(Awake, (std::vector<bool>{true, false})) << "awake while the files came, and only then";
+    EXPECT_EQ(ZqHttpClient::UserAgent(), "ZQVantor-android/1.5");
 
     Launcher().OnPrimary();
     EXPECT_EQ(Launcher().CurrentStep(), Step::Hidden);
@@ -162,6 +173,103 @@ TEST_F(BootstrapFixture, ASecondStartFindsTheContentCompleteAndFetchesNoBlob) {
     for (size_t i = before; i < Site->Requests().size(); ++i) {
         EXPECT_THAT(Site->Requests()[i].Url, Not(HasSubstr("/blobs/")));
     }
+}
+
+// Back and Cancel leave the screen where they put it, even when the work that they stopped ends with an answer.
+TEST_F(BootstrapFixture, BackAndCancelStopTheWorkAndTheScreenStaysWhereTheyPutIt) {
+    // The fastest site is still being measured: a stopped choice names no site, which is not the fallback's cue.
+    Site->Behave("https://eu.sites.test/dist/manifest-android.json").StallAfterBody = true;
+    Launcher().OnSignIn();
+    ASSERT_EQ(Launcher().CurrentStep(), Step::Busy);
+    EXPECT_EQ(Launcher().Status(), "Choosing the fastest server...");
+    Launcher().OnSecondary();
+    EXPECT_EQ(Settle(), Step::SignIn);
+    EXPECT_EQ(Launcher().Status(), "");
+    EXPECT_TRUE(Site->Posts().empty()) << "nobody signed in after Back";
+
+    // The download runs: Cancel goes back to the question, and the screen may sleep again.
+    Site->Behave("https://eu.sites.test/dist/manifest-android.json").StallAfterBody = false;
+    const std::string sha = ZqContentManifest::Sha256Hex(AsBytes(std::string(5000, 't')));
+    FakeContentSite::Behaviour& blob = Site->Behave("https://eu.sites.test/dist/blobs/" + sha.substr(0, 2) + "/" + sha);
+    blob.Piece = 100;
+    blob.PauseMs = 20;
+    Launcher().OnSignIn();
+    ASSERT_TRUE(Eventually([&] {
+        RunTaskFrames(1);
+        Launcher().Tick();
+        return Launcher().CurrentStep() == Step::Downloading;
+    }));
+    Launcher().OnSecondary();
+    EXPECT_EQ(Settle(), Step::Confirm);
+    EXPECT_THAT(Launcher().Status(), HasSubstr("Game data to download:"));
+    EXPECT_EQ(Awake, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(Files::IsFile(Content / "Maps/town.bin"));
+}
+
+/// The site, except that one address never answers in time.
+struct SlowAddress final : IZqHttp {
+    std::shared_ptr<IZqHttp> Site;
+    std::string Url;
+    bool Slow = true;
+
+    ZqHttpResponse Open(const std::string& url, int64_t from, int64_t to, const CancelToken& cancel) override {
+        if (Slow && url == Url) throw HttpError("no answer within 30 s", true);
+        return Site->Open(url, from, to, cancel);
+    }
+    ZqPostAnswer PostJson(const std::string& url, const std::string& json, const ZqHeaders& headers,
+                          const CancelToken& cancel) override {
+        if (Slow && url == Url) throw HttpError("no answer within 30 s", true);
+        return Site->PostJson(url, json, headers, cancel);
+    }
+};
+
+// A request that runs out of time is a failure that the player reads, never a silent stop.
+TEST_F(BootstrapFixture, AnHttpTimeOutIsAFailureWithItsText) {
+    const std::string network = "No connection to the server. Check the internet connection or choose another server.";
+    const auto slow = std::make_shared<SlowAddress>();
+    slow->Site = Site;
+    slow->Url = "https://eu.sites.test/api/launcher/login";
+    Http = slow;
+    Launcher().OnSignIn();
+    EXPECT_EQ(Settle(), Step::SignIn);
+    EXPECT_EQ(Launcher().Status(), network);
+
+    slow->Url = "https://eu.sites.test/dist/manifest-android.json.gz";
+    Launcher().OnSignIn();
+    EXPECT_EQ(Settle(), Step::Error);
+    EXPECT_EQ(Launcher().Status(), network);
+    slow->Slow = false;
+    Launcher().OnPrimary();
+    EXPECT_EQ(Settle(), Step::Ready) << "Retry checks the content again";
+}
+
+// On the phone the content may bring languages that were not there at start-up; Play looks again.
+TEST_F(BootstrapFixture, PlayOnThePhoneSetsTheGameLanguageFromTheNewContent) {
+    GameData data;
+    data.Write("lang/en.json", R"({"900001": "Inventory"})");
+    EXPECT_FALSE(ZqLang::Valid("ru"));
+    Files::Write(ZqLang::LangDir() / "ru.json", R"({"900001": "Инвентарь"})");
+    Store.SetString("zq.lang", "ru");
+    Phone = true;
+    Launcher().OnSignIn();
+    ASSERT_EQ(Settle(), Step::Ready);
+    Launcher().OnPlay();
+    EXPECT_EQ(ZqLang::Code(), "ru");
+
+    // Without a saved choice the device's language decides, and one that the content lacks means English.
+    Store.SetString("zq.lang", "");
+    ZqRelay::RecordRefusal("bad_token", "");
+    Now += 2;
+    Launcher().Tick();
+    ASSERT_TRUE(Eventually([&] {
+        RunTaskFrames(1);
+        return Launcher().CurrentStep() == Step::SignIn;
+    }));
+    Screen.PasswordText = "secret";
+    Launcher().OnSignIn();
+    ASSERT_EQ(Settle(), Step::Ready);
+    Launcher().OnPlay();
+    EXPECT_EQ(ZqLang::Code(), "en");
 }
 
 TEST_F(BootstrapFixture, AMeteredNetworkWaitsForWifiUntilTheToggleIsOff) {
@@ -262,6 +370,36 @@ TEST(BootstrapTexts, SpeakThreeLanguagesAndFormatSizesAndTimes) {
         EXPECT_EQ(ZqBootstrap::Eta(seconds), text);
 }
 
+// Every text says the same in the three languages: the same placeholders and the same line breaks.
+TEST(BootstrapTexts, EachKeyHasAllThreeLanguagesWithTheSamePlaceholders) {
+    constexpr std::string_view Keys[] = {
+        "title",     "server",   "tagline",      "head_signin", "head_data", "head_app",     "register",
+        "auto",      "eu",       "kz",           "login",       "password",  "remember",     "signin",
+        "signing",   "choosing", "manifest",     "scan",        "need",      "download",     "downloading",
+        "progress",  "wifionly", "waitwifi",     "nospace",     "ready",     "play",         "retry",
+        "back",      "cancel",   "update_app",   "apk_old",     "bad_login", "rate_limited", "pending",
+        "no_access", "network",  "server_error", "dl_error",    "expired",   "fill",         "dev",
+    };
+    const auto shape = [](std::string_view text) {
+        std::string marks;
+        for (size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '\n') marks += '|';
+            if (text[at] == '{') marks += text.substr(at, text.find('}', at) - at + 1);
+        }
+        return marks;
+    };
+    for (const std::string_view key : Keys) {
+        SCOPED_TRACE(key);
+        const std::string_view english = ZqBootstrapTexts::Text("en", key);
+        EXPECT_NE(english, key) << "a text of its own";
+        for (const char* lang : {"ru", "uk"}) {
+            const std::string_view text = ZqBootstrapTexts::Text(lang, key);
+            EXPECT_EQ(shape(text), shape(english)) << lang;
+            if (key != "title") EXPECT_NE(text, english) << lang << " is translated";
+        }
+    }
+}
+
 TEST(BootstrapArgs, LaterSourcesWinAndTheFileTakesValuesWithBlanks) {
     TempDir folder;
     const Path ini = folder.Write("zqboot.ini",
@@ -282,6 +420,9 @@ TEST(BootstrapArgs, LaterSourcesWinAndTheFileTakesValuesWithBlanks) {
     ZqBootstrapArgs::Reset(std::vector<std::string>{"zqclient", "-zqDistUrl", "http://8.8.8.8/", "-zqNoSignIn"});
     EXPECT_FALSE(ZqBootstrapArgs::ReadLauncherOptions().DevDist);
     EXPECT_FALSE(ZqBootstrapArgs::ReadLauncherOptions().NoSignIn);
+    EXPECT_EQ(ZqBootstrapArgs::GameArguments(),
+              (std::vector<std::string>{"-zqDistUrl", "http://8.8.8.8/", "-zqNoSignIn"}))
+        << "the game's options on the phone, without the program";
     ZqBootstrapArgs::Reset();
 }
 
