@@ -11,21 +11,22 @@ constexpr int RampPixels = 32;
 
 constexpr std::array<vec2, 6> Taps{{{1, 0}, {0.5f, 0.87f}, {-0.5f, 0.87f}, {-1, 0}, {-0.5f, -0.87f}, {0.5f, -0.87f}}};
 
-OrthoView ViewOf(const mat4& view, Area window) {
+OrthoView ViewOf(const mat4& view, Area window, OrthoView::Keeps keeps) {
     const glm::ivec2 pixels(window.Size() / UnitsPerPixel);
-    return {view, window, pixels.x, pixels.y};
+    return {view, window, pixels.x, pixels.y, keeps};
 }
 
 OrthoView ViewFromSun(const MapPlan& plan, const Terrain& terrain) {
     const vec3 centre = FlipZ(terrain.Locate({plan.Bounds.Centre()}));
     const vec2 reach(glm::length(plan.Bounds.Size()) / 2);
-    return ViewOf(glm::lookAt(centre + FlipZ(TowardsSun), centre, Up), {-reach, reach});
+    return ViewOf(glm::lookAt(centre + FlipZ(TowardsSun), centre, Up), {-reach, reach}, OrthoView::Keeps::Depth);
 }
 
 }  // namespace
 
 Lighting::Lighting(const MapPlan& plan, const Terrain& terrain, const Furnishing& furnishing)
-    : _fromSun(ViewFromSun(plan, terrain)), _fromAbove(ViewOf(glm::lookAt(vec3(0), -Up, {0, 0, -1}), plan.Bounds)) {
+    : _fromSun(ViewFromSun(plan, terrain)),
+      _fromAbove(ViewOf(glm::lookAt(vec3(0), -Up, {0, 0, -1}), plan.Bounds, OrthoView::Keeps::PictureAndDepth)) {
     const auto draw = [&](const Mesh& mesh, const mat4& transform) {
         _fromSun.Draw(mesh, transform);
         _fromAbove.Draw(mesh, transform);

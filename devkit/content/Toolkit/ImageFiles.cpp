@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -32,43 +33,67 @@ void WritePngChunk(ByteWriter& out, std::string_view type, ByteView body) {
     WriteBigEndian(out, crc32_z(0, out.View().data() + start, out.Size() - start));
 }
 
-/// Each byte as its difference from the one above, which packs well and costs next to nothing.
-Bytes FilterRows(const Image& image, int channels) {
+/// Packs the picture's rows, each byte as its difference from the one above, which packs well and costs next to
+/// nothing. Rows are filtered and packed one at a time, so that a large picture is never held twice.
+Bytes PackedRows(const Image& image, int channels) {
     constexpr uint8_t UpFilter = 2;
-    Bytes rows;
-    for (int y = 0; y < image.Height(); ++y) {
-        rows.push_back(UpFilter);
-        for (int x = 0; x < image.Width(); ++x) {
-            const Image::Pixel change = image.PixelAt(x, y) - (y > 0 ? image.PixelAt(x, y - 1) : Image::Pixel(0));
+    constexpr std::size_t Chunk = std::size_t{1} << 16;
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("cannot pack a picture");
+    const std::unique_ptr<z_stream, decltype(&deflateEnd)> end(&stream, &deflateEnd);
+    Bytes packed;
+    const auto pack = [&](ByteView bytes, int flush) {
+        stream.next_in = const_cast<uint8_t*>(bytes.data());
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        for (;;) {
+            const std::size_t done = packed.size();
+            packed.resize(done + Chunk);
+            stream.next_out = packed.data() + done;
+            stream.avail_out = Chunk;
+            const int status = deflate(&stream, flush);
+            packed.resize(packed.size() - stream.avail_out);
+            if (status == Z_STREAM_ERROR) throw std::runtime_error("cannot pack a picture");
+            if (flush == Z_FINISH ? status == Z_STREAM_END : stream.avail_out > 0) return;
+        }
+    };
+    const std::span<const Image::Pixel> pixels = image.Pixels();
+    const auto width = static_cast<std::size_t>(image.Width());
+    Bytes row;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(image.Height()); ++y) {
+        row.clear();
+        row.push_back(UpFilter);
+        for (std::size_t x = 0; x < width; ++x) {
+            const Image::Pixel change = pixels[y * width + x] - (y > 0 ? pixels[(y - 1) * width + x] : Image::Pixel(0));
             for (int channel = 0; channel < channels; ++channel) {
-                rows.push_back(change[channel]);
+                row.push_back(change[channel]);
             }
         }
+        pack(row, Z_NO_FLUSH);
     }
-    return rows;
-}
-
-Bytes Deflate(ByteView bytes) {
-    uLongf size = compressBound(bytes.size());
-    Bytes packed(size);
-    if (compress2(packed.data(), &size, bytes.data(), bytes.size(), Z_BEST_SPEED) != Z_OK) {
-        throw std::runtime_error("cannot pack a picture");
-    }
-    packed.resize(size);
+    pack({}, Z_FINISH);
     return packed;
 }
 
-/// The client uploads blocks as they are, and its textures begin with the bottom row.
-std::vector<Image> UploadLevels(const Image& image) {
-    Image flipped(image.Width(), image.Height());
+/// Hands `use` every mip level in turn, down to one pixel, and keeps only the level it is on. The client uploads
+/// blocks as they are, and its textures begin with the bottom row.
+void ForEachUploadLevel(const Image& image, const std::function<void(const Image&)>& use) {
+    Image level(image.Width(), image.Height());
     for (int y = 0; y < image.Height(); ++y) {
         for (int x = 0; x < image.Width(); ++x) {
-            flipped.Set(x, y, image.At(x, image.Height() - 1 - y));
+            level.Set(x, y, image.At(x, image.Height() - 1 - y));
         }
     }
-    std::vector<Image> levels{std::move(flipped)};
-    while (levels.back().Pixels().size() > 1) {
-        levels.push_back(levels.back().Halved());
+    use(level);
+    while (level.Pixels().size() > 1) {
+        level = level.Halved();
+        use(level);
+    }
+}
+
+std::size_t LevelCount(const Image& image) {
+    std::size_t levels = 1;
+    for (glm::ivec2 size(image.Width(), image.Height()); size.x * size.y > 1; size = glm::max(size / 2, 1)) {
+        ++levels;
     }
     return levels;
 }
@@ -123,8 +148,8 @@ AstcContext MakeAstcContext() {
 Bytes AstcBlocks(astcenc_context& context, const Image& level) {
     constexpr std::size_t BlockBytes = 16;
     constexpr astcenc_swizzle AsIs{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
-    std::vector<Image::Pixel> pixels = level.Pixels();
-    void* slice = pixels.data();
+    // The encoder only reads the pixels, though its interface does not say so.
+    void* slice = const_cast<Image::Pixel*>(level.Pixels().data());
     const glm::uvec2 size(level.Width(), level.Height());
     astcenc_image source{size.x, size.y, 1, ASTCENC_TYPE_U8, &slice};
     const glm::uvec2 blocks = (size + unsigned{BlockEdge - 1}) / unsigned{BlockEdge};
@@ -207,22 +232,21 @@ Bytes EncodePng(const Image& image) {
     ByteWriter out;
     out.Append(AsBytes("\x89PNG\r\n\x1A\n"));
     WritePngChunk(out, "IHDR", header.View());
-    WritePngChunk(out, "IDAT", Deflate(FilterRows(image, opaque ? 3 : 4)));
+    WritePngChunk(out, "IDAT", PackedRows(image, opaque ? 3 : 4));
     WritePngChunk(out, "IEND", {});
     return out.Take();
 }
 
 Bytes EncodeDds(const Image& image, BlockFormat format) {
-    const std::vector<Image> levels = UploadLevels(image);
     ByteWriter out;
-    WriteDdsHeader(out, image, levels.size(), format);
-    for (const Image& level : levels) {
+    WriteDdsHeader(out, image, LevelCount(image), format);
+    ForEachUploadLevel(image, [&](const Image& level) {
         for (int y = 0; y < level.Height(); y += BlockEdge) {
             for (int x = 0; x < level.Width(); x += BlockEdge) {
                 WriteBlock(out, level, {x, y}, format);
             }
         }
-    }
+    });
     return out.Take();
 }
 
@@ -234,9 +258,7 @@ Bytes EncodeAstc(const Image& image) {
         out.U16(static_cast<uint16_t>(extent)).U8(static_cast<uint8_t>(extent >> 16));
     }
     const AstcLease context;
-    for (const Image& level : UploadLevels(image)) {
-        out.Append(AstcBlocks(context.Get(), level));
-    }
+    ForEachUploadLevel(image, [&](const Image& level) { out.Append(AstcBlocks(context.Get(), level)); });
     return out.Take();
 }
 

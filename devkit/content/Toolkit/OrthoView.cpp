@@ -14,12 +14,13 @@ float SignedArea(vec2 a, vec2 b, vec2 c) {
 
 }  // namespace
 
-OrthoView::OrthoView(const mat4& view, Area window, int width, int height)
+OrthoView::OrthoView(const mat4& view, Area window, int width, int height, Keeps keeps)
     : _view(view),
       _pixelsPerUnit(vec2(width, -height) / window.Size()),
       _toPixels(glm::translate(glm::scale(mat4(1), vec3(_pixelsPerUnit, 1)), -vec3(window.Min.x, window.Max.y, 0)) *
                 view),
-      _picture(width, height),
+      _size(width, height),
+      _picture(keeps == Keeps::Depth ? Image(0, 0) : Image(width, height)),
       _depth(static_cast<std::size_t>(width * height), FarAway) {}
 
 void OrthoView::Draw(const Mesh& mesh, const mat4& placement) {
@@ -37,7 +38,7 @@ void OrthoView::Draw(const Mesh& mesh, const mat4& placement) {
 
 float OrthoView::Cover(vec3 point, vec2 aside) const {
     const vec3 position = _toPixels * vec4(point, 1);
-    const glm::ivec2 last(_picture.Width() - 1, _picture.Height() - 1);
+    const glm::ivec2 last = _size - 1;
     const glm::ivec2 pixel(vec2(position) + aside * _pixelsPerUnit);
     return _depth[Slot(glm::clamp(pixel, glm::ivec2(0), last))] - position.z;
 }
@@ -49,7 +50,7 @@ void OrthoView::Fill(const Corner& a, const Corner& b, const Corner& c) {
     }
     const glm::mat3 positions(a.Position, b.Position, c.Position);
     const glm::mat3 colours(a.Colour, b.Colour, c.Colour);
-    const glm::ivec2 last(_picture.Width() - 1, _picture.Height() - 1);
+    const glm::ivec2 last = _size - 1;
     const auto low = glm::max(glm::ivec2(glm::min(a.Position, glm::min(b.Position, c.Position))), 0);
     const auto high = glm::min(glm::ivec2(glm::max(a.Position, glm::max(b.Position, c.Position))), last);
     for (int y = low.y; y <= high.y; ++y) {
@@ -65,14 +66,14 @@ void OrthoView::Fill(const Corner& a, const Corner& b, const Corner& c) {
             const float depth = (positions * weights).z;
             if (float& nearest = _depth[Slot({x, y})]; depth > nearest) {
                 nearest = depth;
-                _picture.Set(x, y, vec4(colours * weights, 1));
+                _picture.Set(x, y, vec4(colours * weights, 1));  // nothing when only depth is kept
             }
         }
     }
 }
 
 std::size_t OrthoView::Slot(glm::ivec2 pixel) const {
-    return static_cast<std::size_t>(pixel.y * _picture.Width() + pixel.x);
+    return static_cast<std::size_t>(pixel.y * _size.x + pixel.x);
 }
 
 }  // namespace zq::content

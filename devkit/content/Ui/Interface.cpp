@@ -78,7 +78,7 @@ void WriteSkin(Workshop& shop, const Json& skin) {
                 for (const Json& entry : group.Value.Items())
                     AddEntry(pack, index, entry, zoom, raceArt);
             }
-            WriteSpritePack(shop, zoom == 1 ? Root::Assets : Root::Hd, pack);
+            WriteSpritePack(shop, zoom == 1 ? Root::Assets : Root::Hd, std::move(pack));
         }
     }
 }
@@ -131,7 +131,7 @@ void WriteIcons(Workshop& shop, const Json& rules) {
             pack.Add(0, Image(IconCell, IconCell));
         pack.Add(0, IconPage(icons));
     }
-    WriteSpritePack(shop, Root::Assets, pack);
+    WriteSpritePack(shop, Root::Assets, std::move(pack));
 }
 
 }  // namespace

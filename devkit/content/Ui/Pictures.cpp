@@ -146,7 +146,7 @@ Image DissolveMask() {
 void WritePicturePack(Workshop& shop, std::string name, Image picture) {
     SpritePack pack{.Name = std::move(name)};
     pack.Add(0, std::move(picture));
-    WriteSpritePack(shop, Root::Assets, pack);
+    WriteSpritePack(shop, Root::Assets, std::move(pack));
 }
 
 }  // namespace

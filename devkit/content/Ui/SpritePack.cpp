@@ -75,39 +75,39 @@ Image& SpritePack::Add(int group, Image frame) {
     return Groups[static_cast<std::size_t>(group)].emplace_back(std::move(frame));
 }
 
-void WriteSpritePack(Workshop& shop, Root root, const SpritePack& pack) {
+void WriteSpritePack(Workshop& shop, Root root, SpritePack pack) {
     const int width = AtlasWidthFor(pack);
     Shelves shelves(width);
     std::vector<std::vector<Placed>> places;
-    for (const std::vector<Image>& group : pack.Groups) {
-        std::vector<Placed>& row = places.emplace_back();
-        for (const Image& frame : group)
-            row.push_back(shelves.Place(frame));
-    }
-    std::vector<Image> atlases;
-    for (const int height : shelves.Heights())
-        atlases.emplace_back(width, Rounded(std::max(height, 1)));
-
     Json groups = Json::Array();
     for (std::size_t g = 0; g < pack.Groups.size(); ++g) {
+        std::vector<Placed>& row = places.emplace_back();
         Json frames = Json::Array();
-        for (std::size_t f = 0; f < pack.Groups[g].size(); ++f) {
-            const Image& frame = pack.Groups[g][f];
-            const Placed& at = places[g][f];
-            Image& atlas = atlases[static_cast<std::size_t>(at.Atlas)];
-            for (int y = 0; y < frame.Height(); ++y) {
-                for (int x = 0; x < frame.Width(); ++x)
-                    atlas.Set(at.X + x, at.Y + y, frame.At(x, y));
-            }
+        for (const Image& frame : pack.Groups[g]) {
+            const Placed& at = row.emplace_back(shelves.Place(frame));
             frames.Add(Json::Object(
                 {{"atlas", at.Atlas}, {"x", at.X}, {"y", at.Y}, {"w", frame.Width()}, {"h", frame.Height()}}));
         }
         groups.Add(Json::Object({{"index", static_cast<int>(g)}, {"frames", frames}}));
     }
+    // Large packs fill several atlases, so each is drawn and written in turn, and a frame goes once it is drawn.
     Json files = Json::Array();
-    for (std::size_t a = 0; a < atlases.size(); ++a) {
+    for (std::size_t a = 0; a < shelves.Heights().size(); ++a) {
+        Image atlas(width, Rounded(std::max(shelves.Heights()[a], 1)));
+        for (std::size_t g = 0; g < pack.Groups.size(); ++g) {
+            for (std::size_t f = 0; f < pack.Groups[g].size(); ++f) {
+                const Placed& at = places[g][f];
+                if (static_cast<std::size_t>(at.Atlas) != a) continue;
+                Image& frame = pack.Groups[g][f];
+                for (int y = 0; y < frame.Height(); ++y) {
+                    for (int x = 0; x < frame.Width(); ++x)
+                        atlas.Set(at.X + x, at.Y + y, frame.At(x, y));
+                }
+                frame = Image(0, 0);
+            }
+        }
         const std::string file = fmt::format("{}/{}_{}.png", pack.Folder, pack.Name, a);
-        shop.Write(root, file, EncodePng(atlases[a]));
+        shop.Write(root, file, EncodePng(atlas));
         files.Add(Json::Object({{"file", file}}));
     }
     shop.WriteJson(root, fmt::format("{}/{}.json", pack.Folder, pack.Name),

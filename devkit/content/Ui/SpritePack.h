@@ -18,7 +18,8 @@ struct SpritePack {
     Image& Add(int group, Image frame);
 };
 
-/// Packs the frames into as few atlases as fit, and writes the atlases and the pack's description.
-void WriteSpritePack(Workshop& shop, Root root, const SpritePack& pack);
+/// Packs the frames into as few atlases as fit, and writes the atlases and the pack's description. Takes the pack, so
+/// that each frame's pixels go as soon as they are in their atlas.
+void WriteSpritePack(Workshop& shop, Root root, SpritePack pack);
 
 }  // namespace zq::content
