@@ -18,10 +18,12 @@
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Services/VantorNetLog.h"
 #include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
 #include "Platform/Settings.h"
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqDisplay.h"
+#include "UI/Kit/ZqLangUi.h"
 #include "View/World/ThirdPersonCamera.h"
 
 namespace zq {
@@ -86,6 +88,13 @@ int RunClient(const ClientHooks& hooks) {
     }
     VantorNetLog fileLog(NetLogLevel::Info);
     TeeLog log(fileLog, hooks.ExtraLog);
+    // The language is chosen once, before the first screen: the command line, the saved choice, the environment,
+    // then the device's language. The texts that did not fit are written out when the client ends.
+    ZqLangUi::Init();
+    struct LanguageReport {
+        ~LanguageReport() { ZqLangUi::WriteReport(); }
+    } languageReport;
+    log.Info("lang", "language {0}", ZqLang::Code());
 
     EngineOptions engineOptions = EngineOptions::From(launch);
     engineOptions.Title = "zqclient";

@@ -47,6 +47,20 @@ TEST_F(HeadlessRunTest, AnAutomaticLoginReachesTheWorldAndQuitsCleanly) {
     EXPECT_TRUE(again.Has("in world: Autorun serial")) << again.Output;
 }
 
+TEST_F(HeadlessRunTest, TheLanguageComesFromTheCommandLineThenTheSavedChoice) {
+    const Path data = SampleGameFolder() / "ZqData";
+    _game.WriteList(ZqIntegrity::BuildManifest(data, SampleGameFolder() / "Assets" / "out"));
+    _home.Write("config/settings.json", R"({"texts": {"zq.lang": "uk"}, "ints": {}, "floats": {}})");
+
+    const ClientRun saved = RunHeadless(_server, _game, _home, {}, "language uk");
+    EXPECT_EQ(saved.ExitCode, 0) << saved.Output;
+    EXPECT_TRUE(saved.Has("language uk")) << saved.Output;
+
+    const ClientRun chosen = RunHeadless(_server, _game, _home, {"-zqLang", "en"}, "language en");
+    EXPECT_EQ(chosen.ExitCode, 0) << chosen.Output;
+    EXPECT_TRUE(chosen.Has("language en")) << chosen.Output;
+}
+
 TEST_F(HeadlessRunTest, AChangedFileUnderAStrictListRefusesTheWorld) {
     const Path table = SampleGameFolder() / "ZqData" / "itemdb.json";
     ASSERT_TRUE(Files::IsFile(table));
