@@ -101,7 +101,8 @@ private:
     /// The fields' placeholders show only while their field is empty.
     void ShowHints();
     /// A wrapped paragraph; answers the y below it.
-    float Para(Element& parent, const std::string& s, float x, float y, float w, float size, bool bold, bool gold);
+    float Para(Element& parent, const std::string& s, float x, float y, float w, float size, bool bold, bool gold,
+               std::string name);
     void Place();
     void Refresh();
     void Tick();
