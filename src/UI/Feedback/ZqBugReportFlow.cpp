@@ -52,7 +52,7 @@ const ZqBugCooldown& ZqBugReportFlow::BugCooldown() {
 }
 
 std::string ZqBugReportFlow::BugWait(int seconds) {
-    return ZqBugReport::Duration(seconds, ZqLang::T(901742, "%d h %d min"));
+    return ZqBugReportWindow::Wait(seconds);
 }
 
 void ZqBugReportFlow::Warn(const std::string& text) const {

@@ -71,6 +71,8 @@ public:
     void OnLanguage();
 
     static std::string CategoryName(int32_t index);
+    /// A wait in the player's words: minutes and seconds, or hours and minutes from an hour on.
+    static std::string Wait(int32_t seconds);
 
     Draft& Data() { return *_draft; }
     bool Open() const;

@@ -244,7 +244,7 @@ void ZqBugReportWindow::Refresh() {
     } else if (left < 1) {
         label = _done ? ZqLang::T(901744, "Close") : ZqLang::T(901725, "Send");
     } else {
-        label = ZqLang::F(901740, "Next report in %s", ZqBugReport::Duration(left, ZqLang::T(901742, "%d h %d min")));
+        label = ZqLang::F(901740, "Next report in %s", Wait(left));
     }
     if (_send->Label) _send->Label->SetText(label);
     _send->Enabled = left <= 0 && !_sending && (_done || (!cannotSend && _draft->Ready));

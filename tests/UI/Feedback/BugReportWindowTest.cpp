@@ -18,8 +18,19 @@ namespace {
 
 const std::string Token(43, 'k');
 
+/// A UI on a drawing engine.
+struct DrawnUi {
+    GameData Data;
+    PackFolder Packs;
+    OffscreenEngine Engine{{1280, 720}};
+    InputSystem Input{Engine};
+    CanvasSystem Canvases{Engine, Input};
+    ZqUiSkin Skin{Packs.Out, false};
+    ZqUi Ui{Skin, "ZQ UI", 10, ""};
+};
+
 /// The report window on a drawing engine, with a draft of one screenshot and the log.
-struct BugWindowFixture : testing::Test {
+struct BugWindowFixture : testing::Test, DrawnUi {
     BugWindowFixture() {
         ZqBrand::LoadFonts(&Ui);
         auto draft = std::make_shared<ZqBugReportWindow::Draft>();
@@ -63,13 +74,6 @@ struct BugWindowFixture : testing::Test {
         Engine.Frames(1);
     }
 
-    GameData Data;
-    PackFolder Packs;
-    OffscreenEngine Engine{{1280, 720}};
-    InputSystem Input{Engine};
-    CanvasSystem Canvases{Engine, Input};
-    ZqUiSkin Skin{Packs.Out, false};
-    ZqUi Ui{Skin, "ZQ UI", 10, ""};
     std::unique_ptr<ZqBugReportWindow> Window;
     std::vector<ZqBugPayload> Sent;
     int32_t Left = 0;
@@ -237,17 +241,11 @@ TEST_F(BugWindowFixture, ARefusedReportCanBeSentAgainAndAMissingTokenIsSaid) {
 // process: the window must show its panels in a later context as in the first.
 TEST(BugWindowDrawing, ThePanelsShowInEveryGraphicsContextOfTheProcess) {
     const auto drawn = [] {
-        GameData data;
-        PackFolder packs;
-        OffscreenEngine engine{{1280, 720}};
-        InputSystem input{engine};
-        CanvasSystem canvases{engine, input};
-        ZqUiSkin skin{packs.Out, false};
-        ZqUi ui{skin, "ZQ UI", 10, ""};
-        ZqBrand::LoadFonts(&ui);
-        ZqBugReportWindow window(ui, ui.Screen, nullptr, "Insert");
+        DrawnUi screen;
+        ZqBrand::LoadFonts(&screen.Ui);
+        ZqBugReportWindow window(screen.Ui, screen.Ui.Screen, nullptr, "Insert");
         window.Show();
-        const Image shot = engine.Shot();
+        const Image shot = screen.Engine.Shot();
         // Below the rows of the summary box, where it shows nothing but its fill; and the Send button's middle.
         const Vec2 summary = Vec2(window.Root()->ScreenRect().X, window.Root()->ScreenRect().Y) + Vec2(60, 40);
         return std::pair(shot.At(int(summary.x), int(summary.y)), shot.At(700, 720 - 1 - 640));
