@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "Engine/Render/Graphics.h"
 #include "Game/World/WorldEntity.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
@@ -25,6 +26,13 @@ TEST(BugReportFeature, GraphicsSummaryNamesEveryChoiceAndClampsTheTextureStep) {
               "Custom, scale 0.76 Fsr, textures 1/8, shadows 60, view 800, vsync off, hdr off, ui hd on, map hd off");
     custom.textureMipLimit = -2;
     EXPECT_NE(BugReportFeature::GraphicsSummary(custom).find("textures 1/1,"), std::string::npos);
+}
+
+TEST(BugReportFeature, TheGraphicsCardsMemoryIsToldOrSaidToBeUnknown) {
+    DeviceInfo card{.Api = "OpenGLES3", .Name = "GeForce 1060", .VideoMemoryMb = 6144};
+    EXPECT_EQ(BugReportFeature::GpuSummary(card, 16000), "GeForce 1060 (OpenGLES3), 6144 MB VRAM, 16000 MB RAM");
+    card.VideoMemoryMb = 0;
+    EXPECT_EQ(BugReportFeature::GpuSummary(card, 16000), "GeForce 1060 (OpenGLES3), unknown VRAM, 16000 MB RAM");
 }
 
 TEST(BugReportFeature, PresetsAndKindsHaveThePlayersWords) {

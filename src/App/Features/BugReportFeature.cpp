@@ -158,14 +158,17 @@ ZqBugAuto BugReportFeature::CollectBugAuto(const WorldEntity* target) const {
         Engine& engine = Engine::Current();
         const Vec2i size = engine.GetWindow().Size();
         automatic.Screen = Format("{0}x{1} {2}", size.x, size.y, ScreenModeName(engine.GetWindow().Mode()));
-        const DeviceInfo& device = engine.GetGraphics().Device();
-        // The drawing interface tells nothing of the graphics memory.
-        automatic.Gpu =
-            Format("{0} ({1}), {2} MB VRAM, {3} MB RAM", device.Name, device.Api, 0, Device::Current().MemoryMb);
+        automatic.Gpu = GpuSummary(engine.GetGraphics().Device(), Device::Current().MemoryMb);
     }
     automatic.Lang = ZqLang::Code();
     if (target) automatic.Target = ZqBugTarget::From(target, automatic.MapCode, automatic.Pos);
     return automatic;
+}
+
+std::string BugReportFeature::GpuSummary(const DeviceInfo& device, int memoryMb) {
+    // Many drivers keep the graphics memory to themselves, and a 0 would read as a card without any.
+    const std::string video = device.VideoMemoryMb > 0 ? Format("{0} MB", device.VideoMemoryMb) : "unknown";
+    return Format("{0} ({1}), {2} VRAM, {3} MB RAM", device.Name, device.Api, video, memoryMb);
 }
 
 std::string BugReportFeature::GraphicsSummary(const GraphicsOptions& options) {

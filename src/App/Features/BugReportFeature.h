@@ -14,6 +14,7 @@
 namespace zq {
 
 class ZqGameApp;
+struct DeviceInfo;
 struct WorldEntity;
 
 /// The bug report in the running game: the key, the chat command and the Esc entry of the report window, and what
@@ -42,6 +43,8 @@ public:
 
     ZqBugAuto CollectBugAuto(const WorldEntity* target) const;
     static std::string GraphicsSummary(const GraphicsOptions& options);
+    /// The graphics device, its interface, its memory (unknown when the driver does not tell) and the system's.
+    static std::string GpuSummary(const DeviceInfo& device, int memoryMb);
     static std::string GraphicsPresetName(GraphicsPreset preset);
     static std::string BugKindName(ObjKind kind);
     static std::string BugTargetName(const WorldEntity& entity);

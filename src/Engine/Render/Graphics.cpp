@@ -39,7 +39,8 @@ Graphics::Graphics(Scene& scene, Window& window, const std::filesystem::path& pr
     if (!window.Native()) return;
     _pipeline = std::make_unique<Pipeline>(*this, scene, *_collector, _stats, programCache);
     _pipeline->ClearScreen(window.Size());
-    _device = {"OpenGLES3", _pipeline->Context().DeviceName, _pipeline->Context().Version};
+    const GlContext& context = _pipeline->Context();
+    _device = {"OpenGLES3", context.DeviceName, context.Version, context.VideoMemoryMb};
 }
 
 Graphics::~Graphics() = default;

@@ -38,6 +38,8 @@ struct DeviceInfo {
     std::string Api = "Null";
     std::string Name = "no device";
     std::string Version;
+    /// 0 when the driver does not tell.
+    int VideoMemoryMb = 0;
 };
 
 /// Draws the scene and the overlay. The engine owns it. Headless, it still works out what each camera sees.

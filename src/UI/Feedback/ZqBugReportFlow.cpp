@@ -52,7 +52,7 @@ const ZqBugCooldown& ZqBugReportFlow::BugCooldown() {
 }
 
 std::string ZqBugReportFlow::BugWait(int seconds) {
-    return ZqBugReport::Duration(seconds, ZqLang::T(901742, "%d h %d min"));
+    return ZqBugReportWindow::Wait(seconds);
 }
 
 void ZqBugReportFlow::Warn(const std::string& text) const {
@@ -98,11 +98,11 @@ void ZqBugReportFlow::Frame() {
         try {
             Prepared prepared = _prepare.get();
             // Only what the worker made goes in: the player may have unticked an attachment meanwhile.
-            for (auto& [index, file] : prepared.Shots) {
+            for (auto& [index, encoded] : prepared.Shots) {
                 ZqBugFile& shot = _preparing->Shots[index].File;
-                shot.Data = std::move(file.Data);
-                shot.Type = std::move(file.Type);
-                shot.Name = std::move(file.Name);
+                shot.Data = std::move(encoded.Data);
+                shot.Type = std::move(encoded.Type);
+                shot.Name = std::move(encoded.Name);
             }
             _preparing->Log->Data = std::move(prepared.Log);
             _preparing->LogLines = prepared.LogLines;
@@ -210,28 +210,23 @@ void ZqBugReportFlow::ShowBugWindow(std::shared_ptr<ZqBugReportWindow::Draft> dr
     if (_bugPrefill) _bugWin->SetDescription(*_bugPrefill);
     _bugPrefill.reset();
 
-    // The encoding and the log's tail run on a worker, on copies; the results reach the draft on this thread.
+    // The encoding and the log's tail run on a worker, on copies of plain data (no texture, no draft); the results
+    // reach the draft on this thread.
     const std::string header = draft->Auto.Block();
     const std::vector<std::string> secrets = draft->Link.Secrets();
     if (_prepare.valid()) _abandoned.push_back(std::move(_prepare));
     _preparing = draft;
     _preparedFor = _windowSerial;
-    _prepare = std::async(std::launch::async,
-                          [jobs = std::move(jobs), shots = draft->Shots, header, secrets, log = _hooks.LogFile,
-                           words = _hooks.Words ? _hooks.Words() : std::vector<std::string>()]() mutable {
-                              Prepared prepared;
-                              for (Job& job : jobs) {
-                                  ZqBugPictures::Encoded encoded = ZqBugPictures::EncodeShot(job.Raw, job.PreferPng);
-                                  ZqBugFile file = shots[job.Shot].File;
-                                  file.Data = std::move(encoded.Data);
-                                  file.Type = encoded.Type;
-                                  file.Name = encoded.Name;
-                                  prepared.Shots.emplace_back(job.Shot, std::move(file));
-                              }
-                              ZqBugFile made = ZqBugFile::OfLog(header, log, words, secrets, &prepared.LogLines);
-                              prepared.Log = std::move(made.Data);
-                              return prepared;
-                          });
+    _prepare =
+        std::async(std::launch::async, [jobs = std::move(jobs), header, secrets, log = _hooks.LogFile,
+                                        words = _hooks.Words ? _hooks.Words() : std::vector<std::string>()]() mutable {
+            Prepared prepared;
+            for (Job& job : jobs)
+                prepared.Shots.emplace_back(job.Shot, ZqBugPictures::EncodeShot(job.Raw, job.PreferPng));
+            ZqBugFile made = ZqBugFile::OfLog(header, log, words, secrets, &prepared.LogLines);
+            prepared.Log = std::move(made.Data);
+            return prepared;
+        });
 }
 
 void ZqBugReportFlow::BugSend(const ZqBugPayload& payload) {

@@ -11,6 +11,7 @@
 #include "Engine/Render/Image.h"
 #include "Game/Feedback/ZqBugCooldown.h"
 #include "Game/Feedback/ZqBugResult.h"
+#include "UI/Feedback/ZqBugPictures.h"
 #include "UI/Feedback/ZqBugReportWindow.h"
 
 namespace zq {
@@ -94,7 +95,7 @@ private:
     /// What the preparing worker made; the main thread puts it into the draft, so that the window never reads
     /// what a worker writes.
     struct Prepared {
-        std::vector<std::pair<size_t, ZqBugFile>> Shots;
+        std::vector<std::pair<size_t, ZqBugPictures::Encoded>> Shots;
         Bytes Log;
         int32_t LogLines = 0;
     };

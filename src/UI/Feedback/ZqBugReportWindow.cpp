@@ -24,10 +24,6 @@ constexpr std::array<std::pair<int32_t, std::string_view>, 4> Categories = {
 // The wire names in the window's order.
 constexpr std::array<std::string_view, 4> WireNames = {"bug", "balance", "idea", "other"};
 
-std::string Wait(int32_t seconds) {
-    return ZqBugReport::Duration(seconds, ZqLang::T(901742, "%d h %d min"));
-}
-
 }  // namespace
 
 ZqBugReportWindow::ZqBugReportWindow(ZqUi& ui, Element& root, std::shared_ptr<Draft> draft, std::string keyName)
@@ -37,6 +33,10 @@ ZqBugReportWindow::ZqBugReportWindow(ZqUi& ui, Element& root, std::shared_ptr<Dr
 
 ZqBugReportWindow::~ZqBugReportWindow() {
     Destroy();
+}
+
+std::string ZqBugReportWindow::Wait(int32_t seconds) {
+    return ZqBugReport::Duration(seconds, ZqLang::T(901742, "%d h %d min"));
 }
 
 std::string ZqBugReportWindow::CategoryName(int32_t index) {

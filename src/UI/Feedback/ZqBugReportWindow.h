@@ -71,6 +71,8 @@ public:
     void OnLanguage();
 
     static std::string CategoryName(int32_t index);
+    /// A wait in the player's words: minutes and seconds, or hours and minutes from an hour on.
+    static std::string Wait(int32_t seconds);
 
     Draft& Data() { return *_draft; }
     bool Open() const;
@@ -101,7 +103,8 @@ private:
     /// The fields' placeholders show only while their field is empty.
     void ShowHints();
     /// A wrapped paragraph; answers the y below it.
-    float Para(Element& parent, const std::string& s, float x, float y, float w, float size, bool bold, bool gold);
+    float Para(Element& parent, const std::string& s, float x, float y, float w, float size, bool bold, bool gold,
+               std::string name);
     void Place();
     void Refresh();
     void Tick();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Base/Format.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
@@ -19,9 +20,10 @@ namespace zq {
 using namespace ZqBrand;
 
 float ZqBugReportWindow::Para(Element& parent, const std::string& s, float x, float y, float w, float size, bool bold,
-                              bool gold) {
+                              bool gold, std::string name) {
     zq::Label& text = ZqBrand::Label(_ui, parent, s, x, y, w, size + 4, size, gold ? Gold2() : Ink(),
                                      TextAnchor::UpperLeft, bold, false, true);
+    text.Owner()->Name = std::move(name);
     TextStyle style = text.Style();
     style.LineSpacing = 1.05f;
     text.SetStyle(style);
@@ -46,7 +48,9 @@ void ZqBugReportWindow::Build() {
     drag.Attach<ZqUiDrag>(win);
     Icon(win, Emblem(), 18, 10, 36, 36, Color::White);
     ZqBrand::Label(_ui, win, ZqLang::T(901700, "Report a bug"), 64, 0, 500, 56, 19, Ink(), TextAnchor::MiddleLeft, true,
-                   true);
+                   true)
+        .Owner()
+        ->Name = "title";
     _close = MakeButton(_ui, win, Kind::Icon, 792, 12, 32, 32, "", [this] { Close(); }, 10, 13, Cross(), 14);
     HLine(win, 0, 56, W, Line());
     BuildLeft(win);
@@ -57,7 +61,7 @@ void ZqBugReportWindow::Build() {
 void ZqBugReportWindow::BuildLeft(Element& win) {
     CanvasImage& howto = ZqBrand::Box(win, "howto", LX, TopY, LW, 100, Bg3(), 12, Line());
     Element& box = *howto.Owner();
-    float y = Para(box, ZqLang::T(901701, "How to send a report"), 14, 12, 372, 14, true, true) + 6;
+    float y = Para(box, ZqLang::T(901701, "How to send a report"), 14, 12, 372, 14, true, true, "howto_title") + 6;
     const std::string steps[] = {
         ZqLang::F(901702, "1. If the problem is with a monster, NPC or player, select it first, then press %s.", _key),
         ZqLang::T(901703,
@@ -67,7 +71,7 @@ void ZqBugReportWindow::BuildLeft(Element& win) {
         ZqLang::T(901705, "4. Press Send. The game log is attached automatically, personal data is removed from it."),
     };
     for (size_t i = 0; i < std::size(steps); ++i)
-        y = Para(box, steps[i], 14, y, 372, 12, false, false) + 4;
+        y = Para(box, steps[i], 14, y, 372, 12, false, false, Format("step{0}", i + 1)) + 4;
     const float howtoHeight = y - 4 + 10;
     box.SetSize({LW, howtoHeight});
 
@@ -75,9 +79,10 @@ void ZqBugReportWindow::BuildLeft(Element& win) {
     const float least = 624 - top;
     CanvasImage& summary = ZqBrand::Box(win, "summary", LX, top, LW, least, Bg3(), 12, Line());
     Element& panel = *summary.Owner();
-    float t = Para(panel, ZqLang::T(901718, "What will be sent"), 14, 12, 372, 14, true, true);
+    float t = Para(panel, ZqLang::T(901718, "What will be sent"), 14, 12, 372, 14, true, true, "summary_title");
     _summary = &ZqBrand::Label(_ui, panel, SummaryLines(), 14, t + 4, 372, 20, 12, Muted(), TextAnchor::UpperLeft,
                                false, false, true);
+    _summary->Owner()->Name = "summary";
     TextStyle spaced = _summary->Style();
     spaced.LineSpacing = 1.1f;
     _summary->SetStyle(spaced);
@@ -93,6 +98,7 @@ void ZqBugReportWindow::BuildLeft(Element& win) {
                     ZqLang::F(901717, "Game log: last %d lines, personal data removed", _draft->LogLines), nullptr);
     }
     _total = &ZqBrand::Label(_ui, panel, "", 14, t + 2, 372, 18, 12, Ink(), TextAnchor::MiddleLeft, true);
+    _total->Owner()->Name = "total";
     panel.SetSize({LW, std::max(least, t + 30)});
 }
 
@@ -110,8 +116,11 @@ float ZqBugReportWindow::FileRow(Element& parent, float y, ZqBugFile& file, cons
         AddRing(thumb, 2, Line2());
         x = 110;
     }
-    ZqBrand::Label(_ui, row, label, x, 0, 380 - x - 70, 44, 12, Ink(), TextAnchor::MiddleLeft, false, false, true);
+    ZqBrand::Label(_ui, row, label, x, 0, 380 - x - 70, 44, 12, Ink(), TextAnchor::MiddleLeft, false, false, true)
+        .Owner()
+        ->Name = "label";
     zq::Label& size = ZqBrand::Label(_ui, row, "", 310, 0, 64, 44, 12, Muted(), TextAnchor::MiddleRight);
+    size.Owner()->Name = "size";
     _checks.push_back({&box, tick.Owner(), &file, &size});
     ZqUiMouse::Of(row).Left = [this, &file](PointerEvent&) {
         if (Locked()) return;
@@ -131,6 +140,7 @@ InputField& ZqBugReportWindow::Edit(Element& parent, const std::string& name, fl
         ZqUiKit::Edit(_ui, rect, 10, multi ? 8 : 0, w - 20, multi ? h - 16 : h, max, false, false, Ink());
     field.MultiLine = multi;
     field.CaretTint = Gold();
+    field.SelectionTint = Gold().WithAlpha(0.35f);
     Element& edit = rect.Child(rect.ChildCount() - 1);
     if (zq::Label* text = edit.ChildCount() > 0 ? edit.Child(0).As<zq::Label>() : nullptr) {
         TextStyle style = text->Style();
@@ -194,6 +204,7 @@ void ZqBugReportWindow::BuildRight(Element& win) {
         if (_text->Cancelled()) SetDescription(_text->TextAtFocus());
     });
     _status = &ZqBrand::Label(_ui, win, "", RX, 520, RW, 52, 12, Muted(), TextAnchor::UpperLeft, false, false, true);
+    _status->Owner()->Name = "status";
     _send = MakeButton(
         _ui, win, Kind::Primary, RX, 576, RW, 48, ZqLang::T(901725, "Send"), [this] { PressSend(); }, 12, 16);
     if (_send->Label) _send->Label->Owner()->Name = "send_label";
@@ -233,7 +244,7 @@ void ZqBugReportWindow::Refresh() {
     } else if (left < 1) {
         label = _done ? ZqLang::T(901744, "Close") : ZqLang::T(901725, "Send");
     } else {
-        label = ZqLang::F(901740, "Next report in %s", ZqBugReport::Duration(left, ZqLang::T(901742, "%d h %d min")));
+        label = ZqLang::F(901740, "Next report in %s", Wait(left));
     }
     if (_send->Label) _send->Label->SetText(label);
     _send->Enabled = left <= 0 && !_sending && (_done || (!cannotSend && _draft->Ready));

@@ -174,6 +174,8 @@ SpritePtr Make(const std::string& key, int w, int h, const std::function<Color(f
     }
     TexturePtr texture = Texture::FromImage("zqbrand_" + key, picture, true, false);
     texture->Sampling = TextureSampling::Clamped(TextureFilter::Bilinear);
+    // The cache outlives the graphics context, and a later one must be able to upload the sprite again.
+    texture->KeepReadable = true;
     texture->Upload();
     auto sprite = std::make_shared<Sprite>(*Sprite::Whole("zqbrand_" + key, texture, D));
     sprite->Border = border;

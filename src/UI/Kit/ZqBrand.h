@@ -11,7 +11,8 @@
 namespace zq {
 
 /// The modern look's sprites, drawn at run time by pixel functions and kept under a key: rounded boxes, rings and
-/// gradients that slice to any size, and the icons. Main thread only; nothing is freed.
+/// gradients that slice to any size, and the icons. Main thread only; nothing is freed, and each sprite keeps its
+/// pixels, so that it shows in every graphics context of the process, not only in the first.
 namespace ZqBrand {
 
 /// Texture pixels a UI unit.
@@ -72,7 +73,7 @@ std::string Html(Color color);
 /// How many sprites were made.
 size_t CacheSize();
 /// Empties the cache so that the next request draws its sprite afresh; sprites already handed out stay valid.
-/// For tests: an uploaded sprite keeps no pixels to inspect, and the cache outlives every test of a process.
+/// For tests, since the cache outlives every test of a process.
 void ForgetAll();
 
 }  // namespace ZqBrand

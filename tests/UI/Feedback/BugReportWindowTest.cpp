@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
@@ -17,8 +18,19 @@ namespace {
 
 const std::string Token(43, 'k');
 
+/// A UI on a drawing engine.
+struct DrawnUi {
+    GameData Data;
+    PackFolder Packs;
+    OffscreenEngine Engine{{1280, 720}};
+    InputSystem Input{Engine};
+    CanvasSystem Canvases{Engine, Input};
+    ZqUiSkin Skin{Packs.Out, false};
+    ZqUi Ui{Skin, "ZQ UI", 10, ""};
+};
+
 /// The report window on a drawing engine, with a draft of one screenshot and the log.
-struct BugWindowFixture : testing::Test {
+struct BugWindowFixture : testing::Test, DrawnUi {
     BugWindowFixture() {
         ZqBrand::LoadFonts(&Ui);
         auto draft = std::make_shared<ZqBugReportWindow::Draft>();
@@ -62,13 +74,6 @@ struct BugWindowFixture : testing::Test {
         Engine.Frames(1);
     }
 
-    GameData Data;
-    PackFolder Packs;
-    OffscreenEngine Engine{{1280, 720}};
-    InputSystem Input{Engine};
-    CanvasSystem Canvases{Engine, Input};
-    ZqUiSkin Skin{Packs.Out, false};
-    ZqUi Ui{Skin, "ZQ UI", 10, ""};
     std::unique_ptr<ZqBugReportWindow> Window;
     std::vector<ZqBugPayload> Sent;
     int32_t Left = 0;
@@ -126,6 +131,37 @@ TEST_F(BugWindowFixture, ShowsWhatWillBeSentAndSendsAValidReportOnce) {
     Window->PressSend();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(Window->Open());
+}
+
+TEST_F(BugWindowFixture, ItsPartsGoByTheirNamesAndTheFieldsSelectInGold) {
+    const std::pair<std::string_view, std::string_view> named[] = {
+        {"title", "Report a bug"},
+        {"howto_title", "How to send a report"},
+        {"step1", "1. If the problem is with a monster, NPC or player, select it first, then press Insert."},
+        {"step2",
+         "2. The screenshot was taken automatically when you pressed the key. If a target is selected, a close-up "
+         "of it is added too."},
+        {"step3", "3. Choose the type and briefly describe what happened and what you were doing before."},
+        {"step4", "4. Press Send. The game log is attached automatically, personal data is removed from it."},
+        {"summary_title", "What will be sent"},
+        {"label", "Screenshot of the screen"},
+        {"size", "293 KB"},
+        {"total", "Total size: 298 KB"},
+        {"status", ""},
+        {"send_label", "Send"},
+    };
+    for (const auto& [name, text] : named) {
+        const Element* element = Window->Root()->FindDeep(name);
+        ASSERT_NE(element, nullptr) << name;
+        ASSERT_NE(element->As<zq::Label>(), nullptr) << name;
+        EXPECT_EQ(element->As<zq::Label>()->Text(), text) << name;
+    }
+    for (const char* field : {"title_edit", "text_edit"}) {
+        const InputField* edit = Window->Root()->FindDeep(field)->FindDeep("Edit")->Get<InputField>();
+        ASSERT_NE(edit, nullptr) << field;
+        EXPECT_EQ(edit->SelectionTint, ZqBrand::Gold().WithAlpha(0.35f)) << field;
+        EXPECT_EQ(edit->CaretTint, ZqBrand::Gold()) << field;
+    }
 }
 
 TEST_F(BugWindowFixture, EscInAFieldBringsBackItsTextFromBeforeTheEditWhileEnterAndLeavingKeepIt) {
@@ -199,6 +235,27 @@ TEST_F(BugWindowFixture, ARefusedReportCanBeSentAgainAndAMissingTokenIsSaid) {
     alone.OnLanguage();
     EXPECT_EQ(alone.StatusText(), notoken);
     EXPECT_FALSE(alone.SendEnabled());
+}
+
+// Every client run of a process has a graphics context of its own, while the look's sprites are drawn once per
+// process: the window must show its panels in a later context as in the first.
+TEST(BugWindowDrawing, ThePanelsShowInEveryGraphicsContextOfTheProcess) {
+    const auto drawn = [] {
+        DrawnUi screen;
+        ZqBrand::LoadFonts(&screen.Ui);
+        ZqBugReportWindow window(screen.Ui, screen.Ui.Screen, nullptr, "Insert");
+        window.Show();
+        const Image shot = screen.Engine.Shot();
+        // Below the rows of the summary box, where it shows nothing but its fill; and the Send button's middle.
+        const Vec2 summary = Vec2(window.Root()->ScreenRect().X, window.Root()->ScreenRect().Y) + Vec2(60, 40);
+        return std::pair(shot.At(int(summary.x), int(summary.y)), shot.At(700, 720 - 1 - 640));
+    };
+    const auto [firstBox, firstButton] = drawn();
+    EXPECT_TRUE(IsNear(firstBox, ZqBrand::Bg3().ToBytes(), 3)) << testing::PrintToString(firstBox);
+    EXPECT_GT(Brightness(firstButton), 10) << testing::PrintToString(firstButton);
+    const auto [laterBox, laterButton] = drawn();
+    EXPECT_TRUE(IsNear(laterBox, firstBox, 1)) << testing::PrintToString(laterBox);
+    EXPECT_TRUE(IsNear(laterButton, firstButton, 1)) << testing::PrintToString(laterButton);
 }
 
 }  // namespace

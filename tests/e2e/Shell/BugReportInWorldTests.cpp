@@ -170,6 +170,8 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
     EXPECT_EQ(report.Fields.at("category"), "bug");
     EXPECT_THAT(report.Fields.at("text"), HasSubstr("the bucket floats"));
     EXPECT_THAT(report.Fields.at("text"), HasSubstr("--- auto ---"));
+    EXPECT_THAT(report.Fields.at("text"), HasSubstr(" VRAM, "));
+    EXPECT_THAT(report.Fields.at("text"), Not(HasSubstr(", 0 MB VRAM"))) << "a driver that keeps it to itself";
     EXPECT_EQ(report.Fields.at("launcher_version"), "1.0");
     ASSERT_GE(report.Files.size(), 2u);
     EXPECT_EQ(report.Files[0].FileName, "screen.jpg");

@@ -45,6 +45,10 @@ Garbage& GetGarbage() {
     return *garbage;
 }
 
+// Neither GLES nor EGL has a query for the graphics memory; two vendors' extensions have one, in KB.
+constexpr GLenum DedicatedMemoryNvx = 0x9047;
+constexpr GLenum TextureFreeMemoryAti = 0x87FC;
+
 std::string Text(GLenum name) {
     const GLubyte* text = glGetString(name);
     return text ? reinterpret_cast<const char*>(text) : "";
@@ -106,6 +110,16 @@ GlContext::GlContext() : DeviceName(Text(GL_RENDERER)), Version(Text(GL_VERSION)
     const auto has = [&extensions](std::string name) { return Contains(extensions, "GL_" + name + " "); };
 
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &MaxTextureSide);
+    if (has("NVX_gpu_memory_info")) {
+        GLint kilobytes = 0;
+        glGetIntegerv(DedicatedMemoryNvx, &kilobytes);
+        VideoMemoryMb = kilobytes / 1024;
+    } else if (has("ATI_meminfo")) {
+        // The free part of the texture pool, which a fresh context finds close to the whole.
+        GLint free[4] = {};
+        glGetIntegerv(TextureFreeMemoryAti, free);
+        VideoMemoryMb = free[0] / 1024;
+    }
     if (has("EXT_texture_filter_anisotropic")) glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &MaxAnisotropy);
     DrawsToHalfFloats = has("EXT_color_buffer_float") || has("EXT_color_buffer_half_float");
     FiltersFloats = has("OES_texture_float_linear");

@@ -41,6 +41,8 @@ public:
     std::string DeviceName;
     std::string Version;
     int MaxTextureSide = 0;
+    /// The graphics memory in MB as far as the driver tells it; 0 when it does not.
+    int VideoMemoryMb = 0;
     int MaxAnisotropy = 1;
     bool DrawsToHalfFloats = false;
     bool FiltersFloats = false;
