@@ -7,6 +7,7 @@
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Launcher/ZqBootstrapTexts.h"
 #include "Game/Services/AppVersion.h"
+#include "Net/Delivery/ZqDistServers.h"
 #include "Net/Delivery/ZqHttp.h"
 #include "Platform/Device.h"
 #include "Platform/Settings.h"
@@ -31,6 +32,7 @@ bool LauncherHold::Offer(std::function<void()> resume) {
     if (!ZqBootstrap::Wanted(_app.Settings.Phone, headless) || !CanvasSystem::Exists()) return false;
 
     Settings& store = Settings::Current();
+    ZqDistServers::Configure(store);
     Device& device = Device::Current();
     ZqBootstrap::Services services{
         .Http = std::make_shared<ZqHttpClient>(HttpTimeoutSeconds),

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Base/Format.h"
 #include "Base/Text.h"
 #include "Game/Navigation/ZqWalls.h"
 #include "Game/Services/ZqFs.h"
@@ -21,9 +22,16 @@ struct Blocks {
     ByteView WallList;
 };
 
-std::optional<Blocks> FindBlocks(ByteView bytes) {
+/// The blocks of a wall file; nothing when it has no walls to give. `fault`, when given, says why a file that is not
+/// a whole wall file of the supported version was refused, and stays empty for one that merely has too few lines.
+std::optional<Blocks> FindBlocks(ByteView bytes, std::string* fault = nullptr) {
+    const auto refuse = [&](std::string_view why) {
+        if (fault) *fault = why;
+        return std::nullopt;
+    };
     ByteReader in(bytes);
-    if (in.Size() < HeaderSize || in.U32() != SupportedVersion) return std::nullopt;
+    if (in.Size() < HeaderSize) return refuse("shorter than its header");
+    if (in.U32() != SupportedVersion) return refuse("not of version 20");
 
     // The header lists four blocks, each as a word that we do not need and a size.
     std::array<ByteView, 4> blocks;
@@ -31,7 +39,7 @@ std::optional<Blocks> FindBlocks(ByteView bytes) {
     for (ByteView& block : blocks) {
         in.Skip(4);
         const size_t size = in.U32();
-        if (size > in.Size() - offset) return std::nullopt;
+        if (size > in.Size() - offset) return refuse("cut short");
         block = in.ViewAt(offset, size);
         offset += size;
     }
@@ -79,7 +87,11 @@ std::optional<Path> ZqWalls::FindEbp(const Path& clientRoot, std::string_view fo
 }
 
 ZqWalls ZqWalls::Load(const Path& path) {
-    ZqWalls walls = Parse(ZqFs::ReadAllBytes(path));
+    // A damaged file gives no walls either way, and the caller says why.
+    const Bytes bytes = ZqFs::ReadAllBytes(path);
+    std::string fault;
+    if (!FindBlocks(bytes, &fault) && !fault.empty()) throw DataError(Format("{0}: {1}", path.string(), fault));
+    ZqWalls walls = Parse(bytes);
     walls.Source = path.string();
     return walls;
 }

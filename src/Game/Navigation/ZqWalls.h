@@ -50,7 +50,7 @@ public:
 
     /// The wall file of a map folder under the client data, whatever the case of the names.
     static std::optional<Path> FindEbp(const Path& clientRoot, std::string_view folder);
-    /// Throws when the file cannot be read.
+    /// Throws when the file cannot be read, and a DataError when it is cut short or of another version.
     static ZqWalls Load(const Path& path);
     /// Bytes that are no wall file give no walls.
     static ZqWalls Parse(ByteView bytes);

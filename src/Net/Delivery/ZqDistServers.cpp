@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Base/Clock.h"
+#include "Base/Console.h"
 #include "Base/Json.h"
 #include "Base/Task.h"
 #include "Base/Text.h"
@@ -12,6 +13,7 @@
 #include "Net/Delivery/ZqHttp.h"
 #include "Platform/Gzip.h"
 #include "Platform/Network/IpAddress.h"
+#include "Platform/Settings.h"
 
 namespace zq::ZqDistServers {
 namespace {
@@ -103,6 +105,18 @@ bool Configure(const Json& settings) {
     }
     Configure(std::move(table));
     return true;
+}
+
+bool Configure(const Settings& store) {
+    const std::string text = store.GetString(SettingsKey);
+    if (text.empty()) return false;
+    try {
+        if (Configure(MiniJson::Parse(text))) return true;
+        Console::Warning("[zq boot] {0} names no usable site; the built-in sites stay", SettingsKey);
+    } catch (const std::exception& error) {
+        Console::Warning("[zq boot] {0}: {1}; the built-in sites stay", SettingsKey, error.what());
+    }
+    return false;
 }
 
 const Table& Current() {

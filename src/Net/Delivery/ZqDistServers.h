@@ -13,6 +13,7 @@ namespace zq {
 
 class IZqHttp;
 class Json;
+class Settings;
 class ThreadPool;
 
 /// What the launcher knows of the distribution sites, one per region: where each one and its download folder are,
@@ -35,6 +36,10 @@ void Configure(Table table);
 /// Reads {"sites": [{"id": ..., "url": ...}], "otherHosts": [...]}; what is missing or malformed keeps the table as
 /// it was, and the answer says whether anything was taken.
 bool Configure(const Json& settings);
+/// The settings key under which an operator keeps that table, as JSON text.
+inline constexpr std::string_view SettingsKey = "zq.distSites";
+/// Takes the table from that key of `store` when it holds one; a malformed one is logged and keeps the table.
+bool Configure(const Settings& store);
 const Table& Current();
 
 /// The site of a region code; an unknown one gives the first.

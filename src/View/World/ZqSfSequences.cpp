@@ -456,6 +456,20 @@ void ZqSfSequences::DamageAll(const std::shared_ptr<Cast>& cast) {
         DamageStep(cast, t.Get());
 }
 
+float ZqSfSequences::CarriedAtTarget(const FxRef* carried, CharacterView* caster, CharacterView* target) {
+    const FxRunPtr run = Spawn(carried, target, caster, false);
+    return run ? std::max(run->HitTime(), 0.0f) : 0;
+}
+
+void ZqSfSequences::CarriedInPlace(const FxRef* carried, ForceInvoke mode, CharacterView* caster,
+                                   CharacterView* target) {
+    if (mode == ForceInvoke::AtTargetInstant) {
+        Spawn(carried, target, caster, false);
+    } else {
+        Spawn(carried, caster, target, false);
+    }
+}
+
 void ZqSfSequences::InvokeForce(const std::shared_ptr<Cast>& cast, ForceInvoke mode) {
     const auto held = cast->Info.lock();
     if (!held) return;
@@ -474,8 +488,7 @@ void ZqSfSequences::InvokeForce(const std::shared_ptr<Cast>& cast, ForceInvoke m
     }
     switch (mode) {
         case ForceInvoke::AtTarget: {
-            const FxRunPtr run = Spawn(carried, target, caster, false);
-            const float hitTime = run ? std::max(run->HitTime(), 0.0f) : 0;
+            const float hitTime = CarriedAtTarget(carried, caster, target);
             info.DamageAt = info.InvokeAt + hitTime;
             if (hitTime > 0) {
                 cast->Seq->At(cast->Seq->T + hitTime, [this, cast] { DamageAll(cast); });
@@ -496,11 +509,7 @@ void ZqSfSequences::InvokeForce(const std::shared_ptr<Cast>& cast, ForceInvoke m
             DamageAll(cast);
             return;
         default:
-            if (mode == ForceInvoke::AtTargetInstant) {
-                Spawn(carried, target, caster, false);
-            } else {
-                Spawn(carried, caster, target, false);
-            }
+            CarriedInPlace(carried, mode, caster, target);
             info.DamageAt = info.InvokeAt;
             DamageAll(cast);
             return;
@@ -529,8 +538,7 @@ void ZqSfSequences::InvokeSkill(const std::shared_ptr<Cast>& cast, ForceInvoke m
     };
     switch (mode) {
         case ForceInvoke::AtTarget: {
-            const FxRunPtr run = Spawn(carried, target, caster, false);
-            const float hitTime = run ? std::max(run->HitTime(), 0.0f) : 0;
+            const float hitTime = CarriedAtTarget(carried, caster, target);
             info.DamageAt = info.InvokeAt + hitTime;
             if (hitTime > 0) {
                 const std::vector<Handle<CharacterView>> targets = info.Targets;
@@ -567,11 +575,7 @@ void ZqSfSequences::InvokeSkill(const std::shared_ptr<Cast>& cast, ForceInvoke m
             all();
             return;
         default:
-            if (mode == ForceInvoke::AtTargetInstant) {
-                Spawn(carried, target, caster, false);
-            } else {
-                Spawn(carried, caster, target, false);
-            }
+            CarriedInPlace(carried, mode, caster, target);
             info.DamageAt = info.InvokeAt;
             all();
             return;

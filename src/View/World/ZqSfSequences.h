@@ -65,6 +65,11 @@ private:
     void PlainInvoke(const std::shared_ptr<Cast>& cast);
     void InvokeForce(const std::shared_ptr<Cast>& cast, ForceInvoke mode);
     void InvokeSkill(const std::shared_ptr<Cast>& cast, ForceInvoke mode, std::function<void(CharacterView*)> damage);
+    /// Plays the carried effect of an invoke at the target and answers how long after now its hit lands.
+    float CarriedAtTarget(const FxRef* carried, CharacterView* caster, CharacterView* target);
+    /// Plays the carried effect of an invoke that lands at once: at the target for `AtTargetInstant`, else at the
+    /// caster.
+    void CarriedInPlace(const FxRef* carried, ForceInvoke mode, CharacterView* caster, CharacterView* target);
     void DamageStep(const std::shared_ptr<Cast>& cast, CharacterView* target);
     void DamageAll(const std::shared_ptr<Cast>& cast);
     float CarriedSpeed(const FxRef* carried) const;

@@ -91,5 +91,24 @@ TEST(WallFile, IsFoundInAnyCaseAndPastAnEmptyFolderOfTheSameName) {
     EXPECT_THROW(ZqWalls::Load(client / "none.ebp"), FileError);
 }
 
+TEST(WallFile, LoadingOneCutShortOrOfAnotherVersionFailsWithTheReasonWhileOneLineIsNoFault) {
+    const TempDir client;
+    const Bytes good = WallFileOf({Front, FarAway});
+    const Path cut = client.Write("cut.ebp", ByteView(good).first(good.size() - 1));
+    const Path header = client.Write("header.ebp", ByteView(good).first(100));
+    const Path version = client.Write("version.ebp", ByteWriter().Append(good).WriteAt<uint32_t>(0, 19).Take());
+    for (const auto& [file, reason] :
+         {std::pair{cut, "cut short"}, {header, "shorter than its header"}, {version, "not of version 20"}}) {
+        try {
+            (void)ZqWalls::Load(file);
+            ADD_FAILURE() << file;
+        } catch (const DataError& error) {
+            EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(file.filename().string()), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(ZqWalls::Load(client.Write("one.ebp", WallFileOf({Front}))).Count(), 0);
+}
+
 }  // namespace
 }  // namespace zq

@@ -7,6 +7,7 @@
 #include "Net/Delivery/ZqContentManifest.h"
 #include "Net/Delivery/ZqDistServers.h"
 #include "Platform/Gzip.h"
+#include "Platform/Settings.h"
 #include "Support/Net/FakeContentSite.h"
 
 namespace zq {
@@ -163,6 +164,19 @@ TEST_F(DistFixture, TakesItsSitesFromTheSettings) {
     EXPECT_EQ(Dist::Site("eu").Host, "eu.sites.test");
     EXPECT_TRUE(Dist::Configure(MiniJson::Parse(R"({"sites": [{"id": "local", "url": "http://127.0.0.1:9000"}]})")));
     EXPECT_EQ(Dist::Site("local").ToString(), "http://127.0.0.1:9000/");
+
+    Settings store;
+    EXPECT_FALSE(Dist::Configure(store));
+    for (const char* bad : {"{\"sites\": [", R"({"sites": []})", "[1]"}) {
+        store.SetString(Dist::SettingsKey, bad);
+        EXPECT_FALSE(Dist::Configure(store)) << bad;
+        EXPECT_EQ(Dist::Site("local").ToString(), "http://127.0.0.1:9000/") << bad;
+    }
+    store.SetString(Dist::SettingsKey, R"({"sites": [{"id": "na", "url": "https://na.games.test/zq"}],
+                                           "otherHosts": ["Games.test"]})");
+    EXPECT_TRUE(Dist::Configure(store));
+    EXPECT_EQ(Dist::Site("eu").ToString(), "https://na.games.test/zq/");
+    EXPECT_EQ(Dist::Current().OtherHosts, std::vector<std::string>{"games.test"});
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ bool ChildProcess::Wait() {
     return _status == 0;
 }
 
+int ChildProcess::Signal() const {
+    return _id == 0 && _status != -1 && WIFSIGNALED(_status) ? WTERMSIG(_status) : 0;
+}
+
 bool ChildProcess::Ended() {
     if (_id == 0) return true;
     if (waitpid(_id, &_status, WNOHANG) != _id) return false;

@@ -20,6 +20,8 @@ public:
     /// Whether the program has ended, without waiting for it; `Succeeded` then says how it ended.
     bool Ended();
     bool Succeeded() const { return _status == 0; }
+    /// The signal that ended the program; 0 while it runs and when it exited by itself.
+    int Signal() const;
     /// The process id; 0 once it has ended.
     pid_t Id() const { return _id; }
 
