@@ -181,6 +181,7 @@ void ZqGameApp::Shutdown() {
     _login.reset();
     _retiredMaps.clear();
     _retiredLogins.clear();
+    ZqGraphics::Restore();
 }
 
 }  // namespace zq

@@ -20,7 +20,9 @@ void AppStartup::Start() {
     _app.Password = _app.App.Config.Password;
     _deferred = _app.Settings.Deferred;
     _app.Warmup.Start();
+    _app.PlayerOptions.LoadGraphics();
     _app.Entry.CreateMapStage();
+    _app.PlayerOptions.GraphicsToWorld();
     _app.ShipSounds.Install();
     _app.Input = std::make_unique<ZqInput>(_app.App.Devices, ZqKeyMap::Load(_app.Settings.DataFolder, 0),
                                            [this] { return double(_app.App.Clock.Real); });
@@ -63,6 +65,7 @@ void AppStartup::RunStage(int stage) {
                 break;
             case 3: Mark("windows"); break;
             case 4:
+                _app.PlayerOptions.Follow();
                 _app.Entry.NewSession();
                 _app.Gate.Awake();
                 if (_app.App.Config.Auto && !_app.App.Config.Account.empty()) _app.Entry.BeginLogin();

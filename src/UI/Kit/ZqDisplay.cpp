@@ -133,12 +133,15 @@ void ApplyAtStart() {
         return;
     }
     const Launch& launch = Launch::Current();
+    // Our platform's own window size, --size, chooses the screen as those options do.
+    bool chosen = launch.Options.Width > 0;
     for (const char* option : {"-screen-fullscreen", "-screen-width", "-screen-height", "-popupwindow"}) {
-        if (launch.HasArgument(option)) {
-            CommandLineOverride = true;
-            Current.reset();
-            return;
-        }
+        chosen = chosen || launch.HasArgument(option);
+    }
+    if (chosen) {
+        CommandLineOverride = true;
+        Current.reset();
+        return;
     }
     CommandLineOverride = false;
     Current = Load();

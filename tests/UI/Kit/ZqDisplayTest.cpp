@@ -58,19 +58,24 @@ TEST(ZqDisplay, AWindowTooSmallIsRaisedAndTheTickSavesWhatItIs) {
 }
 
 TEST(ZqDisplay, TheCommandLineDecidesAndNothingIsSaved) {
-    GameData data({"-screen-width", "800"});
-    HeadlessEngine engine;
-    ZqDisplay::Current.reset();
-    ZqDisplay::ApplyAtStart();
-    EXPECT_TRUE(ZqDisplay::CommandLineOverride);
-    EXPECT_FALSE(ZqDisplay::Current);
-    ZqDisplay::Tick();
-    ASSERT_TRUE(ZqDisplay::Current);
-    engine.GetWindow().SetResolution({900, 700, 0}, ScreenMode::Windowed);
-    ZqDisplay::Tick();
-    EXPECT_EQ(Settings::Current().GetString(ZqDisplay::Key), "");
-    ZqDisplay::CommandLineOverride = false;
-    ZqDisplay::Current.reset();
+    // The engine's screen options and our own window size alike.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-screen-width", "800"}, std::vector<std::string>{"--size", "800x600"}}) {
+        GameData data(arguments);
+        HeadlessEngine engine({800, 600});
+        ZqDisplay::Current.reset();
+        ZqDisplay::ApplyAtStart();
+        EXPECT_TRUE(ZqDisplay::CommandLineOverride) << arguments[0];
+        EXPECT_FALSE(ZqDisplay::Current);
+        EXPECT_EQ(engine.GetWindow().Size(), Vec2i(800, 600)) << "the saved or default screen is not applied";
+        ZqDisplay::Tick();
+        ASSERT_TRUE(ZqDisplay::Current);
+        engine.GetWindow().SetResolution({900, 700, 0}, ScreenMode::Windowed);
+        ZqDisplay::Tick();
+        EXPECT_EQ(Settings::Current().GetString(ZqDisplay::Key), "") << arguments[0];
+        ZqDisplay::CommandLineOverride = false;
+        ZqDisplay::Current.reset();
+    }
 }
 
 }  // namespace

@@ -87,3 +87,30 @@ TEST(GraphicsOptions, ApplyToTheRendererAndTheCamera) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(GraphicsOptions, ADevelopersRunGetsTheEngineBackAsItWasAndAPlayersKeepsIt) {
+    for (const bool developer : {true, false}) {
+        ScopedPlatform platform(developer ? std::vector<std::string>{"--developer"} : std::vector<std::string>{});
+        HeadlessEngine engine;
+        const RenderSettings before = engine.GetGraphics().Settings;
+        ZqGraphics::Apply(GraphicsOptions::ForDesktop(GraphicsPreset::Low), nullptr);
+        ZqGraphics::Apply(GraphicsOptions::ForDesktop(GraphicsPreset::Medium), nullptr);
+        ZqGraphics::Restore();
+        const RenderSettings& after = engine.GetGraphics().Settings;
+        if (developer) {
+            EXPECT_EQ(after.RenderScale, before.RenderScale) << "what it was before the first apply";
+            EXPECT_EQ(after.Anisotropy, before.Anisotropy);
+            EXPECT_EQ(after.TextureMipLimit, before.TextureMipLimit);
+        } else {
+            EXPECT_EQ(after.RenderScale, 0.8f);
+            EXPECT_EQ(after.Anisotropy, AnisotropicFiltering::PerTexture);
+        }
+        ZqGraphics::Restore();
+    }
+}
+
+}  // namespace
+}  // namespace zq

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Base/Format.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Services/ZqPlatformPaths.h"
+#include "Platform/Launch.h"
 #include "Platform/Settings.h"
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Map/Remaster/MapRemaster.h"
@@ -26,6 +28,25 @@ Upscaler ToUpscaler(int filter) {
         case GraphicsOptions::Stp: return Upscaler::Temporal;
         default: return Upscaler::Auto;
     }
+}
+
+/// What `Apply` changes in the engine, as it was before the first apply, so that a developer's run can put it back.
+struct EngineSnapshot {
+    uint64_t Engine = 0;
+    RenderSettings Settings;
+    bool VSync = true;
+};
+
+std::optional<EngineSnapshot>& Snapshot() {
+    static std::optional<EngineSnapshot> snapshot;
+    return snapshot;
+}
+
+void TakeSnapshot(Engine& engine) {
+    std::optional<EngineSnapshot>& snapshot = Snapshot();
+    // A snapshot of an engine that has gone since says nothing about this one.
+    if (snapshot && snapshot->Engine == engine.Serial) return;
+    snapshot = EngineSnapshot{engine.Serial, engine.GetGraphics().Settings, engine.GetWindow().VSync()};
 }
 
 }  // namespace
@@ -192,6 +213,7 @@ void Apply(const GraphicsOptions& o, Camera* camera) {
     ZqMapTextures::Hd = o.mapHd;
     if (Engine::Exists()) {
         Engine& engine = Engine::Current();
+        TakeSnapshot(engine);
         RenderSettings& settings = engine.GetGraphics().Settings;
         const bool mobile = ZqPlatformPaths::IsMobile();
         settings.RenderScale = std::clamp(o.renderScale, 0.5f, 1.0f);
@@ -219,6 +241,26 @@ void ApplyCamera(const GraphicsOptions& o, Camera* camera) {
     camera->Far = std::max(100.0f, o.viewDistance);
     camera->AllowHdr = o.hdr;
     camera->RenderShadows = o.shadowDistance > 0;
+}
+
+void Restore() {
+    std::optional<EngineSnapshot>& snapshot = Snapshot();
+    if (!snapshot || !Launch::Current().Options.Developer) return;
+    if (Engine::Exists() && Engine::Current().Serial == snapshot->Engine) {
+        Engine& engine = Engine::Current();
+        RenderSettings& settings = engine.GetGraphics().Settings;
+        const RenderSettings& before = snapshot->Settings;
+        settings.RenderScale = before.RenderScale;
+        settings.Upscaling = before.Upscaling;
+        settings.ShadowDistance = before.ShadowDistance;
+        settings.ShadowResolution = before.ShadowResolution;
+        settings.ShadowCascades = before.ShadowCascades;
+        settings.Hdr = before.Hdr;
+        settings.TextureMipLimit = before.TextureMipLimit;
+        settings.Anisotropy = before.Anisotropy;
+        engine.GetWindow().SetVSync(snapshot->VSync);
+    }
+    snapshot.reset();
 }
 
 std::string Describe(const GraphicsOptions& o) {

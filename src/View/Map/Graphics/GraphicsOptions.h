@@ -59,6 +59,8 @@ bool UiHd();
 /// Applies to the renderer of the running engine, its frame rate and the camera.
 void Apply(const GraphicsOptions& options, Camera* camera);
 void ApplyCamera(const GraphicsOptions& options, Camera* camera);
+/// In a developer's run, puts back what the first `Apply` changed in the engine; nothing in a player's run.
+void Restore();
 std::string Describe(const GraphicsOptions& options);
 
 }  // namespace ZqGraphics

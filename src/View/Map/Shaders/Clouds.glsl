@@ -45,12 +45,16 @@ float Clouds(vec2 p) {
 void main() {
     vec3 view = normalize(vPosition - uCameraPosition.xyz);
     if (view.y < -0.02) discard;
+    // A discarded fragment still takes part in the derivatives of its 2x2 quad. Below the horizon the layer's
+    // division would reach zero, and the samples' footprint would have no bound: an anisotropic filter that walks
+    // the footprint then spends minutes on one frame. Fragments that are kept see no change.
+    float above = max(view.y, -0.02);
     float night = clamp(_ZqNight.x, 0.0, 1.0);
     float winter = clamp(_Winter, 0.0, 1.0);
     float time = _ZqTime.x > 0.0 ? _ZqTime.x : uTime.x;
 
     // The dome seen as a flat layer of cloud high above, so that clouds shrink towards the horizon.
-    vec2 layer = view.xz / (view.y + 0.12) * 1.6 + vec2(time * 0.004, time * 0.0015);
+    vec2 layer = view.xz / (above + 0.12) * 1.6 + vec2(time * 0.004, time * 0.0015);
     float shape = Clouds(layer);
     float cover = mix(0.52, 0.36, winter);
     float cloud = smoothstep(cover, cover + 0.28, shape) * smoothstep(-0.02, 0.18, view.y);
@@ -63,7 +67,7 @@ void main() {
     vec3 color = white * (1.0 - shape * 0.25) + SkyLights(view) * 0.15;
 
     // Stars where the night is clear.
-    vec2 grid = view.xz / (view.y + 0.3) * 60.0;
+    vec2 grid = view.xz / (above + 0.3) * 60.0;
     float star = step(0.996, Hash(floor(grid))) * smoothstep(0.35, 0.0, length(fract(grid) - 0.5));
     float twinkle = 0.6 + 0.4 * sin(time * 3.0 + Hash(floor(grid) + 3.1) * 40.0);
     float stars = star * twinkle * night * (1.0 - cloud) * (1.0 - winter * 0.8) * smoothstep(0.05, 0.3, view.y);
