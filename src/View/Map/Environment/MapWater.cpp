@@ -95,7 +95,12 @@ const TexturePtr& MapWater::WaterNormal() {
                 picture.At(x, y) = {uint8_t(127.5f + n.x * 127), uint8_t(127.5f + n.y * 127), uint8_t(foam * 255), 255};
             }
         }
-        return Texture::FromImage("ZQ water normal", picture, false, true);
+        TexturePtr texture = Texture::FromImage("ZQ water normal", picture, false, true);
+        // The tile is also the sky's and the snow's noise, read at far-stretched coordinates near the horizon. Forced
+        // anisotropic filtering adds nothing to a noise lookup there, and on the software renderer such footprints
+        // cost minutes a frame, so this texture keeps plain trilinear filtering whatever the settings say.
+        texture->Sampling.Anisotropy = 0;
+        return texture;
     }();
     return normal;
 }
