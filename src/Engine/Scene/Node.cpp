@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "Engine/Scene/NodeArena.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneArena.h"
 
 namespace zq {
 namespace {
@@ -22,28 +22,22 @@ std::unique_ptr<T> Extract(std::vector<std::unique_ptr<T>>& owners, const T& wan
     return extracted;
 }
 
-NodeArena& Arena() {
-    // Never destroyed: nodes of scenes that outlive it would have nowhere to go.
-    static auto* arena = new NodeArena(sizeof(Node), alignof(Node));
-    return *arena;
-}
-
 }  // namespace
 
 void* Node::operator new(size_t bytes) {
-    return Arena().Allocate(bytes);
+    return SceneArena::Shared().Allocate(bytes);
 }
 
 void* Node::operator new(size_t bytes, std::align_val_t) {
-    return Arena().Allocate(bytes);
+    return SceneArena::Shared().Allocate(bytes);
 }
 
-void Node::operator delete(void* node) noexcept {
-    Arena().Free(node);
+void Node::operator delete(void* node, size_t bytes) noexcept {
+    SceneArena::Shared().Free(node, bytes);
 }
 
-void Node::operator delete(void* node, std::align_val_t) noexcept {
-    Arena().Free(node);
+void Node::operator delete(void* node, size_t bytes, std::align_val_t) noexcept {
+    SceneArena::Shared().Free(node, bytes);
 }
 
 Node& Node::Create(Scene& scene, Node* parent, std::string name) {

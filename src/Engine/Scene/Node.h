@@ -33,11 +33,11 @@ public:
 
     Scene& GetScene() const { return _scene; }
 
-    /// Nodes live in the node arena.
+    /// Nodes live in the scene arena.
     static void* operator new(size_t bytes);
     static void* operator new(size_t bytes, std::align_val_t);
-    static void operator delete(void* node) noexcept;
-    static void operator delete(void* node, std::align_val_t) noexcept;
+    static void operator delete(void* node, size_t bytes) noexcept;
+    static void operator delete(void* node, size_t bytes, std::align_val_t) noexcept;
 
     // Hierarchy
 
@@ -163,7 +163,7 @@ private:
     void MarkMoved();
     void UpdateWorld() const;
 
-    // What an animated pose touches every frame shares one cache line, which the node arena's slots align.
+    // What an animated pose touches every frame shares one cache line, which the scene arena's slots align.
     alignas(64) Node* _parent = nullptr;
     Pose _local;
     mutable bool _worldIsStale = true;  // and then so is every node below
