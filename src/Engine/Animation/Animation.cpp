@@ -1,6 +1,7 @@
 #include "Engine/Animation/Animation.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Engine/Scene/Scene.h"
 
@@ -17,10 +18,14 @@ Animation::Animation(const Animation& original)
 void Animation::OnAttach() {
     if (!_skeleton) {
         const auto skeleton = std::make_shared<Skeleton>();
+        // Parents come before their children, so each parent has its index by the time a child asks for it.
+        std::unordered_map<const Node*, uint32_t> indices;
         GetNode().Visit([&](Node& node) {
             if (&node == &GetNode()) return;
+            const auto parent = indices.find(node.Parent().Get());
+            indices.emplace(&node, uint32_t(_bones.size()));
             skeleton->AddBone(node.Name, node.LocalPose());
-            _bones.push_back({node, node.Parent()});
+            _bones.push_back({node, parent == indices.end() ? Bone::BelowModel : parent->second});
         });
         _skeleton = skeleton;
     }
@@ -43,6 +48,7 @@ void Animation::Sample() {
 }
 
 void Animation::Sample(const AnimationClip& clip, float time) {
+    ForgetPose();
     std::ranges::copy(_skeleton->RestPose(), _pose.begin());
     ClipBinding(clip, *_skeleton).Sample(time, _pose);
     WritePose();
@@ -50,9 +56,12 @@ void Animation::Sample(const AnimationClip& clip, float time) {
 
 void Animation::WritePose() {
     for (size_t index = 0; index < _bones.size(); ++index) {
-        Node* node = _bones[index].Target.Get();
-        // A bone that was moved to another parent is not this skeleton's to pose any more.
-        if (node && node->IsChildOf(_bones[index].Parent.Get())) node->SetLocalPose(_pose[index]);
+        const Bone& bone = _bones[index];
+        Node* node = bone.Target.Get();
+        if (!node) continue;
+        // A bone that has another parent now, or whose parent is gone, is not this skeleton's to pose any more.
+        const Node* parent = bone.Parent == Bone::BelowModel ? &GetNode() : _bones[bone.Parent].Target.Get();
+        if (parent && node->IsChildOf(parent)) node->SetLocalPose(_pose[index]);
     }
 }
 
@@ -64,7 +73,7 @@ void Animation::Remap(const CloneMap& map) {
     for (Bone& bone : _bones) {
         // A bone that had left the original's tree has no copy, and is not the copy's to move.
         const NodeHandle copy = map(bone.Target);
-        bone = copy == bone.Target ? Bone{} : Bone{copy, map(bone.Parent)};
+        bone.Target = copy == bone.Target ? NodeHandle{} : copy;
     }
 }
 

@@ -36,14 +36,18 @@ public:
     void Remap(const CloneMap& map) override;
 
 private:
+    /// A bone and where it hung when the skeleton was taken: below another bone, or below this component's node.
     struct Bone {
+        static constexpr uint32_t BelowModel = UINT32_MAX;
+
         NodeHandle Target;
-        NodeHandle Parent;
+        uint32_t Parent = BelowModel;
     };
 
     void WritePose();
 
     std::shared_ptr<const Skeleton> _skeleton;
+    // Walked in every frame of every model, so kept small: an index stands for the parent's handle.
     std::vector<Bone> _bones;
     std::vector<Pose> _pose;
     std::vector<Pose> _scratch;

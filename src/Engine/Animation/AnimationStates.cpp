@@ -6,12 +6,16 @@
 
 namespace zq {
 
+AnimationStates::AnimationStates(const AnimationStates& original)
+    : _states(original._states), _byName(original._byName), _queue(original._queue) {}
+
 AnimationState& AnimationStates::AddClip(std::shared_ptr<const AnimationClip> clip, std::string_view name) {
     if (!clip) throw std::invalid_argument("an animation state needs a clip");
     const auto [entry, isNew] = _byName.try_emplace(std::string(name), _states.size());
     AnimationState& state = isNew ? _states.emplace_back() : _states[entry->second];
     state._name = entry->first;
     state._binding.reset();
+    if (&state == _aloneInPose) ForgetPose();
     state._clip = std::move(clip);
     return state;
 }
@@ -79,19 +83,25 @@ void AnimationStates::StartWhatIsDue() {
 }
 
 bool AnimationStates::Mix(const Skeleton& skeleton, std::span<Pose> pose, std::span<Pose> scratch) {
+    const auto weighs = [](const AnimationState& state) { return state.Enabled && state.Weight > 0; };
+    const auto first = std::ranges::find_if(_states, weighs);
+    if (first == _states.end()) return false;
+    const bool alone = std::find_if(std::next(first), _states.end(), weighs) == _states.end();
+
     float total = 0;
-    for (AnimationState& state : _states) {
-        if (!(state.Enabled && state.Weight > 0)) continue;
+    for (AnimationState& state : std::ranges::subrange(first, _states.end())) {
+        if (!weighs(state)) continue;
         if (!state._binding) state._binding.emplace(*state._clip, skeleton);
 
         const bool isFirst = total == 0;
         const std::span<Pose> sampled = isFirst ? pose : scratch;
-        std::ranges::copy(skeleton.RestPose(), sampled.begin());
+        if (!(alone && &state == _aloneInPose)) std::ranges::copy(skeleton.RestPose(), sampled.begin());
         state._binding->Sample(state.ClipTime(), sampled);
         total += state.Weight;
         if (!isFirst) BlendPoses(pose, sampled, state.Weight / total);
     }
-    return total > 0;
+    _aloneInPose = alone ? &*first : nullptr;
+    return true;
 }
 
 }  // namespace zq

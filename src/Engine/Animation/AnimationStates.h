@@ -14,6 +14,11 @@ namespace zq {
 /// A state keeps its address for as long as this object lives.
 class AnimationStates {
 public:
+    AnimationStates() = default;
+    /// The copy has mixed nothing yet.
+    AnimationStates(const AnimationStates& original);
+    AnimationStates& operator=(const AnimationStates&) = delete;
+
     /// Adds a state, or gives the state of that name another clip. One clip may go under several names.
     AnimationState& AddClip(std::shared_ptr<const AnimationClip> clip, std::string_view name);
     AnimationState& AddClip(std::shared_ptr<const AnimationClip> clip);
@@ -42,10 +47,16 @@ protected:
     /// After the pose has been taken: stops what has run out and starts what has waited for that.
     void StartWhatIsDue();
 
-    /// Mixes the enabled states into `pose`; false when none has any weight. Both spans have an entry for each bone.
+    /// Mixes the enabled states into `pose`; false when none has any weight. Both spans have an entry for each bone,
+    /// and `pose` is the same from call to call, changed elsewhere only after `ForgetPose`.
     bool Mix(const Skeleton& skeleton, std::span<Pose> pose, std::span<Pose> scratch);
+    /// Says that the pose was written by other means.
+    void ForgetPose() { _aloneInPose = nullptr; }
 
 private:
+    /// The state whose sample alone, over the rest pose, the pose holds since the last mix. Its clip overwrites the
+    /// same channels again in the next, so the rest pose need not be copied beneath them once more.
+    const AnimationState* _aloneInPose = nullptr;
     std::deque<AnimationState> _states;
     TextMap<size_t> _byName;
     std::vector<size_t> _queue;

@@ -2,8 +2,17 @@
 
 #include "Base/Console.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneArena.h"
 
 namespace zq {
+
+void* Component::operator new(size_t bytes) {
+    return SceneArena::Shared().Allocate(bytes);
+}
+
+void Component::operator delete(void* component, size_t bytes) noexcept {
+    SceneArena::Shared().Free(component, bytes);
+}
 
 Scene& Component::GetScene() const {
     return _node->GetScene();

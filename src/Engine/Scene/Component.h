@@ -38,6 +38,10 @@ class Component : public Tracked {
 public:
     virtual ~Component() = default;
 
+    /// Components live in the scene arena, beside their nodes.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* component, size_t bytes) noexcept;
+
     /// From `OnAttach` on, not yet in the constructor.
     Node& GetNode() const { return *_node; }
     Scene& GetScene() const;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneArena.h"
 
 namespace zq {
 namespace {
@@ -22,6 +23,22 @@ std::unique_ptr<T> Extract(std::vector<std::unique_ptr<T>>& owners, const T& wan
 }
 
 }  // namespace
+
+void* Node::operator new(size_t bytes) {
+    return SceneArena::Shared().Allocate(bytes);
+}
+
+void* Node::operator new(size_t bytes, std::align_val_t) {
+    return SceneArena::Shared().Allocate(bytes);
+}
+
+void Node::operator delete(void* node, size_t bytes) noexcept {
+    SceneArena::Shared().Free(node, bytes);
+}
+
+void Node::operator delete(void* node, size_t bytes, std::align_val_t) noexcept {
+    SceneArena::Shared().Free(node, bytes);
+}
 
 Node& Node::Create(Scene& scene, Node* parent, std::string name) {
     if (parent) parent->ThrowIfDestroyed();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,12 @@ public:
     std::string Name;
 
     Scene& GetScene() const { return _scene; }
+
+    /// Nodes live in the scene arena.
+    static void* operator new(size_t bytes);
+    static void* operator new(size_t bytes, std::align_val_t);
+    static void operator delete(void* node, size_t bytes) noexcept;
+    static void operator delete(void* node, size_t bytes, std::align_val_t) noexcept;
 
     // Hierarchy
 
@@ -156,8 +163,8 @@ private:
     void MarkMoved();
     void UpdateWorld() const;
 
-    // What an animated pose touches every frame comes first, so that it shares the node's first cache lines.
-    Node* _parent = nullptr;
+    // What an animated pose touches every frame shares one cache line, which the scene arena's slots align.
+    alignas(64) Node* _parent = nullptr;
     Pose _local;
     mutable bool _worldIsStale = true;  // and then so is every node below
     bool _hasMoveListener = false;

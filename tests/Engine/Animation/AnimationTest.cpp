@@ -120,6 +120,29 @@ TEST_F(AnimationTest, RewritesItsOwnBonesAndNoOthers) {
     _hip->Destroy();
     Pass(0.125);
     EXPECT_EQ(_arm->LocalPosition(), Vec3(1));
+
+    _arm->SetParent({});
+    Pass(0.125);
+    EXPECT_EQ(_arm->LocalPosition(), Vec3(1)) << "a root is not its old parent's child either";
+}
+
+TEST_F(AnimationTest, AClipAloneLeavesTheRestPoseOnWhatItDoesNotMove) {
+    _animation->Play("walk");
+    Pass(0.5);
+    _animation->Play("wave");
+    Pass(0.25);
+    EXPECT_EQ(HipX(), 0);
+    EXPECT_EQ(_arm->LocalPosition().x, 200);
+
+    // The same state with a clip of other bones, and a pose taken from a clip outside the states.
+    _animation->AddClip(Slide("wave", "hip", 7, 7), "wave");
+    Pass(0.25);
+    EXPECT_EQ(HipX(), 7);
+    EXPECT_EQ(_arm->LocalPosition().x, 100);
+    _animation->Sample(*Slide("foreign", "arm", -8, -8), 0.5f);
+    EXPECT_EQ(_arm->LocalPosition().x, -8);
+    Pass(0.25);
+    EXPECT_EQ(_arm->LocalPosition().x, 100);
 }
 
 TEST_F(AnimationTest, ACloneOfAHiddenTemplateStartsItsDefaultClipOnItsOwnBones) {
