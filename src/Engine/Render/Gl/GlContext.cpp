@@ -99,6 +99,11 @@ GlObject::operator bool() const {
     return _name != 0 && _epoch == epoch;
 }
 
+bool GlContext::IsSoftware() const {
+    const std::string device = ToLower(DeviceName);
+    return Contains(device, "llvmpipe") || Contains(device, "softpipe") || Contains(device, "swiftshader");
+}
+
 void GlObject::Swap(GlObject& other) noexcept {
     std::swap(_kind, other._kind);
     std::swap(_name, other._name);
@@ -121,6 +126,9 @@ GlContext::GlContext() : DeviceName(Text(GL_RENDERER)), Version(Text(GL_VERSION)
         VideoMemoryMb = free[0] / 1024;
     }
     if (has("EXT_texture_filter_anisotropic")) glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &MaxAnisotropy);
+    // A software rasteriser walks an anisotropic footprint sample by sample, and a stretched one now and then costs
+    // it seconds a frame, so there every texture keeps plain trilinear filtering.
+    if (IsSoftware()) MaxAnisotropy = 1;
     DrawsToHalfFloats = has("EXT_color_buffer_float") || has("EXT_color_buffer_half_float");
     FiltersFloats = has("OES_texture_float_linear");
     _hasSrgbBc = has("EXT_texture_compression_s3tc_srgb") || has("NV_sRGB_formats");

@@ -55,6 +55,9 @@ public:
     /// Null when headless.
     static GlContext* Current();
 
+    /// Whether the device draws on the processor (a software rasteriser) rather than on a graphics card.
+    bool IsSoftware() const;
+
     bool Supports(TextureFormat format) const { return _formats[size_t(format)]; }
     /// Whether the device decodes sRGB in this format. Where it does not, colours come out too bright.
     bool SupportsSrgb(TextureFormat format) const;
