@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
@@ -37,6 +38,8 @@ struct Sample {
     size_t Materials = 0;
     size_t Textures = 0;
     double ResidentMb = 0;
+    /// The meshes and materials by name, to tell what a round added.
+    std::set<std::string> Names;
 };
 
 /// One round's steps, each waiting for its moment and then acting, as the lobby tests do.
@@ -149,8 +152,13 @@ private:
 
     static Sample Take() {
         const Census census = Census::Take(Engine::Current().GetScene());
-        return {census.Count(Census::Kind::Node), census.Count(Census::Kind::Mesh),
-                census.Count(Census::Kind::Material), census.Count(Census::Kind::Texture), ResidentMb()};
+        Sample sample{census.Count(Census::Kind::Node), census.Count(Census::Kind::Mesh),
+                      census.Count(Census::Kind::Material), census.Count(Census::Kind::Texture), ResidentMb()};
+        for (const Census::Entry& entry : census.Entries) {
+            if (entry.What == Census::Kind::Mesh) sample.Names.insert("mesh " + entry.Name);
+            if (entry.What == Census::Kind::Material) sample.Names.insert("material " + entry.Name);
+        }
+        return sample;
     }
 
     LocalServer& _server;
@@ -208,6 +216,9 @@ ZQ_BUDGET("soak") {
     if (run.Samples.size() < 4) return;
     const Sample& first = run.Samples[2];
     const Sample& last = run.Samples.back();
+    for (const std::string& name : last.Names) {
+        if (!first.Names.contains(name)) std::printf("soak: new after round 3: %s\n", name.c_str());
+    }
     // The home's herds walk in and out of sight, and each monster is a dozen nodes, so the nodes may sway a little.
     report.AtMost("soak: scene nodes gained after round 3", double(last.Nodes) - double(first.Nodes), 64, "nodes");
     report.AtMost("soak: meshes gained after round 3", double(last.Meshes) - double(first.Meshes), 0, "meshes");
