@@ -109,8 +109,8 @@ int RunClient(const ClientHooks& hooks) {
         return 2;
     }
 
-    // The saved screen mode comes before the first scene. A picture without a window keeps the size it was given.
-    if (!engine->IsHeadless() && !engine->GetWindow().IsOffscreen()) ZqDisplay::ApplyAtStart();
+    // The saved screen mode comes before the first scene.
+    if (!engine->IsHeadless()) ZqDisplay::ApplyAtStart();
 
     // The screens of the game draw on canvases, which take the keyboard and the pointer through the input system.
     InputSystem input(*engine);

@@ -24,9 +24,9 @@ void AppStartup::Start() {
     _app.Entry.CreateMapStage();
     _app.PlayerOptions.GraphicsToWorld();
     _app.ShipSounds.Install();
+    Mark("world");
     _app.Input = std::make_unique<ZqInput>(_app.App.Devices, ZqKeyMap::Load(_app.Settings.DataFolder, 0),
                                            [this] { return double(_app.App.Clock.Real); });
-    Mark("world");
     _app.Gate.FirstScreen();
     if (_deferred) return;
     while (_stage < StageCount && !_failed)

@@ -133,8 +133,10 @@ void ApplyAtStart() {
         return;
     }
     const Launch& launch = Launch::Current();
-    // Our platform's own window size, --size, chooses the screen as those options do.
-    bool chosen = launch.Options.Width > 0;
+    // Our platform's own window size, --size, chooses the screen as those options do, and so does a picture drawn
+    // off screen, which keeps the size it was given: a run without a window must not change the player's screen.
+    const Window* window = Screen();
+    bool chosen = launch.Options.Width > 0 || (window && window->Native() && window->IsOffscreen());
     for (const char* option : {"-screen-fullscreen", "-screen-width", "-screen-height", "-popupwindow"}) {
         chosen = chosen || launch.HasArgument(option);
     }

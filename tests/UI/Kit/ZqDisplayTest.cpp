@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "Platform/Settings.h"
@@ -57,22 +59,32 @@ TEST(ZqDisplay, AWindowTooSmallIsRaisedAndTheTickSavesWhatItIs) {
     EXPECT_EQ(window.Size(), Vec2i(640, 480));
 }
 
-TEST(ZqDisplay, TheCommandLineDecidesAndNothingIsSaved) {
-    // The engine's screen options and our own window size alike.
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"-screen-width", "800"}, std::vector<std::string>{"--size", "800x600"}}) {
-        GameData data(arguments);
-        HeadlessEngine engine({800, 600});
+TEST(ZqDisplay, TheCommandLineOrAPictureOffScreenDecidesAndNothingIsSaved) {
+    struct Case {
+        std::vector<std::string> Arguments;
+        bool Offscreen;
+    };
+    // The engine's screen options, our own window size, and a picture drawn without a window alike.
+    for (const Case& c : {Case{{"-screen-width", "800"}, false}, Case{{"--size", "800x600"}, false}, Case{{}, true},
+                          Case{{"--size", "800x600"}, true}}) {
+        SCOPED_TRACE(c.Arguments.empty() ? "offscreen" : c.Arguments[0] + (c.Offscreen ? " offscreen" : ""));
+        GameData data(c.Arguments);
+        const std::unique_ptr<TestEngine> engine = c.Offscreen
+                                                       ? std::unique_ptr<TestEngine>(new OffscreenEngine({800, 600}))
+                                                       : std::unique_ptr<TestEngine>(new HeadlessEngine({800, 600}));
+        Window& window = engine->GetWindow();
         ZqDisplay::Current.reset();
         ZqDisplay::ApplyAtStart();
-        EXPECT_TRUE(ZqDisplay::CommandLineOverride) << arguments[0];
+        EXPECT_TRUE(ZqDisplay::CommandLineOverride);
         EXPECT_FALSE(ZqDisplay::Current);
-        EXPECT_EQ(engine.GetWindow().Size(), Vec2i(800, 600)) << "the saved or default screen is not applied";
+        EXPECT_EQ(window.Size(), Vec2i(800, 600)) << "the saved or default screen is not applied";
         ZqDisplay::Tick();
         ASSERT_TRUE(ZqDisplay::Current);
-        engine.GetWindow().SetResolution({900, 700, 0}, ScreenMode::Windowed);
+        window.SetResolution({900, 700, 0}, ScreenMode::Windowed);
         ZqDisplay::Tick();
-        EXPECT_EQ(Settings::Current().GetString(ZqDisplay::Key), "") << arguments[0];
+        ZqDisplay::RememberWindow();
+        EXPECT_EQ(ZqDisplay::Current->winW, 900) << "followed for the run";
+        EXPECT_EQ(Settings::Current().GetString(ZqDisplay::Key), "") << "and not remembered";
         ZqDisplay::CommandLineOverride = false;
         ZqDisplay::Current.reset();
     }

@@ -56,9 +56,15 @@ TEST_F(HeadlessRunTest, TheLanguageComesFromTheCommandLineThenTheSavedChoice) {
     EXPECT_EQ(saved.ExitCode, 0) << saved.Output;
     EXPECT_TRUE(saved.Has("language uk")) << saved.Output;
 
-    const ClientRun chosen = RunHeadless(_server, _game, _home, {"-zqLang", "en"}, "language en");
+    // The texts that did not fit are written out when the client ends.
+    const Path report = _home / "fit-report.txt";
+    const ClientRun chosen =
+        RunHeadless(_server, _game, _home,
+                    {"-zqLang", "en", "-zqLangReport", report.string(), "-zqAuto", "-zqAccount", "lang1", "-zqPassword",
+                     "secret1", "-zqChar", "Lingo", "-zqQuitAfter", "0.5"});
     EXPECT_EQ(chosen.ExitCode, 0) << chosen.Output;
     EXPECT_TRUE(chosen.Has("language en")) << chosen.Output;
+    EXPECT_TRUE(Files::IsFile(report)) << chosen.Output;
 }
 
 TEST_F(HeadlessRunTest, AChangedFileUnderAStrictListRefusesTheWorld) {

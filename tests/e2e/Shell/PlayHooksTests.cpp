@@ -7,8 +7,10 @@
 #include "ClientRun.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
+#include "Platform/Files.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "UI/Kit/ZqDisplay.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Effects/ZqFx.h"
@@ -97,6 +99,8 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
     EXPECT_EQ(log.Count("warm-up: "), 2) << "and once more at shutdown\n" << log.Text();
     EXPECT_EQ(log.CountAt(NetLogLevel::Error), 0) << log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+    // A run that draws off screen, at a size of its own, leaves the player's screen mode as it was.
+    EXPECT_EQ(Files::ReadText(home / "config" / "settings.json").find(ZqDisplay::Key), std::string::npos);
 }
 
 }  // namespace
