@@ -26,7 +26,7 @@ namespace {
 
 constexpr size_t SlotSizes = SceneArena::LargestSlot / SceneArena::SlotAlignment;
 
-size_t SizeIndex(size_t bytes) {
+[[maybe_unused]] size_t SizeIndex(size_t bytes) {
     return (std::max<size_t>(bytes, 1) + SceneArena::SlotAlignment - 1) / SceneArena::SlotAlignment - 1;
 }
 
@@ -92,7 +92,7 @@ void* SceneArena::Allocate(size_t bytes) {
 #endif
 }
 
-void SceneArena::Free(void* object, size_t bytes) noexcept {
+void SceneArena::Free(void* object, [[maybe_unused]] size_t bytes) noexcept {
     if (!object) return;
 #ifndef ZQ_PLAIN_SCENE_MEMORY
     if (bytes <= LargestSlot) {
