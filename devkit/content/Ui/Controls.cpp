@@ -157,7 +157,7 @@ void Frame(Sketch& s, vec2 size, const Json& frame, float z) {
 }
 
 /// The round enter button: a bevelled disc with a brass rim and an arrow.
-void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z) {
+void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, std::string_view mark = "play") {
     const vec2 c = size / 2.0f;
     const float r = std::min(c.x, c.y) - 1.5f * z;
     const vec3 face = StateTint(colour, state);
@@ -168,10 +168,28 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z) {
     s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
     if (state != "pressed") s.Fill(Circle(c + vec2(0, -r * 0.42f), r * 0.5f), Solid(vec3(1), 0.1f));
     const float a = r * 0.42f;
-    s.Fill(Triangle(c + vec2(-a * 0.6f, -a), c + vec2(-a * 0.6f, a), c + vec2(a, 0)), {.Top = vec4(Rgb(0xFFE9A8), 1),
-                                                                                       .Bottom = vec4(Rgb(0xD9A441), 1),
-                                                                                       .Line = vec4(Rgb(0x5A3A12), 1),
-                                                                                       .LineWidth = 1.2f * z});
+    const Ink gold{.Top = vec4(Rgb(0xFFE9A8), 1),
+                   .Bottom = vec4(Rgb(0xD9A441), 1),
+                   .Line = vec4(Rgb(0x5A3A12), 1),
+                   .LineWidth = 1.2f * z};
+    if (mark == "play") {
+        s.Fill(Triangle(c + vec2(-a * 0.6f, -a), c + vec2(-a * 0.6f, a), c + vec2(a, 0)), gold);
+    } else if (mark == "blades") {
+        // Two crossed blades: the auto-attack switch.
+        s.Fill(Capsule(c + vec2(-a, a), c + vec2(a, -a), 1.6f * z), gold);
+        s.Fill(Capsule(c + vec2(a, a), c + vec2(-a, -a), 1.6f * z), gold);
+        s.Fill(Capsule(c + vec2(-a * 0.9f, a * 0.3f), c + vec2(-a * 0.3f, a * 0.9f), 1.2f * z), gold);
+        s.Fill(Capsule(c + vec2(a * 0.9f, a * 0.3f), c + vec2(a * 0.3f, a * 0.9f), 1.2f * z), gold);
+    } else if (mark == "stride") {
+        // Two footprints, one ahead of the other: walking or running.
+        s.Fill(Box(c + vec2(-a * 0.45f, a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
+        s.Fill(Box(c + vec2(a * 0.45f, -a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
+    } else if (mark == "crest") {
+        // A shield: peace or combat.
+        s.Fill(Joined(Box(c + vec2(0, -a * 0.35f), vec2(a * 0.8f, a * 0.55f), a * 0.15f),
+                      Triangle(c + vec2(-a * 0.8f, 0), c + vec2(a * 0.8f, 0), c + vec2(0, a * 1.05f))),
+               gold);
+    }
 }
 
 /// A class badge: its icon on a tile, dim until it is chosen, when the tile lights and takes a brass rim.
@@ -262,7 +280,7 @@ Image DrawControl(const Json& frame, std::string_view state) {
     } else if (style == "frame") {
         Frame(s, size, frame, z);
     } else if (style == "round") {
-        Round(s, size, ColourOf(frame["colour"], Accent), state, z);
+        Round(s, size, ColourOf(frame["colour"], Accent), state, z, frame.Str("mark", "play"));
     } else if (style == "ornament") {
         Ornament(s, size, ColourOf(frame["colour"], Accent), z);
     } else if (style == "digits") {

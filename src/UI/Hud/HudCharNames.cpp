@@ -15,7 +15,6 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "View/Characters/CharacterView.h"
-#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -87,7 +86,7 @@ void HudCharNames::Forget() {
 
 void HudCharNames::Update(const CombatModel& combat) {
     const HudLogin& login = _hud.Login();
-    const Camera* camera = login.View ? login.View->MainCamera().Get() : nullptr;
+    const Camera* camera = login.WorldCamera ? login.WorldCamera() : nullptr;
     if (!camera || !login.World) return;
     Layer();
     for (auto& [key, plate] : Plates)
@@ -98,7 +97,7 @@ void HudCharNames::Update(const CombatModel& combat) {
     const uint64_t ownFlags = world.SelfStateFlag;
     const uint32_t ownSerial = login.AvatarSerial ? login.AvatarSerial() : 0;
 
-    if (const CharacterView* avatar = login.View->Avatar().Get(); Active(avatar)) {
+    if (const CharacterView* avatar = login.AvatarView ? login.AvatarView() : nullptr; Active(avatar)) {
         const std::string name = login.OwnName ? login.OwnName() : std::string();
         const std::string guild = login.OwnGuild ? login.OwnGuild() : std::string();
         PlateIn p{.Name = name};
@@ -127,7 +126,7 @@ void HudCharNames::Update(const CombatModel& combat) {
     for (const EntityRef& entity : world.Entities()) {
         const WorldEntity& e = *entity;
         if (e.Kind == ObjKind::Npc) continue;
-        const CharacterView* view = login.View->ViewOf(&e);
+        const CharacterView* view = login.ViewOf ? login.ViewOf(e) : nullptr;
         const bool drawn = Active(view) && e.StealthLook != StealthLook::Hidden;
         if (!ZqCharNames::Shows(e.Kind, drawn, combat.Target.get() == &e, hover == &e, ShowCharNames)) continue;
         PlateIn p{.Name = e.Name};

@@ -12,7 +12,6 @@
 #include "UI/Common/HudProjection.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterView.h"
-#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -77,11 +76,10 @@ void HudDamage::Forget() {
 }
 
 const CharacterView* HudDamage::ViewOf(const CombatModel& combat, const DamagePopup& popup) const {
-    const ZqWorldView* view = _hud.Login().View;
-    if (!view) return nullptr;
-    if (popup.OnSelf) return view->Avatar().Get();
+    const HudLogin& login = _hud.Login();
+    if (popup.OnSelf) return login.AvatarView ? login.AvatarView() : nullptr;
     const EntityRef entity = combat.World().FindCombat(popup.Kind, popup.Serial);
-    return entity ? view->ViewOf(entity.get()) : nullptr;
+    return entity && login.ViewOf ? login.ViewOf(*entity) : nullptr;
 }
 
 void HudDamage::Update(CombatModel& combat, double now) {
@@ -127,8 +125,7 @@ void HudDamage::AddNumber(const TexturePtr& font, const DamageText& text, int st
 }
 
 void HudDamage::DrawNumbers(double now) {
-    const ZqWorldView* view = _hud.Login().View;
-    const Camera* camera = view ? view->MainCamera().Get() : nullptr;
+    const Camera* camera = _hud.Login().WorldCamera ? _hud.Login().WorldCamera() : nullptr;
     const float k = _hud.CanvasScale(), sh = _hud.SH();
     const float u = std::max(sh / 768, 0.01f);
     for (size_t i = Nums.size(); i-- > 0;) {
@@ -181,8 +178,7 @@ void HudDamage::PopupsText(CombatModel& combat, double now) {
         text.SetEffects({{GraphicEffect::Outline, Color(0, 0, 0, 0.8f), {1, -1}}});
         Texts.push_back({rect, now, PositionOf(*view) + Vec3(0, (view->Height + 2) * 0.1f, 0), popup.OnSelf});
     }
-    const ZqWorldView* view = _hud.Login().View;
-    const Camera* camera = view ? view->MainCamera().Get() : nullptr;
+    const Camera* camera = _hud.Login().WorldCamera ? _hud.Login().WorldCamera() : nullptr;
     for (size_t i = Texts.size(); i-- > 0;) {
         TextPop& pop = Texts[i];
         const auto age = static_cast<float>(now - pop.Born);

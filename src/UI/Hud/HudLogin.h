@@ -16,12 +16,14 @@ class Step3Model;
 class WorldModel;
 class ZqStreamers;
 class ZqBadges;
-class ZqWorldView;
+class Camera;
+class CharacterView;
 struct WorldEntity;
 
 /// What the HUD shows of one login, and what its buttons and fields ask of that login. The login's features fill it
 /// and hand it to the HUD, which keeps it until the next login replaces it; an unset pointer or function is simply
 /// not shown or not called.
+/// They are looked up every frame, so that what a login replaces (its map, its avatar) is never held.
 struct HudLogin {
     /// The session is in the world (and the combat model exists).
     std::function<bool()> InWorld;
@@ -29,9 +31,13 @@ struct HudLogin {
     Step3Model* Step3 = nullptr;
     WorldModel* World = nullptr;
     LocalPlayer* Local = nullptr;
-    ZqWorldView* View = nullptr;
     const ZqStreamers* Streamers = nullptr;
     const ZqBadges* Badges = nullptr;
+
+    /// The world view's pieces that the HUD follows: its camera, the avatar's view and an entity's view.
+    std::function<const Camera*()> WorldCamera;
+    std::function<const CharacterView*()> AvatarView;
+    std::function<const CharacterView*(const WorldEntity&)> ViewOf;
 
     /// The selected character's name and race-sex, and the avatar's serial.
     std::function<std::string()> OwnName;

@@ -4,7 +4,6 @@
 #include "UI/Common/HudProjection.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterView.h"
-#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -60,9 +59,9 @@ void HudTargetFrame::Update(CombatModel& combat) {
         CharWin->SetVisible(false);
         return;
     }
-    const ZqWorldView* view = _hud.Login().View;
-    const CharacterView* character = view ? view->ViewOf(target.get()) : nullptr;
-    const Camera* camera = view ? view->MainCamera().Get() : nullptr;
+    const HudLogin& login = _hud.Login();
+    const CharacterView* character = login.ViewOf ? login.ViewOf(*target) : nullptr;
+    const Camera* camera = login.WorldCamera ? login.WorldCamera() : nullptr;
     bool shown = CharWin->Visible();
     if (character && camera) {
         const Vec3 head = character->GetNode().Position() + Vec3(0, (character->Height + 3) * 0.1f, 0);

@@ -15,7 +15,6 @@
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
-#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
@@ -52,10 +51,23 @@ void ZqHud::Build() {
     CharNames = std::make_unique<HudCharNames>(*this);
     Damage = std::make_unique<HudDamage>(*this);
     Layout();
+    ShowWidgets(false);
+}
+
+void ZqHud::ShowWidgets(bool on) {
+    // Without a login there is nothing to show; the root stays for the windows that open under it.
+    Gauges->Gauge->SetVisible(on);
+    Gauges->Bar->SetVisible(on && !TouchActive);
+    Chat->Strip->SetVisible(on);
+    if (!on) {
+        Chat->SetChatOpen(false);
+        Target->Forget();
+    }
 }
 
 void ZqHud::Bind(HudLogin login) {
     _login = std::move(login);
+    ShowWidgets(_login.Combat != nullptr);
     Target->Forget();
     Chat->Forget();
     System->Forget();
@@ -154,7 +166,7 @@ void ZqHud::ShowGroundLabel(const std::string* text, std::string_view colour, Ve
         _groundLabel = *label.Owner();
     }
     Element& rect = *_groundLabel.Get();
-    const Camera* camera = _login.View ? _login.View->MainCamera().Get() : nullptr;
+    const Camera* camera = _login.WorldCamera ? _login.WorldCamera() : nullptr;
     std::optional<HudPoint> at;
     if (text && camera) at = HudProjection(*camera, CanvasScale(), SH()).ToHud(world);
     const bool shown = at && at->Depth > 0;

@@ -115,6 +115,7 @@ public:
 
 private:
     void Build();
+    void ShowWidgets(bool on);
     void Failed(std::string_view widget, std::string_view what);
 
     HudLogin _login;
