@@ -80,7 +80,7 @@ vec3 SnowColor(vec3 normal, vec3 position) {
     vec2 at = position.xz;
     vec4 drifts = texture(_ZqNoiseTex, at * 0.043 + vec2(0.31, 0.17));
     vec4 crust = texture(_ZqNoiseTex, mat2(0.8, -0.6, 0.6, 0.8) * at * 0.29);
-    vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * at * 1.7 + vec2(0.53, 0.71));
+    vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * at * 0.61 + vec2(0.53, 0.71));
     vec2 slope = (drifts.rg - 0.5) * 0.8 + (crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7;
     vec3 bent = normalize(normal + vec3(slope.x, 0.0, slope.y));
     // Relative to flat ground, whose light the lightmap already holds: what faces the light is brighter, what
@@ -89,10 +89,10 @@ vec3 SnowColor(vec3 normal, vec3 position) {
     vec3 toLight = normalize(uSunDirection.xyz);
     float height = max(toLight.y, 0.25);
     float raked = clamp(max(dot(bent, toLight), 0.0) / height, 0.0, 2.2);
-    float relief = 0.6 + 0.35 * clamp(_ZqNight.x, 0.0, 1.0);
+    float relief = 0.6 + 0.5 * clamp(_ZqNight.x, 0.0, 1.0);
     float shade = 1.0 + (raked - 1.0) * relief;
-    float speck = 0.84 + 0.3 * grain.a + 0.16 * (crust.a - 0.5);
-    return vec3(0.74, 0.77, 0.83) * clamp(shade, 0.3, 1.8) * speck;
+    float speck = 0.8 + 0.32 * grain.a + 0.24 * (crust.a - 0.5);
+    return vec3(0.63, 0.66, 0.72) * clamp(shade, 0.3, 1.8) * speck;
 }
 
 // Lit snow keeps its grain in full sun: what is brighter than a bright grey rolls off towards white instead of
