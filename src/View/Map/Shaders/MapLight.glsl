@@ -15,8 +15,9 @@
 
 //   _ZqSnow      x: 1 in winter in the Improved look: snow settles on what faces the sky, thicker on flat ground,
 //                in drifts that follow _ZqNoiseTex (blue channel). The snow has a grain and a crust of its own,
-//                from the normals and heights of _ZqNoiseTex at three sizes, and the main light (the sun by day,
-//                the moon by night) rakes across it, so that the ground's slopes and the snow's ripples both show.
+//                from the normals (red, green) and the blue of _ZqNoiseTex at three sizes, and the main light
+//                (the sun by day, the moon by night) rakes across it, so that the ground's slopes and the snow's
+//                ripples both show.
 //                The ground's own pattern shows through where the cover is thin (the gaps of paving, dark
 //                stones), and the snow's highlights roll off before white, so that sunlit snow keeps its grain.
 //   _ZqSnowOccl  the height of the highest opaque cover above each 1.2 m cell around the camera, over the square
@@ -81,7 +82,9 @@ vec3 SnowColor(vec3 normal, vec3 position) {
     vec4 drifts = texture(_ZqNoiseTex, at * 0.043 + vec2(0.31, 0.17));
     vec4 crust = texture(_ZqNoiseTex, mat2(0.8, -0.6, 0.6, 0.8) * at * 0.29);
     vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * at * 0.61 + vec2(0.53, 0.71));
-    vec2 slope = (drifts.rg - 0.5) * 0.8 + (crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7;
+    // The noise is opaque; without it (a black picture) the snow lies smooth and plain.
+    float textured = step(0.5, drifts.a);
+    vec2 slope = ((drifts.rg - 0.5) * 0.8 + (crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7) * textured;
     vec3 bent = normalize(normal + vec3(slope.x, 0.0, slope.y));
     // Relative to flat ground, whose light the lightmap already holds: what faces the light is brighter, what
     // turns away darker, the more so the lower the light stands. Under the moon, whose light is all there is to
@@ -91,7 +94,7 @@ vec3 SnowColor(vec3 normal, vec3 position) {
     float raked = clamp(max(dot(bent, toLight), 0.0) / height, 0.0, 2.2);
     float relief = 0.6 + 0.5 * clamp(_ZqNight.x, 0.0, 1.0);
     float shade = 1.0 + (raked - 1.0) * relief;
-    float speck = 0.8 + 0.32 * grain.a + 0.24 * (crust.a - 0.5);
+    float speck = mix(0.96, 0.84 + 0.24 * grain.b + 0.16 * (crust.b - 0.5), textured);
     return vec3(0.63, 0.66, 0.72) * clamp(shade, 0.3, 1.8) * speck;
 }
 
