@@ -31,6 +31,11 @@ public:
     static TexturePtr DamageFont(const Path& clientRoot);
     /// Lets the sheet go, with the renderer.
     static void ReleaseFont();
+    /// The next call reads the sheet again.
+    static void ForgetForTests() {
+        _font = nullptr;
+        _fontTried = false;
+    }
     /// How many times the sheet file was read this run.
     static inline int FontReads = 0;
 

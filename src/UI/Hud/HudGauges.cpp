@@ -108,7 +108,11 @@ void HudGauges::Update(CombatModel& c, float dt) {
     for (int i = 0; i < 3; ++i) {
         const int value = figures[static_cast<size_t>(2 * i)], max = figures[static_cast<size_t>(2 * i + 1)];
         Gauge->Gauge(GaugeIds[i], GaugeFill(value, max), 0);
-        Gauge->Digits("gauge_text", GaugeText(value, max), i);
+        auto& shown = _figuresShown[static_cast<size_t>(i)];
+        if (shown != std::pair(value, max)) {
+            shown = {value, max};
+            Gauge->Digits("gauge_text", GaugeText(value, max), i);
+        }
     }
     const float dp = figures[7] >= 1 ? static_cast<float>(figures[6]) / static_cast<float>(figures[7])
                      : overridden    ? 0.0f
@@ -119,23 +123,29 @@ void HudGauges::Update(CombatModel& c, float dt) {
     dpImage.SetKind(ImageKind::Filled);
     dpImage.SetFill({.Method = FillMethod::Vertical, .Amount = std::isnan(dp) ? 0 : std::clamp(dp, 0.0f, 1.0f)});
     UpdateOrb(c, dt);
-    Gauge->Digits("level", std::to_string(c.Level), 0, "center");
+    if (c.Level != _levelShown) {
+        _levelShown = c.Level;
+        Gauge->Digits("level", std::to_string(c.Level), 0, "center");
+    }
     UpdateBar(c);
 }
 
 void HudGauges::UpdateBar(CombatModel& c) {
-    const std::string exp = ExpText(c.ExpRate);
     if (Bar->El("exp_fill")) {
         CanvasImage& fill = Bar->ImageOf(Bar->Rect("exp_fill"));
         if (fill.Kind() != ImageKind::Simple) fill.SetKind(ImageKind::Simple);
         const Vec2 size{ExpFillWidth(c.ExpRate), 6};
         if (Bar->Rect("exp_fill").Layout().SizeDelta != size) Bar->Rect("exp_fill").SetSize(size);
     }
-    Element& text = Bar->Rect("exp_text");
-    const auto n = static_cast<float>(exp.size());
-    ZqUi::Place(text, 151 - 7 * n, 34);
-    if (text.Layout().SizeDelta != Vec2(7 * n, 9)) text.SetSize({7 * n, 9});
-    Bar->Digits("exp_text", exp);
+    if (c.ExpRate != _expShown) {
+        _expShown = c.ExpRate;
+        const std::string exp = ExpText(c.ExpRate);
+        Element& text = Bar->Rect("exp_text");
+        const auto n = static_cast<float>(exp.size());
+        ZqUi::Place(text, 151 - 7 * n, 34);
+        if (text.Layout().SizeDelta != Vec2(7 * n, 9)) text.SetSize({7 * n, 9});
+        Bar->Digits("exp_text", exp);
+    }
     const LocalPlayer* local = _hud.Login().Local;
     const std::pair<std::string_view, bool> toggles[] = {
         {"toggle_auto_attack", c.AutoAttack},

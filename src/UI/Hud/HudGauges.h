@@ -45,6 +45,10 @@ private:
                    std::function<void()> click);
 
     ZqHud& _hud;
+    // What the texts show, so that they are formatted and drawn only when a figure moves.
+    std::array<std::pair<int, int>, 3> _figuresShown{{{-1, -1}, {-1, -1}, {-1, -1}}};
+    int _levelShown = -1;
+    int _expShown = -1;
     ElementHandle _orb;
     int _orbFrameShown = -1;
     std::array<ElementHandle, 2> _stretch;
