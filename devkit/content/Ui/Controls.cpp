@@ -1,6 +1,9 @@
 #include "content/Ui/Controls.h"
 
 #include <array>
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
 
 #include "Base/Bytes.h"
 #include "content/Ui/Icons.h"
@@ -165,7 +168,7 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, s
                           .Bottom = vec4(face * 0.5f, 1),
                           .Line = vec4(Brass, 1),
                           .LineWidth = 2.2f * z});
-    s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
+    if (r > 12 * z) s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
     if (state != "pressed") s.Fill(Circle(c + vec2(0, -r * 0.42f), r * 0.5f), Solid(vec3(1), 0.1f));
     const float a = r * 0.42f;
     const Ink gold{.Top = vec4(Rgb(0xFFE9A8), 1),
@@ -184,6 +187,27 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, s
         // Two footprints, one ahead of the other: walking or running.
         s.Fill(Box(c + vec2(-a * 0.45f, a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
         s.Fill(Box(c + vec2(a * 0.45f, -a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
+    } else if (mark == "plus" || mark == "minus") {
+        s.Fill(Capsule(c - vec2(a, 0), c + vec2(a, 0), 1.4f * z), gold);
+        if (mark == "plus") s.Fill(Capsule(c - vec2(0, a), c + vec2(0, a), 1.4f * z), gold);
+    } else if (mark == "map") {
+        // A folded sheet: the big map.
+        s.Fill(Joined(Triangle(c + vec2(-a, -a * 0.8f), c + vec2(-a, a), c + vec2(0, a * 0.8f)),
+                      Triangle(c + vec2(-a, -a * 0.8f), c + vec2(0, -a), c + vec2(0, a * 0.8f))),
+               gold);
+        s.Fill(Joined(Triangle(c + vec2(0, -a), c + vec2(a, -a * 0.8f), c + vec2(a, a)),
+                      Triangle(c + vec2(0, -a), c + vec2(a, a), c + vec2(0, a * 0.8f))),
+               {.Top = vec4(Rgb(0xD9A441), 1),
+                .Bottom = vec4(Rgb(0x9A6E22), 1),
+                .Line = gold.Line,
+                .LineWidth = gold.LineWidth});
+    } else if (mark == "fold") {
+        // An upward chevron: fold the radar away.
+        s.Fill(Capsule(c + vec2(-a, a * 0.4f), c + vec2(0, -a * 0.4f), 1.4f * z), gold);
+        s.Fill(Capsule(c + vec2(a, a * 0.4f), c + vec2(0, -a * 0.4f), 1.4f * z), gold);
+    } else if (mark == "compass") {
+        s.Fill(Triangle(c + vec2(0, -a * 1.2f), c + vec2(-a * 0.45f, 0), c + vec2(a * 0.45f, 0)), Solid(Rgb(0xE0402E)));
+        s.Fill(Triangle(c + vec2(0, a * 1.2f), c + vec2(-a * 0.45f, 0), c + vec2(a * 0.45f, 0)), gold);
     } else if (mark == "crest") {
         // A shield: peace or combat.
         s.Fill(Joined(Box(c + vec2(0, -a * 0.35f), vec2(a * 0.8f, a * 0.55f), a * 0.15f),
@@ -210,6 +234,58 @@ Image Badge(const Json& frame, std::string_view state) {
     const float inset = 3 * z;
     Stamp(s.Picture(), icon.Picture(), vec4(inset, inset, size.x - 2 * inset, size.y - 2 * inset), chosen ? 1 : 0.7f);
     return std::move(s.Picture());
+}
+
+/// The radar's case: a brass-trimmed panel with a round well where the picture shows through, and a plate below it
+/// for the coordinates. `well` is the well's centre and radius.
+void RadarCase(Sketch& s, vec2 size, vec3 well, float z) {
+    const vec2 c(well.x, well.y);
+    const Shape body =
+        Joined(Box(vec2(size.x / 2, 10 * z), vec2(size.x / 2 - 1, 9 * z), 5 * z), Circle(c, well.z + 6 * z));
+    s.Fill(Joined(body, Box(vec2(c.x, c.y + well.z + 12 * z), vec2(well.z * 0.85f, 10 * z), 5 * z)),
+           {.Top = vec4(glm::mix(Night, Dusk, 0.5f), 0.95f),
+            .Bottom = vec4(Night * 0.8f, 0.95f),
+            .Line = vec4(Brass, 1),
+            .LineWidth = 1.6f * z});
+    s.Fill(Circle(c, well.z + 1), {.Top = vec4(Rgb(0x18202A), 1),
+                                   .Bottom = vec4(Rgb(0x0E1218), 1),
+                                   .Line = vec4(Brass * 0.7f, 1),
+                                   .LineWidth = 1.5f * z});
+}
+
+/// The compass ring that turns with the camera: ticks every 30 degrees and a red north mark at the top.
+void Compass(Sketch& s, vec2 size, float z) {
+    const vec2 c = size / 2.0f;
+    const float r = std::min(c.x, c.y) - 1;
+    s.Fill(Ring(c, r - 2 * z, 1.2f * z), Solid(Brass, 0.9f));
+    for (int tick = 0; tick < 12; ++tick) {
+        const float t = glm::radians(30.0f * static_cast<float>(tick));
+        const vec2 d(std::sin(t), -std::cos(t));
+        const float inner = tick % 3 == 0 ? r - 9 * z : r - 6 * z;
+        s.Fill(Capsule(c + d * inner, c + d * (r - 2 * z), 0.8f * z), Solid(Brass, 0.9f));
+    }
+    s.Fill(Triangle(c + vec2(0, -r + 1), c + vec2(-4 * z, -r + 10 * z), c + vec2(4 * z, -r + 10 * z)),
+           Solid(Rgb(0xE0402E)));
+}
+
+/// The view cone from the picture's centre upwards, a pale wedge of 70 degrees, and the avatar's mark at its tip.
+void Cone(Sketch& s, vec2 size, float z) {
+    const vec2 c = size / 2.0f;
+    const float r = std::min(c.x, c.y) - 4 * z;
+    const float half = glm::radians(35.0f);
+    s.Fill(Triangle(c, c + vec2(-std::sin(half), -std::cos(half)) * r, c + vec2(std::sin(half), -std::cos(half)) * r),
+           {.Top = vec4(Rgb(0xFFF1C2), 0.05f), .Bottom = vec4(Rgb(0xFFF1C2), 0.75f)});
+    s.Fill(Triangle(c + vec2(0, -4.5f * z), c + vec2(-3.5f * z, 3.5f * z), c + vec2(3.5f * z, 3.5f * z)),
+           {.Top = vec4(1), .Bottom = vec4(1), .Line = vec4(0, 0, 0, 1), .LineWidth = 1});
+}
+
+/// The big map's marker of the avatar: an arrow pointing up, white with a dark rim.
+void Pointer(Sketch& s, vec2 size, float z) {
+    const vec2 c = size / 2.0f;
+    const float r = std::min(c.x, c.y) - 1.5f * z;
+    s.Fill(Joined(Triangle(c + vec2(0, -r), c + vec2(-r * 0.75f, r), c + vec2(0, r * 0.45f)),
+                  Triangle(c + vec2(0, -r), c + vec2(r * 0.75f, r), c + vec2(0, r * 0.45f))),
+           {.Top = vec4(1), .Bottom = vec4(Rgb(0xF2BE45), 1), .Line = vec4(Rgb(0x301A06), 1), .LineWidth = 1.5f * z});
 }
 
 /// A small crest to set between two buttons: a gem on brass wings.
@@ -281,6 +357,15 @@ Image DrawControl(const Json& frame, std::string_view state) {
         Frame(s, size, frame, z);
     } else if (style == "round") {
         Round(s, size, ColourOf(frame["colour"], Accent), state, z, frame.Str("mark", "play"));
+    } else if (style == "radar") {
+        RadarCase(s, size, vec3(frame.Int("wx", width / 2), frame.Int("wy", width / 2), frame.Int("wr", width / 3)) * z,
+                  z);
+    } else if (style == "compass") {
+        Compass(s, size, z);
+    } else if (style == "cone") {
+        Cone(s, size, z);
+    } else if (style == "pointer") {
+        Pointer(s, size, z);
     } else if (style == "ornament") {
         Ornament(s, size, ColourOf(frame["colour"], Accent), z);
     } else if (style == "digits") {

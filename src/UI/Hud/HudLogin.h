@@ -19,6 +19,7 @@ class ZqBadges;
 class Camera;
 class CharacterView;
 struct WorldEntity;
+struct MapInfo;
 
 /// What the HUD shows of one login, and what its buttons and fields ask of that login. The login's features fill it
 /// and hand it to the HUD, which keeps it until the next login replaces it; an unset pointer or function is simply
@@ -38,6 +39,11 @@ struct HudLogin {
     std::function<const Camera*()> WorldCamera;
     std::function<const CharacterView*()> AvatarView;
     std::function<const CharacterView*(const WorldEntity&)> ViewOf;
+    /// The orbit camera's target yaw in degrees, and the description of the map on show (none while loading).
+    std::function<float()> CameraYaw;
+    std::function<const MapInfo*()> MapDescription;
+    /// The base map index of the session, -1 outside a map.
+    std::function<int32_t()> MapIndex;
 
     /// The selected character's name and race-sex, and the avatar's serial.
     std::function<std::string()> OwnName;

@@ -13,6 +13,7 @@
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
 #include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
 
@@ -41,11 +42,11 @@ ZqHud::~ZqHud() {
 }
 
 void ZqHud::Build() {
-    // The order of making is the order of drawing: later widgets lie above earlier ones. The radar, notices,
-    // event window, effect queue, NPC dialog, play windows and tooltip join this list after the target frame and
-    // the chat, in their turn.
+    // The order of making is the order of drawing: later widgets lie above earlier ones. The notices, event
+    // window, effect queue, NPC dialog, play windows and tooltip join this list in their turn.
     Gauges = std::make_unique<HudGauges>(*this);
     Target = std::make_unique<HudTargetFrame>(*this);
+    Radar = std::make_unique<HudRadar>(*this);
     Chat = std::make_unique<HudChat>(*this);
     System = std::make_unique<HudSystemLog>(*this);
     CharNames = std::make_unique<HudCharNames>(*this);
@@ -59,7 +60,9 @@ void ZqHud::ShowWidgets(bool on) {
     Gauges->Gauge->SetVisible(on);
     Gauges->Bar->SetVisible(on && !TouchActive);
     Chat->Strip->SetVisible(on);
+    Radar->Radar->SetVisible(on);
     if (!on) {
+        Radar->CloseMinimap();
         Chat->SetChatOpen(false);
         Target->Forget();
     }
@@ -69,6 +72,7 @@ void ZqHud::Bind(HudLogin login) {
     _login = std::move(login);
     ShowWidgets(_login.Combat != nullptr);
     Target->Forget();
+    Radar->Forget();
     Chat->Forget();
     System->Forget();
     CharNames->Forget();
@@ -91,6 +95,8 @@ void ZqHud::Frame(float dt, double now) {
     CombatModel& combat = *_login.Combat;
     Safe("gauges", [&] { Gauges->Update(combat, dt); });
     Safe("target", [&] { Target->Update(combat); });
+    Safe("radar", [&] { Radar->UpdateRadar(combat); });
+    Safe("bigmap", [&] { Radar->UpdateBigMap(); });
     Safe("chat", [&] { Chat->Update(combat); });
     Safe("system", [&] { System->Update(combat, now); });
     Safe("charnames", [&] { CharNames->Update(combat); });
@@ -112,6 +118,7 @@ void ZqHud::Layout() {
     _lastH = SH();
     Gauges->Layout();
     Target->Layout();
+    Radar->Layout();
     Chat->Layout();
     System->Layout();
     if (TouchActive) Gauges->LayoutTouch();
@@ -134,6 +141,11 @@ void ZqHud::ClampWindows() {
         if (std::abs(nx - x) > 0.5f || std::abs(down + y) > 0.5f)
             child.SetPosition({ZqUi::Round(nx), -ZqUi::Round(down)});
     }
+}
+
+void ZqHud::PlaceCornerWidgets() {
+    // Not a whole layout: that would also put every play window back at its default place.
+    Safe("layout", [this] { Radar->Layout(); });
 }
 
 std::optional<Vec4> ZqHud::BarRect(std::string_view id) const {

@@ -23,6 +23,7 @@ class HudChat;
 class HudSystemLog;
 class HudDamage;
 class HudCharNames;
+class HudRadar;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -64,6 +65,8 @@ public:
     void Relayout() { _lastW = -1; }
     /// Keeps the windows anchored at the top left inside the screen.
     void ClampWindows();
+    /// Puts the radar and what hangs below it back at the top-right corner, after the radar changed its size.
+    void PlaceCornerWidgets();
     float BarScale() const;
     float SW() const { return Ui.SW(); }
     float SH() const { return Ui.SH(); }
@@ -108,6 +111,7 @@ public:
     ZqUi Ui;
     std::unique_ptr<HudGauges> Gauges;
     std::unique_ptr<HudTargetFrame> Target;
+    std::unique_ptr<HudRadar> Radar;
     std::unique_ptr<HudChat> Chat;
     std::unique_ptr<HudSystemLog> System;
     std::unique_ptr<HudCharNames> CharNames;

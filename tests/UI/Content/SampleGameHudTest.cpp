@@ -6,7 +6,9 @@
 
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Presentation/ZqDigitSheet.h"
+#include "Game/Tables/ZqMiniMaps.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Files.h"
 #include "Support/Game/GameData.h"
@@ -35,6 +37,10 @@ const Named Layouts[] = {
     {"CGUISelectedCharWin", {"hp_gauge", "bar_bg", "name"}},
     {"CGUIChatInputWindow", {}},
     {"CGUIChatWindow", {"top_strip", "bottom_strip", "close_button", "filter_button"}},
+    {"CGUIRadarWindow",
+     {"radar_area", "compass_disk", "view_cone", "coords", "map_name", "zoom_in", "zoom_out", "map_button",
+      "close_button", "collapsed_icon"}},
+    {"CGUIMiniMapWindow", {}},
 };
 
 class SampleGameHud : public testing::Test {
@@ -74,7 +80,8 @@ TEST_F(SampleGameHud, EverySpriteTheCodeAddressesIsThere) {
     const ZqSpriteRef named[] = {{1, 1, 0},  {1, 1, 1},  {1, 1, 2},  {1, 9, 2},  {1, 9, 3},  {4, 2, 5},
                                  {4, 2, 6},  {4, 7, 3},  {4, 7, 5},  {4, 7, 6},  {4, 7, 7},  {4, 7, 8},
                                  {4, 11, 3}, {4, 11, 4}, {4, 11, 5}, {4, 11, 6}, {4, 16, 4}, {4, 16, 5},
-                                 {4, 16, 6}, {4, 16, 7}, {4, 16, 8}, {4, 16, 9}};
+                                 {4, 16, 6}, {4, 16, 7}, {4, 16, 8}, {4, 16, 9}, {4, 5, 0},  {4, 5, 1},
+                                 {4, 5, 28}, {4, 5, 29}, {4, 5, 30}, {1, 0, 15}, {1, 0, 16}, {1, 0, 17}};
     for (const ZqSpriteRef& ref : named)
         EXPECT_TRUE(HasSprite(ref)) << ref.ToString();
     for (int frame = 7; frame <= 29; ++frame)
@@ -106,6 +113,18 @@ TEST_F(SampleGameHud, EveryTextTheHudUsesExistsInEnglishAndUkrainian) {
         }
         for (const int id : own)
             EXPECT_TRUE(ZqLang::Text(id)) << id;
+    }
+}
+
+TEST_F(SampleGameHud, EveryMapHasABigMapPictureScaledToTheMapArea) {
+    ASSERT_FALSE(ZqTables::Maps().empty());
+    for (const MapEntry& map : ZqTables::Maps()) {
+        SCOPED_TRACE(map.code);
+        const MiniMapDef* def = ZqMiniMaps::Get(map.index);
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(def->W, 400);
+        EXPECT_EQ(def->H, 400);
+        EXPECT_NE(_skin.Get(def->Sprite, 0, 0), nullptr) << def->Sprite;
     }
 }
 

@@ -1,0 +1,191 @@
+// The radar and the big map over a small scene of the sample game: which characters get dots, the picture from the
+// camera above, folding it away at once to the corner, and the big map's picture and arrow. The pictures go to
+// ZQ_TEST_SHOTS when it is set.
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Primitives.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqMover.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/Game/GameData.h"
+#include "Support/SampleGame.h"
+#include "UI/Hud/HudRadar.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiSkin.h"
+#include "View/Map/MapInfo.h"
+
+namespace zq {
+namespace {
+
+struct Screen {
+    Vec2i Size;
+    std::string_view Language;
+};
+
+class Radar : public testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        ZqLang::Set(GetParam().Language);
+        Engine.AddCamera({0, 3, -9}, {0, 1.5f, 0});
+        Engine.AddSun();
+        // Ground with a lighter road across it, so that the picture from above has something to show.
+        Engine.AddMesh(Primitives::Cube(), LitMaterial(Color::FromBytes(86, 128, 70, 255)),
+                       {.Position = {0, -0.5f, 0}, .Scale = {200, 1, 200}});
+        Engine.AddMesh(Primitives::Cube(), LitMaterial(Color::FromBytes(200, 180, 130, 255)),
+                       {.Position = {0, 0.05f, 0}, .Scale = {6, 0.2f, 200}});
+        Info.bounds_d3d = {.min = {-2000, 0, -2000}, .max = {2000, 100, 2000}};
+        Hud = std::make_unique<ZqHud>(Skin, "DejaVu Sans");
+        HudLogin login;
+        login.InWorld = [] { return true; };
+        login.Combat = &Combat;
+        login.World = &World;
+        login.Local = &Local;
+        login.WorldCamera = [this] { return Camera::Main(Engine.GetScene()).Get(); };
+        login.CameraYaw = [this] { return CameraYaw; };
+        login.MapIndex = [this] { return MapIndex; };
+        login.MapDescription = [this] { return &Info; };
+        Hud->Bind(std::move(login));
+    }
+    void TearDown() override {
+        Hud.reset();
+        ZqUi::Defs.clear();
+        ZqLang::Set("en");
+    }
+
+    EntityRef Add(ObjKind kind, uint32_t serial, glm::vec3 at) {
+        World.OnAppear({.Kind = kind, .Serial = serial});
+        EntityRef entity = World.TryGet(kind, serial);
+        entity->Pos = at;
+        return entity;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Engine.Frames(1);
+            _now += 1.0 / 60;
+            Hud->Frame(1.0f / 60, _now);
+        }
+    }
+
+    GameData _data{{"--data", SampleGameFolder().string()}};
+    OffscreenEngine Engine{GetParam().Size};
+    InputSystem Input{Engine};
+    CanvasSystem Canvases{Engine, Input};
+    ZqUiSkin Skin{SampleGameFolder() / "Assets" / "out", false};
+    double _now = 0;
+    float CameraYaw = 0;
+    int32_t MapIndex = 0;
+    MapInfo Info;
+
+    GameClock Clock;
+    WorldModel World{Clock};
+    CombatModel Combat{World, Clock, [] { return int64_t{0}; }};
+    ManualClock Ms{1000};
+    ZqMover Mover{7, [](Bytes) { return true; }};
+    LocalPlayer Local{Mover, Ms.AsClock(), {0, 0, 0}, 0};
+    std::unique_ptr<ZqHud> Hud;
+};
+
+TEST_P(Radar, ShowsTheGroundAndTheCharactersWithinHalfItsRange) {
+    HudRadar& radar = *Hud->Radar;
+    ASSERT_EQ(radar.Range(), 680);
+    Add(ObjKind::Monster, 1, {339, 0, 0});
+    Add(ObjKind::Monster, 2, {341, 0, 0});
+    Add(ObjKind::Monster, 3, {0, 0, 100})->Dead = true;
+    Add(ObjKind::Player, 4, {50, 0, 50})->StealthLook = StealthLook::Hidden;
+    Add(ObjKind::Npc, 5, {std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    Add(ObjKind::Npc, 6, {-120, 0, 80});
+    Frames(3);
+    EXPECT_EQ(radar.DotsShown, 2);
+    ASSERT_TRUE(radar.PictureTarget());
+
+    // The dots turn with the camera: the monster at the rim goes a quarter round.
+    const auto dotAt = [&] {
+        Element& area = radar.Radar->Rect("radar_area");
+        for (size_t i = 0; i < area.ChildCount(); ++i) {
+            const Element& dot = area.Child(i);
+            if (dot.Name == "blip" && dot.ActiveSelf() && dot.As<CanvasImage>()->Tint().G < 0.5f)
+                return Vec2(dot.Layout().Position.x, -dot.Layout().Position.y);
+        }
+        return Vec2(-1);
+    };
+    const Vec2 before = dotAt();
+    CameraYaw = 90;
+    Frames(1);
+    const Vec2 after = dotAt();
+    EXPECT_NE(before, after);
+    EXPECT_NEAR(glm::distance(before, Vec2(47)), glm::distance(after, Vec2(47)), 1.5f);
+
+    radar.ZoomIn();
+    Frames(1);
+    EXPECT_EQ(radar.DotsShown, 1);  // only the NPC at 144 stays within 170
+
+    const Vec2i size = GetParam().Size;
+    const Image shot = Engine.Shot(Format("radar-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    // The radar's case fills the top-right corner.
+    const Color32 frame = shot.At(size.x - 146 + 10, size.y - 1 - 10);
+    EXPECT_GT(frame.A, 0);
+    EXPECT_LT(Brightness(frame), 200);
+}
+
+TEST_P(Radar, FoldingMovesItToTheCornerAtOnceAndStopsItsUpdates) {
+    HudRadar& radar = *Hud->Radar;
+    Frames(1);
+    const float sw = Hud->SW();
+    EXPECT_EQ(radar.Radar->Pos().x, sw - 146);
+    radar.ToggleRadar();
+    EXPECT_TRUE(radar.RadarCollapsed());
+    EXPECT_EQ(radar.Radar->Size(), Vec2(30, 30));
+    EXPECT_EQ(radar.Radar->Pos().x, sw - 30);
+    Add(ObjKind::Monster, 1, {10, 0, 0});
+    Frames(2);
+    EXPECT_EQ(radar.DotsShown, 0);
+    radar.ToggleRadar();
+    EXPECT_EQ(radar.Radar->Pos().x, sw - 146);
+    Frames(1);
+    EXPECT_EQ(radar.DotsShown, 1);
+}
+
+TEST_P(Radar, TheBigMapShowsThePictureAndTheAvatarOrNothingWithoutOne) {
+    HudRadar& radar = *Hud->Radar;
+    radar.OpenMinimap();
+    Frames(2);
+    ASSERT_TRUE(radar.MinimapOpen());
+    ASSERT_TRUE(radar.BigMapPicture);
+    // The avatar at the middle of the ground stands at the middle of the picture.
+    EXPECT_NEAR(radar.BigMapAvatar.x, 200, 0.5f);
+    EXPECT_NEAR(radar.BigMapAvatar.y, 200, 0.5f);
+    const Vec2i size = GetParam().Size;
+    Engine.Shot(Format("bigmap-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+
+    // Off the picture the arrow goes.
+    Local.Pos = {2001, 0, 0};
+    Frames(1);
+    EXPECT_TRUE(std::isnan(radar.BigMapAvatar.x));
+    // A map without a picture shows an empty frame.
+    MapIndex = 99999;
+    Local.Pos = {0, 0, 0};
+    Frames(1);
+    EXPECT_FALSE(radar.BigMapPicture);
+    EXPECT_TRUE(std::isnan(radar.BigMapAvatar.x));
+    radar.ToggleMinimap();
+    EXPECT_FALSE(radar.MinimapOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Radar,
+                         testing::Values(Screen{{1280, 720}, "en"}, Screen{{1024, 640}, "en"},
+                                         Screen{{1280, 720}, "uk"}, Screen{{1024, 640}, "uk"}),
+                         [](const testing::TestParamInfo<Screen>& info) {
+                             return Format("{0}x{1}{2}", info.param.Size.x, info.param.Size.y,
+                                           info.param.Language == "uk" ? "Ukrainian" : "English");
+                         });
+
+}  // namespace
+}  // namespace zq
