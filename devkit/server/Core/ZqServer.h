@@ -11,20 +11,20 @@ namespace zq {
 
 struct ServerContext;
 class Network;
-class StateFile;
 struct ServerFeatures;
 
 /// The stand-in for the login and zone servers, on the loopback address. Made from its options, which it checks
 /// and whose content and state it reads; `Start` binds the ports and runs one thread until `Stop` or destruction.
 class ZqServer {
 public:
-    /// Throws `std::runtime_error` with a reason for the operator: missing content, an unreadable state file.
+    /// Throws `std::runtime_error` with a reason for the operator: missing content, a state database or old state file
+    /// that cannot be read.
     ZqServer(ServerOptions options, INetLog& log);
     ~ZqServer();
 
     /// Throws `std::runtime_error` naming a port that is taken.
     void Start();
-    /// Saves the state and ends every connection; the server cannot start again.
+    /// Ends every connection and commits what they changed; the server cannot start again.
     void Stop();
 
     int LoginPort() const;
@@ -39,9 +39,6 @@ public:
     std::string Command(const std::string& line);
 
 private:
-    void SaveIfDirty();
-
-    std::unique_ptr<StateFile> _stateFile;
     std::unique_ptr<ServerContext> _context;
     std::unique_ptr<ServerFeatures> _features;
     std::unique_ptr<Network> _network;

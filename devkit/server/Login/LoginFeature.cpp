@@ -65,7 +65,7 @@ void LoginFeature::OnLogin(Peer& peer, ByteView body) {
         peer.Send(_login_account_result_locl{.byRetCode = WrongPasswordCode});
         return;
     }
-    Account* account = _context.Accounts.Find(name);
+    const std::shared_ptr<Account> account = _context.Accounts.Find(name);
     if (check == AccountStore::LoginCheck::Created) _context.Log.Info("login", "account {0} created", name);
     if (IsOnline(*account, peer)) {
         state.InUse = account;
@@ -121,14 +121,15 @@ void LoginFeature::OnPushClose(Peer& peer, ByteView body) {
     for (Peer* other : others)
         other->Close("pushed out by a new login");
     _context.Tickets.erase(serial);
-    state.InUse = nullptr;
+    state.InUse.reset();
     peer.Send(_push_close_result_locl{.byRetCode = 0});
 }
 
 bool LoginFeature::IsOnline(const Account& account, const Peer& asking) const {
     if (_context.Clients->ByAccount(account.Serial)) return true;
-    return std::ranges::any_of(
-        _peers, [&](const auto& entry) { return entry.first != asking.Id && entry.second.Admitted == &account; });
+    return std::ranges::any_of(_peers, [&](const auto& entry) {
+        return entry.first != asking.Id && entry.second.Admitted && entry.second.Admitted->Serial == account.Serial;
+    });
 }
 
 LoginFeature::LoginPeer& LoginFeature::Admitted(Peer& peer) {

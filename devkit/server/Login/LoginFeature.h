@@ -20,8 +20,8 @@ public:
 private:
     struct LoginPeer {
         std::optional<_crypty_key_inform_locl> Key;
-        Account* Admitted = nullptr;
-        Account* InUse = nullptr;  ///< Admitted, but another session holds the account.
+        std::shared_ptr<Account> Admitted;
+        std::shared_ptr<Account> InUse;  ///< Admitted, but another session holds the account.
     };
 
     void OnKeyRequest(Peer& peer);

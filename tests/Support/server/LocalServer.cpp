@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Platform/Files.h"
 #include "Support/SampleGame.h"
 #include "Support/Waiting.h"
 
@@ -17,6 +18,17 @@ LocalServer::LocalServer(const Path& stateFolder)
 
 LocalServer::~LocalServer() {
     Server.reset();
+}
+
+std::string LocalServer::StoredBytes() const {
+    std::string bytes;
+    for (const char* suffix : {"", "-wal"}) {
+        const Path file = State / (std::string(StateDatabase::FileName) + suffix);
+        if (!Files::IsFile(file)) continue;
+        const Bytes content = Files::ReadBytes(file);
+        bytes.append(content.begin(), content.end());
+    }
+    return bytes;
 }
 
 void HeadlessClient::LogIn(const std::string& account, const std::string& password) {

@@ -38,6 +38,8 @@ public:
         return With([](ServerContext& context, ServerFeatures&) { return context.Violations.Total(); });
     }
     std::string ViolationText() { return Server->Command("/violations"); }
+    /// The state database's files as bytes, the log of recent commits included, to look for what must not be there.
+    std::string StoredBytes() const;
 
     /// The game's tables are read from the sample game, as zqserver reads them from its --data folder.
     ScopedPlatform Platform;
