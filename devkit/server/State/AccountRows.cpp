@@ -139,7 +139,14 @@ void WriteTrunk(StateDatabase& state, uint32_t account, const TrunkRecord* befor
     }
 }
 
+constexpr SqlText Loads[] = {ByName,      BySerial,        SelectCharacters, SelectItems,
+                             SelectLinks, SelectMasteries, SelectTrunk,      SelectTrunkItems};
+
 }  // namespace
+
+std::span<const SqlText> LoadQueries() {
+    return Loads;
+}
 
 Account ReadAccount(const SqlStatement& row) {
     Account account;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "server/State/Accounts.h"
 
 namespace zq {
@@ -17,6 +19,9 @@ inline constexpr SqlText SetCounter =
 Account ReadAccount(const SqlStatement& row);
 /// Its characters with their items, links and masteries, and its trunk: one query a table.
 void ReadRest(SqlDatabase& db, Account& account);
+
+/// The queries that load an account, for the tests that check that each finds its rows by an index.
+std::span<const SqlText> LoadQueries();
 
 /// Writes where `now` differs from `before`, the account as the database holds it (nothing for a new one).
 void WriteChanges(StateDatabase& state, const Account* before, const Account& now);
