@@ -114,6 +114,10 @@ void ZqServer::Call(const std::function<void(ServerContext&, ServerFeatures&)>& 
     _network->Call([&] { work(*_context, *_features); });
 }
 
+Network::Held ZqServer::Holding() {
+    return _network->Holding();
+}
+
 std::string ZqServer::Command(const std::string& line) {
     std::string reply;
     _network->Call([&] { reply = _features->Commands.Execute(line); });

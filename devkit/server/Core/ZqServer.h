@@ -5,12 +5,12 @@
 #include <string>
 
 #include "Base/NetLog.h"
+#include "server/Core/Network.h"
 #include "server/Core/ServerOptions.h"
 
 namespace zq {
 
 struct ServerContext;
-class Network;
 struct ServerFeatures;
 
 /// The stand-in for the login and zone servers, on the loopback address. Made from its options, which it checks
@@ -37,6 +37,8 @@ public:
     void Call(const std::function<void(ServerContext&, ServerFeatures&)>& work);
     /// A console command, as the admin port would run it.
     std::string Command(const std::string& line);
+    /// What the game connections hold now.
+    Network::Held Holding();
 
 private:
     std::unique_ptr<ServerContext> _context;
