@@ -65,6 +65,10 @@ std::string SqlStatement::Text(int column) const {
                 : std::string();
 }
 
+int SqlStatement::Columns() const {
+    return sqlite3_column_count(_statement);
+}
+
 bool SqlStatement::IsNull(int column) const {
     return sqlite3_column_type(_statement, column) == SQLITE_NULL;
 }

@@ -57,6 +57,7 @@ public:
     double Real(int column) const;
     std::string Text(int column) const;
     bool IsNull(int column) const;
+    int Columns() const;
 
     template <class T>
     T Get(int column) const {
