@@ -136,17 +136,21 @@ ZQ_BUDGET("server state") {
     report.AtMost(Format("server state: save one of {0} players", Players), Mean(saves), 2, "ms");
     report.AtMost("server state: save, 99th percentile", Percentile(saves, 0.99), 2, "ms");
 
-    // A login of an account that is not in memory: its rows, and the password's slow digest.
-    std::vector<double> logins;
-    for (uint32_t player = 0; player < 50; ++player) {
-        server.With([&](ServerContext& context, ServerFeatures&) {
-            const Stopwatch watch;
-            const auto check = context.Accounts.Login(Format("old{0}", FirstSerial + player), "pw");
-            logins.push_back(watch.ElapsedMs());
-            if (check != AccountStore::LoginCheck::Admitted) throw std::runtime_error("login refused");
-        });
+    // Logins of accounts that are not in memory, up to the world list: what the server's thread spends on them, with
+    // the passwords' slow digests worked out beside it.
+    constexpr int Logins = 50;
+    const auto serverCpuMs = [&] {
+        double ms = 0;
+        server.With([&](ServerContext&, ServerFeatures&) { ms = ThreadCpuMs(); });
+        return ms;
+    };
+    const double before = serverCpuMs();
+    for (uint32_t player = 0; player < Logins; ++player) {
+        HeadlessClient client(server);
+        client.LogIn(Format("old{0}", FirstSerial + player), "pw");
+        if (client.Session.State != SessionState::WorldSelect) throw std::runtime_error("login refused");
     }
-    report.AtMost("server state: a login", Mean(logins), 5, "ms");
+    report.AtMost("server state: a login on the server's thread", (serverCpuMs() - before) / Logins, 5, "ms");
 }
 
 }  // namespace zq

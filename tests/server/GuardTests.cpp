@@ -269,6 +269,24 @@ TEST(ServerGuard, DelayedAnswersComeLateInOrderAndDieWithTheServer) {
     EXPECT_EQ(money(), before + 2);
 }
 
+TEST(ServerGuard, LoginsThatLeaveWhileTheirPasswordsAreCheckedLeaveNothingBehind) {
+    LocalServer server;
+    for (int i = 0; i < 20; ++i) {
+        RawClient login(server.Server->LoginPort());
+        login.Send(ZqLoginOp::CryptKeyRequest);
+        const auto key = ZqWire::Read<_crypty_key_inform_locl>(login.NextOf(ZqLoginOp::CryptKeyInform).Body);
+        // Half of them name an account that the first one made.
+        login.Write(ZqLogin::BuildLoginRequest(i % 2 ? "gone" : Format("gone{0}", i), "pw", key));
+    }
+    EXPECT_TRUE(Eventually([&] {
+        return server.Server->Holding().Connections == 0 &&
+               server.With([](ServerContext& context, ServerFeatures&) { return context.Accounts.Loaded(); }) == 0;
+    }));
+    HeadlessClient real(server);
+    real.EnterWorld("gone", "pw", "Gone");
+    EXPECT_EQ(real.Session.State, SessionState::InWorld);
+}
+
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {
     LocalServer server;
     HeadlessClient ada(server);

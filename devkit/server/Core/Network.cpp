@@ -399,6 +399,8 @@ struct Network::Impl {
     ConsoleHandler Console;
     AnswerGate Gate{Context};
     asio::io_context Io;
+    /// Where `Aside` work runs; made after the context that it posts back to, so that it is joined first.
+    asio::thread_pool Pool{2};
     std::optional<Tcp::acceptor> Login;
     std::optional<Tcp::acceptor> Zone;
     std::optional<Tcp::acceptor> Admin;
@@ -413,7 +415,14 @@ struct Network::Impl {
 };
 
 Network::Network(ServerContext& context, ConsoleHandler console)
-    : _impl(std::make_unique<Impl>(context, std::move(console))) {}
+    : _impl(std::make_unique<Impl>(context, std::move(console))) {
+    context.Aside = [impl = _impl.get()](std::function<void()> work, std::function<void()> then) {
+        asio::post(impl->Pool, [impl, work = std::move(work), then = std::move(then)]() mutable {
+            work();
+            asio::post(impl->Io, [impl, then = std::move(then)] { impl->Gate.Serve(then); });
+        });
+    };
+}
 
 Network::~Network() {
     Stop();
@@ -450,6 +459,7 @@ void Network::Stop() {
         impl->Io.stop();
     });
     _impl->Thread.join();
+    _impl->Pool.join();
 }
 
 int Network::LoginPort() const {

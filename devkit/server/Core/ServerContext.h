@@ -51,6 +51,13 @@ struct ServerContext {
     std::vector<std::function<void(ZoneClient&)>> EnteredHandlers;
     /// Called about ten times a second.
     std::vector<Tick> Ticks;
+    /// Runs slow work that touches nothing of the server, such as a password's digest, on another thread, and then
+    /// `then` on the server's thread as a request of its own. Without a network both run at once.
+    std::function<void(std::function<void()> work, std::function<void()> then)> Aside =
+        [](const std::function<void()>& work, const std::function<void()>& then) {
+            work();
+            then();
+        };
 
     /// The key that the zone expects of each account that has chosen a world, by account serial.
     std::unordered_map<uint32_t, CodeKey> Tickets;

@@ -25,17 +25,14 @@ AccountStore::~AccountStore() {
     _state.Remove(*this);
 }
 
-AccountStore::LoginCheck AccountStore::Login(const std::string& name, std::string_view password) {
-    if (const auto account = Find(name)) {
-        return account->Password.Matches(password) ? LoginCheck::Admitted : LoginCheck::WrongPassword;
-    }
+std::shared_ptr<Account> AccountStore::Create(const std::string& name, PasswordHash password) {
+    if (Find(name)) return nullptr;
     auto account = std::make_shared<Account>();
     account->Name = name;
     account->Serial = _nextAccount++;
-    account->Password = PasswordHash::Make(password);
+    account->Password = std::move(password);
     _countersChanged = true;
-    Keep(std::move(account), false);
-    return LoginCheck::Created;
+    return Keep(std::move(account), false).Live;
 }
 
 std::shared_ptr<Account> AccountStore::Find(const std::string& name) {

@@ -76,15 +76,13 @@ struct Account {
 /// from what it last wrote. The server thread owns it.
 class AccountStore final : public StateWriter {
 public:
-    enum class LoginCheck { Admitted, Created, WrongPassword };
-
     explicit AccountStore(StateDatabase& state);
     ~AccountStore() override;
     AccountStore(const AccountStore&) = delete;
     AccountStore& operator=(const AccountStore&) = delete;
 
-    /// Admits a known account with its password, and makes an unknown one.
-    LoginCheck Login(const std::string& name, std::string_view password);
+    /// Makes an account with a password's digest; nothing when the name has been taken meanwhile.
+    std::shared_ptr<Account> Create(const std::string& name, PasswordHash password);
 
     std::shared_ptr<Account> Find(const std::string& name);
     std::shared_ptr<Account> FindBySerial(uint32_t serial);
