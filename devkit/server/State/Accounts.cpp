@@ -109,11 +109,14 @@ void AccountStore::SetCounters(uint32_t nextAccount, uint32_t nextCharacter) {
 }
 
 void AccountStore::Write(StateDatabase& state) {
+    _written.clear();
     for (const uint32_t serial : _changed) {
         const auto found = _loaded.find(serial);
         if (found == _loaded.end()) continue;
         const Entry& entry = *found->second;
+        const int64_t writes = state.Writes;
         AccountRows::WriteChanges(state, entry.Written ? &*entry.Written : nullptr, *entry.Live);
+        if (state.Writes != writes) _written.push_back(serial);
     }
     if (_countersChanged) {
         state.Write().Run(AccountRows::SetCounter, "next_account", _nextAccount);
@@ -122,10 +125,12 @@ void AccountStore::Write(StateDatabase& state) {
 }
 
 void AccountStore::Committed() {
-    for (const uint32_t serial : _changed) {
+    // Most of what is compared, such as the places of players who stood still, has not changed.
+    for (const uint32_t serial : _written) {
         if (const auto found = _loaded.find(serial); found != _loaded.end())
             found->second->Written = *found->second->Live;
     }
+    _written.clear();
     _changed.clear();
     _countersChanged = false;
     // What nobody holds any more is all in the database now.

@@ -115,6 +115,7 @@ private:
     StateDatabase& _state;
     std::unordered_map<uint32_t, std::unique_ptr<Entry>> _loaded;
     std::vector<uint32_t> _changed;
+    std::vector<uint32_t> _written;  ///< Of those changed, the ones that the open transaction has rows of.
     uint32_t _nextAccount = 1000;
     uint32_t _nextCharacter = 1;
     bool _countersChanged = false;

@@ -41,6 +41,7 @@ void StateDatabase::Migrate(std::span<const SchemaStep> steps) {
 }
 
 SqlDatabase& StateDatabase::Write() {
+    ++Writes;
     if (!_open) _open = std::make_unique<SqlTransaction>(_db);
     return _db;
 }

@@ -58,6 +58,8 @@ public:
     const Path& File() const { return _db.File(); }
     /// Committed transactions, for the tests that count them.
     int64_t Commits = 0;
+    /// Calls of `Write`, by which a writer learns whether it wrote anything.
+    int64_t Writes = 0;
 
 private:
     void Migrate(std::span<const SchemaStep> steps);
