@@ -220,8 +220,9 @@ void main() {
 #endif
 
 #ifndef _ZQ_BUMP
-    float snow = SnowCover(color, normal, vPosition);
-    if (snow > 0.0) color = mix(color, SnowColor(normal, vPosition), snow);
+    SnowNoise noise;
+    float snow = SnowCover(color, normal, vPosition, noise);
+    if (snow > 0.0) color = mix(color, SnowColor(normal, vPosition, noise), snow);
 #else
     float snow = 0.0;
 #endif

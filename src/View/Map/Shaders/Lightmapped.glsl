@@ -47,8 +47,9 @@ void main() {
 #else
     vec3 light = LiveLight(vPosition, normal);
 #endif
-    float snow = SnowCover(base.rgb, normal, vPosition);
-    vec3 color = snow > 0.0 ? mix(base.rgb, SnowColor(normal, vPosition), snow) : base.rgb;
+    SnowNoise noise;
+    float snow = SnowCover(base.rgb, normal, vPosition, noise);
+    vec3 color = snow > 0.0 ? mix(base.rgb, SnowColor(normal, vPosition, noise), snow) : base.rgb;
     outColor = vec4(ApplyFog(SnowHighlights(color * light, snow) * SnowShadow(shadowed, snow), vPosition), alpha);
 #endif
 }

@@ -68,14 +68,24 @@ float OpenSky(vec3 position) {
     return 1.0 - smoothstep(0.3, 0.7, cover - position.y);
 }
 
-// How much snow lies on a surface of this colour, from 0 (bare) to a little under 1.
-float SnowCover(vec3 color, vec3 normal, vec3 position) {
+// The noise that the snow reads at a point: broad drifts (some 14 m across) and a crust (some 3 m), read once
+// and shared by its cover and its colour.
+struct SnowNoise {
+    vec4 broad;
+    vec4 crust;
+};
+
+// How much snow lies on a surface of this colour, from 0 (bare) to a little under 1, and the noise read for it.
+float SnowCover(vec3 color, vec3 normal, vec3 position, out SnowNoise noise) {
+    noise = SnowNoise(vec4(0.0), vec4(0.0));
     float snow = clamp(_ZqSnow.x, 0.0, 1.0);
     if (snow <= 0.0) return 0.0;
     snow *= OpenSky(position);
     if (snow <= 0.0) return 0.0;
+    noise.broad = texture(_ZqNoiseTex, position.xz * 0.07);
+    noise.crust = texture(_ZqNoiseTex, position.xz * 0.31);
     float up = smoothstep(0.62, 0.93, normal.y);
-    float drift = texture(_ZqNoiseTex, position.xz * 0.07).b * 0.6 + texture(_ZqNoiseTex, position.xz * 0.31).b * 0.4;
+    float drift = noise.broad.b * 0.6 + noise.crust.b * 0.4;
     // Snow lies thinner in the dark of the ground's pattern, so the joints of paving and the darker stones show.
     float ground = dot(color, vec3(0.3, 0.59, 0.11));
     float bare = clamp((0.42 - ground) * 0.9, -0.15, 0.3);
@@ -84,14 +94,11 @@ float SnowCover(vec3 color, vec3 normal, vec3 position) {
 
 // The snow's own colour at a point, before the light: a slightly blue white with a grain, raked by the main light
 // over its crust and over the slope of the ground beneath it.
-vec3 SnowColor(vec3 normal, vec3 position) {
-    vec2 at = position.xz;
-    vec4 drifts = texture(_ZqNoiseTex, at * 0.043 + vec2(0.31, 0.17));
-    vec4 crust = texture(_ZqNoiseTex, mat2(0.8, -0.6, 0.6, 0.8) * at * 0.29);
-    vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * at * 0.61 + vec2(0.53, 0.71));
+vec3 SnowColor(vec3 normal, vec3 position, SnowNoise noise) {
+    vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * position.xz * 0.61 + vec2(0.53, 0.71));
     // The noise is opaque; without it (a black picture) the snow lies smooth and plain.
-    float textured = step(0.5, drifts.a);
-    vec2 slope = ((drifts.rg - 0.5) * 0.8 + (crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7) * textured;
+    float textured = step(0.5, noise.broad.a);
+    vec2 slope = ((noise.broad.rg - 0.5) * 0.8 + (noise.crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7) * textured;
     vec3 bent = normalize(normal + vec3(slope.x, 0.0, slope.y));
     // Relative to flat ground, whose light the lightmap already holds: what faces the light is brighter, what
     // turns away darker, the more so the lower the light stands. Under the moon, whose light is all there is to
@@ -101,7 +108,7 @@ vec3 SnowColor(vec3 normal, vec3 position) {
     float raked = clamp(max(dot(bent, toLight), 0.0) / height, 0.0, 2.2);
     float relief = 0.45 + 0.6 * clamp(_ZqNight.x, 0.0, 1.0);
     float shade = 1.0 + (raked - 1.0) * relief;
-    float speck = mix(0.96, 0.86 + 0.2 * grain.b + 0.14 * (crust.b - 0.5), textured);
+    float speck = mix(0.96, 0.86 + 0.2 * grain.b + 0.14 * (noise.crust.b - 0.5), textured);
     return vec3(0.63, 0.66, 0.72) * clamp(shade, 0.3, 1.8) * speck;
 }
 
