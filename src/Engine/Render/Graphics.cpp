@@ -28,6 +28,7 @@ CameraSettings CameraOf(const ReflectionProbe& probe) {
         .Aspect = 1,
         .Background = probe.Background,
         .Layers = probe.Layers,
+        .LeftOut = probe.LeftOut,
         .RenderShadows = false,
     };
 }
@@ -148,8 +149,14 @@ void Graphics::Present() {
 }
 
 void Graphics::RefreshProbes() {
-    const auto due = std::ranges::find(_scene.Running<ReflectionProbe>(), true, &ReflectionProbe::_isDue);
-    if (due != _scene.Running<ReflectionProbe>().end()) DrawProbe(**due);
+    for (ReflectionProbe* probe : _scene.Running<ReflectionProbe>()) {
+        if (probe->_isDue) probe->_nextFace = 0;
+        probe->_isDue = false;
+    }
+    // One probe at a time, so that a frame draws at most one probe's faces.
+    const auto drawing = std::ranges::find_if(_scene.Running<ReflectionProbe>(),
+                                              [](const ReflectionProbe* probe) { return probe->_nextFace >= 0; });
+    if (drawing != _scene.Running<ReflectionProbe>().end()) DrawProbe(**drawing);
 
     const ReflectionProbe* latest = nullptr;
     for (const ReflectionProbe* probe : _scene.Running<ReflectionProbe>()) {
@@ -159,9 +166,8 @@ void Graphics::RefreshProbes() {
 }
 
 void Graphics::DrawProbe(ReflectionProbe& probe) {
-    probe._isDue = false;
-    if (!probe._cube || probe._cube->Width() != probe.Side) {
-        probe._cube = Texture::CreateCubeTarget(probe.GetNode().Name, probe.Side, _pipeline->HdrFormat());
+    if (!probe._drawing || probe._drawing->Width() != probe.Side) {
+        probe._drawing = Texture::CreateCubeTarget(probe.GetNode().Name, probe.Side, _pipeline->HdrFormat());
     }
     const NodeHandle eye = _scene.Create("Probe camera");
     const ScopeExit remove([&] {
@@ -173,12 +179,17 @@ void Graphics::DrawProbe(ReflectionProbe& probe) {
     static_cast<CameraSettings&>(camera) = CameraOf(probe);
 
     _pipeline->SetReflection(nullptr);
-    for (int face = 0; const CubeFace& axes : CubeFaces) {
+    const int end = std::min<int>(std::size(CubeFaces), probe._nextFace + std::max(1, probe.FacesPerFrame));
+    for (; probe._nextFace < end; ++probe._nextFace) {
+        const CubeFace& axes = CubeFaces[probe._nextFace];
         eye->SetRotation(LookRotation(axes.Forward, axes.Up));
         CameraBeginning.Emit(camera);
-        _pipeline->DrawCubeFace(camera, *probe._cube, face++);
+        _pipeline->DrawCubeFace(camera, *probe._drawing, probe._nextFace);
     }
-    probe._cube->Gpu().GenerateMipmaps();
+    if (probe._nextFace < int(std::size(CubeFaces))) return;
+    probe._drawing->Gpu().GenerateMipmaps();
+    std::swap(probe._cube, probe._drawing);
+    probe._nextFace = -1;
     probe._drawnInFrame = _scene.Time.Frame;
 }
 

@@ -17,6 +17,7 @@
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqItemGlow.h"
+#include "View/Map/Environment/MapEnvironment.h"
 #include "View/World/FxRuntime.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
@@ -60,6 +61,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
       _scene(scene) {
     WorldRoot->SetLocalScale(Vec3(ZqCoords::Scale));
     _objects = WorldRoot->FindChild("Objects");
+    Map.Environment().ProbeLeavesOut = _objects;
     Views.RealNow = [this] { return float(_scene.Time.Unscaled); };
     Views.SelfMoving = [this] { return _local && (_local->Moving() || _local->Planning()); };
     Blows.Block = [](CharacterView& view) { ZqMeleeView::Block(&view); };
