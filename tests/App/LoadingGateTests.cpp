@@ -2,8 +2,10 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Startup/FrameSteadiness.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "View/Assets/ZqLoading.h"
 
 namespace zq {
 namespace {
@@ -78,7 +80,10 @@ protected:
         return _now - start;
     }
 
+    ~GateTest() override { ZqLoading::Holding = ZqLoading::Covered = true; }
+
     ScopedPlatform _platform;
+    CanvasSystem _canvases;  // for the loading screen
     MemoryLog _log;
     std::unique_ptr<ZqGameApp> _app;
     double _now = 0;
@@ -98,6 +103,17 @@ TEST_F(GateTest, OnAFastDeviceStillWaitsForThreeFastFramesOnceTheRestIsThere) {
     const double fast = SecondsToPass([](int) { return 0.016; });
     EXPECT_GT(fast, 0.6);
     EXPECT_LT(fast, 0.7);
+}
+
+TEST_F(GateTest, TheAssetLoaderTakesTheLargeBudgetOnlyWhileTheScreenHoldsTheWorld) {
+    ASSERT_TRUE(_app->Gate.Screen);
+    Frame(0.016);
+    EXPECT_TRUE(ZqLoading::Holding) << "the gate has not passed";
+    SecondsToPass([](int) { return 0.016; });
+    Frame(0.016);
+    EXPECT_FALSE(ZqLoading::Holding);
+    EXPECT_FALSE(ZqLoading::Covered);
+    EXPECT_EQ(ZqLoading::BudgetMs(), ZqLoading::PlayBudgetMs);
 }
 
 TEST_F(GateTest, OnASlowDeviceThatHitchesEveryFewFramesTheCapStillOpensIt) {

@@ -47,6 +47,8 @@ public:
     Signal<> Settled;
     /// The gate opened; true when nothing was missing, false when the cap opened it.
     Signal<bool> Passed;
+    /// The login screen shows for the first time in this run.
+    Signal<> LoginScreenReady;
 
     bool WorldComplete = false;
     std::string LoadingReport;

@@ -115,6 +115,24 @@ bool Graphics::WarmUpPass(const Material& material, uint16_t keywords, bool shad
            _pipeline->WarmUp(material, {keywords, shadowPass, false, true});
 }
 
+bool Graphics::WarmUpBuilt(const Shader& shader, const KeywordSet& keywords, bool shadowPass) {
+    if (!_pipeline || (shadowPass && !shader.CastsShadows())) return true;
+    const MaterialPtr material = Material::Create(shader);
+    const uint16_t bits = shader.KeywordBits(keywords);
+    const ShaderVariant plain{bits, shadowPass};
+    if (!shader.DrawsMeshes()) return _pipeline->WarmUp(*material, plain);
+    // Building a variant that nobody draws costs as much as building the one that is needed.
+    const ShaderVariant all[] = {plain, {bits, shadowPass, true}, {bits, shadowPass, false, true}};
+    bool any = false;
+    bool compiled = true;
+    for (const ShaderVariant& variant : all) {
+        if (!_pipeline->WasBuilt(shader, variant)) continue;
+        any = true;
+        compiled = _pipeline->WarmUp(*material, variant) && compiled;
+    }
+    return any ? compiled : _pipeline->WarmUp(*material, plain);
+}
+
 bool Graphics::Supports(const Shader& shader) {
     return !_pipeline || _pipeline->Compiles(shader);
 }
