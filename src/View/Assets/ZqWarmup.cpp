@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -323,8 +324,15 @@ int RecordAndStore() {
         found = Record();
     }
     if (found > 0) {
+        // Two writes may run at once on the pool, and an older one must not end up over a newer one.
+        static std::mutex writing;
+        static uint64_t posted = 0;
+        static uint64_t written = 0;
         const std::vector<std::string> lines = Held().Ordered;
-        ThreadPool::Shared().Post([lines, file = VariantFile()] {
+        ThreadPool::Shared().Post([lines, file = VariantFile(), order = ++posted] {
+            const std::lock_guard lock(writing);
+            if (order < written) return;
+            written = order;
             try {
                 WriteLines(file, lines);
             } catch (const std::exception&) {
