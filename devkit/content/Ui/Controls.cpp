@@ -288,6 +288,27 @@ void Pointer(Sketch& s, vec2 size, float z) {
            {.Top = vec4(1), .Bottom = vec4(Rgb(0xF2BE45), 1), .Line = vec4(Rgb(0x301A06), 1), .LineWidth = 1.5f * z});
 }
 
+/// An event icon: a glyph on a round dark tile, lit with a brass halo in its "on" state so that it blinks.
+Image EventIcon(const Json& frame, std::string_view state) {
+    const int width = std::max(1, frame.Int("w", 8)), height = std::max(1, frame.Int("h", 8));
+    const vec2 size(width, height), c = size / 2.0f;
+    const bool lit = state == "on";
+    const float r = std::min(c.x, c.y) - 2;
+    Sketch s(width, height);
+    if (lit) s.Fill(Circle(c, r + 1.5f), Solid(Rgb(0xFFE08A), 0.55f));
+    const vec3 tile = lit ? glm::mix(Dusk, Brass, 0.35f) : Night;
+    s.Fill(Circle(c, r - 1), {.Top = vec4(glm::mix(tile, vec3(1), 0.18f), 0.97f),
+                              .Bottom = vec4(tile * 0.7f, 0.97f),
+                              .Line = vec4(lit ? Rgb(0xFFE9A8) : Brass * 0.8f, 1),
+                              .LineWidth = 2});
+    Sketch icon(64, 64);
+    const vec3 colour = ColourOf(frame["colour"], Accent);
+    DrawIcon(icon, frame.Str("glyph"), lit ? glm::mix(colour, vec3(1), 0.3f) : colour);
+    const float inset = r * 0.45f;
+    Stamp(s.Picture(), icon.Picture(), vec4(inset + 2, inset + 2, size.x - 2 * inset - 4, size.y - 2 * inset - 4), 1);
+    return std::move(s.Picture());
+}
+
 /// A small crest to set between two buttons: a gem on brass wings.
 void Ornament(Sketch& s, vec2 size, vec3 colour, float z) {
     const vec2 c(size.x / 2, size.y * 0.42f);
@@ -316,6 +337,7 @@ Image DrawControl(const Json& frame, std::string_view state) {
     const auto z = static_cast<float>(frame.Int("zoom", 1));
     Sketch s(width, height);
     if (style == "badge") return Badge(frame, state);
+    if (style == "event") return EventIcon(frame, state);
     if (style == "sheet") {
         const int cols = std::max(1, frame.Int("cols", 1)), rows = std::max(1, frame.Int("rows", 1));
         return SheetArt(frame.Str("loop"), cols, rows, frame.Int("frames", 1), std::min(width / cols, height / rows),
@@ -342,9 +364,17 @@ Image DrawControl(const Json& frame, std::string_view state) {
         s.Fill(Capsule(size / 2.0f + vec2(r, -r), size / 2.0f + vec2(-r, r), 1.5f), Solid(vec3(1)));
     } else if (style == "arrow") {
         Button(s, size, ColourOf(frame["colour"], Dusk), state);
-        const float sign = frame.Str("dir", "right") == "left" ? -1.0f : 1.0f;
-        const vec2 c = size / 2.0f, d(size.x * 0.18f * sign, 0), e(0, size.y * 0.25f);
-        s.Fill(Triangle(c + d, c - d - e, c - d + e), Solid(vec3(1)));
+        const std::string dir = frame.Str("dir", "right");
+        const vec2 c = size / 2.0f;
+        if (dir == "up" || dir == "down") {
+            const float sign = dir == "up" ? -1.0f : 1.0f;
+            const vec2 d(0, size.y * 0.2f * sign), e(size.x * 0.25f, 0);
+            s.Fill(Triangle(c + d, c - d - e, c - d + e), Solid(vec3(1)));
+        } else {
+            const float sign = dir == "left" ? -1.0f : 1.0f;
+            const vec2 d(size.x * 0.18f * sign, 0), e(0, size.y * 0.25f);
+            s.Fill(Triangle(c + d, c - d - e, c - d + e), Solid(vec3(1)));
+        }
     } else if (style == "check") {
         s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 3), Bevel(Dusk, 1.5f));
         if (state == "pressed") {

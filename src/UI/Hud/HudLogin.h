@@ -13,9 +13,12 @@ class CanvasImage;
 class CombatModel;
 class LocalPlayer;
 class Step3Model;
+class Step4Model;
+class ZqEventQueue;
 class WorldModel;
 class ZqStreamers;
 class ZqBadges;
+class ZqMutant;
 class Camera;
 class CharacterView;
 struct WorldEntity;
@@ -30,6 +33,9 @@ struct HudLogin {
     std::function<bool()> InWorld;
     CombatModel* Combat = nullptr;
     Step3Model* Step3 = nullptr;
+    Step4Model* Step4 = nullptr;
+    /// The event list whose entries the event window shows; its entries answer to this login's models.
+    ZqEventQueue* Events = nullptr;
     WorldModel* World = nullptr;
     LocalPlayer* Local = nullptr;
     const ZqStreamers* Streamers = nullptr;
@@ -42,6 +48,8 @@ struct HudLogin {
     /// The orbit camera's target yaw in degrees, and the description of the map on show (none while loading).
     std::function<float()> CameraYaw;
     std::function<const MapInfo*()> MapDescription;
+    /// The mutant event's model while the server runs it.
+    std::function<const ZqMutant*()> Mutant;
     /// The base map index of the session, -1 outside a map.
     std::function<int32_t()> MapIndex;
 

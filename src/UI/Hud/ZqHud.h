@@ -8,6 +8,7 @@
 
 #include "Base/NetLog.h"
 #include "Engine/Canvas/Events.h"
+#include "Engine/Canvas/Sprite.h"
 #include "Game/Services/ZqProf.h"
 #include "UI/Hud/HudLogin.h"
 #include "UI/Kit/ZqUi.h"
@@ -24,6 +25,8 @@ class HudSystemLog;
 class HudDamage;
 class HudCharNames;
 class HudRadar;
+class HudEffectQueue;
+class HudEvents;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -76,6 +79,11 @@ public:
     bool Over(Vec2 screen) const;
     /// HD art for the packs that load from now on, when the skin has it.
     void SetUiHd(bool on);
+    /// The one tooltip, kept by its key: a plain text in a dark box beside `near`, with an optional picture.
+    void ShowTip(std::string_view key, std::string_view text, const Element& near, SpritePtr picture = nullptr);
+    /// Hides the tooltip when it was shown under this key.
+    void HideTip(std::string_view key);
+    const std::string& TipKey() const { return _tipKey; }
     /// One coloured label at a world point; a null text hides it.
     void ShowGroundLabel(const std::string* text, std::string_view colour, Vec3 world);
     /// Loads every HUD pack now, so that the first in-world frames do not.
@@ -112,6 +120,8 @@ public:
     std::unique_ptr<HudGauges> Gauges;
     std::unique_ptr<HudTargetFrame> Target;
     std::unique_ptr<HudRadar> Radar;
+    std::unique_ptr<HudEffectQueue> Effects;
+    std::unique_ptr<HudEvents> EventWin;
     std::unique_ptr<HudChat> Chat;
     std::unique_ptr<HudSystemLog> System;
     std::unique_ptr<HudCharNames> CharNames;
@@ -125,6 +135,8 @@ private:
     HudLogin _login;
     ElementHandle _root;
     ElementHandle _groundLabel;
+    ElementHandle _tip;
+    std::string _tipKey;
     std::set<std::string, std::less<>> _failed;
     float _lastW = -1, _lastH = -1;
 };

@@ -6,6 +6,7 @@
 
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Presentation/ZqDigitSheet.h"
+#include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Tables/ZqMiniMaps.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
@@ -41,6 +42,8 @@ const Named Layouts[] = {
      {"radar_area", "compass_disk", "view_cone", "coords", "map_name", "zoom_in", "zoom_out", "map_button",
       "close_button", "collapsed_icon"}},
     {"CGUIMiniMapWindow", {}},
+    {"CGUIEventWindow", {"scroll_up", "scroll_down"}},
+    {"CGUISkillForceQueue", {}},
 };
 
 class SampleGameHud : public testing::Test {
@@ -86,6 +89,11 @@ TEST_F(SampleGameHud, EverySpriteTheCodeAddressesIsThere) {
         EXPECT_TRUE(HasSprite(ref)) << ref.ToString();
     for (int frame = 7; frame <= 29; ++frame)
         EXPECT_TRUE(HasSprite({4, 9, frame})) << frame;
+    // Every event kind's icon, dark and lit.
+    for (int kind = 1; kind <= 12; ++kind) {
+        const int frame = ZqEventQueue::Frame(static_cast<EventKind>(kind));
+        EXPECT_TRUE(HasSprite({4, 4, frame}) && HasSprite({4, 4, frame + 1})) << kind;
+    }
     // The grade icons are 24 x 24 cells, 8 to a row.
     EXPECT_EQ(_skin.Size(4, 7, 3), Vec2(192, 48));
     // The orb's sheets divide into whole cells.
@@ -103,7 +111,10 @@ TEST_F(SampleGameHud, EveryTextTheHudUsesExistsInEnglishAndUkrainian) {
     game.insert(game.end(), std::begin(HudMobFrame::GradeTips), std::end(HudMobFrame::GradeTips));
     game.insert(game.end(), std::begin(HudMobFrame::SpeciesTips), std::end(HudMobFrame::SpeciesTips));
     game.insert(game.end(), {HudMobFrame::AggressiveTip, 65, 66, 67, 68, 0, 1, 2, 3089, 3090, 2643, 2642, 3091});
-    const int own[] = {900010, 900011, 900018, 900019, 900020, 900021, 900022, 900040, 900041, 900042, 905400, 906600};
+    // The event bubbles' buttons and questions.
+    game.insert(game.end(), {104, 105, 106, 413, 1002, 1003});
+    const int own[] = {900010, 900011, 900018, 900019, 900020, 900021, 900022, 900025, 900026,
+                       900027, 900028, 900029, 900040, 900041, 900042, 905400, 906600};
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
