@@ -390,6 +390,26 @@ Image DrawControl(const Json& frame, std::string_view state) {
     } else if (style == "radar") {
         RadarCase(s, size, vec3(frame.Int("wx", width / 2), frame.Int("wy", width / 2), frame.Int("wr", width / 3)) * z,
                   z);
+    } else if (style == "sweep") {
+        // The radar's sweep: a green band brightest at its leading lower edge, fading upwards.
+        for (int row = 0; row < height; ++row) {
+            const float t = static_cast<float>(row) / static_cast<float>(std::max(1, height - 1));
+            s.Fill(Box(vec2(size.x / 2, static_cast<float>(row) + 0.5f), vec2(size.x / 2, 0.5f)),
+                   Solid(Rgb(0x6CFF8A), 0.45f * t * t));
+        }
+        s.Fill(Box(vec2(size.x / 2, size.y - 1.5f), vec2(size.x / 2, 1.5f)), Solid(Rgb(0xC8FFD2), 0.9f));
+    } else if (style == "scanplate") {
+        // The scan's label: a dark plate with three rising arcs, the sign of a radar at work.
+        s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 6), {.Top = vec4(Night, 0.85f),
+                                                         .Bottom = vec4(Night * 0.7f, 0.85f),
+                                                         .Line = vec4(Rgb(0x6CFF8A), 1),
+                                                         .LineWidth = 1.5f});
+        const vec2 c(size.x / 2, size.y * 0.8f);
+        for (int arc = 1; arc <= 3; ++arc)
+            s.Fill(Cut(Ring(c, 6.0f * static_cast<float>(arc), 1), Box(c + vec2(0, 20), vec2(40, 20))),
+                   Solid(Rgb(0x6CFF8A), 1 - 0.2f * static_cast<float>(arc)));
+        for (const float side : {-1.0f, 1.0f})
+            s.Fill(Box(vec2(size.x / 2 + side * 60, size.y / 2), vec2(30, 1.5f), 1), Solid(Rgb(0x6CFF8A), 0.7f));
     } else if (style == "compass") {
         Compass(s, size, z);
     } else if (style == "cone") {

@@ -102,6 +102,7 @@ void HudRadar::BuildBigMap() {
 
     Element& area = ZqUi::NewRect("map_area", root, 1, 26, BigArea, BigArea);
     area.SetClips(true);
+    _bmArea = area;
     Element& picture = ZqUi::NewRect("picture", area, 0, 0, BigArea, BigArea);
     picture.Show<CanvasImage>(nullptr);
     picture.HitTarget = false;
@@ -276,6 +277,23 @@ void HudRadar::UpdateRadar(const CombatModel& combat) {
     (void)combat;
 }
 
+Element* HudRadar::OpenPictureArea() const {
+    return MinimapOpen() && BigMapPicture ? _bmArea.Get() : nullptr;
+}
+
+std::optional<Vec2> HudRadar::ToBigMap(float x, float z) const {
+    const HudLogin& login = _hud.Login();
+    const MiniMapDef* def = login.MapIndex ? ZqMiniMaps::Get(login.MapIndex()) : nullptr;
+    const MapInfo* info = login.MapDescription ? login.MapDescription() : nullptr;
+    if (!def || !info || info->bounds_d3d.min.size() < 3 || info->bounds_d3d.max.size() < 3) return std::nullopt;
+    const auto& lo = info->bounds_d3d.min;
+    const auto& hi = info->bounds_d3d.max;
+    const std::optional<glm::vec2> at =
+        ZqMiniMaps::ToPicture(def, {x, 0, z}, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]});
+    if (!at || !(at->x >= 0 && at->x < BigArea && at->y >= 0 && at->y < BigArea)) return std::nullopt;
+    return Vec2(at->x, at->y);
+}
+
 void HudRadar::UpdateBigMap() {
     const HudLogin& login = _hud.Login();
     if (!MinimapOpen() || !login.MapIndex) return;
@@ -296,15 +314,8 @@ void HudRadar::UpdateBigMap() {
         picture->As<CanvasImage>()->SetSprite(sprite);
         picture->SetActive(sprite != nullptr);
     }
-    std::optional<glm::vec2> at;
-    const MapInfo* info = login.MapDescription ? login.MapDescription() : nullptr;
-    if (def && BigMapPicture && login.Local && info && info->bounds_d3d.min.size() > 2 &&
-        info->bounds_d3d.max.size() > 2) {
-        const auto& lo = info->bounds_d3d.min;
-        const auto& hi = info->bounds_d3d.max;
-        at = ZqMiniMaps::ToPicture(def, login.Local->Pos, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]});
-        if (at && !(at->x >= 0 && at->x < BigArea && at->y >= 0 && at->y < BigArea)) at.reset();
-    }
+    std::optional<Vec2> at;
+    if (def && BigMapPicture && login.Local) at = ToBigMap(login.Local->Pos.x, login.Local->Pos.z);
     if (!at) {
         if (arrow->ActiveSelf()) arrow->SetActive(false);
         BigMapAvatar = Vec2(std::numeric_limits<float>::quiet_NaN());

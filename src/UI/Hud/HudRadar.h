@@ -58,6 +58,11 @@ public:
     /// The big map's picture pack while one is shown, and the arrow's place in the picture (NaN while hidden).
     std::optional<std::string> BigMapPicture;
     Vec2 BigMapAvatar{std::numeric_limits<float>::quiet_NaN()};
+    /// The big map's picture area while the window is shown with a picture, else null; and its avatar arrow.
+    Element* OpenPictureArea() const;
+    Element* AvatarArrow() const { return _bmArrow.Get(); }
+    /// Where a server position lies in the big map's picture of the current map, inside 0..400 on both axes.
+    std::optional<Vec2> ToBigMap(float x, float z) const;
     /// The dots drawn in the last update, for the tours.
     int DotsShown = 0;
     /// The radar's picture, made on the first update.
@@ -78,7 +83,7 @@ private:
     std::vector<ElementHandle> _blips;
     std::optional<std::string> _mapNameShown;
     float _mapNameW = 0;
-    ElementHandle _bmPicture, _bmArrow;
+    ElementHandle _bmArea, _bmPicture, _bmArrow;
     int32_t _bmMap = -1;
 };
 

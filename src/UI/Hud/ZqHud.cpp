@@ -18,6 +18,7 @@
 #include "UI/Hud/HudEffectQueue.h"
 #include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
@@ -54,6 +55,7 @@ void ZqHud::Build() {
     Radar = std::make_unique<HudRadar>(*this);
     Effects = std::make_unique<HudEffectQueue>(*this);
     EventWin = std::make_unique<HudEvents>(*this);
+    Notices = std::make_unique<HudNotices>(*this);
     Chat = std::make_unique<HudChat>(*this);
     System = std::make_unique<HudSystemLog>(*this);
     CharNames = std::make_unique<HudCharNames>(*this);
@@ -110,6 +112,7 @@ void ZqHud::Frame(float dt, double now) {
     Safe("radar", [&] { Radar->UpdateRadar(combat); });
     Safe("bigmap", [&] { Radar->UpdateBigMap(); });
     if (_login.Step3) Safe("queue", [&] { Effects->UpdateQueue(*_login.Step3); });
+    Safe("notices", [&] { Notices->UpdateNotices(&combat, static_cast<int64_t>(now * 1000), dt); });
     Safe("events", [&] { EventWin->UpdateEvents(_login.Step3, _login.Step4, static_cast<int64_t>(now * 1000)); });
     Safe("chat", [&] { Chat->Update(combat); });
     Safe("system", [&] { System->Update(combat, now); });

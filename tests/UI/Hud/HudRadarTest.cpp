@@ -16,6 +16,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
@@ -177,6 +178,52 @@ TEST_P(Radar, TheBigMapShowsThePictureAndTheAvatarOrNothingWithoutOne) {
     EXPECT_TRUE(std::isnan(radar.BigMapAvatar.x));
     radar.ToggleMinimap();
     EXPECT_FALSE(radar.MinimapOpen());
+}
+
+TEST_P(Radar, NoticesTickerScanAndStrikeMarksAreDrawnAndTheirMarkupStaysText) {
+    HudNotices& notices = *Hud->Notices;
+    const int64_t start = static_cast<int64_t>((_now + 1.0 / 60) * 1000);
+    notices.GmNotices.Push("[Notice] The gates open at <b>dusk</b>", ZqGmNoticeLines::NoticeArgb, start);
+    notices.ShowNotice("Double experience tonight\nBring a friend");
+    ASSERT_TRUE(notices.NoticeWindowShown());
+    Hud->Radar->OpenMinimap();
+    notices.StartRadarScan(start, 30);
+    const std::vector<RadarBlip> found{
+        {.Type = 0, .X = 300, .Z = 200}, {.Type = 3, .X = -800, .Z = 900}, {.Type = 1, .X = 2000, .Z = 0}};
+    notices.Scan.Add(&found);
+    notices.SetNukeMark(1, Vec3(-1000, 0, 1600));
+    Frames(40);
+    EXPECT_EQ(notices.RadarBlipsShown, 2) << "the blip on the picture's edge is left out";
+    EXPECT_GE(notices.TickerLinesShown, 1);
+    ASSERT_FALSE(notices.GmNotices.Shown().empty());
+    const Element* gm = Hud->Root()->FindDeep("gm_notice_0");
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->As<zq::Label>()->Text(), "[Notice] The gates open at \u2039b\u203Adusk\u2039/b\u203A");
+    EXPECT_FALSE(gm->As<zq::Label>()->Style().Rich);
+    const Vec2i size = GetParam().Size;
+    Engine.Shot(Format("notices-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    // The strike's label gives grid squares of four picture pixels, counted from 3.
+    bool labelled = false;
+    for (int i = 0; i < 40 && !labelled; ++i) {
+        Frames(1);
+        const Element* area = Hud->Radar->OpenPictureArea();
+        ASSERT_NE(area, nullptr);
+        for (size_t c = 0; c < area->ChildCount(); ++c) {
+            const zq::Label* label = area->Child(c).As<zq::Label>();
+            labelled = labelled || (label && area->Child(c).ActiveSelf() && label->Text() == "28 13");
+        }
+    }
+    EXPECT_TRUE(labelled);
+    notices.SetNukeMark(1, Vec3(0));
+    Frames(2);
+    EXPECT_EQ(notices.NukeMarksShown, 0);
+    // Closing the ticker hides its window until the next notice.
+    notices.Ticker.Close();
+    Frames(1);
+    EXPECT_FALSE(notices.NoticeWindowShown());
+    notices.ShowNotice("Again");
+    Frames(1);
+    EXPECT_TRUE(notices.NoticeWindowShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Radar,
