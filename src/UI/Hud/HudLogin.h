@@ -19,6 +19,9 @@ class WorldModel;
 class ZqStreamers;
 class ZqBadges;
 class ZqMutant;
+class ZqAutofarm;
+class ZqTraining;
+class ZqPremium;
 class Camera;
 class CharacterView;
 struct WorldEntity;
@@ -50,6 +53,13 @@ struct HudLogin {
     std::function<const MapInfo*()> MapDescription;
     /// The mutant event's model while the server runs it.
     std::function<const ZqMutant*()> Mutant;
+    /// The server's autofarm, training and premium services, and whether the client's own autofarm or training
+    /// play is on.
+    std::function<const ZqAutofarm*()> Autofarm;
+    std::function<const ZqTraining*()> Training;
+    std::function<const ZqPremium*()> Premium;
+    std::function<bool()> AutofarmPlaying;
+    std::function<bool()> TrainingPlaying;
     /// The base map index of the session, -1 outside a map.
     std::function<int32_t()> MapIndex;
 
@@ -85,6 +95,8 @@ struct HudLogin {
         std::function<void()> ToggleCashShop;
         std::function<void()> ToggleAuction;
         std::function<void()> OpenWiki;
+        /// Opens the server menu on a tab.
+        std::function<void(int tab)> OpenServerMenu;
     } Ask;
 };
 

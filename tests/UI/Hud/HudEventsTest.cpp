@@ -6,17 +6,25 @@
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
+#include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Mutant/ZqMutant.h"
+#include "Game/Premium/ZqPremium.h"
 #include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Training/ZqTraining.h"
 #include "Game/World/WorldModel.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudEffectQueue.h"
 #include "UI/Hud/HudEvents.h"
+#include "UI/Hud/HudPill.h"
+#include "UI/Hud/HudPills.h"
+#include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiSkin.h"
 
 namespace zq {
@@ -207,6 +215,62 @@ TEST_F(HudEventsTest, EffectsStandInColumnsWithTheirSecondsFadingAndBlinking) {
     Step3.Inventory.Potion.reset();
     Frames();
     EXPECT_FALSE(queue.PotionIconShown);
+}
+
+TEST_F(HudEventsTest, ThePillsStackBelowEachOtherLeftOfTheRadarAndTheFarmPillWarns) {
+    ZqPremium premium{[this] { return _now; }};
+    ZqAutofarm farm{[this] { return _now; }};
+    ZqTraining training{[this] { return _now; }};
+    ZqMutant mutant{[this] { return _now; }};
+    int opened = -1;
+    HudLogin login;
+    login.InWorld = [] { return true; };
+    login.Combat = &Combat;
+    login.World = &World;
+    login.Premium = [&] { return &premium; };
+    login.Autofarm = [&] { return &farm; };
+    login.Training = [&] { return &training; };
+    login.Mutant = [&] { return &mutant; };
+    login.Ask.OpenServerMenu = [&](int tab) { opened = tab; };
+    Hud->Bind(std::move(login));
+    HudPills& pills = *Hud->Pills;
+    Frames();
+    EXPECT_FALSE(pills.Premium->Visible() || pills.Autofarm->Visible() || pills.Mutant->Visible());
+
+    premium.Active = true;
+    premium.RemainAtReceipt = 7200;
+    premium.ReceivedAt = _now;
+    farm.Active = true;
+    training.Active = true;
+    mutant.Front.Phase = static_cast<uint8_t>(ZqMutant::Phase::Soon);
+    Frames();
+    ASSERT_TRUE(pills.Premium->Visible() && pills.Autofarm->Visible() && pills.Mutant->Visible());
+    const auto y = [](const HudPill& pill) { return pill.Pill()->Layout().Position.y; };
+    EXPECT_EQ(y(*pills.Premium), -6);
+    EXPECT_EQ(y(*pills.Autofarm), -30);
+    EXPECT_EQ(y(*pills.Mutant), -54);
+    EXPECT_FALSE(pills.Training()) << "autofarm wins over training";
+    const float right = pills.Autofarm->Pill()->Layout().Position.x + pills.Autofarm->Width();
+    EXPECT_NEAR(right, Hud->SW() - 146 - 8, 0.51f);
+    EXPECT_EQ(pills.Premium->ShownText(), premium.IndicatorText());
+
+    // Leaving the farm zone turns the text into the warning.
+    farm.Outside = 3;
+    farm.Grace = 10;
+    Frames();
+    EXPECT_EQ(pills.Autofarm->ShownText(), farm.OutsideText());
+    EXPECT_FALSE(pills.Autofarm->ShownText().empty());
+
+    premium.Active = false;
+    Hud->Radar->ToggleRadar();
+    Frames();
+    EXPECT_EQ(y(*pills.Autofarm), -6);
+    EXPECT_EQ(y(*pills.Mutant), -30);
+    EXPECT_NEAR(pills.Autofarm->Pill()->Layout().Position.x + pills.Autofarm->Width(), Hud->SW() - 30 - 8, 0.51f);
+
+    PointerEvent click;
+    ZqUiMouse::Of(*pills.Autofarm->Pill()).Left(click);
+    EXPECT_EQ(opened, HudPills::AutofarmTab);
 }
 
 }  // namespace

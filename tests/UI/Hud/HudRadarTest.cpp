@@ -8,8 +8,11 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Primitives.h"
+#include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Mutant/ZqMutant.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Premium/ZqPremium.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqMover.h"
@@ -17,6 +20,8 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudNotices.h"
+#include "UI/Hud/HudPill.h"
+#include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
@@ -52,6 +57,9 @@ protected:
         login.CameraYaw = [this] { return CameraYaw; };
         login.MapIndex = [this] { return MapIndex; };
         login.MapDescription = [this] { return &Info; };
+        login.Premium = [this] { return &Premium; };
+        login.Autofarm = [this] { return &Farm; };
+        login.Mutant = [this] { return &Mutant; };
         Hud->Bind(std::move(login));
     }
     void TearDown() override {
@@ -84,6 +92,9 @@ protected:
     float CameraYaw = 0;
     int32_t MapIndex = 0;
     MapInfo Info;
+    ZqPremium Premium{[this] { return _now; }};
+    ZqAutofarm Farm{[this] { return _now; }};
+    ZqMutant Mutant{[this] { return _now; }};
 
     GameClock Clock;
     WorldModel World{Clock};
@@ -192,7 +203,16 @@ TEST_P(Radar, NoticesTickerScanAndStrikeMarksAreDrawnAndTheirMarkupStaysText) {
         {.Type = 0, .X = 300, .Z = 200}, {.Type = 3, .X = -800, .Z = 900}, {.Type = 1, .X = 2000, .Z = 0}};
     notices.Scan.Add(&found);
     notices.SetNukeMark(1, Vec3(-1000, 0, 1600));
+    // The three status pills, as the services report them.
+    Premium.Active = true;
+    Premium.RemainAtReceipt = 3 * 86400 + 7200;
+    Premium.ReceivedAt = _now;
+    Farm.Active = true;
+    Farm.Time = {
+        .RemainAtReceipt = 5400, .UsedAtReceipt = 1800, .Limit = 7200, .ResetInAtReceipt = 30000, .ReceivedAt = _now};
+    Mutant.Front.Phase = static_cast<uint8_t>(ZqMutant::Phase::Soon);
     Frames(40);
+    EXPECT_TRUE(Hud->Pills->Premium->Visible() && Hud->Pills->Autofarm->Visible() && Hud->Pills->Mutant->Visible());
     EXPECT_EQ(notices.RadarBlipsShown, 2) << "the blip on the picture's edge is left out";
     EXPECT_GE(notices.TickerLinesShown, 1);
     ASSERT_FALSE(notices.GmNotices.Shown().empty());
