@@ -37,15 +37,17 @@ double ResidentMb(pid_t id) {
     return -1;
 }
 
-std::vector<std::string> Client(const TempDir& home, int port, std::vector<std::string> extra) {
+/// Headless, or drawn at 1280x720 with the offscreen driver, as a player's machine draws it.
+std::vector<std::string> Client(const TempDir& home, int port, bool drawn, std::vector<std::string> extra) {
     std::vector<std::string> command = {(SampleGameFolder() / "zqclient").string(),
-                                        "--headless",
+                                        drawn ? "--size" : "--headless",
                                         "--home",
                                         home.Root().string(),
                                         "-zqHost",
                                         "127.0.0.1",
                                         "-zqPort",
                                         std::to_string(port)};
+    if (drawn) command.insert(command.begin() + 2, "1280x720");
     command.insert(command.end(), extra.begin(), extra.end());
     return command;
 }
@@ -53,33 +55,37 @@ std::vector<std::string> Client(const TempDir& home, int port, std::vector<std::
 ZQ_BUDGET("shell") {
     LocalServer server;
     const int port = server.Server->LoginPort();
-    TempDir home;
-    const Path log = home / "client.out";
+    for (const bool drawn : {false, true}) {
+        // Each way has a home of its own, so that the drawn runs start with no shaders compiled for them.
+        TempDir home;
+        const Path log = home / "client.out";
+        const std::string how = drawn ? "drawn at 1280x720" : "headless";
 
-    double login = -1;
-    for (int run = 0; run < 2; ++run) {  // the second run is warm
-        const auto began = Clock::now();
-        ChildProcess client(Client(home, port, {}), log.string());
-        login = SecondsUntil(log, "login screen ready", began);
-    }
-    report.AtMost("shell: start to login screen, headless", login * 1000, 1500, "ms");
+        double login = -1;
+        for (int run = 0; run < 2; ++run) {  // the second run is warm
+            const auto began = Clock::now();
+            ChildProcess client(Client(home, port, drawn, {}), log.string());
+            login = SecondsUntil(log, "login screen ready", began);
+        }
+        report.AtMost("shell: start to login screen, " + how, login * 1000, 1500, "ms");
 
-    double playable = -1;
-    double resident = -1;
-    for (int run = 0; run < 2; ++run) {
-        const auto began = Clock::now();
-        ChildProcess client(Client(home, port,
-                                   {"-zqAuto", "-zqAccount", "bench", "-zqPassword", "bench1", "-zqChar", "Bencher",
-                                    "-zqQuitAfter", "2"}),
-                            log.string());
-        const double selected = SecondsUntil(log, "state CharBusy", began);
-        const double ready = SecondsUntil(log, "world ready", began);
-        playable = selected < 0 || ready < 0 ? -1 : ready - selected;
-        resident = ResidentMb(client.Id());
-        (void)client.Wait();
+        double playable = -1;
+        double resident = -1;
+        for (int run = 0; run < 2; ++run) {
+            const auto began = Clock::now();
+            ChildProcess client(Client(home, port, drawn,
+                                       {"-zqAuto", "-zqAccount", "bench", "-zqPassword", "bench1", "-zqChar", "Bencher",
+                                        "-zqQuitAfter", "2"}),
+                                log.string());
+            const double selected = SecondsUntil(log, "state CharBusy", began);
+            const double ready = SecondsUntil(log, "world ready", began);
+            playable = selected < 0 || ready < 0 ? -1 : ready - selected;
+            resident = ResidentMb(client.Id());
+            (void)client.Wait();
+        }
+        report.AtMost("shell: select to playable, " + how, playable * 1000, drawn ? 5000 : 2500, "ms");
+        report.AtMost("shell: resident memory in a home map, " + how, resident, drawn ? 400 : 300, "MB");
     }
-    report.AtMost("shell: select to playable, headless", playable * 1000, 2500, "ms");
-    report.AtMost("shell: resident memory in a home map, headless", resident, 300, "MB");
 }
 
 ZQ_BUDGET("integrity") {
