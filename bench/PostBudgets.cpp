@@ -7,6 +7,7 @@
 #include "Engine/Render/PostVolume.h"
 #include "HomeView.h"
 #include "ReferencePass.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 
 namespace zq {
 namespace {
@@ -42,38 +43,58 @@ ZQ_BUDGET("post") {
         report.AtMostTimes(Format("post: {0}, home map at 1280x720, processor time", name), ms, reference, passes,
                            "ms");
     };
+    // The options as a player has them; each row changes one thing of them, and the map's look follows as in play.
+    const auto options = [](const std::function<void(EnvOptions&)>& change) {
+        EnvOptions o;
+        change(o);
+        ZqEnvironment::Set(o, false);
+    };
     {
         HomeView view(GraphicsPreset::High);
-        RenderSettings& settings = view.Engine.GetGraphics().Settings;
-        Camera& eye = *view.Eye;
-        row("SMAA", ExtraCpuMs(view, [&](bool on) { eye.Smoothing = on ? AntiAliasing::Smaa : AntiAliasing::None; }),
-            3.5);
-        eye.Smoothing = AntiAliasing::None;
-        row("ambient occlusion", ExtraCpuMs(view, [&](bool on) { settings.AmbientOcclusion = on; }), 3);
+        row("SMAA", ExtraCpuMs(view, [&](bool on) { options([&](EnvOptions& o) { o.antiAliasing = on ? 0 : 2; }); }),
+            3);
+        options([](EnvOptions& o) { o.antiAliasing = 2; });
+        row("ambient occlusion",
+            ExtraCpuMs(view,
+                       [&](bool on) {
+                           options([&](EnvOptions& o) {
+                               o.antiAliasing = 2;
+                               o.ssao = on;
+                           });
+                       }),
+            3);
+        options([](EnvOptions& o) {
+            o.antiAliasing = 2;
+            o.ssao = false;
+        });
+        // A volume above the look's, which sets bloom off while it runs.
         const Handle<PostVolume> noBloom = view.Engine.GetScene().Create("no bloom")->Add<PostVolume>();
         noBloom->Priority = 1000;
         noBloom->Bloom = BloomSettings{};
-        settings.AmbientOcclusion = false;
         row("bloom", ExtraCpuMs(view, [&](bool on) { noBloom->SetEnabled(!on); }), 2);
-        row("sun shadows", ExtraCpuMs(view, [&](bool on) { eye.RenderShadows = on; }), 3);
+        row("sun shadows", ExtraCpuMs(view, [&](bool on) { view.Eye->RenderShadows = on; }), 3);
     }
     {
         HomeView view(GraphicsPreset::Low);
         RenderSettings& settings = view.Engine.GetGraphics().Settings;
-        Camera& eye = *view.Eye;
-        eye.Smoothing = AntiAliasing::None;
-        settings.AmbientOcclusion = false;
+        options([](EnvOptions& o) {
+            o.antiAliasing = 2;
+            o.ssao = false;
+        });
         row("edge-adaptive upscaler from 0.67",
-            ExtraCpuMs(view, [&](bool on) { settings.Upscaling = on ? Upscaler::EdgeAdaptive : Upscaler::Linear; }),
-            2.5);
+            ExtraCpuMs(view, [&](bool on) { settings.Upscaling = on ? Upscaler::EdgeAdaptive : Upscaler::Linear; }), 2);
         row("temporal upscaler from 0.67",
             ExtraCpuMs(view,
                        [&](bool on) {
+                           options([&](EnvOptions& o) {
+                               o.antiAliasing = on ? 1 : 2;
+                               o.ssao = false;
+                           });
                            settings.Upscaling = on ? Upscaler::Temporal : Upscaler::Linear;
-                           eye.Smoothing = on ? AntiAliasing::Temporal : AntiAliasing::None;
                        }),
-            3);
+            2);
     }
+    ZqEnvironment::Set(EnvOptions{}, false);
 }
 
 }  // namespace zq

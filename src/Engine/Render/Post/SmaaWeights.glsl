@@ -10,7 +10,8 @@
 
 uniform sampler2D _Edges;
 
-const int LongestSearch = 32;
+// As far as the technique searches at its high quality, which the cameras ask for.
+const int LongestSearch = 16;
 // How much of its blend the end of a real corner keeps.
 const float CornerRounding = 0.25;
 
