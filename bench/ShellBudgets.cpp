@@ -17,7 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Waits for a text in a growing log; the seconds since `since`, or a negative figure when it never came.
+/// Waits for a text in a growing log; the seconds since `since`. Throws when it never came, so that no row takes the
+/// lack of a figure for a good one.
 double SecondsUntil(const Path& log, std::string_view text, Clock::time_point since, double patience = 60) {
     while (std::chrono::duration<double>(Clock::now() - since).count() < patience) {
         std::ifstream in(log);
@@ -25,7 +26,7 @@ double SecondsUntil(const Path& log, std::string_view text, Clock::time_point si
         if (seen.find(text) != std::string::npos) return std::chrono::duration<double>(Clock::now() - since).count();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return -1;
+    throw std::runtime_error(Format("\"{0}\" did not come within {1:0} s", text, patience));
 }
 
 /// Resident memory of a process, in megabytes.
@@ -73,15 +74,16 @@ ZQ_BUDGET("shell") {
         double resident = -1;
         for (int run = 0; run < 2; ++run) {
             const auto began = Clock::now();
+            // The quit comes after the loading gate's longest wait, so that the gate always opens first.
             ChildProcess client(Client(home, port, drawn,
                                        {"-zqAuto", "-zqAccount", "bench", "-zqPassword", "bench1", "-zqChar", "Bencher",
-                                        "-zqQuitAfter", "2"}),
+                                        "-zqQuitAfter", "25"}),
                                 log.string());
             const double selected = SecondsUntil(log, "state CharBusy", began);
-            const double ready = SecondsUntil(log, "world ready", began);
-            playable = selected < 0 || ready < 0 ? -1 : ready - selected;
+            // The world is playable when the gate opens: ready, or at the end of its longest wait.
+            const double ready = SecondsUntil(log, "[zq load] world ", began);
+            playable = ready - selected;
             resident = ResidentMb(client.Id());
-            (void)client.Wait();
         }
         report.AtMost("shell: select to playable, " + how, playable * 1000, drawn ? 5000 : 2500, "ms");
         report.AtMost("shell: resident memory in a home map, " + how, resident, drawn ? 400 : 300, "MB");
