@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
 #include "Base/Console.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
@@ -71,7 +72,10 @@ BugReportFeature::BugReportFeature(ZqGameApp& app) : _app(app), _flow(Hooks()) {
                                                                   if (ZqBugReportWindow* window = BugReportWindow())
                                                                       window->Close();
                                                               }});
-    _subscriptions += _app.App.Commands.Add("bug report", [this] { BugReportKey(); });
+    _subscriptions += _app.App.Commands.Add(Command::BugReport, [this](int) {
+        BugReportKey();
+        return true;
+    });
     // The capture must show the whole drawn frame, so the report's frame work runs once the picture is complete.
     if (Engine::Exists()) _subscriptions += Engine::Current().On(FramePhase::EndOfFrame, [this] { _flow.Frame(); });
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
 #include "Game/Exchange/Step4Upgrade.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
@@ -45,16 +46,6 @@ void EffectHooks::TickSound() {
     SessionScope* login = _app.Login();
     if (!login || login->Session.State != SessionState::InWorld || !_app.Local() || !_app.Entry.World()) return;
     InstallHooks();
-    if (_diedModel != &login->Model) {
-        _diedModel = &login->Model;
-        _died = login->Model.Died.Connect([this](const EntityRef& entity) {
-            const ZqWorldView* world = _app.Entry.World();
-            const CharacterView* view = world && entity ? world->ViewOf(entity.get()) : nullptr;
-            if (!view) return;
-            ZqFxSounds::Die(view);
-            ++DeathSounds;
-        });
-    }
     TickGlow();
 }
 
@@ -69,7 +60,7 @@ void EffectHooks::TickGlow() {
     const ZqWorldView* world = _app.Entry.World();
     const SessionScope* login = _app.Login();
     const Handle<CharacterView> avatar = world ? world->Avatar() : Handle<CharacterView>();
-    if (!avatar || !avatar->Model() || !login || !login->Step3) return;
+    if (!avatar || !avatar->Model() || !login) return;
     if (Riding && Riding()) {
         // Applied again once the avatar is back on foot.
         _glowModel = 0;
@@ -78,7 +69,7 @@ void EffectHooks::TickGlow() {
     Parts parts;
     parts.fill(0xFFFF);
     Levels levels{};
-    login->Step3->Items.ForEach([&](const HeldItem& item) {
+    login->Step3.Items.ForEach([&](const HeldItem& item) {
         const int table = int(item->Table);
         if (item->Storage != StorageCode::Worn || table < 0 || table >= Slots) return;
         parts[table] = item->Index;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/BugReportFeature.h"
 #include "Base/Bytes.h"
 #include "Game/Services/ZqFeatures.h"
 #include "Game/Services/ZqServerFeatures.h"
@@ -69,8 +70,9 @@ bool ZoneDispatch::OnMerchantPosition(ByteView body) {
     const uint16_t store = in.U16();
     in.Skip(6);
     const glm::vec3 pos{float(in.I16()), float(in.I16()), float(in.I16())};
-    MerchantPositions[store] = pos;
-    for (const EntityRef& entity : _app.Login()->Model.Entities()) {
+    SessionScope& login = *_app.Login();
+    login.MerchantPositions[store] = pos;
+    for (const EntityRef& entity : login.Model.Entities()) {
         if (entity->Kind != ObjKind::Npc || entity->StoreIndex != store) continue;
         const float distance = Flat(entity->Pos, pos);
         if (distance > 0.5f) {

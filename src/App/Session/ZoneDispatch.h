@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
-
-#include <glm/vec3.hpp>
 
 #include "Base/Bytes.h"
 #include "Game/World/WorldEntity.h"
@@ -17,7 +14,7 @@ namespace zq {
 class ZqGameApp;
 
 /// Decides which part of the client takes each zone message: the voice hook, the server's feature switches, the
-/// features' chain, the merchant positions, the world and game feeds, and the keep-alive touch. Also the
+/// features' chain, the login's merchant positions, the world and game feeds, and the keep-alive touch. Also the
 /// controller's small senders of shape requests and chat lines.
 class ZoneDispatch {
 public:
@@ -34,8 +31,6 @@ public:
     /// Sends a finished request to the zone server; false without one or when it refused the frame.
     bool SendFrame(const Bytes& frame);
 
-    /// Where the server puts each merchant, by store index.
-    std::unordered_map<uint16_t, glm::vec3> MerchantPositions;
     int NpcPositionFixes = 0;
     float NpcMaxFix = 0;
     int ShapeRequests = 0;
