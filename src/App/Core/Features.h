@@ -39,7 +39,16 @@
 
 namespace zq {
 
-/// The controller's topics, for the whole run. They work on the controller's scopes as they come and go.
+/// What the features of a login may use of the run's topics. Small on purpose: a login reaches the run through its
+/// context first, and a test can make these without a controller.
+struct LoginServices {
+    EffectHooks& Effects;
+    ZoneDispatch& Zone;
+};
+
+/// The controller's topics, for the whole run. They work on the controller's scopes as they come and go; while they
+/// are made, the controller's names for them are not bound yet, so a topic is handed the topics above it that its
+/// constructor needs.
 struct RunFeatures {
     explicit RunFeatures(ZqGameApp& app) : App(app) {}
 
@@ -47,7 +56,7 @@ struct RunFeatures {
     LauncherHold Launcher{App};
     AppStartup Startup{App};
     WorldEntry Entry{App};
-    ZoneDispatch Zone{App};
+    ZoneDispatch Zone{App.App, App.Host()};
     Autopilot Pilot{App};
     LoadingGate Gate{App};
     WarmupLink Warmup{App};
@@ -59,18 +68,19 @@ struct RunFeatures {
     ViewOptions View;
     KeyActions KeysStep{App};
     PointerInput Pointer{App};
-    EffectHooks Effects{App};
+    EffectHooks Effects{App.App, App.Host()};
     ShipSoundPlayer ShipSounds{App};
     OptionsLink PlayerOptions{App};
-    BugReportFeature Bug{App};
+    BugReportFeature Bug{App, Zone};
+    LoginServices Services{Effects, Zone};
 };
 
 /// The features of one login, made once its models are wired and destroyed with it.
 struct LoginFeatures {
-    LoginFeatures(LoginContext& login, RunFeatures& run) : Login(login), Run(run) {}
+    LoginFeatures(LoginContext& login, LoginServices& run) : Login(login), Run(run) {}
 
     LoginContext& Login;
-    RunFeatures& Run;
+    LoginServices& Run;
     Step3Feature Step3{Login};
     AnimusFeature Animus{Login};
     WarFeature War{Login};

@@ -22,14 +22,16 @@ class ZqHud;
 class ZqSession;
 class ZqWorldView;
 struct MapScope;
+struct SessionScope;
 
-/// What changes around a login while it lives: the world view and the in-world screen, which the run makes once
-/// it can, and the current map entry. The controller answers; a test can answer for it.
+/// What changes around the run's topics and a login's features: the world view and the in-world screen, which the
+/// run makes once it can, and the current login and map entry. The controller answers; a test can answer for it.
 class ScopeHost {
 public:
     virtual ~ScopeHost() = default;
     virtual ZqWorldView* World() const = 0;
     virtual ZqHud* Hud() const = 0;
+    virtual SessionScope* Login() const = 0;
     virtual MapScope* Map() const = 0;
     /// The current map entry's scene is loaded and the avatar placed.
     virtual bool MapReady() const = 0;

@@ -18,12 +18,13 @@
 namespace zq {
 
 /// The controller's answers to the questions of its logins about what is around them.
-class ZqGameApp::Host final : public ScopeHost {
+class ZqGameApp::Answers final : public ScopeHost {
 public:
-    explicit Host(ZqGameApp& app) : _app(app) {}
+    explicit Answers(ZqGameApp& app) : _app(app) {}
 
     ZqWorldView* World() const override { return _app.Entry.World(); }
     ZqHud* Hud() const override { return _app.Hud.get(); }
+    SessionScope* Login() const override { return _app.Login(); }
     MapScope* Map() const override { return _app.Map(); }
     bool MapReady() const override { return _app.MapReady; }
 
@@ -34,7 +35,7 @@ private:
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     : App(log, std::move(config)),
       Settings(std::move(options)),
-      _host(std::make_unique<Host>(*this)),
+      _host(std::make_unique<Answers>(*this)),
       _run(std::make_unique<RunFeatures>(*this)),
       Launcher(_run->Launcher),
       Startup(_run->Startup),
@@ -76,6 +77,10 @@ ZqGameApp::~ZqGameApp() {
     if (AppStartup::Instance == this) AppStartup::Instance = nullptr;
 }
 
+const ScopeHost& ZqGameApp::Host() const {
+    return *_host;
+}
+
 void ZqGameApp::Start() {
     Startup.Start();
 }
@@ -87,8 +92,9 @@ SessionScope& ZqGameApp::ReplaceLogin() {
         _retiredMaps.push_back(std::move(_map));
     }
     if (_login) {
-        _login->Retire();
+        // Closing tells the login's own handlers, which then fall silent.
         _login->Session.Dispose();
+        _login->Retire();
         _retiredLogins.push_back(std::move(_login));
     }
     _login = std::make_unique<SessionScope>(App, *_host, ++_generation, Settings.Connect);
@@ -96,7 +102,8 @@ SessionScope& ZqGameApp::ReplaceLogin() {
 }
 
 void ZqGameApp::StartLogin() {
-    if (_login && !_login->Features) _login->Features = std::make_unique<LoginFeatures>(_login->Context, *_run);
+    if (_login && !_login->Features)
+        _login->Features = std::make_unique<LoginFeatures>(_login->Context, _run->Services);
 }
 
 MapScope& ZqGameApp::ReplaceMap(glm::vec3 start, uint8_t raceSex) {

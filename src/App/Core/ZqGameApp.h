@@ -69,6 +69,8 @@ public:
     /// The features of the current login and map entry, or null.
     LoginFeatures* OfLogin() const { return _login ? _login->Features.get() : nullptr; }
     MapFeatures* OfMap() const { return _map ? _map->Features.get() : nullptr; }
+    /// What the run's topics and the logins ask about the current scopes, without the controller.
+    const ScopeHost& Host() const;
 
     // The view options' frame: the sky camera, the automatic target and the shadow casters.
     void TickNotices();
@@ -101,8 +103,8 @@ public:
     std::unique_ptr<ZqHud> Hud;
 
 private:
-    class Host;
-    std::unique_ptr<Host> _host;
+    class Answers;
+    std::unique_ptr<Answers> _host;
     std::unique_ptr<RunFeatures> _run;
 
 public:

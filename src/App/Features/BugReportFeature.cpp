@@ -5,6 +5,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Session/WorldEntry.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Base/Console.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
@@ -62,7 +63,7 @@ std::string_view KindEnumName(ObjKind kind) {
 
 }  // namespace
 
-BugReportFeature::BugReportFeature(ZqGameApp& app) : _app(app), _flow(Hooks()) {
+BugReportFeature::BugReportFeature(ZqGameApp& app, ZoneDispatch& zone) : _app(app), _flow(Hooks()) {
     _subscriptions +=
         _app.App.Close.Add(CloseRank::BugReport, Closable{.Id = BugWindowId,
                                                           .Name = "bugreport",
@@ -72,6 +73,7 @@ BugReportFeature::BugReportFeature(ZqGameApp& app) : _app(app), _flow(Hooks()) {
                                                                   if (ZqBugReportWindow* window = BugReportWindow())
                                                                       window->Close();
                                                               }});
+    _subscriptions += zone.ReportCommand.Connect([this](std::string_view text) { BugReportCommand(text); });
     _subscriptions += _app.App.Commands.Add(Command::BugReport, [this](int) {
         BugReportKey();
         return true;

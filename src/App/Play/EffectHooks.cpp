@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "App/Core/ZqGameApp.h"
-#include "App/Session/WorldEntry.h"
+#include "App/Core/SessionScope.h"
 #include "Game/Exchange/Step4Upgrade.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
@@ -14,8 +13,8 @@
 
 namespace zq {
 
-EffectHooks::EffectHooks(ZqGameApp& app) : _app(app) {
-    _tick = app.App.Frame.Add(TickRank::Sound, "sound", [this] { TickSound(); });
+EffectHooks::EffectHooks(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {
+    _tick = app.Frame.Add(TickRank::Sound, "sound", [this] { TickSound(); });
 }
 
 EffectHooks::~EffectHooks() {
@@ -28,7 +27,7 @@ void EffectHooks::InstallHooks() {
     if (!ZqFx::Sound) {
         _ownSound = true;
         ZqFx::Sound = [this](uint32_t id, Vec3 position) {
-            const ZqWorldView* world = _app.Entry.World();
+            const ZqWorldView* world = _scopes.World();
             const Handle<Camera> camera = world ? world->MainCamera() : Handle<Camera>();
             const Vec3 listener = camera ? camera->GetNode().Position() : position;
             ZqSound::Play3D(int(id), position, listener, HearingDistance);
@@ -43,8 +42,8 @@ void EffectHooks::InstallHooks() {
 }
 
 void EffectHooks::TickSound() {
-    SessionScope* login = _app.Login();
-    if (!login || login->Session.State != SessionState::InWorld || !_app.Local() || !_app.Entry.World()) return;
+    SessionScope* login = _scopes.Login();
+    if (!login || login->Session.State != SessionState::InWorld || !_scopes.Map() || !_scopes.World()) return;
     InstallHooks();
     TickGlow();
 }
@@ -57,8 +56,8 @@ uint64_t EffectHooks::GlowKey(const Parts& parts, const Levels& levels) {
 }
 
 void EffectHooks::TickGlow() {
-    const ZqWorldView* world = _app.Entry.World();
-    const SessionScope* login = _app.Login();
+    const ZqWorldView* world = _scopes.World();
+    const SessionScope* login = _scopes.Login();
     const Handle<CharacterView> avatar = world ? world->Avatar() : Handle<CharacterView>();
     if (!avatar || !avatar->Model() || !login) return;
     if (Riding && Riding()) {

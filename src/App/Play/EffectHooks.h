@@ -8,7 +8,8 @@
 
 namespace zq {
 
-class ZqGameApp;
+class ScopeHost;
+struct AppContext;
 
 /// Where the effect runtime meets the controller: the sound hooks that effects play through and the upgrade glow of
 /// the avatar's worn items, from the sound tick. Lives as long as the controller and takes its hooks out of the
@@ -20,7 +21,7 @@ public:
     using Parts = std::array<uint16_t, Slots>;
     using Levels = std::array<uint8_t, Slots>;
 
-    explicit EffectHooks(ZqGameApp& app);
+    EffectHooks(AppContext& app, const ScopeHost& scopes);
     EffectHooks(const EffectHooks&) = delete;
     EffectHooks& operator=(const EffectHooks&) = delete;
     ~EffectHooks();
@@ -42,7 +43,8 @@ public:
     int DeathSounds = 0;
 
 private:
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
     // Which hooks are this controller's own; only those leave with it.
     bool _ownSound = false;
     bool _ownSoundTest = false;

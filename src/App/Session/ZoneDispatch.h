@@ -5,13 +5,15 @@
 #include <string>
 
 #include "Base/Bytes.h"
+#include "Base/Signal.h"
 #include "Game/World/WorldEntity.h"
 #include "Net/Feeds/Chat/ChatLine.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
 
-class ZqGameApp;
+class ScopeHost;
+struct AppContext;
 
 /// Decides which part of the client takes each zone message: the voice hook, the server's feature switches, the
 /// features' chain, the login's merchant positions, the world and game feeds, and the keep-alive touch. Also the
@@ -21,7 +23,7 @@ public:
     /// The first look at every zone message, for voice chat; null without it.
     static inline std::function<bool(ZqOp, ByteView)> ZonePacketHook;
 
-    explicit ZoneDispatch(ZqGameApp& app) : _app(app) {}
+    ZoneDispatch(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {}
 
     void OnZonePacket(ZqOp op, ByteView body);
     void RequestShape(const EntityRef& entity);
@@ -35,13 +37,16 @@ public:
     float NpcMaxFix = 0;
     int ShapeRequests = 0;
     int ChatSent = 0;
+    /// The report command typed in the chat line, with the rest of the line; the bug report answers it.
+    Signal<std::string_view> ReportCommand;
 
 private:
     void OnServerFeatures(ByteView body);
     bool OnMerchantPosition(ByteView body);
     void OnKeepAlive(ByteView body);
 
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
 };
 
 }  // namespace zq
