@@ -42,24 +42,49 @@ void Button(Sketch& s, vec2 size, vec3 colour, std::string_view state) {
     }
 }
 
-/// Ten digits side by side in a strip, drawn from segments.
+/// The glyphs of a digit strip side by side, each filling its cell: the ten digits from segments, then the percent
+/// sign, the point, the slash, the colon and the letters A, P and M, in the order that the interface cuts them.
 void Digits(Sketch& s, vec2 size, vec3 colour) {
-    constexpr std::array<uint8_t, 10> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const float w = size.x / 10, h = size.y, t = std::max(1.0f, w * 0.16f);
-    for (int digit = 0; digit < 10; ++digit) {
-        const float x0 = static_cast<float>(digit) * w + w * 0.2f, x1 = static_cast<float>(digit + 1) * w - w * 0.2f;
-        const float y0 = h * 0.12f, y1 = h * 0.5f, y2 = h * 0.88f;
-        const std::array<std::pair<vec2, vec2>, 7> lines = {{{{x0, y0}, {x1, y0}},
-                                                             {{x1, y0}, {x1, y1}},
-                                                             {{x1, y1}, {x1, y2}},
-                                                             {{x0, y2}, {x1, y2}},
-                                                             {{x0, y1}, {x0, y2}},
-                                                             {{x0, y0}, {x0, y1}},
-                                                             {{x0, y1}, {x1, y1}}}};
-        for (std::size_t segment = 0; segment < lines.size(); ++segment) {
-            if (Segments[static_cast<std::size_t>(digit)] >> segment & 1) {
-                s.Fill(Capsule(lines[segment].first, lines[segment].second, t / 2), Solid(colour));
+    constexpr std::string_view Glyphs = "0123456789%./:APM";
+    // Segments a to g as bits 0 to 6; A and P are drawn from them as well.
+    constexpr std::array<uint8_t, 12> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D,
+                                                  0x7D, 0x07, 0x7F, 0x6F, 0x77, 0x73};
+    const float w = size.x / static_cast<float>(Glyphs.size()), h = size.y;
+    const float t = std::max(1.4f, w * 0.2f);
+    const auto stroke = [&](vec2 a, vec2 b) { s.Fill(Capsule(a, b, t / 2), Solid(colour)); };
+    for (std::size_t glyph = 0; glyph < Glyphs.size(); ++glyph) {
+        const float x0 = static_cast<float>(glyph) * w + w * 0.18f + t / 2;
+        const float x1 = static_cast<float>(glyph + 1) * w - w * 0.18f - t / 2;
+        const float y0 = t / 2 + 0.5f, y1 = h * 0.5f, y2 = h - t / 2 - 0.5f, xm = (x0 + x1) / 2;
+        const char c = Glyphs[glyph];
+        const std::size_t segmented = c >= '0' && c <= '9' ? std::size_t(c - '0') : c == 'A' ? 10 : c == 'P' ? 11 : 99;
+        if (segmented < Segments.size()) {
+            const std::array<std::pair<vec2, vec2>, 7> lines = {{{{x0, y0}, {x1, y0}},
+                                                                 {{x1, y0}, {x1, y1}},
+                                                                 {{x1, y1}, {x1, y2}},
+                                                                 {{x0, y2}, {x1, y2}},
+                                                                 {{x0, y1}, {x0, y2}},
+                                                                 {{x0, y0}, {x0, y1}},
+                                                                 {{x0, y1}, {x1, y1}}}};
+            for (std::size_t segment = 0; segment < lines.size(); ++segment) {
+                if (Segments[segmented] >> segment & 1) stroke(lines[segment].first, lines[segment].second);
             }
+        } else if (c == '%') {
+            stroke({x1, y0}, {x0, y2});
+            s.Fill(Circle({x0 + t / 2, y0 + t / 2}, t * 0.7f), Solid(colour));
+            s.Fill(Circle({x1 - t / 2, y2 - t / 2}, t * 0.7f), Solid(colour));
+        } else if (c == '.') {
+            s.Fill(Circle({xm, y2}, t * 0.7f), Solid(colour));
+        } else if (c == '/') {
+            stroke({x1, y0}, {x0, y2});
+        } else if (c == ':') {
+            s.Fill(Circle({xm, h * 0.3f}, t * 0.7f), Solid(colour));
+            s.Fill(Circle({xm, h * 0.75f}, t * 0.7f), Solid(colour));
+        } else if (c == 'M') {
+            stroke({x0, y2}, {x0, y0});
+            stroke({x0, y0}, {xm, y1});
+            stroke({xm, y1}, {x1, y0});
+            stroke({x1, y0}, {x1, y2});
         }
     }
 }

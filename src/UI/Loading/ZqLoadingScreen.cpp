@@ -120,6 +120,11 @@ void ZqLoadingScreen::SetMapFallback(std::optional<std::string> mapCode) {
     _lastMap = mapCode ? std::optional(ToUpper(*mapCode)) : std::nullopt;
 }
 
+void ZqLoadingScreen::NameMap(const std::string& mapCode) {
+    SetMapFallback(mapCode);
+    if (Current == Kind::EnterWorld && _want && _pictureAlpha == 0) SetPicture(RandomPicture(mapCode, _random), {});
+}
+
 std::string ZqLoadingScreen::RandomPicture(const std::optional<std::string>& mapCode, std::mt19937& random) {
     if (!mapCode || mapCode->empty()) return "001";
     if (std::uniform_int_distribution<int>(0, 9999)(random) > 6999) return ToUpper(*mapCode);

@@ -40,6 +40,9 @@ public:
     void SetProgress(float progress);
     /// Upper-cased; none forgets it.
     void SetMapFallback(std::optional<std::string> mapCode);
+    /// Names the map of a world entry that began before it was known: it becomes the fallback and, while the
+    /// entry's picture has not shown yet, the picture is chosen again for it.
+    void NameMap(const std::string& mapCode);
 
     /// Advances by the unscaled frame time.
     void Update(float dt);

@@ -67,8 +67,10 @@ public:
 
     void Run(int port, const GameFolder& game, const TempDir& home) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size", "1024x640",
-                                 "-zqHost", "127.0.0.1", "-zqPort", std::to_string(port)});
+        // Pictures for a person to look at may be taken at another size.
+        const char* size = std::getenv("ZQ_SHOT_SIZE");
+        ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size",
+                                 size ? size : "1024x640", "-zqHost", "127.0.0.1", "-zqPort", std::to_string(port)});
         ClientHooks hooks{.ExtraLog = &Log};
         double stepSince = -1;
         hooks.EachFrame = [&](ZqGameApp& app) {
