@@ -164,6 +164,7 @@ void ZqLobby::Go(Page page) {
     _selTop->SetActive(page == Page::Select);
     _selBottom->SetActive(page == Page::Select);
     _raceTop->SetActive(page == Page::Race);
+    _raceAbout->SetActive(page == Page::Race);
     _raceBottom->SetActive(page == Page::Race);
     _raceArt->SetActive(page == Page::Race && _raceArt->As<CanvasImage>()->Enabled());
     _attribute->SetActive(page == Page::Attribute);

@@ -27,7 +27,7 @@ public:
     bool DataCheckRunning() override { return Checking; }
     double Now() override { return Clock; }
     void QuitGame() override { ++Quits; }
-    InputSystem* Keys() override { return nullptr; }
+    InputSystem* Keys() override { return Input; }
     Path ClientDataRoot() override { return DataRoot; }
 
     std::unique_ptr<ZqSession> Session = std::make_unique<ZqSession>();
@@ -40,6 +40,7 @@ public:
     bool Checking = false;
     double Clock = 0;
     Path DataRoot;
+    InputSystem* Input = nullptr;  ///< None: no keyboard or mouse.
 };
 
 }  // namespace zq

@@ -3,6 +3,7 @@
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
+#include "Engine/Input/InputSystem.h"
 #include "Support/UI/FakeLobbyHost.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Lobby/ZqLobby.h"
@@ -180,6 +181,38 @@ TEST_F(LobbyPagesTest, TheSelectPageNamesTheChosenCharacterInTheGamesTexts) {
     _host.Session->Characters[0].reset();
     _lobby.Update();
     EXPECT_EQ(Find("CGUISelectCharacter top").Child(4).As<Label>()->Text(), "");
+}
+
+TEST_F(LobbyPagesTest, ATurnButtonTurnsThePreviewWhileHeldAndAClickByOneStep) {
+    InputSystem input;
+    _host.Input = &input;
+    _lobby.ClickCreate();
+    _lobby.RaceOk();
+    struct Case {
+        int Direction;
+        double Held;  // seconds between the press and the release
+        float Turned;
+    };
+    // At 60 degrees a second, a step of 45 takes three quarters of a second.
+    const Case cases[] = {{1, 0, 45}, {2, 0, -45}, {1, 0.5, 45}, {1, 2, 120}, {2, 1, -60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("{0} held {1} s", c.Direction, c.Held));
+        _lobby.AttributeOk();
+        ASSERT_EQ(_lobby.PreviewYaw(), 0);
+        input.PressMouse(0);
+        input.Settle();
+        _lobby.PressTurn(c.Direction);
+        Frame(0);
+        for (double held = 0; held < c.Held - 1e-9; held += 0.05)
+            Frame(0.05);
+        input.ReleaseMouse(0);
+        input.Settle();
+        for (int frame = 0; frame < 60; ++frame)
+            Frame(0.05);
+        EXPECT_NEAR(_lobby.PreviewYaw(), c.Turned, 1e-3f);
+        EXPECT_EQ(_lobby.Rotating(), 0) << "the turn ends by itself";
+        _lobby.CreateCancel();
+    }
 }
 
 TEST_F(LobbyPagesTest, TheLobbysBoxesAreTheKitsAndNoneOutlivesItsPages) {

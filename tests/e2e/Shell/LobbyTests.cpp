@@ -132,7 +132,9 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
          }},
         {"the refusal", [](ZqGameApp& app) { return !LobbyOf(app).BoxText().empty(); },
          [](ZqGameApp& app, InputSystem& keys) {
-             EXPECT_EQ(LobbyOf(app).BoxText(), ZqLobby::LoginFailText(app.Session()->LoginRetCode, -1, ""));
+             // The server says why, and the player reads it.
+             EXPECT_EQ(LobbyOf(app).BoxText(), ZqStep3Data::Text(509));
+             EXPECT_FALSE(LobbyOf(app).KeyboardHint().LayoutShown()) << "no box for a layout nobody knows";
              Shot(app, "login-refused.png");
              keys.TapKey(Key::Return);
          }},
