@@ -114,6 +114,8 @@ void Plate(Sketch& s, vec2 size, vec3 colour, std::string_view state, std::strin
 /// A panel, or with no fill the trim alone to lay over one: a brass rim with studs at the corners, an optional
 /// header band and recessed wells where fields go.
 void Frame(Sketch& s, vec2 size, const Json& frame, float z) {
+    // An open band at the bottom leaves room for what the interface hangs below the frame, such as a row of buttons.
+    size.y -= static_cast<float>(frame.Int("open", 0)) * z;
     const vec2 c = size / 2.0f;
     if (frame.Has("fill")) {
         const vec3 fill = ColourOf(frame["fill"], Night);

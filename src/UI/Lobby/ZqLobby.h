@@ -120,6 +120,8 @@ public:
     void AnswerBox(bool ok);
 
     static std::string LoginFailText(int loginCode, int pushCloseCode, const std::string& sessionError);
+    /// The select page's people and class of a character, such as "Rivo Ranger".
+    static std::string KindText(uint8_t raceSex, std::string_view classCode);
     /// The credits file's text in the chat code page, up to its first zero byte, with its line breaks kept and its
     /// carriage returns and other control bytes dropped.
     static std::string CreditsText(ByteView file);
@@ -234,6 +236,8 @@ private:
     Label* _levelText = nullptr;
     Label* _moneyText = nullptr;
     Label* _goldText = nullptr;
+    Label* _kindText = nullptr;
+    Label* _mapText = nullptr;
     std::shared_ptr<ZqUiKit::MessageBox> _box;
     BoxType _boxType = BoxType::Notice;
     std::vector<std::pair<int, std::string>> _worldsShown;  ///< What the world list was built for.

@@ -163,24 +163,43 @@ TEST_F(LobbyPagesTest, TheClassPageMarksTheChosenClassAndItsGaugesStayEmpty) {
 
 TEST_F(LobbyPagesTest, TheSelectPageNamesTheChosenCharacterInTheGamesTexts) {
     _ui.Data.Write("texts.json", R"({"10": "Rizazi", "11": "Disena", "1207": "Name: %s", "1208": "Level %d",
-                                     "1215": "Gold %s", "1285": "Cerra %s"})");
+                                     "1215": "Gold %s", "1285": "Cerra %s", "1216": "Zivoror", "1217": "Rivo",
+                                     "2": "Davadezi", "74": "Warrior", "76": "Ranger", "80": "Specialist"})");
+    _ui.Data.Write("maps.json", R"({"maps": [{"index": 3, "code": "NeutralA", "name": "Emberstone Canyon"}]})");
+    _host.Maps[77] = 3;
     struct Case {
         uint8_t RaceSex;
-        std::string_view Money;
+        std::string_view Class;
+        uint32_t Serial;
+        std::string_view Money, Kind, Map;
     };
-    const Case cases[] = {{1, "Rizazi : 1,234,567"}, {2, "Disena : 1,234,567"}, {4, "Cerra 1,234,567"}};
+    // The third people's single body has the race-sex 4, and its specialist sits in the fourth column.
+    const Case cases[] = {{1, "BWB0", 5, "Rizazi : 1,234,567", "Zivoror Warrior", ""},
+                          {2, "CRB0", 6, "Disena : 1,234,567", "Rivo Ranger", ""},
+                          {4, "ASB0", 77, "Cerra 1,234,567", "Davadezi Specialist", "Emberstone Canyon"},
+                          {0, "BWG1", 5, "Rizazi : 1,234,567", "Zivoror BWG1", ""}};
+    const Element& top = Find("CGUISelectCharacter top");
+    const auto text = [&top](size_t child) { return top.Child(child).As<Label>()->Text(); };
     for (const Case& c : cases) {
-        _host.Session->Characters[0] =
-            CharacterSlot{.Name = "Erin", .RaceSex = c.RaceSex, .Level = 7, .Rizazi = 1234567, .Gold = 42};
+        _host.Session->Characters[0] = CharacterSlot{.Name = "Erin",
+                                                     .Serial = c.Serial,
+                                                     .RaceSex = c.RaceSex,
+                                                     .ClassCode = std::string(c.Class),
+                                                     .Level = 7,
+                                                     .Rizazi = 1234567,
+                                                     .Gold = 42};
         _lobby.Update();
-        EXPECT_EQ(Find("CGUISelectCharacter top").Child(4).As<Label>()->Text(), "Name: Erin");
-        EXPECT_EQ(Find("CGUISelectCharacter top").Child(5).As<Label>()->Text(), "Level 7");
-        EXPECT_EQ(Find("CGUISelectCharacter top").Child(6).As<Label>()->Text(), c.Money);
-        EXPECT_EQ(Find("CGUISelectCharacter top").Child(7).As<Label>()->Text(), "Gold 42");
+        EXPECT_EQ(text(4), "Name: Erin");
+        EXPECT_EQ(text(5), "Level 7");
+        EXPECT_EQ(text(6), c.Money);
+        EXPECT_EQ(text(7), "Gold 42");
+        EXPECT_EQ(text(8), c.Kind);
+        EXPECT_EQ(text(9), c.Map) << "the map where the character was last seen, when this client saw it";
     }
     _host.Session->Characters[0].reset();
     _lobby.Update();
-    EXPECT_EQ(Find("CGUISelectCharacter top").Child(4).As<Label>()->Text(), "");
+    EXPECT_EQ(text(4), "");
+    EXPECT_EQ(text(8), "");
 }
 
 TEST_F(LobbyPagesTest, ATurnButtonTurnsThePreviewWhileHeldAndAClickByOneStep) {

@@ -279,7 +279,8 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
         {"the preview dressed anew", [&](ZqGameApp& app) { return LobbyOf(app).LobbyModels() > models; },
          [](ZqGameApp& app, InputSystem& keys) {
              Shot(app, "create-name.png");
-             keys.MoveMouse({362, 46});
+             const Rect box = LobbyOf(app).Root().FindDeep("Turn left")->ScreenRect();
+             keys.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
              keys.PressMouse(0);
          }},
         {"the preview turning left", [](ZqGameApp& app) { return LobbyOf(app).PreviewYaw() >= 20; },
