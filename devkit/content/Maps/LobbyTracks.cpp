@@ -34,10 +34,10 @@ Shot SlotShot(int slot) {
     return {0.5f - Fraction(slot, SlotCount), {111, IslandHeight + 10}, {64, IslandHeight + 7.5f}};
 }
 
-/// High over a slot, above the crowns of the trees that ring the island's square, so that flights to and from a
-/// slot come down on it from above instead of through the trees.
+/// High over the square on a slot's side, well above the crowns of the trees that ring it and looking down at the
+/// fountain, so that flights to and from a slot come down on it from above instead of through the trees.
 Shot AboveSlot(int slot) {
-    return {0.5f - Fraction(slot, SlotCount), {115, IslandHeight + 130}, {64, IslandHeight + 7.5f}};
+    return {0.5f - Fraction(slot, SlotCount), {50, IslandHeight + 150}, {0, IslandHeight}};
 }
 
 /// Over the fountain, between a slot and the one before it: flights from slot to slot bend inwards, away from the
@@ -63,7 +63,8 @@ std::vector<Track> LobbyTracks() {
     constexpr Shot Near{0, {300, IslandHeight + 110}, {0, IslandHeight + 15}};
     constexpr Shot Far{0, {400, IslandHeight + 40}, {0, IslandHeight + 5}};
     constexpr Shot Race{0, {190, MeadowHeight + 45}, {0, MeadowHeight + 35}};
-    constexpr Shot Class{0.03f, {135, MeadowHeight + 24}, {0, MeadowHeight + 20}};
+    // Near enough to the stage that the character being made stands tall beside the class page.
+    constexpr Shot Class{0.03f, {100, MeadowHeight + 20}, {0, MeadowHeight + 14}};
     constexpr Shot Looks{0, {88, MeadowHeight + 17}, {33, MeadowHeight + 13.5f}};
     const auto circled = [](Shot shot) { return Shot{shot.Bearing + 1, shot.Eye, shot.Target}; };
 

@@ -7,6 +7,7 @@
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/DataFile.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
@@ -139,14 +140,19 @@ void ZqLobby::ChooseClass(int button) {
 const ZqLobby::StatTable& ZqLobby::ClassStats() {
     if (_classStats) return *_classStats;
     _classStats.emplace();
-    ReadDataFile(CreationFile, [this](const Json& root) {
-        for (const auto& [code, values] : root["classes"].Members()) {
-            std::array<float, 12>& row = (*_classStats)[code];
-            const std::span<const Json> items = values.Items();
-            for (size_t at = 0; at < row.size() && at < items.size(); ++at)
-                row[at] = std::clamp(items[at].ToFloat() / 10, 0.0f, 1.0f);
-        }
-    });
+    // From the game folder of this run, as the map table is.
+    const DataFileOptions where{.Folder = ZqTables::DataDir()};
+    ReadDataFile(
+        CreationFile,
+        [this](const Json& root) {
+            for (const auto& [code, values] : root["classes"].Members()) {
+                std::array<float, 12>& row = (*_classStats)[code];
+                const std::span<const Json> items = values.Items();
+                for (size_t at = 0; at < row.size() && at < items.size(); ++at)
+                    row[at] = std::clamp(items[at].ToFloat() / 10, 0.0f, 1.0f);
+            }
+        },
+        where);
     return *_classStats;
 }
 

@@ -226,6 +226,7 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
 TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
     LobbyRun run;
     int models = 0;
+    int frames = 0;
     float turned = 0;
     const auto named = [](ZqGameApp& app, std::string_view name) {
         return std::ranges::any_of(app.Session()->Characters,
@@ -260,7 +261,18 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourNext(); }},
         {"the class page", [](ZqGameApp& app) { return On(app, Page::Attribute); },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseClass(2); }},
-        {"the chosen class", [](ZqGameApp&) { return true; },
+        // The class page shows the character being made on the stage, and the chosen class's strengths.
+        {"the chosen class with its character on the stage",
+         [](ZqGameApp& app) {
+             const NodeHandle preview = LobbyOf(app).PreviewHolder();
+             return preview && preview->ChildCount() > 0;
+         },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_GT(LobbyOf(app).GaugeFill(2), 0.8f) << "a spiritualist's force use";
+             EXPECT_LT(LobbyOf(app).GaugeFill(0), 0.5f) << "and melee";
+         }},
+        // Its looks come in over a few frames.
+        {"the class page drawn", [&frames](ZqGameApp&) { return ++frames > 30; },
          [](ZqGameApp& app, InputSystem&) { Shot(app, "create-class.png"); }},
         {"the class confirmed", [](ZqGameApp&) { return true; },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourNext(); }},
@@ -587,7 +599,10 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
          [](ZqGameApp& app) {
              return app.Session()->State == SessionState::CharSelect && !app.Session()->Characters[0];
          },
-         [](ZqGameApp& app, InputSystem&) { Shot(app, "select-deleted.png"); }},
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_FALSE(LobbyOf(app).SlotModel(0)) << "no model stands for a deleted character";
+             Shot(app, "select-deleted.png");
+         }},
     };
     run.Run(_server.Server->LoginPort(), _game, _home);
     EXPECT_EQ(run.Failure, "") << run.Log.Text();
