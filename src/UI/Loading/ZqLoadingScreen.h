@@ -28,6 +28,7 @@ public:
     static constexpr ZqSpriteRef BarStrip{4, 11, 2};
     static constexpr ZqSpriteRef Digits{1, 7, 4};
     static constexpr int SortOrder = 1000;
+    static constexpr float PercentZoom = 2;
 
     ZqLoadingScreen(ZqUiSkin& skin, std::string_view fontFace);
     ZqLoadingScreen(const ZqLoadingScreen&) = delete;
