@@ -20,6 +20,7 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
@@ -43,6 +44,13 @@ bool CoverGone(ZqGameApp& app) {
         if (batch.CustomMaterial && batch.CustomMaterial == picture->CustomMaterial()) return false;
     }
     return true;
+}
+
+/// The slot's model plays its standing clip, rather than holding its rest pose.
+bool PlaysItsStand(const NodeHandle& holder) {
+    if (!holder || holder->ChildCount() == 0) return false;
+    const Handle<CharacterRig> rig = holder->Child(0)->Get<CharacterRig>();
+    return rig && rig->CurrentClip() == rig->Stand;
 }
 
 bool On(ZqGameApp& app, Page page) {
@@ -166,9 +174,12 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
         {"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); },
          [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
         {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, [](ZqGameApp&, InputSystem&) {}},
-        // Enter waits until the camera has come to rest at the slot.
+        // Enter waits until the camera has come to rest at the slot, where the character stands and breathes.
         {"the slots",
-         [](ZqGameApp& app) { return app.Session()->State == SessionState::CharSelect && LobbyOf(app).TrackDone(); },
+         [](ZqGameApp& app) {
+             return app.Session()->State == SessionState::CharSelect && LobbyOf(app).TrackDone() &&
+                    PlaysItsStand(LobbyOf(app).SlotModel(0));
+         },
          [](ZqGameApp& app, InputSystem& keys) {
              Shot(app, "select.png");
              keys.TapKey(Key::Return);
