@@ -60,7 +60,7 @@ Shot ShotAt(std::vector<Shot> shots, float progress) {
 
 std::vector<Track> LobbyTracks() {
     // The near idle loop circles outside the ring of trees and above it, so that none of them fills the view.
-    constexpr Shot Near{0, {300, IslandHeight + 110}, {0, IslandHeight + 15}};
+    constexpr Shot Near{0, {360, IslandHeight + 140}, {0, IslandHeight + 10}};
     constexpr Shot Far{0, {400, IslandHeight + 40}, {0, IslandHeight + 5}};
     constexpr Shot Race{0, {190, MeadowHeight + 45}, {0, MeadowHeight + 35}};
     // Near enough to the stage that the character being made stands tall beside the class page.
