@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
