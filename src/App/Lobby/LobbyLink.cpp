@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/RememberedPositions.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
