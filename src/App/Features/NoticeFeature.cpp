@@ -61,7 +61,8 @@ bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
         case Op(2, 14):
             if (const auto text = ZqNoticeFeed::TryGmMsg(body)) {
                 ++GmNotices;
-                if (ZqHud* hud = _context.Hud()) hud->Notices->GmNotices.Push(NoticeLine(*text), GmNoticeArgb, NoticeNowMs());
+                if (ZqHud* hud = _context.Hud())
+                    hud->Notices->GmNotices.Push(NoticeLine(*text), GmNoticeArgb, NoticeNowMs());
             }
             return true;
         case Op(7, 52):

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Core/Math.h"
@@ -211,22 +212,27 @@ Element& HudRadar::Dot(size_t index) {
     return *_blips[index].Get();
 }
 
-void HudRadar::EnsureCamera(Scene& scene) {
-    if (_miniCam) return;
-    _miniRt = Texture::CreateTarget("Radar", PictureSide, PictureSide);
+std::pair<NodeHandle, TexturePtr> HudRadar::CreateCamera(Scene& scene) {
+    TexturePtr target = Texture::CreateTarget("Radar", PictureSide, PictureSide);
     const NodeHandle node = scene.Create("Radar Camera");
     const Handle<Camera> camera = node->Add<Camera>();
     camera->Orthographic = true;
-    camera->Target = _miniRt;
+    camera->Target = target;
     camera->Background = Color(0, 0, 0, 0);
     camera->Layers = CameraLayers;
     camera->Near = 1;
     camera->Far = 600;
     camera->Aspect = 1;
+    // A small map from above needs neither shadows nor the scene's copies.
     camera->RenderShadows = false;
     camera->AllowHdr = false;
     camera->AllowSceneCopies = false;
-    _miniCam = node;
+    return {node, std::move(target)};
+}
+
+void HudRadar::EnsureCamera(Scene& scene) {
+    if (_miniCam) return;
+    std::tie(_miniCam, _miniRt) = CreateCamera(scene);
     if (Element* map = _miniMap.Get()) map->As<RawImage>()->SetPicture(_miniRt);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Canvas/Element.h"
@@ -27,6 +28,9 @@ public:
     static constexpr int PictureSide = 192;
     /// Every layer but the pick boxes'.
     static constexpr LayerMask CameraLayers = 0xBFFFFFFF;
+
+    /// The radar's camera above the scene, drawing into its own picture; its pose is set every update.
+    static std::pair<NodeHandle, TexturePtr> CreateCamera(Scene& scene);
 
     explicit HudRadar(ZqHud& hud);
     ~HudRadar();
