@@ -19,6 +19,7 @@
 #include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudNotices.h"
+#include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
@@ -58,6 +59,7 @@ void ZqHud::Build() {
     EventWin = std::make_unique<HudEvents>(*this);
     Notices = std::make_unique<HudNotices>(*this);
     Pills = std::make_unique<HudPills>(*this);
+    NpcNames = std::make_unique<HudNpcNames>(*this);
     Chat = std::make_unique<HudChat>(*this);
     System = std::make_unique<HudSystemLog>(*this);
     CharNames = std::make_unique<HudCharNames>(*this);
@@ -90,6 +92,7 @@ void ZqHud::Bind(HudLogin login) {
     Effects->Forget();
     EventWin->Forget();
     Pills->Hide();
+    NpcNames->Forget();
     Chat->Forget();
     System->Forget();
     CharNames->Forget();
@@ -116,6 +119,7 @@ void ZqHud::Frame(float dt, double now) {
     Safe("bigmap", [&] { Radar->UpdateBigMap(); });
     if (_login.Step3) Safe("queue", [&] { Effects->UpdateQueue(*_login.Step3); });
     Safe("pills", [&] { Pills->Tick(); });
+    Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
     Safe("notices", [&] { Notices->UpdateNotices(&combat, static_cast<int64_t>(now * 1000), dt); });
     Safe("events", [&] { EventWin->UpdateEvents(_login.Step3, _login.Step4, static_cast<int64_t>(now * 1000)); });
     Safe("chat", [&] { Chat->Update(combat); });

@@ -29,6 +29,7 @@ class HudEffectQueue;
 class HudEvents;
 class HudNotices;
 class HudPills;
+class HudNpcNames;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -126,6 +127,7 @@ public:
     std::unique_ptr<HudEvents> EventWin;
     std::unique_ptr<HudNotices> Notices;
     std::unique_ptr<HudPills> Pills;
+    std::unique_ptr<HudNpcNames> NpcNames;
     std::unique_ptr<HudChat> Chat;
     std::unique_ptr<HudSystemLog> System;
     std::unique_ptr<HudCharNames> CharNames;

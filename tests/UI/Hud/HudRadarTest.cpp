@@ -2,6 +2,7 @@
 // camera above, folding it away at once to the corner, and the big map's picture and arrow. The pictures go to
 // ZQ_TEST_SHOTS when it is set.
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "Game/Mutant/ZqMutant.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Premium/ZqPremium.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqMover.h"
@@ -20,11 +22,13 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudNotices.h"
+#include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/HudPill.h"
 #include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
+#include "View/Characters/CharacterView.h"
 #include "View/Map/MapInfo.h"
 
 namespace zq {
@@ -57,6 +61,10 @@ protected:
         login.CameraYaw = [this] { return CameraYaw; };
         login.MapIndex = [this] { return MapIndex; };
         login.MapDescription = [this] { return &Info; };
+        login.ViewOf = [this](const WorldEntity& e) -> const CharacterView* {
+            const auto found = Views.find(e.Key());
+            return found == Views.end() ? nullptr : found->second.Get();
+        };
         login.Premium = [this] { return &Premium; };
         login.Autofarm = [this] { return &Farm; };
         login.Mutant = [this] { return &Mutant; };
@@ -92,6 +100,7 @@ protected:
     float CameraYaw = 0;
     int32_t MapIndex = 0;
     MapInfo Info;
+    std::map<uint64_t, Handle<CharacterView>> Views;
     ZqPremium Premium{[this] { return _now; }};
     ZqAutofarm Farm{[this] { return _now; }};
     ZqMutant Mutant{[this] { return _now; }};
@@ -244,6 +253,31 @@ TEST_P(Radar, NoticesTickerScanAndStrikeMarksAreDrawnAndTheirMarkupStaysText) {
     notices.ShowNotice("Again");
     Frames(1);
     EXPECT_TRUE(notices.NoticeWindowShown());
+}
+
+TEST_P(Radar, NpcsCarryTheirTitlesUntilTheyLeaveTheWorld) {
+    ASSERT_FALSE(ZqTables::Stores().empty());
+    const StoreEntry& store = ZqTables::Stores().front();
+    const auto npc = [&](uint32_t serial, Vec3 at, uint16_t storeIndex) {
+        World.OnAppear({.Kind = ObjKind::Npc, .Serial = serial});
+        World.TryGet(ObjKind::Npc, serial)->StoreIndex = storeIndex;
+        const NodeHandle node = Engine.GetScene().Create("npc");
+        node->SetPosition(at);
+        Views[WorldEntity::Keyof(ObjKind::Npc, serial)] = node->Add<CharacterView>();
+    };
+    npc(1, {1, 0, 3}, static_cast<uint16_t>(store.index));
+    npc(2, {0, 0, -30}, 9999);  // behind the camera
+    Frames(2);
+    HudNpcNames& names = *Hud->NpcNames;
+    ASSERT_EQ(names.NpcNamesShown, 1);
+    EXPECT_EQ(names.NpcNamesShownText.front(), HudNpcNames::NpcTitle(&store));
+    EXPECT_EQ(HudNpcNames::NpcTitle(nullptr), ZqLang::T(900018, "Unknown NPC"));
+    const Vec2i size = GetParam().Size;
+    Engine.Shot(Format("npcnames-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    World.OnRemove({.Kind = ObjKind::Npc, .Serial = 1});
+    Frames(1);
+    EXPECT_EQ(names.NpcNamesShown, 0);
+    EXPECT_EQ(Hud->Root()->FindDeep("npc_name"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Radar,
