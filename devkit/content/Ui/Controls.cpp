@@ -397,6 +397,22 @@ Image DrawControl(const Json& frame, std::string_view state) {
     } else if (style == "radar") {
         RadarCase(s, size, vec3(frame.Int("wx", width / 2), frame.Int("wy", width / 2), frame.Int("wr", width / 3)) * z,
                   z);
+    } else if (style == "ribbon") {
+        // A war banner's word piece without its word: a swallow-tailed ribbon in the side's colour.
+        const vec3 colour = ColourOf(frame["colour"], Accent);
+        const vec2 c = size / 2.0f;
+        const float hy = size.y * 0.3f;
+        for (const float side : {-1.0f, 1.0f}) {
+            const float x0 = c.x + side * (size.x * 0.5f - 2), x1 = c.x + side * (size.x * 0.36f);
+            s.Fill(Joined(Triangle(vec2(x0, c.y - hy + 8), vec2(x1, c.y - hy + 8), vec2(x1, c.y)),
+                          Triangle(vec2(x0, c.y + hy + 8), vec2(x1, c.y + hy + 8), vec2(x1, c.y))),
+                   Bevel(colour * 0.7f, 1.5f * z));
+        }
+        s.Fill(Box(c, vec2(size.x * 0.38f, hy), 4 * z), {.Top = vec4(glm::mix(colour, vec3(1), 0.25f), 1),
+                                                         .Bottom = vec4(colour * 0.75f, 1),
+                                                         .Line = vec4(Brass, 1),
+                                                         .LineWidth = 2.5f * z});
+        s.Fill(Box(c, vec2(size.x * 0.34f, 1.5f * z)), Solid(Brass, 0.8f));
     } else if (style == "sweep") {
         // The radar's sweep: a green band brightest at its leading lower edge, fading upwards.
         for (int row = 0; row < height; ++row) {

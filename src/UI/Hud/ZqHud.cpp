@@ -24,6 +24,7 @@
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
+#include "UI/Hud/HudWar.h"
 
 namespace zq {
 namespace {
@@ -60,6 +61,7 @@ void ZqHud::Build() {
     Notices = std::make_unique<HudNotices>(*this);
     Pills = std::make_unique<HudPills>(*this);
     NpcNames = std::make_unique<HudNpcNames>(*this);
+    War = std::make_unique<HudWar>(*this);
     Chat = std::make_unique<HudChat>(*this);
     System = std::make_unique<HudSystemLog>(*this);
     CharNames = std::make_unique<HudCharNames>(*this);
@@ -93,6 +95,7 @@ void ZqHud::Bind(HudLogin login) {
     EventWin->Forget();
     Pills->Hide();
     NpcNames->Forget();
+    War->Forget();
     Chat->Forget();
     System->Forget();
     CharNames->Forget();
@@ -120,6 +123,7 @@ void ZqHud::Frame(float dt, double now) {
     if (_login.Step3) Safe("queue", [&] { Effects->UpdateQueue(*_login.Step3); });
     Safe("pills", [&] { Pills->Tick(); });
     Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
+    Safe("war", [&] { War->UpdateWarHud(static_cast<float>(now)); });
     Safe("notices", [&] { Notices->UpdateNotices(&combat, static_cast<int64_t>(now * 1000), dt); });
     Safe("events", [&] { EventWin->UpdateEvents(_login.Step3, _login.Step4, static_cast<int64_t>(now * 1000)); });
     Safe("chat", [&] { Chat->Update(combat); });

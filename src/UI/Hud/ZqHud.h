@@ -30,6 +30,7 @@ class HudEvents;
 class HudNotices;
 class HudPills;
 class HudNpcNames;
+class HudWar;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -128,6 +129,7 @@ public:
     std::unique_ptr<HudNotices> Notices;
     std::unique_ptr<HudPills> Pills;
     std::unique_ptr<HudNpcNames> NpcNames;
+    std::unique_ptr<HudWar> War;
     std::unique_ptr<HudChat> Chat;
     std::unique_ptr<HudSystemLog> System;
     std::unique_ptr<HudCharNames> CharNames;

@@ -1,6 +1,7 @@
 // The radar and the big map over a small scene of the sample game: which characters get dots, the picture from the
 // camera above, folding it away at once to the corner, and the big map's picture and arrow. The pictures go to
 // ZQ_TEST_SHOTS when it is set.
+#include <array>
 #include <limits>
 #include <map>
 
@@ -26,6 +27,7 @@
 #include "UI/Hud/HudPill.h"
 #include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudRadar.h"
+#include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Characters/CharacterView.h"
@@ -278,6 +280,33 @@ TEST_P(Radar, NpcsCarryTheirTitlesUntilTheyLeaveTheWorld) {
     Frames(1);
     EXPECT_EQ(names.NpcNamesShown, 0);
     EXPECT_EQ(Hud->Root()->FindDeep("npc_name"), nullptr);
+}
+
+TEST_P(Radar, TheWarShowsTheStoneTheClockAndABannerThatEndsIt) {
+    HudWar& war = *Hud->War;
+    Frames(1);
+    war.ShowCrystalHp({5000, 10000, 12000});
+    EXPECT_TRUE(war.CrystalHpOpen());
+    EXPECT_EQ(war.CrystalRates, (std::array<float, 3>{0.5f, 1, 1}));
+    war.ShowBattleTime(90, true, 2266);
+    EXPECT_TRUE(war.BattleTimeOpen());
+    EXPECT_EQ(war.BattleTimeText.substr(0, 2) + war.BattleTimeText.substr(3), "0001");
+    war.ShowBattleBanner(1, 2);
+    Frames(10);
+    const Vec2i size = GetParam().Size;
+    Engine.Shot(Format("war-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    EXPECT_TRUE(war.BannerShown());
+    Frames(180);  // three seconds
+    EXPECT_FALSE(war.BannerShown());
+    EXPECT_FALSE(war.BattleTimeOpen()) << "a banner of a positive number ends the clock";
+    EXPECT_EQ(war.BannersShown, 1);
+    war.ShowBattleTime(3700, false, 0);
+    EXPECT_EQ(war.BattleTimeText.substr(0, 2) + war.BattleTimeText.substr(3), "0101");
+    war.ShowBattleBanner(0, 0);
+    Frames(180);
+    EXPECT_TRUE(war.BattleTimeOpen()) << "banner 0 leaves the clock";
+    war.HideCrystalHp();
+    EXPECT_FALSE(war.CrystalHpOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Radar,
