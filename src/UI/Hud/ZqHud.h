@@ -23,6 +23,7 @@ class HudChat;
 class HudSystemLog;
 class HudDamage;
 class HudCharNames;
+class HudLoading;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -91,6 +92,10 @@ public:
     std::optional<Vec4> ExpFillRect() const;
     static float ExpFillWidth(float rate);
 
+    /// The picture last shown by either loading display, and whether the plain one is up.
+    const std::string& LoadingShown() const;
+    bool OldLoadingVisible() const;
+
     bool Visible() const;
     /// Touches the root only when the state changes.
     void SetVisible(bool shown);
@@ -112,6 +117,7 @@ public:
     std::unique_ptr<HudSystemLog> System;
     std::unique_ptr<HudCharNames> CharNames;
     std::unique_ptr<HudDamage> Damage;
+    std::unique_ptr<HudLoading> Loading;
 
 private:
     void Build();

@@ -14,7 +14,9 @@
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Hud/HudLoading.h"
 #include "UI/Kit/ZqUiSkin.h"
+#include "View/Assets/ZqLoading.h"
 
 namespace zq {
 namespace {
@@ -183,6 +185,39 @@ TEST_F(HudTest, WindowsPushedOffTheScreenComeBack) {
     Hud->Target->Mob->SetPos({1280 - 232 + 0.4f, 10});
     Hud->ClampWindows();
     EXPECT_FLOAT_EQ(Hud->Target->Mob->Pos().y, 10);
+}
+
+TEST_F(HudTest, LegacyLoadingFadesBlackInOnEntryAndAPictureInAndOutOnAMapChange) {
+    ZqLoading::Legacy = true;
+    HudLoadingFacts facts{.State = 11, .MapInMode = 0, .LoadedMap = -1, .BaseMap = 0};
+    HudLogin login;
+    login.InWorld = [] { return false; };
+    login.LoadingFacts = [&] { return facts; };
+    Hud->Bind(std::move(login));
+    Frames(30);
+    EXPECT_TRUE(Hud->OldLoadingVisible());
+    EXPECT_EQ(Hud->LoadingShown(), "black");
+    EXPECT_NEAR(Hud->Loading->Alpha, 0.5f, 0.02f);
+    facts.State = 12;
+    Frames();
+    EXPECT_FALSE(Hud->OldLoadingVisible());
+    // A map change shows a picture that fades in and, after loading, out at 0.7 a second.
+    facts = {.State = 11, .MapInMode = 1, .LoadedMap = 0, .BaseMap = 1};
+    Frames(60);
+    EXPECT_NE(Hud->LoadingShown(), "black");
+    EXPECT_NEAR(Hud->Loading->Alpha, 0.7f, 0.02f);
+    facts.State = 12;
+    Frames(30);
+    EXPECT_TRUE(Hud->OldLoadingVisible());
+    EXPECT_NEAR(Hud->Loading->Alpha, 0.35f, 0.02f);
+    Frames(40);
+    EXPECT_FALSE(Hud->OldLoadingVisible());
+    ZqLoading::Legacy = false;
+    // Without legacy loading only the loading screen's picture is reported.
+    facts = {.State = 11, .ScreenShown = true, .ScreenPicture = "Loading/007"};
+    Frames();
+    EXPECT_FALSE(Hud->OldLoadingVisible());
+    EXPECT_EQ(Hud->LoadingShown(), "Loading/007");
 }
 
 }  // namespace
