@@ -47,6 +47,13 @@ void LoadingGate::Awake() {
         return {0.25f * float(ready) / float(total),
                 ready < total ? Format("characters {0}/{1} ({2})", ready, total, Join(names, ", ")) : std::string()};
     });
+    _subscriptions += app.Gate.Add(GateRank::Hud, [this]() -> GateAnswer {
+        // The HUD's packs load behind the loading screen, so that the first frames in the world do not.
+        ZqHud* hud = _app.Hud.get();
+        if (!hud || !hud->Root()) return {};
+        if (!Legacy) hud->EnsurePacks();
+        return {0.02f, {}};
+    });
     _app.Warmup.Awake();
     _app.Startup.Mark("session, loading screen");
     app.Log.Info("load", "loading: legacy {0}, baked textures {1}, warm-up {2}; start-up: {3}", Legacy, "none",

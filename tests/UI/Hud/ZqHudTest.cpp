@@ -11,10 +11,10 @@
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudLoading.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/ZqHud.h"
-#include "UI/Hud/HudLoading.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Assets/ZqLoading.h"
 
