@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
@@ -41,6 +42,10 @@ protected:
         login.Combat = &Combat;
         login.World = &World;
         login.OwnName = [] { return std::string("Marta"); };
+        login.Ask.SubmitChat = [this](const std::string& line) {
+            Sent.push_back(line);
+            return std::string(Keep);
+        };
         login.GaugeOverride = [this]() -> std::vector<int> {
             if (Throw) throw std::runtime_error("unit figures are gone");
             return {};
@@ -74,6 +79,8 @@ protected:
     CombatModel Combat{World, Clock, [this] { return NowMs; }};
     bool InWorld = true;
     bool Throw = false;
+    std::vector<std::string> Sent;
+    std::string_view Keep;
     std::unique_ptr<ZqHud> Hud;
 };
 
@@ -185,6 +192,37 @@ TEST_F(HudTest, WindowsPushedOffTheScreenComeBack) {
     Hud->Target->Mob->SetPos({1280 - 232 + 0.4f, 10});
     Hud->ClampWindows();
     EXPECT_FLOAT_EQ(Hud->Target->Mob->Pos().y, 10);
+}
+
+TEST_F(HudTest, EnterSendsATypedLineABlankOneNothingAndEscClearsTheField) {
+    const auto type = [&](std::string_view text, Key end) {
+        Hud->FocusChat();
+        Frames();
+        EXPECT_TRUE(Hud->ChatFocused());
+        _input.Type(text);
+        Frames();
+        _input.TapKey(end);
+        Frames();
+        EXPECT_FALSE(Hud->ChatFocused());
+    };
+    type("hello, \u0441\u0432\u0456\u0442", Key::Return);
+    EXPECT_EQ(Sent, std::vector<std::string>{"hello, \u0441\u0432\u0456\u0442"});
+    EXPECT_EQ(Hud->Chat->Input->Text(), "");
+    type("   ", Key::Return);
+    EXPECT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Hud->Chat->Input->Text(), "");
+    type("a draft", Key::Escape);
+    EXPECT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Hud->Chat->Input->Text(), "");
+    // What the controller hands back stays in the field, such as the whisper's name.
+    Keep = "/Ivo ";
+    type("/Ivo hi", Key::Return);
+    EXPECT_EQ(Hud->Chat->Input->Text(), "/Ivo ");
+    // Focusing again puts the caret after what is there, not over a selection of it.
+    Hud->FocusChat();
+    Frames(2);
+    EXPECT_EQ(Hud->Chat->Input->Caret(), 5u);
+    EXPECT_FALSE(Hud->Chat->Input->HasSelection());
 }
 
 TEST_F(HudTest, LegacyLoadingFadesBlackInOnEntryAndAPictureInAndOutOnAMapChange) {
