@@ -28,6 +28,7 @@ private:
 
     void OnKeyRequest(Peer& peer);
     void OnLogin(Peer& peer, ByteView body);
+    void Check(uint32_t id, const std::string& name, const std::string& password);
     /// Goes on with a login once its password is checked: `account` is nothing for a wrong one.
     void Checked(uint32_t id, const std::string& name, std::shared_ptr<Account> account, bool created);
     void OnWorldList(Peer& peer, ByteView body);

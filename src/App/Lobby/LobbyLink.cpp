@@ -1,6 +1,8 @@
 #include "App/Lobby/LobbyLink.h"
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Map/Graphics/GraphicsOptions.h"

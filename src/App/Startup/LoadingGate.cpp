@@ -1,6 +1,11 @@
 #include "App/Startup/LoadingGate.h"
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/RememberedPositions.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/AppStartup.h"
+#include "App/Startup/SelectPreload.h"
+#include "App/Startup/WarmupLink.h"
 #include "Base/Text.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"

@@ -5,6 +5,10 @@
 #include <stdexcept>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Play/RememberedPositions.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/LoadingGate.h"
 #include "Base/Text.h"
 #include "Game/Tables/ZqTables.h"
 #include "UI/Lobby/ZqLobby.h"

@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Lobby/LobbyLink.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LauncherHold.h"
+#include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Core/Engine.h"
