@@ -9,6 +9,7 @@
 #include "Base/Text.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
+#include "UI/Hud/ZqHud.h"
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqTexCache.h"
 #include "View/Assets/ZqWarmup.h"

@@ -67,7 +67,7 @@ void ZqHud::ShowWidgets(bool on) {
     }
 }
 
-void ZqHud::Bind(HudLogin login) {
+int ZqHud::Bind(HudLogin login) {
     _login = std::move(login);
     ShowWidgets(_login.Combat != nullptr);
     Target->Forget();
@@ -75,6 +75,7 @@ void ZqHud::Bind(HudLogin login) {
     System->Forget();
     CharNames->Forget();
     Damage->Forget();
+    return ++_ticket;
 }
 
 std::unique_ptr<ZqUiWindow> ZqHud::Win(std::string_view cls, float w, float h, bool automaticSprites) {

@@ -40,9 +40,12 @@ public:
     ZqHud& operator=(const ZqHud&) = delete;
     ~ZqHud();
 
-    /// What a new login shows; nothing of the previous login is drawn after it.
-    void Bind(HudLogin login);
-    void Unbind() { Bind({}); }
+    /// What a new login shows; nothing of the previous login is drawn after it. The ticket lets that login take its
+    /// binding away again without taking a newer one.
+    int Bind(HudLogin login);
+    void Unbind(int ticket) {
+        if (ticket == _ticket) Bind({});
+    }
     const HudLogin& Login() const { return _login; }
     bool InWorld() const { return _login.InWorld && _login.Combat && _login.InWorld(); }
 
@@ -125,6 +128,7 @@ private:
     void Failed(std::string_view widget, std::string_view what);
 
     HudLogin _login;
+    int _ticket = 0;
     ElementHandle _root;
     ElementHandle _groundLabel;
     std::set<std::string, std::less<>> _failed;
