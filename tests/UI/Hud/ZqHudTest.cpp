@@ -56,6 +56,7 @@ protected:
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) {
             _now += 1.0 / 60;
+            _input.Settle();
             _canvases.Frame(_now);
             Hud->Frame(1.0f / 60, _now);
         }
