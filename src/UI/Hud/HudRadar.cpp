@@ -239,8 +239,9 @@ void HudRadar::EnsureCamera(Scene& scene) {
 void HudRadar::UpdateRadar(const CombatModel& combat) {
     const HudLogin& login = _hud.Login();
     const Camera* world = login.WorldCamera ? login.WorldCamera() : nullptr;
-    if (_radarCollapsed || !world || !login.Local) return;
-    const LocalPlayer& local = *login.Local;
+    const LocalPlayer* avatar = login.Local ? login.Local() : nullptr;
+    if (_radarCollapsed || !world || !avatar) return;
+    const LocalPlayer& local = *avatar;
 
     const MapEntry* entry = login.MapIndex ? ZqTables::Map(login.MapIndex()) : nullptr;
     std::string name;
@@ -321,7 +322,8 @@ void HudRadar::UpdateBigMap() {
         picture->SetActive(sprite != nullptr);
     }
     std::optional<Vec2> at;
-    if (def && BigMapPicture && login.Local) at = ToBigMap(login.Local->Pos.x, login.Local->Pos.z);
+    const LocalPlayer* local = login.Local ? login.Local() : nullptr;
+    if (def && BigMapPicture && local) at = ToBigMap(local->Pos.x, local->Pos.z);
     if (!at) {
         if (arrow->ActiveSelf()) arrow->SetActive(false);
         BigMapAvatar = Vec2(std::numeric_limits<float>::quiet_NaN());
@@ -331,7 +333,7 @@ void HudRadar::UpdateBigMap() {
     arrow->SetActive(image && image->GetSprite());
     BigMapAvatar = Vec2(at->x, at->y);
     ZqUi::Place(*arrow, ZqUi::Round(at->x), ZqUi::Round(at->y));
-    arrow->SetRotation(180 - login.Local->Yaw);
+    arrow->SetRotation(180 - local->Yaw);
 }
 
 }  // namespace zq

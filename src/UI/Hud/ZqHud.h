@@ -24,6 +24,7 @@ class HudChat;
 class HudSystemLog;
 class HudDamage;
 class HudCharNames;
+class HudLoading;
 class HudRadar;
 class HudEffectQueue;
 class HudEvents;
@@ -47,9 +48,12 @@ public:
     ZqHud& operator=(const ZqHud&) = delete;
     ~ZqHud();
 
-    /// What a new login shows; nothing of the previous login is drawn after it.
-    void Bind(HudLogin login);
-    void Unbind() { Bind({}); }
+    /// What a new login shows; nothing of the previous login is drawn after it. The ticket lets that login take its
+    /// binding away again without taking a newer one.
+    int Bind(HudLogin login);
+    void Unbind(int ticket) {
+        if (ticket == _ticket) Bind({});
+    }
     const HudLogin& Login() const { return _login; }
     bool InWorld() const { return _login.InWorld && _login.Combat && _login.InWorld(); }
 
@@ -106,6 +110,10 @@ public:
     std::optional<Vec4> ExpFillRect() const;
     static float ExpFillWidth(float rate);
 
+    /// The picture last shown by either loading display, and whether the plain one is up.
+    const std::string& LoadingShown() const;
+    bool OldLoadingVisible() const;
+
     bool Visible() const;
     /// Touches the root only when the state changes.
     void SetVisible(bool shown);
@@ -134,6 +142,7 @@ public:
     std::unique_ptr<HudSystemLog> System;
     std::unique_ptr<HudCharNames> CharNames;
     std::unique_ptr<HudDamage> Damage;
+    std::unique_ptr<HudLoading> Loading;
 
 private:
     void Build();
@@ -141,6 +150,7 @@ private:
     void Failed(std::string_view widget, std::string_view what);
 
     HudLogin _login;
+    int _ticket = 0;
     ElementHandle _root;
     ElementHandle _groundLabel;
     ElementHandle _tip;

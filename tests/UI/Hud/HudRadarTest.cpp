@@ -58,7 +58,7 @@ protected:
         login.InWorld = [] { return true; };
         login.Combat = &Combat;
         login.World = &World;
-        login.Local = &Local;
+        login.Local = [this] { return &Local; };
         login.WorldCamera = [this] { return Camera::Main(Engine.GetScene()).Get(); };
         login.CameraYaw = [this] { return CameraYaw; };
         login.MapIndex = [this] { return MapIndex; };
