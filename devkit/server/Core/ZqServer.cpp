@@ -123,7 +123,7 @@ std::string ZqServer::Command(const std::string& line) {
     try {
         _network->Call([&] { reply = _features->Commands.Execute(line); });
     } catch (const SqlError& error) {
-        // What the command did is still in memory, and the next commit that succeeds keeps it.
+        // What it changed of the accounts stays in memory, and the next commit that succeeds keeps it.
         return error.what();
     }
     return reply;
