@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Shell/ClientUsage.h"
 #include "App/Shell/DeveloperOverlay.h"
 #include "App/Shell/FrameClock.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
@@ -51,6 +52,10 @@ void Tell(const std::string& text) {
 }  // namespace
 
 int RunClient(const ClientHooks& hooks) {
+    if (WantsUsage(Launch::Current())) {
+        std::fputs(ClientUsage().data(), stdout);
+        return 0;
+    }
     // A phone has no command line to speak of: the options of the launch intent and of "zqboot.ini", which the
     // launcher gathers, are the game's options as well.
     if (Launch::Current().Options.Phone) Launch::Current().Arguments = ZqBootstrapArgs::GameArguments();

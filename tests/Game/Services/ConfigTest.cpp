@@ -85,9 +85,9 @@ TEST(Config, RemembersTheAccountButNeitherServerNorPassword) {
 TEST(Config, RemembersTheLobbysAccountWhenTheEnvironmentNamesTheServer) {
     // The local play script names its server so; on the command line it would mark a developer's run.
     for (const bool onCommandLine : {false, true}) {
-        const GameData game(onCommandLine ? Args{"-zqHost", "127.0.0.1", "-zqPort", "34851"} : Args{},
-                            onCommandLine ? Launch::Variables{}
-                                          : Launch::Variables{{"ZQ_HOST", "127.0.0.1"}, {"ZQ_PORT", "34851"}});
+        const GameData game(
+            onCommandLine ? Args{"-zqHost", "127.0.0.1", "-zqPort", "34851"} : Args{},
+            onCommandLine ? Launch::Variables{} : Launch::Variables{{"ZQ_HOST", "127.0.0.1"}, {"ZQ_PORT", "34851"}});
         ZqGameConfig config = ZqGameConfig::Load();
         EXPECT_EQ(config.Port, 34851);
         config.Account = "remy";  // typed into the login page
