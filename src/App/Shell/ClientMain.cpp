@@ -10,6 +10,7 @@
 #include "App/Shell/FrameClock.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
 #include "Base/Console.h"
+#include "Base/Text.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
@@ -18,6 +19,7 @@
 #include "Game/Launcher/ZqBootstrap.h"
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Services/VantorNetLog.h"
+#include "Game/Services/ZqAssetPaths.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
@@ -85,10 +87,16 @@ int RunClient(const ClientHooks& hooks) {
     // A launcher in front of the game brings the content first, so an empty content folder is its job, not an error.
     const bool launcher = ZqBootstrap::Wanted(launch.Options.Phone, launch.Options.Headless);
     if (!launcher && (!config.AssetsAvailable() || !Files::IsFolder(ZqTables::DataDir()))) {
+        // The game folder is looked at first; a root that the fallbacks could not name is none at all.
+        std::vector<std::string> places;
+        for (const Path& place : {ZqAssetPaths::PackageOut(), config.AssetsRoot, ZqTables::DataDir()}) {
+            if (!place.empty() && std::ranges::find(places, place.string()) == places.end())
+                places.push_back(place.string());
+        }
         Tell(
-            Format("the game's content is missing (looked for {0} and {1}). Build it with `./dev build`, or give "
-                   "the game folder with --data DIR.",
-                   config.AssetsRoot.string(), ZqTables::DataDir().string()));
+            Format("the game's content is missing (looked for {0}). Build it with `./dev build`, or give the game "
+                   "folder with --data DIR.",
+                   Join(places, " and ")));
         return 2;
     }
     VantorNetLog fileLog(NetLogLevel::Info);

@@ -83,6 +83,19 @@ TEST(ClientCommandLine, HelpPrintsTheOptionsAndStartsNothing) {
     EXPECT_FALSE(Files::IsFile(home / "files" / "Player.log")) << "the game did not start";
 }
 
+TEST(ClientCommandLine, AGameFolderWithoutContentNamesWhereItLooked) {
+    const TempDir home;
+    const TempDir empty;
+    const Path output = home / "client.out";
+    ChildProcess client({(SampleGameFolder() / "zqclient").string(), "--headless", "--data", empty.Root().string(),
+                         "--home", home.Root().string()},
+                        output.string());
+    EXPECT_FALSE(client.Wait());
+    const std::string text = Files::ReadText(output);
+    const std::string looked = Format("looked for {0} and {1})", empty / "Assets" / "out", empty / "ZqData");
+    EXPECT_NE(text.find(looked), std::string::npos) << text;
+}
+
 TEST_F(HeadlessRunTest, TheLanguageComesFromTheCommandLineThenTheSavedChoice) {
     const Path data = SampleGameFolder() / "ZqData";
     _game.WriteList(ZqIntegrity::BuildManifest(data, SampleGameFolder() / "Assets" / "out"));
