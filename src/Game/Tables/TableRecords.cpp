@@ -28,6 +28,7 @@ void ReadJson(const Json& json, MonsterEntry& monster) {
     json.Read("sound", monster.sound);
     json.Read("att_eff", monster.att_eff);
     json.Read("def_eff", monster.def_eff);
+    json.Read("flies", monster.flies);
 }
 
 void ReadJson(const Json& json, ItemPartTable& part) {

@@ -35,6 +35,7 @@ struct MonsterEntry {
     int32_t sound = 0;
     int32_t att_eff = 0;
     int32_t def_eff = 0;
+    int32_t flies = 0;  ///< 1 when the monster keeps to the air and never sets foot on the ground.
 };
 
 /// The models of one equipment part; the three lists are indexed by item.

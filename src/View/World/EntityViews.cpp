@@ -3,6 +3,7 @@
 #include "Base/Console.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "View/Assets/Modern/ZqPbrSwitch.h"
@@ -69,6 +70,7 @@ void EntityViews::OnAdded(const EntityRef& entity) {
     if (!ZqLoading::Legacy) placeholder->SetActive(false);
     view->PlaceNow();
     _views.emplace(entity->Key(), view);
+    if (OnViewMade) OnViewMade(*view);
     if (LoadModels) Build(entity, *view);
     ZqSiegeVisual::Sync(entity.get(), view.Get());
 }
@@ -92,7 +94,10 @@ void EntityViews::BindDelegates(CharacterView& view, const EntityRef& entity) {
     view.InCombat = [e, player, now] { return player ? (e->StateFlag & 2) != 0 : now() - e->LastHitTime < HitMemory; };
     view.Sitting = [e, player] { return player && WorldModel::IsSitting(e->StateFlag); };
     view.MoveDir = [e, player] { return uint8_t(player && e->Moving ? e->MoveDir : 0); };
-    view.Flying = [e, player] { return player && WorldModel::IsFlying(e->StateFlag); };
+    // A player flies by its state; a monster by its kind, which the monster table tells.
+    const MonsterEntry* record = monster ? ZqTables::Monster(e->RecIndex) : nullptr;
+    const bool flier = record && record->flies != 0;
+    view.Flying = [e, player, flier] { return player ? WorldModel::IsFlying(e->StateFlag) : flier; };
     if (e->Kind == ObjKind::Animus) {
         view.HoldMoveClip = [this, e, now] { return WorldModel::ChaseHold(e, now(), MasterMoving(*e, SelfMoving)); };
     }
@@ -183,6 +188,7 @@ void EntityViews::OnRemoved(const EntityRef& entity) {
     if (found == _views.end()) return;
     if (const Handle<CharacterView> view = found->second) {
         _settled.erase(view->Id());
+        if (OnViewGone) OnViewGone(*view);
         view->GetNode().Destroy();
     }
     _views.erase(found);
@@ -192,6 +198,7 @@ void EntityViews::Clear() {
     for (const auto& [key, view] : _views) {
         if (!view) continue;
         _settled.erase(view->Id());
+        if (OnViewGone) OnViewGone(*view);
         view->GetNode().Destroy();
     }
     _views.clear();

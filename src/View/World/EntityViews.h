@@ -34,6 +34,8 @@ public:
     std::function<float()> RealNow;
     /// Called when a model was attached: (view, model, first).
     std::function<void(CharacterView&, NodeHandle, bool)> OnAttached;
+    /// Called when an entity's view is made, and just before one is destroyed.
+    std::function<void(CharacterView&)> OnViewMade, OnViewGone;
 
     EntityViews(CharacterFactory& factory, NodeHandle objects);
     EntityViews(const EntityViews&) = delete;

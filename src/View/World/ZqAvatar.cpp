@@ -46,6 +46,7 @@ void ZqWorldView::DestroyAvatarView() {
     if (!_avatar) return;
     // Every map entry makes a new avatar view, so its settled mark must go with it, or the marks pile up.
     EntityViews::SettledIds().erase(_avatar->Id());
+    ViewRemoved.Emit(*_avatar);
     _avatar->GetNode().Destroy();
 }
 
@@ -62,6 +63,7 @@ Handle<CharacterView> ZqWorldView::SpawnAvatar(LocalPlayer& local, std::function
     _avatar->SetPlaceholder(placeholder);
     if (!ZqLoading::Legacy) placeholder->SetActive(false);
     _avatar->PlaceNow();
+    ViewAdded.Emit(*_avatar);
     _camRig->Target = node;
     if (Views.LoadModels) {
         // Spawning counts as a dress: a slow first build must not replace a redress that started after it.

@@ -17,6 +17,7 @@
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
 #include "View/Effects/ZqItemGlow.h"
+#include "View/Map/Environment/MapEnvironment.h"
 #include "View/World/FxRuntime.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqFadeIn.h"
@@ -76,6 +77,12 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
     };
     Sequences.Avatar = [this] { return _avatar; };
     Views.OnAttached = [this](CharacterView& view, NodeHandle model, bool first) { ModelAttached(view, model, first); };
+    Views.OnViewMade = [this](CharacterView& view) { ViewAdded.Emit(view); };
+    Views.OnViewGone = [this](CharacterView& view) { ViewRemoved.Emit(view); };
+    // The winter's footprints and breath follow the characters that this view shows, without walking the scene.
+    MapWinter& winter = Map.Environment().Winter();
+    _subscriptions += ViewAdded.Connect([&winter](CharacterView& view) { winter.Track(view); });
+    _subscriptions += ViewRemoved.Connect([&winter](CharacterView& view) { winter.Untrack(view); });
 
     _camera = Camera::Main(scene);
     if (!_camera) _camera = scene.Create("Main Camera")->Add<Camera>();

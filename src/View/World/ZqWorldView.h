@@ -63,6 +63,8 @@ public:
     std::function<bool()> StealthSelfRiding, StealthSelfGm, SightBlind;
     std::function<float()> SightPlus;
     int StealthHidden = 0, SightHidden = 0, StealthTranslucent = 0, ShadowCasters = 0;
+    /// Raised when a character view appears, an entity's or the avatar's, and just before one is destroyed.
+    Signal<CharacterView&> ViewAdded, ViewRemoved;
 
     /// `scene` is the engine's; `assetsRoot` the content root that holds "Character/" and the maps.
     ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode = false);

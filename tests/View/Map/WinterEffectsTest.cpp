@@ -173,6 +173,35 @@ TEST(SeasonParticles, RebuildsForAnotherSeasonAndGoesWithARateOfNothing) {
     EXPECT_EQ(particles.SeasonParticleCount(), 0u);
 }
 
+TEST(SeasonParticles, ASnowflakeIsASoftRoundFlakeThatFadesBeforeTheEye) {
+    OffscreenEngine engine({400, 400});
+    const Handle<Camera> camera = engine.AddCamera({0, 0, -5}, {0, 0, 0});
+    const NodeHandle root = engine.GetScene().Create("Map");
+    SeasonParticles particles;
+    particles.Update(camera.Get(), EnvMode::Improved, Season::Winter, root);
+    const Handle<ParticleSystem> snow = particles.System();
+    ASSERT_TRUE(snow);
+    snow->Stop();
+    snow->Clear();
+    snow->Settings.AlphaOverLife = {{{0, 1}, {1, 1}}};
+    snow->Settings.VelocityOverLife = Between<Vec3>(Vec3(0));
+    snow->Settings.NoiseStrength = 0;
+    // As near as the flakes come: at their largest on the screen, 20 pixels across.
+    snow->Emit({.Position = {0, 0, -2}, .Size = 0.5f, .Lifetime = 60, .Rotation = 0});
+    const Image shot = engine.Shot("snowflake");
+    const Color32 centre = shot.At(200, 200);
+    EXPECT_GT(Brightness(centre), 60) << "the flake is there";
+    for (const Vec2i& corner : {Vec2i{-8, -8}, Vec2i{8, -8}, Vec2i{-8, 8}, Vec2i{8, 8}}) {
+        EXPECT_LT(Brightness(shot.At(200 + corner.x, 200 + corner.y)), 8) << "a flake has no corners";
+    }
+    EXPECT_GT(Brightness(centre), Brightness(shot.At(205, 200)) + 10) << "and it is brightest at its heart";
+
+    // One that drifts past the lens fades away instead of covering the picture.
+    snow->Clear();
+    snow->Emit({.Position = {0, 0, -4.7f}, .Size = 0.5f, .Lifetime = 60, .Rotation = 0});
+    EXPECT_LT(Brightness(engine.Shot().At(200, 200)), 8);
+}
+
 /// A character view standing in a scene with flat ground at height 0 and a ramp of 60 degrees at x = 50.
 class WinterTest : public testing::Test {
 protected:
@@ -189,10 +218,20 @@ protected:
         _winter.Clock = [this] { return _now; };
     }
 
+    /// A character that the world view hands to the winter, as it does with each view it makes.
     Handle<CharacterView> AddView(Vec3 at) {
         const NodeHandle node = _engine.GetScene().Create("character");
         node->SetPosition(at);
-        return node->Add<CharacterView>();
+        const Handle<CharacterView> view = node->Add<CharacterView>();
+        _winter.Track(*view);
+        return view;
+    }
+    /// Walks the view `steps` steps of 0.7 m along +z, a scan each.
+    void Walk(const Handle<CharacterView>& view, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            view->GetNode().SetPosition(view->GetNode().Position() + Vec3(0, 0, 0.7f));
+            Scan();
+        }
     }
     /// Lets time pass in scans.
     void Scan(float seconds = 0.15f) {
@@ -260,6 +299,52 @@ TEST_F(WinterTest, StepsOnSteepGroundOrInTheAirLeaveNoPrintButChangeFeet) {
     Scan();
     ASSERT_EQ(_winter.Prints().size(), 1u);
     EXPECT_FALSE(_winter.Prints()[0].Left) << "the third step is the right foot's again";
+}
+
+TEST_F(WinterTest, WhatFliesLaysNoPrintUntilItLands) {
+    const Handle<CharacterView> bat = AddView({0, 0, 0});
+    bool flying = true;
+    bat->Flying = [&flying] { return flying; };
+    Scan();
+    Walk(bat, 6);
+    EXPECT_TRUE(_winter.Prints().empty()) << "a flier's path leaves the snow untouched";
+    // Landed, its first print comes one step on from where it came down, not from where it took off.
+    flying = false;
+    Scan();
+    EXPECT_TRUE(_winter.Prints().empty());
+    Walk(bat, 1);
+    ASSERT_EQ(_winter.Prints().size(), 1u);
+    EXPECT_EQ(_winter.Prints()[0].Fwd, Vec3(0, 0, 1));
+}
+
+TEST_F(WinterTest, LooksOnlyAtTheCharactersItWasGivenAndForgetsThoseThatGo) {
+    const Handle<CharacterView> walker = AddView({0, 0, 0});
+    const NodeHandle stranger = _engine.GetScene().Create("not a character of the world");
+    const Handle<CharacterView> unknown = stranger->Add<CharacterView>();
+    Scan();
+    EXPECT_EQ(_winter.Walkers(), 1u) << "a view that nobody handed over is not looked at";
+    EXPECT_EQ(_winter.Tracked(), 1u);
+    _winter.Track(*walker);
+    EXPECT_EQ(_winter.Tracked(), 1u) << "a view is kept once";
+
+    // A view that goes is dropped with what was kept of it.
+    _winter.Untrack(*walker);
+    EXPECT_EQ(_winter.Tracked(), 0u);
+    EXPECT_EQ(_winter.Walkers(), 0u);
+    Walk(walker, 3);
+    EXPECT_TRUE(_winter.Prints().empty());
+
+    // One destroyed without a word is dropped at the next scan, and the list outlives the map.
+    const Handle<CharacterView> other = AddView({2, 0, 0});
+    _winter.Track(*unknown);
+    unknown->GetNode().Destroy();
+    Scan();
+    EXPECT_EQ(_winter.Tracked(), 1u);
+    _winter.WinterUnload();
+    EXPECT_EQ(_winter.Tracked(), 1u);
+    Scan();
+    Walk(other, 1);
+    EXPECT_EQ(_winter.Prints().size(), 1u);
 }
 
 TEST_F(WinterTest, KeepsAtMostSevenHundredPrints) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Camera.h"
@@ -13,6 +16,29 @@
 
 namespace zq {
 namespace {
+
+/// The share of the picture's pixels that are pure white.
+float WhiteShare(const Image& shot) {
+    const auto white =
+        std::ranges::count_if(shot.Pixels, [](Color32 p) { return p.R == 255 && p.G == 255 && p.B == 255; });
+    return float(white) / float(shot.Pixels.size());
+}
+
+/// The share of the commonest colour among the pixels of the lower half, where the ground is.
+float CommonestShare(const Image& shot) {
+    std::map<uint32_t, int> counts;
+    int total = 0;
+    for (int y = 0; y < shot.Height / 2; ++y) {
+        for (int x = 0; x < shot.Width; ++x, ++total) {
+            const Color32 p = shot.At(x, y);
+            ++counts[uint32_t(p.R) << 16 | uint32_t(p.G) << 8 | p.B];
+        }
+    }
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        most = std::max(most, count);
+    return float(most) / float(total);
+}
 
 /// The home map of the sample game in winter, as a player sees it: the dressed firs of the square, footprints
 /// behind a walker, and the ship at its dock.
@@ -51,7 +77,15 @@ TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {
     EXPECT_TRUE(std::get<2>(firs[0])) << "the firs wear the holiday dress";
     map.UpdateSky(camera.Get());
     engine.Frames(1);
-    engine.Shot("map-winter-decor");
+    const Image day = engine.Shot("map-winter-decor");
+    // The snow keeps its grain in the sun instead of burning out, and under the moon the ground is not one blue.
+    EXPECT_LT(WhiteShare(day), 0.02f);
+    ZqDayNight::TimeOverride = 0.0f;
+    map.UpdateSky(camera.Get());
+    engine.Frames(1);
+    EXPECT_LT(CommonestShare(engine.Shot("map-winter-night")), 0.1f);
+    ZqDayNight::TimeOverride = 0.45f;
+    map.UpdateSky(camera.Get());
 
     // Under a roof or an awning no snow lies: find a covered spot on the occlusion map and look under it.
     const SnowOcclusion& occlusion = map.Environment().Occlusion();
@@ -79,7 +113,7 @@ TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {
 
     // A walker leaves prints in the snow.
     const NodeHandle walker = engine.GetScene().Create("walker");
-    walker->Add<CharacterView>();
+    map.Environment().Winter().Track(*walker->Add<CharacterView>());
     const Vec3 start = ZqCoords::ToVantor(fir.x - 60, ground, fir.z - 90);
     for (int step = 0; step < 24; ++step) {
         const Vec3 at = start + Vec3(0.4f * float(step), 0, 0.15f * float(step));

@@ -63,5 +63,19 @@ TEST_F(ZqEnvironmentTest, KeepsTheOptionsInTheSavedSettings) {
     EXPECT_EQ(ZqEnvironment::LoadSaved().ToJson(), mine.ToJson());
 }
 
+TEST(ZqEnvironmentDeathTest, TheSavedLengthOfADayHoldsFromTheStart) {
+    // A process of its own, so that the options are read from the settings for the first time.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const ScopedPlatform platform;
+            Settings::Current().SetString(ZqEnvironment::PrefKey, R"({"dayNightMinutes":30})");
+            ZqEnvironment::Options();
+            const bool held = ZqDayNight::DayNightMinutes == 30 && ZqDayNight::TimeOfDayAt(15 * 60) == 0.5f;
+            std::exit(held ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace zq

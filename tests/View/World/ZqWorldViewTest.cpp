@@ -22,6 +22,7 @@
 #include "View/Assets/ZqMonsterVariants.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Map/Environment/MapEnvironment.h"
 #include "View/World/ZqFadeIn.h"
 #include "View/World/ZqWorldView.h"
 
@@ -33,7 +34,8 @@ protected:
     ZqWorldViewTest() {
         _data.Write("monsters.json",
                     R"({"monsters": [{"index": 0, "name": "Slime", "glb": "Character/Monster/slime.glb"},
-                                                      {"index": 1, "name": "Ghost", "glb": "Character/Monster/none.glb"}]})");
+                                                      {"index": 1, "name": "Ghost", "glb": "Character/Monster/none.glb"},
+                                                      {"index": 2, "name": "Wingnip", "glb": "Character/Monster/none.glb", "flies": 1}]})");
         _content.Write("out/Character/Monster/slime.glb", ModelFileWriter::Box(8, 10, "slime"));
         _content.Write("out/Character/Player/Zivoror_Male_skeleton.glb", ModelFileWriter::Box(6, 16, "body"));
     }
@@ -363,6 +365,33 @@ TEST_F(ZqWorldViewTest, AReplacedOrDroppedAvatarIsForgotten) {
     EXPECT_FALSE(EntityViews::SettledIds().contains(ids[1]));
     Frames(1);
     EXPECT_EQ(Alive("Avatar"), 0u);
+}
+
+TEST_F(ZqWorldViewTest, TheWinterIsToldOfEveryCharacterViewThatComesAndGoes) {
+    _view.Bind(&_world, nullptr);
+    const MapWinter& winter = _view.Map.Environment().Winter();
+    const EntityRef slime = Monster(16, 0);
+    const EntityRef bat = Monster(17, 2);
+    _world.Added.Emit(slime);
+    _world.Added.Emit(bat);
+    ManualClock ms;
+    ZqMover mover{1, [](Bytes) { return true; }};
+    LocalPlayer local(mover, ms.AsClock(), {0, 0, 0}, 0);
+    _view.SpawnAvatar(local);
+    EXPECT_EQ(winter.Tracked(), 3u);
+    _view.SpawnAvatar(local);
+    EXPECT_EQ(winter.Tracked(), 3u) << "a new avatar replaces the old one";
+
+    // The monster table says which monsters fly, and a flier lays no footprints.
+    EXPECT_TRUE(_view.ViewOf(bat.get())->Flying());
+    EXPECT_FALSE(_view.ViewOf(slime.get())->Flying());
+
+    _world.Removed.Emit(slime);
+    EXPECT_EQ(winter.Tracked(), 2u);
+    _view.ClearObjects();
+    EXPECT_EQ(winter.Tracked(), 1u);
+    _view.DropAvatar();
+    EXPECT_EQ(winter.Tracked(), 0u);
 }
 
 TEST_F(ZqWorldViewTest, ViewDistanceSetsFarPlaneFogAndStreaming) {

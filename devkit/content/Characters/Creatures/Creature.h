@@ -42,6 +42,8 @@ public:
 
     const Skeleton& Bones() const { return _skeleton; }
     float HalfWidth() const { return _halfWidth; }
+    /// Whether it keeps to the air, so that its feet, if any, never touch the ground.
+    bool Flies() const { return _hover > 0; }
 
     Clip Perform(Action action, std::string name) const;
 

@@ -39,6 +39,7 @@ constexpr const char* MonsterSource = "characters/monsters.json";
 struct Figure {
     Model Shape;
     float Width;
+    bool Flies;
 };
 
 Figure MakeFigure(const Json& look, std::string_view name, std::span<const ClipWord> words) {
@@ -49,7 +50,7 @@ Figure MakeFigure(const Json& look, std::string_view name, std::span<const ClipW
     for (const ClipWord& word : words) {
         model.Clips.push_back(creature.Perform(word.Shows, fmt::format("{}_{}", name, word.Word)));
     }
-    return {std::move(model), 2 * creature.HalfWidth()};
+    return {std::move(model), 2 * creature.HalfWidth(), creature.Flies()};
 }
 
 Figure MakeMonster(const Json& monster) {
@@ -82,6 +83,8 @@ void GenerateMonsters(Workshop& shop) {
         codes.Add(monster["code"]);
         monster.Set("index", table.Size());
         monster.Set("glb", MonsterPath(monster));
+        // The client lays no footprints for what flies.
+        if (figure.Flies) monster.Set("flies", 1);
         table.Add(std::move(monster));
     }
     shop.WriteJson(Root::Data, "monsters.json", Json::Object({{"monsters", table}}));

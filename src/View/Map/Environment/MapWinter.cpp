@@ -37,6 +37,19 @@ float MapWinter::Now() const {
     return Engine::Exists() ? float(Engine::Current().Time().Now) : 0.0f;
 }
 
+void MapWinter::Track(CharacterView& view) {
+    const uint64_t id = view.Id();
+    if (std::ranges::none_of(_views, [id](const Handle<CharacterView>& held) { return held && held->Id() == id; }))
+        _views.emplace_back(view);
+}
+
+void MapWinter::Untrack(const CharacterView& view) {
+    const uint64_t id = view.Id();
+    std::erase_if(_views, [id](const Handle<CharacterView>& held) { return !held || held->Id() == id; });
+    _walkers.erase(id);
+    _walkerViews.erase(id);
+}
+
 void MapWinter::WinterUpdate(const Camera* cam, bool on, NodeHandle root) {
     if (!on || !cam) {
         if (_printGo) _printGo->SetActive(false);
@@ -58,8 +71,9 @@ void MapWinter::WinterUpdate(const Camera* cam, bool on, NodeHandle root) {
                 _walkerViews.erase(id);
             }
         }
-        for (const Handle<CharacterView>& view : Engine::Current().GetScene().FindAll<CharacterView>()) {
-            if (view && view->IsEnabled()) Visit(*view, c, now);
+        std::erase_if(_views, [](const Handle<CharacterView>& view) { return !view; });
+        for (const Handle<CharacterView>& view : _views) {
+            if (view->IsEnabled() && view->GetNode().IsActiveInHierarchy()) Visit(*view, c, now);
         }
         std::erase_if(_prints, [now](const Print& print) { return now - print.Time > PrintLife; });
         BuildPrints(now);
@@ -80,7 +94,12 @@ void MapWinter::Visit(CharacterView& view, Vec3 c, float now) {
         walker.NextBreath = now + _random.Range(0.5f, 3.0f);
         _walkerViews[view.Id()] = Handle<CharacterView>(view);
     }
-    Step(walker, p, now);
+    // What flies sets no foot on the snow; its last spot follows it, so that landing lays no print from afar.
+    if (view.Flying && view.Flying()) {
+        walker.Last = p;
+    } else {
+        Step(walker, p, now);
+    }
     if (now > walker.PrevTime) {
         walker.Speed += (glm::length(p - walker.Prev) / std::max(now - walker.PrevTime, 0.001f) - walker.Speed) * 0.3f;
         walker.Prev = p;

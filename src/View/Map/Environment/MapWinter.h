@@ -17,7 +17,8 @@ class CharacterView;
 
 /// The signs of cold around the characters near the camera in a winter map: footprints that each step lays on
 /// the ground and that fade, and puffs of breath before the head of those that stand still. Owned by the map's
-/// environment; the footprint mesh and the breath live under the map's root. Main thread.
+/// environment; the footprint mesh and the breath live under the map's root. The characters it looks at are
+/// handed to it as their views come and go, so a scan never walks the scene. Main thread.
 class MapWinter {
 public:
     /// One footprint, in world space.
@@ -49,6 +50,13 @@ public:
     /// The game time in seconds; replaceable for tests.
     std::function<float()> Clock;
 
+    /// Looks at this character from the next scan on, until it is untracked or destroyed. Characters live longer
+    /// than a map, so the list outlasts `WinterUnload`.
+    void Track(CharacterView& view);
+    /// Forgets the character and what the scan kept of it.
+    void Untrack(const CharacterView& view);
+    size_t Tracked() const { return _views.size(); }
+
     /// Once a frame. Off (or without a camera) it hides the prints and the breath and keeps them.
     void WinterUpdate(const Camera* cam, bool on, NodeHandle root);
     /// The first node under `root`, inactive ones too, whose name ends in " Head".
@@ -72,6 +80,7 @@ private:
     void Step(Walker& walker, Vec3 p, float now);
 
     std::deque<Print> _prints;
+    std::vector<Handle<CharacterView>> _views;
     std::unordered_map<uint64_t, Walker> _walkers;
     std::unordered_map<uint64_t, Handle<CharacterView>> _walkerViews;
     std::vector<uint64_t> _deadWalkers;

@@ -82,7 +82,11 @@ std::optional<int> ParseSeason(std::string_view token) {
 
 const EnvOptions& Options() {
     State& state = Held();
-    if (!state.Current) state.Current = LoadSaved();
+    if (!state.Current) {
+        state.Current = LoadSaved();
+        // The clock reads the day's length from here, so a saved length holds from the first frame on.
+        ZqDayNight::DayNightMinutes = float(std::max(1, state.Current->dayNightMinutes));
+    }
     return *state.Current;
 }
 

@@ -102,14 +102,15 @@ void main() {
         color = mix(color, mix(color, vec3(1.0, 0.92, 0.95), 0.25), season.y);
         color = mix(color, mix(color, vec3(0.85, 0.9, 0.95), 0.45), season.z);
     }
-    color = Snowed(color, normal, vPosition);
+    float snow = SnowCover(color, normal, vPosition);
+    if (snow > 0.0) color = mix(color, SnowColor(normal, vPosition), snow);
     vec3 light = LiveLight(vPosition, normal);
     if (_Leaf > 0.5) {
         // Sunlight through the leaves, seen against the sun.
         float through = pow(max(dot(-DirectionToCamera(vPosition), uSunDirection.xyz), 0.0), 4.0);
         light += uSunColor.rgb * through * 0.35 * SunShadow(vPosition, normal);
     }
-    outColor = vec4(ApplyFog(color * light, vPosition), 1.0);
+    outColor = vec4(ApplyFog(SnowHighlights(color * light, snow), vPosition), 1.0);
 #endif
 }
 

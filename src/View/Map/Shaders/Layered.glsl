@@ -220,7 +220,10 @@ void main() {
 #endif
 
 #ifndef _ZQ_BUMP
-    color = Snowed(color, normal, vPosition);
+    float snow = SnowCover(color, normal, vPosition);
+    if (snow > 0.0) color = mix(color, SnowColor(normal, vPosition), snow);
+#else
+    float snow = 0.0;
 #endif
 #if defined(_ZQ_UNLIT)
     vec3 light = mix(vec3(1.0), vec3(0.3, 0.34, 0.48), clamp(_ZqNight.x, 0.0, 1.0));
@@ -230,7 +233,7 @@ void main() {
     vec3 light = BakedLight(texture(_LightMap, vLightUv).rgb, _LightmapScale, vPosition, normal);
 #endif
     vec3 shaded = mix(color * light, color, clamp(glow, 0.0, 1.0)) + uSunColor.rgb * glint;
-    shaded = ApplyFog(shaded, vPosition);
+    shaded = ApplyFog(SnowHighlights(shaded, snow), vPosition);
     if (_Composite > 0.5) shaded *= alpha;
     outColor = vec4(shaded, alpha);
 #endif

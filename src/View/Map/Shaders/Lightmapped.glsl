@@ -46,7 +46,9 @@ void main() {
 #else
     vec3 light = LiveLight(vPosition, normal);
 #endif
-    outColor = vec4(ApplyFog(Snowed(base.rgb, normal, vPosition) * light, vPosition), alpha);
+    float snow = SnowCover(base.rgb, normal, vPosition);
+    vec3 color = snow > 0.0 ? mix(base.rgb, SnowColor(normal, vPosition), snow) : base.rgb;
+    outColor = vec4(ApplyFog(SnowHighlights(color * light, snow), vPosition), alpha);
 #endif
 }
 

@@ -14,7 +14,12 @@
 #include "Engine/Render/Shaders/Lighting.glsl"
 
 //   _ZqSnow      x: 1 in winter in the Improved look: snow settles on what faces the sky, thicker on flat ground,
-//                in drifts that follow _ZqNoiseTex (blue channel).
+//                in drifts that follow _ZqNoiseTex (blue channel). The snow has a grain and a crust of its own,
+//                from the normals (red, green) and the blue of _ZqNoiseTex at three sizes, and the main light
+//                (the sun by day, the moon by night) rakes across it, so that the ground's slopes and the snow's
+//                ripples both show.
+//                The ground's own pattern shows through where the cover is thin (the gaps of paving, dark
+//                stones), and the snow's highlights roll off before white, so that sunlit snow keeps its grain.
 //   _ZqSnowOccl  the height of the highest opaque cover above each 1.2 m cell around the camera, over the square
 //   _ZqSnowOcclRect (x0, z0, size, on); a surface more than about half a metre below its cover (under a roof, a
 //                bridge, a balcony) takes no snow. Outside the square, or while it is off, everything is open sky.
@@ -56,16 +61,52 @@ float OpenSky(vec3 position) {
     return 1.0 - smoothstep(0.3, 0.7, cover - position.y);
 }
 
-// A surface under the winter's snow.
-vec3 Snowed(vec3 color, vec3 normal, vec3 position) {
+// How much snow lies on a surface of this colour, from 0 (bare) to a little under 1.
+float SnowCover(vec3 color, vec3 normal, vec3 position) {
     float snow = clamp(_ZqSnow.x, 0.0, 1.0);
-    if (snow <= 0.0) return color;
+    if (snow <= 0.0) return 0.0;
     snow *= OpenSky(position);
-    if (snow <= 0.0) return color;
+    if (snow <= 0.0) return 0.0;
     float up = smoothstep(0.62, 0.93, normal.y);
     float drift = texture(_ZqNoiseTex, position.xz * 0.07).b * 0.6 + texture(_ZqNoiseTex, position.xz * 0.31).b * 0.4;
-    float cover = snow * up * smoothstep(0.2, 0.55, drift * 0.6 + up * 0.5);
-    return mix(color, vec3(0.9, 0.93, 0.98), cover);
+    // Snow lies thinner in the dark of the ground's pattern, so the joints of paving and the darker stones show.
+    float ground = dot(color, vec3(0.3, 0.59, 0.11));
+    float bare = clamp((0.42 - ground) * 0.9, -0.15, 0.3);
+    return snow * up * 0.94 * smoothstep(0.2, 0.55, drift * 0.6 + up * 0.5 - bare);
+}
+
+// The snow's own colour at a point, before the light: a slightly blue white with a grain, raked by the main light
+// over its crust and over the slope of the ground beneath it.
+vec3 SnowColor(vec3 normal, vec3 position) {
+    vec2 at = position.xz;
+    vec4 drifts = texture(_ZqNoiseTex, at * 0.043 + vec2(0.31, 0.17));
+    vec4 crust = texture(_ZqNoiseTex, mat2(0.8, -0.6, 0.6, 0.8) * at * 0.29);
+    vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * at * 0.61 + vec2(0.53, 0.71));
+    // The noise is opaque; without it (a black picture) the snow lies smooth and plain.
+    float textured = step(0.5, drifts.a);
+    vec2 slope = ((drifts.rg - 0.5) * 0.8 + (crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7) * textured;
+    vec3 bent = normalize(normal + vec3(slope.x, 0.0, slope.y));
+    // Relative to flat ground, whose light the lightmap already holds: what faces the light is brighter, what
+    // turns away darker, the more so the lower the light stands. Under the moon, whose light is all there is to
+    // see by, the relief counts for more.
+    vec3 toLight = normalize(uSunDirection.xyz);
+    float height = max(toLight.y, 0.25);
+    float raked = clamp(max(dot(bent, toLight), 0.0) / height, 0.0, 2.2);
+    float relief = 0.6 + 0.5 * clamp(_ZqNight.x, 0.0, 1.0);
+    float shade = 1.0 + (raked - 1.0) * relief;
+    float speck = mix(0.96, 0.84 + 0.24 * grain.b + 0.16 * (crust.b - 0.5), textured);
+    return vec3(0.63, 0.66, 0.72) * clamp(shade, 0.3, 1.8) * speck;
+}
+
+// Lit snow keeps its grain in full sun: what is brighter than a bright grey rolls off towards white instead of
+// running into it. Lit colour in, lit colour out; surfaces without snow are left as they are.
+vec3 SnowHighlights(vec3 lit, float cover) {
+    if (cover <= 0.0) return lit;
+    const float knee = 0.45;
+    const float top = 0.95;
+    vec3 over = max(lit - knee, 0.0);
+    vec3 soft = min(lit, vec3(knee)) + over / (1.0 + over / (top - knee));
+    return mix(lit, soft, cover);
 }
 
 // The light of a surface without a lightmap: sun, sky and lamps, with the sun's shadow.
