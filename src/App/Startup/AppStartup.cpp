@@ -4,6 +4,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Startup/ZqHdTextures.h"
+#include "Game/Feedback/ZqBugLink.h"
 #include "Game/Services/ZqDirectStart.h"
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
@@ -15,6 +16,7 @@ void AppStartup::Start() {
     if (Instance && Instance != &_app) return;  // a second controller touches nothing of the first
     if (_app.Launcher.Offer([this] { Start(); })) return;
     Instance = &_app;
+    _app.App.Log.Info("app", "bug reports from the game: {0}", ZqBugLink::Current().Describe());
     _awakeMs = ZqProf::NowMs();
     ZqProf::SetMainThread();
     _app.Password = _app.App.Config.Password;
