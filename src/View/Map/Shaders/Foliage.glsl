@@ -102,8 +102,9 @@ void main() {
         color = mix(color, mix(color, vec3(1.0, 0.92, 0.95), 0.25), season.y);
         color = mix(color, mix(color, vec3(0.85, 0.9, 0.95), 0.45), season.z);
     }
-    float snow = SnowCover(color, normal, vPosition);
-    if (snow > 0.0) color = mix(color, SnowColor(normal, vPosition), snow);
+    SnowNoise noise;
+    float snow = SnowCover(color, normal, vPosition, noise);
+    if (snow > 0.0) color = mix(color, SnowColor(normal, vPosition, noise), snow);
     vec3 light = LiveLight(vPosition, normal);
     if (_Leaf > 0.5) {
         // Sunlight through the leaves, seen against the sun.

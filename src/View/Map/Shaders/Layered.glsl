@@ -220,20 +220,23 @@ void main() {
 #endif
 
 #ifndef _ZQ_BUMP
-    float snow = SnowCover(color, normal, vPosition);
-    if (snow > 0.0) color = mix(color, SnowColor(normal, vPosition), snow);
+    SnowNoise noise;
+    float snow = SnowCover(color, normal, vPosition, noise);
+    if (snow > 0.0) color = mix(color, SnowColor(normal, vPosition, noise), snow);
 #else
     float snow = 0.0;
 #endif
+    vec3 shadowed = vec3(1.0);
 #if defined(_ZQ_UNLIT)
     vec3 light = mix(vec3(1.0), vec3(0.3, 0.34, 0.48), clamp(_ZqNight.x, 0.0, 1.0));
 #elif defined(_ZQ_LIVE)
     vec3 light = LiveLight(vPosition, normal);
 #else
-    vec3 light = BakedLight(texture(_LightMap, vLightUv).rgb, _LightmapScale, vPosition, normal);
+    vec3 light = BakedLightOpen(texture(_LightMap, vLightUv).rgb, _LightmapScale, vPosition, normal, shadowed);
 #endif
-    vec3 shaded = mix(color * light, color, clamp(glow, 0.0, 1.0)) + uSunColor.rgb * glint;
-    shaded = ApplyFog(SnowHighlights(shaded, snow), vPosition);
+    vec3 lit = SnowHighlights(color * light, snow) * SnowShadow(shadowed, snow);
+    vec3 shaded = mix(lit, color, clamp(glow, 0.0, 1.0)) + uSunColor.rgb * glint;
+    shaded = ApplyFog(shaded, vPosition);
     if (_Composite > 0.5) shaded *= alpha;
     outColor = vec4(shaded, alpha);
 #endif

@@ -41,14 +41,16 @@ void main() {
     float alpha = SurfaceAlpha(base.a, _Cutoff);
 #ifndef SHADOW_PASS
     vec3 normal = normalize(vNormal);
+    vec3 shadowed = vec3(1.0);
 #ifdef _LIGHTMAP_ON_UV1
-    vec3 light = BakedLight(texture(_LightMap, vLightUv).rgb, _LightmapScale, vPosition, normal);
+    vec3 light = BakedLightOpen(texture(_LightMap, vLightUv).rgb, _LightmapScale, vPosition, normal, shadowed);
 #else
     vec3 light = LiveLight(vPosition, normal);
 #endif
-    float snow = SnowCover(base.rgb, normal, vPosition);
-    vec3 color = snow > 0.0 ? mix(base.rgb, SnowColor(normal, vPosition), snow) : base.rgb;
-    outColor = vec4(ApplyFog(SnowHighlights(color * light, snow), vPosition), alpha);
+    SnowNoise noise;
+    float snow = SnowCover(base.rgb, normal, vPosition, noise);
+    vec3 color = snow > 0.0 ? mix(base.rgb, SnowColor(normal, vPosition, noise), snow) : base.rgb;
+    outColor = vec4(ApplyFog(SnowHighlights(color * light, snow) * SnowShadow(shadowed, snow), vPosition), alpha);
 #endif
 }
 

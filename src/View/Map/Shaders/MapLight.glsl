@@ -35,20 +35,27 @@ uniform vec4 _ZqSnowOcclRect;
 
 #ifdef FRAGMENT
 
-// The light that the baked lightmap stands for, under the time of day. Baked light already holds the static
-// shadows; the sun's shadow map adds those of what moves (characters, ships), so they stand on the ground.
-vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
+// The light that the baked lightmap stands for, under the time of day, with what the sun's shadow leaves of it
+// kept apart: the light is `open` times `shadowed`. Baked light already holds the static shadows; the sun's shadow
+// map adds those of what moves (characters, ships), so they stand on the ground.
+vec3 BakedLightOpen(vec3 lightmap, float scale, vec3 position, vec3 normal, out vec3 shadowed) {
     vec3 light = lightmap * scale;
     float sunlit = clamp(dot(light, vec3(0.3333)) - 0.35, 0.0, 1.0);
     float strength = _ZqShadowStrength > 0.0 ? min(_ZqShadowStrength, uShadow.x) : uShadow.x;
     float shadow = mix(1.0, SunVisibility(position, normal), strength);
     vec3 shade = dot(_ZqShadowTint.rgb, vec3(1.0)) > 0.0 ? clamp(_ZqShadowTint.rgb, 0.0, 1.0) : vec3(0.45);
-    light *= mix(vec3(1.0), mix(shade, vec3(1.0), shadow), sunlit);
+    shadowed = mix(vec3(1.0), mix(shade, vec3(1.0), shadow), sunlit);
     vec3 tint = dot(_ZqDayLight.rgb, vec3(1.0)) > 0.0 ? _ZqDayLight.rgb : vec3(1.0);
     light *= mix(vec3(1.0), tint, sunlit);
     light *= mix(vec3(1.0), vec3(1.18, 0.9, 0.72), clamp(_ZqNight.y, 0.0, 1.0) * (0.25 + 0.5 * sunlit));
     float night = clamp(_ZqNight.x, 0.0, 1.0);
     return light * mix(vec3(1.0), vec3(0.16, 0.2, 0.34), night);
+}
+
+vec3 BakedLight(vec3 lightmap, float scale, vec3 position, vec3 normal) {
+    vec3 shadowed;
+    vec3 open = BakedLightOpen(lightmap, scale, position, normal, shadowed);
+    return open * shadowed;
 }
 
 // 1 where the sky is open above a point, falling to 0 under solid cover.
@@ -61,14 +68,24 @@ float OpenSky(vec3 position) {
     return 1.0 - smoothstep(0.3, 0.7, cover - position.y);
 }
 
-// How much snow lies on a surface of this colour, from 0 (bare) to a little under 1.
-float SnowCover(vec3 color, vec3 normal, vec3 position) {
+// The noise that the snow reads at a point: broad drifts (some 14 m across) and a crust (some 3 m), read once
+// and shared by its cover and its colour.
+struct SnowNoise {
+    vec4 broad;
+    vec4 crust;
+};
+
+// How much snow lies on a surface of this colour, from 0 (bare) to a little under 1, and the noise read for it.
+float SnowCover(vec3 color, vec3 normal, vec3 position, out SnowNoise noise) {
+    noise = SnowNoise(vec4(0.0), vec4(0.0));
     float snow = clamp(_ZqSnow.x, 0.0, 1.0);
     if (snow <= 0.0) return 0.0;
     snow *= OpenSky(position);
     if (snow <= 0.0) return 0.0;
+    noise.broad = texture(_ZqNoiseTex, position.xz * 0.07);
+    noise.crust = texture(_ZqNoiseTex, position.xz * 0.31);
     float up = smoothstep(0.62, 0.93, normal.y);
-    float drift = texture(_ZqNoiseTex, position.xz * 0.07).b * 0.6 + texture(_ZqNoiseTex, position.xz * 0.31).b * 0.4;
+    float drift = noise.broad.b * 0.6 + noise.crust.b * 0.4;
     // Snow lies thinner in the dark of the ground's pattern, so the joints of paving and the darker stones show.
     float ground = dot(color, vec3(0.3, 0.59, 0.11));
     float bare = clamp((0.42 - ground) * 0.9, -0.15, 0.3);
@@ -77,14 +94,11 @@ float SnowCover(vec3 color, vec3 normal, vec3 position) {
 
 // The snow's own colour at a point, before the light: a slightly blue white with a grain, raked by the main light
 // over its crust and over the slope of the ground beneath it.
-vec3 SnowColor(vec3 normal, vec3 position) {
-    vec2 at = position.xz;
-    vec4 drifts = texture(_ZqNoiseTex, at * 0.043 + vec2(0.31, 0.17));
-    vec4 crust = texture(_ZqNoiseTex, mat2(0.8, -0.6, 0.6, 0.8) * at * 0.29);
-    vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * at * 0.61 + vec2(0.53, 0.71));
+vec3 SnowColor(vec3 normal, vec3 position, SnowNoise noise) {
+    vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * position.xz * 0.61 + vec2(0.53, 0.71));
     // The noise is opaque; without it (a black picture) the snow lies smooth and plain.
-    float textured = step(0.5, drifts.a);
-    vec2 slope = ((drifts.rg - 0.5) * 0.8 + (crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7) * textured;
+    float textured = step(0.5, noise.broad.a);
+    vec2 slope = ((noise.broad.rg - 0.5) * 0.8 + (noise.crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7) * textured;
     vec3 bent = normalize(normal + vec3(slope.x, 0.0, slope.y));
     // Relative to flat ground, whose light the lightmap already holds: what faces the light is brighter, what
     // turns away darker, the more so the lower the light stands. Under the moon, whose light is all there is to
@@ -92,14 +106,21 @@ vec3 SnowColor(vec3 normal, vec3 position) {
     vec3 toLight = normalize(uSunDirection.xyz);
     float height = max(toLight.y, 0.25);
     float raked = clamp(max(dot(bent, toLight), 0.0) / height, 0.0, 2.2);
-    float relief = 0.6 + 0.5 * clamp(_ZqNight.x, 0.0, 1.0);
+    float relief = 0.45 + 0.6 * clamp(_ZqNight.x, 0.0, 1.0);
     float shade = 1.0 + (raked - 1.0) * relief;
-    float speck = mix(0.96, 0.84 + 0.24 * grain.b + 0.16 * (crust.b - 0.5), textured);
+    float speck = mix(0.96, 0.86 + 0.2 * grain.b + 0.14 * (noise.crust.b - 0.5), textured);
     return vec3(0.63, 0.66, 0.72) * clamp(shade, 0.3, 1.8) * speck;
 }
 
+// What the sun's shadow leaves of the light on snow: snow lives on the sun's light more than the ground does, so
+// its shadows fall deeper.
+vec3 SnowShadow(vec3 shadowed, float cover) {
+    return pow(shadowed, vec3(1.0 + cover));
+}
+
 // Lit snow keeps its grain in full sun: what is brighter than a bright grey rolls off towards white instead of
-// running into it. Lit colour in, lit colour out; surfaces without snow are left as they are.
+// running into it. Lit colour in, lit colour out; surfaces without snow are left as they are. The sun's shadow
+// falls after it (SnowShadow), so that the shadows of characters keep their depth on the snow.
 vec3 SnowHighlights(vec3 lit, float cover) {
     if (cover <= 0.0) return lit;
     const float knee = 0.45;
