@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
-#include <set>
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
@@ -14,9 +14,9 @@
 #include "UI/Lobby/ZqLobby.h"
 
 // The long run of a player: walking, fighting, changing maps and logging in again, round after round. Between two
-// logins, in the lobby, there is only the lobby's scene and the views of the last login, which the next one drops,
-// so whatever else is still alive there, and any growth of the resident memory from one round to the next, is a
-// leak. It plays five rounds, or for as long as ZQ_SOAK_SECONDS says.
+// logins, in the lobby, once the views of the last login have gone as the next login drops them, there is only the
+// lobby's scene and the caches, so whatever else is still alive there, and any growth of the resident memory from
+// one round to the next, is a leak. It plays five rounds, or for as long as ZQ_SOAK_SECONDS says.
 
 namespace zq {
 namespace {
@@ -38,8 +38,8 @@ struct Sample {
     size_t Materials = 0;
     size_t Textures = 0;
     double ResidentMb = 0;
-    /// The meshes and materials by name, to tell what a round added.
-    std::set<std::string> Names;
+    /// How many meshes, materials and textures of each name are alive ("mesh Quad"), to tell what a round added.
+    std::map<std::string, int> Names;
 };
 
 /// One round's steps, each waiting for its moment and then acting, as the lobby tests do.
@@ -65,7 +65,15 @@ public:
                 if (!on(Page::Login)) return;
                 if (_loginSince < 0) _loginSince = now;
                 if (now - _loginSince < 3) return;
+                if (_roundStarted && !_viewsDropped) {
+                    // The next login would drop them too; how many monsters and loot the last one left in sight
+                    // is luck, not a leak. They go at the end of this frame.
+                    app.Entry.NewSession();
+                    _viewsDropped = true;
+                    return;
+                }
                 _loginSince = -1;
+                _viewsDropped = false;
                 if (_roundStarted) Samples.push_back(Take());
                 if (_seconds > 0 ? now - _began > _seconds : Samples.size() >= _rounds) return app.App.Quit(0);
                 _roundStarted = true;
@@ -155,8 +163,9 @@ private:
         Sample sample{census.Count(Census::Kind::Node), census.Count(Census::Kind::Mesh),
                       census.Count(Census::Kind::Material), census.Count(Census::Kind::Texture), ResidentMb()};
         for (const Census::Entry& entry : census.Entries) {
-            if (entry.What == Census::Kind::Mesh) sample.Names.insert("mesh " + entry.Name);
-            if (entry.What == Census::Kind::Material) sample.Names.insert("material " + entry.Name);
+            if (entry.What == Census::Kind::Mesh) ++sample.Names["mesh " + entry.Name];
+            if (entry.What == Census::Kind::Material) ++sample.Names["material " + entry.Name];
+            if (entry.What == Census::Kind::Texture) ++sample.Names["texture " + entry.Name];
         }
         return sample;
     }
@@ -174,6 +183,7 @@ private:
     int _map = -1;
     std::string _monster;  ///< The console's answer to its spawn: "#serial name".
     bool _roundStarted = false;
+    bool _viewsDropped = false;
 };
 
 ZQ_BUDGET("soak") {
@@ -211,20 +221,33 @@ ZQ_BUDGET("soak") {
     if (!run.Failure.empty()) std::printf("soak: %s\n", run.Failure.c_str());
     report.AtLeast("soak: rounds finished", code == 0 && run.Failure.empty() ? double(run.Samples.size()) : 0, 4,
                    "rounds");
-    // Every round ends at home, and the first two fill the caches of the other homes; from the third on, nothing
-    // that is alive in the lobby may grow.
-    if (run.Samples.size() < 4) return;
-    const Sample& first = run.Samples[2];
+    // Every round ends at home, and the first two fill the caches of the other homes. Caches that are filled by kind,
+    // such as the looks of the loot that a monster happens to drop, may still grow when a kind drops for the first
+    // time, so a name counts from the first round after the second in which it is alive: a leak is more of a name
+    // that is already there.
+    const size_t from = 2;
+    std::map<std::string, std::pair<size_t, int>> firstSeen;  // name: round, count then
+    for (size_t round = from; round < run.Samples.size(); ++round) {
+        for (const auto& [name, count] : run.Samples[round].Names)
+            firstSeen.try_emplace(name, round, count);
+    }
+    const Sample& first = run.Samples[from];
     const Sample& last = run.Samples.back();
-    for (const std::string& name : last.Names) {
-        if (!first.Names.contains(name)) std::printf("soak: new after round 3: %s\n", name.c_str());
+    std::map<std::string, double> gained{{"mesh", 0}, {"material", 0}, {"texture", 0}};
+    for (const auto& [name, seen] : firstSeen) {
+        const auto alive = last.Names.find(name);
+        const int now = alive == last.Names.end() ? 0 : alive->second;
+        if (seen.first > from) std::printf("soak: first alive after round %zu: %s\n", from + 1, name.c_str());
+        if (now > seen.second) {
+            std::printf("soak: %d more of %s than in round %zu\n", now - seen.second, name.c_str(), seen.first + 1);
+            gained[name.substr(0, name.find(' '))] += now - seen.second;
+        }
     }
     // The home's herds walk in and out of sight, and each monster is a dozen nodes, so the nodes may sway a little.
     report.AtMost("soak: scene nodes gained after round 3", double(last.Nodes) - double(first.Nodes), 64, "nodes");
-    report.AtMost("soak: meshes gained after round 3", double(last.Meshes) - double(first.Meshes), 0, "meshes");
-    report.AtMost("soak: materials gained after round 3", double(last.Materials) - double(first.Materials), 0,
-                  "materials");
-    report.AtMost("soak: textures gained after round 3", double(last.Textures) - double(first.Textures), 0, "textures");
+    report.AtMost("soak: meshes gained after round 3", gained["mesh"], 0, "meshes");
+    report.AtMost("soak: materials gained after round 3", gained["material"], 0, "materials");
+    report.AtMost("soak: textures gained after round 3", gained["texture"], 0, "textures");
     report.AtMost("soak: resident memory gained after round 3", last.ResidentMb - first.ResidentMb, 32, "MB");
 }
 

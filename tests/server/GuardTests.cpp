@@ -14,11 +14,11 @@ namespace zq {
 namespace {
 
 /// A zone connection that has entered with a genuine ticket, as the login server handed it out.
-RawClient EnterZone(LocalServer& server, uint32_t& accountSerial) {
+RawClient EnterZone(LocalServer& server, uint32_t& accountSerial, const std::string& name = "mal") {
     RawClient login(server.Server->LoginPort());
     login.Send(ZqLoginOp::CryptKeyRequest);
     const auto key = ZqWire::Read<_crypty_key_inform_locl>(login.NextOf(ZqLoginOp::CryptKeyInform).Body);
-    login.Write(ZqLogin::BuildLoginRequest("mal", "pw", key));
+    login.Write(ZqLogin::BuildLoginRequest(name, "pw", key));
     accountSerial = ZqWire::Read<_login_account_result_locl>(login.NextOf(ZqLoginOp::LoginResult).Body).dwAccountSerial;
     login.Write(ZqWire::Build(_select_world_request_cllo{0}));
     const auto ticket = ZqWire::Read<_select_world_result_locl>(login.NextOf(ZqLoginOp::SelectWorldResult).Body);
@@ -92,20 +92,24 @@ TEST(ServerGuard, RandomFramesOnEveryPortNeverStopTheServer) {
     LocalServer server;
     HeadlessClient ada(server);
     ada.EnterWorld("ada", "pw", "Ada");
-    uint32_t account = 0;
-    RawClient zone = EnterZone(server, account);
-    RawClient login(server.Server->LoginPort());
     Random random(11);
-    // Every opcode that the server knows, with bodies of any length, and some that it does not know.
-    for (int round = 0; round < 3000; ++round) {
-        const ZqOp op{static_cast<uint8_t>(random.Range(0, 40)), static_cast<uint8_t>(random.Range(0, 60))};
-        Bytes body(static_cast<size_t>(random.Range(0, 40)));
-        for (uint8_t& byte : body)
-            byte = static_cast<uint8_t>(random.NextU32());
-        (round % 2 == 0 ? zone : login).Send(op, body);
+    // Every opcode that the server knows, with bodies of any length, and some that it does not know; a connection
+    // takes fewer than the refusals that would close it.
+    constexpr int PerConnection = 90;
+    for (int round = 0; round < 17; ++round) {
+        uint32_t account = 0;
+        RawClient zone = EnterZone(server, account, Format("mal{0}", round));
+        RawClient login(server.Server->LoginPort());
+        for (int frame = 0; frame < 2 * PerConnection; ++frame) {
+            const ZqOp op{static_cast<uint8_t>(random.Range(0, 40)), static_cast<uint8_t>(random.Range(0, 60))};
+            Bytes body(static_cast<size_t>(random.Range(0, 40)));
+            for (uint8_t& byte : body)
+                byte = static_cast<uint8_t>(random.NextU32());
+            (frame % 2 == 0 ? zone : login).Send(op, body);
+        }
+        zone.Send({1, 8});
+        EXPECT_EQ(zone.NextOf({1, 9}).Body[0], 0);
     }
-    zone.Send({1, 8});
-    EXPECT_EQ(zone.NextOf({1, 9}).Body[0], 0);
     EXPECT_GT(server.Violations(), 0);
 
     HeadlessClient bob(server);
@@ -263,6 +267,24 @@ TEST(ServerGuard, DelayedAnswersComeLateInOrderAndDieWithTheServer) {
     server.reset();
     ada.PumpUntil([&] { return ada.Session.HasEnded(); }, "the end of the session");
     EXPECT_EQ(money(), before + 2);
+}
+
+TEST(ServerGuard, LoginsThatLeaveWhileTheirPasswordsAreCheckedLeaveNothingBehind) {
+    LocalServer server;
+    for (int i = 0; i < 20; ++i) {
+        RawClient login(server.Server->LoginPort());
+        login.Send(ZqLoginOp::CryptKeyRequest);
+        const auto key = ZqWire::Read<_crypty_key_inform_locl>(login.NextOf(ZqLoginOp::CryptKeyInform).Body);
+        // Half of them name an account that the first one made.
+        login.Write(ZqLogin::BuildLoginRequest(i % 2 ? "gone" : Format("gone{0}", i), "pw", key));
+    }
+    EXPECT_TRUE(Eventually([&] {
+        return server.Server->Holding().Connections == 0 &&
+               server.With([](ServerContext& context, ServerFeatures&) { return context.Accounts.Loaded(); }) == 0;
+    }));
+    HeadlessClient real(server);
+    real.EnterWorld("gone", "pw", "Gone");
+    EXPECT_EQ(real.Session.State, SessionState::InWorld);
 }
 
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {

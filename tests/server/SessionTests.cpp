@@ -43,10 +43,10 @@ TEST(ServerSession, WrongPasswordIsRefusedAndTheStateHoldsNoPassword) {
     other.LogIn("bob", "secret");
     EXPECT_EQ(other.Session.State, SessionState::WorldSelect);
     server.Stop();
-    const std::string state = Files::ReadText(server.State / "state.json");
-    EXPECT_EQ(state.find("secret"), std::string::npos);
-    const Json parsed = MiniJson::Parse(state);
-    EXPECT_NE(parsed["accounts"][0].Str("digest"), parsed["accounts"][1].Str("digest"));
+    EXPECT_EQ(server.StoredBytes().find("secret"), std::string::npos);
+    SqlDatabase db(server.State / StateDatabase::FileName);
+    EXPECT_EQ(db.Scalar("SELECT count(DISTINCT password_digest) FROM accounts"), 2);
+    EXPECT_EQ(db.Scalar("SELECT count(DISTINCT password_salt) FROM accounts"), 2);
 }
 
 TEST(ServerSession, AccountInUseIsAskedAndPushingOutFreesIt) {

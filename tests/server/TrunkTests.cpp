@@ -69,7 +69,8 @@ TEST(ServerTrunk, KeepsItemsAndMoneyAcrossLoginsBehindItsPassword) {
     EXPECT_NE(inventory.find("rizazi 900"), std::string::npos);
 
     server.Stop();
-    const std::string state = Files::ReadText(server.State / "state.json");
+    const std::string state = server.StoredBytes();
+    EXPECT_NE(state.find("Ada"), std::string::npos);
     EXPECT_EQ(state.find("vault"), std::string::npos);
     EXPECT_EQ(state.find("blue"), std::string::npos);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

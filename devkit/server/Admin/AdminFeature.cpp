@@ -295,8 +295,9 @@ void AdminFeature::AddToolCommands() {
         return std::string("dropped");
     });
     commands.Add("/save", "", [this](auto) {
-        _context.Accounts.Dirty = true;
-        return std::string("saved at the next tick");
+        // Every request commits its own changes; this keeps where the players stand as well.
+        _context.Accounts.ChangedAll();
+        return std::string("saved");
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <future>
+#include <map>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -22,15 +23,83 @@ constexpr size_t ReadChunk = 16 * 1024;
 constexpr size_t MaxConsoleLine = 4096;
 constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 
+// What a connection may do before the server stops holding memory for it. A sound client completes a frame at least
+// every few seconds, since it sends a keep-alive when it has nothing else to say.
+constexpr int64_t IdleLimitMs = 60'000;
+constexpr int MaxRefusedFrames = 100;
+constexpr int MaxConnectionsPerAddress = 64;
+
+class AsioPeer;
+
+/// Holds back every frame that a request sends until the request's changes are committed, so that nothing a client
+/// is told can be lost by a kill after it. Requests may nest; the outermost one commits.
+class AnswerGate {
+public:
+    explicit AnswerGate(ServerContext& context) : _context(context) {}
+
+    template <class Work>
+    void Serve(Work&& work) {
+        ++_depth;
+        try {
+            work();
+        } catch (...) {
+            if (--_depth == 0) Finish();
+            throw;
+        }
+        if (--_depth == 0) Finish();
+    }
+
+    bool Holding() const { return _depth > 0; }
+    void Hold(std::shared_ptr<AsioPeer> peer) { _held.push_back(std::move(peer)); }
+
+private:
+    void Finish();
+
+    ServerContext& _context;
+    int _depth = 0;
+    std::vector<std::shared_ptr<AsioPeer>> _held;
+};
+
 /// A game connection: cuts frames out of the stream and writes queued frames in order.
 class AsioPeer final : public Peer, public std::enable_shared_from_this<AsioPeer> {
 public:
-    AsioPeer(uint32_t id, std::string tag, Tcp::socket socket, ServerContext& context, const Router& router)
-        : Peer(id, std::move(tag)), _socket(std::move(socket)), _context(context), _router(router) {}
+    AsioPeer(uint32_t id, std::string tag, Tcp::socket socket, ServerContext& context, const Router& router,
+             AnswerGate& gate)
+        : Peer(id, std::move(tag)), _socket(std::move(socket)), _context(context), _router(router), _gate(gate) {}
 
     void Begin() {
-        _socket.set_option(Tcp::no_delay(true));
+        boost::system::error_code ignored;
+        _socket.set_option(Tcp::no_delay(true), ignored);
+        _lastFrameMs = _context.NowMs();
         ReadMore();
+    }
+
+    /// Ends a connection that has completed no frame for too long.
+    void CheckIdle(int64_t nowMs) {
+        if (_ended || nowMs - _lastFrameMs <= IdleLimitMs) return;
+        _context.Violations.Report(*this, Format("closed: no complete frame in {0} s", IdleLimitMs / 1000));
+        End();
+    }
+
+    /// The request that held this connection's frames has committed: they may go.
+    void Release() {
+        _holding = false;
+        if (_ended) return;
+        if (!_writing && !_outbox.empty()) {
+            WriteNext();
+        } else if (_closing && _outbox.empty() && _held.empty()) {
+            End();
+        }
+    }
+
+    /// Memory that the connection holds for its reads and writes.
+    size_t BufferedBytes() const {
+        size_t bytes = _buffer.capacity();
+        for (const Bytes& frame : _outbox)
+            bytes += frame.capacity();
+        for (const auto& [due, frame] : _held)
+            bytes += frame.capacity();
+        return bytes;
     }
 
     void Send(Bytes frame) override {
@@ -64,11 +133,12 @@ public:
         boost::system::error_code ignored;
         _socket.shutdown(Tcp::socket::shutdown_both, ignored);
         _socket.close(ignored);
-        _context.OnClosed(*this);
+        _gate.Serve([&] { _context.OnClosed(*this); });
         if (OnEnded) OnEnded(Id);
     }
 
     std::function<void(uint32_t)> OnEnded;
+    asio::ip::address Address;
 
 private:
     /// The timer's wait does not own the connection, so a connection that ends, or a server that stops, with frames
@@ -89,12 +159,18 @@ private:
     void Queue(Bytes frame) {
         if (_ended) return;
         _outbox.push_back(std::move(frame));
-        if (_outbox.size() == 1) WriteNext();
+        if (_gate.Holding()) {
+            if (!std::exchange(_holding, true)) _gate.Hold(shared_from_this());
+            return;
+        }
+        if (!_writing) WriteNext();
     }
 
     void WriteNext() {
+        _writing = true;
         auto self = shared_from_this();
         asio::async_write(_socket, asio::buffer(_outbox.front()), [self](boost::system::error_code error, size_t) {
+            self->_writing = false;
             if (error) return self->End();
             self->_outbox.pop_front();
             if (!self->_outbox.empty()) {
@@ -125,8 +201,15 @@ private:
                 const auto frame = ZqWire::TryRead(ByteView(_buffer).subspan(offset));
                 if (!frame) break;
                 offset += frame->Consumed;
+                _lastFrameMs = _context.NowMs();
                 // The keep-alive only keeps the line warm.
-                if (frame->Op != ZqOp{101, 1} && !_closing) _context.Dispatch(_router, *this, frame->Op, frame->Body);
+                if (frame->Op == ZqOp{101, 1} || _closing) continue;
+                const int before = Violations;
+                _gate.Serve([&] { _context.Dispatch(_router, *this, frame->Op, frame->Body); });
+                if (Violations > before && ++_refused > MaxRefusedFrames) {
+                    _context.Violations.Report(*this, Format("closed: more than {0} refused frames", MaxRefusedFrames));
+                    End();
+                }
             }
         } catch (const std::exception& error) {
             _context.Violations.Report(*this, Format("broken stream: {0}", error.what()));
@@ -141,12 +224,36 @@ private:
     std::deque<std::pair<std::chrono::steady_clock::time_point, Bytes>> _held;
     ServerContext& _context;
     const Router& _router;
+    AnswerGate& _gate;
     Bytes _buffer;
     std::deque<Bytes> _outbox;
     int64_t _delayMs = 0;
+    int64_t _lastFrameMs = 0;
+    int _refused = 0;
     bool _closing = false;
     bool _ended = false;
+    bool _writing = false;  ///< A write is on its way.
+    bool _holding = false;  ///< Frames wait for the request's commit.
 };
+
+void AnswerGate::Finish() {
+    bool kept = true;
+    try {
+        _context.State.Commit();
+    } catch (const std::exception& error) {
+        kept = false;
+        _context.Log.Error("server", "state not saved: {0}", error.what());
+    }
+    // A client may only hear of a change that is kept; one whose answers tell of a lost change is dropped instead.
+    const auto held = std::exchange(_held, {});
+    for (const auto& peer : held) {
+        if (kept) {
+            peer->Release();
+        } else {
+            peer->End();
+        }
+    }
+}
 
 /// A console connection: one line in, one reply out, then the end.
 class ConsoleSession : public std::enable_shared_from_this<ConsoleSession> {
@@ -207,14 +314,40 @@ struct Network::Impl {
             if (error == asio::error::operation_aborted) return;
             if (error)
                 return AcceptLater(acceptor, [this, &acceptor, tag, &router] { AcceptGame(acceptor, tag, router); });
+            boost::system::error_code unknown;
+            const asio::ip::address address = socket.remote_endpoint(unknown).address();
+            if (unknown || ++PerAddress[address] > MaxConnectionsPerAddress) {
+                Refuse(tag, address, socket);
+                return AcceptGame(acceptor, tag, router);
+            }
             const uint32_t id = NextId++;
-            auto peer = std::make_shared<AsioPeer>(id, tag, std::move(socket), Context, router);
-            peer->OnEnded = [this](uint32_t ended) { Peers.erase(ended); };
+            auto peer = std::make_shared<AsioPeer>(id, tag, std::move(socket), Context, router, Gate);
+            peer->Address = address;
+            peer->OnEnded = [this](uint32_t ended) {
+                const auto found = Peers.find(ended);
+                if (found == Peers.end()) return;
+                Forget(found->second->Address);
+                Peers.erase(found);
+            };
             Peers.emplace(id, peer);
             Context.Log.Info("server", "{0} #{1} connected", tag, id);
             peer->Begin();
             AcceptGame(acceptor, tag, router);
         });
+    }
+
+    /// A connection beyond the limit of its address is closed as soon as it is taken.
+    void Refuse(const std::string& tag, const asio::ip::address& address, Tcp::socket& socket) {
+        Forget(address);
+        Context.Violations.Report(tag, Format("refused a connection from {0}: {1} are open from there",
+                                              address.to_string(), MaxConnectionsPerAddress));
+        boost::system::error_code ignored;
+        socket.close(ignored);
+    }
+
+    void Forget(const asio::ip::address& address) {
+        const auto found = PerAddress.find(address);
+        if (found != PerAddress.end() && --found->second <= 0) PerAddress.erase(found);
     }
 
     void AcceptConsole() {
@@ -245,20 +378,29 @@ struct Network::Impl {
         Timer.async_wait([this](boost::system::error_code error) {
             if (error) return;
             const int64_t now = Context.NowMs();
-            for (const auto& tick : Context.Ticks) {
-                try {
-                    tick(now);
-                } catch (const std::exception& failure) {
-                    Context.Log.Error("server", "tick failed: {0}", failure.what());
+            Gate.Serve([&] {
+                for (const auto& tick : Context.Ticks) {
+                    try {
+                        tick(now);
+                    } catch (const std::exception& failure) {
+                        Context.Log.Error("server", "tick failed: {0}", failure.what());
+                    }
                 }
-            }
+            });
+            // Ending a peer takes it out of the map.
+            auto peers = Peers;
+            for (auto& [id, peer] : peers)
+                peer->CheckIdle(now);
             ScheduleTick();
         });
     }
 
     ServerContext& Context;
     ConsoleHandler Console;
+    AnswerGate Gate{Context};
     asio::io_context Io;
+    /// Where `Aside` work runs; made after the context that it posts back to, so that it is joined first.
+    asio::thread_pool Pool{2};
     std::optional<Tcp::acceptor> Login;
     std::optional<Tcp::acceptor> Zone;
     std::optional<Tcp::acceptor> Admin;
@@ -266,12 +408,21 @@ struct Network::Impl {
     /// The timers of accepts that failed and wait to try again, by port.
     std::unordered_map<const Tcp::acceptor*, std::unique_ptr<asio::steady_timer>> Retries;
     std::unordered_map<uint32_t, std::shared_ptr<AsioPeer>> Peers;
+    /// Open game connections by the address that they come from.
+    std::map<asio::ip::address, int> PerAddress;
     uint32_t NextId = 1;
     std::thread Thread;
 };
 
 Network::Network(ServerContext& context, ConsoleHandler console)
-    : _impl(std::make_unique<Impl>(context, std::move(console))) {}
+    : _impl(std::make_unique<Impl>(context, std::move(console))) {
+    context.Aside = [impl = _impl.get()](std::function<void()> work, std::function<void()> then) {
+        asio::post(impl->Pool, [impl, work = std::move(work), then = std::move(then)]() mutable {
+            work();
+            asio::post(impl->Io, [impl, then = std::move(then)] { impl->Gate.Serve(then); });
+        });
+    };
+}
 
 Network::~Network() {
     Stop();
@@ -308,6 +459,7 @@ void Network::Stop() {
         impl->Io.stop();
     });
     _impl->Thread.join();
+    _impl->Pool.join();
 }
 
 int Network::LoginPort() const {
@@ -318,19 +470,30 @@ int Network::ZonePort() const {
     return _impl->Zone->local_endpoint().port();
 }
 
+Network::Held Network::Holding() {
+    Held held;
+    Call([&] {
+        held.Connections = _impl->Peers.size();
+        held.Addresses = _impl->PerAddress.size();
+        for (const auto& [id, peer] : _impl->Peers)
+            held.BufferedBytes += peer->BufferedBytes();
+    });
+    return held;
+}
+
 int Network::AdminPort() const {
     return _impl->Admin->local_endpoint().port();
 }
 
 void Network::Call(const std::function<void()>& work) {
     if (!_impl->Thread.joinable() || std::this_thread::get_id() == _impl->Thread.get_id()) {
-        work();
+        _impl->Gate.Serve(work);
         return;
     }
     std::promise<void> done;
     asio::post(_impl->Io, [&] {
         try {
-            work();
+            _impl->Gate.Serve(work);
             done.set_value();
         } catch (...) {
             done.set_exception(std::current_exception());

@@ -28,7 +28,16 @@ public:
     int ZonePort() const;
     int AdminPort() const;
 
-    /// Runs work on the server thread and waits for it. Rethrows what it throws.
+    /// What the game connections hold, for the tests of the limits that keep hostile ones from piling up.
+    struct Held {
+        size_t Connections = 0;
+        size_t Addresses = 0;  ///< Addresses with a connection open.
+        size_t BufferedBytes = 0;
+    };
+    Held Holding();
+
+    /// Runs work on the server thread, as one request whose changes commit before its answers leave, and waits for
+    /// it. Rethrows what it throws.
     void Call(const std::function<void()>& work);
 
 private:

@@ -5,11 +5,11 @@
 
 namespace zq {
 
-ServerContext::ServerContext(ServerOptions options, INetLog& log, ServerContent content, AccountStore accounts)
+ServerContext::ServerContext(ServerOptions options, INetLog& log, ServerContent content)
     : Options(std::move(options)),
       Log(log),
       Content(std::move(content)),
-      Accounts(std::move(accounts)),
+      State(Options.State),
       Rng(Options.Seed),
       NowMs(SteadyNowMs) {}
 

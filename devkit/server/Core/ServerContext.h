@@ -12,6 +12,7 @@
 #include "server/Core/ServerOptions.h"
 #include "server/Core/ViolationLog.h"
 #include "server/State/Accounts.h"
+#include "server/State/StateDatabase.h"
 #include "server/World/ServerContent.h"
 
 namespace zq {
@@ -25,7 +26,8 @@ class AdminCommands;
 struct ServerContext {
     using Tick = std::function<void(int64_t nowMs)>;
 
-    ServerContext(ServerOptions options, INetLog& log, ServerContent content, AccountStore accounts);
+    /// Opens the state database in the options' state folder; throws `SqlError` when it cannot.
+    ServerContext(ServerOptions options, INetLog& log, ServerContent content);
 
     /// Handles one frame from a client: unknown opcodes, wrong lengths and handlers that throw are violations.
     void Dispatch(const Router& router, Peer& peer, ZqOp op, ByteView body);
@@ -34,7 +36,9 @@ struct ServerContext {
     const ServerOptions Options;
     INetLog& Log;
     const ServerContent Content;
-    AccountStore Accounts;
+    /// Every request's changes commit here before its answers leave; the network sees to that.
+    StateDatabase State;
+    AccountStore Accounts{State};
     ViolationLog Violations{Log};
     Random Rng;
     Router LoginRouter;
@@ -47,6 +51,13 @@ struct ServerContext {
     std::vector<std::function<void(ZoneClient&)>> EnteredHandlers;
     /// Called about ten times a second.
     std::vector<Tick> Ticks;
+    /// Runs slow work that touches nothing of the server, such as a password's digest, on another thread, and then
+    /// `then` on the server's thread as a request of its own. Without a network both run at once.
+    std::function<void(std::function<void()> work, std::function<void()> then)> Aside =
+        [](const std::function<void()>& work, const std::function<void()>& then) {
+            work();
+            then();
+        };
 
     /// The key that the zone expects of each account that has chosen a world, by account serial.
     std::unordered_map<uint32_t, CodeKey> Tickets;

@@ -3,9 +3,13 @@
 namespace zq {
 
 void ViolationLog::Report(Peer& peer, std::string_view what) {
-    ++_total;
     ++peer.Violations;
-    std::string line = Format("{0} #{1}: {2}", peer.Tag, peer.Id, what);
+    Report(Format("{0} #{1}", peer.Tag, peer.Id), what);
+}
+
+void ViolationLog::Report(std::string_view source, std::string_view what) {
+    ++_total;
+    std::string line = Format("{0}: {1}", source, what);
     _log.Warning("violation", line);
     _recent.push_back(std::move(line));
     if (_recent.size() > Kept) _recent.pop_front();

@@ -18,6 +18,8 @@ public:
     explicit ViolationLog(INetLog& log) : _log(log) {}
 
     void Report(Peer& peer, std::string_view what);
+    /// For what happened before a connection became a peer, such as one refused at the door.
+    void Report(std::string_view source, std::string_view what);
 
     int Total() const { return _total; }
     /// The latest reports, oldest first.

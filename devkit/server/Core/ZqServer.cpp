@@ -2,12 +2,13 @@
 
 #include "server/Core/Network.h"
 #include "server/Core/ServerFeatures.h"
-#include "server/State/StateFile.h"
+#include "server/State/LegacyState.h"
 
 namespace zq {
 namespace {
 
-constexpr int64_t SaveEveryMs = 1'000;
+// Walking changes a character's place with every step, which is kept this often rather than at each one.
+constexpr int64_t PlacesEveryMs = 1'000;
 
 ServerContext& Linked(ServerContext& context, ZoneClients& clients, AdminCommands& commands) {
     context.Clients = &clients;
@@ -47,20 +48,26 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the
     // client is forgotten.
-    context.ClosedHandlers.push_back([this](Peer& peer) { Clients.Remove(peer); });
+    context.ClosedHandlers.push_back([this, &context](Peer& peer) {
+        // Where the character stood is kept with the commit that ends the connection.
+        if (const ZoneClient* client = Clients.Find(peer); client && client->Login)
+            context.Accounts.Changed(*client->Login);
+        Clients.Remove(peer);
+    });
 }
 
-ZqServer::ZqServer(ServerOptions options, INetLog& log) : _stateFile(std::make_unique<StateFile>(options.State)) {
+ZqServer::ZqServer(ServerOptions options, INetLog& log) {
     ServerContent content = ServerContent::Load(options.Data);
-    AccountStore accounts = _stateFile->Load();
-    _context = std::make_unique<ServerContext>(std::move(options), log, std::move(content), std::move(accounts));
+    _context = std::make_unique<ServerContext>(std::move(options), log, std::move(content));
+    if (LegacyState::Import(_context->Options.State, _context->State, _context->Accounts))
+        _context->Log.Info("server", "took the old state file into {0}", _context->State.File().string());
     _features = std::make_unique<ServerFeatures>(*_context);
     _network = std::make_unique<Network>(*_context, [this](const std::string& line) { return Command(line); });
-    int64_t lastSaveMs = 0;
-    _context->Ticks.push_back([this, lastSaveMs](int64_t nowMs) mutable {
-        if (nowMs - lastSaveMs < SaveEveryMs) return;
-        lastSaveMs = nowMs;
-        SaveIfDirty();
+    int64_t lastPlacesMs = 0;
+    _context->Ticks.push_back([this, lastPlacesMs](int64_t nowMs) mutable {
+        if (nowMs - lastPlacesMs < PlacesEveryMs) return;
+        lastPlacesMs = nowMs;
+        _context->Accounts.ChangedAll();
     });
 }
 
@@ -79,8 +86,12 @@ void ZqServer::Stop() {
     if (std::exchange(_stopped, true)) return;
     _network->Stop();
     // Characters that were in the world keep where they stood.
-    _context->Accounts.Dirty = true;
-    SaveIfDirty();
+    _context->Accounts.ChangedAll();
+    try {
+        _context->State.Commit();
+    } catch (const std::exception& error) {
+        _context->Log.Error("server", "state not saved: {0}", error.what());
+    }
 }
 
 int ZqServer::LoginPort() const {
@@ -103,20 +114,14 @@ void ZqServer::Call(const std::function<void(ServerContext&, ServerFeatures&)>& 
     _network->Call([&] { work(*_context, *_features); });
 }
 
+Network::Held ZqServer::Holding() {
+    return _network->Holding();
+}
+
 std::string ZqServer::Command(const std::string& line) {
     std::string reply;
     _network->Call([&] { reply = _features->Commands.Execute(line); });
     return reply;
-}
-
-void ZqServer::SaveIfDirty() {
-    if (!_context->Accounts.Dirty) return;
-    try {
-        _stateFile->Save(_context->Accounts);
-        _context->Accounts.Dirty = false;
-    } catch (const std::exception& error) {
-        _context->Log.Error("server", "state not saved: {0}", error.what());
-    }
 }
 
 }  // namespace zq

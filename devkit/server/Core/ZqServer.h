@@ -5,26 +5,26 @@
 #include <string>
 
 #include "Base/NetLog.h"
+#include "server/Core/Network.h"
 #include "server/Core/ServerOptions.h"
 
 namespace zq {
 
 struct ServerContext;
-class Network;
-class StateFile;
 struct ServerFeatures;
 
 /// The stand-in for the login and zone servers, on the loopback address. Made from its options, which it checks
 /// and whose content and state it reads; `Start` binds the ports and runs one thread until `Stop` or destruction.
 class ZqServer {
 public:
-    /// Throws `std::runtime_error` with a reason for the operator: missing content, an unreadable state file.
+    /// Throws `std::runtime_error` with a reason for the operator: missing content, a state database or old state file
+    /// that cannot be read.
     ZqServer(ServerOptions options, INetLog& log);
     ~ZqServer();
 
     /// Throws `std::runtime_error` naming a port that is taken.
     void Start();
-    /// Saves the state and ends every connection; the server cannot start again.
+    /// Ends every connection and commits what they changed; the server cannot start again.
     void Stop();
 
     int LoginPort() const;
@@ -37,11 +37,10 @@ public:
     void Call(const std::function<void(ServerContext&, ServerFeatures&)>& work);
     /// A console command, as the admin port would run it.
     std::string Command(const std::string& line);
+    /// What the game connections hold now.
+    Network::Held Holding();
 
 private:
-    void SaveIfDirty();
-
-    std::unique_ptr<StateFile> _stateFile;
     std::unique_ptr<ServerContext> _context;
     std::unique_ptr<ServerFeatures> _features;
     std::unique_ptr<Network> _network;

@@ -45,7 +45,7 @@ void LoginFeature::OnKeyRequest(Peer& peer) {
 void LoginFeature::OnLogin(Peer& peer, ByteView body) {
     LoginPeer& state = _peers[peer.Id];
     if (!state.Key) throw std::runtime_error("login before the key");
-    if (state.Admitted || state.InUse) throw std::runtime_error("a second login");
+    if (state.Admitted || state.InUse || state.Checking) throw std::runtime_error("a second login");
 
     auto request = ZqWire::Read<_login_account_request_cllo>(body);
     ZqLoginCrypt::Decrypt(request.szAccountID, state.Key->byPlusKey, state.Key->wXorKey);
@@ -59,14 +59,34 @@ void LoginFeature::OnLogin(Peer& peer, ByteView body) {
         return;
     }
 
-    const AccountStore::LoginCheck check = _context.Accounts.Login(name, password);
-    if (check == AccountStore::LoginCheck::WrongPassword) {
+    // The password's slow digest is worked out beside the server's thread, which goes on serving the others.
+    state.Checking = true;
+    const uint32_t id = peer.Id;
+    if (std::shared_ptr<Account> account = _context.Accounts.Find(name)) {
+        auto matches = std::make_shared<bool>(false);
+        _context.Aside([hash = account->Password, password, matches] { *matches = hash.Matches(password); },
+                       [this, id, name, account, matches] { Checked(id, name, *matches ? account : nullptr, false); });
+        return;
+    }
+    auto made = std::make_shared<PasswordHash>();
+    _context.Aside(
+        [password, made] { *made = PasswordHash::Make(password); },
+        [this, id, name, made] { Checked(id, name, _context.Accounts.Create(name, std::move(*made)), true); });
+}
+
+void LoginFeature::Checked(uint32_t id, const std::string& name, std::shared_ptr<Account> account, bool created) {
+    // The connection may have gone while its password was checked.
+    const auto link = _links.find(id);
+    if (link == _links.end()) return;
+    Peer& peer = *link->second;
+    LoginPeer& state = _peers[id];
+    state.Checking = false;
+    if (!account) {
         _context.Log.Info("login", "wrong password for {0}", name);
         peer.Send(_login_account_result_locl{.byRetCode = WrongPasswordCode});
         return;
     }
-    Account* account = _context.Accounts.Find(name);
-    if (check == AccountStore::LoginCheck::Created) _context.Log.Info("login", "account {0} created", name);
+    if (created) _context.Log.Info("login", "account {0} created", name);
     if (IsOnline(*account, peer)) {
         state.InUse = account;
         peer.Send(
@@ -121,14 +141,15 @@ void LoginFeature::OnPushClose(Peer& peer, ByteView body) {
     for (Peer* other : others)
         other->Close("pushed out by a new login");
     _context.Tickets.erase(serial);
-    state.InUse = nullptr;
+    state.InUse.reset();
     peer.Send(_push_close_result_locl{.byRetCode = 0});
 }
 
 bool LoginFeature::IsOnline(const Account& account, const Peer& asking) const {
     if (_context.Clients->ByAccount(account.Serial)) return true;
-    return std::ranges::any_of(
-        _peers, [&](const auto& entry) { return entry.first != asking.Id && entry.second.Admitted == &account; });
+    return std::ranges::any_of(_peers, [&](const auto& entry) {
+        return entry.first != asking.Id && entry.second.Admitted && entry.second.Admitted->Serial == account.Serial;
+    });
 }
 
 LoginFeature::LoginPeer& LoginFeature::Admitted(Peer& peer) {

@@ -20,12 +20,16 @@ public:
 private:
     struct LoginPeer {
         std::optional<_crypty_key_inform_locl> Key;
-        Account* Admitted = nullptr;
-        Account* InUse = nullptr;  ///< Admitted, but another session holds the account.
+        std::shared_ptr<Account> Admitted;
+        std::shared_ptr<Account> InUse;
+        bool Checking =
+            false;  ///< Its password is being checked.  ///< Admitted, but another session holds the account.
     };
 
     void OnKeyRequest(Peer& peer);
     void OnLogin(Peer& peer, ByteView body);
+    /// Goes on with a login once its password is checked: `account` is nothing for a wrong one.
+    void Checked(uint32_t id, const std::string& name, std::shared_ptr<Account> account, bool created);
     void OnWorldList(Peer& peer, ByteView body);
     void OnSelectWorld(Peer& peer, ByteView body);
     void OnPushClose(Peer& peer, ByteView body);

@@ -26,7 +26,7 @@ void BagFeature::OnAddBag(Peer& peer, ByteView body) {
     if (error == Ok) {
         std::erase_if(character.Items, [&](const StoredItem& held) { return &held == bag; });
         ++character.BagNum;
-        _context.Accounts.Dirty = true;
+        _context.Accounts.Changed(*client.Login);
         // The client takes the bag item away only when it is told to.
         ByteWriter out;
         out.U8(StorageCode::Bag).U16(serial);

@@ -49,7 +49,7 @@ void HotBarFeature::OnLinks(Peer& peer, ByteView body) {
         // The client packs a link into a four-bit code and a twelve-bit index.
         character.Links[slot] = code == EmptyCode ? EmptyLink : static_cast<uint16_t>(code << 12 | (index & 0xFFF));
     }
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
 }
 
 void HotBarFeature::OnItemSlots(Peer& peer, ByteView body) {
@@ -71,7 +71,7 @@ void HotBarFeature::OnItemSlots(Peer& peer, ByteView body) {
         }
         item->Slot = slot;
     }
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
 }
 
 }  // namespace zq

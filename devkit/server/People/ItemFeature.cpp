@@ -134,7 +134,7 @@ int ItemFeature::ClearBag(ZoneClient& client) {
         ++cleared;
         return true;
     });
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     return cleared;
 }
 
@@ -145,7 +145,7 @@ void ItemFeature::AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold) {
     ByteWriter out;
     out.U8(0).U32(character.Gold).U32(character.Rizazi);
     client.Link.Send(MoneyOp, out.View());
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
 }
 
 bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {
@@ -156,7 +156,7 @@ bool ItemFeature::Insert(ZoneClient& client, StoredItem item) {
     item.Slot = *slot;
     item.Serial = *serial;
     client.Character->Items.push_back(item);
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     return true;
 }
 
@@ -175,7 +175,7 @@ StoredItem* ItemFeature::Give(ZoneClient& client, uint8_t table, uint16_t index,
     ByteWriter out;
     out.U8(StorageCode::Bag).U8(table).U16(index).U32(amount).U16(*serial).U32(upt);
     client.Link.Send(InsertOp, out.View());
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     return &character.Items.back();
 }
 
@@ -219,7 +219,7 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
         out.U8(Ok).U8(item.Table).U16(item.Index).U32(item.Dur).U32(item.Upt).U16(item.Serial).U8(0).U32(0);
         peer.Send(TakeNewResult, out.View());
     }
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     Remove(index);
 }
 
@@ -248,7 +248,7 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
         peer.Send(DeleteOp, out.View());
     }
     peer.Send(ThrowResult, Bytes{Ok});
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     // What a player throws away is free for the thrower's own race.
     Place(thrown, client.Character->Map, client.Character->Pos, 0, static_cast<uint8_t>(client.Character->RaceSex / 2));
 }
@@ -272,7 +272,7 @@ void ItemFeature::OnEquip(Peer& peer, ByteView body) {
     }
     item->Storage = StorageCode::Worn;
     item->Slot = item->Table;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     peer.Send(EquipResult, Bytes{Ok});
     _looks.PartChanged(client, item->Table);
 }
@@ -290,7 +290,7 @@ void ItemFeature::OnUnequip(Peer& peer, ByteView body) {
     const auto part = static_cast<uint8_t>(item->Slot);
     item->Storage = StorageCode::Bag;
     item->Slot = *slot;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     peer.Send(UnequipResult, Bytes{Ok});
     _looks.PartChanged(client, part);
 }
@@ -317,7 +317,7 @@ void ItemFeature::OnPotion(Peer& peer, ByteView body) {
     out.U8(Ok).U16(serial).U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
     out.U16(static_cast<uint16_t>(character.Sp)).U8(static_cast<uint8_t>(std::min<uint32_t>(left, 255)));
     peer.Send(PotionResult, out.View());
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
 }
 
 void ItemFeature::Freed(LootBox& box) {

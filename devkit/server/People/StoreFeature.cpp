@@ -105,7 +105,7 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
         out.U16(character.Items.back().Serial);
     }
     ++Purchases;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     peer.Send(BuySuccess, out.View());
 }
 
@@ -167,7 +167,7 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
     }
     character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(character.Rizazi + earned, UINT32_MAX));
     ++Sales;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     answer(Ok);
 }
 

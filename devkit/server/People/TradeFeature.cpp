@@ -283,7 +283,8 @@ void TradeFeature::Finish(Trade& trade) {
         taker.Link.Send(AccomplishInform, out.View());
     }
     ++Completed;
-    _context.Accounts.Dirty = true;
+    for (const ZoneClient* side : clients)
+        _context.Accounts.Changed(*side->Login);
     std::erase_if(_trades, [&](const auto& each) { return each.get() == &trade; });
 }
 

@@ -73,7 +73,7 @@ void TrunkFeature::OnCreate(Peer& peer, ByteView body) {
     } else {
         client.Login->Trunk =
             TrunkRecord{.Password = PasswordHash::Make(password), .Hint = hint, .Answer = PasswordHash::Make(answer)};
-        _context.Accounts.Dirty = true;
+        _context.Accounts.Changed(*client.Login);
         out.U8(Ok).U32(client.Character->Rizazi);
     }
     peer.Send(CreateResult, out.View());
@@ -118,7 +118,7 @@ void TrunkFeature::OnMove(Peer& peer, ByteView body) {
     moved.Slot = slot;
     sides.From->erase(item);
     sides.To->push_back(moved);
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     AnswerIo(client, sides.Deposit, Ok);
 }
 
@@ -145,7 +145,7 @@ void TrunkFeature::OnMoney(Peer& peer, ByteView body) {
     trunk.Gold += sign * static_cast<double>(gold);
     character.Rizazi = deposit ? character.Rizazi - rizazi : character.Rizazi + rizazi;
     character.Gold = deposit ? character.Gold - gold : character.Gold + gold;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     out.U8(Ok).F64(trunk.Rizazi).F64(trunk.Gold).U32(character.Rizazi).U32(character.Gold).U32(0);
     peer.Send(MoneyResult, out.View());
 }
@@ -189,7 +189,7 @@ void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
     std::erase_if(*sides.To, [&](const StoredItem& held) { return &held == staying; });
     sides.To->push_back(a);
     sides.From->push_back(b);
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     AnswerIo(client, sides.Deposit, Ok);
 }
 
@@ -215,7 +215,7 @@ void TrunkFeature::OnMerge(Peer& peer, ByteView body) {
         sides.From->erase(source);
     else
         source->Dur -= amount;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     AnswerIo(client, sides.Deposit, Ok);
 }
 
@@ -227,7 +227,7 @@ void TrunkFeature::OnExtend(Peer& peer) {
     if (error == Ok) {
         ++trunk.Pages;
         character.Rizazi -= PagePrice;
-        _context.Accounts.Dirty = true;
+        _context.Accounts.Changed(*client.Login);
     }
     ByteWriter out;
     out.U8(error).U8(static_cast<uint8_t>(trunk.Pages)).U32(character.Rizazi).U32(0);
@@ -252,7 +252,7 @@ void TrunkFeature::OnChangePassword(Peer& peer, ByteView body) {
         trunk->Password = PasswordHash::Make(password);
         trunk->Hint = hint;
         trunk->Answer = PasswordHash::Make(answer);
-        _context.Accounts.Dirty = true;
+        _context.Accounts.Changed(*client.Login);
     }
     peer.Send(PasswordResult, Bytes{error});
 }

@@ -39,7 +39,8 @@ void TrunkHintFeature::OnHintIndex(Peer& peer) {
 }
 
 void TrunkHintFeature::OnHintAnswer(Peer& peer, ByteView body) {
-    std::optional<TrunkRecord>& trunk = InWorld(peer).Trunk;
+    Account& account = InWorld(peer);
+    std::optional<TrunkRecord>& trunk = account.Trunk;
     ByteWriter out;
     if (!trunk || !trunk->Answer.Matches(ZqText::CStr(body))) {
         out.U8(trunk ? WrongAnswer : NoTrunk).Fill(ZqTrunkFeed::PwField);
@@ -50,7 +51,7 @@ void TrunkHintFeature::OnHintAnswer(Peer& peer, ByteView body) {
     for (size_t i = 0; i < NewPasswordLength; ++i)
         password += PasswordLetters[_context.Rng.Range(0, static_cast<int>(PasswordLetters.size()))];
     trunk->Password = PasswordHash::Make(password);
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(account);
     out.U8(Ok).FixedText(password, ZqTrunkFeed::PwField);
     peer.Send(HintAnswerResult, out.View());
 }

@@ -34,7 +34,7 @@ void TrunkSortFeature::OnAlterSlot(Peer& peer, ByteView body) {
     if (!item || slot >= trunk.Pages * TrunkFeature::SlotsPerPage)
         throw std::runtime_error(Format("no trunk item {0} for slot {1}", serial, slot));
     item->Slot = slot;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*_context.Clients->Get(peer).Login);
 }
 
 void TrunkSortFeature::OnDivision(Peer& peer, ByteView body, bool potion) {
@@ -58,7 +58,7 @@ void TrunkSortFeature::OnDivision(Peer& peer, ByteView body, bool potion) {
         to->Dur += amount;
         out.U16(fromSerial).U16(static_cast<uint16_t>(from->Dur)).U16(toSerial).U16(static_cast<uint16_t>(to->Dur));
         if (from->Dur == 0) std::erase_if(trunk.Items, [&](const StoredItem& item) { return &item == from; });
-        _context.Accounts.Dirty = true;
+        _context.Accounts.Changed(*_context.Clients->Get(peer).Login);
     } else {
         out.U16(fromSerial).U16(0).U16(toSerial).U16(0);
     }

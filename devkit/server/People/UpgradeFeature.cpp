@@ -126,7 +126,7 @@ void UpgradeFeature::OnUpgrade(Peer& peer, ByteView body) {
     if (result == LevelsLost) item->Upt = (upt & 0xF0000000) | 0x0FFFFFFF;
     if (result == Destroyed) Destroy(client, itemSerial);
     ++Upgrades;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     answer(result);
 }
 
@@ -146,7 +146,7 @@ void UpgradeFeature::OnDowngrade(Peer& peer, ByteView body) {
     if (rank == 0) return answer(NothingToRemove);
     item->Upt = WithLevel(item->Upt, rank - 1, NoLevel);
     UseUp(client, talicAt.Serial);
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     answer(Ok);
 }
 

@@ -4,10 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "Base/Json.h"
 #include "server/State/PasswordHash.h"
+#include "server/State/StateDatabase.h"
 #include "server/World/ServerContent.h"
 
 namespace zq {
@@ -69,33 +70,55 @@ struct Account {
     std::optional<TrunkRecord> Trunk;
 };
 
-/// Every account and character of the server, and the numbers it gives out. The server thread owns it; the state
-/// file writes and reads it as JSON.
-class AccountStore {
+/// The accounts of the server and the numbers that it gives out, kept in the state database. An account is loaded
+/// when a login or a connection asks for it, and held in memory while anything holds its pointer; features change
+/// it in place and say so with `Changed`, and the database's commit at the end of the request writes what differs
+/// from what it last wrote. The server thread owns it.
+class AccountStore final : public StateWriter {
 public:
-    enum class LoginCheck { Admitted, Created, WrongPassword };
+    explicit AccountStore(StateDatabase& state);
+    ~AccountStore() override;
+    AccountStore(const AccountStore&) = delete;
+    AccountStore& operator=(const AccountStore&) = delete;
 
-    /// Admits a known account with its password, and makes an unknown one.
-    LoginCheck Login(const std::string& name, std::string_view password);
+    /// Makes an account with a password's digest; nothing when the name has been taken meanwhile.
+    std::shared_ptr<Account> Create(const std::string& name, PasswordHash password);
 
-    Account* Find(const std::string& name);
-    Account* FindBySerial(uint32_t serial);
-    bool NameTaken(std::string_view characterName) const;
-    /// Searches every account.
+    std::shared_ptr<Account> Find(const std::string& name);
+    std::shared_ptr<Account> FindBySerial(uint32_t serial);
+    bool NameTaken(std::string_view characterName);
+    /// Searches the accounts in memory, which hold every character in play.
     CharacterRecord* FindCharacter(std::string_view characterName);
-    uint32_t NextCharacterSerial() { return _nextCharacter++; }
+    uint32_t NextCharacterSerial();
 
-    Json ToJson() const;
-    /// Throws `DataError` for a state that is not this server's.
-    static AccountStore FromJson(const Json& state);
+    /// The account's characters or trunk have changed, and the request's commit is to keep them.
+    void Changed(const Account& account);
+    /// Every account in memory is to be compared with what was written, such as for the places that walking moves.
+    void ChangedAll();
 
-    /// Raised by every change that the state file must keep.
-    bool Dirty = false;
+    /// Takes an account whole, such as one read from an older form of the state, to be written as new.
+    void Adopt(Account account);
+    void SetCounters(uint32_t nextAccount, uint32_t nextCharacter);
+
+    /// Accounts in memory.
+    size_t Loaded() const { return _loaded.size(); }
+
+    void Write(StateDatabase& state) override;
+    void Committed() override;
 
 private:
-    std::vector<std::unique_ptr<Account>> _accounts;
+    struct Entry;
+
+    std::shared_ptr<Account> Load(SqlStatement& found);
+    Entry& Keep(std::shared_ptr<Account> account, bool written);
+
+    StateDatabase& _state;
+    std::unordered_map<uint32_t, std::unique_ptr<Entry>> _loaded;
+    std::vector<uint32_t> _changed;
+    std::vector<uint32_t> _written;  ///< Of those changed, the ones that the open transaction has rows of.
     uint32_t _nextAccount = 1000;
     uint32_t _nextCharacter = 1;
+    bool _countersChanged = false;
 };
 
 }  // namespace zq

@@ -89,7 +89,7 @@ uint32_t CastFeature::GrowForce(ZoneClient& client, StoredItem& force) {
     ByteWriter out;
     out.U16(force.Serial).U32(force.Dur);
     client.Link.Send(ForceCumOp, out.View());
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     return force.Dur;
 }
 
@@ -174,14 +174,17 @@ CastFeature::Error CastFeature::Cast(ZoneClient& caster, const SfDef* sf, int le
     points -= cost;
     ++Casts;
     Apply(caster, *bearer, *sf, level);
+    _context.Accounts.Changed(*bearer->Login);
     if (sf->Dst[AreaTarget] != 0) {
         for (const uint32_t member : _party.MembersOf(caster.AvatarSerial)) {
             ZoneClient* mate = _clients.ByAvatar(member);
-            if (mate && mate != bearer && mate->InWorld() && !mate->Dead && _world.InRange(caster, *mate))
+            if (mate && mate != bearer && mate->InWorld() && !mate->Dead && _world.InRange(caster, *mate)) {
                 Apply(caster, *mate, *sf, level);
+                _context.Accounts.Changed(*mate->Login);
+            }
         }
     }
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*caster.Login);
     return Ok;
 }
 

@@ -252,7 +252,7 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
     ByteWriter rate;
     rate.U16(static_cast<uint16_t>(character.Exp / ExpToNext(character.Level) * ExpRateScale));
     client.Link.Send(ExpOp, rate.View());
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
 }
 
 void CombatFeature::Kill(ZoneClient& client) {
@@ -288,7 +288,7 @@ void CombatFeature::Die(ZoneClient& client) {
     for (const auto& monster : _monsters.All()) {
         if (monster->Foe == client.AvatarSerial) monster->Foe = 0;
     }
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
 }
 
 void CombatFeature::OnRevival(Peer& peer) {
@@ -310,7 +310,7 @@ void CombatFeature::OnRevival(Peer& peer) {
         out.I16(static_cast<int16_t>(std::lround(axis)));
     out.U8(static_cast<uint8_t>(std::min(character.Level, 255))).U16(top).U16(top).U16(top).U8(0);
     peer.Send(RevivalResult, out.View());
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
 }
 
 void CombatFeature::Tick(int64_t nowMs) {

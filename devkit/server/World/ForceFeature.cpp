@@ -56,7 +56,7 @@ void ForceFeature::OnLearn(Peer& peer, ByteView body) {
         orb->Storage = StorageCode::Force;
         orb->Slot = 0;
         orb->Dur = 0;
-        _context.Accounts.Dirty = true;
+        _context.Accounts.Changed(*client.Login);
     }
     peer.Send(LearnResult, Bytes{error});
 }

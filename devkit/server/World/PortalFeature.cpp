@@ -64,7 +64,7 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     client.Stage = ClientStage::MapLoading;
     client.MapInMode = TownReturnMode;
     client.Moving = false;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     ByteWriter out;
     out.U8(0).U8(static_cast<uint8_t>(home.Index));
     for (const float axis : home.Spawn)

@@ -92,7 +92,7 @@ void WorldPresence::MoveAway(ZoneClient& client, uint8_t mapOutType, int map, co
     client.Stage = ClientStage::MapLoading;
     client.MapInMode = mapInMode;
     client.Moving = false;
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
 }
 
 void WorldPresence::Leave(ZoneClient& client, std::optional<uint8_t> mapOutType) {

@@ -223,7 +223,7 @@ void EntryFeature::OnExit(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.Character) throw std::runtime_error("exit before choosing a character");
     _world.Leave(client);
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(*client.Login);
     peer.Send(Op::exit_world_result_zocl, Bytes{0});
     peer.Close("exit world");
 }

@@ -128,7 +128,7 @@ void LobbyFeature::OnAdd(Peer& peer, ByteView body) {
         return;
     }
     account.Characters[slot] = NewCharacter(request, name);
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(account);
     _context.Log.Info("zone", "character {0} created for {1}", name, account.Name);
     peer.Send(_add_char_result_zone{.byRetCode = 0, .byAddSlotIndex = slot});
 }
@@ -142,7 +142,7 @@ void LobbyFeature::OnDelete(Peer& peer, ByteView body) {
         return;
     }
     account.Characters[slot].reset();
-    _context.Accounts.Dirty = true;
+    _context.Accounts.Changed(account);
     peer.Send(_del_char_result_zone{.byRetCode = 0, .bySlotIndex = slot});
 }
 

@@ -14,8 +14,8 @@ namespace zq {
 
 enum class ClientStage { Admitted, Lobby, Downloading, MapLoading, InWorld };
 
-/// One client on the zone port, from the enter-world request to its end. Owned by `ZoneClients`; the account and
-/// character are the store's, which outlives every client.
+/// One client on the zone port, from the enter-world request to its end. Owned by `ZoneClients`; the character lies
+/// in the account, which the client holds.
 struct ZoneClient {
     explicit ZoneClient(Peer& link) : Link(link) {}
 
@@ -23,7 +23,8 @@ struct ZoneClient {
 
     Peer& Link;
     ClientStage Stage = ClientStage::Admitted;
-    Account* Login = nullptr;
+    /// Held for the client's life, which keeps the account in memory.
+    std::shared_ptr<Account> Login;
     CharacterRecord* Character = nullptr;
     uint32_t AvatarSerial = 0;  ///< The character's serial in the world.
     uint16_t Index = 0;         ///< Its object index, which others see.

@@ -92,6 +92,7 @@ void LoadingGate::BeginWorldLoad() {
     _settled = false;
     _since = -1;
     _stable = 0;
+    _steadiness.Clear();
     _lastCount = -1;
     _firstStart = false;
     _holdCapLogged = false;
@@ -123,6 +124,8 @@ void LoadingGate::Gate() {
         LoadingProgress = WorldProgress();
         return;
     }
+    const double frameMs = _app.App.FrameSeconds * 1000;
+    _steadiness.Note(frameMs);
     std::vector<std::string> missing;
     float progress = _app.App.Gate.Ask(missing);
     if (!missing.empty()) {
@@ -135,7 +138,7 @@ void LoadingGate::Gate() {
             _stable = -1;
             Settled.Emit();
         }
-        if (_app.App.FrameSeconds * 1000 < StableFrameMs) {
+        if (_steadiness.IsSteady(frameMs)) {
             ++_stable;
         } else {
             _stable = 0;

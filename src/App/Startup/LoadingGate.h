@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Startup/FrameSteadiness.h"
 #include "Base/Signal.h"
 #include "Base/Task.h"
 #include "UI/Loading/ZqLoadingScreen.h"
@@ -13,13 +14,13 @@ namespace zq {
 class ZqGameApp;
 
 /// Follows a world load from the download to the moment the world around the avatar is complete: server objects
-/// have stopped arriving, the checks signed in to the load gate pass and frames are steady. Then it releases the
-/// player's input; a cap opens it whatever is missing. Lives as long as the controller.
+/// have stopped arriving, the checks signed in to the load gate pass and frames are steady (`FrameSteadiness`). Then
+/// it releases the player's input; a cap opens it whatever is missing. Lives as long as the controller.
 class LoadingGate {
 public:
     static constexpr double GateCapSeconds = 20;
     static constexpr double HoldCapSeconds = 22;
-    static constexpr double StableFrameMs = 50;
+    static constexpr double StableFrameMs = FrameSteadiness::FastFrameMs;
     static constexpr int StableFrames = 3;
 
     /// The sprite packs of the HUD, read ahead while a loading screen is up.
@@ -46,6 +47,8 @@ public:
     Signal<> Settled;
     /// The gate opened; true when nothing was missing, false when the cap opened it.
     Signal<bool> Passed;
+    /// The login screen shows for the first time in this run.
+    Signal<> LoginScreenReady;
 
     bool WorldComplete = false;
     std::string LoadingReport;
@@ -81,6 +84,7 @@ private:
     double _loadStart = 0;
     double _lastAddedAt = 0;
     int _stable = 0;
+    FrameSteadiness _steadiness;  ///< The frames of this load's gate.
     int _lastCount = -1;
     bool _settled = false;  ///< Nothing else was missing once in this load; the frame count restarted then.
     bool _holdCapLogged = false;

@@ -8,6 +8,7 @@
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqTexCache.h"
 #include "View/Assets/ZqWarmup.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
@@ -67,7 +68,8 @@ float LoadingGate::LobbyProgress() const {
 }
 
 bool LoadingGate::StartReady() const {
-    return LobbySceneReady() && ZqWarmup::Done();
+    // The warm-up goes on behind the next loading screen, and the world's gate waits for it.
+    return LobbySceneReady();
 }
 
 void LoadingGate::ControlScreen(bool loading, bool inWorld) {
@@ -90,6 +92,7 @@ void LoadingGate::ControlScreen(bool loading, bool inWorld) {
                 "login screen ready {0:0.00} s after the start (warm-up {1} shader variants, {2} graphics "
                 "states in {3:0.00} s; {4})",
                 LoginScreenAt, ZqWarmup::VariantsWarmed, ZqWarmup::States, ZqWarmup::Seconds, ZqProf::Totals(8));
+            LoginScreenReady.Emit();
         }
         if (Screen && !Legacy && Screen->Shown) Screen->End();
     }
@@ -98,6 +101,8 @@ void LoadingGate::ControlScreen(bool loading, bool inWorld) {
         _app.Warmup.Frame();
         Covered = !Legacy && Screen->Covering;
         Holding = !Legacy && Screen->Shown && (loading || gating || Screen->Current == ZqLoadingScreen::Kind::Lobby);
+        ZqLoading::Covered = Covered;
+        ZqLoading::Holding = Holding;
     }
 }
 

@@ -27,6 +27,8 @@ void WarmupLink::Awake() {
     ZqLootMeshes::Preload();
     _subscriptions +=
         app.Gate.Add(GateRank::Warmup, [] { return ZqWarmup::Done() ? GateAnswer{} : GateAnswer{0, "warm-up"}; });
+    // What the lobby draws is recorded before the world's, so that the next start warms it first.
+    _subscriptions += _app.Gate.LoginScreenReady.Connect([this] { Recorded += ZqWarmup::RecordAndStore(); });
     _subscriptions += _app.Gate.Settled.Connect([this] { Recorded += ZqWarmup::RecordAndStore(); });
     _subscriptions += _app.Gate.Passed.Connect([this](bool) {
         ZqWarmup::Save(LogTo(_app.App.Log), false);

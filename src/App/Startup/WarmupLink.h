@@ -7,8 +7,9 @@ namespace zq {
 class ZqGameApp;
 
 /// Where the graphics warm-up meets the controller: it starts the warm-up and the loot atlas at start-up, warms a
-/// little on every loading-screen frame, holds the world-load gate until the warm-up is done, records what the world
-/// drew once the rest is there, and saves at the gate and at shutdown. Lives as long as the controller.
+/// little on every loading-screen frame, holds the world-load gate (not the login screen) until the warm-up is done,
+/// records what the lobby drew and what the world drew once the rest is there, and saves at the gate and at shutdown.
+/// Lives as long as the controller.
 class WarmupLink {
 public:
     explicit WarmupLink(ZqGameApp& app) : _app(app) {}

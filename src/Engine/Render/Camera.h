@@ -26,6 +26,8 @@ struct CameraSettings {
 
     Color Background{0.19f, 0.3f, 0.47f, 1};
     LayerMask Layers = AllLayers;
+    /// What is below this node is not drawn.
+    NodeHandle LeftOut;
     /// How far ahead each layer is still drawn; 0 for as far as `Far`.
     std::array<float, LayerCount> LayerCullDistances{};
     /// Draws into this target texture and not on the screen.

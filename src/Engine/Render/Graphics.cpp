@@ -28,6 +28,7 @@ CameraSettings CameraOf(const ReflectionProbe& probe) {
         .Aspect = 1,
         .Background = probe.Background,
         .Layers = probe.Layers,
+        .LeftOut = probe.LeftOut,
         .RenderShadows = false,
     };
 }
@@ -114,6 +115,24 @@ bool Graphics::WarmUpPass(const Material& material, uint16_t keywords, bool shad
            _pipeline->WarmUp(material, {keywords, shadowPass, false, true});
 }
 
+bool Graphics::WarmUpBuilt(const Shader& shader, const KeywordSet& keywords, bool shadowPass) {
+    if (!_pipeline || (shadowPass && !shader.CastsShadows())) return true;
+    const MaterialPtr material = Material::Create(shader);
+    const uint16_t bits = shader.KeywordBits(keywords);
+    const ShaderVariant plain{bits, shadowPass};
+    if (!shader.DrawsMeshes()) return _pipeline->WarmUp(*material, plain);
+    // Building a variant that nobody draws costs as much as building the one that is needed.
+    const ShaderVariant all[] = {plain, {bits, shadowPass, true}, {bits, shadowPass, false, true}};
+    bool any = false;
+    bool compiled = true;
+    for (const ShaderVariant& variant : all) {
+        if (!_pipeline->WasBuilt(shader, variant)) continue;
+        any = true;
+        compiled = _pipeline->WarmUp(*material, variant) && compiled;
+    }
+    return any ? compiled : _pipeline->WarmUp(*material, plain);
+}
+
 bool Graphics::Supports(const Shader& shader) {
     return !_pipeline || _pipeline->Compiles(shader);
 }
@@ -148,8 +167,14 @@ void Graphics::Present() {
 }
 
 void Graphics::RefreshProbes() {
-    const auto due = std::ranges::find(_scene.Running<ReflectionProbe>(), true, &ReflectionProbe::_isDue);
-    if (due != _scene.Running<ReflectionProbe>().end()) DrawProbe(**due);
+    for (ReflectionProbe* probe : _scene.Running<ReflectionProbe>()) {
+        if (probe->_isDue) probe->_nextFace = 0;
+        probe->_isDue = false;
+    }
+    // One probe at a time, so that a frame draws at most one probe's faces.
+    const auto drawing = std::ranges::find_if(_scene.Running<ReflectionProbe>(),
+                                              [](const ReflectionProbe* probe) { return probe->_nextFace >= 0; });
+    if (drawing != _scene.Running<ReflectionProbe>().end()) DrawProbe(**drawing);
 
     const ReflectionProbe* latest = nullptr;
     for (const ReflectionProbe* probe : _scene.Running<ReflectionProbe>()) {
@@ -159,9 +184,8 @@ void Graphics::RefreshProbes() {
 }
 
 void Graphics::DrawProbe(ReflectionProbe& probe) {
-    probe._isDue = false;
-    if (!probe._cube || probe._cube->Width() != probe.Side) {
-        probe._cube = Texture::CreateCubeTarget(probe.GetNode().Name, probe.Side, _pipeline->HdrFormat());
+    if (!probe._drawing || probe._drawing->Width() != probe.Side) {
+        probe._drawing = Texture::CreateCubeTarget(probe.GetNode().Name, probe.Side, _pipeline->HdrFormat());
     }
     const NodeHandle eye = _scene.Create("Probe camera");
     const ScopeExit remove([&] {
@@ -173,12 +197,17 @@ void Graphics::DrawProbe(ReflectionProbe& probe) {
     static_cast<CameraSettings&>(camera) = CameraOf(probe);
 
     _pipeline->SetReflection(nullptr);
-    for (int face = 0; const CubeFace& axes : CubeFaces) {
+    const int end = std::min<int>(std::size(CubeFaces), probe._nextFace + std::max(1, probe.FacesPerFrame));
+    for (; probe._nextFace < end; ++probe._nextFace) {
+        const CubeFace& axes = CubeFaces[probe._nextFace];
         eye->SetRotation(LookRotation(axes.Forward, axes.Up));
         CameraBeginning.Emit(camera);
-        _pipeline->DrawCubeFace(camera, *probe._cube, face++);
+        _pipeline->DrawCubeFace(camera, *probe._drawing, probe._nextFace);
     }
-    probe._cube->Gpu().GenerateMipmaps();
+    if (probe._nextFace < int(std::size(CubeFaces))) return;
+    probe._drawing->Gpu().GenerateMipmaps();
+    std::swap(probe._cube, probe._drawing);
+    probe._nextFace = -1;
     probe._drawnInFrame = _scene.Time.Frame;
 }
 

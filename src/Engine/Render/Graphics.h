@@ -84,6 +84,9 @@ public:
     /// Builds a shader's variants for these keywords, plain, skinned and instanced, and draws with them out of sight,
     /// since drivers finish compiling only then. False when one does not compile; true when headless.
     bool WarmUp(const Shader& shader, const KeywordSet& keywords, bool shadowPass = false);
+    /// The same for only those of the three that this or an earlier run built, since a material may be drawn in any
+    /// of them and a list of what was drawn may not say which; the plain one when none was.
+    bool WarmUpBuilt(const Shader& shader, const KeywordSet& keywords, bool shadowPass = false);
     /// The same for a material with the global keywords, in its own render state and in both passes.
     bool WarmUp(const Material& material);
     /// Prepares one traced way of drawing, out of sight. False when its shader is unknown or does not compile; true

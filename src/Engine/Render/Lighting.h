@@ -80,10 +80,16 @@ public:
     float Far = 1000;
     LayerMask Layers = AllLayers;
     Color Background = Color::Black;
+    /// How many of the six faces a frame draws. With fewer than six a refresh takes several frames, and the last whole
+    /// picture serves until the new one is complete.
+    int FacesPerFrame = 6;
+    /// What is below this node is left out of the picture.
+    NodeHandle LeftOut;
 
-    /// Has it drawn before the cameras of this frame.
+    /// Has it drawn, from where its node is then, before the cameras of this frame and as many frames after as its
+    /// faces take. A refresh asked for while one is drawn starts again.
     void Refresh() { _isDue = true; }
-    /// Null until it has been drawn.
+    /// Null until it has been drawn whole.
     const TexturePtr& Cube() const { return _cube; }
 
     void OnEnable() override;
@@ -93,6 +99,9 @@ private:
     friend class Graphics;
 
     TexturePtr _cube;
+    /// The picture being drawn, and its next face; -1 when none is.
+    TexturePtr _drawing;
+    int _nextFace = -1;
     int64_t _drawnInFrame = 0;
     bool _isDue = false;
 };

@@ -72,6 +72,8 @@ public:
 
     bool IsActive() const { return _active; }
     bool IsActiveInHierarchy() const { return _activeInHierarchy; }
+    /// Set from the start of its destruction, while the hooks of its components still run.
+    bool IsDestroyed() const { return _destroyed; }
     void SetActive(bool active);
 
     int Layer() const { return _layer; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct State {
     std::vector<Variant> Svc;
     size_t SvcNext = 0;
     std::set<std::string> Lines;
+    /// The lines in the order in which they were first seen, which is the order in which a start needs them.
+    std::vector<std::string> Ordered;
     bool SvcWarming = false;
     std::optional<bool> TraceOn;
     int64_t SaveAt = -1;
@@ -52,6 +55,7 @@ State& Held() {
 }
 
 double Now() {
+    if (Clock) return Clock();
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -59,8 +63,17 @@ void Say(const Log& log, const std::string& text) {
     if (log) log(text);
 }
 
+/// Only behind a loading screen, where a long frame shows as a slower bar and not as a hitch.
 int PerFrame() {
-    return ZqLoading::Holding ? 16 : 2;
+    return ZqLoading::Holding ? 16 : 0;
+}
+
+/// A variant that the driver has not seen costs a few hundred milliseconds on a software renderer, and the loading
+/// screen should still move, so a frame stops warming once it has spent this long.
+constexpr double FrameBudgetSeconds = 0.03;
+
+void AddLine(State& state, const std::string& line) {
+    if (state.Lines.insert(line).second) state.Ordered.push_back(line);
 }
 
 Graphics* GraphicsOrNone() {
@@ -168,7 +181,10 @@ void BeginVariants(const Log& log) {
                 variant.Keywords.Set(keyword);
             }
         }
-        if (state.Lines.insert(line).second) state.Svc.push_back(std::move(variant));
+        if (state.Lines.insert(line).second) {
+            state.Ordered.push_back(line);
+            state.Svc.push_back(std::move(variant));
+        }
     }
     state.SvcWarming = !state.Svc.empty();
     Say(log, Format("warm-up: {0} shader variants from {1} ({2} not valid in this build)", state.Svc.size(),
@@ -223,9 +239,10 @@ void Tick() {
     Graphics* graphics = GraphicsOrNone();
     if (state.SvcWarming && graphics) {
         const auto profile = ZqProf::S("warmup.variants");
-        for (int i = 0; i < PerFrame() && state.SvcNext < state.Svc.size(); ++i) {
+        const double began = Now();
+        for (int i = 0; i < PerFrame() && state.SvcNext < state.Svc.size() && Now() - began < FrameBudgetSeconds; ++i) {
             const Variant& variant = state.Svc[state.SvcNext++];
-            if (graphics->WarmUp(*variant.Of, variant.Keywords, variant.ShadowPass)) ++VariantsWarmed;
+            if (graphics->WarmUpBuilt(*variant.Of, variant.Keywords, variant.ShadowPass)) ++VariantsWarmed;
         }
         if (state.SvcNext >= state.Svc.size()) {
             state.SvcWarming = false;
@@ -234,7 +251,8 @@ void Tick() {
     } else if (state.Warming && graphics && state.Gsc) {
         // The states of the collection, a few each frame, once the variants are warm.
         const auto all = state.Gsc->All();
-        for (int i = 0; i < PerFrame() && state.StatesWarmed < all.size(); ++i) {
+        const double began = Now();
+        for (int i = 0; i < PerFrame() && state.StatesWarmed < all.size() && Now() - began < FrameBudgetSeconds; ++i) {
             graphics->WarmUp(all[state.StatesWarmed++]);
         }
     }
@@ -291,7 +309,7 @@ int Record() {
             std::ranges::sort(keywords);
             for (const int pass : {ForwardPass, ShadowPass}) {
                 if (pass == ShadowPass && !shader.CastsShadows()) continue;
-                state.Lines.insert(Format("{0}|{1}|{2}", shader.Name(), pass, Join(keywords, " ")));
+                AddLine(state, Format("{0}|{1}|{2}", shader.Name(), pass, Join(keywords, " ")));
             }
         }
     }
@@ -306,8 +324,15 @@ int RecordAndStore() {
         found = Record();
     }
     if (found > 0) {
-        const std::vector<std::string> lines(Held().Lines.begin(), Held().Lines.end());
-        ThreadPool::Shared().Post([lines, file = VariantFile()] {
+        // Two writes may run at once on the pool, and an older one must not end up over a newer one.
+        static std::mutex writing;
+        static uint64_t posted = 0;
+        static uint64_t written = 0;
+        const std::vector<std::string> lines = Held().Ordered;
+        ThreadPool::Shared().Post([lines, file = VariantFile(), order = ++posted] {
+            const std::lock_guard lock(writing);
+            if (order < written) return;
+            written = order;
             try {
                 WriteLines(file, lines);
             } catch (const std::exception&) {
@@ -320,7 +345,7 @@ int RecordAndStore() {
 
 void SaveVariants() {
     try {
-        WriteLines(VariantFile(), std::vector<std::string>(Held().Lines.begin(), Held().Lines.end()));
+        WriteLines(VariantFile(), Held().Ordered);
     } catch (const std::exception&) {
         // The list is only a help for the next start.
     }

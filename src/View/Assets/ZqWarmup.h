@@ -6,8 +6,9 @@
 
 #include "Platform/Files.h"
 
-/// Has the driver prepare shader variants and ways of drawing behind the loading screen, from lists that earlier
-/// runs recorded, and records what this run uses for the next one: the variants of visible materials always, the
+/// Has the driver prepare shader variants and ways of drawing behind the loading screens, a few a frame and in the
+/// order in which the last runs first drew them, from lists that earlier runs recorded, and records what this run
+/// uses for the next one: the variants of visible materials always, the
 /// ways of drawing when tracing is allowed ("ZQ_PSO_TRACE" = 1). Process-wide, main thread, except the background
 /// write of the variant list.
 namespace zq::ZqWarmup {
@@ -28,6 +29,8 @@ void SetTraceOn(bool on);
 
 /// Below which folder the user's files go; the user's data folder when empty. For tests.
 inline Path Folder;
+/// Replaces the clock that limits the warm-up of a frame, in seconds; for tests.
+inline std::function<double()> Clock;
 
 bool Enabled();
 std::string Device();

@@ -7,7 +7,8 @@
 namespace zq {
 
 void ZqHiddenReasons::Set(NodeHandle model, HideReason reason, bool hidden) {
-    if (!model) return;
+    // A model that goes, as from the end of a fade when its view goes, has nothing left to show or hide.
+    if (!model || model->IsDestroyed()) return;
     // Every reason of one character is kept on its view, whoever asks, so that none can clear another's.
     if (const Handle<CharacterView> view = model->GetInParents<CharacterView>()) model = NodeHandle(&view->GetNode());
     const Handle<ZqHiddenReasons> reasons = model->GetOrAdd<ZqHiddenReasons>();

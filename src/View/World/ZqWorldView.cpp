@@ -61,6 +61,7 @@ ZqWorldView::ZqWorldView(Scene& scene, const Path& assetsRoot, bool editMode)
       _scene(scene) {
     WorldRoot->SetLocalScale(Vec3(ZqCoords::Scale));
     _objects = WorldRoot->FindChild("Objects");
+    Map.Environment().ProbeLeavesOut = _objects;
     Views.RealNow = [this] { return float(_scene.Time.Unscaled); };
     Views.SelfMoving = [this] { return _local && (_local->Moving() || _local->Planning()); };
     Blows.Block = [](CharacterView& view) { ZqMeleeView::Block(&view); };

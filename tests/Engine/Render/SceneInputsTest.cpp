@@ -50,8 +50,9 @@ TEST(SceneInputs, AProbeReflectsTheSceneOnceItIsDrawn) {
     engine.AddCamera();
     engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat(Color::Black);
     // A red wall behind the camera, which only a reflection shows.
-    engine.AddMesh(Primitives::Quad(), UnlitMaterial({1, 0, 0}),
-                   {.Position = {0, 0, -10}, .Rotation = Euler(0, 180, 0), .Scale = Vec3(40)});
+    const Handle<MeshRenderer> wall =
+        engine.AddMesh(Primitives::Quad(), UnlitMaterial({1, 0, 0}),
+                       {.Position = {0, 0, -10}, .Rotation = Euler(0, 180, 0), .Scale = Vec3(40)});
     const MaterialPtr mirror = LitMaterial(Color::White);
     mirror->SetFloat("_Metallic", 1);
     mirror->SetFloat("_Smoothness", 1);
@@ -65,6 +66,25 @@ TEST(SceneInputs, AProbeReflectsTheSceneOnceItIsDrawn) {
     ASSERT_TRUE(probe->Cube());
     EXPECT_GT(reflected.R, 150) << testing::PrintToString(reflected);
     EXPECT_LT(reflected.G, 30);
+
+    // Drawn a face a frame, the new picture serves once its six faces are there, and the old one until then.
+    wall->Materials = {UnlitMaterial({0, 1, 0})};
+    probe->FacesPerFrame = 1;
+    probe->Refresh();
+    for (int frame = 1; frame < 6; ++frame) {
+        const Color32 seen = engine.Shot().At(16, 16);
+        EXPECT_GT(seen.R, 150) << "frame " << frame << " " << testing::PrintToString(seen);
+    }
+    const Color32 greened = engine.Shot().At(16, 16);
+    EXPECT_GT(greened.G, 150) << testing::PrintToString(greened);
+    EXPECT_LT(greened.R, 30);
+
+    // What is below the node that it leaves out is not in the picture.
+    probe->LeftOut = &wall->GetNode();
+    probe->Refresh();
+    for (int frame = 0; frame < 6; ++frame)
+        engine.Step();
+    EXPECT_LT(Brightness(engine.Shot().At(16, 16)), 5);
 }
 
 }  // namespace

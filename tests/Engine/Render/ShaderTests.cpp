@@ -108,5 +108,30 @@ TEST(Shaders, AWarmedMaterialNeedsNoCompilingWhenItAppears) {
     EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
 }
 
+TEST(Shaders, ARecordedVariantWarmsOnlyTheWaysOfDrawingThatWereBuiltBefore) {
+    const TempDir cache;
+    const Shader& unlit = *Shader::Find("Engine/Unlit");
+    {
+        // A run that drew the shader only instanced.
+        OffscreenEngine engine({32, 32}, cache.Root());
+        engine.AddCamera();
+        const std::vector<Mat4> copies = {Trs({0, 0, -2}, NoRotation, Vec3(1))};
+        engine.GetGraphics().DrawInstanced(Primitives::Quad(), copies, UnlitMaterial({0, 1, 0}));
+        engine.Step();
+        const int drawn = engine.GetGraphics().Stats().ProgramsCompiled;
+        EXPECT_TRUE(engine.GetGraphics().WarmUpBuilt(unlit, {}));
+        EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, drawn) << "the instanced one is there already";
+        EXPECT_TRUE(engine.GetGraphics().WarmUpBuilt(*Shader::Find(BuiltinShader::Lit), {}));
+        EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, drawn + 1) << "only the plain one of a new shader";
+    }
+    if (std::filesystem::is_empty(cache.Root())) GTEST_SKIP() << "this driver gives no program binaries";
+    OffscreenEngine next({32, 32}, cache.Root());
+    EXPECT_TRUE(next.GetGraphics().WarmUpBuilt(unlit, {}));
+    EXPECT_EQ(next.GetGraphics().Stats().ProgramsCompiled, 0);
+    EXPECT_TRUE(next.GetGraphics().WarmUp(unlit, {}));
+    EXPECT_EQ(next.GetGraphics().Stats().ProgramsCompiled, 2)
+        << "the next run warmed the instanced one from disk, and all three build only the other two";
+}
+
 }  // namespace
 }  // namespace zq

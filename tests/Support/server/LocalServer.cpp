@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Platform/Files.h"
 #include "Support/SampleGame.h"
 #include "Support/Waiting.h"
 
@@ -19,8 +20,26 @@ LocalServer::~LocalServer() {
     Server.reset();
 }
 
+std::string LocalServer::MapCode(int map) {
+    return With([&](ServerContext& context, ServerFeatures&) {
+        const MapPlace* place = context.Content.Map(map);
+        return place ? place->Code : std::string();
+    });
+}
+
+std::string LocalServer::StoredBytes() const {
+    std::string bytes;
+    for (const char* suffix : {"", "-wal"}) {
+        const Path file = State / (std::string(StateDatabase::FileName) + suffix);
+        if (!Files::IsFile(file)) continue;
+        const Bytes content = Files::ReadBytes(file);
+        bytes.append(content.begin(), content.end());
+    }
+    return bytes;
+}
+
 void HeadlessClient::LogIn(const std::string& account, const std::string& password) {
-    Session.Begin("127.0.0.1", _server.Server->LoginPort(), account, password);
+    Session.Begin("127.0.0.1", _server.LoginPort(), account, password);
     PumpUntil([&] { return Session.State == SessionState::WorldSelect || Session.AccountInUse || Session.HasEnded(); },
               "the world list");
 }
@@ -60,7 +79,7 @@ void HeadlessClient::PumpUntil(const std::function<bool()>& condition, std::stri
     });
     if (!reached) {
         throw std::runtime_error(Format("the client did not reach {0} (state {1}):\n{2}\nserver:\n{3}", what,
-                                        Session.State, Log.Text(), _server.Log.Text()));
+                                        Session.State, Log.Text(), _server.LogText()));
     }
 }
 
@@ -68,7 +87,7 @@ void HeadlessClient::PumpUntil(SessionState state) {
     PumpUntil([&] { return Session.State == state || Session.HasEnded(); }, Format("{0}", state));
     if (Session.State != state) {
         throw std::runtime_error(Format("the session ended in {0}: {1}\n{2}\nserver:\n{3}", Session.State,
-                                        Session.Error, Log.Text(), _server.Log.Text()));
+                                        Session.Error, Log.Text(), _server.LogText()));
     }
 }
 

@@ -7,17 +7,18 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "Support/server/ServerEnd.h"
 #include "server/Core/ServerFeatures.h"
 #include "server/Core/ZqServer.h"
 
 namespace zq {
 
 /// A server on free ports, with the sample game and a state folder of its own, running on its thread.
-class LocalServer {
+class LocalServer final : public ServerEnd {
 public:
     /// A server that keeps its state in `stateFolder`, or in a fresh folder of its own.
     explicit LocalServer(const Path& stateFolder = {});
-    ~LocalServer();
+    ~LocalServer() override;
 
     /// Stops the server, as a kill would leave it, or as a clean shutdown does.
     void Stop() { Server->Stop(); }
@@ -38,6 +39,13 @@ public:
         return With([](ServerContext& context, ServerFeatures&) { return context.Violations.Total(); });
     }
     std::string ViolationText() { return Server->Command("/violations"); }
+    /// The state database's files as bytes, the log of recent commits included, to look for what must not be there.
+    std::string StoredBytes() const;
+
+    int LoginPort() override { return Server->LoginPort(); }
+    std::string Command(const std::string& line) override { return Server->Command(line); }
+    std::string LogText() override { return Log.Text(); }
+    std::string MapCode(int map) override;
 
     /// The game's tables are read from the sample game, as zqserver reads them from its --data folder.
     ScopedPlatform Platform;
@@ -50,7 +58,7 @@ public:
 /// A client of the real session, without models or a map: it answers map loads at once and walks the lobby.
 class HeadlessClient {
 public:
-    explicit HeadlessClient(LocalServer& server) : _server(server) {}
+    explicit HeadlessClient(ServerEnd& server) : _server(server) {}
 
     /// Logs in, makes a character in slot 0 when the account has none, and enters the world with it.
     void EnterWorld(const std::string& account, const std::string& password, const std::string& character,
@@ -68,7 +76,7 @@ public:
     std::vector<std::pair<ZqOp, Bytes>> Packets;
 
 private:
-    LocalServer& _server;
+    ServerEnd& _server;
     bool _wired = false;
     Subscriptions _subscriptions;
 };

@@ -13,7 +13,7 @@
 
 namespace zq {
 
-PlayedClient::PlayedClient(LocalServer& server)
+PlayedClient::PlayedClient(ServerEnd& server)
     : Client(server),
       Combat(World, Clock, [this] { return Session.NowMs(); }),
       Character([this] { return Session.NowMs(); }),
@@ -24,10 +24,7 @@ PlayedClient::PlayedClient(LocalServer& server)
     Combat.Send = send;
     // Made before the session's own answer to the map load, as the controller does.
     _subscriptions += Session.EnterMap.Connect([this](const BaseInfo& base) {
-        const std::string code = _server.With([&](ServerContext& context, ServerFeatures&) {
-            const MapPlace* map = context.Content.Map(base.MapIndex);
-            return map ? map->Code : std::string();
-        });
+        const std::string code = _server.MapCode(base.MapIndex);
         const auto file = ZqWalls::FindEbp(SampleGameFolder() / "Assets/client", code);
         Walls = file ? std::make_unique<ZqWalls>(ZqWalls::Load(*file)) : nullptr;
         Avatar.reset();
@@ -111,7 +108,7 @@ void PlayedClient::FramesUntil(const std::function<bool()>& condition, std::stri
             return condition();
         })) {
         throw std::runtime_error(
-            Format("the client did not reach {0}:\n{1}\nserver:\n{2}", what, Client.Log.Text(), _server.Log.Text()));
+            Format("the client did not reach {0}:\n{1}\nserver:\n{2}", what, Client.Log.Text(), _server.LogText()));
     }
 }
 
@@ -132,7 +129,7 @@ std::set<std::string> PlayedClient::Held() const {
 }
 
 std::set<std::string> PlayedClient::HeldOnServer() const {
-    const std::string reply = _server.Server->Command(Format("/player inv {0}", Session.Base.ZoneIndex));
+    const std::string reply = _server.Command(Format("/player inv {0}", Session.Base.ZoneIndex));
     std::set<std::string> held;
     for (const std::string_view line : SplitLines(reply)) {
         const auto fields = AdminCommands::Split(line);

@@ -18,7 +18,7 @@ namespace zq {
 /// session. One per login; it lives on the test's thread.
 class PlayedClient {
 public:
-    explicit PlayedClient(LocalServer& server);
+    explicit PlayedClient(ServerEnd& server);
 
     void EnterWorld(const std::string& account, const std::string& password, const std::string& character,
                     uint8_t raceSex = 0) {
@@ -52,7 +52,7 @@ public:
     int FeedErrors = 0;
 
 private:
-    LocalServer& _server;
+    ServerEnd& _server;
     uint16_t _pendingEquip = InvItem::NoSerial;
     Subscriptions _subscriptions;
     double _lastFrame = 0;

@@ -27,6 +27,7 @@ protected:
         ThreadPool::Shared().WaitIdle();
         ZqWarmup::Reset();
         ZqWarmup::Folder.clear();
+        ZqWarmup::Clock = nullptr;
         ZqLoading::Legacy = false;
         ZqLoading::Holding = true;
     }
@@ -56,7 +57,13 @@ TEST_F(ZqWarmupTest, WarmsTheRecordedVariantsAFewAFrame) {
     EXPECT_FALSE(ZqWarmup::Done());
     EXPECT_EQ(ZqWarmup::Progress(), 0);
     ZqWarmup::Tick();
-    EXPECT_NEAR(ZqWarmup::Progress(), 2.0f / 3, 1e-5f) << "two a frame while the scene shows";
+    EXPECT_EQ(ZqWarmup::Progress(), 0) << "nothing while the scene shows";
+    // Behind a loading screen, as many as fit in the frame's time: here each look at the clock costs 12 ms.
+    ZqLoading::Holding = true;
+    double now = 0;
+    ZqWarmup::Clock = [&now] { return now += 0.012; };
+    ZqWarmup::Tick();
+    EXPECT_NEAR(ZqWarmup::Progress(), 2.0f / 3, 1e-5f);
     ZqWarmup::Tick();
     EXPECT_TRUE(ZqWarmup::Done());
     EXPECT_EQ(ZqWarmup::VariantsWarmed, 3);
@@ -99,21 +106,32 @@ TEST_F(ZqWarmupTest, WarmsTheUsersGraphicsStatesAndTracesWhenThereAreNone) {
     EXPECT_TRUE(ZqWarmup::Tracing()) << "a new trace begins";
 }
 
-TEST_F(ZqWarmupTest, RecordsTheVariantsOfWhatIsShownForTheNextStart) {
+TEST_F(ZqWarmupTest, RecordsTheVariantsOfWhatIsShownForTheNextStartInTheOrderOfTheirFirstUse) {
+    // The first screen draws something unlit, the next one adds a cutout.
+    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Unlit"));
+    EXPECT_GE(ZqWarmup::RecordAndStore(), 1);
     const MaterialPtr cut = Material::Create("Engine/Lit");
     cut->MakeCutout();
     _engine.AddMesh(Primitives::Cube(), cut);
-    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Unlit"));
-    const int found = ZqWarmup::RecordAndStore();
-    EXPECT_GE(found, 3);
+    EXPECT_GE(ZqWarmup::RecordAndStore(), 2);
     EXPECT_EQ(ZqWarmup::Record(), 0) << "known lines are not added twice";
     ThreadPool::Shared().WaitIdle();
     const std::string text = ZqFs::ReadAllText(ZqWarmup::VariantFile());
+    EXPECT_TRUE(text.starts_with("Engine/Unlit|13|\n")) << text;
     EXPECT_NE(text.find("Engine/Lit|13|_ALPHATEST_ON\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Engine/Lit|8|_ALPHATEST_ON\n"), std::string::npos) << text;
 
+    // A later start keeps that order when it reads the list, records and writes it again.
+    ZqWarmup::Reset();
+    ZqWarmup::Folder = _folder.Root();
+    ZqWarmup::Begin(Logger());
+    ZqWarmup::Record();
+    ZqWarmup::SaveVariants();
+    EXPECT_EQ(ZqFs::ReadAllText(ZqWarmup::VariantFile()), text) << "read, recorded and written again in order";
+
     // Under legacy loading nothing is recorded or written.
     ZqWarmup::Reset();
+    _log.clear();
     ZqLoading::Legacy = true;
     EXPECT_EQ(ZqWarmup::Record(), 0);
     ZqWarmup::Begin(Logger());

@@ -3,6 +3,7 @@
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
 #include "Support/Engine/TestEngine.h"
+#include "Support/LogCapture.h"
 #include "Support/PoolGate.h"
 #include "Support/TempDir.h"
 #include "Support/View/ModernMaps.h"
@@ -10,6 +11,7 @@
 #include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Assets/Modern/ZqMaterialLayers.h"
 #include "View/Assets/Modern/ZqPbrSwitch.h"
+#include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqFadeMaterials.h"
 #include "View/Characters/ZqHiddenReasons.h"
 #include "View/World/ZqFadeIn.h"
@@ -51,6 +53,17 @@ TEST_F(ZqFadeInTest, ItsEndDoesNotShowAModelThatIsHiddenForAnotherReason) {
     EXPECT_TRUE(_body->ForcedOff) << "the stealth still hides it";
     ZqHiddenReasons::Set(_model, HideReason::Stealth, false);
     EXPECT_FALSE(_body->ForcedOff);
+}
+
+TEST_F(ZqFadeInTest, AModelThatGoesWithItsViewWhileFadingGoesQuietly) {
+    const NodeHandle view = _engine.GetScene().Create("view");
+    view->Add<CharacterView>();
+    _model->SetParent(view);
+    ASSERT_TRUE(ZqFadeIn::Begin(_model));
+    const ConsoleCapture console;
+    view->Destroy();
+    _engine.Frames(1);
+    EXPECT_EQ(console.Text(), "");
 }
 
 /// A model whose modern materials are still loading: the shared pool is held until the test lets it go.

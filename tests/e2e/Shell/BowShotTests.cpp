@@ -37,7 +37,8 @@ TEST(BowShot, TheRunningClientShootsAMonsterFromAfarWithoutARefusal) {
         maker.PumpUntil(SessionState::Closed);
     }
     server.With([](ServerContext& context, ServerFeatures&) {
-        CharacterRecord& archer = *context.Accounts.FindCharacter("Archer");
+        const std::shared_ptr<Account> account = context.Accounts.Find("archer");
+        CharacterRecord& archer = *account->Characters[0];
         for (StoredItem& item : archer.Items) {
             if (item.Storage == StorageCode::Worn && item.Table == uint8_t(ServerItemTable::Weapon)) item.Index = Bow;
         }
@@ -45,6 +46,7 @@ TEST(BowShot, TheRunningClientShootsAMonsterFromAfarWithoutARefusal) {
                                 .Table = uint8_t(ServerItemTable::Bullet),
                                 .Index = Arrows,
                                 .Dur = 100});
+        context.Accounts.Changed(*account);
     });
 
     GameFolder game;

@@ -95,11 +95,23 @@ Program* ProgramCache::Get(const Shader& shader, ShaderVariant variant) {
     return entry->second.get();
 }
 
+bool ProgramCache::WasBuilt(const Shader& shader, ShaderVariant variant) const {
+    const auto built = _programs.find({&shader, KeyOf(variant)});
+    if (built != _programs.end()) return built->second != nullptr;
+    if (_folder.empty()) return false;
+    return Files::IsFile(
+        FileOf(shader.Source(Shader::Stage::Vertex, variant), shader.Source(Shader::Stage::Fragment, variant)));
+}
+
+Path ProgramCache::FileOf(const std::string& vertex, const std::string& fragment) const {
+    const GlContext& context = *GlContext::Current();
+    return _folder / ToHex(Sha1(AsBytes(context.DeviceName + context.Version + vertex + fragment)));
+}
+
 GlObject ProgramCache::Build(const Shader& shader, ShaderVariant variant) {
     const std::string vertex = shader.Source(Shader::Stage::Vertex, variant);
     const std::string fragment = shader.Source(Shader::Stage::Fragment, variant);
-    const GlContext& context = *GlContext::Current();
-    const Path file = _folder / ToHex(Sha1(AsBytes(context.DeviceName + context.Version + vertex + fragment)));
+    const Path file = FileOf(vertex, fragment);
     if (GlObject cached = _folder.empty() ? GlObject() : Load(file)) return cached;
 
     ++_stats.ProgramsCompiled;

@@ -17,9 +17,12 @@ public:
 
     /// Null when the variant does not compile, which is logged once. May change the program in use.
     Program* Get(const Shader& shader, ShaderVariant variant = {});
+    /// Whether the variant was built in this run, or in an earlier one whose binary is on disk.
+    bool WasBuilt(const Shader& shader, ShaderVariant variant) const;
 
 private:
     GlObject Build(const Shader& shader, ShaderVariant variant);
+    std::filesystem::path FileOf(const std::string& vertex, const std::string& fragment) const;
 
     std::filesystem::path _folder;
     RenderStats& _stats;

@@ -108,12 +108,13 @@ void DrawCollector::GatherDrawables(Scene& scene, const CameraSettings& camera) 
         return limit <= 0 || eye.SignedDistance(box.Center) - glm::dot(glm::abs(eye.Normal), box.Extents) <= limit;
     };
 
+    const Node* leftOut = camera.LeftOut ? camera.LeftOut.Get() : nullptr;
     _drawables.clear();
     for (Renderer* renderer : scene.Running<Renderer>()) {
         const Node& node = renderer->GetNode();
         if (renderer->ForcedOff || !renderer->SharedMesh || !node.IsInLayers(camera.Layers)) continue;
         const Bounds box = renderer->WorldBounds();
-        if (!isInReach(node.Layer(), box)) continue;
+        if (!isInReach(node.Layer(), box) || (leftOut && node.IsWithin(*leftOut))) continue;
         _drawables.push_back({
             .Properties = &renderer->Properties,
             .Source = renderer,

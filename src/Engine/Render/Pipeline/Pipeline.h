@@ -36,6 +36,7 @@ public:
 
     /// False when the variant does not compile.
     bool WarmUp(const Material& material, ShaderVariant variant);
+    bool WasBuilt(const Shader& shader, ShaderVariant variant) const { return _programs.WasBuilt(shader, variant); }
     bool Compiles(const Shader& shader) { return _programs.Get(shader) != nullptr; }
     /// Frees the buffers of cameras that have stopped, and whatever else was released.
     void EndFrame();

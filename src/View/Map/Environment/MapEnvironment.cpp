@@ -301,11 +301,14 @@ void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {
         probe->Near = 0.3f;
         // Grass and pick boxes show nothing worth mirroring.
         probe->Layers = 0x9FFFFFFF;
+        // A whole refresh in one frame was the longest frame of a run; a face a frame spreads it over six.
+        probe->FacesPerFrame = 1;
         _probeTime = -100;
     }
     _probe->SetActive(true);
     const Handle<ReflectionProbe> probe = _probe->Get<ReflectionProbe>();
-    probe->Far = std::max(300.0f, camera->Far);
+    probe->Far = std::min(ProbeFar, camera->Far);
+    probe->LeftOut = ProbeLeavesOut;
     probe->Background = fog;
     const double now = Engine::Current().Time().Now;
     const Vec3 eye = camera->GetNode().Position();

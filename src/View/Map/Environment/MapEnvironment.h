@@ -86,8 +86,14 @@ public:
     /// Puts low grass on its own layer outside the Original look, and lets the camera cull that layer early.
     void EnvCamera(Camera* cam, EnvMode mode);
     void ApplyGrassLayers(EnvMode mode);
-    /// Keeps the reflection of the surroundings that water mirrors up to date around the camera.
+    /// Keeps the reflection of the surroundings that water mirrors up to date around the camera, a face a frame.
     void EnvProbe(const Camera* camera, Color fog);
+    /// How far the mirror sees, in scene units: what lies farther is too small in a 128-pixel face to be worth
+    /// drawing, and the camera's own distance would bring in the whole town.
+    static constexpr float ProbeFar = 300;
+    /// The characters, which the mirror leaves out: they move on while it keeps its picture for seconds, and a crowd
+    /// would make each refresh cost as much as a frame. Set by the world view.
+    NodeHandle ProbeLeavesOut;
     /// Times the water's mirror was redrawn on this map.
     int ProbeRenders = 0;
     NodeHandle Probe() const { return _probe; }

@@ -1,0 +1,104 @@
+#include "server/State/StateDatabase.h"
+
+namespace zq {
+namespace {
+
+// Characters and trunks own their rows in other tables through foreign keys that cascade, so a feature's table that
+// hangs off a character or an account goes when its owner goes, without the owner's code knowing of it.
+constexpr SchemaStep Steps[] = {
+    {1, R"sql(
+CREATE TABLE counters (
+    name TEXT PRIMARY KEY,
+    value INTEGER NOT NULL
+) WITHOUT ROWID;
+
+CREATE TABLE accounts (
+    serial INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE,
+    password_salt TEXT NOT NULL,
+    password_digest TEXT NOT NULL
+);
+
+CREATE TABLE characters (
+    serial INTEGER PRIMARY KEY,
+    account INTEGER NOT NULL REFERENCES accounts (serial) ON DELETE CASCADE,
+    slot INTEGER NOT NULL,
+    name TEXT NOT NULL UNIQUE,
+    race_sex INTEGER NOT NULL,
+    class TEXT NOT NULL,
+    shape INTEGER NOT NULL,
+    level INTEGER NOT NULL,
+    exp REAL NOT NULL,
+    map INTEGER NOT NULL,
+    x REAL NOT NULL,
+    y REAL NOT NULL,
+    z REAL NOT NULL,
+    hp INTEGER NOT NULL,
+    fp INTEGER NOT NULL,
+    sp INTEGER NOT NULL,
+    rizazi INTEGER NOT NULL,
+    gold INTEGER NOT NULL,
+    bags INTEGER NOT NULL,
+    link_lock INTEGER NOT NULL,
+    UNIQUE (account, slot)
+);
+
+CREATE TABLE character_items (
+    character INTEGER NOT NULL REFERENCES characters (serial) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    storage INTEGER NOT NULL,
+    item_table INTEGER NOT NULL,
+    item_index INTEGER NOT NULL,
+    dur INTEGER NOT NULL,
+    upt INTEGER NOT NULL,
+    slot INTEGER NOT NULL,
+    PRIMARY KEY (character, position)
+) WITHOUT ROWID;
+
+CREATE TABLE character_links (
+    character INTEGER NOT NULL REFERENCES characters (serial) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    link INTEGER NOT NULL,
+    PRIMARY KEY (character, position)
+) WITHOUT ROWID;
+
+CREATE TABLE character_masteries (
+    character INTEGER NOT NULL REFERENCES characters (serial) ON DELETE CASCADE,
+    stat INTEGER NOT NULL,
+    points INTEGER NOT NULL,
+    PRIMARY KEY (character, stat)
+) WITHOUT ROWID;
+
+CREATE TABLE trunks (
+    account INTEGER PRIMARY KEY REFERENCES accounts (serial) ON DELETE CASCADE,
+    password_salt TEXT NOT NULL,
+    password_digest TEXT NOT NULL,
+    hint INTEGER NOT NULL,
+    answer_salt TEXT NOT NULL,
+    answer_digest TEXT NOT NULL,
+    rizazi REAL NOT NULL,
+    gold REAL NOT NULL,
+    pages INTEGER NOT NULL
+);
+
+CREATE TABLE trunk_items (
+    account INTEGER NOT NULL REFERENCES trunks (account) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    storage INTEGER NOT NULL,
+    item_table INTEGER NOT NULL,
+    item_index INTEGER NOT NULL,
+    dur INTEGER NOT NULL,
+    upt INTEGER NOT NULL,
+    slot INTEGER NOT NULL,
+    PRIMARY KEY (account, position)
+) WITHOUT ROWID;
+)sql"},
+};
+
+}  // namespace
+
+std::span<const SchemaStep> StateDatabase::Schema() {
+    return Steps;
+}
+
+}  // namespace zq

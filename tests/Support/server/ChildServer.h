@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "Support/Net/ChildProcess.h"
+#include "Support/ScopedPlatform.h"
+#include "Support/TempDir.h"
+#include "Support/server/ServerEnd.h"
+#include "server/World/ServerContent.h"
+
+namespace zq {
+
+/// A `zqserver` of the build as a program of its own, on free ports, with the sample game and the given state
+/// folder, so that a test can kill it as an operator's machine might.
+class ChildServer final : public ServerEnd {
+public:
+    /// Starts it and waits for its ready line; throws with its output when it does not come.
+    ChildServer(const Path& state, uint64_t seed);
+    ~ChildServer() override;
+
+    /// Ends it at once with SIGKILL, with no chance to save anything.
+    void Kill();
+
+    int LoginPort() override { return _loginPort; }
+    std::string Command(const std::string& line) override;
+    std::string LogText() override;
+    std::string MapCode(int map) override;
+
+private:
+    ScopedPlatform _platform;
+    TempDir _folder;
+    Path _output;
+    std::unique_ptr<ChildProcess> _process;
+    std::optional<ServerContent> _content;
+    int _loginPort = 0;
+    int _adminPort = 0;
+};
+
+}  // namespace zq
