@@ -20,6 +20,7 @@ vec3 StateTint(vec3 colour, std::string_view state) {
     if (state == "hover") return glm::mix(colour, vec3(1), 0.22f);
     if (state == "pressed") return colour * 0.75f;
     if (state == "disabled") return glm::mix(colour, vec3(0.45f), 0.7f);
+    if (state == "on") return glm::mix(colour, Brass, 0.45f) * 1.15f;
     return colour;
 }
 
@@ -42,10 +43,10 @@ void Button(Sketch& s, vec2 size, vec3 colour, std::string_view state) {
     }
 }
 
-/// Ten digits side by side in a strip, drawn from segments.
-void Digits(Sketch& s, vec2 size, vec3 colour) {
+/// Ten digits side by side in a strip, drawn from segments; with 17 glyphs also "%./:APM" after them.
+void Digits(Sketch& s, vec2 size, vec3 colour, int glyphs) {
     constexpr std::array<uint8_t, 10> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const float w = size.x / 10, h = size.y, t = std::max(1.0f, w * 0.16f);
+    const float w = size.x / static_cast<float>(glyphs), h = size.y, t = std::max(1.0f, w * 0.16f);
     for (int digit = 0; digit < 10; ++digit) {
         const float x0 = static_cast<float>(digit) * w + w * 0.2f, x1 = static_cast<float>(digit + 1) * w - w * 0.2f;
         const float y0 = h * 0.12f, y1 = h * 0.5f, y2 = h * 0.88f;
@@ -62,6 +63,28 @@ void Digits(Sketch& s, vec2 size, vec3 colour) {
             }
         }
     }
+    if (glyphs < 17) return;
+    const auto cell = [&](int glyph, vec2 at) { return vec2(static_cast<float>(glyph) * w + at.x * w, at.y * h); };
+    const Ink ink = Solid(colour);
+    // "%", ".", "/" and ":".
+    s.Fill(Circle(cell(10, {0.3f, 0.25f}), t * 0.9f), ink);
+    s.Fill(Circle(cell(10, {0.7f, 0.75f}), t * 0.9f), ink);
+    s.Fill(Capsule(cell(10, {0.75f, 0.15f}), cell(10, {0.25f, 0.85f}), t / 2), ink);
+    s.Fill(Circle(cell(11, {0.5f, 0.82f}), t * 0.9f), ink);
+    s.Fill(Capsule(cell(12, {0.75f, 0.12f}), cell(12, {0.25f, 0.88f}), t / 2), ink);
+    s.Fill(Circle(cell(13, {0.5f, 0.3f}), t * 0.9f), ink);
+    s.Fill(Circle(cell(13, {0.5f, 0.75f}), t * 0.9f), ink);
+    // "A", "P" and "M".
+    s.Fill(Capsule(cell(14, {0.2f, 0.88f}), cell(14, {0.5f, 0.12f}), t / 2), ink);
+    s.Fill(Capsule(cell(14, {0.5f, 0.12f}), cell(14, {0.8f, 0.88f}), t / 2), ink);
+    s.Fill(Capsule(cell(14, {0.32f, 0.6f}), cell(14, {0.68f, 0.6f}), t / 2), ink);
+    s.Fill(Capsule(cell(15, {0.25f, 0.12f}), cell(15, {0.25f, 0.88f}), t / 2), ink);
+    s.Fill(Capsule(cell(15, {0.25f, 0.12f}), cell(15, {0.75f, 0.3f}), t / 2), ink);
+    s.Fill(Capsule(cell(15, {0.75f, 0.3f}), cell(15, {0.25f, 0.5f}), t / 2), ink);
+    s.Fill(Capsule(cell(16, {0.15f, 0.88f}), cell(16, {0.15f, 0.12f}), t / 2), ink);
+    s.Fill(Capsule(cell(16, {0.15f, 0.12f}), cell(16, {0.5f, 0.55f}), t / 2), ink);
+    s.Fill(Capsule(cell(16, {0.5f, 0.55f}), cell(16, {0.85f, 0.12f}), t / 2), ink);
+    s.Fill(Capsule(cell(16, {0.85f, 0.12f}), cell(16, {0.85f, 0.88f}), t / 2), ink);
 }
 
 /// A lobby button: a bevelled plate with a brass rim, and an arrow at one end when it leads somewhere.
@@ -134,7 +157,7 @@ void Frame(Sketch& s, vec2 size, const Json& frame, float z) {
 }
 
 /// The round enter button: a bevelled disc with a brass rim and an arrow.
-void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z) {
+void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, std::string_view mark = "play") {
     const vec2 c = size / 2.0f;
     const float r = std::min(c.x, c.y) - 1.5f * z;
     const vec3 face = StateTint(colour, state);
@@ -145,10 +168,28 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z) {
     s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
     if (state != "pressed") s.Fill(Circle(c + vec2(0, -r * 0.42f), r * 0.5f), Solid(vec3(1), 0.1f));
     const float a = r * 0.42f;
-    s.Fill(Triangle(c + vec2(-a * 0.6f, -a), c + vec2(-a * 0.6f, a), c + vec2(a, 0)), {.Top = vec4(Rgb(0xFFE9A8), 1),
-                                                                                       .Bottom = vec4(Rgb(0xD9A441), 1),
-                                                                                       .Line = vec4(Rgb(0x5A3A12), 1),
-                                                                                       .LineWidth = 1.2f * z});
+    const Ink gold{.Top = vec4(Rgb(0xFFE9A8), 1),
+                   .Bottom = vec4(Rgb(0xD9A441), 1),
+                   .Line = vec4(Rgb(0x5A3A12), 1),
+                   .LineWidth = 1.2f * z};
+    if (mark == "play") {
+        s.Fill(Triangle(c + vec2(-a * 0.6f, -a), c + vec2(-a * 0.6f, a), c + vec2(a, 0)), gold);
+    } else if (mark == "blades") {
+        // Two crossed blades: the auto-attack switch.
+        s.Fill(Capsule(c + vec2(-a, a), c + vec2(a, -a), 1.6f * z), gold);
+        s.Fill(Capsule(c + vec2(a, a), c + vec2(-a, -a), 1.6f * z), gold);
+        s.Fill(Capsule(c + vec2(-a * 0.9f, a * 0.3f), c + vec2(-a * 0.3f, a * 0.9f), 1.2f * z), gold);
+        s.Fill(Capsule(c + vec2(a * 0.9f, a * 0.3f), c + vec2(a * 0.3f, a * 0.9f), 1.2f * z), gold);
+    } else if (mark == "stride") {
+        // Two footprints, one ahead of the other: walking or running.
+        s.Fill(Box(c + vec2(-a * 0.45f, a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
+        s.Fill(Box(c + vec2(a * 0.45f, -a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
+    } else if (mark == "crest") {
+        // A shield: peace or combat.
+        s.Fill(Joined(Box(c + vec2(0, -a * 0.35f), vec2(a * 0.8f, a * 0.55f), a * 0.15f),
+                      Triangle(c + vec2(-a * 0.8f, 0), c + vec2(a * 0.8f, 0), c + vec2(0, a * 1.05f))),
+               gold);
+    }
 }
 
 /// A class badge: its icon on a tile, dim until it is chosen, when the tile lights and takes a brass rim.
@@ -239,11 +280,25 @@ Image DrawControl(const Json& frame, std::string_view state) {
     } else if (style == "frame") {
         Frame(s, size, frame, z);
     } else if (style == "round") {
-        Round(s, size, ColourOf(frame["colour"], Accent), state, z);
+        Round(s, size, ColourOf(frame["colour"], Accent), state, z, frame.Str("mark", "play"));
     } else if (style == "ornament") {
         Ornament(s, size, ColourOf(frame["colour"], Accent), z);
     } else if (style == "digits") {
-        Digits(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)));
+        Digits(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)), std::max(10, frame.Int("glyphs", 10)));
+    } else if (style == "rule") {
+        // The experience strip's frame: an outline with a tick at every tenth, open in between.
+        s.Fill(Cut(Box(size / 2.0f, size / 2.0f), Box(size / 2.0f, size / 2.0f - 1.0f)), Solid(Brass * 0.8f));
+        for (int tick = 1; tick < 10; ++tick) {
+            const float x = size.x * static_cast<float>(tick) / 10;
+            s.Fill(Box(vec2(x, size.y / 2), vec2(0.75f, size.y / 2)), Solid(Night, 0.9f));
+        }
+    } else if (style == "band") {
+        // The bar's wide-screen filling: a dark band with a brass line at its top, and an end cap when asked.
+        s.Fill(Box(vec2(size.x / 2, size.y / 2 + 4), vec2(size.x / 2, size.y / 2 - 4)),
+               {.Top = vec4(Dusk, 0.96f), .Bottom = vec4(Night * 0.8f, 0.96f)});
+        s.Fill(Box(vec2(size.x / 2, 9), vec2(size.x / 2, 1)), Solid(Brass));
+        if (frame.Int("edge", 0) != 0)
+            s.Fill(Box(vec2(size.x / 2, size.y / 2 + 4), vec2(1, size.y / 2 - 4)), Solid(Brass));
     } else if (style == "icon") {
         Sketch cell(64, 64);
         DrawIcon(cell, frame.Str("glyph"), ColourOf(frame["colour"], Accent));

@@ -123,6 +123,8 @@ void ZqGameApp::CreateHud() {
     ZqUiSkin* skin = Gate.Skin.get();
     if (!skin) skin = (HudSkin = std::make_unique<ZqUiSkin>(App.Config.AssetsRoot, ZqGraphics::UiHd())).get();
     Hud = std::make_unique<ZqHud>(*skin, ZqUi::FontFace(App.Config.ClientDataRoot));
+    Hud->Log = &App.Log;
+    Hud->ClientRoot = App.Config.ClientDataRoot;
     // A press on a window of the in-world screen is the window's, not a step on the ground under it.
     _subscriptions += App.Queries.Add("pointer over hud", [this] {
         return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&
