@@ -7,6 +7,8 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
+#include "App/Play/OptionsLink.h"
+#include "App/Startup/LoadingGate.h"
 #include "Budget.h"
 #include "Game/World/WorldModel.h"
 #include "ReferencePass.h"

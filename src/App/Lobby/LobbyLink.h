@@ -35,6 +35,7 @@ public:
     InputSystem* Keys() override;
     Path ClientDataRoot() override;
     ZqWorldView* WorldView() override;
+    std::optional<int> LastMap(uint32_t serial) override;
 
     /// The note over the login page after the launcher's sign-in; none once the player logs in.
     const ZqUiKit::MessageBox* SecondLoginNote() const { return _secondLogin.get(); }

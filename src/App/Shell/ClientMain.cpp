@@ -9,6 +9,7 @@
 #include "App/Shell/DeveloperOverlay.h"
 #include "App/Shell/FrameClock.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
+#include "App/Startup/AppStartup.h"
 #include "Base/Console.h"
 #include "Base/Text.h"
 #include "Engine/Canvas/Canvas.h"
