@@ -5,6 +5,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Session/WorldEntry.h"
+#include "App/Startup/LauncherHold.h"
 #include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Launcher/ZqBootstrap.h"
