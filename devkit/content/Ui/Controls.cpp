@@ -43,48 +43,53 @@ void Button(Sketch& s, vec2 size, vec3 colour, std::string_view state) {
     }
 }
 
-/// Ten digits side by side in a strip, drawn from segments; with 17 glyphs also "%./:APM" after them.
-void Digits(Sketch& s, vec2 size, vec3 colour, int glyphs) {
-    constexpr std::array<uint8_t, 10> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const float w = size.x / static_cast<float>(glyphs), h = size.y, t = std::max(1.0f, w * 0.16f);
-    for (int digit = 0; digit < 10; ++digit) {
-        const float x0 = static_cast<float>(digit) * w + w * 0.2f, x1 = static_cast<float>(digit + 1) * w - w * 0.2f;
-        const float y0 = h * 0.12f, y1 = h * 0.5f, y2 = h * 0.88f;
-        const std::array<std::pair<vec2, vec2>, 7> lines = {{{{x0, y0}, {x1, y0}},
-                                                             {{x1, y0}, {x1, y1}},
-                                                             {{x1, y1}, {x1, y2}},
-                                                             {{x0, y2}, {x1, y2}},
-                                                             {{x0, y1}, {x0, y2}},
-                                                             {{x0, y0}, {x0, y1}},
-                                                             {{x0, y1}, {x1, y1}}}};
-        for (std::size_t segment = 0; segment < lines.size(); ++segment) {
-            if (Segments[static_cast<std::size_t>(digit)] >> segment & 1) {
-                s.Fill(Capsule(lines[segment].first, lines[segment].second, t / 2), Solid(colour));
+/// The glyphs of a digit strip side by side, each filling its cell: the ten digits from segments and, in a strip of
+/// 17, then the percent sign, the point, the slash, the colon and the letters A, P and M, in the order that the
+/// interface cuts them.
+void Digits(Sketch& s, vec2 size, vec3 colour, int count) {
+    constexpr std::string_view All = "0123456789%./:APM";
+    const std::string_view Glyphs = All.substr(0, std::clamp<std::size_t>(static_cast<std::size_t>(count), 10, 17));
+    // Segments a to g as bits 0 to 6; A and P are drawn from them as well.
+    constexpr std::array<uint8_t, 12> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D,
+                                                  0x7D, 0x07, 0x7F, 0x6F, 0x77, 0x73};
+    const float w = size.x / static_cast<float>(Glyphs.size()), h = size.y;
+    const float t = std::max(1.4f, w * 0.2f);
+    const auto stroke = [&](vec2 a, vec2 b) { s.Fill(Capsule(a, b, t / 2), Solid(colour)); };
+    for (std::size_t glyph = 0; glyph < Glyphs.size(); ++glyph) {
+        const float x0 = static_cast<float>(glyph) * w + w * 0.18f + t / 2;
+        const float x1 = static_cast<float>(glyph + 1) * w - w * 0.18f - t / 2;
+        const float y0 = t / 2 + 0.5f, y1 = h * 0.5f, y2 = h - t / 2 - 0.5f, xm = (x0 + x1) / 2;
+        const char c = Glyphs[glyph];
+        const std::size_t segmented = c >= '0' && c <= '9' ? std::size_t(c - '0') : c == 'A' ? 10 : c == 'P' ? 11 : 99;
+        if (segmented < Segments.size()) {
+            const std::array<std::pair<vec2, vec2>, 7> lines = {{{{x0, y0}, {x1, y0}},
+                                                                 {{x1, y0}, {x1, y1}},
+                                                                 {{x1, y1}, {x1, y2}},
+                                                                 {{x0, y2}, {x1, y2}},
+                                                                 {{x0, y1}, {x0, y2}},
+                                                                 {{x0, y0}, {x0, y1}},
+                                                                 {{x0, y1}, {x1, y1}}}};
+            for (std::size_t segment = 0; segment < lines.size(); ++segment) {
+                if (Segments[segmented] >> segment & 1) stroke(lines[segment].first, lines[segment].second);
             }
+        } else if (c == '%') {
+            stroke({x1, y0}, {x0, y2});
+            s.Fill(Circle({x0 + t / 2, y0 + t / 2}, t * 0.7f), Solid(colour));
+            s.Fill(Circle({x1 - t / 2, y2 - t / 2}, t * 0.7f), Solid(colour));
+        } else if (c == '.') {
+            s.Fill(Circle({xm, y2}, t * 0.7f), Solid(colour));
+        } else if (c == '/') {
+            stroke({x1, y0}, {x0, y2});
+        } else if (c == ':') {
+            s.Fill(Circle({xm, h * 0.3f}, t * 0.7f), Solid(colour));
+            s.Fill(Circle({xm, h * 0.75f}, t * 0.7f), Solid(colour));
+        } else if (c == 'M') {
+            stroke({x0, y2}, {x0, y0});
+            stroke({x0, y0}, {xm, y1});
+            stroke({xm, y1}, {x1, y0});
+            stroke({x1, y0}, {x1, y2});
         }
     }
-    if (glyphs < 17) return;
-    const auto cell = [&](int glyph, vec2 at) { return vec2(static_cast<float>(glyph) * w + at.x * w, at.y * h); };
-    const Ink ink = Solid(colour);
-    // "%", ".", "/" and ":".
-    s.Fill(Circle(cell(10, {0.3f, 0.25f}), t * 0.9f), ink);
-    s.Fill(Circle(cell(10, {0.7f, 0.75f}), t * 0.9f), ink);
-    s.Fill(Capsule(cell(10, {0.75f, 0.15f}), cell(10, {0.25f, 0.85f}), t / 2), ink);
-    s.Fill(Circle(cell(11, {0.5f, 0.82f}), t * 0.9f), ink);
-    s.Fill(Capsule(cell(12, {0.75f, 0.12f}), cell(12, {0.25f, 0.88f}), t / 2), ink);
-    s.Fill(Circle(cell(13, {0.5f, 0.3f}), t * 0.9f), ink);
-    s.Fill(Circle(cell(13, {0.5f, 0.75f}), t * 0.9f), ink);
-    // "A", "P" and "M".
-    s.Fill(Capsule(cell(14, {0.2f, 0.88f}), cell(14, {0.5f, 0.12f}), t / 2), ink);
-    s.Fill(Capsule(cell(14, {0.5f, 0.12f}), cell(14, {0.8f, 0.88f}), t / 2), ink);
-    s.Fill(Capsule(cell(14, {0.32f, 0.6f}), cell(14, {0.68f, 0.6f}), t / 2), ink);
-    s.Fill(Capsule(cell(15, {0.25f, 0.12f}), cell(15, {0.25f, 0.88f}), t / 2), ink);
-    s.Fill(Capsule(cell(15, {0.25f, 0.12f}), cell(15, {0.75f, 0.3f}), t / 2), ink);
-    s.Fill(Capsule(cell(15, {0.75f, 0.3f}), cell(15, {0.25f, 0.5f}), t / 2), ink);
-    s.Fill(Capsule(cell(16, {0.15f, 0.88f}), cell(16, {0.15f, 0.12f}), t / 2), ink);
-    s.Fill(Capsule(cell(16, {0.15f, 0.12f}), cell(16, {0.5f, 0.55f}), t / 2), ink);
-    s.Fill(Capsule(cell(16, {0.5f, 0.55f}), cell(16, {0.85f, 0.12f}), t / 2), ink);
-    s.Fill(Capsule(cell(16, {0.85f, 0.12f}), cell(16, {0.85f, 0.88f}), t / 2), ink);
 }
 
 /// A lobby button: a bevelled plate with a brass rim, and an arrow at one end when it leads somewhere.
@@ -112,6 +117,8 @@ void Plate(Sketch& s, vec2 size, vec3 colour, std::string_view state, std::strin
 /// A panel, or with no fill the trim alone to lay over one: a brass rim with studs at the corners, an optional
 /// header band and recessed wells where fields go.
 void Frame(Sketch& s, vec2 size, const Json& frame, float z) {
+    // An open band at the bottom leaves room for what the interface hangs below the frame, such as a row of buttons.
+    size.y -= static_cast<float>(frame.Int("open", 0)) * z;
     const vec2 c = size / 2.0f;
     if (frame.Has("fill")) {
         const vec3 fill = ColourOf(frame["fill"], Night);

@@ -11,7 +11,8 @@ namespace zq {
 /// the world list and the world choice that hands out the zone's ticket.
 class LoginFeature {
 public:
-    static constexpr uint8_t WrongPasswordCode = 2;
+    /// The code that clients read as "the account name or the password is wrong".
+    static constexpr uint8_t WrongPasswordCode = 1;
     static constexpr uint8_t BadAccountCode = 3;
     static constexpr std::string_view WorldName = "Zivar";
 
