@@ -37,7 +37,7 @@ Shot SlotShot(int slot) {
 /// High over the square on a slot's side, well above the crowns of the trees that ring it and looking down at the
 /// fountain, so that flights to and from a slot come down on it from above instead of through the trees.
 Shot AboveSlot(int slot) {
-    return {0.5f - Fraction(slot, SlotCount), {50, IslandHeight + 150}, {0, IslandHeight}};
+    return {0.5f - Fraction(slot, SlotCount), {50, IslandHeight + 260}, {0, IslandHeight}};
 }
 
 /// Over the fountain, between a slot and the one before it: flights from slot to slot bend inwards, away from the
@@ -75,10 +75,12 @@ std::vector<Track> LobbyTracks() {
     for (int slot = 0; slot < SlotCount; ++slot) {
         const Shot shot = SlotShot(slot);
         const Shot closeUp{shot.Bearing, {76, IslandHeight + 13}, {64, IslandHeight + 13}};
-        const Shot overEdge{shot.Bearing, {430, IslandHeight + 130}, {0, IslandHeight}};
+        const Shot overEdge{shot.Bearing, {430, IslandHeight + 250}, {0, IslandHeight}};
         const Shot belowEdge{0, {470, MeadowHeight + 200}, {0, MeadowHeight + 100}};
         const int number = slot + 1;
         const Shot above = AboveSlot(slot);
+        // Leaving a slot for the meadow, the camera first backs in over the square, away from the ring of trees.
+        const Shot inward{shot.Bearing, {40, IslandHeight + 40}, {0, IslandHeight}};
         // From an idle loop the flight first turns to the slot's side at its own height, then comes down.
         const Shot nearTurned{shot.Bearing, Near.Eye, Near.Target};
         const Shot farTurned{shot.Bearing, {Far.Eye.x, IslandHeight + 100}, Far.Target};
@@ -86,8 +88,8 @@ std::vector<Track> LobbyTracks() {
         tracks.push_back({fmt::format("c_01_0{}", number), 60, {Far, farTurned, above, shot}});
         tracks.push_back({fmt::format("c_02_0{}", number), 30, {SlotShot(slot - 1), BetweenSlots(slot), shot}});
         tracks.push_back({fmt::format("c_02_0{}_in", number), 24, {shot, closeUp}});
-        tracks.push_back({fmt::format("c_02_0{}_01", number), 76, {shot, above, overEdge, belowEdge, Race}});
-        tracks.push_back({fmt::format("c_04_0{}", number), 76, {Looks, belowEdge, overEdge, above, shot}});
+        tracks.push_back({fmt::format("c_02_0{}_01", number), 76, {shot, inward, above, overEdge, belowEdge, Race}});
+        tracks.push_back({fmt::format("c_04_0{}", number), 76, {Looks, belowEdge, overEdge, above, inward, shot}});
     }
     return tracks;
 }
