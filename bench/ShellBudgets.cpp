@@ -17,7 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Waits for a text in a growing log; the seconds since `since`, or a negative figure when it never came.
+/// Waits for a text in a growing log; the seconds since `since`. Throws when it never came, so that no row takes the
+/// lack of a figure for a good one.
 double SecondsUntil(const Path& log, std::string_view text, Clock::time_point since, double patience = 60) {
     while (std::chrono::duration<double>(Clock::now() - since).count() < patience) {
         std::ifstream in(log);
@@ -25,7 +26,7 @@ double SecondsUntil(const Path& log, std::string_view text, Clock::time_point si
         if (seen.find(text) != std::string::npos) return std::chrono::duration<double>(Clock::now() - since).count();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return -1;
+    throw std::runtime_error(Format("\"{0}\" did not come within {1:0} s", text, patience));
 }
 
 /// Resident memory of a process, in megabytes.
@@ -37,15 +38,17 @@ double ResidentMb(pid_t id) {
     return -1;
 }
 
-std::vector<std::string> Client(const TempDir& home, int port, std::vector<std::string> extra) {
+/// Headless, or drawn at 1280x720 with the offscreen driver, as a player's machine draws it.
+std::vector<std::string> Client(const TempDir& home, int port, bool drawn, std::vector<std::string> extra) {
     std::vector<std::string> command = {(SampleGameFolder() / "zqclient").string(),
-                                        "--headless",
+                                        drawn ? "--size" : "--headless",
                                         "--home",
                                         home.Root().string(),
                                         "-zqHost",
                                         "127.0.0.1",
                                         "-zqPort",
                                         std::to_string(port)};
+    if (drawn) command.insert(command.begin() + 2, "1280x720");
     command.insert(command.end(), extra.begin(), extra.end());
     return command;
 }
@@ -53,33 +56,38 @@ std::vector<std::string> Client(const TempDir& home, int port, std::vector<std::
 ZQ_BUDGET("shell") {
     LocalServer server;
     const int port = server.Server->LoginPort();
-    TempDir home;
-    const Path log = home / "client.out";
+    for (const bool drawn : {false, true}) {
+        // Each way has a home of its own, so that the drawn runs start with no shaders compiled for them.
+        TempDir home;
+        const Path log = home / "client.out";
+        const std::string how = drawn ? "drawn at 1280x720" : "headless";
 
-    double login = -1;
-    for (int run = 0; run < 2; ++run) {  // the second run is warm
-        const auto began = Clock::now();
-        ChildProcess client(Client(home, port, {}), log.string());
-        login = SecondsUntil(log, "login screen ready", began);
-    }
-    report.AtMost("shell: start to login screen, headless", login * 1000, 1500, "ms");
+        double login = -1;
+        for (int run = 0; run < 2; ++run) {  // the second run is warm
+            const auto began = Clock::now();
+            ChildProcess client(Client(home, port, drawn, {}), log.string());
+            login = SecondsUntil(log, "login screen ready", began);
+        }
+        report.AtMost("shell: start to login screen, " + how, login * 1000, 1500, "ms");
 
-    double playable = -1;
-    double resident = -1;
-    for (int run = 0; run < 2; ++run) {
-        const auto began = Clock::now();
-        ChildProcess client(Client(home, port,
-                                   {"-zqAuto", "-zqAccount", "bench", "-zqPassword", "bench1", "-zqChar", "Bencher",
-                                    "-zqQuitAfter", "2"}),
-                            log.string());
-        const double selected = SecondsUntil(log, "state CharBusy", began);
-        const double ready = SecondsUntil(log, "world ready", began);
-        playable = selected < 0 || ready < 0 ? -1 : ready - selected;
-        resident = ResidentMb(client.Id());
-        (void)client.Wait();
+        double playable = -1;
+        double resident = -1;
+        for (int run = 0; run < 2; ++run) {
+            const auto began = Clock::now();
+            // The quit comes after the loading gate's longest wait, so that the gate always opens first.
+            ChildProcess client(Client(home, port, drawn,
+                                       {"-zqAuto", "-zqAccount", "bench", "-zqPassword", "bench1", "-zqChar", "Bencher",
+                                        "-zqQuitAfter", "25"}),
+                                log.string());
+            const double selected = SecondsUntil(log, "state CharBusy", began);
+            // The world is playable when the gate opens: ready, or at the end of its longest wait.
+            const double ready = SecondsUntil(log, "[zq load] world ", began);
+            playable = ready - selected;
+            resident = ResidentMb(client.Id());
+        }
+        report.AtMost("shell: select to playable, " + how, playable * 1000, drawn ? 5000 : 2500, "ms");
+        report.AtMost("shell: resident memory in a home map, " + how, resident, drawn ? 400 : 300, "MB");
     }
-    report.AtMost("shell: select to playable, headless", playable * 1000, 2500, "ms");
-    report.AtMost("shell: resident memory in a home map, headless", resident, 300, "MB");
 }
 
 ZQ_BUDGET("integrity") {

@@ -5,6 +5,9 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/LoadingGate.h"
 #include "Budget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Census.h"

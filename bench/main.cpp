@@ -105,6 +105,9 @@ bool RegisterBudget(std::string name, void (*measure)(BudgetReport&)) {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The software renderer would take every core, and how fast it draws would depend on the machine's size and on
+    // what else runs. Four threads are what the drawing budgets are set for.
+    setenv("LP_NUM_THREADS", "4", 0);
     zq::Console::SetEchoLevel(zq::Severity::Warning);
     return zq::RunBudgets({argv + 1, argv + argc});
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/Features.h"
 #include "Game/Services/ZqFeatures.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -19,16 +19,16 @@ TEST(AnimusFeatureTest, TakesItsMessagesOnlyWhileTheServerHasTheFeatureAndStarts
 
     ZqFeatures::SetAnimus(false);
     EXPECT_FALSE(route({22, 6}));
-    EXPECT_EQ(app.Animus.State->Mode, 1) << "switched off, the mode stays";
+    EXPECT_EQ(app.OfLogin()->Animus.State->Mode, 1) << "switched off, the mode stays";
 
     ZqFeatures::SetAnimus(true);
     EXPECT_TRUE(route({22, 6}));
-    EXPECT_EQ(app.Animus.State->Mode, 0);
+    EXPECT_EQ(app.OfLogin()->Animus.State->Mode, 0);
     EXPECT_FALSE(route({22, 99})) << "unknown messages go on down the chain";
-    app.Animus.Flow.Tick();
+    app.OfLogin()->Animus.Flow.Tick();
 
     app.Entry.NewSession();
-    EXPECT_EQ(app.Animus.State->Mode, 1) << "a new login forgets the animus";
+    EXPECT_EQ(app.OfLogin()->Animus.State->Mode, 1) << "a new login forgets the animus";
     ZqFeatures::SetAnimus(was);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/KeyActions.h"
 #include "App/Shell/DeveloperOverlay.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
 #include "Support/LogCapture.h"

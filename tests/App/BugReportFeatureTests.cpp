@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/BugReportFeature.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/World/WorldEntity.h"
 #include "Support/Game/GameData.h"
@@ -75,7 +77,7 @@ TEST(BugReportFeature, TheEscEntryIsSignedInAndNothingOpensWithoutTheInWorldScre
     entry->Close();  // with no window, nothing to do
 
     ASSERT_EQ(app.Hud, nullptr) << "no canvas system in this test";
-    EXPECT_TRUE(app.App.Commands.Run("bug report"));
+    EXPECT_TRUE(app.App.Commands.Run(Command::BugReport));
     EXPECT_TRUE(app.Zone.SendChatLine("/bug the door will not open", ChatChannel::Circle));
     EXPECT_FALSE(app.Bug.Flow().Capturing());
     EXPECT_EQ(app.Zone.ChatSent, 0) << "the command never goes to the server";

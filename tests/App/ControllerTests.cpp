@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Session/ZoneDispatch.h"
 #include "App/Shell/FrameClock.h"
+#include "App/Startup/AppStartup.h"
+#include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Services/ZqProf.h"
 #include "Protocol/ZqWire.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/Features.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/InputField.h"
@@ -10,6 +10,7 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqUiKit.h"
 
@@ -200,8 +201,8 @@ TEST_F(InWorldInputTest, TheCursorFollowsAimAndHudAndLooksAgainEveryThirdFrame) 
     _input.MoveMouse({10, 10});
     _input.Settle();
     bool aiming = true, overHud = false;
-    Subscription aim = _app.App.Queries.Add("aiming force", [&aiming] { return aiming; });
-    Subscription hud = _app.App.Queries.Add("pointer over hud", [&overHud] { return overHud; });
+    Subscription aim = _app.App.Queries.Add(Query::AimingForce, [&aiming] { return aiming; });
+    Subscription hud = _app.App.Queries.Add(Query::PointerOverHud, [&overHud] { return overHud; });
     pointer.UpdateCursor();
     EXPECT_EQ(ZqCursor::Instance->Current, ZqCursor::State::Force);
     aiming = false;
@@ -253,9 +254,9 @@ TEST_F(InWorldInputTest, DigitsKeepTargetsAndTabTurnsTheHotBarPage) {
     EXPECT_EQ(combat.Target->Serial, 72u) << "a kept target that died is skipped";
     chord(Key::LeftShift, Key::Tab, 1.3);
     EXPECT_EQ(combat.Target->Serial, 72u) << "no kept target is alive, so the cycle selects nothing";
-    EXPECT_EQ(_app.KeysStep.TargetMemoryIndex, 1) << "and ends where it began";
+    EXPECT_EQ(_app.OfLogin()->Targets.Index, 1) << "and ends where it began";
 
-    Step3HotBar& bar = _app.Login()->Step3->HotBar;
+    Step3HotBar& bar = _app.Login()->Step3.HotBar;
     bar.SetPage(0);
     bar.SetPageEnabled(1, false);
     bar.SetPageEnabled(2, true);

@@ -2,6 +2,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Startup/FrameSteadiness.h"
+#include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/OptionsLink.h"
+#include "App/Session/WorldEntry.h"
 #include "Engine/Render/Graphics.h"
 #include "Platform/Settings.h"
 #include "Support/Engine/TestEngine.h"

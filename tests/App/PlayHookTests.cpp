@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/Features.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Services/ZqMoneyLootFeed.h"
@@ -159,7 +159,7 @@ TEST(GroundItems, OnlyGradedEquipmentGlints) {
 
 TEST_F(PlayHookTest, AMoneyPouchJoinsItsBoxOnTheGroundAndAPouchForNoBoxIsDropped) {
     ZqGameApp& app = Started();
-    Step3Model* model = app.Login()->Step3.get();
+    Step3Model* model = &app.Login()->Step3;
     ASSERT_NE(model, nullptr);
     model->OnBox(GroundBox{.BoxIndex = 7, .ItemIndex = 3}, true);
     const auto pouch = [](uint16_t box) { return Bytes{uint8_t(box), uint8_t(box >> 8), 2, 1, 0x10, 0x27, 0, 0}; };

@@ -139,20 +139,28 @@ TEST(CloseRegistryTest, EscUndoesTheNewestFirstAndDropsWhatIsAlreadyGone) {
 TEST(CommandRegistryTest, CommandsAndQueriesAnswerOnlyWhileSignedIn) {
     CommandRegistry commands;
     QueryRegistry queries;
-    int runs = 0;
-    EXPECT_FALSE(commands.Run("CancelTarget"));
-    EXPECT_FALSE(queries.Any("cast pending")) << "an unanswered question is false";
+    std::vector<int> runs;
+    EXPECT_FALSE(commands.Run(Command::RecallTarget, 2));
+    EXPECT_FALSE(queries.Any(Query::CastPending)) << "an unanswered question is false";
     {
-        Subscription command = commands.Add("CancelTarget", [&] { ++runs; });
-        Subscription no = queries.Add("cast pending", [] { return false; });
-        Subscription yes = queries.Add("cast pending", [] { return true; });
-        EXPECT_TRUE(commands.Run("CancelTarget"));
-        EXPECT_TRUE(queries.Any("cast pending"));
-        EXPECT_FALSE(queries.Any("can act"));
+        // The command acts on its argument and says whether it did something.
+        Subscription command = commands.Add(Command::RecallTarget, [&](int slot) {
+            runs.push_back(slot);
+            return slot < 5;
+        });
+        Subscription no = queries.Add(Query::CastPending, [] { return false; });
+        Subscription yes = queries.Add(Query::CastPending, [] { return true; });
+        EXPECT_TRUE(commands.Has(Command::RecallTarget));
+        EXPECT_FALSE(commands.Has(Command::RememberTarget));
+        EXPECT_TRUE(commands.Run(Command::RecallTarget, 2));
+        EXPECT_FALSE(commands.Run(Command::RecallTarget, 7)) << "it ran, and did nothing";
+        EXPECT_FALSE(commands.Run(Command::RememberTarget, 2)) << "another name reaches nobody";
+        EXPECT_TRUE(queries.Any(Query::CastPending));
+        EXPECT_FALSE(queries.Any(Query::AvatarCannotAct));
     }
-    EXPECT_FALSE(commands.Run("CancelTarget"));
-    EXPECT_FALSE(queries.Any("cast pending"));
-    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(commands.Run(Command::RecallTarget, 2));
+    EXPECT_FALSE(queries.Any(Query::CastPending));
+    EXPECT_EQ(runs, (std::vector<int>{2, 7}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/Features.h"
 #include "Base/Bytes.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -13,7 +13,7 @@ class Step3FeatureTest : public ::testing::Test {
 protected:
     Step3FeatureTest() { _app.Start(); }
 
-    Step3Model& Step3() { return *_app.Login()->Step3; }
+    Step3Model& Step3() { return _app.Login()->Step3; }
     bool Route(ZqOp op, const Bytes& body) { return _app.App.Router.Route(op, ByteView(body.data(), body.size())); }
 
     static Bytes Insert(uint8_t storage, uint8_t table, uint16_t index, uint32_t amount, uint16_t serial,
@@ -29,9 +29,7 @@ protected:
 };
 
 TEST_F(Step3FeatureTest, EveryLoginGetsItsOwnModelsAndTheOldOnesGo) {
-    ASSERT_TRUE(_app.Login()->Step3);
-    ASSERT_TRUE(_app.Login()->Step4);
-    EXPECT_EQ(&_app.Login()->Step4->Character(), _app.Login()->Step3.get());
+    EXPECT_EQ(&_app.Login()->Step4.Character(), &_app.Login()->Step3);
     Route({17, 15}, Insert(0, 2, 7, 1, 40, 0));
     ASSERT_TRUE(Step3().Items.Find(40));
     _app.Entry.NewSession();
@@ -59,13 +57,13 @@ TEST_F(Step3FeatureTest, AnAcceptedEquipMovesTheItemOnAndARefusalLeavesIt) {
     const HeldItem second = Step3().Items.Find(51);
     ASSERT_TRUE(first && second);
 
-    _app.Step3.EquipItem(first);
-    EXPECT_EQ(_app.Step3.PendingEquip, 50);
+    _app.OfLogin()->Step3.EquipItem(first);
+    EXPECT_EQ(_app.OfLogin()->Step3.PendingEquip, 50);
     EXPECT_FALSE(Route({7, 10}, Bytes{0}));
     EXPECT_EQ(first->Storage, StorageCode::Worn);
-    EXPECT_EQ(_app.Step3.PendingEquip, Step3Feature::NoEquip);
+    EXPECT_EQ(_app.OfLogin()->Step3.PendingEquip, Step3Feature::NoEquip);
 
-    _app.Step3.EquipItem(second);
+    _app.OfLogin()->Step3.EquipItem(second);
     Route({7, 10}, Bytes{3});  // refused
     EXPECT_EQ(second->Storage, StorageCode::Bag);
     EXPECT_EQ(first->Storage, StorageCode::Worn);
@@ -81,7 +79,7 @@ TEST_F(Step3FeatureTest, TheBaseDownloadGivesTheClassHistoryAndTheStorageSizeOnl
     for (int slot = 1; slot <= 3; ++slot)
         EXPECT_EQ(abilities.ClassSlot(slot), -1) << "no history was sent, so slot " << slot << " has no class";
     EXPECT_EQ(abilities.ClassSlot(0), -1) << "no character is selected";
-    EXPECT_FALSE(_app.Login()->Step4->Trunk.HasTrunk);
+    EXPECT_FALSE(_app.Login()->Step4.Trunk.HasTrunk);
 
     ByteWriter out;
     out.U8(0).U32(0).U16(11).U16(12).U16(0xFFFF);
@@ -92,8 +90,8 @@ TEST_F(Step3FeatureTest, TheBaseDownloadGivesTheClassHistoryAndTheStorageSizeOnl
     EXPECT_EQ(abilities.ClassSlot(1), 11);
     EXPECT_EQ(abilities.ClassSlot(2), 12);
     EXPECT_EQ(abilities.ClassSlot(3), -1);
-    EXPECT_TRUE(_app.Login()->Step4->Trunk.HasTrunk);
-    EXPECT_EQ(_app.Login()->Step4->Trunk.TrunkSlotsAllowed, 60);
+    EXPECT_TRUE(_app.Login()->Step4.Trunk.HasTrunk);
+    EXPECT_EQ(_app.Login()->Step4.Trunk.TrunkSlotsAllowed, 60);
 
     _app.Entry.NewSession();
     EXPECT_EQ(Step3().Abilities.ClassSlot(1), -1) << "the next login does not inherit the history";

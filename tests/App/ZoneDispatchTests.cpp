@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/Features.h"
 #include "Base/Bytes.h"
 #include "Game/Services/ZqFeatures.h"
 #include "Support/LogCapture.h"
@@ -58,8 +58,8 @@ TEST_F(ZoneDispatchTest, MerchantPositionsMoveTheMerchantAndCountOnlyRealFixes) 
 
     // A store the world does not hold yet is remembered for when its merchant comes.
     Send({4, 12}, MerchantAt(9, 1, 2, 3));
-    ASSERT_EQ(_app.Zone.MerchantPositions.count(9), 1u);
-    EXPECT_EQ(_app.Zone.MerchantPositions[9], glm::vec3(1, 2, 3));
+    ASSERT_EQ(_app.Login()->MerchantPositions.count(9), 1u);
+    EXPECT_EQ(_app.Login()->MerchantPositions[9], glm::vec3(1, 2, 3));
 }
 
 TEST_F(ZoneDispatchTest, KeepAlivesTouchOnlyWithTheExactLengthAndTheRightKind) {

@@ -275,16 +275,22 @@ TEST(ServerGuard, LoginsThatLeaveWhileTheirPasswordsAreCheckedLeaveNothingBehind
         RawClient login(server.Server->LoginPort());
         login.Send(ZqLoginOp::CryptKeyRequest);
         const auto key = ZqWire::Read<_crypty_key_inform_locl>(login.NextOf(ZqLoginOp::CryptKeyInform).Body);
-        // Half of them name an account that the first one made.
+        // Half of them name one new account, which a real client asks for while they are being checked.
         login.Write(ZqLogin::BuildLoginRequest(i % 2 ? "gone" : Format("gone{0}", i), "pw", key));
+    }
+    {
+        HeadlessClient real(server);
+        real.EnterWorld("gone", "pw", "Gone");
+        EXPECT_EQ(real.Session.State, SessionState::InWorld);
+        real.Session.Logout();
+        real.PumpUntil(SessionState::Closed);
     }
     EXPECT_TRUE(Eventually([&] {
         return server.Server->Holding().Connections == 0 &&
                server.With([](ServerContext& context, ServerFeatures&) { return context.Accounts.Loaded(); }) == 0;
     }));
-    HeadlessClient real(server);
-    real.EnterWorld("gone", "pw", "Gone");
-    EXPECT_EQ(real.Session.State, SessionState::InWorld);
+    SqlDatabase db(server.State / StateDatabase::FileName);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM accounts WHERE name = 'gone'"), 1);
 }
 
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {

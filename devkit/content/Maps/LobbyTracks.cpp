@@ -28,8 +28,22 @@ struct Track {
     bool Loops = false;
 };
 
+/// The view of a character in its slot, 64 units from the axis: far enough for the whole figure to stand between the
+/// select page's top and bottom panels, at the height of its middle.
 Shot SlotShot(int slot) {
-    return {0.5f - Fraction(slot, SlotCount), {100, IslandHeight + 12}, {64, IslandHeight + 9}};
+    return {0.5f - Fraction(slot, SlotCount), {111, IslandHeight + 10}, {64, IslandHeight + 7.5f}};
+}
+
+/// High over the square on a slot's side, well above the crowns of the trees that ring it and looking down at the
+/// fountain, so that flights to and from a slot come down on it from above instead of through the trees.
+Shot AboveSlot(int slot) {
+    return {0.5f - Fraction(slot, SlotCount), {50, IslandHeight + 260}, {0, IslandHeight}};
+}
+
+/// Over the fountain, between a slot and the one before it: flights from slot to slot bend inwards, away from the
+/// trees.
+Shot BetweenSlots(int slot) {
+    return {0.5f - (static_cast<float>(slot) - 0.5f) / SlotCount, {-20, IslandHeight + 40}, {64, IslandHeight + 7.5f}};
 }
 
 /// A point of the Bezier curve over the shots.
@@ -45,10 +59,12 @@ Shot ShotAt(std::vector<Shot> shots, float progress) {
 }
 
 std::vector<Track> LobbyTracks() {
-    constexpr Shot Near{0, {175, IslandHeight + 30}, {0, IslandHeight + 24}};
+    // The near idle loop circles outside the ring of trees and above it, so that none of them fills the view.
+    constexpr Shot Near{0, {360, IslandHeight + 140}, {0, IslandHeight + 10}};
     constexpr Shot Far{0, {400, IslandHeight + 40}, {0, IslandHeight + 5}};
     constexpr Shot Race{0, {190, MeadowHeight + 45}, {0, MeadowHeight + 35}};
-    constexpr Shot Class{0.03f, {135, MeadowHeight + 24}, {0, MeadowHeight + 20}};
+    // Near enough to the stage that the character being made stands tall beside the class page.
+    constexpr Shot Class{0.03f, {100, MeadowHeight + 20}, {0, MeadowHeight + 14}};
     constexpr Shot Looks{0, {88, MeadowHeight + 17}, {33, MeadowHeight + 13.5f}};
     const auto circled = [](Shot shot) { return Shot{shot.Bearing + 1, shot.Eye, shot.Target}; };
 
@@ -59,15 +75,21 @@ std::vector<Track> LobbyTracks() {
     for (int slot = 0; slot < SlotCount; ++slot) {
         const Shot shot = SlotShot(slot);
         const Shot closeUp{shot.Bearing, {76, IslandHeight + 13}, {64, IslandHeight + 13}};
-        const Shot overEdge{shot.Bearing, {430, IslandHeight + 130}, {0, IslandHeight}};
+        const Shot overEdge{shot.Bearing, {430, IslandHeight + 250}, {0, IslandHeight}};
         const Shot belowEdge{0, {470, MeadowHeight + 200}, {0, MeadowHeight + 100}};
         const int number = slot + 1;
-        tracks.push_back({fmt::format("c_05_0{}", number), 50, {Near, shot}});
-        tracks.push_back({fmt::format("c_01_0{}", number), 60, {Far, shot}});
-        tracks.push_back({fmt::format("c_02_0{}", number), 30, {SlotShot(slot - 1), shot}});
+        const Shot above = AboveSlot(slot);
+        // Leaving a slot for the meadow, the camera first backs in over the square, away from the ring of trees.
+        const Shot inward{shot.Bearing, {40, IslandHeight + 40}, {0, IslandHeight}};
+        // From an idle loop the flight first turns to the slot's side at its own height, then comes down.
+        const Shot nearTurned{shot.Bearing, Near.Eye, Near.Target};
+        const Shot farTurned{shot.Bearing, {Far.Eye.x, IslandHeight + 100}, Far.Target};
+        tracks.push_back({fmt::format("c_05_0{}", number), 50, {Near, nearTurned, above, shot}});
+        tracks.push_back({fmt::format("c_01_0{}", number), 60, {Far, farTurned, above, shot}});
+        tracks.push_back({fmt::format("c_02_0{}", number), 30, {SlotShot(slot - 1), BetweenSlots(slot), shot}});
         tracks.push_back({fmt::format("c_02_0{}_in", number), 24, {shot, closeUp}});
-        tracks.push_back({fmt::format("c_02_0{}_01", number), 76, {shot, overEdge, belowEdge, Race}});
-        tracks.push_back({fmt::format("c_04_0{}", number), 76, {Looks, belowEdge, overEdge, shot}});
+        tracks.push_back({fmt::format("c_02_0{}_01", number), 76, {shot, inward, above, overEdge, belowEdge, Race}});
+        tracks.push_back({fmt::format("c_04_0{}", number), 76, {Looks, belowEdge, overEdge, above, inward, shot}});
     }
     return tracks;
 }

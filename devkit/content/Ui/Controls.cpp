@@ -20,6 +20,7 @@ vec3 StateTint(vec3 colour, std::string_view state) {
     if (state == "hover") return glm::mix(colour, vec3(1), 0.22f);
     if (state == "pressed") return colour * 0.75f;
     if (state == "disabled") return glm::mix(colour, vec3(0.45f), 0.7f);
+    if (state == "on") return glm::mix(colour, Brass, 0.45f) * 1.15f;
     return colour;
 }
 
@@ -42,24 +43,51 @@ void Button(Sketch& s, vec2 size, vec3 colour, std::string_view state) {
     }
 }
 
-/// Ten digits side by side in a strip, drawn from segments.
-void Digits(Sketch& s, vec2 size, vec3 colour) {
-    constexpr std::array<uint8_t, 10> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const float w = size.x / 10, h = size.y, t = std::max(1.0f, w * 0.16f);
-    for (int digit = 0; digit < 10; ++digit) {
-        const float x0 = static_cast<float>(digit) * w + w * 0.2f, x1 = static_cast<float>(digit + 1) * w - w * 0.2f;
-        const float y0 = h * 0.12f, y1 = h * 0.5f, y2 = h * 0.88f;
-        const std::array<std::pair<vec2, vec2>, 7> lines = {{{{x0, y0}, {x1, y0}},
-                                                             {{x1, y0}, {x1, y1}},
-                                                             {{x1, y1}, {x1, y2}},
-                                                             {{x0, y2}, {x1, y2}},
-                                                             {{x0, y1}, {x0, y2}},
-                                                             {{x0, y0}, {x0, y1}},
-                                                             {{x0, y1}, {x1, y1}}}};
-        for (std::size_t segment = 0; segment < lines.size(); ++segment) {
-            if (Segments[static_cast<std::size_t>(digit)] >> segment & 1) {
-                s.Fill(Capsule(lines[segment].first, lines[segment].second, t / 2), Solid(colour));
+/// The glyphs of a digit strip side by side, each filling its cell: the ten digits from segments and, in a strip of
+/// 17, then the percent sign, the point, the slash, the colon and the letters A, P and M, in the order that the
+/// interface cuts them.
+void Digits(Sketch& s, vec2 size, vec3 colour, int count) {
+    constexpr std::string_view All = "0123456789%./:APM";
+    const std::string_view Glyphs = All.substr(0, std::clamp<std::size_t>(static_cast<std::size_t>(count), 10, 17));
+    // Segments a to g as bits 0 to 6; A and P are drawn from them as well.
+    constexpr std::array<uint8_t, 12> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D,
+                                                  0x7D, 0x07, 0x7F, 0x6F, 0x77, 0x73};
+    const float w = size.x / static_cast<float>(Glyphs.size()), h = size.y;
+    const float t = std::max(1.4f, w * 0.2f);
+    const auto stroke = [&](vec2 a, vec2 b) { s.Fill(Capsule(a, b, t / 2), Solid(colour)); };
+    for (std::size_t glyph = 0; glyph < Glyphs.size(); ++glyph) {
+        const float x0 = static_cast<float>(glyph) * w + w * 0.18f + t / 2;
+        const float x1 = static_cast<float>(glyph + 1) * w - w * 0.18f - t / 2;
+        const float y0 = t / 2 + 0.5f, y1 = h * 0.5f, y2 = h - t / 2 - 0.5f, xm = (x0 + x1) / 2;
+        const char c = Glyphs[glyph];
+        const std::size_t segmented = c >= '0' && c <= '9' ? std::size_t(c - '0') : c == 'A' ? 10 : c == 'P' ? 11 : 99;
+        if (segmented < Segments.size()) {
+            const std::array<std::pair<vec2, vec2>, 7> lines = {{{{x0, y0}, {x1, y0}},
+                                                                 {{x1, y0}, {x1, y1}},
+                                                                 {{x1, y1}, {x1, y2}},
+                                                                 {{x0, y2}, {x1, y2}},
+                                                                 {{x0, y1}, {x0, y2}},
+                                                                 {{x0, y0}, {x0, y1}},
+                                                                 {{x0, y1}, {x1, y1}}}};
+            for (std::size_t segment = 0; segment < lines.size(); ++segment) {
+                if (Segments[segmented] >> segment & 1) stroke(lines[segment].first, lines[segment].second);
             }
+        } else if (c == '%') {
+            stroke({x1, y0}, {x0, y2});
+            s.Fill(Circle({x0 + t / 2, y0 + t / 2}, t * 0.7f), Solid(colour));
+            s.Fill(Circle({x1 - t / 2, y2 - t / 2}, t * 0.7f), Solid(colour));
+        } else if (c == '.') {
+            s.Fill(Circle({xm, y2}, t * 0.7f), Solid(colour));
+        } else if (c == '/') {
+            stroke({x1, y0}, {x0, y2});
+        } else if (c == ':') {
+            s.Fill(Circle({xm, h * 0.3f}, t * 0.7f), Solid(colour));
+            s.Fill(Circle({xm, h * 0.75f}, t * 0.7f), Solid(colour));
+        } else if (c == 'M') {
+            stroke({x0, y2}, {x0, y0});
+            stroke({x0, y0}, {xm, y1});
+            stroke({xm, y1}, {x1, y0});
+            stroke({x1, y0}, {x1, y2});
         }
     }
 }
@@ -89,6 +117,8 @@ void Plate(Sketch& s, vec2 size, vec3 colour, std::string_view state, std::strin
 /// A panel, or with no fill the trim alone to lay over one: a brass rim with studs at the corners, an optional
 /// header band and recessed wells where fields go.
 void Frame(Sketch& s, vec2 size, const Json& frame, float z) {
+    // An open band at the bottom leaves room for what the interface hangs below the frame, such as a row of buttons.
+    size.y -= static_cast<float>(frame.Int("open", 0)) * z;
     const vec2 c = size / 2.0f;
     if (frame.Has("fill")) {
         const vec3 fill = ColourOf(frame["fill"], Night);
@@ -134,7 +164,7 @@ void Frame(Sketch& s, vec2 size, const Json& frame, float z) {
 }
 
 /// The round enter button: a bevelled disc with a brass rim and an arrow.
-void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z) {
+void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, std::string_view mark = "play") {
     const vec2 c = size / 2.0f;
     const float r = std::min(c.x, c.y) - 1.5f * z;
     const vec3 face = StateTint(colour, state);
@@ -145,10 +175,28 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z) {
     s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
     if (state != "pressed") s.Fill(Circle(c + vec2(0, -r * 0.42f), r * 0.5f), Solid(vec3(1), 0.1f));
     const float a = r * 0.42f;
-    s.Fill(Triangle(c + vec2(-a * 0.6f, -a), c + vec2(-a * 0.6f, a), c + vec2(a, 0)), {.Top = vec4(Rgb(0xFFE9A8), 1),
-                                                                                       .Bottom = vec4(Rgb(0xD9A441), 1),
-                                                                                       .Line = vec4(Rgb(0x5A3A12), 1),
-                                                                                       .LineWidth = 1.2f * z});
+    const Ink gold{.Top = vec4(Rgb(0xFFE9A8), 1),
+                   .Bottom = vec4(Rgb(0xD9A441), 1),
+                   .Line = vec4(Rgb(0x5A3A12), 1),
+                   .LineWidth = 1.2f * z};
+    if (mark == "play") {
+        s.Fill(Triangle(c + vec2(-a * 0.6f, -a), c + vec2(-a * 0.6f, a), c + vec2(a, 0)), gold);
+    } else if (mark == "blades") {
+        // Two crossed blades: the auto-attack switch.
+        s.Fill(Capsule(c + vec2(-a, a), c + vec2(a, -a), 1.6f * z), gold);
+        s.Fill(Capsule(c + vec2(a, a), c + vec2(-a, -a), 1.6f * z), gold);
+        s.Fill(Capsule(c + vec2(-a * 0.9f, a * 0.3f), c + vec2(-a * 0.3f, a * 0.9f), 1.2f * z), gold);
+        s.Fill(Capsule(c + vec2(a * 0.9f, a * 0.3f), c + vec2(a * 0.3f, a * 0.9f), 1.2f * z), gold);
+    } else if (mark == "stride") {
+        // Two footprints, one ahead of the other: walking or running.
+        s.Fill(Box(c + vec2(-a * 0.45f, a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
+        s.Fill(Box(c + vec2(a * 0.45f, -a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
+    } else if (mark == "crest") {
+        // A shield: peace or combat.
+        s.Fill(Joined(Box(c + vec2(0, -a * 0.35f), vec2(a * 0.8f, a * 0.55f), a * 0.15f),
+                      Triangle(c + vec2(-a * 0.8f, 0), c + vec2(a * 0.8f, 0), c + vec2(0, a * 1.05f))),
+               gold);
+    }
 }
 
 /// A class badge: its icon on a tile, dim until it is chosen, when the tile lights and takes a brass rim.
@@ -239,11 +287,25 @@ Image DrawControl(const Json& frame, std::string_view state) {
     } else if (style == "frame") {
         Frame(s, size, frame, z);
     } else if (style == "round") {
-        Round(s, size, ColourOf(frame["colour"], Accent), state, z);
+        Round(s, size, ColourOf(frame["colour"], Accent), state, z, frame.Str("mark", "play"));
     } else if (style == "ornament") {
         Ornament(s, size, ColourOf(frame["colour"], Accent), z);
     } else if (style == "digits") {
-        Digits(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)));
+        Digits(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)), std::max(10, frame.Int("glyphs", 10)));
+    } else if (style == "rule") {
+        // The experience strip's frame: an outline with a tick at every tenth, open in between.
+        s.Fill(Cut(Box(size / 2.0f, size / 2.0f), Box(size / 2.0f, size / 2.0f - 1.0f)), Solid(Brass * 0.8f));
+        for (int tick = 1; tick < 10; ++tick) {
+            const float x = size.x * static_cast<float>(tick) / 10;
+            s.Fill(Box(vec2(x, size.y / 2), vec2(0.75f, size.y / 2)), Solid(Night, 0.9f));
+        }
+    } else if (style == "band") {
+        // The bar's wide-screen filling: a dark band with a brass line at its top, and an end cap when asked.
+        s.Fill(Box(vec2(size.x / 2, size.y / 2 + 4), vec2(size.x / 2, size.y / 2 - 4)),
+               {.Top = vec4(Dusk, 0.96f), .Bottom = vec4(Night * 0.8f, 0.96f)});
+        s.Fill(Box(vec2(size.x / 2, 9), vec2(size.x / 2, 1)), Solid(Brass));
+        if (frame.Int("edge", 0) != 0)
+            s.Fill(Box(vec2(size.x / 2, size.y / 2 + 4), vec2(1, size.y / 2 - 4)), Solid(Brass));
     } else if (style == "icon") {
         Sketch cell(64, 64);
         DrawIcon(cell, frame.Str("glyph"), ColourOf(frame["colour"], Accent));

@@ -10,6 +10,7 @@
 #include "content/Maps/Theme.h"
 #include "content/Ui/Controls.h"
 #include "content/Ui/Cursors.h"
+#include "content/Ui/DigitSheet.h"
 #include "content/Ui/Icons.h"
 #include "content/Ui/LobbyArt.h"
 #include "content/Ui/Pictures.h"
@@ -141,6 +142,7 @@ void GenerateInterface(Workshop& shop) {
     WriteIcons(shop, shop.ReadSource("ui/icons.json"));
     WriteCursors(shop);
     WritePictures(shop);
+    WriteDigitSheet(shop);
 }
 
 }  // namespace zq::content

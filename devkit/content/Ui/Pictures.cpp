@@ -1,7 +1,10 @@
 #include "content/Ui/Pictures.h"
 
+#include <array>
 #include <cmath>
 #include <map>
+
+#include <fmt/format.h>
 
 #include "Base/Text.h"
 #include "content/Maps/Theme.h"
@@ -149,6 +152,16 @@ void WritePicturePack(Workshop& shop, std::string name, Image picture) {
     WriteSpritePack(shop, Root::Assets, std::move(pack));
 }
 
+/// A picture pack that shows the atlas of another one, so that many names cost one picture.
+void WriteSharedPicture(Workshop& shop, const std::string& name, const std::string& shown) {
+    const Json frame = Json::Object({{"atlas", 0}, {"x", 0}, {"y", 0}, {"w", Width}, {"h", Height}});
+    shop.WriteJson(
+        Root::Assets, "SpriteImage/" + name + ".json",
+        Json::Object({{"scale", 1},
+                      {"atlases", Json::Array({Json::Object({{"file", "SpriteImage/" + shown + "_0.png"}})})},
+                      {"groups", Json::Array({Json::Object({{"index", 0}, {"frames", Json::Array({frame})}})})}}));
+}
+
 }  // namespace
 
 Bytes EncodeTga(const Image& image) {
@@ -168,7 +181,17 @@ Bytes EncodeTga(const Image& image) {
 void WritePictures(Workshop& shop) {
     const Json themes = shop.ReadSource("themes.json");
     WritePicturePack(shop, "loading", Landscape(ReadTheme(themes["meadow"]), 5));
-    WritePicturePack(shop, "Loading/001", Landscape(ReadTheme(themes["frost"]), 6));
+    // The loading screen draws one of 125 numbered pictures: a few are painted, and the rest show them in turn.
+    const std::array<std::pair<std::string_view, uint32_t>, 5> painted = {
+        {{"frost", 6}, {"grove", 21}, {"canyon", 33}, {"desert", 47}, {"meadow", 58}}};
+    for (std::size_t at = 0; at < painted.size(); ++at) {
+        WritePicturePack(shop, fmt::format("Loading/{:03}", at + 1),
+                         Landscape(ReadTheme(themes[std::string(painted[at].first)]), painted[at].second));
+    }
+    for (std::size_t number = painted.size() + 1; number <= LoadingPictures; ++number) {
+        WriteSharedPicture(shop, fmt::format("Loading/{:03}", number),
+                           fmt::format("Loading/{:03}", (number - 1) % painted.size() + 1));
+    }
     for (const std::string& path : shop.ListSources("maps")) {
         const Json map = shop.ReadSource(path);
         if (!map.Has("home_of_race")) continue;

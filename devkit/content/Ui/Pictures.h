@@ -6,8 +6,11 @@
 
 namespace zq::content {
 
-/// The loading screen's pictures (the lobby's, one a home map and the one for any other map), its dissolve mask,
-/// and the title logo of the login screen.
+/// How many numbered pictures the loading screen chooses from.
+constexpr std::size_t LoadingPictures = 125;
+
+/// The loading screen's pictures (the lobby's, one a home map and the numbered ones for any map), its dissolve
+/// mask, and the title logo of the login screen.
 void WritePictures(Workshop& shop);
 
 /// A landscape of the theme's colours, 1024 x 576: hills under a sky, with trees and the roofs of a town.

@@ -286,6 +286,29 @@ void AdminFeature::AddToolCommands() {
         client.Link.Send(op, FromHex(hex));
         return Format("sent {0}", op);
     });
+    commands.Add("/chat", "INDEX TYPE FROM TEXT", [this](auto words) {
+        // A line of any chat type, whisper or system line as if someone had said it.
+        ZoneClient& client = ByIndex(words, 0);
+        const int type = Args::Int(words, 1);
+        if (type < 0 || type > 255) throw std::invalid_argument("a chat type is 0 to 255");
+        std::string text;
+        for (size_t i = 3; i < words.size(); ++i)
+            text += (i > 3 ? " " : "") + words[i];
+        _features.Chat.Tell(client, static_cast<uint8_t>(type), 0x7FFF0000u + static_cast<uint32_t>(type),
+                            Args::Word(words, 2), text);
+        return Format("told {0}", Args::Word(words, 2));
+    });
+    commands.Add("/player hit", "INDEX DAMAGE|miss|block [crit]", [this](auto words) {
+        // A blow of an unseen attacker: its damage number on the player and the HP it takes.
+        ZoneClient& client = ByIndex(words, 0);
+        const std::string& what = Args::Word(words, 1);
+        const int damage = what == "miss" ? 0 : what == "block" ? 0xFFFE : std::clamp(Args::Int(words, 1), 1, 0xFFFD);
+        const bool critical = words.size() > 2 && words[2] == "crit";
+        client.Link.Send(CombatFeature::AttackResultFrame(CombatKind::Monster, 0, critical, CombatKind::Player,
+                                                          client.AvatarSerial, damage));
+        if (damage > 0 && damage < 0xFFFE) _features.Combat.Hurt(client, damage);
+        return Format("hp {0}", client.Character->Hp);
+    });
     commands.Add("/delay", "INDEX MS", [this](auto words) {
         ByIndex(words, 0).Link.DelayAnswers(Args::Int(words, 1));
         return std::string("delayed");

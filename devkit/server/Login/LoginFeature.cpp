@@ -59,9 +59,12 @@ void LoginFeature::OnLogin(Peer& peer, ByteView body) {
         return;
     }
 
-    // The password's slow digest is worked out beside the server's thread, which goes on serving the others.
     state.Checking = true;
-    const uint32_t id = peer.Id;
+    Check(peer.Id, name, password);
+}
+
+void LoginFeature::Check(uint32_t id, const std::string& name, const std::string& password) {
+    // The password's slow digest is worked out beside the server's thread, which goes on serving the others.
     if (std::shared_ptr<Account> account = _context.Accounts.Find(name)) {
         auto matches = std::make_shared<bool>(false);
         _context.Aside([hash = account->Password, password, matches] { *matches = hash.Matches(password); },
@@ -69,9 +72,15 @@ void LoginFeature::OnLogin(Peer& peer, ByteView body) {
         return;
     }
     auto made = std::make_shared<PasswordHash>();
-    _context.Aside(
-        [password, made] { *made = PasswordHash::Make(password); },
-        [this, id, name, made] { Checked(id, name, _context.Accounts.Create(name, std::move(*made)), true); });
+    _context.Aside([password, made] { *made = PasswordHash::Make(password); },
+                   [this, id, name, password, made] {
+                       // Another login may have made the account meanwhile; this one is then checked against it.
+                       if (auto account = _context.Accounts.Create(name, std::move(*made))) {
+                           Checked(id, name, std::move(account), true);
+                       } else {
+                           Check(id, name, password);
+                       }
+                   });
 }
 
 void LoginFeature::Checked(uint32_t id, const std::string& name, std::shared_ptr<Account> account, bool created) {

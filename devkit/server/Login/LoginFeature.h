@@ -11,7 +11,8 @@ namespace zq {
 /// the world list and the world choice that hands out the zone's ticket.
 class LoginFeature {
 public:
-    static constexpr uint8_t WrongPasswordCode = 2;
+    /// The code that clients read as "the account name or the password is wrong".
+    static constexpr uint8_t WrongPasswordCode = 1;
     static constexpr uint8_t BadAccountCode = 3;
     static constexpr std::string_view WorldName = "Zivar";
 
@@ -28,6 +29,7 @@ private:
 
     void OnKeyRequest(Peer& peer);
     void OnLogin(Peer& peer, ByteView body);
+    void Check(uint32_t id, const std::string& name, const std::string& password);
     /// Goes on with a login once its password is checked: `account` is nothing for a wrong one.
     void Checked(uint32_t id, const std::string& name, std::shared_ptr<Account> account, bool created);
     void OnWorldList(Peer& peer, ByteView body);

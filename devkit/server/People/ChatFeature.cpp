@@ -44,6 +44,17 @@ Bytes ChatFeature::Receipt(uint8_t channel, const ZoneClient& speaker, ByteView 
     return ZqWire::Build(ReceiptOp, out.View());
 }
 
+void ChatFeature::Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::string_view from, std::string_view text) {
+    Bytes coded = ZqText::Cp1251(text, MaxText);
+    ByteWriter out;
+    out.U8(type).U32(serial);
+    out.FixedText(AsText(ZqText::Cp1251(from, ZqText::NameField)), ZqText::NameField);
+    out.U8(0).Bool(false);
+    out.U8(static_cast<uint8_t>(coded.size())).Append(coded).U8(0);
+    to.Link.Send(ZqWire::Build(ReceiptOp, out.View()));
+    ++Lines;
+}
+
 void ChatFeature::OnChat(Peer& peer, uint8_t channel, size_t head, ByteView body) {
     ZoneClient& speaker = _clients.Get(peer);
     if (!speaker.InWorld()) throw std::runtime_error("chat outside the world");

@@ -13,6 +13,9 @@ public:
 
     ChatFeature(ServerContext& context, WorldPresence& world, PartyFeature& party);
 
+    /// A line of any chat type from anyone, such as the console's, to one player.
+    void Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::string_view from, std::string_view text);
+
     int Lines = 0;
 
 private:

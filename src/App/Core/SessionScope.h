@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "App/Core/LoginContext.h"
+#include "App/Core/MapContext.h"
 #include "Base/NetLog.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -14,40 +16,52 @@
 
 namespace zq {
 
-/// One login: the session and the models fed by it. Replaced whole by every new login, so that nothing of an old
-/// login survives into the next. `Generation` tells tasks that began under an older login that they are stale.
+struct LoginFeatures;
+struct MapFeatures;
+
+/// One login: the session, the models fed by it, the context that its features see and the features themselves.
+/// Replaced whole by every new login, so that nothing of an old login survives into the next. `Generation` tells
+/// tasks that began under an older login that they are stale.
 struct SessionScope {
-    SessionScope(INetLog& log, const GameClock& clock, int generation, ConnectionFactory connect)
-        : Session(log, SteadyNowMs, std::move(connect)),
-          Model(clock),
-          Combat(Model, clock, [this] { return Session.NowMs(); }),
-          Generation(generation) {}
+    SessionScope(AppContext& app, const ScopeHost& host, int generation, ConnectionFactory connect);
     SessionScope(const SessionScope&) = delete;
     SessionScope& operator=(const SessionScope&) = delete;
+    ~SessionScope();
+
+    /// Silences the login at once: its features' handlers and tasks, and the wiring below.
+    void Retire();
 
     ZqSession Session;
     WorldModel Model;
     CombatModel Combat;
-    /// The character's possessions and its trades; made by the new-session step, the second on the first.
-    std::unique_ptr<Step3Model> Step3;
-    std::unique_ptr<Step4Model> Step4;
+    /// The character's possessions, and its trades on them.
+    Step3Model Step3;
+    Step4Model Step4;
+    LoginContext::MerchantPlaces MerchantPositions;
     const int Generation;
     bool WorldChosen = false;       ///< The automatic pilot chose the world in this login.
     bool CharacterCreated = false;  ///< It created the configured character.
     double LoginStartedAt = -1;
+    LoginContext Context;
+    /// Made once the controller has wired the models; null before that.
+    std::unique_ptr<LoginFeatures> Features;
     Subscriptions Wiring;  // last, so that it disconnects first
 };
 
-/// One map entry: the avatar and the walls that it keeps to. Replaced at every map entry.
+/// One map entry: the avatar, the walls that it keeps to and the entry's features. Replaced at every map entry.
 struct MapScope {
-    MapScope(ZqMover& mover, MsClock now, glm::vec3 start, uint8_t raceSex, int generation)
-        : Local(mover, std::move(now), start, raceSex), Generation(generation) {}
+    MapScope(LoginContext& login, ZqMover& mover, MsClock now, glm::vec3 start, uint8_t raceSex, int generation);
     MapScope(const MapScope&) = delete;
     MapScope& operator=(const MapScope&) = delete;
+    ~MapScope();
+
+    void Retire();
 
     LocalPlayer Local;
     std::shared_ptr<const ZqWalls> Walls;
     const int Generation;
+    MapContext Context;
+    std::unique_ptr<MapFeatures> Features;
     Subscriptions Wiring;  // last, so that it disconnects first
 };
 

@@ -1,6 +1,9 @@
 #include <cmath>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/PointerInput.h"
+#include "App/Play/ViewOptions.h"
+#include "App/Session/WorldEntry.h"
 #include "Engine/Physics/Physics.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/Characters/CharacterView.h"

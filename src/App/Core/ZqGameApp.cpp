@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "App/Core/Features.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqProf.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqDisplay.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Map/MapView.h"
@@ -14,13 +17,49 @@
 
 namespace zq {
 
+/// The controller's answers to the questions of its logins about what is around them.
+class ZqGameApp::Answers final : public ScopeHost {
+public:
+    explicit Answers(ZqGameApp& app) : _app(app) {}
+
+    ZqWorldView* World() const override { return _app.Entry.World(); }
+    ZqHud* Hud() const override { return _app.Hud.get(); }
+    SessionScope* Login() const override { return _app.Login(); }
+    MapScope* Map() const override { return _app.Map(); }
+    bool MapReady() const override { return _app.MapReady; }
+
+private:
+    ZqGameApp& _app;
+};
+
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
-    : App(log, std::move(config)), Settings(std::move(options)) {
+    : App(log, std::move(config)),
+      Settings(std::move(options)),
+      _host(std::make_unique<Answers>(*this)),
+      _run(std::make_unique<RunFeatures>(*this)),
+      Launcher(_run->Launcher),
+      Startup(_run->Startup),
+      Entry(_run->Entry),
+      Zone(_run->Zone),
+      Pilot(_run->Pilot),
+      Gate(_run->Gate),
+      Warmup(_run->Warmup),
+      Automation(_run->Automation),
+      Lobby(_run->Lobby),
+      Positions(_run->Positions),
+      Preload(_run->Preload),
+      Keys(_run->Keys),
+      View(_run->View),
+      KeysStep(_run->KeysStep),
+      Pointer(_run->Pointer),
+      Effects(_run->Effects),
+      ShipSounds(_run->ShipSounds),
+      PlayerOptions(_run->PlayerOptions),
+      Bug(_run->Bug) {
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
     _subscriptions += App.Frame.Add(TickRank::Cursor, "cursor", [this] { Pointer.UpdateCursor(); });
     _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
-    _subscriptions += App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Obstacles.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
     // The screen mode and the window's size follow what the player does to the window, also in the lobby.
     _subscriptions += App.Frame.Add(TickRank::Display, "display", [] {
@@ -38,23 +77,46 @@ ZqGameApp::~ZqGameApp() {
     if (AppStartup::Instance == this) AppStartup::Instance = nullptr;
 }
 
+const ScopeHost& ZqGameApp::Host() const {
+    return *_host;
+}
+
+void ZqGameApp::Start() {
+    Startup.Start();
+}
+
 SessionScope& ZqGameApp::ReplaceLogin() {
     Entry.DropAvatar();
-    if (_map) _retiredMaps.push_back(std::move(_map));
+    if (_map) {
+        _map->Retire();
+        _retiredMaps.push_back(std::move(_map));
+    }
     if (_login) {
+        // Closing tells the login's own handlers, which then fall silent.
         _login->Session.Dispose();
+        _login->Retire();
         _retiredLogins.push_back(std::move(_login));
     }
-    _login = std::make_unique<SessionScope>(App.Log, App.Clock, ++_generation, Settings.Connect);
+    _login = std::make_unique<SessionScope>(App, *_host, ++_generation, Settings.Connect);
     return *_login;
+}
+
+void ZqGameApp::StartLogin() {
+    if (_login && !_login->Features)
+        _login->Features = std::make_unique<LoginFeatures>(_login->Context, _run->Services);
 }
 
 MapScope& ZqGameApp::ReplaceMap(glm::vec3 start, uint8_t raceSex) {
     Entry.DropAvatar();
-    if (_map) _retiredMaps.push_back(std::move(_map));
+    if (_map) {
+        _map->Retire();
+        _retiredMaps.push_back(std::move(_map));
+    }
     ZqSession& session = _login->Session;
     _map = std::make_unique<MapScope>(
-        *session.Mover, [&session] { return session.NowMs(); }, start, raceSex, ++_generation);
+        _login->Context, *session.Mover, [&session] { return session.NowMs(); }, start, raceSex, ++_generation);
+    StartLogin();
+    _map->Features = std::make_unique<MapFeatures>(_map->Context, *_login->Features, *_run);
     return *_map;
 }
 
@@ -120,8 +182,10 @@ void ZqGameApp::CreateHud() {
     ZqUiSkin* skin = Gate.Skin.get();
     if (!skin) skin = (HudSkin = std::make_unique<ZqUiSkin>(App.Config.AssetsRoot, ZqGraphics::UiHd())).get();
     Hud = std::make_unique<ZqHud>(*skin, ZqUi::FontFace(App.Config.ClientDataRoot));
+    Hud->Log = &App.Log;
+    Hud->ClientRoot = App.Config.ClientDataRoot;
     // A press on a window of the in-world screen is the window's, not a step on the ground under it.
-    _subscriptions += App.Queries.Add("pointer over hud", [this] {
+    _subscriptions += App.Queries.Add(Query::PointerOverHud, [this] {
         return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&
                CanvasSystem::Current().Events().IsOverUi(App.Devices->Mouse().Position);
     });
@@ -159,7 +223,7 @@ void ZqGameApp::FollowGoal(std::optional<glm::vec3> goal) {
         if (!local.Moving() && !local.Searching() && combat.Target) local.MoveTo(combat.Target->Pos);
         moved = true;
     }
-    const bool castWaiting = App.Queries.Any("cast pending");
+    const bool castWaiting = App.Queries.Any(Query::CastPending);
     if (!moved && combat.Attacking && !goal && (local.Moving() || local.Planning()) && !castWaiting) local.Halt();
 }
 
@@ -177,6 +241,8 @@ void ZqGameApp::Shutdown() {
         _login->Session.Close("application quit");
     }
     Entry.Unbind();
+    if (_map) _map->Retire();
+    if (_login) _login->Retire();
     _map.reset();
     _login.reset();
     _retiredMaps.clear();

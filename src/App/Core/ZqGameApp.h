@@ -6,42 +6,36 @@
 
 #include "App/Core/AppContext.h"
 #include "App/Core/SessionScope.h"
-#include "App/Features/AnimusFeature.h"
-#include "App/Features/BugReportFeature.h"
-#include "App/Features/NoticeFeature.h"
-#include "App/Features/SiegeFeature.h"
-#include "App/Features/Step3Feature.h"
-#include "App/Features/WarFeature.h"
-#include "App/Lobby/LobbyLink.h"
-#include "App/Play/AuraTicks.h"
-#include "App/Play/Autopilot.h"
-#include "App/Play/AvatarDress.h"
-#include "App/Play/AvatarObstacles.h"
-#include "App/Play/EffectHooks.h"
-#include "App/Play/GroundItems.h"
-#include "App/Play/KeyActions.h"
-#include "App/Play/KeyLog.h"
-#include "App/Play/OptionsLink.h"
-#include "App/Play/PointerInput.h"
-#include "App/Play/RememberedPositions.h"
-#include "App/Play/SfEffects.h"
-#include "App/Play/ShipSoundPlayer.h"
-#include "App/Play/TimedQuit.h"
-#include "App/Play/ViewOptions.h"
-#include "App/Session/WorldEntry.h"
-#include "App/Session/ZoneDispatch.h"
-#include "App/Startup/AppStartup.h"
-#include "App/Startup/LauncherHold.h"
-#include "App/Startup/LoadingGate.h"
-#include "App/Startup/SelectPreload.h"
-#include "App/Startup/WarmupLink.h"
-#include "UI/Hud/ZqHud.h"
-#include "UI/Input/ZqInput.h"
+#include "Platform/Files.h"
 
 namespace zq {
 
-/// The application controller: it owns the run's context, the current login and the current map entry, and one
-/// class per topic that works on them. Main thread only.
+class AppStartup;
+class Autopilot;
+class BugReportFeature;
+class EffectHooks;
+class KeyActions;
+class KeyLog;
+class LauncherHold;
+class LoadingGate;
+class LobbyLink;
+class OptionsLink;
+class PointerInput;
+class RememberedPositions;
+class SelectPreload;
+class ShipSoundPlayer;
+class TimedQuit;
+class ViewOptions;
+class WarmupLink;
+class WorldEntry;
+class ZoneDispatch;
+class ZqHud;
+class ZqInput;
+class ZqUiSkin;
+struct RunFeatures;
+
+/// The application controller: it owns the run's context and features, the current login and the current map
+/// entry, each with its own features (listed in `App/Core/Features.h`). Main thread only.
 class ZqGameApp {
 public:
     struct Options {
@@ -61,7 +55,7 @@ public:
     ~ZqGameApp();
 
     /// The start-up callback.
-    void Start() { Startup.Start(); }
+    void Start();
     /// One frame: `unscaled` and `scaled` are the frame's seconds, `realNow` the seconds since the start.
     void Frame(double unscaled, double scaled, double realNow);
     /// Runs once; later calls do nothing.
@@ -72,6 +66,11 @@ public:
     MapScope* Map() const { return _map.get(); }
     ZqSession* Session() const { return _login ? &_login->Session : nullptr; }
     LocalPlayer* Local() const { return _map ? &_map->Local : nullptr; }
+    /// The features of the current login and map entry, or null.
+    LoginFeatures* OfLogin() const { return _login ? _login->Features.get() : nullptr; }
+    MapFeatures* OfMap() const { return _map ? _map->Features.get() : nullptr; }
+    /// What the run's topics and the logins ask about the current scopes, without the controller.
+    const ScopeHost& Host() const;
 
     // The view options' frame: the sky camera, the automatic target and the shadow casters.
     void TickNotices();
@@ -79,8 +78,10 @@ public:
     std::optional<float> SkyCeiling() const;
     void PickShadowCasters();
 
-    // Replacing the scopes, for the topics that own those moments.
+    // Replacing the scopes, for the topics that own those moments. A new login's features are made by
+    // `StartLogin`, once the world entry has wired its models.
     SessionScope& ReplaceLogin();
+    void StartLogin();
     /// The start-up stage that makes the in-world screen.
     void CreateHud();
     MapScope& ReplaceMap(glm::vec3 start, uint8_t raceSex);
@@ -100,35 +101,41 @@ public:
     std::unique_ptr<ZqUiSkin> HudSkin;
     /// The in-world screen, made at start-up where there is a canvas system; windows of the world open on it.
     std::unique_ptr<ZqHud> Hud;
-    LauncherHold Launcher{*this};
-    AppStartup Startup{*this};
-    WorldEntry Entry{*this};
-    ZoneDispatch Zone{*this};
-    Autopilot Pilot{*this};
-    AvatarObstacles Obstacles{*this};
-    LoadingGate Gate{*this};
-    WarmupLink Warmup{*this};
-    TimedQuit Automation{*this};
-    LobbyLink Lobby{*this};
-    RememberedPositions Positions{*this};
-    SelectPreload Preload{*this};
-    KeyLog Keys;
-    ViewOptions View;
-    KeyActions KeysStep{*this};
-    PointerInput Pointer{*this};
-    EffectHooks Effects{*this};
-    ShipSoundPlayer ShipSounds{*this};
-    GroundItems Ground{*this};
-    NoticeFeature Notices{*this};
-    Step3Feature Step3{*this};
-    AnimusFeature Animus{*this};
-    OptionsLink PlayerOptions{*this};
-    BugReportFeature Bug{*this};
+
+private:
+    class Answers;
+    std::unique_ptr<Answers> _host;
+    std::unique_ptr<RunFeatures> _run;
+
+public:
+    // The run's topics; they live in `_run`.
+    LauncherHold& Launcher;
+    AppStartup& Startup;
+    WorldEntry& Entry;
+    ZoneDispatch& Zone;
+    Autopilot& Pilot;
+    LoadingGate& Gate;
+    WarmupLink& Warmup;
+    TimedQuit& Automation;
+    LobbyLink& Lobby;
+    RememberedPositions& Positions;
+    SelectPreload& Preload;
+    KeyLog& Keys;
+    ViewOptions& View;
+    KeyActions& KeysStep;
+    PointerInput& Pointer;
+    EffectHooks& Effects;
+    ShipSoundPlayer& ShipSounds;
+    OptionsLink& PlayerOptions;
+    BugReportFeature& Bug;
+
     /// The key map's view of the keyboard, made at start-up when the run has devices.
     std::unique_ptr<ZqInput> Input;
     int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme
     bool TouchActive = false;
     glm::vec2 TouchStick{0};
+    float Fps = 0;
+    double RefusalHoldUntil = -1;
 
 private:
     void InWorldFrame(float dt);
@@ -144,17 +151,6 @@ private:
     double _fpsSum = 0;
     int _fpsFrames = 0;
     bool _integrityLogged = false;
-
-public:
-    float Fps = 0;
-    double RefusalHoldUntil = -1;
-
-    // The combat visuals' topics, made after every model feature that they wire to.
-    AuraTicks Auras{*this};
-    SfEffects SfFx{*this};
-    AvatarDress Dress{*this};
-    WarFeature War{*this};
-    SiegeFeature Siege{*this};
 };
 
 }  // namespace zq

@@ -1,38 +1,33 @@
 #include "App/Features/AnimusFeature.h"
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
+#include "Game/Combat/CombatModel.h"
 #include "Game/Combat/ZqRanged.h"
+#include "Game/Player/LocalPlayer.h"
 #include "Game/Services/ZqFeatures.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
 
 namespace zq {
 
-AnimusFeature::AnimusFeature(ZqGameApp& app) : _app(app) {
-    // Every callback reads the current login, so that the flow outlives each of them.
-    Flow.Send = [this](const Bytes& frame) { return _app.Zone.SendFrame(frame); };
-    Flow.Say = [this](const std::string& text) {
-        if (_app.Login()) _app.Login()->Combat.Message(text);
-    };
-    Flow.Log = [this](const std::string& line) { _app.App.Log.Info("obj", "{0}", line); };
-    Flow.NowMs = [this] { return _app.Session() ? _app.Session()->NowMs() : int64_t{0}; };
-    Flow.Step3 = [this] { return _app.Login() ? _app.Login()->Step3.get() : nullptr; };
-    Flow.RaceSex = [this] { return _app.Local() ? int(_app.Local()->RaceSex) : 0; };
-    Flow.Stealth = [this] { return _app.Login() && ZqStealth::IsStealth(_app.Login()->Model.SelfStateFlag); };
-    Flow.Dead = [this] { return !_app.Login() || _app.Login()->Combat.Dead; };
-    Flow.OnMap = [this] { return _app.MapReady && _app.Local() != nullptr; };
-    Flow.Target = [this]() -> std::shared_ptr<const WorldEntity> {
-        return _app.Login() ? _app.Login()->Combat.Target : nullptr;
-    };
-    Flow.MasterFp = [this](int fp) {
-        if (_app.Login()) _app.Login()->Combat.OnSelfPoints(-1, fp, -1, -1);
-    };
-    AppContext& context = app.App;
-    _subscriptions += context.Router.Add(ZoneRank::Animus, this, &AnimusFeature::OnAnimusPacket);
-    _subscriptions += context.Frame.Add(TickRank::Animus, "animus", [this] { TickAnimus(); });
-    _subscriptions += context.Life.NewLogin.Connect([this] { Flow.Reset(); });
+AnimusFeature::AnimusFeature(LoginContext& context) : _context(context) {
+    Flow.Send = [&context](const Bytes& frame) { return context.Send(frame); };
+    Flow.Say = [&context](const std::string& text) { context.Say(text); };
+    Flow.Log = [&context](const std::string& line) { context.App.Log.Info("obj", "{0}", line); };
+    Flow.NowMs = [&context] { return context.Session.NowMs(); };
+    Flow.Step3 = [&context] { return &context.Step3; };
+    Flow.RaceSex = [&context] { return context.Local() ? int(context.Local()->RaceSex) : 0; };
+    Flow.Stealth = [&context] { return ZqStealth::IsStealth(context.Model.SelfStateFlag); };
+    Flow.Dead = [&context] { return context.Combat.Dead; };
+    Flow.OnMap = [&context] { return context.MapReady() && context.Local() != nullptr; };
+    Flow.Target = [&context]() -> std::shared_ptr<const WorldEntity> { return context.Combat.Target; };
+    Flow.MasterFp = [&context](int fp) { context.Combat.OnSelfPoints(-1, fp, -1, -1); };
+    context.Wiring += context.App.Router.Add(ZoneRank::Animus, this, &AnimusFeature::OnAnimusPacket);
+    context.Wiring += context.App.Frame.Add(TickRank::Animus, "animus", [this] { TickAnimus(); });
 }
 
 bool AnimusFeature::OnAnimusPacket(ZqOp op, ByteView body) {
-    if (!ZqFeatures::Animus() || !_app.Login()) return false;
+    if (!ZqFeatures::Animus()) return false;
     return Flow.OnPacket(op, body);
 }
 

@@ -3,19 +3,18 @@
 #include <memory>
 
 #include "Base/Bytes.h"
-#include "Base/Signal.h"
 #include "Game/Animus/ZqAnimusFlow.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
 
-class ZqGameApp;
+class LoginContext;
 
-/// The animus companion for the controller: one state and flow for the whole run, fed the zone's animus messages
-/// and ticked in the world while the server has the feature on. Each new login starts it afresh.
+/// The animus companion of one login: its state and flow, fed the zone's animus messages and ticked in the world
+/// while the server has the feature on. A feature of the login, so each login starts it afresh.
 class AnimusFeature {
 public:
-    explicit AnimusFeature(ZqGameApp& app);
+    explicit AnimusFeature(LoginContext& context);
 
     bool OnAnimusPacket(ZqOp op, ByteView body);
     void TickAnimus();
@@ -24,8 +23,7 @@ public:
     ZqAnimusFlow Flow{State};
 
 private:
-    ZqGameApp& _app;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
+    LoginContext& _context;
 };
 
 }  // namespace zq

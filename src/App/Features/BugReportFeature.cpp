@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Base/Console.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
@@ -61,7 +63,7 @@ std::string_view KindEnumName(ObjKind kind) {
 
 }  // namespace
 
-BugReportFeature::BugReportFeature(ZqGameApp& app) : _app(app), _flow(Hooks()) {
+BugReportFeature::BugReportFeature(ZqGameApp& app, ZoneDispatch& zone) : _app(app), _flow(Hooks()) {
     _subscriptions +=
         _app.App.Close.Add(CloseRank::BugReport, Closable{.Id = BugWindowId,
                                                           .Name = "bugreport",
@@ -71,7 +73,11 @@ BugReportFeature::BugReportFeature(ZqGameApp& app) : _app(app), _flow(Hooks()) {
                                                                   if (ZqBugReportWindow* window = BugReportWindow())
                                                                       window->Close();
                                                               }});
-    _subscriptions += _app.App.Commands.Add("bug report", [this] { BugReportKey(); });
+    _subscriptions += zone.ReportCommand.Connect([this](std::string_view text) { BugReportCommand(text); });
+    _subscriptions += _app.App.Commands.Add(Command::BugReport, [this](int) {
+        BugReportKey();
+        return true;
+    });
     // The capture must show the whole drawn frame, so the report's frame work runs once the picture is complete.
     if (Engine::Exists()) _subscriptions += Engine::Current().On(FramePhase::EndOfFrame, [this] { _flow.Frame(); });
 }

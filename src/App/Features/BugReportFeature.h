@@ -13,6 +13,7 @@
 
 namespace zq {
 
+class ZoneDispatch;
 class ZqGameApp;
 struct DeviceInfo;
 struct WorldEntity;
@@ -24,7 +25,7 @@ class BugReportFeature {
 public:
     static constexpr int32_t BugWindowId = ZqBugReportFlow::BugWindowId;
 
-    explicit BugReportFeature(ZqGameApp& app);
+    BugReportFeature(ZqGameApp& app, ZoneDispatch& zone);
     ~BugReportFeature();
     BugReportFeature(const BugReportFeature&) = delete;
     BugReportFeature& operator=(const BugReportFeature&) = delete;

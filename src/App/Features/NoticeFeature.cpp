@@ -2,12 +2,18 @@
 
 #include <exception>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
+#include "App/Play/EffectHooks.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Base/Text.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
@@ -28,21 +34,21 @@ constexpr int GradeText = 2803;
 
 }  // namespace
 
-NoticeFeature::NoticeFeature(ZqGameApp& app) : _app(app) {
-    _subscriptions += app.App.Router.Add(ZoneRank::Notice, this, &NoticeFeature::OnNoticePacket);
+NoticeFeature::NoticeFeature(LoginContext& context, EffectHooks& effects, ZoneDispatch& zone)
+    : _context(context), _effects(effects), _zone(zone) {
+    context.Wiring += context.App.Router.Add(ZoneRank::Notice, this, &NoticeFeature::OnNoticePacket);
 }
 
 int64_t NoticeFeature::NoticeNowMs() const {
-    return int64_t(double(_app.App.Clock.Real) * 1000);
+    return int64_t(double(_context.App.Clock.Real) * 1000);
 }
 
 bool NoticeFeature::Send(const Bytes& frame) {
-    return _app.Zone.SendFrame(frame);
+    return _context.Send(frame);
 }
 
 bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
-    SessionScope* login = _app.Login();
-    CombatModel* combat = login ? &login->Combat : nullptr;
+    CombatModel* combat = &_context.Combat;
     switch (op.Key()) {
         case Op(2, 13):
             if (const auto text = ZqNoticeFeed::TryGmMsg(body)) {
@@ -83,7 +89,7 @@ bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
             ++RecallAsks;
             const auto ask = ZqNoticeFeed::RecallRequest(body);
             const uint16_t id = ask.Id;
-            _app.App.Events.Add(
+            _context.App.Events.Add(
                 RecallEvent, true, [name = ask.Name] { return ZqLang::Printf(ZqStep3Data::Text(2033), name); },
                 [this, id] { Send(ZqNoticeFeed::BuildRecallDecide(id, true)); },
                 [this, id] { Send(ZqNoticeFeed::BuildRecallDecide(id, false)); }, NoticeNowMs());
@@ -102,7 +108,7 @@ bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
 void NoticeFeature::ShowRecallError(ByteView body) {
     const auto failure = ZqNoticeFeed::RecallError(body);
     const int text = ZqNoticeFeed::RecallErrorText(failure.Code);
-    CombatModel& combat = _app.Login()->Combat;
+    CombatModel& combat = _context.Combat;
     if (text != MapNameText) {
         combat.Message(ZqLang::Printf(ZqStep3Data::Text(text), int(failure.Code)));
         return;
@@ -117,15 +123,13 @@ void NoticeFeature::ShowRecallError(ByteView body) {
 void NoticeFeature::OnWorldMessage(const std::string& text) {
     std::string word = ZqStep3Data::Text(310);
     if (word.empty()) word = "Notice";
-    if (SessionScope* login = _app.Login()) {
-        login->Combat.OnChat(ChatLine{.Type = 240,
-                                      .SenderSerial = 0xFFFFFFFF,
-                                      .Sender = word,
-                                      .Race = 255,
-                                      .Filtered = false,
-                                      .Text = text,
-                                      .Announce = false});
-    }
+    _context.Combat.OnChat(ChatLine{.Type = 240,
+                                    .SenderSerial = 0xFFFFFFFF,
+                                    .Sender = word,
+                                    .Race = 255,
+                                    .Filtered = false,
+                                    .Text = text,
+                                    .Announce = false});
     LastTicker = TickerText(text, word);
 }
 
@@ -154,15 +158,15 @@ std::tuple<int, int, int> NoticeFeature::LevelUpFx(int raceSex) {
 
 void NoticeFeature::OnFanfare(const Fanfare& fanfare) {
     ++Fanfares;
-    SessionScope* login = _app.Login();
-    const bool self = login && fanfare.Serial == login->Combat.SelfSerial;
-    ZqWorldView* world = _app.Entry.World();
-    if (login && world) {
+    LoginContext& login = _context;
+    const bool self = fanfare.Serial == login.Combat.SelfSerial;
+    ZqWorldView* world = _context.World();
+    if (world) {
         try {
             const CharacterView* view = nullptr;
             if (self) {
                 view = world->Avatar() ? &*world->Avatar() : nullptr;
-            } else if (const EntityRef player = login->Model.TryGet(ObjKind::Player, fanfare.Serial)) {
+            } else if (const EntityRef player = login.Model.TryGet(ObjKind::Player, fanfare.Serial)) {
                 view = world->ViewOf(player.get());
             }
             if (view) {
@@ -172,11 +176,11 @@ void NoticeFeature::OnFanfare(const Fanfare& fanfare) {
                 world->Casts.PlayGesture(fanfare.Serial, FanfareGesture, self);
             }
         } catch (const std::exception& failure) {
-            _app.App.Log.Warning("fanfare", "{0}", failure.what());
+            _context.App.Log.Warning("fanfare", "{0}", failure.what());
         }
     }
     ZqSound::Play(FanfareSound, 1);
-    if (!fanfare.AllSend || self || !login) return;
+    if (!fanfare.AllSend || self) return;
     const ZqNoticeFeed::FanfareWording wording = ZqNoticeFeed::FanfareText(fanfare);
     const ItemDef* item = ZqStep3Data::ItemOf(fanfare.Table, fanfare.Index);
     if (wording.TextId == 0 || !item) return;
@@ -185,34 +189,34 @@ void NoticeFeature::OnFanfare(const Fanfare& fanfare) {
                                  ? ZqLang::Printf(pattern, fanfare.Name, item->Name(), fanfare.Grade())
                                  : ZqLang::Printf(pattern, fanfare.Name, item->Name());
     if (wording.ChatOnly) {
-        login->Combat.OnChat(ChatLine{.Type = 0, .SenderSerial = 0xFFFFFFFF, .Race = 255, .Text = text});
+        login.Combat.OnChat(ChatLine{.Type = 0, .SenderSerial = 0xFFFFFFFF, .Race = 255, .Text = text});
     } else {
-        login->Combat.Message(text);
+        login.Combat.Message(text);
     }
 }
 
 void NoticeFeature::PlayOn(const CharacterView& view, const std::string& script) {
     const Handle<CharacterView> anchor = view.GetNode().Get<CharacterView>();
-    _app.Effects.InstallHooks();
+    _effects.InstallHooks();
     ZqFx::Play(script, FxAnchor::Of(anchor), FxAnchor::Of(anchor));
 }
 
 void NoticeFeature::OnLevelUpFx(uint32_t serial) {
-    SessionScope* login = _app.Login();
-    const ZqWorldView* world = _app.Entry.World();
-    if (!login || !world) return;
+    LoginContext& login = _context;
+    const ZqWorldView* world = _context.World();
+    if (!world) return;
     try {
         const CharacterView* view = nullptr;
         int raceSex = 0;
-        if (serial == login->Combat.SelfSerial) {
-            if (const LocalPlayer* local = _app.Local()) {
+        if (serial == login.Combat.SelfSerial) {
+            if (const LocalPlayer* local = _context.Local()) {
                 raceSex = local->RaceSex;
-            } else if (login->Session.Selected) {
-                raceSex = login->Session.Selected->RaceSex;
+            } else if (login.Session.Selected) {
+                raceSex = login.Session.Selected->RaceSex;
             }
             view = world->Avatar() ? &*world->Avatar() : nullptr;
         } else {
-            const EntityRef player = login->Model.TryGet(ObjKind::Player, serial);
+            const EntityRef player = login.Model.TryGet(ObjKind::Player, serial);
             if (!player) return;
             raceSex = player->RaceSex;
             view = world->ViewOf(player.get());
@@ -228,21 +232,21 @@ void NoticeFeature::OnLevelUpFx(uint32_t serial) {
         ZqSound::Play(sound, 1);
         ++LevelUpFxShown;
     } catch (const std::exception& failure) {
-        _app.App.Log.Warning("levelup", "{0}", failure.what());
+        _context.App.Log.Warning("levelup", "{0}", failure.what());
     }
 }
 
 bool NoticeFeature::SendGmChat(int kind, std::string_view text, std::string_view line) {
-    const ZqSession* session = _app.Session();
-    const bool gm = session && session->UserGrade != 0;
+    const ZqSession* session = &_context.Session;
+    const bool gm = session->UserGrade != 0;
     const auto send = [this](const std::optional<Bytes>& frame) { return frame && Send(*frame); };
     switch (GmKind(kind)) {
         case GmKind::Notice: return gm && send(ZqNoticeFeed::BuildGmNotice(text));
         case GmKind::Whisper:
-            if (!gm) return _app.Zone.SendChatLine(line, ChatChannel::Circle);
+            if (!gm) return _zone.SendChatLine(line, ChatChannel::Circle);
             return send(ZqNoticeFeed::BuildMgrWhisper(session->Selected ? session->Selected->Name : "", text));
         case GmKind::Operator:
-            if (!gm) return _app.Zone.SendChatLine(line, ChatChannel::Circle);
+            if (!gm) return _zone.SendChatLine(line, ChatChannel::Circle);
             return send(ZqNoticeFeed::BuildOperator(text));
         default: return false;
     }

@@ -7,17 +7,18 @@
 #include <tuple>
 
 #include "Base/Bytes.h"
-#include "Base/Signal.h"
 #include "Net/Feeds/Services/ZqNoticeFeed.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
 
 class CharacterView;
-class ZqGameApp;
+class EffectHooks;
+class LoginContext;
+class ZoneDispatch;
 
-/// The server's announcements: world messages, GM notices, radar pages, recalls, item fanfares, level-ups and the
-/// defence points; and the sending side of the GM chat commands. Lives as long as the controller.
+/// The server's announcements to one login: world messages, GM notices, radar pages, recalls, item fanfares,
+/// level-ups and the defence points; and the sending side of the GM chat commands. A feature of the login.
 class NoticeFeature {
 public:
     static constexpr uint32_t GmNoticeArgb = 0xFFFFFF00;
@@ -27,7 +28,7 @@ public:
     /// The command kinds of the chat line that are GM chat.
     enum class GmKind : int { Operator = 8, Whisper = 9, Notice = 10 };
 
-    explicit NoticeFeature(ZqGameApp& app);
+    NoticeFeature(LoginContext& context, EffectHooks& effects, ZoneDispatch& zone);
 
     /// The zone chain's handler; true when consumed.
     bool OnNoticePacket(ZqOp op, ByteView body);
@@ -63,8 +64,9 @@ private:
     void ShowRecallError(ByteView body);
     bool Send(const Bytes& frame);
 
-    ZqGameApp& _app;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
+    LoginContext& _context;
+    EffectHooks& _effects;
+    ZoneDispatch& _zone;
 };
 
 }  // namespace zq

@@ -1,26 +1,26 @@
 #include "App/Features/SiegeFeature.h"
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/World/WorldModel.h"
 #include "Net/Feeds/Rules/FeatureRules.h"
 #include "View/World/ZqSiegeVisual.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
 
-SiegeFeature::SiegeFeature(ZqGameApp& app) : _app(app) {
-    _subscriptions += app.App.Router.Add(ZoneRank::Siege, this, &SiegeFeature::OnSiegePacket);
+SiegeFeature::SiegeFeature(LoginContext& context) : _context(context) {
+    context.Wiring += context.App.Router.Add(ZoneRank::Siege, this, &SiegeFeature::OnSiegePacket);
 }
 
 bool SiegeFeature::OnSiegePacket(ZqOp op, ByteView body) {
-    SessionScope* login = _app.Login();
     const auto player = [&]() -> EntityRef {
-        if (!login) return nullptr;
         const uint32_t serial =
             uint32_t(body[0]) | uint32_t(body[1]) << 8 | uint32_t(body[2]) << 16 | uint32_t(body[3]) << 24;
-        return login->Model.TryGet(ObjKind::Player, serial);
+        return _context.Model.TryGet(ObjKind::Player, serial);
     };
     const auto view = [&](const EntityRef& entity) -> CharacterView* {
-        ZqWorldView* world = _app.Entry.World();
+        ZqWorldView* world = _context.World();
         return world && entity ? world->ViewOf(entity.get()) : nullptr;
     };
     if (op == ZqOp{28, 3}) {
@@ -47,7 +47,7 @@ bool SiegeFeature::OnSiegePacket(ZqOp op, ByteView body) {
         const std::optional<AttackResult> attack = ZqSiegeRules::ParseAttack(body);
         if (!attack) return false;
         ++SiegeResults;
-        if (login) login->Combat.OnAttack(*attack);
+        _context.Combat.OnAttack(*attack);
         return true;
     }
     return false;

@@ -1,18 +1,17 @@
 #pragma once
 
 #include "Base/Bytes.h"
-#include "Base/Signal.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
 
-class ZqGameApp;
+class LoginContext;
 
 /// The siege kits of other players as the server reports them: a kit unfolding on a player or folding away, and
-/// the results of siege attacks, which the combat model shows. Lives as long as the controller.
+/// the results of siege attacks, which the combat model shows. A feature of the login.
 class SiegeFeature {
 public:
-    explicit SiegeFeature(ZqGameApp& app);
+    explicit SiegeFeature(LoginContext& context);
 
     bool OnSiegePacket(ZqOp op, ByteView body);
 
@@ -21,8 +20,7 @@ public:
     int SiegeOthersOff = 0;
 
 private:
-    ZqGameApp& _app;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
+    LoginContext& _context;
 };
 
 }  // namespace zq

@@ -1,10 +1,15 @@
 #include "App/Features/Step3Feature.h"
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Exchange/Step4Model.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/World/WorldModel.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
+#include "Net/Session/ZqSession.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -23,67 +28,52 @@ constexpr size_t TrunkSlotsAt = 231;
 
 }  // namespace
 
-Step3Feature::Step3Feature(ZqGameApp& app) : _app(app) {
-    AppContext& context = app.App;
-    _subscriptions += context.Router.Add(ZoneRank::Step4, this, &Step3Feature::OnStep4Packet);
-    _subscriptions += context.Router.Add(ZoneRank::Step3, this, &Step3Feature::OnStep3Packet);
-    _subscriptions += context.Frame.Add(TickRank::Step3, "step3", [this] { TickStep3(); });
-    _subscriptions += context.Life.NewLogin.Connect([this] {
-        NewStep3();
-        NewStep4();
-    });
+Step3Feature::Step3Feature(LoginContext& context) : _context(context) {
+    AppContext& app = context.App;
+    context.Wiring += app.Router.Add(ZoneRank::Step4, this, &Step3Feature::OnStep4Packet);
+    context.Wiring += app.Router.Add(ZoneRank::Step3, this, &Step3Feature::OnStep3Packet);
+    context.Wiring += app.Frame.Add(TickRank::Step3, "step3", [this] { TickStep3(); });
+    WireStep3();
+    WireStep4();
 }
 
-void Step3Feature::NewStep3() {
-    SessionScope& login = *_app.Login();
-    ZqSession& session = login.Session;
+void Step3Feature::WireStep3() {
+    LoginContext& login = _context;
     CombatModel& combat = login.Combat;
     // The item table loads in the background from here on, so that reach, ammunition and item names are known once
     // the character is in the world.
     ZqStep3Data::Preload();
-    login.Step3 = std::make_unique<Step3Model>([&session] { return session.NowMs(); });
-    Step3Model& step3 = *login.Step3;
+    Step3Model& step3 = login.Step3;
     step3.Message = [&combat](const std::string& text) { combat.Message(text); };
-    step3.Send = [this](const Bytes& frame) { return _app.Zone.SendFrame(frame); };
+    step3.Send = [&login](const Bytes& frame) { return login.Send(frame); };
     // Without the HUD's message box a notice that wants an answer goes to the system lines.
     step3.Box = [&combat](const std::string& text) { combat.Message(text); };
     step3.LevelOfAvatar = [&combat] { return combat.Level; };
-    step3.CooldownNowMs = [this] { return int64_t(double(_app.App.Clock.Real) * 1000); };
-    step3.RealNow = [this] { return _app.App.Clock.Real; };
+    step3.CooldownNowMs = [&login] { return int64_t(double(login.App.Clock.Real) * 1000); };
+    step3.RealNow = [&login] { return login.App.Clock.Real; };
     step3.Points = [&combat](int hp, int fp, int sp) { combat.OnSelfPoints(hp, fp, sp, -1); };
     step3.CurrentBag = [] { return 0; };
     step3.ItemLocked = [&login](const InvItem& item) {
-        if (!login.Step4) return false;
-        const HeldItem held = login.Step3->Items.Find(item.Serial);
-        return held && login.Step4->Trade.IsOffered(held);
+        const HeldItem held = login.Step3.Items.Find(item.Serial);
+        return held && login.Step4.Trade.IsOffered(held);
     };
-    step3.Trading = [&login] { return login.Step4 && login.Step4->Trade.Trading; };
+    step3.Trading = [&login] { return login.Step4.Trade.Trading; };
     step3.Abilities.ClassIndexOf = [this] { return ClassIndex; };
     login.Wiring +=
         step3.ObjectHeard.Connect([&combat](CombatKind kind, uint32_t serial) { combat.Heard(kind, serial); });
-    login.Wiring += session.BeforeLogout.Connect([&login] {
-        if (login.Step3) login.Step3->HotBar.FlushLinks(true);
-    });
-    PendingEquip = NoEquip;
-    ClassHistory.fill(NoClass);
+    login.Wiring += login.Session.BeforeLogout.Connect([&step3] { step3.HotBar.FlushLinks(true); });
     step3.Abilities.ClassHistory = ClassHistory;
-    ClassIndex = -1;
 }
 
-void Step3Feature::NewStep4() {
-    SessionScope& login = *_app.Login();
-    ZqSession& session = login.Session;
-    login.Step4 = std::make_unique<Step4Model>(*login.Step3, [&session] { return session.NowMs(); });
-    login.Wiring += login.Step4->Upgrade.UpgradeSound.Connect([](int sound) { ZqSound::Play(sound, 1); });
-    login.Wiring += session.BeforeLogout.Connect([&login] {
-        if (login.Step4) login.Step4->Trade.CancelTrade();
-    });
+void Step3Feature::WireStep4() {
+    LoginContext& login = _context;
+    Step4Model& step4 = login.Step4;
+    login.Wiring += step4.Upgrade.UpgradeSound.Connect([](int sound) { ZqSound::Play(sound, 1); });
+    login.Wiring += login.Session.BeforeLogout.Connect([&step4] { step4.Trade.CancelTrade(); });
 }
 
 bool Step3Feature::OnStep3Packet(ZqOp op, ByteView body) {
-    SessionScope* login = _app.Login();
-    if (!login || !login->Step3) return false;
-    Step3Model& step3 = *login->Step3;
+    Step3Model& step3 = _context.Step3;
     switch (op.Key()) {
         case Op(3, 4): OnBaseDownload(body); return true;
         case Op(17, 15):
@@ -100,7 +90,7 @@ bool Step3Feature::OnStep3Packet(ZqOp op, ByteView body) {
                 ByteReader in(body);
                 const uint8_t kind = in.U8();
                 in.Skip(2);
-                login->Model.OnStun(ObjKind(kind), in.U32());
+                _context.Model.OnStun(ObjKind(kind), in.U32());
             }
             return true;
         default: return ZqStep3Feed::Dispatch(op, body, step3);
@@ -108,9 +98,8 @@ bool Step3Feature::OnStep3Packet(ZqOp op, ByteView body) {
 }
 
 void Step3Feature::OnBaseDownload(ByteView body) {
-    SessionScope& login = *_app.Login();
-    ZqSession& session = login.Session;
-    Step3Model& step3 = *login.Step3;
+    ZqSession& session = _context.Session;
+    Step3Model& step3 = _context.Step3;
     const auto& selected = session.Selected;
     step3.SelfSerial = session.AvatarSerial;
     step3.SelfIndex = session.Base.ZoneIndex;
@@ -131,7 +120,7 @@ void Step3Feature::OnBaseDownload(ByteView body) {
 }
 
 void Step3Feature::OnItemInserted(ByteView body) {
-    Step3Model& step3 = *_app.Login()->Step3;
+    Step3Model& step3 = _context.Step3;
     ByteReader in(body);
     const uint8_t storage = in.U8();
     const auto table = ServerItemTable(in.U8());
@@ -144,9 +133,7 @@ void Step3Feature::OnItemInserted(ByteView body) {
 }
 
 bool Step3Feature::OnStep4Packet(ZqOp op, ByteView body) {
-    SessionScope* login = _app.Login();
-    if (!login || !login->Step4) return false;
-    Step4Model& step4 = *login->Step4;
+    Step4Model& step4 = _context.Step4;
     if (op.Key() == Op(3, 4)) {
         if (body.size() > TrunkSlotsAt) {
             step4.Trunk.TrunkSlotsAllowed = body[TrunkSlotsAt];
@@ -158,7 +145,7 @@ bool Step3Feature::OnStep4Packet(ZqOp op, ByteView body) {
         const bool known = ZqStep4Feed::Dispatch(op, body, step4);
         ByteReader in(body);
         in.Skip(2);
-        if (const EntityRef asker = login->Model.TryGet(ObjKind::Player, in.U32())) {
+        if (const EntityRef asker = _context.Model.TryGet(ObjKind::Player, in.U32())) {
             step4.Trade.SetAskedName(asker->Name);
         } else if (step4.Trade.Asked) {
             step4.Trade.AnswerTrade(false);  // dropped: somebody out of sight gets no answer
@@ -169,20 +156,19 @@ bool Step3Feature::OnStep4Packet(ZqOp op, ByteView body) {
 }
 
 void Step3Feature::TickStep3() {
-    SessionScope* login = _app.Login();
-    if (!login || !login->Step3 || !_app.Local()) return;
-    login->Step3->HotBar.FlushLinks(false);
-    login->Step3->Inventory.TickPotion(_app.App.Clock.Real);
+    if (!_context.Local()) return;
+    _context.Step3.HotBar.FlushLinks(false);
+    _context.Step3.Inventory.TickPotion(_context.App.Clock.Real);
 }
 
 bool Step3Feature::EquipItem(const HeldItem& item) {
-    SessionScope* login = _app.Login();
-    if (!item || !login || !login->Step3) return false;
-    const HeldItem held = login->Step3->Items.Find(item->Serial);
+    if (!item) return false;
+    const HeldItem held = _context.Step3.Items.Find(item->Serial);
     if (!held || held->Storage != StorageCode::Bag) return false;
-    login->Combat.Bag[held->Serial] = {.Table = held->Table, .Index = held->Index};
+    CombatModel& combat = _context.Combat;
+    combat.Bag[held->Serial] = {.Table = held->Table, .Index = held->Index};
     PendingEquip = held->Serial;
-    return login->Combat.Equip(held->Serial);
+    return combat.Equip(held->Serial);
 }
 
 }  // namespace zq

@@ -10,21 +10,17 @@
 
 namespace zq {
 
-class ZqGameApp;
+class LoginContext;
 
-/// The own character's possessions and the trades of each login: makes the character and trade models for every new
-/// session, routes their zone messages to them and ticks them. Lives as long as the controller; the models live in
-/// the login's scope.
+/// The own character's possessions and the trades of one login: wires the login's character and trade models to the
+/// session and the combat model, routes their zone messages to them and ticks them. A feature of the login.
 class Step3Feature {
 public:
     static constexpr uint16_t NoEquip = 0xFFFF;
     static constexpr uint16_t NoClass = 0xFFFF;
 
-    explicit Step3Feature(ZqGameApp& app);
+    explicit Step3Feature(LoginContext& context);
 
-    /// The new-session steps: the character model, then the trade model on it.
-    void NewStep3();
-    void NewStep4();
     bool OnStep3Packet(ZqOp op, ByteView body);
     bool OnStep4Packet(ZqOp op, ByteView body);
     void TickStep3();
@@ -38,9 +34,10 @@ public:
 private:
     void OnBaseDownload(ByteView body);
     void OnItemInserted(ByteView body);
+    void WireStep3();
+    void WireStep4();
 
-    ZqGameApp& _app;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
+    LoginContext& _context;
 };
 
 }  // namespace zq

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
 #include "Base/Format.h"
 #include "Base/Text.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
 #include "View/World/ZqHolyObjects.h"
 #include "View/World/ZqWorldView.h"
@@ -27,25 +30,14 @@ uint32_t U32At(ByteView body, size_t at) {
 
 }  // namespace
 
-WarFeature::WarFeature(ZqGameApp& app) : _app(app) {
-    _subscriptions += app.App.Router.Add(ZoneRank::War, this, &WarFeature::OnWarPacket);
-    _subscriptions += app.App.Life.NewLogin.Connect([this] { Reset(); });
-}
-
-void WarFeature::Reset() {
-    HolyMasterRace = NoRace;
-    HskQuest = NoQuest;
-    IAmChipCarrier = false;
-    StoneRates.reset();
+WarFeature::WarFeature(LoginContext& context) : _context(context) {
+    context.Wiring += context.App.Router.Add(ZoneRank::War, this, &WarFeature::OnWarPacket);
 }
 
 bool WarFeature::OnWarPacket(ZqOp op, ByteView body) {
-    SessionScope* login = _app.Login();
     if (op == ZqOp{5, 151}) {
-        if (login) {
-            if (const std::optional<AttackResult> attack = ZqWarFeed::TryKeeperAttack(body))
-                login->Combat.OnAttack(*attack);
-        }
+        if (const std::optional<AttackResult> attack = ZqWarFeed::TryKeeperAttack(body))
+            _context.Combat.OnAttack(*attack);
         ++WarPackets;
         return true;
     }
@@ -65,32 +57,27 @@ void WarFeature::OnStoneHpClose() {
 }
 
 void WarFeature::OnHolyAppear(const HolyObject& object) {
-    SessionScope* login = _app.Login();
-    if (!login) return;
+    CombatModel& combat = _context.Combat;
     ++HolyObjects;
-    if (!login->Combat.HolyRefusalReason)
-        login->Combat.HolyRefusalReason = [this](const WorldEntity& stone) { return HolyRefusalReason(&stone); };
-    const EntityRef entity = ZqHolyObjects::Appear(&login->Model, object);
-    if (ZqWorldView* world = _app.Entry.World()) world->RefreshHolyLook(entity);
+    if (!combat.HolyRefusalReason)
+        combat.HolyRefusalReason = [this](const WorldEntity& stone) { return HolyRefusalReason(&stone); };
+    const EntityRef entity = ZqHolyObjects::Appear(&_context.Model, object);
+    if (ZqWorldView* world = _context.World()) world->RefreshHolyLook(entity);
 }
 
 void WarFeature::OnHolyDestroy(CombatKind kind, uint32_t serial, uint8_t code) {
-    SessionScope* login = _app.Login();
-    if (!login) return;
     if (kind == CombatKind::HolyStone) {
-        const EntityRef entity = ZqHolyObjects::Destroyed(&login->Model, serial);
-        if (ZqWorldView* world = _app.Entry.World()) world->RefreshHolyLook(entity);
+        const EntityRef entity = ZqHolyObjects::Destroyed(&_context.Model, serial);
+        if (ZqWorldView* world = _context.World()) world->RefreshHolyLook(entity);
         return;
     }
-    login->Model.OnRemove(
+    _context.Model.OnRemove(
         {.Kind = ObjKind::Monster, .Serial = serial, .Code = uint8_t(code != 0), .Holy = uint8_t(kind)});
 }
 
 void WarFeature::OnStoneState(uint32_t serial, uint8_t oper, uint16_t rate) {
-    SessionScope* login = _app.Login();
-    if (!login) return;
-    const EntityRef entity = ZqHolyObjects::State(&login->Model, serial, oper, rate);
-    if (ZqWorldView* world = _app.Entry.World()) world->RefreshHolyLook(entity);
+    const EntityRef entity = ZqHolyObjects::State(&_context.Model, serial, oper, rate);
+    if (ZqWorldView* world = _context.World()) world->RefreshHolyLook(entity);
 }
 
 void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
@@ -114,8 +101,7 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
         case 11: {
             if (n < 28) return;
             HolyMasterRace = body[0];
-            const SessionScope* login = _app.Login();
-            IAmChipCarrier = login && U32At(body, 24) == login->Model.SelfSerial;
+            IAmChipCarrier = U32At(body, 24) == _context.Model.SelfSerial;
             WarSay(Fmt(text(731), {RaceName(body[1]), ZqWarFeed::NameAt(body, 3)}));
             return;
         }
@@ -148,8 +134,8 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
 
 void WarFeature::WarSay(const std::string& text) {
     if (text.empty()) return;
-    if (SessionScope* login = _app.Login()) login->Combat.Message(text);
-    _app.App.Log.Info("war", "{0}", text);
+    _context.Say(text);
+    _context.App.Log.Info("war", "{0}", text);
 }
 
 std::string WarFeature::HolyRefusalReason(const WorldEntity* stone) const {
@@ -165,7 +151,7 @@ std::string WarFeature::HolyRefusalReason(const WorldEntity* stone) const {
 }
 
 int WarFeature::MyRace() const {
-    const LocalPlayer* local = _app.Local();
+    const LocalPlayer* local = _context.Local();
     return local ? std::min(local->RaceSex / 2, 2) : 0;
 }
 

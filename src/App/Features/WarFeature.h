@@ -7,25 +7,24 @@
 #include <vector>
 
 #include "Base/Bytes.h"
-#include "Base/Signal.h"
 #include "Net/Feeds/World/WarSink.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
 
-class ZqGameApp;
+class LoginContext;
 struct WorldEntity;
 
-/// The holy stone war for the controller: routes the war messages to the war feed and takes its calls, putting the
-/// stones and keepers into the world and their looks onto the view, and saying the war's notices on the message
-/// line. Lives as long as the controller; the war state starts afresh with each login.
+/// The holy stone war of one login: routes the war messages to the war feed and takes its calls, putting the stones
+/// and keepers into the world and their looks onto the view, and saying the war's notices on the message line. A
+/// feature of the login, so the war state starts afresh with each.
 class WarFeature final : public IWarSink {
 public:
     static constexpr uint8_t NoRace = 255;
     static constexpr uint8_t NoQuest = 100;
     static constexpr size_t WarLogLines = 200;
 
-    explicit WarFeature(ZqGameApp& app);
+    explicit WarFeature(LoginContext& context);
 
     bool OnWarPacket(ZqOp op, ByteView body);
 
@@ -55,10 +54,8 @@ public:
 
 private:
     void WarSay(const std::string& text);
-    void Reset();
 
-    ZqGameApp& _app;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
+    LoginContext& _context;
 };
 
 }  // namespace zq

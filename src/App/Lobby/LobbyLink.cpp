@@ -1,6 +1,11 @@
 #include "App/Lobby/LobbyLink.h"
 
+#include <charconv>
+
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/RememberedPositions.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
@@ -70,6 +75,15 @@ InputSystem* LobbyLink::Keys() {
 
 ZqWorldView* LobbyLink::WorldView() {
     return _app.Entry.World();
+}
+
+std::optional<int> LobbyLink::LastMap(uint32_t serial) {
+    // The remembered place begins with the map's index.
+    const std::string place = _app.Positions.Recall(serial);
+    int map = 0;
+    const auto [end, error] = std::from_chars(place.data(), place.data() + place.size(), map);
+    if (error != std::errc() || end == place.data()) return std::nullopt;
+    return map;
 }
 
 Path LobbyLink::ClientDataRoot() {

@@ -34,6 +34,7 @@ public:
     InputSystem* Keys() override;
     Path ClientDataRoot() override;
     ZqWorldView* WorldView() override;
+    std::optional<int> LastMap(uint32_t serial) override;
 
 private:
     ZqGameApp& _app;

@@ -1,7 +1,10 @@
 #include "App/Play/AuraTicks.h"
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
+#include "App/Features/WarFeature.h"
 #include "Game/Character/Step3Effects.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
 #include "Game/Ranks/ZqRankAura.h"
 #include "Game/World/WorldModel.h"
 #include "Game/World/ZqContLists.h"
@@ -11,29 +14,27 @@
 
 namespace zq {
 
-AuraTicks::AuraTicks(ZqGameApp& app) : _app(app) {
-    FrameSchedule& frame = app.App.Frame;
-    _subscriptions += frame.Add(TickRank::Carrier, "carrier", [this] { TickCarrierAura(); });
-    _subscriptions += frame.Add(TickRank::BuffAura, "buff aura", [this] { TickBuffAura(); });
-    _subscriptions += frame.Add(TickRank::RankAura, "rank aura", [this] { TickRankAura(); });
+AuraTicks::AuraTicks(LoginContext& context, WarFeature& war) : _context(context), _war(war) {
+    FrameSchedule& frame = context.App.Frame;
+    context.Wiring += frame.Add(TickRank::Carrier, "carrier", [this] { TickCarrierAura(); });
+    context.Wiring += frame.Add(TickRank::BuffAura, "buff aura", [this] { TickBuffAura(); });
+    context.Wiring += frame.Add(TickRank::RankAura, "rank aura", [this] { TickRankAura(); });
 }
 
 AuraTicks::Scene AuraTicks::Current() const {
     Scene scene;
-    const ZqWorldView* world = _app.Entry.World();
-    const SessionScope* login = _app.Login();
-    if (!world || !login) return scene;
-    scene.Model = &login->Model;
+    const ZqWorldView* world = _context.World();
+    if (!world) return scene;
+    const LoginContext& login = _context;
+    scene.Model = &login.Model;
     scene.ViewOf = [world](const WorldEntity* entity) { return world->ViewOf(entity); };
     scene.Avatar = world->Avatar();
-    scene.AvatarDead = login->Combat.Dead;
-    scene.SelfFlags = login->Model.SelfStateFlag;
-    scene.SelfCarrier = _app.War.IAmChipCarrier;
-    scene.SelfRace = _app.War.MyRace();
-    if (login->Step3) {
-        scene.SelfBuffs = &login->Step3->Effects.Buffs;
-        scene.SelfGuild = login->Step3->Group.GuildSerial;
-    }
+    scene.AvatarDead = login.Combat.Dead;
+    scene.SelfFlags = login.Model.SelfStateFlag;
+    scene.SelfCarrier = _war.IAmChipCarrier;
+    scene.SelfRace = _war.MyRace();
+    scene.SelfBuffs = &login.Step3.Effects.Buffs;
+    scene.SelfGuild = login.Step3.Group.GuildSerial;
     const Handle<Camera> camera = world->MainCamera();
     const NodeHandle root = ZqFx::Root;
     if (camera && root) {

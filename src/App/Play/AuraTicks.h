@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Base/Signal.h"
+#include "Base/Handle.h"
 #include "Game/World/WorldEntity.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqRankAuras.h"
@@ -14,13 +14,15 @@
 namespace zq {
 
 class CharacterView;
+class LoginContext;
+class WarFeature;
 class WorldModel;
-class ZqGameApp;
 struct Buff;
 
 /// The three looping aura ticks of a frame: the chip carriers' crystals, the newest helpful and harmful effect on
 /// each player, and the rank markers. Each frame it builds the wishes from the world state and hands them to the
-/// view's aura managers, which start, keep and stop the effects. Lives as long as the controller.
+/// view's aura managers, which start, keep and stop the effects. A feature of the login, so what it keeps of the ranks
+/// starts afresh with each.
 class AuraTicks {
 public:
     /// What one frame of the world looks like to the auras.
@@ -50,7 +52,7 @@ public:
         bool Seen = false;
     };
 
-    explicit AuraTicks(ZqGameApp& app);
+    AuraTicks(LoginContext& context, WarFeature& war);
 
     void TickCarrierAura();
     void TickBuffAura();
@@ -84,8 +86,8 @@ public:
 private:
     Scene Current() const;
 
-    ZqGameApp& _app;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
+    LoginContext& _context;
+    WarFeature& _war;
 };
 
 }  // namespace zq

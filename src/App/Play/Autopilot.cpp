@@ -1,6 +1,8 @@
 #include "App/Play/Autopilot.h"
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Session/WorldEntry.h"
 #include "Game/Tables/ZqTables.h"
 #include "UI/Lobby/ZqLobby.h"
 

@@ -1,22 +1,17 @@
 #include "App/Play/AvatarDress.h"
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
+#include "App/Play/EffectHooks.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
 
-AvatarDress::AvatarDress(ZqGameApp& app) : _app(app) {
-    _subscriptions += app.App.Life.NewLogin.Connect([this] { Wire(); });
-}
-
-void AvatarDress::Wire() {
-    _login = {};
-    SessionScope* login = _app.Login();
-    if (!login) return;
-    CombatModel& combat = login->Combat;
-    _login += combat.SelfEquipChanged.Connect([this] { RedressAvatarOnFoot(); });
-    if (!login->Step3) return;
-    _login += login->Step3->Inventory.Unequipped.Connect([this, &combat](const HeldItem& item) {
+AvatarDress::AvatarDress(LoginContext& context, EffectHooks& effects) : _context(context), _effects(effects) {
+    CombatModel& combat = context.Combat;
+    context.Wiring += combat.SelfEquipChanged.Connect([this] { RedressAvatarOnFoot(); });
+    context.Wiring += context.Step3.Inventory.Unequipped.Connect([this, &combat](const HeldItem& item) {
         const int table = int(item->Table);
         if (table >= 0 && table < int(combat.SelfEquip.size())) combat.SelfEquip[size_t(table)] = CombatModel::NoItem;
         RedressAvatarOnFoot();
@@ -24,10 +19,9 @@ void AvatarDress::Wire() {
 }
 
 void AvatarDress::RedressAvatarOnFoot() {
-    ZqWorldView* world = _app.Entry.World();
-    SessionScope* login = _app.Login();
-    if (!world || !login || (_app.Effects.Riding && _app.Effects.Riding())) return;
-    world->RedressAvatar(login->Combat);
+    ZqWorldView* world = _context.World();
+    if (!world || (_effects.Riding && _effects.Riding())) return;
+    world->RedressAvatar(_context.Combat);
     ++Redresses;
 }
 

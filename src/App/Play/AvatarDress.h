@@ -1,17 +1,15 @@
 #pragma once
 
-#include "Base/Signal.h"
-
 namespace zq {
 
-class ZqGameApp;
+class EffectHooks;
+class LoginContext;
 
 /// Dresses the avatar again when its own worn equipment changes: an accepted equip of the combat model, or an item
-/// that the character model takes off. A rider keeps the unit's model until it gets off. Lives as long as the
-/// controller and wires itself to each new login.
+/// that the character model takes off. A rider keeps the unit's model until it gets off. A feature of the login.
 class AvatarDress {
 public:
-    explicit AvatarDress(ZqGameApp& app);
+    AvatarDress(LoginContext& context, EffectHooks& effects);
 
     /// Builds the avatar's model from the worn equipment, unless it rides a battle unit.
     void RedressAvatarOnFoot();
@@ -19,11 +17,8 @@ public:
     int Redresses = 0;
 
 private:
-    void Wire();
-
-    ZqGameApp& _app;
-    Subscriptions _login;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
+    LoginContext& _context;
+    EffectHooks& _effects;
 };
 
 }  // namespace zq

@@ -2,24 +2,36 @@
 
 #include <cmath>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/MapContext.h"
+#include "App/Session/WorldEntry.h"
 #include "Game/Navigation/ZqWidths.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/World/WorldModel.h"
 
 namespace zq {
 
+AvatarObstacles::AvatarObstacles(MapContext& context, WorldEntry& entry) : _context(context), _entry(entry) {
+    context.Local.Obstacles = &Set;
+    context.Wiring += context.App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Update(); });
+    // Connected before the world entry's own handler moves the avatar, so that it still stands where it was refused.
+    context.Wiring += context.Login.Model.SelfCorrection.Connect(this, &AvatarObstacles::OnRefusal);
+}
+
+void AvatarObstacles::OnRefusal(uint8_t code, glm::vec3 pos) {
+    if (code == 11 && Learn(_context.Local.Pos, pos)) ++_entry.LearnedRadii;
+}
+
 void AvatarObstacles::Update() {
     Set.Clear();
-    LocalPlayer* local = _app.Local();
-    SessionScope* login = _app.Login();
-    if (!local || !login) return;
+    LocalPlayer* local = &_context.Local;
     if (!ObjectCollision) {
         local->Obstacles = nullptr;
         return;
     }
     const float ownWidth = ZqWidths::Player(local->RaceSex);
-    const double now = _app.App.Clock.Real;
-    const auto& merchants = _app.Zone.MerchantPositions;
-    for (const EntityRef& entity : login->Model.Entities()) {
+    const double now = _context.App.Clock.Real;
+    const auto& merchants = _context.Login.MerchantPositions;
+    for (const EntityRef& entity : _context.Login.Model.Entities()) {
         if (entity->Kind == ObjKind::Player || entity->Dead) continue;
         if (entity->Kind == ObjKind::Npc) {
             const auto found = merchants.find(entity->StoreIndex);
@@ -47,15 +59,16 @@ void AvatarObstacles::Update() {
 bool AvatarObstacles::Learn(glm::vec3 refusedAt, glm::vec3 serverPos) {
     const ZqObstacles::Learned learned = Set.Learn(refusedAt, serverPos, LearnSlack);
     if (learned.Key == 0) return false;
-    _learned[learned.Key] = {learned.Radius, _app.App.Clock.Real};
+    _learned[learned.Key] = {learned.Radius, _context.App.Clock.Real};
     float client = 0;
     for (const auto& circle : Set.Items) {
         if (circle.Key == learned.Key) client = circle.R;
     }
-    _app.App.Log.Warning("move",
-                         "object {0:X} blocks wider on the server: blocking radius {1:0.0} (client {2:0.0}) - client "
-                         "and server collision tables differ?",
-                         learned.Key, learned.Radius, client);
+    _context.App.Log.Warning(
+        "move",
+        "object {0:X} blocks wider on the server: blocking radius {1:0.0} (client {2:0.0}) - client "
+        "and server collision tables differ?",
+        learned.Key, learned.Radius, client);
     return true;
 }
 

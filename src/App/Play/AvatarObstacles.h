@@ -9,10 +9,11 @@
 
 namespace zq {
 
-class ZqGameApp;
+class MapContext;
+class WorldEntry;
 
 /// The circles that the avatar walks around, rebuilt every frame from the world model, and the wider radii learned
-/// from the server's refusals. Lives as long as the controller.
+/// from the server's refusals. A feature of the map entry: what it learned holds for that entry's objects only.
 class AvatarObstacles {
 public:
     static constexpr float Margin = 1.5f;
@@ -22,11 +23,13 @@ public:
     /// Process-wide: off, the avatar gets no obstacles at all.
     static inline bool ObjectCollision = true;
 
-    explicit AvatarObstacles(ZqGameApp& app) : _app(app) {}
+    AvatarObstacles(MapContext& context, WorldEntry& entry);
 
     void Update();
     /// What a refusal of code 11 says; true when it named a circle.
     bool Learn(glm::vec3 refusedAt, glm::vec3 serverPos);
+    /// How many radii are learned and not yet expired.
+    size_t LearnedCount() const { return _learned.size(); }
 
     ZqObstacles Set;
 
@@ -36,7 +39,10 @@ private:
         double At = 0;
     };
 
-    ZqGameApp& _app;
+    void OnRefusal(uint8_t code, glm::vec3 pos);
+
+    MapContext& _context;
+    WorldEntry& _entry;
     std::unordered_map<int64_t, Learned> _learned;
 };
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "Game/Exchange/Step4Upgrade.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
@@ -13,8 +13,8 @@
 
 namespace zq {
 
-EffectHooks::EffectHooks(ZqGameApp& app) : _app(app) {
-    _tick = app.App.Frame.Add(TickRank::Sound, "sound", [this] { TickSound(); });
+EffectHooks::EffectHooks(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {
+    _tick = app.Frame.Add(TickRank::Sound, "sound", [this] { TickSound(); });
 }
 
 EffectHooks::~EffectHooks() {
@@ -27,7 +27,7 @@ void EffectHooks::InstallHooks() {
     if (!ZqFx::Sound) {
         _ownSound = true;
         ZqFx::Sound = [this](uint32_t id, Vec3 position) {
-            const ZqWorldView* world = _app.Entry.World();
+            const ZqWorldView* world = _scopes.World();
             const Handle<Camera> camera = world ? world->MainCamera() : Handle<Camera>();
             const Vec3 listener = camera ? camera->GetNode().Position() : position;
             ZqSound::Play3D(int(id), position, listener, HearingDistance);
@@ -42,19 +42,9 @@ void EffectHooks::InstallHooks() {
 }
 
 void EffectHooks::TickSound() {
-    SessionScope* login = _app.Login();
-    if (!login || login->Session.State != SessionState::InWorld || !_app.Local() || !_app.Entry.World()) return;
+    SessionScope* login = _scopes.Login();
+    if (!login || login->Session.State != SessionState::InWorld || !_scopes.Map() || !_scopes.World()) return;
     InstallHooks();
-    if (_diedModel != &login->Model) {
-        _diedModel = &login->Model;
-        _died = login->Model.Died.Connect([this](const EntityRef& entity) {
-            const ZqWorldView* world = _app.Entry.World();
-            const CharacterView* view = world && entity ? world->ViewOf(entity.get()) : nullptr;
-            if (!view) return;
-            ZqFxSounds::Die(view);
-            ++DeathSounds;
-        });
-    }
     TickGlow();
 }
 
@@ -66,10 +56,10 @@ uint64_t EffectHooks::GlowKey(const Parts& parts, const Levels& levels) {
 }
 
 void EffectHooks::TickGlow() {
-    const ZqWorldView* world = _app.Entry.World();
-    const SessionScope* login = _app.Login();
+    const ZqWorldView* world = _scopes.World();
+    const SessionScope* login = _scopes.Login();
     const Handle<CharacterView> avatar = world ? world->Avatar() : Handle<CharacterView>();
-    if (!avatar || !avatar->Model() || !login || !login->Step3) return;
+    if (!avatar || !avatar->Model() || !login) return;
     if (Riding && Riding()) {
         // Applied again once the avatar is back on foot.
         _glowModel = 0;
@@ -78,7 +68,7 @@ void EffectHooks::TickGlow() {
     Parts parts;
     parts.fill(0xFFFF);
     Levels levels{};
-    login->Step3->Items.ForEach([&](const HeldItem& item) {
+    login->Step3.Items.ForEach([&](const HeldItem& item) {
         const int table = int(item->Table);
         if (item->Storage != StorageCode::Worn || table < 0 || table >= Slots) return;
         parts[table] = item->Index;

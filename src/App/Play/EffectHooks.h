@@ -8,12 +8,12 @@
 
 namespace zq {
 
-class WorldModel;
-class ZqGameApp;
+class ScopeHost;
+struct AppContext;
 
-/// Where the effect runtime meets the controller: the sound hooks that effects play through, the death sounds of
-/// characters and the upgrade glow of the avatar's worn items, from the sound tick. Lives as long as the controller
-/// and takes its hooks out of the runtime when it goes.
+/// Where the effect runtime meets the controller: the sound hooks that effects play through and the upgrade glow of
+/// the avatar's worn items, from the sound tick. Lives as long as the controller and takes its hooks out of the
+/// runtime when it goes. Each login's death sounds are a feature of that login.
 class EffectHooks {
 public:
     static constexpr float HearingDistance = 800;
@@ -21,14 +21,14 @@ public:
     using Parts = std::array<uint16_t, Slots>;
     using Levels = std::array<uint8_t, Slots>;
 
-    explicit EffectHooks(ZqGameApp& app);
+    EffectHooks(AppContext& app, const ScopeHost& scopes);
     EffectHooks(const EffectHooks&) = delete;
     EffectHooks& operator=(const EffectHooks&) = delete;
     ~EffectHooks();
 
     /// Puts the sound hooks into the effect runtime where it has none yet.
     void InstallHooks();
-    /// The sound tick: hooks, death sounds and the glow, while the session is in the world.
+    /// The sound tick: hooks and the glow, while the session is in the world.
     void TickSound();
     /// Applies the glow of the worn items when they or the avatar's model changed; nothing while riding.
     void TickGlow();
@@ -39,17 +39,17 @@ public:
     /// Whether the own character rides a battle unit; the units feature sets it, and none means on foot.
     std::function<bool()> Riding;
     int GlowsApplied = 0;
+    /// Over the whole run; each login's feature counts here.
     int DeathSounds = 0;
 
 private:
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
     // Which hooks are this controller's own; only those leave with it.
     bool _ownSound = false;
     bool _ownSoundTest = false;
-    const WorldModel* _diedModel = nullptr;
     uint64_t _glowModel = 0;
     uint64_t _glowKey = 0;
-    Subscription _died;
     Subscription _tick;  // last, so that it disconnects first
 };
 

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
 #include "Engine/Input/InputSystem.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/MoneyLoot/ZqMoneyLoot.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -19,16 +21,23 @@
 
 namespace zq {
 
-GroundItems::GroundItems(ZqGameApp& app) : _app(app) {
-    _subscriptions += app.App.Frame.Add(TickRank::Ground, "ground", [this] { TickGround(); });
-    // The character model goes with its login: forget it before anything can reach it.
-    _subscriptions += app.App.Life.NewLogin.Connect([this] { Bind(nullptr, -1); });
-    _subscriptions += app.App.Router.Add(ZoneRank::MoneyLoot, this, &GroundItems::OnMoneyPacket);
-    _subscriptions += app.App.Gate.Add(GateRank::GroundItems, [this] { return GateCheck(); });
+GroundItems::GroundItems(LoginContext& context) : _context(context), _model(&context.Step3) {
+    AppContext& app = context.App;
+    context.Wiring += app.Frame.Add(TickRank::Ground, "ground", [this] { TickGround(); });
+    context.Wiring += app.Router.Add(ZoneRank::MoneyLoot, this, &GroundItems::OnMoneyPacket);
+    context.Wiring += app.Gate.Add(GateRank::GroundItems, [this] { return GateCheck(); });
+    context.Wiring +=
+        _model->Loot.BoxChanged.Connect([this](uint16_t box, bool removed) { OnBoxChanged(box, removed); });
+}
+
+GroundItems::~GroundItems() {
+    // The dressing tasks are the login's, and stop when it retires, before this.
+    for (auto& [box, node] : _views)
+        ZqObj::Kill(node);
 }
 
 GateAnswer GroundItems::GateCheck() const {
-    const LocalPlayer* local = _app.Local();
+    const LocalPlayer* local = _context.Local();
     int counted = 0;
     int posed = 0;
     for (const auto& [box, node] : _views) {
@@ -46,8 +55,7 @@ GateAnswer GroundItems::GateCheck() const {
 }
 
 bool GroundItems::OnMoneyPacket(ZqOp op, ByteView body) {
-    SessionScope* login = _app.Login();
-    Step3Model* model = login ? login->Step3.get() : nullptr;
+    Step3Model* model = _model;
     if (op == ZqMoneyLootFeed::Box) {
         if (const auto message = ZqMoneyLootFeed::TryBox(body)) ZqMoneyLoot::ApplyBox(model, *message);
         return true;
@@ -59,28 +67,6 @@ bool GroundItems::OnMoneyPacket(ZqOp op, ByteView body) {
     return false;
 }
 
-void GroundItems::Clear() {
-    _dressing.CancelAll();
-    for (auto& [box, node] : _views)
-        ZqObj::Kill(node);
-    _views.clear();
-    _hover = -1;
-}
-
-void GroundItems::Bind(Step3Model* model, int generation) {
-    _boxChanged = {};
-    Clear();
-    _model = model;
-    _generation = generation;
-    if (!model) return;
-    _boxChanged = model->Loot.BoxChanged.Connect([this](uint16_t box, bool removed) { OnBoxChanged(box, removed); });
-    std::vector<uint16_t> boxes;
-    for (const auto& [box, item] : model->Loot.Ground)
-        boxes.push_back(box);
-    for (const uint16_t box : boxes)
-        OnBoxChanged(box, false);
-}
-
 NodeHandle GroundItems::BoxView(uint16_t box) const {
     const auto found = _views.find(box);
     return found != _views.end() && found->second ? found->second : NodeHandle();
@@ -88,7 +74,7 @@ NodeHandle GroundItems::BoxView(uint16_t box) const {
 
 void GroundItems::OnBoxChanged(uint16_t box, bool removed) {
     const auto scope = ZqProf::S("box");
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _context.World();
     const auto held = _model ? _model->Loot.Ground.find(box) : decltype(_model->Loot.Ground.end()){};
     if (removed || !_model || held == _model->Loot.Ground.end() || !world) {
         if (const auto view = _views.find(box); view != _views.end()) {
@@ -113,14 +99,14 @@ void GroundItems::OnBoxChanged(uint16_t box, bool removed) {
         const ItemDef* def = item->Sealed() ? nullptr : item->Def();
         node = world->CreateGroundItem(item->Sealed() ? "sealed" : def ? def->Name() : "item", box);
         const Handle<ZqGroundItemTag> tag = node->Get<ZqGroundItemTag>();
-        tag->Created = _app.App.Clock.Real;
+        tag->Created = _context.App.Clock.Real;
         tag->Table = uint8_t(item->Box.Table);
         tag->ItemIndex = item->Box.ItemIndex;
         tag->Sealed = item->Sealed();
         tag->Fresh = item->Fresh;
         _views[box] = node;
         const auto dress = ZqProf::S("box.dress");
-        _dressing.Spawn(DressGroundItem(node, item));
+        _context.Tasks.Spawn(DressGroundItem(node, item));
     }
     const auto place = ZqProf::S("box.place");
     PlaceBox(node, *item);
@@ -128,7 +114,7 @@ void GroundItems::OnBoxChanged(uint16_t box, bool removed) {
 
 void GroundItems::PlaceBox(NodeHandle node, const GroundItem& item) {
     if (!node) return;
-    const LocalPlayer* local = _app.Local();
+    const LocalPlayer* local = _context.Local();
     const float reference = item.Box.HasY ? item.Pos.y : local ? local->Pos.y : item.Pos.y;
     float y = item.Pos.y;
     Vec3 normal{0, 1, 0};
@@ -144,7 +130,7 @@ void GroundItems::PlaceBox(NodeHandle node, const GroundItem& item) {
     node->SetLocalRotation(tilt ? FromToRotation(Vec3(0, 1, 0), glm::normalize(up)) : NoRotation);
     if (const Handle<ZqGroundItemTag> tag = node->Get<ZqGroundItemTag>()) {
         tag->Grounded = grounded;
-        tag->LastPlace = _app.App.Clock.Real;
+        tag->LastPlace = _context.App.Clock.Real;
     }
 }
 
@@ -158,7 +144,7 @@ Color GroundItems::Glint(const ItemDef* def, bool sealed) {
 
 Task<> GroundItems::DressGroundItem(NodeHandle root, GroundRef item) {
     const Handle<ZqGroundItemTag> tag = root ? root->Get<ZqGroundItemTag>() : Handle<ZqGroundItemTag>();
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _context.World();
     if (!tag || !world) co_return;
     const bool sealed = item->Sealed();
     const ItemDef* def = sealed ? nullptr : item->Def();
@@ -199,13 +185,10 @@ Task<> GroundItems::DressGroundItem(NodeHandle root, GroundRef item) {
 }
 
 void GroundItems::TickGround() {
-    const LocalPlayer* local = _app.Local();
-    ZqWorldView* world = _app.Entry.World();
-    SessionScope* login = _app.Login();
-    if (!login || !local || !world) return;
-    if (login->Step3.get() != _model || login->Generation != _generation) Bind(login->Step3.get(), login->Generation);
-    if (!_model) return;
-    const float now = _app.App.Clock.Real;
+    const LocalPlayer* local = _context.Local();
+    ZqWorldView* world = _context.World();
+    if (!local || !world) return;
+    const float now = _context.App.Clock.Real;
     _expired.clear();
     GroundShown = 0;
     for (auto& [box, node] : _views) {
@@ -228,7 +211,7 @@ void GroundItems::TickGround() {
         ++GroundExpired;
         _model->OnBoxDestroy(box);
     }
-    const InputSystem* devices = _app.App.Devices;
+    const InputSystem* devices = _context.App.Devices;
     const int hover =
         devices ? world->Picker.PickGroundItem(devices->Mouse().Position.x, devices->Mouse().Position.y) : -1;
     if (hover != _hover) {

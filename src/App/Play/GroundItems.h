@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "App/Registry/LoadGate.h"
-#include "Base/Signal.h"
 #include "Base/Task.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Scene/Node.h"
@@ -14,12 +13,13 @@
 
 namespace zq {
 
-class ZqGameApp;
+class LoginContext;
+class Step3Model;
 struct ItemDef;
 
-/// The items lying on the ground as the world shows them: a scene object per box of the character model, dressed
-/// with the item's own model or a generated one, seated on the ground, shown within range, tinted under the pointer
-/// and expired after a minute. Lives as long as the controller; its objects go with every new login.
+/// The items lying on the ground as the world shows them: a scene object per box of the login's character model,
+/// dressed with the item's own model or a generated one, seated on the ground, shown within range, tinted under the
+/// pointer and expired after a minute. A feature of the login; its objects go with it.
 class GroundItems {
 public:
     static constexpr float ShowRange = 900;
@@ -32,10 +32,11 @@ public:
     static constexpr Color TakeTint{100 / 255.0f, 1, 100 / 255.0f, 1};
     static constexpr Color RefuseTint{1, 100 / 255.0f, 100 / 255.0f, 1};
 
-    explicit GroundItems(ZqGameApp& app);
+    explicit GroundItems(LoginContext& context);
+    GroundItems(const GroundItems&) = delete;
+    GroundItems& operator=(const GroundItems&) = delete;
+    ~GroundItems();
 
-    /// Follows the boxes of a character model of a login; the objects of the previous one go.
-    void Bind(Step3Model* model, int generation);
     /// The money pouches on boxes and the results of taking them.
     bool OnMoneyPacket(ZqOp op, ByteView body);
     void OnBoxChanged(uint16_t box, bool removed);
@@ -54,17 +55,12 @@ private:
     GateAnswer GateCheck() const;
     void PlaceBox(NodeHandle node, const GroundItem& item);
     Task<> DressGroundItem(NodeHandle root, GroundRef item);
-    void Clear();
 
-    ZqGameApp& _app;
-    Step3Model* _model = nullptr;
+    LoginContext& _context;
+    Step3Model* _model;
     std::map<uint16_t, NodeHandle> _views;
     std::vector<uint16_t> _expired;
     int _hover = -1;
-    TaskScope _dressing;
-    int _generation = -1;
-    Subscription _boxChanged;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 
 }  // namespace zq

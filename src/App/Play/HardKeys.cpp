@@ -1,8 +1,9 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/KeyActions.h"
+#include "App/Play/KeyLog.h"
 #include "UI/Input/ZqInput.h"
 
-// The keys that work outside the key map: the remembered targets on the digits and the hot-bar pages on Tab and
+// The keys that work outside the key map: the kept targets on the digits and the hot-bar pages on Tab and
 // Alt with a digit.
 namespace zq {
 
@@ -26,13 +27,12 @@ void KeyActions::HardKeys() {
     if (!keys || !login) return;
     const bool chat = keys->TextFocus;
     CombatModel& combat = login->Combat;
-    Step3Model* character = login->Step3.get();
+    Step3Model* character = &login->Step3;
     if (!keys->Shift() && !keys->Alt()) {
         if (keys->Ctrl()) {
             const int digit = chat || !combat.Target ? 0 : DigitDown(*keys, 9);
             if (digit > 0) {
-                TargetMemory[size_t(digit - 1)] = RememberedTarget{combat.Target->Kind, combat.Target->Serial};
-                TargetMemoryIndex = digit - 1;
+                _app.App.Commands.Run(Command::RememberTarget, digit - 1);
                 _app.Keys.KeyNote(Format("Ctrl+{0}", digit));
             } else if (keys->VkDown(VkTab) && character) {
                 character->HotBar.NextPage(1);
@@ -41,11 +41,7 @@ void KeyActions::HardKeys() {
             return;
         }
         if (const int digit = chat ? 0 : DigitDown(*keys, 9); digit > 0) {
-            if (const EntityRef remembered = Remembered(digit - 1)) {
-                combat.Select(remembered);
-                TargetMemoryIndex = digit - 1;
-                _app.Keys.KeyNote(Format("Target{0}", digit));
-            }
+            if (_app.App.Commands.Run(Command::RecallTarget, digit - 1)) _app.Keys.KeyNote(Format("Target{0}", digit));
             return;
         }
         // Enter belongs to the chat line of the interface.
@@ -68,29 +64,8 @@ void KeyActions::HardKeys() {
         return;
     }
     if (keys->Shift() && !chat && keys->VkDown(VkTab)) {
-        CycleTargetMemory(-1);
+        _app.App.Commands.Run(Command::CycleTargets, -1);
         _app.Keys.KeyNote("Shift+Tab");
-    }
-}
-
-EntityRef KeyActions::Remembered(int slot) const {
-    const SessionScope* login = _app.Login();
-    const std::optional<RememberedTarget>& memory = TargetMemory[size_t(slot)];
-    if (!login || !memory) return nullptr;
-    EntityRef entity = login->Model.TryGet(memory->Kind, memory->Serial);
-    return entity && !entity->Dead ? entity : nullptr;
-}
-
-void KeyActions::CycleTargetMemory(int direction) {
-    SessionScope* login = _app.Login();
-    if (!login) return;
-    const int slots = int(TargetMemory.size());
-    for (int step = 0; step < slots; ++step) {
-        TargetMemoryIndex = ((TargetMemoryIndex + direction) % slots + slots) % slots;
-        if (const EntityRef remembered = Remembered(TargetMemoryIndex)) {
-            login->Combat.Select(remembered);
-            return;
-        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/BugReportFeature.h"
+#include "App/Play/KeyLog.h"
+#include "App/Play/ViewOptions.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Keys/ZqKeyRules.h"
@@ -252,7 +255,8 @@ bool KeyActions::EscapeOne() {
             combat.CancelTarget();
             return true;
         },
-        [this] { return _app.App.Commands.Run("end aim"); }, [this] { return _app.App.Commands.Run("drop held"); });
+        [this] { return _app.App.Commands.Run(Command::EndAim); },
+        [this] { return _app.App.Commands.Run(Command::DropHeld); });
     if (note.empty()) return false;
     _app.Keys.KeyNote("Esc:" + note);
     ZqSound::Play(EscSound, 1);

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 
 #include "Game/Keys/ZqAction.h"
 #include "Game/Player/PlayerSteering.h"
-#include "Game/World/WorldEntity.h"
 
 namespace zq {
 
@@ -21,12 +18,6 @@ public:
     static constexpr int64_t Never = -(int64_t{1} << 62);
     static constexpr int64_t AltPageGapMs = 500;
 
-    /// A target kept on a digit key.
-    struct RememberedTarget {
-        ObjKind Kind;
-        uint32_t Serial;
-    };
-
     explicit KeyActions(ZqGameApp& app) : _app(app) {}
 
     void HandleKeys();
@@ -37,23 +28,17 @@ public:
     /// Between the keyboard scheme (1) and the mouse scheme (0), with the key map of the new one.
     void ToggleKeyMode();
     bool NoticeKey(ZqAction action);
-    /// Steps through the remembered targets to the next one that is still in the world and alive.
-    void CycleTargetMemory(int direction);
 
     /// Set while the tutorial runs: its shorter chain, and no closing of every window.
     bool TutorialKeys = false;
     bool HideUi = false;
     /// The digit keys use the quick slots directly.
     bool NumberKeysUseSlots = false;
-    /// The keys fill the first nine.
-    std::array<std::optional<RememberedTarget>, 10> TargetMemory{};
-    int TargetMemoryIndex = 0;
 
 private:
     void Screenshot();
     void HardKeys();
     void ToggleBeltKeys();
-    EntityRef Remembered(int slot) const;
     bool Pressed(ZqAction action);
     void Pressable(ZqAction action);
 

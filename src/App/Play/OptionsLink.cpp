@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/World/ZqWorldView.h"
 

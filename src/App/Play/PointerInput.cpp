@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/KeyActions.h"
+#include "App/Play/KeyLog.h"
+#include "App/Play/ViewOptions.h"
+#include "App/Session/WorldEntry.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/EventSystem.h"
@@ -28,7 +32,7 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 }  // namespace
 
 PointerInput::PointerInput(ZqGameApp& app) : _app(app) {
-    Touch.Claimed = [this](Vec2 at) { return OverGui(at) || _app.App.Queries.Any("pointer over hud"); };
+    Touch.Claimed = [this](Vec2 at) { return OverGui(at) || _app.App.Queries.Any(Query::PointerOverHud); };
     Touch.Tapped = [this](Vec2 at, bool longPress) {
         if (!_app.Login() || _app.Login()->Combat.Dead) return;
         _app.Keys.KeyNote(longPress ? "Touch:hold" : "Touch:tap");
@@ -167,11 +171,11 @@ void PointerInput::Movement(bool keyboardScheme) {
         if (side > 0) bits |= 8;
         local.SetDirection({server.x, server.z}, bits, keyboardScheme, facing);
         if (moving) {
-            _app.App.Commands.Run("autofarm stop manual");
-            _app.App.Commands.Run("training stop manual");
+            _app.App.Commands.Run(Command::AutofarmStopManual);
+            _app.App.Commands.Run(Command::TrainingStopManual);
             combat.StopAttack();
             GroundHold = false;
-            _app.App.Commands.Run("cancel pending cast");
+            _app.App.Commands.Run(Command::CancelPendingCast);
         }
     }
     _keyMoving = moving;
@@ -183,7 +187,7 @@ void PointerInput::Mouse() {
     CombatModel& combat = _app.Login()->Combat;
     if (mouse.Pressed[0] && !combat.Dead) {
         GroundHold = false;
-        if (!OverGui(mouse.Position) && !_app.App.Queries.Any("pointer over hud"))
+        if (!OverGui(mouse.Position) && !_app.App.Queries.Any(Query::PointerOverHud))
             WorldPress(mouse.Position, keys.Ctrl());
     } else if (((GroundHold && mouse.Held[0]) || (_app.View.AutoFollowing() && !combat.Target)) && !combat.Dead) {
         if (const auto point = PickGround(mouse.Position)) GroundClick(*point, false);
@@ -205,13 +209,13 @@ void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     // A ground item under the point is the box click's to take; until that is signed in, the entity and the ground
     // under it answer the press.
     if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
-    if (_app.App.Queries.Any("npc trade open")) return;
+    if (_app.App.Queries.Any(Query::NpcTradeOpen)) return;
     const auto point = PickGround(at);
     if (!point) return;
-    _app.App.Commands.Run("autofarm stop manual");
-    _app.App.Commands.Run("training stop manual");
+    _app.App.Commands.Run(Command::AutofarmStopManual);
+    _app.App.Commands.Run(Command::TrainingStopManual);
     _app.Login()->Combat.StopAttack();
-    _app.App.Commands.Run("forget pending actions");
+    _app.App.Commands.Run(Command::ForgetPendingActions);
     if (_app.View.AutoMouseGroundPress()) {
         if (!_app.View.AutoFollowing()) return;
     } else {
@@ -246,9 +250,9 @@ void PointerInput::UpdateCursor() {
     const InputSystem* devices = _app.App.Devices;
     if (!devices || !devices->Mouse().Present || !ZqCursor::Instance) return;
     const QueryRegistry& queries = _app.App.Queries;
-    if (queries.Any("aiming force")) return ZqCursor::Set(ZqCursor::State::Force);
-    if (queries.Any("aiming skill")) return ZqCursor::Set(ZqCursor::State::Skill);
-    if (queries.Any("pointer over hud")) {
+    if (queries.Any(Query::AimingForce)) return ZqCursor::Set(ZqCursor::State::Force);
+    if (queries.Any(Query::AimingSkill)) return ZqCursor::Set(ZqCursor::State::Skill);
+    if (queries.Any(Query::PointerOverHud)) {
         HoverEntity = nullptr;
         return ZqCursor::Set(ZqCursor::State::Basic);
     }

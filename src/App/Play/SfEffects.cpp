@@ -4,8 +4,12 @@
 #include <any>
 #include <vector>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
+#include "App/Play/EffectHooks.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -19,41 +23,31 @@ WorldEntity* EntityOf(const CharacterView* view) {
 
 }  // namespace
 
-SfEffects::SfEffects(ZqGameApp& app) : _app(app) {
-    _subscriptions += app.App.Life.NewLogin.Connect([this] { Wire(); });
-}
-
-void SfEffects::Wire() {
-    _login = {};
-    SupportSent.reset();
-    SessionScope* login = _app.Login();
-    if (!login || !login->Step3) return;
-    Step3Model& step3 = *login->Step3;
-    _login += step3.SfAttacked.Connect([this](const SfAttackResult& r) { OnSfAttacked(r); });
-    _login += step3.SfOther.Connect([this](const SfOtherResult& r) { OnSfOther(r); });
-    _login += step3.SfOneResult.Connect([this](uint8_t type, uint8_t code) { OnSfOneResult(type, code); });
+SfEffects::SfEffects(LoginContext& context, EffectHooks& effects) : _context(context), _effects(effects) {
+    Step3Model& step3 = context.Step3;
+    context.Wiring += step3.SfAttacked.Connect([this](const SfAttackResult& r) { OnSfAttacked(r); });
+    context.Wiring += step3.SfOther.Connect([this](const SfOtherResult& r) { OnSfOther(r); });
+    context.Wiring += step3.SfOneResult.Connect([this](uint8_t type, uint8_t code) { OnSfOneResult(type, code); });
 }
 
 CharacterView* SfEffects::FxView(CombatKind kind, uint32_t serial) const {
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _context.World();
     if (!world) return nullptr;
     if (kind == CombatKind::Player && serial == world->AvatarSerial) return world->Avatar().Get();
     return world->Casts.ViewOf(kind, serial);
 }
 
 void SfEffects::OnSfAttacked(const SfAttackResult& result) {
-    SessionScope* login = _app.Login();
-    if (!login) return;
-    CombatModel& combat = login->Combat;
+    CombatModel& combat = _context.Combat;
     combat.OnAttack({.AttackerKind = result.AttackerKind,
                      .AttackerSerial = result.AttackerSerial,
                      .Part = result.Part,
                      .Critical = result.Critical,
                      .Targets = result.Targets,
                      .Sf = true});
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _context.World();
     if (!world) return;
-    _app.Effects.InstallHooks();
+    _effects.InstallHooks();
     CharacterView* caster = FxView(result.AttackerKind, result.AttackerSerial);
     if (!caster) return;
     // What each target in view took, released when the blow lands on it; the others show their number at once.
@@ -71,16 +65,15 @@ void SfEffects::OnSfAttacked(const SfAttackResult& result) {
     FaceCaster(caster, targets.empty() ? nullptr : targets.front());
     const Handle<CharacterView> from(caster);
     const bool critical = result.Critical;
-    // The login's models may be gone when a late blow lands; the callback asks for the current one.
-    const int generation = login->Generation;
+    // The login may be gone when a late blow lands: the callback checks a token that dies with this feature.
+    const std::weak_ptr<const bool> alive = _alive;
     world->Sequences.PlaySf(caster, targets, SkillType(result), result.Index, std::max<int>(1, result.Level), true,
-                            [this, struck, from, critical, generation](CharacterView* target) {
+                            [this, struck, from, critical, alive](CharacterView* target) {
                                 const auto found = struck->find(target);
-                                SessionScope* now = _app.Login();
-                                if (found == struck->end() || !now || now->Generation != generation) return;
+                                if (found == struck->end() || alive.expired() || _context.Retired) return;
                                 const DamageEntry hit = found->second;
                                 struck->erase(found);
-                                now->Combat.Popups.ReleasePopups(hit.Kind, hit.Serial);
+                                _context.Combat.Popups.ReleasePopups(hit.Kind, hit.Serial);
                                 if (IsHit(hit.Damage) && target) {
                                     const std::optional<Vec3> origin =
                                         from ? std::optional(from->GetNode().Position()) : std::nullopt;
@@ -92,11 +85,11 @@ void SfEffects::OnSfAttacked(const SfAttackResult& result) {
 
 void SfEffects::OnSfOther(const SfOtherResult& result) {
     if (result.Ret != 0 && result.Ret != 100) return;
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _context.World();
     if (!world) return;
     // The avatar's own casts play on their confirmation.
     if (result.PerformerKind == CombatKind::Player && result.PerformerSerial == world->AvatarSerial) return;
-    _app.Effects.InstallHooks();
+    _effects.InstallHooks();
     CharacterView* caster = FxView(result.PerformerKind, result.PerformerSerial);
     if (!caster) return;
     CharacterView* target = FxView(result.TargetKind, result.TargetSerial);
@@ -109,9 +102,9 @@ void SfEffects::OnSfOther(const SfOtherResult& result) {
 
 void SfEffects::OnSfOneResult(uint8_t, uint8_t code) {
     const std::optional<Support> sent = std::exchange(SupportSent, std::nullopt);
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _context.World();
     if (code != 0 || !sent || !world || !world->Avatar()) return;
-    _app.Effects.InstallHooks();
+    _effects.InstallHooks();
     std::vector<CharacterView*> targets;
     if (CharacterView* target = sent->HasTarget ? FxView(sent->TargetKind, sent->TargetSerial) : nullptr)
         targets.push_back(target);
@@ -121,7 +114,7 @@ void SfEffects::OnSfOneResult(uint8_t, uint8_t code) {
 }
 
 void SfEffects::FaceCaster(CharacterView* caster, CharacterView* target) {
-    const ZqWorldView* world = _app.Entry.World();
+    const ZqWorldView* world = _context.World();
     // The avatar turns itself when it casts.
     if (!caster || (world && caster == world->Avatar().Get())) return;
     WorldEntity* entity = EntityOf(caster);
@@ -132,7 +125,7 @@ void SfEffects::FaceCaster(CharacterView* caster, CharacterView* target) {
     }
     std::optional<glm::vec3> point;
     if (world && target == world->Avatar().Get()) {
-        if (_app.Local()) point = _app.Local()->Pos;
+        if (const LocalPlayer* local = _context.Local()) point = local->Pos;
     } else if (const WorldEntity* aim = EntityOf(target)) {
         point = aim->Pos;
     }

@@ -3,21 +3,23 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
-#include "Base/Signal.h"
 #include "Net/Feeds/Character/Step3Sink.h"
 
 namespace zq {
 
 class CharacterView;
 class CombatModel;
-class ZqGameApp;
+class EffectHooks;
+class LoginContext;
 class ZqWorldView;
 struct WorldEntity;
 
 /// The skill and force results of the server, played as effect sequences on the world view: attacks with the
 /// damage numbers held until the blow lands, the casts of other characters, and the confirmed support casts of the
-/// avatar. Each new login wires it to that login's character model; lives as long as the controller.
+/// avatar. A feature of the login, wired to its character model.
 class SfEffects {
 public:
     /// A damage value from 1 to 0xFFFD makes the target flinch; the others only show their number.
@@ -28,7 +30,7 @@ public:
         return result.EffectCode == 2 || result.EffectCode == 3 ? result.EffectCode : 0;
     }
 
-    explicit SfEffects(ZqGameApp& app);
+    SfEffects(LoginContext& context, EffectHooks& effects);
 
     /// A skill or force attack of any attacker: the damage goes to the combat model, held, then the sequence plays.
     void OnSfAttacked(const SfAttackResult& result);
@@ -53,12 +55,12 @@ public:
     std::optional<Support> SupportSent;
 
 private:
-    void Wire();
     CharacterView* FxView(CombatKind kind, uint32_t serial) const;
 
-    ZqGameApp& _app;
-    Subscriptions _login;
-    Subscriptions _subscriptions;  // last, so that it disconnects first
+    LoginContext& _context;
+    EffectHooks& _effects;
+    /// Lives as long as this feature; late callbacks of the world view check it before they touch the login.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace zq

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Scene/Scene.h"

@@ -2,9 +2,9 @@
 
 #include <functional>
 #include <map>
-#include <string>
-#include <string_view>
+#include <memory>
 
+#include "App/Registry/Names.h"
 #include "App/Registry/RankedChain.h"
 
 namespace zq {
@@ -12,57 +12,55 @@ namespace zq {
 /// Actions by name, shared by keys, touch, the gamepad, menus and tours. The controller owns the registry.
 class CommandRegistry {
 public:
-    using Action = std::function<void()>;
+    /// Takes the command's argument and answers whether it did something.
+    using Action = std::function<bool(int)>;
 
     /// A later command of the same name replaces an earlier one while it lives.
-    Subscription Add(std::string name, Action action) {
-        auto link = std::make_shared<Command>(std::move(action));
-        _commands[std::move(name)] = link;
+    Subscription Add(Command name, Action action) {
+        auto link = std::make_shared<Entry>(std::move(action));
+        _commands[name] = link;
         return Subscription(link);
     }
 
-    /// False when no command of that name is signed in.
-    bool Run(std::string_view name) const {
+    /// False when no command of that name is signed in, or when it did nothing.
+    bool Run(Command name, int argument = 0) const {
         const auto found = _commands.find(name);
         if (found == _commands.end() || !found->second->Connected) return false;
         const auto held = found->second;  // the command may remove itself
-        held->Run();
-        return true;
+        return held->Run(argument);
     }
 
-    bool Has(std::string_view name) const {
+    bool Has(Command name) const {
         const auto found = _commands.find(name);
         return found != _commands.end() && found->second->Connected;
     }
 
 private:
-    struct Command : Subscription::Link {
-        explicit Command(Action action) : Run(std::move(action)) {}
+    struct Entry : Subscription::Link {
+        explicit Entry(Action action) : Run(std::move(action)) {}
         Action Run;
     };
 
-    std::map<std::string, std::shared_ptr<Command>, std::less<>> _commands;
+    std::map<Command, std::shared_ptr<Entry>> _commands;
 };
 
 /// Who takes a click or a key first: the first interceptor that answers true takes it.
 enum class InterceptRank : int { Modal, Aim, Placement, Hud, World };
 
-/// Questions that several features answer, such as "is a cast pending?": a question is true when any answer that
+/// Questions that several features answer, such as whether a cast is pending: a question is true when any answer that
 /// is signed in to it is, so a question that nobody answers yet is false.
 class QueryRegistry {
 public:
     using Answer = std::function<bool()>;
 
-    Subscription Add(std::string question, Answer answer) {
-        return _questions[std::move(question)].Add(0, std::move(answer));
-    }
-    bool Any(std::string_view question) const {
+    Subscription Add(Query question, Answer answer) { return _questions[question].Add(0, std::move(answer)); }
+    bool Any(Query question) const {
         const auto found = _questions.find(question);
         return found != _questions.end() && found->second.Walk([](int, const Answer& answer) { return answer(); });
     }
 
 private:
-    std::map<std::string, RankedChain<int, Answer>, std::less<>> _questions;
+    std::map<Query, RankedChain<int, Answer>> _questions;
 };
 
 class InputInterceptors {

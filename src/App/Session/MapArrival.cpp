@@ -1,5 +1,6 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Session/WorldEntry.h"
+#include "App/Startup/LoadingGate.h"
 #include "Base/Scheduler.h"
 #include "Game/Navigation/ZqWalls.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -30,7 +31,7 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
         // Asked as each of the avatar's shots leaves, so it follows the ammunition in use and knows no other login.
         world->Shots.AvatarBullet = [this] {
             const SessionScope* now = _app.Login();
-            return now && now->Step3 ? now->Step3->Casting.BulletIndex() : -1;
+            return now ? now->Step3.Casting.BulletIndex() : -1;
         };
     }
     std::shared_ptr<const ZqWalls> oldWalls = _app.Map() ? _app.Map()->Walls : nullptr;
@@ -55,7 +56,6 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
         }
         combat.Message(std::move(text));
     };
-    local.Obstacles = &_app.Obstacles.Set;
 
     combat.Send = [&session](const Bytes& frame) { return session.Send(frame); };
     combat.Mover = &*session.Mover;
@@ -155,10 +155,8 @@ void WorldEntry::OnSelfCorrection(uint8_t code, glm::vec3 pos) {
                 "server refused the move (code {0}) at ({1:0.0} {2:0.0} {3:0.0}), snapped to ({4:0.0} {5:0.0} {6:0.0})",
                 code, refusedAt.x, refusedAt.y, refusedAt.z, pos.x, pos.y, pos.z);
     if (local) local->OnServerCorrection(code, pos);
+    // The map entry's obstacles have learned from a refusal of code 11 already, from where the avatar stood.
     _app.RefusalHoldUntil = _app.App.Clock.Real + 1.5;
-    if (code == 11 && local) {
-        if (_app.Obstacles.Learn(refusedAt, pos)) ++LearnedRadii;
-    }
 }
 
 }  // namespace zq

@@ -13,7 +13,7 @@ void WorldEntry::WireQueries(SessionScope& login) {
     CombatModel& combat = login.Combat;
     ZqAttackLoop& loop = combat.Loop;
     const QueryRegistry& queries = _app.App.Queries;
-    const auto character = [&login]() -> Step3Model* { return login.Step3.get(); };
+    const auto character = [&login]() -> Step3Model* { return &login.Step3; };
 
     combat.MotionBusy = [this] {
         if (!CharacterView::PlantDuringOneShot || !_world) return false;
@@ -29,14 +29,14 @@ void WorldEntry::WireQueries(SessionScope& login) {
         if (LocalPlayer* local = _app.Local()) local->Halt();
     };
     loop.RangePlus = [character](int index) { return character() ? character()->Effects.RangePlus(index) : 0.0f; };
-    loop.HoldBlows = [&queries] { return queries.Any("cast pending"); };
+    loop.HoldBlows = [&queries] { return queries.Any(Query::CastPending); };
     loop.SfHoldMs = [character, &login] {
         return character() ? float(character()->Cooldowns.GeneralHold(login.Session.NowMs())) : 0.0f;
     };
     loop.GeneralSent = [character](int64_t at) {
         if (character()) character()->Cooldowns.GeneralAttack(at);
     };
-    loop.CannotAct = [&queries] { return queries.Any("avatar cannot act"); };
+    loop.CannotAct = [&queries] { return queries.Any(Query::AvatarCannotAct); };
     loop.SelfMoveInfo = [this] {
         const LocalPlayer* local = _app.Local();
         if (!local) return std::string("-");
@@ -46,7 +46,9 @@ void WorldEntry::WireQueries(SessionScope& login) {
     loop.DelayPlus = [character] { return character() ? character()->Effects.GeneralDelayPlus() : 0.0f; };
     loop.BlockedWithin = [this](const WorldEntity& entity) {
         const auto key = static_cast<int64_t>(entity.Key());
-        for (const ZqObstacles::Circle& circle : _app.Obstacles.Set.Items) {
+        const LocalPlayer* local = _app.Local();
+        if (!local || !local->Obstacles) return 0.0f;
+        for (const ZqObstacles::Circle& circle : local->Obstacles->Items) {
             if (circle.Key == key) return circle.R + 0.5f;
         }
         return 0.0f;
@@ -70,7 +72,7 @@ void WorldEntry::WireQueries(SessionScope& login) {
 }
 
 void WorldEntry::WireAvatar(SessionScope& login, LocalPlayer& local) {
-    const auto character = [&login]() -> Step3Model* { return login.Step3.get(); };
+    const auto character = [&login]() -> Step3Model* { return &login.Step3; };
     local.AddSpeed = [character] { return character() ? character()->Effects.RunSpeedBonus() : 0.0f; };
     local.NoRun = [character] { return character() && character()->Effects.NoRun(); };
 }
@@ -78,9 +80,9 @@ void WorldEntry::WireAvatar(SessionScope& login, LocalPlayer& local) {
 LocalPlayer::MoveBlock WorldEntry::AvatarRestriction() const {
     const SessionScope* login = _app.Login();
     if (!login) return LocalPlayer::MoveBlock::None;
-    if (_app.App.Queries.Any("avatar cannot act") || login->Model.SelfSitting())
+    if (_app.App.Queries.Any(Query::AvatarCannotAct) || login->Model.SelfSitting())
         return LocalPlayer::MoveBlock::NoAction;
-    if (login->Step3 && login->Step3->Effects.NoMove()) return LocalPlayer::MoveBlock::NoMove;
+    if (login->Step3.Effects.NoMove()) return LocalPlayer::MoveBlock::NoMove;
     return LocalPlayer::MoveBlock::None;
 }
 

@@ -1,6 +1,8 @@
 #include "App/Session/WorldEntry.h"
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/RememberedPositions.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Engine/Core/Engine.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
@@ -102,6 +104,7 @@ void WorldEntry::NewSession() {
     }
     _app.MapReady = false;
     _app.LoadedMap = -1;
+    _app.StartLogin();
     _app.App.Life.NewLogin.Emit();
 }
 

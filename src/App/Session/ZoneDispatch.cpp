@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "Base/Bytes.h"
 #include "Game/Services/ZqFeatures.h"
 #include "Game/Services/ZqServerFeatures.h"
@@ -29,24 +29,24 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 }  // namespace
 
 void ZoneDispatch::OnZonePacket(ZqOp op, ByteView body) {
-    SessionScope* login = _app.Login();
+    SessionScope* login = _scopes.Login();
     if (!login) return;
     if (ZonePacketHook) {
         try {
             if (ZonePacketHook(op, body)) return;
         } catch (const std::exception& failure) {
-            _app.App.Log.Error("app", "zone packet hook: {0}", failure.what());
+            _app.Log.Error("app", "zone packet hook: {0}", failure.what());
         }
     }
     if (op == ServerSwitches) {
         OnServerFeatures(body);
         return;
     }
-    if (_app.App.Router.Route(op, body)) return;
+    if (_app.Router.Route(op, body)) return;
     if (op == MerchantAt && body.size() >= 16 && OnMerchantPosition(body)) return;
     if (ZqWorldFeed::Dispatch(op, body, login->Model)) return;
     if (ZqGameFeed::Dispatch(op, body, login->Combat)) {
-        if (op == StoreList) _app.App.Log.Info("app", "(12,9) store list: {0} merchants", login->Combat.Stores.size());
+        if (op == StoreList) _app.Log.Info("app", "(12,9) store list: {0} merchants", login->Combat.Stores.size());
         return;
     }
     if (op == KeepAlive && body.size() == 8) OnKeepAlive(body);
@@ -58,9 +58,9 @@ void ZoneDispatch::OnServerFeatures(ByteView body) {
     const bool unitsBefore = ZqFeatures::Units();
     ZqServerFeatures::Apply(flags);
     const bool units = ZqFeatures::Units();
-    _app.App.Log.Info("app", "(90,3) server switches 0x{0:X}: MAU {1}{2}, master skills {3}, buy merge {4}", flags,
-                      units ? "on" : "off", units != unitsBefore ? " (changed)" : "", (flags & 2) ? "on" : "off",
-                      (flags & 4) ? "on" : "off");
+    _app.Log.Info("app", "(90,3) server switches 0x{0:X}: MAU {1}{2}, master skills {3}, buy merge {4}", flags,
+                  units ? "on" : "off", units != unitsBefore ? " (changed)" : "", (flags & 2) ? "on" : "off",
+                  (flags & 4) ? "on" : "off");
 }
 
 bool ZoneDispatch::OnMerchantPosition(ByteView body) {
@@ -69,16 +69,16 @@ bool ZoneDispatch::OnMerchantPosition(ByteView body) {
     const uint16_t store = in.U16();
     in.Skip(6);
     const glm::vec3 pos{float(in.I16()), float(in.I16()), float(in.I16())};
-    MerchantPositions[store] = pos;
-    for (const EntityRef& entity : _app.Login()->Model.Entities()) {
+    SessionScope& login = *_scopes.Login();
+    login.MerchantPositions[store] = pos;
+    for (const EntityRef& entity : login.Model.Entities()) {
         if (entity->Kind != ObjKind::Npc || entity->StoreIndex != store) continue;
         const float distance = Flat(entity->Pos, pos);
         if (distance > 0.5f) {
             ++NpcPositionFixes;
             NpcMaxFix = std::max(NpcMaxFix, distance);
-            _app.App.Log.Info("app",
-                              "(4,12) merchant {0} (store {1}) at the server's position, {2:0.0} units from (12,9)",
-                              entity->Name, store, distance);
+            _app.Log.Info("app", "(4,12) merchant {0} (store {1}) at the server's position, {2:0.0} units from (12,9)",
+                          entity->Name, store, distance);
         }
         entity->Pos = pos;
         entity->Target = pos;
@@ -93,7 +93,7 @@ void ZoneDispatch::OnKeepAlive(ByteView body) {
     const uint8_t wire = in.U8();
     in.Skip(2);
     const uint32_t serial = in.U32();
-    WorldModel& model = _app.Login()->Model;
+    WorldModel& model = _scopes.Login()->Model;
     if (wire == WorldEntity::HolyStoneWire || wire == WorldEntity::HolyKeeperWire) {
         model.TouchHoly(wire, serial);
         return;
@@ -111,7 +111,7 @@ void ZoneDispatch::RequestShape(const EntityRef& entity) {
 }
 
 bool ZoneDispatch::SendChatLine(std::string_view line, ChatChannel current) {
-    SessionScope* login = _app.Login();
+    SessionScope* login = _scopes.Login();
     if (!login) return false;
     if (!ZqChat::Encodable(line)) {
         login->Combat.Message(ZqStep3Data::Text(TextChatCharset));
@@ -120,7 +120,7 @@ bool ZoneDispatch::SendChatLine(std::string_view line, ChatChannel current) {
     // The report command never reaches the server: it opens the report with the rest of the line.
     const ChatCommand command = ZqChatCommands::Parse(line, false, false, {});
     if (command.Kind == ChatCommandKind::BugReport) {
-        _app.Bug.BugReportCommand(command.Text);
+        ReportCommand.Emit(command.Text);
         return true;
     }
     const ZqChat::Input input = ZqChat::ParseInput(line, current);
@@ -132,7 +132,7 @@ bool ZoneDispatch::SendChatLine(std::string_view line, ChatChannel current) {
 }
 
 bool ZoneDispatch::SendFrame(const Bytes& frame) {
-    SessionScope* login = _app.Login();
+    SessionScope* login = _scopes.Login();
     if (frame.empty() || !login || !login->Session.Zone) return false;
     return login->Session.Send(frame);
 }

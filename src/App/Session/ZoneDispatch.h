@@ -3,28 +3,27 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
-
-#include <glm/vec3.hpp>
 
 #include "Base/Bytes.h"
+#include "Base/Signal.h"
 #include "Game/World/WorldEntity.h"
 #include "Net/Feeds/Chat/ChatLine.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
 
-class ZqGameApp;
+class ScopeHost;
+struct AppContext;
 
 /// Decides which part of the client takes each zone message: the voice hook, the server's feature switches, the
-/// features' chain, the merchant positions, the world and game feeds, and the keep-alive touch. Also the
+/// features' chain, the login's merchant positions, the world and game feeds, and the keep-alive touch. Also the
 /// controller's small senders of shape requests and chat lines.
 class ZoneDispatch {
 public:
     /// The first look at every zone message, for voice chat; null without it.
     static inline std::function<bool(ZqOp, ByteView)> ZonePacketHook;
 
-    explicit ZoneDispatch(ZqGameApp& app) : _app(app) {}
+    ZoneDispatch(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {}
 
     void OnZonePacket(ZqOp op, ByteView body);
     void RequestShape(const EntityRef& entity);
@@ -34,19 +33,20 @@ public:
     /// Sends a finished request to the zone server; false without one or when it refused the frame.
     bool SendFrame(const Bytes& frame);
 
-    /// Where the server puts each merchant, by store index.
-    std::unordered_map<uint16_t, glm::vec3> MerchantPositions;
     int NpcPositionFixes = 0;
     float NpcMaxFix = 0;
     int ShapeRequests = 0;
     int ChatSent = 0;
+    /// The report command typed in the chat line, with the rest of the line; the bug report answers it.
+    Signal<std::string_view> ReportCommand;
 
 private:
     void OnServerFeatures(ByteView body);
     bool OnMerchantPosition(ByteView body);
     void OnKeepAlive(ByteView body);
 
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
 };
 
 }  // namespace zq

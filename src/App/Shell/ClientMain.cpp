@@ -8,6 +8,7 @@
 #include "App/Shell/DeveloperOverlay.h"
 #include "App/Shell/FrameClock.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
+#include "App/Startup/AppStartup.h"
 #include "Base/Console.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/KeyActions.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"

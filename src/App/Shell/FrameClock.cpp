@@ -1,6 +1,8 @@
 #include "App/Shell/FrameClock.h"
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/LoadingGate.h"
 #include "Game/Services/ZqProf.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/MapView.h"

@@ -3,10 +3,19 @@
 #include <exception>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Play/OptionsLink.h"
+#include "App/Play/ShipSoundPlayer.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/LauncherHold.h"
+#include "App/Startup/LoadingGate.h"
+#include "App/Startup/WarmupLink.h"
 #include "App/Startup/ZqHdTextures.h"
+#include "Game/Keys/ZqKeyMap.h"
 #include "Game/Services/ZqDirectStart.h"
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
+#include "UI/Input/ZqInput.h"
 
 namespace zq {
 

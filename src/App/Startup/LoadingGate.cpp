@@ -1,6 +1,11 @@
 #include "App/Startup/LoadingGate.h"
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/RememberedPositions.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/AppStartup.h"
+#include "App/Startup/SelectPreload.h"
+#include "App/Startup/WarmupLink.h"
 #include "Base/Text.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
@@ -61,6 +66,7 @@ void LoadingGate::Update() {
     const bool inWorld = !loading && state == SessionState::InWorld;
     if (loading) {
         if (!_wasLoading) BeginWorldLoad();
+        if (!_mapNamed && state == SessionState::MapLoading) NameMap();
         LoadingProgress = WorldProgress();
     } else if (inWorld && !_passed) {
         Gate();
@@ -99,22 +105,32 @@ void LoadingGate::BeginWorldLoad() {
     _missingNow.clear();
     _loadStart = _app.App.Clock.Real;
     const ZqSession& session = *_app.Session();
-    const std::string_view kind = session.MapInMode == 0                    ? "EnterWorld"
-                                  : _app.LoadedMap == session.Base.MapIndex ? "SameMap"
-                                                                            : "MapChange";
-    const MapEntry* entry = ZqTables::Map(session.Base.MapIndex);
-    _app.App.Log.Info("load", "loading screen: {0} -> map {1} (mode {2})", kind, entry ? entry->code : "",
-                      session.MapInMode);
+    const bool sameMap = session.MapInMode != 0 && _app.LoadedMap == session.Base.MapIndex;
+    _kind = session.MapInMode == 0 ? "EnterWorld" : sameMap ? "SameMap" : "MapChange";
     _storesSubscription = _app.Login()->Combat.StoresReceived.Connect([this] { _storesAt = _app.App.Clock.Real; });
+    // A first entry begins with the download, before the base information names the map: until then the map index
+    // is the last login's, or none.
+    _mapNamed = false;
+    const MapEntry* entry = session.State == SessionState::MapLoading ? ZqTables::Map(session.Base.MapIndex) : nullptr;
     if (Screen && !Legacy) {
         const std::optional<std::string> code = entry ? std::optional(entry->code) : std::nullopt;
         Screen->SetMapFallback(code);
-        Screen->Begin(session.MapInMode == 0                    ? ZqLoadingScreen::Kind::EnterWorld
-                      : _app.LoadedMap == session.Base.MapIndex ? ZqLoadingScreen::Kind::SameMap
-                                                                : ZqLoadingScreen::Kind::MapChange,
+        Screen->Begin(session.MapInMode == 0 ? ZqLoadingScreen::Kind::EnterWorld
+                      : sameMap              ? ZqLoadingScreen::Kind::SameMap
+                                             : ZqLoadingScreen::Kind::MapChange,
                       code);
         PrefetchHud();
     }
+    if (session.State == SessionState::MapLoading) NameMap();
+}
+
+void LoadingGate::NameMap() {
+    _mapNamed = true;
+    const ZqSession& session = *_app.Session();
+    const MapEntry* entry = ZqTables::Map(session.Base.MapIndex);
+    _app.App.Log.Info("load", "loading screen: {0} -> map {1} (mode {2})", _kind, entry ? entry->code : "",
+                      session.MapInMode);
+    if (entry && Screen && !Legacy) Screen->NameMap(entry->code);
 }
 
 void LoadingGate::Gate() {

@@ -65,6 +65,8 @@ public:
 
 private:
     void BeginWorldLoad();
+    /// Says which map loads, once the session knows it.
+    void NameMap();
     void Gate();
     void Pass(double now, bool done, const std::vector<std::string>& missing);
     /// How far the camera sees, in server units.
@@ -79,6 +81,8 @@ private:
     ZqGameApp& _app;
     bool _passed = true;
     bool _wasLoading = false;
+    bool _mapNamed = true;  ///< The current load's map was logged and given to the screen.
+    std::string_view _kind;
     bool _firstStart = true;
     double _since = -1;
     double _loadStart = 0;

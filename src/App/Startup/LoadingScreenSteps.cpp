@@ -1,7 +1,11 @@
 // The load gate's loading screen: made early at start-up, shown for the lobby, every world load and the gate, and
 // fed the progress that the gate measures.
 #include "App/Core/ZqGameApp.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/AppStartup.h"
 #include "App/Startup/LoadingGate.h"
+#include "App/Startup/WarmupLink.h"
 #include "Base/Scheduler.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"

@@ -5,6 +5,10 @@
 #include <stdexcept>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Play/RememberedPositions.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Startup/LoadingGate.h"
 #include "Base/Text.h"
 #include "Game/Tables/ZqTables.h"
 #include "UI/Lobby/ZqLobby.h"
@@ -68,22 +72,26 @@ void SelectPreload::PreloadForSelect() {
     if (!entry) return;
     const glm::vec3 position{Coordinate(parts[1]), Coordinate(parts[2]), Coordinate(parts[3])};
     ++Started;
-    _tasks.Spawn(Preload(*entry, position));
+    _tasks.Spawn(Preload(*entry, position, character->Serial));
 }
 
-bool SelectPreload::StillSelecting() const {
+bool SelectPreload::StillWanted(uint32_t serial) const {
     const ZqSession* session = _app.Session();
     if (!session) return false;
     switch (session->State) {
-        case SessionState::CharSelect:
-        case SessionState::CharBusy:
+        case SessionState::CharSelect: return true;
+        case SessionState::CharBusy: {
+            // A create or delete keeps the page; a select is of the highlighted character.
+            const std::optional<CharacterSlot> chosen = Highlighted();
+            return !chosen || chosen->Serial == serial;
+        }
         case SessionState::Downloading:
-        case SessionState::MapLoading: return true;
+        case SessionState::MapLoading: return session->Selected && session->Selected->Serial == serial;
         default: return false;
     }
 }
 
-Task<> SelectPreload::Preload(MapEntry entry, glm::vec3 position) {
+Task<> SelectPreload::Preload(MapEntry entry, glm::vec3 position, uint32_t serial) {
     ZqWorldView* world = _app.Entry.World();
     if (!world) co_return;
     const std::optional<MapInfo> info = MapView::ReadInfo(_app.App.Config.AssetsRoot, &entry);
@@ -109,7 +117,7 @@ Task<> SelectPreload::Preload(MapEntry entry, glm::vec3 position) {
                       files.size(), position.x, position.z);
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& file : files) {
-        if (!StillSelecting() || _app.Entry.World() != world) break;
+        if (!StillWanted(serial) || _app.Entry.World() != world) break;
         co_await world->Cache.Load(file);
         ++CellsLoaded;
     }

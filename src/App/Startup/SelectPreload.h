@@ -23,8 +23,8 @@ public:
 
     /// Every frame on the select page. A stored value that does not parse throws, once.
     void PreloadForSelect();
-    /// The load itself; nobody waits for it.
-    Task<> Preload(MapEntry entry, glm::vec3 position);
+    /// The load itself for a character's remembered place; nobody waits for it.
+    Task<> Preload(MapEntry entry, glm::vec3 position, uint32_t serial);
 
     /// The remembered value last pre-loaded; each value is pre-loaded once a run.
     const std::string& PreloadKey() const { return _preloadKey; }
@@ -33,7 +33,9 @@ public:
 
 private:
     std::optional<CharacterSlot> Highlighted() const;
-    bool StillSelecting() const;
+    /// Whether a pre-load for the character still helps: on the select page any may be chosen next, but once one is
+    /// chosen only its own map is worth the time.
+    bool StillWanted(uint32_t serial) const;
 
     ZqGameApp& _app;
     std::string _preloadKey;

@@ -1,6 +1,7 @@
 #include "App/Startup/WarmupLink.h"
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Startup/LoadingGate.h"
 #include "View/Assets/Ground/ZqLootMeshes.h"
 #include "View/Assets/ZqWarmup.h"
 

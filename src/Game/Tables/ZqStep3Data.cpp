@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 
+#include "Base/Console.h"
 #include "Game/Services/ZqFs.h"
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/DataFile.h"
@@ -58,7 +59,14 @@ public:
 
 private:
     std::unique_ptr<const ItemCatalogue> Read(const Path& file) {
-        const Json root = ZqFs::Exists(file) ? MiniJson::Parse(ZqFs::ReadAllText(file)) : Json();
+        Json root;
+        try {
+            if (ZqFs::Exists(file)) root = MiniJson::Parse(ZqFs::ReadAllText(file));
+        } catch (const std::exception& error) {
+            // Lookups that only ask whether the table is ready never see the failure, so it is said here.
+            Console::Error("[zq] {0}: {1}", file.filename().string(), error.what());
+            throw;
+        }
         auto catalogue = std::make_unique<const ItemCatalogue>(root);
         _ready = catalogue.get();
         return catalogue;

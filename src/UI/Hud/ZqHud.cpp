@@ -1,8 +1,30 @@
 #include "UI/Hud/ZqHud.h"
 
+#include <cmath>
+
+#include "Base/Console.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
+#include "Engine/Canvas/EventSystem.h"
+#include "Engine/Render/Camera.h"
+#include "Game/Presentation/ZqHudRules.h"
+#include "UI/Common/HudProjection.h"
+#include "UI/Hud/HudCharNames.h"
+#include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudDamage.h"
+#include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudSystemLog.h"
+#include "UI/Hud/HudTargetFrame.h"
 
 namespace zq {
+namespace {
+
+bool AnchoredTopLeft(const Element& child) {
+    const RectLayout& layout = child.Layout();
+    return layout.AnchorMin == Vec2(0, 1) && layout.AnchorMax == Vec2(0, 1);
+}
+
+}  // namespace
 
 ZqHud::ZqHud(ZqUiSkin& skin, std::string_view fontFace) : Ui(skin, "ZQ UI", SortOrder, fontFace) {
     Element& root = ZqUi::NewRect("HUD", Ui.Screen, 0, 0, 0, 0);
@@ -10,6 +32,182 @@ ZqHud::ZqHud(ZqUiSkin& skin, std::string_view fontFace) : Ui(skin, "ZQ UI", Sort
         {.AnchorMin = {0, 0}, .AnchorMax = {1, 1}, .Pivot = {0.5f, 0.5f}, .Position = {0, 0}, .SizeDelta = {0, 0}});
     root.SetActive(false);
     _root = root;
+    Build();
+}
+
+ZqHud::~ZqHud() {
+    // The sheet's texture goes with the renderer, which outlives the HUD by only a moment.
+    HudDamage::ReleaseFont();
+}
+
+void ZqHud::Build() {
+    // The order of making is the order of drawing: later widgets lie above earlier ones. The radar, notices,
+    // event window, effect queue, NPC dialog, play windows and tooltip join this list after the target frame and
+    // the chat, in their turn.
+    Gauges = std::make_unique<HudGauges>(*this);
+    Target = std::make_unique<HudTargetFrame>(*this);
+    Chat = std::make_unique<HudChat>(*this);
+    System = std::make_unique<HudSystemLog>(*this);
+    CharNames = std::make_unique<HudCharNames>(*this);
+    Damage = std::make_unique<HudDamage>(*this);
+    Layout();
+    ShowWidgets(false);
+}
+
+void ZqHud::ShowWidgets(bool on) {
+    // Without a login there is nothing to show; the root stays for the windows that open under it.
+    Gauges->Gauge->SetVisible(on);
+    Gauges->Bar->SetVisible(on && !TouchActive);
+    Chat->Strip->SetVisible(on);
+    if (!on) {
+        Chat->SetChatOpen(false);
+        Target->Forget();
+    }
+}
+
+void ZqHud::Bind(HudLogin login) {
+    _login = std::move(login);
+    ShowWidgets(_login.Combat != nullptr);
+    Target->Forget();
+    Chat->Forget();
+    System->Forget();
+    CharNames->Forget();
+    Damage->Forget();
+}
+
+std::unique_ptr<ZqUiWindow> ZqHud::Win(std::string_view cls, float w, float h, bool automaticSprites) {
+    return std::make_unique<ZqUiWindow>(Ui, std::string(cls), *Root(), Vec2(w, h), automaticSprites);
+}
+
+void ZqHud::Frame(float dt, double now) {
+    Chat->CaretToEndAfterFocus();
+    if (!Root()) return;
+    const bool inWorld = InWorld();
+    SetVisible(inWorld && !HideUi);
+    if (!inWorld) return;
+    if (std::abs(SW() - _lastW) > 0.5f || std::abs(SH() - _lastH) > 0.5f) Safe("layout", [this] { Layout(); });
+
+    // Every widget of the frame reads the same models.
+    CombatModel& combat = *_login.Combat;
+    Safe("gauges", [&] { Gauges->Update(combat, dt); });
+    Safe("target", [&] { Target->Update(combat); });
+    Safe("chat", [&] { Chat->Update(combat); });
+    Safe("system", [&] { System->Update(combat, now); });
+    Safe("charnames", [&] { CharNames->Update(combat); });
+    Safe("popups", [&] { Damage->Update(combat, now); });
+}
+
+void ZqHud::Failed(std::string_view widget, std::string_view what) {
+    if (!_failed.emplace(widget).second) return;
+    if (Log) Log->Error("hud", "{0}: {1}", widget, what);
+    Console::Error("hud {0}: {1}", widget, what);
+}
+
+float ZqHud::BarScale() const {
+    return ZqHudRules::BarScale(SW());
+}
+
+void ZqHud::Layout() {
+    _lastW = SW();
+    _lastH = SH();
+    Gauges->Layout();
+    Target->Layout();
+    Chat->Layout();
+    System->Layout();
+    if (TouchActive) Gauges->LayoutTouch();
+    ClampWindows();
+}
+
+void ZqHud::ClampWindows() {
+    Element* root = Root();
+    if (!root) return;
+    const float sw = SW(), sh = SH();
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        Element& child = root->Child(i);
+        if (!AnchoredTopLeft(child)) continue;
+        const RectLayout& layout = child.Layout();
+        const float w = layout.SizeDelta.x * layout.Scale.x, h = layout.SizeDelta.y * layout.Scale.y;
+        if (w <= 0 || h <= 0) continue;
+        const float x = layout.Position.x, y = layout.Position.y;
+        const float nx = std::clamp(x, 0.0f, std::max(0.0f, sw - w));
+        const float down = y > 0 ? 0 : std::min(std::max(0.0f, sh - h), -y);
+        if (std::abs(nx - x) > 0.5f || std::abs(down + y) > 0.5f)
+            child.SetPosition({ZqUi::Round(nx), -ZqUi::Round(down)});
+    }
+}
+
+std::optional<Vec4> ZqHud::BarRect(std::string_view id) const {
+    return Gauges ? Gauges->BarRect(id) : std::nullopt;
+}
+
+bool ZqHud::Over(Vec2 screen) const {
+    if (!CanvasSystem::Exists()) return false;
+    for (const ElementHandle& hit : CanvasSystem::Current().Events().RaycastAll(screen)) {
+        if (const Element* element = hit.Get(); element && &element->GetCanvas() == &Ui.Canvas) return true;
+    }
+    return false;
+}
+
+void ZqHud::SetUiHd(bool on) {
+    Ui.Skin.UseHd = on && Ui.Skin.HdAvailable();
+}
+
+void ZqHud::EnsurePacks() {
+    for (const std::string_view pack : HudPacks)
+        Ui.Skin.Ensure(pack);
+}
+
+void ZqHud::ShowGroundLabel(const std::string* text, std::string_view colour, Vec3 world) {
+    Element* root = Root();
+    if (!root) return;
+    if (!_groundLabel) {
+        zq::Label& label = Ui.RichLabel(*root, "", 0, 0, 300, 16, TextAnchor::MiddleCenter, std::nullopt, 12);
+        label.SetEffects({{GraphicEffect::Shadow, Color(0, 0, 0, 0.9f), {1, 1}}});
+        _groundLabel = *label.Owner();
+    }
+    Element& rect = *_groundLabel.Get();
+    const Camera* camera = _login.WorldCamera ? _login.WorldCamera() : nullptr;
+    std::optional<HudPoint> at;
+    if (text && camera) at = HudProjection(*camera, CanvasScale(), SH()).ToHud(world);
+    const bool shown = at && at->Depth > 0;
+    if (rect.ActiveSelf() != shown) rect.SetActive(shown);
+    if (!shown) return;
+    const std::string rich = "<color=" + std::string(colour) + ">" + *text + "</color>";
+    zq::Label& label = *rect.As<zq::Label>();
+    if (label.Text() != rich) label.SetText(rich);
+    ZqUi::Place(rect, ZqUi::Round(at->X - 150), ZqUi::Round(at->Y - 20 - 8));
+}
+
+void ZqHud::ToggleChatWindow() {
+    Chat->ToggleChatWindow();
+}
+
+bool ZqHud::ChatWindowOpen() const {
+    return Chat->ChatOpen;
+}
+
+bool ZqHud::ChatFocused() const {
+    return Chat->ChatFocused();
+}
+
+void ZqHud::FocusChat() {
+    Chat->FocusChat();
+}
+
+void ZqHud::BlurChat() {
+    Chat->BlurChat();
+}
+
+void ZqHud::SetInput(std::string_view text) {
+    Chat->SetInput(text);
+}
+
+std::optional<Vec4> ZqHud::ExpFillRect() const {
+    return Gauges->ExpFillRect();
+}
+
+float ZqHud::ExpFillWidth(float rate) {
+    return ZqHudRules::ExpFillWidth(rate);
 }
 
 bool ZqHud::Visible() const {
@@ -20,6 +218,11 @@ bool ZqHud::Visible() const {
 void ZqHud::SetVisible(bool shown) {
     Element* root = Root();
     if (root && root->ActiveSelf() != shown) root->SetActive(shown);
+}
+
+float ZqHud::CanvasScale() const {
+    const float scale = Ui.Canvas.Scale();
+    return scale > 0 ? scale : 1;
 }
 
 }  // namespace zq

@@ -1,35 +1,128 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
+#include "Base/NetLog.h"
 #include "Engine/Canvas/Events.h"
+#include "Game/Services/ZqProf.h"
+#include "UI/Hud/HudLogin.h"
 #include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiWindow.h"
 
 namespace zq {
 
 class Element;
 class ZqUiSkin;
+class HudGauges;
+class HudTargetFrame;
+class HudChat;
+class HudSystemLog;
+class HudDamage;
+class HudCharNames;
 
-/// The in-world screen: the overlay canvas "ZQ UI" and the full-screen rect "HUD" that in-world windows go under.
-/// It is shown only while the player is in the world. The controller makes it at start-up and owns it.
+/// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
+/// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
+/// never stops the others. It lives for the run; what it shows of a login comes from that login's `HudLogin`.
+/// The controller makes it at start-up and owns it.
 class ZqHud {
 public:
     static constexpr int SortOrder = 10;
+    /// The sprite packs the HUD draws from, loaded before the first in-world frame.
+    static constexpr std::string_view HudPacks[] = {"common", "main", "inventory", "item", "system", "shop"};
 
     ZqHud(ZqUiSkin& skin, std::string_view fontFace);
     ZqHud(const ZqHud&) = delete;
     ZqHud& operator=(const ZqHud&) = delete;
+    ~ZqHud();
 
-    /// The root covering the screen; none once it has been destroyed with its canvas.
-    Element* Root() const { return _root.Get(); }
+    /// What a new login shows; nothing of the previous login is drawn after it.
+    void Bind(HudLogin login);
+    void Unbind() { Bind({}); }
+    const HudLogin& Login() const { return _login; }
+    bool InWorld() const { return _login.InWorld && _login.Combat && _login.InWorld(); }
+
+    /// Once a frame after every other update, with the frame's unscaled seconds and the real time since start.
+    void Frame(float dt, double now);
+    /// Runs one widget's work under the guard named `widget`.
+    template <class F>
+    void Safe(std::string_view widget, F&& action) {
+        const auto scope = ZqProf::S(widget);
+        try {
+            action();
+        } catch (const std::exception& error) {
+            Failed(widget, error.what());
+        }
+    }
+    const std::set<std::string, std::less<>>& FailedWidgets() const { return _failed; }
+
+    void Layout();
+    /// The next frame lays out again.
+    void Relayout() { _lastW = -1; }
+    /// Keeps the windows anchored at the top left inside the screen.
+    void ClampWindows();
+    float BarScale() const;
+    float SW() const { return Ui.SW(); }
+    float SH() const { return Ui.SH(); }
+    /// The rect of a hot-key bar element, none before the bar is built or for an id it lacks.
+    std::optional<Vec4> BarRect(std::string_view id) const;
+    /// Whether a screen point (pixels from the bottom left) is over anything of the HUD that takes the pointer.
+    bool Over(Vec2 screen) const;
+    /// HD art for the packs that load from now on, when the skin has it.
+    void SetUiHd(bool on);
+    /// One coloured label at a world point; a null text hides it.
+    void ShowGroundLabel(const std::string* text, std::string_view colour, Vec3 world);
+    /// Loads every HUD pack now, so that the first in-world frames do not.
+    void EnsurePacks();
+
+    /// A window of layout class `cls` under the root.
+    std::unique_ptr<ZqUiWindow> Win(std::string_view cls, float w, float h, bool automaticSprites = true);
+
+    // What the tours and the controller ask of the chat and the bar.
+    void ToggleChatWindow();
+    bool ChatWindowOpen() const;
+    bool ChatFocused() const;
+    void FocusChat();
+    void BlurChat();
+    void SetInput(std::string_view text);
+    std::optional<Vec4> ExpFillRect() const;
+    static float ExpFillWidth(float rate);
+
     bool Visible() const;
     /// Touches the root only when the state changes.
     void SetVisible(bool shown);
+    Element* Root() const { return _root.Get(); }
+    /// The canvas's scale factor, 1 when it is not above 0.
+    float CanvasScale() const;
+
+    /// The HUD is hidden in the world by the player's key.
+    bool HideUi = false;
+    bool TouchActive = false;
+    INetLog* Log = nullptr;
+    /// The client data folder, where the damage digit sheet lies.
+    Path ClientRoot;
 
     ZqUi Ui;
+    std::unique_ptr<HudGauges> Gauges;
+    std::unique_ptr<HudTargetFrame> Target;
+    std::unique_ptr<HudChat> Chat;
+    std::unique_ptr<HudSystemLog> System;
+    std::unique_ptr<HudCharNames> CharNames;
+    std::unique_ptr<HudDamage> Damage;
 
 private:
+    void Build();
+    void ShowWidgets(bool on);
+    void Failed(std::string_view widget, std::string_view what);
+
+    HudLogin _login;
     ElementHandle _root;
+    ElementHandle _groundLabel;
+    std::set<std::string, std::less<>> _failed;
+    float _lastW = -1, _lastH = -1;
 };
 
 }  // namespace zq

@@ -120,18 +120,17 @@ Vec4 ZqUiWindow::RectOf(std::string_view id, int copy) const {
 }
 
 Element& ZqUiWindow::Rect(std::string_view id, int copy) {
-    const auto key = std::pair(std::string(id), copy);
-    if (const auto found = _made.find(key); found != _made.end()) {
+    if (const auto found = _made.find(std::pair(id, copy)); found != _made.end()) {
         if (Element* made = found->second.Get()) return *made;
     }
     const Vec4 at = RectOf(id, copy);
     Element& rect = ZqUi::NewRect(NameOf(id, copy), Root, at.x, at.y, at.z, at.w);
-    _made[key] = rect;
+    _made[std::pair(std::string(id), copy)] = rect;
     return rect;
 }
 
 bool ZqUiWindow::HasRect(std::string_view id, int copy) const {
-    const auto found = _made.find(std::pair(std::string(id), copy));
+    const auto found = _made.find(std::pair(id, copy));
     return found != _made.end() && found->second;
 }
 

@@ -61,9 +61,19 @@ public:
     static bool IsDragHandle(const Element& image) { return image.Get<ZqUiDrag>() != nullptr; }
 
 private:
+    /// Orders made rects by id and copy, and finds them by a view of the id, so that a lookup allocates nothing.
+    struct MadeLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& left, const B& right) const {
+            const int order = std::string_view(left.first).compare(std::string_view(right.first));
+            return order != 0 ? order < 0 : left.second < right.second;
+        }
+    };
+
     std::map<std::string, const Json*, std::less<>> _elements;
     std::vector<std::string> _order;
-    std::map<std::pair<std::string, int>, ElementHandle, std::less<>> _made;
+    std::map<std::pair<std::string, int>, ElementHandle, MadeLess> _made;
 };
 
 }  // namespace zq

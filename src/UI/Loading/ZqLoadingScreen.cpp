@@ -120,6 +120,11 @@ void ZqLoadingScreen::SetMapFallback(std::optional<std::string> mapCode) {
     _lastMap = mapCode ? std::optional(ToUpper(*mapCode)) : std::nullopt;
 }
 
+void ZqLoadingScreen::NameMap(const std::string& mapCode) {
+    SetMapFallback(mapCode);
+    if (Current == Kind::EnterWorld && _want && _pictureAlpha == 0) SetPicture(RandomPicture(mapCode, _random), {});
+}
+
 std::string ZqLoadingScreen::RandomPicture(const std::optional<std::string>& mapCode, std::mt19937& random) {
     if (!mapCode || mapCode->empty()) return "001";
     if (std::uniform_int_distribution<int>(0, 9999)(random) > 6999) return ToUpper(*mapCode);
@@ -269,7 +274,10 @@ void ZqLoadingScreen::Place(float dt, bool barVisible) {
     _bar->SetSize({w, 40});
     ZqUi::Place(*_fill, 0, 22 + 3.5f * d);
     _fill->SetSize({std::max(0.0f, w * _shownProgress), 6 * d});
-    ZqUi::Place(*_percent, w - 60, 6);
+    // The strip's glyphs are a small font's size: the figure is drawn twice as large, its right edge on the bar's and
+    // its foot just above the fill, so that it reads at a glance.
+    _percent->SetScale(Vec2(PercentZoom));
+    ZqUi::Place(*_percent, w - 60 * PercentZoom, 17 - 11 * PercentZoom);
     _percentText = Format("{0}", int(ZqUi::Round(_shownProgress * 100)));
     _ui.DrawDigits(*_percent, Digits, ZqUi::DigitFont(Digits), _percentText, "right");
     _bar->SetAlpha(Toward(_bar->Alpha(), barVisible ? 1.0f : 0.0f, 4 * dt));

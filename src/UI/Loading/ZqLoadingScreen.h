@@ -28,6 +28,7 @@ public:
     static constexpr ZqSpriteRef BarStrip{4, 11, 2};
     static constexpr ZqSpriteRef Digits{1, 7, 4};
     static constexpr int SortOrder = 1000;
+    static constexpr float PercentZoom = 2;
 
     ZqLoadingScreen(ZqUiSkin& skin, std::string_view fontFace);
     ZqLoadingScreen(const ZqLoadingScreen&) = delete;
@@ -40,6 +41,9 @@ public:
     void SetProgress(float progress);
     /// Upper-cased; none forgets it.
     void SetMapFallback(std::optional<std::string> mapCode);
+    /// Names the map of a world entry that began before it was known: it becomes the fallback and, while the
+    /// entry's picture has not shown yet, the picture is chosen again for it.
+    void NameMap(const std::string& mapCode);
 
     /// Advances by the unscaled frame time.
     void Update(float dt);

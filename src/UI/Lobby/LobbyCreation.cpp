@@ -5,7 +5,9 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Services/ZqPlatformPaths.h"
+#include "Game/Tables/DataFile.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqText.h"
@@ -27,6 +29,27 @@ constexpr int RaceGroup = 3;
 constexpr int ClassGroup = 4;
 constexpr float ArtW = 740;
 constexpr float ArtH = 482;
+constexpr float RaceTextW = 520;
+constexpr float RaceTextH = 50;
+/// Each people's few words on the race page, in the UI's own texts.
+constexpr int RaceTextIds[] = {900230, 900231, 900232};
+constexpr std::string_view RaceTextsEn[] = {
+    "The Zivoror of Hearthvale: steady folk of the green vale, at home with blade and shield and with the arts of "
+    "their own people.",
+    "The Rivo of Moonpetal Grove: quick and light of foot, at home with the bow and with force, which they use to "
+    "harm and to heal.",
+    "The Davadezi of Emberstone Canyon: one-bodied folk of stone and fire, strong of hand, who build and fight with "
+    "their devices."};
+
+/// Labels that must keep to their rect: a longer translation, or a larger face on the phone, shrinks instead of
+/// running into the gauges beside them or past the panel's edge.
+void KeepWithin(Label& label, bool wrap = false) {
+    TextStyle style = label.Style();
+    style.BestFit = true;
+    style.MinSize = 9;
+    style.Wrap = wrap;
+    label.SetStyle(style);
+}
 
 bool AnyFree(const ZqSession& session) {
     return std::ranges::any_of(session.Characters, [](const auto& slot) { return !slot.has_value(); });
@@ -63,6 +86,11 @@ void ZqLobby::ChooseRace(int race) {
     art.SetActive(Current == Page::Race && picture);
     _raceArtT = 0;
     art.SetAlpha(0);
+    _raceText->SetText(ZqLang::T(RaceTextIds[Race], RaceTextsEn[Race]));
+}
+
+std::string ZqLobby::RaceDescription() const {
+    return _raceText ? _raceText->Text() : std::string();
 }
 
 void ZqLobby::FadeRaceArt(float dt) {
@@ -77,6 +105,7 @@ float ZqLobby::RaceArtAlpha() const {
 
 void ZqLobby::RaceOk() {
     if (Current != Page::Race) return;
+    _previewYaw = 0;
     ShowCreation(Page::Attribute);
     _tracks.Play("c_03_01", false, false);
 }
@@ -100,9 +129,31 @@ void ZqLobby::ChooseClass(int button) {
     _className->SetText(ZqStep3Data::Text(74 + 2 * ClassIndex));
     _classText->SetText(ZqStep3Data::Text(75 + 2 * ClassIndex));
     _combat->SetText(ZqStep3Data::Text(std::array{1184, 1191, 1192}[size_t(Race)]));
-    // No values for the gauges exist: they stay empty.
-    for (CanvasImage* gauge : _gauges)
-        gauge->SetFill({.Method = FillMethod::Horizontal, .Amount = 0});
+    // The game's data may say how strong each class is in each row; without it the gauges stay empty.
+    const auto stats = ClassStats().find(ClassCode());
+    for (size_t gauge = 0; gauge < _gauges.size(); ++gauge) {
+        const float amount = stats == ClassStats().end() ? 0 : stats->second[gauge];
+        _gauges[gauge]->SetFill({.Method = FillMethod::Horizontal, .Amount = amount});
+    }
+}
+
+const ZqLobby::StatTable& ZqLobby::ClassStats() {
+    if (_classStats) return *_classStats;
+    _classStats.emplace();
+    // From the game folder of this run, as the map table is.
+    const DataFileOptions where{.Folder = ZqTables::DataDir()};
+    ReadDataFile(
+        CreationFile,
+        [this](const Json& root) {
+            for (const auto& [code, values] : root["classes"].Members()) {
+                std::array<float, 12>& row = (*_classStats)[code];
+                const std::span<const Json> items = values.Items();
+                for (size_t at = 0; at < row.size() && at < items.size(); ++at)
+                    row[at] = std::clamp(items[at].ToFloat() / 10, 0.0f, 1.0f);
+            }
+        },
+        where);
+    return *_classStats;
 }
 
 float ZqLobby::GaugeFill(int gauge) const {
@@ -218,6 +269,13 @@ void ZqLobby::BuildRace() {
             ChooseSound)
             .Name = Format("Race {0}", r);
     }
+    // The chosen people's description, between the picture and the bottom panel.
+    Element& about = Panel("CGUISelectRace text", 0, 0, RaceTextW, RaceTextH);
+    _raceAbout = ElementHandle(about);
+    _ui.Box(about, 0, 0, RaceTextW, RaceTextH, Color{0.05f, 0.07f, 0.18f, 0.78f}, ZqUiKit::Hex("#6A6E72"));
+    _raceText = &Text(about, "", 10, 5, RaceTextW - 20, RaceTextH - 10, TextAnchor::MiddleCenter, Light());
+    KeepWithin(*_raceText, true);
+
     Element& bottom = Panel("CGUISelectRace bottom", 0, 0, 520, 73);
     _raceBottom = ElementHandle(bottom);
     Spr(bottom, Login, RaceGroup, 4, 26, 0, 467, 72);
@@ -232,8 +290,8 @@ void ZqLobby::BuildAttribute() {
     _attribute = ElementHandle(page);
     Spr(page, Login, ClassGroup, 13, 0, 0, 211, 466, 192 / 255.f);
     Spr(page, Login, ClassGroup, 0, 32, 4, 146, 26);
-    Text(page, ZqStep3Data::Text(1167), 32, 11, 146, 14, TextAnchor::UpperCenter, Grey());
-    Text(page, ZqStep3Data::Text(1176), 87, 35, 80, 14, TextAnchor::UpperLeft, Color::White);
+    KeepWithin(Text(page, ZqStep3Data::Text(1167), 32, 11, 146, 14, TextAnchor::UpperCenter, Grey()));
+    KeepWithin(Text(page, ZqStep3Data::Text(1176), 87, 35, 80, 14, TextAnchor::UpperLeft, Color::White));
     for (int k = 0; k < 4; ++k) {
         Element& button = Btn(
             page, ClassGroup, 14 + 3 * k, -1, 15 + 3 * k, 33 + 38 * float(k), 52, 32, 32, 0, Color::White,
@@ -245,7 +303,11 @@ void ZqLobby::BuildAttribute() {
     }
     const Color info = ZqUiKit::Hex("#B4DAE1");
     _className = &Text(page, "", 0, 98, 211, 14, TextAnchor::UpperCenter, info);
-    _classText = &Text(page, "", 0, 117, 211, 14, TextAnchor::UpperCenter, info);
+    KeepWithin(*_className);
+    // A description is a sentence or two: it wraps inside the panel's frame, above the first heading.
+    _classText = &Text(page, "", 10, 114, 191, 30, TextAnchor::UpperCenter, info);
+    _classText->Owner()->Name = "Description";
+    KeepWithin(*_classText, true);
     const Color heading = ZqUiKit::Hex("#F4D8C0");
     Text(page, ZqStep3Data::Text(1177), 75, 146, 120, 14, TextAnchor::UpperLeft, heading);
     Text(page, ZqStep3Data::Text(1178), 62, 229, 140, 14, TextAnchor::UpperLeft, heading);
@@ -253,6 +315,7 @@ void ZqLobby::BuildAttribute() {
     size_t gauge = 0;
     const auto row = [&](int text, float labelY, float gaugeY, int fill) -> Label& {
         Label& label = Text(page, ZqStep3Data::Text(text), 16, labelY, 70, 14, TextAnchor::UpperLeft, Grey());
+        KeepWithin(label);
         Spr(page, Login, ClassGroup, 26, 90, gaugeY, 106, 8);
         Element& bar = Spr(page, Login, ClassGroup, fill, 91, gaugeY + 1, 104, 6);
         CanvasImage& image = *bar.As<CanvasImage>();
@@ -326,7 +389,7 @@ void ZqLobby::BuildTurnPanel() {
         ZqUiMouse& mouse = ZqUiMouse::Of(button);
         mouse.Down = [this, side, down = std::move(mouse.Down)](PointerEvent& event) {
             if (down) down(event);
-            _rotate = side + 1;
+            PressTurn(side + 1);
         };
     }
 }
@@ -341,7 +404,11 @@ void ZqLobby::LayoutCreation(float sw, float sh) {
     const float f = sh - 83 - 144 - 70 >= ArtH ? 1 : std::max((sh - 297) / ArtH, 0.3f);
     const Vec2 size{ZqUi::Round(ArtW * f), ZqUi::Round(ArtH * f)};
     _raceArt->SetSize(size);
-    ZqUi::Place(*_raceArt, ZqUi::Round((sw - size.x) / 2), ZqUi::Round((sh - size.y) / 2));
+    const float artY = ZqUi::Round((sh - size.y) / 2);
+    ZqUi::Place(*_raceArt, ZqUi::Round((sw - size.x) / 2), artY);
+    // Below the picture and clear of the bottom panel, which starts 83 units above the screen's bottom.
+    ZqUi::Place(*_raceAbout, ZqUi::Round((sw - RaceTextW) / 2),
+                std::min(artY + size.y + 6, ZqUi::Round(sh - 83 - RaceTextH - 6)));
 }
 
 }  // namespace zq

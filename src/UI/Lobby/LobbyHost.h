@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Platform/Files.h"
@@ -36,6 +38,8 @@ public:
     virtual Path ClientDataRoot() = 0;
     /// The world view that draws the lobby's scene; null where there is no 3D picture.
     virtual ZqWorldView* WorldView() { return nullptr; }
+    /// The map on which a character of the account was last seen in this client, by its serial; none when unknown.
+    virtual std::optional<int> LastMap(uint32_t /*serial*/) { return std::nullopt; }
 };
 
 }  // namespace zq

@@ -4,8 +4,10 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Character/ZqCharInfo.h"
 #include "Game/Services/ZqPlatformPaths.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Kit/ZqSpriteText.h"
@@ -125,10 +127,19 @@ void ZqLobby::BuildSelect() {
     Anim(Spr(top, Login, SheetGroup, 0, 269, 20, 50, 50), 2, 3, 5);
     Spr(top, Login, SelectGroup, 1, 0, 84, 161, 93, 192 / 255.f);
     Spr(top, Login, SelectGroup, 2, 426, 84, 161, 93, 192 / 255.f);
-    _nameText = &Text(top, "", 15, 109, 150, 14, TextAnchor::UpperLeft, Blue());
-    _levelText = &Text(top, "", 15, 139, 150, 14, TextAnchor::UpperLeft, Blue());
-    _moneyText = &Text(top, "", 439, 109, 150, 14, TextAnchor::UpperLeft, Blue());
-    _goldText = &Text(top, "", 439, 139, 150, 14, TextAnchor::UpperLeft, Blue());
+    // Four lines in the left box: the name, the level, the people and class, and the map where the character is.
+    _nameText = &Text(top, "", 15, 96, 140, 14, TextAnchor::UpperLeft, Blue());
+    _levelText = &Text(top, "", 15, 114, 140, 14, TextAnchor::UpperLeft, Blue());
+    _moneyText = &Text(top, "", 439, 109, 140, 14, TextAnchor::UpperLeft, Blue());
+    _goldText = &Text(top, "", 439, 139, 140, 14, TextAnchor::UpperLeft, Blue());
+    _kindText = &Text(top, "", 15, 132, 140, 14, TextAnchor::UpperLeft, Blue());
+    _mapText = &Text(top, "", 15, 150, 140, 14, TextAnchor::UpperLeft, Blue());
+    for (Label* label : {_nameText, _levelText, _moneyText, _goldText, _kindText, _mapText}) {
+        TextStyle style = label->Style();
+        style.BestFit = true;
+        style.MinSize = 9;
+        label->SetStyle(style);
+    }
 
     Element& bottom = Panel("CGUISelectCharacter bottom", 0, 0, 471, 159);
     _selBottom = ElementHandle(bottom);
@@ -164,6 +175,7 @@ void ZqLobby::Go(Page page) {
     _selTop->SetActive(page == Page::Select);
     _selBottom->SetActive(page == Page::Select);
     _raceTop->SetActive(page == Page::Race);
+    _raceAbout->SetActive(page == Page::Race);
     _raceBottom->SetActive(page == Page::Race);
     _raceArt->SetActive(page == Page::Race && _raceArt->As<CanvasImage>()->Enabled());
     _attribute->SetActive(page == Page::Attribute);
@@ -224,17 +236,40 @@ void ZqLobby::UpdateSelect(const ZqSession& session) {
         return text;
     };
     if (!chosen) {
-        for (Label* label : {_nameText, _levelText, _moneyText, _goldText})
+        for (Label* label : {_nameText, _levelText, _moneyText, _goldText, _kindText, _mapText})
             set(label, "");
         return;
     }
     set(_nameText, fill(1207, chosen->Name));
     set(_levelText, fill(1208, std::to_string(chosen->Level)));
+    set(_kindText, KindText(chosen->RaceSex, chosen->ClassCode));
+    const MapEntry* map = nullptr;
+    if (const std::optional<int> index = _host.LastMap(chosen->Serial)) map = ZqTables::Map(*index);
+    set(_mapText, map ? ZqLang::Data(map->name) : std::string());
     const std::string rizazi = ZqUi::Money(chosen->Rizazi);
     set(_moneyText, chosen->RaceSex > 3
                         ? fill(1285, rizazi)
                         : Format("{0} : {1}", ZqStep3Data::Text(chosen->RaceSex < 2 ? 10 : 11), rizazi));
     set(_goldText, fill(1215, ZqUi::Money(chosen->Gold)));
+}
+
+std::string ZqLobby::KindText(uint8_t raceSex, std::string_view classCode) {
+    const int race = raceSex >= 4 ? 2 : raceSex / 2;
+    const std::string people = ZqStep3Data::Text(std::array{1216, 1217, 2}[size_t(race)]);
+    // A class of the creation pages has the pages' name; a later one the class table's.
+    const auto& codes = ClassCodes[size_t(race)];
+    const auto column = std::ranges::find(codes, classCode);
+    std::string kind;
+    if (column != std::end(codes)) {
+        // The single-bodied people list their specialist twice, under the fourth class's name.
+        const int index = race == 2 && column - std::begin(codes) == 2 ? 3 : int(column - std::begin(codes));
+        kind = ZqStep3Data::Text(74 + 2 * index);
+    } else if (const std::optional<std::string> name = ZqCharInfo::ClassName(classCode)) {
+        kind = ZqLang::Data(*name);
+    } else {
+        kind = std::string(classCode);
+    }
+    return people + " " + kind;
 }
 
 void ZqLobby::Message(std::string text, BoxType type, std::function<void()> ok, std::function<void()> cancel) {

@@ -28,6 +28,17 @@ bool IsLobbyEntry(const ZqWorldView& world) {
     return world.Map.Entry && world.Map.Entry->code == LobbyScene::MapCode;
 }
 
+/// Asks a dressed model to stand. Its clips may come in after the model, and a rig that was asked before its clip
+/// was there keeps its rest pose, which faces away and does not breathe; asking again once it is there costs
+/// nothing.
+void KeepStanding(const NodeHandle& holder) {
+    if (!holder || holder->ChildCount() == 0) return;
+    const NodeHandle model = holder->Child(0);
+    if (const Handle<CharacterRig> rig = model ? model->Get<CharacterRig>() : Handle<CharacterRig>()) {
+        rig->Play(ZqMotion::Stand, 0);
+    }
+}
+
 }  // namespace
 
 LobbyScene::~LobbyScene() {
@@ -127,7 +138,10 @@ void LobbyScene::UpdateModels(ZqWorldView* world, const std::array<const Charact
     for (size_t i = 0; i < 3; ++i) {
         const CharacterSlot* character = slots[i];
         std::string key = character ? SlotKey(*character) : std::string();
-        if (key == _modelKeys[i]) continue;
+        if (key == _modelKeys[i]) {
+            KeepStanding(_models[i]);
+            continue;
+        }
         _modelKeys[i] = std::move(key);
         if (_models[i]) _models[i]->Destroy();
         _models[i] = {};
@@ -151,6 +165,7 @@ void LobbyScene::UpdatePreview(ZqWorldView* world, std::string key, const Look& 
         if (!key.empty()) _preview = Holder(*world, "Create preview", CreateSpot, 0, look);
     }
     if (_preview) {
+        KeepStanding(_preview);
         _preview->SetLocalPosition(ZqCoords::ServerToLocal(CreateSpot));
         _preview->SetLocalRotation(AngleAxis(yawDeg + 180, Axis::Up));
     }

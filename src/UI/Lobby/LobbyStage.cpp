@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Input/InputSystem.h"
@@ -40,18 +42,32 @@ void ZqLobby::SceneStep(const ZqSession& session, SessionState state, float dt) 
 }
 
 void ZqLobby::UpdatePreview() {
-    const bool shown = Current == Page::Create;
+    // The character being made stands on the stage from the class page on, so that the class is chosen for someone.
+    const bool shown = Current == Page::Attribute || Current == Page::Create;
     const std::string key = shown ? Format("{0}|{1}|{2}", int(RaceSex()), BaseShape(), ClassIndex) : std::string();
     _scene.UpdatePreview(_host.WorldView(), key, LobbyScene::PreviewLook(RaceSex(), BaseShape(), Race), _previewYaw);
 }
 
+void ZqLobby::PressTurn(int direction) {
+    _rotate = direction;
+    _turnLeft = TurnStepDeg;
+}
+
 void ZqLobby::TurnPreview(float dt) {
     if (_rotate == 0) return;
-    if (InputSystem* input = _host.Keys(); input && !input->Mouse().Held[0]) {
-        _rotate = 0;
-        return;
+    // A held button turns on; a click turns the rest of one step.
+    const InputSystem* input = _host.Keys();
+    const bool held = !input || input->Mouse().Held[0];
+    float turn = TurnSpeedDeg * dt;
+    if (!held) {
+        if (_turnLeft <= 0) {
+            _rotate = 0;
+            return;
+        }
+        turn = std::min(turn, _turnLeft);
     }
-    _previewYaw += (_rotate == 1 ? 60.0f : -60.0f) * dt;
+    _turnLeft -= turn;
+    _previewYaw += _rotate == 1 ? turn : -turn;
 }
 
 }  // namespace zq

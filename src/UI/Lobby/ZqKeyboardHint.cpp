@@ -32,6 +32,9 @@ constexpr std::pair<int, std::string_view> Languages[] = {
 ZqKeyboardHint::ZqKeyboardHint(ZqUi& ui, Element& parent, float x, float y, double now) {
     Element& layout = ZqUi::NewRect("KeyboardLayout", parent, x, y, 26, 20);
     layout.Show<CanvasImage>(nullptr, Back);
+    _layout = ElementHandle(layout);
+    _x = x;
+    _y = y;
     _lang = &ZqSpriteText::Label(ui, layout, "--", 0, 0, 26, 20, TextAnchor::MiddleCenter, {0.93f, 0.94f, 1, 1});
     Element& caps = ZqUi::NewRect("CapsLock", parent, x + 30, y, 150, 20);
     caps.Show<CanvasImage>(nullptr, Back);
@@ -59,6 +62,10 @@ void ZqKeyboardHint::Refresh(double now, bool force) {
         caps = test->size() >= 5 && EqualsIgnoreCase(std::string_view(*test).substr(test->size() - 5), "+caps");
     }
     if (_lang->Text() != code) _lang->SetText(code);
+    // An unknown layout has nothing to say: its box would only stand beside the field, looking like a control.
+    const bool known = code != "--";
+    _layout->SetActive(known);
+    ZqUi::Place(*_capsBack, known ? _x + 30 : _x, _y);
     const std::string warning = ZqLang::T(901066, "Caps Lock is on");
     if (_caps->Text() != warning) {
         _caps->SetText(warning);
@@ -70,6 +77,10 @@ void ZqKeyboardHint::Refresh(double now, bool force) {
 
 std::string ZqKeyboardHint::LanguageText() const {
     return _lang->Text();
+}
+
+bool ZqKeyboardHint::LayoutShown() const {
+    return _layout->ActiveSelf();
 }
 
 bool ZqKeyboardHint::WarningShown() const {

@@ -31,12 +31,16 @@ public:
     static bool CapsLock() { return false; }
 
     std::string LanguageText() const;
+    /// The layout's box shows only when the layout is known.
+    bool LayoutShown() const;
     bool WarningShown() const;
 
 private:
     Label* _lang = nullptr;
     Label* _caps = nullptr;
+    ElementHandle _layout;
     ElementHandle _capsBack;
+    float _x = 0, _y = 0;
     double _next = -1;
 };
 

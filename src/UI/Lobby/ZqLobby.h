@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,8 +103,11 @@ public:
     /// The creation preview's turn in degrees, and which way it turns: 0 still, 1 left, 2 right.
     float PreviewYaw() const { return _previewYaw; }
     int Rotating() const { return _rotate; }
-    /// Starts turning the preview, as a press on a turn button does.
-    void PressTurn(int direction) { _rotate = direction; }
+    /// Starts turning the preview, as a press on a turn button does: it turns while the button is held, and by at
+    /// least one step.
+    void PressTurn(int direction);
+    static constexpr float TurnSpeedDeg = 60;
+    static constexpr float TurnStepDeg = 45;
 
     Page Current = Page::None;
     int Slot = 0;
@@ -115,6 +120,8 @@ public:
     void AnswerBox(bool ok);
 
     static std::string LoginFailText(int loginCode, int pushCloseCode, const std::string& sessionError);
+    /// The select page's people and class of a character, such as "Rivo Ranger".
+    static std::string KindText(uint8_t raceSex, std::string_view classCode);
     /// The credits file's text in the chat code page, up to its first zero byte, with its line breaks kept and its
     /// carriage returns and other control bytes dropped.
     static std::string CreditsText(ByteView file);
@@ -124,8 +131,13 @@ public:
     /// The race page's picture of the chosen race, and how far it has faded in.
     const Element* RaceArt() const { return _raceArt.Get(); }
     float RaceArtAlpha() const;
+    /// The chosen people's few words on the race page.
+    std::string RaceDescription() const;
     /// How full each of the class page's twelve gauges is drawn, 0 to 1.
     float GaugeFill(int gauge) const;
+    /// The game data file that says how strong each class is in each row of the class page, from 0 to 10.
+    static constexpr std::string_view CreationFile = "creation.json";
+    using StatTable = std::map<std::string, std::array<float, 12>, std::less<>>;
     /// The root of the lobby's panels.
     const Element& Root() const { return *_root; }
     /// The login page's choice of language; null without the controller's UI.
@@ -160,6 +172,8 @@ private:
     void ShowCreation(Page page);
     void CreateFinished(const ZqSession& session);
     std::string EnterCreationTrack() const;
+    /// Read from the game data on first use, as fills of 0 to 1.
+    const StatTable& ClassStats();
     void Message(std::string text, BoxType type, std::function<void()> ok = {}, std::function<void()> cancel = {});
     void CloseBox();
 
@@ -201,7 +215,8 @@ private:
     bool _enterFlight = false;
     bool _createPending = false;
     ElementHandle _root, _logo, _login, _worlds, _menu, _credits, _selTop, _selBottom;
-    ElementHandle _raceTop, _raceBottom, _raceArt, _attribute, _create, _turnPanel;
+    ElementHandle _raceTop, _raceBottom, _raceArt, _raceAbout, _attribute, _create, _turnPanel;
+    Label* _raceText = nullptr;
     std::array<Element*, 4> _classButtons{};
     Label* _className = nullptr;
     Label* _classText = nullptr;
@@ -209,6 +224,7 @@ private:
     Label* _genderText = nullptr;
     std::array<Label*, 6> _partTexts{};
     std::array<CanvasImage*, 12> _gauges{};
+    std::optional<StatTable> _classStats;
     InputField* _name = nullptr;
     float _raceArtT = 0;
     std::unique_ptr<ZqKeyboardHint> _keyboard;
@@ -220,12 +236,15 @@ private:
     Label* _levelText = nullptr;
     Label* _moneyText = nullptr;
     Label* _goldText = nullptr;
+    Label* _kindText = nullptr;
+    Label* _mapText = nullptr;
     std::shared_ptr<ZqUiKit::MessageBox> _box;
     BoxType _boxType = BoxType::Notice;
     std::vector<std::pair<int, std::string>> _worldsShown;  ///< What the world list was built for.
     LobbyScene _scene;
     float _previewYaw = 0;
     int _rotate = 0;
+    float _turnLeft = 0;  ///< Degrees of the pressed step still to turn.
     float _lastW = -1, _lastH = -1;
     bool _menuPassed = false;
     bool _errorShown = false;

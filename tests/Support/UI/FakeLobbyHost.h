@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,12 @@ public:
     bool DataCheckRunning() override { return Checking; }
     double Now() override { return Clock; }
     void QuitGame() override { ++Quits; }
-    InputSystem* Keys() override { return nullptr; }
+    InputSystem* Keys() override { return Input; }
     Path ClientDataRoot() override { return DataRoot; }
+    std::optional<int> LastMap(uint32_t serial) override {
+        const auto found = Maps.find(serial);
+        return found == Maps.end() ? std::nullopt : std::optional(found->second);
+    }
 
     std::unique_ptr<ZqSession> Session = std::make_unique<ZqSession>();
     int Generation = 1;
@@ -40,6 +45,8 @@ public:
     bool Checking = false;
     double Clock = 0;
     Path DataRoot;
+    InputSystem* Input = nullptr;  ///< None: no keyboard or mouse.
+    std::map<uint32_t, int> Maps;  ///< Where characters were last seen, by serial.
 };
 
 }  // namespace zq

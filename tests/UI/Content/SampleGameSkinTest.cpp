@@ -51,6 +51,23 @@ TEST_F(SampleGameSkin, EveryFrameOfTheSkinsPacksIsCutAtItsSize) {
     EXPECT_EQ(_console.CountAt(NetLogLevel::Warning) + _console.CountAt(NetLogLevel::Error), 0) << _console.Text();
 }
 
+TEST_F(SampleGameSkin, TheLoadingScreenFindsEveryPictureItMayChooseAndDigitsCutAtTheirGlyphSize) {
+    ZqUiSkin skin(Out(), false);
+    for (int number = 1; number <= 125; ++number) {
+        const std::string pack = Format("Loading/{0:000}", number);
+        EXPECT_TRUE(skin.Get(pack, 0, 0)) << pack;
+        skin.Release(pack);
+    }
+    // A strip holds every glyph that the interface cuts from it, side by side at the strip's glyph size.
+    for (const ZqSpriteRef strip : {ZqSpriteRef(1, 7, 4), ZqSpriteRef(1, 7, 5)}) {
+        SCOPED_TRACE(strip.ToString());
+        const Vec2 glyph = ZqUi::DigitFont(strip);
+        EXPECT_EQ(skin.Size(strip.Pack, strip.Group, strip.Frame),
+                  Vec2(glyph.x * float(ZqUi::DigitGlyphs.size()), glyph.y));
+    }
+    EXPECT_EQ(_console.CountAt(NetLogLevel::Warning) + _console.CountAt(NetLogLevel::Error), 0) << _console.Text();
+}
+
 TEST_F(SampleGameSkin, TheInterfaceWritesInAFaceThatHasCyrillic) {
     EXPECT_EQ(ZqUi::FontFace(SampleGameFolder() / "Assets" / "client"), "DejaVu Sans");
 }

@@ -3,6 +3,7 @@
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
+#include "Engine/Input/InputSystem.h"
 #include "Support/UI/FakeLobbyHost.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Lobby/ZqLobby.h"
@@ -162,24 +163,75 @@ TEST_F(LobbyPagesTest, TheClassPageMarksTheChosenClassAndItsGaugesStayEmpty) {
 
 TEST_F(LobbyPagesTest, TheSelectPageNamesTheChosenCharacterInTheGamesTexts) {
     _ui.Data.Write("texts.json", R"({"10": "Rizazi", "11": "Disena", "1207": "Name: %s", "1208": "Level %d",
-                                     "1215": "Gold %s", "1285": "Cerra %s"})");
+                                     "1215": "Gold %s", "1285": "Cerra %s", "1216": "Zivoror", "1217": "Rivo",
+                                     "2": "Davadezi", "74": "Warrior", "76": "Ranger", "80": "Specialist"})");
+    _ui.Data.Write("maps.json", R"({"maps": [{"index": 3, "code": "NeutralA", "name": "Emberstone Canyon"}]})");
+    _host.Maps[77] = 3;
     struct Case {
         uint8_t RaceSex;
-        std::string_view Money;
+        std::string_view Class;
+        uint32_t Serial;
+        std::string_view Money, Kind, Map;
     };
-    const Case cases[] = {{1, "Rizazi : 1,234,567"}, {2, "Disena : 1,234,567"}, {4, "Cerra 1,234,567"}};
+    // The third people's single body has the race-sex 4, and its specialist sits in the fourth column.
+    const Case cases[] = {{1, "BWB0", 5, "Rizazi : 1,234,567", "Zivoror Warrior", ""},
+                          {2, "CRB0", 6, "Disena : 1,234,567", "Rivo Ranger", ""},
+                          {4, "ASB0", 77, "Cerra 1,234,567", "Davadezi Specialist", "Emberstone Canyon"},
+                          {0, "BWG1", 5, "Rizazi : 1,234,567", "Zivoror BWG1", ""}};
+    const Element& top = Find("CGUISelectCharacter top");
+    const auto text = [&top](size_t child) { return top.Child(child).As<Label>()->Text(); };
     for (const Case& c : cases) {
-        _host.Session->Characters[0] =
-            CharacterSlot{.Name = "Erin", .RaceSex = c.RaceSex, .Level = 7, .Rizazi = 1234567, .Gold = 42};
+        _host.Session->Characters[0] = CharacterSlot{.Name = "Erin",
+                                                     .Serial = c.Serial,
+                                                     .RaceSex = c.RaceSex,
+                                                     .ClassCode = std::string(c.Class),
+                                                     .Level = 7,
+                                                     .Rizazi = 1234567,
+                                                     .Gold = 42};
         _lobby.Update();
-        EXPECT_EQ(Find("CGUISelectCharacter top").Child(4).As<Label>()->Text(), "Name: Erin");
-        EXPECT_EQ(Find("CGUISelectCharacter top").Child(5).As<Label>()->Text(), "Level 7");
-        EXPECT_EQ(Find("CGUISelectCharacter top").Child(6).As<Label>()->Text(), c.Money);
-        EXPECT_EQ(Find("CGUISelectCharacter top").Child(7).As<Label>()->Text(), "Gold 42");
+        EXPECT_EQ(text(4), "Name: Erin");
+        EXPECT_EQ(text(5), "Level 7");
+        EXPECT_EQ(text(6), c.Money);
+        EXPECT_EQ(text(7), "Gold 42");
+        EXPECT_EQ(text(8), c.Kind);
+        EXPECT_EQ(text(9), c.Map) << "the map where the character was last seen, when this client saw it";
     }
     _host.Session->Characters[0].reset();
     _lobby.Update();
-    EXPECT_EQ(Find("CGUISelectCharacter top").Child(4).As<Label>()->Text(), "");
+    EXPECT_EQ(text(4), "");
+    EXPECT_EQ(text(8), "");
+}
+
+TEST_F(LobbyPagesTest, ATurnButtonTurnsThePreviewWhileHeldAndAClickByOneStep) {
+    InputSystem input;
+    _host.Input = &input;
+    _lobby.ClickCreate();
+    _lobby.RaceOk();
+    struct Case {
+        int Direction;
+        double Held;  // seconds between the press and the release
+        float Turned;
+    };
+    // At 60 degrees a second, a step of 45 takes three quarters of a second.
+    const Case cases[] = {{1, 0, 45}, {2, 0, -45}, {1, 0.5, 45}, {1, 2, 120}, {2, 1, -60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("{0} held {1} s", c.Direction, c.Held));
+        _lobby.AttributeOk();
+        ASSERT_EQ(_lobby.PreviewYaw(), 0);
+        input.PressMouse(0);
+        input.Settle();
+        _lobby.PressTurn(c.Direction);
+        Frame(0);
+        for (double held = 0; held < c.Held - 1e-9; held += 0.05)
+            Frame(0.05);
+        input.ReleaseMouse(0);
+        input.Settle();
+        for (int frame = 0; frame < 60; ++frame)
+            Frame(0.05);
+        EXPECT_NEAR(_lobby.PreviewYaw(), c.Turned, 1e-3f);
+        EXPECT_EQ(_lobby.Rotating(), 0) << "the turn ends by itself";
+        _lobby.CreateCancel();
+    }
 }
 
 TEST_F(LobbyPagesTest, TheLobbysBoxesAreTheKitsAndNoneOutlivesItsPages) {

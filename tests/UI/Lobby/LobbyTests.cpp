@@ -419,6 +419,7 @@ TEST(KeyboardHint, TheTestKeyboardNamesTheLayoutAndWarnsOfCapsLock) {
         ZqKeyboardHint hint(ui, ui.Screen, 0, 0, 0);
         EXPECT_EQ(hint.LanguageText(), c.Shown) << c.Setting;
         EXPECT_EQ(hint.WarningShown(), c.Warned) << c.Setting;
+        EXPECT_EQ(hint.LayoutShown(), c.Shown != "--") << "an unknown layout shows no box: " << c.Setting;
     }
     const std::pair<int, std::string_view> codes[] = {{0x0409, "EN"}, {0x0422, "UK"}, {0x0419, "RU"},
                                                       {0, "--"},      {-3, "--"},     {0x007F, "--"}};

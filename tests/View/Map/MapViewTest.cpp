@@ -8,6 +8,7 @@
 #include "Base/ScopeExit.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Census.h"
+#include "Engine/Render/PostVolume.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Platform/Device.h"
 #include "Support/Engine/TestEngine.h"
@@ -17,6 +18,7 @@
 #include "Support/Waiting.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Map/Environment/MapEnvironment.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Map/MapView.h"
 
 namespace zq {
@@ -244,6 +246,39 @@ TEST_F(MapViewTest, ACellThatFailsWaitsBeforeItIsTriedAgain) {
 
 namespace zq {
 namespace {
+
+// At start-up the options are read before there is an engine to apply them to: the first map applies them.
+TEST(MapEnvironment, AppliesTheLookOfTheOptionsThatWereLoadedWithoutBeingApplied) {
+    ZqEnvironment::Set(EnvOptions{}, false);
+    HeadlessEngine engine;
+    Graphics& graphics = engine.GetGraphics();
+    ASSERT_FALSE(graphics.Settings.AmbientOcclusion);
+    MapMaterials materials;
+    MapEnvironment environment(materials);
+    MapEnvironment::DataFile = "/nonexistent/map_env.json";
+    environment.BeginMap(MapEntry{.code = "Nowhere"}, engine.GetScene().Create("root"));
+    environment.Update(nullptr);
+    EXPECT_TRUE(graphics.Settings.AmbientOcclusion);
+    EXPECT_TRUE(graphics.GlobalKeywords.Has("ZQ_ENV_IMPROVED"));
+    const PostEffects improved = PostEffects::Of(engine.GetScene());
+    EXPECT_GT(improved.Bloom.Intensity, 0);
+    EXPECT_EQ(improved.Tone, ToneMapping::Neutral);
+
+    // Once applied, the options are not applied again every frame: a switch made since stays.
+    graphics.Settings.AmbientOcclusion = false;
+    environment.Update(nullptr);
+    EXPECT_FALSE(graphics.Settings.AmbientOcclusion);
+    EnvOptions low;
+    low.mode = int(EnvMode::Low);
+    ZqEnvironment::Set(low, false);
+    environment.Update(nullptr);
+    EXPECT_FALSE(graphics.GlobalKeywords.Has("ZQ_ENV_IMPROVED"));
+    EXPECT_EQ(PostEffects::Of(engine.GetScene()).Bloom.Intensity, 0);
+
+    environment.Unload();
+    MapEnvironment::DataFile.clear();
+    ZqEnvironment::Set(EnvOptions{}, false);
+}
 
 TEST(MapEnvironment, TintsAFixedFogColourSoThatItNeverCompounds) {
     HeadlessEngine engine;

@@ -4,6 +4,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
+#include "App/Startup/LoadingGate.h"
 #include "Net/Connection/RuleLists.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Protocol/Catalogue/Op.h"

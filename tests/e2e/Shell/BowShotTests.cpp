@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Session/WorldEntry.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "Base/Format.h"
 #include "ClientRun.h"
 #include "Engine/Core/Engine.h"

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/BugReportFeature.h"
 #include "App/Integrity/ZqIntegrity.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Session/ZoneDispatch.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
@@ -16,6 +20,7 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
+#include "UI/Hud/ZqHud.h"
 #include "server/Web/WebServer.h"
 
 namespace zq {

@@ -47,6 +47,21 @@ TEST_F(HeadlessRunTest, AnAutomaticLoginReachesTheWorldAndQuitsCleanly) {
     EXPECT_TRUE(again.Has("in world: Autorun serial")) << again.Output;
 }
 
+TEST_F(HeadlessRunTest, TheLoadingScreenNamesTheMapThatTheCharacterEnters) {
+    _game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+    // A Rivo woman starts in her people's home, which is not the first map of the table.
+    HeadlessClient maker(_server);
+    maker.EnterWorld("rhea1", "secret1", "Rhea", 3);
+    maker.Session.Close();
+
+    const ClientRun run = RunHeadless(
+        _server, _game, _home,
+        {"-zqAuto", "-zqAccount", "rhea1", "-zqPassword", "secret1", "-zqChar", "Rhea", "-zqQuitAfter", "0.5"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_TRUE(run.Has("loading screen: EnterWorld -> map NeutralC (mode 0)")) << run.Output;
+    EXPECT_FALSE(run.Has("-> map NeutralB")) << run.Output;
+}
+
 TEST_F(HeadlessRunTest, TheLanguageComesFromTheCommandLineThenTheSavedChoice) {
     const Path data = SampleGameFolder() / "ZqData";
     _game.WriteList(ZqIntegrity::BuildManifest(data, SampleGameFolder() / "Assets" / "out"));

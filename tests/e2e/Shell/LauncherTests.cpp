@@ -4,6 +4,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LauncherHold.h"
 #include "ClientRun.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"

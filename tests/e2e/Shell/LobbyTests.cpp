@@ -7,8 +7,16 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Play/KeyActions.h"
+#include "App/Play/KeyLog.h"
+#include "App/Play/PointerInput.h"
+#include "App/Play/RememberedPositions.h"
+#include "App/Play/ViewOptions.h"
+#include "App/Session/WorldEntry.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
+#include "App/Startup/SelectPreload.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -20,6 +28,7 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
@@ -45,6 +54,13 @@ bool CoverGone(ZqGameApp& app) {
     return true;
 }
 
+/// The slot's model plays its standing clip, rather than holding its rest pose.
+bool PlaysItsStand(const NodeHandle& holder) {
+    if (!holder || holder->ChildCount() == 0) return false;
+    const Handle<CharacterRig> rig = holder->Child(0)->Get<CharacterRig>();
+    return rig && rig->CurrentClip() == rig->Stand;
+}
+
 bool On(ZqGameApp& app, Page page) {
     return app.Lobby.Lobby() && LobbyOf(app).Current == page;
 }
@@ -67,8 +83,10 @@ public:
 
     void Run(int port, const GameFolder& game, const TempDir& home) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size", "1024x640",
-                                 "-zqHost", "127.0.0.1", "-zqPort", std::to_string(port)});
+        // Pictures for a person to look at may be taken at another size.
+        const char* size = std::getenv("ZQ_SHOT_SIZE");
+        ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size",
+                                 size ? size : "1024x640", "-zqHost", "127.0.0.1", "-zqPort", std::to_string(port)});
         ClientHooks hooks{.ExtraLog = &Log};
         double stepSince = -1;
         hooks.EachFrame = [&](ZqGameApp& app) {
@@ -130,7 +148,9 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
          }},
         {"the refusal", [](ZqGameApp& app) { return !LobbyOf(app).BoxText().empty(); },
          [](ZqGameApp& app, InputSystem& keys) {
-             EXPECT_EQ(LobbyOf(app).BoxText(), ZqLobby::LoginFailText(app.Session()->LoginRetCode, -1, ""));
+             // The server says why, and the player reads it.
+             EXPECT_EQ(LobbyOf(app).BoxText(), ZqStep3Data::Text(509));
+             EXPECT_FALSE(LobbyOf(app).KeyboardHint().LayoutShown()) << "no box for a layout nobody knows";
              Shot(app, "login-refused.png");
              keys.TapKey(Key::Return);
          }},
@@ -162,9 +182,12 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
         {"the menu again", [](ZqGameApp& app) { return On(app, Page::Menu); },
          [](ZqGameApp&, InputSystem& keys) { keys.TapKey(Key::Return); }},
         {"the select page", [](ZqGameApp& app) { return On(app, Page::Select); }, [](ZqGameApp&, InputSystem&) {}},
-        // Enter waits until the camera has come to rest at the slot.
+        // Enter waits until the camera has come to rest at the slot, where the character stands and breathes.
         {"the slots",
-         [](ZqGameApp& app) { return app.Session()->State == SessionState::CharSelect && LobbyOf(app).TrackDone(); },
+         [](ZqGameApp& app) {
+             return app.Session()->State == SessionState::CharSelect && LobbyOf(app).TrackDone() &&
+                    PlaysItsStand(LobbyOf(app).SlotModel(0));
+         },
          [](ZqGameApp& app, InputSystem& keys) {
              Shot(app, "select.png");
              keys.TapKey(Key::Return);
@@ -222,6 +245,7 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
 TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
     LobbyRun run;
     int models = 0;
+    int frames = 0;
     float turned = 0;
     const auto named = [](ZqGameApp& app, std::string_view name) {
         return std::ranges::any_of(app.Session()->Characters,
@@ -256,7 +280,18 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourNext(); }},
         {"the class page", [](ZqGameApp& app) { return On(app, Page::Attribute); },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).ChooseClass(2); }},
-        {"the chosen class", [](ZqGameApp&) { return true; },
+        // The class page shows the character being made on the stage, and the chosen class's strengths.
+        {"the chosen class with its character on the stage",
+         [](ZqGameApp& app) {
+             const NodeHandle preview = LobbyOf(app).PreviewHolder();
+             return preview && preview->ChildCount() > 0;
+         },
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_GT(LobbyOf(app).GaugeFill(2), 0.8f) << "a spiritualist's force use";
+             EXPECT_LT(LobbyOf(app).GaugeFill(0), 0.5f) << "and melee";
+         }},
+        // Its looks come in over a few frames.
+        {"the class page drawn", [&frames](ZqGameApp&) { return ++frames > 30; },
          [](ZqGameApp& app, InputSystem&) { Shot(app, "create-class.png"); }},
         {"the class confirmed", [](ZqGameApp&) { return true; },
          [](ZqGameApp& app, InputSystem&) { LobbyOf(app).TourNext(); }},
@@ -275,7 +310,8 @@ TEST_F(LobbyTest, APlayerCreatesACharacterPageByPageAndFindsItOnTheSelectPage) {
         {"the preview dressed anew", [&](ZqGameApp& app) { return LobbyOf(app).LobbyModels() > models; },
          [](ZqGameApp& app, InputSystem& keys) {
              Shot(app, "create-name.png");
-             keys.MoveMouse({362, 46});
+             const Rect box = LobbyOf(app).Root().FindDeep("Turn left")->ScreenRect();
+             keys.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
              keys.PressMouse(0);
          }},
         {"the preview turning left", [](ZqGameApp& app) { return LobbyOf(app).PreviewYaw() >= 20; },
@@ -582,7 +618,10 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
          [](ZqGameApp& app) {
              return app.Session()->State == SessionState::CharSelect && !app.Session()->Characters[0];
          },
-         [](ZqGameApp& app, InputSystem&) { Shot(app, "select-deleted.png"); }},
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_FALSE(LobbyOf(app).SlotModel(0)) << "no model stands for a deleted character";
+             Shot(app, "select-deleted.png");
+         }},
     };
     run.Run(_server.Server->LoginPort(), _game, _home);
     EXPECT_EQ(run.Failure, "") << run.Log.Text();

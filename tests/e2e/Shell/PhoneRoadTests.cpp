@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Lobby/LobbyLink.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LauncherHold.h"
+#include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Core/Engine.h"
@@ -54,8 +57,10 @@ public:
 
     void Run(const Path& home, int loginPort, const std::string& site) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ScopedPlatform platform({"--home", home.string(), "--phone", "--size", "1024x640", "-zqHost", "127.0.0.1",
-                                 "-zqPort", std::to_string(loginPort), "-zqPortalUrl", site});
+        // Pictures for a person to look at may be taken at another size.
+        const char* size = std::getenv("ZQ_SHOT_SIZE");
+        ScopedPlatform platform({"--home", home.string(), "--phone", "--size", size ? size : "1024x640", "-zqHost",
+                                 "127.0.0.1", "-zqPort", std::to_string(loginPort), "-zqPortalUrl", site});
         ZqBootstrapArgs::Reset();
         struct Forget {
             ~Forget() {
@@ -232,6 +237,23 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
         {"the slots",
          [](ZqGameApp& app) {
              return app.Session() && app.Session()->State == SessionState::CharSelect && app.Lobby.Lobby()->TrackDone();
+         },
+         [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->ClickCreate(); }},
+        {"the race page", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Race; },
+         [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->TourNext(); }},
+        {"the class page", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Attribute; },
+         [](ZqGameApp&, InputSystem&) {}},
+        {"the class page drawn", [](ZqGameApp&) { return true; },
+         [](ZqGameApp&, InputSystem&) { Shot("phone-class.png"); }},
+        // A picture shows the frame at the end of its step, so the page is left in the next.
+        {"the class page left", [](ZqGameApp&) { return true; },
+         [](ZqGameApp& app, InputSystem&) {
+             app.Lobby.Lobby()->TourBack();
+             app.Lobby.Lobby()->TourBack();
+         }},
+        {"the slots again",
+         [](ZqGameApp& app) {
+             return app.Lobby.Lobby()->Current == ZqLobby::Page::Select && app.Lobby.Lobby()->TrackDone();
          },
          [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
         {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; },

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/Features.h"
 #include "App/Shell/ClientMain.h"
 #include "ClientRun.h"
 #include "Engine/Core/Engine.h"
@@ -65,19 +65,19 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
             // An item appears on the ground beside the avatar, as if the server had announced it.
             dropped = true;
             const glm::vec3 at = app.Local()->Pos;
-            app.Login()->Step3->OnBox(GroundBox{.BoxIndex = 41,
-                                                .Table = ServerItemTable(0),
-                                                .Amount = 1,
-                                                .ItemIndex = 0,
-                                                .Owner = 0xFFFFFFFF,
-                                                .X = int16_t(at.x + 12),
-                                                .Y = int16_t(at.y),
-                                                .Z = int16_t(at.z + 12),
-                                                .HasY = true},
-                                      true);
+            app.Login()->Step3.OnBox(GroundBox{.BoxIndex = 41,
+                                               .Table = ServerItemTable(0),
+                                               .Amount = 1,
+                                               .ItemIndex = 0,
+                                               .Owner = 0xFFFFFFFF,
+                                               .X = int16_t(at.x + 12),
+                                               .Y = int16_t(at.y),
+                                               .Z = int16_t(at.z + 12),
+                                               .HasY = true},
+                                     true);
             return;
         }
-        const NodeHandle item = app.Ground.BoxView(41);
+        const NodeHandle item = app.OfLogin()->Ground.BoxView(41);
         const Handle<ZqGroundItemTag> tag = item ? item->Get<ZqGroundItemTag>() : Handle<ZqGroundItemTag>();
         if (!tag || tag->Tintable.empty()) return;
         seen.GroundModel = tag->Model;

@@ -19,12 +19,9 @@ float Steadiness(float before, float here, float after) {
     return ratio * ratio;
 }
 
-// The gradient at a texel of the 4 x 4 block, and how much of an edge it is.
-vec3 EdgeAt(vec3 texels[16], int index) {
-    float here = Luma(texels[index]);
-    vec2 before = vec2(Luma(texels[index - 1]), Luma(texels[index - 4]));
-    vec2 after = vec2(Luma(texels[index + 1]), Luma(texels[index + 4]));
-    return vec3(after - before, Steadiness(before.x, here, after.x) + Steadiness(before.y, here, after.y));
+// The gradient at a texel from its four neighbours, and how much of an edge it is.
+vec3 EdgeAt(float here, float left, float below, float right, float above) {
+    return vec3(right - left, above - below, Steadiness(left, here, right) + Steadiness(below, here, above));
 }
 
 // A polynomial fit to Lanczos 2, whose negative lobe deepens as `lobe` shrinks.
@@ -35,17 +32,42 @@ float Kernel(vec2 offset, float lobe) {
     return (1.5625 * base * base - 0.5625) * window * window;
 }
 
+// The twelve texels are named by their place, row by row from the one below the inner four:
+//       b c
+//     e f g h
+//     i j k l
+//       n o
+// Written out, not as an array in a loop: a software renderer keeps an array that a loop indexes in memory.
+#define TAP(name, luma, x, y)                              \
+    vec3 name = Fetch(_Source, corner + ivec2(x, y)).rgb; \
+    float luma = Luma(name)
+#define WEIGHT(name, x, y) sum += vec4(name, 1.0) * Weight(vec2(x, y) - part, across, stretch, lobe)
+
+float Weight(vec2 offset, vec2 across, vec2 stretch, float lobe) {
+    vec2 turned = vec2(dot(offset, across), dot(offset, vec2(-across.y, across.x)));
+    return Kernel(turned * stretch, lobe);
+}
+
 void main() {
     vec2 spot = vUv * vec2(textureSize(_Source, 0)) - 0.5;
     ivec2 corner = ivec2(floor(spot));
     vec2 part = spot - vec2(corner);
-    vec3 texels[16];
-    for (int i = 0; i < 16; ++i) {
-        texels[i] = Fetch(_Source, corner + ivec2(i % 4, i / 4) - 1).rgb;
-    }
+    TAP(b, bLuma, 0, -1);
+    TAP(c, cLuma, 1, -1);
+    TAP(e, eLuma, -1, 0);
+    TAP(f, fLuma, 0, 0);
+    TAP(g, gLuma, 1, 0);
+    TAP(h, hLuma, 2, 0);
+    TAP(i, iLuma, -1, 1);
+    TAP(j, jLuma, 0, 1);
+    TAP(k, kLuma, 1, 1);
+    TAP(l, lLuma, 2, 1);
+    TAP(n, nLuma, 0, 2);
+    TAP(o, oLuma, 1, 2);
 
-    vec3 edge = mix(mix(EdgeAt(texels, 5), EdgeAt(texels, 6), part.x),
-                    mix(EdgeAt(texels, 9), EdgeAt(texels, 10), part.x), part.y);
+    vec3 edge = mix(mix(EdgeAt(fLuma, eLuma, bLuma, gLuma, jLuma), EdgeAt(gLuma, fLuma, cLuma, hLuma, kLuma), part.x),
+                    mix(EdgeAt(jLuma, iLuma, fLuma, kLuma, nLuma), EdgeAt(kLuma, jLuma, gLuma, lLuma, oLuma), part.x),
+                    part.y);
     vec2 across = dot(edge.xy, edge.xy) < 1.0 / 32768.0 ? vec2(1.0, 0.0) : normalize(edge.xy);
     float sharpness = edge.z * edge.z * 0.25;
     float diagonal = 1.0 / max(abs(across.x), abs(across.y));
@@ -53,14 +75,20 @@ void main() {
     float lobe = mix(0.5, 0.21, sharpness);
 
     vec4 sum = vec4(0.0);
-    for (int i = 0; i < 16; ++i) {
-        if (i == 0 || i == 3 || i == 12 || i == 15) continue;
-        vec2 offset = vec2(i % 4, i / 4) - 1.0 - part;
-        vec2 turned = vec2(dot(offset, across), dot(offset, vec2(-across.y, across.x)));
-        sum += vec4(texels[i], 1.0) * Kernel(turned * stretch, lobe);
-    }
-    vec3 least = min(min(texels[5], texels[6]), min(texels[9], texels[10]));
-    vec3 most = max(max(texels[5], texels[6]), max(texels[9], texels[10]));
+    WEIGHT(b, 0.0, -1.0);
+    WEIGHT(c, 1.0, -1.0);
+    WEIGHT(e, -1.0, 0.0);
+    WEIGHT(f, 0.0, 0.0);
+    WEIGHT(g, 1.0, 0.0);
+    WEIGHT(h, 2.0, 0.0);
+    WEIGHT(i, -1.0, 1.0);
+    WEIGHT(j, 0.0, 1.0);
+    WEIGHT(k, 1.0, 1.0);
+    WEIGHT(l, 2.0, 1.0);
+    WEIGHT(n, 0.0, 2.0);
+    WEIGHT(o, 1.0, 2.0);
+    vec3 least = min(min(f, g), min(j, k));
+    vec3 most = max(max(f, g), max(j, k));
     outColor = vec4(clamp(sum.rgb / sum.a, least, most), 1.0);
 }
 

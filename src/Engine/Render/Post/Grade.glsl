@@ -1,7 +1,7 @@
 // From the linear scene to sRGB, pixel for pixel: bloom, colour adjustments, tone mapping and gamma.
 
 #pragma shader Post/Grade
-#pragma keywords BLOOM COLORS TONE_MAP
+#pragma keywords BLOOM COLORS TONE_MAP GAMMA
 
 #include "Engine/Render/Post/FullScreen.glsl"
 
@@ -46,7 +46,11 @@ void main() {
 #ifdef TONE_MAP
     color = ToneMapped(color);
 #endif
-    outColor = vec4(LinearToSrgb(pow(clamp(color, 1e-8, 1.0), vec3(_Curve.z))), source.a);
+    color = clamp(color, 0.0, 1.0);
+#ifdef GAMMA
+    color = pow(max(color, 1e-8), vec3(_Curve.z));
+#endif
+    outColor = vec4(LinearToSrgb(color), source.a);
 }
 
 #endif

@@ -39,9 +39,12 @@ void main() {
     // The spiral turns in a pattern of 3 x 3 cells, which the blur then averages away.
     float turn = (float((cell.x % 3 + cell.y % 3 * 3) * 4 % 9) + 0.5) / 9.0;
     float sum = 0.0;
+    // Each sample turns on by the golden angle: one turn of a vector a sample, in place of a sine and a cosine.
+    vec2 direction = vec2(cos(turn * 6.2831853), sin(turn * 6.2831853));
+    const vec2 step = vec2(cos(GoldenAngle), sin(GoldenAngle));
     for (int i = 0; i < Samples; ++i) {
-        float angle = float(i) * GoldenAngle + turn * 6.2831853;
-        vec2 offset = vec2(cos(angle), sin(angle)) * reach * (float(i) + turn) / float(Samples);
+        vec2 offset = direction * reach * (float(i) + turn) / float(Samples);
+        direction = vec2(direction.x * step.x - direction.y * step.y, direction.y * step.x + direction.x * step.y);
         ivec2 other = clamp(pixel + ivec2(round(offset)), ivec2(0), ivec2(uScreen.xy) - 1);
         vec3 toOther = PointAt(other) - center;
         float squared = dot(toOther, toOther);

@@ -13,6 +13,7 @@ constexpr uint16_t BloomFirstLevel = 1;
 constexpr uint16_t GradeBloom = 1;
 constexpr uint16_t GradeColors = 2;
 constexpr uint16_t GradeToneMap = 4;
+constexpr uint16_t GradeGamma = 8;
 
 /// The Halton sequence, which fills 0..1 evenly however early it is cut off.
 float Halton(uint32_t index, uint32_t base) {
@@ -60,11 +61,17 @@ Vec2 PostChain::Jitter(const PostRequest& request) const {
 }
 
 void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth) {
-    _occlusion.Ensure({(color.Size() + 1) / 2, TextureFormat::R8});
+    // Measured, smoothed and only then enlarged: the two steps that read many neighbours see a quarter of the pixels.
+    const TextureShape half{(color.Size() + 1) / 2, TextureFormat::R8};
+    _occlusion.Ensure(half);
+    _smoothedOcclusion.Ensure(half);
     FullScreenPass(programs, "Post/Occlusion").Input("_Depth", depth).DrawTo(_occlusion);
     FullScreenPass(programs, "Post/OcclusionBlur")
         .Input("_Depth", depth)
         .Input("_Occlusion", _occlusion)
+        .DrawTo(_smoothedOcclusion);
+    FullScreenPass(programs, "Post/OcclusionApply")
+        .Input("_Occlusion", _smoothedOcclusion)
         .Blend(BlendFactor::Zero, BlendFactor::SrcColor)
         .DrawTo(color);
 }
@@ -141,13 +148,14 @@ GpuTexture& PostChain::Bloom(ProgramCache& programs, const BloomSettings& settin
 void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& output) {
     const bool blooms = effects.Bloom.Intensity > 0;
     const bool adjusts = effects.Adjustments != ColorAdjustments() || effects.Balance != WhiteBalance();
+    const float gamma = 1 / std::max(1 + effects.GammaOffset, 0.01f);
+    // Each step that would change no pixel is left out of the shader.
     const uint16_t keywords = (blooms ? GradeBloom : 0) | (adjusts ? GradeColors : 0) |
-                              (effects.Tone == ToneMapping::Neutral ? GradeToneMap : 0);
+                              (effects.Tone == ToneMapping::Neutral ? GradeToneMap : 0) | (gamma != 1 ? GradeGamma : 0);
     GpuTexture& glow = blooms ? Bloom(programs, effects.Bloom, color) : color;
 
     const ColorAdjustments& adjustments = effects.Adjustments;
     const Vec3 balance = ConeResponse(WhitePoint({})) / ConeResponse(WhitePoint(effects.Balance));
-    const float gamma = 1 / std::max(1 + effects.GammaOffset, 0.01f);
     FullScreenPass(programs, "Post/Grade", keywords)
         .Input("_Source", color)
         .Input("_Bloom", glow)
@@ -157,8 +165,16 @@ void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTex
 }
 
 void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& output) {
-    FullScreenPass(programs, "Post/SmaaEdges").Input("_Source", color).DrawTo(Sized(_edges, color.Size()));
-    FullScreenPass(programs, "Post/SmaaWeights").Input("_Edges", _edges).DrawTo(Sized(_weights, color.Size()));
+    // The first two steps write only pixels on an edge, and the last only those that it changes: clearing and copying
+    // cost far less than a shader over every pixel.
+    const auto cleared = [](GpuTexture& target, Vec2i size) -> GpuTexture& {
+        Sized(target, size).BindAsTarget();
+        GlContext::Current()->ClearColor({0, 0, 0, 0});
+        return target;
+    };
+    FullScreenPass(programs, "Post/SmaaEdges").Input("_Source", color).DrawTo(cleared(_edges, color.Size()));
+    FullScreenPass(programs, "Post/SmaaWeights").Input("_Edges", _edges).DrawTo(cleared(_weights, color.Size()));
+    color.CopyTo(output);
     FullScreenPass(programs, "Post/SmaaBlend").Input("_Source", color).Input("_Weights", _weights).DrawTo(output);
 }
 

@@ -49,6 +49,7 @@ private:
     void Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output);
 
     GpuTexture _occlusion;
+    GpuTexture _smoothedOcclusion;
     std::array<GpuTexture, 2> _history;
     std::optional<CameraView> _historyView;
     uint32_t _resolves = 0;

@@ -26,7 +26,9 @@ void main() {
     vec3 below = At(0, -1);
     vec2 contrast = vec2(Contrast(center, left), Contrast(center, below));
     vec2 edges = step(Threshold, contrast);
-    if (edges != vec2(0.0)) {
+    // The target starts cleared, and a software renderer skips the rest for a block of pixels that all leave here.
+    if (edges == vec2(0.0)) discard;
+    {
         vec2 around = max(vec2(Contrast(center, At(1, 0)), Contrast(center, At(0, 1))),
                           vec2(Contrast(left, At(-2, 0)), Contrast(below, At(0, -2))));
         around = max(around, contrast);

@@ -10,7 +10,8 @@
 
 uniform sampler2D _Edges;
 
-const int LongestSearch = 32;
+// As far as the technique searches at its high quality, which the cameras ask for.
+const int LongestSearch = 16;
 // How much of its blend the end of a real corner keeps.
 const float CornerRounding = 0.25;
 
@@ -54,6 +55,8 @@ vec2 Weights(ivec2 pixel, ivec2 along) {
 void main() {
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     vec2 edges = Fetch(_Edges, pixel).rg;
+    // As in step 1: most pixels are on no edge, and the cleared target holds their weights already.
+    if (edges == vec2(0.0)) discard;
     outColor = vec4(0.0);
     if (edges.g > 0.5) outColor.rg = Weights(pixel, ivec2(1, 0));
     if (edges.r > 0.5) outColor.ba = Weights(pixel, ivec2(0, 1));

@@ -48,9 +48,10 @@ vec3 SharpHistory(vec2 uv) {
     return sum.rgb / sum.a;
 }
 
-// A Gaussian fit to the Blackman-Harris window.
-float Window(vec2 offset) {
-    return exp(-2.29 * dot(offset, offset));
+// A Gaussian fit to the Blackman-Harris window, along one axis: the window of an offset is the product of its two
+// axes', so that nine taps need six exponentials and not nine.
+vec3 Window(vec3 offsets) {
+    return exp(-2.29 * offsets * offsets);
 }
 
 void main() {
@@ -64,13 +65,18 @@ void main() {
     vec3 least = vec3(1.0);
     vec3 most = vec3(-1.0);
     float depth = 1.0;
+    // The offsets of the three columns and the three rows from the sample's spot.
+    vec2 middle = vec2(nearest) + 0.5 - spot;
+    vec3 wideX = Window(middle.x + vec3(-1.0, 0.0, 1.0));
+    vec3 wideY = Window(middle.y + vec3(-1.0, 0.0, 1.0));
+    vec3 narrowX = Window((middle.x + vec3(-1.0, 0.0, 1.0)) * enlargement.x);
+    vec3 narrowY = Window((middle.y + vec3(-1.0, 0.0, 1.0)) * enlargement.y);
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
             ivec2 pixel = nearest + ivec2(x, y);
             vec4 color = vec4(Encode(Fetch(_Source, pixel).rgb), 1.0);
-            vec2 offset = vec2(pixel) + 0.5 - spot;
-            wide += color * Window(offset);
-            narrow += color * Window(offset * enlargement);
+            wide += color * (wideX[x + 1] * wideY[y + 1]);
+            narrow += color * (narrowX[x + 1] * narrowY[y + 1]);
             least = min(least, color.rgb);
             most = max(most, color.rgb);
             depth = min(depth, Fetch(_Depth, pixel).r);

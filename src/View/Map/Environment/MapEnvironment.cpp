@@ -21,6 +21,15 @@
 namespace zq {
 namespace {
 
+/// The options that change what the map shows, in one number: a change of any of them applies the look anew.
+uint64_t OptionsKey(const EnvOptions& o) {
+    const auto bits = [](uint64_t value, int at) { return value << at; };
+    return bits(uint8_t(o.mode), 0) | bits(o.ssao, 8) | bits(o.waterReflections, 9) | bits(o.foliageWind, 10) |
+           bits(uint8_t(ZqEnvironment::EffectiveSeason()), 11) | bits(uint8_t(o.snowfall), 19) | bits(o.dayNight, 27) |
+           bits(uint32_t(o.dayNightMinutes) & 0xfffff, 28) | bits(o.denseGrass, 48) | bits(o.modernMaterials, 49) |
+           bits(uint8_t(o.antiAliasing), 50);
+}
+
 /// While no time is fixed, the sky moves in steps of five real seconds.
 constexpr float StepSeconds = 5;
 /// The time of day of the looks without a clock.
@@ -166,7 +175,16 @@ void MapEnvironment::Update(const Camera* camera) {
     const EnvMode mode = ZqEnvironment::Mode();
     // The look sets the anti-aliasing of the camera that the view hands in to be drawn.
     Camera* drawing = const_cast<Camera*>(camera);
-    if (_remasterMode != mode || (drawing && drawing->Smoothing != MapRemaster::EffectiveAntiAliasing())) {
+    // The options may have been loaded without being applied, as at start-up: the globals follow them here, and with
+    // them ambient occlusion and the post-processing of the look.
+    const uint64_t key = OptionsKey(ZqEnvironment::Options());
+    const bool optionsChanged = _optionsKey != key;
+    if (optionsChanged) {
+        ZqEnvironment::ApplyGlobals();
+        _optionsKey = key;
+    }
+    if (optionsChanged || _remasterMode != mode ||
+        (drawing && drawing->Smoothing != MapRemaster::EffectiveAntiAliasing())) {
         if (_remasterMode != mode) {
             // A new look shows its own materials on what is already loaded.
             ApplyGrassLayers(mode);
@@ -195,6 +213,7 @@ void MapEnvironment::Unload() {
     _hd.UndoHdSwaps();
     _remaster.RemasterUnload();
     _remasterMode.reset();
+    _optionsKey.reset();
     if (const NodeHandle fill = MapRemaster::FillLight()) fill->SetActive(false);
     _water.Unload();
     _foliage.Unload();

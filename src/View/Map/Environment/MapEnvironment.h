@@ -123,6 +123,8 @@ private:
     DenseGrass _grass;
     MapRemaster _remaster;
     std::optional<EnvMode> _remasterMode;
+    /// The options that the globals were last applied for, packed (`OptionsKey`).
+    std::optional<uint64_t> _optionsKey;
     MapHd _hd;
     MapDecor _decor;
     MapShips _ships;

@@ -1,0 +1,106 @@
+#include "ReferencePass.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "Budget.h"
+
+namespace zq {
+namespace {
+
+constexpr int PassesPerRun = 8;
+
+GLuint Compile(GLenum stage, const char* text) {
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) throw std::runtime_error("the reference pass does not compile");
+    return shader;
+}
+
+}  // namespace
+
+DrawCost ReferencePass(Vec2i size) {
+    // One triangle over the target, as the renderer's own full-screen passes draw it.
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, Compile(GL_VERTEX_SHADER,
+                                    "#version 300 es\n"
+                                    "out vec2 uv;\n"
+                                    "void main() {\n"
+                                    "    uv = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0;\n"
+                                    "    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);\n"
+                                    "}\n"));
+    glAttachShader(program, Compile(GL_FRAGMENT_SHADER,
+                                    "#version 300 es\n"
+                                    "precision highp float;\n"
+                                    "uniform sampler2D source;\n"
+                                    "in vec2 uv;\n"
+                                    "out vec4 color;\n"
+                                    "void main() { color = texture(source, uv); }\n"));
+    glLinkProgram(program);
+
+    // A picture with something in it, so that nothing can be skipped as uniform.
+    std::vector<uint32_t> pixels(size_t(size.x) * size_t(size.y));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint32_t(i * 2654435761u) | 0xff000000u;
+    GLuint textures[2];
+    glGenTextures(2, textures);
+    for (const GLuint texture : textures) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glUniform1i(glGetUniformLocation(program, "source"), 0);
+    const auto passes = [](int count) {
+        for (int pass = 0; pass < count; ++pass)
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        glFinish();
+    };
+    passes(2);
+    const DrawCost best = BestDrawCost([&] { passes(PassesPerRun); }, 7) / PassesPerRun;
+
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(2, textures);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteProgram(program);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return best;
+}
+
+DrawCost BestDrawCost(const std::function<void()>& work, int runs) {
+    DrawCost best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    for (int run = 0; run < runs; ++run) {
+        const double cpu = ProcessCpuMs();
+        best.WallMs = std::min(best.WallMs, BestWallMs(work, 1));
+        best.CpuMs = std::min(best.CpuMs, ProcessCpuMs() - cpu);
+    }
+    return best;
+}
+
+}  // namespace zq

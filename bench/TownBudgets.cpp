@@ -1,0 +1,153 @@
+// A frame of the home town as a player meets it: the whole client drawn at 1280x720 with the offscreen driver, a crowd
+// of 200 monsters around the avatar, at the Low preset and at the default one. Frame times are counted in reference
+// passes measured in the same run, so that the budget speaks of work and not of this machine's speed.
+
+#include <algorithm>
+#include <chrono>
+
+#include "App/Core/ZqGameApp.h"
+#include "App/Integrity/ZqIntegrity.h"
+#include "App/Play/OptionsLink.h"
+#include "App/Startup/LoadingGate.h"
+#include "Budget.h"
+#include "Game/World/WorldModel.h"
+#include "ReferencePass.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/SampleGame.h"
+#include "Support/e2e/InProcessClient.h"
+#include "Support/server/LocalServer.h"
+
+namespace zq {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr Vec2i Size{1280, 720};
+constexpr int Crowd = 200;
+/// Frames after a change, before any is counted: new shadows, programs and textures settle in them.
+constexpr int SettleFrames = 40;
+constexpr int CountedFrames = 80;
+
+/// Frame times of each preset, in milliseconds, in the order drawn.
+struct TownFrames {
+    std::vector<double> Low;
+    std::vector<double> Default;
+    std::string Failure;
+};
+
+/// Enters the world, brings the crowd and counts frames at each preset in turn.
+class TownRun {
+public:
+    TownRun(LocalServer& server, TownFrames& frames) : _server(server), _frames(frames) {}
+
+    void Frame(ZqGameApp& app) {
+        const auto now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - _last).count();
+        _last = now;
+        if (std::chrono::duration<double>(now - _began).count() > 300) {
+            _frames.Failure = Format("stuck in step {0}", _step);
+            return app.App.Quit(1);
+        }
+        switch (_step) {
+            case 0:  // in the world, with the crowd on its way
+                if (!app.Gate.WorldComplete || !app.Local() || !app.Login()) return;
+                _server.Server->Command(Format("/monster crowd {0} {1}", app.LoadedMap, Crowd));
+                ++_step;
+                return;
+            case 1:  // every monster in sight, at Low
+                if (Monsters(app) < Crowd) return;
+                app.PlayerOptions.ApplyGraphics(GraphicsOptions::ForDesktop(GraphicsPreset::Low));
+                _counted = 0;
+                ++_step;
+                return;
+            case 2:
+                if (Count(ms, _frames.Low)) {
+                    app.PlayerOptions.ApplyGraphics(GraphicsOptions::ForDesktop(GraphicsOptions::DefaultPreset()));
+                    _counted = 0;
+                    ++_step;
+                }
+                return;
+            case 3:
+                if (Count(ms, _frames.Default)) app.App.Quit(0);
+                return;
+        }
+    }
+
+private:
+    static int Monsters(ZqGameApp& app) {
+        return int(std::ranges::count_if(app.Login()->Model.Entities(),
+                                         [](const EntityRef& entity) { return entity->Kind == ObjKind::Monster; }));
+    }
+
+    /// True once enough frames are counted.
+    bool Count(double ms, std::vector<double>& into) {
+        if (++_counted > SettleFrames) into.push_back(ms);
+        return int(into.size()) >= CountedFrames;
+    }
+
+    LocalServer& _server;
+    TownFrames& _frames;
+    Clock::time_point _began = Clock::now();
+    Clock::time_point _last = Clock::now();
+    int _step = 0;
+    int _counted = 0;
+};
+
+double Median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double ReferenceMs() {
+    OffscreenEngine context(Size);
+    return ReferencePass(Size).WallMs;
+}
+
+}  // namespace
+
+ZQ_BUDGET("town") {
+    LocalServer server;
+    {
+        HeadlessClient maker(server);
+        maker.EnterWorld("town", "secret1", "Towner");
+        maker.Session.Close();
+    }
+    TempDir home;
+    TempDir game;
+    for (const char* name : {"ZqData", "Assets"})
+        std::filesystem::create_directory_symlink(SampleGameFolder() / name, game / name);
+    game.Write("integrity.json",
+               ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+
+    // The machine's fill limit, before and after the client, of which the better counts.
+    double reference = ReferenceMs();
+    TownFrames frames;
+    TownRun run(server, frames);
+    InProcessClient client;
+    client.Arguments = {"--home",  home.Root().string(),
+                        "--data",  game.Root().string(),
+                        "--size",  Format("{0}x{1}", Size.x, Size.y),
+                        "-zqHost", "127.0.0.1",
+                        "-zqPort", std::to_string(server.Server->LoginPort()),
+                        "-zqAuto", "-zqAccount",
+                        "town",    "-zqPassword",
+                        "secret1", "-zqChar",
+                        "Towner"};
+    client.EachFrame = [&](ZqGameApp& app) { run.Frame(app); };
+    const int code = client.Run();
+    if (code != 0 || !frames.Failure.empty()) throw std::runtime_error("the town run failed: " + frames.Failure);
+    reference = std::min(reference, ReferenceMs());
+
+    for (const auto& [name, counted, passes] :
+         {std::tuple("Low", &frames.Low, 10.0), std::tuple("the default preset", &frames.Default, 20.0)}) {
+        const double median = Median(*counted);
+        std::printf("town at %s: median frame %.1f ms (%.1f fps), slowest %.1f ms, reference pass %.3f ms\n", name,
+                    median, 1000 / median, std::ranges::max(*counted), reference);
+        report.AtMostTimes(Format("town: median frame with {0} monsters at {1}, drawn at 1280x720", Crowd, name),
+                           median, reference, passes, "ms");
+        report.AtMostTimes(Format("town: slowest steady frame at {0}, against the median", name),
+                           std::ranges::max(*counted), median, 2, "ms");
+    }
+}
+
+}  // namespace zq

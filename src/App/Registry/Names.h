@@ -1,0 +1,33 @@
+#pragma once
+
+namespace zq {
+
+/// The actions of the command registry. A name is a value of this list, so that asking for one that nobody spelt
+/// the same way does not compile instead of quietly doing nothing. A command takes one number, which most ignore.
+enum class Command : int {
+    BugReport,
+    EndAim,
+    DropHeld,
+    AutofarmStopManual,
+    TrainingStopManual,
+    CancelPendingCast,
+    ForgetPendingActions,
+    /// Keeps the current target on a digit key; the argument is the slot, 0 to 8.
+    RememberTarget,
+    /// Selects the target kept on a slot, when it is still in the world and alive.
+    RecallTarget,
+    /// Steps through the kept targets; the argument is the direction, 1 or -1.
+    CycleTargets,
+};
+
+/// The questions of the query registry; a question that nobody answers is false.
+enum class Query : int {
+    PointerOverHud,
+    CastPending,
+    AvatarCannotAct,
+    NpcTradeOpen,
+    AimingForce,
+    AimingSkill,
+};
+
+}  // namespace zq

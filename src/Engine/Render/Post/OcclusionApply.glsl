@@ -1,0 +1,15 @@
+// Darkens the scene by the smoothed obscurance, enlarged to the scene's size. The result multiplies the scene.
+
+#pragma shader Post/OcclusionApply
+
+#include "Engine/Render/Post/FullScreen.glsl"
+
+#ifdef FRAGMENT
+
+uniform sampler2D _Occlusion;
+
+void main() {
+    outColor = vec4(vec3(textureLod(_Occlusion, vUv, 0.0).r), 0.0);
+}
+
+#endif

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Base/Signal.h"
+#include "Engine/Canvas/Element.h"
+#include "Game/Presentation/ZqChatRules.h"
+#include "UI/Kit/ZqUiWindow.h"
+
+namespace zq {
+
+class CombatModel;
+class InputField;
+class ZqHud;
+
+/// The chat of the running session: the strip at the bottom left with the input field and the last lines, and the
+/// chat window with four tabs whose filters the player edits and which are saved across runs. Lines from other
+/// people are escaped before they go into the coloured log. Owned by the HUD.
+class HudChat {
+public:
+    static constexpr float WindowW = 316, WindowH = 300;
+
+    explicit HudChat(ZqHud& hud);
+
+    void Update(CombatModel& combat);
+    void Layout();
+    void Forget() { _chatSeen = -1; }
+
+    void SetChatTab(int tab);
+    void ToggleChatFilter();
+    void ToggleChatBit(int bit);
+    void SetChatOpen(bool open);
+    void ToggleChatWindow() { SetChatOpen(!ChatOpen); }
+    bool ChatFocused() const;
+    void FocusChat();
+    void BlurChat();
+    void SetInput(std::string_view text);
+    void CaretToEndAfterFocus();
+    void OnEndEdit(const std::string& text);
+    /// The text shown in the window's log or the strip, whichever is in use.
+    std::string ShownText() const;
+
+    int ChatTab = 0;
+    ZqChatRules::Masks ChatMasks = ZqChatRules::StartMasks;
+    bool ChatOpen = false;
+    std::unique_ptr<ZqUiWindow> Strip;
+    std::unique_ptr<ZqUiWindow> Window;
+    InputField* Input = nullptr;
+    ElementHandle FilterPopup;
+
+private:
+    void BuildTabs();
+    void RefreshChatFilter();
+    std::string LineText(const CombatModel& combat, size_t index, const std::string& ownName) const;
+
+    ZqHud& _hud;
+    ElementHandle _stripLog;
+    ElementHandle _log;
+    std::vector<ElementHandle> _tabs;
+    std::map<int, ElementHandle> _filterChecks;
+    ElementHandle _filterTitle;
+    int _chatSeen = -1;
+    int _streamersSeen = 0;
+    int _caretToEnd = 0;
+    std::string _text;
+    Subscription _editEnded;
+};
+
+}  // namespace zq

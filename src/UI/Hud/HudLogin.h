@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zq {
+
+class CanvasImage;
+class CombatModel;
+class LocalPlayer;
+class Step3Model;
+class WorldModel;
+class ZqStreamers;
+class ZqBadges;
+class Camera;
+class CharacterView;
+struct WorldEntity;
+
+/// What the HUD shows of one login, and what its buttons and fields ask of that login. The login's features fill it
+/// and hand it to the HUD, which keeps it until the next login replaces it; an unset pointer or function is simply
+/// not shown or not called.
+/// They are looked up every frame, so that what a login replaces (its map, its avatar) is never held.
+struct HudLogin {
+    /// The session is in the world (and the combat model exists).
+    std::function<bool()> InWorld;
+    CombatModel* Combat = nullptr;
+    Step3Model* Step3 = nullptr;
+    WorldModel* World = nullptr;
+    LocalPlayer* Local = nullptr;
+    const ZqStreamers* Streamers = nullptr;
+    const ZqBadges* Badges = nullptr;
+
+    /// The world view's pieces that the HUD follows: its camera, the avatar's view and an entity's view.
+    std::function<const Camera*()> WorldCamera;
+    std::function<const CharacterView*()> AvatarView;
+    std::function<const CharacterView*(const WorldEntity&)> ViewOf;
+
+    /// The selected character's name and race-sex, and the avatar's serial.
+    std::function<std::string()> OwnName;
+    std::function<int()> OwnRaceSex;
+    std::function<uint32_t()> AvatarSerial;
+    /// The entity under the pointer.
+    std::function<const WorldEntity*()> Hover;
+    /// A player's guild (0 and 0xFFFFFFFF for none), its name when known, and the ask for an unknown one.
+    std::function<uint32_t(const WorldEntity&)> GuildOf;
+    std::function<std::optional<std::string>(uint32_t)> GuildNameOf;
+    std::function<void(uint32_t)> WantGuildInfo;
+    /// The own guild's name, empty outside one, and its emblem layers (0xFFFFFFFF for none).
+    std::function<std::string()> OwnGuild;
+    std::function<std::pair<uint32_t, uint32_t>(uint32_t guild)> GuildEmblemOf;
+    std::function<std::pair<uint32_t, uint32_t>()> OwnEmblem;
+    /// The honour rank of a player, the own one for none (255 for none).
+    std::function<int(const WorldEntity*)> HonorRankOf;
+    /// The own grade icon cell, -1 for none.
+    std::function<int()> OwnGradeIcon;
+    /// Draws one emblem layer (0 the back, 1 the mark) of a code into an image.
+    std::function<void(CanvasImage&, int layer, uint32_t code)> EmblemLayer;
+    /// The ridden battle unit's figures (HP, max HP, FP, max FP, SP, max SP, DP, max DP), none otherwise.
+    std::function<std::vector<int>()> GaugeOverride;
+
+    struct Requests {
+        /// A typed chat line; what it returns stays in the field.
+        std::function<std::string(const std::string&)> SubmitChat;
+        std::function<void()> ToggleInventory;
+        std::function<void()> ToggleOptions;
+        std::function<void()> OpenGameMenu;
+        std::function<void()> ToggleCashShop;
+        std::function<void()> ToggleAuction;
+        std::function<void()> OpenWiki;
+    } Ask;
+};
+
+}  // namespace zq

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "App/Core/Features.h"
+#include "Base/Bytes.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+/// One login's scope, context and features, made without a controller: a run context, answers about the scopes that
+/// the test sets itself, and the two run topics that a login's features use. `NewLogin` replaces the login as the
+/// controller does: the old one is retired at once and destroyed at the next `NewLogin` or with the fixture.
+class LoginFixture {
+public:
+    /// The answers about the scopes; null and false until the test sets them.
+    struct Scopes final : ScopeHost {
+        ZqWorldView* World() const override { return WorldView; }
+        ZqHud* Hud() const override { return nullptr; }
+        SessionScope* Login() const override { return Current; }
+        MapScope* Map() const override { return Entry; }
+        bool MapReady() const override { return Ready; }
+
+        ZqWorldView* WorldView = nullptr;
+        SessionScope* Current = nullptr;
+        MapScope* Entry = nullptr;
+        bool Ready = false;
+    };
+
+    explicit LoginFixture(INetLog& log);
+    LoginFixture(const LoginFixture&) = delete;
+    LoginFixture& operator=(const LoginFixture&) = delete;
+    ~LoginFixture();
+
+    /// Retires the current login, if any, and makes the next with its features.
+    SessionScope& NewLogin();
+    /// Hands a zone message to the dispatcher, as the session does.
+    void Zone(ZqOp op, const Bytes& body);
+
+    SessionScope& Login() { return *_login; }
+    LoginFeatures& Features() { return *_login->Features; }
+    int Generation() const { return _generation; }
+
+    AppContext App;
+    Scopes Answers;
+    EffectHooks Effects{App, Answers};
+    ZoneDispatch Dispatch{App, Answers};
+    LoginServices Services{Effects, Dispatch};
+
+private:
+    std::unique_ptr<SessionScope> _login;
+    std::vector<std::unique_ptr<SessionScope>> _retired;
+    int _generation = 0;
+};
+
+}  // namespace zq

@@ -1,0 +1,130 @@
+// Everything of the sample game that the HUD names: layout elements, sprites, texts in both languages and the digit
+// sheet. A missing one would draw nothing, so a broken widget would otherwise pass unseen.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "Game/Presentation/ZqChatRules.h"
+#include "Game/Presentation/ZqDigitSheet.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Platform/Files.h"
+#include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
+#include "UI/Hud/HudMobFrame.h"
+#include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiSkin.h"
+
+namespace zq {
+namespace {
+
+struct Named {
+    std::string_view Class;
+    std::vector<std::string_view> Ids;
+};
+
+const Named Layouts[] = {
+    {"CGUIGaugeExpWindow",
+     {"hp_gauge", "fp_gauge", "sp_gauge", "gauge_text", "dp_gauge", "level", "hfs_toggle", "combat_orb"}},
+    {"CGUIHotKeyBoard",
+     {"side_left", "side_right", "cash_sale_notice", "passthrough_left", "passthrough_right", "exp_fill", "exp_strip",
+      "exp_text", "toggle_auto_attack", "toggle_walk_run", "toggle_peace_combat", "btn_inventory", "btn_options",
+      "btn_game_system", "btn_shop", "btn_chat"}},
+    {"CGUISelectedMobInfoWin", {"hp_gauge", "name", "subtitle", "level_lights"}},
+    {"CGUISelectedCharWin", {"hp_gauge", "bar_bg", "name"}},
+    {"CGUIChatInputWindow", {}},
+    {"CGUIChatWindow", {"top_strip", "bottom_strip", "close_button", "filter_button"}},
+};
+
+class SampleGameHud : public testing::Test {
+protected:
+    ConsoleCapture _console;
+    GameData _data{{"--data", SampleGameFolder().string()}};
+    ZqUiSkin _skin{SampleGameFolder() / "Assets" / "out", false};
+
+    void TearDown() override { ZqUi::Defs.clear(); }
+    bool HasSprite(const ZqSpriteRef& ref) { return _skin.Get(ref) != nullptr; }
+};
+
+TEST_F(SampleGameHud, EveryLayoutHasTheElementsTheHudNamesWithTheirSprites) {
+    for (const Named& layout : Layouts) {
+        SCOPED_TRACE(layout.Class);
+        const Json* def = ZqUi::LoadDef(layout.Class);
+        ASSERT_NE(def, nullptr);
+        std::set<std::string> ids;
+        for (const Json& element : (*def)["elements"].Items()) {
+            ids.insert(element.Str("id"));
+            const ZqSpriteRef ref = ZqSpriteRef::From(element["sprite"]);
+            if (element.Has("sprite")) EXPECT_TRUE(HasSprite(ref)) << element.Str("id") << " " << ref.ToString();
+            for (const JsonMember& state : element["states"].Members())
+                EXPECT_TRUE(HasSprite(ZqSpriteRef::From(state.Value))) << element.Str("id") << " " << state.Key;
+        }
+        for (const std::string_view id : layout.Ids)
+            EXPECT_TRUE(ids.contains(std::string(id))) << id;
+    }
+    const Json& lights = (*ZqUi::LoadDef("CGUISelectedMobInfoWin"))["elements"][2];
+    ASSERT_EQ(lights.Str("id"), "level_lights");
+    EXPECT_EQ(lights["list"].Size(), 7u);
+    for (const Json& light : lights["list"].Items())
+        EXPECT_TRUE(HasSprite(ZqSpriteRef::From(light["sprite"])));
+}
+
+TEST_F(SampleGameHud, EverySpriteTheCodeAddressesIsThere) {
+    const ZqSpriteRef named[] = {{1, 1, 0},  {1, 1, 1},  {1, 1, 2},  {1, 9, 2},  {1, 9, 3},  {4, 2, 5},
+                                 {4, 2, 6},  {4, 7, 3},  {4, 7, 5},  {4, 7, 6},  {4, 7, 7},  {4, 7, 8},
+                                 {4, 11, 3}, {4, 11, 4}, {4, 11, 5}, {4, 11, 6}, {4, 16, 4}, {4, 16, 5},
+                                 {4, 16, 6}, {4, 16, 7}, {4, 16, 8}, {4, 16, 9}};
+    for (const ZqSpriteRef& ref : named)
+        EXPECT_TRUE(HasSprite(ref)) << ref.ToString();
+    for (int frame = 7; frame <= 29; ++frame)
+        EXPECT_TRUE(HasSprite({4, 9, frame})) << frame;
+    // The grade icons are 24 x 24 cells, 8 to a row.
+    EXPECT_EQ(_skin.Size(4, 7, 3), Vec2(192, 48));
+    // The orb's sheets divide into whole cells.
+    EXPECT_EQ(_skin.Size(4, 17, 0), Vec2(480, 80));
+    EXPECT_EQ(_skin.Size(4, 17, 1), Vec2(440, 40));
+}
+
+TEST_F(SampleGameHud, EveryTextTheHudUsesExistsInEnglishAndUkrainian) {
+    std::vector<int> game{ZqChatRules::TabText.begin(), ZqChatRules::TabText.end()};
+    for (const int text : ZqChatRules::FilterText) {
+        if (text > 0) game.push_back(text);
+    }
+    for (int tab = 0; tab < ZqChatRules::Tabs; ++tab)
+        game.push_back(ZqChatRules::FilterTitleText + tab);
+    game.insert(game.end(), std::begin(HudMobFrame::GradeTips), std::end(HudMobFrame::GradeTips));
+    game.insert(game.end(), std::begin(HudMobFrame::SpeciesTips), std::end(HudMobFrame::SpeciesTips));
+    game.insert(game.end(), {HudMobFrame::AggressiveTip, 65, 66, 67, 68, 0, 1, 2, 3089, 3090, 2643, 2642, 3091});
+    const int own[] = {900010, 900011, 900018, 900019, 900020, 900021, 900022, 900040, 900041, 900042, 905400, 906600};
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        for (const int id : game) {
+            EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
+            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
+        }
+        for (const int id : own)
+            EXPECT_TRUE(ZqLang::Text(id)) << id;
+    }
+}
+
+TEST_F(SampleGameHud, TheDigitSheetIsASixteenBitPictureOfTheRightSize) {
+    const Path file = SampleGameFolder() / "Assets" / "client" / "Effect" / "effectfont.dds";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto sheet = ZqDigitSheet::Decode(Files::ReadBytes(file));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->Width, 512);
+    EXPECT_EQ(sheet->Height, 256);
+    // Something is drawn in the first digit's cell and nothing right of the words' band ends.
+    int lit = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 20; ++x)
+            lit += sheet->Rgba[(static_cast<size_t>(y) * 512 + static_cast<size_t>(x)) * 4 + 3] != 0;
+    }
+    EXPECT_GT(lit, 40);
+    EXPECT_EQ(sheet->Rgba[(static_cast<size_t>(70) * 512 + 300) * 4 + 3], 0);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,118 @@
+// The sample game's character creation pages, read by the lobby itself: every class has its strengths, and every
+// text of the pages keeps to its rect in each language, at the desktop's and the phone's scales.
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Label.h"
+#include "Engine/Input/InputSystem.h"
+#include "Support/Game/GameData.h"
+#include "Support/SampleGame.h"
+#include "Support/UI/FakeLobbyHost.h"
+#include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiSkin.h"
+#include "UI/Lobby/ZqLobby.h"
+
+namespace zq {
+namespace {
+
+/// Every label below `root` that sets more than fits its rect, by its text.
+std::vector<std::string> Overflowing(const Element& root) {
+    std::vector<std::string> found;
+    const std::function<void(const Element&)> visit = [&](const Element& element) {
+        if (const Label* label = element.As<Label>(); label && !label->Text().empty() && label->Fit().Overflows)
+            found.push_back(label->Text());
+        for (size_t at = 0; at < element.ChildCount(); ++at)
+            visit(element.Child(at));
+    };
+    visit(root);
+    return found;
+}
+
+class SampleGameLobby : public testing::Test {
+protected:
+    /// A lobby in the language on the class page, the UI drawn `scale` pixels to the unit as a phone would.
+    void Open(std::string_view language, float scale) {
+        ZqLang::Set(language);
+        _lobby.reset();
+        _ui = std::make_unique<ZqUi>(_skin, "ZQ UI", 10, ZqUi::FontFace(SampleGameFolder() / "Assets" / "client"));
+        _ui->SetScale(scale);
+        _host.Session->State = SessionState::CharSelect;
+        _lobby = std::make_unique<ZqLobby>(_host, *_ui);
+        _lobby->Update();
+        _lobby->Start();
+        _lobby->ClickCreate();
+    }
+    void Frame() {
+        _now += 1.0 / 60;
+        _input.Settle();
+        _canvases.Frame(_now);
+    }
+    const Element& Panel(std::string_view name) { return *_ui->Screen.FindDeep(name); }
+
+    GameData _data{{"--data", SampleGameFolder().string()}};
+    InputSystem _input;
+    CanvasSystem _canvases{&_input};
+    ZqUiSkin _skin{SampleGameFolder() / "Assets" / "out", false};
+    FakeLobbyHost _host;
+    std::unique_ptr<ZqUi> _ui;
+    std::unique_ptr<ZqLobby> _lobby;
+    double _now = 0;
+};
+
+TEST_F(SampleGameLobby, EveryClassShowsItsOwnStrengths) {
+    _canvases.SetScreenSize({1280, 720});
+    Open("en", 1);
+    std::set<std::vector<float>> seen;
+    for (int race = 0; race < 3; ++race) {
+        _lobby->ChooseRace(race);
+        _lobby->RaceOk();
+        for (int button = 0; button < (race == 2 ? 3 : 4); ++button) {
+            _lobby->ChooseClass(button);
+            SCOPED_TRACE(_lobby->ClassCode());
+            std::vector<float> fills;
+            for (int gauge = 0; gauge < 12; ++gauge)
+                fills.push_back(_lobby->GaugeFill(gauge));
+            EXPECT_GT(*std::ranges::max_element(fills), 0.5f) << "a class is good at something";
+            EXPECT_LE(*std::ranges::max_element(fills), 1);
+            seen.insert(fills);
+        }
+        _lobby->AttributeCancel();
+    }
+    EXPECT_EQ(seen.size(), 11u) << "no two classes alike";
+}
+
+TEST_F(SampleGameLobby, TheCreationPagesTextsKeepToTheirRectsInEachLanguageAndOnThePhone) {
+    struct Case {
+        std::string_view Language;
+        Vec2i Screen;
+        float Scale;
+    };
+    // The desktop, a phone of 720 pixels and one of 1080, whose glyphs round to other widths.
+    const Case cases[] = {{"en", {1024, 640}, 1},      {"uk", {1024, 640}, 1},        {"en", {1280, 720}, 1.125f},
+                          {"uk", {1280, 720}, 1.125f}, {"en", {2400, 1080}, 1.6875f}, {"uk", {2400, 1080}, 1.6875f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("{0} at {1}", c.Language, c.Scale));
+        _canvases.SetScreenSize(c.Screen);
+        Open(c.Language, c.Scale);
+        for (int race = 0; race < 3; ++race) {
+            _lobby->ChooseRace(race);
+            Frame();
+            EXPECT_FALSE(_lobby->RaceDescription().empty());
+            EXPECT_EQ(Overflowing(Panel("CGUISelectRace text")), std::vector<std::string>{}) << race;
+            _lobby->RaceOk();
+            for (int button = 0; button < (race == 2 ? 3 : 4); ++button) {
+                _lobby->ChooseClass(button);
+                Frame();
+                EXPECT_EQ(Overflowing(Panel("CGUISelectAttribute")), std::vector<std::string>{}) << _lobby->ClassCode();
+            }
+            _lobby->AttributeCancel();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zq

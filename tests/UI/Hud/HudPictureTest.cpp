@@ -1,0 +1,148 @@
+// The HUD drawn over a small scene at the screen sizes the game supports, in English and Ukrainian: the gauges, the
+// bar, the target frame, the chat with other people's lines, the system log, damage digits and names. The pictures go
+// to ZQ_TEST_SHOTS when it is set; the test reads back a few places that must be drawn.
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Render/Primitives.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "Support/Engine/TestEngine.h"
+#include "Support/Game/GameData.h"
+#include "Support/SampleGame.h"
+#include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudDamage.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiSkin.h"
+#include "View/Characters/CharacterView.h"
+
+namespace zq {
+namespace {
+
+struct Screen {
+    Vec2i Size;
+    std::string_view Language;
+};
+
+class HudPicture : public testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        ZqLang::Set(GetParam().Language);
+        HudDamage::ForgetForTests();
+        Engine.AddCamera({0, 3, -9}, {0, 1.5f, 0});
+        Engine.AddSun();
+        Engine.AddMesh(Primitives::Cube(), LitMaterial(Color::FromBytes(86, 128, 70, 255)),
+                       {.Position = {0, -0.5f, 12}, .Scale = {60, 1, 60}});
+        Avatar = Body({0, 0, 0}, Color::FromBytes(70, 110, 190, 255));
+        Hud = std::make_unique<ZqHud>(Skin, "DejaVu Sans");
+        Hud->ClientRoot = SampleGameFolder() / "Assets" / "client";
+        HudLogin login;
+        login.InWorld = [] { return true; };
+        login.Combat = &Combat;
+        login.World = &World;
+        login.OwnName = [] { return std::string("Marta"); };
+        login.WorldCamera = [this] { return Camera::Main(Engine.GetScene()).Get(); };
+        login.AvatarView = [this] { return Avatar.Get(); };
+        login.ViewOf = [this](const WorldEntity& e) -> const CharacterView* {
+            const auto found = Views.find(e.Key());
+            return found == Views.end() ? nullptr : found->second.Get();
+        };
+        Hud->Bind(std::move(login));
+    }
+    void TearDown() override {
+        Hud.reset();
+        ZqUi::Defs.clear();
+        HudDamage::ForgetForTests();
+        ZqLang::Set("en");
+    }
+
+    Handle<CharacterView> Body(Vec3 at, Color colour) {
+        const NodeHandle node = Engine.GetScene().Create("view");
+        node->SetPosition(at);
+        Engine.AddMesh(Primitives::Capsule(), LitMaterial(colour),
+                       {.Position = at + Vec3(0, 0.9f, 0), .Scale = {0.7f, 0.9f, 0.7f}});
+        return node->Add<CharacterView>();
+    }
+
+    EntityRef Add(ObjKind kind, uint32_t serial, std::string name, Vec3 at, Color colour) {
+        World.OnAppear({.Kind = kind, .Serial = serial});
+        EntityRef entity = World.TryGet(kind, serial);
+        entity->Name = std::move(name);
+        Views[entity->Key()] = Body(at, colour);
+        return entity;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Engine.Frames(1);
+            _now += 1.0 / 60;
+            Hud->Frame(1.0f / 60, _now);
+        }
+    }
+
+    GameData _data{{"--data", SampleGameFolder().string()}};
+    OffscreenEngine Engine{GetParam().Size};
+    InputSystem Input{Engine};
+    CanvasSystem Canvases{Engine, Input};
+    ZqUiSkin Skin{SampleGameFolder() / "Assets" / "out", false};
+    Handle<CharacterView> Avatar;
+    std::map<uint64_t, Handle<CharacterView>> Views;
+    double _now = 0;
+
+    GameClock Clock;
+    WorldModel World{Clock};
+    CombatModel Combat{World, Clock, [] { return int64_t{0}; }};
+    std::unique_ptr<ZqHud> Hud;
+};
+
+TEST_P(HudPicture, AFightingPlayerSeesPointsTargetChatAndNumbers) {
+    Combat.Hp = 150, Combat.MaxHp = 200, Combat.Fp = 60, Combat.MaxFp = 120, Combat.Sp = 90, Combat.MaxSp = 90;
+    Combat.Dp = 40, Combat.MaxDp = 100, Combat.Level = 12, Combat.ExpRate = 4567, Combat.SelfSerial = 1;
+    Add(ObjKind::Player, 7, "Oksana", {2.5f, 0, 3}, Color::FromBytes(200, 120, 150, 255));
+    const EntityRef snapper =
+        Add(ObjKind::Monster, 8, "Dune Snapper", {-2.5f, 0, 4}, Color::FromBytes(220, 100, 60, 255));
+    snapper->HpRate = 6200;
+    Combat.Target = snapper;
+    Combat.OnChat(
+        {.Type = 1, .SenderSerial = 7, .Sender = "Oksana", .Text = "\u041F\u0440\u0438\u0432\u0456\u0442! <b>x</b>"});
+    Combat.OnChat({.Type = 3, .SenderSerial = 9, .Sender = "Ivo", .Text = "Pull the snapper to the well"});
+    Combat.OnChat({.Type = 2, .SenderSerial = 7, .Sender = "Oksana", .Text = "Meet me at the gate"});
+    Combat.Message("You cannot log out in battle.");
+    Frames(2);
+    Combat.Popups.Add({.Kind = CombatKind::Monster, .Serial = 8, .Text = DamageText::From(128, false), .Style = 2});
+    Combat.Popups.Add({.Text = DamageText::From(17, false), .OnSelf = true});
+    Frames(12);
+    const Vec2i size = GetParam().Size;
+    const Image shot = Engine.Shot(Format("hud-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    // Rows of the picture run from the bottom. The HP bar is red at the top left.
+    const auto at = [&](int x, int yDown) { return shot.At(x, size.y - 1 - yDown); };
+    const Color32 hp = at(80, 14);
+    EXPECT_GT(hp.R, 150) << int(hp.R) << " " << int(hp.G) << " " << int(hp.B);
+    EXPECT_LT(hp.G, 110);
+    // The target frame's panel sits at the top centre and its HP bar is red.
+    const Color32 target = at(size.x / 2 - 80, 33 + 63);
+    EXPECT_GT(target.R, 150) << int(target.R) << " " << int(target.G) << " " << int(target.B);
+    // The chat strip holds lines of bright text above it.
+    int bright = 0;
+    for (int y = size.y - 180; y < size.y - 100; ++y) {
+        for (int x = 10; x < 300; ++x)
+            bright += Brightness(at(x, y)) > 200;
+    }
+    EXPECT_GT(bright, 100);
+    EXPECT_EQ(Hud->Damage->Nums.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudPicture,
+                         testing::Values(Screen{{1280, 720}, "en"}, Screen{{1024, 640}, "en"},
+                                         Screen{{1280, 720}, "uk"}, Screen{{1024, 640}, "uk"}),
+                         [](const testing::TestParamInfo<Screen>& info) {
+                             return Format("{0}x{1}{2}", info.param.Size.x, info.param.Size.y,
+                                           info.param.Language == "uk" ? "Ukrainian" : "English");
+                         });
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,189 @@
+// The HUD root and its widgets on the sample game's layouts and sprites, fed by a combat model.
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/World/WorldModel.h"
+#include "Platform/Settings.h"
+#include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
+#include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudSystemLog.h"
+#include "UI/Hud/HudTargetFrame.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiSkin.h"
+
+namespace zq {
+namespace {
+
+class HudTest : public testing::Test {
+protected:
+    void SetUp() override {
+        _canvases.SetScreenSize(_screen);
+        Make();
+    }
+    void TearDown() override {
+        Hud.reset();
+        ZqUi::Defs.clear();
+    }
+
+    void Make() {
+        Hud.reset();
+        Hud = std::make_unique<ZqHud>(_skin, "DejaVu Sans");
+        Hud->Log = &Log;
+        HudLogin login;
+        login.InWorld = [this] { return InWorld; };
+        login.Combat = &Combat;
+        login.World = &World;
+        login.OwnName = [] { return std::string("Marta"); };
+        login.GaugeOverride = [this]() -> std::vector<int> {
+            if (Throw) throw std::runtime_error("unit figures are gone");
+            return {};
+        };
+        Hud->Bind(std::move(login));
+    }
+
+    void Frames(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            _now += 1.0 / 60;
+            _canvases.Frame(_now);
+            Hud->Frame(1.0f / 60, _now);
+        }
+    }
+
+    ChatLine Line(uint8_t type, std::string sender, std::string text, uint32_t serial = 77) {
+        return {.Type = type, .SenderSerial = serial, .Sender = std::move(sender), .Text = std::move(text)};
+    }
+
+    Vec2i _screen{1280, 720};
+    GameData _data{{"--data", SampleGameFolder().string()}};
+    InputSystem _input;
+    CanvasSystem _canvases{&_input};
+    ZqUiSkin _skin{SampleGameFolder() / "Assets" / "out", false};
+    double _now = 0;
+
+    MemoryLog Log;
+    GameClock Clock;
+    WorldModel World{Clock};
+    int64_t NowMs = 0;
+    CombatModel Combat{World, Clock, [this] { return NowMs; }};
+    bool InWorld = true;
+    bool Throw = false;
+    std::unique_ptr<ZqHud> Hud;
+};
+
+TEST_F(HudTest, AWidgetThatThrowsLogsOnceAndTheOthersKeepUpdating) {
+    Throw = true;
+    Frames(5);
+    EXPECT_EQ(Hud->FailedWidgets(), (std::set<std::string, std::less<>>{"gauges"}));
+    EXPECT_EQ(Log.CountAt(NetLogLevel::Error), 1) << Log.Text();
+    EXPECT_TRUE(Log.Has("gauges: unit figures are gone"));
+    // The widgets after the failing one still run every frame.
+    Combat.OnChat(Line(1, "Ivo", "still here"));
+    Combat.Target = std::make_shared<WorldEntity>(WorldEntity{.Kind = ObjKind::Monster, .Serial = 5, .Name = "Hog"});
+    Frames(3);
+    EXPECT_NE(Hud->Chat->ShownText().find("still here"), std::string::npos);
+    EXPECT_TRUE(Hud->Target->Mob->Visible());
+    EXPECT_EQ(Log.CountAt(NetLogLevel::Error), 1);
+}
+
+TEST_F(HudTest, TheRootShowsOnlyInTheWorldAndHideUiKeepsWidgetsUpdating) {
+    Frames();
+    EXPECT_TRUE(Hud->Visible());
+    InWorld = false;
+    Frames();
+    EXPECT_FALSE(Hud->Visible());
+    InWorld = true;
+    Hud->HideUi = true;
+    Combat.Hp = 150;
+    Combat.MaxHp = 200;
+    Combat.OnChat(Line(1, "Ivo", "behind the curtain"));
+    Frames();
+    EXPECT_FALSE(Hud->Visible());
+    EXPECT_NE(Hud->Chat->ShownText().find("behind the curtain"), std::string::npos);
+}
+
+TEST_F(HudTest, OtherPeoplesChatIsColouredButItsMarkupIsText) {
+    Combat.SelfSerial = 1;
+    Combat.OnChat(Line(2, "Ivo", "<color=red>big</color> news"));
+    Combat.OnChat(Line(1, "Oksana", "\u041F\u0440\u0438\u0432\u0456\u0442 <b>"));
+    Frames();
+    const std::string shown = Hud->Chat->ShownText();
+    EXPECT_NE(shown.find("<color=#10DD10>[From]Ivo: \u2039color=red\u203Abig\u2039/color\u203A news</color>"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Oksana: \u041F\u0440\u0438\u0432\u0456\u0442 \u2039b\u203A"), std::string::npos) << shown;
+}
+
+TEST_F(HudTest, TheStripShowsTheLastSixLinesAndTheWindowItsTabsLines) {
+    for (int i = 0; i < 8; ++i)
+        Combat.OnChat(Line(i % 2 ? 3 : 1, "P", "line " + std::to_string(i)));
+    Frames();
+    std::string shown = Hud->Chat->ShownText();
+    EXPECT_EQ(shown.find("line 1<"), std::string::npos);
+    EXPECT_NE(shown.find("line 2"), std::string::npos);
+    EXPECT_NE(shown.find("line 7"), std::string::npos);
+    Hud->ToggleChatWindow();
+    Hud->Chat->SetChatTab(1);
+    Frames();
+    shown = Hud->Chat->ShownText();
+    EXPECT_TRUE(Hud->ChatWindowOpen());
+    EXPECT_NE(shown.find("[Party]P: line 1"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("line 2"), std::string::npos) << shown;
+}
+
+TEST_F(HudTest, TabFiltersSurviveARestartAndLockedBitsStay) {
+    Hud->Chat->SetChatTab(1);
+    Hud->Chat->ToggleChatBit(1);  // the party tab's own bit is locked
+    EXPECT_FALSE(Settings::Current().HasKey("zq.chatmode"));
+    Hud->Chat->ToggleChatBit(0);
+    EXPECT_EQ(Settings::Current().GetString("zq.chatmode"), "16383,35,36,40");
+    Make();
+    EXPECT_EQ(Hud->Chat->ChatMasks, (ZqChatRules::Masks{16383, 35, 36, 40}));
+}
+
+TEST_F(HudTest, SystemLinesShowTheNewestFourFadingOut) {
+    for (int i = 0; i < 5; ++i)
+        Combat.Message("refused " + std::to_string(i));
+    Frames();
+    const std::string shown = Hud->System->ShownText();
+    EXPECT_EQ(shown.find("refused 0"), std::string::npos);
+    EXPECT_NE(shown.find("<color=#CC1F0000>refused 1</color>"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("<color=#CC1F00FF>refused 4</color>"), std::string::npos) << shown;
+    for (int i = 0; i < 4 * 60; ++i)
+        Frames();
+    EXPECT_EQ(Hud->System->ShownText(), "");
+}
+
+TEST_F(HudTest, TheTargetFrameShowsTheSelectionWithItsLevelColour) {
+    Combat.Level = 1;
+    Combat.Target = std::make_shared<WorldEntity>(
+        WorldEntity{.Kind = ObjKind::Monster, .Serial = 9, .RecIndex = 0, .Name = "Dune Snapper", .HpRate = 5000});
+    Frames();
+    EXPECT_TRUE(Hud->Target->Mob->Visible());
+    EXPECT_FALSE(Hud->Target->CharWin->Visible());
+    EXPECT_EQ(Hud->Target->MobFrame->MobLightsShown, 2);
+    EXPECT_FALSE(Hud->Target->MobFrame->MobIconsShown.empty());
+    const std::vector<std::string> icons = Hud->Target->MobFrame->MobIconsShown;
+    Frames();
+    EXPECT_EQ(Hud->Target->MobFrame->MobIconsShown, icons);
+    Combat.Target = nullptr;
+    Frames();
+    EXPECT_FALSE(Hud->Target->Mob->Visible());
+}
+
+TEST_F(HudTest, WindowsPushedOffTheScreenComeBack) {
+    Frames();
+    Hud->Target->Mob->SetPos({1200, 700});
+    Hud->ClampWindows();
+    EXPECT_EQ(Hud->Target->Mob->Pos(), Vec2(1280 - 232, 720 - 98));
+    Hud->Target->Mob->SetPos({1280 - 232 + 0.4f, 10});
+    Hud->ClampWindows();
+    EXPECT_FLOAT_EQ(Hud->Target->Mob->Pos().y, 10);
+}
+
+}  // namespace
+}  // namespace zq
