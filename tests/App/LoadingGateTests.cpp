@@ -3,6 +3,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Startup/FrameSteadiness.h"
 #include "App/Startup/LoadingGate.h"
+#include "App/Startup/WarmupLink.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
