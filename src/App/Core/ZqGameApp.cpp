@@ -174,9 +174,10 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     const auto scope = ZqProf::S("world");
     Entry.UpdateWorld();
     PlayerOptions.Frame();
+    // The in-world screen runs after every other update of the frame, on what the login bound to it.
     if (Hud) {
-        const bool inWorld = _login && _login->Session.State == SessionState::InWorld;
-        Hud->SetVisible(inWorld && !KeysStep.HideUi);
+        Hud->HideUi = KeysStep.HideUi;
+        Hud->Frame(static_cast<float>(unscaled), realNow);
     }
 }
 
