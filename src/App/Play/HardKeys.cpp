@@ -61,7 +61,8 @@ void KeyActions::HardKeys() {
         const int64_t now = login->Session.NowMs();
         if (now - _altGuardMs < AltPageGapMs || !character) return;
         for (int digit = 1; digit <= 5; ++digit) {
-            if (!keys->VkHeld(VkDigit1 + digit - 1)) continue;
+            const int32_t vk = VkDigit1 + digit - 1;
+            if (!keys->VkHeld(vk) && !keys->VkDown(vk)) continue;
             character->HotBar.SetPage(digit - 1);
             _altGuardMs = now;
             _app.Keys.KeyNote(Format("Alt+{0}", digit));
