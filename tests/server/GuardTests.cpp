@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <semaphore>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -291,6 +296,51 @@ TEST(ServerGuard, LoginsThatLeaveWhileTheirPasswordsAreCheckedLeaveNothingBehind
     }));
     SqlDatabase db(server.State / StateDatabase::FileName);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM accounts WHERE name = 'gone'"), 1);
+}
+
+TEST(ServerGuard, TwoFirstLoginsOfOneNewAccountAreBothLetIn) {
+    // The digests wait until both logins have found no account; opened on the way out too, so that a failed
+    // assertion leaves no worker waiting for ever.
+    struct Hold {
+        std::counting_semaphore<> Open{0};
+        std::atomic<int> Begun = 0;
+        ~Hold() { Open.release(8); }
+    } hold;
+    LocalServer server;
+    server.With([&](ServerContext& context, ServerFeatures&) {
+        context.Aside = [aside = context.Aside, &hold](std::function<void()> work, std::function<void()> then) {
+            aside(
+                [work = std::move(work), &hold] {
+                    ++hold.Begun;
+                    hold.Open.acquire();
+                    work();
+                },
+                std::move(then));
+        };
+    });
+    std::vector<std::unique_ptr<RawClient>> logins;
+    for (int i = 0; i < 2; ++i) {
+        auto& login = *logins.emplace_back(std::make_unique<RawClient>(server.Server->LoginPort()));
+        login.Send(ZqLoginOp::CryptKeyRequest);
+        const auto key = ZqWire::Read<_crypty_key_inform_locl>(login.NextOf(ZqLoginOp::CryptKeyInform).Body);
+        login.Write(ZqLogin::BuildLoginRequest("twice", "pw", key));
+    }
+    ASSERT_TRUE(Eventually([&] { return hold.Begun == 2; }));
+    hold.Open.release(8);
+    // The one whose account came second is checked against the first one's: its password is right, and the
+    // account is in use by the other.
+    std::vector<int> codes;
+    std::vector<uint32_t> serials;
+    for (auto& login : logins) {
+        const auto result = ZqWire::Read<_login_account_result_locl>(login->NextOf(ZqLoginOp::LoginResult).Body);
+        codes.push_back(result.byRetCode);
+        serials.push_back(result.dwAccountSerial);
+    }
+    std::ranges::sort(codes);
+    EXPECT_EQ(codes, (std::vector<int>{0, ZqLogin::AccountInUseCode}));
+    EXPECT_EQ(serials[0], serials[1]);
+    SqlDatabase db(server.State / StateDatabase::FileName);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM accounts WHERE name = 'twice'"), 1);
 }
 
 TEST(ServerGuard, ConsoleAnswersOneLineAndCloses) {
