@@ -11,6 +11,7 @@
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/WarFeature.h"
+#include "App/Features/WindowsFeature.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/AuraTicks.h"
 #include "App/Play/Autopilot.h"
@@ -44,6 +45,8 @@ namespace zq {
 struct LoginServices {
     EffectHooks& Effects;
     ZoneDispatch& Zone;
+    /// What the player arranged of the play windows, kept from one login to the next.
+    ZqWindowLayout& WindowLayout;
 };
 
 /// The controller's topics, for the whole run. They work on the controller's scopes as they come and go; while they
@@ -72,7 +75,8 @@ struct RunFeatures {
     ShipSoundPlayer ShipSounds{App};
     OptionsLink PlayerOptions{App};
     BugReportFeature Bug{App, Zone};
-    LoginServices Services{Effects, Zone};
+    ZqWindowLayout WindowLayout;
+    LoginServices Services{Effects, Zone, WindowLayout};
 };
 
 /// The features of one login, made once its models are wired and destroyed with it.
@@ -92,6 +96,7 @@ struct LoginFeatures {
     GroundItems Ground{Login};
     DeathSounds Deaths{Login, Run.Effects};
     TargetMemory Targets{Login};
+    WindowsFeature Windows{Login, Run.WindowLayout};
 };
 
 /// The features of one map entry, made with its avatar.
