@@ -18,40 +18,112 @@ MAY_USE = {layer: set(CLIENT[: index + 1]) for index, layer in enumerate(CLIENT)
     "server": {"Base", "Platform", "Protocol", "Net", "Game", "server"},
 }
 
+# Within a layer, folders that the shared parts below them must not reach.
+NARROWED = {
+    "UI/Common": ("UI/Windows", "UI/Hud"),
+    "UI/Kit": ("UI/Windows", "UI/Hud"),
+}
+
+# The controller and the list of features are for the controller's own folders; a feature takes its scope's
+# context. Tests may include them too, since they are not checked here.
+CONTROLLER = ("App/Core/ZqGameApp.h", "App/Core/Features.h")
+CONTROLLER_FOLDERS = ("App/Core/", "App/Startup/", "App/Shell/", "Tours/")
+# Topics of the run that still take the whole controller. This list only shrinks: a new file may not join it.
+CONTROLLER_BOUND = {
+    "App/Features/BugReportFeature.cpp",
+    "App/Lobby/LobbyLink.cpp",
+    "App/Play/Autopilot.cpp",
+    "App/Play/HardKeys.cpp",
+    "App/Play/KeyActions.cpp",
+    "App/Play/OptionsLink.cpp",
+    "App/Play/PointerInput.cpp",
+    "App/Play/RememberedPositions.cpp",
+    "App/Play/ShipSoundPlayer.cpp",
+    "App/Play/TimedQuit.cpp",
+    "App/Session/MapArrival.cpp",
+    "App/Session/SessionQueries.cpp",
+    "App/Session/WorldEntry.cpp",
+}
+
 # These stay in .cpp files, so that headers are cheap to include.
 HEAVY_LIBRARIES = re.compile(r"<(SDL|GLES|EGL|curl/|openssl/|bullet/|bt[A-Z]|tiny_gltf|ft2build|pcre2|zlib|boost/|nlohmann/)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"][^>"]+)')
 
 
-def problem_with(include, layer, is_client_header):
+def problem_with(include, layer, is_client_header, source=""):
     if include.startswith("<"):
         if is_client_header and HEAVY_LIBRARIES.match(include):
             return "a third-party header belongs in a .cpp file"
         return None
-    target = include[1:].split("/")[0]
+    name = include[1:]
+    target = name.split("/")[0]
     if target == "..":
         return "includes are written from the source root"
     if target in MAY_USE and target not in MAY_USE[layer]:
         return f"{layer} may not include {target}"
+    for folder, barred in NARROWED.items():
+        if source.startswith(folder + "/"):
+            for other in barred:
+                if name.startswith(other + "/"):
+                    return f"{folder} may not include {other}"
+    if name in CONTROLLER and source and not source.startswith(CONTROLLER_FOLDERS) and source not in CONTROLLER_BOUND:
+        return f"only {', '.join(f.rstrip('/') for f in CONTROLLER_FOLDERS)} may include {name}; a feature takes its context"
     return None
 
 
-def problems_in(path, layer):
+def problems_in(path, layer, root):
     is_client_header = layer in CLIENT and path.suffix == ".h"
+    source = path.relative_to(root).as_posix()
     for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         match = INCLUDE.match(line)
-        if match and (problem := problem_with(match[1], layer, is_client_header)):
+        if match and (problem := problem_with(match[1], layer, is_client_header, source)):
             yield f"{path.relative_to(ROOT)}:{number}: {problem}"
 
 
+# Includes that the rules must refuse or let pass, checked on every run so that a rule cannot quietly stop working:
+# (layer, including file, include, refused).
+RULE_CASES = [
+    ("UI", "UI/Hud/ZqHud.cpp", '"App/Core/ZqGameApp.h"', True),
+    ("UI", "UI/Windows/Mail/MailWindow.cpp", '"App/Features/MailFeature.h"', True),
+    ("UI", "UI/Common/ItemCell.h", '"UI/Windows/Mail/MailWindow.h"', True),
+    ("UI", "UI/Common/ItemCell.cpp", '"UI/Hud/ZqHud.h"', True),
+    ("UI", "UI/Kit/ZqUi.cpp", '"UI/Hud/HudBinding.h"', True),
+    ("UI", "UI/Hud/ZqHud.cpp", '"UI/Common/ItemCell.h"', False),
+    ("UI", "UI/Windows/Mail/MailWindow.cpp", '"UI/Kit/ZqUi.h"', False),
+    ("App", "App/Features/MailFeature.cpp", '"App/Core/ZqGameApp.h"', True),
+    ("App", "App/Play/NewTopic.cpp", '"App/Core/Features.h"', True),
+    ("App", "App/Session/WorldEntry.h", '"App/Core/ZqGameApp.h"', True),
+    ("App", "App/Features/MailFeature.cpp", '"App/Core/LoginContext.h"', False),
+    ("App", "App/Core/Scopes.cpp", '"App/Core/Features.h"', False),
+    ("App", "App/Startup/AppStartup.cpp", '"App/Core/ZqGameApp.h"', False),
+    ("App", "App/Shell/ClientMain.cpp", '"App/Core/ZqGameApp.h"', False),
+    ("Tours", "Tours/ZqTours.cpp", '"App/Core/Features.h"', False),
+]
+
+
+def rules_hold():
+    wrong = [
+        f"rule case {source} including {include}: expected {'refused' if refused else 'allowed'}"
+        for layer, source, include, refused in RULE_CASES
+        if (problem_with(include.rstrip("\""), layer, source.endswith(".h"), source) is not None) != refused
+    ]
+    for line in wrong:
+        print(line)
+    return not wrong
+
+
 def main():
-    folders = [ROOT / "src" / layer for layer in CLIENT] + [ROOT / "devkit" / tool for tool in DEVKIT]
+    if not rules_hold():
+        return 1
+    folders = [(ROOT / "src" / layer, ROOT / "src") for layer in CLIENT] + [
+        (ROOT / "devkit" / tool, ROOT / "devkit") for tool in DEVKIT
+    ]
     problems = [
         problem
-        for folder in folders
+        for folder, root in folders
         for path in sorted(folder.rglob("*"))
         if path.suffix in (".h", ".cpp")
-        for problem in problems_in(path, folder.name)
+        for problem in problems_in(path, folder.name, root)
     ]
     for problem in problems:
         print(problem)

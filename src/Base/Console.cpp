@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "Base/Text.h"
+
 namespace zq {
 namespace {
 
@@ -32,7 +34,9 @@ void TellListeners(ConsoleState& state, Severity severity, std::string_view text
 
 }  // namespace
 
-void Console::Write(Severity severity, std::string_view text) {
+void Console::Write(Severity severity, std::string_view raw) {
+    // A damaged file name or message must not break the line or turn the log into binary.
+    const std::string text = EscapeControlBytes(raw);
     const std::string line = severity == Severity::Info ? Format("{0}\n", text) : Format("{0}: {1}\n", severity, text);
     ConsoleState& state = State();
     const std::lock_guard lock(state.Mutex);

@@ -158,4 +158,28 @@ std::optional<float> ParseFloat(std::string_view text) {
     return ParseReal<float>(text);
 }
 
+std::string EscapeControlBytes(std::string_view text) {
+    const auto control = [](char byte) {
+        const auto code = static_cast<unsigned char>(byte);
+        return (code < 0x20 && byte != '\t') || code == 0x7F;
+    };
+    if (std::ranges::none_of(text, control)) return std::string(text);
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (const char byte : text) {
+        if (!control(byte)) {
+            escaped += byte;
+        } else if (byte == '\n') {
+            escaped += "\\n";
+        } else if (byte == '\r') {
+            escaped += "\\r";
+        } else {
+            constexpr std::string_view Hex = "0123456789ABCDEF";
+            const auto code = static_cast<unsigned char>(byte);
+            escaped.append("\\x").append(1, Hex[code >> 4]).append(1, Hex[code & 0xF]);
+        }
+    }
+    return escaped;
+}
+
 }  // namespace zq

@@ -46,6 +46,10 @@ bool IsWhiteSpace(char32_t character);
 /// The C0 and C1 control characters and DEL.
 bool IsControl(char32_t character);
 
+/// One line of a log, whatever bytes a damaged name or message brought: the C0 control bytes but the tab, and DEL,
+/// written as "\n", "\r" or "\xNN". The text itself when it has none.
+std::string EscapeControlBytes(std::string_view text);
+
 /// Letters and case cover Latin (with Latin-1 and Extended-A), Greek and Cyrillic.
 bool IsLetter(char32_t character);
 char32_t ToLower(char32_t character);

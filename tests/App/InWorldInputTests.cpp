@@ -138,6 +138,37 @@ TEST_F(InWorldInputTest, EscDropsTheTargetOnceAndNotesIt) {
     EXPECT_EQ(_app.Keys.Entries().size(), notes) << "nothing left to undo notes nothing";
 }
 
+TEST_F(InWorldInputTest, ChordsActWhenTappedInsideOneFrameAndBeatTheirBareKeys) {
+    _app.Input->SetMap(ZqKeyMap::Parse("SKILL_WINDOW=S\nRENDER_SHADOW=CTRL+S\nHIDE_UI=ALT+H\nLOGOUT=ALT+L\n", 0));
+    // Alt goes down and up again around a tap of H, all before the frame looks.
+    _input.PressKey(Key::LeftAlt);
+    _input.TapKey(Key::H);
+    _input.ReleaseKey(Key::LeftAlt);
+    Frame(1);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "HideUi");
+    EXPECT_TRUE(_app.KeysStep.HideUi);
+
+    _input.PressKey(Key::RightCtrl);
+    _input.TapKey(Key::S);
+    Frame(2);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "RenderShadow");
+    EXPECT_TRUE(_app.View.RenderShadows);
+    _input.TapKey(Key::S);
+    Frame(2.2);
+    EXPECT_FALSE(_app.View.RenderShadows) << "held Ctrl, second S";
+    _input.ReleaseKey(Key::RightCtrl);
+    _input.TapKey(Key::S);
+    Frame(3);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "SkillWindow");
+    EXPECT_FALSE(_app.View.RenderShadows);
+
+    _input.PressKey(Key::LeftAlt);
+    _input.TapKey(Key::L);
+    _input.ReleaseKey(Key::LeftAlt);
+    Frame(4);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Logout");
+}
+
 TEST_F(InWorldInputTest, EnterAndEscAnswerTheOpenBoxBeforeTheWorldSeesThem) {
     CanvasSystem canvases{&_input};
     Canvas& canvas = canvases.Create("boxes", 0);

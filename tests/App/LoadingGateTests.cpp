@@ -3,6 +3,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Startup/FrameSteadiness.h"
 #include "App/Startup/LoadingGate.h"
+#include "App/Startup/WarmupLink.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -115,6 +116,30 @@ TEST_F(GateTest, TheAssetLoaderTakesTheLargeBudgetOnlyWhileTheScreenHoldsTheWorl
     EXPECT_FALSE(ZqLoading::Holding);
     EXPECT_FALSE(ZqLoading::Covered);
     EXPECT_EQ(ZqLoading::BudgetMs(), ZqLoading::PlayBudgetMs);
+}
+
+TEST(WarmupLink, WarmsBehindTheWorldsLoadingScreenButNotBehindTheFirstOne) {
+    const ScopedPlatform platform;
+    const CanvasSystem canvases;
+    MemoryLog log;
+    ZqGameApp app(log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false});
+    app.Start();
+    ASSERT_TRUE(app.Gate.Screen);
+    // As at a start whose lobby scene is still loading.
+    app.Gate.LoginScreenAt = -1;
+    app.Gate.Screen->Begin(ZqLoadingScreen::Kind::Lobby);
+    app.Gate.Screen->Update(0.1f);
+    EXPECT_FALSE(app.Warmup.Warming()) << "the first screen waits for the lobby";
+    app.Session()->State = SessionState::MapLoading;
+    app.Frame(0.1, 0.1, 1);
+    ASSERT_EQ(app.Gate.Screen->Current, ZqLoadingScreen::Kind::EnterWorld);
+    EXPECT_TRUE(app.Warmup.Warming());
+    app.Session()->State = SessionState::Offline;
+    app.Gate.LoginScreenAt = 3;
+    app.Gate.Screen->Begin(ZqLoadingScreen::Kind::Lobby);
+    app.Gate.Screen->Update(0.1f);
+    EXPECT_TRUE(app.Warmup.Warming()) << "a later lobby screen, after the login screen was there";
+    ZqLoading::Holding = ZqLoading::Covered = true;
 }
 
 TEST_F(GateTest, OnASlowDeviceThatHitchesEveryFewFramesTheCapStillOpensIt) {

@@ -1,24 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
 #include "Base/Bytes.h"
+#include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 
 namespace zq {
 namespace {
 
-/// A started controller without a zone connection; announcements go straight to the dispatcher.
+/// One login without a controller or a zone connection; announcements go straight to the dispatcher.
 class NoticeTest : public ::testing::Test {
 protected:
-    NoticeTest() {
-        _data.Write("texts.json", R"({"2033": "%s asks to recall you"})");
-        _app.Start();
-    }
+    NoticeTest() { _data.Write("texts.json", R"({"2033": "%s asks to recall you"})"); }
 
-    CombatModel& Combat() { return _app.Login()->Combat; }
-    void Send(ZqOp op, const Bytes& body) { _app.Zone.OnZonePacket(op, ByteView(body.data(), body.size())); }
-    bool Route(ZqOp op, const Bytes& body) { return _app.App.Router.Route(op, ByteView(body.data(), body.size())); }
+    CombatModel& Combat() { return _login.Login().Combat; }
+    void Send(ZqOp op, const Bytes& body) { _login.Zone(op, body); }
+    bool Route(ZqOp op, const Bytes& body) { return _login.App.Router.Route(op, ByteView(body.data(), body.size())); }
 
     static Bytes Sized(std::string_view text) {
         ByteWriter out;
@@ -48,7 +45,7 @@ protected:
 
     GameData _data;
     MemoryLog _log;
-    ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
+    LoginFixture _login{_log};
 };
 
 TEST(NoticeText, TheTickerLeavesOutTheNoticeWordAndTheSender) {
@@ -77,32 +74,32 @@ TEST(NoticeText, LevelUpsLookAndSoundByRace) {
 
 TEST_F(NoticeTest, AWorldMessageStandsWholeInTheChatAndShortInTheTicker) {
     Send({2, 13}, Sized("Notice Admin Double experience tonight"));
-    EXPECT_EQ(_app.OfLogin()->Notices.WorldMessages, 1);
+    EXPECT_EQ(_login.Features().Notices.WorldMessages, 1);
     ASSERT_FALSE(Combat().Chat.empty());
     const ChatLine& line = Combat().Chat.back();
     EXPECT_EQ(line.Type, 240);
     EXPECT_EQ(line.SenderSerial, 0xFFFFFFFFu);
     EXPECT_EQ(line.Sender, "Notice");
     EXPECT_EQ(line.Text, "Notice Admin Double experience tonight");
-    EXPECT_EQ(_app.OfLogin()->Notices.LastTicker, "Double experience tonight");
+    EXPECT_EQ(_login.Features().Notices.LastTicker, "Double experience tonight");
 
     // A length that runs past the body is consumed without effect.
     Bytes broken = Sized("short");
     broken[0] = 200;
     EXPECT_TRUE(Route({2, 13}, broken));
-    EXPECT_EQ(_app.OfLogin()->Notices.WorldMessages, 1);
+    EXPECT_EQ(_login.Features().Notices.WorldMessages, 1);
 }
 
 TEST_F(NoticeTest, ARecallRequestReplacesTheEarlierQuestion) {
     Send({17, 33}, RecallAsk(5, "Ann"));
     Send({17, 33}, RecallAsk(6, "Bob"));
-    EXPECT_EQ(_app.OfLogin()->Notices.RecallAsks, 2);
-    const GameEventPtr event = _app.App.Events.Find(EventKind(2));
+    EXPECT_EQ(_login.Features().Notices.RecallAsks, 2);
+    const GameEventPtr event = _login.App.Events.Find(EventKind(2));
     ASSERT_TRUE(event);
     EXPECT_TRUE(event->Question);
     EXPECT_EQ(event->Text(), "Bob asks to recall you");
-    EXPECT_TRUE(_app.App.Events.RemoveKind(EventKind(2)));
-    EXPECT_FALSE(_app.App.Events.Has(EventKind(2))) << "the first question was replaced, not kept";
+    EXPECT_TRUE(_login.App.Events.RemoveKind(EventKind(2)));
+    EXPECT_FALSE(_login.App.Events.Has(EventKind(2))) << "the first question was replaced, not kept";
 }
 
 TEST_F(NoticeTest, DefencePointsAndLevelUpsReachTheirModelsAndTheLaterHandlers) {
@@ -120,7 +117,7 @@ TEST_F(NoticeTest, DefencePointsAndLevelUpsReachTheirModelsAndTheLaterHandlers) 
     ByteWriter levelUp;
     levelUp.U32(777).U8(20);
     EXPECT_FALSE(Route({11, 1}, levelUp.Take()));
-    EXPECT_EQ(_app.OfLogin()->Notices.LevelUpFxShown, 0);
+    EXPECT_EQ(_login.Features().Notices.LevelUpFxShown, 0);
     EXPECT_FALSE(Route({17, 34}, Bytes(3)));
 }
 
@@ -128,12 +125,12 @@ TEST_F(NoticeTest, TheOwnFanfareWritesNoTextAndAPlayerWithoutGradeSendsNoGmNotic
     Combat().SelfSerial = 99;
     const size_t system = Combat().System.size();
     Send({7, 58}, FanfareOf(99, true));
-    EXPECT_EQ(_app.OfLogin()->Notices.Fanfares, 1);
+    EXPECT_EQ(_login.Features().Notices.Fanfares, 1);
     EXPECT_EQ(Combat().System.size(), system);
     EXPECT_EQ(Combat().Chat.size(), 0u);
 
-    EXPECT_FALSE(_app.OfLogin()->Notices.SendGmChat(10, "hello", "/notice hello"));
-    EXPECT_FALSE(_app.OfLogin()->Notices.SendGmChat(3, "hello", "/x hello"));
+    EXPECT_FALSE(_login.Features().Notices.SendGmChat(10, "hello", "/notice hello"));
+    EXPECT_FALSE(_login.Features().Notices.SendGmChat(3, "hello", "/x hello"));
 }
 
 }  // namespace

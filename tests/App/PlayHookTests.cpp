@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Play/EffectHooks.h"
+#include "App/Play/GroundItems.h"
+#include "App/Play/ShipSoundPlayer.h"
+#include "App/Startup/LoadingGate.h"
+#include "App/Startup/WarmupLink.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Services/ZqMoneyLootFeed.h"

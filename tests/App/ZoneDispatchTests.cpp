@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
 #include "Game/Services/ZqFeatures.h"
 #include "Support/LogCapture.h"

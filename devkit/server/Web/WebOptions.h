@@ -15,6 +15,9 @@ struct WebOptions {
     int LoginPort = 0;  ///< where the relay's "login" channel leads, on loopback
     int ZonePort = 0;   ///< and its "zone" channel
     int TicketSeconds = 600;
+    /// A relay channel on which the game server has said nothing for this long gets a ping, so that the client,
+    /// which gives up on a channel after 45 s of silence, keeps it while the player lingers in the lobby.
+    int RelayPingMs = 15'000;
 };
 
 /// Switches for the faults of real sites, which tests and the console flip while the server runs.

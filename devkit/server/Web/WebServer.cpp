@@ -6,6 +6,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -154,9 +155,35 @@ struct WebServer::Impl {
 
         beast::flat_buffer fromClient;
         std::array<uint8_t, 16384> fromServer{};
+        // The client's keep-alives keep the channel busy towards the server, so beast's own idle pings, which
+        // watch what the client sends, never fire: the relay watches what it sends the client itself.
+        using Clock = std::chrono::steady_clock;
+        const auto pingGap = std::chrono::milliseconds(std::max(Options.RelayPingMs, 1));
+        Clock::time_point lastToClient = Clock::now();
+        asio::steady_timer pinger(*io);
+        bool ended = false;  // every handler runs on this connection's one thread
+        const auto end = [&] {
+            ended = true;
+            pinger.cancel();
+        };
+        std::function<void()> watchSilence = [&] {
+            if (ended) return;
+            pinger.expires_at(lastToClient + pingGap);
+            pinger.async_wait([&](beast::error_code cancelled) {
+                if (cancelled || ended) return;
+                if (Clock::now() - lastToClient < pingGap) return watchSilence();
+                lastToClient = Clock::now();
+                socket.async_ping({}, [&](beast::error_code failed) {
+                    if (!failed) watchSilence();
+                });
+            });
+        };
         std::function<void()> readClient = [&] {
             socket.async_read(fromClient, [&](beast::error_code failed, size_t) {
-                if (failed) return upstream.close();
+                if (failed) {
+                    end();
+                    return upstream.close();
+                }
                 asio::async_write(upstream, fromClient.data(), [&](beast::error_code written, size_t count) {
                     fromClient.consume(count);
                     if (written) return socket.async_close(beast::websocket::close_code::going_away, [](auto) {});
@@ -166,14 +193,19 @@ struct WebServer::Impl {
         };
         std::function<void()> readServer = [&] {
             upstream.async_read_some(asio::buffer(fromServer), [&](beast::error_code failed, size_t count) {
-                if (failed) return socket.async_close(beast::websocket::close_code::normal, [](auto) {});
+                if (failed) {
+                    end();
+                    return socket.async_close(beast::websocket::close_code::normal, [](auto) {});
+                }
                 socket.async_write(asio::buffer(fromServer.data(), count), [&](beast::error_code written, size_t) {
+                    lastToClient = Clock::now();
                     if (!written) readServer();
                 });
             });
         };
         readClient();
         readServer();
+        watchSilence();
         io->run();
     }
 

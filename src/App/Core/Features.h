@@ -7,6 +7,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/BugReportFeature.h"
+#include "App/Features/HudFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
@@ -96,6 +97,7 @@ struct LoginFeatures {
     GroundItems Ground{Login};
     DeathSounds Deaths{Login, Run.Effects};
     TargetMemory Targets{Login};
+    HudFeature Hud{Login, Run.Zone};
     WindowsFeature Windows{Login, Run.WindowLayout};
 };
 

@@ -61,6 +61,9 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     _subscriptions += App.Frame.Add(TickRank::Cursor, "cursor", [this] { Pointer.UpdateCursor(); });
     _subscriptions += App.Frame.Add(TickRank::Shadows, "shadows", [this] { PickShadowCasters(); });
     _subscriptions += App.Frame.Add(TickRank::Automation, "automation", [this] { Automation.Tick(); });
+    // Once the world was reached, the timed quit keeps counting in the lobby, where a session that the server ended
+    // leaves the client.
+    _subscriptions += App.Frame.Add(TickRank::TimedQuit, "timed quit", [this] { Automation.Watch(); });
     // The screen mode and the window's size follow what the player does to the window, also in the lobby.
     _subscriptions += App.Frame.Add(TickRank::Display, "display", [] {
         if (Engine::Exists() && !Engine::Current().IsHeadless()) ZqDisplay::Tick();
@@ -150,7 +153,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
                                  result.Seconds, result.Problem.value_or("")));
         }
     }
-    App.Frame.Run(TickRank::Display, TickRank::Display);
+    App.Frame.Run(TickRank::Display, TickRank::TimedQuit);
 
     if (unscaled > 0.5 && MapReady) {
         const ZqWorldView* world = Entry.World();
@@ -171,9 +174,10 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     const auto scope = ZqProf::S("world");
     Entry.UpdateWorld();
     PlayerOptions.Frame();
+    // The in-world screen runs after every other update of the frame, on what the login bound to it.
     if (Hud) {
-        const bool inWorld = _login && _login->Session.State == SessionState::InWorld;
-        Hud->SetVisible(inWorld && !KeysStep.HideUi);
+        Hud->HideUi = KeysStep.HideUi;
+        Hud->Frame(static_cast<float>(unscaled), realNow);
     }
 }
 

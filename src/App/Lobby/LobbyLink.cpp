@@ -5,8 +5,11 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Session/WorldEntry.h"
+#include "App/Startup/LauncherHold.h"
 #include "App/Startup/LoadingGate.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Game/Launcher/ZqBootstrap.h"
+#include "Game/Text/ZqLang.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 
@@ -30,7 +33,38 @@ void LobbyLink::Create() {
 }
 
 void LobbyLink::Update() {
-    if (_lobby) _lobby->Update();
+    if (!_lobby) return;
+    _lobby->Update();
+    ExplainSecondLogin();
+}
+
+// The launcher signs the player in on the portal and drops the password once it has the play ticket, so the game's
+// own login server asks for it again: the login page says so once, until the player logs in.
+void LobbyLink::ExplainSecondLogin() {
+    const ZqSession* session = _app.Session();
+    const bool waiting = _lobby->Current == ZqLobby::Page::Login && session && session->State == SessionState::Offline;
+    if (_secondLogin && !waiting) {
+        _secondLogin->Close();
+        _secondLogin.reset();
+    }
+    const ZqBootstrap* launcher = _app.Launcher.Launcher();
+    const std::string& account = _app.App.Config.Account;
+    if (_secondLoginExplained || !waiting || !launcher || !launcher->Done() || account.empty() ||
+        !_app.Password.empty())
+        return;
+    _secondLoginExplained = true;
+    constexpr int32_t SecondLoginText = 900218;
+    _secondLogin = ZqUiKit::Message(
+        *_ui, _ui->Screen,
+        ZqLang::F(SecondLoginText,
+                  "Signed in as %s. The game server asks for the password of this account once more: the launcher "
+                  "does not keep it.",
+                  account),
+        5);
+    // Above the title, where it hides neither the title nor the login window.
+    if (Element* note = _secondLogin->Root.Get()) {
+        ZqUi::Place(*note, note->Layout().Position.x, ZqUi::Round(_ui->SH() * 0.04f));
+    }
 }
 
 ZqSession* LobbyLink::CurrentSession() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Lobby/LobbyHost.h"
 
 namespace zq {
@@ -36,11 +37,18 @@ public:
     ZqWorldView* WorldView() override;
     std::optional<int> LastMap(uint32_t serial) override;
 
+    /// The note over the login page after the launcher's sign-in; none once the player logs in.
+    const ZqUiKit::MessageBox* SecondLoginNote() const { return _secondLogin.get(); }
+
 private:
+    void ExplainSecondLogin();
+
     ZqGameApp& _app;
     std::unique_ptr<ZqUiSkin> _skin;
     std::unique_ptr<ZqUi> _ui;
     std::unique_ptr<ZqLobby> _lobby;
+    std::shared_ptr<ZqUiKit::MessageBox> _secondLogin;
+    bool _secondLoginExplained = false;
 };
 
 }  // namespace zq

@@ -64,6 +64,8 @@ public:
         std::vector<ZqRankAuras::In> Wishes(const Scene& scene);
         /// Players whose rank byte is kept; one goes once the world model holds another or none for its key.
         size_t Kept() const { return _rank.size(); }
+        /// What the book keeps of the avatar's own rank.
+        const RankState& Self() const { return _self; }
 
     private:
         std::unordered_map<uint64_t, std::pair<EntityRef, RankState>> _rank;

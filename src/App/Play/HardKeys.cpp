@@ -1,6 +1,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 
 // The keys that work outside the key map: the kept targets on the digits and the hot-bar pages on Tab and
@@ -9,7 +10,7 @@ namespace zq {
 
 namespace {
 
-constexpr int32_t VkTab = 9, VkDigit1 = '1';
+constexpr int32_t VkTab = 9, VkReturn = 13, VkDigit1 = '1';
 
 /// The first of the digits 1 to `last` that went down this frame (1 based), or 0.
 int DigitDown(const ZqInput& keys, int last) {
@@ -45,6 +46,11 @@ void KeyActions::HardKeys() {
             return;
         }
         // Enter belongs to the chat line of the interface.
+        if (!chat && keys->VkDown(VkReturn) && _app.Hud) {
+            _app.Hud->FocusChat();
+            _app.Keys.KeyNote("Enter");
+            return;
+        }
         if (!chat && keys->VkDown(VkTab) && character) {
             character->HotBar.NextPage(1);
             _app.Keys.KeyNote("Tab");
@@ -55,7 +61,8 @@ void KeyActions::HardKeys() {
         const int64_t now = login->Session.NowMs();
         if (now - _altGuardMs < AltPageGapMs || !character) return;
         for (int digit = 1; digit <= 5; ++digit) {
-            if (!keys->VkHeld(VkDigit1 + digit - 1)) continue;
+            const int32_t vk = VkDigit1 + digit - 1;
+            if (!keys->VkHeld(vk) && !keys->VkDown(vk)) continue;
             character->HotBar.SetPage(digit - 1);
             _altGuardMs = now;
             _app.Keys.KeyNote(Format("Alt+{0}", digit));

@@ -14,6 +14,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
+#include "UI/Hud/HudCharNames.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
 #include "View/Sound/ZqSound.h"
@@ -227,6 +229,13 @@ void KeyActions::Pressable(ZqAction action) {
             }
             break;
         case ZqAction::HideUi: HideUi = !HideUi; break;
+        case ZqAction::ChatingMode:
+            if (_app.Hud) _app.Hud->ToggleChatWindow();
+            break;
+        case ZqAction::HideCharName:
+            if (_app.Hud && !(_app.Input && _app.Input->TextFocus))
+                _app.Hud->CharNames->ShowCharNames = !_app.Hud->CharNames->ShowCharNames;
+            break;
         case ZqAction::ChangeBeltKey: ToggleBeltKeys(); break;
         // This client has no observer mode; its keys only say so.
         case ZqAction::ChangeToObserver:

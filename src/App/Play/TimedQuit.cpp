@@ -13,7 +13,13 @@ void TimedQuit::Tick() {
         InWorldSince = now;
         _app.App.Log.Info("app", "in world {0:0.0} s after the start", now - _app.App.StartedAt);
     }
-    if (now - InWorldSince < config.QuitAfter) return;
+    Watch();
+}
+
+void TimedQuit::Watch() {
+    const ZqGameConfig& config = _app.App.Config;
+    if (config.QuitAfter <= 0 || QuitStarted || InWorldSince < 0) return;
+    if (_app.App.Clock.Real - InWorldSince < config.QuitAfter) return;
     QuitStarted = true;
     if (!config.ShotPath.empty() && _app.App.Screenshot) _app.App.Screenshot(config.ShotPath);
     _tasks.Spawn(QuitLater());

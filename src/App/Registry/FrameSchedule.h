@@ -15,6 +15,7 @@ enum class TickRank : int {
     // Every frame once start-up is over.
     Loading,
     Display,
+    TimedQuit,
     // In the world, before the combat model and the avatar.
     Input,
     Siege,

@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Shell/ClientUsage.h"
 #include "App/Shell/DeveloperOverlay.h"
 #include "App/Shell/FrameClock.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
 #include "App/Startup/AppStartup.h"
 #include "Base/Console.h"
+#include "Base/Text.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
@@ -18,6 +20,7 @@
 #include "Game/Launcher/ZqBootstrap.h"
 #include "Game/Launcher/ZqBootstrapArgs.h"
 #include "Game/Services/VantorNetLog.h"
+#include "Game/Services/ZqAssetPaths.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
@@ -52,6 +55,10 @@ void Tell(const std::string& text) {
 }  // namespace
 
 int RunClient(const ClientHooks& hooks) {
+    if (WantsUsage(Launch::Current())) {
+        std::fputs(ClientUsage().data(), stdout);
+        return 0;
+    }
     // A phone has no command line to speak of: the options of the launch intent and of "zqboot.ini", which the
     // launcher gathers, are the game's options as well.
     if (Launch::Current().Options.Phone) Launch::Current().Arguments = ZqBootstrapArgs::GameArguments();
@@ -81,10 +88,16 @@ int RunClient(const ClientHooks& hooks) {
     // A launcher in front of the game brings the content first, so an empty content folder is its job, not an error.
     const bool launcher = ZqBootstrap::Wanted(launch.Options.Phone, launch.Options.Headless);
     if (!launcher && (!config.AssetsAvailable() || !Files::IsFolder(ZqTables::DataDir()))) {
+        // The game folder is looked at first; a root that the fallbacks could not name is none at all.
+        std::vector<std::string> places;
+        for (const Path& place : {ZqAssetPaths::PackageOut(), config.AssetsRoot, ZqTables::DataDir()}) {
+            if (!place.empty() && std::ranges::find(places, place.string()) == places.end())
+                places.push_back(place.string());
+        }
         Tell(
-            Format("the game's content is missing (looked for {0} and {1}). Build it with `./dev build`, or give "
-                   "the game folder with --data DIR.",
-                   config.AssetsRoot.string(), ZqTables::DataDir().string()));
+            Format("the game's content is missing (looked for {0}). Build it with `./dev build`, or give the game "
+                   "folder with --data DIR.",
+                   Join(places, " and ")));
         return 2;
     }
     VantorNetLog fileLog(NetLogLevel::Info);

@@ -9,6 +9,7 @@
 #include "Base/Text.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
+#include "UI/Hud/ZqHud.h"
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqTexCache.h"
 #include "View/Assets/ZqWarmup.h"
@@ -51,6 +52,13 @@ void LoadingGate::Awake() {
         if (total < 1) return {0.25f, {}};
         return {0.25f * float(ready) / float(total),
                 ready < total ? Format("characters {0}/{1} ({2})", ready, total, Join(names, ", ")) : std::string()};
+    });
+    _subscriptions += app.Gate.Add(GateRank::Hud, [this]() -> GateAnswer {
+        // The HUD's packs load behind the loading screen, so that the first frames in the world do not.
+        ZqHud* hud = _app.Hud.get();
+        if (!hud || !hud->Root()) return {};
+        if (!Legacy) hud->EnsurePacks();
+        return {0.02f, {}};
     });
     _app.Warmup.Awake();
     _app.Startup.Mark("session, loading screen");

@@ -41,8 +41,16 @@ void WarmupLink::Awake() {
     });
 }
 
+bool WarmupLink::Warming() const {
+    // The lobby's scene builds its own shaders as it is drawn behind the first screen, and what else was recorded
+    // would only make the player wait longer for the login screen: it goes behind the next loading screen.
+    const LoadingGate& gate = _app.Gate;
+    return gate.LoginScreenAt >= 0 || !gate.Screen || !gate.Screen->Shown ||
+           gate.Screen->Current != ZqLoadingScreen::Kind::Lobby;
+}
+
 void WarmupLink::Frame() {
-    ZqWarmup::Tick();
+    if (Warming()) ZqWarmup::Tick();
 }
 
 }  // namespace zq

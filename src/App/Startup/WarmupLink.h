@@ -7,7 +7,8 @@ namespace zq {
 class ZqGameApp;
 
 /// Where the graphics warm-up meets the controller: it starts the warm-up and the loot atlas at start-up, warms a
-/// little on every loading-screen frame, holds the world-load gate (not the login screen) until the warm-up is done,
+/// little on the frames of every loading screen but the first start's, holds the world-load gate (not the login
+/// screen) until the warm-up is done,
 /// records what the lobby drew and what the world drew once the rest is there, and saves at the gate and at shutdown.
 /// Lives as long as the controller.
 class WarmupLink {
@@ -21,6 +22,8 @@ public:
     void Awake();
     /// Every frame of the loading screen: a warm-up step, and the deferred save when it is due.
     void Frame();
+    /// Whether the frames of the loading screen now warm; not while the first start's screen waits for the lobby.
+    bool Warming() const;
 
     int Recorded = 0;  ///< Variant lines that the gate's recordings found.
     int Saves = 0;

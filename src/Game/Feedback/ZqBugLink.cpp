@@ -58,4 +58,10 @@ std::vector<std::string> ZqBugLink::Secrets() const {
     return HasToken() ? std::vector{_token} : std::vector<std::string>();
 }
 
+std::string ZqBugLink::Describe() const {
+    if (CanSend()) return "on (" + Portal->Host + ")";
+    if (HasToken()) return "no portal address";
+    return "no tester token (started without the launcher, or not signed in there)";
+}
+
 }  // namespace zq

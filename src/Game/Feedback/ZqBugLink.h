@@ -33,6 +33,8 @@ public:
     const std::string& Token() const { return _token; }
     /// What must be masked out of attached logs.
     std::vector<std::string> Secrets() const;
+    /// Whether reports can go out, in words for the log.
+    std::string Describe() const;
 
     std::optional<WebAddress> Portal;
     std::string LauncherVersion;

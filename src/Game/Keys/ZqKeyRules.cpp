@@ -1,6 +1,7 @@
 #include "Game/Keys/ZqKeyRules.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zq::ZqKeyRules {
 namespace {
@@ -35,6 +36,12 @@ bool ModifierSatisfied(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys
     return binding.Modifier == ZqKeyBinding::NoKey || ModifierHeld(binding.Modifier, chatFocus, keys);
 }
 
+// Whether an action yields its key to another one: a Ctrl binding pressed without Ctrl gives way to the bare key,
+// and a bare key pressed with a modifier gives way to the chord of that modifier.
+bool Yields(const ZqKeyMap& map, ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys) {
+    return ImplicitCtrlYields(map, binding, chatFocus, keys) || ChordYields(map, binding, keys);
+}
+
 }  // namespace
 
 std::span<const ZqAction> MainGameChain() {
@@ -58,7 +65,8 @@ bool Pressed(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys, int64_t&
     if (!binding.Bound() || !ModifierSatisfied(binding, chatFocus, keys)) return false;
     if (binding.Modifier != VkAlt) return keys.Down(binding.Key);
 
-    if (altLastMs > nowMs - AltRepeatMs || !keys.Held(binding.Key)) return false;
+    // A chord tapped inside one frame has its key up again by the end of it, and still counts.
+    if (altLastMs > nowMs - AltRepeatMs || !(keys.Held(binding.Key) || keys.Down(binding.Key))) return false;
     altLastMs = nowMs;
     return true;
 }
@@ -66,7 +74,7 @@ bool Pressed(ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys, int64_t&
 bool Pressed(const ZqKeyMap& map, ZqAction action, bool chatFocus, const IZqKeys& keys, int64_t& altLastMs,
              int64_t nowMs) {
     const ZqKeyBinding binding = map.Item(action);
-    return !ImplicitCtrlYields(map, binding, chatFocus, keys) && Pressed(binding, chatFocus, keys, altLastMs, nowMs);
+    return !Yields(map, binding, chatFocus, keys) && Pressed(binding, chatFocus, keys, altLastMs, nowMs);
 }
 
 bool ImplicitCtrlYields(const ZqKeyMap& map, ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys) {
@@ -74,10 +82,17 @@ bool ImplicitCtrlYields(const ZqKeyMap& map, ZqKeyBinding binding, bool chatFocu
     return ctrlIsImplied && binding.Bound() && map.Uses({.Key = binding.Key});
 }
 
+bool ChordYields(const ZqKeyMap& map, ZqKeyBinding binding, const IZqKeys& keys) {
+    if (!binding.Bound() || binding.Modifier != ZqKeyBinding::NoKey) return false;
+    return std::ranges::any_of(std::array{VkShift, VkCtrl, VkAlt}, [&](int32_t modifier) {
+        return keys.Held(modifier) && map.Uses({.Modifier = modifier, .Key = binding.Key});
+    });
+}
+
 bool HeldForRepeat(const ZqKeyMap& map, ZqAction action, bool chatFocus, const IZqKeys& keys) {
     const ZqKeyBinding binding = map.Item(action);
     if (!binding.Bound() || binding.Modifier == VkAlt || !keys.Held(binding.Key)) return false;
-    return ModifierSatisfied(binding, chatFocus, keys) && !ImplicitCtrlYields(map, binding, chatFocus, keys);
+    return ModifierSatisfied(binding, chatFocus, keys) && !Yields(map, binding, chatFocus, keys);
 }
 
 bool ChainGate(bool keyDownThisFrame, bool shift, bool ctrl, bool alt, bool chatFocus) {

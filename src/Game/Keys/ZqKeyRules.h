@@ -36,6 +36,9 @@ bool Pressed(const ZqKeyMap& map, ZqAction action, bool chatFocus, const IZqKeys
              int64_t nowMs);
 /// A Ctrl binding pressed without Ctrl gives way to an action that has the bare key.
 bool ImplicitCtrlYields(const ZqKeyMap& map, ZqKeyBinding binding, bool chatFocus, const IZqKeys& keys);
+/// A bare key pressed while a modifier is really down gives way to an action bound to that chord, so that Ctrl+S
+/// reaches its own action even when S alone opens a window that the chain offers first.
+bool ChordYields(const ZqKeyMap& map, ZqKeyBinding binding, const IZqKeys& keys);
 bool HeldForRepeat(const ZqKeyMap& map, ZqAction action, bool chatFocus, const IZqKeys& keys);
 
 /// Whether the chain of actions runs in this frame.

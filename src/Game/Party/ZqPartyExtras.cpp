@@ -94,7 +94,8 @@ void ZqPartyExtras::Forget(uint32_t serial) {
 
 std::optional<std::string> ZqPartyExtras::OnKillExp(float exp, bool inParty) const {
     if (!inParty) return std::nullopt;
-    return ZqLang::Printf(Text(2647), static_cast<double>(exp));
+    // As the float that the server sent, so that 12.3 reads "12.3" and not the digits of its widened double.
+    return ZqLang::Printf(Text(2647), exp);
 }
 
 void ZqPartyExtras::Reset() {

@@ -86,10 +86,13 @@ void PlayerPlanner::MoveToNear(glm::vec3 point, glm::vec3 centre, float within) 
 void PlayerPlanner::MoveTo(glm::vec3 point, std::source_location caller) {
     if (!Finite(point)) return;
     _moveCaller = CallerText(caller);
-    if (_p.Locked && _p.Locked()) return void(++_p.LockedRequests);
-    if (_p.JumpBusy()) return void(++_p.JumpRefusals);
-    if (_p.RefuseRestricted()) return;
-    Plan(point);
+    if (Admits()) Plan(point);
+}
+
+bool PlayerPlanner::Admits() {
+    if (_p.Locked && _p.Locked()) return ++_p.LockedRequests, false;
+    if (_p.JumpBusy()) return ++_p.JumpRefusals, false;
+    return !_p.RefuseRestricted();
 }
 
 void PlayerPlanner::Plan(glm::vec3 point) {
@@ -281,7 +284,8 @@ bool PlayerPlanner::StepSearches(int64_t now) {
             _searchLate = true;
             if (Dist(p.Pos, search->From()) <= StartMoved) {
                 UseSearch(*search, _searchGoal, now);
-            } else {
+            } else if (Admits()) {
+                // The first caller's text stays; the gates are asked again, since a lock may have come meanwhile.
                 Plan(_searchGoal);
             }
             _searchLate = false;
@@ -303,7 +307,7 @@ bool PlayerPlanner::StepSearches(int64_t now) {
     if (r.Found && !r.Direct && !r.Points.empty() && UseCoarse(*coarse, now)) return true;
     if (r.Direct && !p.Steering._wasd) {
         _coarseMode = false;
-        Plan(_coarseGoal);
+        if (Admits()) Plan(_coarseGoal);
         return true;
     }
     if (!p._moving && !_straight && !p.Steering._wasd && Dist(p.Pos, _coarseGoal) > LocalPlayer::ArriveDist) {
@@ -388,6 +392,8 @@ bool PlayerPlanner::ContinueLeg() {
     if (!_leg || p.Steering._wasd || _straight) return false;
     const float left = Dist(p.Pos, p.Goal);
     if (left <= LegProgress || left >= Dist(_legFrom, p.Goal) - LegProgress) return false;
+    // A lock, a leap or a restriction that came during the leg ends the walk here, as it refuses a new one.
+    if (!Admits()) return false;
     p.Stepper.Ground(true);
     ++p.Legs;
     Plan(p.Goal);

@@ -38,6 +38,8 @@ private:
     friend class PlayerStepper;
 
     void Plan(glm::vec3 point);
+    /// The gates of every new plan: the lock, a leap and the restriction; each refusal is counted.
+    bool Admits();
     void UseSearch(ZqPathFinder::Search& search, glm::vec3 goal, int64_t now);
     bool UseCoarse(ZqPathFinder::Search& search, int64_t now);
     void StartStraight(glm::vec3 goal, int64_t now);

@@ -1,6 +1,7 @@
 #include "Game/Services/VantorNetLog.h"
 
 #include "Base/Console.h"
+#include "Base/Text.h"
 
 namespace zq {
 namespace {
@@ -34,7 +35,8 @@ void VantorNetLog::Write(NetLogLevel level, std::string_view tag, std::string_vi
     if (!_file) return;
     try {
         const double seconds = static_cast<double>(_clock() - _t0) / 1000;
-        _file->Write(Format("{0,8:0.000} {1,-7} {2,-6} {3}\n", seconds, level, tag, text));
+        _file->Write(Format("{0,8:0.000} {1,-7} {2,-6} {3}\n", seconds, level, EscapeControlBytes(tag),
+                            EscapeControlBytes(text)));
     } catch (const FileError& error) {
         // The caller may be a network thread, or a guard that is reporting another failure: neither can take this.
         _file.reset();

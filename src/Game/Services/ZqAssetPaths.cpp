@@ -86,6 +86,10 @@ Path PackageBase() {
     return Below(GameDir, PackageFolder);
 }
 
+Path PackageOut() {
+    return Below(PackageBase(), OutFolder);
+}
+
 Path Out() {
     return Below(Base, OutFolder);
 }

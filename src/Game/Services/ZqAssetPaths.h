@@ -33,6 +33,8 @@ Roots Configure(const Path& explicitAssets, const Path& savedAssets, const Path&
 
 /// "Assets" in the game folder.
 Path PackageBase();
+/// "out" in that: where the game folder keeps its assets, looked at first.
+Path PackageOut();
 /// "out" in `Base`.
 Path Out();
 /// The folder `name` beside `outRoot`; without a name, the folder that holds both.

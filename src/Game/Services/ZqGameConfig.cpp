@@ -35,12 +35,6 @@ void SetUpRelay(std::string_view url) {
     }
 }
 
-std::string Describe(const ZqBugLink& link) {
-    if (link.CanSend()) return Format("on ({0})", link.Portal->Host);
-    if (link.HasToken()) return "no portal address";
-    return "no tester token (started without the launcher, or not signed in there)";
-}
-
 void ResolveAssets(ZqGameConfig& config) {
     const ZqAssetPaths::Roots roots = ZqAssetPaths::Configure(config.AssetsExplicit, config.AssetsSaved,
                                                               config.ClientExplicit, config.AssetsNoFallback);
@@ -60,7 +54,8 @@ ZqGameConfig ZqGameConfig::Load() {
 
     ZqConnection::Trace = config.NetTrace;
     if (config.RelayUrl) SetUpRelay(*config.RelayUrl);
-    Console::Info("[zq] bug reports from the game: {0}", Describe(ZqBugLink::TakeFromEnvironment()));
+    // Said once the launcher, which may sign the player in first, has let the game start.
+    ZqBugLink::TakeFromEnvironment();
     ResolveAssets(config);
     return config;
 }

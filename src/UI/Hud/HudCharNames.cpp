@@ -93,7 +93,8 @@ void HudCharNames::Update(const CombatModel& combat) {
         plate.On = false;
     const HudProjection cam(*camera, _hud.CanvasScale(), _hud.SH());
     const WorldModel& world = *login.World;
-    const int ownRaceSex = login.Local ? login.Local->RaceSex : login.OwnRaceSex ? login.OwnRaceSex() : 0;
+    const LocalPlayer* local = login.Local ? login.Local() : nullptr;
+    const int ownRaceSex = local ? local->RaceSex : login.OwnRaceSex ? login.OwnRaceSex() : 0;
     const uint64_t ownFlags = world.SelfStateFlag;
     const uint32_t ownSerial = login.AvatarSerial ? login.AvatarSerial() : 0;
 

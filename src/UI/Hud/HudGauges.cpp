@@ -66,7 +66,7 @@ void HudGauges::BuildBar() {
         combat->Message(was ? ZqLang::T(900011, "Auto attack off") : ZqLang::T(900010, "Auto attack on"));
     });
     Bar->Button("toggle_walk_run", [this] {
-        if (LocalPlayer* local = _hud.Login().Local) local->ToggleRun();
+        if (LocalPlayer* local = _hud.Login().Local ? _hud.Login().Local() : nullptr) local->ToggleRun();
     });
     Bar->Button("toggle_peace_combat", [this] {
         if (CombatModel* combat = _hud.Login().Combat) combat->ToggleCombatMode();
@@ -146,7 +146,7 @@ void HudGauges::UpdateBar(CombatModel& c) {
         if (text.Layout().SizeDelta != Vec2(7 * n, 9)) text.SetSize({7 * n, 9});
         Bar->Digits("exp_text", exp);
     }
-    const LocalPlayer* local = _hud.Login().Local;
+    const LocalPlayer* local = _hud.Login().Local ? _hud.Login().Local() : nullptr;
     const std::pair<std::string_view, bool> toggles[] = {
         {"toggle_auto_attack", c.AutoAttack},
         {"toggle_walk_run", local && local->Mode == MoveType::Run},

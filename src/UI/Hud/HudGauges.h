@@ -26,6 +26,8 @@ public:
     void LayoutTouch();
     std::optional<Vec4> BarRect(std::string_view id) const;
     std::optional<Vec4> ExpFillRect() const;
+    std::optional<Vec4> AuctionButtonRect() const { return BarRect("btn_auction"); }
+    std::optional<Vec4> WikiButtonRect() const { return BarRect("btn_wiki"); }
 
     /// Hit, force and stamina bars on the own plate.
     std::array<bool, 3> PlateBarsOn{true, true, false};

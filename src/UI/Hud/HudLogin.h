@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "UI/Hud/HudLoading.h"
+
 namespace zq {
 
 class CanvasImage;
@@ -30,10 +32,13 @@ struct HudLogin {
     CombatModel* Combat = nullptr;
     Step3Model* Step3 = nullptr;
     WorldModel* World = nullptr;
-    LocalPlayer* Local = nullptr;
     const ZqStreamers* Streamers = nullptr;
     const ZqBadges* Badges = nullptr;
 
+    /// The session's loading facts, for the plain loading picture; unset without a session.
+    std::function<HudLoadingFacts()> LoadingFacts;
+    /// The avatar of the current map entry, none between entries.
+    std::function<LocalPlayer*()> Local;
     /// The world view's pieces that the HUD follows: its camera, the avatar's view and an entity's view.
     std::function<const Camera*()> WorldCamera;
     std::function<const CharacterView*()> AvatarView;

@@ -13,6 +13,7 @@
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
 #include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudLoading.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
 
@@ -50,6 +51,7 @@ void ZqHud::Build() {
     System = std::make_unique<HudSystemLog>(*this);
     CharNames = std::make_unique<HudCharNames>(*this);
     Damage = std::make_unique<HudDamage>(*this);
+    Loading = std::make_unique<HudLoading>(*this);
     Layout();
     ShowWidgets(false);
 }
@@ -65,7 +67,7 @@ void ZqHud::ShowWidgets(bool on) {
     }
 }
 
-void ZqHud::Bind(HudLogin login) {
+int ZqHud::Bind(HudLogin login) {
     _login = std::move(login);
     ShowWidgets(_login.Combat != nullptr);
     Target->Forget();
@@ -73,6 +75,7 @@ void ZqHud::Bind(HudLogin login) {
     System->Forget();
     CharNames->Forget();
     Damage->Forget();
+    return ++_ticket;
 }
 
 std::unique_ptr<ZqUiWindow> ZqHud::Win(std::string_view cls, float w, float h, bool automaticSprites) {
@@ -82,6 +85,9 @@ std::unique_ptr<ZqUiWindow> ZqHud::Win(std::string_view cls, float w, float h, b
 void ZqHud::Frame(float dt, double now) {
     Chat->CaretToEndAfterFocus();
     if (!Root()) return;
+    if (_login.LoadingFacts) {
+        Safe("loading", [&] { Loading->Update(_login.LoadingFacts(), dt, static_cast<uint32_t>(now * 1000)); });
+    }
     const bool inWorld = InWorld();
     SetVisible(inWorld && !HideUi);
     if (!inWorld) return;
@@ -208,6 +214,14 @@ std::optional<Vec4> ZqHud::ExpFillRect() const {
 
 float ZqHud::ExpFillWidth(float rate) {
     return ZqHudRules::ExpFillWidth(rate);
+}
+
+const std::string& ZqHud::LoadingShown() const {
+    return Loading->LoadingShown;
+}
+
+bool ZqHud::OldLoadingVisible() const {
+    return Loading->Visible();
 }
 
 bool ZqHud::Visible() const {

@@ -23,6 +23,7 @@ class HudChat;
 class HudSystemLog;
 class HudDamage;
 class HudCharNames;
+class HudLoading;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -39,9 +40,12 @@ public:
     ZqHud& operator=(const ZqHud&) = delete;
     ~ZqHud();
 
-    /// What a new login shows; nothing of the previous login is drawn after it.
-    void Bind(HudLogin login);
-    void Unbind() { Bind({}); }
+    /// What a new login shows; nothing of the previous login is drawn after it. The ticket lets that login take its
+    /// binding away again without taking a newer one.
+    int Bind(HudLogin login);
+    void Unbind(int ticket) {
+        if (ticket == _ticket) Bind({});
+    }
     const HudLogin& Login() const { return _login; }
     bool InWorld() const { return _login.InWorld && _login.Combat && _login.InWorld(); }
 
@@ -91,6 +95,10 @@ public:
     std::optional<Vec4> ExpFillRect() const;
     static float ExpFillWidth(float rate);
 
+    /// The picture last shown by either loading display, and whether the plain one is up.
+    const std::string& LoadingShown() const;
+    bool OldLoadingVisible() const;
+
     bool Visible() const;
     /// Touches the root only when the state changes.
     void SetVisible(bool shown);
@@ -112,6 +120,7 @@ public:
     std::unique_ptr<HudSystemLog> System;
     std::unique_ptr<HudCharNames> CharNames;
     std::unique_ptr<HudDamage> Damage;
+    std::unique_ptr<HudLoading> Loading;
 
 private:
     void Build();
@@ -119,6 +128,7 @@ private:
     void Failed(std::string_view widget, std::string_view what);
 
     HudLogin _login;
+    int _ticket = 0;
     ElementHandle _root;
     ElementHandle _groundLabel;
     std::set<std::string, std::less<>> _failed;

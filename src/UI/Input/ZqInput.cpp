@@ -19,6 +19,12 @@ constexpr VirtualKey Named[] = {
     {191, Key::Slash},       {192, Key::Grave},   {220, Key::Backslash},  {222, Key::Apostrophe},
 };
 
+// A modifier released in this frame after being held before it counts no more, so that letting go of Ctrl and
+// tapping a digit straight after is a plain digit.
+bool DownInFrame(const InputSystem& keys, Key left, Key right) {
+    return keys.IsHeld(left) || keys.IsHeld(right) || keys.WasPressed(left) || keys.WasPressed(right);
+}
+
 }  // namespace
 
 ZqInput::ZqInput(const InputSystem* keyboard, ZqKeyMap map, std::function<double()> realSeconds)
@@ -44,9 +50,9 @@ std::optional<Key> ZqInput::ToKey(int32_t vk) {
 
 bool ZqInput::VkHeld(int32_t vk) const {
     if (!_keys) return false;
-    if (vk == VkShift) return _keys->Shift();
-    if (vk == VkCtrl) return _keys->Ctrl();
-    if (vk == VkAlt) return _keys->Alt();
+    if (vk == VkShift) return DownInFrame(*_keys, Key::LeftShift, Key::RightShift);
+    if (vk == VkCtrl) return DownInFrame(*_keys, Key::LeftCtrl, Key::RightCtrl);
+    if (vk == VkAlt) return DownInFrame(*_keys, Key::LeftAlt, Key::RightAlt);
     const std::optional<Key> key = ToKey(vk);
     return key && _keys->IsHeld(*key);
 }

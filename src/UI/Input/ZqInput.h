@@ -26,12 +26,13 @@ public:
 
     bool Held(int32_t vk) const override { return VkHeld(vk); }
     bool Down(int32_t vk) const override { return VkDown(vk); }
-    /// 16, 17 and 18 are either Shift, Ctrl and Alt key.
+    /// 16, 17 and 18 are either Shift, Ctrl and Alt key, and count as held when they are down or went down in this
+    /// frame: a chord tapped faster than a frame has its modifier up again by the time the frame asks.
     bool VkHeld(int32_t vk) const;
     bool VkDown(int32_t vk) const;
-    bool Ctrl() const { return _keys && _keys->Ctrl(); }
-    bool Alt() const { return _keys && _keys->Alt(); }
-    bool Shift() const { return _keys && _keys->Shift(); }
+    bool Ctrl() const { return VkHeld(VkCtrl); }
+    bool Alt() const { return VkHeld(VkAlt); }
+    bool Shift() const { return VkHeld(VkShift); }
     bool AnyKeyDown() const { return _keys && _keys->AnyPressed(); }
     int64_t NowMs() const;
 

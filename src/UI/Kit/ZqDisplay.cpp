@@ -4,6 +4,7 @@
 
 #include "Base/Format.h"
 #include "Base/Json.h"
+#include "Base/Numbers.h"
 #include "Engine/Core/Engine.h"
 #include "Platform/Launch.h"
 #include "Platform/Settings.h"
@@ -40,9 +41,15 @@ ScreenMode DisplaySettings::Mode() const {
     return ScreenMode::Windowed;
 }
 
+int DisplaySettings::RefreshRate() const {
+    if (refreshNum == 0) return 0;
+    // A saved numerator may be anything up to the 32-bit limit, far beyond what an int of hertz holds.
+    return Saturate<int>(ZqUi::Round(float(double(refreshNum) / std::max(1u, refreshDen))));
+}
+
 std::string DisplaySettings::RefreshText() const {
     if (refreshNum == 0) return {};
-    return Format(" @{0}", int(ZqUi::Round(float(double(refreshNum) / std::max(1u, refreshDen)))));
+    return Format(" @{0}", RefreshRate());
 }
 
 std::string DisplaySettings::ToJson() const {
@@ -163,11 +170,7 @@ void Apply(const DisplaySettings& settings) {
             lastW = settings.winW;
             lastH = settings.winH;
         } else {
-            const int rate =
-                settings.refreshNum == 0
-                    ? 0
-                    : int(ZqUi::Round(float(double(settings.refreshNum) / std::max(1u, settings.refreshDen))));
-            window->SetResolution({settings.width, settings.height, rate}, settings.Mode());
+            window->SetResolution({settings.width, settings.height, settings.RefreshRate()}, settings.Mode());
             lastW = settings.width;
             lastH = settings.height;
         }

@@ -24,6 +24,8 @@ struct DisplaySettings {
     ScreenMode Mode() const;
     /// " @60", or empty without a rate.
     std::string RefreshText() const;
+    /// The refresh rate in whole hertz, halves to even; 0 for no particular rate, and never beyond an int.
+    int RefreshRate() const;
     DisplaySettings Clone() const { return *this; }
     std::string ToJson() const;
     /// Members that are missing keep their defaults; throws for malformed JSON.

@@ -77,10 +77,39 @@ TEST(KeyRules, ImplyCtrlOutsideTheChatUnlessTheBareKeyIsTaken) {
 
     keys.Press(VkCtrl);
     EXPECT_TRUE(keys.Fires(map, ZqAction::ItemLooting));
+    EXPECT_FALSE(keys.Fires(map, ZqAction::Attack)) << "the bare key gives way to its chord";
     EXPECT_TRUE(keys.Fires(map, ZqAction::Minimap, Typing));
     keys.Fresh.clear();
     EXPECT_FALSE(keys.Fires(map, ZqAction::ItemLooting));
     EXPECT_TRUE(ZqKeyRules::HeldForRepeat(map, ZqAction::ItemLooting, Playing, keys));
+}
+
+TEST(KeyRules, AChordBeatsItsBareKeyWhateverTheChainOrder) {
+    // The sample game's mouse scheme: S opens the skill window, which the chain offers long before the shadows.
+    const ZqKeyMap map = ZqKeyMap::Parse(
+        "SKILL_WINDOW=S\nRENDER_SHADOW=CTRL+S\nHIDE_UI=ALT+H\nKEYBOARD_MOVE_METHOD=H\n"
+        "INVENTORY=I");
+    const struct {
+        const char* What;
+        std::set<int32_t> Holding;
+        ZqAction Action;
+        bool Fires;
+    } cases[] = {
+        {"S alone", {'S'}, ZqAction::SkillWindow, true},
+        {"S alone", {'S'}, ZqAction::RenderShadow, false},
+        {"Ctrl+S", {VkCtrl, 'S'}, ZqAction::SkillWindow, false},
+        {"Ctrl+S", {VkCtrl, 'S'}, ZqAction::RenderShadow, true},
+        {"Alt+H", {VkAlt, 'H'}, ZqAction::KeyboardMoveMethod, false},
+        {"Alt+H", {VkAlt, 'H'}, ZqAction::HideUi, true},
+        {"Shift+S has no chord of its own", {VkShift, 'S'}, ZqAction::SkillWindow, true},
+        {"Ctrl+I has no chord of its own", {VkCtrl, 'I'}, ZqAction::Inventory, true},
+    };
+    for (const auto& c : cases) {
+        Keyboard keys;
+        for (const int32_t vk : c.Holding)
+            keys.Press(vk);
+        EXPECT_EQ(keys.Fires(map, c.Action), c.Fires) << c.What << ", " << ZqKeyMap::ActionName(c.Action);
+    }
 }
 
 TEST(KeyRules, RepeatHeldAltBindingsOnOneClock) {
@@ -91,6 +120,9 @@ TEST(KeyRules, RepeatHeldAltBindingsOnOneClock) {
     EXPECT_FALSE(keys.Fires(map, ZqAction::Quit, Playing, 500));
     EXPECT_TRUE(keys.Fires(map, ZqAction::HideUi, Playing, 501));
     EXPECT_FALSE(ZqKeyRules::HeldForRepeat(map, ZqAction::HideUi, Playing, keys));
+    keys.Holding = {VkAlt};
+    keys.Fresh = {'Q'};
+    EXPECT_TRUE(keys.Fires(map, ZqAction::Quit, Playing, 1002)) << "a key that went down and up in one frame";
     EXPECT_TRUE(ZqKeyRules::ChainGate(false, false, false, true, Typing));
     EXPECT_FALSE(ZqKeyRules::ChainGate(true, false, false, false, Typing));
 }

@@ -65,5 +65,14 @@ TEST(PartyExtras, KeepsMemberEffectsAndLoot) {
     EXPECT_FALSE(party.Positions.contains(6));
 }
 
+TEST(PartyExtras, SharedKillExperienceReadsAsTheServerSentIt) {
+    ZqPartyExtras party;
+    party.Text = [](int32_t id) { return id == 2647 ? std::string("You gained %s experience.") : std::string(); };
+    const std::pair<float, const char*> cases[] = {{12.3f, "12.3"}, {0.1f, "0.1"}, {250, "250"}, {1e-3f, "0.001"}};
+    for (const auto& [exp, shown] : cases)
+        EXPECT_EQ(party.OnKillExp(exp, true), "You gained " + std::string(shown) + " experience.") << shown;
+    EXPECT_EQ(party.OnKillExp(12.3f, false), std::nullopt) << "nothing outside a party";
+}
+
 }  // namespace
 }  // namespace zq

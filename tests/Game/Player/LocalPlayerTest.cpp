@@ -1,3 +1,4 @@
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,28 @@ TEST_F(Player, ALongWalkPastWallsAndObstaclesKeepsTheRateLimits) {
     EXPECT_GT(player.Legs + player.PartialLegs, 0);
     EXPECT_GT(moveTimes.size(), 3u);
     EXPECT_GT(mover.RealPosSent, 0);
+}
+
+TEST_F(Player, ALockThatComesDuringALegEndsTheWalkAtTheLegsEnd) {
+    // Walls far to the side make the planner search, so that a long walk goes in legs of 200.
+    const ZqWalls walls = ZqWalls::FromSegments(Fence({{-50, 300}, {50, 300}}));
+    player.Walls = &walls;
+    player.MoveTo({600, 0, 0});
+    Run(2);
+    ASSERT_TRUE(player.Moving()) << player.LastPlan;
+    // A siege kit or a unit locks the avatar while it walks its first leg.
+    bool locked = true;
+    player.Locked = [&locked] { return locked; };
+    Run(400);
+    EXPECT_EQ(player.Legs, 0) << "no next leg";
+    EXPECT_FALSE(player.Moving());
+    EXPECT_LT(player.Pos.x, 250) << "it stopped where the first leg ended";
+    EXPECT_EQ(player.LockedRequests, 1) << "the refusal is counted as a refused move";
+
+    locked = false;
+    player.MoveTo({600, 0, 0});
+    Run(600);
+    EXPECT_GT(player.Legs, 0) << "unlocked, the walk goes on leg by leg";
 }
 
 TEST_F(Player, ARefusalSnapsBackAndDropsThePlan) {

@@ -82,6 +82,20 @@ TEST(Config, RemembersTheAccountButNeitherServerNorPassword) {
     EXPECT_EQ(ZqGameConfig::Load().Host, "127.0.0.1");
 }
 
+TEST(Config, RemembersTheLobbysAccountWhenTheEnvironmentNamesTheServer) {
+    // The local play script names its server so; on the command line it would mark a developer's run.
+    for (const bool onCommandLine : {false, true}) {
+        const GameData game(
+            onCommandLine ? Args{"-zqHost", "127.0.0.1", "-zqPort", "34851"} : Args{},
+            onCommandLine ? Launch::Variables{} : Launch::Variables{{"ZQ_HOST", "127.0.0.1"}, {"ZQ_PORT", "34851"}});
+        ZqGameConfig config = ZqGameConfig::Load();
+        EXPECT_EQ(config.Port, 34851);
+        config.Account = "remy";  // typed into the login page
+        config.Save();
+        EXPECT_EQ(ZqGameConfig::Load().Account, onCommandLine ? "" : "remy") << onCommandLine;
+    }
+}
+
 TEST(Config, TurnsTheRelayOnOnlyWithATicket) {
     const GameData game({"-zqRelay", "wss://relay.example/play/v1"}, {{"ZQ_PLAY_TICKET", "v1.t1cket"}});
     const ConsoleCapture console;

@@ -31,6 +31,21 @@ TEST(ClientLog, WritesColumnsToItsFileAndTagsToTheConsole) {
                                      "Error console: [zq app] after"));
 }
 
+TEST(ClientLog, KeepsEachEntryOnOneReadableLineWhateverItsBytes) {
+    const TempDir folder;
+    const Path console = folder / "Player.log";
+    ASSERT_TRUE(Console::SetFile(console));
+    const ScopeExit detach([] { Console::SetFile({}); });
+    ManualClock clock(0);
+    VantorNetLog log(NetLogLevel::Info, folder / "run.log", clock.AsClock());
+    using namespace std::string_literals;
+    log.Warning("gltf", "Map/ro\0ck.glb: bad\r\nfake line \x1b[31m\x7f\tend"s);
+    log.Dispose();
+    const std::string shown = "Map/ro\\x00ck.glb: bad\\r\\nfake line \\x1B[31m\\x7F\tend";
+    EXPECT_EQ(Files::ReadText(folder / "run.log"), "   0.000 Warning gltf   " + shown + "\n");
+    EXPECT_EQ(Files::ReadText(console), "Warning: [zq gltf] " + shown + "\n");
+}
+
 TEST(ClientLog, GoesOnWithoutAFileThatFails) {
     const ConsoleCapture console;
     VantorNetLog log(NetLogLevel::Info, "/dev/full");

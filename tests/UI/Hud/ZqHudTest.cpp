@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
@@ -11,10 +12,12 @@
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudLoading.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
+#include "View/Assets/ZqLoading.h"
 
 namespace zq {
 namespace {
@@ -39,6 +42,10 @@ protected:
         login.Combat = &Combat;
         login.World = &World;
         login.OwnName = [] { return std::string("Marta"); };
+        login.Ask.SubmitChat = [this](const std::string& line) {
+            Sent.push_back(line);
+            return std::string(Keep);
+        };
         login.GaugeOverride = [this]() -> std::vector<int> {
             if (Throw) throw std::runtime_error("unit figures are gone");
             return {};
@@ -49,6 +56,7 @@ protected:
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) {
             _now += 1.0 / 60;
+            _input.Settle();
             _canvases.Frame(_now);
             Hud->Frame(1.0f / 60, _now);
         }
@@ -72,6 +80,8 @@ protected:
     CombatModel Combat{World, Clock, [this] { return NowMs; }};
     bool InWorld = true;
     bool Throw = false;
+    std::vector<std::string> Sent;
+    std::string_view Keep;
     std::unique_ptr<ZqHud> Hud;
 };
 
@@ -183,6 +193,70 @@ TEST_F(HudTest, WindowsPushedOffTheScreenComeBack) {
     Hud->Target->Mob->SetPos({1280 - 232 + 0.4f, 10});
     Hud->ClampWindows();
     EXPECT_FLOAT_EQ(Hud->Target->Mob->Pos().y, 10);
+}
+
+TEST_F(HudTest, EnterSendsATypedLineABlankOneNothingAndEscClearsTheField) {
+    const auto type = [&](std::string_view text, Key end) {
+        Hud->FocusChat();
+        Frames();
+        EXPECT_TRUE(Hud->ChatFocused());
+        _input.Type(text);
+        Frames();
+        _input.TapKey(end);
+        Frames();
+        EXPECT_FALSE(Hud->ChatFocused());
+    };
+    type("hello, \u0441\u0432\u0456\u0442", Key::Return);
+    EXPECT_EQ(Sent, std::vector<std::string>{"hello, \u0441\u0432\u0456\u0442"});
+    EXPECT_EQ(Hud->Chat->Input->Text(), "");
+    type("   ", Key::Return);
+    EXPECT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Hud->Chat->Input->Text(), "");
+    type("a draft", Key::Escape);
+    EXPECT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Hud->Chat->Input->Text(), "");
+    // What the controller hands back stays in the field, such as the whisper's name.
+    Keep = "/Ivo ";
+    type("/Ivo hi", Key::Return);
+    EXPECT_EQ(Hud->Chat->Input->Text(), "/Ivo ");
+    // Focusing again puts the caret after what is there, not over a selection of it.
+    Hud->FocusChat();
+    Frames(2);
+    EXPECT_EQ(Hud->Chat->Input->Caret(), 5u);
+    EXPECT_FALSE(Hud->Chat->Input->HasSelection());
+}
+
+TEST_F(HudTest, LegacyLoadingFadesBlackInOnEntryAndAPictureInAndOutOnAMapChange) {
+    ZqLoading::Legacy = true;
+    HudLoadingFacts facts{.State = 11, .MapInMode = 0, .LoadedMap = -1, .BaseMap = 0};
+    HudLogin login;
+    login.InWorld = [] { return false; };
+    login.LoadingFacts = [&] { return facts; };
+    Hud->Bind(std::move(login));
+    Frames(30);
+    EXPECT_TRUE(Hud->OldLoadingVisible());
+    EXPECT_EQ(Hud->LoadingShown(), "black");
+    EXPECT_NEAR(Hud->Loading->Alpha, 0.5f, 0.02f);
+    facts.State = 12;
+    Frames();
+    EXPECT_FALSE(Hud->OldLoadingVisible());
+    // A map change shows a picture that fades in and, after loading, out at 0.7 a second.
+    facts = {.State = 11, .MapInMode = 1, .LoadedMap = 0, .BaseMap = 1};
+    Frames(60);
+    EXPECT_NE(Hud->LoadingShown(), "black");
+    EXPECT_NEAR(Hud->Loading->Alpha, 0.7f, 0.02f);
+    facts.State = 12;
+    Frames(30);
+    EXPECT_TRUE(Hud->OldLoadingVisible());
+    EXPECT_NEAR(Hud->Loading->Alpha, 0.35f, 0.02f);
+    Frames(40);
+    EXPECT_FALSE(Hud->OldLoadingVisible());
+    ZqLoading::Legacy = false;
+    // Without legacy loading only the loading screen's picture is reported.
+    facts = {.State = 11, .ScreenShown = true, .ScreenPicture = "Loading/007"};
+    Frames();
+    EXPECT_FALSE(Hud->OldLoadingVisible());
+    EXPECT_EQ(Hud->LoadingShown(), "Loading/007");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <limits>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,14 @@ TEST(ZqDisplay, RecordsAndRates) {
     settings.refreshNum = 144;
     settings.refreshDen = 0;
     EXPECT_EQ(settings.RefreshText(), " @144");
+    // A saved rate beyond what an int holds reads as the largest one, not as whatever the conversion made of it.
+    const DisplaySettings huge = DisplaySettings::FromJson(R"({"refreshNum": 9000000000, "refreshDen": 1})");
+    EXPECT_EQ(huge.refreshNum, 4294967295u);
+    EXPECT_EQ(huge.RefreshRate(), std::numeric_limits<int>::max());
+    EXPECT_EQ(huge.RefreshText(), " @" + std::to_string(std::numeric_limits<int>::max()));
+    EXPECT_EQ(DisplaySettings::FromJson(R"({"refreshNum": 4294967295, "refreshDen": 2})").RefreshRate(),
+              std::numeric_limits<int>::max())
+        << "half the limit is still beyond an int";
     settings.mode = 2;
     settings.winX = 30;
     EXPECT_EQ(DisplaySettings::FromJson(settings.ToJson()), settings);

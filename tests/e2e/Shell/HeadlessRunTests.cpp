@@ -1,8 +1,11 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "App/Integrity/ZqIntegrity.h"
 #include "ClientRun.h"
 #include "Game/Services/ZqAssetPaths.h"
+#include "Support/Waiting.h"
 
 namespace zq {
 namespace {
@@ -45,6 +48,52 @@ TEST_F(HeadlessRunTest, AnAutomaticLoginReachesTheWorldAndQuitsCleanly) {
     EXPECT_EQ(again.ExitCode, 0) << again.Output;
     EXPECT_FALSE(again.Has("character created")) << again.Output;
     EXPECT_TRUE(again.Has("in world: Autorun serial")) << again.Output;
+}
+
+TEST_F(HeadlessRunTest, TheTimedQuitStillQuitsWhenTheServerEndsTheSessionFirst) {
+    const Path data = SampleGameFolder() / "ZqData";
+    _game.WriteList(ZqIntegrity::BuildManifest(data, SampleGameFolder() / "Assets" / "out"));
+    // The server goes away once the character stands in the world, and the client falls back to the lobby.
+    std::thread stopper([this] {
+        const Path log = _home / "client.out";
+        if (Eventually(
+                [&] { return Files::IsFile(log) && Files::ReadText(log).find("world ready") != std::string::npos; }))
+            _server.Stop();
+    });
+    const ClientRun run = RunHeadless(
+        _server, _game, _home,
+        {"-zqAuto", "-zqAccount", "drop1", "-zqPassword", "secret1", "-zqChar", "Dropped", "-zqQuitAfter", "3"});
+    stopper.join();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_TRUE(run.Has("in world: Dropped serial")) << run.Output;
+    EXPECT_TRUE(run.Has("automation: logout + quit")) << run.Output;
+}
+
+TEST(ClientCommandLine, HelpPrintsTheOptionsAndStartsNothing) {
+    const TempDir home;
+    const Path output = home / "client.out";
+    for (const char* asked : {"--help", "-h"}) {
+        ChildProcess client({(SampleGameFolder() / "zqclient").string(), asked, "--home", home.Root().string()},
+                            output.string());
+        EXPECT_TRUE(client.Wait()) << asked;
+        const std::string text = Files::ReadText(output);
+        EXPECT_TRUE(text.starts_with("usage: zqclient")) << text;
+        EXPECT_NE(text.find("-zqQuitAfter SECONDS"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(Files::IsFile(home / "files" / "Player.log")) << "the game did not start";
+}
+
+TEST(ClientCommandLine, AGameFolderWithoutContentNamesWhereItLooked) {
+    const TempDir home;
+    const TempDir empty;
+    const Path output = home / "client.out";
+    ChildProcess client({(SampleGameFolder() / "zqclient").string(), "--headless", "--data", empty.Root().string(),
+                         "--home", home.Root().string()},
+                        output.string());
+    EXPECT_FALSE(client.Wait());
+    const std::string text = Files::ReadText(output);
+    const std::string looked = Format("looked for {0} and {1})", empty / "Assets" / "out", empty / "ZqData");
+    EXPECT_NE(text.find(looked), std::string::npos) << text;
 }
 
 TEST_F(HeadlessRunTest, TheLoadingScreenNamesTheMapThatTheCharacterEnters) {

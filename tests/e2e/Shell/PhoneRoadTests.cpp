@@ -219,6 +219,10 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
          [](ZqGameApp& app, InputSystem& input) {
              Shot("phone-login.png");
              EXPECT_EQ(app.App.Config.Account, "erin") << "the launcher hands its name to the game";
+             // It does not hand on the password, and the page says why it is asked again.
+             const ZqUiKit::MessageBox* note = app.Lobby.SecondLoginNote();
+             ASSERT_TRUE(note && note->Open());
+             EXPECT_THAT(note->Text, HasSubstr("Signed in as erin."));
              // On the phone no field takes the keyboard by itself, so that the soft keyboard waits for a tap.
              const Element* password = app.Lobby.Lobby()->Root().FindDeep("Password");
              ASSERT_TRUE(password);
@@ -230,7 +234,10 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
          [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
         {"the world list",
          [](ZqGameApp& app) { return app.Lobby.Lobby() && app.Lobby.Lobby()->Current == ZqLobby::Page::Worlds; },
-         [](ZqGameApp& app, InputSystem&) { app.Lobby.Lobby()->ChooseWorld(0); }},
+         [](ZqGameApp& app, InputSystem&) {
+             EXPECT_FALSE(app.Lobby.SecondLoginNote()) << "the note goes with the login";
+             app.Lobby.Lobby()->ChooseWorld(0);
+         }},
         {"the menu", [](ZqGameApp& app) { return app.Lobby.Lobby()->Current == ZqLobby::Page::Menu; },
          [](ZqGameApp&, InputSystem& input) { input.TapKey(Key::Return); }},
         // Enter waits until the camera has come to rest at the slot.
@@ -267,6 +274,7 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
     ASSERT_EQ(first.Failure, "") << first.Log.Text();
     EXPECT_EQ(first.ExitCode, 0);
     EXPECT_TRUE(first.Log.Has("in world: Erin serial")) << first.Log.Text();
+    EXPECT_TRUE(first.Log.Has("bug reports from the game: on (")) << "the launcher's sign-in brings the tester token";
     // Neither the typed password nor the sign-in token reaches a log or a file of the client's own, and the
     // settings are for their owner's eyes only.
     ASSERT_EQ(token.size(), 43u);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "Base/Json.h"
+#include "Base/ScopeExit.h"
 #include "Base/Task.h"
 #include "Game/Feedback/ZqBugPayload.h"
 #include "Game/Launcher/ZqPortalClient.h"
@@ -18,6 +19,7 @@
 #include "Platform/Http.h"
 #include "Support/Net/ScriptedPeer.h"
 #include "Support/TempDir.h"
+#include "Support/Waiting.h"
 #include "server/Web/WebServer.h"
 
 namespace zq {
@@ -182,6 +184,46 @@ TEST_F(WebSiteFixture, RelaysAChannelForAGoodTicketAndRefusesOthers) {
     EXPECT_TRUE(ZqRelay::NeedsLauncher());
     ZqRelay::Disable();
     ZqRelay::ClearRefusal();
+}
+
+TEST_F(WebSiteFixture, PingsARelayChannelThatTheServerLeavesQuiet) {
+    // Scaled down: the client gives up after a second of silence, the relay pings every tenth of one, and the game
+    // server stays quiet for two and a half seconds.
+    const int readTimeout = ZqWsStream::ReadTimeoutMs;
+    ZqWsStream::ReadTimeoutMs = 1000;
+    const ScopeExit restore([&] { ZqWsStream::ReadTimeoutMs = readTimeout; });
+    Listener login;
+    const auto quietChannel = [&](int pingMs) {
+        Server.reset();
+        Server = std::make_unique<WebServer>(
+            WebOptions{.SiteRoot = Site.Root(), .LoginPort = login.Port(), .RelayPingMs = pingMs}, INetLog::Null());
+        Server->Start();
+        ZqRelay::Configure(Format("ws://127.0.0.1:{0}/play/v1/", Server->Port()), Server->Portal().IssueTicket("ada"));
+        std::atomic<int> pings = 0;
+        std::atomic<bool> gaveUp = false;
+        std::thread server([&] {
+            const std::unique_ptr<ScriptedPeer> peer = login.Accept();
+            const bool heard = Eventually([&] { return pings >= 25 || gaveUp; });
+            if (heard && !gaveUp) peer->Write(AsBytes(std::string_view("late")));
+            peer->AtEnd();
+        });
+        std::string outcome;
+        try {
+            const auto channel = ZqWsStream::Open("login", 5000, [&](const std::string& line) {
+                if (line == "login: ping") ++pings;
+            });
+            std::array<uint8_t, 4> back{};
+            outcome = AsText(ByteView(back.data(), channel->Read(back)));
+        } catch (const std::exception& error) {
+            outcome = error.what();
+        }
+        gaveUp = true;
+        server.join();
+        return outcome;
+    };
+    EXPECT_EQ(quietChannel(100), "late");
+    EXPECT_EQ(quietChannel(60'000), "nothing received for 1 s (the connection is dead)");
+    ZqRelay::Disable();
 }
 
 TEST_F(WebSiteFixture, ServesOverTlsWithACertificateMadeAtStart) {

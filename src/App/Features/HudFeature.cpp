@@ -1,0 +1,53 @@
+#include "App/Features/HudFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "App/Session/ZoneDispatch.h"
+#include "Game/Combat/CombatModel.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Hud/ZqHud.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+
+HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone) : _context(context), _zone(zone) {
+    if (ZqHud* hud = context.Hud()) _ticket = hud->Bind(Binding());
+}
+
+HudFeature::~HudFeature() {
+    // A newer login may have bound the HUD already; the ticket leaves that one alone.
+    if (ZqHud* hud = _context.Hud(); hud && _ticket) hud->Unbind(_ticket);
+}
+
+HudLogin HudFeature::Binding() const {
+    LoginContext* context = &_context;
+    ZoneDispatch* zone = &_zone;
+    HudLogin login;
+    login.InWorld = [context] { return !context->Retired && context->Session.State == SessionState::InWorld; };
+    login.Combat = &context->Combat;
+    login.Step3 = &context->Step3;
+    login.World = &context->Model;
+    // The avatar, the map and its views come and go with map entries, so they are asked for every frame.
+    login.Local = [context] { return context->Local(); };
+    login.WorldCamera = [context]() -> const Camera* {
+        const ZqWorldView* world = context->World();
+        return world ? world->MainCamera().Get() : nullptr;
+    };
+    login.AvatarView = [context]() -> const CharacterView* {
+        const ZqWorldView* world = context->World();
+        return world ? world->Avatar().Get() : nullptr;
+    };
+    login.ViewOf = [context](const WorldEntity& entity) -> const CharacterView* {
+        const ZqWorldView* world = context->World();
+        return world ? world->ViewOf(&entity) : nullptr;
+    };
+    login.OwnName = [context] { return context->Session.Selected ? context->Session.Selected->Name : std::string(); };
+    login.OwnRaceSex = [context] { return context->Session.Selected ? int(context->Session.Selected->RaceSex) : 0; };
+    login.AvatarSerial = [context] { return context->Session.AvatarSerial; };
+    login.Ask.SubmitChat = [zone](const std::string& line) {
+        zone->SendChatLine(line, ChatChannel::Circle);
+        return std::string();
+    };
+    return login;
+}
+
+}  // namespace zq

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Base/Signal.h"
+
+namespace zq {
+
+class LoginContext;
+class ZoneDispatch;
+struct HudLogin;
+
+/// Hands the in-world screen what it shows of one login: the login's models, the world view's camera and views of
+/// the current map entry, and where its chat line goes. The HUD lives for the run; a new login binds it again, and
+/// this login's end takes its binding away, so that nothing of it is drawn after.
+class HudFeature {
+public:
+    HudFeature(LoginContext& context, ZoneDispatch& zone);
+    ~HudFeature();
+    HudFeature(const HudFeature&) = delete;
+    HudFeature& operator=(const HudFeature&) = delete;
+
+    /// What the HUD is given; public for tests of the binding.
+    HudLogin Binding() const;
+
+private:
+    LoginContext& _context;
+    ZoneDispatch& _zone;
+    int _ticket = 0;
+};
+
+}  // namespace zq
