@@ -165,6 +165,35 @@ TEST(ServerState, EveryConfirmedChangeIsInTheDatabaseBeforeItsAnswer) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+TEST(ServerState, AFailedCommitIsNotReportedAsDoneAndTheNextOneKeepsTheChange) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    SqlDatabase reader(server.State / StateDatabase::FileName);
+    const auto stored = [&] { return reader.Scalar("SELECT rizazi FROM characters WHERE name = 'Ada'"); };
+
+    /// A disk that is full for one commit.
+    struct FullOnce final : StateWriter {
+        void Write(StateDatabase&) override {
+            if (std::exchange(Full, false)) throw SqlError("disk full");
+        }
+        void Committed() override {}
+        bool Full = false;
+    } full;
+    server.With([&](ServerContext& context, ServerFeatures&) { context.State.Add(full); });
+    for (const char* command : {"/gm as Ada show me the rizazi 1000", "/save"}) {
+        full.Full = true;
+        const std::string reply = server.Server->Command(command);
+        EXPECT_NE(reply.find("state not saved: disk full"), std::string::npos) << command << ": " << reply;
+    }
+    // The client, whose answer told of the change, was dropped instead of hearing it.
+    ada.PumpUntil(SessionState::Closed);
+    // The change stayed in memory, and the commit that followed kept it.
+    server.Server->Command("/players");
+    EXPECT_EQ(stored(), LobbyFeature::StartRizazi + 1000);
+    server.With([&](ServerContext& context, ServerFeatures&) { context.State.Remove(full); });
+}
+
 TEST(ServerState, TheOldStateFileIsTakenInOnceAndKeptBeside) {
     TempDir folder;
     const Path state = folder / "state";
@@ -238,9 +267,11 @@ TEST(ServerState, SchemaStepsRunOnceInOrderAndANewerDatabaseIsRefused) {
         EXPECT_EQ(state.Read().Scalar("SELECT page FROM notes"), 1);
     }
     EXPECT_THROW(StateDatabase(folder.Root(), First), SqlError);
-    constexpr SchemaStep Backwards[] = {{2, "SELECT 1"}, {1, "SELECT 1"}};
+    // A list out of order is refused before any of it is taken, or its first step would be passed over for good.
+    constexpr SchemaStep Backwards[] = {{2, "CREATE TABLE later (a INTEGER)"}, {1, "CREATE TABLE sooner (a INTEGER)"}};
     TempDir other;
     EXPECT_THROW(StateDatabase(other.Root(), Backwards), std::logic_error);
+    EXPECT_EQ(SqlDatabase(other / StateDatabase::FileName).Scalar("SELECT count(*) FROM schema_steps"), 0);
 
     // An uncommitted request leaves nothing behind.
     StateDatabase state(folder.Root(), Second);

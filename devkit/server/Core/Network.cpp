@@ -37,8 +37,9 @@ class AnswerGate {
 public:
     explicit AnswerGate(ServerContext& context) : _context(context) {}
 
+    /// False when this was the outermost request and its commit failed; `Failure` then says why.
     template <class Work>
-    void Serve(Work&& work) {
+    bool Serve(Work&& work) {
         ++_depth;
         try {
             work();
@@ -46,14 +47,16 @@ public:
             if (--_depth == 0) Finish();
             throw;
         }
-        if (--_depth == 0) Finish();
+        return --_depth > 0 || Finish();
     }
 
     bool Holding() const { return _depth > 0; }
     void Hold(std::shared_ptr<AsioPeer> peer) { _held.push_back(std::move(peer)); }
 
+    std::string Failure;
+
 private:
-    void Finish();
+    bool Finish();
 
     ServerContext& _context;
     int _depth = 0;
@@ -236,13 +239,14 @@ private:
     bool _holding = false;  ///< Frames wait for the request's commit.
 };
 
-void AnswerGate::Finish() {
+bool AnswerGate::Finish() {
     bool kept = true;
     try {
         _context.State.Commit();
     } catch (const std::exception& error) {
         kept = false;
-        _context.Log.Error("server", "state not saved: {0}", error.what());
+        Failure = error.what();
+        _context.Log.Error("server", "state not saved: {0}", Failure);
     }
     // A client may only hear of a change that is kept; one whose answers tell of a lost change is dropped instead.
     const auto held = std::exchange(_held, {});
@@ -253,6 +257,7 @@ void AnswerGate::Finish() {
             peer->End();
         }
     }
+    return kept;
 }
 
 /// A console connection: one line in, one reply out, then the end.
@@ -486,14 +491,18 @@ int Network::AdminPort() const {
 }
 
 void Network::Call(const std::function<void()>& work) {
+    // The caller, such as the console, must not report a change as done when its commit failed.
+    const auto serve = [impl = _impl.get(), &work] {
+        if (!impl->Gate.Serve(work)) throw SqlError(Format("state not saved: {0}", impl->Gate.Failure));
+    };
     if (!_impl->Thread.joinable() || std::this_thread::get_id() == _impl->Thread.get_id()) {
-        _impl->Gate.Serve(work);
+        serve();
         return;
     }
     std::promise<void> done;
     asio::post(_impl->Io, [&] {
         try {
-            _impl->Gate.Serve(work);
+            serve();
             done.set_value();
         } catch (...) {
             done.set_exception(std::current_exception());

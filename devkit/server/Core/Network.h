@@ -37,7 +37,7 @@ public:
     Held Holding();
 
     /// Runs work on the server thread, as one request whose changes commit before its answers leave, and waits for
-    /// it. Rethrows what it throws.
+    /// it. Rethrows what it throws, and throws `SqlError` when its changes could not be committed.
     void Call(const std::function<void()>& work);
 
 private:

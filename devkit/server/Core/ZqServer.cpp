@@ -120,7 +120,12 @@ Network::Held ZqServer::Holding() {
 
 std::string ZqServer::Command(const std::string& line) {
     std::string reply;
-    _network->Call([&] { reply = _features->Commands.Execute(line); });
+    try {
+        _network->Call([&] { reply = _features->Commands.Execute(line); });
+    } catch (const SqlError& error) {
+        // What it changed of the accounts stays in memory, and the next commit that succeeds keeps it.
+        return error.what();
+    }
     return reply;
 }
 

@@ -28,10 +28,12 @@ void StateDatabase::Migrate(std::span<const SchemaStep> steps) {
         throw SqlError(
             Format("{0} has schema version {1}, newer than this server's {2}", File().string(), current, newest));
     }
-    int previous = 0;
+    // A list out of order is refused before any of it runs: a later step taken first would leave the earlier one
+    // behind the database's version, never to run.
+    for (size_t at = 1; at < steps.size(); ++at) {
+        if (steps[at].Version <= steps[at - 1].Version) throw std::logic_error("schema steps out of order");
+    }
     for (const SchemaStep& step : steps) {
-        if (step.Version <= previous) throw std::logic_error("schema steps out of order");
-        previous = step.Version;
         if (step.Version <= current) continue;
         SqlTransaction transaction(_db);
         _db.Exec(step.Sql);
