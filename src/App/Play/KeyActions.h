@@ -5,6 +5,7 @@
 
 #include "Game/Keys/ZqAction.h"
 #include "Game/Player/PlayerSteering.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 
@@ -42,6 +43,7 @@ private:
     void ToggleBeltKeys();
     bool Pressed(ZqAction action);
     void Pressable(ZqAction action);
+    void ToggleWindow(ZqWindows::Kind kind);
     /// Puts a recalled line into the chat input and gives it the keys.
     void RecallIntoChat(const std::string& text);
 
