@@ -37,8 +37,6 @@ CONTROLLER_BOUND = {
     "App/Play/KeyActions.cpp",
     "App/Play/OptionsLink.cpp",
     "App/Play/PointerInput.cpp",
-    "App/Play/RememberedPositions.cpp",
-    "App/Play/ShipSoundPlayer.cpp",
     "App/Play/TimedQuit.cpp",
     "App/Session/MapArrival.cpp",
     "App/Session/SessionQueries.cpp",

@@ -6,10 +6,15 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
+#include "Game/Combat/CombatModel.h"
 #include "Game/Keys/ZqKeyMap.h"
+#include "Game/Presentation/ZqChatRules.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "UI/Hud/HudSystemLog.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -330,6 +335,36 @@ TEST_F(InWorldInputTest, KeysBelongToATextFieldOnlyWhileItIsEditedOnAShownPage) 
     field.ReadOnly = false;
     field.Deactivate();
     EXPECT_FALSE(PointerInput::TextInputFocused());
+}
+
+TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
+    CanvasSystem canvases{&_input};
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    // The login's features were made before the HUD; this binding stands for the next login's.
+    HudFeature binding(_app.Login()->Context, _app.Zone);
+    ZqSession& session = *_app.Session();
+    session.State = SessionState::InWorld;
+    int logouts = 0;
+    Subscription counted = session.BeforeLogout.Connect([&logouts] { ++logouts; });
+    _app.Input->SetMap(ZqKeyMap::Parse("LOGOUT=ALT+L\nQUIT=ALT+Q\n", 0));
+    CombatModel& combat = _app.Login()->Combat;
+    combat.Battle.Hit(combat.NowMs());
+    ASSERT_TRUE(combat.InBattle());
+
+    size_t shown = 0;
+    for (const auto& [key, text, at] : {std::tuple{Key::L, 2252, 1.0}, std::tuple{Key::Q, 2251, 2.0}}) {
+        _input.PressKey(Key::LeftAlt);
+        _input.TapKey(key);
+        _input.ReleaseKey(Key::LeftAlt);
+        Frame(at);
+        _app.Hud->Frame(0.016f, at);
+        ASSERT_EQ(_app.Hud->System->Lines.size(), ++shown) << text;
+        EXPECT_EQ(_app.Hud->System->Lines.back().first, ZqStep3Data::Text(text));
+        EXPECT_NE(_app.Hud->System->ShownText().find(ZqChatRules::Escape(ZqStep3Data::Text(text))), std::string::npos);
+    }
+    EXPECT_EQ(logouts, 0);
+    EXPECT_EQ(session.State, SessionState::InWorld);
 }
 
 }  // namespace

@@ -40,5 +40,39 @@ TEST(ServerHudPushes, TheConsoleSendsChatLinesAndBlowsThePlayerSees) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// A party question and a trade request from another player, as the event window shows them: Yes on the party
+/// question forms the party on the server; effects and a lasting potion arrive on the player.
+TEST(ServerHudPushes, TheConsoleAsksForAPartyAndATradeAndGivesEffects) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const int adaIndex = ada.Session.Base.ZoneIndex, bobIndex = bob.Session.Base.ZoneIndex;
+
+    server.Server->Command(Format("/party invite {0} {1}", bobIndex, adaIndex));
+    ada.PumpUntil([&] { return ada.Character.Group.PartyAsk.has_value(); }, "the party question");
+    EXPECT_FALSE(ada.Character.Group.PartyAsk->Application);
+    // What Yes on the bubble runs.
+    ASSERT_TRUE(ada.Character.Group.AnswerParty(true));
+    ada.PumpUntil([&] { return ada.Character.Group.InParty(); }, "the party");
+    bob.PumpUntil([&] { return bob.Character.Group.InParty(); }, "Bob's party");
+
+    server.Server->Command(Format("/trade ask {0} {1}", bobIndex, adaIndex));
+    ada.PumpUntil([&] { return ada.Exchange.Trade.Asked.has_value(); }, "the trade request");
+
+    server.Server->Command(Format("/player buff {0} {1} 3 45", adaIndex, 0x1005));
+    server.Server->Command(Format("/player potion {0} 6", adaIndex));
+    ada.PumpUntil([&] { return !ada.Character.Effects.Buffs.empty() && ada.Character.Inventory.Potion; },
+                  "the effect and the potion");
+    const Buff& buff = ada.Character.Effects.Buffs.back();
+    EXPECT_EQ(buff.Code, 0x1005);
+    EXPECT_EQ(buff.Level, 3);
+    EXPECT_EQ(buff.Duration, 45);
+    EXPECT_EQ(ada.Character.Inventory.Potion->ItemIndex, 6);
+    EXPECT_TRUE(server.Server->Command("/party invite 999 1").starts_with("error: no player"));
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq

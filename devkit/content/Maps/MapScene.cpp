@@ -88,8 +88,10 @@ Json WriteBigMap(Workshop& shop, const MapPlan& plan, const Terrain& terrain, co
         Root::Assets, fmt::format("SpriteImage/{}.json", pack),
         Json::Object({{"atlases", Json::Array({Json::Object({{"file", atlas}})})},
                       {"groups", Json::Array({Json::Object({{"index", 0}, {"frames", Json::Array({frame})}})})}}));
+    // The big map shows the picture stretched over its square area, so the ground's scale is that area's side.
+    constexpr int Area = 400;
     return Json::Object(
-        {{"i", plan.Source["index"]}, {"sprite", pack}, {"w", size.x}, {"h", size.y}, {"ox", 0}, {"oy", 0}});
+        {{"i", plan.Source["index"]}, {"sprite", pack}, {"w", Area}, {"h", Area}, {"ox", 0}, {"oy", 0}});
 }
 
 Json Extent(const MapPlan& plan, const Terrain& terrain) {

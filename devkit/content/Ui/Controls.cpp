@@ -1,6 +1,9 @@
 #include "content/Ui/Controls.h"
 
 #include <array>
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
 
 #include "Base/Bytes.h"
 #include "content/Ui/Icons.h"
@@ -172,7 +175,7 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, s
                           .Bottom = vec4(face * 0.5f, 1),
                           .Line = vec4(Brass, 1),
                           .LineWidth = 2.2f * z});
-    s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
+    if (r > 12 * z) s.Fill(Ring(c, r - 6 * z, 1 * z), Solid(Brass * 0.8f, 0.7f));
     if (state != "pressed") s.Fill(Circle(c + vec2(0, -r * 0.42f), r * 0.5f), Solid(vec3(1), 0.1f));
     const float a = r * 0.42f;
     const Ink gold{.Top = vec4(Rgb(0xFFE9A8), 1),
@@ -191,6 +194,27 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, s
         // Two footprints, one ahead of the other: walking or running.
         s.Fill(Box(c + vec2(-a * 0.45f, a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
         s.Fill(Box(c + vec2(a * 0.45f, -a * 0.35f), vec2(a * 0.28f, a * 0.5f), a * 0.25f), gold);
+    } else if (mark == "plus" || mark == "minus") {
+        s.Fill(Capsule(c - vec2(a, 0), c + vec2(a, 0), 1.4f * z), gold);
+        if (mark == "plus") s.Fill(Capsule(c - vec2(0, a), c + vec2(0, a), 1.4f * z), gold);
+    } else if (mark == "map") {
+        // A folded sheet: the big map.
+        s.Fill(Joined(Triangle(c + vec2(-a, -a * 0.8f), c + vec2(-a, a), c + vec2(0, a * 0.8f)),
+                      Triangle(c + vec2(-a, -a * 0.8f), c + vec2(0, -a), c + vec2(0, a * 0.8f))),
+               gold);
+        s.Fill(Joined(Triangle(c + vec2(0, -a), c + vec2(a, -a * 0.8f), c + vec2(a, a)),
+                      Triangle(c + vec2(0, -a), c + vec2(a, a), c + vec2(0, a * 0.8f))),
+               {.Top = vec4(Rgb(0xD9A441), 1),
+                .Bottom = vec4(Rgb(0x9A6E22), 1),
+                .Line = gold.Line,
+                .LineWidth = gold.LineWidth});
+    } else if (mark == "fold") {
+        // An upward chevron: fold the radar away.
+        s.Fill(Capsule(c + vec2(-a, a * 0.4f), c + vec2(0, -a * 0.4f), 1.4f * z), gold);
+        s.Fill(Capsule(c + vec2(a, a * 0.4f), c + vec2(0, -a * 0.4f), 1.4f * z), gold);
+    } else if (mark == "compass") {
+        s.Fill(Triangle(c + vec2(0, -a * 1.2f), c + vec2(-a * 0.45f, 0), c + vec2(a * 0.45f, 0)), Solid(Rgb(0xE0402E)));
+        s.Fill(Triangle(c + vec2(0, a * 1.2f), c + vec2(-a * 0.45f, 0), c + vec2(a * 0.45f, 0)), gold);
     } else if (mark == "crest") {
         // A shield: peace or combat.
         s.Fill(Joined(Box(c + vec2(0, -a * 0.35f), vec2(a * 0.8f, a * 0.55f), a * 0.15f),
@@ -216,6 +240,79 @@ Image Badge(const Json& frame, std::string_view state) {
     DrawIcon(icon, frame.Str("glyph"), chosen ? glm::mix(colour, vec3(1), 0.2f) : glm::mix(colour, vec3(0.45f), 0.45f));
     const float inset = 3 * z;
     Stamp(s.Picture(), icon.Picture(), vec4(inset, inset, size.x - 2 * inset, size.y - 2 * inset), chosen ? 1 : 0.7f);
+    return std::move(s.Picture());
+}
+
+/// The radar's case: a brass-trimmed panel with a round well where the picture shows through, and a plate below it
+/// for the coordinates. `well` is the well's centre and radius.
+void RadarCase(Sketch& s, vec2 size, vec3 well, float z) {
+    const vec2 c(well.x, well.y);
+    const Shape body =
+        Joined(Box(vec2(size.x / 2, 10 * z), vec2(size.x / 2 - 1, 9 * z), 5 * z), Circle(c, well.z + 6 * z));
+    s.Fill(Joined(body, Box(vec2(c.x, c.y + well.z + 12 * z), vec2(well.z * 0.85f, 10 * z), 5 * z)),
+           {.Top = vec4(glm::mix(Night, Dusk, 0.5f), 0.95f),
+            .Bottom = vec4(Night * 0.8f, 0.95f),
+            .Line = vec4(Brass, 1),
+            .LineWidth = 1.6f * z});
+    s.Fill(Circle(c, well.z + 1), {.Top = vec4(Rgb(0x18202A), 1),
+                                   .Bottom = vec4(Rgb(0x0E1218), 1),
+                                   .Line = vec4(Brass * 0.7f, 1),
+                                   .LineWidth = 1.5f * z});
+}
+
+/// The compass ring that turns with the camera: ticks every 30 degrees and a red north mark at the top.
+void Compass(Sketch& s, vec2 size, float z) {
+    const vec2 c = size / 2.0f;
+    const float r = std::min(c.x, c.y) - 1;
+    s.Fill(Ring(c, r - 2 * z, 1.2f * z), Solid(Brass, 0.9f));
+    for (int tick = 0; tick < 12; ++tick) {
+        const float t = glm::radians(30.0f * static_cast<float>(tick));
+        const vec2 d(std::sin(t), -std::cos(t));
+        const float inner = tick % 3 == 0 ? r - 9 * z : r - 6 * z;
+        s.Fill(Capsule(c + d * inner, c + d * (r - 2 * z), 0.8f * z), Solid(Brass, 0.9f));
+    }
+    s.Fill(Triangle(c + vec2(0, -r + 1), c + vec2(-4 * z, -r + 10 * z), c + vec2(4 * z, -r + 10 * z)),
+           Solid(Rgb(0xE0402E)));
+}
+
+/// The view cone from the picture's centre upwards, a pale wedge of 70 degrees, and the avatar's mark at its tip.
+void Cone(Sketch& s, vec2 size, float z) {
+    const vec2 c = size / 2.0f;
+    const float r = std::min(c.x, c.y) - 4 * z;
+    const float half = glm::radians(35.0f);
+    s.Fill(Triangle(c, c + vec2(-std::sin(half), -std::cos(half)) * r, c + vec2(std::sin(half), -std::cos(half)) * r),
+           {.Top = vec4(Rgb(0xFFF1C2), 0.05f), .Bottom = vec4(Rgb(0xFFF1C2), 0.75f)});
+    s.Fill(Triangle(c + vec2(0, -4.5f * z), c + vec2(-3.5f * z, 3.5f * z), c + vec2(3.5f * z, 3.5f * z)),
+           {.Top = vec4(1), .Bottom = vec4(1), .Line = vec4(0, 0, 0, 1), .LineWidth = 1});
+}
+
+/// The big map's marker of the avatar: an arrow pointing up, white with a dark rim.
+void Pointer(Sketch& s, vec2 size, float z) {
+    const vec2 c = size / 2.0f;
+    const float r = std::min(c.x, c.y) - 1.5f * z;
+    s.Fill(Joined(Triangle(c + vec2(0, -r), c + vec2(-r * 0.75f, r), c + vec2(0, r * 0.45f)),
+                  Triangle(c + vec2(0, -r), c + vec2(r * 0.75f, r), c + vec2(0, r * 0.45f))),
+           {.Top = vec4(1), .Bottom = vec4(Rgb(0xF2BE45), 1), .Line = vec4(Rgb(0x301A06), 1), .LineWidth = 1.5f * z});
+}
+
+/// An event icon: a glyph on a round dark tile, lit with a brass halo in its "on" state so that it blinks.
+Image EventIcon(const Json& frame, std::string_view state) {
+    const int width = std::max(1, frame.Int("w", 8)), height = std::max(1, frame.Int("h", 8));
+    const vec2 size(width, height), c = size / 2.0f;
+    const bool lit = state == "on";
+    const float r = std::min(c.x, c.y) - 2;
+    Sketch s(width, height);
+    if (lit) s.Fill(Circle(c, r + 1.5f), Solid(Rgb(0xFFE08A), 0.55f));
+    const vec3 tile = lit ? glm::mix(Dusk, Brass, 0.35f) : Night;
+    s.Fill(Circle(c, r - 1), {.Top = vec4(glm::mix(tile, vec3(1), 0.18f), 0.97f),
+                              .Bottom = vec4(tile * 0.7f, 0.97f),
+                              .Line = vec4(lit ? Rgb(0xFFE9A8) : Brass * 0.8f, 1),
+                              .LineWidth = 2});
+    Sketch icon(64, 64);
+    const vec3 colour = ColourOf(frame["colour"], Accent);
+    DrawIcon(icon, frame.Str("glyph"), lit ? glm::mix(colour, vec3(1), 0.3f) : colour);
+    const float inset = r * 0.45f;
+    Stamp(s.Picture(), icon.Picture(), vec4(inset + 2, inset + 2, size.x - 2 * inset - 4, size.y - 2 * inset - 4), 1);
     return std::move(s.Picture());
 }
 
@@ -247,6 +344,7 @@ Image DrawControl(const Json& frame, std::string_view state) {
     const auto z = static_cast<float>(frame.Int("zoom", 1));
     Sketch s(width, height);
     if (style == "badge") return Badge(frame, state);
+    if (style == "event") return EventIcon(frame, state);
     if (style == "sheet") {
         const int cols = std::max(1, frame.Int("cols", 1)), rows = std::max(1, frame.Int("rows", 1));
         return SheetArt(frame.Str("loop"), cols, rows, frame.Int("frames", 1), std::min(width / cols, height / rows),
@@ -273,9 +371,17 @@ Image DrawControl(const Json& frame, std::string_view state) {
         s.Fill(Capsule(size / 2.0f + vec2(r, -r), size / 2.0f + vec2(-r, r), 1.5f), Solid(vec3(1)));
     } else if (style == "arrow") {
         Button(s, size, ColourOf(frame["colour"], Dusk), state);
-        const float sign = frame.Str("dir", "right") == "left" ? -1.0f : 1.0f;
-        const vec2 c = size / 2.0f, d(size.x * 0.18f * sign, 0), e(0, size.y * 0.25f);
-        s.Fill(Triangle(c + d, c - d - e, c - d + e), Solid(vec3(1)));
+        const std::string dir = frame.Str("dir", "right");
+        const vec2 c = size / 2.0f;
+        if (dir == "up" || dir == "down") {
+            const float sign = dir == "up" ? -1.0f : 1.0f;
+            const vec2 d(0, size.y * 0.2f * sign), e(size.x * 0.25f, 0);
+            s.Fill(Triangle(c + d, c - d - e, c - d + e), Solid(vec3(1)));
+        } else {
+            const float sign = dir == "left" ? -1.0f : 1.0f;
+            const vec2 d(size.x * 0.18f * sign, 0), e(0, size.y * 0.25f);
+            s.Fill(Triangle(c + d, c - d - e, c - d + e), Solid(vec3(1)));
+        }
     } else if (style == "check") {
         s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 3), Bevel(Dusk, 1.5f));
         if (state == "pressed") {
@@ -288,6 +394,51 @@ Image DrawControl(const Json& frame, std::string_view state) {
         Frame(s, size, frame, z);
     } else if (style == "round") {
         Round(s, size, ColourOf(frame["colour"], Accent), state, z, frame.Str("mark", "play"));
+    } else if (style == "radar") {
+        RadarCase(s, size, vec3(frame.Int("wx", width / 2), frame.Int("wy", width / 2), frame.Int("wr", width / 3)) * z,
+                  z);
+    } else if (style == "ribbon") {
+        // A war banner's word piece without its word: a swallow-tailed ribbon in the side's colour.
+        const vec3 colour = ColourOf(frame["colour"], Accent);
+        const vec2 c = size / 2.0f;
+        const float hy = size.y * 0.3f;
+        for (const float side : {-1.0f, 1.0f}) {
+            const float x0 = c.x + side * (size.x * 0.5f - 2), x1 = c.x + side * (size.x * 0.36f);
+            s.Fill(Joined(Triangle(vec2(x0, c.y - hy + 8), vec2(x1, c.y - hy + 8), vec2(x1, c.y)),
+                          Triangle(vec2(x0, c.y + hy + 8), vec2(x1, c.y + hy + 8), vec2(x1, c.y))),
+                   Bevel(colour * 0.7f, 1.5f * z));
+        }
+        s.Fill(Box(c, vec2(size.x * 0.38f, hy), 4 * z), {.Top = vec4(glm::mix(colour, vec3(1), 0.25f), 1),
+                                                         .Bottom = vec4(colour * 0.75f, 1),
+                                                         .Line = vec4(Brass, 1),
+                                                         .LineWidth = 2.5f * z});
+        s.Fill(Box(c, vec2(size.x * 0.34f, 1.5f * z)), Solid(Brass, 0.8f));
+    } else if (style == "sweep") {
+        // The radar's sweep: a green band brightest at its leading lower edge, fading upwards.
+        for (int row = 0; row < height; ++row) {
+            const float t = static_cast<float>(row) / static_cast<float>(std::max(1, height - 1));
+            s.Fill(Box(vec2(size.x / 2, static_cast<float>(row) + 0.5f), vec2(size.x / 2, 0.5f)),
+                   Solid(Rgb(0x6CFF8A), 0.45f * t * t));
+        }
+        s.Fill(Box(vec2(size.x / 2, size.y - 1.5f), vec2(size.x / 2, 1.5f)), Solid(Rgb(0xC8FFD2), 0.9f));
+    } else if (style == "scanplate") {
+        // The scan's label: a dark plate with three rising arcs, the sign of a radar at work.
+        s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 6), {.Top = vec4(Night, 0.85f),
+                                                         .Bottom = vec4(Night * 0.7f, 0.85f),
+                                                         .Line = vec4(Rgb(0x6CFF8A), 1),
+                                                         .LineWidth = 1.5f});
+        const vec2 c(size.x / 2, size.y * 0.8f);
+        for (int arc = 1; arc <= 3; ++arc)
+            s.Fill(Cut(Ring(c, 6.0f * static_cast<float>(arc), 1), Box(c + vec2(0, 20), vec2(40, 20))),
+                   Solid(Rgb(0x6CFF8A), 1 - 0.2f * static_cast<float>(arc)));
+        for (const float side : {-1.0f, 1.0f})
+            s.Fill(Box(vec2(size.x / 2 + side * 60, size.y / 2), vec2(30, 1.5f), 1), Solid(Rgb(0x6CFF8A), 0.7f));
+    } else if (style == "compass") {
+        Compass(s, size, z);
+    } else if (style == "cone") {
+        Cone(s, size, z);
+    } else if (style == "pointer") {
+        Pointer(s, size, z);
     } else if (style == "ornament") {
         Ornament(s, size, ColourOf(frame["colour"], Accent), z);
     } else if (style == "digits") {

@@ -5,6 +5,7 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "server/Admin/HudPushCommands.h"
 #include "server/Core/ServerFeatures.h"
 
 namespace zq {
@@ -23,6 +24,7 @@ AdminFeature::AdminFeature(ServerContext& context, ServerFeatures& features) : _
     AddToolCommands();
     AddMonsterCommands();
     AddPlayerCommands();
+    AddHudPushCommands(features);
 }
 
 void AdminFeature::AddPlayerCommands() {

@@ -62,8 +62,10 @@ std::vector<uint32_t> PartyFeature::MembersOf(uint32_t avatar) const {
 }
 
 void PartyFeature::OnInvite(Peer& peer, ByteView body) {
-    ZoneClient& inviter = InWorld(peer);
-    const uint16_t index = ByteReader(body).U16();
+    Invite(InWorld(peer), ByteReader(body).U16());
+}
+
+bool PartyFeature::Invite(ZoneClient& inviter, uint16_t index) {
     ZoneClient* invited = nullptr;
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Index == index && &client != &inviter) invited = &client;
@@ -71,12 +73,13 @@ void PartyFeature::OnInvite(Peer& peer, ByteView body) {
     const Party* party = PartyOf(inviter.AvatarSerial);
     if (!invited || PartyOf(invited->AvatarSerial) || (party && party->Boss != inviter.AvatarSerial) ||
         (party && party->Members.size() >= MaxMembers)) {
-        return;
+        return false;
     }
     _invitations.emplace(invited->AvatarSerial, inviter.AvatarSerial);
     ByteWriter out;
     out.U16(inviter.Index).U32(inviter.AvatarSerial);
     invited->Link.Send(InviteQuestion, out.View());
+    return true;
 }
 
 void PartyFeature::OnAnswer(Peer& peer, ByteView body) {

@@ -18,6 +18,8 @@ public:
 
     /// The avatars of the player's party, the player included; empty outside a party.
     std::vector<uint32_t> MembersOf(uint32_t avatar) const;
+    /// The inviter asks the player of that zone index to join; false when the rules refuse it.
+    bool Invite(ZoneClient& inviter, uint16_t index);
 
 private:
     struct Party {

@@ -74,21 +74,25 @@ uint8_t TradeFeature::EmptySlots(const ZoneClient& client) const {
 }
 
 void TradeFeature::OnAsk(Peer& peer, ByteView body) {
-    ZoneClient& asker = InWorld(peer);
-    const uint16_t index = ByteReader(body).U16();
+    Ask(InWorld(peer), ByteReader(body).U16());
+}
+
+bool TradeFeature::Ask(ZoneClient& asker, uint16_t index) {
+    Peer& peer = asker.Link;
     ZoneClient* asked = nullptr;
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Index == index && &client != &asker) asked = &client;
     });
     if (!asked || TradeOf(asker.AvatarSerial).first || TradeOf(asked->AvatarSerial).first) {
         peer.Send(AskResult, Bytes{Refused});
-        return;
+        return false;
     }
     _asked[asked->AvatarSerial] = asker.AvatarSerial;
     peer.Send(AskResult, Bytes{Ok});
     ByteWriter out;
     out.U16(asker.Index).U32(asker.AvatarSerial);
     asked->Link.Send(AskInform, out.View());
+    return true;
 }
 
 void TradeFeature::OnAnswer(Peer& peer, ByteView body) {

@@ -19,6 +19,9 @@ public:
 
     TradeFeature(ServerContext& context, ItemFeature& items);
 
+    /// The asker offers a trade to the player of that zone index; false when either is busy or not there.
+    bool Ask(ZoneClient& asker, uint16_t index);
+
     int Completed = 0;
 
 private:

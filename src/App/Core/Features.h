@@ -63,14 +63,14 @@ struct RunFeatures {
     WarmupLink Warmup{App};
     TimedQuit Automation{App};
     LobbyLink Lobby{App};
-    RememberedPositions Positions{App};
+    RememberedPositions Positions{App.App, App.Host()};
     SelectPreload Preload{App};
     KeyLog Keys;
     ViewOptions View;
     KeyActions KeysStep{App};
     PointerInput Pointer{App};
     EffectHooks Effects{App.App, App.Host()};
-    ShipSoundPlayer ShipSounds{App};
+    ShipSoundPlayer ShipSounds{App.Host()};
     OptionsLink PlayerOptions{App};
     BugReportFeature Bug{App, Zone};
     LoginServices Services{Effects, Zone};

@@ -25,12 +25,24 @@ HudLogin HudFeature::Binding() const {
     login.InWorld = [context] { return !context->Retired && context->Session.State == SessionState::InWorld; };
     login.Combat = &context->Combat;
     login.Step3 = &context->Step3;
+    login.Step4 = &context->Step4;
+    login.Events = &context->App.Events;
     login.World = &context->Model;
     // The avatar, the map and its views come and go with map entries, so they are asked for every frame.
     login.Local = [context] { return context->Local(); };
     login.WorldCamera = [context]() -> const Camera* {
         const ZqWorldView* world = context->World();
         return world ? world->MainCamera().Get() : nullptr;
+    };
+    login.CameraYaw = [context] {
+        const ZqWorldView* world = context->World();
+        const ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;
+        return rig ? rig->Yaw() : 0.0f;
+    };
+    login.MapIndex = [context] { return static_cast<int32_t>(context->Session.Base.MapIndex); };
+    login.MapDescription = [context]() -> const MapInfo* {
+        const ZqWorldView* world = context->World();
+        return world && world->Map.Info ? &*world->Map.Info : nullptr;
     };
     login.AvatarView = [context]() -> const CharacterView* {
         const ZqWorldView* world = context->World();

@@ -14,6 +14,8 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudNotices.h"
+#include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
@@ -57,16 +59,22 @@ bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
             }
             return true;
         case Op(2, 14):
-            // The HUD's list of GM notices shows them; until it exists only the count tells.
-            if (ZqNoticeFeed::TryGmMsg(body)) ++GmNotices;
+            if (const auto text = ZqNoticeFeed::TryGmMsg(body)) {
+                ++GmNotices;
+                if (ZqHud* hud = _context.Hud())
+                    hud->Notices->GmNotices.Push(NoticeLine(*text), GmNoticeArgb, NoticeNowMs());
+            }
             return true;
         case Op(7, 52):
             if (const auto page = ZqNoticeFeed::TryRadar(body)) {
                 ++RadarPages;
+                if (ZqHud* hud = _context.Hud()) hud->Notices->Scan.Add(&page->Blips);
                 if (!page->End) Send(ZqNoticeFeed::BuildRadarNext());
             }
             return true;
-        case Op(7, 53): return true;
+        case Op(7, 53):
+            if (ZqHud* hud = _context.Hud()) hud->Notices->Scan.SetDelay(NoticeNowMs(), ZqNoticeFeed::RadarDelay(body));
+            return true;
         case Op(7, 58):
             if (const auto fanfare = ZqNoticeFeed::TryFanfare(body)) OnFanfare(*fanfare);
             return true;
@@ -77,7 +85,12 @@ bool NoticeFeature::OnNoticePacket(ZqOp op, ByteView body) {
             // Riding a battle unit changes the cap's meaning; without battle units the player never rides one.
             if (body.size() >= 2 && combat) combat->OnMaxDp(ByteReader(body).U16(), false);
             return true;
-        case Op(13, 105): Shouts = ZqNoticeFeed::CryMessages(body); return true;
+        case Op(13, 105): {
+            Shouts = ZqNoticeFeed::CryMessages(body);
+            const std::vector<std::string> texts(Shouts.begin(), Shouts.end());
+            ShoutKeys.Load(&texts);
+            return true;
+        }
         case Op(17, 32):
             if (combat) {
                 const auto result = ZqNoticeFeed::RecallResult(body);
@@ -131,6 +144,7 @@ void NoticeFeature::OnWorldMessage(const std::string& text) {
                                     .Text = text,
                                     .Announce = false});
     LastTicker = TickerText(text, word);
+    if (ZqHud* hud = _context.Hud()) hud->Notices->ShowNotice(LastTicker);
 }
 
 std::string NoticeFeature::TickerText(std::string_view message, std::string_view noticeWord) {

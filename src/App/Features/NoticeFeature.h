@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "Base/Bytes.h"
+#include "Game/Presentation/ZqRadarScan.h"
 #include "Net/Feeds/Services/ZqNoticeFeed.h"
 #include "Protocol/ZqOp.h"
 
@@ -55,7 +56,9 @@ public:
     int LevelUpFxShown = 0;
     /// The race leader's ten prepared shouts, for the shout keys.
     std::array<std::string, ZqNoticeFeed::CrySlots> Shouts;
-    /// What the ticker would show last, until the HUD shows it.
+    /// The ten shout keys over those texts.
+    ZqShoutKeys ShoutKeys;
+    /// What the ticker was given last.
     std::string LastTicker;
 
 private:

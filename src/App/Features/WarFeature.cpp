@@ -11,6 +11,8 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "UI/Hud/HudWar.h"
+#include "UI/Hud/ZqHud.h"
 #include "View/World/ZqHolyObjects.h"
 #include "View/World/ZqWorldView.h"
 
@@ -50,10 +52,12 @@ bool WarFeature::OnWarPacket(ZqOp op, ByteView body) {
 
 void WarFeature::OnStoneHp(const std::array<uint16_t, 3>& rate) {
     StoneRates = rate;
+    if (ZqHud* hud = _context.Hud()) hud->War->ShowCrystalHp({rate.begin(), rate.end()});
 }
 
 void WarFeature::OnStoneHpClose() {
     StoneRates.reset();
+    if (ZqHud* hud = _context.Hud()) hud->War->HideCrystalHp();
 }
 
 void WarFeature::OnHolyAppear(const HolyObject& object) {

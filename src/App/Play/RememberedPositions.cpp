@@ -2,18 +2,20 @@
 
 #include <cmath>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "Platform/Settings.h"
 
 namespace zq {
 
 std::string RememberedPositions::PosKey(uint32_t serial) const {
-    return Format("zq.lastpos.{0}.{1}", _app.App.Config.Host, serial);
+    return Format("zq.lastpos.{0}.{1}", _app.Config.Host, serial);
 }
 
 void RememberedPositions::Remember() {
-    const ZqSession* session = _app.Session();
-    const LocalPlayer* local = _app.Local();
+    const SessionScope* login = _scopes.Login();
+    const MapScope* map = _scopes.Map();
+    const ZqSession* session = login ? &login->Session : nullptr;
+    const LocalPlayer* local = map ? &map->Local : nullptr;
     if (!session || !session->Selected || !local || session->State != SessionState::InWorld) return;
     try {
         Settings& store = Settings::Current();

@@ -5,13 +5,14 @@
 
 namespace zq {
 
-class ZqGameApp;
+class ScopeHost;
+struct AppContext;
 
 /// Where each character of each server last stood, kept in the saved settings, so that the select page can load
 /// the scene around it before the player enters.
 class RememberedPositions {
 public:
-    explicit RememberedPositions(ZqGameApp& app) : _app(app) {}
+    RememberedPositions(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {}
 
     /// "zq.lastpos." + host + "." + serial.
     std::string PosKey(uint32_t serial) const;
@@ -21,7 +22,8 @@ public:
     std::string Recall(uint32_t serial) const;
 
 private:
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
 };
 
 }  // namespace zq

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "App/Core/ZqGameApp.h"
-#include "App/Session/WorldEntry.h"
+#include "App/Core/LoginContext.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Scene/Scene.h"
@@ -14,7 +13,7 @@
 
 namespace zq {
 
-ShipSoundPlayer::ShipSoundPlayer(ZqGameApp& app) : _app(app) {}
+ShipSoundPlayer::ShipSoundPlayer(const ScopeHost& scopes) : _scopes(scopes) {}
 
 ShipSoundPlayer::~ShipSoundPlayer() {
     // The hook is process-wide and must not reach a controller that is gone.
@@ -37,7 +36,7 @@ float ShipSoundPlayer::Volume(float sceneDistance, float distance) {
 
 void ShipSoundPlayer::Play(const std::string& file, Vec3 position, float distance) {
     if (!ZqSound::Instance || !ZqSound::SfxOn || !Engine::Exists()) return;
-    const ZqWorldView* world = _app.Entry.World();
+    const ZqWorldView* world = _scopes.World();
     const Handle<Camera> camera = world ? world->MainCamera() : Handle<Camera>();
     const Vec3 listener = camera ? camera->GetNode().Position() : position;
     const float volume = Volume(glm::distance(position, listener), distance);

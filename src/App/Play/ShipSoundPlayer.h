@@ -9,7 +9,7 @@
 namespace zq {
 
 class AudioSource;
-class ZqGameApp;
+class ScopeHost;
 
 /// Plays the sounds of the transport ships: a sound file at a point in the world, heard up to a distance in server
 /// units and fading linearly towards it from the camera. A few voices are kept and reused. The controller owns it;
@@ -18,7 +18,7 @@ class ShipSoundPlayer {
 public:
     static constexpr size_t Voices = 4;
 
-    explicit ShipSoundPlayer(ZqGameApp& app);
+    explicit ShipSoundPlayer(const ScopeHost& scopes);
     ShipSoundPlayer(const ShipSoundPlayer&) = delete;
     ShipSoundPlayer& operator=(const ShipSoundPlayer&) = delete;
     ~ShipSoundPlayer();
@@ -34,7 +34,7 @@ public:
 private:
     Handle<AudioSource> FreeVoice();
 
-    ZqGameApp& _app;
+    const ScopeHost& _scopes;
     bool _installed = false;
     std::vector<Handle<AudioSource>> _voices;
 };

@@ -15,12 +15,19 @@ class CanvasImage;
 class CombatModel;
 class LocalPlayer;
 class Step3Model;
+class Step4Model;
+class ZqEventQueue;
 class WorldModel;
 class ZqStreamers;
 class ZqBadges;
+class ZqMutant;
+class ZqAutofarm;
+class ZqTraining;
+class ZqPremium;
 class Camera;
 class CharacterView;
 struct WorldEntity;
+struct MapInfo;
 
 /// What the HUD shows of one login, and what its buttons and fields ask of that login. The login's features fill it
 /// and hand it to the HUD, which keeps it until the next login replaces it; an unset pointer or function is simply
@@ -31,6 +38,9 @@ struct HudLogin {
     std::function<bool()> InWorld;
     CombatModel* Combat = nullptr;
     Step3Model* Step3 = nullptr;
+    Step4Model* Step4 = nullptr;
+    /// The event list whose entries the event window shows; its entries answer to this login's models.
+    ZqEventQueue* Events = nullptr;
     WorldModel* World = nullptr;
     const ZqStreamers* Streamers = nullptr;
     const ZqBadges* Badges = nullptr;
@@ -43,6 +53,20 @@ struct HudLogin {
     std::function<const Camera*()> WorldCamera;
     std::function<const CharacterView*()> AvatarView;
     std::function<const CharacterView*(const WorldEntity&)> ViewOf;
+    /// The orbit camera's target yaw in degrees, and the description of the map on show (none while loading).
+    std::function<float()> CameraYaw;
+    std::function<const MapInfo*()> MapDescription;
+    /// The mutant event's model while the server runs it.
+    std::function<const ZqMutant*()> Mutant;
+    /// The server's autofarm, training and premium services, and whether the client's own autofarm or training
+    /// play is on.
+    std::function<const ZqAutofarm*()> Autofarm;
+    std::function<const ZqTraining*()> Training;
+    std::function<const ZqPremium*()> Premium;
+    std::function<bool()> AutofarmPlaying;
+    std::function<bool()> TrainingPlaying;
+    /// The base map index of the session, -1 outside a map.
+    std::function<int32_t()> MapIndex;
 
     /// The selected character's name and race-sex, and the avatar's serial.
     std::function<std::string()> OwnName;
@@ -76,6 +100,8 @@ struct HudLogin {
         std::function<void()> ToggleCashShop;
         std::function<void()> ToggleAuction;
         std::function<void()> OpenWiki;
+        /// Opens the server menu on a tab.
+        std::function<void(int tab)> OpenServerMenu;
     } Ask;
 };
 

@@ -3,19 +3,29 @@
 #include <cmath>
 
 #include "Base/Console.h"
+#include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Render/Camera.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Presentation/ZqHudRules.h"
 #include "UI/Common/HudProjection.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
+#include "UI/Hud/HudEffectQueue.h"
+#include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudLoading.h"
+#include "UI/Hud/HudNotices.h"
+#include "UI/Hud/HudNpcNames.h"
+#include "UI/Hud/HudPills.h"
+#include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
+#include "UI/Hud/HudWar.h"
 
 namespace zq {
 namespace {
@@ -42,11 +52,17 @@ ZqHud::~ZqHud() {
 }
 
 void ZqHud::Build() {
-    // The order of making is the order of drawing: later widgets lie above earlier ones. The radar, notices,
-    // event window, effect queue, NPC dialog, play windows and tooltip join this list after the target frame and
-    // the chat, in their turn.
+    // The order of making is the order of drawing: later widgets lie above earlier ones. The notices, event
+    // window, effect queue, NPC dialog, play windows and tooltip join this list in their turn.
     Gauges = std::make_unique<HudGauges>(*this);
     Target = std::make_unique<HudTargetFrame>(*this);
+    Radar = std::make_unique<HudRadar>(*this);
+    Effects = std::make_unique<HudEffectQueue>(*this);
+    EventWin = std::make_unique<HudEvents>(*this);
+    Notices = std::make_unique<HudNotices>(*this);
+    Pills = std::make_unique<HudPills>(*this);
+    NpcNames = std::make_unique<HudNpcNames>(*this);
+    War = std::make_unique<HudWar>(*this);
     Chat = std::make_unique<HudChat>(*this);
     System = std::make_unique<HudSystemLog>(*this);
     CharNames = std::make_unique<HudCharNames>(*this);
@@ -61,16 +77,27 @@ void ZqHud::ShowWidgets(bool on) {
     Gauges->Gauge->SetVisible(on);
     Gauges->Bar->SetVisible(on && !TouchActive);
     Chat->Strip->SetVisible(on);
+    Radar->Radar->SetVisible(on);
+    Effects->Queue->SetVisible(on);
     if (!on) {
+        Radar->CloseMinimap();
         Chat->SetChatOpen(false);
         Target->Forget();
     }
 }
 
 int ZqHud::Bind(HudLogin login) {
+    // The old login's entries answer to its models, which go with it.
+    if (_login.Events) _login.Events->Clear();
     _login = std::move(login);
     ShowWidgets(_login.Combat != nullptr);
     Target->Forget();
+    Radar->Forget();
+    Effects->Forget();
+    EventWin->Forget();
+    Pills->Hide();
+    NpcNames->Forget();
+    War->Forget();
     Chat->Forget();
     System->Forget();
     CharNames->Forget();
@@ -97,6 +124,14 @@ void ZqHud::Frame(float dt, double now) {
     CombatModel& combat = *_login.Combat;
     Safe("gauges", [&] { Gauges->Update(combat, dt); });
     Safe("target", [&] { Target->Update(combat); });
+    Safe("radar", [&] { Radar->UpdateRadar(combat); });
+    Safe("bigmap", [&] { Radar->UpdateBigMap(); });
+    if (_login.Step3) Safe("queue", [&] { Effects->UpdateQueue(*_login.Step3); });
+    Safe("pills", [&] { Pills->Tick(); });
+    Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
+    Safe("war", [&] { War->UpdateWarHud(static_cast<float>(now)); });
+    Safe("notices", [&] { Notices->UpdateNotices(&combat, static_cast<int64_t>(now * 1000), dt); });
+    Safe("events", [&] { EventWin->UpdateEvents(_login.Step3, _login.Step4, static_cast<int64_t>(now * 1000)); });
     Safe("chat", [&] { Chat->Update(combat); });
     Safe("system", [&] { System->Update(combat, now); });
     Safe("charnames", [&] { CharNames->Update(combat); });
@@ -118,6 +153,9 @@ void ZqHud::Layout() {
     _lastH = SH();
     Gauges->Layout();
     Target->Layout();
+    Radar->Layout();
+    Effects->Layout();
+    EventWin->LayoutEvents();
     Chat->Layout();
     System->Layout();
     if (TouchActive) Gauges->LayoutTouch();
@@ -140,6 +178,14 @@ void ZqHud::ClampWindows() {
         if (std::abs(nx - x) > 0.5f || std::abs(down + y) > 0.5f)
             child.SetPosition({ZqUi::Round(nx), -ZqUi::Round(down)});
     }
+}
+
+void ZqHud::PlaceCornerWidgets() {
+    // Not a whole layout: that would also put every play window back at its default place.
+    Safe("layout", [this] {
+        Radar->Layout();
+        Effects->Layout();
+    });
 }
 
 std::optional<Vec4> ZqHud::BarRect(std::string_view id) const {
@@ -182,6 +228,50 @@ void ZqHud::ShowGroundLabel(const std::string* text, std::string_view colour, Ve
     zq::Label& label = *rect.As<zq::Label>();
     if (label.Text() != rich) label.SetText(rich);
     ZqUi::Place(rect, ZqUi::Round(at->X - 150), ZqUi::Round(at->Y - 20 - 8));
+}
+
+void ZqHud::ShowTip(std::string_view key, std::string_view text, const Element& near, SpritePtr picture) {
+    Element* root = Root();
+    if (!root) return;
+    if (!_tip) {
+        Element& box = ZqUi::NewRect("tooltip", *root, 0, 0, 10, 10);
+        box.Show<CanvasImage>(nullptr, Color{0.08f, 0.09f, 0.13f, 0.92f});
+        Element& icon = ZqUi::NewRect("picture", box, 6, 6, 32, 32);
+        icon.Show<CanvasImage>(nullptr);
+        // Names of effects and items come from the data; they are shown as they stand.
+        Ui.Label(box, "", 6, 6, 240, 60);
+        _tip = box;
+    }
+    Element& box = *_tip.Get();
+    Element& icon = box.Child(0);
+    zq::Label& label = *box.Child(1).As<zq::Label>();
+    icon.SetActive(picture != nullptr);
+    icon.As<CanvasImage>()->SetSprite(picture);
+    const float textX = picture ? 44.0f : 6.0f;
+    label.SetText(text);
+    const Vec2 size = label.Measure();
+    box.Child(1).SetSize(size + Vec2(2, 2));
+    ZqUi::Place(box.Child(1), textX, 6);
+    const Vec2 boxSize(textX + size.x + 8, std::max(size.y, picture ? 32.0f : 0.0f) + 12);
+    box.SetSize(boxSize);
+    // Beside the element, on the side of the screen where it fits.
+    const RectLayout& place = near.Layout();
+    Vec2 at(0);
+    for (const Element* e = &near; e && e != root; e = e->Parent())
+        at += Vec2(e->Layout().Position.x, -e->Layout().Position.y);
+    float x = at.x + place.SizeDelta.x + 6;
+    if (x + boxSize.x > SW()) x = at.x - boxSize.x - 6;
+    const float y = std::clamp(at.y, 0.0f, std::max(0.0f, SH() - boxSize.y));
+    ZqUi::Place(box, ZqUi::Round(std::max(0.0f, x)), ZqUi::Round(y));
+    box.SetAsLastSibling();
+    box.SetActive(true);
+    _tipKey = key;
+}
+
+void ZqHud::HideTip(std::string_view key) {
+    if (_tipKey != key) return;
+    if (Element* box = _tip.Get()) box->SetActive(false);
+    _tipKey.clear();
 }
 
 void ZqHud::ToggleChatWindow() {

@@ -8,6 +8,7 @@
 
 #include "Base/NetLog.h"
 #include "Engine/Canvas/Events.h"
+#include "Engine/Canvas/Sprite.h"
 #include "Game/Services/ZqProf.h"
 #include "UI/Hud/HudLogin.h"
 #include "UI/Kit/ZqUi.h"
@@ -24,6 +25,13 @@ class HudSystemLog;
 class HudDamage;
 class HudCharNames;
 class HudLoading;
+class HudRadar;
+class HudEffectQueue;
+class HudEvents;
+class HudNotices;
+class HudPills;
+class HudNpcNames;
+class HudWar;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -68,6 +76,8 @@ public:
     void Relayout() { _lastW = -1; }
     /// Keeps the windows anchored at the top left inside the screen.
     void ClampWindows();
+    /// Puts the radar and what hangs below it back at the top-right corner, after the radar changed its size.
+    void PlaceCornerWidgets();
     float BarScale() const;
     float SW() const { return Ui.SW(); }
     float SH() const { return Ui.SH(); }
@@ -77,6 +87,11 @@ public:
     bool Over(Vec2 screen) const;
     /// HD art for the packs that load from now on, when the skin has it.
     void SetUiHd(bool on);
+    /// The one tooltip, kept by its key: a plain text in a dark box beside `near`, with an optional picture.
+    void ShowTip(std::string_view key, std::string_view text, const Element& near, SpritePtr picture = nullptr);
+    /// Hides the tooltip when it was shown under this key.
+    void HideTip(std::string_view key);
+    const std::string& TipKey() const { return _tipKey; }
     /// One coloured label at a world point; a null text hides it.
     void ShowGroundLabel(const std::string* text, std::string_view colour, Vec3 world);
     /// Loads every HUD pack now, so that the first in-world frames do not.
@@ -116,6 +131,13 @@ public:
     ZqUi Ui;
     std::unique_ptr<HudGauges> Gauges;
     std::unique_ptr<HudTargetFrame> Target;
+    std::unique_ptr<HudRadar> Radar;
+    std::unique_ptr<HudEffectQueue> Effects;
+    std::unique_ptr<HudEvents> EventWin;
+    std::unique_ptr<HudNotices> Notices;
+    std::unique_ptr<HudPills> Pills;
+    std::unique_ptr<HudNpcNames> NpcNames;
+    std::unique_ptr<HudWar> War;
     std::unique_ptr<HudChat> Chat;
     std::unique_ptr<HudSystemLog> System;
     std::unique_ptr<HudCharNames> CharNames;
@@ -131,6 +153,8 @@ private:
     int _ticket = 0;
     ElementHandle _root;
     ElementHandle _groundLabel;
+    ElementHandle _tip;
+    std::string _tipKey;
     std::set<std::string, std::less<>> _failed;
     float _lastW = -1, _lastH = -1;
 };

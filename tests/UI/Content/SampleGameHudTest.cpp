@@ -6,7 +6,10 @@
 
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Presentation/ZqDigitSheet.h"
+#include "Game/Presentation/ZqEventQueue.h"
+#include "Game/Tables/ZqMiniMaps.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Files.h"
 #include "Support/Game/GameData.h"
@@ -35,6 +38,13 @@ const Named Layouts[] = {
     {"CGUISelectedCharWin", {"hp_gauge", "bar_bg", "name"}},
     {"CGUIChatInputWindow", {}},
     {"CGUIChatWindow", {"top_strip", "bottom_strip", "close_button", "filter_button"}},
+    {"CGUIRadarWindow",
+     {"radar_area", "compass_disk", "view_cone", "coords", "map_name", "zoom_in", "zoom_out", "map_button",
+      "close_button", "collapsed_icon"}},
+    {"CGUIMiniMapWindow", {}},
+    {"CGUIEventWindow", {"scroll_up", "scroll_down"}},
+    {"CGUISkillForceQueue", {}},
+    {"CGUIBattleTime", {"frame", "title", "clock"}},
 };
 
 class SampleGameHud : public testing::Test {
@@ -71,14 +81,22 @@ TEST_F(SampleGameHud, EveryLayoutHasTheElementsTheHudNamesWithTheirSprites) {
 }
 
 TEST_F(SampleGameHud, EverySpriteTheCodeAddressesIsThere) {
-    const ZqSpriteRef named[] = {{1, 1, 0},  {1, 1, 1},  {1, 1, 2},  {1, 9, 2},  {1, 9, 3},  {4, 2, 5},
-                                 {4, 2, 6},  {4, 7, 3},  {4, 7, 5},  {4, 7, 6},  {4, 7, 7},  {4, 7, 8},
-                                 {4, 11, 3}, {4, 11, 4}, {4, 11, 5}, {4, 11, 6}, {4, 16, 4}, {4, 16, 5},
-                                 {4, 16, 6}, {4, 16, 7}, {4, 16, 8}, {4, 16, 9}};
+    const ZqSpriteRef named[] = {
+        {1, 1, 0},  {1, 1, 1},  {1, 1, 2},  {1, 9, 2},  {1, 9, 3},  {4, 2, 5},  {4, 2, 6},  {4, 7, 3},  {4, 7, 5},
+        {4, 7, 6},  {4, 7, 7},  {4, 7, 8},  {4, 11, 3}, {4, 11, 4}, {4, 11, 5}, {4, 11, 6}, {4, 16, 4}, {4, 16, 5},
+        {4, 16, 6}, {4, 16, 7}, {4, 16, 8}, {4, 16, 9}, {4, 5, 0},  {4, 5, 1},  {4, 5, 28}, {4, 5, 29}, {4, 5, 30},
+        {1, 0, 15}, {1, 0, 16}, {1, 0, 17}, {4, 5, 33}, {4, 5, 34}, {4, 5, 35}, {4, 5, 36}, {4, 5, 37}, {4, 5, 38},
+        {4, 5, 39}, {4, 5, 43}, {4, 0, 0},  {4, 0, 1},  {26, 1, 0}, {26, 1, 1}, {26, 2, 0}, {26, 2, 1}, {26, 3, 0},
+        {26, 3, 1}, {26, 4, 0}, {26, 4, 1}, {26, 4, 2}, {4, 23, 0}, {4, 23, 3}};
     for (const ZqSpriteRef& ref : named)
         EXPECT_TRUE(HasSprite(ref)) << ref.ToString();
     for (int frame = 7; frame <= 29; ++frame)
         EXPECT_TRUE(HasSprite({4, 9, frame})) << frame;
+    // Every event kind's icon, dark and lit.
+    for (int kind = 1; kind <= 12; ++kind) {
+        const int frame = ZqEventQueue::Frame(static_cast<EventKind>(kind));
+        EXPECT_TRUE(HasSprite({4, 4, frame}) && HasSprite({4, 4, frame + 1})) << kind;
+    }
     // The grade icons are 24 x 24 cells, 8 to a row.
     EXPECT_EQ(_skin.Size(4, 7, 3), Vec2(192, 48));
     // The orb's sheets divide into whole cells.
@@ -96,7 +114,12 @@ TEST_F(SampleGameHud, EveryTextTheHudUsesExistsInEnglishAndUkrainian) {
     game.insert(game.end(), std::begin(HudMobFrame::GradeTips), std::end(HudMobFrame::GradeTips));
     game.insert(game.end(), std::begin(HudMobFrame::SpeciesTips), std::end(HudMobFrame::SpeciesTips));
     game.insert(game.end(), {HudMobFrame::AggressiveTip, 65, 66, 67, 68, 0, 1, 2, 3089, 3090, 2643, 2642, 3091});
-    const int own[] = {900010, 900011, 900018, 900019, 900020, 900021, 900022, 900040, 900041, 900042, 905400, 906600};
+    // The event bubbles' buttons and questions.
+    game.insert(game.end(), {104, 105, 106, 413, 1002, 1003});
+    // The notices, the war displays and the GM notice line.
+    game.insert(game.end(), {310, 2949, 2995, 2165, 2266});
+    const int own[] = {900010, 900011, 900018, 900019, 900020, 900021, 900022, 900025, 900026,
+                       900027, 900028, 900029, 900040, 900041, 900042, 905400, 906600};
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
@@ -106,6 +129,18 @@ TEST_F(SampleGameHud, EveryTextTheHudUsesExistsInEnglishAndUkrainian) {
         }
         for (const int id : own)
             EXPECT_TRUE(ZqLang::Text(id)) << id;
+    }
+}
+
+TEST_F(SampleGameHud, EveryMapHasABigMapPictureScaledToTheMapArea) {
+    ASSERT_FALSE(ZqTables::Maps().empty());
+    for (const MapEntry& map : ZqTables::Maps()) {
+        SCOPED_TRACE(map.code);
+        const MiniMapDef* def = ZqMiniMaps::Get(map.index);
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(def->W, 400);
+        EXPECT_EQ(def->H, 400);
+        EXPECT_NE(_skin.Get(def->Sprite, 0, 0), nullptr) << def->Sprite;
     }
 }
 

@@ -1,0 +1,75 @@
+#include "server/Admin/HudPushCommands.h"
+
+#include <stdexcept>
+
+#include "Base/Bytes.h"
+#include "server/Core/ServerFeatures.h"
+
+namespace zq {
+namespace {
+
+using Args = AdminArguments;
+
+constexpr ZqOp EffectAdd{17, 10};
+constexpr ZqOp PotionOnOther{7, 108};
+
+ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
+    const int index = Args::Int(words, at);
+    ZoneClient* found = nullptr;
+    features.Clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Index == index) found = &client;
+    });
+    if (!found) throw std::invalid_argument(Format("no player in the world with index {0}", index));
+    return *found;
+}
+
+uint16_t Word16(AdminCommands::Words words, size_t at, std::string_view what) {
+    const int value = Args::Int(words, at);
+    if (value < 0 || value > 0xFFFF) throw std::invalid_argument(Format("{0} is 0 to 65535", what));
+    return static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+void AddHudPushCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/party invite", "FROM_INDEX TO_INDEX", [&features](auto words) {
+        // The same rules as an invitation that the client sends: the answer may then form the party.
+        ZoneClient& inviter = InWorld(features, words, 0);
+        const ZoneClient& invited = InWorld(features, words, 1);
+        if (!features.Party.Invite(inviter, invited.Index)) throw std::invalid_argument("the invitation is refused");
+        return Format("{0} invites {1}", inviter.Character->Name, invited.Character->Name);
+    });
+    commands.Add("/trade ask", "FROM_INDEX TO_INDEX", [&features](auto words) {
+        ZoneClient& asker = InWorld(features, words, 0);
+        const ZoneClient& asked = InWorld(features, words, 1);
+        if (!features.Trade.Ask(asker, asked.Index)) throw std::invalid_argument("the trade is refused");
+        return Format("{0} asks {1} to trade", asker.Character->Name, asked.Character->Name);
+    });
+    commands.Add("/player buff", "INDEX CODE LEVEL SECONDS", [&features](auto words) {
+        // An effect on the player as a skill or force of that code (type << 12 | index) would give it.
+        ZoneClient& client = InWorld(features, words, 0);
+        const uint16_t code = Word16(words, 1, "a code");
+        const int level = Args::Int(words, 2);
+        if (level < 1 || level > 255) throw std::invalid_argument("a level is 1 to 255");
+        ByteWriter out;
+        out.U8(static_cast<uint8_t>(level)).U16(code).U16(Word16(words, 3, "the seconds"));
+        client.Link.Send(EffectAdd, out.View());
+        return Format("effect {0} on {1}", code, client.Character->Name);
+    });
+    commands.Add("/player potion", "INDEX POTION_INDEX", [&features](auto words) {
+        // A lasting potion given by another, which starts its effect on the player.
+        ZoneClient& client = InWorld(features, words, 0);
+        const CharacterRecord& character = *client.Character;
+        ByteWriter out;
+        out.U8(0).U16(Word16(words, 1, "a potion index"));
+        out.U16(client.Index).U32(client.AvatarSerial).U8(0).U8(0).U16(client.Index);
+        out.U32(client.AvatarSerial);
+        out.U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
+        out.U16(static_cast<uint16_t>(character.Sp));
+        client.Link.Send(PotionOnOther, out.View());
+        return Format("potion {0} on {1}", Args::Int(words, 1), character.Name);
+    });
+}
+
+}  // namespace zq

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/Canvas/Element.h"
+#include "Game/Presentation/ZqGmNoticeLines.h"
+#include "Game/Presentation/ZqRadarScan.h"
+
+namespace zq {
+
+class CombatModel;
+class ZqHud;
+
+/// The notices of the in-world screen: the GM notice lines at the top centre, the notice window in which the ticker
+/// scrolls server notices, and on the big map the radar scan's sweep and blips and the nuclear strike marks. The
+/// GM lines, the ticker and the scan are models owned here for the run, so that lines outlive a login and expire by
+/// themselves. Owned by the HUD.
+class HudNotices {
+public:
+    static constexpr float NoticeW = 350;
+    static constexpr int64_t SweepMs = 10000;
+    static constexpr int ScanEndText = 2995;
+
+    explicit HudNotices(ZqHud& hud);
+
+    /// Width of a text in UI units at size 12; 0 for an empty one.
+    float TextW(std::string_view s) const;
+    void ShowNotice(const std::string& text);
+    void UpdateNotices(CombatModel* combat, int64_t now, float dt);
+    void StartRadarScan(int64_t now, int delaySec);
+    /// With a position other than the zero point, marks the strike of that class; else removes its mark.
+    void SetNukeMark(int cls, std::optional<Vec3> position);
+    bool NoticeWindowShown() const;
+
+    ZqGmNoticeLines GmNotices;
+    ZqNoticeTicker Ticker;
+    ZqRadarScan Scan;
+    int RadarBlipsShown = 0;
+    int NukeMarksShown = 0;
+    /// The ticker lines drawn in the last frame, for the tours.
+    int TickerLinesShown = 0;
+
+private:
+    void UpdateRadarScan(CombatModel* combat, int64_t now, float dt);
+    void UpdateNukeMarks(double seconds);
+    /// The big map's picture area while it is open with a picture, and the conversion of a position into it.
+    Element* OpenMapArea() const;
+    std::optional<Vec2> ToPicture(float x, float z) const;
+    float LineHeight() const;
+
+    ZqHud& _hud;
+    ElementHandle _measure, _gmLayer;
+    std::vector<ElementHandle> _gmTexts;
+    ElementHandle _noticeWin, _noticeArea;
+    float _noticeH = 27;
+    std::vector<ElementHandle> _tickerTexts;
+    ElementHandle _radarBar, _radarLabel;
+    int64_t _radarFxUntil = 0;
+    float _radarBarY = 0;
+    int _radarBarDir = 1;
+    std::vector<ElementHandle> _radarBlips;
+    std::map<int, Vec3> _nukeMarks;
+    std::map<int, std::pair<ElementHandle, ElementHandle>> _nukeMarkUi;
+    bool _scanEndLogged = false;
+};
+
+}  // namespace zq

@@ -1,0 +1,104 @@
+#include "UI/Hud/HudNpcNames.h"
+
+#include "Base/Text.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "UI/Common/HudProjection.h"
+#include "UI/Hud/ZqHud.h"
+#include "View/Characters/CharacterView.h"
+
+namespace zq {
+namespace {
+
+bool Blank(std::string_view text) {
+    return Trim(text).empty();
+}
+
+}  // namespace
+
+HudNpcNames::HudNpcNames(ZqHud& hud) : _hud(hud) {}
+
+std::string HudNpcNames::NpcTitle(const StoreEntry* store) {
+    if (store && !Blank(store->name)) {
+        const std::string translated = ZqLang::Data(store->name);
+        return Blank(translated) ? store->name : translated;
+    }
+    return ZqLang::T(900018, "Unknown NPC");
+}
+
+void HudNpcNames::Forget() {
+    for (auto& [key, plate] : _npcNames) {
+        if (Element* text = plate.Text.Get()) text->Destroy();
+    }
+    _npcNames.clear();
+    NpcNamesShown = 0;
+    NpcNamesShownText.clear();
+}
+
+void HudNpcNames::UpdateNpcNames() {
+    NpcNamesShownText.clear();
+    NpcNamesShown = 0;
+    const HudLogin& login = _hud.Login();
+    const Camera* camera = login.WorldCamera ? login.WorldCamera() : nullptr;
+    const WorldModel* world = login.World;
+    if (!camera || !world) return;
+    if (!_npcNameLayer) {
+        Element& layer = ZqUi::NewRect("NpcNames", *_hud.Root(), 0, 0, 0, 0);
+        layer.SetAsFirstSibling();
+        _npcNameLayer = layer;
+    }
+    Element& layer = *_npcNameLayer.Get();
+    const std::string lang = ZqLang::Code();
+    const HudProjection projection(*camera, _hud.CanvasScale(), _hud.SH());
+    const float sw = _hud.SW(), sh = _hud.SH();
+    for (auto& [key, plate] : _npcNames)
+        plate.On = false;
+
+    for (const auto& held : world->Entities()) {
+        const WorldEntity& e = *held;
+        if (e.Kind != ObjKind::Npc) continue;
+        const CharacterView* view = login.ViewOf ? login.ViewOf(e) : nullptr;
+        if (!view || !view->GetNode().IsActiveInHierarchy()) continue;
+        const std::optional<HudPoint> at =
+            projection.ToHud(view->GetNode().Position() + Vec3(0, view->Height * 0.1f, 0));
+        if (!at || !projection.InRange(*at)) continue;
+        const float x = at->X, y = at->Y - 20;
+        if (x < -200 || y < -40 || x > sw + 200 || y > sh + 20) continue;
+        NamePlate& plate = _npcNames[e.Key()];
+        if (!plate.Text) {
+            // A store's title is shown as it stands.
+            zq::Label& text = _hud.Ui.Label(layer, "", 0, 0, 300, 16, TextAnchor::UpperCenter, NpcNameColor, 12);
+            text.SetEffects({{GraphicEffect::Outline, Color::Black, {1, -1}}});
+            text.Owner()->Name = "npc_name";
+            plate.Text = *text.Owner();
+            plate.Lang.reset();
+        }
+        Element& rect = *plate.Text.Get();
+        if (plate.Lang != lang) {
+            rect.As<zq::Label>()->SetText(NpcTitle(ZqTables::Store(e.StoreIndex)));
+            plate.Lang = lang;
+        }
+        ZqUi::Place(rect, ZqUi::Round(x - 150), ZqUi::Round(y));
+        if (!rect.ActiveSelf()) rect.SetActive(true);
+        plate.On = true;
+        ++NpcNamesShown;
+        NpcNamesShownText.push_back(rect.As<zq::Label>()->Text());
+    }
+
+    _npcNameGone.clear();
+    for (auto& [key, plate] : _npcNames) {
+        if (plate.On) continue;
+        Element* text = plate.Text.Get();
+        if (text && text->ActiveSelf()) text->SetActive(false);
+        const auto kind = static_cast<ObjKind>(key >> 32);
+        const auto serial = static_cast<uint32_t>(key & 0xFFFFFFFF);
+        if (text && world->TryGet(kind, serial)) continue;
+        if (text) text->Destroy();
+        _npcNameGone.push_back(key);
+    }
+    for (const uint64_t key : _npcNameGone)
+        _npcNames.erase(key);
+}
+
+}  // namespace zq

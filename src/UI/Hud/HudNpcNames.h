@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/Canvas/Element.h"
+
+namespace zq {
+
+class ZqHud;
+struct StoreEntry;
+
+/// The titles floating over the NPCs in view, on a layer of their own behind everything else of the HUD. One label
+/// per NPC, kept while the NPC is in the world and filled again only when the language changes. Owned by the HUD.
+class HudNpcNames {
+public:
+    static constexpr Color NpcNameColor = Color::FromBytes(255, 255, 204, 255);
+
+    explicit HudNpcNames(ZqHud& hud);
+
+    void UpdateNpcNames();
+    void Forget();
+    /// The title of an NPC from its store entry: its name translated, else as it stands, else "Unknown NPC".
+    static std::string NpcTitle(const StoreEntry* store);
+
+    int NpcNamesShown = 0;
+    std::vector<std::string> NpcNamesShownText;
+
+private:
+    struct NamePlate {
+        ElementHandle Text;
+        std::optional<std::string> Lang;
+        bool On = false;
+    };
+
+    ZqHud& _hud;
+    std::unordered_map<uint64_t, NamePlate> _npcNames;
+    ElementHandle _npcNameLayer;
+    std::vector<uint64_t> _npcNameGone;
+};
+
+}  // namespace zq

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+namespace zq {
+
+class HudPill;
+class ZqHud;
+
+/// The three status pills, stacked at the top right from the top: premium, then autofarm or training, then the
+/// map's mutant event. Owned by the HUD; they read their services through the login's binding every frame.
+class HudPills {
+public:
+    /// The server menu's tabs that the autofarm pill opens.
+    static constexpr int AutofarmTab = 0, TrainingTab = 1;
+    static constexpr float Top = 6, Step = 24;
+
+    explicit HudPills(ZqHud& hud);
+    ~HudPills();
+
+    void Tick();
+    void Hide();
+    /// The autofarm pill shows training rather than autofarm.
+    bool Training() const;
+
+    std::unique_ptr<HudPill> Premium, Autofarm, Mutant;
+
+private:
+    ZqHud& _hud;
+};
+
+}  // namespace zq

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Canvas/Element.h"
+#include "Game/Combat/ZqBattleMode.h"
+#include "UI/Kit/ZqUiWindow.h"
+
+namespace zq {
+
+class ZqHud;
+
+/// The displays of the race war around the holy stone: the stone's HP by race, the battle clock at the bottom right
+/// and the full-screen banner that pops in and fades with its sound. The controller's war messages drive them; the
+/// clock's state is a model of its own. Owned by the HUD.
+class HudWar {
+public:
+    static constexpr int BannerSoundBase = 1358893056;
+    static constexpr int ClockTitleText = 2165;
+
+    explicit HudWar(ZqHud& hud);
+    ~HudWar();
+
+    /// One rate a race, in 1/10000.
+    void ShowCrystalHp(const std::vector<uint16_t>& rates);
+    void HideCrystalHp();
+    void ShowBattleTime(int seconds, bool down, int titleText);
+    void HideBattleTime();
+    void ShowBattleBanner(int n, int race);
+    /// Once a frame with the unscaled seconds since start.
+    void UpdateWarHud(float now);
+    void Forget();
+
+    bool CrystalHpOpen() const;
+    bool BattleTimeOpen() const { return BattleClock.Open; }
+    bool BattleTimeCountsDown() const { return BattleClock.CountsDown; }
+    bool BannerShown() const { return _banner.Get() != nullptr; }
+
+    ZqBattleClock BattleClock;
+    std::array<float, 3> CrystalRates{};
+    std::string BattleTimeText;
+    int BannersShown = 0;
+
+private:
+    void BuildCrystal();
+    void BuildBattleTime();
+    void TickBattleTime(float now);
+    void TickBanner(float now);
+
+    ZqHud& _hud;
+    ElementHandle _crystal;
+    std::array<ElementHandle, 3> _crystalBar, _crystalPct;
+    std::unique_ptr<ZqUiWindow> _battleTime;
+    ElementHandle _banner;
+    float _bannerAt = -10;
+    float _now = 0;
+};
+
+}  // namespace zq
