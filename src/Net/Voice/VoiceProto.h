@@ -51,12 +51,12 @@ struct VoiceProto {
         Timeout = 8,
     };
 
-    using Token = std::array<uint8_t, TokenLen>;
+    using TokenBytes = std::array<uint8_t, TokenLen>;
 
     /// The body of the zone message (90,1).
     struct Info {
         bool Enabled = false;
-        Token Token{};
+        TokenBytes Token{};
         uint32_t Serial = 0;
         uint32_t RelayIp = 0;  ///< The four address bytes in wire order.
         uint16_t RelayPort = 0;
@@ -84,7 +84,7 @@ struct VoiceProto {
     struct ClientMessage {
         uint8_t Type = 0;
         uint32_t Serial = 0, SessionId = 0, MsgId = 0, CallId = 0;
-        Token Token{};
+        TokenBytes Token{};
         uint16_t Build = 0, Seq = 0;
         uint8_t Channel = 0, Answer = 0, Flags = 0, RecvMask = 0;
         std::string Name;
