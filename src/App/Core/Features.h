@@ -12,6 +12,7 @@
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/WarFeature.h"
+#include "App/Features/WindowsFeature.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/AuraTicks.h"
 #include "App/Play/Autopilot.h"
@@ -45,6 +46,8 @@ namespace zq {
 struct LoginServices {
     EffectHooks& Effects;
     ZoneDispatch& Zone;
+    /// What the player arranged of the play windows, kept from one login to the next.
+    ZqWindowLayout& WindowLayout;
 };
 
 /// The controller's topics, for the whole run. They work on the controller's scopes as they come and go; while they
@@ -73,7 +76,8 @@ struct RunFeatures {
     ShipSoundPlayer ShipSounds{App.Host()};
     OptionsLink PlayerOptions{App};
     BugReportFeature Bug{App, Zone};
-    LoginServices Services{Effects, Zone};
+    ZqWindowLayout WindowLayout;
+    LoginServices Services{Effects, Zone, WindowLayout};
 };
 
 /// The features of one login, made once its models are wired and destroyed with it.
@@ -94,6 +98,7 @@ struct LoginFeatures {
     DeathSounds Deaths{Login, Run.Effects};
     TargetMemory Targets{Login};
     HudFeature Hud{Login, Run.Zone};
+    WindowsFeature Windows{Login, Run.WindowLayout};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -240,8 +240,17 @@ void KeyActions::Pressable(ZqAction action) {
         // This client has no observer mode; its keys only say so.
         case ZqAction::ChangeToObserver:
         case ZqAction::ChangeObserverMode: log.Info("keys", "{0}: not implemented in this client", name); break;
+        case ZqAction::Inventory: ToggleWindow(ZqWindows::Kind::Inventory); break;
+        case ZqAction::SkillWindow: ToggleWindow(ZqWindows::Kind::Skill); break;
+        case ZqAction::ForceWindow: ToggleWindow(ZqWindows::Kind::Force); break;
+        case ZqAction::PartyWindow: ToggleWindow(ZqWindows::Kind::Party); break;
+        case ZqAction::GuildWindow: ToggleWindow(ZqWindows::Kind::Guild); break;
         default: break;  // the windows of the HUD answer their keys once they exist
     }
+}
+
+void KeyActions::ToggleWindow(ZqWindows::Kind kind) {
+    _app.App.Commands.Run(Command::ToggleWindow, static_cast<int>(kind));
 }
 
 bool KeyActions::NoticeKey(ZqAction action) {

@@ -4,6 +4,7 @@
 
 #include "Game/Keys/ZqAction.h"
 #include "Game/Player/PlayerSteering.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 
@@ -41,6 +42,7 @@ private:
     void ToggleBeltKeys();
     bool Pressed(ZqAction action);
     void Pressable(ZqAction action);
+    void ToggleWindow(ZqWindows::Kind kind);
 
     ZqGameApp& _app;
     bool _attackLatch = false;

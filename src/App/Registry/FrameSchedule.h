@@ -34,6 +34,7 @@ enum class TickRank : int {
     Autofarm,
     Training,
     Scenario,
+    Windows,
     Windows4,
     Windows5,
     Quest,

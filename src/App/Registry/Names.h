@@ -18,6 +18,8 @@ enum class Command : int {
     RecallTarget,
     /// Steps through the kept targets; the argument is the direction, 1 or -1.
     CycleTargets,
+    /// Opens or closes a play window; the argument is its kind, as `ZqWindows::Kind` numbers them.
+    ToggleWindow,
 };
 
 /// The questions of the query registry; a question that nobody answers is false.

@@ -17,12 +17,13 @@ public:
     /// The answers about the scopes; null and false until the test sets them.
     struct Scopes final : ScopeHost {
         ZqWorldView* World() const override { return WorldView; }
-        ZqHud* Hud() const override { return nullptr; }
+        ZqHud* Hud() const override { return Screen; }
         SessionScope* Login() const override { return Current; }
         MapScope* Map() const override { return Entry; }
         bool MapReady() const override { return Ready; }
 
         ZqWorldView* WorldView = nullptr;
+        ZqHud* Screen = nullptr;
         SessionScope* Current = nullptr;
         MapScope* Entry = nullptr;
         bool Ready = false;
@@ -46,7 +47,8 @@ public:
     Scopes Answers;
     EffectHooks Effects{App, Answers};
     ZoneDispatch Dispatch{App, Answers};
-    LoginServices Services{Effects, Dispatch};
+    ZqWindowLayout WindowLayout;
+    LoginServices Services{Effects, Dispatch, WindowLayout};
 
 private:
     std::unique_ptr<SessionScope> _login;

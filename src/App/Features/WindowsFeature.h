@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "Base/Signal.h"
+#include "Game/Presentation/ZqWindowLayout.h"
+#include "UI/Windows/ZqWindows.h"
+
+namespace zq {
+
+class LoginContext;
+
+/// The play windows of one login: makes their root on the in-world screen once there is one, signs every window in
+/// to the close registry, offers the window command and runs the windows' frame step. What the player arranged is
+/// kept in the run's layout record, so a relog finds the windows where they were. A feature of the login.
+class WindowsFeature {
+public:
+    /// The close registry's ids of the windows, by kind, and of the bags.
+    static constexpr int32_t WindowIdBase = 1100;
+    static constexpr int32_t BagIdBase = 1110;
+
+    WindowsFeature(LoginContext& login, ZqWindowLayout& layout);
+    ~WindowsFeature();
+    WindowsFeature(const WindowsFeature&) = delete;
+    WindowsFeature& operator=(const WindowsFeature&) = delete;
+
+    /// Makes the windows when the in-world screen exists; the windows or null.
+    ZqWindows* EnsureWindows();
+    ZqWindows* Windows() const { return _windows.get(); }
+    /// Opens or closes a window of a kind; false for an unknown kind or without an in-world screen.
+    bool ToggleWindow(int kind);
+    void TickWindows();
+
+private:
+    void SignIn();
+
+    LoginContext& _login;
+    ZqWindowLayout& _layout;
+    std::unique_ptr<ZqWindows> _windows;
+    Vec2 _screen{0};
+    Subscriptions _closables;
+    Subscriptions _subscriptions;  // last, so that it disconnects first
+};
+
+}  // namespace zq

@@ -1,0 +1,219 @@
+#include "UI/Windows/ZqWindows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game/Character/Step3Model.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "UI/Common/ZqWindowFrame.h"
+
+namespace zq {
+
+namespace {
+
+struct FrameRow {
+    std::string_view Class;
+    Vec2 Size;
+    int Title;
+    bool Panel;
+};
+
+// By kind.
+constexpr FrameRow Rows[ZqWindows::Kinds] = {
+    {"CGUIInventoryWindow", ZqWindows::InventorySize, 1147, false},
+    {"CGUISkillWindow", {228, 395}, 855, true},
+    {"CGUIForceWindow", {228, 395}, 856, true},
+    {"CGUIShopWindow", {228, 395}, 966, false},
+    {"CGUIPartyWindow", ZqWindows::PartySize, 0, false},
+    {"CGUIGuildWindow", ZqWindows::GuildSize, 1350, false},
+};
+
+}  // namespace
+
+ZqWindows::ZqWindows(ZqUi& ui, Element& root, ZqWindowLayout& layout, Step3Model* model)
+    : _ui(ui), _root(root), _layout(layout), _model(model) {
+    for (int b = 0; b < Bags; ++b)
+        Dock.Children.push_back(BagDock());
+    _frames[0] = Frame(
+        Rows[0].Class, Rows[0].Size, Rows[0].Title, Rows[0].Panel, [this] { SetInventory(false); },
+        [this](Vec2 p) { DragInventoryTo(p); });
+    _all.push_back(_frames[0].get());
+    for (int b = 0; b < Bags; ++b) {
+        // The bags are closed by their own step, so they are not among the framed windows.
+        _bags[static_cast<size_t>(b)] = Frame(
+            "CGUIInventoryBoard", BagSize, 0, false, [this, b] { SetBagShown(b, false); },
+            [this, b](Vec2 p) { DragBagTo(b, p); });
+        Dock.Dock(b, ZqWindowDock::Below);
+    }
+    for (int k = 1; k < Kinds; ++k) {
+        const FrameRow& row = Rows[k];
+        _frames[static_cast<size_t>(k)] = Frame(row.Class, row.Size, row.Title, row.Panel);
+        _all.push_back(_frames[static_cast<size_t>(k)].get());
+    }
+    Restore();
+}
+
+ZqWindows::~ZqWindows() {
+    Remember();
+    // The frames' rects belong to the root, which outlives a login: take them with the windows.
+    for (auto& frame : _frames)
+        if (frame) frame->Root.Destroy();
+    for (auto& bag : _bags)
+        if (bag) bag->Root.Destroy();
+}
+
+std::unique_ptr<ZqUiWindow> ZqWindows::Frame(std::string_view cls, Vec2 size, int titleText, bool panel,
+                                             std::function<void()> close, std::function<void(Vec2)> dragTo) {
+    const std::string title = titleText >= 1 ? ZqStep3Data::Text(titleText) : std::string();
+    return ZqWindowFrame::Make(_ui, cls, _root, size, title,
+                               {.Panel = panel, .Close = std::move(close), .DragTo = std::move(dragTo)});
+}
+
+void ZqWindows::Toggle(Kind k) {
+    if (k == Kind::Inventory) {
+        SetInventory(!InventoryVisible());
+        return;
+    }
+    ZqUiWindow* window = Of(k);
+    if (!window) return;
+    const bool now = !window->Visible();
+    window->SetVisible(now);
+    if (!now) return;
+    Front(*window);
+    ForceRefresh();
+    if (k == Kind::Guild && GuildOpened) GuildOpened();
+}
+
+void ZqWindows::SetOpen(Kind k, bool open) {
+    if (IsOpen(k) != open) Toggle(k);
+}
+
+bool ZqWindows::IsOpen(Kind k) const {
+    const ZqUiWindow* window = Of(k);
+    return window && window->Visible();
+}
+
+ZqUiWindow* ZqWindows::Of(Kind k) const {
+    const int index = static_cast<int>(k);
+    return index >= 0 && index < Kinds ? _frames[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void ZqWindows::Layout() {
+    const float sw = DockSW(), sh = DockSH();
+    _placedW = static_cast<int>(ZqUi::Round(sw));
+    _placedH = static_cast<int>(ZqUi::Round(sh));
+    PlaceInventory({sw - 228, 40});
+    Of(Kind::Shop)->SetPos({sw - 471, 0});
+    Of(Kind::Skill)->SetPos({sw - 468, 40});
+    Of(Kind::Force)->SetPos({sw - 468, 40});
+    Of(Kind::Party)->SetPos({0, 129});
+    Of(Kind::Guild)->SetPos({ZqUi::Round((sw - GuildSize.x) / 2), ZqUi::Round((sh - GuildSize.y) / 2)});
+    KeepOnScreen();
+}
+
+void ZqWindows::KeepOnScreen() {
+    const Vec2 screen{DockSW(), DockSH()};
+    for (int k = 1; k < Kinds; ++k)
+        ZqWindowFrame::KeepInside(*_frames[static_cast<size_t>(k)], screen);
+    ClampDock();
+}
+
+void ZqWindows::CloseAll() {
+    SetInventory(false);
+    for (ZqUiWindow* window : _all)
+        window->SetVisible(false);
+    for (int b = 0; b < Bags; ++b)
+        SetBagShown(b, false);
+    if (EndDrag) EndDrag("windows closed");
+}
+
+void ZqWindows::TickWindowLinks() {
+    Track(&ShopLink, IsOpen(Kind::Shop));
+    if (TradeVisible) Track(&TradeLink, TradeVisible());
+    if (TrunkOpen) Track(&TrunkLink, TrunkOpen());
+    if (!InventoryVisible()) {
+        for (int b = 0; b < Bags; ++b) {
+            if (BagVisible(b) && BagDocked(b)) {
+                CloseBagsWithInventory();
+                break;
+            }
+        }
+    }
+}
+
+void ZqWindows::Track(Link* link, bool open) {
+    if (!link) return;
+    if (open && !link->Active)
+        LinkOpened(link);
+    else if (!open && link->Active)
+        LinkClosed(link);
+}
+
+void ZqWindows::LinkOpened(Link* link) {
+    if (!link) return;
+    const bool inventoryOpen = InventoryVisible();
+    const int bag = CurrentBag();
+    const bool bagOpen = BagVisible(bag);
+    link->InventoryWasOpen = inventoryOpen;
+    link->Active = true;
+    link->Bag = bag;
+    link->BagWasOpen = inventoryOpen && bagOpen;
+    if (!inventoryOpen) SetInventory(true);
+    if (!(inventoryOpen && bagOpen) && _model && bag < _model->BagNum && !BagVisible(bag)) ToggleBag(bag);
+}
+
+void ZqWindows::LinkClosed(Link* link) {
+    if (!link || !link->Active) return;
+    const int bag = link->Bag;
+    link->Active = false;
+    const bool closeInventory = !link->InventoryWasOpen && InventoryVisible();
+    const bool closeBag = !link->BagWasOpen && BagVisible(bag);
+    if (closeInventory) SetInventory(false);
+    if (closeBag && BagVisible(bag)) SetBagShown(bag, false);
+}
+
+void ZqWindows::Update(double unscaledSeconds) {
+    if (!_model) return;
+    TickWindowLinks();
+    const int32_t signature = Signature(*_model, unscaledSeconds);
+    if (signature == _seen) return;
+    _seen = signature;
+    ++RebuildsShown;
+    for (int k = 0; k < Kinds; ++k) {
+        // The inventory refreshes its buttons, money and equipment even while closed; the others only when shown.
+        if (k != 0 && !IsOpen(static_cast<Kind>(k))) continue;
+        if (const auto& refresh = Refresh[static_cast<size_t>(k)]) refresh();
+    }
+}
+
+int32_t ZqWindows::Signature(const Step3Model& model, double unscaledSeconds) {
+    const auto count = [](const auto& list) { return static_cast<uint32_t>(list.size()); };
+    uint32_t sum = static_cast<uint32_t>(model.Casting.Casts);
+    sum += static_cast<uint32_t>(model.InventoryVersion) * 7919u;
+    sum += static_cast<uint32_t>(model.Casting.CastResults) * 31u;
+    sum += count(model.Group.Party) * 1009u;
+    sum += count(model.Group.GuildMembers) * 17u;
+    sum += count(model.Effects.Buffs) * 3u;
+    sum += static_cast<uint32_t>(static_cast<int64_t>(std::trunc(unscaledSeconds * 2)));
+    return static_cast<int32_t>(sum);
+}
+
+const std::map<int, std::pair<int, bool>>& ZqWindows::EffectTexts() {
+    static const std::map<int, std::pair<int, bool>> table = {
+        {1, {270, true}},    {2, {271, true}},    {3, {2029, false}},  {4, {269, false}},   {5, {274, true}},
+        {6, {275, true}},    {7, {264, true}},    {8, {276, false}},   {9, {206, false}},   {10, {277, false}},
+        {11, {278, false}},  {12, {1728, false}}, {13, {280, false}},  {14, {1767, false}}, {15, {282, true}},
+        {16, {283, true}},   {17, {1472, true}},  {18, {1473, true}},  {19, {1474, false}}, {20, {1475, false}},
+        {21, {264, true}},   {22, {1476, true}},  {23, {1768, true}},  {24, {1766, false}}, {25, {2030, false}},
+        {26, {2031, false}}, {27, {2032, false}}, {28, {2052, false}}, {29, {2560, false}}, {30, {2561, true}},
+        {31, {2562, true}},  {32, {2620, false}}, {33, {2621, false}}, {34, {2622, false}}, {35, {2623, false}},
+    };
+    return table;
+}
+
+bool ZqWindows::PercentEffect(int code) {
+    static constexpr int Percent[] = {1, 2, 5, 6, 7, 14, 15, 16, 21, 22, 23, 27, 28, 30, 31, 32};
+    return std::ranges::find(Percent, code) != std::end(Percent);
+}
+
+}  // namespace zq

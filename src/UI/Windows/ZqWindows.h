@@ -1,0 +1,156 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "Game/Presentation/ZqWindowDock.h"
+#include "Game/Presentation/ZqWindowLayout.h"
+#include "UI/Kit/ZqUiWindow.h"
+
+namespace zq {
+
+class Step3Model;
+
+/// The root of the play windows of one login: the inventory with its five bag windows, the skill and force lists, the
+/// shop, the party window and the guild frame. It opens, closes and places them, docks the bags to the inventory,
+/// opens the inventory along with the shop, trade and storage windows, and decides when the shown windows rebuild.
+/// What the player arranged lives in the run's `ZqWindowLayout`, which it reads at construction and writes back when
+/// it goes. Owned by the windows' feature of the login.
+class ZqWindows {
+public:
+    enum class Kind : int { Inventory = 0, Skill = 1, Force = 2, Shop = 3, Party = 4, Guild = 5 };
+    static constexpr int Kinds = ZqWindowLayout::Kinds;
+    static constexpr int Bags = ZqWindowLayout::Bags;
+    static constexpr Vec2 InventorySize{228, 395};
+    static constexpr Vec2 BagSize{228, 176};
+    static constexpr Vec2 GuildSize{320, 571};
+    static constexpr Vec2 PartySize{203, 63};
+
+    /// A window that opens the inventory when it opens and closes again what it opened when it closes.
+    struct Link {
+        bool Active = false;
+        bool InventoryWasOpen = false;
+        bool BagWasOpen = false;
+        int Bag = 0;
+    };
+
+    // Shared by the tooltips and the bag icons of the windows.
+    static constexpr char SocketMark = 4;
+    static constexpr int SiegeKitSection = 27;
+    static constexpr char WrapOpen = 2;
+    static constexpr char WrapClose = 3;
+    static constexpr float PendingAlpha = 144.0f / 255.0f;
+    static constexpr float SfScrollStep = 11.0f;
+    /// An item effect code's game text, and whether its value is a fraction shown times 100.
+    static const std::map<int, std::pair<int, bool>>& EffectTexts();
+    static bool PercentEffect(int code);
+
+    ZqWindows(ZqUi& ui, Element& root, ZqWindowLayout& layout, Step3Model* model);
+    ~ZqWindows();
+    ZqWindows(const ZqWindows&) = delete;
+    ZqWindows& operator=(const ZqWindows&) = delete;
+
+    void Toggle(Kind k);
+    /// Opens or closes a window; nothing when it is already so.
+    void SetOpen(Kind k, bool open);
+    bool IsOpen(Kind k) const;
+    ZqUiWindow* Of(Kind k) const;
+    /// The default places for the current screen.
+    void Layout();
+    /// Closes every play window and ends any drag.
+    void CloseAll();
+    /// Moves every window back on screen, the docked group as a whole.
+    void KeepOnScreen();
+
+    void TickWindowLinks();
+    void TickLinks() { TickWindowLinks(); }
+    void LinkOpened(Link* link);
+    void LinkClosed(Link* link);
+    void Track(Link* link, bool open);
+
+    // The inventory and its bag windows.
+    void SetInventory(bool open);
+    void ToggleBag(int b);
+    void SetBagShown(int b, bool on);
+    void ShowBag(int b);
+    void CloseBag(int b) { SetBagShown(b, false); }
+    void HideBags();
+    bool BagVisible(int b) const;
+    void CloseBagsWithInventory();
+
+    // Docking.
+    void SyncDockIn();
+    void SyncDockOut();
+    void DragInventoryTo(Vec2 topLeft);
+    void DragBagTo(int bag, Vec2 topLeft);
+    void PlaceInventory(Vec2 topLeft);
+    void ClampDock();
+    std::array<bool, Bags> DockedMask() const;
+    float DockSW() const { return _ui.SW(); }
+    float DockSH() const { return _ui.SH(); }
+    static ZqDockWin BagDock();
+
+    /// The per-frame step: links, then a rebuild of the shown windows when the change signature moved.
+    void Update(double unscaledSeconds);
+    /// The signature of the model's counters and the half-second clock; wraps around.
+    static int32_t Signature(const Step3Model& model, double unscaledSeconds);
+    void ForceRefresh() { _seen = -1; }
+    /// Writes what the player arranged into the run's layout record.
+    void Remember();
+
+    Step3Model* S() const { return _model; }
+    void UseModel(Step3Model* model) {
+        _model = model;
+        ForceRefresh();
+    }
+    int Quantity() const { return _layout.Quantity; }
+    void SetQuantity(int quantity) { _layout.Quantity = quantity; }
+    int CurrentBag() const { return InvRules().CurrentBag; }
+    ZqInventoryWindows& InvRules() const { return _layout.InvRules; }
+    ZqUiWindow* InventoryWindow() const { return _frames[0].get(); }
+    bool InventoryVisible() const { return IsOpen(Kind::Inventory); }
+    Vec2 InventoryPos() const { return _frames[0]->Pos(); }
+    ZqUiWindow* Bag(int b) const { return b >= 0 && b < Bags ? _bags[static_cast<size_t>(b)].get() : nullptr; }
+    Vec2 BagPos(int b) const { return Bag(b) ? Bag(b)->Pos() : Vec2(0); }
+    bool BagDocked(int b) const { return Dock.Docked(b); }
+
+    ZqWindowDock Dock{ZqDockWin(228, 395)};
+    Link ShopLink, TradeLink, TrunkLink;
+
+    // What the windows' owner fills in; an unset one is skipped.
+    /// Rebuilds one kind's contents, in kind order when the signature moves; only shown windows, but the inventory.
+    std::array<std::function<void()>, Kinds> Refresh;
+    std::function<bool()> TradeVisible;
+    std::function<bool()> TrunkOpen;
+    std::function<void()> GuildOpened;
+    std::function<void(std::string_view reason)> EndDrag;
+
+    // Read by the tours.
+    int RebuildsShown = 0;
+
+private:
+    std::unique_ptr<ZqUiWindow> Frame(std::string_view cls, Vec2 size, int titleText, bool panel,
+                                      std::function<void()> close = {}, std::function<void(Vec2)> dragTo = {});
+    void Restore();
+    void Front(ZqUiWindow& window) { window.Root.SetAsLastSibling(); }
+
+    ZqUi& _ui;
+    Element& _root;
+    ZqWindowLayout& _layout;
+    Step3Model* _model;
+    std::array<std::unique_ptr<ZqUiWindow>, Kinds> _frames;
+    std::array<std::unique_ptr<ZqUiWindow>, Bags> _bags;
+    std::array<bool, Bags> _bagOpen{};
+    std::vector<ZqUiWindow*> _all;
+    int32_t _seen = -1;
+    /// The screen the windows were last placed for, in whole units.
+    int _placedW = 0, _placedH = 0;
+};
+
+}  // namespace zq

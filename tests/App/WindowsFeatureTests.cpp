@@ -1,0 +1,110 @@
+// The play windows' feature of a login: the window command, Esc through the close registry, and what the player
+// arranged carried from one login to the next on the same in-world screen.
+#include <gtest/gtest.h>
+
+#include "Support/App/LoginFixture.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedPlatform.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Hud/ZqHud.h"
+
+namespace zq {
+namespace {
+
+using Kind = ZqWindows::Kind;
+
+class WindowsFeatureTest : public testing::Test {
+protected:
+    WindowsFeatureTest() {
+        Logins.Answers.Screen = &Hud;
+        Frame();
+    }
+
+    ZqWindows* Windows() { return Logins.Features().Windows.Windows(); }
+    void Frame() {
+        Ui.Frame();
+        Logins.App.Frame.Run(TickRank::Windows, TickRank::Windows);
+        Logins.App.Close.Track(0, 0);
+    }
+    /// A relog as the controller makes it: the new login's features come at once, the old ones go before the next
+    /// frame's ticks.
+    void Relog() {
+        Logins.NewLogin();
+        Logins.NewLogin();
+        Frame();
+    }
+    std::string Esc() { return Logins.App.Close.EscapeOne({}, {}, {}); }
+
+    ScopedPlatform _platform;
+    ConsoleCapture _console;
+    MemoryLog _log;
+    UiFixture Ui{{1280, 720}};
+    ZqHud Hud{*Ui.Skin, ""};
+    LoginFixture Logins{_log};
+};
+
+TEST_F(WindowsFeatureTest, TheCommandOpensWindowsAndEscClosesTheNewestFirst) {
+    ASSERT_NE(Windows(), nullptr);
+    EXPECT_TRUE(Logins.App.Commands.Run(Command::ToggleWindow, static_cast<int>(Kind::Skill)));
+    Frame();
+    EXPECT_TRUE(Logins.App.Commands.Run(Command::ToggleWindow, static_cast<int>(Kind::Inventory)));
+    Frame();
+    EXPECT_FALSE(Logins.App.Commands.Run(Command::ToggleWindow, 9));
+    ASSERT_TRUE(Windows()->IsOpen(Kind::Skill) && Windows()->InventoryVisible() && Windows()->BagVisible(0));
+
+    EXPECT_EQ(Esc(), "window inventory");
+    EXPECT_FALSE(Windows()->BagVisible(0)) << "its docked bag goes with it";
+    EXPECT_TRUE(Windows()->IsOpen(Kind::Skill));
+    EXPECT_EQ(Esc(), "window skill");
+    EXPECT_EQ(Esc(), "");
+    EXPECT_FALSE(Windows()->IsOpen(Kind::Skill));
+
+    // Close-all walks every window, whatever the order they opened in.
+    Windows()->SetOpen(Kind::Guild, true);
+    Windows()->SetOpen(Kind::Party, true);
+    Frame();
+    Logins.App.Close.CloseAll();
+    EXPECT_FALSE(Windows()->IsOpen(Kind::Guild) || Windows()->IsOpen(Kind::Party));
+}
+
+TEST_F(WindowsFeatureTest, PlacesDockAndOpenWindowsSurviveARelogOnNewWindows) {
+    ZqWindows* first = Windows();
+    first->SetInventory(true);
+    first->DragInventoryTo({400, 100});
+    first->DragBagTo(0, {10, 300});  // pulled off, so it stays free
+    first->SetOpen(Kind::Force, true);
+    first->Of(Kind::Force)->SetPos({30, 40});
+    first->SetQuantity(25);
+    Frame();
+
+    Relog();
+    ZqWindows* next = Windows();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->S(), &Logins.Login().Context.Step3) << "the new windows read the new login's model";
+    EXPECT_EQ(next->InventoryPos(), Vec2(400, 100));
+    EXPECT_TRUE(next->InventoryVisible());
+    EXPECT_FALSE(next->BagDocked(0));
+    EXPECT_EQ(next->BagPos(0), Vec2(10, 300));
+    EXPECT_TRUE(next->BagVisible(0));
+    EXPECT_TRUE(next->IsOpen(Kind::Force));
+    EXPECT_EQ(next->Of(Kind::Force)->Pos(), Vec2(30, 40));
+    EXPECT_FALSE(next->IsOpen(Kind::Shop));
+    EXPECT_EQ(next->Quantity(), 25);
+    // Only one set of windows hangs on the screen, and Esc reaches the new ones.
+    int inventories = 0;
+    for (size_t i = 0; i < Hud.Root()->ChildCount(); ++i)
+        inventories += Hud.Root()->Child(i).Name == "CGUIInventoryWindow";
+    EXPECT_EQ(inventories, 1);
+    EXPECT_EQ(Esc(), "window force");
+    EXPECT_FALSE(next->IsOpen(Kind::Force));
+
+    // A login on a screen of another size starts from the default places.
+    Ui.Canvases.SetScreenSize({1024, 640});
+    Ui.Frame();
+    Relog();
+    EXPECT_EQ(Windows()->InventoryPos(), Vec2(1024 - 228, 40));
+    EXPECT_TRUE(Windows()->BagDocked(0) || Windows()->BagPos(0).y + 176 <= 640);
+}
+
+}  // namespace
+}  // namespace zq
