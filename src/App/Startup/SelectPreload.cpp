@@ -79,9 +79,13 @@ bool SelectPreload::StillWanted(uint32_t serial) const {
     const ZqSession* session = _app.Session();
     if (!session) return false;
     switch (session->State) {
-        case SessionState::CharSelect: return true;
+        case SessionState::CharSelect:
         case SessionState::CharBusy: {
-            // A create or delete keeps the page; a select is of the highlighted character.
+            // On the select page any character may be chosen next. Once Enter is pressed the camera flies in to the
+            // highlighted one and selects it; a create or delete (also CharBusy) keeps the page.
+            const ZqLobby* lobby = _app.Lobby.Lobby();
+            const bool entering = lobby && lobby->Current == ZqLobby::Page::Entering;
+            if (session->State == SessionState::CharSelect && !entering) return true;
             const std::optional<CharacterSlot> chosen = Highlighted();
             return !chosen || chosen->Serial == serial;
         }

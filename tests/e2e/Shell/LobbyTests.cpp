@@ -17,6 +17,7 @@
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
 #include "App/Startup/SelectPreload.h"
+#include "Base/Text.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -24,6 +25,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Platform/Settings.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -419,6 +421,60 @@ TEST_F(LobbyTest, TheSelectPagePreloadsWhereTheCharacterLastStood) {
     EXPECT_EQ(second.Log.Count("pre-load of "), 1) << second.Log.Text();
     EXPECT_EQ(second.Log.CountAt(NetLogLevel::Error), 0) << second.Log.Text();
     EXPECT_EQ(_server.Violations(), 0) << _server.ViolationText();
+
+    // With a second character, the pre-load follows the one that is entered: the first one's stops once the other
+    // is chosen, while the chosen one's goes on behind the loading screen.
+    HeadlessClient maker(_server);
+    maker.LogIn("erin", "secret1");
+    maker.Session.SelectWorld(0);
+    maker.PumpUntil(SessionState::CharSelect);
+    maker.Session.CreateCharacter(1, "Ilse", 0, "BWB0", 0);
+    maker.PumpUntil([&] { return maker.Session.Characters[1].has_value(); }, "the second character");
+    maker.Session.Close();
+    int chosenAt = 0;
+    int atWorld = 0;
+    std::string ilseX;
+    LobbyRun third;
+    third.Steps = {
+        {"the login page", [](ZqGameApp& app) { return On(app, Page::Login); }, enter},
+        {"the world list", [](ZqGameApp& app) { return On(app, Page::Worlds); }, world},
+        {"the menu", [](ZqGameApp& app) { return On(app, Page::Menu); }, start},
+        {"Erin's pre-load", [](ZqGameApp& app) { return On(app, Page::Select) && app.Preload.Started == 1; },
+         [&](ZqGameApp& app, InputSystem&) {
+             // Ilse is remembered a step east of where Erin stood, so that her value is a new one.
+             const std::string erin = app.Positions.Recall(app.Session()->Characters[0]->Serial);
+             const std::vector<std::string_view> parts = Split(erin, " ");
+             ASSERT_EQ(parts.size(), 4u) << erin;
+             ilseX = std::to_string(std::atoi(std::string(parts[1]).c_str()) + 1);
+             Settings::Current().SetString(app.Positions.PosKey(app.Session()->Characters[1]->Serial),
+                                           Format("{0} {1} {2} {3}", parts[0], ilseX, parts[2], parts[3]));
+             LobbyOf(app).SelectSlot(1);
+         }},
+        {"Ilse's pre-load", [](ZqGameApp& app) { return app.Preload.Started == 2; },
+         [&](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Preload.PreloadKey(), app.Positions.Recall(app.Session()->Characters[1]->Serial));
+             chosenAt = app.Preload.CellsLoaded;
+             LobbyOf(app).ClickEnter();
+         }},
+        {"the world", [](ZqGameApp& app) { return app.Gate.WorldComplete; },
+         [&](ZqGameApp& app, InputSystem&) {
+             EXPECT_EQ(app.Session()->Selected->Name, "Ilse");
+             atWorld = app.Preload.CellsLoaded;
+         }},
+    };
+    third.Run(_server.Server->LoginPort(), _game, _home);
+    EXPECT_EQ(third.Failure, "") << third.Log.Text();
+    EXPECT_EQ(third.Done, third.Steps.size());
+    EXPECT_EQ(third.Log.Count("character select: pre-loading"), 2) << third.Log.Text();
+    // "character select: pre-loading CODE (N cells around (X Z))": Ilse's N.
+    const std::string text = third.Log.Text();
+    const size_t around = text.find(Format(" cells around ({0} ", ilseX));
+    ASSERT_NE(around, std::string::npos) << text;
+    const int ilseCells = std::atoi(text.c_str() + text.rfind('(', around) + 1);
+    ASSERT_GT(ilseCells, 0) << text;
+    // From the choice on only Ilse's cells are loaded, and of Erin's at most the one already under way.
+    EXPECT_LE(atWorld - chosenAt, ilseCells + 1) << text;
+    EXPECT_EQ(third.Log.CountAt(NetLogLevel::Error), 0) << third.Log.Text();
 }
 
 TEST_F(LobbyTest, ThePlayerWalksByClickAndByKeysAndEscDropsTheTarget) {
