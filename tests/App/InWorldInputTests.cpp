@@ -13,6 +13,8 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudLogin.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
@@ -365,6 +367,41 @@ TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
     }
     EXPECT_EQ(logouts, 0);
     EXPECT_EQ(session.State, SessionState::InWorld);
+}
+
+TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocusedChat) {
+    CanvasSystem canvases{&_input};
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    HudFeature feature(_app.Login()->Context, _app.Zone);
+    const HudLogin binding = feature.Binding();
+    _app.Input->SetMap(ZqKeyMap::Parse("PREV_SEND_MSG=ALT+UP\nPREV_WHISPER_CHAR=ALT+DOWN\n", 0));
+    auto press = [this](Key key, double at) {
+        _input.PressKey(Key::LeftAlt);
+        _input.TapKey(key);
+        _input.ReleaseKey(Key::LeftAlt);
+        Frame(at);
+    };
+    press(Key::Down, 1);
+    EXPECT_TRUE(_app.Hud->Chat->Input->Text().empty()) << "nothing whispered yet";
+    EXPECT_FALSE(_app.Hud->ChatFocused());
+
+    // Sending fails without a zone server, yet what was typed is remembered; a line chat can't carry is not.
+    for (const char* line : {"hello", "/Oksana привіт", "hello", "/Taras hi", "日本"})
+        binding.Ask.SubmitChat(line);
+    EXPECT_EQ(_app.Zone.SentLines.Count(), 3u);
+    EXPECT_EQ(_app.Zone.WhisperNames.Count(), 2u);
+
+    double at = 2;
+    for (const char* expected : {"/Taras hi", "/Oksana привіт", "hello", "/Taras hi"}) {
+        press(Key::Up, at += 1);
+        EXPECT_EQ(_app.Hud->Chat->Input->Text(), expected);
+    }
+    EXPECT_TRUE(_app.Hud->ChatFocused());
+    for (const char* expected : {"/Taras ", "/Oksana ", "/Taras "}) {
+        press(Key::Down, at += 1);
+        EXPECT_EQ(_app.Hud->Chat->Input->Text(), expected);
+    }
 }
 
 }  // namespace

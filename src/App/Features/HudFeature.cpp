@@ -3,6 +3,7 @@
 #include "App/Core/LoginContext.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Combat/CombatModel.h"
+#include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/World/ZqWorldView.h"
@@ -56,6 +57,12 @@ HudLogin HudFeature::Binding() const {
     login.OwnRaceSex = [context] { return context->Session.Selected ? int(context->Session.Selected->RaceSex) : 0; };
     login.AvatarSerial = [context] { return context->Session.AvatarSerial; };
     login.Ask.SubmitChat = [zone](const std::string& line) {
+        // A line that chat can't carry is refused as it stands, so it is not worth recalling.
+        if (ZqChat::Encodable(line)) {
+            zone->SentLines.Add(line);
+            const ZqChat::Input input = ZqChat::ParseInput(line, ChatChannel::Circle);
+            if (input.Channel == ChatChannel::Whisper && !input.To.empty()) zone->WhisperNames.Add(input.To);
+        }
         zone->SendChatLine(line, ChatChannel::Circle);
         return std::string();
     };

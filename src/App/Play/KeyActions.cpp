@@ -8,6 +8,7 @@
 #include "App/Features/BugReportFeature.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/ViewOptions.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Keys/ZqKeyRules.h"
@@ -15,6 +16,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Platform/Launch.h"
 #include "UI/Hud/HudCharNames.h"
+#include "UI/Hud/HudChat.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
@@ -187,6 +189,12 @@ bool KeyActions::RunAction(ZqAction action) {
     return true;
 }
 
+void KeyActions::RecallIntoChat(const std::string& text) {
+    if (!_app.Hud) return;
+    _app.Hud->Chat->SetInput(text);
+    _app.Hud->FocusChat();
+}
+
 void KeyActions::Pressable(ZqAction action) {
     CombatModel& combat = _app.Login()->Combat;
     INetLog& log = _app.App.Log;
@@ -227,6 +235,12 @@ void KeyActions::Pressable(ZqAction action) {
             } else {
                 _app.Session()->Logout();
             }
+            break;
+        case ZqAction::PrevSendMsg:
+            if (const auto line = _app.Zone.SentLines.Prev()) RecallIntoChat(*line);
+            break;
+        case ZqAction::PrevWhisperChar:
+            if (const auto name = _app.Zone.WhisperNames.Prev()) RecallIntoChat("/" + *name + " ");
             break;
         case ZqAction::HideUi: HideUi = !HideUi; break;
         case ZqAction::ChatingMode:

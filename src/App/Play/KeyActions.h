@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Game/Keys/ZqAction.h"
 #include "Game/Player/PlayerSteering.h"
@@ -43,6 +44,8 @@ private:
     bool Pressed(ZqAction action);
     void Pressable(ZqAction action);
     void ToggleWindow(ZqWindows::Kind kind);
+    /// Puts a recalled line into the chat input and gives it the keys.
+    void RecallIntoChat(const std::string& text);
 
     ZqGameApp& _app;
     bool _attackLatch = false;

@@ -8,6 +8,7 @@
 #include "Base/Signal.h"
 #include "Game/World/WorldEntity.h"
 #include "Net/Feeds/Chat/ChatLine.h"
+#include "Net/Feeds/Chat/ZqChatCommands.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
@@ -37,6 +38,8 @@ public:
     float NpcMaxFix = 0;
     int ShapeRequests = 0;
     int ChatSent = 0;
+    /// The lines typed into the chat and the names whispered to, for recalling them with a key; kept for the run.
+    ZqChatCommands::History SentLines, WhisperNames;
     /// The report command typed in the chat line, with the rest of the line; the bug report answers it.
     Signal<std::string_view> ReportCommand;
 
