@@ -14,6 +14,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/HudStage.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
 #include "UI/Hud/ZqHud.h"
@@ -23,12 +24,7 @@
 namespace zq {
 namespace {
 
-struct Screen {
-    Vec2i Size;
-    std::string_view Language;
-};
-
-class HudPicture : public testing::TestWithParam<Screen> {
+class HudPicture : public HudStage {
 protected:
     void SetUp() override {
         ZqLang::Set(GetParam().Language);
@@ -76,27 +72,8 @@ protected:
         return entity;
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Engine.Frames(1);
-            _now += 1.0 / 60;
-            Hud->Frame(1.0f / 60, _now);
-        }
-    }
-
-    GameData _data{{"--data", SampleGameFolder().string()}};
-    OffscreenEngine Engine{GetParam().Size};
-    InputSystem Input{Engine};
-    CanvasSystem Canvases{Engine, Input};
-    ZqUiSkin Skin{SampleGameFolder() / "Assets" / "out", false};
     Handle<CharacterView> Avatar;
     std::map<uint64_t, Handle<CharacterView>> Views;
-    double _now = 0;
-
-    GameClock Clock;
-    WorldModel World{Clock};
-    CombatModel Combat{World, Clock, [] { return int64_t{0}; }};
-    std::unique_ptr<ZqHud> Hud;
 };
 
 TEST_P(HudPicture, AFightingPlayerSeesPointsTargetChatAndNumbers) {
@@ -137,9 +114,9 @@ TEST_P(HudPicture, AFightingPlayerSeesPointsTargetChatAndNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudPicture,
-                         testing::Values(Screen{{1280, 720}, "en"}, Screen{{1024, 640}, "en"},
-                                         Screen{{1280, 720}, "uk"}, Screen{{1024, 640}, "uk"}),
-                         [](const testing::TestParamInfo<Screen>& info) {
+                         testing::Values(HudScreen{{1280, 720}, "en"}, HudScreen{{1024, 640}, "en"},
+                                         HudScreen{{1280, 720}, "uk"}, HudScreen{{1024, 640}, "uk"}),
+                         [](const testing::TestParamInfo<HudScreen>& info) {
                              return Format("{0}x{1}{2}", info.param.Size.x, info.param.Size.y,
                                            info.param.Language == "uk" ? "Ukrainian" : "English");
                          });

@@ -22,6 +22,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/HudStage.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/HudPill.h"
@@ -36,12 +37,7 @@
 namespace zq {
 namespace {
 
-struct Screen {
-    Vec2i Size;
-    std::string_view Language;
-};
-
-class Radar : public testing::TestWithParam<Screen> {
+class Radar : public HudStage {
 protected:
     void SetUp() override {
         ZqLang::Set(GetParam().Language);
@@ -85,20 +81,6 @@ protected:
         return entity;
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Engine.Frames(1);
-            _now += 1.0 / 60;
-            Hud->Frame(1.0f / 60, _now);
-        }
-    }
-
-    GameData _data{{"--data", SampleGameFolder().string()}};
-    OffscreenEngine Engine{GetParam().Size};
-    InputSystem Input{Engine};
-    CanvasSystem Canvases{Engine, Input};
-    ZqUiSkin Skin{SampleGameFolder() / "Assets" / "out", false};
-    double _now = 0;
     float CameraYaw = 0;
     int32_t MapIndex = 0;
     MapInfo Info;
@@ -107,13 +89,9 @@ protected:
     ZqAutofarm Farm{[this] { return _now; }};
     ZqMutant Mutant{[this] { return _now; }};
 
-    GameClock Clock;
-    WorldModel World{Clock};
-    CombatModel Combat{World, Clock, [] { return int64_t{0}; }};
     ManualClock Ms{1000};
     ZqMover Mover{7, [](Bytes) { return true; }};
     LocalPlayer Local{Mover, Ms.AsClock(), {0, 0, 0}, 0};
-    std::unique_ptr<ZqHud> Hud;
 };
 
 TEST_P(Radar, ShowsTheGroundAndTheCharactersWithinHalfItsRange) {
@@ -310,9 +288,9 @@ TEST_P(Radar, TheWarShowsTheStoneTheClockAndABannerThatEndsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Radar,
-                         testing::Values(Screen{{1280, 720}, "en"}, Screen{{1024, 640}, "en"},
-                                         Screen{{1280, 720}, "uk"}, Screen{{1024, 640}, "uk"}),
-                         [](const testing::TestParamInfo<Screen>& info) {
+                         testing::Values(HudScreen{{1280, 720}, "en"}, HudScreen{{1024, 640}, "en"},
+                                         HudScreen{{1280, 720}, "uk"}, HudScreen{{1024, 640}, "uk"}),
+                         [](const testing::TestParamInfo<HudScreen>& info) {
                              return Format("{0}x{1}{2}", info.param.Size.x, info.param.Size.y,
                                            info.param.Language == "uk" ? "Ukrainian" : "English");
                          });
