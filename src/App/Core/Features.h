@@ -9,6 +9,7 @@
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/PartyWindowFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/WarFeature.h"
@@ -99,6 +100,7 @@ struct LoginFeatures {
     TargetMemory Targets{Login};
     HudFeature Hud{Login, Run.Zone};
     WindowsFeature Windows{Login, Run.WindowLayout};
+    PartyWindowFeature Party{Login, Windows};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -39,6 +39,7 @@ ZqWindows* WindowsFeature::EnsureWindows() {
     _windows = std::make_unique<ZqWindows>(hud->Ui, *hud->Root(), _layout, &_login.Step3);
     _screen = {hud->Ui.SW(), hud->Ui.SH()};
     SignIn();
+    Made.Emit(*_windows);
     return _windows.get();
 }
 

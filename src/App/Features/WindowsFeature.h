@@ -31,6 +31,9 @@ public:
     bool ToggleWindow(int kind);
     void TickWindows();
 
+    /// Raised once the windows of this login are made, for the features that fill them.
+    Signal<ZqWindows&> Made;
+
 private:
     void SignIn();
 

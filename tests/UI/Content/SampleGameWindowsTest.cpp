@@ -19,9 +19,15 @@ struct Named {
 };
 
 const Named Layouts[] = {
-    {"CGUIInventoryWindow", {"title_bar", "close_button"}}, {"CGUIInventoryBoard", {"title_bar", "close_button"}},
-    {"CGUISkillWindow", {"title_bar", "close_button"}},     {"CGUIForceWindow", {"title_bar", "close_button"}},
-    {"CGUIShopWindow", {"title_bar", "close_button"}},      {"CGUIPartyWindow", {"title_bar"}},
+    {"CGUIInventoryWindow", {"title_bar", "close_button"}},
+    {"CGUIInventoryBoard", {"title_bar", "close_button"}},
+    {"CGUISkillWindow", {"title_bar", "close_button"}},
+    {"CGUIForceWindow", {"title_bar", "close_button"}},
+    {"CGUIShopWindow", {"title_bar", "close_button"}},
+    {"CGUIPartyWindow", {"title_bar", "count_text", "lock_button", "lock_label", "loot_mode"}},
+    {"CGUIPartyMemberInfo",
+     {"level", "name", "hp_gauge", "fp_gauge", "sp_gauge", "kick_button", "leader_change_button", "effect_icons_row0",
+      "effect_icons_row1"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
 };
 
@@ -59,7 +65,7 @@ TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
-        for (const int id : {855, 856, 966, 1147, 1350}) {
+        for (const int id : {855, 856, 966, 1147, 1350, 990, 991, 992, 993, 994, 995, 996, 997, 998, 999}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }
