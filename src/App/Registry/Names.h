@@ -20,6 +20,9 @@ enum class Command : int {
     CycleTargets,
     /// Opens or closes a play window; the argument is its kind, as `ZqWindows::Kind` numbers them.
     ToggleWindow,
+    /// Opens the account storage: on the create board without a storage, else on the login board. The argument is
+    /// the serial of the storage keeper, whom walking away from closes it, or -1 for a storage opened from afar.
+    OpenTrunk,
 };
 
 /// The questions of the query registry; a question that nobody answers is false.
