@@ -363,6 +363,8 @@ void ZqTrunkWindow::DrawSlot(int k, const HeldItem& item) {
     SpritePtr sprite = item ? HudIcons::Item(_ui.Skin, item->Def()) : nullptr;
     CanvasImage& image = *icon->As<CanvasImage>();
     image.SetSprite(sprite);
+    image.SetEnabled(item != nullptr);
+    // An item without an icon still shows that the slot holds something.
     image.SetTint(item ? (sprite ? Color::White : Color{0.6f, 0.6f, 0.7f, 0.9f}) : Color::Clear);
     const uint32_t amount = item ? item->Amount() : 0;
     const std::string text = amount >= 2 ? std::to_string(amount) : std::string();
