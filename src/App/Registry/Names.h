@@ -20,6 +20,12 @@ enum class Command : int {
     CycleTargets,
     /// Opens or closes a play window; the argument is its kind, as `ZqWindows::Kind` numbers them.
     ToggleWindow,
+    /// The character menu's asks of another player; the argument is the player's serial.
+    TradeAsk,
+    PartyInvite,
+    CharMenuJoinGuild,
+    CharMenuBuddy,
+    CharMenuFollow,
     /// Opens the account storage: on the create board without a storage, else on the login board. The argument is
     /// the serial of the storage keeper, whom walking away from closes it, or -1 for a storage opened from afar.
     OpenTrunk,
