@@ -12,6 +12,7 @@
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
+#include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Features/WindowsFeature.h"
@@ -103,6 +104,7 @@ struct LoginFeatures {
     WindowsFeature Windows{Login, Run.WindowLayout};
     PartyWindowFeature Party{Login, Windows};
     TrunkWindowFeature Trunk{Login, Windows};
+    TradeWindowFeature Trade{Login, Windows};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -29,6 +29,7 @@ const Named Layouts[] = {
      {"level", "name", "hp_gauge", "fp_gauge", "sp_gauge", "kick_button", "leader_change_button", "effect_icons_row0",
       "effect_icons_row1"}},
     {"CGUITrunkWindow", {"background", "title_bar", "close_button"}},
+    {"CGUITradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
 };
 
@@ -80,9 +81,10 @@ TEST_F(SampleGameWindows, EverySpriteThatTheWindowsNameInCodeIsThere) {
     struct Run {
         int Pack, Group, First, Last;
     };
-    // The storage's boards, tabs, buttons and slots, the page board, and the party window's loot-mode buttons.
-    const Run runs[] = {{25, 0, 0, 9}, {25, 1, 3, 3}, {1, 1, 0, 2}, {1, 1, 4, 6}, {1, 1, 12, 15},
-                        {1, 4, 9, 9},  {1, 6, 0, 6},  {1, 9, 0, 1}, {4, 6, 8, 13}};
+    // The storage's boards, tabs, buttons and slots, the page board, the party window's loot-mode buttons, and the
+    // trade window's board, lock and confirm lights and slot backings.
+    const Run runs[] = {{25, 0, 0, 9}, {25, 1, 3, 3}, {1, 1, 0, 6},  {1, 1, 12, 15}, {1, 4, 9, 9},
+                        {1, 6, 0, 6},  {1, 9, 0, 1},  {4, 6, 8, 13}, {16, 0, 0, 4},  {6, 0, 9, 9}};
     for (const Run& run : runs)
         for (int frame = run.First; frame <= run.Last; ++frame)
             EXPECT_NE(_skin.Get(run.Pack, run.Group, frame), nullptr) << run.Pack << "/" << run.Group << "/" << frame;

@@ -8,10 +8,10 @@
 #include "Game/Exchange/Step4Model.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
-#include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Windows/ZqItemSlots.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -63,16 +63,11 @@ ZqTrunkWindow::ZqTrunkWindow(ZqUi& ui, Element& parent, const Step4Model& trade,
     BuildLogin();
     _tBoard = std::make_unique<ZqTrunkItemBoard>(
         ui, _frame->Root, [this](Element& board, float x, float y, float size, int k) -> Element* {
-            Element& slot = _ui.Sprite(board, SlotBack, x, y, size, size);
+            _ui.Sprite(board, SlotBack, x, y, size, size);
+            Element& slot = ZqItemSlots::Make(_ui, board, x, y, size, [this, k] { ClickTrunkSlot(k); });
             slot.Name = "slot" + std::to_string(k);
-            slot.HitTarget = true;
             _ui.Box(slot, 0, 0, size, size, PageLooks[0].Tint).Owner()->Name = "tint";
-            Element& icon = _ui.Sprite(slot, ZqSpriteRef::Invalid(), 0, 0, size, size);
-            icon.Name = "icon";
-            icon.As<CanvasImage>()->SetTint(Color::Clear);
-            _ui.Label(slot, "", 0, size - 13, size - 1, 12, TextAnchor::LowerRight, Color::White, 11).Owner()->Name =
-                "count";
-            ZqUiMouse::Of(slot).Left = [this, k](PointerEvent&) { ClickTrunkSlot(k); };
+            slot.Find("tint")->SetAsFirstSibling();
             return &slot;
         });
     _tSlots = _tBoard->Slots;
@@ -353,23 +348,8 @@ void ZqTrunkWindow::UpdateTrunk() {
 }
 
 void ZqTrunkWindow::DrawSlot(int k, const HeldItem& item) {
-    Element& slot = *_tSlots[static_cast<size_t>(k)];
-    const uint16_t serial = item ? item->Serial : InvItem::NoSerial;
-    if (SlotSerialsShown[static_cast<size_t>(k)] == serial && (!item || serial == InvItem::NoSerial)) return;
-    SlotSerialsShown[static_cast<size_t>(k)] = serial;
-    Element* icon = slot.Find("icon");
-    Element* count = slot.Find("count");
-    if (!icon || !count) return;
-    SpritePtr sprite = item ? HudIcons::Item(_ui.Skin, item->Def()) : nullptr;
-    CanvasImage& image = *icon->As<CanvasImage>();
-    image.SetSprite(sprite);
-    image.SetEnabled(item != nullptr);
-    // An item without an icon still shows that the slot holds something.
-    image.SetTint(item ? (sprite ? Color::White : Color{0.6f, 0.6f, 0.7f, 0.9f}) : Color::Clear);
-    const uint32_t amount = item ? item->Amount() : 0;
-    const std::string text = amount >= 2 ? std::to_string(amount) : std::string();
-    zq::Label& label = *count->As<zq::Label>();
-    if (label.Text() != text) label.SetText(text);
+    SlotSerialsShown[static_cast<size_t>(k)] = item ? item->Serial : InvItem::NoSerial;
+    ZqItemSlots::Draw(_ui, *_tSlots[static_cast<size_t>(k)], item, -1);
 }
 
 int ZqTrunkWindow::TrunkPageState() const {
