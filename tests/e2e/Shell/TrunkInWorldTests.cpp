@@ -17,6 +17,8 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
+#include "Support/server/PlayedClient.h"
+#include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/Trunk/ZqTrunkWindow.h"
 #include "server/Admin/AdminCommands.h"
 
@@ -215,6 +217,128 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     EXPECT_EQ(second.Run(server, game, home, "1024x640"), "");
     EXPECT_TRUE(closedByWalking);
     EXPECT_TRUE(storedOnServer.empty()) << "the server took it out too";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A trade in the running client against a second player of the local server: the partner asks, the client's
+/// window shows both sides, the player offers part of a stack through the quantity box, types a bet, locks and
+/// confirms by pointer; afterwards both bags and purses are what the server holds.
+TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
+    LocalServer server;
+    GameFolder game;
+    TempDir home;
+    PlayedClient bob(server);
+    bob.EnterWorld("bob", "pw", "Bob");
+    bob.PumpUntil([&] { return bob.Character.Inventory.InventoryLoaded; }, "Bob's bag");
+    std::vector<std::string> arguments = OffscreenAutoLogin(server, game, home, "tilda", "pw", "Tilda");
+    arguments[std::ranges::find(arguments, "--size") - arguments.begin() + 1] = "1280x720";
+    ScopedPlatform platform(arguments);
+    MemoryLog log;
+    enum Step { World, Asked, Window, Box, Bet, Lock, Locked, Confirm, Done, Over } at = World;
+    int wait = 0;
+    uint16_t stack = 0;
+    uint32_t stackBefore = 0;
+    bool rich = false;
+    std::set<std::string> mine, mineOnServer;
+    ClientHooks hooks{.ExtraLog = &log};
+    hooks.EachFrame = [&](ZqGameApp& app) {
+        if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+        bob.Frame();
+        if (wait > 0 && --wait > 0) return;
+        SessionScope* login = app.Login();
+        LoginFeatures* features = app.OfLogin();
+        if (!login || !features || !app.Gate.WorldComplete || !app.Local()) return;
+        Step4Trade& trade = login->Step4.Trade;
+        ZqTradeWindow* window = features->Trade.Window();
+        InputSystem& input = *CanvasSystem::Current().Input();
+        wait = 4;
+        switch (at) {
+            case World:
+                if (!window || !login->Model.TryGet(ObjKind::Player, bob.Session.AvatarSerial)) return;
+                if (!rich) {
+                    server.Command("/gm as Tilda show me the rizazi 1000");
+                    rich = true;
+                }
+                if (login->Step3.Rizazi != 1000) return;
+                ASSERT_TRUE(bob.Exchange.Trade.AskTrade(login->Session.Base.ZoneIndex, login->Session.AvatarSerial,
+                                                        "Tilda", false));
+                at = Asked;
+                return;
+            case Asked:
+                if (!trade.Asked) return;
+                // The question's bubble belongs to the event list; its yes answers through the trade model.
+                ASSERT_TRUE(trade.AnswerTrade(true));
+                at = Window;
+                return;
+            case Window: {
+                if (!window->TradeVisible() || !bob.Exchange.Trade.Trading) return;
+                const HeldItem item = login->Step3.Items.FindIf([](const InvItem& held) {
+                    return held.Storage == StorageCode::Bag && held.Amount() >= 2 && held.Def() &&
+                           held.Def()->Stackable();
+                });
+                ASSERT_NE(item, nullptr);
+                stack = item->Serial;
+                stackBefore = item->Amount();
+                // What a drop of the held stack on an own slot does.
+                window->OfferHeld(item);
+                at = Box;
+                return;
+            }
+            case Box: {
+                const auto& box = window->TradeQuantity();
+                ASSERT_TRUE(box && box->Open());
+                Element& root = *box->Root.Get();
+                Click(input, root.Child(4));  // one less
+                at = Bet;
+                return;
+            }
+            case Bet: {
+                const auto& box = window->TradeQuantity();
+                EXPECT_EQ(box->Value, int64_t(stackBefore) - 1);
+                Click(input, box->Root.Get()->Child(5));  // OK
+                at = Lock;
+                return;
+            }
+            case Lock:
+                if (!trade.Mine[0]) return;
+                ASSERT_TRUE(bob.Exchange.Trade.Offer(bob.Character.Items.FindIf([](const InvItem& held) {
+                    return held.Storage == StorageCode::Bag;
+                }), 1));
+                Click(input, window->RizaziBet().GetElement());
+                input.Type("150");
+                at = Locked;
+                return;
+            case Locked:
+                if (!trade.Theirs[0]) return;
+                Shot("trade-offers-1280.png");
+                Click(input, *window->LockButton());
+                ASSERT_TRUE(bob.Exchange.Trade.Lock(0, 0));
+                at = Confirm;
+                return;
+            case Confirm:
+                if (!trade.LockConfirmed || !trade.PartnerLocked || !bob.Exchange.Trade.PartnerLocked) return;
+                Shot("trade-locked-1280.png");
+                Click(input, *window->ConfirmButton());
+                at = Done;
+                return;
+            case Done:
+                if (!trade.OkSent) return;
+                if (!bob.Exchange.Trade.OkSent) ASSERT_TRUE(bob.Exchange.Trade.Confirm());
+                if (trade.Trading || bob.Exchange.Trade.Trading || window->TradeVisible()) return;
+                mine = PlayedClient::HeldOf(login->Step3);
+                mineOnServer = PlayedClient::HeldOnServer(server, login->Session.Base.ZoneIndex);
+                EXPECT_EQ(login->Step3.Items.Find(stack)->Amount(), 1u) << "one of the stack stays";
+                at = Over;
+                return app.App.Quit(0);
+            case Over: return;
+        }
+    };
+    EXPECT_EQ(RunClient(hooks), 0) << log.Text();
+    EXPECT_EQ(at, Over);
+    EXPECT_EQ(mine, mineOnServer);
+    EXPECT_TRUE(mine.contains("money 850 0")) << testing::PrintToString(mine);
+    bob.FramesUntil([&] { return bob.Held() == bob.HeldOnServer(); }, "Bob's bag as the server has it");
+    EXPECT_EQ(bob.Character.Rizazi, 150u);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
