@@ -10,6 +10,9 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/ZqWindows.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -20,6 +23,7 @@ constexpr uint16_t Op(uint8_t type, uint8_t sub) {
     return ZqOp{type, sub}.Key();
 }
 
+constexpr int OkBox = 4;
 constexpr size_t InsertSize = 14;
 constexpr size_t StunSize = 7;
 constexpr size_t TradeAskSize = 6;
@@ -47,7 +51,11 @@ void Step3Feature::WireStep3() {
     step3.Message = [&combat](const std::string& text) { combat.Message(text); };
     step3.Send = [&login](const Bytes& frame) { return login.Send(frame); };
     // Without the HUD's message box a notice that wants an answer goes to the system lines.
-    step3.Box = [&combat](const std::string& text) { combat.Message(text); };
+    step3.Box = [&login, &combat](const std::string& text) {
+        ZqHud* hud = login.Hud();
+        if (!hud || !hud->Root()) return combat.Message(text);
+        ZqUiKit::Message(hud->Ui, *hud->Root(), text, OkBox);
+    };
     step3.LevelOfAvatar = [&combat] { return combat.Level; };
     step3.CooldownNowMs = [&login] { return int64_t(double(login.App.Clock.Real) * 1000); };
     step3.RealNow = [&login] { return login.App.Clock.Real; };
@@ -62,6 +70,10 @@ void Step3Feature::WireStep3() {
     login.Wiring +=
         step3.ObjectHeard.Connect([&combat](CombatKind kind, uint32_t serial) { combat.Heard(kind, serial); });
     login.Wiring += login.Session.BeforeLogout.Connect([&step3] { step3.HotBar.FlushLinks(true); });
+    login.Wiring += step3.Store.ShopOpened.Connect([this, &login] {
+        ++ShopOpens;
+        login.App.Commands.Run(Command::OpenWindow, int(ZqWindows::Kind::Shop));
+    });
     step3.Abilities.ClassHistory = ClassHistory;
 }
 

@@ -30,6 +30,8 @@ public:
     std::array<uint16_t, 3> ClassHistory{NoClass, NoClass, NoClass};
     int ClassIndex = -1;  ///< Of the selected character's class; -1 when unknown.
     uint16_t PendingEquip = NoEquip;
+    /// Shops that the server opened for this character.
+    int ShopOpens = 0;
 
 private:
     void OnBaseDownload(ByteView body);

@@ -8,6 +8,7 @@
 #include "Game/Ranks/ZqRankAura.h"
 #include "Game/World/WorldModel.h"
 #include "Game/World/ZqContLists.h"
+#include "Net/Session/ZqSession.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/World/ZqWorldView.h"
@@ -19,6 +20,58 @@ AuraTicks::AuraTicks(LoginContext& context, WarFeature& war) : _context(context)
     context.Wiring += frame.Add(TickRank::Carrier, "carrier", [this] { TickCarrierAura(); });
     context.Wiring += frame.Add(TickRank::BuffAura, "buff aura", [this] { TickBuffAura(); });
     context.Wiring += frame.Add(TickRank::RankAura, "rank aura", [this] { TickRankAura(); });
+    context.Wiring += context.Step3.LastEffectChanged.Connect(
+        [this](uint8_t kind, uint32_t serial, uint16_t code) { OnLastEffectChanged(kind, serial, code); });
+}
+
+bool AuraTicks::IsPartyMate(uint32_t serial) const {
+    return _context.Step3.Group.IsParty(serial);
+}
+
+EntityRef AuraTicks::PlayerInView(uint32_t serial) const {
+    if (serial == _context.Session.AvatarSerial) return nullptr;
+    return _context.Model.TryGet(ObjKind::Player, serial);
+}
+
+ZqContLists& AuraTicks::ListsOf(WorldEntity& player) {
+    if (!player.Cont) player.Cont = std::make_shared<ZqContLists>();
+    return *player.Cont;
+}
+
+int64_t AuraTicks::Stamp() {
+    return ZqContAura::NowMs ? ZqContAura::NowMs() : 0;
+}
+
+void AuraTicks::OnLastEffectChanged(uint8_t kind, uint32_t serial, uint16_t code) {
+    if (kind != 0 || IsPartyMate(serial)) return;
+    if (const EntityRef player = PlayerInView(serial)) ListsOf(*player).ApplyLastEffect(code, Stamp());
+}
+
+void AuraTicks::PartyMemberCont(ByteView body) {
+    constexpr size_t CountAt = 16, EntrySize = 3;
+    if (body.size() <= CountAt) return;
+    ByteReader in(body);
+    const EntityRef player = PlayerInView(in.U32());
+    if (!player) return;
+    ZqContLists& lists = ListsOf(*player);
+    lists.Clear();
+    // The count byte may promise more than the body holds; only the entries that are there count.
+    const size_t count = std::min<size_t>(body[CountAt], (body.size() - CountAt - 1) / EntrySize);
+    const int64_t now = Stamp();
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = CountAt + 1 + EntrySize * i;
+        lists.AddCode(static_cast<uint16_t>(body[at] | body[at + 1] << 8), now);
+    }
+}
+
+void AuraTicks::PartyMemberContEffect(uint32_t serial, bool add, uint16_t code) {
+    const EntityRef player = PlayerInView(serial);
+    if (!player) return;
+    if (add) {
+        ListsOf(*player).AddCode(code, Stamp());
+    } else if (player->Cont) {
+        player->Cont->RemoveCode(code);
+    }
 }
 
 AuraTicks::Scene AuraTicks::Current() const {

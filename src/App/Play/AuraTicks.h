@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Base/Bytes.h"
 #include "Base/Handle.h"
 #include "Game/World/WorldEntity.h"
 #include "View/World/ZqBuffAura.h"
@@ -54,6 +55,17 @@ public:
 
     AuraTicks(LoginContext& context, WarFeature& war);
 
+    /// The character model's last-effect notice of a player who is not in the party, whose list becomes that one
+    /// effect; party members are fed by the party's messages.
+    void OnLastEffectChanged(uint8_t kind, uint32_t serial, uint16_t code);
+    /// A party member's effects as the member message lists them: its lists start again with these.
+    void PartyMemberCont(ByteView body);
+    /// One effect of a party member, added or taken away.
+    void PartyMemberContEffect(uint32_t serial, bool add, uint16_t code);
+    bool IsPartyMate(uint32_t serial) const;
+    /// The visible player of a serial, never the own character; null when out of sight.
+    EntityRef PlayerInView(uint32_t serial) const;
+
     void TickCarrierAura();
     void TickBuffAura();
     void TickRankAura();
@@ -87,6 +99,8 @@ public:
 
 private:
     Scene Current() const;
+    static ZqContLists& ListsOf(WorldEntity& player);
+    static int64_t Stamp();
 
     LoginContext& _context;
     WarFeature& _war;

@@ -283,8 +283,8 @@ void PointerInput::GroundClick(glm::vec3 target, bool press) {
 
 void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
     if (!entity || !_app.Login()) return;
-    // Battle units, field structures and aimed skills take a click first once they sign in.
-    if (_app.App.Interceptors.Offer()) return;
+    // Battle units, field structures and aimed skills take a click first.
+    if (_app.App.Interceptors.Offer(entity)) return;
     CombatModel& combat = _app.Login()->Combat;
     if (entity->Kind == ObjKind::Monster) {
         combat.ClickMonster(entity, ctrl);
