@@ -215,7 +215,7 @@ void ItemUseFeature::SendUse(const ItemRef& item, const UseDecision& decision) {
             LastUseRequest = {7, 9};
             break;
         default:
-            if (!_context.Send(decision.Frame)) return;
+            if (!step3.SendFrame(decision.Frame)) return;
             LastUseRequest = ZqItemUse::OpOf(ByteView(decision.Frame.data(), decision.Frame.size()));
             break;
     }
