@@ -209,6 +209,13 @@ void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     // A ground item under the point is the box click's to take; until that is signed in, the entity and the ground
     // under it answer the press.
     if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
+    // While a skill waits for its target, the own character under the pointer takes it.
+    if (_app.App.Queries.Any(Query::Aiming)) {
+        const ZqWorldView* world = _app.Entry.World();
+        if (world && world->Picker.Under(at.x, at.y, world->Avatar().Get()) &&
+            _app.App.Commands.Run(Command::AimClickSelf))
+            return;
+    }
     if (_app.App.Queries.Any(Query::NpcTradeOpen)) return;
     const auto point = PickGround(at);
     if (!point) return;

@@ -63,6 +63,10 @@ public:
     void OnSfOther(const SfOtherResult& result);
     /// The answer to the avatar's own support cast.
     void OnSfOneResult(uint8_t type, uint8_t code);
+    /// Shows what the result gave a target, less the parts shown already; once per target.
+    void ApplySfDamage(SentSf& sent, uint64_t view);
+    /// One hit, `part` of `parts`, of a multi-hit sequence: a share of the damage, so that all add up to it.
+    void ApplySfPart(SentSf& sent, uint64_t view, int part, int parts);
     /// Turns a caster other than the avatar towards its target, or only stops it without one.
     void FaceCaster(CharacterView* caster, CharacterView* target);
     static bool FaceSfCaster(WorldEntity* entity, const glm::vec3* point);
@@ -85,8 +89,6 @@ private:
     CharacterView* FxView(CombatKind kind, uint32_t serial) const;
     /// True when the result was the avatar's own, for the cast that it sent.
     bool OwnResult(const SfAttackResult& result);
-    void ApplySfDamage(SentSf& sent, uint64_t view);
-    void ApplySfPart(SentSf& sent, uint64_t view, int part, int parts);
 
     LoginContext& _context;
     EffectHooks& _effects;
