@@ -26,6 +26,12 @@ enum class Command : int {
     UseLinkSlot,
     /// Casts the skill being aimed on the own character; false while nothing is aimed.
     AimClickSelf,
+    /// The character menu's asks of another player; the argument is the player's serial.
+    TradeAsk,
+    PartyInvite,
+    CharMenuJoinGuild,
+    CharMenuBuddy,
+    CharMenuFollow,
 };
 
 /// The questions of the query registry; a question that nobody answers is false.
