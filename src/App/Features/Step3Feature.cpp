@@ -37,6 +37,9 @@ Step3Feature::Step3Feature(LoginContext& context) : _context(context) {
     context.Wiring += app.Router.Add(ZoneRank::Step4, this, &Step3Feature::OnStep4Packet);
     context.Wiring += app.Router.Add(ZoneRank::Step3, this, &Step3Feature::OnStep3Packet);
     context.Wiring += app.Frame.Add(TickRank::Step3, "step3", [this] { TickStep3(); });
+    context.Wiring += app.Commands.Add(Command::TradeAsk, [this](int serial) {
+        return TradeAsk(_context.Model.TryGet(ObjKind::Player, static_cast<uint32_t>(serial)));
+    });
     WireStep3();
     WireStep4();
 }
@@ -171,6 +174,20 @@ void Step3Feature::TickStep3() {
     if (!_context.Local()) return;
     _context.Step3.HotBar.FlushLinks(false);
     _context.Step3.Inventory.TickPotion(_context.App.Clock.Real);
+}
+
+bool Step3Feature::TradeAsk(const EntityRef& entity) {
+    if (!entity || entity->Kind != ObjKind::Player) return false;
+    return _context.Step4.Trade.AskTrade(entity->Index, entity->Serial, entity->Name,
+                                         Step4Trade::BlocksTrade(entity->StateFlag));
+}
+
+bool Step3Feature::UseTool(const HeldItem& item) {
+    constexpr auto ToolTable = ServerItemTable(11);
+    constexpr uint16_t UpgradeTool = 3;
+    if (!item || item->Table != ToolTable || item->Index != UpgradeTool) return false;
+    _context.Step4.Upgrade.OpenUpgrade(item);
+    return true;
 }
 
 bool Step3Feature::EquipItem(const HeldItem& item) {
