@@ -301,9 +301,9 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
             }
             case Lock:
                 if (!trade.Mine[0]) return;
-                ASSERT_TRUE(bob.Exchange.Trade.Offer(bob.Character.Items.FindIf([](const InvItem& held) {
-                    return held.Storage == StorageCode::Bag;
-                }), 1));
+                ASSERT_TRUE(bob.Exchange.Trade.Offer(
+                    bob.Character.Items.FindIf([](const InvItem& held) { return held.Storage == StorageCode::Bag; }),
+                    1));
                 Click(input, window->RizaziBet().GetElement());
                 input.Type("150");
                 at = Locked;
@@ -322,8 +322,10 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
                 at = Done;
                 return;
             case Done:
-                if (!trade.OkSent) return;
-                if (!bob.Exchange.Trade.OkSent) ASSERT_TRUE(bob.Exchange.Trade.Confirm());
+                if (trade.Trading && trade.OkSent && !bob.Exchange.Trade.OkSent) {
+                    ASSERT_TRUE(bob.Exchange.Trade.Confirm());
+                    return;
+                }
                 if (trade.Trading || bob.Exchange.Trade.Trading || window->TradeVisible()) return;
                 mine = PlayedClient::HeldOf(login->Step3);
                 mineOnServer = PlayedClient::HeldOnServer(server, login->Session.Base.ZoneIndex);
