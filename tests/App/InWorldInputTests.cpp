@@ -85,11 +85,11 @@ TEST_F(InWorldInputTest, KeysWalkInTheKeyboardSchemeAndStopOnceOnRelease) {
     _input.ReleaseKey(Key::Up);
     _input.TapKey(Key::H);
     Frame(1.1);
-    ASSERT_EQ(_app.KeyMode, 1);
+    ASSERT_EQ(_app.App.KeyMode, 1);
     EXPECT_EQ(_app.Keys.LastKeyAction(), "KeyboardMoveMethod");
     _input.TapKey(Key::H);
     Frame(1.2);
-    EXPECT_EQ(_app.KeyMode, 1) << "a second switch within a second is ignored";
+    EXPECT_EQ(_app.App.KeyMode, 1) << "a second switch within a second is ignored";
 
     _input.PressKey(Key::Up);
     Frame(2);
@@ -104,12 +104,12 @@ TEST_F(InWorldInputTest, KeysWalkInTheKeyboardSchemeAndStopOnceOnRelease) {
 TEST_F(InWorldInputTest, AWorldTouchIsATapOrALongPressAndHoldsTheMouseStepsOff) {
     _input.TouchDown(1, {400, 300});
     Frame(1);
-    EXPECT_TRUE(_app.TouchActive) << "while a finger is down the mouse steps stand aside";
+    EXPECT_TRUE(_app.App.TouchActive) << "while a finger is down the mouse steps stand aside";
     _input.TouchUp(1, {400, 300});
     Frame(1.1);
     EXPECT_EQ(_app.Keys.LastKeyAction(), "Touch:tap");
     Frame(1.2);
-    EXPECT_FALSE(_app.TouchActive);
+    EXPECT_FALSE(_app.App.TouchActive);
 
     _input.TouchDown(2, {400, 300});
     Frame(2);

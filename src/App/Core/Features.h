@@ -50,6 +50,12 @@ struct LoginServices {
     ZqWindowLayout& WindowLayout;
 };
 
+/// What the features of a map entry may use of the run's topics.
+struct MapServices {
+    /// Counts the radii that the entries' obstacles learn from the server's refusals, over the run.
+    int& LearnedRadii;
+};
+
 /// The controller's topics, for the whole run. They work on the controller's scopes as they come and go; while they
 /// are made, the controller's names for them are not bound yet, so a topic is handed the topics above it that its
 /// constructor needs.
@@ -57,27 +63,30 @@ struct RunFeatures {
     explicit RunFeatures(ZqGameApp& app) : App(app) {}
 
     ZqGameApp& App;
+    AppContext& Run{App.App};
+    const ScopeHost& Scopes{App.Host()};
     LauncherHold Launcher{App};
     AppStartup Startup{App};
-    WorldEntry Entry{App};
-    ZoneDispatch Zone{App.App, App.Host()};
-    Autopilot Pilot{App};
+    ZoneDispatch Zone{Run, Scopes};
+    RememberedPositions Positions{Run, Scopes};
     LoadingGate Gate{App};
+    WorldEntry Entry{Run, App.Scopes(), Zone, Positions, Gate};
+    LobbyLink Lobby{Run, Scopes, Entry, Gate, Launcher, Positions};
+    Autopilot Pilot{Run, Scopes, Entry, Lobby};
     WarmupLink Warmup{App};
-    TimedQuit Automation{App};
-    LobbyLink Lobby{App};
-    RememberedPositions Positions{App.App, App.Host()};
+    TimedQuit Automation{Run, Scopes};
     SelectPreload Preload{App};
     KeyLog Keys;
     ViewOptions View;
-    KeyActions KeysStep{App};
-    PointerInput Pointer{App};
-    EffectHooks Effects{App.App, App.Host()};
-    ShipSoundPlayer ShipSounds{App.Host()};
-    OptionsLink PlayerOptions{App};
-    BugReportFeature Bug{App, Zone};
+    EffectHooks Effects{Run, Scopes};
+    ShipSoundPlayer ShipSounds{Scopes};
+    OptionsLink PlayerOptions{Scopes};
+    BugReportFeature Bug{Run, Scopes, Zone};
+    KeyActions KeysStep{Run, Scopes, Keys, View, Zone, Bug};
+    PointerInput Pointer{Run, Scopes, Keys, View, KeysStep};
     ZqWindowLayout WindowLayout;
     LoginServices Services{Effects, Zone, WindowLayout};
+    MapServices MapRun{Entry.LearnedRadii};
 };
 
 /// The features of one login, made once its models are wired and destroyed with it.
@@ -103,12 +112,12 @@ struct LoginFeatures {
 
 /// The features of one map entry, made with its avatar.
 struct MapFeatures {
-    MapFeatures(MapContext& map, LoginFeatures& login, RunFeatures& run) : Map(map), Login(login), Run(run) {}
+    MapFeatures(MapContext& map, LoginFeatures& login, MapServices& run) : Map(map), Login(login), Run(run) {}
 
     MapContext& Map;
     LoginFeatures& Login;
-    RunFeatures& Run;
-    AvatarObstacles Obstacles{Map, Run.Entry};
+    MapServices& Run;
+    AvatarObstacles Obstacles{Map, Run.LearnedRadii};
 };
 
 }  // namespace zq

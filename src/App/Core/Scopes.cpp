@@ -3,6 +3,21 @@
 
 namespace zq {
 
+ZqSession* ScopeHost::Session() const {
+    SessionScope* login = Login();
+    return login ? &login->Session : nullptr;
+}
+
+LocalPlayer* ScopeHost::Local() const {
+    MapScope* map = Map();
+    return map ? &map->Local : nullptr;
+}
+
+int ScopeHost::LoadedMap() const {
+    const SessionScope* login = Login();
+    return login ? login->LoadedMap : -1;
+}
+
 LocalPlayer* LoginContext::Local() const {
     MapScope* map = _host.Map();
     return map ? &map->Local : nullptr;

@@ -42,10 +42,21 @@ struct SessionScope {
     bool WorldChosen = false;       ///< The automatic pilot chose the world in this login.
     bool CharacterCreated = false;  ///< It created the configured character.
     double LoginStartedAt = -1;
+    /// The map whose scene this login has loaded, or -1.
+    int LoadedMap = -1;
     LoginContext Context;
     /// Made once the controller has wired the models; null before that.
     std::unique_ptr<LoginFeatures> Features;
     Subscriptions Wiring;  // last, so that it disconnects first
+};
+
+/// The moments of the controller's scopes, for the world entry that owns them: a new login, its features once its
+/// models are wired, and a new map entry with its features.
+class ScopeChanges : public ScopeHost {
+public:
+    virtual SessionScope& ReplaceLogin() = 0;
+    virtual void StartLogin() = 0;
+    virtual MapScope& ReplaceMap(glm::vec3 start, uint8_t raceSex) = 0;
 };
 
 /// One map entry: the avatar, the walls that it keeps to and the entry's features. Replaced at every map entry.
@@ -60,6 +71,10 @@ struct MapScope {
     LocalPlayer Local;
     std::shared_ptr<const ZqWalls> Walls;
     const int Generation;
+    /// The map's scene is loaded and the avatar placed in it.
+    bool Ready = false;
+    /// Real seconds until which the avatar follows no goal, after the server refused a move.
+    double RefusalHoldUntil = -1;
     MapContext Context;
     std::unique_ptr<MapFeatures> Features;
     Subscriptions Wiring;  // last, so that it disconnects first

@@ -12,6 +12,7 @@ namespace zq {
 /// One login's scope, context and features, made without a controller: a run context, answers about the scopes that
 /// the test sets itself, and the two run topics that a login's features use. `NewLogin` replaces the login as the
 /// controller does: the old one is retired at once and destroyed at the next `NewLogin` or with the fixture.
+/// `NewMap` does the same for a map entry of the current login, with its avatar and features.
 class LoginFixture {
 public:
     /// The answers about the scopes; null and false until the test sets them.
@@ -36,11 +37,15 @@ public:
 
     /// Retires the current login, if any, and makes the next with its features.
     SessionScope& NewLogin();
+    /// Retires the current map entry, if any, and makes the next at `start`, with a mover that accepts every step.
+    MapScope& NewMap(glm::vec3 start = {0, 0, 0});
     /// Hands a zone message to the dispatcher, as the session does.
     void Zone(ZqOp op, const Bytes& body);
 
     SessionScope& Login() { return *_login; }
     LoginFeatures& Features() { return *_login->Features; }
+    MapScope& Map() { return *_map; }
+    MapFeatures& OfMap() { return *_map->Features; }
     int Generation() const { return _generation; }
 
     AppContext App;
@@ -49,10 +54,16 @@ public:
     ZoneDispatch Dispatch{App, Answers};
     ZqWindowLayout WindowLayout;
     LoginServices Services{Effects, Dispatch, WindowLayout};
+    int LearnedRadii = 0;
+    MapServices MapRun{LearnedRadii};
 
 private:
+    void RetireMap();
+
     std::unique_ptr<SessionScope> _login;
     std::vector<std::unique_ptr<SessionScope>> _retired;
+    std::unique_ptr<MapScope> _map;
+    std::vector<std::unique_ptr<MapScope>> _retiredMaps;
     int _generation = 0;
 };
 
