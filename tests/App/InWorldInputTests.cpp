@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/HudFeature.h"
+#include "App/Play/KeyActions.h"
+#include "App/Play/KeyLog.h"
+#include "App/Play/PointerInput.h"
+#include "App/Play/TargetMemory.h"
+#include "App/Play/ViewOptions.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/InputField.h"
@@ -10,6 +17,7 @@
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
@@ -292,7 +300,7 @@ TEST_F(InWorldInputTest, DigitsKeepTargetsAndTabTurnsTheHotBarPage) {
     EXPECT_EQ(combat.Target->Serial, 72u) << "a kept target that died is skipped";
     chord(Key::LeftShift, Key::Tab, 1.3);
     EXPECT_EQ(combat.Target->Serial, 72u) << "no kept target is alive, so the cycle selects nothing";
-    EXPECT_EQ(_app.OfLogin()->Targets.Index, 1) << "and ends where it began";
+    EXPECT_EQ(FeatureOf<TargetMemory>(*_app.OfLogin()).Index, 1) << "and ends where it began";
 
     Step3HotBar& bar = _app.Login()->Step3.HotBar;
     bar.SetPage(0);

@@ -18,7 +18,7 @@ protected:
         return model.TryGet(kind, serial);
     }
     void Tick() { _login.App.Frame.Run(TickRank::Obstacles, TickRank::Obstacles); }
-    AvatarObstacles& Obstacles() { return _login.OfMap().Obstacles; }
+    AvatarObstacles& Obstacles() { return _login.MapFeature<AvatarObstacles>(); }
     /// The server refuses a step taken just outside the monster's circle and puts the avatar well away from it.
     void Refuse(uint8_t code) {
         _login.Map().Local.Pos = {60, 0, 0};

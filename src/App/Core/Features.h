@@ -2,7 +2,8 @@
 
 // The features of the run, of a login and of a map entry, each list in construction order. A feature is given only
 // what stands above it: its scope's context and the features that it really needs. A new feature is one line here.
-// Only the controller's own files and tests include this; everyone else includes the header of what it uses.
+// Only the controller includes this: every other file, tests too, includes the header of what it uses, so that editing
+// one feature's header rebuilds a few units.
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
@@ -40,21 +41,6 @@
 #include "App/Startup/WarmupLink.h"
 
 namespace zq {
-
-/// What the features of a login may use of the run's topics. Small on purpose: a login reaches the run through its
-/// context first, and a test can make these without a controller.
-struct LoginServices {
-    EffectHooks& Effects;
-    ZoneDispatch& Zone;
-    /// What the player arranged of the play windows, kept from one login to the next.
-    ZqWindowLayout& WindowLayout;
-};
-
-/// What the features of a map entry may use of the run's topics.
-struct MapServices {
-    /// Counts the radii that the entries' obstacles learn from the server's refusals, over the run.
-    int& LearnedRadii;
-};
 
 /// The controller's topics, for the whole run. They work on the controller's scopes as they come and go; while they
 /// are made, the controller's names for them are not bound yet, so a topic is handed the topics above it that its

@@ -16,8 +16,26 @@
 
 namespace zq {
 
+class EffectHooks;
+class ZoneDispatch;
 struct LoginFeatures;
 struct MapFeatures;
+struct ZqWindowLayout;
+
+/// What the features of a login may use of the run's topics. Small on purpose: a login reaches the run through its
+/// context first, and a test can make these without a controller.
+struct LoginServices {
+    EffectHooks& Effects;
+    ZoneDispatch& Zone;
+    /// What the player arranged of the play windows, kept from one login to the next.
+    ZqWindowLayout& WindowLayout;
+};
+
+/// What the features of a map entry may use of the run's topics.
+struct MapServices {
+    /// Counts the radii that the entries' obstacles learn from the server's refusals, over the run.
+    int& LearnedRadii;
+};
 
 /// One login: the session, the models fed by it, the context that its features see and the features themselves.
 /// Replaced whole by every new login, so that nothing of an old login survives into the next. `Generation` tells
@@ -28,6 +46,8 @@ struct SessionScope {
     SessionScope& operator=(const SessionScope&) = delete;
     ~SessionScope();
 
+    /// Makes the login's features, once its models are wired; a second call does nothing.
+    void MakeFeatures(LoginServices& run);
     /// Silences the login at once: its features' handlers and tasks, and the wiring below.
     void Retire();
 
@@ -66,6 +86,8 @@ struct MapScope {
     MapScope& operator=(const MapScope&) = delete;
     ~MapScope();
 
+    /// Makes the entry's features; a second call does nothing.
+    void MakeFeatures(LoginFeatures& login, MapServices& run);
     void Retire();
 
     LocalPlayer Local;

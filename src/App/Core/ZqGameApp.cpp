@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App/Core/Features.h"
+#include "Base/Clock.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
@@ -43,6 +44,38 @@ RunOptions WithServers(RunOptions options) {
 }
 
 }  // namespace
+
+// The scopes' lists of features are made and destroyed here, the one place besides the lists that knows them all.
+SessionScope::SessionScope(AppContext& app, const ScopeHost& host, int generation, ConnectionFactory connect)
+    : Session(app.Log, SteadyNowMs, std::move(connect)),
+      Model(app.Clock),
+      Combat(Model, app.Clock, [this] { return Session.NowMs(); }),
+      Step3([this] { return Session.NowMs(); }),
+      Step4(Step3, [this] { return Session.NowMs(); }),
+      Generation(generation),
+      Context(app, host, Session, Model, Combat, Step3, Step4, MerchantPositions, generation) {}
+
+SessionScope::~SessionScope() {
+    Retire();
+    // The features go before the models that they are wired to.
+    Features.reset();
+}
+
+void SessionScope::MakeFeatures(LoginServices& run) {
+    if (!Features) Features = std::make_unique<LoginFeatures>(Context, run);
+}
+
+MapScope::MapScope(LoginContext& login, ZqMover& mover, MsClock now, glm::vec3 start, uint8_t raceSex, int generation)
+    : Local(mover, std::move(now), start, raceSex), Generation(generation), Context(login, Local, generation) {}
+
+MapScope::~MapScope() {
+    Retire();
+    Features.reset();
+}
+
+void MapScope::MakeFeatures(LoginFeatures& login, MapServices& run) {
+    if (!Features) Features = std::make_unique<MapFeatures>(Context, login, run);
+}
 
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     : App(log, std::move(config), WithServers(std::move(options))),
@@ -121,8 +154,7 @@ SessionScope& ZqGameApp::ReplaceLogin() {
 }
 
 void ZqGameApp::StartLogin() {
-    if (_login && !_login->Features)
-        _login->Features = std::make_unique<LoginFeatures>(_login->Context, _run->Services);
+    if (_login) _login->MakeFeatures(_run->Services);
 }
 
 MapScope& ZqGameApp::ReplaceMap(glm::vec3 start, uint8_t raceSex) {
@@ -135,7 +167,7 @@ MapScope& ZqGameApp::ReplaceMap(glm::vec3 start, uint8_t raceSex) {
     _map = std::make_unique<MapScope>(
         _login->Context, *session.Mover, [&session] { return session.NowMs(); }, start, raceSex, ++_generation);
     StartLogin();
-    _map->Features = std::make_unique<MapFeatures>(_map->Context, *_login->Features, _run->MapRun);
+    _map->MakeFeatures(*_login->Features, _run->MapRun);
     return *_map;
 }
 

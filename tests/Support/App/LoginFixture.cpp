@@ -32,7 +32,7 @@ MapScope& LoginFixture::NewMap(glm::vec3 start) {
     if (!session.Mover) session.Mover.emplace(0, [](Bytes) { return true; });
     _map = std::make_unique<MapScope>(
         _login->Context, *session.Mover, [&session] { return session.NowMs(); }, start, 0, ++_generation);
-    _map->Features = std::make_unique<MapFeatures>(_map->Context, *_login->Features, MapRun);
+    _map->MakeFeatures(*_login->Features, MapRun);
     Answers.Entry = _map.get();
     return *_map;
 }
@@ -49,7 +49,7 @@ SessionScope& LoginFixture::NewLogin() {
     // The session is never begun: the test hands it what a server would send.
     _login = std::make_unique<SessionScope>(App, Answers, ++_generation, ZqSession::ConnectToServer);
     Answers.Current = _login.get();
-    _login->Features = std::make_unique<LoginFeatures>(_login->Context, Services);
+    _login->MakeFeatures(Services);
     return *_login;
 }
 

@@ -3,9 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "App/Core/Features.h"
+#include "App/Core/SessionScope.h"
+#include "App/Play/EffectHooks.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
+#include "Game/Presentation/ZqWindowLayout.h"
 #include "Protocol/ZqOp.h"
+#include "Support/App/FeatureOf.h"
 
 namespace zq {
 
@@ -46,6 +50,15 @@ public:
     LoginFeatures& Features() { return *_login->Features; }
     MapScope& Map() { return *_map; }
     MapFeatures& OfMap() { return *_map->Features; }
+    /// A feature of the current login, or of the current map entry.
+    template <class F>
+    F& Feature() {
+        return FeatureOf<F>(Features());
+    }
+    template <class F>
+    F& MapFeature() {
+        return FeatureOf<F>(OfMap());
+    }
     int Generation() const { return _generation; }
 
     AppContext App;
