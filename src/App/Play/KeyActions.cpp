@@ -18,6 +18,7 @@
 #include "Platform/Launch.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
@@ -175,6 +176,7 @@ bool KeyActions::RunAction(ZqAction action) {
                                  combat.Target->Serial != _scopes.Login()->Model.SelfSerial &&
                                  combat.Target->RaceSex / 2 == _scopes.Local()->RaceSex / 2;
             if (keys.Ctrl() && ownRace) {
+                if (ZqHud* hud = _scopes.Hud()) hud->Menus->OpenCharMenu(combat.Target.get());
                 _keys.KeyNote("Attack:CharMenu");
             } else if (!combat.Dead) {
                 combat.StartAttack();

@@ -13,6 +13,8 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -97,6 +99,11 @@ bool PointerInput::BoxKeys() {
     if (esc && quantity && quantity->Open()) {
         quantity->Close();
         _keys.KeyNote("Esc:quantity");
+        return true;
+    }
+    if (HudMenus* menus = _scopes.Hud() ? _scopes.Hud()->Menus.get() : nullptr; menus && menus->ConfirmOpen()) {
+        if (!enter && !esc) return false;
+        menus->ConfirmKey(enter);
         return true;
     }
     if (!ZqUiKit::ModalOpen()) return false;
@@ -218,6 +225,7 @@ bool PointerInput::OverGui(Vec2 at) const {
 }
 
 void PointerInput::WorldPress(Vec2 at, bool ctrl) {
+    if (ZqHud* hud = _scopes.Hud()) hud->Menus->CloseCharMenu();
     if (_app.Interceptors.Offer()) return;
     // A ground item under the point is the box click's to take; until that is signed in, the entity and the ground
     // under it answer the press.
@@ -303,6 +311,8 @@ void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
         combat.ClickMonster(entity, ctrl);
     } else if (entity->Kind != ObjKind::Npc) {
         combat.Select(entity);
+        ZqHud* hud = _scopes.Hud();
+        if (ctrl && entity->Kind == ObjKind::Player && hud) hud->Menus->OpenCharMenu(entity.get());
     }
 }
 
