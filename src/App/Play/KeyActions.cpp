@@ -133,6 +133,7 @@ void KeyActions::HandleKeys() {
         _app.Close.CloseAll();
         _keys.KeyNote("AllWindowClose");
     }
+    QuickSlotKeys();
     const double nowMs = _app.Clock.Real * 1000.0;
     const bool text = keys->TextFocus;
     const bool space = _spaceRepeat.Tick(keys->VkHeld(VkSpace) && !text, nowMs);

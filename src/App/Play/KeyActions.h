@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ public:
     static constexpr int64_t KeyModeGapMs = 1000;
     static constexpr int64_t Never = -(int64_t{1} << 62);
     static constexpr int64_t AltPageGapMs = 500;
+    /// A quick slot's key uses the slot again only after this long, so a held digit repeats about twice a second.
+    static constexpr int64_t SlotGapMs = 500;
 
     KeyActions(AppContext& app, const ScopeHost& scopes, KeyLog& keys, ViewOptions& view, ZoneDispatch& zone,
                BugReportFeature& bug)
@@ -50,6 +53,8 @@ private:
     /// How far up the avatar has room, when something stands above it within the sky camera's reach.
     std::optional<float> SkyCeiling() const;
     void HardKeys();
+    /// The ten quick slots of the current hot-bar page, by the key map's slot keys or the digits.
+    void QuickSlotKeys();
     void ToggleBeltKeys();
     bool Pressed(ZqAction action);
     void Pressable(ZqAction action);
@@ -69,6 +74,7 @@ private:
     ZqKeyRepeat _lootRepeat;
     int64_t _lastMoveMethodMs = Never;
     int64_t _altGuardMs = Never;
+    std::array<int64_t, 10> _slotGuard{Never, Never, Never, Never, Never, Never, Never, Never, Never, Never};
 };
 
 }  // namespace zq

@@ -230,6 +230,12 @@ void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     // A ground item under the point is the box click's to take; until that is signed in, the entity and the ground
     // under it answer the press.
     if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
+    // While a skill waits for its target, the own character under the pointer takes it.
+    if (_app.Queries.Any(Query::Aiming)) {
+        const ZqWorldView* world = _scopes.World();
+        if (world && world->Picker.Under(at.x, at.y, world->Avatar().Get()) && _app.Commands.Run(Command::AimClickSelf))
+            return;
+    }
     if (_app.Queries.Any(Query::NpcTradeOpen)) return;
     const auto point = PickGround(at);
     if (!point) return;
@@ -304,8 +310,8 @@ void PointerInput::GroundClick(glm::vec3 target, bool press) {
 
 void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
     if (!entity || !_scopes.Login()) return;
-    // Battle units, field structures and aimed skills take a click first once they sign in.
-    if (_app.Interceptors.Offer()) return;
+    // Battle units, field structures and aimed skills take a click first.
+    if (_app.Interceptors.Offer(entity)) return;
     CombatModel& combat = _scopes.Login()->Combat;
     if (entity->Kind == ObjKind::Monster) {
         combat.ClickMonster(entity, ctrl);

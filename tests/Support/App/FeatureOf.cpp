@@ -17,6 +17,10 @@ AvatarDress& FeatureOf<AvatarDress>(LoginFeatures& features) {
     return features.Dress;
 }
 template <>
+CastEntry& FeatureOf<CastEntry>(LoginFeatures& features) {
+    return features.Cast;
+}
+template <>
 DeathSounds& FeatureOf<DeathSounds>(LoginFeatures& features) {
     return features.Deaths;
 }
@@ -27,6 +31,10 @@ GroundItems& FeatureOf<GroundItems>(LoginFeatures& features) {
 template <>
 HudFeature& FeatureOf<HudFeature>(LoginFeatures& features) {
     return features.Hud;
+}
+template <>
+ItemUseFeature& FeatureOf<ItemUseFeature>(LoginFeatures& features) {
+    return features.ItemUse;
 }
 template <>
 NoticeFeature& FeatureOf<NoticeFeature>(LoginFeatures& features) {

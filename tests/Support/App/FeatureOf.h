@@ -6,9 +6,11 @@ class AnimusFeature;
 class AuraTicks;
 class AvatarDress;
 class AvatarObstacles;
+class CastEntry;
 class DeathSounds;
 class GroundItems;
 class HudFeature;
+class ItemUseFeature;
 class NoticeFeature;
 class SfEffects;
 class SiegeFeature;
@@ -34,11 +36,15 @@ AuraTicks& FeatureOf<AuraTicks>(LoginFeatures& features);
 template <>
 AvatarDress& FeatureOf<AvatarDress>(LoginFeatures& features);
 template <>
+CastEntry& FeatureOf<CastEntry>(LoginFeatures& features);
+template <>
 DeathSounds& FeatureOf<DeathSounds>(LoginFeatures& features);
 template <>
 GroundItems& FeatureOf<GroundItems>(LoginFeatures& features);
 template <>
 HudFeature& FeatureOf<HudFeature>(LoginFeatures& features);
+template <>
+ItemUseFeature& FeatureOf<ItemUseFeature>(LoginFeatures& features);
 template <>
 NoticeFeature& FeatureOf<NoticeFeature>(LoginFeatures& features);
 template <>
