@@ -30,14 +30,20 @@ public:
     /// Opens or closes a window of a kind; false for an unknown kind or without an in-world screen.
     bool ToggleWindow(int kind);
     void TickWindows();
+    /// This frame's facts for the hold: in the world, the HUD shown, loading, focus and a right press.
+    DragFrame DragFacts() const;
 
 private:
     void SignIn();
+    void Fill(ZqWindows& windows);
+    void ConfirmThrow(const HeldItem& item, int amount);
 
     LoginContext& _login;
     ZqWindowLayout& _layout;
     std::unique_ptr<ZqWindows> _windows;
     Vec2 _screen{0};
+    uint64_t _frames = 0;
+    std::shared_ptr<ZqUiKit::MessageBox> _throwBox;
     Subscriptions _closables;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };

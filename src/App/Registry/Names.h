@@ -30,6 +30,8 @@ enum class Query : int {
     NpcTradeOpen,
     AimingForce,
     AimingSkill,
+    /// The loading gate keeps the world's input while the world around the avatar completes.
+    LoadingHoldsInput,
 };
 
 }  // namespace zq

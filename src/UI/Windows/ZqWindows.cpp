@@ -31,7 +31,9 @@ constexpr FrameRow Rows[ZqWindows::Kinds] = {
 }  // namespace
 
 ZqWindows::ZqWindows(ZqUi& ui, Element& root, ZqWindowLayout& layout, Step3Model* model)
-    : _ui(ui), _root(root), _layout(layout), _model(model) {
+    : Hold(ui, root), _ui(ui), _root(root), _layout(layout), _model(model) {
+    Hold.ClickWorld = [this] { return ClickWorld(); };
+    Tips.Suppressed = [this] { return Hold.Active(); };
     for (int b = 0; b < Bags; ++b)
         Dock.Children.push_back(BagDock());
     _frames[0] = Frame(
@@ -55,6 +57,7 @@ ZqWindows::ZqWindows(ZqUi& ui, Element& root, ZqWindowLayout& layout, Step3Model
 
 ZqWindows::~ZqWindows() {
     Remember();
+    if (Quantity) Quantity->Close();
     // The frames' rects belong to the root, which outlives a login: take them with the windows.
     for (auto& frame : _frames)
         if (frame) frame->Root.Destroy();
@@ -124,7 +127,7 @@ void ZqWindows::CloseAll() {
         window->SetVisible(false);
     for (int b = 0; b < Bags; ++b)
         SetBagShown(b, false);
-    if (EndDrag) EndDrag("windows closed");
+    EndDrag("windows closed");
 }
 
 void ZqWindows::TickWindowLinks() {
