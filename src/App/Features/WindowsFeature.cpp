@@ -44,6 +44,8 @@ WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout) : _l
         _windows->DropHeld();
         return true;
     });
+    // Items that the character model puts away go to the bag that the inventory shows.
+    login.Step3.CurrentBag = [this] { return _windows ? _windows->CurrentBag() : 0; };
     // The windows are made by the first tick: by then the last login's windows are gone and have left their places
     // in the record.
 }
