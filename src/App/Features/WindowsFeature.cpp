@@ -1,6 +1,11 @@
 #include "App/Features/WindowsFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/ItemUseFeature.h"
+#include "App/Features/Step3Feature.h"
+#include "Game/Presentation/ZqTipText.h"
+#include "Game/Items/UseDecision.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
@@ -28,7 +33,8 @@ constexpr CloseRank BagRanks[ZqWindows::Bags] = {CloseRank::Bag1, CloseRank::Bag
 
 }  // namespace
 
-WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout) : _login(login), _layout(layout) {
+WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step3Feature& step3, ItemUseFeature& use)
+    : _login(login), _layout(layout), _step3(step3), _use(use) {
     AppContext& app = _login.App;
     _subscriptions += app.Commands.Add(Command::ToggleWindow, [this](int kind) { return ToggleWindow(kind); });
     _subscriptions += app.Commands.Add(Command::OpenWindow, [this](int kind) {
@@ -39,6 +45,26 @@ WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout) : _l
         return true;
     });
     _subscriptions += app.Frame.Add(TickRank::Windows, "windows", [this] { TickWindows(); });
+    // Moves made just before leaving are not lost with the session.
+    _subscriptions += app.Life.BeforeLogout.Connect([this] {
+        if (_inventory) _inventory->FlushMoves(true);
+    });
+    _subscriptions += app.Queries.Add(Query::Holding, [this] { return _windows && _windows->Holding(); });
+    _subscriptions += app.Commands.Add(Command::DropOnLink, [this](int slot) {
+        if (!_windows) return false;
+        _windows->DropOnLink(slot);
+        return true;
+    });
+    _subscriptions += app.Commands.Add(Command::PickUpLink, [this](int arg) {
+        if (!_windows) return false;
+        _windows->PickUpLink(arg & ~LinkCopyFlag, (arg & LinkCopyFlag) != 0);
+        return _windows->Holding();
+    });
+    _subscriptions += app.Commands.Add(Command::CancelHold, [this](int) {
+        if (!_windows || !_windows->Holding()) return false;
+        _windows->EndDrag("right click");
+        return true;
+    });
     _subscriptions += app.Commands.Add(Command::DropHeld, [this](int) {
         if (!_windows || !_windows->Holding()) return false;
         _windows->DropHeld();
@@ -51,6 +77,7 @@ WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout) : _l
 }
 
 WindowsFeature::~WindowsFeature() {
+    _inventory.reset();
     // A question about this login's item must not be answered in the next one.
     if (_throwBox) _throwBox->Close();
 }
@@ -62,6 +89,7 @@ ZqWindows* WindowsFeature::EnsureWindows() {
     _windows = std::make_unique<ZqWindows>(hud->Ui, *hud->Root(), _layout, &_login.Step3);
     _screen = {hud->Ui.SW(), hud->Ui.SH()};
     Fill(*_windows);
+    MakeInventory(*_windows);
     SignIn();
     return _windows.get();
 }
@@ -85,12 +113,33 @@ void WindowsFeature::ConfirmThrow(const HeldItem& item, int amount) {
     if (_throwBox) _throwBox->Close();
     // The question keeps the serial, so that the answer throws that item or, once it is gone, nothing.
     const uint16_t serial = item->Serial;
-    _throwBox = ZqUiKit::Message(hud->Ui, *hud->Root(), ZqStep3Data::Text(ZqDragState::TextThrowAsk), 3,
+    const ItemDef* def = item->Def();
+    const ZqTipText::Arg name[] = {def ? def->Name() : std::string("?")};
+    const std::string question = ZqTipText::CFormat(ZqStep3Data::Text(ZqDragState::TextThrowAsk), name);
+    _throwBox = ZqUiKit::Message(hud->Ui, *hud->Root(), question, 3,
                                  [this, serial, amount] {
                                      if (_login.Retired) return;
                                      if (const HeldItem now = _login.Step3.Items.Find(serial))
                                          _login.Step3.Loot.Throw(now, amount);
                                  });
+}
+
+void WindowsFeature::MakeInventory(ZqWindows& windows) {
+    LoginContext& login = _login;
+    InventoryWindow::Requests ask;
+    ask.Equip = [this](const HeldItem& item) { _step3.EquipItem(item); };
+    ask.Use = [this](const HeldItem& item) { _use.UseItem(item); };
+    ask.SendDecided = [this](const HeldItem& item, const UseDecision& decision) { _use.SendUse(item, decision); };
+    ask.SwapWorn = [this](const HeldItem& worn, const HeldItem& bagItem) { _use.SwapWorn(worn, bagItem); };
+    ask.CastPending = [&login] { return login.App.Queries.Any(Query::CastPending); };
+    ask.ItemTip = [&login](const InvItem& item, int priceMode) {
+        return ZqTipText::ItemTip(item.Def(), &item, priceMode, &login.Step3);
+    };
+    ask.Send = [&login](const Bytes& frame) { return login.Send(frame); };
+    ask.Trading = [&login] { return login.Step3.Trading && login.Step3.Trading(); };
+    _inventory = std::make_unique<InventoryWindow>(windows, login.Step3, std::move(ask));
+    InventoryWindow* inventory = _inventory.get();
+    windows.Refresh[static_cast<size_t>(ZqWindows::Kind::Inventory)] = [inventory] { inventory->Refresh(); };
 }
 
 DragFrame WindowsFeature::DragFacts() const {
@@ -146,6 +195,7 @@ void WindowsFeature::TickWindows() {
     }
     windows->Update(_login.App.FrameSeconds);
     windows->TickDrag(DragFacts(), ++_frames);
+    if (_inventory) _inventory->FlushMoves(false);
     // Every frame, so that the next login finds the places however this one ends.
     windows->Remember();
 }

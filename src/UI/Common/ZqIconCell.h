@@ -34,7 +34,7 @@ public:
     static constexpr float CountPx = 12;
     static constexpr float CountHeight = 12;
     static constexpr float SweepAlpha = 0.6f;
-    static constexpr float DisabledShade = 0.4f;
+    static constexpr float DisabledShade = 0.45f;
 
     ZqIconCell(ZqUi& ui, Element& slot);
 
