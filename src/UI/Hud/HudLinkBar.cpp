@@ -17,8 +17,7 @@ namespace {
 
 constexpr int ItemLink = 4;
 
-Element& ImageRect(ZqHud& hud, Element& parent, const std::string& name, Vec4 rect, const ZqSpriteRef& ref,
-                   bool hits) {
+Element& ImageRect(ZqHud& hud, Element& parent, const std::string& name, Vec4 rect, const ZqSpriteRef& ref, bool hits) {
     Element& element = ZqUi::NewRect(name, parent, rect.x, rect.y, rect.z, rect.w);
     CanvasImage& image = element.Show<CanvasImage>();
     const SpritePtr sprite = ref.Valid() ? hud.Ui.Skin.Get(ref) : nullptr;
@@ -61,10 +60,13 @@ HudLinkBar::HudLinkBar(ZqHud& hud) : _hud(hud) {
         for (int k = 0; k < Slots; ++k) {
             Link->Sprite("page[i].slot", k);
             auto cell = std::make_unique<ZqIconCell>(_hud.Ui, Link->Rect("page[i].slot", k));
-            Wire(*cell, [this, k] {
-                const Step3Model* st = Model();
-                return st ? st->HotBar.LinkPage * Slots + k : -1;
-            }, "slot" + std::to_string(k));
+            Wire(
+                *cell,
+                [this, k] {
+                    const Step3Model* st = Model();
+                    return st ? st->HotBar.LinkPage * Slots + k : -1;
+                },
+                "slot" + std::to_string(k));
             _cells[static_cast<size_t>(k)] = std::move(cell);
         }
     }
@@ -145,8 +147,8 @@ void HudLinkBar::BuildStack() {
             const Vec4 at = Link->RectOf("page[i].slot", k);
             Element& slot = ImageRect(_hud, row, "slot_" + std::to_string(k), at, ZqSpriteRef::Invalid(), true);
             auto cell = std::make_unique<ZqIconCell>(_hud.Ui, slot);
-            Wire(*cell, [this, j, k] { return StackSlot(j, k); },
-                 "stack" + std::to_string(j) + "_" + std::to_string(k));
+            Wire(
+                *cell, [this, j, k] { return StackSlot(j, k); }, "stack" + std::to_string(j) + "_" + std::to_string(k));
             _stackCells[static_cast<size_t>(j)][static_cast<size_t>(k)] = std::move(cell);
         }
         row.SetActive(false);

@@ -49,7 +49,9 @@ public:
     Element* StackSelectRect(int row) const;
     Element* LinkExpandRect() const;
     Element* LinkShowAllRect() const;
-    const ZqIconCell* SlotCell(int k) const { return k >= 0 && k < Slots ? _cells[static_cast<size_t>(k)].get() : nullptr; }
+    const ZqIconCell* SlotCell(int k) const {
+        return k >= 0 && k < Slots ? _cells[static_cast<size_t>(k)].get() : nullptr;
+    }
     const ZqIconCell* StackCell(int row, int k) const;
     const std::array<int, StackRows>& StackRowPages() const { return _stackPage; }
 
