@@ -36,11 +36,8 @@ struct FullBags {
         constexpr ServerItemTable Tables[] = {ServerItemTable::Potion, ServerItemTable::Weapon, ServerItemTable::Ring,
                                               ServerItemTable::Ore};
         for (uint16_t s = 0; s < 100; ++s) {
-            Model.Items.Put(std::make_shared<InvItem>(InvItem{.Table = Tables[s % 4],
-                                                              .Index = 0,
-                                                              .Serial = static_cast<uint16_t>(s + 1),
-                                                              .Dur = 1u + s,
-                                                              .Slot = s}));
+            Model.Items.Put(std::make_shared<InvItem>(InvItem{
+                .Table = Tables[s % 4], .Index = 0, .Serial = static_cast<uint16_t>(s + 1), .Dur = 1u + s, .Slot = s}));
         }
         // Every bag opens with the inventory, each in its own place.
         Layout.Placed = true;
