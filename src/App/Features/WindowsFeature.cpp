@@ -3,15 +3,15 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/Step3Feature.h"
-#include "Game/Presentation/ZqTipText.h"
-#include "Game/Items/UseDecision.h"
-#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/Items/UseDecision.h"
+#include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -116,12 +116,10 @@ void WindowsFeature::ConfirmThrow(const HeldItem& item, int amount) {
     const ItemDef* def = item->Def();
     const ZqTipText::Arg name[] = {def ? def->Name() : std::string("?")};
     const std::string question = ZqTipText::CFormat(ZqStep3Data::Text(ZqDragState::TextThrowAsk), name);
-    _throwBox = ZqUiKit::Message(hud->Ui, *hud->Root(), question, 3,
-                                 [this, serial, amount] {
-                                     if (_login.Retired) return;
-                                     if (const HeldItem now = _login.Step3.Items.Find(serial))
-                                         _login.Step3.Loot.Throw(now, amount);
-                                 });
+    _throwBox = ZqUiKit::Message(hud->Ui, *hud->Root(), question, 3, [this, serial, amount] {
+        if (_login.Retired) return;
+        if (const HeldItem now = _login.Step3.Items.Find(serial)) _login.Step3.Loot.Throw(now, amount);
+    });
 }
 
 void WindowsFeature::MakeInventory(ZqWindows& windows) {

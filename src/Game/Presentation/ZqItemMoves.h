@@ -26,7 +26,8 @@ public:
     /// True when a message went out. What could not be sent stays for the next try.
     bool Flush(Step3Model& model, bool force, const std::function<bool(const Bytes&)>& send);
     /// The records a flush would send now, in the order their items were first named.
-    static std::vector<ZqStep3Feed::ItemSlot> Final(const Step3Model& model, std::span<const ZqStep3Feed::ItemSlot> moved);
+    static std::vector<ZqStep3Feed::ItemSlot> Final(const Step3Model& model,
+                                                    std::span<const ZqStep3Feed::ItemSlot> moved);
 
     std::vector<ZqStep3Feed::ItemSlot> Pending;
     int64_t SentMs = LongAgoMs;

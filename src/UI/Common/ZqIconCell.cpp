@@ -22,6 +22,15 @@ Element* ChildNamed(Element& slot, std::string_view name) {
 
 }  // namespace
 
+ZqIconCell::~ZqIconCell() {
+    // The rect may outlive the cell, as a bag slot outlives the inventory of a test: nothing may call it after.
+    if (Element* slot = _slot.Get())
+        if (ZqUiMouse* relay = slot->Get<ZqUiMouse>()) {
+            relay->Left = relay->Right = relay->Down = relay->RightDown = nullptr;
+            relay->Enter = relay->Exit = nullptr;
+        }
+}
+
 ZqIconCell::ZqIconCell(ZqUi& ui, Element& slot) : _ui(ui), _slot(slot) {
     _iconImage = &IconImage(slot, "icon");
     _iconImage->SetEnabled(false);
@@ -111,15 +120,13 @@ void ZqIconCell::SetTip(const ZqTips* tips, std::string key, std::function<std::
     _tipKey = std::move(key);
     _tipText = std::move(text);
     if (!first || !_slot) return;
+    // The cell owns the hover of its rect.
     ZqUiMouse& relay = ZqUiMouse::Of(*_slot);
-    const ZqPointerAction enter = relay.Enter, exit = relay.Exit;
-    relay.Enter = [this, enter](PointerEvent& event) {
-        if (enter) enter(event);
+    relay.Enter = [this](PointerEvent&) {
         _hovered = true;
         ShowTip();
     };
-    relay.Exit = [this, exit](PointerEvent& event) {
-        if (exit) exit(event);
+    relay.Exit = [this](PointerEvent&) {
         _hovered = false;
         if (_tipUp && _tips && _tips->Hide) _tips->Hide(_tipKey);
         _tipUp = false;

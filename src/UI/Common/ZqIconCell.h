@@ -37,6 +37,9 @@ public:
     static constexpr float DisabledShade = 0.45f;
 
     ZqIconCell(ZqUi& ui, Element& slot);
+    ~ZqIconCell();
+    ZqIconCell(const ZqIconCell&) = delete;
+    ZqIconCell& operator=(const ZqIconCell&) = delete;
 
     /// Shows an icon (none for an empty slot) with its count (nothing below 2), the share of its cool-down still to
     /// run (0 for none), dimmed when it cannot be used now, at an alpha (below 1 for what is not settled yet).

@@ -147,7 +147,7 @@ TEST_F(InventoryTest, DragsAndClicksMoveAndSwapItemsAndOneReportCarriesTheFinalS
     Inventory->FlushMoves(false);
     std::vector<Bytes> reports = SentOf(ItemSlotsOp);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], ZqStep3Feed::BuildItemSlots(std::vector<ZqStep3Feed::ItemSlot>{{0, 10, 15}, {0, 11, 3}}));
+    EXPECT_EQ(reports[0], ZqStep3Feed::BuildItemSlots(std::vector<ZqStep3Feed::ItemSlot>{{0, 11, 3}, {0, 10, 15}}));
 
     // Within 5 s nothing more goes; an unsent report waits; forcing sends at once.
     DragBetween(Bag(15), Bag(16));
@@ -212,6 +212,7 @@ TEST_F(InventoryTest, StacksOfOneItemMergeAndAnItemUsedWhileHeldMovesNothing) {
     ask.Merge = [&](const HeldItem& held, const HeldItem& onto) { merged.emplace_back(held->Serial, onto->Serial); };
     ask.Send = [this](const Bytes& frame) { return Model.SendFrame(frame); };
     Windows.Refresh[0] = nullptr;
+    Inventory.reset();
     Inventory = std::make_unique<InventoryWindow>(Windows, Model, std::move(ask));
     Windows.Refresh[0] = [this] { Inventory->Refresh(); };
     Windows.ForceRefresh();

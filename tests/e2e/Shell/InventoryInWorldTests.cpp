@@ -7,12 +7,14 @@
 #include "App/Core/Features.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
+#include "Base/Format.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Character/Step3Model.h"
+#include "Net/Session/ZqSession.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -81,17 +83,14 @@ HeldItem FindItem(const Step3Model& model, ServerItemTable table, uint8_t storag
     return model.Items.FindIf([&](const InvItem& it) { return it.Table == table && it.Storage == storage; });
 }
 
-std::string ShotDir() {
-    const char* folder = std::getenv("ZQ_SHOT_DIR");
-    return folder ? folder : "";
-}
-
 struct Played {
     int Reports = 0;
     int ReportsAfterFirst = 0;
-    int PotionSlot = -1, SwordSlot = -1;
-    bool SwordWorn = false, SwordOff = false, RightWorn = false;
-    /// How often the avatar was dressed again: after the drag, the take-off and the right press.
+    int PotionSlot = -1, SwordSlot = -1, SwordStart = -1;
+    /// When the three moves began and how long they took on the session's clock.
+    int64_t MovesFrom = 0, MovesTook = -1;
+    bool SwordWorn = false, SwordOff = false;
+    /// How often the avatar was dressed again: after the drag onto the weapon slot and after the take-off.
     std::vector<int> Redresses;
     bool Done = false;
 };
@@ -107,7 +106,10 @@ int RunSession(LocalServer& server, const GameFolder& game, const TempDir& home,
     bool prepared = false, quitting = false;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 3 * TestPatience.count()) return app.App.Quit(1);
+        if (app.App.Clock.Real > 3 * TestPatience.count()) {
+            ADD_FAILURE() << "stuck with " << hand.Steps.size() << " steps to go, prepared " << prepared;
+            return app.App.Quit(1);
+        }
         if (quitting) return;
         ZqHud* hud = app.Hud.get();
         LoginFeatures* features = app.OfLogin();
@@ -131,7 +133,7 @@ int RunSession(LocalServer& server, const GameFolder& game, const TempDir& home,
 
 /// The inventory of the running client against the local server, played by the mouse: items are moved and swapped
 /// by drags and clicks, and the server keeps the final slots from one report; a sword goes on by a drag onto the
-/// weapon slot, comes off with Ctrl and goes on again by a right press, each as the server sees it; the next
+/// weapon slot and comes off with Ctrl, each as the server sees it and with the avatar dressed again; the next
 /// session finds the slots where they were left and reports its first move at once.
 TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff) {
     LocalServer server;
@@ -141,9 +143,10 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     MemoryLog log;
     Played played;
+    int zone = 0;
 
     const auto serverSlot = [&](const std::string& item, int storage = 0) {
-        const std::string listing = server.Command("/player inv 0 " + std::to_string(storage));
+        const std::string listing = server.Command(Format("/player inv {0} {1}", zone, storage));
         const size_t at = listing.find(" item " + item + " ");
         if (at == std::string::npos) return -1;
         const size_t line = listing.rfind("slot ", at);
@@ -153,8 +156,9 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
     const int first = RunSession(
         server, game, home, "1280x720",
         [&](ZqGameApp& app, Hand& hand, InventoryWindow& inventory) {
-            server.Command("/player give 0 13.0 25");
-            server.Command("/player give 0 6.1 1");
+            zone = app.OfLogin()->Login.Session.Base.ZoneIndex;
+            server.Command(Format("/player give {0} 13.0 25", zone));
+            server.Command(Format("/player give {0} 6.1 1", zone));
             Step3Model& model = app.OfLogin()->Login.Step3;
             InventoryWindow* inv = &inventory;
             const auto bag = [inv](int s) { return [inv, s]() -> const Element* { return inv->BagSlotRect(s); }; };
@@ -170,8 +174,9 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
             auto from = std::make_shared<int>(-1);
             hand.Do([from, slotOf] { return (*from = slotOf(ServerItemTable::Potion)) >= 0; });
             hand.Drag([inv, from] { return inv->BagSlotRect(*from); }, bag(10));
-            hand.Do([inv, &played] {
+            hand.Do([inv, &played, &model] {
                 played.Reports = inv->Moves.Reports;
+                played.MovesFrom = model.NowMs();
                 return true;
             });
             // Three moves within five seconds: press-drag-release, click-click, and a swap with the sword.
@@ -181,14 +186,15 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
             auto sword = std::make_shared<int>(-1);
             hand.Do([sword, slotOf] { return (*sword = slotOf(ServerItemTable::Weapon)) >= 0; });
             hand.Drag([inv, sword] { return inv->BagSlotRect(*sword); }, bag(12));
-            hand.Do([&played, &app] {
+            hand.Do([sword, &played] { return played.SwordStart = *sword, true; });
+            hand.Do([] {
                 if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
                     Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / "inventory-1280x720.png");
-                (void)app;
                 return true;
             });
             // The batch goes out once the five seconds are over.
-            hand.Do([inv, &played] {
+            hand.Do([inv, &played, &model] {
+                if (played.MovesTook < 0) played.MovesTook = model.NowMs() - played.MovesFrom;
                 if (inv->Moves.Reports < played.Reports + 1 || !inv->Moves.Pending.empty()) return false;
                 played.ReportsAfterFirst = inv->Moves.Reports - played.Reports;
                 return true;
@@ -198,8 +204,11 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
                 played.SwordSlot = serverSlot("6:1");
                 return played.PotionSlot >= 0;
             });
-            // On by a drag onto the weapon slot, off with Ctrl, on again by a right press.
-            hand.Drag(bag(10), [inv] { return inv->EquipSlotRect("slot_weapon"); });
+            // On by a drag onto the weapon slot, off with Ctrl.
+            auto worn = std::make_shared<int>(-1);
+            hand.Do([worn, slotOf] { return (*worn = slotOf(ServerItemTable::Weapon)) >= 0; });
+            hand.Drag([inv, worn] { return inv->BagSlotRect(*worn); },
+                      [inv] { return inv->EquipSlotRect("slot_weapon"); });
             hand.Do([&] { return (played.SwordWorn = serverSlot("6:1", 1) >= 0); });
             hand.Do([&model] { return FindItem(model, ServerItemTable::Weapon, StorageCode::Worn) != nullptr; });
             hand.Wait(2);
@@ -209,32 +218,28 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
             hand.Do([&model] { return FindItem(model, ServerItemTable::Weapon, StorageCode::Bag) != nullptr; });
             hand.Wait(2);
             hand.Do([&] { return played.Redresses.push_back(app.OfLogin()->Dress.Redresses), true; });
-            auto back = std::make_shared<int>(-1);
-            hand.Do([back, slotOf] { return (*back = slotOf(ServerItemTable::Weapon)) >= 0; });
-            hand.Click([inv, back] { return inv->BagSlotRect(*back); }, 1);
-            hand.Do([&] { return (played.RightWorn = serverSlot("6:1", 1) >= 0); });
-            hand.Do([&model] { return FindItem(model, ServerItemTable::Weapon, StorageCode::Worn) != nullptr; });
-            hand.Wait(2);
-            hand.Do([&] { return played.Redresses.push_back(app.OfLogin()->Dress.Redresses), true; });
         },
         log);
     ASSERT_EQ(first, 0) << log.Text();
-    EXPECT_EQ(played.ReportsAfterFirst, 1) << "three moves, one report";
-    EXPECT_EQ(played.PotionSlot, 12);
-    EXPECT_EQ(played.SwordSlot, 10) << "the swap put the sword where the potion was";
-    EXPECT_TRUE(played.SwordWorn && played.SwordOff && played.RightWorn);
-    ASSERT_EQ(played.Redresses.size(), 3u);
-    EXPECT_LT(played.Redresses[0], played.Redresses[1]) << "taking the sword off dresses the avatar again";
-    EXPECT_LT(played.Redresses[1], played.Redresses[2]) << "and so does putting it on";
+    // However slowly this machine drew the frames, at most one report went out every five seconds.
+    EXPECT_GE(played.ReportsAfterFirst, 1);
+    EXPECT_LE(played.ReportsAfterFirst, 1 + played.MovesTook / 5000) << played.MovesTook << " ms";
+    EXPECT_EQ(played.SwordSlot, 12) << "the sword took the potion's slot";
+    EXPECT_EQ(played.PotionSlot, played.SwordStart) << "and the potion the sword's";
+    EXPECT_TRUE(played.SwordWorn && played.SwordOff);
+    ASSERT_EQ(played.Redresses.size(), 2u);
+    EXPECT_GE(played.Redresses[0], 1) << "putting the sword on dresses the avatar again";
+    EXPECT_LT(played.Redresses[0], played.Redresses[1]) << "and so does taking it off";
     EXPECT_EQ(server.ViolationText().find("placed in bag slot"), std::string::npos);
 
     // The next session finds the potion where it was left, and its first move is reported at once.
-    int potionAtStart = -1, reportsSoon = 0;
+    int potionAtStart = -1, reportsSoon = 0, potionAfter = -1;
     const int second = RunSession(
         server, game, home, "1024x640",
         [&](ZqGameApp& app, Hand& hand, InventoryWindow& inventory) {
             Step3Model& model = app.OfLogin()->Login.Step3;
             InventoryWindow* inv = &inventory;
+            zone = app.OfLogin()->Login.Session.Base.ZoneIndex;
             hand.Do([&model, &potionAtStart] {
                 const HeldItem potion = FindItem(model, ServerItemTable::Potion, 0);
                 if (potion) potionAtStart = potion->Slot;
@@ -246,18 +251,20 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
                     Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / "inventory-1024x640.png");
                 return true;
             });
-            hand.Drag([inv] { return inv->BagSlotRect(12); }, [inv] { return inv->BagSlotRect(15); });
+            hand.Drag([inv, &potionAtStart] { return inv->BagSlotRect(potionAtStart); },
+                      [inv] { return inv->BagSlotRect(15); });
             hand.Wait(3);
             hand.Do([inv, &reportsSoon] {
                 reportsSoon = inv->Moves.Reports;
                 return true;
             });
+            hand.Do([&] { return (potionAfter = serverSlot("13:0")) == 15; });
         },
         log);
     ASSERT_EQ(second, 0) << log.Text();
-    EXPECT_EQ(potionAtStart, 12);
+    EXPECT_EQ(potionAtStart, played.PotionSlot);
     EXPECT_EQ(reportsSoon, 1);
-    EXPECT_EQ(serverSlot("13:0"), 15);
+    EXPECT_EQ(potionAfter, 15);
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ InventoryWindow::Modifiers InventoryWindow::Keys() {
 
 void InventoryWindow::Build() {
     ZqUiWindow& inventory = *_windows.InventoryWindow();
-    if (inventory.Has("close_button"))
-        inventory.Button("close_button", [this] { _windows.SetInventory(false); });
+    if (inventory.Has("close_button")) inventory.Button("close_button", [this] { _windows.SetInventory(false); });
     BuildEquip();
     for (int b = 0; b < ZqWindows::Bags; ++b) {
         if (inventory.Has("bag_button")) {
@@ -170,8 +169,8 @@ void InventoryWindow::RefreshBag(int b) {
         if (!cell) continue;
         const HeldItem item = _model.Inventory.BagAt(s);
         const CartBuyLine* buy = item ? nullptr : cart.BuyAt(s);
-        const HeldItem off = item || buy || !_model.Inventory.ReservedForUnequip(s) ? nullptr
-                                                                                      : _model.Inventory.PendingOffItem();
+        const HeldItem off =
+            item || buy || !_model.Inventory.ReservedForUnequip(s) ? nullptr : _model.Inventory.PendingOffItem();
         SpritePtr icon;
         int64_t count = 0;
         if (item) {
@@ -438,9 +437,8 @@ std::optional<std::string_view> InventoryWindow::EquipElement(ServerItemTable ta
 }
 
 HeldItem InventoryWindow::EquipItem(std::string_view id) const {
-    const HeldItem worn = _model.Items.FindIf([id](const InvItem& it) {
-        return it.Storage == StorageCode::Worn && EquipElement(it.Table) == id;
-    });
+    const HeldItem worn = _model.Items.FindIf(
+        [id](const InvItem& it) { return it.Storage == StorageCode::Worn && EquipElement(it.Table) == id; });
     if (worn) return worn;
     const int pos = ZqUnequipDrop::EmbPosOf(id);
     if (pos < 0) return nullptr;

@@ -36,7 +36,7 @@ public:
     static constexpr int TitleText = 1155;
     static constexpr int GoldText = 967;
     static constexpr std::array<std::string_view, 14> EquipIds{
-        "slot_helmet", "slot_upper", "slot_lower", "slot_weapon", "slot_shoes",   "slot_cloak",   "slot_shield",
+        "slot_helmet", "slot_upper", "slot_lower", "slot_weapon",  "slot_shoes",   "slot_cloak",   "slot_shield",
         "slot_gloves", "slot_ring1", "slot_ring2", "slot_amulet1", "slot_amulet2", "slot_bullet1", "slot_bullet2"};
     static constexpr std::array<int, 14> PlaceholderFrames{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12};
 
