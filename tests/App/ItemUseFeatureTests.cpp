@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/ItemUseFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Platform/Files.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
@@ -49,7 +51,7 @@ protected:
     }
 
     Step3Model& Step3() { return _app.Login()->Step3; }
-    ItemUseFeature& Use() { return _app.OfLogin()->ItemUse; }
+    ItemUseFeature& Use() { return FeatureOf<ItemUseFeature>(*_app.OfLogin()); }
 
     TempDir _dir;
     ScopedPlatform _platform;
@@ -97,6 +99,15 @@ TEST_F(ItemUseFeatureTest, AnAnswerAfterTheWaitOrForAnotherKindIsNotTheUsesResul
     EXPECT_EQ(Use().ItemCooldownOf(*Step3().Items.Find(61)), ZqItemCooldown::None)
         << "a kind without a delay gets no cooldown";
     EXPECT_FALSE(Use().BuildUseContext().PotionCooling(1));
+}
+
+TEST_F(ItemUseFeatureTest, AQuestionThatNobodyCanAnswerSendsNothingAndASilentUseNeither) {
+    UseDecision ask{.Kind = UseKind::Box, .Confirm = 5030, .Frame = ZqWire::Build({7, 30}, Bytes(4, 0))};
+    Use().CarryOut(Step3().Items.Find(60), ask);
+    EXPECT_TRUE(_sent.empty()) << "without the screen's box there is no OK to press";
+    Use().CarryOut(Step3().Items.Find(60), UseDecision{.Kind = UseKind::Potion});
+    EXPECT_TRUE(_sent.empty());
+    EXPECT_FALSE(Use().UseBusy());
 }
 
 TEST_F(ItemUseFeatureTest, AnswersOfOtherUsesSayTheirTextsAndChangeTheCharacter) {
