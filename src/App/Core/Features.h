@@ -100,7 +100,7 @@ struct LoginFeatures {
     DeathSounds Deaths{Login, Run.Effects};
     TargetMemory Targets{Login};
     HudFeature Hud{Login, Run.Zone};
-    WindowsFeature Windows{Login, Run.WindowLayout};
+    WindowsFeature Windows{Login, Run.WindowLayout, Step3, ItemUse};
     PartyWindowFeature Party{Login, Windows};
     TrunkWindowFeature Trunk{Login, Windows};
     TradeWindowFeature Trade{Login, Windows};

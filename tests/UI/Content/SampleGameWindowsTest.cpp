@@ -31,6 +31,23 @@ const Named Layouts[] = {
     {"CGUITrunkWindow", {"background", "title_bar", "close_button"}},
     {"CGUITradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
+    {"CGUIEquipWindow",
+     {"slot_helmet", "slot_upper", "slot_lower", "slot_weapon", "slot_shoes", "slot_cloak", "slot_shield",
+      "slot_gloves", "slot_ring1", "slot_ring2", "slot_amulet1", "slot_amulet2", "slot_bullet1", "slot_bullet2"}},
+    {"CGUIInventoryWindow",
+     {"bag_button", "single_bag_toggle", "currency_label", "rizazi_value", "gold_label", "gold_value"}},
+    {"CGUIInventoryBoard", {"title", "slot", "slot_unusable_overlay", "slot_lock_overlay", "slot_mark_overlay"}},
+    {"CGUILinkWindow",
+     {"page[i].bg", "page[i].key_labels", "page_next_button", "page_prev_button", "page[i].slot", "current_page_number",
+      "expand_button", "show_all_pages_button", "page[i].disable_button", "page[i].select_zone", "page[i].number"}},
+};
+
+/// Sprites that the windows set from code rather than from their layouts.
+constexpr ZqSpriteRef CodeSprites[] = {
+    {6, 1, 0},  {6, 1, 1},  {6, 1, 2}, {6, 1, 3}, {6, 1, 4}, {6, 1, 5},  // the bag buttons, open and shut, by race
+    {6, 2, 0},  {6, 2, 12},                                              // the first and last empty-slot pictures
+    {1, 7, 14},                                                          // the auction's mark on a bag slot
+    {4, 24, 8}, {4, 24, 9},                                              // the expand button's states
 };
 
 class SampleGameWindows : public testing::Test {
@@ -63,14 +80,16 @@ TEST_F(SampleGameWindows, EveryLayoutHasItsFrameAndEverySpriteIsThere) {
     }
 }
 
+TEST_F(SampleGameWindows, EverySpriteThatTheWindowsSetFromCodeIsThere) {
+    for (const ZqSpriteRef& ref : CodeSprites)
+        EXPECT_NE(_skin.Get(ref), nullptr) << ref.Pack << "/" << ref.Group << "/" << ref.Frame;
+}
+
 TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
-        for (const int id : {855,  856,  966,  1147, 1350, 990,  991,  992,  993,  994,  995,  996,  997,  998,
-                             999,  861,  964,  965,  967,  1840, 1841, 1849, 1850, 1851, 1852, 1853, 1854, 1855,
-                             1856, 1859, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1876, 1877,
-                             1878, 1879, 1880, 1886, 1887, 1888, 1889, 1920, 1942, 1943, 1944, 1945, 1947}) {
+        for (const int id : {855, 856, 966, 1147, 1350, 1155, 967, 447, 448, 449, 10, 11, 12, 881, 884, 889, 895, 900, 875, 876, 1157, 886, 887, 990, 991, 992, 993, 994, 995, 996, 997, 998, 999, 861, 964, 965, 1840, 1841, 1849, 1850, 1851, 1852, 1853, 1854, 1855, 1856, 1859, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1876, 1877, 1878, 1879, 1880, 1886, 1887, 1888, 1889, 1920, 1942, 1943, 1944, 1945, 1947}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }
