@@ -8,6 +8,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqProf.h"
+#include "Platform/Launch.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqDisplay.h"
@@ -188,6 +189,11 @@ void ZqGameApp::CreateHud() {
     Hud = std::make_unique<ZqHud>(*skin, ZqUi::FontFace(App.Config.ClientDataRoot));
     Hud->Log = &App.Log;
     Hud->ClientRoot = App.Config.ClientDataRoot;
+    // Where there is no mouse, or no picture, a tooltip stays until its element hides it.
+    Hud->PointerAt = [this]() -> std::optional<Vec2> {
+        if (!App.Devices || !App.Devices->Mouse().Present || Launch::Current().Options.Headless) return std::nullopt;
+        return App.Devices->Mouse().Position;
+    };
     // A press on a window of the in-world screen is the window's, not a step on the ground under it.
     _subscriptions += App.Queries.Add(Query::PointerOverHud, [this] {
         return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&

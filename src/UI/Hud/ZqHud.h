@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -34,6 +35,7 @@ class HudNpcNames;
 class HudWar;
 class HudMenus;
 class HudGroundNames;
+class ZqTooltip;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -89,11 +91,21 @@ public:
     bool Over(Vec2 screen) const;
     /// HD art for the packs that load from now on, when the skin has it.
     void SetUiHd(bool on);
-    /// The one tooltip, kept by its key: a plain text in a dark box beside `near`, with an optional picture.
-    void ShowTip(std::string_view key, std::string_view text, const Element& near, SpritePtr picture = nullptr);
-    /// Hides the tooltip when it was shown under this key.
-    void HideTip(std::string_view key);
-    const std::string& TipKey() const { return _tipKey; }
+    /// The one tooltip, beside `near` after a short delay, for an (owner, key) pair; the HUD's own widgets and the
+    /// windows that pass only a key share the HUD as owner.
+    void ShowTip(const void* owner, std::string_view key, std::string_view text, const Element& near,
+                 SpritePtr icon = nullptr);
+    void ShowTip(std::string_view key, std::string_view text, const Element& near, SpritePtr icon = nullptr) {
+        ShowTip(this, key, text, near, std::move(icon));
+    }
+    /// Hides the tooltip when it belongs to this pair, or to nobody.
+    void HideTip(const void* owner, std::string_view key);
+    void HideTip(std::string_view key) { HideTip(this, key); }
+    void HideAnyTip();
+    /// The key of the tooltip's current owner, empty for none.
+    std::string_view TipKey() const;
+    /// Gives a HUD element a hover text: `img` takes the pointer, and `rt` shows `text` while it is over it.
+    void Tip(Element& rt, Element& img, std::string text);
     /// Loads every HUD pack now, so that the first in-world frames do not.
     void EnsurePacks();
 
@@ -145,6 +157,9 @@ public:
     std::unique_ptr<HudLoading> Loading;
     std::unique_ptr<HudGroundNames> GroundNames;
     std::unique_ptr<HudMenus> Menus;
+    std::unique_ptr<ZqTooltip> Tooltip;
+    /// The mouse in screen pixels while it counts for the tooltip's guard (a window with a mouse), none elsewhere.
+    std::function<std::optional<Vec2>()> PointerAt;
 
 private:
     void Build();
@@ -154,8 +169,6 @@ private:
     HudLogin _login;
     int _ticket = 0;
     ElementHandle _root;
-    ElementHandle _tip;
-    std::string _tipKey;
     std::set<std::string, std::less<>> _failed;
     float _lastW = -1, _lastH = -1;
     bool _wasInWorld = false;

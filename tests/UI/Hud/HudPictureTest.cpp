@@ -17,6 +17,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/HudStage.h"
+#include "UI/Common/ZqTooltip.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
 #include "UI/Hud/HudMenus.h"
@@ -140,12 +141,20 @@ TEST_P(HudPicture, ThePopUpsStandBesideTheirPlayerAndInTheMiddle) {
     Hud->Menus->CloseAll();
     Hud->Menus->ShowMapMove({{1, "Old Quarry"}, {2, "Saltmarsh"}, {3, "Ember Gate"}}, [](int) {});
     Frames(2);
+    const Element* first = Hud->Root()->Find("MapMove/item0");
+    ASSERT_NE(first, nullptr);
+    Hud->ShowTip("gate",
+                 "<color=#F2BE45>Old Quarry</color>\nStone and iron, north of the town\nSockets \x04"
+                 "-\x04",
+                 *first, Skin.Get(4, 5, 0));
+    Frames(30);
     const Image list = Engine.Shot(Format("hud-mapmove-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
     // The first destination's plate is lit, between the texts above and the other rows.
     const float k = Hud->CanvasScale();
     const float top = ZqUi::Round((Hud->SH() - 3 * 31 - 90) / 2);
     const Color32 row = list.At(int(Hud->SW() / 2 * k), size.y - 1 - int((top + 70 + 3) * k));
     EXPECT_GT(Brightness(row), 40) << int(row.R);
+    EXPECT_TRUE(Hud->Tooltip->Shown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudPicture,
