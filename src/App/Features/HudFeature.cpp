@@ -6,6 +6,7 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/World/ZqWorldView.h"
@@ -25,6 +26,10 @@ HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone) : _context(con
                                                           .Name = "charmenu",
                                                           .IsOpen = [hud] { return hud->Menus->CharMenuOpen(); },
                                                           .Close = [hud] { hud->Menus->CloseCharMenu(); }});
+    _closables += close.Add(CloseRank::Npc, Closable{.Id = NpcId,
+                                                     .Name = "npc",
+                                                     .IsOpen = [hud] { return hud->NpcDialog->DialogOpen(); },
+                                                     .Close = [hud] { hud->NpcDialog->CloseDialog(); }});
 }
 
 HudFeature::~HudFeature() {
@@ -79,6 +84,9 @@ HudLogin HudFeature::Binding() const {
         zone->SendChatLine(line, ChatChannel::Circle);
         return std::string();
     };
+    // The NPC talk answers the dialog's choices and hears when it closed by itself.
+    login.Ask.NpcMenu = [context](int code) { context->App.Commands.Run(Command::NpcMenu, code); };
+    login.Ask.NpcDialogClosed = [context] { context->App.Commands.Run(Command::NpcDialogClosed); };
     login.Ask.CharMenu = [context](CharMenuAction action, uint32_t serial) {
         constexpr Command commands[] = {Command::TradeAsk, Command::PartyInvite, Command::CharMenuJoinGuild,
                                         Command::CharMenuBuddy, Command::CharMenuFollow};

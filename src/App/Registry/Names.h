@@ -26,6 +26,10 @@ enum class Command : int {
     CharMenuJoinGuild,
     CharMenuBuddy,
     CharMenuFollow,
+    /// A choice of the open NPC dialog; the argument is the menu code.
+    NpcMenu,
+    /// The NPC dialog closed by itself: its close button, or the player walked away.
+    NpcDialogClosed,
 };
 
 /// The questions of the query registry; a question that nobody answers is false.

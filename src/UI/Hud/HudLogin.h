@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Chains/ZqChain.h"
 #include "UI/Hud/HudLoading.h"
 
 namespace zq {
@@ -91,6 +92,8 @@ struct HudLogin {
     std::function<int()> OwnGradeIcon;
     /// Draws one emblem layer (0 the back, 1 the mark) of a code into an image.
     std::function<void(CanvasImage&, int layer, uint32_t code)> EmblemLayer;
+    /// The event-chain stages that wait for an NPC, for its dialog.
+    std::function<std::vector<ZqChain::NpcLine>(const WorldEntity& npc)> ChainNpcLines;
     /// The ridden battle unit's figures (HP, max HP, FP, max FP, SP, max SP, DP, max DP), none otherwise.
     std::function<std::vector<int>()> GaugeOverride;
 
@@ -105,6 +108,12 @@ struct HudLogin {
         std::function<void()> OpenWiki;
         /// Opens the server menu on a tab.
         std::function<void(int tab)> OpenServerMenu;
+        /// A service button of the NPC dialog, by its menu code; the NPC is the one whose dialog is open.
+        std::function<void(int code)> NpcMenu;
+        /// An event line of the NPC dialog.
+        std::function<void(const ZqChain::NpcLine&)> ChainNpc;
+        /// The dialog closed by itself: its close button, or the player walked away.
+        std::function<void()> NpcDialogClosed;
         /// The character menu's entries on another player, by that player's serial.
         std::function<void(CharMenuAction, uint32_t serial)> CharMenu;
     } Ask;

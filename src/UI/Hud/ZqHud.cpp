@@ -25,6 +25,7 @@
 #include "UI/Hud/HudLoading.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNotices.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudRadar.h"
@@ -32,6 +33,7 @@
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Windows/Tutorial/ZqTutorialWindow.h"
 
 namespace zq {
 namespace {
@@ -80,6 +82,7 @@ void ZqHud::Build() {
     // The ground labels lie behind everything; the pop-ups come to the front when they open.
     GroundNames = std::make_unique<HudGroundNames>(Ui, *Root());
     Menus = std::make_unique<HudMenus>(*this);
+    NpcDialog = std::make_unique<HudNpcDialog>(*this);
     Tooltip = std::make_unique<ZqTooltip>(Ui, *Root());
     Tooltip->TalicIcon = [this](int talic) {
         return HudIcons::Item(Ui.Skin, ZqStep3Data::ItemOf(ServerItemTable::Resource, FirstTalic + talic));
@@ -107,6 +110,7 @@ int ZqHud::Bind(HudLogin login) {
     if (_login.Events) _login.Events->Clear();
     // What was asked or offered belongs to the old session: a yes must not act in the next one.
     Menus->CloseAll();
+    NpcDialog->Forget();
     _login = std::move(login);
     ShowWidgets(_login.Combat != nullptr);
     Target->Forget();
@@ -152,12 +156,27 @@ void ZqHud::Frame(float dt, double now) {
     Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
     Safe("war", [&] { War->UpdateWarHud(static_cast<float>(now)); });
     Safe("notices", [&] { Notices->UpdateNotices(&combat, static_cast<int64_t>(now * 1000), dt); });
+    Safe("npc", [&] { NpcDialog->Update(); });
     Safe("events", [&] { EventWin->UpdateEvents(_login.Step3, _login.Step4, static_cast<int64_t>(now * 1000)); });
     Safe("chat", [&] { Chat->Update(combat); });
     Safe("system", [&] { System->Update(combat, now); });
     Safe("charnames", [&] { CharNames->Update(combat); });
     Safe("popups", [&] { Damage->Update(combat, now); });
     Safe("tip", [&] { Tooltip->Frame(now, PointerAt ? PointerAt() : std::nullopt); });
+}
+
+void ZqHud::ShowTutorial(std::string_view title, std::string_view text, std::string_view nextLabel,
+                         std::function<void()> next, std::string_view skipLabel, std::function<void()> skip) {
+    if (!_tut) _tut = ZqTutorialWindow::Create(Ui, *Root());
+    ZqTutorialWindow::Show(*_tut, SW(), SH(), title, text, nextLabel, std::move(next), skipLabel, std::move(skip));
+}
+
+void ZqHud::HideTutorial() {
+    if (_tut) _tut->SetVisible(false);
+}
+
+bool ZqHud::TutorialVisible() const {
+    return _tut && _tut->Visible();
 }
 
 void ZqHud::Failed(std::string_view widget, std::string_view what) {

@@ -36,6 +36,7 @@ class HudWar;
 class HudMenus;
 class HudGroundNames;
 class ZqTooltip;
+class HudNpcDialog;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -109,6 +110,12 @@ public:
     /// Loads every HUD pack now, so that the first in-world frames do not.
     void EnsurePacks();
 
+    /// The tutorial panel, made on first use, for one step with Next and an optional Skip.
+    void ShowTutorial(std::string_view title, std::string_view text, std::string_view nextLabel,
+                      std::function<void()> next, std::string_view skipLabel, std::function<void()> skip);
+    void HideTutorial();
+    bool TutorialVisible() const;
+
     /// A window of layout class `cls` under the root.
     std::unique_ptr<ZqUiWindow> Win(std::string_view cls, float w, float h, bool automaticSprites = true);
 
@@ -158,6 +165,7 @@ public:
     std::unique_ptr<HudGroundNames> GroundNames;
     std::unique_ptr<HudMenus> Menus;
     std::unique_ptr<ZqTooltip> Tooltip;
+    std::unique_ptr<HudNpcDialog> NpcDialog;
     /// The mouse in screen pixels while it counts for the tooltip's guard (a window with a mouse), none elsewhere.
     std::function<std::optional<Vec2>()> PointerAt;
 
@@ -168,6 +176,7 @@ private:
 
     HudLogin _login;
     int _ticket = 0;
+    std::unique_ptr<ZqUiWindow> _tut;
     ElementHandle _root;
     std::set<std::string, std::less<>> _failed;
     float _lastW = -1, _lastH = -1;

@@ -46,6 +46,7 @@ const Named Layouts[] = {
     {"CGUIEventWindow", {"scroll_up", "scroll_down"}},
     {"CGUISkillForceQueue", {}},
     {"CGUIBattleTime", {"frame", "title", "clock"}},
+    {"CGUINpcSelectWindow", {"title_bar", "close_button", "npc_name", "greeting", "menu_button"}},
 };
 
 class SampleGameHud : public testing::Test {
