@@ -16,6 +16,7 @@
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Tutorial/ZqTutorialWindow.h"
 
 namespace zq {
 namespace {
@@ -87,15 +88,6 @@ std::string HudNpcDialog::Greeting(const StoreEntry* store) {
     return text;
 }
 
-zq::Label& HudNpcDialog::ButtonLabel(int k) {
-    Element& root = Window->Root;
-    const std::string name = "menu_label_" + std::to_string(k);
-    if (Element* found = root.Find(name)) return *found->As<zq::Label>();
-    zq::Label& label = _hud.Ui.Label(root, "", 0, 0, 10, 10, TextAnchor::MiddleCenter, std::nullopt, 12);
-    label.Owner()->Name = name;
-    return label;
-}
-
 void HudNpcDialog::OpenDialog(EntityRef npc, std::optional<std::vector<ZqChain::NpcLine>> lines) {
     const HudLogin& login = _hud.Login();
     ZqUiWindow& w = *Window;
@@ -124,7 +116,7 @@ void HudNpcDialog::OpenDialog(EntityRef npc, std::optional<std::vector<ZqChain::
         const bool shown = k < n;
         w.Show("menu_button", shown, k);
         if (!shown) {
-            if (Element* label = w.Root.Find("menu_label_" + std::to_string(k))) label->SetActive(false);
+            ZqTutorialWindow::HideButtonLabel(w, k);
             continue;
         }
         std::string text;
@@ -161,15 +153,7 @@ void HudNpcDialog::OpenDialog(EntityRef npc, std::optional<std::vector<ZqChain::
         }
         CanvasImage& image = w.Sprite("menu_button", k);
         image.SetTint({1, 1, 1, alpha});
-        zq::Label& label = ButtonLabel(k);
-        label.SetText(text);
-        label.SetTint(colour);
-        Element& rect = *label.Owner();
-        const Vec4 at = w.RectOf("menu_button", k);
-        ZqUi::Place(rect, at.x, at.y);
-        rect.SetSize({at.z, at.w});
-        rect.SetActive(true);
-        rect.SetAsLastSibling();
+        ZqTutorialWindow::LabelOverButton(w, k, text, colour);
     }
     w.SetPos({ZqUi::Round((_hud.SW() - Width) * 0.3f), ZqUi::Round((_hud.SH() - BaseHeight) * 0.3f)});
     w.SetVisible(true);

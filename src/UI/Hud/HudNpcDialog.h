@@ -58,8 +58,6 @@ public:
     std::unique_ptr<ZqUiWindow> Window;
 
 private:
-    zq::Label& ButtonLabel(int k);
-
     ZqHud& _hud;
 };
 

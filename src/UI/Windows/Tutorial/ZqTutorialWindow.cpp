@@ -11,15 +11,6 @@ constexpr Color PanelFill = Color::FromBytes(34, 38, 40, 232);
 constexpr Color Outline = Color::FromBytes(106, 110, 114, 255);
 constexpr Color GreetingFill = Color::FromBytes(18, 18, 18, 160);
 
-/// The label over button k, made on first use and kept.
-zq::Label& ButtonLabel(ZqUiWindow& w, int k) {
-    const std::string name = "menu_label_" + std::to_string(k);
-    if (Element* found = w.Root.Find(name)) return *found->As<zq::Label>();
-    zq::Label& label = w.Ui.Label(w.Root, "", 0, 0, 10, 10, TextAnchor::MiddleCenter, std::nullopt, 12);
-    label.Owner()->Name = name;
-    return label;
-}
-
 /// Shrinks the text between the sizes until it fits its rect.
 void Shrink(zq::Label& label, float least, float most, bool wrap, TextAnchor alignment) {
     TextStyle style = label.Style();
@@ -33,6 +24,27 @@ void Shrink(zq::Label& label, float least, float most, bool wrap, TextAnchor ali
 }
 
 }  // namespace
+
+void LabelOverButton(ZqUiWindow& w, int k, std::string_view text, Color colour) {
+    const std::string name = "menu_label_" + std::to_string(k);
+    Element* rect = w.Root.Find(name);
+    if (!rect) {
+        rect = w.Ui.Label(w.Root, "", 0, 0, 10, 10, TextAnchor::MiddleCenter, std::nullopt, 12).Owner();
+        rect->Name = name;
+    }
+    zq::Label& label = *rect->As<zq::Label>();
+    label.SetText(text);
+    label.SetTint(colour);
+    const Vec4 at = w.RectOf("menu_button", k);
+    ZqUi::Place(*rect, at.x, at.y);
+    rect->SetSize({at.z, at.w});
+    rect->SetActive(true);
+    rect->SetAsLastSibling();
+}
+
+void HideButtonLabel(ZqUiWindow& w, int k) {
+    if (Element* label = w.Root.Find("menu_label_" + std::to_string(k))) label->SetActive(false);
+}
 
 std::unique_ptr<ZqUiWindow> Create(ZqUi& ui, Element& parent) {
     auto w = std::make_unique<ZqUiWindow>(ui, "CGUINpcSelectWindow", parent, Vec2(Width, 247), true);
@@ -74,7 +86,7 @@ void Show(ZqUiWindow& w, float sw, float sh, std::string_view title, std::string
         const bool shown = k == 0 || skips;
         w.Show("menu_button", shown, k);
         if (!shown) {
-            if (Element* label = w.Root.Find("menu_label_" + std::to_string(k))) label->SetActive(false);
+            HideButtonLabel(w, k);
             continue;
         }
         std::function<void()> action = k == 0 ? next : skip;
@@ -84,15 +96,7 @@ void Show(ZqUiWindow& w, float sw, float sh, std::string_view title, std::string
                 if (action) action();
             },
             k);
-        zq::Label& label = ButtonLabel(w, k);
-        label.SetText(k == 0 ? nextLabel : skipLabel);
-        label.SetTint(k == 0 ? NextColor : TitleColor);
-        Element& rect = *label.Owner();
-        const Vec4 at = w.RectOf("menu_button", k);
-        ZqUi::Place(rect, at.x, at.y);
-        rect.SetSize({at.z, at.w});
-        rect.SetActive(true);
-        rect.SetAsLastSibling();
+        LabelOverButton(w, k, k == 0 ? nextLabel : skipLabel, k == 0 ? NextColor : TitleColor);
     }
     w.Root.SetScale({Scale, Scale});
     const Vec2 size = w.Size();
