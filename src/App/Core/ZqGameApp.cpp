@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App/Core/Features.h"
+#include "App/Features/BugReportFeature.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
@@ -189,6 +190,16 @@ void ZqGameApp::CreateHud() {
     Hud = std::make_unique<ZqHud>(*skin, ZqUi::FontFace(App.Config.ClientDataRoot));
     Hud->Log = &App.Log;
     Hud->ClientRoot = App.Config.ClientDataRoot;
+    Hud->KeyBinding = [this](ZqAction action) {
+        const ZqKeyBinding binding = Input ? Input->Map.Item(action) : ZqKeyBinding::None;
+        return binding.Bound() ? binding.ToString() : std::string();
+    };
+    Hud->ShortcutOf = [](std::string_view entry) {
+        const std::string key = entry == "BugReport" ? BugReportFeature::BugReportKeyName() : std::string();
+        return key == "-" ? std::string() : key;
+    };
+    Hud->KeyNote = [this](std::string_view note) { Keys.KeyNote(note); };
+    Hud->Hovered = [this] { return Pointer.HoverEntity.get(); };
     // Where there is no mouse, or no picture, a tooltip stays until its element hides it.
     Hud->PointerAt = [this]() -> std::optional<Vec2> {
         if (!App.Devices || !App.Devices->Mouse().Present || Launch::Current().Options.Headless) return std::nullopt;

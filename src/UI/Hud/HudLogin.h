@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,8 @@ struct HudLogin {
     std::function<int()> OwnGradeIcon;
     /// Draws one emblem layer (0 the back, 1 the mark) of a code into an image.
     std::function<void(CanvasImage&, int layer, uint32_t code)> EmblemLayer;
+    /// Whether this client has the window or service of a game menu entry, by its name.
+    std::function<bool(std::string_view entry)> GameMenuHas;
     /// The event-chain stages that wait for an NPC, for its dialog.
     std::function<std::vector<ZqChain::NpcLine>(const WorldEntity& npc)> ChainNpcLines;
     /// The ridden battle unit's figures (HP, max HP, FP, max FP, SP, max SP, DP, max DP), none otherwise.
@@ -102,7 +105,8 @@ struct HudLogin {
         std::function<std::string(const std::string&)> SubmitChat;
         std::function<void()> ToggleInventory;
         std::function<void()> ToggleOptions;
-        std::function<void()> OpenGameMenu;
+        /// An entry of the bar's game menu, by its name ("Skill", "Party", "BugReport", ...).
+        std::function<void(std::string_view entry)> GameMenu;
         std::function<void()> ToggleCashShop;
         std::function<void()> ToggleAuction;
         std::function<void()> OpenWiki;

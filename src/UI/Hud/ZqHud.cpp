@@ -32,6 +32,7 @@
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/HudWar.h"
+#include "UI/Hud/ZqGameMenu.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Windows/Tutorial/ZqTutorialWindow.h"
 
@@ -83,6 +84,7 @@ void ZqHud::Build() {
     GroundNames = std::make_unique<HudGroundNames>(Ui, *Root());
     Menus = std::make_unique<HudMenus>(*this);
     NpcDialog = std::make_unique<HudNpcDialog>(*this);
+    GameMenu = std::make_unique<ZqGameMenu>(*this, Ui, Gauges->Bar->Root, Gauges->Bar->Rect("btn_game_system"));
     Tooltip = std::make_unique<ZqTooltip>(Ui, *Root());
     Tooltip->TalicIcon = [this](int talic) {
         return HudIcons::Item(Ui.Skin, ZqStep3Data::ItemOf(ServerItemTable::Resource, FirstTalic + talic));
@@ -99,6 +101,7 @@ void ZqHud::ShowWidgets(bool on) {
     Radar->Radar->SetVisible(on);
     Effects->Queue->SetVisible(on);
     if (!on) {
+        GameMenu->Close();
         Radar->CloseMinimap();
         Chat->SetChatOpen(false);
         Target->Forget();
@@ -162,7 +165,9 @@ void ZqHud::Frame(float dt, double now) {
     Safe("system", [&] { System->Update(combat, now); });
     Safe("charnames", [&] { CharNames->Update(combat); });
     Safe("popups", [&] { Damage->Update(combat, now); });
-    Safe("tip", [&] { Tooltip->Frame(now, PointerAt ? PointerAt() : std::nullopt); });
+    const std::optional<Vec2> pointer = PointerAt ? PointerAt() : std::nullopt;
+    Safe("gamemenu", [&] { GameMenu->Tick(pointer); });
+    Safe("tip", [&] { Tooltip->Frame(now, pointer); });
 }
 
 void ZqHud::ShowTutorial(std::string_view title, std::string_view text, std::string_view nextLabel,

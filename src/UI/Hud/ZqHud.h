@@ -10,6 +10,7 @@
 #include "Base/NetLog.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
+#include "Game/Keys/ZqAction.h"
 #include "Game/Services/ZqProf.h"
 #include "UI/Hud/HudLogin.h"
 #include "UI/Kit/ZqUi.h"
@@ -37,6 +38,7 @@ class HudMenus;
 class HudGroundNames;
 class ZqTooltip;
 class HudNpcDialog;
+class ZqGameMenu;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -166,6 +168,14 @@ public:
     std::unique_ptr<HudMenus> Menus;
     std::unique_ptr<ZqTooltip> Tooltip;
     std::unique_ptr<HudNpcDialog> NpcDialog;
+    std::unique_ptr<ZqGameMenu> GameMenu;
+    /// The binding of a key action as the player reads it, empty when unbound; the shortcut of a game menu entry
+    /// that has no key action, by its name; and the key-action log's note.
+    std::function<std::string(ZqAction)> KeyBinding;
+    std::function<std::string(std::string_view entry)> ShortcutOf;
+    std::function<void(std::string_view note)> KeyNote;
+    /// The entity under the pointer, which gets its name while hovered; the login's own answer comes first.
+    std::function<const WorldEntity*()> Hovered;
     /// The mouse in screen pixels while it counts for the tooltip's guard (a window with a mouse), none elsewhere.
     std::function<std::optional<Vec2>()> PointerAt;
 

@@ -23,6 +23,7 @@
 #include "UI/Hud/HudDamage.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNpcDialog.h"
+#include "UI/Hud/ZqGameMenu.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -187,6 +188,18 @@ TEST_P(HudPicture, TheNpcDialogAndATutorialStepAreReadable) {
     Frames(3);
     Engine.Shot(Format("hud-tutorial-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
     EXPECT_TRUE(Hud->TutorialVisible());
+
+    Hud->HideTutorial();
+    Hud->GameMenu->Open();
+    Frames(1);
+    const Element* skills = Hud->Root()->FindDeep("Skill");
+    ASSERT_NE(skills, nullptr);
+    Hud->ShowTip("menu", Hud->GameMenu->Tip(Hud->GameMenu->Items()[1]), *skills);
+    Frames(30);
+    const Image menu = Engine.Shot(Format("hud-gamemenu-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    const Vec4 first = Hud->GameMenu->ItemRect(0).value();
+    EXPECT_GT(first.y, 0);
+    (void)menu;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudPicture,
