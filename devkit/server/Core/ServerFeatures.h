@@ -22,6 +22,7 @@
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
+#include "server/World/RadarFeature.h"
 #include "server/World/RecallFeature.h"
 #include "server/World/ShipFeature.h"
 #include "server/World/SpeedCheckFeature.h"
@@ -42,6 +43,7 @@ struct ServerFeatures {
     LobbyFeature Lobby;
     WorldPresence World;
     MonsterHerds Monsters;
+    RadarFeature Radar;
     EntryFeature Entry;
     MoveFeature Moves;
     SpeedCheckFeature SpeedCheck;

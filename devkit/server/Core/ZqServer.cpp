@@ -23,6 +23,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Lobby(context),
       World(context),
       Monsters(context),
+      Radar(context, Monsters),
       Entry(context, World),
       Moves(context, World),
       SpeedCheck(context),

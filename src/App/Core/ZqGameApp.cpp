@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "App/Core/Features.h"
+#include "App/Features/BugReportFeature.h"
 #include "Base/Clock.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqProf.h"
+#include "Platform/Launch.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqDisplay.h"
@@ -237,6 +239,21 @@ void ZqGameApp::CreateHud() {
     Hud->Log = &App.Log;
     Hud->ClientRoot = App.Config.ClientDataRoot;
     _subscriptions += App.Queries.Add(Query::LoadingHoldsInput, [this] { return Gate.HoldsInput(); });
+    Hud->KeyBinding = [this](ZqAction action) {
+        const ZqKeyBinding binding = Input ? Input->Map.Item(action) : ZqKeyBinding::None;
+        return binding.Bound() ? binding.ToString() : std::string();
+    };
+    Hud->ShortcutOf = [](std::string_view entry) {
+        const std::string key = entry == "BugReport" ? BugReportFeature::BugReportKeyName() : std::string();
+        return key == "-" ? std::string() : key;
+    };
+    Hud->KeyNote = [this](std::string_view note) { Keys.KeyNote(note); };
+    Hud->Hovered = [this] { return Pointer.HoverEntity.get(); };
+    // Where there is no mouse, or no picture, a tooltip stays until its element hides it.
+    Hud->PointerAt = [this]() -> std::optional<Vec2> {
+        if (!App.Devices || !App.Devices->Mouse().Present || Launch::Current().Options.Headless) return std::nullopt;
+        return App.Devices->Mouse().Position;
+    };
     // A press on a window of the in-world screen is the window's, not a step on the ground under it.
     _subscriptions += App.Queries.Add(Query::PointerOverHud, [this] {
         return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&

@@ -38,6 +38,10 @@ enum class Command : int {
     CharMenuJoinGuild,
     CharMenuBuddy,
     CharMenuFollow,
+    /// A choice of the open NPC dialog; the argument is the menu code.
+    NpcMenu,
+    /// The NPC dialog closed by itself: its close button, or the player walked away.
+    NpcDialogClosed,
 };
 
 /// Added to a slot's number when a picked link is to be copied.
