@@ -2,8 +2,8 @@
 
 // The features of the run, of a login and of a map entry, each list in construction order. A feature is given only
 // what stands above it: its scope's context and the features that it really needs. A new feature is one line here.
-// Only the controller's own unit and the tests' accessor of features by type include this; every other file includes
-// the header of what it uses, so that editing one feature's header rebuilds a few units.
+// Only the controller's own unit includes this; every other file includes the header of what it uses (tests and tours
+// reach a feature of a list through `FeatureOf.h`), so that editing one feature's header rebuilds a few units.
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"

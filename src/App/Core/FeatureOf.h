@@ -21,9 +21,10 @@ class WindowsFeature;
 struct LoginFeatures;
 struct MapFeatures;
 
-/// A feature of a login's or a map entry's list, by its type. A test includes the header of the feature that it
-/// uses and this, not the lists, so that editing one feature's header rebuilds only the tests of that feature. A
-/// feature that a test reaches this way gets a line here and in the source beside.
+/// A feature of a login's or a map entry's list, by its type, for tests and tours: they include the header of the
+/// feature that they use and this, not the lists, so that editing one feature's header rebuilds only its own users.
+/// Features never reach each other this way; they are handed what they need. A feature that a test or a tour
+/// reaches gets a line here and one in the controller's unit.
 template <class F>
 F& FeatureOf(LoginFeatures& features);
 template <class F>
