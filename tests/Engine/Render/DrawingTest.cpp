@@ -79,6 +79,42 @@ TEST(Drawing, CamerasDrawTheirLayersAndDistancesAlsoIntoTextures) {
     EXPECT_EQ(engine.Shot().At(40, 8), Black);
 }
 
+TEST(Drawing, FlatColorsShowMainTexturesUnlitAndLeaveOutTheBackgroundTheTransparentAndSpecks) {
+    OffscreenEngine engine({64, 16});
+    const Handle<Camera> camera = StripCamera(engine);
+    camera->FlatColors = true;
+    camera->Background = Color::Black;
+    engine.AddSun();
+    const auto plain = [](Color32 color) { return Texture::FromImage("plain", Image(4, 4, color)); };
+    // Lit, and with its texture under another name: the flat picture shows the texture's own colour.
+    engine.AddMesh(Primitives::Quad(), LitMaterial(Color::White, plain(Red)), {.Position = {-1.5f, 0, 0}});
+    const MaterialPtr gltf = Material::Create(BuiltinShader::Gltf);
+    gltf->SetTexture("baseColorTexture", plain(Green));
+    engine.AddMesh(Primitives::Quad(), gltf, {.Position = {-0.5f, 0, 0}});
+    const MaterialPtr sky = UnlitMaterial({0, 0, 1});
+    sky->Queue = RenderQueue::Background;
+    engine.AddMesh(Primitives::Quad(), sky, {.Position = {0.5f, 0, 0}});
+    const MaterialPtr glass = UnlitMaterial(Color::White);
+    glass->MakeTransparent();
+    engine.AddMesh(Primitives::Quad(), glass, {.Position = {1.5f, 0, 0}});
+
+    const Image shot = engine.Shot();
+    EXPECT_EQ(shot.At(8, 8), Red);
+    EXPECT_EQ(shot.At(24, 8), Green);
+    EXPECT_EQ(shot.At(40, 8), Black) << "the background queue";
+    EXPECT_EQ(shot.At(56, 8), Black) << "the transparent queue";
+
+    // What would cover less than a quarter of the picture's height is left out.
+    camera->LeastShare = 0.25f;
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White), {.Position = {0.5f, 0, -1}, .Scale = Vec3(0.15f)});
+    const Handle<MeshRenderer> kept = engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White),
+                                                     {.Position = {1.5f, 0, -1}, .Scale = Vec3(0.3f)});
+    const Image culled = engine.Shot();
+    EXPECT_EQ(culled.At(40, 8), Black);
+    EXPECT_EQ(culled.At(56, 8), (Color32{255, 255, 255}));
+    EXPECT_TRUE(kept->IsVisible());
+}
+
 TEST(Drawing, TransparentSurfacesBlendFromTheBackWhateverTheirOrderOfMaking) {
     OffscreenEngine engine({16, 16});
     engine.AddCamera()->Background = Color::Black;

@@ -108,13 +108,22 @@ void DrawCollector::GatherDrawables(Scene& scene, const CameraSettings& camera) 
         return limit <= 0 || eye.SignedDistance(box.Center) - glm::dot(glm::abs(eye.Normal), box.Extents) <= limit;
     };
 
+    // Half the picture's height, in world units at a distance of one ahead (or anywhere, seen orthographically).
+    const float halfHeight = 1 / _view.Projection[1][1];
+    const auto isLargeEnough = [&](const Bounds& box) {
+        if (camera.LeastShare <= 0) return true;
+        const float across = 2 * glm::length(box.Extents);
+        const float reach = camera.Orthographic ? 1 : std::max(eye.SignedDistance(box.Center), camera.Near);
+        return across >= camera.LeastShare * 2 * halfHeight * reach;
+    };
+
     const Node* leftOut = camera.LeftOut ? camera.LeftOut.Get() : nullptr;
     _drawables.clear();
     for (Renderer* renderer : scene.Running<Renderer>()) {
         const Node& node = renderer->GetNode();
         if (renderer->ForcedOff || !renderer->SharedMesh || !node.IsInLayers(camera.Layers)) continue;
         const Bounds box = renderer->WorldBounds();
-        if (!isInReach(node.Layer(), box) || (leftOut && node.IsWithin(*leftOut))) continue;
+        if (!isInReach(node.Layer(), box) || !isLargeEnough(box) || (leftOut && node.IsWithin(*leftOut))) continue;
         _drawables.push_back({
             .Properties = &renderer->Properties,
             .Source = renderer,
