@@ -34,8 +34,16 @@ auto TransparentRank(const DrawItem& item) {
                       item.Object, item.Slot);
 }
 
+/// Opaque surfaces that lie on the far plane go after the other opaque ones, whatever their queue: a sky drawn first
+/// would be paid for at every pixel that the ground then covers.
+auto QueueRank(const DrawItem& item) {
+    const int queue = item.Paint->Queue;
+    const bool opaque = queue <= RenderQueue::LastOpaque;
+    return std::tuple(!opaque, opaque && item.Paint->GetShader().LiesFar(), queue);
+}
+
 bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
-    if (a.Paint->Queue != b.Paint->Queue) return a.Paint->Queue < b.Paint->Queue;
+    if (const auto first = QueueRank(a), second = QueueRank(b); first != second) return first < second;
     return a.Paint->Queue <= RenderQueue::LastOpaque ? OpaqueRank(a) < OpaqueRank(b)
                                                      : TransparentRank(a) < TransparentRank(b);
 }
