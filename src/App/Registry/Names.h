@@ -20,6 +20,12 @@ enum class Command : int {
     CycleTargets,
     /// Opens or closes a play window; the argument is its kind, as `ZqWindows::Kind` numbers them.
     ToggleWindow,
+    /// The character menu's asks of another player; the argument is the player's serial.
+    TradeAsk,
+    PartyInvite,
+    CharMenuJoinGuild,
+    CharMenuBuddy,
+    CharMenuFollow,
 };
 
 /// The questions of the query registry; a question that nobody answers is false.
