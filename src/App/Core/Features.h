@@ -11,6 +11,7 @@
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
+#include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "App/Lobby/LobbyLink.h"
@@ -99,6 +100,7 @@ struct LoginFeatures {
     TargetMemory Targets{Login};
     HudFeature Hud{Login, Run.Zone};
     WindowsFeature Windows{Login, Run.WindowLayout};
+    VoiceFeature Voice{Login, Run.Zone};
 };
 
 /// The features of one map entry, made with its avatar.

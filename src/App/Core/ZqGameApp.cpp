@@ -153,7 +153,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
                                  result.Seconds, result.Problem.value_or("")));
         }
     }
-    App.Frame.Run(TickRank::Display, TickRank::TimedQuit);
+    App.Frame.Run(TickRank::Display, TickRank::Voice);
 
     if (unscaled > 0.5 && MapReady) {
         const ZqWorldView* world = Entry.World();
