@@ -13,10 +13,10 @@ namespace zq {
 /// The zone's side of voice chat: each player who enters the world gets a relay token and the (90,1) that
 /// announces the relay, and the relay learns where everybody stands. Owns the relay; the console restarts it,
 /// makes its path lossy and passes it mock commands.
-class VoiceFeature {
+class VoiceRelayFeature {
 public:
-    VoiceFeature(ServerContext& context, PartyFeature& party);
-    ~VoiceFeature();
+    VoiceRelayFeature(ServerContext& context, PartyFeature& party);
+    ~VoiceRelayFeature();
 
     void Start();
     void Stop();

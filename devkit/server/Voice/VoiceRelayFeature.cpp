@@ -1,4 +1,4 @@
-#include "server/Voice/VoiceFeature.h"
+#include "server/Voice/VoiceRelayFeature.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ constexpr ZqOp VoiceInfoOp{90, 1};
 
 }  // namespace
 
-VoiceFeature::VoiceFeature(ServerContext& context, PartyFeature& party)
+VoiceRelayFeature::VoiceRelayFeature(ServerContext& context, PartyFeature& party)
     : _context(context),
       _party(party),
       _relay({.Port = context.Options.VoicePort,
@@ -45,18 +45,18 @@ VoiceFeature::VoiceFeature(ServerContext& context, PartyFeature& party)
     });
 }
 
-VoiceFeature::~VoiceFeature() {
+VoiceRelayFeature::~VoiceRelayFeature() {
     Stop();
 }
 
-void VoiceFeature::Start() {
+void VoiceRelayFeature::Start() {
     _relay.Start();
 }
-void VoiceFeature::Stop() {
+void VoiceRelayFeature::Stop() {
     _relay.Stop();
 }
 
-VoicePlayer VoiceFeature::Describe(const ZoneClient& client) const {
+VoicePlayer VoiceRelayFeature::Describe(const ZoneClient& client) const {
     VoicePlayer player;
     player.Serial = client.AvatarSerial;
     if (const CharacterRecord* character = client.Character) {
@@ -71,7 +71,7 @@ VoicePlayer VoiceFeature::Describe(const ZoneClient& client) const {
     return player;
 }
 
-void VoiceFeature::Announce(ZoneClient& client) {
+void VoiceRelayFeature::Announce(ZoneClient& client) {
     VoicePlayer player = Describe(client);
     if (const auto known = _directory.Get(player.Serial)) {
         player.Token = known->Token;
@@ -85,7 +85,7 @@ void VoiceFeature::Announce(ZoneClient& client) {
                                                         300, VoiceProto::Ver));
 }
 
-void VoiceFeature::Tick(int64_t nowMs) {
+void VoiceRelayFeature::Tick(int64_t nowMs) {
     if (nowMs - _lastTickMs < PlacesEveryMs) return;
     _lastTickMs = nowMs;
     _context.Clients->ForEach([this](ZoneClient& client) {
