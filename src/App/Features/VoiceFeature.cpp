@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/VoiceSelfTest.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Format.h"
 #include "Base/Text.h"
@@ -94,6 +95,7 @@ VoiceFeature::VoiceFeature(LoginContext& context, ZoneDispatch& zone)
     _wiring += context.App.Frame.Add(TickRank::Voice, "voice", [this] { Frame(); });
     _wiring += VoiceSettings::Changed.Connect([this] { OnSettingsChanged(); });
     OnSettingsChanged();
+    if (!VoiceRunOptions::Current().TestDir.empty()) _test = std::make_unique<VoiceSelfTest>(context, *this);
 }
 
 VoiceFeature::~VoiceFeature() {
@@ -444,6 +446,7 @@ void VoiceFeature::Frame() {
         ParseBinding();
     }
     RebindStep();
+    if (_test) _test->Tick();
     if (!_client) return;
     _client->SetWanted(VoiceOn());
     _client->Update();

@@ -23,6 +23,7 @@ class LoginContext;
 class VoiceCapture;
 class VoiceClient;
 class VoicePlayback;
+class VoiceSelfTest;
 class ZoneDispatch;
 struct VoiceNotice;
 struct WorldEntity;
@@ -71,6 +72,8 @@ public:
     bool VoiceOn() const;
     bool Consented() const;
     std::string NoRightWhy(VoiceChannel channel) const;
+    /// Where the live character of that serial stands in the scene, when it is in view.
+    std::optional<Vec3> ViewOf(uint32_t serial) const;
 
     VoiceClient* Client() const { return _client.get(); }
     VoicePlayback* Playback() const { return _playback.get(); }
@@ -95,7 +98,6 @@ private:
     void RefuseTalk(VoiceChannel channel);
     void DiagTick();
     void FollowListener();
-    std::optional<Vec3> ViewOf(uint32_t serial) const;
     void Say(const VoiceNotice& notice);
     void Say(int id, std::string_view english, const std::vector<std::string>& args = {});
     void Log(const std::string& text) const;
@@ -118,6 +120,7 @@ private:
     Key _bindKey{};
     double _lastRefuse = -100;
     NodeHandle _listener;
+    std::unique_ptr<VoiceSelfTest> _test;
     Subscriptions _wiring;  // last, so that it disconnects first
 };
 

@@ -50,8 +50,7 @@ bool VoiceCapture::Start(const std::string& device, bool tone) {
     _frameFill = 0;
     _resamplePos = 0;
     Level.Reset();
-    _encoder = VoiceCodec::NewEncoder();
-    if (!_encoder) {
+    if (!OpenEncoder()) {
         Error = "no Opus encoder";
         _mic.reset();
         return false;
@@ -64,6 +63,11 @@ bool VoiceCapture::Start(const std::string& device, bool tone) {
         Loop();
     });
     return true;
+}
+
+bool VoiceCapture::OpenEncoder() {
+    _encoder = VoiceCodec::NewEncoder();
+    return _encoder != nullptr;
 }
 
 void VoiceCapture::Stop() {

@@ -70,8 +70,10 @@ public:
     std::string Device;
     int Rate = VoiceCodec::Rate;
 
-    /// One frame through the gates, the gain, the encoder and the send function; the encoder thread's step.
+    /// One frame through the gates, the gain, the encoder and the send function; the encoder thread's step. A bench
+    /// that calls it on its own thread opens the encoder first and does not start the capture.
     void FrameStep(std::span<float> frame);
+    bool OpenEncoder();
 
 private:
     void Loop();
