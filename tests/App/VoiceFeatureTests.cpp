@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "App/Features/VoiceFeature.h"
 #include "Net/Session/ZqSession.h"
 #include "Net/Voice/VoiceProto.h"
 #include "Platform/Settings.h"
@@ -35,7 +36,7 @@ protected:
         VoiceSettings::ClearCurrent();
     }
 
-    VoiceFeature& Voice() { return _login.Features().Voice; }
+    VoiceFeature& Voice() { return _login.Feature<VoiceFeature>(); }
     Bytes Info() const {
         return VoiceProto::BuildInfo(true, Bytes(16, 3), 77, 0, uint16_t(_relay.Port()), 300, VoiceProto::Ver);
     }

@@ -61,6 +61,11 @@ WarFeature& FeatureOf<WarFeature>(LoginFeatures& features) {
     return features.War;
 }
 template <>
+VoiceFeature& FeatureOf<VoiceFeature>(LoginFeatures& features) {
+    return features.Voice;
+}
+
+template <>
 WindowsFeature& FeatureOf<WindowsFeature>(LoginFeatures& features) {
     return features.Windows;
 }
