@@ -15,6 +15,7 @@
 #include "server/People/TrunkHintFeature.h"
 #include "server/People/TrunkSortFeature.h"
 #include "server/People/UpgradeFeature.h"
+#include "server/Voice/VoiceRelayFeature.h"
 #include "server/World/CastFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/EffectFeature.h"
@@ -66,6 +67,7 @@ struct ServerFeatures {
     BagFeature Bags;
     HotBarFeature HotBar;
     ChatFeature Chat;
+    VoiceRelayFeature Voice;
     AdminFeature Admin;
 };
 

@@ -16,6 +16,7 @@ class SfEffects;
 class SiegeFeature;
 class Step3Feature;
 class TargetMemory;
+class VoiceFeature;
 class WarFeature;
 class WindowsFeature;
 struct LoginFeatures;
@@ -56,6 +57,8 @@ template <>
 Step3Feature& FeatureOf<Step3Feature>(LoginFeatures& features);
 template <>
 TargetMemory& FeatureOf<TargetMemory>(LoginFeatures& features);
+template <>
+VoiceFeature& FeatureOf<VoiceFeature>(LoginFeatures& features);
 template <>
 WarFeature& FeatureOf<WarFeature>(LoginFeatures& features);
 template <>

@@ -14,6 +14,7 @@
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
+#include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "App/Lobby/LobbyLink.h"
@@ -98,6 +99,7 @@ struct LoginFeatures {
     TargetMemory Targets{Login};
     HudFeature Hud{Login, Run.Zone};
     WindowsFeature Windows{Login, Run.WindowLayout, Step3, ItemUse};
+    VoiceFeature Voice{Login, Run.Zone};
 };
 
 /// The features of one map entry, made with its avatar.

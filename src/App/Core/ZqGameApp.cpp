@@ -135,6 +135,10 @@ TargetMemory& FeatureOf<TargetMemory>(LoginFeatures& features) {
     return features.Targets;
 }
 template <>
+VoiceFeature& FeatureOf<VoiceFeature>(LoginFeatures& features) {
+    return features.Voice;
+}
+template <>
 WarFeature& FeatureOf<WarFeature>(LoginFeatures& features) {
     return features.War;
 }
@@ -271,7 +275,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
                                  result.Seconds, result.Problem.value_or("")));
         }
     }
-    App.Frame.Run(TickRank::Display, TickRank::TimedQuit);
+    App.Frame.Run(TickRank::Display, TickRank::Voice);
 
     if (unscaled > 0.5 && MapReady()) {
         const ZqWorldView* world = Entry.World();

@@ -21,9 +21,6 @@ struct AppContext;
 /// controller's small senders of shape requests and chat lines.
 class ZoneDispatch {
 public:
-    /// The first look at every zone message, for voice chat; null without it.
-    static inline std::function<bool(ZqOp, ByteView)> ZonePacketHook;
-
     ZoneDispatch(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {}
 
     void OnZonePacket(ZqOp op, ByteView body);
@@ -42,6 +39,9 @@ public:
     ZqChatCommands::History SentLines, WhisperNames;
     /// The report command typed in the chat line, with the rest of the line; the bug report answers it.
     Signal<std::string_view> ReportCommand;
+    /// Takes a typed line before it goes to the server, as voice chat's commands do; true keeps it here.
+    using LineTaker = std::function<bool(std::string_view line)>;
+    Subscription TakeLines(LineTaker taker);
 
 private:
     void OnServerFeatures(ByteView body);
@@ -50,6 +50,7 @@ private:
 
     AppContext& _app;
     const ScopeHost& _scopes;
+    Signal<std::string_view, bool&> _lineTakers;
 };
 
 }  // namespace zq
