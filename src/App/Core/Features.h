@@ -7,8 +7,14 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/BugReportFeature.h"
+#include "App/Features/ChatInput.h"
 #include "App/Features/HudFeature.h"
+#include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/PortalPrompts.h"
+#include "App/Features/ReviveFeature.h"
+#include "App/Features/ShipNotices.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/WarFeature.h"
@@ -99,6 +105,11 @@ struct LoginFeatures {
     TargetMemory Targets{Login};
     HudFeature Hud{Login, Run.Zone};
     WindowsFeature Windows{Login, Run.WindowLayout};
+    ShipNotices Ship{Login};
+    NpcFeature Npc{Login, Windows};
+    LootFeature Loot{Login};
+    ChatInput Chat{Login, Run.Zone, Notices};
+    ReviveFeature Revive{Login};
 };
 
 /// The features of one map entry, made with its avatar.
@@ -109,6 +120,7 @@ struct MapFeatures {
     LoginFeatures& Login;
     RunFeatures& Run;
     AvatarObstacles Obstacles{Map, Run.Entry};
+    PortalPrompts Portals{Map, Login.Ship};
 };
 
 }  // namespace zq

@@ -206,8 +206,12 @@ bool PointerInput::OverGui(Vec2 at) const {
 
 void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     if (_app.App.Interceptors.Offer()) return;
-    // A ground item under the point is the box click's to take; until that is signed in, the entity and the ground
+    // A ground item under the point is the box click's to take; without one signed in, the entity and the ground
     // under it answer the press.
+    if (const ZqWorldView* world = _app.Entry.World()) {
+        const int box = world->Picker.PickGroundItem(at.x, at.y);
+        if (box >= 0 && _app.App.Commands.Run(Command::ClickBox, box)) return;
+    }
     if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
     if (_app.App.Queries.Any(Query::NpcTradeOpen)) return;
     const auto point = PickGround(at);
@@ -216,6 +220,7 @@ void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     _app.App.Commands.Run(Command::TrainingStopManual);
     _app.Login()->Combat.StopAttack();
     _app.App.Commands.Run(Command::ForgetPendingActions);
+    _app.App.GroundPressed.Emit();
     if (_app.View.AutoMouseGroundPress()) {
         if (!_app.View.AutoFollowing()) return;
     } else {
@@ -288,7 +293,9 @@ void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
     CombatModel& combat = _app.Login()->Combat;
     if (entity->Kind == ObjKind::Monster) {
         combat.ClickMonster(entity, ctrl);
-    } else if (entity->Kind != ObjKind::Npc) {
+    } else if (entity->Kind == ObjKind::Npc) {
+        _app.App.Commands.Run(Command::ClickNpc, static_cast<int>(entity->Serial));
+    } else {
         combat.Select(entity);
     }
 }

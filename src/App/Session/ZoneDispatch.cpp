@@ -131,6 +131,18 @@ bool ZoneDispatch::SendChatLine(std::string_view line, ChatChannel current) {
     return true;
 }
 
+std::string ZoneDispatch::SubmitChat(const std::string& line) {
+    std::string kept;
+    const bool taken = _submitters.Walk([&](int, const ChatSubmitter& submit) {
+        kept = submit(line);
+        return true;
+    });
+    if (taken) return kept;
+    if (ZqChat::Encodable(line)) SentLines.Add(line);
+    SendChatLine(line, ChatChannel::Circle);
+    return {};
+}
+
 bool ZoneDispatch::SendFrame(const Bytes& frame) {
     SessionScope* login = _scopes.Login();
     if (frame.empty() || !login || !login->Session.Zone) return false;
