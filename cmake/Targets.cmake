@@ -73,13 +73,15 @@ function(zq_tests layer)
         target_compile_options(${name}_tests PRIVATE ${ZQ_PRECOMPILED_FOR_TESTS})
         target_link_libraries(${name}_tests PRIVATE zq_${name}_fixtures zq_test_main)
         # An end-to-end test runs a whole client and a server: a parallel run counts it as three cores, so that a
-        # full machine does not starve its frames.
+        # full machine does not starve its frames. The software renderer would start a thread per core in every
+        # process that draws; two each keep a parallel run from drowning the machine, and give the same pixels.
         set(cores 1)
         if(name STREQUAL "e2e")
             set(cores 3)
         endif()
         gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                             PROPERTIES LABELS ${name} TIMEOUT 600 PROCESSORS ${cores})
+                             PROPERTIES LABELS ${name} TIMEOUT 600 PROCESSORS ${cores}
+                                        ENVIRONMENT LP_NUM_THREADS=2)
     endif()
 endfunction()
 

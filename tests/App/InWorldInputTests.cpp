@@ -15,6 +15,7 @@
 #include "Support/TempDir.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudLogin.h"
+#include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
@@ -402,6 +403,52 @@ TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocu
         press(Key::Down, at += 1);
         EXPECT_EQ(_app.Hud->Chat->Input->Text(), expected);
     }
+}
+
+TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacterMenu) {
+    CanvasSystem canvases{&_input};
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    HudFeature feature(_app.Login()->Context, _app.Zone);
+    ZqSession& session = *_app.Session();
+    session.State = SessionState::InWorld;
+    CombatModel& combat = _app.Login()->Combat;
+    auto monster = std::make_shared<WorldEntity>();
+    monster->Kind = ObjKind::Monster;
+    combat.Select(monster);
+    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    HudMenus& menus = *_app.Hud->Menus;
+
+    int yes = 0;
+    menus.Confirm("Throw it away?", [&yes] { ++yes; });
+    _input.TapKey(Key::W);
+    Frame(1);
+    EXPECT_TRUE(menus.ConfirmOpen()) << "other keys leave the question open";
+    _input.TapKey(Key::Escape);
+    Frame(2);
+    EXPECT_FALSE(menus.ConfirmOpen());
+    EXPECT_EQ(combat.Target, monster) << "the question took Esc, not the target";
+    menus.Confirm("Throw it away?", [&yes] { ++yes; });
+    _input.TapKey(Key::PadEnter);
+    Frame(3);
+    EXPECT_EQ(yes, 1);
+
+    // The character menu's entries go out as commands with the player's serial.
+    std::vector<int> traded;
+    Subscription trade = _app.App.Commands.Add(Command::TradeAsk, [&traded](int serial) {
+        traded.push_back(serial);
+        return true;
+    });
+    auto player = std::make_shared<WorldEntity>(WorldEntity{.Kind = ObjKind::Player, .Serial = 9001, .Name = "Ivo"});
+    menus.OpenCharMenu(player.get());
+    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    _input.TapKey(Key::Escape);
+    Frame(4);
+    EXPECT_FALSE(menus.CharMenuOpen());
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Esc:window charmenu");
+    EXPECT_EQ(combat.Target, monster);
+    _app.Hud->Login().Ask.CharMenu(CharMenuAction::Trade, 9001);
+    EXPECT_EQ(traded, std::vector<int>{9001});
 }
 
 }  // namespace

@@ -5,13 +5,26 @@
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
 
 HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone) : _context(context), _zone(zone) {
-    if (ZqHud* hud = context.Hud()) _ticket = hud->Bind(Binding());
+    ZqHud* hud = context.Hud();
+    if (!hud) return;
+    _ticket = hud->Bind(Binding());
+    CloseRegistry& close = context.App.Close;
+    _closables += close.Add(CloseRank::Map, Closable{.Id = MapId,
+                                                     .Name = "map",
+                                                     .IsOpen = [hud] { return hud->Radar->MinimapOpen(); },
+                                                     .Close = [hud] { hud->Radar->CloseMinimap(); }});
+    _closables += close.Add(CloseRank::CharMenu, Closable{.Id = CharMenuId,
+                                                          .Name = "charmenu",
+                                                          .IsOpen = [hud] { return hud->Menus->CharMenuOpen(); },
+                                                          .Close = [hud] { hud->Menus->CloseCharMenu(); }});
 }
 
 HudFeature::~HudFeature() {
@@ -57,6 +70,11 @@ HudLogin HudFeature::Binding() const {
     login.OwnRaceSex = [context] { return context->Session.Selected ? int(context->Session.Selected->RaceSex) : 0; };
     login.AvatarSerial = [context] { return context->Session.AvatarSerial; };
     login.Ask.SubmitChat = [zone](const std::string& line) { return zone->SubmitChat(line); };
+    login.Ask.CharMenu = [context](CharMenuAction action, uint32_t serial) {
+        constexpr Command commands[] = {Command::TradeAsk, Command::PartyInvite, Command::CharMenuJoinGuild,
+                                        Command::CharMenuBuddy, Command::CharMenuFollow};
+        context->App.Commands.Run(commands[static_cast<size_t>(action)], static_cast<int>(serial));
+    };
     return login;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Base/Signal.h"
 
 namespace zq {
@@ -21,10 +23,14 @@ public:
     /// What the HUD is given; public for tests of the binding.
     HudLogin Binding() const;
 
+    /// What Esc closes of the HUD, by the ids the Esc stack knows them by.
+    static constexpr int32_t MapId = 25, NpcId = 14, CharMenuId = 20;
+
 private:
     LoginContext& _context;
     ZoneDispatch& _zone;
     int _ticket = 0;
+    Subscriptions _closables;
 };
 
 }  // namespace zq

@@ -17,6 +17,7 @@
 #include "Platform/Launch.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
@@ -183,6 +184,7 @@ bool KeyActions::RunAction(ZqAction action) {
                                  combat.Target->Serial != _app.Login()->Model.SelfSerial &&
                                  combat.Target->RaceSex / 2 == _app.Local()->RaceSex / 2;
             if (keys.Ctrl() && ownRace) {
+                if (_app.Hud) _app.Hud->Menus->OpenCharMenu(combat.Target.get());
                 _app.Keys.KeyNote("Attack:CharMenu");
             } else if (!combat.Dead) {
                 combat.StartAttack();

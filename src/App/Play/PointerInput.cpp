@@ -14,6 +14,8 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -84,6 +86,11 @@ bool PointerInput::BoxKeys() {
     if (esc && quantity && quantity->Open()) {
         quantity->Close();
         _app.Keys.KeyNote("Esc:quantity");
+        return true;
+    }
+    if (HudMenus* menus = _app.Hud ? _app.Hud->Menus.get() : nullptr; menus && menus->ConfirmOpen()) {
+        if (!enter && !esc) return false;
+        menus->ConfirmKey(enter);
         return true;
     }
     if (!ZqUiKit::ModalOpen()) return false;
@@ -205,6 +212,7 @@ bool PointerInput::OverGui(Vec2 at) const {
 }
 
 void PointerInput::WorldPress(Vec2 at, bool ctrl) {
+    if (_app.Hud) _app.Hud->Menus->CloseCharMenu();
     if (_app.App.Interceptors.Offer()) return;
     // A ground item under the point is the box click's to take; without one signed in, the entity and the ground
     // under it answer the press.
@@ -297,6 +305,7 @@ void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
         _app.App.Commands.Run(Command::ClickNpc, static_cast<int>(entity->Serial));
     } else {
         combat.Select(entity);
+        if (ctrl && entity->Kind == ObjKind::Player && _app.Hud) _app.Hud->Menus->OpenCharMenu(entity.get());
     }
 }
 

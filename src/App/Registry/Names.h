@@ -34,6 +34,12 @@ enum class Command : int {
     Revive,
     /// Answers the question that waits on the in-world screen: 1 yes, 0 no.
     AnswerThrow,
+    /// The character menu's asks of another player; the argument is the player's serial.
+    TradeAsk,
+    PartyInvite,
+    CharMenuJoinGuild,
+    CharMenuBuddy,
+    CharMenuFollow,
 };
 
 /// The questions of the query registry; a question that nobody answers is false.

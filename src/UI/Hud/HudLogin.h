@@ -29,6 +29,9 @@ class CharacterView;
 struct WorldEntity;
 struct MapInfo;
 
+/// What the character menu asks for another player.
+enum class CharMenuAction : int { Trade, Party, Guild, Buddy, Follow };
+
 /// What the HUD shows of one login, and what its buttons and fields ask of that login. The login's features fill it
 /// and hand it to the HUD, which keeps it until the next login replaces it; an unset pointer or function is simply
 /// not shown or not called.
@@ -102,6 +105,8 @@ struct HudLogin {
         std::function<void()> OpenWiki;
         /// Opens the server menu on a tab.
         std::function<void(int tab)> OpenServerMenu;
+        /// The character menu's entries on another player, by that player's serial.
+        std::function<void(CharMenuAction, uint32_t serial)> CharMenu;
     } Ask;
 };
 

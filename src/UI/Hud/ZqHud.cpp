@@ -18,7 +18,9 @@
 #include "UI/Hud/HudEffectQueue.h"
 #include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudGroundNames.h"
 #include "UI/Hud/HudLoading.h"
+#include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/HudPills.h"
@@ -68,6 +70,9 @@ void ZqHud::Build() {
     CharNames = std::make_unique<HudCharNames>(*this);
     Damage = std::make_unique<HudDamage>(*this);
     Loading = std::make_unique<HudLoading>(*this);
+    // The ground labels lie behind everything; the pop-ups come to the front when they open.
+    GroundNames = std::make_unique<HudGroundNames>(Ui, *Root());
+    Menus = std::make_unique<HudMenus>(*this);
     Layout();
     ShowWidgets(false);
 }
@@ -89,6 +94,8 @@ void ZqHud::ShowWidgets(bool on) {
 int ZqHud::Bind(HudLogin login) {
     // The old login's entries answer to its models, which go with it.
     if (_login.Events) _login.Events->Clear();
+    // What was asked or offered belongs to the old session: a yes must not act in the next one.
+    Menus->CloseAll();
     _login = std::move(login);
     ShowWidgets(_login.Combat != nullptr);
     Target->Forget();
@@ -117,6 +124,8 @@ void ZqHud::Frame(float dt, double now) {
     }
     const bool inWorld = InWorld();
     SetVisible(inWorld && !HideUi);
+    if (_wasInWorld && !inWorld) Safe("menus", [this] { Menus->CloseAll(); });
+    _wasInWorld = inWorld;
     if (!inWorld) return;
     if (std::abs(SW() - _lastW) > 0.5f || std::abs(SH() - _lastH) > 0.5f) Safe("layout", [this] { Layout(); });
 
@@ -207,27 +216,6 @@ void ZqHud::SetUiHd(bool on) {
 void ZqHud::EnsurePacks() {
     for (const std::string_view pack : HudPacks)
         Ui.Skin.Ensure(pack);
-}
-
-void ZqHud::ShowGroundLabel(const std::string* text, std::string_view colour, Vec3 world) {
-    Element* root = Root();
-    if (!root) return;
-    if (!_groundLabel) {
-        zq::Label& label = Ui.RichLabel(*root, "", 0, 0, 300, 16, TextAnchor::MiddleCenter, std::nullopt, 12);
-        label.SetEffects({{GraphicEffect::Shadow, Color(0, 0, 0, 0.9f), {1, 1}}});
-        _groundLabel = *label.Owner();
-    }
-    Element& rect = *_groundLabel.Get();
-    const Camera* camera = _login.WorldCamera ? _login.WorldCamera() : nullptr;
-    std::optional<HudPoint> at;
-    if (text && camera) at = HudProjection(*camera, CanvasScale(), SH()).ToHud(world);
-    const bool shown = at && at->Depth > 0;
-    if (rect.ActiveSelf() != shown) rect.SetActive(shown);
-    if (!shown) return;
-    const std::string rich = "<color=" + std::string(colour) + ">" + *text + "</color>";
-    zq::Label& label = *rect.As<zq::Label>();
-    if (label.Text() != rich) label.SetText(rich);
-    ZqUi::Place(rect, ZqUi::Round(at->X - 150), ZqUi::Round(at->Y - 20 - 8));
 }
 
 void ZqHud::ShowTip(std::string_view key, std::string_view text, const Element& near, SpritePtr picture) {

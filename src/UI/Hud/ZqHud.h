@@ -32,6 +32,8 @@ class HudNotices;
 class HudPills;
 class HudNpcNames;
 class HudWar;
+class HudMenus;
+class HudGroundNames;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -92,8 +94,6 @@ public:
     /// Hides the tooltip when it was shown under this key.
     void HideTip(std::string_view key);
     const std::string& TipKey() const { return _tipKey; }
-    /// One coloured label at a world point; a null text hides it.
-    void ShowGroundLabel(const std::string* text, std::string_view colour, Vec3 world);
     /// Loads every HUD pack now, so that the first in-world frames do not.
     void EnsurePacks();
 
@@ -143,6 +143,8 @@ public:
     std::unique_ptr<HudCharNames> CharNames;
     std::unique_ptr<HudDamage> Damage;
     std::unique_ptr<HudLoading> Loading;
+    std::unique_ptr<HudGroundNames> GroundNames;
+    std::unique_ptr<HudMenus> Menus;
 
 private:
     void Build();
@@ -152,11 +154,11 @@ private:
     HudLogin _login;
     int _ticket = 0;
     ElementHandle _root;
-    ElementHandle _groundLabel;
     ElementHandle _tip;
     std::string _tipKey;
     std::set<std::string, std::less<>> _failed;
     float _lastW = -1, _lastH = -1;
+    bool _wasInWorld = false;
 };
 
 }  // namespace zq

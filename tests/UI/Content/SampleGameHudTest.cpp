@@ -15,6 +15,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudMobFrame.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
@@ -81,13 +82,14 @@ TEST_F(SampleGameHud, EveryLayoutHasTheElementsTheHudNamesWithTheirSprites) {
 }
 
 TEST_F(SampleGameHud, EverySpriteTheCodeAddressesIsThere) {
-    const ZqSpriteRef named[] = {
-        {1, 1, 0},  {1, 1, 1},  {1, 1, 2},  {1, 9, 2},  {1, 9, 3},  {4, 2, 5},  {4, 2, 6},  {4, 7, 3},  {4, 7, 5},
-        {4, 7, 6},  {4, 7, 7},  {4, 7, 8},  {4, 11, 3}, {4, 11, 4}, {4, 11, 5}, {4, 11, 6}, {4, 16, 4}, {4, 16, 5},
-        {4, 16, 6}, {4, 16, 7}, {4, 16, 8}, {4, 16, 9}, {4, 5, 0},  {4, 5, 1},  {4, 5, 28}, {4, 5, 29}, {4, 5, 30},
-        {1, 0, 15}, {1, 0, 16}, {1, 0, 17}, {4, 5, 33}, {4, 5, 34}, {4, 5, 35}, {4, 5, 36}, {4, 5, 37}, {4, 5, 38},
-        {4, 5, 39}, {4, 5, 43}, {4, 0, 0},  {4, 0, 1},  {26, 1, 0}, {26, 1, 1}, {26, 2, 0}, {26, 2, 1}, {26, 3, 0},
-        {26, 3, 1}, {26, 4, 0}, {26, 4, 1}, {26, 4, 2}, {4, 23, 0}, {4, 23, 3}};
+    const ZqSpriteRef named[] = {{1, 1, 0},  {1, 1, 1},  {1, 1, 2},  {1, 9, 2},  {1, 9, 3},  {4, 2, 5},  {4, 2, 6},
+                                 {4, 7, 3},  {4, 7, 5},  {4, 7, 6},  {4, 7, 7},  {4, 7, 8},  {4, 11, 3}, {4, 11, 4},
+                                 {4, 11, 5}, {4, 11, 6}, {4, 16, 4}, {4, 16, 5}, {4, 16, 6}, {4, 16, 7}, {4, 16, 8},
+                                 {4, 16, 9}, {4, 5, 0},  {4, 5, 1},  {4, 5, 28}, {4, 5, 29}, {4, 5, 30}, {1, 0, 15},
+                                 {1, 0, 16}, {1, 0, 17}, {4, 5, 33}, {4, 5, 34}, {4, 5, 35}, {4, 5, 36}, {4, 5, 37},
+                                 {4, 5, 38}, {4, 5, 39}, {4, 5, 43}, {4, 0, 0},  {4, 0, 1},  {26, 1, 0}, {26, 1, 1},
+                                 {26, 2, 0}, {26, 2, 1}, {26, 3, 0}, {26, 3, 1}, {26, 4, 0}, {26, 4, 1}, {26, 4, 2},
+                                 {4, 23, 0}, {4, 23, 3}, {4, 8, 0},  {4, 8, 1},  {1, 0, 6},  {1, 0, 7}};
     for (const ZqSpriteRef& ref : named)
         EXPECT_TRUE(HasSprite(ref)) << ref.ToString();
     for (int frame = 7; frame <= 29; ++frame)
@@ -116,6 +118,10 @@ TEST_F(SampleGameHud, EveryTextTheHudUsesExistsInEnglishAndUkrainian) {
     game.insert(game.end(), {HudMobFrame::AggressiveTip, 65, 66, 67, 68, 0, 1, 2, 3089, 3090, 2643, 2642, 3091});
     // The event bubbles' buttons and questions.
     game.insert(game.end(), {104, 105, 106, 413, 1002, 1003});
+    // The pop-ups: the confirmation's buttons, the map-move list, the character menu and the object menus' entries.
+    game.insert(game.end(), {HudMenus::YesText, HudMenus::NoText, HudMenus::MapMoveTitle, HudMenus::MapMoveHint, 1162,
+                             1163, 1164, 1165});
+    game.insert(game.end(), std::begin(HudMenus::CharTexts), std::end(HudMenus::CharTexts));
     // The notices, the war displays and the GM notice line.
     game.insert(game.end(), {310, 2949, 2995, 2165, 2266});
     const int own[] = {900010, 900011, 900018, 900019, 900020, 900021, 900022, 900025, 900026,

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Primitives.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Support/Engine/TestEngine.h"
@@ -17,6 +19,7 @@
 #include "Support/UI/HudStage.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
+#include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Characters/CharacterView.h"
@@ -111,6 +114,38 @@ TEST_P(HudPicture, AFightingPlayerSeesPointsTargetChatAndNumbers) {
     }
     EXPECT_GT(bright, 100);
     EXPECT_EQ(Hud->Damage->Nums.size(), 2u);
+}
+
+TEST_P(HudPicture, ThePopUpsStandBesideTheirPlayerAndInTheMiddle) {
+    Combat.Hp = 150, Combat.MaxHp = 200, Combat.Level = 12, Combat.SelfSerial = 1;
+    const EntityRef oksana = Add(ObjKind::Player, 7, "Oksana", {-5.5f, 0, 5}, Color::FromBytes(200, 120, 150, 255));
+    Frames(2);
+    Hud->Menus->OpenCharMenu(oksana.get());
+    Hud->Menus->Confirm(ReplaceAll(ZqStep3Data::Text(447), "%s", "Rusty Sword"), [] {});
+    Frames(3);
+    const Vec2i size = GetParam().Size;
+    const Image shot = Engine.Shot(Format("hud-popups-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    const auto at = [&](Vec2 hud) {
+        const float k = Hud->CanvasScale();
+        return shot.At(int(hud.x * k), size.y - 1 - int(hud.y * k));
+    };
+    // The menu's rows are lit plates and its panel is dark; the question's box covers the middle.
+    const Vec4 menu = Hud->Menus->MenuRect;
+    EXPECT_LT(menu.x, Hud->SW() / 2) << "the menu stands right of a player on the left";
+    const Color32 panel = at({menu.x + 2, menu.y + 60});
+    EXPECT_LT(Brightness(panel), 80) << int(panel.R);
+    const Color32 middle = at({Hud->SW() / 2 - 90, Hud->SH() / 2 - 40});
+    EXPECT_LT(Brightness(middle), 80) << int(middle.R);
+
+    Hud->Menus->CloseAll();
+    Hud->Menus->ShowMapMove({{1, "Old Quarry"}, {2, "Saltmarsh"}, {3, "Ember Gate"}}, [](int) {});
+    Frames(2);
+    const Image list = Engine.Shot(Format("hud-mapmove-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    // The first destination's plate is lit, between the texts above and the other rows.
+    const float k = Hud->CanvasScale();
+    const float top = ZqUi::Round((Hud->SH() - 3 * 31 - 90) / 2);
+    const Color32 row = list.At(int(Hud->SW() / 2 * k), size.y - 1 - int((top + 70 + 3) * k));
+    EXPECT_GT(Brightness(row), 40) << int(row.R);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudPicture,

@@ -1,0 +1,82 @@
+#include "UI/Hud/HudGroundNames.h"
+
+#include "Engine/Canvas/Element.h"
+#include "UI/Common/HudProjection.h"
+#include "UI/Kit/ZqUi.h"
+
+namespace zq {
+
+HudGroundNames::HudGroundNames(ZqUi& ui, Element& root) : _ui(ui), _root(root) {
+    _groundNames.reserve(StartPool);
+    _texts.reserve(StartPool);
+}
+
+std::unique_ptr<HudGroundNames> HudGroundNames::BuildGroundNamesOnly(ZqUi& ui) {
+    Element& root = ZqUi::NewRect("HUD", ui.Screen, 0, 0, 0, 0);
+    root.SetLayout(
+        {.AnchorMin = {0, 0}, .AnchorMax = {1, 1}, .Pivot = {0.5f, 0.5f}, .Position = {0, 0}, .SizeDelta = {0, 0}});
+    auto names = std::make_unique<HudGroundNames>(ui, root);
+    names->_ownRoot = root;
+    return names;
+}
+
+std::optional<Vec2> HudGroundNames::GroundLabelPoint(const Camera* camera, Vec3 worldPos, float canvasScale, float sw,
+                                                     float sh) {
+    if (!camera) return std::nullopt;
+    const auto at = HudProjection(*camera, canvasScale, sh).ToHud(worldPos);
+    if (!at || at->Depth <= 0) return std::nullopt;
+    const Vec2 label{at->X, at->Y - 20 - 8};
+    if (label.x <= -150 || label.x >= sw + 150 || label.y <= -16 || label.y >= sh) return std::nullopt;
+    return label;
+}
+
+Element& HudGroundNames::Layer() {
+    if (!_groundNameLayer) {
+        Element& layer = ZqUi::NewRect("GroundNames", *_root.Get(), 0, 0, 0, 0);
+        layer.HitTarget = false;
+        _groundNameLayer = layer;
+    }
+    Element& layer = *_groundNameLayer.Get();
+    // Behind every other HUD element.
+    if (layer.SiblingIndex() != 0) layer.SetAsFirstSibling();
+    return layer;
+}
+
+void HudGroundNames::ShowGroundNames(const std::vector<GroundNameCand>& candidates) {
+    if (!_root) return;
+    if (!candidates.empty()) {
+        Element& layer = Layer();
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const GroundNameCand& c = candidates[i];
+            if (_groundNames.size() <= i) {
+                // Item names come from the data; a plain label shows them as they stand.
+                zq::Label& label = _ui.Label(layer, "", 0, 0, 300, 16, TextAnchor::MiddleCenter, c.Colour, 12);
+                label.SetEffects({{GraphicEffect::Shadow, Color(0, 0, 0, 0.9f), {1, -1}}});
+                _groundNames.emplace_back(*label.Owner());
+                _texts.emplace_back();
+            }
+            Element& rect = *_groundNames[i].Get();
+            zq::Label& label = *rect.As<zq::Label>();
+            if (_texts[i] != c.Name) {
+                _texts[i] = c.Name;
+                label.SetText(c.Name);
+            }
+            if (label.Style().Tint != c.Colour) label.SetTint(c.Colour);
+            const Vec2 at{ZqUi::Round(c.X - 150), ZqUi::Round(c.Y)};
+            const Vec2 was{rect.Layout().Position.x, -rect.Layout().Position.y};
+            if (at != was) ZqUi::Place(rect, at.x, at.y);
+            if (!rect.ActiveSelf()) rect.SetActive(true);
+        }
+    }
+    for (size_t i = candidates.size(); i < _groundNames.size(); ++i) {
+        Element* rect = _groundNames[i].Get();
+        if (rect && rect->ActiveSelf()) rect->SetActive(false);
+    }
+    GroundNamesShown = candidates.size();
+}
+
+const std::string* HudGroundNames::GroundNameText(size_t i) const {
+    return i < GroundNamesShown ? &_texts[i] : nullptr;
+}
+
+}  // namespace zq
