@@ -6,6 +6,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Feeds/Chat/ZqChatCommands.h"
 #include "Net/Session/ZqSession.h"
@@ -29,6 +30,9 @@ bool InGuild(uint32_t serial) {
 ChatInput::ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices)
     : _context(context), _zone(zone), _notices(notices) {
     context.Wiring += context.App.Router.Add(ZoneRank::Step3, this, &ChatInput::OnChatPacket);
+    context.Wiring += context.App.Commands.Add(Command::PartyInvite, [this](int serial) {
+        return PartyInvite(_context.Model.TryGet(ObjKind::Player, static_cast<uint32_t>(serial)));
+    });
     context.Wiring += zone.AddChatSubmitter([this](const std::string& line) { return SubmitChat(line); });
 }
 

@@ -11,6 +11,8 @@
 #include "Game/Text/ZqLang.h"
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqWire.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
 
 namespace zq {
 
@@ -121,6 +123,10 @@ void LootFeature::ConfirmThrow(const HeldItem& item, int amount) {
     _throwAmount = amount;
     const ItemDef* def = item->Def();
     _throwText = ZqLang::Printf(ZqStep3Data::Text(TextThrow), def ? def->Name() : std::string("?"));
+    if (ZqHud* hud = _context.Hud(); hud && hud->Menus) {
+        AppContext& app = _context.App;
+        hud->Menus->Confirm(_throwText, [&app] { app.Commands.Run(Command::AnswerThrow, 1); });
+    }
     ThrowAsked.Emit(_throwText);
 }
 
@@ -129,6 +135,7 @@ bool LootFeature::AnswerThrow(bool yes) {
     const HeldItem asked = std::move(_throwItem);
     _throwItem = nullptr;
     _throwText.clear();
+    if (ZqHud* hud = _context.Hud(); hud && hud->Menus && hud->Menus->ConfirmOpen() && !yes) hud->Menus->CloseConfirm();
     if (!yes) return true;
     // The question names the item it was asked for: a slot that changed or emptied meanwhile throws nothing.
     const HeldItem held = _context.Step3.Items.Find(_throwSerial);

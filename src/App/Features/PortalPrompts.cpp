@@ -10,6 +10,8 @@
 #include "Game/Text/ZqLang.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -98,7 +100,19 @@ std::string PortalPrompts::DisplayName(const ZqPortal& portal) const {
 void PortalPrompts::CloseMapMove() {
     if (Prompt.empty()) return;
     Prompt.clear();
+    if (ZqHud* hud = _context.Login.Hud(); hud && hud->Menus) hud->Menus->CloseMapMove();
     PromptChanged.Emit();
+}
+
+void PortalPrompts::ShowMapMove() {
+    ZqHud* hud = _context.Login.Hud();
+    if (!hud || !hud->Menus) return;
+    std::vector<MapMoveItem> items;
+    for (const Choice& choice : Prompt)
+        items.push_back({choice.Index, choice.Name});
+    // The list answers through the command, so that a choice made after this entry has gone does nothing.
+    AppContext& app = _context.App;
+    hud->Menus->ShowMapMove(std::move(items), [&app](int index) { app.Commands.Run(Command::ChoosePortal, index); });
 }
 
 void PortalPrompts::TickPortals() {
@@ -139,6 +153,7 @@ void PortalPrompts::ShowPrompt(glm::vec3 at, int index) {
         _context.App.Log.Info("app", "map move window (confirm): {0} {1}", portal.Index, portal.LinkMap);
     }
     ++Prompts;
+    ShowMapMove();
     PromptChanged.Emit();
 }
 

@@ -52,6 +52,7 @@ public:
 
 private:
     std::string DisplayName(const ZqPortal& portal) const;
+    void ShowMapMove();
     void ShowPrompt(glm::vec3 at, int index);
 
     MapContext& _context;
