@@ -173,3 +173,32 @@ TEST_F(PlayTopicsTest, ARefusalToWaitPromptsAgainOnceAfterItsTime) {
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+/// A pouch is named by its money in gold, a sealed box by question marks, and an item without a definition by a
+/// single one, in the pale colour of unknown loot.
+TEST(GroundLabels, PouchesSealedBoxesAndUnknownItemsHaveTheirOwnNamesAndColours) {
+    GameData data;
+    GroundItem pouch;
+    pouch.Money = std::make_shared<ZqMoneyBox>(ZqMoneyBox{.Tier = 2, .Currency = ZqMoneyBox::Gold, .Amount = 1500});
+    EXPECT_EQ(GroundItems::GroundLabelHex(pouch), "#FFD24A");
+    EXPECT_NE(GroundItems::GroundLabelName(pouch, 0).find("1,500"), std::string::npos)
+        << GroundItems::GroundLabelName(pouch, 0);
+
+    GroundItem sealed;
+    sealed.Box.Table = ServerItemTable(255);
+    sealed.Box.ItemIndex = 0xFFFF;
+    EXPECT_EQ(GroundItems::GroundLabelName(sealed, 0), "???");
+    EXPECT_EQ(GroundItems::GroundLabelHex(sealed), "#C8D9FF");
+
+    GroundItem unknown;
+    unknown.Box.Table = ServerItemTable(6);
+    unknown.Box.ItemIndex = 4000;
+    EXPECT_EQ(GroundItems::GroundLabelName(unknown, 0), "?");
+    EXPECT_EQ(GroundItems::GroundLabelHex(unknown), "#C8D9FF");
+}
+
+}  // namespace
+}  // namespace zq

@@ -315,7 +315,8 @@ bool GroundItems::GroundNameOf(const NodeHandle& node, const GroundItem& item, g
 }
 
 void GroundItems::TickGroundNames() {
-    GroundNames.clear();
+    // The candidates of the last frame are written over, so that their names keep their memory.
+    size_t named = 0;
     const InputSystem* devices = _context.App.Devices;
     ZqHud* hud = _context.Hud();
     const LocalPlayer* local = _context.Local();
@@ -323,15 +324,18 @@ void GroundItems::TickGroundNames() {
     const bool active = devices && ZqGroundNames::Active(devices->Alt(), PointerInput::TextInputFocused());
     if (active && hud && local && world && world->MainCamera()) {
         const int race = _model->RaceSex / 2;
-        GroundNameCand candidate;
         for (const auto& [box, node] : _views) {
             if (!node || !node->IsActive()) continue;
             const auto held = _model->Loot.Ground.find(box);
             if (held == _model->Loot.Ground.end()) continue;
-            if (GroundNameOf(node, *held->second, local->Pos, race, candidate)) GroundNames.push_back(candidate);
+            if (named == GroundNames.size()) GroundNames.emplace_back();
+            if (GroundNameOf(node, *held->second, local->Pos, race, GroundNames[named])) ++named;
         }
+        GroundNames.resize(named);
         ZqGroundNames::Select(GroundNames, ZqGroundNames::MaxLabels);
         ZqGroundNames::Stack(GroundNames, ZqGroundNames::LineHeight);
+    } else {
+        GroundNames.clear();
     }
     if (!hud || !hud->GroundNames) return;
     // The box under the pointer names itself whether Alt is held or not, after the others.
