@@ -196,5 +196,38 @@ TEST_F(AuraTicksTest, RankWishesFollowTheFlagsResetOnChangeAndForgetPlayersThatG
     EXPECT_EQ(book.Kept(), 1u) << "a player that left is forgotten";
 }
 
+TEST_F(AuraTicksTest, GroupTargetsMarkMonstersAndPlayersAndAGuildMasterWaitsForItsGuildsGrade) {
+    _world.OnAppear({.Kind = ObjKind::Monster, .Serial = 50, .X = 10, .Z = 10, .Arriving = true});
+    _world.OnAppear({.Kind = ObjKind::Monster, .Serial = 51, .X = 10, .Z = 10, .Arriving = true});
+    _views[50] = NewView();
+    _views[51] = NewView();
+    const EntityRef master = Player(2, 0);
+    master->StateFlag = ZqRankAura::GuildMaster;
+    _scene.GroupTargets = {AuraTicks::NoTarget, 50, 2};
+    std::map<uint32_t, int> grades{{2, -1}};
+    std::vector<uint32_t> asked;
+    _scene.PlayerGrade = [&](const WorldEntity& player) { return grades.at(player.Serial); };
+    _scene.NeedGuild = [&](uint32_t serial) { asked.push_back(serial); };
+    AuraTicks::RankBook book;
+
+    const auto of = [](const std::vector<ZqRankAuras::In>& wishes, const Handle<CharacterView>& view) {
+        const auto found = std::ranges::find(wishes, view, &ZqRankAuras::In::View);
+        return found == wishes.end() ? std::optional<ZqRankAuras::In>() : *found;
+    };
+    auto wishes = book.Wishes(_scene);
+    ASSERT_TRUE(of(wishes, ViewOf(50)));
+    EXPECT_EQ(of(wishes, ViewOf(50))->Marker, 1);
+    EXPECT_FALSE(of(wishes, ViewOf(51))) << "a monster that is no target shows nothing";
+    ASSERT_TRUE(of(wishes, ViewOf(2)));
+    EXPECT_EQ(of(wishes, ViewOf(2))->Marker, 2);
+    EXPECT_EQ(of(wishes, ViewOf(2))->W.Rank, 0u) << "an unknown grade shows no master's aura yet";
+    EXPECT_EQ(asked, std::vector<uint32_t>{2}) << "and asks for the guild";
+
+    grades[2] = 2;
+    EXPECT_EQ(of(book.Wishes(_scene), ViewOf(2))->W.Rank, 0u) << "a guild of grade 2 shows no master's aura";
+    grades[2] = 3;
+    EXPECT_NE(of(book.Wishes(_scene), ViewOf(2))->W.Rank, 0u);
+}
+
 }  // namespace
 }  // namespace zq

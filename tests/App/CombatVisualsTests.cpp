@@ -6,6 +6,7 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "View/Characters/CharacterView.h"
+#include "View/World/ZqFxSequence.h"
 #include "View/World/ZqHolyObjects.h"
 #include "View/World/ZqSiegeVisual.h"
 #include "View/World/ZqWorldView.h"
@@ -98,6 +99,50 @@ TEST_F(CombatVisualsTest, ASupportCastOfTheAvatarPlaysOnceOnItsConfirmationAndNo
     Step3().SfOneResult.Emit(1, 3);
     EXPECT_FALSE(_app.OfLogin()->SfFx.SupportSent) << "any answer ends the wait";
     EXPECT_EQ(_app.OfLogin()->SfFx.FxSfPlayed, 0);
+}
+
+TEST_F(CombatVisualsTest, TheAvatarsOwnResultWaitsForItsBlowAndItsPartsAddUpToTheDamage) {
+    World().AvatarSerial = 1;
+    SfEffects& fx = _app.OfLogin()->SfFx;
+    SfDef strike{.Type = SfDef::SkillType, .Index = 6};
+    strike.Attack = true;
+    auto sent = std::make_shared<SfEffects::SentSf>();
+    sent->Sf = &strike;
+    sent->Sent = _app.App.Clock.Real;
+    sent->Info = std::make_shared<FxSequenceInfo>();
+    fx.Sent = sent;
+    const uint64_t view = Handle<CharacterView>(World().Casts.ViewOf(CombatKind::Monster, 8)).Id();
+
+    SfAttackResult result{.AttackerSerial = 1, .Index = 6, .Level = 1};
+    result.Targets = {{.Kind = CombatKind::Monster, .Serial = 8, .Damage = 100}};
+    Step3().SfAttacked.Emit(result);
+    EXPECT_TRUE(sent->HasResult);
+    EXPECT_EQ(fx.FxSfPlayed, 0) << "the own cast's sequence is the one started at the send";
+    EXPECT_EQ(Held(8), 1) << "the number waits for the blow";
+    ASSERT_EQ(sent->Info->Targets.size(), 1u) << "the struck view joins the sequence";
+
+    const auto shown = [&] {
+        int total = 0;
+        for (const DamagePopup& popup : _app.Login()->Combat.Popups.Items)
+            total += popup.Serial == 8 && !popup.Held ? popup.Text.Value : 0;
+        return total;
+    };
+    fx.ApplySfPart(*sent, view, 0, 3);
+    fx.ApplySfPart(*sent, view, 1, 3);
+    EXPECT_GT(shown(), 0);
+    EXPECT_LE(shown(), 100);
+    fx.ApplySfDamage(*sent, view);
+    EXPECT_EQ(shown(), 100) << "three numbers that add up to the damage";
+    fx.ApplySfDamage(*sent, view);
+    EXPECT_EQ(shown(), 100) << "a target's damage shows once";
+
+    // A result long after the send is another caster's, as far as the effects go.
+    auto late = std::make_shared<SfEffects::SentSf>(*sent);
+    late->HasResult = false;
+    late->Sent = _app.App.Clock.Real - 5;
+    fx.Sent = late;
+    Step3().SfAttacked.Emit(result);
+    EXPECT_FALSE(late->HasResult);
 }
 
 TEST_F(CombatVisualsTest, ANewLoginWiresTheNewCharacterModelAndLeavesTheOldOne) {

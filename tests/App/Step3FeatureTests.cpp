@@ -99,3 +99,24 @@ TEST_F(Step3FeatureTest, TheBaseDownloadGivesTheClassHistoryAndTheStorageSizeOnl
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(Step3FeatureTest, TheCharacterMenusTradeAsksOnlyAPlayerInViewWhoTakesTrades) {
+    int asks = 0;
+    Step3().Send = [&asks](const Bytes&) { return ++asks, true; };
+    WorldModel& model = _app.Login()->Model;
+    model.OnAppear({.Kind = ObjKind::Player, .Index = 3, .Serial = 30, .X = 5, .Z = 5, .Arriving = true});
+    model.OnAppear({.Kind = ObjKind::Monster, .Index = 4, .Serial = 31, .X = 5, .Z = 5, .Arriving = true});
+    EXPECT_FALSE(_app.App.Commands.Run(Command::TradeAsk, 31)) << "a monster is no trader";
+    EXPECT_FALSE(_app.App.Commands.Run(Command::TradeAsk, 99)) << "nor is somebody out of sight";
+    model.TryGet(ObjKind::Player, 30)->StateFlag = uint64_t{1} << 15;
+    EXPECT_FALSE(_app.App.Commands.Run(Command::TradeAsk, 30)) << "a player who refuses trades is not asked";
+    model.TryGet(ObjKind::Player, 30)->StateFlag = 0;
+    EXPECT_TRUE(_app.App.Commands.Run(Command::TradeAsk, 30));
+    EXPECT_EQ(asks, 1);
+}
+
+}  // namespace
+}  // namespace zq

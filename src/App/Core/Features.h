@@ -7,8 +7,10 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/BugReportFeature.h"
+#include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
 #include "App/Features/HudFeature.h"
+#include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
@@ -98,6 +100,8 @@ struct LoginFeatures {
     NoticeFeature Notices{Login, Run.Effects, Run.Zone};
     SiegeFeature Siege{Login};
     SfEffects SfFx{Login, Run.Effects};
+    ItemUseFeature ItemUse{Login, Step3};
+    CastEntry Cast{Login, SfFx, ItemUse};
     AvatarDress Dress{Login, Run.Effects};
     AuraTicks Auras{Login, War};
     GroundItems Ground{Login};

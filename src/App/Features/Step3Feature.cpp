@@ -10,6 +10,9 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/ZqWindows.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -20,6 +23,7 @@ constexpr uint16_t Op(uint8_t type, uint8_t sub) {
     return ZqOp{type, sub}.Key();
 }
 
+constexpr int OkBox = 4;
 constexpr size_t InsertSize = 14;
 constexpr size_t StunSize = 7;
 constexpr size_t TradeAskSize = 6;
@@ -33,6 +37,9 @@ Step3Feature::Step3Feature(LoginContext& context) : _context(context) {
     context.Wiring += app.Router.Add(ZoneRank::Step4, this, &Step3Feature::OnStep4Packet);
     context.Wiring += app.Router.Add(ZoneRank::Step3, this, &Step3Feature::OnStep3Packet);
     context.Wiring += app.Frame.Add(TickRank::Step3, "step3", [this] { TickStep3(); });
+    context.Wiring += app.Commands.Add(Command::TradeAsk, [this](int serial) {
+        return TradeAsk(_context.Model.TryGet(ObjKind::Player, static_cast<uint32_t>(serial)));
+    });
     WireStep3();
     WireStep4();
 }
@@ -47,7 +54,11 @@ void Step3Feature::WireStep3() {
     step3.Message = [&combat](const std::string& text) { combat.Message(text); };
     step3.Send = [&login](const Bytes& frame) { return login.Send(frame); };
     // Without the HUD's message box a notice that wants an answer goes to the system lines.
-    step3.Box = [&combat](const std::string& text) { combat.Message(text); };
+    step3.Box = [&login, &combat](const std::string& text) {
+        ZqHud* hud = login.Hud();
+        if (!hud || !hud->Root()) return combat.Message(text);
+        ZqUiKit::Message(hud->Ui, *hud->Root(), text, OkBox);
+    };
     step3.LevelOfAvatar = [&combat] { return combat.Level; };
     step3.CooldownNowMs = [&login] { return int64_t(double(login.App.Clock.Real) * 1000); };
     step3.RealNow = [&login] { return login.App.Clock.Real; };
@@ -62,6 +73,10 @@ void Step3Feature::WireStep3() {
     login.Wiring +=
         step3.ObjectHeard.Connect([&combat](CombatKind kind, uint32_t serial) { combat.Heard(kind, serial); });
     login.Wiring += login.Session.BeforeLogout.Connect([&step3] { step3.HotBar.FlushLinks(true); });
+    login.Wiring += step3.Store.ShopOpened.Connect([this, &login] {
+        ++ShopOpens;
+        login.App.Commands.Run(Command::OpenWindow, int(ZqWindows::Kind::Shop));
+    });
     step3.Abilities.ClassHistory = ClassHistory;
 }
 
@@ -159,6 +174,20 @@ void Step3Feature::TickStep3() {
     if (!_context.Local()) return;
     _context.Step3.HotBar.FlushLinks(false);
     _context.Step3.Inventory.TickPotion(_context.App.Clock.Real);
+}
+
+bool Step3Feature::TradeAsk(const EntityRef& entity) {
+    if (!entity || entity->Kind != ObjKind::Player) return false;
+    return _context.Step4.Trade.AskTrade(entity->Index, entity->Serial, entity->Name,
+                                         Step4Trade::BlocksTrade(entity->StateFlag));
+}
+
+bool Step3Feature::UseTool(const HeldItem& item) {
+    constexpr auto ToolTable = ServerItemTable(11);
+    constexpr uint16_t UpgradeTool = 3;
+    if (!item || item->Table != ToolTable || item->Index != UpgradeTool) return false;
+    _context.Step4.Upgrade.OpenUpgrade(item);
+    return true;
 }
 
 bool Step3Feature::EquipItem(const HeldItem& item) {

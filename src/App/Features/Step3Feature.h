@@ -6,6 +6,7 @@
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
 #include "Game/Character/ItemBag.h"
+#include "Game/World/WorldEntity.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
@@ -26,10 +27,16 @@ public:
     void TickStep3();
     /// Asks to put on a bag item; its answer moves the item into its worn slot.
     bool EquipItem(const HeldItem& item);
+    /// Asks a player in view to trade; false for anything but a player.
+    bool TradeAsk(const EntityRef& entity);
+    /// Opens the upgrade window on the upgrade tool; false for any other item.
+    bool UseTool(const HeldItem& item);
 
     std::array<uint16_t, 3> ClassHistory{NoClass, NoClass, NoClass};
     int ClassIndex = -1;  ///< Of the selected character's class; -1 when unknown.
     uint16_t PendingEquip = NoEquip;
+    /// Shops that the server opened for this character.
+    int ShopOpens = 0;
 
 private:
     void OnBaseDownload(ByteView body);

@@ -25,6 +25,13 @@ constexpr CloseRank BagRanks[ZqWindows::Bags] = {CloseRank::Bag1, CloseRank::Bag
 WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout) : _login(login), _layout(layout) {
     AppContext& app = _login.App;
     _subscriptions += app.Commands.Add(Command::ToggleWindow, [this](int kind) { return ToggleWindow(kind); });
+    _subscriptions += app.Commands.Add(Command::OpenWindow, [this](int kind) {
+        if (kind < 0 || kind >= ZqWindows::Kinds) return false;
+        ZqWindows* windows = EnsureWindows();
+        if (!windows) return false;
+        windows->SetOpen(static_cast<ZqWindows::Kind>(kind), true);
+        return true;
+    });
     _subscriptions += app.Frame.Add(TickRank::Windows, "windows", [this] { TickWindows(); });
     // The windows are made by the first tick: by then the last login's windows are gone and have left their places
     // in the record.

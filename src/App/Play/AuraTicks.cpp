@@ -8,6 +8,7 @@
 #include "Game/Ranks/ZqRankAura.h"
 #include "Game/World/WorldModel.h"
 #include "Game/World/ZqContLists.h"
+#include "Net/Session/ZqSession.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/World/ZqWorldView.h"
@@ -19,6 +20,96 @@ AuraTicks::AuraTicks(LoginContext& context, WarFeature& war) : _context(context)
     context.Wiring += frame.Add(TickRank::Carrier, "carrier", [this] { TickCarrierAura(); });
     context.Wiring += frame.Add(TickRank::BuffAura, "buff aura", [this] { TickBuffAura(); });
     context.Wiring += frame.Add(TickRank::RankAura, "rank aura", [this] { TickRankAura(); });
+    context.Wiring += context.App.Router.Add(ZoneRank::GroupTarget, this, &AuraTicks::OnGroupTargetPacket);
+    context.Wiring += context.Step3.LastEffectChanged.Connect(
+        [this](uint8_t kind, uint32_t serial, uint16_t code) { OnLastEffectChanged(kind, serial, code); });
+}
+
+bool AuraTicks::OnGroupTargetPacket(ZqOp op, ByteView body) {
+    if (op.Type != 13 || (op.Sub != 107 && op.Sub != 109 && op.Sub != 110)) return false;
+    ++GroupTargetPackets;
+    const auto set = [&](size_t slot, uint8_t flag, uint32_t serial) {
+        if (slot >= GroupTargets.size()) return;
+        // The own character becomes a target only when the flag says so.
+        if (serial == _context.Session.AvatarSerial && flag == 0) return;
+        GroupTargets[slot] = serial;
+    };
+    ByteReader in(body);
+    if (op.Sub == 107 && body.size() >= 8) {
+        const uint8_t result = in.U8();
+        const uint8_t slot = in.U8();
+        in.Skip(1);
+        const uint8_t flag = in.U8();
+        const uint32_t serial = in.U32();
+        if (result == 0) set(slot, flag, serial);
+    } else if (op.Sub == 110 && body.size() >= 7) {
+        const uint8_t slot = in.U8();
+        in.Skip(1);
+        const uint8_t flag = in.U8();
+        set(slot, flag, in.U32());
+    } else if (op.Sub == 109 && !body.empty() && body[0] < GroupTargets.size()) {
+        GroupTargets[body[0]] = NoTarget;
+    }
+    return true;
+}
+
+int AuraTicks::GuildGrade(uint32_t guild, bool self) const {
+    if (NoGuild(guild)) return 0;
+    if (const auto found = GuildGrades.find(guild); found != GuildGrades.end()) return found->second;
+    if (self && OwnGuildGrade) {
+        if (const std::optional<int> grade = OwnGuildGrade()) return *grade;
+    }
+    return -1;
+}
+
+bool AuraTicks::IsPartyMate(uint32_t serial) const {
+    return _context.Step3.Group.IsParty(serial);
+}
+
+EntityRef AuraTicks::PlayerInView(uint32_t serial) const {
+    if (serial == _context.Session.AvatarSerial) return nullptr;
+    return _context.Model.TryGet(ObjKind::Player, serial);
+}
+
+ZqContLists& AuraTicks::ListsOf(WorldEntity& player) {
+    if (!player.Cont) player.Cont = std::make_shared<ZqContLists>();
+    return *player.Cont;
+}
+
+int64_t AuraTicks::Stamp() {
+    return ZqContAura::NowMs ? ZqContAura::NowMs() : 0;
+}
+
+void AuraTicks::OnLastEffectChanged(uint8_t kind, uint32_t serial, uint16_t code) {
+    if (kind != 0 || IsPartyMate(serial)) return;
+    if (const EntityRef player = PlayerInView(serial)) ListsOf(*player).ApplyLastEffect(code, Stamp());
+}
+
+void AuraTicks::PartyMemberCont(ByteView body) {
+    constexpr size_t CountAt = 16, EntrySize = 3;
+    if (body.size() <= CountAt) return;
+    ByteReader in(body);
+    const EntityRef player = PlayerInView(in.U32());
+    if (!player) return;
+    ZqContLists& lists = ListsOf(*player);
+    lists.Clear();
+    // The count byte may promise more than the body holds; only the entries that are there count.
+    const size_t count = std::min<size_t>(body[CountAt], (body.size() - CountAt - 1) / EntrySize);
+    const int64_t now = Stamp();
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = CountAt + 1 + EntrySize * i;
+        lists.AddCode(static_cast<uint16_t>(body[at] | body[at + 1] << 8), now);
+    }
+}
+
+void AuraTicks::PartyMemberContEffect(uint32_t serial, bool add, uint16_t code) {
+    const EntityRef player = PlayerInView(serial);
+    if (!player) return;
+    if (add) {
+        ListsOf(*player).AddCode(code, Stamp());
+    } else if (player->Cont) {
+        player->Cont->RemoveCode(code);
+    }
 }
 
 AuraTicks::Scene AuraTicks::Current() const {
@@ -43,6 +134,15 @@ AuraTicks::Scene AuraTicks::Current() const {
             return root->InverseTransformPoint(view.GetNode().Position());
         };
     }
+    scene.GroupTargets = GroupTargets;
+    scene.PlayerGrade = [this](const WorldEntity& player) {
+        return GuildGrade(GuildOf ? GuildOf(player.Serial) : NoTarget, false);
+    };
+    scene.SelfGrade = [this] { return GuildGrade(_context.Step3.Group.GuildSerial, true); };
+    scene.NeedGuild = [this](uint32_t serial) {
+        const uint32_t guild = serial == 0 ? _context.Step3.Group.GuildSerial : GuildOf ? GuildOf(serial) : NoTarget;
+        if (AskGuild && !NoGuild(guild)) AskGuild(guild);
+    };
     return scene;
 }
 
@@ -123,23 +223,36 @@ std::vector<ZqRankAuras::In> AuraTicks::RankBook::Wishes(const Scene& scene) {
     std::vector<ZqRankAuras::In> wishes;
     if (!scene.Model || !scene.ViewOf) return wishes;
     for (const EntityRef& entity : scene.Model->Entities()) {
-        // Monsters join only as marked group targets, and nothing marks them yet.
-        if (entity->Kind != ObjKind::Player) continue;
+        if (entity->Kind != ObjKind::Player && entity->Kind != ObjKind::Monster) continue;
         CharacterView* view = scene.ViewOf(entity.get());
         if (!view) continue;
+        const int marker = ZqRankAura::MarkerKind(scene.GroupTargets, entity->Serial);
+        const bool hidden = entity->StealthLook == StealthLook::Hidden;
+        if (entity->Kind == ObjKind::Monster) {
+            // A monster shows only a group target's marker.
+            if (marker >= 0)
+                wishes.push_back({.View = Handle<CharacterView>(view), .Hidden = hidden, .Marker = marker});
+            continue;
+        }
         auto& [held, state] = _rank[entity->Key()];
         if (held != entity) {
             held = entity;
             state = {};
         }
-        // The guild of another player is not known to this client, so its grade counts as none.
+        const int grade = scene.PlayerGrade ? scene.PlayerGrade(*entity) : 0;
         ZqRankAuras::In in =
-            RankFrame(state, Handle<CharacterView>(view), entity->StateFlag, RaceOf(entity->RaceSex), 0);
-        in.Hidden = entity->StealthLook == StealthLook::Hidden;
+            RankFrame(state, Handle<CharacterView>(view), entity->StateFlag, RaceOf(entity->RaceSex), grade);
+        if (in.W.NeedGuild && scene.NeedGuild) scene.NeedGuild(entity->Serial);
+        in.Hidden = hidden;
+        in.Marker = marker;
         wishes.push_back(in);
     }
-    if (scene.Avatar && scene.SelfBuffs)
-        wishes.push_back(RankFrame(_self, scene.Avatar, scene.SelfFlags, scene.SelfRace, GuildGrade(scene.SelfGuild)));
+    if (scene.Avatar && scene.SelfBuffs) {
+        ZqRankAuras::In in =
+            RankFrame(_self, scene.Avatar, scene.SelfFlags, scene.SelfRace, scene.SelfGrade ? scene.SelfGrade() : 0);
+        if (in.W.NeedGuild && scene.NeedGuild) scene.NeedGuild(0);
+        wishes.push_back(in);
+    }
     std::erase_if(_rank, [&](const auto& entry) {
         const EntityRef& held = entry.second.first;
         return scene.Model->TryGet(held->Kind, held->Serial) != held;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "Base/Bytes.h"
 #include "Base/Handle.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/ZqOp.h"
 #include "View/World/ZqBuffAura.h"
 #include "View/World/ZqRankAuras.h"
 
@@ -43,7 +46,15 @@ public:
         std::optional<Vec3> Camera;
         /// A view's position in the same space.
         std::function<Vec3(const CharacterView&)> Where;
+        /// The serials of the race's three group targets; `NoTarget` for an empty slot.
+        std::array<uint32_t, 3> GroupTargets{NoTarget, NoTarget, NoTarget};
+        /// The known grade of a player's guild (0 none, -1 unknown), and of the own guild; unset answers 0.
+        std::function<int(const WorldEntity&)> PlayerGrade;
+        std::function<int()> SelfGrade;
+        /// A guild master's aura waits for the grade of this player's guild, or of the own guild (0).
+        std::function<void(uint32_t serial)> NeedGuild;
     };
+    static constexpr uint32_t NoTarget = 0xFFFFFFFF;
 
     /// The rank byte that a character's state flags leave, kept from frame to frame.
     struct RankState {
@@ -53,6 +64,23 @@ public:
     };
 
     AuraTicks(LoginContext& context, WarFeature& war);
+
+    /// The character model's last-effect notice of a player who is not in the party, whose list becomes that one
+    /// effect; party members are fed by the party's messages.
+    void OnLastEffectChanged(uint8_t kind, uint32_t serial, uint16_t code);
+    /// A party member's effects as the member message lists them: its lists start again with these.
+    void PartyMemberCont(ByteView body);
+    /// One effect of a party member, added or taken away.
+    void PartyMemberContEffect(uint32_t serial, bool add, uint16_t code);
+    bool IsPartyMate(uint32_t serial) const;
+    /// The visible player of a serial, never the own character; null when out of sight.
+    EntityRef PlayerInView(uint32_t serial) const;
+
+    /// The leaders' group targets: (13,107) set on this client's request, (13,110) set by the server, (13,109)
+    /// cleared. Each is consumed, also when malformed.
+    bool OnGroupTargetPacket(ZqOp op, ByteView body);
+    /// The known grade of a guild: 0 for none, the learned one, else -1 while unknown.
+    int GuildGrade(uint32_t guild, bool self) const;
 
     void TickCarrierAura();
     void TickBuffAura();
@@ -80,13 +108,25 @@ public:
     /// 0, 1 or 2 from a race-sex; the two further race-sexes count as the third race.
     static int RaceOf(uint8_t raceSex) { return raceSex >= 4 ? 2 : raceSex / 2; }
     /// The known grade of a guild: 0 for none, -1 while unknown.
-    static int GuildGrade(uint32_t guild) { return guild == 0 || guild == 0xFFFFFFFF ? 0 : -1; }
+    static bool NoGuild(uint32_t guild) { return guild == 0 || guild == 0xFFFFFFFF; }
     static ZqRankAuras::In RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race, int grade);
 
     RankBook Ranks;
+    std::array<uint32_t, 3> GroupTargets{NoTarget, NoTarget, NoTarget};
+    int GroupTargetPackets = 0;
+    /// Guild grades learned from guild queries, by guild serial; the character menu fills them.
+    std::unordered_map<uint32_t, uint8_t> GuildGrades;
+    /// The guild of a visible player as the character menu knows it (0xFFFFFFFF unknown), and its query of a guild
+    /// that a guild master's aura waits for; unset while nobody asks guilds.
+    std::function<uint32_t(uint32_t serial)> GuildOf;
+    std::function<void(uint32_t guild)> AskGuild;
+    /// The own guild's grade as the guild services know it; unset leaves it to `GuildGrades`.
+    std::function<std::optional<int>()> OwnGuildGrade;
 
 private:
     Scene Current() const;
+    static ZqContLists& ListsOf(WorldEntity& player);
+    static int64_t Stamp();
 
     LoginContext& _context;
     WarFeature& _war;

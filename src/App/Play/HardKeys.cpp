@@ -22,6 +22,26 @@ int DigitDown(const ZqInput& keys, int last) {
 
 }  // namespace
 
+void KeyActions::QuickSlotKeys() {
+    ZqInput* keys = _app.Input.get();
+    SessionScope* login = _app.Login();
+    if (!keys || !login || keys->Shift() || keys->Ctrl() || keys->Alt()) return;
+    if (NumberKeysUseSlots && keys->TextFocus) return;
+    const int64_t now = login->Session.NowMs();
+    for (int slot = 0; slot < int(_slotGuard.size()); ++slot) {
+        // The tenth slot sits on the digit 0.
+        const int32_t digit = slot == 9 ? '0' : VkDigit1 + slot;
+        const bool down = NumberKeysUseSlots ? keys->VkHeld(digit)
+                                             : keys->Pressed(static_cast<ZqAction>(int(ZqAction::Slot1) + slot));
+        if (!down || now - _slotGuard[size_t(slot)] <= SlotGapMs) continue;
+        _slotGuard[size_t(slot)] = now;
+        _app.Keys.KeyNote(Format("Slot{0}", slot + 1));
+        const int page = login->Step3.HotBar.LinkPage;
+        _app.App.Commands.Run(Command::UseLinkSlot, slot + Step3HotBar::LinkPerPage * page);
+        return;
+    }
+}
+
 void KeyActions::HardKeys() {
     const ZqInput* keys = _app.Input.get();
     SessionScope* login = _app.Login();

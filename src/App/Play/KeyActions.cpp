@@ -130,6 +130,7 @@ void KeyActions::HandleKeys() {
         _app.App.Close.CloseAll();
         _app.Keys.KeyNote("AllWindowClose");
     }
+    QuickSlotKeys();
     const double nowMs = _app.App.Clock.Real * 1000.0;
     const bool text = keys->TextFocus;
     const bool space = _spaceRepeat.Tick(keys->VkHeld(VkSpace) && !text, nowMs);

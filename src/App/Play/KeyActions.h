@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
     static constexpr int64_t KeyModeGapMs = 1000;
     static constexpr int64_t Never = -(int64_t{1} << 62);
     static constexpr int64_t AltPageGapMs = 500;
+    /// A quick slot's key uses the slot again only after this long, so a held digit repeats about twice a second.
+    static constexpr int64_t SlotGapMs = 500;
 
     explicit KeyActions(ZqGameApp& app) : _app(app) {}
 
@@ -40,6 +43,8 @@ public:
 private:
     void Screenshot();
     void HardKeys();
+    /// The ten quick slots of the current hot-bar page, by the key map's slot keys or the digits.
+    void QuickSlotKeys();
     void ToggleBeltKeys();
     bool Pressed(ZqAction action);
     void Pressable(ZqAction action);
@@ -54,6 +59,7 @@ private:
     ZqKeyRepeat _lootRepeat;
     int64_t _lastMoveMethodMs = Never;
     int64_t _altGuardMs = Never;
+    std::array<int64_t, 10> _slotGuard{Never, Never, Never, Never, Never, Never, Never, Never, Never, Never};
 };
 
 }  // namespace zq

@@ -221,6 +221,13 @@ void PointerInput::WorldPress(Vec2 at, bool ctrl) {
         if (box >= 0 && _app.App.Commands.Run(Command::ClickBox, box)) return;
     }
     if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
+    // While a skill waits for its target, the own character under the pointer takes it.
+    if (_app.App.Queries.Any(Query::Aiming)) {
+        const ZqWorldView* world = _app.Entry.World();
+        if (world && world->Picker.Under(at.x, at.y, world->Avatar().Get()) &&
+            _app.App.Commands.Run(Command::AimClickSelf))
+            return;
+    }
     if (_app.App.Queries.Any(Query::NpcTradeOpen)) return;
     const auto point = PickGround(at);
     if (!point) return;
@@ -296,8 +303,8 @@ void PointerInput::GroundClick(glm::vec3 target, bool press) {
 
 void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
     if (!entity || !_app.Login()) return;
-    // Battle units, field structures and aimed skills take a click first once they sign in.
-    if (_app.App.Interceptors.Offer()) return;
+    // Battle units, field structures and aimed skills take a click first.
+    if (_app.App.Interceptors.Offer(entity)) return;
     CombatModel& combat = _app.Login()->Combat;
     if (entity->Kind == ObjKind::Monster) {
         combat.ClickMonster(entity, ctrl);

@@ -6,6 +6,7 @@
 
 #include "App/Registry/Names.h"
 #include "App/Registry/RankedChain.h"
+#include "Game/World/WorldEntity.h"
 
 namespace zq {
 
@@ -71,6 +72,16 @@ public:
     bool Offer() const {
         return _chain.Walk([](InterceptRank, const Take& take) { return take(); });
     }
+    /// Offers a click on an entity, which the interceptors read from `Clicked` while it is offered.
+    bool Offer(const EntityRef& entity) {
+        Clicked = entity;
+        const bool taken = Offer();
+        Clicked.reset();
+        return taken;
+    }
+
+    /// The entity of the click being offered; none for a click on the ground.
+    EntityRef Clicked;
 
 private:
     RankedChain<InterceptRank, Take> _chain;

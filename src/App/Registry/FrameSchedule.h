@@ -30,6 +30,8 @@ enum class TickRank : int {
     Shadows,
     // In the world, after the avatar and the world model.
     Step3,
+    /// The parked cast and the cast after its approach walk, then the other approaches of the play topics.
+    Casts,
     Automation,
     Autofarm,
     Training,

@@ -34,6 +34,12 @@ enum class Command : int {
     Revive,
     /// Answers the question that waits on the in-world screen: 1 yes, 0 no.
     AnswerThrow,
+    /// Opens a play window, by the same numbers; nothing when it is open already.
+    OpenWindow,
+    /// Uses a hot-bar slot, 0 to 49, by what its link holds.
+    UseLinkSlot,
+    /// Casts the skill being aimed on the own character; false while nothing is aimed.
+    AimClickSelf,
     /// The character menu's asks of another player; the argument is the player's serial.
     TradeAsk,
     PartyInvite,
@@ -50,6 +56,10 @@ enum class Query : int {
     NpcTradeOpen,
     AimingForce,
     AimingSkill,
+    /// A skill or force waits for a target click.
+    Aiming,
+    /// An item use waits for its answer.
+    UseBusy,
 };
 
 }  // namespace zq

@@ -22,41 +22,68 @@ public:
     };
 
     Subscription Add(Rank rank, Value value) {
-        Sweep();
         auto entry = std::make_shared<Entry>(rank, std::move(value));
-        const auto after = std::upper_bound(_entries.begin(), _entries.end(), rank,
-                                            [](Rank wanted, const auto& held) { return wanted < held->Ranked; });
-        _entries.insert(after, entry);
+        // An entry added while a walk runs joins once every walk has ended.
+        if (_walking > 0) {
+            _pending.push_back(entry);
+        } else {
+            Sweep();
+            Insert(entry);
+        }
         return Subscription(entry);
     }
 
     /// Calls `visit(rank, value)` for each connected entry in order until it answers true; answers whether one did.
+    /// It allocates nothing, so that a frame's walks cost no memory.
     template <class Visit>
     bool Walk(Visit visit) const {
         if (_entries.empty()) return false;
-        const auto held = _entries;  // an entry may change the chain while it runs
-        for (const auto& entry : held) {
-            if (entry->Connected && visit(entry->Ranked, entry->Held)) return true;
+        ++_walking;
+        const struct Ended {
+            const RankedChain& Chain;
+            ~Ended() {
+                if (--Chain._walking == 0) Chain.Settle();
+            }
+        } ended{*this};
+        for (size_t at = 0, count = _entries.size(); at < count; ++at) {
+            const Entry& entry = *_entries[at];
+            if (entry.Connected && visit(entry.Ranked, const_cast<Value&>(entry.Held))) return true;
         }
         return false;
     }
 
     int Count() const {
-        return static_cast<int>(
-            std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->Connected; }));
+        const auto connected = [](const auto& e) { return e->Connected; };
+        return static_cast<int>(std::count_if(_entries.begin(), _entries.end(), connected) +
+                                std::count_if(_pending.begin(), _pending.end(), connected));
     }
 
     bool Has(Rank rank) const {
-        return std::any_of(_entries.begin(), _entries.end(),
-                           [rank](const auto& e) { return e->Connected && e->Ranked == rank; });
+        const auto held = [rank](const auto& e) { return e->Connected && e->Ranked == rank; };
+        return std::any_of(_entries.begin(), _entries.end(), held) ||
+               std::any_of(_pending.begin(), _pending.end(), held);
     }
 
 private:
-    void Sweep() {
+    void Insert(const std::shared_ptr<Entry>& entry) const {
+        const auto after = std::upper_bound(_entries.begin(), _entries.end(), entry->Ranked,
+                                            [](Rank wanted, const auto& held) { return wanted < held->Ranked; });
+        _entries.insert(after, entry);
+    }
+    void Sweep() const {
         std::erase_if(_entries, [](const auto& entry) { return !entry->Connected; });
     }
+    void Settle() const {
+        Sweep();
+        for (const auto& entry : _pending)
+            Insert(entry);
+        _pending.clear();
+    }
 
-    std::vector<std::shared_ptr<Entry>> _entries;
+    // Changed only between walks, so that a walk may run over the vector itself.
+    mutable std::vector<std::shared_ptr<Entry>> _entries;
+    mutable std::vector<std::shared_ptr<Entry>> _pending;
+    mutable int _walking = 0;
 };
 
 }  // namespace zq

@@ -83,6 +83,12 @@ struct WorldEntity {
 
     uint64_t Key() const { return IsHoly() ? HolyKey(WireKind, Serial) : Keyof(Kind, Serial); }
     bool IsHoly() const { return WireKind == HolyStoneWire || WireKind == HolyKeeperWire; }
+    /// How a cast, a talk or a pick-up names this object as its target: the kind it came with, else 1 for a
+    /// monster, 2 for an NPC and 0 for anything else.
+    uint8_t TargetWire() const {
+        if (WireKind != NoWire) return WireKind;
+        return Kind == ObjKind::Monster ? 1 : Kind == ObjKind::Npc ? 2 : 0;
+    }
     float Width() const;
     float Radius() const { return Width() / 2; }
     float CollisionRadius() const;

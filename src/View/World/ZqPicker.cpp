@@ -70,6 +70,17 @@ EntityRef ZqPicker::PickObject(float x, float y) const {
     return index < 0 ? nullptr : entities[size_t(index)];
 }
 
+bool ZqPicker::Under(float x, float y, const CharacterView* view) const {
+    const Handle<Camera> camera = _camera();
+    if (!camera || !view) return false;
+    const QueryFilter filter{.Layers = 1u << CharacterView::PickLayer, .Triggers = Triggers::Collide};
+    for (const RaycastHit& hit :
+         Physics::Current().RaycastAll(camera->ScreenToRay({x, y}), camera->Far, Hits, filter)) {
+        if (hit.Collider && hit.Collider->GetNode().GetInParents<CharacterView>().Get() == view) return true;
+    }
+    return false;
+}
+
 int ZqPicker::PickGroundItem(float x, float y) const {
     const Handle<Camera> camera = _camera();
     if (!camera) return -1;

@@ -26,6 +26,8 @@ public:
     static int PickRule(const std::vector<std::pair<float, float>>& hits);
     /// The box index of the nearest ground item under the screen point; -1 for none.
     int PickGroundItem(float x, float y) const;
+    /// Whether the ray through a screen point meets the collider of this view, the avatar's for one.
+    bool Under(float x, float y, const CharacterView* view) const;
     std::string PickDebug(float x, float y) const;
     /// Where the entity's head (the avatar's for none) is on the screen, `extra` server units above it.
     bool HeadScreen(const CharacterView* view, Vec3& screen, float extra) const;

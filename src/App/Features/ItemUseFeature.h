@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Base/Bytes.h"
+#include "Base/Signal.h"
+#include "Game/Items/UseDecision.h"
+#include "Game/Items/ZqItemCooldown.h"
+#include "Game/Items/ZqItemUse.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+class LoginContext;
+class Step3Feature;
+
+/// Every use of a held item: a snapshot of the player's situation, the item-use rules' decision, carried out, and
+/// the server's answers to it. It owns the busy mark of a use that waits for its answer and the potions' reuse
+/// timers. A feature of the login.
+class ItemUseFeature {
+public:
+    static constexpr double BusySeconds = 10.0;
+    static constexpr uint16_t NoEquip = 0xFFFF;
+
+    ItemUseFeature(LoginContext& context, Step3Feature& step3);
+
+    void UseItem(const ItemRef& item);
+    UseContext BuildUseContext() const;
+    void SendUse(const ItemRef& item, const UseDecision& decision);
+    void SendUnequip(const ItemRef& item, const UseDecision& decision);
+    /// Puts a bag item in the place of a worn or embellishment item.
+    void SwapWorn(const ItemRef& worn, const ItemRef& bagItem);
+    bool OnItemUsePacket(ZqOp op, ByteView body);
+    ZqItemCooldown ItemCooldownOf(const InvItem& item) const;
+    bool UseBusy() const;
+    /// Runs the frame after this one; used for the use that follows a take-off.
+    void NextFrame(std::function<void()> action);
+
+    /// A decision asked for a window that this feature does not open itself.
+    Signal<const ItemRef&, const std::string&> UseWindowRequested;
+    /// An NPC service that a link item opened from afar ("trunk", "auction"), for the topic that shows it.
+    Signal<const std::string&> NpcLinkOpened;
+    /// Whether another topic takes a use first (the field works); unset takes nothing.
+    std::function<bool(const ItemRef&)> FieldUseItem;
+    /// What other topics know of the situation; unset answers false.
+    std::function<bool()> RidingUnitHook, OnShipHook, InGuildRoomHook, UnitDeliveredHook, HoldingHook;
+    /// The placement skill of towers (true) and traps (false); -1 without one.
+    std::function<int32_t(bool tower)> PlacementSkillHook;
+    /// The siege kit's requests and answers, for the topic that deploys kits.
+    std::function<void(const ItemRef&, bool release)> SiegeRequestedHook;
+    std::function<void(uint8_t sub, uint8_t code)> SiegeResultHook;
+    /// The nuclear control item that went out.
+    std::function<void(const ItemRef&)> NukeControlHook;
+    /// The HUD radar's reuse timer, and the start of its scan with the reuse delay in seconds.
+    std::function<ZqItemCooldown()> RadarCooldown;
+    std::function<int()> RadarLeftSeconds;
+    std::function<void(int)> RadarScan;
+
+    UseDecision LastUse;
+    int UseRequests = 0, UseResults = 0, TownRefusals = 0;
+    ZqOp LastUseRequest{};
+    int SiegeKitSerial = -1;
+    int SiegeKitIndex = -1;
+
+private:
+    void CarryOut(const ItemRef& item, const UseDecision& decision);
+    void OpenForUse(const ItemRef& item, const UseDecision& decision);
+    bool PreUnequip(const ItemRef& item, const UseDecision& decision);
+    void Result();
+    void Say(const std::string& text) const;
+    void SayId(int32_t id, const std::vector<std::string>& args = {}) const;
+    void Box(int32_t id, const std::vector<std::string>& args, int type, std::function<void()> ok = nullptr) const;
+    bool Waits(UseKind kind) const;
+    void OnPotionResult(ByteView body);
+    void OnEmbellishResult(uint8_t code);
+    double Now() const;
+
+    LoginContext& _context;
+    Step3Feature& _step3;
+    ZqItemUse::LogGate _useLog;
+    double _useBusyUntil = -1;
+    UseKind _useKind = UseKind::None;
+    ItemRef _useItem;
+    UseDecision _useDecision;
+    std::function<void()> _afterUnequip;
+    std::map<int, double> _potionReadyAt;
+    std::map<int, ZqItemCooldown> _potionCooldown;
+};
+
+}  // namespace zq
