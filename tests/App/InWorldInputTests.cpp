@@ -453,3 +453,33 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(InWorldInputTest, QuickSlotKeysUseTheSlotsOfTheCurrentPageAndWaitBeforeTheSameSlotAgain) {
+    _app.Input->SetMap(ZqKeyMap::Parse("SLOT_1=F1\n", 0));
+    std::vector<int> used;
+    Subscription slots = _app.App.Commands.Add(Command::UseLinkSlot, [&used](int slot) {
+        used.push_back(slot);
+        return true;
+    });
+    _app.Login()->Step3.HotBar.LinkPage = 2;
+    _input.TapKey(Key::F1);
+    Frame(1);
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Slot1");
+    _input.TapKey(Key::F1);
+    Frame(1.1);
+    EXPECT_EQ(used, std::vector<int>{20}) << "the first slot of the third page, once within half a second";
+
+    // With the belt keys the digits hold the slots; 0 is the tenth.
+    _app.KeysStep.NumberKeysUseSlots = true;
+    _input.PressKey(Key::Digit0);
+    Frame(1.2);
+    _input.ReleaseKey(Key::Digit0);
+    EXPECT_EQ(used, (std::vector<int>{20, 29}));
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Slot10");
+}
+
+}  // namespace
+}  // namespace zq

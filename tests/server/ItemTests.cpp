@@ -90,6 +90,30 @@ TEST_F(Holding, PotionsHealAndWornItemsComeOffAndGoOn) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+TEST_F(Holding, APotionKindWaitsForItsDelayAndEachKindMendsItsOwnPoints) {
+    const int zone = ada.Session.Base.ZoneIndex;
+    // Potion 0 mends hit points and potion 3 force points, each kind with its own delay.
+    server.Server->Command(Format("/player give {0} 13.0 3", zone));
+    server.Server->Command(Format("/player give {0} 13.3 3", zone));
+    Await({17, 15}, 2);
+    server.Server->Command(Format("/player damage {0} 70", zone));
+    Await({11, 14});
+    const auto drink = [&](uint16_t serial, int count) {
+        ada.Session.Send(
+            ZqStep3Feed::BuildUsePotion(CombatKind::Player, 0, ada.Session.AvatarSerial, StorageCode::Bag, serial));
+        return Await({7, 8}, count);
+    };
+    EXPECT_EQ(drink(2, 1)[0], ItemFeature::Ok);
+    const Bytes again = drink(2, 2);
+    EXPECT_EQ(again[0], ItemFeature::TooSoon) << "the same kind within its delay";
+    EXPECT_EQ(server.Violations(), 1) << "which a client that keeps the timers never sends";
+    const Bytes other = drink(3, 3);
+    ByteReader force(other);
+    EXPECT_EQ(force.U8(), ItemFeature::Ok) << "another kind has its own delay";
+    force.Skip(2);
+    EXPECT_EQ(force.U16(), 30 + ItemFeature::PotionHeal) << "hit points as they were";
+}
+
 }  // namespace
 }  // namespace zq
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Game/Items/ZqItemUse.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
@@ -49,6 +50,23 @@ ItemFeature::ItemFeature(ServerContext& context, LooksFeature& looks)
     router.Exact(UnequipRequest, 4, [this](Peer& peer, ByteView body) { OnUnequip(peer, body); });
     router.Exact(PotionRequest, 11, [this](Peer& peer, ByteView body) { OnPotion(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+    context.ClosedHandlers.push_back([this](Peer& peer) {
+        std::erase_if(_drunkMs, [&](const auto& drunk) { return drunk.first.first == peer.Id; });
+    });
+}
+
+bool ItemFeature::PotionReady(Peer& peer, const StoredItem& potion) {
+    const ZqItemUse::Data::PotionEntry entry = ZqItemUse::Data::Potion(potion.Index);
+    const int64_t now = _context.NowMs();
+    const auto key = std::pair{peer.Id, entry.Kind};
+    if (const auto drunk = _drunkMs.find(key);
+        drunk != _drunkMs.end() && now - drunk->second < entry.CooldownMs - PotionGraceMs) {
+        _context.Violations.Report(peer, Format("potion kind {0} again after {1} ms of its {2}", entry.Kind,
+                                                now - drunk->second, entry.CooldownMs));
+        return false;
+    }
+    _drunkMs[key] = now;
+    return true;
 }
 
 ZoneClient& ItemFeature::Living(Peer& peer) {
@@ -303,14 +321,21 @@ void ItemFeature::OnPotion(Peer& peer, ByteView body) {
     const uint16_t serial = in.U16();
     StoredItem* potion = Find(client, storage, serial);
     CharacterRecord& character = *client.Character;
-    if (!potion || potion->Table != PotionTable || potion->Dur == 0) {
+    const bool usable = potion && potion->Table == PotionTable && potion->Dur > 0;
+    if (!usable || !PotionReady(peer, *potion)) {
         ByteWriter out;
-        out.U8(NoItem).U16(serial).U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
+        out.U8(usable ? TooSoon : NoItem)
+            .U16(serial)
+            .U16(static_cast<uint16_t>(character.Hp))
+            .U16(static_cast<uint16_t>(character.Fp));
         out.U16(static_cast<uint16_t>(character.Sp)).U8(0);
         peer.Send(PotionResult, out.View());
         return;
     }
-    character.Hp = std::min(character.Hp + PotionHeal, EntryFeature::MaxPoints(character.Level));
+    // The potion's kind says which points it mends: hit, force or stamina.
+    const int kind = ZqItemUse::Data::Potion(potion->Index).Kind;
+    int& points = kind == 1 ? character.Fp : kind == 2 ? character.Sp : character.Hp;
+    points = std::min(points + PotionHeal, EntryFeature::MaxPoints(character.Level));
     const uint32_t left = --potion->Dur;
     if (left == 0) std::erase_if(character.Items, [&](const StoredItem& held) { return &held == potion; });
     ByteWriter out;

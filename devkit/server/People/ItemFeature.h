@@ -38,7 +38,10 @@ public:
     static constexpr uint8_t LootTable = 18;
     static constexpr uint16_t LootIndex = 1;
 
-    enum Error : uint8_t { Ok = 0, NoItem = 1, NoRoom = 2, TooFar = 3, NotYours = 4, Unfit = 5 };
+    /// A potion of a kind drunk again this much before its reuse delay has passed is still taken.
+    static constexpr int64_t PotionGraceMs = 300;
+
+    enum Error : uint8_t { Ok = 0, NoItem = 1, NoRoom = 2, TooFar = 3, NotYours = 4, Unfit = 5, TooSoon = 6 };
 
     ItemFeature(ServerContext& context, LooksFeature& looks);
 
@@ -66,6 +69,8 @@ private:
     void OnEquip(Peer& peer, ByteView body);
     void OnUnequip(Peer& peer, ByteView body);
     void OnPotion(Peer& peer, ByteView body);
+    /// False, and a violation, when a potion of its kind was drunk within its reuse delay.
+    bool PotionReady(Peer& peer, const StoredItem& potion);
     void Tick(int64_t nowMs);
     LootBox& Place(StoredItem item, int map, const Point3& at, uint32_t owner, uint8_t throwerRace);
     /// Tells the players on the box's map of its new state.
@@ -80,6 +85,8 @@ private:
     LooksFeature& _looks;
     std::map<uint16_t, LootBox> _boxes;
     uint16_t _nextBox = 1;
+    /// When each connection last drank each kind of potion.
+    std::map<std::pair<uint32_t, int>, int64_t> _drunkMs;
 };
 
 }  // namespace zq

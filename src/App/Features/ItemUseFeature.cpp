@@ -14,6 +14,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 
@@ -308,7 +309,8 @@ ZqItemCooldown ItemUseFeature::ItemCooldownOf(const InvItem& item) const {
         if (const auto found = _potionCooldown.find(kind); found != _potionCooldown.end()) return found->second;
         return ZqItemCooldown::None;
     }
-    if (static_cast<int>(item.Table) == RadarTable && RadarCooldown) return RadarCooldown();
+    const ZqHud* hud = _context.Hud();
+    if (static_cast<int>(item.Table) == RadarTable && hud && hud->Notices) return hud->Notices->Scan.Cooldown();
     return ZqItemCooldown::None;
 }
 
@@ -428,21 +430,24 @@ bool ItemUseFeature::OnItemUsePacket(ZqOp op, ByteView body) {
                 step3.OnSetResult(result, set, in.U8());
             }
             return true;
-        case Op(7, 50):
+        case Op(7, 50): {
             Result();
+            ZqHud* hud = _context.Hud();
+            HudNotices* notices = hud ? hud->Notices.get() : nullptr;
             if (code == RadarWaitCode) {
-                SayId(TextRadarWait, {std::to_string(RadarLeftSeconds ? RadarLeftSeconds() : 1)});
+                SayId(TextRadarWait, {std::to_string(notices ? notices->Scan.DelayLeftSec(NowMs()) : 1)});
             } else if (code != 0) {
                 Say(ZqItemUse::ResultText(7, 50, code));
             } else {
                 SayId(TextRadarOn);
-                if (RadarScan && body.size() >= 7) {
+                if (notices && body.size() >= 7) {
                     ByteReader in(body);
                     in.Skip(3);
-                    RadarScan(static_cast<int>(in.U32()));
+                    notices->StartRadarScan(NowMs(), static_cast<int>(in.U32()));
                 }
             }
             return true;
+        }
         case Op(7, 60):
             if (code != 0 || !Waits(UseKind::NpcLink)) _useKind = UseKind::None;
             Result();

@@ -54,10 +54,6 @@ public:
     std::function<void(uint8_t sub, uint8_t code)> SiegeResultHook;
     /// The nuclear control item that went out.
     std::function<void(const ItemRef&)> NukeControlHook;
-    /// The HUD radar's reuse timer, and the start of its scan with the reuse delay in seconds.
-    std::function<ZqItemCooldown()> RadarCooldown;
-    std::function<int()> RadarLeftSeconds;
-    std::function<void(int)> RadarScan;
 
     UseDecision LastUse;
     int UseRequests = 0, UseResults = 0, TownRefusals = 0;
@@ -77,6 +73,7 @@ private:
     void OnPotionResult(ByteView body);
     void OnEmbellishResult(uint8_t code);
     double Now() const;
+    int64_t NowMs() const { return static_cast<int64_t>(Now() * 1000); }
 
     LoginContext& _context;
     Step3Feature& _step3;

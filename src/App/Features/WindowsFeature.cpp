@@ -1,6 +1,7 @@
 #include "App/Features/WindowsFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "Game/Character/Step3Model.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
@@ -33,6 +34,8 @@ WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout) : _l
         return true;
     });
     _subscriptions += app.Frame.Add(TickRank::Windows, "windows", [this] { TickWindows(); });
+    // Items that the character model puts away go to the bag that the inventory shows.
+    login.Step3.CurrentBag = [this] { return _windows ? _windows->CurrentBag() : 0; };
     // The windows are made by the first tick: by then the last login's windows are gone and have left their places
     // in the record.
 }

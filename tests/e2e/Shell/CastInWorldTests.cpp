@@ -29,6 +29,9 @@ struct CastSeen {
     bool Result = false;
     bool DamageShown = false;
     bool SaidCombatMode = false;
+    /// What the server's result gave the monster, and what its numbers showed.
+    int ServerDamage = -1;
+    int ShownDamage = 0;
     int UseRequests = 0;
     int UseResults = 0;
     bool PotionCooling = false;
@@ -64,6 +67,7 @@ CastSeen PlayCast(const std::string& size, const std::string& account, const std
     EntityRef monster;
     const SfDef* strike = nullptr;
     double landedAt = 0;
+    Subscription results;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
         if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
@@ -90,6 +94,13 @@ CastSeen PlayCast(const std::string& size, const std::string& account, const std
                 monster = login->Model.TryGet(ObjKind::Monster, serial);
                 if (!monster) return;
                 login->Combat.Select(monster);
+                results = login->Step3.SfAttacked.Connect([&](const SfAttackResult& result) {
+                    for (const DamageEntry& entry : result.Targets) {
+                        // Only the avatar strikes this monster.
+                        if (entry.Serial == serial && entry.Kind == CombatKind::Monster)
+                            seen.ServerDamage = DamageText::Applied(entry.Damage);
+                    }
+                });
                 input.TapKey(Key::F1);
                 at = FirstPress;
                 return;
@@ -120,6 +131,9 @@ CastSeen PlayCast(const std::string& size, const std::string& account, const std
                 seen.Result = sent && sent->HasResult;
                 seen.DamageShown = seen.Result && !sent->Applied.empty();
                 if (!seen.DamageShown && app.App.Clock.Real - landedAt < 5) return;
+                seen.ShownDamage = 0;
+                for (const DamagePopup& popup : login->Combat.Popups.Items)
+                    seen.ShownDamage += popup.Serial == serial && !popup.Held ? popup.Text.Value : 0;
                 if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
                     Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / shot);
                 // A potion on the second slot, and a wound for it to mend.
@@ -171,6 +185,8 @@ TEST(CastInWorld, AHotKeyOnAFarMonsterSwitchesCombatModeThenWalksAndCasts) {
         EXPECT_EQ(seen.CastsSent, 1) << size;
         EXPECT_TRUE(seen.Result) << size;
         EXPECT_TRUE(seen.DamageShown) << size;
+        EXPECT_GT(seen.ServerDamage, 0) << size;
+        EXPECT_EQ(seen.ShownDamage, seen.ServerDamage) << "the numbers add up to the server's damage";
         EXPECT_EQ(seen.UseRequests, 1) << "the potion's key drinks it";
         EXPECT_EQ(seen.UseResults, 1) << "and the server's answer ends the wait";
         EXPECT_TRUE(seen.PotionCooling);
