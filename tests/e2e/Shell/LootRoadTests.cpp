@@ -5,6 +5,8 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Player/LocalPlayer.h"
 #include "PlayRoad.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
 
 namespace zq {
 namespace {
@@ -68,14 +70,29 @@ TEST(LootRoad, MergeThrowAndTakeBackFromAfarKeepTheBagInStepWithTheServer) {
                   LootFeature& loot = app.OfLogin()->Loot;
                   loot.ConfirmThrow(PotionsOf(app.Login()->Step3)[0]);
                   EXPECT_FALSE(loot.ThrowQuestion().empty());
+                  return true;
+              })
+        .Then("agree to throw it",
+              [&](ZqGameApp& app) {
+                  EXPECT_TRUE(app.Hud->Menus->ConfirmOpen()) << "the question is on the screen";
                   EXPECT_TRUE(PotionsOf(app.Login()->Step3).size() == 1) << "nothing goes before the answer";
-                  return app.App.Commands.Run(Command::AnswerThrow, 1);
+                  PlayRoad::Shot("throw-question-1024.png");
+                  // Enter answers yes, as the keys do.
+                  app.Hud->Menus->ConfirmKey(true);
+                  return true;
               })
         .Then("the box lies on the ground",
               [&](ZqGameApp& app) {
                   const Step3Model& step3 = app.Login()->Step3;
                   if (!PotionsOf(step3).empty() || step3.Loot.Ground.empty()) return false;
                   box = step3.Loot.Ground.begin()->first;
+                  return true;
+              })
+        .Then("it lies at the feet",
+              [&, frames = 0](ZqGameApp& app) mutable {
+                  // A view of its own, dressed over a few frames.
+                  if (!app.OfLogin()->Ground.BoxView(box) || ++frames < 30) return false;
+                  PlayRoad::Shot("ground-box-near-1024.png");
                   app.Local()->MoveTo(app.Local()->Pos + glm::vec3(45, 0, 0));
                   return true;
               })

@@ -8,6 +8,8 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
 #include "PlayRoad.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Windows/ZqWindows.h"
 #include "server/People/StoreFeature.h"
 
@@ -109,10 +111,11 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
                   }
                   return false;
               })
-        .Then("the map-move prompt shows",
+        .Then("the map-move prompt shows", [&](ZqGameApp& app) { return !app.OfMap()->Portals.Prompt.empty(); })
+        .Then("choose its destination",
               [&](ZqGameApp& app) {
                   PortalPrompts& portals = app.OfMap()->Portals;
-                  if (portals.Prompt.empty()) return false;
+                  EXPECT_TRUE(app.Hud->Menus->MapMoveOpen()) << "the list is on the screen";
                   PlayRoad::Shot("portal-prompt-1280.png");
                   return app.App.Commands.Run(Command::ChoosePortal, portals.Prompt.front().Index);
               })
