@@ -1,8 +1,11 @@
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/CastEntry.h"
+#include "App/Features/ItemUseFeature.h"
 #include "Budget.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 
@@ -45,7 +48,7 @@ struct CastBench {
 
 ZQ_BUDGET("cast") {
     CastBench bench;
-    CastEntry& cast = bench.app.OfLogin()->Cast;
+    CastEntry& cast = FeatureOf<CastEntry>(*bench.app.OfLogin());
     Step3Model& step3 = bench.app.Login()->Step3;
     CombatModel& combat = bench.app.Login()->Combat;
     const SfDef strike = Skill(1, true, {0, 0, 0, 1, 0});
@@ -75,7 +78,7 @@ ZQ_BUDGET("cast") {
 
     // A steady frame of the play topics: nothing waits, nothing is used.
     FrameSchedule& frame = bench.app.App.Frame;
-    ItemUseFeature& use = bench.app.OfLogin()->ItemUse;
+    ItemUseFeature& use = FeatureOf<ItemUseFeature>(*bench.app.OfLogin());
     const auto steady = [&] {
         cast.TickCasts();
         KeepAlive(use.UseBusy());

@@ -99,10 +99,10 @@ public:
                 // A killed monster comes back where it was put, so a new one each round would leave the server with
                 // one more monster at home every round, and the client with one more to show.
                 if (_monster.empty())
-                    _monster = _server.Server->Command(Format("/monster spawn 00000 {0} {1} {2} {3}", app.LoadedMap,
+                    _monster = _server.Server->Command(Format("/monster spawn 00000 {0} {1} {2} {3}", app.LoadedMap(),
                                                               app.Local()->Pos.x + 60, app.Local()->Pos.y,
                                                               app.Local()->Pos.z + 60));
-                _map = app.LoadedMap;
+                _map = app.LoadedMap();
                 return next();
             case 5:
                 if (Fight(app, now)) next();
@@ -114,13 +114,13 @@ public:
                 return next();
             case 7:
             case 9:
-                if (app.LoadedMap == _map && now - _stepSince < 10) return;  // a home may be the same map
+                if (app.LoadedMap() == _map && now - _stepSince < 10) return;  // a home may be the same map
                 if (!app.Gate.WorldComplete || !app.Local()) return;
                 if (Walk(app, now)) next();
                 return;
             case 8:
                 _server.Server->Command("/gm as Soaker port 0");
-                _map = app.LoadedMap;
+                _map = app.LoadedMap();
                 return next();
             case 10:  // log out, back to the login page
                 app.Session()->Close("the next round");

@@ -51,7 +51,7 @@ public:
         switch (_step) {
             case 0:  // in the world, with the crowd on its way
                 if (!app.Gate.WorldComplete || !app.Local() || !app.Login()) return;
-                _server.Server->Command(Format("/monster crowd {0} {1}", app.LoadedMap, Crowd));
+                _server.Server->Command(Format("/monster crowd {0} {1}", app.LoadedMap(), Crowd));
                 ++_step;
                 return;
             case 1:  // every monster in sight, at Low

@@ -28,20 +28,6 @@ NARROWED = {
 # context. Tests may include them too, since they are not checked here.
 CONTROLLER = ("App/Core/ZqGameApp.h", "App/Core/Features.h")
 CONTROLLER_FOLDERS = ("App/Core/", "App/Startup/", "App/Shell/", "Tours/")
-# Topics of the run that still take the whole controller. This list only shrinks: a new file may not join it.
-CONTROLLER_BOUND = {
-    "App/Features/BugReportFeature.cpp",
-    "App/Lobby/LobbyLink.cpp",
-    "App/Play/Autopilot.cpp",
-    "App/Play/HardKeys.cpp",
-    "App/Play/KeyActions.cpp",
-    "App/Play/OptionsLink.cpp",
-    "App/Play/PointerInput.cpp",
-    "App/Play/TimedQuit.cpp",
-    "App/Session/MapArrival.cpp",
-    "App/Session/SessionQueries.cpp",
-    "App/Session/WorldEntry.cpp",
-}
 
 # These stay in .cpp files, so that headers are cheap to include.
 HEAVY_LIBRARIES = re.compile(r"<(SDL|GLES|EGL|curl/|openssl/|bullet/|bt[A-Z]|tiny_gltf|ft2build|pcre2|zlib|boost/|nlohmann/)")
@@ -64,7 +50,7 @@ def problem_with(include, layer, is_client_header, source=""):
             for other in barred:
                 if name.startswith(other + "/"):
                     return f"{folder} may not include {other}"
-    if name in CONTROLLER and source and not source.startswith(CONTROLLER_FOLDERS) and source not in CONTROLLER_BOUND:
+    if name in CONTROLLER and source and not source.startswith(CONTROLLER_FOLDERS):
         return f"only {', '.join(f.rstrip('/') for f in CONTROLLER_FOLDERS)} may include {name}; a feature takes its context"
     return None
 
@@ -91,6 +77,7 @@ RULE_CASES = [
     ("App", "App/Features/MailFeature.cpp", '"App/Core/ZqGameApp.h"', True),
     ("App", "App/Play/NewTopic.cpp", '"App/Core/Features.h"', True),
     ("App", "App/Session/WorldEntry.h", '"App/Core/ZqGameApp.h"', True),
+    ("App", "App/Play/KeyActions.cpp", '"App/Core/ZqGameApp.h"', True),
     ("App", "App/Features/MailFeature.cpp", '"App/Core/LoginContext.h"', False),
     ("App", "App/Core/Scopes.cpp", '"App/Core/Features.h"', False),
     ("App", "App/Startup/AppStartup.cpp", '"App/Core/ZqGameApp.h"', False),

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/AnimusFeature.h"
+#include "App/Session/WorldEntry.h"
 #include "Game/Services/ZqFeatures.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 
@@ -19,16 +22,16 @@ TEST(AnimusFeatureTest, TakesItsMessagesOnlyWhileTheServerHasTheFeatureAndStarts
 
     ZqFeatures::SetAnimus(false);
     EXPECT_FALSE(route({22, 6}));
-    EXPECT_EQ(app.OfLogin()->Animus.State->Mode, 1) << "switched off, the mode stays";
+    EXPECT_EQ(FeatureOf<AnimusFeature>(*app.OfLogin()).State->Mode, 1) << "switched off, the mode stays";
 
     ZqFeatures::SetAnimus(true);
     EXPECT_TRUE(route({22, 6}));
-    EXPECT_EQ(app.OfLogin()->Animus.State->Mode, 0);
+    EXPECT_EQ(FeatureOf<AnimusFeature>(*app.OfLogin()).State->Mode, 0);
     EXPECT_FALSE(route({22, 99})) << "unknown messages go on down the chain";
-    app.OfLogin()->Animus.Flow.Tick();
+    FeatureOf<AnimusFeature>(*app.OfLogin()).Flow.Tick();
 
     app.Entry.NewSession();
-    EXPECT_EQ(app.OfLogin()->Animus.State->Mode, 1) << "a new login forgets the animus";
+    EXPECT_EQ(FeatureOf<AnimusFeature>(*app.OfLogin()).State->Mode, 1) << "a new login forgets the animus";
     ZqFeatures::SetAnimus(was);
 }
 

@@ -38,7 +38,7 @@ TEST(DeveloperOverlayTest, ShowsOnlyInTheWorldOfADeveloperRun) {
         overlay.Frame();
         ASSERT_EQ(overlay.Lines().size(), developer ? 2u : 0u) << "no zone line without a zone connection";
         if (developer) EXPECT_TRUE(overlay.Lines()[0].ends_with(" mouse mode  Ctrl+O options")) << overlay.Lines()[0];
-        app.KeyMode = 1;
+        app.App.KeyMode = 1;
         overlay.Frame();
         if (developer)
             EXPECT_TRUE(overlay.Lines()[0].ends_with(" keyboard mode  Ctrl+O options")) << overlay.Lines()[0];

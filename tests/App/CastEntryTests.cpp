@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/CastEntry.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 
@@ -43,7 +45,7 @@ protected:
 
     Step3Model& Step3() { return _app.Login()->Step3; }
     CombatModel& Combat() { return _app.Login()->Combat; }
-    CastEntry& Cast() { return _app.OfLogin()->Cast; }
+    CastEntry& Cast() { return FeatureOf<CastEntry>(*_app.OfLogin()); }
     LocalPlayer& Local() { return *_app.Local(); }
 
     EntityRef Appear(ObjKind kind, uint32_t serial, glm::vec3 at, uint8_t raceSex = 0) {

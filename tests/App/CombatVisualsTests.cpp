@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/SiegeFeature.h"
+#include "App/Features/WarFeature.h"
+#include "App/Play/AvatarDress.h"
+#include "App/Play/EffectHooks.h"
+#include "App/Play/SfEffects.h"
+#include "App/Session/WorldEntry.h"
 #include "Base/Bytes.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -54,7 +61,7 @@ TEST_F(CombatVisualsTest, AnAttackPlaysItsSequenceAndHoldsOnlyTheNumbersOfTarget
                       {.Kind = CombatKind::Monster, .Serial = 55, .Damage = 12}};
     Step3().SfAttacked.Emit(attack);
 
-    EXPECT_EQ(_app.OfLogin()->SfFx.FxSfPlayed, 1);
+    EXPECT_EQ(FeatureOf<SfEffects>(*_app.OfLogin()).FxSfPlayed, 1);
     ASSERT_EQ(World().Sequences.FxSequences.size(), sequences + 1);
     const FxSequenceInfo& info = *World().Sequences.FxSequences.back();
     EXPECT_EQ(info.Table, 1) << "a force plays from the force table";
@@ -83,7 +90,7 @@ TEST_F(CombatVisualsTest, CastsOfOthersPlayOnlyForGoodResultsAndTheCasterStopsTo
                               .PerformerSerial = c.performer,
                               .TargetKind = CombatKind::Monster,
                               .TargetSerial = 8});
-        EXPECT_EQ(_app.OfLogin()->SfFx.FxSfPlayed, c.played) << int(c.ret) << " " << c.performer;
+        EXPECT_EQ(FeatureOf<SfEffects>(*_app.OfLogin()).FxSfPlayed, c.played) << int(c.ret) << " " << c.performer;
     }
     EXPECT_FALSE(caster->Moving);
     EXPECT_NE(caster->Yaw, yaw) << "the monster stands 20 units away";
@@ -93,17 +100,18 @@ TEST_F(CombatVisualsTest, CastsOfOthersPlayOnlyForGoodResultsAndTheCasterStopsTo
 TEST_F(CombatVisualsTest, ASupportCastOfTheAvatarPlaysOnceOnItsConfirmationAndNotOnARefusal) {
     World().AvatarSerial = 1;
     Step3().SfOther.Emit({.Ret = 0, .PerformerSerial = 1});
-    EXPECT_EQ(_app.OfLogin()->SfFx.FxSfPlayed, 0) << "the avatar's own casts play through their confirmation";
+    EXPECT_EQ(FeatureOf<SfEffects>(*_app.OfLogin()).FxSfPlayed, 0)
+        << "the avatar's own casts play through their confirmation";
 
-    _app.OfLogin()->SfFx.SupportSent = SfEffects::Support{.Type = 1, .Index = 5};
+    FeatureOf<SfEffects>(*_app.OfLogin()).SupportSent = SfEffects::Support{.Type = 1, .Index = 5};
     Step3().SfOneResult.Emit(1, 3);
-    EXPECT_FALSE(_app.OfLogin()->SfFx.SupportSent) << "any answer ends the wait";
-    EXPECT_EQ(_app.OfLogin()->SfFx.FxSfPlayed, 0);
+    EXPECT_FALSE(FeatureOf<SfEffects>(*_app.OfLogin()).SupportSent) << "any answer ends the wait";
+    EXPECT_EQ(FeatureOf<SfEffects>(*_app.OfLogin()).FxSfPlayed, 0);
 }
 
 TEST_F(CombatVisualsTest, TheAvatarsOwnResultWaitsForItsBlowAndItsPartsAddUpToTheDamage) {
     World().AvatarSerial = 1;
-    SfEffects& fx = _app.OfLogin()->SfFx;
+    SfEffects& fx = FeatureOf<SfEffects>(*_app.OfLogin());
     SfDef strike{.Type = SfDef::SkillType, .Index = 6};
     strike.Attack = true;
     auto sent = std::make_shared<SfEffects::SentSf>();
@@ -150,12 +158,12 @@ TEST_F(CombatVisualsTest, ANewLoginWiresTheNewCharacterModelAndLeavesTheOldOne) 
     _app.Entry.NewSession();
     ASSERT_NE(&Step3(), &old);
     old.SfOther.Emit({.Ret = 0, .PerformerSerial = 7, .TargetKind = CombatKind::Monster, .TargetSerial = 8});
-    EXPECT_EQ(_app.OfLogin()->SfFx.FxSfPlayed, 0);
+    EXPECT_EQ(FeatureOf<SfEffects>(*_app.OfLogin()).FxSfPlayed, 0);
     // The new login's views are its own: the caster and its target are seen again first.
     Model().OnAppear({.Kind = ObjKind::Player, .Serial = 7, .X = 10, .Z = 10, .Arriving = true});
     Model().OnAppear({.Kind = ObjKind::Monster, .Index = 3, .Serial = 8, .X = 30, .Z = 10, .Arriving = true});
     Step3().SfOther.Emit({.Ret = 0, .PerformerSerial = 7, .TargetKind = CombatKind::Monster, .TargetSerial = 8});
-    EXPECT_EQ(_app.OfLogin()->SfFx.FxSfPlayed, 1);
+    EXPECT_EQ(FeatureOf<SfEffects>(*_app.OfLogin()).FxSfPlayed, 1);
 }
 
 }  // namespace
@@ -172,15 +180,15 @@ TEST_F(CombatVisualsTest, TakingOffAWornItemClearsItsSlotAndDressesTheAvatarUnle
     worn->Storage = StorageCode::Worn;
     Step3().Inventory.Unequipped.Emit(worn);
     EXPECT_EQ(combat.SelfEquip[2], CombatModel::NoItem);
-    EXPECT_EQ(_app.OfLogin()->Dress.Redresses, 1);
+    EXPECT_EQ(FeatureOf<AvatarDress>(*_app.OfLogin()).Redresses, 1);
     combat.SelfEquipChanged.Emit();
-    EXPECT_EQ(_app.OfLogin()->Dress.Redresses, 2);
+    EXPECT_EQ(FeatureOf<AvatarDress>(*_app.OfLogin()).Redresses, 2);
 
     _app.Effects.Riding = [] { return true; };
     combat.SelfEquipChanged.Emit();
     worn->Table = ServerItemTable(9);  // beyond the worn slots
     Step3().Inventory.Unequipped.Emit(worn);
-    EXPECT_EQ(_app.OfLogin()->Dress.Redresses, 2) << "a rider keeps the unit's model";
+    EXPECT_EQ(FeatureOf<AvatarDress>(*_app.OfLogin()).Redresses, 2) << "a rider keeps the unit's model";
     _app.Effects.Riding = nullptr;
 }
 
@@ -204,7 +212,7 @@ TEST_F(CombatVisualsTest, HolyStonesComeLightUpAndGoDarkThroughTheWarMessages) {
     EXPECT_TRUE(route({4, 166}, StoneAt(70, 1, 0, 0)));
     const EntityRef stone = Model().TryGetHoly(WorldEntity::HolyStoneWire, 70);
     ASSERT_TRUE(stone);
-    EXPECT_EQ(_app.OfLogin()->War.HolyObjects, 1);
+    EXPECT_EQ(FeatureOf<WarFeature>(*_app.OfLogin()).HolyObjects, 1);
     EXPECT_EQ(stone->HolyLook, ZqHolyObjects::LookOff);
     ASSERT_TRUE(_app.Login()->Combat.HolyRefusalReason);
 
@@ -217,8 +225,8 @@ TEST_F(CombatVisualsTest, HolyStonesComeLightUpAndGoDarkThroughTheWarMessages) {
     destroy.U32(70).U8(0).U32(0);
     EXPECT_TRUE(route({3, 209}, destroy.Take()));
     EXPECT_EQ(stone->HolyLook, ZqHolyObjects::LookOff);
-    EXPECT_EQ(_app.OfLogin()->War.WarLog.size(), 3u);
-    EXPECT_EQ(_app.OfLogin()->War.WarLog.back(), "(3,209) 9 B");
+    EXPECT_EQ(FeatureOf<WarFeature>(*_app.OfLogin()).WarLog.size(), 3u);
+    EXPECT_EQ(FeatureOf<WarFeature>(*_app.OfLogin()).WarLog.back(), "(3,209) 9 B");
 }
 
 TEST_F(CombatVisualsTest, TheWarNamesTheChipCarrierAndSaysItsNotices) {
@@ -229,9 +237,9 @@ TEST_F(CombatVisualsTest, TheWarNamesTheChipCarrierAndSaysItsNotices) {
     Bytes carrier(28, 0);
     carrier[24] = 77;
     inform(11, carrier);
-    EXPECT_TRUE(_app.OfLogin()->War.IAmChipCarrier);
+    EXPECT_TRUE(FeatureOf<WarFeature>(*_app.OfLogin()).IAmChipCarrier);
     inform(17, Bytes(23, 0));
-    EXPECT_FALSE(_app.OfLogin()->War.IAmChipCarrier) << "the chip went to someone";
+    EXPECT_FALSE(FeatureOf<WarFeature>(*_app.OfLogin()).IAmChipCarrier) << "the chip went to someone";
 
     inform(25, Bytes{60});
     ASSERT_FALSE(_app.Login()->Combat.System.empty());
@@ -274,8 +282,8 @@ TEST_F(CombatVisualsTest, AnotherPlayersKitUnfoldsAndFoldsOnItsView) {
     EXPECT_TRUE(siege->Phase == SiegePhase::Releasing || siege->Phase == SiegePhase::Off);
     off[0] = 99;
     EXPECT_TRUE(route({28, 6}, off)) << "a player out of view is counted too";
-    EXPECT_EQ(_app.OfLogin()->Siege.SiegeOthersOn, 1);
-    EXPECT_EQ(_app.OfLogin()->Siege.SiegeOthersOff, 2);
+    EXPECT_EQ(FeatureOf<SiegeFeature>(*_app.OfLogin()).SiegeOthersOn, 1);
+    EXPECT_EQ(FeatureOf<SiegeFeature>(*_app.OfLogin()).SiegeOthersOff, 2);
     EXPECT_FALSE(route({5, 122}, Bytes(3, 0)));
 }
 

@@ -87,7 +87,7 @@ TEST_F(ControllerTest, ANewLoginReplacesTheScopesAndTheOldOnesLiveToTheNextFrame
     EXPECT_EQ(logins, 1);
     EXPECT_NE(app.Login(), first);
     EXPECT_GT(app.Login()->Generation, first->Generation);
-    EXPECT_EQ(app.LoadedMap, -1);
+    EXPECT_EQ(app.LoadedMap(), -1);
     Frames(1);  // the old scope goes here, after its emit has ended
     EXPECT_EQ(app.Session()->State, SessionState::Offline);
 }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/HudFeature.h"
+#include "App/Play/KeyActions.h"
+#include "App/Play/KeyLog.h"
+#include "App/Play/PointerInput.h"
+#include "App/Play/TargetMemory.h"
+#include "App/Play/ViewOptions.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/InputField.h"
@@ -10,6 +17,7 @@
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
@@ -86,11 +94,11 @@ TEST_F(InWorldInputTest, KeysWalkInTheKeyboardSchemeAndStopOnceOnRelease) {
     _input.ReleaseKey(Key::Up);
     _input.TapKey(Key::H);
     Frame(1.1);
-    ASSERT_EQ(_app.KeyMode, 1);
+    ASSERT_EQ(_app.App.KeyMode, 1);
     EXPECT_EQ(_app.Keys.LastKeyAction(), "KeyboardMoveMethod");
     _input.TapKey(Key::H);
     Frame(1.2);
-    EXPECT_EQ(_app.KeyMode, 1) << "a second switch within a second is ignored";
+    EXPECT_EQ(_app.App.KeyMode, 1) << "a second switch within a second is ignored";
 
     _input.PressKey(Key::Up);
     Frame(2);
@@ -105,12 +113,12 @@ TEST_F(InWorldInputTest, KeysWalkInTheKeyboardSchemeAndStopOnceOnRelease) {
 TEST_F(InWorldInputTest, AWorldTouchIsATapOrALongPressAndHoldsTheMouseStepsOff) {
     _input.TouchDown(1, {400, 300});
     Frame(1);
-    EXPECT_TRUE(_app.TouchActive) << "while a finger is down the mouse steps stand aside";
+    EXPECT_TRUE(_app.App.TouchActive) << "while a finger is down the mouse steps stand aside";
     _input.TouchUp(1, {400, 300});
     Frame(1.1);
     EXPECT_EQ(_app.Keys.LastKeyAction(), "Touch:tap");
     Frame(1.2);
-    EXPECT_FALSE(_app.TouchActive);
+    EXPECT_FALSE(_app.App.TouchActive);
 
     _input.TouchDown(2, {400, 300});
     Frame(2);
@@ -293,7 +301,7 @@ TEST_F(InWorldInputTest, DigitsKeepTargetsAndTabTurnsTheHotBarPage) {
     EXPECT_EQ(combat.Target->Serial, 72u) << "a kept target that died is skipped";
     chord(Key::LeftShift, Key::Tab, 1.3);
     EXPECT_EQ(combat.Target->Serial, 72u) << "no kept target is alive, so the cycle selects nothing";
-    EXPECT_EQ(_app.OfLogin()->Targets.Index, 1) << "and ends where it began";
+    EXPECT_EQ(FeatureOf<TargetMemory>(*_app.OfLogin()).Index, 1) << "and ends where it began";
 
     Step3HotBar& bar = _app.Login()->Step3.HotBar;
     bar.SetPage(0);

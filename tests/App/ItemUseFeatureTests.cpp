@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/ItemUseFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Platform/Files.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
@@ -49,7 +51,7 @@ protected:
     }
 
     Step3Model& Step3() { return _app.Login()->Step3; }
-    ItemUseFeature& Use() { return _app.OfLogin()->ItemUse; }
+    ItemUseFeature& Use() { return FeatureOf<ItemUseFeature>(*_app.OfLogin()); }
 
     TempDir _dir;
     ScopedPlatform _platform;

@@ -65,7 +65,7 @@ protected:
         Frame(0.1);
         session.Mover.emplace(0, [](Bytes) { return true; });
         _app->ReplaceMap({0, 0, 0}, 0);
-        _app->MapReady = true;
+        _app->Map()->Ready = true;
         session.State = SessionState::InWorld;
     }
 

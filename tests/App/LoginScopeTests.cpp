@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/NoticeFeature.h"
+#include "App/Play/AuraTicks.h"
+#include "App/Play/AvatarObstacles.h"
+#include "App/Play/DeathSounds.h"
+#include "App/Play/EffectHooks.h"
+#include "App/Session/WorldEntry.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/Net/ScriptedPeer.h"
@@ -94,15 +102,16 @@ TEST_F(LoginScopeTest, ShoutsAndTheTickerAreTheLoginsOwn) {
     const Bytes world = message.Take();
     TenLogins(
         [&](int login) {
-            for (const std::string& shout : Features().Notices.Shouts)
+            for (const std::string& shout : FeatureOf<NoticeFeature>(Features()).Shouts)
                 EXPECT_EQ(shout, "") << "login " << login;
-            EXPECT_EQ(Features().Notices.LastTicker, "") << "login " << login;
+            EXPECT_EQ(FeatureOf<NoticeFeature>(Features()).LastTicker, "") << "login " << login;
         },
         [&](int login) {
             EXPECT_TRUE(Route({13, 105}, shouts));
             EXPECT_TRUE(Route({2, 13}, world));
-            EXPECT_EQ(Features().Notices.Shouts[0], "Charge!") << "login " << login;
-            EXPECT_EQ(Features().Notices.LastTicker, "Double experience tonight") << "login " << login;
+            EXPECT_EQ(FeatureOf<NoticeFeature>(Features()).Shouts[0], "Charge!") << "login " << login;
+            EXPECT_EQ(FeatureOf<NoticeFeature>(Features()).LastTicker, "Double experience tonight")
+                << "login " << login;
         });
     EXPECT_EQ(_failed, 2);
 }
@@ -154,28 +163,31 @@ TEST_F(LoginScopeTest, EveryLoginsWorldPlaysItsDeathSounds) {
                   ASSERT_TRUE(monster);
                   ASSERT_NE(_app.Entry.World()->ViewOf(monster.get()), nullptr);
                   Model().OnRemove({.Kind = ObjKind::Monster, .Serial = 81, .Code = 0});
-                  EXPECT_EQ(Features().Deaths.Played, 1) << "login " << login;
+                  EXPECT_EQ(FeatureOf<DeathSounds>(Features()).Played, 1) << "login " << login;
                   EXPECT_EQ(_app.Effects.DeathSounds, worlds) << "login " << login;
               });
     EXPECT_EQ(worlds, Logins - 2);
 }
 
 TEST_F(LoginScopeTest, LearnedRadiiHoldForTheirMapEntryOnly) {
-    TenLogins([&](int login) { EXPECT_EQ(_app.OfMap()->Obstacles.LearnedCount(), 0u) << "login " << login; },
-              [&](int login) {
-                  ASSERT_TRUE(Appear(ObjKind::Monster, 91, 50, 0));
-                  _app.App.Frame.Run(TickRank::Obstacles, TickRank::Obstacles);
-                  ASSERT_FALSE(_app.OfMap()->Obstacles.Set.Items.empty());
-                  // Refused inside the monster's circle, and put back well outside it.
-                  _app.Local()->Pos = {51, 0, 0};
-                  Model().SelfCorrection.Emit(11, glm::vec3(80, 0, 0));
-                  EXPECT_EQ(_app.OfMap()->Obstacles.LearnedCount(), 1u) << "login " << login;
-                  // A new map entry of the same login starts without them too.
-                  if (login == 0) {
-                      EnterMap();
-                      EXPECT_EQ(_app.OfMap()->Obstacles.LearnedCount(), 0u);
-                  }
-              });
+    TenLogins(
+        [&](int login) {
+            EXPECT_EQ(FeatureOf<AvatarObstacles>(*_app.OfMap()).LearnedCount(), 0u) << "login " << login;
+        },
+        [&](int login) {
+            ASSERT_TRUE(Appear(ObjKind::Monster, 91, 50, 0));
+            _app.App.Frame.Run(TickRank::Obstacles, TickRank::Obstacles);
+            ASSERT_FALSE(FeatureOf<AvatarObstacles>(*_app.OfMap()).Set.Items.empty());
+            // Refused inside the monster's circle, and put back well outside it.
+            _app.Local()->Pos = {51, 0, 0};
+            Model().SelfCorrection.Emit(11, glm::vec3(80, 0, 0));
+            EXPECT_EQ(FeatureOf<AvatarObstacles>(*_app.OfMap()).LearnedCount(), 1u) << "login " << login;
+            // A new map entry of the same login starts without them too.
+            if (login == 0) {
+                EnterMap();
+                EXPECT_EQ(FeatureOf<AvatarObstacles>(*_app.OfMap()).LearnedCount(), 0u);
+            }
+        });
     EXPECT_EQ(_app.Entry.LearnedRadii, Logins - 2);
 }
 
@@ -183,8 +195,8 @@ TEST_F(LoginScopeTest, TheOwnRankAuraStartsAfreshWithEveryLogin) {
     const std::vector<Buff> buffs;
     TenLogins(
         [&](int login) {
-            EXPECT_FALSE(Features().Auras.Ranks.Self().Seen) << "login " << login;
-            EXPECT_EQ(Features().Auras.Ranks.Kept(), 0u) << "login " << login;
+            EXPECT_FALSE(FeatureOf<AuraTicks>(Features()).Ranks.Self().Seen) << "login " << login;
+            EXPECT_EQ(FeatureOf<AuraTicks>(Features()).Ranks.Kept(), 0u) << "login " << login;
         },
         [&](int login) {
             const EntityRef player = Appear(ObjKind::Player, 61);
@@ -197,9 +209,9 @@ TEST_F(LoginScopeTest, TheOwnRankAuraStartsAfreshWithEveryLogin) {
             scene.Avatar = Handle<CharacterView>(view);
             scene.SelfBuffs = &buffs;
             scene.SelfFlags = uint64_t(login + 1) << 40;
-            Features().Auras.Ranks.Wishes(scene);
-            EXPECT_TRUE(Features().Auras.Ranks.Self().Seen) << "login " << login;
-            EXPECT_EQ(Features().Auras.Ranks.Kept(), 1u) << "login " << login;
+            FeatureOf<AuraTicks>(Features()).Ranks.Wishes(scene);
+            EXPECT_TRUE(FeatureOf<AuraTicks>(Features()).Ranks.Self().Seen) << "login " << login;
+            EXPECT_EQ(FeatureOf<AuraTicks>(Features()).Ranks.Kept(), 1u) << "login " << login;
         });
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "App/Features/NoticeFeature.h"
 #include "Base/Bytes.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
@@ -74,26 +75,26 @@ TEST(NoticeText, LevelUpsLookAndSoundByRace) {
 
 TEST_F(NoticeTest, AWorldMessageStandsWholeInTheChatAndShortInTheTicker) {
     Send({2, 13}, Sized("Notice Admin Double experience tonight"));
-    EXPECT_EQ(_login.Features().Notices.WorldMessages, 1);
+    EXPECT_EQ(_login.Feature<NoticeFeature>().WorldMessages, 1);
     ASSERT_FALSE(Combat().Chat.empty());
     const ChatLine& line = Combat().Chat.back();
     EXPECT_EQ(line.Type, 240);
     EXPECT_EQ(line.SenderSerial, 0xFFFFFFFFu);
     EXPECT_EQ(line.Sender, "Notice");
     EXPECT_EQ(line.Text, "Notice Admin Double experience tonight");
-    EXPECT_EQ(_login.Features().Notices.LastTicker, "Double experience tonight");
+    EXPECT_EQ(_login.Feature<NoticeFeature>().LastTicker, "Double experience tonight");
 
     // A length that runs past the body is consumed without effect.
     Bytes broken = Sized("short");
     broken[0] = 200;
     EXPECT_TRUE(Route({2, 13}, broken));
-    EXPECT_EQ(_login.Features().Notices.WorldMessages, 1);
+    EXPECT_EQ(_login.Feature<NoticeFeature>().WorldMessages, 1);
 }
 
 TEST_F(NoticeTest, ARecallRequestReplacesTheEarlierQuestion) {
     Send({17, 33}, RecallAsk(5, "Ann"));
     Send({17, 33}, RecallAsk(6, "Bob"));
-    EXPECT_EQ(_login.Features().Notices.RecallAsks, 2);
+    EXPECT_EQ(_login.Feature<NoticeFeature>().RecallAsks, 2);
     const GameEventPtr event = _login.App.Events.Find(EventKind(2));
     ASSERT_TRUE(event);
     EXPECT_TRUE(event->Question);
@@ -117,7 +118,7 @@ TEST_F(NoticeTest, DefencePointsAndLevelUpsReachTheirModelsAndTheLaterHandlers) 
     ByteWriter levelUp;
     levelUp.U32(777).U8(20);
     EXPECT_FALSE(Route({11, 1}, levelUp.Take()));
-    EXPECT_EQ(_login.Features().Notices.LevelUpFxShown, 0);
+    EXPECT_EQ(_login.Feature<NoticeFeature>().LevelUpFxShown, 0);
     EXPECT_FALSE(Route({17, 34}, Bytes(3)));
 }
 
@@ -125,12 +126,12 @@ TEST_F(NoticeTest, TheOwnFanfareWritesNoTextAndAPlayerWithoutGradeSendsNoGmNotic
     Combat().SelfSerial = 99;
     const size_t system = Combat().System.size();
     Send({7, 58}, FanfareOf(99, true));
-    EXPECT_EQ(_login.Features().Notices.Fanfares, 1);
+    EXPECT_EQ(_login.Feature<NoticeFeature>().Fanfares, 1);
     EXPECT_EQ(Combat().System.size(), system);
     EXPECT_EQ(Combat().Chat.size(), 0u);
 
-    EXPECT_FALSE(_login.Features().Notices.SendGmChat(10, "hello", "/notice hello"));
-    EXPECT_FALSE(_login.Features().Notices.SendGmChat(3, "hello", "/x hello"));
+    EXPECT_FALSE(_login.Feature<NoticeFeature>().SendGmChat(10, "hello", "/notice hello"));
+    EXPECT_FALSE(_login.Feature<NoticeFeature>().SendGmChat(3, "hello", "/x hello"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Play/AuraTicks.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/World/WorldModel.h"
 #include "Game/World/ZqContLists.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 
@@ -26,7 +28,7 @@ protected:
 
     WorldModel& Model() { return _app.Login()->Model; }
     Step3Model& Step3() { return _app.Login()->Step3; }
-    AuraTicks& Auras() { return _app.OfLogin()->Auras; }
+    AuraTicks& Auras() { return FeatureOf<AuraTicks>(*_app.OfLogin()); }
     int Entries(uint32_t serial) {
         const EntityRef player = Model().TryGet(ObjKind::Player, serial);
         return player && player->Cont ? player->Cont->Count() : 0;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "App/Features/ChatInput.h"
+#include "App/Features/LootFeature.h"
+#include "App/Features/ReviveFeature.h"
+#include "App/Features/ShipNotices.h"
+#include "App/Play/GroundItems.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
@@ -66,7 +72,6 @@ protected:
     }
 
     SessionScope& Login() { return _login.Login(); }
-    LoginFeatures& Features() { return _login.Features(); }
     bool Route(ZqOp op, const Bytes& body) { return _login.App.Router.Route(op, ByteView(body.data(), body.size())); }
 
     static Bytes Whisper(uint32_t serial, std::string_view name, std::string_view text) {
@@ -87,7 +92,7 @@ protected:
 };
 
 TEST_F(PlayTopicsTest, TheReplyGoesToWhoeverWhisperedLastButNeverToOneself) {
-    ChatInput& chat = Features().Chat;
+    ChatInput& chat = _login.Feature<ChatInput>();
     EXPECT_FALSE(Route({2, 10}, Whisper(77, "Ivo", "psst"))) << "the game feed shows the line as well";
     EXPECT_EQ(chat.LastWhisperer(), "Ivo");
     Route({2, 10}, Whisper(500, "Marta", "to myself"));
@@ -107,7 +112,7 @@ TEST_F(PlayTopicsTest, TheReplyGoesToWhoeverWhisperedLastButNeverToOneself) {
 }
 
 TEST_F(PlayTopicsTest, AMonstersBlowAfterAPlayersLeavesTheDeathWithoutAKiller) {
-    ReviveFeature& revive = Features().Revive;
+    ReviveFeature& revive = _login.Feature<ReviveFeature>();
     Login().Model.OnAppear({.Kind = ObjKind::Player, .Serial = 77, .X = 10, .Z = 10, .Arriving = true});
     const EntityRef killer = Login().Model.TryGet(ObjKind::Player, 77);
     ASSERT_TRUE(killer);
@@ -139,7 +144,7 @@ TEST_F(PlayTopicsTest, AMonstersBlowAfterAPlayersLeavesTheDeathWithoutAKiller) {
 }
 
 TEST_F(PlayTopicsTest, ARefusalToWaitPromptsAgainOnceAfterItsTime) {
-    ShipNotices& ship = Features().Ship;
+    ShipNotices& ship = _login.Feature<ShipNotices>();
     Bytes refusal(16, 0);
     refusal[0] = 7;
     _login.App.Clock.Real = 10;

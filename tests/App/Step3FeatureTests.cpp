@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/Step3Feature.h"
+#include "App/Session/WorldEntry.h"
 #include "Base/Bytes.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 
@@ -57,13 +60,13 @@ TEST_F(Step3FeatureTest, AnAcceptedEquipMovesTheItemOnAndARefusalLeavesIt) {
     const HeldItem second = Step3().Items.Find(51);
     ASSERT_TRUE(first && second);
 
-    _app.OfLogin()->Step3.EquipItem(first);
-    EXPECT_EQ(_app.OfLogin()->Step3.PendingEquip, 50);
+    FeatureOf<Step3Feature>(*_app.OfLogin()).EquipItem(first);
+    EXPECT_EQ(FeatureOf<Step3Feature>(*_app.OfLogin()).PendingEquip, 50);
     EXPECT_FALSE(Route({7, 10}, Bytes{0}));
     EXPECT_EQ(first->Storage, StorageCode::Worn);
-    EXPECT_EQ(_app.OfLogin()->Step3.PendingEquip, Step3Feature::NoEquip);
+    EXPECT_EQ(FeatureOf<Step3Feature>(*_app.OfLogin()).PendingEquip, Step3Feature::NoEquip);
 
-    _app.OfLogin()->Step3.EquipItem(second);
+    FeatureOf<Step3Feature>(*_app.OfLogin()).EquipItem(second);
     Route({7, 10}, Bytes{3});  // refused
     EXPECT_EQ(second->Storage, StorageCode::Bag);
     EXPECT_EQ(first->Storage, StorageCode::Worn);

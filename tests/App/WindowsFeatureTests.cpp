@@ -2,6 +2,7 @@
 // arranged carried from one login to the next on the same in-world screen.
 #include <gtest/gtest.h>
 
+#include "App/Features/WindowsFeature.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -20,7 +21,7 @@ protected:
         Frame();
     }
 
-    ZqWindows* Windows() { return Logins.Features().Windows.Windows(); }
+    ZqWindows* Windows() { return Logins.Feature<WindowsFeature>().Windows(); }
     void Frame() {
         Ui.Frame();
         Logins.App.Frame.Run(TickRank::Windows, TickRank::Windows);

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
 
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Registry/CloseRegistry.h"
@@ -14,17 +17,33 @@
 #include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Services/ZqGameConfig.h"
 #include "Game/World/GameClock.h"
+#include "Net/Session/SessionCore.h"
 #include "Platform/Launch.h"
 
 namespace zq {
 
 class InputSystem;
+class ZqInput;
+
+/// How the shell runs the client.
+struct RunOptions {
+    /// How a login reaches its servers; empty, over the network.
+    ConnectionFactory Connect;
+    /// Run the start-up stages one a frame after the start; off, they all run inside it.
+    bool Deferred = true;
+    bool Phone = false;
+    bool Developer = false;
+    /// Where the release's digest list lies; empty skips the data check.
+    Path IntegrityList;
+    Path DataFolder;
+};
 
 /// What the whole run shares: the configuration, the log, the clocks and the registries that features sign in to.
 /// The controller makes it first and destroys it last.
 struct AppContext {
-    explicit AppContext(INetLog& log, ZqGameConfig config)
+    explicit AppContext(INetLog& log, ZqGameConfig config, RunOptions options = {})
         : Config(std::move(config)),
+          Settings(std::move(options)),
           Log(log),
           Frame(log),
           Integrity(Launch::Current().CacheFolder() / "integrity_cache.txt") {}
@@ -32,6 +51,7 @@ struct AppContext {
     AppContext& operator=(const AppContext&) = delete;
 
     ZqGameConfig Config;
+    const RunOptions Settings;
     INetLog& Log;
     GameClock Clock;
     double FrameSeconds = 0;        ///< The unscaled time of the current frame.
@@ -54,6 +74,16 @@ struct AppContext {
 
     /// The keyboard, mouse and touches, when the run has them.
     const InputSystem* Devices = nullptr;
+    /// The key map's view of the keyboard, once start-up has made it.
+    ZqInput* Input = nullptr;
+    int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme
+    /// Fingers are on the glass, or the run is a phone's: the mouse steps stand aside.
+    bool TouchActive = false;
+    glm::vec2 TouchStick{0};
+    /// Frames a second, over the last half second.
+    float Fps = 0;
+    /// The password of the next login, as the player or the configuration gave it.
+    std::string Password;
     /// Ends the run with an exit code; the shell decides how.
     std::function<void(int)> Quit;
     /// Writes what the screen shows to a file, when there is a screen.

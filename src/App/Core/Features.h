@@ -2,7 +2,8 @@
 
 // The features of the run, of a login and of a map entry, each list in construction order. A feature is given only
 // what stands above it: its scope's context and the features that it really needs. A new feature is one line here.
-// Only the controller's own files and tests include this; everyone else includes the header of what it uses.
+// Only the controller's own unit and the tests' accessor of features by type include this; every other file includes
+// the header of what it uses, so that editing one feature's header rebuilds a few units.
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
@@ -49,15 +50,6 @@
 
 namespace zq {
 
-/// What the features of a login may use of the run's topics. Small on purpose: a login reaches the run through its
-/// context first, and a test can make these without a controller.
-struct LoginServices {
-    EffectHooks& Effects;
-    ZoneDispatch& Zone;
-    /// What the player arranged of the play windows, kept from one login to the next.
-    ZqWindowLayout& WindowLayout;
-};
-
 /// The controller's topics, for the whole run. They work on the controller's scopes as they come and go; while they
 /// are made, the controller's names for them are not bound yet, so a topic is handed the topics above it that its
 /// constructor needs.
@@ -65,27 +57,30 @@ struct RunFeatures {
     explicit RunFeatures(ZqGameApp& app) : App(app) {}
 
     ZqGameApp& App;
+    AppContext& Run{App.App};
+    const ScopeHost& Scopes{App.Host()};
     LauncherHold Launcher{App};
     AppStartup Startup{App};
-    WorldEntry Entry{App};
-    ZoneDispatch Zone{App.App, App.Host()};
-    Autopilot Pilot{App};
+    ZoneDispatch Zone{Run, Scopes};
+    RememberedPositions Positions{Run, Scopes};
     LoadingGate Gate{App};
+    WorldEntry Entry{Run, App.Scopes(), Zone, Positions, Gate};
+    LobbyLink Lobby{Run, Scopes, Entry, Gate, Launcher, Positions};
+    Autopilot Pilot{Run, Scopes, Entry, Lobby};
     WarmupLink Warmup{App};
-    TimedQuit Automation{App};
-    LobbyLink Lobby{App};
-    RememberedPositions Positions{App.App, App.Host()};
+    TimedQuit Automation{Run, Scopes};
     SelectPreload Preload{App};
     KeyLog Keys;
     ViewOptions View;
-    KeyActions KeysStep{App};
-    PointerInput Pointer{App};
-    EffectHooks Effects{App.App, App.Host()};
-    ShipSoundPlayer ShipSounds{App.Host()};
-    OptionsLink PlayerOptions{App};
-    BugReportFeature Bug{App, Zone};
+    EffectHooks Effects{Run, Scopes};
+    ShipSoundPlayer ShipSounds{Scopes};
+    OptionsLink PlayerOptions{Scopes};
+    BugReportFeature Bug{Run, Scopes, Zone};
+    KeyActions KeysStep{Run, Scopes, Keys, View, Zone, Bug};
+    PointerInput Pointer{Run, Scopes, Keys, View, KeysStep};
     ZqWindowLayout WindowLayout;
     LoginServices Services{Effects, Zone, WindowLayout};
+    MapServices MapRun{Entry.LearnedRadii};
 };
 
 /// The features of one login, made once its models are wired and destroyed with it.
@@ -118,12 +113,12 @@ struct LoginFeatures {
 
 /// The features of one map entry, made with its avatar.
 struct MapFeatures {
-    MapFeatures(MapContext& map, LoginFeatures& login, RunFeatures& run) : Map(map), Login(login), Run(run) {}
+    MapFeatures(MapContext& map, LoginFeatures& login, MapServices& run) : Map(map), Login(login), Run(run) {}
 
     MapContext& Map;
     LoginFeatures& Login;
-    RunFeatures& Run;
-    AvatarObstacles Obstacles{Map, Run.Entry};
+    MapServices& Run;
+    AvatarObstacles Obstacles{Map, Run.LearnedRadii};
     PortalPrompts Portals{Map, Login.Ship};
 };
 

@@ -35,6 +35,13 @@ public:
     virtual MapScope* Map() const = 0;
     /// The current map entry's scene is loaded and the avatar placed.
     virtual bool MapReady() const = 0;
+
+    /// The current login's session, or null.
+    ZqSession* Session() const;
+    /// The current map entry's avatar, or null.
+    LocalPlayer* Local() const;
+    /// The map whose scene the current login has loaded, or -1.
+    int LoadedMap() const;
 };
 
 /// What a feature of one login may use: the run's context, the login's session and models, the world view and the

@@ -16,8 +16,26 @@
 
 namespace zq {
 
+class EffectHooks;
+class ZoneDispatch;
 struct LoginFeatures;
 struct MapFeatures;
+struct ZqWindowLayout;
+
+/// What the features of a login may use of the run's topics. Small on purpose: a login reaches the run through its
+/// context first, and a test can make these without a controller.
+struct LoginServices {
+    EffectHooks& Effects;
+    ZoneDispatch& Zone;
+    /// What the player arranged of the play windows, kept from one login to the next.
+    ZqWindowLayout& WindowLayout;
+};
+
+/// What the features of a map entry may use of the run's topics.
+struct MapServices {
+    /// Counts the radii that the entries' obstacles learn from the server's refusals, over the run.
+    int& LearnedRadii;
+};
 
 /// One login: the session, the models fed by it, the context that its features see and the features themselves.
 /// Replaced whole by every new login, so that nothing of an old login survives into the next. `Generation` tells
@@ -28,6 +46,8 @@ struct SessionScope {
     SessionScope& operator=(const SessionScope&) = delete;
     ~SessionScope();
 
+    /// Makes the login's features, once its models are wired; a second call does nothing.
+    void MakeFeatures(LoginServices& run);
     /// Silences the login at once: its features' handlers and tasks, and the wiring below.
     void Retire();
 
@@ -42,10 +62,21 @@ struct SessionScope {
     bool WorldChosen = false;       ///< The automatic pilot chose the world in this login.
     bool CharacterCreated = false;  ///< It created the configured character.
     double LoginStartedAt = -1;
+    /// The map whose scene this login has loaded, or -1.
+    int LoadedMap = -1;
     LoginContext Context;
     /// Made once the controller has wired the models; null before that.
     std::unique_ptr<LoginFeatures> Features;
     Subscriptions Wiring;  // last, so that it disconnects first
+};
+
+/// The moments of the controller's scopes, for the world entry that owns them: a new login, its features once its
+/// models are wired, and a new map entry with its features.
+class ScopeChanges : public ScopeHost {
+public:
+    virtual SessionScope& ReplaceLogin() = 0;
+    virtual void StartLogin() = 0;
+    virtual MapScope& ReplaceMap(glm::vec3 start, uint8_t raceSex) = 0;
 };
 
 /// One map entry: the avatar, the walls that it keeps to and the entry's features. Replaced at every map entry.
@@ -55,11 +86,17 @@ struct MapScope {
     MapScope& operator=(const MapScope&) = delete;
     ~MapScope();
 
+    /// Makes the entry's features; a second call does nothing.
+    void MakeFeatures(LoginFeatures& login, MapServices& run);
     void Retire();
 
     LocalPlayer Local;
     std::shared_ptr<const ZqWalls> Walls;
     const int Generation;
+    /// The map's scene is loaded and the avatar placed in it.
+    bool Ready = false;
+    /// Real seconds until which the avatar follows no goal, after the server refused a move.
+    double RefusalHoldUntil = -1;
     MapContext Context;
     std::unique_ptr<MapFeatures> Features;
     Subscriptions Wiring;  // last, so that it disconnects first

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App/Core/Features.h"
+#include "Base/Clock.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
@@ -18,7 +19,7 @@
 namespace zq {
 
 /// The controller's answers to the questions of its logins about what is around them.
-class ZqGameApp::Answers final : public ScopeHost {
+class ZqGameApp::Answers final : public ScopeChanges {
 public:
     explicit Answers(ZqGameApp& app) : _app(app) {}
 
@@ -26,15 +27,59 @@ public:
     ZqHud* Hud() const override { return _app.Hud.get(); }
     SessionScope* Login() const override { return _app.Login(); }
     MapScope* Map() const override { return _app.Map(); }
-    bool MapReady() const override { return _app.MapReady; }
+    bool MapReady() const override { return _app.MapReady(); }
+    SessionScope& ReplaceLogin() override { return _app.ReplaceLogin(); }
+    void StartLogin() override { _app.StartLogin(); }
+    MapScope& ReplaceMap(glm::vec3 start, uint8_t raceSex) override { return _app.ReplaceMap(start, raceSex); }
 
 private:
     ZqGameApp& _app;
 };
 
+namespace {
+
+RunOptions WithServers(RunOptions options) {
+    if (!options.Connect) options.Connect = ZqSession::ConnectToServer;
+    return options;
+}
+
+}  // namespace
+
+// The scopes' lists of features are made and destroyed here, the one place besides the lists that knows them all.
+SessionScope::SessionScope(AppContext& app, const ScopeHost& host, int generation, ConnectionFactory connect)
+    : Session(app.Log, SteadyNowMs, std::move(connect)),
+      Model(app.Clock),
+      Combat(Model, app.Clock, [this] { return Session.NowMs(); }),
+      Step3([this] { return Session.NowMs(); }),
+      Step4(Step3, [this] { return Session.NowMs(); }),
+      Generation(generation),
+      Context(app, host, Session, Model, Combat, Step3, Step4, MerchantPositions, generation) {}
+
+SessionScope::~SessionScope() {
+    Retire();
+    // The features go before the models that they are wired to.
+    Features.reset();
+}
+
+void SessionScope::MakeFeatures(LoginServices& run) {
+    if (!Features) Features = std::make_unique<LoginFeatures>(Context, run);
+}
+
+MapScope::MapScope(LoginContext& login, ZqMover& mover, MsClock now, glm::vec3 start, uint8_t raceSex, int generation)
+    : Local(mover, std::move(now), start, raceSex), Generation(generation), Context(login, Local, generation) {}
+
+MapScope::~MapScope() {
+    Retire();
+    Features.reset();
+}
+
+void MapScope::MakeFeatures(LoginFeatures& login, MapServices& run) {
+    if (!Features) Features = std::make_unique<MapFeatures>(Context, login, run);
+}
+
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
-    : App(log, std::move(config)),
-      Settings(std::move(options)),
+    : App(log, std::move(config), WithServers(std::move(options))),
+      Settings(App.Settings),
       _host(std::make_unique<Answers>(*this)),
       _run(std::make_unique<RunFeatures>(*this)),
       Launcher(_run->Launcher),
@@ -84,6 +129,10 @@ const ScopeHost& ZqGameApp::Host() const {
     return *_host;
 }
 
+ScopeChanges& ZqGameApp::Scopes() {
+    return *_host;
+}
+
 void ZqGameApp::Start() {
     Startup.Start();
 }
@@ -105,8 +154,7 @@ SessionScope& ZqGameApp::ReplaceLogin() {
 }
 
 void ZqGameApp::StartLogin() {
-    if (_login && !_login->Features)
-        _login->Features = std::make_unique<LoginFeatures>(_login->Context, _run->Services);
+    if (_login) _login->MakeFeatures(_run->Services);
 }
 
 MapScope& ZqGameApp::ReplaceMap(glm::vec3 start, uint8_t raceSex) {
@@ -119,7 +167,7 @@ MapScope& ZqGameApp::ReplaceMap(glm::vec3 start, uint8_t raceSex) {
     _map = std::make_unique<MapScope>(
         _login->Context, *session.Mover, [&session] { return session.NowMs(); }, start, raceSex, ++_generation);
     StartLogin();
-    _map->Features = std::make_unique<MapFeatures>(_map->Context, *_login->Features, *_run);
+    _map->MakeFeatures(*_login->Features, _run->MapRun);
     return *_map;
 }
 
@@ -155,7 +203,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     }
     App.Frame.Run(TickRank::Display, TickRank::TimedQuit);
 
-    if (unscaled > 0.5 && MapReady) {
+    if (unscaled > 0.5 && MapReady()) {
         const ZqWorldView* world = Entry.World();
         App.Log.Warning("app", "slow frame {0:0} ms (models built {1}, glTF files {2})", unscaled * 1000,
                         world ? std::to_string(world->Factory.Built) : std::string(),
@@ -164,11 +212,11 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     _fpsSum += unscaled;
     ++_fpsFrames;
     if (_fpsSum >= 0.5) {
-        Fps = static_cast<float>(_fpsFrames / _fpsSum);
+        App.Fps = static_cast<float>(_fpsFrames / _fpsSum);
         _fpsSum = 0;
         _fpsFrames = 0;
     }
-    if (_login && _login->Session.State == SessionState::InWorld && _map && MapReady) {
+    if (_login && _login->Session.State == SessionState::InWorld && MapReady()) {
         InWorldFrame(static_cast<float>(scaled));
     }
     const auto scope = ZqProf::S("world");
@@ -220,7 +268,7 @@ void ZqGameApp::FollowGoal(std::optional<glm::vec3> goal) {
     const auto near = [&](glm::vec3 a) { return goal && std::hypot(a.x - goal->x, a.z - goal->z) <= 12; };
     const bool searching = local.Searching() || local.CoarseSearching();
     bool moved = false;
-    if (!goal || combat.Dead || App.Clock.Real < RefusalHoldUntil || (searching && near(local.Goal))) {
+    if (!goal || combat.Dead || App.Clock.Real < _map->RefusalHoldUntil || (searching && near(local.Goal))) {
     } else if (local.Moving() && near(local.Goal)) {
     } else {
         local.MoveTo(*goal);
@@ -247,9 +295,10 @@ void ZqGameApp::Shutdown() {
     Entry.Unbind();
     if (_map) _map->Retire();
     if (_login) _login->Retire();
+    // A map entry leans on its login: every map goes before any login.
     _map.reset();
-    _login.reset();
     _retiredMaps.clear();
+    _login.reset();
     _retiredLogins.clear();
     ZqGraphics::Restore();
 }

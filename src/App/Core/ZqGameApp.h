@@ -38,16 +38,7 @@ struct RunFeatures;
 /// entry, each with its own features (listed in `App/Core/Features.h`). Main thread only.
 class ZqGameApp {
 public:
-    struct Options {
-        ConnectionFactory Connect = ZqSession::ConnectToServer;
-        /// Run the start-up stages one a frame after `Start`; off, they all run inside it.
-        bool Deferred = true;
-        bool Phone = false;
-        bool Developer = false;
-        /// Where the release's digest list lies; empty skips the data check.
-        Path IntegrityList;
-        Path DataFolder;
-    };
+    using Options = RunOptions;
 
     ZqGameApp(INetLog& log, ZqGameConfig config, Options options);
     ZqGameApp(const ZqGameApp&) = delete;
@@ -66,16 +57,19 @@ public:
     MapScope* Map() const { return _map.get(); }
     ZqSession* Session() const { return _login ? &_login->Session : nullptr; }
     LocalPlayer* Local() const { return _map ? &_map->Local : nullptr; }
+    /// The current map entry's scene is loaded and the avatar placed.
+    bool MapReady() const { return _map && _map->Ready; }
+    /// The map whose scene the current login has loaded, or -1.
+    int LoadedMap() const { return _login ? _login->LoadedMap : -1; }
     /// The features of the current login and map entry, or null.
     LoginFeatures* OfLogin() const { return _login ? _login->Features.get() : nullptr; }
     MapFeatures* OfMap() const { return _map ? _map->Features.get() : nullptr; }
     /// What the run's topics and the logins ask about the current scopes, without the controller.
     const ScopeHost& Host() const;
+    /// The same, with the moments that replace the scopes.
+    ScopeChanges& Scopes();
 
-    // The view options' frame: the sky camera, the automatic target and the shadow casters.
-    void TickNotices();
-    /// How far up the avatar has room, when something stands above it within the sky camera's reach.
-    std::optional<float> SkyCeiling() const;
+    /// The shadow casters around the avatar, chosen again a few times a second.
     void PickShadowCasters();
 
     // Replacing the scopes, for the topics that own those moments. A new login's features are made by
@@ -87,15 +81,11 @@ public:
     MapScope& ReplaceMap(glm::vec3 start, uint8_t raceSex);
 
     AppContext App;
-    const Options Settings;
+    const Options& Settings;
     /// Off while the start-up launcher holds the game: frames then only tick the launcher.
     bool Enabled = true;
     bool Started = false;
-    bool MapReady = false;
-    int LoadedMap = -1;
-    bool HoldEnter = false;
     bool ShutDown = false;
-    std::string Password;
 
     /// The in-world screen's own sprite store, made when no loading screen has one to share; it outlives the screen.
     std::unique_ptr<ZqUiSkin> HudSkin;
@@ -131,11 +121,6 @@ public:
 
     /// The key map's view of the keyboard, made at start-up when the run has devices.
     std::unique_ptr<ZqInput> Input;
-    int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme
-    bool TouchActive = false;
-    glm::vec2 TouchStick{0};
-    float Fps = 0;
-    double RefusalHoldUntil = -1;
 
 private:
     void InWorldFrame(float dt);

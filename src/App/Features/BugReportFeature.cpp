@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/Core/ZqGameApp.h"
-#include "App/Session/WorldEntry.h"
+#include "App/Core/SessionScope.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Console.h"
 #include "Engine/Core/Engine.h"
@@ -63,18 +62,19 @@ std::string_view KindEnumName(ObjKind kind) {
 
 }  // namespace
 
-BugReportFeature::BugReportFeature(ZqGameApp& app, ZoneDispatch& zone) : _app(app), _flow(Hooks()) {
+BugReportFeature::BugReportFeature(AppContext& app, const ScopeHost& scopes, ZoneDispatch& zone)
+    : _app(app), _scopes(scopes), _flow(Hooks()) {
     _subscriptions +=
-        _app.App.Close.Add(CloseRank::BugReport, Closable{.Id = BugWindowId,
-                                                          .Name = "bugreport",
-                                                          .IsOpen = [this] { return BugReportOpen(); },
-                                                          .Close =
-                                                              [this] {
-                                                                  if (ZqBugReportWindow* window = BugReportWindow())
-                                                                      window->Close();
-                                                              }});
+        _app.Close.Add(CloseRank::BugReport, Closable{.Id = BugWindowId,
+                                                      .Name = "bugreport",
+                                                      .IsOpen = [this] { return BugReportOpen(); },
+                                                      .Close =
+                                                          [this] {
+                                                              if (ZqBugReportWindow* window = BugReportWindow())
+                                                                  window->Close();
+                                                          }});
     _subscriptions += zone.ReportCommand.Connect([this](std::string_view text) { BugReportCommand(text); });
-    _subscriptions += _app.App.Commands.Add(Command::BugReport, [this](int) {
+    _subscriptions += _app.Commands.Add(Command::BugReport, [this](int) {
         BugReportKey();
         return true;
     });
@@ -89,30 +89,36 @@ ZqBugReportFlow::Hooks BugReportFeature::Hooks() {
     return {
         // The in-world screen is made at start-up but shown only in the world; a report opened while it is hidden
         // would be a window nobody sees.
-        .Ui = [this]() -> ZqUi* { return _app.Hud && _app.Hud->Visible() ? &_app.Hud->Ui : nullptr; },
-        .Root = [this]() -> Element* { return _app.Hud ? _app.Hud->Root() : nullptr; },
+        .Ui = [this]() -> ZqUi* {
+            ZqHud* hud = _scopes.Hud();
+            return hud && hud->Visible() ? &hud->Ui : nullptr;
+        },
+        .Root = [this]() -> Element* {
+            ZqHud* hud = _scopes.Hud();
+            return hud ? hud->Root() : nullptr;
+        },
         .CaptureScreen = []() -> std::optional<Image> {
             if (!Engine::Exists()) return std::nullopt;
             return Engine::Current().GetGraphics().CaptureScreen();
         },
         .CollectAuto =
             [this] {
-                const SessionScope* login = _app.Login();
+                const SessionScope* login = _scopes.Login();
                 return CollectBugAuto(login ? login->Combat.Target.get() : nullptr);
             },
         .SelectedTarget = [this](const Image* full) { return SelectedTarget(full); },
         .SystemMessage =
             [this](const std::string& text) {
-                if (SessionScope* login = _app.Login()) login->Combat.Message(text);
+                if (SessionScope* login = _scopes.Login()) login->Combat.Message(text);
             },
-        .Warn = [this](const std::string& text) { _app.App.Log.Write(NetLogLevel::Warning, "bug", text); },
-        .Info = [this](const std::string& text) { _app.App.Log.Write(NetLogLevel::Info, "bug", text); },
+        .Warn = [this](const std::string& text) { _app.Log.Write(NetLogLevel::Warning, "bug", text); },
+        .Info = [this](const std::string& text) { _app.Log.Write(NetLogLevel::Info, "bug", text); },
         .LogFile = consoleFile.empty() ? ZqDeviceLog::FilePath() : Path(consoleFile),
         .Words =
             [this] {
                 const Device& device = Device::Current();
                 std::vector<std::string> words;
-                for (const std::string& word : {_app.App.Config.Account, device.UserName, device.MachineName}) {
+                for (const std::string& word : {_app.Config.Account, device.UserName, device.MachineName}) {
                     if (!word.empty()) words.push_back(word);
                 }
                 return words;
@@ -127,16 +133,16 @@ ZqBugReportFlow::Hooks BugReportFeature::Hooks() {
 }
 
 std::optional<ZqBugReportFlow::Target> BugReportFeature::SelectedTarget(const Image* full) const {
-    const SessionScope* login = _app.Login();
+    const SessionScope* login = _scopes.Login();
     const WorldEntity* target = login ? login->Combat.Target.get() : nullptr;
     if (!target) return std::nullopt;
     ZqBugReportFlow::Target made{.Name = BugTargetName(*target), .Kind = BugKindName(target->Kind)};
-    const ZqWorldView* world = _app.Entry.World();
+    const ZqWorldView* world = _scopes.World();
     if (world && Engine::Exists()) {
         Engine& engine = Engine::Current();
-        made.CloseUp = ZqBugCloseUp::Of(
-            engine.GetGraphics(), engine.GetScene(), *world, target, full,
-            [this](const std::string& text) { _app.App.Log.Write(NetLogLevel::Warning, "bug", text); });
+        made.CloseUp =
+            ZqBugCloseUp::Of(engine.GetGraphics(), engine.GetScene(), *world, target, full,
+                             [this](const std::string& text) { _app.Log.Write(NetLogLevel::Warning, "bug", text); });
     }
     return made;
 }
@@ -148,11 +154,11 @@ std::string BugReportFeature::BugReportKeyName() {
 
 ZqBugAuto BugReportFeature::CollectBugAuto(const WorldEntity* target) const {
     ZqBugAuto automatic;
-    const MapEntry* map = ZqTables::Map(_app.LoadedMap);
-    automatic.MapCode = map && !map->code.empty() ? map->code : std::to_string(_app.LoadedMap);
+    const MapEntry* map = ZqTables::Map(_scopes.LoadedMap());
+    automatic.MapCode = map && !map->code.empty() ? map->code : std::to_string(_scopes.LoadedMap());
     automatic.MapName = map ? ZqLang::Data(map->name) : std::string();
-    if (const LocalPlayer* local = _app.Local()) automatic.Pos = local->Pos;
-    const ZqWorldView* world = _app.Entry.World();
+    if (const LocalPlayer* local = _scopes.Local()) automatic.Pos = local->Pos;
+    const ZqWorldView* world = _scopes.World();
     if (const ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr) automatic.CameraYaw = rig->CurrentYaw();
     automatic.Fps = _app.Fps;
     automatic.ClientVersion = ZqBugReport::ClientVersion(_app.Settings.DataFolder.parent_path(), AppVersion());

@@ -13,8 +13,9 @@
 
 namespace zq {
 
+class ScopeHost;
 class ZoneDispatch;
-class ZqGameApp;
+struct AppContext;
 struct DeviceInfo;
 struct WorldEntity;
 
@@ -25,7 +26,7 @@ class BugReportFeature {
 public:
     static constexpr int32_t BugWindowId = ZqBugReportFlow::BugWindowId;
 
-    BugReportFeature(ZqGameApp& app, ZoneDispatch& zone);
+    BugReportFeature(AppContext& app, const ScopeHost& scopes, ZoneDispatch& zone);
     ~BugReportFeature();
     BugReportFeature(const BugReportFeature&) = delete;
     BugReportFeature& operator=(const BugReportFeature&) = delete;
@@ -54,7 +55,8 @@ private:
     ZqBugReportFlow::Hooks Hooks();
     std::optional<ZqBugReportFlow::Target> SelectedTarget(const Image* full) const;
 
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
     ZqBugReportFlow _flow;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };

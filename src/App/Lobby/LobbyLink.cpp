@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Startup/LauncherHold.h"
@@ -15,7 +15,9 @@
 
 namespace zq {
 
-LobbyLink::LobbyLink(ZqGameApp& app) : _app(app) {}
+LobbyLink::LobbyLink(AppContext& app, const ScopeHost& scopes, WorldEntry& entry, LoadingGate& gate,
+                     LauncherHold& launcher, RememberedPositions& positions)
+    : _app(app), _scopes(scopes), _entry(entry), _gate(gate), _launcher(launcher), _positions(positions) {}
 
 LobbyLink::~LobbyLink() {
     _lobby.reset();
@@ -24,8 +26,8 @@ LobbyLink::~LobbyLink() {
 
 void LobbyLink::Create() {
     if (_lobby || !CanvasSystem::Exists()) return;
-    const ZqGameConfig& config = _app.App.Config;
-    ZqUiSkin* skin = _app.Gate.Skin.get();
+    const ZqGameConfig& config = _app.Config;
+    ZqUiSkin* skin = _gate.Skin.get();
     // The loading screen's skin serves the lobby too; without that screen the lobby reads the packs itself.
     if (!skin) skin = (_skin = std::make_unique<ZqUiSkin>(config.AssetsRoot, ZqGraphics::UiHd())).get();
     _ui = std::make_unique<ZqUi>(*skin, "Lobby", 0, ZqUi::FontFace(config.ClientDataRoot));
@@ -41,14 +43,14 @@ void LobbyLink::Update() {
 // The launcher signs the player in on the portal and drops the password once it has the play ticket, so the game's
 // own login server asks for it again: the login page says so once, until the player logs in.
 void LobbyLink::ExplainSecondLogin() {
-    const ZqSession* session = _app.Session();
+    const ZqSession* session = _scopes.Session();
     const bool waiting = _lobby->Current == ZqLobby::Page::Login && session && session->State == SessionState::Offline;
     if (_secondLogin && !waiting) {
         _secondLogin->Close();
         _secondLogin.reset();
     }
-    const ZqBootstrap* launcher = _app.Launcher.Launcher();
-    const std::string& account = _app.App.Config.Account;
+    const ZqBootstrap* launcher = _launcher.Launcher();
+    const std::string& account = _app.Config.Account;
     if (_secondLoginExplained || !waiting || !launcher || !launcher->Done() || account.empty() ||
         !_app.Password.empty())
         return;
@@ -68,15 +70,15 @@ void LobbyLink::ExplainSecondLogin() {
 }
 
 ZqSession* LobbyLink::CurrentSession() {
-    return _app.Session();
+    return _scopes.Session();
 }
 
 int LobbyLink::LoginGeneration() {
-    return _app.Login() ? _app.Login()->Generation : -1;
+    return _scopes.Login() ? _scopes.Login()->Generation : -1;
 }
 
 void LobbyLink::BeginLogin() {
-    _app.Entry.BeginLogin();
+    _entry.BeginLogin();
 }
 
 void LobbyLink::SetPassword(std::string password) {
@@ -84,23 +86,23 @@ void LobbyLink::SetPassword(std::string password) {
 }
 
 std::string& LobbyLink::Account() {
-    return _app.App.Config.Account;
+    return _app.Config.Account;
 }
 
 bool LobbyLink::WorldEntryAllowed(std::string* why) {
-    return _app.Entry.WorldEntryAllowed(why);
+    return _entry.WorldEntryAllowed(why);
 }
 
 bool LobbyLink::DataCheckRunning() {
-    return _app.App.Integrity.State() == ZqIntegrity::Status::Checking;
+    return _app.Integrity.State() == ZqIntegrity::Status::Checking;
 }
 
 double LobbyLink::Now() {
-    return _app.App.Clock.Real;
+    return _app.Clock.Real;
 }
 
 void LobbyLink::QuitGame() {
-    if (_app.App.Quit) _app.App.Quit(0);
+    if (_app.Quit) _app.Quit(0);
 }
 
 InputSystem* LobbyLink::Keys() {
@@ -108,12 +110,12 @@ InputSystem* LobbyLink::Keys() {
 }
 
 ZqWorldView* LobbyLink::WorldView() {
-    return _app.Entry.World();
+    return _entry.World();
 }
 
 std::optional<int> LobbyLink::LastMap(uint32_t serial) {
     // The remembered place begins with the map's index.
-    const std::string place = _app.Positions.Recall(serial);
+    const std::string place = _positions.Recall(serial);
     int map = 0;
     const auto [end, error] = std::from_chars(place.data(), place.data() + place.size(), map);
     if (error != std::errc() || end == place.data()) return std::nullopt;
@@ -121,7 +123,7 @@ std::optional<int> LobbyLink::LastMap(uint32_t serial) {
 }
 
 Path LobbyLink::ClientDataRoot() {
-    return _app.App.Config.ClientDataRoot;
+    return _app.Config.ClientDataRoot;
 }
 
 }  // namespace zq

@@ -8,14 +8,20 @@
 
 namespace zq {
 
-class ZqGameApp;
+class LauncherHold;
+class LoadingGate;
+class RememberedPositions;
+class ScopeHost;
+class WorldEntry;
 class ZqLobby;
+struct AppContext;
 
 /// The controller's side of the lobby: it answers the lobby's questions from the current login and owns the lobby
 /// and its UI, which exist only where there is a canvas system.
 class LobbyLink final : public LobbyHost {
 public:
-    explicit LobbyLink(ZqGameApp& app);
+    LobbyLink(AppContext& app, const ScopeHost& scopes, WorldEntry& entry, LoadingGate& gate, LauncherHold& launcher,
+              RememberedPositions& positions);
     ~LobbyLink() override;
 
     /// Start-up stage 2.
@@ -43,7 +49,12 @@ public:
 private:
     void ExplainSecondLogin();
 
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
+    WorldEntry& _entry;
+    LoadingGate& _gate;
+    LauncherHold& _launcher;
+    RememberedPositions& _positions;
     std::unique_ptr<ZqUiSkin> _skin;
     std::unique_ptr<ZqUi> _ui;
     std::unique_ptr<ZqLobby> _lobby;

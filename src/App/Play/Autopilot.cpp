@@ -1,6 +1,6 @@
 #include "App/Play/Autopilot.h"
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Session/WorldEntry.h"
 #include "Game/Tables/ZqTables.h"
@@ -9,8 +9,8 @@
 namespace zq {
 
 void Autopilot::Step() {
-    ZqGameConfig& config = _app.App.Config;
-    SessionScope* login = _app.Login();
+    ZqGameConfig& config = _app.Config;
+    SessionScope* login = _scopes.Login();
     if (!config.Auto || !login) return;
     ZqSession& session = login->Session;
     if (session.State == SessionState::WorldSelect && !login->WorldChosen) {
@@ -19,19 +19,19 @@ void Autopilot::Step() {
         return;
     }
     if (session.State != SessionState::CharSelect) return;
-    if (ZqLobby* lobby = _app.Lobby.Lobby(); lobby && lobby->Current == ZqLobby::Page::Menu) lobby->Start();
+    if (ZqLobby* lobby = _lobby.Lobby(); lobby && lobby->Current == ZqLobby::Page::Menu) lobby->Start();
 
     for (const auto& slot : session.Characters) {
         if (!slot || slot->Name != config.CharName) continue;
         std::string why;
-        if (_app.Entry.WorldEntryAllowed(&why)) {
-            if (!_app.HoldEnter) {
+        if (_entry.WorldEntryAllowed(&why)) {
+            if (!HoldEnter) {
                 session.SelectCharacter(slot->Slot);
                 ++Selects;
             }
             return;
         }
-        if (_app.App.Integrity.State() == ZqIntegrity::Status::Checking) return;  // wait for the data check
+        if (_app.Integrity.State() == ZqIntegrity::Status::Checking) return;  // wait for the data check
         Stop();
         return;
     }
@@ -52,8 +52,8 @@ void Autopilot::Step() {
 }
 
 void Autopilot::Stop() {
-    _app.App.Config.Auto = false;
-    _app.App.Log.Info("app", "automatic login stopped in state {0}", _app.Session()->State);
+    _app.Config.Auto = false;
+    _app.Log.Info("app", "automatic login stopped in state {0}", _scopes.Session()->State);
 }
 
 }  // namespace zq

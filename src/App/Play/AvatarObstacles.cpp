@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "App/Core/MapContext.h"
-#include "App/Session/WorldEntry.h"
 #include "Game/Navigation/ZqWidths.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
 
 namespace zq {
 
-AvatarObstacles::AvatarObstacles(MapContext& context, WorldEntry& entry) : _context(context), _entry(entry) {
+AvatarObstacles::AvatarObstacles(MapContext& context, int& learned) : _context(context), _learnedCount(learned) {
     context.Local.Obstacles = &Set;
     context.Wiring += context.App.Frame.Add(TickRank::Obstacles, "obstacles", [this] { Update(); });
     // Connected before the world entry's own handler moves the avatar, so that it still stands where it was refused.
@@ -18,7 +17,7 @@ AvatarObstacles::AvatarObstacles(MapContext& context, WorldEntry& entry) : _cont
 }
 
 void AvatarObstacles::OnRefusal(uint8_t code, glm::vec3 pos) {
-    if (code == 11 && Learn(_context.Local.Pos, pos)) ++_entry.LearnedRadii;
+    if (code == 11 && Learn(_context.Local.Pos, pos)) ++_learnedCount;
 }
 
 void AvatarObstacles::Update() {

@@ -10,7 +10,6 @@
 namespace zq {
 
 class MapContext;
-class WorldEntry;
 
 /// The circles that the avatar walks around, rebuilt every frame from the world model, and the wider radii learned
 /// from the server's refusals. A feature of the map entry: what it learned holds for that entry's objects only.
@@ -23,7 +22,8 @@ public:
     /// Process-wide: off, the avatar gets no obstacles at all.
     static inline bool ObjectCollision = true;
 
-    AvatarObstacles(MapContext& context, WorldEntry& entry);
+    /// Each radius learned counts in `learned`.
+    AvatarObstacles(MapContext& context, int& learned);
 
     void Update();
     /// What a refusal of code 11 says; true when it named a circle.
@@ -42,7 +42,7 @@ private:
     void OnRefusal(uint8_t code, glm::vec3 pos);
 
     MapContext& _context;
-    WorldEntry& _entry;
+    int& _learnedCount;
     std::unordered_map<int64_t, Learned> _learned;
 };
 

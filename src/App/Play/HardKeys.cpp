@@ -1,4 +1,4 @@
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
 #include "UI/Hud/ZqHud.h"
@@ -23,8 +23,8 @@ int DigitDown(const ZqInput& keys, int last) {
 }  // namespace
 
 void KeyActions::QuickSlotKeys() {
-    ZqInput* keys = _app.Input.get();
-    SessionScope* login = _app.Login();
+    ZqInput* keys = _app.Input;
+    SessionScope* login = _scopes.Login();
     if (!keys || !login || keys->Shift() || keys->Ctrl() || keys->Alt()) return;
     if (NumberKeysUseSlots && keys->TextFocus) return;
     const int64_t now = login->Session.NowMs();
@@ -35,16 +35,16 @@ void KeyActions::QuickSlotKeys() {
                                              : keys->Pressed(static_cast<ZqAction>(int(ZqAction::Slot1) + slot));
         if (!down || now - _slotGuard[size_t(slot)] <= SlotGapMs) continue;
         _slotGuard[size_t(slot)] = now;
-        _app.Keys.KeyNote(Format("Slot{0}", slot + 1));
+        _keys.KeyNote(Format("Slot{0}", slot + 1));
         const int page = login->Step3.HotBar.LinkPage;
-        _app.App.Commands.Run(Command::UseLinkSlot, slot + Step3HotBar::LinkPerPage * page);
+        _app.Commands.Run(Command::UseLinkSlot, slot + Step3HotBar::LinkPerPage * page);
         return;
     }
 }
 
 void KeyActions::HardKeys() {
-    const ZqInput* keys = _app.Input.get();
-    SessionScope* login = _app.Login();
+    const ZqInput* keys = _app.Input;
+    SessionScope* login = _scopes.Login();
     if (!keys || !login) return;
     const bool chat = keys->TextFocus;
     CombatModel& combat = login->Combat;
@@ -53,27 +53,27 @@ void KeyActions::HardKeys() {
         if (keys->Ctrl()) {
             const int digit = chat || !combat.Target ? 0 : DigitDown(*keys, 9);
             if (digit > 0) {
-                _app.App.Commands.Run(Command::RememberTarget, digit - 1);
-                _app.Keys.KeyNote(Format("Ctrl+{0}", digit));
+                _app.Commands.Run(Command::RememberTarget, digit - 1);
+                _keys.KeyNote(Format("Ctrl+{0}", digit));
             } else if (keys->VkDown(VkTab) && character) {
                 character->HotBar.NextPage(1);
-                _app.Keys.KeyNote("Ctrl+Tab");
+                _keys.KeyNote("Ctrl+Tab");
             }
             return;
         }
         if (const int digit = chat ? 0 : DigitDown(*keys, 9); digit > 0) {
-            if (_app.App.Commands.Run(Command::RecallTarget, digit - 1)) _app.Keys.KeyNote(Format("Target{0}", digit));
+            if (_app.Commands.Run(Command::RecallTarget, digit - 1)) _keys.KeyNote(Format("Target{0}", digit));
             return;
         }
         // Enter belongs to the chat line of the interface.
-        if (!chat && keys->VkDown(VkReturn) && _app.Hud) {
-            _app.Hud->FocusChat();
-            _app.Keys.KeyNote("Enter");
+        if (ZqHud* hud = _scopes.Hud(); !chat && keys->VkDown(VkReturn) && hud) {
+            hud->FocusChat();
+            _keys.KeyNote("Enter");
             return;
         }
         if (!chat && keys->VkDown(VkTab) && character) {
             character->HotBar.NextPage(1);
-            _app.Keys.KeyNote("Tab");
+            _keys.KeyNote("Tab");
         }
         return;
     }
@@ -85,14 +85,14 @@ void KeyActions::HardKeys() {
             if (!keys->VkHeld(vk) && !keys->VkDown(vk)) continue;
             character->HotBar.SetPage(digit - 1);
             _altGuardMs = now;
-            _app.Keys.KeyNote(Format("Alt+{0}", digit));
+            _keys.KeyNote(Format("Alt+{0}", digit));
             return;
         }
         return;
     }
     if (keys->Shift() && !chat && keys->VkDown(VkTab)) {
-        _app.App.Commands.Run(Command::CycleTargets, -1);
-        _app.Keys.KeyNote("Shift+Tab");
+        _app.Commands.Run(Command::CycleTargets, -1);
+        _keys.KeyNote("Shift+Tab");
     }
 }
 

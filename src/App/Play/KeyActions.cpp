@@ -4,12 +4,13 @@
 #include <ctime>
 #include <string_view>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/ViewOptions.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Engine/Input/InputSystem.h"
+#include "Engine/Physics/Physics.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Keys/ZqKeyRules.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -21,7 +22,9 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
+#include "View/Characters/CharacterView.h"
 #include "View/Sound/ZqSound.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 
@@ -117,21 +120,21 @@ bool KeyActions::Pressed(ZqAction action) {
 }
 
 void KeyActions::HandleKeys() {
-    ZqInput* keys = _app.Input.get();
-    if (!keys || !_app.Login()) return;
+    ZqInput* keys = _app.Input;
+    if (!keys || !_scopes.Login()) return;
     if (Pressed(ZqAction::Screenshot)) Screenshot();
     // The report key lives outside the key map, so it is asked for itself; not while the player types.
     const Key bugKey = ZqServerMenuKeys::BugCurrent();
-    if (_app.App.Devices && !keys->TextFocus && bugKey != Key::None && _app.App.Devices->WasPressed(bugKey)) {
-        _app.Bug.BugReportKey();
-        _app.Keys.KeyNote("BugReport");
+    if (_app.Devices && !keys->TextFocus && bugKey != Key::None && _app.Devices->WasPressed(bugKey)) {
+        _bug.BugReportKey();
+        _keys.KeyNote("BugReport");
     }
     if (!TutorialKeys && Pressed(ZqAction::AllWindowClose)) {
-        _app.App.Close.CloseAll();
-        _app.Keys.KeyNote("AllWindowClose");
+        _app.Close.CloseAll();
+        _keys.KeyNote("AllWindowClose");
     }
     QuickSlotKeys();
-    const double nowMs = _app.App.Clock.Real * 1000.0;
+    const double nowMs = _app.Clock.Real * 1000.0;
     const bool text = keys->TextFocus;
     const bool space = _spaceRepeat.Tick(keys->VkHeld(VkSpace) && !text, nowMs);
     _lootKey = _lootRepeat.Tick(keys->HeldForRepeat(ZqAction::ItemLooting), nowMs);
@@ -150,28 +153,28 @@ void KeyActions::Screenshot() {
     localtime_r(&now, &local);
     char name[40];
     std::strftime(name, sizeof name, "zq_%Y%m%d_%H%M%S.png", &local);
-    if (_app.App.Screenshot) _app.App.Screenshot(Launch::Current().PersistentFolder() / name);
-    _app.Keys.KeyNote("Screenshot");
+    if (_app.Screenshot) _app.Screenshot(Launch::Current().PersistentFolder() / name);
+    _keys.KeyNote("Screenshot");
 }
 
 bool KeyActions::RunAction(ZqAction action) {
     ZqInput& keys = *_app.Input;
-    CombatModel& combat = _app.Login()->Combat;
+    CombatModel& combat = _scopes.Login()->Combat;
     const bool text = keys.TextFocus;
     switch (action) {
         case ZqAction::CancelTarget:
             // The server menu's key capture and the strike target picking take Esc first once they exist.
             return Pressed(action) && EscapeOne();
         case ZqAction::ItemLooting: {
-            CommandRegistry& commands = _app.App.Commands;
+            CommandRegistry& commands = _app.Commands;
             if ((Pressed(action) || _lootKey) && commands.Run(Command::LootNearest)) {
-                _app.Keys.KeyNote("ItemLooting");
+                _keys.KeyNote("ItemLooting");
                 return true;
             }
             if (!Pressed(ZqAction::Attack) && !(keys.VkHeld(VkSpace) && !text)) return false;
             // An attack key without a target picks up what lies near; failing that, it arms the attack.
             if (!combat.Target && commands.Run(Command::LootNearest)) {
-                _app.Keys.KeyNote("Loot:Space");
+                _keys.KeyNote("Loot:Space");
                 return true;
             }
             _attackLatch = true;
@@ -181,15 +184,15 @@ bool KeyActions::RunAction(ZqAction action) {
             if (!_attackLatch) return false;
             _attackLatch = false;
             if (!combat.Target) return false;
-            const bool ownRace = combat.Target->Kind == ObjKind::Player && _app.Local() &&
-                                 combat.Target->Serial != _app.Login()->Model.SelfSerial &&
-                                 combat.Target->RaceSex / 2 == _app.Local()->RaceSex / 2;
+            const bool ownRace = combat.Target->Kind == ObjKind::Player && _scopes.Local() &&
+                                 combat.Target->Serial != _scopes.Login()->Model.SelfSerial &&
+                                 combat.Target->RaceSex / 2 == _scopes.Local()->RaceSex / 2;
             if (keys.Ctrl() && ownRace) {
-                if (_app.Hud) _app.Hud->Menus->OpenCharMenu(combat.Target.get());
-                _app.Keys.KeyNote("Attack:CharMenu");
+                if (ZqHud* hud = _scopes.Hud()) hud->Menus->OpenCharMenu(combat.Target.get());
+                _keys.KeyNote("Attack:CharMenu");
             } else if (!combat.Dead) {
                 combat.StartAttack();
-                _app.Keys.KeyNote("Attack");
+                _keys.KeyNote("Attack");
             }
             return true;
         }
@@ -198,20 +201,21 @@ bool KeyActions::RunAction(ZqAction action) {
     }
     if (action >= ZqAction::Shout1 && action <= ZqAction::Shout10) return false;
     if (!Pressed(action)) return false;
-    _app.Keys.KeyNote(NoteNames[static_cast<size_t>(action)]);
+    _keys.KeyNote(NoteNames[static_cast<size_t>(action)]);
     Pressable(action);
     return true;
 }
 
 void KeyActions::RecallIntoChat(const std::string& text) {
-    if (!_app.Hud) return;
-    _app.Hud->Chat->SetInput(text);
-    _app.Hud->FocusChat();
+    ZqHud* hud = _scopes.Hud();
+    if (!hud) return;
+    hud->Chat->SetInput(text);
+    hud->FocusChat();
 }
 
 void KeyActions::Pressable(ZqAction action) {
-    CombatModel& combat = _app.Login()->Combat;
-    INetLog& log = _app.App.Log;
+    CombatModel& combat = _scopes.Login()->Combat;
+    INetLog& log = _app.Log;
     const std::string_view name = ZqKeyMap::ActionName(action);
     switch (action) {
         case ZqAction::AnimusWindow:
@@ -222,7 +226,7 @@ void KeyActions::Pressable(ZqAction action) {
             break;
         case ZqAction::CombatMode: combat.ToggleCombatMode(); break;
         case ZqAction::MoveMode:
-            if (_app.Local()) _app.Local()->ToggleRun();
+            if (_scopes.Local()) _scopes.Local()->ToggleRun();
             break;
         case ZqAction::AutoAttackMode:
             combat.AutoAttack = !combat.AutoAttack;
@@ -239,30 +243,30 @@ void KeyActions::Pressable(ZqAction action) {
             if (combat.InBattle()) {
                 combat.Message(ZqStep3Data::Text(TextQuitInBattle));
             } else {
-                _app.Session()->Logout();
-                if (_app.App.Quit) _app.App.Quit(0);
+                _scopes.Session()->Logout();
+                if (_app.Quit) _app.Quit(0);
             }
             break;
         case ZqAction::Logout:
             if (combat.InBattle()) {
                 combat.Message(ZqStep3Data::Text(TextLogoutInBattle));
             } else {
-                _app.Session()->Logout();
+                _scopes.Session()->Logout();
             }
             break;
         case ZqAction::PrevSendMsg:
-            if (const auto line = _app.Zone.SentLines.Prev()) RecallIntoChat(*line);
+            if (const auto line = _zone.SentLines.Prev()) RecallIntoChat(*line);
             break;
         case ZqAction::PrevWhisperChar:
-            if (const auto name = _app.Zone.WhisperNames.Prev()) RecallIntoChat("/" + *name + " ");
+            if (const auto name = _zone.WhisperNames.Prev()) RecallIntoChat("/" + *name + " ");
             break;
         case ZqAction::HideUi: HideUi = !HideUi; break;
         case ZqAction::ChatingMode:
-            if (_app.Hud) _app.Hud->ToggleChatWindow();
+            if (ZqHud* hud = _scopes.Hud()) hud->ToggleChatWindow();
             break;
         case ZqAction::HideCharName:
-            if (_app.Hud && !(_app.Input && _app.Input->TextFocus))
-                _app.Hud->CharNames->ShowCharNames = !_app.Hud->CharNames->ShowCharNames;
+            if (ZqHud* hud = _scopes.Hud(); hud && !(_app.Input && _app.Input->TextFocus))
+                hud->CharNames->ShowCharNames = !hud->CharNames->ShowCharNames;
             break;
         case ZqAction::ChangeBeltKey: ToggleBeltKeys(); break;
         // This client has no observer mode; its keys only say so.
@@ -278,33 +282,32 @@ void KeyActions::Pressable(ZqAction action) {
 }
 
 void KeyActions::ToggleWindow(ZqWindows::Kind kind) {
-    _app.App.Commands.Run(Command::ToggleWindow, static_cast<int>(kind));
+    _app.Commands.Run(Command::ToggleWindow, static_cast<int>(kind));
 }
 
 bool KeyActions::NoticeKey(ZqAction action) {
-    ViewOptions& view = _app.View;
+    ViewOptions& view = _view;
     switch (action) {
-        case ZqAction::ChangeTargetToLatest: _app.Login()->Combat.SelectLatest(); return true;
+        case ZqAction::ChangeTargetToLatest: _scopes.Login()->Combat.SelectLatest(); return true;
         case ZqAction::AutoMouseMode: view.FlipAutoMouse(); return true;
         case ZqAction::AutoTargetMode: view.FlipAutoTarget(); return true;
         case ZqAction::RenderShadow: view.FlipShadows(); return true;
-        case ZqAction::SkyCameraMode: view.SkyCameraToggle(_app.Input->TextFocus, _app.SkyCeiling()); return true;
+        case ZqAction::SkyCameraMode: view.SkyCameraToggle(_app.Input->TextFocus, SkyCeiling()); return true;
         default: return false;
     }
 }
 
 bool KeyActions::EscapeOne() {
-    CombatModel& combat = _app.Login()->Combat;
-    const std::string note = _app.App.Close.EscapeOne(
+    CombatModel& combat = _scopes.Login()->Combat;
+    const std::string note = _app.Close.EscapeOne(
         [&combat] {
             if (!combat.Target) return false;
             combat.CancelTarget();
             return true;
         },
-        [this] { return _app.App.Commands.Run(Command::EndAim); },
-        [this] { return _app.App.Commands.Run(Command::DropHeld); });
+        [this] { return _app.Commands.Run(Command::EndAim); }, [this] { return _app.Commands.Run(Command::DropHeld); });
     if (note.empty()) return false;
-    _app.Keys.KeyNote("Esc:" + note);
+    _keys.KeyNote("Esc:" + note);
     ZqSound::Play(EscSound, 1);
     return true;
 }
@@ -316,17 +319,27 @@ void KeyActions::ToggleBeltKeys() {
         text =
             NumberKeysUseSlots ? ZqLang::T(900012, "Number keys: quick slots") : ZqLang::T(900013, "Number keys: off");
     }
-    _app.Login()->Combat.Message(text);
+    _scopes.Login()->Combat.Message(text);
+}
+
+std::optional<float> KeyActions::SkyCeiling() const {
+    const ZqWorldView* world = _scopes.World();
+    if (!world || !world->Avatar()) return std::nullopt;
+    const Ray up{world->Avatar()->GetNode().Position() + Vec3(0, 0.1f, 0), Vec3(0, 1, 0)};
+    const std::optional<RaycastHit> hit =
+        Physics::Current().Raycast(up, ViewOptions::SkyRay, {.Layers = AllLayers, .Triggers = Triggers::Ignore});
+    if (!hit) return std::nullopt;
+    return hit->Distance;
 }
 
 void KeyActions::ToggleKeyMode() {
-    const int64_t now = _app.Session() ? _app.Session()->NowMs() : 0;
+    const int64_t now = _scopes.Session() ? _scopes.Session()->NowMs() : 0;
     if (now - _lastMoveMethodMs < KeyModeGapMs) return;
     _lastMoveMethodMs = now;
     _app.KeyMode = _app.KeyMode == 1 ? 0 : 1;
     _app.Input->SetMap(ZqKeyMap::Load(_app.Settings.DataFolder, _app.KeyMode));
-    if (_app.Login())
-        _app.Login()->Combat.Message(ZqStep3Data::Text(_app.KeyMode == 1 ? TextKeyboardMode : TextMouseMode));
+    if (_scopes.Login())
+        _scopes.Login()->Combat.Message(ZqStep3Data::Text(_app.KeyMode == 1 ? TextKeyboardMode : TextMouseMode));
 }
 
 }  // namespace zq

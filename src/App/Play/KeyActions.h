@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Game/Keys/ZqAction.h"
@@ -10,7 +11,12 @@
 
 namespace zq {
 
-class ZqGameApp;
+class BugReportFeature;
+class KeyLog;
+class ScopeHost;
+class ViewOptions;
+class ZoneDispatch;
+struct AppContext;
 
 /// The keyboard in the world: which action a frame's keys stand for, in the order of the key rules' chains, and
 /// what each action does. Every handled key leaves a note in the controller's key log. The controller owns one;
@@ -23,7 +29,9 @@ public:
     /// A quick slot's key uses the slot again only after this long, so a held digit repeats about twice a second.
     static constexpr int64_t SlotGapMs = 500;
 
-    explicit KeyActions(ZqGameApp& app) : _app(app) {}
+    KeyActions(AppContext& app, const ScopeHost& scopes, KeyLog& keys, ViewOptions& view, ZoneDispatch& zone,
+               BugReportFeature& bug)
+        : _app(app), _scopes(scopes), _keys(keys), _view(view), _zone(zone), _bug(bug) {}
 
     void HandleKeys();
     /// True when the action took the frame.
@@ -42,6 +50,8 @@ public:
 
 private:
     void Screenshot();
+    /// How far up the avatar has room, when something stands above it within the sky camera's reach.
+    std::optional<float> SkyCeiling() const;
     void HardKeys();
     /// The ten quick slots of the current hot-bar page, by the key map's slot keys or the digits.
     void QuickSlotKeys();
@@ -52,7 +62,12 @@ private:
     /// Puts a recalled line into the chat input and gives it the keys.
     void RecallIntoChat(const std::string& text);
 
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
+    KeyLog& _keys;
+    ViewOptions& _view;
+    ZoneDispatch& _zone;
+    BugReportFeature& _bug;
     bool _attackLatch = false;
     bool _lootKey = false;
     ZqKeyRepeat _spaceRepeat;

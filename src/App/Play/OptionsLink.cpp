@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "App/Core/ZqGameApp.h"
-#include "App/Session/WorldEntry.h"
+#include "App/Core/LoginContext.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
 
 void OptionsLink::GraphicsToWorld() {
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _scopes.World();
     ZqGraphics::Apply(Gfx, world && world->MainCamera() ? &*world->MainCamera() : nullptr);
     // The fog and the map's stream distance come from the view distance too.
     if (world) world->ApplyViewDistance(Gfx.viewDistance);
@@ -48,7 +47,7 @@ void OptionsLink::Follow() {
 }
 
 void OptionsLink::Frame() {
-    const ZqWorldView* world = _app.Entry.World();
+    const ZqWorldView* world = _scopes.World();
     if (world && world->CamRig()) world->CamRig()->Mode = std::clamp(ZqOptions::V.cameraMode, 0, 4);
 }
 

@@ -5,14 +5,14 @@
 
 namespace zq {
 
-class ZqGameApp;
+class ScopeHost;
 
 /// Where the player's options meet the controller: the graphics options in force and their hand-over to the world
 /// view, the basic options' store with the shadow level and the object distance that follow it, and the camera's mode
 /// every frame. Lives as long as the controller.
 class OptionsLink {
 public:
-    explicit OptionsLink(ZqGameApp& app) : _app(app) {}
+    explicit OptionsLink(const ScopeHost& scopes) : _scopes(scopes) {}
 
     /// The graphics options in force; loaded at start-up and replaced by `ApplyGraphics`.
     GraphicsOptions Gfx;
@@ -35,7 +35,7 @@ public:
     void Frame();
 
 private:
-    ZqGameApp& _app;
+    const ScopeHost& _scopes;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 

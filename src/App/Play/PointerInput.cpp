@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/ViewOptions.h"
-#include "App/Session/WorldEntry.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/EventSystem.h"
@@ -33,19 +32,21 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 
 }  // namespace
 
-PointerInput::PointerInput(ZqGameApp& app) : _app(app) {
-    Touch.Claimed = [this](Vec2 at) { return OverGui(at) || _app.App.Queries.Any(Query::PointerOverHud); };
+PointerInput::PointerInput(AppContext& app, const ScopeHost& scopes, KeyLog& keys, ViewOptions& view,
+                           KeyActions& actions)
+    : _app(app), _scopes(scopes), _keys(keys), _view(view), _actions(actions) {
+    Touch.Claimed = [this](Vec2 at) { return OverGui(at) || _app.Queries.Any(Query::PointerOverHud); };
     Touch.Tapped = [this](Vec2 at, bool longPress) {
-        if (!_app.Login() || _app.Login()->Combat.Dead) return;
-        _app.Keys.KeyNote(longPress ? "Touch:hold" : "Touch:tap");
+        if (!_scopes.Login() || _scopes.Login()->Combat.Dead) return;
+        _keys.KeyNote(longPress ? "Touch:hold" : "Touch:tap");
         // A long press acts as a click with Ctrl held.
         WorldPress(at, longPress);
     };
 }
 
 void PointerInput::HandleInput() {
-    ZqInput* keys = _app.Input.get();
-    if (!keys || !_app.Login() || !_app.Local()) return;
+    ZqInput* keys = _app.Input;
+    if (!keys || !_scopes.Login() || !_scopes.Local()) return;
     // A focused text field has the keyboard: what is typed there must not also walk, attack or close windows.
     // A field on a screen that is gone from view keeps its focus until another takes it, but not the keyboard. Fields
     // read their keys before this runs, so the key that ended an edit (Esc, Enter) is kept from the game as well.
@@ -53,19 +54,31 @@ void PointerInput::HandleInput() {
     keys->TextFocus = typing || _typedLastFrame;
     _typedLastFrame = typing;
     if (BoxKeys()) return;
-    _app.KeysStep.HandleKeys();
-    _app.TickNotices();
-    CombatModel& combat = _app.Login()->Combat;
+    _actions.HandleKeys();
+    TickNotices();
+    CombatModel& combat = _scopes.Login()->Combat;
     if (keys->VkHeld(VkSpace) && !keys->TextFocus && !combat.Dead) combat.StartAttack();
     const bool keyboardScheme = _app.KeyMode == 1;
-    Camera(static_cast<float>(_app.App.ScaledFrameSeconds), keyboardScheme);
+    Camera(static_cast<float>(_app.ScaledFrameSeconds), keyboardScheme);
     if (!combat.Dead) Movement(keyboardScheme);
-    const InputSystem* devices = _app.App.Devices;
+    const InputSystem* devices = _app.Devices;
     if (devices) Touches();
     if (devices && devices->Mouse().Present && !_app.TouchActive) {
         Mouse();
     } else {
         GroundHold = false;
+    }
+}
+
+void PointerInput::TickNotices() {
+    SessionScope* login = _scopes.Login();
+    const LocalPlayer* local = _scopes.Local();
+    if (!login || !local) return;
+    const auto nowMs = static_cast<int64_t>(std::llround(_app.Clock.Real * 1000.0));
+    _view.Tick(static_cast<float>(_app.ScaledFrameSeconds), nowMs, HoverEntity, local->RaceSex, &login->Combat);
+    if (ZqWorldView* world = _scopes.World(); world && world->CamRig()) {
+        world->CamRig()->SkyHeight = _view.SkyHeight;
+        world->CamRig()->Sky01 = _view.Sky01();
     }
 }
 
@@ -78,17 +91,17 @@ bool PointerInput::TextInputFocused() {
 }
 
 bool PointerInput::BoxKeys() {
-    const InputSystem* devices = _app.App.Devices;
+    const InputSystem* devices = _app.Devices;
     const bool keyboard = devices != nullptr;
-    const bool esc = keyboard && ZqMobileBack::Esc(devices, _app.Settings.Phone, _app.App.Clock.Real);
+    const bool esc = keyboard && ZqMobileBack::Esc(devices, _app.Settings.Phone, _app.Clock.Real);
     const bool enter = keyboard && (devices->WasPressed(Key::Return) || devices->WasPressed(Key::PadEnter));
     const auto& quantity = ZqUiKit::LastQuantity;
     if (esc && quantity && quantity->Open()) {
         quantity->Close();
-        _app.Keys.KeyNote("Esc:quantity");
+        _keys.KeyNote("Esc:quantity");
         return true;
     }
-    if (HudMenus* menus = _app.Hud ? _app.Hud->Menus.get() : nullptr; menus && menus->ConfirmOpen()) {
+    if (HudMenus* menus = _scopes.Hud() ? _scopes.Hud()->Menus.get() : nullptr; menus && menus->ConfirmOpen()) {
         if (!enter && !esc) return false;
         menus->ConfirmKey(enter);
         return true;
@@ -109,11 +122,11 @@ bool PointerInput::BoxKeys() {
 }
 
 void PointerInput::Camera(float dt, bool keyboardScheme) {
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _scopes.World();
     ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;
     if (!rig) return;
     ZqInput& keys = *_app.Input;
-    rig->RaceSex = _app.Local()->RaceSex;
+    rig->RaceSex = _scopes.Local()->RaceSex;
     float turn = 0;
     if (keys.Held(ZqAction::CameraRotLeft) || (keyboardScheme && keys.VkHeld(VkLeft))) turn -= 3;
     if (keys.Held(ZqAction::CameraRotRight) || (keyboardScheme && keys.VkHeld(VkRight))) turn += 3;
@@ -126,7 +139,7 @@ void PointerInput::Camera(float dt, bool keyboardScheme) {
         return;
     }
     const float step = float(out - in) * 300 * 0.1f;
-    const double now = _app.App.Clock.Real;
+    const double now = _app.Clock.Real;
     if (_zoomHeldSince < 0) {
         _zoomHeldSince = now;
         rig->ZoomBy(step * dt);
@@ -136,18 +149,18 @@ void PointerInput::Camera(float dt, bool keyboardScheme) {
 }
 
 void PointerInput::Touches() {
-    const InputSystem& devices = *_app.App.Devices;
-    ZqWorldView* world = _app.Entry.World();
+    const InputSystem& devices = *_app.Devices;
+    ZqWorldView* world = _scopes.World();
     Touch.PixelsPerMm = devices.Dpi() / 25.4f;
-    Touch.Frame(devices.Touches(), _app.App.Clock.Real, world ? world->CamRig().Get() : nullptr);
+    Touch.Frame(devices.Touches(), _app.Clock.Real, world ? world->CamRig().Get() : nullptr);
     // While fingers are on the glass the mouse steps stand aside.
     _app.TouchActive = _app.Settings.Phone || !devices.Touches().empty();
 }
 
 void PointerInput::Movement(bool keyboardScheme) {
     ZqInput& keys = *_app.Input;
-    LocalPlayer& local = *_app.Local();
-    CombatModel& combat = _app.Login()->Combat;
+    LocalPlayer& local = *_scopes.Local();
+    CombatModel& combat = _scopes.Login()->Combat;
     const bool up = keys.KeyHeld(ZqAction::MoveUp) || (keyboardScheme && keys.VkHeld(VkUp));
     const bool down = keys.KeyHeld(ZqAction::MoveDown) || (keyboardScheme && keys.VkHeld(VkDown));
     const bool left = keys.KeyHeld(ZqAction::MoveLeft);
@@ -161,7 +174,7 @@ void PointerInput::Movement(bool keyboardScheme) {
         side = left ? -1.0f : right ? 1.0f : 0.0f;
         forward = up ? 1.0f : down ? -1.0f : 0.0f;
     }
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _scopes.World();
     const ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;
     const Vec3 flatForward = rig ? rig->FlatForward() : Vec3(0, 0, 1);
     const Vec3 flatRight = rig ? rig->FlatRight() : Vec3(1, 0, 0);
@@ -178,25 +191,25 @@ void PointerInput::Movement(bool keyboardScheme) {
         if (side > 0) bits |= 8;
         local.SetDirection({server.x, server.z}, bits, keyboardScheme, facing);
         if (moving) {
-            _app.App.Commands.Run(Command::AutofarmStopManual);
-            _app.App.Commands.Run(Command::TrainingStopManual);
+            _app.Commands.Run(Command::AutofarmStopManual);
+            _app.Commands.Run(Command::TrainingStopManual);
             combat.StopAttack();
             GroundHold = false;
-            _app.App.Commands.Run(Command::CancelPendingCast);
+            _app.Commands.Run(Command::CancelPendingCast);
         }
     }
     _keyMoving = moving;
 }
 
 void PointerInput::Mouse() {
-    const MouseState& mouse = _app.App.Devices->Mouse();
+    const MouseState& mouse = _app.Devices->Mouse();
     ZqInput& keys = *_app.Input;
-    CombatModel& combat = _app.Login()->Combat;
+    CombatModel& combat = _scopes.Login()->Combat;
     if (mouse.Pressed[0] && !combat.Dead) {
         GroundHold = false;
-        if (!OverGui(mouse.Position) && !_app.App.Queries.Any(Query::PointerOverHud))
+        if (!OverGui(mouse.Position) && !_app.Queries.Any(Query::PointerOverHud))
             WorldPress(mouse.Position, keys.Ctrl());
-    } else if (((GroundHold && mouse.Held[0]) || (_app.View.AutoFollowing() && !combat.Target)) && !combat.Dead) {
+    } else if (((GroundHold && mouse.Held[0]) || (_view.AutoFollowing() && !combat.Target)) && !combat.Dead) {
         if (const auto point = PickGround(mouse.Position)) GroundClick(*point, false);
     }
     if (!mouse.Held[0]) GroundHold = false;
@@ -204,7 +217,7 @@ void PointerInput::Mouse() {
 
 bool PointerInput::OverGui(Vec2 at) const {
     if (GuiRects.empty()) return false;
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _scopes.World();
     const float height = world && world->MainCamera() ? float(world->MainCamera()->PixelSize().y) : 900;
     const float scale = std::max(height / 900, 0.75f);
     const Vec2 gui{at.x / scale, (height - at.y) / scale};
@@ -212,32 +225,31 @@ bool PointerInput::OverGui(Vec2 at) const {
 }
 
 void PointerInput::WorldPress(Vec2 at, bool ctrl) {
-    if (_app.Hud) _app.Hud->Menus->CloseCharMenu();
-    if (_app.App.Interceptors.Offer()) return;
+    if (ZqHud* hud = _scopes.Hud()) hud->Menus->CloseCharMenu();
+    if (_app.Interceptors.Offer()) return;
     // A ground item under the point is the box click's to take; without one signed in, the entity and the ground
     // under it answer the press.
-    if (const ZqWorldView* world = _app.Entry.World()) {
+    if (const ZqWorldView* world = _scopes.World()) {
         const int box = world->Picker.PickGroundItem(at.x, at.y);
-        if (box >= 0 && _app.App.Commands.Run(Command::ClickBox, box)) return;
+        if (box >= 0 && _app.Commands.Run(Command::ClickBox, box)) return;
     }
     if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
     // While a skill waits for its target, the own character under the pointer takes it.
-    if (_app.App.Queries.Any(Query::Aiming)) {
-        const ZqWorldView* world = _app.Entry.World();
-        if (world && world->Picker.Under(at.x, at.y, world->Avatar().Get()) &&
-            _app.App.Commands.Run(Command::AimClickSelf))
+    if (_app.Queries.Any(Query::Aiming)) {
+        const ZqWorldView* world = _scopes.World();
+        if (world && world->Picker.Under(at.x, at.y, world->Avatar().Get()) && _app.Commands.Run(Command::AimClickSelf))
             return;
     }
-    if (_app.App.Queries.Any(Query::NpcTradeOpen)) return;
+    if (_app.Queries.Any(Query::NpcTradeOpen)) return;
     const auto point = PickGround(at);
     if (!point) return;
-    _app.App.Commands.Run(Command::AutofarmStopManual);
-    _app.App.Commands.Run(Command::TrainingStopManual);
-    _app.Login()->Combat.StopAttack();
-    _app.App.Commands.Run(Command::ForgetPendingActions);
-    _app.App.GroundPressed.Emit();
-    if (_app.View.AutoMouseGroundPress()) {
-        if (!_app.View.AutoFollowing()) return;
+    _app.Commands.Run(Command::AutofarmStopManual);
+    _app.Commands.Run(Command::TrainingStopManual);
+    _scopes.Login()->Combat.StopAttack();
+    _app.Commands.Run(Command::ForgetPendingActions);
+    _app.GroundPressed.Emit();
+    if (_view.AutoMouseGroundPress()) {
+        if (!_view.AutoFollowing()) return;
     } else {
         GroundHold = !_app.TouchActive;
     }
@@ -245,14 +257,14 @@ void PointerInput::WorldPress(Vec2 at, bool ctrl) {
 }
 
 std::optional<glm::vec3> PointerInput::PickGround(Vec2 at) const {
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _scopes.World();
     Vec3 point{0};
     if (!world || !world->Picker.PickGround(at.x, at.y, point)) return std::nullopt;
     return point;
 }
 
 EntityRef PointerInput::PickObject(Vec2 at) const {
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _scopes.World();
     return world ? world->Picker.PickObject(at.x, at.y) : nullptr;
 }
 
@@ -261,15 +273,15 @@ ZqCursor::State PointerInput::CursorFor(const EntityRef& entity) const {
     if (!entity) return State::Basic;
     if (entity->Kind == ObjKind::Npc) return State::Npc;
     if (entity->Kind != ObjKind::Player) return State::Attack;
-    const ZqSession* session = _app.Session();
+    const ZqSession* session = _scopes.Session();
     const int ownRace = session && session->Selected ? session->Selected->RaceSex / 2 : -1;
     return entity->RaceSex / 2 == ownRace ? State::SameRace : State::Attack;
 }
 
 void PointerInput::UpdateCursor() {
-    const InputSystem* devices = _app.App.Devices;
+    const InputSystem* devices = _app.Devices;
     if (!devices || !devices->Mouse().Present || !ZqCursor::Instance) return;
-    const QueryRegistry& queries = _app.App.Queries;
+    const QueryRegistry& queries = _app.Queries;
     if (queries.Any(Query::AimingForce)) return ZqCursor::Set(ZqCursor::State::Force);
     if (queries.Any(Query::AimingSkill)) return ZqCursor::Set(ZqCursor::State::Skill);
     if (queries.Any(Query::PointerOverHud)) {
@@ -279,18 +291,18 @@ void PointerInput::UpdateCursor() {
     if (_cursorFrame++ % 3 != 0) return;
     HoverEntity = nullptr;
     const Vec2 at = devices->Mouse().Position;
-    const ZqWorldView* world = _app.Entry.World();
+    const ZqWorldView* world = _scopes.World();
     if (world && world->Picker.PickGroundItem(at.x, at.y) >= 0) return ZqCursor::Set(ZqCursor::State::Get);
     HoverEntity = PickObject(at);
     ZqCursor::Set(CursorFor(HoverEntity));
 }
 
 void PointerInput::GroundClick(glm::vec3 target, bool press) {
-    LocalPlayer* local = _app.Local();
-    if (!local || !_app.Login()) return;
-    const CombatModel& combat = _app.Login()->Combat;
+    LocalPlayer* local = _scopes.Local();
+    if (!local || !_scopes.Login()) return;
+    const CombatModel& combat = _scopes.Login()->Combat;
     if (Flat(target, local->Pos) < NearestGroundMove || (combat.MotionBusy && combat.MotionBusy())) return;
-    const auto now = static_cast<int64_t>(_app.App.Clock.Real * 1000.0);
+    const auto now = static_cast<int64_t>(_app.Clock.Real * 1000.0);
     if (!press) {
         if (now - _lastGroundMove < GroundHoldMs) return;
         if (local->Searching() || local->CoarseSearching()) return;
@@ -302,17 +314,18 @@ void PointerInput::GroundClick(glm::vec3 target, bool press) {
 }
 
 void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
-    if (!entity || !_app.Login()) return;
+    if (!entity || !_scopes.Login()) return;
     // Battle units, field structures and aimed skills take a click first.
-    if (_app.App.Interceptors.Offer(entity)) return;
-    CombatModel& combat = _app.Login()->Combat;
+    if (_app.Interceptors.Offer(entity)) return;
+    CombatModel& combat = _scopes.Login()->Combat;
     if (entity->Kind == ObjKind::Monster) {
         combat.ClickMonster(entity, ctrl);
     } else if (entity->Kind == ObjKind::Npc) {
-        _app.App.Commands.Run(Command::ClickNpc, static_cast<int>(entity->Serial));
+        _app.Commands.Run(Command::ClickNpc, static_cast<int>(entity->Serial));
     } else {
         combat.Select(entity);
-        if (ctrl && entity->Kind == ObjKind::Player && _app.Hud) _app.Hud->Menus->OpenCharMenu(entity.get());
+        ZqHud* hud = _scopes.Hud();
+        if (ctrl && entity->Kind == ObjKind::Player && hud) hud->Menus->OpenCharMenu(entity.get());
     }
 }
 

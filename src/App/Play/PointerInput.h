@@ -13,7 +13,11 @@
 
 namespace zq {
 
-class ZqGameApp;
+class KeyActions;
+class KeyLog;
+class ScopeHost;
+class ViewOptions;
+struct AppContext;
 
 /// The in-world input step: the orbit camera's keys, walking by keys and by the mouse, world presses and the
 /// entry points for clicks on the ground and on entities. The controller owns one and runs `HandleInput` each
@@ -27,7 +31,7 @@ public:
     /// Presses nearer than this to the player do not move it.
     static constexpr float NearestGroundMove = 10;
 
-    explicit PointerInput(ZqGameApp& app);
+    PointerInput(AppContext& app, const ScopeHost& scopes, KeyLog& keys, ViewOptions& view, KeyActions& actions);
 
     /// Whether typed keys belong to a text field of the interface that is being edited.
     static bool TextInputFocused();
@@ -57,6 +61,8 @@ public:
 private:
     /// Esc and Enter on the widget kit's quantity and message boxes; true when they took the frame.
     bool BoxKeys();
+    /// The view options' frame: the sky camera and the automatic target.
+    void TickNotices();
     void Camera(float dt, bool keyboardScheme);
     void Movement(bool keyboardScheme);
     void Mouse();
@@ -64,7 +70,11 @@ private:
     bool OverGui(Vec2 at) const;
     ZqCursor::State CursorFor(const EntityRef& entity) const;
 
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
+    KeyLog& _keys;
+    ViewOptions& _view;
+    KeyActions& _actions;
     bool _keyMoving = false;
     bool _typedLastFrame = false;
     double _zoomHeldSince = -1;

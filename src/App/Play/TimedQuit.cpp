@@ -1,43 +1,45 @@
 #include "App/Play/TimedQuit.h"
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/LoginContext.h"
 #include "Base/Scheduler.h"
+#include "Net/Session/ZqSession.h"
 
 namespace zq {
 
 void TimedQuit::Tick() {
-    const ZqGameConfig& config = _app.App.Config;
+    const ZqGameConfig& config = _app.Config;
     if (config.QuitAfter <= 0 || QuitStarted) return;
-    const double now = _app.App.Clock.Real;
+    const double now = _app.Clock.Real;
     if (InWorldSince < 0) {
         InWorldSince = now;
-        _app.App.Log.Info("app", "in world {0:0.0} s after the start", now - _app.App.StartedAt);
+        _app.Log.Info("app", "in world {0:0.0} s after the start", now - _app.StartedAt);
     }
     Watch();
 }
 
 void TimedQuit::Watch() {
-    const ZqGameConfig& config = _app.App.Config;
+    const ZqGameConfig& config = _app.Config;
     if (config.QuitAfter <= 0 || QuitStarted || InWorldSince < 0) return;
-    if (_app.App.Clock.Real - InWorldSince < config.QuitAfter) return;
+    if (_app.Clock.Real - InWorldSince < config.QuitAfter) return;
     QuitStarted = true;
-    if (!config.ShotPath.empty() && _app.App.Screenshot) _app.App.Screenshot(config.ShotPath);
+    if (!config.ShotPath.empty() && _app.Screenshot) _app.Screenshot(config.ShotPath);
     _tasks.Spawn(QuitLater());
 }
 
 Task<> TimedQuit::QuitLater() {
     for (int frame = 0; frame < 3; ++frame)
         co_await NextFrame();
-    INetLog& log = _app.App.Log;
+    INetLog& log = _app.Log;
     log.Info("app", "automation: logout + quit");
-    if (ZqSession* session = _app.Session()) session->Logout();
-    const double began = _app.App.Clock.Real;
-    while (_app.Session() && _app.Session()->State != SessionState::Closed && !_app.Session()->HasEnded() &&
-           _app.App.Clock.Real - began < LogoutWaitSeconds) {
+    if (ZqSession* session = _scopes.Session()) session->Logout();
+    const double began = _app.Clock.Real;
+    while (_scopes.Session() && _scopes.Session()->State != SessionState::Closed && !_scopes.Session()->HasEnded() &&
+           _app.Clock.Real - began < LogoutWaitSeconds) {
         co_await NextFrame();
     }
-    log.Info("app", "automation: session {0}, quitting", _app.Session() ? _app.Session()->State : SessionState::Closed);
-    if (_app.App.Quit) _app.App.Quit(0);
+    log.Info("app", "automation: session {0}, quitting",
+             _scopes.Session() ? _scopes.Session()->State : SessionState::Closed);
+    if (_app.Quit) _app.Quit(0);
 }
 
 }  // namespace zq

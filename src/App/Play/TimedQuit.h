@@ -4,7 +4,8 @@
 
 namespace zq {
 
-class ZqGameApp;
+struct AppContext;
+class ScopeHost;
 
 /// The automation switch of scripted runs: a set time after first reaching the world, take a screenshot when asked
 /// for one, log out and quit, wherever the client is by then.
@@ -12,7 +13,7 @@ class TimedQuit {
 public:
     static constexpr double LogoutWaitSeconds = 10;
 
-    explicit TimedQuit(ZqGameApp& app) : _app(app) {}
+    TimedQuit(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {}
 
     /// The in-world tick "automation": notes the first arrival.
     void Tick();
@@ -25,7 +26,8 @@ public:
 private:
     Task<> QuitLater();
 
-    ZqGameApp& _app;
+    AppContext& _app;
+    const ScopeHost& _scopes;
     TaskScope _tasks;
 };
 

@@ -1,4 +1,4 @@
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Startup/LoadingGate.h"
 #include "Base/Scheduler.h"
@@ -14,14 +14,14 @@
 namespace zq {
 
 void WorldEntry::OnEnterMap(const BaseInfo& base) {
-    SessionScope& login = *_app.Login();
+    SessionScope& login = *_scopes.Login();
     ZqSession& session = login.Session;
-    INetLog& log = _app.App.Log;
-    _app.MapReady = false;
+    INetLog& log = _app.Log;
+    if (MapScope* old = _scopes.Map()) old->Ready = false;
     const MapEntry* entry = ZqTables::Map(base.MapIndex);
     log.Info("app", "enter map {0} {1} at ({2:0.0} {3:0.0} {4:0.0})", base.MapIndex, entry ? entry->code : "", base.X,
              base.Y, base.Z);
-    const bool sameMap = _app.Local() && _app.LoadedMap == base.MapIndex;
+    const bool sameMap = _scopes.Local() && login.LoadedMap == base.MapIndex;
 
     login.Model.Clear();
     login.Model.SelfSerial = session.AvatarSerial;
@@ -30,14 +30,14 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
         world->AvatarBaseShape = session.Selected ? std::optional(session.Selected->BaseShape) : std::nullopt;
         // Asked as each of the avatar's shots leaves, so it follows the ammunition in use and knows no other login.
         world->Shots.AvatarBullet = [this] {
-            const SessionScope* now = _app.Login();
+            const SessionScope* now = _scopes.Login();
             return now ? now->Step3.Casting.BulletIndex() : -1;
         };
     }
-    std::shared_ptr<const ZqWalls> oldWalls = _app.Map() ? _app.Map()->Walls : nullptr;
+    std::shared_ptr<const ZqWalls> oldWalls = _scopes.Map() ? _scopes.Map()->Walls : nullptr;
     if (!session.Mover) throw std::logic_error("a map entry before the base download");
     const uint8_t raceSex = session.Selected ? session.Selected->RaceSex : 0;
-    MapScope& map = _app.ReplaceMap({base.X, base.Y, base.Z}, raceSex);
+    MapScope& map = _scopes.ReplaceMap({base.X, base.Y, base.Z}, raceSex);
     LocalPlayer& local = map.Local;
     CombatModel& combat = login.Combat;
     WorldModel& model = login.Model;
@@ -65,7 +65,7 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
 
     map.Wiring += model.SelfEcho.Connect([&local](glm::vec3 cur, glm::vec3 tar) { local.OnServerEcho(cur, tar); });
     map.Wiring += model.SelfCorrection.Connect(this, &WorldEntry::OnSelfCorrection);
-    _app.App.Life.MapEntry.Emit(base);
+    _app.Life.MapEntry.Emit(base);
 
     if (sameMap) {
         EnterSameMap();
@@ -76,13 +76,13 @@ void WorldEntry::OnEnterMap(const BaseInfo& base) {
 }
 
 void WorldEntry::LoadWalls(const MapEntry* entry, bool sameMap, std::shared_ptr<const ZqWalls> oldWalls) {
-    MapScope& map = *_app.Map();
-    INetLog& log = _app.App.Log;
+    MapScope& map = *_scopes.Map();
+    INetLog& log = _app.Log;
     if (sameMap && oldWalls) {
         map.Walls = std::move(oldWalls);
     } else {
         try {
-            const auto file = entry ? ZqWalls::FindEbp(_app.App.Config.ClientDataRoot, entry->folder) : std::nullopt;
+            const auto file = entry ? ZqWalls::FindEbp(_app.Config.ClientDataRoot, entry->folder) : std::nullopt;
             if (file) {
                 map.Walls = std::make_shared<const ZqWalls>(ZqWalls::Load(*file));
                 log.Info("app", "walls: {0} lines from {1}", map.Walls->Count(), file->string());
@@ -100,10 +100,11 @@ Task<> WorldEntry::LoadMapThenEnter(MapEntry entry, glm::vec3 start, uint16_t ma
     // A load outlives the entry that asked for it when the player leaves or changes map meanwhile; only the
     // entry that is still current may finish.
     const auto current = [this, loginGen, mapGen] {
-        return _app.Login() && _app.Login()->Generation == loginGen && _app.Map() && _app.Map()->Generation == mapGen;
+        return _scopes.Login() && _scopes.Login()->Generation == loginGen && _scopes.Map() &&
+               _scopes.Map()->Generation == mapGen;
     };
-    INetLog& log = _app.App.Log;
-    co_await _app.Gate.WaitForCover();
+    INetLog& log = _app.Log;
+    co_await _gate.WaitForCover();
     bool ok = false;
     if (!entry.code.empty() && _world) {
         try {
@@ -120,44 +121,44 @@ Task<> WorldEntry::LoadMapThenEnter(MapEntry entry, glm::vec3 start, uint16_t ma
         co_return;
     }
     if (!ok) log.Warning("app", "map {0} not rendered ({1}); entering anyway", entry.code, MapStatus());
-    _app.LoadedMap = mapIndex;
+    _scopes.Login()->LoadedMap = mapIndex;
     EnterSameMap();
 }
 
 void WorldEntry::EnterSameMap() {
-    LocalPlayer* local = _app.Local();
+    LocalPlayer* local = _scopes.Local();
     if (!local) return;
-    _app.App.Life.MapLoaded.Emit(_app.Session()->Base.MapIndex);
+    _app.Life.MapLoaded.Emit(_scopes.Session()->Base.MapIndex);
     if (_world) {
         // The avatar enters looking the way the camera looks, so the camera stands behind it rather than in front
         // of its face. The camera keeps its yaw over map changes, and the default mode's entering rule puts it at
         // yaw 0; the avatar's own starting facing of 180 would turn it towards the lens.
         if (const Handle<ThirdPersonCamera> rig = _world->CamRig()) local->Yaw = rig->Yaw();
-        _world->SpawnAvatar(*local, {}, &_app.Login()->Combat);
+        _world->SpawnAvatar(*local, {}, &_scopes.Login()->Combat);
     }
     if (const auto ground = MapView::GroundAt(local->Pos, 30, 200)) local->Pos.y = *ground;
-    _app.MapReady = true;
-    _app.Session()->MapLoaded();
+    _scopes.Map()->Ready = true;
+    _scopes.Session()->MapLoaded();
 }
 
 void WorldEntry::OnInWorld() {
-    SessionScope& login = *_app.Login();
+    SessionScope& login = *_scopes.Login();
     const auto& selected = login.Session.Selected;
-    _app.App.Log.Info("app", "in world: {0} serial {1}", selected ? selected->Name : "", login.Session.AvatarSerial);
+    _app.Log.Info("app", "in world: {0} serial {1}", selected ? selected->Name : "", login.Session.AvatarSerial);
     if (login.Session.Zone && login.Session.Send(ZqWire::Build({12, 8}))) ++StoreRequests;
-    _app.App.Life.InWorld.Emit();
+    _app.Life.InWorld.Emit();
 }
 
 void WorldEntry::OnSelfCorrection(uint8_t code, glm::vec3 pos) {
-    LocalPlayer* local = _app.Local();
+    LocalPlayer* local = _scopes.Local();
     const glm::vec3 refusedAt = local ? local->Pos : pos;
-    INetLog& log = _app.App.Log;
+    INetLog& log = _app.Log;
     log.Warning("move",
                 "server refused the move (code {0}) at ({1:0.0} {2:0.0} {3:0.0}), snapped to ({4:0.0} {5:0.0} {6:0.0})",
                 code, refusedAt.x, refusedAt.y, refusedAt.z, pos.x, pos.y, pos.z);
     if (local) local->OnServerCorrection(code, pos);
     // The map entry's obstacles have learned from a refusal of code 11 already, from where the avatar stood.
-    _app.RefusalHoldUntil = _app.App.Clock.Real + 1.5;
+    if (MapScope* map = _scopes.Map()) map->RefusalHoldUntil = _app.Clock.Real + 1.5;
 }
 
 }  // namespace zq

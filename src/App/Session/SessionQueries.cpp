@@ -1,4 +1,4 @@
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "App/Session/WorldEntry.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
@@ -12,7 +12,7 @@ namespace zq {
 void WorldEntry::WireQueries(SessionScope& login) {
     CombatModel& combat = login.Combat;
     ZqAttackLoop& loop = combat.Loop;
-    const QueryRegistry& queries = _app.App.Queries;
+    const QueryRegistry& queries = _app.Queries;
     const auto character = [&login]() -> Step3Model* { return &login.Step3; };
 
     combat.MotionBusy = [this] {
@@ -22,11 +22,11 @@ void WorldEntry::WireQueries(SessionScope& login) {
         return rig && rig->InAttackMotion();
     };
     loop.SelfMoving = [this] {
-        const LocalPlayer* local = _app.Local();
+        const LocalPlayer* local = _scopes.Local();
         return CharacterView::PlantDuringOneShot && local && (local->Moving() || local->Planning());
     };
     loop.StopSelf = [this] {
-        if (LocalPlayer* local = _app.Local()) local->Halt();
+        if (LocalPlayer* local = _scopes.Local()) local->Halt();
     };
     loop.RangePlus = [character](int index) { return character() ? character()->Effects.RangePlus(index) : 0.0f; };
     loop.HoldBlows = [&queries] { return queries.Any(Query::CastPending); };
@@ -38,7 +38,7 @@ void WorldEntry::WireQueries(SessionScope& login) {
     };
     loop.CannotAct = [&queries] { return queries.Any(Query::AvatarCannotAct); };
     loop.SelfMoveInfo = [this] {
-        const LocalPlayer* local = _app.Local();
+        const LocalPlayer* local = _scopes.Local();
         if (!local) return std::string("-");
         return Format("({0} {1:0} u/s{2})", local->Mode, local->Speed(),
                       local->NoRunOn() ? ", no running (effect 7)" : "");
@@ -46,7 +46,7 @@ void WorldEntry::WireQueries(SessionScope& login) {
     loop.DelayPlus = [character] { return character() ? character()->Effects.GeneralDelayPlus() : 0.0f; };
     loop.BlockedWithin = [this](const WorldEntity& entity) {
         const auto key = static_cast<int64_t>(entity.Key());
-        const LocalPlayer* local = _app.Local();
+        const LocalPlayer* local = _scopes.Local();
         if (!local || !local->Obstacles) return 0.0f;
         for (const ZqObstacles::Circle& circle : local->Obstacles->Items) {
             if (circle.Key == key) return circle.R + 0.5f;
@@ -56,7 +56,7 @@ void WorldEntry::WireQueries(SessionScope& login) {
     loop.Bullet = [character] { return character() ? character()->Casting.BulletSerial() : uint16_t(0xFFFF); };
     loop.AmmoCheck = [character] { return character() ? character()->Casting.AmmoCheck() : 0; };
     ZqBlows::AvatarMoveSource = [this] {
-        const LocalPlayer* local = _app.Local();
+        const LocalPlayer* local = _scopes.Local();
         return local ? local->MoveSource : std::string();
     };
 
@@ -78,10 +78,9 @@ void WorldEntry::WireAvatar(SessionScope& login, LocalPlayer& local) {
 }
 
 LocalPlayer::MoveBlock WorldEntry::AvatarRestriction() const {
-    const SessionScope* login = _app.Login();
+    const SessionScope* login = _scopes.Login();
     if (!login) return LocalPlayer::MoveBlock::None;
-    if (_app.App.Queries.Any(Query::AvatarCannotAct) || login->Model.SelfSitting())
-        return LocalPlayer::MoveBlock::NoAction;
+    if (_app.Queries.Any(Query::AvatarCannotAct) || login->Model.SelfSitting()) return LocalPlayer::MoveBlock::NoAction;
     if (login->Step3.Effects.NoMove()) return LocalPlayer::MoveBlock::NoMove;
     return LocalPlayer::MoveBlock::None;
 }

@@ -1,6 +1,6 @@
 #include "App/Session/WorldEntry.h"
 
-#include "App/Core/ZqGameApp.h"
+#include "App/Core/SessionScope.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Engine/Core/Engine.h"
@@ -13,7 +13,9 @@
 
 namespace zq {
 
-WorldEntry::WorldEntry(ZqGameApp& app) : _app(app) {}
+WorldEntry::WorldEntry(AppContext& app, ScopeChanges& scopes, ZoneDispatch& zone, RememberedPositions& positions,
+                       LoadingGate& gate)
+    : _app(app), _scopes(scopes), _zone(zone), _positions(positions), _gate(gate) {}
 
 WorldEntry::~WorldEntry() {
     _tasks.CancelAll();
@@ -23,7 +25,7 @@ WorldEntry::~WorldEntry() {
 
 void WorldEntry::CreateMapStage() {
     if (_world || !Engine::Exists()) return;
-    const auto& config = _app.App.Config;
+    const auto& config = _app.Config;
     if (MapEnvironment::DataFile.empty()) MapEnvironment::DataFile = ZqTables::DataDir() / "map_env.json";
     _world = std::make_unique<ZqWorldView>(Engine::Current().GetScene(), config.AssetsRoot);
     _world->Map.LoadEntities = config.LoadEntities;
@@ -58,20 +60,20 @@ std::string WorldEntry::MapStatus() const {
 }
 
 void WorldEntry::NewSession() {
-    SessionScope& login = _app.ReplaceLogin();
+    SessionScope& login = _scopes.ReplaceLogin();
     ZqSession& session = login.Session;
-    INetLog& log = _app.App.Log;
+    INetLog& log = _app.Log;
     login.Wiring += session.EnterMap.Connect(this, &WorldEntry::OnEnterMap);
-    login.Wiring += session.ZonePacket.Connect(&_app.Zone, &ZoneDispatch::OnZonePacket);
+    login.Wiring += session.ZonePacket.Connect(&_zone, &ZoneDispatch::OnZonePacket);
     login.Wiring += session.Notice.Connect([&log](const std::string& text) { log.Info("ui", "{0}", text); });
     login.Wiring += session.StateChanged.Connect(this, &WorldEntry::OnStateChanged);
     login.Wiring += session.BeforeLogout.Connect([this] {
-        _app.Positions.Remember();
-        _app.App.Life.BeforeLogout.Emit();
+        _positions.Remember();
+        _app.Life.BeforeLogout.Emit();
     });
 
     WorldModel& model = login.Model;
-    login.Wiring += model.ShapeOutdated.Connect(&_app.Zone, &ZoneDispatch::RequestShape);
+    login.Wiring += model.ShapeOutdated.Connect(&_zone, &ZoneDispatch::RequestShape);
     login.Wiring += model.ExpiredSilent.Connect([&log](const EntityRef& e, float seconds) {
         log.Warning("world", "{0} {1} serial {2} removed: nothing heard of it for {3:0.0} s (HP rate {4})", e->Kind,
                     e->Name, e->Serial, seconds, e->HpRate);
@@ -102,43 +104,41 @@ void WorldEntry::NewSession() {
         _world->ClearObjects();
         _world->Bind(&model, &combat);
     }
-    _app.MapReady = false;
-    _app.LoadedMap = -1;
-    _app.StartLogin();
-    _app.App.Life.NewLogin.Emit();
+    _scopes.StartLogin();
+    _app.Life.NewLogin.Emit();
 }
 
 void WorldEntry::BeginLogin() {
-    if (!_app.Login() || _app.Session()->State != SessionState::Offline) NewSession();
-    const auto& config = _app.App.Config;
+    if (!_scopes.Login() || _scopes.Session()->State != SessionState::Offline) NewSession();
+    const auto& config = _app.Config;
     try {
         config.Save();
     } catch (const std::exception& failure) {
-        _app.App.Log.Warning("app", "settings not saved: {0}", failure.what());
+        _app.Log.Warning("app", "settings not saved: {0}", failure.what());
     }
-    SessionScope& login = *_app.Login();
+    SessionScope& login = *_scopes.Login();
     login.Session.Begin(config.Host, config.Port, config.Account, _app.Password);
     login.WorldChosen = false;
     login.CharacterCreated = false;
-    login.LoginStartedAt = _app.App.Clock.Real;
+    login.LoginStartedAt = _app.Clock.Real;
 }
 
 bool WorldEntry::WorldEntryAllowed(std::string* why) {
     if (why) why->clear();
-    const auto state = _app.App.Integrity.State();
+    const auto state = _app.Integrity.State();
     if (state == ZqIntegrity::Status::NotStarted) return true;
     if (state == ZqIntegrity::Status::Checking) return false;
-    if (_app.App.Integrity.WorldAllowed()) return true;
-    const auto result = _app.App.Integrity.Published();
+    if (_app.Integrity.WorldAllowed()) return true;
+    const auto result = _app.Integrity.Published();
     const std::string text = Format("Client data check failed ({0}). The game data was modified: reinstall the client.",
                                     result.Problem.value_or(""));
-    _app.App.Log.Error("app", "{0}", text);
+    _app.Log.Error("app", "{0}", text);
     if (why) *why = text;
     return false;
 }
 
 void WorldEntry::OnStateChanged(SessionState state) {
-    _app.App.Life.StateChanged.Emit(state);
+    _app.Life.StateChanged.Emit(state);
     if (state == SessionState::InWorld) OnInWorld();
 }
 

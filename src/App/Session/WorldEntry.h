@@ -13,9 +13,13 @@
 
 namespace zq {
 
+class LoadingGate;
 class MapView;
-class ZqGameApp;
+class RememberedPositions;
+class ScopeChanges;
+class ZoneDispatch;
 class ZqWorldView;
+struct AppContext;
 struct SessionScope;
 
 /// Logging in and entering the world: a fresh login scope for every login, wired to its models and bound to the
@@ -23,7 +27,8 @@ struct SessionScope;
 /// behind the loading screen. It owns the world view for the whole run.
 class WorldEntry {
 public:
-    explicit WorldEntry(ZqGameApp& app);
+    WorldEntry(AppContext& app, ScopeChanges& scopes, ZoneDispatch& zone, RememberedPositions& positions,
+               LoadingGate& gate);
     ~WorldEntry();
 
     /// Makes the world view, when there is an engine to hold a scene.
@@ -46,6 +51,7 @@ public:
     bool Loading() const { return _tasks.PendingCount() > 0; }
 
     int StoreRequests = 0;
+    /// Radii that the map entries' obstacles learned from the server's refusals, over the run.
     int LearnedRadii = 0;
     int StaleLoads = 0;  ///< Map loads that ended after their login or entry had been replaced.
 
@@ -64,7 +70,11 @@ private:
     void WireAvatar(SessionScope& login, LocalPlayer& local);
     LocalPlayer::MoveBlock AvatarRestriction() const;
 
-    ZqGameApp& _app;
+    AppContext& _app;
+    ScopeChanges& _scopes;
+    ZoneDispatch& _zone;
+    RememberedPositions& _positions;
+    LoadingGate& _gate;
     std::unique_ptr<ZqWorldView> _world;
     TaskScope _tasks;  // after what the tasks use
 };

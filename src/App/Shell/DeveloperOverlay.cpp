@@ -56,7 +56,7 @@ std::vector<std::string> DeveloperOverlay::Compose() const {
     const LocalPlayer* local = _app.Local();
     std::vector<std::string> lines = {
         Format("map {0} {1}  {2:0} fps  {3} mode  Ctrl+O options", session.Base.MapIndex, map ? map->code : "",
-               _app.Fps, _app.KeyMode == 1 ? "keyboard" : "mouse"),
+               _app.App.Fps, _app.App.KeyMode == 1 ? "keyboard" : "mouse"),
         Format("moves {0} refused {1} paths {2} slides {3}  view {4}",
                session.Mover ? std::to_string(session.Mover->MovesSent) : "", login.Model.SelfMoveErrors,
                local ? std::to_string(local->PathsFound) : "", local ? std::to_string(local->Slides) : "",

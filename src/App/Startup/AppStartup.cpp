@@ -28,7 +28,7 @@ void AppStartup::Start() {
     _app.App.Log.Info("app", "bug reports from the game: {0}", ZqBugLink::Current().Describe());
     _awakeMs = ZqProf::NowMs();
     ZqProf::SetMainThread();
-    _app.Password = _app.App.Config.Password;
+    _app.App.Password = _app.App.Config.Password;
     _deferred = _app.Settings.Deferred;
     _app.Warmup.Start();
     _app.PlayerOptions.LoadGraphics();
@@ -38,6 +38,7 @@ void AppStartup::Start() {
     Mark("world");
     _app.Input = std::make_unique<ZqInput>(_app.App.Devices, ZqKeyMap::Load(_app.Settings.DataFolder, 0),
                                            [this] { return double(_app.App.Clock.Real); });
+    _app.App.Input = _app.Input.get();
     _app.Gate.FirstScreen();
     if (_deferred) return;
     while (_stage < StageCount && !_failed)

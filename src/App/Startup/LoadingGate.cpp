@@ -97,7 +97,7 @@ float LoadingGate::WorldProgress() const {
     if (const MapView* map = _app.Entry.Map(); map && map->Entry && map->Entry->index == login->Session.Base.MapIndex) {
         progress += 0.45f * map->Progress;
     }
-    return _app.MapReady ? std::max(progress, 0.55f) : progress;
+    return _app.MapReady() ? std::max(progress, 0.55f) : progress;
 }
 
 void LoadingGate::BeginWorldLoad() {
@@ -113,9 +113,8 @@ void LoadingGate::BeginWorldLoad() {
     _missingNow.clear();
     _loadStart = _app.App.Clock.Real;
     const ZqSession& session = *_app.Session();
-    const bool sameMap = session.MapInMode != 0 && _app.LoadedMap == session.Base.MapIndex;
+    const bool sameMap = session.MapInMode != 0 && _app.LoadedMap() == session.Base.MapIndex;
     _kind = session.MapInMode == 0 ? "EnterWorld" : sameMap ? "SameMap" : "MapChange";
-    _storesSubscription = _app.Login()->Combat.StoresReceived.Connect([this] { _storesAt = _app.App.Clock.Real; });
     // A first entry begins with the download, before the base information names the map: until then the map index
     // is the last login's, or none.
     _mapNamed = false;
@@ -144,7 +143,7 @@ void LoadingGate::NameMap() {
 void LoadingGate::Gate() {
     const double now = _app.App.Clock.Real;
     if (_since < 0) _since = _lastAddedAt = now;
-    if (!_app.MapReady || !_app.Local()) {
+    if (!_app.MapReady() || !_app.Local()) {
         LoadingProgress = WorldProgress();
         return;
     }

@@ -94,8 +94,6 @@ private:
     bool _holdCapLogged = false;
     double _storesAt = -1;
     std::string _missingNow;
-    bool _loginReadyLogged = false;
-    Subscription _storesSubscription;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 

@@ -23,6 +23,11 @@ namespace zq {
 LoadingGate::LoadingGate(ZqGameApp& app) : _app(app) {
     const Launch& launch = Launch::Current();
     Legacy = launch.HasArgument("-zqLoadLegacy") || launch.Variable("ZQ_LOAD_LEGACY") == "1";
+    // When the stores arrived, for the server objects' check; heard for as long as the login lasts.
+    _subscriptions += _app.App.Life.NewLogin.Connect([this] {
+        SessionScope& login = *_app.Login();
+        login.Wiring += login.Combat.StoresReceived.Connect([this] { _storesAt = _app.App.Clock.Real; });
+    });
 }
 
 LoadingGate::~LoadingGate() = default;

@@ -3,15 +3,20 @@
 #include <memory>
 #include <vector>
 
-#include "App/Core/Features.h"
+#include "App/Core/SessionScope.h"
+#include "App/Play/EffectHooks.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
+#include "Game/Presentation/ZqWindowLayout.h"
 #include "Protocol/ZqOp.h"
+#include "Support/App/FeatureOf.h"
 
 namespace zq {
 
 /// One login's scope, context and features, made without a controller: a run context, answers about the scopes that
 /// the test sets itself, and the two run topics that a login's features use. `NewLogin` replaces the login as the
 /// controller does: the old one is retired at once and destroyed at the next `NewLogin` or with the fixture.
+/// `NewMap` does the same for a map entry of the current login, with its avatar and features.
 class LoginFixture {
 public:
     /// The answers about the scopes; null and false until the test sets them.
@@ -36,11 +41,24 @@ public:
 
     /// Retires the current login, if any, and makes the next with its features.
     SessionScope& NewLogin();
+    /// Retires the current map entry, if any, and makes the next at `start`, with a mover that accepts every step.
+    MapScope& NewMap(glm::vec3 start = {0, 0, 0});
     /// Hands a zone message to the dispatcher, as the session does.
     void Zone(ZqOp op, const Bytes& body);
 
     SessionScope& Login() { return *_login; }
     LoginFeatures& Features() { return *_login->Features; }
+    MapScope& Map() { return *_map; }
+    MapFeatures& OfMap() { return *_map->Features; }
+    /// A feature of the current login, or of the current map entry.
+    template <class F>
+    F& Feature() {
+        return FeatureOf<F>(Features());
+    }
+    template <class F>
+    F& MapFeature() {
+        return FeatureOf<F>(OfMap());
+    }
     int Generation() const { return _generation; }
 
     AppContext App;
@@ -49,10 +67,16 @@ public:
     ZoneDispatch Dispatch{App, Answers};
     ZqWindowLayout WindowLayout;
     LoginServices Services{Effects, Dispatch, WindowLayout};
+    int LearnedRadii = 0;
+    MapServices MapRun{LearnedRadii};
 
 private:
+    void RetireMap();
+
     std::unique_ptr<SessionScope> _login;
     std::vector<std::unique_ptr<SessionScope>> _retired;
+    std::unique_ptr<MapScope> _map;
+    std::vector<std::unique_ptr<MapScope>> _retiredMaps;
     int _generation = 0;
 };
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/CastEntry.h"
+#include "App/Features/ItemUseFeature.h"
 #include "App/Integrity/ZqIntegrity.h"
+#include "App/Play/SfEffects.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
@@ -12,6 +16,7 @@
 #include "Engine/Render/Graphics.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -75,7 +80,7 @@ CastSeen PlayCast(const std::string& size, const std::string& account, const std
         LoginFeatures* features = app.OfLogin();
         SessionScope* login = app.Login();
         if (!features || !login || !app.Hud) return;
-        CastEntry& cast = features->Cast;
+        CastEntry& cast = FeatureOf<CastEntry>(*features);
         switch (at) {
             case World: {
                 if (!app.Gate.WorldComplete || !app.Local() || !app.Hud->Visible()) return;
@@ -127,7 +132,7 @@ CastSeen PlayCast(const std::string& size, const std::string& account, const std
                 landedAt = app.App.Clock.Real;
                 return;
             case Landed: {
-                const auto& sent = features->SfFx.Sent;
+                const auto& sent = FeatureOf<SfEffects>(*features).Sent;
                 seen.Result = sent && sent->HasResult;
                 seen.DamageShown = seen.Result && !sent->Applied.empty();
                 if (!seen.DamageShown && app.App.Clock.Real - landedAt < 5) return;
@@ -154,7 +159,7 @@ CastSeen PlayCast(const std::string& size, const std::string& account, const std
                 return;
             }
             case Drunk: {
-                ItemUseFeature& use = features->ItemUse;
+                ItemUseFeature& use = FeatureOf<ItemUseFeature>(*features);
                 seen.UseRequests = use.UseRequests;
                 seen.UseResults = use.UseResults;
                 if (use.UseResults == 0 && app.App.Clock.Real - landedAt < 5) return;

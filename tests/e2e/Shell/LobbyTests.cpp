@@ -516,7 +516,7 @@ TEST_F(LobbyTest, ThePlayerWalksByClickAndByKeysAndEscDropsTheTarget) {
              from = app.Local()->Pos;
              keys.TapKey(Key::H);
          }},
-        {"the keyboard scheme", [](ZqGameApp& app) { return app.KeyMode == 1; },
+        {"the keyboard scheme", [](ZqGameApp& app) { return app.App.KeyMode == 1; },
          [](ZqGameApp& app, InputSystem& keys) {
              EXPECT_EQ(app.Keys.LastKeyAction(), "KeyboardMoveMethod");
              keys.PressKey(Key::Up);
@@ -604,7 +604,7 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
              Vec3 ground;
              ASSERT_TRUE(app.Entry.World()->Picker.PickGround(512, 400, ground));
              const std::string made = _server.Server->Command(
-                 Format("/monster spawn 00002 {0} {1} {2} {3}", app.LoadedMap, ground.x, ground.y, ground.z));
+                 Format("/monster spawn 00002 {0} {1} {2} {3}", app.LoadedMap(), ground.x, ground.y, ground.z));
              ASSERT_EQ(made.front(), '#') << made;
              serial = uint32_t(std::stoul(made.substr(1)));
              EXPECT_EQ(_server.Server->Command("/gm as Erin matchless"), "matchless");
@@ -632,7 +632,7 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
          }},
         {"the other map",
          [](ZqGameApp& app) {
-             return app.LoadedMap == 11 && app.Session()->State == SessionState::InWorld && app.Gate.WorldComplete &&
+             return app.LoadedMap() == 11 && app.Session()->State == SessionState::InWorld && app.Gate.WorldComplete &&
                     !app.Gate.Visible() && !app.Login()->Combat.InBattle();
          },
          [](ZqGameApp& app, InputSystem&) {

@@ -121,7 +121,7 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
               })
         .Then("the next map",
               [&](ZqGameApp& app) {
-                  if (app.Session()->Base.MapIndex == homeMap || !app.MapReady) return false;
+                  if (app.Session()->Base.MapIndex == homeMap || !app.MapReady()) return false;
                   return app.Session()->State == SessionState::InWorld;
               })
         .Then("no prompt where it arrived", [&, frames = 0](ZqGameApp& app) mutable {

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Play/EffectHooks.h"
+#include "App/Play/GroundItems.h"
+#include "App/Session/WorldEntry.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
+#include "App/Startup/WarmupLink.h"
 #include "ClientRun.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
 #include "Platform/Files.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "UI/Kit/ZqDisplay.h"
@@ -77,7 +83,7 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
                                      true);
             return;
         }
-        const NodeHandle item = app.OfLogin()->Ground.BoxView(41);
+        const NodeHandle item = FeatureOf<GroundItems>(*app.OfLogin()).BoxView(41);
         const Handle<ZqGroundItemTag> tag = item ? item->Get<ZqGroundItemTag>() : Handle<ZqGroundItemTag>();
         if (!tag || tag->Tintable.empty()) return;
         seen.GroundModel = tag->Model;

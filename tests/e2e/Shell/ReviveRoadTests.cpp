@@ -32,7 +32,7 @@ TEST(ReviveRoad, TheDeadComeBackHomeWithFullPointsAlsoAfterLoggingOutDead) {
             .Then("back at home, whole",
                   [&](ZqGameApp& app) {
                       const CombatModel& combat = app.Login()->Combat;
-                      if (combat.Dead || !app.MapReady || app.Session()->State != SessionState::InWorld) return false;
+                      if (combat.Dead || !app.MapReady() || app.Session()->State != SessionState::InWorld) return false;
                       if (combat.Hp != combat.MaxHp) return false;
                       EXPECT_EQ(app.Session()->Base.MapIndex, home);
                       return true;

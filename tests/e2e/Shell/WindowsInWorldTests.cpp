@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/WindowsFeature.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "ClientRun.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
+#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -37,7 +40,7 @@ TEST(WindowsInWorld, TheWindowCommandOpensFramedWindowsOnTheScreen) {
         ZqHud* hud = app.Hud.get();
         LoginFeatures* features = app.OfLogin();
         if (!hud || !features) return;
-        ZqWindows* windows = features->Windows.Windows();
+        ZqWindows* windows = FeatureOf<WindowsFeature>(*features).Windows();
         switch (at) {
             case World:
                 if (!app.Gate.WorldComplete || !app.Local() || !hud->Visible() || !windows) return;
