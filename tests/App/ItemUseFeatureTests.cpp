@@ -101,6 +101,15 @@ TEST_F(ItemUseFeatureTest, AnAnswerAfterTheWaitOrForAnotherKindIsNotTheUsesResul
     EXPECT_FALSE(Use().BuildUseContext().PotionCooling(1));
 }
 
+TEST_F(ItemUseFeatureTest, AQuestionThatNobodyCanAnswerSendsNothingAndASilentUseNeither) {
+    UseDecision ask{.Kind = UseKind::Box, .Confirm = 5030, .Frame = ZqWire::Build({7, 30}, Bytes(4, 0))};
+    Use().CarryOut(Step3().Items.Find(60), ask);
+    EXPECT_TRUE(_sent.empty()) << "without the screen's box there is no OK to press";
+    Use().CarryOut(Step3().Items.Find(60), UseDecision{.Kind = UseKind::Potion});
+    EXPECT_TRUE(_sent.empty());
+    EXPECT_FALSE(Use().UseBusy());
+}
+
 TEST_F(ItemUseFeatureTest, AnswersOfOtherUsesSayTheirTextsAndChangeTheCharacter) {
     CombatModel& combat = _app.Login()->Combat;
     Bytes full(14, 0);

@@ -15,6 +15,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/HudNotices.h"
+#include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 
@@ -79,9 +80,8 @@ void ItemUseFeature::Box(int32_t id, const std::vector<std::string>& args, int t
     const std::string text = TextTemplates::Fmt(id, Args(args));
     ZqHud* hud = _context.Hud();
     if (!hud || !hud->Root()) {
-        // Without a screen to ask on, an OK box is a line, and a question goes through as if confirmed.
+        // Without a screen to ask on, the box is a line; a question that nobody can answer sends nothing.
         Say(text);
-        if (ok) ok();
         return;
     }
     ZqUiKit::Message(hud->Ui, *hud->Root(), text, type, std::move(ok));
@@ -285,7 +285,9 @@ void ItemUseFeature::OpenForUse(const ItemRef& item, const UseDecision& decision
         if (const HeldItem held = _context.Step3.Items.Find(item->Serial)) _context.Step4.Upgrade.OpenUpgrade(held);
         return;
     }
-    if (name == "classrefine") {
+    if (name.starts_with("map:")) {
+        if (ZqHud* hud = _context.Hud(); hud && hud->Radar) hud->Radar->ToggleMinimap();
+    } else if (name == "classrefine") {
         Box(TextClassRefine, {}, ConfirmBox, [this, item] { UseWindowRequested.Emit(item, "classrefine"); });
         return;
     }

@@ -28,6 +28,8 @@ public:
     ItemUseFeature(LoginContext& context, Step3Feature& step3);
 
     void UseItem(const ItemRef& item);
+    /// Acts on a decision: its lines, its box or question, its window, the take-off first, or its request.
+    void CarryOut(const ItemRef& item, const UseDecision& decision);
     UseContext BuildUseContext() const;
     void SendUse(const ItemRef& item, const UseDecision& decision);
     void SendUnequip(const ItemRef& item, const UseDecision& decision);
@@ -62,7 +64,6 @@ public:
     int SiegeKitIndex = -1;
 
 private:
-    void CarryOut(const ItemRef& item, const UseDecision& decision);
     void OpenForUse(const ItemRef& item, const UseDecision& decision);
     bool PreUnequip(const ItemRef& item, const UseDecision& decision);
     void Result();
