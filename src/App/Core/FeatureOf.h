@@ -7,12 +7,18 @@ class AuraTicks;
 class AvatarDress;
 class AvatarObstacles;
 class CastEntry;
+class ChatInput;
 class DeathSounds;
 class GroundItems;
 class HudFeature;
 class ItemUseFeature;
+class LootFeature;
 class NoticeFeature;
+class NpcFeature;
+class PortalPrompts;
+class ReviveFeature;
 class SfEffects;
+class ShipNotices;
 class SiegeFeature;
 class Step3Feature;
 class TargetMemory;
@@ -65,5 +71,17 @@ template <>
 WindowsFeature& FeatureOf<WindowsFeature>(LoginFeatures& features);
 template <>
 AvatarObstacles& FeatureOf<AvatarObstacles>(MapFeatures& features);
+template <>
+ChatInput& FeatureOf<ChatInput>(LoginFeatures& features);
+template <>
+LootFeature& FeatureOf<LootFeature>(LoginFeatures& features);
+template <>
+NpcFeature& FeatureOf<NpcFeature>(LoginFeatures& features);
+template <>
+ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features);
+template <>
+ShipNotices& FeatureOf<ShipNotices>(LoginFeatures& features);
+template <>
+PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features);
 
 }  // namespace zq

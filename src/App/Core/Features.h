@@ -9,9 +9,15 @@
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
+#include "App/Features/ChatInput.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
+#include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/PortalPrompts.h"
+#include "App/Features/ReviveFeature.h"
+#include "App/Features/ShipNotices.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/VoiceFeature.h"
@@ -100,6 +106,11 @@ struct LoginFeatures {
     HudFeature Hud{Login, Run.Zone};
     WindowsFeature Windows{Login, Run.WindowLayout, Step3, ItemUse};
     VoiceFeature Voice{Login, Run.Zone};
+    ShipNotices Ship{Login};
+    NpcFeature Npc{Login, Windows};
+    LootFeature Loot{Login};
+    ChatInput Chat{Login, Run.Zone, Notices};
+    ReviveFeature Revive{Login};
 };
 
 /// The features of one map entry, made with its avatar.
@@ -110,6 +121,7 @@ struct MapFeatures {
     LoginFeatures& Login;
     MapServices& Run;
     AvatarObstacles Obstacles{Map, Run.LearnedRadii};
+    PortalPrompts Portals{Map, Login.Ship};
 };
 
 }  // namespace zq

@@ -150,6 +150,30 @@ template <>
 AvatarObstacles& FeatureOf<AvatarObstacles>(MapFeatures& features) {
     return features.Obstacles;
 }
+template <>
+ChatInput& FeatureOf<ChatInput>(LoginFeatures& features) {
+    return features.Chat;
+}
+template <>
+LootFeature& FeatureOf<LootFeature>(LoginFeatures& features) {
+    return features.Loot;
+}
+template <>
+NpcFeature& FeatureOf<NpcFeature>(LoginFeatures& features) {
+    return features.Npc;
+}
+template <>
+ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features) {
+    return features.Revive;
+}
+template <>
+ShipNotices& FeatureOf<ShipNotices>(LoginFeatures& features) {
+    return features.Ship;
+}
+template <>
+PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features) {
+    return features.Portals;
+}
 
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     : App(log, std::move(config), WithServers(std::move(options))),

@@ -90,16 +90,7 @@ HudLogin HudFeature::Binding() const {
     login.OwnName = [context] { return context->Session.Selected ? context->Session.Selected->Name : std::string(); };
     login.OwnRaceSex = [context] { return context->Session.Selected ? int(context->Session.Selected->RaceSex) : 0; };
     login.AvatarSerial = [context] { return context->Session.AvatarSerial; };
-    login.Ask.SubmitChat = [zone](const std::string& line) {
-        // A line that chat can't carry is refused as it stands, so it is not worth recalling.
-        if (ZqChat::Encodable(line)) {
-            zone->SentLines.Add(line);
-            const ZqChat::Input input = ZqChat::ParseInput(line, ChatChannel::Circle);
-            if (input.Channel == ChatChannel::Whisper && !input.To.empty()) zone->WhisperNames.Add(input.To);
-        }
-        zone->SendChatLine(line, ChatChannel::Circle);
-        return std::string();
-    };
+    login.Ask.SubmitChat = [zone](const std::string& line) { return zone->SubmitChat(line); };
     // The game menu opens what this client has: the play windows and the bug report.
     login.GameMenuHas = [context](std::string_view entry) {
         const CommandRegistry& commands = context->App.Commands;

@@ -133,6 +133,25 @@ Subscription ZoneDispatch::TakeLines(LineTaker taker) {
     });
 }
 
+std::string ZoneDispatch::SubmitChat(const std::string& line) {
+    // Lines that another topic takes, as voice chat's commands, never reach the chat.
+    bool taken = false;
+    _lineTakers.Emit(line, taken);
+    if (taken) {
+        SentLines.Add(line);
+        return {};
+    }
+    std::string kept;
+    taken = _submitters.Walk([&](int, const ChatSubmitter& submit) {
+        kept = submit(line);
+        return true;
+    });
+    if (taken) return kept;
+    if (ZqChat::Encodable(line)) SentLines.Add(line);
+    SendChatLine(line, ChatChannel::Circle);
+    return {};
+}
+
 bool ZoneDispatch::SendFrame(const Bytes& frame) {
     SessionScope* login = _scopes.Login();
     if (frame.empty() || !login || !login->Session.Zone) return false;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "App/Registry/RankedChain.h"
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
 #include "Game/World/WorldEntity.h"
@@ -28,6 +29,11 @@ public:
     /// Sends what the player typed on the given channel; false when nothing was sent. The report command is carried
     /// out here instead, and answers true.
     bool SendChatLine(std::string_view line, ChatChannel current);
+    /// What the chat input sends: the login's chat topic when one has signed in, else the line as plain chat.
+    /// Answers what the input keeps.
+    std::string SubmitChat(const std::string& line);
+    using ChatSubmitter = std::function<std::string(const std::string&)>;
+    Subscription AddChatSubmitter(ChatSubmitter submit) { return _submitters.Add(0, std::move(submit)); }
     /// Sends a finished request to the zone server; false without one or when it refused the frame.
     bool SendFrame(const Bytes& frame);
 
@@ -51,6 +57,7 @@ private:
     AppContext& _app;
     const ScopeHost& _scopes;
     Signal<std::string_view, bool&> _lineTakers;
+    RankedChain<int, ChatSubmitter> _submitters;
 };
 
 }  // namespace zq
