@@ -81,6 +81,20 @@ TEST(ServerTwoClients, PlayersSeeEachOtherTalkFormAPartyAndTrade) {
     both([&] { return ada->Character.Group.Party.size() == 2 && bob->Character.Group.Party.size() == 2; },
          "the party on both sides");
     EXPECT_TRUE(bob->Character.Group.IsParty(ada->Session.AvatarSerial));
+    // Each member's row reaches the other, and the leader hands the lead on.
+    const auto mateOf = [](const PlayedClient& client, uint32_t serial) {
+        return *std::ranges::find(client.Character.Group.Party, serial, &PartyMate::Serial);
+    };
+    both([&] { return mateOf(*ada, bob->Session.AvatarSerial).Level >= 1; }, "Bob's row");
+    EXPECT_EQ(mateOf(*bob, ada->Session.AvatarSerial).HpRate, 10000);
+    EXPECT_EQ(ada->Character.Group.PartyBoss, ada->Session.AvatarSerial);
+    ada->Session.Send(ZqWire::Build({16, 15}, ByteWriter().U32(bob->Session.AvatarSerial).Take()));
+    both(
+        [&] {
+            return ada->Character.Group.PartyBoss == bob->Session.AvatarSerial &&
+                   bob->Character.Group.PartyBoss == bob->Session.AvatarSerial;
+        },
+        "the new leader on both sides");
     bob->Session.Send(*ZqChat::Build(ChatChannel::Party, "with you"));
     both([&] { return HeardFrom(*ada, "Bob", "with you"); }, "the party line");
     // A class skill that reaches the party around lays its effect on both.

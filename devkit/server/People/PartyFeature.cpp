@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "server/Zone/EntryFeature.h"
 
 namespace zq {
 namespace {
@@ -17,7 +18,17 @@ constexpr ZqOp MemberLeft{16, 10};
 constexpr ZqOp KickRequest{16, 11};
 constexpr ZqOp MemberKicked{16, 12};
 constexpr ZqOp Disjoint{16, 14};
+constexpr ZqOp SuccessionRequest{16, 15};
+constexpr ZqOp Succession{16, 16};
+constexpr ZqOp MemberRow{16, 19};
+constexpr int FullRate = 10000;
 constexpr uint8_t LootMode = 0;
+
+/// A point as a share of its most, in ten-thousandths.
+uint16_t Rate(int points, int most) {
+    return static_cast<uint16_t>(
+        most <= 0 ? 0 : std::clamp(points * int64_t{FullRate} / most, int64_t{0}, int64_t{FullRate}));
+}
 
 void WriteName(ByteWriter& out, const ZoneClient& client) {
     out.FixedText(AsText(ZqText::Cp1251(client.Character->Name, ZqText::NameField)), ZqText::NameField);
@@ -31,6 +42,7 @@ PartyFeature::PartyFeature(ServerContext& context) : _context(context), _clients
     router.Exact(InviteAnswer, 6, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
     router.Exact(LeaveRequest, 0, [this](Peer& peer, ByteView) { OnLeave(peer); });
     router.Exact(KickRequest, 4, [this](Peer& peer, ByteView body) { OnKick(peer, body); });
+    router.Exact(SuccessionRequest, 4, [this](Peer& peer, ByteView body) { OnSuccession(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (const ZoneClient* client = _clients.Find(peer); client && client->Character) {
             Leave(client->AvatarSerial, false);
@@ -114,6 +126,42 @@ void PartyFeature::OnAnswer(Peer& peer, ByteView body) {
     party->Members.push_back(joiner.AvatarSerial);
     SendList(*party, joiner);
     if (founded) SendList(*party, *inviter);
+    SendRows(*party);
+}
+
+void PartyFeature::SendRows(const Party& party) {
+    for (const uint32_t about : party.Members) {
+        const ZoneClient* client = _clients.ByAvatar(about);
+        if (!client || !client->Character) continue;
+        const CharacterRecord& character = *client->Character;
+        const int most = EntryFeature::MaxPoints(character.Level);
+        ByteWriter out;
+        out.U32(about).U16(Rate(character.Hp, most)).U16(Rate(character.Fp, most)).U16(Rate(character.Sp, most));
+        out.U8(static_cast<uint8_t>(std::clamp(character.Level, 0, 255))).U8(static_cast<uint8_t>(character.Map));
+        out.I16(static_cast<int16_t>(character.Pos[0])).I16(static_cast<int16_t>(character.Pos[2]));
+        out.U8(0);  // no lasting effects are kept here
+        const Bytes frame = ZqWire::Build(MemberRow, out.View());
+        for (const uint32_t member : party.Members) {
+            if (member == about) continue;
+            if (ZoneClient* other = _clients.ByAvatar(member)) other->Link.Send(frame);
+        }
+    }
+}
+
+void PartyFeature::OnSuccession(Peer& peer, ByteView body) {
+    const ZoneClient& boss = InWorld(peer);
+    const uint32_t heir = ByteReader(body).U32();
+    Party* party = PartyOf(boss.AvatarSerial);
+    if (!party || party->Boss != boss.AvatarSerial || heir == boss.AvatarSerial ||
+        std::ranges::find(party->Members, heir) == party->Members.end()) {
+        _context.Violations.Report(peer, "handed on the lead of a party that it does not lead");
+        return;
+    }
+    party->Boss = heir;
+    const Bytes frame = ZqWire::Build(Succession, ByteWriter().U32(heir).Take());
+    for (const uint32_t member : party->Members) {
+        if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(frame);
+    }
 }
 
 void PartyFeature::SendList(const Party& party, ZoneClient& to) {

@@ -9,7 +9,7 @@
 namespace zq {
 
 /// Parties: an invitation and its answer, which only the invited may give; joining, leaving, being put out by the
-/// leader, and the party's end when one member is left.
+/// leader, the leader's hand-over, the members' gauge rows and the party's end when one member is left.
 class PartyFeature {
 public:
     static constexpr size_t MaxMembers = 8;
@@ -31,6 +31,9 @@ private:
     void OnAnswer(Peer& peer, ByteView body);
     void OnLeave(Peer& peer);
     void OnKick(Peer& peer, ByteView body);
+    void OnSuccession(Peer& peer, ByteView body);
+    /// Each member's gauges and level, to every other member.
+    void SendRows(const Party& party);
     void Leave(uint32_t avatar, bool kicked);
     void SendList(const Party& party, ZoneClient& to);
     Party* PartyOf(uint32_t avatar);

@@ -15,11 +15,14 @@
 #include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/ShipNotices.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
+#include "App/Features/TradeWindowFeature.h"
+#include "App/Features/TrunkWindowFeature.h"
 #include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Features/WindowsFeature.h"
@@ -111,6 +114,9 @@ struct LoginFeatures {
     LootFeature Loot{Login};
     ChatInput Chat{Login, Run.Zone, Notices};
     ReviveFeature Revive{Login};
+    PartyWindowFeature Party{Login, Windows};
+    TrunkWindowFeature Trunk{Login, Windows};
+    TradeWindowFeature Trade{Login, Windows};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -91,6 +91,7 @@ ZqWindows* WindowsFeature::EnsureWindows() {
     Fill(*_windows);
     MakeInventory(*_windows);
     SignIn();
+    Made.Emit(*_windows);
     return _windows.get();
 }
 

@@ -37,6 +37,9 @@ public:
     /// This frame's facts for the hold: in the world, the HUD shown, loading, focus and a right press.
     DragFrame DragFacts() const;
 
+    /// Raised once the windows of this login are made, for the features that fill them.
+    Signal<ZqWindows&> Made;
+
 private:
     void SignIn();
     void Fill(ZqWindows& windows);

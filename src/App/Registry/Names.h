@@ -56,6 +56,9 @@ enum class Command : int {
     NpcMenu,
     /// The NPC dialog closed by itself: its close button, or the player walked away.
     NpcDialogClosed,
+    /// Opens the account storage: on the create board without a storage, else on the login board. The argument is
+    /// the serial of the storage keeper, whom walking away from closes it, or -1 for a storage opened from afar.
+    OpenTrunk,
 };
 
 /// Added to a slot's number when a picked link is to be copied.

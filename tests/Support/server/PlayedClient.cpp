@@ -117,10 +117,14 @@ void PlayedClient::AwaitChange(int32_t version, std::string_view what) {
 }
 
 std::set<std::string> PlayedClient::Held() const {
-    std::set<std::string> held{Format("money {0} {1}", Character.Rizazi, Character.Gold)};
+    return HeldOf(Character);
+}
+
+std::set<std::string> PlayedClient::HeldOf(const Step3Model& character) {
+    std::set<std::string> held{Format("money {0} {1}", character.Rizazi, character.Gold)};
     for (const uint8_t storage :
          {StorageCode::Bag, StorageCode::Worn, StorageCode::Embellishment, StorageCode::Force}) {
-        for (const HeldItem& item : Character.Inventory.InStorage(storage)) {
+        for (const HeldItem& item : character.Inventory.InStorage(storage)) {
             held.insert(Format("{0} {1}:{2} {3} {4} {5:X}", item->Serial, static_cast<int>(item->Table), item->Index,
                                item->Amount(), item->Storage, item->Upt));
         }
@@ -129,7 +133,11 @@ std::set<std::string> PlayedClient::Held() const {
 }
 
 std::set<std::string> PlayedClient::HeldOnServer() const {
-    const std::string reply = _server.Command(Format("/player inv {0}", Session.Base.ZoneIndex));
+    return HeldOnServer(_server, Session.Base.ZoneIndex);
+}
+
+std::set<std::string> PlayedClient::HeldOnServer(ServerEnd& server, int zoneIndex) {
+    const std::string reply = server.Command(Format("/player inv {0}", zoneIndex));
     std::set<std::string> held;
     for (const std::string_view line : SplitLines(reply)) {
         const auto fields = AdminCommands::Split(line);

@@ -38,6 +38,9 @@ public:
     std::set<std::string> Held() const;
     /// The same for the character on the server, read through the admin console.
     std::set<std::string> HeldOnServer() const;
+    /// `Held` of any character model, and `HeldOnServer` of the player of that zone index.
+    static std::set<std::string> HeldOf(const Step3Model& character);
+    static std::set<std::string> HeldOnServer(ServerEnd& server, int zoneIndex);
 
     HeadlessClient Client;
     ZqSession& Session = Client.Session;

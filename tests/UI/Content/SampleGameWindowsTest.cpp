@@ -24,7 +24,12 @@ const Named Layouts[] = {
     {"CGUISkillWindow", {"title_bar", "close_button"}},
     {"CGUIForceWindow", {"title_bar", "close_button"}},
     {"CGUIShopWindow", {"title_bar", "close_button"}},
-    {"CGUIPartyWindow", {"title_bar"}},
+    {"CGUIPartyWindow", {"title_bar", "count_text", "lock_button", "lock_label", "loot_mode"}},
+    {"CGUIPartyMemberInfo",
+     {"level", "name", "hp_gauge", "fp_gauge", "sp_gauge", "kick_button", "leader_change_button", "effect_icons_row0",
+      "effect_icons_row1"}},
+    {"CGUITrunkWindow", {"background", "title_bar", "close_button"}},
+    {"CGUITradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
     {"CGUIEquipWindow",
      {"slot_helmet", "slot_upper", "slot_lower", "slot_weapon", "slot_shoes", "slot_cloak", "slot_shield",
@@ -84,12 +89,24 @@ TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
-        for (const int id : {855, 856, 966, 1147, 1350, 1155, 967, 447, 448,  449, 10, 11,
-                             12,  881, 884, 889,  895,  900,  875, 876, 1157, 886, 887}) {
+        for (const int id : {855, 856, 966, 1147, 1350, 1155, 967, 447, 448, 449, 10, 11, 12, 881, 884, 889, 895, 900, 875, 876, 1157, 886, 887, 990, 991, 992, 993, 994, 995, 996, 997, 998, 999, 861, 964, 965, 1840, 1841, 1849, 1850, 1851, 1852, 1853, 1854, 1855, 1856, 1859, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1876, 1877, 1878, 1879, 1880, 1886, 1887, 1888, 1889, 1920, 1942, 1943, 1944, 1945, 1947}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }
     }
+}
+
+TEST_F(SampleGameWindows, EverySpriteThatTheWindowsNameInCodeIsThere) {
+    struct Run {
+        int Pack, Group, First, Last;
+    };
+    // The storage's boards, tabs, buttons and slots, the page board, the party window's loot-mode buttons, and the
+    // trade window's board, lock and confirm lights and slot backings.
+    const Run runs[] = {{25, 0, 0, 9}, {25, 1, 3, 3}, {1, 1, 0, 6},  {1, 1, 12, 15}, {1, 4, 9, 9},
+                        {1, 6, 0, 6},  {1, 9, 0, 1},  {4, 6, 8, 13}, {16, 0, 0, 4},  {6, 0, 9, 9}};
+    for (const Run& run : runs)
+        for (int frame = run.First; frame <= run.Last; ++frame)
+            EXPECT_NE(_skin.Get(run.Pack, run.Group, frame), nullptr) << run.Pack << "/" << run.Group << "/" << frame;
 }
 
 }  // namespace

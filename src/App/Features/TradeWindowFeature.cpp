@@ -1,0 +1,67 @@
+#include "App/Features/TradeWindowFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/WindowsFeature.h"
+#include "Game/Exchange/Step4Model.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Trade/ZqTradeWindow.h"
+
+namespace zq {
+
+TradeWindowFeature::TradeWindowFeature(LoginContext& login, WindowsFeature& windows)
+    : _login(login), _windows(windows) {
+    _subscriptions += _login.App.Frame.Add(TickRank::Windows4, "trade", [this] { TickTrade(); });
+}
+
+TradeWindowFeature::~TradeWindowFeature() {
+    if (ZqWindows* windows = _windows.Windows()) windows->TradeVisible = nullptr;
+}
+
+bool TradeWindowFeature::Logged(bool sent, std::string_view what) const {
+    if (sent) _login.App.Log.Info("app", "{0}", std::string(what));
+    return sent;
+}
+
+ZqTradeWindow* TradeWindowFeature::EnsureWindow() {
+    if (_window || _login.Retired) return _window.get();
+    ZqHud* hud = _login.Hud();
+    if (!hud || !hud->Root()) return nullptr;
+    Step4Trade& trade = _login.Step4.Trade;
+    ZqTradeWindow::Requests requests{
+        .Offer = [this, &trade](const HeldItem& item,
+                                int amount) { return Logged(trade.Offer(item, amount), "(18,13) trade offer"); },
+        .RemoveOffer = [this, &trade](int slot) { return Logged(trade.RemoveOffer(slot), "(18,16) trade take back"); },
+        .Lock = [this, &trade](uint32_t rizazi,
+                               uint32_t gold) { return Logged(trade.Lock(rizazi, gold), "(18,10) trade lock"); },
+        .Confirm = [this, &trade] { return Logged(trade.Confirm(), "(18,22) trade confirm"); },
+        .Cancel = [this, &trade] { return Logged(trade.CancelTrade(), "(18,7) trade cancel"); },
+        .Held = nullptr,
+        .DropHeld = nullptr,
+        .NameOf = [this, &trade](uint32_t serial) -> std::optional<std::string> {
+            const EntityRef partner = _login.Model.TryGet(ObjKind::Player, serial);
+            if (!partner) return std::nullopt;
+            trade.PartnerName = partner->Name;
+            return partner->Name;
+        },
+        .OwnName = [this] { return _login.Session.Selected ? _login.Session.Selected->Name : std::string(); },
+        .Opened =
+            [this] {
+                ZqWindows* windows = _windows.EnsureWindows();
+                if (windows && !windows->TradeLink.Active) windows->LinkOpened(&windows->TradeLink);
+            },
+    };
+    _window = std::make_unique<ZqTradeWindow>(hud->Ui, *hud->Root(), _login.Step4, _login.Step3, std::move(requests));
+    if (ZqWindows* windows = _windows.EnsureWindows())
+        windows->TradeVisible = [this] { return _window && _window->TradeVisible(); };
+    return _window.get();
+}
+
+void TradeWindowFeature::TickTrade() {
+    if (_login.Retired) return;
+    // Made ahead of the first trade, so that it shows on the frame the trade starts.
+    if (ZqTradeWindow* window = EnsureWindow()) window->UpdateTrade();
+}
+
+}  // namespace zq

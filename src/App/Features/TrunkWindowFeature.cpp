@@ -1,0 +1,120 @@
+#include "App/Features/TrunkWindowFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/WindowsFeature.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Exchange/Step4Model.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/World/WorldModel.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Trunk/ZqTrunkWindow.h"
+
+namespace zq {
+
+TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, WindowsFeature& windows)
+    : _login(login), _windows(windows) {
+    AppContext& app = _login.App;
+    _subscriptions += app.Commands.Add(Command::OpenTrunk, [this](int keeper) { return Open(keeper); });
+    _subscriptions += app.Frame.Add(TickRank::Windows4, "trunk", [this] { TickTrunk(); });
+    _subscriptions +=
+        app.Close.Add(CloseRank::Trunk, Closable{.Id = CloseId,
+                                                 .Name = "trunk",
+                                                 .IsOpen = [this] { return _window && _window->TrunkMode() >= 0; },
+                                                 .Close = [this] { _window->CloseTrunk(); }});
+}
+
+TrunkWindowFeature::~TrunkWindowFeature() {
+    if (ZqWindows* windows = _windows.Windows()) windows->TrunkOpen = nullptr;
+}
+
+bool TrunkWindowFeature::Logged(bool sent, std::string_view what) const {
+    if (sent) _login.App.Log.Info("app", "{0}", std::string(what));
+    return sent;
+}
+
+ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
+    if (_window || _login.Retired) return _window.get();
+    ZqHud* hud = _login.Hud();
+    if (!hud || !hud->Root()) return nullptr;
+    Step4Trunk& trunk = _login.Step4.Trunk;
+    ZqTrunkWindow::Requests requests{
+        .CreateTrunk =
+            [this, &trunk](const std::string& pw, uint8_t hint, const std::string& answer) {
+                return Logged(trunk.CreateTrunk(pw, hint, answer), "(34,1) trunk create");
+            },
+        .OpenTrunk = [this, &trunk](const std::string& pw) { return Logged(trunk.OpenTrunk(pw), "(34,3) trunk open"); },
+        .RequestHint = [this, &trunk] { return Logged(trunk.RequestHint(), "(34,20) trunk hint"); },
+        .SendHintAnswer =
+            [this, &trunk](const std::string& answer) {
+                return Logged(trunk.SendHintAnswer(answer), "(34,22) trunk hint answer");
+            },
+        .ChangePassword =
+            [this, &trunk](const std::string& prev, const std::string& pw, const std::string& pw2, uint8_t hint,
+                           const std::string& answer) {
+                return Logged(trunk.ChangePassword(prev, pw, pw2, hint, answer), "(34,5) trunk password");
+            },
+        .CloseTrunk = [&trunk] { trunk.CloseTrunk(); },
+        .ForgetRecovered = [&trunk] { trunk.ForgetRecovered(); },
+        .Extend = [this, &trunk] { return Logged(trunk.Extend(), "(34,7) trunk extend"); },
+        .Money = [this, &trunk](
+                     bool deposit, uint32_t rizazi,
+                     uint32_t gold) { return Logged(trunk.Money(deposit, rizazi, gold), "(34,18) trunk money"); },
+        .Deposit = [&trunk](const HeldItem& item, int slot) { return trunk.Deposit(item, slot); },
+        .Withdraw = [&trunk](const HeldItem& item, int slot) { return trunk.Withdraw(item, slot); },
+        .MoveInTrunk = [&trunk](const HeldItem& item, int slot) { return trunk.MoveInTrunk(item, slot); },
+        .Say = [this](const std::string& text) { _login.Step3.Say(text); },
+        .ShowTip =
+            [this](std::string_view key, std::string_view text, const Element& near) {
+                if (ZqHud* shown = _login.Hud()) shown->ShowTip(key, text, near);
+            },
+        .HideTip =
+            [this](std::string_view key) {
+                if (ZqHud* shown = _login.Hud()) shown->HideTip(key);
+            },
+        .Held = nullptr,
+        .PickUp = nullptr,
+        .DropHeld = nullptr,
+        .Shift =
+            [] {
+                const InputSystem* input = CanvasSystem::Current().Input();
+                return input && input->Shift();
+            },
+        .Opened =
+            [this] {
+                ZqWindows* windows = _windows.EnsureWindows();
+                if (windows && !windows->TrunkLink.Active) windows->LinkOpened(&windows->TrunkLink);
+            },
+    };
+    _window = std::make_unique<ZqTrunkWindow>(hud->Ui, *hud->Root(), _login.Step4, _login.Step3, std::move(requests));
+    if (ZqWindows* windows = _windows.EnsureWindows())
+        windows->TrunkOpen = [this] { return _window && _window->TrunkMode() >= 0; };
+    return _window.get();
+}
+
+bool TrunkWindowFeature::Open(int keeper) {
+    ZqTrunkWindow* window = EnsureWindow();
+    if (!window) return false;
+    _keeper = keeper >= 0 ? _login.Model.TryGet(ObjKind::Npc, static_cast<uint32_t>(keeper)) : nullptr;
+    // A keeper out of view is measured from where the player stood when it opened.
+    const LocalPlayer* local = _login.Local();
+    _anchor = _keeper ? _keeper->Pos : local ? local->Pos : glm::vec3(0);
+    Step4Trunk& trunk = _login.Step4.Trunk;
+    const bool create = !trunk.HasTrunk;
+    if (create) Logged(trunk.RequestCreateCost(), "(34,24) trunk create cost");
+    window->OpenTrunk(create, keeper < 0);
+    return true;
+}
+
+void TrunkWindowFeature::TickTrunk() {
+    if (_login.Retired || !_window) return;
+    _window->UpdateTrunk();
+    if (_window->TrunkMode() < 0 || _window->Remote()) return;
+    const LocalPlayer* local = _login.Local();
+    if (!local) return;
+    if (_keeper) _anchor = _keeper->Pos;
+    if (ZqCoords::DistXZ(local->Pos, _anchor) >= CloseDistance) _window->CloseTrunk();
+}
+
+}  // namespace zq

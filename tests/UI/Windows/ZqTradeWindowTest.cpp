@@ -1,0 +1,144 @@
+// The trade window on a canvas of its own over a real trade model: it follows the model's trade, offers a single
+// item at once and a stack through the quantity box, takes an offer back, and locks with the bets as typed.
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/Label.h"
+#include "Game/Exchange/Step4Model.h"
+#include "Net/Feeds/Character/ZqStep4Feed.h"
+#include "Protocol/ZqWire.h"
+#include "Support/LogCapture.h"
+#include "Support/Net/WireNotation.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Windows/Trade/ZqTradeWindow.h"
+
+namespace zq {
+namespace {
+
+class TradeWindowTest : public testing::Test {
+protected:
+    TradeWindowTest() {
+        Ui.Data.WriteItems({
+            {ClientItemTable::Potion, R"([{"i": 1, "n": "Tonic", "tr": 1}])"},
+            {ClientItemTable::Cloak, R"([{"i": 2, "n": "Cape", "tr": 1}])"},
+        });
+        Ui.Data.Write("texts.json", R"({"701": "%s has %d free"})");
+        Character.SelfSerial = 77;
+        Character.BagNum = 1;
+        Character.Send = [this](const Bytes& frame) {
+            const FrameView read = *ZqWire::TryRead(frame);
+            Sent.push_back({read.Op, Bytes(read.Body.begin(), read.Body.end())});
+            return true;
+        };
+        Step4Trade& trade = Trade.Trade;
+        Window = std::make_unique<ZqTradeWindow>(
+            *Ui.Ui, Ui.Ui->Screen, Trade, Character,
+            ZqTradeWindow::Requests{.Offer = [&trade](const HeldItem& item, int n) { return trade.Offer(item, n); },
+                                    .RemoveOffer = [&trade](int slot) { return trade.RemoveOffer(slot); },
+                                    .Lock = [&trade](uint32_t r, uint32_t g) { return trade.Lock(r, g); },
+                                    .Confirm = [&trade] { return trade.Confirm(); },
+                                    .Cancel = [&trade] { return trade.CancelTrade(); },
+                                    .Held = [this] { return Held; },
+                                    .DropHeld = [this] { Held = nullptr; },
+                                    .NameOf = [this](uint32_t) { return Partner; }});
+    }
+    void Feed(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqStep4Feed::Dispatch(op, body, Trade)); }
+    HeldItem Hold(ServerItemTable table, uint16_t index, uint16_t serial, uint32_t dur, int slot) {
+        Character.Inventory.Insert(StorageCode::Bag, table, index, serial, dur, slot, 0);
+        return Character.Items.Find(serial);
+    }
+    void Frame() {
+        Window->UpdateTrade();
+        Ui.Frame();
+    }
+    void Start() {
+        Feed({18, 6}, Wire("w1 d77 b18 w2 d88 b5 d1 d2 d3 d4"));
+        Frame();
+    }
+    /// The amount byte of the last offer sent.
+    int LastOfferAmount() const { return Sent.back().Body.back(); }
+
+    ConsoleCapture _console;
+    UiFixture Ui{{1280, 720}};
+    Step3Model Character{[] { return int64_t(0); }};
+    Step4Model Trade{Character, [] { return int64_t(0); }};
+    std::unique_ptr<ZqTradeWindow> Window;
+    struct Request {
+        ZqOp Op;
+        Bytes Body;
+    };
+    std::vector<Request> Sent;
+    HeldItem Held;
+    std::optional<std::string> Partner;
+};
+
+TEST_F(TradeWindowTest, ShowsWhileTradingWithThePartnerOrAQuestionMark) {
+    Frame();
+    EXPECT_FALSE(Window->TradeVisible());
+    Start();
+    EXPECT_TRUE(Window->TradeVisible());
+    EXPECT_EQ(Window->PartnerLineShown, "? has 5 free") << "a partner out of view";
+    Partner = "Bo";
+    Frame();
+    EXPECT_EQ(Window->PartnerLineShown, "Bo has 5 free");
+    Trade.Trade.OnTradeClosed(0);
+    Frame();
+    EXPECT_FALSE(Window->TradeVisible());
+}
+
+TEST_F(TradeWindowTest, ASingleItemGoesAtOnceAndAStackThroughTheQuantityBox) {
+    const HeldItem cape = Hold(ServerItemTable::Cloak, 2, 11, 1, 1);
+    const HeldItem potions = Hold(ServerItemTable::Potion, 1, 10, 300, 0);
+    const HeldItem one = Hold(ServerItemTable::Potion, 1, 12, 1, 2);
+    Start();
+    // A held item dropped on any own slot is offered, and the hold ends.
+    Held = cape;
+    const Vec2 centre = Window->MySlot(7)->ScreenRect().Center();
+    Ui.ClickAt({centre.x, float(Ui.Canvases.ScreenSize().y) - centre.y});
+    EXPECT_EQ(Held, nullptr);
+    ASSERT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Sent.back().Op, ZqOp(18, 13));
+    EXPECT_EQ(LastOfferAmount(), 1);
+    Feed({18, 14}, Wire("b0"));
+    Window->OfferHeld(one);
+    EXPECT_EQ(LastOfferAmount(), 1) << "a stack of one needs no box";
+    Feed({18, 14}, Wire("b0"));
+    Window->OfferHeld(potions);
+    ASSERT_TRUE(Window->TradeQuantity());
+    EXPECT_EQ(Window->TradeQuantity()->Max, 255);
+    EXPECT_EQ(Window->TradeQuantity()->Value, 255);
+    EXPECT_EQ(Sent.size(), 2u) << "nothing before OK";
+    Window->TradeQuantity()->Set(120);
+    Window->TradeQuantity()->PressOk();
+    EXPECT_EQ(LastOfferAmount(), 120);
+    Feed({18, 14}, Wire("b0"));
+    Frame();
+    EXPECT_EQ(Window->MineShown[0], 11);
+    // An empty hand on an offered slot takes that offer back.
+    Window->ClickMySlot(0);
+    EXPECT_EQ(Sent.back().Op, ZqOp(18, 16));
+    EXPECT_EQ(Sent.back().Body, Bytes{0});
+}
+
+TEST_F(TradeWindowTest, BetsThatDoNotParseCountNothingAndLockingFreezesThem) {
+    struct Case {
+        std::string_view Text;
+        uint32_t Bet;
+    };
+    for (const Case c : {Case{"12", 12}, Case{"4294967295", 4294967295u}, Case{"4294967296", 0}, Case{"-5", 0},
+                         Case{"", 0}, Case{"1x", 0}})
+        EXPECT_EQ(ZqTradeWindow::Bet(c.Text), c.Bet) << c.Text;
+    Character.Rizazi = 500;
+    Start();
+    Window->RizaziBet().SetText("4294967296");
+    Window->GoldBet().SetText("0");
+    Window->TradeLock();
+    ASSERT_EQ(Sent.size(), 1u) << "no bet is sent for a text that does not parse";
+    EXPECT_EQ(Sent.back().Op, ZqOp(18, 10));
+    Frame();
+    EXPECT_TRUE(Window->RizaziBet().ReadOnly);
+    Window->TradeLock();
+    EXPECT_EQ(Sent.size(), 1u) << "locked once";
+}
+
+}  // namespace
+}  // namespace zq
