@@ -15,6 +15,8 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudNpcDialog.h"
+#include "UI/Hud/ZqHud.h"
 
 namespace zq {
 
@@ -43,6 +45,17 @@ NpcFeature::NpcFeature(LoginContext& context, WindowsFeature& windows) : _contex
         if (!Talking) return false;
         NpcMenu(Talking, code);
         return true;
+    });
+    context.Wiring += app.Commands.Add(Command::NpcDialogClosed, [this](int) {
+        CloseDialog();
+        return true;
+    });
+    // The in-world screen draws the dialog of the NPC being talked to, and hides it when the talk ends.
+    context.Wiring += DialogOpened.Connect([this](const EntityRef& npc) {
+        if (ZqHud* hud = _context.Hud(); hud && hud->NpcDialog) hud->NpcDialog->OpenDialog(npc);
+    });
+    context.Wiring += DialogClosed.Connect([this] {
+        if (ZqHud* hud = _context.Hud(); hud && hud->NpcDialog) hud->NpcDialog->Forget();
     });
     context.Wiring += app.Queries.Add(Query::NpcTradeOpen, [this] { return ShopVisible(); });
     context.Wiring += app.Close.Add(CloseRank::Npc, Closable{.Id = 1200,

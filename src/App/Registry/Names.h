@@ -52,8 +52,6 @@ enum class Command : int {
     CharMenuJoinGuild,
     CharMenuBuddy,
     CharMenuFollow,
-    /// A choice of the open NPC dialog; the argument is the menu code.
-    NpcMenu,
     /// The NPC dialog closed by itself: its close button, or the player walked away.
     NpcDialogClosed,
     /// Opens the account storage: on the create board without a storage, else on the login board. The argument is
