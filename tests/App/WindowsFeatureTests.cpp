@@ -90,7 +90,7 @@ TEST_F(WindowsFeatureTest, PlacesDockAndOpenWindowsSurviveARelogOnNewWindows) {
     EXPECT_TRUE(next->IsOpen(Kind::Force));
     EXPECT_EQ(next->Of(Kind::Force)->Pos(), Vec2(30, 40));
     EXPECT_FALSE(next->IsOpen(Kind::Shop));
-    EXPECT_EQ(next->Quantity(), 25);
+    EXPECT_EQ(next->LastQuantity(), 25);
     // Only one set of windows hangs on the screen, and Esc reaches the new ones.
     int inventories = 0;
     for (size_t i = 0; i < Hud.Root()->ChildCount(); ++i)

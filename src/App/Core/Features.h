@@ -97,7 +97,7 @@ struct LoginFeatures {
     DeathSounds Deaths{Login, Run.Effects};
     TargetMemory Targets{Login};
     HudFeature Hud{Login, Run.Zone};
-    WindowsFeature Windows{Login, Run.WindowLayout};
+    WindowsFeature Windows{Login, Run.WindowLayout, Step3, ItemUse};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -236,6 +236,7 @@ void ZqGameApp::CreateHud() {
     Hud = std::make_unique<ZqHud>(*skin, ZqUi::FontFace(App.Config.ClientDataRoot));
     Hud->Log = &App.Log;
     Hud->ClientRoot = App.Config.ClientDataRoot;
+    _subscriptions += App.Queries.Add(Query::LoadingHoldsInput, [this] { return Gate.HoldsInput(); });
     // A press on a window of the in-world screen is the window's, not a step on the ground under it.
     _subscriptions += App.Queries.Add(Query::PointerOverHud, [this] {
         return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&

@@ -84,6 +84,14 @@ HudLogin HudFeature::Binding() const {
                                         Command::CharMenuBuddy, Command::CharMenuFollow};
         context->App.Commands.Run(commands[static_cast<size_t>(action)], static_cast<int>(serial));
     };
+    // The hot bar's slots reach the held object of the windows and the cast entry by name.
+    login.Ask.Holding = [context] { return context->App.Queries.Any(Query::Holding); };
+    login.Ask.DropOnLink = [context](int slot) { context->App.Commands.Run(Command::DropOnLink, slot); };
+    login.Ask.PickUpLink = [context](int slot, bool copy) {
+        context->App.Commands.Run(Command::PickUpLink, slot | (copy ? LinkCopyFlag : 0));
+    };
+    login.Ask.EndDrag = [context](std::string_view) { context->App.Commands.Run(Command::CancelHold); };
+    login.Ask.UseLinkSlot = [context](int slot) { context->App.Commands.Run(Command::UseLinkSlot, slot); };
     return login;
 }
 

@@ -1,8 +1,18 @@
 #include "App/Features/WindowsFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/ItemUseFeature.h"
+#include "App/Features/Step3Feature.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/Items/UseDecision.h"
+#include "Game/Presentation/ZqTipText.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Net/Session/ZqSession.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
+#include "View/Sound/ZqSound.h"
 
 namespace zq {
 
@@ -23,7 +33,8 @@ constexpr CloseRank BagRanks[ZqWindows::Bags] = {CloseRank::Bag1, CloseRank::Bag
 
 }  // namespace
 
-WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout) : _login(login), _layout(layout) {
+WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step3Feature& step3, ItemUseFeature& use)
+    : _login(login), _layout(layout), _step3(step3), _use(use) {
     AppContext& app = _login.App;
     _subscriptions += app.Commands.Add(Command::ToggleWindow, [this](int kind) { return ToggleWindow(kind); });
     _subscriptions += app.Commands.Add(Command::OpenWindow, [this](int kind) {
@@ -34,13 +45,42 @@ WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout) : _l
         return true;
     });
     _subscriptions += app.Frame.Add(TickRank::Windows, "windows", [this] { TickWindows(); });
+    // Moves made just before leaving are not lost with the session.
+    _subscriptions += app.Life.BeforeLogout.Connect([this] {
+        if (_inventory) _inventory->FlushMoves(true);
+    });
+    _subscriptions += app.Queries.Add(Query::Holding, [this] { return _windows && _windows->Holding(); });
+    _subscriptions += app.Commands.Add(Command::DropOnLink, [this](int slot) {
+        if (!_windows) return false;
+        _windows->DropOnLink(slot);
+        return true;
+    });
+    _subscriptions += app.Commands.Add(Command::PickUpLink, [this](int arg) {
+        if (!_windows) return false;
+        _windows->PickUpLink(arg & ~LinkCopyFlag, (arg & LinkCopyFlag) != 0);
+        return _windows->Holding();
+    });
+    _subscriptions += app.Commands.Add(Command::CancelHold, [this](int) {
+        if (!_windows || !_windows->Holding()) return false;
+        _windows->EndDrag("right click");
+        return true;
+    });
+    _subscriptions += app.Commands.Add(Command::DropHeld, [this](int) {
+        if (!_windows || !_windows->Holding()) return false;
+        _windows->DropHeld();
+        return true;
+    });
     // Items that the character model puts away go to the bag that the inventory shows.
     login.Step3.CurrentBag = [this] { return _windows ? _windows->CurrentBag() : 0; };
     // The windows are made by the first tick: by then the last login's windows are gone and have left their places
     // in the record.
 }
 
-WindowsFeature::~WindowsFeature() = default;
+WindowsFeature::~WindowsFeature() {
+    _inventory.reset();
+    // A question about this login's item must not be answered in the next one.
+    if (_throwBox) _throwBox->Close();
+}
 
 ZqWindows* WindowsFeature::EnsureWindows() {
     if (_windows || _login.Retired) return _windows.get();
@@ -48,8 +88,70 @@ ZqWindows* WindowsFeature::EnsureWindows() {
     if (!hud || !hud->Root()) return nullptr;
     _windows = std::make_unique<ZqWindows>(hud->Ui, *hud->Root(), _layout, &_login.Step3);
     _screen = {hud->Ui.SW(), hud->Ui.SH()};
+    Fill(*_windows);
+    MakeInventory(*_windows);
     SignIn();
     return _windows.get();
+}
+
+void WindowsFeature::Fill(ZqWindows& windows) {
+    ZqHud& hud = *_login.Hud();
+    windows.Ask.Sound = [](int sound) { ZqSound::Play(sound, 1); };
+    windows.Ask.ConfirmThrow = [this](const HeldItem& item, int amount) { ConfirmThrow(item, amount); };
+    windows.Ask.Learned = [this](const SfDef& sf) { return _login.Step3.Abilities.Learned(&sf); };
+    windows.Tips.Show = [&hud](std::string_view key, std::string_view text, const Element& near, SpritePtr icon) {
+        hud.ShowTip(key, text, near, std::move(icon));
+    };
+    windows.Tips.Hide = [&hud](std::string_view key) { hud.HideTip(key); };
+    windows.Hold.HideTips = [&hud] { hud.HideTip(hud.TipKey()); };
+    windows.Hold.OverHud = [&hud](Vec2 screen) { return hud.Over(screen); };
+}
+
+void WindowsFeature::ConfirmThrow(const HeldItem& item, int amount) {
+    ZqHud* hud = _login.Hud();
+    if (!item || !hud || !hud->Root()) return;
+    if (_throwBox) _throwBox->Close();
+    // The question keeps the serial, so that the answer throws that item or, once it is gone, nothing.
+    const uint16_t serial = item->Serial;
+    const ItemDef* def = item->Def();
+    const ZqTipText::Arg name[] = {def ? def->Name() : std::string("?")};
+    const std::string question = ZqTipText::CFormat(ZqStep3Data::Text(ZqDragState::TextThrowAsk), name);
+    _throwBox = ZqUiKit::Message(hud->Ui, *hud->Root(), question, 3, [this, serial, amount] {
+        if (_login.Retired) return;
+        if (const HeldItem now = _login.Step3.Items.Find(serial)) _login.Step3.Loot.Throw(now, amount);
+    });
+}
+
+void WindowsFeature::MakeInventory(ZqWindows& windows) {
+    LoginContext& login = _login;
+    InventoryWindow::Requests ask;
+    ask.Equip = [this](const HeldItem& item) { _step3.EquipItem(item); };
+    ask.Use = [this](const HeldItem& item) { _use.UseItem(item); };
+    ask.SendDecided = [this](const HeldItem& item, const UseDecision& decision) { _use.SendUse(item, decision); };
+    ask.SwapWorn = [this](const HeldItem& worn, const HeldItem& bagItem) { _use.SwapWorn(worn, bagItem); };
+    ask.CastPending = [&login] { return login.App.Queries.Any(Query::CastPending); };
+    ask.ItemTip = [&login](const InvItem& item, int priceMode) {
+        return ZqTipText::ItemTip(item.Def(), &item, priceMode, &login.Step3);
+    };
+    ask.Send = [&login](const Bytes& frame) { return login.Send(frame); };
+    ask.Trading = [&login] { return login.Step3.Trading && login.Step3.Trading(); };
+    _inventory = std::make_unique<InventoryWindow>(windows, login.Step3, std::move(ask));
+    InventoryWindow* inventory = _inventory.get();
+    windows.Refresh[static_cast<size_t>(ZqWindows::Kind::Inventory)] = [inventory] { inventory->Refresh(); };
+}
+
+DragFrame WindowsFeature::DragFacts() const {
+    const ZqHud* hud = _login.Hud();
+    const InputSystem* input = _login.App.Devices;
+    const bool inWorld = !_login.Retired && _login.Session.State == SessionState::InWorld;
+    return {
+        .InWorld = inWorld,
+        .HudVisible = hud && hud->Visible() && !hud->HideUi,
+        .Loading = _login.App.Queries.Any(Query::LoadingHoldsInput),
+        .Focused = !Engine::Exists() || Engine::Current().GetWindow().HasFocus(),
+        .RightPressed = input && input->Mouse().Present && input->Mouse().Pressed[1],
+        .SourceOpen = true,
+    };
 }
 
 void WindowsFeature::SignIn() {
@@ -90,6 +192,8 @@ void WindowsFeature::TickWindows() {
         windows->Layout();
     }
     windows->Update(_login.App.FrameSeconds);
+    windows->TickDrag(DragFacts(), ++_frames);
+    if (_inventory) _inventory->FlushMoves(false);
     // Every frame, so that the next login finds the places however this one ends.
     windows->Remember();
 }

@@ -9,6 +9,9 @@
 namespace zq {
 
 class LoginContext;
+class Step3Feature;
+class ItemUseFeature;
+class InventoryWindow;
 
 /// The play windows of one login: makes their root on the in-world screen once there is one, signs every window in
 /// to the close registry, offers the window command and runs the windows' frame step. What the player arranged is
@@ -19,7 +22,7 @@ public:
     static constexpr int32_t WindowIdBase = 1100;
     static constexpr int32_t BagIdBase = 1110;
 
-    WindowsFeature(LoginContext& login, ZqWindowLayout& layout);
+    WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step3Feature& step3, ItemUseFeature& use);
     ~WindowsFeature();
     WindowsFeature(const WindowsFeature&) = delete;
     WindowsFeature& operator=(const WindowsFeature&) = delete;
@@ -27,17 +30,28 @@ public:
     /// Makes the windows when the in-world screen exists; the windows or null.
     ZqWindows* EnsureWindows();
     ZqWindows* Windows() const { return _windows.get(); }
+    InventoryWindow* Inventory() const { return _inventory.get(); }
     /// Opens or closes a window of a kind; false for an unknown kind or without an in-world screen.
     bool ToggleWindow(int kind);
     void TickWindows();
+    /// This frame's facts for the hold: in the world, the HUD shown, loading, focus and a right press.
+    DragFrame DragFacts() const;
 
 private:
     void SignIn();
+    void Fill(ZqWindows& windows);
+    void MakeInventory(ZqWindows& windows);
+    void ConfirmThrow(const HeldItem& item, int amount);
 
     LoginContext& _login;
     ZqWindowLayout& _layout;
+    Step3Feature& _step3;
+    ItemUseFeature& _use;
     std::unique_ptr<ZqWindows> _windows;
+    std::unique_ptr<InventoryWindow> _inventory;  // after the windows, whose frames it fills
     Vec2 _screen{0};
+    uint64_t _frames = 0;
+    std::shared_ptr<ZqUiKit::MessageBox> _throwBox;
     Subscriptions _closables;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };

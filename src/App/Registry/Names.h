@@ -26,6 +26,12 @@ enum class Command : int {
     UseLinkSlot,
     /// Casts the skill being aimed on the own character; false while nothing is aimed.
     AimClickSelf,
+    /// Drops the held object on a hot-bar slot, 0 to 49.
+    DropOnLink,
+    /// Picks a hot-bar slot's link up; with `LinkCopyFlag` added, dropping it copies the link.
+    PickUpLink,
+    /// Ends the hold as a right press does.
+    CancelHold,
     /// The character menu's asks of another player; the argument is the player's serial.
     TradeAsk,
     PartyInvite,
@@ -34,14 +40,21 @@ enum class Command : int {
     CharMenuFollow,
 };
 
+/// Added to a slot's number when a picked link is to be copied.
+inline constexpr int LinkCopyFlag = 0x100;
+
 /// The questions of the query registry; a question that nobody answers is false.
 enum class Query : int {
+    /// An object is held on the cursor.
+    Holding,
     PointerOverHud,
     CastPending,
     AvatarCannotAct,
     NpcTradeOpen,
     AimingForce,
     AimingSkill,
+    /// The loading gate keeps the world's input while the world around the avatar completes.
+    LoadingHoldsInput,
     /// A skill or force waits for a target click.
     Aiming,
     /// An item use waits for its answer.

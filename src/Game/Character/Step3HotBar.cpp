@@ -38,12 +38,13 @@ uint8_t Step3HotBar::LockByte() const {
 }
 
 void Step3HotBar::SetLink(int slot, int code, int index) {
-    if (slot < 0 || slot >= LinkSlots) return;
+    if (slot < 0 || slot >= LinkSlots || (code >= 0 && !Linkable(index))) return;
     Links[slot] = code < 0 ? Empty : LinkValue(code, index);
     _m.Changed.Emit();
 }
 
 int Step3HotBar::ToggleLink(int code, int index) {
+    if (!Linkable(index)) return -1;
     const uint16_t v = LinkValue(code, index);
     bool removed = false;
     for (uint16_t& link : Links) {

@@ -25,6 +25,8 @@ public:
     explicit Step3HotBar(Step3Model& model);
 
     static uint16_t LinkValue(int code, int index) { return static_cast<uint16_t>(code << 12 | (index & 0xFFF)); }
+    /// Whether a link can name the index: it keeps 12 bits, so a larger item serial would name another item.
+    static bool Linkable(int index) { return index >= 0 && index <= 0xFFF; }
     static std::pair<int, int> LinkOf(uint16_t v) {
         return v == Empty ? std::pair(-1, -1) : std::pair(v >> 12, v & 0xFFF);
     }
@@ -32,6 +34,8 @@ public:
     void OnLinkBoard(const std::vector<uint16_t>& links, uint8_t lockByte, bool uiSaved);
     uint8_t LockByte() const;
     void SetLink(int slot, int code, int index);
+    /// Puts the link on the first free slot from the shown page, or takes it off every slot; -1 when it was taken
+    /// off or cannot be linked.
     int ToggleLink(int code, int index);
     std::vector<ZqStep3Feed::LinkChange> LinkDiff() const;
     bool FlushLinks(bool force);

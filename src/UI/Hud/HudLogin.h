@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,14 @@ struct HudLogin {
         std::function<void()> OpenWiki;
         /// Opens the server menu on a tab.
         std::function<void(int tab)> OpenServerMenu;
+        /// The held object of the windows: whether one is held, dropping it on a hot-bar slot 0..49, picking a
+        /// slot's link up (a copy when asked), and ending the hold with a reason.
+        std::function<bool()> Holding;
+        std::function<void(int slot)> DropOnLink;
+        std::function<void(int slot, bool copy)> PickUpLink;
+        std::function<void(std::string_view why)> EndDrag;
+        /// Uses what a hot-bar slot links: casts, uses the item, runs the macro or scenario.
+        std::function<void(int slot)> UseLinkSlot;
         /// The character menu's entries on another player, by that player's serial.
         std::function<void(CharMenuAction, uint32_t serial)> CharMenu;
     } Ask;

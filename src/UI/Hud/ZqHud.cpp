@@ -19,6 +19,7 @@
 #include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudGroundNames.h"
+#include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudLoading.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNotices.h"
@@ -57,6 +58,7 @@ void ZqHud::Build() {
     // The order of making is the order of drawing: later widgets lie above earlier ones. The notices, event
     // window, effect queue, NPC dialog, play windows and tooltip join this list in their turn.
     Gauges = std::make_unique<HudGauges>(*this);
+    LinkBar = std::make_unique<HudLinkBar>(*this);
     Target = std::make_unique<HudTargetFrame>(*this);
     Radar = std::make_unique<HudRadar>(*this);
     Effects = std::make_unique<HudEffectQueue>(*this);
@@ -81,6 +83,7 @@ void ZqHud::ShowWidgets(bool on) {
     // Without a login there is nothing to show; the root stays for the windows that open under it.
     Gauges->Gauge->SetVisible(on);
     Gauges->Bar->SetVisible(on && !TouchActive);
+    LinkBar->Show(on);
     Chat->Strip->SetVisible(on);
     Radar->Radar->SetVisible(on);
     Effects->Queue->SetVisible(on);
@@ -136,6 +139,7 @@ void ZqHud::Frame(float dt, double now) {
     Safe("radar", [&] { Radar->UpdateRadar(combat); });
     Safe("bigmap", [&] { Radar->UpdateBigMap(); });
     if (_login.Step3) Safe("queue", [&] { Effects->UpdateQueue(*_login.Step3); });
+    if (_login.Step3) Safe("link", [&] { LinkBar->Update(*_login.Step3, _login.Step3->NowMs()); });
     Safe("pills", [&] { Pills->Tick(); });
     Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
     Safe("war", [&] { War->UpdateWarHud(static_cast<float>(now)); });
@@ -161,6 +165,7 @@ void ZqHud::Layout() {
     _lastW = SW();
     _lastH = SH();
     Gauges->Layout();
+    LinkBar->Layout(SH() - ZqHudRules::BarH * BarScale(), BarScale());
     Target->Layout();
     Radar->Layout();
     Effects->Layout();

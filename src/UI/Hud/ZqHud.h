@@ -32,6 +32,7 @@ class HudNotices;
 class HudPills;
 class HudNpcNames;
 class HudWar;
+class HudLinkBar;
 class HudMenus;
 class HudGroundNames;
 
@@ -130,6 +131,7 @@ public:
 
     ZqUi Ui;
     std::unique_ptr<HudGauges> Gauges;
+    std::unique_ptr<HudLinkBar> LinkBar;
     std::unique_ptr<HudTargetFrame> Target;
     std::unique_ptr<HudRadar> Radar;
     std::unique_ptr<HudEffectQueue> Effects;

@@ -35,6 +35,7 @@ public:
     static ZqUiMouse& Of(Element& element);
     /// A press from code.
     void Press(PointerEvent& event);
+    Element& Owner() const { return _element; }
 
 private:
     void OnPress(PointerEvent& event);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Game/Character/Step3Model.h"
+#include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Common/ZqWindowFrame.h"
 
@@ -31,7 +32,9 @@ constexpr FrameRow Rows[ZqWindows::Kinds] = {
 }  // namespace
 
 ZqWindows::ZqWindows(ZqUi& ui, Element& root, ZqWindowLayout& layout, Step3Model* model)
-    : _ui(ui), _root(root), _layout(layout), _model(model) {
+    : Hold(ui, root), _ui(ui), _root(root), _layout(layout), _model(model) {
+    Hold.ClickWorld = [this] { return ClickWorld(); };
+    Tips.Suppressed = [this] { return Hold.Active(); };
     for (int b = 0; b < Bags; ++b)
         Dock.Children.push_back(BagDock());
     _frames[0] = Frame(
@@ -55,6 +58,7 @@ ZqWindows::ZqWindows(ZqUi& ui, Element& root, ZqWindowLayout& layout, Step3Model
 
 ZqWindows::~ZqWindows() {
     Remember();
+    if (Quantity) Quantity->Close();
     // The frames' rects belong to the root, which outlives a login: take them with the windows.
     for (auto& frame : _frames)
         if (frame) frame->Root.Destroy();
@@ -124,7 +128,7 @@ void ZqWindows::CloseAll() {
         window->SetVisible(false);
     for (int b = 0; b < Bags; ++b)
         SetBagShown(b, false);
-    if (EndDrag) EndDrag("windows closed");
+    EndDrag("windows closed");
 }
 
 void ZqWindows::TickWindowLinks() {
@@ -199,21 +203,11 @@ int32_t ZqWindows::Signature(const Step3Model& model, double unscaledSeconds) {
 }
 
 const std::map<int, std::pair<int, bool>>& ZqWindows::EffectTexts() {
-    static const std::map<int, std::pair<int, bool>> table = {
-        {1, {270, true}},    {2, {271, true}},    {3, {2029, false}},  {4, {269, false}},   {5, {274, true}},
-        {6, {275, true}},    {7, {264, true}},    {8, {276, false}},   {9, {206, false}},   {10, {277, false}},
-        {11, {278, false}},  {12, {1728, false}}, {13, {280, false}},  {14, {1767, false}}, {15, {282, true}},
-        {16, {283, true}},   {17, {1472, true}},  {18, {1473, true}},  {19, {1474, false}}, {20, {1475, false}},
-        {21, {264, true}},   {22, {1476, true}},  {23, {1768, true}},  {24, {1766, false}}, {25, {2030, false}},
-        {26, {2031, false}}, {27, {2032, false}}, {28, {2052, false}}, {29, {2560, false}}, {30, {2561, true}},
-        {31, {2562, true}},  {32, {2620, false}}, {33, {2621, false}}, {34, {2622, false}}, {35, {2623, false}},
-    };
-    return table;
+    return ZqTipText::EffectTexts();
 }
 
 bool ZqWindows::PercentEffect(int code) {
-    static constexpr int Percent[] = {1, 2, 5, 6, 7, 14, 15, 16, 21, 22, 23, 27, 28, 30, 31, 32};
-    return std::ranges::find(Percent, code) != std::end(Percent);
+    return ZqTipText::PercentEffect(code);
 }
 
 }  // namespace zq

@@ -11,11 +11,16 @@
 
 #include "Game/Presentation/ZqWindowDock.h"
 #include "Game/Presentation/ZqWindowLayout.h"
+#include "UI/Common/ZqHold.h"
+#include "UI/Common/ZqIconCell.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiWindow.h"
 
 namespace zq {
 
 class Step3Model;
+struct InvItem;
+struct SfDef;
 
 /// The root of the play windows of one login: the inventory with its five bag windows, the skill and force lists, the
 /// shop, the party window and the guild frame. It opens, closes and places them, docks the bags to the inventory,
@@ -109,7 +114,7 @@ public:
         _model = model;
         ForceRefresh();
     }
-    int Quantity() const { return _layout.Quantity; }
+    int LastQuantity() const { return _layout.Quantity; }
     void SetQuantity(int quantity) { _layout.Quantity = quantity; }
     int CurrentBag() const { return InvRules().CurrentBag; }
     ZqInventoryWindows& InvRules() const { return _layout.InvRules; }
@@ -123,13 +128,53 @@ public:
     ZqWindowDock Dock{ZqDockWin(228, 395)};
     Link ShopLink, TradeLink, TrunkLink;
 
+    // The held object (its frame step runs from the per-frame update of the owner).
+    void PickUp(HeldPtr o, int slot = -1, DragSource source = DragSource::None) {
+        Hold.PickUp(std::move(o), slot, source);
+    }
+    /// Picks up a hot-bar slot's link; Ctrl copies it instead of moving it.
+    void PickUpLink(int slot, bool copy);
+    void DropHeld() { Hold.DropHeld(); }
+    void EndDrag(std::string_view why) { Hold.EndDrag(why); }
+    bool Holding() const { return Hold.Active(); }
+    /// Drops the held object on hot-bar slot 0..49.
+    void DropOnLink(int slot);
+    /// Drops the held object on the world: an item is thrown away after a question; true when it took it.
+    bool ClickWorld();
+    /// The last quantity box of these windows is closed and a new one opens at the pointer.
+    void AskQuantity(int64_t max, int64_t preset, std::function<void(int64_t)> ok);
+    /// Tells the player a refusal by its game text, in a box for the shop's own refusals.
+    void Refuse(int text);
+    /// A held item of the own character by storage and serial, open while `open` holds.
+    HeldPtr HeldItemOf(const InvItem& item, std::function<bool()> open = {}) const;
+    /// The frame step of the hold, after the window links.
+    void TickDrag(DragFrame f, uint64_t frameNumber);
+
+    static constexpr int DropSound = 273005;
+    static constexpr int TextPassiveLink = 130;
+
+    /// What the windows ask of the rest of the client; their feature fills it, and an unset one is skipped.
+    struct Requests {
+        /// Throws an amount of an item away after the player confirmed (text 447).
+        std::function<void(const HeldItem&, int amount)> ConfirmThrow;
+        std::function<void(int sound)> Sound;
+        /// Whether the player has learned a skill or force.
+        std::function<bool(const SfDef&)> Learned;
+    } Ask;
+
+    ZqHold Hold;
+    ZqTips Tips;
+    std::shared_ptr<ZqUiKit::NumInput> Quantity;
+    ZqDragState::ThrowDecision LastThrow;
+    int LastRefusal = 0;
+    int ThrowsAsked = 0;
+
     // What the windows' owner fills in; an unset one is skipped.
     /// Rebuilds one kind's contents, in kind order when the signature moves; only shown windows, but the inventory.
     std::array<std::function<void()>, Kinds> Refresh;
     std::function<bool()> TradeVisible;
     std::function<bool()> TrunkOpen;
     std::function<void()> GuildOpened;
-    std::function<void(std::string_view reason)> EndDrag;
 
     // Read by the tours.
     int RebuildsShown = 0;

@@ -190,6 +190,13 @@ TEST_F(Character, HotBarAndDelaysAreRestoredAtEntryAndOnlySentChangesCountAsKnow
     EXPECT_EQ(bodies.back()[1], 1);
     EXPECT_TRUE(model.HotBar.LinkDiff().empty());
 
+    // A link keeps 12 bits of its index: item serial 4101 would name item 5, so it is never linked.
+    model.HotBar.Links.fill(Step3HotBar::Empty);
+    EXPECT_EQ(model.HotBar.ToggleLink(4, 4101), -1);
+    model.HotBar.SetLink(7, 4, 4101);
+    EXPECT_EQ(model.HotBar.ToggleLink(4, 4095), model.HotBar.LinkPage * 10);
+    EXPECT_EQ(std::ranges::count(model.HotBar.Links, Step3HotBar::Empty), 49);
+
     // A buff of the skill raises the run speed by two steps.
     ManualClock moves;
     ZqMover mover(1, [](Bytes) { return true; });

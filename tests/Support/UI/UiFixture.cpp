@@ -34,6 +34,12 @@ UiFixture::UiFixture(Vec2i screen) {
     Remake();
 }
 
+UiFixture::UiFixture(Vec2i screen, const Path& game)
+    : Data({"--data", game.string()}), SkinRoot(game / "Assets" / "out") {
+    Canvases.SetScreenSize(screen);
+    Remake();
+}
+
 UiFixture::~UiFixture() {
     Ui.reset();
     Skin.reset();
@@ -42,7 +48,7 @@ UiFixture::~UiFixture() {
 
 void UiFixture::Remake() {
     Ui.reset();
-    Skin = std::make_unique<ZqUiSkin>(Packs.Out, false);
+    Skin = std::make_unique<ZqUiSkin>(SkinRoot.empty() ? Packs.Out : SkinRoot, false);
     Ui = std::make_unique<ZqUi>(*Skin, "ZQ UI", 10, "");
 }
 

@@ -34,8 +34,12 @@ struct UiFixture {
     std::unique_ptr<ZqUiSkin> Skin;
     std::unique_ptr<ZqUi> Ui;
     double Now = 0;
+    /// The skin's packs; the pack folder's unless a game folder was given.
+    Path SkinRoot;
 
     explicit UiFixture(Vec2i screen = {1280, 720});
+    /// On a game folder's data, layouts and skin, such as the sample game's.
+    UiFixture(Vec2i screen, const Path& game);
     ~UiFixture();
 
     /// Makes the skin and the UI again, after packs were written.

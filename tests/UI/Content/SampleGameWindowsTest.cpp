@@ -19,10 +19,30 @@ struct Named {
 };
 
 const Named Layouts[] = {
-    {"CGUIInventoryWindow", {"title_bar", "close_button"}}, {"CGUIInventoryBoard", {"title_bar", "close_button"}},
-    {"CGUISkillWindow", {"title_bar", "close_button"}},     {"CGUIForceWindow", {"title_bar", "close_button"}},
-    {"CGUIShopWindow", {"title_bar", "close_button"}},      {"CGUIPartyWindow", {"title_bar"}},
+    {"CGUIInventoryWindow", {"title_bar", "close_button"}},
+    {"CGUIInventoryBoard", {"title_bar", "close_button"}},
+    {"CGUISkillWindow", {"title_bar", "close_button"}},
+    {"CGUIForceWindow", {"title_bar", "close_button"}},
+    {"CGUIShopWindow", {"title_bar", "close_button"}},
+    {"CGUIPartyWindow", {"title_bar"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
+    {"CGUIEquipWindow",
+     {"slot_helmet", "slot_upper", "slot_lower", "slot_weapon", "slot_shoes", "slot_cloak", "slot_shield",
+      "slot_gloves", "slot_ring1", "slot_ring2", "slot_amulet1", "slot_amulet2", "slot_bullet1", "slot_bullet2"}},
+    {"CGUIInventoryWindow",
+     {"bag_button", "single_bag_toggle", "currency_label", "rizazi_value", "gold_label", "gold_value"}},
+    {"CGUIInventoryBoard", {"title", "slot", "slot_unusable_overlay", "slot_lock_overlay", "slot_mark_overlay"}},
+    {"CGUILinkWindow",
+     {"page[i].bg", "page[i].key_labels", "page_next_button", "page_prev_button", "page[i].slot", "current_page_number",
+      "expand_button", "show_all_pages_button", "page[i].disable_button", "page[i].select_zone", "page[i].number"}},
+};
+
+/// Sprites that the windows set from code rather than from their layouts.
+constexpr ZqSpriteRef CodeSprites[] = {
+    {6, 1, 0},  {6, 1, 1},  {6, 1, 2}, {6, 1, 3}, {6, 1, 4}, {6, 1, 5},  // the bag buttons, open and shut, by race
+    {6, 2, 0},  {6, 2, 12},                                              // the first and last empty-slot pictures
+    {1, 7, 14},                                                          // the auction's mark on a bag slot
+    {4, 24, 8}, {4, 24, 9},                                              // the expand button's states
 };
 
 class SampleGameWindows : public testing::Test {
@@ -55,11 +75,17 @@ TEST_F(SampleGameWindows, EveryLayoutHasItsFrameAndEverySpriteIsThere) {
     }
 }
 
+TEST_F(SampleGameWindows, EverySpriteThatTheWindowsSetFromCodeIsThere) {
+    for (const ZqSpriteRef& ref : CodeSprites)
+        EXPECT_NE(_skin.Get(ref), nullptr) << ref.Pack << "/" << ref.Group << "/" << ref.Frame;
+}
+
 TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
-        for (const int id : {855, 856, 966, 1147, 1350}) {
+        for (const int id : {855, 856, 966, 1147, 1350, 1155, 967, 447, 448,  449, 10, 11,
+                             12,  881, 884, 889,  895,  900,  875, 876, 1157, 886, 887}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }

@@ -89,8 +89,9 @@ TEST_F(WindowsTest, LinkedWindowsCloseOnlyWhatTheyOpened) {
 }
 
 TEST_F(WindowsTest, CloseAllLeavesNothingShownAndEndsTheDrag) {
-    std::string ended;
-    Windows->EndDrag = [&](std::string_view reason) { ended = reason; };
+    Model.HotBar.Links[4] = 0x0003;
+    Windows->PickUpLink(4, false);
+    ASSERT_TRUE(Windows->Holding());
     for (int k = 0; k < ZqWindows::Kinds; ++k)
         Windows->SetOpen(static_cast<Kind>(k), true);
     Windows->ToggleBag(2);
@@ -101,7 +102,8 @@ TEST_F(WindowsTest, CloseAllLeavesNothingShownAndEndsTheDrag) {
         EXPECT_FALSE(Windows->IsOpen(static_cast<Kind>(k))) << k;
     for (int b = 0; b < ZqWindows::Bags; ++b)
         EXPECT_FALSE(Windows->BagVisible(b)) << b;
-    EXPECT_EQ(ended, "windows closed");
+    EXPECT_FALSE(Windows->Holding());
+    EXPECT_EQ(Windows->Hold.Drag.LastEnd, "windows closed");
     Windows->ToggleBag(4);
     EXPECT_FALSE(Windows->BagVisible(4)) << "a bag the character does not own stays shut";
 }
