@@ -84,7 +84,10 @@ struct VoiceRelay::Impl {
         uint16_t Seq = 0;
     };
 
-    Impl(VoiceRelay& owner) : Owner(owner), Rng(owner._options.Seed), Tone(ToneLoop()) {}
+    // Each start draws other session ids, so that a client of the relay before a restart is never taken for one of
+    // the relay after it, whose message ids begin again.
+    Impl(VoiceRelay& owner)
+        : Owner(owner), Rng(owner._options.Seed + 0x9E3779B97F4A7C15 * owner._starts), Tone(ToneLoop()) {}
 
     VoiceRelay& Owner;
     asio::io_context Io;
@@ -594,6 +597,7 @@ VoiceRelay::~VoiceRelay() {
 
 void VoiceRelay::Start() {
     _impl = std::make_unique<Impl>(*this);
+    ++_starts;
     _impl->Loss = _options.LossPercent;
     _impl->Bind(_port != 0 ? _port : _options.Port);
     _port = _impl->Socket->local_endpoint().port();

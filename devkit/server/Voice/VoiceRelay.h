@@ -56,6 +56,7 @@ private:
     VoiceDirectory& _directory;
     INetLog& _log;
     int _port = 0;
+    uint64_t _starts = 0;
 };
 
 }  // namespace zq

@@ -106,7 +106,9 @@ TEST(VoiceRelay, WelcomesOnlyAPlayerOnlineWithHisTokenAndEchoesKeepAlives) {
     r.relay.Restart();
     ann.Send(P::WriteKeepAlive(ann.out, ann.session));
     EXPECT_EQ(ann.Next(P::TKeepAlive)->SessionId, 0u);
+    const uint32_t before = ann.session;
     ann.Join();
+    EXPECT_NE(ann.session, before);  // or the client would take the new relay's messages for repeats
     ann.Hello(ann.who.Token);
     const auto welcome = ann.Next(P::TWelcome);
     EXPECT_EQ(welcome->SessionId, ann.session);
