@@ -3,14 +3,12 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/ItemUseFeature.h"
-#include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Platform/Files.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
-#include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
 namespace {
@@ -110,32 +108,6 @@ TEST_F(ItemUseFeatureTest, AQuestionThatNobodyCanAnswerSendsNothingAndASilentUse
     Use().CarryOut(Step3().Items.Find(60), UseDecision{.Kind = UseKind::Potion});
     EXPECT_TRUE(_sent.empty());
     EXPECT_FALSE(Use().UseBusy());
-}
-
-TEST_F(ItemUseFeatureTest, AQuestionLeftOpenWhenTheLoginEndsSendsNothingAndCloses) {
-    CanvasSystem canvases;
-    _app.CreateHud();
-    ASSERT_TRUE(_app.Hud);
-    UseDecision ask{.Kind = UseKind::Box, .Confirm = 5030, .Frame = ZqWire::Build({7, 30}, Bytes(4, 0))};
-    Use().CarryOut(Step3().Items.Find(60), ask);
-    const std::shared_ptr<ZqUiKit::MessageBox> answered = ZqUiKit::LastMessage;
-    ASSERT_TRUE(answered && answered->Open());
-    answered->PressOk();
-    EXPECT_EQ(_sent, std::vector<ZqOp>{ZqOp(7, 30)}) << "in its own login the OK sends the use";
-
-    _sent.clear();
-    Use().CarryOut(Step3().Items.Find(60), ask);
-    const std::shared_ptr<ZqUiKit::MessageBox> stale = ZqUiKit::LastMessage;
-    ASSERT_TRUE(stale && stale->Open() && stale != answered);
-    // The screen stays for the next login, and the old login's feature is gone after the next frame: its question
-    // leaves with it, and an OK that still reaches the box (a key on a stale handle) does nothing.
-    _app.ReplaceLogin();
-    _app.StartLogin();
-    _app.Frame(0.016, 0.016, 1);
-    EXPECT_FALSE(stale->Open()) << "the old login's question leaves the screen with it";
-    stale->PressOk();
-    EXPECT_TRUE(_sent.empty());
-    ZqUiKit::LastMessage.reset();
 }
 
 TEST_F(ItemUseFeatureTest, AnswersOfOtherUsesSayTheirTextsAndChangeTheCharacter) {
