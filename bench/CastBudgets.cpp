@@ -1,3 +1,4 @@
+#include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ItemUseFeature.h"
@@ -5,7 +6,6 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
-#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 

@@ -27,6 +27,10 @@ ZQ_BUDGET("radar") {
     radar.OrthographicSize = 680 * 0.5f * 0.1f;
     node->SetPosition(ZqCoords::ToVantor(centre.x, centre.y, centre.z) + Vec3(0, 300, 0));
     node->SetRotation(Euler(90, 180, 0));
+    // The screen's camera draws nothing while the radar is measured: its picture and post-processing cost a hundred
+    // times the radar's, and their noise on a busy machine would hide the figure.
+    view.Eye->Layers = 0;
+    view.Eye->PostProcessing = false;
     double on = 1e18, off = 1e18;
     for (int round = 0; round < 3; ++round) {
         radar.SetEnabled(true);

@@ -26,7 +26,7 @@ NARROWED = {
 
 # The controller and the list of features are for the controller's own folders; a feature takes its scope's
 # context. Tests may include them too, since they are not checked here.
-CONTROLLER = ("App/Core/ZqGameApp.h", "App/Core/Features.h")
+CONTROLLER = ("App/Core/ZqGameApp.h", "App/Core/Features.h", "App/Core/FeatureOf.h")
 CONTROLLER_FOLDERS = ("App/Core/", "App/Startup/", "App/Shell/", "Tours/")
 
 # These stay in .cpp files, so that headers are cheap to include.
@@ -78,6 +78,7 @@ RULE_CASES = [
     ("App", "App/Play/NewTopic.cpp", '"App/Core/Features.h"', True),
     ("App", "App/Session/WorldEntry.h", '"App/Core/ZqGameApp.h"', True),
     ("App", "App/Play/KeyActions.cpp", '"App/Core/ZqGameApp.h"', True),
+    ("App", "App/Features/CastEntry.cpp", '"App/Core/FeatureOf.h"', True),
     ("App", "App/Features/MailFeature.cpp", '"App/Core/LoginContext.h"', False),
     ("App", "App/Core/Scopes.cpp", '"App/Core/Features.h"', False),
     ("App", "App/Startup/AppStartup.cpp", '"App/Core/ZqGameApp.h"', False),

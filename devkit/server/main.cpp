@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
                                                                  .SiteRoot = options.Site,
                                                                  .ReportFolder = options.State / "reports",
                                                                  .LoginPort = server.LoginPort(),
-                                                                 .ZonePort = server.ZonePort()},
+                                                                 .ZonePort = server.ZonePort(),
+                                                                 .VoicePort = server.VoicePort()},
                                                   log);
             web->Start();
             // Clients of the TLS mode trust this certificate, made for this run.

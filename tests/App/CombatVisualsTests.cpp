@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/WarFeature.h"
@@ -8,7 +9,6 @@
 #include "App/Play/SfEffects.h"
 #include "App/Session/WorldEntry.h"
 #include "Base/Bytes.h"
-#include "Support/App/FeatureOf.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"

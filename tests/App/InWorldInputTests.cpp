@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/HudFeature.h"
 #include "App/Play/KeyActions.h"
@@ -17,7 +18,6 @@
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Tables/ZqStep3Data.h"
-#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Play/AuraTicks.h"
@@ -13,7 +14,6 @@
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
-#include "Support/App/FeatureOf.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/Net/ScriptedPeer.h"

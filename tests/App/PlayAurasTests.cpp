@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/AuraTicks.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/World/WorldModel.h"
 #include "Game/World/ZqContLists.h"
-#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 

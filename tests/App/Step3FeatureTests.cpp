@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Session/WorldEntry.h"
 #include "Base/Bytes.h"
-#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 

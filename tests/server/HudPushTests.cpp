@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 
 namespace zq {
@@ -71,6 +72,56 @@ TEST(ServerHudPushes, TheConsoleAsksForAPartyAndATradeAndGivesEffects) {
     EXPECT_EQ(buff.Duration, 45);
     EXPECT_EQ(ada.Character.Inventory.Potion->ItemIndex, 6);
     EXPECT_TRUE(server.Server->Command("/party invite 999 1").starts_with("error: no player"));
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// The operators' notices reach everyone in the world, and a radar scan comes in pages of fifty after its delay,
+/// each next page only when the client asks for it.
+TEST(ServerHudPushes, NoticesReachEveryoneAndAScanComesPageByPageWhenAsked) {
+    LocalServer server;
+    HeadlessClient ada(server), bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const int zone = ada.Session.Base.ZoneIndex;
+    const auto last = [](const HeadlessClient& client, ZqOp op) {
+        for (auto it = client.Packets.rbegin(); it != client.Packets.rend(); ++it) {
+            if (it->first == op) return ByteView(it->second);
+        }
+        return ByteView();
+    };
+
+    EXPECT_EQ(server.Server->Command("/notice gm Doors close at <b>noon</b>"), "gm notice to 2");
+    server.Server->Command("/notice world The \u0432\u0435\u0436\u0430 falls");
+    for (HeadlessClient* client : {&ada, &bob}) {
+        client->PumpUntil([&] { return client->Received({2, 14}) == 1 && client->Received({2, 13}) == 1; },
+                          "both notices");
+        ByteReader gm(last(*client, {2, 14}));
+        const uint16_t length = gm.U16();
+        EXPECT_EQ(AsText(gm.View(length)), "Doors close at <b>noon</b>");
+    }
+
+    // A crowd of 120 around Ada: three pages, the next one only on the client's ask.
+    server.Server->Command(Format("/monster crowd {0} 120", ada.Session.Base.MapIndex));
+    const std::string found = server.Server->Command(Format("/radar scan {0} 5000 1500", zone));
+    ASSERT_TRUE(found.ends_with(" found")) << found;
+    const int blips = std::stoi(found.substr(found.rfind(": ") + 2));
+    ASSERT_GT(blips, 100) << found;
+    ada.PumpUntil([&] { return ada.Received({7, 52}) == 1 && ada.Received({7, 53}) == 1; }, "the first page");
+    EXPECT_EQ(ByteReader(last(ada, {7, 53})).U32(), 1500u);
+    int pages = 1, total = 0;
+    while (true) {
+        ByteReader page(last(ada, {7, 52}));
+        const bool end = page.Bool();
+        const int count = page.U8();
+        EXPECT_LE(count, 50);
+        total += count;
+        if (end) break;
+        ASSERT_TRUE(ada.Session.Send(ZqWire::Build(ZqOp{7, 51}, Bytes(10, 0))));
+        ++pages;
+        ada.PumpUntil([&] { return ada.Received({7, 52}) == pages; }, "the next page");
+    }
+    EXPECT_EQ(total, blips);
+    EXPECT_EQ(pages, (blips + 49) / 50);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

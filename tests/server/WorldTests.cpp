@@ -259,11 +259,13 @@ TEST_F(TwoPlayers, ChatReachesTheChannelsListeners) {
     EXPECT_EQ(line.Sender, "Ada");
     EXPECT_EQ(line.SenderSerial, ada.Session.AvatarSerial);
     EXPECT_EQ(line.Text, "hello there");
+    EXPECT_EQ(line.Type, 1) << "a line heard is typed as a line, not as its request's channel";
     ada.PumpUntil([&] { return !ChatHeard(ada).empty(); }, "Ada's own line");
 
     bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "psst", "Ada"));
     ada.PumpUntil([&] { return ChatHeard(ada).size() == 2; }, "the whisper");
     EXPECT_EQ(ChatHeard(ada).back().Text, "psst");
+    EXPECT_EQ(ChatHeard(ada).back().Type, 2) << "what the client marks as a whisper, and answers";
     bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "anyone?", "Nobody"));
     bob.PumpUntil([&] { return bob.Received({2, 4}) == 1; }, "the failed whisper");
 

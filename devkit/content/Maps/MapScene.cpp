@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "content/Maps/Chunks.h"
+#include "content/Maps/Places.h"
 #include "content/Maps/Scenery/Textures.h"
 #include "content/Toolkit/Glb.h"
 #include "content/Toolkit/ImageFiles.h"
@@ -116,6 +117,7 @@ SceneFacts WriteScene(Workshop& shop, const MapPlan& plan, const Terrain& terrai
                                  {"entities", WriteProps(shop, plan, furnishing)},
                                  {"skies", Json::Array({sky})},
                                  {"lightmaps", materials.LightmapPaths()},
+                                 {"dummies", PortalDummies(plan, terrain)},
                                  {"materials", materials.Records()}}));
     return {.Environment = Environment(plan, furnishing),
             .BigMap = plan.Source.Has("index") ? WriteBigMap(shop, plan, terrain, lighting) : Json(),

@@ -75,6 +75,18 @@ Json PortalTable(const MapPlan& plan, const Terrain& terrain, std::span<const Ma
     return Json::Object({{"index", plan.Source["index"]}, {"portals", portals}});
 }
 
+Json PortalDummies(const MapPlan& plan, const Terrain& terrain) {
+    Json dummies = Json::Array();
+    for (const Json& portal : plan.Source["portals"].Items()) {
+        const vec3 centre = terrain.Locate(ReadSpot(portal));
+        dummies.Add(Json::Object({{"name", Required(portal, "code")},
+                                  {"center", ToJson(vec3(centre.x, centre.y, -centre.z))},
+                                  {"local_min", ToJson(-PortalHalfSize)},
+                                  {"local_max", ToJson(PortalHalfSize)}}));
+    }
+    return dummies;
+}
+
 Bytes EncodePortals(const MapPlan& plan) {
     constexpr std::size_t TextSize = 64;
     constexpr std::size_t RecordSize = 372;

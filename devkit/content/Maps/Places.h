@@ -14,6 +14,11 @@ Json PortalTable(const MapPlan& plan, const Terrain& terrain, std::span<const Ma
 /// to, and who may use it, one character a race-sex.
 Bytes EncodePortals(const MapPlan& plan);
 
+/// The boxes of the map's portals in its scene description, named by portal code, so that the binary portal file
+/// finds where each of its portals stands: a centre in the scene's frame (the third axis turned round) and a box
+/// about it.
+Json PortalDummies(const MapPlan& plan, const Terrain& terrain);
+
 /// What the stand-in server needs of a map: spawn, portals, NPCs, monster fields and the height of the ground.
 Json ServerPlaces(const MapPlan& plan, const Terrain& terrain, std::span<const MapPlan> maps);
 

@@ -11,6 +11,9 @@ namespace {
 using Args = AdminArguments;
 
 constexpr ZqOp EffectAdd{17, 10};
+constexpr ZqOp WorldNotice{2, 13};
+constexpr ZqOp GmNotice{2, 14};
+constexpr size_t NoticeMax = 500;
 constexpr ZqOp PotionOnOther{7, 108};
 
 ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
@@ -29,6 +32,30 @@ uint16_t Word16(AdminCommands::Words words, size_t at, std::string_view what) {
     return static_cast<uint16_t>(value);
 }
 
+std::string Rest(AdminCommands::Words words, size_t from) {
+    std::string text;
+    for (size_t i = from; i < words.size(); ++i)
+        text += (i > from ? " " : "") + words[i];
+    return text;
+}
+
+/// A notice line to every player in the world; answers how many got it.
+int ToEveryone(ServerFeatures& features, ZqOp op, const std::string& text) {
+    if (text.empty() || text.size() > NoticeMax) throw std::invalid_argument("a notice is 1 to 500 bytes");
+    ByteWriter out;
+    out.U16(static_cast<uint16_t>(text.size()));
+    for (const char c : text)
+        out.U8(static_cast<uint8_t>(c));
+    out.U8(0);
+    int told = 0;
+    features.Clients.ForEach([&](ZoneClient& client) {
+        if (!client.InWorld()) return;
+        client.Link.Send(op, out.View());
+        ++told;
+    });
+    return told;
+}
+
 }  // namespace
 
 void AddHudPushCommands(ServerFeatures& features) {
@@ -45,6 +72,23 @@ void AddHudPushCommands(ServerFeatures& features) {
         const ZoneClient& asked = InWorld(features, words, 1);
         if (!features.Trade.Ask(asker, asked.Index)) throw std::invalid_argument("the trade is refused");
         return Format("{0} asks {1} to trade", asker.Character->Name, asked.Character->Name);
+    });
+    commands.Add("/notice gm", "TEXT", [&features](auto words) {
+        // The operators' notice that stands in its own lines on everyone's screen.
+        return Format("gm notice to {0}", ToEveryone(features, GmNotice, Rest(words, 0)));
+    });
+    commands.Add("/notice world", "TEXT", [&features](auto words) {
+        // The world notice that runs in everyone's ticker and stands in their chat.
+        return Format("world notice to {0}", ToEveryone(features, WorldNotice, Rest(words, 0)));
+    });
+    commands.Add("/radar scan", "INDEX RANGE [DELAY_MS]", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        const float range = Args::Float(words, 1);
+        if (!(range > 0 && range <= 5000)) throw std::invalid_argument("a range is above 0 and at most 5000");
+        const int delay = words.size() > 2 ? Args::Int(words, 2) : 0;
+        if (delay < 0) throw std::invalid_argument("a delay is 0 or more");
+        const size_t found = features.Radar.Scan(client, range, static_cast<uint32_t>(delay));
+        return Format("scan for {0}: {1} found", client.Character->Name, found);
     });
     commands.Add("/player buff", "INDEX CODE LEVEL SECONDS", [&features](auto words) {
         // An effect on the player as a skill or force of that code (type << 12 | index) would give it.

@@ -15,6 +15,7 @@
 #include "server/People/TrunkHintFeature.h"
 #include "server/People/TrunkSortFeature.h"
 #include "server/People/UpgradeFeature.h"
+#include "server/Voice/VoiceRelayFeature.h"
 #include "server/World/CastFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/EffectFeature.h"
@@ -22,6 +23,7 @@
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
+#include "server/World/RadarFeature.h"
 #include "server/World/RecallFeature.h"
 #include "server/World/ShipFeature.h"
 #include "server/World/SpeedCheckFeature.h"
@@ -42,6 +44,7 @@ struct ServerFeatures {
     LobbyFeature Lobby;
     WorldPresence World;
     MonsterHerds Monsters;
+    RadarFeature Radar;
     EntryFeature Entry;
     MoveFeature Moves;
     SpeedCheckFeature SpeedCheck;
@@ -64,6 +67,7 @@ struct ServerFeatures {
     BagFeature Bags;
     HotBarFeature HotBar;
     ChatFeature Chat;
+    VoiceRelayFeature Voice;
     AdminFeature Admin;
 };
 

@@ -43,6 +43,12 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
             options.WebTls = ReadNumber(name, value, 0, 1) == 1;
         } else if (name == "--site") {
             options.Site = value;
+        } else if (name == "--voice-port") {
+            options.VoicePort = ReadNumber(name, value, 0, 65534);
+        } else if (name == "--voice-mock") {
+            options.VoiceMock = ReadNumber(name, value, 0, 1) == 1;
+        } else if (name == "--voice-loss") {
+            options.VoiceLoss = ReadNumber(name, value, 0, 50);
         } else if (name == "--stack-cap") {
             options.StackCap = ReadNumber(name, value, 1, 65535);
         } else {

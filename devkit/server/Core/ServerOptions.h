@@ -12,7 +12,8 @@ namespace zq {
 struct ServerOptions {
     static constexpr std::string_view Usage =
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28792] [--seed N] [--stack-cap 99]\n"
-        "                [--web-port N] [--web-tls 0|1] [--site DIR]";
+        "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
+        "                [--voice-loss PERCENT]";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -24,6 +25,10 @@ struct ServerOptions {
     int WebPort = -1;
     bool WebTls = false;
     Path Site;  ///< the published content tree that the site serves
+    /// The voice relay's UDP port; its mock control takes the next one. 0 picks a free pair.
+    int VoicePort = 0;
+    bool VoiceMock = false;  ///< The relay echoes each player's own voice, as the self-test's mock relay does.
+    int VoiceLoss = 0;       ///< Percent of the relay's datagrams lost each way, with duplicates and swaps.
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

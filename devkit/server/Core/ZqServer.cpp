@@ -23,6 +23,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Lobby(context),
       World(context),
       Monsters(context),
+      Radar(context, Monsters),
       Entry(context, World),
       Moves(context, World),
       SpeedCheck(context),
@@ -45,6 +46,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Bags(context, Items),
       HotBar(context),
       Chat(context, World, Party),
+      Voice(context, Party),
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the
     // client is forgotten.
@@ -78,6 +80,7 @@ ZqServer::~ZqServer() {
 void ZqServer::Start() {
     const int port = _context->Options.Port;
     _network->Bind(port, port == 0 ? 0 : port + 1, _context->Options.AdminPort);
+    _features->Voice.Start();
     _network->Start();
     _context->Log.Info("server", "{0}", ReadyLine());
 }
@@ -85,6 +88,7 @@ void ZqServer::Start() {
 void ZqServer::Stop() {
     if (std::exchange(_stopped, true)) return;
     _network->Stop();
+    _features->Voice.Stop();
     // Characters that were in the world keep where they stood.
     _context->Accounts.ChangedAll();
     try {
@@ -102,12 +106,17 @@ int ZqServer::ZonePort() const {
     return _network->ZonePort();
 }
 
+int ZqServer::VoicePort() const {
+    return _features->Voice.Port();
+}
+
 int ZqServer::AdminPort() const {
     return _network->AdminPort();
 }
 
 std::string ZqServer::ReadyLine() const {
-    return Format("zqserver ready: login {0} zone {1} admin {2}", LoginPort(), ZonePort(), AdminPort());
+    return Format("zqserver ready: login {0} zone {1} admin {2} voice {3}", LoginPort(), ZonePort(), AdminPort(),
+                  VoicePort());
 }
 
 void ZqServer::Call(const std::function<void(ServerContext&, ServerFeatures&)>& work) {

@@ -30,7 +30,9 @@ public:
     int LoginPort() const;
     int ZonePort() const;
     int AdminPort() const;
-    /// "zqserver ready: login N zone N admin N", printed when the ports are open.
+    /// The voice relay's UDP port; its mock control listens on the next one.
+    int VoicePort() const;
+    /// "zqserver ready: login N zone N admin N voice N", printed when the ports are open.
     std::string ReadyLine() const;
 
     /// Runs work on the server's thread, with everything of the server at hand, and waits for it.

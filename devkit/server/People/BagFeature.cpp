@@ -8,12 +8,55 @@ namespace {
 constexpr ZqOp AddBagRequest{7, 21};
 constexpr ZqOp AddBagResult{7, 22};
 constexpr ZqOp DeleteOp{7, 23};
+constexpr ZqOp AmountOp{20, 3};
+constexpr ZqOp MergeRequest{13, 8};
+constexpr ZqOp PotionMergeRequest{13, 14};
+constexpr size_t MergeSize = 5;
 
 }  // namespace
 
 BagFeature::BagFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
     context.ZoneRouter.Exact(AddBagRequest, 2, [this](Peer& peer, ByteView body) { OnAddBag(peer, body); });
+    context.ZoneRouter.Exact(MergeRequest, MergeSize,
+                             [this](Peer& peer, ByteView body) { OnMerge(peer, body, false); });
+    context.ZoneRouter.Exact(PotionMergeRequest, MergeSize,
+                             [this](Peer& peer, ByteView body) { OnMerge(peer, body, true); });
+}
+
+void BagFeature::OnMerge(Peer& peer, ByteView body, bool potion) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a merge outside the world");
+    ByteReader in(body);
+    const uint16_t fromSerial = in.U16();
+    const uint16_t toSerial = in.U16();
+    const uint8_t amount = in.U8();
+    StoredItem* from = _items.Find(client, StorageCode::Bag, fromSerial);
+    StoredItem* to = _items.Find(client, StorageCode::Bag, toSerial);
+    const bool fits = from && to && from != to && from->Table == to->Table && from->Index == to->Index &&
+                      (from->Table == PotionTable) == potion && amount > 0 && amount <= from->Dur &&
+                      to->Dur + amount <= static_cast<uint32_t>(_context.Options.StackCap);
+    if (!fits) {
+        _context.Violations.Report(peer, Format("merge of {0} into {1} refused", fromSerial, toSerial));
+        return;
+    }
+    from->Dur -= amount;
+    to->Dur += amount;
+    ++Merges;
+    _context.Accounts.Changed(*client.Login);
+    // The client learns the new amounts as it learns any other, and that the emptied stack is gone.
+    ByteWriter onto;
+    onto.U8(StorageCode::Bag).U16(toSerial).U32(to->Dur);
+    peer.Send(AmountOp, onto.View());
+    ByteWriter left;
+    left.U8(StorageCode::Bag).U16(fromSerial);
+    if (from->Dur == 0) {
+        std::erase_if(client.Character->Items, [&](const StoredItem& held) { return &held == from; });
+        peer.Send(DeleteOp, left.View());
+    } else {
+        left.U32(from->Dur);
+        peer.Send(AmountOp, left.View());
+    }
 }
 
 void BagFeature::OnAddBag(Peer& peer, ByteView body) {

@@ -12,14 +12,19 @@ constexpr ZqOp FarFailureOp{ChatType, 4};
 
 struct Channel {
     ChatChannel Id;
-    size_t Head = 0;  ///< What comes before the text's size byte.
+    uint8_t LineType;  ///< What the line heard is marked as: a request's channel is not its line's type.
+    size_t Head = 0;   ///< What comes before the text's size byte.
 };
 
 constexpr Channel Channels[] = {
-    {ChatChannel::Circle}, {ChatChannel::Whisper, ZqText::NameField},
-    {ChatChannel::Party},  {ChatChannel::Race},
-    {ChatChannel::Map},    {ChatChannel::All},
-    {ChatChannel::Trade},  {ChatChannel::Guild},
+    {ChatChannel::Circle, 1},
+    {ChatChannel::Whisper, 2, ZqText::NameField},
+    {ChatChannel::Party, 3},
+    {ChatChannel::Race, 4},
+    {ChatChannel::Map, 9},
+    {ChatChannel::All, static_cast<uint8_t>(ChatChannel::All)},
+    {ChatChannel::Trade, static_cast<uint8_t>(ChatChannel::Trade)},
+    {ChatChannel::Guild, 7},
 };
 
 }  // namespace
@@ -29,15 +34,16 @@ ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeat
     for (const Channel& channel : Channels) {
         const auto sub = static_cast<uint8_t>(channel.Id);
         // A size byte, at least one character and the closing zero.
-        context.ZoneRouter.Add(
-            {ChatType, sub}, channel.Head + 3, channel.Head + 2 + MaxText,
-            [this, sub, head = channel.Head](Peer& peer, ByteView body) { OnChat(peer, sub, head, body); });
+        context.ZoneRouter.Add({ChatType, sub}, channel.Head + 3, channel.Head + 2 + MaxText,
+                               [this, sub, type = channel.LineType, head = channel.Head](Peer& peer, ByteView body) {
+                                   OnChat(peer, sub, type, head, body);
+                               });
     }
 }
 
-Bytes ChatFeature::Receipt(uint8_t channel, const ZoneClient& speaker, ByteView text) {
+Bytes ChatFeature::Receipt(uint8_t type, const ZoneClient& speaker, ByteView text) {
     ByteWriter out;
-    out.U8(channel).U32(speaker.AvatarSerial);
+    out.U8(type).U32(speaker.AvatarSerial);
     out.FixedText(AsText(ZqText::Cp1251(speaker.Character->Name, ZqText::NameField)), ZqText::NameField);
     out.U8(static_cast<uint8_t>(speaker.Character->RaceSex / 2)).Bool(false);
     out.U8(static_cast<uint8_t>(text.size())).Append(text).U8(0);
@@ -55,7 +61,7 @@ void ChatFeature::Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::strin
     ++Lines;
 }
 
-void ChatFeature::OnChat(Peer& peer, uint8_t channel, size_t head, ByteView body) {
+void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head, ByteView body) {
     ZoneClient& speaker = _clients.Get(peer);
     if (!speaker.InWorld()) throw std::runtime_error("chat outside the world");
     const size_t size = body[head];
@@ -63,7 +69,7 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, size_t head, ByteView body
         throw std::runtime_error(Format("a chat text of {0} B in a body of {1} B", size, body.size()));
     }
     const ByteView text = body.subspan(head + 1, size);
-    const Bytes line = Receipt(channel, speaker, text);
+    const Bytes line = Receipt(type, speaker, text);
     ++Lines;
 
     switch (static_cast<ChatChannel>(channel)) {

@@ -19,9 +19,9 @@ public:
     int Lines = 0;
 
 private:
-    void OnChat(Peer& peer, uint8_t channel, size_t head, ByteView body);
+    void OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head, ByteView body);
     /// The line that a receipt carries.
-    static Bytes Receipt(uint8_t channel, const ZoneClient& speaker, ByteView text);
+    static Bytes Receipt(uint8_t type, const ZoneClient& speaker, ByteView text);
 
     ServerContext& _context;
     ZoneClients& _clients;

@@ -14,6 +14,9 @@ constexpr ZqOp BuySuccess{12, 2};
 constexpr ZqOp BuyFailure{12, 3};
 constexpr ZqOp SellRequest{12, 4};
 constexpr ZqOp SellResult{12, 5};
+constexpr ZqOp TalkRequest{24, 10};
+constexpr ZqOp ShopOpenRequest{12, 17};
+constexpr ZqOp ShopOpenAnswer{12, 18};
 constexpr ZqOp DeleteOp{7, 23};
 constexpr ZqOp AmountOp{20, 3};
 constexpr size_t MaxLines = 100;
@@ -35,6 +38,34 @@ StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients
                            [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
     context.ZoneRouter.Add(SellRequest, 3, 3 + MaxLines * SellLineSize,
                            [this](Peer& peer, ByteView body) { OnSell(peer, body); });
+    context.ZoneRouter.Exact(TalkRequest, 2, [this](Peer& peer, ByteView body) { OnTalk(peer, body); });
+    context.ZoneRouter.Exact(ShopOpenRequest, 2, [this](Peer& peer, ByteView body) { OnShopOpen(peer, body); });
+}
+
+void StoreFeature::OnTalk(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a talk outside the world");
+    // The dialog is the client's own; a talk from afar only tells of a client that walks no longer than it says.
+    if (!NearStore(client, body[0])) {
+        _context.Violations.Report(peer, Format("talk to store {0} from afar", body[0]));
+        return;
+    }
+    ++Talks;
+}
+
+void StoreFeature::OnShopOpen(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a shop outside the world");
+    const uint16_t store = ByteReader(body).U16();
+    if (!ZqTables::Store(store) || !NearStore(client, store)) {
+        _context.Violations.Report(peer, Format("shop of store {0} refused", store));
+        return;
+    }
+    ++ShopOpens;
+    // No good of the sample game is limited: the list is empty.
+    ByteWriter out;
+    out.U16(store).U8(0);
+    peer.Send(ShopOpenAnswer, out.View());
 }
 
 bool StoreFeature::NearStore(const ZoneClient& client, int store) const {

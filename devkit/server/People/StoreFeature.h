@@ -26,8 +26,12 @@ public:
 
     int Purchases = 0;
     int Sales = 0;
+    int Talks = 0;
+    int ShopOpens = 0;
 
 private:
+    void OnTalk(Peer& peer, ByteView body);
+    void OnShopOpen(Peer& peer, ByteView body);
     void OnBuy(Peer& peer, ByteView body);
     void OnSell(Peer& peer, ByteView body);
     /// Whether the player stands by a merchant of this store on the current map.

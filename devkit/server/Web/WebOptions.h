@@ -14,6 +14,7 @@ struct WebOptions {
     Path ReportFolder;  ///< where feedback reports are kept; none keeps them in memory only
     int LoginPort = 0;  ///< where the relay's "login" channel leads, on loopback
     int ZonePort = 0;   ///< and its "zone" channel
+    int VoicePort = 0;  ///< and its "voice" channel, whose messages are the voice relay's UDP datagrams
     int TicketSeconds = 600;
     /// A relay channel on which the game server has said nothing for this long gets a ping, so that the client,
     /// which gives up on a channel after 45 s of silence, keeps it while the player lingers in the lobby.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -121,7 +122,10 @@ struct WebServer::Impl {
     void Relay(Stream& stream, Request& request, const std::shared_ptr<asio::io_context>& io) {
         const std::string target(request.target());
         const std::string kind = target.starts_with("/play/v1/") ? target.substr(9) : std::string();
-        const int port = kind == "login" ? Options.LoginPort : kind == "zone" ? Options.ZonePort : 0;
+        const int port = kind == "login"   ? Options.LoginPort
+                         : kind == "zone"  ? Options.ZonePort
+                         : kind == "voice" ? Options.VoicePort
+                                           : 0;
         std::optional<WebAnswer> refusal;
         if (Header(request, "X-ZQ-Proto") != "1") {
             refusal = WebAnswer{400, "{\"code\":\"bad_proto\"}"};
@@ -143,6 +147,7 @@ struct WebServer::Impl {
         beast::websocket::stream<Stream&> socket(stream);
         socket.binary(true);
         socket.accept(request);
+        if (kind == "voice") return RelayDatagrams(socket, port, io);
         tcp::socket upstream(*io);
         beast::error_code error;
         upstream.connect({asio::ip::address_v4::loopback(), static_cast<uint16_t>(port)}, error);
@@ -206,6 +211,54 @@ struct WebServer::Impl {
         readClient();
         readServer();
         watchSilence();
+        io->run();
+    }
+
+    /// The "voice" channel: each message is one datagram to the voice relay, from a UDP socket of this channel, and
+    /// each datagram back is one message.
+    template <class Socket>
+    void RelayDatagrams(Socket& socket, int port, const std::shared_ptr<asio::io_context>& io) {
+        asio::ip::udp::socket upstream(*io);
+        beast::error_code error;
+        upstream.open(asio::ip::udp::v4(), error);
+        if (!error) upstream.connect({asio::ip::address_v4::loopback(), static_cast<uint16_t>(port)}, error);
+        if (error) {
+            socket.close(beast::websocket::close_code::try_again_later, error);
+            return;
+        }
+        ++Owner.Stats.RelayChannels;
+        Log.Info("web", "relay voice open to UDP port {0}", port);
+        beast::flat_buffer fromClient;
+        std::array<uint8_t, 2048> fromRelay{};
+        bool ended = false;
+        std::function<void()> readClient = [&] {
+            socket.async_read(fromClient, [&](beast::error_code failed, size_t) {
+                if (failed) {
+                    ended = true;
+                    return upstream.close();
+                }
+                // A datagram that cannot go is lost, as on any UDP path.
+                beast::error_code ignored;
+                upstream.send(fromClient.data(), 0, ignored);
+                fromClient.consume(fromClient.size());
+                readClient();
+            });
+        };
+        std::function<void()> readRelay = [&] {
+            upstream.async_receive(asio::buffer(fromRelay), [&](beast::error_code failed, size_t count) {
+                if (ended) return;
+                // A refused port only means that the relay is down for now.
+                if (failed && failed != asio::error::connection_refused) {
+                    return socket.async_close(beast::websocket::close_code::normal, [](auto) {});
+                }
+                if (failed) return readRelay();
+                socket.async_write(asio::buffer(fromRelay.data(), count), [&](beast::error_code written, size_t) {
+                    if (!written) readRelay();
+                });
+            });
+        };
+        readClient();
+        readRelay();
         io->run();
     }
 

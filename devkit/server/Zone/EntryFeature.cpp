@@ -101,6 +101,15 @@ void EntryFeature::OnBase(Peer& peer) {
     client.TargetCount = 0;
     client.NextSerial = 0;
     client.BaseSent = true;
+    // A character that logged out dead was never revived: it comes back as a revival would bring it, at home with
+    // its points full, for no revival can be asked of a character that enters alive.
+    if (character.Hp <= 0) {
+        const MapPlace& home = _context.Content.HomeOf(character.RaceSex);
+        character.Map = home.Index;
+        character.Pos = home.Spawn;
+        character.Hp = character.Fp = character.Sp = maxPoints;
+        _context.Accounts.Changed(*client.Login);
+    }
 
     _base_download_result_zocl base{
         .wZoneIndex = client.Index,

@@ -69,6 +69,8 @@ struct AppContext {
     ZqIntegrity Integrity;
     /// The player-facing questions and notices that features add and the HUD shows.
     ZqEventQueue Events;
+    /// A press on the ground: the actions that wait for the avatar to arrive somewhere are forgotten.
+    Signal<> GroundPressed;
 
     /// The keyboard, mouse and touches, when the run has them.
     const InputSystem* Devices = nullptr;

@@ -2,21 +2,28 @@
 
 // The features of the run, of a login and of a map entry, each list in construction order. A feature is given only
 // what stands above it: its scope's context and the features that it really needs. A new feature is one line here.
-// Only the controller's own unit and the tests' accessor of features by type include this; every other file includes
-// the header of what it uses, so that editing one feature's header rebuilds a few units.
+// Only the controller's own unit includes this; every other file includes the header of what it uses (tests and tours
+// reach a feature of a list through `FeatureOf.h`), so that editing one feature's header rebuilds a few units.
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
+#include "App/Features/ChatInput.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
+#include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/NpcFeature.h"
 #include "App/Features/PartyWindowFeature.h"
+#include "App/Features/PortalPrompts.h"
+#include "App/Features/ReviveFeature.h"
+#include "App/Features/ShipNotices.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
+#include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "App/Lobby/LobbyLink.h"
@@ -101,6 +108,12 @@ struct LoginFeatures {
     TargetMemory Targets{Login};
     HudFeature Hud{Login, Run.Zone};
     WindowsFeature Windows{Login, Run.WindowLayout, Step3, ItemUse};
+    VoiceFeature Voice{Login, Run.Zone};
+    ShipNotices Ship{Login};
+    NpcFeature Npc{Login, Windows};
+    LootFeature Loot{Login};
+    ChatInput Chat{Login, Run.Zone, Notices};
+    ReviveFeature Revive{Login};
     PartyWindowFeature Party{Login, Windows};
     TrunkWindowFeature Trunk{Login, Windows};
     TradeWindowFeature Trade{Login, Windows};
@@ -114,6 +127,7 @@ struct MapFeatures {
     LoginFeatures& Login;
     MapServices& Run;
     AvatarObstacles Obstacles{Map, Run.LearnedRadii};
+    PortalPrompts Portals{Map, Login.Ship};
 };
 
 }  // namespace zq

@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/Features.h"
+#include "App/Features/BugReportFeature.h"
 #include "Base/Clock.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Services/ZqProf.h"
+#include "Platform/Launch.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqDisplay.h"
@@ -75,6 +78,101 @@ MapScope::~MapScope() {
 
 void MapScope::MakeFeatures(LoginFeatures& login, MapServices& run) {
     if (!Features) Features = std::make_unique<MapFeatures>(Context, login, run);
+}
+
+// The features of the lists by type.
+
+template <>
+AnimusFeature& FeatureOf<AnimusFeature>(LoginFeatures& features) {
+    return features.Animus;
+}
+template <>
+AuraTicks& FeatureOf<AuraTicks>(LoginFeatures& features) {
+    return features.Auras;
+}
+template <>
+AvatarDress& FeatureOf<AvatarDress>(LoginFeatures& features) {
+    return features.Dress;
+}
+template <>
+CastEntry& FeatureOf<CastEntry>(LoginFeatures& features) {
+    return features.Cast;
+}
+template <>
+DeathSounds& FeatureOf<DeathSounds>(LoginFeatures& features) {
+    return features.Deaths;
+}
+template <>
+GroundItems& FeatureOf<GroundItems>(LoginFeatures& features) {
+    return features.Ground;
+}
+template <>
+HudFeature& FeatureOf<HudFeature>(LoginFeatures& features) {
+    return features.Hud;
+}
+template <>
+ItemUseFeature& FeatureOf<ItemUseFeature>(LoginFeatures& features) {
+    return features.ItemUse;
+}
+template <>
+NoticeFeature& FeatureOf<NoticeFeature>(LoginFeatures& features) {
+    return features.Notices;
+}
+template <>
+SfEffects& FeatureOf<SfEffects>(LoginFeatures& features) {
+    return features.SfFx;
+}
+template <>
+SiegeFeature& FeatureOf<SiegeFeature>(LoginFeatures& features) {
+    return features.Siege;
+}
+template <>
+Step3Feature& FeatureOf<Step3Feature>(LoginFeatures& features) {
+    return features.Step3;
+}
+template <>
+TargetMemory& FeatureOf<TargetMemory>(LoginFeatures& features) {
+    return features.Targets;
+}
+template <>
+VoiceFeature& FeatureOf<VoiceFeature>(LoginFeatures& features) {
+    return features.Voice;
+}
+template <>
+WarFeature& FeatureOf<WarFeature>(LoginFeatures& features) {
+    return features.War;
+}
+template <>
+WindowsFeature& FeatureOf<WindowsFeature>(LoginFeatures& features) {
+    return features.Windows;
+}
+template <>
+AvatarObstacles& FeatureOf<AvatarObstacles>(MapFeatures& features) {
+    return features.Obstacles;
+}
+template <>
+ChatInput& FeatureOf<ChatInput>(LoginFeatures& features) {
+    return features.Chat;
+}
+template <>
+LootFeature& FeatureOf<LootFeature>(LoginFeatures& features) {
+    return features.Loot;
+}
+template <>
+NpcFeature& FeatureOf<NpcFeature>(LoginFeatures& features) {
+    return features.Npc;
+}
+template <>
+ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features) {
+    return features.Revive;
+}
+template <>
+ShipNotices& FeatureOf<ShipNotices>(LoginFeatures& features) {
+    return features.Ship;
+}
+template <>
+PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features) {
+    return features.Portals;
 }
 
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
@@ -201,7 +299,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
                                  result.Seconds, result.Problem.value_or("")));
         }
     }
-    App.Frame.Run(TickRank::Display, TickRank::TimedQuit);
+    App.Frame.Run(TickRank::Display, TickRank::Voice);
 
     if (unscaled > 0.5 && MapReady()) {
         const ZqWorldView* world = Entry.World();
@@ -237,6 +335,21 @@ void ZqGameApp::CreateHud() {
     Hud->Log = &App.Log;
     Hud->ClientRoot = App.Config.ClientDataRoot;
     _subscriptions += App.Queries.Add(Query::LoadingHoldsInput, [this] { return Gate.HoldsInput(); });
+    Hud->KeyBinding = [this](ZqAction action) {
+        const ZqKeyBinding binding = Input ? Input->Map.Item(action) : ZqKeyBinding::None;
+        return binding.Bound() ? binding.ToString() : std::string();
+    };
+    Hud->ShortcutOf = [](std::string_view entry) {
+        const std::string key = entry == "BugReport" ? BugReportFeature::BugReportKeyName() : std::string();
+        return key == "-" ? std::string() : key;
+    };
+    Hud->KeyNote = [this](std::string_view note) { Keys.KeyNote(note); };
+    Hud->Hovered = [this] { return Pointer.HoverEntity.get(); };
+    // Where there is no mouse, or no picture, a tooltip stays until its element hides it.
+    Hud->PointerAt = [this]() -> std::optional<Vec2> {
+        if (!App.Devices || !App.Devices->Mouse().Present || Launch::Current().Options.Headless) return std::nullopt;
+        return App.Devices->Mouse().Position;
+    };
     // A press on a window of the in-world screen is the window's, not a step on the ground under it.
     _subscriptions += App.Queries.Add(Query::PointerOverHud, [this] {
         return Hud && Hud->Visible() && App.Devices && CanvasSystem::Exists() &&

@@ -6,11 +6,28 @@
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/ZqWindows.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
+namespace {
+
+/// The play window of a game menu entry, -1 for one that is not a play window.
+int WindowKind(std::string_view entry) {
+    constexpr std::pair<std::string_view, ZqWindows::Kind> Kinds[] = {{"Skill", ZqWindows::Kind::Skill},
+                                                                      {"Force", ZqWindows::Kind::Force},
+                                                                      {"Party", ZqWindows::Kind::Party},
+                                                                      {"Guild", ZqWindows::Kind::Guild}};
+    for (const auto& [name, kind] : Kinds) {
+        if (name == entry) return static_cast<int>(kind);
+    }
+    return -1;
+}
+
+}  // namespace
 
 HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone) : _context(context), _zone(zone) {
     ZqHud* hud = context.Hud();
@@ -25,6 +42,10 @@ HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone) : _context(con
                                                           .Name = "charmenu",
                                                           .IsOpen = [hud] { return hud->Menus->CharMenuOpen(); },
                                                           .Close = [hud] { hud->Menus->CloseCharMenu(); }});
+    _closables += close.Add(CloseRank::Npc, Closable{.Id = NpcId,
+                                                     .Name = "npc",
+                                                     .IsOpen = [hud] { return hud->NpcDialog->DialogOpen(); },
+                                                     .Close = [hud] { hud->NpcDialog->CloseDialog(); }});
 }
 
 HudFeature::~HudFeature() {
@@ -69,16 +90,21 @@ HudLogin HudFeature::Binding() const {
     login.OwnName = [context] { return context->Session.Selected ? context->Session.Selected->Name : std::string(); };
     login.OwnRaceSex = [context] { return context->Session.Selected ? int(context->Session.Selected->RaceSex) : 0; };
     login.AvatarSerial = [context] { return context->Session.AvatarSerial; };
-    login.Ask.SubmitChat = [zone](const std::string& line) {
-        // A line that chat can't carry is refused as it stands, so it is not worth recalling.
-        if (ZqChat::Encodable(line)) {
-            zone->SentLines.Add(line);
-            const ZqChat::Input input = ZqChat::ParseInput(line, ChatChannel::Circle);
-            if (input.Channel == ChatChannel::Whisper && !input.To.empty()) zone->WhisperNames.Add(input.To);
-        }
-        zone->SendChatLine(line, ChatChannel::Circle);
-        return std::string();
+    login.Ask.SubmitChat = [zone](const std::string& line) { return zone->SubmitChat(line); };
+    // The game menu opens what this client has: the play windows and the bug report.
+    login.GameMenuHas = [context](std::string_view entry) {
+        const CommandRegistry& commands = context->App.Commands;
+        if (entry == "BugReport") return commands.Has(Command::BugReport);
+        return WindowKind(entry) >= 0 && commands.Has(Command::ToggleWindow);
     };
+    login.Ask.GameMenu = [context](std::string_view entry) {
+        CommandRegistry& commands = context->App.Commands;
+        if (entry == "BugReport") commands.Run(Command::BugReport);
+        if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
+    };
+    // The NPC talk answers the dialog's choices and hears when it closed by itself.
+    login.Ask.NpcMenu = [context](int code) { context->App.Commands.Run(Command::NpcMenu, code); };
+    login.Ask.NpcDialogClosed = [context] { context->App.Commands.Run(Command::NpcDialogClosed); };
     login.Ask.CharMenu = [context](CharMenuAction action, uint32_t serial) {
         constexpr Command commands[] = {Command::TradeAsk, Command::PartyInvite, Command::CharMenuJoinGuild,
                                         Command::CharMenuBuddy, Command::CharMenuFollow};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App/Core/LoginContext.h"
+#include "App/Play/PointerInput.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/MoneyLoot/ZqMoneyLoot.h"
@@ -11,6 +12,8 @@
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "UI/Hud/HudGroundNames.h"
+#include "UI/Hud/ZqHud.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
 #include "View/Assets/Ground/ZqGroundModels.h"
 #include "View/Assets/Ground/ZqGroundVisual.h"
@@ -22,6 +25,8 @@
 namespace zq {
 
 GroundItems::GroundItems(LoginContext& context) : _context(context), _model(&context.Step3) {
+    GroundNames.reserve(128);
+    _shown.reserve(129);
     AppContext& app = context.App;
     context.Wiring += app.Frame.Add(TickRank::Ground, "ground", [this] { TickGround(); });
     context.Wiring += app.Router.Add(ZoneRank::MoneyLoot, this, &GroundItems::OnMoneyPacket);
@@ -211,20 +216,133 @@ void GroundItems::TickGround() {
         ++GroundExpired;
         _model->OnBoxDestroy(box);
     }
-    const InputSystem* devices = _context.App.Devices;
-    const int hover =
-        devices ? world->Picker.PickGroundItem(devices->Mouse().Position.x, devices->Mouse().Position.y) : -1;
+    Hover(_context.App.Devices, *world);
+    TickGroundNames();
+}
+
+void GroundItems::Hover(const InputSystem* devices, ZqWorldView& world) {
+    ZqHud* hud = _context.Hud();
+    const bool mouse = devices && devices->Mouse().Present;
+    const Vec2 at = mouse ? devices->Mouse().Position : Vec2(0);
+    const bool overHud = mouse && _context.App.Queries.Any(Query::PointerOverHud);
+    const int hover = mouse && !overHud ? world.Picker.PickGroundItem(at.x, at.y) : -1;
     if (hover != _hover) {
         if (const NodeHandle old = _hover >= 0 ? BoxView(uint16_t(_hover)) : NodeHandle())
             ZqGroundVisual::Tint(old->Get<ZqGroundItemTag>(), Color{1, 1, 1, 1});
         _hover = hover;
     }
-    if (_hover < 0) return;
-    const auto held = _model->Loot.Ground.find(uint16_t(_hover));
-    const NodeHandle view = BoxView(uint16_t(_hover));
+    const auto held = _hover >= 0 ? _model->Loot.Ground.find(uint16_t(_hover)) : _model->Loot.Ground.end();
+    const NodeHandle view = _hover >= 0 ? BoxView(uint16_t(_hover)) : NodeHandle();
+    HoverLabel.reset();
     if (held == _model->Loot.Ground.end() || !view) return;
-    ZqGroundVisual::Tint(view->Get<ZqGroundItemTag>(),
-                         _model->Loot.MayTake(held->second.get()) ? TakeTint : RefuseTint);
+    const Handle<ZqGroundItemTag> tag = view->Get<ZqGroundItemTag>();
+    ZqGroundVisual::Tint(tag, _model->Loot.MayTake(held->second.get()) ? TakeTint : RefuseTint);
+    const Handle<Camera> camera = world.MainCamera();
+    if (!hud || !camera) return;
+    const GroundItem& item = *held->second;
+    const auto point = HudGroundNames::GroundLabelPoint(
+        camera.Get(), view->TransformPoint(Vec3(0, tag ? tag->Top : 6, 0)), hud->CanvasScale(), hud->SW(), hud->SH());
+    if (!point) return;
+    GroundNameCand label{.Box = item.Box.BoxIndex,
+                         .X = point->x,
+                         .Y = point->y,
+                         .Name = GroundLabelName(item, _model->RaceSex / 2),
+                         .Colour = Color::Parse(GroundLabelHex(item)).value_or(Color::White)};
+    label.W = ZqGroundNames::Width(int(Utf16Length(label.Name)));
+    HoverLabel = std::move(label);
+}
+
+std::string GroundItems::GroundLabelName(const GroundItem& item, int race) {
+    if (item.Money) {
+        if (auto pouch = ZqMoneyLoot::GroundName(item.Money.get(), race)) return *pouch;
+    }
+    if (item.Sealed()) return "???";
+    const ItemDef* def = item.Def();
+    return def ? def->Name() : "?";
+}
+
+std::string GroundItems::GroundLabelHex(const GroundItem& item) {
+    if (item.Money) return std::string(ZqMoneyLoot::Colour);
+    const ItemDef* def = item.Sealed() ? nullptr : item.Def();
+    if (!def || int(def->Table) > 10) return "#C8D9FF";
+    return std::string(ZqStep3Data::GradeColour(def->Grade));
+}
+
+bool GroundItems::GroundNameOf(const NodeHandle& node, const GroundItem& item, glm::vec3 self, int race,
+                               GroundNameCand& out) {
+    ZqHud* hud = _context.Hud();
+    ZqWorldView* world = _context.World();
+    const bool hovered = int(item.Box.BoxIndex) == _hover;
+    if (!hud || !world || !node || !ZqGroundNames::Listed(item.Sealed(), hovered)) return false;
+    const Handle<ZqGroundItemTag> tag = node->Get<ZqGroundItemTag>();
+    const auto at = HudGroundNames::GroundLabelPoint(world->MainCamera().Get(),
+                                                     node->TransformPoint(Vec3(0, tag ? tag->Top : 6, 0)),
+                                                     hud->CanvasScale(), hud->SW(), hud->SH());
+    if (!at) return false;
+    // A label is kept with the pouch or the definition it was made for; another of either makes it again.
+    const std::any owner = item.Money ? std::any(item.Money) : std::any(item.Def());
+    const auto same = [&](const std::any& cached) {
+        if (item.Money) {
+            const auto* pouch = std::any_cast<std::shared_ptr<ZqMoneyBox>>(&cached);
+            return pouch && *pouch == item.Money;
+        }
+        const auto* def = std::any_cast<const ItemDef*>(&cached);
+        return def && *def == item.Def();
+    };
+    if (!tag || tag->LabelName.empty() || !same(tag->LabelOf)) {
+        const std::string name = GroundLabelName(item, race);
+        const Color colour = Color::Parse(GroundLabelHex(item)).value_or(Color::White);
+        if (!tag) {
+            out = {.Box = item.Box.BoxIndex, .Name = name, .Colour = colour};
+        } else {
+            tag->LabelName = name;
+            tag->LabelColour = colour;
+            tag->LabelOf = owner;
+        }
+    }
+    const float dx = item.Pos.x - self.x;
+    const float dz = item.Pos.z - self.z;
+    out.Box = item.Box.BoxIndex;
+    out.DistSq = dx * dx + dz * dz;
+    out.X = at->x;
+    out.Y = at->y;
+    if (tag) {
+        out.Name = tag->LabelName;
+        out.Colour = tag->LabelColour;
+    }
+    out.W = ZqGroundNames::Width(int(Utf16Length(out.Name)));
+    return true;
+}
+
+void GroundItems::TickGroundNames() {
+    // The candidates of the last frame are written over, so that their names keep their memory.
+    size_t named = 0;
+    const InputSystem* devices = _context.App.Devices;
+    ZqHud* hud = _context.Hud();
+    const LocalPlayer* local = _context.Local();
+    ZqWorldView* world = _context.World();
+    const bool active = devices && ZqGroundNames::Active(devices->Alt(), PointerInput::TextInputFocused());
+    if (active && hud && local && world && world->MainCamera()) {
+        const int race = _model->RaceSex / 2;
+        for (const auto& [box, node] : _views) {
+            if (!node || !node->IsActive()) continue;
+            const auto held = _model->Loot.Ground.find(box);
+            if (held == _model->Loot.Ground.end()) continue;
+            if (named == GroundNames.size()) GroundNames.emplace_back();
+            if (GroundNameOf(node, *held->second, local->Pos, race, GroundNames[named])) ++named;
+        }
+        GroundNames.resize(named);
+        ZqGroundNames::Select(GroundNames, ZqGroundNames::MaxLabels);
+        ZqGroundNames::Stack(GroundNames, ZqGroundNames::LineHeight);
+    } else {
+        GroundNames.clear();
+    }
+    if (!hud || !hud->GroundNames) return;
+    // The box under the pointer names itself whether Alt is held or not, after the others.
+    if (!HoverLabel) return hud->GroundNames->ShowGroundNames(GroundNames);
+    _shown = GroundNames;
+    _shown.push_back(*HoverLabel);
+    hud->GroundNames->ShowGroundNames(_shown);
 }
 
 }  // namespace zq

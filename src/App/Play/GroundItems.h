@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "App/Registry/LoadGate.h"
@@ -10,11 +11,14 @@
 #include "Engine/Scene/Node.h"
 #include "Game/Character/Step3Loot.h"
 #include "Protocol/ZqWire.h"
+#include "View/Assets/Ground/ZqGroundNames.h"
 
 namespace zq {
 
 class LoginContext;
+class InputSystem;
 class Step3Model;
+class ZqWorldView;
 struct ItemDef;
 
 /// The items lying on the ground as the world shows them: a scene object per box of the login's character model,
@@ -44,22 +48,33 @@ public:
     void TickGround();
     /// The glint of an item on the ground; alpha 0 for none.
     static Color Glint(const ItemDef* def, bool sealed);
+    /// What an item on the ground is called over it, and in which colour ("#RRGGBB").
+    static std::string GroundLabelName(const GroundItem& item, int race);
+    static std::string GroundLabelHex(const GroundItem& item);
+    /// The name labels of the boxes near the avatar while Alt is held: the nearest, stacked, handed to the HUD.
+    void TickGroundNames();
 
     NodeHandle BoxView(uint16_t box) const;
     int GroundShown = 0;
     int GroundExpired = 0;
     int GroundEquip = 0;
     int GroundProcedural = 0;
+    /// The labels of the last frame, nearest first, and the label of the box under the pointer.
+    std::vector<GroundNameCand> GroundNames;
+    std::optional<GroundNameCand> HoverLabel;
 
 private:
     GateAnswer GateCheck() const;
     void PlaceBox(NodeHandle node, const GroundItem& item);
+    void Hover(const InputSystem* devices, ZqWorldView& world);
+    bool GroundNameOf(const NodeHandle& node, const GroundItem& item, glm::vec3 self, int race, GroundNameCand& out);
     Task<> DressGroundItem(NodeHandle root, GroundRef item);
 
     LoginContext& _context;
     Step3Model* _model;
     std::map<uint16_t, NodeHandle> _views;
     std::vector<uint16_t> _expired;
+    std::vector<GroundNameCand> _shown;
     int _hover = -1;
 };
 

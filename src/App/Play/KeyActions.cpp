@@ -165,10 +165,21 @@ bool KeyActions::RunAction(ZqAction action) {
         case ZqAction::CancelTarget:
             // The server menu's key capture and the strike target picking take Esc first once they exist.
             return Pressed(action) && EscapeOne();
-        case ZqAction::ItemLooting:
-            // No ground box can be picked up before the character model lists them; an attack key arms the attack.
-            if (Pressed(ZqAction::Attack) || (keys.VkHeld(VkSpace) && !text)) _attackLatch = true;
+        case ZqAction::ItemLooting: {
+            CommandRegistry& commands = _app.Commands;
+            if ((Pressed(action) || _lootKey) && commands.Run(Command::LootNearest)) {
+                _keys.KeyNote("ItemLooting");
+                return true;
+            }
+            if (!Pressed(ZqAction::Attack) && !(keys.VkHeld(VkSpace) && !text)) return false;
+            // An attack key without a target picks up what lies near; failing that, it arms the attack.
+            if (!combat.Target && commands.Run(Command::LootNearest)) {
+                _keys.KeyNote("Loot:Space");
+                return true;
+            }
+            _attackLatch = true;
             return false;
+        }
         case ZqAction::Attack: {
             if (!_attackLatch) return false;
             _attackLatch = false;

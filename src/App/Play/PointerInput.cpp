@@ -227,8 +227,12 @@ bool PointerInput::OverGui(Vec2 at) const {
 void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     if (ZqHud* hud = _scopes.Hud()) hud->Menus->CloseCharMenu();
     if (_app.Interceptors.Offer()) return;
-    // A ground item under the point is the box click's to take; until that is signed in, the entity and the ground
+    // A ground item under the point is the box click's to take; without one signed in, the entity and the ground
     // under it answer the press.
+    if (const ZqWorldView* world = _scopes.World()) {
+        const int box = world->Picker.PickGroundItem(at.x, at.y);
+        if (box >= 0 && _app.Commands.Run(Command::ClickBox, box)) return;
+    }
     if (const EntityRef entity = PickObject(at)) return ClickObject(entity, ctrl);
     // While a skill waits for its target, the own character under the pointer takes it.
     if (_app.Queries.Any(Query::Aiming)) {
@@ -243,6 +247,7 @@ void PointerInput::WorldPress(Vec2 at, bool ctrl) {
     _app.Commands.Run(Command::TrainingStopManual);
     _scopes.Login()->Combat.StopAttack();
     _app.Commands.Run(Command::ForgetPendingActions);
+    _app.GroundPressed.Emit();
     if (_view.AutoMouseGroundPress()) {
         if (!_view.AutoFollowing()) return;
     } else {
@@ -315,7 +320,9 @@ void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
     CombatModel& combat = _scopes.Login()->Combat;
     if (entity->Kind == ObjKind::Monster) {
         combat.ClickMonster(entity, ctrl);
-    } else if (entity->Kind != ObjKind::Npc) {
+    } else if (entity->Kind == ObjKind::Npc) {
+        _app.Commands.Run(Command::ClickNpc, static_cast<int>(entity->Serial));
+    } else {
         combat.Select(entity);
         ZqHud* hud = _scopes.Hud();
         if (ctrl && entity->Kind == ObjKind::Player && hud) hud->Menus->OpenCharMenu(entity.get());

@@ -16,6 +16,7 @@ enum class TickRank : int {
     Loading,
     Display,
     TimedQuit,
+    Voice,
     // In the world, before the combat model and the avatar.
     Input,
     Siege,

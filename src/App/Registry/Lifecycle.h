@@ -14,6 +14,8 @@ struct Lifecycle {
     Signal<SessionState> StateChanged;
     /// A map entry begins; the new local player exists.
     Signal<const BaseInfo&> MapEntry;
+    /// A map entry's scene has loaded, or failed to, and the avatar is about to be placed; the map's index.
+    Signal<uint16_t> MapLoaded;
     /// The avatar is placed and the session told that the map is loaded.
     Signal<> InWorld;
     Signal<> BeforeLogout;

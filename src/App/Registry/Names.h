@@ -20,6 +20,20 @@ enum class Command : int {
     CycleTargets,
     /// Opens or closes a play window; the argument is its kind, as `ZqWindows::Kind` numbers them.
     ToggleWindow,
+    /// Walks to an NPC and talks to it; the argument is its serial.
+    ClickNpc,
+    /// A choice of the open NPC dialog; the argument is the menu code.
+    NpcMenu,
+    /// Takes a box on the ground, walking to it first; the argument is the box index.
+    ClickBox,
+    /// Takes the nearest box that the player may take; false when there is none or it was refused.
+    LootNearest,
+    /// A destination of the map-move prompt; the argument is the portal index.
+    ChoosePortal,
+    /// Asks the server to bring the dead character back.
+    Revive,
+    /// Answers the question that waits on the in-world screen: 1 yes, 0 no.
+    AnswerThrow,
     /// Opens a play window, by the same numbers; nothing when it is open already.
     OpenWindow,
     /// Uses a hot-bar slot, 0 to 49, by what its link holds.
@@ -38,6 +52,8 @@ enum class Command : int {
     CharMenuJoinGuild,
     CharMenuBuddy,
     CharMenuFollow,
+    /// The NPC dialog closed by itself: its close button, or the player walked away.
+    NpcDialogClosed,
     /// Opens the account storage: on the create board without a storage, else on the login board. The argument is
     /// the serial of the storage keeper, whom walking away from closes it, or -1 for a storage opened from afar.
     OpenTrunk,

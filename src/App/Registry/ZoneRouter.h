@@ -12,6 +12,7 @@ namespace zq {
 /// The feature handlers of zone messages, in the order in which they see a message. Several only read a message and
 /// pass it on, so the router is a chain: the first handler that consumes a message ends its walk.
 enum class ZoneRank : int {
+    Voice,
     Premium,
     Autofarm,
     Training,

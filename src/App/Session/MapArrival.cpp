@@ -128,6 +128,7 @@ Task<> WorldEntry::LoadMapThenEnter(MapEntry entry, glm::vec3 start, uint16_t ma
 void WorldEntry::EnterSameMap() {
     LocalPlayer* local = _scopes.Local();
     if (!local) return;
+    _app.Life.MapLoaded.Emit(_scopes.Session()->Base.MapIndex);
     if (_world) {
         // The avatar enters looking the way the camera looks, so the camera stands behind it rather than in front
         // of its face. The camera keeps its yaw over map changes, and the default mode's entering rule puts it at

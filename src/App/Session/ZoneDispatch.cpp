@@ -31,13 +31,6 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 void ZoneDispatch::OnZonePacket(ZqOp op, ByteView body) {
     SessionScope* login = _scopes.Login();
     if (!login) return;
-    if (ZonePacketHook) {
-        try {
-            if (ZonePacketHook(op, body)) return;
-        } catch (const std::exception& failure) {
-            _app.Log.Error("app", "zone packet hook: {0}", failure.what());
-        }
-    }
     if (op == ServerSwitches) {
         OnServerFeatures(body);
         return;
@@ -123,12 +116,40 @@ bool ZoneDispatch::SendChatLine(std::string_view line, ChatChannel current) {
         ReportCommand.Emit(command.Text);
         return true;
     }
+    bool taken = false;
+    _lineTakers.Emit(line, taken);
+    if (taken) return true;
     const ZqChat::Input input = ZqChat::ParseInput(line, current);
     if (input.Text.empty()) return false;
     const auto frame = ZqChat::Build(input.Channel, input.Text, input.To);
     if (!frame || !SendFrame(*frame)) return false;
     ++ChatSent;
     return true;
+}
+
+Subscription ZoneDispatch::TakeLines(LineTaker taker) {
+    return _lineTakers.Connect([taker = std::move(taker)](std::string_view line, bool& taken) {
+        if (!taken) taken = taker(line);
+    });
+}
+
+std::string ZoneDispatch::SubmitChat(const std::string& line) {
+    // Lines that another topic takes, as voice chat's commands, never reach the chat.
+    bool taken = false;
+    _lineTakers.Emit(line, taken);
+    if (taken) {
+        SentLines.Add(line);
+        return {};
+    }
+    std::string kept;
+    taken = _submitters.Walk([&](int, const ChatSubmitter& submit) {
+        kept = submit(line);
+        return true;
+    });
+    if (taken) return kept;
+    if (ZqChat::Encodable(line)) SentLines.Add(line);
+    SendChatLine(line, ChatChannel::Circle);
+    return {};
 }
 
 bool ZoneDispatch::SendFrame(const Bytes& frame) {

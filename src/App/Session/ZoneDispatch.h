@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "App/Registry/RankedChain.h"
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
 #include "Game/World/WorldEntity.h"
@@ -21,9 +22,6 @@ struct AppContext;
 /// controller's small senders of shape requests and chat lines.
 class ZoneDispatch {
 public:
-    /// The first look at every zone message, for voice chat; null without it.
-    static inline std::function<bool(ZqOp, ByteView)> ZonePacketHook;
-
     ZoneDispatch(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {}
 
     void OnZonePacket(ZqOp op, ByteView body);
@@ -31,6 +29,11 @@ public:
     /// Sends what the player typed on the given channel; false when nothing was sent. The report command is carried
     /// out here instead, and answers true.
     bool SendChatLine(std::string_view line, ChatChannel current);
+    /// What the chat input sends: the login's chat topic when one has signed in, else the line as plain chat.
+    /// Answers what the input keeps.
+    std::string SubmitChat(const std::string& line);
+    using ChatSubmitter = std::function<std::string(const std::string&)>;
+    Subscription AddChatSubmitter(ChatSubmitter submit) { return _submitters.Add(0, std::move(submit)); }
     /// Sends a finished request to the zone server; false without one or when it refused the frame.
     bool SendFrame(const Bytes& frame);
 
@@ -42,6 +45,9 @@ public:
     ZqChatCommands::History SentLines, WhisperNames;
     /// The report command typed in the chat line, with the rest of the line; the bug report answers it.
     Signal<std::string_view> ReportCommand;
+    /// Takes a typed line before it goes to the server, as voice chat's commands do; true keeps it here.
+    using LineTaker = std::function<bool(std::string_view line)>;
+    Subscription TakeLines(LineTaker taker);
 
 private:
     void OnServerFeatures(ByteView body);
@@ -50,6 +56,8 @@ private:
 
     AppContext& _app;
     const ScopeHost& _scopes;
+    Signal<std::string_view, bool&> _lineTakers;
+    RankedChain<int, ChatSubmitter> _submitters;
 };
 
 }  // namespace zq

@@ -4,14 +4,16 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/KeyActions.h"
+#include "App/Play/PointerInput.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasImage.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Tables/ZqTables.h"
 
 namespace zq {
 
-DeveloperOverlay::DeveloperOverlay(ZqGameApp& app, Canvas* canvas) : _app(app) {
+DeveloperOverlay::DeveloperOverlay(ZqGameApp& app, Canvas* canvas) : _app(app), _canvas(canvas) {
     if (!canvas) return;
     Element& box = canvas->Root().Add("Developer");
     box.SetLayout(
@@ -38,13 +40,28 @@ float DeveloperOverlay::GuiScale(float screenHeight) {
     return std::max(0.75f, screenHeight / 900);
 }
 
+Rect DeveloperOverlay::PanelRect(Vec2 screen, float canvasScale) {
+    const float k = canvasScale > 0 ? canvasScale : 1;
+    const float scale = GuiScale(screen.y);
+    // The box stands 8 units from the right and 6 from the bottom of the canvas.
+    const Vec2 min{screen.x - (8 + Width) * k, screen.y - (6 + Height) * k};
+    return {min.x / scale, min.y / scale, Width * k / scale, Height * k / scale};
+}
+
 void DeveloperOverlay::Frame() {
     const ZqSession* session = _app.Session();
-    const bool shown =
-        session && session->State == SessionState::InWorld && _app.Settings.Developer && !_app.KeysStep.HideUi;
+    if (!session) return;
+    // The panels of each pass say again where they are.
+    std::vector<Rect>& panels = _app.Pointer.GuiRects;
+    panels.clear();
+    const bool shown = session->State == SessionState::InWorld && _app.Settings.Developer && !_app.KeysStep.HideUi;
     _lines = shown ? Compose() : std::vector<std::string>{};
     if (!_box) return;
     _box->SetActive(shown);
+    if (shown && CanvasSystem::Exists()) {
+        const Vec2i screen = CanvasSystem::Current().ScreenSize();
+        panels.push_back(PanelRect({float(screen.x), float(screen.y)}, _canvas->Scale()));
+    }
     for (size_t line = 0; line < _labels.size(); ++line)
         _labels[line]->SetText(line < _lines.size() ? _lines[line] : "");
 }

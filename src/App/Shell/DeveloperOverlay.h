@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Canvas/Element.h"
+#include "Engine/Core/Geometry.h"
 
 namespace zq {
 
@@ -28,11 +29,15 @@ public:
 
     /// The scale of panels laid out for a 900-pixel-high screen, at least 0.75.
     static float GuiScale(float screenHeight);
+    /// Where the box lies in panel units from the top left, on a screen of that many pixels and a canvas of that
+    /// scale: the rect that keeps a press on it from walking.
+    static Rect PanelRect(Vec2 screen, float canvasScale);
 
 private:
     std::vector<std::string> Compose() const;
 
     ZqGameApp& _app;
+    Canvas* _canvas = nullptr;
     ElementHandle _box;
     std::vector<Label*> _labels;
     std::vector<std::string> _lines;

@@ -28,6 +28,8 @@ struct CameraSettings {
     LayerMask Layers = AllLayers;
     /// What is below this node is not drawn.
     NodeHandle LeftOut;
+    /// A renderer whose bounds would cover less of the picture's height than this share is not drawn.
+    float LeastShare = 0;
     /// How far ahead each layer is still drawn; 0 for as far as `Far`.
     std::array<float, LayerCount> LayerCullDistances{};
     /// Draws into this target texture and not on the screen.
@@ -41,6 +43,10 @@ struct CameraSettings {
     bool AllowSceneCopies = true;
     /// Volumes, ambient occlusion and anti-aliasing apply only with this.
     bool PostProcessing = false;
+    /// Draws only the opaque queues after the background, each surface in the plain colour of its main texture,
+    /// without light, shadows, fog or post-processing: for a small picture, such as a map seen from above, that
+    /// would otherwise pay for every effect of the scene.
+    bool FlatColors = false;
     AntiAliasing Smoothing = AntiAliasing::None;
 };
 

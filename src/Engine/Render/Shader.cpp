@@ -116,6 +116,8 @@ bool Shader::ReadPragma(std::span<const std::string_view> words) {
         _queue = *ParseInt<int>(arguments[0]);
     } else if (what == "shadows" && arguments.empty()) {
         _castsShadows = true;
+    } else if (what == "far" && arguments.empty()) {
+        _liesFar = true;
     } else if (what == "keywords" && _keywords.size() + arguments.size() <= MaxKeywords) {
         _keywords.insert(_keywords.end(), arguments.begin(), arguments.end());
     } else if (what == "property" && arguments.size() >= 2) {

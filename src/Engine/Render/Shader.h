@@ -54,6 +54,8 @@ public:
     const std::string& Name() const { return _name; }
     int Queue() const { return _queue; }
     bool CastsShadows() const { return _castsShadows; }
+    /// Whether its surfaces lie on the far plane, behind everything else, as a sky does.
+    bool LiesFar() const { return _liesFar; }
     /// Whether it draws meshes in the scene, and so has skinned and instanced variants.
     bool DrawsMeshes() const { return _drawsMeshes; }
     /// The declared properties with their default values.
@@ -77,6 +79,7 @@ private:
     std::string _name;
     int _queue = RenderQueue::Opaque;
     bool _castsShadows = false;
+    bool _liesFar = false;
     bool _drawsMeshes = false;
     PropertyBlock _defaults;
     std::vector<std::pair<PropertyId, const TexturePtr& (*)()>> _defaultTextures;

@@ -565,7 +565,7 @@ std::string Wrap(std::string_view s, int width) {
     return out;
 }
 
-std::string ResolveWrap(std::string_view text, const std::function<float(std::string_view)>& width, float minWidth) {
+std::string ResolveWrap(std::string_view text, const Width& width, float minWidth) {
     if (text.empty() || text.find(WrapOpen) == std::string_view::npos) return std::string(text);
     std::string plain;
     bool inside = false;
@@ -695,6 +695,30 @@ std::string SfTip(const SfDef* sf, const Step3Model* s) {
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
+}
+
+std::optional<Sockets> TakeSockets(std::string& text, float blankWidth) {
+    const size_t open = text.find(SocketMark);
+    if (open == std::string::npos) return std::nullopt;
+    const size_t close = text.find(SocketMark, open + 1);
+    if (close == std::string::npos) return std::nullopt;
+    Sockets sockets;
+    sockets.Run = text.substr(open + 1, close - open - 1);
+    const size_t lineStart = text.rfind('\n', open);
+    const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
+    sockets.Prefix = text.substr(from, open - from);
+    sockets.Line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(open), '\n'));
+    const float blank = std::max(1.0f, blankWidth);
+    const auto blanks = static_cast<size_t>(std::ceil(static_cast<float>(sockets.Run.size()) * SocketStep / blank)) + 1;
+    text.replace(open, close - open + 1, std::string(blanks, ' '));
+    return sockets;
+}
+
+std::optional<int> TalicOf(char c) {
+    if (c == '-') return -1;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'c') return c - 'a' + 10;
+    return std::nullopt;
 }
 
 }  // namespace zq::ZqTipText

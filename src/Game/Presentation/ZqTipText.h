@@ -61,11 +61,32 @@ std::string Num(float v);
 /// Breaks a text at spaces into lines of at most `width` characters.
 std::string Wrap(std::string_view s, int width);
 /// Word-wraps the marked sections so that none is wider than the widest plain line or `minWidth`.
-std::string ResolveWrap(std::string_view text, const std::function<float(std::string_view)>& width, float minWidth);
+using Width = std::function<float(std::string_view)>;
+std::string ResolveWrap(std::string_view text, const Width& width, float minWidth);
 std::string PveOnlyText();
 std::string Hex(std::string_view c);
 /// The label of a tooltip line: the game text in the label colour, then " : ".
 std::string Label(int id);
+
+/// From one socket icon to the next: a talic's width and a gap.
+inline constexpr float SocketStep = 26;
+
+/// The socket run cut out of a tooltip text.
+struct Sockets {
+    /// One character a socket.
+    std::string Run;
+    /// The text of the run's line before the run.
+    std::string Prefix;
+    /// The run's line, from 0.
+    int Line = -1;
+};
+
+/// Takes the first socket run out of `text` and leaves blanks of `blankWidth` in its place, enough for the icons;
+/// none, and the text untouched, without a closed run.
+std::optional<Sockets> TakeSockets(std::string& text, float blankWidth);
+
+/// The talic of a run's character: 0 to 12, -1 for an empty socket, none for anything else.
+std::optional<int> TalicOf(char c);
 
 }  // namespace ZqTipText
 }  // namespace zq

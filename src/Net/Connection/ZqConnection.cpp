@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include "Base/Text.h"
+#include "Base/ThreadName.h"
 #include "Net/Connection/FrameCutter.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Connection/ZqSendRules.h"
@@ -19,11 +20,6 @@ constexpr size_t RecentCount = 32;
 /// The first few and then one in a hundred, so that a flood of bad frames cannot flood the log.
 bool IsRejectionLogged(int64_t count) {
     return count <= 20 || count % 100 == 0;
-}
-
-void NameThisThread(const std::string& name) {
-    constexpr size_t MaxLength = 15;
-    pthread_setname_np(pthread_self(), name.substr(0, MaxLength).c_str());
 }
 
 }  // namespace

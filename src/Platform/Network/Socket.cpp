@@ -76,7 +76,9 @@ size_t TcpSocket::Read(std::span<uint8_t> buffer) {
 void TcpSocket::Write(ByteView bytes) {
     while (!bytes.empty()) {
         const ssize_t count = send(_socket.Number(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (count >= 0) {
+        // A send that takes nothing of a non-empty buffer would loop for ever.
+        if (count == 0) throw IoError("socket send returned 0");
+        if (count > 0) {
             bytes = bytes.subspan(static_cast<size_t>(count));
         } else {
             AwaitRetry(Readiness::Writable, _writeTimeoutMs);
@@ -103,6 +105,10 @@ bool UdpSocket::Send(ByteView datagram) {
     if (send(_socket.Number(), datagram.data(), datagram.size(), MSG_NOSIGNAL) >= 0) return true;
     ThrowUnlessRetryable();
     return false;
+}
+
+void UdpSocket::SetReceiveBuffer(int bytes) {
+    setsockopt(_socket.Number(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 std::optional<size_t> UdpSocket::Receive(std::span<uint8_t> buffer, int timeoutMs) {

@@ -42,6 +42,9 @@ public:
     /// The length of the next datagram, cut to the buffer; nothing when none came in time.
     std::optional<size_t> Receive(std::span<uint8_t> buffer, int timeoutMs = NoTimeout);
 
+    /// Asks the system for a receive buffer of this many bytes; it may give less.
+    void SetReceiveBuffer(int bytes);
+
 private:
     Descriptor _socket;
     Interrupter _interrupter;

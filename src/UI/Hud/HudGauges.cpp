@@ -6,6 +6,7 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Presentation/ZqHudRules.h"
 #include "Game/Text/ZqLang.h"
+#include "UI/Hud/ZqGameMenu.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 
@@ -73,7 +74,10 @@ void HudGauges::BuildBar() {
     });
     Bar->Button("btn_inventory", [this] { Call(_hud.Login().Ask.ToggleInventory); });
     Bar->Button("btn_options", [this] { Call(_hud.Login().Ask.ToggleOptions); });
-    Bar->Button("btn_game_system", [this] { Call(_hud.Login().Ask.OpenGameMenu); });
+    Bar->Button("btn_game_system", [this] {
+        ZqGameMenu& menu = *_hud.GameMenu;
+        menu.Visible() ? menu.Close() : menu.Open();
+    });
     Bar->Button("btn_shop", [this] { Call(_hud.Login().Ask.ToggleCashShop); });
     Bar->Button("btn_chat", [this] { _hud.ToggleChatWindow(); });
     KitButton("btn_auction", 950, 32, 905400, "Auction", [this] { Call(_hud.Login().Ask.ToggleAuction); });

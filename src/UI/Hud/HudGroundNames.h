@@ -9,23 +9,12 @@
 #include "Engine/Canvas/Events.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Core/Math.h"
+#include "View/Assets/Ground/ZqGroundNames.h"
 
 namespace zq {
 
 class Camera;
 class ZqUi;
-
-/// One label over an item on the ground, as the controller chose, ordered and stacked it.
-struct GroundNameCand {
-    int32_t Box = -1;
-    float DistSq = 0;
-    /// The label's centre top on the HUD, y down.
-    float X = 0;
-    float Y = 0;
-    float W = 0;
-    std::string Name;
-    Color Colour = Color::White;
-};
 
 /// The names that float over items on the ground while the player holds Alt: a pool of plain labels behind every other
 /// HUD element, only drawn here; who shows which is the controller's choice. Part of `ZqHud`, or alone over a bare

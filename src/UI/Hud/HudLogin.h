@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Chains/ZqChain.h"
 #include "UI/Hud/HudLoading.h"
 
 namespace zq {
@@ -92,6 +93,10 @@ struct HudLogin {
     std::function<int()> OwnGradeIcon;
     /// Draws one emblem layer (0 the back, 1 the mark) of a code into an image.
     std::function<void(CanvasImage&, int layer, uint32_t code)> EmblemLayer;
+    /// Whether this client has the window or service of a game menu entry, by its name.
+    std::function<bool(std::string_view entry)> GameMenuHas;
+    /// The event-chain stages that wait for an NPC, for its dialog.
+    std::function<std::vector<ZqChain::NpcLine>(const WorldEntity& npc)> ChainNpcLines;
     /// The ridden battle unit's figures (HP, max HP, FP, max FP, SP, max SP, DP, max DP), none otherwise.
     std::function<std::vector<int>()> GaugeOverride;
 
@@ -100,7 +105,8 @@ struct HudLogin {
         std::function<std::string(const std::string&)> SubmitChat;
         std::function<void()> ToggleInventory;
         std::function<void()> ToggleOptions;
-        std::function<void()> OpenGameMenu;
+        /// An entry of the bar's game menu, by its name ("Skill", "Party", "BugReport", ...).
+        std::function<void(std::string_view entry)> GameMenu;
         std::function<void()> ToggleCashShop;
         std::function<void()> ToggleAuction;
         std::function<void()> OpenWiki;
@@ -114,6 +120,12 @@ struct HudLogin {
         std::function<void(std::string_view why)> EndDrag;
         /// Uses what a hot-bar slot links: casts, uses the item, runs the macro or scenario.
         std::function<void(int slot)> UseLinkSlot;
+        /// A service button of the NPC dialog, by its menu code; the NPC is the one whose dialog is open.
+        std::function<void(int code)> NpcMenu;
+        /// An event line of the NPC dialog.
+        std::function<void(const ZqChain::NpcLine&)> ChainNpc;
+        /// The dialog closed by itself: its close button, or the player walked away.
+        std::function<void()> NpcDialogClosed;
         /// The character menu's entries on another player, by that player's serial.
         std::function<void(CharMenuAction, uint32_t serial)> CharMenu;
     } Ask;

@@ -137,6 +137,7 @@ void HudMobFrame::AddIcon(int frame, std::string tip) {
     rect.HitTarget = true;
     _icons.emplace_back(rect);
     MobIconsShown.push_back(std::to_string(frame));
+    _hud.Tip(rect, rect, tip);
     MobIconTips.push_back(std::move(tip));
 }
 
@@ -161,6 +162,7 @@ void HudMobFrame::AddForce(int code) {
     rect.HitTarget = true;
     _icons.emplace_back(rect);
     MobIconsShown.push_back("f:" + std::to_string(code));
+    _hud.Tip(rect, rect, tip);
     MobIconTips.push_back(std::move(tip));
 }
 

@@ -21,6 +21,8 @@
 #include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiSkin.h"
+#include "View/Characters/CharacterView.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Map/MapInfo.h"
 #include "View/Sound/ZqSound.h"
 
@@ -219,11 +221,15 @@ std::pair<NodeHandle, TexturePtr> HudRadar::CreateCamera(Scene& scene) {
     camera->Orthographic = true;
     camera->Target = target;
     camera->Background = Color(0, 0, 0, 0);
-    camera->Layers = CameraLayers;
+    // Grass is too fine to show from this high, and the characters have their dots.
+    camera->Layers = CameraLayers & ~(LayerMask(1) << ZqEnvironment::GrassLayer);
     camera->Near = 1;
     camera->Far = 600;
     camera->Aspect = 1;
-    // A small map from above needs neither shadows nor the scene's copies.
+    // A small map from above shows the ground's own colours: no light, sky, shadows, effects or scene copies.
+    camera->FlatColors = true;
+    // Fences, flowers and stones would be a pixel or two each, and cost as much as the ground.
+    camera->LeastShare = 4.0f / PictureSide;
     camera->RenderShadows = false;
     camera->AllowHdr = false;
     camera->AllowSceneCopies = false;
@@ -257,7 +263,11 @@ void HudRadar::UpdateRadar(const CombatModel& combat) {
     const float r = Range();
     EnsureCamera(world->GetScene());
     if (Node* node = _miniCam.Get()) {
-        node->Get<Camera>()->OrthographicSize = r * 0.5f * 0.1f;
+        Camera& camera = *node->Get<Camera>();
+        camera.OrthographicSize = r * 0.5f * 0.1f;
+        // Every character's view lies beside the avatar's.
+        const CharacterView* avatarView = login.AvatarView ? login.AvatarView() : nullptr;
+        if (avatarView) camera.LeftOut = avatarView->GetNode().Parent();
         node->SetPosition(ZqCoords::ToVantor(local.Pos.x, local.Pos.y, local.Pos.z) + Vec3(0, 300, 0));
         node->SetRotation(Euler(90, a, 0));
     }

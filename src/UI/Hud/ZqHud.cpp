@@ -11,7 +11,10 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Presentation/ZqHudRules.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "UI/Common/HudIcons.h"
 #include "UI/Common/HudProjection.h"
+#include "UI/Common/ZqTooltip.h"
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
@@ -23,15 +26,22 @@
 #include "UI/Hud/HudLoading.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNotices.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/HudWar.h"
+#include "UI/Hud/ZqGameMenu.h"
+#include "UI/Kit/ZqUiMouse.h"
+#include "UI/Windows/Tutorial/ZqTutorialWindow.h"
 
 namespace zq {
 namespace {
+
+// The talics are the resources from index 20 on.
+constexpr int32_t FirstTalic = 20;
 
 bool AnchoredTopLeft(const Element& child) {
     const RectLayout& layout = child.Layout();
@@ -75,6 +85,12 @@ void ZqHud::Build() {
     // The ground labels lie behind everything; the pop-ups come to the front when they open.
     GroundNames = std::make_unique<HudGroundNames>(Ui, *Root());
     Menus = std::make_unique<HudMenus>(*this);
+    NpcDialog = std::make_unique<HudNpcDialog>(*this);
+    GameMenu = std::make_unique<ZqGameMenu>(*this, Ui, Gauges->Bar->Root, Gauges->Bar->Rect("btn_game_system"));
+    Tooltip = std::make_unique<ZqTooltip>(Ui, *Root());
+    Tooltip->TalicIcon = [this](int talic) {
+        return HudIcons::Item(Ui.Skin, ZqStep3Data::ItemOf(ServerItemTable::Resource, FirstTalic + talic));
+    };
     Layout();
     ShowWidgets(false);
 }
@@ -88,6 +104,7 @@ void ZqHud::ShowWidgets(bool on) {
     Radar->Radar->SetVisible(on);
     Effects->Queue->SetVisible(on);
     if (!on) {
+        GameMenu->Close();
         Radar->CloseMinimap();
         Chat->SetChatOpen(false);
         Target->Forget();
@@ -99,6 +116,7 @@ int ZqHud::Bind(HudLogin login) {
     if (_login.Events) _login.Events->Clear();
     // What was asked or offered belongs to the old session: a yes must not act in the next one.
     Menus->CloseAll();
+    NpcDialog->Forget();
     _login = std::move(login);
     ShowWidgets(_login.Combat != nullptr);
     Target->Forget();
@@ -127,6 +145,7 @@ void ZqHud::Frame(float dt, double now) {
     }
     const bool inWorld = InWorld();
     SetVisible(inWorld && !HideUi);
+    if ((!inWorld || HideUi) && Tooltip->TipOwner()) HideAnyTip();
     if (_wasInWorld && !inWorld) Safe("menus", [this] { Menus->CloseAll(); });
     _wasInWorld = inWorld;
     if (!inWorld) return;
@@ -144,11 +163,29 @@ void ZqHud::Frame(float dt, double now) {
     Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
     Safe("war", [&] { War->UpdateWarHud(static_cast<float>(now)); });
     Safe("notices", [&] { Notices->UpdateNotices(&combat, static_cast<int64_t>(now * 1000), dt); });
+    Safe("npc", [&] { NpcDialog->Update(); });
     Safe("events", [&] { EventWin->UpdateEvents(_login.Step3, _login.Step4, static_cast<int64_t>(now * 1000)); });
     Safe("chat", [&] { Chat->Update(combat); });
     Safe("system", [&] { System->Update(combat, now); });
     Safe("charnames", [&] { CharNames->Update(combat); });
     Safe("popups", [&] { Damage->Update(combat, now); });
+    const std::optional<Vec2> pointer = PointerAt ? PointerAt() : std::nullopt;
+    Safe("gamemenu", [&] { GameMenu->Tick(pointer); });
+    Safe("tip", [&] { Tooltip->Frame(now, pointer); });
+}
+
+void ZqHud::ShowTutorial(std::string_view title, std::string_view text, std::string_view nextLabel,
+                         std::function<void()> next, std::string_view skipLabel, std::function<void()> skip) {
+    if (!_tut) _tut = ZqTutorialWindow::Create(Ui, *Root());
+    ZqTutorialWindow::Show(*_tut, SW(), SH(), title, text, nextLabel, std::move(next), skipLabel, std::move(skip));
+}
+
+void ZqHud::HideTutorial() {
+    if (_tut) _tut->SetVisible(false);
+}
+
+bool ZqHud::TutorialVisible() const {
+    return _tut && _tut->Visible();
 }
 
 void ZqHud::Failed(std::string_view widget, std::string_view what) {
@@ -223,48 +260,33 @@ void ZqHud::EnsurePacks() {
         Ui.Skin.Ensure(pack);
 }
 
-void ZqHud::ShowTip(std::string_view key, std::string_view text, const Element& near, SpritePtr picture) {
-    Element* root = Root();
-    if (!root) return;
-    if (!_tip) {
-        Element& box = ZqUi::NewRect("tooltip", *root, 0, 0, 10, 10);
-        box.Show<CanvasImage>(nullptr, Color{0.08f, 0.09f, 0.13f, 0.92f});
-        Element& icon = ZqUi::NewRect("picture", box, 6, 6, 32, 32);
-        icon.Show<CanvasImage>(nullptr);
-        // Names of effects and items come from the data; they are shown as they stand.
-        Ui.Label(box, "", 6, 6, 240, 60);
-        _tip = box;
-    }
-    Element& box = *_tip.Get();
-    Element& icon = box.Child(0);
-    zq::Label& label = *box.Child(1).As<zq::Label>();
-    icon.SetActive(picture != nullptr);
-    icon.As<CanvasImage>()->SetSprite(picture);
-    const float textX = picture ? 44.0f : 6.0f;
-    label.SetText(text);
-    const Vec2 size = label.Measure();
-    box.Child(1).SetSize(size + Vec2(2, 2));
-    ZqUi::Place(box.Child(1), textX, 6);
-    const Vec2 boxSize(textX + size.x + 8, std::max(size.y, picture ? 32.0f : 0.0f) + 12);
-    box.SetSize(boxSize);
-    // Beside the element, on the side of the screen where it fits.
-    const RectLayout& place = near.Layout();
-    Vec2 at(0);
-    for (const Element* e = &near; e && e != root; e = e->Parent())
-        at += Vec2(e->Layout().Position.x, -e->Layout().Position.y);
-    float x = at.x + place.SizeDelta.x + 6;
-    if (x + boxSize.x > SW()) x = at.x - boxSize.x - 6;
-    const float y = std::clamp(at.y, 0.0f, std::max(0.0f, SH() - boxSize.y));
-    ZqUi::Place(box, ZqUi::Round(std::max(0.0f, x)), ZqUi::Round(y));
-    box.SetAsLastSibling();
-    box.SetActive(true);
-    _tipKey = key;
+void ZqHud::ShowTip(const void* owner, std::string_view key, std::string_view text, const Element& near,
+                    SpritePtr icon) {
+    Tooltip->Show(owner, key, text, near, std::move(icon));
 }
 
-void ZqHud::HideTip(std::string_view key) {
-    if (_tipKey != key) return;
-    if (Element* box = _tip.Get()) box->SetActive(false);
-    _tipKey.clear();
+void ZqHud::HideTip(const void* owner, std::string_view key) {
+    Tooltip->Hide(owner, key);
+}
+
+void ZqHud::HideAnyTip() {
+    Tooltip->HideAny();
+}
+
+std::string_view ZqHud::TipKey() const {
+    const auto& owner = Tooltip->TipOwner();
+    return owner ? std::string_view(owner->Key) : std::string_view();
+}
+
+void ZqHud::Tip(Element& rt, Element& img, std::string text) {
+    img.HitTarget = true;
+    ZqUiMouse& mouse = ZqUiMouse::Of(rt);
+    const std::string key = "mobicon" + std::to_string(ElementHandle(rt).Id());
+    Element* near = &rt;
+    mouse.Enter = [this, key, near, text = std::move(text)](PointerEvent&) {
+        if (!text.empty()) ShowTip(key, text, *near);
+    };
+    mouse.Exit = [this, key](PointerEvent&) { HideTip(key); };
 }
 
 void ZqHud::ToggleChatWindow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -9,6 +10,7 @@
 #include "Base/NetLog.h"
 #include "Engine/Canvas/Events.h"
 #include "Engine/Canvas/Sprite.h"
+#include "Game/Keys/ZqAction.h"
 #include "Game/Services/ZqProf.h"
 #include "UI/Hud/HudLogin.h"
 #include "UI/Kit/ZqUi.h"
@@ -35,6 +37,9 @@ class HudWar;
 class HudLinkBar;
 class HudMenus;
 class HudGroundNames;
+class ZqTooltip;
+class HudNpcDialog;
+class ZqGameMenu;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -90,13 +95,29 @@ public:
     bool Over(Vec2 screen) const;
     /// HD art for the packs that load from now on, when the skin has it.
     void SetUiHd(bool on);
-    /// The one tooltip, kept by its key: a plain text in a dark box beside `near`, with an optional picture.
-    void ShowTip(std::string_view key, std::string_view text, const Element& near, SpritePtr picture = nullptr);
-    /// Hides the tooltip when it was shown under this key.
-    void HideTip(std::string_view key);
-    const std::string& TipKey() const { return _tipKey; }
+    /// The one tooltip, beside `near` after a short delay, for an (owner, key) pair; the HUD's own widgets and the
+    /// windows that pass only a key share the HUD as owner.
+    void ShowTip(const void* owner, std::string_view key, std::string_view text, const Element& near,
+                 SpritePtr icon = nullptr);
+    void ShowTip(std::string_view key, std::string_view text, const Element& near, SpritePtr icon = nullptr) {
+        ShowTip(this, key, text, near, std::move(icon));
+    }
+    /// Hides the tooltip when it belongs to this pair, or to nobody.
+    void HideTip(const void* owner, std::string_view key);
+    void HideTip(std::string_view key) { HideTip(this, key); }
+    void HideAnyTip();
+    /// The key of the tooltip's current owner, empty for none.
+    std::string_view TipKey() const;
+    /// Gives a HUD element a hover text: `img` takes the pointer, and `rt` shows `text` while it is over it.
+    void Tip(Element& rt, Element& img, std::string text);
     /// Loads every HUD pack now, so that the first in-world frames do not.
     void EnsurePacks();
+
+    /// The tutorial panel, made on first use, for one step with Next and an optional Skip.
+    void ShowTutorial(std::string_view title, std::string_view text, std::string_view nextLabel,
+                      std::function<void()> next, std::string_view skipLabel, std::function<void()> skip);
+    void HideTutorial();
+    bool TutorialVisible() const;
 
     /// A window of layout class `cls` under the root.
     std::unique_ptr<ZqUiWindow> Win(std::string_view cls, float w, float h, bool automaticSprites = true);
@@ -147,6 +168,18 @@ public:
     std::unique_ptr<HudLoading> Loading;
     std::unique_ptr<HudGroundNames> GroundNames;
     std::unique_ptr<HudMenus> Menus;
+    std::unique_ptr<ZqTooltip> Tooltip;
+    std::unique_ptr<HudNpcDialog> NpcDialog;
+    std::unique_ptr<ZqGameMenu> GameMenu;
+    /// The binding of a key action as the player reads it, empty when unbound; the shortcut of a game menu entry
+    /// that has no key action, by its name; and the key-action log's note.
+    std::function<std::string(ZqAction)> KeyBinding;
+    std::function<std::string(std::string_view entry)> ShortcutOf;
+    std::function<void(std::string_view note)> KeyNote;
+    /// The entity under the pointer, which gets its name while hovered; the login's own answer comes first.
+    std::function<const WorldEntity*()> Hovered;
+    /// The mouse in screen pixels while it counts for the tooltip's guard (a window with a mouse), none elsewhere.
+    std::function<std::optional<Vec2>()> PointerAt;
 
 private:
     void Build();
@@ -155,9 +188,8 @@ private:
 
     HudLogin _login;
     int _ticket = 0;
+    std::unique_ptr<ZqUiWindow> _tut;
     ElementHandle _root;
-    ElementHandle _tip;
-    std::string _tipKey;
     std::set<std::string, std::less<>> _failed;
     float _lastW = -1, _lastH = -1;
     bool _wasInWorld = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Census.h"
+#include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
@@ -77,6 +78,78 @@ TEST(Drawing, CamerasDrawTheirLayersAndDistancesAlsoIntoTextures) {
     EXPECT_FALSE(far->IsVisible());
     screen->Layers &= ~(1u << 5);
     EXPECT_EQ(engine.Shot().At(40, 8), Black);
+}
+
+TEST(Drawing, FlatColorsShowMainTexturesUnlitAndLeaveOutTheBackgroundTheTransparentAndSpecks) {
+    OffscreenEngine engine({64, 16});
+    const Handle<Camera> camera = StripCamera(engine);
+    camera->FlatColors = true;
+    camera->Background = Color::Black;
+    engine.AddSun();
+    const auto plain = [](Color32 color) { return Texture::FromImage("plain", Image(4, 4, color)); };
+    // Lit, and with its texture under another name: the flat picture shows the texture's own colour.
+    engine.AddMesh(Primitives::Quad(), LitMaterial(Color::White, plain(Red)), {.Position = {-1.5f, 0, 0}});
+    const MaterialPtr gltf = Material::Create(BuiltinShader::Gltf);
+    gltf->SetTexture("baseColorTexture", plain(Green));
+    engine.AddMesh(Primitives::Quad(), gltf, {.Position = {-0.5f, 0, 0}});
+    const MaterialPtr sky = UnlitMaterial({0, 0, 1});
+    sky->Queue = RenderQueue::Background;
+    engine.AddMesh(Primitives::Quad(), sky, {.Position = {0.5f, 0, 0}});
+    const MaterialPtr glass = UnlitMaterial(Color::White);
+    glass->MakeTransparent();
+    engine.AddMesh(Primitives::Quad(), glass, {.Position = {1.5f, 0, 0}});
+
+    const Image shot = engine.Shot();
+    EXPECT_EQ(shot.At(8, 8), Red);
+    EXPECT_EQ(shot.At(24, 8), Green);
+    EXPECT_EQ(shot.At(40, 8), Black) << "the background queue";
+    EXPECT_EQ(shot.At(56, 8), Black) << "the transparent queue";
+
+    // What would cover less than a quarter of the picture's height is left out.
+    camera->LeastShare = 0.25f;
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White), {.Position = {0.5f, 0, -1}, .Scale = Vec3(0.15f)});
+    const Handle<MeshRenderer> kept = engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White),
+                                                     {.Position = {1.5f, 0, -1}, .Scale = Vec3(0.3f)});
+    const Image culled = engine.Shot();
+    EXPECT_EQ(culled.At(40, 8), Black);
+    EXPECT_EQ(culled.At(56, 8), (Color32{255, 255, 255}));
+    EXPECT_TRUE(kept->IsVisible());
+}
+
+TEST(Drawing, FarSurfacesComeAfterTheOpaqueOnesAndShowOnlyWhereNothingIs) {
+    static const Shader far(R"(
+        #pragma shader Test/Far
+        #pragma queue 1000
+        #pragma far
+        #pragma property color _BaseColor 1 1 1 1
+        #pragma property float _ZWrite 0
+        #include "Engine/Render/Shaders/Mesh.glsl"
+        #ifdef VERTEX
+        void main() {
+            gl_Position = WorldToClip(WorldVertex().position);
+            gl_Position.z = gl_Position.w;
+        }
+        #else
+        void main() { outColor = _BaseColor; }
+        #endif
+    )");
+    OffscreenEngine engine({64, 16});
+    StripCamera(engine)->Background = Color::Black;
+    const auto trace = std::make_shared<GraphicsStateList>();
+    engine.GetGraphics().Trace = trace;
+    const MaterialPtr sky = Material::Create(far);
+    sky->SetColor("_BaseColor", {0, 0, 1});
+    // In front of the ground, which it must not cover all the same.
+    engine.AddMesh(Primitives::Quad(), sky, {.Position = {0, 0, -1}, .Scale = Vec3(10)});
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({1, 0, 0}), {.Position = {-1.5f, 0, 0}});
+
+    const Image shot = engine.Shot();
+    EXPECT_EQ(shot.At(8, 8), Red);
+    EXPECT_EQ(shot.At(40, 8), Blue);
+    const auto drawn = trace->All();
+    const auto at = [&](std::string_view name) { return std::ranges::find(drawn, name, &GraphicsState::Shader); };
+    ASSERT_NE(at("Test/Far"), drawn.end());
+    EXPECT_LT(at("Engine/Unlit"), at("Test/Far")) << "the background queue would have gone first";
 }
 
 TEST(Drawing, TransparentSurfacesBlendFromTheBackWhateverTheirOrderOfMaking) {

@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/SessionScope.h"
 #include "App/Play/EffectHooks.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
 #include "Game/Presentation/ZqWindowLayout.h"
 #include "Protocol/ZqOp.h"
-#include "Support/App/FeatureOf.h"
 
 namespace zq {
 

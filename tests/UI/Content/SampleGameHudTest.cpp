@@ -17,6 +17,7 @@
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudMobFrame.h"
+#include "UI/Hud/ZqGameMenu.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
 
@@ -46,6 +47,7 @@ const Named Layouts[] = {
     {"CGUIEventWindow", {"scroll_up", "scroll_down"}},
     {"CGUISkillForceQueue", {}},
     {"CGUIBattleTime", {"frame", "title", "clock"}},
+    {"CGUINpcSelectWindow", {"title_bar", "close_button", "npc_name", "greeting", "menu_button"}},
 };
 
 class SampleGameHud : public testing::Test {
@@ -94,6 +96,9 @@ TEST_F(SampleGameHud, EverySpriteTheCodeAddressesIsThere) {
         EXPECT_TRUE(HasSprite(ref)) << ref.ToString();
     for (int frame = 7; frame <= 29; ++frame)
         EXPECT_TRUE(HasSprite({4, 9, frame})) << frame;
+    // Every icon of the game menu.
+    for (const ZqGameMenu::Item& item : ZqGameMenu::Entries(1))
+        EXPECT_TRUE(HasSprite({4, 13, item.Frame})) << item.Name;
     // Every event kind's icon, dark and lit.
     for (int kind = 1; kind <= 12; ++kind) {
         const int frame = ZqEventQueue::Frame(static_cast<EventKind>(kind));
@@ -122,10 +127,15 @@ TEST_F(SampleGameHud, EveryTextTheHudUsesExistsInEnglishAndUkrainian) {
     game.insert(game.end(), {HudMenus::YesText, HudMenus::NoText, HudMenus::MapMoveTitle, HudMenus::MapMoveHint, 1162,
                              1163, 1164, 1165});
     game.insert(game.end(), std::begin(HudMenus::CharTexts), std::end(HudMenus::CharTexts));
+    // The game menu's names and the shortcut line of its tooltips.
+    game.push_back(ZqGameMenu::ShortcutText);
+    for (const ZqGameMenu::Item& item : ZqGameMenu::Entries(1)) {
+        if (item.TextId >= 0) game.push_back(item.TextId);
+    }
     // The notices, the war displays and the GM notice line.
     game.insert(game.end(), {310, 2949, 2995, 2165, 2266});
-    const int own[] = {900010, 900011, 900018, 900019, 900020, 900021, 900022, 900025, 900026,
-                       900027, 900028, 900029, 900040, 900041, 900042, 905400, 906600};
+    const int own[] = {901700, 902100, 900010, 900011, 900018, 900019, 900020, 900021, 900022, 900025,
+                       900026, 900027, 900028, 900029, 900040, 900041, 900042, 905400, 906600};
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);

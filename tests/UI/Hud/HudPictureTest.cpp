@@ -11,17 +11,22 @@
 #include "Engine/Render/Primitives.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/HudStage.h"
+#include "UI/Common/ZqTooltip.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudDamage.h"
 #include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudNpcDialog.h"
+#include "UI/Hud/ZqGameMenu.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
+#include "UI/Kit/ZqUiWindow.h"
 #include "View/Characters/CharacterView.h"
 
 namespace zq {
@@ -140,12 +145,61 @@ TEST_P(HudPicture, ThePopUpsStandBesideTheirPlayerAndInTheMiddle) {
     Hud->Menus->CloseAll();
     Hud->Menus->ShowMapMove({{1, "Old Quarry"}, {2, "Saltmarsh"}, {3, "Ember Gate"}}, [](int) {});
     Frames(2);
+    const Element* first = Hud->Root()->Find("MapMove/item0");
+    ASSERT_NE(first, nullptr);
+    Hud->ShowTip("gate",
+                 "<color=#F2BE45>Old Quarry</color>\nStone and iron, north of the town\nSockets \x04"
+                 "-\x04",
+                 *first, Skin.Get(4, 5, 0));
+    Frames(30);
     const Image list = Engine.Shot(Format("hud-mapmove-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
     // The first destination's plate is lit, between the texts above and the other rows.
     const float k = Hud->CanvasScale();
     const float top = ZqUi::Round((Hud->SH() - 3 * 31 - 90) / 2);
     const Color32 row = list.At(int(Hud->SW() / 2 * k), size.y - 1 - int((top + 70 + 3) * k));
     EXPECT_GT(Brightness(row), 40) << int(row.R);
+    EXPECT_TRUE(Hud->Tooltip->Shown());
+}
+
+TEST_P(HudPicture, TheNpcDialogAndATutorialStepAreReadable) {
+    Combat.Hp = 150, Combat.MaxHp = 200, Combat.Level = 12, Combat.SelfSerial = 1;
+    auto smith = std::make_shared<WorldEntity>();
+    smith->Kind = ObjKind::Npc;
+    for (const StoreEntry& store : ZqTables::Stores()) {
+        if (store.menu == std::vector<int32_t>{1, 13, 4, 2}) smith->StoreIndex = static_cast<uint16_t>(store.index);
+    }
+    Frames(2);
+    Hud->NpcDialog->OpenDialog(smith, std::vector<ZqChain::NpcLine>{{.Chain = 1, .Stage = 0, .Kind = 11, .Npc = 1}});
+    Frames(3);
+    const Vec2i size = GetParam().Size;
+    const Image dialog = Engine.Shot(Format("hud-npc-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    EXPECT_EQ(Hud->NpcDialog->Window->Size(), Vec2(232, 5 * 31 + 185));
+    EXPECT_FALSE(Hud->NpcDialog->DialogLabelShown(4).empty());
+    // The greeting's dark area and a lit button.
+    const float k = Hud->CanvasScale();
+    const Vec2 at = Hud->NpcDialog->Window->Pos();
+    const Color32 button = dialog.At(int((at.x + 116) * k), size.y - 1 - int((at.y + 172) * k));
+    EXPECT_GT(Brightness(button), 40) << int(button.R);
+
+    Hud->NpcDialog->CloseDialog();
+    Hud->ShowTutorial(
+        "Moving about", "Click the ground to walk there. Hold the right button and drag to look around.", "Next", [] {},
+        "Skip", [] {});
+    Frames(3);
+    Engine.Shot(Format("hud-tutorial-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    EXPECT_TRUE(Hud->TutorialVisible());
+
+    Hud->HideTutorial();
+    Hud->GameMenu->Open();
+    Frames(1);
+    const Element* skills = Hud->Root()->FindDeep("Skill");
+    ASSERT_NE(skills, nullptr);
+    Hud->ShowTip("menu", Hud->GameMenu->Tip(Hud->GameMenu->Items()[1]), *skills);
+    Frames(30);
+    const Image menu = Engine.Shot(Format("hud-gamemenu-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
+    const Vec4 first = Hud->GameMenu->ItemRect(0).value();
+    EXPECT_GT(first.y, 0);
+    (void)menu;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudPicture,

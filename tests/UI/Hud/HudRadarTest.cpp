@@ -257,7 +257,7 @@ TEST_P(Radar, NpcsCarryTheirTitlesUntilTheyLeaveTheWorld) {
     World.OnRemove({.Kind = ObjKind::Npc, .Serial = 1});
     Frames(1);
     EXPECT_EQ(names.NpcNamesShown, 0);
-    EXPECT_EQ(Hud->Root()->FindDeep("npc_name"), nullptr);
+    EXPECT_EQ(Hud->Root()->Find("NpcNames")->FindDeep("npc_name"), nullptr);
 }
 
 TEST_P(Radar, TheWarShowsTheStoneTheClockAndABannerThatEndsIt) {

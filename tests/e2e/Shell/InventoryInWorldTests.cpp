@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/FeatureOf.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/WindowsFeature.h"
 #include "App/Integrity/ZqIntegrity.h"
+#include "App/Play/AvatarDress.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "Base/Format.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -114,8 +118,8 @@ int RunSession(LocalServer& server, const GameFolder& game, const TempDir& home,
         ZqHud* hud = app.Hud.get();
         LoginFeatures* features = app.OfLogin();
         if (!hud || !features || !app.Gate.WorldComplete || !app.Local() || !hud->Visible()) return;
-        ZqWindows* windows = features->Windows.EnsureWindows();
-        InventoryWindow* inventory = features->Windows.Inventory();
+        ZqWindows* windows = FeatureOf<WindowsFeature>(*features).EnsureWindows();
+        InventoryWindow* inventory = FeatureOf<WindowsFeature>(*features).Inventory();
         if (!windows || !inventory) return;
         if (!prepared) {
             if (!windows->InventoryVisible()) app.App.Commands.Run(Command::ToggleWindow, 0);
@@ -156,10 +160,10 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
     const int first = RunSession(
         server, game, home, "1280x720",
         [&](ZqGameApp& app, Hand& hand, InventoryWindow& inventory) {
-            zone = app.OfLogin()->Login.Session.Base.ZoneIndex;
+            zone = app.Login()->Session.Base.ZoneIndex;
             server.Command(Format("/player give {0} 13.0 25", zone));
             server.Command(Format("/player give {0} 6.1 1", zone));
-            Step3Model& model = app.OfLogin()->Login.Step3;
+            Step3Model& model = app.Login()->Step3;
             InventoryWindow* inv = &inventory;
             const auto bag = [inv](int s) { return [inv, s]() -> const Element* { return inv->BagSlotRect(s); }; };
             const auto slotOf = [&model](ServerItemTable table) {
@@ -212,12 +216,12 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
             hand.Do([&] { return (played.SwordWorn = serverSlot("6:1", 1) >= 0); });
             hand.Do([&model] { return FindItem(model, ServerItemTable::Weapon, StorageCode::Worn) != nullptr; });
             hand.Wait(2);
-            hand.Do([&] { return played.Redresses.push_back(app.OfLogin()->Dress.Redresses), true; });
+            hand.Do([&] { return played.Redresses.push_back(FeatureOf<AvatarDress>(*app.OfLogin()).Redresses), true; });
             hand.Click([inv] { return inv->EquipSlotRect("slot_weapon"); }, 0, Key::LeftCtrl);
             hand.Do([&] { return (played.SwordOff = serverSlot("6:1", 0) >= 0); });
             hand.Do([&model] { return FindItem(model, ServerItemTable::Weapon, StorageCode::Bag) != nullptr; });
             hand.Wait(2);
-            hand.Do([&] { return played.Redresses.push_back(app.OfLogin()->Dress.Redresses), true; });
+            hand.Do([&] { return played.Redresses.push_back(FeatureOf<AvatarDress>(*app.OfLogin()).Redresses), true; });
         },
         log);
     ASSERT_EQ(first, 0) << log.Text();
@@ -237,9 +241,9 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
     const int second = RunSession(
         server, game, home, "1024x640",
         [&](ZqGameApp& app, Hand& hand, InventoryWindow& inventory) {
-            Step3Model& model = app.OfLogin()->Login.Step3;
+            Step3Model& model = app.Login()->Step3;
             InventoryWindow* inv = &inventory;
-            zone = app.OfLogin()->Login.Session.Base.ZoneIndex;
+            zone = app.Login()->Session.Base.ZoneIndex;
             hand.Do([&model, &potionAtStart] {
                 const HeldItem potion = FindItem(model, ServerItemTable::Potion, 0);
                 if (potion) potionAtStart = potion->Slot;

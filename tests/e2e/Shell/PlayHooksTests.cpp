@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/EffectHooks.h"
 #include "App/Play/GroundItems.h"
@@ -13,7 +14,6 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
 #include "Platform/Files.h"
-#include "Support/App/FeatureOf.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "UI/Kit/ZqDisplay.h"

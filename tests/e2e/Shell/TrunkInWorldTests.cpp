@@ -58,7 +58,7 @@ struct Steps {
     struct Step {
         std::string Name;
         std::function<bool(ZqGameApp&, ZqTrunkWindow*)> Ready;
-        std::function<void(ZqGameApp&, ZqTrunkWindow&, InputSystem&)> Act;
+        std::function<void(ZqGameApp&, ZqTrunkWindow*, InputSystem&)> Act;
     };
     std::vector<Step> List;
     size_t At = 0;
@@ -82,7 +82,7 @@ struct Steps {
             ZqTrunkWindow* window = features ? features->Trunk.Window() : nullptr;
             if (!app.Gate.WorldComplete || !app.Local() || !features || !List[At].Ready(app, window)) return;
             InputSystem& input = *CanvasSystem::Current().Input();
-            if (List[At].Act) List[At].Act(app, *features->Trunk.Window(), input);
+            if (List[At].Act) List[At].Act(app, window, input);
             ++At;
             Wait = 4;
         };
@@ -105,49 +105,49 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     Steps first;
     first.List = {
         {"the world", [](ZqGameApp& app, ZqTrunkWindow*) { return app.OfLogin()->Windows.Windows() != nullptr; },
-         [](ZqGameApp& app, ZqTrunkWindow&, InputSystem&) {
+         [](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
              // No keeper stands near the start: the window is measured from where it opened.
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
          }},
         {"the create board", mode(ZqTrunkWindow::Create),
-         [](ZqGameApp&, ZqTrunkWindow& window, InputSystem& input) {
-             Click(input, window.CreatePassword().GetElement());
+         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
+             Click(input, window->CreatePassword().GetElement());
          }},
         {"the password typed", [](ZqGameApp&, ZqTrunkWindow*) { return true; },
-         [](ZqGameApp&, ZqTrunkWindow&, InputSystem& input) { input.Type(Password); }},
+         [](ZqGameApp&, ZqTrunkWindow*, InputSystem& input) { input.Type(Password); }},
         {"the repeat field", [](ZqGameApp&, ZqTrunkWindow*) { return true; },
-         [](ZqGameApp&, ZqTrunkWindow& window, InputSystem& input) {
-             Click(input, window.CreateRepeat().GetElement());
+         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
+             Click(input, window->CreateRepeat().GetElement());
          }},
         {"the repeat typed", [](ZqGameApp&, ZqTrunkWindow*) { return true; },
-         [](ZqGameApp&, ZqTrunkWindow&, InputSystem& input) { input.Type(Password); }},
+         [](ZqGameApp&, ZqTrunkWindow*, InputSystem& input) { input.Type(Password); }},
         {"the question button", [](ZqGameApp&, ZqTrunkWindow*) { return true; },
-         [](ZqGameApp&, ZqTrunkWindow& window, InputSystem& input) { Click(input, *window.CreateHintButton()); }},
+         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) { Click(input, *window->CreateHintButton()); }},
         {"the second question", [](ZqGameApp&, ZqTrunkWindow* w) { return w->HintIndex() == 1; },
-         [](ZqGameApp&, ZqTrunkWindow& window, InputSystem& input) {
-             Click(input, window.CreateAnswer().GetElement());
+         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
+             Click(input, window->CreateAnswer().GetElement());
          }},
         {"the answer field", [](ZqGameApp&, ZqTrunkWindow*) { return true; },
-         [](ZqGameApp&, ZqTrunkWindow&, InputSystem& input) { input.Type("ginger"); }},
+         [](ZqGameApp&, ZqTrunkWindow*, InputSystem& input) { input.Type("ginger"); }},
         {"the form drawn",
          [](ZqGameApp&, ZqTrunkWindow* w) {
              return w->CreatePassword().Text() == Password && w->CreateRepeat().Text() == Password &&
                     w->CreateAnswer().Text() == "ginger";
          },
-         [](ZqGameApp&, ZqTrunkWindow& window, InputSystem& input) {
+         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
              Shot("trunk-create-1280.png");
-             Click(input, *window.CreateOkButton());
+             Click(input, *window->CreateOkButton());
          }},
         {"the login board", mode(ZqTrunkWindow::Login),
-         [](ZqGameApp&, ZqTrunkWindow& window, InputSystem& input) {
-             Click(input, window.LoginPassword().GetElement());
+         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
+             Click(input, window->LoginPassword().GetElement());
          }},
         {"the login typed", [](ZqGameApp&, ZqTrunkWindow*) { return true; },
-         [](ZqGameApp&, ZqTrunkWindow&, InputSystem& input) { input.Type(Password); }},
+         [](ZqGameApp&, ZqTrunkWindow*, InputSystem& input) { input.Type(Password); }},
         {"Enter", [](ZqGameApp&, ZqTrunkWindow* w) { return w->LoginPassword().Text() == Password; },
-         [](ZqGameApp&, ZqTrunkWindow&, InputSystem& input) { input.TapKey(Key::Return); }},
+         [](ZqGameApp&, ZqTrunkWindow*, InputSystem& input) { input.TapKey(Key::Return); }},
         {"the open storage", mode(ZqTrunkWindow::Items),
-         [&](ZqGameApp& app, ZqTrunkWindow&, InputSystem& input) {
+         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem& input) {
              const HeldItem item = app.Login()->Step3.Items.FindIf(
                  [](const InvItem& held) { return held.Storage == StorageCode::Bag && held.Slot >= 0; });
              ASSERT_NE(item, nullptr);
@@ -162,7 +162,7 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
          [&](ZqGameApp& app, ZqTrunkWindow* w) {
              return app.Login()->Step4.Trunk.Trunk.contains(stored) && w->SlotSerialsShown[0] == stored;
          },
-         [&](ZqGameApp& app, ZqTrunkWindow&, InputSystem& input) {
+         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem& input) {
              input.ReleaseKey(Key::LeftShift);
              Shot("trunk-items-1280.png");
              storedOnServer = StoredOnServer(server, app);
@@ -176,33 +176,33 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     Steps second;
     second.List = {
         {"the world again", [](ZqGameApp& app, ZqTrunkWindow*) { return app.OfLogin()->Windows.Windows() != nullptr; },
-         [](ZqGameApp& app, ZqTrunkWindow&, InputSystem&) {
+         [](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
          }},
         {"the login board after the relog", mode(ZqTrunkWindow::Login),
-         [](ZqGameApp&, ZqTrunkWindow& window, InputSystem& input) {
-             EXPECT_EQ(window.LoginPassword().Text(), "");
-             Click(input, window.LoginPassword().GetElement());
+         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
+             EXPECT_EQ(window->LoginPassword().Text(), "");
+             Click(input, window->LoginPassword().GetElement());
          }},
         {"the password again", [](ZqGameApp&, ZqTrunkWindow*) { return true; },
-         [](ZqGameApp&, ZqTrunkWindow&, InputSystem& input) { input.Type(Password); }},
+         [](ZqGameApp&, ZqTrunkWindow*, InputSystem& input) { input.Type(Password); }},
         {"Enter again", [](ZqGameApp&, ZqTrunkWindow* w) { return w->LoginPassword().Text() == Password; },
-         [](ZqGameApp&, ZqTrunkWindow&, InputSystem& input) { input.TapKey(Key::Return); }},
+         [](ZqGameApp&, ZqTrunkWindow*, InputSystem& input) { input.TapKey(Key::Return); }},
         {"the stored item shown",
          [&](ZqGameApp&, ZqTrunkWindow* w) {
              return w->TrunkMode() == ZqTrunkWindow::Items && w->SlotSerialsShown[0] == stored;
          },
-         [](ZqGameApp&, ZqTrunkWindow& window, InputSystem& input) {
+         [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
              Shot("trunk-items-1024.png");
              input.PressKey(Key::LeftShift);
-             Click(input, *window.Slot(0));
+             Click(input, *window->Slot(0));
          }},
         {"the item back in the bag",
          [&](ZqGameApp& app, ZqTrunkWindow*) {
              const HeldItem item = app.Login()->Step3.Items.Find(stored);
              return item && item->Storage == StorageCode::Bag && app.Login()->Step4.Trunk.Trunk.empty();
          },
-         [&](ZqGameApp& app, ZqTrunkWindow&, InputSystem& input) {
+         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem& input) {
              input.ReleaseKey(Key::LeftShift);
              Shot("trunk-withdrawn-1024.png");
              storedOnServer = StoredOnServer(server, app);

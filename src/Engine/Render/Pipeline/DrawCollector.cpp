@@ -34,8 +34,16 @@ auto TransparentRank(const DrawItem& item) {
                       item.Object, item.Slot);
 }
 
+/// Opaque surfaces that lie on the far plane go after the other opaque ones, whatever their queue: a sky drawn first
+/// would be paid for at every pixel that the ground then covers.
+auto QueueRank(const DrawItem& item) {
+    const int queue = item.Paint->Queue;
+    const bool opaque = queue <= RenderQueue::LastOpaque;
+    return std::tuple(!opaque, opaque && item.Paint->GetShader().LiesFar(), queue);
+}
+
 bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
-    if (a.Paint->Queue != b.Paint->Queue) return a.Paint->Queue < b.Paint->Queue;
+    if (const auto first = QueueRank(a), second = QueueRank(b); first != second) return first < second;
     return a.Paint->Queue <= RenderQueue::LastOpaque ? OpaqueRank(a) < OpaqueRank(b)
                                                      : TransparentRank(a) < TransparentRank(b);
 }
@@ -108,13 +116,22 @@ void DrawCollector::GatherDrawables(Scene& scene, const CameraSettings& camera) 
         return limit <= 0 || eye.SignedDistance(box.Center) - glm::dot(glm::abs(eye.Normal), box.Extents) <= limit;
     };
 
+    // Half the picture's height, in world units at a distance of one ahead (or anywhere, seen orthographically).
+    const float halfHeight = 1 / _view.Projection[1][1];
+    const auto isLargeEnough = [&](const Bounds& box) {
+        if (camera.LeastShare <= 0) return true;
+        const float across = 2 * glm::length(box.Extents);
+        const float reach = camera.Orthographic ? 1 : std::max(eye.SignedDistance(box.Center), camera.Near);
+        return across >= camera.LeastShare * 2 * halfHeight * reach;
+    };
+
     const Node* leftOut = camera.LeftOut ? camera.LeftOut.Get() : nullptr;
     _drawables.clear();
     for (Renderer* renderer : scene.Running<Renderer>()) {
         const Node& node = renderer->GetNode();
         if (renderer->ForcedOff || !renderer->SharedMesh || !node.IsInLayers(camera.Layers)) continue;
         const Bounds box = renderer->WorldBounds();
-        if (!isInReach(node.Layer(), box) || (leftOut && node.IsWithin(*leftOut))) continue;
+        if (!isInReach(node.Layer(), box) || !isLargeEnough(box) || (leftOut && node.IsWithin(*leftOut))) continue;
         _drawables.push_back({
             .Properties = &renderer->Properties,
             .Source = renderer,

@@ -10,6 +10,7 @@ namespace {
 constexpr size_t RowsPerBone = 3;
 /// The size of the block `Skin`; a bound range may not be shorter.
 constexpr size_t SkinBlockBytes = MeshData::MaxBones * RowsPerBone * sizeof(Vec4);
+constexpr std::string_view FlatShader = "Engine/Flat";
 
 ShaderVariant GeometryVariant(const Drawable& object, bool shadowPass) {
     return {.ShadowPass = shadowPass, .Skinned = object.BoneCount > 0, .Instanced = object.InstanceCount > 0};
@@ -101,6 +102,65 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
                         : mesh.Draw(item.Submesh));
         ++_stats.DrawCalls;
     }
+}
+
+void MeshDrawer::DrawFlat(std::span<const DrawItem> items) {
+    static const PropertyId map = "_BaseMap";
+    const Shader& flat = Shader::Get(FlatShader);
+    GlContext& context = *GlContext::Current();
+    const Material* paint = nullptr;
+    Program* inUse = nullptr;
+    for (const DrawItem& item : items) {
+        if (item.Paint->Queue < RenderQueue::Opaque) continue;
+        const Drawable& object = *item.Object;
+        const ShaderVariant variant = GeometryVariant(object, false);
+        Program* program = _programs.Get(flat, variant);
+        if (!program) continue;
+        if (program != inUse) {
+            program->Use();
+            inUse = program;
+            paint = nullptr;
+        }
+        // A renderer's own texture for the slot wins, as it does in the material's shader.
+        const PropertyBlock* slot = object.Source ? object.Source->FindSlotProperties(item.Slot) : nullptr;
+        const bool overrides = (slot && slot->Has(map)) || object.Properties->Has(map);
+        if (item.Paint != paint || overrides) {
+            SetFlatPaint(*item.Paint);
+            program->SetProperties({slot, object.Properties, &_flatPaint, &_graphics.Globals}, _graphics.Settings);
+            paint = overrides ? nullptr : item.Paint;
+        }
+        const RenderState state = item.Paint->State();
+        context.Apply({.Cull = state.Cull, .Depth = state.Depth});
+        context.SetMirrored(Mirrors(variant.Skinned ? _bones[object.FirstBone] : *object.ToWorld));
+        _object.ToWorld = object.ToWorld;
+        program->SetObject(_object);
+        if (variant.Skinned) BindBones(object.FirstBone);
+
+        const GpuMesh& mesh = object.Shape->Gpu();
+        _stats.Triangles += int64_t(variant.Instanced ? mesh.DrawInstanced(item.Submesh, _instanceBuffer,
+                                                                           object.FirstInstance, object.InstanceCount)
+                                                      : mesh.Draw(item.Submesh));
+        ++_stats.DrawCalls;
+    }
+}
+
+void MeshDrawer::SetFlatPaint(const Material& paint) {
+    static const PropertyId map = "_BaseMap";
+    static const PropertyId tiling = "_BaseMap_ST";
+    static const PropertyId tint = "_BaseColor";
+    const auto declared = paint.GetShader().Defaults().All();
+    // The first colour that the shader declares tints, as the first texture is the main one.
+    const auto colour = std::ranges::find(declared, PropertyKind::Color, &Property::Kind);
+    _flatPaint.SetColor(tint, colour == declared.end() ? Color::White : paint.GetColor(colour->Id));
+    const auto main = std::ranges::find(declared, PropertyKind::Texture, &Property::Kind);
+    _flatPaint.SetTexture(map, paint.MainTexture());
+    if (main == declared.end()) {
+        _flatPaint.SetVector(tiling, Vec4(1, 1, 0, 0));
+        return;
+    }
+    auto known = std::ranges::find(_tilings, main->Id, &std::pair<PropertyId, PropertyId>::first);
+    if (known == _tilings.end()) known = _tilings.insert(_tilings.end(), {main->Id, main->Id.Name() + "_ST"});
+    _flatPaint.SetVector(tiling, paint.Has(known->second) ? paint.GetVector(known->second) : Vec4(1, 1, 0, 0));
 }
 
 bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) {

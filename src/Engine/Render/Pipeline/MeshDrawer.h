@@ -21,6 +21,8 @@ public:
 
     void Draw(std::span<const DrawItem> items, LightSet& lights);
     void DrawShadows(std::span<const DrawItem> items);
+    /// The opaque items after the background, each in the plain colour of its material's main texture.
+    void DrawFlat(std::span<const DrawItem> items);
 
     /// The program that `Draw` will use for the item; null when it does not compile.
     Program* ProgramFor(const DrawItem& item, bool shadowPass = false);
@@ -43,6 +45,8 @@ private:
     void Note(const DrawItem& item, bool shadowPass);
     void DrawAll(std::span<const DrawItem> items, LightSet* lights);
     bool SetMaterial(const DrawItem& item, bool shadowPass, Held& held);
+    /// Hands the material's main texture and its tiling to the flat shader.
+    void SetFlatPaint(const Material& paint);
     void UploadBones(std::span<const Mat4> bones);
     void BindBones(size_t first);
 
@@ -57,6 +61,9 @@ private:
     uint64_t _instancesRevision = 0;
     ObjectUniforms _object;
     MeshPtr _sample;
+    PropertyBlock _flatPaint;
+    /// The tiling property of each main texture met so far, so that a frame makes no names.
+    std::vector<std::pair<PropertyId, PropertyId>> _tilings;
 };
 
 }  // namespace zq

@@ -60,9 +60,10 @@ void Pipeline::DrawCamera(const Camera& camera) {
     const Vec2i size = glm::max(Vec2i(glm::round(Vec2(output.Size()) * scale)), 1);
     CameraBuffers& buffers = BuffersFor(camera.Id(), size, settings.Hdr && camera.AllowHdr);
 
+    const bool post = camera.PostProcessing && !camera.FlatColors;
     const PostRequest request{
-        .Effects = camera.PostProcessing ? PostEffects::Of(_scene) : PostEffects(),
-        .Smoothing = camera.PostProcessing ? camera.Smoothing : AntiAliasing::None,
+        .Effects = post ? PostEffects::Of(_scene) : PostEffects(),
+        .Smoothing = post ? camera.Smoothing : AntiAliasing::None,
         .Upscaling = size == output.Size() ? Upscaler::Auto : settings.Upscaling,
         .View = camera.View(),
     };
@@ -70,7 +71,7 @@ void Pipeline::DrawCamera(const Camera& camera) {
 
     if (!camera.Target) {
         buffers.Post.Run(_programs, request, buffers.Color, buffers.Depth, output);
-    } else if (!camera.PostProcessing) {
+    } else if (!post) {
         FullScreenPass(_programs, "Post/Copy").Input("_Source", buffers.Color).DrawTo(output);
     } else {
         buffers.Post.RunToLinear(_programs, request, buffers.Color, buffers.Depth, output);
@@ -103,6 +104,7 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
     const CameraView view = camera.View();
     FrameUniforms frame = FrameOf(view, buffers.Color.Size(), jitter, _scene.Time);
     _collector.Collect(_scene, camera, view);
+    if (camera.FlatColors) return DrawFlat(camera, frame, buffers);
     _lights.Gather(_scene, _graphics.Lighting, Frustum::Of(view.WorldToClip()), frame);
     _shadows.Plan(_lights.Sun(), camera, view, _graphics.Settings, _collector, frame);
     _drawer.Upload(_collector);
@@ -122,6 +124,15 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
     if (camera.AllowSceneCopies) CopySceneForTransparents(buffers, frame);
     buffers.Color.BindAsTarget(&buffers.Depth);
     _drawer.Draw(_collector.Transparent(), _lights);
+}
+
+void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, CameraBuffers& buffers) {
+    _drawer.Upload(_collector);
+    _drawer.SetFrame(frame);
+    buffers.Color.BindAsTarget(&buffers.Depth);
+    _context.ClearColor(camera.Background.ToLinear());
+    _context.ClearDepth();
+    _drawer.DrawFlat(_collector.Opaque());
 }
 
 void Pipeline::CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& frame) {

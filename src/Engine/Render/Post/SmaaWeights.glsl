@@ -22,20 +22,29 @@ vec2 EdgesAt(ivec2 pixel, ivec2 along) {
 }
 
 // Walks to the end of an edge. x: the pixels passed; y: the line's height there, positive on the pixel's own side.
+// A software renderer works out everything inside the loop at every step, so each step reads only the two texels
+// that decide whether the walk goes on: the end's corner is read once, after the loop.
 vec2 Search(ivec2 pixel, ivec2 along, int direction) {
     ivec2 across = -along.yx;
-    for (int passed = 0; passed < LongestSearch; ++passed) {
+    // Walking backwards, the border lies on the pixel last passed, whose edges the step before has read.
+    vec2 passedEdges = EdgesAt(pixel, along);
+    float own = 0.0;
+    float other = 0.0;
+    int passed = 0;
+    for (; passed < LongestSearch; ++passed) {
         ivec2 next = pixel + along * direction * (passed + 1);
         ivec2 border = direction > 0 ? next : next + along;
-        float own = EdgesAt(border, along).y;
-        float other = EdgesAt(border + across, along).y;
-        if (own + other > 0.5 || EdgesAt(next, along).x < 0.5) {
-            ivec2 side = own > other ? -across : 2 * across;
-            bool isCorner = passed > 0 && EdgesAt(border + side, along).y > 0.5;
-            return vec2(passed, (own - other) * (isCorner ? 0.5 * CornerRounding : 0.5));
-        }
+        vec2 nextEdges = EdgesAt(next, along);
+        own = direction > 0 ? nextEdges.y : passedEdges.y;
+        other = EdgesAt(border + across, along).y;
+        if (own + other > 0.5 || nextEdges.x < 0.5) break;
+        passedEdges = nextEdges;
     }
-    return vec2(LongestSearch, 0.0);
+    if (passed == LongestSearch) return vec2(LongestSearch, 0.0);
+    ivec2 border = pixel + along * direction * (passed + 1) + (direction > 0 ? ivec2(0) : along);
+    ivec2 side = own > other ? -across : 2 * across;
+    bool isCorner = passed > 0 && EdgesAt(border + side, along).y > 0.5;
+    return vec2(passed, (own - other) * (isCorner ? 0.5 * CornerRounding : 0.5));
 }
 
 // The line falls from an end's height to 0 in the middle of the edge. This is its area over one pixel.

@@ -52,10 +52,15 @@ vec3 ExtraDiffuseLight(vec3 position, vec3 normal) {
     return sum;
 }
 
+// All the light on a matt surface, with the share of the sun's light that reaches it worked out already.
+vec3 DiffuseLightShaded(vec3 position, vec3 normal, float sunShadow) {
+    float sun = max(dot(normal, uSunDirection.xyz), 0.0) * sunShadow;
+    return AmbientLight(normal) + uSunColor.rgb * sun + ExtraDiffuseLight(position, normal);
+}
+
 // All the light on a matt surface.
 vec3 DiffuseLight(vec3 position, vec3 normal) {
-    float sun = max(dot(normal, uSunDirection.xyz), 0.0) * SunShadow(position, normal);
-    return AmbientLight(normal) + uSunColor.rgb * sun + ExtraDiffuseLight(position, normal);
+    return DiffuseLightShaded(position, normal, SunShadow(position, normal));
 }
 
 bool HasReflectionProbe() {

@@ -105,11 +105,13 @@ void main() {
     SnowNoise noise;
     float snow = SnowCover(color, normal, vPosition, noise);
     if (snow > 0.0) color = mix(color, SnowColor(normal, vPosition, noise), snow);
-    vec3 light = LiveLight(vPosition, normal);
+    // Once for both uses: a software renderer would take the shadow map's samples again for the second.
+    float sunShadow = SunShadow(vPosition, normal);
+    vec3 light = DiffuseLightShaded(vPosition, normal, sunShadow);
     if (_Leaf > 0.5) {
         // Sunlight through the leaves, seen against the sun.
         float through = pow(max(dot(-DirectionToCamera(vPosition), uSunDirection.xyz), 0.0), 4.0);
-        light += uSunColor.rgb * through * 0.35 * SunShadow(vPosition, normal);
+        light += uSunColor.rgb * through * 0.35 * sunShadow;
     }
     outColor = vec4(ApplyFog(SnowHighlights(color * light, snow), vPosition), 1.0);
 #endif

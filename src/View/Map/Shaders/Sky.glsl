@@ -8,6 +8,7 @@
 
 #pragma shader ZQ/Sky
 #pragma queue 1000
+#pragma far
 #pragma property texture _BaseMap white
 #pragma property float _Blend 0
 #pragma property float _HorizonFog 1
@@ -29,7 +30,9 @@ void main() {
     Vertex vertex = WorldVertex();
     vPosition = vertex.position;
     vUv = aUv0;
+    // On the far plane: drawn after the ground, it pays only where the sky is open.
     gl_Position = WorldToClip(vertex.position);
+    gl_Position.z = gl_Position.w;
 }
 
 #else

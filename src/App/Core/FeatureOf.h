@@ -7,23 +7,31 @@ class AuraTicks;
 class AvatarDress;
 class AvatarObstacles;
 class CastEntry;
+class ChatInput;
 class DeathSounds;
 class GroundItems;
 class HudFeature;
 class ItemUseFeature;
+class LootFeature;
 class NoticeFeature;
+class NpcFeature;
+class PortalPrompts;
+class ReviveFeature;
 class SfEffects;
+class ShipNotices;
 class SiegeFeature;
 class Step3Feature;
 class TargetMemory;
+class VoiceFeature;
 class WarFeature;
 class WindowsFeature;
 struct LoginFeatures;
 struct MapFeatures;
 
-/// A feature of a login's or a map entry's list, by its type. A test includes the header of the feature that it
-/// uses and this, not the lists, so that editing one feature's header rebuilds only the tests of that feature. A
-/// feature that a test reaches this way gets a line here and in the source beside.
+/// A feature of a login's or a map entry's list, by its type, for tests and tours: they include the header of the
+/// feature that they use and this, not the lists, so that editing one feature's header rebuilds only its own users.
+/// Features never reach each other this way; they are handed what they need. A feature that a test or a tour
+/// reaches gets a line here and one in the controller's unit.
 template <class F>
 F& FeatureOf(LoginFeatures& features);
 template <class F>
@@ -56,10 +64,24 @@ Step3Feature& FeatureOf<Step3Feature>(LoginFeatures& features);
 template <>
 TargetMemory& FeatureOf<TargetMemory>(LoginFeatures& features);
 template <>
+VoiceFeature& FeatureOf<VoiceFeature>(LoginFeatures& features);
+template <>
 WarFeature& FeatureOf<WarFeature>(LoginFeatures& features);
 template <>
 WindowsFeature& FeatureOf<WindowsFeature>(LoginFeatures& features);
 template <>
 AvatarObstacles& FeatureOf<AvatarObstacles>(MapFeatures& features);
+template <>
+ChatInput& FeatureOf<ChatInput>(LoginFeatures& features);
+template <>
+LootFeature& FeatureOf<LootFeature>(LoginFeatures& features);
+template <>
+NpcFeature& FeatureOf<NpcFeature>(LoginFeatures& features);
+template <>
+ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features);
+template <>
+ShipNotices& FeatureOf<ShipNotices>(LoginFeatures& features);
+template <>
+PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features);
 
 }  // namespace zq

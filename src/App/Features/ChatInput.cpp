@@ -1,0 +1,140 @@
+#include "App/Features/ChatInput.h"
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/NoticeFeature.h"
+#include "App/Session/ZoneDispatch.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/Chat/ZqChatCommands.h"
+#include "Net/Session/ZqSession.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/ZqWire.h"
+
+namespace zq {
+
+namespace {
+
+constexpr ZqOp ChatReceipt{2, 10};
+constexpr ZqOp TownReturn{4, 26};
+constexpr uint8_t WhisperLine = 2;
+
+bool InGuild(uint32_t serial) {
+    return serial != 0 && serial != 0xFFFFFFFF;
+}
+
+}  // namespace
+
+ChatInput::ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices)
+    : _context(context), _zone(zone), _notices(notices) {
+    context.Wiring += context.App.Router.Add(ZoneRank::Step3, this, &ChatInput::OnChatPacket);
+    context.Wiring += context.App.Commands.Add(Command::PartyInvite, [this](int serial) {
+        return PartyInvite(_context.Model.TryGet(ObjKind::Player, static_cast<uint32_t>(serial)));
+    });
+    context.Wiring += zone.AddChatSubmitter([this](const std::string& line) { return SubmitChat(line); });
+}
+
+bool ChatInput::OnChatPacket(ZqOp op, ByteView body) {
+    if (op != ChatReceipt) return false;
+    const auto line = ZqChat::TryParse(op, body);
+    if (line && line->Type == WhisperLine && line->SenderSerial != _context.Session.AvatarSerial)
+        _lastWhisperer = line->Sender;
+    return false;
+}
+
+bool ChatInput::SendChat(ChatChannel channel, std::string_view text, std::string_view to) {
+    const auto frame = ZqChat::Build(channel, text, to);
+    if (!frame || !_context.Send(*frame)) return false;
+    ++_zone.ChatSent;
+    return true;
+}
+
+void ChatInput::Unsupported(std::string_view what) {
+    _context.Combat.Message(ZqLang::F(TextUnsupported, "Not available: %s", what));
+}
+
+std::string ChatInput::SubmitChat(const std::string& line) {
+    if (!ZqChat::Encodable(line)) {
+        _context.Combat.Message(
+            ZqLang::T(TextCharset, "Chat supports only Latin and Cyrillic letters. The message was not sent."));
+        return line;
+    }
+    _zone.SentLines.Add(line);
+    if (ChatLineHook && ChatLineHook(line)) return {};
+    const Step3Model& step3 = _context.Step3;
+    const ChatCommand command =
+        ZqChatCommands::Parse(line, step3.Group.InParty(), InGuild(step3.Group.GuildSerial), _lastWhisperer);
+    const std::string first = command.To.empty() ? std::string() : command.To.front();
+    switch (command.Kind) {
+        case ChatCommandKind::None: break;
+        case ChatCommandKind::Chat: SendChat(command.Channel, command.Text); break;
+        case ChatCommandKind::Whisper:
+            SendChat(ChatChannel::Whisper, command.Text, first);
+            if (!first.empty()) _zone.WhisperNames.Add(first);
+            break;
+        case ChatCommandKind::MultiWhisper:
+            if (GroupWhisper) {
+                GroupWhisper(command.To, command.Text);
+            } else if (command.To.size() == 1) {
+                SendChat(ChatChannel::Whisper, command.Text, first);
+                _zone.WhisperNames.Add(first);
+            } else {
+                Unsupported(command.Note.empty() ? line : command.Note);
+            }
+            break;
+        case ChatCommandKind::Reply:
+            if (!GroupReply || !GroupReply(command.Text)) SendChat(ChatChannel::Whisper, command.Text, first);
+            break;
+        case ChatCommandKind::PartyInvite:
+            if (AwayPartyInvite) {
+                AwayPartyInvite(first);
+            } else {
+                Unsupported(command.Note.empty() ? line : command.Note);
+            }
+            break;
+        case ChatCommandKind::Town: {
+            const Bytes zero(2, 0);
+            _context.Send(ZqWire::Build(TownReturn, ByteView(zero)));
+            break;
+        }
+        case ChatCommandKind::GmCheat:
+            if (const auto frame = ZqChat::BuildCheat(command.Text)) _context.Send(*frame);
+            break;
+        case ChatCommandKind::GmOperator:
+        case ChatCommandKind::GmWhisper:
+        case ChatCommandKind::GmNotice: _notices.SendGmChat(static_cast<int>(command.Kind), command.Text, line); break;
+        case ChatCommandKind::BugReport: _zone.ReportCommand.Emit(command.Text); break;
+        default: Unsupported(command.Note.empty() ? line : command.Note); break;
+    }
+    return command.Prefix;
+}
+
+bool ChatInput::SendMacroChat(std::string_view line) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos || !ZqChat::Encodable(line)) return false;
+    const Step3Model& step3 = _context.Step3;
+    const ChatCommand command =
+        ZqChatCommands::Parse(line, step3.Group.InParty(), InGuild(step3.Group.GuildSerial), _lastWhisperer);
+    if (command.Kind == ChatCommandKind::Chat) return SendChat(command.Channel, command.Text);
+    if (command.Kind == ChatCommandKind::Whisper && !command.To.empty())
+        return SendChat(ChatChannel::Whisper, command.Text, command.To.front());
+    return false;
+}
+
+bool ChatInput::PartyInvite(const EntityRef& entity) {
+    if (!entity || entity->Kind != ObjKind::Player) return false;
+    ByteWriter body;
+    body.U16(entity->Index);
+    if (!_context.Send(ZqWire::Build(Op::party_join_invitation_clzo, body.View()))) return false;
+    ++PartyRequests;
+    return true;
+}
+
+bool ChatInput::PartyLeave() {
+    if (!_context.Send(ZqWire::Build(Op::party_leave_self_request_clzo))) return false;
+    ++PartyRequests;
+    return true;
+}
+
+}  // namespace zq

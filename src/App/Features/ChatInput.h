@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Base/Bytes.h"
+#include "Game/World/WorldEntity.h"
+#include "Net/Feeds/Chat/ChatLine.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+class LoginContext;
+class NoticeFeature;
+class ZoneDispatch;
+
+/// The lines typed into the chat of one login: each becomes a chat message on its channel, a whisper, a party
+/// invitation, a town return, a GM request or a report, by its command word. Also the party invitation and leave of
+/// the character menu, and who whispered last, for the reply. A feature of the login.
+class ChatInput {
+public:
+    static constexpr int TextCharset = 900213;
+    static constexpr int TextUnsupported = 900017;
+
+    ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices);
+    ChatInput(const ChatInput&) = delete;
+    ChatInput& operator=(const ChatInput&) = delete;
+
+    /// Sends a typed line and answers what the chat input keeps.
+    std::string SubmitChat(const std::string& line);
+    /// A chat line of a macro: plain chat and whispers only.
+    bool SendMacroChat(std::string_view line);
+    bool SendChat(ChatChannel channel, std::string_view text, std::string_view to = {});
+    bool PartyInvite(const EntityRef& entity);
+    bool PartyLeave();
+    /// Reads the whispers that arrive, for the reply; never consumes.
+    bool OnChatPacket(ZqOp op, ByteView body);
+
+    const std::string& LastWhisperer() const { return _lastWhisperer; }
+
+    /// The social topic's answers to group whispers, group replies and invitations by name; unset, a group of one
+    /// is an ordinary whisper and the rest is not available.
+    std::function<void(const std::vector<std::string>& names, std::string_view text)> GroupWhisper;
+    std::function<bool(std::string_view text)> GroupReply;
+    std::function<void(std::string_view name)> AwayPartyInvite;
+    /// Asked before a line is read, by voice chat for its own commands; true takes the line.
+    static inline std::function<bool(std::string_view)> ChatLineHook;
+
+    int PartyRequests = 0;
+
+private:
+    void Unsupported(std::string_view what);
+
+    LoginContext& _context;
+    ZoneDispatch& _zone;
+    NoticeFeature& _notices;
+    std::string _lastWhisperer;
+};
+
+}  // namespace zq

@@ -1,0 +1,197 @@
+#include "App/Features/NpcFeature.h"
+
+#include <cmath>
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/WindowsFeature.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Exchange/Step4Model.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/TableRecords.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudNpcDialog.h"
+#include "UI/Hud/ZqHud.h"
+
+namespace zq {
+
+namespace {
+
+constexpr int TrunkCreateCode = 6;
+constexpr int TrunkOpenCode = 18;
+constexpr int AnyRace = 255;
+
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+}  // namespace
+
+NpcFeature::NpcFeature(LoginContext& context, WindowsFeature& windows) : _context(context), _windows(windows) {
+    AppContext& app = context.App;
+    context.Wiring += app.Frame.Add(TickRank::Step3, "npc talk", [this] { TickTalkApproach(); });
+    context.Wiring += app.Frame.Add(TickRank::ShopRange, "shop range", [this] { TickShopRange(); });
+    context.Wiring += app.Commands.Add(Command::ClickNpc, [this](int serial) {
+        const EntityRef npc = _context.Model.TryGet(ObjKind::Npc, static_cast<uint32_t>(serial));
+        if (npc) ClickNpc(npc);
+        return npc != nullptr;
+    });
+    context.Wiring += app.Commands.Add(Command::NpcMenu, [this](int code) {
+        if (!Talking) return false;
+        NpcMenu(Talking, code);
+        return true;
+    });
+    context.Wiring += app.Commands.Add(Command::NpcDialogClosed, [this](int) {
+        CloseDialog();
+        return true;
+    });
+    // The in-world screen draws the dialog of the NPC being talked to, and hides it when the talk ends.
+    context.Wiring += DialogOpened.Connect([this](const EntityRef& npc) {
+        if (ZqHud* hud = _context.Hud(); hud && hud->NpcDialog) hud->NpcDialog->OpenDialog(npc);
+    });
+    context.Wiring += DialogClosed.Connect([this] {
+        if (ZqHud* hud = _context.Hud(); hud && hud->NpcDialog) hud->NpcDialog->Forget();
+    });
+    context.Wiring += app.Queries.Add(Query::NpcTradeOpen, [this] { return ShopVisible(); });
+    context.Wiring += app.Close.Add(CloseRank::Npc, Closable{.Id = 1200,
+                                                             .Name = "npc dialog",
+                                                             .IsOpen = [this] { return Talking != nullptr; },
+                                                             .Close = [this] { CloseDialog(); }});
+    context.Wiring += app.GroundPressed.Connect([this] { _talkAfterApproach = nullptr; });
+    context.Wiring += context.Step3.Store.ShopOpened.Connect([this] { OnShopOpened(); });
+}
+
+void NpcFeature::ClickNpc(const EntityRef& npc) {
+    if (!npc) return;
+    _context.Combat.Select(npc);
+    LocalPlayer* local = _context.Local();
+    if (!local) return;
+    if (Flat(local->Pos, npc->Pos) <= ClickTalkRange) {
+        _talkAfterApproach = nullptr;
+        Talk(npc);
+        return;
+    }
+    glm::vec3 direction{local->Pos.x - npc->Pos.x, 0, local->Pos.z - npc->Pos.z};
+    const float length = std::hypot(direction.x, direction.z);
+    direction = length < 0.00001f ? glm::vec3{0} : direction / length;
+    const glm::vec3 point = npc->Pos + direction * ApproachDistance;
+    local->MoveToNear(point, npc->Pos, ApproachWithin);
+    _talkAfterApproach = npc;
+}
+
+void NpcFeature::TickTalkApproach() {
+    const LocalPlayer* local = _context.Local();
+    if (!_talkAfterApproach || !local) return;
+    if (local->Moving() || local->Searching() || local->CoarseSearching()) return;
+    const EntityRef npc = std::move(_talkAfterApproach);
+    _talkAfterApproach = nullptr;
+    if (Flat(local->Pos, npc->Pos) <= NpcTalkRange) Talk(npc);
+}
+
+void NpcFeature::Talk(const EntityRef& npc) {
+    if (!npc) return;
+    const StoreEntry* store = ZqTables::Store(npc->StoreIndex);
+    const int race = _context.Step3.RaceSex / 2;
+    if (store && store->race != AnyRace && store->race != race) {
+        _context.Combat.Message(ZqStep3Data::Text(TextOtherRace));
+        return;
+    }
+    TrunkMenuPrelude(npc);
+    Talking = npc;
+    DialogOpened.Emit(npc);
+    if (_context.Send(ZqStep3Feed::BuildNpcTalk(npc->StoreIndex))) ++NpcTalks;
+    _context.App.Log.Info("npc", "(24,10) talk to {0} (store {1})", npc->Name, npc->StoreIndex);
+}
+
+void NpcFeature::TrunkMenuPrelude(const EntityRef& npc) {
+    const StoreEntry* store = npc ? ZqTables::Store(npc->StoreIndex) : nullptr;
+    if (!store) return;
+    const bool trunkMenu =
+        std::ranges::any_of(store->menu, [](int32_t code) { return code == TrunkCreateCode || code == TrunkOpenCode; });
+    if (trunkMenu) _context.Step4.Trunk.RequestCreateCost();
+}
+
+void NpcFeature::CloseDialog() {
+    if (!Talking) return;
+    Talking = nullptr;
+    DialogClosed.Emit();
+}
+
+void NpcFeature::NpcMenu(const EntityRef& npc, int code) {
+    if (!npc) return;
+    ++NpcMenuClicks;
+    switch (ZqNpcMenu::ActionOf(code)) {
+        case NpcAction::None: return;
+        case NpcAction::Close: CloseDialog(); return;
+        case NpcAction::Shop:
+            _shopNpc = npc;
+            _shopRange.Opening();
+            _context.Send(ZqStep3Feed::BuildShopOpen(npc->StoreIndex));
+            _context.App.Log.Info("npc", "(12,17) shop of {0} (store {1})", npc->Name, npc->StoreIndex);
+            CloseDialog();
+            return;
+        case NpcAction::Bind:
+            _context.Send(ZqNpcMenu::BuildBind(npc->StoreIndex));
+            CloseDialog();
+            return;
+        default: break;
+    }
+    const bool taken = _topics.Walk([&](NpcMenuRank, const MenuTopic& topic) { return topic(npc, code); });
+    if (taken) return;
+    ++NpcMenuMissing;
+    _context.Combat.Message(
+        ZqLang::F(TextNotAvailable, "%s: not available in this client yet", ZqNpcMenu::Label(code)));
+}
+
+bool NpcFeature::ShopVisible() const {
+    const ZqWindows* windows = _windows.Windows();
+    return windows && windows->IsOpen(ZqWindows::Kind::Shop);
+}
+
+void NpcFeature::SetShopOpen(bool open) {
+    if (ZqWindows* windows = _windows.EnsureWindows()) windows->SetOpen(ZqWindows::Kind::Shop, open);
+    if (!open) _context.Step3.Store.ShopOpen = false;
+}
+
+void NpcFeature::OnShopOpened() {
+    ++ShopOpens;
+    SetShopOpen(true);
+}
+
+void NpcFeature::TickShopRange() {
+    if (!_windows.Windows()) return;
+    const LocalPlayer* local = _context.Local();
+    const glm::vec3 npc = _shopNpc ? _shopNpc->Pos : glm::vec3{0};
+    const std::optional<glm::vec3> player = local ? std::optional(local->Pos) : std::nullopt;
+    if (_shopRange.Tick(ShopVisible(), player, npc, BlockRadiusOf(_shopNpc))) {
+        _context.App.Log.Info("npc", "shop closed: {0:0.0} units from its merchant", player ? Flat(*player, npc) : 0);
+        SetShopOpen(false);
+    }
+    if (!_shopRange.Armed) _shopNpc = nullptr;
+}
+
+float NpcFeature::BlockRadiusOf(const EntityRef& entity) const {
+    const LocalPlayer* local = _context.Local();
+    if (!entity || !local || !local->Obstacles) return 0;
+    const auto key = static_cast<int64_t>(entity->Key());
+    for (const auto& circle : local->Obstacles->Items) {
+        if (circle.Key == key) return circle.R;
+    }
+    return 0;
+}
+
+bool NpcFeature::ShopOutOfRange(glm::vec3 player, glm::vec3 npc, float blockRadius) {
+    return ZqNpcWindowRange::OutOfRange(player, npc, blockRadius);
+}
+
+bool NpcFeature::Buy(uint16_t store, const std::vector<std::pair<const ItemDef*, uint8_t>>& items,
+                     std::span<const ZqStep3Feed::BuyLine> list) {
+    return _context.Step3.Store.BuyList(items, list, store);
+}
+
+}  // namespace zq

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "App/Registry/RankedChain.h"
+#include "Base/Signal.h"
+#include "Game/Npc/ZqNpcMenu.h"
+#include "Game/World/WorldEntity.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
+
+namespace zq {
+
+class LoginContext;
+class WindowsFeature;
+struct ItemDef;
+
+/// Who else answers an NPC dialog's choices, in the order in which they are asked.
+enum class NpcMenuRank : int { Trunk, Auction, Unit, Field, Stub };
+
+/// Talking to NPCs of one login: the click that walks up to one, the talk request and the dialog that it opens, the
+/// dialog's choices, and the shop that stays open only while the player stays near its NPC. The dialog itself is
+/// drawn by the in-world screen, which follows `DialogOpened` and `DialogClosed` and answers through `NpcMenu`.
+/// A feature of the login.
+class NpcFeature {
+public:
+    /// How near the avatar must stop for the talk that waits for the approach walk.
+    static constexpr float NpcTalkRange = 40;
+    /// How far the shop stays open.
+    static constexpr float NpcWindowRange = 30;
+    static constexpr float ClickTalkRange = 30;
+    static constexpr float ApproachDistance = 28;
+    static constexpr float ApproachWithin = 38;
+    static constexpr int TextOtherRace = 316;
+    static constexpr int TextNotAvailable = 900014;
+
+    using MenuTopic = std::function<bool(const EntityRef& npc, int code)>;
+
+    NpcFeature(LoginContext& context, WindowsFeature& windows);
+    NpcFeature(const NpcFeature&) = delete;
+    NpcFeature& operator=(const NpcFeature&) = delete;
+
+    void ClickNpc(const EntityRef& npc);
+    void Talk(const EntityRef& npc);
+    void TrunkMenuPrelude(const EntityRef& npc);
+    void NpcMenu(const EntityRef& npc, int code);
+    void CloseDialog();
+    void TickShopRange();
+    /// The shop window's purchase.
+    bool Buy(uint16_t store, const std::vector<std::pair<const ItemDef*, uint8_t>>& items,
+             std::span<const ZqStep3Feed::BuyLine> list);
+    float BlockRadiusOf(const EntityRef& entity) const;
+    static bool ShopOutOfRange(glm::vec3 player, glm::vec3 npc, float blockRadius = 0);
+    /// Part of the Step3 tick: the talk that waited for the approach walk.
+    void TickTalkApproach();
+
+    /// Another topic's answer to dialog choices that are not this feature's own; it lives as long as the
+    /// subscription.
+    Subscription AddMenuTopic(NpcMenuRank rank, MenuTopic topic) { return _topics.Add(rank, std::move(topic)); }
+
+    /// The NPC whose dialog is open, or null.
+    EntityRef Talking;
+    Signal<const EntityRef&> DialogOpened;
+    Signal<> DialogClosed;
+    EntityRef ShopNpc() const { return _shopNpc; }
+    bool ShopWatched() const { return _shopRange.Armed; }
+    EntityRef TalkAfterApproach() const { return _talkAfterApproach; }
+
+    int NpcTalks = 0;
+    int NpcMenuClicks = 0;
+    int NpcMenuMissing = 0;
+    int ShopOpens = 0;
+
+private:
+    bool ShopVisible() const;
+    void SetShopOpen(bool open);
+    void OnShopOpened();
+
+    LoginContext& _context;
+    WindowsFeature& _windows;
+    EntityRef _talkAfterApproach;
+    EntityRef _shopNpc;
+    ZqNpcWindowRange _shopRange;
+    RankedChain<NpcMenuRank, MenuTopic> _topics;
+};
+
+}  // namespace zq

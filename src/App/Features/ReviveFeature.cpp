@@ -1,0 +1,101 @@
+#include "App/Features/ReviveFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
+#include "Protocol/ZqWire.h"
+
+namespace zq {
+
+namespace {
+
+constexpr ZqOp RevivalRequest{3, 37};
+constexpr ZqOp RevivalResult{3, 38};
+constexpr ZqOp ResurrectResult{3, 40};
+constexpr uint32_t GuildBattleFlag = 1u << 24;
+
+}  // namespace
+
+ReviveFeature::ReviveFeature(LoginContext& context)
+    : Revival(&context.App.Events, [this] { return SendRevivalRequest(); }), _context(context) {
+    AppContext& app = context.App;
+    app.Events.Clear();
+    CombatModel& combat = context.Combat;
+    Revival.Now = [this] { return UiNowMs(); };
+    Revival.IsDead = [&combat] { return combat.Dead; };
+    Revival.Message = [&combat](const std::string& text) { combat.Message(text); };
+    Revival.Killer = [this] { return KillerOfAvatar(); };
+    context.Wiring += app.Router.Add(ZoneRank::Revive, this, &ReviveFeature::ReviveOnPacket);
+    context.Wiring += app.Frame.Add(TickRank::Revive, "revive", [this] { TickRevive(); });
+    context.Wiring += app.Commands.Add(Command::Revive, [this](int) { return ReviveRequest(); });
+    context.Wiring += combat.Attacked.Connect([this](CombatKind kind, uint32_t serial, const AttackResult& result) {
+        const uint32_t self = _context.Model.SelfSerial;
+        const bool onSelf = self != 0 && std::ranges::any_of(result.Targets, [self](const DamageEntry& target) {
+                                return target.Kind == CombatKind::Player && target.Serial == self;
+                            });
+        if (onSelf) LastAttacker = {kind, serial};
+    });
+    context.Wiring += combat.StateReceived.Connect([this](uint32_t serial, uint64_t flags) {
+        if (serial == _context.Model.SelfSerial) Revival.InGuildBattle = (flags & GuildBattleFlag) != 0;
+    });
+}
+
+ReviveFeature::~ReviveFeature() {
+    // The list's revive and killer events answer to this flow.
+    _context.App.Events.RemoveKind(ZqReviveFlow::KindResurrection);
+    _context.App.Events.RemoveKind(ZqReviveFlow::KindKillerInfo);
+}
+
+int64_t ReviveFeature::UiNowMs() const {
+    return static_cast<int64_t>(double(_context.App.Clock.Real) * 1000);
+}
+
+bool ReviveFeature::ReviveOnPacket(ZqOp op, ByteView body) {
+    if (body.empty()) return false;
+    if (op == RevivalResult) {
+        _context.App.Log.Info("revive", "(3,38) revival result {0}", body[0]);
+        Revival.OnRevivalResult(body[0], UiNowMs());
+    } else if (op == ResurrectResult) {
+        _context.App.Log.Info("revive", "(3,40) resurrect result {0}", body[0]);
+        Revival.OnResurrectResult(body[0]);
+    }
+    return false;
+}
+
+void ReviveFeature::TickRevive() {
+    const int64_t now = UiNowMs();
+    _context.App.Events.Tick(now);
+    Revival.Tick(_context.Combat.Dead, now);
+}
+
+bool ReviveFeature::ReviveRequest() {
+    return Revival.Request(_context.Combat.Dead, UiNowMs(), false);
+}
+
+bool ReviveFeature::SendRevivalRequest() {
+    ZqSession& session = _context.Session;
+    if (!session.Zone) {
+        _context.App.Log.Info("revive", "(3,37) not sent (no connection)");
+        return false;
+    }
+    const bool sent = session.Zone->Send(ZqWire::Build(RevivalRequest));
+    _context.App.Log.Info("revive", sent ? "(3,37) revival request sent" : "(3,37) not sent (no connection)");
+    if (sent) ++RevivalRequests;
+    return sent;
+}
+
+std::optional<ZqReviveFlow::KillerInfo> ReviveFeature::KillerOfAvatar() const {
+    const auto [kind, serial] = LastAttacker;
+    if (kind != CombatKind::Player || serial == 0) return std::nullopt;
+    const EntityRef killer = _context.Model.TryGet(ObjKind::Player, serial);
+    if (!killer || killer->Name.empty()) return std::nullopt;
+    const int race = killer->RaceSex <= 3 ? killer->RaceSex / 2 : 2;
+    return ZqReviveFlow::KillerInfo{killer->Name, race};
+}
+
+bool ReviveFeature::IsSelf(uint32_t id, uint32_t serial) const {
+    return (id & 0xFF) == 0 && serial == _context.Model.SelfSerial;
+}
+
+}  // namespace zq

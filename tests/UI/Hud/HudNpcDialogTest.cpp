@@ -1,0 +1,208 @@
+// The NPC dialog on the sample game's layout and NPCs: its buttons and event lines, the storage button that waits for
+// a storage, the title that fits its box, the walk away that closes it, and the tutorial steps on the same layout.
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Exchange/Step4Model.h"
+#include "Game/Npc/ZqNpcMenu.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqMover.h"
+#include "Support/Game/GameData.h"
+#include "Support/SampleGame.h"
+#include "UI/Hud/HudNpcDialog.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiMouse.h"
+#include "UI/Kit/ZqUiSkin.h"
+#include "UI/Kit/ZqUiWindow.h"
+
+namespace zq {
+namespace {
+
+class HudNpcDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        _canvases.SetScreenSize({1280, 720});
+        Hud = std::make_unique<ZqHud>(_skin, "DejaVu Sans");
+        HudLogin login;
+        login.InWorld = [] { return true; };
+        login.Combat = &Combat;
+        login.World = &World;
+        login.Step3 = &Step3;
+        login.Step4 = &Step4;
+        login.ChainNpcLines = [this](const WorldEntity&) { return Lines; };
+        login.Ask.NpcMenu = [this](int code) { Chosen.push_back(code); };
+        login.Ask.ChainNpc = [this](const ZqChain::NpcLine& line) { Chains.push_back(line.Chain); };
+        login.Ask.NpcDialogClosed = [this] { ++Closed; };
+        Hud->Bind(std::move(login));
+        Frames();
+    }
+    void TearDown() override {
+        Hud.reset();
+        ZqUi::Defs.clear();
+    }
+
+    void Frames(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            _now += 1.0 / 60;
+            _canvases.Frame(_now);
+            Hud->Frame(1.0f / 60, _now);
+        }
+    }
+
+    /// The NPC of the first store whose menu is `menu`.
+    EntityRef Npc(std::vector<int32_t> menu) {
+        for (const StoreEntry& store : ZqTables::Stores()) {
+            if (store.menu != menu) continue;
+            auto npc = std::make_shared<WorldEntity>();
+            npc->Kind = ObjKind::Npc;
+            npc->StoreIndex = static_cast<uint16_t>(store.index);
+            return npc;
+        }
+        ADD_FAILURE() << "no store with that menu";
+        return nullptr;
+    }
+    void Click(int button) {
+        PointerEvent click;
+        ZqUiMouse::Of(Hud->NpcDialog->Window->Rect("menu_button", button)).Left(click);
+    }
+
+    GameData _data{{"--data", SampleGameFolder().string()}};
+    InputSystem _input;
+    CanvasSystem _canvases{&_input};
+    ZqUiSkin _skin{SampleGameFolder() / "Assets" / "out", false};
+    double _now = 0;
+    GameClock Clock;
+    WorldModel World{Clock};
+    CombatModel Combat{World, Clock, [] { return int64_t{0}; }};
+    Step3Model Step3{[] { return int64_t(0); }};
+    Step4Model Step4{Step3, [] { return int64_t(0); }};
+    std::vector<ZqChain::NpcLine> Lines;
+    std::vector<int> Chosen;
+    std::vector<uint16_t> Chains;
+    int Closed = 0;
+    std::unique_ptr<ZqHud> Hud;
+};
+
+TEST_F(HudNpcDialogTest, ButtonsAndEventLinesFillTheWindowAndLaterLabelsHide) {
+    HudNpcDialog& dialog = *Hud->NpcDialog;
+    // A first dialog with many lines uses labels that the next one must hide.
+    Lines = {{.Chain = 1, .Stage = 0, .Kind = 11, .Npc = 1}, {.Chain = 2, .Stage = 1, .Kind = 12, .Npc = 1},
+             {.Chain = 3, .Stage = 0, .Kind = 11, .Npc = 1}, {.Chain = 4, .Stage = 0, .Kind = 11, .Npc = 1},
+             {.Chain = 5, .Stage = 0, .Kind = 11, .Npc = 1}, {.Chain = 6, .Stage = 0, .Kind = 11, .Npc = 1},
+             {.Chain = 7, .Stage = 0, .Kind = 11, .Npc = 1}, {.Chain = 8, .Stage = 0, .Kind = 11, .Npc = 1}};
+    dialog.OpenDialog(Npc({1, 2}));
+    EXPECT_EQ(dialog.DialogEventLines.size(), 8u);
+    EXPECT_FALSE(dialog.DialogLabelShown(9).empty());
+    Lines.resize(2);
+    const EntityRef smith = Npc({1, 4, 2});
+    dialog.OpenDialog(smith);
+    Frames();
+    ASSERT_TRUE(dialog.DialogOpen());
+    EXPECT_EQ(dialog.DialogButtons, (std::vector<int32_t>{1, 4, 2}));
+    EXPECT_EQ(dialog.Window->Size(), Vec2(232, 340));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(dialog.DialogLabelShown(i).empty()) << i;
+    for (int i = 5; i < 10; ++i)
+        EXPECT_TRUE(dialog.DialogLabelShown(i).empty()) << i;
+    EXPECT_EQ(dialog.DialogLabelShown(0), ZqNpcMenu::Label(1));
+    EXPECT_EQ(dialog.DialogLabelShown(3), ZqChain::NpcLineLabel(Lines[0]));
+
+    Click(1);
+    EXPECT_EQ(Chosen, std::vector<int>{4});
+    EXPECT_TRUE(dialog.DialogOpen()) << "the controller decides whether a service closes it";
+    Click(4);
+    EXPECT_EQ(Chains, std::vector<uint16_t>{2});
+    EXPECT_FALSE(dialog.DialogOpen());
+    EXPECT_EQ(Closed, 1);
+    dialog.CloseDialog();
+    EXPECT_EQ(Closed, 1) << "closing a closed dialog says nothing";
+}
+
+TEST_F(HudNpcDialogTest, TheStorageButtonWaitsForAStorageAndTheTitleFitsItsBox) {
+    HudNpcDialog& dialog = *Hud->NpcDialog;
+    const EntityRef banker = Npc({18, 6, 2});
+    dialog.OpenDialog(banker);
+    Frames();
+    EXPECT_FALSE(dialog.NpcMenuEnabled(18));
+    EXPECT_NEAR(dialog.Window->Sprite("menu_button", 0).Tint().A, 0.5f, 0.01f);
+    Click(0);
+    EXPECT_TRUE(Chosen.empty()) << "a dimmed button does nothing";
+    Step4.Trunk.HasTrunk = true;
+    Click(0);
+    EXPECT_EQ(Chosen, std::vector<int>{18}) << "asked again at the click";
+    dialog.OpenDialog(banker);
+    EXPECT_NEAR(dialog.Window->Sprite("menu_button", 0).Tint().A, 1, 0.01f);
+
+    // A short title stands in the narrow box at 12; a long one in the wide box or wrapped at 9.
+    zq::Label& title = *dialog.Window->Rect("npc_name").As<zq::Label>();
+    EXPECT_EQ(dialog.NpcTitleFontSize, 12);
+    EXPECT_EQ(dialog.Window->Rect("npc_name").Layout().Position.x, 47);
+    title.SetText("The Keeper of the Very Long Title");
+    dialog.FitNpcTitle(title);
+    EXPECT_EQ(dialog.Window->Rect("npc_name").Layout().Position.x,
+              dialog.FitSize(title, title.Text(), 138) > 0 ? 47 : 30);
+    title.SetText(std::string(80, 'W'));
+    dialog.FitNpcTitle(title);
+    EXPECT_EQ(dialog.NpcTitleFontSize, 9);
+    EXPECT_TRUE(title.Style().Wrap);
+}
+
+TEST_F(HudNpcDialogTest, WalkingSeventyUnitsAwayClosesItAndTheNpcMayLeaveMeanwhile) {
+    ZqMover mover(1, [](Bytes) { return true; });
+    LocalPlayer local(mover, [] { return int64_t{0}; }, {}, 0);
+    HudLogin login = Hud->Login();
+    login.Local = [&local] { return &local; };
+    Hud->Bind(std::move(login));
+    EntityRef npc = Npc({1, 2});
+    npc->Pos = {100, 0, 100};
+    Hud->NpcDialog->OpenDialog(npc);
+    npc.reset();
+    local.Pos = {100, 50, 169.9f};
+    Frames();
+    EXPECT_TRUE(Hud->NpcDialog->DialogOpen()) << "height does not count";
+    local.Pos = {100, 0, 170};
+    Frames();
+    EXPECT_FALSE(Hud->NpcDialog->DialogOpen());
+    EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(HudNpcDialogTest, ATutorialStepShowsNextAndSkipWhereTheyAre) {
+    int next = 0, skip = 0;
+    Hud->ShowTutorial("Moving", "Click the ground to walk there.", "Next", [&] { ++next; }, "Skip", [&] { ++skip; });
+    ASSERT_TRUE(Hud->TutorialVisible());
+    const Element* panel = Hud->Root()->Find("CGUINpcSelectWindow");
+    ASSERT_NE(panel, nullptr);
+    // The panel after the dialog's is the tutorial's.
+    const Element* tutorial = nullptr;
+    for (size_t i = 0; i < Hud->Root()->ChildCount(); ++i) {
+        const Element& child = Hud->Root()->Child(i);
+        if (child.Name == "CGUINpcSelectWindow" && child.ActiveSelf()) tutorial = &child;
+    }
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->Layout().SizeDelta, Vec2(232, 247));
+    EXPECT_EQ(tutorial->Layout().Scale, Vec2(1.5f));
+    EXPECT_EQ(tutorial->Layout().Position.x, ZqUi::Round((1280 - 348) / 2.0f));
+    EXPECT_EQ(-tutorial->Layout().Position.y, ZqUi::Round((720 - 370.5f) * 0.42f));
+    PointerEvent click;
+    ZqUiMouse::Of(*tutorial->Find("close_button")).Left(click);
+    EXPECT_EQ(skip, 1);
+    ZqUiMouse::Of(*tutorial->Find("menu_button")).Left(click);
+    EXPECT_EQ(next, 1);
+
+    Hud->ShowTutorial("Fighting", "Click a monster.", "Next", [&] { ++next; }, "", nullptr);
+    EXPECT_EQ(tutorial->Layout().SizeDelta, Vec2(232, 216));
+    EXPECT_FALSE(tutorial->Find("menu_button_1")->ActiveSelf());
+    EXPECT_FALSE(tutorial->Find("menu_label_1")->ActiveSelf());
+    ZqUiMouse::Of(*tutorial->Find("close_button")).Left(click);
+    EXPECT_EQ(next, 2) << "without Skip the close button goes on";
+    Hud->HideTutorial();
+    EXPECT_FALSE(Hud->TutorialVisible());
+}
+
+}  // namespace
+}  // namespace zq

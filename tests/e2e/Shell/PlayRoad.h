@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "App/Core/Features.h"
+#include "App/Integrity/ZqIntegrity.h"
+#include "App/Shell/ClientMain.h"
+#include "ClientRun.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Render/Graphics.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedPlatform.h"
+#include "Support/Waiting.h"
+
+namespace zq {
+
+/// A player's road through the running client against the local server: steps that each frame tries in turn until
+/// one answers that it is done, then the next. The run fails when the road takes longer than the test's patience.
+class PlayRoad {
+public:
+    using Step = std::function<bool(ZqGameApp&)>;
+
+    PlayRoad(LocalServer& server, const std::string& account, const std::string& size)
+        : _platform({"--home", _home.Root().string(), "--data", _game.Root().string(), "--size", size, "-zqHost",
+                     "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto", "-zqAccount",
+                     account, "-zqPassword", "pw", "-zqChar", "Marta"}) {}
+
+    /// Adds a step under a name that a failure reports.
+    PlayRoad& Then(std::string name, Step step) {
+        _steps.push_back({std::move(name), std::move(step)});
+        return *this;
+    }
+
+    /// Plays the steps after the world has loaded around the avatar; the name of the step that did not finish, or
+    /// empty when all did.
+    std::string Play() {
+        size_t at = 0;
+        ClientHooks hooks{.ExtraLog = &Log};
+        hooks.EachFrame = [&](ZqGameApp& app) {
+            if (app.App.Clock.Real > 3 * TestPatience.count()) return app.App.Quit(1);
+            if (!app.Gate.WorldComplete || !app.Local() || !app.OfLogin() || !app.OfMap()) return;
+            if (at < _steps.size() && _steps[at].Run(app)) ++at;
+            if (at == _steps.size()) app.App.Quit(0);
+        };
+        const int code = RunClient(hooks);
+        if (at < _steps.size()) return _steps[at].Name;
+        return code == 0 ? std::string() : "the client's exit";
+    }
+
+    /// Saves the screen under the test's picture folder, when it names one.
+    static void Shot(const std::string& name) {
+        if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
+            Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / name);
+    }
+
+    MemoryLog Log;
+
+private:
+    struct Named {
+        std::string Name;
+        Step Run;
+    };
+
+    GameFolder _game;
+    TempDir _home;
+    bool _listed = (SetUp(), true);
+    ScopedPlatform _platform;
+    std::vector<Named> _steps;
+
+    void SetUp() {
+        _game.WriteList(
+            ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+};
+
+}  // namespace zq
