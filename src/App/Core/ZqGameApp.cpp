@@ -344,7 +344,7 @@ void ZqGameApp::CreateHud() {
         return key == "-" ? std::string() : key;
     };
     Hud->KeyNote = [this](std::string_view note) { Keys.KeyNote(note); };
-    Hud->Hovered = [this] { return Pointer.HoverEntity.get(); };
+    Hud->Hovered = [this] { return Pointer.Hovered().get(); };
     // Where there is no mouse, or no picture, a tooltip stays until its element hides it.
     Hud->PointerAt = [this]() -> std::optional<Vec2> {
         if (!App.Devices || !App.Devices->Mouse().Present || Launch::Current().Options.Headless) return std::nullopt;
