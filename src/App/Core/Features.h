@@ -15,6 +15,7 @@
 #include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/OptionsFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ReviveFeature.h"
@@ -79,6 +80,7 @@ struct RunFeatures {
     EffectHooks Effects{Run, Scopes};
     ShipSoundPlayer ShipSounds{Scopes};
     OptionsLink PlayerOptions{Scopes};
+    OptionsFeature OptionWindow{Run, Scopes};
     BugReportFeature Bug{Run, Scopes, Zone};
     KeyActions KeysStep{Run, Scopes, Keys, View, Zone, Bug};
     PointerInput Pointer{Run, Scopes, Keys, View, KeysStep};
