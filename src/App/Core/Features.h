@@ -80,7 +80,7 @@ struct RunFeatures {
     EffectHooks Effects{Run, Scopes};
     ShipSoundPlayer ShipSounds{Scopes};
     OptionsLink PlayerOptions{Scopes};
-    OptionsFeature OptionWindow{Run, Scopes};
+    OptionsFeature OptionWindow{Run, Scopes, PlayerOptions};
     BugReportFeature Bug{Run, Scopes, Zone};
     KeyActions KeysStep{Run, Scopes, Keys, View, Zone, Bug};
     PointerInput Pointer{Run, Scopes, Keys, View, KeysStep};
