@@ -23,6 +23,7 @@
 #include "Support/SampleGame.h"
 #include "Support/Waiting.h"
 #include "UI/Common/ZqPopupMenu.h"
+#include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -217,7 +218,9 @@ TEST_F(VoiceHudTest, TheWidgetShowsTheTalkChannelTheMicrophoneAndTheMuteFromTheR
     Frames();
     const Element& widget = *Ui().Widget();
     ASSERT_TRUE(widget.ActiveSelf());
-    EXPECT_EQ(TopLeft(widget).x, 286);
+    // Right of the chat line.
+    const ZqUiWindow& strip = *_hud->Chat->Strip;
+    EXPECT_EQ(TopLeft(widget).x, strip.Pos().x + strip.Size().x + 2);
     EXPECT_EQ(Ui().WidgetText, "Nearby");
     // Muted by the relay: the red microphone with the stroke over it, and the minutes left rounded up.
     EXPECT_EQ(TintOf(widget.Child(0).Name == "voice_icon" ? &widget.Child(0) : nullptr), ZqVoice::MicMuted);
@@ -247,7 +250,7 @@ TEST_F(VoiceHudTest, TheQuickPopupOffersTheChannelsWithTheRightToSpeak) {
     Click(*Ui().Widget());
     ASSERT_TRUE(Ui().PopupOpen());
     const Element& popup = *Ui().Popup();
-    EXPECT_EQ(TopLeft(popup), Vec2(286, TopLeft(*Ui().Widget()).y - 142));
+    EXPECT_EQ(TopLeft(popup), TopLeft(*Ui().Widget()) - Vec2(0, 142));
     EXPECT_EQ(popup.RectSize(), Vec2(132, 140));
     const auto colour = [&](std::string_view name) { return LabelIn(popup.Find(name))->Style().Tint; };
     EXPECT_EQ(colour("channel_Party"), ZqVoice::TextOn);
@@ -383,10 +386,9 @@ TEST_F(VoiceMarksTest, TheTalkingListShowsFourHeardSpeakersAndEveryVisibleOneGet
     // Marks for the heard speakers on screen: Ann, Bo, Cid and Eli, and the unknown and the out-of-view get none.
     EXPECT_EQ(Ui().HeadMarksShown, 4);
 
-    // The list's bottom is level with the widget's.
-    const float widgetBottom = TopLeft(*Ui().Widget()).y + Ui().Widget()->RectSize().y;
-    EXPECT_EQ(TopLeft(list).x, 438);
-    EXPECT_FLOAT_EQ(TopLeft(list).y + 64, widgetBottom);
+    // The list stands on the widget, its lines growing upward.
+    EXPECT_EQ(TopLeft(list).x, TopLeft(*Ui().Widget()).x);
+    EXPECT_LE(TopLeft(list).y + 64, TopLeft(*Ui().Widget()).y - 2);
 
     // With the master volume at 0 nobody is heard, listed or marked.
     VoiceSettings::Current().master = 0;

@@ -9,6 +9,8 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "UI/Common/HudProjection.h"
+#include "UI/Hud/HudChat.h"
+#include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -168,9 +170,25 @@ void ZqVoiceHud::UiTick(ZqHud* hud, double now) {
     HeadIcons();
 }
 
+Vec4 ZqVoiceHud::LinkBarRect() const {
+    const ZqUiWindow* link = _hud->LinkBar ? _hud->LinkBar->Link.get() : nullptr;
+    if (!link || !link->Root.IsActive()) return Vec4(0);
+    const Vec2 size = link->Size() * link->Root.Layout().Scale;
+    return {link->Pos(), size};
+}
+
 void ZqVoiceHud::PlaceWidget(const VoiceClient& client) {
-    const float sh = _hud->SH();
-    _widgetAt = {286, ZqUi::Round(sh - (_lineH + 12) - 71 + 5)};
+    // Right of the chat line and level with it, where the player looks for the talk channel when typing.
+    const float h = _lineH + 2;
+    _widgetAt = {286, ZqUi::Round(_hud->SH() - (_lineH + 12) - 71 + 5)};
+    if (const ZqUiWindow* strip = _hud->Chat ? _hud->Chat->Strip.get() : nullptr) {
+        const Vec2 size = strip->Size() * strip->Root.Layout().Scale;
+        _widgetAt = {ZqUi::Round(strip->Pos().x + size.x + 2), ZqUi::Round(strip->Pos().y + (size.y - h) / 2)};
+    }
+    // Where the quick-link bar reaches that far down, the widget sits just above it.
+    if (const Vec4 bar = LinkBarRect();
+        bar.z > 0 && _widgetAt.x < bar.x + bar.z && _widgetAt.x + WidgetW > bar.x && _widgetAt.y + h > bar.y)
+        _widgetAt.y = ZqUi::Round(bar.y - h - 2);
     ZqUi::Place(*_widget, _widgetAt.x, _widgetAt.y);
     const VoiceSettings& settings = VoiceSettings::Current();
     const auto talk = VoiceChannel(settings.talk);
@@ -329,7 +347,11 @@ void ZqVoiceHud::UpdateTalking(double now) {
         _talkNamesAt = now + 1;
         RebuildTalkList();
     }
-    ZqUi::Place(*_talkList, TalkListX, _widgetAt.y + _lineH + 2 - TalkListH);
+    // Stacked up from just above the widget, clear of the quick-link bar.
+    float bottom = _widgetAt.y - 2;
+    if (const Vec4 bar = LinkBarRect(); bar.z > 0 && _widgetAt.x < bar.x + bar.z && _widgetAt.x + TalkListW > bar.x)
+        bottom = std::min(bottom, bar.y - 2);
+    ZqUi::Place(*_talkList, _widgetAt.x, ZqUi::Round(bottom - TalkListH));
 }
 
 void ZqVoiceHud::RebuildTalkList() {
@@ -394,6 +416,8 @@ void ZqVoiceHud::HeadIcons() {
     if (camera && login.World && _icons) {
         const HudProjection projection(*camera, _hud->CanvasScale(), _hud->SH());
         const auto mark = [&](const CharacterView& view) {
+            // A view that is not drawn (still being built, or hidden) has no head to mark.
+            if (!view.IsEnabled() || !view.GetNode().IsActiveInHierarchy()) return;
             const Vec3 anchor = view.GetNode().Position() + Vec3(0, (view.Height + 6) * 0.1f, 0);
             const std::optional<HudPoint> at = projection.ToHud(anchor);
             if (!at || at->Depth <= 0) return;

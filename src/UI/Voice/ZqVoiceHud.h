@@ -33,7 +33,7 @@ public:
     static constexpr float WidgetW = 92, PopupW = 132, RowStep = 22;
     static constexpr float CallBoxW = 300, CallBoxH = 92, CallBarW = 230, CallBarH = 26;
     static constexpr float TermsW = 340, TermsH = 120;
-    static constexpr float TalkListX = 438, TalkListW = 220, TalkListH = 64;
+    static constexpr float TalkListW = 220, TalkListH = 64;
     static constexpr float MarkSize = 16;
 
     /// What the host answers, asked afresh every frame; an unset function answers none, false or 0.
@@ -112,6 +112,8 @@ private:
     void CloseCallBox();
     void HideAll();
     void PlaceWidget(const VoiceClient& client);
+    /// Where the quick-link bar stands (x, y, w, h from the top left), zero while it is hidden.
+    Vec4 LinkBarRect() const;
     void UpdateCallBar(const VoiceClient& client);
     void UpdateTalking(double now);
     void RebuildTalkList();

@@ -123,6 +123,8 @@ SpritePtr Outlined(std::span<const bool> mask, int n) {
     TexturePtr texture = Texture::Create(
         "zq voice icon", TextureData{.Width = n, .Height = n, .Srgb = true, .Levels = std::move(pixels)});
     texture->Sampling = TextureSampling::Clamped(TextureFilter::Point);
+    // The icons are made once and outlive any one device, so they keep their pixels for the next.
+    texture->KeepReadable = true;
     return Sprite::Whole("zq voice icon", std::move(texture));
 }
 
