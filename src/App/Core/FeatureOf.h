@@ -25,6 +25,7 @@ class TargetMemory;
 class VoiceFeature;
 class WarFeature;
 class WindowsFeature;
+class WorldSound;
 struct LoginFeatures;
 struct MapFeatures;
 
@@ -83,5 +84,7 @@ template <>
 ShipNotices& FeatureOf<ShipNotices>(LoginFeatures& features);
 template <>
 PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features);
+template <>
+WorldSound& FeatureOf<WorldSound>(MapFeatures& features);
 
 }  // namespace zq

@@ -26,6 +26,7 @@
 #include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Features/WindowsFeature.h"
+#include "App/Features/WorldSound.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/AuraTicks.h"
 #include "App/Play/Autopilot.h"
@@ -76,7 +77,7 @@ struct RunFeatures {
     SelectPreload Preload{App};
     KeyLog Keys;
     ViewOptions View;
-    EffectHooks Effects{Run, Scopes};
+    EffectHooks Effects{Scopes};
     ShipSoundPlayer ShipSounds{Scopes};
     OptionsLink PlayerOptions{Scopes};
     BugReportFeature Bug{Run, Scopes, Zone};
@@ -84,7 +85,8 @@ struct RunFeatures {
     PointerInput Pointer{Run, Scopes, Keys, View, KeysStep};
     ZqWindowLayout WindowLayout;
     LoginServices Services{Effects, Zone, WindowLayout};
-    MapServices MapRun{Entry.LearnedRadii};
+    WorldSoundMemory SoundMemory;
+    MapServices MapRun{Entry.LearnedRadii, SoundMemory};
 };
 
 /// The features of one login, made once its models are wired and destroyed with it.
@@ -128,6 +130,7 @@ struct MapFeatures {
     MapServices& Run;
     AvatarObstacles Obstacles{Map, Run.LearnedRadii};
     PortalPrompts Portals{Map, Login.Ship};
+    WorldSound Sound{Map, Login.Run.Effects, Run.Sound};
 };
 
 }  // namespace zq

@@ -174,6 +174,10 @@ template <>
 PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features) {
     return features.Portals;
 }
+template <>
+WorldSound& FeatureOf<WorldSound>(MapFeatures& features) {
+    return features.Sound;
+}
 
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     : App(log, std::move(config), WithServers(std::move(options))),
