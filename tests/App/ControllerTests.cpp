@@ -153,7 +153,7 @@ class ControllerWithWorldTest : public ControllerTest {
 protected:
     size_t ObjectNodes() {
         size_t count = 0;
-        _app->Entry.World()->WorldRoot->FindChild("Objects")->Visit([&](Node&) { ++count; }, Search::All);
+        _app->World()->WorldRoot->FindChild("Objects")->Visit([&](Node&) { ++count; }, Search::All);
         return count;
     }
 
@@ -164,7 +164,7 @@ TEST_F(ControllerWithWorldTest, ANewLoginDropsTheViewsOfTheLastOneAndShowsItsOwn
     ZqGameApp& app = Make(false);
     app.Start();
     ASSERT_TRUE(app.Started);
-    ZqWorldView& world = *app.Entry.World();
+    ZqWorldView& world = *app.World();
     Frames(1);
     const size_t empty = ObjectNodes();
     // Each login sees the same herd, and the first also one monster that the next never hears of.

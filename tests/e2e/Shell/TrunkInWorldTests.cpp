@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/FeatureOf.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/TradeWindowFeature.h"
+#include "App/Features/TrunkWindowFeature.h"
+#include "App/Features/WindowsFeature.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "Base/Format.h"
 #include "Base/Text.h"
 #include "ClientRun.h"
@@ -78,7 +83,7 @@ struct Steps {
             }
             if (At >= List.size()) return app.App.Quit(0);
             LoginFeatures* features = app.OfLogin();
-            ZqTrunkWindow* window = features ? features->Trunk.Window() : nullptr;
+            ZqTrunkWindow* window = features ? FeatureOf<TrunkWindowFeature>(*features).Window() : nullptr;
             if (!app.Gate.WorldComplete || !app.Local() || !features || !List[At].Ready(app, window)) return;
             InputSystem& input = *CanvasSystem::Current().Input();
             if (List[At].Act) List[At].Act(app, window, input);
@@ -103,7 +108,8 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
 
     Steps first;
     first.List = {
-        {"the world", [](ZqGameApp& app, ZqTrunkWindow*) { return app.OfLogin()->Windows.Windows() != nullptr; },
+        {"the world",
+         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<WindowsFeature>(*app.OfLogin()).Windows() != nullptr; },
          [](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
              // No keeper stands near the start: the window is measured from where it opened.
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
@@ -170,7 +176,8 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     bool closedByWalking = false;
     Steps second;
     second.List = {
-        {"the world again", [](ZqGameApp& app, ZqTrunkWindow*) { return app.OfLogin()->Windows.Windows() != nullptr; },
+        {"the world again",
+         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<WindowsFeature>(*app.OfLogin()).Windows() != nullptr; },
          [](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
          }},
@@ -249,7 +256,7 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
         LoginFeatures* features = app.OfLogin();
         if (!login || !features || !app.Gate.WorldComplete || !app.Local()) return;
         Step4Trade& trade = login->Step4.Trade;
-        ZqTradeWindow* window = features->Trade.Window();
+        ZqTradeWindow* window = FeatureOf<TradeWindowFeature>(*features).Window();
         InputSystem& input = *CanvasSystem::Current().Input();
         wait = 4;
         switch (at) {
