@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/NpcFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Features/PortalPrompts.h"
-#include "App/Features/WindowsFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
@@ -76,7 +76,7 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
               [&](ZqGameApp& app) {
                   NpcFeature& talk = FeatureOf<NpcFeature>(*app.OfLogin());
                   EXPECT_FALSE(talk.Talking) << "the shop choice closes the dialog at once";
-                  ZqWindows* windows = FeatureOf<WindowsFeature>(*app.OfLogin()).Windows();
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
                   if (talk.ShopOpens != 1 || !windows || !windows->IsOpen(ZqWindows::Kind::Shop)) return false;
                   PlayRoad::Shot("npc-shop-1280.png");
                   const StoreEntry* store = ZqTables::Store(npc->StoreIndex);
@@ -95,7 +95,7 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
               })
         .Then("walking away closes the shop",
               [&](ZqGameApp& app) {
-                  ZqWindows* windows = FeatureOf<WindowsFeature>(*app.OfLogin()).Windows();
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
                   if (windows->IsOpen(ZqWindows::Kind::Shop)) return false;
                   EXPECT_GE(Flat(app.Local()->Pos, npc->Pos), NpcFeature::NpcWindowRange);
                   EXPECT_FALSE(FeatureOf<NpcFeature>(*app.OfLogin()).ShopWatched());

@@ -4,9 +4,9 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
-#include "App/Features/WindowsFeature.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
 #include "Base/Format.h"
@@ -109,7 +109,7 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     Steps first;
     first.List = {
         {"the world",
-         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<WindowsFeature>(*app.OfLogin()).Windows() != nullptr; },
+         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<PlayWindows>(*app.OfLogin()).Windows() != nullptr; },
          [](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
              // No keeper stands near the start: the window is measured from where it opened.
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
@@ -177,7 +177,7 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     Steps second;
     second.List = {
         {"the world again",
-         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<WindowsFeature>(*app.OfLogin()).Windows() != nullptr; },
+         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<PlayWindows>(*app.OfLogin()).Windows() != nullptr; },
          [](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
          }},

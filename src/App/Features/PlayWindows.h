@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Base/Signal.h"
+
+namespace zq {
+
+class ZqWindows;
+
+/// The play windows of one login as the features that fill them see them: made on first need and announced once
+/// made. The windows feature answers; the others are handed this, so that they need none of its workings.
+class PlayWindows {
+public:
+    virtual ~PlayWindows() = default;
+
+    /// Makes the windows when the in-world screen exists; the windows or null.
+    virtual ZqWindows* EnsureWindows() = 0;
+    virtual ZqWindows* Windows() const = 0;
+
+    /// Raised once the windows of this login are made, for the features that fill them.
+    Signal<ZqWindows&> Made;
+};
+
+}  // namespace zq
