@@ -17,6 +17,7 @@
 #include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/OptionsFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ReviveFeature.h"
@@ -82,6 +83,7 @@ struct RunFeatures {
     Listed<EffectHooks> Effects{Index, Run, Scopes};
     Listed<ShipSoundPlayer> ShipSounds{Index, Scopes};
     Listed<OptionsLink> PlayerOptions{Index, Scopes};
+    Listed<OptionsFeature> OptionWindow{Index, Run, Scopes};
     Listed<BugReportFeature> Bug{Index, Run, Scopes, Zone};
     Listed<KeyActions> KeysStep{Index, Run, Scopes, Keys, View, Zone, Bug};
     Listed<PointerInput> Pointer{Index, Run, Scopes, Keys, View, KeysStep};

@@ -112,6 +112,7 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
       Effects(_run->Effects),
       ShipSounds(_run->ShipSounds),
       PlayerOptions(_run->PlayerOptions),
+      OptionWindow(_run->OptionWindow),
       Bug(_run->Bug) {
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);

@@ -19,6 +19,7 @@ class KeyLog;
 class LauncherHold;
 class LoadingGate;
 class LobbyLink;
+class OptionsFeature;
 class OptionsLink;
 class PointerInput;
 class RememberedPositions;
@@ -121,6 +122,7 @@ public:
     EffectHooks& Effects;
     ShipSoundPlayer& ShipSounds;
     OptionsLink& PlayerOptions;
+    OptionsFeature& OptionWindow;
     BugReportFeature& Bug;
 
     /// The key map's view of the keyboard, made at start-up when the run has devices.
