@@ -30,9 +30,8 @@ public:
 
     ZqWindows* EnsureWindows() override;
     ZqWindows* Windows() const override { return _windows.get(); }
-    InventoryWindow* Inventory() const { return _inventory.get(); }
-    /// The own item on the cursor as it is now, or null without one.
-    HeldItem HeldBagItem() const;
+    InventoryWindow* Inventory() const override { return _inventory.get(); }
+    HeldItem HeldBagItem() const override;
     /// Opens or closes a window of a kind; false for an unknown kind or without an in-world screen.
     bool ToggleWindow(int kind);
     void TickWindows();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
 #include "Platform/Launch.h"
 #include "Platform/Settings.h"
 #include "PlayRoad.h"
