@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Hand.h"
