@@ -13,6 +13,7 @@
 #include "PlayRoad.h"
 #include "Support/Engine/TestEngine.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Options/ZqDisplayPage.h"
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Options/ZqOptions.h"
 #include "UI/Options/ZqSlider.h"
@@ -221,6 +222,55 @@ TEST(OptionsInWorld, PictureAndSoundOptionsChangeTheGameAndSurviveARestart) {
     EXPECT_EQ(ZqOptions::V.sfx, 33);
     EXPECT_FLOAT_EQ(ZqSound::SfxVolume, 33.0f / 160);
     EXPECT_NEAR(again, glowing, 8) << "the picture as it was left";
+}
+
+/// The display page of the running client, by the mouse: it shows beside the options window with the graphics page, a
+/// full-screen mode applied there takes effect at once, and without an answer the window comes back after 15 s.
+TEST(OptionsInWorld, TheDisplayPageAppliesAModeAndRevertsWithoutAnAnswer) {
+    LocalServer server;
+    PlayRoad road(server, "displayer", "1024x640");
+    Hand hand;
+    bool prepared = false;
+    ScreenMode applied = ScreenMode::Windowed, after = ScreenMode::FullScreenWindow;
+    double askedAt = 0, until = 0, revertedAt = 0;
+    road.Then("the hand's steps", [&](ZqGameApp& app) {
+        if (!prepared) {
+            ZqOptionWindow* window = app.OptionWindow.Window();
+            ZqDisplayPage* page = app.OptionWindow.Display();
+            if (!window || !page || !app.Hud || !app.Hud->Visible()) return false;
+            prepared = true;
+            Window& screen = Engine::Current().GetWindow();
+            hand.Tap(Key::O);
+            hand.Click([window] { return window->Root()->FindDeep("graphics_button"); });
+            hand.Do([page] { return page->Visible(); });
+            hand.Click([page] { return page->ModeButton(1); });
+            hand.Click([page] { return page->ApplyButton(); });
+            hand.Do([&, page] {
+                if (!page->ConfirmOpen()) return false;
+                applied = screen.Mode();
+                askedAt = app.App.Clock.Real;
+                until = page->ConfirmUntil();
+                return true;
+            });
+            hand.Wait(3);
+            hand.Do([] { return PlayRoad::Shot("options-display-1024x640.png"), true; });
+            hand.Do([&, page] {
+                if (page->ConfirmOpen()) return false;
+                after = screen.Mode();
+                revertedAt = app.App.Clock.Real;
+                return true;
+            });
+            return false;
+        }
+        return hand.Frame(*CanvasSystem::Current().Input());
+    });
+    EXPECT_EQ(road.Play(), "") << hand.Steps.size() << " steps of the hand left";
+    EXPECT_EQ(applied, ScreenMode::FullScreenWindow);
+    EXPECT_EQ(after, ScreenMode::Windowed);
+    // The switch itself may take a slow frame before the question is seen; the question lasts 15 s from the press.
+    EXPECT_GE(revertedAt, until);
+    EXPECT_GT(until - askedAt, 12);
+    EXPECT_LE(until - askedAt, 15);
 }
 
 }  // namespace
