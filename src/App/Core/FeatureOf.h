@@ -19,6 +19,7 @@ class PortalPrompts;
 class ReviveFeature;
 class SfEffects;
 class ShipNotices;
+class ShopWindowFeature;
 class SiegeFeature;
 class Step3Feature;
 class TargetMemory;
@@ -81,6 +82,8 @@ template <>
 ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features);
 template <>
 ShipNotices& FeatureOf<ShipNotices>(LoginFeatures& features);
+template <>
+ShopWindowFeature& FeatureOf<ShopWindowFeature>(LoginFeatures& features);
 template <>
 PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features);
 

@@ -19,6 +19,7 @@
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/ShipNotices.h"
+#include "App/Features/ShopWindowFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/TradeWindowFeature.h"
@@ -117,6 +118,7 @@ struct LoginFeatures {
     PartyWindowFeature Party{Login, Windows};
     TrunkWindowFeature Trunk{Login, Windows};
     TradeWindowFeature Trade{Login, Windows};
+    ShopWindowFeature Shop{Login, Windows, Npc};
 };
 
 /// The features of one map entry, made with its avatar.

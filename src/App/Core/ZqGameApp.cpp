@@ -171,6 +171,10 @@ ShipNotices& FeatureOf<ShipNotices>(LoginFeatures& features) {
     return features.Ship;
 }
 template <>
+ShopWindowFeature& FeatureOf<ShopWindowFeature>(LoginFeatures& features) {
+    return features.Shop;
+}
+template <>
 PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features) {
     return features.Portals;
 }
