@@ -18,6 +18,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Character/Step3Model.h"
+#include "Hand.h"
 #include "Net/Session/ZqSession.h"
 #include "PointerHand.h"
 #include "Support/LogCapture.h"
