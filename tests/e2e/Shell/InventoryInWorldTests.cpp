@@ -20,7 +20,6 @@
 #include "Game/Character/Step3Model.h"
 #include "Hand.h"
 #include "Net/Session/ZqSession.h"
-#include "PointerHand.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"

@@ -14,8 +14,8 @@
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
+#include "Hand.h"
 #include "PlayRoad.h"
-#include "PointerHand.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -39,7 +39,7 @@ int ShopCode(const StoreEntry& store) {
 
 /// Where a character stands on the screen so that a press there picks it, or none while no such point is seen.
 std::optional<Vec2> OnScreen(ZqGameApp& app, const EntityRef& entity) {
-    ZqWorldView* world = app.Login() ? app.OfLogin()->Login.World() : nullptr;
+    ZqWorldView* world = app.Host().World();
     if (!world || !entity) return std::nullopt;
     for (const float below : {8.0f, 4.0f, 12.0f, 0.0f, 16.0f}) {
         Vec3 screen;
