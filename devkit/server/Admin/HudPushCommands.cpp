@@ -15,6 +15,9 @@ constexpr ZqOp WorldNotice{2, 13};
 constexpr ZqOp GmNotice{2, 14};
 constexpr size_t NoticeMax = 500;
 constexpr ZqOp PotionOnOther{7, 108};
+constexpr ZqOp StoneHp{13, 33}, StoneHpClose{13, 34};
+constexpr ZqOp WarStonesAppear{25, 1}, WarNextBattle{25, 16}, WarBattleStart{25, 18}, WarBattleEnd{25, 19},
+    WarWaitStones{25, 45};
 
 ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
     const int index = Args::Int(words, at);
@@ -39,6 +42,17 @@ std::string Rest(AdminCommands::Words words, size_t from) {
     return text;
 }
 
+/// A message to every player in the world; answers how many got it.
+int ToEveryone(ServerFeatures& features, ZqOp op, ByteView body) {
+    int told = 0;
+    features.Clients.ForEach([&](ZoneClient& client) {
+        if (!client.InWorld()) return;
+        client.Link.Send(op, body);
+        ++told;
+    });
+    return told;
+}
+
 /// A notice line to every player in the world; answers how many got it.
 int ToEveryone(ServerFeatures& features, ZqOp op, const std::string& text) {
     if (text.empty() || text.size() > NoticeMax) throw std::invalid_argument("a notice is 1 to 500 bytes");
@@ -47,18 +61,58 @@ int ToEveryone(ServerFeatures& features, ZqOp op, const std::string& text) {
     for (const char c : text)
         out.U8(static_cast<uint8_t>(c));
     out.U8(0);
-    int told = 0;
-    features.Clients.ForEach([&](ZoneClient& client) {
-        if (!client.InWorld()) return;
-        client.Link.Send(op, out.View());
-        ++told;
+    return ToEveryone(features, op, out.View());
+}
+
+uint8_t Race(AdminCommands::Words words, size_t at) {
+    const int race = Args::Int(words, at);
+    if (race < 0 || race > 2) throw std::invalid_argument("a race is 0 to 2");
+    return static_cast<uint8_t>(race);
+}
+
+/// The holy stone war's pushes, to everyone in the world as the war is the whole world's.
+void AddWarCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/war stones", "RATE RATE RATE | off", [&features](auto words) {
+        // The stones' HP by race in 1/10000, or the panel closed.
+        if (!words.empty() && words[0] == "off")
+            return Format("stone HP closed for {0}", ToEveryone(features, StoneHpClose, Bytes{0}));
+        ByteWriter out;
+        for (size_t race = 0; race < 3; ++race)
+            out.U16(Word16(words, race, "a rate"));
+        return Format("stone HP to {0}", ToEveryone(features, StoneHp, out.View()));
     });
-    return told;
+    commands.Add("/war clock", "SECONDS up|down", [&features](auto words) {
+        // Up: the battle's time so far; down: the time until the next battle.
+        const uint16_t seconds = Word16(words, 0, "the seconds");
+        const bool down = Args::Word(words, 1) == "down";
+        ByteWriter out;
+        if (down) {
+            out.U16(seconds).U8(0);
+        } else {
+            out.U8(0).U16(0).U16(0).U16(0).U16(seconds);
+        }
+        return Format("battle clock to {0}", ToEveryone(features, down ? WarNextBattle : WarStonesAppear, out.View()));
+    });
+    commands.Add("/war start", "", [&features](auto) {
+        const uint8_t body[] = {0};
+        return Format("battle start to {0}", ToEveryone(features, WarBattleStart, body));
+    });
+    commands.Add("/war end", "WINNER_RACE LOSER_RACE", [&features](auto words) {
+        const uint8_t body[] = {Race(words, 0), Race(words, 1)};
+        return Format("battle end to {0}", ToEveryone(features, WarBattleEnd, body));
+    });
+    commands.Add("/war wait", "", [&features](auto) {
+        // Waiting for the stones again: the battle's clock stops.
+        const uint8_t body[] = {0};
+        return Format("war wait to {0}", ToEveryone(features, WarWaitStones, body));
+    });
 }
 
 }  // namespace
 
 void AddHudPushCommands(ServerFeatures& features) {
+    AddWarCommands(features);
     AdminCommands& commands = features.Commands;
     commands.Add("/party invite", "FROM_INDEX TO_INDEX", [&features](auto words) {
         // The same rules as an invitation that the client sends: the answer may then form the party.
