@@ -125,9 +125,10 @@ TEST(ServerHudPushes, NoticesReachEveryoneAndAScanComesPageByPageWhenAsked) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-/// The holy stone war's displays: the stones' HP, the battle clock either way and the banners of a battle's start and
-/// end reach everyone in the world, each in the size that the client accepts.
-TEST(ServerHudPushes, TheWarsPushesReachEveryone) {
+/// The holy stone war's displays (the stones' HP, the battle clock either way, the banners of a battle's start and
+/// end) and the strike's end reach everyone in the world, a strike's mark its leader, each in the size that the client
+/// accepts.
+TEST(ServerHudPushes, TheWarsAndTheStrikesPushesReachTheirPlayers) {
     LocalServer server;
     HeadlessClient ada(server), bob(server);
     ada.EnterWorld("ada", "pw", "Ada");
@@ -138,12 +139,15 @@ TEST(ServerHudPushes, TheWarsPushesReachEveryone) {
                                                    {"/war clock 90 down", {25, 16}},
                                                    {"/war start", {25, 18}},
                                                    {"/war end 0 1", {25, 19}},
-                                                   {"/war wait", {25, 45}}};
+                                                   {"/war wait", {25, 45}},
+                                                   {"/nuke over 0 1", {60, 8}}};
     for (const auto& [command, op] : pushes) {
         EXPECT_FALSE(server.Server->Command(command).starts_with("error:")) << command;
         for (HeadlessClient* client : {&ada, &bob})
             client->PumpUntil([&, op = op] { return client->Received(op) == 1; }, command);
     }
+    server.Server->Command(Format("/nuke mark {0} 1 1200 -800", ada.Session.Base.ZoneIndex));
+    ada.PumpUntil([&] { return ada.Received({60, 3}) == 1; }, "the nuke mark");
     EXPECT_TRUE(server.Server->Command("/war end 3 0").starts_with("error:"));
     EXPECT_TRUE(server.Server->Command("/war stones 70000 0 0").starts_with("error:"));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

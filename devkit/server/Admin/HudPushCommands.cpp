@@ -18,6 +18,7 @@ constexpr ZqOp PotionOnOther{7, 108};
 constexpr ZqOp StoneHp{13, 33}, StoneHpClose{13, 34};
 constexpr ZqOp WarStonesAppear{25, 1}, WarNextBattle{25, 16}, WarBattleStart{25, 18}, WarBattleEnd{25, 19},
     WarWaitStones{25, 45};
+constexpr ZqOp NukePosition{60, 3}, NukeOver{60, 8};
 
 ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
     const int index = Args::Int(words, at);
@@ -111,8 +112,29 @@ void AddWarCommands(ServerFeatures& features) {
 
 }  // namespace
 
+/// The nuclear strike's marks on a race leader's big map: the drop position taken, and the strike over.
+void AddNuclearCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/nuke mark", "INDEX CLASS X Z", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        const int cls = Args::Int(words, 1);
+        if (cls < 0 || cls > 2) throw std::invalid_argument("a class is 0 to 2");
+        ByteWriter out;
+        out.U32(0).F32(Args::Float(words, 2)).F32(0).F32(Args::Float(words, 3)).U8(static_cast<uint8_t>(cls));
+        client.Link.Send(NukePosition, out.View());
+        return Format("nuke mark {0} for {1}", cls, client.Character->Name);
+    });
+    commands.Add("/nuke over", "RACE CLASS", [&features](auto words) {
+        const int cls = Args::Int(words, 1);
+        if (cls < 0 || cls > 2) throw std::invalid_argument("a class is 0 to 2");
+        const uint8_t body[] = {Race(words, 0), static_cast<uint8_t>(cls)};
+        return Format("strike over to {0}", ToEveryone(features, NukeOver, body));
+    });
+}
+
 void AddHudPushCommands(ServerFeatures& features) {
     AddWarCommands(features);
+    AddNuclearCommands(features);
     AdminCommands& commands = features.Commands;
     commands.Add("/party invite", "FROM_INDEX TO_INDEX", [&features](auto words) {
         // The same rules as an invitation that the client sends: the answer may then form the party.

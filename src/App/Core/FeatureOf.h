@@ -15,6 +15,7 @@ class ItemUseFeature;
 class LootFeature;
 class NoticeFeature;
 class NpcFeature;
+class NuclearFeature;
 class PortalPrompts;
 class ReviveFeature;
 class SfEffects;
@@ -55,6 +56,8 @@ template <>
 ItemUseFeature& FeatureOf<ItemUseFeature>(LoginFeatures& features);
 template <>
 NoticeFeature& FeatureOf<NoticeFeature>(LoginFeatures& features);
+template <>
+NuclearFeature& FeatureOf<NuclearFeature>(LoginFeatures& features);
 template <>
 SfEffects& FeatureOf<SfEffects>(LoginFeatures& features);
 template <>

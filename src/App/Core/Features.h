@@ -15,6 +15,7 @@
 #include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/NuclearFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ReviveFeature.h"
@@ -100,6 +101,7 @@ struct LoginFeatures {
     SiegeFeature Siege{Login};
     SfEffects SfFx{Login, Run.Effects};
     ItemUseFeature ItemUse{Login, Step3};
+    NuclearFeature Nuclear{Login, ItemUse};
     CastEntry Cast{Login, SfFx, ItemUse};
     AvatarDress Dress{Login, Run.Effects};
     AuraTicks Auras{Login, War};

@@ -119,6 +119,10 @@ NoticeFeature& FeatureOf<NoticeFeature>(LoginFeatures& features) {
     return features.Notices;
 }
 template <>
+NuclearFeature& FeatureOf<NuclearFeature>(LoginFeatures& features) {
+    return features.Nuclear;
+}
+template <>
 SfEffects& FeatureOf<SfEffects>(LoginFeatures& features) {
     return features.SfFx;
 }
