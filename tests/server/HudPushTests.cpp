@@ -126,9 +126,9 @@ TEST(ServerHudPushes, NoticesReachEveryoneAndAScanComesPageByPageWhenAsked) {
 }
 
 /// The holy stone war's displays (the stones' HP, the battle clock either way, the banners of a battle's start and
-/// end) and the strike's end reach everyone in the world, a strike's mark its leader, each in the size that the client
-/// accepts.
-TEST(ServerHudPushes, TheWarsAndTheStrikesPushesReachTheirPlayers) {
+/// end), the strike's end and the HQ-defence event reach everyone in the world, a strike's mark and a premium account
+/// their player, each in the size that the client accepts.
+TEST(ServerHudPushes, TheWarTheStrikesAndTheServicesReachTheirPlayers) {
     LocalServer server;
     HeadlessClient ada(server), bob(server);
     ada.EnterWorld("ada", "pw", "Ada");
@@ -148,6 +148,12 @@ TEST(ServerHudPushes, TheWarsAndTheStrikesPushesReachTheirPlayers) {
     }
     server.Server->Command(Format("/nuke mark {0} 1 1200 -800", ada.Session.Base.ZoneIndex));
     ada.PumpUntil([&] { return ada.Received({60, 3}) == 1; }, "the nuke mark");
+    for (const std::string& command : {"/mutant 2 80 2 5 600", "/mutant debuff on"})
+        EXPECT_FALSE(server.Server->Command(command).starts_with("error:")) << command;
+    EXPECT_TRUE(server.Server->Command(Format("/premium {0} 30", ada.Session.Base.ZoneIndex)).starts_with("premium"));
+    ada.PumpUntil(
+        [&] { return ada.Received({90, 48}) == 1 && ada.Received({90, 49}) == 1 && ada.Received({90, 6}) == 1; },
+        "the services");
     EXPECT_TRUE(server.Server->Command("/war end 3 0").starts_with("error:"));
     EXPECT_TRUE(server.Server->Command("/war stones 70000 0 0").starts_with("error:"));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

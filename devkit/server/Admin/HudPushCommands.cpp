@@ -1,5 +1,6 @@
 #include "server/Admin/HudPushCommands.h"
 
+#include <ctime>
 #include <stdexcept>
 
 #include "Base/Bytes.h"
@@ -19,6 +20,7 @@ constexpr ZqOp StoneHp{13, 33}, StoneHpClose{13, 34};
 constexpr ZqOp WarStonesAppear{25, 1}, WarNextBattle{25, 16}, WarBattleStart{25, 18}, WarBattleEnd{25, 19},
     WarWaitStones{25, 45};
 constexpr ZqOp NukePosition{60, 3}, NukeOver{60, 8};
+constexpr ZqOp PremiumInfo{90, 6}, MutantState{90, 48}, MutantDebuff{90, 49};
 
 ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
     const int index = Args::Int(words, at);
@@ -132,8 +134,46 @@ void AddNuclearCommands(ServerFeatures& features) {
     });
 }
 
+/// The services behind the HUD's pills: a player's premium account, and the HQ-defence event of everyone's map.
+void AddServiceCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/premium", "INDEX DAYS | INDEX off", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        const bool off = Args::Word(words, 1) == "off";
+        const int days = off ? 0 : Args::Int(words, 1);
+        if (days < 0 || days > 3650) throw std::invalid_argument("days are 0 to 3650");
+        const uint32_t remain = static_cast<uint32_t>(days) * 86400;
+        const auto now = static_cast<uint32_t>(std::time(nullptr));
+        ByteWriter out;
+        out.U8(1).U8(off ? 0 : 1).U32(off ? 0 : now + remain).U32(remain).U8(0);
+        // The bonuses in hundredths: half again the experience and the masteries, the rest as usual.
+        for (const uint16_t bonus : {150, 100, 150, 150, 100, 100, 100, 100})
+            out.U16(bonus);
+        client.Link.Send(PremiumInfo, out.View());
+        return Format("premium {0} for {1}", off ? "off" : Format("{0} days", days), client.Character->Name);
+    });
+    commands.Add("/mutant", "PHASE PERCENT WAVE WAVES SECONDS | debuff on|off", [&features](auto words) {
+        ByteWriter out;
+        if (Args::Word(words, 0) == "debuff") {
+            const bool on = Args::Word(words, 1) == "on";
+            out.U8(1).U8(on ? 1 : 0).U16(on ? 100 : 0).U16(on ? 150 : 0).U32(on ? 1800 : 0);
+            return Format("mutant debuff to {0}", ToEveryone(features, MutantDebuff, out.View()));
+        }
+        const int phase = Args::Int(words, 0);
+        if (phase < 0 || phase > 5) throw std::invalid_argument("a phase is 0 to 5");
+        const int percent = Args::Int(words, 1), wave = Args::Int(words, 2), waves = Args::Int(words, 3);
+        if (percent < 0 || percent > 100 || wave < 0 || wave > 255 || waves < 0 || waves > 255)
+            throw std::invalid_argument("a percent is 0 to 100, waves 0 to 255");
+        out.U8(1).U8(static_cast<uint8_t>(phase)).U8(0).U8(static_cast<uint8_t>(wave)).U8(static_cast<uint8_t>(waves));
+        out.U8(static_cast<uint8_t>(percent)).U8(0).U16(0xFFFF).U32(0xFFFFFFFF).I32(Args::Int(words, 4));
+        out.U32(1).U32(phase == 5 ? 5000 : 0);
+        return Format("mutant state to {0}", ToEveryone(features, MutantState, out.View()));
+    });
+}
+
 void AddHudPushCommands(ServerFeatures& features) {
     AddWarCommands(features);
+    AddServiceCommands(features);
     AddNuclearCommands(features);
     AdminCommands& commands = features.Commands;
     commands.Add("/party invite", "FROM_INDEX TO_INDEX", [&features](auto words) {

@@ -13,10 +13,12 @@ class GroundItems;
 class HudFeature;
 class ItemUseFeature;
 class LootFeature;
+class MutantFeature;
 class NoticeFeature;
 class NpcFeature;
 class NuclearFeature;
 class PortalPrompts;
+class PremiumFeature;
 class ReviveFeature;
 class SfEffects;
 class ShipNotices;
@@ -58,6 +60,10 @@ template <>
 NoticeFeature& FeatureOf<NoticeFeature>(LoginFeatures& features);
 template <>
 NuclearFeature& FeatureOf<NuclearFeature>(LoginFeatures& features);
+template <>
+PremiumFeature& FeatureOf<PremiumFeature>(LoginFeatures& features);
+template <>
+MutantFeature& FeatureOf<MutantFeature>(LoginFeatures& features);
 template <>
 SfEffects& FeatureOf<SfEffects>(LoginFeatures& features);
 template <>

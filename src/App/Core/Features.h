@@ -13,11 +13,13 @@
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
+#include "App/Features/MutantFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/NuclearFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
+#include "App/Features/PremiumFeature.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/ShipNotices.h"
 #include "App/Features/SiegeFeature.h"
@@ -108,7 +110,9 @@ struct LoginFeatures {
     GroundItems Ground{Login};
     DeathSounds Deaths{Login, Run.Effects};
     TargetMemory Targets{Login};
-    HudFeature Hud{Login, Run.Zone};
+    PremiumFeature Premium{Login};
+    MutantFeature Mutant{Login};
+    HudFeature Hud{Login, Run.Zone, Premium, Mutant};
     WindowsFeature Windows{Login, Run.WindowLayout, Step3, ItemUse};
     VoiceFeature Voice{Login, Run.Zone};
     ShipNotices Ship{Login};

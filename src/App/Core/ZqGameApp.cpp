@@ -123,6 +123,14 @@ NuclearFeature& FeatureOf<NuclearFeature>(LoginFeatures& features) {
     return features.Nuclear;
 }
 template <>
+PremiumFeature& FeatureOf<PremiumFeature>(LoginFeatures& features) {
+    return features.Premium;
+}
+template <>
+MutantFeature& FeatureOf<MutantFeature>(LoginFeatures& features) {
+    return features.Mutant;
+}
+template <>
 SfEffects& FeatureOf<SfEffects>(LoginFeatures& features) {
     return features.SfFx;
 }
