@@ -22,6 +22,7 @@
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/ShipNotices.h"
+#include "App/Features/ShopWindowFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/TradeWindowFeature.h"
@@ -125,6 +126,7 @@ struct LoginFeatures {
     Listed<PartyWindowFeature> Party{Index, Login, Windows};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
+    Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/FeatureOf.h"
 #include "App/Features/VoiceFeature.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
