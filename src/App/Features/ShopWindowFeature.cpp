@@ -2,12 +2,13 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/NpcFeature.h"
-#include "App/Features/WindowsFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Shop/ZqShopWindow.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 
@@ -17,7 +18,7 @@ constexpr size_t ShopKind = static_cast<size_t>(ZqWindows::Kind::Shop);
 
 }  // namespace
 
-ShopWindowFeature::ShopWindowFeature(LoginContext& login, WindowsFeature& windows, NpcFeature& npc)
+ShopWindowFeature::ShopWindowFeature(LoginContext& login, PlayWindows& windows, NpcFeature& npc)
     : _login(login), _windows(windows), _npc(npc) {
     _subscriptions += _windows.Made.Connect([this](ZqWindows& made) { Make(made); });
     _subscriptions += _login.Step3.Store.ShopOpened.Connect([this] {

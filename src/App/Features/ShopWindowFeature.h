@@ -8,7 +8,7 @@ namespace zq {
 
 class LoginContext;
 class NpcFeature;
-class WindowsFeature;
+class PlayWindows;
 class ZqShopWindow;
 class ZqWindows;
 
@@ -17,7 +17,7 @@ class ZqWindows;
 /// inventory's side of it (goods dropped on bag slots, buy lines taken back, Shift sales). A feature of the login.
 class ShopWindowFeature {
 public:
-    ShopWindowFeature(LoginContext& login, WindowsFeature& windows, NpcFeature& npc);
+    ShopWindowFeature(LoginContext& login, PlayWindows& windows, NpcFeature& npc);
     ~ShopWindowFeature();
     ShopWindowFeature(const ShopWindowFeature&) = delete;
     ShopWindowFeature& operator=(const ShopWindowFeature&) = delete;
@@ -29,7 +29,7 @@ private:
     void Unhook();
 
     LoginContext& _login;
-    WindowsFeature& _windows;
+    PlayWindows& _windows;
     NpcFeature& _npc;
     std::unique_ptr<ZqShopWindow> _window;
     Subscriptions _subscriptions;  // last, so that it disconnects first

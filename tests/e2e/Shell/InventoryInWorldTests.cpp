@@ -6,7 +6,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
-#include "App/Features/WindowsFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Play/AvatarDress.h"
 #include "App/Shell/ClientMain.h"
@@ -25,6 +25,7 @@
 #include "Support/Waiting.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -64,8 +65,8 @@ int RunSession(LocalServer& server, const GameFolder& game, const TempDir& home,
         ZqHud* hud = app.Hud.get();
         LoginFeatures* features = app.OfLogin();
         if (!hud || !features || !app.Gate.WorldComplete || !app.Local() || !hud->Visible()) return;
-        ZqWindows* windows = FeatureOf<WindowsFeature>(*features).EnsureWindows();
-        InventoryWindow* inventory = FeatureOf<WindowsFeature>(*features).Inventory();
+        ZqWindows* windows = FeatureOf<PlayWindows>(*features).EnsureWindows();
+        InventoryWindow* inventory = FeatureOf<PlayWindows>(*features).Inventory();
         if (!windows || !inventory) return;
         if (!prepared) {
             if (!windows->InventoryVisible()) app.App.Commands.Run(Command::ToggleWindow, 0);

@@ -4,8 +4,8 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Features/ShopWindowFeature.h"
-#include "App/Features/WindowsFeature.h"
 #include "Base/Format.h"
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -21,6 +21,7 @@
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Shop/ZqShopWindow.h"
+#include "UI/Windows/ZqWindows.h"
 #include "View/World/ZqWorldView.h"
 #include "server/Admin/AdminCommands.h"
 
@@ -83,7 +84,7 @@ TEST_P(ShopInWorld, AMerchantsGoodIsBoughtOntoAChosenSlotAndAStackIsSold) {
     uint16_t stackSerial = 0, boughtSerial = 0;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto shop = [](ZqGameApp& app) { return FeatureOf<ShopWindowFeature>(*app.OfLogin()).Window(); };
-    const auto inventory = [](ZqGameApp& app) { return FeatureOf<WindowsFeature>(*app.OfLogin()).Inventory(); };
+    const auto inventory = [](ZqGameApp& app) { return FeatureOf<PlayWindows>(*app.OfLogin()).Inventory(); };
     const auto money = [](ZqGameApp& app) {
         return Format("rizazi {0} gold {1}", app.Login()->Step3.Rizazi, app.Login()->Step3.Gold);
     };

@@ -7,7 +7,6 @@
 #include "App/Features/PlayWindows.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
-#include "App/Features/WindowsFeature.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
 #include "Base/Format.h"
@@ -27,6 +26,7 @@
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/Trunk/ZqTrunkWindow.h"
+#include "UI/Windows/ZqWindows.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
@@ -160,7 +160,7 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
              ASSERT_NE(item, nullptr);
              stored = item->Serial;
              // A Shift-press on the item in the bag puts it into the storage.
-             const Element* slot = FeatureOf<WindowsFeature>(*app.OfLogin()).Inventory()->BagSlotRect(item->Slot);
+             const Element* slot = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory()->BagSlotRect(item->Slot);
              ASSERT_NE(slot, nullptr);
              input.PressKey(Key::LeftShift);
              Click(input, *slot);
@@ -294,7 +294,7 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
                 stack = item->Serial;
                 stackBefore = item->Amount();
                 // The stack is picked up in the bag and dropped on an own slot of the trade.
-                const Element* slot = FeatureOf<WindowsFeature>(*features).Inventory()->BagSlotRect(item->Slot);
+                const Element* slot = FeatureOf<PlayWindows>(*features).Inventory()->BagSlotRect(item->Slot);
                 ASSERT_NE(slot, nullptr);
                 const Rect box = slot->ScreenRect();
                 input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
