@@ -37,6 +37,9 @@ MaterialPtr MakeMaterial(const GltfMaterial& source, std::span<const TexturePtr>
             material->SetFloat("occlusionTexture_texCoord", static_cast<float>(map.UvSet));
     }
     material->Keywords.Set("_NORMALMAP", material->GetTexture("normalTexture") != nullptr);
+    material->Keywords.Set("_FINISH_MAP", material->GetTexture("metallicRoughnessTexture") != nullptr);
+    material->Keywords.Set("_OCCLUSION_MAP", material->GetTexture("occlusionTexture") != nullptr);
+    material->Keywords.Set("_EMISSIVE_MAP", material->GetTexture("emissiveTexture") != nullptr);
     material->Keywords.Set("_UNLIT", source.Unlit);
 
     const CullMode cull = source.DoubleSided ? CullMode::Off : CullMode::Back;

@@ -89,7 +89,9 @@ bool Graphics::WarmUp(const Material& material) {
     if (!_pipeline) return true;
     const Shader& shader = material.GetShader();
     const uint16_t keywords = shader.KeywordBits(material.Keywords) | shader.KeywordBits(GlobalKeywords);
-    return WarmUpPass(material, keywords, false) && (!shader.CastsShadows() || WarmUpPass(material, keywords, true));
+    const uint16_t sun = shader.SunShadowBit();
+    return WarmUpPass(material, keywords, false) && (sun == 0 || WarmUpPass(material, keywords | sun, false)) &&
+           (!shader.CastsShadows() || WarmUpPass(material, keywords, true));
 }
 
 bool Graphics::WarmUp(const GraphicsState& state) {

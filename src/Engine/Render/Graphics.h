@@ -87,7 +87,8 @@ public:
     /// The same for only those of the three that this or an earlier run built, since a material may be drawn in any
     /// of them and a list of what was drawn may not say which; the plain one when none was.
     bool WarmUpBuilt(const Shader& shader, const KeywordSet& keywords, bool shadowPass = false);
-    /// The same for a material with the global keywords, in its own render state and in both passes.
+    /// The same for a material with the global keywords, in its own render state and in both passes, and with the
+    /// sun's shadow and without where its shader takes it.
     bool WarmUp(const Material& material);
     /// Prepares one traced way of drawing, out of sight. False when its shader is unknown or does not compile; true
     /// when headless.

@@ -80,6 +80,9 @@ Shader::Shader(std::string_view text) {
     std::vector<std::string_view> included;
     Read(text, included);
     _drawsMeshes = std::ranges::find(included, MeshInclude) != included.end();
+    KeywordSet sun;
+    sun.Set(BuiltinKeyword::SunShadows);
+    _sunShadowBit = KeywordBits(sun);
 }
 
 void Shader::Read(std::string_view text, std::vector<std::string_view>& included) {

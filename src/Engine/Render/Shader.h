@@ -27,6 +27,13 @@ inline constexpr std::string_view Gltf = "Engine/Gltf";
 inline constexpr std::string_view Sprite = "Engine/Sprite";
 }  // namespace BuiltinShader
 
+/// Keywords that the renderer sets by itself, draw by draw, for the shaders that declare them.
+namespace BuiltinKeyword {
+/// On while the drawn object lies where the sun's shadow map reaches and takes its shadow; declared by Shadow.glsl, so
+/// that every other surface leaves the shadow map's samples out.
+inline constexpr std::string_view SunShadows = "SUN_SHADOWS";
+}  // namespace BuiltinKeyword
+
 /// One compiled form of a shader.
 struct ShaderVariant {
     /// Bit n stands for the shader's nth keyword.
@@ -66,6 +73,8 @@ public:
     std::span<const PropertyId> Keywords() const { return _keywords; }
     /// The bits of the declared keywords that are on in the set.
     uint16_t KeywordBits(const KeywordSet& keywords) const;
+    /// The bit of `BuiltinKeyword::SunShadows`, 0 when the shader does not declare it.
+    uint16_t SunShadowBit() const { return _sunShadowBit; }
 
     enum class Stage { Vertex, Fragment };
     /// The complete text for the driver.
@@ -84,6 +93,7 @@ private:
     PropertyBlock _defaults;
     std::vector<std::pair<PropertyId, const TexturePtr& (*)()>> _defaultTextures;
     std::vector<PropertyId> _keywords;
+    uint16_t _sunShadowBit = 0;
     std::string _body;
 };
 

@@ -311,6 +311,12 @@ int Record() {
                 if (pass == ShadowPass && !shader.CastsShadows()) continue;
                 AddLine(state, Format("{0}|{1}|{2}", shader.Name(), pass, Join(keywords, " ")));
             }
+            // The renderer chooses the sun's shadow draw by draw, by where the object stands.
+            if (shader.SunShadowBit() != 0 && renderer->ReceivesShadows) {
+                keywords.emplace_back(BuiltinKeyword::SunShadows);
+                std::ranges::sort(keywords);
+                AddLine(state, Format("{0}|{1}|{2}", shader.Name(), ForwardPass, Join(keywords, " ")));
+            }
         }
     }
     return int(state.Lines.size() - before);

@@ -7,7 +7,7 @@
 //                the render state of the effect's alpha type. Where the source factor ignores the alpha (One, Zero,
 //                DstColor), the alpha is folded into the colour instead, so that such effects fade too: additive ones
 //                towards black, the doubling ones (DstColor, SrcColor) towards grey 0.5, which leaves the scene as is.
-//   _AlphaClip   1: pixels below half alpha are dropped.
+//   _AlphaClip   1: pixels below half alpha are dropped, with the keyword _ZQ_ALPHACLIP, which compiles the cut in.
 //   _FogToBlack  1: fog takes the effect towards black, not towards the fog colour, so that light added by an
 //                additive effect fades away in the distance instead of painting the fog over the scene.
 //   _Frames      a flip-book: the picture holds this many frames, row by row from its top left, in a grid as square as
@@ -37,6 +37,7 @@
 #pragma property float _ZTest 4
 #pragma property float _Cull 0
 #pragma property float _AlphaClip 0
+#pragma keywords _ZQ_ALPHACLIP
 #pragma property float _FogToBlack 1
 #pragma property float _Frames 0
 #pragma property float _FrameRate 0
@@ -100,7 +101,10 @@ void main() {
         float gap = SceneDepth(ScreenUv()) - ViewDepth(vPosition);
         color.a *= clamp(gap / _Soft, 0.0, 1.0);
     }
+#ifdef _ZQ_ALPHACLIP
+    // Only compiled in where it cuts: a software renderer pays for a `discard` at every pixel of the surface.
     if (_AlphaClip > 0.5 && color.a < 0.5) discard;
+#endif
     color.rgb *= _Boost;
     float fog = FogAmount(vPosition);
     color.rgb = mix(color.rgb, _FogToBlack > 0.5 ? vec3(0.0) : uFogColor.rgb, fog);

@@ -266,6 +266,7 @@ MaterialPtr ZqFx::MaterialFor(const TexturePtr& texture, const FxLayer& layer, i
     material->SetFloat("_SrcBlend", float(blend.Source));
     material->SetFloat("_DstBlend", float(blend.Destination));
     material->SetFloat("_AlphaClip", blend.AlphaClip ? 1 : 0);
+    material->Keywords.Set("_ZQ_ALPHACLIP", blend.AlphaClip);
     material->SetFloat("_ZWrite", blend.DepthWrite ? 1 : 0);
     material->SetFloat("_ZTest", float(zdisable ? DepthTest::Always : DepthTest::LessEqual));
     material->SetFloat("_FogToBlack", blend.FogToBlack ? 1 : 0);

@@ -78,6 +78,11 @@ TEST(GltfImport, LetsAHookSupplyAPictureAndKeepsBothUvSetsAndColours) {
     EXPECT_EQ(painted.GetFloat("normalTexture_scale"), 0.5f);
     EXPECT_EQ(painted.GetFloat("occlusionTexture_strength"), 0.25f);
     EXPECT_EQ(painted.GetFloat("occlusionTexture_texCoord"), 1);
+    // Each map it has is compiled in, and only those.
+    EXPECT_TRUE(painted.Keywords.Has("_NORMALMAP"));
+    EXPECT_TRUE(painted.Keywords.Has("_OCCLUSION_MAP"));
+    EXPECT_FALSE(painted.Keywords.Has("_FINISH_MAP"));
+    EXPECT_FALSE(painted.Keywords.Has("_EMISSIVE_MAP"));
 
     ASSERT_EQ(import->Meshes().size(), 1u);
     const MeshData& mesh = import->Meshes()[0]->Data();

@@ -54,8 +54,10 @@ TEST(GraphicsStates, ATracedRunPreparesTheNextOne) {
     for (const GraphicsState& state : traced.All()) {
         lines.push_back(state.Line());
     }
-    EXPECT_THAT(lines, testing::UnorderedElementsAre("Engine/Lit|shadow||1 0 2 4 1", "Engine/Lit|||1 0 2 4 1",
-                                                     "Engine/Unlit||_SURFACE_TYPE_TRANSPARENT|5 10 2 4 0"));
+    // The lit one stands in the sun's shadow, so it is drawn with the shadow's samples.
+    EXPECT_THAT(lines,
+                testing::UnorderedElementsAre("Engine/Lit|shadow||1 0 2 4 1", "Engine/Lit||SUN_SHADOWS|1 0 2 4 1",
+                                              "Engine/Unlit||_SURFACE_TYPE_TRANSPARENT|5 10 2 4 0"));
 
     OffscreenEngine engine;
     engine.AddCamera();

@@ -3,6 +3,7 @@
 #include "Engine/Animation/Animation.h"
 #include "Engine/Gltf/GlbBuilder.h"
 #include "Engine/Gltf/GltfImport.h"
+#include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
@@ -150,6 +151,78 @@ TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
         between += level > dark + 10 && level < open - 10;
     }
     EXPECT_GE(between, 1);
+}
+
+struct SunShadowCase {
+    const char* Name;
+    /// How far ahead of the camera the cube stands; the shadows reach 50.
+    float Ahead;
+    bool Receives;
+    bool CameraShadows;
+    bool Expected;
+};
+
+const SunShadowCase SunShadowCases[] = {
+    {"near", 5, true, true, true},
+    {"partly inside the shadows' reach", 40, true, true, true},
+    {"beyond the shadows' reach", 200, true, true, false},
+    {"taking no shadow", 5, false, true, false},
+    {"seen by a camera without shadows", 5, true, false, false},
+};
+
+// Only what may lie in the shadow map's reach is drawn with its samples, since a software renderer would pay for them
+// at every pixel of everything else.
+TEST(Picture, OnlyWhatTheShadowsReachIsDrawnWithTheShadowSamples) {
+    for (const SunShadowCase& test : SunShadowCases) {
+        SCOPED_TRACE(test.Name);
+        OffscreenEngine engine({32, 32});
+        const Handle<Camera> camera = engine.AddCamera({0, 0, 0}, {0, 0, 1});
+        camera->RenderShadows = test.CameraShadows;
+        camera->Far = 1000;
+        engine.AddSun()->CastsShadows = true;
+        engine.GetGraphics().Settings.ShadowDistance = 50;
+        const auto trace = std::make_shared<GraphicsStateList>();
+        engine.GetGraphics().Trace = trace;
+        const Handle<MeshRenderer> cube = engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White),
+                                                         {.Position = {0, 0, test.Ahead + 30}, .Scale = Vec3(60)});
+        cube->ReceivesShadows = test.Receives;
+        engine.Shot();
+
+        const auto drawn = trace->All();
+        const auto forward = std::ranges::find_if(
+            drawn, [](const GraphicsState& state) { return state.Shader == BuiltinShader::Lit && !state.ShadowPass; });
+        ASSERT_NE(forward, drawn.end());
+        EXPECT_EQ(std::ranges::count(forward->Keywords, BuiltinKeyword::SunShadows) == 1, test.Expected);
+    }
+}
+
+// A map that a glTF material lacks is left out of its shader, and the picture is the same as with a map of white.
+TEST(Picture, AGltfMaterialWithoutMapsLooksAsWithWhiteOnes) {
+    const auto shot = [](bool maps) {
+        OffscreenEngine engine({48, 48});
+        engine.AddCamera({0, 1.5f, -3});
+        engine.AddSun();
+        const MaterialPtr material = Material::Create(BuiltinShader::Gltf);
+        material->SetColor("baseColorFactor", {0.8f, 0.5f, 0.3f});
+        material->SetFloat("metallicFactor", 0.3f);
+        material->SetFloat("roughnessFactor", 0.6f);
+        material->SetColor("emissiveFactor", {0.1f, 0.05f, 0, 1});
+        material->SetFloat("occlusionTexture_strength", 0.5f);
+        if (maps) {
+            for (const auto& [map, keyword] :
+                 {std::pair("metallicRoughnessTexture", "_FINISH_MAP"), std::pair("occlusionTexture", "_OCCLUSION_MAP"),
+                  std::pair("emissiveTexture", "_EMISSIVE_MAP")}) {
+                material->SetTexture(map, Texture::White());
+                material->Keywords.Set(keyword);
+            }
+        }
+        engine.AddMesh(Primitives::Sphere(), material);
+        return engine.Shot();
+    };
+    const Image without = shot(false);
+    const Image with = shot(true);
+    EXPECT_GT(Brightness(without.At(24, 24)), 40) << "the sphere is drawn and lit";
+    EXPECT_EQ(without.Pixels, with.Pixels);
 }
 
 struct BlendCase {

@@ -8,13 +8,27 @@
 namespace zq {
 namespace {
 
-TEST(Shaders, EveryVariantOfEveryShaderCompiles) {
+/// Every keyword alone, every two together, none and all: what two switches do to each other shows, and the count
+/// grows with the square of the keywords instead of doubling with each.
+std::vector<uint32_t> KeywordCombinations(size_t count) {
+    std::vector<uint32_t> all{0, (1u << count) - 1};
+    for (size_t first = 0; first < count; ++first) {
+        for (size_t second = first; second < count; ++second) {
+            all.push_back(1u << first | 1u << second);
+        }
+    }
+    std::ranges::sort(all);
+    all.erase(std::ranges::unique(all).begin(), all.end());
+    return all;
+}
+
+TEST(Shaders, EveryKeywordAndPairOfKeywordsOfEveryShaderCompiles) {
     OffscreenEngine engine;
     const ConsoleCapture log;
     ASSERT_TRUE(Shader::Find(BuiltinShader::Lit));
     for (const Shader& shader : Shader::All()) {
         const auto declared = shader.Keywords();
-        for (uint32_t bits = 0; bits < 1u << declared.size(); ++bits) {
+        for (const uint32_t bits : KeywordCombinations(declared.size())) {
             KeywordSet keywords;
             for (size_t i = 0; i < declared.size(); ++i) {
                 keywords.Set(declared[i], bits >> i & 1);

@@ -120,6 +120,9 @@ TEST_F(ZqWarmupTest, RecordsTheVariantsOfWhatIsShownForTheNextStartInTheOrderOfT
     EXPECT_TRUE(text.starts_with("Engine/Unlit|13|\n")) << text;
     EXPECT_NE(text.find("Engine/Lit|13|_ALPHATEST_ON\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Engine/Lit|8|_ALPHATEST_ON\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Engine/Lit|13|SUN_SHADOWS _ALPHATEST_ON\n"), std::string::npos)
+        << "the renderer may draw it in the sun's shadow too\n"
+        << text;
 
     // A later start keeps that order when it reads the list, records and writes it again.
     ZqWarmup::Reset();

@@ -99,8 +99,10 @@ TEST_F(EffectShaderTest, DecalMasksClipAndBoostShapeTheAlpha) {
     EXPECT_LT(Brightness(At(faint, 0.5f, 0.5f)), 200);
     EXPECT_GT(Brightness(At(faint, 0.5f, 0.5f)), 70);
     _material->SetFloat("_AlphaClip", 1);
+    _material->Keywords.Set("_ZQ_ALPHACLIP");
     EXPECT_NEAR(Brightness(At(_engine.Shot(), 0.5f, 0.5f)), 51, 6) << "below half alpha nothing is drawn";
     _material->SetFloat("_AlphaClip", 0);
+    _material->Keywords.Set("_ZQ_ALPHACLIP", false);
 
     _quad->Properties.SetVector("_Color", {0.3f, 0.3f, 0.3f, 1});
     const int dim = Brightness(At(_engine.Shot(), 0.5f, 0.5f));

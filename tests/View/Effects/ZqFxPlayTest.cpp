@@ -203,6 +203,8 @@ TEST_F(ZqFxPlayTest, BlendModesFollowTheLowBitsAndMaterialsAreKeyedOnTheirValues
     EXPECT_NE(a, ZqFx::MaterialFor(nullptr, scroll, -1, false)) << "different looks never share a material";
     EXPECT_EQ(a, ZqFx::MaterialFor(nullptr, same, -1, false));
     EXPECT_NE(a, ZqFx::MaterialFor(nullptr, flip, -1, true));
+    EXPECT_TRUE(ZqFx::MaterialFor(nullptr, flip, 1, false)->Keywords.Has("_ZQ_ALPHACLIP")) << "the cut is compiled in";
+    EXPECT_FALSE(ZqFx::MaterialFor(nullptr, flip, 2, false)->Keywords.Has("_ZQ_ALPHACLIP"));
     const MaterialPtr opaque = ZqFx::MaterialFor(nullptr, flip, 0, true);
     EXPECT_EQ(opaque->Queue, 2450);
     EXPECT_EQ(opaque->State().Depth, DepthTest::Always);

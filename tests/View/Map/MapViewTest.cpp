@@ -435,6 +435,7 @@ TEST_F(MapViewTest, TheSeasonBringsItsEffectsOnlyInTheLooksThatHaveThem) {
         SnowOcclusion::NoSnowOcclusion = c.NoOcclusion;
         _map.UpdateSky(camera.Get());
         EXPECT_EQ(globals.GetFloat("_ZqSnow"), c.Snow) << c.Look;
+        EXPECT_EQ(_engine.GetGraphics().GlobalKeywords.Has("_ZQ_SNOW"), c.Snow > 0) << c.Look;
         EXPECT_EQ(globals.GetVector("_ZqSnowOcclRect").w, c.Covered ? 1 : 0) << c.Look << " " << c.NoOcclusion;
         EXPECT_EQ(bool(environment.Particles().System()), c.Flakes) << c.Look;
     }
@@ -442,6 +443,7 @@ TEST_F(MapViewTest, TheSeasonBringsItsEffectsOnlyInTheLooksThatHaveThem) {
     ZqEnvironment::Set(EnvOptions{}, false);
     _map.Unload();
     EXPECT_EQ(globals.GetVector("_ZqSnowOcclRect"), Vec4(0));
+    EXPECT_FALSE(_engine.GetGraphics().GlobalKeywords.Has("_ZQ_SNOW"));
     EXPECT_FALSE(environment.Particles().System());
     MapEnvironment::DataFile.clear();
 }

@@ -40,6 +40,17 @@ float CommonestShare(const Image& shot) {
     return float(most) / float(total);
 }
 
+/// The mean brightness of the lower half, where the ground is.
+int GroundBrightness(const Image& shot) {
+    int64_t sum = 0;
+    for (int y = 0; y < shot.Height / 2; ++y) {
+        for (int x = 0; x < shot.Width; ++x) {
+            sum += Brightness(shot.At(x, y));
+        }
+    }
+    return int(sum / (int64_t(shot.Width) * (shot.Height / 2)));
+}
+
 /// The home map of the sample game in winter, as a player sees it: the dressed firs of the square, footprints
 /// behind a walker, and the ship at its dock.
 TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {
@@ -80,6 +91,15 @@ TEST(MapPicture, WinterBringsDecorFootprintsAndTheShip) {
     const Image day = engine.Shot("map-winter-decor");
     // The snow keeps its grain in the sun instead of burning out, and under the moon the ground is not one blue.
     EXPECT_LT(WhiteShare(day), 0.02f);
+    // The same spot in autumn shows the bare ground, darker than the snow over it.
+    EnvOptions autumn;
+    autumn.season = int(Season::Autumn);
+    ZqEnvironment::Set(autumn, false);
+    map.UpdateSky(camera.Get());
+    engine.Frames(1);
+    EXPECT_GT(GroundBrightness(day), GroundBrightness(engine.Shot("map-autumn-square")) + 15);
+    ZqEnvironment::Set(winter, false);
+    map.UpdateSky(camera.Get());
     ZqDayNight::TimeOverride = 0.0f;
     map.UpdateSky(camera.Get());
     engine.Frames(1);

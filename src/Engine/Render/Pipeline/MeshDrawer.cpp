@@ -43,6 +43,8 @@ MeshDrawer::MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderS
 }
 
 void MeshDrawer::SetFrame(const FrameUniforms& frame) {
+    _cascades = frame.CascadeSpheres;
+    _cascadeCount = frame.Shadow.x > 0 ? std::clamp(int(frame.Shadow.z), 0, MaxShadowCascades) : 0;
     Fill(GL_UNIFORM_BUFFER, _frameBuffer, std::span(&frame, 1));
     glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(UniformBlock::Frame), _frameBuffer.Name());
 }
@@ -168,11 +170,12 @@ bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) 
     const ShaderVariant variant = GeometryVariant(object, shadowPass);
     const PropertyBlock* slot = object.Source ? object.Source->FindSlotProperties(item.Slot) : nullptr;
     const bool hasOverrides = slot || !object.Properties->IsEmpty();
-    const bool isSame = item.Paint == held.Paint && variant == held.Variant;
+    const bool sunShadows = TakesSunShadow(object, shadowPass);
+    const bool isSame = item.Paint == held.Paint && variant == held.Variant && sunShadows == held.SunShadows;
     if (!isSame) {
         Program* program = ProgramFor(item, shadowPass);
         if (program && program != held.InUse) program->Use();
-        held = {item.Paint, variant, program, item.Paint->State()};
+        held = {item.Paint, variant, sunShadows, program, item.Paint->State()};
         if (_graphics.Trace) Note(item, shadowPass);
     }
     if (held.InUse && (!isSame || hasOverrides || held.HasOverrides)) {
@@ -186,7 +189,17 @@ ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass) cons
     const Shader& shader = item.Paint->GetShader();
     ShaderVariant variant = GeometryVariant(*item.Object, shadowPass);
     variant.Keywords = shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords);
+    if (TakesSunShadow(*item.Object, shadowPass)) variant.Keywords |= shader.SunShadowBit();
     return variant;
+}
+
+bool MeshDrawer::TakesSunShadow(const Drawable& object, bool shadowPass) const {
+    if (shadowPass || !object.ReceivesShadows) return false;
+    // A pixel outside every cascade's sphere reads no shadow, so neither does an object that lies outside them all.
+    for (const Vec4& sphere : std::span(_cascades).first(size_t(_cascadeCount))) {
+        if (object.WorldBounds.DistanceSquared(Vec3(sphere)) < sphere.w) return true;
+    }
+    return false;
 }
 
 Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass) {

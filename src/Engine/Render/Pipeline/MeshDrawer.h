@@ -35,12 +35,15 @@ private:
     struct Held {
         const Material* Paint = nullptr;
         ShaderVariant Variant;
+        bool SunShadows = false;
         Program* InUse = nullptr;
         RenderState State;
         bool HasOverrides = false;
     };
 
     ShaderVariant VariantFor(const DrawItem& item, bool shadowPass) const;
+    /// Whether some pixel of the object may lie in the sun's shadow map, which it then samples.
+    bool TakesSunShadow(const Drawable& object, bool shadowPass) const;
     /// Adds the item's way of drawing to the graphics' trace.
     void Note(const DrawItem& item, bool shadowPass);
     void DrawAll(std::span<const DrawItem> items, LightSet* lights);
@@ -60,6 +63,9 @@ private:
     std::vector<Vec4> _boneRows;
     uint64_t _instancesRevision = 0;
     ObjectUniforms _object;
+    /// The spheres of the shadow cascades of the frame, with their squared radii; none without shadows.
+    std::array<Vec4, MaxShadowCascades> _cascades{};
+    int _cascadeCount = 0;
     MeshPtr _sample;
     PropertyBlock _flatPaint;
     /// The tiling property of each main texture met so far, so that a frame makes no names.

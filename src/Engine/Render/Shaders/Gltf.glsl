@@ -1,8 +1,9 @@
-// The metallic-roughness material of glTF, with its property names.
+// The metallic-roughness material of glTF, with its property names. A map that the material lacks is left out of
+// the shader by its keyword (_NORMALMAP, _FINISH_MAP, _OCCLUSION_MAP, _EMISSIVE_MAP), and its factor stands alone.
 
 #pragma shader Engine/Gltf
 #pragma shadows
-#pragma keywords _NORMALMAP _UNLIT
+#pragma keywords _NORMALMAP _UNLIT _FINISH_MAP _OCCLUSION_MAP _EMISSIVE_MAP
 #pragma property texture baseColorTexture white
 #pragma property vector baseColorTexture_ST 1 1 0 0  // scale and offset of the first UV set
 #pragma property color baseColorFactor 1 1 1 1
@@ -47,9 +48,18 @@ vec3 Lit(vec3 albedo) {
 #ifdef _NORMALMAP
     normal = BendNormal(normal, vPosition, vUv.xy, UnpackNormal(texture(normalTexture, vUv.xy), normalTexture_scale));
 #endif
-    vec2 finish = texture(metallicRoughnessTexture, vUv.xy).bg * vec2(metallicFactor, roughnessFactor);
-    float occlusion = mix(1.0, texture(occlusionTexture, vUv.zw).r, occlusionTexture_strength);
-    vec3 emission = texture(emissiveTexture, vUv.xy).rgb * emissiveFactor.rgb;
+    vec2 finish = vec2(metallicFactor, roughnessFactor);
+#ifdef _FINISH_MAP
+    finish *= texture(metallicRoughnessTexture, vUv.xy).bg;
+#endif
+    float occlusion = 1.0;
+#ifdef _OCCLUSION_MAP
+    occlusion = mix(1.0, texture(occlusionTexture, vUv.zw).r, occlusionTexture_strength);
+#endif
+    vec3 emission = emissiveFactor.rgb;
+#ifdef _EMISSIVE_MAP
+    emission *= texture(emissiveTexture, vUv.xy).rgb;
+#endif
     return Shade(Surface(vPosition, normal, albedo, finish.x, finish.y, occlusion)) + emission;
 }
 

@@ -1,4 +1,8 @@
-// The sun's shadows.
+// The sun's shadows. The renderer turns SUN_SHADOWS on for what lies where the shadow map reaches and takes its
+// shadow; everything else is compiled without the map's samples, which a software renderer would pay for at every
+// pixel even when the branch around them is never taken.
+
+#pragma keywords SUN_SHADOWS
 
 #include "Engine/Render/Shaders/Frame.glsl"
 
@@ -25,6 +29,9 @@ float SoftShadowAt(vec3 coord) {
 
 // 1 in the sun and 0 in full shadow, before the light's shadow strength.
 float SunVisibility(vec3 position, vec3 normal) {
+#ifndef SUN_SHADOWS
+    return 1.0;
+#else
     int cascade = -1;
     for (int i = int(uShadow.z) * uObjectFlags.y - 1; i >= 0; --i) {
         vec3 offset = position - uCascadeSpheres[i].xyz;
@@ -38,6 +45,7 @@ float SunVisibility(vec3 position, vec3 normal) {
         visibility = mix(SoftShadowAt((uWorldToShadow[cascade] * vec4(lifted, 1.0)).xyz), 1.0, fade);
     }
     return visibility;
+#endif
 }
 
 // The share of the sun's light that reaches a point.

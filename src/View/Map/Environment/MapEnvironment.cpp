@@ -234,6 +234,7 @@ void MapEnvironment::Unload() {
         graphics.Globals.SetColor("_ZqSunColor", Color::Black);
         graphics.Lighting.Fog.Enabled = false;
         graphics.Globals.SetFloat("_ZqSnow", 0);
+        graphics.GlobalKeywords.Set("_ZQ_SNOW", false);
         graphics.Globals.SetVector("_ZqSeasonLeaf", Vec4(0));
         graphics.Lighting.Sun = {};
     }
@@ -362,6 +363,7 @@ void MapEnvironment::EnvSeasonUpdate(const Camera* cam, EnvMode mode) {
     const bool winter = season == Season::Winter;
     PropertyBlock& globals = Engine::Current().GetGraphics().Globals;
     globals.SetFloat("_ZqSnow", improved && winter ? 1.0f : 0.0f);
+    Engine::Current().GetGraphics().GlobalKeywords.Set("_ZQ_SNOW", improved && winter);
     globals.SetVector("_ZqSeasonLeaf",
                       improved ? Vec4(season == Season::Autumn, season == Season::Spring, winter, 0) : Vec4(0));
     globals.SetTexture("_ZqNoiseTex", MapWater::WaterNormal());

@@ -44,10 +44,10 @@ float Clouds(vec2 p) {
 
 void main() {
     vec3 view = normalize(vPosition - uCameraPosition.xyz);
-    if (view.y < -0.02) discard;
-    // A discarded fragment still takes part in the derivatives of its 2x2 quad. Below the horizon the layer's
-    // division would reach zero, and the samples' footprint would have no bound: an anisotropic filter that walks
-    // the footprint then spends minutes on one frame. Fragments that are kept see no change.
+    // Below the horizon the layer's division would reach zero, and the samples' footprint would have no bound: an
+    // anisotropic filter that walks the footprint then spends minutes on one frame. Held at the horizon, those
+    // pixels come out fully transparent, which changes nothing behind them; they are not discarded, since on a
+    // software renderer a `discard` costs the whole dome several times its work.
     float above = max(view.y, -0.02);
     float night = clamp(_ZqNight.x, 0.0, 1.0);
     float winter = clamp(_Winter, 0.0, 1.0);

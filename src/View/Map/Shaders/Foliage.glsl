@@ -10,14 +10,14 @@
 //              bends at the top and stands firm at the root.
 //   _FadeStart, _FadeEnd: between these distances (metres) low grass thins out and is gone (both 0: no fade).
 // Globals: _ZqWind (1 while the Improved look lets the wind blow) and _ZqWindDir (its direction in the world);
-// _ZqSeasonLeaf (autumn, spring, winter): leaves turn amber, blossom pale, or are frosted; _ZqSnow lays snow on
-// their tops. The sun's shadow falls on them. The keyword _ZQ_CUTOUT, which the converter sets with _Cutout or a
+// _ZqSeasonLeaf (autumn, spring, winter): leaves turn amber, blossom pale, or are frosted; _ZqSnow, with the keyword
+// _ZQ_SNOW, lays snow on their tops. The sun's shadow falls on them. The keyword _ZQ_CUTOUT, which the converter sets with _Cutout or a
 // fade, compiles the cutting in, so that solid plants keep the early depth test.
 
 #pragma shader ZQ/Foliage
 #pragma queue 2450
 #pragma shadows
-#pragma keywords _ZQ_CUTOUT
+#pragma keywords _ZQ_CUTOUT _ZQ_SNOW
 #pragma property texture _BaseMap white
 #pragma property vector _BaseMap_ST 1 1 0 0
 #pragma property color _BaseColor 1 1 1 1

@@ -32,11 +32,12 @@
 
 // The converter also sets keywords that follow from these values, so that a surface pays only for what it uses:
 // _ZQ_MULTI (mode 0 with more than one layer), _ZQ_BUMP, _ZQ_SPLAT, _ZQ_MOVING (layer 0 moves), _ZQ_DETAIL,
-// _ZQ_LIVE (_Lit 2) and _ZQ_UNLIT (_Lit 0).
+// _ZQ_LIVE (_Lit 2) and _ZQ_UNLIT (_Lit 0). The environment turns _ZQ_SNOW on in winter, and the renderer SUN_SHADOWS
+// where the sun's shadow map reaches.
 
 #pragma shader ZQ/Layered
 #pragma shadows
-#pragma keywords _ZQ_MULTI _ZQ_BUMP _ZQ_SPLAT _ZQ_MOVING _ZQ_DETAIL _ZQ_LIVE _ZQ_UNLIT
+#pragma keywords _ZQ_MULTI _ZQ_BUMP _ZQ_SPLAT _ZQ_MOVING _ZQ_DETAIL _ZQ_LIVE _ZQ_UNLIT _ZQ_SNOW
 #pragma property texture _BaseMap white
 #pragma property texture _Tex1 white
 #pragma property texture _Tex2 white

@@ -7,11 +7,12 @@
 //   _Cutoff                under _ALPHATEST_ON, pixels whose alpha is below it are cut out.
 //   _Scroll                xy: texture offset per second (rivers, falls, clouds on the ground).
 //   _Cull, _SrcBlend, _DstBlend, _ZWrite: the render state, as the converter sets it.
-// The sun's shadow darkens the lit parts (see MapLight.glsl), and fog closes the distance.
+// The sun's shadow darkens the lit parts and snow lies on it in winter (see MapLight.glsl), and fog closes the
+// distance.
 
 #pragma shader ZQ/Lightmapped
 #pragma shadows
-#pragma keywords _LIGHTMAP_ON_UV1
+#pragma keywords _LIGHTMAP_ON_UV1 _ZQ_SNOW
 #pragma property texture _BaseMap white
 #pragma property color _BaseColor 1 1 1 1
 #pragma property texture _LightMap white

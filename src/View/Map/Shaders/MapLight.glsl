@@ -13,7 +13,8 @@
 
 #include "Engine/Render/Shaders/Lighting.glsl"
 
-//   _ZqSnow      x: 1 in winter in the Improved look: snow settles on what faces the sky, thicker on flat ground,
+//   _ZqSnow      x: 1 in winter in the Improved look, where the environment also turns the keyword _ZQ_SNOW on
+//                (declared by the shaders that lay snow; without it they are built without any of it): snow settles on what faces the sky, thicker on flat ground,
 //                in drifts that follow _ZqNoiseTex (blue channel). The snow has a grain and a crust of its own,
 //                from the normals (red, green) and the blue of _ZqNoiseTex at three sizes, and the main light
 //                (the sun by day, the moon by night) rakes across it, so that the ground's slopes and the snow's
@@ -78,6 +79,9 @@ struct SnowNoise {
 // How much snow lies on a surface of this colour, from 0 (bare) to a little under 1, and the noise read for it.
 float SnowCover(vec3 color, vec3 normal, vec3 position, out SnowNoise noise) {
     noise = SnowNoise(vec4(0.0), vec4(0.0));
+#ifndef _ZQ_SNOW
+    return 0.0;
+#else
     float snow = clamp(_ZqSnow.x, 0.0, 1.0);
     if (snow <= 0.0) return 0.0;
     snow *= OpenSky(position);
@@ -90,6 +94,7 @@ float SnowCover(vec3 color, vec3 normal, vec3 position, out SnowNoise noise) {
     float ground = dot(color, vec3(0.3, 0.59, 0.11));
     float bare = clamp((0.42 - ground) * 0.9, -0.15, 0.3);
     return snow * up * 0.94 * smoothstep(0.2, 0.55, drift * 0.6 + up * 0.5 - bare);
+#endif
 }
 
 // The snow's own colour at a point, before the light: a slightly blue white with a grain, raked by the main light
