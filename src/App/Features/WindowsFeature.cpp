@@ -198,7 +198,8 @@ void WindowsFeature::TickWindows() {
         _screen = screen;
         windows->Layout();
     }
-    windows->Update(_login.App.FrameSeconds);
+    // The half-second clock of the rebuilds runs on the real time since the start, not on the frame's length.
+    windows->Update(_login.App.Clock.Real);
     windows->TickDrag(DragFacts(), ++_frames);
     if (_inventory) _inventory->FlushMoves(false);
     // Every frame, so that the next login finds the places however this one ends.
