@@ -105,8 +105,8 @@ TEST_P(SkillsInWorld, ASkillDraggedToTheBarCastsAndItsRowsTipStaysUpWhileTheList
               [&](ZqGameApp& app) {
                   const CastEntry& cast = FeatureOf<CastEntry>(*app.OfLogin());
                   if (cast.CastsSent < 1) {
-                      // As a player would: the key again while the avatar is still on its way or turning.
-                      if (app.App.Clock.Real >= pressAgainAt + 1.5) {
+                      // As a player would: the key again once nothing of the last press waits any more.
+                      if (app.App.Clock.Real >= pressAgainAt + 3 && cast.MacroActionIdle()) {
                           app.App.Log.Info("test", "F1 again after refusal {0}", cast.LastCastRefusal);
                           CanvasSystem::Current().Input()->TapKey(Key::F1);
                           pressAgainAt = app.App.Clock.Real;
