@@ -140,5 +140,16 @@ TEST_F(TradeWindowTest, BetsThatDoNotParseCountNothingAndLockingFreezesThem) {
     EXPECT_EQ(Sent.size(), 1u) << "locked once";
 }
 
+TEST_F(TradeWindowTest, ABetTypedIntoTheFieldReplacesItsZero) {
+    for (const auto& [typed, shown] : {std::pair{"0150", "150"}, {"0", "0"}, {"000", "0"}, {"", ""}, {"105", "105"}})
+        EXPECT_EQ(ZqTradeWindow::BetShown(typed), shown) << typed;
+    Start();
+    EXPECT_EQ(Window->RizaziBet().Text(), "0");
+    Window->RizaziBet().Activate();
+    Ui.Input.Type("150");
+    Frame();
+    EXPECT_EQ(Window->RizaziBet().Text(), "150");
+}
+
 }  // namespace
 }  // namespace zq

@@ -94,6 +94,12 @@ void ZqTradeWindow::Build() {
     _mCur->Owner()->Name = "mcur";
     _gold = &ZqUiKit::Edit(_ui, root, 33, 502, 105, 12, 7, false, false, Txt);
     _gold->Filter = InputFilter::Integer;
+    for (InputField* field : {_rizazi, _gold}) {
+        _typed += field->Changed.Connect([field](const std::string& text) {
+            const std::string shown = BetShown(text);
+            if (shown != text) field->SetText(shown, false);
+        });
+    }
     _ui.Label(root, ZqStep3Data::Text(967), 158, 502, 60, 14, TextAnchor::UpperLeft, Lbl);
     _lockBtn = &ZqUiKit::Button(_ui, root, LockOff, ZqSpriteRef::Invalid(), LockDown, 18, 538, 67, 21, {}, Txt,
                                 [this] { TradeLock(); });
@@ -178,6 +184,12 @@ uint32_t ZqTradeWindow::Bet(std::string_view text) {
     uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::string ZqTradeWindow::BetShown(std::string_view text) {
+    const size_t first = text.find_first_not_of('0');
+    if (first == std::string_view::npos) return text.empty() ? std::string() : std::string("0");
+    return std::string(text.substr(first));
 }
 
 void ZqTradeWindow::TradeLock() {

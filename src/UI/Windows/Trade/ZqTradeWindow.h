@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Signal.h"
 #include "Engine/Canvas/InputField.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Exchange/Step4Trade.h"
@@ -57,6 +58,8 @@ public:
     void TradeLock();
     /// An unsigned 32-bit number, 0 for anything else.
     static uint32_t Bet(std::string_view text);
+    /// A bet as typed with its leading zeros dropped: the field starts at "0", and a digit typed after it replaces it.
+    static std::string BetShown(std::string_view text);
 
     bool TradeVisible() const { return _frame->Visible(); }
     ZqUiWindow& Frame() const { return *_frame; }
@@ -97,6 +100,7 @@ private:
     Element* _pLock = nullptr;
     Element* _pConfirm = nullptr;
     std::shared_ptr<ZqUiKit::NumInput> _quantity;
+    Subscriptions _typed;
 };
 
 }  // namespace zq
