@@ -6,6 +6,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Windows/ZqItemSlots.h"
@@ -72,6 +73,9 @@ void ZqTradeWindow::Build() {
         const float x = 21 + 38.0f * float(i % 5), y = 62 + 38.0f * float(i / 5);
         _ui.Sprite(root, Backing, x, y, 34, 34);
         _theirSlots[static_cast<size_t>(i)] = &ZqItemSlots::Make(_ui, root, x + 1, y + 1, 32, nullptr);
+        ZqItemSlots::Tip(*_theirSlots[static_cast<size_t>(i)], "trade_theirs" + std::to_string(i),
+                         [this, i] { return TipOf(_model.Trade.Theirs[static_cast<size_t>(i)]); },
+                         {.Show = _requests.ShowTip, .Hide = _requests.HideTip});
     }
     _pRizazi = &_ui.Label(root, "0", 30, 197, 106, 14, TextAnchor::UpperRight, Txt);
     _pCur = &_ui.Label(root, "", 158, 196, 60, 14, TextAnchor::UpperLeft, Lbl);
@@ -87,6 +91,9 @@ void ZqTradeWindow::Build() {
         const float x = 22 + 38.0f * float(i % 5), y = 339 + 38.0f * float(i / 5);
         _ui.Sprite(root, Backing, x - 1, y - 1, 34, 34);
         _mySlots[static_cast<size_t>(i)] = &ZqItemSlots::Make(_ui, root, x, y, 32, [this, i] { ClickMySlot(i); });
+        ZqItemSlots::Tip(*_mySlots[static_cast<size_t>(i)], "trade_mine" + std::to_string(i),
+                         [this, i] { return TipOf(_model.Trade.Mine[static_cast<size_t>(i)]); },
+                         {.Show = _requests.ShowTip, .Hide = _requests.HideTip});
     }
     _rizazi = &ZqUiKit::Edit(_ui, root, 33, 473, 105, 12, 10, false, false, Txt);
     _rizazi->Filter = InputFilter::Integer;
@@ -184,6 +191,10 @@ uint32_t ZqTradeWindow::Bet(std::string_view text) {
     uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::string ZqTradeWindow::TipOf(const HeldItem& item) const {
+    return item ? ZqTipText::ItemTip(item->Def(), item.get(), ZqTipText::PriceNone, &_character) : std::string();
 }
 
 std::string ZqTradeWindow::BetShown(std::string_view text) {

@@ -44,6 +44,9 @@ public:
         std::function<std::string()> OwnName;
         /// Runs when the window shows, so that the inventory opens beside it.
         std::function<void()> Opened;
+        /// The one tooltip, for the items of both offers.
+        std::function<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
+        std::function<void(std::string_view key)> HideTip;
     };
 
     ZqTradeWindow(ZqUi& ui, Element& parent, const Step4Model& trade, const Step3Model& character, Requests requests);
@@ -79,6 +82,7 @@ public:
 private:
     void Build();
     void Show(bool on);
+    std::string TipOf(const HeldItem& item) const;
 
     ZqUi& _ui;
     const Step4Model& _model;
