@@ -24,6 +24,7 @@
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/ReviveFeature.h"
+#include "App/Features/SfListsFeature.h"
 #include "App/Features/ShipNotices.h"
 #include "App/Features/ShopWindowFeature.h"
 #include "App/Features/SiegeFeature.h"
@@ -133,6 +134,7 @@ struct LoginFeatures {
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
+    Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -54,6 +54,14 @@ ZqTradeWindow* TradeWindowFeature::EnsureWindow() {
                 ZqWindows* windows = _windows.EnsureWindows();
                 if (windows && !windows->TradeLink.Active) windows->LinkOpened(&windows->TradeLink);
             },
+        .ShowTip =
+            [this](std::string_view key, std::string_view text, const Element& near) {
+                if (ZqHud* shown = _login.Hud()) shown->ShowTip(key, text, near);
+            },
+        .HideTip =
+            [this](std::string_view key) {
+                if (ZqHud* shown = _login.Hud()) shown->HideTip(key);
+            },
     };
     _window = std::make_unique<ZqTradeWindow>(hud->Ui, *hud->Root(), _login.Step4, _login.Step3, std::move(requests));
     if (ZqWindows* windows = _windows.EnsureWindows())

@@ -2,6 +2,8 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/ItemUser.h"
+#include "App/Features/ItemUseFeature.h"
+#include "App/Features/LootFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
@@ -136,6 +138,11 @@ void WindowsFeature::MakeInventory(ZqWindows& windows) {
     ask.Use = [this](const HeldItem& item) { _use.UseItem(item); };
     ask.SendDecided = [this](const HeldItem& item, const UseDecision& decision) { _use.SendUse(item, decision); };
     ask.SwapWorn = [this](const HeldItem& worn, const HeldItem& bagItem) { _use.SwapWorn(worn, bagItem); };
+    // A stack dropped on a like stack joins it; the server answers with both amounts.
+    ask.Merge = [&login](const HeldItem& from, const HeldItem& onto) {
+        for (const Bytes& frame : LootFeature::MergeFrames(from, onto, login.Step3.Inventory.OverlapCap))
+            login.Send(frame);
+    };
     ask.CastPending = [&login] { return login.App.Queries.Any(Query::CastPending); };
     ask.ItemTip = [&login](const InvItem& item, int priceMode) {
         return ZqTipText::ItemTip(item.Def(), &item, priceMode, &login.Step3);
@@ -198,7 +205,8 @@ void WindowsFeature::TickWindows() {
         _screen = screen;
         windows->Layout();
     }
-    windows->Update(_login.App.FrameSeconds);
+    // The half-second clock of the rebuilds runs on the real time since the start, not on the frame's length.
+    windows->Update(_login.App.Clock.Real);
     windows->TickDrag(DragFacts(), ++_frames);
     if (_inventory) _inventory->FlushMoves(false);
     // Every frame, so that the next login finds the places however this one ends.

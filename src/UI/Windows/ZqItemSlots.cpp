@@ -23,6 +23,18 @@ Element& Make(ZqUi& ui, Element& parent, float x, float y, float w, std::functio
     return slot;
 }
 
+void Tip(Element& slot, std::string key, std::function<std::string()> text, const Tips& tips) {
+    ZqUiMouse& mouse = ZqUiMouse::Of(slot);
+    Element* near = &slot;
+    ChainHandler(mouse.Enter, [key, text = std::move(text), show = tips.Show, near](PointerEvent&) {
+        if (!show || !text) return;
+        if (const std::string shown = text(); !shown.empty()) show(key, shown, *near);
+    });
+    ChainHandler(mouse.Exit, [key, hide = tips.Hide](PointerEvent&) {
+        if (hide) hide(key);
+    });
+}
+
 void Draw(ZqUi& ui, Element& slot, const HeldItem& item, int64_t amount) {
     Element* icon = slot.Find("icon");
     Element* count = slot.Find("count");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "Game/Character/ItemBag.h"
 #include "UI/Kit/ZqUi.h"
@@ -13,6 +15,13 @@ namespace ZqItemSlots {
 
 /// A w x w slot at (x, y) under the parent; a left press runs `click`.
 Element& Make(ZqUi& ui, Element& parent, float x, float y, float w, std::function<void()> click);
+/// Where a slot's tip goes; an unset one is skipped.
+struct Tips {
+    std::function<void(std::string_view key, std::string_view text, const Element& near)> Show;
+    std::function<void(std::string_view key)> Hide;
+};
+/// The slot's tip under `key`: `text` is asked each time the pointer comes over it, and an empty one shows none.
+void Tip(Element& slot, std::string key, std::function<std::string()> text, const Tips& tips);
 /// Shows the item with `amount` as its count: for a negative amount, the item's own amount.
 void Draw(ZqUi& ui, Element& slot, const HeldItem& item, int64_t amount);
 

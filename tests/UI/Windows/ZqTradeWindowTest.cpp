@@ -2,6 +2,7 @@
 // item at once and a stack through the quantity box, takes an offer back, and locks with the bets as typed.
 #include <gtest/gtest.h>
 
+#include "Base/Format.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Exchange/Step4Model.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
@@ -39,7 +40,9 @@ protected:
                                     .Cancel = [&trade] { return trade.CancelTrade(); },
                                     .Held = [this] { return Held; },
                                     .DropHeld = [this] { Held = nullptr; },
-                                    .NameOf = [this](uint32_t) { return Partner; }});
+                                    .NameOf = [this](uint32_t) { return Partner; },
+                                    .ShowTip = [this](std::string_view key, std::string_view text,
+                                                      const Element&) { Tips.emplace_back(key, text); }});
     }
     void Feed(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqStep4Feed::Dispatch(op, body, Trade)); }
     HeldItem Hold(ServerItemTable table, uint16_t index, uint16_t serial, uint32_t dur, int slot) {
@@ -69,6 +72,7 @@ protected:
     std::vector<Request> Sent;
     HeldItem Held;
     std::optional<std::string> Partner;
+    std::vector<std::pair<std::string, std::string>> Tips;
 };
 
 TEST_F(TradeWindowTest, ShowsWhileTradingWithThePartnerOrAQuestionMark) {
@@ -138,6 +142,37 @@ TEST_F(TradeWindowTest, BetsThatDoNotParseCountNothingAndLockingFreezesThem) {
     EXPECT_TRUE(Window->RizaziBet().ReadOnly);
     Window->TradeLock();
     EXPECT_EQ(Sent.size(), 1u) << "locked once";
+}
+
+TEST_F(TradeWindowTest, AnOfferedItemShowsItsTipUnderThePointer) {
+    const HeldItem cape = Hold(ServerItemTable::Cloak, 2, 11, 1, 1);
+    Start();
+    Window->OfferHeld(cape);
+    Feed({18, 14}, Wire("b0"));
+    Frame();
+    const auto at = std::ranges::find(Window->MineShown, uint16_t{11});
+    ASSERT_NE(at, Window->MineShown.end());
+    Ui.Input.MoveMouse(Window->MySlot(static_cast<int>(at - Window->MineShown.begin()))->ScreenRect().Center());
+    Frame();
+    ASSERT_FALSE(Tips.empty());
+    EXPECT_EQ(Tips.back().first, Format("trade_mine{0}", at - Window->MineShown.begin()));
+    EXPECT_NE(Tips.back().second.find("Cape"), std::string::npos) << Tips.back().second;
+    // An empty slot shows none.
+    const size_t shown = Tips.size();
+    Ui.Input.MoveMouse(Window->MySlot(14)->ScreenRect().Center());
+    Frame();
+    EXPECT_EQ(Tips.size(), shown);
+}
+
+TEST_F(TradeWindowTest, ABetTypedIntoTheFieldReplacesItsZero) {
+    for (const auto& [typed, shown] : {std::pair{"0150", "150"}, {"0", "0"}, {"000", "0"}, {"", ""}, {"105", "105"}})
+        EXPECT_EQ(ZqTradeWindow::BetShown(typed), shown) << typed;
+    Start();
+    EXPECT_EQ(Window->RizaziBet().Text(), "0");
+    Window->RizaziBet().Activate();
+    Ui.Input.Type("150");
+    Frame();
+    EXPECT_EQ(Window->RizaziBet().Text(), "150");
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ protected:
                 .CloseTrunk = [&trunk] { trunk.CloseTrunk(); },
                 .ForgetRecovered = [&trunk] { trunk.ForgetRecovered(); },
                 .Money = [&trunk](bool deposit, uint32_t r, uint32_t g) { return trunk.Money(deposit, r, g); },
-                .Say = [this](const std::string& text) { Said.push_back(text); }});
+                .Say = [this](const std::string& text) { Said.push_back(text); },
+                .ShowTip = [this](std::string_view key, std::string_view text,
+                                  const Element&) { Tips.emplace_back(key, text); }});
     }
     Vec2 Middle(const Element& rect) {
         Ui.Frame();
@@ -78,7 +80,24 @@ protected:
     std::unique_ptr<ZqTrunkWindow> Window;
     std::vector<Bytes> Sent;
     std::vector<std::string> Said;
+    std::vector<std::pair<std::string, std::string>> Tips;
 };
+
+TEST_F(TrunkWindowTest, AStoredItemShowsItsTipUnderThePointer) {
+    Ui.Data.WriteItems({{ClientItemTable::Cloak, R"([{"i": 2, "n": "Cape", "tr": 1}])"}});
+    Window->OpenTrunk(false, false);
+    OpenStorage();
+    Trade.Trunk.Trunk[30] = std::make_shared<InvItem>(InvItem{
+        .Storage = StorageCode::Trunk, .Table = ServerItemTable::Cloak, .Index = 2, .Serial = 30, .Dur = 1, .Slot = 3});
+    Frame();
+    ASSERT_EQ(Window->SlotSerialsShown[3], 30);
+    Ui.Frame();
+    Ui.Input.MoveMouse(Window->Slot(3)->ScreenRect().Center());
+    Frame();
+    ASSERT_FALSE(Tips.empty());
+    EXPECT_EQ(Tips.back().first, "trunk3");
+    EXPECT_NE(Tips.back().second.find("Cape"), std::string::npos) << Tips.back().second;
+}
 
 TEST_F(TrunkWindowTest, CreationRefusesABadFormAndSendsTheChosenQuestion) {
     Window->OpenTrunk(true, false);

@@ -46,6 +46,10 @@ public:
         Steps.push_back([key](InputSystem& in) { return in.ReleaseKey(key), true; });
         Wait(2);
     }
+    /// Moves the pointer over a rect and leaves it there.
+    void Hover(std::function<const Element*()> at) {
+        Steps.push_back([at](InputSystem& in) { return MoveTo(in, at()); });
+    }
     /// A press and release at a point that is asked for each frame until there is one, such as a character on the
     /// screen.
     void ClickPoint(std::function<std::optional<Vec2>()> at) {

@@ -41,6 +41,7 @@ struct Played {
     /// When the three moves began and how long they took on the session's clock.
     int64_t MovesFrom = 0, MovesTook = -1;
     bool SwordWorn = false, SwordOff = false;
+    bool Merged = false;
     /// How often the avatar was dressed again: after the drag onto the weapon slot and after the take-off.
     std::vector<int> Redresses;
     bool Done = false;
@@ -170,6 +171,24 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
             hand.Do([&model] { return FindItem(model, ServerItemTable::Weapon, StorageCode::Bag) != nullptr; });
             hand.Wait(2);
             hand.Do([&] { return played.Redresses.push_back(FeatureOf<AvatarDress>(*app.OfLogin()).Redresses), true; });
+            // A second stack of the potions dropped on the first joins it, and the server agrees.
+            auto second = std::make_shared<uint16_t>(0), first = std::make_shared<uint16_t>(0);
+            hand.Do([&, second, first] {
+                *first = FindItem(model, ServerItemTable::Potion, 0)->Serial;
+                const std::string given = server.Command(Format("/player give {0} 13.0 5", zone));
+                *second = static_cast<uint16_t>(std::stoi(given.substr(given.find(' ') + 1)));
+                return true;
+            });
+            hand.Do([&model, second] { return model.Items.Find(*second) != nullptr; });
+            hand.Drag([inv, &model, second] { return inv->BagSlotRect(model.Items.Find(*second)->Slot); },
+                      [inv, &model, first] { return inv->BagSlotRect(model.Items.Find(*first)->Slot); });
+            hand.Do([&, second, first] {
+                const HeldItem joined = model.Items.Find(*first);
+                if (model.Items.Find(*second) || !joined || joined->Amount() != 30) return false;
+                played.Merged = server.Command(Format("/player inv {0} 0", zone)).find(" item 13:0 amount 30 ") !=
+                                std::string::npos;
+                return true;
+            });
         },
         log);
     ASSERT_EQ(first, 0) << log.Text();
@@ -179,6 +198,7 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
     EXPECT_EQ(played.SwordSlot, 12) << "the sword took the potion's slot";
     EXPECT_EQ(played.PotionSlot, played.SwordStart) << "and the potion the sword's";
     EXPECT_TRUE(played.SwordWorn && played.SwordOff);
+    EXPECT_TRUE(played.Merged) << "the server keeps one stack of 30";
     ASSERT_EQ(played.Redresses.size(), 2u);
     EXPECT_GE(played.Redresses[0], 1) << "putting the sword on dresses the avatar again";
     EXPECT_LT(played.Redresses[0], played.Redresses[1]) << "and so does taking it off";

@@ -6,6 +6,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Windows/ZqItemSlots.h"
@@ -72,6 +73,9 @@ void ZqTradeWindow::Build() {
         const float x = 21 + 38.0f * float(i % 5), y = 62 + 38.0f * float(i / 5);
         _ui.Sprite(root, Backing, x, y, 34, 34);
         _theirSlots[static_cast<size_t>(i)] = &ZqItemSlots::Make(_ui, root, x + 1, y + 1, 32, nullptr);
+        ZqItemSlots::Tip(*_theirSlots[static_cast<size_t>(i)], "trade_theirs" + std::to_string(i),
+                         [this, i] { return TipOf(_model.Trade.Theirs[static_cast<size_t>(i)]); },
+                         {.Show = _requests.ShowTip, .Hide = _requests.HideTip});
     }
     _pRizazi = &_ui.Label(root, "0", 30, 197, 106, 14, TextAnchor::UpperRight, Txt);
     _pCur = &_ui.Label(root, "", 158, 196, 60, 14, TextAnchor::UpperLeft, Lbl);
@@ -87,6 +91,9 @@ void ZqTradeWindow::Build() {
         const float x = 22 + 38.0f * float(i % 5), y = 339 + 38.0f * float(i / 5);
         _ui.Sprite(root, Backing, x - 1, y - 1, 34, 34);
         _mySlots[static_cast<size_t>(i)] = &ZqItemSlots::Make(_ui, root, x, y, 32, [this, i] { ClickMySlot(i); });
+        ZqItemSlots::Tip(*_mySlots[static_cast<size_t>(i)], "trade_mine" + std::to_string(i),
+                         [this, i] { return TipOf(_model.Trade.Mine[static_cast<size_t>(i)]); },
+                         {.Show = _requests.ShowTip, .Hide = _requests.HideTip});
     }
     _rizazi = &ZqUiKit::Edit(_ui, root, 33, 473, 105, 12, 10, false, false, Txt);
     _rizazi->Filter = InputFilter::Integer;
@@ -94,6 +101,12 @@ void ZqTradeWindow::Build() {
     _mCur->Owner()->Name = "mcur";
     _gold = &ZqUiKit::Edit(_ui, root, 33, 502, 105, 12, 7, false, false, Txt);
     _gold->Filter = InputFilter::Integer;
+    for (InputField* field : {_rizazi, _gold}) {
+        _typed += field->Changed.Connect([field](const std::string& text) {
+            const std::string shown = BetShown(text);
+            if (shown != text) field->SetText(shown, false);
+        });
+    }
     _ui.Label(root, ZqStep3Data::Text(967), 158, 502, 60, 14, TextAnchor::UpperLeft, Lbl);
     _lockBtn = &ZqUiKit::Button(_ui, root, LockOff, ZqSpriteRef::Invalid(), LockDown, 18, 538, 67, 21, {}, Txt,
                                 [this] { TradeLock(); });
@@ -178,6 +191,16 @@ uint32_t ZqTradeWindow::Bet(std::string_view text) {
     uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::string ZqTradeWindow::TipOf(const HeldItem& item) const {
+    return item ? ZqTipText::ItemTip(item->Def(), item.get(), ZqTipText::PriceNone, &_character) : std::string();
+}
+
+std::string ZqTradeWindow::BetShown(std::string_view text) {
+    const size_t first = text.find_first_not_of('0');
+    if (first == std::string_view::npos) return text.empty() ? std::string() : std::string("0");
+    return std::string(text.substr(first));
 }
 
 void ZqTradeWindow::TradeLock() {

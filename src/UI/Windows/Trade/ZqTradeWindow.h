@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/Signal.h"
 #include "Engine/Canvas/InputField.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Exchange/Step4Trade.h"
@@ -43,6 +44,9 @@ public:
         std::function<std::string()> OwnName;
         /// Runs when the window shows, so that the inventory opens beside it.
         std::function<void()> Opened;
+        /// The one tooltip, for the items of both offers.
+        std::function<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
+        std::function<void(std::string_view key)> HideTip;
     };
 
     ZqTradeWindow(ZqUi& ui, Element& parent, const Step4Model& trade, const Step3Model& character, Requests requests);
@@ -57,6 +61,8 @@ public:
     void TradeLock();
     /// An unsigned 32-bit number, 0 for anything else.
     static uint32_t Bet(std::string_view text);
+    /// A bet as typed with its leading zeros dropped: the field starts at "0", and a digit typed after it replaces it.
+    static std::string BetShown(std::string_view text);
 
     bool TradeVisible() const { return _frame->Visible(); }
     ZqUiWindow& Frame() const { return *_frame; }
@@ -76,6 +82,7 @@ public:
 private:
     void Build();
     void Show(bool on);
+    std::string TipOf(const HeldItem& item) const;
 
     ZqUi& _ui;
     const Step4Model& _model;
@@ -97,6 +104,7 @@ private:
     Element* _pLock = nullptr;
     Element* _pConfirm = nullptr;
     std::shared_ptr<ZqUiKit::NumInput> _quantity;
+    Subscriptions _typed;
 };
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Common/ZqWindowFrame.h"
@@ -66,6 +67,14 @@ ZqTrunkWindow::ZqTrunkWindow(ZqUi& ui, Element& parent, const Step4Model& trade,
             _ui.Sprite(board, SlotBack, x, y, size, size);
             Element& slot = ZqItemSlots::Make(_ui, board, x, y, size, [this, k] { ClickTrunkSlot(k); });
             slot.Name = "slot" + std::to_string(k);
+            ZqItemSlots::Tip(slot, "trunk" + std::to_string(k),
+                             [this, k] {
+                                 const HeldItem item = _trade.Trunk.TrunkAt(_trunkPage * PerPage + k);
+                                 return item ? ZqTipText::ItemTip(item->Def(), item.get(), ZqTipText::PriceNone,
+                                                                  &_character)
+                                             : std::string();
+                             },
+                             {.Show = _requests.ShowTip, .Hide = _requests.HideTip});
             _ui.Box(slot, 0, 0, size, size, PageLooks[0].Tint).Owner()->Name = "tint";
             slot.Find("tint")->SetAsFirstSibling();
             return &slot;
