@@ -201,5 +201,68 @@ TEST(ServerTwoClients, AMonstersLootIsItsKillersUntilItLiesFree) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// The leader's party settings: the lock reaches every member and keeps newcomers out, the loot mode reaches every
+/// member's model, a member's effects reach the others, and the lead passes on by hand and when the leader leaves.
+TEST(ServerTwoClients, TheLeaderLocksChoosesTheLootModeAndHandsOnTheLead) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    PlayedClient cid(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    cid.EnterWorld("cid", "pw", "Cid");
+    const auto all = [&](const std::function<bool()>& condition, std::string_view what) {
+        ada.FramesUntil(
+            [&] {
+                bob.Frame();
+                cid.Frame();
+                return condition();
+            },
+            what);
+    };
+    const uint32_t adaSerial = ada.Session.AvatarSerial, bobSerial = bob.Session.AvatarSerial;
+    ada.Session.Send(ZqStep3Feed::BuildPartyInvite(bob.Session.Base.ZoneIndex));
+    all([&] { return bob.Character.Group.PartyAsk.has_value(); }, "the invitation");
+    ASSERT_TRUE(bob.Character.Group.AnswerParty(true));
+    all([&] { return ada.Character.Group.Party.size() == 2 && bob.Character.Group.Party.size() == 2; }, "the party");
+
+    ada.Session.Send(ZqWire::Build({16, 17}, Bytes{1}));
+    all([&] { return LastOf(ada, {16, 18}) == Bytes{1} && LastOf(bob, {16, 18}) == Bytes{1}; }, "the lock");
+    ada.Session.Send(ZqStep3Feed::BuildPartyInvite(cid.Session.Base.ZoneIndex));
+    ada.Session.Send(ZqWire::Build({16, 28}, Bytes{2}));
+    all([&] { return LastOf(ada, {16, 29}) == Bytes{2} && LastOf(bob, {16, 29}) == Bytes{2}; }, "the loot mode");
+    EXPECT_FALSE(cid.Character.Group.PartyAsk.has_value()) << "a locked party invites nobody";
+
+    // A class skill's effect on both: each hears of the other's.
+    int32_t counter = 0;
+    ASSERT_TRUE(ada.Character.Casting.Cast(ZqStep3Data::Sf(SfDef::ClassSkillType, 1), CombatKind::Player,
+                                           ada.Session.Base.ZoneIndex, adaSerial, 0, 0, 0, counter));
+    const auto mateEffect = [](const PlayedClient& client, uint32_t serial) {
+        const std::optional<Bytes> body = LastOf(client, {16, 26});
+        return body && body->size() == 8 && ByteReader(*body).U32At(0) == serial && (*body)[4] == 0;
+    };
+    all([&] { return mateEffect(ada, bobSerial) && mateEffect(bob, adaSerial); }, "each other's effect");
+
+    ada.Session.Send(ZqWire::Build({16, 15}, ByteWriter().U32(bobSerial).Take()));
+    all([&] { return ada.Character.Group.PartyBoss == bobSerial && bob.Character.Group.PartyBoss == bobSerial; },
+        "Bob leads");
+    ada.Session.Send(ZqWire::Build({16, 17}, Bytes{0}));
+    all([&] { return server.Violations() == 1; }, "the refusal of a lock by a member");
+    EXPECT_EQ(LastOf(bob, {16, 18}), Bytes{1}) << "the lock stays";
+
+    // Unlocked, the party takes Cid; when Bob, who leads, leaves, the first of the others leads and all hear it.
+    bob.Session.Send(ZqWire::Build({16, 17}, Bytes{0}));
+    all([&] { return LastOf(ada, {16, 18}) == Bytes{0}; }, "the unlock");
+    bob.Session.Send(ZqStep3Feed::BuildPartyInvite(cid.Session.Base.ZoneIndex));
+    all([&] { return cid.Character.Group.PartyAsk.has_value(); }, "Cid's invitation");
+    ASSERT_TRUE(cid.Character.Group.AnswerParty(true));
+    all([&] { return ada.Character.Group.Party.size() == 3 && cid.Character.Group.Party.size() == 3; }, "three");
+    EXPECT_EQ(cid.Character.Group.PartyLootMode, 2) << "the newcomer's list carries the loot mode";
+    bob.Session.Send(ZqStep3Feed::BuildPartyLeave());
+    all([&] { return ada.Character.Group.PartyBoss == adaSerial && cid.Character.Group.PartyBoss == adaSerial; },
+        "Ada leads after Bob left");
+    EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq

@@ -34,7 +34,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Items(context, Looks),
       Combat(context, World, Monsters, Items),
       Party(context),
-      Effects(context),
+      Effects(context, Party),
       Casts(context, World, Combat, Party, Effects),
       Forces(context, Combat, Casts, Monsters),
       Trade(context, Items),

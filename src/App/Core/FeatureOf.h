@@ -15,6 +15,7 @@ class ItemUseFeature;
 class LootFeature;
 class NoticeFeature;
 class NpcFeature;
+class PartyExtrasFeature;
 class PortalPrompts;
 class ReviveFeature;
 class SfEffects;
@@ -77,6 +78,8 @@ template <>
 LootFeature& FeatureOf<LootFeature>(LoginFeatures& features);
 template <>
 NpcFeature& FeatureOf<NpcFeature>(LoginFeatures& features);
+template <>
+PartyExtrasFeature& FeatureOf<PartyExtrasFeature>(LoginFeatures& features);
 template <>
 ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features);
 template <>

@@ -15,6 +15,7 @@
 #include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/PartyExtrasFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ReviveFeature.h"
@@ -112,9 +113,10 @@ struct LoginFeatures {
     ShipNotices Ship{Login};
     NpcFeature Npc{Login, Windows};
     LootFeature Loot{Login};
-    ChatInput Chat{Login, Run.Zone, Notices};
+    PartyExtrasFeature Party{Login, Auras};
+    ChatInput Chat{Login, Run.Zone, Notices, Party};
     ReviveFeature Revive{Login};
-    PartyWindowFeature Party{Login, Windows};
+    PartyWindowFeature PartyWindow{Login, Windows, Party};
     TrunkWindowFeature Trunk{Login, Windows};
     TradeWindowFeature Trade{Login, Windows};
 };

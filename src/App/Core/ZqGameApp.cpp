@@ -163,6 +163,10 @@ NpcFeature& FeatureOf<NpcFeature>(LoginFeatures& features) {
     return features.Npc;
 }
 template <>
+PartyExtrasFeature& FeatureOf<PartyExtrasFeature>(LoginFeatures& features) {
+    return features.Party;
+}
+template <>
 ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features) {
     return features.Revive;
 }

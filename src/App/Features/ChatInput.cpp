@@ -2,6 +2,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/PartyExtrasFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -27,8 +28,8 @@ bool InGuild(uint32_t serial) {
 
 }  // namespace
 
-ChatInput::ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices)
-    : _context(context), _zone(zone), _notices(notices) {
+ChatInput::ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices, PartyExtrasFeature& party)
+    : _context(context), _zone(zone), _notices(notices), _party(party) {
     context.Wiring += context.App.Router.Add(ZoneRank::Step3, this, &ChatInput::OnChatPacket);
     context.Wiring += context.App.Commands.Add(Command::PartyInvite, [this](int serial) {
         return PartyInvite(_context.Model.TryGet(ObjKind::Player, static_cast<uint32_t>(serial)));
@@ -123,7 +124,7 @@ bool ChatInput::SendMacroChat(std::string_view line) {
 }
 
 bool ChatInput::PartyInvite(const EntityRef& entity) {
-    if (!entity || entity->Kind != ObjKind::Player) return false;
+    if (!entity || entity->Kind != ObjKind::Player || _party.PartyLockRefusesInvite()) return false;
     ByteWriter body;
     body.U16(entity->Index);
     if (!_context.Send(ZqWire::Build(Op::party_join_invitation_clzo, body.View()))) return false;

@@ -14,6 +14,7 @@ namespace zq {
 
 class LoginContext;
 class NoticeFeature;
+class PartyExtrasFeature;
 class ZoneDispatch;
 
 /// The lines typed into the chat of one login: each becomes a chat message on its channel, a whisper, a party
@@ -24,7 +25,7 @@ public:
     static constexpr int TextCharset = 900213;
     static constexpr int TextUnsupported = 900017;
 
-    ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices);
+    ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices, PartyExtrasFeature& party);
     ChatInput(const ChatInput&) = delete;
     ChatInput& operator=(const ChatInput&) = delete;
 
@@ -56,6 +57,7 @@ private:
     LoginContext& _context;
     ZoneDispatch& _zone;
     NoticeFeature& _notices;
+    PartyExtrasFeature& _party;
     std::string _lastWhisperer;
 };
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/Features.h"
+#include "App/Features/PartyExtrasFeature.h"
 #include "App/Shell/ClientMain.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -43,7 +45,7 @@ TEST(PartyInWorld, TheWindowListsTheOtherMemberAndTheKickButtonPutsThemOut) {
         SessionScope* login = app.Login();
         LoginFeatures* features = app.OfLogin();
         if (!login || !features || !app.Gate.WorldComplete || !app.Local()) return;
-        ZqPartyWindow* party = features->Party.Window();
+        ZqPartyWindow* party = features->PartyWindow.Window();
         const Step3Group& group = login->Step3.Group;
         wait = 4;
         switch (at) {
@@ -82,6 +84,108 @@ TEST(PartyInWorld, TheWindowListsTheOtherMemberAndTheKickButtonPutsThemOut) {
     EXPECT_EQ(RunClient(hooks), 0) << log.Text();
     EXPECT_EQ(at, Over);
     EXPECT_NE(count.find("2/8"), std::string::npos) << count;
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// Presses a window's button with the pointer, as the player does.
+void Press(const Element& button) {
+    const Rect box = button.ScreenRect();
+    InputSystem& input = *CanvasSystem::Current().Input();
+    input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
+    input.PressMouse();
+    input.ReleaseMouse();
+}
+
+/// The leader's side of the party window against a second player of the local server: the character menu's invite,
+/// then by pointer the lock, a loot mode and the hand-over, each shown on the window as the server answers; a
+/// lasting effect that the other member gains shows on their panel.
+TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow) {
+    LocalServer server;
+    GameFolder game;
+    TempDir home;
+    PlayedClient bob(server);
+    bob.EnterWorld("bobby", "pw", "Bobby");
+    const char* size = std::getenv("ZQ_PARTY_SIZE");
+    std::vector<std::string> arguments = OffscreenAutoLogin(server, game, home, "lead", "pw", "Leda");
+    arguments[std::ranges::find(arguments, "--size") - arguments.begin() + 1] = size ? size : "1024x640";
+    ScopedPlatform platform(arguments);
+    MemoryLog log;
+    enum Step { World, Invited, Joined, Locked, Effect, Loot, HandedOver, Over } at = World;
+    int wait = 0;
+    std::string locked, unlockedBefore, afterHandOver;
+    const auto shot = [](const std::string& name) {
+        if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
+            Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / name);
+    };
+    ClientHooks hooks{.ExtraLog = &log};
+    hooks.EachFrame = [&](ZqGameApp& app) {
+        if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+        bob.Frame();
+        if (wait > 0 && --wait > 0) return;
+        SessionScope* login = app.Login();
+        LoginFeatures* features = app.OfLogin();
+        if (!login || !features || !app.Gate.WorldComplete || !app.Local()) return;
+        ZqPartyWindow* window = features->PartyWindow.Window();
+        const PartyExtrasFeature& party = features->Party;
+        const Step3Group& group = login->Step3.Group;
+        const uint32_t bobSerial = bob.Session.AvatarSerial;
+        wait = 4;
+        switch (at) {
+            case World:
+                if (!window || !login->Model.TryGet(ObjKind::Player, bobSerial)) return;
+                ASSERT_TRUE(app.App.Commands.Run(Command::PartyInvite, static_cast<int>(bobSerial)));
+                at = Invited;
+                return;
+            case Invited:
+                if (!bob.Character.Group.PartyAsk) return;
+                ASSERT_TRUE(bob.Character.Group.AnswerParty(true));
+                app.App.Commands.Run(Command::ToggleWindow, static_cast<int>(ZqWindows::Kind::Party));
+                at = Joined;
+                return;
+            case Joined:
+                if (window->PanelsShown != 1 || !party.IsPartyLeader()) return;
+                unlockedBefore = window->LockShown;
+                Press(features->Windows.Windows()->Of(ZqWindows::Kind::Party)->Rect("lock_button"));
+                at = Locked;
+                return;
+            case Locked: {
+                if (!party.Extras.Locked) return;
+                locked = window->LockShown;
+                // Bobby's class skill reaches the party around: each gains its effect, and hears of the other's.
+                int32_t counter = 0;
+                ASSERT_TRUE(bob.Character.Casting.Cast(ZqStep3Data::Sf(SfDef::ClassSkillType, 1), CombatKind::Player,
+                                                       bob.Session.Base.ZoneIndex, bobSerial, 0, 0, 0, counter));
+                at = Effect;
+                return;
+            }
+            case Effect: {
+                const auto effects = party.Extras.Effects.find(bobSerial);
+                if (effects == party.Extras.Effects.end() || effects->second.empty()) return;
+                Press(features->Windows.Windows()->Of(ZqWindows::Kind::Party)->Rect("loot_mode", 2));
+                at = Loot;
+                return;
+            }
+            case Loot:
+                if (group.PartyLootMode != 2 || window->LootFramesShown[2] != ZqPartyExtras::LootFrame(2, 2, true))
+                    return;
+                shot(Format("party-lead-{0}.png", size ? size : "1024x640"));
+                Press(window->Panel(0).Rect("leader_change_button"));
+                at = HandedOver;
+                return;
+            case HandedOver:
+                if (group.PartyBoss != bobSerial || bob.Character.Group.PartyBoss != bobSerial) return;
+                afterHandOver = window->LockShown;
+                shot(Format("party-member-{0}.png", size ? size : "1024x640"));
+                at = Over;
+                return app.App.Quit(0);
+            case Over: return;
+        }
+    };
+    EXPECT_EQ(RunClient(hooks), 0) << log.Text();
+    EXPECT_EQ(at, Over);
+    EXPECT_EQ(unlockedBefore, "Lock");
+    EXPECT_EQ(locked, "Unlock") << "the lock row follows the server's answer";
+    EXPECT_EQ(afterHandOver, "Party") << "a member's button leaves the party";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
