@@ -37,8 +37,11 @@ ZqTradeWindow* TradeWindowFeature::EnsureWindow() {
                                uint32_t gold) { return Logged(trade.Lock(rizazi, gold), "(18,10) trade lock"); },
         .Confirm = [this, &trade] { return Logged(trade.Confirm(), "(18,22) trade confirm"); },
         .Cancel = [this, &trade] { return Logged(trade.CancelTrade(), "(18,7) trade cancel"); },
-        .Held = nullptr,
-        .DropHeld = nullptr,
+        .Held = [this] { return _windows.HeldBagItem(); },
+        .DropHeld =
+            [this] {
+                if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
+            },
         .NameOf = [this, &trade](uint32_t serial) -> std::optional<std::string> {
             const EntityRef partner = _login.Model.TryGet(ObjKind::Player, serial);
             if (!partner) return std::nullopt;

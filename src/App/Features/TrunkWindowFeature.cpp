@@ -9,6 +9,7 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Trunk/ZqTrunkWindow.h"
 
 namespace zq {
@@ -27,6 +28,7 @@ TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, WindowsFeature& wind
 
 TrunkWindowFeature::~TrunkWindowFeature() {
     if (ZqWindows* windows = _windows.Windows()) windows->TrunkOpen = nullptr;
+    if (InventoryWindow* inventory = _windows.Inventory()) inventory->ShiftTrunk = nullptr;
 }
 
 bool TrunkWindowFeature::Logged(bool sent, std::string_view what) const {
@@ -73,9 +75,12 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
             [this](std::string_view key) {
                 if (ZqHud* shown = _login.Hud()) shown->HideTip(key);
             },
-        .Held = nullptr,
+        .Held = [this] { return _windows.HeldBagItem(); },
         .PickUp = nullptr,
-        .DropHeld = nullptr,
+        .DropHeld =
+            [this] {
+                if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
+            },
         .Shift =
             [] {
                 const InputSystem* input = CanvasSystem::Current().Input();
@@ -90,6 +95,11 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
     _window = std::make_unique<ZqTrunkWindow>(hud->Ui, *hud->Root(), _login.Step4, _login.Step3, std::move(requests));
     if (ZqWindows* windows = _windows.EnsureWindows())
         windows->TrunkOpen = [this] { return _window && _window->TrunkMode() >= 0; };
+    // A Shift-press on a bag item puts it into the open storage.
+    if (InventoryWindow* inventory = _windows.Inventory())
+        inventory->ShiftTrunk = [this](const InvItem& item) {
+            return _window && _window->ShiftDeposit(_login.Step3.Items.Find(item.Serial));
+        };
     return _window.get();
 }
 

@@ -123,6 +123,12 @@ void WindowsFeature::ConfirmThrow(const HeldItem& item, int amount) {
     });
 }
 
+HeldItem WindowsFeature::HeldBagItem() const {
+    if (!_windows) return nullptr;
+    const HeldPtr& held = _windows->Hold.Held();
+    return held ? held->Item() : nullptr;
+}
+
 void WindowsFeature::MakeInventory(ZqWindows& windows) {
     LoginContext& login = _login;
     InventoryWindow::Requests ask;

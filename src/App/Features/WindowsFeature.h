@@ -31,6 +31,8 @@ public:
     ZqWindows* EnsureWindows();
     ZqWindows* Windows() const { return _windows.get(); }
     InventoryWindow* Inventory() const { return _inventory.get(); }
+    /// The own item on the cursor as it is now, or null without one.
+    HeldItem HeldBagItem() const;
     /// Opens or closes a window of a kind; false for an unknown kind or without an in-world screen.
     bool ToggleWindow(int kind);
     void TickWindows();

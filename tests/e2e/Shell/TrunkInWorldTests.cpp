@@ -18,6 +18,7 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
 #include "Support/server/PlayedClient.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/Trunk/ZqTrunkWindow.h"
 #include "server/Admin/AdminCommands.h"
@@ -91,8 +92,8 @@ struct Steps {
 };
 
 /// The storage in the running client against the local server, by pointer and keys: made with a password and a
-/// question, opened, an item put in; after a relog opened again by typing the password, the item taken out with a
-/// Shift-click, and the window closed by walking away from where it was opened.
+/// question, opened, an item put in by a Shift-press in the bag; after a relog opened again by typing the password, the
+/// item taken out with a Shift-click, and the window closed by walking away from where it was opened.
 TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     LocalServer server;
     GameFolder game;
@@ -146,19 +147,23 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
         {"Enter", [](ZqGameApp&, ZqTrunkWindow* w) { return w->LoginPassword().Text() == Password; },
          [](ZqGameApp&, ZqTrunkWindow*, InputSystem& input) { input.TapKey(Key::Return); }},
         {"the open storage", mode(ZqTrunkWindow::Items),
-         [&](ZqGameApp& app, ZqTrunkWindow* window, InputSystem&) {
+         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem& input) {
              const HeldItem item = app.Login()->Step3.Items.FindIf(
                  [](const InvItem& held) { return held.Storage == StorageCode::Bag && held.Slot >= 0; });
              ASSERT_NE(item, nullptr);
              stored = item->Serial;
-             // What the bag's Shift-click does once the bag has it.
-             EXPECT_TRUE(window->ShiftDeposit(item));
+             // A Shift-press on the item in the bag puts it into the storage.
+             const Element* slot = app.OfLogin()->Windows.Inventory()->BagSlotRect(item->Slot);
+             ASSERT_NE(slot, nullptr);
+             input.PressKey(Key::LeftShift);
+             Click(input, *slot);
          }},
         {"the item in the storage",
          [&](ZqGameApp& app, ZqTrunkWindow* w) {
              return app.Login()->Step4.Trunk.Trunk.contains(stored) && w->SlotSerialsShown[0] == stored;
          },
-         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
+         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem& input) {
+             input.ReleaseKey(Key::LeftShift);
              Shot("trunk-items-1280.png");
              storedOnServer = StoredOnServer(server, app);
          }},
@@ -221,8 +226,9 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
 }
 
 /// A trade in the running client against a second player of the local server: the partner asks, the client's
-/// window shows both sides, the player offers part of a stack through the quantity box, types a bet, locks and
-/// confirms by pointer; afterwards both bags and purses are what the server holds.
+/// window shows both sides, the player drags a stack from the bag onto the trade, offers part of it through the
+/// quantity box, types a bet, locks and confirms by pointer; afterwards both bags and purses are what the server
+/// holds.
 TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
     LocalServer server;
     GameFolder game;
@@ -234,7 +240,7 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
     arguments[std::ranges::find(arguments, "--size") - arguments.begin() + 1] = "1280x720";
     ScopedPlatform platform(arguments);
     MemoryLog log;
-    enum Step { World, Asked, Window, Box, Bet, Lock, Locked, Confirm, Done, Over } at = World;
+    enum Step { World, Asked, Window, Drag, Drop, Box, Bet, Lock, Locked, Confirm, Done, Over } at = World;
     int wait = 0;
     uint16_t stack = 0;
     uint32_t stackBefore = 0;
@@ -279,14 +285,28 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
                 ASSERT_NE(item, nullptr);
                 stack = item->Serial;
                 stackBefore = item->Amount();
-                // What a drop of the held stack on an own slot does.
-                window->OfferHeld(item);
-                at = Box;
+                // The stack is picked up in the bag and dropped on an own slot of the trade.
+                const Element* slot = features->Windows.Inventory()->BagSlotRect(item->Slot);
+                ASSERT_NE(slot, nullptr);
+                const Rect box = slot->ScreenRect();
+                input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
+                input.PressMouse();
+                at = Drag;
                 return;
             }
+            case Drag: {
+                const Rect box = window->MySlot(3)->ScreenRect();
+                input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
+                at = Drop;
+                return;
+            }
+            case Drop:
+                input.ReleaseMouse();
+                at = Box;
+                return;
             case Box: {
                 const auto& box = window->TradeQuantity();
-                ASSERT_TRUE(box && box->Open());
+                if (!box || !box->Open()) return;
                 Element& root = *box->Root.Get();
                 Click(input, root.Child(4));  // one less
                 at = Bet;
