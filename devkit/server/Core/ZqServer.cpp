@@ -46,6 +46,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Bags(context, Items),
       HotBar(context),
       Chat(context, World, Party),
+      Guilds(context, World, Looks),
       Voice(context, Party),
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the

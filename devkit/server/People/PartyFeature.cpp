@@ -24,6 +24,13 @@ constexpr ZqOp LockRequest{16, 17};
 constexpr ZqOp LockResult{16, 18};
 constexpr ZqOp MemberRow{16, 19};
 constexpr ZqOp LootModeRequest{16, 28};
+constexpr ZqOp AwayInvite{16, 31};
+constexpr ZqOp AwayResult{16, 32};
+constexpr ZqOp AwayQuestion{16, 33};
+constexpr ZqOp AwayAnswer{16, 34};
+/// The away invitation's answers to its sender, as the client's texts number them.
+constexpr uint8_t AwaySent = 0, AwayNotOnline = 1, AwayInParty = 2, AwayFull = 3, AwayNotLeader = 4, AwayLocked = 8,
+                  AwayRefused = 6;
 constexpr ZqOp LootModeResult{16, 29};
 constexpr int FullRate = 10000;
 constexpr uint8_t LootModes = 3;
@@ -48,6 +55,8 @@ PartyFeature::PartyFeature(ServerContext& context) : _context(context), _clients
     router.Exact(LeaveRequest, 0, [this](Peer& peer, ByteView) { OnLeave(peer); });
     router.Exact(KickRequest, 4, [this](Peer& peer, ByteView body) { OnKick(peer, body); });
     router.Exact(SuccessionRequest, 4, [this](Peer& peer, ByteView body) { OnSuccession(peer, body); });
+    router.Exact(AwayInvite, ZqText::NameField, [this](Peer& peer, ByteView body) { OnAwayInvite(peer, body); });
+    router.Exact(AwayAnswer, 7, [this](Peer& peer, ByteView body) { OnAwayAnswer(peer, body); });
     router.Exact(LockRequest, 1, [this](Peer& peer, ByteView body) { OnLock(peer, body); });
     router.Exact(LootModeRequest, 1, [this](Peer& peer, ByteView body) { OnLootMode(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
@@ -101,19 +110,64 @@ bool PartyFeature::Invite(ZoneClient& inviter, uint16_t index) {
     return true;
 }
 
-void PartyFeature::OnAnswer(Peer& peer, ByteView body) {
-    ZoneClient& joiner = InWorld(peer);
-    ByteReader in(body);
-    in.Skip(2);
-    const uint32_t inviterSerial = in.U32();
+bool PartyFeature::TakeInvitation(Peer& peer, const ZoneClient& joiner, uint32_t inviterSerial) {
     // Only an invitation that was made may be answered, and only by the one invited.
     const auto [first, last] = _invitations.equal_range(joiner.AvatarSerial);
     const auto invitation = std::find_if(first, last, [&](const auto& entry) { return entry.second == inviterSerial; });
     if (invitation == last) {
         _context.Violations.Report(peer, "answered a party invitation that it did not get");
-        return;
+        return false;
     }
     _invitations.erase(invitation);
+    return true;
+}
+
+void PartyFeature::OnAnswer(Peer& peer, ByteView body) {
+    ZoneClient& joiner = InWorld(peer);
+    ByteReader in(body);
+    in.Skip(2);
+    const uint32_t inviterSerial = in.U32();
+    if (TakeInvitation(peer, joiner, inviterSerial)) Join(joiner, inviterSerial);
+}
+
+void PartyFeature::OnAwayInvite(Peer& peer, ByteView body) {
+    ZoneClient& inviter = InWorld(peer);
+    ZoneClient* invited = _clients.ByName(ZqText::CStr(body));
+    const Party* party = PartyOf(inviter.AvatarSerial);
+    uint8_t code = AwaySent;
+    if (!invited || !invited->InWorld() || invited == &inviter) {
+        code = AwayNotOnline;
+    } else if (PartyOf(invited->AvatarSerial)) {
+        code = AwayInParty;
+    } else if (party && party->Boss != inviter.AvatarSerial) {
+        code = AwayNotLeader;
+    } else if (party && party->Locked) {
+        code = AwayLocked;
+    } else if (party && party->Members.size() >= MaxMembers) {
+        code = AwayFull;
+    }
+    peer.Send(AwayResult, Bytes{code});
+    if (code != AwaySent) return;
+    _invitations.emplace(invited->AvatarSerial, inviter.AvatarSerial);
+    ByteWriter out;
+    out.U16(inviter.Index).U32(inviter.AvatarSerial);
+    WriteName(out, inviter);
+    invited->Link.Send(AwayQuestion, out.View());
+}
+
+void PartyFeature::OnAwayAnswer(Peer& peer, ByteView body) {
+    ZoneClient& joiner = InWorld(peer);
+    const ByteReader in(body);
+    const uint32_t inviterSerial = in.U32At(3);
+    if (!TakeInvitation(peer, joiner, inviterSerial)) return;
+    if (in.U8At(0) == 0) {
+        Join(joiner, inviterSerial);
+    } else if (ZoneClient* inviter = _clients.ByAvatar(inviterSerial)) {
+        inviter->Link.Send(AwayResult, Bytes{AwayRefused});
+    }
+}
+
+void PartyFeature::Join(ZoneClient& joiner, uint32_t inviterSerial) {
     ZoneClient* inviter = _clients.ByAvatar(inviterSerial);
     if (!inviter || !inviter->InWorld() || PartyOf(joiner.AvatarSerial)) return;
 

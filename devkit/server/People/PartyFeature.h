@@ -11,7 +11,8 @@ namespace zq {
 
 /// Parties: an invitation and its answer, which only the invited may give; joining, leaving, being put out by the
 /// leader, the leader's hand-over (also when the leader leaves), the leader's lock against new members and choice of
-/// loot mode, the members' gauge rows and the party's end when one member is left.
+/// loot mode, the members' gauge rows and the party's end when one member is left. An invitation by name reaches a
+/// player anywhere, and its sender hears whether it went out.
 class PartyFeature {
 public:
     static constexpr size_t MaxMembers = 8;
@@ -38,6 +39,13 @@ private:
 
     void OnInvite(Peer& peer, ByteView body);
     void OnAnswer(Peer& peer, ByteView body);
+    /// An invitation by name, which reaches a player anywhere in the world, and its answer.
+    void OnAwayInvite(Peer& peer, ByteView body);
+    void OnAwayAnswer(Peer& peer, ByteView body);
+    /// The answer to an invitation that was made: false, and a violation, for one that was not.
+    bool TakeInvitation(Peer& peer, const ZoneClient& joiner, uint32_t inviterSerial);
+    /// The joiner enters the inviter's party, which is founded when there is none.
+    void Join(ZoneClient& joiner, uint32_t inviterSerial);
     void OnLeave(Peer& peer);
     void OnKick(Peer& peer, ByteView body);
     void OnSuccession(Peer& peer, ByteView body);

@@ -21,6 +21,7 @@ class ReviveFeature;
 class SfEffects;
 class ShipNotices;
 class SiegeFeature;
+class SocialFeature;
 class Step3Feature;
 class TargetMemory;
 class VoiceFeature;
@@ -80,6 +81,8 @@ template <>
 NpcFeature& FeatureOf<NpcFeature>(LoginFeatures& features);
 template <>
 PartyExtrasFeature& FeatureOf<PartyExtrasFeature>(LoginFeatures& features);
+template <>
+SocialFeature& FeatureOf<SocialFeature>(LoginFeatures& features);
 template <>
 ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features);
 template <>

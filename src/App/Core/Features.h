@@ -21,6 +21,7 @@
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/ShipNotices.h"
 #include "App/Features/SiegeFeature.h"
+#include "App/Features/SocialFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
@@ -107,14 +108,15 @@ struct LoginFeatures {
     GroundItems Ground{Login};
     DeathSounds Deaths{Login, Run.Effects};
     TargetMemory Targets{Login};
-    HudFeature Hud{Login, Run.Zone};
+    SocialFeature Social{Login, Run.Zone};
+    HudFeature Hud{Login, Run.Zone, Social};
     WindowsFeature Windows{Login, Run.WindowLayout, Step3, ItemUse};
     VoiceFeature Voice{Login, Run.Zone};
     ShipNotices Ship{Login};
     NpcFeature Npc{Login, Windows};
     LootFeature Loot{Login};
     PartyExtrasFeature Party{Login, Auras};
-    ChatInput Chat{Login, Run.Zone, Notices, Party};
+    ChatInput Chat{Login, Run.Zone, Notices, Party, Social};
     ReviveFeature Revive{Login};
     PartyWindowFeature PartyWindow{Login, Windows, Party};
     TrunkWindowFeature Trunk{Login, Windows};

@@ -167,6 +167,10 @@ PartyExtrasFeature& FeatureOf<PartyExtrasFeature>(LoginFeatures& features) {
     return features.Party;
 }
 template <>
+SocialFeature& FeatureOf<SocialFeature>(LoginFeatures& features) {
+    return features.Social;
+}
+template <>
 ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features) {
     return features.Revive;
 }

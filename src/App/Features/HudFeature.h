@@ -7,6 +7,7 @@
 namespace zq {
 
 class LoginContext;
+class SocialFeature;
 class ZoneDispatch;
 struct HudLogin;
 
@@ -15,7 +16,7 @@ struct HudLogin;
 /// this login's end takes its binding away, so that nothing of it is drawn after.
 class HudFeature {
 public:
-    HudFeature(LoginContext& context, ZoneDispatch& zone);
+    HudFeature(LoginContext& context, ZoneDispatch& zone, SocialFeature& social);
     ~HudFeature();
     HudFeature(const HudFeature&) = delete;
     HudFeature& operator=(const HudFeature&) = delete;
@@ -29,6 +30,7 @@ public:
 private:
     LoginContext& _context;
     ZoneDispatch& _zone;
+    SocialFeature& _social;
     int _ticket = 0;
     Subscriptions _closables;
 };
