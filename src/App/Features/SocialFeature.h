@@ -47,6 +47,8 @@ public:
     bool InGuild() const;
 
     void CharMenuJoinGuild(const EntityRef& e);
+    /// A join application waits for its answer.
+    bool JoinWaiting() const { return _joinWaiting; }
 
     /// The chat commands for several names, the reply to a group and the invitation by name.
     void GroupWhisper(const std::vector<std::string>& to, std::string_view text);
