@@ -13,7 +13,8 @@ constexpr ZqOp GroupRequestOp{ChatType, 101};
 constexpr ZqOp GroupLineOp{ChatType, 102};
 constexpr ZqOp GroupFailureOp{ChatType, 103};
 constexpr size_t GroupMin = 2, GroupMost = 4, GroupBodyMost = 502;
-constexpr uint8_t NotInWorld = 1;
+constexpr uint8_t NotInWorld = 1, TakesNoWhispers = 2;
+constexpr ZqOp WhisperBlockReport{13, 31};
 
 struct Channel {
     ChatChannel Id;
@@ -46,6 +47,11 @@ ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeat
     }
     context.ZoneRouter.Add(GroupRequestOp, 8, GroupBodyMost,
                            [this](Peer& peer, ByteView body) { OnGroupWhisper(peer, body); });
+    context.ZoneRouter.Exact(WhisperBlockReport, 1, [this](Peer& peer, ByteView body) {
+        ZoneClient& client = _clients.Get(peer);
+        if (!client.InWorld()) throw std::runtime_error("a whisper block outside the world");
+        client.WhispersBlocked = body[0] != 0;
+    });
 }
 
 void ChatFeature::OnGroupWhisper(Peer& peer, ByteView body) {
@@ -80,13 +86,13 @@ void ChatFeature::OnGroupWhisper(Peer& peer, ByteView body) {
     peer.Send(frame);
     for (const Bytes& name : names) {
         ZoneClient* to = _clients.ByName(ZqText::CStr(name));
-        if (to && to->InWorld() && to != &speaker) {
+        if (to == &speaker) continue;
+        if (to && to->InWorld() && !to->WhispersBlocked) {
             to->Link.Send(frame);
             continue;
         }
-        if (to == &speaker) continue;
         ByteWriter failure;
-        failure.FixedText(AsText(name), ZqText::NameField).U8(NotInWorld);
+        failure.FixedText(AsText(name), ZqText::NameField).U8(to && to->InWorld() ? TakesNoWhispers : NotInWorld);
         peer.Send(GroupFailureOp, failure.View());
     }
     ++Lines;
@@ -127,7 +133,8 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head,
         case ChatChannel::Circle: _world.ToWatchers(speaker, line, true); break;
         case ChatChannel::Whisper: {
             ZoneClient* to = _clients.ByName(ZqText::CStr(body.first(head)));
-            if (!to || !to->InWorld()) {
+            // A player who blocks whispers is, to the speaker, a player who is not there.
+            if (!to || !to->InWorld() || (to->WhispersBlocked && to != &speaker)) {
                 peer.Send(FarFailureOp, Bytes{1});
                 return;
             }

@@ -11,6 +11,7 @@ namespace {
 constexpr ZqOp InviteRequest{16, 1};
 constexpr ZqOp InviteQuestion{16, 2};
 constexpr ZqOp InviteAnswer{16, 3};
+constexpr ZqOp PartyBlockReport{13, 30};
 constexpr ZqOp JoinedList{16, 7};
 constexpr ZqOp MemberJoined{16, 8};
 constexpr ZqOp LeaveRequest{16, 9};
@@ -30,7 +31,7 @@ constexpr ZqOp AwayQuestion{16, 33};
 constexpr ZqOp AwayAnswer{16, 34};
 /// The away invitation's answers to its sender, as the client's texts number them.
 constexpr uint8_t AwaySent = 0, AwayNotOnline = 1, AwayInParty = 2, AwayFull = 3, AwayNotLeader = 4, AwayLocked = 8,
-                  AwayRefused = 6;
+                  AwayRefused = 6, AwayNoInvitations = 10;
 constexpr ZqOp LootModeResult{16, 29};
 constexpr int FullRate = 10000;
 constexpr uint8_t LootModes = 3;
@@ -52,6 +53,8 @@ PartyFeature::PartyFeature(ServerContext& context) : _context(context), _clients
     Router& router = context.ZoneRouter;
     router.Exact(InviteRequest, 2, [this](Peer& peer, ByteView body) { OnInvite(peer, body); });
     router.Exact(InviteAnswer, 6, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    router.Exact(PartyBlockReport, 1,
+                 [this](Peer& peer, ByteView body) { InWorld(peer).PartyAsksBlocked = body[0] != 0; });
     router.Exact(LeaveRequest, 0, [this](Peer& peer, ByteView) { OnLeave(peer); });
     router.Exact(KickRequest, 4, [this](Peer& peer, ByteView body) { OnKick(peer, body); });
     router.Exact(SuccessionRequest, 4, [this](Peer& peer, ByteView body) { OnSuccession(peer, body); });
@@ -99,7 +102,8 @@ bool PartyFeature::Invite(ZoneClient& inviter, uint16_t index) {
         if (client.InWorld() && client.Index == index && &client != &inviter) invited = &client;
     });
     const Party* party = PartyOf(inviter.AvatarSerial);
-    if (!invited || PartyOf(invited->AvatarSerial) || (party && party->Boss != inviter.AvatarSerial) ||
+    if (!invited || invited->PartyAsksBlocked || PartyOf(invited->AvatarSerial) ||
+        (party && party->Boss != inviter.AvatarSerial) ||
         (party && (party->Locked || party->Members.size() >= MaxMembers))) {
         return false;
     }
@@ -137,6 +141,8 @@ void PartyFeature::OnAwayInvite(Peer& peer, ByteView body) {
     uint8_t code = AwaySent;
     if (!invited || !invited->InWorld() || invited == &inviter) {
         code = AwayNotOnline;
+    } else if (invited->PartyAsksBlocked) {
+        code = AwayNoInvitations;
     } else if (PartyOf(invited->AvatarSerial)) {
         code = AwayInParty;
     } else if (party && party->Boss != inviter.AvatarSerial) {

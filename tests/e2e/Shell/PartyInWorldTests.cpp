@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/FeatureOf.h"
+#include "App/Core/SessionScope.h"
+#include "App/Core/ZqGameApp.h"
 #include "App/Features/PartyExtrasFeature.h"
+#include "App/Features/PartyWindowFeature.h"
+#include "App/Features/WindowsFeature.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
@@ -45,7 +50,7 @@ TEST(PartyInWorld, TheWindowListsTheOtherMemberAndTheKickButtonPutsThemOut) {
         SessionScope* login = app.Login();
         LoginFeatures* features = app.OfLogin();
         if (!login || !features || !app.Gate.WorldComplete || !app.Local()) return;
-        ZqPartyWindow* party = features->PartyWindow.Window();
+        ZqPartyWindow* party = FeatureOf<PartyWindowFeature>(*features).Window();
         const Step3Group& group = login->Step3.Group;
         wait = 4;
         switch (at) {
@@ -125,8 +130,8 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
         SessionScope* login = app.Login();
         LoginFeatures* features = app.OfLogin();
         if (!login || !features || !app.Gate.WorldComplete || !app.Local()) return;
-        ZqPartyWindow* window = features->PartyWindow.Window();
-        const PartyExtrasFeature& party = features->Party;
+        ZqPartyWindow* window = FeatureOf<PartyWindowFeature>(*features).Window();
+        const PartyExtrasFeature& party = FeatureOf<PartyExtrasFeature>(*features);
         const Step3Group& group = login->Step3.Group;
         const uint32_t bobSerial = bob.Session.AvatarSerial;
         wait = 4;
@@ -145,7 +150,7 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
             case Joined:
                 if (window->PanelsShown != 1 || !party.IsPartyLeader()) return;
                 unlockedBefore = window->LockShown;
-                Press(features->Windows.Windows()->Of(ZqWindows::Kind::Party)->Rect("lock_button"));
+                Press(FeatureOf<WindowsFeature>(*features).Windows()->Of(ZqWindows::Kind::Party)->Rect("lock_button"));
                 at = Locked;
                 return;
             case Locked: {
@@ -161,7 +166,7 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
             case Effect: {
                 const auto effects = party.Extras.Effects.find(bobSerial);
                 if (effects == party.Extras.Effects.end() || effects->second.empty()) return;
-                Press(features->Windows.Windows()->Of(ZqWindows::Kind::Party)->Rect("loot_mode", 2));
+                Press(FeatureOf<WindowsFeature>(*features).Windows()->Of(ZqWindows::Kind::Party)->Rect("loot_mode", 2));
                 at = Loot;
                 return;
             }
