@@ -12,6 +12,7 @@
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
+#include "App/Features/FollowFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
@@ -117,6 +118,7 @@ struct LoginFeatures {
     Listed<DeathSounds> Deaths{Index, Login, Run.Effects};
     Listed<TargetMemory> Targets{Index, Login};
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
+    Listed<FollowFeature> Follow{Index, Login};
     Listed<HudFeature> Hud{Index, Login, Run.Zone, Social};
     Listed<WindowsFeature> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
