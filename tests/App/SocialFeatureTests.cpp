@@ -132,6 +132,7 @@ TEST_F(SocialFeatureTest, TheJoinEntryWaitsForTheGuildsNameAppliesOnceAndGivesUp
     ASSERT_EQ(applied.size(), 1u) << "the waiting join runs once";
     EXPECT_EQ(applied[0], (std::pair<ZqOp, Bytes>{{27, 6}, Name17("Oaks")}));
     EXPECT_EQ(Social().JoinApplies, 1);
+    EXPECT_EQ(Social().StubRequests, 2) << "the query and the application";
 
     _login.App.Commands.Run(Command::CharMenuJoinGuild, int(Ivo));
     EXPECT_TRUE(Sent().empty()) << "one application at a time";

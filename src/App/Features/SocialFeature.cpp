@@ -90,6 +90,7 @@ std::string SocialFeature::OwnName() const {
 
 bool SocialFeature::SendStub(const Bytes& frame, const std::string& what) {
     if (frame.empty() || !_context.Step3.SendFrame(frame)) return false;
+    ++StubRequests;
     _context.App.Log.Info("npc", "{0}", what);
     return true;
 }

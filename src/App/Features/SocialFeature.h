@@ -68,7 +68,8 @@ public:
     void TickCharMenu(double now);
 
     uint8_t OwnHonorRank = NoRank;
-    // Requests sent, for the tours.
+    // Requests sent, for the tours: every one of this topic, and by kind.
+    int StubRequests = 0;
     int JoinApplies = 0;
     int GroupWhispers = 0;
     int AwayInvites = 0;
