@@ -11,7 +11,7 @@ namespace zq {
 
 class LoginContext;
 class PartyExtrasFeature;
-class WindowsFeature;
+class PlayWindows;
 class ZqPartyWindow;
 class ZqWindows;
 
@@ -20,7 +20,7 @@ class ZqWindows;
 /// hand-over, lock and loot mode through the party topic, whose extras the window reads). A feature of the login.
 class PartyWindowFeature {
 public:
-    PartyWindowFeature(LoginContext& login, WindowsFeature& windows, PartyExtrasFeature& party);
+    PartyWindowFeature(LoginContext& login, PlayWindows& windows, PartyExtrasFeature& party);
     ~PartyWindowFeature();
     PartyWindowFeature(const PartyWindowFeature&) = delete;
     PartyWindowFeature& operator=(const PartyWindowFeature&) = delete;

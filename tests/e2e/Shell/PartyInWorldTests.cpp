@@ -16,12 +16,14 @@
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Hand.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
 #include "Support/server/PlayedClient.h"
 #include "UI/Windows/Party/ZqPartyWindow.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -92,15 +94,6 @@ TEST(PartyInWorld, TheWindowListsTheOtherMemberAndTheKickButtonPutsThemOut) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-/// Presses a window's button with the pointer, as the player does.
-void Press(const Element& button) {
-    const Rect box = button.ScreenRect();
-    InputSystem& input = *CanvasSystem::Current().Input();
-    input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
-    input.PressMouse();
-    input.ReleaseMouse();
-}
-
 /// The leader's side of the party window against a second player of the local server: the character menu's invite,
 /// then by pointer the lock, a loot mode and the hand-over, each shown on the window as the server answers; a
 /// lasting effect that the other member gains shows on their panel.
@@ -117,6 +110,7 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
     MemoryLog log;
     enum Step { World, Invited, Joined, Locked, Effect, Loot, HandedOver, Over } at = World;
     int wait = 0;
+    Hand hand;
     std::string locked, unlockedBefore, afterHandOver;
     const auto shot = [](const std::string& name) {
         if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
@@ -126,6 +120,7 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
     hooks.EachFrame = [&](ZqGameApp& app) {
         if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
         bob.Frame();
+        if (!hand.Frame(*CanvasSystem::Current().Input())) return;
         if (wait > 0 && --wait > 0) return;
         SessionScope* login = app.Login();
         LoginFeatures* features = app.OfLogin();
@@ -150,7 +145,9 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
             case Joined:
                 if (window->PanelsShown != 1 || !party.IsPartyLeader()) return;
                 unlockedBefore = window->LockShown;
-                Press(FeatureOf<WindowsFeature>(*features).Windows()->Of(ZqWindows::Kind::Party)->Rect("lock_button"));
+                hand.Click([frame = FeatureOf<WindowsFeature>(*features).Windows()->Of(ZqWindows::Kind::Party)] {
+                    return &frame->Rect("lock_button");
+                });
                 at = Locked;
                 return;
             case Locked: {
@@ -166,7 +163,9 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
             case Effect: {
                 const auto effects = party.Extras.Effects.find(bobSerial);
                 if (effects == party.Extras.Effects.end() || effects->second.empty()) return;
-                Press(FeatureOf<WindowsFeature>(*features).Windows()->Of(ZqWindows::Kind::Party)->Rect("loot_mode", 2));
+                hand.Click([frame = FeatureOf<WindowsFeature>(*features).Windows()->Of(ZqWindows::Kind::Party)] {
+                    return &frame->Rect("loot_mode", 2);
+                });
                 at = Loot;
                 return;
             }
@@ -174,7 +173,7 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
                 if (group.PartyLootMode != 2 || window->LootFramesShown[2] != ZqPartyExtras::LootFrame(2, 2, true))
                     return;
                 shot(Format("party-lead-{0}.png", size ? size : "1024x640"));
-                Press(window->Panel(0).Rect("leader_change_button"));
+                hand.Click([window] { return &window->Panel(0).Rect("leader_change_button"); });
                 at = HandedOver;
                 return;
             case HandedOver:

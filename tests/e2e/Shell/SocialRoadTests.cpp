@@ -4,6 +4,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/SocialFeature.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
