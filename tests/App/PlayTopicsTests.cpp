@@ -13,6 +13,7 @@
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
 
 namespace zq {
 namespace {
@@ -28,6 +29,8 @@ HeldItem Stack(uint16_t serial, ServerItemTable table, uint32_t amount) {
 /// Merging asks for what fits on the target stack, in the chunks that one request can carry, and nothing when
 /// nothing fits; potions have their own request.
 TEST(LootMerge, MergeFramesCarryWhatFitsInChunksOfOneRequest) {
+    // The sample game's tables, read afresh: a test before this one in the same run may have read others.
+    const GameData data({"--data", SampleGameFolder().string()});
     struct Case {
         uint32_t From, To;
         int Cap;

@@ -4,8 +4,10 @@
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
+#include "server/People/GuildFeature.h"
 
 namespace zq {
 namespace {
@@ -246,6 +248,159 @@ TEST(ServerTwoClients, ChatBlocksKeepWhispersInvitationsAndTradeAsksAway) {
     ada.FramesUntil([&] { return HeardFrom(ada, "Bob", "now?"); }, "the whisper");
     bob.Session.Send(ZqStep3Feed::BuildPartyInvite(ada.Session.Base.ZoneIndex));
     ada.FramesUntil([&] { return ada.Character.Group.PartyAsk.has_value(); }, "the invitation");
+}
+
+/// The leader's party settings: the lock reaches every member and keeps newcomers out, the loot mode reaches every
+/// member's model, a member's effects reach the others, and the lead passes on by hand and when the leader leaves.
+TEST(ServerTwoClients, TheLeaderLocksChoosesTheLootModeAndHandsOnTheLead) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    PlayedClient cid(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    cid.EnterWorld("cid", "pw", "Cid");
+    const auto all = [&](const std::function<bool()>& condition, std::string_view what) {
+        ada.FramesUntil(
+            [&] {
+                bob.Frame();
+                cid.Frame();
+                return condition();
+            },
+            what);
+    };
+    const uint32_t adaSerial = ada.Session.AvatarSerial, bobSerial = bob.Session.AvatarSerial;
+    ada.Session.Send(ZqStep3Feed::BuildPartyInvite(bob.Session.Base.ZoneIndex));
+    all([&] { return bob.Character.Group.PartyAsk.has_value(); }, "the invitation");
+    ASSERT_TRUE(bob.Character.Group.AnswerParty(true));
+    all([&] { return ada.Character.Group.Party.size() == 2 && bob.Character.Group.Party.size() == 2; }, "the party");
+
+    ada.Session.Send(ZqWire::Build({16, 17}, Bytes{1}));
+    all([&] { return LastOf(ada, {16, 18}) == Bytes{1} && LastOf(bob, {16, 18}) == Bytes{1}; }, "the lock");
+    ada.Session.Send(ZqStep3Feed::BuildPartyInvite(cid.Session.Base.ZoneIndex));
+    ada.Session.Send(ZqWire::Build({16, 28}, Bytes{2}));
+    all([&] { return LastOf(ada, {16, 29}) == Bytes{2} && LastOf(bob, {16, 29}) == Bytes{2}; }, "the loot mode");
+    EXPECT_FALSE(cid.Character.Group.PartyAsk.has_value()) << "a locked party invites nobody";
+
+    // A class skill's effect on both: each hears of the other's.
+    int32_t counter = 0;
+    ASSERT_TRUE(ada.Character.Casting.Cast(ZqStep3Data::Sf(SfDef::ClassSkillType, 1), CombatKind::Player,
+                                           ada.Session.Base.ZoneIndex, adaSerial, 0, 0, 0, counter));
+    const auto mateEffect = [](const PlayedClient& client, uint32_t serial) {
+        const std::optional<Bytes> body = LastOf(client, {16, 26});
+        return body && body->size() == 8 && ByteReader(*body).U32At(0) == serial && (*body)[4] == 0;
+    };
+    all([&] { return mateEffect(ada, bobSerial) && mateEffect(bob, adaSerial); }, "each other's effect");
+
+    ada.Session.Send(ZqWire::Build({16, 15}, ByteWriter().U32(bobSerial).Take()));
+    all([&] { return ada.Character.Group.PartyBoss == bobSerial && bob.Character.Group.PartyBoss == bobSerial; },
+        "Bob leads");
+    ada.Session.Send(ZqWire::Build({16, 17}, Bytes{0}));
+    all([&] { return server.Violations() == 1; }, "the refusal of a lock by a member");
+    EXPECT_EQ(LastOf(bob, {16, 18}), Bytes{1}) << "the lock stays";
+
+    // Unlocked, the party takes Cid; when Bob, who leads, leaves, the first of the others leads and all hear it.
+    bob.Session.Send(ZqWire::Build({16, 17}, Bytes{0}));
+    all([&] { return LastOf(ada, {16, 18}) == Bytes{0}; }, "the unlock");
+    bob.Session.Send(ZqStep3Feed::BuildPartyInvite(cid.Session.Base.ZoneIndex));
+    all([&] { return cid.Character.Group.PartyAsk.has_value(); }, "Cid's invitation");
+    ASSERT_TRUE(cid.Character.Group.AnswerParty(true));
+    all([&] { return ada.Character.Group.Party.size() == 3 && cid.Character.Group.Party.size() == 3; }, "three");
+    EXPECT_EQ(cid.Character.Group.PartyLootMode, 2) << "the newcomer's list carries the loot mode";
+    bob.Session.Send(ZqStep3Feed::BuildPartyLeave());
+    all([&] { return ada.Character.Group.PartyBoss == adaSerial && cid.Character.Group.PartyBoss == adaSerial; },
+        "Ada leads after Bob left");
+    EXPECT_EQ(server.Violations(), 1) << server.ViolationText();
+}
+
+/// A guild founded and joined from the console: the member's looks carry it to others, a query names it, and a join
+/// application by its name is answered, once the applicant is in no guild.
+TEST(ServerTwoClients, AGuildShowsInItsMembersLooksAndAnswersQueriesAndApplications) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
+        ada.FramesUntil(
+            [&] {
+                bob.Frame();
+                return condition();
+            },
+            what);
+    };
+    both([&] { return bob.World.TryGet(ObjKind::Player, ada.Session.AvatarSerial) != nullptr; }, "Ada in sight");
+    EXPECT_EQ(server.Server->Command("/guild found Oaks 3"), "guild 1 Oaks");
+    EXPECT_EQ(server.Server->Command(Format("/guild join Oaks {0}", ada.Session.Base.ZoneIndex)), "Ada joins Oaks");
+    const auto guildInLooks = [&] {
+        const std::optional<Bytes> looks = LastOf(bob, {3, 31});
+        return looks && looks->size() > 39 && ByteReader(*looks).U32At(2) == ada.Session.AvatarSerial &&
+               ByteReader(*looks).U32At(36) == 1;
+    };
+    both([&] { return guildInLooks() && LastOf(bob, {27, 39}).has_value(); }, "Ada's guild in Bob's sight");
+
+    bob.Session.Send(ZqWire::Build({27, 33}, ByteWriter().U32(1).Take()));
+    bob.Session.Send(ZqWire::Build({27, 33}, ByteWriter().U32(7).Take()));
+    both([&] { return LastOf(bob, {27, 34}).has_value(); }, "the guild's answer");
+    const Bytes answer = *LastOf(bob, {27, 34});
+    ASSERT_EQ(answer.size(), 43u);
+    EXPECT_EQ(ZqText::CStr(ByteView(answer).subspan(4, 17)), "Oaks");
+    EXPECT_EQ(answer[21], 3);
+
+    const auto apply = [&](std::string_view name) {
+        Bytes field(17, 0);
+        std::copy(name.begin(), name.end(), field.begin());
+        const size_t before = bob.Client.Packets.size();
+        bob.Session.Send(ZqWire::Build({27, 6}, field));
+        both([&] { return bob.Client.Packets.size() > before && LastOf(bob, {27, 7}).has_value(); }, name);
+        bob.PumpUntil([&] { return LastOf(bob, {27, 7}).has_value(); }, "the answer");
+    };
+    apply("Oaks");
+    EXPECT_EQ(LastOf(bob, {27, 7})->at(0), GuildFeature::Applied);
+    EXPECT_EQ(ZqText::CStr(ByteView(*LastOf(bob, {27, 7})).subspan(5, 17)), "Oaks");
+    apply("Elms");
+    EXPECT_EQ(LastOf(bob, {27, 7})->at(0), GuildFeature::NotFound);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A group whisper reaches each named player in the world and fails back for the others; an invitation by name
+/// reaches the player wherever they are, and its yes forms the party.
+TEST(ServerTwoClients, GroupWhispersAndInvitationsByNameFindThePlayersByName) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
+        ada.FramesUntil(
+            [&] {
+                bob.Frame();
+                return condition();
+            },
+            what);
+    };
+    const Bytes request{13, 0, 2, 3, 'B', 'o', 'b', 2, 'N', 'o', 4, 'h', 'e', 'y', 0};
+    ada.Session.Send(ZqWire::Build({2, 101}, request));
+    both([&] { return LastOf(bob, {2, 102}).has_value() && LastOf(ada, {2, 103}).has_value(); }, "the lines");
+    const Bytes heard{16, 0, 3, 'A', 'd', 'a', 2, 3, 'B', 'o', 'b', 2, 'N', 'o', 3, 'h', 'e', 'y'};
+    EXPECT_EQ(LastOf(bob, {2, 102}), heard);
+    EXPECT_EQ(LastOf(ada, {2, 102}), heard) << "the sender sees the line too";
+    const Bytes failed = *LastOf(ada, {2, 103});
+    ASSERT_EQ(failed.size(), 18u);
+    EXPECT_EQ(ZqText::CStr(ByteView(failed).first(17)), "No");
+    EXPECT_EQ(failed[17], 1);
+
+    Bytes name(17, 0);
+    std::ranges::copy(std::string_view("Bob"), name.begin());
+    ada.Session.Send(ZqWire::Build({16, 31}, name));
+    both([&] { return LastOf(ada, {16, 32}).has_value() && LastOf(bob, {16, 33}).has_value(); }, "the question");
+    EXPECT_EQ(LastOf(ada, {16, 32}), Bytes{0});
+    const Bytes question = *LastOf(bob, {16, 33});
+    ByteWriter answer;
+    answer.U8(0).Append(ByteView(question).first(6));
+    bob.Session.Send(ZqWire::Build({16, 34}, answer.View()));
+    both([&] { return ada.Character.Group.Party.size() == 2 && bob.Character.Group.Party.size() == 2; }, "the party");
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 }  // namespace

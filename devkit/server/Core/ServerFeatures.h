@@ -5,6 +5,7 @@
 #include "server/Login/LoginFeature.h"
 #include "server/People/BagFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/GuildFeature.h"
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
@@ -67,6 +68,7 @@ struct ServerFeatures {
     BagFeature Bags;
     HotBarFeature HotBar;
     ChatFeature Chat;
+    GuildFeature Guilds;
     VoiceRelayFeature Voice;
     AdminFeature Admin;
 };

@@ -34,7 +34,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Items(context, Looks),
       Combat(context, World, Monsters, Items),
       Party(context),
-      Effects(context),
+      Effects(context, Party),
       Casts(context, World, Combat, Party, Effects),
       Forces(context, Combat, Casts, Monsters),
       Trade(context, Items),
@@ -46,6 +46,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Bags(context, Items),
       HotBar(context),
       Chat(context, World, Party),
+      Guilds(context, World, Looks),
       Voice(context, Party),
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the

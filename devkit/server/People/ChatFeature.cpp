@@ -9,6 +9,11 @@ namespace {
 constexpr uint8_t ChatType = 2;
 constexpr ZqOp ReceiptOp{ChatType, 10};
 constexpr ZqOp FarFailureOp{ChatType, 4};
+constexpr ZqOp GroupRequestOp{ChatType, 101};
+constexpr ZqOp GroupLineOp{ChatType, 102};
+constexpr ZqOp GroupFailureOp{ChatType, 103};
+constexpr size_t GroupMin = 2, GroupMost = 4, GroupBodyMost = 502;
+constexpr uint8_t NotInWorld = 1, TakesNoWhispers = 2;
 constexpr ZqOp WhisperBlockReport{13, 31};
 
 struct Channel {
@@ -40,11 +45,57 @@ ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeat
                                    OnChat(peer, sub, type, head, body);
                                });
     }
+    context.ZoneRouter.Add(GroupRequestOp, 8, GroupBodyMost,
+                           [this](Peer& peer, ByteView body) { OnGroupWhisper(peer, body); });
     context.ZoneRouter.Exact(WhisperBlockReport, 1, [this](Peer& peer, ByteView body) {
         ZoneClient& client = _clients.Get(peer);
         if (!client.InWorld()) throw std::runtime_error("a whisper block outside the world");
         client.WhispersBlocked = body[0] != 0;
     });
+}
+
+void ChatFeature::OnGroupWhisper(Peer& peer, ByteView body) {
+    ZoneClient& speaker = _clients.Get(peer);
+    if (!speaker.InWorld()) throw std::runtime_error("a group whisper outside the world");
+    ByteReader in(body);
+    if (size_t{in.U16()} + 2 != body.size()) throw std::runtime_error("a group whisper of the wrong size");
+    const size_t count = in.U8();
+    if (count < GroupMin || count > GroupMost) throw std::runtime_error(Format("a group whisper to {0}", count));
+    std::vector<Bytes> names;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t length = in.U8();
+        if (length == 0 || length >= ZqText::NameField) throw std::runtime_error("a group whisper name's size");
+        const ByteView name = in.View(length);
+        names.emplace_back(name.begin(), name.end());
+    }
+    const size_t size = in.U8();
+    if (size == 0 || in.Remaining() != size) throw std::runtime_error("a group whisper text's size");
+    const ByteView text = in.View(size - 1);
+    if (in.U8() != 0) throw std::runtime_error("a group whisper text without its end");
+
+    // Everybody hears the sender's name, every name of the request and the text.
+    const Bytes sender = ZqText::Cp1251(speaker.Character->Name, ZqText::NameField - 1);
+    ByteWriter line;
+    line.U8(static_cast<uint8_t>(sender.size())).Append(sender).U8(static_cast<uint8_t>(names.size()));
+    for (const Bytes& name : names)
+        line.U8(static_cast<uint8_t>(name.size())).Append(name);
+    line.U8(static_cast<uint8_t>(text.size())).Append(text);
+    ByteWriter out;
+    out.U16(static_cast<uint16_t>(line.View().size())).Append(line.View());
+    const Bytes frame = ZqWire::Build(GroupLineOp, out.View());
+    peer.Send(frame);
+    for (const Bytes& name : names) {
+        ZoneClient* to = _clients.ByName(ZqText::CStr(name));
+        if (to == &speaker) continue;
+        if (to && to->InWorld() && !to->WhispersBlocked) {
+            to->Link.Send(frame);
+            continue;
+        }
+        ByteWriter failure;
+        failure.FixedText(AsText(name), ZqText::NameField).U8(to && to->InWorld() ? TakesNoWhispers : NotInWorld);
+        peer.Send(GroupFailureOp, failure.View());
+    }
+    ++Lines;
 }
 
 Bytes ChatFeature::Receipt(uint8_t type, const ZoneClient& speaker, ByteView text) {

@@ -6,7 +6,8 @@
 namespace zq {
 
 /// Chat: each channel's request checked for its layout, and its line handed to those who are to hear it, the
-/// speaker included. A whisper to nobody fails back to the speaker.
+/// speaker included. A whisper to nobody fails back to the speaker. A group whisper goes to each of its two to four
+/// names, with all of them, and fails back for each name that is not in the world.
 class ChatFeature {
 public:
     static constexpr size_t MaxText = 254;
@@ -20,6 +21,7 @@ public:
 
 private:
     void OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head, ByteView body);
+    void OnGroupWhisper(Peer& peer, ByteView body);
     /// The line that a receipt carries.
     static Bytes Receipt(uint8_t type, const ZoneClient& speaker, ByteView text);
 

@@ -35,7 +35,7 @@ LooksFeature::LooksFeature(ServerContext& context, WorldPresence& world) : _clie
     context.ZoneRouter.Exact(RequestOp, RequestSize, [this](Peer& peer, ByteView body) { OnRequest(peer, body); });
 }
 
-Bytes LooksFeature::WholeLooks(const ZoneClient& player) {
+Bytes LooksFeature::WholeLooks(const ZoneClient& player) const {
     const CharacterRecord& character = *player.Character;
     ByteWriter out;
     WriteHead(out, player);
@@ -43,7 +43,11 @@ Bytes LooksFeature::WholeLooks(const ZoneClient& player) {
     out.U8(character.RaceSex).U8(character.BaseShape & 0xFF).U8(character.BaseShape >> 8 & 0xFF);
     for (uint8_t part = 0; part < Parts; ++part)
         WritePiece(out, WornIn(character, part));
-    out.Fill(GradeAndGuild);
+    if (const auto [grade, guild] = GuildOf ? GuildOf(player) : std::pair<uint8_t, uint32_t>{0, 0}; guild != 0) {
+        out.U8(grade).U32(guild);
+    } else {
+        out.Fill(GradeAndGuild);
+    }
     out.FixedText(AsText(ZqText::Cp1251(character.Name, ZqText::NameField)), ZqText::NameField);
     out.Fill(ShortTail);
     return ZqWire::Build(WholeOp, out.View());

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <utility>
+
 #include "server/World/WorldPresence.h"
 
 namespace zq {
@@ -14,7 +18,10 @@ public:
 
     /// Tells those who see the player of the piece now worn, or of none, in one part.
     void PartChanged(ZoneClient& client, uint8_t part);
-    static Bytes WholeLooks(const ZoneClient& player);
+    Bytes WholeLooks(const ZoneClient& player) const;
+
+    /// The grade and serial of the guild that the player's looks show, (0, 0) for none.
+    std::function<std::pair<uint8_t, uint32_t>(const ZoneClient&)> GuildOf;
 
 private:
     void OnRequest(Peer& peer, ByteView body);

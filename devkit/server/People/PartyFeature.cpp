@@ -21,9 +21,21 @@ constexpr ZqOp MemberKicked{16, 12};
 constexpr ZqOp Disjoint{16, 14};
 constexpr ZqOp SuccessionRequest{16, 15};
 constexpr ZqOp Succession{16, 16};
+constexpr ZqOp LockRequest{16, 17};
+constexpr ZqOp LockResult{16, 18};
 constexpr ZqOp MemberRow{16, 19};
+constexpr ZqOp LootModeRequest{16, 28};
+constexpr ZqOp AwayInvite{16, 31};
+constexpr ZqOp AwayResult{16, 32};
+constexpr ZqOp AwayQuestion{16, 33};
+constexpr ZqOp AwayAnswer{16, 34};
+/// The away invitation's answers to its sender, as the client's texts number them.
+constexpr uint8_t AwaySent = 0, AwayNotOnline = 1, AwayInParty = 2, AwayFull = 3, AwayNotLeader = 4, AwayLocked = 8,
+                  AwayRefused = 6, AwayNoInvitations = 10;
+constexpr ZqOp LootModeResult{16, 29};
 constexpr int FullRate = 10000;
-constexpr uint8_t LootMode = 0;
+constexpr uint8_t LootModes = 3;
+constexpr size_t MaxRowEffects = 16;
 
 /// A point as a share of its most, in ten-thousandths.
 uint16_t Rate(int points, int most) {
@@ -46,6 +58,10 @@ PartyFeature::PartyFeature(ServerContext& context) : _context(context), _clients
     router.Exact(LeaveRequest, 0, [this](Peer& peer, ByteView) { OnLeave(peer); });
     router.Exact(KickRequest, 4, [this](Peer& peer, ByteView body) { OnKick(peer, body); });
     router.Exact(SuccessionRequest, 4, [this](Peer& peer, ByteView body) { OnSuccession(peer, body); });
+    router.Exact(AwayInvite, ZqText::NameField, [this](Peer& peer, ByteView body) { OnAwayInvite(peer, body); });
+    router.Exact(AwayAnswer, 7, [this](Peer& peer, ByteView body) { OnAwayAnswer(peer, body); });
+    router.Exact(LockRequest, 1, [this](Peer& peer, ByteView body) { OnLock(peer, body); });
+    router.Exact(LootModeRequest, 1, [this](Peer& peer, ByteView body) { OnLootMode(peer, body); });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (const ZoneClient* client = _clients.Find(peer); client && client->Character) {
             Leave(client->AvatarSerial, false);
@@ -87,7 +103,8 @@ bool PartyFeature::Invite(ZoneClient& inviter, uint16_t index) {
     });
     const Party* party = PartyOf(inviter.AvatarSerial);
     if (!invited || invited->PartyAsksBlocked || PartyOf(invited->AvatarSerial) ||
-        (party && party->Boss != inviter.AvatarSerial) || (party && party->Members.size() >= MaxMembers)) {
+        (party && party->Boss != inviter.AvatarSerial) ||
+        (party && (party->Locked || party->Members.size() >= MaxMembers))) {
         return false;
     }
     _invitations.emplace(invited->AvatarSerial, inviter.AvatarSerial);
@@ -97,33 +114,80 @@ bool PartyFeature::Invite(ZoneClient& inviter, uint16_t index) {
     return true;
 }
 
-void PartyFeature::OnAnswer(Peer& peer, ByteView body) {
-    ZoneClient& joiner = InWorld(peer);
-    ByteReader in(body);
-    in.Skip(2);
-    const uint32_t inviterSerial = in.U32();
+bool PartyFeature::TakeInvitation(Peer& peer, const ZoneClient& joiner, uint32_t inviterSerial) {
     // Only an invitation that was made may be answered, and only by the one invited.
     const auto [first, last] = _invitations.equal_range(joiner.AvatarSerial);
     const auto invitation = std::find_if(first, last, [&](const auto& entry) { return entry.second == inviterSerial; });
     if (invitation == last) {
         _context.Violations.Report(peer, "answered a party invitation that it did not get");
-        return;
+        return false;
     }
     _invitations.erase(invitation);
+    return true;
+}
+
+void PartyFeature::OnAnswer(Peer& peer, ByteView body) {
+    ZoneClient& joiner = InWorld(peer);
+    ByteReader in(body);
+    in.Skip(2);
+    const uint32_t inviterSerial = in.U32();
+    if (TakeInvitation(peer, joiner, inviterSerial)) Join(joiner, inviterSerial);
+}
+
+void PartyFeature::OnAwayInvite(Peer& peer, ByteView body) {
+    ZoneClient& inviter = InWorld(peer);
+    ZoneClient* invited = _clients.ByName(ZqText::CStr(body));
+    const Party* party = PartyOf(inviter.AvatarSerial);
+    uint8_t code = AwaySent;
+    if (!invited || !invited->InWorld() || invited == &inviter) {
+        code = AwayNotOnline;
+    } else if (invited->PartyAsksBlocked) {
+        code = AwayNoInvitations;
+    } else if (PartyOf(invited->AvatarSerial)) {
+        code = AwayInParty;
+    } else if (party && party->Boss != inviter.AvatarSerial) {
+        code = AwayNotLeader;
+    } else if (party && party->Locked) {
+        code = AwayLocked;
+    } else if (party && party->Members.size() >= MaxMembers) {
+        code = AwayFull;
+    }
+    peer.Send(AwayResult, Bytes{code});
+    if (code != AwaySent) return;
+    _invitations.emplace(invited->AvatarSerial, inviter.AvatarSerial);
+    ByteWriter out;
+    out.U16(inviter.Index).U32(inviter.AvatarSerial);
+    WriteName(out, inviter);
+    invited->Link.Send(AwayQuestion, out.View());
+}
+
+void PartyFeature::OnAwayAnswer(Peer& peer, ByteView body) {
+    ZoneClient& joiner = InWorld(peer);
+    const ByteReader in(body);
+    const uint32_t inviterSerial = in.U32At(3);
+    if (!TakeInvitation(peer, joiner, inviterSerial)) return;
+    if (in.U8At(0) == 0) {
+        Join(joiner, inviterSerial);
+    } else if (ZoneClient* inviter = _clients.ByAvatar(inviterSerial)) {
+        inviter->Link.Send(AwayResult, Bytes{AwayRefused});
+    }
+}
+
+void PartyFeature::Join(ZoneClient& joiner, uint32_t inviterSerial) {
     ZoneClient* inviter = _clients.ByAvatar(inviterSerial);
     if (!inviter || !inviter->InWorld() || PartyOf(joiner.AvatarSerial)) return;
 
     Party* party = PartyOf(inviterSerial);
     const bool founded = party == nullptr;
     if (founded) party = &_parties.emplace_back(Party{.Boss = inviterSerial, .Members = {inviterSerial}});
-    if (party->Members.size() >= MaxMembers) return;
+    if (party->Locked || party->Members.size() >= MaxMembers) return;
     for (const uint32_t member : party->Members) {
         ZoneClient* other = _clients.ByAvatar(member);
         if (!other || founded) continue;
         ByteWriter out;
         out.U32(joiner.AvatarSerial);
         WriteName(out, joiner);
-        out.U8(LootMode).U16(joiner.Index);
+        out.U8(party->LootMode).U16(joiner.Index);
         other->Link.Send(MemberJoined, out.View());
     }
     party->Members.push_back(joiner.AvatarSerial);
@@ -142,7 +206,11 @@ void PartyFeature::SendRows(const Party& party) {
         out.U32(about).U16(Rate(character.Hp, most)).U16(Rate(character.Fp, most)).U16(Rate(character.Sp, most));
         out.U8(static_cast<uint8_t>(std::clamp(character.Level, 0, 255))).U8(static_cast<uint8_t>(character.Map));
         out.I16(static_cast<int16_t>(character.Pos[0])).I16(static_cast<int16_t>(character.Pos[2]));
-        out.U8(0);  // no lasting effects are kept here
+        const auto effects = EffectsOf ? EffectsOf(*client) : std::vector<std::pair<uint16_t, uint8_t>>{};
+        const size_t count = std::min<size_t>(effects.size(), MaxRowEffects);
+        out.U8(static_cast<uint8_t>(count));
+        for (size_t i = 0; i < count; ++i)
+            out.U16(effects[i].first).U8(effects[i].second);
         const Bytes frame = ZqWire::Build(MemberRow, out.View());
         for (const uint32_t member : party.Members) {
             if (member == about) continue;
@@ -151,25 +219,63 @@ void PartyFeature::SendRows(const Party& party) {
     }
 }
 
-void PartyFeature::OnSuccession(Peer& peer, ByteView body) {
-    const ZoneClient& boss = InWorld(peer);
-    const uint32_t heir = ByteReader(body).U32();
+PartyFeature::Party* PartyFeature::LedBy(Peer& peer, const ZoneClient& boss, std::string_view what) {
     Party* party = PartyOf(boss.AvatarSerial);
-    if (!party || party->Boss != boss.AvatarSerial || heir == boss.AvatarSerial ||
-        std::ranges::find(party->Members, heir) == party->Members.end()) {
-        _context.Violations.Report(peer, "handed on the lead of a party that it does not lead");
-        return;
-    }
-    party->Boss = heir;
-    const Bytes frame = ZqWire::Build(Succession, ByteWriter().U32(heir).Take());
+    if (party && party->Boss == boss.AvatarSerial) return party;
+    _context.Violations.Report(peer, std::string(what) + " of a party that it does not lead");
+    return nullptr;
+}
+
+void PartyFeature::ToMates(uint32_t avatar, const Bytes& frame) {
+    const Party* party = PartyOf(avatar);
+    if (!party) return;
     for (const uint32_t member : party->Members) {
+        if (member == avatar) continue;
         if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(frame);
     }
 }
 
+void PartyFeature::ToAll(const Party& party, const Bytes& frame) {
+    for (const uint32_t member : party.Members) {
+        if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(frame);
+    }
+}
+
+void PartyFeature::OnSuccession(Peer& peer, ByteView body) {
+    const ZoneClient& boss = InWorld(peer);
+    const uint32_t heir = ByteReader(body).U32();
+    Party* party = LedBy(peer, boss, "handed on the lead");
+    if (!party) return;
+    if (heir == boss.AvatarSerial || std::ranges::find(party->Members, heir) == party->Members.end()) {
+        // The leader's own client asks this only of its members; the answer says that nothing changed.
+        boss.Link.Send(Succession, ByteWriter().U32(0xFF).View());
+        return;
+    }
+    party->Boss = heir;
+    ToAll(*party, ZqWire::Build(Succession, ByteWriter().U32(heir).Take()));
+}
+
+void PartyFeature::OnLock(Peer& peer, ByteView body) {
+    Party* party = LedBy(peer, InWorld(peer), "locked");
+    if (!party) return;
+    party->Locked = body[0] != 0;
+    ToAll(*party, ZqWire::Build(LockResult, Bytes{static_cast<uint8_t>(party->Locked ? 1 : 0)}));
+}
+
+void PartyFeature::OnLootMode(Peer& peer, ByteView body) {
+    Party* party = LedBy(peer, InWorld(peer), "changed the loot mode");
+    if (!party) return;
+    if (body[0] >= LootModes) {
+        _context.Violations.Report(peer, "asked for a loot mode that there is not");
+        return;
+    }
+    party->LootMode = body[0];
+    ToAll(*party, ZqWire::Build(LootModeResult, Bytes{party->LootMode}));
+}
+
 void PartyFeature::SendList(const Party& party, ZoneClient& to) {
     ByteWriter out;
-    out.U8(LootMode).U8(static_cast<uint8_t>(party.Members.size()));
+    out.U8(party.LootMode).U8(static_cast<uint8_t>(party.Members.size()));
     for (const uint32_t member : party.Members) {
         const ZoneClient* client = _clients.ByAvatar(member);
         out.U16(client ? client->Index : 0).U32(member);
@@ -211,7 +317,10 @@ void PartyFeature::Leave(uint32_t avatar, bool kicked) {
         if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(frame);
     }
     std::erase(party->Members, avatar);
-    if (party->Boss == avatar && !party->Members.empty()) party->Boss = party->Members.front();
+    if (party->Boss == avatar && !party->Members.empty()) {
+        party->Boss = party->Members.front();
+        if (party->Members.size() > 1) ToAll(*party, ZqWire::Build(Succession, ByteWriter().U32(party->Boss).Take()));
+    }
     if (party->Members.size() > 1) return;
     for (const uint32_t member : party->Members) {
         if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(Disjoint, Bytes{1});

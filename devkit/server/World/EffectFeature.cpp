@@ -5,10 +5,18 @@ namespace {
 
 constexpr ZqOp EffectAddOp{17, 10};
 constexpr ZqOp EffectRemoveOp{17, 11};
+constexpr ZqOp MateEffectOp{16, 26};
 
 }  // namespace
 
-EffectFeature::EffectFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+EffectFeature::EffectFeature(ServerContext& context, PartyFeature& party)
+    : _context(context), _party(party), _clients(*context.Clients) {
+    party.EffectsOf = [this](const ZoneClient& member) {
+        std::vector<std::pair<uint16_t, uint8_t>> effects;
+        for (const Active& effect : On(member))
+            effects.emplace_back(effect.Code, effect.Level);
+        return effects;
+    };
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
     context.ClosedHandlers.push_back([this](Peer& peer) { _effects.erase(peer.Id); });
 }
@@ -20,6 +28,7 @@ void EffectFeature::Add(ZoneClient& bearer, uint16_t code, uint8_t level, int64_
     ByteWriter out;
     out.U8(level).U16(code).U16(static_cast<uint16_t>(std::clamp<int64_t>((durationMs + 999) / 1000, 0, 65535)));
     bearer.Link.Send(EffectAddOp, out.View());
+    ToMates(bearer, true, code, level);
     ++Added;
 }
 
@@ -39,7 +48,14 @@ void EffectFeature::Told(ZoneClient& bearer, uint16_t code) {
     ByteWriter out;
     out.U16(code).U32(bearer.AvatarSerial);
     bearer.Link.Send(EffectRemoveOp, out.View());
+    ToMates(bearer, false, code, 0);
     ++Removed;
+}
+
+void EffectFeature::ToMates(const ZoneClient& bearer, bool added, uint16_t code, uint8_t level) {
+    ByteWriter out;
+    out.U32(bearer.AvatarSerial).U8(added ? 0 : 1).U16(code).U8(level);
+    _party.ToMates(bearer.AvatarSerial, ZqWire::Build(MateEffectOp, out.View()));
 }
 
 void EffectFeature::Tick(int64_t nowMs) {

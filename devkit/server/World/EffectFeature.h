@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "server/Core/ServerContext.h"
+#include "server/People/PartyFeature.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
@@ -19,7 +20,7 @@ public:
         int64_t EndMs = 0;
     };
 
-    explicit EffectFeature(ServerContext& context);
+    EffectFeature(ServerContext& context, PartyFeature& party);
 
     static uint16_t CodeOf(int type, int index) { return static_cast<uint16_t>(type << 12 | (index & 0xFFF)); }
 
@@ -33,8 +34,11 @@ public:
 private:
     void Tick(int64_t nowMs);
     void Told(ZoneClient& bearer, uint16_t code);
+    /// The bearer's party mates hear of each effect that it gains or loses.
+    void ToMates(const ZoneClient& bearer, bool added, uint16_t code, uint8_t level);
 
     ServerContext& _context;
+    PartyFeature& _party;
     ZoneClients& _clients;
     std::map<uint32_t, std::vector<Active>> _effects;  // by connection
 };

@@ -12,6 +12,7 @@
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
+#include "App/Features/FollowFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
@@ -20,6 +21,7 @@
 #include "App/Features/NpcFeature.h"
 #include "App/Features/NuclearFeature.h"
 #include "App/Features/OptionsFeature.h"
+#include "App/Features/PartyExtrasFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/PremiumFeature.h"
@@ -28,6 +30,7 @@
 #include "App/Features/ShipNotices.h"
 #include "App/Features/ShopWindowFeature.h"
 #include "App/Features/SiegeFeature.h"
+#include "App/Features/SocialFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
@@ -122,15 +125,18 @@ struct LoginFeatures {
     Listed<TargetMemory> Targets{Index, Login};
     Listed<PremiumFeature> Premium{Index, Login};
     Listed<MutantFeature> Mutant{Index, Login};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant};
+    Listed<SocialFeature> Social{Index, Login, Run.Zone};
+    Listed<FollowFeature> Follow{Index, Login};
+    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};
     Listed<LootFeature> Loot{Index, Login};
-    Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices};
+    Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
+    Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
     Listed<ReviveFeature> Revive{Index, Login};
-    Listed<PartyWindowFeature> Party{Index, Login, Windows};
+    Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};

@@ -2,6 +2,8 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/PartyExtrasFeature.h"
+#include "App/Features/SocialFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -27,8 +29,9 @@ bool InGuild(uint32_t serial) {
 
 }  // namespace
 
-ChatInput::ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices)
-    : _context(context), _zone(zone), _notices(notices) {
+ChatInput::ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices, PartyExtrasFeature& party,
+                     SocialFeature& social)
+    : _context(context), _zone(zone), _notices(notices), _party(party), _social(social) {
     context.Wiring += context.App.Router.Add(ZoneRank::Step3, this, &ChatInput::OnChatPacket);
     context.Wiring += context.App.Commands.Add(Command::PartyInvite, [this](int serial) {
         return PartyInvite(_context.Model.TryGet(ObjKind::Player, static_cast<uint32_t>(serial)));
@@ -40,8 +43,12 @@ bool ChatInput::OnChatPacket(ZqOp op, ByteView body) {
     if (op != ChatReceipt) return false;
     const auto line = ZqChat::TryParse(op, body);
     if (line && line->Type == WhisperLine && line->SenderSerial != _context.Session.AvatarSerial)
-        _lastWhisperer = line->Sender;
+        _social.LastWhisperer = line->Sender;
     return false;
+}
+
+const std::string& ChatInput::LastWhisperer() const {
+    return _social.LastWhisperer;
 }
 
 bool ChatInput::SendChat(ChatChannel channel, std::string_view text, std::string_view to) {
@@ -65,7 +72,7 @@ std::string ChatInput::SubmitChat(const std::string& line) {
     if (ChatLineHook && ChatLineHook(line)) return {};
     const Step3Model& step3 = _context.Step3;
     const ChatCommand command =
-        ZqChatCommands::Parse(line, step3.Group.InParty(), InGuild(step3.Group.GuildSerial), _lastWhisperer);
+        ZqChatCommands::Parse(line, step3.Group.InParty(), InGuild(step3.Group.GuildSerial), LastWhisperer());
     const std::string first = command.To.empty() ? std::string() : command.To.front();
     switch (command.Kind) {
         case ChatCommandKind::None: break;
@@ -74,26 +81,11 @@ std::string ChatInput::SubmitChat(const std::string& line) {
             SendChat(ChatChannel::Whisper, command.Text, first);
             if (!first.empty()) _zone.WhisperNames.Add(first);
             break;
-        case ChatCommandKind::MultiWhisper:
-            if (GroupWhisper) {
-                GroupWhisper(command.To, command.Text);
-            } else if (command.To.size() == 1) {
-                SendChat(ChatChannel::Whisper, command.Text, first);
-                _zone.WhisperNames.Add(first);
-            } else {
-                Unsupported(command.Note.empty() ? line : command.Note);
-            }
-            break;
+        case ChatCommandKind::MultiWhisper: _social.GroupWhisper(command.To, command.Text); break;
         case ChatCommandKind::Reply:
-            if (!GroupReply || !GroupReply(command.Text)) SendChat(ChatChannel::Whisper, command.Text, first);
+            if (!_social.GroupReply(command.Text)) SendChat(ChatChannel::Whisper, command.Text, first);
             break;
-        case ChatCommandKind::PartyInvite:
-            if (AwayPartyInvite) {
-                AwayPartyInvite(first);
-            } else {
-                Unsupported(command.Note.empty() ? line : command.Note);
-            }
-            break;
+        case ChatCommandKind::PartyInvite: _social.AwayPartyInvite(first); break;
         case ChatCommandKind::Town: {
             const Bytes zero(2, 0);
             _context.Send(ZqWire::Build(TownReturn, ByteView(zero)));
@@ -115,7 +107,7 @@ bool ChatInput::SendMacroChat(std::string_view line) {
     if (line.find_first_not_of(" \t") == std::string_view::npos || !ZqChat::Encodable(line)) return false;
     const Step3Model& step3 = _context.Step3;
     const ChatCommand command =
-        ZqChatCommands::Parse(line, step3.Group.InParty(), InGuild(step3.Group.GuildSerial), _lastWhisperer);
+        ZqChatCommands::Parse(line, step3.Group.InParty(), InGuild(step3.Group.GuildSerial), LastWhisperer());
     if (command.Kind == ChatCommandKind::Chat) return SendChat(command.Channel, command.Text);
     if (command.Kind == ChatCommandKind::Whisper && !command.To.empty())
         return SendChat(ChatChannel::Whisper, command.Text, command.To.front());
@@ -123,7 +115,7 @@ bool ChatInput::SendMacroChat(std::string_view line) {
 }
 
 bool ChatInput::PartyInvite(const EntityRef& entity) {
-    if (!entity || entity->Kind != ObjKind::Player) return false;
+    if (!entity || entity->Kind != ObjKind::Player || _party.PartyLockRefusesInvite()) return false;
     ByteWriter body;
     body.U16(entity->Index);
     if (!_context.Send(ZqWire::Build(Op::party_join_invitation_clzo, body.View()))) return false;

@@ -14,17 +14,21 @@ namespace zq {
 
 class LoginContext;
 class NoticeFeature;
+class PartyExtrasFeature;
+class SocialFeature;
 class ZoneDispatch;
 
 /// The lines typed into the chat of one login: each becomes a chat message on its channel, a whisper, a party
-/// invitation, a town return, a GM request or a report, by its command word. Also the party invitation and leave of
-/// the character menu, and who whispered last, for the reply. A feature of the login.
+/// invitation, a town return, a GM request or a report, by its command word; group whispers, group replies and
+/// invitations by name go to the social topic. Also the party invitation and leave of the character menu, and who
+/// whispered last, for the reply. A feature of the login.
 class ChatInput {
 public:
     static constexpr int TextCharset = 900213;
     static constexpr int TextUnsupported = 900017;
 
-    ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices);
+    ChatInput(LoginContext& context, ZoneDispatch& zone, NoticeFeature& notices, PartyExtrasFeature& party,
+              SocialFeature& social);
     ChatInput(const ChatInput&) = delete;
     ChatInput& operator=(const ChatInput&) = delete;
 
@@ -38,13 +42,9 @@ public:
     /// Reads the whispers that arrive, for the reply; never consumes.
     bool OnChatPacket(ZqOp op, ByteView body);
 
-    const std::string& LastWhisperer() const { return _lastWhisperer; }
+    /// Who whispered last, kept by the social topic, which also hears group whispers.
+    const std::string& LastWhisperer() const;
 
-    /// The social topic's answers to group whispers, group replies and invitations by name; unset, a group of one
-    /// is an ordinary whisper and the rest is not available.
-    std::function<void(const std::vector<std::string>& names, std::string_view text)> GroupWhisper;
-    std::function<bool(std::string_view text)> GroupReply;
-    std::function<void(std::string_view name)> AwayPartyInvite;
     /// Asked before a line is read, by voice chat for its own commands; true takes the line.
     static inline std::function<bool(std::string_view)> ChatLineHook;
 
@@ -56,7 +56,8 @@ private:
     LoginContext& _context;
     ZoneDispatch& _zone;
     NoticeFeature& _notices;
-    std::string _lastWhisperer;
+    PartyExtrasFeature& _party;
+    SocialFeature& _social;
 };
 
 }  // namespace zq

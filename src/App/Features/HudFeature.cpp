@@ -3,6 +3,7 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/MutantFeature.h"
 #include "App/Features/PremiumFeature.h"
+#include "App/Features/SocialFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/Chat/ZqChat.h"
@@ -32,8 +33,8 @@ int WindowKind(std::string_view entry) {
 }  // namespace
 
 HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium,
-                       const MutantFeature& mutant)
-    : _context(context), _zone(zone), _premium(premium), _mutant(mutant) {
+                       const MutantFeature& mutant, SocialFeature& social)
+    : _context(context), _zone(zone), _premium(premium), _mutant(mutant), _social(social) {
     ZqHud* hud = context.Hud();
     if (!hud) return;
     _ticket = hud->Bind(Binding());
@@ -97,6 +98,15 @@ HudLogin HudFeature::Binding() const {
     login.OwnName = [context] { return context->Session.Selected ? context->Session.Selected->Name : std::string(); };
     login.OwnRaceSex = [context] { return context->Session.Selected ? int(context->Session.Selected->RaceSex) : 0; };
     login.AvatarSerial = [context] { return context->Session.AvatarSerial; };
+    // Other players' guilds, their names and emblems, and honour ranks, as this login has learnt them.
+    SocialFeature* social = &_social;
+    login.GuildOf = [social](const WorldEntity& e) { return social->GuildOf(&e); };
+    login.GuildNameOf = [social](uint32_t guild) { return social->GuildNameOf(guild); };
+    login.WantGuildInfo = [social](uint32_t guild) { social->WantGuildInfo(guild); };
+    login.GuildEmblemOf = [social](uint32_t guild) { return social->GuildEmblemOf(guild); };
+    login.HonorRankOf = [social](const WorldEntity* e) {
+        return int(e ? social->HonorRankOf(e) : social->OwnHonorRank);
+    };
     login.Ask.SubmitChat = [zone](const std::string& line) { return zone->SubmitChat(line); };
     // The game menu opens what this client has: the play windows and the bug report.
     login.GameMenuHas = [context](std::string_view entry) {

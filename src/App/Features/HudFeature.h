@@ -9,6 +9,7 @@ namespace zq {
 class LoginContext;
 class MutantFeature;
 class PremiumFeature;
+class SocialFeature;
 class ZoneDispatch;
 struct HudLogin;
 
@@ -17,7 +18,8 @@ struct HudLogin;
 /// this login's end takes its binding away, so that nothing of it is drawn after.
 class HudFeature {
 public:
-    HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium, const MutantFeature& mutant);
+    HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium, const MutantFeature& mutant,
+               SocialFeature& social);
     ~HudFeature();
     HudFeature(const HudFeature&) = delete;
     HudFeature& operator=(const HudFeature&) = delete;
@@ -33,6 +35,7 @@ private:
     ZoneDispatch& _zone;
     const PremiumFeature& _premium;
     const MutantFeature& _mutant;
+    SocialFeature& _social;
     int _ticket = 0;
     Subscriptions _closables;
 };

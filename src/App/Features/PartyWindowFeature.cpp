@@ -1,6 +1,7 @@
 #include "App/Features/PartyWindowFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/PartyExtrasFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -11,9 +12,21 @@
 
 namespace zq {
 
-PartyWindowFeature::PartyWindowFeature(LoginContext& login, PlayWindows& windows) : _login(login) {
+PartyWindowFeature::PartyWindowFeature(LoginContext& login, PlayWindows& windows, PartyExtrasFeature& party)
+    : _login(login), _party(party) {
     _subscriptions += windows.Made.Connect([this](ZqWindows& made) { Build(made); });
     if (ZqWindows* made = windows.Windows()) Build(*made);
+    login.Wiring += login.App.Frame.Add(TickRank::Windows, "party window", [this] { Tick(); });
+}
+
+void PartyWindowFeature::Tick() {
+    // The members' places and effects, the lead and the loot mode change without the windows' signature: the party
+    // window follows them at once.
+    const Step3Group& group = _login.Step3.Group;
+    const std::tuple seen{_party.Extras.Version, group.PartyBoss, group.PartyLootMode};
+    if (!_window || seen == _seen) return;
+    _seen = seen;
+    _window->RefreshParty();
 }
 
 PartyWindowFeature::~PartyWindowFeature() = default;
@@ -23,24 +36,11 @@ void PartyWindowFeature::Build(ZqWindows& windows) {
     if (!frame || _window) return;
     const Step3Model& model = _login.Step3;
     ZqPartyWindow::Requests requests{
-        .Kick = [this](uint32_t serial) { SendLogged(ZqStep3Feed::BuildPartyKick(serial), "(16,11) party kick", 0); },
-        .Succession =
-            [this](uint32_t serial) {
-                const Step3Group& group = _login.Step3.Group;
-                int32_t text = 0;
-                const Bytes frame =
-                    Extras.SuccessionRequest(_window && _window->Leads(), group.IsParty(serial), serial, text);
-                SendLogged(frame, "(16,15) party succession", text);
-            },
-        .Leave = [this] { SendLogged(ZqStep3Feed::BuildPartyLeave(), "(16,9) party leave", 0); },
-        .LockToggle =
-            [this] {
-                int32_t text = 0;
-                const Bytes frame = Extras.LockRequest(_window && _window->Leads(), text);
-                SendLogged(frame, "(16,17) party lock", text);
-            },
-        .LootMode =
-            [this](int mode) { SendLogged(Extras.LootRequest(mode, _login.Step3.NowMs()), "(16,28) loot mode", 0); },
+        .Kick = [this](uint32_t serial) { SendLogged(ZqStep3Feed::BuildPartyKick(serial), "(16,11) party kick"); },
+        .Succession = [this](uint32_t serial) { _party.PartySuccession(serial); },
+        .Leave = [this] { SendLogged(ZqStep3Feed::BuildPartyLeave(), "(16,9) party leave"); },
+        .LockToggle = [this] { _party.PartyLockToggle(); },
+        .LootMode = [this](int mode) { _party.PartyLootMode(mode); },
         .ShowTip =
             [this](std::string_view key, std::string_view text, const Element& near) {
                 if (ZqHud* hud = _login.Hud()) hud->ShowTip(key, text, near);
@@ -52,16 +52,12 @@ void PartyWindowFeature::Build(ZqWindows& windows) {
         .PartyMemberHook = [this](ZqUiWindow& panel,
                                   uint32_t serial) { _login.App.PartyMemberHook.Emit(panel, serial); },
     };
-    _window = std::make_unique<ZqPartyWindow>(*frame, model, &Extras, std::move(requests));
+    _window = std::make_unique<ZqPartyWindow>(*frame, model, &_party.Extras, std::move(requests));
     windows.Refresh[static_cast<size_t>(ZqWindows::Kind::Party)] = [this] { _window->RefreshParty(); };
     windows.ForceRefresh();
 }
 
-void PartyWindowFeature::SendLogged(const Bytes& frame, std::string_view what, int refusal) {
-    if (refusal != 0) {
-        _login.Say(ZqStep3Data::Text(refusal));
-        return;
-    }
+void PartyWindowFeature::SendLogged(const Bytes& frame, std::string_view what) {
     if (frame.empty() || !_login.Send(frame)) return;
     _login.App.Log.Info("app", "{0}", std::string(what));
 }

@@ -29,6 +29,8 @@ enum class ZoneRank : int {
     Mail,
     Auction,
     NpcStub,
+    Party,  ///< Before the character model, which reads most party messages after it.
+    Social,
     Revive,  ///< Sees every message that gets this far and never consumes one.
     Ship,
     Quest,

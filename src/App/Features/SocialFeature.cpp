@@ -1,0 +1,391 @@
+#include "App/Features/SocialFeature.h"
+
+#include <algorithm>
+
+#include "App/Core/LoginContext.h"
+#include "App/Session/ZoneDispatch.h"
+#include "Base/Text.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Guild/ZqGuildNpc.h"
+#include "Game/Presentation/ZqEventQueue.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Net/Session/ZqSession.h"
+#include "Protocol/ZqWire.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp GroupWhisperRequest{2, 101};
+constexpr ZqOp GroupWhisperLine{2, 102};
+constexpr ZqOp GroupWhisperFailed{2, 103};
+constexpr ZqOp BaseDownload{3, 4};
+constexpr ZqOp ShapeAll{3, 31};
+constexpr ZqOp ShapeWorn{3, 32};
+constexpr ZqOp AwayInvite{16, 31};
+constexpr ZqOp AwayResult{16, 32};
+constexpr ZqOp AwayQuestion{16, 33};
+constexpr ZqOp AwayAnswer{16, 34};
+constexpr ZqOp JoinResult{27, 7};
+constexpr ZqOp JoinRejected{27, 12};
+constexpr ZqOp GuildInfo{27, 34};
+constexpr ZqOp PlayerGuild{27, 39};
+constexpr size_t NameField = 17;
+constexpr size_t MaxName = 16;
+constexpr size_t MaxMessage = 200;
+constexpr uint8_t GroupLineType = 2;
+constexpr int32_t TextTooMany = 2138;
+constexpr int32_t TextWhisperFailed = 2157;  // to 2159, by the failure's code
+constexpr int32_t TextInviteSelf = 2694;
+constexpr int32_t TextAwayQuestion = 2709;
+constexpr int32_t TextAwayOther = 2793;
+constexpr int32_t TextRejected = 1436;
+constexpr int32_t AwayTexts[] = {2785, 2786, 2787, 2788, 422, 1962, 2789, 2790, 423, 2791, 2792, 3594};
+
+bool ValidGuild(uint32_t serial) {
+    return serial != 0 && serial != SocialFeature::NoGuild;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names)
+        out += (out.empty() ? "" : ",") + name;
+    return out;
+}
+
+std::string FieldName(ByteView body, size_t at) {
+    return ZqText::CStr(body.subspan(at, std::min(NameField, body.size() - at)));
+}
+
+}  // namespace
+
+SocialFeature::SocialFeature(LoginContext& context, ZoneDispatch& zone) : _context(context), _zone(zone) {
+    AppContext& app = context.App;
+    context.Wiring += app.Router.Add(ZoneRank::Social, this, &SocialFeature::OnCharMenuPacket);
+    context.Wiring += app.Frame.Add(TickRank::NpcStubs, "charmenu", [this] { TickCharMenu(Now()); });
+    context.Wiring += app.Commands.Add(Command::CharMenuJoinGuild, [this](int serial) {
+        const EntityRef player = _context.Model.TryGet(ObjKind::Player, static_cast<uint32_t>(serial));
+        if (!player) return false;
+        CharMenuJoinGuild(player);
+        return true;
+    });
+}
+
+double SocialFeature::Now() const {
+    return _context.App.Clock.Real;
+}
+
+void SocialFeature::Say(const std::string& text) const {
+    _context.Combat.Message(text);
+}
+
+std::string SocialFeature::OwnName() const {
+    const ZqSession& session = _context.Session;
+    return session.Selected ? session.Selected->Name : std::string();
+}
+
+bool SocialFeature::SendStub(const Bytes& frame, const std::string& what) {
+    if (frame.empty() || !_context.Step3.SendFrame(frame)) return false;
+    ++StubRequests;
+    _context.App.Log.Info("npc", "{0}", what);
+    return true;
+}
+
+std::function<void()> SocialFeature::Guarded(std::function<void()> action) {
+    auto link = std::make_shared<Subscription::Link>();
+    _context.Wiring += Subscription(link);
+    return [link, action = std::move(action)] {
+        if (link->Connected) action();
+    };
+}
+
+uint32_t SocialFeature::GuildOf(const WorldEntity* e) const {
+    if (!e) return NoGuild;
+    const auto found = _playerGuild.find(e->Serial);
+    return found == _playerGuild.end() ? NoGuild : found->second;
+}
+
+std::optional<std::string> SocialFeature::GuildNameOf(uint32_t serial) const {
+    const auto found = _guildNames.find(serial);
+    if (found == _guildNames.end()) return std::nullopt;
+    return found->second;
+}
+
+std::pair<uint32_t, uint32_t> SocialFeature::GuildEmblemOf(uint32_t serial) const {
+    const auto found = _guildEmblems.find(serial);
+    return found == _guildEmblems.end() ? std::pair{NoGuild, NoGuild} : found->second;
+}
+
+std::optional<uint8_t> SocialFeature::GuildGradeOf(uint32_t serial) const {
+    const auto found = _guildGrades.find(serial);
+    if (found == _guildGrades.end()) return std::nullopt;
+    return found->second;
+}
+
+uint8_t SocialFeature::HonorRankOf(const WorldEntity* e) const {
+    if (!e) return NoRank;
+    const auto found = _playerHonor.find(e->Serial);
+    return found == _playerHonor.end() ? NoRank : found->second;
+}
+
+bool SocialFeature::InGuild() const {
+    return ValidGuild(_context.Step3.Group.GuildSerial);
+}
+
+void SocialFeature::WantGuildInfo(uint32_t guild) {
+    if (ValidGuild(guild) && !_guildNames.contains(guild)) AskGuild(guild);
+}
+
+void SocialFeature::AskGuild(uint32_t guild, std::string_view what) {
+    if (!ValidGuild(guild)) return;
+    // A question whose answer never came is asked again once its time is up, so that a lost answer does not leave
+    // the guild nameless, and a join waiting for it hanging, for the rest of the login.
+    const double now = Now();
+    if (const auto asked = _guildAsked.find(guild); asked != _guildAsked.end() && now - asked->second < AnswerSeconds)
+        return;
+    _guildAsked[guild] = now;
+    if (SendStub(ZqGuildNpc::BuildQuery(guild), Format("(27,33) guild query {0} {1}", guild, what))) ++GuildQueries;
+}
+
+void SocialFeature::CharMenuJoinGuild(const EntityRef& e) {
+    if (!e || InGuild() || _joinWaiting) return;
+    const uint32_t guild = GuildOf(e.get());
+    if (!ValidGuild(guild)) return;
+    if (const auto name = GuildNameOf(guild)) {
+        if (SendStub(ZqGuildNpc::BuildJoinApply(*name), "(27,6) join apply " + *name)) {
+            _joinWaiting = true;
+            _joinSentAt = Now();
+            ++JoinApplies;
+        }
+        return;
+    }
+    _afterGuildSerial = guild;
+    _afterGuildName = [this, e] { CharMenuJoinGuild(e); };
+    const auto asked = _guildAsked.find(guild);
+    if (asked != _guildAsked.end() && Now() - asked->second < AnswerSeconds) return;
+    _guildAsked[guild] = Now();
+    if (SendStub(ZqGuildNpc::BuildQuery(guild), Format("(27,33) guild query {0}", guild))) ++GuildQueries;
+}
+
+std::vector<std::string> SocialFeature::GroupNames(const std::vector<std::string>& names, std::string_view own) {
+    std::vector<std::string> kept;
+    for (const std::string& name : names) {
+        const std::string trimmed(Trim(name));
+        if (trimmed.empty() || trimmed == own || std::ranges::find(kept, trimmed) != kept.end()) continue;
+        kept.push_back(trimmed);
+    }
+    return kept;
+}
+
+std::optional<Bytes> SocialFeature::BuildGroupWhisper(const std::vector<std::string>& names, std::string_view text) {
+    if (names.size() < 2 || names.size() > MaxGroup) return std::nullopt;
+    ByteWriter body;
+    body.U8(static_cast<uint8_t>(names.size()));
+    for (const std::string& name : names) {
+        const Bytes encoded = ZqChat::Encode(name, MaxName);
+        body.U8(static_cast<uint8_t>(encoded.size())).Append(encoded);
+    }
+    const Bytes message = ZqChat::Encode(text, MaxMessage);
+    body.U8(static_cast<uint8_t>(message.size() + 1)).Append(message).U8(0);
+    const Bytes rest = body.Take();
+    if (rest.size() + 2 > MaxGroupBody) return std::nullopt;
+    ByteWriter out;
+    out.U16(static_cast<uint16_t>(rest.size())).Append(rest);
+    return ZqWire::Build(GroupWhisperRequest, out.View());
+}
+
+void SocialFeature::GroupWhisper(const std::vector<std::string>& to, std::string_view text) {
+    const std::vector<std::string> names = GroupNames(to, OwnName());
+    if (names.empty()) return;
+    if (names.size() == 1) {
+        const auto frame = ZqChat::Build(ChatChannel::Whisper, text, names.front());
+        if (frame && _context.Send(*frame)) ++_zone.ChatSent;
+        _zone.WhisperNames.Add(names.front());
+        return;
+    }
+    if (names.size() > MaxGroup) {
+        Say(ZqStep3Data::Text(TextTooMany));
+        return;
+    }
+    const auto frame = BuildGroupWhisper(names, text);
+    if (!frame || !SendStub(*frame, "(2,101) group whisper to " + Joined(names))) return;
+    Group = names;
+    ++GroupWhispers;
+}
+
+bool SocialFeature::GroupReply(std::string_view text) {
+    if (Group.empty() || LastWhisperer != Joined(Group)) return false;
+    if (const auto frame = BuildGroupWhisper(Group, text)) SendStub(*frame, "(2,101) group reply");
+    return true;
+}
+
+void SocialFeature::AwayPartyInvite(std::string_view name) {
+    const std::string trimmed(Trim(name));
+    if (trimmed.empty()) return;
+    if (trimmed == OwnName()) {
+        Say(ZqStep3Data::Text(TextInviteSelf));
+        return;
+    }
+    Bytes body = ZqChat::Encode(trimmed, MaxName);
+    body.resize(NameField, 0);
+    if (SendStub(ZqWire::Build(AwayInvite, ByteView(body.data(), body.size())),
+                 "(16,31) away party invitation " + trimmed))
+        ++AwayInvites;
+}
+
+std::string SocialFeature::AwayPartyText(int code) {
+    if (code >= 0 && code < static_cast<int>(std::size(AwayTexts))) return ZqStep3Data::Text(AwayTexts[code]);
+    return ZqLang::Printf(ZqStep3Data::Text(TextAwayOther), code);
+}
+
+bool SocialFeature::ParseGroupWhisper(ByteView body, std::string& sender, std::vector<std::string>& names,
+                                      std::string& text) {
+    if (body.size() <= 2) return false;
+    const ByteReader in(body);
+    const size_t end = std::min<size_t>(body.size(), size_t{in.U16At(0)} + 2);
+    size_t at = 2;
+    // A length field and the bytes it counts, or nothing when they run past the data.
+    const auto piece = [&](std::string& out) {
+        if (at >= end) return false;
+        const size_t length = body[at++];
+        if (at + length > end) return false;
+        out = ZqText::CStr(body.subspan(at, length));
+        at += length;
+        return true;
+    };
+    if (!piece(sender) || at >= end) return false;
+    const size_t count = body[at++];
+    names.clear();
+    for (size_t i = 0; i < count; ++i) {
+        std::string name;
+        if (!piece(name)) return false;
+        names.push_back(std::move(name));
+    }
+    if (at >= end) return false;
+    const size_t length = body[at++];
+    text = ZqText::CStr(body.subspan(at, std::min(length, end - at)));
+    return true;
+}
+
+void SocialFeature::OnGroupWhisper(ByteView body) {
+    std::string sender, text;
+    std::vector<std::string> names;
+    if (!ParseGroupWhisper(body, sender, names, text)) return;
+    std::vector<std::string> everyone{sender};
+    for (const std::string& name : names)
+        if (name != sender) everyone.push_back(name);
+    const std::string own = OwnName();
+    Group.clear();
+    for (const std::string& name : everyone)
+        if (name != own) Group.push_back(name);
+    LastWhisperer = Joined(Group);
+    _context.Combat.OnChat(ChatLine{.Type = GroupLineType, .Sender = Joined(everyone), .Text = text});
+}
+
+void SocialFeature::OnGuildInfo(ByteView body) {
+    if (body.size() <= 20) return;
+    const ByteReader in(body);
+    const uint32_t serial = in.U32At(0);
+    _guildNames[serial] = FieldName(body, 4);
+    if (body.size() > 29) _guildEmblems[serial] = {in.U32At(22), in.U32At(26)};
+    if (body.size() > 21) _guildGrades[serial] = std::max<uint8_t>(body[21], 1);
+    if (_afterGuildName && serial == _afterGuildSerial) {
+        const std::function<void()> join = std::move(_afterGuildName);
+        _afterGuildName = nullptr;
+        join();
+    }
+}
+
+void SocialFeature::OnJoinResult(ByteView body) {
+    _joinWaiting = false;
+    _joinSentAt = -1;
+    const uint8_t code = body.empty() ? 0 : body[0];
+    if (code != 0) {
+        if (const auto text = ZqGuildNpc::ErrorText(code)) Say(*text);
+        return;
+    }
+    if (body.size() > 21) _appliedGuild = FieldName(body, 5);
+}
+
+void SocialFeature::OnAwayQuestion(ByteView body) {
+    const ByteReader in(body);
+    _awayBossIndex = in.U16At(0);
+    _awayBossSerial = in.U32At(2);
+    const std::string name = FieldName(body, 6);
+    const auto answer = [this, index = _awayBossIndex, serial = _awayBossSerial](uint8_t value) {
+        ByteWriter out;
+        out.U8(value).U16(index).U32(serial);
+        SendStub(ZqWire::Build(AwayAnswer, out.View()), Format("(16,34) away party answer {0}", value));
+    };
+    _context.App.Events.Add(
+        EventKind::Party, true, [name] { return ZqLang::Printf(ZqStep3Data::Text(TextAwayQuestion), name); },
+        Guarded([answer] { answer(0); }), Guarded([answer] { answer(1); }), static_cast<int64_t>(Now() * 1000));
+}
+
+bool SocialFeature::OnCharMenuPacket(ZqOp op, ByteView body) {
+    const ByteReader in(body);
+    if (op == BaseDownload) {
+        if (body.size() > 236) OwnHonorRank = body[236];
+        return false;
+    }
+    if (op == ShapeAll) {
+        if (body.size() > 39) _playerGuild[in.U32At(2)] = in.U32At(36);
+        if (body.size() > 58) _playerHonor[in.U32At(2)] = body[58];
+        return false;
+    }
+    if (op == ShapeWorn) {
+        if (body.size() > 32) _playerHonor[in.U32At(2)] = body[32];
+        return false;
+    }
+    if (op == PlayerGuild) {
+        if (body.size() > 7) _playerGuild[in.U32At(0)] = in.U32At(4);
+        return false;
+    }
+    if (op == GroupWhisperLine) {
+        OnGroupWhisper(body);
+        return true;
+    }
+    if (op == GroupWhisperFailed) {
+        if (body.size() > NameField && body[NameField] >= 1 && body[NameField] <= 3)
+            Say(ZqLang::Printf(ZqStep3Data::Text(TextWhisperFailed + body[NameField] - 1), FieldName(body, 0)));
+        return true;
+    }
+    if (op == AwayResult) {
+        if (!body.empty()) Say(AwayPartyText(body[0]));
+        return true;
+    }
+    if (op == AwayQuestion) {
+        if (body.size() > 22) OnAwayQuestion(body);
+        return true;
+    }
+    if (op == JoinResult) {
+        OnJoinResult(body);
+        return true;
+    }
+    if (op == JoinRejected) {
+        const std::string guild = _appliedGuild;
+        _context.App.Events.Add(
+            EventKind::Guild, false, [guild] { return ZqLang::Printf(ZqStep3Data::Text(TextRejected), guild); },
+            nullptr, nullptr, static_cast<int64_t>(Now() * 1000));
+        _appliedGuild.clear();
+        return true;
+    }
+    if (op == GuildInfo) {
+        OnGuildInfo(body);
+        return true;
+    }
+    return false;
+}
+
+void SocialFeature::TickCharMenu(double now) {
+    if (_joinWaiting && _joinSentAt > 0 && now - _joinSentAt > AnswerSeconds) {
+        _joinWaiting = false;
+        _joinSentAt = -1;
+    }
+}
+
+}  // namespace zq

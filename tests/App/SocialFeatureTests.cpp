@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "App/Features/ChatInput.h"
+#include "App/Features/SocialFeature.h"
+#include "App/Session/ZoneDispatch.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Presentation/ZqEventQueue.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
+#include "Protocol/ZqWire.h"
+#include "Support/App/LoginFixture.h"
+#include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+
+namespace zq {
+namespace {
+
+constexpr uint32_t Ivo = 77, Guild = 9001;
+
+Bytes Name17(std::string_view name) {
+    Bytes field(17, 0);
+    std::copy(name.begin(), name.end(), field.begin());
+    return field;
+}
+
+/// A whole-looks message of a player: its serial at 2, its guild at 36 and, when long enough, its honour at 58.
+Bytes Looks(uint32_t serial, uint32_t guild, size_t size) {
+    Bytes body(size, 0);
+    ByteWriter head;
+    head.U16(1).U32(serial);
+    std::copy(head.View().begin(), head.View().end(), body.begin());
+    for (int i = 0; i < 4; ++i)
+        body[36 + size_t(i)] = uint8_t(guild >> (8 * i));
+    if (size > 58) body[58] = 3;
+    return body;
+}
+
+/// The guild information answer: serial, name, grade and the emblem pair.
+Bytes GuildAnswer(uint32_t serial, std::string_view name, uint8_t grade) {
+    ByteWriter out;
+    out.U32(serial).Append(Name17(name)).U8(grade).U32(5).U32(6);
+    return out.Take();
+}
+
+/// One login that the player Marta plays, with Ivo in sight and the social texts; requests are caught.
+class SocialFeatureTest : public ::testing::Test {
+protected:
+    SocialFeatureTest() {
+        _data.Write("texts.json", R"j({"422": "no such player", "1591": "no such guild", "2138": "too many",
+            "2158": "%s is away", "2694": "not yourself", "2709": "%s invites you", "2793": "failed %d"})j");
+        NewLogin();
+    }
+
+    void NewLogin() {
+        _login.NewLogin();
+        _login.Login().Session.Selected = CharacterSlot{.Name = "Marta"};
+        _login.Login().Step3.Send = [this](const Bytes& frame) {
+            _sent.push_back(frame);
+            return true;
+        };
+        _login.Login().Model.OnAppear({.Kind = ObjKind::Player, .Index = 4, .Serial = Ivo});
+    }
+    SocialFeature& Social() { return _login.Feature<SocialFeature>(); }
+    bool Route(ZqOp op, const Bytes& body) { return _login.App.Router.Route(op, ByteView(body.data(), body.size())); }
+    void At(double seconds) { _login.App.Clock.Real = float(seconds); }
+    std::string LastLine() {
+        const auto& lines = _login.Login().Combat.System;
+        return lines.empty() ? std::string() : lines.back();
+    }
+    /// The requests sent since the last look, by opcode with their bodies.
+    std::vector<std::pair<ZqOp, Bytes>> Sent() {
+        std::vector<std::pair<ZqOp, Bytes>> sent;
+        for (const Bytes& frame : _sent) {
+            const auto read = ZqWire::TryRead(ByteView(frame.data(), frame.size()));
+            sent.emplace_back(read->Op, Bytes(read->Body.begin(), read->Body.end()));
+        }
+        _sent.clear();
+        return sent;
+    }
+    EntityRef IvoSeen() { return _login.Login().Model.TryGet(ObjKind::Player, Ivo); }
+
+    GameData _data;
+    MemoryLog _log;
+    LoginFixture _login{_log};
+    std::vector<Bytes> _sent;
+};
+
+TEST_F(SocialFeatureTest, AGuildIsAskedForOnceAtATimeAndAgainWhenItsAnswerDoesNotCome) {
+    EXPECT_FALSE(Route({3, 31}, Looks(Ivo, Guild, 40))) << "the world model reads the looks as well";
+    EXPECT_EQ(Social().GuildOf(IvoSeen().get()), Guild);
+    EXPECT_EQ(Social().HonorRankOf(IvoSeen().get()), SocialFeature::NoRank) << "40 bytes hold no honour rank";
+    Route({3, 31}, Looks(Ivo, Guild, 60));
+    EXPECT_EQ(Social().HonorRankOf(IvoSeen().get()), 3);
+
+    At(100);
+    Social().WantGuildInfo(Guild);
+    Social().WantGuildInfo(Guild);
+    At(109);
+    Social().WantGuildInfo(Guild);
+    EXPECT_EQ(Sent().size(), 1u) << "the plates ask every frame; the guild is asked once while its answer may come";
+    At(110.5);
+    Social().WantGuildInfo(Guild);
+    const auto again = Sent();
+    ASSERT_EQ(again.size(), 1u) << "an answer that never came is asked for again";
+    EXPECT_EQ(again[0].first, (ZqOp{27, 33}));
+
+    EXPECT_TRUE(Route({27, 34}, GuildAnswer(Guild, "Oaks", 0)));
+    EXPECT_EQ(Social().GuildNameOf(Guild), "Oaks");
+    EXPECT_EQ(Social().GuildEmblemOf(Guild), (std::pair<uint32_t, uint32_t>{5, 6}));
+    EXPECT_EQ(Social().GuildGradeOf(Guild), 1) << "grade 0 counts as 1";
+    At(200);
+    Social().WantGuildInfo(Guild);
+    EXPECT_TRUE(Sent().empty());
+
+    // Another login, maybe on another world, knows none of it.
+    NewLogin();
+    EXPECT_FALSE(Social().GuildNameOf(Guild));
+    EXPECT_EQ(Social().GuildOf(IvoSeen().get()), SocialFeature::NoGuild);
+    Social().WantGuildInfo(Guild);
+    EXPECT_EQ(Sent().size(), 1u);
+}
+
+TEST_F(SocialFeatureTest, TheJoinEntryWaitsForTheGuildsNameAppliesOnceAndGivesUpAfterTenSeconds) {
+    Route({3, 31}, Looks(Ivo, Guild, 40));
+    At(10);
+    ASSERT_TRUE(_login.App.Commands.Run(Command::CharMenuJoinGuild, int(Ivo)));
+    EXPECT_EQ(Sent(), (std::vector<std::pair<ZqOp, Bytes>>{{{27, 33}, {0x29, 0x23, 0, 0}}}));
+    Route({27, 34}, GuildAnswer(Guild, "Oaks", 2));
+    Route({27, 34}, GuildAnswer(Guild, "Oaks", 2));
+    const auto applied = Sent();
+    ASSERT_EQ(applied.size(), 1u) << "the waiting join runs once";
+    EXPECT_EQ(applied[0], (std::pair<ZqOp, Bytes>{{27, 6}, Name17("Oaks")}));
+    EXPECT_EQ(Social().JoinApplies, 1);
+    EXPECT_EQ(Social().StubRequests, 2) << "the query and the application";
+
+    _login.App.Commands.Run(Command::CharMenuJoinGuild, int(Ivo));
+    EXPECT_TRUE(Sent().empty()) << "one application at a time";
+    At(20.5);
+    Social().TickCharMenu(20.5);
+    _login.App.Commands.Run(Command::CharMenuJoinGuild, int(Ivo));
+    EXPECT_EQ(Sent().size(), 1u) << "an application without an answer is given up after ten seconds";
+    EXPECT_TRUE(Route({27, 7}, {23}));
+    EXPECT_EQ(LastLine(), "no such guild");
+
+    _login.Login().Step3.Group.GuildSerial = 5;
+    _login.App.Commands.Run(Command::CharMenuJoinGuild, int(Ivo));
+    EXPECT_TRUE(Sent().empty()) << "a player in a guild applies to no other";
+}
+
+TEST_F(SocialFeatureTest, GroupWhispersGoToTheOthersAndTheirRepliesComeBackToTheGroup) {
+    ZoneDispatch& zone = _login.Dispatch;
+    zone.SubmitChat("/Ivo,Marta hi");
+    zone.SubmitChat("/Ivo,Ivo hi");
+    for (const auto& [op, body] : Sent())
+        EXPECT_NE(op, (ZqOp{2, 101})) << "one other name is a plain whisper";
+    zone.SubmitChat("/Ann,Bo,Cy,Di,Ed hi");
+    EXPECT_EQ(LastLine(), "too many");
+
+    zone.SubmitChat("/Ann,Bo,Marta hey");
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, (ZqOp{2, 101}));
+    const Bytes expected{13, 0, 2, 3, 'A', 'n', 'n', 2, 'B', 'o', 4, 'h', 'e', 'y', 0};
+    EXPECT_EQ(sent[0].second, expected) << "the count, each name with its length, the message with its length + 1";
+    EXPECT_EQ(Social().Group, (std::vector<std::string>{"Ann", "Bo"}));
+
+    // Ann writes to Bo and Marta: the line shows everybody, the reply goes to the others.
+    const Bytes line{17, 0, 3, 'A', 'n', 'n', 2, 2, 'B', 'o', 5, 'M', 'a', 'r', 't', 'a', 2, 'y', 'o'};
+    EXPECT_TRUE(Route({2, 102}, line));
+    ASSERT_FALSE(_login.Login().Combat.Chat.empty());
+    EXPECT_EQ(_login.Login().Combat.Chat.back().Sender, "Ann,Bo,Marta");
+    EXPECT_EQ(_login.Login().Combat.Chat.back().Text, "yo");
+    EXPECT_EQ(Social().LastWhisperer, "Ann,Bo");
+    zone.SubmitChat("'back");
+    const auto reply = Sent();
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].first, (ZqOp{2, 101}));
+
+    Bytes cut = line;
+    cut[0] = 6;
+    EXPECT_TRUE(Route({2, 102}, cut)) << "a length past the data is consumed without effect";
+    EXPECT_EQ(_login.Login().Combat.Chat.back().Text, "yo");
+    Bytes failed = Name17("Bo");
+    failed.push_back(2);
+    EXPECT_TRUE(Route({2, 103}, failed));
+    EXPECT_EQ(LastLine(), "Bo is away");
+}
+
+TEST_F(SocialFeatureTest, AnInvitationByNameReachesThePlayerAnywhereAndItsAnswerCarriesTheInviter) {
+    _login.Dispatch.SubmitChat("@party  Marta ");
+    EXPECT_EQ(LastLine(), "not yourself");
+    EXPECT_TRUE(Sent().empty());
+    Social().AwayPartyInvite(" Ivo ");
+    EXPECT_EQ(Sent(), (std::vector<std::pair<ZqOp, Bytes>>{{{16, 31}, Name17("Ivo")}}));
+
+    struct Case {
+        uint8_t Code;
+        std::string_view Line;
+    };
+    for (const Case c : {Case{4, "no such player"}, Case{99, "failed 99"}}) {
+        EXPECT_TRUE(Route({16, 32}, {c.Code}));
+        EXPECT_EQ(LastLine(), c.Line);
+    }
+
+    ByteWriter ask;
+    ask.U16(7).U32(Ivo).Append(Name17("Ivo"));
+    EXPECT_TRUE(Route({16, 33}, ask.Take()));
+    const GameEventPtr event = _login.App.Events.Find(EventKind::Party);
+    ASSERT_TRUE(event && event->Question);
+    EXPECT_EQ(event->Text(), "Ivo invites you");
+    event->Yes();
+    EXPECT_EQ(Sent(), (std::vector<std::pair<ZqOp, Bytes>>{{{16, 34}, {0, 7, 0, Ivo, 0, 0, 0}}}));
+    // An answer given after the login has gone reaches nothing.
+    NewLogin();
+    event->No();
+    EXPECT_TRUE(Sent().empty());
+}
+
+}  // namespace
+}  // namespace zq
