@@ -111,6 +111,11 @@ HudLogin HudFeature::Binding() const {
                                         Command::CharMenuBuddy, Command::CharMenuFollow};
         context->App.Commands.Run(commands[static_cast<size_t>(action)], static_cast<int>(serial));
     };
+    login.Ask.CharMenuExtra = [context](const WorldEntity& entity) {
+        MenuEntries entries;
+        context->App.CharMenuExtra.Emit(entity, entries);
+        return entries;
+    };
     // The hot bar's slots reach the held object of the windows and the cast entry by name.
     login.Ask.Holding = [context] { return context->App.Queries.Any(Query::Holding); };
     login.Ask.DropOnLink = [context](int slot) { context->App.Commands.Run(Command::DropOnLink, slot); };

@@ -59,6 +59,8 @@ enum class Command : int {
     OpenTrunk,
     /// Opens or closes the options window.
     ToggleOptions,
+    /// Opens the options window on its voice page.
+    OpenVoicePage,
 };
 
 /// Added to a slot's number when a picked link is to be copied.
