@@ -29,6 +29,7 @@
 #include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Features/WindowsFeature.h"
+#include "App/Features/WorldSound.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/AuraTicks.h"
 #include "App/Play/Autopilot.h"
@@ -80,7 +81,7 @@ struct RunFeatures {
     Listed<SelectPreload> Preload{Index, App};
     Listed<KeyLog> Keys{Index};
     Listed<ViewOptions> View{Index};
-    Listed<EffectHooks> Effects{Index, Run, Scopes};
+    Listed<EffectHooks> Effects{Index, Scopes};
     Listed<ShipSoundPlayer> ShipSounds{Index, Scopes};
     Listed<OptionsLink> PlayerOptions{Index, Scopes};
     Listed<OptionsFeature> OptionWindow{Index, Run, Scopes, PlayerOptions};
@@ -89,7 +90,8 @@ struct RunFeatures {
     Listed<PointerInput> Pointer{Index, Run, Scopes, Keys, View, KeysStep};
     ZqWindowLayout WindowLayout;
     LoginServices Services{Effects, Zone, WindowLayout};
-    MapServices MapRun{Entry.LearnedRadii};
+    WorldSoundMemory SoundMemory;
+    MapServices MapRun{Entry.LearnedRadii, SoundMemory};
 };
 
 /// The features of one login, made once its models are wired and destroyed with it.
@@ -135,6 +137,7 @@ struct MapFeatures {
     FeatureIndex Index;
     Listed<AvatarObstacles> Obstacles{Index, Map, Run.LearnedRadii};
     Listed<PortalPrompts> Portals{Index, Map, Login.Ship};
+    Listed<WorldSound> Sound{Index, Map, Login.Run.Effects, Run.Sound};
 };
 
 }  // namespace zq

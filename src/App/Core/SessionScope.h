@@ -22,6 +22,7 @@ class EffectHooks;
 class ZoneDispatch;
 struct LoginFeatures;
 struct MapFeatures;
+struct WorldSoundMemory;
 struct ZqWindowLayout;
 
 /// What the features of a login may use of the run's topics. Small on purpose: a login reaches the run through its
@@ -37,6 +38,8 @@ struct LoginServices {
 struct MapServices {
     /// Counts the radii that the entries' obstacles learn from the server's refusals, over the run.
     int& LearnedRadii;
+    /// The music area and the ambience that the world's sound keeps from one entry to the next.
+    WorldSoundMemory& Sound;
 };
 
 /// When the run's keys last acted in one login, on its session clock: that clock starts again with every login, so
