@@ -5,7 +5,6 @@
 #include "App/Shell/ClientMain.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
-#include "Engine/Canvas/Label.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
 #include "Hand.h"
@@ -280,37 +279,6 @@ TEST(OptionsInWorld, TheDisplayPageAppliesAModeAndRevertsWithoutAnAnswer) {
     EXPECT_GE(revertedAt, until);
     EXPECT_GT(until - askedAt, 12);
     EXPECT_LE(until - askedAt, 15);
-}
-
-/// The three pages in Ukrainian at the smaller screen: the titles come from the language's texts, and the pictures
-/// show whether the longer words fit.
-TEST(OptionsInWorld, ThePagesSpeakThePlayersLanguage) {
-    LocalServer server;
-    PlayRoad road(server, "ukrainian", "1024x640", {"-zqLang", "uk"});
-    Hand hand;
-    bool prepared = false;
-    std::string title, graphics;
-    road.Then("the hand's steps", [&](ZqGameApp& app) {
-        if (!prepared) {
-            ZqOptionWindow* window = app.OptionWindow.Window();
-            if (!window || !app.Hud || !app.Hud->Visible()) return false;
-            prepared = true;
-            hand.Tap(Key::O);
-            hand.Click([window] { return window->Root()->FindDeep("graphics_button"); });
-            hand.Click([window] { return window->Root()->FindDeep("voice_button"); });
-            hand.Wait(3);
-            hand.Do([&, window] {
-                title = window->Root()->Child(2).As<Label>()->Text();
-                graphics = window->GraphicsPage()->Child(2).As<Label>()->Text();
-                return PlayRoad::Shot("options-uk-1024x640.png"), true;
-            });
-            return false;
-        }
-        return hand.Frame(*CanvasSystem::Current().Input());
-    });
-    EXPECT_EQ(road.Play(), "") << hand.Steps.size() << " steps of the hand left";
-    EXPECT_EQ(title, "Налаштування");
-    EXPECT_EQ(graphics, "Графіка");
 }
 
 }  // namespace

@@ -23,10 +23,10 @@ class PlayRoad {
 public:
     using Step = std::function<bool(ZqGameApp&)>;
 
-    /// `extra` goes after the road's own arguments.
-    PlayRoad(LocalServer& server, const std::string& account, const std::string& size,
-             const std::vector<std::string>& extra = {})
-        : _platform(Arguments(server, account, size, extra)) {}
+    PlayRoad(LocalServer& server, const std::string& account, const std::string& size)
+        : _platform({"--home", _home.Root().string(), "--data", _game.Root().string(), "--size", size, "-zqHost",
+                     "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto", "-zqAccount",
+                     account, "-zqPassword", "pw", "-zqChar", "Marta"}) {}
 
     /// Adds a step under a name that a failure reports.
     PlayRoad& Then(std::string name, Step step) {
@@ -70,15 +70,6 @@ private:
     ScopedPlatform _platform;
     std::vector<Named> _steps;
 
-    std::vector<std::string> Arguments(LocalServer& server, const std::string& account, const std::string& size,
-                                       const std::vector<std::string>& extra) const {
-        std::vector<std::string> all = {"--home", _home.Root().string(), "--data", _game.Root().string(), "--size",
-                                        size, "-zqHost", "127.0.0.1", "-zqPort",
-                                        std::to_string(server.Server->LoginPort()), "-zqAuto", "-zqAccount", account,
-                                        "-zqPassword", "pw", "-zqChar", "Marta"};
-        all.insert(all.end(), extra.begin(), extra.end());
-        return all;
-    }
     void SetUp() {
         _game.WriteList(
             ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
