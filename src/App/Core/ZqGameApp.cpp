@@ -234,7 +234,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     PlayerOptions.Frame();
     // The in-world screen runs after every other update of the frame, on what the login bound to it.
     if (Hud) {
-        Hud->HideUi = KeysStep.HideUi;
+        Hud->HideUi = View.HideUi;
         Hud->Frame(static_cast<float>(unscaled), realNow);
     }
 }

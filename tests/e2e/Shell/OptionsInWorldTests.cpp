@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Features/OptionsFeature.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
 #include "Base/Format.h"
