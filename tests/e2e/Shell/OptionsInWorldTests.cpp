@@ -18,6 +18,7 @@
 #include "UI/Options/ZqOptions.h"
 #include "UI/Options/ZqSlider.h"
 #include "View/Characters/ZqPhysicsFx.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -157,6 +158,11 @@ TEST(OptionsInWorld, PictureAndSoundOptionsChangeTheGameAndSurviveARestart) {
                                                 "Marta"};
     const auto run = [&](const std::function<void(ZqGameApp&, Hand&)>& prepare) {
         ScopedPlatform platform(arguments);
+        // The day and night cycle follows the clock on the wall; a fixed sky makes the two runs' pictures comparable
+        // and keeps enough bright ground for the glow at any hour. The environment is the process's.
+        EnvOptions environment;
+        environment.dayNight = false;
+        ZqEnvironment::Set(environment, false);
         MemoryLog log;
         Hand hand;
         bool prepared = false;
