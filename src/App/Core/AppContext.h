@@ -26,6 +26,7 @@ namespace zq {
 
 class InputSystem;
 class ZqInput;
+class ZqOptionWindow;
 class ZqUiWindow;
 
 /// Entries of a menu: the text and what choosing it does.
@@ -81,6 +82,8 @@ struct AppContext {
     Signal<const WorldEntity&, MenuEntries&> CharMenuExtra;
     /// Decorates a member's panel of the party window each time the window fills it.
     Signal<ZqUiWindow&, uint32_t> PartyMemberHook;
+    /// The options window of the run, once the in-world screen has one; the voice page of a login hangs on it.
+    ZqOptionWindow* OptionWindow = nullptr;
 
     /// The keyboard, mouse and touches, when the run has them.
     const InputSystem* Devices = nullptr;

@@ -29,7 +29,9 @@ OptionsFeature::OptionsFeature(AppContext& app, const ScopeHost& scopes, Options
                                                                   .Close = [this] { _window->Show(false); }});
 }
 
-OptionsFeature::~OptionsFeature() = default;
+OptionsFeature::~OptionsFeature() {
+    if (_app.OptionWindow == _window.get()) _app.OptionWindow = nullptr;
+}
 
 void OptionsFeature::MakeWindow() {
     ZqHud* hud = _scopes.Hud();
@@ -57,6 +59,7 @@ void OptionsFeature::MakeWindow() {
     };
     requests.HideTip = [hud](const void* owner, std::string_view key) { hud->HideTip(owner, key); };
     _window = std::make_unique<ZqOptionWindow>(hud->Ui, *hud->Root(), std::move(requests));
+    _app.OptionWindow = _window.get();
     _display = std::make_unique<ZqDisplayPage>(
         hud->Ui, *hud->Root(), [this] { return _window.get(); }, [this] { return double(_app.Clock.Real); });
     _display->FollowScreen = Engine::Exists() && !Engine::Current().IsHeadless();

@@ -9,6 +9,7 @@
 #include "Base/Format.h"
 #include "Base/Text.h"
 #include "Engine/Audio/AudioSource.h"
+#include "Engine/Audio/Microphone.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Camera.h"
@@ -23,6 +24,7 @@
 #include "Platform/Network/IpAddress.h"
 #include "UI/Voice/ZqVoiceHud.h"
 #include "UI/Voice/ZqVoiceLook.h"
+#include "UI/Voice/ZqVoicePage.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
@@ -89,6 +91,12 @@ VoiceFeature::VoiceFeature(LoginContext& context, ZoneDispatch& zone)
     _wiring += context.App.Router.Add(ZoneRank::Voice, this, &VoiceFeature::OnZonePacket);
     _wiring += zone.TakeLines([this](std::string_view line) { return ChatLine(line); });
     _wiring += context.App.Frame.Add(TickRank::Voice, "voice", [this] { Frame(); });
+    _wiring += context.App.Commands.Add(Command::OpenVoicePage, [this](int) {
+        EnsurePage();
+        if (!_page) return false;
+        _page->OpenVoicePage();
+        return true;
+    });
     _wiring += VoiceSettings::Changed.Connect([this] { OnSettingsChanged(); });
     OnSettingsChanged();
     if (!VoiceRunOptions::Current().TestDir.empty()) _test = std::make_unique<VoiceSelfTest>(context, *this);
@@ -315,6 +323,8 @@ bool VoiceFeature::PttHeld() const {
 
 bool VoiceFeature::WantMic() const {
     if (!VoiceOn() || !_client || !_client->ServerEnabled() || !_inWorld) return false;
+    // The open page keeps the microphone so that its meter moves, connected or not.
+    if (_page && _page->PageVisible()) return true;
     const VoiceClient::Status state = _client->State();
     return state == VoiceClient::Status::Connecting || state == VoiceClient::Status::Connected;
 }
@@ -461,6 +471,31 @@ void VoiceFeature::FollowListener() {
     _listener->SetRotation(camera->GetNode().Rotation());
 }
 
+void VoiceFeature::EnsurePage() {
+    if (_page || !_context.App.OptionWindow) return;
+    ZqVoicePage::Requests requests;
+    requests.Client = [this]() -> const VoiceClient* { return _client.get(); };
+    requests.Level = [this]() -> std::optional<float> {
+        if (!_capture || !_capture->Running()) return std::nullopt;
+        return _capture->LevelDb.load();
+    };
+    requests.Rebinding = [this] { return Rebinding; };
+    requests.BeginRebind = [this] { BeginRebind(); };
+    requests.MicChanged = [this] {
+        _micFailed = false;
+        // The host opens it again, with the new choice, when it next wants the microphone.
+        if (_capture && _capture->Running()) _capture->Stop();
+    };
+    requests.Devices = [] { return Microphone::Devices(); };
+    requests.Now = [this] { return RealNow(); };
+    try {
+        _page = std::make_unique<ZqVoicePage>(*_context.App.OptionWindow, std::move(requests), UiDirty);
+    } catch (const std::exception& error) {
+        // A page that cannot be built is not tried again for this login.
+        Log(Format("voice page: {0}", error.what()));
+    }
+}
+
 void VoiceFeature::Frame() {
     if (_context.Retired) return;
     const bool available = _client && _client->ServerEnabled();
@@ -492,6 +527,8 @@ void VoiceFeature::Frame() {
         FollowListener();
     }
     if (_test) _test->Tick();
+    EnsurePage();
+    if (_page) _page->PageTick();
     _ui->UiTick(_context.Hud(), _context.App.FrameSeconds);
 }
 

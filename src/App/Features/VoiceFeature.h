@@ -27,6 +27,7 @@ class VoiceSelfTest;
 class ZoneDispatch;
 class ZqUiWindow;
 class ZqVoiceHud;
+class ZqVoicePage;
 struct VoiceNotice;
 struct WorldEntity;
 enum class VoiceChannel : uint8_t;
@@ -84,6 +85,8 @@ public:
     VoiceCapture* Capture() const { return _capture.get(); }
     /// What voice shows on the in-world screen.
     ZqVoiceHud& Ui() const { return *_ui; }
+    /// The voice page of the options window, or null before the window exists.
+    ZqVoicePage* Page() const { return _page.get(); }
 
     // Read by the self-test and the tours.
     int InfosReceived = 0;
@@ -95,6 +98,7 @@ public:
     BindKind Binding() const { return _bind; }
 
 private:
+    void EnsurePage();
     void EnsureClient();
     void ResetSession();
     void InjectDebugInfo();
@@ -131,6 +135,8 @@ private:
     NodeHandle _listener;
     std::unique_ptr<VoiceSelfTest> _test;
     std::unique_ptr<ZqVoiceHud> _ui;
+    /// The voice page on the run's options window, made once that exists; it goes before what it reads.
+    std::unique_ptr<ZqVoicePage> _page;
     Subscriptions _wiring;  // last, so that it disconnects first
 };
 

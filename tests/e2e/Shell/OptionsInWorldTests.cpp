@@ -18,6 +18,7 @@
 #include "UI/Options/ZqOptions.h"
 #include "UI/Options/ZqSlider.h"
 #include "View/Characters/ZqPhysicsFx.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -59,8 +60,8 @@ TEST(OptionsInWorld, StoredChatBlocksAreSentOnEnteringTheWorld) {
 
 /// The options window of the running client, played by the mouse and the keyboard at both screen sizes: the screen's
 /// options button opens it at the top, the whisper box reaches the server, a press on the brightness track sets the
-/// step under it, the small title button opens the graphics page and its physics button steps the level, and the
-/// window's key closes it.
+/// step under it, the small title button opens the graphics page and its physics button steps the level, the voice
+/// button opens the voice page, and the window's key closes it.
 TEST(OptionsInWorld, TheWindowOpensFromTheScreenAndItsRowsActOnTheGame) {
     for (const std::string_view size : {"1280x720", "1024x640"}) {
         SCOPED_TRACE(size);
@@ -95,6 +96,14 @@ TEST(OptionsInWorld, TheWindowOpensFromTheScreenAndItsRowsActOnTheGame) {
                 hand.Click([window] { return window->PhysicsButton(); });
                 hand.Wait(3);
                 hand.Do([size] { return PlayRoad::Shot(Format("options-graphics-{0}.png", size)), true; });
+                // The voice page of the login hangs on the window's right edge.
+                hand.Click([window] { return window->Root()->FindDeep("voice_button"); });
+                hand.Do([window] {
+                    const Element* page = window->Root()->FindDeep("CGUIOptionWindow (voice)");
+                    return page && page->IsActive();
+                });
+                hand.Wait(3);
+                hand.Do([size] { return PlayRoad::Shot(Format("options-voice-{0}.png", size)), true; });
                 hand.Tap(Key::O);
                 hand.Do([window] { return !window->Visible(); });
                 return false;
@@ -149,6 +158,11 @@ TEST(OptionsInWorld, PictureAndSoundOptionsChangeTheGameAndSurviveARestart) {
                                                 "Marta"};
     const auto run = [&](const std::function<void(ZqGameApp&, Hand&)>& prepare) {
         ScopedPlatform platform(arguments);
+        // The day and night cycle follows the clock on the wall; a fixed sky makes the two runs' pictures comparable
+        // and keeps enough bright ground for the glow at any hour. The environment is the process's.
+        EnvOptions environment;
+        environment.dayNight = false;
+        ZqEnvironment::Set(environment, false);
         MemoryLog log;
         Hand hand;
         bool prepared = false;
