@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 
 #include "Base/Format.h"
+#include "content/Maps/MapPlan.h"
+#include "content/Maps/Terrain.h"
+#include "content/Sounds/Ambience.h"
 #include "content/Toolkit/Noise.h"
 
 namespace zq::content {
@@ -41,7 +44,7 @@ float ScalePitch(int key, bool minor, int step) {
     return static_cast<float>(key + 12 * octave + scale[static_cast<std::size_t>(step - 7 * octave)]);
 }
 
-Json Area(std::string_view name, int group) {
+Json MusicArea(std::string_view name, int group) {
     return Json::Object({{"name", name}, {"bgm_group", group}});
 }
 
@@ -121,7 +124,7 @@ Json MusicAreas(const Json& map, int fieldGroup, int townGroup) {
     return Json::Object({{"w", GridSize},
                          {"h", GridSize},
                          {"bounds_xz", Json::ArrayOf(std::vector<float>{minX, minZ, maxX, maxZ})},
-                         {"areas", Json::Array({Area("field", fieldGroup), Area("town", townGroup)})},
+                         {"areas", Json::Array({MusicArea("field", fieldGroup), MusicArea("town", townGroup)})},
                          {"rle", runs}});
 }
 
@@ -155,8 +158,23 @@ void GenerateSounds(Workshop& shop) {
         shop.Write(Root::Client, track.Str("file"), EncodeMp3(ComposeTune(music["tunes"][track.Str("tune")], voices)));
     });
 
+    // The beds of the ambience loop, so they are written as one piece of sound each.
+    const Json& ambient = source["ambient"];
+    const std::vector<std::string_view> beds = {"town", "stream", "birds"};
+    ForEach(beds, [&](std::string_view key) {
+        const Json& bed = ambient[key];
+        Samples samples;
+        for (const Json& part : bed["parts"].Items()) {
+            Play(VoiceNamed(voices, part.Str("voice")), ReadNotes(part["notes"]), samples);
+        }
+        Normalise(samples, bed.Float("peak", 0.6f));
+        shop.Write(Root::Client, bed.Str("file"), EncodeWav(samples));
+    });
+
+    const Json themes = shop.ReadSource("themes.json");
     Json grids = Json::Object();
     Json perMap = Json::Object();
+    Json ambientMaps = Json::Object();
     for (const std::string& path : shop.ListSources("maps")) {
         const Json map = shop.ReadSource(path);
         const Json& choice = source["maps"][map.Str("code")];
@@ -164,9 +182,12 @@ void GenerateSounds(Workshop& shop) {
         const Json areas = MusicAreas(map, choice.Int("field", -1), choice.Int("town", -1));
         perMap.Set(map.Str("code"), areas["areas"]);
         grids.Set(map.Str("code"), areas);
+        const MapPlan plan = ReadMapPlan(map, themes);
+        ambientMaps.Set(map.Str("code"), MapAmbience(plan, Terrain(plan), ambient));
     }
     const Json bgm = Json::Object({{"per_map_areas", perMap}, {"groups", groups}});
-    shop.WriteJson(Root::Data, "sounds.json", Json::Object({{"files", files}, {"bgm", bgm}}));
+    shop.WriteJson(Root::Data, "sounds.json",
+                   Json::Object({{"files", files}, {"bgm", bgm}, {"ambient", Json::Object({{"maps", ambientMaps}})}}));
     shop.WriteJson(Root::Data, "bgm_areas.json", Json::Object({{"maps", grids}}));
 }
 

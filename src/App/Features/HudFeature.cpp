@@ -102,6 +102,7 @@ HudLogin HudFeature::Binding() const {
         if (entry == "BugReport") commands.Run(Command::BugReport);
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
+    login.Ask.ToggleOptions = [context] { context->App.Commands.Run(Command::ToggleOptions); };
     // The NPC talk answers the dialog's choices and hears when it closed by itself.
     login.Ask.NpcMenu = [context](int code) { context->App.Commands.Run(Command::NpcMenu, code); };
     login.Ask.NpcDialogClosed = [context] { context->App.Commands.Run(Command::NpcDialogClosed); };

@@ -13,9 +13,7 @@
 
 namespace zq {
 
-EffectHooks::EffectHooks(AppContext& app, const ScopeHost& scopes) : _app(app), _scopes(scopes) {
-    _tick = app.Frame.Add(TickRank::Sound, "sound", [this] { TickSound(); });
-}
+EffectHooks::EffectHooks(const ScopeHost& scopes) : _scopes(scopes) {}
 
 EffectHooks::~EffectHooks() {
     // The runtime is process-wide and outlives this controller: leave it no hook that reaches back into it.

@@ -9,11 +9,11 @@
 namespace zq {
 
 class ScopeHost;
-struct AppContext;
 
 /// Where the effect runtime meets the controller: the sound hooks that effects play through and the upgrade glow of
 /// the avatar's worn items, from the sound tick. Lives as long as the controller and takes its hooks out of the
-/// runtime when it goes. Each login's death sounds are a feature of that login.
+/// runtime when it goes. Each login's death sounds are a feature of that login, and the sound tick is the world
+/// sound's, a feature of each map entry.
 class EffectHooks {
 public:
     static constexpr float HearingDistance = 800;
@@ -21,7 +21,7 @@ public:
     using Parts = std::array<uint16_t, Slots>;
     using Levels = std::array<uint8_t, Slots>;
 
-    EffectHooks(AppContext& app, const ScopeHost& scopes);
+    explicit EffectHooks(const ScopeHost& scopes);
     EffectHooks(const EffectHooks&) = delete;
     EffectHooks& operator=(const EffectHooks&) = delete;
     ~EffectHooks();
@@ -43,14 +43,12 @@ public:
     int DeathSounds = 0;
 
 private:
-    AppContext& _app;
     const ScopeHost& _scopes;
     // Which hooks are this controller's own; only those leave with it.
     bool _ownSound = false;
     bool _ownSoundTest = false;
     uint64_t _glowModel = 0;
     uint64_t _glowKey = 0;
-    Subscription _tick;  // last, so that it disconnects first
 };
 
 }  // namespace zq

@@ -17,6 +17,7 @@
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
 #include "UI/Input/ZqInput.h"
+#include "View/Sound/ZqSound.h"
 
 namespace zq {
 
@@ -66,6 +67,7 @@ void AppStartup::RunStage(int stage) {
                 break;
             case 2:
                 StartIntegrityCheck();
+                ZqSound::Create(_app.App.Config.ClientDataRoot);
                 _app.PlayerOptions.Load();
                 // A developer's run leaves the saved look alone.
                 if (!_app.Settings.Developer)

@@ -74,6 +74,8 @@ public:
     const ZqMotionClock& Clock() const { return _clock; }
     ZqMotionClock& Clock() { return _clock; }
     std::optional<std::string> CurrentClip() const;
+    /// The state of the current clip, which may be its twin; null before any.
+    const AnimationState* CurrentState() const { return _cur; }
     bool InOneShot() const { return _oneShot && !_clock.Done; }
     bool InAttackMotion() const { return InOneShot() && _attackMotion; }
     bool LoopMotion() const { return !_oneShot; }

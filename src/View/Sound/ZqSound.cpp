@@ -35,10 +35,14 @@ SoundTable LoadTable() {
     return {};
 }
 
+std::string GroupKey(int group) {
+    return Format("group:{0}", std::max(group, -1));
+}
+
 }  // namespace
 
 Handle<ZqSound> ZqSound::Create(const Path& clientRoot) {
-    if (Instance) return Instance;
+    if (Instance || !Engine::Exists()) return Instance;
     Engine& engine = Engine::Current();
     Scene& scene = engine.GetScene();
     if (!engine.IsHeadless()) AudioSystem::Of(scene).OpenSpeakers();
@@ -147,7 +151,11 @@ void ZqSound::PlayMapBgm(std::string_view mapFolder) {
 }
 
 void ZqSound::PlayBgmGroup(int group) {
-    if (Instance) Instance->SetBgm(Format("group:{0}", std::max(group, -1)), Instance->_table.TracksOf(group), false);
+    if (Instance) Instance->SetBgm(GroupKey(group), Instance->_table.TracksOf(group), false);
+}
+
+bool ZqSound::PlaysGroup(int group) {
+    return !Instance || Instance->_music.Key() == GroupKey(group);
 }
 
 void ZqSound::StopBgm() {

@@ -29,7 +29,8 @@ public:
     /// The music track that was started last.
     static inline std::optional<std::string> LastBgm;
 
-    /// Makes the player in the engine's scene, or answers the one that exists. Sound files lie below `clientRoot`.
+    /// Makes the player in the engine's scene, or answers the one that exists; null without an engine. Sound files lie
+    /// below `clientRoot`.
     static Handle<ZqSound> Create(const Path& clientRoot);
 
     /// An id has one voice, so playing it again restarts it. A volume of 1 is `SfxVolume`.
@@ -44,6 +45,8 @@ public:
     /// A negative group fades the music out.
     static void PlayBgmGroup(int group);
     static void StopBgm();
+    /// Whether the music is that group's, as `PlayBgmGroup` chose it; true without a player.
+    static bool PlaysGroup(int group);
     static std::optional<std::string> BgmKey();
 
     /// Any WAV file below the client's root folder, decoded once.

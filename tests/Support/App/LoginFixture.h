@@ -5,6 +5,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/SessionScope.h"
+#include "App/Features/WorldSound.h"
 #include "App/Play/EffectHooks.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
@@ -63,12 +64,13 @@ public:
 
     AppContext App;
     Scopes Answers;
-    EffectHooks Effects{App, Answers};
+    EffectHooks Effects{Answers};
     ZoneDispatch Dispatch{App, Answers};
     ZqWindowLayout WindowLayout;
     LoginServices Services{Effects, Dispatch, WindowLayout};
     int LearnedRadii = 0;
-    MapServices MapRun{LearnedRadii};
+    WorldSoundMemory SoundMemory;
+    MapServices MapRun{LearnedRadii, SoundMemory};
 
 private:
     void RetireMap();

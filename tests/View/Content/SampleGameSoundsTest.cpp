@@ -11,6 +11,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "View/Sound/AmbientEmitters.h"
 #include "View/Sound/SoundTable.h"
 #include "View/Sound/WavDecoder.h"
 
@@ -41,7 +42,7 @@ float Loudness(std::span<const float> samples) {
 TEST_F(SampleGameSounds, EveryEffectThatTheClientPlaysDecodesAndIsHeard) {
     // The interface's sounds, the level-up fanfares of the three races and the item fanfare.
     for (const int id :
-         {273000, 273001, 273002, 273005, 273009, 273010, 273012, 273013, 277000, 277015, 277018, 277021, 2780105}) {
+         {273000, 273001, 273002, 273005, 273009, 273010, 273012, 273013, 277015, 277018, 277021, 2780105}) {
         SCOPED_TRACE(id);
         const std::optional<std::string> file = _table.FileOf(id);
         ASSERT_TRUE(file);
@@ -49,6 +50,40 @@ TEST_F(SampleGameSounds, EveryEffectThatTheClientPlaysDecodesAndIsHeard) {
         ASSERT_NE(clip, nullptr);
         EXPECT_GT(clip->Frames(), 200u);
         EXPECT_GT(Loudness(clip->Samples()), 0.02f);
+    }
+}
+
+TEST_F(SampleGameSounds, EveryRaceAndSexStepsOnGroundAndInWater) {
+    for (const bool water : {false, true}) {
+        for (int raceSex = 0; raceSex <= 4; ++raceSex) {
+            const int id = (water ? 277078 : 277000) + 3 * raceSex;
+            SCOPED_TRACE(id);
+            const std::optional<std::string> file = _table.FileOf(id);
+            ASSERT_TRUE(file);
+            const auto clip = DecodeWav(Files::ReadBytes(Client() / *file), *file);
+            ASSERT_NE(clip, nullptr);
+            EXPECT_LT(clip->Frames(), 22050u * 35 / 100) << "a step ends before the next one of a run";
+            EXPECT_GT(Loudness(clip->Samples()), 0.02f);
+        }
+    }
+}
+
+TEST_F(SampleGameSounds, EveryTownHasAnAudibleAmbienceAroundItsPlaza) {
+    const Json sounds = MiniJson::Parse(Files::ReadText(Data() / "sounds.json"));
+    for (const MapEntry& map : ZqTables::Maps()) {
+        SCOPED_TRACE(map.code);
+        std::vector<AmbientEmitter> emitters;
+        ReadAmbientMap(sounds, map.code, emitters);
+        if (map.code == "Transport01") continue;  // a ship's deck, with no plaza
+        const auto bed = std::ranges::find_if(emitters, [](const AmbientEmitter& e) { return e.IsLooping(); });
+        ASSERT_NE(bed, emitters.end());
+        EXPECT_GT(bed->Max, bed->Min);
+        for (const AmbientEmitter& emitter : emitters) {
+            const auto clip = DecodeWav(Files::ReadBytes(Client() / emitter.File), emitter.File);
+            ASSERT_NE(clip, nullptr) << emitter.File;
+            EXPECT_GT(Loudness(clip->Samples()), 0.02f) << emitter.File;
+            if (emitter.IsLooping()) EXPECT_GT(clip->Frames(), 22050u * 3) << "a bed that loops";
+        }
     }
 }
 
