@@ -19,6 +19,7 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
 #include "View/Characters/CharacterView.h"
+#include "View/Sound/ZqSound.h"
 #include "View/World/ZqWorldView.h"
 #include "Voice/Playback/VoicePlayback.h"
 #include "Voice/Settings/VoiceSettings.h"
@@ -62,7 +63,12 @@ TEST(VoiceHeardInWorld, AToneFadesAndPansWithDistanceOnNearbyIsFlatOnPartyAndAno
     // Without a sound device the engine mixes each frame's share itself and hands the mix out: that is the
     // recording, sample for sample what speakers would have played.
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    const ScopeExit restore([] { setenv("SDL_AUDIODRIVER", "dummy", 1); });
+    const ScopeExit restore([sfx = ZqSound::SfxVolume, bgm = ZqSound::BgmVolume] {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ZqSound::BgmOn = ZqSound::SfxOn = true;
+        ZqSound::SfxVolume = sfx;
+        ZqSound::BgmVolume = bgm;
+    });
     std::vector<float> mix;
     Subscription recorder;
     bool recording = false;
@@ -85,16 +91,18 @@ TEST(VoiceHeardInWorld, AToneFadesAndPansWithDistanceOnNearbyIsFlatOnPartyAndAno
         bool Bob = true;
         size_t From = 0, To = 0;
     };
+    // The first stretch lets his voice settle in, and is not measured.
     std::vector<Stretch> stretches{
-        {"right", VoiceChannel::Nearby, {4, 0, 0}},       {"left", VoiceChannel::Nearby, {-4, 0, 0}},
-        {"far", VoiceChannel::Nearby, {0, 0, 20}},        {"party", VoiceChannel::Party, {0, 0, 20}},
-        {"carl", VoiceChannel::Nearby, {3, 0, 0}, false},
+        {"warm", VoiceChannel::Nearby, {4, 0, 0}},  {"right", VoiceChannel::Nearby, {4, 0, 0}},
+        {"left", VoiceChannel::Nearby, {-4, 0, 0}}, {"far", VoiceChannel::Nearby, {0, 0, 20}},
+        {"party", VoiceChannel::Party, {0, 0, 20}}, {"carl", VoiceChannel::Nearby, {3, 0, 0}, false},
     };
     enum Step { Voice, Others, Party, Place, Arrive, Talk, Quiet, Call, Answer, Logout, Done } at = Voice;
     size_t current = 0;
     Vec3 target{0};
     double waitUntil = 0;
     uint32_t account = 0;
+    bool carlReached = false;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
         const double now = app.App.Clock.Real;
@@ -103,6 +111,10 @@ TEST(VoiceHeardInWorld, AToneFadesAndPansWithDistanceOnNearbyIsFlatOnPartyAndAno
         carl.Pump();
         bobVoice.Client.Update();
         carlVoice.Client.Update();
+        // The world's music, ambience and footsteps are off, as the player can switch them, so that the mix holds
+        // the voices alone.
+        ZqSound::BgmOn = ZqSound::SfxOn = false;
+        ZqSound::BgmVolume = ZqSound::SfxVolume = 0;
         if (!std::exchange(recording, true)) {
             // A silent source, so that the engine mixes every frame even while nobody talks.
             Engine::Current().GetScene().Create("mix clock")->Add<AudioSource>();
@@ -177,6 +189,8 @@ TEST(VoiceHeardInWorld, AToneFadesAndPansWithDistanceOnNearbyIsFlatOnPartyAndAno
                 return;
             }
             case Talk:
+                if (!stretch->Bob && voice.Playback() && voice.Playback()->Speaker(carl.Session.AvatarSerial))
+                    carlReached = true;
                 // Two and a half seconds of the mix, whatever the frames took.
                 if (mix.size() / 2 < stretch->From + 120000) return;
                 stretches[current].To = mix.size() / 2;
@@ -229,18 +243,20 @@ TEST(VoiceHeardInWorld, AToneFadesAndPansWithDistanceOnNearbyIsFlatOnPartyAndAno
     const Tone right = heard["right"].first, left = heard["left"].first, far = heard["far"].first,
                party = heard["party"].first;
     // At its frequency: far stronger than beside it.
-    const Tone beside = Strength(mix, stretches[0].From + 24000, stretches[0].To - 24000, 520);
+    const Tone beside = Strength(mix, stretches[1].From + 24000, stretches[1].To - 24000, 520);
     EXPECT_GT(right.Both(), 0.02);
     EXPECT_GT(right.Both(), 10 * beside.Both());
     // Panned to his side.
     EXPECT_GT(right.Right, 2 * right.Left);
     EXPECT_GT(left.Left, 2 * left.Right);
     // Fading with distance on Nearby, and flat and whole on Party at the same distance.
-    EXPECT_LT(far.Both(), 0.7 * right.Both());
-    EXPECT_GT(far.Both(), 0.05 * right.Both());
+    const double near = (right.Both() + left.Both()) / 2;
+    EXPECT_LT(far.Both(), 0.7 * near);
+    EXPECT_GT(far.Both(), 0.05 * near);
     EXPECT_NEAR(party.Left / party.Right, 1.0, 0.15);
     EXPECT_GT(party.Both(), 1.5 * far.Both());
-    // Carl of the other race, three metres away, is not heard at all.
+    // Carl of the other race, three metres away, is not heard at all: none of his voice reached the client.
+    EXPECT_FALSE(carlReached);
     EXPECT_LT(heard["carl"].second.Both(), 0.02 * right.Both());
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
