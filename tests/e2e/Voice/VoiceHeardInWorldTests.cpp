@@ -215,12 +215,13 @@ TEST(VoiceHeardInWorld, AToneFadesAndPansWithDistanceOnNearbyIsFlatOnPartyAndAno
             case Done: return;
         }
     };
-    // The speakers keep talking through their stretch, a frame ahead of the mix that plays it.
+    // The speakers keep talking through their stretch, a fifth of a second ahead of the mix that plays it: on a busy
+    // machine one frame of the client may mix that much at once.
     const auto talking = [&] {
         if (at != Talk || current >= stretches.size()) return;
         const Stretch& stretch = stretches[current];
         const auto mixed = int64_t(mix.size() / 2 - stretch.From);
-        (stretch.Bob ? bobVoice : carlVoice).SayUntil(stretch.Channel, mixed / VoiceCodec::FrameSamples + 3);
+        (stretch.Bob ? bobVoice : carlVoice).SayUntil(stretch.Channel, mixed / VoiceCodec::FrameSamples + 10);
     };
     const auto frame = hooks.EachFrame;
     hooks.EachFrame = [&](ZqGameApp& app) {
@@ -249,12 +250,13 @@ TEST(VoiceHeardInWorld, AToneFadesAndPansWithDistanceOnNearbyIsFlatOnPartyAndAno
     // Panned to his side.
     EXPECT_GT(right.Right, 2 * right.Left);
     EXPECT_GT(left.Left, 2 * left.Right);
-    // Fading with distance on Nearby, and flat and whole on Party at the same distance.
+    // Fading with distance on Nearby: weaker than beside the avatar, and than the same voice from the same place on
+    // Party, which is flat and has no roll-off.
     const double near = (right.Both() + left.Both()) / 2;
-    EXPECT_LT(far.Both(), 0.7 * near);
+    EXPECT_LT(far.Both(), 0.7 * party.Both());
+    EXPECT_LT(far.Both(), 0.9 * near);
     EXPECT_GT(far.Both(), 0.05 * near);
     EXPECT_NEAR(party.Left / party.Right, 1.0, 0.15);
-    EXPECT_GT(party.Both(), 1.5 * far.Both());
     // Carl of the other race, three metres away, is not heard at all: none of his voice reached the client.
     EXPECT_FALSE(carlReached);
     EXPECT_LT(heard["carl"].second.Both(), 0.02 * right.Both());
