@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/FeatureOf.h"
+#include "App/Core/SessionScope.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/VoiceFeature.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "Base/Format.h"
 #include "Base/ScopeExit.h"
 #include "Engine/Audio/AudioSource.h"
@@ -127,15 +131,14 @@ TEST(VoiceHeardInWorld, AToneFadesAndPansWithDistanceOnNearbyIsFlatOnPartyAndAno
         if (at == Logout) {
             // Out of the world: the voice of that login is gone, and the call ended on the other side.
             if (app.Session() && app.Session()->State == SessionState::InWorld) return;
-            if (bobVoice.Client.Call() || (app.OfLogin() && app.OfLogin()->Voice.Client())) return;
+            if (bobVoice.Client.Call() || (app.OfLogin() && FeatureOf<VoiceFeature>(*app.OfLogin()).Client())) return;
             at = Done;
             return app.App.Quit(0);
         }
         SessionScope* login = app.Login();
-        LoginFeatures* features = app.OfLogin();
-        const ZqWorldView* world = app.Host().World();
-        if (!login || !features || !app.Gate.WorldComplete || !app.Local() || !world || !world->Avatar()) return;
-        VoiceFeature& voice = features->Voice;
+        const ZqWorldView* world = app.World();
+        if (!login || !app.OfLogin() || !app.Gate.WorldComplete || !app.Local() || !world || !world->Avatar()) return;
+        VoiceFeature& voice = FeatureOf<VoiceFeature>(*app.OfLogin());
         const Stretch* stretch = current < stretches.size() ? &stretches[current] : nullptr;
         switch (at) {
             case Voice:
