@@ -15,11 +15,13 @@
 #include "Support/e2e/InProcessClient.h"
 #include "Support/server/LocalServer.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "Voice/Settings/VoiceSettings.h"
 
 // The long run of a player: walking, fighting, changing maps and logging in again, round after round. Between two
 // logins, in the lobby, once the views of the last login have gone as the next login drops them, there is only the
 // lobby's scene and the caches, so whatever else is still alive there, and any growth of the resident memory from
-// one round to the next, is a leak. It plays five rounds, or for as long as ZQ_SOAK_SECONDS says.
+// one round to the next, is a leak. Each round also switches voice chat over and back. It plays five rounds, or for
+// as long as ZQ_SOAK_SECONDS says.
 
 namespace zq {
 namespace {
@@ -91,10 +93,15 @@ public:
                 lobby->Start();
                 lobby->ClickEnter();
                 return next();
-            case 3:  // walk about the place of entry
+            case 3:  // walk about the place of entry, then switch voice chat over and back
                 if (!app.Gate.WorldComplete || !app.Local()) return;
-                if (Walk(app, now)) next();
-                return;
+                if (!_walked) {
+                    _walked = Walk(app, now);
+                    return;
+                }
+                if (!VoiceSweep(app, now)) return;
+                _walked = false;
+                return next();
             case 4:  // fight a monster put beside the avatar in the first round
                 // A killed monster comes back where it was put, so a new one each round would leave the server with
                 // one more monster at home every round, and the client with one more to show.
@@ -132,8 +139,30 @@ public:
 
     std::vector<Sample> Samples;
     std::string Failure;
+    int VoiceSwitches = 0;
 
 private:
+    static bool VoiceEnabled() { return VoiceSettings::Current().enabled; }
+    static void SetVoiceEnabled(bool on) {
+        VoiceSettings::Current().enabled = on;
+        VoiceSettings::Current().Save();
+    }
+
+    /// Voice chat switched to the other state for six seconds, then back for two, as the player's check box does.
+    bool VoiceSweep(ZqGameApp& app, double now) {
+        if (_voiceStep > 0 && now - _voiceAt < (_voiceStep == 1 ? 6 : 2)) return false;
+        if (_voiceStep == 2) {
+            _voiceStep = 0;
+            return true;
+        }
+        SetVoiceEnabled(!VoiceEnabled());
+        app.App.Log.Info("soak", "voice -> {0}", VoiceEnabled() ? "True" : "False");
+        ++VoiceSwitches;
+        ++_voiceStep;
+        _voiceAt = now;
+        return false;
+    }
+
     /// Six short walks, one every second.
     bool Walk(ZqGameApp& app, double now) {
         if (now - _lastAct < 1) return false;
@@ -187,6 +216,9 @@ private:
     std::string _monster;  ///< The console's answer to its spawn: "#serial name".
     bool _roundStarted = false;
     bool _viewsDropped = false;
+    bool _walked = false;
+    int _voiceStep = 0;
+    double _voiceAt = 0;
 };
 
 ZQ_BUDGET("soak") {
@@ -222,6 +254,7 @@ ZQ_BUDGET("soak") {
                     s.Nodes, s.Meshes, s.Materials, s.Textures, s.ResidentMb);
     }
     if (!run.Failure.empty()) std::printf("soak: %s\n", run.Failure.c_str());
+    report.AtLeast("soak: voice switched over and back", run.VoiceSwitches, 2 * double(run.Samples.size()), "switches");
     report.AtLeast("soak: rounds finished", code == 0 && run.Failure.empty() ? double(run.Samples.size()) : 0, 4,
                    "rounds");
     // Every round ends at home, and the first two fill the caches of the other homes. Caches that are filled by kind,

@@ -11,6 +11,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Net/Voice/VoiceProto.h"
@@ -454,6 +455,35 @@ TEST_F(VoiceHudTest, TheCharacterMenuOfAPlayerCallsAndMutesHim) {
     // Monsters and NPCs have no voice entries.
     world.OnAppear({.Kind = ObjKind::Monster, .Serial = 45});
     EXPECT_TRUE(Voice().CharMenuItems(*world.TryGet(ObjKind::Monster, 45)).empty());
+}
+
+/// Every one-line text of an element and its children fits its rect: a longer one would run out of its button.
+void ExpectTextsFit(const Element& element) {
+    if (const auto* label = element.As<zq::Label>(); label && !label->Style().Wrap && !label->Text().empty())
+        EXPECT_LE(label->Measure().x, element.RectSize().x + 0.5f) << label->Text();
+    for (size_t i = 0; i < element.ChildCount(); ++i)
+        ExpectTextsFit(element.Child(i));
+}
+
+TEST_F(VoiceHudTest, TheTextsOfTheWidgetPopupCallBoxAndBarFitInBothLanguages) {
+    Connect();
+    for (const std::string_view language : {"uk", "en"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        // Built again in the language: a new login's screen.
+        NewLogin(Account);
+        Connect();
+        VoiceSettings::Current().talk = int(VoiceChannel::Private);
+        Reply(P::WriteCallIncoming(_out, 1, 10, 700, "Eve"));
+        ASSERT_TRUE(Voice().ChatLine("@Call Gus"));
+        Until([&] { return Ui().CallBoxOpen() && Ui().CallBar()->ActiveSelf(); });
+        Ui().TogglePopup();
+        Frames();
+        for (const Element* part : {Ui().Widget(), Ui().Popup(), Ui().CallBox(), Ui().CallBar()}) {
+            ASSERT_NE(part, nullptr);
+            ExpectTextsFit(*part);
+        }
+    }
 }
 
 }  // namespace

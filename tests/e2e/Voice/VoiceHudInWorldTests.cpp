@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -7,13 +5,12 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Input/InputSystem.h"
-#include "Net/Voice/VoiceProto.h"
 #include "UI/Voice/ZqVoiceHud.h"
 #include "Voice/Client/VoiceClient.h"
-#include "Voice/Codec/VoiceCodec.h"
 #include "Voice/Playback/VoicePlayback.h"
 #include "Voice/Settings/VoiceSettings.h"
 #include "e2e/Shell/PlayRoad.h"
+#include "e2e/Voice/OtherVoice.h"
 
 namespace zq {
 namespace {
@@ -28,40 +25,6 @@ void Click(const Element& element) {
     input.PressMouse();
     input.ReleaseMouse();
 }
-
-/// The voice of a second player, run by the test: the relay's announcement that his zone session heard, and a tone
-/// that he says on a channel.
-struct OtherVoice {
-    explicit OtherVoice(HeadlessClient& zone) : Zone(zone) {}
-
-    HeadlessClient& Zone;
-    VoiceClient Client;
-    VoiceCodec::Encoder Encoder = VoiceCodec::NewEncoder();
-    std::array<uint8_t, VoiceProto::MaxDatagram> Scratch{};
-    uint16_t Seq = 0;
-    double Phase = 0;
-
-    bool Start() {
-        for (const auto& [op, body] : Zone.Packets) {
-            VoiceProto::Info info;
-            if (op != ZqOp{90, 1} || !VoiceProto::TryReadInfo(ByteView(body.data(), body.size()), info)) continue;
-            Client.OnInfo(info, "127.0.0.1");
-            Client.SetWanted(true);
-            return true;
-        }
-        return false;
-    }
-    void Say(VoiceChannel channel) {
-        std::array<float, VoiceCodec::FrameSamples> pcm{};
-        for (float& sample : pcm) {
-            sample = float(0.3 * std::sin(Phase));
-            Phase += 2 * 3.14159265358979 * 440 / VoiceCodec::Rate;
-        }
-        std::array<uint8_t, VoiceProto::MaxOpus> opus{};
-        const int length = VoiceCodec::Encode(Encoder.get(), pcm, opus);
-        if (length > 0) Client.SendVoice(Seq++, channel, ByteView(opus.data(), size_t(length)), Scratch);
-    }
-};
 
 /// Voice on the screen of the running client against the local server's relay, with a second player beside the
 /// avatar: the terms box first, then the widget, who talks with the mark over his head, the channel popup, and his
