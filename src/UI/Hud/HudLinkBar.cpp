@@ -1,5 +1,7 @@
 #include "UI/Hud/HudLinkBar.h"
 
+#include <algorithm>
+
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
@@ -156,9 +158,10 @@ void HudLinkBar::BuildStack() {
     SetExpandSprite();
 }
 
-void HudLinkBar::Layout(float barTop, float scale) {
+void HudLinkBar::Layout(float barTop, float scale, float minX) {
     Link->Root.SetScale({scale, scale});
-    Link->SetPos({ZqUi::Round((_hud.SW() - W * scale) / 2), ZqUi::Round(barTop - H * scale)});
+    const float centred = (_hud.SW() - W * scale) / 2;
+    Link->SetPos({ZqUi::Round(std::max(centred, minX)), ZqUi::Round(barTop - H * scale)});
 }
 
 void HudLinkBar::Show(bool on) {
