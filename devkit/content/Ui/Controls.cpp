@@ -506,7 +506,7 @@ Image DrawControl(const Json& frame, std::string_view state) {
         Digits(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)), std::max(10, frame.Int("glyphs", 10)));
     } else if (style == "keys") {
         KeyLabels(s, size, ColourOf(frame["colour"], Rgb(0xFBEFD2)), std::clamp(frame.Int("keys", 10), 1, 20),
-                  static_cast<float>(frame.Int("step", 40)), static_cast<float>(frame.Int("cell", 36)));
+                  static_cast<float>(frame.Int("step", 40)) * z, static_cast<float>(frame.Int("cell", 36)) * z);
     } else if (style == "rule") {
         // The experience strip's frame: an outline with a tick at every tenth, open in between.
         s.Fill(Cut(Box(size / 2.0f, size / 2.0f), Box(size / 2.0f, size / 2.0f - 1.0f)), Solid(Brass * 0.8f));
