@@ -2,6 +2,8 @@
 
 #include "App/Features/NoticeFeature.h"
 #include "Base/Bytes.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/World/WorldModel.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
@@ -12,7 +14,7 @@ namespace {
 /// One login without a controller or a zone connection; announcements go straight to the dispatcher.
 class NoticeTest : public ::testing::Test {
 protected:
-    NoticeTest() { _data.Write("texts.json", R"({"2033": "%s asks to recall you"})"); }
+    NoticeTest() { _data.Write("texts.json", R"({"2033": "%s asks to recall you", "2778": "That shout is locked"})"); }
 
     CombatModel& Combat() { return _login.Login().Combat; }
     void Send(ZqOp op, const Bytes& body) { _login.Zone(op, body); }
@@ -132,6 +134,24 @@ TEST_F(NoticeTest, TheOwnFanfareWritesNoTextAndAPlayerWithoutGradeSendsNoGmNotic
 
     EXPECT_FALSE(_login.Feature<NoticeFeature>().SendGmChat(10, "hello", "/notice hello"));
     EXPECT_FALSE(_login.Feature<NoticeFeature>().SendGmChat(3, "hello", "/x hello"));
+}
+
+TEST_F(NoticeTest, AShoutKeyAsksForTheLeadersFlagAndSaysWhenItIsLocked) {
+    Bytes cries(ZqNoticeFeed::CrySlots * ZqNoticeFeed::CryLen, 0);
+    cries[0] = 'G', cries[1] = 'o';
+    ASSERT_TRUE(Route({13, 105}, cries));
+    NoticeFeature& notices = _login.Feature<NoticeFeature>();
+    EXPECT_EQ(notices.ShoutKeys.Texts[0], "Go");
+    const size_t said = Combat().System.size();
+    EXPECT_FALSE(_login.App.Commands.Run(Command::ShoutKey, 0)) << "not the race's leader";
+    EXPECT_EQ(Combat().System.size(), said);
+
+    _login.Login().Model.SelfStateFlag = ZqShoutKeys::RaceBossFlag;
+    notices.ShoutKeys.Unlocked[0] = true;
+    _login.App.Clock.Real += 1;  // past the guard of a key held down
+    EXPECT_FALSE(_login.App.Commands.Run(Command::ShoutKey, 0));
+    ASSERT_EQ(Combat().System.size(), said + 1);
+    EXPECT_EQ(Combat().System.back(), "That shout is locked");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Input/ZqInput.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
@@ -39,6 +40,7 @@ constexpr int GradeText = 2803;
 NoticeFeature::NoticeFeature(LoginContext& context, EffectHooks& effects, ZoneDispatch& zone)
     : _context(context), _effects(effects), _zone(zone) {
     context.Wiring += context.App.Router.Add(ZoneRank::Notice, this, &NoticeFeature::OnNoticePacket);
+    context.Wiring += context.App.Commands.Add(Command::ShoutKey, [this](int index) { return ShoutKey(index); });
 }
 
 int64_t NoticeFeature::NoticeNowMs() const {
@@ -248,6 +250,15 @@ void NoticeFeature::OnLevelUpFx(uint32_t serial) {
     } catch (const std::exception& failure) {
         _context.App.Log.Warning("levelup", "{0}", failure.what());
     }
+}
+
+bool NoticeFeature::ShoutKey(int index) {
+    const bool chatting = _context.App.Input && _context.App.Input->TextFocus;
+    const auto [result, text] = ShoutKeys.Press(index, NoticeNowMs(), chatting, _context.Model.SelfStateFlag);
+    if (result == ZqShoutKeys::Result::NeedLock) _context.Combat.Message(ZqStep3Data::Text(ShoutLockedText));
+    if (result != ZqShoutKeys::Result::Send || !text) return false;
+    const auto frame = ZqNoticeFeed::BuildShout(*text);
+    return frame && Send(*frame);
 }
 
 bool NoticeFeature::SendGmChat(int kind, std::string_view text, std::string_view line) {

@@ -38,6 +38,10 @@ public:
     void OnLevelUpFx(uint32_t serial);
     /// Sends a GM command typed in the chat line; `line` is the whole typed line. True when a frame was sent.
     bool SendGmChat(int kind, std::string_view text, std::string_view line);
+    /// A press of shout key `index`: sends its shout, or says that the key is locked; false when nothing was sent.
+    bool ShoutKey(int index);
+    /// Shown when a locked shout key is pressed.
+    static constexpr int ShoutLockedText = 2778;
 
     /// The notice word's line for the GM notice list: game text 2949, or "[Notice] %s" without a usable one.
     static std::string NoticeLine(std::string_view text);

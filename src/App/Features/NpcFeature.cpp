@@ -59,10 +59,7 @@ NpcFeature::NpcFeature(LoginContext& context, PlayWindows& windows) : _context(c
         if (ZqHud* hud = _context.Hud(); hud && hud->NpcDialog) hud->NpcDialog->Forget();
     });
     context.Wiring += app.Queries.Add(Query::NpcTradeOpen, [this] { return ShopVisible(); });
-    context.Wiring += app.Close.Add(CloseRank::Npc, Closable{.Id = 1200,
-                                                             .Name = "npc dialog",
-                                                             .IsOpen = [this] { return Talking != nullptr; },
-                                                             .Close = [this] { CloseDialog(); }});
+    // Esc closes the dialog through the in-world screen's entry, whose close ends the talk here.
     context.Wiring += app.GroundPressed.Connect([this] { _talkAfterApproach = nullptr; });
     context.Wiring += context.Step3.Store.ShopOpened.Connect([this] { OnShopOpened(); });
 }

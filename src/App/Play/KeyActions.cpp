@@ -199,7 +199,12 @@ bool KeyActions::RunAction(ZqAction action) {
         case ZqAction::ShoutAdmin: return false;
         default: break;
     }
-    if (action >= ZqAction::Shout1 && action <= ZqAction::Shout10) return false;
+    if (action >= ZqAction::Shout1 && action <= ZqAction::Shout10) {
+        // A shout never takes the frame from the other keys.
+        if (Pressed(action))
+            _app.Commands.Run(Command::ShoutKey, static_cast<int>(action) - static_cast<int>(ZqAction::Shout1));
+        return false;
+    }
     if (!Pressed(action)) return false;
     _keys.KeyNote(NoteNames[static_cast<size_t>(action)]);
     Pressable(action);

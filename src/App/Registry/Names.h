@@ -63,6 +63,8 @@ enum class Command : int {
     OpenVoicePage,
     /// Esc while the strike leader picks the drop point: cancels the picking; false while nothing is picked.
     NukeEscape,
+    /// One of the race leader's ten shout keys, 0 to 9.
+    ShoutKey,
 };
 
 /// Added to a slot's number when a picked link is to be copied.

@@ -142,6 +142,10 @@ void HudChat::Layout() {
     if (Element* popup = FilterPopup.Get()) ZqUi::Place(*popup, 22, h - 215);
 }
 
+float HudChat::StripRight() const {
+    return Strip->Pos().x + Strip->Size().x;
+}
+
 void HudChat::SetChatTab(int tab) {
     ChatTab = std::clamp(tab, 0, Tabs - 1);
     for (size_t k = 0; k < _tabs.size(); ++k) {

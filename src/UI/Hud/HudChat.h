@@ -27,6 +27,8 @@ public:
 
     void Update(CombatModel& combat);
     void Layout();
+    /// Where the chat line ends, in screen units from the left.
+    float StripRight() const;
     void Forget() { _chatSeen = -1; }
 
     void SetChatTab(int tab);

@@ -1,5 +1,7 @@
 #include "UI/Hud/HudLinkBar.h"
 
+#include <algorithm>
+
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
@@ -41,8 +43,7 @@ bool AltHeld() {
 
 HudLinkBar::HudLinkBar(ZqHud& hud) : _hud(hud) {
     Link = _hud.Win("CGUILinkWindow", W, H);
-    for (const std::string_view id : {"page[i].bg", "page[i].key_labels"})
-        if (Link->Has(id)) Link->Sprite(id);
+    if (Link->Has("page[i].bg")) Link->Sprite("page[i].bg");
     if (Link->Has("page_next_button"))
         Link->Button("page_next_button", [this] {
             if (Step3Model* st = Model()) st->HotBar.NextPage(1);
@@ -69,6 +70,12 @@ HudLinkBar::HudLinkBar(ZqHud& hud) : _hud(hud) {
                 "slot" + std::to_string(k));
             _cells[static_cast<size_t>(k)] = std::move(cell);
         }
+    }
+    // The keys stand over the slots' icons and let the pointer through to them.
+    if (Link->Has("page[i].key_labels")) {
+        Element& labels = *Link->Sprite("page[i].key_labels").Owner();
+        labels.HitTarget = false;
+        labels.SetAsLastSibling();
     }
     BuildStack();
     Link->SetVisible(false);
@@ -121,7 +128,6 @@ void HudLinkBar::BuildStack() {
         _stackRow[static_cast<size_t>(j)] = row;
         Element& back = ImageRect(_hud, row, "bg", bg, bgSprite, true);
         back.As<CanvasImage>()->SetTint(Color(1, 1, 1, StackAlpha));
-        ImageRect(_hud, row, "key_labels", labels, labelSprite, false);
         Element& x = ImageRect(_hud, row, "disable_button", disable, xNormal, true);
         _stackX[static_cast<size_t>(j)] = x;
         ZqUiMouse& xRelay = ZqUiMouse::Of(x);
@@ -151,14 +157,16 @@ void HudLinkBar::BuildStack() {
                 *cell, [this, j, k] { return StackSlot(j, k); }, "stack" + std::to_string(j) + "_" + std::to_string(k));
             _stackCells[static_cast<size_t>(j)][static_cast<size_t>(k)] = std::move(cell);
         }
+        ImageRect(_hud, row, "key_labels", labels, labelSprite, false);
         row.SetActive(false);
     }
     SetExpandSprite();
 }
 
-void HudLinkBar::Layout(float barTop, float scale) {
+void HudLinkBar::Layout(float barTop, float scale, float minX) {
     Link->Root.SetScale({scale, scale});
-    Link->SetPos({ZqUi::Round((_hud.SW() - W * scale) / 2), ZqUi::Round(barTop - H * scale)});
+    const float centred = (_hud.SW() - W * scale) / 2;
+    Link->SetPos({ZqUi::Round(std::max(centred, minX)), ZqUi::Round(barTop - H * scale)});
 }
 
 void HudLinkBar::Show(bool on) {

@@ -30,7 +30,8 @@ public:
 
     void Update(Step3Model& st, int64_t nowMs);
     /// Above the hot-key bar whose top is at `barTop`, at the bar's scale.
-    void Layout(float barTop, float scale);
+    /// Centred above the bar, but never left of `minX`, where the chat line ends.
+    void Layout(float barTop, float scale, float minX = 0);
     void Show(bool on);
 
     void LinkSlotLeftAt(int slot);

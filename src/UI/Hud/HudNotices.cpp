@@ -237,6 +237,7 @@ void HudNotices::UpdateNukeMarks(double seconds) {
     Element* area = OpenMapArea();
     ZqUi& ui = _hud.Ui;
     NukeMarksShown = 0;
+    NukeLabelsShown = 0;
     const bool blinkOn = static_cast<int64_t>(seconds * 2) % 2 == 0;
     for (auto& [cls, parts] : _nukeMarkUi) {
         const auto stored = _nukeMarks.find(cls);
@@ -250,6 +251,7 @@ void HudNotices::UpdateNukeMarks(double seconds) {
         Activate(mark, markShown);
         if (markShown) ++NukeMarksShown;
         if (!at) continue;
+        ++NukeLabelsShown;
         if (mark) ZqUi::Place(*mark, ZqUi::Round(at->x), ZqUi::Round(at->y));
         if (label) {
             const std::string text =

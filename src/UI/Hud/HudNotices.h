@@ -44,6 +44,8 @@ public:
     ZqRadarScan Scan;
     int RadarBlipsShown = 0;
     int NukeMarksShown = 0;
+    /// The marks' grid labels drawn in the last frame; they stay while the marks blink.
+    int NukeLabelsShown = 0;
     /// The ticker lines drawn in the last frame, for the tours.
     int TickerLinesShown = 0;
 

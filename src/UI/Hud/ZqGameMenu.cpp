@@ -71,10 +71,11 @@ void ZqGameMenu::Open() {
     const Vec2 at{button.Layout().Position.x, -button.Layout().Position.y};
     const Vec2 size = button.Layout().SizeDelta;
     const float scale = std::max(parent.Layout().Scale.x, 0.01f);
-    const float x = std::min(at.x + 5, (_hud.SW() - parent.Layout().Position.x) / scale - 240);
+    const float w = static_cast<float>(std::min(n, PerRow)) * Cell;
+    // The last icon keeps a margin from the screen's edge.
+    const float x = std::min(at.x + 5, (_hud.SW() - EdgeMargin - parent.Layout().Position.x) / scale - w);
     const float y = at.y + size.y - static_cast<float>(rows) * Cell;
-    Element& popup = ZqUi::NewRect("GameSystemPopup", parent, x, y, static_cast<float>(std::min(n, PerRow)) * Cell,
-                                   static_cast<float>(rows) * Cell);
+    Element& popup = ZqUi::NewRect("GameSystemPopup", parent, x, y, w, static_cast<float>(rows) * Cell);
     _popup = popup;
     for (int k = 0; k < n; ++k) {
         const Item& item = _items[static_cast<size_t>(k)];

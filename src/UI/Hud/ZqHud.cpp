@@ -42,6 +42,8 @@ namespace {
 
 // The talics are the resources from index 20 on.
 constexpr int32_t FirstTalic = 20;
+/// Screen units between the chat and the hot bar.
+constexpr float ChatGap = 4;
 
 bool AnchoredTopLeft(const Element& child) {
     const RectLayout& layout = child.Layout();
@@ -202,12 +204,14 @@ void ZqHud::Layout() {
     _lastW = SW();
     _lastH = SH();
     Gauges->Layout();
-    LinkBar->Layout(SH() - ZqHudRules::BarH * BarScale(), BarScale());
+    Chat->Layout();
+    // On a narrow screen the centred hot bar would cover the chat line and the open chat window.
+    LinkBar->Layout(SH() - ZqHudRules::BarH * BarScale(), BarScale(),
+                    std::max(Chat->StripRight(), HudChat::WindowW) + ChatGap);
     Target->Layout();
     Radar->Layout();
     Effects->Layout();
     EventWin->LayoutEvents();
-    Chat->Layout();
     System->Layout();
     if (TouchActive) Gauges->LayoutTouch();
     ClampWindows();

@@ -95,6 +95,23 @@ TEST_F(GameMenuTest, EachRaceGetsItsEntriesInRowsOfSixFromTheBottom) {
                                         "BugReport", "ServerMenu"}));
 }
 
+TEST_F(GameMenuTest, TheMenuKeepsAMarginFromTheScreensRightEdge) {
+    for (const Vec2i& size : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
+        _canvases.SetScreenSize(size);
+        Frames(2);
+        ZqGameMenu& menu = *Hud->GameMenu;
+        menu.Open();
+        Frames(1);
+        const Element* popup = Hud->Gauges->Bar->Root.Find("GameSystemPopup");
+        ASSERT_NE(popup, nullptr);
+        const Rect screen = popup->ScreenRect();
+        const float right = screen.Max().x / Hud->CanvasScale();
+        EXPECT_LE(right, Hud->SW() - ZqGameMenu::EdgeMargin + 0.5f) << size.x;
+        if (size.x == 1024) EXPECT_GT(right, Hud->SW() - 2 * ZqGameMenu::EdgeMargin) << "held back from the edge";
+        menu.Close();
+    }
+}
+
 TEST_F(GameMenuTest, TooltipsNameTheShortcutAndAClickRunsItsEntryOnce) {
     ZqGameMenu& menu = *Hud->GameMenu;
     menu.Open();

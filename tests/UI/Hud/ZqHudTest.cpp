@@ -12,6 +12,7 @@
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudLoading.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
@@ -153,6 +154,24 @@ TEST_F(HudTest, TabFiltersSurviveARestartAndLockedBitsStay) {
     EXPECT_EQ(Settings::Current().GetString("zq.chatmode"), "16383,35,36,40");
     Make();
     EXPECT_EQ(Hud->Chat->ChatMasks, (ZqChatRules::Masks{16383, 35, 36, 40}));
+}
+
+TEST_F(HudTest, TheHotBarStaysClearOfTheChatOnANarrowScreen) {
+    for (const Vec2i& size : {Vec2i{1280, 720}, Vec2i{1024, 640}}) {
+        _canvases.SetScreenSize(size);
+        Frames(2);
+        HudChat& chat = *Hud->Chat;
+        chat.SetChatOpen(true);
+        Frames();
+        const Element& bar = Hud->LinkBar->Link->Root;
+        const float left = Hud->LinkBar->Link->Pos().x;
+        const float right = left + bar.Layout().SizeDelta.x * bar.Layout().Scale.x;
+        EXPECT_GE(left, chat.StripRight()) << size.x << ": the chat line";
+        EXPECT_GE(left, chat.Window->Pos().x + chat.Window->Size().x) << size.x << ": the open chat window";
+        EXPECT_LE(right, Hud->SW()) << size.x;
+        EXPECT_NEAR(left + right, Hud->SW(), size.x == 1280 ? 1.0f : Hud->SW()) << "centred where there is room";
+        chat.SetChatOpen(false);
+    }
 }
 
 TEST_F(HudTest, SystemLinesShowTheNewestFourFadingOut) {

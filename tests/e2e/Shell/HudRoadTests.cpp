@@ -102,12 +102,13 @@ TEST_P(HudRoad, AnotherPlayerAndTheServerShowOnTheScreenAndTheChatFiltersStay) {
         .Then("a strike's mark on the big map",
               [&, marked = false](ZqGameApp& app) mutable {
                   if (!marked) {
+                      // Where the avatar stands, which the big map's picture always holds.
                       const glm::vec3 at = app.Local()->Pos;
-                      server.Server->Command(Format("/nuke mark {0} 1 {1} {2}", zone, at.x + 200, at.z - 150));
+                      server.Server->Command(Format("/nuke mark {0} 1 {1} {2}", zone, at.x, at.z));
                       app.Hud->Radar->OpenMinimap();
                       marked = true;
                   }
-                  return app.Hud->Notices->NukeMarksShown > 0;
+                  return app.Hud->Notices->NukeLabelsShown > 0;
               })
         .Then("the big map's picture",
               [&, frames = 0](ZqGameApp&) mutable {
