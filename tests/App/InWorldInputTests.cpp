@@ -165,7 +165,7 @@ TEST_F(InWorldInputTest, ChordsActWhenTappedInsideOneFrameAndBeatTheirBareKeys) 
     _input.ReleaseKey(Key::LeftAlt);
     Frame(1);
     EXPECT_EQ(_app.Keys.LastKeyAction(), "HideUi");
-    EXPECT_TRUE(_app.KeysStep.HideUi);
+    EXPECT_TRUE(_app.View.HideUi);
 
     _input.PressKey(Key::RightCtrl);
     _input.TapKey(Key::S);

@@ -265,7 +265,7 @@ void KeyActions::Pressable(ZqAction action) {
         case ZqAction::PrevWhisperChar:
             if (const auto name = _zone.WhisperNames.Prev()) RecallIntoChat("/" + *name + " ");
             break;
-        case ZqAction::HideUi: HideUi = !HideUi; break;
+        case ZqAction::HideUi: _view.HideUi = !_view.HideUi; break;
         case ZqAction::ChatingMode:
             if (ZqHud* hud = _scopes.Hud()) hud->ToggleChatWindow();
             break;
