@@ -1,8 +1,8 @@
 #include "App/Features/WindowsFeature.h"
 
 #include "App/Core/LoginContext.h"
-#include "App/Features/ItemUser.h"
 #include "App/Features/ItemUseFeature.h"
+#include "App/Features/ItemUser.h"
 #include "App/Features/LootFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "Engine/Core/Engine.h"
