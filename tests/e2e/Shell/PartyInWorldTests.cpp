@@ -189,7 +189,7 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
     EXPECT_EQ(at, Over);
     EXPECT_EQ(unlockedBefore, "Lock");
     EXPECT_EQ(locked, "Unlock") << "the lock row follows the server's answer";
-    EXPECT_EQ(afterHandOver, "Party") << "a member's button leaves the party";
+    EXPECT_EQ(afterHandOver, "Leave") << "a member's button leaves the party";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
