@@ -44,6 +44,11 @@ public:
     bool OnItemUsePacket(ZqOp op, ByteView body);
     ZqItemCooldown ItemCooldownOf(const InvItem& item) const;
     bool UseBusy() const;
+    /// A request of another topic that stands for a use of `kind` (the strike's control): counted, and the use is
+    /// busy until its answer.
+    void SentFor(UseKind kind, ZqOp request);
+    /// That answer: the use is no longer busy when it waited for `kind`.
+    void AnsweredFor(UseKind kind);
     /// Runs the frame after this one; used for the use that follows a take-off.
     void NextFrame(std::function<void()> action);
 

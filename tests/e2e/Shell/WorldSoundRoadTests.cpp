@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Features/WorldSound.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"

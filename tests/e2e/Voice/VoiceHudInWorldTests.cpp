@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Features/VoiceFeature.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
