@@ -404,8 +404,8 @@ TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocu
     // Sending fails without a zone server, yet what was typed is remembered; a line chat can't carry is not.
     for (const char* line : {"hello", "/Oksana привіт", "hello", "/Taras hi", "日本"})
         binding.Ask.SubmitChat(line);
-    EXPECT_EQ(_app.Zone.SentLines.Count(), 3u);
-    EXPECT_EQ(_app.Zone.WhisperNames.Count(), 2u);
+    EXPECT_EQ(_app.Zone.SentLines()->Count(), 3u);
+    EXPECT_EQ(_app.Zone.WhisperNames()->Count(), 2u);
 
     double at = 2;
     for (const char* expected : {"/Taras hi", "/Oksana привіт", "hello", "/Taras hi"}) {

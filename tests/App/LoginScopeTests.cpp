@@ -169,6 +169,20 @@ TEST_F(LoginScopeTest, MerchantPositionsBelongToTheServerOfTheirLogin) {
         });
 }
 
+TEST_F(LoginScopeTest, TheRecallKeysOfferNothingThatAnotherLoginTyped) {
+    TenLogins(
+        [&](int login) {
+            ASSERT_NE(_app.Zone.SentLines(), nullptr);
+            EXPECT_EQ(_app.Zone.SentLines()->Count(), 0u) << "login " << login << " recalls the last one's lines";
+            EXPECT_EQ(_app.Zone.WhisperNames()->Count(), 0u) << "login " << login << " recalls the last one's partners";
+        },
+        [&](int login) {
+            _app.Zone.SubmitChat("hello from login " + std::to_string(login));
+            _app.Zone.WhisperNames()->Add("friend" + std::to_string(login));
+            EXPECT_EQ(_app.Zone.SentLines()->Count(), 1u) << "login " << login;
+        });
+}
+
 TEST_F(LoginScopeTest, EveryLoginsWorldPlaysItsDeathSounds) {
     int worlds = 0;
     TenLogins([](int) {},

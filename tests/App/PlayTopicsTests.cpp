@@ -109,9 +109,9 @@ TEST_F(PlayTopicsTest, TheReplyGoesToWhoeverWhisperedLastButNeverToOneself) {
 
     const std::string chinese = "\xe4\xbd\xa0\xe5\xa5\xbd";
     EXPECT_EQ(_login.Dispatch.SubmitChat(chinese), chinese);
-    EXPECT_EQ(_login.Dispatch.SentLines.Count(), 0u) << "what could not be sent is not recalled";
+    EXPECT_EQ(_login.Dispatch.SentLines()->Count(), 0u) << "what could not be sent is not recalled";
     EXPECT_EQ(_login.Dispatch.SubmitChat("/map hello"), "/map ");
-    EXPECT_EQ(_login.Dispatch.SentLines.Count(), 1u);
+    EXPECT_EQ(_login.Dispatch.SentLines()->Count(), 1u);
     EXPECT_FALSE(chat.SendMacroChat("/town")) << "a macro line sends chat and whispers only";
     EXPECT_FALSE(chat.SendMacroChat("   "));
 }

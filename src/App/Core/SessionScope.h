@@ -14,6 +14,7 @@
 #include "Game/Navigation/ZqWalls.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Feeds/Chat/ZqChatCommands.h"
 #include "Net/Session/ZqSession.h"
 
 namespace zq {
@@ -83,6 +84,8 @@ struct SessionScope {
     /// The map whose scene this login has loaded, or -1.
     int LoadedMap = -1;
     KeyWaits Keys;
+    /// What the player typed into the chat and whom it whispered to, for the recall keys.
+    ZqChatCommands::History SentLines, WhisperNames;
     LoginContext Context;
     /// Made once the controller has wired the models; null before that.
     std::unique_ptr<LoginFeatures> Features;

@@ -68,7 +68,7 @@ std::string ChatInput::SubmitChat(const std::string& line) {
             ZqLang::T(TextCharset, "Chat supports only Latin and Cyrillic letters. The message was not sent."));
         return line;
     }
-    _zone.SentLines.Add(line);
+    if (ZqChatCommands::History* sent = _zone.SentLines()) sent->Add(line);
     if (ChatLineHook && ChatLineHook(line)) return {};
     const Step3Model& step3 = _context.Step3;
     const ChatCommand command =
@@ -79,7 +79,7 @@ std::string ChatInput::SubmitChat(const std::string& line) {
         case ChatCommandKind::Chat: SendChat(command.Channel, command.Text); break;
         case ChatCommandKind::Whisper:
             SendChat(ChatChannel::Whisper, command.Text, first);
-            if (!first.empty()) _zone.WhisperNames.Add(first);
+            if (ZqChatCommands::History* names = _zone.WhisperNames(); names && !first.empty()) names->Add(first);
             break;
         case ChatCommandKind::MultiWhisper: _social.GroupWhisper(command.To, command.Text); break;
         case ChatCommandKind::Reply:

@@ -204,7 +204,7 @@ void SocialFeature::GroupWhisper(const std::vector<std::string>& to, std::string
     if (names.size() == 1) {
         const auto frame = ZqChat::Build(ChatChannel::Whisper, text, names.front());
         if (frame && _context.Send(*frame)) ++_zone.ChatSent;
-        _zone.WhisperNames.Add(names.front());
+        if (ZqChatCommands::History* whispered = _zone.WhisperNames()) whispered->Add(names.front());
         return;
     }
     if (names.size() > MaxGroup) {

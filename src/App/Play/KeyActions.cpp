@@ -260,10 +260,12 @@ void KeyActions::Pressable(ZqAction action) {
             }
             break;
         case ZqAction::PrevSendMsg:
-            if (const auto line = _zone.SentLines.Prev()) RecallIntoChat(*line);
+            if (ZqChatCommands::History* sent = _zone.SentLines())
+                if (const auto line = sent->Prev()) RecallIntoChat(*line);
             break;
         case ZqAction::PrevWhisperChar:
-            if (const auto name = _zone.WhisperNames.Prev()) RecallIntoChat("/" + *name + " ");
+            if (ZqChatCommands::History* names = _zone.WhisperNames())
+                if (const auto name = names->Prev()) RecallIntoChat("/" + *name + " ");
             break;
         case ZqAction::HideUi: _view.HideUi = !_view.HideUi; break;
         case ZqAction::ChatingMode:

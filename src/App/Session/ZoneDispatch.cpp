@@ -127,6 +127,16 @@ bool ZoneDispatch::SendChatLine(std::string_view line, ChatChannel current) {
     return true;
 }
 
+ZqChatCommands::History* ZoneDispatch::SentLines() const {
+    SessionScope* login = _scopes.Login();
+    return login ? &login->SentLines : nullptr;
+}
+
+ZqChatCommands::History* ZoneDispatch::WhisperNames() const {
+    SessionScope* login = _scopes.Login();
+    return login ? &login->WhisperNames : nullptr;
+}
+
 Subscription ZoneDispatch::TakeLines(LineTaker taker) {
     return _lineTakers.Connect([taker = std::move(taker)](std::string_view line, bool& taken) {
         if (!taken) taken = taker(line);
@@ -138,7 +148,7 @@ std::string ZoneDispatch::SubmitChat(const std::string& line) {
     bool taken = false;
     _lineTakers.Emit(line, taken);
     if (taken) {
-        SentLines.Add(line);
+        if (ZqChatCommands::History* sent = SentLines()) sent->Add(line);
         return {};
     }
     std::string kept;
@@ -147,7 +157,7 @@ std::string ZoneDispatch::SubmitChat(const std::string& line) {
         return true;
     });
     if (taken) return kept;
-    if (ZqChat::Encodable(line)) SentLines.Add(line);
+    if (ZqChatCommands::History* sent = SentLines(); sent && ZqChat::Encodable(line)) sent->Add(line);
     SendChatLine(line, ChatChannel::Circle);
     return {};
 }

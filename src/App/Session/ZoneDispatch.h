@@ -41,8 +41,10 @@ public:
     float NpcMaxFix = 0;
     int ShapeRequests = 0;
     int ChatSent = 0;
-    /// The lines typed into the chat and the names whispered to, for recalling them with a key; kept for the run.
-    ZqChatCommands::History SentLines, WhisperNames;
+    /// The lines typed into the chat and the names whispered to in the current login, for recalling them with a
+    /// key; null between logins. Another character never recalls what this one typed or whom it whispered.
+    ZqChatCommands::History* SentLines() const;
+    ZqChatCommands::History* WhisperNames() const;
     /// The report command typed in the chat line, with the rest of the line; the bug report answers it.
     Signal<std::string_view> ReportCommand;
     /// Takes a typed line before it goes to the server, as voice chat's commands do; true keeps it here.
