@@ -14,8 +14,9 @@
 #include "Engine/Render/Shaders/Lighting.glsl"
 
 //   _ZqSnow      x: 1 in winter in the Improved look, where the environment also turns the keyword _ZQ_SNOW on
-//                (declared by the shaders that lay snow; without it they are built without any of it): snow settles on what faces the sky, thicker on flat ground,
-//                in drifts that follow _ZqNoiseTex (blue channel). The snow has a grain and a crust of its own,
+//                (declared by the shaders that lay snow; without it they are built without any of it). Snow
+//                settles on what faces the sky, thicker on flat ground, in drifts that follow _ZqNoiseTex (blue
+//                channel). The snow has a grain and a crust of its own,
 //                from the normals (red, green) and the blue of _ZqNoiseTex at three sizes, and the main light
 //                (the sun by day, the moon by night) rakes across it, so that the ground's slopes and the snow's
 //                ripples both show.
