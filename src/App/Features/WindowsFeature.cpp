@@ -7,6 +7,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/Exchange/Step4Model.h"
 #include "Game/Items/UseDecision.h"
 #include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -147,6 +148,8 @@ void WindowsFeature::MakeInventory(ZqWindows& windows) {
         return ZqTipText::ItemTip(item.Def(), &item, priceMode, &login.Step3);
     };
     ask.Send = [&login](const Bytes& frame) { return login.Send(frame); };
+    // A stored item dropped on a bag slot is taken out of the storage there.
+    ask.Withdraw = [&login](const HeldItem& item, int slot) { login.Step4.Trunk.Withdraw(item, slot); };
     ask.Trading = [&login] { return login.Step3.Trading && login.Step3.Trading(); };
     _inventory = std::make_unique<InventoryWindow>(windows, login.Step3, std::move(ask));
     InventoryWindow* inventory = _inventory.get();
