@@ -15,11 +15,14 @@
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
+#include "App/Features/MutantFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/NuclearFeature.h"
 #include "App/Features/OptionsFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
+#include "App/Features/PremiumFeature.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/SfListsFeature.h"
 #include "App/Features/ShipNotices.h"
@@ -109,15 +112,18 @@ struct LoginFeatures {
     Listed<NoticeFeature> Notices{Index, Login, Run.Effects, Run.Zone};
     Listed<SiegeFeature> Siege{Index, Login};
     Listed<SfEffects> SfFx{Index, Login, Run.Effects};
-    Listed<ItemUseFeature> ItemUse{Index, Login, Step3};
+    Listed<ItemUseFeature, ItemUser> ItemUse{Index, Login, Step3};
+    Listed<NuclearFeature> Nuclear{Index, Login, ItemUse};
     Listed<CastEntry> Cast{Index, Login, SfFx, ItemUse};
     Listed<AvatarDress> Dress{Index, Login, Run.Effects};
     Listed<AuraTicks> Auras{Index, Login, War};
     Listed<GroundItems> Ground{Index, Login};
     Listed<DeathSounds> Deaths{Index, Login, Run.Effects};
     Listed<TargetMemory> Targets{Index, Login};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone};
-    Listed<WindowsFeature> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
+    Listed<PremiumFeature> Premium{Index, Login};
+    Listed<MutantFeature> Mutant{Index, Login};
+    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant};
+    Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};

@@ -39,7 +39,7 @@ int ShopCode(const StoreEntry& store) {
 
 /// Where a character stands on the screen so that a press there picks it, or none while no such point is seen.
 std::optional<Vec2> OnScreen(ZqGameApp& app, const EntityRef& entity) {
-    ZqWorldView* world = app.Host().World();
+    ZqWorldView* world = app.Login() ? app.World() : nullptr;
     if (!world || !entity) return std::nullopt;
     for (const float below : {8.0f, 4.0f, 12.0f, 0.0f, 16.0f}) {
         Vec3 screen;

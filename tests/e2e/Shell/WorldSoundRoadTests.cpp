@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Features/WorldSound.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
@@ -56,9 +57,9 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     size_t silentStart = 0;
     int stepsAtSilence = 0;
     int steps = 0;
-    const auto sound = [](ZqGameApp& app) -> WorldSound& { return app.OfMap()->Sound; };
+    const auto sound = [](ZqGameApp& app) -> WorldSound& { return FeatureOf<WorldSound>(*app.OfMap()); };
     const auto listener = [](ZqGameApp& app) {
-        return ZqCoords::ToServer(app.Entry.World()->MainCamera()->GetNode().Position());
+        return ZqCoords::ToServer(app.World()->MainCamera()->GetNode().Position());
     };
     road.Then("hear the mix",
               [&](ZqGameApp& app) {
@@ -116,7 +117,7 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
               })
         .Then("run on, hearing the steps", [&](ZqGameApp& app) {
             const WorldSound& world = sound(app);
-            const Handle<CharacterView> avatar = app.Entry.World()->Avatar();
+            const Handle<CharacterView> avatar = app.World()->Avatar();
             const CharacterRig* rig = avatar ? avatar->Rig().Get() : nullptr;
             const AnimationState* state = rig ? rig->CurrentState() : nullptr;
             if (state && rig->CurrentClip() == rig->Run) {
