@@ -2,7 +2,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/CastEntry.h"
-#include "App/Features/ItemUseFeature.h"
+#include "App/Features/ItemUser.h"
 #include "App/Features/WindowsFeature.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
@@ -19,7 +19,7 @@ constexpr size_t ForceKind = static_cast<size_t>(ZqWindows::Kind::Force);
 
 }  // namespace
 
-SfListsFeature::SfListsFeature(LoginContext& login, WindowsFeature& windows, CastEntry& cast, ItemUseFeature& use)
+SfListsFeature::SfListsFeature(LoginContext& login, WindowsFeature& windows, CastEntry& cast, ItemUser& use)
     : _login(login), _windows(windows), _cast(cast), _use(use) {
     _subscriptions += _windows.Made.Connect([this](ZqWindows& made) { Make(made); });
 }

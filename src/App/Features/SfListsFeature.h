@@ -7,7 +7,7 @@
 namespace zq {
 
 class CastEntry;
-class ItemUseFeature;
+class ItemUser;
 class LoginContext;
 class WindowsFeature;
 class ZqSfList;
@@ -17,7 +17,7 @@ class ZqWindows;
 /// entry and using a force item dropped on the force list. A feature of the login.
 class SfListsFeature {
 public:
-    SfListsFeature(LoginContext& login, WindowsFeature& windows, CastEntry& cast, ItemUseFeature& use);
+    SfListsFeature(LoginContext& login, WindowsFeature& windows, CastEntry& cast, ItemUser& use);
     ~SfListsFeature();
     SfListsFeature(const SfListsFeature&) = delete;
     SfListsFeature& operator=(const SfListsFeature&) = delete;
@@ -31,7 +31,7 @@ private:
     LoginContext& _login;
     WindowsFeature& _windows;
     CastEntry& _cast;
-    ItemUseFeature& _use;
+    ItemUser& _use;
     std::unique_ptr<ZqSfList> _skills;
     std::unique_ptr<ZqSfList> _forces;
     Subscriptions _subscriptions;  // last, so that it disconnects first

@@ -8,6 +8,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Trunk/ZqTrunkWindow.h"
@@ -27,7 +28,12 @@ TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows
 }
 
 TrunkWindowFeature::~TrunkWindowFeature() {
-    if (ZqWindows* windows = _windows.Windows()) windows->TrunkOpen = nullptr;
+    if (ZqWindows* windows = _windows.Windows()) {
+        windows->TrunkOpen = nullptr;
+        // A stored item on the cursor asks this feature whether the storage is still open.
+        if (const HeldPtr held = windows->Hold.Held(); held && held->Source() == DragSource::Trunk)
+            windows->EndDrag("storage gone");
+    }
     if (InventoryWindow* inventory = _windows.Inventory()) inventory->ShiftTrunk = nullptr;
 }
 
@@ -76,7 +82,7 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
                 if (ZqHud* shown = _login.Hud()) shown->HideTip(key);
             },
         .Held = [this] { return _windows.HeldBagItem(); },
-        .PickUp = nullptr,
+        .PickUp = [this](const HeldItem& item) { PickUp(item); },
         .DropHeld =
             [this] {
                 if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
@@ -101,6 +107,21 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
             return _window && _window->ShiftDeposit(_login.Step3.Items.Find(item.Serial));
         };
     return _window.get();
+}
+
+void TrunkWindowFeature::PickUp(const HeldItem& item) {
+    ZqWindows* windows = _windows.Windows();
+    if (!windows || !item) return;
+    // Held by serial and found in the storage on each use, so that a drop never acts on an item that left it.
+    const Step4Trunk* trunk = &_login.Step4.Trunk;
+    windows->PickUp(std::make_shared<ZqHeldItem>(
+                        item->Storage, item->Serial,
+                        [trunk](uint16_t serial) -> HeldItem {
+                            const auto found = trunk->Trunk.find(serial);
+                            return found != trunk->Trunk.end() ? found->second : nullptr;
+                        },
+                        [this] { return _window && _window->TrunkMode() == ZqTrunkWindow::Items; }),
+                    item->Slot, DragSource::Trunk);
 }
 
 bool TrunkWindowFeature::Open(int keeper) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Base/Signal.h"
+#include "Game/Character/ItemBag.h"
 #include "Game/World/WorldEntity.h"
 
 namespace zq {
@@ -32,6 +33,8 @@ public:
 private:
     ZqTrunkWindow* EnsureWindow();
     bool Logged(bool sent, std::string_view what) const;
+    /// A stored item onto the cursor, to be dropped on a bag slot or another storage slot.
+    void PickUp(const HeldItem& item);
 
     LoginContext& _login;
     PlayWindows& _windows;

@@ -1,13 +1,13 @@
 #include "App/Features/WindowsFeature.h"
 
 #include "App/Core/LoginContext.h"
-#include "App/Features/ItemUseFeature.h"
 #include "App/Features/ItemUser.h"
 #include "App/Features/LootFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/Exchange/Step4Model.h"
 #include "Game/Items/UseDecision.h"
 #include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -148,6 +148,8 @@ void WindowsFeature::MakeInventory(ZqWindows& windows) {
         return ZqTipText::ItemTip(item.Def(), &item, priceMode, &login.Step3);
     };
     ask.Send = [&login](const Bytes& frame) { return login.Send(frame); };
+    // A stored item dropped on a bag slot is taken out of the storage there.
+    ask.Withdraw = [&login](const HeldItem& item, int slot) { login.Step4.Trunk.Withdraw(item, slot); };
     ask.Trading = [&login] { return login.Step3.Trading && login.Step3.Trading(); };
     _inventory = std::make_unique<InventoryWindow>(windows, login.Step3, std::move(ask));
     InventoryWindow* inventory = _inventory.get();

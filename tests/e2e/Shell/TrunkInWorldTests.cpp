@@ -180,6 +180,7 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     EXPECT_EQ(storedOnServer, std::set<std::string>{std::to_string(stored)});
 
     bool closedByWalking = false;
+    int withdrawnTo = -1;
     Steps second;
     second.List = {
         {"the world again",
@@ -202,8 +203,16 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
          },
          [](ZqGameApp&, ZqTrunkWindow* window, InputSystem& input) {
              Shot("trunk-items-1024.png");
-             input.PressKey(Key::LeftShift);
              Click(input, *window->Slot(0));
+         }},
+        {"the stored item on the cursor",
+         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<WindowsFeature>(*app.OfLogin()).Windows()->Holding(); },
+         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem& input) {
+             // Dropped on a free slot of the bag of its choice, it is taken out there.
+             for (int s = 19; s >= 0 && withdrawnTo < 0; --s)
+                 if (!app.Login()->Step3.Inventory.BagAt(s)) withdrawnTo = s;
+             ASSERT_GE(withdrawnTo, 0);
+             Click(input, *FeatureOf<WindowsFeature>(*app.OfLogin()).Inventory()->BagSlotRect(withdrawnTo));
          }},
         {"the item back in the bag",
          [&](ZqGameApp& app, ZqTrunkWindow*) {
@@ -211,7 +220,7 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
              return item && item->Storage == StorageCode::Bag && app.Login()->Step4.Trunk.Trunk.empty();
          },
          [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem& input) {
-             input.ReleaseKey(Key::LeftShift);
+             EXPECT_EQ(app.Login()->Step3.Items.Find(stored)->Slot, withdrawnTo);
              Shot("trunk-withdrawn-1024.png");
              storedOnServer = StoredOnServer(server, app);
              // A click on the ground at the left of the screen walks the avatar well away.
