@@ -8,7 +8,9 @@ class AvatarDress;
 class AvatarObstacles;
 class CastEntry;
 class ChatInput;
+class DarkHoleDoors;
 class DeathSounds;
+class DungeonFeature;
 class GroundItems;
 class HudFeature;
 class ItemUseFeature;
@@ -86,5 +88,9 @@ template <>
 PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features);
 template <>
 WorldSound& FeatureOf<WorldSound>(MapFeatures& features);
+template <>
+DungeonFeature& FeatureOf<DungeonFeature>(LoginFeatures& features);
+template <>
+DarkHoleDoors& FeatureOf<DarkHoleDoors>(MapFeatures& features);
 
 }  // namespace zq

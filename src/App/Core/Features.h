@@ -10,6 +10,8 @@
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
+#include "App/Features/DarkHoleDoors.h"
+#include "App/Features/DungeonFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
@@ -113,6 +115,7 @@ struct LoginFeatures {
     VoiceFeature Voice{Login, Run.Zone};
     ShipNotices Ship{Login};
     NpcFeature Npc{Login, Windows};
+    DungeonFeature Dungeon{Login, Npc, Windows};
     LootFeature Loot{Login};
     ChatInput Chat{Login, Run.Zone, Notices};
     ReviveFeature Revive{Login};
@@ -131,6 +134,7 @@ struct MapFeatures {
     AvatarObstacles Obstacles{Map, Run.LearnedRadii};
     PortalPrompts Portals{Map, Login.Ship};
     WorldSound Sound{Map, Login.Run.Effects, Run.Sound};
+    DarkHoleDoors Doors{Map, Login.Dungeon, Portals};
 };
 
 }  // namespace zq

@@ -178,6 +178,14 @@ template <>
 WorldSound& FeatureOf<WorldSound>(MapFeatures& features) {
     return features.Sound;
 }
+template <>
+DungeonFeature& FeatureOf<DungeonFeature>(LoginFeatures& features) {
+    return features.Dungeon;
+}
+template <>
+DarkHoleDoors& FeatureOf<DarkHoleDoors>(MapFeatures& features) {
+    return features.Doors;
+}
 
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     : App(log, std::move(config), WithServers(std::move(options))),

@@ -5,10 +5,10 @@
 namespace zq {
 
 std::string_view ZoneRankName(ZoneRank rank) {
-    static constexpr std::array<std::string_view, 31> Names = {
+    static constexpr std::array<std::string_view, 32> Names = {
         "voice",    "premium",  "autofarm",     "training", "daily",      "pass",      "chain", "mutant",
         "streamer", "badge",    "group target", "notice",   "money loot", "cash shop", "mail",  "auction",
-        "npc stub", "revive",   "ship",         "quest",    "animus",     "unit",      "field", "step4",
+        "npc stub", "dungeon", "revive",   "ship",         "quest",    "animus",     "unit",      "field", "step4",
         "nuclear",  "item use", "npc",          "step3",    "war",        "race info", "siege",
     };
     const auto at = static_cast<size_t>(rank);

@@ -29,6 +29,7 @@ enum class ZoneRank : int {
     Mail,
     Auction,
     NpcStub,
+    Dungeon,
     Revive,  ///< Sees every message that gets this far and never consumes one.
     Ship,
     Quest,
