@@ -93,8 +93,17 @@ function(zq_program name main)
     endif()
 endfunction()
 
-# Runs zqcontent whenever it or the game's source files change.
+# Runs zqcontent whenever it or the game's source files change. A sanitized build writes no game of its own: its
+# programs find the release build's beside them, as the release programs do, so that tests read the same tables.
 function(zq_sample_game)
+    if(NOT ZQ_SAMPLE_GAME AND ZQ_FLAGS MATCHES "-fsanitize")
+        set(release ${CMAKE_SOURCE_DIR}/build/release/bin)
+        file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        foreach(entry ZqData Assets ServerData integrity.json)
+            file(CREATE_LINK ${release}/${entry} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${entry} SYMBOLIC)
+        endforeach()
+        return()
+    endif()
     if(NOT ZQ_SAMPLE_GAME OR NOT TARGET zqcontent)
         return()
     endif()

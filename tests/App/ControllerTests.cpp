@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/AvatarObstacles.h"
+#include "App/Play/TargetMemory.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "App/Shell/FrameClock.h"
@@ -90,6 +93,41 @@ TEST_F(ControllerTest, ANewLoginReplacesTheScopesAndTheOldOnesLiveToTheNextFrame
     EXPECT_EQ(app.LoadedMap(), -1);
     Frames(1);  // the old scope goes here, after its emit has ended
     EXPECT_EQ(app.Session()->State, SessionState::Offline);
+}
+
+TEST(FeatureIndexTest, AListedFeatureIsFoundByItsTypeAndNoOtherType) {
+    struct Counter {
+        explicit Counter(int start) : Value(start) {}
+        int Value;
+    };
+    struct Other {};
+    struct Absent {};
+    FeatureIndex index;
+    Listed<Counter> counter{index, 7};
+    Listed<Other> other{index};
+    EXPECT_EQ(index.Find<Counter>(), &counter);
+    EXPECT_EQ(index.Find<Counter>()->Value, 7) << "the feature is made from the arguments after the index";
+    EXPECT_EQ(index.Find<Other>(), &other);
+    EXPECT_EQ(index.Find<Absent>(), nullptr);
+}
+
+TEST_F(ControllerTest, TheListsAnswerForTheirOwnScopesByType) {
+    ZqGameApp& app = Make(false);
+    app.Start();
+    app.Session()->Mover.emplace(0, [](Bytes) { return true; });
+    app.ReplaceMap({0, 0, 0}, 0);
+    EXPECT_EQ(&FeatureOf<WorldEntry>(app.OfRun()), &app.Entry);
+    EXPECT_EQ(&FeatureOf<ZoneDispatch>(app.OfRun()), &app.Zone);
+    TargetMemory& first = FeatureOf<TargetMemory>(*app.OfLogin());
+    const AvatarObstacles& obstacles = FeatureOf<AvatarObstacles>(*app.OfMap());
+    EXPECT_THROW(FeatureOf<WorldEntry>(*app.OfLogin()), std::logic_error) << "a run topic is no feature of a login";
+    EXPECT_THROW(FeatureOf<TargetMemory>(*app.OfMap()), std::logic_error) << "nor a login's of a map entry";
+
+    app.Entry.NewSession();
+    app.Session()->Mover.emplace(0, [](Bytes) { return true; });
+    app.ReplaceMap({0, 0, 0}, 0);
+    EXPECT_NE(&FeatureOf<TargetMemory>(*app.OfLogin()), &first) << "each login's list holds its own";
+    EXPECT_NE(&FeatureOf<AvatarObstacles>(*app.OfMap()), &obstacles);
 }
 
 TEST_F(ControllerTest, WithoutALoadingScreenTheHudStillGetsACanvasOnASkinOfItsOwn) {

@@ -8,6 +8,7 @@
 #include "App/Play/PointerInput.h"
 #include "App/Play/TargetMemory.h"
 #include "App/Play/ViewOptions.h"
+#include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -487,6 +488,81 @@ TEST_F(InWorldInputTest, QuickSlotKeysUseTheSlotsOfTheCurrentPageAndWaitBeforeTh
     _input.ReleaseKey(Key::Digit0);
     EXPECT_EQ(used, (std::vector<int>{20, 29}));
     EXPECT_EQ(_app.Keys.LastKeyAction(), "Slot10");
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+/// What the input topics keep of a login or a map entry goes with it: the next one starts as if the player had just
+/// sat down.
+class InWorldRelogTest : public InWorldInputTest {
+protected:
+    void NewLogin() {
+        _app.Entry.NewSession();
+        _app.Session()->Mover.emplace(0, [](Bytes) { return true; });
+        _app.ReplaceMap({0, 0, 0}, 0);
+    }
+    EntityRef Appear(uint32_t serial) {
+        WorldModel& world = _app.Login()->Model;
+        world.OnAppear({.Kind = ObjKind::Monster, .Index = 1, .Serial = serial, .X = 20});
+        return world.TryGet(ObjKind::Monster, serial);
+    }
+    /// What the cursor's look leaves when the pointer rests on `entity`.
+    void Hover(const EntityRef& entity) { _app.Map()->Hovered = entity; }
+};
+
+TEST_F(InWorldRelogTest, WhatThePointerRestedOnIsNoAutomaticTargetOfTheNextLoginOrMapEntry) {
+    _app.View.AutoTargetMode = true;
+    const EntityRef first = Appear(71);
+    Hover(first);
+    Frame(1);
+    ASSERT_EQ(_app.Login()->Combat.Target, first) << "the automatic target takes the enemy under the pointer";
+
+    NewLogin();
+    Appear(71);
+    Frame(3);
+    EXPECT_FALSE(_app.Login()->Combat.Target) << "an entity of the last login";
+
+    Hover(Appear(72));
+    _app.ReplaceMap({0, 0, 0}, 0);
+    Frame(5);
+    EXPECT_FALSE(_app.Login()->Combat.Target) << "an entity of the last map entry";
+}
+
+TEST_F(InWorldRelogTest, KeyWaitsOfOneLoginHoldNoKeyOfTheNext) {
+    std::vector<int> used;
+    const auto count = [&used](int slot) {
+        used.push_back(slot);
+        return true;
+    };
+    const auto keys = [this](double at) {
+        // The scheme switch loads the key map of the new scheme, so each round sets this one first.
+        _app.Input->SetMap(ZqKeyMap::Parse("SLOT_1=F1\nKEYBOARD_MOVE_METHOD=H\n", 0));
+        _input.TapKey(Key::F1);
+        Frame(at);
+        _input.PressKey(Key::LeftAlt);
+        _input.TapKey(Key::Digit3);
+        Frame(at + 0.01);
+        _input.ReleaseKey(Key::LeftAlt);
+        _input.TapKey(Key::H);
+        Frame(at + 0.02);
+    };
+    Subscription slots = _app.App.Commands.Add(Command::UseLinkSlot, count);
+    keys(1);
+    ASSERT_EQ(used.size(), 1u);
+    ASSERT_EQ(_app.Login()->Step3.HotBar.LinkPage, 2);
+    ASSERT_EQ(_app.App.KeyMode, 1);
+
+    // Each login's session clock starts again from nought, and the keys wait on it.
+    NewLogin();
+    slots = _app.App.Commands.Add(Command::UseLinkSlot, count);
+    keys(2);
+    EXPECT_EQ(used.size(), 2u) << "the quick slot's key";
+    EXPECT_EQ(_app.Login()->Step3.HotBar.LinkPage, 2) << "Alt with a digit";
+    EXPECT_EQ(_app.App.KeyMode, 0) << "the scheme switch";
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/ItemUseFeature.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Platform/Files.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
 namespace {
@@ -108,6 +110,47 @@ TEST_F(ItemUseFeatureTest, AQuestionThatNobodyCanAnswerSendsNothingAndASilentUse
     Use().CarryOut(Step3().Items.Find(60), UseDecision{.Kind = UseKind::Potion});
     EXPECT_TRUE(_sent.empty());
     EXPECT_FALSE(Use().UseBusy());
+}
+
+TEST_F(ItemUseFeatureTest, AQuestionLeftOpenWhenTheLoginEndsSendsNothingAndCloses) {
+    // The HUD draws on this canvas, which outlives the controller as the program's does.
+    CanvasSystem canvases;
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    int refines = 0;
+    Subscription refine = Use().UseWindowRequested.Connect([&](const ItemRef&, std::string_view) { ++refines; });
+    const UseDecision use{.Kind = UseKind::Box, .Confirm = 5030, .Frame = ZqWire::Build({7, 30}, Bytes(4, 0))};
+    const UseDecision classRefine{.Open = "classrefine"};
+    const auto ask = [&](const UseDecision& decision) {
+        Use().CarryOut(Step3().Items.Find(60), decision);
+        return ZqUiKit::LastMessage;
+    };
+
+    const std::shared_ptr<ZqUiKit::MessageBox> answered = ask(use);
+    ASSERT_TRUE(answered && answered->Open());
+    answered->PressOk();
+    EXPECT_EQ(_sent, std::vector<ZqOp>{ZqOp(7, 30)}) << "in its own login the OK sends the use";
+    ask(classRefine)->PressOk();
+    EXPECT_EQ(refines, 1) << "in its own login the OK of the refine question opens its window";
+
+    _sent.clear();
+    const std::shared_ptr<ZqUiKit::MessageBox> staleUse = ask(use);
+    const std::shared_ptr<ZqUiKit::MessageBox> staleRefine = ask(classRefine);
+    ASSERT_TRUE(staleUse && staleRefine && staleUse != staleRefine && staleUse->Open() && staleRefine->Open());
+    refine = {};
+    // The screen stays for the next login, and the old login's feature is gone after the next frame: its questions
+    // leave with it, and an OK that still reaches a box (a key on a stale handle) does nothing.
+    _app.ReplaceLogin();
+    _app.StartLogin();
+    _app.Frame(0.016, 0.016, 1);
+    for (const auto& stale : {staleUse, staleRefine}) {
+        EXPECT_FALSE(stale->Open()) << "the old login's question leaves the screen with it";
+        stale->PressOk();
+    }
+    EXPECT_TRUE(_sent.empty());
+    EXPECT_EQ(refines, 1);
+    ZqUiKit::LastMessage.reset();
+    _app.Shutdown();
 }
 
 TEST_F(ItemUseFeatureTest, AnswersOfOtherUsesSayTheirTextsAndChangeTheCharacter) {

@@ -39,8 +39,8 @@ TEST(LootMerge, MergeFramesCarryWhatFitsInChunksOfOneRequest) {
         {5, 99, 99, {}},
         {0, 10, 99, {}},
     };
-    // A stack's amount counts only for an item that the item table calls stackable.
-    if (!Stack(1, ServerItemTable::Potion, 1)->Def()) GTEST_SKIP() << "this build finds no sample game item table";
+    // A stack's amount counts only for an item that the item table calls stackable: the sample game's potions are.
+    ASSERT_TRUE(Stack(1, ServerItemTable::Potion, 1)->Def()) << "the sample game's item table is not beside the tests";
     for (const Case& c : cases) {
         const auto frames = LootFeature::MergeFrames(Stack(1, ServerItemTable::Potion, c.From),
                                                      Stack(2, ServerItemTable::Potion, c.To), c.Cap);

@@ -2,7 +2,9 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/Character/ZqStep4Feed.h"
 #include "Net/Feeds/Chat/ZqChat.h"
+#include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 
 namespace zq {
@@ -199,6 +201,51 @@ TEST(ServerTwoClients, AMonstersLootIsItsKillersUntilItLiesFree) {
     EXPECT_EQ(bob.Held(), bob.HeldOnServer());
     ada.FramesUntil([&] { return ada.Character.Loot.Ground.empty(); }, "the box gone from Ada's sight");
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// A player who reports a chat block is left alone: whispers come back as a failure to the speaker, party
+/// invitations and trade asks are refused, and clearing the blocks lets each through again.
+TEST(ServerTwoClients, ChatBlocksKeepWhispersInvitationsAndTradeAsksAway) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const auto block = [&](bool on) {
+        for (const ZqOp op : {ZqOp{13, 31}, ZqOp{13, 30}, ZqOp{13, 32}})
+            ASSERT_TRUE(ada.Session.Send(ZqWire::Build(op, Bytes{static_cast<uint8_t>(on ? 1 : 0)})));
+        ada.PumpUntil(
+            [&] {
+                return server.With([&](ServerContext&, ServerFeatures& features) {
+                    const ZoneClient* client = features.Clients.ByAvatar(ada.Session.AvatarSerial);
+                    return client && client->WhispersBlocked == on && client->PartyAsksBlocked == on &&
+                           client->TradeAsksBlocked == on;
+                });
+            },
+            "the blocks on the server");
+    };
+    const auto count = [](const PlayedClient& client, ZqOp op) {
+        return std::ranges::count(client.Client.Packets, op, &std::pair<ZqOp, Bytes>::first);
+    };
+    block(true);
+    const auto failures = count(bob, {2, 4});
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "psst", "Ada"));
+    bob.PumpUntil([&] { return count(bob, {2, 4}) > failures; }, "the whisper's failure");
+    bob.Session.Send(ZqStep3Feed::BuildPartyInvite(ada.Session.Base.ZoneIndex));
+    const auto refusals = count(bob, {18, 2});
+    bob.Session.Send(ZqStep4Feed::TradeAsk(ada.Session.Base.ZoneIndex));
+    bob.PumpUntil([&] { return count(bob, {18, 2}) > refusals; }, "the trade ask's answer");
+    EXPECT_EQ(LastOf(bob, {18, 2}), Bytes{1}) << "refused";
+    ada.Frame();
+    EXPECT_FALSE(HeardFrom(ada, "Bob", "psst"));
+    EXPECT_FALSE(ada.Character.Group.PartyAsk.has_value());
+    EXPECT_EQ(count(ada, {18, 3}), 0);
+
+    block(false);
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "now?", "Ada"));
+    ada.FramesUntil([&] { return HeardFrom(ada, "Bob", "now?"); }, "the whisper");
+    bob.Session.Send(ZqStep3Feed::BuildPartyInvite(ada.Session.Base.ZoneIndex));
+    ada.FramesUntil([&] { return ada.Character.Group.PartyAsk.has_value(); }, "the invitation");
 }
 
 }  // namespace

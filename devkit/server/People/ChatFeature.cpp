@@ -9,6 +9,7 @@ namespace {
 constexpr uint8_t ChatType = 2;
 constexpr ZqOp ReceiptOp{ChatType, 10};
 constexpr ZqOp FarFailureOp{ChatType, 4};
+constexpr ZqOp WhisperBlockReport{13, 31};
 
 struct Channel {
     ChatChannel Id;
@@ -39,6 +40,11 @@ ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeat
                                    OnChat(peer, sub, type, head, body);
                                });
     }
+    context.ZoneRouter.Exact(WhisperBlockReport, 1, [this](Peer& peer, ByteView body) {
+        ZoneClient& client = _clients.Get(peer);
+        if (!client.InWorld()) throw std::runtime_error("a whisper block outside the world");
+        client.WhispersBlocked = body[0] != 0;
+    });
 }
 
 Bytes ChatFeature::Receipt(uint8_t type, const ZoneClient& speaker, ByteView text) {
@@ -76,7 +82,8 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head,
         case ChatChannel::Circle: _world.ToWatchers(speaker, line, true); break;
         case ChatChannel::Whisper: {
             ZoneClient* to = _clients.ByName(ZqText::CStr(body.first(head)));
-            if (!to || !to->InWorld()) {
+            // A player who blocks whispers is, to the speaker, a player who is not there.
+            if (!to || !to->InWorld() || (to->WhispersBlocked && to != &speaker)) {
                 peer.Send(FarFailureOp, Bytes{1});
                 return;
             }

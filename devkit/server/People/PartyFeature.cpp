@@ -11,6 +11,7 @@ namespace {
 constexpr ZqOp InviteRequest{16, 1};
 constexpr ZqOp InviteQuestion{16, 2};
 constexpr ZqOp InviteAnswer{16, 3};
+constexpr ZqOp PartyBlockReport{13, 30};
 constexpr ZqOp JoinedList{16, 7};
 constexpr ZqOp MemberJoined{16, 8};
 constexpr ZqOp LeaveRequest{16, 9};
@@ -40,6 +41,8 @@ PartyFeature::PartyFeature(ServerContext& context) : _context(context), _clients
     Router& router = context.ZoneRouter;
     router.Exact(InviteRequest, 2, [this](Peer& peer, ByteView body) { OnInvite(peer, body); });
     router.Exact(InviteAnswer, 6, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    router.Exact(PartyBlockReport, 1,
+                 [this](Peer& peer, ByteView body) { InWorld(peer).PartyAsksBlocked = body[0] != 0; });
     router.Exact(LeaveRequest, 0, [this](Peer& peer, ByteView) { OnLeave(peer); });
     router.Exact(KickRequest, 4, [this](Peer& peer, ByteView body) { OnKick(peer, body); });
     router.Exact(SuccessionRequest, 4, [this](Peer& peer, ByteView body) { OnSuccession(peer, body); });
@@ -83,8 +86,8 @@ bool PartyFeature::Invite(ZoneClient& inviter, uint16_t index) {
         if (client.InWorld() && client.Index == index && &client != &inviter) invited = &client;
     });
     const Party* party = PartyOf(inviter.AvatarSerial);
-    if (!invited || PartyOf(invited->AvatarSerial) || (party && party->Boss != inviter.AvatarSerial) ||
-        (party && party->Members.size() >= MaxMembers)) {
+    if (!invited || invited->PartyAsksBlocked || PartyOf(invited->AvatarSerial) ||
+        (party && party->Boss != inviter.AvatarSerial) || (party && party->Members.size() >= MaxMembers)) {
         return false;
     }
     _invitations.emplace(invited->AvatarSerial, inviter.AvatarSerial);

@@ -25,6 +25,7 @@ constexpr ZqOp OkResult{TradeType, 23};
 constexpr ZqOp OkInform{TradeType, 24};
 constexpr ZqOp AccomplishInform{TradeType, 25};
 constexpr ZqOp CloseInform{TradeType, 26};
+constexpr ZqOp TradeBlockReport{13, 32};
 
 }  // namespace
 
@@ -32,6 +33,8 @@ TradeFeature::TradeFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
     Router& router = context.ZoneRouter;
     router.Exact({TradeType, 1}, 2, [this](Peer& peer, ByteView body) { OnAsk(peer, body); });
+    router.Exact(TradeBlockReport, 1,
+                 [this](Peer& peer, ByteView body) { InWorld(peer).TradeAsksBlocked = body[0] != 0; });
     router.Exact({TradeType, 4}, 6, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
     router.Exact({TradeType, 7}, 1, [this](Peer& peer, ByteView) { OnCancel(peer); });
     router.Exact({TradeType, 10}, 1, [this](Peer& peer, ByteView) { OnLock(peer); });
@@ -83,7 +86,7 @@ bool TradeFeature::Ask(ZoneClient& asker, uint16_t index) {
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Index == index && &client != &asker) asked = &client;
     });
-    if (!asked || TradeOf(asker.AvatarSerial).first || TradeOf(asked->AvatarSerial).first) {
+    if (!asked || asked->TradeAsksBlocked || TradeOf(asker.AvatarSerial).first || TradeOf(asked->AvatarSerial).first) {
         peer.Send(AskResult, Bytes{Refused});
         return false;
     }

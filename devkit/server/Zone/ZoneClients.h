@@ -47,6 +47,10 @@ struct ZoneClient {
     bool Matchless = false;
     bool CombatMode = false;  ///< The weapon is drawn, as the client last said.
     bool Sitting = false;     ///< The console has made the player proof against harm.
+    // What the player refuses, as the client's chat block reports last said.
+    bool WhispersBlocked = false;
+    bool PartyAsksBlocked = false;
+    bool TradeAsksBlocked = false;
     uint16_t NextSerial = 0;  ///< The serial that the next item to arrive gets, counted as the client counts.
 
     // The speed check that is out.

@@ -1,96 +1,69 @@
 #pragma once
 
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 namespace zq {
 
-class AnimusFeature;
-class AuraTicks;
-class AvatarDress;
-class AvatarObstacles;
-class CastEntry;
-class ChatInput;
-class DarkHoleDoors;
-class DeathSounds;
-class DungeonFeature;
-class GroundItems;
-class HudFeature;
-class ItemUseFeature;
-class LootFeature;
-class NoticeFeature;
-class NpcFeature;
-class PortalPrompts;
-class ReviveFeature;
-class SfEffects;
-class ShipNotices;
-class SiegeFeature;
-class Step3Feature;
-class TargetMemory;
-class VoiceFeature;
-class WarFeature;
-class WindowsFeature;
-class WorldSound;
 struct LoginFeatures;
 struct MapFeatures;
+struct RunFeatures;
 
-/// A feature of a login's or a map entry's list, by its type, for tests and tours: they include the header of the
-/// feature that they use and this, not the lists, so that editing one feature's header rebuilds only its own users.
-/// Features never reach each other this way; they are handed what they need. A feature that a test or a tour
-/// reaches gets a line here and one in the controller's unit.
-template <class F>
-F& FeatureOf(LoginFeatures& features);
-template <class F>
-F& FeatureOf(MapFeatures& features);
+/// Where the features of one list stand, by their type. Each feature of a list signs in here as it is made, so the
+/// list in `Features.h` stays the only place that names them.
+class FeatureIndex {
+public:
+    template <class F>
+    void Add(F& feature) {
+        _entries.push_back({Key<F>(), &feature});
+    }
+    /// The feature of type `F`, or null when the list holds none.
+    template <class F>
+    F* Find() const {
+        for (const auto& [key, feature] : _entries) {
+            if (key == Key<F>()) return static_cast<F*>(feature);
+        }
+        return nullptr;
+    }
 
-template <>
-AnimusFeature& FeatureOf<AnimusFeature>(LoginFeatures& features);
-template <>
-AuraTicks& FeatureOf<AuraTicks>(LoginFeatures& features);
-template <>
-AvatarDress& FeatureOf<AvatarDress>(LoginFeatures& features);
-template <>
-CastEntry& FeatureOf<CastEntry>(LoginFeatures& features);
-template <>
-DeathSounds& FeatureOf<DeathSounds>(LoginFeatures& features);
-template <>
-GroundItems& FeatureOf<GroundItems>(LoginFeatures& features);
-template <>
-HudFeature& FeatureOf<HudFeature>(LoginFeatures& features);
-template <>
-ItemUseFeature& FeatureOf<ItemUseFeature>(LoginFeatures& features);
-template <>
-NoticeFeature& FeatureOf<NoticeFeature>(LoginFeatures& features);
-template <>
-SfEffects& FeatureOf<SfEffects>(LoginFeatures& features);
-template <>
-SiegeFeature& FeatureOf<SiegeFeature>(LoginFeatures& features);
-template <>
-Step3Feature& FeatureOf<Step3Feature>(LoginFeatures& features);
-template <>
-TargetMemory& FeatureOf<TargetMemory>(LoginFeatures& features);
-template <>
-VoiceFeature& FeatureOf<VoiceFeature>(LoginFeatures& features);
-template <>
-WarFeature& FeatureOf<WarFeature>(LoginFeatures& features);
-template <>
-WindowsFeature& FeatureOf<WindowsFeature>(LoginFeatures& features);
-template <>
-AvatarObstacles& FeatureOf<AvatarObstacles>(MapFeatures& features);
-template <>
-ChatInput& FeatureOf<ChatInput>(LoginFeatures& features);
-template <>
-LootFeature& FeatureOf<LootFeature>(LoginFeatures& features);
-template <>
-NpcFeature& FeatureOf<NpcFeature>(LoginFeatures& features);
-template <>
-ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features);
-template <>
-ShipNotices& FeatureOf<ShipNotices>(LoginFeatures& features);
-template <>
-PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features);
-template <>
-WorldSound& FeatureOf<WorldSound>(MapFeatures& features);
-template <>
-DungeonFeature& FeatureOf<DungeonFeature>(LoginFeatures& features);
-template <>
-DarkHoleDoors& FeatureOf<DarkHoleDoors>(MapFeatures& features);
+private:
+    // One address per type, the same in every unit, and known without the type's definition.
+    template <class F>
+    static const void* Key() {
+        static constexpr char key = 0;
+        return &key;
+    }
+
+    std::vector<std::pair<const void*, void*>> _entries;
+};
+
+/// A feature as its list holds it: the feature itself, signed in to the list's index once it is made. It is the
+/// feature, so the list hands it on and its users call it as they would the feature.
+template <class F>
+struct Listed : F {
+    static_assert(!std::is_final_v<F>, "a feature of a list signs in through this derived type, so it is not final");
+
+    template <class... Args>
+    explicit Listed(FeatureIndex& index, Args&&... args) : F(std::forward<Args>(args)...) {
+        index.Add<F>(*this);
+    }
+};
+
+// The index of each list; the controller's unit answers.
+const FeatureIndex& IndexOf(const RunFeatures& features);
+const FeatureIndex& IndexOf(const LoginFeatures& features);
+const FeatureIndex& IndexOf(const MapFeatures& features);
+
+/// A feature of the run's, a login's or a map entry's list, by its type, for tests and tours: they include the
+/// header of the feature that they use and this, not the lists, so that editing one feature's header rebuilds only
+/// its own users. Features never reach each other this way; they are handed what they need.
+template <class F, class List>
+F& FeatureOf(List& features) {
+    F* feature = IndexOf(features).template Find<F>();
+    if (!feature) throw std::logic_error("the list holds no feature of that type");
+    return *feature;
+}
 
 }  // namespace zq

@@ -1,10 +1,12 @@
 #pragma once
 
 // The features of the run, of a login and of a map entry, each list in construction order. A feature is given only
-// what stands above it: its scope's context and the features that it really needs. A new feature is one line here.
-// Only the controller's own unit includes this; every other file includes the header of what it uses (tests and tours
-// reach a feature of a list through `FeatureOf.h`), so that editing one feature's header rebuilds a few units.
+// what stands above it: its scope's context and the features that it really needs. A new feature is one line here:
+// as it is made it signs in to its list's index, through which tests and tours find it by its type (`FeatureOf.h`).
+// Only the controller's own unit includes this; every other file includes the header of what it uses, so that editing
+// one feature's header rebuilds a few units.
 
+#include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/BugReportFeature.h"
@@ -17,6 +19,7 @@
 #include "App/Features/LootFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/OptionsFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/ReviveFeature.h"
@@ -66,25 +69,27 @@ struct RunFeatures {
     ZqGameApp& App;
     AppContext& Run{App.App};
     const ScopeHost& Scopes{App.Host()};
-    LauncherHold Launcher{App};
-    AppStartup Startup{App};
-    ZoneDispatch Zone{Run, Scopes};
-    RememberedPositions Positions{Run, Scopes};
-    LoadingGate Gate{App};
-    WorldEntry Entry{Run, App.Scopes(), Zone, Positions, Gate};
-    LobbyLink Lobby{Run, Scopes, Entry, Gate, Launcher, Positions};
-    Autopilot Pilot{Run, Scopes, Entry, Lobby};
-    WarmupLink Warmup{App};
-    TimedQuit Automation{Run, Scopes};
-    SelectPreload Preload{App};
-    KeyLog Keys;
-    ViewOptions View;
-    EffectHooks Effects{Scopes};
-    ShipSoundPlayer ShipSounds{Scopes};
-    OptionsLink PlayerOptions{Scopes};
-    BugReportFeature Bug{Run, Scopes, Zone};
-    KeyActions KeysStep{Run, Scopes, Keys, View, Zone, Bug};
-    PointerInput Pointer{Run, Scopes, Keys, View, KeysStep};
+    FeatureIndex Index;
+    Listed<LauncherHold> Launcher{Index, App};
+    Listed<AppStartup> Startup{Index, App};
+    Listed<ZoneDispatch> Zone{Index, Run, Scopes};
+    Listed<RememberedPositions> Positions{Index, Run, Scopes};
+    Listed<LoadingGate> Gate{Index, App};
+    Listed<WorldEntry> Entry{Index, Run, App.Scopes(), Zone, Positions, Gate};
+    Listed<LobbyLink> Lobby{Index, Run, Scopes, Entry, Gate, Launcher, Positions};
+    Listed<Autopilot> Pilot{Index, Run, Scopes, Entry, Lobby};
+    Listed<WarmupLink> Warmup{Index, App};
+    Listed<TimedQuit> Automation{Index, Run, Scopes};
+    Listed<SelectPreload> Preload{Index, App};
+    Listed<KeyLog> Keys{Index};
+    Listed<ViewOptions> View{Index};
+    Listed<EffectHooks> Effects{Index, Scopes};
+    Listed<ShipSoundPlayer> ShipSounds{Index, Scopes};
+    Listed<OptionsLink> PlayerOptions{Index, Scopes};
+    Listed<OptionsFeature> OptionWindow{Index, Run, Scopes};
+    Listed<BugReportFeature> Bug{Index, Run, Scopes, Zone};
+    Listed<KeyActions> KeysStep{Index, Run, Scopes, Keys, View, Zone, Bug};
+    Listed<PointerInput> Pointer{Index, Run, Scopes, Keys, View, KeysStep};
     ZqWindowLayout WindowLayout;
     LoginServices Services{Effects, Zone, WindowLayout};
     WorldSoundMemory SoundMemory;
@@ -97,31 +102,32 @@ struct LoginFeatures {
 
     LoginContext& Login;
     LoginServices& Run;
-    Step3Feature Step3{Login};
-    AnimusFeature Animus{Login};
-    WarFeature War{Login};
-    NoticeFeature Notices{Login, Run.Effects, Run.Zone};
-    SiegeFeature Siege{Login};
-    SfEffects SfFx{Login, Run.Effects};
-    ItemUseFeature ItemUse{Login, Step3};
-    CastEntry Cast{Login, SfFx, ItemUse};
-    AvatarDress Dress{Login, Run.Effects};
-    AuraTicks Auras{Login, War};
-    GroundItems Ground{Login};
-    DeathSounds Deaths{Login, Run.Effects};
-    TargetMemory Targets{Login};
-    HudFeature Hud{Login, Run.Zone};
-    WindowsFeature Windows{Login, Run.WindowLayout, Step3, ItemUse};
-    VoiceFeature Voice{Login, Run.Zone};
-    ShipNotices Ship{Login};
-    NpcFeature Npc{Login, Windows};
-    DungeonFeature Dungeon{Login, Npc, Windows};
-    LootFeature Loot{Login};
-    ChatInput Chat{Login, Run.Zone, Notices};
-    ReviveFeature Revive{Login};
-    PartyWindowFeature Party{Login, Windows};
-    TrunkWindowFeature Trunk{Login, Windows};
-    TradeWindowFeature Trade{Login, Windows};
+    FeatureIndex Index;
+    Listed<Step3Feature> Step3{Index, Login};
+    Listed<AnimusFeature> Animus{Index, Login};
+    Listed<WarFeature> War{Index, Login};
+    Listed<NoticeFeature> Notices{Index, Login, Run.Effects, Run.Zone};
+    Listed<SiegeFeature> Siege{Index, Login};
+    Listed<SfEffects> SfFx{Index, Login, Run.Effects};
+    Listed<ItemUseFeature> ItemUse{Index, Login, Step3};
+    Listed<CastEntry> Cast{Index, Login, SfFx, ItemUse};
+    Listed<AvatarDress> Dress{Index, Login, Run.Effects};
+    Listed<AuraTicks> Auras{Index, Login, War};
+    Listed<GroundItems> Ground{Index, Login};
+    Listed<DeathSounds> Deaths{Index, Login, Run.Effects};
+    Listed<TargetMemory> Targets{Index, Login};
+    Listed<HudFeature> Hud{Index, Login, Run.Zone};
+    Listed<WindowsFeature> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
+    Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
+    Listed<ShipNotices> Ship{Index, Login};
+    Listed<NpcFeature> Npc{Index, Login, Windows};
+    Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
+    Listed<LootFeature> Loot{Index, Login};
+    Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices};
+    Listed<ReviveFeature> Revive{Index, Login};
+    Listed<PartyWindowFeature> Party{Index, Login, Windows};
+    Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
+    Listed<TradeWindowFeature> Trade{Index, Login, Windows};
 };
 
 /// The features of one map entry, made with its avatar.
@@ -131,10 +137,11 @@ struct MapFeatures {
     MapContext& Map;
     LoginFeatures& Login;
     MapServices& Run;
-    AvatarObstacles Obstacles{Map, Run.LearnedRadii};
-    PortalPrompts Portals{Map, Login.Ship};
-    WorldSound Sound{Map, Login.Run.Effects, Run.Sound};
-    DarkHoleDoors Doors{Map, Login.Dungeon, Portals};
+    FeatureIndex Index;
+    Listed<AvatarObstacles> Obstacles{Index, Map, Run.LearnedRadii};
+    Listed<PortalPrompts> Portals{Index, Map, Login.Ship};
+    Listed<WorldSound> Sound{Index, Map, Login.Run.Effects, Run.Sound};
+    Listed<DarkHoleDoors> Doors{Index, Map, Login.Dungeon, Portals};
 };
 
 }  // namespace zq

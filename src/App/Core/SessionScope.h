@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -40,6 +42,19 @@ struct MapServices {
     WorldSoundMemory& Sound;
 };
 
+/// When the run's keys last acted in one login, on its session clock: that clock starts again with every login, so
+/// these waits belong to the login whose clock they count.
+struct KeyWaits {
+    static constexpr int64_t Never = -(int64_t{1} << 62);
+
+    /// The quick slots' keys, by slot of the page.
+    std::array<int64_t, 10> Slots{Never, Never, Never, Never, Never, Never, Never, Never, Never, Never};
+    /// Alt with a digit, which chooses the hot-bar page.
+    int64_t Page = Never;
+    /// The switch between the keyboard and the mouse scheme.
+    int64_t Scheme = Never;
+};
+
 /// One login: the session, the models fed by it, the context that its features see and the features themselves.
 /// Replaced whole by every new login, so that nothing of an old login survives into the next. `Generation` tells
 /// tasks that began under an older login that they are stale.
@@ -67,6 +82,7 @@ struct SessionScope {
     double LoginStartedAt = -1;
     /// The map whose scene this login has loaded, or -1.
     int LoadedMap = -1;
+    KeyWaits Keys;
     LoginContext Context;
     /// Made once the controller has wired the models; null before that.
     std::unique_ptr<LoginFeatures> Features;
@@ -100,6 +116,8 @@ struct MapScope {
     bool Ready = false;
     /// Real seconds until which the avatar follows no goal, after the server refused a move.
     double RefusalHoldUntil = -1;
+    /// The entity under the pointer, as the cursor last looked; the automatic target and the HUD read it.
+    EntityRef Hovered;
     MapContext Context;
     std::unique_ptr<MapFeatures> Features;
     Subscriptions Wiring;  // last, so that it disconnects first

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "App/Core/FeatureOf.h"
 #include "App/Core/Features.h"
 #include "App/Features/BugReportFeature.h"
 #include "Base/Clock.h"
@@ -80,111 +79,14 @@ void MapScope::MakeFeatures(LoginFeatures& login, MapServices& run) {
     if (!Features) Features = std::make_unique<MapFeatures>(Context, login, run);
 }
 
-// The features of the lists by type.
-
-template <>
-AnimusFeature& FeatureOf<AnimusFeature>(LoginFeatures& features) {
-    return features.Animus;
+const FeatureIndex& IndexOf(const RunFeatures& features) {
+    return features.Index;
 }
-template <>
-AuraTicks& FeatureOf<AuraTicks>(LoginFeatures& features) {
-    return features.Auras;
+const FeatureIndex& IndexOf(const LoginFeatures& features) {
+    return features.Index;
 }
-template <>
-AvatarDress& FeatureOf<AvatarDress>(LoginFeatures& features) {
-    return features.Dress;
-}
-template <>
-CastEntry& FeatureOf<CastEntry>(LoginFeatures& features) {
-    return features.Cast;
-}
-template <>
-DeathSounds& FeatureOf<DeathSounds>(LoginFeatures& features) {
-    return features.Deaths;
-}
-template <>
-GroundItems& FeatureOf<GroundItems>(LoginFeatures& features) {
-    return features.Ground;
-}
-template <>
-HudFeature& FeatureOf<HudFeature>(LoginFeatures& features) {
-    return features.Hud;
-}
-template <>
-ItemUseFeature& FeatureOf<ItemUseFeature>(LoginFeatures& features) {
-    return features.ItemUse;
-}
-template <>
-NoticeFeature& FeatureOf<NoticeFeature>(LoginFeatures& features) {
-    return features.Notices;
-}
-template <>
-SfEffects& FeatureOf<SfEffects>(LoginFeatures& features) {
-    return features.SfFx;
-}
-template <>
-SiegeFeature& FeatureOf<SiegeFeature>(LoginFeatures& features) {
-    return features.Siege;
-}
-template <>
-Step3Feature& FeatureOf<Step3Feature>(LoginFeatures& features) {
-    return features.Step3;
-}
-template <>
-TargetMemory& FeatureOf<TargetMemory>(LoginFeatures& features) {
-    return features.Targets;
-}
-template <>
-VoiceFeature& FeatureOf<VoiceFeature>(LoginFeatures& features) {
-    return features.Voice;
-}
-template <>
-WarFeature& FeatureOf<WarFeature>(LoginFeatures& features) {
-    return features.War;
-}
-template <>
-WindowsFeature& FeatureOf<WindowsFeature>(LoginFeatures& features) {
-    return features.Windows;
-}
-template <>
-AvatarObstacles& FeatureOf<AvatarObstacles>(MapFeatures& features) {
-    return features.Obstacles;
-}
-template <>
-ChatInput& FeatureOf<ChatInput>(LoginFeatures& features) {
-    return features.Chat;
-}
-template <>
-LootFeature& FeatureOf<LootFeature>(LoginFeatures& features) {
-    return features.Loot;
-}
-template <>
-NpcFeature& FeatureOf<NpcFeature>(LoginFeatures& features) {
-    return features.Npc;
-}
-template <>
-ReviveFeature& FeatureOf<ReviveFeature>(LoginFeatures& features) {
-    return features.Revive;
-}
-template <>
-ShipNotices& FeatureOf<ShipNotices>(LoginFeatures& features) {
-    return features.Ship;
-}
-template <>
-PortalPrompts& FeatureOf<PortalPrompts>(MapFeatures& features) {
-    return features.Portals;
-}
-template <>
-WorldSound& FeatureOf<WorldSound>(MapFeatures& features) {
-    return features.Sound;
-}
-template <>
-DungeonFeature& FeatureOf<DungeonFeature>(LoginFeatures& features) {
-    return features.Dungeon;
-}
-template <>
-DarkHoleDoors& FeatureOf<DarkHoleDoors>(MapFeatures& features) {
-    return features.Doors;
+const FeatureIndex& IndexOf(const MapFeatures& features) {
+    return features.Index;
 }
 
 ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
@@ -210,6 +112,7 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
       Effects(_run->Effects),
       ShipSounds(_run->ShipSounds),
       PlayerOptions(_run->PlayerOptions),
+      OptionWindow(_run->OptionWindow),
       Bug(_run->Bug) {
     _subscriptions += App.Frame.Add(TickRank::Loading, "loading", [this] { Gate.Update(); });
     _subscriptions += App.Frame.Add(TickRank::Input, "input", [this] { Pointer.HandleInput(); }, true);
@@ -356,7 +259,7 @@ void ZqGameApp::CreateHud() {
         return key == "-" ? std::string() : key;
     };
     Hud->KeyNote = [this](std::string_view note) { Keys.KeyNote(note); };
-    Hud->Hovered = [this] { return Pointer.HoverEntity.get(); };
+    Hud->Hovered = [this] { return Pointer.Hovered().get(); };
     // Where there is no mouse, or no picture, a tooltip stays until its element hides it.
     Hud->PointerAt = [this]() -> std::optional<Vec2> {
         if (!App.Devices || !App.Devices->Mouse().Present || Launch::Current().Options.Headless) return std::nullopt;

@@ -19,6 +19,7 @@ class KeyLog;
 class LauncherHold;
 class LoadingGate;
 class LobbyLink;
+class OptionsFeature;
 class OptionsLink;
 class PointerInput;
 class RememberedPositions;
@@ -61,7 +62,8 @@ public:
     bool MapReady() const { return _map && _map->Ready; }
     /// The map whose scene the current login has loaded, or -1.
     int LoadedMap() const { return _login ? _login->LoadedMap : -1; }
-    /// The features of the current login and map entry, or null.
+    /// The features of the run, and of the current login and map entry, or null.
+    RunFeatures& OfRun() const { return *_run; }
     LoginFeatures* OfLogin() const { return _login ? _login->Features.get() : nullptr; }
     MapFeatures* OfMap() const { return _map ? _map->Features.get() : nullptr; }
     /// What the run's topics and the logins ask about the current scopes, without the controller.
@@ -117,6 +119,7 @@ public:
     EffectHooks& Effects;
     ShipSoundPlayer& ShipSounds;
     OptionsLink& PlayerOptions;
+    OptionsFeature& OptionWindow;
     BugReportFeature& Bug;
 
     /// The key map's view of the keyboard, made at start-up when the run has devices.

@@ -56,6 +56,11 @@ ItemUseFeature::ItemUseFeature(LoginContext& context, Step3Feature& step3) : _co
     context.Step3.ItemCooldown = [this](const InvItem& item) { return ItemCooldownOf(item); };
 }
 
+ItemUseFeature::~ItemUseFeature() {
+    for (const auto& box : _boxes)
+        if (box->Open()) box->Close();
+}
+
 double ItemUseFeature::Now() const {
     return _context.App.Clock.Real;
 }
@@ -84,7 +89,16 @@ void ItemUseFeature::Box(int32_t id, const std::vector<std::string>& args, int t
         Say(text);
         return;
     }
-    ZqUiKit::Message(hud->Ui, *hud->Root(), text, type, std::move(ok));
+    // An answer given after the login has gone must not act on it: the OK holds the login's wiring, not the feature.
+    if (ok) {
+        auto link = std::make_shared<Subscription::Link>();
+        _context.Wiring += Subscription(link);
+        ok = [link, ok = std::move(ok)] {
+            if (link->Connected) ok();
+        };
+    }
+    std::erase_if(_boxes, [](const auto& box) { return !box->Open(); });
+    _boxes.push_back(ZqUiKit::Message(hud->Ui, *hud->Root(), text, type, std::move(ok)));
 }
 
 void ItemUseFeature::NextFrame(std::function<void()> action) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
@@ -11,6 +13,7 @@
 #include "Game/Items/ZqItemCooldown.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Protocol/ZqOp.h"
+#include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
 
@@ -26,6 +29,9 @@ public:
     static constexpr uint16_t NoEquip = 0xFFFF;
 
     ItemUseFeature(LoginContext& context, Step3Feature& step3);
+    ~ItemUseFeature();
+    ItemUseFeature(const ItemUseFeature&) = delete;
+    ItemUseFeature& operator=(const ItemUseFeature&) = delete;
 
     void UseItem(const ItemRef& item);
     /// Acts on a decision: its lines, its box or question, its window, the take-off first, or its request.
@@ -86,6 +92,8 @@ private:
     std::function<void()> _afterUnequip;
     std::map<int, double> _potionReadyAt;
     std::map<int, ZqItemCooldown> _potionCooldown;
+    /// The boxes this login put on the screen, which outlives it: they close with the feature.
+    mutable std::vector<std::shared_ptr<ZqUiKit::MessageBox>> _boxes;
 };
 
 }  // namespace zq

@@ -18,7 +18,7 @@ struct WorldEntity;
 /// The holy stone war of one login: routes the war messages to the war feed and takes its calls, putting the stones
 /// and keepers into the world and their looks onto the view, and saying the war's notices on the message line. A
 /// feature of the login, so the war state starts afresh with each.
-class WarFeature final : public IWarSink {
+class WarFeature : public IWarSink {
 public:
     static constexpr uint8_t NoRace = 255;
     static constexpr uint8_t NoQuest = 100;

@@ -18,7 +18,7 @@ struct AppContext;
 
 /// The controller's side of the lobby: it answers the lobby's questions from the current login and owns the lobby
 /// and its UI, which exist only where there is a canvas system.
-class LobbyLink final : public LobbyHost {
+class LobbyLink : public LobbyHost {
 public:
     LobbyLink(AppContext& app, const ScopeHost& scopes, WorldEntry& entry, LoadingGate& gate, LauncherHold& launcher,
               RememberedPositions& positions);

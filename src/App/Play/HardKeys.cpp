@@ -1,3 +1,5 @@
+#include <array>
+
 #include "App/Core/SessionScope.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
@@ -28,13 +30,14 @@ void KeyActions::QuickSlotKeys() {
     if (!keys || !login || keys->Shift() || keys->Ctrl() || keys->Alt()) return;
     if (NumberKeysUseSlots && keys->TextFocus) return;
     const int64_t now = login->Session.NowMs();
-    for (int slot = 0; slot < int(_slotGuard.size()); ++slot) {
+    std::array<int64_t, 10>& guards = login->Keys.Slots;
+    for (int slot = 0; slot < int(guards.size()); ++slot) {
         // The tenth slot sits on the digit 0.
         const int32_t digit = slot == 9 ? '0' : VkDigit1 + slot;
         const bool down = NumberKeysUseSlots ? keys->VkHeld(digit)
                                              : keys->Pressed(static_cast<ZqAction>(int(ZqAction::Slot1) + slot));
-        if (!down || now - _slotGuard[size_t(slot)] <= SlotGapMs) continue;
-        _slotGuard[size_t(slot)] = now;
+        if (!down || now - guards[size_t(slot)] <= SlotGapMs) continue;
+        guards[size_t(slot)] = now;
         _keys.KeyNote(Format("Slot{0}", slot + 1));
         const int page = login->Step3.HotBar.LinkPage;
         _app.Commands.Run(Command::UseLinkSlot, slot + Step3HotBar::LinkPerPage * page);
@@ -79,12 +82,12 @@ void KeyActions::HardKeys() {
     }
     if (keys->Alt() && !keys->Shift()) {
         const int64_t now = login->Session.NowMs();
-        if (now - _altGuardMs < AltPageGapMs || !character) return;
+        if (now - login->Keys.Page < AltPageGapMs || !character) return;
         for (int digit = 1; digit <= 5; ++digit) {
             const int32_t vk = VkDigit1 + digit - 1;
             if (!keys->VkHeld(vk) && !keys->VkDown(vk)) continue;
             character->HotBar.SetPage(digit - 1);
-            _altGuardMs = now;
+            login->Keys.Page = now;
             _keys.KeyNote(Format("Alt+{0}", digit));
             return;
         }

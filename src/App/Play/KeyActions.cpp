@@ -333,13 +333,14 @@ std::optional<float> KeyActions::SkyCeiling() const {
 }
 
 void KeyActions::ToggleKeyMode() {
-    const int64_t now = _scopes.Session() ? _scopes.Session()->NowMs() : 0;
-    if (now - _lastMoveMethodMs < KeyModeGapMs) return;
-    _lastMoveMethodMs = now;
+    SessionScope* login = _scopes.Login();
+    if (!login) return;
+    const int64_t now = login->Session.NowMs();
+    if (now - login->Keys.Scheme < KeyModeGapMs) return;
+    login->Keys.Scheme = now;
     _app.KeyMode = _app.KeyMode == 1 ? 0 : 1;
     _app.Input->SetMap(ZqKeyMap::Load(_app.Settings.DataFolder, _app.KeyMode));
-    if (_scopes.Login())
-        _scopes.Login()->Combat.Message(ZqStep3Data::Text(_app.KeyMode == 1 ? TextKeyboardMode : TextMouseMode));
+    login->Combat.Message(ZqStep3Data::Text(_app.KeyMode == 1 ? TextKeyboardMode : TextMouseMode));
 }
 
 }  // namespace zq

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,9 +71,6 @@ private:
     bool _lootKey = false;
     ZqKeyRepeat _spaceRepeat;
     ZqKeyRepeat _lootRepeat;
-    int64_t _lastMoveMethodMs = Never;
-    int64_t _altGuardMs = Never;
-    std::array<int64_t, 10> _slotGuard{Never, Never, Never, Never, Never, Never, Never, Never, Never, Never};
 };
 
 }  // namespace zq

@@ -75,7 +75,7 @@ void PointerInput::TickNotices() {
     const LocalPlayer* local = _scopes.Local();
     if (!login || !local) return;
     const auto nowMs = static_cast<int64_t>(std::llround(_app.Clock.Real * 1000.0));
-    _view.Tick(static_cast<float>(_app.ScaledFrameSeconds), nowMs, HoverEntity, local->RaceSex, &login->Combat);
+    _view.Tick(static_cast<float>(_app.ScaledFrameSeconds), nowMs, Hovered(), local->RaceSex, &login->Combat);
     if (ZqWorldView* world = _scopes.World(); world && world->CamRig()) {
         world->CamRig()->SkyHeight = _view.SkyHeight;
         world->CamRig()->Sky01 = _view.Sky01();
@@ -285,16 +285,27 @@ void PointerInput::UpdateCursor() {
     if (queries.Any(Query::AimingForce)) return ZqCursor::Set(ZqCursor::State::Force);
     if (queries.Any(Query::AimingSkill)) return ZqCursor::Set(ZqCursor::State::Skill);
     if (queries.Any(Query::PointerOverHud)) {
-        HoverEntity = nullptr;
+        Hover(nullptr);
         return ZqCursor::Set(ZqCursor::State::Basic);
     }
     if (_cursorFrame++ % 3 != 0) return;
-    HoverEntity = nullptr;
+    Hover(nullptr);
     const Vec2 at = devices->Mouse().Position;
     const ZqWorldView* world = _scopes.World();
     if (world && world->Picker.PickGroundItem(at.x, at.y) >= 0) return ZqCursor::Set(ZqCursor::State::Get);
-    HoverEntity = PickObject(at);
-    ZqCursor::Set(CursorFor(HoverEntity));
+    EntityRef entity = PickObject(at);
+    ZqCursor::Set(CursorFor(entity));
+    Hover(std::move(entity));
+}
+
+const EntityRef& PointerInput::Hovered() const {
+    static const EntityRef none;
+    const MapScope* map = _scopes.Map();
+    return map ? map->Hovered : none;
+}
+
+void PointerInput::Hover(EntityRef entity) {
+    if (MapScope* map = _scopes.Map()) map->Hovered = std::move(entity);
 }
 
 void PointerInput::GroundClick(glm::vec3 target, bool press) {

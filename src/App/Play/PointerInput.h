@@ -51,7 +51,8 @@ public:
     /// Screen rectangles of the GUI in GUI units from the top left, which the GUI rebuilds each frame; presses
     /// inside them never reach the world.
     std::vector<Rect> GuiRects;
-    EntityRef HoverEntity;
+    /// The entity under the pointer in the current map entry, or null; it is kept with the entry.
+    const EntityRef& Hovered() const;
     bool GroundHold = false;
     bool KeyMoving() const { return _keyMoving; }
     int GroundMoves = 0;
@@ -69,6 +70,8 @@ private:
     void Touches();
     bool OverGui(Vec2 at) const;
     ZqCursor::State CursorFor(const EntityRef& entity) const;
+    /// What the cursor's look found, kept in the current map entry.
+    void Hover(EntityRef entity);
 
     AppContext& _app;
     const ScopeHost& _scopes;

@@ -8,9 +8,11 @@
 #include "Base/Json.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/PostVolume.h"
 #include "Engine/Scene/Scene.h"
 #include "Platform/Settings.h"
+#include "Protocol/ZqWire.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqGlowRays.h"
 #include "View/Effects/ZqItemGlow.h"
@@ -110,6 +112,8 @@ void ZqOptions::Load() {
         }
     }
     if (V.viewRange < 0 || V.viewRange > 6) V.viewRange = 5;
+    // A brightness step below 0 would take the logarithm of nothing or less; the volumes stay as stored.
+    V.gamma = std::clamp(V.gamma, 0, 10);
     ApplyAll();
 }
 
@@ -137,6 +141,15 @@ void ZqOptions::SetFlag(std::string_view id, bool on) {
         if (const auto* flag = std::get_if<bool ZqOptionValues::*>(&option->Member)) V.*(*flag) = on;
     }
     Finish(id);
+}
+
+Bytes ZqOptions::BlockFrame(std::string_view id) {
+    const auto report = std::ranges::find(BlockReports, id, &BlockReport::Id);
+    if (report == std::end(BlockReports)) return {};
+    const Option& option = *Find(id);
+    const bool on = V.*std::get<bool ZqOptionValues::*>(option.Member);
+    const uint8_t body[] = {static_cast<uint8_t>(on ? 1 : 0)};
+    return ZqWire::Build(report->Op, body);
 }
 
 float ZqOptions::ObjectDistance() {
@@ -186,6 +199,7 @@ void ZqOptions::ApplyAll() {
     OptionsVolume->GammaOffset = GammaOffset();
     OptionsVolume->Bloom = BloomSettings{.Intensity = BloomIntensity(), .Threshold = 0.9f, .Clamp = 3};
     ZqEnvironment::SetSharpnessBloom(BloomIntensity());
+    Engine::Current().GetGraphics().Settings.PointLightLimit = std::min(DynamicLights(), MaxPointLights);
     for (const Handle<Camera>& camera : scene.FindAll<Camera>())
         camera->PostProcessing = true;
 }

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Bytes.h"
 #include "Base/Handle.h"
 #include "Base/Signal.h"
+#include "Protocol/ZqOp.h"
 
 namespace zq {
 
@@ -34,6 +36,12 @@ struct ZqOptionValues {
     bool operator==(const ZqOptionValues&) const = default;
 };
 
+/// A chat block that the zone server is told of: the option's id and its report.
+struct BlockReport {
+    std::string_view Id;
+    ZqOp Op;
+};
+
 /// The process-wide store of the basic options: read from and written to the saved settings as JSON, clamped when
 /// set, and pushed into the sound, the picture and the cameras. The options window changes them; the controller loads
 /// them and follows `Changed`. Main thread only.
@@ -57,6 +65,12 @@ public:
     static std::string ToJson(const ZqOptionValues& values);
     /// Keys that the text lacks keep their defaults, unknown ones are ignored; throws for broken JSON.
     static ZqOptionValues FromJson(std::string_view text);
+
+    /// The blocks in the order in which they are all sent: whisper, party, trade.
+    static constexpr BlockReport BlockReports[] = {
+        {"tellBlock", {13, 31}}, {"partyBlock", {13, 30}}, {"tradeBlock", {13, 32}}};
+    /// The finished report of a block as the store holds it; empty for an id that is no block.
+    static Bytes BlockFrame(std::string_view id);
 
     /// Metres within which objects are shown.
     static float ObjectDistance();

@@ -1,13 +1,16 @@
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Graphics.h"
 #include "Engine/Render/PostVolume.h"
 #include "Platform/Settings.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/ScopedPlatform.h"
 #include "UI/Options/ZqOptions.h"
+#include "View/Effects/ZqFx.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -64,6 +67,39 @@ TEST_F(OptionsTest, LoadingKeepsDefaultsForWhatIsMissingAndMendsOnlyTheViewRange
     Store(R"({"sfx":200})");
     ZqOptions::Load();
     EXPECT_FLOAT_EQ(ZqSound::SfxVolume, 1.25f);
+}
+
+TEST_F(OptionsTest, AStoredBrightnessOutsideItsStepsIsClampedSoThatThePictureStaysFinite) {
+    HeadlessEngine engine;
+    const std::pair<std::string_view, int> cases[] = {
+        {R"({"gamma":-8})", 0}, {R"({"gamma":-40})", 0}, {R"({"gamma":99})", 10}, {R"({"gamma":3})", 3}};
+    for (const auto& [stored, step] : cases) {
+        SCOPED_TRACE(stored);
+        Store(stored);
+        ZqOptions::Load();
+        EXPECT_EQ(ZqOptions::V.gamma, step);
+        ASSERT_NE(ZqOptions::Volume(), nullptr);
+        EXPECT_TRUE(std::isfinite(*ZqOptions::Volume()->GammaOffset));
+        EXPECT_GE(*ZqOptions::Volume()->GammaOffset, -1);
+    }
+}
+
+TEST_F(OptionsTest, TheLightingLevelSwitchesEffectLightsAndLimitsTheLightsOfAnObject) {
+    HeadlessEngine engine;
+    const std::tuple<int, bool, int> cases[] = {{0, false, 0}, {1, true, 3}, {2, true, 6}, {3, true, 8}};
+    for (const auto& [level, lights, limit] : cases) {
+        ZqOptions::Set("lighting", level);
+        EXPECT_EQ(ZqFx::Lights, lights) << level;
+        EXPECT_EQ(engine.GetGraphics().Settings.PointLightLimit, limit) << level;
+    }
+}
+
+TEST_F(OptionsTest, ABlockReportCarriesTheFlagAsTheStoreHoldsIt) {
+    ZqOptions::V.tellBlock = true;
+    EXPECT_EQ(ZqOptions::BlockFrame("tellBlock"), (Bytes{5, 0, 13, 31, 1}));
+    EXPECT_EQ(ZqOptions::BlockFrame("partyBlock"), (Bytes{5, 0, 13, 30, 0}));
+    EXPECT_EQ(ZqOptions::BlockFrame("tradeBlock"), (Bytes{5, 0, 13, 32, 0}));
+    EXPECT_TRUE(ZqOptions::BlockFrame("helpOn").empty());
 }
 
 TEST_F(OptionsTest, SettingClampsSavesAndTellsTheId) {
