@@ -29,8 +29,8 @@ int DarkHoleDoors::CauldronPortal(const std::vector<ZqPortal>& portals, uint8_t 
 bool DarkHoleDoors::EnterCauldron() {
     CombatModel& combat = _context.Login.Combat;
     if (combat.Level < DungeonFeature::CauldronLevel) {
-        combat.Message(Fill(FillStyle::Bare, ZqStep3Data::Text(DungeonFeature::TextCauldronLevel),
-                            DungeonFeature::CauldronLevel));
+        combat.Message(
+            Fill(FillStyle::Bare, ZqStep3Data::Text(DungeonFeature::TextCauldronLevel), DungeonFeature::CauldronLevel));
         return false;
     }
     const int index = CauldronPortal(_portals.Portals, _context.Local.RaceSex);

@@ -38,11 +38,13 @@ constexpr ErrorText HoleErrors[] = {{11, 2109}, {12, 2110}, {14, 2111}, {15, 211
 }  // namespace
 
 DungeonFeature::DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFeature& windows)
-    : _context(context), _windows(windows) {
+    : _context(context), _npc(npc), _windows(windows) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Dungeon, this, &DungeonFeature::OnDungeonPacket);
     context.Wiring += app.Frame.Add(TickRank::NpcStubs, "dungeon", [this] { TickDungeon(); });
-    context.Wiring += npc.AddMenuTopic(NpcMenuRank::Stub, [this, &npc](const EntityRef& who, int code) {
+    context.Wiring += npc.AddMenuTopic(NpcMenuRank::Stub, [this, &npc](const EntityRef& talking, int code) {
+        // The dialog's NPC may be the one that closing the dialog forgets, so it is kept first.
+        const EntityRef who = talking;
         const NpcAction action = ZqNpcMenu::ActionOf(code);
         if (action == NpcAction::DungeonGate || action == NpcAction::Cauldron) npc.CloseDialog();
         return DungeonNpcMenu(who, code);
@@ -79,7 +81,7 @@ std::string DungeonFeature::HoleErrorText(int code) {
 }
 
 bool DungeonFeature::Send(const Bytes& frame, const std::string& what) {
-    const bool sent = _context.Send(frame);
+    const bool sent = SendFrame ? SendFrame(frame) : _context.Send(frame);
     if (sent) _context.App.Log.Info("npc", "{0}", what);
     return sent;
 }
@@ -97,6 +99,7 @@ bool DungeonFeature::GateOpen() const {
 }
 
 bool DungeonFeature::OpenGate(const EntityRef& npc) {
+    if (!npc) return false;
     if (!_gateWin) {
         ZqHud* hud = _context.Hud();
         if (!hud || !hud->Root() || _context.Retired) return false;
@@ -175,7 +178,8 @@ bool DungeonFeature::SendEnter() {
     if (HoleIndex == NoHole || _gateWaiting) return false;
     ByteWriter body;
     body.U16(HoleIndex).U32(HoleSerial);
-    if (!Send(ZqWire::Build(EnterRequest, body.View()), Format("(35,203) dark hole enter {0}/{1}", HoleIndex, HoleSerial)))
+    if (!Send(ZqWire::Build(EnterRequest, body.View()),
+              Format("(35,203) dark hole enter {0}/{1}", HoleIndex, HoleSerial)))
         return false;
     _gateWaiting = true;
     _gateSentAt = Now();
@@ -308,7 +312,8 @@ void DungeonFeature::TickDungeon() {
     if (!GateOpen()) return;
     const LocalPlayer* local = _context.Local();
     const EntityRef still = _gateNpc ? _context.Model.TryGet(ObjKind::Npc, _gateNpc->Serial) : nullptr;
-    if (!local || !still || still != _gateNpc || ZqCoords::DistXZ(local->Pos, _gateNpc->Pos) >= CloseDistance) {
+    if (!local || !still || still != _gateNpc ||
+        NpcFeature::ShopOutOfRange(local->Pos, _gateNpc->Pos, _npc.BlockRadiusOf(_gateNpc))) {
         CloseGate();
         return;
     }

@@ -9,6 +9,7 @@
 #include "Base/Signal.h"
 #include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/World/WorldEntity.h"
+#include "Protocol/Catalogue/Op.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
@@ -31,17 +32,17 @@ public:
     static constexpr int KeyTableA = 23;
     static constexpr int KeyTableB = 29;
     static constexpr double AnswerSeconds = 10;
-    static constexpr float CloseDistance = 30;
     static constexpr int32_t CloseId = 210;
     static constexpr int TextOpened = 2474;
     static constexpr int TextInBattle = 2247;
     static constexpr int TextOnAuction = 1885;
     static constexpr int TextCauldronLevel = 2565;
     static constexpr uint8_t DungeonMapIn = 5;
-    static constexpr ZqOp OpenRequest{35, 201};
-    static constexpr ZqOp OpenResult{35, 202};
-    static constexpr ZqOp EnterRequest{35, 203};
-    static constexpr ZqOp EnterResult{35, 204};
+    static constexpr ZqOp OpenRequest = Op::darkhole_open_request_clzo;
+    static constexpr ZqOp OpenResult = Op::darkhole_open_result_zocl;
+    static constexpr ZqOp EnterRequest = Op::darkhole_enter_request_clzo;
+    static constexpr ZqOp EnterResult = Op::darkhole_enter_result_zocl;
+    /// The dark hole's channel closed: the hole is gone.
     static constexpr ZqOp ChannelClosed{35, 12};
 
     DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFeature& windows);
@@ -74,6 +75,8 @@ public:
     bool Waiting() const { return _gateWaiting; }
     ZqDungeonGateWindow* Window() const { return _gateWin.get(); }
 
+    /// Where the requests go; unset, to the login's zone server.
+    std::function<bool(const Bytes&)> SendFrame;
     ZqDarkHole DarkHole;
     uint16_t HoleIndex = NoHole;
     uint32_t HoleSerial = 0;
@@ -89,6 +92,7 @@ private:
     double Now() const;
 
     LoginContext& _context;
+    NpcFeature& _npc;
     WindowsFeature& _windows;
     std::function<bool(const InvItem&)> _lockBefore;
     std::unique_ptr<ZqDungeonGateWindow> _gateWin;

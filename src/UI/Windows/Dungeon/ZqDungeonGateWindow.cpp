@@ -22,10 +22,10 @@ constexpr ZqSpriteRef ButtonDown{1, 0, 8};
 
 ZqDungeonGateWindow::ZqDungeonGateWindow(ZqUi& ui, Element& parent, Requests requests)
     : _ui(ui), _requests(std::move(requests)) {
-    _frame = ZqWindowFrame::Make(ui, "CGUIDungeonGateWindow", parent, Size, ZqStep3Data::Text(TextTitle),
-                                 {.Close = [this] {
-                                     if (_requests.Close) _requests.Close();
-                                 }});
+    _frame =
+        ZqWindowFrame::Make(ui, "CGUIDungeonGateWindow", parent, Size, ZqStep3Data::Text(TextTitle), {.Close = [this] {
+                                if (_requests.Close) _requests.Close();
+                            }});
     ZqUiWindow& w = *_frame;
     Element& board = w.Has("background") ? w.Rect("background") : w.Root;
     ZqUiMouse& boardMouse = ZqUiMouse::Of(board);
@@ -37,6 +37,8 @@ ZqDungeonGateWindow::ZqDungeonGateWindow(ZqUi& ui, Element& parent, Requests req
 
     _slot = &ZqUi::NewRect("key_slot", w.Root, SlotRect.X, SlotRect.Y, SlotRect.Width, SlotRect.Height);
     _ui.Box(*_slot, 0, 0, SlotRect.Width, SlotRect.Height, SlotFill);
+    // Where the key goes is drawn, so that an empty gate shows its slot.
+    _ui.Sprite(*_slot, SlotPicture, IconInset - 2, IconInset - 2, IconSize + 4, IconSize + 4);
     ZqUiMouse& slotMouse = ZqUiMouse::Of(*_slot);
     slotMouse.PressActs = true;
     slotMouse.DropTarget = true;
@@ -44,12 +46,13 @@ ZqDungeonGateWindow::ZqDungeonGateWindow(ZqUi& ui, Element& parent, Requests req
     Element& icon = ZqUi::NewRect("key_icon", *_slot, IconInset, IconInset, IconSize, IconSize);
     _key = std::make_unique<ZqIconCell>(ui, icon);
 
-    _button = &ZqUiKit::Button(ui, w.Root, ButtonNormal, ButtonHover, ButtonDown, ButtonRect.X, ButtonRect.Y,
-                               ButtonRect.Width, ButtonRect.Height, ZqStep3Data::Text(TextOpen), Color::White,
-                               [this] {
-                                   if (_requests.Open) _requests.Open();
-                               },
-                               ClickSound);
+    _button = &ZqUiKit::Button(
+        ui, w.Root, ButtonNormal, ButtonHover, ButtonDown, ButtonRect.X, ButtonRect.Y, ButtonRect.Width,
+        ButtonRect.Height, ZqStep3Data::Text(TextOpen), Color::White,
+        [this] {
+            if (_requests.Open) _requests.Open();
+        },
+        ClickSound);
     _button->Name = "btn_open_gate";
 }
 

@@ -19,6 +19,7 @@ public:
     static constexpr Vec2 Size{228, 270};
     static constexpr float RightInset = 471;
     static constexpr ZqSpriteRef Background{17, 1, 0};
+    static constexpr ZqSpriteRef SlotPicture{17, 1, 4};
     static constexpr Rect SlotRect{81, 102, 66, 66};
     static constexpr int TextTitle = 2557;
     static constexpr int TextOpen = 2558;
