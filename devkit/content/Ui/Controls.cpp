@@ -388,6 +388,48 @@ Image DrawControl(const Json& frame, std::string_view state) {
             s.Fill(Capsule(size * vec2(0.25f, 0.5f), size * vec2(0.45f, 0.72f), 1.6f), Solid(Brass));
             s.Fill(Capsule(size * vec2(0.45f, 0.72f), size * vec2(0.78f, 0.28f), 1.6f), Solid(Brass));
         }
+    } else if (style == "track") {
+        // A slider's groove: a dark recess with a brass line along its middle.
+        s.Fill(Box(size / 2.0f, size / 2.0f - vec2(0, 2), 3), {.Top = vec4(0.02f, 0.03f, 0.05f, 0.95f),
+                                                               .Bottom = vec4(Night, 0.95f),
+                                                               .Line = vec4(Brass * 0.5f, 1),
+                                                               .LineWidth = 1});
+        s.Fill(Box(size / 2.0f, vec2(size.x / 2 - 3, 0.5f)), Solid(Brass, 0.45f));
+    } else if (style == "knob") {
+        // A slider's thumb: an upright brass bar.
+        s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, 2), Bevel(StateTint(Brass, state), 1));
+        s.Fill(Box(size / 2.0f, vec2(0.6f, size.y / 2 - 3)), Solid(Night, 0.7f));
+    } else if (style == "ramp") {
+        // Dark to bright, below the brightness slider.
+        for (int column = 0; column < width; ++column) {
+            const float t = static_cast<float>(column) / static_cast<float>(std::max(1, width - 1));
+            s.Fill(Box(vec2(static_cast<float>(column) + 0.5f, size.y / 2), vec2(0.5f, size.y / 2 - 1)),
+                   Solid(vec3(0.08f + 0.9f * t)));
+        }
+    } else if (style == "camera") {
+        // A camera mode: a small plate with as many dots as its number, lit when it is the one chosen.
+        const bool lit = state == "pressed";
+        s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, 3), Bevel(lit ? glm::mix(Dusk, Brass, 0.5f) : Dusk, 1));
+        const int dots = std::clamp(frame.Int("mode", -1) + 1, 0, 5);
+        for (int dot = 0; dot < dots; ++dot)
+            s.Fill(Circle(vec2(size.x / 2, 4 + 3.2f * static_cast<float>(dot)), 1.2f), Solid(lit ? vec3(1) : Brass));
+    } else if (style == "closetab" || style == "pagetab") {
+        // The small buttons of a window's title: close, and the page that opens beside it.
+        const vec3 face = StateTint(style == "closetab" ? Rgb(0xC8453F) : Dusk, state);
+        s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, 3), Bevel(face, 1));
+        const vec2 c = size / 2.0f;
+        if (style == "closetab") {
+            const vec2 r(size.y * 0.22f);
+            s.Fill(Capsule(c - r, c + r, 1.2f), Solid(vec3(1)));
+            s.Fill(Capsule(c + vec2(r.x, -r.y), c + vec2(-r.x, r.y), 1.2f), Solid(vec3(1)));
+        } else {
+            // Three short sliders: the settings that the page holds.
+            for (int line = -1; line <= 1; ++line) {
+                const float y = c.y + static_cast<float>(line) * size.y * 0.22f;
+                s.Fill(Capsule(vec2(c.x - 6, y), vec2(c.x + 6, y), 0.6f), Solid(vec3(0.9f)));
+                s.Fill(Circle(vec2(c.x + static_cast<float>(line) * 3.5f, y), 1.5f), Solid(Brass));
+            }
+        }
     } else if (style == "plate") {
         Plate(s, size, ColourOf(frame["colour"], Accent), state, frame.Str("dir", ""), z);
     } else if (style == "frame") {

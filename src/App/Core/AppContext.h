@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -24,6 +26,10 @@ namespace zq {
 
 class InputSystem;
 class ZqInput;
+class ZqUiWindow;
+
+/// Entries of a menu: the text and what choosing it does.
+using MenuEntries = std::vector<std::pair<std::string, std::function<void()>>>;
 
 /// How the shell runs the client.
 struct RunOptions {
@@ -71,6 +77,10 @@ struct AppContext {
     ZqEventQueue Events;
     /// A press on the ground: the actions that wait for the avatar to arrive somewhere are forgotten.
     Signal<> GroundPressed;
+    /// Entries that features add after the character menu's own, for another player.
+    Signal<const WorldEntity&, MenuEntries&> CharMenuExtra;
+    /// Decorates a member's panel of the party window each time the window fills it.
+    Signal<ZqUiWindow&, uint32_t> PartyMemberHook;
 
     /// The keyboard, mouse and touches, when the run has them.
     const InputSystem* Devices = nullptr;

@@ -86,7 +86,7 @@ struct RunFeatures {
     Listed<EffectHooks> Effects{Index, Scopes};
     Listed<ShipSoundPlayer> ShipSounds{Index, Scopes};
     Listed<OptionsLink> PlayerOptions{Index, Scopes};
-    Listed<OptionsFeature> OptionWindow{Index, Run, Scopes};
+    Listed<OptionsFeature> OptionWindow{Index, Run, Scopes, PlayerOptions};
     Listed<BugReportFeature> Bug{Index, Run, Scopes, Zone};
     Listed<KeyActions> KeysStep{Index, Run, Scopes, Keys, View, Zone, Bug};
     Listed<PointerInput> Pointer{Index, Run, Scopes, Keys, View, KeysStep};

@@ -102,6 +102,7 @@ HudLogin HudFeature::Binding() const {
         if (entry == "BugReport") commands.Run(Command::BugReport);
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
+    login.Ask.ToggleOptions = [context] { context->App.Commands.Run(Command::ToggleOptions); };
     // The NPC talk answers the dialog's choices and hears when it closed by itself.
     login.Ask.NpcMenu = [context](int code) { context->App.Commands.Run(Command::NpcMenu, code); };
     login.Ask.NpcDialogClosed = [context] { context->App.Commands.Run(Command::NpcDialogClosed); };
@@ -109,6 +110,11 @@ HudLogin HudFeature::Binding() const {
         constexpr Command commands[] = {Command::TradeAsk, Command::PartyInvite, Command::CharMenuJoinGuild,
                                         Command::CharMenuBuddy, Command::CharMenuFollow};
         context->App.Commands.Run(commands[static_cast<size_t>(action)], static_cast<int>(serial));
+    };
+    login.Ask.CharMenuExtra = [context](const WorldEntity& entity) {
+        MenuEntries entries;
+        context->App.CharMenuExtra.Emit(entity, entries);
+        return entries;
     };
     // The hot bar's slots reach the held object of the windows and the cast entry by name.
     login.Ask.Holding = [context] { return context->App.Queries.Any(Query::Holding); };

@@ -1,20 +1,35 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "Base/Signal.h"
 
 namespace zq {
 
+class OptionsLink;
 class ScopeHost;
+class ZqOptionWindow;
 struct AppContext;
 
-/// The options of the running game: the chat blocks that the zone server is told of, each time the session enters
-/// the world, so that a box ticked before or in an earlier login blocks from the start. Lives as long as the
-/// controller.
+/// The options window of the running game and what it tells the zone server: the window is made once the in-world
+/// screen exists and lives for the run, opened by its key, the screen's options button and the command; the chat
+/// blocks are sent each time the session enters the world, so that a box ticked before or in an earlier login
+/// blocks from the start. Lives as long as the controller.
 class OptionsFeature {
 public:
-    OptionsFeature(AppContext& app, const ScopeHost& scopes);
+    static constexpr int32_t CloseId = 27;
+
+    OptionsFeature(AppContext& app, const ScopeHost& scopes, OptionsLink& link);
+    ~OptionsFeature();
+    OptionsFeature(const OptionsFeature&) = delete;
+    OptionsFeature& operator=(const OptionsFeature&) = delete;
+
+    /// Makes the window on the in-world screen, once; nothing without a screen.
+    void MakeWindow();
+    ZqOptionWindow* Window() const { return _window.get(); }
+    void Toggle();
+    bool Open() const;
 
     /// Sends the three block flags, whisper, party and trade, when the session is in the world; false otherwise.
     bool SendAllBlocks();
@@ -26,6 +41,8 @@ public:
 private:
     AppContext& _app;
     const ScopeHost& _scopes;
+    OptionsLink& _link;
+    std::unique_ptr<ZqOptionWindow> _window;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 

@@ -48,6 +48,8 @@ void PartyWindowFeature::Build(ZqWindows& windows) {
             [this](std::string_view key) {
                 if (ZqHud* hud = _login.Hud()) hud->HideTip(key);
             },
+        .PartyMemberHook = [this](ZqUiWindow& panel,
+                                  uint32_t serial) { _login.App.PartyMemberHook.Emit(panel, serial); },
     };
     _window = std::make_unique<ZqPartyWindow>(*frame, model, &Extras, std::move(requests));
     windows.Refresh[static_cast<size_t>(ZqWindows::Kind::Party)] = [this] { _window->RefreshParty(); };

@@ -21,6 +21,8 @@
 #include "Net/Session/ZqSession.h"
 #include "Platform/Launch.h"
 #include "Platform/Network/IpAddress.h"
+#include "UI/Voice/ZqVoiceHud.h"
+#include "UI/Voice/ZqVoiceLook.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
 #include "View/World/ZqWorldView.h"
@@ -35,12 +37,6 @@ namespace {
 constexpr float ListenerRaise = 1.5f;
 constexpr double DebugRelayDelay = 2.0;
 constexpr double RefuseEverySeconds = 10.0;
-
-std::string_view ChannelName(VoiceChannel channel) {
-    constexpr std::string_view Names[] = {"None", "Nearby", "Party", "Private", "Guild", "Race"};
-    const auto at = size_t(channel);
-    return at < std::size(Names) ? Names[at] : "?";
-}
 
 /// The text after the option, unless there is none or it is the next option.
 std::optional<std::string> ValueAfter(const std::vector<std::string>& arguments, size_t at) {
@@ -96,11 +92,46 @@ VoiceFeature::VoiceFeature(LoginContext& context, ZoneDispatch& zone)
     _wiring += VoiceSettings::Changed.Connect([this] { OnSettingsChanged(); });
     OnSettingsChanged();
     if (!VoiceRunOptions::Current().TestDir.empty()) _test = std::make_unique<VoiceSelfTest>(context, *this);
+    _wiring += context.App.CharMenuExtra.Connect([this](const WorldEntity& entity, MenuEntries& entries) {
+        if (_context.Retired) return;
+        for (auto& entry : CharMenuItems(entity))
+            entries.push_back(std::move(entry));
+    });
+    _wiring += context.App.PartyMemberHook.Connect([this](ZqUiWindow& panel, uint32_t serial) {
+        if (!_context.Retired) _ui->PartyMember(panel, serial);
+    });
+    _ui =
+        std::make_unique<ZqVoiceHud>(ZqVoiceHud::Source{
+                                         .Client = [this] { return _client.get(); },
+                                         .Playback = [this] { return _playback.get(); },
+                                         .Capture = [this] { return _capture.get(); },
+                                         .InWorld = [this] { return _inWorld; },
+                                         .VoiceOn = [this] { return VoiceOn(); },
+                                         .Consented = [this] { return Consented(); },
+                                         .Account = [this] { return AccountSerial(); },
+                                         .Muted = [this](uint32_t serial) { return _muted.contains(serial); },
+                                     },
+                                     ZqVoiceHud::Requests{
+                                         .Answer = [this](uint8_t answer) { Answer(answer); },
+                                         .Hangup =
+                                             [this] {
+                                                 if (_client) _client->Hangup();
+                                             },
+                                         .OpenVoicePage = [this] { _context.App.Commands.Run(Command::OpenVoicePage); },
+                                         .AnswerConsent = [this](bool accept) { AnswerConsent(accept); },
+                                         .PageDirty = [this] { UiDirty = true; },
+                                         .Log = [this](const std::string& line) { Log(line); },
+                                     });
 }
 
 VoiceFeature::~VoiceFeature() {
+    _wiring.Clear();
     ResetSession();
     ThirdPersonCamera::MiddleTaken = false;
+}
+
+uint32_t VoiceFeature::AccountSerial() const {
+    return _context.Session.AccountSerial;
 }
 
 void VoiceFeature::Log(const std::string& text) const {
@@ -112,7 +143,7 @@ double VoiceFeature::RealNow() const {
 }
 
 bool VoiceFeature::Consented() const {
-    return VoiceRunOptions::Current().ConsentRun || VoiceSettings::Current().HasConsent(_context.Session.AccountSerial);
+    return VoiceRunOptions::Current().ConsentRun || VoiceSettings::Current().HasConsent(AccountSerial());
 }
 
 bool VoiceFeature::VoiceOn() const {
@@ -123,7 +154,7 @@ void VoiceFeature::Say(const VoiceNotice& notice) {
     std::vector<FormatArg> args(notice.Args.begin(), notice.Args.end());
     _context.Combat.Message(FillList(FillStyle::Full, ZqLang::T(notice.Id, notice.En), args));
     if (notice.Id == 901036 && VoiceSettings::Current().mode == 0)
-        Say(901928, "To talk, hold: %s.", {VoiceSettings::Current().pttKey});
+        Say(901928, "To talk, hold: %s.", {ZqVoice::BindingName(VoiceSettings::Current().pttKey)});
 }
 
 void VoiceFeature::Say(int id, std::string_view english, const std::vector<std::string>& args) {
@@ -131,7 +162,8 @@ void VoiceFeature::Say(int id, std::string_view english, const std::vector<std::
 }
 
 bool VoiceFeature::OnZonePacket(ZqOp op, ByteView body) {
-    if (op != InfoOp) return false;
+    // A retired login lives on for a moment beside the next one, whose announcement is not its own.
+    if (op != InfoOp || _context.Retired) return false;
     OnInfoPacket(body);
     return true;
 }
@@ -171,6 +203,7 @@ void VoiceFeature::ResetSession() {
     _playback.reset();
     _inWorld = false;
     _micFailed = false;
+    if (_ui) _ui->UiReset();
 }
 
 void VoiceFeature::OnInfoPacket(ByteView body) {
@@ -233,7 +266,7 @@ void VoiceFeature::ParseBinding() {
 }
 
 void VoiceFeature::BeginRebind() {
-    Rebinding = true;
+    Rebinding = UiDirty = true;
 }
 
 void VoiceFeature::RebindStep() {
@@ -249,6 +282,7 @@ void VoiceFeature::RebindStep() {
         binding = "mouse:forward";
     } else if (input->WasPressed(Key::Escape)) {
         Rebinding = false;
+        UiDirty = true;
         return;
     } else {
         for (const Key key : input->PressedKeys()) {
@@ -262,6 +296,7 @@ void VoiceFeature::RebindStep() {
     VoiceSettings::Current().pttKey = binding;
     VoiceSettings::Current().Save();
     Log("push-to-talk = " + binding);
+    UiDirty = true;
 }
 
 bool VoiceFeature::PttHeld() const {
@@ -298,7 +333,7 @@ std::string VoiceFeature::NoRightWhy(VoiceChannel channel) const {
 
 void VoiceFeature::RefuseTalk(VoiceChannel channel) {
     _lastRefuse = RealNow();
-    Log(Format("push-to-talk refused: talk channel {0}, {1} (rights 0x{2:X2})", ChannelName(channel),
+    Log(Format("push-to-talk refused: talk channel {0}, {1} (rights 0x{2:X2})", VoiceChannelKey(channel),
                NoRightWhy(channel), _client->SpeakMask()));
     if (_client->State() != VoiceClient::Status::Connected)
         return Say(901042, "Voice chat: connection lost, reconnecting...");
@@ -378,7 +413,7 @@ void VoiceFeature::DiagTick() {
     state += Format(", rights 0x{0:X2}", _client->SpeakMask());
     if (_client->Muted()) state += Format(", GM-muted {0} s", _client->MutedSecondsLeft());
     const auto channel = VoiceChannel(settings.talk);
-    std::string talk(ChannelName(channel));
+    std::string talk(VoiceChannelKey(channel));
     talk += _client->CanSpeak(channel) ? " (may speak)" : " (NO right: " + NoRightWhy(channel) + ")";
     talk += settings.mode == 1 ? Format(", voice activation {0} dB", settings.thresholdDb)
                                : ", push-to-talk " + settings.pttKey;
@@ -427,6 +462,7 @@ void VoiceFeature::FollowListener() {
 }
 
 void VoiceFeature::Frame() {
+    if (_context.Retired) return;
     const bool available = _client && _client->ServerEnabled();
     ThirdPersonCamera::MiddleTaken = _bind == BindKind::MouseMiddle && available && VoiceOn();
     const SessionState state = _context.Session.State;
@@ -446,20 +482,38 @@ void VoiceFeature::Frame() {
         ParseBinding();
     }
     RebindStep();
+    if (_client) {
+        _client->SetWanted(VoiceOn());
+        _client->Update();
+        TickCapture();
+        DiagTick();
+        const float near = _client->NearRadius == 0 ? 40.0f : float(_client->NearRadius) * 0.1f;
+        _playback->Update(VoiceSettings::Current(), [this](uint32_t serial) { return ViewOf(serial); }, near);
+        FollowListener();
+    }
     if (_test) _test->Tick();
-    if (!_client) return;
-    _client->SetWanted(VoiceOn());
-    _client->Update();
-    TickCapture();
-    DiagTick();
-    const float near = _client->NearRadius == 0 ? 40.0f : float(_client->NearRadius) * 0.1f;
-    _playback->Update(VoiceSettings::Current(), [this](uint32_t serial) { return ViewOf(serial); }, near);
-    FollowListener();
+    _ui->UiTick(_context.Hud(), _context.App.FrameSeconds);
+}
+
+void VoiceFeature::AnswerConsent(bool accept) {
+    VoiceSettings& settings = VoiceSettings::Current();
+    const uint32_t account = AccountSerial();
+    if (accept && account != 0) {
+        settings.AddConsent(account);
+        settings.enabled = true;
+        Log("voice terms accepted for this account: voice on");
+    } else {
+        settings.enabled = false;
+        Log("voice terms not accepted (\"Not now\"): voice stays off");
+    }
+    _micFailed = false;
+    settings.Save();
+    UiDirty = true;
 }
 
 bool VoiceFeature::ChatLine(std::string_view raw) {
     const std::string_view line = Trim(raw);
-    if (line.size() < 2 || line[0] != '@') return false;
+    if (_context.Retired || line.size() < 2 || line[0] != '@') return false;
     const std::string_view rest = line.substr(1);
     const size_t space = rest.find(' ');
     const std::string_view command = rest.substr(0, space);

@@ -25,6 +25,8 @@ class VoiceClient;
 class VoicePlayback;
 class VoiceSelfTest;
 class ZoneDispatch;
+class ZqUiWindow;
+class ZqVoiceHud;
 struct VoiceNotice;
 struct WorldEntity;
 enum class VoiceChannel : uint8_t;
@@ -66,6 +68,8 @@ public:
     /// Entries for the menu of another player: call him, mute or unmute his voice.
     std::vector<std::pair<std::string, std::function<void()>>> CharMenuItems(const WorldEntity& entity);
     void BeginRebind();
+    /// The answer of the terms box: accepted for the account, or voice switched off again.
+    void AnswerConsent(bool accept);
     void Frame();
 
     /// Voice switched on in the settings and its terms accepted for the account.
@@ -78,11 +82,16 @@ public:
     VoiceClient* Client() const { return _client.get(); }
     VoicePlayback* Playback() const { return _playback.get(); }
     VoiceCapture* Capture() const { return _capture.get(); }
+    /// What voice shows on the in-world screen.
+    ZqVoiceHud& Ui() const { return *_ui; }
 
     // Read by the self-test and the tours.
     int InfosReceived = 0;
     bool ForceTalk = false;
     bool Rebinding = false;
+    /// What the voice page shows has changed since it last looked.
+    bool UiDirty = true;
+    uint32_t AccountSerial() const;
     BindKind Binding() const { return _bind; }
 
 private:
@@ -121,6 +130,7 @@ private:
     double _lastRefuse = -100;
     NodeHandle _listener;
     std::unique_ptr<VoiceSelfTest> _test;
+    std::unique_ptr<ZqVoiceHud> _ui;
     Subscriptions _wiring;  // last, so that it disconnects first
 };
 

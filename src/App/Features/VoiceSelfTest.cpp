@@ -4,6 +4,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/VoiceFeature.h"
+#include "App/Registry/Names.h"
 #include "Base/Format.h"
 #include "Base/Text.h"
 #include "Engine/Audio/AudioSource.h"
@@ -11,6 +12,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Platform/Files.h"
 #include "Platform/Network/Socket.h"
+#include "UI/Voice/ZqVoiceHud.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
 #include "Voice/Capture/VoiceCapture.h"
@@ -245,12 +247,21 @@ Task<> VoiceSelfTest::Solo() {
     Check(client->SpeakMask() == mask && client->CanSpeak(VoiceChannel::Nearby) &&
               !client->CanSpeak(VoiceChannel::Party) && !client->CanSpeak(VoiceChannel::Race),
           Format("RIGHTS speak {0}: Nearby / Guild allowed, Party / Private / Race not", Hex2(mask)));
+    ZqVoiceHud& ui = _voice.Ui();
+    if (!ui.PopupOpen()) ui.TogglePopup();
+    co_await Wait(0.3);
+    co_await Shot("voice_channels");
+    if (ui.PopupOpen()) ui.TogglePopup();
+    _context.App.Commands.Run(Command::OpenVoicePage);
+    co_await Wait(0.8);
     Control("call 3735928559 MockCaller");
-    co_await WaitFor([&] { return client->Incoming().has_value(); }, 5);
-    Check(client->Incoming().has_value(),
-          client->Incoming()
-              ? Format("incoming call ({0}, call {1})", client->Incoming()->Name, client->Incoming()->CallId)
-              : std::string("incoming call (none)"));
+    const auto ringing = [&] { return client->Incoming().has_value() && ui.CallBoxOpen(); };
+    co_await WaitFor(ringing, 5);
+    Check(ringing(), client->Incoming() ? Format("incoming call box ({0}, call {1})", client->Incoming()->Name,
+                                                 client->Incoming()->CallId)
+                                        : std::string("incoming call box (no call)"));
+    co_await Wait(0.3);
+    co_await Shot("voice_call");
     _voice.Answer(VoiceProto::AnswerAccept);
     const auto active = [&] {
         return client->Call() && client->Call()->State == VoiceCall::Phase::Active &&

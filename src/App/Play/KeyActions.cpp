@@ -277,6 +277,7 @@ void KeyActions::Pressable(ZqAction action) {
         case ZqAction::ForceWindow: ToggleWindow(ZqWindows::Kind::Force); break;
         case ZqAction::PartyWindow: ToggleWindow(ZqWindows::Kind::Party); break;
         case ZqAction::GuildWindow: ToggleWindow(ZqWindows::Kind::Guild); break;
+        case ZqAction::OptionWindow: _app.Commands.Run(Command::ToggleOptions); break;
         default: break;  // the windows of the HUD answer their keys once they exist
     }
 }

@@ -59,6 +59,10 @@ enum class Command : int {
     OpenTrunk,
     /// The cauldron of the dungeon gate's NPC: the portal to it, from level 40 on; false when nothing was sent.
     EnterCauldron,
+    /// Opens or closes the options window.
+    ToggleOptions,
+    /// Opens the options window on its voice page.
+    OpenVoicePage,
 };
 
 /// Added to a slot's number when a picked link is to be copied.

@@ -14,6 +14,13 @@ namespace zq {
 /// The channels of voice chat; a mask holds channel c in bit c.
 enum class VoiceChannel : uint8_t { None = 0, Nearby = 1, Party = 2, Private = 3, Guild = 4, Race = 5 };
 
+/// The channel's own name, as logs and object names write it: "Nearby", "Party" and so on; "?" outside the list.
+constexpr std::string_view VoiceChannelKey(VoiceChannel channel) {
+    constexpr std::string_view Names[] = {"None", "Nearby", "Party", "Private", "Guild", "Race"};
+    const auto at = size_t(channel);
+    return at < std::size(Names) ? Names[at] : "?";
+}
+
 /// The voice relay's datagrams in both directions and the zone's 30-byte announcement of the relay. Pure functions
 /// on byte buffers, shared by the client and the stand-in relay; safe on any thread.
 struct VoiceProto {

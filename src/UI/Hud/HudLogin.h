@@ -128,6 +128,8 @@ struct HudLogin {
         std::function<void()> NpcDialogClosed;
         /// The character menu's entries on another player, by that player's serial.
         std::function<void(CharMenuAction, uint32_t serial)> CharMenu;
+        /// Entries that the login adds after the character menu's own, for that player.
+        std::function<std::vector<std::pair<std::string, std::function<void()>>>(const WorldEntity&)> CharMenuExtra;
     } Ask;
 };
 

@@ -123,6 +123,9 @@ void HudMenus::OpenCharMenu(const WorldEntity* e) {
                                           CharMenuAction::Buddy, CharMenuAction::Follow};
     for (size_t i = 0; i < std::size(actions); ++i)
         entries.emplace_back(ZqStep3Data::Text(CharTexts[i + 1]), act(actions[i]));
+    if (const auto& extra = _hud.Login().Ask.CharMenuExtra)
+        for (auto& entry : extra(*e))
+            entries.push_back(std::move(entry));
     OpenMenu(e, std::move(entries));
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Features/DungeonFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/PortalPrompts.h"
+#include "App/Features/WindowsFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqTables.h"
@@ -38,8 +42,8 @@ PlayRoad& ToTheGate(PlayRoad& road, LocalServer& server, EntityRef& keeper) {
                   return keeper && app.App.Commands.Run(Command::ClickNpc, int(keeper->Serial));
               })
         .Then("the gate", [&](ZqGameApp& app) {
-            if (app.OfLogin()->Npc.Talking != keeper) return false;
-            return app.App.Commands.Run(Command::NpcMenu, GateMenu) && app.OfLogin()->Dungeon.GateOpen();
+            if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != keeper) return false;
+            return app.App.Commands.Run(Command::NpcMenu, GateMenu) && FeatureOf<DungeonFeature>(*app.OfLogin()).GateOpen();
         });
 }
 
@@ -53,8 +57,8 @@ TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
     ToTheGate(road, server, keeper)
         .Then("the key in the slot",
               [&](ZqGameApp& app) {
-                  DungeonFeature& gate = app.OfLogin()->Dungeon;
-                  ZqWindows* windows = app.OfLogin()->Windows.Windows();
+                  DungeonFeature& gate = FeatureOf<DungeonFeature>(*app.OfLogin());
+                  ZqWindows* windows = FeatureOf<WindowsFeature>(*app.OfLogin()).Windows();
                   const HeldItem key = KeyOf(app.Login()->Step3);
                   // Picked up from the bag and put down on the gate's slot.
                   windows->PickUp(windows->HeldItemOf(*key), key->Slot, DragSource::Bag);
@@ -68,7 +72,7 @@ TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
               })
         .Then("the hole opens",
               [&](ZqGameApp& app) {
-                  DungeonFeature& gate = app.OfLogin()->Dungeon;
+                  DungeonFeature& gate = FeatureOf<DungeonFeature>(*app.OfLogin());
                   if (gate.HoleIndex == DungeonFeature::NoHole) return false;
                   EXPECT_FALSE(KeyOf(app.Login()->Step3)) << "the key was used up";
                   EXPECT_FALSE(gate.GateOpen()) << "the gate closed";
@@ -76,7 +80,7 @@ TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
               })
         .Then("walk into the dungeon door",
               [&](ZqGameApp& app) {
-                  PortalPrompts& portals = app.OfMap()->Portals;
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
                   for (const ZqPortal& portal : portals.Portals) {
                       if (!portal.Code.starts_with("dp_bd")) continue;
                       const auto centre = portals.PortalCentre(portal.Index);
@@ -89,7 +93,7 @@ TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
             if (app.Session()->Base.MapIndex == home || !app.MapReady()) return false;
             if (app.Session()->State != SessionState::InWorld) return false;
             EXPECT_EQ(app.Session()->MapInMode, DungeonFeature::DungeonMapIn);
-            EXPECT_TRUE(app.OfMap()->Portals.Prompt.empty()) << "the door offered no map move";
+            EXPECT_TRUE(FeatureOf<PortalPrompts>(*app.OfMap()).Prompt.empty()) << "the door offered no map move";
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
@@ -112,8 +116,8 @@ TEST(DungeonGate, TheGateWindowAtTheSmallerScreen) {
     PlayRoad road(server, "delver2", "1024x640");
     EntityRef keeper;
     ToTheGate(road, server, keeper).Then("look at it", [&](ZqGameApp& app) {
-        if (!app.OfLogin()->Dungeon.GateOpen()) return false;
-        const ZqDungeonGateWindow* window = app.OfLogin()->Dungeon.Window();
+        if (!FeatureOf<DungeonFeature>(*app.OfLogin()).GateOpen()) return false;
+        const ZqDungeonGateWindow* window = FeatureOf<DungeonFeature>(*app.OfLogin()).Window();
         const Vec2 at = window->Frame().Pos();
         EXPECT_GE(at.x, 0);
         EXPECT_LE(at.x + ZqDungeonGateWindow::Size.x, 1024);

@@ -18,6 +18,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Character/Step3Model.h"
+#include "Hand.h"
 #include "Net/Session/ZqSession.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -27,61 +28,6 @@
 
 namespace zq {
 namespace {
-
-/// One player's hand on the mouse, a step a frame: moves, presses and releases queued by the test.
-class Hand {
-public:
-    void Drag(std::function<const Element*()> from, std::function<const Element*()> to) {
-        Steps.push_back([from](InputSystem& in) { return MoveTo(in, from()); });
-        Steps.push_back([](InputSystem& in) { return in.PressMouse(0), true; });
-        Steps.push_back([from, to](InputSystem& in) {
-            const Element* a = from();
-            const Element* b = to();
-            if (!a || !b) return false;
-            in.MoveMouse((a->ScreenRect().Center() + b->ScreenRect().Center()) / 2.0f);
-            return true;
-        });
-        Steps.push_back([to](InputSystem& in) { return MoveTo(in, to()); });
-        Steps.push_back([](InputSystem& in) { return in.ReleaseMouse(0), true; });
-        Wait(2);
-    }
-    void Click(std::function<const Element*()> at, int button = 0, std::optional<Key> holding = std::nullopt) {
-        Steps.push_back([at](InputSystem& in) { return MoveTo(in, at()); });
-        Steps.push_back([button, holding](InputSystem& in) {
-            if (holding) in.PressKey(*holding);
-            in.PressMouse(button);
-            return true;
-        });
-        Steps.push_back([button, holding](InputSystem& in) {
-            in.ReleaseMouse(button);
-            if (holding) in.ReleaseKey(*holding);
-            return true;
-        });
-        Wait(2);
-    }
-    void Do(std::function<bool()> step) {
-        Steps.push_back([step](InputSystem&) { return step(); });
-    }
-    void Wait(int frames) {
-        for (int i = 0; i < frames; ++i)
-            Steps.push_back([](InputSystem&) { return true; });
-    }
-    /// Runs the next step; true once every step has run.
-    bool Frame(InputSystem& in) {
-        if (Steps.empty()) return true;
-        if (Steps.front()(in)) Steps.pop_front();
-        return Steps.empty();
-    }
-
-    std::deque<std::function<bool(InputSystem&)>> Steps;
-
-private:
-    static bool MoveTo(InputSystem& in, const Element* at) {
-        if (!at) return false;
-        in.MoveMouse(at->ScreenRect().Center());
-        return true;
-    }
-};
 
 HeldItem FindItem(const Step3Model& model, ServerItemTable table, uint8_t storage) {
     return model.Items.FindIf([&](const InvItem& it) { return it.Table == table && it.Storage == storage; });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
 #include "App/Features/WorldSound.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
@@ -56,7 +57,7 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     size_t silentStart = 0;
     int stepsAtSilence = 0;
     int steps = 0;
-    const auto sound = [](ZqGameApp& app) -> WorldSound& { return app.OfMap()->Sound; };
+    const auto sound = [](ZqGameApp& app) -> WorldSound& { return FeatureOf<WorldSound>(*app.OfMap()); };
     const auto listener = [](ZqGameApp& app) {
         return ZqCoords::ToServer(app.Entry.World()->MainCamera()->GetNode().Position());
     };

@@ -128,7 +128,7 @@ void ZqPartyWindow::RefreshParty() {
         panel.Gauge("hp_gauge", float(mate.HpRate) / 10000.0f);
         panel.Gauge("fp_gauge", float(mate.FpRate) / 10000.0f);
         panel.Gauge("sp_gauge", float(mate.SpRate) / 10000.0f);
-        if (PartyMemberHook) PartyMemberHook(panel, mate.Serial);
+        if (_requests.PartyMemberHook) _requests.PartyMemberHook(panel, mate.Serial);
         ++n;
     }
     for (int k = n; k < Panels; ++k)

@@ -40,6 +40,8 @@ public:
         std::function<void(int mode)> LootMode;
         std::function<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
         std::function<void(std::string_view key)> HideTip;
+        /// Called after each member's panel is filled, to decorate it.
+        std::function<void(ZqUiWindow& panel, uint32_t serial)> PartyMemberHook;
     };
 
     ZqPartyWindow(ZqUiWindow& frame, const Step3Model& model, const ZqPartyExtras* extras, Requests requests);
@@ -52,9 +54,6 @@ public:
     /// Whether the player leads a party.
     bool Leads() const;
     ZqUiWindow& Panel(int k) const { return *_members[static_cast<size_t>(k)]; }
-
-    /// Called after each panel is filled, to decorate it.
-    static inline std::function<void(ZqUiWindow& panel, uint32_t serial)> PartyMemberHook;
 
     /// The serial shown by each panel, 0 for an empty one; the panel buttons read it when pressed.
     std::array<uint32_t, Panels> MemberSerial{};

@@ -1,0 +1,161 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Element.h"
+#include "Engine/Input/InputSystem.h"
+#include "Net/Voice/VoiceProto.h"
+#include "UI/Voice/ZqVoiceHud.h"
+#include "Voice/Client/VoiceClient.h"
+#include "Voice/Codec/VoiceCodec.h"
+#include "Voice/Playback/VoicePlayback.h"
+#include "Voice/Settings/VoiceSettings.h"
+#include "e2e/Shell/PlayRoad.h"
+
+namespace zq {
+namespace {
+
+using Status = VoiceClient::Status;
+
+/// A click in the middle of an element, by the mouse, in one frame.
+void Click(const Element& element) {
+    const Rect box = element.ScreenRect();
+    InputSystem& input = *CanvasSystem::Current().Input();
+    input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});
+    input.PressMouse();
+    input.ReleaseMouse();
+}
+
+/// The voice of a second player, run by the test: the relay's announcement that his zone session heard, and a tone
+/// that he says on a channel.
+struct OtherVoice {
+    explicit OtherVoice(HeadlessClient& zone) : Zone(zone) {}
+
+    HeadlessClient& Zone;
+    VoiceClient Client;
+    VoiceCodec::Encoder Encoder = VoiceCodec::NewEncoder();
+    std::array<uint8_t, VoiceProto::MaxDatagram> Scratch{};
+    uint16_t Seq = 0;
+    double Phase = 0;
+
+    bool Start() {
+        for (const auto& [op, body] : Zone.Packets) {
+            VoiceProto::Info info;
+            if (op != ZqOp{90, 1} || !VoiceProto::TryReadInfo(ByteView(body.data(), body.size()), info)) continue;
+            Client.OnInfo(info, "127.0.0.1");
+            Client.SetWanted(true);
+            return true;
+        }
+        return false;
+    }
+    void Say(VoiceChannel channel) {
+        std::array<float, VoiceCodec::FrameSamples> pcm{};
+        for (float& sample : pcm) {
+            sample = float(0.3 * std::sin(Phase));
+            Phase += 2 * 3.14159265358979 * 440 / VoiceCodec::Rate;
+        }
+        std::array<uint8_t, VoiceProto::MaxOpus> opus{};
+        const int length = VoiceCodec::Encode(Encoder.get(), pcm, opus);
+        if (length > 0) Client.SendVoice(Seq++, channel, ByteView(opus.data(), size_t(length)), Scratch);
+    }
+};
+
+/// Voice on the screen of the running client against the local server's relay, with a second player beside the
+/// avatar: the terms box first, then the widget, who talks with the mark over his head, the channel popup, and his
+/// call answered in its box and hung up from the call bar. Each is saved as a picture at the size of the run.
+void PlayVoiceRoad(const std::string& size, const std::string& tag) {
+    LocalServer server;
+    HeadlessClient bob(server);
+    bob.EnterWorld("bobv" + tag, "pw", "Bob");
+    OtherVoice voice{bob};
+    PlayRoad road(server, "martav" + tag, size);
+    const auto ui = [](ZqGameApp& app) -> ZqVoiceHud& { return app.OfLogin()->Voice.Ui(); };
+    const auto shot = [&](std::string name) { PlayRoad::Shot("voice-" + name + "-" + size + ".png"); };
+    road.Then("voice switched on, its terms not yet accepted",
+              [&](ZqGameApp&) {
+                  bob.Pump();
+                  VoiceSettings::Current().enabled = true;
+                  return true;
+              })
+        .Then("the terms box",
+              [&](ZqGameApp& app) {
+                  bob.Pump();
+                  if (!ui(app).ConsentBoxOpen()) return false;
+                  EXPECT_FALSE(app.OfLogin()->Voice.Client()->Hellos) << "a hello before the terms";
+                  shot("terms");
+                  Click(*ui(app).ConsentBox()->Find("consent_enable"));
+                  return true;
+              })
+        .Then("connected, and the other player's voice too",
+              [&, started = false](ZqGameApp& app) mutable {
+                  bob.Pump();
+                  voice.Client.Update();
+                  if (!started) started = voice.Start();
+                  const VoiceClient* mine = app.OfLogin()->Voice.Client();
+                  return started && mine->State() == Status::Connected && voice.Client.State() == Status::Connected;
+              })
+        .Then("he talks nearby: listed, with a mark over his head",
+              [&, frames = 0](ZqGameApp& app) mutable {
+                  bob.Pump();
+                  voice.Client.Update();
+                  voice.Say(VoiceChannel::Nearby);
+                  if (ui(app).Listed.empty() || ui(app).HeadMarksShown == 0 || ++frames < 20) return false;
+                  EXPECT_EQ(ui(app).Listed.front().second, "Bob");
+                  shot("talking");
+                  Click(*ui(app).Widget());
+                  return true;
+              })
+        .Then("the channel popup",
+              [&](ZqGameApp& app) {
+                  bob.Pump();
+                  voice.Client.Update();
+                  if (!ui(app).PopupOpen()) return false;
+                  shot("popup");
+                  Click(*ui(app).Popup()->Find("channel_Nearby"));
+                  return true;
+              })
+        .Then("his call rings in its box",
+              [&, called = false](ZqGameApp& app) mutable {
+                  bob.Pump();
+                  voice.Client.Update();
+                  if (!called) called = voice.Client.CallByName("Marta");
+                  if (!ui(app).CallBoxOpen()) return false;
+                  shot("call");
+                  Click(*ui(app).CallBox()->Find("accept"));
+                  return true;
+              })
+        .Then("the call runs, with its bar",
+              [&, frames = 0](ZqGameApp& app) mutable {
+                  bob.Pump();
+                  voice.Client.Update();
+                  voice.Say(VoiceChannel::Private);
+                  const auto& call = app.OfLogin()->Voice.Client()->Call();
+                  if (!call || call->State != VoiceCall::Phase::Active || ++frames < 20) return false;
+                  shot("callbar");
+                  Click(*ui(app).CallBar()->Find("hangup"));
+                  return true;
+              })
+        .Then("hung up on both sides", [&](ZqGameApp& app) {
+            bob.Pump();
+            voice.Client.Update();
+            return !app.OfLogin()->Voice.Client()->Call() && !voice.Client.Call() && !ui(app).CallBar()->ActiveSelf();
+        });
+    // This run's own settings, not those that an earlier run in the process left in memory.
+    VoiceSettings::ClearCurrent();
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_TRUE(road.Log.Has("voice terms accepted for this account: voice on"));
+    voice.Client.Dispose();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST(VoiceHudInWorld, TermsWidgetTalkersPopupAndACallAtTheLargerScreen) {
+    PlayVoiceRoad("1280x720", "l");
+}
+
+TEST(VoiceHudInWorld, TermsWidgetTalkersPopupAndACallAtTheSmallerScreen) {
+    PlayVoiceRoad("1024x640", "s");
+}
+
+}  // namespace
+}  // namespace zq
