@@ -26,7 +26,6 @@ int MapIndexOf(std::string_view code, std::span<const MapPlan> maps) {
 
 Json LinkOf(const Json& portal, std::span<const MapPlan> maps) {
     const std::string code = Required(portal, "to_map").ToStr();
-    if (code == NoMap) return Json::Array({-1, -1});
     const std::string farEnd = Required(portal, "to_portal").ToStr();
     for (const MapPlan& map : maps) {
         const Json& portals = map.Source["portals"];
@@ -80,8 +79,9 @@ Json PortalTable(const MapPlan& plan, const Terrain& terrain, std::span<const Ma
                                  {"min", ToJson(centre - PortalHalfSize)},
                                  {"max", ToJson(centre + PortalHalfSize)},
                                  {"race", Admitted(portal)},
-                                 {"link", LinkOf(portal, maps)},
                                  {"arrival", ToJson(terrain.Locate({spot.Ahead(ArrivalDistance)}))}});
+        // A door that leads nowhere by itself has no link; the server sends its players to the door's dungeon.
+        if (Required(portal, "to_map").ToStr() != NoMap) row.Set("link", LinkOf(portal, maps));
         if (portal.Has("dungeon")) row.Set("dungeon", MapIndexOf(portal.Str("dungeon"), maps));
         portals.Add(row);
     }

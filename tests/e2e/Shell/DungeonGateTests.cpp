@@ -43,7 +43,8 @@ PlayRoad& ToTheGate(PlayRoad& road, LocalServer& server, EntityRef& keeper) {
               })
         .Then("the gate", [&](ZqGameApp& app) {
             if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != keeper) return false;
-            return app.App.Commands.Run(Command::NpcMenu, GateMenu) && FeatureOf<DungeonFeature>(*app.OfLogin()).GateOpen();
+            return app.App.Commands.Run(Command::NpcMenu, GateMenu) &&
+                   FeatureOf<DungeonFeature>(*app.OfLogin()).GateOpen();
         });
 }
 
