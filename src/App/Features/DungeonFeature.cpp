@@ -38,7 +38,7 @@ constexpr ErrorText HoleErrors[] = {{11, 2109}, {12, 2110}, {14, 2111}, {15, 211
 }  // namespace
 
 DungeonFeature::DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFeature& windows)
-    : _context(context), _npc(npc), _windows(windows) {
+    : _context(context), _windows(windows) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Dungeon, this, &DungeonFeature::OnDungeonPacket);
     context.Wiring += app.Frame.Add(TickRank::NpcStubs, "dungeon", [this] { TickDungeon(); });
@@ -120,6 +120,10 @@ bool DungeonFeature::OpenGate(const EntityRef& npc) {
                                           .Close = [this] { CloseGate(); }});
     }
     _gateNpc = npc;
+    // The talk ends up to 40 units from the NPC, and the gate closes at 30: it is measured from where the player
+    // stood when it opened, so that it does not close at once.
+    const LocalPlayer* local = _context.Local();
+    _gateAnchor = local ? local->Pos : npc->Pos;
     _gateKey = NoKey;
     _gateWin->Show();
     RefreshGate();
@@ -312,8 +316,7 @@ void DungeonFeature::TickDungeon() {
     if (!GateOpen()) return;
     const LocalPlayer* local = _context.Local();
     const EntityRef still = _gateNpc ? _context.Model.TryGet(ObjKind::Npc, _gateNpc->Serial) : nullptr;
-    if (!local || !still || still != _gateNpc ||
-        NpcFeature::ShopOutOfRange(local->Pos, _gateNpc->Pos, _npc.BlockRadiusOf(_gateNpc))) {
+    if (!local || !still || still != _gateNpc || ZqCoords::DistXZ(local->Pos, _gateAnchor) >= CloseDistance) {
         CloseGate();
         return;
     }

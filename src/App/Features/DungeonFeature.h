@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/vec3.hpp>
+
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
 #include "Game/DarkHole/ZqDarkHole.h"
@@ -32,6 +34,7 @@ public:
     static constexpr int KeyTableA = 23;
     static constexpr int KeyTableB = 29;
     static constexpr double AnswerSeconds = 10;
+    static constexpr float CloseDistance = 30;
     static constexpr int32_t CloseId = 210;
     static constexpr int TextOpened = 2474;
     static constexpr int TextInBattle = 2247;
@@ -92,11 +95,11 @@ private:
     double Now() const;
 
     LoginContext& _context;
-    NpcFeature& _npc;
     WindowsFeature& _windows;
     std::function<bool(const InvItem&)> _lockBefore;
     std::unique_ptr<ZqDungeonGateWindow> _gateWin;
     EntityRef _gateNpc;
+    glm::vec3 _gateAnchor{0};
     uint16_t _gateKey = NoKey;
     // The key named by the request that awaits its answer: the slot may have changed or closed since.
     uint16_t _sentKey = NoKey;
