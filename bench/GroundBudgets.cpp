@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "App/Core/Features.h"
+#include "App/Play/GroundItems.h"
 #include "Budget.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
@@ -75,7 +75,7 @@ struct GroundField {
 
 ZQ_BUDGET("ground") {
     GroundField field;
-    GroundItems& ground = field.Login.Features().Ground;
+    GroundItems& ground = field.Login.Feature<GroundItems>();
     constexpr int Frames = 200;
     ground.TickGround();
     const double ms = BestCpuMs([&] {

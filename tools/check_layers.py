@@ -25,9 +25,12 @@ NARROWED = {
 }
 
 # The controller and the list of features are for the controller's own folders; a feature takes its scope's
-# context. Tests may include them too, since they are not checked here.
+# context. Tests and benches may include the controller, but reach a feature through `FeatureOf` and the feature's
+# own header, never through the list, so that editing one feature's header rebuilds a few units.
 CONTROLLER = ("App/Core/ZqGameApp.h", "App/Core/Features.h", "App/Core/FeatureOf.h")
 CONTROLLER_FOLDERS = ("App/Core/", "App/Startup/", "App/Shell/", "Tours/")
+FEATURE_LIST = "App/Core/Features.h"
+TEST_FOLDERS = ("tests", "bench")
 
 # These stay in .cpp files, so that headers are cheap to include.
 HEAVY_LIBRARIES = re.compile(r"<(SDL|GLES|EGL|curl/|openssl/|bullet/|bt[A-Z]|tiny_gltf|ft2build|pcre2|zlib|boost/|nlohmann/)")
@@ -52,6 +55,12 @@ def problem_with(include, layer, is_client_header, source=""):
                     return f"{folder} may not include {other}"
     if name in CONTROLLER and source and not source.startswith(CONTROLLER_FOLDERS):
         return f"only {', '.join(f.rstrip('/') for f in CONTROLLER_FOLDERS)} may include {name}; a feature takes its context"
+    return None
+
+
+def test_problem_with(include):
+    if include.startswith('"') and include[1:] == FEATURE_LIST:
+        return f"a test reaches a feature by FeatureOf and the feature's own header, not through {FEATURE_LIST}"
     return None
 
 
@@ -85,6 +94,12 @@ RULE_CASES = [
     ("App", "App/Shell/ClientMain.cpp", '"App/Core/ZqGameApp.h"', False),
     ("Tours", "Tours/ZqTours.cpp", '"App/Core/Features.h"', False),
 ]
+# The same for a file of tests or benches: (include, refused).
+TEST_RULE_CASES = [
+    ('"App/Core/Features.h"', True),
+    ('"App/Core/FeatureOf.h"', False),
+    ('"App/Core/ZqGameApp.h"', False),
+]
 
 
 def rules_hold():
@@ -93,6 +108,9 @@ def rules_hold():
         for layer, source, include, refused in RULE_CASES
         if (problem_with(include.rstrip("\""), layer, source.endswith(".h"), source) is not None) != refused
     ]
+    for include, refused in TEST_RULE_CASES:
+        if (test_problem_with(include.rstrip("\"")) is not None) != refused:
+            wrong.append(f"rule case of a test including {include}: expected {'refused' if refused else 'allowed'}")
     for line in wrong:
         print(line)
     return not wrong
@@ -111,6 +129,14 @@ def main():
         if path.suffix in (".h", ".cpp")
         for problem in problems_in(path, folder.name, root)
     ]
+    for folder in TEST_FOLDERS:
+        for path in sorted((ROOT / folder).rglob("*")):
+            if path.suffix not in (".h", ".cpp"):
+                continue
+            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+                match = INCLUDE.match(line)
+                if match and (problem := test_problem_with(match[1])):
+                    problems.append(f"{path.relative_to(ROOT)}:{number}: {problem}")
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
-#include "App/Play/KeyActions.h"
 #include "App/Play/PointerInput.h"
+#include "App/Play/ViewOptions.h"
 #include "App/Shell/DeveloperOverlay.h"
 #include "App/Shell/ZqBackgroundThrottle.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -46,7 +46,7 @@ TEST(DeveloperOverlayTest, ShowsOnlyInTheWorldOfADeveloperRun) {
         if (developer)
             EXPECT_TRUE(overlay.Lines()[0].ends_with(" keyboard mode  Ctrl+O options")) << overlay.Lines()[0];
         // The key action that hides the interface hides the box too.
-        app.KeysStep.HideUi = true;
+        app.View.HideUi = true;
         overlay.Frame();
         EXPECT_TRUE(overlay.Lines().empty());
         app.Session()->State = SessionState::Offline;

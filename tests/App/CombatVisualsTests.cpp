@@ -34,7 +34,7 @@ protected:
         Model().OnAppear({.Kind = ObjKind::Monster, .Index = 3, .Serial = 9, .X = 30, .Z = 10, .Arriving = true});
     }
 
-    ZqWorldView& World() { return *_app.Entry.World(); }
+    ZqWorldView& World() { return *_app.World(); }
     WorldModel& Model() { return _app.Login()->Model; }
     Step3Model& Step3() { return _app.Login()->Step3; }
     int Held(uint32_t serial) {
@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(CombatVisualsTest, AnAttackPlaysItsSequenceAndHoldsOnlyTheNumbersOfTargetsInView) {
-    ASSERT_NE(_app.Entry.World(), nullptr);
+    ASSERT_NE(_app.World(), nullptr);
     ASSERT_TRUE(World().Casts.ViewOf(CombatKind::Player, 7));
     ASSERT_TRUE(World().Casts.ViewOf(CombatKind::Monster, 8));
     const size_t sequences = World().Sequences.FxSequences.size();

@@ -95,18 +95,25 @@ TEST_F(ControllerTest, ANewLoginReplacesTheScopesAndTheOldOnesLiveToTheNextFrame
     EXPECT_EQ(app.Session()->State, SessionState::Offline);
 }
 
-TEST(FeatureIndexTest, AListedFeatureIsFoundByItsTypeAndNoOtherType) {
-    struct Counter {
+TEST(FeatureIndexTest, AListedFeatureIsFoundByItsTypeAndTheInterfacesItNamesAndNoOtherType) {
+    struct Shown {
+        virtual ~Shown() = default;
+        virtual int Shows() const = 0;
+    };
+    struct Counter : Shown {
         explicit Counter(int start) : Value(start) {}
+        int Shows() const override { return Value; }
         int Value;
     };
     struct Other {};
     struct Absent {};
     FeatureIndex index;
-    Listed<Counter> counter{index, 7};
     Listed<Other> other{index};
+    Listed<Counter, Shown> counter{index, 7};
     EXPECT_EQ(index.Find<Counter>(), &counter);
     EXPECT_EQ(index.Find<Counter>()->Value, 7) << "the feature is made from the arguments after the index";
+    ASSERT_NE(index.Find<Shown>(), nullptr);
+    EXPECT_EQ(index.Find<Shown>()->Shows(), 7) << "the interface that it names finds it too";
     EXPECT_EQ(index.Find<Other>(), &other);
     EXPECT_EQ(index.Find<Absent>(), nullptr);
 }
@@ -153,7 +160,7 @@ class ControllerWithWorldTest : public ControllerTest {
 protected:
     size_t ObjectNodes() {
         size_t count = 0;
-        _app->Entry.World()->WorldRoot->FindChild("Objects")->Visit([&](Node&) { ++count; }, Search::All);
+        _app->World()->WorldRoot->FindChild("Objects")->Visit([&](Node&) { ++count; }, Search::All);
         return count;
     }
 
@@ -164,7 +171,7 @@ TEST_F(ControllerWithWorldTest, ANewLoginDropsTheViewsOfTheLastOneAndShowsItsOwn
     ZqGameApp& app = Make(false);
     app.Start();
     ASSERT_TRUE(app.Started);
-    ZqWorldView& world = *app.Entry.World();
+    ZqWorldView& world = *app.World();
     Frames(1);
     const size_t empty = ObjectNodes();
     // Each login sees the same herd, and the first also one monster that the next never hears of.

@@ -3,6 +3,8 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/HudFeature.h"
+#include "App/Features/MutantFeature.h"
+#include "App/Features/PremiumFeature.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/PointerInput.h"
@@ -163,7 +165,7 @@ TEST_F(InWorldInputTest, ChordsActWhenTappedInsideOneFrameAndBeatTheirBareKeys) 
     _input.ReleaseKey(Key::LeftAlt);
     Frame(1);
     EXPECT_EQ(_app.Keys.LastKeyAction(), "HideUi");
-    EXPECT_TRUE(_app.KeysStep.HideUi);
+    EXPECT_TRUE(_app.View.HideUi);
 
     _input.PressKey(Key::RightCtrl);
     _input.TapKey(Key::S);
@@ -354,7 +356,8 @@ TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
     _app.CreateHud();
     ASSERT_TRUE(_app.Hud);
     // The login's features were made before the HUD; this binding stands for the next login's.
-    HudFeature binding(_app.Login()->Context, _app.Zone);
+    HudFeature binding(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
+                       FeatureOf<MutantFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     int logouts = 0;
@@ -383,7 +386,8 @@ TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocu
     CanvasSystem canvases{&_input};
     _app.CreateHud();
     ASSERT_TRUE(_app.Hud);
-    HudFeature feature(_app.Login()->Context, _app.Zone);
+    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
+                       FeatureOf<MutantFeature>(*_app.OfLogin()));
     const HudLogin binding = feature.Binding();
     _app.Input->SetMap(ZqKeyMap::Parse("PREV_SEND_MSG=ALT+UP\nPREV_WHISPER_CHAR=ALT+DOWN\n", 0));
     auto press = [this](Key key, double at) {
@@ -418,7 +422,8 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     CanvasSystem canvases{&_input};
     _app.CreateHud();
     ASSERT_TRUE(_app.Hud);
-    HudFeature feature(_app.Login()->Context, _app.Zone);
+    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
+                       FeatureOf<MutantFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     CombatModel& combat = _app.Login()->Combat;

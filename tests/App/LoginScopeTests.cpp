@@ -11,14 +11,19 @@
 #include "App/Play/AvatarObstacles.h"
 #include "App/Play/DeathSounds.h"
 #include "App/Play/EffectHooks.h"
+#include "App/Play/PointerInput.h"
+#include "App/Play/ViewOptions.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Keys/ZqKeyMap.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/Net/ScriptedPeer.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
+#include "UI/Input/ZqInput.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -34,6 +39,7 @@ protected:
     static bool Fails(int login) { return login == 3 || login == 7; }
 
     LoginScopeTest() {
+        _app.App.Devices = &_input;
         _app.Start();
         _app.Entry.World()->SetLoadModels(false);
     }
@@ -81,8 +87,17 @@ protected:
     WorldModel& Model() { return _app.Login()->Model; }
     LoginFeatures& Features() { return *_app.OfLogin(); }
 
+    /// One frame of the in-world input step.
+    void InputFrame() {
+        _input.Settle();
+        _now += 1.0 / 60;
+        _app.App.Clock.Real = static_cast<float>(_now);
+        _app.Pointer.HandleInput();
+    }
+
     ScopedPlatform _platform;
     HeadlessEngine _engine;
+    InputSystem _input;
     MemoryLog _log;
     ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
     double _now = 0;
@@ -213,6 +228,39 @@ TEST_F(LoginScopeTest, TheOwnRankAuraStartsAfreshWithEveryLogin) {
             EXPECT_TRUE(FeatureOf<AuraTicks>(Features()).Ranks.Self().Seen) << "login " << login;
             EXPECT_EQ(FeatureOf<AuraTicks>(Features()).Ranks.Kept(), 1u) << "login " << login;
         });
+}
+
+TEST_F(LoginScopeTest, WhatTheInputKeptOfALoginIsGoneInTheNext) {
+    _app.View.AutoTargetMode = true;
+    std::vector<int> used;
+    Subscription slots;
+    TenLogins(
+        [&](int login) {
+            EXPECT_FALSE(_app.Pointer.Hovered()) << "login " << login;
+            _now += 2;  // past the automatic target's pause
+            InputFrame();
+            EXPECT_FALSE(_app.Login()->Combat.Target) << "login " << login << ": the last login's entity was taken";
+        },
+        [&](int login) {
+            // The quick slot's key acts at once in every login, on that login's own clock.
+            _app.Input->SetMap(ZqKeyMap::Parse("SLOT_1=F1\n", 0));
+            slots = _app.App.Commands.Add(Command::UseLinkSlot, [&used](int slot) {
+                used.push_back(slot);
+                return true;
+            });
+            const size_t before = used.size();
+            _input.TapKey(Key::F1);
+            InputFrame();
+            EXPECT_EQ(used.size(), before + 1) << "login " << login;
+            // The pointer rests on an enemy of this login, which the automatic target then takes.
+            const EntityRef monster = Appear(ObjKind::Monster, 71);
+            ASSERT_TRUE(monster);
+            _app.Map()->Hovered = monster;
+            _now += 2;
+            InputFrame();
+            EXPECT_EQ(_app.Login()->Combat.Target, monster) << "login " << login;
+        });
+    EXPECT_EQ(used.size(), size_t(Logins - 2));
 }
 
 }  // namespace

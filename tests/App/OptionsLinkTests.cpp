@@ -2,7 +2,6 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/OptionsLink.h"
-#include "App/Session/WorldEntry.h"
 #include "Engine/Render/Graphics.h"
 #include "Platform/Settings.h"
 #include "Support/Engine/TestEngine.h"
@@ -26,7 +25,7 @@ protected:
         _app->Start();
         return *_app;
     }
-    ZqWorldView& World() { return *_app->Entry.World(); }
+    ZqWorldView& World() { return *_app->World(); }
 
     ScopedPlatform _platform;
     HeadlessEngine _engine;

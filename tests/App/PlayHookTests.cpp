@@ -2,7 +2,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/EffectHooks.h"
-#include "App/Play/GroundItems.h"
+#include "App/Play/GroundLooks.h"
 #include "App/Play/ShipSoundPlayer.h"
 #include "App/Startup/LoadingGate.h"
 #include "App/Startup/WarmupLink.h"
@@ -145,21 +145,21 @@ namespace zq {
 namespace {
 
 TEST(GroundItems, OnlyGradedEquipmentGlints) {
-    EXPECT_EQ(GroundItems::Glint(nullptr, false).A, 0) << "no definition";
+    EXPECT_EQ(GroundGlint(nullptr, false).A, 0) << "no definition";
     ItemDef def;
     def.Grade = ZqGroundModels::GlintMinGrade();
-    const Color graded = GroundItems::Glint(&def, false);
+    const Color graded = GroundGlint(&def, false);
     const Color colour = *Color::Parse(ZqStep3Data::GradeColour(def.Grade));
     EXPECT_FLOAT_EQ(graded.A, ZqGroundModels::GlintIntensity());
     EXPECT_FLOAT_EQ(graded.G, colour.G) << "in the grade's colour";
-    EXPECT_EQ(GroundItems::Glint(&def, true).A, 0) << "sealed loot shows nothing of itself";
+    EXPECT_EQ(GroundGlint(&def, true).A, 0) << "sealed loot shows nothing of itself";
     def.Table = ClientItemTable(11);
-    EXPECT_EQ(GroundItems::Glint(&def, false).A, 0) << "not a piece of equipment";
+    EXPECT_EQ(GroundGlint(&def, false).A, 0) << "not a piece of equipment";
     def.Table = ClientItemTable::Face;
     def.Grade = ZqGroundModels::GlintMinGrade() - 1;
-    EXPECT_EQ(GroundItems::Glint(&def, false).A, 0) << "below the least glinting grade";
+    EXPECT_EQ(GroundGlint(&def, false).A, 0) << "below the least glinting grade";
     def.Grade = 99;
-    EXPECT_EQ(GroundItems::Glint(&def, false).A, 0) << "the plain grade colour";
+    EXPECT_EQ(GroundGlint(&def, false).A, 0) << "the plain grade colour";
 }
 
 TEST_F(PlayHookTest, AMoneyPouchJoinsItsBoxOnTheGroundAndAPouchForNoBoxIsDropped) {

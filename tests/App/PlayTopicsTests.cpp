@@ -4,7 +4,7 @@
 #include "App/Features/LootFeature.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/ShipNotices.h"
-#include "App/Play/GroundItems.h"
+#include "App/Play/GroundLooks.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
 #include "Game/Combat/CombatModel.h"
@@ -190,21 +190,20 @@ TEST(GroundLabels, PouchesSealedBoxesAndUnknownItemsHaveTheirOwnNamesAndColours)
     GameData data;
     GroundItem pouch;
     pouch.Money = std::make_shared<ZqMoneyBox>(ZqMoneyBox{.Tier = 2, .Currency = ZqMoneyBox::Gold, .Amount = 1500});
-    EXPECT_EQ(GroundItems::GroundLabelHex(pouch), "#FFD24A");
-    EXPECT_NE(GroundItems::GroundLabelName(pouch, 0).find("1,500"), std::string::npos)
-        << GroundItems::GroundLabelName(pouch, 0);
+    EXPECT_EQ(GroundLabelHex(pouch), "#FFD24A");
+    EXPECT_NE(GroundLabelName(pouch, 0).find("1,500"), std::string::npos) << GroundLabelName(pouch, 0);
 
     GroundItem sealed;
     sealed.Box.Table = ServerItemTable(255);
     sealed.Box.ItemIndex = 0xFFFF;
-    EXPECT_EQ(GroundItems::GroundLabelName(sealed, 0), "???");
-    EXPECT_EQ(GroundItems::GroundLabelHex(sealed), "#C8D9FF");
+    EXPECT_EQ(GroundLabelName(sealed, 0), "???");
+    EXPECT_EQ(GroundLabelHex(sealed), "#C8D9FF");
 
     GroundItem unknown;
     unknown.Box.Table = ServerItemTable(6);
     unknown.Box.ItemIndex = 4000;
-    EXPECT_EQ(GroundItems::GroundLabelName(unknown, 0), "?");
-    EXPECT_EQ(GroundItems::GroundLabelHex(unknown), "#C8D9FF");
+    EXPECT_EQ(GroundLabelName(unknown, 0), "?");
+    EXPECT_EQ(GroundLabelHex(unknown), "#C8D9FF");
 }
 
 }  // namespace

@@ -125,5 +125,39 @@ TEST(ServerHudPushes, NoticesReachEveryoneAndAScanComesPageByPageWhenAsked) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// The holy stone war's displays (the stones' HP, the battle clock either way, the banners of a battle's start and
+/// end), the strike's end and the HQ-defence event reach everyone in the world, a strike's mark and a premium account
+/// their player, each in the size that the client accepts.
+TEST(ServerHudPushes, TheWarTheStrikesAndTheServicesReachTheirPlayers) {
+    LocalServer server;
+    HeadlessClient ada(server), bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const std::pair<std::string, ZqOp> pushes[] = {{"/war stones 5000 10000 2500", {13, 33}},
+                                                   {"/war stones off", {13, 34}},
+                                                   {"/war clock 3700 up", {25, 1}},
+                                                   {"/war clock 90 down", {25, 16}},
+                                                   {"/war start", {25, 18}},
+                                                   {"/war end 0 1", {25, 19}},
+                                                   {"/war wait", {25, 45}},
+                                                   {"/nuke over 0 1", {60, 8}}};
+    for (const auto& [command, op] : pushes) {
+        EXPECT_FALSE(server.Server->Command(command).starts_with("error:")) << command;
+        for (HeadlessClient* client : {&ada, &bob})
+            client->PumpUntil([&, op = op] { return client->Received(op) == 1; }, command);
+    }
+    server.Server->Command(Format("/nuke mark {0} 1 1200 -800", ada.Session.Base.ZoneIndex));
+    ada.PumpUntil([&] { return ada.Received({60, 3}) == 1; }, "the nuke mark");
+    for (const std::string& command : {"/mutant 2 80 2 5 600", "/mutant debuff on"})
+        EXPECT_FALSE(server.Server->Command(command).starts_with("error:")) << command;
+    EXPECT_TRUE(server.Server->Command(Format("/premium {0} 30", ada.Session.Base.ZoneIndex)).starts_with("premium"));
+    ada.PumpUntil(
+        [&] { return ada.Received({90, 48}) == 1 && ada.Received({90, 49}) == 1 && ada.Received({90, 6}) == 1; },
+        "the services");
+    EXPECT_TRUE(server.Server->Command("/war end 3 0").starts_with("error:"));
+    EXPECT_TRUE(server.Server->Command("/war stones 70000 0 0").starts_with("error:"));
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Text.h"
+#include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
@@ -250,11 +251,29 @@ TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
     EXPECT_EQ(ByteReader(sold).U32At(1), afterBuying + 3 * potion->Price / 2);
     EXPECT_EQ(Inventory().find("serial 2 "), std::string::npos) << Inventory();
 
+    // The limited good is numbered after the ordinary list, and an ordinary good of the same place stays itself.
+    ASSERT_GE(alchemist->limited.size(), 3u);
+    const ItemDef* limited = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(alchemist->limited[0]),
+                                                    static_cast<uint32_t>(alchemist->limited[1]));
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(StoreFeature::GoodOf(*alchemist, 0).Def, potion);
+    const auto ordinary = static_cast<uint32_t>(alchemist->goods.size() / 2);
+    EXPECT_EQ(StoreFeature::GoodOf(*alchemist, ordinary).Def, limited);
+    EXPECT_EQ(StoreFeature::GoodOf(*alchemist, ordinary + 1).Def, nullptr);
+    server.Server->Command(Format("/gm as Ada show me the rizazi {0}", limited->Price));  // on top
+    const ZqStep3Feed::BuyLine rare[] = {{.Storage = 0, .GoodSerial = ordinary, .Amount = 1}};
+    ada.Session.Send(ZqStep3Feed::BuildBuy(0, rare));
+    EXPECT_EQ(ByteReader(Await({12, 2}, 2)).U32At(0), afterBuying + 3 * potion->Price / 2) << "it paid its price";
+    EXPECT_NE(Inventory().find(
+                  Format("item {0}:{1} ", static_cast<int>(ZqStep3Data::ServerTable(limited->Table)), limited->Index)),
+              std::string::npos)
+        << Inventory();
+
     // A good that the store does not have is refused with the money as it was.
     const ZqStep3Feed::BuyLine none[] = {{.Storage = 0, .GoodSerial = 999, .Amount = 1}};
     ada.Session.Send(ZqStep3Feed::BuildBuy(0, none));
     EXPECT_EQ(Await({12, 3})[8], StoreFeature::NoGood);
-    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Stores.Purchases; }), 1);
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Stores.Purchases; }), 2);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
@@ -263,6 +282,20 @@ TEST_F(Holding, MerchantsSellTheirGoodsAndBuyThemBack) {
 
 namespace zq {
 namespace {
+
+TEST_F(Holding, TheStackLimitArrivesWithTheWorldAndPricesFollowTheStoresPriceSet) {
+    // (90,2): the largest stack, u16, then a byte that is not read.
+    const Bytes limits = Await(StoreFeature::ItemLimitsOp);
+    ASSERT_EQ(limits.size(), 3u);
+    EXPECT_EQ(ByteReader(limits).U16At(0), 99);
+    ItemDef draught;
+    draught.Price = 12;
+    StoreEntry store;
+    for (const auto& [set, pieces, price] : {std::tuple{3, 50u, 1800u}, {1, 50u, 600u}, {0, 2u, 24u}, {-4, 1u, 12u}}) {
+        store.priceset = set;
+        EXPECT_EQ(StoreFeature::PriceOf(store, draught, pieces), price) << set;
+    }
+}
 
 TEST_F(Holding, GiftsNameAnItemByTableAndIndexOrByItsTextCode) {
     const int zone = ada.Session.Base.ZoneIndex;
@@ -302,7 +335,12 @@ TEST(ServerConsole, ListsAStoresGoodsAsTheBuyRequestNamesThem) {
     EXPECT_EQ(first[2], Format("{0}:{1}", static_cast<int>(ZqStep3Data::ServerTable(def->Table)), def->Index));
     EXPECT_EQ(first[4], "limit");
     EXPECT_EQ(first[5], "-1");
-    EXPECT_EQ(lines.size(), merchant->goods.size() / 2);
+    ASSERT_EQ(lines.size(), merchant->goods.size() / 2 + merchant->limited.size() / 3);
+    // The limited goods follow, numbered after the ordinary ones, with how many are on hand.
+    ASSERT_GE(merchant->limited.size(), 3u);
+    const auto limited = AdminCommands::Split(lines[merchant->goods.size() / 2]);
+    EXPECT_EQ(limited[1], ToText(merchant->goods.size() / 2));
+    EXPECT_EQ(limited[5], ToText(merchant->limited[2]));
     EXPECT_NE(server.Server->Command("/item goods 999").find("error: no such store"), std::string::npos);
 }
 

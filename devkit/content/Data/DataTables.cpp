@@ -31,7 +31,8 @@ Json StoreRow(int index, const Townsperson& person, const Json& role) {
                          {"menu", role["menu"]},
                          {"person", person.Role},
                          {"goods", role["goods"]},
-                         {"priceset", 1},
+                         {"limited", role.Has("limited") ? role["limited"] : Json::Array()},
+                         {"priceset", role.Int("priceset", 1)},
                          {"trade", role["goods"].Size() > 0 ? 1 : 0}});
 }
 

@@ -229,14 +229,18 @@ void AdminFeature::AddWorldCommands() {
         const StoreEntry* store = ZqTables::Store(Args::Int(words, 0));
         if (!store) throw std::invalid_argument("no such store");
         // The tours read the good's number, the item, its code and, after "limit", how many may be bought (-1: any).
+        // Limited goods are numbered after the ordinary ones.
         std::string reply;
-        for (uint32_t number = 0; size_t{number} * 2 + 1 < store->goods.size(); ++number) {
+        const size_t ordinary = store->goods.size() / 2;
+        const size_t all = ordinary + store->limited.size() / 3;
+        for (uint32_t number = 0; number < all; ++number) {
             const StoreFeature::Good good = StoreFeature::GoodOf(*store, number);
             if (!good.Def) continue;
             const ServerContent::ItemName item{static_cast<uint8_t>(good.Table),
                                                static_cast<uint16_t>(good.Def->Index)};
-            reply += Format("good {0} {1}:{2} {3} limit -1 price {4}\n", number, item.Table, item.Index,
-                            _context.Content.CodeOf(item), good.Def->Price);
+            const int64_t limit = number < ordinary ? -1 : store->limited[(number - ordinary) * 3 + 2];
+            reply += Format("good {0} {1}:{2} {3} limit {4} price {5}\n", number, item.Table, item.Index,
+                            _context.Content.CodeOf(item), limit, StoreFeature::PriceOf(*store, *good.Def, 1));
         }
         return reply;
     });

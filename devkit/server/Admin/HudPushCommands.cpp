@@ -1,5 +1,6 @@
 #include "server/Admin/HudPushCommands.h"
 
+#include <ctime>
 #include <stdexcept>
 
 #include "Base/Bytes.h"
@@ -15,6 +16,11 @@ constexpr ZqOp WorldNotice{2, 13};
 constexpr ZqOp GmNotice{2, 14};
 constexpr size_t NoticeMax = 500;
 constexpr ZqOp PotionOnOther{7, 108};
+constexpr ZqOp StoneHp{13, 33}, StoneHpClose{13, 34};
+constexpr ZqOp WarStonesAppear{25, 1}, WarNextBattle{25, 16}, WarBattleStart{25, 18}, WarBattleEnd{25, 19},
+    WarWaitStones{25, 45};
+constexpr ZqOp NukePosition{60, 3}, NukeOver{60, 8};
+constexpr ZqOp PremiumInfo{90, 6}, MutantState{90, 48}, MutantDebuff{90, 49};
 
 ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
     const int index = Args::Int(words, at);
@@ -39,6 +45,17 @@ std::string Rest(AdminCommands::Words words, size_t from) {
     return text;
 }
 
+/// A message to every player in the world; answers how many got it.
+int ToEveryone(ServerFeatures& features, ZqOp op, ByteView body) {
+    int told = 0;
+    features.Clients.ForEach([&](ZoneClient& client) {
+        if (!client.InWorld()) return;
+        client.Link.Send(op, body);
+        ++told;
+    });
+    return told;
+}
+
 /// A notice line to every player in the world; answers how many got it.
 int ToEveryone(ServerFeatures& features, ZqOp op, const std::string& text) {
     if (text.empty() || text.size() > NoticeMax) throw std::invalid_argument("a notice is 1 to 500 bytes");
@@ -47,18 +64,117 @@ int ToEveryone(ServerFeatures& features, ZqOp op, const std::string& text) {
     for (const char c : text)
         out.U8(static_cast<uint8_t>(c));
     out.U8(0);
-    int told = 0;
-    features.Clients.ForEach([&](ZoneClient& client) {
-        if (!client.InWorld()) return;
-        client.Link.Send(op, out.View());
-        ++told;
+    return ToEveryone(features, op, out.View());
+}
+
+uint8_t Race(AdminCommands::Words words, size_t at) {
+    const int race = Args::Int(words, at);
+    if (race < 0 || race > 2) throw std::invalid_argument("a race is 0 to 2");
+    return static_cast<uint8_t>(race);
+}
+
+/// The holy stone war's pushes, to everyone in the world as the war is the whole world's.
+void AddWarCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/war stones", "RATE RATE RATE | off", [&features](auto words) {
+        // The stones' HP by race in 1/10000, or the panel closed.
+        if (!words.empty() && words[0] == "off")
+            return Format("stone HP closed for {0}", ToEveryone(features, StoneHpClose, Bytes{0}));
+        ByteWriter out;
+        for (size_t race = 0; race < 3; ++race)
+            out.U16(Word16(words, race, "a rate"));
+        return Format("stone HP to {0}", ToEveryone(features, StoneHp, out.View()));
     });
-    return told;
+    commands.Add("/war clock", "SECONDS up|down", [&features](auto words) {
+        // Up: the battle's time so far; down: the time until the next battle.
+        const uint16_t seconds = Word16(words, 0, "the seconds");
+        const bool down = Args::Word(words, 1) == "down";
+        ByteWriter out;
+        if (down) {
+            out.U16(seconds).U8(0);
+        } else {
+            out.U8(0).U16(0).U16(0).U16(0).U16(seconds);
+        }
+        return Format("battle clock to {0}", ToEveryone(features, down ? WarNextBattle : WarStonesAppear, out.View()));
+    });
+    commands.Add("/war start", "", [&features](auto) {
+        const uint8_t body[] = {0};
+        return Format("battle start to {0}", ToEveryone(features, WarBattleStart, body));
+    });
+    commands.Add("/war end", "WINNER_RACE LOSER_RACE", [&features](auto words) {
+        const uint8_t body[] = {Race(words, 0), Race(words, 1)};
+        return Format("battle end to {0}", ToEveryone(features, WarBattleEnd, body));
+    });
+    commands.Add("/war wait", "", [&features](auto) {
+        // Waiting for the stones again: the battle's clock stops.
+        const uint8_t body[] = {0};
+        return Format("war wait to {0}", ToEveryone(features, WarWaitStones, body));
+    });
 }
 
 }  // namespace
 
+/// The nuclear strike's marks on a race leader's big map: the drop position taken, and the strike over.
+void AddNuclearCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/nuke mark", "INDEX CLASS X Z", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        const int cls = Args::Int(words, 1);
+        if (cls < 0 || cls > 2) throw std::invalid_argument("a class is 0 to 2");
+        ByteWriter out;
+        out.U32(0).F32(Args::Float(words, 2)).F32(0).F32(Args::Float(words, 3)).U8(static_cast<uint8_t>(cls));
+        client.Link.Send(NukePosition, out.View());
+        return Format("nuke mark {0} for {1}", cls, client.Character->Name);
+    });
+    commands.Add("/nuke over", "RACE CLASS", [&features](auto words) {
+        const int cls = Args::Int(words, 1);
+        if (cls < 0 || cls > 2) throw std::invalid_argument("a class is 0 to 2");
+        const uint8_t body[] = {Race(words, 0), static_cast<uint8_t>(cls)};
+        return Format("strike over to {0}", ToEveryone(features, NukeOver, body));
+    });
+}
+
+/// The services behind the HUD's pills: a player's premium account, and the HQ-defence event of everyone's map.
+void AddServiceCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/premium", "INDEX DAYS | INDEX off", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        const bool off = Args::Word(words, 1) == "off";
+        const int days = off ? 0 : Args::Int(words, 1);
+        if (days < 0 || days > 3650) throw std::invalid_argument("days are 0 to 3650");
+        const uint32_t remain = static_cast<uint32_t>(days) * 86400;
+        const auto now = static_cast<uint32_t>(std::time(nullptr));
+        ByteWriter out;
+        out.U8(1).U8(off ? 0 : 1).U32(off ? 0 : now + remain).U32(remain).U8(0);
+        // The bonuses in hundredths: half again the experience and the masteries, the rest as usual.
+        for (const uint16_t bonus : {150, 100, 150, 150, 100, 100, 100, 100})
+            out.U16(bonus);
+        client.Link.Send(PremiumInfo, out.View());
+        return Format("premium {0} for {1}", off ? "off" : Format("{0} days", days), client.Character->Name);
+    });
+    commands.Add("/mutant", "PHASE PERCENT WAVE WAVES SECONDS | debuff on|off", [&features](auto words) {
+        ByteWriter out;
+        if (Args::Word(words, 0) == "debuff") {
+            const bool on = Args::Word(words, 1) == "on";
+            out.U8(1).U8(on ? 1 : 0).U16(on ? 100 : 0).U16(on ? 150 : 0).U32(on ? 1800 : 0);
+            return Format("mutant debuff to {0}", ToEveryone(features, MutantDebuff, out.View()));
+        }
+        const int phase = Args::Int(words, 0);
+        if (phase < 0 || phase > 5) throw std::invalid_argument("a phase is 0 to 5");
+        const int percent = Args::Int(words, 1), wave = Args::Int(words, 2), waves = Args::Int(words, 3);
+        if (percent < 0 || percent > 100 || wave < 0 || wave > 255 || waves < 0 || waves > 255)
+            throw std::invalid_argument("a percent is 0 to 100, waves 0 to 255");
+        out.U8(1).U8(static_cast<uint8_t>(phase)).U8(0).U8(static_cast<uint8_t>(wave)).U8(static_cast<uint8_t>(waves));
+        out.U8(static_cast<uint8_t>(percent)).U8(0).U16(0xFFFF).U32(0xFFFFFFFF).I32(Args::Int(words, 4));
+        out.U32(1).U32(phase == 5 ? 5000 : 0);
+        return Format("mutant state to {0}", ToEveryone(features, MutantState, out.View()));
+    });
+}
+
 void AddHudPushCommands(ServerFeatures& features) {
+    AddWarCommands(features);
+    AddServiceCommands(features);
+    AddNuclearCommands(features);
     AdminCommands& commands = features.Commands;
     commands.Add("/party invite", "FROM_INDEX TO_INDEX", [&features](auto words) {
         // The same rules as an invitation that the client sends: the answer may then form the party.

@@ -26,11 +26,18 @@ constexpr size_t SellLineSize = 4;
 }  // namespace
 
 StoreFeature::Good StoreFeature::GoodOf(const StoreEntry& store, uint32_t number) {
-    const size_t at = size_t{number} * 2;
-    if (at + 1 >= store.goods.size()) return {};
-    const auto table = static_cast<ClientItemTable>(store.goods[at]);
-    const ItemDef* def = ZqStep3Data::ItemByKey(table, static_cast<uint32_t>(store.goods[at + 1]));
+    const size_t ordinary = store.goods.size() / 2;
+    const std::vector<int64_t>& list = number < ordinary ? store.goods : store.limited;
+    const size_t at = number < ordinary ? size_t{number} * 2 : (size_t{number} - ordinary) * 3;
+    if (at + 1 >= list.size()) return {};
+    const auto table = static_cast<ClientItemTable>(list[at]);
+    const ItemDef* def = ZqStep3Data::ItemByKey(table, static_cast<uint32_t>(list[at + 1]));
     return def ? Good{def, ZqStep3Data::ServerTable(def->Table)} : Good{};
+}
+
+uint64_t StoreFeature::PriceOf(const StoreEntry& store, const ItemDef& def, uint32_t pieces) {
+    const uint64_t set = static_cast<uint64_t>(std::max(1, store.priceset));
+    return uint64_t{static_cast<uint32_t>(std::max(def.Price, 0))} * set * pieces;
 }
 
 StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
@@ -40,6 +47,13 @@ StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients
                            [this](Peer& peer, ByteView body) { OnSell(peer, body); });
     context.ZoneRouter.Exact(TalkRequest, 2, [this](Peer& peer, ByteView body) { OnTalk(peer, body); });
     context.ZoneRouter.Exact(ShopOpenRequest, 2, [this](Peer& peer, ByteView body) { OnShopOpen(peer, body); });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) { SendLimits(client); });
+}
+
+void StoreFeature::SendLimits(ZoneClient& client) {
+    ByteWriter out;
+    out.U16(static_cast<uint16_t>(_context.Options.StackCap)).U8(0);
+    client.Link.Send(ItemLimitsOp, out.View());
 }
 
 void StoreFeature::OnTalk(Peer& peer, ByteView body) {
@@ -62,9 +76,16 @@ void StoreFeature::OnShopOpen(Peer& peer, ByteView body) {
         return;
     }
     ++ShopOpens;
-    // No good of the sample game is limited: the list is empty.
+    // The limited goods with their table, key and the store's third value.
+    const std::vector<int64_t>& limited = ZqTables::Store(store)->limited;
+    const size_t count = std::min(limited.size() / 3, MaxLimited);
     ByteWriter out;
-    out.U16(store).U8(0);
+    out.U16(store).U8(static_cast<uint8_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        out.U8(static_cast<uint8_t>(limited[i * 3]))
+            .U32(static_cast<uint32_t>(limited[i * 3 + 1]))
+            .U8(static_cast<uint8_t>(limited[i * 3 + 2]));
+    }
     peer.Send(ShopOpenAnswer, out.View());
 }
 
@@ -97,26 +118,31 @@ void StoreFeature::OnBuy(Peer& peer, ByteView body) {
         uint32_t Amount = 1;
     };
     std::vector<Line> lines;
-    uint64_t price = 0;
+    uint64_t price = 0, goldPrice = 0;
     for (uint8_t i = 0; i < count; ++i) {
         in.Skip(1);
         const Good good = GoodOf(*store, in.U32());
         const uint8_t amount = in.U8();
         if (!good.Def || amount == 0) return RefuseBuy(client, NoGood);
         const uint32_t pieces = good.Def->Overlap() ? std::min<uint32_t>(amount, _context.Options.StackCap) : 1;
-        price += uint64_t{static_cast<uint32_t>(std::max(good.Def->Price, 0))} * pieces;
+        (good.Def->Currency == GoldCurrency ? goldPrice : price) += PriceOf(*store, *good.Def, pieces);
         lines.push_back({good, pieces});
     }
     CharacterRecord& character = *client.Character;
-    if (price > character.Rizazi) return RefuseBuy(client, NoMoney);
+    if (price > character.Rizazi || goldPrice > character.Gold) return RefuseBuy(client, NoMoney);
     const auto held = std::ranges::count(character.Items, StorageCode::Bag, &StoredItem::Storage);
     if (held + std::ssize(lines) > character.BagNum * BagSlots ||
         client.NextSerial + lines.size() > ItemFeature::SerialLimit) {
         return RefuseBuy(client, NoRoom);
     }
     character.Rizazi -= static_cast<uint32_t>(price);
+    character.Gold -= static_cast<uint32_t>(goldPrice);
     ByteWriter out;
-    out.U32(character.Rizazi).U32(character.Gold).U32(static_cast<uint32_t>(price)).U32(0).U8(0);
+    out.U32(character.Rizazi)
+        .U32(character.Gold)
+        .U32(static_cast<uint32_t>(price))
+        .U32(static_cast<uint32_t>(goldPrice))
+        .U8(0);
     out.U8(static_cast<uint8_t>(lines.size()));
     for (const Line& line : lines) {
         int slot = 0;
@@ -163,7 +189,7 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
         bool Stacked = false;
     };
     std::vector<Line> lines;
-    uint64_t earned = 0;
+    uint64_t earned = 0, goldEarned = 0;
     for (uint8_t i = 0; i < count; ++i) {
         const uint8_t storage = in.U8();
         const uint16_t serial = in.U16();
@@ -178,7 +204,8 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
             return answer(NotSellable);
         }
         const uint32_t pieces = def->Overlap() ? std::min<uint32_t>(amount, std::max<uint32_t>(item->Dur, 1)) : 1;
-        earned += uint64_t{static_cast<uint32_t>(std::max(def->Price, 0))} * pieces / 2;
+        (def->Currency == GoldCurrency ? goldEarned : earned) +=
+            uint64_t{static_cast<uint32_t>(std::max(def->Price, 0))} * pieces / 2;
         lines.push_back({serial, pieces, def->Overlap() && item->Dur > pieces});
     }
     for (const Line& line : lines) {
@@ -197,6 +224,7 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
         }
     }
     character.Rizazi = static_cast<uint32_t>(std::min<uint64_t>(character.Rizazi + earned, UINT32_MAX));
+    character.Gold = static_cast<uint32_t>(std::min<uint64_t>(character.Gold + goldEarned, UINT32_MAX));
     ++Sales;
     _context.Accounts.Changed(*client.Login);
     answer(Ok);

@@ -21,8 +21,15 @@ public:
 
     explicit StoreFeature(ServerContext& context);
 
-    /// Good number i of a store is the i-th pair of client item table and item key in its list.
+    /// Good number i of a store is the i-th pair of client item table and item key in its goods list; the numbers
+    /// after that list name its limited goods, in the order of their triples. So neither list hides the other.
     static Good GoodOf(const StoreEntry& store, uint32_t number);
+    /// A purchase of `pieces` of a good at a store, in the good's currency: its price times the store's price set.
+    static uint64_t PriceOf(const StoreEntry& store, const ItemDef& def, uint32_t pieces);
+    /// The stack limit message (90,2), sent when a player stands in the world.
+    static constexpr ZqOp ItemLimitsOp{90, 2};
+    static constexpr int GoldCurrency = 1;
+    static constexpr size_t MaxLimited = 16;
 
     int Purchases = 0;
     int Sales = 0;
@@ -37,6 +44,7 @@ private:
     /// Whether the player stands by a merchant of this store on the current map.
     bool NearStore(const ZoneClient& client, int store) const;
     void RefuseBuy(ZoneClient& client, Error error);
+    void SendLimits(ZoneClient& client);
 
     ServerContext& _context;
     ZoneClients& _clients;

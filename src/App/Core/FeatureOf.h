@@ -39,15 +39,17 @@ private:
     std::vector<std::pair<const void*, void*>> _entries;
 };
 
-/// A feature as its list holds it: the feature itself, signed in to the list's index once it is made. It is the
-/// feature, so the list hands it on and its users call it as they would the feature.
-template <class F>
+/// A feature as its list holds it: the feature itself, signed in to the list's index once it is made, under its own
+/// type and under each of the small interfaces `Seen` that it answers. It is the feature, so the list hands it on and
+/// its users call it as they would the feature.
+template <class F, class... Seen>
 struct Listed : F {
     static_assert(!std::is_final_v<F>, "a feature of a list signs in through this derived type, so it is not final");
 
     template <class... Args>
     explicit Listed(FeatureIndex& index, Args&&... args) : F(std::forward<Args>(args)...) {
         index.Add<F>(*this);
+        (index.Add<Seen>(*this), ...);
     }
 };
 

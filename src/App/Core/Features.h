@@ -17,13 +17,17 @@
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
+#include "App/Features/MutantFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/NuclearFeature.h"
 #include "App/Features/OptionsFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
+#include "App/Features/PremiumFeature.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/ShipNotices.h"
+#include "App/Features/ShopWindowFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/TradeWindowFeature.h"
@@ -109,15 +113,18 @@ struct LoginFeatures {
     Listed<NoticeFeature> Notices{Index, Login, Run.Effects, Run.Zone};
     Listed<SiegeFeature> Siege{Index, Login};
     Listed<SfEffects> SfFx{Index, Login, Run.Effects};
-    Listed<ItemUseFeature> ItemUse{Index, Login, Step3};
+    Listed<ItemUseFeature, ItemUser> ItemUse{Index, Login, Step3};
+    Listed<NuclearFeature> Nuclear{Index, Login, ItemUse};
     Listed<CastEntry> Cast{Index, Login, SfFx, ItemUse};
     Listed<AvatarDress> Dress{Index, Login, Run.Effects};
     Listed<AuraTicks> Auras{Index, Login, War};
     Listed<GroundItems> Ground{Index, Login};
     Listed<DeathSounds> Deaths{Index, Login, Run.Effects};
     Listed<TargetMemory> Targets{Index, Login};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone};
-    Listed<WindowsFeature> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
+    Listed<PremiumFeature> Premium{Index, Login};
+    Listed<MutantFeature> Mutant{Index, Login};
+    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant};
+    Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};
@@ -128,6 +135,7 @@ struct LoginFeatures {
     Listed<PartyWindowFeature> Party{Index, Login, Windows};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
+    Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -3,7 +3,6 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/PointerInput.h"
 #include "App/Play/ViewOptions.h"
-#include "App/Session/WorldEntry.h"
 #include "Engine/Physics/Physics.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/Characters/CharacterView.h"
@@ -15,7 +14,7 @@ namespace zq {
 void ZqGameApp::PickShadowCasters() {
     // A quarter second between picks, unless the shadow switch asked for one at once.
     if (App.Clock.Real - View.LastShadowPick <= 0.25) return;
-    ZqWorldView* world = Entry.World();
+    ZqWorldView* world = World();
     if (!world || !_map || !_login) return;
     View.LastShadowPick = App.Clock.Real;
     world->UpdateShadowCasters(_map->Local.Pos, View.ShadowOthers(ZqOptions::V.shadow), !_login->Combat.Dead);

@@ -13,7 +13,6 @@
 #include "Platform/Launch.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
-#include "UI/Kit/ZqDisplay.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
@@ -123,9 +122,7 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
     // leaves the client.
     _subscriptions += App.Frame.Add(TickRank::TimedQuit, "timed quit", [this] { Automation.Watch(); });
     // The screen mode and the window's size follow what the player does to the window, also in the lobby.
-    _subscriptions += App.Frame.Add(TickRank::Display, "display", [] {
-        if (Engine::Exists() && !Engine::Current().IsHeadless()) ZqDisplay::Tick();
-    });
+    _subscriptions += App.Frame.Add(TickRank::Display, "display", [this] { OptionWindow.DisplayTick(); });
     // What Esc can undo; the windows sign themselves in to the close registry, the target is the combat model's.
     _subscriptions += App.Frame.Add(TickRank::Esc, "esc", [this] {
         const EntityRef& target = _login->Combat.Target;
@@ -237,7 +234,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     PlayerOptions.Frame();
     // The in-world screen runs after every other update of the frame, on what the login bound to it.
     if (Hud) {
-        Hud->HideUi = KeysStep.HideUi;
+        Hud->HideUi = View.HideUi;
         Hud->Frame(static_cast<float>(unscaled), realNow);
     }
 }

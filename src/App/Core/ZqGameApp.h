@@ -33,6 +33,7 @@ class ZoneDispatch;
 class ZqHud;
 class ZqInput;
 class ZqUiSkin;
+class ZqWorldView;
 struct RunFeatures;
 
 /// The application controller: it owns the run's context and features, the current login and the current map
@@ -66,6 +67,8 @@ public:
     RunFeatures& OfRun() const { return *_run; }
     LoginFeatures* OfLogin() const { return _login ? _login->Features.get() : nullptr; }
     MapFeatures* OfMap() const { return _map ? _map->Features.get() : nullptr; }
+    /// The world view, made at start-up where there is an engine; the world entry owns it.
+    ZqWorldView* World() const { return Host().World(); }
     /// What the run's topics and the logins ask about the current scopes, without the controller.
     const ScopeHost& Host() const;
     /// The same, with the moments that replace the scopes.

@@ -1,7 +1,7 @@
 #include "App/Features/CastEntry.h"
 
 #include "App/Core/LoginContext.h"
-#include "App/Features/ItemUseFeature.h"
+#include "App/Features/ItemUser.h"
 #include "App/Play/SfEffects.h"
 #include "App/Registry/CloseRegistry.h"
 #include "Game/Character/Step3Model.h"
@@ -26,7 +26,7 @@ bool SameRace(uint8_t a, uint8_t b) {
 
 }  // namespace
 
-CastEntry::CastEntry(LoginContext& context, SfEffects& effects, ItemUseFeature& items)
+CastEntry::CastEntry(LoginContext& context, SfEffects& effects, ItemUser& items)
     : _context(context), _effects(effects), _items(items) {
     AppContext& app = context.App;
     Subscriptions& wiring = context.Wiring;

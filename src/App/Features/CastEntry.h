@@ -11,7 +11,7 @@
 
 namespace zq {
 
-class ItemUseFeature;
+class ItemUser;
 class LoginContext;
 class SfEffects;
 
@@ -28,7 +28,7 @@ public:
     static constexpr int CombatModeRefusal = 1124;
     static constexpr int TextFlying = 2703;
 
-    CastEntry(LoginContext& context, SfEffects& effects, ItemUseFeature& items);
+    CastEntry(LoginContext& context, SfEffects& effects, ItemUser& items);
 
     /// `press` is a key or slot press, whose target is the combat target; otherwise `clicked` and `clickedSelf` name
     /// it. True when the cast went out, is parked behind the attack motion, or waits for its approach walk.
@@ -91,7 +91,7 @@ private:
 
     LoginContext& _context;
     SfEffects& _effects;
-    ItemUseFeature& _items;
+    ItemUser& _items;
     std::optional<Parked> _parked;
     const SfDef* _castAfterApproach = nullptr;
     EntityRef _castTarget;

@@ -1,6 +1,8 @@
 #include "App/Features/HudFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/MutantFeature.h"
+#include "App/Features/PremiumFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/Chat/ZqChat.h"
@@ -29,7 +31,9 @@ int WindowKind(std::string_view entry) {
 
 }  // namespace
 
-HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone) : _context(context), _zone(zone) {
+HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium,
+                       const MutantFeature& mutant)
+    : _context(context), _zone(zone), _premium(premium), _mutant(mutant) {
     ZqHud* hud = context.Hud();
     if (!hud) return;
     _ticket = hud->Bind(Binding());
@@ -87,6 +91,9 @@ HudLogin HudFeature::Binding() const {
         const ZqWorldView* world = context->World();
         return world ? world->ViewOf(&entity) : nullptr;
     };
+    // The pills read the login's services.
+    login.Premium = [premium = &_premium] { return &premium->Premium; };
+    login.Mutant = [mutant = &_mutant] { return &mutant->Mutant; };
     login.OwnName = [context] { return context->Session.Selected ? context->Session.Selected->Name : std::string(); };
     login.OwnRaceSex = [context] { return context->Session.Selected ? int(context->Session.Selected->RaceSex) : 0; };
     login.AvatarSerial = [context] { return context->Session.AvatarSerial; };

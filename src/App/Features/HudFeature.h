@@ -7,6 +7,8 @@
 namespace zq {
 
 class LoginContext;
+class MutantFeature;
+class PremiumFeature;
 class ZoneDispatch;
 struct HudLogin;
 
@@ -15,7 +17,7 @@ struct HudLogin;
 /// this login's end takes its binding away, so that nothing of it is drawn after.
 class HudFeature {
 public:
-    HudFeature(LoginContext& context, ZoneDispatch& zone);
+    HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium, const MutantFeature& mutant);
     ~HudFeature();
     HudFeature(const HudFeature&) = delete;
     HudFeature& operator=(const HudFeature&) = delete;
@@ -29,6 +31,8 @@ public:
 private:
     LoginContext& _context;
     ZoneDispatch& _zone;
+    const PremiumFeature& _premium;
+    const MutantFeature& _mutant;
     int _ticket = 0;
     Subscriptions _closables;
 };

@@ -314,6 +314,17 @@ void ItemUseFeature::OpenForUse(const ItemRef& item, const UseDecision& decision
     UseWindowRequested.Emit(item, name);
 }
 
+void ItemUseFeature::SentFor(UseKind kind, ZqOp request) {
+    ++UseRequests;
+    LastUseRequest = request;
+    _useKind = kind;
+    _useBusyUntil = Now() + BusySeconds;
+}
+
+void ItemUseFeature::AnsweredFor(UseKind kind) {
+    if (Waits(kind)) Result();
+}
+
 void ItemUseFeature::Result() {
     _useBusyUntil = -1;
     ++UseResults;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Features/ItemUser.h"
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
 #include "Game/Items/UseDecision.h"
@@ -23,7 +24,7 @@ class Step3Feature;
 /// Every use of a held item: a snapshot of the player's situation, the item-use rules' decision, carried out, and
 /// the server's answers to it. It owns the busy mark of a use that waits for its answer and the potions' reuse
 /// timers. A feature of the login.
-class ItemUseFeature {
+class ItemUseFeature : public ItemUser {
 public:
     static constexpr double BusySeconds = 10.0;
     static constexpr uint16_t NoEquip = 0xFFFF;
@@ -33,17 +34,21 @@ public:
     ItemUseFeature(const ItemUseFeature&) = delete;
     ItemUseFeature& operator=(const ItemUseFeature&) = delete;
 
-    void UseItem(const ItemRef& item);
+    void UseItem(const ItemRef& item) override;
     /// Acts on a decision: its lines, its box or question, its window, the take-off first, or its request.
     void CarryOut(const ItemRef& item, const UseDecision& decision);
     UseContext BuildUseContext() const;
-    void SendUse(const ItemRef& item, const UseDecision& decision);
+    void SendUse(const ItemRef& item, const UseDecision& decision) override;
     void SendUnequip(const ItemRef& item, const UseDecision& decision);
-    /// Puts a bag item in the place of a worn or embellishment item.
-    void SwapWorn(const ItemRef& worn, const ItemRef& bagItem);
+    void SwapWorn(const ItemRef& worn, const ItemRef& bagItem) override;
     bool OnItemUsePacket(ZqOp op, ByteView body);
     ZqItemCooldown ItemCooldownOf(const InvItem& item) const;
     bool UseBusy() const;
+    /// A request of another topic that stands for a use of `kind` (the strike's control): counted, and the use is
+    /// busy until its answer.
+    void SentFor(UseKind kind, ZqOp request);
+    /// That answer: the use is no longer busy when it waited for `kind`.
+    void AnsweredFor(UseKind kind);
     /// Runs the frame after this one; used for the use that follows a take-off.
     void NextFrame(std::function<void()> action);
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "App/Core/LoginContext.h"
-#include "App/Features/WindowsFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Exchange/Step4Model.h"
@@ -17,6 +17,7 @@
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 
@@ -32,7 +33,7 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 
 }  // namespace
 
-NpcFeature::NpcFeature(LoginContext& context, WindowsFeature& windows) : _context(context), _windows(windows) {
+NpcFeature::NpcFeature(LoginContext& context, PlayWindows& windows) : _context(context), _windows(windows) {
     AppContext& app = context.App;
     context.Wiring += app.Frame.Add(TickRank::Step3, "npc talk", [this] { TickTalkApproach(); });
     context.Wiring += app.Frame.Add(TickRank::ShopRange, "shop range", [this] { TickShopRange(); });

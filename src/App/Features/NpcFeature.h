@@ -17,7 +17,7 @@
 namespace zq {
 
 class LoginContext;
-class WindowsFeature;
+class PlayWindows;
 struct ItemDef;
 
 /// Who else answers an NPC dialog's choices, in the order in which they are asked.
@@ -41,7 +41,7 @@ public:
 
     using MenuTopic = std::function<bool(const EntityRef& npc, int code)>;
 
-    NpcFeature(LoginContext& context, WindowsFeature& windows);
+    NpcFeature(LoginContext& context, PlayWindows& windows);
     NpcFeature(const NpcFeature&) = delete;
     NpcFeature& operator=(const NpcFeature&) = delete;
 
@@ -82,7 +82,7 @@ private:
     void OnShopOpened();
 
     LoginContext& _context;
-    WindowsFeature& _windows;
+    PlayWindows& _windows;
     EntityRef _talkAfterApproach;
     EntityRef _shopNpc;
     ZqNpcWindowRange _shopRange;

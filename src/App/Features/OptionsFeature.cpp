@@ -2,7 +2,10 @@
 
 #include "App/Core/SessionScope.h"
 #include "App/Play/OptionsLink.h"
+#include "Engine/Core/Engine.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqDisplay.h"
+#include "UI/Options/ZqDisplayPage.h"
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Options/ZqOptions.h"
 
@@ -54,6 +57,17 @@ void OptionsFeature::MakeWindow() {
     };
     requests.HideTip = [hud](const void* owner, std::string_view key) { hud->HideTip(owner, key); };
     _window = std::make_unique<ZqOptionWindow>(hud->Ui, *hud->Root(), std::move(requests));
+    _display = std::make_unique<ZqDisplayPage>(
+        hud->Ui, *hud->Root(), [this] { return _window.get(); }, [this] { return double(_app.Clock.Real); });
+    _display->FollowScreen = Engine::Exists() && !Engine::Current().IsHeadless();
+}
+
+void OptionsFeature::DisplayTick() {
+    if (_display) {
+        _display->Tick();
+    } else if (Engine::Exists() && !Engine::Current().IsHeadless()) {
+        ZqDisplay::Tick();
+    }
 }
 
 void OptionsFeature::Toggle() {

@@ -9,6 +9,7 @@ namespace zq {
 
 class OptionsLink;
 class ScopeHost;
+class ZqDisplayPage;
 class ZqOptionWindow;
 struct AppContext;
 
@@ -28,6 +29,9 @@ public:
     /// Makes the window on the in-world screen, once; nothing without a screen.
     void MakeWindow();
     ZqOptionWindow* Window() const { return _window.get(); }
+    ZqDisplayPage* Display() const { return _display.get(); }
+    /// Every frame from the end of start-up, in the lobby too: the display page, and the screen's mode and size.
+    void DisplayTick();
     void Toggle();
     bool Open() const;
 
@@ -43,6 +47,7 @@ private:
     const ScopeHost& _scopes;
     OptionsLink& _link;
     std::unique_ptr<ZqOptionWindow> _window;
+    std::unique_ptr<ZqDisplayPage> _display;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };
 

@@ -1,16 +1,17 @@
 #include "App/Features/PartyWindowFeature.h"
 
 #include "App/Core/LoginContext.h"
-#include "App/Features/WindowsFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Party/ZqPartyWindow.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 
-PartyWindowFeature::PartyWindowFeature(LoginContext& login, WindowsFeature& windows) : _login(login) {
+PartyWindowFeature::PartyWindowFeature(LoginContext& login, PlayWindows& windows) : _login(login) {
     _subscriptions += windows.Made.Connect([this](ZqWindows& made) { Build(made); });
     if (ZqWindows* made = windows.Windows()) Build(*made);
 }

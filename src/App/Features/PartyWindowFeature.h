@@ -8,7 +8,7 @@
 namespace zq {
 
 class LoginContext;
-class WindowsFeature;
+class PlayWindows;
 class ZqPartyWindow;
 class ZqWindows;
 
@@ -17,7 +17,7 @@ class ZqWindows;
 /// login's party extras, which the window reads. A feature of the login.
 class PartyWindowFeature {
 public:
-    PartyWindowFeature(LoginContext& login, WindowsFeature& windows);
+    PartyWindowFeature(LoginContext& login, PlayWindows& windows);
     ~PartyWindowFeature();
     PartyWindowFeature(const PartyWindowFeature&) = delete;
     PartyWindowFeature& operator=(const PartyWindowFeature&) = delete;

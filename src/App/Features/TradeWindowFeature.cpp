@@ -1,17 +1,17 @@
 #include "App/Features/TradeWindowFeature.h"
 
 #include "App/Core/LoginContext.h"
-#include "App/Features/WindowsFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Game/Exchange/Step4Model.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 
-TradeWindowFeature::TradeWindowFeature(LoginContext& login, WindowsFeature& windows)
-    : _login(login), _windows(windows) {
+TradeWindowFeature::TradeWindowFeature(LoginContext& login, PlayWindows& windows) : _login(login), _windows(windows) {
     _subscriptions += _login.App.Frame.Add(TickRank::Windows4, "trade", [this] { TickTrade(); });
 }
 

@@ -7,14 +7,14 @@
 namespace zq {
 
 class LoginContext;
-class WindowsFeature;
+class PlayWindows;
 class ZqTradeWindow;
 
 /// The trade window of one login: made once there is an in-world screen, shown while the trade model trades, and
 /// carrying its offers, lock, confirm and cancel to the model. A feature of the login.
 class TradeWindowFeature {
 public:
-    TradeWindowFeature(LoginContext& login, WindowsFeature& windows);
+    TradeWindowFeature(LoginContext& login, PlayWindows& windows);
     ~TradeWindowFeature();
     TradeWindowFeature(const TradeWindowFeature&) = delete;
     TradeWindowFeature& operator=(const TradeWindowFeature&) = delete;
@@ -27,7 +27,7 @@ private:
     bool Logged(bool sent, std::string_view what) const;
 
     LoginContext& _login;
-    WindowsFeature& _windows;
+    PlayWindows& _windows;
     std::unique_ptr<ZqTradeWindow> _window;
     Subscriptions _subscriptions;
 };

@@ -1,7 +1,7 @@
 #include "App/Features/TrunkWindowFeature.h"
 
 #include "App/Core/LoginContext.h"
-#include "App/Features/WindowsFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Exchange/Step4Model.h"
@@ -11,11 +11,11 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Trunk/ZqTrunkWindow.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 
-TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, WindowsFeature& windows)
-    : _login(login), _windows(windows) {
+TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows) : _login(login), _windows(windows) {
     AppContext& app = _login.App;
     _subscriptions += app.Commands.Add(Command::OpenTrunk, [this](int keeper) { return Open(keeper); });
     _subscriptions += app.Frame.Add(TickRank::Windows4, "trunk", [this] { TickTrunk(); });

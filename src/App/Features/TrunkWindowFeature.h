@@ -8,7 +8,7 @@
 namespace zq {
 
 class LoginContext;
-class WindowsFeature;
+class PlayWindows;
 class ZqTrunkWindow;
 
 /// The account storage window of one login: opens it by the storage command (at a keeper, or from afar), carries its
@@ -19,7 +19,7 @@ public:
     static constexpr float CloseDistance = 30;
     static constexpr int32_t CloseId = 1140;
 
-    TrunkWindowFeature(LoginContext& login, WindowsFeature& windows);
+    TrunkWindowFeature(LoginContext& login, PlayWindows& windows);
     ~TrunkWindowFeature();
     TrunkWindowFeature(const TrunkWindowFeature&) = delete;
     TrunkWindowFeature& operator=(const TrunkWindowFeature&) = delete;
@@ -34,7 +34,7 @@ private:
     bool Logged(bool sent, std::string_view what) const;
 
     LoginContext& _login;
-    WindowsFeature& _windows;
+    PlayWindows& _windows;
     std::unique_ptr<ZqTrunkWindow> _window;
     EntityRef _keeper;
     glm::vec3 _anchor{0};

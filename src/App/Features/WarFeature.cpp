@@ -89,6 +89,10 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
     const auto text = [](int id) { return ZqStep3Data::Text(id); };
     const int mine = MyRace();
     switch (sub) {
+        case 1:
+            if (n < 9) return;
+            ShowRunTimer(uint32_t(body[7]) | uint32_t(body[8]) << 8);
+            return;
         case 2:
             if (n < 1) return;
             HolyMasterRace = body[0];
@@ -96,6 +100,7 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
             return;
         case 3:
             if (n < 10) return;
+            CloseRunTimer();
             HolyMasterRace = body[7];
             WarSay(text(body[9] != 0 ? 2920 : body[7] == mine && body[8] == 0 ? 728 : 729));
             return;
@@ -116,6 +121,8 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
             return;
         case 16:
             if (n < 3) return;
+            if (ZqHud* hud = _context.Hud())
+                hud->War->ShowBattleTime(int(uint32_t(body[0]) | uint32_t(body[1]) << 8), true, 0);
             WarSay(Fmt(text(1573), {std::to_string((uint32_t(body[0]) | uint32_t(body[1]) << 8) / 60)}));
             return;
         case 17:
@@ -124,16 +131,37 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
             WarSay(Fmt(text(body[0] == 0 ? 2117 : 2116),
                        {RaceName(body[1]), ZqWarFeed::NameAt(body, 2), RaceName(body[1])}));
             return;
+        case 18:
+            if (ZqHud* hud = _context.Hud()) hud->War->ShowBattleBanner(0, mine);
+            ShowRunTimer(0);
+            return;
+        case 19:
+            if (n < 2) return;
+            // The war's end: won when the first race byte is ours, lost to us as the second, else a draw.
+            if (ZqHud* hud = _context.Hud())
+                hud->War->ShowBattleBanner(body[0] == mine ? 1 : body[1] == mine ? 3 : 2, mine);
+            return;
         case 25:
             if (n < 1 || body[0] == 50) return;
             WarSay(body[0] == 60 ? ZqLang::T(901980, "Unable to teleport during a battle.")
                                  : Fmt(text(3245), {std::to_string(body[0])}));
             return;
         case 44:
+            CloseRunTimer();
             if (n >= 1 && body[0] == 1) WarSay(text(2921));
             return;
+        case 45: CloseRunTimer(); return;
         default: return;
     }
+}
+
+void WarFeature::ShowRunTimer(int seconds) {
+    if (ZqHud* hud = _context.Hud()) hud->War->ShowBattleTime(seconds, false, RunTimerTitle);
+}
+
+void WarFeature::CloseRunTimer() {
+    ZqHud* hud = _context.Hud();
+    if (hud && hud->War->BattleTimeOpen() && !hud->War->BattleTimeCountsDown()) hud->War->HideBattleTime();
 }
 
 void WarFeature::WarSay(const std::string& text) {

@@ -23,6 +23,8 @@ public:
     static constexpr uint8_t NoRace = 255;
     static constexpr uint8_t NoQuest = 100;
     static constexpr size_t WarLogLines = 200;
+    /// The battle clock's title while it counts the battle's time up.
+    static constexpr int RunTimerTitle = 2266;
 
     explicit WarFeature(LoginContext& context);
 
@@ -52,7 +54,11 @@ public:
     /// The last three stone HP rates, in 1/10000, while the server shows them.
     std::optional<std::array<uint16_t, 3>> StoneRates;
 
+    /// Hides the battle clock when it counts up; a countdown stays.
+    void CloseRunTimer();
+
 private:
+    void ShowRunTimer(int seconds);
     void WarSay(const std::string& text);
 
     LoginContext& _context;

@@ -1,7 +1,7 @@
 #include "App/Features/WindowsFeature.h"
 
 #include "App/Core/LoginContext.h"
-#include "App/Features/ItemUseFeature.h"
+#include "App/Features/ItemUser.h"
 #include "App/Features/Step3Feature.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
@@ -33,7 +33,7 @@ constexpr CloseRank BagRanks[ZqWindows::Bags] = {CloseRank::Bag1, CloseRank::Bag
 
 }  // namespace
 
-WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step3Feature& step3, ItemUseFeature& use)
+WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step3Feature& step3, ItemUser& use)
     : _login(login), _layout(layout), _step3(step3), _use(use) {
     AppContext& app = _login.App;
     _subscriptions += app.Commands.Add(Command::ToggleWindow, [this](int kind) { return ToggleWindow(kind); });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Features/WorldSoundMemory.h"
 #include "Base/Handle.h"
 #include "Engine/Scene/Node.h"
 #include "View/Sound/AmbientEmitters.h"
@@ -14,19 +15,6 @@ namespace zq {
 class AudioSource;
 class EffectHooks;
 class MapContext;
-
-/// What the world's sound keeps from one map entry to the next, for the whole run: the music area last found and
-/// the emitters of the last map's ambience, read once per map.
-struct WorldSoundMemory {
-    static constexpr int NoChoice = -2;
-
-    std::optional<std::string> CurrentArea;
-    /// The music group last chosen: `NoChoice` before any, -1 for silence.
-    int CurrentBgmGroup = NoChoice;
-    /// The map code whose ambience `Emitters` holds; empty for none.
-    std::string AmbientMap;
-    std::vector<AmbientEmitter> Emitters;
-};
 
 /// The sound of the world around the avatar: the music of the area it walks in, the map's ambience around the camera
 /// and its footsteps in step with the walk and run clips. The tick "sound" also runs the effect hooks and the worn

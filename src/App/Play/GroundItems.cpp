@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App/Core/LoginContext.h"
+#include "App/Play/GroundLooks.h"
 #include "App/Play/PointerInput.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Character/Step3Model.h"
@@ -139,14 +140,6 @@ void GroundItems::PlaceBox(NodeHandle node, const GroundItem& item) {
     }
 }
 
-Color GroundItems::Glint(const ItemDef* def, bool sealed) {
-    if (!def || sealed || int(def->Table) > 10 || def->Grade < ZqGroundModels::GlintMinGrade()) return {0, 0, 0, 0};
-    const std::string_view hex = ZqStep3Data::GradeColour(def->Grade);
-    const std::optional<Color> colour = Color::Parse(hex);
-    if (!colour || hex == "#C8D9FF") return {0, 0, 0, 0};
-    return {colour->R, colour->G, colour->B, ZqGroundModels::GlintIntensity()};
-}
-
 Task<> GroundItems::DressGroundItem(NodeHandle root, GroundRef item) {
     const Handle<ZqGroundItemTag> tag = root ? root->Get<ZqGroundItemTag>() : Handle<ZqGroundItemTag>();
     ZqWorldView* world = _context.World();
@@ -163,7 +156,7 @@ Task<> GroundItems::DressGroundItem(NodeHandle root, GroundRef item) {
                                                   ZqGroundModels::PartOf(table));
     }
     const float yaw = ZqGroundModels::Yaw(item->Box.BoxIndex, uint32_t(item->Box.Table), item->Box.ItemIndex);
-    const Color glow = Glint(def, sealed);
+    const Color glow = GroundGlint(def, sealed);
     tag->Glow = glow;
     tag->Source = choice.Source;
     tag->Model = choice.Glb ? *choice.Glb : choice.Model;
@@ -250,22 +243,6 @@ void GroundItems::Hover(const InputSystem* devices, ZqWorldView& world) {
                          .Colour = Color::Parse(GroundLabelHex(item)).value_or(Color::White)};
     label.W = ZqGroundNames::Width(int(Utf16Length(label.Name)));
     HoverLabel = std::move(label);
-}
-
-std::string GroundItems::GroundLabelName(const GroundItem& item, int race) {
-    if (item.Money) {
-        if (auto pouch = ZqMoneyLoot::GroundName(item.Money.get(), race)) return *pouch;
-    }
-    if (item.Sealed()) return "???";
-    const ItemDef* def = item.Def();
-    return def ? def->Name() : "?";
-}
-
-std::string GroundItems::GroundLabelHex(const GroundItem& item) {
-    if (item.Money) return std::string(ZqMoneyLoot::Colour);
-    const ItemDef* def = item.Sealed() ? nullptr : item.Def();
-    if (!def || int(def->Table) > 10) return "#C8D9FF";
-    return std::string(ZqStep3Data::GradeColour(def->Grade));
 }
 
 bool GroundItems::GroundNameOf(const NodeHandle& node, const GroundItem& item, glm::vec3 self, int race,

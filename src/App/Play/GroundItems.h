@@ -46,11 +46,6 @@ public:
     void OnBoxChanged(uint16_t box, bool removed);
     /// The tick "ground": range, re-seating, expiry and the pointer's tint.
     void TickGround();
-    /// The glint of an item on the ground; alpha 0 for none.
-    static Color Glint(const ItemDef* def, bool sealed);
-    /// What an item on the ground is called over it, and in which colour ("#RRGGBB").
-    static std::string GroundLabelName(const GroundItem& item, int race);
-    static std::string GroundLabelHex(const GroundItem& item);
     /// The name labels of the boxes near the avatar while Alt is held: the nearest, stacked, handed to the HUD.
     void TickGroundNames();
 

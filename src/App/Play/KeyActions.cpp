@@ -163,8 +163,8 @@ bool KeyActions::RunAction(ZqAction action) {
     const bool text = keys.TextFocus;
     switch (action) {
         case ZqAction::CancelTarget:
-            // The server menu's key capture and the strike target picking take Esc first once they exist.
-            return Pressed(action) && EscapeOne();
+            // The strike target picking takes Esc first; the server menu's key capture will once it exists.
+            return Pressed(action) && (_app.Commands.Run(Command::NukeEscape) || EscapeOne());
         case ZqAction::ItemLooting: {
             CommandRegistry& commands = _app.Commands;
             if ((Pressed(action) || _lootKey) && commands.Run(Command::LootNearest)) {
@@ -260,7 +260,7 @@ void KeyActions::Pressable(ZqAction action) {
         case ZqAction::PrevWhisperChar:
             if (const auto name = _zone.WhisperNames.Prev()) RecallIntoChat("/" + *name + " ");
             break;
-        case ZqAction::HideUi: HideUi = !HideUi; break;
+        case ZqAction::HideUi: _view.HideUi = !_view.HideUi; break;
         case ZqAction::ChatingMode:
             if (ZqHud* hud = _scopes.Hud()) hud->ToggleChatWindow();
             break;

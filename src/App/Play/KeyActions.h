@@ -43,7 +43,6 @@ public:
 
     /// Set while the tutorial runs: its shorter chain, and no closing of every window.
     bool TutorialKeys = false;
-    bool HideUi = false;
     /// The digit keys use the quick slots directly.
     bool NumberKeysUseSlots = false;
 

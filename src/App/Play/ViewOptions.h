@@ -11,7 +11,8 @@ namespace zq {
 class CombatModel;
 
 /// How the player looks at and points into the world: auto mouse and auto target modes, the shadows of others and
-/// the sky camera. None is saved; all start off. The controller owns it; key actions flip the switches.
+/// the sky camera, and the hidden interface. None is saved; all start off. The controller owns it; key actions flip the
+/// switches.
 class ViewOptions {
 public:
     enum class Sky : int32_t { Down = 0, Rising = 7, Coming = 8, Up = 9 };
@@ -45,6 +46,8 @@ public:
     bool AutoMouseMode = false;
     bool AutoTargetMode = false;
     bool RenderShadows = false;
+    /// The interface is hidden, to look at the world alone.
+    bool HideUi = false;
     double LastShadowPick = -10;
     bool AutoFollowing() const { return _autoFollow; }
     Sky SkyCameraState() const { return _sky; }

@@ -63,6 +63,8 @@ enum class Command : int {
     ToggleOptions,
     /// Opens the options window on its voice page.
     OpenVoicePage,
+    /// Esc while the strike leader picks the drop point: cancels the picking; false while nothing is picked.
+    NukeEscape,
 };
 
 /// Added to a slot's number when a picked link is to be copied.

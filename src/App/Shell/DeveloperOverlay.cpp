@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "App/Core/ZqGameApp.h"
-#include "App/Play/KeyActions.h"
 #include "App/Play/PointerInput.h"
+#include "App/Play/ViewOptions.h"
 #include "Engine/Canvas/Canvas.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -54,7 +54,7 @@ void DeveloperOverlay::Frame() {
     // The panels of each pass say again where they are.
     std::vector<Rect>& panels = _app.Pointer.GuiRects;
     panels.clear();
-    const bool shown = session->State == SessionState::InWorld && _app.Settings.Developer && !_app.KeysStep.HideUi;
+    const bool shown = session->State == SessionState::InWorld && _app.Settings.Developer && !_app.View.HideUi;
     _lines = shown ? Compose() : std::vector<std::string>{};
     if (!_box) return;
     _box->SetActive(shown);

@@ -1,7 +1,6 @@
 #include "App/Shell/FrameClock.h"
 
 #include "App/Core/ZqGameApp.h"
-#include "App/Session/WorldEntry.h"
 #include "App/Startup/LoadingGate.h"
 #include "Game/Services/ZqProf.h"
 #include "View/Map/Environment/MapEnvironment.h"
@@ -27,7 +26,7 @@ void FrameClock::EndFrame(double unscaledMs) {
 
 std::string FrameClock::Context() const {
     const ZqSession* session = _app.Session();
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _app.World();
     const auto count = [world](auto figure) { return world ? std::to_string(figure(*world)) : std::string(); };
     return Format(
         "{0} maps {1} glTF {2} clones {3} models {4} hd {5} ui {6}",

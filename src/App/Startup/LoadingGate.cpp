@@ -42,7 +42,7 @@ void LoadingGate::Awake() {
         return {progress, done ? std::string() : Format("map cells {0}/{1}", ready, total)};
     });
     _subscriptions += app.Gate.Add(GateRank::Characters, [this]() -> GateAnswer {
-        const ZqWorldView* world = _app.Entry.World();
+        const ZqWorldView* world = _app.World();
         if (!world) return {0.25f, {}};
         const float radius = EntityViews::ObjectDistance > 0 ? EntityViews::ObjectDistance : SightRadius();
         int ready = 0;
@@ -87,7 +87,7 @@ void LoadingGate::Update() {
 
 float LoadingGate::SightRadius() const {
     // The camera's far plane is in scene units, a tenth of the server's.
-    const ZqWorldView* world = _app.Entry.World();
+    const ZqWorldView* world = _app.World();
     return world && world->MainCamera() ? world->MainCamera()->Far * 10 : 1500.0f;
 }
 
@@ -183,7 +183,7 @@ void LoadingGate::Gate() {
 }
 
 void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& missing) {
-    const ZqWorldView* world = _app.Entry.World();
+    const ZqWorldView* world = _app.World();
     WorldReadyAt = now;
     _passed = true;
     WorldComplete = true;

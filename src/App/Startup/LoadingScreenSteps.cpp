@@ -2,7 +2,6 @@
 // fed the progress that the gate measures.
 #include "App/Core/ZqGameApp.h"
 #include "App/Lobby/LobbyLink.h"
-#include "App/Session/WorldEntry.h"
 #include "App/Startup/AppStartup.h"
 #include "App/Startup/LoadingGate.h"
 #include "App/Startup/WarmupLink.h"
@@ -17,6 +16,7 @@
 #include "View/Assets/ZqWarmup.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Map/MapView.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 
@@ -72,7 +72,8 @@ bool LoadingGate::LobbySceneReady() const {
 }
 
 float LoadingGate::LobbyProgress() const {
-    const MapView* map = _app.Entry.Map();
+    const ZqWorldView* world = _app.World();
+    const MapView* map = world ? &world->Map : nullptr;
     return 0.75f * (map ? map->Progress : 0) + 0.25f * ZqWarmup::Progress();
 }
 

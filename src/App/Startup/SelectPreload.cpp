@@ -7,7 +7,6 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Lobby/LobbyLink.h"
 #include "App/Play/RememberedPositions.h"
-#include "App/Session/WorldEntry.h"
 #include "App/Startup/LoadingGate.h"
 #include "Base/Text.h"
 #include "Game/Tables/ZqTables.h"
@@ -96,7 +95,7 @@ bool SelectPreload::StillWanted(uint32_t serial) const {
 }
 
 Task<> SelectPreload::Preload(MapEntry entry, glm::vec3 position, uint32_t serial) {
-    ZqWorldView* world = _app.Entry.World();
+    ZqWorldView* world = _app.World();
     if (!world) co_return;
     const std::optional<MapInfo> info = MapView::ReadInfo(_app.App.Config.AssetsRoot, &entry);
     if (!info) co_return;
@@ -121,7 +120,7 @@ Task<> SelectPreload::Preload(MapEntry entry, glm::vec3 position, uint32_t seria
                       files.size(), position.x, position.z);
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& file : files) {
-        if (!StillWanted(serial) || _app.Entry.World() != world) break;
+        if (!StillWanted(serial) || _app.World() != world) break;
         co_await world->Cache.Load(file);
         ++CellsLoaded;
     }

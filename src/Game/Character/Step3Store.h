@@ -24,7 +24,14 @@ struct CartBuyLine {
     int32_t Slot = -1;
 };
 
-/// The shop window's cart: what to buy, on which slots, and what to sell. Owned by `Step3Model`.
+/// One bag item put up for sale, named by its serial, with the amount to sell.
+struct CartSellLine {
+    uint16_t Serial = 0;
+    int32_t Amount = 0;
+};
+
+/// The shop window's cart: what to buy, on which slots, and what to sell. Sale lines name their items by serial, so
+/// that an item that left the bag meanwhile is never sold in place of another. Owned by `Step3Model`.
 class ZqStoreCart {
 public:
     static constexpr size_t MaxLines = 100;
@@ -47,7 +54,6 @@ public:
     }
     void ClearSells() {
         Sells.clear();
-        _sellAmount.clear();
         SellSent = false;
     }
     const CartBuyLine* BuyAt(int slot) const;
@@ -59,20 +65,23 @@ public:
     static int SellRefusal(const InvItem* it, int storeTrade, int listed);
     int AddSell(const HeldItem& it, int amount);
     bool RemoveSell(const HeldItem& it);
-    bool Selling(const HeldItem& it) const { return _sellAmount.contains(it.get()); }
+    bool Selling(const HeldItem& it) const { return it && Selling(it->Serial); }
+    bool Selling(uint16_t serial) const;
+    /// The amount in the cart, 0 for an item not for sale.
     int SellAmount(const HeldItem& it) const;
-    HeldItem UnitKeySale() const;
+    /// The sale item at a place of the list as it is now, null once it has left the bag.
+    HeldItem SellItem(const Step3Model& s, size_t i) const;
+    /// Drops the sale lines whose items have left the bag; not while the sale is under way. True when one went.
+    bool DropGone(const Step3Model& s);
+    HeldItem UnitKeySale(const Step3Model& s) const;
     int SellPages() const { return std::max<int>(1, static_cast<int>((Sells.size() + 19) / 20)); }
     static bool RefusalInBox(int text);
 
     int32_t StoreTrade = -1;
     std::vector<CartBuyLine> Buys;
-    std::vector<HeldItem> Sells;
+    std::vector<CartSellLine> Sells;
     bool BuySent = false;
     bool SellSent = false;
-
-private:
-    std::map<const InvItem*, int> _sellAmount;
 };
 
 /// Buying from and selling to an NPC store. Owned by `Step3Model`.

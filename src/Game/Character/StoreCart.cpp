@@ -76,26 +76,44 @@ int ZqStoreCart::AddSell(const HeldItem& it, int amount) {
     }
     if (Sells.size() >= MaxLines) return TextTooMany;
     const ItemDef* def = it->Def();
-    Sells.push_back(it);
-    _sellAmount[it.get()] =
-        def->Overlap() ? std::min<int>(amount, std::max<int>(1, static_cast<int>(it->Amount()))) : 1;
+    Sells.push_back(
+        {it->Serial, def->Overlap() ? std::min<int>(amount, std::max<int>(1, static_cast<int>(it->Amount()))) : 1});
     return 0;
 }
 
 bool ZqStoreCart::RemoveSell(const HeldItem& it) {
     if (!it || SellSent || !Selling(it)) return false;
-    std::erase(Sells, it);
-    _sellAmount.erase(it.get());
+    std::erase_if(Sells, [&](const CartSellLine& line) { return line.Serial == it->Serial; });
     return true;
 }
 
-int ZqStoreCart::SellAmount(const HeldItem& it) const {
-    const auto found = _sellAmount.find(it.get());
-    return found != _sellAmount.end() ? found->second : 0;
+bool ZqStoreCart::Selling(uint16_t serial) const {
+    return std::ranges::find(Sells, serial, &CartSellLine::Serial) != Sells.end();
 }
 
-HeldItem ZqStoreCart::UnitKeySale() const {
-    return !Sells.empty() && IsUnitKey(Sells.front()->Def()) ? Sells.front() : nullptr;
+int ZqStoreCart::SellAmount(const HeldItem& it) const {
+    if (!it) return 0;
+    const auto found = std::ranges::find(Sells, it->Serial, &CartSellLine::Serial);
+    return found != Sells.end() ? found->Amount : 0;
+}
+
+HeldItem ZqStoreCart::SellItem(const Step3Model& s, size_t i) const {
+    if (i >= Sells.size()) return nullptr;
+    HeldItem item = s.Items.Find(Sells[i].Serial);
+    return item && item->Storage == StorageCode::Bag ? item : nullptr;
+}
+
+bool ZqStoreCart::DropGone(const Step3Model& s) {
+    if (SellSent) return false;
+    return std::erase_if(Sells, [&](const CartSellLine& line) {
+               const HeldItem item = s.Items.Find(line.Serial);
+               return !item || item->Storage != StorageCode::Bag;
+           }) > 0;
+}
+
+HeldItem ZqStoreCart::UnitKeySale(const Step3Model& s) const {
+    const HeldItem first = SellItem(s, 0);
+    return first && IsUnitKey(first->Def()) ? first : nullptr;
 }
 
 bool ZqStoreCart::RefusalInBox(int text) {

@@ -47,6 +47,14 @@ std::string ZqHeldSf::Text() const {
     return Sf ? Format("sf {0}_{1}", Sf->Type, Sf->Index) : std::string("sf none");
 }
 
+SpritePtr ZqHeldGood::Icon(ZqUiSkin& skin) const {
+    return HudIcons::Item(skin, Def);
+}
+
+std::string ZqHeldGood::Text() const {
+    return Format("good {0} x{1}", Good, Amount);
+}
+
 std::string ZqHeldValue::Text() const {
     return std::visit(
         [](const auto& v) -> std::string {

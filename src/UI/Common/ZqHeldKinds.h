@@ -7,6 +7,7 @@
 
 namespace zq {
 
+struct ItemDef;
 struct SfDef;
 
 /// A held item of the own character, named by its storage and serial. It ends the hold once the item has left that
@@ -68,6 +69,26 @@ public:
 private:
     DragSource _source;
     std::function<SpritePtr(ZqUiSkin&)> _icon;
+    std::function<bool()> _open;
+};
+
+/// A good of the open shop on its way to a bag slot: its number in the store's lists and its item (the table owns
+/// it), with the amount that goes with it. It ends the hold once the shop closes.
+class ZqHeldGood final : public ZqHeldObject {
+public:
+    ZqHeldGood(uint32_t good, const ItemDef* def, int amount, std::function<bool()> open = {})
+        : Good(good), Def(def), Amount(amount), _open(std::move(open)) {}
+
+    DragSource Source() const override { return DragSource::Shop; }
+    SpritePtr Icon(ZqUiSkin& skin) const override;
+    bool SourceOpen() const override { return !_open || _open(); }
+    std::string Text() const override;
+
+    const uint32_t Good;
+    const ItemDef* const Def;
+    const int Amount;
+
+private:
     std::function<bool()> _open;
 };
 

@@ -36,6 +36,8 @@ public:
     /// With a position other than the zero point, marks the strike of that class; else removes its mark.
     void SetNukeMark(int cls, std::optional<Vec3> position);
     bool NoticeWindowShown() const;
+    /// The strike positions that have a mark, by class.
+    const std::map<int, Vec3>& NukeMarks() const { return _nukeMarks; }
 
     ZqGmNoticeLines GmNotices;
     ZqNoticeTicker Ticker;

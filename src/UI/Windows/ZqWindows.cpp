@@ -82,7 +82,10 @@ void ZqWindows::Toggle(Kind k) {
     if (!window) return;
     const bool now = !window->Visible();
     window->SetVisible(now);
-    if (!now) return;
+    if (!now) {
+        if (const auto& closed = Closed[static_cast<size_t>(k)]) closed();
+        return;
+    }
     Front(*window);
     ForceRefresh();
     if (k == Kind::Guild && GuildOpened) GuildOpened();
@@ -124,8 +127,8 @@ void ZqWindows::KeepOnScreen() {
 
 void ZqWindows::CloseAll() {
     SetInventory(false);
-    for (ZqUiWindow* window : _all)
-        window->SetVisible(false);
+    for (int k = 1; k < Kinds; ++k)
+        SetOpen(static_cast<Kind>(k), false);
     for (int b = 0; b < Bags; ++b)
         SetBagShown(b, false);
     EndDrag("windows closed");

@@ -172,6 +172,8 @@ public:
     // What the windows' owner fills in; an unset one is skipped.
     /// Rebuilds one kind's contents, in kind order when the signature moves; only shown windows, but the inventory.
     std::array<std::function<void()>, Kinds> Refresh;
+    /// Runs when a window of that kind is hidden, whatever hid it.
+    std::array<std::function<void()>, Kinds> Closed;
     std::function<bool()> TradeVisible;
     std::function<bool()> TrunkOpen;
     std::function<void()> GuildOpened;

@@ -39,6 +39,11 @@ public:
     void Stop();
     void Tick(float dt);
     void Place();
+    /// Moves the start anchor's point, for an effect that follows something other than a view.
+    void MoveTo(Vec3 local) {
+        _at.Local = local;
+        Place();
+    }
     void Update() override;
 
 private:

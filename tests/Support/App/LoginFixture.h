@@ -5,7 +5,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/SessionScope.h"
-#include "App/Features/WorldSound.h"
+#include "App/Features/WorldSoundMemory.h"
 #include "App/Play/EffectHooks.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"

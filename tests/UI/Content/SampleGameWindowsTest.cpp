@@ -23,7 +23,10 @@ const Named Layouts[] = {
     {"CGUIInventoryBoard", {"title_bar", "close_button"}},
     {"CGUISkillWindow", {"title_bar", "close_button"}},
     {"CGUIForceWindow", {"title_bar", "close_button"}},
-    {"CGUIShopWindow", {"title_bar", "close_button"}},
+    {"CGUIShopWindow",
+     {"title_bar", "close_button", "tab_purchase", "tab_purchase_label", "tab_sell", "tab_sell_label", "mode_label",
+      "slots", "page_prev", "page_text", "page_next", "rizazi_label", "rizazi_total", "gold_label", "gold_total",
+      "ok_button", "ok_label"}},
     {"CGUIPartyWindow", {"title_bar", "count_text", "lock_button", "lock_label", "loot_mode"}},
     {"CGUIPartyMemberInfo",
      {"level", "name", "hp_gauge", "fp_gauge", "sp_gauge", "kick_button", "leader_change_button", "effect_icons_row0",
@@ -95,7 +98,8 @@ TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
              {855, 856, 966, 1147, 1350, 1155, 967, 447, 448, 449, 10, 11, 12, 881, 884, 889, 895, 900, 875, 876, 1157,
               886, 887, 990, 991, 992, 993, 994, 995, 996, 997, 998, 999, 861, 964, 965, 1840, 1841, 1849, 1850, 1851,
               1852, 1853, 1854, 1855, 1856, 1859, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1876,
-              1877, 1878, 1879, 1880, 1886, 1887, 1888, 1889, 1920, 1942, 1943, 1944, 1945, 1947,
+              1877, 1878, 1879, 1880, 1886, 1887, 1888, 1889, 1920, 1942, 1943, 1944, 1945, 1947, 968, 970, 971, 972,
+              470, 471, 472, 474, 476, 477, 480, 460, 461, 464, 465, 468,
               // The dungeon gate: its window, its answers and every error of the dark hole.
               2557, 2558, 2474, 2565, 1885, 574, 575, 576, 577, 578, 579, 580, 581, 582, 583, 584, 2109, 2110, 2111,
               2112, 2113, 2114, 2115, 2311, 2475}) {

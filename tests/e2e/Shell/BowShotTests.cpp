@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
-#include "App/Session/WorldEntry.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
 #include "Base/Format.h"
@@ -59,7 +58,7 @@ TEST(BowShot, TheRunningClientShootsAMonsterFromAfarWithoutARefusal) {
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
         if (app.App.Clock.Real > 90) return app.App.Quit(1);
-        ZqWorldView* world = app.Entry.World();
+        ZqWorldView* world = app.World();
         if (!app.Gate.WorldComplete || !world || !app.Local() || !app.Login()) return;
         SessionScope& login = *app.Login();
         if (fight.Monster == 0) {

@@ -5,7 +5,6 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Integrity/ZqIntegrity.h"
-#include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
@@ -92,7 +91,7 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
                     walk.OpenedWhileHidden = walk.OpenedWhileHidden || app.Bug.Flow().Capturing();
                     return;
                 }
-                if (!app.Gate.WorldComplete || !app.Entry.World() || !app.Local()) return;
+                if (!app.Gate.WorldComplete || !app.World() || !app.Local()) return;
                 // The nearest monster or NPC becomes the target, for the close-up.
                 EntityRef nearest;
                 for (const EntityRef& entity : app.Login()->Model.Entities()) {

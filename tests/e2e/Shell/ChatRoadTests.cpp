@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "App/Features/ChatInput.h"
+#include "App/Session/ZoneDispatch.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "PlayRoad.h"
@@ -61,12 +63,12 @@ TEST(ChatRoad, TypedLinesReachASecondPlayerOnEveryChannelAndAnInvitationFollows)
         .Then("hear the whisper",
               [&](ZqGameApp& app) {
                   bob.Pump();
-                  return app.OfLogin()->Chat.LastWhisperer() == "Bob";
+                  return FeatureOf<ChatInput>(*app.OfLogin()).LastWhisperer() == "Bob";
               })
         .Then("reply", say("'a reply", "a reply"))
         .Then("invite", [&, sent = false](ZqGameApp& app) mutable {
             bob.Pump();
-            if (!sent) sent = app.OfLogin()->Chat.PartyInvite(other);
+            if (!sent) sent = FeatureOf<ChatInput>(*app.OfLogin()).PartyInvite(other);
             return bob.Received({16, 2}) > 0;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();

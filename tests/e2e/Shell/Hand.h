@@ -46,6 +46,18 @@ public:
         Steps.push_back([key](InputSystem& in) { return in.ReleaseKey(key), true; });
         Wait(2);
     }
+    /// A press and release at a point that is asked for each frame until there is one, such as a character on the
+    /// screen.
+    void ClickPoint(std::function<std::optional<Vec2>()> at) {
+        Steps.push_back([at](InputSystem& in) {
+            const std::optional<Vec2> point = at();
+            if (point) in.MoveMouse(*point);
+            return point.has_value();
+        });
+        Steps.push_back([](InputSystem& in) { return in.PressMouse(0), true; });
+        Steps.push_back([](InputSystem& in) { return in.ReleaseMouse(0), true; });
+        Wait(2);
+    }
     void Do(std::function<bool()> step) {
         Steps.push_back([step](InputSystem&) { return step(); });
     }

@@ -4,7 +4,6 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
-#include "App/Session/WorldEntry.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
 #include "ClientRun.h"

@@ -142,9 +142,10 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
                     Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / "inventory-1280x720.png");
                 return true;
             });
-            // The batch goes out once the five seconds are over.
+            // The batch goes out once the five seconds are over. The span is measured to the report that carried the
+            // last move, so a machine too busy to make the moves within five seconds still counts right.
             hand.Do([inv, &played, &model] {
-                if (played.MovesTook < 0) played.MovesTook = model.NowMs() - played.MovesFrom;
+                played.MovesTook = model.NowMs() - played.MovesFrom;
                 if (inv->Moves.Reports < played.Reports + 1 || !inv->Moves.Pending.empty()) return false;
                 played.ReportsAfterFirst = inv->Moves.Reports - played.Reports;
                 return true;

@@ -212,7 +212,7 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
          [](ZqGameApp& app, InputSystem&) { EXPECT_FALSE(app.Gate.Visible()) << "the loading screen lifts"; }},
         {"the camera behind the avatar", [](ZqGameApp&) { return true; },
          [](ZqGameApp& app, InputSystem&) {
-             const ZqWorldView* world = app.Entry.World();
+             const ZqWorldView* world = app.World();
              ASSERT_TRUE(world && world->Avatar() && world->CamRig());
              const Node& avatar = world->Avatar()->GetNode();
              const glm::vec3 facing = avatar.Rotation() * Axis::Forward;
@@ -220,17 +220,17 @@ TEST_F(LobbyTest, APlayerLogsInAtTheKeyboardAndEntersTheWorld) {
              EXPECT_LT(facing.x * toCamera.x + facing.z * toCamera.z, 0) << "the avatar faces the camera";
          }},
         // The merchants of the town stand near; with the lowest shadow option only the avatar casts a shadow.
-        {"the shadow casters", [](ZqGameApp& app) { return app.Entry.World()->ShadowCasters > 0; },
+        {"the shadow casters", [](ZqGameApp& app) { return app.World()->ShadowCasters > 0; },
          [](ZqGameApp& app, InputSystem&) {
-             EXPECT_EQ(app.Entry.World()->ShadowCasters, 1);
+             EXPECT_EQ(app.World()->ShadowCasters, 1);
              app.KeysStep.NoticeKey(ZqAction::RenderShadow);
              app.KeysStep.NoticeKey(ZqAction::SkyCameraMode);
          }},
-        {"others' shadows at once", [](ZqGameApp& app) { return app.Entry.World()->ShadowCasters > 1; }, {}},
+        {"others' shadows at once", [](ZqGameApp& app) { return app.World()->ShadowCasters > 1; }, {}},
         {"the sky camera up", [](ZqGameApp& app) { return app.View.SkyCameraState() == ViewOptions::Sky::Up; },
          [](ZqGameApp& app, InputSystem&) {
-             EXPECT_FLOAT_EQ(app.Entry.World()->CamRig()->Sky01, 1);
-             EXPECT_GT(app.Entry.World()->CamRig()->SkyHeight, 0);
+             EXPECT_FLOAT_EQ(app.World()->CamRig()->Sky01, 1);
+             EXPECT_GT(app.World()->CamRig()->SkyHeight, 0);
          }},
     };
     run.Run(_server.Server->LoginPort(), _game, _home);
@@ -579,9 +579,9 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
     // Aims at the middle of the monster's body, wherever it has walked meanwhile.
     const auto clickMonster = [&](ZqGameApp& app, InputSystem& input) {
         const EntityRef target = monster(app);
-        const CharacterView* view = target ? app.Entry.World()->ViewOf(target.get()) : nullptr;
+        const CharacterView* view = target ? app.World()->ViewOf(target.get()) : nullptr;
         Vec3 at;
-        if (!view || !app.Entry.World()->HeadScreen(target.get(), at, -view->Height / 2)) return false;
+        if (!view || !app.World()->HeadScreen(target.get(), at, -view->Height / 2)) return false;
         input.MoveMouse({at.x, at.y});
         input.PressMouse(0);
         input.ReleaseMouse(0);
@@ -602,18 +602,18 @@ TEST_F(LobbyTest, APlayerKillsAMonsterByClickChangesMapLogsOutAndDeletesTheChara
          [&](ZqGameApp& app, InputSystem& input) {
              // A weak monster on the ground ahead, and a hero that cannot fall meanwhile.
              Vec3 ground;
-             ASSERT_TRUE(app.Entry.World()->Picker.PickGround(512, 400, ground));
+             ASSERT_TRUE(app.World()->Picker.PickGround(512, 400, ground));
              const std::string made = _server.Server->Command(
                  Format("/monster spawn 00002 {0} {1} {2} {3}", app.LoadedMap(), ground.x, ground.y, ground.z));
              ASSERT_EQ(made.front(), '#') << made;
              serial = uint32_t(std::stoul(made.substr(1)));
              EXPECT_EQ(_server.Server->Command("/gm as Erin matchless"), "matchless");
              // The camera turns while its key is held.
-             from = app.Entry.World()->CamRig()->Yaw();
+             from = app.World()->CamRig()->Yaw();
              input.PressKey(Key::Left);
          }},
         {"the camera turned by its key",
-         [&](ZqGameApp& app) { return std::abs(app.Entry.World()->CamRig()->Yaw() - from) > 20; },
+         [&](ZqGameApp& app) { return std::abs(app.World()->CamRig()->Yaw() - from) > 20; },
          [](ZqGameApp&, InputSystem& input) { input.ReleaseKey(Key::Left); }},
         {"the monster in sight", [&](ZqGameApp& app) { return monster(app) != nullptr; }, {}},
         // The first click selects, the second enters combat, each further one strikes once; a player clicks on.

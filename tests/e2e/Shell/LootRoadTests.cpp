@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Features/LootFeature.h"
+#include "App/Play/GroundItems.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Player/LocalPlayer.h"
 #include "PlayRoad.h"
@@ -56,7 +58,7 @@ TEST(LootRoad, MergeThrowAndTakeBackFromAfarKeepTheBagInStepWithTheServer) {
               [&](ZqGameApp& app) {
                   const std::vector<HeldItem> held = PotionsOf(app.Login()->Step3);
                   if (held.size() < 2) return false;
-                  app.OfLogin()->Loot.MergeItems(held[0], held[1]);
+                  FeatureOf<LootFeature>(*app.OfLogin()).MergeItems(held[0], held[1]);
                   return true;
               })
         .Then("one stack of ten",
@@ -67,7 +69,7 @@ TEST(LootRoad, MergeThrowAndTakeBackFromAfarKeepTheBagInStepWithTheServer) {
         .Then("ask to throw it",
               [&](ZqGameApp& app) {
                   EXPECT_EQ(serverPotions(), std::vector<uint32_t>{10});
-                  LootFeature& loot = app.OfLogin()->Loot;
+                  LootFeature& loot = FeatureOf<LootFeature>(*app.OfLogin());
                   loot.ConfirmThrow(PotionsOf(app.Login()->Step3)[0]);
                   EXPECT_FALSE(loot.ThrowQuestion().empty());
                   return true;
@@ -91,7 +93,7 @@ TEST(LootRoad, MergeThrowAndTakeBackFromAfarKeepTheBagInStepWithTheServer) {
         .Then("it lies at the feet",
               [&, frames = 0](ZqGameApp& app) mutable {
                   // A view of its own, dressed over a few frames.
-                  if (!app.OfLogin()->Ground.BoxView(box) || ++frames < 30) return false;
+                  if (!FeatureOf<GroundItems>(*app.OfLogin()).BoxView(box) || ++frames < 30) return false;
                   PlayRoad::Shot("ground-box-near-1024.png");
                   app.Local()->MoveTo(app.Local()->Pos + glm::vec3(45, 0, 0));
                   return true;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Features/NpcFeature.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/PortalPrompts.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
@@ -63,7 +66,7 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
                   homeMap = app.Session()->Base.MapIndex;
                   return app.App.Commands.Run(Command::ClickNpc, static_cast<int>(npc->Serial));
               })
-        .Then("talk on arrival", [&](ZqGameApp& app) { return app.OfLogin()->Npc.Talking == npc; })
+        .Then("talk on arrival", [&](ZqGameApp& app) { return FeatureOf<NpcFeature>(*app.OfLogin()).Talking == npc; })
         .Then("choose the shop",
               [&](ZqGameApp& app) {
                   EXPECT_LE(Flat(app.Local()->Pos, npc->Pos), NpcFeature::NpcTalkRange);
@@ -71,9 +74,9 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
               })
         .Then("the server opens the shop",
               [&](ZqGameApp& app) {
-                  NpcFeature& talk = app.OfLogin()->Npc;
+                  NpcFeature& talk = FeatureOf<NpcFeature>(*app.OfLogin());
                   EXPECT_FALSE(talk.Talking) << "the shop choice closes the dialog at once";
-                  ZqWindows* windows = app.OfLogin()->Windows.Windows();
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
                   if (talk.ShopOpens != 1 || !windows || !windows->IsOpen(ZqWindows::Kind::Shop)) return false;
                   PlayRoad::Shot("npc-shop-1280.png");
                   const StoreEntry* store = ZqTables::Store(npc->StoreIndex);
@@ -92,15 +95,15 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
               })
         .Then("walking away closes the shop",
               [&](ZqGameApp& app) {
-                  ZqWindows* windows = app.OfLogin()->Windows.Windows();
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).Windows();
                   if (windows->IsOpen(ZqWindows::Kind::Shop)) return false;
                   EXPECT_GE(Flat(app.Local()->Pos, npc->Pos), NpcFeature::NpcWindowRange);
-                  EXPECT_FALSE(app.OfLogin()->Npc.ShopWatched());
+                  EXPECT_FALSE(FeatureOf<NpcFeature>(*app.OfLogin()).ShopWatched());
                   return Still(*app.Local());
               })
         .Then("walk into a portal",
               [&](ZqGameApp& app) {
-                  PortalPrompts& portals = app.OfMap()->Portals;
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
                   for (const ZqPortal& portal : portals.Portals) {
                       if (!portal.Usable(app.Local()->RaceSex)) continue;
                       const auto centre = portals.PortalCentre(portal.Index);
@@ -111,10 +114,11 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
                   }
                   return false;
               })
-        .Then("the map-move prompt shows", [&](ZqGameApp& app) { return !app.OfMap()->Portals.Prompt.empty(); })
+        .Then("the map-move prompt shows",
+              [&](ZqGameApp& app) { return !FeatureOf<PortalPrompts>(*app.OfMap()).Prompt.empty(); })
         .Then("choose its destination",
               [&](ZqGameApp& app) {
-                  PortalPrompts& portals = app.OfMap()->Portals;
+                  PortalPrompts& portals = FeatureOf<PortalPrompts>(*app.OfMap());
                   EXPECT_TRUE(app.Hud->Menus->MapMoveOpen()) << "the list is on the screen";
                   PlayRoad::Shot("portal-prompt-1280.png");
                   return app.App.Commands.Run(Command::ChoosePortal, portals.Prompt.front().Index);
@@ -125,7 +129,7 @@ TEST(NpcPortal, AFarMerchantIsWalkedToAndItsShopClosesBehindThePlayer) {
                   return app.Session()->State == SessionState::InWorld;
               })
         .Then("no prompt where it arrived", [&, frames = 0](ZqGameApp& app) mutable {
-            EXPECT_TRUE(app.OfMap()->Portals.Prompt.empty());
+            EXPECT_TRUE(FeatureOf<PortalPrompts>(*app.OfMap()).Prompt.empty());
             return ++frames > 60;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();

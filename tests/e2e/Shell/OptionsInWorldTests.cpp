@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Features/OptionsFeature.h"
+#include "App/Integrity/ZqIntegrity.h"
+#include "App/Shell/ClientMain.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Render/Graphics.h"
 #include "Hand.h"
 #include "Platform/Launch.h"
 #include "Platform/Settings.h"
 #include "PlayRoad.h"
+#include "Support/Engine/TestEngine.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Options/ZqDisplayPage.h"
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Options/ZqOptions.h"
 #include "UI/Options/ZqSlider.h"
 #include "View/Characters/ZqPhysicsFx.h"
+#include "View/Sound/ZqSound.h"
 
 namespace zq {
 namespace {
@@ -98,6 +105,172 @@ TEST(OptionsInWorld, TheWindowOpensFromTheScreenAndItsRowsActOnTheGame) {
         EXPECT_NE(ZqPhysicsFx::Level(), physics) << "the physics button stepped the level";
         EXPECT_TRUE(ZqOptions::V.tellBlock);
     }
+}
+
+/// The mean brightness of the world's picture left of the options window, where no window of the screen lies.
+double WorldBrightness() {
+    const Image shot = Engine::Current().GetGraphics().CaptureScreen();
+    double sum = 0;
+    int count = 0;
+    for (int y = shot.Height / 4; y < shot.Height * 3 / 4; y += 2) {
+        for (int x = shot.Width / 20; x < shot.Width / 4; x += 2, ++count)
+            sum += Brightness(shot.At(x, y));
+    }
+    return count ? sum / count : 0;
+}
+
+/// Sums how far two pictures of the same region lie apart.
+double Difference(const Image& a, const Image& b) {
+    double sum = 0;
+    for (int y = a.Height / 4; y < a.Height * 3 / 4; y += 2) {
+        for (int x = a.Width / 20; x < a.Width / 4; x += 2)
+            sum += std::abs(Brightness(a.At(x, y)) - Brightness(b.At(x, y)));
+    }
+    return sum;
+}
+
+/// Brightness, sharpness and the effect volume set by the mouse in the running client: the brighter step lifts the
+/// world's pixels, sharpness makes them glow, the volume reaches the sound player; and the next run of the client
+/// finds all three as they were left.
+TEST(OptionsInWorld, PictureAndSoundOptionsChangeTheGameAndSurviveARestart) {
+    LocalServer server;
+    GameFolder game;
+    game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+    TempDir home;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::vector<std::string> arguments = {"--home",   home.Root().string(),
+                                                "--data",   game.Root().string(),
+                                                "--size",   "1024x640",
+                                                "-zqHost",  "127.0.0.1",
+                                                "-zqPort",  std::to_string(server.Server->LoginPort()),
+                                                "-zqAuto",  "-zqAccount",
+                                                "brighter", "-zqPassword",
+                                                "pw",       "-zqChar",
+                                                "Marta"};
+    const auto run = [&](const std::function<void(ZqGameApp&, Hand&)>& prepare) {
+        ScopedPlatform platform(arguments);
+        MemoryLog log;
+        Hand hand;
+        bool prepared = false;
+        ClientHooks hooks{.ExtraLog = &log};
+        hooks.EachFrame = [&](ZqGameApp& app) {
+            if (app.App.Clock.Real > 3 * TestPatience.count()) {
+                ADD_FAILURE() << hand.Steps.size() << " steps of the hand left";
+                return app.App.Quit(1);
+            }
+            ZqHud* hud = app.Hud.get();
+            if (!hud || !hud->Visible() || !app.Gate.WorldComplete || !app.Local() || !app.OptionWindow.Window())
+                return;
+            if (!prepared) {
+                prepared = true;
+                hand.Wait(30);
+                prepare(app, hand);
+                return;
+            }
+            if (hand.Frame(*CanvasSystem::Current().Input())) app.App.Quit(0);
+        };
+        return RunClient(hooks);
+    };
+    const auto arrow = [](ZqOptionWindow* window, std::string_view id) {
+        return [window, id]() -> const Element* {
+            ZqSlider* slider = window->SliderOf(id);
+            return slider ? &slider->Track().Parent()->Child(2) : nullptr;
+        };
+    };
+
+    double before = 0, brighter = 0, glowing = 0;
+    Image lifted, glowed;
+    ZqOptions::V = {};
+    ASSERT_EQ(run([&](ZqGameApp& app, Hand& hand) {
+                  ZqOptionWindow* window = app.OptionWindow.Window();
+                  hand.Do([&] { return before = WorldBrightness(), true; });
+                  hand.Tap(Key::O);
+                  for (int step = 0; step < 5; ++step)
+                      hand.Click(arrow(window, "gamma"));
+                  hand.Click(arrow(window, "sfx"));
+                  hand.Tap(Key::O);
+                  hand.Wait(5);
+                  hand.Do([&] {
+                      lifted = Engine::Current().GetGraphics().CaptureScreen();
+                      return brighter = WorldBrightness(), true;
+                  });
+                  hand.Tap(Key::O);
+                  hand.Click(arrow(window, "sharpness"));
+                  hand.Click(arrow(window, "sharpness"));
+                  hand.Tap(Key::O);
+                  hand.Wait(5);
+                  hand.Do([&] {
+                      glowed = Engine::Current().GetGraphics().CaptureScreen();
+                      return glowing = WorldBrightness(), true;
+                  });
+              }),
+              0);
+    EXPECT_GT(brighter, before + 10) << "brightness 9 over 4";
+    EXPECT_GT(Difference(lifted, glowed), 1000) << "sharpness 2 glows where sharpness 0 did not";
+    EXPECT_EQ(ZqOptions::V.gamma, 9);
+    EXPECT_EQ(ZqOptions::V.sharpness, 2);
+    EXPECT_EQ(ZqOptions::V.sfx, 33);
+    EXPECT_FLOAT_EQ(ZqSound::SfxVolume, 33.0f / 160);
+
+    // A new run reads them back: the store starts from the defaults, as in a new process.
+    ZqOptions::V = {};
+    ZqSound::SfxVolume = 0;
+    double again = 0;
+    ASSERT_EQ(run([&](ZqGameApp&, Hand& hand) { hand.Do([&] { return again = WorldBrightness(), true; }); }), 0);
+    EXPECT_EQ(ZqOptions::V.gamma, 9);
+    EXPECT_EQ(ZqOptions::V.sharpness, 2);
+    EXPECT_EQ(ZqOptions::V.sfx, 33);
+    EXPECT_FLOAT_EQ(ZqSound::SfxVolume, 33.0f / 160);
+    EXPECT_NEAR(again, glowing, 8) << "the picture as it was left";
+}
+
+/// The display page of the running client, by the mouse: it shows beside the options window with the graphics page, a
+/// full-screen mode applied there takes effect at once, and without an answer the window comes back after 15 s.
+TEST(OptionsInWorld, TheDisplayPageAppliesAModeAndRevertsWithoutAnAnswer) {
+    LocalServer server;
+    PlayRoad road(server, "displayer", "1024x640");
+    Hand hand;
+    bool prepared = false;
+    ScreenMode applied = ScreenMode::Windowed, after = ScreenMode::FullScreenWindow;
+    double askedAt = 0, until = 0, revertedAt = 0;
+    road.Then("the hand's steps", [&](ZqGameApp& app) {
+        if (!prepared) {
+            ZqOptionWindow* window = app.OptionWindow.Window();
+            ZqDisplayPage* page = app.OptionWindow.Display();
+            if (!window || !page || !app.Hud || !app.Hud->Visible()) return false;
+            prepared = true;
+            Window& screen = Engine::Current().GetWindow();
+            hand.Tap(Key::O);
+            hand.Click([window] { return window->Root()->FindDeep("graphics_button"); });
+            hand.Do([page] { return page->Visible(); });
+            hand.Click([page] { return page->ModeButton(1); });
+            hand.Click([page] { return page->ApplyButton(); });
+            hand.Do([&, page] {
+                if (!page->ConfirmOpen()) return false;
+                applied = screen.Mode();
+                askedAt = app.App.Clock.Real;
+                until = page->ConfirmUntil();
+                return true;
+            });
+            hand.Wait(3);
+            hand.Do([] { return PlayRoad::Shot("options-display-1024x640.png"), true; });
+            hand.Do([&, page] {
+                if (page->ConfirmOpen()) return false;
+                after = screen.Mode();
+                revertedAt = app.App.Clock.Real;
+                return true;
+            });
+            return false;
+        }
+        return hand.Frame(*CanvasSystem::Current().Input());
+    });
+    EXPECT_EQ(road.Play(), "") << hand.Steps.size() << " steps of the hand left";
+    EXPECT_EQ(applied, ScreenMode::FullScreenWindow);
+    EXPECT_EQ(after, ScreenMode::Windowed);
+    // The switch itself may take a slow frame before the question is seen; the question lasts 15 s from the press.
+    EXPECT_GE(revertedAt, until);
+    EXPECT_GT(until - askedAt, 12);
+    EXPECT_LE(until - askedAt, 15);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/FeatureOf.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/PartyWindowFeature.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "ClientRun.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
@@ -15,6 +18,7 @@
 #include "Support/Waiting.h"
 #include "Support/server/PlayedClient.h"
 #include "UI/Windows/Party/ZqPartyWindow.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -43,7 +47,7 @@ TEST(PartyInWorld, TheWindowListsTheOtherMemberAndTheKickButtonPutsThemOut) {
         SessionScope* login = app.Login();
         LoginFeatures* features = app.OfLogin();
         if (!login || !features || !app.Gate.WorldComplete || !app.Local()) return;
-        ZqPartyWindow* party = features->Party.Window();
+        ZqPartyWindow* party = FeatureOf<PartyWindowFeature>(*features).Window();
         const Step3Group& group = login->Step3.Group;
         wait = 4;
         switch (at) {

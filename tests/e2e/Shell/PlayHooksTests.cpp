@@ -6,7 +6,6 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/EffectHooks.h"
 #include "App/Play/GroundItems.h"
-#include "App/Session/WorldEntry.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
 #include "App/Startup/WarmupLink.h"
@@ -52,7 +51,7 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
         if (app.App.Clock.Real > 60) return app.App.Quit(1);
-        const ZqWorldView* world = app.Entry.World();
+        const ZqWorldView* world = app.World();
         if (!app.Gate.WorldComplete || !world || !app.Local()) return;
         if (savesAtGate < 0) {
             // The deferred save of the gate is written a few frames on; look once the world has run a little.

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "App/Core/Features.h"
+#include "App/Core/FeatureOf.h"
+#include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "ClientRun.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
@@ -23,10 +25,13 @@ class PlayRoad {
 public:
     using Step = std::function<bool(ZqGameApp&)>;
 
-    PlayRoad(LocalServer& server, const std::string& account, const std::string& size)
-        : _platform({"--home", _home.Root().string(), "--data", _game.Root().string(), "--size", size, "-zqHost",
-                     "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto", "-zqAccount",
-                     account, "-zqPassword", "pw", "-zqChar", "Marta"}) {}
+    /// `more` goes on the command line after the road's own options.
+    PlayRoad(LocalServer& server, const std::string& account, const std::string& size,
+             const std::vector<std::string>& more = {})
+        : _platform(Arguments({"--home", _home.Root().string(), "--data", _game.Root().string(), "--size", size,
+                               "-zqHost", "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto",
+                               "-zqAccount", account, "-zqPassword", "pw", "-zqChar", "Marta"},
+                              more)) {}
 
     /// Adds a step under a name that a failure reports.
     PlayRoad& Then(std::string name, Step step) {
@@ -50,6 +55,9 @@ public:
         return code == 0 ? std::string() : "the client's exit";
     }
 
+    /// Forgets the steps played, so that the next `Play` is a restart of the client on the same home folder.
+    void Again() { _steps.clear(); }
+
     /// Saves the screen under the test's picture folder, when it names one.
     static void Shot(const std::string& name) {
         if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
@@ -69,6 +77,11 @@ private:
     bool _listed = (SetUp(), true);
     ScopedPlatform _platform;
     std::vector<Named> _steps;
+
+    static std::vector<std::string> Arguments(std::vector<std::string> own, const std::vector<std::string>& more) {
+        own.insert(own.end(), more.begin(), more.end());
+        return own;
+    }
 
     void SetUp() {
         _game.WriteList(

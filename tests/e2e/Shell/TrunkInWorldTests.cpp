@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "App/Core/Features.h"
+#include "App/Core/FeatureOf.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/TradeWindowFeature.h"
+#include "App/Features/TrunkWindowFeature.h"
+#include "App/Features/WindowsFeature.h"
 #include "App/Shell/ClientMain.h"
+#include "App/Startup/LoadingGate.h"
 #include "Base/Format.h"
 #include "Base/Text.h"
 #include "ClientRun.h"
@@ -79,7 +85,7 @@ struct Steps {
             }
             if (At >= List.size()) return app.App.Quit(0);
             LoginFeatures* features = app.OfLogin();
-            ZqTrunkWindow* window = features ? features->Trunk.Window() : nullptr;
+            ZqTrunkWindow* window = features ? FeatureOf<TrunkWindowFeature>(*features).Window() : nullptr;
             if (!app.Gate.WorldComplete || !app.Local() || !features || !List[At].Ready(app, window)) return;
             InputSystem& input = *CanvasSystem::Current().Input();
             if (List[At].Act) List[At].Act(app, window, input);
@@ -104,7 +110,8 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
 
     Steps first;
     first.List = {
-        {"the world", [](ZqGameApp& app, ZqTrunkWindow*) { return app.OfLogin()->Windows.Windows() != nullptr; },
+        {"the world",
+         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<PlayWindows>(*app.OfLogin()).Windows() != nullptr; },
          [](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
              // No keeper stands near the start: the window is measured from where it opened.
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
@@ -153,7 +160,7 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
              ASSERT_NE(item, nullptr);
              stored = item->Serial;
              // A Shift-press on the item in the bag puts it into the storage.
-             const Element* slot = app.OfLogin()->Windows.Inventory()->BagSlotRect(item->Slot);
+             const Element* slot = FeatureOf<WindowsFeature>(*app.OfLogin()).Inventory()->BagSlotRect(item->Slot);
              ASSERT_NE(slot, nullptr);
              input.PressKey(Key::LeftShift);
              Click(input, *slot);
@@ -175,7 +182,8 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     bool closedByWalking = false;
     Steps second;
     second.List = {
-        {"the world again", [](ZqGameApp& app, ZqTrunkWindow*) { return app.OfLogin()->Windows.Windows() != nullptr; },
+        {"the world again",
+         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<PlayWindows>(*app.OfLogin()).Windows() != nullptr; },
          [](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
          }},
@@ -255,7 +263,7 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
         LoginFeatures* features = app.OfLogin();
         if (!login || !features || !app.Gate.WorldComplete || !app.Local()) return;
         Step4Trade& trade = login->Step4.Trade;
-        ZqTradeWindow* window = features->Trade.Window();
+        ZqTradeWindow* window = FeatureOf<TradeWindowFeature>(*features).Window();
         InputSystem& input = *CanvasSystem::Current().Input();
         wait = 4;
         switch (at) {
@@ -286,7 +294,7 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
                 stack = item->Serial;
                 stackBefore = item->Amount();
                 // The stack is picked up in the bag and dropped on an own slot of the trade.
-                const Element* slot = features->Windows.Inventory()->BagSlotRect(item->Slot);
+                const Element* slot = FeatureOf<WindowsFeature>(*features).Inventory()->BagSlotRect(item->Slot);
                 ASSERT_NE(slot, nullptr);
                 const Rect box = slot->ScreenRect();
                 input.MoveMouse({box.X + box.Width / 2, box.Y + box.Height / 2});

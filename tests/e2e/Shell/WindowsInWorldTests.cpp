@@ -4,7 +4,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
-#include "App/Features/WindowsFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
 #include "App/Startup/LoadingGate.h"
@@ -15,6 +15,7 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -40,7 +41,7 @@ TEST(WindowsInWorld, TheWindowCommandOpensFramedWindowsOnTheScreen) {
         ZqHud* hud = app.Hud.get();
         LoginFeatures* features = app.OfLogin();
         if (!hud || !features) return;
-        ZqWindows* windows = FeatureOf<WindowsFeature>(*features).Windows();
+        ZqWindows* windows = FeatureOf<PlayWindows>(*features).Windows();
         switch (at) {
             case World:
                 if (!app.Gate.WorldComplete || !app.Local() || !hud->Visible() || !windows) return;

@@ -59,7 +59,7 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     int steps = 0;
     const auto sound = [](ZqGameApp& app) -> WorldSound& { return FeatureOf<WorldSound>(*app.OfMap()); };
     const auto listener = [](ZqGameApp& app) {
-        return ZqCoords::ToServer(app.Entry.World()->MainCamera()->GetNode().Position());
+        return ZqCoords::ToServer(app.World()->MainCamera()->GetNode().Position());
     };
     road.Then("hear the mix",
               [&](ZqGameApp& app) {
@@ -120,7 +120,7 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
               })
         .Then("run on, hearing the steps", [&](ZqGameApp& app) {
             const WorldSound& world = sound(app);
-            const Handle<CharacterView> avatar = app.Entry.World()->Avatar();
+            const Handle<CharacterView> avatar = app.World()->Avatar();
             const CharacterRig* rig = avatar ? avatar->Rig().Get() : nullptr;
             const AnimationState* state = rig ? rig->CurrentState() : nullptr;
             if (state && rig->CurrentClip() == rig->Run) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Core/FeatureOf.h"
+#include "App/Features/VoiceFeature.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Element.h"
 #include "Engine/Input/InputSystem.h"
@@ -70,7 +72,7 @@ void PlayVoiceRoad(const std::string& size, const std::string& tag) {
     bob.EnterWorld("bobv" + tag, "pw", "Bob");
     OtherVoice voice{bob};
     PlayRoad road(server, "martav" + tag, size);
-    const auto ui = [](ZqGameApp& app) -> ZqVoiceHud& { return app.OfLogin()->Voice.Ui(); };
+    const auto ui = [](ZqGameApp& app) -> ZqVoiceHud& { return FeatureOf<VoiceFeature>(*app.OfLogin()).Ui(); };
     const auto shot = [&](std::string name) { PlayRoad::Shot("voice-" + name + "-" + size + ".png"); };
     road.Then("voice switched on, its terms not yet accepted",
               [&](ZqGameApp&) {
@@ -82,7 +84,7 @@ void PlayVoiceRoad(const std::string& size, const std::string& tag) {
               [&](ZqGameApp& app) {
                   bob.Pump();
                   if (!ui(app).ConsentBoxOpen()) return false;
-                  EXPECT_FALSE(app.OfLogin()->Voice.Client()->Hellos) << "a hello before the terms";
+                  EXPECT_FALSE(FeatureOf<VoiceFeature>(*app.OfLogin()).Client()->Hellos) << "a hello before the terms";
                   shot("terms");
                   Click(*ui(app).ConsentBox()->Find("consent_enable"));
                   return true;
@@ -92,7 +94,7 @@ void PlayVoiceRoad(const std::string& size, const std::string& tag) {
                   bob.Pump();
                   voice.Client.Update();
                   if (!started) started = voice.Start();
-                  const VoiceClient* mine = app.OfLogin()->Voice.Client();
+                  const VoiceClient* mine = FeatureOf<VoiceFeature>(*app.OfLogin()).Client();
                   return started && mine->State() == Status::Connected && voice.Client.State() == Status::Connected;
               })
         .Then("he talks nearby: listed, with a mark over his head",
@@ -130,7 +132,7 @@ void PlayVoiceRoad(const std::string& size, const std::string& tag) {
                   bob.Pump();
                   voice.Client.Update();
                   voice.Say(VoiceChannel::Private);
-                  const auto& call = app.OfLogin()->Voice.Client()->Call();
+                  const auto& call = FeatureOf<VoiceFeature>(*app.OfLogin()).Client()->Call();
                   if (!call || call->State != VoiceCall::Phase::Active || ++frames < 20) return false;
                   shot("callbar");
                   Click(*ui(app).CallBar()->Find("hangup"));
@@ -139,7 +141,8 @@ void PlayVoiceRoad(const std::string& size, const std::string& tag) {
         .Then("hung up on both sides", [&](ZqGameApp& app) {
             bob.Pump();
             voice.Client.Update();
-            return !app.OfLogin()->Voice.Client()->Call() && !voice.Client.Call() && !ui(app).CallBar()->ActiveSelf();
+            return !FeatureOf<VoiceFeature>(*app.OfLogin()).Client()->Call() && !voice.Client.Call() &&
+                   !ui(app).CallBar()->ActiveSelf();
         });
     // This run's own settings, not those that an earlier run in the process left in memory.
     VoiceSettings::ClearCurrent();

@@ -109,7 +109,7 @@ void InventoryWindow::BuildBag(int b) {
         relay.Left = [this, s](PointerEvent&) { ClickBag(s); };
         relay.RightDown = [this, s](PointerEvent&) { RightBag(s); };
         cell->SetTip(&_windows.Tips, "bag" + std::to_string(s), [this, s] {
-            const bool selling = _ask.ShopSelling && _ask.ShopSelling();
+            const bool selling = ShopSelling && ShopSelling();
             return TipOf(_model.Inventory.BagAt(s), selling ? PriceSell : PriceNone);
         });
         // The lock marks lie above the slots in the layout; the slot's own children keep drawing under them.

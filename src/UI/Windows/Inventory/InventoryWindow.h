@@ -53,8 +53,6 @@ public:
         std::function<bool()> Trading;
         /// The tooltip of an item at a price mode (-1 none, 1 the sell price).
         std::function<std::string(const InvItem&, int priceMode)> ItemTip;
-        /// Whether the shop is shown in its sell mode.
-        std::function<bool()> ShopSelling;
         /// The storage's withdrawal of a held trunk item into a bag slot, -1 for the first free one.
         std::function<void(const HeldItem&, int slot)> Withdraw;
     };
@@ -104,6 +102,8 @@ public:
     std::function<bool(int slot, bool shift)> TakeBackBuy;
     /// The shop's Shift sale of a bag item while it is shown.
     std::function<bool(const HeldItem&)> ShiftSell;
+    /// Whether the shop is shown in its sell mode, when the bag tips show the sell price.
+    std::function<bool()> ShopSelling;
 
     ZqItemMoves Moves;
     ZqUnequipDrop::Result LastWornDrop;

@@ -1,0 +1,90 @@
+#include "App/Features/MutantFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/World/WorldModel.h"
+#include "UI/Hud/HudNotices.h"
+#include "UI/Hud/HudPills.h"
+#include "UI/Hud/ZqHud.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t ServiceType = 90, StateSub = 48, DebuffSub = 49;
+
+}  // namespace
+
+MutantFeature::MutantFeature(LoginContext& context)
+    : Mutant([&clock = context.App.Clock] { return double(clock.Real); }), _context(context) {
+    context.Wiring += context.App.Router.Add(ZoneRank::Mutant, this, &MutantFeature::OnMutantPacket);
+}
+
+MutantFeature::~MutantFeature() {
+    // The world model goes with the login too, but a name lookup must never reach this model after it.
+    if (_overrideSet) _context.Model.MonsterNameOverride = nullptr;
+}
+
+bool MutantFeature::OnMutantPacket(ZqOp op, ByteView body) {
+    if (op.Type != ServiceType || (op.Sub != StateSub && op.Sub != DebuffSub) || body.empty()) return false;
+    INetLog& log = _context.App.Log;
+    if (op.Sub == StateSub) {
+        ZqMutant::StateMsg m;
+        const auto texts = Mutant.OnState(body, m);
+        if (!texts) {
+            log.Warning("mutant", "(90,48) malformed ({0} B)", body.size());
+            return true;
+        }
+        log.Info("mutant",
+                 "(90,48) event {0} phase {1} race {2} wave {3}/{4} terminal {5}% map {6} monster {7}/{8} seconds {9} "
+                 "reward {10}",
+                 m.EventId, int(m.Phase), int(m.Race), int(m.Wave), int(m.Waves), int(m.Pct), int(m.Map), m.MonIndex,
+                 m.MonSerial, m.Seconds, m.Reward);
+        for (const std::string& text : *texts)
+            MutantLine(text, Mutant.LastBig);
+        NameMutantTerminal();
+    } else {
+        ZqMutant::DebuffMsg m;
+        std::optional<std::string> text;
+        const bool login = !_muDebuffSeen;
+        if (!Mutant.OnDebuff(body, m, login, text)) {
+            log.Warning("mutant", "(90,49) malformed ({0} B)", body.size());
+            return true;
+        }
+        _muDebuffSeen = true;
+        log.Info("mutant", "(90,49) on {0} atk {1} def {2} left {3}s", m.On ? "True" : "False", m.AtkPermille,
+                 m.DefPermille, m.SecondsLeft);
+        if (text) MutantLine(*text, true);
+    }
+    if (ZqHud* hud = _context.Hud()) hud->Pills->Tick();
+    return true;
+}
+
+void MutantFeature::MutantLine(const std::string& text, bool notice) {
+    if (text.empty()) return;
+    CombatModel& combat = _context.Combat;
+    combat.OnChat(ChatLine{.Type = 0, .SenderSerial = 0xFFFFFFFF, .Race = 255, .Text = text});
+    ZqHud* hud = _context.Hud();
+    if (notice && hud) {
+        hud->Notices->ShowNotice(text);
+    } else if (!notice) {
+        combat.Message(text);
+    }
+}
+
+void MutantFeature::NameMutantTerminal() {
+    WorldModel& world = _context.Model;
+    if (!world.MonsterNameOverride || _overrideSet) {
+        // The training dummy's name would join here once its topic names it.
+        world.MonsterNameOverride = [this](uint16_t index, uint32_t serial) -> std::optional<std::string> {
+            if (Mutant.IsTerminal(index, serial)) return ZqMutant::TerminalName();
+            return std::nullopt;
+        };
+        _overrideSet = true;
+    }
+    for (const EntityRef& entity : world.Entities()) {
+        if (entity->Kind == ObjKind::Monster && Mutant.IsTerminal(entity->Index, entity->Serial))
+            entity->Name = ZqMutant::TerminalName();
+    }
+}
+
+}  // namespace zq

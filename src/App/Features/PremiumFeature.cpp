@@ -1,0 +1,71 @@
+#include "App/Features/PremiumFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "Base/Text.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Exchange/Step4Model.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t ServiceType = 90;
+constexpr uint8_t InfoSub = 6, PagesSub = 7, AutoLootSub = 9;
+
+std::string_view ResultName(ZqPremium::AutoLootResult result) {
+    switch (result) {
+        case ZqPremium::AutoLootResult::State: return "State";
+        case ZqPremium::AutoLootResult::Changed: return "Changed";
+        case ZqPremium::AutoLootResult::Same: return "Same";
+        case ZqPremium::AutoLootResult::NotStored: return "NotStored";
+    }
+    return "";
+}
+
+}  // namespace
+
+PremiumFeature::PremiumFeature(LoginContext& context)
+    : Premium([&clock = context.App.Clock] { return double(clock.Real); }), _context(context) {
+    context.Wiring += context.App.Router.Add(ZoneRank::Premium, this, &PremiumFeature::OnPremiumPacket);
+}
+
+bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
+    if (op.Type != ServiceType || body.empty()) return false;
+    INetLog& log = _context.App.Log;
+    switch (op.Sub) {
+        case InfoSub: {
+            if (!Premium.OnInfo(body)) {
+                log.Warning("premium", "(90,6) malformed ({0} B)", body.size());
+                return true;
+            }
+            std::string bonus;
+            for (const uint16_t value : Premium.Bonus)
+                bonus += (bonus.empty() ? "" : ",") + std::to_string(value);
+            log.Info("premium", "(90,6) active {0} until {1} remain {2}s auto-loot {3} bonus [{4}]", Premium.Active,
+                     Premium.Until, Premium.RemainAtReceipt, Premium.AutoLoot, bonus);
+            return true;
+        }
+        case AutoLootSub:
+            if (!Premium.OnAutoLootState(body)) {
+                log.Warning("premium", "(90,9) malformed ({0} B)", body.size());
+                return true;
+            }
+            log.Info("premium", "(90,9) auto-loot switch {0} available {1} result {2}",
+                     Premium.AutoLootWanted ? "on" : "off", Premium.AutoLootAvailable ? "True" : "False",
+                     ResultName(Premium.LastAutoLootResult));
+            for (const std::string& line : Premium.AutoLootLines())
+                _context.Combat.Message(line);
+            return true;
+        case PagesSub:
+            if (!Premium.OnPages(body)) {
+                log.Warning("premium", "(90,7) malformed ({0} B)", body.size());
+                return true;
+            }
+            log.Info("premium", "(90,7) trunk pages base {0} put {1} show {2}", Premium.BasePages, Premium.PutPages,
+                     Premium.ShowPages);
+            _context.Step4.Trunk.OnTrunkPages(Premium.BasePages, Premium.PutPages, Premium.ShowPages);
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,74 @@
+#include "App/Features/ShopWindowFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/WindowsFeature.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Character/Step3Model.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/Shop/ZqShopWindow.h"
+
+namespace zq {
+
+namespace {
+
+constexpr size_t ShopKind = static_cast<size_t>(ZqWindows::Kind::Shop);
+
+}  // namespace
+
+ShopWindowFeature::ShopWindowFeature(LoginContext& login, WindowsFeature& windows, NpcFeature& npc)
+    : _login(login), _windows(windows), _npc(npc) {
+    _subscriptions += _windows.Made.Connect([this](ZqWindows& made) { Make(made); });
+    _subscriptions += _login.Step3.Store.ShopOpened.Connect([this] {
+        if (!_window) _windows.EnsureWindows();
+        if (_window) _window->OpenShop(_login.Step3.Store.ShopStore);
+    });
+}
+
+ShopWindowFeature::~ShopWindowFeature() {
+    Unhook();
+}
+
+void ShopWindowFeature::Unhook() {
+    if (ZqWindows* windows = _windows.Windows()) {
+        windows->Refresh[ShopKind] = nullptr;
+        windows->Closed[ShopKind] = nullptr;
+    }
+    if (InventoryWindow* inventory = _windows.Inventory()) {
+        inventory->ShopDrop = nullptr;
+        inventory->TakeBackBuy = nullptr;
+        inventory->ShiftSell = nullptr;
+        inventory->ShopSelling = nullptr;
+    }
+    _window.reset();
+}
+
+void ShopWindowFeature::Make(ZqWindows& windows) {
+    ZqShopWindow::Requests ask{
+        .Buy =
+            [this](uint16_t store, const std::vector<std::pair<const ItemDef*, uint8_t>>& pairs,
+                   std::span<const ZqStep3Feed::BuyLine> lines) {
+                const bool sent = _npc.Buy(store, pairs, lines);
+                if (sent) _login.App.Log.Info("app", "(12,1) buy {0} lines at store {1}", lines.size(), store);
+                return sent;
+            },
+        .Shift =
+            [] {
+                const InputSystem* input = CanvasSystem::Exists() ? CanvasSystem::Current().Input() : nullptr;
+                return input && input->Shift();
+            },
+    };
+    _window = std::make_unique<ZqShopWindow>(windows, _login.Step3, std::move(ask));
+    ZqShopWindow* shop = _window.get();
+    windows.Refresh[ShopKind] = [shop] { shop->RefreshShop(); };
+    windows.Closed[ShopKind] = [shop] { shop->Hidden(); };
+    if (InventoryWindow* inventory = _windows.Inventory()) {
+        inventory->ShopDrop = [shop](int slot) { return shop->DropOnBag(slot); };
+        inventory->TakeBackBuy = [shop](int slot, bool shift) { return shop->TakeBackBuy(slot, shift); };
+        inventory->ShiftSell = [shop](const HeldItem& item) { return shop->ShiftSell(item); };
+        inventory->ShopSelling = [shop] { return shop->ShopVisible() && shop->ShopMode() == ZqShopWindow::SellMode; };
+    }
+}
+
+}  // namespace zq

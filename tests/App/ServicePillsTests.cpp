@@ -1,0 +1,103 @@
+// The server's services behind the HUD's status pills: the premium account and the HQ-defence event of a login.
+#include <gtest/gtest.h>
+
+#include "App/Features/MutantFeature.h"
+#include "App/Features/PremiumFeature.h"
+#include "Base/Bytes.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/World/WorldModel.h"
+#include "Support/App/LoginFixture.h"
+#include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Hud/HudNotices.h"
+#include "UI/Hud/HudPill.h"
+#include "UI/Hud/HudPills.h"
+#include "UI/Hud/ZqHud.h"
+
+namespace zq {
+namespace {
+
+class ServicePillsTest : public testing::Test {
+protected:
+    ServicePillsTest() {
+        Logins.Answers.Screen = &Hud;
+        // A login made with the screen there binds it.
+        Logins.NewLogin();
+    }
+
+    bool Route(ZqOp op, const Bytes& body) { return Logins.App.Router.Route(op, ByteView(body.data(), body.size())); }
+    static Bytes PremiumInfo(bool active, uint32_t remain) {
+        ByteWriter out;
+        out.U8(1).U8(active ? 1 : 0).U32(0).U32(remain).U8(0);
+        for (int bonus = 0; bonus < ZqPremium::BonusCount; ++bonus)
+            out.U16(100);
+        return out.Take();
+    }
+    static Bytes MutantState(uint8_t phase, uint8_t pct, uint16_t monster, uint32_t serial) {
+        ByteWriter out;
+        out.U8(1).U8(phase).U8(0).U8(2).U8(5).U8(pct).U8(0).U16(monster).U32(serial).I32(600).U32(7).U32(0);
+        return out.Take();
+    }
+    static Bytes Debuff(bool on) {
+        ByteWriter out;
+        out.U8(1).U8(on ? 1 : 0).U16(100).U16(150).U32(on ? 900 : 0);
+        return out.Take();
+    }
+
+    GameData _data;
+    ConsoleCapture _console;
+    MemoryLog _log;
+    UiFixture Ui{{1280, 720}};
+    ZqHud Hud{*Ui.Skin, ""};
+    LoginFixture Logins{_log};
+};
+
+TEST_F(ServicePillsTest, APremiumStatusShowsThePillAndAMalformedOneIsTakenAndLogged) {
+    ASSERT_TRUE(Route({90, 6}, PremiumInfo(true, 3 * 86400)));
+    const ZqPremium& premium = Logins.Feature<PremiumFeature>().Premium;
+    EXPECT_TRUE(premium.ShowIndicator());
+    Hud.Pills->Tick();
+    EXPECT_TRUE(Hud.Pills->Premium->Visible());
+    EXPECT_EQ(Hud.Pills->Premium->ShownText(), premium.IndicatorText());
+
+    EXPECT_TRUE(Route({90, 6}, Bytes(26, 1))) << "consumed";
+    EXPECT_NE(_log.Text().find("(90,6) malformed (26 B)"), std::string::npos);
+    EXPECT_FALSE(Route({90, 8}, Bytes{1, 1})) << "the switch is a request, not an answer";
+
+    ASSERT_TRUE(Route({90, 6}, PremiumInfo(false, 0)));
+    Hud.Pills->Tick();
+    EXPECT_FALSE(Hud.Pills->Premium->Visible());
+
+    Logins.NewLogin();
+    Hud.Pills->Tick();
+    EXPECT_FALSE(Hud.Pills->Premium->Visible()) << "a new login starts without premium";
+}
+
+TEST_F(ServicePillsTest, TheMutantEventShowsItsPillNamesTheTerminalAndTellsThePenalty) {
+    WorldModel& world = Logins.Login().Model;
+    world.OnAppear({.Kind = ObjKind::Monster, .Index = 40, .Serial = 900, .X = 10, .Z = 10, .Arriving = true});
+    ASSERT_TRUE(Route({90, 48}, MutantState(2, 80, 40, 900)));
+    Hud.Pills->Tick();
+    EXPECT_TRUE(Hud.Pills->Mutant->Visible());
+    EXPECT_EQ(Hud.Pills->Mutant->ShownText(), Logins.Feature<MutantFeature>().Mutant.IndicatorText());
+    EXPECT_EQ(world.TryGet(ObjKind::Monster, 900)->Name, ZqMutant::TerminalName());
+    ASSERT_TRUE(world.MonsterNameOverride);
+    EXPECT_EQ(world.MonsterNameOverride(40, 900), ZqMutant::TerminalName()) << "for monsters that appear later too";
+
+    CombatModel& combat = Logins.Login().Combat;
+    const size_t chat = combat.Chat.size();
+    ASSERT_TRUE(Route({90, 49}, Debuff(true)));
+    EXPECT_EQ(combat.Chat.size(), chat) << "the first penalty message of a login is its state";
+    Route({90, 49}, Debuff(false));
+    Route({90, 49}, Debuff(true));
+    EXPECT_GT(combat.Chat.size(), chat) << "a penalty set later is news";
+    EXPECT_TRUE(Hud.Notices->Ticker.Open) << "and a notice";
+
+    EXPECT_TRUE(Route({90, 48}, Bytes(24, 1)));
+    EXPECT_NE(_log.Text().find("(90,48) malformed (24 B)"), std::string::npos);
+    EXPECT_FALSE(Route({90, 47}, Bytes{1}));
+}
+
+}  // namespace
+}  // namespace zq
