@@ -14,6 +14,16 @@ constexpr vec3 PortalHalfSize{12, 15, 12};
 /// Travellers arrive this far in front of a portal, well outside its box.
 constexpr float ArrivalDistance = 36;
 
+/// The map code of a portal that leads nowhere by itself: a dungeon door, whose way the server chooses.
+constexpr std::string_view NoMap = "0";
+
+int MapIndexOf(std::string_view code, std::span<const MapPlan> maps) {
+    for (const MapPlan& map : maps) {
+        if (map.Code == code) return map.Source.Int("index");
+    }
+    throw DataError(fmt::format("no map {}", code));
+}
+
 Json LinkOf(const Json& portal, std::span<const MapPlan> maps) {
     const std::string code = Required(portal, "to_map").ToStr();
     const std::string farEnd = Required(portal, "to_portal").ToStr();
@@ -63,14 +73,17 @@ Json PortalTable(const MapPlan& plan, const Terrain& terrain, std::span<const Ma
     for (const Json& portal : plan.Source["portals"].Items()) {
         const Spot spot = ReadSpot(portal);
         const vec3 centre = terrain.Locate(spot);
-        portals.Add(Json::Object({{"i", portals.Size()},
-                                  {"code", Required(portal, "code")},
-                                  {"name", Required(portal, "name")},
-                                  {"min", ToJson(centre - PortalHalfSize)},
-                                  {"max", ToJson(centre + PortalHalfSize)},
-                                  {"race", Admitted(portal)},
-                                  {"link", LinkOf(portal, maps)},
-                                  {"arrival", ToJson(terrain.Locate({spot.Ahead(ArrivalDistance)}))}}));
+        Json row = Json::Object({{"i", portals.Size()},
+                                 {"code", Required(portal, "code")},
+                                 {"name", Required(portal, "name")},
+                                 {"min", ToJson(centre - PortalHalfSize)},
+                                 {"max", ToJson(centre + PortalHalfSize)},
+                                 {"race", Admitted(portal)},
+                                 {"arrival", ToJson(terrain.Locate({spot.Ahead(ArrivalDistance)}))}});
+        // A door that leads nowhere by itself has no link; the server sends its players to the door's dungeon.
+        if (Required(portal, "to_map").ToStr() != NoMap) row.Set("link", LinkOf(portal, maps));
+        if (portal.Has("dungeon")) row.Set("dungeon", MapIndexOf(portal.Str("dungeon"), maps));
+        portals.Add(row);
     }
     return Json::Object({{"index", plan.Source["index"]}, {"portals", portals}});
 }

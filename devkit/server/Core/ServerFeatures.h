@@ -19,6 +19,7 @@
 #include "server/Voice/VoiceRelayFeature.h"
 #include "server/World/CastFeature.h"
 #include "server/World/CombatFeature.h"
+#include "server/World/DarkHoleFeature.h"
 #include "server/World/EffectFeature.h"
 #include "server/World/ForceFeature.h"
 #include "server/World/MonsterHerds.h"
@@ -51,6 +52,7 @@ struct ServerFeatures {
     SpeedCheckFeature SpeedCheck;
     PortalFeature Portals;
     RecallFeature Recalls;
+    DarkHoleFeature DarkHole;
     ShipFeature Ship;
     LooksFeature Looks;
     ItemFeature Items;

@@ -29,6 +29,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       SpeedCheck(context),
       Portals(context, World),
       Recalls(context, World),
+      DarkHole(context, World),
       Ship(context),
       Looks(context, World),
       Items(context, Looks),

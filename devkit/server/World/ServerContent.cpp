@@ -34,6 +34,8 @@ Point3 ReadPoint(const Json& value) {
 PortalPlace ReadPortal(const Json& value) {
     PortalPlace portal{
         .Index = value.Int("i"),
+        .Code = value.Str("code"),
+        .Dungeon = value.Int("dungeon", -1),
         .Min = ReadPoint(value["min"]),
         .Max = ReadPoint(value["max"]),
         .LinkMap = value["link"][0].ToInt(-1),

@@ -24,6 +24,9 @@ float GroundDistance(const Point3& a, const Point3& b);
 
 struct PortalPlace {
     int Index = 0;
+    std::string Code;
+    /// The map that a dungeon door leads into, or -1 for an ordinary portal.
+    int Dungeon = -1;
     Point3 Min{};
     Point3 Max{};
     std::array<bool, 5> Races{};  ///< Which race-sex codes may pass.

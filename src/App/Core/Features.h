@@ -12,6 +12,8 @@
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
+#include "App/Features/DarkHoleDoors.h"
+#include "App/Features/DungeonFeature.h"
 #include "App/Features/FollowFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
@@ -132,6 +134,7 @@ struct LoginFeatures {
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};
+    Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
     Listed<LootFeature> Loot{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
@@ -154,6 +157,7 @@ struct MapFeatures {
     Listed<AvatarObstacles> Obstacles{Index, Map, Run.LearnedRadii};
     Listed<PortalPrompts> Portals{Index, Map, Login.Ship};
     Listed<WorldSound> Sound{Index, Map, Login.Run.Effects, Run.Sound};
+    Listed<DarkHoleDoors> Doors{Index, Map, Login.Dungeon, Portals};
 };
 
 }  // namespace zq

@@ -57,6 +57,8 @@ enum class Command : int {
     /// Opens the account storage: on the create board without a storage, else on the login board. The argument is
     /// the serial of the storage keeper, whom walking away from closes it, or -1 for a storage opened from afar.
     OpenTrunk,
+    /// The cauldron of the dungeon gate's NPC: the portal to it, from level 40 on; false when nothing was sent.
+    EnterCauldron,
     /// Opens or closes the options window.
     ToggleOptions,
     /// Opens the options window on its voice page.

@@ -29,7 +29,8 @@ enum class ZoneRank : int {
     Mail,
     Auction,
     NpcStub,
-    Party,  ///< Before the character model, which reads most party messages after it.
+    Party,    ///< Before the character model, which reads most party messages after it.
+    Dungeon,  ///< After the party extras, which take type 35 first.
     Social,
     Revive,  ///< Sees every message that gets this far and never consumes one.
     Ship,

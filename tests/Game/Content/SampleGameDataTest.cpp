@@ -90,6 +90,7 @@ TEST_F(SampleGameData, MapsPortalsAndMonstersPointAtWhatExists) {
         EXPECT_TRUE(std::filesystem::exists(Assets() / map.json));
         for (const ZqPortal& portal : *ZqPortals::FromTable(map.index)) {
             SCOPED_TRACE(portal.Code);
+            if (portal.LinkMap == "0" && portal.Code.starts_with("dp_bd")) continue;  // a dungeon door
             ASSERT_NE(ZqTables::Map(portal.LinkMapIndex), nullptr);
             const std::vector<ZqPortal>* far = ZqPortals::FromTable(portal.LinkMapIndex);
             ASSERT_NE(far, nullptr);
@@ -108,6 +109,7 @@ TEST_F(SampleGameData, MapsPortalsAndMonstersPointAtWhatExists) {
             EXPECT_EQ(own[i].Code, listed[i].Code);
             EXPECT_EQ(own[i].LinkMap, listed[i].LinkMap);
             EXPECT_EQ(own[i].UseRace, listed[i].UseRace);
+            if (listed[i].LinkMap == "0") continue;
             const std::vector<ZqPortal>& far = *ZqPortals::FromTable(listed[i].LinkMapIndex);
             EXPECT_EQ(own[i].LinkPortal, far.at(static_cast<size_t>(listed[i].LinkPortalIndex)).Code);
         }

@@ -33,6 +33,7 @@ const Named Layouts[] = {
       "effect_icons_row1"}},
     {"CGUITrunkWindow", {"background", "title_bar", "close_button"}},
     {"CGUITradeWindow", {"background", "title_bar", "close_button"}},
+    {"CGUIDungeonGateWindow", {"background", "title_bar", "close_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
     {"CGUIEquipWindow",
      {"slot_helmet", "slot_upper", "slot_lower", "slot_weapon", "slot_shoes", "slot_cloak", "slot_shield",
@@ -51,6 +52,7 @@ constexpr ZqSpriteRef CodeSprites[] = {
     {6, 2, 0},  {6, 2, 12},                                              // the first and last empty-slot pictures
     {1, 7, 14},                                                          // the auction's mark on a bag slot
     {4, 24, 8}, {4, 24, 9},                                              // the expand button's states
+    {17, 1, 4}, {1, 0, 6},  {1, 0, 7}, {1, 0, 8},                        // the gate's key slot and open button
 };
 
 class SampleGameWindows : public testing::Test {
@@ -92,12 +94,15 @@ TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
-        for (const int id : {855,  856,  966,  1147, 1350, 1155, 967,  447,  448,  449,  10,   11,   12,   881,  884,
-                             889,  895,  900,  875,  876,  1157, 886,  887,  990,  991,  992,  993,  994,  995,  996,
-                             997,  998,  999,  861,  964,  965,  1840, 1841, 1849, 1850, 1851, 1852, 1853, 1854, 1855,
-                             1856, 1859, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1876, 1877, 1878,
-                             1879, 1880, 1886, 1887, 1888, 1889, 1920, 1942, 1943, 1944, 1945, 1947, 968,  970,  971,
-                             972,  470,  471,  472,  474,  476,  477,  480,  460,  461,  464,  465,  468}) {
+        for (const int id :
+             {855, 856, 966, 1147, 1350, 1155, 967, 447, 448, 449, 10, 11, 12, 881, 884, 889, 895, 900, 875, 876, 1157,
+              886, 887, 990, 991, 992, 993, 994, 995, 996, 997, 998, 999, 861, 964, 965, 1840, 1841, 1849, 1850, 1851,
+              1852, 1853, 1854, 1855, 1856, 1859, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1876,
+              1877, 1878, 1879, 1880, 1886, 1887, 1888, 1889, 1920, 1942, 1943, 1944, 1945, 1947, 968, 970, 971, 972,
+              470, 471, 472, 474, 476, 477, 480, 460, 461, 464, 465, 468,
+              // The dungeon gate: its window, its answers and every error of the dark hole.
+              2557, 2558, 2474, 2565, 1885, 574, 575, 576, 577, 578, 579, 580, 581, 582, 583, 584, 2109, 2110, 2111,
+              2112, 2113, 2114, 2115, 2311, 2475}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }

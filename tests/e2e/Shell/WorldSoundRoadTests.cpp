@@ -96,10 +96,13 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
               })
         .Then("the bed plays",
               [&](ZqGameApp& app) {
-                  const LocalPlayer& local = *app.Local();
-                  if (local.Moving() || std::hypot(local.Pos.x - bed->Pos.x, local.Pos.z - bed->Pos.z) > 30)
+                  LocalPlayer& local = *app.Local();
+                  if (local.Moving() || local.Searching()) return false;
+                  if (bed->Weight(listener(app)) < 1) {
+                      // Stopped short, as a busy frame or a passer-by can make it: on towards the bed.
+                      local.MoveTo(bed->Pos);
                       return false;
-                  if (bed->Weight(listener(app)) < 1) return false;
+                  }
                   // Away from the plaza, past the bed's reach, towards the middle of the map's rim-free ground.
                   const glm::vec3 towards = glm::normalize(glm::vec3(-1, 0, -0.25f));
                   away = bed->Pos + towards * (bed->Max + 180);

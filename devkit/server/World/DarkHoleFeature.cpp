@@ -1,0 +1,112 @@
+#include "server/World/DarkHoleFeature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/Catalogue/Op.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp OpenRequest = Op::darkhole_open_request_clzo;
+constexpr ZqOp OpenResult = Op::darkhole_open_result_zocl;
+constexpr ZqOp EnterRequest = Op::darkhole_enter_request_clzo;
+constexpr ZqOp EnterResult = Op::darkhole_enter_result_zocl;
+
+Bytes OpenAnswer(uint8_t code, uint16_t index, uint32_t serial) {
+    ByteWriter out;
+    out.U8(code).U16(index).U32(serial);
+    return out.Take();
+}
+
+Bytes EnterAnswer(uint8_t code, uint32_t serial, int map, const Point3& at) {
+    ByteWriter out;
+    out.U8(code).U32(serial).U8(static_cast<uint8_t>(map));
+    for (const float axis : at)
+        out.I16(WholeCoordinate(axis));
+    return out.Take();
+}
+
+float Flat(const Point3& a, const Point3& b) {
+    return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+
+}  // namespace
+
+DarkHoleFeature::DarkHoleFeature(ServerContext& context, WorldPresence& world)
+    : _context(context), _clients(*context.Clients), _world(world) {
+    context.ZoneRouter.Exact(OpenRequest, 4, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
+    context.ZoneRouter.Exact(EnterRequest, 6, [this](Peer& peer, ByteView body) { OnEnter(peer, body); });
+}
+
+void DarkHoleFeature::OnOpen(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a dark hole outside the world");
+    CharacterRecord& character = *client.Character;
+    const uint32_t wanted = ByteReader(body).U32();
+    const auto key = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
+        return item.Storage == StorageCode::Bag && item.Serial == wanted &&
+               (item.Table == KeyTableA || item.Table == KeyTableB);
+    });
+    const MapPlace* map = _context.Content.Map(character.Map);
+    const bool atGate = map && std::ranges::any_of(map->Npcs, [&](const NpcPlace& npc) {
+                            return npc.Role == GateRole && Flat(npc.At, character.Pos) <= GateReach;
+                        });
+    if (wanted > 0xFFFF || key == character.Items.end()) {
+        peer.Send(OpenResult, OpenAnswer(NoKey, 0xFFFF, 0));
+        return;
+    }
+    if (!atGate) {
+        peer.Send(OpenResult, OpenAnswer(FarFromGate, 0xFFFF, 0));
+        return;
+    }
+    // The client takes the key out of its own bag on this answer, so the server's record follows without a word.
+    if (key->Dur > 1) {
+        --key->Dur;
+    } else {
+        character.Items.erase(key);
+    }
+    _context.Accounts.Changed(*client.Login);
+    std::erase_if(Holes, [&](const auto& hole) { return hole.second.Owner == character.Serial; });
+    const uint16_t index = _nextIndex++;
+    const uint32_t serial = _nextSerial++;
+    Holes[index] = {serial, character.Serial};
+    ++Opened;
+    _context.Log.Info("darkhole", "{0} opened dark hole {1}/{2}", character.Name, index, serial);
+    peer.Send(OpenResult, OpenAnswer(Done, index, serial));
+}
+
+void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a dark hole entry outside the world");
+    CharacterRecord& character = *client.Character;
+    ByteReader in(body);
+    const uint16_t index = in.U16();
+    const uint32_t serial = in.U32();
+    const auto hole = Holes.find(index);
+    if (hole == Holes.end() || hole->second.Serial != serial || hole->second.Owner != character.Serial) {
+        peer.Send(EnterResult, EnterAnswer(NoHole, serial, character.Map, character.Pos));
+        return;
+    }
+    if (client.Dead) {
+        peer.Send(EnterResult, EnterAnswer(DeadCode, serial, character.Map, character.Pos));
+        return;
+    }
+    const MapPlace* map = _context.Content.Map(character.Map);
+    const PortalPlace* door = nullptr;
+    for (const PortalPlace& portal : map ? map->Portals : std::vector<PortalPlace>{}) {
+        if (portal.Dungeon >= 0 && portal.Contains(character.Pos, DoorReach)) door = &portal;
+    }
+    const MapPlace* dungeon = door ? _context.Content.Map(door->Dungeon) : nullptr;
+    if (!dungeon) {
+        peer.Send(EnterResult, EnterAnswer(NotAtDoor, serial, character.Map, character.Pos));
+        return;
+    }
+    ++Entered;
+    _context.Log.Info("darkhole", "{0} enters dark hole {1} on {2}", character.Name, index, dungeon->Code);
+    _world.MoveAway(client, DungeonMapOut, dungeon->Index, dungeon->Spawn, DungeonMapIn);
+    peer.Send(EnterResult, EnterAnswer(Done, serial, dungeon->Index, dungeon->Spawn));
+}
+
+}  // namespace zq

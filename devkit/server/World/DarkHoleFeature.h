@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "server/Core/ServerContext.h"
+#include "server/World/WorldPresence.h"
+
+namespace zq {
+
+/// The dark hole: a key item given at a gatekeeper opens a hole for its owner, who enters it by walking into a
+/// dungeon door ("dp_bd..."), which takes the player to the door's dungeon map. Holes are kept in memory for the run.
+class DarkHoleFeature {
+public:
+    static constexpr uint8_t KeyTableA = 23;
+    static constexpr uint8_t KeyTableB = 29;
+    static constexpr std::string_view GateRole = "gatekeeper";
+    /// How far from the gatekeeper a key is taken.
+    static constexpr float GateReach = 60;
+    /// How far outside a door's box the client's report may put the player.
+    static constexpr float DoorReach = 20;
+    static constexpr uint8_t DungeonMapIn = 5;
+    static constexpr uint8_t DungeonMapOut = 1;
+    enum Code : uint8_t { Done = 0, NoKey = 1, FarFromGate = 10, NotAtDoor = 8, NoHole = 14, DeadCode = 17 };
+
+    DarkHoleFeature(ServerContext& context, WorldPresence& world);
+
+    struct Hole {
+        uint32_t Serial = 0;
+        uint32_t Owner = 0;  ///< The opener's character serial.
+    };
+
+    std::map<uint16_t, Hole> Holes;
+    int Opened = 0;
+    int Entered = 0;
+
+private:
+    void OnOpen(Peer& peer, ByteView body);
+    void OnEnter(Peer& peer, ByteView body);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    WorldPresence& _world;
+    uint16_t _nextIndex = 1;
+    uint32_t _nextSerial = 0x5EED0001;
+};
+
+}  // namespace zq

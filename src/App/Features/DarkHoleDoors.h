@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "Game/Navigation/ZqPortals.h"
+
+namespace zq {
+
+class DungeonFeature;
+class MapContext;
+class PortalPrompts;
+
+/// The dark hole's doors on one map: walking into a dungeon portal ("dp_bd...") asks to enter the hole that the
+/// gate opened, and the gate NPC's cauldron passes through the map's cauldron portal. A feature of the map entry.
+class DarkHoleDoors {
+public:
+    static constexpr std::string_view HolePrefix = "dp_bd";
+    static constexpr std::string_view CauldronCode = "DPGOTO_CAULDRON01";
+
+    DarkHoleDoors(MapContext& context, DungeonFeature& dungeon, PortalPrompts& portals);
+    DarkHoleDoors(const DarkHoleDoors&) = delete;
+    DarkHoleDoors& operator=(const DarkHoleDoors&) = delete;
+
+    /// The first cauldron portal of the list that the race and sex may use, or -1.
+    static int CauldronPortal(const std::vector<ZqPortal>& portals, uint8_t raceSex);
+    bool EnterCauldron();
+    void TickDoors();
+
+    /// The avatar stood in a dungeon portal at the last check.
+    bool InHole = false;
+
+private:
+    MapContext& _context;
+    DungeonFeature& _dungeon;
+    PortalPrompts& _portals;
+};
+
+}  // namespace zq

@@ -1,0 +1,326 @@
+#include "App/Features/DungeonFeature.h"
+
+#include <cmath>
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/WindowsFeature.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Npc/ZqNpcMenu.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/Placeholders.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
+#include "Protocol/ZqWire.h"
+#include "UI/Common/HudIcons.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
+#include "UI/Windows/ZqWindows.h"
+
+namespace zq {
+namespace {
+
+constexpr size_t OpenResultSize = 7;
+constexpr size_t EnterResultSize = 12;
+constexpr int TextTeleportInBattle = 901980;
+
+struct ErrorText {
+    int Code;
+    int Text;
+};
+constexpr ErrorText HoleErrors[] = {{11, 2109}, {12, 2110}, {14, 2111}, {15, 2112}, {16, 2113},
+                                    {17, 2114}, {18, 2115}, {19, 2311}, {20, 2475}};
+
+}  // namespace
+
+DungeonFeature::DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFeature& windows)
+    : _context(context), _windows(windows) {
+    AppContext& app = context.App;
+    context.Wiring += app.Router.Add(ZoneRank::Dungeon, this, &DungeonFeature::OnDungeonPacket);
+    context.Wiring += app.Frame.Add(TickRank::NpcStubs, "dungeon", [this] { TickDungeon(); });
+    context.Wiring += npc.AddMenuTopic(NpcMenuRank::Stub, [this, &npc](const EntityRef& talking, int code) {
+        // The dialog's NPC may be the one that closing the dialog forgets, so it is kept first.
+        const EntityRef who = talking;
+        const NpcAction action = ZqNpcMenu::ActionOf(code);
+        if (action == NpcAction::DungeonGate || action == NpcAction::Cauldron) npc.CloseDialog();
+        return DungeonNpcMenu(who, code);
+    });
+    context.Wiring += app.Close.Add(CloseRank::DungeonGate, Closable{.Id = CloseId,
+                                                                     .Name = "dungeon gate",
+                                                                     .IsOpen = [this] { return GateOpen(); },
+                                                                     .Close = [this] { CloseGate(); }});
+    // The key in the slot is locked in the bag while the gate shows it.
+    Step3Model& step3 = context.Step3;
+    _lockBefore = step3.ItemLocked;
+    step3.ItemLocked = [this](const InvItem& item) {
+        return (_lockBefore && _lockBefore(item)) || (GateOpen() && item.Serial == _gateKey);
+    };
+    DarkHole.Reset();
+}
+
+DungeonFeature::~DungeonFeature() {
+    // The character model outlives the login's features: leave it the lock it had before.
+    _context.Step3.ItemLocked = std::move(_lockBefore);
+}
+
+double DungeonFeature::Now() const {
+    return _context.App.Clock.Real;
+}
+
+std::string DungeonFeature::HoleErrorText(int code) {
+    if (code >= 1 && code <= 10) return ZqStep3Data::Text(573 + code);
+    for (const ErrorText& error : HoleErrors) {
+        if (error.Code == code) return ZqStep3Data::Text(error.Text);
+    }
+    if (code == 60) return ZqLang::T(TextTeleportInBattle, "Unable to teleport during a battle.");
+    return Fill(FillStyle::Bare, ZqStep3Data::Text(584), code);
+}
+
+bool DungeonFeature::Send(const Bytes& frame, const std::string& what) {
+    const bool sent = SendFrame ? SendFrame(frame) : _context.Send(frame);
+    if (sent) _context.App.Log.Info("npc", "{0}", what);
+    return sent;
+}
+
+bool DungeonFeature::DungeonNpcMenu(const EntityRef& npc, int code) {
+    switch (ZqNpcMenu::ActionOf(code)) {
+        case NpcAction::DungeonGate: OpenGate(npc); return true;
+        case NpcAction::Cauldron: _context.App.Commands.Run(Command::EnterCauldron, 0); return true;
+        default: return false;
+    }
+}
+
+bool DungeonFeature::GateOpen() const {
+    return _gateWin && _gateWin->Visible();
+}
+
+bool DungeonFeature::OpenGate(const EntityRef& npc) {
+    if (!npc) return false;
+    if (!_gateWin) {
+        ZqHud* hud = _context.Hud();
+        if (!hud || !hud->Root() || _context.Retired) return false;
+        _gateWin = std::make_unique<ZqDungeonGateWindow>(
+            hud->Ui, *hud->Root(),
+            ZqDungeonGateWindow::Requests{.DropHeld = [this] { GateDropHeld(); },
+                                          .Holding =
+                                              [this] {
+                                                  const ZqWindows* windows = _windows.Windows();
+                                                  return windows && windows->Holding();
+                                              },
+                                          .ClearKey =
+                                              [this] {
+                                                  _gateKey = NoKey;
+                                                  RefreshGate();
+                                              },
+                                          .Open = [this] { OpenGateRequest(); },
+                                          .Close = [this] { CloseGate(); }});
+    }
+    _gateNpc = npc;
+    // The talk ends up to 40 units from the NPC, and the gate closes at 30: it is measured from where the player
+    // stood when it opened, so that it does not close at once.
+    const LocalPlayer* local = _context.Local();
+    _gateAnchor = local ? local->Pos : npc->Pos;
+    _gateKey = NoKey;
+    _gateWin->Show();
+    RefreshGate();
+    return true;
+}
+
+void DungeonFeature::RefreshGate() {
+    if (_gateKey != NoKey && !_context.Step3.Items.Contains(_gateKey)) _gateKey = NoKey;
+    if (!_gateWin) return;
+    const HeldItem key = _gateKey != NoKey ? _context.Step3.Items.Find(_gateKey) : nullptr;
+    ZqHud* hud = _context.Hud();
+    const SpritePtr icon = key && hud ? HudIcons::Item(hud->Ui.Skin, key->Def()) : nullptr;
+    _gateWin->SetKey(icon, key ? int64_t(key->Amount()) : 0);
+}
+
+void DungeonFeature::CloseGate() {
+    _gateKey = NoKey;
+    if (_gateWin) _gateWin->Hide();
+}
+
+void DungeonFeature::GateDropHeld() {
+    ZqWindows* windows = _windows.Windows();
+    if (!windows || !windows->Holding()) return;
+    const HeldItem item = windows->Hold.Held() ? windows->Hold.Held()->Item() : nullptr;
+    windows->DropHeld();
+    if (item) GatePutKey(item.get());
+}
+
+bool DungeonFeature::GatePutKey(const InvItem* item) {
+    if (!item || item->Storage == StorageCode::Trunk) return false;
+    const int table = int(item->Table);
+    if (table != KeyTableA && table != KeyTableB) return false;
+    _gateKey = item->Serial;
+    RefreshGate();
+    return true;
+}
+
+bool DungeonFeature::OpenGateRequest() {
+    if (_gateWaiting || _gateKey == NoKey) return false;
+    if (_context.Combat.InBattle()) {
+        _context.Combat.Message(ZqStep3Data::Text(TextInBattle));
+        return false;
+    }
+    ByteWriter body;
+    body.U32(_gateKey);
+    if (!Send(ZqWire::Build(OpenRequest, body.View()), Format("(35,201) dark hole open with key {0}", _gateKey)))
+        return false;
+    _sentKey = _gateKey;
+    _gateWaiting = true;
+    _gateSentAt = Now();
+    ++GateRequests;
+    return true;
+}
+
+bool DungeonFeature::SendEnter() {
+    if (HoleIndex == NoHole || _gateWaiting) return false;
+    ByteWriter body;
+    body.U16(HoleIndex).U32(HoleSerial);
+    if (!Send(ZqWire::Build(EnterRequest, body.View()),
+              Format("(35,203) dark hole enter {0}/{1}", HoleIndex, HoleSerial)))
+        return false;
+    _gateWaiting = true;
+    _gateSentAt = Now();
+    ++GateRequests;
+    return true;
+}
+
+void DungeonFeature::ForgetHole() {
+    HoleIndex = NoHole;
+    HoleSerial = 0;
+}
+
+void DungeonFeature::UseUpKey(uint16_t serial) {
+    const HeldItem key = serial != NoKey ? _context.Step3.Items.Find(serial) : nullptr;
+    if (!key) return;
+    const ItemDef* def = key->Def();
+    if (def && def->Stackable() && key->Dur > 1) {
+        // Held items are replaced, not changed, so that windows that keep the old one see it as it was.
+        auto used = std::make_shared<InvItem>(*key);
+        --used->Dur;
+        _context.Step3.Items.Put(std::move(used));
+    } else {
+        _context.Step3.Items.Remove(serial);
+    }
+    _context.Step3.Touch();
+}
+
+bool DungeonFeature::OnDungeonPacket(ZqOp op, ByteView body) {
+    if (op.Type != OpenRequest.Type) return false;
+    if (op != OpenResult && op != EnterResult) OnDarkHolePacket(op.Sub, body);
+    if (op == ChannelClosed) {
+        ForgetHole();
+        return true;
+    }
+    if (op == EnterResult) {
+        if (body.size() < EnterResultSize) return true;
+        _gateWaiting = false;
+        _gateSentAt = -1;
+        ++GateAnswers;
+        ByteReader in(body);
+        const uint8_t code = in.U8();
+        in.Skip(4);
+        const uint8_t map = in.U8();
+        const int16_t x = in.I16(), y = in.I16(), z = in.I16();
+        if (code == 0) {
+            if (_context.Session.ServerMapOut(map, x, y, z, DungeonMapIn)) _dhEnterPending = true;
+        } else {
+            _context.Combat.Message(HoleErrorText(code));
+        }
+        return true;
+    }
+    if (op == OpenResult) {
+        if (body.size() < OpenResultSize) return true;
+        const bool awaited = _gateWaiting;
+        _gateWaiting = false;
+        _gateSentAt = -1;
+        ++GateAnswers;
+        ByteReader in(body);
+        const uint8_t code = in.U8();
+        const uint16_t index = in.U16();
+        const uint32_t serial = in.U32();
+        if (code == 0) {
+            HoleIndex = index;
+            HoleSerial = serial;
+            if (awaited) {
+                UseUpKey(std::exchange(_sentKey, NoKey));
+                CloseGate();
+            }
+            _context.Combat.Message(ZqStep3Data::Text(TextOpened));
+        } else if (awaited) {
+            _context.Combat.Message(HoleErrorText(code));
+        }
+        return true;
+    }
+    return ZqDarkHole::Handles(op.Sub);
+}
+
+void DungeonFeature::OnDarkHolePacket(uint8_t sub, ByteView body) {
+    if (!_partyNames) {
+        _partyNames = true;
+        DarkHole.PartyName = [this](uint32_t serial) -> std::optional<std::string> {
+            for (const PartyMate& mate : _context.Step3.Group.Party) {
+                if (mate.Serial == serial) return mate.Name;
+            }
+            const auto& selected = _context.Session.Selected;
+            if (serial == _context.Step3.SelfSerial && selected) return selected->Name;
+            return std::nullopt;
+        };
+    }
+    ZqDarkHoleOut out;
+    if (DarkHole.OnPacket(sub, body, Now(), out)) ApplyDarkHole(out);
+}
+
+void DungeonFeature::ApplyDarkHole(const ZqDarkHoleOut& out) {
+    for (const std::string& line : out.Chat)
+        _context.Combat.Message(line);
+    for (const auto& [text, item] : out.Reward)
+        _context.Combat.Message(text + " " + item);
+    if (out.GateReset) ForgetHole();
+    if (out.GateSet) {
+        HoleIndex = out.GateIndex;
+        HoleSerial = out.GateSerial;
+    }
+}
+
+void DungeonFeature::TickDarkHole(double now) {
+    (void)now;
+    const ZqSession& session = _context.Session;
+    if (session.MapChanges == _dhMapChanges || session.State != SessionState::InWorld) return;
+    const bool first = _dhMapChanges < 0;
+    _dhMapChanges = session.MapChanges;
+    if (first) return;
+    if (_dhEnterPending && session.MapInMode == DungeonMapIn) {
+        _dhEnterPending = false;
+        ZqDarkHoleOut out;
+        DarkHole.OnEnteredDungeon(session.Base.MapIndex, out);
+        ApplyDarkHole(out);
+    } else if (DarkHole.DungeonMap >= 0 && DarkHole.DungeonMap != session.Base.MapIndex) {
+        _dhBanner = DarkHole.OnLeftDungeon();
+    }
+}
+
+void DungeonFeature::TickDungeon() {
+    const double now = Now();
+    TickDarkHole(now);
+    if (_gateSentAt > 0 && now - _gateSentAt > AnswerSeconds) {
+        _gateWaiting = false;
+        _gateSentAt = -1;
+    }
+    if (!GateOpen()) return;
+    const LocalPlayer* local = _context.Local();
+    const EntityRef still = _gateNpc ? _context.Model.TryGet(ObjKind::Npc, _gateNpc->Serial) : nullptr;
+    if (!local || !still || still != _gateNpc || ZqCoords::DistXZ(local->Pos, _gateAnchor) >= CloseDistance) {
+        CloseGate();
+        return;
+    }
+    RefreshGate();
+}
+
+}  // namespace zq

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "Base/Bytes.h"
+#include "Base/Signal.h"
+#include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/World/WorldEntity.h"
+#include "Protocol/Catalogue/Op.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+class LoginContext;
+class NpcFeature;
+class WindowsFeature;
+class ZqDungeonGateWindow;
+struct InvItem;
+
+/// The dark hole of one login: the gate window that an NPC's menu opens, where a key item opens a hole; the request to
+/// enter it when the character walks into a dungeon portal; the map change into and out of the dungeon; and the
+/// relay of the dark hole model's messages to the system lines. A feature of the login; each map entry's
+/// `DarkHoleDoors` watches its portals.
+class DungeonFeature {
+public:
+    static constexpr uint16_t NoHole = 0xFFFF;
+    static constexpr uint16_t NoKey = 0xFFFF;
+    static constexpr int CauldronLevel = 40;
+    static constexpr int KeyTableA = 23;
+    static constexpr int KeyTableB = 29;
+    static constexpr double AnswerSeconds = 10;
+    static constexpr float CloseDistance = 30;
+    static constexpr int32_t CloseId = 210;
+    static constexpr int TextOpened = 2474;
+    static constexpr int TextInBattle = 2247;
+    static constexpr int TextOnAuction = 1885;
+    static constexpr int TextCauldronLevel = 2565;
+    static constexpr uint8_t DungeonMapIn = 5;
+    static constexpr ZqOp OpenRequest = Op::darkhole_open_request_clzo;
+    static constexpr ZqOp OpenResult = Op::darkhole_open_result_zocl;
+    static constexpr ZqOp EnterRequest = Op::darkhole_enter_request_clzo;
+    static constexpr ZqOp EnterResult = Op::darkhole_enter_result_zocl;
+    /// The dark hole's channel closed: the hole is gone.
+    static constexpr ZqOp ChannelClosed{35, 12};
+
+    DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFeature& windows);
+    DungeonFeature(const DungeonFeature&) = delete;
+    DungeonFeature& operator=(const DungeonFeature&) = delete;
+    ~DungeonFeature();
+
+    /// The text of a dark hole error code.
+    static std::string HoleErrorText(int code);
+
+    /// The NPC menu's gate and cauldron choices; false for any other.
+    bool DungeonNpcMenu(const EntityRef& npc, int code);
+    bool OpenGate(const EntityRef& npc);
+    void RefreshGate();
+    /// Empties the key slot and hides the window.
+    void CloseGate();
+    bool GateOpen() const;
+    /// Takes the item held on the cursor into the key slot.
+    void GateDropHeld();
+    bool GatePutKey(const InvItem* item);
+    bool OpenGateRequest();
+    /// The walk into a dungeon portal: asks to enter the known hole; false when nothing was sent.
+    bool SendEnter();
+
+    bool OnDungeonPacket(ZqOp op, ByteView body);
+    void ApplyDarkHole(const ZqDarkHoleOut& out);
+    void TickDungeon();
+
+    uint16_t GateKey() const { return _gateKey; }
+    bool Waiting() const { return _gateWaiting; }
+    ZqDungeonGateWindow* Window() const { return _gateWin.get(); }
+
+    /// Where the requests go; unset, to the login's zone server.
+    std::function<bool(const Bytes&)> SendFrame;
+    ZqDarkHole DarkHole;
+    uint16_t HoleIndex = NoHole;
+    uint32_t HoleSerial = 0;
+    int GateRequests = 0;
+    int GateAnswers = 0;
+
+private:
+    void OnDarkHolePacket(uint8_t sub, ByteView body);
+    void TickDarkHole(double now);
+    void ForgetHole();
+    void UseUpKey(uint16_t serial);
+    bool Send(const Bytes& frame, const std::string& what);
+    double Now() const;
+
+    LoginContext& _context;
+    WindowsFeature& _windows;
+    std::function<bool(const InvItem&)> _lockBefore;
+    std::unique_ptr<ZqDungeonGateWindow> _gateWin;
+    EntityRef _gateNpc;
+    glm::vec3 _gateAnchor{0};
+    uint16_t _gateKey = NoKey;
+    // The key named by the request that awaits its answer: the slot may have changed or closed since.
+    uint16_t _sentKey = NoKey;
+    bool _gateWaiting = false;
+    double _gateSentAt = -1;
+    int _dhMapChanges = -1;
+    int _dhBanner = -1;
+    bool _dhEnterPending = false;
+    bool _partyNames = false;
+};
+
+}  // namespace zq

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "App/Features/DarkHoleDoors.h"
+#include "App/Features/DungeonFeature.h"
+#include "App/Features/PortalPrompts.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Support/App/LoginFixture.h"
+#include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t KeyTable = 23;
+constexpr uint8_t SealTable = 29;
+
+/// One login in the world with a map entry, whose dark hole requests are caught, and whose bag holds a stack of three
+/// keys (serial 40), one seal (41) and a potion (42). "Burrow Key" stacks; the item table says so.
+class DungeonFeatureTest : public ::testing::Test {
+protected:
+    DungeonFeatureTest() {
+        _data.Write("texts.json", R"({"2474": "open", "2565": "level %d for the cauldron"})");
+        _data.WriteItems({{ClientItemTable{23}, R"([{"i": 0, "n": "Burrow Key", "dur": 99}])"},
+                          {ClientItemTable{29}, R"([{"i": 0, "n": "Dark Hole Seal"}])"}});
+        _login.NewLogin().Session.State = SessionState::InWorld;
+        _login.NewMap();
+        Dungeon().SendFrame = [this](const Bytes& frame) {
+            _sent.push_back(frame);
+            return true;
+        };
+        Step3Items& bag = _login.Login().Step3.Inventory;
+        bag.Insert(StorageCode::Bag, ServerItemTable{KeyTable}, 0, 40, 3);
+        bag.Insert(StorageCode::Bag, ServerItemTable{SealTable}, 0, 41, 1);
+        bag.Insert(StorageCode::Bag, ServerItemTable::Potion, 0, 42, 5);
+    }
+
+    DungeonFeature& Dungeon() { return _login.Feature<DungeonFeature>(); }
+    DarkHoleDoors& Doors() { return _login.MapFeature<DarkHoleDoors>(); }
+    const InvItem* Item(uint16_t serial) { return _login.Login().Step3.Items.Find(serial).get(); }
+    const std::string& LastLine() { return _login.Login().Combat.System.back(); }
+    void Opened(uint8_t code, uint16_t index = 7, uint32_t serial = 0xABCD) {
+        ByteWriter body;
+        body.U8(code).U16(index).U32(serial);
+        _login.Zone(DungeonFeature::OpenResult, body.Take());
+    }
+    /// The key slot as the request left: the u32 serial after the frame's head.
+    uint32_t SentKey() const { return ByteReader(ByteView(_sent.back()).subspan(4)).U32(); }
+
+    GameData _data;
+    MemoryLog _log;
+    LoginFixture _login{_log};
+    std::vector<Bytes> _sent;
+};
+
+TEST_F(DungeonFeatureTest, OnlyKeysOfTheTwoTablesGoInTheSlot) {
+    DungeonFeature& gate = Dungeon();
+    EXPECT_FALSE(gate.GatePutKey(nullptr));
+    EXPECT_FALSE(gate.GatePutKey(Item(42)));
+    EXPECT_EQ(gate.GateKey(), DungeonFeature::NoKey);
+    InvItem stored = *Item(41);
+    stored.Storage = StorageCode::Trunk;
+    EXPECT_FALSE(gate.GatePutKey(&stored)) << "a key in the storage";
+    EXPECT_TRUE(gate.GatePutKey(Item(41)));
+    EXPECT_TRUE(gate.GatePutKey(Item(40)));
+    EXPECT_EQ(gate.GateKey(), 40);
+}
+
+TEST_F(DungeonFeatureTest, TheAnswerUsesUpTheKeyThatWasSentWhateverTheSlotHoldsNow) {
+    DungeonFeature& gate = Dungeon();
+    EXPECT_FALSE(gate.OpenGateRequest()) << "no key in the slot";
+    ASSERT_TRUE(gate.GatePutKey(Item(40)));
+    ASSERT_TRUE(gate.OpenGateRequest());
+    ASSERT_EQ(_sent.size(), 1u);
+    EXPECT_EQ(SentKey(), 40u);
+    EXPECT_FALSE(gate.OpenGateRequest()) << "one request at a time";
+    EXPECT_TRUE(_log.Has("(35,201) dark hole open with key 40"));
+
+    // The player puts the seal in the slot while the answer is on its way.
+    ASSERT_TRUE(gate.GatePutKey(Item(41)));
+    Opened(0);
+    EXPECT_EQ(gate.HoleIndex, 7);
+    EXPECT_EQ(gate.HoleSerial, 0xABCDu);
+    ASSERT_NE(Item(40), nullptr);
+    EXPECT_EQ(Item(40)->Dur, 2u) << "one key of the stack that was sent";
+    EXPECT_NE(Item(41), nullptr) << "the seal in the slot is kept";
+    EXPECT_EQ(gate.GateKey(), DungeonFeature::NoKey);
+    EXPECT_EQ(LastLine(), "open");
+
+    // A single seal goes whole.
+    ASSERT_TRUE(gate.GatePutKey(Item(41)));
+    ASSERT_TRUE(gate.OpenGateRequest());
+    Opened(0, 8, 9);
+    EXPECT_EQ(Item(41), nullptr);
+    EXPECT_EQ(gate.GateAnswers, 2);
+}
+
+TEST_F(DungeonFeatureTest, AnAnswerNobodyAwaitedArmsTheHoleButUsesNothingUpAndAnErrorIsSaidOnlyWhenAwaited) {
+    DungeonFeature& gate = Dungeon();
+    ASSERT_TRUE(gate.GatePutKey(Item(40)));
+    Opened(0, 3, 33);
+    EXPECT_EQ(gate.HoleIndex, 3);
+    EXPECT_EQ(Item(40)->Dur, 3u);
+    EXPECT_EQ(gate.GateKey(), 40) << "the slot stays";
+    EXPECT_EQ(LastLine(), "open");
+
+    const size_t lines = _login.Login().Combat.System.size();
+    Opened(5);
+    EXPECT_EQ(_login.Login().Combat.System.size(), lines);
+    ASSERT_TRUE(gate.OpenGateRequest());
+    Opened(5);
+    EXPECT_EQ(LastLine(), DungeonFeature::HoleErrorText(5));
+    EXPECT_EQ(Item(40)->Dur, 3u);
+
+    // A short answer changes nothing but is the feature's.
+    EXPECT_TRUE(_login.App.Router.Route(DungeonFeature::OpenResult, Bytes{0, 1}));
+    EXPECT_EQ(gate.HoleIndex, 3);
+}
+
+TEST_F(DungeonFeatureTest, AWaitThatGetsNoAnswerEndsSilentlyAfterTenSeconds) {
+    DungeonFeature& gate = Dungeon();
+    ASSERT_TRUE(gate.GatePutKey(Item(40)));
+    _login.App.Clock.Real = 100;
+    ASSERT_TRUE(gate.OpenGateRequest());
+    _login.App.Clock.Real = 109;
+    gate.TickDungeon();
+    EXPECT_TRUE(gate.Waiting());
+    const size_t lines = _login.Login().Combat.System.size();
+    _login.App.Clock.Real = 110.5f;
+    gate.TickDungeon();
+    EXPECT_FALSE(gate.Waiting());
+    EXPECT_EQ(_login.Login().Combat.System.size(), lines);
+    EXPECT_TRUE(gate.OpenGateRequest());
+}
+
+TEST_F(DungeonFeatureTest, TheDungeonDoorAsksOnceAnEntryAndNotWhileAnAnswerIsAwaited) {
+    DungeonFeature& gate = Dungeon();
+    ZqPortal door{
+        .Index = 0, .Code = "DP_BD01", .HasBox = true, .Aabb = true, .Min = {-10, -10, -10}, .Max = {10, 10, 10}};
+    _login.MapFeature<PortalPrompts>().Portals = {door};
+    LocalPlayer& local = _login.Map().Local;
+
+    local.Pos = {0, 0, 0};
+    Doors().TickDoors();
+    EXPECT_TRUE(_sent.empty()) << "no hole is known";
+    local.Pos = {50, 0, 0};
+    Doors().TickDoors();
+    Opened(0, 4, 44);
+    ASSERT_TRUE(gate.GatePutKey(Item(40)));
+    ASSERT_TRUE(gate.OpenGateRequest());
+    local.Pos = {0, 0, 0};
+    Doors().TickDoors();
+    EXPECT_EQ(_sent.size(), 1u) << "an open request awaits its answer";
+    Opened(9);
+    Doors().TickDoors();
+    EXPECT_EQ(_sent.size(), 1u) << "nothing until the avatar leaves the door and comes back";
+    local.Pos = {50, 0, 0};
+    Doors().TickDoors();
+    local.Pos = {5, 0, 0};
+    Doors().TickDoors();
+    ASSERT_EQ(_sent.size(), 2u);
+    ByteReader entry(ByteView(_sent.back()).subspan(4));
+    EXPECT_EQ(entry.U16(), 4);
+    EXPECT_EQ(entry.U32(), 44u);
+    EXPECT_TRUE(_log.Has("(35,203) dark hole enter 4/44"));
+
+    // The session is not in the world: the entry's map change is refused, and the next change is no entry.
+    _login.Login().Session.State = SessionState::MapLoading;
+    ByteWriter answer;
+    answer.U8(0).U32(44).U8(4).I16(10).I16(0).I16(10);
+    _login.Zone(DungeonFeature::EnterResult, answer.Take());
+    EXPECT_FALSE(gate.Waiting());
+    _login.Zone(DungeonFeature::ChannelClosed, {});
+    EXPECT_EQ(gate.HoleIndex, DungeonFeature::NoHole);
+}
+
+TEST_F(DungeonFeatureTest, TheCauldronWantsLevelFortyAndItsPortal) {
+    CombatModel& combat = _login.Login().Combat;
+    combat.Level = 39;
+    EXPECT_FALSE(Doors().EnterCauldron());
+    EXPECT_EQ(LastLine(), "level 40 for the cauldron");
+    combat.Level = 40;
+    EXPECT_FALSE(Doors().EnterCauldron());
+    EXPECT_TRUE(_log.Has("cauldron: no DPGOTO_CAULDRON01 portal on this map"));
+
+    ZqPortal other{.Index = 0, .Code = "dpgoto_outpost", .LinkMap = "NeutralBS1", .UseRace = "11111"};
+    ZqPortal barred{.Index = 1, .Code = "DPGOTO_CAULDRON01", .LinkMap = "NeutralBS1", .UseRace = "01111"};
+    ZqPortal open{.Index = 2, .Code = "dpgoto_cauldron01", .LinkMap = "NeutralBS1", .UseRace = "11111"};
+    EXPECT_EQ(DarkHoleDoors::CauldronPortal({other, barred, open}, 0), 2);
+    EXPECT_EQ(DarkHoleDoors::CauldronPortal({other, barred, open}, 1), 1);
+    EXPECT_EQ(DarkHoleDoors::CauldronPortal({other}, 1), -1);
+}
+
+TEST(DungeonErrors, EveryCodeHasItsText) {
+    const GameData data;
+    data.Write("texts.json",
+               R"({"574": "first", "583": "tenth", "584": "code %d", "2109": "eleven", "2475": "twenty"})");
+    EXPECT_EQ(DungeonFeature::HoleErrorText(1), "first");
+    EXPECT_EQ(DungeonFeature::HoleErrorText(10), "tenth");
+    EXPECT_EQ(DungeonFeature::HoleErrorText(11), "eleven");
+    EXPECT_EQ(DungeonFeature::HoleErrorText(20), "twenty");
+    EXPECT_EQ(DungeonFeature::HoleErrorText(13), "code 13");
+    EXPECT_EQ(DungeonFeature::HoleErrorText(60), "Unable to teleport during a battle.");
+}
+
+}  // namespace
+}  // namespace zq
