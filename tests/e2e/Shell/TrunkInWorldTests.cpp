@@ -206,13 +206,13 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
              Click(input, *window->Slot(0));
          }},
         {"the stored item on the cursor",
-         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<WindowsFeature>(*app.OfLogin()).Windows()->Holding(); },
+         [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<PlayWindows>(*app.OfLogin()).Windows()->Holding(); },
          [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem& input) {
              // Dropped on a free slot of the bag of its choice, it is taken out there.
              for (int s = 19; s >= 0 && withdrawnTo < 0; --s)
                  if (!app.Login()->Step3.Inventory.BagAt(s)) withdrawnTo = s;
              ASSERT_GE(withdrawnTo, 0);
-             Click(input, *FeatureOf<WindowsFeature>(*app.OfLogin()).Inventory()->BagSlotRect(withdrawnTo));
+             Click(input, *FeatureOf<PlayWindows>(*app.OfLogin()).Inventory()->BagSlotRect(withdrawnTo));
          }},
         {"the item back in the bag",
          [&](ZqGameApp& app, ZqTrunkWindow*) {
