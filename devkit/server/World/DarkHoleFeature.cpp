@@ -95,8 +95,11 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     }
     const MapPlace* map = _context.Content.Map(character.Map);
     const PortalPlace* door = nullptr;
-    for (const PortalPlace& portal : map ? map->Portals : std::vector<PortalPlace>{}) {
-        if (portal.Dungeon >= 0 && portal.Contains(character.Pos, DoorReach)) door = &portal;
+    // The door must point into the map's own list: it is read after the loop.
+    if (map) {
+        for (const PortalPlace& portal : map->Portals) {
+            if (portal.Dungeon >= 0 && portal.Contains(character.Pos, DoorReach)) door = &portal;
+        }
     }
     const MapPlace* dungeon = door ? _context.Content.Map(door->Dungeon) : nullptr;
     if (!dungeon) {
