@@ -174,6 +174,15 @@ TEST_F(DungeonFeatureTest, TheDungeonDoorAsksOnceAnEntryAndNotWhileAnAnswerIsAwa
     EXPECT_EQ(gate.HoleIndex, DungeonFeature::NoHole);
 }
 
+TEST_F(DungeonFeatureTest, AnEntryAnswerThatNobodyAskedForMovesThePlayerNowhere) {
+    ZqSession& session = _login.Login().Session;
+    session.State = SessionState::InWorld;
+    ByteWriter answer;
+    answer.U8(0).U32(44).U8(4).I16(10).I16(0).I16(10);
+    _login.Zone(DungeonFeature::EnterResult, answer.Take());
+    EXPECT_EQ(session.State, SessionState::InWorld) << "a stray answer began a map change";
+}
+
 TEST_F(DungeonFeatureTest, TheCauldronWantsLevelFortyAndItsPortal) {
     CombatModel& combat = _login.Login().Combat;
     combat.Level = 39;

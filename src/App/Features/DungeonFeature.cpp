@@ -220,9 +220,12 @@ bool DungeonFeature::OnDungeonPacket(ZqOp op, ByteView body) {
     }
     if (op == EnterResult) {
         if (body.size() < EnterResultSize) return true;
+        const bool awaited = _gateWaiting;
         _gateWaiting = false;
         _gateSentAt = -1;
         ++GateAnswers;
+        // An answer to no entry of ours moves the player nowhere.
+        if (!awaited) return true;
         ByteReader in(body);
         const uint8_t code = in.U8();
         in.Skip(4);
