@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <memory>
 #include <semaphore>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "Base/Clock.h"
 #include "Base/Random.h"
@@ -223,16 +226,35 @@ TEST(ServerGuard, PortsAcceptAgainOnceFileHandlesRunOutAndComeBack) {
     rlimit low = before;
     low.rlim_cur = open + 24;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    // Connections that the kernel has taken wait for the server, which has no handle left to take them with.
+    // Handles kept back. The crowd below may end with the server having taken every connection it was offered, and
+    // then nothing waits for it; a handle given back afterwards lets one more connection reach the kernel's queue
+    // while the server has none left to take it with.
+    std::vector<int> spare;
+    for (int i = 0; i < 4; ++i)
+        spare.push_back(::open("/dev/null", O_RDONLY));
     std::vector<std::unique_ptr<RawClient>> crowd;
-    try {
-        for (int i = 0; i < 64; ++i)
-            crowd.push_back(
-                std::make_unique<RawClient>(i % 2 == 0 ? server.Server->LoginPort() : server.Server->AdminPort()));
-    } catch (const std::exception&) {
+    const auto join = [&](int port) {
+        try {
+            crowd.push_back(std::make_unique<RawClient>(port));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    for (int i = 0; i < 64 && join(i % 2 == 0 ? server.Server->LoginPort() : server.Server->AdminPort()); ++i) {
     }
-    const bool starved = Eventually([&] { return server.Log.Text().find("cannot accept") != std::string::npos; });
+    const auto starving = [&] { return server.Log.Text().find("cannot accept") != std::string::npos; };
+    while (!starving() && !spare.empty()) {
+        ::close(spare.back());
+        spare.pop_back();
+        join(server.Server->LoginPort());
+        for (int look = 0; look < 50 && !starving(); ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool starved = Eventually(starving);
     crowd.clear();
+    for (const int handle : spare)
+        ::close(handle);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
     ASSERT_TRUE(starved) << server.Log.Text();
 
