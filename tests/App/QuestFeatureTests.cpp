@@ -82,7 +82,7 @@ protected:
 TEST_F(QuestFeatureTest, EveryBriefingOfTheListIsSeenAndAcknowledgedInTurnOnceTheLoadingScreenLetsGo) {
     _loading = true;
     EXPECT_FALSE(Offer(QuestFeature::QuestList, QuestList(0, {SlotRecord(2, 0, 5), SlotRecord(3, 0, 7),
-                                                                SlotRecord(4, 1, 6), SlotRecord(9, 0, 99)})))
+                                                              SlotRecord(4, 1, 6), SlotRecord(9, 0, 99)})))
         << "the list is read and passed on";
     EXPECT_TRUE(_log.Has("(3,12) ret 0: 4 quests (3 in the journal), 2 briefings to open"));
     _login.App.Frame.Run(TickRank::Quest, TickRank::Quest);
