@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/VoiceSelfTest.h"
@@ -78,10 +80,15 @@ VoiceRunOptions VoiceRunOptions::Parse(const std::vector<std::string>& arguments
 }
 
 const VoiceRunOptions& VoiceRunOptions::Current() {
-    static const VoiceRunOptions options = [] {
-        const Launch& launch = Launch::Current();
-        return Parse(launch.Arguments, launch.Variable("ZQ_VOICE_RELAY").value_or(""));
-    }();
+    // Read again only when the launch is another: the program has one, a test process one per test.
+    static std::optional<std::pair<std::vector<std::string>, std::string>> readFrom;
+    static VoiceRunOptions options;
+    const Launch& launch = Launch::Current();
+    auto from = std::make_pair(launch.Arguments, launch.Variable("ZQ_VOICE_RELAY").value_or(""));
+    if (readFrom != from) {
+        options = Parse(from.first, from.second);
+        readFrom = std::move(from);
+    }
     return options;
 }
 
