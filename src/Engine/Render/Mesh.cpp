@@ -19,6 +19,7 @@ MeshData& Mesh::Edit() {
     ++_revision;
     _bounds.reset();
     _boneBounds.clear();
+    _runs.clear();
     return _data;
 }
 
@@ -40,6 +41,25 @@ std::span<const std::optional<Bounds>> Mesh::BoneBounds() const {
         }
     }
     return _boneBounds;
+}
+
+std::span<const TriangleRun> Mesh::Runs(size_t submesh) const {
+    if (submesh >= SubmeshCount()) return {};
+    _runs.resize(SubmeshCount());
+    std::optional<std::vector<TriangleRun>>& runs = _runs[submesh];
+    if (runs) return *runs;
+    runs.emplace();
+    const std::vector<uint32_t>& indices = _data.Submeshes[submesh];
+    constexpr size_t PerRun = RunTriangles * 3;
+    if (indices.size() < 4 * PerRun) return *runs;
+    for (size_t first = 0; first < indices.size(); first += PerRun) {
+        const size_t count = std::min(PerRun, indices.size() - first);
+        Bounds box{_data.Positions[indices[first]]};
+        for (size_t i = first + 1; i < first + count; ++i)
+            box.Encapsulate(_data.Positions[indices[i]]);
+        runs->push_back({uint32_t(first), uint32_t(count), box});
+    }
+    return *runs;
 }
 
 void Mesh::Upload() {

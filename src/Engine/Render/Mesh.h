@@ -12,6 +12,13 @@ namespace zq {
 
 class GpuMesh;
 
+/// A stretch of a submesh's triangles, in their order, with the box around them in the mesh's space.
+struct TriangleRun {
+    uint32_t FirstIndex = 0;
+    uint32_t IndexCount = 0;
+    Bounds Box;
+};
+
 /// Triangles that renderers share. The data always stays readable.
 class Mesh final : public Resource {
 public:
@@ -39,6 +46,12 @@ public:
     /// For each bone, the box of the vertices that it moves, in the bone's space.
     std::span<const std::optional<Bounds>> BoneBounds() const;
 
+    /// Triangles a run.
+    static constexpr size_t RunTriangles = 128;
+    /// The submesh cut into runs of `RunTriangles` consecutive triangles, so that a view can leave out the parts of a
+    /// large mesh that it cannot see; empty for a submesh of fewer than four runs. Made on first use.
+    std::span<const TriangleRun> Runs(size_t submesh) const;
+
     /// Pays for the upload now, not at the first draw. Does nothing without a device.
     void Upload();
     /// The device's copy, brought up to date. For the renderer.
@@ -51,6 +64,7 @@ private:
     uint32_t _revision = 1;
     mutable std::optional<Bounds> _bounds;
     mutable std::vector<std::optional<Bounds>> _boneBounds;
+    mutable std::vector<std::optional<std::vector<TriangleRun>>> _runs;
     std::unique_ptr<GpuMesh> _gpu;
 };
 

@@ -37,6 +37,8 @@ public:
     void Forget();
 
     bool CrystalHpOpen() const;
+    /// The stone HP window's rect once it has been made, else null.
+    const Element* CrystalHpRoot() const { return _crystal.Get(); }
     bool BattleTimeOpen() const { return BattleClock.Open; }
     bool BattleTimeCountsDown() const { return BattleClock.CountsDown; }
     bool BannerShown() const { return _banner.Get() != nullptr; }

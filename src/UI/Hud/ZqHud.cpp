@@ -153,24 +153,24 @@ void ZqHud::Frame(float dt, double now) {
     if (!inWorld) return;
     if (std::abs(SW() - _lastW) > 0.5f || std::abs(SH() - _lastH) > 0.5f) Safe("layout", [this] { Layout(); });
 
-    // Every widget of the frame reads the same models.
+    // Every widget of the frame reads the same models, in this order.
     CombatModel& combat = *_login.Combat;
     Safe("gauges", [&] { Gauges->Update(combat, dt); });
+    if (_login.Step3) Safe("link", [&] { LinkBar->Update(*_login.Step3, _login.Step3->NowMs()); });
     Safe("target", [&] { Target->Update(combat); });
     Safe("radar", [&] { Radar->UpdateRadar(combat); });
     Safe("bigmap", [&] { Radar->UpdateBigMap(); });
-    if (_login.Step3) Safe("queue", [&] { Effects->UpdateQueue(*_login.Step3); });
-    if (_login.Step3) Safe("link", [&] { LinkBar->Update(*_login.Step3, _login.Step3->NowMs()); });
-    Safe("pills", [&] { Pills->Tick(); });
-    Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
-    Safe("war", [&] { War->UpdateWarHud(static_cast<float>(now)); });
-    Safe("notices", [&] { Notices->UpdateNotices(&combat, static_cast<int64_t>(now * 1000), dt); });
-    Safe("npc", [&] { NpcDialog->Update(); });
-    Safe("events", [&] { EventWin->UpdateEvents(_login.Step3, _login.Step4, static_cast<int64_t>(now * 1000)); });
     Safe("chat", [&] { Chat->Update(combat); });
     Safe("system", [&] { System->Update(combat, now); });
+    Safe("notices", [&] { Notices->UpdateNotices(&combat, static_cast<int64_t>(now * 1000), dt); });
+    Safe("events", [&] { EventWin->UpdateEvents(_login.Step3, _login.Step4, static_cast<int64_t>(now * 1000)); });
+    if (_login.Step3) Safe("queue", [&] { Effects->UpdateQueue(*_login.Step3); });
+    Safe("pills", [&] { Pills->Tick(); });
+    Safe("war", [&] { War->UpdateWarHud(static_cast<float>(now)); });
+    Safe("npcnames", [&] { NpcNames->UpdateNpcNames(); });
     Safe("charnames", [&] { CharNames->Update(combat); });
     Safe("popups", [&] { Damage->Update(combat, now); });
+    Safe("npc", [&] { NpcDialog->Update(); });
     const std::optional<Vec2> pointer = PointerAt ? PointerAt() : std::nullopt;
     Safe("gamemenu", [&] { GameMenu->Tick(pointer); });
     Safe("tip", [&] { Tooltip->Frame(now, pointer); });

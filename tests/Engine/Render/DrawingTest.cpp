@@ -116,6 +116,64 @@ TEST(Drawing, FlatColorsShowMainTexturesUnlitAndLeaveOutTheBackgroundTheTranspar
     EXPECT_TRUE(kept->IsVisible());
 }
 
+/// A grid of cells a quarter unit wide over x in [x0, x1) and y in [-5, 5), both faces of each cell, with the
+/// texture laid over the whole 40 x 10 units, so that every cell shows its own colours.
+MeshData Grid(int x0, int x1) {
+    constexpr float Cell = 0.25f;
+    const int columns = (x1 - x0) * 4, rows = 40;
+    MeshData data;
+    for (int row = 0; row <= rows; ++row) {
+        for (int column = 0; column <= columns; ++column) {
+            const float x = float(x0) + float(column) * Cell, y = -5 + float(row) * Cell;
+            data.Positions.push_back({x, y, 0});
+            data.Uv0.push_back({(x + 20) / 40, (y + 5) / 10});
+        }
+    }
+    data.Submeshes.emplace_back();
+    const auto at = [&](int column, int row) { return uint32_t(row * (columns + 1) + column); };
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const uint32_t a = at(column, row), b = at(column + 1, row), c = at(column + 1, row + 1),
+                           d = at(column, row + 1);
+            data.Submeshes[0].insert(data.Submeshes[0].end(), {a, b, c, a, c, d, a, c, b, a, d, c});
+        }
+    }
+    return data;
+}
+
+TEST(Drawing, AFlatPictureOfALargeMeshDrawsOnlyThePartsInViewAndLooksTheSame) {
+    OffscreenEngine engine({64, 16});
+    const Handle<Camera> camera = StripCamera(engine);
+    camera->FlatColors = true;
+    camera->Background = Color::Black;
+    Image colours(40, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 40; ++x)
+            colours.At(x, y) = {uint8_t(x * 6), uint8_t(y * 25), uint8_t(255 - x * 6)};
+    }
+    const MaterialPtr paint = UnlitMaterial(Color::White, Texture::FromImage("cells", colours, false, false));
+    // Forty times wider and ten times higher than the view: far more triangles lie beside it than in it.
+    const MeshPtr large = Mesh::Create("large", Grid(-20, 20));
+    const Handle<MeshRenderer> whole = engine.AddMesh(large, paint, {.Position = {2.5f, 0.6f, 0}});
+    const Image shot = engine.Shot();
+    const int64_t drawn = engine.GetGraphics().Stats().Triangles;
+    EXPECT_LT(drawn, int64_t(large->Data().TriangleCount() / 8)) << "the runs beside the view stay out";
+    EXPECT_GT(drawn, 0);
+
+    // The same cells as strips a unit wide, each too small to be cut, show the same picture.
+    whole->GetNode().Destroy();
+    for (int x = -20; x < 20; ++x)
+        engine.AddMesh(Mesh::Create("strip", Grid(x, x + 1)), paint, {.Position = {2.5f, 0.6f, 0}});
+    const Image strips = engine.Shot();
+    ASSERT_EQ(shot.Pixels.size(), strips.Pixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < shot.Pixels.size(); ++i)
+        differing += shot.Pixels[i] != strips.Pixels[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(shot.At(8, 8), Black) << "the grid fills the picture";
+    EXPECT_NE(shot.At(8, 8), shot.At(56, 8));
+}
+
 TEST(Drawing, FarSurfacesComeAfterTheOpaqueOnesAndShowOnlyWhereNothingIs) {
     static const Shader far(R"(
         #pragma shader Test/Far

@@ -271,6 +271,8 @@ TEST_P(Radar, TheWarShowsTheStoneTheClockAndABannerThatEndsIt) {
     Frames(1);
     war.ShowCrystalHp({5000, 10000, 12000});
     EXPECT_TRUE(war.CrystalHpOpen());
+    ASSERT_NE(war.CrystalHpRoot(), nullptr);
+    EXPECT_EQ(war.CrystalHpRoot()->Layout().Position, Vec2(18, -71)) << "below the gauges";
     EXPECT_EQ(war.CrystalRates, (std::array<float, 3>{0.5f, 1, 1}));
     war.ShowBattleTime(90, true, 2266);
     EXPECT_TRUE(war.BattleTimeOpen());

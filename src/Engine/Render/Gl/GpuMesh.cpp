@@ -115,6 +115,17 @@ size_t GpuMesh::Draw(size_t submesh) const {
     return range.Count / 3;
 }
 
+size_t GpuMesh::DrawPart(size_t submesh, size_t firstIndex, size_t count) const {
+    if (submesh >= _submeshes.size()) return 0;
+    const Range& range = _submeshes[submesh];
+    if (firstIndex >= range.Count) return 0;
+    count = std::min(count, range.Count - firstIndex);
+    const size_t indexBytes = _indexType == GL_UNSIGNED_INT ? sizeof(uint32_t) : sizeof(uint16_t);
+    glBindVertexArray(_vertexArray.Name());
+    glDrawElements(GL_TRIANGLES, GLsizei(count), _indexType, Offset(range.FirstByte + firstIndex * indexBytes));
+    return count / 3;
+}
+
 size_t GpuMesh::DrawInstanced(size_t submesh, const GlObject& instances, size_t first, size_t count) const {
     if (submesh >= _submeshes.size()) return 0;
     const Range& range = _submeshes[submesh];

@@ -22,6 +22,8 @@ public:
 
     /// Both answer the number of triangles.
     size_t Draw(size_t submesh) const;
+    /// `count` of the submesh's indices from `firstIndex` on.
+    size_t DrawPart(size_t submesh, size_t firstIndex, size_t count) const;
     /// `instances` is a buffer of matrices.
     size_t DrawInstanced(size_t submesh, const GlObject& instances, size_t first, size_t count) const;
 

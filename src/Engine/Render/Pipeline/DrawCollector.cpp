@@ -48,6 +48,13 @@ bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
                                                      : TransparentRank(a) < TransparentRank(b);
 }
 
+/// Whether a flat picture draws anything of the renderer: only its opaque surfaces.
+bool DrawsFlat(const Renderer& renderer) {
+    return std::ranges::any_of(renderer.Materials, [](const MaterialPtr& material) {
+        return material && material->Queue >= RenderQueue::Opaque && material->Queue <= RenderQueue::LastOpaque;
+    });
+}
+
 bool Casts(const Material& material) {
     return material.CastsShadows && material.GetShader().CastsShadows() && material.Queue <= RenderQueue::LastOpaque;
 }
@@ -92,6 +99,8 @@ void DrawCollector::Collect(Scene& scene, const CameraSettings& camera, const Ca
     const Frustum frustum = Frustum::Of(view.WorldToClip());
     for (Drawable& drawable : _drawables) {
         if (drawable.Shadows == ShadowCasting::ShadowsOnly || !frustum.Intersects(drawable.WorldBounds)) continue;
+        // Nor does a flat picture shape what it would not draw, such as a particle system's billboards.
+        if (camera.FlatColors && drawable.Source && !DrawsFlat(*drawable.Source)) continue;
         if (drawable.Source) drawable.Source->MarkSeen();
         AddItems(drawable, false, _items);
     }

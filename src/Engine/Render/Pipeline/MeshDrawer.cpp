@@ -29,6 +29,28 @@ MeshData SampleTriangle() {
     };
 }
 
+/// The runs of the submesh that lie in the view, neighbours joined into one draw; the whole submesh when it has no
+/// runs. The triangles keep their order, and those left out could not reach a pixel, so the picture is the same.
+size_t DrawSeenRuns(const GpuMesh& gpu, const Mesh& mesh, size_t submesh, const Mat4& meshToClip) {
+    const std::span<const TriangleRun> runs = mesh.Runs(submesh);
+    if (runs.empty()) return gpu.Draw(submesh);
+    const Frustum view = Frustum::Of(meshToClip);
+    size_t drawn = 0, from = 0, to = 0;
+    const auto flush = [&] {
+        if (to > from) drawn += gpu.DrawPart(submesh, from, to - from);
+    };
+    for (const TriangleRun& run : runs) {
+        if (!view.Intersects(run.Box)) continue;
+        if (run.FirstIndex != to) {
+            flush();
+            from = run.FirstIndex;
+        }
+        to = size_t(run.FirstIndex) + run.IndexCount;
+    }
+    flush();
+    return drawn;
+}
+
 template <class T>
 void Fill(GLenum target, const GlObject& buffer, std::span<const T> values) {
     glBindBuffer(target, buffer.Name());
@@ -106,7 +128,7 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
     }
 }
 
-void MeshDrawer::DrawFlat(std::span<const DrawItem> items) {
+void MeshDrawer::DrawFlat(std::span<const DrawItem> items, const Mat4& worldToClip) {
     static const PropertyId map = "_BaseMap";
     const Shader& flat = Shader::Get(FlatShader);
     GlContext& context = *GlContext::Current();
@@ -139,9 +161,12 @@ void MeshDrawer::DrawFlat(std::span<const DrawItem> items) {
         if (variant.Skinned) BindBones(object.FirstBone);
 
         const GpuMesh& mesh = object.Shape->Gpu();
-        _stats.Triangles += int64_t(variant.Instanced ? mesh.DrawInstanced(item.Submesh, _instanceBuffer,
-                                                                           object.FirstInstance, object.InstanceCount)
-                                                      : mesh.Draw(item.Submesh));
+        // Flat pictures are small views of large scenes: the parts of a big mesh outside them are left out.
+        _stats.Triangles +=
+            int64_t(variant.Instanced
+                        ? mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount)
+                    : variant.Skinned ? mesh.Draw(item.Submesh)
+                                      : DrawSeenRuns(mesh, *object.Shape, item.Submesh, worldToClip * *object.ToWorld));
         ++_stats.DrawCalls;
     }
 }

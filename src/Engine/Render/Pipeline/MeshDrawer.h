@@ -21,8 +21,9 @@ public:
 
     void Draw(std::span<const DrawItem> items, LightSet& lights);
     void DrawShadows(std::span<const DrawItem> items);
-    /// The opaque items after the background, each in the plain colour of its material's main texture.
-    void DrawFlat(std::span<const DrawItem> items);
+    /// The opaque items after the background, each in the plain colour of its material's main texture. Of a large
+    /// submesh only the runs that the view can see go to the device.
+    void DrawFlat(std::span<const DrawItem> items, const Mat4& worldToClip);
 
     /// The program that `Draw` will use for the item; null when it does not compile.
     Program* ProgramFor(const DrawItem& item, bool shadowPass = false);

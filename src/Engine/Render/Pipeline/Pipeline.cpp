@@ -132,7 +132,7 @@ void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, Camera
     buffers.Color.BindAsTarget(&buffers.Depth);
     _context.ClearColor(camera.Background.ToLinear());
     _context.ClearDepth();
-    _drawer.DrawFlat(_collector.Opaque());
+    _drawer.DrawFlat(_collector.Opaque(), frame.WorldToClip);
 }
 
 void Pipeline::CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& frame) {
