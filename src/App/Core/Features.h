@@ -28,6 +28,8 @@
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/ReviveFeature.h"
+#include "App/Features/ServerEventsFeature.h"
+#include "App/Features/ServerMenuFeature.h"
 #include "App/Features/SfListsFeature.h"
 #include "App/Features/ShipNotices.h"
 #include "App/Features/ShopWindowFeature.h"
@@ -144,6 +146,8 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
+    Listed<ServerEventsFeature> ServerEvents{Index, Login};
+    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -108,18 +108,21 @@ HudLogin HudFeature::Binding() const {
         return int(e ? social->HonorRankOf(e) : social->OwnHonorRank);
     };
     login.Ask.SubmitChat = [zone](const std::string& line) { return zone->SubmitChat(line); };
-    // The game menu opens what this client has: the play windows and the bug report.
+    // The game menu opens what this client has: the play windows, the bug report and the server menu.
     login.GameMenuHas = [context](std::string_view entry) {
         const CommandRegistry& commands = context->App.Commands;
         if (entry == "BugReport") return commands.Has(Command::BugReport);
+        if (entry == "ServerMenu") return commands.Has(Command::ToggleServerMenu);
         return WindowKind(entry) >= 0 && commands.Has(Command::ToggleWindow);
     };
     login.Ask.GameMenu = [context](std::string_view entry) {
         CommandRegistry& commands = context->App.Commands;
         if (entry == "BugReport") commands.Run(Command::BugReport);
+        if (entry == "ServerMenu") commands.Run(Command::ToggleServerMenu);
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
     login.Ask.ToggleOptions = [context] { context->App.Commands.Run(Command::ToggleOptions); };
+    login.Ask.OpenServerMenu = [context](int tab) { context->App.Commands.Run(Command::OpenServerMenu, tab); };
     // The NPC talk answers the dialog's choices and hears when it closed by itself.
     login.Ask.NpcMenu = [context](int code) { context->App.Commands.Run(Command::NpcMenu, code); };
     login.Ask.NpcDialogClosed = [context] { context->App.Commands.Run(Command::NpcDialogClosed); };
