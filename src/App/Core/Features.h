@@ -131,7 +131,8 @@ struct LoginFeatures {
     Listed<MutantFeature> Mutant{Index, Login};
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
     Listed<FollowFeature> Follow{Index, Login};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social};
+    Listed<ServerEventsFeature> ServerEvents{Index, Login};
+    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
@@ -146,7 +147,6 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
-    Listed<ServerEventsFeature> ServerEvents{Index, Login};
     Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
 };
 

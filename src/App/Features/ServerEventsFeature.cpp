@@ -16,7 +16,10 @@ constexpr ZqOp BadgeList{90, 42};
 }  // namespace
 
 ServerEventsFeature::ServerEventsFeature(LoginContext& context)
-    : Chains([this] { return Now(); }), Daily([this] { return Now(); }), _context(context) {
+    : Chains([this] { return Now(); }),
+      Daily([this] { return Now(); }),
+      SendFrame([&context](const Bytes& frame) { return context.Send(frame); }),
+      _context(context) {
     ZoneRouter& router = context.App.Router;
     context.Wiring += router.Add(ZoneRank::Daily, this, &ServerEventsFeature::OnDailyPacket);
     context.Wiring += router.Add(ZoneRank::Chain, this, &ServerEventsFeature::OnChainPacket);
@@ -32,7 +35,7 @@ double ServerEventsFeature::Now() const {
 }
 
 bool ServerEventsFeature::Send(ZqOp op, const Bytes& body) {
-    return _context.Send(ZqWire::Build(op, body));
+    return SendFrame && SendFrame(ZqWire::Build(op, body));
 }
 
 bool ServerEventsFeature::OnBadgePacket(ZqOp op, ByteView body) {

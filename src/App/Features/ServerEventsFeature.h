@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Base/Bytes.h"
@@ -39,6 +40,8 @@ public:
     ZqDaily Daily;
     /// Told after every chain or daily message, so that an open server menu repaints.
     std::function<void()> Changed;
+    /// Hands a finished request to the zone connection; tests catch it here.
+    std::function<bool(const Bytes&)> SendFrame;
 
 private:
     double Now() const;

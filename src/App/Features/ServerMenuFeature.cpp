@@ -5,7 +5,10 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Presentation/ZqTipText.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Platform/Device.h"
+#include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/ServerMenu/ZqServerMenuWindow.h"
 
@@ -60,6 +63,17 @@ bool ServerMenuFeature::Make() {
     requests.Chains = [&events] { return &events.Chains; };
     requests.QueryChains = [&events] { return events.QueryChains(); };
     requests.ClaimChain = [&events](int32_t chain, int32_t stage) { return events.ClaimChain(chain, stage); };
+    requests.PrizeIcon = [hud](uint8_t table, uint16_t index) {
+        return HudIcons::Item(hud->Ui.Skin, ZqStep3Data::ItemOf(ServerItemTable{table}, index));
+    };
+    requests.PrizeTip = [context = &_context](uint8_t table, uint16_t index) {
+        const ItemDef* item = ZqStep3Data::ItemOf(ServerItemTable{table}, index);
+        return item ? ZqTipText::ItemTip(item, nullptr, -1, &context->Step3, 1, 0xFFFFFFF) : std::string();
+    };
+    requests.ShowTip = [hud](const void* owner, std::string_view key, std::string_view text, const Element& near) {
+        hud->ShowTip(owner, key, text, near);
+    };
+    requests.HideTip = [hud](const void* owner, std::string_view key) { hud->HideTip(owner, key); };
     _window = std::make_unique<ZqServerMenuWindow>(hud->Ui, *hud->Root(), std::move(requests));
     return true;
 }

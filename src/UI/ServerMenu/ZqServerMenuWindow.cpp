@@ -175,10 +175,12 @@ void ZqServerMenuWindow::BuildPage() {
     DailyBonusBtn = nullptr;
     EventRows.clear();
     EventChips.clear();
-    EventsHead = EventsInfo = EventsNote = nullptr;
-    _eventsKey.clear();
+    EventTitle = EventEnds = EventRules = EventInfo = EventNote = EventEmpty = nullptr;
+    _evSig.clear();
+    _evScroll = {};
     switch (_tab) {
         case Tab::Daily: BuildDaily(page); break;
+        case Tab::Events: BuildEvents(page); break;
         default:
             // The services of the other tabs come with their own models; until then the page stays empty.
             SizeToPage(H - TopY - FootH - 8);
@@ -231,6 +233,7 @@ void ZqServerMenuWindow::Destroy() {
     DailyBonusBtn = nullptr;
     EventRows.clear();
     EventChips.clear();
+    _evScroll = {};
 }
 
 void ZqServerMenuWindow::SelectTab(Tab tab) {
@@ -274,6 +277,7 @@ void ZqServerMenuWindow::Refresh() {
     _refused.reset();
     switch (_tab) {
         case Tab::Daily: RefreshDaily(); break;
+        case Tab::Events: RefreshEvents(); break;
         default: break;
     }
 }

@@ -11,17 +11,17 @@
 
 #include "Base/Signal.h"
 #include "Engine/Canvas/Element.h"
+#include "Engine/Canvas/Sprite.h"
 #include "Engine/Input/Keys.h"
+#include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
+#include "UI/Kit/ZqBrandWidgets.h"
 
 namespace zq {
 
+class CanvasImage;
 class Label;
-class ZqChain;
 class ZqUi;
-namespace ZqBrand {
-struct Button;
-}
 
 /// The in-world window of the server's own services: a title bar, a strip of six tabs, one page at a time and a
 /// footer with the two hot keys that the player may change here. Built in the modern look on the HUD's canvas, it
@@ -54,8 +54,13 @@ public:
         std::function<const ZqChain*()> Chains;
         std::function<bool()> QueryChains;
         std::function<bool(int32_t chain, int32_t stage)> ClaimChain;
-        /// The player's credits for the events tab's info line; negative while unknown.
-        std::function<int64_t()> Credits;
+        /// The icon of a stage's prize item, by server table and index; none when it has none.
+        std::function<SpritePtr(uint8_t table, uint16_t index)> PrizeIcon;
+        /// The tooltip of a prize item; empty when the item is unknown.
+        std::function<std::string(uint8_t table, uint16_t index)> PrizeTip;
+        std::function<void(const void* owner, std::string_view key, std::string_view text, const Element& near)>
+            ShowTip;
+        std::function<void(const void* owner, std::string_view key)> HideTip;
     };
 
     /// One row of the daily tab.
@@ -70,12 +75,17 @@ public:
 
     /// One stage row of the events tab.
     struct EventRow {
-        Element* Box = nullptr;
+        int32_t Stage = 0;
+        Label* Num = nullptr;
         Label* Title = nullptr;
+        Label* State = nullptr;
         Label* Goal = nullptr;
         Label* Reward = nullptr;
-        Label* State = nullptr;
         Element* Fill = nullptr;
+        float BarW = 410;
+        Element* Prize = nullptr;
+        CanvasImage* Icon = nullptr;
+        CanvasImage* Bg = nullptr;
         std::shared_ptr<ZqBrand::Button> Take;
     };
 
@@ -138,12 +148,23 @@ public:
 
     // The events tab, for the tours.
     std::vector<EventRow> EventRows;
-    std::vector<std::shared_ptr<ZqBrand::Button>> EventChips;
-    Label* EventsHead = nullptr;
-    Label* EventsInfo = nullptr;
-    Label* EventsNote = nullptr;
-    /// The chain whose stages show; 0 for the first one held.
-    int32_t EventChain = 0;
+    /// The chain chips in the model's order, with their chain's id.
+    std::vector<std::pair<std::shared_ptr<ZqBrand::Button>, uint16_t>> EventChips;
+    Label* EventTitle = nullptr;
+    Label* EventEnds = nullptr;
+    Label* EventRules = nullptr;
+    Label* EventInfo = nullptr;
+    Label* EventNote = nullptr;
+    Label* EventEmpty = nullptr;
+    /// Selects a chain, as its chip does.
+    void ShowEvent(uint16_t chain);
+    uint16_t EventShown() const { return _evSel; }
+    /// The chip's text: the period, its number among chains of that period when there are several, and a mark while
+    /// a reward is due.
+    static std::string ChipLabel(const std::vector<std::shared_ptr<const ZqChain::Chain>>& list,
+                                 const ZqChain::Chain& chain);
+    /// The list's offset in units.
+    float EventScroll() const;
 
     int32_t Refreshes = 0;  ///< Refreshes painted, for the tours.
 
@@ -162,7 +183,10 @@ private:
     void SetDailyRow(DailyRow& row, const ZqDaily& daily, const ZqDaily::Entry* entry, int32_t level);
     void BuildEvents(Element& page);
     void RefreshEvents();
-    void BuildEventRows(const ZqChain& chains);
+    void BuildEventRows(const ZqChain& chains, const std::vector<std::shared_ptr<const ZqChain::Chain>>& list,
+                        const ZqChain::Chain* selected);
+    void PaintEventRow(EventRow& row, const ZqChain::Chain& chain, const ZqChain::Stage& stage, int32_t level,
+                       int32_t below, int32_t above, bool claim);
 
     ZqUi& _ui;
     Element& _parent;
@@ -182,9 +206,12 @@ private:
     /// The line of a key that was refused, which says so until the next refresh; none otherwise.
     std::optional<bool> _refused;
     double _dailyNextQuery = 0;
-    double _eventsNextQuery = 0;
-    /// What the events tab's rows were built for: the chain, its stage count and the language.
-    std::string _eventsKey;
+    double _evNextQuery = 0;
+    /// What the events tab's chips and rows were built for; empty forces a rebuild.
+    std::string _evSig;
+    uint16_t _evSel = 0;
+    ElementHandle _evChipRow, _evContent;
+    ZqBrand::Scrolled _evScroll;
     Subscription _language;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/Label.h"
+#include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Settings.h"
@@ -34,6 +35,11 @@ struct ServerMenuFixture : testing::Test {
         requests.QueryDaily = [this] { return ++Queries, true; };
         requests.ClaimDaily = [this](int32_t slot) { return Claims.push_back(slot), true; };
         requests.ReplaceDaily = [this](int32_t slot) { return Replaces.push_back(slot), true; };
+        requests.Chains = [this] { return &Chains; };
+        requests.QueryChains = [] { return true; };
+        requests.ClaimChain = [this](int32_t chain, int32_t stage) {
+            return ChainClaims.push_back({chain, stage}), true;
+        };
         Window = std::make_unique<ZqServerMenuWindow>(*Ui.Ui, Ui.Ui->Screen, std::move(requests));
     }
     ~ServerMenuFixture() override {
@@ -60,6 +66,8 @@ struct ServerMenuFixture : testing::Test {
     int64_t FrameNo = 1;
     std::set<Key> Down;
     ZqDaily Daily;
+    ZqChain Chains{[] { return 0.0; }};
+    std::vector<std::pair<int32_t, int32_t>> ChainClaims;
     int Queries = 0;
     std::vector<int32_t> Claims, Replaces;
     std::unique_ptr<ZqServerMenuWindow> Window;
@@ -284,6 +292,88 @@ TEST_F(ServerMenuFixture, TheBonusBoxSaysWhyThereIsNoBonus) {
     Window->Refresh();
     EXPECT_EQ(Window->DailyBonus->Text(), "From level 20");
     EXPECT_FALSE(Window->DailyBonusBtn->Enabled);
+}
+
+/// A chain's state message: its slot of `count`, its period and its stages' states, and a prize on the stages
+/// named.
+Bytes ChainBody(uint8_t index, uint8_t count, uint16_t id, uint8_t period,
+                const std::vector<ZqChain::StageState>& states, const std::vector<int>& prized = {},
+                bool enabled = true) {
+    ByteWriter out(ZqChain::StateSize);
+    out.WriteAt<uint8_t>(0, 1).WriteAt<uint8_t>(3, index).WriteAt<uint8_t>(4, count).WriteAt<uint16_t>(5, id);
+    out.WriteAt<uint8_t>(7, period).WriteAt<uint8_t>(9, enabled ? 1 : 0);
+    out.WriteAt<uint8_t>(11, static_cast<uint8_t>(states.size())).WriteAt<uint32_t>(16, 7200);
+    for (size_t n = 0; n < states.size(); ++n) {
+        const size_t at = ZqChain::HeaderSize + ZqChain::EntrySize * n;
+        const bool prize = std::ranges::find(prized, int(n + 1)) != prized.end();
+        out.WriteAt<uint8_t>(at, 1).WriteAt<uint8_t>(at + 1, uint8_t(states[n])).WriteAt<uint32_t>(at + 6, 10);
+        out.WriteAt<uint8_t>(at + 12, 255).WriteAt<uint8_t>(at + 15, prize ? 0 : 255);
+        out.WriteAt<uint16_t>(at + 18, prize ? 1 : 0);
+    }
+    return out.Take();
+}
+
+void Apply(ZqChain& chains, const Bytes& body) {
+    ZqChain::StateMsg m;
+    ASSERT_TRUE(chains.OnState(body, m));
+}
+
+TEST_F(ServerMenuFixture, TheEventChipsNumberChainsOfOnePeriodAndTheTabOpensOnTheDueOne) {
+    using S = ZqChain::StageState;
+    Apply(Chains, ChainBody(0, 3, 11, 1, {S::InProgress}));
+    Apply(Chains, ChainBody(1, 3, 12, 1, {S::Done, S::Locked}, {2}));
+    Apply(Chains, ChainBody(2, 3, 13, 2, {S::InProgress}));
+    Window->SelectTab(Tab::Events);
+    Window->Show();
+    EXPECT_EQ(Window->EventShown(), 12);
+    ASSERT_EQ(Window->EventChips.size(), 3u);
+    EXPECT_EQ(Window->EventChips[0].first->Label->Text(), "Week 1");
+    EXPECT_EQ(Window->EventChips[1].first->Label->Text(), "Week 2 \u2022");
+    EXPECT_EQ(Window->EventChips[2].first->Label->Text(), "Month");
+    EXPECT_TRUE(Window->EventChips[1].first->Selected);
+    ASSERT_EQ(Window->EventRows.size(), 2u);
+    EXPECT_TRUE(Window->EventRows[0].Take->Visible());
+    EXPECT_FALSE(Window->EventRows[1].Take->Visible());
+    EXPECT_EQ(Window->EventRows[0].BarW, 410);
+    EXPECT_EQ(Window->EventRows[1].BarW, 362);
+    EXPECT_TRUE(Window->EventRows[1].Prize->ActiveSelf());
+    EXPECT_FALSE(Window->EventRows[0].Prize->ActiveSelf());
+    Window->EventRows[0].Take->Press();
+    EXPECT_EQ(ChainClaims, (std::vector<std::pair<int32_t, int32_t>>{{12, 1}}));
+
+    // A reward that falls due marks its chip at the next refresh, without new chips.
+    const auto* chip = Window->EventChips[0].first.get();
+    Apply(Chains, ChainBody(0, 3, 11, 1, {S::Done}));
+    Window->Refresh();
+    EXPECT_EQ(Window->EventChips[0].first.get(), chip);
+    EXPECT_EQ(chip->Label->Text(), "Week 1 \u2022");
+    Window->EventChips[2].first->Press();
+    EXPECT_EQ(Window->EventShown(), 13);
+    EXPECT_EQ(Window->EventRows.size(), 1u);
+}
+
+TEST_F(ServerMenuFixture, TheStageListScrollsToTheDueStageWithOneRowAbove) {
+    using S = ZqChain::StageState;
+    std::vector<S> states(10, S::Locked);
+    for (int i = 0; i < 4; ++i)
+        states[size_t(i)] = S::Claimed;
+    states[4] = S::Done;
+    Apply(Chains, ChainBody(0, 1, 5, 3, states));
+    Window->SelectTab(Tab::Events);
+    Window->Show();
+    Ui.Frame();
+    EXPECT_NEAR(Window->EventScroll(), 240, 0.5);
+}
+
+TEST_F(ServerMenuFixture, EventsSwitchedOffShowWhyAndNoChips) {
+    Window->SelectTab(Tab::Events);
+    Window->Show();
+    EXPECT_EQ(Window->EventEmpty->Text(), "This server has no events");
+    Apply(Chains, ChainBody(0, 1, 5, 1, {ZqChain::StageState::InProgress}, {}, false));
+    Window->Refresh();
+    EXPECT_EQ(Window->EventEmpty->Text(), "Events are switched off");
+    EXPECT_TRUE(Window->EventChips.empty());
+    EXPECT_TRUE(Window->EventRows.empty());
 }
 
 }  // namespace

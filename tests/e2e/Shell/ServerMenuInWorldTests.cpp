@@ -61,21 +61,21 @@ TEST(ServerMenuInWorld, TheKeyAndTheGameMenuOpenItAndANewKeyTakesOver) {
                 hand.Do([client] { return MenuOpen(*client); });
                 hand.Click([client]() -> const Element* { return MenuOf(*client)->ChangeButton(false)->Rect.Get(); });
                 hand.Do([client] { return MenuOf(*client)->Rebinding(); });
-                hand.Tap(Key::PageUp);
+                hand.Tap(Key::End);
                 hand.Do([] {
-                    return ZqServerMenuKeys::Current() == Key::PageUp &&
-                           Settings::Current().GetString(ZqServerMenuKeys::Pref, "") == "PageUp";
+                    return ZqServerMenuKeys::Current() == Key::End &&
+                           Settings::Current().GetString(ZqServerMenuKeys::Pref, "") == "End";
                 });
                 hand.Click([client]() -> const Element* { return MenuOf(*client)->ChangeButton(false)->Rect.Get(); });
                 hand.Tap(Key::Escape);
                 hand.Wait(2);
                 hand.Do([client] { return MenuOpen(*client) && !MenuOf(*client)->Rebinding(); });
-                hand.Tap(Key::PageUp);
+                hand.Tap(Key::End);
                 hand.Do([client] { return !MenuOpen(*client); });
                 hand.Tap(Key::Home);
                 hand.Wait(3);
                 hand.Do([client] { return !MenuOpen(*client); });
-                hand.Tap(Key::PageUp);
+                hand.Tap(Key::End);
                 hand.Do([client] { return MenuOpen(*client); });
                 return false;
             }
