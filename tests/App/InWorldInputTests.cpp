@@ -5,6 +5,7 @@
 #include "App/Features/HudFeature.h"
 #include "App/Features/MutantFeature.h"
 #include "App/Features/PremiumFeature.h"
+#include "App/Features/ServerEventsFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
@@ -358,7 +359,8 @@ TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
     ASSERT_TRUE(_app.Hud);
     // The login's features were made before the HUD; this binding stands for the next login's.
     HudFeature binding(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()));
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     int logouts = 0;
@@ -388,7 +390,8 @@ TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocu
     _app.CreateHud();
     ASSERT_TRUE(_app.Hud);
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()));
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()));
     const HudLogin binding = feature.Binding();
     _app.Input->SetMap(ZqKeyMap::Parse("PREV_SEND_MSG=ALT+UP\nPREV_WHISPER_CHAR=ALT+DOWN\n", 0));
     auto press = [this](Key key, double at) {
@@ -424,7 +427,8 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     _app.CreateHud();
     ASSERT_TRUE(_app.Hud);
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()));
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     CombatModel& combat = _app.Login()->Combat;

@@ -5,6 +5,7 @@
 
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "server/Admin/DailyCommands.h"
 #include "server/Admin/HudPushCommands.h"
 #include "server/Core/ServerFeatures.h"
 
@@ -25,6 +26,7 @@ AdminFeature::AdminFeature(ServerContext& context, ServerFeatures& features) : _
     AddMonsterCommands();
     AddPlayerCommands();
     AddHudPushCommands(features);
+    AddDailyCommands(features);
 }
 
 void AdminFeature::AddPlayerCommands() {

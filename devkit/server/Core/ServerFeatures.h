@@ -5,6 +5,7 @@
 #include "server/Login/LoginFeature.h"
 #include "server/People/BagFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/DailyEventsFeature.h"
 #include "server/People/GuildFeature.h"
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
@@ -74,6 +75,7 @@ struct ServerFeatures {
     ChatFeature Chat;
     GuildFeature Guilds;
     VoiceRelayFeature Voice;
+    DailyEventsFeature Daily;
     AdminFeature Admin;
 };
 

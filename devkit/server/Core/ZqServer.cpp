@@ -50,6 +50,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Chat(context, World, Party),
       Guilds(context, World, Looks),
       Voice(context, Party),
+      Daily(context, Clients),
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the
     // client is forgotten.

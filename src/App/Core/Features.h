@@ -30,6 +30,8 @@
 #include "App/Features/QuestFeature.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/RewardItems.h"
+#include "App/Features/ServerEventsFeature.h"
+#include "App/Features/ServerMenuFeature.h"
 #include "App/Features/SfListsFeature.h"
 #include "App/Features/ShipNotices.h"
 #include "App/Features/ShopWindowFeature.h"
@@ -131,7 +133,8 @@ struct LoginFeatures {
     Listed<MutantFeature> Mutant{Index, Login};
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
     Listed<FollowFeature> Follow{Index, Login};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social};
+    Listed<ServerEventsFeature> ServerEvents{Index, Login};
+    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
@@ -148,6 +151,7 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
+    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
 };
 
 /// The features of one map entry, made with its avatar.

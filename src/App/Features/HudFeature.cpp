@@ -3,6 +3,7 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/MutantFeature.h"
 #include "App/Features/PremiumFeature.h"
+#include "App/Features/ServerEventsFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Combat/CombatModel.h"
@@ -33,8 +34,8 @@ int WindowKind(std::string_view entry) {
 }  // namespace
 
 HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium,
-                       const MutantFeature& mutant, SocialFeature& social)
-    : _context(context), _zone(zone), _premium(premium), _mutant(mutant), _social(social) {
+                       const MutantFeature& mutant, SocialFeature& social, ServerEventsFeature& events)
+    : _context(context), _zone(zone), _premium(premium), _mutant(mutant), _social(social), _events(events) {
     ZqHud* hud = context.Hud();
     if (!hud) return;
     _ticket = hud->Bind(Binding());
@@ -107,19 +108,27 @@ HudLogin HudFeature::Binding() const {
     login.HonorRankOf = [social](const WorldEntity* e) {
         return int(e ? social->HonorRankOf(e) : social->OwnHonorRank);
     };
+    // The server's emblems on the name plates, and the event stages that wait at an NPC in its dialog.
+    ServerEventsFeature* events = &_events;
+    login.Badges = &events->Badges;
+    login.ChainNpcLines = [events](const WorldEntity& npc) { return events->ChainNpcLines(&npc); };
+    login.Ask.ChainNpc = [events](const ZqChain::NpcLine& line) { events->ChainNpc(line.Chain, line.Stage, line.Npc); };
     login.Ask.SubmitChat = [zone](const std::string& line) { return zone->SubmitChat(line); };
-    // The game menu opens what this client has: the play windows and the bug report.
+    // The game menu opens what this client has: the play windows, the bug report and the server menu.
     login.GameMenuHas = [context](std::string_view entry) {
         const CommandRegistry& commands = context->App.Commands;
         if (entry == "BugReport") return commands.Has(Command::BugReport);
+        if (entry == "ServerMenu") return commands.Has(Command::ToggleServerMenu);
         return WindowKind(entry) >= 0 && commands.Has(Command::ToggleWindow);
     };
     login.Ask.GameMenu = [context](std::string_view entry) {
         CommandRegistry& commands = context->App.Commands;
         if (entry == "BugReport") commands.Run(Command::BugReport);
+        if (entry == "ServerMenu") commands.Run(Command::ToggleServerMenu);
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
     login.Ask.ToggleOptions = [context] { context->App.Commands.Run(Command::ToggleOptions); };
+    login.Ask.OpenServerMenu = [context](int tab) { context->App.Commands.Run(Command::OpenServerMenu, tab); };
     // The NPC talk answers the dialog's choices and hears when it closed by itself.
     login.Ask.NpcMenu = [context](int code) { context->App.Commands.Run(Command::NpcMenu, code); };
     login.Ask.NpcDialogClosed = [context] { context->App.Commands.Run(Command::NpcDialogClosed); };

@@ -9,6 +9,7 @@ namespace zq {
 class LoginContext;
 class MutantFeature;
 class PremiumFeature;
+class ServerEventsFeature;
 class SocialFeature;
 class ZoneDispatch;
 struct HudLogin;
@@ -19,7 +20,7 @@ struct HudLogin;
 class HudFeature {
 public:
     HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium, const MutantFeature& mutant,
-               SocialFeature& social);
+               SocialFeature& social, ServerEventsFeature& events);
     ~HudFeature();
     HudFeature(const HudFeature&) = delete;
     HudFeature& operator=(const HudFeature&) = delete;
@@ -36,6 +37,7 @@ private:
     const PremiumFeature& _premium;
     const MutantFeature& _mutant;
     SocialFeature& _social;
+    ServerEventsFeature& _events;
     int _ticket = 0;
     Subscriptions _closables;
 };

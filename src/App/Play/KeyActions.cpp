@@ -124,10 +124,17 @@ void KeyActions::HandleKeys() {
     if (!keys || !_scopes.Login()) return;
     if (Pressed(ZqAction::Screenshot)) Screenshot();
     // The report key lives outside the key map, so it is asked for itself; not while the player types.
+    // Neither acts while the server menu waits for a new key, nor in the frame in which it took one.
+    const bool captured = _app.Queries.Any(Query::ServerMenuKeyCaptured);
     const Key bugKey = ZqServerMenuKeys::BugCurrent();
-    if (_app.Devices && !keys->TextFocus && bugKey != Key::None && _app.Devices->WasPressed(bugKey)) {
+    if (_app.Devices && !keys->TextFocus && !captured && bugKey != Key::None && _app.Devices->WasPressed(bugKey)) {
         _bug.BugReportKey();
         _keys.KeyNote("BugReport");
+    }
+    if (_app.Devices && !keys->TextFocus && !captured && _app.Devices->WasPressed(ZqServerMenuKeys::Current())) {
+        const bool shift = keys->Shift();
+        _app.Commands.Run(Command::ServerMenuKey, shift ? 1 : 0);
+        _keys.KeyNote(shift ? "AutofarmToggle" : "ServerMenu");
     }
     if (!TutorialKeys && Pressed(ZqAction::AllWindowClose)) {
         _app.Close.CloseAll();
@@ -163,7 +170,8 @@ bool KeyActions::RunAction(ZqAction action) {
     const bool text = keys.TextFocus;
     switch (action) {
         case ZqAction::CancelTarget:
-            // The strike target picking takes Esc first; the server menu's key capture will once it exists.
+            // The server menu's key capture swallows Esc; then the strike target picking takes it first.
+            if (Pressed(action) && _app.Queries.Any(Query::ServerMenuKeyCaptured)) return true;
             return Pressed(action) && (_app.Commands.Run(Command::NukeEscape) || EscapeOne());
         case ZqAction::ItemLooting: {
             CommandRegistry& commands = _app.Commands;

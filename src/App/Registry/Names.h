@@ -67,6 +67,14 @@ enum class Command : int {
     NukeEscape,
     /// One of the race leader's ten shout keys, 0 to 9.
     ShoutKey,
+    /// Opens the server menu; an argument from 0 to 5 chooses its tab, -1 keeps the tab it has.
+    OpenServerMenu,
+    /// Opens or closes the server menu.
+    ToggleServerMenu,
+    /// The server menu's key; the argument is 1 while Shift is held.
+    ServerMenuKey,
+    /// Starts the autofarm when it stands still and stops it when it runs (Shift with the server menu's key).
+    ToggleAutofarm,
 };
 
 /// Added to a slot's number when a picked link is to be copied.
@@ -88,6 +96,8 @@ enum class Query : int {
     Aiming,
     /// An item use waits for its answer.
     UseBusy,
+    /// The server menu waits for a new hot key, or took one in this frame: the game's keys stand aside.
+    ServerMenuKeyCaptured,
 };
 
 }  // namespace zq

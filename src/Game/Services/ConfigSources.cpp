@@ -82,6 +82,7 @@ constexpr Setting Variables[] = {
     {"ZQ_NET_TRACE", OnIfOne<&Config::NetTrace>},
     {"ZQ_CREATE_RACE", RaceSex},
     {"ZQ_CREATE_CLASS", ClassCode},
+    {"ZQ_SITE", Text<&Config::SiteUrl>},
 };
 
 constexpr Setting IniKeys[] = {
@@ -94,6 +95,7 @@ constexpr Setting IniKeys[] = {
     {"assets", TextUnlessEmpty<&Config::AssetsExplicit>},
     {"clientdata", TextUnlessEmpty<&Config::ClientExplicit>},
     {"assets_fallback", IniFallback},
+    {"site", Text<&Config::SiteUrl>},
 };
 
 constexpr Setting OptionsWithValue[] = {
@@ -104,6 +106,7 @@ constexpr Setting OptionsWithValue[] = {
     {"-zqChar", Text<&Config::CharName>},
     {"-zqRace", RaceSex},
     {"-zqRelay", Text<&Config::RelayUrl>},
+    {"-zqSite", Text<&Config::SiteUrl>},
     {"-zqAssets", Text<&Config::AssetsExplicit>},
     {"-zqClientData", Text<&Config::ClientExplicit>},
     {"-zqShot", Text<&Config::ShotPath>},

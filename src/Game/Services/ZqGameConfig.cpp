@@ -2,6 +2,7 @@
 
 #include "Base/Console.h"
 #include "Base/Json.h"
+#include "Game/Daily/ZqDaily.h"
 #include "Game/Feedback/ZqBugLink.h"
 #include "Game/Services/ConfigSources.h"
 #include "Game/Services/ZqAssetPaths.h"
@@ -44,6 +45,14 @@ void ResolveAssets(ZqGameConfig& config) {
 
 }  // namespace
 
+std::string ZqGameConfig::VotePage(std::string_view site) {
+    if (site.empty()) return {};
+    std::string page(site);
+    while (!page.empty() && page.back() == '/')
+        page.pop_back();
+    return page + "/vote.html";
+}
+
 ZqGameConfig ZqGameConfig::Load() {
     const Launch& launch = Launch::Current();
     ZqGameConfig config;
@@ -54,6 +63,7 @@ ZqGameConfig ZqGameConfig::Load() {
 
     ZqConnection::Trace = config.NetTrace;
     if (config.RelayUrl) SetUpRelay(*config.RelayUrl);
+    ZqDaily::VoteUrl = VotePage(config.SiteUrl);
     // Said once the launcher, which may sign the player in first, has let the game start.
     ZqBugLink::TakeFromEnvironment();
     ResolveAssets(config);

@@ -22,6 +22,8 @@ struct ZqGameConfig {
     bool Auto = false;     ///< Enter the world without the player.
     bool FromLauncher = false;
     std::optional<std::string> RelayUrl;
+    /// The game's web site, under which the daily vote task's page lies; empty for none.
+    std::string SiteUrl;
     uint8_t CreateRaceSex = 0;
     std::string CreateClass;
 
@@ -45,6 +47,8 @@ struct ZqGameConfig {
     /// Layers the defaults, the saved settings, the environment, "zqclient.ini" and the command line, each over the
     /// one before; then sets up the relay, the feedback link and the content roots. What cannot be read is skipped.
     static ZqGameConfig Load();
+    /// The vote page under the game's web site; empty for no site.
+    static std::string VotePage(std::string_view site);
 
     /// Remembers the login for the next run, if `SavesLogin`.
     void Save() const;

@@ -1,0 +1,68 @@
+#include "server/Admin/DailyCommands.h"
+
+#include <stdexcept>
+
+#include "server/Core/ServerFeatures.h"
+
+namespace zq {
+namespace {
+
+using Args = AdminArguments;
+
+constexpr ZqOp BadgeList{90, 42};
+
+ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
+    const int index = Args::Int(words, at);
+    ZoneClient* found = nullptr;
+    features.Clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Index == index) found = &client;
+    });
+    if (!found) throw std::invalid_argument(Format("no player in the world with index {0}", index));
+    return *found;
+}
+
+int Amount(AdminCommands::Words words, size_t at) {
+    return words.size() > at ? Args::Int(words, at) : 1;
+}
+
+}  // namespace
+
+void AddDailyCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/daily progress", "INDEX SLOT [AMOUNT]", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        const int slot = Args::Int(words, 1);
+        if (!features.Daily.AddTaskProgress(client, slot, Amount(words, 2)))
+            throw std::invalid_argument("no task in progress in that slot");
+        const auto& task = features.Daily.BoardOf(client).Tasks[size_t(slot - 1)];
+        return Format("task {0}: {1} of {2}", slot, task.Progress, task.Target);
+    });
+    commands.Add("/daily switch", "INDEX on|off", [&features](auto words) {
+        const bool on = Args::Word(words, 1) == "on";
+        features.Daily.SetDaily(InWorld(features, words, 0), on);
+        return std::string(on ? "daily tasks on" : "daily tasks off");
+    });
+    commands.Add("/chain progress", "INDEX CHAIN STAGE [AMOUNT]", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        if (!features.Daily.AddStageProgress(client, Args::Int(words, 1), Args::Int(words, 2), Amount(words, 3)))
+            throw std::invalid_argument("no stage in progress there");
+        return Format("chain {0} stage {1} moved", Args::Int(words, 1), Args::Int(words, 2));
+    });
+    commands.Add("/badge", "INDEX BITS", [&features](auto words) {
+        // One character's emblems, told to everyone in the world.
+        const ZoneClient& wearer = InWorld(features, words, 0);
+        const int bits = Args::Int(words, 1);
+        if (bits < 0 || bits > 255) throw std::invalid_argument("the badge bits are 0 to 255");
+        ByteWriter out;
+        out.U8(1).U16(1).U32(wearer.AvatarSerial).U8(static_cast<uint8_t>(bits));
+        int told = 0;
+        features.Clients.ForEach([&](ZoneClient& client) {
+            if (!client.InWorld()) return;
+            client.Link.Send(BadgeList, out.View());
+            ++told;
+        });
+        return Format("badges of {0} to {1}", wearer.Character->Name, told);
+    });
+}
+
+}  // namespace zq

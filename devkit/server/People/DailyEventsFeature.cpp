@@ -1,0 +1,276 @@
+#include "server/People/DailyEventsFeature.h"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+
+namespace zq {
+namespace {
+
+constexpr ZqOp DailyQuery{90, 29}, DailyClaim{90, 30}, DailyStateOp{90, 31}, DailyReplace{90, 32};
+constexpr ZqOp ChainQuery{90, 37}, ChainStateOp{90, 38}, ChainClaim{90, 39}, ChainNpcOp{90, 40};
+
+constexpr uint8_t BoardVersion = 3, Version = 1;
+constexpr size_t DailySize = 124, DailyHeader = 24, DailyEntry = 20;
+constexpr size_t ChainSize = 334, ChainHeader = 24, ChainEntry = 31;
+constexpr uint8_t NoTable = 255;
+
+// Task kinds and states as the client numbers them.
+constexpr uint8_t Hunt = 1, Dungeon = 2, Mining = 3, Vote = 5, Gathering = 7;
+constexpr uint8_t InProgress = 1, Done = 2, Claimed = 3;
+constexpr uint8_t Replaceable = 2;
+// Chain periods, stage kinds and states.
+constexpr uint8_t Week = 1, Month = 2;
+constexpr uint8_t StageHunt = 1, StageMining = 3, StageTalk = 11, StageHandIn = 12;
+constexpr uint8_t Locked = 0;
+
+// Event numbers of the two state messages.
+constexpr uint8_t StateEvent = 0, ClaimAnswer = 1, DoneEvent = 2, ReplaceOrNpcAnswer = 3;
+
+uint32_t SecondsToMidnight() {
+    const std::time_t now = std::time(nullptr);
+    return static_cast<uint32_t>(86400 - now % 86400);
+}
+
+}  // namespace
+
+DailyEventsFeature::DailyEventsFeature(ServerContext& context, ZoneClients& clients) : _clients(clients) {
+    Router& router = context.ZoneRouter;
+    router.Add(DailyQuery, 1, 1, [this](Peer& peer, ByteView) { SendDaily(_clients.Get(peer), StateEvent, 0, 0); });
+    router.Add(DailyClaim, 2, 2, [this](Peer& peer, ByteView body) { OnDailyClaim(peer, body); });
+    router.Add(DailyReplace, 2, 2, [this](Peer& peer, ByteView body) { OnDailyReplace(peer, body); });
+    router.Add(ChainQuery, 1, 1, [this](Peer& peer, ByteView) { SendChains(_clients.Get(peer)); });
+    router.Add(ChainClaim, 4, 4, [this](Peer& peer, ByteView body) { OnChainClaim(peer, body); });
+    router.Add(ChainNpcOp, 6, 6, [this](Peer& peer, ByteView body) { OnChainNpc(peer, body); });
+    // The client never asks before its first state, so the state comes unasked with every entry to the world.
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        SendDaily(client, StateEvent, 0, 0);
+        SendChains(client);
+    });
+}
+
+DailyEventsFeature::Board& DailyEventsFeature::BoardOf(const ZoneClient& client) {
+    if (!client.Character) throw std::runtime_error("daily tasks before the world");
+    const auto [at, made] = _boards.try_emplace(client.Character->Serial);
+    Board& board = at->second;
+    if (made) {
+        board.Tasks = {Task{.Kind = Hunt, .State = InProgress, .Target = 10, .Points = 5, .Exp = 50},
+                       Task{.Kind = Mining, .State = InProgress, .Flags = Replaceable, .Target = 4, .Points = 3},
+                       Task{.Kind = Vote, .State = InProgress, .Target = 1, .Points = 2},
+                       Task{.Kind = Dungeon, .State = InProgress, .Target = 1, .Points = 5},
+                       Task{.Kind = Gathering, .State = InProgress, .Flags = Replaceable, .Target = 5, .Points = 3}};
+        board.Chains = {Chain{.Id = 1,
+                              .Period = Week,
+                              .EndsIn = 5 * 86400,
+                              .Stages = {Stage{.Kind = StageHunt, .State = InProgress, .Target = 20, .Points = 10},
+                                         Stage{.Kind = StageTalk, .Target = 1, .Points = 5, .Npc = ChainNpc},
+                                         Stage{.Kind = StageHandIn, .Target = 3, .Points = 10, .Npc = ChainNpc}}},
+                        Chain{.Id = 2,
+                              .Period = Month,
+                              .EndsIn = 20 * 86400,
+                              .Stages = {Stage{.Kind = StageMining, .State = InProgress, .Target = 30, .Points = 20},
+                                         Stage{.Kind = StageHunt, .Target = 100, .Points = 30}}}};
+    }
+    return board;
+}
+
+Bytes DailyEventsFeature::DailyState(const Board& board, uint8_t event, uint8_t result, uint8_t task) const {
+    ByteWriter out(DailySize);
+    out.WriteAt<uint8_t>(0, BoardVersion);
+    out.WriteAt<uint8_t>(1, event);
+    out.WriteAt<uint8_t>(2, result);
+    out.WriteAt<uint8_t>(3, task);
+    out.WriteAt<uint8_t>(4, board.DailyOn ? 1 : 0);
+    out.WriteAt<uint8_t>(5, board.Bonus);
+    out.WriteAt<uint32_t>(6, SecondsToMidnight());
+    out.WriteAt<uint32_t>(10, BonusCoin);
+    out.WriteAt<uint32_t>(14, board.Points);
+    out.WriteAt<uint8_t>(18, 0);  // once a day per character
+    out.WriteAt<uint8_t>(19, board.ReplaceLeft);
+    out.WriteAt<uint8_t>(20, BoardLevel);
+    out.WriteAt<int8_t>(21, -5);
+    out.WriteAt<int8_t>(22, 5);
+    out.WriteAt<uint8_t>(23, static_cast<uint8_t>(board.Tasks.size()));
+    for (size_t slot = 0; slot < board.Tasks.size(); ++slot) {
+        const Task& t = board.Tasks[slot];
+        const size_t at = DailyHeader + DailyEntry * slot;
+        out.WriteAt<uint8_t>(at, t.Kind);
+        out.WriteAt<uint8_t>(at + 1, t.State);
+        out.WriteAt<uint16_t>(at + 2, t.Progress);
+        out.WriteAt<uint16_t>(at + 4, t.Target);
+        out.WriteAt<uint8_t>(at + 8, NoTable);
+        out.WriteAt<uint16_t>(at + 11, t.Points);
+        out.WriteAt<uint16_t>(at + 13, t.Exp);
+        out.WriteAt<uint8_t>(at + 19, t.Flags);
+    }
+    return out.Take();
+}
+
+Bytes DailyEventsFeature::ChainState(const Board& board, size_t index, uint8_t event, uint8_t result,
+                                     uint8_t stage) const {
+    const Chain& chain = board.Chains.at(index);
+    ByteWriter out(ChainSize);
+    out.WriteAt<uint8_t>(0, Version);
+    out.WriteAt<uint8_t>(1, event);
+    out.WriteAt<uint8_t>(2, result);
+    out.WriteAt<uint8_t>(3, static_cast<uint8_t>(index));
+    out.WriteAt<uint8_t>(4, static_cast<uint8_t>(board.Chains.size()));
+    out.WriteAt<uint16_t>(5, chain.Id);
+    out.WriteAt<uint8_t>(7, chain.Period);
+    out.WriteAt<uint8_t>(8, 1);  // stages in order
+    out.WriteAt<uint8_t>(9, 1);
+    out.WriteAt<uint8_t>(10, stage);
+    out.WriteAt<uint8_t>(11, static_cast<uint8_t>(chain.Stages.size()));
+    out.WriteAt<uint32_t>(16, chain.EndsIn);
+    for (size_t n = 0; n < chain.Stages.size(); ++n) {
+        const Stage& s = chain.Stages[n];
+        const size_t at = ChainHeader + ChainEntry * n;
+        out.WriteAt<uint8_t>(at, s.Kind);
+        out.WriteAt<uint8_t>(at + 1, s.State);
+        out.WriteAt<uint32_t>(at + 2, s.Progress);
+        out.WriteAt<uint32_t>(at + 6, s.Target);
+        out.WriteAt<uint16_t>(at + 10, s.Points);
+        out.WriteAt<uint8_t>(at + 12, NoTable);
+        out.WriteAt<uint8_t>(at + 15, NoTable);
+        for (size_t npc = 0; npc < 4; ++npc)
+            out.WriteAt<int16_t>(at + 20 + 2 * npc, npc == 0 ? s.Npc : int16_t(-1));
+    }
+    return out.Take();
+}
+
+void DailyEventsFeature::SendDaily(ZoneClient& client, uint8_t event, uint8_t result, uint8_t task) {
+    if (!client.InWorld()) throw std::runtime_error("daily tasks outside the world");
+    client.Link.Send(DailyStateOp, DailyState(BoardOf(client), event, result, task));
+}
+
+void DailyEventsFeature::SendChains(ZoneClient& client) {
+    if (!client.InWorld()) throw std::runtime_error("event chains outside the world");
+    for (size_t i = 0; i < BoardOf(client).Chains.size(); ++i)
+        SendChain(client, i, StateEvent, 0, 0);
+}
+
+void DailyEventsFeature::SendChain(ZoneClient& client, size_t index, uint8_t event, uint8_t result, uint8_t stage) {
+    client.Link.Send(ChainStateOp, ChainState(BoardOf(client), index, event, result, stage));
+}
+
+void DailyEventsFeature::UpdateBonus(Board& board) {
+    const bool all = std::ranges::all_of(board.Tasks, [](const Task& t) { return t.State >= Done; });
+    if (board.Bonus == 0 && all) board.Bonus = 1;
+}
+
+void DailyEventsFeature::OnDailyClaim(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    Board& board = BoardOf(client);
+    const uint8_t slot = body[1];
+    uint8_t result = 0;
+    if (!board.DailyOn) {
+        result = 4;
+    } else if (slot == 0) {
+        result = board.Bonus == 2 ? 8 : board.Bonus == 1 ? 0 : 7;
+        if (result == 0) board.Bonus = 2;
+    } else if (slot <= board.Tasks.size()) {
+        Task& task = board.Tasks[slot - 1u];
+        result = task.State == Claimed ? 2 : task.State == Done ? 0 : 1;
+        if (result == 0) {
+            task.State = Claimed;
+            board.Points += task.Points;
+        }
+    } else {
+        throw std::runtime_error("a daily claim beyond the tasks");
+    }
+    SendDaily(client, ClaimAnswer, result, slot);
+}
+
+void DailyEventsFeature::OnDailyReplace(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    Board& board = BoardOf(client);
+    const uint8_t slot = body[1];
+    if (slot < 2 || slot > board.Tasks.size()) throw std::runtime_error("a daily replacement outside slots 2 to 5");
+    Task& task = board.Tasks[slot - 1u];
+    uint8_t result = 0;
+    if ((task.Flags & Replaceable) == 0 || task.State != InProgress || task.Progress > 0) {
+        result = 12;
+    } else if (board.ReplaceLeft == 0) {
+        result = 13;
+    } else {
+        --board.ReplaceLeft;
+        task.Kind = task.Kind == Mining ? Gathering : Mining;
+    }
+    SendDaily(client, ReplaceOrNpcAnswer, result, slot);
+}
+
+void DailyEventsFeature::OnChainClaim(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    Board& board = BoardOf(client);
+    ByteReader in(body);
+    in.U8();
+    const uint16_t id = in.U16();
+    const uint8_t n = in.U8();
+    const auto chain = std::ranges::find(board.Chains, id, &Chain::Id);
+    if (chain == board.Chains.end() || n < 1 || n > chain->Stages.size())
+        throw std::runtime_error("a claim of a stage that is not there");
+    Stage& stage = chain->Stages[n - 1u];
+    const uint8_t result = stage.State == Claimed ? 2 : stage.State == Done ? 0 : stage.State == Locked ? 3 : 1;
+    if (result == 0) {
+        stage.State = Claimed;
+        board.Points += stage.Points;
+        // The stages go in order: the next one opens with this one's reward.
+        if (n < chain->Stages.size() && chain->Stages[n].State == Locked) chain->Stages[n].State = InProgress;
+    }
+    SendChain(client, static_cast<size_t>(chain - board.Chains.begin()), ClaimAnswer, result, n);
+}
+
+void DailyEventsFeature::OnChainNpc(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    Board& board = BoardOf(client);
+    ByteReader in(body);
+    in.U8();
+    const uint16_t id = in.U16();
+    const uint8_t n = in.U8();
+    const int16_t npc = in.I16();
+    const auto chain = std::ranges::find(board.Chains, id, &Chain::Id);
+    if (chain == board.Chains.end() || n < 1 || n > chain->Stages.size())
+        throw std::runtime_error("an NPC talk for a stage that is not there");
+    Stage& stage = chain->Stages[n - 1u];
+    uint8_t result = 3;
+    if (stage.State == InProgress && stage.Npc == npc && (stage.Kind == StageTalk || stage.Kind == StageHandIn)) {
+        result = 0;
+        stage.Progress = stage.Kind == StageTalk ? stage.Target : std::min(stage.Target, stage.Progress + 1);
+        if (stage.Progress >= stage.Target) stage.State = Done;
+    }
+    SendChain(client, static_cast<size_t>(chain - board.Chains.begin()), ReplaceOrNpcAnswer, result, n);
+}
+
+bool DailyEventsFeature::AddTaskProgress(ZoneClient& client, int slot, int amount) {
+    Board& board = BoardOf(client);
+    if (slot < 1 || slot > int(board.Tasks.size())) return false;
+    Task& task = board.Tasks[size_t(slot - 1)];
+    if (task.State != InProgress) return false;
+    task.Progress = static_cast<uint16_t>(std::clamp(task.Progress + amount, 0, int(task.Target)));
+    const bool done = task.Progress >= task.Target;
+    if (done) task.State = Done;
+    UpdateBonus(board);
+    SendDaily(client, done ? DoneEvent : StateEvent, 0, static_cast<uint8_t>(slot));
+    return true;
+}
+
+bool DailyEventsFeature::AddStageProgress(ZoneClient& client, int id, int n, int amount) {
+    Board& board = BoardOf(client);
+    const auto chain = std::ranges::find(board.Chains, id, [](const Chain& c) { return int(c.Id); });
+    if (chain == board.Chains.end() || n < 1 || n > int(chain->Stages.size())) return false;
+    Stage& stage = chain->Stages[size_t(n - 1)];
+    if (stage.State != InProgress) return false;
+    stage.Progress = static_cast<uint32_t>(std::clamp<int64_t>(int64_t(stage.Progress) + amount, 0, stage.Target));
+    const bool done = stage.Progress >= stage.Target;
+    if (done) stage.State = Done;
+    SendChain(client, static_cast<size_t>(chain - board.Chains.begin()), done ? DoneEvent : StateEvent, 0,
+              static_cast<uint8_t>(n));
+    return true;
+}
+
+void DailyEventsFeature::SetDaily(ZoneClient& client, bool on) {
+    BoardOf(client).DailyOn = on;
+    SendDaily(client, StateEvent, 0, 0);
+}
+
+}  // namespace zq

@@ -1,0 +1,153 @@
+#include "App/Features/ServerEventsFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldEntity.h"
+#include "Protocol/ZqWire.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp DailyQuery{90, 29}, DailyClaim{90, 30}, DailyState{90, 31}, DailyReplace{90, 32};
+constexpr ZqOp ChainQuery{90, 37}, ChainState{90, 38}, ChainClaim{90, 39}, ChainNpcOp{90, 40};
+constexpr ZqOp BadgeList{90, 42};
+
+}  // namespace
+
+ServerEventsFeature::ServerEventsFeature(LoginContext& context)
+    : Chains([this] { return Now(); }),
+      Daily([this] { return Now(); }),
+      SendFrame([&context](const Bytes& frame) { return context.Send(frame); }),
+      _context(context) {
+    ZoneRouter& router = context.App.Router;
+    context.Wiring += router.Add(ZoneRank::Daily, this, &ServerEventsFeature::OnDailyPacket);
+    context.Wiring += router.Add(ZoneRank::Chain, this, &ServerEventsFeature::OnChainPacket);
+    context.Wiring += router.Add(ZoneRank::Badge, this, &ServerEventsFeature::OnBadgePacket);
+    // No emblem of the last world stays on the lobby's screens.
+    context.Wiring += context.App.Life.StateChanged.Connect([this](SessionState state) {
+        if (state == SessionState::Offline || state == SessionState::CharSelect) Badges.Clear();
+    });
+}
+
+double ServerEventsFeature::Now() const {
+    return double(_context.App.Clock.Real);
+}
+
+bool ServerEventsFeature::Send(ZqOp op, const Bytes& body) {
+    return SendFrame && SendFrame(ZqWire::Build(op, body));
+}
+
+bool ServerEventsFeature::OnBadgePacket(ZqOp op, ByteView body) {
+    if (op != BadgeList || body.empty()) return false;
+    INetLog& log = _context.App.Log;
+    if (Badges.OnList(body)) {
+        log.Info("badge", "(90,42) {0} characters with emblems", Badges.Count());
+    } else {
+        log.Warning("badge", "(90,42) malformed ({0} B)", body.size());
+    }
+    return true;
+}
+
+bool ServerEventsFeature::OnChainPacket(ZqOp op, ByteView body) {
+    if (op != ChainState || body.empty()) return false;
+    INetLog& log = _context.App.Log;
+    ZqChain::StateMsg m;
+    if (!Chains.OnState(body, m)) {
+        log.Warning("chain", "(90,38) malformed ({0} B)", body.size());
+        return true;
+    }
+    log.Info(
+        "chain",
+        "(90,38) event {0} result {1} {2}/{3} chain {4} period {5} n {6} stage {7} enabled {8} flags {9} ends {10}s",
+        int(m.Event), int(m.Result), int(m.Index) + 1, int(m.Count), m.Chain, int(m.Period), int(m.N), int(m.Stage),
+        m.Enabled ? "True" : "False", int(m.Flags), m.EndsIn);
+    switch (m.Event) {
+        case 1: _context.Combat.Message(Chains.ClaimText(m.Result, m.Chain, m.Stage)); break;
+        case 2: _context.Combat.Message(Chains.DoneText(m.Chain, m.Stage)); break;
+        case 3: _context.Combat.Message(Chains.NpcText(m.Result, m.Chain, m.Stage)); break;
+        default: break;
+    }
+    if (Changed) Changed();
+    return true;
+}
+
+bool ServerEventsFeature::OnDailyPacket(ZqOp op, ByteView body) {
+    if (op != DailyState || body.empty()) return false;
+    INetLog& log = _context.App.Log;
+    ZqDaily::StateMsg m;
+    if (!Daily.OnState(body, m)) {
+        log.Warning("daily", "(90,31) malformed ({0} B)", body.size());
+        return true;
+    }
+    log.Info("daily",
+             "(90,31) ver {0} event {1} result {2} task {3} enabled {4} bonus {5} coin {6} points {7} reset {8}s",
+             int(m.Ver), int(m.Event), int(m.Result), int(m.Task), m.Enabled ? "True" : "False", int(m.Bonus), m.Coin,
+             Daily.Points, m.ResetIn);
+    switch (m.Event) {
+        case 1:
+            _context.Combat.Message(m.Result == 0 && m.Task == 0 ? ZqLang::F(902328, "Daily bonus: +%u credits", m.Coin)
+                                                                 : ZqDaily::ResultText(m.Result));
+            break;
+        case 2: _context.Combat.Message(Daily.DoneOf(m.Task)); break;
+        case 3: _context.Combat.Message(ZqDaily::ReplaceText(m.Result)); break;
+        default: break;
+    }
+    if (Changed) Changed();
+    return true;
+}
+
+bool ServerEventsFeature::QueryChains() {
+    if (!Chains.Known || Now() - _chainLastQuery < QueryGap) return false;
+    _chainLastQuery = Now();
+    return Send(ChainQuery, ZqChain::QueryBody());
+}
+
+bool ServerEventsFeature::ClaimChain(int chain, int stage) {
+    if (!Chains.Known || Now() - _chainLastClaim < ClaimGap) return false;
+    const Bytes body = ZqChain::ClaimBody(chain, stage);
+    if (body.empty()) return false;
+    _chainLastClaim = Now();
+    _context.App.Log.Info("chain", "(90,39) claim chain {0} stage {1}", chain, stage);
+    return Send(ChainClaim, body);
+}
+
+bool ServerEventsFeature::ChainNpc(int chain, int stage, int npc) {
+    if (!Chains.Known || Now() - _chainLastClaim < ClaimGap) return false;
+    const Bytes body = ZqChain::NpcBody(chain, stage, npc);
+    if (body.empty()) return false;
+    _chainLastClaim = Now();
+    _context.App.Log.Info("chain", "(90,40) chain {0} stage {1} npc {2}", chain, stage, npc);
+    return Send(ChainNpcOp, body);
+}
+
+std::vector<ZqChain::NpcLine> ServerEventsFeature::ChainNpcLines(const WorldEntity* npc) const {
+    if (!npc) return {};
+    return Chains.NpcLines(npc->StoreIndex);
+}
+
+bool ServerEventsFeature::QueryDaily() {
+    if (!Daily.Known || Now() - _dailyLastQuery < QueryGap) return false;
+    _dailyLastQuery = Now();
+    return Send(DailyQuery, ZqDaily::QueryBody());
+}
+
+bool ServerEventsFeature::ClaimDaily(int slot) {
+    if (!Daily.Known || Now() - _dailyLastClaim < ClaimGap) return false;
+    const Bytes body = ZqDaily::ClaimBody(slot);
+    if (body.empty()) return false;
+    _dailyLastClaim = Now();
+    _context.App.Log.Info("daily", "(90,30) claim slot {0}", slot);
+    return Send(DailyClaim, body);
+}
+
+bool ServerEventsFeature::ReplaceDaily(int slot) {
+    if (!Daily.Known || !Daily.Grid() || Now() - _dailyLastClaim < ClaimGap) return false;
+    const Bytes body = ZqDaily::ReplaceBody(slot);
+    if (body.empty()) return false;
+    _dailyLastClaim = Now();
+    _context.App.Log.Info("daily", "(90,32) replace slot {0}", slot);
+    return Send(DailyReplace, body);
+}
+
+}  // namespace zq

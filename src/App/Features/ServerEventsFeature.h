@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Base/Bytes.h"
+#include "Game/Badges/ZqBadges.h"
+#include "Game/Chains/ZqChain.h"
+#include "Game/Daily/ZqDaily.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+class LoginContext;
+struct WorldEntity;
+
+/// The server's badges, event chains and daily tasks of one login: their models, their state messages from the
+/// zone chain and their requests, each query and claim behind its time gate. The server menu's Daily and Events tabs
+/// read the models, the name plates the badges and the NPC dialog the chain lines. A feature of the login.
+class ServerEventsFeature {
+public:
+    static constexpr double QueryGap = 2.0, ClaimGap = 0.5;
+
+    explicit ServerEventsFeature(LoginContext& context);
+
+    bool OnBadgePacket(ZqOp op, ByteView body);
+    bool OnChainPacket(ZqOp op, ByteView body);
+    bool OnDailyPacket(ZqOp op, ByteView body);
+
+    bool QueryChains();
+    bool ClaimChain(int chain, int stage);
+    bool ChainNpc(int chain, int stage, int npc);
+    std::vector<ZqChain::NpcLine> ChainNpcLines(const WorldEntity* npc) const;
+    bool QueryDaily();
+    bool ClaimDaily(int slot);
+    bool ReplaceDaily(int slot);
+
+    ZqBadges Badges;
+    ZqChain Chains;
+    ZqDaily Daily;
+    /// Told after every chain or daily message, so that an open server menu repaints.
+    std::function<void()> Changed;
+    /// Hands a finished request to the zone connection; tests catch it here.
+    std::function<bool(const Bytes&)> SendFrame;
+
+private:
+    double Now() const;
+    bool Send(ZqOp op, const Bytes& body);
+
+    LoginContext& _context;
+    // Before the first request every gate is open.
+    double _chainLastQuery = -1e9, _chainLastClaim = -1e9;
+    double _dailyLastQuery = -1e9, _dailyLastClaim = -1e9;
+};
+
+}  // namespace zq

@@ -1,0 +1,218 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Base/Signal.h"
+#include "Engine/Canvas/Element.h"
+#include "Engine/Canvas/Sprite.h"
+#include "Engine/Input/Keys.h"
+#include "Game/Chains/ZqChain.h"
+#include "Game/Daily/ZqDaily.h"
+#include "UI/Kit/ZqBrandWidgets.h"
+
+namespace zq {
+
+class CanvasImage;
+class Label;
+class ZqUi;
+
+/// The in-world window of the server's own services: a title bar, a strip of six tabs, one page at a time and a
+/// footer with the two hot keys that the player may change here. Built in the modern look on the HUD's canvas, it
+/// reads the login's models and asks through `Requests`; its feature makes it on first opening and owns it.
+class ZqServerMenuWindow {
+public:
+    enum class Tab : int32_t { Autofarm = 0, Training = 1, Daily = 2, Pass = 3, Events = 4, Scenarios = 5 };
+    static constexpr int32_t TabCount = 6;
+
+    static constexpr float W = 600, H = 786, X0 = 16, CW = 568, TopY = 100, FootH = 80;
+
+    /// What the window reads and asks of its feature. Any of them may be empty.
+    struct Requests {
+        /// Unscaled seconds, the clock of the refreshes.
+        std::function<double()> Now;
+        /// The engine's frame number, by which a key capture's last frame is told.
+        std::function<int64_t()> FrameNumber;
+        /// Whether a keyboard exists; a capture waits without one.
+        std::function<bool()> HasKeyboard;
+        /// Whether the key went down in this frame.
+        std::function<bool(Key)> WentDown;
+        /// The character's level, 0 before the world.
+        std::function<int32_t()> Level;
+        std::function<const ZqDaily*()> Daily;
+        std::function<bool()> QueryDaily;
+        std::function<bool(int32_t slot)> ClaimDaily;
+        std::function<bool(int32_t slot)> ReplaceDaily;
+        /// Opens the web site's vote page in the system's browser.
+        std::function<void()> OpenVotePage;
+        std::function<const ZqChain*()> Chains;
+        std::function<bool()> QueryChains;
+        std::function<bool(int32_t chain, int32_t stage)> ClaimChain;
+        /// The icon of a stage's prize item, by server table and index; none when it has none.
+        std::function<SpritePtr(uint8_t table, uint16_t index)> PrizeIcon;
+        /// The tooltip of a prize item; empty when the item is unknown.
+        std::function<std::string(uint8_t table, uint16_t index)> PrizeTip;
+        std::function<void(const void* owner, std::string_view key, std::string_view text, const Element& near)>
+            ShowTip;
+        std::function<void(const void* owner, std::string_view key)> HideTip;
+    };
+
+    /// One row of the daily tab.
+    struct DailyRow {
+        Label* Title = nullptr;
+        Label* Goal = nullptr;
+        Label* Reward = nullptr;
+        Label* State = nullptr;
+        Element* Fill = nullptr;
+        std::shared_ptr<ZqBrand::Button> Take, Go, Replace;
+    };
+
+    /// One stage row of the events tab.
+    struct EventRow {
+        int32_t Stage = 0;
+        Label* Num = nullptr;
+        Label* Title = nullptr;
+        Label* State = nullptr;
+        Label* Goal = nullptr;
+        Label* Reward = nullptr;
+        Element* Fill = nullptr;
+        float BarW = 410;
+        Element* Prize = nullptr;
+        CanvasImage* Icon = nullptr;
+        CanvasImage* Bg = nullptr;
+        std::shared_ptr<ZqBrand::Button> Take;
+    };
+
+    ZqServerMenuWindow(ZqUi& ui, Element& parent, Requests requests);
+    ~ZqServerMenuWindow();
+    ZqServerMenuWindow(const ZqServerMenuWindow&) = delete;
+    ZqServerMenuWindow& operator=(const ZqServerMenuWindow&) = delete;
+
+    /// Builds the window once, hidden.
+    void Build();
+    /// Shows it in front, centred the first time only, refreshed, with the opening sound.
+    void Show();
+    /// Hides an open window, ending a key capture.
+    void Close();
+    void Destroy();
+    void SelectTab(Tab tab);
+    void SetTab(Tab tab);
+    /// Repaints the footer and the current page from the models; the window's own clock calls it twice a second.
+    void Refresh();
+    /// Every frame while the window's root is active: the key capture, else the periodic refresh.
+    void Tick();
+    /// Arms the capture of the menu key (false) or the bug-report key (true); the same key again cancels it.
+    void ToggleRebind(bool bug);
+
+    static std::string TabTitle(Tab tab);
+    /// The strip's style for titles of these widths: font size, extra width a tab and gap.
+    struct StripStyle {
+        float Font, Extra, Gap;
+    };
+    static StripStyle FitStrip(const std::function<float(float font)>& titlesWidth);
+    /// The centring scale and top-left place for a screen of that size in UI units.
+    static std::pair<float, Vec2> Centre(float screenW, float screenH);
+
+    bool Alive() const { return bool(_win); }
+    bool Open() const;
+    Element* Root() const { return _win.Get(); }
+    Tab Current() const { return _tab; }
+    bool Rebinding() const { return _rebind.has_value(); }
+    /// A capture is armed, or one took a key in this frame: the game's key handling then leaves the keys alone.
+    bool KeyCaptured() const;
+    float Height() const;
+    std::string KeyText() const;
+    std::string BugKeyText() const;
+    const ZqBrand::Button* TabButton(Tab tab) const;
+    const ZqBrand::Button* ChangeButton(bool bug) const { return (bug ? _bugKeyBtn : _keyBtn).get(); }
+
+    /// The number of daily claims and chain rewards waiting, for the tabs' readers.
+    int32_t DailyClaimable() const;
+    int32_t ChainClaimable() const;
+    /// Sizes the window for a page of that height: the page, 100 units above it, a gap of 8 and the footer.
+    void SizeToPage(float pageHeight);
+
+    // The daily tab, for the tours.
+    std::array<DailyRow, 5> DailyRows{};
+    Label* DailyReset = nullptr;
+    Label* DailyPoints = nullptr;
+    Label* DailyBonus = nullptr;
+    Label* DailyNote = nullptr;
+    std::shared_ptr<ZqBrand::Button> DailyBonusBtn;
+
+    // The events tab, for the tours.
+    std::vector<EventRow> EventRows;
+    /// The chain chips in the model's order, with their chain's id.
+    std::vector<std::pair<std::shared_ptr<ZqBrand::Button>, uint16_t>> EventChips;
+    Label* EventTitle = nullptr;
+    Label* EventEnds = nullptr;
+    Label* EventRules = nullptr;
+    Label* EventInfo = nullptr;
+    Label* EventNote = nullptr;
+    Label* EventEmpty = nullptr;
+    /// Selects a chain, as its chip does.
+    void ShowEvent(uint16_t chain);
+    uint16_t EventShown() const { return _evSel; }
+    /// The chip's text: the period, its number among chains of that period when there are several, and a mark while
+    /// a reward is due.
+    static std::string ChipLabel(const std::vector<std::shared_ptr<const ZqChain::Chain>>& list,
+                                 const ZqChain::Chain& chain);
+    /// The list's offset in units.
+    float EventScroll() const;
+
+    int32_t Refreshes = 0;  ///< Refreshes painted, for the tours.
+
+private:
+    std::string L(int32_t id, std::string_view english) const;
+    double Now() const { return _requests.Now ? _requests.Now() : 0; }
+    void BuildFrame(Element& win);
+    void BuildPage();
+    void Place();
+    void PaintRebind();
+    void PollRebind();
+    void OnLanguage();
+
+    void BuildDaily(Element& page);
+    void RefreshDaily();
+    void SetDailyRow(DailyRow& row, const ZqDaily& daily, const ZqDaily::Entry* entry, int32_t level);
+    void BuildEvents(Element& page);
+    void RefreshEvents();
+    void BuildEventRows(const ZqChain& chains, const std::vector<std::shared_ptr<const ZqChain::Chain>>& list,
+                        const ZqChain::Chain* selected);
+    void PaintEventRow(EventRow& row, const ZqChain::Chain& chain, const ZqChain::Stage& stage, int32_t level,
+                       int32_t below, int32_t above, bool claim);
+
+    ZqUi& _ui;
+    Element& _parent;
+    Requests _requests;
+    ElementHandle _win;
+    ElementHandle _page;
+    ElementHandle _footer;
+    Tab _tab = Tab::Autofarm;
+    bool _placed = false;
+    std::vector<std::shared_ptr<ZqBrand::Button>> _tabs;
+    Label* _keyText = nullptr;
+    Label* _bugKeyText = nullptr;
+    std::shared_ptr<ZqBrand::Button> _keyBtn, _bugKeyBtn, _close;
+    double _nextRefresh = 0;
+    std::optional<bool> _rebind;
+    int64_t _rebindEnd = -1;
+    /// The line of a key that was refused, which says so until the next refresh; none otherwise.
+    std::optional<bool> _refused;
+    double _dailyNextQuery = 0;
+    double _evNextQuery = 0;
+    /// What the events tab's chips and rows were built for; empty forces a rebuild.
+    std::string _evSig;
+    uint16_t _evSel = 0;
+    ElementHandle _evChipRow, _evContent;
+    ZqBrand::Scrolled _evScroll;
+    Subscription _language;
+};
+
+}  // namespace zq

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "App/Features/ServerEventsFeature.h"
+#include "Game/Combat/CombatModel.h"
+#include "Support/App/LoginFixture.h"
+#include "Support/LogCapture.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp DailyState{90, 31}, ChainState{90, 38}, BadgeList{90, 42};
+
+/// A daily state of the newer board: every task a hunt in progress, the bonus of the day and 300 credits.
+Bytes Daily(uint8_t event, uint8_t result, uint8_t task, uint32_t coin = 300) {
+    ByteWriter out(ZqDaily::StateSize);
+    out.WriteAt<uint8_t>(0, 3).WriteAt<uint8_t>(1, event).WriteAt<uint8_t>(2, result).WriteAt<uint8_t>(3, task);
+    out.WriteAt<uint8_t>(4, 1).WriteAt<uint32_t>(6, 3600).WriteAt<uint32_t>(10, coin).WriteAt<uint32_t>(14, 12);
+    out.WriteAt<uint8_t>(20, 1).WriteAt<uint8_t>(23, ZqDaily::Tasks);
+    for (size_t slot = 0; slot < ZqDaily::Tasks; ++slot) {
+        const size_t at = ZqDaily::HeaderSize + ZqDaily::EntrySize * slot;
+        out.WriteAt<uint8_t>(at, 1).WriteAt<uint8_t>(at + 1, 1).WriteAt<uint16_t>(at + 4, 10);
+    }
+    return out.Take();
+}
+
+/// A chain state of one weekly chain, id 7, with one hunt stage.
+Bytes Chain(uint8_t event, uint8_t result, uint8_t stage, uint16_t id = 7) {
+    ByteWriter out(ZqChain::StateSize);
+    out.WriteAt<uint8_t>(0, 1).WriteAt<uint8_t>(1, event).WriteAt<uint8_t>(2, result).WriteAt<uint8_t>(4, 1);
+    out.WriteAt<uint16_t>(5, id).WriteAt<uint8_t>(7, 1).WriteAt<uint8_t>(9, 1).WriteAt<uint8_t>(10, stage);
+    out.WriteAt<uint8_t>(11, 1).WriteAt<uint32_t>(16, 3600);
+    const size_t at = ZqChain::HeaderSize;
+    out.WriteAt<uint8_t>(at, 1).WriteAt<uint8_t>(at + 1, 1).WriteAt<uint32_t>(at + 6, 20);
+    out.WriteAt<uint8_t>(at + 12, 255).WriteAt<uint8_t>(at + 15, 255);
+    return out.Take();
+}
+
+/// One login in the world whose badge, chain and daily requests are caught, on a clock that the test moves.
+class ServerEventsTest : public ::testing::Test {
+protected:
+    ServerEventsTest() {
+        _login.NewLogin().Session.State = SessionState::InWorld;
+        Events().SendFrame = [this](const Bytes& frame) {
+            _sent.push_back(frame);
+            return true;
+        };
+        Events().Changed = [this] { ++_changes; };
+    }
+
+    ServerEventsFeature& Events() { return _login.Feature<ServerEventsFeature>(); }
+    const std::string& LastLine() { return _login.Login().Combat.System.back(); }
+    void At(float seconds) { _login.App.Clock.Real = seconds; }
+    Bytes Sent(size_t i) const { return _sent.at(i); }
+
+    MemoryLog _log;
+    LoginFixture _login{_log};
+    std::vector<Bytes> _sent;
+    int _changes = 0;
+};
+
+TEST_F(ServerEventsTest, OnlyTheirOwnMessagesWithABodyAreTaken) {
+    for (const ZqOp op : {DailyState, ChainState, BadgeList}) {
+        EXPECT_FALSE(Events().OnDailyPacket(op, {}) || Events().OnChainPacket(op, {}) || Events().OnBadgePacket(op, {}))
+            << int(op.Sub);
+    }
+    const Bytes some{1, 0, 0};
+    EXPECT_FALSE(Events().OnDailyPacket({90, 30}, some));
+    EXPECT_FALSE(Events().OnChainPacket({90, 39}, some));
+    EXPECT_FALSE(Events().OnBadgePacket({90, 41}, some));
+}
+
+TEST_F(ServerEventsTest, AMalformedStateIsTakenLoggedAndRefreshesNothing) {
+    _login.Zone(ChainState, Bytes(40, 1));
+    _login.Zone(DailyState, Bytes(50, 3));
+    _login.Zone(BadgeList, Bytes{1, 5, 0});
+    EXPECT_TRUE(_log.Has("(90,38) malformed (40 B)"));
+    EXPECT_TRUE(_log.Has("(90,31) malformed (50 B)"));
+    EXPECT_TRUE(_log.Has("(90,42) malformed (3 B)"));
+    EXPECT_EQ(_changes, 0);
+    EXPECT_FALSE(Events().Chains.Known);
+}
+
+TEST_F(ServerEventsTest, NothingIsAskedBeforeTheFirstStateAndQueriesKeepTwoSecondsApart) {
+    At(10);
+    EXPECT_FALSE(Events().QueryDaily());
+    EXPECT_FALSE(Events().ClaimDaily(1));
+    EXPECT_FALSE(Events().QueryChains());
+    EXPECT_TRUE(_sent.empty());
+    _login.Zone(DailyState, Daily(0, 0, 0));
+    _login.Zone(ChainState, Chain(0, 0, 0));
+    EXPECT_EQ(_changes, 2);
+    EXPECT_TRUE(Events().QueryDaily());
+    At(11.5f);
+    EXPECT_FALSE(Events().QueryDaily());
+    At(12.1f);
+    EXPECT_TRUE(Events().QueryDaily());
+    EXPECT_TRUE(Events().QueryChains());
+    EXPECT_EQ(_sent, (std::vector<Bytes>{{5, 0, 90, 29, 1}, {5, 0, 90, 29, 1}, {5, 0, 90, 37, 1}}));
+}
+
+TEST_F(ServerEventsTest, ClaimsAndReplacementsShareOneGateAndRefuseSlotsOutOfRange) {
+    At(10);
+    _login.Zone(DailyState, Daily(0, 0, 0));
+    EXPECT_FALSE(Events().ReplaceDaily(1));
+    EXPECT_FALSE(Events().ReplaceDaily(6));
+    EXPECT_FALSE(Events().ClaimDaily(6));
+    EXPECT_TRUE(_sent.empty()) << "a refused slot holds the gate open";
+    EXPECT_TRUE(Events().ClaimDaily(0));
+    EXPECT_EQ(Sent(0), (Bytes{6, 0, 90, 30, 1, 0}));
+    At(10.3f);
+    EXPECT_FALSE(Events().ReplaceDaily(2));
+    At(10.6f);
+    EXPECT_TRUE(Events().ReplaceDaily(2));
+    EXPECT_EQ(Sent(1), (Bytes{6, 0, 90, 32, 1, 2}));
+
+    _login.Zone(ChainState, Chain(0, 0, 0));
+    EXPECT_TRUE(Events().ChainNpc(7, 1, 12));
+    EXPECT_EQ(Sent(2), (Bytes{10, 0, 90, 40, 1, 7, 0, 1, 12, 0}));
+    At(10.9f);
+    EXPECT_FALSE(Events().ClaimChain(7, 1));
+    At(11.3f);
+    EXPECT_FALSE(Events().ClaimChain(7, 11));
+    EXPECT_TRUE(Events().ClaimChain(7, 1));
+    EXPECT_EQ(Sent(3), (Bytes{8, 0, 90, 39, 1, 7, 0, 1}));
+}
+
+TEST_F(ServerEventsTest, AnswersSayOneLineEach) {
+    _login.Zone(DailyState, Daily(1, 0, 0, 300));
+    EXPECT_EQ(LastLine(), "Daily bonus: +300 credits");
+    _login.Zone(DailyState, Daily(1, 0, 2, 300));
+    EXPECT_EQ(LastLine(), "Reward received");
+    _login.Zone(DailyState, Daily(3, 13, 2));
+    EXPECT_EQ(LastLine(), "No replacement left today");
+    const size_t lines = _login.Login().Combat.System.size();
+    _login.Zone(DailyState, Daily(0, 0, 0));
+    EXPECT_EQ(_login.Login().Combat.System.size(), lines) << "a plain state says nothing";
+    EXPECT_TRUE(_log.Has("(90,31) ver 3 event 0 result 0 task 0 enabled True bonus 0 coin 300 points 12 reset 3600s"));
+    // A claim answer for a chain that the model does not hold still has a title.
+    _login.Zone(ChainState, Chain(1, 0, 1, 9));
+    EXPECT_FALSE(LastLine().empty());
+    _login.Zone(ChainState, Chain(1, 2, 1));
+    EXPECT_EQ(LastLine(), "The stage reward was already taken");
+    EXPECT_TRUE(_log.Has("(90,38) event 1 result 2 1/1 chain 7 period 1 n 1 stage 1 enabled True flags 0 ends 3600s"));
+}
+
+TEST_F(ServerEventsTest, BadgesComeAndGoWithTheCharacterSelection) {
+    ByteWriter list;
+    list.U8(1).U16(2).U32(100).U8(1).U32(101).U8(4);
+    _login.Zone(BadgeList, list.Take());
+    EXPECT_EQ(Events().Badges.Count(), 1) << "an entry without either badge bit is dropped";
+    EXPECT_TRUE(_log.Has("(90,42) 1 characters with emblems"));
+    _login.App.Life.StateChanged.Emit(SessionState::CharSelect);
+    EXPECT_EQ(Events().Badges.Count(), 0);
+    EXPECT_FALSE(Events().Badges.Known());
+}
+
+TEST_F(ServerEventsTest, ANewLoginStartsFromEmptyModels) {
+    _login.Zone(DailyState, Daily(0, 0, 0));
+    ASSERT_TRUE(Events().Daily.Known);
+    _login.NewLogin();
+    EXPECT_FALSE(Events().Daily.Known);
+}
+
+}  // namespace
+}  // namespace zq
