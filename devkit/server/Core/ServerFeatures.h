@@ -9,6 +9,7 @@
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
+#include "server/People/MoneyDeskFeature.h"
 #include "server/People/PartyFeature.h"
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
@@ -63,6 +64,7 @@ struct ServerFeatures {
     ForceFeature Forces;
     TradeFeature Trade;
     StoreFeature Stores;
+    MoneyDeskFeature MoneyDesk;
     TrunkFeature Trunk;
     TrunkSortFeature TrunkSort;
     TrunkHintFeature TrunkHint;

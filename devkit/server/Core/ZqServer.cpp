@@ -40,6 +40,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Forces(context, Combat, Casts, Monsters),
       Trade(context, Items),
       Stores(context),
+      MoneyDesk(context),
       Trunk(context),
       TrunkSort(context, Trunk),
       TrunkHint(context),

@@ -21,6 +21,7 @@
 #include "App/Features/MutantFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubsFeature.h"
 #include "App/Features/NuclearFeature.h"
 #include "App/Features/OptionsFeature.h"
 #include "App/Features/PartyExtrasFeature.h"
@@ -135,6 +136,7 @@ struct LoginFeatures {
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
+    Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
     Listed<LootFeature> Loot{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
