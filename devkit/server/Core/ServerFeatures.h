@@ -4,6 +4,7 @@
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
 #include "server/People/BagFeature.h"
+#include "server/People/BuddyFeature.h"
 #include "server/People/ChatFeature.h"
 #include "server/People/GuildFeature.h"
 #include "server/People/HotBarFeature.h"
@@ -73,6 +74,7 @@ struct ServerFeatures {
     HotBarFeature HotBar;
     ChatFeature Chat;
     GuildFeature Guilds;
+    BuddyFeature Buddies;
     VoiceRelayFeature Voice;
     AdminFeature Admin;
 };

@@ -49,6 +49,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       HotBar(context),
       Chat(context, World, Party),
       Guilds(context, World, Looks),
+      Buddies(context),
       Voice(context, Party),
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the

@@ -9,6 +9,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
+#include "App/Features/BuddiesFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
@@ -146,6 +147,7 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
+    Listed<BuddiesFeature> Buddies{Index, Login, Social};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -67,6 +67,8 @@ enum class Command : int {
     NukeEscape,
     /// One of the race leader's ten shout keys, 0 to 9.
     ShoutKey,
+    /// Opens or closes the buddy window.
+    ToggleBuddy,
 };
 
 /// Added to a slot's number when a picked link is to be copied.
