@@ -12,6 +12,7 @@
 #include "server/People/LooksFeature.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/People/PartyFeature.h"
+#include "server/People/QuestFeature.h"
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
@@ -66,6 +67,7 @@ struct ServerFeatures {
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;
+    QuestFeature Quests;
     TrunkFeature Trunk;
     TrunkSortFeature TrunkSort;
     TrunkHintFeature TrunkHint;

@@ -41,6 +41,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Trade(context, Items),
       Stores(context),
       MoneyDesk(context),
+      Quests(context, Stores, Combat, Items),
       Trunk(context),
       TrunkSort(context, Trunk),
       TrunkHint(context),
