@@ -10,6 +10,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 
 namespace zq {
@@ -342,6 +343,48 @@ TEST(ServerConsole, ListsAStoresGoodsAsTheBuyRequestNamesThem) {
     EXPECT_EQ(limited[1], ToText(merchant->goods.size() / 2));
     EXPECT_EQ(limited[5], ToText(merchant->limited[2]));
     EXPECT_NE(server.Server->Command("/item goods 999").find("error: no such store"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(Holding, TheMoneyAnswerServesTheExchangeAndTheRewardAlikeWithTheMoneyAfterIt) {
+    const Bytes rate = Await(MoneyDeskFeature::RateOp);
+    ASSERT_EQ(rate.size(), 21u);
+    EXPECT_EQ(ByteReader(rate).F32At(1), float(MoneyDeskFeature::Rate)) << "told on entering";
+    EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 10000"), "rizazi 10000 gold 0");
+    const auto send = [&](ZqOp op, uint32_t amount) {
+        ada.Session.Send(ZqWire::Build(op, ByteWriter().U32(amount).Take()));
+    };
+    struct Step {
+        ZqOp Op;
+        uint32_t Amount;
+        uint8_t Result;
+        uint32_t Gold, Rizazi;
+    };
+    const Step steps[] = {
+        {MoneyDeskFeature::BuyOp, 5000, MoneyDeskFeature::Ok, 5, 4500},         // 5 gold and the tenth on top
+        {MoneyDeskFeature::SellOp, 2, MoneyDeskFeature::Ok, 3, 6300},           // 2 gold less the tenth
+        {MoneyDeskFeature::BuyOp, 20000, MoneyDeskFeature::NoMoney, 3, 6300},   // 22000 is more than is held
+        {MoneyDeskFeature::SellOp, 4, MoneyDeskFeature::NoMoney, 3, 6300},      // more gold than is held
+        {MoneyDeskFeature::RewardOp, 1, MoneyDeskFeature::NoPvpCash, 3, 6300},  // the same answer, no mark
+    };
+    int answers = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Op.ToString() + " " + std::to_string(step.Amount));
+        send(step.Op, step.Amount);
+        const Bytes answer = Await(MoneyDeskFeature::MoneyOp, ++answers);
+        ASSERT_EQ(answer.size(), 9u);
+        const ByteReader in(answer);
+        EXPECT_EQ(answer[0], step.Result);
+        EXPECT_EQ(in.U32At(1), step.Gold);
+        EXPECT_EQ(in.U32At(5), step.Rizazi);
+    }
+    EXPECT_EQ(server.Server->Command("/gm as Ada show me the rizazi 0"), "rizazi 6300 gold 3");
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
+#include "server/People/BuddyFeature.h"
 #include "server/People/GuildFeature.h"
 
 namespace zq {
@@ -400,6 +401,62 @@ TEST(ServerTwoClients, GroupWhispersAndInvitationsByNameFindThePlayersByName) {
     answer.U8(0).Append(ByteView(question).first(6));
     bob.Session.Send(ZqWire::Build({16, 34}, answer.View()));
     both([&] { return ada.Character.Group.Party.size() == 2 && bob.Character.Group.Party.size() == 2; }, "the party");
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST(ServerTwoClients, ABuddyIsMadeOnlyByTheAnswerOfThePlayerAskedAndIsToldOfTheOthersLeaving) {
+    LocalServer server;
+    PlayedClient ada(server);
+    auto bob = std::make_unique<PlayedClient>(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob->EnterWorld("bob", "pw", "Bob");
+    const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
+        ada.FramesUntil(
+            [&] {
+                if (bob) bob->Frame();
+                return condition();
+            },
+            what);
+    };
+    const uint32_t adaSerial = ada.Session.AvatarSerial, bobSerial = bob->Session.AvatarSerial;
+    const auto buddies = [&](uint32_t serial) {
+        return server.With([serial](ServerContext&, ServerFeatures& f) { return f.Buddies.ListOf(serial).size(); });
+    };
+    // An answer to a question that nobody asked makes no buddy.
+    bob->Session.Send(ZqWire::Build({31, 12}, ByteWriter().U8(1).U16(0).U32(adaSerial).Take()));
+    Bytes name(17, 0);
+    std::ranges::copy(std::string_view("Nobody"), name.begin());
+    ada.Session.Send(ZqWire::Build({31, 8}, ByteWriter().U16(0xFFFF).U32(0xFFFFFFFF).Append(name).Take()));
+    both([&] { return LastOf(ada, {31, 10}).has_value(); }, "the refusal");
+    EXPECT_EQ((*LastOf(ada, {31, 10}))[0], BuddyFeature::NotOnline);
+    EXPECT_EQ(buddies(adaSerial) + buddies(bobSerial), 0u);
+
+    name.assign(17, 0);
+    std::ranges::copy(std::string_view("Bob"), name.begin());
+    ada.Session.Send(ZqWire::Build({31, 8}, ByteWriter().U16(0xFFFF).U32(0xFFFFFFFF).Append(name).Take()));
+    both([&] { return LastOf(*bob, {31, 11}).has_value(); }, "the question");
+    const Bytes question = *LastOf(*bob, {31, 11});
+    EXPECT_EQ(ByteReader(question).U32At(2), adaSerial);
+    bob->Session.Send(ZqWire::Build({31, 12}, ByteWriter().U8(1).Append(ByteView(question).first(6)).Take()));
+    both([&] { return LastOf(ada, {31, 13}).has_value() && LastOf(*bob, {31, 13}).has_value(); }, "the answers");
+    const Bytes told = *LastOf(ada, {31, 13});
+    ASSERT_EQ(told.size(), 29u);
+    EXPECT_EQ(told[1], 1);
+    EXPECT_EQ(ByteReader(told).U32At(8), bobSerial);
+    EXPECT_EQ(ZqText::CStr(ByteView(told).subspan(12, 17)), "Bob");
+    EXPECT_EQ(buddies(adaSerial), 1u);
+    EXPECT_EQ(buddies(bobSerial), 1u);
+
+    ada.Session.Send(ZqWire::Build({31, 3}, Bytes{0}));
+    both([&] { return LastOf(ada, {31, 4}).has_value(); }, "the list");
+    const Bytes list = *LastOf(ada, {31, 4});
+    EXPECT_EQ(list, (Bytes{12, 0, 1, 3, 'B', 'o', 'b', uint8_t(bobSerial), uint8_t(bobSerial >> 8),
+                           uint8_t(bobSerial >> 16), uint8_t(bobSerial >> 24), 1, list[12], 0}));
+
+    bob->Session.Close();
+    bob.reset();
+    both([&] { return LastOf(ada, {31, 2}).has_value(); }, "Bob leaving");
+    EXPECT_EQ(ByteReader(*LastOf(ada, {31, 2})).U32At(0), bobSerial);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -4,12 +4,14 @@
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
 #include "server/People/BagFeature.h"
+#include "server/People/BuddyFeature.h"
 #include "server/People/ChatFeature.h"
 #include "server/People/DailyEventsFeature.h"
 #include "server/People/GuildFeature.h"
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
+#include "server/People/MoneyDeskFeature.h"
 #include "server/People/PartyFeature.h"
 #include "server/People/QuestFeature.h"
 #include "server/People/StoreFeature.h"
@@ -65,6 +67,7 @@ struct ServerFeatures {
     ForceFeature Forces;
     TradeFeature Trade;
     StoreFeature Stores;
+    MoneyDeskFeature MoneyDesk;
     QuestFeature Quests;
     TrunkFeature Trunk;
     TrunkSortFeature TrunkSort;
@@ -74,6 +77,7 @@ struct ServerFeatures {
     HotBarFeature HotBar;
     ChatFeature Chat;
     GuildFeature Guilds;
+    BuddyFeature Buddies;
     VoiceRelayFeature Voice;
     DailyEventsFeature Daily;
     AdminFeature Admin;

@@ -40,6 +40,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Forces(context, Combat, Casts, Monsters),
       Trade(context, Items),
       Stores(context),
+      MoneyDesk(context),
       Quests(context, Stores, Combat, Items),
       Trunk(context),
       TrunkSort(context, Trunk),
@@ -49,6 +50,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       HotBar(context),
       Chat(context, World, Party),
       Guilds(context, World, Looks),
+      Buddies(context),
       Voice(context, Party),
       Daily(context, Clients),
       Admin(context, *this) {

@@ -9,6 +9,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
+#include "App/Features/BuddiesFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
@@ -21,6 +22,7 @@
 #include "App/Features/MutantFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubsFeature.h"
 #include "App/Features/NuclearFeature.h"
 #include "App/Features/OptionsFeature.h"
 #include "App/Features/PartyExtrasFeature.h"
@@ -140,6 +142,7 @@ struct LoginFeatures {
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
+    Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
     Listed<LootFeature> Loot{Index, Login};
     Listed<QuestFeature> Quest{Index, Login};
     Listed<FieldRewards> FieldReward{Index, Login};
@@ -152,6 +155,7 @@ struct LoginFeatures {
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
+    Listed<BuddiesFeature> Buddies{Index, Login, Social};
 };
 
 /// The features of one map entry, made with its avatar.

@@ -42,7 +42,7 @@ DungeonFeature::DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFe
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Dungeon, this, &DungeonFeature::OnDungeonPacket);
     context.Wiring += app.Frame.Add(TickRank::NpcStubs, "dungeon", [this] { TickDungeon(); });
-    context.Wiring += npc.AddMenuTopic(NpcMenuRank::Stub, [this, &npc](const EntityRef& talking, int code) {
+    context.Wiring += npc.AddMenuTopic(NpcMenuRank::Dungeon, [this, &npc](const EntityRef& talking, int code) {
         // The dialog's NPC may be the one that closing the dialog forgets, so it is kept first.
         const EntityRef who = talking;
         const NpcAction action = ZqNpcMenu::ActionOf(code);

@@ -133,10 +133,6 @@ void NpcFeature::NpcMenu(const EntityRef& npc, int code) {
             _context.App.Log.Info("npc", "(12,17) shop of {0} (store {1})", npc->Name, npc->StoreIndex);
             CloseDialog();
             return;
-        case NpcAction::Bind:
-            _context.Send(ZqNpcMenu::BuildBind(npc->StoreIndex));
-            CloseDialog();
-            return;
         default: break;
     }
     const bool taken = _topics.Walk([&](NpcMenuRank, const MenuTopic& topic) { return topic(npc, code); });

@@ -77,8 +77,12 @@ public:
     /// The other participants of the current group conversation.
     std::vector<std::string> Group;
 
-private:
+    /// Sends a request of the character menu's topics, counted and logged under "npc"; false when nothing went.
     bool SendStub(const Bytes& frame, const std::string& what);
+    /// Wraps an answer that the HUD may give after this login has gone: then it does nothing.
+    std::function<void()> Guarded(std::function<void()> action);
+
+private:
     void Say(const std::string& text) const;
     std::string OwnName() const;
     double Now() const;
@@ -86,9 +90,6 @@ private:
     void OnJoinResult(ByteView body);
     void OnGroupWhisper(ByteView body);
     void OnAwayQuestion(ByteView body);
-    /// Wraps an answer that the HUD may give after this login has gone: then it does nothing.
-    std::function<void()> Guarded(std::function<void()> action);
-
     LoginContext& _context;
     ZoneDispatch& _zone;
     std::map<uint32_t, uint32_t> _playerGuild;

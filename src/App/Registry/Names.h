@@ -75,6 +75,8 @@ enum class Command : int {
     ServerMenuKey,
     /// Starts the autofarm when it stands still and stops it when it runs (Shift with the server menu's key).
     ToggleAutofarm,
+    /// Opens or closes the buddy window.
+    ToggleBuddy,
 };
 
 /// Added to a slot's number when a picked link is to be copied.

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "Game/Text/ZqLang.h"
+#include "UI/Common/ZqSlider.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Options/ZqOptions.h"
-#include "UI/Options/ZqSlider.h"
 #include "View/Characters/ZqPhysicsFx.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 #include "View/Sound/ZqSound.h"
@@ -377,7 +377,7 @@ void ZqOptionWindow::SetF(std::string_view id, float v) {
     if (!range) return;
     const double step =
         (static_cast<double>(v) - range->first) / std::max(static_cast<double>(range->second - range->first), 0.0001);
-    slider->SetValue(RoundEven(step * 100), false);
+    slider->Set(RoundEven(step * 100), false);
 }
 
 void ZqOptionWindow::Mark(std::string_view id, int k) {

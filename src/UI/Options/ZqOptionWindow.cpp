@@ -6,12 +6,12 @@
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
+#include "UI/Common/ZqSlider.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Options/ZqOptions.h"
-#include "UI/Options/ZqSlider.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -281,11 +281,11 @@ void ZqOptionWindow::Refresh() {
 }
 
 void ZqOptionWindow::Set(std::string_view id, int v) {
-    if (ZqSlider* slider = SliderOf(id)) slider->SetValue(v, false);
+    if (ZqSlider* slider = SliderOf(id)) slider->Set(v, false);
 }
 
 void ZqOptionWindow::SetSlider(std::string_view id, int v) {
-    if (ZqSlider* slider = SliderOf(id)) slider->SetValue(v, true);
+    if (ZqSlider* slider = SliderOf(id)) slider->Set(v, true);
 }
 
 int ZqOptionWindow::SliderValue(std::string_view id) const {

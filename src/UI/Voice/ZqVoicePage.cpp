@@ -6,12 +6,12 @@
 #include "Base/Format.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Text/ZqLang.h"
+#include "UI/Common/ZqSlider.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Options/ZqOptionWindow.h"
-#include "UI/Options/ZqSlider.h"
 #include "UI/Voice/ZqVoiceLook.h"
 #include "View/Sound/ZqSound.h"
 #include "Voice/Client/VoiceClient.h"
@@ -231,12 +231,12 @@ void ZqVoicePage::RefreshPage() {
     for (const VoiceChannel channel : ZqVoice::Order) {
         const auto c = static_cast<size_t>(channel);
         SetCheck(_hearChk[c].Get(), c < settings.hear.size() && settings.hear[c]);
-        if (_volSlider[c]) _volSlider[c]->SetValue(c < settings.volume.size() ? settings.volume[c] : 0, false);
+        if (_volSlider[c]) _volSlider[c]->Set(c < settings.volume.size() ? settings.volume[c] : 0, false);
     }
-    if (_thrSlider) _thrSlider->SetValue(settings.thresholdDb + 70, false);
+    if (_thrSlider) _thrSlider->Set(settings.thresholdDb + 70, false);
     SetCheck(_agcChk.Get(), settings.agc);
-    if (_masterSlider) _masterSlider->SetValue(RoundEven(settings.master / 5.0), false);
-    if (_micSlider) _micSlider->SetValue(RoundEven(settings.micVolume / 5.0), false);
+    if (_masterSlider) _masterSlider->Set(RoundEven(settings.master / 5.0), false);
+    if (_micSlider) _micSlider->Set(RoundEven(settings.micVolume / 5.0), false);
     if (_masterText) _masterText->SetText(Format("{0}%", settings.master));
     if (_micText) _micText->SetText(Format("{0}%", settings.micVolume));
     if (_thrText) _thrText->SetText(Format("{0} dB", settings.thresholdDb));

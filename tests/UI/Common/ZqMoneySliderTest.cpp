@@ -19,7 +19,7 @@ protected:
     static Vec2 OnTrack(float p) { return {100 + 12 + p, 207}; }
 
     UiFixture Ui{{800, 600}, SampleGameFolder()};
-    ZqMoneySlider* Slider = nullptr;
+    ZqSlider* Slider = nullptr;
     std::vector<int64_t> Told;
 };
 

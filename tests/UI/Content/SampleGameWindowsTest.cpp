@@ -48,11 +48,13 @@ const Named Layouts[] = {
 
 /// Sprites that the windows set from code rather than from their layouts.
 constexpr ZqSpriteRef CodeSprites[] = {
-    {6, 1, 0},  {6, 1, 1},  {6, 1, 2}, {6, 1, 3}, {6, 1, 4}, {6, 1, 5},  // the bag buttons, open and shut, by race
-    {6, 2, 0},  {6, 2, 12},                                              // the first and last empty-slot pictures
-    {1, 7, 14},                                                          // the auction's mark on a bag slot
-    {4, 24, 8}, {4, 24, 9},                                              // the expand button's states
-    {17, 1, 4}, {1, 0, 6},  {1, 0, 7}, {1, 0, 8},                        // the gate's key slot and open button
+    {6, 1, 0},  {6, 1, 1},  {6, 1, 2}, {6, 1, 3}, {6, 1, 4},  {6, 1, 5},   // the bag buttons, open and shut, by race
+    {6, 2, 0},  {6, 2, 12},                                                // the first and last empty-slot pictures
+    {1, 7, 14},                                                            // the auction's mark on a bag slot
+    {4, 24, 8}, {4, 24, 9},                                                // the expand button's states
+    {17, 1, 4}, {1, 0, 6},  {1, 0, 7}, {1, 0, 8},                          // the gate's key slot and open button
+    {4, 10, 0}, {4, 10, 1}, {1, 4, 1}, {1, 9, 4}, {1, 9, 5},  {1, 1, 7},   // the buddy window, its mark, tabs, buttons
+    {1, 8, 6},  {1, 8, 7},  {1, 8, 8}, {1, 8, 9}, {1, 8, 10}, {1, 8, 11},  // the money slider
 };
 
 class SampleGameWindows : public testing::Test {
@@ -102,7 +104,10 @@ TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
               470, 471, 472, 474, 476, 477, 480, 460, 461, 464, 465, 468,
               // The dungeon gate: its window, its answers and every error of the dark hole.
               2557, 2558, 2474, 2565, 1885, 574, 575, 576, 577, 578, 579, 580, 581, 582, 583, 584, 2109, 2110, 2111,
-              2112, 2113, 2114, 2115, 2311, 2475}) {
+              2112, 2113, 2114, 2115, 2311, 2475,
+              // The buddy window, its dialog, answers, notices and errors.
+              1662, 1663, 2386, 1664, 1665, 1666, 1160, 1667, 1551, 1553, 106, 107, 1531, 1532, 1533, 2752, 2753, 1370,
+              1554, 1628, 1629, 1630, 1631, 1632, 1633, 1634, 1685}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }

@@ -7,9 +7,9 @@
 #include "Support/SampleGame.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/UI/UiFixture.h"
+#include "UI/Common/ZqSlider.h"
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Options/ZqOptions.h"
-#include "UI/Options/ZqSlider.h"
 #include "View/Characters/ZqPhysicsFx.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 
@@ -32,13 +32,13 @@ TEST(Slider, TheThumbAndThePointerFollowTheStepsAsTheSkinMeasuresThem) {
     EXPECT_FLOAT_EQ(slider.Track().Layout().SizeDelta.x, 160);
     const std::pair<int, float> thumbs[] = {{80, 76}, {1, 1}, {160, 151}, {0, 0}, {500, 151}, {-3, 0}};
     for (const auto [value, x] : thumbs) {
-        slider.SetValue(value, false);
+        slider.Set(value, false);
         EXPECT_FLOAT_EQ(ThumbX(slider), x) << value;
     }
     EXPECT_EQ(slider.Value, 0);
     EXPECT_TRUE(told.empty()) << "a refresh tells nothing";
-    slider.SetValue(5, true);
-    slider.SetValue(5, true);
+    slider.Set(5, true);
+    slider.Set(5, true);
     EXPECT_EQ(told, (std::vector<int>{5}));
 
     slider.Max = 2;

@@ -9,10 +9,10 @@
 #include "Support/SampleGame.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/UI/UiFixture.h"
+#include "UI/Common/ZqSlider.h"
 #include "UI/Kit/ZqLangUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Options/ZqOptionWindow.h"
-#include "UI/Options/ZqSlider.h"
 #include "UI/Voice/ZqVoicePage.h"
 #include "Voice/Settings/VoiceSettings.h"
 
@@ -95,15 +95,15 @@ TEST_F(VoicePageTest, ControlsWriteAndSaveTheSettings) {
     Tick();
     EXPECT_EQ(Page->Shown(Page->KeyText()), "Key: Middle mouse button") << "the prompt goes once the key is set";
 
-    Page->MasterSlider()->SetValue(13, true);
+    Page->MasterSlider()->Set(13, true);
     EXPECT_EQ(Stored().master, 65);
-    Page->ThresholdSlider()->SetValue(0, true);
+    Page->ThresholdSlider()->Set(0, true);
     EXPECT_EQ(Stored().thresholdDb, -70);
-    Page->ThresholdSlider()->SetValue(60, true);
+    Page->ThresholdSlider()->Set(60, true);
     EXPECT_EQ(Stored().thresholdDb, -10);
     Click(Page->HearBox(2));
     EXPECT_FALSE(Stored().hear[2]);
-    Page->VolumeSlider(4)->SetValue(30, true);
+    Page->VolumeSlider(4)->Set(30, true);
     EXPECT_EQ(Stored().volume[4], 30);
 
     VoiceSettings& settings = VoiceSettings::Current();

@@ -1,0 +1,152 @@
+#include "server/People/BuddyFeature.h"
+
+#include <algorithm>
+
+#include "Net/Feeds/Chat/ZqText.h"
+
+namespace zq {
+namespace {
+
+constexpr uint32_t NoSerial = 0xFFFFFFFF;
+
+void Name(ByteWriter& out, std::string_view name) {
+    out.FixedText(AsText(ZqText::Cp1251(name, ZqText::NameField - 1)), ZqText::NameField);
+}
+
+}  // namespace
+
+BuddyFeature::BuddyFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+    Router& router = context.ZoneRouter;
+    router.Exact(DownloadOp, 1, [this](Peer& peer, ByteView) { OnDownload(peer); });
+    router.Exact(AddOp, 6 + ZqText::NameField, [this](Peer& peer, ByteView body) { OnAdd(peer, body); });
+    router.Exact(AnswerOp, 7, [this](Peer& peer, ByteView body) { OnAnswer(peer, body); });
+    router.Exact(DeleteOp, 4, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        if (_announced.insert(client.Character->Serial).second) Announce(client, true);
+    });
+    context.ClosedHandlers.push_back([this](Peer& peer) {
+        const ZoneClient* client = _clients.Find(peer);
+        if (!client || !client->Character) return;
+        const uint32_t serial = client->Character->Serial;
+        _asked.erase(serial);
+        for (auto& [target, askers] : _asked)
+            askers.erase(serial);
+        if (_announced.erase(serial) > 0) Announce(*client, false);
+    });
+}
+
+ZoneClient& BuddyFeature::InWorld(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a buddy request outside the world");
+    return client;
+}
+
+bool BuddyFeature::Lists(const std::vector<Buddy>& list, uint32_t serial) {
+    return std::ranges::find(list, serial, &Buddy::Serial) != list.end();
+}
+
+void BuddyFeature::Announce(const ZoneClient& client, bool online) {
+    const uint32_t serial = client.Character->Serial;
+    ByteWriter out;
+    out.U32(serial);
+    if (online) out.U8(static_cast<uint8_t>(client.Character->Map)).U8(0);
+    _clients.ForEach([&](ZoneClient& other) {
+        if (&other == &client || !other.Character || !other.InWorld()) return;
+        if (Lists(_lists[other.Character->Serial], serial))
+            other.Link.Send(online ? LoggedInOp : LoggedOffOp, out.View());
+    });
+}
+
+void BuddyFeature::OnDownload(Peer& peer) {
+    ZoneClient& client = InWorld(peer);
+    const std::vector<Buddy>& list = _lists[client.Character->Serial];
+    ByteWriter records;
+    for (const Buddy& buddy : list) {
+        const Bytes name = ZqText::Cp1251(buddy.Name, ZqText::NameField - 1);
+        const ZoneClient* online = nullptr;
+        _clients.ForEach([&](ZoneClient& other) {
+            if (other.Character && other.InWorld() && other.Character->Serial == buddy.Serial) online = &other;
+        });
+        records.U8(static_cast<uint8_t>(name.size())).Append(ByteView(name.data(), name.size())).U32(buddy.Serial);
+        records.U8(online ? 1 : 0);
+        if (online) records.U8(static_cast<uint8_t>(online->Character->Map)).U8(0);
+    }
+    ByteWriter out;
+    out.U16(static_cast<uint16_t>(records.Size() + 1)).U8(static_cast<uint8_t>(list.size())).Append(records.View());
+    peer.Send(ListOp, out.View());
+}
+
+void BuddyFeature::Fail(ZoneClient& client, Error error, std::string_view name) {
+    ByteWriter out;
+    out.U8(error);
+    Name(out, name);
+    client.Link.Send(AddFailOp, out.View());
+}
+
+void BuddyFeature::OnAdd(Peer& peer, ByteView body) {
+    ZoneClient& asker = InWorld(peer);
+    const ByteReader in(body);
+    const uint32_t serial = in.U32At(2);
+    const std::string name = ZqText::CStr(body.subspan(6, ZqText::NameField));
+    ZoneClient* target = nullptr;
+    _clients.ForEach([&](ZoneClient& other) {
+        if (!other.Character || !other.InWorld()) return;
+        if (serial != NoSerial ? other.Character->Serial == serial : other.Character->Name == name) target = &other;
+    });
+    std::vector<Buddy>& own = _lists[asker.Character->Serial];
+    if (own.size() >= MaxBuddies) return Fail(asker, Full, name);
+    if (!target) return Fail(asker, NotOnline, name);
+    if (target == &asker) return Fail(asker, Self, name);
+    if (Lists(own, target->Character->Serial)) return Fail(asker, Listed, name);
+    _asked[target->Character->Serial].insert(asker.Character->Serial);
+    ByteWriter out;
+    out.U16(asker.Index).U32(asker.Character->Serial);
+    Name(out, asker.Character->Name);
+    target->Link.Send(AskOp, out.View());
+    _context.Log.Info("buddy", "{0} asks {1}", asker.Character->Name, target->Character->Name);
+}
+
+void BuddyFeature::Result(ZoneClient& to, bool accepted, uint32_t asker, uint32_t target, std::string_view name) {
+    ByteWriter out;
+    out.U8(Ok).U8(accepted ? 1 : 0).U32(asker).U16(0).U32(target);
+    Name(out, name);
+    to.Link.Send(ResultOp, out.View());
+}
+
+void BuddyFeature::OnAnswer(Peer& peer, ByteView body) {
+    ZoneClient& target = InWorld(peer);
+    const ByteReader in(body);
+    const bool accept = body[0] == 1;
+    const uint32_t askerSerial = in.U32At(3);
+    const uint32_t targetSerial = target.Character->Serial;
+    // Only an answer to a question that was put to this player counts.
+    const auto asked = _asked.find(targetSerial);
+    if (asked == _asked.end() || asked->second.erase(askerSerial) == 0) return;
+    ZoneClient* asker = nullptr;
+    _clients.ForEach([&](ZoneClient& other) {
+        if (other.Character && other.InWorld() && other.Character->Serial == askerSerial) asker = &other;
+    });
+    if (!asker) return;
+    std::vector<Buddy>& mine = _lists[targetSerial];
+    std::vector<Buddy>& theirs = _lists[askerSerial];
+    if (accept && (mine.size() >= MaxBuddies || theirs.size() >= MaxBuddies)) return Fail(*asker, Full, "");
+    if (!accept) return Result(*asker, false, askerSerial, targetSerial, target.Character->Name);
+    if (!Lists(mine, askerSerial)) mine.insert(mine.begin(), {asker->Character->Name, askerSerial});
+    if (!Lists(theirs, targetSerial)) theirs.insert(theirs.begin(), {target.Character->Name, targetSerial});
+    ++Pairs;
+    Result(*asker, true, askerSerial, targetSerial, target.Character->Name);
+    Result(target, true, askerSerial, targetSerial, asker->Character->Name);
+    _context.Log.Info("buddy", "{0} and {1} are buddies", asker->Character->Name, target.Character->Name);
+}
+
+void BuddyFeature::OnDelete(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    const uint32_t serial = ByteReader(body).U32At(0);
+    std::vector<Buddy>& list = _lists[client.Character->Serial];
+    const bool listed = std::erase_if(list, [serial](const Buddy& b) { return b.Serial == serial; }) > 0;
+    ByteWriter out;
+    out.U8(listed ? Ok : NotFound).U32(serial);
+    peer.Send(DeletedOp, out.View());
+}
+
+}  // namespace zq

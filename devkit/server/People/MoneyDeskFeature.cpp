@@ -1,0 +1,95 @@
+#include "server/People/MoneyDeskFeature.h"
+
+#include <algorithm>
+
+#include "Game/Tables/ZqTables.h"
+
+namespace zq {
+
+MoneyDeskFeature::MoneyDeskFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+    _rates.Rate = Rate;
+    context.ZoneRouter.Exact(BuyOp, 4, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    context.ZoneRouter.Exact(SellOp, 4, [this](Peer& peer, ByteView body) { OnSell(peer, body); });
+    context.ZoneRouter.Exact(RewardOp, 4, [this](Peer& peer, ByteView body) { OnReward(peer, body); });
+    context.ZoneRouter.Exact(BindOp, 2, [this](Peer& peer, ByteView body) { OnBind(peer, body); });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) { SendRate(client); });
+}
+
+ZoneClient& MoneyDeskFeature::InWorld(Peer& peer, std::string_view what) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error(std::string(what) + " outside the world");
+    return client;
+}
+
+void MoneyDeskFeature::SendRate(ZoneClient& client) {
+    // The rate and the ore tax as the exchange and ore windows read them, with a flat history point of each series.
+    ByteWriter out;
+    out.U8(0).F32(static_cast<float>(Rate)).F32(TaxRate).U16(ManagerValue).U16(100).U16(100).U16(100).Fill(4);
+    client.Link.Send(RateOp, out.View());
+}
+
+bool MoneyDeskFeature::NearNpcWith(const ZoneClient& client, int code, int store) const {
+    const MapPlace* map = _context.Content.Map(client.Character->Map);
+    if (!map) return false;
+    return std::ranges::any_of(map->Npcs, [&](const NpcPlace& npc) {
+        const StoreEntry* entry = ZqTables::Store(npc.Store);
+        return entry && (store < 0 || npc.Store == store) &&
+               std::ranges::find(entry->menu, code) != entry->menu.end() &&
+               GroundDistance(npc.At, client.Character->Pos) <= Reach;
+    });
+}
+
+void MoneyDeskFeature::Answer(ZoneClient& client, Result result) {
+    ByteWriter out;
+    out.U8(result).U32(client.Character->Gold).U32(client.Character->Rizazi);
+    client.Link.Send(MoneyOp, out.View());
+}
+
+void MoneyDeskFeature::OnBuy(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "an exchange");
+    CharacterRecord& character = *client.Character;
+    // The client names the race currency at the plain rate; the charge comes on top, as its window shows.
+    const int64_t gold = int64_t{ByteReader(body).U32()} / Rate;
+    if (!NearNpcWith(client, ExchangeCode)) return Answer(client, TooFar);
+    if (gold < 1) return Answer(client, Refused);
+    const int64_t cost = _rates.Cost(gold);
+    if (cost > int64_t{character.Rizazi}) return Answer(client, NoMoney);
+    if (int64_t{character.Gold} + gold > ZqExchange::MaxGold) return Answer(client, TooMuch);
+    character.Rizazi -= static_cast<uint32_t>(cost);
+    character.Gold += static_cast<uint32_t>(gold);
+    ++Exchanges;
+    _context.Log.Info("exchange", "{0} bought {1} gold for {2}", character.Name, gold, cost);
+    Answer(client, Ok);
+}
+
+void MoneyDeskFeature::OnSell(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "an exchange");
+    CharacterRecord& character = *client.Character;
+    const int64_t gold = ByteReader(body).U32();
+    if (!NearNpcWith(client, ExchangeCode)) return Answer(client, TooFar);
+    if (gold < 1 || gold > int64_t{character.Gold}) return Answer(client, NoMoney);
+    const int64_t gain = _rates.Gain(gold);
+    if (int64_t{character.Rizazi} + gain > ZqExchange::MaxRizazi) return Answer(client, TooMuch);
+    character.Gold -= static_cast<uint32_t>(gold);
+    character.Rizazi += static_cast<uint32_t>(gain);
+    ++Exchanges;
+    _context.Log.Info("exchange", "{0} sold {1} gold for {2}", character.Name, gold, gain);
+    Answer(client, Ok);
+}
+
+void MoneyDeskFeature::OnReward(Peer& peer, ByteView) {
+    // The stand-in keeps no PvP points, so there is never cash to draw.
+    Answer(InWorld(peer, "a PvP reward"), NoPvpCash);
+}
+
+void MoneyDeskFeature::OnBind(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a bind");
+    const int store = ByteReader(body).U16();
+    const bool near = NearNpcWith(client, BindCode, store);
+    if (near) ++Binds;
+    ByteWriter out;
+    out.U8(near ? 0 : 1);
+    client.Link.Send(BindAnswerOp, out.View());
+}
+
+}  // namespace zq

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Game/Exchange/ZqExchange.h"
+#include "server/People/ItemFeature.h"
+
+namespace zq {
+
+/// The money services of the NPCs: the currency exchange between gold and the race currency at the fixed rate that
+/// the client is told on entering, the PvP reward (which the stand-in has no PvP cash for), and the bind point.
+/// The exchange and the reward are both answered by (12,13), which says only the money after it.
+class MoneyDeskFeature {
+public:
+    static constexpr float Reach = 150;
+    static constexpr int ExchangeCode = 4;
+    static constexpr int BindCode = 13;
+    static constexpr int32_t Rate = 1000;
+    static constexpr float TaxRate = 0.1f;
+    static constexpr uint16_t ManagerValue = 1000;
+    enum Result : uint8_t { Ok = 0, Refused = 1, NoMoney = 2, TooMuch = 3, TooFar = 4, NoPvpCash = 5 };
+
+    static constexpr ZqOp BuyOp{12, 10}, SellOp{12, 11}, RewardOp{12, 12}, MoneyOp{12, 13}, RateOp{12, 15};
+    static constexpr ZqOp BindOp{8, 3}, BindAnswerOp{8, 4};
+
+    explicit MoneyDeskFeature(ServerContext& context);
+
+    int Exchanges = 0;
+    int Binds = 0;
+
+private:
+    void OnBuy(Peer& peer, ByteView body);
+    void OnSell(Peer& peer, ByteView body);
+    void OnReward(Peer& peer, ByteView body);
+    void OnBind(Peer& peer, ByteView body);
+    void Answer(ZoneClient& client, Result result);
+    void SendRate(ZoneClient& client);
+    /// Whether an NPC that offers the menu code stands near, of the given store when `store` is 0 or more.
+    bool NearNpcWith(const ZoneClient& client, int code, int store = -1) const;
+    ZoneClient& InWorld(Peer& peer, std::string_view what);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    ZqExchange _rates;
+};
+
+}  // namespace zq

@@ -1,0 +1,295 @@
+#include "App/Features/NpcStubsFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Session/TextTemplates.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/World/WorldModel.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
+
+namespace zq {
+namespace {
+
+constexpr int OkBox = 4;
+constexpr size_t RecipeAnswerSize = 22;
+constexpr size_t MoneyAnswerSize = 9;
+constexpr size_t RateWithOreSize = 21;
+constexpr int BagPage = 20;
+
+}  // namespace
+
+NpcStubsFeature::NpcStubsFeature(LoginContext& context, NpcFeature& npc) : _context(context), _npc(npc) {
+    AppContext& app = context.App;
+    context.Wiring += app.Router.Add(ZoneRank::NpcStub, this, &NpcStubsFeature::OnNpcStubPacket);
+    context.Wiring += app.Router.Add(ZoneRank::Npc, this, &NpcStubsFeature::OnNpcPacket);
+    context.Wiring += app.Frame.Add(TickRank::NpcStubs, "npc stubs", [this] { TickNpcStubs(); });
+    context.Wiring += npc.AddMenuTopic(NpcMenuRank::Stub, [this](const EntityRef& talking, int code) {
+        // The NPC may be the dialog's own, which closing the dialog forgets, so it is kept first.
+        const EntityRef who = talking;
+        switch (ZqNpcMenu::ActionOf(code)) {
+            case NpcAction::Bind:
+                _npc.CloseDialog();
+                NpcBind(who);
+                return true;
+            case NpcAction::Recipe: NpcRecipe(ZqNpcMenu::RecipeOf(code)); return true;
+            default: return StubNpcMenu(who, code);
+        }
+    });
+    const auto closable = [this](CloseRank rank, int id, std::string name, Service service) {
+        return _context.App.Close.Add(rank, Closable{.Id = id,
+                                                     .Name = std::move(name),
+                                                     .IsOpen = [this, service] { return WindowOpen(service); },
+                                                     .Close =
+                                                         [this, service] {
+                                                             if (const ServiceWindow* w = Window(service);
+                                                                 w && w->Close)
+                                                                 w->Close();
+                                                         }});
+    };
+    context.Wiring += closable(CloseRank::Exchange, ExchangeCloseId, "exchange", Service::Exchange);
+    context.Wiring += closable(CloseRank::OreProcessing, OreCloseId, "ore processing", Service::Ore);
+}
+
+double NpcStubsFeature::Now() const {
+    return _context.App.Clock.Real;
+}
+
+bool NpcStubsFeature::Send(const Bytes& frame) {
+    return SendFrame ? SendFrame(frame) : _context.Send(frame);
+}
+
+const NpcStubsFeature::ServiceWindow* NpcStubsFeature::Window(Service service) const {
+    const ServiceWindow* found = nullptr;
+    _windows.Walk([&](Service kind, const ServiceWindow& window) {
+        if (kind == service) found = &window;
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool NpcStubsFeature::WindowOpen(Service service) const {
+    const ServiceWindow* window = Window(service);
+    return window && window->IsOpen && window->IsOpen();
+}
+
+void NpcStubsFeature::NpcBind(const EntityRef& npc) {
+    if (!npc || _bindBusyUntil > Now()) return;
+    if (!Send(ZqNpcMenu::BuildBind(npc->StoreIndex))) return;
+    ++BindRequests;
+    _bindBusyUntil = Now() + AnswerTimeout;
+    _context.App.Log.Info("npc", "(8,3) bind at {0} (store {1})", npc->Name, npc->StoreIndex);
+}
+
+void NpcStubsFeature::NpcRecipe(int n) {
+    if (n < 0 || _recipeBusyUntil > Now()) return;
+    Step3Model& step3 = _context.Step3;
+    ZqNpcMenu::Mats mats;
+    uint16_t overlap = 0xFFFF;
+    const auto box = [this](int text) {
+        if (ZqHud* hud = _context.Hud(); hud && hud->Root())
+            ZqUiKit::Message(hud->Ui, *hud->Root(), ZqStep3Data::Text(text), OkBox);
+    };
+    switch (ZqNpcMenu::Prepare(ZqTables::Recipe(n), &step3, &mats, overlap)) {
+        case ZqNpcMenu::RecipeCheck::NoRecipe: return;
+        case ZqNpcMenu::RecipeCheck::NoMoney: box(TextRecipeNoMoney); return;
+        case ZqNpcMenu::RecipeCheck::NoMaterial:
+            _context.Combat.Message(ZqStep3Data::Text(TextRecipeNoMaterial));
+            return;
+        case ZqNpcMenu::RecipeCheck::BagFull: box(TextBagFull); return;
+        case ZqNpcMenu::RecipeCheck::Ok: break;
+    }
+    if (!Send(ZqNpcMenu::BuildCombine(n, overlap, mats))) return;
+    _recipeIndex = n;
+    _recipeOverlap = overlap;
+    _recipeMats = std::move(mats);
+    ++RecipeRequests;
+    _recipeBusyUntil = Now() + AnswerTimeout;
+    _context.App.Log.Info("npc", "(7,28) recipe {0}, {1} materials", n, _recipeMats.size());
+}
+
+bool NpcStubsFeature::StubNpcMenu(const EntityRef& npc, int code) {
+    const EntityRef who = npc;
+    switch (ZqNpcMenu::ActionOf(code)) {
+        case NpcAction::OreProcess: _npc.CloseDialog(); return OpenOreProc(who);
+        case NpcAction::Exchange: _npc.CloseDialog(); return OpenExchange(who);
+        default: return false;
+    }
+}
+
+bool NpcStubsFeature::Open(Service service, const EntityRef& npc, std::string_view name) {
+    if (!npc) return false;
+    _funcNpc = npc;
+    const ServiceWindow* window = Window(service);
+    if (!window || !window->Open) {
+        // Until the window's topic signs in, the dialog says that the service is not available.
+        _context.App.Log.Info("npc", "{0} at {1} (store {2}): no window for it in this client", name, npc->Name,
+                              npc->StoreIndex);
+        return false;
+    }
+    return window->Open(npc);
+}
+
+bool NpcStubsFeature::OpenExchange(const EntityRef& npc) {
+    return Open(Service::Exchange, npc, "exchange");
+}
+
+bool NpcStubsFeature::OpenOreProc(const EntityRef& npc) {
+    return Open(Service::Ore, npc, "ore processing");
+}
+
+bool NpcStubsFeature::OnNpcPacket(ZqOp op, ByteView body) {
+    if (op == BindAnswer && !body.empty()) {
+        _bindBusyUntil = -1;
+        ++BindResults;
+        _context.Combat.Message(ZqStep3Data::Text(body[0] == 0 ? TextBound : TextBindFailed));
+        return true;
+    }
+    if (op == RecipeAnswer && body.size() >= RecipeAnswerSize) {
+        _recipeBusyUntil = -1;
+        ++RecipeResults;
+        LastRecipeError = body[0];
+        OnCombineResult(body);
+        return true;
+    }
+    return false;
+}
+
+void NpcStubsFeature::OnCombineResult(ByteView body) {
+    const int recipe = std::exchange(_recipeIndex, -1);
+    const ZqNpcMenu::Mats mats = std::exchange(_recipeMats, {});
+    if (body[0] != 0) {
+        _context.Combat.Message(TextTemplates::Fmt(TextRecipeFailed, {std::to_string(body[0])}));
+        return;
+    }
+    ByteReader in(body.subspan(9));
+    const auto table = ServerItemTable{in.U8()};
+    const uint16_t index = in.U16();
+    const uint32_t amount = in.U32();
+    const uint16_t serial = in.U16();
+    const uint32_t upt = in.U32();
+
+    Step3Model& step3 = _context.Step3;
+    if (const HeldItem joined = _recipeOverlap != 0xFFFF ? step3.Items.Find(_recipeOverlap) : nullptr) {
+        step3.Inventory.OnItemAmount(joined->Storage, joined->Serial, amount);
+        const ItemDef* def = joined->Def();
+        _context.Combat.Message(TextTemplates::Fmt(
+            TextJoinedStack, {def ? def->Name() : std::string(), std::to_string(joined->Slot / BagPage + 1),
+                              std::to_string(joined->Slot % BagPage + 1)}));
+    } else if (!step3.Items.Contains(serial)) {
+        step3.Inventory.Insert(StorageCode::Bag, table, index, serial, amount, -1, upt);
+    }
+    for (const auto& [used, count] : mats) {
+        const HeldItem item = step3.Items.Find(used);
+        if (!item) continue;
+        const int64_t left = int64_t{item->Dur} - int64_t{count};
+        const ItemDef* def = item->Def();
+        if (left > 0 && (!def || def->Stackable())) {
+            step3.Inventory.OnItemAmount(item->Storage, used, static_cast<uint32_t>(left));
+        } else {
+            step3.Inventory.OnItemDelete(item->Storage, used);
+        }
+    }
+    step3.Touch();
+    _context.App.Log.Info("npc", "(7,29) recipe {0}: item {1}:{2} x{3} serial {4}", recipe, TableNumber(table), index,
+                          amount, serial);
+}
+
+bool NpcStubsFeature::OnNpcStubPacket(ZqOp op, ByteView body) {
+    if (op == Download) {
+        OreProc.OnDownload(body);
+        return false;
+    }
+    if (op == MoneyAnswer) {
+        if (body.size() < MoneyAnswerSize) return false;
+        OnMoneyAnswer(body);
+        return true;
+    }
+    if (op == ExchangeHistory) {
+        Exchange.OnHistory(body);
+        return true;
+    }
+    if (op == RateInform) {
+        Exchange.OnRateInform(body);
+        if (body.size() >= RateWithOreSize) {
+            ByteReader in(body.subspan(5));
+            OreProc.TaxRate = in.F32();
+            OreProc.MgrValue = in.U16();
+            OreProc.Touch();
+        }
+        return false;
+    }
+    if (op == OreCutAnswer || op == OreIntoBagAnswer || op == OreDisposeAnswer) {
+        _oreSentAt = -1;
+        if (const ServiceWindow* ore = Window(Service::Ore); ore && ore->OnAnswer) {
+            ore->OnAnswer(op, body);
+        } else {
+            OreProc.Waiting = 0;
+            _context.App.Log.Info("npc", "{0} ore answer with no ore window in this client", op);
+        }
+        return true;
+    }
+    return false;
+}
+
+void NpcStubsFeature::OnMoneyAnswer(ByteView body) {
+    // The same answer serves the race manager's reward and the exchange, with no mark of which.
+    ByteReader in(body);
+    const bool ok = in.U8() == 0;
+    const uint32_t gold = in.U32();
+    const uint32_t rizazi = in.U32();
+    if (ok) _context.Step3.OnMoney(gold, rizazi);
+    const bool rewarded = _rewardTakers.Walk([ok](int, const std::function<bool(bool)>& take) { return take(ok); });
+    if (rewarded) {
+        ++NpcStubAnswers;
+        return;
+    }
+    if (!Exchange.Waiting) return;
+    _exchangeSentAt = -1;
+    ++NpcStubAnswers;
+    if (const ServiceWindow* window = Window(Service::Exchange); window && window->OnResult) {
+        window->OnResult(ok);
+    } else {
+        Exchange.Waiting = false;
+    }
+}
+
+void NpcStubsFeature::TickNpcStubs() {
+    const double now = Now();
+    if (Exchange.Waiting && _exchangeSentAt > 0 && now - _exchangeSentAt > AnswerTimeout) {
+        Exchange.Waiting = false;
+        _exchangeSentAt = -1;
+        if (const ServiceWindow* window = Window(Service::Exchange); window && window->Restore) window->Restore();
+    }
+    if (OreProc.Waiting != 0 && _oreSentAt > 0 && now - _oreSentAt > AnswerTimeout) {
+        OreProc.Waiting = 0;
+        _oreSentAt = -1;
+    }
+    if ((WindowOpen(Service::Exchange) || WindowOpen(Service::Ore)) && !NearFuncNpc()) {
+        _context.App.Log.Info("npc", "exchange and ore windows closed: away from their NPC");
+        CloseNpcStubGroupA();
+    }
+}
+
+bool NpcStubsFeature::NearFuncNpc() const {
+    const LocalPlayer* local = _context.Local();
+    if (!_funcNpc || !local) return false;
+    // The same NPC, not one that took its index after it left.
+    const EntityRef held = _context.Model.TryGet(ObjKind::Npc, _funcNpc->Serial);
+    if (held != _funcNpc) return false;
+    return ZqCoords::DistXZ(local->Pos, _funcNpc->Pos) < NpcWindowRange;
+}
+
+void NpcStubsFeature::CloseNpcStubGroupA() {
+    for (const Service service : {Service::Exchange, Service::Ore}) {
+        if (const ServiceWindow* window = Window(service); window && window->Close) window->Close();
+    }
+}
+
+}  // namespace zq

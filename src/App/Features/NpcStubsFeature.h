@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "App/Registry/RankedChain.h"
+#include "Base/Bytes.h"
+#include "Game/Exchange/ZqExchange.h"
+#include "Game/Npc/ZqNpcMenu.h"
+#include "Game/Ore/ZqOreProc.h"
+#include "Game/World/WorldEntity.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+class LoginContext;
+class NpcFeature;
+
+/// The NPC services that are neither a shop, a storage nor an auction: the bind point, an NPC's fixed recipes, and
+/// the services behind the remaining menu actions, the currency exchange and ore processing. It owns the session's
+/// exchange and ore models, times out their requests, and closes their windows when the player leaves the NPC. The
+/// race manager, the guild NPC and the dungeon gate answer the menu before it, on their own ranks of the NPC talk.
+/// A feature of the login.
+class NpcStubsFeature {
+public:
+    static constexpr double AnswerTimeout = 10;
+    static constexpr float NpcWindowRange = 30;
+    static constexpr int TextBound = 572, TextBindFailed = 573, TextBagFull = 364, TextRecipeNoMoney = 2068,
+                         TextRecipeNoMaterial = 2289, TextRecipeFailed = 635, TextJoinedStack = 2142;
+    static constexpr int ExchangeCloseId = 13, OreCloseId = 12;
+
+    static constexpr ZqOp BindAnswer{8, 4}, RecipeAnswer{7, 29}, Download{3, 8}, MoneyAnswer{12, 13},
+        ExchangeHistory{12, 14}, RateInform{12, 15}, OreCutAnswer{14, 10}, OreIntoBagAnswer{14, 12},
+        OreDisposeAnswer{14, 14};
+
+    /// What the routing needs of the exchange or the ore window, which its own topic makes and signs in here.
+    struct ServiceWindow {
+        /// Opens the window at the NPC; false when it could not.
+        std::function<bool(const EntityRef& npc)> Open;
+        std::function<bool()> IsOpen;
+        std::function<void()> Close;
+        /// The exchange's outcome, and its give-up after the time-out.
+        std::function<void(bool ok)> OnResult;
+        std::function<void()> Restore;
+        /// The ore answers (14,10), (14,12) and (14,14).
+        std::function<void(ZqOp op, ByteView body)> OnAnswer;
+    };
+    enum class Service : int { Exchange, Ore };
+
+    NpcStubsFeature(LoginContext& context, NpcFeature& npc);
+    NpcStubsFeature(const NpcStubsFeature&) = delete;
+    NpcStubsFeature& operator=(const NpcStubsFeature&) = delete;
+
+    void NpcBind(const EntityRef& npc);
+    void NpcRecipe(int n);
+    bool StubNpcMenu(const EntityRef& npc, int code);
+    bool OnNpcPacket(ZqOp op, ByteView body);
+    bool OnNpcStubPacket(ZqOp op, ByteView body);
+    void TickNpcStubs();
+    /// Closes the exchange and the ore window.
+    void CloseNpcStubGroupA();
+
+    bool OpenExchange(const EntityRef& npc);
+    bool OpenOreProc(const EntityRef& npc);
+    /// The exchange and ore requests mark the time they went out, for the time-out.
+    void ExchangeSent() { _exchangeSentAt = Now(); }
+    void OreSent() { _oreSentAt = Now(); }
+
+    /// A window of a service; it serves as long as the subscription.
+    Subscription AddWindow(Service service, ServiceWindow window) { return _windows.Add(service, std::move(window)); }
+    /// The race manager's, while it waits for a reward: takes a money answer's outcome and answers true.
+    Subscription AddRewardTaker(std::function<bool(bool ok)> taker) { return _rewardTakers.Add(0, std::move(taker)); }
+
+    /// Sends a request on the zone connection; tests catch it here.
+    std::function<bool(const Bytes&)> SendFrame;
+
+    ZqExchange Exchange;
+    ZqOreProc OreProc;
+    EntityRef FuncNpc() const { return _funcNpc; }
+
+    int BindRequests = 0, BindResults = 0;
+    int RecipeRequests = 0, RecipeResults = 0;
+    uint8_t LastRecipeError = 0;
+    int NpcStubAnswers = 0;
+
+private:
+    double Now() const;
+    bool Send(const Bytes& frame);
+    const ServiceWindow* Window(Service service) const;
+    bool WindowOpen(Service service) const;
+    void OnCombineResult(ByteView body);
+    void OnMoneyAnswer(ByteView body);
+    bool NearFuncNpc() const;
+    bool Open(Service service, const EntityRef& npc, std::string_view name);
+
+    LoginContext& _context;
+    NpcFeature& _npc;
+    double _bindBusyUntil = -1;
+    double _recipeBusyUntil = -1;
+    int _recipeIndex = -1;
+    uint16_t _recipeOverlap = 0xFFFF;
+    ZqNpcMenu::Mats _recipeMats;
+    EntityRef _funcNpc;
+    double _exchangeSentAt = -1;
+    double _oreSentAt = -1;
+    RankedChain<Service, ServiceWindow> _windows;
+    RankedChain<int, std::function<bool(bool)>> _rewardTakers;
+};
+
+}  // namespace zq

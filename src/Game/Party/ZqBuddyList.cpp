@@ -1,0 +1,102 @@
+#include "Game/Party/ZqBuddyList.h"
+
+#include <algorithm>
+
+#include "Net/Feeds/Chat/ZqChat.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Protocol/ZqWire.h"
+
+namespace zq {
+namespace {
+
+constexpr std::pair<int, int32_t> ErrorTexts[] = {{1, 1628}, {2, 1629}, {3, 1630}, {4, 1631},
+                                                  {5, 1632}, {6, 1633}, {7, 1685}};
+
+}  // namespace
+
+std::vector<ZqBuddyList::Entry> ZqBuddyList::Parse(ByteView body, std::map<uint32_t, State>* state) {
+    std::vector<Entry> list;
+    if (body.size() < 3) return list;
+    const size_t end = std::min<size_t>(body.size(), size_t{ByteReader(body).U16At(0)} + 2);
+    const int count = body[2];
+    size_t at = 3;
+    for (int record = 0; record < count && at < end; ++record) {
+        const size_t length = body[at];
+        if (at + 1 + length + 5 > end) break;
+        const bool online = body[at + 1 + length + 4] != 0;
+        if (online && at + 1 + length + 7 > end) break;
+        const ByteReader in(body);
+        Entry entry{ZqText::CStr(body.subspan(at + 1, length)), in.U32At(at + 1 + length)};
+        const State s = online ? State{true, body[at + 1 + length + 5], body[at + 1 + length + 6]} : State{};
+        at += 1 + length + (online ? 7 : 5);
+        if (state) (*state)[entry.Serial] = s;
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+int32_t ZqBuddyList::ErrorTextId(int code) {
+    for (const auto& [known, text] : ErrorTexts) {
+        if (known == code) return text;
+    }
+    return OtherError;
+}
+
+Bytes ZqBuddyList::BuildDownload() {
+    return ZqWire::Build(Download, ByteWriter().U8(0).Take());
+}
+
+Bytes ZqBuddyList::BuildAdd(uint16_t index, uint32_t serial, std::string_view name) {
+    ByteWriter body;
+    body.U16(index).U32(serial);
+    Bytes encoded = ZqChat::Encode(name, MaxName);
+    encoded.resize(NameField, 0);
+    body.Append(ByteView(encoded.data(), encoded.size()));
+    return ZqWire::Build(AddRequest, body.Take());
+}
+
+Bytes ZqBuddyList::BuildAnswer(bool accept, uint16_t index, uint32_t serial) {
+    return ZqWire::Build(AddAnswer, ByteWriter().U8(accept ? 1 : 0).U16(index).U32(serial).Take());
+}
+
+Bytes ZqBuddyList::BuildDelete(uint32_t serial) {
+    return ZqWire::Build(DeleteRequest, ByteWriter().U32(serial).Take());
+}
+
+const ZqBuddyList::Entry* ZqBuddyList::Find(uint32_t serial) const {
+    const auto found = std::ranges::find(Buddies, serial, &Entry::Serial);
+    return found == Buddies.end() ? nullptr : &*found;
+}
+
+const ZqBuddyList::Entry* ZqBuddyList::FindName(std::string_view name) const {
+    const auto found = std::ranges::find(Buddies, name, &Entry::Name);
+    return found == Buddies.end() ? nullptr : &*found;
+}
+
+ZqBuddyList::State ZqBuddyList::StateOf(uint32_t serial) const {
+    const auto found = States.find(serial);
+    return found == States.end() ? State{} : found->second;
+}
+
+void ZqBuddyList::Clear() {
+    Buddies.clear();
+    States.clear();
+    New.clear();
+    Changed.Emit();
+}
+
+bool ZqBuddyList::AddNew(std::string name, uint32_t serial) {
+    if (Find(serial)) return false;
+    Buddies.insert(Buddies.begin(), Entry{std::move(name), serial});
+    States[serial] = {true, 0, 0};
+    New.insert(serial);
+    return true;
+}
+
+void ZqBuddyList::Remove(uint32_t serial) {
+    std::erase_if(Buddies, [serial](const Entry& entry) { return entry.Serial == serial; });
+    States.erase(serial);
+    New.erase(serial);
+}
+
+}  // namespace zq
