@@ -118,6 +118,9 @@ TEST_F(VoiceFeatureTest, ReadsItsOptionsFromTheCommandLineAndTheEnvironment) {
     EXPECT_EQ(test.DebugRelay, "127.0.0.1:9000");
     EXPECT_EQ(O::Parse({"-zqVoiceRelay", "127.0.0.1:9001"}, "127.0.0.1:9000").DebugRelay, "127.0.0.1:9001");
     EXPECT_FALSE(O::Parse({}, "").ConsentRun);
+    EXPECT_EQ(O::Parse({"-zqVoiceControl", "9001"}, "").ControlPort, 9001);
+    for (const char* port : {"0", "65536", "next", "-zqVoiceOn"})
+        EXPECT_EQ(O::Parse({"-zqVoiceControl", port}, "").ControlPort, 0) << port;
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ VoiceRunOptions VoiceRunOptions::Parse(const std::vector<std::string>& arguments
             options.TestRole = *value;
         } else if (name == "-zqVoiceTestPeer" && value) {
             options.TestPeer = *value;
+        } else if (name == "-zqVoiceControl" && value) {
+            const std::optional<int> port = ParseInt<int>(*value);
+            options.ControlPort = port && *port > 0 && *port < 65536 ? *port : 0;
         } else if (name == "-zqVoiceOn") {
             options.VoiceOn = options.ConsentRun = true;
         }

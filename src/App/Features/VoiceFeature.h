@@ -37,6 +37,9 @@ struct VoiceRunOptions {
     std::string DebugRelay;  ///< "-zqVoiceRelay", else ZQ_VOICE_RELAY: a loopback relay announced by the client
     int ToneHz = 0;          ///< "-zqVoiceTone [HZ]": the test tone instead of the microphone
     std::string TestDir, TestRole, TestPeer;
+    /// "-zqVoiceControl PORT": the mock relay's control port on this machine, for a self-test through the web relay,
+    /// whose relay has no address of its own to find the control port beside
+    int ControlPort = 0;
     bool ConsentRun = false;  ///< "-zqVoiceTest" or "-zqVoiceOn": the terms count as accepted in this run
     bool VoiceOn = false;     ///< "-zqVoiceOn": voice switched on for this run, without saving it
 

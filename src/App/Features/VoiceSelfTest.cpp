@@ -107,12 +107,17 @@ Task<> VoiceSelfTest::Shot(std::string name) {
 void VoiceSelfTest::Control(const std::string& command) {
     const VoiceClient* client = _voice.Client();
     const auto transport = client ? client->Transport() : nullptr;
-    if (!transport || !transport->RelayAddress.IsLoopback() || transport->RelayPort == 0) {
+    // Through the web relay the relay's own port is unknown here: only a control port given on the command line.
+    const int port = !transport                 ? 0
+                     : transport->ViaWeb()      ? VoiceRunOptions::Current().ControlPort
+                     : transport->RelayPort > 0 ? transport->RelayPort + 1
+                                                : 0;
+    if (!transport || !transport->RelayAddress.IsLoopback() || port == 0) {
         T("control: no loopback relay");
         return;
     }
     try {
-        UdpSocket socket(transport->RelayAddress, transport->RelayPort + 1, Interrupter());
+        UdpSocket socket(transport->RelayAddress, port, Interrupter());
         socket.Send(ByteView(reinterpret_cast<const uint8_t*>(command.data()), command.size()));
         T("mock <- " + command);
     } catch (const std::exception& error) {

@@ -190,7 +190,8 @@ void VoicePlayback::Update(const VoiceSettings& settings, const ViewOf& viewOf, 
                 source->Audio->GetNode().Name = Format("voice {0}", serial);
                 source->Bound->Speaker = speaker.get();
                 source->Audio->GetNode().SetActive(true);
-                source->Audio->Play();
+                // It starts playing below, once placed: a source taken back from the pool still stands where its
+                // last speaker was, and its first block would come from there, which on a slow frame lasts long.
                 bound = _bound.emplace(serial, std::move(*source)).first;
             }
             AudioSource& audio = *bound->second.Audio;

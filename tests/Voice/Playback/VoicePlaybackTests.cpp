@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include "Base/Clock.h"
+#include "Engine/Audio/AudioSource.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Scene/Scene.h"
 #include "Support/Engine/TestEngine.h"
 #include "Voice/Codec/VoiceCodec.h"
@@ -138,6 +140,40 @@ TEST(VoicePlayback, LetsGoOfMutedSilentAndForgottenSpeakers) {
     stage.Update();
     EXPECT_FALSE(stage.playback.Speaker(7));
     EXPECT_EQ(stage.playback.SourcesMade(), 1);  // the source went back to the pool
+}
+
+TEST(VoicePlayback, ASourceTakenBackFromThePoolStartsWhereItsNewSpeakerStands) {
+    Stage stage;
+    const NodeHandle ears = stage.engine.GetScene().Create("ears");
+    ears->Add<AudioListener>();
+    // The mix of one block as the mixer makes it, the share of the left and the right ear.
+    const auto sides = [&] {
+        std::vector<float> block(2 * 4800);
+        AudioSystem::Of(stage.engine.GetScene()).Mixer.Mix(block);
+        double left = 0, right = 0;
+        for (size_t i = 0; i + 1 < block.size(); i += 2) {
+            left += block[i] * block[i];
+            right += block[i + 1] * block[i + 1];
+        }
+        return std::pair{left, right};
+    };
+    stage.views[7] = {4, -1.5f, 0};
+    stage.Speak(7, VoiceChannel::Nearby, 6);
+    stage.Update();
+    const auto [rightLeft, rightRight] = sides();
+    EXPECT_GT(rightRight, 4 * rightLeft) << "a speaker on the right";
+    stage.clock.Advance(2500);
+    stage.Update();
+    ASSERT_FALSE(stage.playback.SourceOf(7));
+
+    // Back from the pool for the same speaker, who now stands on the left: heard there from the first block on.
+    stage.views[7] = {-4, -1.5f, 0};
+    stage.Speak(7, VoiceChannel::Nearby, 6);
+    stage.Update();
+    ASSERT_TRUE(stage.playback.SourceOf(7));
+    EXPECT_EQ(stage.playback.SourcesMade(), 1);
+    const auto [leftLeft, leftRight] = sides();
+    EXPECT_GT(leftLeft, 4 * leftRight) << "the first block came from where he stood before";
 }
 
 TEST(VoicePlayback, PlaysSixteenAtOnceAndHoldsSixtyFourSpeakers) {

@@ -25,13 +25,14 @@ class PlayRoad {
 public:
     using Step = std::function<bool(ZqGameApp&)>;
 
-    /// `more` goes on the command line after the road's own options.
+    /// `more` goes on the command line after the road's own options; `environment` is the run's environment.
     PlayRoad(LocalServer& server, const std::string& account, const std::string& size,
-             const std::vector<std::string>& more = {})
+             const std::vector<std::string>& more = {}, Launch::Variables environment = {})
         : _platform(Arguments({"--home", _home.Root().string(), "--data", _game.Root().string(), "--size", size,
                                "-zqHost", "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto",
                                "-zqAccount", account, "-zqPassword", "pw", "-zqChar", "Marta"},
-                              more)) {}
+                              more),
+                    std::move(environment)) {}
 
     /// Adds a step under a name that a failure reports.
     PlayRoad& Then(std::string name, Step step) {

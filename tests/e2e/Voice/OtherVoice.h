@@ -3,7 +3,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
+#include <stop_token>
+#include <thread>
 
 #include "Net/Voice/VoiceProto.h"
 #include "Support/server/LocalServer.h"
@@ -26,6 +30,7 @@ struct OtherVoice {
     double Phase = 0;
     std::chrono::steady_clock::time_point Since{};
     int64_t Said = 0;
+    std::jthread _talker;
 
     bool Start() {
         for (const auto& [op, body] : Zone.Packets) {
@@ -50,6 +55,29 @@ struct OtherVoice {
         for (; Said < due; ++Said)
             SayFrame(channel);
     }
+    /// Says frames on a thread of its own, each as it falls due, until `Hush`: a talker whose pace does not hang on
+    /// the listener's frames, which on a busy machine may each take longer than a talking mark lasts. The caller
+    /// keeps updating the client on its own thread meanwhile.
+    void Talk(VoiceChannel channel) {
+        Hush();
+        Begin();
+        _talker = std::jthread([this, channel](std::stop_token stop) {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            while (!stop.stop_requested()) {
+                Say(channel);
+                wake.wait_until(lock, stop, Since + std::chrono::milliseconds(20 * (Said + 1)), [] { return false; });
+            }
+        });
+    }
+    void Hush() {
+        if (_talker.joinable()) {
+            _talker.request_stop();
+            _talker.join();
+        }
+    }
+    ~OtherVoice() { Hush(); }
     /// The next `Say` starts a new stretch of speech.
     void Begin() {
         Since = std::chrono::steady_clock::now();

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -61,13 +63,14 @@ void PlayVoiceRoad(const std::string& size, const std::string& tag) {
                   return started && mine->State() == Status::Connected && voice.Client.State() == Status::Connected;
               })
         .Then("he talks nearby: listed, with a mark over his head",
-              [&, frames = 0](ZqGameApp& app) mutable {
+              [&, frames = 0, talking = false](ZqGameApp& app) mutable {
                   bob.Pump();
                   voice.Client.Update();
-                  voice.Say(VoiceChannel::Nearby);
+                  if (!std::exchange(talking, true)) voice.Talk(VoiceChannel::Nearby);
                   if (ui(app).Listed.empty() || ui(app).HeadMarksShown == 0 || ++frames < 20) return false;
                   EXPECT_EQ(ui(app).Listed.front().second, "Bob");
                   shot("talking");
+                  voice.Hush();
                   Click(*ui(app).Widget());
                   return true;
               })

@@ -117,5 +117,40 @@ TEST(VoiceLossyPath, WithATenthOfTheDatagramsLostVoiceGoesOnAndACallRingsOnce) {
     bob.Client.Dispose();
 }
 
+/// A relay that goes down and comes back on its port knows no session: each client hears so at its next keep-alive,
+/// says HELLO again at once and talks on under its new session.
+TEST(VoiceRelayRestart, BothClientsReconnectAtTheirNextKeepAliveAndTalkOn) {
+    VoiceDirectory directory;
+    VoiceRelay relay({}, directory, INetLog::Null());
+    relay.Start();
+    Talker ann(directory, relay.Port(), 41, "Ann", 0), bob(directory, relay.Port(), 42, "Bob", 20);
+    const auto pump = [&](const std::function<bool()>& done) {
+        return Eventually([&] {
+            ann.Client.Update();
+            bob.Client.Update();
+            return done();
+        });
+    };
+    const auto connected = [&] {
+        return ann.Client.State() == Status::Connected && bob.Client.State() == Status::Connected;
+    };
+    ASSERT_TRUE(pump(connected));
+    const uint32_t annBefore = ann.Client.Session(), bobBefore = bob.Client.Session();
+
+    relay.Restart();
+    ASSERT_TRUE(
+        pump([&] { return connected() && ann.Client.Session() != annBefore && bob.Client.Session() != bobBefore; }));
+    EXPECT_EQ(ann.Logged("KEEPALIVE echo for session 0"), 1);
+    EXPECT_EQ(ann.Client.Welcomes, 2);
+    std::array<uint8_t, VoiceProto::MaxDatagram> scratch{};
+    const uint8_t opus[] = {0xF8, 0xFF, 0xFE};
+    ASSERT_TRUE(pump([&] {
+        ann.Client.SendVoice(7, VoiceChannel::Nearby, ByteView(opus, sizeof opus), scratch);
+        return !bob.Frames().empty();
+    }));
+    ann.Client.Dispose();
+    bob.Client.Dispose();
+}
+
 }  // namespace
 }  // namespace zq

@@ -1,26 +1,44 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "App/Core/SessionScope.h"
 #include "Base/Format.h"
+#include "Base/NetLog.h"
 #include "Engine/Render/Camera.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Net/Relay/ZqRelay.h"
 #include "Support/TempDir.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
 #include "e2e/Shell/PlayRoad.h"
+#include "server/Web/WebServer.h"
 
 namespace zq {
 namespace {
 
 /// The developer's solo self-test inside the running client, against the local server's relay in its mock mode
 /// (which echoes the player's own voice), with a second player standing beside the avatar for the voice placed in
-/// 3D. The run must end with its PASSED line, having made every check of its own, and leave its pictures.
-TEST(VoiceSelfTestRun, TheSoloRunAgainstTheMockRelayPassesEveryCheck) {
+/// 3D. Through the web relay the mock's control port is given on the command line. The run must end with its PASSED
+/// line, having made every check of its own, and leave its pictures.
+void PlaySolo(bool viaWeb) {
     LocalServer server;
+    std::unique_ptr<WebServer> web;
+    std::vector<std::string> options = {"-zqVoiceTone", "440"};
+    Launch::Variables ticket;
+    if (viaWeb) {
+        web = std::make_unique<WebServer>(WebOptions{.LoginPort = server.Server->LoginPort(),
+                                                     .ZonePort = server.Server->ZonePort(),
+                                                     .VoicePort = server.Server->VoicePort()},
+                                          INetLog::Null());
+        web->Start();
+        options.insert(options.end(), {"-zqRelay", Format("ws://127.0.0.1:{0}/play/v1", web->Port()), "-zqVoiceControl",
+                                       std::to_string(server.Server->VoicePort() + 1)});
+        ticket = {{"ZQ_PLAY_TICKET", web->Portal().IssueTicket("martast")}};
+    }
     EXPECT_EQ(
         server.With([](ServerContext&, ServerFeatures& features) { return features.Voice.Relay().Control("echo on"); }),
         "echo on");
@@ -34,12 +52,15 @@ TEST(VoiceSelfTestRun, TheSoloRunAgainstTheMockRelayPassesEveryCheck) {
     bob.PumpUntil([&] { return bob.Session.Base.X == start.X - 25 && bob.Session.State == SessionState::InWorld; },
                   "Bob beside the start");
     TempDir shots;
-    PlayRoad road(server, "martast", "1280x720", {"-zqVoiceTest", shots.Root().string(), "-zqVoiceTone", "440"});
+    options.insert(options.begin(), {"-zqVoiceTest", shots.Root().string()});
+    PlayRoad road(server, "martast", "1280x720", options, ticket);
     road.Then("the self-test's verdict", [&](ZqGameApp&) {
         bob.Pump();
         return road.Log.Has("test PASSED") || road.Log.Has("test FAILED");
     });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    ZqRelay::Disable();
+    if (viaWeb) EXPECT_TRUE(road.Log.Has("relay through the web connection: HELLO")) << road.Log.Text();
     // Every check of the solo run: none skipped, none failed.
     EXPECT_TRUE(road.Log.Has("test PASSED 14/14")) << road.Log.Text();
     for (const char* shot :
@@ -47,11 +68,21 @@ TEST(VoiceSelfTestRun, TheSoloRunAgainstTheMockRelayPassesEveryCheck) {
         const Path file = shots.Root() / (std::string(shot) + ".png");
         EXPECT_TRUE(std::filesystem::exists(file)) << shot;
         if (const char* folder = std::getenv("ZQ_SHOT_DIR"); folder && std::filesystem::exists(file))
-            std::filesystem::copy_file(file, Path(folder) / ("selftest-" + file.filename().string()),
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(
+                file, Path(folder) / ((viaWeb ? "selftest-web-" : "selftest-") + file.filename().string()),
+                std::filesystem::copy_options::overwrite_existing);
     }
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
     if (std::getenv("ZQ_SHOT_DIR")) std::cout << road.Log.Text();
+    if (web) web->Stop();
+}
+
+TEST(VoiceSelfTestRun, TheSoloRunAgainstTheMockRelayPassesEveryCheck) {
+    PlaySolo(false);
+}
+
+TEST(VoiceSelfTestRun, TheSoloRunThroughTheWebRelayPassesEveryCheck) {
+    PlaySolo(true);
 }
 
 }  // namespace
