@@ -6,26 +6,13 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
+#include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
 namespace {
 
 constexpr int IconGroup = 9;
-
-std::string NpcTitle(const StoreEntry* store) {
-    if (store && !store->name.empty()) {
-        const std::string translated = ZqLang::Data("npc", store->name);
-        return translated.empty() ? store->name : translated;
-    }
-    return ZqLang::T(900018, "Unknown NPC");
-}
-
-std::string NpcPerson(const StoreEntry* store) {
-    if (!store || store->person.empty()) return {};
-    const std::string translated = ZqLang::Data("npc", store->person);
-    return translated.empty() ? store->person : translated;
-}
 
 }  // namespace
 
@@ -86,10 +73,11 @@ void HudMobFrame::Forget() {
 
 void HudMobFrame::Update(const WorldEntity& t, const CombatModel& c) {
     const MonsterEntry* monster = t.Kind == ObjKind::Monster ? ZqTables::Monster(t.RecIndex) : nullptr;
-    const StoreEntry* store = t.Kind == ObjKind::Npc ? ZqTables::Store(t.RecIndex) : nullptr;
+    // An NPC's record is its store; the record index is a monster's.
+    const StoreEntry* store = t.Kind == ObjKind::Npc ? ZqTables::Store(t.StoreIndex) : nullptr;
     const ZqHudRules::MobLook look = ZqHudRules::MobLookOf(t.Kind, monster ? monster->level : -1, c.Level);
     const Color colour = Color::FromBytes(look.Color[0], look.Color[1], look.Color[2], 255);
-    _window.Text("name", t.Kind == ObjKind::Npc ? NpcTitle(store) : t.Name, 0, colour);
+    _window.Text("name", t.Kind == ObjKind::Npc ? HudNpcNames::NpcTitle(store) : t.Name, 0, colour);
     _window.Gauge("hp_gauge", t.Kind == ObjKind::Npc ? 0.0f : static_cast<float>(t.HpRate) / 10000);
     for (size_t i = 0; i < _lights.size(); ++i) {
         Element* light = _lights[i].Get();
@@ -100,7 +88,7 @@ void HudMobFrame::Update(const WorldEntity& t, const CombatModel& c) {
     if (t.Kind == ObjKind::Player) {
         _window.Text("subtitle", ZqStep3Data::Text(t.RaceSex / 2), 0, Color::FromBytes(115, 230, 201, 255));
     } else if (t.Kind == ObjKind::Npc) {
-        _window.Text("subtitle", NpcPerson(store), 0, Color::FromBytes(193, 193, 193, 255));
+        _window.Text("subtitle", HudNpcNames::NpcPerson(store), 0, Color::FromBytes(193, 193, 193, 255));
     } else {
         _window.Text("subtitle", "", 0, Color::FromBytes(193, 193, 193, 255));
     }

@@ -27,6 +27,12 @@ std::string HudNpcNames::NpcTitle(const StoreEntry* store) {
     return ZqLang::T(900018, "Unknown NPC");
 }
 
+std::string HudNpcNames::NpcPerson(const StoreEntry* store) {
+    if (!store || Blank(store->person)) return {};
+    const std::string translated = ZqLang::Data(store->person);
+    return std::string(Trim(Blank(translated) ? store->person : translated));
+}
+
 void HudNpcNames::Forget() {
     for (auto& [key, plate] : _npcNames) {
         if (Element* text = plate.Text.Get()) text->Destroy();

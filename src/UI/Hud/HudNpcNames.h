@@ -25,6 +25,9 @@ public:
     void Forget();
     /// The title of an NPC from its store entry: its name translated, else as it stands, else "Unknown NPC".
     static std::string NpcTitle(const StoreEntry* store);
+    /// The line under an NPC's title from its store entry: its person text translated, else as it stands, trimmed;
+    /// empty without one.
+    static std::string NpcPerson(const StoreEntry* store);
 
     int NpcNamesShown = 0;
     std::vector<std::string> NpcNamesShownText;

@@ -5,6 +5,7 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
 #include "Platform/Settings.h"
 #include "Support/Game/GameData.h"
@@ -14,6 +15,8 @@
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudLoading.h"
+#include "UI/Hud/HudMobFrame.h"
+#include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/HudWar.h"
@@ -222,6 +225,21 @@ TEST_F(HudTest, TheTargetFrameShowsTheSelectionWithItsLevelColour) {
     const std::vector<std::string> icons = Hud->Target->MobFrame->MobIconsShown;
     Frames();
     EXPECT_EQ(Hud->Target->MobFrame->MobIconsShown, icons);
+    // An NPC is named after its own store, whatever its record index says.
+    const auto stores = ZqTables::Stores();
+    const auto other = std::ranges::find_if(stores, [](const StoreEntry& store) { return store.index != 0; });
+    ASSERT_NE(other, stores.end());
+    ASSERT_NE(HudNpcNames::NpcTitle(&*other), HudNpcNames::NpcTitle(ZqTables::Store(0)));
+    Combat.Target = std::make_shared<WorldEntity>(WorldEntity{
+        .Kind = ObjKind::Npc, .Serial = 3, .RecIndex = 0, .StoreIndex = static_cast<uint16_t>(other->index)});
+    Frames();
+    const Element* name = Hud->Target->Mob->Root.FindDeep("name");
+    ASSERT_NE(name, nullptr);
+    const zq::Label* label = name->As<zq::Label>();
+    if (!label && name->FindDeep("label")) label = name->FindDeep("label")->As<zq::Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Text(), HudNpcNames::NpcTitle(&*other));
+    EXPECT_EQ(Hud->Target->MobFrame->MobLightsShown, 7);
     Combat.Target = nullptr;
     Frames();
     EXPECT_FALSE(Hud->Target->Mob->Visible());
