@@ -41,8 +41,8 @@ MaterialPtr Material::Create(std::string_view shaderName, std::string name) {
 
 MaterialPtr Material::Clone() const {
     MaterialPtr copy = Create(*_shader, Name);
+    // The block brings the keywords with it.
     static_cast<PropertyBlock&>(*copy) = *this;
-    copy->Keywords = Keywords;
     copy->Queue = Queue;
     copy->CastsShadows = CastsShadows;
     return copy;

@@ -38,10 +38,9 @@ struct RenderState {
 
 /// A shader with values for its properties; it starts with the shader's defaults.
 /// The render state is the float properties "_SrcBlend", "_DstBlend", "_Cull", "_ZTest" and "_ZWrite", which hold
-/// the numbers of the enums above.
+/// the numbers of the enums above. Its block's `Keywords` choose the shader's variant.
 class Material final : public Resource, public PropertyBlock {
 public:
-    KeywordSet Keywords;
     int Queue;
     /// Cleared to keep this material out of the sun's shadows whatever its renderer says.
     bool CastsShadows = true;

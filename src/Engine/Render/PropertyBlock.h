@@ -40,6 +40,19 @@ struct Property {
     std::vector<Vec4> Elements{};
 };
 
+/// The keywords that are switched on.
+class KeywordSet {
+public:
+    void Set(PropertyId keyword, bool on = true);
+    bool Has(PropertyId keyword) const;
+    std::span<const PropertyId> All() const { return _keywords; }
+    /// Sorted.
+    std::vector<std::string> Names() const;
+
+private:
+    std::vector<PropertyId> _keywords;
+};
+
 /// Values for a shader's uniforms, by name. A draw takes each from the first of these that has it: the renderer's
 /// block for the slot, the renderer's block, the material, the globals. Getters answer zero for a missing name.
 class PropertyBlock {
@@ -65,25 +78,20 @@ public:
     bool IsEmpty() const { return _properties.empty(); }
 
     void Remove(PropertyId id);
-    void Clear() { _properties.clear(); }
+    void Clear() {
+        _properties.clear();
+        Keywords = {};
+    }
+
+    /// The keywords of whoever holds the block, for the shaders that declare them: a material's choose its variant,
+    /// and a renderer's own block adds its keywords to every material it draws, so that one object can take a
+    /// variant of its own without a material of its own. Slot blocks and globals bring none.
+    KeywordSet Keywords;
 
 private:
     Property& Slot(PropertyId id, PropertyKind kind);
 
     std::vector<Property> _properties;
-};
-
-/// The keywords that are switched on.
-class KeywordSet {
-public:
-    void Set(PropertyId keyword, bool on = true);
-    bool Has(PropertyId keyword) const;
-    std::span<const PropertyId> All() const { return _keywords; }
-    /// Sorted.
-    std::vector<std::string> Names() const;
-
-private:
-    std::vector<PropertyId> _keywords;
 };
 
 }  // namespace zq

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int TransparentQueue = 3000;
 const PropertyId FadeId("_ZqFade");
+// Compiles the dither into the shaders that have one, for the renderers that fade.
+const PropertyId DitherKeyword("_ZQ_DITHER");
 const PropertyId Colors[] = {PropertyId("baseColorFactor"), PropertyId("_BaseColor")};
 
 std::map<const Material*, std::pair<std::weak_ptr<Material>, MaterialPtr>>& Cache() {
@@ -54,6 +56,7 @@ size_t Copies() {
 
 void SetAlpha(Renderer& renderer, std::span<const MaterialPtr> originals, float alpha) {
     renderer.Properties.SetFloat(FadeId, 1 - alpha);
+    renderer.Properties.Keywords.Set(DitherKeyword, alpha < 1);
     for (const MaterialPtr& original : originals) {
         if (!original) continue;
         for (const PropertyId& id : Colors) {
@@ -67,6 +70,7 @@ void SetAlpha(Renderer& renderer, std::span<const MaterialPtr> originals, float 
 
 void ClearAlpha(Renderer& renderer, std::span<const MaterialPtr> originals) {
     renderer.Properties.SetFloat(FadeId, 0);
+    renderer.Properties.Keywords.Set(DitherKeyword, false);
     for (const MaterialPtr& original : originals) {
         if (!original) continue;
         for (const PropertyId& id : Colors) {

@@ -19,9 +19,10 @@ bool Dithers(const MaterialPtr& material);
 MaterialPtr Clear(const MaterialPtr& material);
 size_t Copies();
 /// Gives the renderer the colours of `originals` with their alpha times `alpha`, and "_ZqFade" = 1 - `alpha`, in its
-/// own property block; slots flagged in `skip` are left out of the colours.
+/// own property block, with the keyword "_ZQ_DITHER" that compiles the dither in while `alpha` is below 1; slots
+/// flagged in `skip` are left out of the colours.
 void SetAlpha(Renderer& renderer, std::span<const MaterialPtr> originals, float alpha);
-/// Puts the materials' own colours back into the renderer's block and "_ZqFade" to 0.
+/// Puts the materials' own colours back into the renderer's block, "_ZqFade" to 0 and the dither keyword off.
 void ClearAlpha(Renderer& renderer, std::span<const MaterialPtr> originals);
 
 }  // namespace ZqFadeMaterials

@@ -180,6 +180,7 @@ MaterialPtr MapMaterials::ApplyLayers(const MapMaterialInfo& info, TexturePtr ba
     material->Keywords.Set("_ZQ_DETAIL", material->GetFloat("_Detail") > 0);
     material->Keywords.Set("_ZQ_LIVE", lit && !lightmap);
     material->Keywords.Set("_ZQ_UNLIT", !lit);
+    material->Keywords.Set("_ZQ_MANY_LAYERS", !bump && layers > 3);
 
     if (composite) {
         material->SetBlend(BlendFactor::One, BlendFactor::OneMinusSrcAlpha);

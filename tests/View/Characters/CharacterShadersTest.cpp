@@ -15,6 +15,7 @@
 #include "View/Assets/Modern/ZqCharacterPbr.h"
 #include "View/Assets/Modern/ZqMaterialLayers.h"
 #include "View/Characters/CharacterFactory.h"
+#include "View/Characters/ZqFadeMaterials.h"
 
 namespace zq {
 namespace {
@@ -90,12 +91,14 @@ TEST_F(CharacterShadersLook, EveryPropertyChangesThePicture) {
     L::EnsureAtlas();
     MaterialPtr mapped = pbr();
     mapped->SetFloat("_HasMaps", 1);
+    mapped->Keywords.Set("_ZQ_MAPS");
     mapped->SetTexture("_OrmMap", Texture::FromImage("orm", Image(4, 4, {255, 20, 255, 255})));
     const Look metal = Draw(mapped, nullptr, "pbr_metal");
     EXPECT_NE(metal.Middle, plain.Middle);
 
     MaterialPtr emissive = pbr();
     emissive->SetFloat("_HasMaps", 1);
+    emissive->Keywords.Set("_ZQ_MAPS");
     emissive->SetTexture("_MaskMap", Texture::FromImage("mask", Image(4, 4, {0, 0, 255, 255})));
     emissive->SetFloat("_EmissionStrength", 3);
     const Look shining = Draw(emissive, nullptr, "pbr_emission");
@@ -108,15 +111,19 @@ TEST_F(CharacterShadersLook, EveryPropertyChangesThePicture) {
     globals.SetVector("_ZqDbgOff", Vec4(0));
 
     MaterialPtr faded = pbr();
+    faded->Keywords.Set("_ZQ_DITHER");
     faded->SetFloat("_ZqFade", 1);
     EXPECT_EQ(Draw(faded).Middle, 0);
     faded->SetFloat("_ZqFade", 0.5f);
     const Look half = Draw(faded);
     EXPECT_LT(half.Middle, plain.Middle + 2);
 
+    // The cut is compiled in by its keyword alone.
     MaterialPtr clipped = pbr();
     clipped->SetColor("_BaseColor", {0.55f, 0.5f, 0.45f, 0.2f});
     clipped->SetFloat("_AlphaClip", 1);
+    EXPECT_GT(Draw(clipped).Middle, 20);
+    clipped->Keywords.Set("_ZQ_ALPHACLIP");
     EXPECT_EQ(Draw(clipped).Middle, 0);
 
     // An impossible colour shows magenta while the debug switch is on.
@@ -130,6 +137,33 @@ TEST_F(CharacterShadersLook, EveryPropertyChangesThePicture) {
     EXPECT_GE(magenta.B, 205);
     EXPECT_LE(magenta.G, 37);
     EXPECT_EQ(log.Count("shader"), 0) << log.Text();
+}
+
+// A fading renderer turns the dither on for its own draws and for its shadow, and the material shared with others
+// stays as it is.
+TEST_F(CharacterShadersLook, AFadingRendererDithersItsSharedMaterialAway) {
+    const MaterialPtr part = Material::Create("ZQ/CharacterPBR");
+    const Handle<MeshRenderer> ball = _engine.AddMesh(Primitives::Sphere(), part, {.Scale = Vec3(2)});
+    const int shown = Brightness(_engine.Shot().At(64, 64));
+    ASSERT_GT(shown, 20);
+
+    ZqFadeMaterials::SetAlpha(*ball, {}, 0);
+    EXPECT_TRUE(ball->Properties.Keywords.Has("_ZQ_DITHER"));
+    EXPECT_FALSE(part->Keywords.Has("_ZQ_DITHER"));
+    EXPECT_EQ(Brightness(_engine.Shot().At(64, 64)), 0) << "faded out";
+    ZqFadeMaterials::SetAlpha(*ball, {}, 0.5f);
+    const Image half = _engine.Shot();
+    int left = 0;
+    for (int y = 56; y < 72; ++y) {
+        for (int x = 56; x < 72; ++x) {
+            left += Brightness(half.At(x, y)) > 10 ? 1 : 0;
+        }
+    }
+    EXPECT_NEAR(left, 128, 8) << "half the pixels of the pattern stay";
+
+    ZqFadeMaterials::ClearAlpha(*ball, {});
+    EXPECT_FALSE(ball->Properties.Keywords.Has("_ZQ_DITHER"));
+    EXPECT_NEAR(Brightness(_engine.Shot().At(64, 64)), shown, 2);
 }
 
 TEST_F(CharacterShadersLook, TheLayerAddsItsShineOverThePart) {

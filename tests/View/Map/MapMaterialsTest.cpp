@@ -83,6 +83,8 @@ TEST_F(MapMaterialsTest, PacksTheLayersAsTheClassicFormsAsk) {
     const MaterialPtr add = _materials.Convert(Source("add"), true, false);
     EXPECT_EQ(add->GetFloat("_Composite"), 1);
     EXPECT_EQ(add->Queue, RenderQueue::Transparent);
+    EXPECT_TRUE(add->Keywords.Has("_ZQ_MULTI"));
+    EXPECT_FALSE(add->Keywords.Has("_ZQ_MANY_LAYERS")) << "two layers compile without the upper four";
 
     const MaterialPtr opaque = _materials.Convert(Source("opaque"), true, false);
     EXPECT_EQ(opaque->Queue, RenderQueue::Opaque) << "blend type 0 on the first layer";
@@ -92,6 +94,7 @@ TEST_F(MapMaterialsTest, PacksTheLayersAsTheClassicFormsAsk) {
     EXPECT_EQ(nine->GetFloat("_LayerCount"), 7);
     EXPECT_EQ(nine->GetVector("_Gradient"), Vec4(0, 2, 0, 0)) << "from the flags of all nine layers";
     EXPECT_TRUE(nine->Keywords.Has("_ZQ_MULTI"));
+    EXPECT_TRUE(nine->Keywords.Has("_ZQ_MANY_LAYERS"));
 
     const MaterialPtr pulse = _materials.Convert(Source("pulse"), true, false);
     EXPECT_EQ(pulse->GetVector("_LD0"), Vec4(0, 0, 255, 1));

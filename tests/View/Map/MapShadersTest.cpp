@@ -25,6 +25,8 @@ TEST(MapShaders, BuildInEveryVariantTheConvertersUse) {
         {"ZQ/Layered", {"_ZQ_MULTI", "_ZQ_MOVING", "_ZQ_DETAIL"}},
         {"ZQ/Layered", {"_ZQ_BUMP", "_ZQ_UNLIT", "_SURFACE_TYPE_TRANSPARENT"}},
         {"ZQ/Layered", {"_ZQ_SPLAT", "_ZQ_LIVE"}},
+        {"ZQ/Layered", {"_ZQ_MULTI", "_ZQ_MANY_LAYERS"}},
+        {"ZQ/Layered", {"_ZQ_SPLAT", "_ZQ_MANY_LAYERS"}},
         {"ZQ/Layered", {"_ZQ_MULTI", "_ZQ_SNOW", "SUN_SHADOWS"}},
         {"ZQ/Water", {}},
         {"ZQ/Sky", {}},

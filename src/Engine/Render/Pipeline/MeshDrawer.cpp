@@ -196,11 +196,13 @@ bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) 
     const PropertyBlock* slot = object.Source ? object.Source->FindSlotProperties(item.Slot) : nullptr;
     const bool hasOverrides = slot || !object.Properties->IsEmpty();
     const bool sunShadows = TakesSunShadow(object, shadowPass);
-    const bool isSame = item.Paint == held.Paint && variant == held.Variant && sunShadows == held.SunShadows;
+    const uint16_t own = OwnKeywords(item);
+    const bool isSame =
+        item.Paint == held.Paint && variant == held.Variant && sunShadows == held.SunShadows && own == held.OwnKeywords;
     if (!isSame) {
         Program* program = ProgramFor(item, shadowPass);
         if (program && program != held.InUse) program->Use();
-        held = {item.Paint, variant, sunShadows, program, item.Paint->State()};
+        held = {item.Paint, variant, sunShadows, own, program, item.Paint->State()};
         if (_graphics.Trace) Note(item, shadowPass);
     }
     if (held.InUse && (!isSame || hasOverrides || held.HasOverrides)) {
@@ -213,9 +215,15 @@ bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) 
 ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass) const {
     const Shader& shader = item.Paint->GetShader();
     ShaderVariant variant = GeometryVariant(*item.Object, shadowPass);
-    variant.Keywords = shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords);
+    variant.Keywords =
+        shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords) | OwnKeywords(item);
     if (TakesSunShadow(*item.Object, shadowPass)) variant.Keywords |= shader.SunShadowBit();
     return variant;
+}
+
+uint16_t MeshDrawer::OwnKeywords(const DrawItem& item) {
+    const PropertyBlock* own = item.Object->Properties;
+    return own && !own->Keywords.All().empty() ? item.Paint->GetShader().KeywordBits(own->Keywords) : 0;
 }
 
 bool MeshDrawer::TakesSunShadow(const Drawable& object, bool shadowPass) const {

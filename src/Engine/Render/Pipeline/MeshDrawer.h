@@ -37,12 +37,15 @@ private:
         const Material* Paint = nullptr;
         ShaderVariant Variant;
         bool SunShadows = false;
+        uint16_t OwnKeywords = 0;
         Program* InUse = nullptr;
         RenderState State;
         bool HasOverrides = false;
     };
 
     ShaderVariant VariantFor(const DrawItem& item, bool shadowPass) const;
+    /// The bits of the keywords that the object's own block adds.
+    static uint16_t OwnKeywords(const DrawItem& item);
     /// Whether some pixel of the object may lie in the sun's shadow map, which it then samples.
     bool TakesSunShadow(const Drawable& object, bool shadowPass) const;
     /// Adds the item's way of drawing to the graphics' trace.

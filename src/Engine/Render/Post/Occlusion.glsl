@@ -3,6 +3,7 @@
 #pragma shader Post/Occlusion
 
 #include "Engine/Render/Post/FullScreen.glsl"
+#include "Engine/Render/Post/OcclusionDepth.glsl"
 #include "Engine/Render/Shaders/Fog.glsl"
 
 #ifdef FRAGMENT
@@ -52,7 +53,7 @@ void main() {
         sum += max(rise - 0.1, 0.0) * max(1.0 - squared / (4.0 * Radius * Radius), 0.0);
     }
     float shade = Fetch(_Depth, pixel).r < 1.0 ? min(Strength * sum / float(Samples), 0.8) : 0.0;
-    outColor = vec4(1.0 - shade * (1.0 - FogAtDepth(center.z)));
+    outColor = vec4(1.0 - shade * (1.0 - FogAtDepth(center.z)), PackedDepth(center.z), 0.0);
 }
 
 #endif

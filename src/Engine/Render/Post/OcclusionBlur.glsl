@@ -3,33 +3,38 @@
 #pragma shader Post/OcclusionBlur
 
 #include "Engine/Render/Post/FullScreen.glsl"
-#include "Engine/Render/Shaders/Frame.glsl"
+#include "Engine/Render/Post/OcclusionDepth.glsl"
 
 #ifdef FRAGMENT
 
-uniform sampler2D _Depth;
 uniform sampler2D _Occlusion;
 
-// The distance ahead of the camera at the pixel that a cell of the obscurance was measured at. Only the depth rows of
-// the inverse projection matter: a projection has no share of x or y in them.
-float DepthAt(ivec2 cell) {
-    float stored = Fetch(_Depth, cell * 2).r * 2.0 - 1.0;
-    return (uClipToView[2].z * stored + uClipToView[3].z) / (uClipToView[2].w * stored + uClipToView[3].w);
-}
+// One texel holds both the obscurance and the distance that it was measured at.
+#define TAP(x, y)                                                                         \
+    {                                                                                     \
+        vec3 other = texelFetch(_Occlusion, clamp(cell + ivec2(x, y), least, most), 0).rgb; \
+        float weight = max(1.0 - DepthRatioOff(DepthSteps(other.gb), here) * 10.0, 0.0);  \
+        sum += other.r * weight;                                                          \
+        weights += weight;                                                                \
+    }
 
 void main() {
     ivec2 cell = ivec2(gl_FragCoord.xy);
-    float depth = DepthAt(cell);
-    float sum = 1e-4;
-    float weights = 1e-4;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            ivec2 other = cell + ivec2(x, y);
-            float weight = max(1.0 - abs(DepthAt(other) / depth - 1.0) * 10.0, 0.0);
-            sum += Fetch(_Occlusion, other).r * weight;
-            weights += weight;
-        }
-    }
+    ivec2 least = ivec2(0);
+    ivec2 most = textureSize(_Occlusion, 0) - 1;
+    vec3 center = texelFetch(_Occlusion, cell, 0).rgb;
+    float here = DepthSteps(center.gb);
+    // The middle tap has the weight 1 of a ratio of 1.
+    float sum = 1e-4 + center.r;
+    float weights = 1e-4 + 1.0;
+    TAP(-1, -1)
+    TAP(0, -1)
+    TAP(1, -1)
+    TAP(-1, 0)
+    TAP(1, 0)
+    TAP(-1, 1)
+    TAP(0, 1)
+    TAP(1, 1)
     outColor = vec4(sum / weights);
 }
 

@@ -62,14 +62,12 @@ Vec2 PostChain::Jitter(const PostRequest& request) const {
 
 void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth) {
     // Measured, smoothed and only then enlarged: the two steps that read many neighbours see a quarter of the pixels.
-    const TextureShape half{(color.Size() + 1) / 2, TextureFormat::R8};
-    _occlusion.Ensure(half);
-    _smoothedOcclusion.Ensure(half);
+    // The measured obscurance keeps its distance beside it, for the blur to read with it.
+    const Vec2i half = (color.Size() + 1) / 2;
+    _occlusion.Ensure({half, TextureFormat::Rgba8});
+    _smoothedOcclusion.Ensure({half, TextureFormat::R8});
     FullScreenPass(programs, "Post/Occlusion").Input("_Depth", depth).DrawTo(_occlusion);
-    FullScreenPass(programs, "Post/OcclusionBlur")
-        .Input("_Depth", depth)
-        .Input("_Occlusion", _occlusion)
-        .DrawTo(_smoothedOcclusion);
+    FullScreenPass(programs, "Post/OcclusionBlur").Input("_Occlusion", _occlusion).DrawTo(_smoothedOcclusion);
     FullScreenPass(programs, "Post/OcclusionApply")
         .Input("_Occlusion", _smoothedOcclusion)
         .Blend(BlendFactor::Zero, BlendFactor::SrcColor)

@@ -233,6 +233,7 @@ MaterialPtr ZqLootMeshes::NewMaterial(std::string name, Color colour, Color glow
         material->SetTexture("_NormalMap", state.Textures[2]);
         material->SetTexture("_MaskMap", state.Textures[3]);
         material->SetFloat("_HasMaps", 1);
+        material->Keywords.Set("_ZQ_MAPS");
         material->SetFloat("_NormalsFixed", 1);
         material->SetFloat("_NormalStrength", 1);
         material->SetFloat("_RimStrength", 0.22f);

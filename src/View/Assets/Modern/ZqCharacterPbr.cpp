@@ -254,9 +254,11 @@ MaterialPtr ZqCharacterPbr::Modern(const MaterialPtr& orig, const ZqMapSetPtr& s
     modern->SetTexture("_NormalMap", set->Normal);
     if (set->Mask) modern->SetTexture("_MaskMap", set->Mask);
     modern->SetFloat("_HasMaps", 1);
+    modern->Keywords.Set("_ZQ_MAPS");
     modern->SetFloat("_NormalsFixed", normalsFixed ? 1 : 0);
     const bool clipped = orig->Keywords.Has("_ALPHATEST_ON");
     modern->SetFloat("_AlphaClip", clipped ? 1 : 0);
+    modern->Keywords.Set("_ZQ_ALPHACLIP", clipped);
     if (orig->Has("alphaCutoff")) modern->SetFloat("_Cutoff", orig->GetFloat("alphaCutoff"));
     if (orig->Has("_CullMode")) modern->SetFloat("_Cull", orig->GetFloat("_CullMode"));
     modern->Queue = clipped ? 2450 : 2000;

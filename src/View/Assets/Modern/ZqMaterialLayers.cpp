@@ -310,8 +310,10 @@ MaterialPtr MaterialFor(const MaterialPtr& orig, const LayerSpecPtr& spec) {
                           : orig->Has("_BaseMap")       ? orig->GetTexture("_BaseMap")
                                                         : orig->MainTexture();
         if (base) layer->SetTexture("_BaseMap", base);
-        if (orig->Keywords.Has("_ALPHATEST_ON") && orig->Has("alphaCutoff"))
+        if (orig->Keywords.Has("_ALPHATEST_ON") && orig->Has("alphaCutoff")) {
             layer->SetFloat("_Cutoff", std::max(orig->GetFloat("alphaCutoff"), 0.01f));
+            layer->Keywords.Set("_ZQ_ALPHACLIP");
+        }
         if (orig->Has("_CullMode")) {
             layer->SetFloat("_Cull", orig->GetFloat("_CullMode"));
         } else if (orig->Has("_Cull")) {

@@ -1,8 +1,9 @@
 // A layer of light drawn over a character part a second time: the classic environment shine and specular of a
 // converted material, or the animated glow textures of an upgraded item. It only adds light to what lies below.
 //
-//   _BaseMap, _Cutoff     the part's own texture: where its alpha is below _Cutoff (above 0) the part is cut out,
-//                         and so is the layer; the layer's shine is tinted a little by it.
+//   _BaseMap, _Cutoff     the part's own texture: where its alpha is below _Cutoff (above 0, with the keyword
+//                         _ZQ_ALPHACLIP) the part is cut out, and so is the layer; the layer's shine is tinted a
+//                         little by it.
 //   _Env, _EnvMode        the first texture and how it lies on the part (the mode numbers of the layer):
 //   _Tex2, _Tex2Mode        0 off; 1 painted on the part's texture coordinates, breathing in brightness with _Wave;
 //                           2 an environment seen in the surface: the view-space normal picks the texel, so the
@@ -16,11 +17,13 @@
 //                         sun, and of the fill light at half strength, with the sun's shadow.
 //   _Strength             scales everything the layer adds; the item glow sets it by the upgrade's grade.
 //   _Cull                 the faces culled: 0 none, 1 front, 2 back.
-//   _ZqFade               the same dithered fade as the part below, so that both leave together.
+//   _ZqFade               the same dithered fade as the part below, so that both leave together (under the
+//                         renderer's keyword _ZQ_DITHER).
 // Added over the part, it fades into the fog like the part does.
 
 #pragma shader ZQ/CharacterLayer
 #pragma queue 2950
+#pragma keywords _ZQ_DITHER _ZQ_ALPHACLIP
 #pragma property texture _BaseMap white
 #pragma property float _Cutoff 0
 #pragma property texture _Env black
@@ -72,7 +75,9 @@ float Stutter(float time) {
 void main() {
     DitherFade(_ZqFade);
     vec4 base = texture(_BaseMap, vUv);
+#ifdef _ZQ_ALPHACLIP
     if (_Cutoff > 0.0 && base.a < _Cutoff) discard;
+#endif
 
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 viewNormal = normalize(mat3(uWorldToView) * normal);

@@ -2,8 +2,9 @@
 // rim of sky light, a catchlight in eyes and gems, a strand highlight on hair, emission and the glow of upgrades.
 //
 //   _BaseMap, _BaseColor  the albedo, times the colour; the alpha cuts out under _AlphaClip.
-//   _HasMaps              1 when the maps below belong to the surface. At 0 only the albedo counts: a matt
-//                         dielectric (roughness 0.65), no occlusion, the mesh's own normals, nothing emitted.
+//   _HasMaps              1 when the maps below belong to the surface, with the keyword _ZQ_MAPS, which compiles
+//                         them in. Without it only the albedo counts: a matt dielectric (roughness 0.65), no
+//                         occlusion, the mesh's own normals, nothing emitted.
 //   _OrmMap               r: ambient occlusion, g: roughness, b: metalness.
 //   _NormalMap            r and g: the normal's slope along u and v around 0.5 (any blue); _NormalStrength scales it.
 //   _MaskMap              r: hair, where strands take a highlight across the v direction; g: catchlight, where a
@@ -15,11 +16,13 @@
 //   _GlowColor            rgb: the glow of an item's upgrades, a: its strength; it pulses gently along the rim,
 //                         and over the emissive and catchlight parts of the mask (gems, glass, glowing cores), so
 //                         that the surface keeps its own colours. Alpha 0 is no glow.
-//   _AlphaClip, _Cutoff   with _AlphaClip 1, pixels whose alpha is below _Cutoff are cut out, shadows included.
+//   _AlphaClip, _Cutoff   with _AlphaClip 1 and the keyword _ZQ_ALPHACLIP, pixels whose alpha is below _Cutoff
+//                         are cut out, shadows included.
 //   _Cull                 the faces culled: 0 none, 1 front, 2 back.
 //   _ZqFade               set per renderer while a model fades in or out: the fraction faded out. Pixels leave in a
 //                         fixed screen-space dither pattern, so a fading model needs no blending and no sorting; its
-//                         shadow fades with it.
+//                         shadow fades with it. The dither is compiled in under the keyword _ZQ_DITHER, which the
+//                         renderer's own block sets while it fades.
 // Globals for looking into the picture:
 //   _ZqDbgOff, _ZqDbgOff2 a component at 1 leaves out one shading term: _ZqDbgOff x specular, y reflection of the
 //                         surroundings, z rim, w emission (with the glow); _ZqDbgOff2 x catchlight, y hair.
@@ -28,6 +31,7 @@
 
 #pragma shader ZQ/CharacterPBR
 #pragma shadows
+#pragma keywords _ZQ_DITHER _ZQ_ALPHACLIP _ZQ_MAPS
 #pragma property texture _BaseMap white
 #pragma property color _BaseColor 1 1 1 1
 #pragma property texture _OrmMap white
@@ -64,17 +68,25 @@ float Term(float off) {
 void main() {
     DitherFade(_ZqFade);
     vec4 base = texture(_BaseMap, vUv) * _BaseColor;
-    if (_AlphaClip > 0.5 && base.a < _Cutoff) discard;
+#ifdef _ZQ_ALPHACLIP
+    if (base.a < _Cutoff) discard;
+#endif
 #ifndef SHADOW_PASS
-    bool maps = _HasMaps > 0.5;
-    vec3 orm = maps ? texture(_OrmMap, vUv).rgb : vec3(1.0, 0.65, 0.0);
-    vec3 mask = maps ? texture(_MaskMap, vUv).rgb : vec3(0.0);
+#ifdef _ZQ_MAPS
+    vec3 orm = texture(_OrmMap, vUv).rgb;
+    vec3 mask = texture(_MaskMap, vUv).rgb;
+#else
+    vec3 orm = vec3(1.0, 0.65, 0.0);
+    vec3 mask = vec3(0.0);
+#endif
 
     vec3 normal = normalize(vNormal);
     vec3 toCamera = DirectionToCamera(vPosition);
     if (_NormalsFixed < 0.5 && dot(normal, toCamera) < 0.0) normal = -normal;
     normal = FacingNormal(normal);
-    if (maps) normal = BendNormal(normal, vPosition, vUv, UnpackNormal(texture(_NormalMap, vUv), _NormalStrength));
+#ifdef _ZQ_MAPS
+    normal = BendNormal(normal, vPosition, vUv, UnpackNormal(texture(_NormalMap, vUv), _NormalStrength));
+#endif
 
     float roughness = clamp(orm.g, 0.04, 1.0);
     float metallic = clamp(orm.b, 0.0, 1.0);
@@ -113,11 +125,16 @@ void main() {
     color += Term(_ZqDbgOff.z) * _RimStrength * rimShape * rimLight * mix(vec3(1.0), albedo, 0.35) * (1.0 - 0.6 * night);
 
     // The catchlight: a tight highlight from the viewer, where the mask asks for it and on very smooth surfaces.
-    float catchMask = max(mask.g, pow(1.0 - roughness, 6.0) * float(maps));
+#ifdef _ZQ_MAPS
+    float catchMask = max(mask.g, pow(1.0 - roughness, 6.0));
+#else
+    float catchMask = 0.0;
+#endif
     float catchlight = pow(facing, 90.0) * 2.5 + pow(max(dot(reflect(-toCamera, normal), uSunDirection.xyz), 0.0), 400.0) * 6.0;
     color += Term(_ZqDbgOff2.x) * catchMask * catchlight * (uSunColor.rgb * 0.5 + uAmbientSky.rgb);
 
     // Hair: a highlight across the strands, which run along v; shifted towards the tip and tinted by the hair.
+#ifdef _ZQ_MAPS
     if (mask.r > 0.0) {
         vec3 strand = StrandDirection(normal, vPosition, vUv);
         vec3 halfway = normalize(uSunDirection.xyz + toCamera);
@@ -127,6 +144,7 @@ void main() {
         vec3 hairLight = uSunColor.rgb * shadow * max(dot(normal, uSunDirection.xyz) * 0.5 + 0.5, 0.0);
         color += Term(_ZqDbgOff2.y) * mask.r * sheen * hairLight * mix(vec3(1.0), albedo, 0.6);
     }
+#endif
 
     // Emission, and the glow of upgrades pulsing over it and along the rim.
     float pulse = 0.75 + 0.25 * sin(uTime.z * 2.6);

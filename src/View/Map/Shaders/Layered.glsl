@@ -32,12 +32,13 @@
 
 // The converter also sets keywords that follow from these values, so that a surface pays only for what it uses:
 // _ZQ_MULTI (mode 0 with more than one layer), _ZQ_BUMP, _ZQ_SPLAT, _ZQ_MOVING (layer 0 moves), _ZQ_DETAIL,
-// _ZQ_LIVE (_Lit 2) and _ZQ_UNLIT (_Lit 0). The environment turns _ZQ_SNOW on in winter, and the renderer SUN_SHADOWS
+// _ZQ_LIVE (_Lit 2), _ZQ_UNLIT (_Lit 0) and _ZQ_MANY_LAYERS (more than three layers: without it only layers 1 and
+// 2 are compiled above the first). The environment turns _ZQ_SNOW on in winter, and the renderer SUN_SHADOWS
 // where the sun's shadow map reaches.
 
 #pragma shader ZQ/Layered
 #pragma shadows
-#pragma keywords _ZQ_MULTI _ZQ_BUMP _ZQ_SPLAT _ZQ_MOVING _ZQ_DETAIL _ZQ_LIVE _ZQ_UNLIT _ZQ_SNOW
+#pragma keywords _ZQ_MULTI _ZQ_BUMP _ZQ_SPLAT _ZQ_MOVING _ZQ_DETAIL _ZQ_LIVE _ZQ_UNLIT _ZQ_SNOW _ZQ_MANY_LAYERS
 #pragma property texture _BaseMap white
 #pragma property texture _Tex1 white
 #pragma property texture _Tex2 white
@@ -192,21 +193,39 @@ void main() {
     float alpha = base.a * LayerOpacity(0);
     float glow = LayerD(0).x * base.a;
 
+// The layers above the first are written out one by one, each with its own texture: in a loop, a software renderer
+// would sample all seven textures for every layer. It also pays for a layer that the count leaves out, so the
+// layers past the third are compiled only for the surfaces that have them.
 #if defined(_ZQ_SPLAT)
-    for (int i = 1; i < count && i < 5; ++i) {
-        vec4 layer = SampleLayer(i, LayerUv(i, vUv));
-        float weight = i == 1 ? vColor.r : i == 2 ? vColor.g : i == 3 ? vColor.b : vColor.a;
-        color = mix(color, layer.rgb, clamp(weight * LayerOpacity(i), 0.0, 1.0));
+#define SPLAT_LAYER(i, weight)                                                              \
+    if (count > i) {                                                                        \
+        vec4 layer = SampleLayer(i, LayerUv(i, vUv));                                       \
+        color = mix(color, layer.rgb, clamp(weight * LayerOpacity(i), 0.0, 1.0));           \
     }
+    SPLAT_LAYER(1, vColor.r)
+    SPLAT_LAYER(2, vColor.g)
+#ifdef _ZQ_MANY_LAYERS
+    SPLAT_LAYER(3, vColor.b)
+    SPLAT_LAYER(4, vColor.a)
+#endif
 #elif defined(_ZQ_MULTI)
-    for (int i = 1; i < count; ++i) {
-        vec4 layer = SampleLayer(i, LayerUv(i, vUv));
-        layer.a = LayerAlpha(i, layer.a);
-        float opacity = LayerOpacity(i);
-        color = Paint(color, layer, LayerA(i).x, opacity);
-        alpha = max(alpha, layer.a * opacity);
-        glow = max(glow, LayerD(i).x * layer.a * opacity);
+#define PAINT_LAYER(i)                                                                      \
+    if (count > i) {                                                                        \
+        vec4 layer = SampleLayer(i, LayerUv(i, vUv));                                       \
+        layer.a = LayerAlpha(i, layer.a);                                                   \
+        float opacity = LayerOpacity(i);                                                    \
+        color = Paint(color, layer, LayerA(i).x, opacity);                                  \
+        alpha = max(alpha, layer.a * opacity);                                              \
+        glow = max(glow, LayerD(i).x * layer.a * opacity);                                  \
     }
+    PAINT_LAYER(1)
+    PAINT_LAYER(2)
+#ifdef _ZQ_MANY_LAYERS
+    PAINT_LAYER(3)
+    PAINT_LAYER(4)
+    PAINT_LAYER(5)
+    PAINT_LAYER(6)
+#endif
 #endif
     alpha = SurfaceAlpha(clamp(alpha, 0.0, 1.0), _Cutoff);
 
