@@ -1,4 +1,5 @@
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/NoticeFeature.h"
+#include "App/Features/ServerMenuFeature.h"
 #include "App/Play/AuraTicks.h"
 #include "App/Play/AvatarObstacles.h"
 #include "App/Play/DeathSounds.h"
@@ -16,6 +18,7 @@
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Base/Bytes.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Support/Engine/TestEngine.h"
@@ -24,6 +27,7 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
 #include "UI/Input/ZqInput.h"
+#include "UI/ServerMenu/ZqServerMenuWindow.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -98,6 +102,8 @@ protected:
     ScopedPlatform _platform;
     HeadlessEngine _engine;
     InputSystem _input;
+    /// For the tests with an in-world screen, which must outlive the controller.
+    std::optional<CanvasSystem> _canvases;
     MemoryLog _log;
     ZqGameApp _app{_log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false}};
     double _now = 0;
@@ -275,6 +281,30 @@ TEST_F(LoginScopeTest, WhatTheInputKeptOfALoginIsGoneInTheNext) {
             EXPECT_EQ(_app.Login()->Combat.Target, monster) << "login " << login;
         });
     EXPECT_EQ(used.size(), size_t(Logins - 2));
+}
+
+TEST_F(LoginScopeTest, TheServerMenuOfALoginGoesWithItAndTheNextOneOpensItsOwn) {
+    _canvases.emplace(&_input);
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    ElementHandle last;
+    TenLogins(
+        [&](int login) {
+            // A retired login goes with the next frame, and its menu with it.
+            _now += 1.0 / 60;
+            _app.Frame(1.0 / 60, 1.0 / 60, _now);
+            EXPECT_FALSE(last) << "login " << login << ": the last login's menu is still on the screen";
+        },
+        [&](int login) {
+            ASSERT_TRUE(_app.App.Commands.Run(Command::OpenServerMenu, 2)) << "login " << login;
+            ZqServerMenuWindow* menu = FeatureOf<ServerMenuFeature>(Features()).Window();
+            // The screen itself stays hidden without a world around it; the menu is shown on it.
+            ASSERT_TRUE(menu && menu->Alive() && menu->Root()->ActiveSelf()) << "login " << login;
+            EXPECT_EQ(menu->Current(), ZqServerMenuWindow::Tab::Daily);
+            last = ElementHandle(*menu->Root());
+            menu->Tick();
+        });
+    EXPECT_EQ(_failed, 2);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "App/Features/HudFeature.h"
 #include "App/Features/ServerEventsFeature.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/World/WorldEntity.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/LogCapture.h"
+#include "UI/Hud/HudLogin.h"
 
 namespace zq {
 namespace {
@@ -152,6 +155,27 @@ TEST_F(ServerEventsTest, BadgesComeAndGoWithTheCharacterSelection) {
     _login.App.Life.StateChanged.Emit(SessionState::CharSelect);
     EXPECT_EQ(Events().Badges.Count(), 0);
     EXPECT_FALSE(Events().Badges.Known());
+}
+
+TEST_F(ServerEventsTest, TheScreenShowsTheBadgesAndTheNpcDialogOffersAndSendsTheStagesThatWaitThere) {
+    const HudLogin binding = _login.Feature<HudFeature>().Binding();
+    EXPECT_EQ(binding.Badges, &Events().Badges);
+    // Stage 1 of chain 7 becomes a talk at the merchant of store 12.
+    Bytes body = Chain(0, 0, 0);
+    ByteWriter patch(body.size());
+    patch.BytesAt(0, body);
+    patch.WriteAt<uint8_t>(ZqChain::HeaderSize, 11).WriteAt<int16_t>(ZqChain::HeaderSize + 20, 12);
+    _login.Zone(ChainState, patch.Take());
+    WorldEntity merchant;
+    merchant.StoreIndex = 12;
+    const auto lines = binding.ChainNpcLines(merchant);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Chain, 7);
+    merchant.StoreIndex = 13;
+    EXPECT_TRUE(binding.ChainNpcLines(merchant).empty());
+    binding.Ask.ChainNpc(lines[0]);
+    ASSERT_EQ(_sent.size(), 1u);
+    EXPECT_EQ(Sent(0), (Bytes{10, 0, 90, 40, 1, 7, 0, 1, 12, 0}));
 }
 
 TEST_F(ServerEventsTest, ANewLoginStartsFromEmptyModels) {

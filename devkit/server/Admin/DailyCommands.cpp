@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "server/Admin/HudPushCommands.h"
 #include "server/Core/ServerFeatures.h"
 
 namespace zq {
@@ -10,16 +11,6 @@ namespace {
 using Args = AdminArguments;
 
 constexpr ZqOp BadgeList{90, 42};
-
-ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
-    const int index = Args::Int(words, at);
-    ZoneClient* found = nullptr;
-    features.Clients.ForEach([&](ZoneClient& client) {
-        if (client.InWorld() && client.Index == index) found = &client;
-    });
-    if (!found) throw std::invalid_argument(Format("no player in the world with index {0}", index));
-    return *found;
-}
 
 int Amount(AdminCommands::Words words, size_t at) {
     return words.size() > at ? Args::Int(words, at) : 1;

@@ -22,16 +22,6 @@ constexpr ZqOp WarStonesAppear{25, 1}, WarNextBattle{25, 16}, WarBattleStart{25,
 constexpr ZqOp NukePosition{60, 3}, NukeOver{60, 8};
 constexpr ZqOp PremiumInfo{90, 6}, MutantState{90, 48}, MutantDebuff{90, 49};
 
-ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
-    const int index = Args::Int(words, at);
-    ZoneClient* found = nullptr;
-    features.Clients.ForEach([&](ZoneClient& client) {
-        if (client.InWorld() && client.Index == index) found = &client;
-    });
-    if (!found) throw std::invalid_argument(Format("no player in the world with index {0}", index));
-    return *found;
-}
-
 uint16_t Word16(AdminCommands::Words words, size_t at, std::string_view what) {
     const int value = Args::Int(words, at);
     if (value < 0 || value > 0xFFFF) throw std::invalid_argument(Format("{0} is 0 to 65535", what));
@@ -113,6 +103,16 @@ void AddWarCommands(ServerFeatures& features) {
 }
 
 }  // namespace
+
+ZoneClient& InWorld(ServerFeatures& features, AdminCommands::Words words, size_t at) {
+    const int index = Args::Int(words, at);
+    ZoneClient* found = nullptr;
+    features.Clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Index == index) found = &client;
+    });
+    if (!found) throw std::invalid_argument(Format("no player in the world with index {0}", index));
+    return *found;
+}
 
 /// The nuclear strike's marks on a race leader's big map: the drop position taken, and the strike over.
 void AddNuclearCommands(ServerFeatures& features) {

@@ -14,6 +14,8 @@ constexpr uint8_t BoardVersion = 3, Version = 1;
 constexpr size_t DailySize = 124, DailyHeader = 24, DailyEntry = 20;
 constexpr size_t ChainSize = 334, ChainHeader = 24, ChainEntry = 31;
 constexpr uint8_t NoTable = 255;
+// The sample game's healing draughts, which the gathering task asks for.
+constexpr uint8_t PotionTable = 13;
 
 // Task kinds and states as the client numbers them.
 constexpr uint8_t Hunt = 1, Dungeon = 2, Mining = 3, Vote = 5, Gathering = 7;
@@ -58,7 +60,13 @@ DailyEventsFeature::Board& DailyEventsFeature::BoardOf(const ZoneClient& client)
                        Task{.Kind = Mining, .State = InProgress, .Flags = Replaceable, .Target = 4, .Points = 3},
                        Task{.Kind = Vote, .State = InProgress, .Target = 1, .Points = 2},
                        Task{.Kind = Dungeon, .State = InProgress, .Target = 1, .Points = 5},
-                       Task{.Kind = Gathering, .State = InProgress, .Flags = Replaceable, .Target = 5, .Points = 3}};
+                       Task{.Kind = Gathering,
+                            .State = InProgress,
+                            .Flags = Replaceable,
+                            .Target = 5,
+                            .Points = 3,
+                            .ArgTable = PotionTable,
+                            .Arg = 0}};
         board.Chains = {Chain{.Id = 1,
                               .Period = Week,
                               .EndsIn = 5 * 86400,
@@ -98,7 +106,8 @@ Bytes DailyEventsFeature::DailyState(const Board& board, uint8_t event, uint8_t 
         out.WriteAt<uint8_t>(at + 1, t.State);
         out.WriteAt<uint16_t>(at + 2, t.Progress);
         out.WriteAt<uint16_t>(at + 4, t.Target);
-        out.WriteAt<uint8_t>(at + 8, NoTable);
+        out.WriteAt<uint8_t>(at + 8, t.ArgTable);
+        out.WriteAt<uint16_t>(at + 9, t.Arg);
         out.WriteAt<uint16_t>(at + 11, t.Points);
         out.WriteAt<uint16_t>(at + 13, t.Exp);
         out.WriteAt<uint8_t>(at + 19, t.Flags);

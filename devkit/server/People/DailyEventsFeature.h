@@ -25,6 +25,9 @@ public:
     struct Task {
         uint8_t Kind = 0, State = 0, Flags = 0;
         uint16_t Progress = 0, Target = 0, Points = 0, Exp = 0;
+        /// What a gathering task asks for: a server item table and index.
+        uint8_t ArgTable = 255;
+        uint16_t Arg = 0;
     };
 
     struct Stage {

@@ -13,6 +13,7 @@
 #include "Platform/Launch.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
+#include "UI/Input/ZqServerMenuKeys.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
@@ -252,6 +253,7 @@ void ZqGameApp::CreateHud() {
         return binding.Bound() ? binding.ToString() : std::string();
     };
     Hud->ShortcutOf = [](std::string_view entry) {
+        if (entry == "ServerMenu") return ZqServerMenuKeys::Name(ZqServerMenuKeys::Current());
         const std::string key = entry == "BugReport" ? BugReportFeature::BugReportKeyName() : std::string();
         return key == "-" ? std::string() : key;
     };

@@ -236,6 +236,13 @@ void Button::Paint() {
             text = !Enabled ? Dim() : _hover ? Ink() : Muted();
             break;
         case Kind::Accent:
+            if (!Enabled) {
+                // A disabled accent is dimmed as the other kinds are, or it would still look like an offer.
+                fill = Clear();
+                ring = Line2();
+                text = Dim();
+                break;
+            }
             fill = _down ? Cyan().WithAlpha(0.28f) : _hover ? Cyan().WithAlpha(0.22f) : CyanSoft();
             ring = Cyan().WithAlpha(0.55f);
             text = Cyan();

@@ -56,12 +56,12 @@ void ZqServerMenuWindow::BuildDaily(Element& page) {
             *ZqBrand::Box(page, "task" + std::to_string(slot), 16, 24 + 86.0f * float(i), 568, 80, Bg3(), 10, Line())
                  .Owner();
         DailyRow& row = DailyRows[static_cast<size_t>(i)];
-        row.Title = &ZqBrand::Label(_ui, box, "", 12, 6, 260, 20, 14, Ink(), TextAnchor::MiddleLeft, true);
-        row.State = &ZqBrand::Label(_ui, box, "", 280, 6, 152, 20, 12, Muted(), TextAnchor::MiddleRight);
-        row.Goal = &ZqBrand::Label(_ui, box, "", 12, 26, 420, 18, 12, Muted());
+        row.Title = FitLine(ZqBrand::Label(_ui, box, "", 12, 6, 260, 20, 14, Ink(), TextAnchor::MiddleLeft, true));
+        row.State = FitLine(ZqBrand::Label(_ui, box, "", 280, 6, 152, 20, 12, Muted(), TextAnchor::MiddleRight));
+        row.Goal = FitLine(ZqBrand::Label(_ui, box, "", 12, 26, 420, 18, 12, Muted()));
         Element& bar = *ZqBrand::Box(box, "bar", 12, 48, BarW, 8, Bg2(), 4, Line()).Owner();
         row.Fill = ZqBrand::Box(bar, "fill", 0, 0, 0, 8, Good(), 4, Good()).Owner();
-        row.Reward = &ZqBrand::Label(_ui, box, "", 12, 60, 420, 18, 12, Gold2());
+        row.Reward = FitLine(ZqBrand::Label(_ui, box, "", 12, 60, 420, 18, 12, Gold2()));
         row.Take = MakeButton(
             _ui, box, Kind::Primary, 444, 23, 112, 34, L(902329, "Take"),
             [this, slot] {
@@ -89,7 +89,7 @@ void ZqServerMenuWindow::BuildDaily(Element& page) {
     Element& bonus = *ZqBrand::Box(page, "bonus", 16, 454, 568, 64, Bg2(), 10, Line()).Owner();
     ZqBrand::Label(_ui, bonus, L(902330, "Bonus of the day"), 12, 6, 300, 20, 14, Gold2(), TextAnchor::MiddleLeft,
                    true);
-    DailyBonus = &ZqBrand::Label(_ui, bonus, "", 12, 28, 420, 30, 12, Muted());
+    DailyBonus = FitLine(ZqBrand::Label(_ui, bonus, "", 12, 28, 420, 30, 12, Muted()));
     DailyBonusBtn = MakeButton(
         _ui, bonus, Kind::Accent, 444, 15, 112, 34, L(902329, "Take"),
         [this] {

@@ -67,13 +67,13 @@ void ZqServerMenuWindow::BuildEvents(Element& page) {
     _evSig.clear();
     _evChipRow = ElementHandle(ZqUi::NewRect("chains", page, 0, 0, W, 30));
     Element& head = *ZqBrand::Box(page, "chain", 16, 36, 568, 76, Bg3(), 10, Line()).Owner();
-    EventTitle = &ZqBrand::Label(_ui, head, "", 12, 4, 344, 22, 15, Ink(), TextAnchor::MiddleLeft, true);
+    EventTitle = FitLine(ZqBrand::Label(_ui, head, "", 12, 4, 344, 22, 15, Ink(), TextAnchor::MiddleLeft, true));
     EventTitle->Owner()->Name = "title";
     EventEnds = &ZqBrand::Label(_ui, head, "", 356, 4, 200, 22, 12, Muted(), TextAnchor::MiddleRight);
     EventEnds->Owner()->Name = "ends";
-    EventRules = &ZqBrand::Label(_ui, head, "", 12, 28, 544, 18, 12, Muted());
+    EventRules = FitLine(ZqBrand::Label(_ui, head, "", 12, 28, 544, 18, 12, Muted()));
     EventRules->Owner()->Name = "rules";
-    EventInfo = &ZqBrand::Label(_ui, head, "", 12, 50, 544, 20, 12, Gold2());
+    EventInfo = FitLine(ZqBrand::Label(_ui, head, "", 12, 50, 544, 20, 12, Gold2()));
     EventInfo->Owner()->Name = "info";
     _evScroll = Scroll(page, "stages", 16, 118, 558, ListH, true);
     _evContent = ElementHandle(*_evScroll.Content);
@@ -191,12 +191,12 @@ void ZqServerMenuWindow::BuildEventRows(const ZqChain& chains,
         ZqBrand::Box(box, "n", 8, 8, 24, 24, Bg2(), 12, Line2());
         row.Num =
             &ZqBrand::Label(_ui, box, std::to_string(n), 8, 8, 24, 24, 12, Muted(), TextAnchor::MiddleCenter, true);
-        row.Title = &ZqBrand::Label(_ui, box, "", 40, 4, 362, 20, 13, Ink(), TextAnchor::MiddleLeft, true);
-        row.State = &ZqBrand::Label(_ui, box, "", 286, 4, 160, 20, 12, Muted(), TextAnchor::MiddleRight);
-        row.Goal = &ZqBrand::Label(_ui, box, "", 40, 24, row.BarW, 18, 12, Muted());
+        row.Title = FitLine(ZqBrand::Label(_ui, box, "", 40, 4, 362, 20, 13, Ink(), TextAnchor::MiddleLeft, true));
+        row.State = FitLine(ZqBrand::Label(_ui, box, "", 286, 4, 160, 20, 12, Muted(), TextAnchor::MiddleRight));
+        row.Goal = FitLine(ZqBrand::Label(_ui, box, "", 40, 24, row.BarW, 18, 12, Muted()));
         Element& bar = *ZqBrand::Box(box, "bar", 40, 46, row.BarW, 6, Bg2(), 3, Line()).Owner();
         row.Fill = ZqBrand::Box(bar, "fill", 0, 0, 0, 6, Good(), 3, Good()).Owner();
-        row.Reward = &ZqBrand::Label(_ui, box, "", 40, 54, row.BarW, 18, 11, Gold2());
+        row.Reward = FitLine(ZqBrand::Label(_ui, box, "", 40, 54, row.BarW, 18, 11, Gold2()));
         Element& prize = ZqUi::NewRect("prize", box, 406, 20, 36, 36);
         Fill(prize.Show<CanvasImage>(), Round(5), Bg2());
         prize.HitTarget = true;

@@ -47,6 +47,15 @@ std::string ZqServerMenuWindow::L(int32_t id, std::string_view english) const {
     return ZqLang::T(id, english);
 }
 
+zq::Label* ZqServerMenuWindow::FitLine(zq::Label& label) {
+    TextStyle style = label.Style();
+    style.BestFit = true;
+    style.MinSize = 9;
+    style.TruncateWidth = true;
+    label.SetStyle(style);
+    return &label;
+}
+
 std::string ZqServerMenuWindow::TabTitle(Tab tab) {
     switch (tab) {
         case Tab::Training: return ZqLang::T(902200, "Training");
@@ -154,11 +163,11 @@ void ZqServerMenuWindow::BuildFrame(Element& win) {
     Element& footer = ZqUi::NewRect("footer", win, 0, H - FootH, W, FootH);
     _footer = ElementHandle(footer);
     HLine(footer, 0, 0, W, Line());
-    _keyText = &ZqBrand::Label(_ui, footer, "", 16, 2, 448, 38, 12, Muted());
+    _keyText = FitLine(ZqBrand::Label(_ui, footer, "", 16, 2, 448, 38, 12, Muted()));
     _keyText->Owner()->Name = "key";
     _keyBtn = MakeButton(
         _ui, footer, Kind::Ghost, 474, 6, 110, 30, L(902133, "Change"), [this] { ToggleRebind(false); }, 8, 12);
-    _bugKeyText = &ZqBrand::Label(_ui, footer, "", 16, 40, 448, 38, 12, Muted());
+    _bugKeyText = FitLine(ZqBrand::Label(_ui, footer, "", 16, 40, 448, 38, 12, Muted()));
     _bugKeyText->Owner()->Name = "bugkey";
     _bugKeyBtn = MakeButton(
         _ui, footer, Kind::Ghost, 474, 44, 110, 30, L(902133, "Change"), [this] { ToggleRebind(true); }, 8, 12);

@@ -170,6 +170,8 @@ public:
 
 private:
     std::string L(int32_t id, std::string_view english) const;
+    /// A one-line text that shrinks, and at last is cut, to stay inside its width.
+    static Label* FitLine(Label& label);
     double Now() const { return _requests.Now ? _requests.Now() : 0; }
     void BuildFrame(Element& win);
     void BuildPage();

@@ -292,6 +292,11 @@ TEST_F(ServerMenuFixture, TheBonusBoxSaysWhyThereIsNoBonus) {
     Window->Refresh();
     EXPECT_EQ(Window->DailyBonus->Text(), "From level 20");
     EXPECT_FALSE(Window->DailyBonusBtn->Enabled);
+    // The bonus's Take is an accent button, which shows that it cannot be pressed.
+    EXPECT_EQ(Window->DailyBonusBtn->Label->Style().Tint, ZqBrand::Dim());
+    Daily.BonusState = ZqDaily::Bonus::Ready;
+    Window->Refresh();
+    EXPECT_EQ(Window->DailyBonusBtn->Label->Style().Tint, ZqBrand::Cyan());
 }
 
 /// A chain's state message: its slot of `count`, its period and its stages' states, and a prize on the stages

@@ -6,6 +6,7 @@
 #include "Hand.h"
 #include "Platform/Settings.h"
 #include "PlayRoad.h"
+#include "UI/Hud/ZqGameMenu.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqServerMenuKeys.h"
 #include "UI/Kit/ZqBrandWidgets.h"
@@ -47,6 +48,14 @@ TEST(ServerMenuInWorld, TheKeyAndTheGameMenuOpenItAndANewKeyTakesOver) {
                 hand.Tap(Key::Home);
                 hand.Do([client] { return !MenuOpen(*client); });
                 hand.Click([hud] { return hud->Root()->FindDeep("btn_game_system"); });
+                // The entry's tip names the menu's own key.
+                hand.Do([hud] {
+                    for (const ZqGameMenu::Item& item : hud->GameMenu->Items()) {
+                        if (item.Name == "ServerMenu")
+                            return hud->GameMenu->Tip(item).find("Home") != std::string::npos;
+                    }
+                    return false;
+                });
                 hand.Click([hud]() -> const Element* {
                     const Element* popup = hud->Root()->FindDeep("GameSystemPopup");
                     return popup ? popup->FindDeep("ServerMenu") : nullptr;
