@@ -30,8 +30,8 @@ TEST(ServerConsole, AMoveWithinTheMapPlacesThePlayerWithoutAMapChange) {
     const glm::vec3 start = ada.Avatar->Pos;
     const glm::vec3 there = start + glm::vec3(60, 0, -40);
 
-    const std::string reply = server.Command(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", zone, there.x,
-                                                    there.y, there.z));
+    const std::string reply =
+        server.Command(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", zone, there.x, there.y, there.z));
     EXPECT_TRUE(reply.starts_with("moved to")) << reply;
     ada.FramesUntil([&] { return glm::distance(ada.Avatar->Pos, there) < 1; }, "the avatar at the new place");
     EXPECT_EQ(ada.Client.Received({8, 2}), 0) << "a portal's answer";
@@ -88,9 +88,8 @@ TEST(ServerConsole, MonstersAreSpawnedAndListedOnAnyMap) {
     const int zone = ada.Session.Base.ZoneIndex;
     const auto [far, code] = server.With([](ServerContext& context, ServerFeatures&) {
         const MapPlace& home = context.Content.HomeOf(0);
-        const auto other = std::ranges::find_if(context.Content.Maps, [&](const MapPlace& map) {
-            return map.Index != home.Index && !map.Npcs.empty();
-        });
+        const auto other = std::ranges::find_if(
+            context.Content.Maps, [&](const MapPlace& map) { return map.Index != home.Index && !map.Npcs.empty(); });
         return std::pair(other == context.Content.Maps.end() ? -1 : other->Index,
                          context.Content.Monsters.empty() ? std::string() : context.Content.Monsters.front().Code);
     });
