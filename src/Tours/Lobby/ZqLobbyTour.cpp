@@ -1,0 +1,284 @@
+#include "Tours/Lobby/ZqLobbyTour.h"
+
+#include <exception>
+
+#include "App/Core/ZqGameApp.h"
+#include "App/Lobby/LobbyLink.h"
+#include "Base/Console.h"
+#include "Base/Text.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Scene/Node.h"
+#include "Game/Text/ZqLang.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Options/ZqOptionWindow.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+using Page = ZqLobby::Page;
+
+bool Entering(SessionState state) {
+    return state == SessionState::Downloading || state == SessionState::MapLoading;
+}
+
+}  // namespace
+
+ZqLobbyTour::ZqLobbyTour(ZqGameApp& app, Path folder, std::span<const std::string> arguments)
+    : _app(app),
+      _dir(std::move(folder)),
+      _name(app.App.Config.CharName.empty() ? std::string(DefaultName) : app.App.Config.CharName),
+      _check(std::ranges::find(arguments, CheckFlag) != arguments.end()),
+      _lang(std::ranges::find(arguments, LanguageFlag) != arguments.end()) {
+    Files::CreateFolders(_dir);
+    _frames = app.App.LobbyUpdated.Connect([this] { Update(); });
+}
+
+ZqLobbyTour::~ZqLobbyTour() = default;
+
+double ZqLobbyTour::Clock() const {
+    return _app.App.Clock.Real;
+}
+
+void ZqLobbyTour::Update() {
+    ZqLobby* lobby = _app.Lobby.Lobby();
+    ZqSession* session = _app.Session();
+    if (!lobby || !session || _done) return;
+    try {
+        if (_then) {
+            if (Clock() < _thenAt) return;
+            auto action = std::exchange(_then, nullptr);
+            action();
+            _stepSince = Clock();
+            return;
+        }
+        if (_stepSince < 0) _stepSince = Clock();
+        // Every stage waits for something; one that never comes ends the run as a failure instead of for ever.
+        if (Clock() - _stepSince > StepDeadline) {
+            Console::Error("[zq] tour: step {0} waited {1:0} s in vain (lobby {2}, session {3})", _step, StepDeadline,
+                           lobby->Current, session->State);
+            return End("lobby tour timed out", 1);
+        }
+        Stage(*lobby, *session);
+    } catch (const std::exception& error) {
+        Console::Error("[zq] tour: step {0} failed: {1}", _step, error.what());
+    }
+}
+
+bool ZqLobbyTour::Settled(double seconds) {
+    ZqLobby* lobby = _app.Lobby.Lobby();
+    if (!lobby) return false;
+    if (lobby->Current != _page) {
+        _page = lobby->Current;
+        _since = Clock();
+    }
+    return lobby->SceneReady() && Clock() - _since >= seconds;
+}
+
+std::string ZqLobbyTour::ShotName(std::string_view name) const {
+    if (!_lang) return std::string(name);
+    const std::string shortName = ReplaceAll(ReplaceAll(name, "step4_lobby_", ""), "step4_", "");
+    return Format("lang_{0}_{1}", ZqLang::Code(), shortName);
+}
+
+void ZqLobbyTour::Shot(std::string_view name) {
+    const std::string file = ShotName(name);
+    if (_app.App.Screenshot) _app.App.Screenshot(_dir / (file + ".png"));
+    _shots.push_back(file);
+    const ZqLobby* lobby = _app.Lobby.Lobby();
+    const ZqSession* session = _app.Session();
+    const ZqWorldView* world = _app.World();
+    std::string camera = "-";
+    if (world && world->MainCamera()) {
+        const Vec3 at = world->MainCamera()->GetNode().Position();
+        camera = Format("({0:0.00}, {1:0.00}, {2:0.00})", at.x, at.y, at.z);
+    }
+    Console::Info("[zq] tour {0}: lobby {1}, track {2}, session {3}, camera {4}", file,
+                  lobby ? std::string(EnumName(lobby->Current)) : std::string(),
+                  lobby ? lobby->Tracks().Track() : std::string(),
+                  session ? std::string(EnumName(session->State)) : std::string(), camera);
+}
+
+void ZqLobbyTour::Then(std::function<void()> action, double delay) {
+    _then = std::move(action);
+    _thenAt = Clock() + delay;
+}
+
+void ZqLobbyTour::ShotThen(std::string_view name, std::function<void()> action, double delay) {
+    Shot(name);
+    Then(std::move(action), delay);
+}
+
+void ZqLobbyTour::Go(int step) {
+    _step = step;
+    _stepSince = Clock();
+}
+
+void ZqLobbyTour::LogIn(ZqLobby& lobby) {
+    lobby.TourLogin(_app.App.Config.Account, _app.App.Password);
+}
+
+std::optional<int> ZqLobbyTour::OwnSlot(const ZqSession& session) const {
+    for (int slot = 0; slot < SessionData::SlotCount; ++slot) {
+        if (session.Characters[size_t(slot)] && session.Characters[size_t(slot)]->Name == _name) return slot;
+    }
+    return std::nullopt;
+}
+
+void ZqLobbyTour::DeleteLater(int slot) {
+    _app.Lobby.Lobby()->SelectSlot(slot);
+    Then(
+        [this] {
+            _app.Lobby.Lobby()->ClickDelete();
+            Then(
+                [this] {
+                    if (ZqLobby* lobby = _app.Lobby.Lobby(); lobby && lobby->BoxOpen()) lobby->AnswerBox(true);
+                },
+                1);
+        },
+        3);
+}
+
+void ZqLobbyTour::End(std::string_view why, int code) {
+    _done = true;
+    _step = 31;
+    if (ZqSession* session = _app.Session()) session->Close(std::string(why));
+    if (_app.App.Quit) _app.App.Quit(code);
+}
+
+void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
+    const SessionState state = session.State;
+    const bool trackDone = lobby.TrackDone();
+    switch (_step) {
+        case 0:
+            if (lobby.Current != Page::Login || !Settled(6)) return;
+            Go(1);
+            return ShotThen("step4_lobby_login", [this] { LogIn(*_app.Lobby.Lobby()); }, 0.6);
+        case 1:
+            if (state != SessionState::WorldSelect || !Settled(1.5)) return;
+            Go(2);
+            return ShotThen("step4_lobby_worlds", [this] { _app.Lobby.Lobby()->ChooseWorld(0); }, 0.6);
+        case 2:
+            if (lobby.Current != Page::Menu || !Settled(3)) return;
+            Go(3);
+            return ShotThen("step4_lobby_menu", [this] { _app.Lobby.Lobby()->Start(); }, 0.6);
+        case 3: {
+            if (lobby.Current != Page::Select || !trackDone || !Settled(4)) return;
+            if (const std::optional<int> own = OwnSlot(session)) {
+                lobby.SelectSlot(*own);
+                return Go(20);
+            }
+            for (int slot = 0; slot < SessionData::SlotCount; ++slot) {
+                if (!session.Characters[size_t(slot)]) {
+                    lobby.SelectSlot(slot);
+                    break;
+                }
+            }
+            Go(4);
+            return ShotThen("step4_lobby_select_empty", [this] { _app.Lobby.Lobby()->ClickCreate(); }, 2.5);
+        }
+        case 4:
+            if (lobby.Current != Page::Race || !trackDone || !Settled(2)) return;
+            lobby.ChooseRace(1);
+            Go(5);
+            return ShotThen("step4_lobby_race", [this] { _app.Lobby.Lobby()->TourNext(); }, 1.5);
+        case 5:
+            if (lobby.Current != Page::Attribute || !trackDone || !Settled(3)) return;
+            Go(6);
+            return ShotThen("step4_lobby_attribute", [this] { _app.Lobby.Lobby()->TourNext(); }, 0.6);
+        case 6:
+            if (lobby.Current != Page::Create || !trackDone || !Settled(3)) return;
+            lobby.SetName(_name);
+            Go(7);
+            return ShotThen("step4_lobby_create", [this] { _app.Lobby.Lobby()->CreateOk(); }, 1);
+        case 7:
+            if (lobby.Current != Page::Select || !trackDone || lobby.LobbyModels() <= 0 || !Settled(4)) return;
+            Go(8);
+            return ShotThen("step4_lobby_select", [this] { _app.Lobby.Lobby()->ClickEnter(); }, 0.6);
+        case 8:
+            if (!Entering(state) && state != SessionState::InWorld) return;
+            Go(9);
+            if (Entering(state)) Shot("step4_loading_enter");
+            return;
+        case 9:
+            if (state != SessionState::InWorld || !_app.MapReady()) return;
+            if (_worldSince <= 0) _worldSince = Clock();
+            if (Clock() - _worldSince <= 10) return;
+            Go(10);
+            if (ZqOptionWindow* options = _app.App.OptionWindow) {
+                options->Show(true);
+                options->ShowAdvanced(true);
+            }
+            return Then(
+                [this] {
+                    Shot("step4_options");
+                    Then(
+                        [this] {
+                            if (ZqOptionWindow* options = _app.App.OptionWindow) options->Show(false);
+                            // The character information window is not built yet; the shot shows the world.
+                        },
+                        0.6);
+                },
+                1);
+        case 10:
+            // The macro window is not built yet either.
+            Go(11);
+            return ShotThen("step4_charinfo", [] {}, 1);
+        case 11:
+            Go(12);
+            return ShotThen(
+                "step4_macro",
+                [this] {
+                    if (_app.Hud) _app.Hud->ToggleChatWindow();
+                },
+                1);
+        case 12:
+            Go(13);
+            return ShotThen(
+                "step4_chat",
+                [this] {
+                    if (_app.Hud) _app.Hud->ToggleChatWindow();
+                    if (ZqSession* current = _app.Session()) current->Logout();
+                },
+                1);
+        case 13:
+            if (state == SessionState::Closed || state == SessionState::Offline) Go(14);
+            return;
+        case 14:
+            if (lobby.Current != Page::Login || !Settled(2)) return;
+            Go(15);
+            return LogIn(lobby);
+        case 15:
+            if (state != SessionState::WorldSelect || !Settled(1)) return;
+            Go(16);
+            return lobby.ChooseWorld(0);
+        case 16:
+            if (lobby.Current != Page::Menu || !Settled(1)) return;
+            Go(17);
+            return lobby.Start();
+        case 17: {
+            if (lobby.Current != Page::Select || !trackDone || !Settled(2)) return;
+            const std::optional<int> own = OwnSlot(session);
+            if (!own) return Go(30);
+            Go(18);
+            return DeleteLater(*own);
+        }
+        case 18:
+            if (state != SessionState::CharSelect || OwnSlot(session)) return;
+            Console::Info("[zq] tour: character deleted through the select screen");
+            return Go(30);
+        case 20:
+            Go(21);
+            return DeleteLater(lobby.Slot);
+        case 21:
+            if (state != SessionState::CharSelect || OwnSlot(session)) return;
+            // The select page is timed afresh.
+            _page = Page::None;
+            return Go(3);
+        case 30: return End("lobby tour done", 0);
+        default: return;
+    }
+}
+
+}  // namespace zq
