@@ -268,9 +268,7 @@ void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
             if (state != SessionState::CharSelect || OwnSlot(session)) return;
             Console::Info("[zq] tour: character deleted through the select screen");
             return Go(30);
-        case 20:
-            Go(21);
-            return DeleteLater(lobby.Slot);
+        case 20: Go(21); return DeleteLater(lobby.Slot);
         case 21:
             if (state != SessionState::CharSelect || OwnSlot(session)) return;
             // The select page is timed afresh.

@@ -4,6 +4,7 @@
 
 #include "Base/Scheduler.h"
 #include "Base/Text.h"
+#include "Engine/Canvas/CanvasFixture.h"
 #include "Support/Net/ScriptedPeer.h"
 #include "Support/TempDir.h"
 #include "Tours/Harness/TourHarness.h"
@@ -234,6 +235,69 @@ TEST(TourLog, AnExceptionRepeatedAHundredTimesIsWrittenOnceAndCountedEachTime) {
     EXPECT_EQ(captured.ByLine.size(), 2u);
     EXPECT_EQ(captured.ByLine.begin()->first, "Error: " + std::string(213, 'x')) << "a long line's key is cut";
     EXPECT_EQ(log.Lines(), std::vector<std::string>{"EXC  Exception: tick failed: bad frame | "});
+}
+
+/// What a click of the tour reached: each element's events by name.
+struct ClickedUi : CanvasFixture {
+    std::vector<std::string> Log;
+
+    Element& Target(std::string name, Vec2 at, Vec2 size) {
+        Element& element = TopLeft(Ui.Root(), std::move(name), at, size);
+        element.HitTarget = true;
+        element.On().Press = [this, name = element.Name](PointerEvent&) { Log.push_back(name + " press"); };
+        element.On().Release = [this, name = element.Name](PointerEvent&) { Log.push_back(name + " release"); };
+        element.On().Click = [this, name = element.Name](PointerEvent& event) {
+            Log.push_back(Format("{0} click {1}", name, event.Button == PointerButton::Right ? "right" : "left"));
+        };
+        return element;
+    }
+    /// Runs the tour's click to its end, a frame of the canvas with each of the tour's.
+    std::string Click(Harnessed& tour, Element& target, bool right) {
+        std::string hit;
+        Task<> click = tour.Tour->ClickUi(ElementHandle(target), right, [&](const std::string& name) { hit = name; });
+        for (int i = 0; i < 10 && click.IsPending(); ++i) {
+            Frame();
+            tour.Frame();
+        }
+        EXPECT_TRUE(click.Succeeded());
+        return hit;
+    }
+};
+
+TEST(TourClicks, AClickGoesToWhatLiesOverTheTargetsCentreAndSaysSo) {
+    ClickedUi ui;
+    Harnessed tour;
+    Element& slot = ui.Target("bag slot", {100, 100}, {40, 40});
+    ui.Frame();
+    EXPECT_EQ(ui.Click(tour, slot, false), "bag slot");
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"bag slot press", "bag slot release", "bag slot click left"}));
+
+    ui.Log.clear();
+    ui.Target("item tip", {110, 110}, {80, 30});
+    ui.Frame();
+    EXPECT_EQ(ui.Click(tour, slot, true), "item tip (not the target: bag slot)");
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"item tip press", "item tip release", "item tip click right"}));
+    EXPECT_FALSE(ui.Input.Mouse().Held[0]) << "no device was moved";
+}
+
+TEST(TourInput, TheRealDevicesAreOffWhileTheTourDrivesAndItsHeldKeysAreLetGoAtTheEnd) {
+    ClickedUi ui;
+    Harnessed tour;
+    tour.Tour->DisableRealInput();
+    EXPECT_FALSE(ui.Input.RealKeyboard);
+    EXPECT_FALSE(ui.Input.RealPointer);
+    Task<> down = tour.Tour->KeyDown(Key::W);
+    for (int i = 0; i < 3 && down.IsPending(); ++i) {
+        ui.Frame();
+        tour.Frame();
+    }
+    EXPECT_TRUE(ui.Input.IsHeld(Key::W));
+    tour.Tour->RestoreInput();
+    ui.Frame();
+    EXPECT_FALSE(ui.Input.IsHeld(Key::W));
+    EXPECT_TRUE(ui.Input.RealKeyboard);
+    EXPECT_TRUE(ui.Input.RealPointer);
+    EXPECT_TRUE(tour.Tour->HeldKeys().empty());
 }
 
 }  // namespace
