@@ -2,16 +2,27 @@
 
 #include <exception>
 
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/ShopWindowFeature.h"
 #include "App/Lobby/LobbyLink.h"
 #include "Base/Console.h"
 #include "Base/Text.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/Node.h"
+#include "Game/Presentation/ZqTipText.h"
+#include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqDropdown.h"
+#include "UI/Kit/ZqUi.h"
 #include "UI/Options/ZqOptionWindow.h"
+#include "UI/Windows/Shop/ZqShopWindow.h"
+#include "UI/Windows/ZqWindows.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -147,6 +158,43 @@ void ZqLobbyTour::End(std::string_view why, int code) {
     if (_app.App.Quit) _app.App.Quit(code);
 }
 
+ZqWindows* ZqLobbyTour::Windows() const {
+    LoginFeatures* features = _app.OfLogin();
+    return features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
+}
+
+void ZqLobbyTour::ToggleWindow(int kind) {
+    if (ZqWindows* windows = Windows()) windows->Toggle(ZqWindows::Kind(kind));
+}
+
+uint16_t ZqLobbyTour::NearestStore() const {
+    const SessionScope* login = _app.Login();
+    const LocalPlayer* local = _app.Local();
+    if (!login || !local) return 0;
+    EntityRef nearest;
+    for (const EntityRef& entity : login->Model.Entities()) {
+        if (entity->Kind != ObjKind::Npc) continue;
+        if (!nearest || glm::distance(entity->Pos, local->Pos) < glm::distance(nearest->Pos, local->Pos))
+            nearest = entity;
+    }
+    return nearest ? nearest->StoreIndex : 0;
+}
+
+void ZqLobbyTour::ShowShopTip() {
+    ZqWindows* windows = Windows();
+    ZqShopWindow* shop = _app.OfLogin() ? FeatureOf<ShopWindowFeature>(*_app.OfLogin()).Window() : nullptr;
+    if (!windows || !shop || !windows->IsOpen(ZqWindows::Kind::Shop) || shop->Goods().empty() || !_app.Hud) return;
+    if (!_tipAt) {
+        Element& screen = _app.Hud->Ui.Screen;
+        _tipAt = ElementHandle(ZqUi::NewRect("lang shot tip", screen, _app.Hud->Ui.SW() - 470, 80, 34, 34));
+    }
+    // All 28 bits of the upgrade word set: every socket of the good shown.
+    constexpr uint32_t AllSockets = 0xFFFFFFF;
+    const std::string tip =
+        ZqTipText::ItemTip(shop->Goods().front().Def, nullptr, 0, &_app.Login()->Step3, 1, AllSockets);
+    _app.Hud->ShowTip(this, "lang", tip, *_tipAt);
+}
+
 void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
     const SessionState state = session.State;
     const bool trackDone = lobby.TrackDone();
@@ -154,7 +202,26 @@ void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
         case 0:
             if (lobby.Current != Page::Login || !Settled(6)) return;
             Go(1);
-            return ShotThen("step4_lobby_login", [this] { LogIn(*_app.Lobby.Lobby()); }, 0.6);
+            if (!_lang) return ShotThen("step4_lobby_login", [this] { LogIn(*_app.Lobby.Lobby()); }, 0.6);
+            return ShotThen(
+                "step4_lobby_login",
+                [this] {
+                    ZqDropdown* languages = _app.Lobby.Lobby()->LanguageDropDown();
+                    if (languages) languages->Open();
+                    Then(
+                        [this] {
+                            Shot("step4_lobby_login_languages");
+                            Then(
+                                [this] {
+                                    ZqDropdown* list = _app.Lobby.Lobby()->LanguageDropDown();
+                                    if (list) list->Close();
+                                    LogIn(*_app.Lobby.Lobby());
+                                },
+                                0.6);
+                        },
+                        0.8);
+                },
+                0.6);
         case 1:
             if (state != SessionState::WorldSelect || !Settled(1.5)) return;
             Go(2);
@@ -223,8 +290,13 @@ void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
                 1);
         case 10:
             // The macro window is not built yet either.
-            Go(11);
-            return ShotThen("step4_charinfo", [] {}, 1);
+            Go(_lang ? 40 : 11);
+            return ShotThen(
+                "step4_charinfo",
+                [this] {
+                    if (_lang) ToggleWindow(int(ZqWindows::Kind::Inventory));
+                },
+                1);
         case 11:
             Go(12);
             return ShotThen(
@@ -275,6 +347,56 @@ void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
             _page = Page::None;
             return Go(3);
         case 30: return End("lobby tour done", 0);
+        case 40:
+            Go(41);
+            return ShotThen(
+                "inventory",
+                [this] {
+                    ToggleWindow(int(ZqWindows::Kind::Inventory));
+                    ToggleWindow(int(ZqWindows::Kind::Skill));
+                },
+                1);
+        case 41:
+            Go(42);
+            return ShotThen(
+                "skill",
+                [this] {
+                    ToggleWindow(int(ZqWindows::Kind::Skill));
+                    _fakeNpc = std::make_shared<WorldEntity>();
+                    _fakeNpc->Kind = ObjKind::Npc;
+                    _fakeNpc->StoreIndex = NearestStore();
+                    if (const LocalPlayer* local = _app.Local()) _fakeNpc->Pos = local->Pos;
+                    if (_app.Hud && _app.Hud->NpcDialog) _app.Hud->NpcDialog->OpenDialog(_fakeNpc);
+                },
+                1);
+        case 42:
+            Go(43);
+            return ShotThen(
+                "npc_dialog",
+                [this] {
+                    if (_app.Hud && _app.Hud->NpcDialog) _app.Hud->NpcDialog->CloseDialog();
+                    if (!Windows() || !_app.OfLogin()) return;
+                    if (ZqShopWindow* shop = FeatureOf<ShopWindowFeature>(*_app.OfLogin()).Window())
+                        shop->OpenShop(_fakeNpc ? _fakeNpc->StoreIndex : 0);
+                },
+                1);
+        case 43:
+            Go(44);
+            ShowShopTip();
+            return Then([] {}, 1);
+        case 44:
+            Go(12);
+            return ShotThen(
+                "shop",
+                [this] {
+                    if (_app.Hud) _app.Hud->HideTip(this, "lang");
+                    if (ZqWindows* windows = Windows()) {
+                        windows->SetOpen(ZqWindows::Kind::Shop, false);
+                        windows->SetOpen(ZqWindows::Kind::Inventory, false);
+                    }
+                    if (_app.Hud) _app.Hud->ToggleChatWindow();
+                },
+                1);
         default: return;
     }
 }

@@ -13,6 +13,8 @@
 namespace zq {
 
 class ZqGameApp;
+class ZqWindows;
+struct WorldEntity;
 
 /// Walks one client through every page of the login lobby and the first windows in the world, and takes a picture
 /// of each into one folder: login, world list, menu, the empty select page, the three creation pages, select,
@@ -43,6 +45,8 @@ public:
     /// The file name of a shot, before ".png": with language shots "lang_CODE_" and the name without its
     /// "step4_lobby_" and "step4_" parts.
     std::string ShotName(std::string_view name) const;
+    /// The store of the store NPC nearest to the avatar, or 0.
+    uint16_t NearestStore() const;
     /// The names of the shots taken so far, in order.
     const std::vector<std::string>& Shots() const { return _shots; }
 
@@ -58,6 +62,10 @@ private:
     /// Delete in 3 s, then OK on the question 1 s after.
     void DeleteLater(int slot);
     void End(std::string_view why, int code);
+    /// The game windows of the login, made when missing; null before a login has them.
+    ZqWindows* Windows() const;
+    void ToggleWindow(int kind);
+    void ShowShopTip();
     double Clock() const;
 
     ZqGameApp& _app;
@@ -74,6 +82,9 @@ private:
     double _stepSince = -1;
     bool _done = false;
     std::vector<std::string> _shots;
+    /// The store NPC of the dialog shot, never added to the world.
+    std::shared_ptr<WorldEntity> _fakeNpc;
+    ElementHandle _tipAt;
     Subscription _frames;
 };
 
