@@ -46,6 +46,8 @@ class Tour:
     files: Callable[["Run"], list[tuple[str, Path]]] = lambda run: []
     # Log files (in the run's output folder) whose PASS and FAIL lines are the tour's checks.
     logs: list[str] = dataclasses.field(default_factory=list)
+    # Run by `--long` or by name only.
+    long_only: bool = False
 
 
 @dataclasses.dataclass
@@ -66,6 +68,16 @@ LOBBY_SHOTS = [
 ]
 
 
+LANGUAGE_SHOTS = [
+    "login", "login_languages", "worlds", "menu", "select_empty", "race", "attribute", "create", "select", "options",
+    "charinfo", "inventory", "skill", "npc_dialog", "shop", "chat",
+]
+
+CHECK_SHOTS = [
+    "lobby_select", "lobby_attribute", "lobby_create", "lobby_create_low", "lobby_create_side", "lobby_create_front",
+]
+
+
 def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
@@ -78,6 +90,20 @@ TOURS = {
             clients=[Client("main", lobby_args, picture=True)],
             timeout=420,
             files=lambda run: [(f"shot {shot}", run.out / f"{shot}.png") for shot in LOBBY_SHOTS],
+        ),
+        Tour(
+            name="lobby-uk",
+            clients=[Client("main", lambda run: [*lobby_args(run), "-zqLangShots", "-zqLang", "uk"], picture=True)],
+            timeout=420,
+            files=lambda run: [(f"shot {shot}", run.out / f"lang_uk_{shot}.png") for shot in LANGUAGE_SHOTS],
+            long_only=True,
+        ),
+        Tour(
+            name="lobby-check",
+            clients=[Client("main", lambda run: [*lobby_args(run), "-zqLobbyCheck"], picture=True)],
+            timeout=300,
+            files=lambda run: [(f"shot {shot}", run.out / f"{shot}.png") for shot in CHECK_SHOTS],
+            long_only=True,
         ),
     ]
 }
@@ -224,7 +250,7 @@ def main() -> int:
     unknown = [name for name in args.names if name not in TOURS]
     if unknown:
         parser.error(f"no tour {', '.join(unknown)}; there are {', '.join(TOURS)}")
-    chosen = [TOURS[name] for name in (args.names or TOURS)]
+    chosen = [TOURS[name] for name in args.names] or [tour for tour in TOURS.values() if args.long or not tour.long_only]
     bin_dir, root = Path(args.bin), Path(args.out)
     root.mkdir(parents=True, exist_ok=True)
     clients = sum(len(tour.clients) for tour in chosen[: args.jobs])

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "App/Core/ZqGameApp.h"
-#include "Base/Console.h"
 #include "Engine/Core/Engine.h"
 #include "Platform/Launch.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
@@ -17,11 +16,8 @@ struct RunTours {
     std::unique_ptr<ZqLobbyTour> Lobby;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
-        if (!app.App.Config.LobbyShots.empty()) {
-            if (std::ranges::find(arguments, ZqLobbyTour::CheckFlag) != arguments.end())
-                Console::Warning("[zq] tour: the lobby check's fixed views are not built; the pages are shot instead");
+        if (!app.App.Config.LobbyShots.empty())
             Lobby = std::make_unique<ZqLobbyTour>(app, app.App.Config.LobbyShots, arguments);
-        }
     }
     void End() { Lobby.reset(); }
 };

@@ -10,7 +10,9 @@
 #include "App/Lobby/LobbyLink.h"
 #include "Base/Console.h"
 #include "Base/Text.h"
+#include "Engine/Animation/Animation.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Node.h"
 #include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqTables.h"
@@ -71,7 +73,11 @@ void ZqLobbyTour::Update() {
                            lobby->Current, session->State);
             return End("lobby tour timed out", 1);
         }
-        Stage(*lobby, *session);
+        if (_check) {
+            CheckStage(*lobby, *session);
+        } else {
+            Stage(*lobby, *session);
+        }
     } catch (const std::exception& error) {
         Console::Error("[zq] tour: step {0} failed: {1}", _step, error.what());
     }
@@ -193,6 +199,153 @@ void ZqLobbyTour::ShowShopTip() {
     const std::string tip =
         ZqTipText::ItemTip(shop->Goods().front().Def, nullptr, 0, &_app.Login()->Step3, 1, AllSockets);
     _app.Hud->ShowTip(this, "lang", tip, *_tipAt);
+}
+
+namespace {
+
+std::string Three(Vec3 value) {
+    return Format("({0:0.000}, {1:0.000}, {2:0.000})", value.x, value.y, value.z);
+}
+
+std::string Angles(Quat rotation) {
+    const Vec3 angles = EulerAngles(rotation);
+    return Format("({0:0.00}, {1:0.00}, {2:0.00})", angles.x, angles.y, angles.z);
+}
+
+struct View {
+    glm::vec3 Eye, Target;
+    float Fov;
+    std::string_view Shot;
+};
+
+// The creation preview seen from below, from the side and from the front.
+constexpr View CreateViewList[] = {
+    {{10, -159, 63}, {1, -157.5f, 33}, 30, "lobby_create_low"},
+    {{31, -146, 33}, {1, -146, 33}, 56, "lobby_create_side"},
+    {{1, -146, 63}, {1, -146, 33}, 56, "lobby_create_front"},
+};
+
+}  // namespace
+
+std::vector<std::string> ZqLobbyTour::PreviewReport(const Node* holder) {
+    if (!holder) return {"[zq] lobby preview: none"};
+    Node& preview = const_cast<Node&>(*holder);
+    const Handle<Animation> player = preview.GetInChildren<Animation>(Search::All);
+    const Node& model = player ? player->GetNode() : preview;
+    std::string states;
+    if (player) {
+        for (const AnimationState& state : player->States()) {
+            if (state.Enabled && state.Weight > 0)
+                states += Format(" {0} t={1:0.000} w={2:0.00}", state.Name(), state.Time, state.Weight);
+        }
+    }
+    std::vector<std::string> lines;
+    lines.push_back(Format("[zq] lobby preview: holder pos {0} rot {1} lossy {2}; model local pos {3} rot {4} scale {5}; "
+                           "playing {6}{7}",
+                           Three(preview.Position()), Angles(preview.Rotation()), Three(preview.LossyScale()),
+                           Three(model.LocalPosition()), Angles(model.LocalRotation()), Three(model.LocalScale()),
+                           player ? Format("{0}", player->IsPlaying()) : std::string(), "-" + states));
+    std::vector<std::string> bones;
+    for (const std::string_view name : {"Bip01", "Bip01 Pelvis", "Bip01 L Thigh", "Bip01 Neck", "Bip01 Spine"}) {
+        const NodeHandle bone = preview.Find(name);
+        bones.push_back(bone ? Format("{0} pos {1} rot {2}", name, Three(bone->LocalPosition()),
+                                      Angles(bone->LocalRotation()))
+                             : Format("{0} -", name));
+    }
+    lines.push_back("[zq] lobby preview: " + Join(bones, "; "));
+    float lowest = std::numeric_limits<float>::max();
+    for (const Handle<SkinnedMeshRenderer>& mesh : preview.GetAllInChildren<SkinnedMeshRenderer>(Search::All))
+        lowest = std::min(lowest, mesh->WorldBounds().Min().y);
+    lines.push_back(Format("[zq] lobby preview: lowest skinned bound y {0:0.0000} m, holder y {1:0.0000} m", lowest,
+                           preview.Position().y));
+    return lines;
+}
+
+void ZqLobbyTour::SelectView(int slot) {
+    ZqLobby& lobby = *_app.Lobby.Lobby();
+    Shot("lobby_select");
+    const ZqSession* session = _app.Session();
+    if (!session || !session->Characters[size_t(std::clamp(slot, 0, SessionData::SlotCount - 1))]) return Go(5);
+    const glm::vec3 p = ZqLobby::SlotPosition(slot);
+    const glm::vec2 flat(p.x, p.z);
+    const glm::vec3 d = glm::length(flat) > 0.00001f ? glm::vec3(flat.x, 0, flat.y) / glm::length(flat) : glm::vec3(0);
+    // 28 units out from the slot, a little up and 6 to the side.
+    const glm::vec3 eye = p + 28.0f * d + glm::vec3(0, 0.6f, 0) + glm::vec3(6 * d.z, 0, -6 * d.x);
+    lobby.SetCameraOverride(eye, p + glm::vec3(0, 2.5f, 0), 30);
+    Then(
+        [this] {
+            Shot("lobby_select_low");
+            _app.Lobby.Lobby()->SetCameraOverride(std::nullopt, glm::vec3(0), 30);
+            Go(5);
+        },
+        1.5);
+}
+
+void ZqLobbyTour::CreateViews(int view) {
+    if (view >= int(std::size(CreateViewList))) {
+        _app.Lobby.Lobby()->SetCameraOverride(std::nullopt, glm::vec3(0), 30);
+        return Go(30);
+    }
+    const View& shown = CreateViewList[size_t(view)];
+    _app.Lobby.Lobby()->SetCameraOverride(shown.Eye, shown.Target, shown.Fov);
+    Then(
+        [this, view] {
+            Shot(CreateViewList[size_t(view)].Shot);
+            CreateViews(view + 1);
+        },
+        1.5);
+}
+
+void ZqLobbyTour::CheckStage(ZqLobby& lobby, ZqSession& session) {
+    const SessionState state = session.State;
+    const bool trackDone = lobby.TrackDone();
+    switch (_step) {
+        case 0:
+            if (lobby.Current != Page::Login || !Settled(6)) return;
+            Go(1);
+            return LogIn(lobby);
+        case 1:
+            if (state != SessionState::WorldSelect || !Settled(1.5)) return;
+            Go(2);
+            return lobby.ChooseWorld(0);
+        case 2:
+            if (lobby.Current != Page::Menu || !Settled(3)) return;
+            Go(3);
+            return lobby.Start();
+        case 3: {
+            if (lobby.Current != Page::Select || !trackDone || !Settled(4)) return;
+            Go(4);
+            int slot = lobby.Slot;
+            for (int i = SessionData::SlotCount - 1; i >= 0; --i) {
+                if (session.Characters[size_t(i)]) slot = i;
+            }
+            if (session.Characters[size_t(slot)]) lobby.SelectSlot(slot);
+            return Then([this, slot] { SelectView(slot); }, 3);
+        }
+        case 5:
+            if (lobby.Current != Page::Select || !Settled(1)) return;
+            Go(6);
+            return lobby.ClickCreate();
+        case 6:
+            if (lobby.Current != Page::Race || !trackDone || !Settled(2)) return;
+            Go(7);
+            lobby.ChooseRace(1);
+            return Then([this] { _app.Lobby.Lobby()->TourNext(); }, 1);
+        case 7:
+            if (lobby.Current != Page::Attribute || !trackDone || !Settled(3)) return;
+            Go(8);
+            return ShotThen("lobby_attribute", [this] { _app.Lobby.Lobby()->TourNext(); }, 1);
+        case 8:
+            if (lobby.Current != Page::Create || !trackDone || !Settled(3)) return;
+            Go(9);
+            for (const std::string& line : PreviewReport(lobby.PreviewHolder().Get()))
+                Console::Info("{0}", line);
+            return ShotThen("lobby_create", [this] { CreateViews(0); }, 0.5);
+        case 30:
+            Console::Info("[zq] lobby check done");
+            return End("lobby check done", 0);
+        default: return;
+    }
 }
 
 void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {

@@ -13,6 +13,7 @@
 namespace zq {
 
 class ZqGameApp;
+class Node;
 class ZqWindows;
 struct WorldEntity;
 
@@ -45,6 +46,9 @@ public:
     /// The file name of a shot, before ".png": with language shots "lang_CODE_" and the name without its
     /// "step4_lobby_" and "step4_" parts.
     std::string ShotName(std::string_view name) const;
+    /// The check mode's console lines about the creation preview: its place, its model's animation, five bones
+    /// and the lowest point of its skinned meshes.
+    static std::vector<std::string> PreviewReport(const Node* holder);
     /// The store of the store NPC nearest to the avatar, or 0.
     uint16_t NearestStore() const;
     /// The names of the shots taken so far, in order.
@@ -52,6 +56,9 @@ public:
 
 private:
     void Stage(ZqLobby& lobby, ZqSession& session);
+    void CheckStage(ZqLobby& lobby, ZqSession& session);
+    void SelectView(int slot);
+    void CreateViews(int view);
     void Shot(std::string_view name);
     void ShotThen(std::string_view name, std::function<void()> action, double delay);
     void Then(std::function<void()> action, double delay);
