@@ -240,17 +240,18 @@ std::vector<std::string> ZqLobbyTour::PreviewReport(const Node* holder) {
         }
     }
     std::vector<std::string> lines;
-    lines.push_back(Format("[zq] lobby preview: holder pos {0} rot {1} lossy {2}; model local pos {3} rot {4} scale {5}; "
-                           "playing {6}{7}",
-                           Three(preview.Position()), Angles(preview.Rotation()), Three(preview.LossyScale()),
-                           Three(model.LocalPosition()), Angles(model.LocalRotation()), Three(model.LocalScale()),
-                           player ? Format("{0}", player->IsPlaying()) : std::string(), "-" + states));
+    lines.push_back(
+        Format("[zq] lobby preview: holder pos {0} rot {1} lossy {2}; model local pos {3} rot {4} scale {5}; "
+               "playing {6}{7}",
+               Three(preview.Position()), Angles(preview.Rotation()), Three(preview.LossyScale()),
+               Three(model.LocalPosition()), Angles(model.LocalRotation()), Three(model.LocalScale()),
+               player ? Format("{0}", player->IsPlaying()) : std::string(), "-" + states));
     std::vector<std::string> bones;
     for (const std::string_view name : {"Bip01", "Bip01 Pelvis", "Bip01 L Thigh", "Bip01 Neck", "Bip01 Spine"}) {
         const NodeHandle bone = preview.Find(name);
-        bones.push_back(bone ? Format("{0} pos {1} rot {2}", name, Three(bone->LocalPosition()),
-                                      Angles(bone->LocalRotation()))
-                             : Format("{0} -", name));
+        bones.push_back(
+            bone ? Format("{0} pos {1} rot {2}", name, Three(bone->LocalPosition()), Angles(bone->LocalRotation()))
+                 : Format("{0} -", name));
     }
     lines.push_back("[zq] lobby preview: " + Join(bones, "; "));
     float lowest = std::numeric_limits<float>::max();
@@ -341,9 +342,7 @@ void ZqLobbyTour::CheckStage(ZqLobby& lobby, ZqSession& session) {
             for (const std::string& line : PreviewReport(lobby.PreviewHolder().Get()))
                 Console::Info("{0}", line);
             return ShotThen("lobby_create", [this] { CreateViews(0); }, 0.5);
-        case 30:
-            Console::Info("[zq] lobby check done");
-            return End("lobby check done", 0);
+        case 30: Console::Info("[zq] lobby check done"); return End("lobby check done", 0);
         default: return;
     }
 }

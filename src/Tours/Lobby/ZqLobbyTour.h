@@ -28,13 +28,14 @@ public:
     static constexpr std::string_view CheckFlag = "-zqLobbyCheck";
     static constexpr std::string_view LanguageFlag = "-zqLangShots";
     static constexpr std::string_view DefaultName = "UcBotTour";
-    /// How long one step may wait for what it waits for before the tour gives up and quits with 1.
-    static constexpr double StepDeadline = 180;
 
     ZqLobbyTour(ZqGameApp& app, Path folder, std::span<const std::string> arguments);
     ~ZqLobbyTour();
     ZqLobbyTour(const ZqLobbyTour&) = delete;
     ZqLobbyTour& operator=(const ZqLobbyTour&) = delete;
+
+    /// How long one step may wait for what it waits for before the tour gives up and quits with 1.
+    double StepDeadline = 180;
 
     /// Advances the tour by at most one stage.
     void Update();
