@@ -113,5 +113,23 @@ TEST(ServerConsole, MonstersAreSpawnedAndListedOnAnyMap) {
     EXPECT_NE(server.Command(Format("/monster kill {0}", id)).find("error: no such monster alive"), std::string::npos);
 }
 
+/// Experience from the console shows in the gauge at once, and enough of it raises the level.
+TEST(ServerConsole, ExperienceRisesAndEnoughOfItRaisesTheLevel) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const int zone = ada.Session.Base.ZoneIndex;
+    EXPECT_EQ(server.Command(Format("/player exp {0} 1", zone)), "level 1");
+    ada.PumpUntil([&] { return ada.Combat.ExpRate > 0; }, "the gauge");
+    EXPECT_EQ(ada.Client.Received({11, 1}), 0);
+
+    const std::string up = server.Command(Format("/player exp {0} 100000000", zone));
+    EXPECT_TRUE(up.starts_with("level ") && up != "level 1") << up;
+    ada.PumpUntil([&] { return ada.Client.Received({11, 1}) > 0; }, "the level-up");
+    const std::string reply = server.Command("/gm as Ada lv 40");
+    EXPECT_EQ(reply, "level 40");
+    EXPECT_NE(server.Command(Format("/player exp {0} x", zone)).find("error: not a number"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zq
