@@ -115,7 +115,9 @@ ZqLobby& TourHarness::Lobby() const {
 }
 
 bool TourHarness::HostIsLocal() const {
-    return App && (!Params.IsLocalHost || Params.IsLocalHost(App->App.Config.Host));
+    if (!App) return false;
+    const std::string& host = App->App.Config.Host;
+    return Params.IsLocalHost ? Params.IsLocalHost(host) : Loopback(host);
 }
 
 double TourHarness::Now() const {

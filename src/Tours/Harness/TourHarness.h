@@ -44,7 +44,8 @@ struct TourParams {
     /// Frames that pass before a screenshot is taken and after.
     int ShotFramesBefore = 0;
     int ShotFramesAfter = 3;
-    /// Which configured login hosts the tour will play against; empty accepts any.
+    /// Which configured login hosts the tour will play against, and send console commands for; empty: only
+    /// "127.0.0.1".
     std::function<bool(std::string_view host)> IsLocalHost;
     /// The exit code when the host is not local.
     int NotLocalExit = 3;

@@ -110,52 +110,70 @@ TEST(TourRoads, AFreshCharacterIsLedIntoTheWorldAndThroughItsFirstSteps) {
     EXPECT_TRUE(Files::IsFile(out.Root() / "roadqa.log"));
 }
 
-Task<> GiftWithoutConsole(TourHarness& tour, TourRoads& roads, Seen& seen) {
+Task<> GiftWithoutConsole(TourHarness& tour, TourRoads& roads, Seen& seen, std::string name) {
     if (!co_await tour.AwaitApp()) co_return;
-    seen.Entered = co_await roads.Enter({.Account = "roads2", .Password = "pw2", .Name = "Rhea"});
+    seen.Entered = co_await roads.Enter({.Account = name, .Password = "pw2", .Name = name});
     const double before = tour.Now();
     seen.Given = co_await roads.Give("irjwl51", 2);
     seen.GiftWithoutConsole = tour.Now() - before < 1;
     tour.Finish();
 }
 
-/// Without the console's port a road that needs it fails at once and says why, and the tour ends with 1.
+/// Without the console's port, or with a login host that is not this machine's loopback address, a road that needs
+/// the console fails at once and says why, no command goes out, and the tour ends with 1.
 TEST(TourRoads, AGiftWithoutTheConsoleFailsTheTourAndSaysWhy) {
     LocalServer server;
-    GameFolder game;
-    TempDir home;
-    TempDir out;
-    game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
-    const ScopedPlatform platform({"zqclient", "--headless", "--home", home.Root().string(), "--data",
-                                   game.Root().string(), "-zqHost", "127.0.0.1", "-zqPort",
-                                   std::to_string(server.Server->LoginPort()), "-zqRoadQa", out.Root().string()});
-    std::unique_ptr<TourHarness> tour;
-    std::unique_ptr<TourRoads> roads;
-    Seen seen;
-    TaskScope tasks;
-    ClientHooks hooks;
-    hooks.Attached = [&](ZqGameApp* app) {
-        if (tour) tour->App = app;
-        if (!app) tasks.CancelAll();
+    const struct {
+        std::string Host;
+        bool Port;
+        std::string Failure;
+    } cases[] = {
+        {"127.0.0.1", false, "QA console: the test server's console is off: pass -zqRoadQaAdmin PORT -> FAIL"},
+        {"localhost", true, "QA console: the login host is not this machine -> FAIL"},
     };
-    hooks.Started = [&](ZqGameApp& app) {
-        tour = std::make_unique<TourHarness>(RoadParams(), Launch::Current().Arguments);
-        tour->App = &app;
-        roads = std::make_unique<TourRoads>(*tour);
-        tasks.Spawn(GiftWithoutConsole(*tour, *roads, seen));
-    };
-    hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 120) app.App.Quit(7);
-    };
-    EXPECT_EQ(RunClient(hooks), 1);
-    const std::string log = Join(tour->Log.Lines(), "\n");
-    EXPECT_TRUE(seen.Entered) << log;
-    EXPECT_FALSE(seen.Given);
-    EXPECT_TRUE(seen.GiftWithoutConsole) << "no wait for what cannot come";
-    EXPECT_NE(log.find("QA console: the test server's console is off: pass -zqRoadQaAdmin PORT -> FAIL"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(tour->Log.Failed(), 1);
+    int account = 0;
+    for (const auto& [host, port, failure] : cases) {
+        GameFolder game;
+        TempDir home;
+        TempDir out;
+        game.WriteList(
+            ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+        std::vector<std::string> arguments{"zqclient",  "--headless",
+                                           "--home",    home.Root().string(),
+                                           "--data",    game.Root().string(),
+                                           "-zqHost",   host,
+                                           "-zqPort",   std::to_string(server.Server->LoginPort()),
+                                           "-zqRoadQa", out.Root().string()};
+        if (port) arguments.insert(arguments.end(), {"-zqRoadQaAdmin", std::to_string(server.Server->AdminPort())});
+        const ScopedPlatform platform(arguments);
+        std::unique_ptr<TourHarness> tour;
+        std::unique_ptr<TourRoads> roads;
+        Seen seen;
+        TaskScope tasks;
+        ClientHooks hooks;
+        hooks.Attached = [&](ZqGameApp* app) {
+            if (tour) tour->App = app;
+            if (!app) tasks.CancelAll();
+        };
+        const std::string name = Format("roads{0}", ++account + 1);
+        hooks.Started = [&](ZqGameApp& app) {
+            tour = std::make_unique<TourHarness>(RoadParams(), Launch::Current().Arguments);
+            tour->App = &app;
+            roads = std::make_unique<TourRoads>(*tour);
+            tasks.Spawn(GiftWithoutConsole(*tour, *roads, seen, name));
+        };
+        hooks.EachFrame = [&](ZqGameApp& app) {
+            if (app.App.Clock.Real > 120) app.App.Quit(7);
+        };
+        EXPECT_EQ(RunClient(hooks), 1) << host;
+        const std::string log = Join(tour->Log.Lines(), "\n");
+        EXPECT_TRUE(seen.Entered) << log;
+        EXPECT_FALSE(seen.Given);
+        EXPECT_TRUE(seen.GiftWithoutConsole) << "no wait for what cannot come";
+        EXPECT_NE(log.find(failure), std::string::npos) << log;
+        EXPECT_EQ(log.find("GM "), std::string::npos) << "no console line: " << log;
+        EXPECT_EQ(tour->Log.Failed(), 1);
+    }
 }
 
 }  // namespace
