@@ -1,15 +1,40 @@
 #include "Tours/ZqTours.h"
 
+#include <memory>
+
+#include "App/Core/ZqGameApp.h"
 #include "Engine/Core/Engine.h"
 #include "Platform/Launch.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
+#include "Tours/Lobby/ZqLobbyTour.h"
 
 namespace zq {
+namespace {
+
+/// The tours of one run, made at its start from the command line and dropped before the controller goes.
+struct RunTours {
+    std::unique_ptr<ZqLobbyTour> Lobby;
+
+    void Start(ZqGameApp& app, std::span<const std::string> arguments) {
+        if (!app.App.Config.LobbyShots.empty())
+            Lobby = std::make_unique<ZqLobbyTour>(app, app.App.Config.LobbyShots, arguments);
+    }
+    void End() { Lobby.reset(); }
+};
+
+}  // namespace
 
 ClientHooks TourHooks() {
+    auto tours = std::make_shared<RunTours>();
     ClientHooks hooks;
-    hooks.Started = [](ZqGameApp&) {
-        if (Engine::Exists()) ZqPhysicsBench::StartUp(Engine::Current().GetScene(), Launch::Current().Arguments);
+    hooks.Started = [tours](ZqGameApp& app) {
+        const std::vector<std::string>& arguments = Launch::Current().Arguments;
+        if (Engine::Exists()) ZqPhysicsBench::StartUp(Engine::Current().GetScene(), arguments);
+        tours->Start(app, arguments);
+    };
+    // The controller is about to go: nothing of a tour may outlive it.
+    hooks.Attached = [tours](ZqGameApp* app) {
+        if (!app) tours->End();
     };
     return hooks;
 }

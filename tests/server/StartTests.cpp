@@ -27,7 +27,7 @@ TEST(ServerStart, OptionsAreReadOrRefusedWithTheUsage) {
     EXPECT_EQ(options.Seed, UINT64_MAX);
     const ServerOptions defaults = ServerOptions::Parse({}, folder);
     EXPECT_EQ(defaults.Port, 10791);
-    EXPECT_EQ(defaults.AdminPort, 28792);
+    EXPECT_EQ(defaults.AdminPort, 28790);
     EXPECT_EQ(defaults.State, folder / "ServerState");
 
     struct Case {

@@ -210,10 +210,11 @@ void AdminFeature::AddWorldCommands() {
     commands.Add("/gm as", "NAME jump MAP X Y Z | port RACE | *CODE AMOUNT | ...",
                  [this](auto words) { return GmAs(words); });
     commands.Add("/move setpos", "INDEX X Y Z", [this](auto words) {
+        // A move within the map: no portal answer, which the client would take for a map change.
         ZoneClient& client = ByIndex(words, 0);
-        _features.Portals.Send(client, client.Character->Map,
-                               {Args::Float(words, 1), Args::Float(words, 2), Args::Float(words, 3)});
-        return std::string("moved");
+        const Point3 at{Args::Float(words, 1), Args::Float(words, 2), Args::Float(words, 3)};
+        _features.Moves.Place(client, at);
+        return Format("moved to {0} {1} {2}", Fixed(at[0]), Fixed(at[1]), Fixed(at[2]));
     });
     commands.Add("/item npc", "MAP", [this](auto words) {
         const MapPlace* map = _context.Content.Map(Args::Int(words, 0));

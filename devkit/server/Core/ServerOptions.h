@@ -11,14 +11,16 @@ namespace zq {
 /// How `zqserver` was started.
 struct ServerOptions {
     static constexpr std::string_view Usage =
-        "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28792] [--seed N] [--stack-cap 99]\n"
+        "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
         "                [--voice-loss PERCENT]";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
     int Port = 10791;  ///< The login server's; the zone server takes the next one. 0 picks free ports for both.
-    int AdminPort = 28792;
+    /// The console's. The keyboard-shortcut check of the client talks to 28792 whatever it is told, so the default
+    /// leaves that port to a server started for it.
+    int AdminPort = 28790;
     uint64_t Seed = 1;
     int StackCap = 99;  ///< The largest amount in one bag entry.
     /// The web side: distribution site, sign-in, relay and feedback portal. -1 leaves it off; 0 picks a free port.

@@ -1,6 +1,7 @@
 #include "server/World/MoveFeature.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "Net/Session/ZqMover.h"
 #include "Protocol/Catalogue/Op.h"
@@ -45,6 +46,18 @@ bool MoveFeature::Reachable(const Point3& from, const Point3& to, int64_t elapse
     const float dz = to[2] - from[2];
     const float allowed = TopSpeed * static_cast<float>(std::max<int64_t>(elapsedMs, 0)) / 1000 + Slack;
     return std::sqrt(dx * dx + dz * dz) <= allowed;
+}
+
+void MoveFeature::Place(ZoneClient& client, const Point3& at) {
+    if (!client.InWorld()) throw std::invalid_argument("the player is not in the world");
+    if (!IsPlausiblePosition(at[0], at[1], at[2])) throw std::invalid_argument("no such place");
+    client.Character->Pos = at;
+    client.Target = at;
+    client.Moving = false;
+    client.LastMoveMs = _context.NowMs();
+    client.Link.Send(MoveError(PlacedCode, at));
+    _world.Stopped(client);
+    _context.Accounts.Changed(*client.Login);
 }
 
 template <WireRecord T>

@@ -15,11 +15,16 @@ public:
     /// What a report may lie beyond the top speed: rounding, and the client's own half-second reports.
     static constexpr float Slack = 30;
     static constexpr uint8_t RefusedCode = 1;
+    /// The code of a move error that only places the player, as the console's moves within a map do.
+    static constexpr uint8_t PlacedCode = 0;
 
     MoveFeature(ServerContext& context, WorldPresence& world);
 
     /// Whether a client at `from` may report `to` after `elapsedMs`.
     static bool Reachable(const Point3& from, const Point3& to, int64_t elapsedMs);
+    /// Puts a player in the world somewhere else on its own map: the client is told its new place, those around see
+    /// it stand there, and its next report is measured from it. No map changes.
+    void Place(ZoneClient& client, const Point3& at);
 
 private:
     template <WireRecord T>

@@ -76,6 +76,9 @@ struct AppContext {
     ZqIntegrity Integrity;
     /// The player-facing questions and notices that features add and the HUD shows.
     ZqEventQueue Events;
+    /// Raised every frame of a started run right after the lobby's update, outside the guard of the ticks, for the
+    /// tools that step through the lobby's pages.
+    Signal<> LobbyUpdated;
     /// A press on the ground: the actions that wait for the avatar to arrive somewhere are forgotten.
     Signal<> GroundPressed;
     /// Entries that features add after the character menu's own, for another player.

@@ -202,6 +202,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
     App.Frame.Run(TickRank::Loading, TickRank::Loading);
     Pilot.Step();
     Lobby.Update();
+    App.LobbyUpdated.Emit();
     if (!_integrityLogged) {
         const auto state = App.Integrity.State();
         if (state == ZqIntegrity::Status::Ok || state == ZqIntegrity::Status::Failed) {

@@ -264,6 +264,23 @@ void InputSystem::Apply(const InputEvent& event) {
 void InputSystem::OnEvent(const SDL_Event& event) {
     const auto pixels = [&](float x, float y) { return _engine ? _engine->GetWindow().ToPixels({x, y}) : Vec2(x, y); };
     switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+            if (!RealKeyboard) return;
+            break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (!RealPointer) return;
+            break;
+        default: break;
+    }
+    switch (event.type) {
         case SDL_KEYDOWN: Queue({.Type = InputEvent::KeyDown, .Code = KeyOf(event.key.keysym)}); break;
         case SDL_KEYUP: Queue({.Type = InputEvent::KeyUp, .Code = KeyOf(event.key.keysym)}); break;
         case SDL_TEXTINPUT: Queue({.Type = InputEvent::Text, .Typed = event.text.text}); break;

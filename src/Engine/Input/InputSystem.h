@@ -149,6 +149,11 @@ public:
     /// The part of the screen that nothing of the system covers, in pixels from the bottom left.
     Rect SafeArea() const;
 
+    /// Whether the system's keyboard, and its mouse and touches, are heard. A tool that drives the client with the
+    /// virtual devices switches them off, so that a hand on the desk changes nothing.
+    bool RealKeyboard = true;
+    bool RealPointer = true;
+
     // Virtual devices: queued now, seen after the next settle.
 
     void PressKey(Key key);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zq {
+
+/// The client of a test server's console: one command line per connection to the loopback address, the reply read
+/// as lines until the end-of-reply line "." or the end of the stream. Blocks its thread; never throws.
+struct TourAdmin {
+    static constexpr std::string_view Host = "127.0.0.1";
+    static constexpr std::string_view EndOfReply = ".";
+    static constexpr std::string_view Off = "admin off";
+
+    int Port = 0;
+    /// How long one read waits, and how long the connect may take.
+    int ReadTimeoutMs = 5000;
+    int ConnectTimeoutMs = 5000;
+    /// Whether "." ends the reply; without it only the end of the stream does.
+    bool StopAtDot = true;
+
+    /// The reply's lines ("." not among them). A console that is off answers "admin off"; a failure on the way ends
+    /// the lines read so far with "admin error: " and its message.
+    std::vector<std::string> Send(const std::string& command) const;
+};
+
+}  // namespace zq

@@ -1,0 +1,344 @@
+#include "Tours/Harness/TourHarness.h"
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
+
+#include <cxxabi.h>
+
+#include "App/Core/ZqGameApp.h"
+#include "App/Lobby/LobbyLink.h"
+#include "Base/Scheduler.h"
+#include "Base/Text.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/EventSystem.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/InputSystem.h"
+#include "UI/Lobby/ZqLobby.h"
+
+namespace zq {
+namespace {
+
+Path FolderOf(const TourParams& params, std::span<const std::string> arguments) {
+    const std::optional<std::string> folder = TourHarness::Arg(arguments, params.MainOption);
+    return folder ? Path(*folder) : Path();
+}
+
+std::string Demangled(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                         &std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(name);
+}
+
+}  // namespace
+
+TourHarness::TourHarness(TourParams params, std::span<const std::string> arguments, Clock now)
+    : Params(std::move(params)),
+      Folder(FolderOf(Params, arguments)),
+      AdminPort(Params.AdminOption.empty() ? 0 : Number(Arg(arguments, Params.AdminOption), 0, 1, 65535)),
+      Log(Params.Lines),
+      _now(std::move(now)) {
+    if (!_now) _now = [] { return Engine::Exists() ? Engine::Current().RealTime() : 0.0; };
+    if (!Folder.empty()) {
+        try {
+            Files::CreateFolders(Folder);
+        } catch (const FileError& error) {
+            Console::Warning("{0}the folder {1} cannot be made: {2}", Params.Lines.ConsolePrefix, Folder.string(),
+                             error.what());
+        }
+        if (!Params.LogFile.empty()) Log.Open(Folder / Params.LogFile, Params.AppendLog);
+    }
+    if (Params.CaptureConsole) Log.CaptureConsole();
+}
+
+TourHarness::~TourHarness() {
+    RestoreInput();
+}
+
+std::optional<std::string> TourHarness::Arg(std::span<const std::string> arguments, std::string_view name) {
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == name) return arguments[i + 1];
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TourHarness::LastArg(std::span<const std::string> arguments, std::string_view name) {
+    for (size_t i = arguments.size(); i-- > 1;) {
+        if (arguments[i - 1] == name) return arguments[i];
+    }
+    return std::nullopt;
+}
+
+bool TourHarness::Flag(std::span<const std::string> arguments, std::string_view name) {
+    return std::ranges::find(arguments, name) != arguments.end();
+}
+
+int TourHarness::Number(const std::optional<std::string>& text, int fallback, int least, int most) {
+    if (!text) return fallback;
+    const std::optional<int64_t> value = ParseInt64(*text);
+    return value && *value >= least && *value <= most ? int(*value) : fallback;
+}
+
+bool TourHarness::Loopback(std::string_view host) {
+    return host == TourAdmin::Host;
+}
+
+ZqGameApp& TourHarness::Game() const {
+    if (!App) throw std::logic_error("no controller");
+    return *App;
+}
+
+ZqSession& TourHarness::Session() const {
+    ZqSession* session = Game().Session();
+    if (!session) throw std::logic_error("no session");
+    return *session;
+}
+
+SessionScope& TourHarness::Login() const {
+    SessionScope* login = Game().Login();
+    if (!login) throw std::logic_error("no login");
+    return *login;
+}
+
+LocalPlayer& TourHarness::Local() const {
+    LocalPlayer* local = Game().Local();
+    if (!local) throw std::logic_error("no avatar");
+    return *local;
+}
+
+ZqLobby& TourHarness::Lobby() const {
+    ZqLobby* lobby = Game().Lobby.Lobby();
+    if (!lobby) throw std::logic_error("no lobby");
+    return *lobby;
+}
+
+bool TourHarness::HostIsLocal() const {
+    if (!App) return false;
+    const std::string& host = App->App.Config.Host;
+    return Params.IsLocalHost ? Params.IsLocalHost(host) : Loopback(host);
+}
+
+double TourHarness::Now() const {
+    return _now();
+}
+
+std::string TourHarness::Describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& thrown) {
+        return Format("{0}: {1}", Demangled(typeid(thrown).name()), thrown.what());
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+Task<> TourHarness::Wait(double seconds) {
+    const double start = Now();
+    while (Now() - start < seconds)
+        co_await NextFrame();
+}
+
+Task<> TourHarness::Frames(int count) {
+    for (int i = 0; i < count; ++i)
+        co_await NextFrame();
+}
+
+Task<bool> TourHarness::Until(std::function<bool()> condition, double seconds) {
+    const double start = Now();
+    for (;;) {
+        if (SafeBool(condition)) co_return true;
+        if (Now() - start >= seconds) co_return false;
+        co_await NextFrame();
+    }
+}
+
+bool TourHarness::SafeBool(const std::function<bool()>& condition) {
+    try {
+        return condition && condition();
+    } catch (...) {
+        return false;
+    }
+}
+
+Task<bool> TourHarness::AwaitApp() {
+    co_return co_await Until([this] { return Game().Started && Game().Lobby.Lobby() != nullptr; },
+                             Params.AppWaitSeconds);
+}
+
+Task<> TourHarness::Step(std::string name, std::function<Task<>()> body) {
+    if (Params.Steps == TourSteps::Feature) Write("--- " + name);
+    if (Params.Steps == TourSteps::Beta && PhaseStarted) PhaseStarted(name);
+    std::exception_ptr failure;
+    try {
+        co_await body();
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        Check(name + (Params.Steps == TourSteps::Beta ? " (no exception)" : " step"), false, Describe(failure));
+    } else if (Params.Steps == TourSteps::Feature) {
+        co_await Wait(0.5);
+    }
+    if (Params.Steps == TourSteps::Beta && PhaseEnded) PhaseEnded();
+}
+
+Path TourHarness::ShotFile(std::string_view name) const {
+    return Folder / Format("{0}_{1}.png", Params.ShotPrefix, name);
+}
+
+Task<> TourHarness::Shot(std::string name) {
+    co_await Frames(Params.ShotFramesBefore);
+    const Path file = ShotFile(name);
+    try {
+        if (!App || !App->App.Screenshot) throw std::runtime_error("no screen to take");
+        App->App.Screenshot(file);
+        Write(Format("SHOT {0}", file.string()));
+    } catch (const std::exception& error) {
+        Write(Format("shot {0}: {1}", name, error.what()));
+    }
+    co_await Frames(Params.ShotFramesAfter);
+}
+
+std::vector<std::string> TourHarness::Admin(const std::string& command) {
+    if (AdminPort < 1 || !App || !HostIsLocal()) return {std::string(TourAdmin::Off)};
+    const TourAdmin console{.Port = AdminPort, .ReadTimeoutMs = Params.AdminReadMs};
+    std::vector<std::string> reply = console.Send(command);
+    Log.Admin(command, reply);
+    return reply;
+}
+
+InputSystem* TourHarness::Devices() const {
+    return CanvasSystem::Exists() ? CanvasSystem::Current().Input() : nullptr;
+}
+
+void TourHarness::DisableRealInput() {
+    InputSystem* input = Devices();
+    if (!input || _inputOff) return;
+    _keyboardWas = input->RealKeyboard;
+    _pointerWas = input->RealPointer;
+    input->RealKeyboard = input->RealPointer = false;
+    _inputOff = true;
+}
+
+void TourHarness::RestoreInput() {
+    InputSystem* input = Devices();
+    if (!_inputOff) return;
+    _inputOff = false;
+    if (!input) return;
+    for (const Key key : _held)
+        input->ReleaseKey(key);
+    _held.clear();
+    if (_mouseHeld) input->ReleaseMouse(0);
+    _mouseHeld = false;
+    input->RealKeyboard = _keyboardWas;
+    input->RealPointer = _pointerWas;
+}
+
+Vec2 TourHarness::Centre(const Element& element) {
+    return element.ScreenRect().Center();
+}
+
+Task<> TourHarness::ClickUi(ElementHandle target, bool right, std::function<void(const std::string&)> hitName) {
+    if (!target || !CanvasSystem::Exists()) throw std::logic_error("no element to click");
+    EventSystem& events = CanvasSystem::Current().Events();
+    const Vec2 at = Centre(*target);
+    const std::vector<ElementHandle> hits = events.RaycastAll(at);
+    Element* hit = hits.empty() || !hits.front() ? target.Get() : hits.front().Get();
+    if (hitName) {
+        if (hits.empty()) {
+            hitName("nothing");
+        } else {
+            bool inside = false;
+            for (const Element* up = hit; up && !inside; up = up->Parent())
+                inside = up == target.Get();
+            hitName(inside ? hit->Name : Format("{0} (not the target: {1})", hit->Name, target->Name));
+        }
+    }
+    PointerEvent event{.Button = right ? PointerButton::Right : PointerButton::Left,
+                       .Position = at,
+                       .PressPosition = at,
+                       .ClickCount = 1};
+    const ElementHandle hitHandle(hit);
+    ElementHandle pressed;
+    if (Element* handler = EventSystem::Nearest(hit, PointerEventKind::Press)) {
+        pressed = ElementHandle(handler);
+        events.Play(*hit, PointerEventKind::Press, event);
+    } else if (Element* clicker = EventSystem::Nearest(hit, PointerEventKind::Click)) {
+        pressed = ElementHandle(clicker);
+    }
+    co_await Frames(2);
+    if (pressed && hitHandle) events.Play(*hitHandle, PointerEventKind::Release, event);
+    if (hitHandle && EventSystem::Nearest(hitHandle.Get(), PointerEventKind::Click))
+        events.Play(*hitHandle, PointerEventKind::Click, event);
+    co_await Frames(2);
+}
+
+Task<> TourHarness::KeyDown(Key key) {
+    if (InputSystem* input = Devices(); input && _held.insert(key).second) input->PressKey(key);
+    co_await Frames(2);
+}
+
+Task<> TourHarness::KeyUp(Key key) {
+    if (InputSystem* input = Devices(); input && _held.erase(key) > 0) input->ReleaseKey(key);
+    co_await Frames(2);
+}
+
+Task<> TourHarness::MouseTo(Vec2 at) {
+    if (InputSystem* input = Devices()) input->MoveMouse(at);
+    co_await Frames(2);
+}
+
+Task<> TourHarness::MouseDown(Vec2 at) {
+    _mouseHeld = true;
+    if (InputSystem* input = Devices()) {
+        input->MoveMouse(at);
+        input->PressMouse(0);
+    }
+    co_await Frames(4);
+}
+
+Task<> TourHarness::MouseUp(Vec2 at) {
+    _mouseHeld = false;
+    if (InputSystem* input = Devices()) {
+        input->MoveMouse(at);
+        input->ReleaseMouse(0);
+    }
+    co_await Frames(5);
+}
+
+Task<> TourHarness::Click(ElementHandle target) {
+    if (!target) throw std::logic_error("no element to click");
+    const Vec2 at = Centre(*target);
+    co_await MouseTo(at);
+    co_await MouseDown(at);
+    co_await MouseUp(at);
+    // Off the element, so that it is hovered no longer.
+    co_await MouseTo({at.x, at.y - 200});
+}
+
+Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
+    co_await MouseTo(from);
+    co_await MouseDown(from);
+    for (int step = 1; step <= 8; ++step)
+        co_await MouseTo(from + (to - from) * (float(step) / 8));
+    co_await MouseUp(to);
+    co_await MouseTo({to.x, to.y - 200});
+}
+
+int TourHarness::Finish(std::string_view totalsPattern) {
+    Write(Format(totalsPattern, Log.Passed(), Log.Failed()));
+    RestoreInput();
+    const int code = Log.Failed() > 0 ? 1 : 0;
+    if (Quit) {
+        Quit(code);
+    } else if (App && App->App.Quit) {
+        App->App.Quit(code);
+    }
+    return code;
+}
+
+}  // namespace zq

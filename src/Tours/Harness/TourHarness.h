@@ -1,0 +1,176 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Base/Task.h"
+#include "Engine/Canvas/Element.h"
+#include "Engine/Input/Keys.h"
+#include "Tours/Harness/TourAdmin.h"
+#include "Tours/Harness/TourLog.h"
+
+namespace zq {
+
+class InputSystem;
+class LocalPlayer;
+class ZqGameApp;
+class ZqLobby;
+class ZqSession;
+struct SessionScope;
+
+/// How a guarded step reports a failure: the beta tour goes on with the enclosing sequence after "NAME (no
+/// exception)"; the feature tours end the step with "NAME step" and wait half a second after a body that ended.
+enum class TourSteps : uint8_t { Beta, Feature };
+
+/// What one tour's harness is: its options, files, lines, rules and numbers. Each tour fills one.
+struct TourParams {
+    /// The option whose value is the output folder; without it there is no tour.
+    std::string MainOption;
+    /// The option whose value is the console's port; empty when the tour has no console.
+    std::string AdminOption;
+    /// The tour's name in its lines, such as "ZQ item QA".
+    std::string Name;
+    /// In the output folder.
+    std::string LogFile;
+    bool AppendLog = false;
+    TourLogShape Lines;
+    TourSteps Steps = TourSteps::Feature;
+    /// Screenshots are "<ShotPrefix>_<name>.png" in the output folder.
+    std::string ShotPrefix;
+    /// Frames that pass before a screenshot is taken and after.
+    int ShotFramesBefore = 0;
+    int ShotFramesAfter = 3;
+    /// Which configured login hosts the tour will play against, and send console commands for; empty: only
+    /// "127.0.0.1".
+    std::function<bool(std::string_view host)> IsLocalHost;
+    /// The exit code when the host is not local.
+    int NotLocalExit = 3;
+    /// How long the tour waits for the controller and its lobby.
+    double AppWaitSeconds = 120;
+    int AdminReadMs = 5000;
+    /// Whether the console's error and exception lines are counted in the log.
+    bool CaptureConsole = false;
+};
+
+/// The parts that every tour shares: options, the timed log with its checks, waits with deadlines, guarded steps,
+/// screenshots, the test server's console, real input off and the virtual keyboard and mouse, clicks on the UI, and
+/// the end with an exit code. A tour owns one; its waits and steps are tasks of the main thread, resumed by the
+/// frames. The controller is reached through accessors that throw while it, or the part asked for, is missing, so
+/// that a condition that asks too early is false rather than a crash.
+class TourHarness {
+public:
+    using Clock = std::function<double()>;
+
+    /// Reads the options from `arguments`, makes the output folder and opens the log. `now` is real seconds since
+    /// the start; the engine's unless a test gives one.
+    TourHarness(TourParams params, std::span<const std::string> arguments, Clock now = {});
+    ~TourHarness();
+    TourHarness(const TourHarness&) = delete;
+    TourHarness& operator=(const TourHarness&) = delete;
+
+    // Options: read from the process's own arguments.
+
+    /// The argument after the first one equal to `name`; none when there is none, or it is the last argument.
+    static std::optional<std::string> Arg(std::span<const std::string> arguments, std::string_view name);
+    /// The same for the last one equal to `name`.
+    static std::optional<std::string> LastArg(std::span<const std::string> arguments, std::string_view name);
+    static bool Flag(std::span<const std::string> arguments, std::string_view name);
+    /// A whole number within the range, or the fallback.
+    static int Number(const std::optional<std::string>& text, int fallback, int least, int most);
+    /// "127.0.0.1", the tours' local host.
+    static bool Loopback(std::string_view host);
+
+    const TourParams Params;
+    const Path Folder;
+    /// 0 when the console is off.
+    const int AdminPort;
+    TourLog Log;
+
+    // The controller, set while it exists (the run's hooks clear it before it goes).
+
+    ZqGameApp* App = nullptr;
+    ZqGameApp& Game() const;
+    ZqSession& Session() const;
+    SessionScope& Login() const;
+    LocalPlayer& Local() const;
+    ZqLobby& Lobby() const;
+    /// The configured login host passes the tour's rule.
+    bool HostIsLocal() const;
+
+    double Now() const;
+
+    // Lines.
+
+    void Write(std::string_view text) { Log.Write(text); }
+    void Info(std::string_view step, std::string_view detail) { Log.Info(step, detail); }
+    bool Check(std::string_view name, bool ok, std::string_view detail = {}) { return Log.Check(name, ok, detail); }
+    /// "TYPE: message" of the exception being handled.
+    static std::string Describe(const std::exception_ptr& error);
+
+    // Waits: each ends by its deadline.
+
+    /// Ends in the first frame in which `seconds` have passed; at once for 0.
+    Task<> Wait(double seconds);
+    Task<> Frames(int count);
+    /// Ends as soon as the condition holds (tried before the first frame) or `seconds` have passed; answers its
+    /// last value, so false means the time ran out.
+    Task<bool> Until(std::function<bool()> condition, double seconds);
+    /// The condition's value; false when it throws.
+    static bool SafeBool(const std::function<bool()>& condition);
+    /// Waits for the controller with its lobby; false when it did not come in time.
+    Task<bool> AwaitApp();
+
+    /// Runs one step so that an exception inside it never stops the tour; see `TourSteps`.
+    Task<> Step(std::string name, std::function<Task<>()> body);
+    /// What the beta tour's steps call at their start and end, when it sets them.
+    std::function<void(const std::string&)> PhaseStarted;
+    std::function<void()> PhaseEnded;
+
+    /// A picture of the whole screen to "<prefix>_<name>.png", with the frames before and after that the tour wants.
+    Task<> Shot(std::string name);
+    Path ShotFile(std::string_view name) const;
+
+    /// One console command, its line in the log, and its reply; "admin off" without a port, a controller or a
+    /// local login host.
+    std::vector<std::string> Admin(const std::string& command);
+
+    // Input.
+
+    /// Switches the system's keyboard and pointer off, as long as the tour drives with its own.
+    void DisableRealInput();
+    void RestoreInput();
+    /// The centre of an element in screen pixels.
+    static Vec2 Centre(const Element& element);
+    /// A click on the element under the centre of `target`, through the UI's events, without moving a device; four
+    /// frames. `hitName` hears what was hit: "nothing", its name, or its name with " (not the target: NAME)".
+    Task<> ClickUi(ElementHandle target, bool right, std::function<void(const std::string&)> hitName = {});
+    Task<> KeyDown(Key key);
+    Task<> KeyUp(Key key);
+    Task<> MouseTo(Vec2 at);
+    Task<> MouseDown(Vec2 at);
+    Task<> MouseUp(Vec2 at);
+    Task<> Click(ElementHandle target);
+    Task<> Drag(Vec2 from, Vec2 to);
+    const std::set<Key>& HeldKeys() const { return _held; }
+
+    /// Writes the totals, gives the input back and quits with 1 when a check failed, else 0; answers the code.
+    int Finish(std::string_view totalsPattern = "=== totals: {0} passed, {1} failed");
+    /// Quits the application with a code; the controller's quit unless a test sets another.
+    std::function<void(int)> Quit;
+
+private:
+    InputSystem* Devices() const;
+
+    Clock _now;
+    std::set<Key> _held;
+    bool _mouseHeld = false;
+    bool _inputOff = false;
+    bool _keyboardWas = true;
+    bool _pointerWas = true;
+};
+
+}  // namespace zq

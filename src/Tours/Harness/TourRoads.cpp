@@ -1,0 +1,184 @@
+#include "Tours/Harness/TourRoads.h"
+
+#include <glm/geometric.hpp>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/PortalPrompts.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Startup/LoadingGate.h"
+#include "Base/Text.h"
+#include "Game/Tables/ZqTables.h"
+#include "Net/Session/ZqSession.h"
+#include "Tours/Harness/TourHarness.h"
+#include "UI/Lobby/ZqLobby.h"
+
+namespace zq {
+namespace {
+
+using Page = ZqLobby::Page;
+
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+}
+
+std::optional<int> SlotOf(const ZqSession& session, const std::string& name) {
+    for (int slot = 0; slot < SessionData::SlotCount; ++slot) {
+        if (session.Characters[size_t(slot)] && session.Characters[size_t(slot)]->Name == name) return slot;
+    }
+    return std::nullopt;
+}
+
+/// A console that is off gets nothing done, which the tour must fail on and say.
+bool ConsoleOff(TourHarness& tour, const std::vector<std::string>& reply) {
+    if (reply.size() != 1 || reply.front() != TourAdmin::Off) return false;
+    tour.Check("console", false,
+               tour.AdminPort < 1 ? Format("the test server's console is off: pass {0} PORT", tour.Params.AdminOption)
+                                  : std::string("the login host is not this machine"));
+    return true;
+}
+
+size_t BagEntries(const ZqGameApp& app) {
+    if (!app.Login()) throw std::logic_error("no login");
+    return app.Login()->Step3.Inventory.InStorage(StorageCode::Bag).size();
+}
+
+}  // namespace
+
+int TourRoads::Zone() const {
+    return _tour.Session().Base.ZoneIndex;
+}
+
+Task<bool> TourRoads::LogIn(Who who) {
+    TourHarness& tour = _tour;
+    co_await tour.Until([&tour] { return tour.Lobby().Current == Page::Login && tour.Lobby().SceneReady(); }, 90);
+    co_await tour.Wait(1);
+    tour.Lobby().TourLogin(who.Account, who.Password);
+    const auto answered = [&tour] {
+        const ZqSession& session = tour.Session();
+        return session.State == SessionState::WorldSelect || session.HasEnded() || session.AccountInUse;
+    };
+    co_await tour.Until(answered, 60);
+    if (tour.SafeBool([&tour] { return tour.Session().AccountInUse; })) {
+        tour.Session().AnswerAccountInUse(true);
+        co_await tour.Until([&tour] { return tour.Session().HasEnded(); }, 20);
+        co_await tour.Wait(3);
+        co_await tour.Until([&tour] { return tour.Lobby().Current == Page::Login; }, 30);
+        tour.Lobby().TourLogin(who.Account, who.Password);
+        co_await tour.Until(answered, 60);
+    }
+    const bool ok = tour.SafeBool([&tour] { return tour.Session().State == SessionState::WorldSelect; });
+    // A refused login fails the tour, whatever else it goes on to do.
+    std::string detail;
+    if (!ok) {
+        try {
+            detail = Format("{0} {1}", tour.Session().State, tour.Session().Error);
+        } catch (const std::exception& error) {
+            detail = error.what();
+        }
+    }
+    co_return tour.Check("login", ok, detail);
+}
+
+Task<bool> TourRoads::Enter(Who who) {
+    TourHarness& tour = _tour;
+    if (!co_await LogIn(who)) co_return false;
+    tour.Lobby().ChooseWorld(0);
+    co_await tour.Until([&tour] { return tour.Lobby().Current == Page::Menu; }, 30);
+    co_await tour.Wait(1);
+    tour.Lobby().Start();
+    const auto selecting = [&tour] { return tour.Lobby().Current == Page::Select && tour.Lobby().TrackDone(); };
+    co_await tour.Until(selecting, 40);
+    std::optional<int> slot = SlotOf(tour.Session(), who.Name);
+    if (!slot) {
+        int empty = -1;
+        for (int i = 0; i < SessionData::SlotCount && empty < 0; ++i) {
+            if (!tour.Session().Characters[size_t(i)]) empty = i;
+        }
+        if (!tour.Check("create character", empty >= 0, empty < 0 ? "every slot is taken" : "")) co_return false;
+        const std::string type = who.Class.empty() ? std::string(ZqTables::StartClass(who.RaceSex)) : who.Class;
+        tour.Session().CreateCharacter(empty, who.Name, who.RaceSex, type, who.Shape);
+        co_await tour.Until([&] { return SlotOf(tour.Session(), who.Name).has_value(); }, 30);
+        slot = SlotOf(tour.Session(), who.Name);
+        co_await tour.Until(selecting, 30);
+    }
+    if (!slot) co_return tour.Check("enter world", false, "the character was not made");
+    tour.Lobby().SelectSlot(*slot);
+    co_await tour.Wait(1);
+    tour.Lobby().ClickEnter();
+    const auto inWorld = [&tour] {
+        return tour.Session().State == SessionState::InWorld && tour.Game().MapReady() &&
+               tour.Game().Gate.WorldComplete;
+    };
+    const bool entered = co_await tour.Until(inWorld, 180);
+    std::string detail;
+    if (!entered)
+        detail = tour.SafeBool([&tour] { return tour.Session().HasEnded(); }) ? "the session ended" : "time-out";
+    co_return tour.Check("enter world", entered, detail);
+}
+
+Task<bool> TourRoads::WalkTo(glm::vec3 point, float within, double seconds) {
+    TourHarness& tour = _tour;
+    tour.Local().MoveTo(point);
+    co_return co_await tour.Until(
+        [&tour, point, within] { return Flat(tour.Local().Pos, point) <= within && !tour.Local().Moving(); }, seconds);
+}
+
+Task<bool> TourRoads::UsePortal(int index, double seconds) {
+    TourHarness& tour = _tour;
+    const double start = tour.Now();
+    const int changes = tour.Session().MapChanges;
+    const std::optional<glm::vec3> centre = FeatureOf<PortalPrompts>(*tour.Game().OfMap()).PortalCentre(index);
+    if (!centre) co_return tour.Check("portal", false, Format("no portal {0} on this map", index));
+    tour.Local().MoveTo(*centre);
+    const auto prompt = [&tour] { return !FeatureOf<PortalPrompts>(*tour.Game().OfMap()).Prompt.empty(); };
+    if (!co_await tour.Until(prompt, seconds)) co_return false;
+    const int choice = FeatureOf<PortalPrompts>(*tour.Game().OfMap()).Prompt.front().Index;
+    tour.Game().App.Commands.Run(Command::ChoosePortal, choice);
+    co_return co_await tour.Until(
+        [&tour, changes] {
+            return tour.Session().MapChanges > changes && tour.Session().State == SessionState::InWorld &&
+                   tour.Game().MapReady();
+        },
+        std::max(1.0, seconds - (tour.Now() - start)));
+}
+
+Task<bool> TourRoads::GoToNpc(uint32_t serial, double seconds) {
+    TourHarness& tour = _tour;
+    const int talks = FeatureOf<NpcFeature>(*tour.Game().OfLogin()).NpcTalks;
+    if (!tour.Game().App.Commands.Run(Command::ClickNpc, static_cast<int>(serial)))
+        co_return tour.Check("npc", false, Format("no NPC {0} in sight", serial));
+    co_return co_await tour.Until(
+        [&tour, talks] { return FeatureOf<NpcFeature>(*tour.Game().OfLogin()).NpcTalks > talks; }, seconds);
+}
+
+Task<bool> TourRoads::Give(std::string code, int amount, double seconds) {
+    TourHarness& tour = _tour;
+    // Grown since the command, not merely above zero: the bag may hold such items already.
+    const size_t before = BagEntries(tour.Game());
+    if (ConsoleOff(tour, tour.Admin(Format("/player give {0} {1} {2}", Zone(), code, amount)))) co_return false;
+    co_return co_await tour.Until([&tour, before] { return BagEntries(tour.Game()) > before; }, seconds);
+}
+
+Task<std::optional<uint32_t>> TourRoads::Spawn(std::string code, glm::vec3 at, double seconds) {
+    TourHarness& tour = _tour;
+    const std::vector<std::string> reply = tour.Admin(
+        Format("/monster spawn {0} {1} {2:0.0} {3:0.0} {4:0.0}", code, tour.Session().Base.MapIndex, at.x, at.y, at.z));
+    if (ConsoleOff(tour, reply)) co_return std::nullopt;
+    std::optional<int64_t> id;
+    if (!reply.empty() && reply.front().starts_with("#"))
+        id = ParseInt64(Split(std::string_view(reply.front()).substr(1), " ").front());
+    if (!id) co_return std::nullopt;
+    const uint32_t serial = static_cast<uint32_t>(*id);
+    const bool there = co_await tour.Until(
+        [&tour, serial] {
+            const EntityRef monster = tour.Login().Model.TryGet(ObjKind::Monster, serial);
+            return monster && !monster->Dead;
+        },
+        seconds);
+    co_return there ? std::optional(serial) : std::nullopt;
+}
+
+}  // namespace zq

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "Base/Task.h"
+
+namespace zq {
+
+class TourHarness;
+
+/// The ways through the game that the tours share, written once: into the world through the lobby, a walk, a
+/// portal, a talk with an NPC, items and monsters from the test server's console. Each acts as a player's input or
+/// the console would, waits with a deadline, writes what went wrong, and answers whether it got there.
+class TourRoads {
+public:
+    /// Whom a tour plays; a character of that name is made when the account lacks one.
+    struct Who {
+        std::string Account;
+        std::string Password;
+        std::string Name;
+        uint8_t RaceSex = 0;
+        /// Empty: the start class of the race-sex.
+        std::string Class;
+        uint32_t Shape = 0;
+    };
+
+    explicit TourRoads(TourHarness& tour) : _tour(tour) {}
+
+    /// Logs in through the lobby (answering an account in use with yes), takes the first world, makes the character
+    /// when it is missing, enters and waits for the world around the avatar. A login that fails is the failed check
+    /// "login", an entry that does not reach the world "enter world".
+    Task<bool> Enter(Who who);
+    /// Walks to the point (server units) and waits until the avatar stands within `within` of it.
+    Task<bool> WalkTo(glm::vec3 point, float within = 8, double seconds = 60);
+    /// Walks into the portal of the current map's list, chooses its first destination and waits for the next map.
+    Task<bool> UsePortal(int index, double seconds = 60);
+    /// Clicks the NPC (walking to it when it stands far) and waits until its talk has been asked.
+    Task<bool> GoToNpc(uint32_t serial, double seconds = 30);
+    /// "/player give": waits until the bag holds more entries than before.
+    Task<bool> Give(std::string code, int amount, double seconds = 8);
+    /// "/monster spawn" on the current map: the monster's id once it stands there alive in the world model.
+    Task<std::optional<uint32_t>> Spawn(std::string code, glm::vec3 at, double seconds = 20);
+
+    /// The character's index in the console's commands.
+    int Zone() const;
+
+private:
+    Task<bool> LogIn(Who who);
+
+    TourHarness& _tour;
+};
+
+}  // namespace zq

@@ -1,0 +1,304 @@
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Base/Scheduler.h"
+#include "Base/Text.h"
+#include "Engine/Canvas/CanvasFixture.h"
+#include "Support/Net/ScriptedPeer.h"
+#include "Support/TempDir.h"
+#include "Tours/Harness/TourHarness.h"
+
+namespace zq {
+namespace {
+
+using Args = std::vector<std::string>;
+
+/// A harness in a folder of its own on a clock that the test moves, with the scheduler's frames run by hand.
+struct Harnessed {
+    explicit Harnessed(TourParams params = Feature(), Args extra = {}) {
+        Args arguments{"zqclient", params.MainOption, Folder.Root().string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        Tour = std::make_unique<TourHarness>(std::move(params), arguments, [this] { return Clock; });
+    }
+    static TourParams Feature() {
+        return {.MainOption = "-zqItemQa",
+                .AdminOption = "-zqItemQaAdmin",
+                .LogFile = "itemqa.log",
+                .Lines = {.Lines = TourLines::Feature, .ConsolePrefix = "[zq itemqa] "},
+                .ShotPrefix = "item"};
+    }
+    static TourParams Beta() {
+        TourParams params = Feature();
+        params.Lines = {.Lines = TourLines::Beta, .Tag = "beta", .ConsolePrefix = "[zq beta] ", .AdminReplyLines = -1};
+        params.Steps = TourSteps::Beta;
+        return params;
+    }
+    /// One frame, `seconds` after the last.
+    void Frame(double seconds = 0.1) {
+        Clock += seconds;
+        Scheduler::Main().RunFrame(seconds, seconds);
+    }
+    std::vector<std::string> Lines() const { return Tour->Log.Lines(); }
+
+    TempDir Folder;
+    double Clock = 0;
+    std::unique_ptr<TourHarness> Tour;
+};
+
+TEST(TourOptions, AnOptionTakesTheNextArgumentAndCountsAsAbsentWhenLast) {
+    const Args args{"zqclient", "-zqBetaTour", "out", "-zqBetaTourAdmin", "x", "-zqBetaTour", "other", "-zqKeyCheck"};
+    EXPECT_EQ(TourHarness::Arg(args, "-zqBetaTour"), "out") << "the first one wins";
+    EXPECT_EQ(TourHarness::LastArg(args, "-zqBetaTour"), "other");
+    EXPECT_EQ(TourHarness::Arg(args, "-zqKeyCheck"), std::nullopt) << "last, without a value";
+    EXPECT_EQ(TourHarness::Arg(args, "-zqbetatour"), std::nullopt) << "names match exactly";
+    EXPECT_TRUE(TourHarness::Flag(args, "-zqKeyCheck"));
+    EXPECT_FALSE(TourHarness::Flag(args, "-zqLobbyCheck"));
+
+    const struct {
+        std::optional<std::string> Text;
+        int Expected;
+    } numbers[] = {{"28792", 28792}, {std::nullopt, 0}, {"x", 0}, {"12.5", 0}, {"0", 0}, {"70000", 0}, {" 7 ", 7}};
+    for (const auto& [text, expected] : numbers)
+        EXPECT_EQ(TourHarness::Number(text, 0, 1, 65535), expected) << text.value_or("(none)");
+
+    // A port that is no whole number leaves the console off.
+    Harnessed tour(Harnessed::Feature(), {"-zqItemQaAdmin", "28x"});
+    EXPECT_EQ(tour.Tour->AdminPort, 0);
+    EXPECT_EQ(tour.Tour->Admin("/pvp info Ada"), std::vector<std::string>{"admin off"});
+    EXPECT_TRUE(tour.Lines().empty()) << "an admin call that is off writes nothing";
+}
+
+TEST(TourLog, BothShapesWriteTheirCheckAndAdminLinesCountAndListFailures) {
+    Harnessed feature;
+    feature.Tour->Log.Open(feature.Folder.Root() / "itemqa.log", false);
+    EXPECT_TRUE(feature.Tour->Check("stack", true, "2 + 3"));
+    EXPECT_FALSE(feature.Tour->Check("merge", false));
+    feature.Tour->Log.Admin("/player give 1 ibbow01 1", {"serial 9", "b", "c", "d"});
+    EXPECT_EQ(feature.Lines(), (std::vector<std::string>{"QA stack: 2 + 3 -> PASS", "QA merge -> FAIL",
+                                                         "GM /player give 1 ibbow01 1 -> serial 9 | b | c"}));
+    EXPECT_EQ(feature.Tour->Log.Passed(), 1);
+    EXPECT_EQ(feature.Tour->Log.Failed(), 1);
+
+    Harnessed beta(Harnessed::Beta());
+    beta.Tour->Check("login", true);
+    beta.Tour->Check("shop: buy", false, "no answer");
+    beta.Tour->Info("walk", "to the gate");
+    beta.Tour->Log.Admin("/pvp info Ada", {"a", "b", "c", "d"});
+    EXPECT_EQ(beta.Lines(),
+              (std::vector<std::string>{"PASS login", "FAIL shop: buy - no answer", "INFO walk - to the gate",
+                                        "GM   /pvp info Ada -> a | b | c | d"}));
+    EXPECT_EQ(beta.Tour->Log.Failures(), std::vector<std::string>{"shop: buy (no answer)"});
+
+    // The file holds a line for each, after the local time, without a byte-order mark.
+    const std::string file = Files::ReadText(beta.Folder.Root() / "itemqa.log");
+    const std::vector<std::string_view> lines = SplitLines(file);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_FALSE(file.starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(lines[1].substr(12), " [beta] FAIL shop: buy - no answer");
+    EXPECT_EQ(lines[1][2], ':');
+    EXPECT_EQ(lines[1][8], '.');
+}
+
+TEST(TourWaits, UntilEndsOnItsConditionOrItsDeadlineAndAThrowingConditionIsFalse) {
+    Harnessed tour;
+    Task<bool> ready = tour.Tour->Until([] { return true; }, 5);
+    EXPECT_TRUE(ready.IsDone()) << "a condition already true ends without a frame";
+    EXPECT_TRUE(ready.Result());
+    EXPECT_TRUE(tour.Tour->Wait(0).IsDone());
+
+    // Asking the controller before there is one throws, which counts as false until the deadline.
+    Task<bool> never = tour.Tour->Until(
+        [&] {
+            (void)tour.Tour->Game();
+            return true;
+        },
+        2);
+    int frames = 0;
+    while (never.IsPending() && frames < 100) {
+        tour.Frame(0.25);
+        ++frames;
+    }
+    ASSERT_TRUE(never.IsDone());
+    EXPECT_FALSE(never.Result());
+    EXPECT_EQ(frames, 8);
+
+    int count = 0;
+    Task<bool> third = tour.Tour->Until([&] { return ++count == 3; }, 10);
+    tour.Frame();
+    EXPECT_TRUE(third.IsPending());
+    tour.Frame();
+    ASSERT_TRUE(third.IsDone());
+    EXPECT_TRUE(third.Result());
+
+    Task<> wait = tour.Tour->Wait(1);
+    for (int i = 0; i < 9; ++i)
+        tour.Frame(0.1);
+    EXPECT_TRUE(wait.IsPending());
+    tour.Frame(0.15);
+    EXPECT_TRUE(wait.IsDone());
+}
+
+Task<> Throws(TourHarness& tour) {
+    co_await tour.Frames(1);
+    throw std::runtime_error("no bag");
+}
+
+Task<> TwoSteps(TourHarness& tour, int* after) {
+    co_await tour.Step("1 stacking", [&tour] { return Throws(tour); });
+    ++*after;
+    co_await tour.Step("2 ground", [&tour] { return tour.Frames(1); });
+    ++*after;
+}
+
+TEST(TourSteps, AnExceptionFailsItsStepAndTheTourGoesOn) {
+    const struct {
+        TourParams Params;
+        std::string Failure;
+        std::string First;
+    } forms[] = {
+        {Harnessed::Feature(), "QA 1 stacking step: std::runtime_error: no bag -> FAIL", "--- 1 stacking"},
+        {Harnessed::Beta(), "FAIL 1 stacking (no exception) - std::runtime_error: no bag", "phase 1 stacking"},
+    };
+    for (const auto& [params, failure, first] : forms) {
+        Harnessed tour(params);
+        tour.Tour->PhaseStarted = [&](const std::string& name) { tour.Tour->Write("phase " + name); };
+        int after = 0;
+        Task<> steps = TwoSteps(*tour.Tour, &after);
+        for (int i = 0; i < 40 && steps.IsPending(); ++i)
+            tour.Frame();
+        ASSERT_TRUE(steps.Succeeded()) << failure;
+        EXPECT_EQ(after, 2);
+        const std::vector<std::string> lines = tour.Lines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], first);
+        EXPECT_EQ(lines[1], failure);
+        EXPECT_EQ(tour.Tour->Log.Failed(), 1);
+        EXPECT_EQ(tour.Tour->Log.Passed(), 0);
+    }
+}
+
+/// A console that answers each connection with its text, on a thread of its own.
+struct FakeConsole {
+    explicit FakeConsole(std::vector<std::string> replies)
+        : Replies(std::move(replies)), Thread([this] {
+              for (const std::string& reply : Replies) {
+                  std::unique_ptr<ScriptedPeer> peer = Port.Accept();
+                  std::string line;
+                  uint8_t byte = 0;
+                  while (peer->ReadSome({&byte, 1}) == 1 && byte != '\n')
+                      line += char(byte);
+                  Heard.push_back(line);
+                  if (reply == "silent") {
+                      peer->ReadSome({&byte, 1});  // until the client gives up
+                      continue;
+                  }
+                  peer->Write(AsBytes(reply));
+              }
+          }) {}
+    ~FakeConsole() { Thread.join(); }
+
+    Listener Port;
+    std::vector<std::string> Replies;
+    std::vector<std::string> Heard;
+    std::thread Thread;
+};
+
+TEST(TourAdmin, TheReplyEndsAtItsDotOrTheStreamAndAFailureIsItsLastLine) {
+    FakeConsole console({"a\r\nb\n.\nignored\n", "one\ntwo", "silent"});
+    const TourAdmin admin{.Port = console.Port.Port(), .ReadTimeoutMs = 300};
+    EXPECT_EQ(admin.Send("/pvp info Ada"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(admin.Send("/ship step"), (std::vector<std::string>{"one", "two"})) << "closed without a dot";
+    const std::vector<std::string> silent = admin.Send("/item npc 0");
+    ASSERT_EQ(silent.size(), 1u);
+    EXPECT_TRUE(silent[0].starts_with("admin error: ")) << silent[0];
+    EXPECT_EQ(console.Heard, (std::vector<std::string>{"/pvp info Ada", "/ship step", "/item npc 0"}));
+
+    const ClosedPort closed;
+    const std::vector<std::string> refused = TourAdmin{.Port = closed.Port()}.Send("/ship step");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(refused[0].starts_with("admin error: ")) << refused[0];
+    EXPECT_EQ(TourAdmin{}.Send("/ship step"), std::vector<std::string>{"admin off"});
+}
+
+TEST(TourLog, AnExceptionRepeatedAHundredTimesIsWrittenOnceAndCountedEachTime) {
+    TourLog log({.Lines = TourLines::Beta, .Tag = "beta"});
+    log.CaptureConsole();
+    for (int i = 0; i < 100; ++i)
+        Console::Write(Severity::Exception, "tick failed: bad frame");
+    Console::Warning("only a warning");
+    Console::Error("{0}", std::string(300, 'x'));
+    const TourLog::Captured captured = log.Capture();
+    EXPECT_EQ(captured.Exceptions, 100);
+    EXPECT_EQ(captured.Errors, 1);
+    EXPECT_EQ(captured.ByLine.at("Exception: tick failed: bad frame"), 100);
+    EXPECT_EQ(captured.ByLine.size(), 2u);
+    EXPECT_EQ(captured.ByLine.begin()->first, "Error: " + std::string(213, 'x')) << "a long line's key is cut";
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"EXC  Exception: tick failed: bad frame | "});
+}
+
+/// What a click of the tour reached: each element's events by name.
+struct ClickedUi : CanvasFixture {
+    std::vector<std::string> Log;
+
+    Element& Target(std::string name, Vec2 at, Vec2 size) {
+        Element& element = TopLeft(Ui.Root(), std::move(name), at, size);
+        element.HitTarget = true;
+        element.On().Press = [this, name = element.Name](PointerEvent&) { Log.push_back(name + " press"); };
+        element.On().Release = [this, name = element.Name](PointerEvent&) { Log.push_back(name + " release"); };
+        element.On().Click = [this, name = element.Name](PointerEvent& event) {
+            Log.push_back(Format("{0} click {1}", name, event.Button == PointerButton::Right ? "right" : "left"));
+        };
+        return element;
+    }
+    /// Runs the tour's click to its end, a frame of the canvas with each of the tour's.
+    std::string Click(Harnessed& tour, Element& target, bool right) {
+        std::string hit;
+        Task<> click = tour.Tour->ClickUi(ElementHandle(target), right, [&](const std::string& name) { hit = name; });
+        for (int i = 0; i < 10 && click.IsPending(); ++i) {
+            Frame();
+            tour.Frame();
+        }
+        EXPECT_TRUE(click.Succeeded());
+        return hit;
+    }
+};
+
+TEST(TourClicks, AClickGoesToWhatLiesOverTheTargetsCentreAndSaysSo) {
+    ClickedUi ui;
+    Harnessed tour;
+    Element& slot = ui.Target("bag slot", {100, 100}, {40, 40});
+    ui.Frame();
+    EXPECT_EQ(ui.Click(tour, slot, false), "bag slot");
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"bag slot press", "bag slot release", "bag slot click left"}));
+
+    ui.Log.clear();
+    ui.Target("item tip", {110, 110}, {80, 30});
+    ui.Frame();
+    EXPECT_EQ(ui.Click(tour, slot, true), "item tip (not the target: bag slot)");
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"item tip press", "item tip release", "item tip click right"}));
+    EXPECT_FALSE(ui.Input.Mouse().Held[0]) << "no device was moved";
+}
+
+TEST(TourInput, TheRealDevicesAreOffWhileTheTourDrivesAndItsHeldKeysAreLetGoAtTheEnd) {
+    ClickedUi ui;
+    Harnessed tour;
+    tour.Tour->DisableRealInput();
+    EXPECT_FALSE(ui.Input.RealKeyboard);
+    EXPECT_FALSE(ui.Input.RealPointer);
+    Task<> down = tour.Tour->KeyDown(Key::W);
+    for (int i = 0; i < 3 && down.IsPending(); ++i) {
+        ui.Frame();
+        tour.Frame();
+    }
+    EXPECT_TRUE(ui.Input.IsHeld(Key::W));
+    tour.Tour->RestoreInput();
+    ui.Frame();
+    EXPECT_FALSE(ui.Input.IsHeld(Key::W));
+    EXPECT_TRUE(ui.Input.RealKeyboard);
+    EXPECT_TRUE(ui.Input.RealPointer);
+    EXPECT_TRUE(tour.Tour->HeldKeys().empty());
+}
+
+}  // namespace
+}  // namespace zq
