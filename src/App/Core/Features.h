@@ -36,6 +36,7 @@
 #include "App/Features/Step3Feature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
+#include "App/Features/UpgradeWindowFeature.h"
 #include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Features/WindowsFeature.h"
@@ -142,6 +143,7 @@ struct LoginFeatures {
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
+    Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
 };
