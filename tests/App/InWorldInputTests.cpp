@@ -5,7 +5,9 @@
 #include "App/Features/HudFeature.h"
 #include "App/Features/MutantFeature.h"
 #include "App/Features/PremiumFeature.h"
+#include "App/Features/ScenarioFeature.h"
 #include "App/Features/SocialFeature.h"
+#include "App/Features/StreamersFeature.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/PointerInput.h"
@@ -358,7 +360,8 @@ TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
     ASSERT_TRUE(_app.Hud);
     // The login's features were made before the HUD; this binding stands for the next login's.
     HudFeature binding(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()));
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<StreamersFeature>(*_app.OfLogin()), FeatureOf<ScenarioFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     int logouts = 0;
@@ -388,7 +391,8 @@ TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocu
     _app.CreateHud();
     ASSERT_TRUE(_app.Hud);
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()));
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<StreamersFeature>(*_app.OfLogin()), FeatureOf<ScenarioFeature>(*_app.OfLogin()));
     const HudLogin binding = feature.Binding();
     _app.Input->SetMap(ZqKeyMap::Parse("PREV_SEND_MSG=ALT+UP\nPREV_WHISPER_CHAR=ALT+DOWN\n", 0));
     auto press = [this](Key key, double at) {
@@ -424,7 +428,8 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     _app.CreateHud();
     ASSERT_TRUE(_app.Hud);
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
-                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()));
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<StreamersFeature>(*_app.OfLogin()), FeatureOf<ScenarioFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     CombatModel& combat = _app.Login()->Combat;

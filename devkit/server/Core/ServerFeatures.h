@@ -29,6 +29,7 @@
 #include "server/World/RecallFeature.h"
 #include "server/World/ShipFeature.h"
 #include "server/World/SpeedCheckFeature.h"
+#include "server/World/StreamersFeature.h"
 #include "server/World/WorldPresence.h"
 #include "server/Zone/EntryFeature.h"
 #include "server/Zone/LobbyFeature.h"
@@ -54,6 +55,7 @@ struct ServerFeatures {
     RecallFeature Recalls;
     DarkHoleFeature DarkHole;
     ShipFeature Ship;
+    StreamersFeature Streamers;
     LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;

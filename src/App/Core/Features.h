@@ -28,12 +28,14 @@
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/ReviveFeature.h"
+#include "App/Features/ScenarioFeature.h"
 #include "App/Features/SfListsFeature.h"
 #include "App/Features/ShipNotices.h"
 #include "App/Features/ShopWindowFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "App/Features/Step3Feature.h"
+#include "App/Features/StreamersFeature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
 #include "App/Features/UpgradeWindowFeature.h"
@@ -121,6 +123,7 @@ struct LoginFeatures {
     Listed<ItemUseFeature, ItemUser> ItemUse{Index, Login, Step3};
     Listed<NuclearFeature> Nuclear{Index, Login, ItemUse};
     Listed<CastEntry> Cast{Index, Login, SfFx, ItemUse};
+    Listed<ScenarioFeature> Scenario{Index, Login, Cast};
     Listed<AvatarDress> Dress{Index, Login, Run.Effects};
     Listed<AuraTicks> Auras{Index, Login, War};
     Listed<GroundItems> Ground{Index, Login};
@@ -130,7 +133,8 @@ struct LoginFeatures {
     Listed<MutantFeature> Mutant{Index, Login};
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
     Listed<FollowFeature> Follow{Index, Login};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social};
+    Listed<StreamersFeature> Streamers{Index, Login};
+    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, Streamers, Scenario};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};

@@ -8,6 +8,8 @@ namespace zq {
 
 class LoginContext;
 class MutantFeature;
+class ScenarioFeature;
+class StreamersFeature;
 class PremiumFeature;
 class SocialFeature;
 class ZoneDispatch;
@@ -19,7 +21,7 @@ struct HudLogin;
 class HudFeature {
 public:
     HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium, const MutantFeature& mutant,
-               SocialFeature& social);
+               SocialFeature& social, const StreamersFeature& streamers, ScenarioFeature& scenarios);
     ~HudFeature();
     HudFeature(const HudFeature&) = delete;
     HudFeature& operator=(const HudFeature&) = delete;
@@ -36,6 +38,8 @@ private:
     const PremiumFeature& _premium;
     const MutantFeature& _mutant;
     SocialFeature& _social;
+    const StreamersFeature& _streamers;
+    ScenarioFeature& _scenarios;
     int _ticket = 0;
     Subscriptions _closables;
 };
