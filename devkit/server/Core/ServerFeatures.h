@@ -29,7 +29,7 @@
 #include "server/World/RecallFeature.h"
 #include "server/World/ShipFeature.h"
 #include "server/World/SpeedCheckFeature.h"
-#include "server/World/StreamersFeature.h"
+#include "server/World/StreamerRoster.h"
 #include "server/World/WorldPresence.h"
 #include "server/Zone/EntryFeature.h"
 #include "server/Zone/LobbyFeature.h"
@@ -55,7 +55,7 @@ struct ServerFeatures {
     RecallFeature Recalls;
     DarkHoleFeature DarkHole;
     ShipFeature Ship;
-    StreamersFeature Streamers;
+    StreamerRoster Streamers;
     LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;

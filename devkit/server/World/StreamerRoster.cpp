@@ -1,4 +1,4 @@
-#include "server/World/StreamersFeature.h"
+#include "server/World/StreamerRoster.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -13,12 +13,12 @@ constexpr uint8_t ListVersion = 1;
 
 }  // namespace
 
-StreamersFeature::StreamersFeature(ServerContext& context) : _clients(*context.Clients) {
+StreamerRoster::StreamerRoster(ServerContext& context) : _clients(*context.Clients) {
     context.EnteredHandlers.push_back([this](ZoneClient& client) { client.Link.Send(List()); });
     AddCommands(context);
 }
 
-Bytes StreamersFeature::List() const {
+Bytes StreamerRoster::List() const {
     ByteWriter out;
     out.U8(ListVersion).U8(_switches).U8(static_cast<uint8_t>(_serials.size()));
     for (const uint32_t serial : _serials)
@@ -26,7 +26,7 @@ Bytes StreamersFeature::List() const {
     return ZqWire::Build(StreamerList, out.View());
 }
 
-int StreamersFeature::Set(std::vector<uint32_t> serials, uint8_t switches) {
+int StreamerRoster::Set(std::vector<uint32_t> serials, uint8_t switches) {
     if (serials.size() > Max) throw std::invalid_argument("at most 100 streamers");
     std::ranges::sort(serials);
     serials.erase(std::ranges::unique(serials).begin(), serials.end());
@@ -42,7 +42,7 @@ int StreamersFeature::Set(std::vector<uint32_t> serials, uint8_t switches) {
     return told;
 }
 
-void StreamersFeature::AddCommands(ServerContext& context) {
+void StreamerRoster::AddCommands(ServerContext& context) {
     // The players are named by their zone index while they are in the world; the list keeps their characters.
     context.Admin->Add("/streamers", "[title|tag|both|none] INDEX... | clear", [this](auto words) {
         size_t first = 0;
