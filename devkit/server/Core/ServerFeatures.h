@@ -10,6 +10,7 @@
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
 #include "server/People/PartyFeature.h"
+#include "server/People/QuestFeature.h"
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
@@ -65,6 +66,7 @@ struct ServerFeatures {
     ForceFeature Forces;
     TradeFeature Trade;
     StoreFeature Stores;
+    QuestFeature Quests;
     TrunkFeature Trunk;
     TrunkSortFeature TrunkSort;
     TrunkHintFeature TrunkHint;

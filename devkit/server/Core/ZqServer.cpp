@@ -41,6 +41,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Forces(context, Combat, Casts, Monsters),
       Trade(context, Items),
       Stores(context),
+      Quests(context, Stores, Combat, Items),
       Trunk(context),
       TrunkSort(context, Trunk),
       TrunkHint(context),

@@ -65,6 +65,8 @@ void StoreFeature::OnTalk(Peer& peer, ByteView body) {
         return;
     }
     ++Talks;
+    for (const auto& talked : Talked)
+        talked(client, body[0]);
 }
 
 void StoreFeature::OnShopOpen(Peer& peer, ByteView body) {

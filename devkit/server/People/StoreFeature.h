@@ -31,6 +31,8 @@ public:
     static constexpr int GoldCurrency = 1;
     static constexpr size_t MaxLimited = 16;
 
+    /// Told of every talk to a merchant that the player stands by, with the store's number.
+    std::vector<std::function<void(ZoneClient&, int store)>> Talked;
     int Purchases = 0;
     int Sales = 0;
     int Talks = 0;

@@ -93,6 +93,18 @@ CREATE TABLE trunk_items (
     PRIMARY KEY (account, position)
 ) WITHOUT ROWID;
 )sql"},
+    {2, R"sql(
+CREATE TABLE character_quests (
+    character INTEGER NOT NULL REFERENCES characters (serial) ON DELETE CASCADE,
+    quest INTEGER NOT NULL,
+    slot INTEGER NOT NULL,
+    count0 INTEGER NOT NULL,
+    count1 INTEGER NOT NULL,
+    count2 INTEGER NOT NULL,
+    state INTEGER NOT NULL,
+    PRIMARY KEY (character, quest)
+) WITHOUT ROWID;
+)sql"},
 };
 
 }  // namespace

@@ -149,6 +149,8 @@ void CombatFeature::KilledBy(Monster& monster, ZoneClient& client) {
     _monsters.Kill(monster);
     _items.DropLoot(monster, client);
     GiveExp(client, 10.0 * monster.Kind->Level);
+    for (const auto& killed : Killed)
+        killed(monster, client);
 }
 
 void CombatFeature::OnSkill(Peer& peer, ByteView body) {

@@ -69,6 +69,8 @@ public:
     static Bytes AttackResultFrame(CombatKind attacker, uint32_t serial, bool critical, CombatKind target,
                                    uint32_t targetSerial, int damage, uint8_t bullet = 0);
 
+    /// Told of every monster that a player killed, after its loot and experience.
+    std::vector<std::function<void(const Monster&, ZoneClient&)>> Killed;
     int Hits = 0;
     int Misses = 0;
     int Criticals = 0;

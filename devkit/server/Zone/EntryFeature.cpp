@@ -55,7 +55,7 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     router.Exact(Op::inven_download_request_clzo, 0, [this](Peer& peer, ByteView) { OnInventory(peer); });
     router.Exact(ForceRequest, 0, [this](Peer& peer, ByteView) { OnForces(peer); });
     router.Exact(CumRequest, 0, [this](Peer& peer, ByteView) { OnCum(peer); });
-    AddStep(Op::quest_download_request_clzo, 0, Op::quest_download_result_zocl, {0, 0});
+    // The quest list is the quest feature's.
     AddStep(Op::special_download_request_clzo, 0, Op::animus_download_result_zocl, {0});
     AddStep(AutomineRequest, 0, AutomineAnswer, {0, 0});
     router.Exact(LinkBoardRequest, 0, [this](Peer& peer, ByteView) {

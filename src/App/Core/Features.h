@@ -27,7 +27,9 @@
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/PremiumFeature.h"
+#include "App/Features/QuestFeature.h"
 #include "App/Features/ReviveFeature.h"
+#include "App/Features/RewardItems.h"
 #include "App/Features/ScenarioFeature.h"
 #include "App/Features/SfListsFeature.h"
 #include "App/Features/ShipNotices.h"
@@ -141,6 +143,8 @@ struct LoginFeatures {
     Listed<NpcFeature> Npc{Index, Login, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
     Listed<LootFeature> Loot{Index, Login};
+    Listed<QuestFeature> Quest{Index, Login};
+    Listed<FieldRewards> FieldReward{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
     Listed<ReviveFeature> Revive{Index, Login};

@@ -1,0 +1,223 @@
+#include "server/People/QuestFeature.h"
+
+#include <algorithm>
+
+#include "Game/Quests/ZqQuestData.h"
+#include "Game/Tables/ZqStep3Data.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t FieldFlag = 255;
+constexpr uint8_t TownFlag = 0;
+constexpr std::string_view HeroRole = "hero";
+
+bool ActsDone(const QuestFeature::Entry& entry, const QuestDef& def) {
+    for (size_t a = 0; a < def.Acts.size(); ++a) {
+        if (def.Acts[a] && entry.Counts[a] < def.Acts[a]->Count) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QuestFeature::QuestFeature(ServerContext& context, StoreFeature& stores, CombatFeature& combat, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _combat(combat), _items(items) {
+    Router& router = context.ZoneRouter;
+    router.Exact(ListRequest, 0, [this](Peer& peer, ByteView) { OnList(peer); });
+    router.Exact(BriefPassRequest, 1, [this](Peer& peer, ByteView body) { OnBriefPass(peer, body); });
+    router.Exact(ChooseRequest, 3, [this](Peer& peer, ByteView body) { OnChoose(peer, body); });
+    stores.Talked.push_back([this](ZoneClient& client, int store) { OnTalk(client, store); });
+    combat.Killed.push_back([this](const Monster& monster, ZoneClient& client) { OnKill(monster, client); });
+    // Quest events open at once in a town and wait in the event list in the field.
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        const MapPlace* map = _context.Content.Map(client.Character->Map);
+        const uint8_t flag = map && map->HomeOfRace ? TownFlag : FieldFlag;
+        client.Link.Send(TownOrField, Bytes{flag});
+    });
+}
+
+std::vector<QuestFeature::Entry> QuestFeature::QuestsOf(const ZoneClient& client) const {
+    std::vector<Entry> entries;
+    SqlStatement& rows =
+        _context.State.Read()
+            .Prepare(
+                "SELECT quest, slot, count0, count1, count2, state FROM character_quests WHERE character = ? "
+                "ORDER BY slot")
+            .Bind(client.Character->Serial);
+    while (rows.Step()) {
+        entries.push_back({.Quest = rows.Get<int>(0),
+                           .Slot = rows.Get<int>(1),
+                           .Counts = {rows.Get<int>(2), rows.Get<int>(3), rows.Get<int>(4)},
+                           .Now = static_cast<State>(rows.Get<int>(5))});
+    }
+    return entries;
+}
+
+void QuestFeature::Save(const ZoneClient& client, const Entry& entry) {
+    _context.State.Write().Run(
+        "INSERT OR REPLACE INTO character_quests (character, quest, slot, count0, count1, count2, state) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        client.Character->Serial, entry.Quest, entry.Slot, entry.Counts[0], entry.Counts[1], entry.Counts[2],
+        static_cast<int>(entry.Now));
+}
+
+Bytes QuestFeature::SlotRecord(const Entry& entry, const QuestDef& def) {
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(entry.Slot))
+        .U8(static_cast<uint8_t>(def.Type))
+        .U16(static_cast<uint16_t>(entry.Quest))
+        .U16(static_cast<uint16_t>(entry.Counts[0]))
+        .U16(static_cast<uint16_t>(entry.Counts[1]))
+        .U16(static_cast<uint16_t>(entry.Counts[2]))
+        .U32(0);
+    return out.Take();
+}
+
+ZoneClient& QuestFeature::Playing(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || !client.Character) throw std::runtime_error("a quest request outside the world");
+    return client;
+}
+
+void QuestFeature::OnList(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (client.Stage != ClientStage::Downloading || !client.Character)
+        throw std::runtime_error("a download request outside the download");
+    ByteWriter slots;
+    int count = 0;
+    for (const Entry& entry : QuestsOf(client)) {
+        const QuestDef* def = ZqQuestData::Get(entry.Quest);
+        if (!def || entry.Now == State::Done || count == Slots) continue;
+        slots.Append(SlotRecord(entry, *def));
+        ++count;
+    }
+    ByteWriter out;
+    out.U8(0).U8(static_cast<uint8_t>(count)).Append(slots.View());
+    peer.Send(ListAnswer, out.View());
+}
+
+bool QuestFeature::Offer(ZoneClient& client) {
+    const std::vector<Entry> entries = QuestsOf(client);
+    if (std::ranges::any_of(entries, [](const Entry& e) { return e.Now != State::Done; })) return false;
+    const int race = client.Character->RaceSex >> 1;
+    for (const int32_t quest : ZqQuestData::Book(race)) {
+        const QuestDef* def = ZqQuestData::Get(quest);
+        if (!def || std::ranges::any_of(entries, [&](const Entry& e) { return e.Quest == quest; })) continue;
+        // Only quests whose every step the stand-in can count are handed out.
+        const bool countable = std::ranges::all_of(def->Acts, [](const std::optional<QuestAct>& act) {
+            return !act || act->Type == KillAct || act->Type == TalkAct || act->Type == BriefAct;
+        });
+        if (!countable) continue;
+        const Entry entry{.Quest = quest, .Slot = 0};
+        Save(client, entry);
+        ByteWriter waited;
+        waited.U8(static_cast<uint8_t>(def->Type)).U32(static_cast<uint32_t>(quest)).U8(0);
+        client.Link.Send(WaitedOp, waited.View());
+        client.Link.Send(InsertOp, SlotRecord(entry, *def));
+        ++Offered;
+        return true;
+    }
+    return false;
+}
+
+void QuestFeature::OnTalk(ZoneClient& client, int store) {
+    Count(client, TalkAct, 1, [&](const Entry&, const QuestAct& act) { return act.Sub == store; });
+    const MapPlace* map = _context.Content.Map(client.Character->Map);
+    const bool hero = map && std::ranges::any_of(map->Npcs, [&](const NpcPlace& npc) {
+                          return npc.Store == store && npc.Role == HeroRole;
+                      });
+    if (!hero) return;
+    bool choosing = false;
+    for (const Entry& entry : QuestsOf(client)) {
+        if (entry.Now != State::Choosing) continue;
+        // A choice that never came is asked for again.
+        client.Link.Send(SelectRewardOp, Bytes{static_cast<uint8_t>(entry.Slot)});
+        choosing = true;
+    }
+    if (!choosing) Offer(client);
+}
+
+void QuestFeature::OnKill(const Monster& monster, ZoneClient& client) {
+    Count(client, KillAct, 1,
+          [&](const Entry&, const QuestAct& act) { return act.Monster < 0 || act.Monster == monster.Kind->Index; });
+}
+
+void QuestFeature::OnBriefPass(Peer& peer, ByteView body) {
+    ZoneClient& client = Playing(peer);
+    const int slot = body[0];
+    Count(client, BriefAct, 1, [&](const Entry& entry, const QuestAct&) { return entry.Slot == slot; });
+}
+
+template <class Matches>
+void QuestFeature::Count(ZoneClient& client, int act, int by, Matches matches) {
+    for (Entry& entry : QuestsOf(client)) {
+        const QuestDef* def = entry.Now == State::Running ? ZqQuestData::Get(entry.Quest) : nullptr;
+        if (!def) continue;
+        bool counted = false;
+        for (size_t a = 0; a < def->Acts.size(); ++a) {
+            const std::optional<QuestAct>& step = def->Acts[a];
+            if (!step || step->Type != act || entry.Counts[a] >= step->Count || !matches(entry, *step)) continue;
+            entry.Counts[a] = std::min(step->Count, entry.Counts[a] + by);
+            ByteWriter out;
+            out.U8(static_cast<uint8_t>(entry.Slot)).U8(static_cast<uint8_t>(a)).U16(uint16_t(entry.Counts[a]));
+            client.Link.Send(ProcessOp, out.View());
+            counted = true;
+        }
+        if (!counted) continue;
+        Save(client, entry);
+        if (ActsDone(entry, *def)) Finish(client, entry);
+    }
+}
+
+void QuestFeature::Finish(ZoneClient& client, Entry& entry) {
+    const QuestDef& def = *ZqQuestData::Get(entry.Quest);
+    if (def.Items.size() > 1) {
+        entry.Now = State::Choosing;
+        Save(client, entry);
+        client.Link.Send(SelectRewardOp, Bytes{static_cast<uint8_t>(entry.Slot)});
+        return;
+    }
+    Reward(client, entry, def.Items.empty() ? std::nullopt : std::optional<size_t>(0));
+}
+
+void QuestFeature::OnChoose(Peer& peer, ByteView body) {
+    ZoneClient& client = Playing(peer);
+    const int slot = body[0];
+    std::vector<Entry> entries = QuestsOf(client);
+    const auto entry =
+        std::ranges::find_if(entries, [&](const Entry& e) { return e.Slot == slot && e.Now == State::Choosing; });
+    const QuestDef* def = entry != entries.end() ? ZqQuestData::Get(entry->Quest) : nullptr;
+    if (!def || body[1] >= def->Items.size()) {
+        _context.Violations.Report(peer, Format("reward {0} of quest slot {1} refused", body[1], slot));
+        return;
+    }
+    Reward(client, *entry, body[1]);
+}
+
+void QuestFeature::Reward(ZoneClient& client, Entry& entry, std::optional<size_t> item) {
+    const QuestDef& def = *ZqQuestData::Get(entry.Quest);
+    if (item) {
+        const QuestRewardItem& reward = def.Items[*item];
+        const ItemDef* kind = reward.Def();
+        if (!kind) throw std::runtime_error(Format("quest {0} rewards an unknown item", entry.Quest));
+        const StoredItem given{.Table = static_cast<uint8_t>(ZqStep3Data::ServerTable(kind->Table)),
+                               .Index = static_cast<uint16_t>(reward.Index),
+                               .Dur = static_cast<uint32_t>(std::max(1, reward.Count))};
+        // Without room the quest waits for its choice, which the hero asks for again.
+        if (!_items.Insert(client, given)) return;
+        const StoredItem& placed = client.Character->Items.back();
+        ByteWriter out;
+        out.U8(placed.Table).U16(placed.Index).U32(placed.Dur).U32(placed.Upt).U16(placed.Serial).U8(RewardReason);
+        client.Link.Send(RewardItemOp, out.View());
+    }
+    _combat.GiveExp(client, def.Exp);
+    if (def.Rizazi > 0 || def.Gold > 0)
+        _items.AddMoney(client, static_cast<uint32_t>(def.Rizazi), static_cast<uint32_t>(def.Gold));
+    entry.Now = State::Done;
+    Save(client, entry);
+    client.Link.Send(CompleteOp, Bytes{static_cast<uint8_t>(entry.Slot)});
+    ++Rewarded;
+}
+
+}  // namespace zq

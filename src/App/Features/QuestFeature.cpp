@@ -1,0 +1,150 @@
+#include "App/Features/QuestFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/RewardItems.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Net/Connection/ZqRecvRules.h"
+#include "Net/Feeds/Services/ZqQuestFeed.h"
+#include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Net/Session/ZqSession.h"
+
+namespace zq {
+QuestFeature::QuestFeature(LoginContext& context) : Quests(&context.App.Events), _context(context) {
+    AppContext& app = context.App;
+    context.Wiring += app.Router.Add(ZoneRank::Quest, this, &QuestFeature::OnQuestPacket);
+    context.Wiring += app.Frame.Add(TickRank::Quest, "quest", [this] { TickQuest(); });
+
+    Quests.Now = [&clock = app.Clock] { return int64_t(clock.Real * 1000); };
+    Quests.AvatarName = [this] {
+        const auto& selected = _context.Session.Selected;
+        return selected ? selected->Name : std::string();
+    };
+    Quests.Text = [](int32_t id) { return ZqStep3Data::Text(id); };
+    Quests.Send = [this](ByteView frame) { return _context.Send(Bytes(frame.begin(), frame.end())); };
+    Quests.Message = [this](const std::string& text) { _context.Combat.Message(text); };
+    Quests.Info = [this](const std::string& text) { _context.Combat.Message(text); };
+}
+
+uint8_t QuestFeature::RaceSex() const {
+    const auto& selected = _context.Session.Selected;
+    return selected ? selected->RaceSex : 0;
+}
+
+bool QuestFeature::InputHeld() const {
+    return _context.App.Queries.Any(Query::LoadingHoldsInput);
+}
+
+void QuestFeature::QuestLog(const std::string& text) {
+    _context.App.Log.Info("quest", "{0}", text);
+}
+
+bool QuestFeature::OnQuestPacket(ZqOp op, ByteView body) {
+    if (body.empty()) return false;
+    if (op == QuestList) {
+        OnQuestList(body);
+        return false;
+    }
+    if (op == TownOrField) {
+        if (body.size() != 1) return false;
+        Quests.Town = body[0];
+        QuestLog(Format("(4,34) town/field {0}", body[0]));
+        return false;
+    }
+    if (op == RewardItems::Op) return OnRewardItem(body);
+    if (op.Type == QuestType) return OnQuestMessage(op, body);
+    return false;
+}
+
+void QuestFeature::OnQuestList(ByteView body) {
+    const std::vector<QuestSlotInfo> slots = ZqQuestFeed::Download(body);
+    const std::vector<int32_t> briefings = Quests.OnDownload(&slots);
+    _pending.assign(briefings.begin(), briefings.end());
+    QuestLog(Format("(3,12) ret {0}: {1} quests ({2} in the journal), {3} briefings to open", body[0], slots.size(),
+                    Quests.Book.Count(), _pending.size()));
+}
+
+bool QuestFeature::OnRewardItem(ByteView body) {
+    if (body.size() != RewardItems::Size) return false;
+    ++QuestRewardItems;
+    // With the field works on, their topic puts the item away.
+    if (ZqFieldFeed::Enabled()) return false;
+    RewardItems::Place(_context, body, "quest");
+    return true;
+}
+
+bool QuestFeature::OnQuestMessage(ZqOp op, ByteView body) {
+    if (!ZqRecvRules::IsHandled(op)) return false;
+    switch (op.Sub) {
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 15:
+        case 111: break;
+        default: return false;
+    }
+    ++QuestPackets;
+    switch (op.Sub) {
+        case 1: Quests.OnInsert(ZqQuestFeed::Slot(body), false); break;
+        case 111: Quests.OnInsert(ZqQuestFeed::Slot(body), true); break;
+        case 2: {
+            const ZqQuestFeed::WaitedEvent waited = ZqQuestFeed::Waited(body);
+            Quests.OnWaited(waited.EventType, waited.EventIndex, waited.NodeIndex);
+            break;
+        }
+        case 5: Quests.OnComplete(body[0]); break;
+        case 6: {
+            const ZqQuestFeed::Progress progress = ZqQuestFeed::Process(body);
+            Quests.OnProcess(progress.Slot, progress.Act, progress.Count);
+            break;
+        }
+        case 7: {
+            const ZqQuestFeed::Failure failure = ZqQuestFeed::Fail(body);
+            Quests.OnFail(failure.Code, failure.Slot);
+            break;
+        }
+        case 8: Quests.OnSelectReward(body[0]); break;
+        case 15: {
+            const ZqQuestFeed::Item item = ZqQuestFeed::QuestItem(body);
+            const ItemDef* def = ZqStep3Data::ItemOf(item.Table, item.ItemIndex);
+            const std::string name = def ? def->Name() : std::string();
+            Quests.OnQuestItemInform(def ? &name : nullptr);
+            break;
+        }
+        default: break;  // (24,4) is only logged
+    }
+    QuestLog(Format("({0},{1}) {2}", op.Type, op.Sub, Quests.Last));
+    return true;
+}
+
+bool QuestFeature::BriefingShown() const {
+    return _shown != ZqQuestFlow::NoSlot;
+}
+
+void QuestFeature::OpenNextBriefing() {
+    if (InputHeld() || BriefingShown()) return;
+    // A briefing that cannot be shown (its quest is gone, or it has no text) does not hold up the ones after it.
+    while (!_pending.empty()) {
+        const int32_t slot = _pending.front();
+        _pending.pop_front();
+        if (!Quests.OpenBriefing(slot)) continue;
+        _shown = slot;
+        ++BriefingsOpened;
+        return;
+    }
+}
+
+void QuestFeature::BriefingClosed() {
+    _shown = ZqQuestFlow::NoSlot;
+    Quests.BriefingClosed();
+}
+
+void QuestFeature::TickQuest() {
+    OpenNextBriefing();
+}
+
+}  // namespace zq

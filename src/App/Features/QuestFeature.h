@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Base/Bytes.h"
+#include "Game/Quests/ZqQuestFlow.h"
+#include "Game/Race/ZqRaceInfo.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+class LoginContext;
+
+/// The quests of one login: the quest flow fed by the server's quest list and quest messages, the reward items that
+/// reach the bag, and the briefings that the quest list asks to open, shown one after another once the loading
+/// screen lets the input through. A feature of the login, so a new login starts with an empty book.
+class QuestFeature {
+public:
+    static constexpr ZqOp QuestList{3, 12};
+    static constexpr ZqOp TownOrField{4, 34};
+    static constexpr uint8_t QuestType = 24;
+
+    explicit QuestFeature(LoginContext& context);
+    QuestFeature(const QuestFeature&) = delete;
+    QuestFeature& operator=(const QuestFeature&) = delete;
+
+    /// The zone chain's handler; true when consumed. The quest list and the town flag are only read.
+    bool OnQuestPacket(ZqOp op, ByteView body);
+    void TickQuest();
+    /// The player closed the briefing on screen: it is acknowledged when its quest asks for that, and the next
+    /// waiting briefing may open.
+    void BriefingClosed();
+    /// Writes a line under the quest tag.
+    void QuestLog(const std::string& text);
+
+    const std::string& QuestLast() const { return Quests.Last; }
+    /// Slots whose briefings wait to be opened, oldest first.
+    const std::deque<int32_t>& PendingBriefings() const { return _pending; }
+    /// The race-sex byte of the character that entered, 0 without one.
+    uint8_t RaceSex() const;
+    /// Whether the loading screen keeps the world's input.
+    bool InputHeld() const;
+
+    ZqQuestFlow Quests;
+    ZqRaceInfo RaceInfo;
+    int QuestPackets = 0;
+    int QuestRewardItems = 0;
+    /// Briefings opened from the pending list, for the tours.
+    int BriefingsOpened = 0;
+
+private:
+    void OnQuestList(ByteView body);
+    bool OnRewardItem(ByteView body);
+    bool OnQuestMessage(ZqOp op, ByteView body);
+    /// Opens the next waiting briefing once nothing else of the list is on screen.
+    void OpenNextBriefing();
+    /// Whether a briefing of the pending list is still on screen.
+    bool BriefingShown() const;
+
+    LoginContext& _context;
+    // Every briefing of the list is opened and acknowledged in turn: the next one waits until the player has closed
+    // the one before, so none is replaced unseen.
+    std::deque<int32_t> _pending;
+    int32_t _shown = ZqQuestFlow::NoSlot;
+};
+
+}  // namespace zq

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "App/Features/QuestFeature.h"
+#include "App/Features/RewardItems.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Support/App/LoginFixture.h"
+#include "Support/Game/GameData.h"
+#include "Support/Game/SentFrames.h"
+#include "Support/LogCapture.h"
+
+namespace zq {
+namespace {
+
+// Quests 5 and 6 are acknowledged when their briefing closes (an act of type 15); quest 7 is not.
+constexpr std::string_view QuestFile = R"({"count": 3, "texts": {"1": "Walk", "2": "Talk"},
+    "quests": [
+        {"i": 5, "c": "orders", "t": 0, "name": [1], "brief": [2], "acts": [{"k": 15, "n": 1}, {"k": 0, "n": 3, "m": 1}]},
+        {"i": 6, "c": "letter", "t": 1, "name": [1], "brief": [2], "acts": [{"k": 15, "n": 1}]},
+        {"i": 7, "c": "hunt", "t": 0, "name": [1], "acts": [{"k": 0, "n": 5, "m": 1}]}]})";
+
+Bytes SlotRecord(uint8_t slot, uint8_t type, uint16_t quest, uint16_t count0 = 0) {
+    return ByteWriter().U8(slot).U8(type).U16(quest).U16(count0).U16(0).U16(0).U32(60).Take();
+}
+
+Bytes QuestList(uint8_t result, const std::vector<Bytes>& slots) {
+    ByteWriter out;
+    out.U8(result).U8(static_cast<uint8_t>(slots.size()));
+    for (const Bytes& slot : slots)
+        out.Append(slot);
+    return out.Take();
+}
+
+Bytes Reward(uint16_t serial, uint8_t reason = 1) {
+    return ByteWriter().U8(13).U16(2).U32(4).U32(0x77).U16(serial).U8(reason).Take();
+}
+
+/// One login whose quest requests are caught and whose briefings are recorded as the windows would show them.
+class QuestFeatureTest : public ::testing::Test {
+protected:
+    QuestFeatureTest() {
+        ZqQuestData::Reset();
+        _data.Write("quests.json", QuestFile);
+        _data.Write("texts.json", R"({"723": "bag %d slot %d"})");
+        _login.NewLogin().Session.State = SessionState::InWorld;
+        ZqQuestFlow& flow = Quest().Quests;
+        flow.Send = [this](ByteView frame) { return _zone.SendFrame(Bytes(frame.begin(), frame.end())); };
+        flow.ShowBriefing = [this](const QuestEntry& entry) {
+            _shown.push_back(entry.Slot);
+            return true;
+        };
+        _held = _login.App.Queries.Add(Query::LoadingHoldsInput, [this] { return _loading; });
+    }
+    ~QuestFeatureTest() override {
+        ZqFieldFeed::SetEnabled(_fieldWas);
+        ZqQuestData::Reset();
+    }
+
+    QuestFeature& Quest() { return _login.Feature<QuestFeature>(); }
+    bool Offer(ZqOp op, const Bytes& body) { return Quest().OnQuestPacket(op, body); }
+    /// The slots of the (24,14) acknowledgements sent.
+    std::vector<int> Acknowledged() const {
+        std::vector<int> slots;
+        for (const Bytes& frame : _zone.Frames) {
+            const FrameView view = *ZqWire::TryRead(frame);
+            if (view.Op == ZqOp{24, 14}) slots.push_back(view.Body[0]);
+        }
+        return slots;
+    }
+
+    GameData _data;
+    MemoryLog _log;
+    LoginFixture _login{_log};
+    SentFrames _zone;
+    std::vector<int32_t> _shown;
+    bool _loading = false;
+    Subscription _held;
+    bool _fieldWas = ZqFieldFeed::Enabled();
+};
+
+TEST_F(QuestFeatureTest, EveryBriefingOfTheListIsSeenAndAcknowledgedInTurnOnceTheLoadingScreenLetsGo) {
+    _loading = true;
+    EXPECT_FALSE(Offer(QuestFeature::QuestList, QuestList(0, {SlotRecord(2, 0, 5), SlotRecord(3, 0, 7),
+                                                              SlotRecord(4, 1, 6), SlotRecord(9, 0, 99)})))
+        << "the list is read and passed on";
+    EXPECT_TRUE(_log.Has("(3,12) ret 0: 4 quests (3 in the journal), 2 briefings to open"));
+    _login.App.Frame.Run(TickRank::Quest, TickRank::Quest);
+    EXPECT_TRUE(_shown.empty()) << "the loading screen holds the input";
+
+    _loading = false;
+    for (int frame = 0; frame < 3; ++frame)
+        _login.App.Frame.Run(TickRank::Quest, TickRank::Quest);
+    EXPECT_EQ(_shown, (std::vector<int32_t>{2})) << "the second waits until the first is closed";
+
+    Quest().BriefingClosed();
+    EXPECT_EQ(Acknowledged(), (std::vector<int>{2}));
+    _login.App.Frame.Run(TickRank::Quest, TickRank::Quest);
+    EXPECT_EQ(_shown, (std::vector<int32_t>{2, 4}));
+    Quest().BriefingClosed();
+    EXPECT_EQ(Acknowledged(), (std::vector<int>{2, 4}));
+    EXPECT_TRUE(Quest().PendingBriefings().empty());
+    EXPECT_EQ(Quest().BriefingsOpened, 2);
+}
+
+TEST_F(QuestFeatureTest, AFailedListFillsNothingAndANewListReplacesTheWaitingBriefings) {
+    _loading = true;
+    Offer(QuestFeature::QuestList, QuestList(0, {SlotRecord(2, 0, 5)}));
+    Offer(QuestFeature::QuestList, Bytes{1});
+    EXPECT_TRUE(_log.Has("(3,12) ret 1: 0 quests (1 in the journal), 0 briefings to open"));
+    _loading = false;
+    _login.App.Frame.Run(TickRank::Quest, TickRank::Quest);
+    EXPECT_TRUE(_shown.empty());
+}
+
+TEST_F(QuestFeatureTest, QuestMessagesAreTakenCountedAndLoggedWithTheFlowsNote) {
+    struct Case {
+        ZqOp Op;
+        Bytes Body;
+        bool Taken;
+        std::string_view Line;  // empty: no line
+    };
+    const Case cases[] = {
+        {{24, 1}, SlotRecord(0, 0, 7), true, "(24,1) (24,1) slot 0 hunt type 0"},
+        {{24, 6}, ByteWriter().U8(0).U8(0).U16(3).Take(), true, "(24,6) (24,6) slot 0 act 0 = 3"},
+        {{24, 4}, Bytes(6, 0), true, "(24,4) (24,6) slot 0 act 0 = 3"},
+        {{24, 111}, SlotRecord(1, 0, 99), true, "(24,111) (24,111) slot 1 quest 99 type 0: no client record"},
+        {{24, 8}, Bytes{0}, true, "(24,8) (24,8) slot 0 select reward"},
+        {{24, 3}, Bytes{0}, false, ""},
+        {{24, 9}, Bytes{0, 1, 255}, false, ""},
+        {{24, 14}, Bytes{0}, false, ""},
+        {{24, 99}, Bytes{0}, false, ""},
+    };
+    int taken = 0;
+    for (const Case& c : cases) {
+        const int lines = int(_log.Lines().size());
+        EXPECT_EQ(Offer(c.Op, c.Body), c.Taken) << c.Op.ToString();
+        if (c.Taken) {
+            ++taken;
+            EXPECT_TRUE(_log.Has(c.Line)) << c.Op.ToString();
+        } else {
+            EXPECT_EQ(int(_log.Lines().size()), lines) << c.Op.ToString() << " writes no line";
+        }
+        EXPECT_EQ(Quest().QuestPackets, taken) << c.Op.ToString();
+    }
+    EXPECT_EQ(Quest().Quests.Book.Find(0)->Counts[0], 3);
+}
+
+TEST_F(QuestFeatureTest, TheTownFlagTakesOneByteOnly) {
+    EXPECT_FALSE(Offer({4, 34}, Bytes{1, 0}));
+    EXPECT_EQ(Quest().Quests.Town, ZqQuestFlow::FieldTown);
+    EXPECT_FALSE(_log.Has("(4,34)"));
+    EXPECT_FALSE(Offer({4, 34}, Bytes{0}));
+    EXPECT_EQ(Quest().Quests.Town, 0);
+    EXPECT_TRUE(_log.Has("(4,34) town/field 0"));
+}
+
+TEST_F(QuestFeatureTest, ARewardItemReachesTheBagOnceWhetherTheFieldWorksAreOnOrOff) {
+    ZqFieldFeed::SetEnabled(false);
+    Step3Model& step3 = _login.Login().Step3;
+    EXPECT_FALSE(Offer(RewardItems::Op, Bytes(13, 0)));
+    EXPECT_FALSE(Offer(RewardItems::Op, Bytes(15, 0)));
+    EXPECT_EQ(Quest().QuestRewardItems, 0);
+
+    _login.Zone(RewardItems::Op, Reward(70));
+    const HeldItem item = step3.Items.Find(70);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Dur, 4u);
+    EXPECT_EQ(item->Upt, 0x77u);
+    EXPECT_EQ(item->Storage, StorageCode::Bag);
+    EXPECT_EQ(_login.Login().Combat.System.back(), "bag 1 slot " + std::to_string(item->Slot + 1));
+    EXPECT_TRUE(_log.Has("(11,9) reward item table 13 #2 serial 70 reason 1"));
+
+    const size_t messages = _login.Login().Combat.System.size();
+    EXPECT_TRUE(Offer(RewardItems::Op, Reward(70)));
+    EXPECT_EQ(_login.Login().Combat.System.size(), messages) << "the serial is in the bag already";
+    EXPECT_EQ(Quest().QuestRewardItems, 2);
+
+    ZqFieldFeed::SetEnabled(true);
+    EXPECT_FALSE(Offer(RewardItems::Op, Reward(71))) << "left to the field works";
+    EXPECT_EQ(Quest().QuestRewardItems, 3);
+    _login.Zone(RewardItems::Op, Reward(71));
+    EXPECT_NE(step3.Items.Find(71), nullptr);
+    EXPECT_EQ(_login.Feature<FieldRewards>().Placed, 1);
+}
+
+}  // namespace
+}  // namespace zq
