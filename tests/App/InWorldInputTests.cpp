@@ -6,7 +6,9 @@
 #include "App/Features/MutantFeature.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/ServerEventsFeature.h"
+#include "App/Features/ScenarioFeature.h"
 #include "App/Features/SocialFeature.h"
+#include "App/Features/StreamersFeature.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/PointerInput.h"
@@ -360,7 +362,8 @@ TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
     // The login's features were made before the HUD; this binding stands for the next login's.
     HudFeature binding(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
                        FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
-                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()));
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     int logouts = 0;
@@ -391,7 +394,8 @@ TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocu
     ASSERT_TRUE(_app.Hud);
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
                        FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
-                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()));
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
     const HudLogin binding = feature.Binding();
     _app.Input->SetMap(ZqKeyMap::Parse("PREV_SEND_MSG=ALT+UP\nPREV_WHISPER_CHAR=ALT+DOWN\n", 0));
     auto press = [this](Key key, double at) {
@@ -428,7 +432,8 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     ASSERT_TRUE(_app.Hud);
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
                        FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
-                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()));
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     CombatModel& combat = _app.Login()->Combat;

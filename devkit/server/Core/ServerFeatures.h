@@ -33,6 +33,7 @@
 #include "server/World/RecallFeature.h"
 #include "server/World/ShipFeature.h"
 #include "server/World/SpeedCheckFeature.h"
+#include "server/World/StreamerRoster.h"
 #include "server/World/WorldPresence.h"
 #include "server/Zone/EntryFeature.h"
 #include "server/Zone/LobbyFeature.h"
@@ -58,6 +59,7 @@ struct ServerFeatures {
     RecallFeature Recalls;
     DarkHoleFeature DarkHole;
     ShipFeature Ship;
+    StreamerRoster Streamers;
     LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;

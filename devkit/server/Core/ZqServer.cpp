@@ -31,6 +31,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Recalls(context, World),
       DarkHole(context, World),
       Ship(context),
+      Streamers(context),
       Looks(context, World),
       Items(context, Looks),
       Combat(context, World, Monsters, Items),

@@ -34,14 +34,17 @@
 #include "App/Features/RewardItems.h"
 #include "App/Features/ServerEventsFeature.h"
 #include "App/Features/ServerMenuFeature.h"
+#include "App/Features/ScenarioFeature.h"
 #include "App/Features/SfListsFeature.h"
 #include "App/Features/ShipNotices.h"
 #include "App/Features/ShopWindowFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "App/Features/Step3Feature.h"
+#include "App/Features/StreamersFeature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
+#include "App/Features/UpgradeWindowFeature.h"
 #include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Features/WindowsFeature.h"
@@ -126,6 +129,7 @@ struct LoginFeatures {
     Listed<ItemUseFeature, ItemUser> ItemUse{Index, Login, Step3};
     Listed<NuclearFeature> Nuclear{Index, Login, ItemUse};
     Listed<CastEntry> Cast{Index, Login, SfFx, ItemUse};
+    Listed<ScenarioFeature> Scenario{Index, Login, Cast};
     Listed<AvatarDress> Dress{Index, Login, Run.Effects};
     Listed<AuraTicks> Auras{Index, Login, War};
     Listed<GroundItems> Ground{Index, Login};
@@ -136,7 +140,8 @@ struct LoginFeatures {
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
     Listed<FollowFeature> Follow{Index, Login};
     Listed<ServerEventsFeature> ServerEvents{Index, Login};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents};
+    Listed<StreamersFeature> Streamers{Index, Login};
+    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents, Streamers, Scenario};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
@@ -152,6 +157,7 @@ struct LoginFeatures {
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
+    Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};

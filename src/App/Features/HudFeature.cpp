@@ -4,7 +4,9 @@
 #include "App/Features/MutantFeature.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/ServerEventsFeature.h"
+#include "App/Features/ScenarioFeature.h"
 #include "App/Features/SocialFeature.h"
+#include "App/Features/StreamersFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/Chat/ZqChat.h"
@@ -34,8 +36,16 @@ int WindowKind(std::string_view entry) {
 }  // namespace
 
 HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium,
-                       const MutantFeature& mutant, SocialFeature& social, ServerEventsFeature& events)
-    : _context(context), _zone(zone), _premium(premium), _mutant(mutant), _social(social), _events(events) {
+                       const MutantFeature& mutant, SocialFeature& social, ServerEventsFeature& events,
+                       const StreamersFeature& streamers, ScenarioFeature& scenarios)
+    : _context(context),
+      _zone(zone),
+      _premium(premium),
+      _mutant(mutant),
+      _social(social),
+      _events(events),
+      _streamers(streamers),
+      _scenarios(scenarios) {
     ZqHud* hud = context.Hud();
     if (!hud) return;
     _ticket = hud->Bind(Binding());
@@ -96,6 +106,13 @@ HudLogin HudFeature::Binding() const {
     // The pills read the login's services.
     login.Premium = [premium = &_premium] { return &premium->Premium; };
     login.Mutant = [mutant = &_mutant] { return &mutant->Mutant; };
+    // The plates' titles and the chat's tags of the players who stream.
+    login.Streamers = &_streamers.Streamers;
+    // The link bar's scenario slots.
+    ScenarioFeature* scenarios = &_scenarios;
+    login.ScenarioIcon = [scenarios](int i) { return scenarios->ScenarioIcon(i); };
+    login.ScenarioSweep = [scenarios](int i) { return scenarios->ScenarioSweep(i); };
+    login.ScenarioTip = [](int i) { return ScenarioFeature::ScenarioTip(i); };
     login.OwnName = [context] { return context->Session.Selected ? context->Session.Selected->Name : std::string(); };
     login.OwnRaceSex = [context] { return context->Session.Selected ? int(context->Session.Selected->RaceSex) : 0; };
     login.AvatarSerial = [context] { return context->Session.AvatarSerial; };

@@ -8,6 +8,8 @@ namespace zq {
 
 class LoginContext;
 class MutantFeature;
+class ScenarioFeature;
+class StreamersFeature;
 class PremiumFeature;
 class ServerEventsFeature;
 class SocialFeature;
@@ -20,7 +22,8 @@ struct HudLogin;
 class HudFeature {
 public:
     HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium, const MutantFeature& mutant,
-               SocialFeature& social, ServerEventsFeature& events);
+               SocialFeature& social, ServerEventsFeature& events, const StreamersFeature& streamers,
+               ScenarioFeature& scenarios);
     ~HudFeature();
     HudFeature(const HudFeature&) = delete;
     HudFeature& operator=(const HudFeature&) = delete;
@@ -38,6 +41,8 @@ private:
     const MutantFeature& _mutant;
     SocialFeature& _social;
     ServerEventsFeature& _events;
+    const StreamersFeature& _streamers;
+    ScenarioFeature& _scenarios;
     int _ticket = 0;
     Subscriptions _closables;
 };

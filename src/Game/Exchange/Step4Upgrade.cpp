@@ -78,6 +78,12 @@ void Step4Upgrade::CloseUpgrade() {
     _m.Fire();
 }
 
+void Step4Upgrade::ClearSlot(int slot) {
+    if (slot == 0) UpgItem.reset();
+    if (slot == 1) UpgTalic.reset();
+    if (slot >= 2 && slot <= 5) UpgJewels[static_cast<size_t>(slot - 2)].reset();
+}
+
 int Step4Upgrade::TalicRefusal(const HeldItem& talic) const {
     if (!talic || talic->Index == RestorationTalic || !UpgItem) return 0;
     const ItemDef* def = talic->Def();

@@ -32,6 +32,8 @@ public:
     void OpenUpgrade(const HeldItem& tool);
     void CloseUpgrade();
     int PutUpgrade(const HeldItem& item);
+    /// Empties one slot: 0 the item, 1 the talic, 2 to 5 the jewels. Raises no change: the window redraws anyway.
+    void ClearSlot(int slot);
     int TalicRefusal(const HeldItem& talic) const;
     /// Refused while an earlier request waits for its answer.
     bool Upgrade();

@@ -141,8 +141,10 @@ void ResetReports() {
 }
 
 void ResetTotals() {
+    // The frame in progress goes too: what it has gathered so far would otherwise land in the fresh totals.
     for (auto& [name, sums] : Scopes) {
         sums.Total = {};
+        sums.Frame = {};
     }
 }
 

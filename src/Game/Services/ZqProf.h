@@ -46,6 +46,7 @@ void EndFrame(float frameMs, std::string_view context, double nowMs);
 void ResetReports();
 /// The `top` largest totals as one line.
 std::string Totals(int top);
+/// Forgets the totals and what the frame in progress has gathered so far.
 void ResetTotals();
 
 }  // namespace zq::ZqProf

@@ -18,6 +18,7 @@ namespace zq {
 namespace {
 
 constexpr int ItemLink = 4;
+constexpr int ScenarioLink = 7;
 
 Element& ImageRect(ZqHud& hud, Element& parent, const std::string& name, Vec4 rect, const ZqSpriteRef& ref, bool hits) {
     Element& element = ZqUi::NewRect(name, parent, rect.x, rect.y, rect.z, rect.w);
@@ -233,6 +234,7 @@ std::string HudLinkBar::LinkTipAt(int slot) const {
         const HeldItem item = st->Items.Find(static_cast<uint16_t>(index));
         return item ? ZqTipText::ItemTip(item->Def(), item.get(), ZqTipText::PriceNone, st) : std::string();
     }
+    if (kind == ScenarioLink && _hud.Login().ScenarioTip) return _hud.Login().ScenarioTip(index);
     return {};
 }
 
@@ -252,6 +254,11 @@ SpritePtr HudLinkBar::LinkSlotIconAt(const Step3Model& st, int slot, int64_t now
         if (!item) return nullptr;
         cd = st.Abilities.ItemCooldownFraction(item.get());
         return HudIcons::Item(_hud.Ui.Skin, item->Def());
+    }
+    if (kind == ScenarioLink) {
+        const HudLogin& login = _hud.Login();
+        cd = login.ScenarioSweep ? login.ScenarioSweep(index) : 0;
+        return login.ScenarioIcon ? login.ScenarioIcon(index) : nullptr;
     }
     return nullptr;
 }

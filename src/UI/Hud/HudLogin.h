@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Canvas/Sprite.h"
 #include "Game/Chains/ZqChain.h"
 #include "UI/Hud/HudLoading.h"
 
@@ -48,6 +49,10 @@ struct HudLogin {
     ZqEventQueue* Events = nullptr;
     WorldModel* World = nullptr;
     const ZqStreamers* Streamers = nullptr;
+    /// The link bar's scenario slots: the icon of the scenario's first code, the sweep while it runs, its tip.
+    std::function<SpritePtr(int scenario)> ScenarioIcon;
+    std::function<float(int scenario)> ScenarioSweep;
+    std::function<std::string(int scenario)> ScenarioTip;
     const ZqBadges* Badges = nullptr;
 
     /// The session's loading facts, for the plain loading picture; unset without a session.

@@ -383,6 +383,9 @@ TEST_F(SampleGameData, SharedTextsReadRightWhereverTheyAreShown) {
         for (const ZqAuction::Cat& cat : ZqAuction::SubClasses(6, 0))
             searched.insert(ZqStep3Data::Text(cat.Text));
         EXPECT_EQ(searched, elements) << "the auction's element classes";
+
+        // An upgrade that took is not told as the failure that every unlisted code falls back to.
+        EXPECT_NE(ZqItemResults::Text(7, 18, 0), ZqItemResults::Text(7, 18, 50));
     }
     ZqLang::Set("en");
 }

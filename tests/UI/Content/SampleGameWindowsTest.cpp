@@ -33,6 +33,7 @@ const Named Layouts[] = {
       "effect_icons_row1"}},
     {"CGUITrunkWindow", {"background", "title_bar", "close_button"}},
     {"CGUITradeWindow", {"background", "title_bar", "close_button"}},
+    {"CGUIItemUpgradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIDungeonGateWindow", {"background", "title_bar", "close_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
     {"CGUIEquipWindow",
