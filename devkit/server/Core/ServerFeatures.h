@@ -10,7 +10,7 @@
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
 #include "server/People/PartyFeature.h"
-#include "server/People/QuestFeature.h"
+#include "server/People/QuestGiverFeature.h"
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
@@ -64,7 +64,7 @@ struct ServerFeatures {
     ForceFeature Forces;
     TradeFeature Trade;
     StoreFeature Stores;
-    QuestFeature Quests;
+    QuestGiverFeature Quests;
     TrunkFeature Trunk;
     TrunkSortFeature TrunkSort;
     TrunkHintFeature TrunkHint;

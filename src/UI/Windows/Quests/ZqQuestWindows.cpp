@@ -42,7 +42,12 @@ float ZqQuestWindows::Width(std::string_view text) const {
     TextStyle style;
     style.Face = font;
     style.Size = FontPx;
-    return MeasureText(CanvasSystem::Current().Fonts(), style, text).x;
+    FontLibrary& fonts = CanvasSystem::Current().Fonts();
+    // The layout drops blanks at the end of a line, which a label followed by its value needs.
+    const size_t kept = text.find_last_not_of(' ');
+    const size_t blanks = kept == std::string_view::npos ? text.size() : text.size() - kept - 1;
+    const float blank = blanks > 0 ? MeasureText(fonts, style, "x x").x - MeasureText(fonts, style, "xx").x : 0;
+    return MeasureText(fonts, style, text).x + float(blanks) * blank;
 }
 
 std::vector<std::string> ZqQuestWindows::Wrap(std::string_view text, float width) const {
