@@ -28,6 +28,11 @@ std::vector<ZqStep3Feed::ItemSlot> ZqItemMoves::Final(const Step3Model& model,
     return records;
 }
 
+void ZqItemMoves::Forget(Step3Model& model, uint32_t serial) {
+    std::erase_if(Pending, [serial](const ZqStep3Feed::ItemSlot& move) { return move.Serial == serial; });
+    std::erase_if(model.Inventory.SlotReports, [serial](const SlotReport& report) { return report.Serial == serial; });
+}
+
 bool ZqItemMoves::Flush(Step3Model& model, bool force, const std::function<bool(const Bytes&)>& send) {
     std::vector<SlotReport>& reports = model.Inventory.SlotReports;
     if (Pending.empty() && reports.empty()) return false;

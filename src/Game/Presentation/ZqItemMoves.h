@@ -22,6 +22,9 @@ public:
 
     /// Notes that the windows put an item into a slot.
     void Record(uint8_t storage, uint32_t serial, uint8_t slot) { Pending.push_back({storage, serial, slot}); }
+    /// Drops every report of an item that is about to go, such as a stack poured whole into another: a report sent
+    /// before the server's answer would name an item that the server has already taken away.
+    void Forget(Step3Model& model, uint32_t serial);
     /// Sends what is due, with the model's own slot reports; unless forced, not within 5 s of the last report.
     /// True when a message went out. What could not be sent stays for the next try.
     bool Flush(Step3Model& model, bool force, const std::function<bool(const Bytes&)>& send);

@@ -218,9 +218,24 @@ TEST_F(InventoryTest, StacksOfOneItemMergeAndAnItemUsedWhileHeldMovesNothing) {
     Windows.ForceRefresh();
     Frame();
 
+    // The client chose the slots of both poured stacks, and had not told the server yet.
+    const HeldItem c = Give(ServerItemTable::Potion, 0, 30, 3, 5);
+    Give(ServerItemTable::Potion, 0, 40, 4, static_cast<uint32_t>(Model.Inventory.OverlapCap - 2));
+    Model.Inventory.SlotReports.push_back({0, 10, 0});
+    Model.Inventory.SlotReports.push_back({0, 30, 3});
+    Windows.ForceRefresh();
+    Frame();
+
     DragBetween(Bag(0), Bag(1));
     EXPECT_EQ(merged, (std::vector<std::pair<uint16_t, uint16_t>>{{10, 20}}));
     EXPECT_EQ(a->Slot, 0) << "a merge moves nothing itself";
+    DragBetween(Bag(3), Bag(4));
+    ASSERT_EQ(merged.size(), 2u);
+    // A report that went out before the server's answer must not name the stack that the server pours away whole;
+    // the one that only gives part of itself stays where it is, and its slot is still told.
+    const auto named = ZqItemMoves::Final(Model, Inventory->Moves.Pending);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].Serial, c->Serial);
 
     // Picked, then drunk to the last: the hold ends instead of moving the sword that takes its place.
     Click(Bag(0));

@@ -329,6 +329,9 @@ void InventoryWindow::PressBag(int clientSlot, bool shift, bool ctrl, bool alt) 
             if (slotItem && slotItem != item && slotItem->Table == item->Table && slotItem->Index == item->Index) {
                 const ItemDef* def = item->Def();
                 if (def && def->Stackable()) {
+                    const int64_t room =
+                        ZqStackRules::Room(std::max<int64_t>(0, slotItem->Amount()), _model.Inventory.OverlapCap);
+                    if (_ask.Merge && item->Amount() <= room) Moves.Forget(_model, item->Serial);
                     if (_ask.Merge) _ask.Merge(item, slotItem);
                     break;
                 }
