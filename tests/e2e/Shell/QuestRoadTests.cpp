@@ -6,10 +6,12 @@
 #include "App/Features/NpcFeature.h"
 #include "App/Features/QuestFeature.h"
 #include "Base/Format.h"
+#include "Base/ScopeExit.h"
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Quests/ZqQuestData.h"
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
@@ -31,6 +33,14 @@ class QuestRoad : public testing::TestWithParam<const char*> {};
 /// chosen in the reward window is the item that the bag and the server's bag receive.
 TEST_P(QuestRoad, TheHerosQuestIsBriefedCountedAndRewardedWithTheChosenItem) {
     const std::string size = GetParam();
+    // The quest data is read once per process, from where the tables were first read; an earlier test of this
+    // process may have read them from a folder that is gone by now.
+    ZqQuestData::Reset();
+    ZqQuestData::Dir = SampleGameFolder() / "ZqData";
+    const ScopeExit forget([] {
+        ZqQuestData::Dir.reset();
+        ZqQuestData::Reset();
+    });
     LocalServer server;
     PlayRoad road(server, "quest" + size.substr(0, 4), size);
     Hand hand;
