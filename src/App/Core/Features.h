@@ -138,7 +138,7 @@ struct LoginFeatures {
     Listed<NpcFeature> Npc{Index, Login, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
     Listed<LootFeature> Loot{Index, Login};
-    Listed<QuestFeature> Quest{Index, Login};
+    Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<FieldRewards> FieldReward{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};

@@ -1,10 +1,12 @@
 #include "App/Features/QuestFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/DungeonFeature.h"
 #include "App/Features/RewardItems.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
@@ -15,7 +17,8 @@
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
-QuestFeature::QuestFeature(LoginContext& context) : Quests(&context.App.Events), _context(context) {
+QuestFeature::QuestFeature(LoginContext& context, DungeonFeature& dungeon)
+    : Quests(&context.App.Events), _context(context), _dungeon(dungeon) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Quest, this, &QuestFeature::OnQuestPacket);
     context.Wiring += app.Frame.Add(TickRank::Quest, "quest", [this] { TickQuest(); });
@@ -68,11 +71,16 @@ ZqQuestWindows* QuestFeature::EnsureQuestWindows() {
         .ShowTip = [this, hud](std::string_view key, const std::string& text,
                                const Element& near) { hud->ShowTip(_windows.get(), key, text, near); },
         .HideTip = [this, hud](std::string_view key) { hud->HideTip(_windows.get(), key); },
-        .Play = [](int sound) { ZqSound::Play(sound, 1); }};
+        .Play = [](int sound) { ZqSound::Play(sound, 1); },
+        .RaceInfo = [this] { return &RaceInfo; },
+        .DarkHole = [this] { return &_dungeon.DarkHole; },
+        .Touch = [this] { return _context.App.TouchActive; },
+        .DataText = [](std::string_view name) { return ZqLang::Data(name); }};
     _windows = std::make_unique<ZqQuestWindows>(hud->Ui, *hud->Root(), std::move(services));
     _windows->BriefingClosed = [this] { BriefingClosed(); };
     _windows->RewardOk = [this](int index) { return Quests.RewardOk(index); };
     _windows->RewardClosed = [this] { Quests.RewardClosed(); };
+    _windows->Flow = &Quests;
     return _windows.get();
 }
 
@@ -196,6 +204,7 @@ void QuestFeature::BriefingClosed() {
 
 void QuestFeature::TickQuest() {
     if (!EnsureQuestWindows()) return;
+    _windows->EnsureTracker();
     OpenNextBriefing();
     _windows->Tick();
 }

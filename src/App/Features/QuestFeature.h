@@ -14,6 +14,7 @@
 
 namespace zq {
 
+class DungeonFeature;
 class LoginContext;
 class ZqQuestWindows;
 
@@ -29,7 +30,7 @@ public:
     static constexpr int32_t JournalCloseId = 37;
     static constexpr int32_t PlainBriefingCloseId = 1720;
 
-    explicit QuestFeature(LoginContext& context);
+    QuestFeature(LoginContext& context, DungeonFeature& dungeon);
     ~QuestFeature();
     QuestFeature(const QuestFeature&) = delete;
     QuestFeature& operator=(const QuestFeature&) = delete;
@@ -72,6 +73,7 @@ private:
     bool BriefingShown() const;
 
     LoginContext& _context;
+    DungeonFeature& _dungeon;
     // Every briefing of the list is opened and acknowledged in turn: the next one waits until the player has closed
     // the one before, so none is replaced unseen.
     std::deque<int32_t> _pending;

@@ -135,6 +135,8 @@ TEST_F(SampleGameWindows, TheQuestWindowsFindTheirLayoutsSpritesPortraitsAndText
         EXPECT_EQ(_skin.Size(pack, 0, 0), Vec2(512, 256)) << pack;
         EXPECT_EQ(_skin.Size(pack, 0, 1), Vec2(512, 512)) << pack;
     }
+    ZqLang::Set("uk");
+    EXPECT_EQ(ZqLang::Data("Battle Dungeon"), "Бойове підземелля") << "the tracker's dungeon tab";
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);

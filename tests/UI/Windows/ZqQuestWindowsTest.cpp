@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/Element.h"
+#include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/Quests/ZqQuestFlow.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
@@ -50,7 +52,9 @@ protected:
     ZqQuestWindows Windows{*Ui.Ui, Ui.Ui->Screen,
                            ZqQuestWindows::Services{.Now = [this] { return Ui.Now; },
                                                     .Text = [](int32_t id) { return "t" + std::to_string(id); },
-                                                    .Play = [this](int sound) { Sounds.push_back(sound); }}};
+                                                    .Play = [this](int sound) { Sounds.push_back(sound); },
+                                                    .DarkHole = [this] { return &Hole; }}};
+    ZqDarkHole Hole;
     int Closed = 0;
     int RewardClosed = 0;
     std::vector<int> Chosen;
@@ -194,6 +198,52 @@ TEST_F(QuestWindowsTest, TheRewardWindowListsItsRowsAndSendsOnlyAChosenItem) {
     EXPECT_EQ(Windows.RewardRows[1].second, "25.00%");
     Windows.CloseAll();
     EXPECT_EQ(RewardClosed, 2) << "put away without telling";
+}
+
+TEST_F(QuestWindowsTest, TheTrackerListsTheRunningQuestsOfItsTabAndMakesRoomForTheDungeon) {
+    ZqEventQueue events;
+    ZqQuestFlow flow(&events);
+    Windows.Flow = &flow;
+    Windows.EnsureTracker();
+    ASSERT_TRUE(Windows.TrackerVisible());
+    EXPECT_EQ(Windows.TrackerTab, ZqQuestWindows::RaceTab);
+    EXPECT_EQ(Windows.TrackerHud()->Size(), Vec2(113, 17)) << "no race information: the bar alone";
+    const float sh = Ui.Ui->SH();
+    EXPECT_EQ(Windows.TrackerHud()->Y, ZqUi::Round(sh - 290 - (sh / 2 - 290) / 2));
+    EXPECT_EQ(Windows.TrackerHud()->X + Windows.TrackerHud()->Width, Ui.Ui->SW()) << "against the right edge";
+
+    // Two hunts of race 0 and 1, each with its briefing and its kills; a finished one waits a hundred slots up.
+    flow.Book.Insert(0, 0, 1, 0);
+    flow.Book.Insert(1, 0, 21, 0);
+    flow.Book.Insert(102, 0, 41, 0);
+    flow.Book.SetCount(0, 1, 5);
+    Windows.SelectTrackerTab(0);
+    ASSERT_EQ(Windows.TrackerGroups.size(), 2u);
+    EXPECT_EQ(Windows.TrackerGroups[0][1].Count, "5/5");
+    EXPECT_EQ(Windows.TrackerGroups[0][1].TextColor, Color::FromBytes(0, 255, 0, 255)) << "done";
+    EXPECT_EQ(Windows.TrackerGroups[1][1].Count, "0/5");
+    const float lineH = Windows.LineH();
+    const float listH = 2 * ((lineH + 2) * 2 + 3) - 3;
+    EXPECT_EQ(Windows.TrackerHud()->Height, listH + 3 + 17);
+
+    Windows.SelectTrackerTab(ZqQuestWindows::DungeonTab);
+    Windows.SelectTrackerTab(6);
+    Windows.SelectTrackerTab(-1);
+    EXPECT_EQ(Windows.TrackerTab, 0) << "no dungeon tab outside the dungeon, and no tab 6";
+
+    Hole.In = true;
+    Windows.Tick();
+    EXPECT_EQ(Windows.TrackerTab, ZqQuestWindows::DungeonTab);
+    EXPECT_EQ(Windows.BarW(), 131);
+    Hole.In = false;
+    Windows.Tick();
+    EXPECT_EQ(Windows.TrackerTab, 0) << "back to the tab before the dungeon";
+    EXPECT_EQ(Windows.BarW(), 113);
+
+    Click(Windows.TrackerRoot()->FindDeep("btn_close"));
+    EXPECT_FALSE(Windows.TrackerVisible());
+    Windows.ShowTracker(true);
+    EXPECT_TRUE(Windows.TrackerVisible());
 }
 
 }  // namespace

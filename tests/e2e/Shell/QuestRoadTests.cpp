@@ -104,14 +104,22 @@ TEST_P(QuestRoad, TheHerosQuestIsBriefedCountedAndRewardedWithTheChosenItem) {
                       ++killed;
                   }
                   EXPECT_EQ(killed, Hogs) << list;
+                  // The tracker's first tab lists the main quests.
+                  hand.Click([w = windows(app)] { return w->TrackerTabRect(0); });
                   for (const HeldItem& item : app.Login()->Step3.Inventory.InStorage(StorageCode::Bag))
                       bagBefore.insert(item->Serial);
                   return true;
               })
+        .Then("the tracker's tab pressed", played)
         .Then("the kills are counted and the reward window asks for a choice",
               [&](ZqGameApp& app) {
                   ZqQuestWindows* w = windows(app);
                   if (entry(app)->Counts[1] != Hogs || !w->RewardVisible()) return false;
+                  EXPECT_EQ(w->TrackerTab, 0);
+                  EXPECT_EQ(w->TrackerGroups.size(), 1u);
+                  if (!w->TrackerGroups.empty() && w->TrackerGroups[0].size() == 2) {
+                      EXPECT_EQ(w->TrackerGroups[0][1].Count, "5/5") << "the tracker counts the kills";
+                  }
                   EXPECT_TRUE(w->RewardSelectMode());
                   EXPECT_EQ(w->RewardItemCount(), 2);
                   hand.Click([w] { return w->RewardSlot(1); });

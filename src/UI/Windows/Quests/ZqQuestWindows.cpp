@@ -7,6 +7,8 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
 #include "Engine/Canvas/TextLayout.h"
+#include "Game/Quests/ZqQuestFlow.h"
+#include "Game/Race/ZqRaceInfo.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -125,14 +127,24 @@ Vec2 ZqQuestWindows::Centred(float w, float h) const {
 }
 
 void ZqQuestWindows::Tick() {
-    if (!BriefingVisible()) return;
-    TickTyping();
-    TickPortrait();
+    if (BriefingVisible()) {
+        TickTyping();
+        TickPortrait();
+    }
+    TickDungeonTab();
+    if (!TrackerVisible()) return;
+    const ZqRaceInfo* race = _services.RaceInfo();
+    if ((TrackerTab == DungeonTab && DungeonVersion() != _dungeonVersion) ||
+        (Flow && Flow->Book.Version != _questVersion) ||
+        (TrackerTab == RaceTab && race && race->Version != _raceVersion))
+        RefreshTracker();
+    PlaceTracker();
 }
 
 void ZqQuestWindows::Relayout() {
     if (BriefingVisible()) _brief->SetPos(Centred(_brief->Size().x, BriefH));
     if (RewardVisible()) _reward->SetPos(Centred(_reward->Size().x, _reward->Size().y));
+    PlaceTracker();
 }
 
 void ZqQuestWindows::CloseAll() {
@@ -149,6 +161,9 @@ void ZqQuestWindows::Destroy() {
     _reward.reset();
     _slots.clear();
     _highlight = _rewardOk = nullptr;
+    if (_tracker) _tracker->Destroy();
+    _tracker = _tabBar = _trackerClose = _list = _tabHighlight = nullptr;
+    _tabs = {};
 }
 
 }  // namespace zq

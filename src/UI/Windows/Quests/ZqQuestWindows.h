@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/Canvas/Sprite.h"
+#include "Engine/Core/Color.h"
 #include "Engine/Core/Geometry.h"
 #include "Game/Quests/ZqQuestBook.h"
 #include "UI/Kit/ZqSpriteRef.h"
@@ -18,6 +19,9 @@ namespace zq {
 
 class Element;
 class Label;
+class ZqDarkHole;
+class ZqQuestFlow;
+class ZqRaceInfo;
 class ZqUi;
 class ZqUiWindow;
 struct ItemDef;
@@ -64,6 +68,13 @@ public:
         std::function<void(std::string_view key, const std::string& text, const Element& near)> ShowTip;
         std::function<void(std::string_view key)> HideTip;
         std::function<void(int sound)> Play = [](int) {};
+        /// The race information of the login and its dark hole, either may be missing.
+        std::function<const ZqRaceInfo*()> RaceInfo = [] { return static_cast<const ZqRaceInfo*>(nullptr); };
+        std::function<const ZqDarkHole*()> DarkHole = [] { return static_cast<const ZqDarkHole*>(nullptr); };
+        /// The touch controls are active.
+        std::function<bool()> Touch = [] { return false; };
+        /// The data translation of a name.
+        std::function<std::string(std::string_view)> DataText = [](std::string_view t) { return std::string(t); };
     };
 
     ZqQuestWindows(ZqUi& ui, Element& root, Services services);
@@ -121,7 +132,48 @@ public:
     Element* BriefingButton() const { return _briefButton; }
     Element* RewardOkButton() const { return _rewardOk; }
 
-    /// Typing and the portrait's animation.
+    // Tracker
+    static constexpr int TrackerTabs = 6;
+    static constexpr int DungeonTab = 5;
+    static constexpr int RaceTab = 4;
+    static constexpr float DungeonDescW = 260;
+    static constexpr ZqSpriteRef TabFirst{6, 7, 15};
+    static constexpr ZqSpriteRef TabHighlight{6, 7, 14};
+    static constexpr std::string_view TrackerTipKey = "ttab";
+    static constexpr std::string_view CollapsedKey = "zq.touch.tracker.collapsed";
+    static constexpr std::string_view TrackerXKey = "zq.touch.tracker.x";
+    static constexpr std::string_view TrackerYKey = "zq.touch.tracker.y";
+    /// One line of the tracker: a text and its count, each in its colour.
+    struct TrackerLine {
+        std::string Text;
+        std::string Count;
+        Color TextColor;
+        Color CountColor;
+    };
+    void EnsureTracker();
+    void ShowTracker(bool on);
+    void SelectTrackerTab(int tab);
+    void RefreshTracker();
+    void PlaceTracker();
+    void MoveTrackerTouch(Vec2 topLeft, bool save);
+    bool TrackerVisible() const;
+    int TrackerTab = RaceTab;
+    bool TrackerCollapsed() const { return _collapsed; }
+    void SetTrackerCollapsed(bool collapsed);
+    std::optional<Rect> TrackerBarHud() const;
+    std::optional<Rect> TrackerHud() const;
+    bool DungeonTabShown() const;
+    int TabCount() const { return _dungeonTab ? 6 : 5; }
+    float BarW() const { return _dungeonTab ? 131 : 113; }
+    /// The groups of lines that the selected tab shows, as the last refresh drew them.
+    std::vector<std::vector<TrackerLine>> TrackerGroups;
+    Element* TrackerRoot() const { return _tracker; }
+    Element* TrackerTabRect(int tab) const { return tab >= 0 && tab < TrackerTabs ? _tabs[size_t(tab)] : nullptr; }
+
+    /// The quests that the tracker lists; set by the owner.
+    const ZqQuestFlow* Flow = nullptr;
+
+    /// Typing, the portrait's animation and the tracker's redraws.
     void Tick();
     void Relayout();
     /// Hides the briefing and the reward window without telling anyone.
@@ -170,6 +222,25 @@ private:
     int _idleTarget = 10;
     bool _gesture = false;
     int _portraitFrame = -1;
+
+    std::vector<std::vector<TrackerLine>> TrackerGroupsOf(int tab);
+    void TickDungeonTab();
+    float HeadH() const { return 17; }
+    int DungeonVersion() const;
+
+    Element* _tracker = nullptr;
+    Element* _tabBar = nullptr;
+    Element* _trackerClose = nullptr;
+    Element* _list = nullptr;
+    Element* _tabHighlight = nullptr;
+    std::array<Element*, TrackerTabs> _tabs{};
+    int _questVersion = -1;
+    int _raceVersion = -1;
+    int _dungeonVersion = -1;
+    bool _dungeonTab = false;
+    int _tabBeforeDungeon = RaceTab;
+    bool _collapsed = false;
+    std::optional<Vec2> _touchAt;
 
     std::unique_ptr<ZqUiWindow> _reward;
     bool _select = false;
