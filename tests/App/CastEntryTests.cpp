@@ -122,6 +122,33 @@ TEST_F(CastEntryTest, AFleeingTargetIsFollowedFourTimesAndThenCastAtOutOfReach) 
     EXPECT_FALSE(Cast().CastWaiting());
 }
 
+TEST_F(CastEntryTest, APressThatCastsWhileAnApproachCastWaitsSendsOnce) {
+    Combat().CombatMode = true;
+    const EntityRef monster = Monster(42, {100, 0, 0});
+    Combat().Target = monster;
+    ASSERT_TRUE(Cast().CastSf(&_strike));
+    ASSERT_TRUE(Cast().CastWaiting());
+
+    // The walk has brought the avatar into reach when the key is pressed again: that press casts, and the halted
+    // walk must not send the same cast a second time.
+    Local().Pos = {90, 0, 0};
+    EXPECT_TRUE(Cast().CastSf(&_strike));
+    EXPECT_EQ(Count({5, 2}), 1);
+    EXPECT_FALSE(Cast().CastWaiting());
+    Tick(1);
+    Tick(2);
+    EXPECT_EQ(Count({5, 2}), 1) << "one press in reach, one cast";
+
+    // A press refused while the cast is unanswered keeps the approach that waits.
+    Step3().Casting.Pending = nullptr;
+    Local().Pos = {0, 0, 0};
+    ASSERT_TRUE(Cast().CastSf(&_strike));
+    Step3().Casting.Sent(&_strike);
+    EXPECT_FALSE(Cast().CastSf(&_strike));
+    EXPECT_EQ(Cast().LastCastRefusal, 147);
+    EXPECT_TRUE(Cast().CastWaiting());
+}
+
 TEST_F(CastEntryTest, ACastDuringTheAttackMotionWaitsForItsEndAndLapsesAfterThreeSeconds) {
     Combat().CombatMode = true;
     Combat().Target = Monster(42, {10, 0, 0});

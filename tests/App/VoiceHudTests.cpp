@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "App/Features/VoiceFeature.h"
+#include "Base/ScopeExit.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
@@ -15,6 +16,7 @@
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Net/Voice/VoiceProto.h"
+#include "Platform/Launch.h"
 #include "Platform/Settings.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Engine/TestEngine.h"
@@ -210,6 +212,26 @@ TEST_F(VoiceHudTest, TheTermsBoxKeepsVoiceOffUntilTheAccountAcceptsThem) {
     Frames();
     EXPECT_TRUE(Ui().ConsentBoxOpen());
     EXPECT_FALSE(Next(P::THello, 5));
+}
+
+TEST_F(VoiceHudTest, ARunStartedWithVoiceOnCountsAsAcceptedWithoutAskingOrStoringIt) {
+    std::vector<std::string>& arguments = Launch::Current().Arguments;
+    const std::vector<std::string> before = arguments;
+    arguments.push_back("-zqVoiceOn");
+    const ScopeExit restore([&] { arguments = before; });
+    VoiceSettings::Current().enabled = true;
+    Announce();
+    ASSERT_TRUE(Client());
+    EXPECT_TRUE(Voice().Consented());
+    EXPECT_TRUE(Next(P::THello)) << _log.Text();
+    EXPECT_FALSE(Ui().ConsentBoxOpen());
+    EXPECT_FALSE(_log.Has("voice terms window shown"));
+    // The account itself has still accepted nothing: a run without the option asks.
+    EXPECT_FALSE(VoiceSettings::Current().HasConsent(Account));
+    arguments = before;
+    Frames(2);
+    EXPECT_FALSE(Voice().Consented());
+    EXPECT_TRUE(Ui().ConsentBoxOpen());
 }
 
 TEST_F(VoiceHudTest, TheWidgetShowsTheTalkChannelTheMicrophoneAndTheMuteFromTheRelay) {

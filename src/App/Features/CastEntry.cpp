@@ -174,6 +174,9 @@ bool CastEntry::CastSf(const SfDef* sf, bool press, const EntityRef& clicked, bo
         text != 0)
         return Refuse(text);
 
+    // This cast goes ahead, so the one that waited for an earlier approach walk is superseded: it would otherwise
+    // go out as well as soon as the walk halts, in the same frame.
+    CancelPendingCast();
     if (target && !sf->OnSelf() && !IsSelf(*target)) {
         const float reach = ReachTo(sf, *target);
         if (ZqCoords::DistXZ(local->Pos, target->Pos) >= reach) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/VoiceSelfTest.h"
@@ -78,10 +80,15 @@ VoiceRunOptions VoiceRunOptions::Parse(const std::vector<std::string>& arguments
 }
 
 const VoiceRunOptions& VoiceRunOptions::Current() {
-    static const VoiceRunOptions options = [] {
-        const Launch& launch = Launch::Current();
-        return Parse(launch.Arguments, launch.Variable("ZQ_VOICE_RELAY").value_or(""));
-    }();
+    // Read again only when the launch is another: the program has one, a test process one per test.
+    static std::optional<std::pair<std::vector<std::string>, std::string>> readFrom;
+    static VoiceRunOptions options;
+    const Launch& launch = Launch::Current();
+    auto from = std::make_pair(launch.Arguments, launch.Variable("ZQ_VOICE_RELAY").value_or(""));
+    if (readFrom != from) {
+        options = Parse(from.first, from.second);
+        readFrom = std::move(from);
+    }
     return options;
 }
 
@@ -188,6 +195,7 @@ void VoiceFeature::EnsureClient() {
         playback->OnVoice(speaker, channel, seq, opus);
     });
     _clientWiring += _client->Notice.Connect([this](const VoiceNotice& notice) { Say(notice); });
+    _clientWiring += _client->Changed.Connect([this] { UiDirty = true; });
     _capture = std::make_unique<VoiceCapture>();
     _capture->ToneHz = VoiceRunOptions::Current().ToneHz;
     VoiceClient* client = _client.get();
@@ -369,10 +377,10 @@ void VoiceFeature::TickCapture() {
     if (WantMic() && !capture.Running() && !_micFailed) {
         capture.ToneHz = VoiceRunOptions::Current().ToneHz;
         if (capture.Start(settings.device, tone)) {
-            Log(Format("microphone on: {0} at {1} Hz",
+            Log(Format("microphone on: {0} at {1} Hz ({2} devices)",
                        tone ? Format("test tone {0} Hz", capture.ToneHz.load())
                             : (capture.Device.empty() ? "default" : capture.Device),
-                       capture.Rate));
+                       capture.Rate, Microphone::Devices().size()));
         } else {
             _micFailed = true;
             Log("microphone: " + capture.Error);
@@ -426,7 +434,7 @@ void VoiceFeature::DiagTick() {
     std::string talk(VoiceChannelKey(channel));
     talk += _client->CanSpeak(channel) ? " (may speak)" : " (NO right: " + NoRightWhy(channel) + ")";
     talk += settings.mode == 1 ? Format(", voice activation {0} dB", settings.thresholdDb)
-                               : ", push-to-talk " + settings.pttKey;
+                               : ", push-to-talk " + (settings.pttKey.empty() ? "mouse:middle" : settings.pttKey);
     VoiceDiag::Totals totals{.Hellos = _client->Hellos, .KeepAlives = _client->KeepAlivesSent};
     if (_capture) {
         totals.FramesIn = _capture->FramesIn;

@@ -32,7 +32,7 @@ struct VoiceNotice;
 struct WorldEntity;
 enum class VoiceChannel : uint8_t;
 
-/// The voice options of the process's own command line and environment, read once.
+/// The voice options of the process's own command line and environment, read again whenever the launch is another.
 struct VoiceRunOptions {
     std::string DebugRelay;  ///< "-zqVoiceRelay", else ZQ_VOICE_RELAY: a loopback relay announced by the client
     int ToneHz = 0;          ///< "-zqVoiceTone [HZ]": the test tone instead of the microphone

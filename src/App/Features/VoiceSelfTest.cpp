@@ -12,7 +12,9 @@
 #include "Net/Session/ZqSession.h"
 #include "Platform/Files.h"
 #include "Platform/Network/Socket.h"
+#include "UI/Options/ZqOptionWindow.h"
 #include "UI/Voice/ZqVoiceHud.h"
+#include "UI/Voice/ZqVoicePage.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
 #include "Voice/Capture/VoiceCapture.h"
@@ -72,6 +74,14 @@ int64_t VoiceSelfTest::FramesSent() const {
 
 Task<> VoiceSelfTest::Talk(double seconds) {
     _voice.ForceTalk = true;
+    // The voice feature hands the held key to the capture in its next frame, which on a slow machine may come long
+    // after this one: the talk is timed from when the capture sends.
+    co_await WaitFor(
+        [this] {
+            const VoiceCapture* capture = _voice.Capture();
+            return capture && capture->Transmit;
+        },
+        1);
     co_await Wait(seconds);
     _voice.ForceTalk = false;
 }
@@ -254,6 +264,10 @@ Task<> VoiceSelfTest::Solo() {
     if (ui.PopupOpen()) ui.TogglePopup();
     _context.App.Commands.Run(Command::OpenVoicePage);
     co_await Wait(0.8);
+    Check(_voice.Page() && _voice.Page()->PageVisible(), "Options > Voice page open");
+    co_await Shot("voice_options");
+    if (_voice.Page()) _voice.Page()->ShowPage(false);
+    if (_context.App.OptionWindow) _context.App.OptionWindow->Show(false);
     Control("call 3735928559 MockCaller");
     const auto ringing = [&] { return client->Incoming().has_value() && ui.CallBoxOpen(); };
     co_await WaitFor(ringing, 5);
@@ -381,11 +395,13 @@ Task<> VoiceSelfTest::Pair() {
                      options.TestPeer, decoded(), sp ? int64_t(sp->FramesConcealed) : 0,
                      source ? source->SpatialBlend : 0.0f, d1, d2, source ? source->MaxDistance : 0.0f));
         if (sp) co_await Shot("voice_real_3d");
-        co_await WaitFor([&] { return client->Incoming().has_value(); }, 45);
-        Check(client->Incoming() && client->Incoming()->Peer == peerSerial,
-              client->Incoming()
-                  ? Format("incoming call from {0} ({1})", client->Incoming()->Name, client->Incoming()->Peer)
-                  : std::string("incoming call from nobody"));
+        ZqVoiceHud& ui = _voice.Ui();
+        const auto ringing = [&] { return client->Incoming().has_value() && ui.CallBoxOpen(); };
+        co_await WaitFor(ringing, 45);
+        Check(ringing() && client->Incoming()->Peer == peerSerial,
+              client->Incoming() ? Format("incoming call from {0} ({1}), box on screen", client->Incoming()->Name,
+                                          client->Incoming()->Peer)
+                                 : std::string("incoming call from nobody, box on screen"));
         if (client->Incoming()) {
             co_await Shot("voice_real_call");
             _voice.Answer(VoiceProto::AnswerAccept);

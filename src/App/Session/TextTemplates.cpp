@@ -1,33 +1,26 @@
 #include "App/Session/TextTemplates.h"
 
-#include <cctype>
-
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/Placeholders.h"
 
 namespace zq::TextTemplates {
+namespace {
+
+std::string Filled(const FillRules& rules, std::string_view text, const std::vector<Argument>* arguments) {
+    std::vector<FormatArg> args;
+    if (arguments) {
+        args.reserve(arguments->size());
+        // A missing argument still uses up its place, as an empty text.
+        for (const Argument& argument : *arguments)
+            args.emplace_back(argument ? std::string_view(*argument) : std::string_view());
+    }
+    return FillList(rules, text, args);
+}
+
+}  // namespace
 
 std::string UseFmt(std::optional<std::string_view> text, const std::vector<Argument>* arguments) {
-    if (!text || text->find('%') == std::string_view::npos) return std::string(text.value_or(""));
-    const std::string_view in = *text;
-    std::string out;
-    size_t next = 0;
-    for (size_t at = 0; at < in.size(); ++at) {
-        if (in[at] != '%' || at + 1 == in.size()) {
-            out += in[at];
-            continue;
-        }
-        const char letter = in[at + 1];
-        if (letter == 'd' || letter == 's' || letter == 'u') {
-            if (arguments && next < arguments->size()) out += (*arguments)[next++].value_or("");
-            ++at;
-        } else if (letter == '%') {
-            out += '%';
-            ++at;
-        } else {
-            out += '%';  // the character after it is read as any other
-        }
-    }
-    return out;
+    return Filled(FillStyle::Bare, text.value_or(""), arguments);
 }
 
 std::string Width(std::optional<std::string_view> text) {
@@ -36,17 +29,14 @@ std::string Width(std::optional<std::string_view> text) {
     for (size_t at = 0; at < in.size(); ++at) {
         out += in[at];
         if (in[at] != '%') continue;
-        size_t end = at + 1;
-        while (end < in.size() && std::isdigit(static_cast<unsigned char>(in[end])))
-            ++end;
-        if (end > at + 1 && end < in.size() && (in[end] == 's' || in[end] == 'd')) at = end - 1;
+        const size_t end = in.find_first_not_of("0123456789", at + 1);
+        if (end != std::string_view::npos && end > at + 1 && (in[end] == 's' || in[end] == 'd')) at = end - 1;
     }
     return out;
 }
 
 std::string Fmt(int32_t id, const std::vector<Argument>& arguments) {
-    const std::string text = Width(ZqStep3Data::Text(id));
-    return UseFmt(text, &arguments);
+    return Filled(FillStyle::BareOrWidth, ZqStep3Data::Text(id), &arguments);
 }
 
 }  // namespace zq::TextTemplates

@@ -77,7 +77,8 @@ std::vector<ZqAuction::Cat> ZqAuction::SubClasses(int division, int cls) {
                     cats.push_back(Cat::T(id));
             }
             return cats;
-        case 6: return cls >= 0 && cls <= 5 ? Texts({1932, 1933, 1934, 985}) : Texts({103});
+        // The fourth element reads the element text 73: text 985 titles the skill list's fourth grade.
+        case 6: return cls >= 0 && cls <= 5 ? Texts({1932, 1933, 1934, 73}) : Texts({103});
         default: return {};
     }
 }

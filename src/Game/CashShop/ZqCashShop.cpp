@@ -179,8 +179,7 @@ bool ZqCashShop::CatalogMismatch(uint8_t code) {
 }
 
 std::string ZqCashShop::Fmt(std::string_view format, std::span<const FormatArg> args) {
-    static constexpr FillRules ShopStyle = {"dsu"};
-    return std::string(TrimEnd(FillList(ShopStyle, format, args), " \n"));
+    return FillList(FillStyle::CashShop, format, args);
 }
 
 std::string ZqCashShop::LendText(int32_t seconds, const TextFn& text) {

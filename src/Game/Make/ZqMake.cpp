@@ -215,9 +215,7 @@ std::optional<std::string> ErrorText(int code) {
 }
 
 std::string Format(std::string_view templ, std::span<const FormatArg> args) {
-    // The game's own filler: "%d" and "%s" with a width, anything else after "%" stands as it is.
-    static constexpr FillRules MakeStyle = {"ds", FillRules::Decoration::Apply};
-    return FillList(MakeStyle, templ, args);
+    return FillList(FillStyle::Make, templ, args);
 }
 
 }  // namespace ZqMake

@@ -64,6 +64,8 @@ std::optional<Placeholder> ReadPlaceholder(const FillRules& rules, std::string_v
         TakeDecorations(rest, placeholder);
     } else if (rules.Decorations == FillRules::Decoration::IgnoreWidth && !TakeRun(rest, Digits).empty()) {
         letters = "ds";
+    } else if (rules.Decorations == FillRules::Decoration::PadLeft) {
+        placeholder.Width = std::min(ParseInt(TakeRun(rest, Digits)).value_or(0), MaxWidth);
     }
     if (rest.empty() || letters.find(rest.front()) == std::string_view::npos) return std::nullopt;
     placeholder.Text = text.substr(0, text.size() - rest.size() + 1);
@@ -133,6 +135,7 @@ std::string FillList(const FillRules& rules, std::string_view text, std::span<co
         }
     };
     Scan(rules, text, copy, fill);
+    if (rules.TrimEnd) filled.erase(filled.find_last_not_of(" \r\n") + 1);
     return filled;
 }
 

@@ -10,27 +10,38 @@
 
 namespace zq {
 
-/// Which C-style placeholders a text is filled by. In every style each placeholder takes the next argument, whatever
-/// its letter; one without an argument gives nothing; "%%" gives "%"; and any other "%" stands as it is.
+/// How the C-style placeholders of a text are filled. The game's fillers differ only in these options; in every
+/// style each placeholder takes the next argument, whatever its letter; one without an argument gives nothing; "%%"
+/// gives "%"; and any other "%" stands as it is, with what follows it read as plain text.
 struct FillRules {
     enum class Decoration {
         None,         ///< A bare letter only.
         IgnoreWidth,  ///< "%5d" and "%5s" count as bare.
+        PadLeft,      ///< A width of digits before d or s pads on the left with blanks.
         Apply,        ///< Flags, width, precision and length.
     };
 
     std::string_view Letters;
     Decoration Decorations = Decoration::None;
+    /// Blanks and line breaks at the end of the filled text are dropped.
+    bool TrimEnd = false;
 };
 
 namespace FillStyle {
 
-/// All of C's letters, but only x and X (64-bit hexadecimal) and e, f, g and G (always fixed point) convert their
-/// argument, which throws DataError when it is no number. The others write it as it is.
+/// The UI texts and most game texts: all of C's letters, but only x and X (64-bit hexadecimal) and e, f, g and G
+/// (always fixed point) convert their argument, which throws DataError when it is no number. The others write it
+/// as it is.
 constexpr FillRules Full = {"diouxXeEfgGcsSp", FillRules::Decoration::Apply};
+/// The controller's templates of the numbered texts: d, s and u, bare.
 constexpr FillRules Bare = {"dsu"};
+/// The same after the widths of d and s were dropped.
 constexpr FillRules BareOrWidth = {"dsu", FillRules::Decoration::IgnoreWidth};
 constexpr FillRules NumberOrText = {"ds"};
+/// The crafting window's lines, such as "%3d %s".
+constexpr FillRules Make = {"ds", FillRules::Decoration::PadLeft};
+/// The cash shop's texts, which the data often ends with blank lines.
+constexpr FillRules CashShop = {"dsu", FillRules::Decoration::None, true};
 
 }  // namespace FillStyle
 

@@ -32,6 +32,12 @@ namespace {
 constexpr Color NameColour{0.78f, 0.74f, 0.71f, 1};
 constexpr std::string_view Collapsed = "collapsed_icon";
 
+/// The map's name in the player's language, else its code; empty for a map the tables lack.
+std::string MapNameOf(const MapEntry* entry) {
+    if (!entry) return {};
+    return !entry->name.empty() ? ZqLang::Data(entry->name) : entry->code;
+}
+
 }  // namespace
 
 HudRadar::HudRadar(ZqHud& hud) : _hud(hud) {
@@ -92,6 +98,10 @@ void HudRadar::BuildBigMap() {
     Element& title = ui.Sprite(root, {ZqUiSkin::Main, 5, 0}, 1, 1, BigArea, 18);
     title.HitTarget = true;
     BigMap->DragBy(title);
+    // The map's name, filled in when a map's picture is taken; the buttons keep the bar's right end.
+    zq::Label& name = ui.Label(title, "", 8, 0, BigArea - 70, 18, TextAnchor::MiddleLeft, NameColour, 12);
+    name.Owner()->HitTarget = false;
+    _bmTitle = *name.Owner();
 
     Vec2 closeSize = ui.Skin.Size(ZqUiSkin::Common, 0, 15);
     if (closeSize.x <= 0 || closeSize.y <= 0) closeSize = {24, 14};
@@ -249,9 +259,7 @@ void HudRadar::UpdateRadar(const CombatModel& combat) {
     if (_radarCollapsed || !world || !avatar) return;
     const LocalPlayer& local = *avatar;
 
-    const MapEntry* entry = login.MapIndex ? ZqTables::Map(login.MapIndex()) : nullptr;
-    std::string name;
-    if (entry) name = !entry->name.empty() ? ZqLang::Data(entry->name) : entry->code;
+    const std::string name = MapNameOf(login.MapIndex ? ZqTables::Map(login.MapIndex()) : nullptr);
     SetMapName(&name);
     Radar->Digits("coords", ZqRadarRules::CoordsText(local.Pos));
 
@@ -294,6 +302,11 @@ void HudRadar::UpdateRadar(const CombatModel& combat) {
     (void)combat;
 }
 
+std::string HudRadar::BigMapTitle() const {
+    const Element* title = _bmTitle.Get();
+    return title ? title->As<zq::Label>()->Text() : std::string();
+}
+
 Element* HudRadar::OpenPictureArea() const {
     return MinimapOpen() && BigMapPicture ? _bmArea.Get() : nullptr;
 }
@@ -321,6 +334,7 @@ void HudRadar::UpdateBigMap() {
     if (!picture || !arrow) return;
     if (m != _bmMap) {
         _bmMap = m;
+        if (Element* title = _bmTitle.Get()) title->As<zq::Label>()->SetText(MapNameOf(ZqTables::Map(m)));
         ReleasePicture();
         SpritePtr sprite;
         if (def && !def->Sprite.empty()) {

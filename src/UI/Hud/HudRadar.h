@@ -62,6 +62,8 @@ public:
     /// The big map's picture pack while one is shown, and the arrow's place in the picture (NaN while hidden).
     std::optional<std::string> BigMapPicture;
     Vec2 BigMapAvatar{std::numeric_limits<float>::quiet_NaN()};
+    /// The name in the big map's title bar.
+    std::string BigMapTitle() const;
     /// The big map's picture area while the window is shown with a picture, else null; and its avatar arrow.
     Element* OpenPictureArea() const;
     Element* AvatarArrow() const { return _bmArrow.Get(); }
@@ -87,7 +89,7 @@ private:
     std::vector<ElementHandle> _blips;
     std::optional<std::string> _mapNameShown;
     float _mapNameW = 0;
-    ElementHandle _bmArea, _bmPicture, _bmArrow;
+    ElementHandle _bmArea, _bmPicture, _bmArrow, _bmTitle;
     int32_t _bmMap = -1;
 };
 

@@ -5,6 +5,7 @@
 
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasImage.h"
+#include "Game/Presentation/ZqHudRules.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -98,11 +99,11 @@ void HudWar::HideCrystalHp() {
 
 void HudWar::BuildBattleTime() {
     if (_battleTime) return;
-    _battleTime = _hud.Win("CGUIBattleTime", 157, 67);
+    _battleTime = _hud.Win("CGUIBattleTime", ClockW, ClockH);
     zq::Label& title =
         _battleTime->Text("title", ZqStep3Data::Text(ClockTitleText), 0, std::nullopt, TextAnchor::MiddleCenter);
     ZqUi::Place(*title.Owner(), 0, 6);
-    title.Owner()->SetSize({157, 14});
+    title.Owner()->SetSize({ClockW, 14});
     Element& clock = _battleTime->Rect("clock");
     ZqUi::Place(clock, 11, 40);
     clock.SetSize({135, 15});
@@ -116,9 +117,18 @@ void HudWar::ShowBattleTime(int seconds, bool down, int titleText) {
     if (titleText > 0) {
         _battleTime->Text("title", ZqStep3Data::Text(titleText), 0, std::nullopt, TextAnchor::MiddleCenter);
     }
-    _battleTime->SetPos({_hud.SW() - 157, _hud.SH() - 101});
+    _battleTime->SetPos(ClockPlace());
     _battleTime->SetVisible(true);
     TickBattleTime(_now);
+}
+
+Vec2 HudWar::ClockPlace() const {
+    const float x = _hud.SW() - ClockW, below = _hud.SH() - 101;
+    if (_hud.TouchActive) return {x, below};
+    // The bar's right end holds the auction and wiki buttons, higher up on a narrow screen: the clock sits on the
+    // bar's top edge instead, where it covers nothing that the player reads or clicks.
+    const float barTop = _hud.SH() - ZqHudRules::BarH * _hud.BarScale();
+    return {x, std::min(below, ZqUi::Round(barTop - ClockH - ClockGap))};
 }
 
 void HudWar::HideBattleTime() {

@@ -14,13 +14,14 @@ namespace zq {
 
 class ZqHud;
 
-/// The displays of the race war around the holy stone: the stone's HP by race, the battle clock at the bottom right
-/// and the full-screen banner that pops in and fades with its sound. The controller's war messages drive them; the
-/// clock's state is a model of its own. Owned by the HUD.
+/// The displays of the race war around the holy stone: the stone's HP by race, the battle clock at the bottom right,
+/// on the bar's top edge, and the full-screen banner that pops in and fades with its sound. The controller's war
+/// messages drive them; the clock's state is a model of its own. Owned by the HUD.
 class HudWar {
 public:
     static constexpr int BannerSoundBase = 1358893056;
     static constexpr int ClockTitleText = 2165;
+    static constexpr float ClockW = 157, ClockH = 67, ClockGap = 4;
 
     explicit HudWar(ZqHud& hud);
     ~HudWar();
@@ -39,6 +40,8 @@ public:
     bool BattleTimeOpen() const { return BattleClock.Open; }
     bool BattleTimeCountsDown() const { return BattleClock.CountsDown; }
     bool BannerShown() const { return _banner.Get() != nullptr; }
+    /// The clock's window once it has been shown.
+    const ZqUiWindow* BattleTimeWindow() const { return _battleTime.get(); }
 
     ZqBattleClock BattleClock;
     std::array<float, 3> CrystalRates{};
@@ -50,6 +53,7 @@ private:
     void BuildBattleTime();
     void TickBattleTime(float now);
     void TickBanner(float now);
+    Vec2 ClockPlace() const;
 
     ZqHud& _hud;
     ElementHandle _crystal;

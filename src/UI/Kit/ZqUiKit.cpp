@@ -21,12 +21,16 @@ Color Hex(std::optional<std::string_view> text, float a) {
 
 void SetEnabled(Element* button, bool on) {
     CanvasImage* image = button ? button->As<CanvasImage>() : nullptr;
-    if (image) image->SetTint(image->Tint().WithAlpha(on ? 1.0f : 0.5f));
+    if (!image) return;
+    image->SetTint(image->Tint().WithAlpha(on ? 1.0f : 0.5f));
+    if (ZqUiMouse* mouse = button->Get<ZqUiMouse>()) mouse->Off = !on;
 }
 
 bool Enabled(const Element* image) {
     const CanvasImage* shown = image ? image->As<CanvasImage>() : nullptr;
-    return shown && shown->Tint().A > 0.6f;
+    if (!shown || shown->Tint().A <= 0.6f) return false;
+    const ZqUiMouse* mouse = image->Get<ZqUiMouse>();
+    return !mouse || !mouse->Off;
 }
 
 void Set(ZqUi& ui, Element* image, const ZqSpriteRef& ref) {

@@ -71,7 +71,10 @@ Vec2 MouseTopLeft(ZqUi& ui);
 Vec2 ToTopLeft(const ZqUi* ui, Vec2 screen);
 /// The top-left corner of a quantity box whose bottom-right corner is at the pointer, kept on screen.
 Vec2 QuantityPlace(Vec2 mouseTopLeft, float sw, float sh);
+/// Dims a button to alpha 0.5 when off. An off button stays off when its owner shows it at full alpha again with a
+/// disabled sprite.
 void SetEnabled(Element* button, bool on);
+/// Above alpha 0.6 and not switched off.
 bool Enabled(const Element* image);
 /// Shows the skin sprite on the image when the skin has one.
 void Set(ZqUi& ui, Element* image, const ZqSpriteRef& ref);

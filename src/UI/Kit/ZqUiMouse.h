@@ -27,6 +27,9 @@ public:
     bool PressActs = false;
     /// A held item may be dropped here: the game's drag and drop presses it from code.
     bool DropTarget = false;
+    /// Set by `ZqUiKit::SetEnabled`: a kit button that is off neither lights up nor acts, whatever sprite or alpha
+    /// it is drawn with, since a skin may show the disabled look at full alpha.
+    bool Off = false;
 
     static constexpr double DoubleTime = 0.35;
 

@@ -145,6 +145,7 @@ void VoiceCapture::Loop() {
     // The first encode of a new encoder is slow; it is done before any frame counts.
     std::array<float, VoiceCodec::FrameSamples> silence{};
     VoiceCodec::Encode(_encoder.get(), silence, _packet);
+    VoiceCodec::Reset(_encoder.get());
     const int64_t startMs = _toneStartMs;
     int64_t made = 0;
     while (!_stop) {

@@ -38,6 +38,10 @@ int VoiceCodec::Encode(OpusEncoder* encoder, std::span<const float> pcm, std::sp
     return std::max(length, 0);
 }
 
+void VoiceCodec::Reset(OpusEncoder* encoder) {
+    if (encoder) opus_encoder_ctl(encoder, OPUS_RESET_STATE);
+}
+
 VoiceCodec::Decoder VoiceCodec::NewDecoder() {
     int error = 0;
     Decoder decoder(opus_decoder_create(Rate, 1, &error));

@@ -31,6 +31,8 @@ struct VoiceCodec {
     static Encoder NewEncoder();
     /// The packet's length, at most min(out, 400) bytes; 0 for a short frame or any failure.
     static int Encode(OpusEncoder* encoder, std::span<const float> pcm, std::span<uint8_t> out);
+    /// Forgets what the encoder has heard, as a new one would.
+    static void Reset(OpusEncoder* encoder);
     static Decoder NewDecoder();
     /// 960 samples, or 0 for a short buffer or a failure; an empty packet asks for loss concealment.
     static int Decode(OpusDecoder* decoder, ByteView packet, std::span<float> pcm);

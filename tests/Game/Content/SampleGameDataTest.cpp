@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "Base/Text.h"
+#include "Game/Auction/ZqAuction.h"
+#include "Game/Items/InvItem.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Navigation/ZqPortals.h"
 #include "Game/Navigation/ZqWalls.h"
 #include "Game/Navigation/ZqWidths.h"
+#include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/DataFile.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -348,6 +351,40 @@ std::vector<std::string> Fields(std::string_view text) {
 std::vector<std::string> NamedFields(std::string_view text) {
     static const std::regex field("%[A-Z_]+");
     return Matches(text, field);
+}
+
+// Some numbered texts are read in more than one place; each must read right in all of them, in both languages.
+TEST_F(SampleGameData, SharedTextsReadRightWhereverTheyAreShown) {
+    for (const char* language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        const ItemDef* potion = ZqStep3Data::Item(ClientItemTable::Potion, 0);
+        ASSERT_NE(potion, nullptr);
+        ASSERT_TRUE(potion->Stackable());
+        const InvItem stack{.Table = ServerItemTable::Potion, .Index = 0, .Serial = 3, .Dur = 5};
+        const std::string amountLine = ZqTipText::Label(899) + "5\n";
+        EXPECT_NE(ZqTipText::ItemTip(potion, &stack, 0, nullptr).find(amountLine), std::string::npos)
+            << "a stack's tip counts its amount";
+        // The auction heads its amount column with it too; the tips' time labels are other texts.
+        EXPECT_EQ(ZqAuction::ColumnText(ZqAuction::ColumnMode(4)), 899);
+        for (const int time : {1616, 2415, 2962})
+            EXPECT_NE(ZqStep3Data::Text(899), ZqStep3Data::Text(time)) << "an amount is no time";
+
+        // The skill list titles its grades 982 to 985; the elements are 70 to 73 (and 1932 to 1934).
+        std::set<std::string> grades, elements;
+        for (int id = 982; id <= 985; ++id)
+            grades.insert(ZqStep3Data::Text(id));
+        for (int id = 70; id <= 73; ++id)
+            elements.insert(ZqStep3Data::Text(id));
+        EXPECT_EQ(grades.size(), 4u) << "four grades, four titles";
+        for (const std::string& grade : grades)
+            EXPECT_FALSE(elements.contains(grade)) << grade << " titles a grade but names an element";
+        std::set<std::string> searched;
+        for (const ZqAuction::Cat& cat : ZqAuction::SubClasses(6, 0))
+            searched.insert(ZqStep3Data::Text(cat.Text));
+        EXPECT_EQ(searched, elements) << "the auction's element classes";
+    }
+    ZqLang::Set("en");
 }
 
 TEST_F(SampleGameData, TranslationsKeepTheFieldsOfTheirEnglish) {

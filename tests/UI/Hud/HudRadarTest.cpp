@@ -163,6 +163,11 @@ TEST_P(Radar, TheBigMapShowsThePictureAndTheAvatarOrNothingWithoutOne) {
     // The avatar at the middle of the ground stands at the middle of the picture.
     EXPECT_NEAR(radar.BigMapAvatar.x, 200, 0.5f);
     EXPECT_NEAR(radar.BigMapAvatar.y, 200, 0.5f);
+    // The title bar names the map in the player's language.
+    const MapEntry* map = ZqTables::Map(MapIndex);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(radar.BigMapTitle(), ZqLang::Data(map->name));
+    EXPECT_FALSE(radar.BigMapTitle().empty());
     const Vec2i size = GetParam().Size;
     Engine.Shot(Format("bigmap-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
 
@@ -176,6 +181,7 @@ TEST_P(Radar, TheBigMapShowsThePictureAndTheAvatarOrNothingWithoutOne) {
     Frames(1);
     EXPECT_FALSE(radar.BigMapPicture);
     EXPECT_TRUE(std::isnan(radar.BigMapAvatar.x));
+    EXPECT_EQ(radar.BigMapTitle(), "");
     radar.ToggleMinimap();
     EXPECT_FALSE(radar.MinimapOpen());
 }

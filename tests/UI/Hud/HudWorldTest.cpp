@@ -1,6 +1,7 @@
 // The HUD's labels that follow the world: names and plates over characters and damage numbers over the hit, on a
 // headless engine whose camera looks at a few characters.
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
         HudDamage::ForgetForTests();
     }
 
-    void Make(const Path& clientRoot) {
+    void Make(const Path& clientRoot, std::function<void(HudLogin&)> more = {}) {
         Hud.reset();
         Hud = std::make_unique<ZqHud>(Skin, "DejaVu Sans");
         Hud->ClientRoot = clientRoot;
@@ -53,6 +54,7 @@ protected:
             return found == Views.end() ? nullptr : found->second.Get();
         };
         login.Hover = [this] { return Hovered.get(); };
+        if (more) more(login);
         Hud->Bind(std::move(login));
     }
 
@@ -149,6 +151,45 @@ TEST_F(HudWorld, NamesShowOverPlayersAndTheOwnPlateCarriesItsBars) {
     Frames();
     EXPECT_TRUE(Plate(HudCharNames::AvatarNameKey)->Fill[2].Get()->ActiveSelf());
     EXPECT_FALSE(Plate(static_cast<int64_t>(ivo->Key()))->Root.Get()->ActiveSelf());
+}
+
+TEST_F(HudWorld, AGuildShowsOnItsMembersPlateOnceItsNameIsKnownAndAsTyped) {
+    // The guilds as the login's social topic knows them: a name once the server has answered, empty when it had none.
+    std::map<uint32_t, std::string> known;
+    std::map<uint32_t, int> asked;
+    Make(SampleGameFolder() / "Assets" / "client", [&](HudLogin& login) {
+        login.GuildOf = [](const WorldEntity& e) { return e.Serial == 7 ? 40u : e.Serial == 8 ? 41u : 0u; };
+        login.GuildNameOf = [&](uint32_t guild) -> std::optional<std::string> {
+            const auto found = known.find(guild);
+            return found == known.end() ? std::nullopt : std::optional(found->second);
+        };
+        login.WantGuildInfo = [&](uint32_t guild) { ++asked[guild]; };
+        login.OwnGuild = [] { return std::string("Hearth <i>Keepers</i>"); };
+    });
+    const EntityRef ivo = Add(ObjKind::Player, 7, "Ivo", {2, 0, 3});
+    const EntityRef cid = Add(ObjKind::Player, 8, "Cid", {-2, 0, 3});
+    const EntityRef lone = Add(ObjKind::Player, 9, "Lone", {0, 0, 4});
+    const auto guildLine = [&](int64_t key) -> std::string {
+        const HudCharNames::CharPlate* plate = Plate(key);
+        if (!plate || !plate->Guild) return "-";
+        const zq::Label* label = plate->Guild.Get()->As<zq::Label>();
+        EXPECT_FALSE(label->Style().Rich) << "a guild's name is other people's text";
+        return label->Text();
+    };
+    Frames();
+    EXPECT_EQ(guildLine(static_cast<int64_t>(ivo->Key())), "") << "no line while the name is asked";
+    EXPECT_GE(asked[40], 1);
+    EXPECT_GE(asked[41], 1);
+    EXPECT_EQ(asked.count(0), 0u) << "no guild, nothing to ask";
+    const int askedBefore = asked[40];
+    EXPECT_EQ(guildLine(HudCharNames::AvatarNameKey), "Hearth <i>Keepers</i>");
+
+    known = {{40, "Oaks <b>"}, {41, ""}};
+    Frames();
+    EXPECT_EQ(guildLine(static_cast<int64_t>(ivo->Key())), "Oaks <b>");
+    EXPECT_EQ(asked[40], askedBefore) << "a known guild is not asked again";
+    EXPECT_EQ(guildLine(static_cast<int64_t>(cid->Key())), "") << "a guild without a name has no line";
+    EXPECT_EQ(guildLine(static_cast<int64_t>(lone->Key())), "");
 }
 
 TEST_F(HudWorld, APlateGoesWithItsCharacterAndANonFiniteOneIsNeverPlaced) {

@@ -16,6 +16,7 @@
 #include "UI/Hud/HudLoading.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/HudTargetFrame.h"
+#include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Assets/ZqLoading.h"
@@ -171,6 +172,28 @@ TEST_F(HudTest, TheHotBarStaysClearOfTheChatOnANarrowScreen) {
         EXPECT_LE(right, Hud->SW()) << size.x;
         EXPECT_NEAR(left + right, Hud->SW(), size.x == 1280 ? 1.0f : Hud->SW()) << "centred where there is room";
         chat.SetChatOpen(false);
+    }
+}
+
+TEST_F(HudTest, TheBattleClockLeavesTheBarsButtonsFree) {
+    for (const Vec2i& size : {Vec2i{1280, 720}, Vec2i{1024, 640}, Vec2i{1920, 1080}}) {
+        _canvases.SetScreenSize(size);
+        Frames(2);
+        Hud->War->ShowBattleTime(600, false, 2266);
+        Frames();
+        const ZqUiWindow* clock = Hud->War->BattleTimeWindow();
+        ASSERT_NE(clock, nullptr);
+        const Rect shown = clock->Root.ScreenRect();
+        EXPECT_GE(shown.X + shown.Width, static_cast<float>(size.x) - 1) << size.x << ": at the right edge";
+        for (const std::string_view id : {"btn_auction", "btn_wiki"}) {
+            const Element* button = Hud->Gauges->Bar->Root.FindDeep(id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_FALSE(shown.Overlaps(button->ScreenRect())) << size.x << ": " << id;
+        }
+        const Rect bar = Hud->Gauges->Bar->Root.ScreenRect();
+        EXPECT_FALSE(shown.Overlaps(Hud->LinkBar->Link->Root.ScreenRect())) << size.x << ": the hot bar";
+        EXPECT_FALSE(shown.Overlaps(bar)) << size.x << ": the bar itself";
+        Hud->War->HideBattleTime();
     }
 }
 
