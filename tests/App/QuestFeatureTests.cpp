@@ -6,9 +6,11 @@
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Support/App/LoginFixture.h"
-#include "Support/Game/GameData.h"
 #include "Support/Game/SentFrames.h"
 #include "Support/LogCapture.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
 
 namespace zq {
 namespace {
@@ -16,7 +18,8 @@ namespace {
 // Quests 5 and 6 are acknowledged when their briefing closes (an act of type 15); quest 7 is not.
 constexpr std::string_view QuestFile = R"({"count": 3, "texts": {"1": "Walk", "2": "Talk"},
     "quests": [
-        {"i": 5, "c": "orders", "t": 0, "name": [1], "brief": [2], "acts": [{"k": 15, "n": 1}, {"k": 0, "n": 3, "m": 1}]},
+        {"i": 5, "c": "orders", "t": 0, "name": [1], "brief": [2], "acts": [{"k": 15, "n": 1}, {"k": 0, "n": 3, "m": 1}],
+         "items": [{"t": 13, "i": 0, "n": 2}, {"t": 13, "i": 1, "n": 1}]},
         {"i": 6, "c": "letter", "t": 1, "name": [1], "brief": [2], "acts": [{"k": 15, "n": 1}]},
         {"i": 7, "c": "hunt", "t": 0, "name": [1], "acts": [{"k": 0, "n": 5, "m": 1}]}]})";
 
@@ -36,20 +39,17 @@ Bytes Reward(uint16_t serial, uint8_t reason = 1) {
     return ByteWriter().U8(13).U16(2).U32(4).U32(0x77).U16(serial).U8(reason).Take();
 }
 
-/// One login whose quest requests are caught and whose briefings are recorded as the windows would show them.
+/// One login on an in-world screen, whose quest requests are caught.
 class QuestFeatureTest : public ::testing::Test {
 protected:
     QuestFeatureTest() {
         ZqQuestData::Reset();
-        _data.Write("quests.json", QuestFile);
-        _data.Write("texts.json", R"({"723": "bag %d slot %d"})");
+        _ui.Data.Write("quests.json", QuestFile);
+        _ui.Data.Write("texts.json", R"({"723": "bag %d slot %d"})");
+        _login.Answers.Screen = &_hud;
         _login.NewLogin().Session.State = SessionState::InWorld;
         ZqQuestFlow& flow = Quest().Quests;
         flow.Send = [this](ByteView frame) { return _zone.SendFrame(Bytes(frame.begin(), frame.end())); };
-        flow.ShowBriefing = [this](const QuestEntry& entry) {
-            _shown.push_back(entry.Slot);
-            return true;
-        };
         _held = _login.App.Queries.Add(Query::LoadingHoldsInput, [this] { return _loading; });
     }
     ~QuestFeatureTest() override {
@@ -58,6 +58,10 @@ protected:
     }
 
     QuestFeature& Quest() { return _login.Feature<QuestFeature>(); }
+    ZqQuestWindows& Windows() { return *Quest().QuestWindows(); }
+    void Tick() { _login.App.Frame.Run(TickRank::Quest, TickRank::Quest); }
+    /// The slot of the briefing on screen, -1 for none.
+    int Shown() { return Windows().BriefingVisible() ? Quest().Quests.BriefSlot : -1; }
     bool Offer(ZqOp op, const Bytes& body) { return Quest().OnQuestPacket(op, body); }
     /// The slots of the (24,14) acknowledgements sent.
     std::vector<int> Acknowledged() const {
@@ -69,11 +73,11 @@ protected:
         return slots;
     }
 
-    GameData _data;
+    UiFixture _ui{{1280, 720}};
+    ZqHud _hud{*_ui.Skin, ""};
     MemoryLog _log;
     LoginFixture _login{_log};
     SentFrames _zone;
-    std::vector<int32_t> _shown;
     bool _loading = false;
     Subscription _held;
     bool _fieldWas = ZqFieldFeed::Enabled();
@@ -85,21 +89,24 @@ TEST_F(QuestFeatureTest, EveryBriefingOfTheListIsSeenAndAcknowledgedInTurnOnceTh
                                                               SlotRecord(4, 1, 6), SlotRecord(9, 0, 99)})))
         << "the list is read and passed on";
     EXPECT_TRUE(_log.Has("(3,12) ret 0: 4 quests (3 in the journal), 2 briefings to open"));
-    _login.App.Frame.Run(TickRank::Quest, TickRank::Quest);
-    EXPECT_TRUE(_shown.empty()) << "the loading screen holds the input";
+    Tick();
+    EXPECT_FALSE(Windows().BriefingVisible()) << "the loading screen holds the input";
 
     _loading = false;
     for (int frame = 0; frame < 3; ++frame)
-        _login.App.Frame.Run(TickRank::Quest, TickRank::Quest);
-    EXPECT_EQ(_shown, (std::vector<int32_t>{2})) << "the second waits until the first is closed";
+        Tick();
+    EXPECT_EQ(Shown(), 2);
+    EXPECT_EQ(Windows().BriefingTitle(), "Walk");
+    EXPECT_EQ(Quest().PendingBriefings().size(), 1u) << "the second waits until the first is closed";
 
-    Quest().BriefingClosed();
+    Windows().CloseBriefing();
     EXPECT_EQ(Acknowledged(), (std::vector<int>{2}));
-    _login.App.Frame.Run(TickRank::Quest, TickRank::Quest);
-    EXPECT_EQ(_shown, (std::vector<int32_t>{2, 4}));
-    Quest().BriefingClosed();
+    Tick();
+    EXPECT_EQ(Shown(), 4);
+    Windows().CloseBriefing();
     EXPECT_EQ(Acknowledged(), (std::vector<int>{2, 4}));
-    EXPECT_TRUE(Quest().PendingBriefings().empty());
+    Tick();
+    EXPECT_FALSE(Windows().BriefingVisible());
     EXPECT_EQ(Quest().BriefingsOpened, 2);
 }
 
@@ -109,8 +116,34 @@ TEST_F(QuestFeatureTest, AFailedListFillsNothingAndANewListReplacesTheWaitingBri
     Offer(QuestFeature::QuestList, Bytes{1});
     EXPECT_TRUE(_log.Has("(3,12) ret 1: 0 quests (1 in the journal), 0 briefings to open"));
     _loading = false;
-    _login.App.Frame.Run(TickRank::Quest, TickRank::Quest);
-    EXPECT_TRUE(_shown.empty());
+    Tick();
+    EXPECT_FALSE(Windows().BriefingVisible());
+}
+
+TEST_F(QuestFeatureTest, TheChosenRewardIsSentAndOnlyAPlainBriefingIsClosedByEsc) {
+    Tick();
+    Offer({24, 1}, SlotRecord(0, 0, 5));
+    Offer({24, 8}, Bytes{0});
+    Quest().Quests.OpenReward(0);
+    ZqQuestWindows& windows = Windows();
+    ASSERT_TRUE(windows.RewardVisible());
+    EXPECT_TRUE(windows.RewardSelectMode());
+    windows.PressRewardOk();
+    EXPECT_TRUE(windows.RewardVisible()) << "nothing chosen yet";
+    windows.SelectReward(1);
+    windows.PressRewardOk();
+    ASSERT_FALSE(_zone.Frames.empty());
+    const FrameView choice = *ZqWire::TryRead(_zone.Frames.back());
+    EXPECT_EQ(choice.Op, (ZqOp{24, 9}));
+    EXPECT_EQ(Bytes(choice.Body.begin(), choice.Body.end()), (Bytes{0, 1, 255}));
+
+    const auto escOpen = [&] { return _login.App.Close.Find(QuestFeature::PlainBriefingCloseId)->IsOpen(); };
+    Quest().Quests.OpenBriefing(0);
+    ASSERT_TRUE(windows.BriefingVisible());
+    EXPECT_FALSE(escOpen()) << "a quest briefing is not Esc's";
+    const std::string title = "Orders";
+    ASSERT_TRUE(windows.ShowPlain(&title, "Into the dark.", 255, 0));
+    EXPECT_TRUE(escOpen());
 }
 
 TEST_F(QuestFeatureTest, QuestMessagesAreTakenCountedAndLoggedWithTheFlowsNote) {

@@ -70,7 +70,7 @@ TEST_F(Questing, TheHeroOffersTheQuestWhoseStepsAreCountedUntilTheChosenRewardAr
     ada.Session.Send(ZqQuestFeed::SelectReward(0, 7));
     ada.Session.Send(ZqQuestFeed::SelectReward(0, 1));
     const ZqQuestFeed::Reward reward = ZqQuestFeed::RewardItem(Await({11, 9}));
-    EXPECT_EQ(reward.Reason, QuestFeature::RewardReason);
+    EXPECT_EQ(reward.Reason, QuestGiverFeature::RewardReason);
     EXPECT_EQ(reward.ItemIndex, 0) << "the second reward item, of table 14";
     EXPECT_EQ(Await({24, 5}), Bytes{0});
     EXPECT_EQ(server.Violations(), 1) << "the choice of a reward that the quest lacks";

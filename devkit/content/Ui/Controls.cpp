@@ -8,6 +8,7 @@
 #include "Base/Bytes.h"
 #include "content/Ui/Icons.h"
 #include "content/Ui/LobbyArt.h"
+#include "content/Ui/Portraits.h"
 #include "content/Ui/Sketch.h"
 
 namespace zq::content {
@@ -364,6 +365,7 @@ Image DrawControl(const Json& frame, std::string_view state) {
     Sketch s(width, height);
     if (style == "badge") return Badge(frame, state);
     if (style == "event") return EventIcon(frame, state);
+    if (style == "portrait") return PortraitSheet(frame);
     if (style == "sheet") {
         const int cols = std::max(1, frame.Int("cols", 1)), rows = std::max(1, frame.Int("rows", 1));
         return SheetArt(frame.Str("loop"), cols, rows, frame.Int("frames", 1), std::min(width / cols, height / rows),

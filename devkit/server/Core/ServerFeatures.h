@@ -13,7 +13,7 @@
 #include "server/People/LooksFeature.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/People/PartyFeature.h"
-#include "server/People/QuestFeature.h"
+#include "server/People/QuestGiverFeature.h"
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
@@ -70,7 +70,7 @@ struct ServerFeatures {
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;
-    QuestFeature Quests;
+    QuestGiverFeature Quests;
     TrunkFeature Trunk;
     TrunkSortFeature TrunkSort;
     TrunkHintFeature TrunkHint;

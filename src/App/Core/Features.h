@@ -149,7 +149,7 @@ struct LoginFeatures {
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
     Listed<LootFeature> Loot{Index, Login};
-    Listed<QuestFeature> Quest{Index, Login};
+    Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<FieldRewards> FieldReward{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};

@@ -1,16 +1,24 @@
 #include "App/Features/QuestFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/DungeonFeature.h"
 #include "App/Features/RewardItems.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Feeds/Services/ZqQuestFeed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Common/HudIcons.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
+#include "View/Sound/ZqSound.h"
 
 namespace zq {
-QuestFeature::QuestFeature(LoginContext& context) : Quests(&context.App.Events), _context(context) {
+QuestFeature::QuestFeature(LoginContext& context, DungeonFeature& dungeon)
+    : Quests(&context.App.Events), _context(context), _dungeon(dungeon) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Quest, this, &QuestFeature::OnQuestPacket);
     context.Wiring += app.Frame.Add(TickRank::Quest, "quest", [this] { TickQuest(); });
@@ -24,6 +32,56 @@ QuestFeature::QuestFeature(LoginContext& context) : Quests(&context.App.Events),
     Quests.Send = [this](ByteView frame) { return _context.Send(Bytes(frame.begin(), frame.end())); };
     Quests.Message = [this](const std::string& text) { _context.Combat.Message(text); };
     Quests.Info = [this](const std::string& text) { _context.Combat.Message(text); };
+    Quests.ShowBriefing = [this](const QuestEntry& entry) {
+        ZqQuestWindows* windows = EnsureQuestWindows();
+        return windows && windows->ShowBriefing(entry.Def, RaceSex());
+    };
+    Quests.ShowResult = [this](const QuestEntry& entry, bool ok) {
+        ZqQuestWindows* windows = EnsureQuestWindows();
+        return windows && windows->ShowResult(entry.Def, ok, RaceSex());
+    };
+    Quests.ShowReward = [this](const QuestEntry& entry, bool select) {
+        if (ZqQuestWindows* windows = EnsureQuestWindows()) windows->ShowReward(entry, select, RaceSex());
+    };
+    context.Wiring += app.Close.Add(CloseRank::DungeonBriefing,
+                                    Closable{.Id = PlainBriefingCloseId,
+                                             .Name = "dungeon briefing",
+                                             .IsOpen = [this] { return _windows && _windows->BriefingIsPlain(); },
+                                             .Close =
+                                                 [this] {
+                                                     if (_windows) _windows->CloseBriefing();
+                                                 }});
+}
+
+QuestFeature::~QuestFeature() {
+    if (_windows) _windows->Destroy();
+}
+
+ZqQuestWindows* QuestFeature::EnsureQuestWindows() {
+    if (_windows) return _windows.get();
+    ZqHud* hud = _context.Hud();
+    if (!hud || !hud->Root() || _context.Retired) return nullptr;
+    ZqQuestWindows::Services services{
+        .Now = [&clock = _context.App.Clock] { return double(clock.Real); },
+        .Random = [this] { return int(_random.NextU64() % 5); },
+        .Text = [](int32_t id) { return ZqStep3Data::Text(id); },
+        .ItemIcon = [hud](const ItemDef* def) { return HudIcons::Item(hud->Ui.Skin, def); },
+        .ItemTip =
+            [this](const ItemDef* def) { return ZqTipText::ItemTip(def, nullptr, -1, &_context.Step3, 1, 0xFFFFFFF); },
+        .ShowTip = [this, hud](std::string_view key, const std::string& text,
+                               const Element& near) { hud->ShowTip(_windows.get(), key, text, near); },
+        .HideTip = [this, hud](std::string_view key) { hud->HideTip(_windows.get(), key); },
+        .Play = [](int sound) { ZqSound::Play(sound, 1); },
+        .RaceInfo = [this] { return &RaceInfo; },
+        .DarkHole = [this] { return &_dungeon.DarkHole; },
+        .Touch = [this] { return _context.App.TouchActive; },
+        .DataText = [](std::string_view name) { return ZqLang::Data(name); }};
+    _windows = std::make_unique<ZqQuestWindows>(hud->Ui, *hud->Root(), std::move(services));
+    _windows->BriefingClosed = [this] { BriefingClosed(); };
+    _windows->RewardOk = [this](int index) { return Quests.RewardOk(index); };
+    _windows->RewardClosed = [this] { Quests.RewardClosed(); };
+    _windows->Flow = &Quests;
+    return _windows.get();
 }
 
 uint8_t QuestFeature::RaceSex() const {
@@ -122,7 +180,8 @@ bool QuestFeature::OnQuestMessage(ZqOp op, ByteView body) {
 }
 
 bool QuestFeature::BriefingShown() const {
-    return _shown != ZqQuestFlow::NoSlot;
+    // A briefing hidden without its close (all windows put away for a tour) no longer holds up the next one.
+    return _shown != ZqQuestFlow::NoSlot && (!_windows || _windows->BriefingVisible());
 }
 
 void QuestFeature::OpenNextBriefing() {
@@ -144,7 +203,10 @@ void QuestFeature::BriefingClosed() {
 }
 
 void QuestFeature::TickQuest() {
+    if (!EnsureQuestWindows()) return;
+    _windows->EnsureTracker();
     OpenNextBriefing();
+    _windows->Tick();
 }
 
 }  // namespace zq

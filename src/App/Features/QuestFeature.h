@@ -2,17 +2,21 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Random.h"
 #include "Game/Quests/ZqQuestFlow.h"
 #include "Game/Race/ZqRaceInfo.h"
 #include "Protocol/ZqOp.h"
 
 namespace zq {
 
+class DungeonFeature;
 class LoginContext;
+class ZqQuestWindows;
 
 /// The quests of one login: the quest flow fed by the server's quest list and quest messages, the reward items that
 /// reach the bag, and the briefings that the quest list asks to open, shown one after another once the loading
@@ -23,9 +27,17 @@ public:
     static constexpr ZqOp TownOrField{4, 34};
     static constexpr uint8_t QuestType = 24;
 
-    explicit QuestFeature(LoginContext& context);
+    static constexpr int32_t JournalCloseId = 37;
+    static constexpr int32_t PlainBriefingCloseId = 1720;
+
+    QuestFeature(LoginContext& context, DungeonFeature& dungeon);
+    ~QuestFeature();
     QuestFeature(const QuestFeature&) = delete;
     QuestFeature& operator=(const QuestFeature&) = delete;
+
+    /// The quest windows, made once the in-world screen exists; null before.
+    ZqQuestWindows* EnsureQuestWindows();
+    ZqQuestWindows* QuestWindows() const { return _windows.get(); }
 
     /// The zone chain's handler; true when consumed. The quest list and the town flag are only read.
     bool OnQuestPacket(ZqOp op, ByteView body);
@@ -61,10 +73,13 @@ private:
     bool BriefingShown() const;
 
     LoginContext& _context;
+    DungeonFeature& _dungeon;
     // Every briefing of the list is opened and acknowledged in turn: the next one waits until the player has closed
     // the one before, so none is replaced unseen.
     std::deque<int32_t> _pending;
     int32_t _shown = ZqQuestFlow::NoSlot;
+    std::unique_ptr<ZqQuestWindows> _windows;
+    Random _random = Random::Unseeded();
 };
 
 }  // namespace zq

@@ -128,5 +128,31 @@ TEST_F(SampleGameWindows, EverySpriteThatTheWindowsNameInCodeIsThere) {
             EXPECT_NE(_skin.Get(run.Pack, run.Group, frame), nullptr) << run.Pack << "/" << run.Group << "/" << frame;
 }
 
+TEST_F(SampleGameWindows, TheQuestWindowsFindTheirLayoutsSpritesPortraitsAndTexts) {
+    for (const std::string_view layout : {"CGUIBriefingWindow", "CGUIQuestRewardWindow"})
+        EXPECT_NE(ZqUi::LoadDef(layout), nullptr) << layout;
+    // The frame's strips with and without portrait, the portrait's overlay, the close button and the highlight.
+    for (const ZqSpriteRef& ref :
+         {ZqSpriteRef{1, 4, 3}, ZqSpriteRef{1, 4, 4}, ZqSpriteRef{1, 9, 6}, ZqSpriteRef{1, 9, 7}, ZqSpriteRef{1, 9, 8},
+          ZqSpriteRef{1, 0, 15}, ZqSpriteRef{1, 0, 16}, ZqSpriteRef{1, 0, 17}, ZqSpriteRef{6, 0, 12}})
+        EXPECT_NE(_skin.Get(ref), nullptr) << ref.Pack << "/" << ref.Group << "/" << ref.Frame;
+    // Every people's quest giver: an idle sheet of 4 x 2 and a gesture sheet of 4 x 4 cells of 128.
+    for (const std::string_view pack : {"npc/bel_general", "npc/cor_general", "npc/acc_general"}) {
+        EXPECT_EQ(_skin.Size(pack, 0, 0), Vec2(512, 256)) << pack;
+        EXPECT_EQ(_skin.Size(pack, 0, 1), Vec2(512, 512)) << pack;
+    }
+    ZqLang::Set("uk");
+    EXPECT_EQ(ZqLang::Data("Battle Dungeon"), "Бойове підземелля") << "the tracker's dungeon tab";
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        for (const int id : {106, 1059, 1073, 1075, 1077, 1078, 1079, 1080, 1081, 1224, 2034, 854, 420,
+                             9,   10,   11,   12,   866,  867,  868,  856,  97,   869,  723,  415, 418}) {
+            EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
+            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zq

@@ -16,6 +16,7 @@
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "Pointing.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiWindow.h"
@@ -36,18 +37,6 @@ int ShopCode(const StoreEntry& store) {
     for (const int32_t code : store.menu)
         if (ZqNpcMenu::ActionOf(code) == NpcAction::Shop) return code;
     return -1;
-}
-
-/// Where a character stands on the screen so that a press there picks it, or none while no such point is seen.
-std::optional<Vec2> OnScreen(ZqGameApp& app, const EntityRef& entity) {
-    ZqWorldView* world = app.Login() ? app.World() : nullptr;
-    if (!world || !entity) return std::nullopt;
-    for (const float below : {8.0f, 4.0f, 12.0f, 0.0f, 16.0f}) {
-        Vec3 screen;
-        if (!world->HeadScreen(entity.get(), screen, -below)) continue;
-        if (world->Picker.PickObject(screen.x, screen.y) == entity) return Vec2(screen);
-    }
-    return std::nullopt;
 }
 
 /// The server's money of the player, as "rizazi N gold M".

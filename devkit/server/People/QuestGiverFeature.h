@@ -18,9 +18,9 @@ struct QuestDef;
 /// briefing read (type 15, acknowledged by (24,14)) and a talk to the act's store (type 2), each reported by (24,6).
 /// A quest whose steps are all done asks for the choice of a reward (24,8) when it has several reward items, else
 /// hands out its reward at once. The choice (24,9) names the reward by its place in the quest's reward item list,
-/// counted from 0; its third byte is not read. Rewards arrive as (11,9) with reason 1, with the quest's experience and
-/// money, followed by (24,5). Quests are kept per character in the state database.
-class QuestFeature {
+/// counted from 0; its third byte is not read. Rewards arrive as (11,9) with reason 1, with the quest's experience (a
+/// share of the level in percent) and money, followed by (24,5). Quests are kept per character in the state database.
+class QuestGiverFeature {
 public:
     static constexpr ZqOp ListRequest{3, 11};
     static constexpr ZqOp ListAnswer{3, 12};
@@ -48,7 +48,7 @@ public:
         State Now = State::Running;
     };
 
-    QuestFeature(ServerContext& context, StoreFeature& stores, CombatFeature& combat, ItemFeature& items);
+    QuestGiverFeature(ServerContext& context, StoreFeature& stores, CombatFeature& combat, ItemFeature& items);
 
     /// The quests of a character, as the database holds them.
     std::vector<Entry> QuestsOf(const ZoneClient& client) const;

@@ -1,4 +1,4 @@
-#include "server/People/QuestFeature.h"
+#include "server/People/QuestGiverFeature.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ constexpr uint8_t FieldFlag = 255;
 constexpr uint8_t TownFlag = 0;
 constexpr std::string_view HeroRole = "hero";
 
-bool ActsDone(const QuestFeature::Entry& entry, const QuestDef& def) {
+bool ActsDone(const QuestGiverFeature::Entry& entry, const QuestDef& def) {
     for (size_t a = 0; a < def.Acts.size(); ++a) {
         if (def.Acts[a] && entry.Counts[a] < def.Acts[a]->Count) return false;
     }
@@ -21,7 +21,8 @@ bool ActsDone(const QuestFeature::Entry& entry, const QuestDef& def) {
 
 }  // namespace
 
-QuestFeature::QuestFeature(ServerContext& context, StoreFeature& stores, CombatFeature& combat, ItemFeature& items)
+QuestGiverFeature::QuestGiverFeature(ServerContext& context, StoreFeature& stores, CombatFeature& combat,
+                                     ItemFeature& items)
     : _context(context), _clients(*context.Clients), _combat(combat), _items(items) {
     Router& router = context.ZoneRouter;
     router.Exact(ListRequest, 0, [this](Peer& peer, ByteView) { OnList(peer); });
@@ -37,7 +38,7 @@ QuestFeature::QuestFeature(ServerContext& context, StoreFeature& stores, CombatF
     });
 }
 
-std::vector<QuestFeature::Entry> QuestFeature::QuestsOf(const ZoneClient& client) const {
+std::vector<QuestGiverFeature::Entry> QuestGiverFeature::QuestsOf(const ZoneClient& client) const {
     std::vector<Entry> entries;
     SqlStatement& rows =
         _context.State.Read()
@@ -54,7 +55,7 @@ std::vector<QuestFeature::Entry> QuestFeature::QuestsOf(const ZoneClient& client
     return entries;
 }
 
-void QuestFeature::Save(const ZoneClient& client, const Entry& entry) {
+void QuestGiverFeature::Save(const ZoneClient& client, const Entry& entry) {
     _context.State.Write().Run(
         "INSERT OR REPLACE INTO character_quests (character, quest, slot, count0, count1, count2, state) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -62,7 +63,7 @@ void QuestFeature::Save(const ZoneClient& client, const Entry& entry) {
         static_cast<int>(entry.Now));
 }
 
-Bytes QuestFeature::SlotRecord(const Entry& entry, const QuestDef& def) {
+Bytes QuestGiverFeature::SlotRecord(const Entry& entry, const QuestDef& def) {
     ByteWriter out;
     out.U8(static_cast<uint8_t>(entry.Slot))
         .U8(static_cast<uint8_t>(def.Type))
@@ -74,13 +75,13 @@ Bytes QuestFeature::SlotRecord(const Entry& entry, const QuestDef& def) {
     return out.Take();
 }
 
-ZoneClient& QuestFeature::Playing(Peer& peer) {
+ZoneClient& QuestGiverFeature::Playing(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || !client.Character) throw std::runtime_error("a quest request outside the world");
     return client;
 }
 
-void QuestFeature::OnList(Peer& peer) {
+void QuestGiverFeature::OnList(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (client.Stage != ClientStage::Downloading || !client.Character)
         throw std::runtime_error("a download request outside the download");
@@ -97,7 +98,7 @@ void QuestFeature::OnList(Peer& peer) {
     peer.Send(ListAnswer, out.View());
 }
 
-bool QuestFeature::Offer(ZoneClient& client) {
+bool QuestGiverFeature::Offer(ZoneClient& client) {
     const std::vector<Entry> entries = QuestsOf(client);
     if (std::ranges::any_of(entries, [](const Entry& e) { return e.Now != State::Done; })) return false;
     const int race = client.Character->RaceSex >> 1;
@@ -121,7 +122,7 @@ bool QuestFeature::Offer(ZoneClient& client) {
     return false;
 }
 
-void QuestFeature::OnTalk(ZoneClient& client, int store) {
+void QuestGiverFeature::OnTalk(ZoneClient& client, int store) {
     Count(client, TalkAct, 1, [&](const Entry&, const QuestAct& act) { return act.Sub == store; });
     const MapPlace* map = _context.Content.Map(client.Character->Map);
     const bool hero = map && std::ranges::any_of(map->Npcs, [&](const NpcPlace& npc) {
@@ -138,19 +139,19 @@ void QuestFeature::OnTalk(ZoneClient& client, int store) {
     if (!choosing) Offer(client);
 }
 
-void QuestFeature::OnKill(const Monster& monster, ZoneClient& client) {
+void QuestGiverFeature::OnKill(const Monster& monster, ZoneClient& client) {
     Count(client, KillAct, 1,
           [&](const Entry&, const QuestAct& act) { return act.Monster < 0 || act.Monster == monster.Kind->Index; });
 }
 
-void QuestFeature::OnBriefPass(Peer& peer, ByteView body) {
+void QuestGiverFeature::OnBriefPass(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
     const int slot = body[0];
     Count(client, BriefAct, 1, [&](const Entry& entry, const QuestAct&) { return entry.Slot == slot; });
 }
 
 template <class Matches>
-void QuestFeature::Count(ZoneClient& client, int act, int by, Matches matches) {
+void QuestGiverFeature::Count(ZoneClient& client, int act, int by, Matches matches) {
     for (Entry& entry : QuestsOf(client)) {
         const QuestDef* def = entry.Now == State::Running ? ZqQuestData::Get(entry.Quest) : nullptr;
         if (!def) continue;
@@ -170,7 +171,7 @@ void QuestFeature::Count(ZoneClient& client, int act, int by, Matches matches) {
     }
 }
 
-void QuestFeature::Finish(ZoneClient& client, Entry& entry) {
+void QuestGiverFeature::Finish(ZoneClient& client, Entry& entry) {
     const QuestDef& def = *ZqQuestData::Get(entry.Quest);
     if (def.Items.size() > 1) {
         entry.Now = State::Choosing;
@@ -181,7 +182,7 @@ void QuestFeature::Finish(ZoneClient& client, Entry& entry) {
     Reward(client, entry, def.Items.empty() ? std::nullopt : std::optional<size_t>(0));
 }
 
-void QuestFeature::OnChoose(Peer& peer, ByteView body) {
+void QuestGiverFeature::OnChoose(Peer& peer, ByteView body) {
     ZoneClient& client = Playing(peer);
     const int slot = body[0];
     std::vector<Entry> entries = QuestsOf(client);
@@ -195,7 +196,7 @@ void QuestFeature::OnChoose(Peer& peer, ByteView body) {
     Reward(client, *entry, body[1]);
 }
 
-void QuestFeature::Reward(ZoneClient& client, Entry& entry, std::optional<size_t> item) {
+void QuestGiverFeature::Reward(ZoneClient& client, Entry& entry, std::optional<size_t> item) {
     const QuestDef& def = *ZqQuestData::Get(entry.Quest);
     if (item) {
         const QuestRewardItem& reward = def.Items[*item];
@@ -211,7 +212,8 @@ void QuestFeature::Reward(ZoneClient& client, Entry& entry, std::optional<size_t
         out.U8(placed.Table).U16(placed.Index).U32(placed.Dur).U32(placed.Upt).U16(placed.Serial).U8(RewardReason);
         client.Link.Send(RewardItemOp, out.View());
     }
-    _combat.GiveExp(client, def.Exp);
+    // The quest's experience is a share of the character's level, in percent, as the reward window shows it.
+    _combat.GiveExp(client, CombatFeature::ExpToNext(client.Character->Level) * def.Exp / 100);
     if (def.Rizazi > 0 || def.Gold > 0)
         _items.AddMoney(client, static_cast<uint32_t>(def.Rizazi), static_cast<uint32_t>(def.Gold));
     entry.Now = State::Done;

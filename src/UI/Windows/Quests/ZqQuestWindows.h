@@ -1,0 +1,252 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Canvas/Sprite.h"
+#include "Engine/Core/Color.h"
+#include "Engine/Core/Geometry.h"
+#include "Game/Quests/ZqQuestBook.h"
+#include "UI/Kit/ZqSpriteRef.h"
+
+namespace zq {
+
+class Element;
+class Label;
+class ZqDarkHole;
+class ZqQuestFlow;
+class ZqRaceInfo;
+class ZqUi;
+class ZqUiWindow;
+struct ItemDef;
+
+/// The windows through which the player sees quests: the briefing that tells a quest's story page by page, with the
+/// NPC's portrait when the sample game has one, and the reward window with its rows and item slots. It reads what it
+/// is shown and answers through its three callbacks. One per login, owned by the login's quest feature.
+class ZqQuestWindows {
+public:
+    static constexpr float PortraitW = 611;
+    static constexpr float PlainW = 462;
+    static constexpr float BriefH = 207;
+    static constexpr float TextW = 412;
+    static constexpr float PageH = 118;
+    static constexpr float RewardW = 462;
+    static constexpr double TypeStep = 0.08;
+    static constexpr double TypeDelay = 0.25;
+    static constexpr int MaxSlots = 6;
+    static constexpr int BriefSound = 273024;
+    static constexpr int ClickSound = 273002;
+    static constexpr int TextNext = 1059;
+    static constexpr int TextOk = 106;
+    static constexpr std::string_view RewardTip = "qreward";
+    static constexpr std::array<std::string_view, 19> FaceKinds = {
+        "weapon",  "potion",   "armor",   "sundries", "unit",        "ore",       "loot",
+        "general", "peddler",  "gambler", "exchange", "keeping",     "guild_mgr", "guild_trunk",
+        "casino",  "race_mgr", "force",   "none",     "tship_ticket"};
+    static constexpr ZqSpriteRef TopStrip{1, 4, 3};
+    static constexpr ZqSpriteRef BottomStrip{1, 4, 4};
+    static constexpr ZqSpriteRef TopStripPortrait{1, 9, 6};
+    static constexpr ZqSpriteRef BottomStripPortrait{1, 9, 7};
+    static constexpr ZqSpriteRef PortraitOverlay{1, 9, 8};
+    static constexpr ZqSpriteRef CloseNormal{1, 0, 15};
+    static constexpr ZqSpriteRef Highlight{6, 0, 12};
+
+    /// What the owner fills: the clock, the random idle length of the portrait, the texts, tooltips and icons.
+    struct Services {
+        std::function<double()> Now = [] { return 0.0; };
+        /// A whole number from 0 to 4.
+        std::function<int()> Random = [] { return 0; };
+        std::function<std::string(int32_t)> Text = [](int32_t) { return std::string(); };
+        std::function<SpritePtr(const ItemDef*)> ItemIcon = [](const ItemDef*) { return SpritePtr(); };
+        std::function<std::string(const ItemDef*)> ItemTip = [](const ItemDef*) { return std::string(); };
+        std::function<void(std::string_view key, const std::string& text, const Element& near)> ShowTip;
+        std::function<void(std::string_view key)> HideTip;
+        std::function<void(int sound)> Play = [](int) {};
+        /// The race information of the login and its dark hole, either may be missing.
+        std::function<const ZqRaceInfo*()> RaceInfo = [] { return static_cast<const ZqRaceInfo*>(nullptr); };
+        std::function<const ZqDarkHole*()> DarkHole = [] { return static_cast<const ZqDarkHole*>(nullptr); };
+        /// The touch controls are active.
+        std::function<bool()> Touch = [] { return false; };
+        /// The data translation of a name.
+        std::function<std::string(std::string_view)> DataText = [](std::string_view t) { return std::string(t); };
+    };
+
+    ZqQuestWindows(ZqUi& ui, Element& root, Services services);
+    ~ZqQuestWindows();
+    ZqQuestWindows(const ZqQuestWindows&) = delete;
+    ZqQuestWindows& operator=(const ZqQuestWindows&) = delete;
+
+    // Shared drawing
+    float LineH() const;
+    float Width(std::string_view text) const;
+    std::vector<std::string> Wrap(std::string_view text, float width) const;
+    std::string Fit(std::string_view text, float width) const;
+    /// A transparent box with a centred label that lights under the pointer; the label is the second result.
+    std::pair<Element*, Label*> TextButton(Element& parent, std::string_view label, float x, float y, float w, float h,
+                                           std::function<void()> click);
+    /// The frame of a window: top strip, inner fill that catches the pointer, side lines and bottom strip.
+    void Strips(Element& root, float w, float h, bool portrait);
+    /// Where a centred window of that size goes.
+    Vec2 Centred(float w, float h) const;
+
+    // Briefing
+    bool ShowBriefing(const QuestDef* def, uint8_t raceSex);
+    bool ShowResult(const QuestDef* def, bool ok, uint8_t raceSex);
+    bool ShowPlain(const std::string* title, const std::string& text, int32_t face, uint8_t raceSex);
+    void PressBriefingButton();
+    void CloseBriefing();
+    bool BriefingVisible() const;
+    std::string BriefingTitle() const;
+    std::string BriefingPageText() const;
+    int BriefingPage() const { return _page; }
+    int BriefingPages() const { return _pages; }
+    bool BriefingTyping() const { return BriefingVisible() && !_typingDone; }
+    bool BriefingIsResult() const { return _result; }
+    bool BriefingIsPlain() const { return BriefingVisible() && _plain; }
+    bool BriefingHasPortrait() const { return _portraitPack.has_value(); }
+    /// The portrait's pack for a face number and race-sex, none when it has no picture of 128 units or more.
+    std::optional<std::string> PortraitPack(int32_t face, uint8_t raceSex) const;
+
+    // Reward
+    void ShowReward(const QuestEntry& entry, bool select, uint8_t raceSex,
+                    const std::function<double(double)>& expConversion = nullptr);
+    void SelectReward(int slot);
+    void PressRewardOk();
+    void CloseReward();
+    bool RewardVisible() const;
+    bool RewardSelectMode() const { return _select; }
+    int RewardSelected = -1;
+    int RewardItemCount() const { return int(RewardItems.size()); }
+    /// The label and value texts of the reward rows, in order, for the tours.
+    std::vector<std::pair<std::string, std::string>> RewardRows;
+    std::vector<QuestRewardItem> RewardItems;
+    Element* RewardSlot(int k) const { return k >= 0 && k < int(_slots.size()) ? _slots[size_t(k)] : nullptr; }
+    ZqUiWindow* RewardWindow() const { return _reward.get(); }
+    ZqUiWindow* BriefingWindow() const { return _brief.get(); }
+    Element* BriefingButton() const { return _briefButton; }
+    Element* RewardOkButton() const { return _rewardOk; }
+
+    // Tracker
+    static constexpr int TrackerTabs = 6;
+    static constexpr int DungeonTab = 5;
+    static constexpr int RaceTab = 4;
+    static constexpr float DungeonDescW = 260;
+    static constexpr ZqSpriteRef TabFirst{6, 7, 15};
+    static constexpr ZqSpriteRef TabHighlight{6, 7, 14};
+    static constexpr std::string_view TrackerTipKey = "ttab";
+    static constexpr std::string_view CollapsedKey = "zq.touch.tracker.collapsed";
+    static constexpr std::string_view TrackerXKey = "zq.touch.tracker.x";
+    static constexpr std::string_view TrackerYKey = "zq.touch.tracker.y";
+    /// One line of the tracker: a text and its count, each in its colour.
+    struct TrackerLine {
+        std::string Text;
+        std::string Count;
+        Color TextColor;
+        Color CountColor;
+    };
+    void EnsureTracker();
+    void ShowTracker(bool on);
+    void SelectTrackerTab(int tab);
+    void RefreshTracker();
+    void PlaceTracker();
+    void MoveTrackerTouch(Vec2 topLeft, bool save);
+    bool TrackerVisible() const;
+    int TrackerTab = RaceTab;
+    bool TrackerCollapsed() const { return _collapsed; }
+    void SetTrackerCollapsed(bool collapsed);
+    std::optional<Rect> TrackerBarHud() const;
+    std::optional<Rect> TrackerHud() const;
+    bool DungeonTabShown() const;
+    int TabCount() const { return _dungeonTab ? 6 : 5; }
+    float BarW() const { return _dungeonTab ? 131 : 113; }
+    /// The groups of lines that the selected tab shows, as the last refresh drew them.
+    std::vector<std::vector<TrackerLine>> TrackerGroups;
+    Element* TrackerRoot() const { return _tracker; }
+    Element* TrackerTabRect(int tab) const { return tab >= 0 && tab < TrackerTabs ? _tabs[size_t(tab)] : nullptr; }
+
+    /// The quests that the tracker lists; set by the owner.
+    const ZqQuestFlow* Flow = nullptr;
+
+    /// Typing, the portrait's animation and the tracker's redraws.
+    void Tick();
+    void Relayout();
+    /// Hides the briefing and the reward window without telling anyone.
+    void CloseAll();
+    void Destroy();
+
+    std::function<void()> BriefingClosed;
+    std::function<bool(int)> RewardOk;
+    std::function<void()> RewardClosed;
+    int BriefingsShown = 0;
+    int RewardsShown = 0;
+
+private:
+    bool ShowText(const QuestDef* def, const std::string& text, uint8_t raceSex, bool result);
+    void BuildBriefing(bool portrait);
+    void GoToPage(int page);
+    std::string PageText() const;
+    void TickTyping();
+    void TickPortrait();
+    void NewIdle();
+    void SetButtonLabel(int text);
+
+    ZqUi& _ui;
+    Element& _root;
+    Services _services;
+
+    std::unique_ptr<ZqUiWindow> _brief;
+    bool _briefPortrait = false;
+    Label* _title = nullptr;
+    Label* _text = nullptr;
+    Label* _buttonLabel = nullptr;
+    Element* _briefButton = nullptr;
+    Element* _portrait = nullptr;
+    std::vector<std::string> _lines;
+    int _page = 0;
+    int _pages = 0;
+    int _linesPerPage = 1;
+    double _typingStart = 0;
+    size_t _shownChars = 0;
+    bool _typingDone = true;
+    bool _result = false;
+    bool _plain = false;
+    std::optional<std::string> _portraitPack;
+    double _cycleStart = 0;
+    int _idleCycles = 0;
+    int _idleTarget = 10;
+    bool _gesture = false;
+    int _portraitFrame = -1;
+
+    std::vector<std::vector<TrackerLine>> TrackerGroupsOf(int tab);
+    void TickDungeonTab();
+    float HeadH() const { return 17; }
+    int DungeonVersion() const;
+
+    Element* _tracker = nullptr;
+    Element* _tabBar = nullptr;
+    Element* _trackerClose = nullptr;
+    Element* _list = nullptr;
+    Element* _tabHighlight = nullptr;
+    std::array<Element*, TrackerTabs> _tabs{};
+    int _questVersion = -1;
+    int _raceVersion = -1;
+    int _dungeonVersion = -1;
+    bool _dungeonTab = false;
+    int _tabBeforeDungeon = RaceTab;
+    bool _collapsed = false;
+    std::optional<Vec2> _touchAt;
+
+    std::unique_ptr<ZqUiWindow> _reward;
+    bool _select = false;
+    std::vector<Element*> _slots;
+    Element* _highlight = nullptr;
+    Element* _rewardOk = nullptr;
+};
+
+}  // namespace zq

@@ -1,0 +1,250 @@
+// The quest briefing and reward windows on the sample game's skin, driven by their buttons and by pointer events: the
+// text is wrapped, cut into pages and typed out, a portrait stands beside it when the face has a picture, and the
+// reward window lists its rows and lets one item be chosen.
+#include <gtest/gtest.h>
+
+#include "Engine/Canvas/Element.h"
+#include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/Quests/ZqQuestFlow.h"
+#include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
+
+namespace zq {
+namespace {
+
+class QuestWindowsTest : public testing::Test {
+protected:
+    QuestWindowsTest() {
+        Windows.BriefingClosed = [this] { ++Closed; };
+        Windows.RewardOk = [this](int index) {
+            Chosen.push_back(index);
+            return true;
+        };
+        Windows.RewardClosed = [this] { ++RewardClosed; };
+    }
+    void At(double seconds) {
+        Ui.Now = seconds;
+        Windows.Tick();
+    }
+    void Click(const Element* at) {
+        ASSERT_NE(at, nullptr);
+        Ui.Frame();
+        Ui.Input.MoveMouse(at->ScreenRect().Center());
+        Ui.Frame();
+        Ui.Input.PressMouse(0);
+        Ui.Input.ReleaseMouse(0);
+        Ui.Frame();
+    }
+    /// Lines of one word each, numbered from 1.
+    static std::string Lines(int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += (i > 1 ? "\n" : "") + std::string("line") + std::to_string(i);
+        return text;
+    }
+
+    ConsoleCapture Console;
+    UiFixture Ui{{1280, 720}, SampleGameFolder()};
+    std::vector<int> Sounds;
+    ZqQuestWindows Windows{*Ui.Ui, Ui.Ui->Screen,
+                           ZqQuestWindows::Services{.Now = [this] { return Ui.Now; },
+                                                    .Text = [](int32_t id) { return "t" + std::to_string(id); },
+                                                    .Play = [this](int sound) { Sounds.push_back(sound); },
+                                                    .DarkHole = [this] { return &Hole; }}};
+    ZqDarkHole Hole;
+    int Closed = 0;
+    int RewardClosed = 0;
+    std::vector<int> Chosen;
+};
+
+TEST_F(QuestWindowsTest, WrappingKeepsEveryLineWithinItsWidth) {
+    const float word = std::max(Windows.Width("alpha"), Windows.Width("omega"));
+    EXPECT_EQ(Windows.Wrap("alpha omega", word + 1), (std::vector<std::string>{"alpha", "omega"}));
+    EXPECT_EQ(Windows.Wrap("alpha\n\nomega", 1000), (std::vector<std::string>{"alpha", "", "omega"}));
+    EXPECT_TRUE(Windows.Wrap("", 100).empty());
+    const std::vector<std::string> cut = Windows.Wrap("abcdefghijkl", Windows.Width("abcd"));
+    ASSERT_GE(cut.size(), 3u);
+    std::string joined;
+    for (const std::string& piece : cut) {
+        EXPECT_LE(Windows.Width(piece), Windows.Width("abcd")) << piece;
+        joined += piece;
+    }
+    EXPECT_EQ(joined, "abcdefghijkl") << "the pieces hold the whole word";
+    EXPECT_EQ(Windows.Wrap("W", 1), (std::vector<std::string>{"W"})) << "one character is never cut";
+    EXPECT_EQ(Windows.Wrap("привіт світ", Windows.Width("привіт") + 1), (std::vector<std::string>{"привіт", "світ"}));
+
+    EXPECT_EQ(Windows.Fit("short", 1000), "short");
+    EXPECT_EQ(Windows.Fit("a rather long title", 1), "...");
+    const std::string fitted = Windows.Fit("a rather long title", Windows.Width("a rather..."));
+    EXPECT_EQ(fitted, "a rather...");
+}
+
+TEST_F(QuestWindowsTest, TheBriefingIsTypedPageByPageAndItsButtonCompletesTurnsAndCloses) {
+    QuestDef def;
+    const int perPage = int(std::floor(ZqQuestWindows::PageH / (Windows.LineH() + 5)));
+    ASSERT_TRUE(Windows.ShowPlain(nullptr, Lines(perPage + 2), 7, 0));
+    Windows.CloseBriefing();
+    EXPECT_EQ(Closed, 0) << "a plain briefing tells nobody";
+    EXPECT_FALSE(Windows.BriefingIsPlain());
+
+    EXPECT_FALSE(Windows.ShowBriefing(&def, 0)) << "no text";
+    EXPECT_FALSE(Windows.ShowBriefing(nullptr, 0));
+
+    Sounds.clear();
+    Ui.Now = 10;
+    ASSERT_TRUE(Windows.ShowPlain(nullptr, Lines(perPage + 2), 7, 0));
+    EXPECT_EQ(Windows.BriefingPages(), 2);
+    EXPECT_TRUE(Windows.BriefingHasPortrait()) << "the sample game draws the general's face";
+    EXPECT_EQ(Windows.BriefingWindow()->Size().x, ZqQuestWindows::PortraitW);
+    EXPECT_EQ(Sounds, (std::vector<int>{ZqQuestWindows::BriefSound}));
+
+    At(10.2);
+    EXPECT_EQ(Windows.BriefingPageText(), "") << "typing starts a quarter second in";
+    At(10.25 + 3 * ZqQuestWindows::TypeStep + 0.01);
+    EXPECT_EQ(Windows.BriefingPageText(), "line");
+    EXPECT_TRUE(Windows.BriefingTyping());
+    Windows.PressBriefingButton();
+    EXPECT_FALSE(Windows.BriefingTyping());
+    EXPECT_EQ(Windows.BriefingPageText().substr(0, 12), "line1\nline2\n");
+    Windows.PressBriefingButton();
+    EXPECT_EQ(Windows.BriefingPage(), 1);
+    At(20);
+    EXPECT_EQ(Windows.BriefingPageText(),
+              "line" + std::to_string(perPage + 1) + "\nline" + std::to_string(perPage + 2));
+    Windows.PressBriefingButton();
+    EXPECT_FALSE(Windows.BriefingVisible());
+
+    QuestDef other;
+    EXPECT_FALSE(Windows.ShowResult(&other, true, 0)) << "no completion text";
+    EXPECT_FALSE(Windows.PortraitPack(255, 0).has_value());
+    EXPECT_EQ(Windows.PortraitPack(7, 2), "npc/cor_general");
+    EXPECT_EQ(Windows.PortraitPack(7, 4), "npc/acc_general");
+    EXPECT_EQ(Windows.PortraitPack(7, 9), "npc/bel_general");
+    EXPECT_FALSE(Windows.PortraitPack(0, 0).has_value()) << "no weapon seller's face in the sample game";
+}
+
+TEST_F(QuestWindowsTest, AQuestBriefingClosedByItsButtonTellsTheFlowOnceAndAResultPlaysNoSound) {
+    // The sample game's first quest of race 0, without its face: the narrow window.
+    QuestDef def;
+    def.Name = {1};
+    def.Brief = {2};
+    def.Done = {4};
+    ASSERT_TRUE(Windows.ShowBriefing(&def, 0));
+    EXPECT_EQ(Windows.BriefingWindow()->Size().x, ZqQuestWindows::PlainW);
+    EXPECT_EQ(Windows.BriefingTitle(), "First Hunt of Hearthvale");
+    EXPECT_GE(Windows.BriefingPages(), 2) << "the story runs over more than a page";
+    Click(Windows.BriefingWindow()->Root.FindDeep("btn_close"));
+    EXPECT_FALSE(Windows.BriefingVisible());
+    EXPECT_EQ(Closed, 1);
+    Windows.CloseBriefing();
+    EXPECT_EQ(Closed, 1) << "closing what is closed tells nobody";
+
+    Sounds.clear();
+    ASSERT_TRUE(Windows.ShowResult(&def, true, 0));
+    EXPECT_TRUE(Windows.BriefingIsResult());
+    EXPECT_TRUE(Sounds.empty());
+    for (int press = 0; press < 2 && Windows.BriefingVisible(); ++press)
+        Click(Windows.BriefingButton());
+    EXPECT_FALSE(Windows.BriefingVisible()) << "one page: the first press completes it, the second closes";
+    EXPECT_EQ(Closed, 2);
+}
+
+TEST_F(QuestWindowsTest, TheRewardWindowListsItsRowsAndSendsOnlyAChosenItem) {
+    QuestDef def;
+    def.Exp = 0.004;
+    def.Rizazi = 200;
+    def.Cp = 3;
+    def.Mastery = {{.Kind = 0, .Sub = 1, .Count = 10}};
+    for (int i = 0; i < 8; ++i)
+        def.Items.push_back({.Table = 13, .Index = i % 4, .Count = 2});
+    def.Items.push_back({.Table = 13, .Index = -1, .Count = 1});
+    QuestEntry entry{.Slot = 3, .Def = &def};
+    Windows.ShowReward(entry, true, 2);
+    ASSERT_TRUE(Windows.RewardVisible());
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"t2034", "10"}, {"t2034", "0.01%"}, {"t2034", "200"}, {"t2034", "3"}};
+    ASSERT_EQ(Windows.RewardRows.size(), 4u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(Windows.RewardRows[i].second, rows[i].second) << i;
+    EXPECT_EQ(Windows.RewardItemCount(), 8) << "the item without an index is left out";
+    const float lineH = Windows.LineH();
+    EXPECT_EQ(Windows.RewardWindow()->Size().y, (lineH + 84) + (lineH + 4) * 4 + 6 + 116);
+
+    Windows.PressRewardOk();
+    EXPECT_TRUE(Windows.RewardVisible()) << "nothing chosen";
+    Windows.SelectReward(6);
+    EXPECT_EQ(Windows.RewardSelected, -1) << "only six slots";
+    Click(Windows.RewardSlot(2));
+    EXPECT_EQ(Windows.RewardSelected, 2);
+    Click(Windows.RewardOkButton());
+    EXPECT_EQ(Chosen, (std::vector<int>{2}));
+    EXPECT_EQ(RewardClosed, 1);
+    EXPECT_FALSE(Windows.RewardVisible());
+
+    // A fixed reward chooses nothing and closes at once.
+    Windows.ShowReward(entry, false, 0, [](double exp) { return exp * 2; });
+    EXPECT_EQ(Windows.RewardRows[1].second, "0.01%");
+    Click(Windows.RewardSlot(0));
+    EXPECT_EQ(Windows.RewardSelected, -1);
+    Windows.PressRewardOk();
+    EXPECT_EQ(Chosen.size(), 1u);
+    EXPECT_EQ(RewardClosed, 2);
+
+    def.Exp = 12.5;
+    Windows.ShowReward(entry, false, 0, [](double exp) { return exp * 2; });
+    EXPECT_EQ(Windows.RewardRows[1].second, "25.00%");
+    Windows.CloseAll();
+    EXPECT_EQ(RewardClosed, 2) << "put away without telling";
+}
+
+TEST_F(QuestWindowsTest, TheTrackerListsTheRunningQuestsOfItsTabAndMakesRoomForTheDungeon) {
+    ZqEventQueue events;
+    ZqQuestFlow flow(&events);
+    Windows.Flow = &flow;
+    Windows.EnsureTracker();
+    ASSERT_TRUE(Windows.TrackerVisible());
+    EXPECT_EQ(Windows.TrackerTab, ZqQuestWindows::RaceTab);
+    EXPECT_EQ(Windows.TrackerHud()->Size(), Vec2(113, 17)) << "no race information: the bar alone";
+    const float sh = Ui.Ui->SH();
+    EXPECT_EQ(Windows.TrackerHud()->Y, ZqUi::Round(sh - 290 - (sh / 2 - 290) / 2));
+    EXPECT_EQ(Windows.TrackerHud()->X + Windows.TrackerHud()->Width, Ui.Ui->SW()) << "against the right edge";
+
+    // Two hunts of race 0 and 1, each with its briefing and its kills; a finished one waits a hundred slots up.
+    flow.Book.Insert(0, 0, 1, 0);
+    flow.Book.Insert(1, 0, 21, 0);
+    flow.Book.Insert(102, 0, 41, 0);
+    flow.Book.SetCount(0, 1, 5);
+    Windows.SelectTrackerTab(0);
+    ASSERT_EQ(Windows.TrackerGroups.size(), 2u);
+    EXPECT_EQ(Windows.TrackerGroups[0][1].Count, "5/5");
+    EXPECT_EQ(Windows.TrackerGroups[0][1].TextColor, Color::FromBytes(0, 255, 0, 255)) << "done";
+    EXPECT_EQ(Windows.TrackerGroups[1][1].Count, "0/5");
+    const float lineH = Windows.LineH();
+    const float listH = 2 * ((lineH + 2) * 2 + 3) - 3;
+    EXPECT_EQ(Windows.TrackerHud()->Height, listH + 3 + 17);
+
+    Windows.SelectTrackerTab(ZqQuestWindows::DungeonTab);
+    Windows.SelectTrackerTab(6);
+    Windows.SelectTrackerTab(-1);
+    EXPECT_EQ(Windows.TrackerTab, 0) << "no dungeon tab outside the dungeon, and no tab 6";
+
+    Hole.In = true;
+    Windows.Tick();
+    EXPECT_EQ(Windows.TrackerTab, ZqQuestWindows::DungeonTab);
+    EXPECT_EQ(Windows.BarW(), 131);
+    Hole.In = false;
+    Windows.Tick();
+    EXPECT_EQ(Windows.TrackerTab, 0) << "back to the tab before the dungeon";
+    EXPECT_EQ(Windows.BarW(), 113);
+
+    Click(Windows.TrackerRoot()->FindDeep("btn_close"));
+    EXPECT_FALSE(Windows.TrackerVisible());
+    Windows.ShowTracker(true);
+    EXPECT_TRUE(Windows.TrackerVisible());
+}
+
+}  // namespace
+}  // namespace zq
