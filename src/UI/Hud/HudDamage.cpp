@@ -60,7 +60,10 @@ TexturePtr HudDamage::DamageFont(const Path& clientRoot) {
 }
 
 void HudDamage::ReleaseFont() {
+    // The texture belonged to the renderer that is going; a later HUD, on a renderer of its own, reads the sheet
+    // again rather than falling back to plain text for the rest of the process.
     _font = nullptr;
+    _fontTried = false;
 }
 
 void HudDamage::Forget() {

@@ -27,16 +27,17 @@ public:
     void Update(CombatModel& combat, double now);
     void Forget();
 
-    /// The digit sheet of the client data folder, read by the first call of the run; none when it is missing or bad.
+    /// The digit sheet of the client data folder, read by the first call after the start or the last release; none
+    /// when it is missing or bad.
     static TexturePtr DamageFont(const Path& clientRoot);
-    /// Lets the sheet go, with the renderer.
+    /// Lets the sheet go, with the renderer; the next call reads it again.
     static void ReleaseFont();
     /// The next call reads the sheet again.
     static void ForgetForTests() {
         _font = nullptr;
         _fontTried = false;
     }
-    /// How many times the sheet file was read this run.
+    /// How many times the sheet file was read in this process.
     static inline int FontReads = 0;
 
     struct Num {

@@ -226,13 +226,16 @@ TEST_F(HudWorld, DamageDigitsComeFromTheSheetAndAreGoneAfterNineTenths) {
     EXPECT_EQ(Numbers(), 2);
     Frames(3);
     EXPECT_EQ(Numbers(), 0);
-    // The sheet is read once for the run, however many HUDs and numbers there are.
+    // The sheet is read once for a HUD, however many numbers it shows; a HUD made after the last one went (with
+    // its renderer) reads it again and still draws digits, not text.
+    EXPECT_EQ(HudDamage::FontReads, reads + 1);
     Combat.Popups.Items.clear();
     Make(SampleGameFolder() / "Assets" / "client");
     Combat.Popups.Add({.Text = DamageText::From(5, false), .OnSelf = true});
     Frames();
     EXPECT_EQ(Numbers(), 1);
-    EXPECT_EQ(HudDamage::FontReads, reads + 1);
+    EXPECT_EQ(Hud->Damage->Nums.size(), 1u) << "digits from the sheet";
+    EXPECT_EQ(HudDamage::FontReads, reads + 2);
 }
 
 TEST_F(HudWorld, WithoutTheSheetDamageIsTextThatLastsLonger) {
