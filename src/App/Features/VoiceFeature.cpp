@@ -84,13 +84,18 @@ VoiceRunOptions VoiceRunOptions::Parse(const std::vector<std::string>& arguments
 
 const VoiceRunOptions& VoiceRunOptions::Current() {
     // Read again only when the launch is another: the program has one, a test process one per test.
-    static std::optional<std::pair<std::vector<std::string>, std::string>> readFrom;
+    // Asked many times a frame, so the launch is compared in place and copied only when it changed.
+    static bool read = false;
+    static std::vector<std::string> arguments;
+    static std::string relay;
     static VoiceRunOptions options;
     const Launch& launch = Launch::Current();
-    auto from = std::make_pair(launch.Arguments, launch.Variable("ZQ_VOICE_RELAY").value_or(""));
-    if (readFrom != from) {
-        options = Parse(from.first, from.second);
-        readFrom = std::move(from);
+    std::string variable = launch.Variable("ZQ_VOICE_RELAY").value_or("");
+    if (!read || arguments != launch.Arguments || relay != variable) {
+        read = true;
+        arguments = launch.Arguments;
+        relay = std::move(variable);
+        options = Parse(arguments, relay);
     }
     return options;
 }
