@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "Base/Text.h"
+#include "Game/Text/ZqLang.h"
 
 namespace zq::ZqChatRules {
 namespace {
@@ -12,13 +13,30 @@ struct TypeLook {
     std::string_view Color;
     int Marker;
     int Bit;
+    std::string_view English = {};
 };
 
 constexpr std::array<TypeLook, 20> Looks{{
-    {"#FFA670", 0, 3}, {"#FFFFFF", 0, 0}, {"#10DD10", 0, 5},      {"#E7FC01", 900019, 1}, {"#02FCF9", 900022, 4},
-    {"#FF54C6", 0, 0}, {"#FFFFFF", 0, 0}, {"#99FF99", 900020, 2}, {"#99FF99", 900020, 2}, {"#FF9833", 900021, 7},
-    {"#FFFFFF", 0, 4}, {"#FFFFFF", 0, 2}, {"#10DD10", 0, 5},      {"#FFFFFF", 0, 0},      {"#02FCF9", 900022, 11},
-    {"#FFFFFF", 0, 3}, {"#FFFFFF", 0, 3}, {"#FFFFFF", 0, 3},      {"#FFFFFF", 0, 4},      {"#FFFFFF", 0, 13},
+    {"#FFA670", 0, 3},
+    {"#FFFFFF", 0, 0},
+    {"#10DD10", 0, 5},
+    {"#E7FC01", 900019, 1, "[Party]"},
+    {"#02FCF9", 900022, 4, "[Race]"},
+    {"#FF54C6", 0, 0},
+    {"#FFFFFF", 0, 0},
+    {"#99FF99", 900020, 2, "[Guild]"},
+    {"#99FF99", 900020, 2, "[Guild]"},
+    {"#FF9833", 900021, 7, "[Map]"},
+    {"#FFFFFF", 0, 4},
+    {"#FFFFFF", 0, 2},
+    {"#10DD10", 0, 5},
+    {"#FFFFFF", 0, 0},
+    {"#02FCF9", 900022, 11, "[Race]"},
+    {"#FFFFFF", 0, 3},
+    {"#FFFFFF", 0, 3},
+    {"#FFFFFF", 0, 3},
+    {"#FFFFFF", 0, 4},
+    {"#FFFFFF", 0, 13},
 }};
 constexpr TypeLook NoticeLook{"#FF6464", 0, 3};
 constexpr TypeLook OtherLook{"#FFFFFF", 0, 0};
@@ -36,6 +54,12 @@ std::string_view LineColor(uint8_t type) {
 
 int MarkerText(uint8_t type) {
     return LookOf(type).Marker;
+}
+
+std::string Marker(uint8_t type) {
+    const TypeLook& look = LookOf(type);
+    // A text table without the marker still marks the line, in English.
+    return look.Marker ? ZqLang::T(look.Marker, look.English) : std::string();
 }
 
 int ChatBit(uint8_t type) {

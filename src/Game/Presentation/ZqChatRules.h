@@ -31,6 +31,8 @@ constexpr int FilterTitleText = 1136;
 std::string_view LineColor(uint8_t type);
 /// The text id of the marker in front of the sender, 0 for none.
 int MarkerText(uint8_t type);
+/// The marker in the current language ("[Party]" and the like), empty for none.
+std::string Marker(uint8_t type);
 int ChatBit(uint8_t type);
 bool VisibleInTab(uint8_t type, int tab, const Masks& masks);
 /// The saved form: four decimal masks joined by ",". Anything else leaves `masks` as it is; a part that is not a

@@ -193,8 +193,7 @@ void HudChat::SetChatOpen(bool open) {
 
 std::string HudChat::LineText(const CombatModel& c, size_t index, const std::string& ownName) const {
     const ChatLine& line = c.Chat[index];
-    const int marker = MarkerText(line.Type);
-    std::string plain = marker ? ZqLang::T(marker, "") : std::string();
+    std::string plain = Marker(line.Type);
     plain += ZqStreamers::ChatWho(line, c.SelfSerial, _hud.Login().Streamers, ownName);
     plain += line.Text;
     return "<color=" + std::string(LineColor(line.Type)) + ">" + Escape(plain) + "</color>\n";

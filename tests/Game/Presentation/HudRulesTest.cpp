@@ -5,6 +5,8 @@
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Presentation/ZqDigitSheet.h"
 #include "Game/Presentation/ZqHudRules.h"
+#include "Game/Text/ZqLang.h"
+#include "Support/Game/GameData.h"
 
 namespace zq {
 namespace {
@@ -106,6 +108,16 @@ TEST(ChatRules, EachTypeHasItsColourMarkerAndFilterBit) {
         EXPECT_EQ(ZqChatRules::MarkerText(c.Type), c.Marker) << int(c.Type);
         EXPECT_EQ(ZqChatRules::ChatBit(c.Type), c.Bit) << int(c.Type);
     }
+}
+
+TEST(ChatRules, AMarkerComesFromTheTextTableAndStaysWithoutIt) {
+    GameData data;
+    data.Write("lang/en.json", R"({"900020": "<Guild>"})");
+    EXPECT_EQ(ZqChatRules::Marker(7), "<Guild>");
+    EXPECT_EQ(ZqChatRules::Marker(3), "[Party]");
+    EXPECT_EQ(ZqChatRules::Marker(9), "[Map]");
+    EXPECT_EQ(ZqChatRules::Marker(14), "[Race]");
+    EXPECT_EQ(ZqChatRules::Marker(2), "");
 }
 
 TEST(ChatRules, TabsFilterByTheirMasksAndTheFirstAlwaysShowsNotices) {
