@@ -62,7 +62,9 @@ TEST_F(StreamersFeatureTest, AWellFormedListReplacesTheLastAndAMalformedOneLeave
     EXPECT_TRUE(_log.Has("(90,41) 2 streamers online")) << _log.Text();
 
     EXPECT_FALSE(Logins.App.Router.Route({90, 41}, {})) << "an empty body is left to the others";
-    EXPECT_FALSE(Logins.App.Router.Route({90, 42}, List(3, 1, 1)));
+    const int before = Feature().Streamers.Version;
+    Logins.App.Router.Route({90, 42}, List(3, 1, 1));
+    EXPECT_EQ(Feature().Streamers.Version, before) << "another message of the type is not a list of streamers";
 }
 
 TEST_F(StreamersFeatureTest, TheCharacterListAndANewLoginStartEmpty) {
