@@ -269,13 +269,26 @@ TEST_F(TwoPlayers, ChatReachesTheChannelsListeners) {
     bob.Session.Send(*ZqChat::Build(ChatChannel::Whisper, "anyone?", "Nobody"));
     bob.PumpUntil([&] { return bob.Received({2, 4}) == 1; }, "the failed whisper");
 
-    // Without guilds founded, a guild line reaches the speaker alone.
+    // Outside a guild, a guild line reaches the speaker alone.
     bob.Session.Send(*ZqChat::Build(ChatChannel::Guild, "guild?"));
     bob.PumpUntil([&] { return !ChatHeard(bob).empty() && ChatHeard(bob).back().Text == "guild?"; }, "the guild line");
     ada.Pump();
     EXPECT_EQ(ChatHeard(ada).size(), 2u);
 
-    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Chat.Lines; }), 4);
+    // In one guild, each member hears the other's guild line; one of another guild hears nothing.
+    server.Server->Command("/guild found Oaks 1");
+    server.Server->Command("/guild found Elms 1");
+    server.Server->Command(Format("/guild join Oaks {0}", ada.Session.Base.ZoneIndex));
+    server.Server->Command(Format("/guild join Elms {0}", bob.Session.Base.ZoneIndex));
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Guild, "elms only"));
+    bob.PumpUntil([&] { return ChatHeard(bob).back().Text == "elms only"; }, "Bob's own guild line");
+    server.Server->Command(Format("/guild join Oaks {0}", bob.Session.Base.ZoneIndex));
+    bob.Session.Send(*ZqChat::Build(ChatChannel::Guild, "oaks all"));
+    ada.PumpUntil([&] { return ChatHeard(ada).size() == 3; }, "Bob's guild line");
+    EXPECT_EQ(ChatHeard(ada).back().Text, "oaks all") << "and not the line to the other guild";
+    bob.PumpUntil([&] { return ChatHeard(bob).back().Text == "oaks all"; }, "Bob's line to his new guild");
+
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Chat.Lines; }), 6);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

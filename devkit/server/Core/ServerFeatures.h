@@ -77,8 +77,8 @@ struct ServerFeatures {
     UpgradeFeature Upgrades;
     BagFeature Bags;
     HotBarFeature HotBar;
-    ChatFeature Chat;
     GuildFeature Guilds;
+    ChatFeature Chat;
     BuddyFeature Buddies;
     VoiceRelayFeature Voice;
     DailyEventsFeature Daily;

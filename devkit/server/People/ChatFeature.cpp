@@ -35,8 +35,8 @@ constexpr Channel Channels[] = {
 
 }  // namespace
 
-ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeature& party)
-    : _context(context), _clients(*context.Clients), _world(world), _party(party) {
+ChatFeature::ChatFeature(ServerContext& context, WorldPresence& world, PartyFeature& party, const GuildFeature& guilds)
+    : _context(context), _clients(*context.Clients), _world(world), _party(party), _guilds(guilds) {
     for (const Channel& channel : Channels) {
         const auto sub = static_cast<uint8_t>(channel.Id);
         // A size byte, at least one character and the closing zero.
@@ -142,10 +142,18 @@ void ChatFeature::OnChat(Peer& peer, uint8_t channel, uint8_t type, size_t head,
             if (to != &speaker) peer.Send(line);
             break;
         }
-        case ChatChannel::Guild:
-            // Guilds are not founded on this server yet, so a speaker's guild is the speaker alone.
-            peer.Send(line);
+        case ChatChannel::Guild: {
+            // Outside a guild the speaker hears only the speaker.
+            const GuildFeature::Guild* guild = _guilds.GuildOf(speaker.Character->Serial);
+            if (!guild) {
+                peer.Send(line);
+                break;
+            }
+            _clients.ForEach([&](ZoneClient& other) {
+                if (other.InWorld() && _guilds.GuildOf(other.Character->Serial) == guild) other.Link.Send(line);
+            });
             break;
+        }
         case ChatChannel::Party: {
             const std::vector<uint32_t> members = _party.MembersOf(speaker.AvatarSerial);
             if (members.empty()) peer.Send(line);

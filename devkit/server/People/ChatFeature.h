@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/People/GuildFeature.h"
 #include "server/People/PartyFeature.h"
 #include "server/World/WorldPresence.h"
 
@@ -12,7 +13,7 @@ class ChatFeature {
 public:
     static constexpr size_t MaxText = 254;
 
-    ChatFeature(ServerContext& context, WorldPresence& world, PartyFeature& party);
+    ChatFeature(ServerContext& context, WorldPresence& world, PartyFeature& party, const GuildFeature& guilds);
 
     /// A line of any chat type from anyone, such as the console's, to one player.
     void Tell(ZoneClient& to, uint8_t type, uint32_t serial, std::string_view from, std::string_view text);
@@ -29,6 +30,7 @@ private:
     ZoneClients& _clients;
     WorldPresence& _world;
     PartyFeature& _party;
+    const GuildFeature& _guilds;
 };
 
 }  // namespace zq
