@@ -142,12 +142,13 @@ TEST(ServerTravel, TheConsoleLaysItemsOnTheGroundBesideThePlayer) {
             "a box taken");
         ada.AwaitChange(version, "the loot");
     }
-    const std::set<std::string> held = ada.Held();
-    EXPECT_EQ(held, ada.HeldOnServer());
-    EXPECT_EQ(std::ranges::count_if(held, [](const std::string& line) { return line.find(" 6:1 1 ") != line.npos; }),
-              2);
-    EXPECT_EQ(std::ranges::count_if(held, [](const std::string& line) { return line.find(" 18:51 2 ") != line.npos; }),
-              1);
+    const auto count = [](const std::set<std::string>& held, std::string_view item) {
+        return std::ranges::count_if(held, [&](const std::string& line) { return line.find(item) != line.npos; });
+    };
+    // A take changes the model before the server's answer brings the item, so the last box may still be on its way.
+    ada.PumpUntil([&] { return count(ada.Held(), " 6:1 1 ") == 2 && count(ada.Held(), " 18:51 2 ") == 1; },
+                  "both swords and the stack in the bag");
+    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
