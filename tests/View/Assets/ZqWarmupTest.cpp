@@ -80,6 +80,8 @@ TEST_F(ZqWarmupTest, WarmsTheUsersGraphicsStatesAndTracesWhenThereAreNone) {
     EXPECT_EQ(ZqWarmup::Source, "user");
     EXPECT_FALSE(ZqWarmup::Done());
     EXPECT_EQ(ZqWarmup::Progress(), 0);
+    // A clock that stands still: both fit in the frame's time however slowly this machine builds them.
+    ZqWarmup::Clock = [] { return 0.0; };
     ZqWarmup::Tick();
     EXPECT_TRUE(ZqWarmup::Done());
     ZqWarmup::Begin(Logger());
