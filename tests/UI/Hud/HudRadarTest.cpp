@@ -286,6 +286,11 @@ TEST_P(Radar, TheWarShowsTheStoneTheClockAndABannerThatEndsIt) {
     EXPECT_TRUE(war.BattleTimeOpen());
     EXPECT_EQ(war.BattleTimeText.substr(0, 2) + war.BattleTimeText.substr(3), "0001");
     war.ShowBattleBanner(1, 2);
+    // The word piece is lettered in the player's language.
+    const Element* word = Hud->Root()->FindDeep("word");
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->As<CanvasImage>()->GetSprite(), Skin.Get(HudWar::WordPack(GetParam().Language), 1, 0));
+    EXPECT_NE(word->As<CanvasImage>()->GetSprite(), nullptr);
     Frames(10);
     const Vec2i size = GetParam().Size;
     Engine.Shot(Format("war-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
