@@ -28,9 +28,11 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudLogin.h"
 #include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
@@ -473,6 +475,104 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     EXPECT_EQ(combat.Target, monster);
     _app.Hud->Login().Ask.CharMenu(CharMenuAction::Trade, 9001);
     EXPECT_EQ(traded, std::vector<int>{9001});
+}
+
+TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNames) {
+    CanvasSystem canvases{&_input};
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
+    _app.Session()->State = SessionState::InWorld;
+    ZqHud& hud = *_app.Hud;
+    _app.Input->SetMap(
+        ZqKeyMap::Parse("MINIMAP=M\nRADAR_WINDOW=R\nCHATING_MODE=T\nHIDE_CHAR_NAME=CTRL+N\nCANCEL_TARGET=ESC\n", 0));
+    struct Case {
+        const char* Note;
+        Key Pressed;
+        std::function<bool()> State;
+    };
+    const Case cases[] = {
+        {"Minimap", Key::M, [&] { return hud.Radar->MinimapOpen(); }},
+        {"RadarWindow", Key::R, [&] { return hud.Radar->RadarCollapsed(); }},
+        {"ChatingMode", Key::T, [&] { return hud.ChatWindowOpen(); }},
+        {"HideCharName", Key::N, [&] { return hud.CharNames->ShowCharNames; }},
+    };
+    double at = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Note);
+        const bool before = c.State();
+        for (const bool expected : {!before, before}) {
+            if (c.Pressed == Key::N) _input.PressKey(Key::LeftCtrl);
+            _input.TapKey(c.Pressed);
+            Frame(at += 1);
+            _input.ReleaseKey(Key::LeftCtrl);
+            EXPECT_EQ(c.State(), expected);
+            EXPECT_EQ(_app.Keys.LastKeyAction(), c.Note);
+        }
+    }
+    // The big map that its key opened is what Esc closes.
+    _input.TapKey(Key::M);
+    Frame(at += 1);
+    ASSERT_TRUE(hud.Radar->MinimapOpen());
+    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    _input.TapKey(Key::Escape);
+    Frame(at += 1);
+    EXPECT_FALSE(hud.Radar->MinimapOpen());
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Esc:window map");
+}
+
+TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAnswersNoQuestion) {
+    CanvasSystem canvases{&_input};
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
+    _app.Session()->State = SessionState::InWorld;
+    ZqHud& hud = *_app.Hud;
+    hud.SetVisible(true);
+    HudMenus& menus = *hud.Menus;
+    // As in the running client: the canvas hands the frame's keys to the focused field before the controller looks.
+    const auto frame = [&](double at) {
+        _input.Settle();
+        canvases.Frame(at);
+        _app.App.Clock.Real = static_cast<float>(at);
+        _app.Pointer.HandleInput();
+    };
+    int yes = 0;
+    menus.Confirm("Throw it away?", [&yes] { ++yes; });
+    for (const bool fieldFirst : {false, true}) {
+        SCOPED_TRACE(fieldFirst ? "the field ends its edit first" : "the controller sees the focused line");
+        hud.FocusChat();
+        ASSERT_TRUE(hud.ChatFocused());
+        if (fieldFirst) {
+            frame(0.9);
+            _input.TapKey(Key::Escape);
+            frame(1);
+        } else {
+            _input.TapKey(Key::Escape);
+            _input.Settle();
+            _app.Pointer.HandleInput();
+        }
+        EXPECT_FALSE(hud.ChatFocused());
+        EXPECT_TRUE(menus.ConfirmOpen()) << "Esc left the chat line and kept the question";
+        frame(1.1);
+    }
+    hud.FocusChat();
+    frame(2);
+    ASSERT_TRUE(hud.ChatFocused());
+    _input.TapKey(Key::Return);
+    frame(2.1);
+    EXPECT_FALSE(hud.ChatFocused());
+    EXPECT_TRUE(menus.ConfirmOpen());
+    EXPECT_EQ(yes, 0) << "the Enter that ended the line is the line's";
+    _input.TapKey(Key::Return);
+    frame(2.2);
+    EXPECT_EQ(yes, 1);
 }
 
 }  // namespace

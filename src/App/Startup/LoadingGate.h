@@ -23,9 +23,6 @@ public:
     static constexpr double StableFrameMs = FrameSteadiness::FastFrameMs;
     static constexpr int StableFrames = 3;
 
-    /// The sprite packs of the HUD, read ahead while a loading screen is up.
-    static constexpr std::string_view HudPacks[] = {"common", "main", "inventory", "item", "system", "shop"};
-
     explicit LoadingGate(ZqGameApp& app);
     ~LoadingGate();
 
@@ -38,7 +35,7 @@ public:
     /// Every frame once started, under the guard "loading".
     void Update();
     bool HoldsInput();
-    /// Whether the loading screen is up.
+    /// Whether the loading screen is up; with plain loading, the HUD's loading picture.
     bool Visible() const;
     /// Finishes when the loading screen covers the view, when it is not shown, or after 2 s; at once without one.
     Task<> WaitForCover();
