@@ -51,7 +51,10 @@ void ZqAuctionWindows::OpenDialog(int kind, const InvItem* item, bool amountEdit
     Fit(Text(dialog, T(1678), 25, 74, 44, 19, TextAnchor::MiddleLeft, Cur));
     _price = &ZqUiKit::Edit(_ui, dialog, 69, 74, 140, 19, 13, false, true, Cur);
     _price->GetElement().Name = "price";
-    _price->Filter = InputFilter::Digits;
+    // The keyboard gives digits only; the dialog itself writes the thousands separators.
+    _price->Accept = [this](char32_t c, const std::u32string&, size_t) {
+        return _priceFix || (c >= U'0' && c <= U'9');
+    };
     _priceTyped = _price->Changed.Connect([this](const std::string& text) { PriceTyped(text); });
     _priceCur = &Text(dialog, Currency(), 214, 74, 55, 19, TextAnchor::MiddleLeft, Cur);
     _priceCur->Owner()->Name = "price_currency";
@@ -90,7 +93,11 @@ void ZqAuctionWindows::OpenDialog(int kind, const InvItem* item, bool amountEdit
     Fit(*_fee);
     Btn(dialog, OkSprite, 40, 188 + s, 67, 21, T(106), [this] { DialogOk(); }).Name = "ok_button";
     Btn(dialog, OkSprite, 164, 188 + s, 67, 21, T(107), [this] { CloseDialog(); }).Name = "cancel_button";
-    if (price > 0) _price->SetText(ZqUi::Money(price), false);
+    if (price > 0) {
+        _priceFix = true;
+        _price->SetText(ZqUi::Money(price), false);
+        _priceFix = false;
+    }
     UpdateFee();
     dialog.SetAsLastSibling();
     (amountEditable ? _amount : _price)->Activate();
