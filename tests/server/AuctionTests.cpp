@@ -158,5 +158,33 @@ TEST_F(Auction, AnExpiredListingIsToldAndListedAgainOrTakenBackAndAPriceChangePa
     EXPECT_EQ(server.Command("/auction show"), "none");
 }
 
+TEST_F(Auction, AListingInCreditsPaysItsFeeAndTaxInRaceMoneyAndIsBoughtAloneWithCredits) {
+    const uint16_t stack = Give(*ada, "17.0", 20);
+    ada->Session.Send(ZqAuctionFeed::BuildRegist(AnyStore, stack, 5, ServerItemTable::Ore, 0, 50, 10, false, true));
+    const AuctionRegistered listed = ZqAuctionFeed::ParseRegistOk(Await(*ada, {30, 28}));
+    EXPECT_EQ(listed.Tax, 50u + 2500u) << "a tenth of a percent of 50,000 and the sale tax of 5%";
+    EXPECT_EQ(*ZqAuctionFeed::ParseCoinIds(Await(*ada, {90, 27})), std::vector<uint32_t>{listed.Regist});
+    const AuctionRegistered plain = List(stack, 5, 100, 2);
+
+    const ZqAuctionFeed::CartEntry both[] = {{listed.Regist, 50}, {plain.Regist, 100}};
+    ben->Session.Send(ZqAuctionFeed::BuildBuy(5, 0, 0, 0, AnyStore, both, false, true));
+    EXPECT_EQ(Await(*ben, {30, 31}), Bytes{70}) << "a listing in credits is bought on its own";
+    const ZqAuctionFeed::CartEntry coin{listed.Regist, 50};
+    ben->Session.Send(ZqAuctionFeed::BuildBuy(5, 0, 0, 0, AnyStore, {&coin, 1}, false, true));
+    EXPECT_EQ(ZqAuctionFeed::ParseCoinBuy(Await(*ben, {90, 28}))->Ret, 71) << "Ben has no credits yet";
+    EXPECT_EQ(ZqAuctionFeed::ParseBuy(Await(*ben, {30, 31}, 2))->Items.at(0).Ret, 71);
+
+    EXPECT_EQ(server.Command("/auction credits Ben 80"), "credits 80");
+    ben->Session.Send(ZqAuctionFeed::BuildBuy(5, 0, 0, 0, AnyStore, {&coin, 1}, false, true));
+    const AuctionCoinBuy paid = *ZqAuctionFeed::ParseCoinBuy(Await(*ben, {90, 28}, 2));
+    EXPECT_EQ(paid.Ret, 0);
+    EXPECT_EQ(paid.Balance, 30);
+    const AuctionPurchase bought = *ZqAuctionFeed::ParseBuy(Await(*ben, {30, 31}, 3));
+    EXPECT_EQ(bought.Pay, 0u) << "no race money changes hands";
+    EXPECT_EQ(bought.Rizazi, 10000u);
+    EXPECT_EQ(ZqAuctionFeed::ParseSellInform(Await(*ada, {30, 9})).Add, 0u);
+    EXPECT_EQ(server.Command("/auction credits Ada"), "credits 50");
+}
+
 }  // namespace
 }  // namespace zq

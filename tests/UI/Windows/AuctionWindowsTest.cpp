@@ -150,5 +150,21 @@ TEST_F(AuctionWindowsTest, ADivisionRemembersItsChoiceAndTheSameSearchAgainGoesB
     EXPECT_FALSE(windows->SearchButtonEnabled());
 }
 
+TEST_F(AuctionWindowsTest, ANewPriceOfAnExpiredListingGoesIntoTheListingThatStandsWhenOkIsPressed) {
+    _auction.Expired.push_back(std::make_shared<AuctionOwn>(AuctionOwn{1, 41, 900}));
+    const auto windows = Make();
+    windows->OpenRegister();
+    windows->PricePressed(0);
+    ASSERT_EQ(windows->DialogId(), ZqAuctionWindows::DialogReprice);
+    EXPECT_TRUE(_auction.Expired[0]->Picked) << "pressing the price of an unpicked listing picks it";
+    EXPECT_TRUE(windows->DialogAmountField()->ReadOnly);
+    // The server tells the expired listings again while the dialog is open: new records, the same registration.
+    _auction.Expired = {std::make_shared<AuctionOwn>(AuctionOwn{1, 41, 900})};
+    windows->SetDialogValues(1, 700);
+    windows->DialogOk();
+    EXPECT_EQ(_auction.Expired[0]->Price, 700u);
+    EXPECT_EQ(windows->DialogId(), 0);
+}
+
 }  // namespace
 }  // namespace zq

@@ -223,13 +223,17 @@ void ZqAuctionWindows::DialogOk() {
         return;
     }
     if (kind != DialogReprice || !row) return;
-    if (static_cast<uint32_t>(price) == row->Price) return _services.Say(T(1743));
+    // The dialog names its listing by registration: the lists may have been replaced while it was open.
+    const std::vector<ZqAuction::OwnPtr>& list = _a.ReRegisterMode() ? _a.Expired : _a.Own;
+    const auto current = std::ranges::find(list, row->Regist, [](const ZqAuction::OwnPtr& own) { return own->Regist; });
+    if (current == list.end()) return;
+    if (static_cast<uint32_t>(price) == (*current)->Price) return _services.Say(T(1743));
     if (_a.ReRegisterMode()) {
-        row->Price = static_cast<uint32_t>(price);
+        (*current)->Price = static_cast<uint32_t>(price);
         _a.Touch();
         return;
     }
-    _ask.Reprice(row, static_cast<uint32_t>(price));
+    _ask.Reprice(*current, static_cast<uint32_t>(price));
 }
 
 int ZqAuctionWindows::DialogId() const {
