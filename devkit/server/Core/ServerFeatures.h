@@ -3,6 +3,7 @@
 #include "server/Admin/AdminCommands.h"
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
+#include "server/People/AuctionHouse.h"
 #include "server/People/BagFeature.h"
 #include "server/People/BuddyFeature.h"
 #include "server/People/ChatFeature.h"
@@ -70,6 +71,7 @@ struct ServerFeatures {
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;
+    AuctionHouse Auction;
     QuestGiverFeature Quests;
     TrunkFeature Trunk;
     TrunkSortFeature TrunkSort;

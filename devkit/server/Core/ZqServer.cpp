@@ -42,6 +42,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Trade(context, Items),
       Stores(context),
       MoneyDesk(context),
+      Auction(context, Items),
       Quests(context, Stores, Combat, Items),
       Trunk(context),
       TrunkSort(context, Trunk),

@@ -248,7 +248,8 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
     const uint16_t serial = in.U16();
     const uint8_t amount = in.U8();
     StoredItem* item = Find(client, storage, serial);
-    if (!item || storage != StorageCode::Bag || amount == 0 || amount > std::max<uint32_t>(item->Dur, 1)) {
+    if (!item || item->Listing != 0 || storage != StorageCode::Bag || amount == 0 ||
+        amount > std::max<uint32_t>(item->Dur, 1)) {
         peer.Send(ThrowResult, Bytes{NoItem});
         return;
     }

@@ -91,12 +91,16 @@ void StoreFeature::OnShopOpen(Peer& peer, ByteView body) {
     peer.Send(ShopOpenAnswer, out.View());
 }
 
-bool StoreFeature::NearStore(const ZoneClient& client, int store) const {
-    const MapPlace* map = _context.Content.Map(client.Character->Map);
+bool NearStoreNpc(const ServerContent& content, const ZoneClient& client, int store, float reach) {
+    const MapPlace* map = content.Map(client.Character->Map);
     if (!map) return false;
     return std::ranges::any_of(map->Npcs, [&](const NpcPlace& npc) {
-        return npc.Store == store && GroundDistance(npc.At, client.Character->Pos) <= Reach;
+        return npc.Store == store && GroundDistance(npc.At, client.Character->Pos) <= reach;
     });
+}
+
+bool StoreFeature::NearStore(const ZoneClient& client, int store) const {
+    return NearStoreNpc(_context.Content, client, store, Reach);
 }
 
 void StoreFeature::RefuseBuy(ZoneClient& client, Error error) {
@@ -202,7 +206,7 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
                                  ? ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item->Table), item->Index)
                                  : nullptr;
         const bool twice = std::ranges::any_of(lines, [&](const Line& line) { return line.Serial == serial; });
-        if (storage != StorageCode::Bag || !def || !def->Sellable() || amount == 0 || twice) {
+        if (storage != StorageCode::Bag || !def || !def->Sellable() || amount == 0 || twice || item->Listing != 0) {
             return answer(NotSellable);
         }
         const uint32_t pieces = def->Overlap() ? std::min<uint32_t>(amount, std::max<uint32_t>(item->Dur, 1)) : 1;

@@ -6,6 +6,9 @@
 
 namespace zq {
 
+/// Whether the player stands within `reach` of an NPC of that store on the current map.
+bool NearStoreNpc(const ServerContent& content, const ZoneClient& client, int store, float reach);
+
 /// The merchants: buying a store's goods for money, into free bag slots, and selling bag items back at half their
 /// price. Goods and prices come from the game's store and item tables.
 class StoreFeature {

@@ -143,8 +143,8 @@ void TradeFeature::OnAdd(Peer& peer, ByteView body) {
     Side* mine = trade ? &trade->Sides[side] : nullptr;
     const bool offered =
         mine && std::ranges::any_of(mine->Offers, [&](const auto& offer) { return offer && offer->Serial == serial; });
-    if (!mine || mine->Locked || !item || storage != StorageCode::Bag || slot >= Slots || mine->Offers[slot] ||
-        offered || amount == 0 || amount > std::max<uint32_t>(item->Dur, 1)) {
+    if (!mine || mine->Locked || !item || item->Listing != 0 || storage != StorageCode::Bag || slot >= Slots ||
+        mine->Offers[slot] || offered || amount == 0 || amount > std::max<uint32_t>(item->Dur, 1)) {
         peer.Send(AddResult, Bytes{Refused});
         return;
     }

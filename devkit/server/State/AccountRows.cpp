@@ -17,10 +17,10 @@ constexpr SqlText SelectCharacters =
     "link_lock FROM characters WHERE account = ?";
 
 constexpr SqlText InsertItem =
-    "INSERT INTO character_items (character, position, storage, item_table, item_index, dur, upt, slot) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+    "INSERT INTO character_items (character, position, storage, item_table, item_index, dur, upt, slot, listing) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr SqlText SelectItems =
-    "SELECT character, storage, item_table, item_index, dur, upt, slot FROM character_items "
+    "SELECT character, storage, item_table, item_index, dur, upt, slot, listing FROM character_items "
     "WHERE character IN (SELECT serial FROM characters WHERE account = ?) ORDER BY character, position";
 constexpr SqlText InsertTrunkItem =
     "INSERT INTO trunk_items (account, position, storage, item_table, item_index, dur, upt, slot) "
@@ -59,7 +59,7 @@ auto Row(const TrunkRecord& t) {
 
 /// The serial is the session's, so it is no part of what is kept.
 auto Kept(const StoredItem& item) {
-    return std::tie(item.Storage, item.Table, item.Index, item.Dur, item.Upt, item.Slot);
+    return std::tie(item.Storage, item.Table, item.Index, item.Dur, item.Upt, item.Slot, item.Listing);
 }
 
 bool SameItems(const std::vector<StoredItem>& a, const std::vector<StoredItem>& b) {
@@ -75,6 +75,16 @@ void InsertItems(SqlDatabase& db, SqlText sql, Owner owner, const std::vector<St
     }
 }
 
+/// A character's items also say which auction listing each stands in.
+void InsertCharacterItems(SqlDatabase& db, const CharacterRecord& c) {
+    SqlStatement& insert = db.Prepare(InsertItem);
+    for (size_t at = 0; at < c.Items.size(); ++at) {
+        const StoredItem& item = c.Items[at];
+        insert.Bind(c.Serial, at, item.Storage, item.Table, item.Index, item.Dur, item.Upt, item.Slot, item.Listing)
+            .Run();
+    }
+}
+
 StoredItem ReadItem(const SqlStatement& row, int first) {
     return {.Storage = row.Get<uint8_t>(first),
             .Table = row.Get<uint8_t>(first + 1),
@@ -86,7 +96,7 @@ StoredItem ReadItem(const SqlStatement& row, int first) {
 
 void WriteItems(SqlDatabase& db, const CharacterRecord& c) {
     db.Run("DELETE FROM character_items WHERE character = ?", c.Serial);
-    InsertItems(db, InsertItem, c.Serial, c.Items);
+    InsertCharacterItems(db, c);
 }
 
 void WriteLinks(SqlDatabase& db, const CharacterRecord& c) {
@@ -108,7 +118,7 @@ void WriteCharacter(StateDatabase& state, uint32_t account, const CharacterRecor
         SqlDatabase& db = state.Write();
         std::apply([&](const auto&... fields) { db.Prepare(InsertCharacter).Bind(c.Serial, account, fields...).Run(); },
                    Row(c));
-        InsertItems(db, InsertItem, c.Serial, c.Items);
+        InsertCharacterItems(db, c);
         WriteLinks(db, c);
         WriteMasteries(db, c);
         return;
@@ -188,7 +198,10 @@ void ReadRest(SqlDatabase& db, Account& account) {
         return found == bySerial.end() ? nullptr : found->second;
     };
     for (SqlStatement& items = db.Prepare(SelectItems).Bind(account.Serial); items.Step();) {
-        if (CharacterRecord* c = owner(items)) c->Items.push_back(ReadItem(items, 1));
+        if (CharacterRecord* c = owner(items)) {
+            c->Items.push_back(ReadItem(items, 1));
+            c->Items.back().Listing = items.Get<uint32_t>(7);
+        }
     }
     for (SqlStatement& links = db.Prepare(SelectLinks).Bind(account.Serial); links.Step();) {
         if (CharacterRecord* c = owner(links)) c->Links.push_back(links.Get<uint16_t>(1));

@@ -22,6 +22,8 @@ struct StoredItem {
     uint32_t Upt = 0;
     int Slot = 0;
     uint16_t Serial = 0;  ///< Given by the download of the current session; not kept.
+    /// The auction listing that the item stands in, 0 for none; a listed item stays in the bag until it is sold.
+    uint32_t Listing = 0;
 };
 
 struct CharacterRecord {

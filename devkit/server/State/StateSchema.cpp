@@ -105,6 +105,32 @@ CREATE TABLE character_quests (
     PRIMARY KEY (character, quest)
 ) WITHOUT ROWID;
 )sql"},
+    {3, R"sql(
+ALTER TABLE character_items ADD COLUMN listing INTEGER NOT NULL DEFAULT 0;
+
+CREATE TABLE auction_listings (
+    registration INTEGER PRIMARY KEY,
+    seller INTEGER NOT NULL REFERENCES characters (serial) ON DELETE CASCADE,
+    account INTEGER NOT NULL,
+    seller_name TEXT NOT NULL,
+    item_table INTEGER NOT NULL,
+    item_index INTEGER NOT NULL,
+    dur INTEGER NOT NULL,
+    upt INTEGER NOT NULL,
+    price INTEGER NOT NULL,
+    coin INTEGER NOT NULL,
+    listed_at INTEGER NOT NULL,
+    ends_at INTEGER NOT NULL,
+    state INTEGER NOT NULL,
+    tax INTEGER NOT NULL
+);
+CREATE INDEX auction_listings_seller ON auction_listings (seller);
+
+CREATE TABLE account_credits (
+    account INTEGER PRIMARY KEY REFERENCES accounts (serial) ON DELETE CASCADE,
+    credits INTEGER NOT NULL
+);
+)sql"},
 };
 
 }  // namespace

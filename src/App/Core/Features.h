@@ -9,6 +9,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
+#include "App/Features/AuctionFeature.h"
 #include "App/Features/BuddiesFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
@@ -159,6 +160,7 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
+    Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};

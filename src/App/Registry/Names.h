@@ -61,6 +61,7 @@ enum class Command : int {
     EnterCauldron,
     /// Opens or closes the options window.
     ToggleOptions,
+    ToggleAuction,
     /// Opens the options window on its voice page.
     OpenVoicePage,
     /// Esc while the strike leader picks the drop point: cancels the picking; false while nothing is picked.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/Placeholders.h"
 #include "Game/Text/ZqLang.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
@@ -151,6 +152,45 @@ TEST_F(SampleGameWindows, TheQuestWindowsFindTheirLayoutsSpritesPortraitsAndText
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }
+    }
+}
+
+/// The auction's windows are drawn in code: every sprite that they name, and every game text of their labels,
+/// questions and answers, in both languages, with the placeholders that their fillers expect.
+TEST_F(SampleGameWindows, TheAuctionWindowsFindTheirSpritesAndTexts) {
+    const ZqSpriteRef sprites[] = {{1, 4, 0},  {1, 4, 1},  {1, 4, 8},  {1, 0, 0},  {1, 0, 1},  {1, 0, 2}, {1, 0, 11},
+                                   {1, 0, 12}, {1, 0, 13}, {1, 0, 15}, {1, 0, 16}, {1, 0, 17}, {1, 7, 8}, {1, 7, 2},
+                                   {1, 9, 2},  {1, 9, 3},  {1, 1, 0},  {1, 1, 1},  {1, 1, 2},  {1, 1, 8}, {1, 1, 9},
+                                   {1, 1, 10}, {6, 0, 11}, {16, 0, 6}, {16, 1, 0}};
+    for (const ZqSpriteRef& ref : sprites)
+        EXPECT_NE(_skin.Get(ref), nullptr) << ref.Pack << "/" << ref.Group << "/" << ref.Frame;
+    // Each text with the number of placeholders that its filler hands it.
+    const std::pair<int, int> texts[] = {
+        {10, 0},   {11, 0},   {12, 0},   {97, 0},   {106, 0},  {107, 0},  {347, 0},  {480, 0},  {494, 0},  {722, 0},
+        {852, 0},  {896, 0},  {899, 0},  {902, 0},  {971, 0},  {1189, 0}, {1190, 0}, {1334, 0}, {1514, 0}, {1518, 0},
+        {1536, 0}, {1540, 0}, {1641, 0}, {1642, 0}, {1643, 0}, {1644, 0}, {1645, 0}, {1646, 0}, {1647, 0}, {1648, 0},
+        {1649, 0}, {1650, 0}, {1651, 0}, {1652, 0}, {1653, 0}, {1654, 0}, {1655, 0}, {1656, 0}, {1657, 0}, {1658, 0},
+        {1675, 0}, {1676, 0}, {1678, 0}, {1687, 0}, {1688, 0}, {1737, 0}, {1743, 0}, {1744, 0}, {1745, 7}, {1746, 0},
+        {1754, 5}, {1762, 0}, {1763, 0}, {1764, 0}, {1891, 0}, {1892, 5}, {1894, 0}, {1895, 0}, {1897, 0}, {1899, 0},
+        {1900, 0}, {1901, 0}, {1902, 1}, {1910, 0}, {1913, 1}, {1922, 0}, {1924, 0}, {1935, 1}, {1963, 2}, {1966, 3},
+        {1967, 1}, {2092, 0}, {2093, 6}, {2094, 4}, {2095, 1}, {2592, 0}, {2594, 0}, {2675, 0}, {2676, 1}, {2724, 0},
+        {2725, 0}, {2726, 0}, {2727, 0}, {2734, 0}, {2851, 0}, {2852, 4}, {2910, 0}, {3107, 0}, {3215, 3}, {3216, 3},
+        {3217, 3}, {3218, 3}, {3219, 3}, {3220, 1}, {3221, 2}, {3222, 0}, {3342, 0}, {3343, 0}, {3344, 0}, {3346, 0},
+        {3347, 0}, {3348, 0}, {3349, 0}, {2859, 0}, {2860, 0}, {2861, 0}, {2862, 0}, {2863, 0}, {2864, 0}, {2865, 0},
+        {2866, 0}, {2867, 0}, {2869, 0}, {1925, 0}, {47, 0},   {17, 0},   {18, 0},   {33, 0}};
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        for (const auto& [id, placeholders] : texts) {
+            const std::string text = ZqStep3Data::Text(id);
+            EXPECT_FALSE(text.empty()) << id;
+            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
+            const auto filled = std::ranges::count_if(Placeholders(text), [](std::string_view p) { return p != "%%"; });
+            EXPECT_EQ(filled, placeholders) << id << ": " << text;
+        }
+        for (const int id : {905400, 905401, 905402, 905403, 905404, 905405, 905406, 905407, 905408, 905409, 905410,
+                             905411, 905412, 905413, 905414, 905415, 905420, 905421, 901831})
+            EXPECT_TRUE(ZqLang::Text(id)) << id;
     }
 }
 

@@ -1,0 +1,609 @@
+#include "server/People/AuctionHouse.h"
+
+#include <chrono>
+
+#include "Base/Format.h"
+#include "Game/Tables/ZqField.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "server/Admin/AdminCommands.h"
+#include "server/People/StoreFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp RegisterRequest{30, 3}, RepriceRequest{30, 9}, CancelRequest{30, 11}, TaxRequest{30, 23};
+constexpr ZqOp BuyRequest{30, 30}, SearchRequest{30, 32}, ReRegisterRequest{30, 34};
+constexpr ZqOp SoldNews{30, 9}, RepriceAnswer{30, 10}, CancelAnswer{30, 12}, TaxAnswer{30, 24};
+constexpr ZqOp OwnList{30, 25}, SoldAwayNews{30, 26}, ExpiredNews{30, 27}, RegisterAnswer{30, 28};
+constexpr ZqOp RegisterRefused{30, 29}, BuyAnswer{30, 31}, SearchAnswer{30, 33}, ReRegisterAnswer{30, 37};
+constexpr ZqOp ExpiredList{30, 38}, FeeRateNews{30, 39};
+constexpr ZqOp OptionsNews{90, 26}, CoinIdsNews{90, 27}, CoinBuyNews{90, 28};
+constexpr ZqOp DeleteOp{7, 23};
+constexpr size_t MaxLines = 10, CoinIdsMax = 20, NameBytes = 17;
+constexpr float Reach = 60;
+constexpr uint32_t FlagCoin = 2, FlagOnlyRace = 2, FlagOnlyCoin = 4;
+
+uint64_t CoinGross(uint32_t credits) {
+    return std::min<uint64_t>(uint64_t{credits} * AuctionHouse::CoinRizazi, AuctionHouse::MaxPrice);
+}
+
+bool Stackable(const ItemDef* def) {
+    return def && def->Stackable();
+}
+
+}  // namespace
+
+AuctionHouse::AuctionHouse(ServerContext& context, ItemFeature& items)
+    : WallSeconds([] {
+          return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
+      }),
+      Book(context.State),
+      _context(context),
+      _clients(*context.Clients),
+      _items(items) {
+    Router& router = context.ZoneRouter;
+    router.Exact(RegisterRequest, 16, [this](Peer& peer, ByteView body) { OnRegister(peer, body); });
+    router.Exact(RepriceRequest, 12, [this](Peer& peer, ByteView body) { OnReprice(peer, body); });
+    router.Exact(CancelRequest, 7, [this](Peer& peer, ByteView body) { OnCancel(peer, body); });
+    router.Exact(TaxRequest, 0, [this](Peer& peer, ByteView) { OnTaxRate(peer); });
+    router.Exact(BuyRequest, 93, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    router.Exact(SearchRequest, 14, [this](Peer& peer, ByteView body) { OnSearch(peer, body); });
+    router.Exact(ReRegisterRequest, 152, [this](Peer& peer, ByteView body) { OnReRegister(peer, body); });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) { OnEntered(client); });
+    context.ClosedHandlers.push_back([this](Peer& peer) { _told.erase(&peer); });
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+    if (context.Admin) AddCommands(*context.Admin);
+}
+
+ZoneClient& AuctionHouse::InWorld(Peer& peer, const char* what) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error(Format("{0} outside the world", what));
+    return client;
+}
+
+bool AuctionHouse::Reaches(const ZoneClient& client, int store) const {
+    if ((OptionFlags & 1) != 0) return true;
+    const StoreEntry* entry = ZqTables::Store(store);
+    return entry && std::ranges::find(entry->menu, 20) != entry->menu.end() &&
+           NearStoreNpc(_context.Content, client, store, Reach);
+}
+
+int AuctionHouse::Limit(const CharacterRecord& character) const {
+    const ClassDef* cls = ZqField::ClassByCode(character.ClassCode);
+    return cls && cls->type == 3 ? SpecialistLimit : OwnLimit;
+}
+
+std::optional<uint32_t> AuctionHouse::FeeOf(uint32_t price, bool coin) const {
+    if (price == 0) return std::nullopt;
+    if (!coin) {
+        if (price > MaxPrice) return std::nullopt;
+        return static_cast<uint32_t>(uint64_t{price} * FeeRate / 1000);
+    }
+    if (price > CoinMaxPrice) return std::nullopt;
+    const uint64_t gross = CoinGross(price);
+    return static_cast<uint32_t>(gross / 1000 + gross * TaxRate / 100);
+}
+
+StoredItem* AuctionHouse::ItemOf(CharacterRecord& seller, uint32_t regist) {
+    const auto found = std::ranges::find_if(seller.Items, [regist](const StoredItem& item) {
+        return item.Storage == StorageCode::Bag && item.Listing == regist;
+    });
+    return found == seller.Items.end() ? nullptr : &*found;
+}
+
+void AuctionHouse::OnRegister(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a listing");
+    CharacterRecord& me = *client.Character;
+    ByteReader in(body);
+    const uint8_t store = in.U8();
+    const uint16_t serial = in.U16();
+    const uint8_t amount = in.U8();
+    in.Skip(3);  // table and index: the server knows its own item
+    const uint32_t price = in.U32();
+    in.Skip(1);  // the fee rate that the client believes in; ours holds
+    const bool coin = (in.U32() & FlagCoin) != 0;
+    const auto refuse = [&](uint8_t result) {
+        ByteWriter out;
+        out.U8(result).U16(serial).U32(0);
+        peer.Send(RegisterRefused, out.View());
+    };
+    if (!Reaches(client, store)) return refuse(TooFar);
+    const auto item = std::ranges::find_if(me.Items, [serial](const StoredItem& held) {
+        return held.Storage == StorageCode::Bag && held.Serial == serial;
+    });
+    if (item == me.Items.end()) return refuse(NoItem);
+    const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item->Table), item->Index);
+    const std::optional<AuctionShelf> shelf = def ? AuctionBook::ShelfOf(*def, item->Table) : std::nullopt;
+    if (item->Listing != 0 || !def || !def->Tradable || !shelf) return refuse(NotListable);
+    const auto open = std::ranges::count_if(Book.OfSeller(me.Serial),
+                                            [](const AuctionLot* lot) { return lot->Now != AuctionLot::Sold; });
+    if (open >= Limit(me)) return refuse(TooMany);
+    if (coin && (price == 0 || price > CoinMaxPrice)) return refuse(CoinPrice);
+    const std::optional<uint32_t> fee = FeeOf(price, coin);
+    if (!fee) return refuse(BadPrice);
+    if (*fee > me.Rizazi) return refuse(NoMoney);
+    const uint32_t held = std::max<uint32_t>(item->Dur, 1);
+    const uint32_t listed = Stackable(def) ? std::clamp<uint32_t>(amount, 1, held) : 1;
+    const bool part = Stackable(def) && listed < held;
+
+    const int64_t now = WallSeconds();
+    AuctionLot& lot = Book.Add({.Seller = me.Serial,
+                                .Account = client.Login->Serial,
+                                .SellerName = me.Name,
+                                .Table = item->Table,
+                                .Index = item->Index,
+                                .Dur = Stackable(def) ? listed : item->Dur,
+                                .Upt = item->Upt,
+                                .Price = price,
+                                .Coin = coin,
+                                .ListedAt = now,
+                                .EndsAt = now + ListingSeconds,
+                                .Shelf = *shelf});
+    uint16_t partSerial = WholeItem;
+    if (part) {
+        StoredItem split = *item;
+        split.Dur = listed;
+        split.Listing = lot.Regist;
+        const size_t at = static_cast<size_t>(item - me.Items.begin());
+        if (!_items.Insert(client, split)) {
+            Book.Remove(lot.Regist);
+            return refuse(NoRoom);
+        }
+        me.Items[at].Dur -= listed;
+        partSerial = me.Items.back().Serial;
+    } else {
+        item->Listing = lot.Regist;
+    }
+    me.Rizazi -= *fee;
+    ++Listed;
+    _context.Accounts.Changed(*client.Login);
+    if (coin) SendCoinIds(peer, {lot.Regist});
+    ByteWriter out;
+    out.U16(serial)
+        .U32(price)
+        .U32(lot.Regist)
+        .U32(0)
+        .U32(*fee)
+        .U32(me.Rizazi)
+        .U16(partSerial)
+        .U8(static_cast<uint8_t>(listed));
+    peer.Send(RegisterAnswer, out.View());
+}
+
+void AuctionHouse::OnReprice(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a price change");
+    CharacterRecord& me = *client.Character;
+    ByteReader in(body);
+    const uint8_t store = in.U8();
+    const uint16_t serial = in.U16();
+    const uint32_t price = in.U32();
+    const uint32_t regist = in.U32();
+    AuctionLot* lot = Book.Find(regist);
+    const auto answer = [&](uint8_t result, uint32_t fee) {
+        ByteWriter out;
+        out.U8(result).U8(TaxRate).U32(me.Rizazi).U32(fee).U16(serial).U32(price).U32(regist);
+        peer.Send(RepriceAnswer, out.View());
+    };
+    if (!Reaches(client, store)) return answer(TooFar, 0);
+    if (!lot || lot->Seller != me.Serial) return answer(NoListing, 0);
+    if (lot->Now != AuctionLot::OnSale) return answer(NotOnSale, 0);
+    if (price == lot->Price) return answer(SamePrice, 0);
+    const std::optional<uint32_t> fee = FeeOf(price, lot->Coin);
+    if (!fee) return answer(lot->Coin ? CoinPrice : BadPrice, 0);
+    if (*fee > me.Rizazi) return answer(NoMoney, 0);
+    lot->Price = price;
+    Book.Update(*lot);
+    me.Rizazi -= *fee;
+    _context.Accounts.Changed(*client.Login);
+    answer(Ok, *fee);
+}
+
+void AuctionHouse::OnCancel(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a cancel");
+    ByteReader in(body);
+    const uint8_t store = in.U8();
+    const uint16_t serial = in.U16();
+    const uint32_t regist = in.U32();
+    const AuctionLot* lot = Book.Find(regist);
+    const auto answer = [&](uint8_t result) {
+        ByteWriter out;
+        out.U8(result).U16(serial).U32(regist);
+        peer.Send(CancelAnswer, out.View());
+    };
+    if (!Reaches(client, store)) return answer(TooFar);
+    if (!lot || lot->Seller != client.Character->Serial || lot->Now == AuctionLot::Sold) return answer(NoListing);
+    if (StoredItem* item = ItemOf(*client.Character, regist)) item->Listing = 0;
+    Book.Remove(regist);
+    _context.Accounts.Changed(*client.Login);
+    answer(Ok);
+}
+
+void AuctionHouse::OnTaxRate(Peer& peer) {
+    InWorld(peer, "a tax question");
+    ByteWriter tax;
+    tax.U8(TaxRate).U32(0).U32(0).Fill(NameBytes);
+    peer.Send(TaxAnswer, tax.View());
+    ByteWriter options;
+    options.U8(1).U8(OptionFlags).U32(CoinRizazi).U32(CoinMaxPrice);
+    peer.Send(OptionsNews, options.View());
+}
+
+void AuctionHouse::OnSearch(Peer& peer, ByteView body) {
+    const ZoneClient& client = InWorld(peer, "a search");
+    ByteReader in(body);
+    const uint8_t store = in.U8();
+    const AuctionShelf shelf{in.U8(), in.U8(), in.U8()};
+    const uint8_t sort = in.U8();
+    in.Skip(4);  // the version the client holds: every answer carries the page whole
+    const uint8_t page = in.U8();
+    const uint32_t flags = in.U32();
+    const auto currency = (flags & FlagOnlyCoin) != 0   ? AuctionBook::Currency::Credits
+                          : (flags & FlagOnlyRace) != 0 ? AuctionBook::Currency::Race
+                                                        : AuctionBook::Currency::All;
+    const AuctionBook::Page found = Reaches(client, store) ? Book.Search(shelf, sort, page, currency, WallSeconds())
+                                                           : AuctionBook::Page{.Version = Book.Version(shelf)};
+    std::vector<uint32_t> coins;
+    for (const AuctionLot* lot : found.Lots)
+        if (lot->Coin) coins.push_back(lot->Regist);
+    if (!coins.empty()) SendCoinIds(peer, coins);
+    ByteWriter out;
+    out.U8(Reaches(client, store) ? Ok : TooFar).U32(0).U8(shelf.Division).U8(shelf.Class).U8(shelf.SubClass);
+    out.U8(sort).U32(found.Version).U8(found.At).U32(found.Pages).U8(static_cast<uint8_t>(found.Lots.size()));
+    const int64_t now = WallSeconds();
+    for (const AuctionLot* lot : found.Lots) {
+        out.U32(lot->Regist).U8(lot->Table).U16(lot->Index).U32(lot->Dur).U32(lot->Upt).U32(lot->Price);
+        out.U32(lot->Seller).FixedText(lot->SellerName, NameBytes);
+        out.U32(static_cast<uint32_t>(std::max<int64_t>(0, lot->EndsAt - now)));
+    }
+    peer.Send(SearchAnswer, out.View());
+}
+
+void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a purchase");
+    CharacterRecord& me = *client.Character;
+    ByteReader in(body);
+    const AuctionShelf shelf{in.U8(), in.U8(), in.U8()};
+    const uint32_t version = in.U32();
+    const uint8_t store = in.U8();
+    const uint8_t count = in.U8();
+    std::vector<std::pair<uint32_t, uint32_t>> lines;
+    for (size_t i = 0; i < MaxLines; ++i) {
+        const uint32_t regist = in.U32();
+        const uint32_t price = in.U32();
+        if (i < count) lines.emplace_back(regist, price);
+    }
+    const bool coin = (in.U32() & FlagCoin) != 0;
+    const auto refuse = [&](uint8_t result) { peer.Send(BuyAnswer, Bytes{result}); };
+    if (!Reaches(client, store) || lines.empty()) return refuse(TooFar);
+    const auto isCoin = [this](const auto& line) {
+        const AuctionLot* lot = Book.Find(line.first);
+        return lot && lot->Coin;
+    };
+    if (lines.size() > 1 && std::ranges::any_of(lines, isCoin)) return refuse(CoinAlone);
+    // A page that changed meanwhile is asked for again, unless everything on it still stands as it was shown.
+    const bool stale = std::ranges::any_of(lines, [&](const auto& line) {
+        const AuctionLot* lot = Book.Find(line.first);
+        return !lot || lot->Now != AuctionLot::OnSale || lot->Price != line.second;
+    });
+    if (stale && version != Book.Version(shelf)) return refuse(ListChanged);
+
+    struct Line {
+        uint8_t Result = Ok;
+        uint32_t Price = 0;
+        StoredItem Item;
+    };
+    std::vector<Line> done;
+    uint64_t paid = 0;
+    const int64_t now = WallSeconds();
+    for (const auto& [regist, price] : lines) {
+        AuctionLot* lot = Book.Find(regist);
+        Line line{.Price = price};
+        if (lot) line.Item = {.Table = lot->Table, .Index = lot->Index, .Dur = lot->Dur, .Upt = lot->Upt};
+        const int64_t credits = Book.Credits(client.Login->Serial);
+        if (!lot || lot->Now != AuctionLot::OnSale || lot->EndsAt <= now) {
+            line.Result = Gone;
+        } else if (lot->Price != price) {
+            line.Result = PriceMoved;
+        } else if (lot->Seller == me.Serial) {
+            line.Result = OwnListing;
+        } else if (lot->Coin && lot->Account == client.Login->Serial) {
+            line.Result = OwnAccount;
+        } else if (lot->Coin ? credits < price : paid + price > me.Rizazi) {
+            line.Result = lot->Coin ? uint8_t{NoCredits} : uint8_t{Short};
+        } else if (!_items.Insert(client, line.Item)) {
+            line.Result = BagFull;
+        } else {
+            line.Item = me.Items.back();
+            if (lot->Coin) {
+                Book.SetCredits(client.Login->Serial, credits - price);
+            } else {
+                paid += price;
+            }
+            Settle(*lot);
+            ++Bought;
+        }
+        done.push_back(line);
+    }
+    me.Rizazi -= static_cast<uint32_t>(paid);
+    _context.Accounts.Changed(*client.Login);
+    if (coin || std::ranges::any_of(lines, isCoin)) {
+        const Line& line = done.front();
+        ByteWriter news;
+        news.U8(1).U8(line.Result).U32(lines.front().first).U32(line.Price);
+        news.I32(static_cast<int32_t>(std::min<int64_t>(Book.Credits(client.Login->Serial), INT32_MAX)));
+        peer.Send(CoinBuyNews, news.View());
+    }
+    ByteWriter out;
+    out.U8(Ok).U32(static_cast<uint32_t>(paid)).U32(me.Rizazi).U8(static_cast<uint8_t>(done.size()));
+    for (const Line& line : done) {
+        out.U8(line.Result).U32(line.Price).U16(line.Result == Ok ? line.Item.Serial : NoItemSerial);
+        out.U8(line.Item.Table).U16(line.Item.Index).U32(line.Item.Dur).U32(line.Item.Upt);
+    }
+    peer.Send(BuyAnswer, out.View());
+}
+
+void AuctionHouse::Settle(AuctionLot& lot) {
+    const uint32_t tax = lot.Coin ? 0 : static_cast<uint32_t>(uint64_t{lot.Price} * TaxRate / 100);
+    const auto pay = [&](CharacterRecord& seller, uint32_t account) {
+        if (lot.Coin) {
+            Book.SetCredits(account, Book.Credits(account) + lot.Price);
+        } else {
+            seller.Rizazi =
+                static_cast<uint32_t>(std::min<uint64_t>(uint64_t{seller.Rizazi} + lot.Price - tax, UINT32_MAX));
+        }
+    };
+    if (ZoneClient* seller = _clients.ByAvatar(lot.Seller); seller && seller->Character && seller->InWorld()) {
+        CharacterRecord& character = *seller->Character;
+        pay(character, seller->Login->Serial);
+        StoredItem* item = ItemOf(character, lot.Regist);
+        const uint16_t serial = item ? item->Serial : NoItemSerial;
+        ByteWriter news;
+        news.U16(serial).U32(lot.Coin ? 0 : lot.Price).U32(tax).U32(character.Rizazi);
+        seller->Link.Send(SoldNews, news.View());
+        if (item) Delete(*seller, serial);
+        _context.Accounts.Changed(*seller->Login);
+        Book.Remove(lot.Regist);
+        return;
+    }
+    // The seller is away: paid now, told and rid of the item at the next entry.
+    const std::shared_ptr<Account> account = _context.Accounts.FindBySerial(lot.Account);
+    CharacterRecord* character = nullptr;
+    if (account) {
+        for (auto& slot : account->Characters)
+            if (slot && slot->Serial == lot.Seller) character = &*slot;
+    }
+    if (!character) return Book.Remove(lot.Regist);
+    pay(*character, account->Serial);
+    _context.Accounts.Changed(*account);
+    lot.Now = AuctionLot::Sold;
+    lot.Tax = tax;
+    Book.Update(lot);
+    ++SoldAway;
+}
+
+void AuctionHouse::Delete(ZoneClient& client, uint16_t serial) {
+    std::erase_if(client.Character->Items, [serial](const StoredItem& item) {
+        return item.Storage == StorageCode::Bag && item.Serial == serial;
+    });
+    ByteWriter out;
+    out.U8(StorageCode::Bag).U16(serial);
+    client.Link.Send(DeleteOp, out.View());
+}
+
+void AuctionHouse::OnReRegister(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a re-listing");
+    CharacterRecord& me = *client.Character;
+    ByteReader in(body);
+    in.Skip(1);
+    const uint8_t count = in.U8();
+    ByteWriter entries;
+    uint8_t answered = 0;
+    const int64_t now = WallSeconds();
+    for (size_t i = 0; i < MaxLines; ++i) {
+        const bool again = in.Bool();
+        const uint16_t serial = in.U16();
+        in.Skip(4);  // amount, table and index: the listing has them
+        const uint32_t price = in.U32();
+        const uint32_t regist = in.U32();
+        if (i >= count) continue;
+        AuctionLot* lot = Book.Find(regist);
+        uint8_t result = Ok;
+        uint32_t fee = 0;
+        if (!lot || lot->Seller != me.Serial || lot->Now != AuctionLot::Expired) {
+            result = NoListing;
+        } else if (again) {
+            const std::optional<uint32_t> due = FeeOf(price, lot->Coin);
+            if (!due) {
+                result = lot->Coin ? CoinPrice : BadPrice;
+            } else if (*due > me.Rizazi) {
+                result = NoMoney;
+            } else {
+                fee = *due;
+                me.Rizazi -= fee;
+                lot->Price = price;
+                lot->Now = AuctionLot::OnSale;
+                lot->ListedAt = now;
+                lot->EndsAt = now + ListingSeconds;
+                Book.Update(*lot);
+            }
+        } else {
+            if (StoredItem* item = ItemOf(me, regist)) item->Listing = 0;
+            Book.Remove(regist);
+        }
+        entries.U8(result).Bool(again && result == Ok).U16(serial).U32(price).U32(regist).U32(0).U32(fee);
+        ++answered;
+    }
+    _context.Accounts.Changed(*client.Login);
+    ByteWriter out;
+    out.U32(me.Rizazi).U8(answered).Append(entries.View());
+    peer.Send(ReRegisterAnswer, out.View());
+}
+
+void AuctionHouse::SendCoinIds(Peer& peer, const std::vector<uint32_t>& ids) {
+    for (size_t first = 0; first < ids.size(); first += CoinIdsMax) {
+        const size_t count = std::min(CoinIdsMax, ids.size() - first);
+        ByteWriter out;
+        out.U8(1).U8(static_cast<uint8_t>(count));
+        for (size_t at = first; at < first + count; ++at)
+            out.U32(ids[at]);
+        peer.Send(CoinIdsNews, out.View());
+    }
+}
+
+void AuctionHouse::SendOwn(ZoneClient& client) {
+    CharacterRecord& me = *client.Character;
+    const int64_t now = WallSeconds();
+    ByteWriter own;
+    uint8_t count = 0;
+    std::vector<uint32_t> coins;
+    for (const AuctionLot* lot : Book.OfSeller(me.Serial)) {
+        const StoredItem* item = ItemOf(me, lot->Regist);
+        if (lot->Now != AuctionLot::OnSale || !item || count == MaxLines) continue;
+        own.U16(item->Serial).U32(lot->Regist).U32(lot->Price);
+        own.U32(static_cast<uint32_t>(std::max<int64_t>(0, lot->EndsAt - now))).U32(0);
+        ++count;
+        if (lot->Coin) coins.push_back(lot->Regist);
+    }
+    if (!coins.empty()) SendCoinIds(client.Link, coins);
+    ByteWriter out;
+    out.U8(count).Append(own.View());
+    client.Link.Send(OwnList, out.View());
+}
+
+void AuctionHouse::OnEntered(ZoneClient& client) {
+    if (!client.Character || !_told.insert(&client.Link).second) return;
+    CharacterRecord& me = *client.Character;
+    client.Link.Send(FeeRateNews, Bytes{FeeRate});
+    SendOwn(client);
+
+    // What sold while the player was away: told with the items' serials of this session, then the items go.
+    ByteWriter sold;
+    uint8_t soldCount = 0;
+    uint32_t total = 0, taxes = 0;
+    std::vector<uint16_t> gone;
+    std::vector<uint32_t> settled;
+    for (const AuctionLot* lot : Book.OfSeller(me.Serial)) {
+        if (lot->Now != AuctionLot::Sold) continue;
+        settled.push_back(lot->Regist);
+        const StoredItem* item = ItemOf(me, lot->Regist);
+        if (!item || soldCount == MaxLines) continue;
+        sold.U16(item->Serial).U32(lot->Coin ? 0 : lot->Price).U32(lot->Tax);
+        gone.push_back(item->Serial);
+        total += lot->Coin ? 0 : lot->Price;
+        taxes += lot->Tax;
+        ++soldCount;
+    }
+    if (soldCount > 0) {
+        ByteWriter out;
+        out.U8(soldCount).U32(total).U32(taxes).U32(me.Rizazi).Append(sold.View());
+        client.Link.Send(SoldAwayNews, out.View());
+    }
+    for (const uint16_t serial : gone)
+        Delete(client, serial);
+    for (const uint32_t regist : settled)
+        Book.Remove(regist);
+
+    ByteWriter expired;
+    uint8_t expiredCount = 0;
+    for (const AuctionLot* lot : Book.OfSeller(me.Serial)) {
+        const StoredItem* item = ItemOf(me, lot->Regist);
+        if (lot->Now != AuctionLot::Expired || !item || expiredCount == MaxLines) continue;
+        expired.U16(item->Serial).U32(lot->Regist).U32(lot->Price);
+        ++expiredCount;
+    }
+    if (expiredCount > 0) {
+        ByteWriter out;
+        out.U8(0).U8(expiredCount).Append(expired.View());
+        client.Link.Send(ExpiredList, out.View());
+    }
+    if (!gone.empty()) _context.Accounts.Changed(*client.Login);
+}
+
+void AuctionHouse::Tick(int64_t nowMs) {
+    if (nowMs < _nextExpiryMs) return;
+    _nextExpiryMs = nowMs + 1000;
+    const int64_t now = WallSeconds();
+    std::vector<AuctionLot*> ended;
+    for (const auto& [regist, lot] : Book.Lots())
+        if (lot.Now == AuctionLot::OnSale && lot.EndsAt <= now) ended.push_back(Book.Find(regist));
+    for (AuctionLot* lot : ended) {
+        lot->Now = AuctionLot::Expired;
+        Book.Update(*lot);
+        ZoneClient* seller = _clients.ByAvatar(lot->Seller);
+        if (!seller || !seller->InWorld() || !seller->Character) continue;
+        const StoredItem* item = ItemOf(*seller->Character, lot->Regist);
+        ByteWriter out;
+        out.U8(0).U16(item ? item->Serial : NoItemSerial).U32(lot->Regist).U32(lot->Price);
+        seller->Link.Send(ExpiredNews, out.View());
+    }
+}
+
+void AuctionHouse::AddCommands(AdminCommands& commands) {
+    commands.Add("/auction expire", "NAME: every listing of that character runs out now", [this](auto words) {
+        CharacterRecord* character = _context.Accounts.FindCharacter(AdminArguments::Word(words, 0));
+        if (!character) return std::string("no such character");
+        int count = 0;
+        for (AuctionLot* lot : Book.OfSeller(character->Serial)) {
+            if (lot->Now != AuctionLot::OnSale) continue;
+            lot->EndsAt = WallSeconds();
+            Book.Update(*lot);
+            ++count;
+        }
+        _nextExpiryMs = 0;
+        return Format("expired {0}", count);
+    });
+    commands.Add("/auction credits", "NAME [CREDITS]: shows or sets the credits of that player's account",
+                 [this](auto words) {
+                     ZoneClient* client = _clients.ByName(AdminArguments::Word(words, 0));
+                     if (!client || !client->Login) return std::string("no such player");
+                     if (words.size() > 1) Book.SetCredits(client->Login->Serial, AdminArguments::Int(words, 1));
+                     return Format("credits {0}", Book.Credits(client->Login->Serial));
+                 });
+    commands.Add("/auction seed", "NAME COUNT TABLE INDEX AMOUNT PRICE: lists that many new stacks for the player",
+                 [this](auto words) {
+                     ZoneClient* client = _clients.ByName(AdminArguments::Word(words, 0));
+                     if (!client || !client->Character) return std::string("no such player");
+                     const int count = AdminArguments::Int(words, 1);
+                     const auto table = static_cast<uint8_t>(AdminArguments::Int(words, 2));
+                     const auto index = static_cast<uint16_t>(AdminArguments::Int(words, 3));
+                     const auto amount = static_cast<uint32_t>(AdminArguments::Int(words, 4));
+                     const int price = AdminArguments::Int(words, 5);
+                     const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(table), index);
+                     const auto shelf = def ? AuctionBook::ShelfOf(*def, table) : std::nullopt;
+                     if (!shelf || price <= 0) return std::string("not listable");
+                     const int64_t now = WallSeconds();
+                     int listed = 0;
+                     for (int i = 0; i < count; ++i) {
+                         StoredItem* item = _items.Give(*client, table, index, amount);
+                         if (!item) break;
+                         // Each a little dearer than the last, so that the sorts have something to order.
+                         item->Listing = Book.Add({.Seller = client->Character->Serial,
+                                                   .Account = client->Login->Serial,
+                                                   .SellerName = client->Character->Name,
+                                                   .Table = table,
+                                                   .Index = index,
+                                                   .Dur = amount,
+                                                   .Price = static_cast<uint32_t>(price + i),
+                                                   .ListedAt = now + i,
+                                                   .EndsAt = now + ListingSeconds,
+                                                   .Shelf = *shelf})
+                                             .Regist;
+                         ++listed;
+                     }
+                     _context.Accounts.Changed(*client->Login);
+                     SendOwn(*client);
+                     return Format("listed {0}", listed);
+                 });
+    commands.Add("/auction show", "the listings, a line each", [this](auto) {
+        std::string out;
+        for (const auto& [regist, lot] : Book.Lots()) {
+            out += Format("lot {0} seller {1} item {2}.{3} x{4} price {5}{6} state {7}\n", regist, lot.SellerName,
+                          lot.Table, lot.Index, lot.Dur, lot.Price, lot.Coin ? " credits" : "", int(lot.Now));
+        }
+        return out.empty() ? std::string("none") : out;
+    });
+}
+
+}  // namespace zq

@@ -1,0 +1,383 @@
+#include "App/Core/LoginContext.h"
+#include "App/Features/AuctionFeature.h"
+#include "App/Session/TextTemplates.h"
+#include "Base/Format.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Items/InvItem.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Services/ZqNpcServiceWatch.h"
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Connection/RecvRule.h"
+#include "Net/Feeds/Services/ZqAuctionFeed.h"
+#include "UI/Kit/ZqUi.h"
+#include "UI/Windows/Auction/ZqAuctionWindows.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t AuctionType = 30, PortType = 90;
+
+std::string Money(int64_t amount) {
+    return ZqUi::Money(amount);
+}
+
+/// A numbered text filled with its arguments in order.
+std::string Fmt(int32_t id, std::initializer_list<std::string> arguments) {
+    std::vector<TextTemplates::Argument> list(arguments.begin(), arguments.end());
+    return TextTemplates::Fmt(id, list);
+}
+
+std::string Text(int32_t id) {
+    return ZqStep3Data::Text(id);
+}
+
+}  // namespace
+
+bool AuctionFeature::OnAuctionPacket(ZqOp op, ByteView body) {
+    if (op.Type == PortType) return OnAuctionPortPacket(op, body);
+    if (op.Type != AuctionType || body.empty()) return false;
+    ++AuctionAnswers;
+    switch (op.Sub) {
+        case 9: OnSold(body); break;
+        case 10: OnRepriced(body); break;
+        case 12: OnCancelled(body); break;
+        case 24: {
+            const AuctionTaxRate tax = ZqAuctionFeed::ParseTaxRate(body);
+            _auction.TaxKnown = true;
+            _auction.TaxRate = tax.Rate;
+            if (TaxShow) {
+                TaxShow = false;
+                if (EnsureAuctionWindows()) _windows->ShowTax(tax.Rate, tax.Guild);
+            }
+            _auction.Touch();
+            break;
+        }
+        case 25: {
+            std::vector<std::tuple<uint16_t, uint32_t, uint32_t, uint32_t, uint32_t>> list;
+            for (const AuctionOwnListing& own : ZqAuctionFeed::ParseRegistInform(body))
+                list.emplace_back(own.Serial, own.Regist, own.Price, own.LeftSec, own.ListIndex);
+            _auction.OnRegistInform(list);
+            FillAuctionItems();
+            _login.Step3.Touch();
+            break;
+        }
+        case 26: OnSoldAway(body); break;
+        case 27: OnExpired(body, false); break;
+        case 28: OnRegistered(body); break;
+        case 29: {
+            const AuctionRegistError error = ZqAuctionFeed::ParseRegistError(body);
+            LastAuctionCode = error.Ret;
+            _auction.Busy = false;
+            RegWaiting.reset();
+            AuctionSay(error.Ret);
+            _login.App.Log.Info("auction", "(30,29) register refused {0}", error.Ret);
+            _auction.Touch();
+            break;
+        }
+        case 31: OnBought(body); break;
+        case 33: OnSearched(body); break;
+        case 36:
+            _auction.FeeRate = body[0];
+            Say(Text(3222));
+            break;
+        case 37: OnReRegistered(body); break;
+        case 38: OnExpired(body, true); break;
+        case 39: _auction.FeeRate = body[0]; break;
+        default: --AuctionAnswers; return false;
+    }
+    return true;
+}
+
+bool AuctionFeature::OnAuctionPortPacket(ZqOp op, ByteView body) {
+    if (op.Type != PortType || (op.Sub != 26 && op.Sub != 27 && op.Sub != 28) || body.empty()) return false;
+    INetLog& log = _login.App.Log;
+    if (op.Sub == 26) {
+        const std::optional<AuctionOptions> options = ZqAuctionFeed::ParseOptions(body);
+        if (!options) return log.Warning("auction", "(90,26) malformed ({0} B)", body.size()), true;
+        _auction.Options = options;
+        log.Info("auction", "(90,26) remote {0} credits {1}: 1 credit = {2}, max {3}",
+                 options->Remote() ? "True" : "False", options->Coin() ? "True" : "False", options->CoinRizazi,
+                 options->CoinMaxPrice);
+        _auction.Touch();
+    } else if (op.Sub == 27) {
+        const std::optional<std::vector<uint32_t>> ids = ZqAuctionFeed::ParseCoinIds(body);
+        if (!ids) return log.Warning("auction", "(90,27) malformed ({0} B)", body.size()), true;
+        _auction.OnCoinIds(*ids);
+    } else {
+        const std::optional<AuctionCoinBuy> buy = ZqAuctionFeed::ParseCoinBuy(body);
+        if (!buy) return log.Warning("auction", "(90,28) malformed ({0} B)", body.size()), true;
+        LastCoinBuy = buy;
+        if (buy->Balance >= 0) Credits = buy->Balance;
+        log.Info("auction", "(90,28) credit buy {0} for {1}: ret {2}, balance {3}", buy->Regist, buy->Price, buy->Ret,
+                 buy->Balance);
+    }
+    return true;
+}
+
+void AuctionFeature::OnSold(ByteView body) {
+    const AuctionSold sold = ZqAuctionFeed::ParseSellInform(body);
+    int32_t amount = 1;
+    const std::string name = AuctionItemName(sold.Serial, amount);
+    uint32_t credits = 0;
+    const bool coin = _auction.CoinSale(sold.Serial, sold.Add, sold.Tax, credits);
+    _auction.RemoveOwn(0, sold.Serial);
+    SetRizazi(sold.Rizazi);
+    const std::string currency = AuctionCurrency();
+    const std::string detail =
+        coin ? ZqLang::F(905411, "Listing [%s] sold: %s credits went to your account.", name, Money(credits))
+             : Fmt(1892, {Money(sold.Tax), currency, Money(sold.Add), currency, name});
+    _login.App.Events.Add(
+        EventKind::Auction, true, [] { return Text(1891); }, [this, detail] { Box(detail); }, nullptr, NowMs(), false);
+    _login.Step3.Touch();
+    _login.App.Log.Info("auction", "(30,9) sold {0}: +{1} (tax {2}), rizazi {3}", sold.Serial, sold.Add, sold.Tax,
+                        sold.Rizazi);
+}
+
+void AuctionFeature::OnRepriced(ByteView body) {
+    const AuctionRepriced answer = ZqAuctionFeed::ParseReprice(body);
+    LastAuctionCode = answer.Ret;
+    _auction.Busy = false;
+    const std::optional<RepricePending> pending = std::exchange(RepriceWaiting, std::nullopt);
+    if (answer.Ret != 0) {
+        AuctionSay(answer.Ret);
+    } else {
+        uint32_t oldPrice = 0;
+        const auto found = std::ranges::find_if(
+            _auction.Own, [&](const ZqAuction::OwnPtr& own) { return own->Regist == answer.Regist; });
+        if (found != _auction.Own.end()) {
+            (*found)->Price = answer.Price;
+            oldPrice = pending ? pending->OldPrice : 0;
+        } else if (pending && pending->Listing) {
+            pending->Listing->Price = answer.Price;
+            oldPrice = pending->OldPrice;
+        }
+        SetRizazi(answer.Rizazi);
+        int32_t amount = 1;
+        const std::string name = AuctionItemName(answer.Serial, amount);
+        const std::string unit = _auction.IsCoin(answer.Regist) ? ZqAuction::CreditUnit() : AuctionCurrency();
+        Box(Text(1744) +
+            Fmt(1745, {"", name, std::to_string(amount), Money(oldPrice), unit, Money(answer.Price), unit}) +
+            Fmt(1963, {Money(answer.Tax), AuctionCurrency()}));
+    }
+    _auction.Touch();
+}
+
+void AuctionFeature::OnCancelled(ByteView body) {
+    const AuctionCancelled answer = ZqAuctionFeed::ParseCancel(body);
+    LastAuctionCode = answer.Ret;
+    _auction.Busy = false;
+    if (answer.Ret != 0) {
+        AuctionSay(answer.Ret);
+        _auction.Touch();
+        return;
+    }
+    _auction.RemoveOwn(answer.Regist, answer.Serial);
+    std::erase_if(_auction.Expired, [&](const ZqAuction::OwnPtr& own) { return own->Regist == answer.Regist; });
+    _login.Step3.Touch();
+    _login.App.Log.Info("auction", "(30,12) listing {0} closed, item {1} free", answer.Regist, answer.Serial);
+}
+
+void AuctionFeature::OnSoldAway(ByteView body) {
+    const AuctionSalesReport report = ZqAuctionFeed::ParseSellWait(body);
+    SetRizazi(report.Rizazi);
+    if (report.Items.empty()) return;
+    const std::string currency = AuctionCurrency();
+    std::string text = Text(2851);
+    int number = 0;
+    for (const AuctionSalesReport::Sale& sale : report.Items) {
+        int32_t amount = 1;
+        const std::string name = AuctionItemName(sale.Serial, amount);
+        const std::string head = Fmt(2852, {"", std::to_string(++number), name, std::to_string(amount)});
+        uint32_t credits = 0;
+        if (_auction.CoinSale(sale.Serial, sale.Sell, sale.Tax, credits)) {
+            text += credits > 0
+                        ? ZqLang::F(905412, "%s\nsold for: %s credits (to your account)\n", head, Money(credits))
+                        : ZqLang::F(905413, "%s\nsold for credits (to your account)\n", head);
+        } else {
+            text += Fmt(3216, {Fmt(3215, {head, Money(sale.Sell), currency}), Money(sale.Tax), currency});
+        }
+        _auction.RemoveOwn(0, sale.Serial);
+    }
+    text += Fmt(3219, {Fmt(3218, {Fmt(3217, {"", Money(report.Total), currency}), Money(report.Tax), currency}),
+                       Money(report.Rizazi), currency});
+    Box(text);
+}
+
+void AuctionFeature::OnExpired(ByteView body, bool list) {
+    std::vector<AuctionExpired> entries;
+    if (list) {
+        entries = ZqAuctionFeed::ParseContinue(body);
+    } else {
+        entries.push_back(ZqAuctionFeed::ParseClose(body));
+    }
+    if (entries.empty()) return;
+    std::vector<std::tuple<uint16_t, uint32_t, uint32_t>> expired;
+    for (const AuctionExpired& entry : entries)
+        expired.emplace_back(entry.Serial, entry.Regist, entry.Price);
+    _auction.OnExpired(expired);
+    FillAuctionItems();
+    _login.App.Events.Add(
+        EventKind::Auction, false, [] { return Text(3107); },
+        [this] {
+            if (EnsureAuctionWindows() && _auction.ReRegisterMode()) _windows->OpenRegister();
+        },
+        nullptr, NowMs(), false);
+    _login.Step3.Touch();
+}
+
+void AuctionFeature::OnRegistered(ByteView body) {
+    const AuctionRegistered answer = ZqAuctionFeed::ParseRegistOk(body);
+    Step3Model& step3 = _login.Step3;
+    uint16_t listed = answer.Serial;
+    const HeldItem source = step3.Items.Find(answer.Serial);
+    if (answer.SepaSerial != NoItemSerial && source) {
+        listed = answer.SepaSerial;
+        if (source->Dur > answer.SepaAmount) source->Dur -= answer.SepaAmount;
+        if (!step3.Items.Find(answer.SepaSerial))
+            step3.Inventory.Insert(StorageCode::Bag, source->Table, source->Index, answer.SepaSerial,
+                                   answer.SepaAmount);
+        if (const HeldItem part = step3.Items.Find(answer.SepaSerial)) part->Upt = source->Upt;
+    }
+    RegWaiting.reset();
+    _auction.OnRegistered(listed, answer.Regist, answer.Price);
+    SetRizazi(answer.Rizazi);
+    FillAuctionItems();
+    step3.Touch();
+    _login.App.Log.Info("auction", "(30,28) listed {0} reg {1} price {2}{3} fee {4}", listed, answer.Regist,
+                        answer.Price, _auction.IsCoin(answer.Regist) ? " credits" : "", answer.Tax);
+}
+
+void AuctionFeature::OnBought(ByteView body) {
+    if (body.size() >= 2 && body.size() <= 9) {
+        _auction.Busy = false;
+        return;
+    }
+    const std::optional<AuctionPurchase> purchase = ZqAuctionFeed::ParseBuy(body);
+    _auction.Busy = false;
+    if (!purchase) return;
+    LastAuctionCode = purchase->Ret;
+    if (body.size() == 1 || (purchase->Ret != 0 && purchase->Ret != 255)) {
+        Box(Text(1540));
+        if (purchase->Ret == 52) {
+            Say(Text(2910));
+            _auction.LastResultMs = LongAgoMs;
+            AuctionRefresh();
+        }
+        _login.App.Log.Info("auction", "(30,31) buy refused {0}", purchase->Ret);
+        return;
+    }
+    Step3Model& step3 = _login.Step3;
+    SetRizazi(purchase->Rizazi);
+    const bool cartCoin = _auction.CartIsCoin();
+    std::string main = Text(1901), refusals;
+    int bought = 0, refused = 0;
+    uint64_t total = 0;
+    for (size_t at = 0; at < purchase->Items.size(); ++at) {
+        const AuctionBought& entry = purchase->Items[at];
+        const AuctionCartItem* cart = at < _auction.Cart.size() ? &_auction.Cart[at] : nullptr;
+        const ItemDef* def =
+            cart ? ZqStep3Data::ItemOf(cart->L.Table, cart->L.Index) : ZqStep3Data::ItemOf(entry.Table, entry.Index);
+        const uint32_t amount = def && def->Stackable() ? (cart ? cart->L.Dur : entry.Dur) : 1;
+        const std::string name = def ? def->Name() : std::string();
+        if (entry.Ret != 0) {
+            std::string reason;
+            if (const auto coin = ZqAuction::CoinErrorText(entry.Ret)) {
+                reason = *coin;
+            } else if (const int32_t id = ZqAuction::BuyReasonText(entry.Ret); id >= 1) {
+                reason = Text(id);
+            } else {
+                reason = std::to_string(entry.Ret);
+            }
+            refusals += Fmt(1754, {"", std::to_string(++refused), name, std::to_string(amount), reason});
+            continue;
+        }
+        if (!step3.Items.Find(entry.Serial)) {
+            if (step3.Inventory.FreeBagSlot() < 0) {
+                Say(Text(722));
+            } else {
+                step3.Inventory.Insert(StorageCode::Bag, entry.Table, entry.Index, entry.Serial, entry.Dur, -1,
+                                       entry.Lv);
+            }
+        }
+        const bool coin = cart ? _auction.IsCoin(&cart->L) : cartCoin;
+        main += Fmt(2093, {"", std::to_string(++bought), name, std::to_string(amount), Money(entry.Price),
+                           coin ? ZqAuction::CreditUnit() : AuctionCurrency()});
+        total += entry.Price;
+    }
+    const std::string text = refused > 0 ? Fmt(1902, {main + "\n"}) + refusals : main;
+    Box(Fmt(2095, {text}) + Money(static_cast<int64_t>(total)) + " " +
+        (cartCoin ? ZqAuction::CreditUnit() : AuctionCurrency()));
+    _auction.Cart.clear();
+    step3.Touch();
+    _login.App.Log.Info("auction", "(30,31) bought {0}, refused {1}, paid {2}, rizazi {3}", bought, refused,
+                        purchase->Pay, purchase->Rizazi);
+    _auction.LastResultMs = LongAgoMs;
+    AuctionRefresh();
+}
+
+void AuctionFeature::OnSearched(ByteView body) {
+    const std::optional<AuctionPage> page = ZqAuctionFeed::ParseSearch(body);
+    if (!page) {
+        _auction.Busy = false;
+        return;
+    }
+    const ZqAuction::Key key = LastRequest;
+    LastAuctionCode = page->Ret;
+    if (page->Ret == 62) {
+        std::erase_if(_auction.Cache, [&](const auto& entry) {
+            return entry.first[0] == key[0] && entry.first[1] == key[1] && entry.first[2] == key[2];
+        });
+    }
+    if (page->Ret != 0) AuctionSay(page->Ret);
+    _auction.OnSearch(&*page, key, NowMs());
+    _login.App.Log.Info("auction", "(30,33) ret {0}: {1} listings, page {2}/{3} ver {4}", page->Ret, page->Items.size(),
+                        key[4], page->MaxPage, page->Ver);
+}
+
+void AuctionFeature::OnReRegistered(ByteView body) {
+    const AuctionReRegistered answer = ZqAuctionFeed::ParseReRegist(body);
+    SetRizazi(answer.Rizazi);
+    std::string text = Text(1910) + "\n";
+    int number = 0;
+    for (const AuctionReRegistResult& entry : answer.Items) {
+        int32_t amount = 1;
+        const std::string name = AuctionItemName(entry.Serial, amount);
+        const std::string head = Fmt(1966, {std::to_string(++number) + ".", name, std::to_string(amount)});
+        if (entry.Ret == 201) {
+            text += Fmt(3220, {head});
+        } else if (const auto coin = ZqAuction::CoinErrorText(entry.Ret)) {
+            text += head + " ( " + *coin + " )\n";
+        } else if (entry.Ret != 0) {
+            text += Fmt(3221, {head, std::to_string(entry.Ret)});
+        } else {
+            text += Fmt(entry.Regist ? 1967 : 1913, {head});
+        }
+    }
+    _auction.OnReRegistered(answer.Items);
+    FillAuctionItems();
+    Box(text);
+    if (_windows) _windows->ForceClose();
+    _login.Step3.Touch();
+}
+
+void AuctionFeature::TickAuction() {
+    if (_auction.Busy && ZqPendingMark::Stale(_auction.BusySinceMs, NowMs())) {
+        _auction.Busy = false;
+        _auction.Touch();
+    }
+    if (!_windows || !(_windows->RegisterOpen() || _windows->BuyOpen()) || !AuctionNpc) return;
+    const LocalPlayer* local = _login.Local();
+    const EntityRef npc = _login.Model.TryGet(ObjKind::Npc, AuctionNpc->Serial);
+    if (!local || !npc) return;
+    if (ZqRangeWatch::Beyond(local->Pos, npc->Pos, ZqRangeRule::Auction())) {
+        _windows->ForceClose();
+        AuctionNpc = {};
+    }
+}
+
+}  // namespace zq
