@@ -15,6 +15,7 @@
 #include "App/Features/ChatInput.h"
 #include "App/Features/DarkHoleDoors.h"
 #include "App/Features/DungeonFeature.h"
+#include "App/Features/ExchangeWindowFeature.h"
 #include "App/Features/FollowFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
@@ -148,6 +149,7 @@ struct LoginFeatures {
     Listed<NpcFeature> Npc{Index, Login, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
+    Listed<ExchangeWindowFeature> Exchange{Index, Login, NpcStubs};
     Listed<LootFeature> Loot{Index, Login};
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<FieldRewards> FieldReward{Index, Login};

@@ -65,11 +65,18 @@ bool NpcStubsFeature::Send(const Bytes& frame) {
     return SendFrame ? SendFrame(frame) : _context.Send(frame);
 }
 
+bool NpcStubsFeature::SendStub(const Bytes& frame, const std::string& what) {
+    if (!Send(frame)) return false;
+    _context.App.Log.Info("npc", "{0}", what);
+    return true;
+}
+
 const NpcStubsFeature::ServiceWindow* NpcStubsFeature::Window(Service service) const {
+    // The newest sign-in of a service serves, so that a stand-in (a test's, a tour's) takes over from the window.
     const ServiceWindow* found = nullptr;
     _windows.Walk([&](Service kind, const ServiceWindow& window) {
         if (kind == service) found = &window;
-        return found != nullptr;
+        return false;
     });
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "App/Registry/RankedChain.h"
 #include "Base/Bytes.h"
@@ -66,10 +67,13 @@ public:
     void ExchangeSent() { _exchangeSentAt = Now(); }
     void OreSent() { _oreSentAt = Now(); }
 
-    /// A window of a service; it serves as long as the subscription.
+    /// A window of a service; it serves as long as the subscription, and the newest of a service serves.
     Subscription AddWindow(Service service, ServiceWindow window) { return _windows.Add(service, std::move(window)); }
     /// The race manager's, while it waits for a reward: takes a money answer's outcome and answers true.
     Subscription AddRewardTaker(std::function<bool(bool ok)> taker) { return _rewardTakers.Add(0, std::move(taker)); }
+
+    /// Sends a request of these services and, when it went out, logs `what` under "npc".
+    bool SendStub(const Bytes& frame, const std::string& what);
 
     /// Sends a request on the zone connection; tests catch it here.
     std::function<bool(const Bytes&)> SendFrame;
