@@ -235,6 +235,8 @@ TEST_F(NpcStubsFeatureTest, TheExchangeOpensFromTheDialogAndClosesAwayFromItsNpc
 }
 
 TEST_F(NpcStubsFeatureTest, AServiceWithoutItsWindowSaysItIsNotAvailable) {
+    // A sign-in without an opener stands for a client that has no such window.
+    const Subscription none = Stubs().AddWindow(NpcStubsFeature::Service::Ore, {});
     Npc().Talking = _npc;
     Npc().NpcMenu(_npc, OreCode);
     EXPECT_EQ(Npc().NpcMenuMissing, 1);

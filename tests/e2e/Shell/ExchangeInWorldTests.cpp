@@ -24,20 +24,15 @@ float Flat(glm::vec3 a, glm::vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-struct Screen {
-    std::string Size;
-    std::string Lang;
-};
-
-class ExchangeInWorld : public testing::TestWithParam<Screen> {};
+class ExchangeInWorld : public testing::TestWithParam<NpcScreen> {};
 
 /// An exchange NPC's dialog opens the exchange with the three races' rate history drawn in full. A click on the
 /// slider plans a purchase of gold, Exchange asks to confirm, and OK carries it out: the purse agrees with the
 /// server's. With the server's answers held back, pressing again sends nothing until the ten-second wait is over;
 /// the late answer still leaves the purse as the server has it. Walking away closes the window.
 TEST_P(ExchangeInWorld, GoldIsBoughtAtTheRateAndTheWindowClosesAwayFromTheNpc) {
-    const Screen& screen = GetParam();
-    const std::string size = screen.Size + "-" + screen.Lang;
+    const NpcScreen& screen = GetParam();
+    const std::string size = screen.Tag();
     LocalServer server;
     PlayRoad road(server, "exch" + screen.Size.substr(0, 4), screen.Size, {"-zqLang", screen.Lang});
     Hand hand;
@@ -109,7 +104,7 @@ TEST_P(ExchangeInWorld, GoldIsBoughtAtTheRateAndTheWindowClosesAwayFromTheNpc) {
                   EXPECT_EQ(feature(app).Requests, 1);
                   EXPECT_EQ(window(app)->Planned().first, app.Login()->Step3.Gold) << "restored to no change";
                   PlayRoad::Shot("exchange-done-" + size + ".png");
-                  server.Command(Format("/delay {0} 13000", app.Login()->Session.Base.ZoneIndex));
+                  server.Command(Format("/delay {0} 11500", app.Login()->Session.Base.ZoneIndex));
                   slide(app, 0.5f);
                   return true;
               })
@@ -153,10 +148,7 @@ TEST_P(ExchangeInWorld, GoldIsBoughtAtTheRateAndTheWindowClosesAwayFromTheNpc) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ExchangeInWorld, testing::Values(Screen{"1280x720", "en"}, Screen{"1024x640", "uk"}),
-                         [](const testing::TestParamInfo<Screen>& info) {
-                             return info.param.Size.substr(0, info.param.Size.find('x')) + info.param.Lang;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, ExchangeInWorld, NpcScreens, NpcScreenName);
 
 }  // namespace
 }  // namespace zq
