@@ -18,6 +18,7 @@ namespace {
 
 constexpr int BindCode = 13;
 constexpr int ExchangeCode = 4;
+constexpr int OreCode = 5;
 
 /// One login in the world with an NPC 10 units from the avatar, and a bag of two ore stacks (serials 1: 5 pieces and
 /// 2: 8 pieces), a sword (3) and a potion stack at slot 23 (4) that a recipe's product joins.
@@ -234,10 +235,12 @@ TEST_F(NpcStubsFeatureTest, TheExchangeOpensFromTheDialogAndClosesAwayFromItsNpc
 }
 
 TEST_F(NpcStubsFeatureTest, AServiceWithoutItsWindowSaysItIsNotAvailable) {
+    // A sign-in without an opener stands for a client that has no such window.
+    const Subscription none = Stubs().AddWindow(NpcStubsFeature::Service::Ore, {});
     Npc().Talking = _npc;
-    Npc().NpcMenu(_npc, ExchangeCode);
+    Npc().NpcMenu(_npc, OreCode);
     EXPECT_EQ(Npc().NpcMenuMissing, 1);
-    EXPECT_TRUE(_log.Has("exchange at"));
+    EXPECT_TRUE(_log.Has("ore processing at"));
     EXPECT_TRUE(_login.Login().Combat.System.back().find("not available") != std::string::npos);
 }
 

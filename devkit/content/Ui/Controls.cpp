@@ -244,6 +244,40 @@ void Round(Sketch& s, vec2 size, vec3 colour, std::string_view state, float z, s
     }
 }
 
+/// One tab of a strip: a tile with its icon, lit when it is the chosen one.
+void TabTile(Sketch& s, vec4 at, std::string_view glyph, bool chosen, float z) {
+    const vec2 half(at.z / 2, at.w / 2);
+    const vec2 c(at.x + half.x, at.y + half.y);
+    const vec3 tile = chosen ? Rgb(0x4A5C8C) : Night;
+    s.Fill(Box(c, half - 0.5f, 3 * z), {.Top = vec4(glm::mix(tile, vec3(1), 0.15f), chosen ? 1.0f : 0.9f),
+                                        .Bottom = vec4(tile * 0.7f, chosen ? 1.0f : 0.9f),
+                                        .Line = vec4(chosen ? Brass : Brass * 0.45f, 1),
+                                        .LineWidth = (chosen ? 1.5f : 1.0f) * z});
+    Sketch icon(64, 64);
+    DrawIcon(icon, glyph, chosen ? vec3(0.95f) : vec3(0.6f));
+    const float side = std::min(at.z, at.w) - 4 * z;
+    Stamp(s.Picture(), icon.Picture(), vec4(c.x - side / 2, c.y - side / 2, side, side), chosen ? 1 : 0.55f);
+}
+
+/// The row of tabs under a window's title: a dark band with a dim tile for each tab, centred on a window 228 units
+/// wide of which the band starts 4 units in; the chosen tab's own picture is laid over its tile.
+Image TabStrip(const Json& frame) {
+    const int width = std::max(1, frame.Int("w", 8)), height = std::max(1, frame.Int("h", 8));
+    const auto z = static_cast<float>(frame.Int("zoom", 1));
+    Sketch s(width, height);
+    const vec2 size(width, height);
+    s.Fill(Box(size / 2.0f, size / 2.0f - 0.5f, 3 * z), {.Top = vec4(Night * 0.8f, 0.95f),
+                                                         .Bottom = vec4(Night * 0.5f, 0.95f),
+                                                         .Line = vec4(Brass * 0.35f, 1),
+                                                         .LineWidth = 1 * z});
+    const std::span<const Json> glyphs = frame["glyphs"].Items();
+    const auto n = static_cast<float>(glyphs.size());
+    const float left = std::floor((228 - 23 * n) / 2) - 4;
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        TabTile(s, vec4((left + 23 * static_cast<float>(i)) * z, 0, 23 * z, 22 * z), glyphs[i].ToStr(), false, z);
+    return std::move(s.Picture());
+}
+
 /// A class badge: its icon on a tile, dim until it is chosen, when the tile lights and takes a brass rim.
 Image Badge(const Json& frame, std::string_view state) {
     const int width = std::max(1, frame.Int("w", 8)), height = std::max(1, frame.Int("h", 8));
@@ -365,6 +399,11 @@ Image DrawControl(const Json& frame, std::string_view state) {
     const auto z = static_cast<float>(frame.Int("zoom", 1));
     Sketch s(width, height);
     if (style == "badge") return Badge(frame, state);
+    if (style == "tabstrip") return TabStrip(frame);
+    if (style == "tabicon") {
+        TabTile(s, vec4(0, 0, size), frame.Str("glyph"), true, z);
+        return std::move(s.Picture());
+    }
     if (style == "event") return EventIcon(frame, state);
     if (style == "portrait") return PortraitSheet(frame);
     if (style == "sheet") {

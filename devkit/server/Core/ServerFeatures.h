@@ -12,9 +12,11 @@
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
+#include "server/People/MakingFeature.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/People/PartyFeature.h"
 #include "server/People/QuestGiverFeature.h"
+#include "server/People/SmeltingFeature.h"
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
 #include "server/People/TrunkFeature.h"
@@ -77,6 +79,8 @@ struct ServerFeatures {
     TrunkSortFeature TrunkSort;
     TrunkHintFeature TrunkHint;
     UpgradeFeature Upgrades;
+    MakingFeature Making;
+    SmeltingFeature Smelting;
     BagFeature Bags;
     HotBarFeature HotBar;
     GuildFeature Guilds;

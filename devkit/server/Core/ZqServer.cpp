@@ -48,6 +48,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       TrunkSort(context, Trunk),
       TrunkHint(context),
       Upgrades(context, Items),
+      Making(context, Items),
+      Smelting(context, Items),
       Bags(context, Items),
       HotBar(context),
       Guilds(context, World, Looks),

@@ -26,6 +26,17 @@ void MoneyDeskFeature::SendRate(ZoneClient& client) {
     ByteWriter out;
     out.U8(0).F32(static_cast<float>(Rate)).F32(TaxRate).U16(ManagerValue).U16(100).U16(100).U16(100).Fill(4);
     client.Link.Send(RateOp, out.View());
+    SendHistory(client);
+}
+
+void MoneyDeskFeature::SendHistory(ZoneClient& client) {
+    // Twelve points of each race's rate index, oldest first, drifting about 150 so that the graph has a shape.
+    ByteWriter out;
+    for (int race = 0; race < 3; ++race) {
+        for (int k = 0; k < 12; ++k)
+            out.U16(static_cast<uint16_t>(150 + HistoryDrift[(k + 4 * race) % 12] * (race + 2)));
+    }
+    client.Link.Send(HistoryOp, out.View());
 }
 
 bool MoneyDeskFeature::NearNpcWith(const ZoneClient& client, int code, int store) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "Game/Exchange/ZqExchange.h"
 #include "server/People/ItemFeature.h"
 
@@ -16,9 +18,11 @@ public:
     static constexpr int32_t Rate = 1000;
     static constexpr float TaxRate = 0.1f;
     static constexpr uint16_t ManagerValue = 1000;
+    static constexpr std::array<int, 12> HistoryDrift = {0, 12, 25, 18, 6, -10, -22, -15, 4, 20, 30, 14};
     enum Result : uint8_t { Ok = 0, Refused = 1, NoMoney = 2, TooMuch = 3, TooFar = 4, NoPvpCash = 5 };
 
-    static constexpr ZqOp BuyOp{12, 10}, SellOp{12, 11}, RewardOp{12, 12}, MoneyOp{12, 13}, RateOp{12, 15};
+    static constexpr ZqOp BuyOp{12, 10}, SellOp{12, 11}, RewardOp{12, 12}, MoneyOp{12, 13}, RateOp{12, 15},
+        HistoryOp{12, 14};
     static constexpr ZqOp BindOp{8, 3}, BindAnswerOp{8, 4};
 
     explicit MoneyDeskFeature(ServerContext& context);
@@ -33,6 +37,7 @@ private:
     void OnBind(Peer& peer, ByteView body);
     void Answer(ZoneClient& client, Result result);
     void SendRate(ZoneClient& client);
+    void SendHistory(ZoneClient& client);
     /// Whether an NPC that offers the menu code stands near, of the given store when `store` is 0 or more.
     bool NearNpcWith(const ZoneClient& client, int code, int store = -1) const;
     ZoneClient& InWorld(Peer& peer, std::string_view what);

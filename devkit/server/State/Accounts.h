@@ -26,6 +26,12 @@ struct StoredItem {
     uint32_t Listing = 0;
 };
 
+/// Resources of one kind held at the smelter.
+struct HeldResource {
+    int32_t Res = 0;
+    int32_t Amount = 0;
+};
+
 struct CharacterRecord {
     uint32_t Serial = 0;  ///< The record number, unique on this server.
     int Slot = 0;
@@ -49,6 +55,8 @@ struct CharacterRecord {
     /// The weapon masteries, by the server's stat index.
     std::vector<uint32_t> Masteries;
     uint8_t LinkLock = 0;
+    /// The resources held at the smelter, by resource index and amount, in the order of their cuts; not kept.
+    std::vector<HeldResource> OreResults;
 };
 
 /// The account's trunk, which every character of it shares. Its password and hint answer are kept as salted digests.

@@ -178,6 +178,13 @@ void EntryFeature::OnCum(Peer& peer) {
     for (size_t index = 0; index < (CumSize - 1) / sizeof(uint32_t); ++index)
         out.U32(index < character.Masteries.size() ? character.Masteries[index] : 0);
     std::ranges::copy(out.View(), body.begin());
+    // The resources held at the smelter follow the stats: their number, then index and amount of each.
+    const size_t held = std::min<size_t>(character.OreResults.size(), 40);
+    body[CumSize - 1] = static_cast<uint8_t>(held);
+    for (size_t k = 0; k < held; ++k) {
+        body.push_back(static_cast<uint8_t>(character.OreResults[k].Res));
+        body.push_back(static_cast<uint8_t>(std::min(character.OreResults[k].Amount, 255)));
+    }
     peer.Send(Op::cum_download_result_zocl, body);
 }
 

@@ -16,16 +16,19 @@
 #include "App/Features/ChatInput.h"
 #include "App/Features/DarkHoleDoors.h"
 #include "App/Features/DungeonFeature.h"
+#include "App/Features/ExchangeWindowFeature.h"
 #include "App/Features/FollowFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
+#include "App/Features/MakeFeature.h"
 #include "App/Features/MutantFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/NpcStubsFeature.h"
 #include "App/Features/NuclearFeature.h"
 #include "App/Features/OptionsFeature.h"
+#include "App/Features/OreFeature.h"
 #include "App/Features/PartyExtrasFeature.h"
 #include "App/Features/PartyWindowFeature.h"
 #include "App/Features/PortalPrompts.h"
@@ -149,6 +152,8 @@ struct LoginFeatures {
     Listed<NpcFeature> Npc{Index, Login, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
+    Listed<ExchangeWindowFeature> Exchange{Index, Login, NpcStubs};
+    Listed<OreFeature> Ore{Index, Login, NpcStubs, Windows};
     Listed<LootFeature> Loot{Index, Login};
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<FieldRewards> FieldReward{Index, Login};
@@ -162,6 +167,7 @@ struct LoginFeatures {
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
+    Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};
     Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};
 };

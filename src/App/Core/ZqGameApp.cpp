@@ -213,7 +213,7 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
                                  result.Seconds, result.Problem.value_or("")));
         }
     }
-    App.Frame.Run(TickRank::Display, TickRank::Voice);
+    App.Frame.Run(TickRank::Display, TickRank::CombineTicker);
 
     if (unscaled > 0.5 && MapReady()) {
         const ZqWorldView* world = Entry.World();

@@ -1,11 +1,12 @@
 #include "App/Features/NpcStubsFeature.h"
 
+#include <cmath>
+
 #include "App/Core/LoginContext.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Session/TextTemplates.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
-#include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -61,15 +62,26 @@ double NpcStubsFeature::Now() const {
     return _context.App.Clock.Real;
 }
 
+int64_t NpcStubsFeature::NowMs() const {
+    return static_cast<int64_t>(std::llround(double{_context.App.Clock.Real} * 1000));
+}
+
 bool NpcStubsFeature::Send(const Bytes& frame) {
     return SendFrame ? SendFrame(frame) : _context.Send(frame);
 }
 
+bool NpcStubsFeature::SendStub(const Bytes& frame, const std::string& what) {
+    if (!Send(frame)) return false;
+    _context.App.Log.Info("npc", "{0}", what);
+    return true;
+}
+
 const NpcStubsFeature::ServiceWindow* NpcStubsFeature::Window(Service service) const {
+    // The newest sign-in of a service serves, so that a stand-in (a test's, a tour's) takes over from the window.
     const ServiceWindow* found = nullptr;
     _windows.Walk([&](Service kind, const ServiceWindow& window) {
         if (kind == service) found = &window;
-        return found != nullptr;
+        return false;
     });
     return found;
 }
@@ -126,6 +138,7 @@ bool NpcStubsFeature::StubNpcMenu(const EntityRef& npc, int code) {
 bool NpcStubsFeature::Open(Service service, const EntityRef& npc, std::string_view name) {
     if (!npc) return false;
     _funcNpc = npc;
+    _range.Arm(npc->Serial, ZqRangeRule::Service());
     const ServiceWindow* window = Window(service);
     if (!window || !window->Open) {
         // Until the window's topic signs in, the dialog says that the service is not available.
@@ -226,7 +239,7 @@ bool NpcStubsFeature::OnNpcStubPacket(ZqOp op, ByteView body) {
         return false;
     }
     if (op == OreCutAnswer || op == OreIntoBagAnswer || op == OreDisposeAnswer) {
-        _oreSentAt = -1;
+        _oreMark.Lower();
         if (const ServiceWindow* ore = Window(Service::Ore); ore && ore->OnAnswer) {
             ore->OnAnswer(op, body);
         } else {
@@ -251,7 +264,7 @@ void NpcStubsFeature::OnMoneyAnswer(ByteView body) {
         return;
     }
     if (!Exchange.Waiting) return;
-    _exchangeSentAt = -1;
+    _exchangeMark.Lower();
     ++NpcStubAnswers;
     if (const ServiceWindow* window = Window(Service::Exchange); window && window->OnResult) {
         window->OnResult(ok);
@@ -261,29 +274,29 @@ void NpcStubsFeature::OnMoneyAnswer(ByteView body) {
 }
 
 void NpcStubsFeature::TickNpcStubs() {
-    const double now = Now();
-    if (Exchange.Waiting && _exchangeSentAt > 0 && now - _exchangeSentAt > AnswerTimeout) {
+    const int64_t now = NowMs();
+    if (_exchangeMark.Tick(now) && Exchange.Waiting) {
         Exchange.Waiting = false;
-        _exchangeSentAt = -1;
         if (const ServiceWindow* window = Window(Service::Exchange); window && window->Restore) window->Restore();
     }
-    if (OreProc.Waiting != 0 && _oreSentAt > 0 && now - _oreSentAt > AnswerTimeout) {
-        OreProc.Waiting = 0;
-        _oreSentAt = -1;
+    if (_oreMark.Tick(now)) OreProc.Waiting = 0;
+    if (!WindowOpen(Service::Exchange) && !WindowOpen(Service::Ore)) {
+        _range.Disarm();
+        return;
     }
-    if ((WindowOpen(Service::Exchange) || WindowOpen(Service::Ore)) && !NearFuncNpc()) {
+    const LocalPlayer* local = _context.Local();
+    if (_range.Tick(local ? std::optional(local->Pos) : std::nullopt, FuncNpcPlace())) {
         _context.App.Log.Info("npc", "exchange and ore windows closed: away from their NPC");
         CloseNpcStubGroupA();
     }
 }
 
-bool NpcStubsFeature::NearFuncNpc() const {
-    const LocalPlayer* local = _context.Local();
-    if (!_funcNpc || !local) return false;
+std::optional<glm::vec3> NpcStubsFeature::FuncNpcPlace() const {
+    if (!_funcNpc) return std::nullopt;
     // The same NPC, not one that took its index after it left.
     const EntityRef held = _context.Model.TryGet(ObjKind::Npc, _funcNpc->Serial);
-    if (held != _funcNpc) return false;
-    return ZqCoords::DistXZ(local->Pos, _funcNpc->Pos) < NpcWindowRange;
+    if (held != _funcNpc) return std::nullopt;
+    return _funcNpc->Pos;
 }
 
 void NpcStubsFeature::CloseNpcStubGroupA() {

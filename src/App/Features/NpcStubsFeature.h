@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "App/Registry/RankedChain.h"
 #include "Base/Bytes.h"
 #include "Game/Exchange/ZqExchange.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Ore/ZqOreProc.h"
+#include "Game/Services/ZqNpcServiceWatch.h"
 #include "Game/World/WorldEntity.h"
 #include "Protocol/ZqOp.h"
 
@@ -24,7 +27,7 @@ class NpcFeature;
 class NpcStubsFeature {
 public:
     static constexpr double AnswerTimeout = 10;
-    static constexpr float NpcWindowRange = 30;
+    static constexpr float NpcWindowRange = ZqRangeRule::Service().Range;
     static constexpr int TextBound = 572, TextBindFailed = 573, TextBagFull = 364, TextRecipeNoMoney = 2068,
                          TextRecipeNoMaterial = 2289, TextRecipeFailed = 635, TextJoinedStack = 2142;
     static constexpr int ExchangeCloseId = 13, OreCloseId = 12;
@@ -63,13 +66,16 @@ public:
     bool OpenExchange(const EntityRef& npc);
     bool OpenOreProc(const EntityRef& npc);
     /// The exchange and ore requests mark the time they went out, for the time-out.
-    void ExchangeSent() { _exchangeSentAt = Now(); }
-    void OreSent() { _oreSentAt = Now(); }
+    void ExchangeSent() { _exchangeMark.Raise(NowMs()); }
+    void OreSent() { _oreMark.Raise(NowMs()); }
 
-    /// A window of a service; it serves as long as the subscription.
+    /// A window of a service; it serves as long as the subscription, and the newest of a service serves.
     Subscription AddWindow(Service service, ServiceWindow window) { return _windows.Add(service, std::move(window)); }
     /// The race manager's, while it waits for a reward: takes a money answer's outcome and answers true.
     Subscription AddRewardTaker(std::function<bool(bool ok)> taker) { return _rewardTakers.Add(0, std::move(taker)); }
+
+    /// Sends a request of these services and, when it went out, logs `what` under "npc".
+    bool SendStub(const Bytes& frame, const std::string& what);
 
     /// Sends a request on the zone connection; tests catch it here.
     std::function<bool(const Bytes&)> SendFrame;
@@ -85,12 +91,13 @@ public:
 
 private:
     double Now() const;
+    int64_t NowMs() const;
     bool Send(const Bytes& frame);
     const ServiceWindow* Window(Service service) const;
     bool WindowOpen(Service service) const;
     void OnCombineResult(ByteView body);
     void OnMoneyAnswer(ByteView body);
-    bool NearFuncNpc() const;
+    std::optional<glm::vec3> FuncNpcPlace() const;
     bool Open(Service service, const EntityRef& npc, std::string_view name);
 
     LoginContext& _context;
@@ -101,8 +108,10 @@ private:
     uint16_t _recipeOverlap = 0xFFFF;
     ZqNpcMenu::Mats _recipeMats;
     EntityRef _funcNpc;
-    double _exchangeSentAt = -1;
-    double _oreSentAt = -1;
+    ZqPendingMark _exchangeMark;
+    ZqPendingMark _oreMark;
+    /// Both windows stand at `_funcNpc`, so one watch serves them.
+    ZqRangeWatch _range;
     RankedChain<Service, ServiceWindow> _windows;
     RankedChain<int, std::function<bool(bool)>> _rewardTakers;
 };

@@ -17,6 +17,9 @@ enum class TickRank : int {
     Display,
     TimedQuit,
     Voice,
+    /// The crafting and combine windows' tickers, which run while there is a login, in the world or not.
+    MakeTicker,
+    CombineTicker,
     // In the world, before the combat model and the avatar.
     Input,
     Siege,

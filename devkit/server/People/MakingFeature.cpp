@@ -1,0 +1,90 @@
+#include "server/People/MakingFeature.h"
+
+#include <map>
+
+#include "Game/Make/ZqMake.h"
+#include "Game/Tables/ZqStep3Data.h"
+
+namespace zq {
+namespace {
+
+constexpr size_t HeadSize = 7, EntrySize = 4;
+constexpr size_t MostEntries = 100;
+constexpr uint32_t NoUpgrade = 0x0FFFFFFF;
+constexpr uint8_t WornTables = 8;
+
+uint8_t ServerTableOf(int clientTable) {
+    return static_cast<uint8_t>(ZqStep3Data::ServerTable(ClientItemTable{static_cast<uint8_t>(clientTable)}));
+}
+
+}  // namespace
+
+MakingFeature::MakingFeature(ServerContext& context, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _items(items) {
+    context.ZoneRouter.Add(MakeRequest, HeadSize, HeadSize + MostEntries * EntrySize,
+                           [this](Peer& peer, ByteView body) { OnMake(peer, body); });
+}
+
+void MakingFeature::OnMake(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a make outside the world");
+    ByteReader in(body);
+    in.Skip(1);
+    const uint16_t toolSerial = in.U16();
+    in.Skip(1);
+    const uint16_t recipeIndex = in.U16();
+    const uint8_t count = in.U8();
+    if (body.size() != HeadSize + size_t{count} * EntrySize)
+        throw std::runtime_error(Format("{0} materials in a make of {1} B", count, body.size()));
+    // What each bag stack gives, summed per stack so that a stack named twice cannot pay twice.
+    std::map<uint16_t, uint32_t> given;
+    for (uint8_t k = 0; k < count; ++k) {
+        in.Skip(1);
+        const uint16_t serial = in.U16();
+        given[serial] += in.U8();
+    }
+    const auto answer = [&](Result result) { peer.Send(MakeResult, Bytes{result}); };
+
+    const StoredItem* tool = _items.Find(client, StorageCode::Bag, toolSerial);
+    if (!tool || tool->Table != ToolTable || tool->Index > ZqMake::Bullet) return answer(NoTool);
+    const MakeRecipe* recipe = ZqMake::Recipe(recipeIndex);
+    if (!recipe || !recipe->Output()) return answer(NoSkill);
+    for (const auto& [serial, amount] : given) {
+        const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
+        if (!item || item->Dur < amount) return answer(NoMaterial);
+    }
+    for (int m = 0; m < ZqMake::Lines; ++m) {
+        if (recipe->MatAmount[m] < 1) continue;
+        const uint8_t table = ServerTableOf(recipe->MatSection[m]);
+        uint32_t paid = 0;
+        for (const auto& [serial, amount] : given) {
+            const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
+            if (item->Table == table && item->Index == recipe->MatRecord[m]) paid += amount;
+        }
+        if (paid < static_cast<uint32_t>(recipe->MatAmount[m])) return answer(NoMaterial);
+    }
+
+    const uint8_t table = ServerTableOf(recipe->Section);
+    // The materials go first, so that a stack used up leaves its slot to the product.
+    const std::vector<StoredItem> before = client.Character->Items;
+    for (const auto& [serial, amount] : given) {
+        StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
+        if (item->Dur > amount) {
+            item->Dur -= amount;
+        } else {
+            std::erase_if(client.Character->Items, [&](const StoredItem& held) {
+                return held.Storage == StorageCode::Bag && held.Serial == serial;
+            });
+        }
+    }
+    if (!_items.Give(client, table, static_cast<uint16_t>(recipe->Record), 1, table < WornTables ? NoUpgrade : 0)) {
+        client.Character->Items = before;
+        return answer(BagFull);
+    }
+    ++Made;
+    _context.Log.Info("make", "{0} made {1}.{2} by recipe {3}", client.Character->Name, table, recipe->Record,
+                      recipe->Index);
+    answer(Ok);
+}
+
+}  // namespace zq
