@@ -11,6 +11,7 @@
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
+#include "server/People/MailboxFeature.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/People/PartyFeature.h"
 #include "server/People/QuestGiverFeature.h"
@@ -80,6 +81,7 @@ struct ServerFeatures {
     GuildFeature Guilds;
     ChatFeature Chat;
     BuddyFeature Buddies;
+    MailboxFeature Mailbox;
     VoiceRelayFeature Voice;
     DailyEventsFeature Daily;
     AdminFeature Admin;

@@ -105,6 +105,25 @@ CREATE TABLE character_quests (
     PRIMARY KEY (character, quest)
 ) WITHOUT ROWID;
 )sql"},
+    {3, R"sql(
+CREATE TABLE mail (
+    id INTEGER PRIMARY KEY,
+    owner INTEGER NOT NULL REFERENCES characters (serial) ON DELETE CASCADE,
+    sender INTEGER NOT NULL,
+    sender_name TEXT NOT NULL,
+    receiver_name TEXT NOT NULL,
+    title TEXT NOT NULL,
+    content TEXT NOT NULL,
+    item_table INTEGER NOT NULL,
+    item_index INTEGER NOT NULL,
+    dur INTEGER NOT NULL,
+    upt INTEGER NOT NULL,
+    gold INTEGER NOT NULL,
+    read INTEGER NOT NULL,
+    returned INTEGER NOT NULL
+);
+CREATE INDEX mail_by_owner ON mail (owner, id);
+)sql"},
 };
 
 }  // namespace
