@@ -81,6 +81,8 @@ enum class Command : int {
     ToggleMail,
     /// The mail key: opens or closes the mailbox's list.
     MailHotKey,
+    /// Opens or closes the quest journal.
+    ToggleJournal,
 };
 
 /// Added to a slot's number when a picked link is to be copied.

@@ -145,13 +145,16 @@ TEST_F(SampleGameWindows, EverySpriteThatTheWindowsNameInCodeIsThere) {
 }
 
 TEST_F(SampleGameWindows, TheQuestWindowsFindTheirLayoutsSpritesPortraitsAndTexts) {
-    for (const std::string_view layout : {"CGUIBriefingWindow", "CGUIQuestRewardWindow"})
+    for (const std::string_view layout : {"CGUIBriefingWindow", "CGUIQuestRewardWindow", "CGUIJournalWindow"})
         EXPECT_NE(ZqUi::LoadDef(layout), nullptr) << layout;
     // The frame's strips with and without portrait, the portrait's overlay, the close button and the highlight.
     for (const ZqSpriteRef& ref :
          {ZqSpriteRef{1, 4, 3}, ZqSpriteRef{1, 4, 4}, ZqSpriteRef{1, 9, 6}, ZqSpriteRef{1, 9, 7}, ZqSpriteRef{1, 9, 8},
           ZqSpriteRef{1, 0, 15}, ZqSpriteRef{1, 0, 16}, ZqSpriteRef{1, 0, 17}, ZqSpriteRef{6, 0, 12}})
         EXPECT_NE(_skin.Get(ref), nullptr) << ref.Pack << "/" << ref.Group << "/" << ref.Frame;
+    // The journal's board, rows, tabs, marks and tracker switch.
+    for (int frame = 0; frame <= 13; ++frame)
+        EXPECT_NE(_skin.Get(6, 7, frame), nullptr) << "6/7/" << frame;
     // Every people's quest giver: an idle sheet of 4 x 2 and a gesture sheet of 4 x 4 cells of 128.
     for (const std::string_view pack : {"npc/bel_general", "npc/cor_general", "npc/acc_general"}) {
         EXPECT_EQ(_skin.Size(pack, 0, 0), Vec2(512, 256)) << pack;
@@ -162,8 +165,11 @@ TEST_F(SampleGameWindows, TheQuestWindowsFindTheirLayoutsSpritesPortraitsAndText
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
-        for (const int id : {106, 1059, 1073, 1075, 1077, 1078, 1079, 1080, 1081, 1224, 2034, 854, 420,
-                             9,   10,   11,   12,   866,  867,  868,  856,  97,   869,  723,  415, 418}) {
+        for (const int id :
+             {106, 1059, 1073, 1075, 1077, 1078, 1079, 1080, 1081, 1224, 2034, 854, 420, 9, 10, 11, 12, 866, 867, 868,
+              856, 97, 869, 723, 415, 418,
+              // the journal
+              3, 4, 5, 1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1070, 1071, 1072, 2047, 2048, 2049, 2050}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }
