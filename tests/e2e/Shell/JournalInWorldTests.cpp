@@ -7,6 +7,7 @@
 #include "Game/Quests/ZqQuestData.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "SampleQuests.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
 
 namespace zq {
@@ -19,12 +20,7 @@ class JournalInWorld : public testing::TestWithParam<const char*> {};
 /// through; the key closes it again.
 TEST_P(JournalInWorld, TheJournalListsTheQuestItsStepsAndTheRacesBook) {
     const std::string size = GetParam();
-    ZqQuestData::Reset();
-    ZqQuestData::Dir = SampleGameFolder() / "ZqData";
-    const ScopeExit forget([] {
-        ZqQuestData::Dir.reset();
-        ZqQuestData::Reset();
-    });
+    const SampleQuests sampleQuests;
     LocalServer server;
     PlayRoad road(server, "journal" + size.substr(0, 4), size);
     Hand hand;
