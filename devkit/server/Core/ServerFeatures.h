@@ -12,6 +12,7 @@
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
+#include "server/People/MailboxFeature.h"
 #include "server/People/MakingFeature.h"
 #include "server/People/MoneyDeskFeature.h"
 #include "server/People/PartyFeature.h"
@@ -86,6 +87,7 @@ struct ServerFeatures {
     GuildFeature Guilds;
     ChatFeature Chat;
     BuddyFeature Buddies;
+    MailboxFeature Mailbox;
     VoiceRelayFeature Voice;
     DailyEventsFeature Daily;
     AdminFeature Admin;

@@ -55,6 +55,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Guilds(context, World, Looks),
       Chat(context, World, Party, Guilds),
       Buddies(context),
+      Mailbox(context, Items),
       Voice(context, Party),
       Daily(context, Clients),
       Admin(context, *this) {

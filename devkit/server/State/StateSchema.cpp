@@ -131,6 +131,25 @@ CREATE TABLE account_credits (
     credits INTEGER NOT NULL
 );
 )sql"},
+    {4, R"sql(
+CREATE TABLE mail (
+    id INTEGER PRIMARY KEY,
+    owner INTEGER NOT NULL REFERENCES characters (serial) ON DELETE CASCADE,
+    sender INTEGER NOT NULL,
+    sender_name TEXT NOT NULL,
+    receiver_name TEXT NOT NULL,
+    title TEXT NOT NULL,
+    content TEXT NOT NULL,
+    item_table INTEGER NOT NULL,
+    item_index INTEGER NOT NULL,
+    dur INTEGER NOT NULL,
+    upt INTEGER NOT NULL,
+    gold INTEGER NOT NULL,
+    read INTEGER NOT NULL,
+    returned INTEGER NOT NULL
+);
+CREATE INDEX mail_by_owner ON mail (owner, id);
+)sql"},
 };
 
 }  // namespace

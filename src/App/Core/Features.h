@@ -22,6 +22,7 @@
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
 #include "App/Features/MakeFeature.h"
+#include "App/Features/MailFeature.h"
 #include "App/Features/MutantFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
@@ -155,6 +156,7 @@ struct LoginFeatures {
     Listed<ExchangeWindowFeature> Exchange{Index, Login, NpcStubs};
     Listed<OreFeature> Ore{Index, Login, NpcStubs, Windows};
     Listed<LootFeature> Loot{Index, Login};
+    Listed<MailFeature> Mail{Index, Login, Windows};
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<FieldRewards> FieldReward{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};

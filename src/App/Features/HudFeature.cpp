@@ -145,12 +145,16 @@ HudLogin HudFeature::Binding() const {
         const CommandRegistry& commands = context->App.Commands;
         if (entry == "BugReport") return commands.Has(Command::BugReport);
         if (entry == "ServerMenu") return commands.Has(Command::ToggleServerMenu);
+        if (entry == "Mail") return commands.Has(Command::ToggleMail);
+        if (entry == "Journal") return commands.Has(Command::ToggleJournal);
         return WindowKind(entry) >= 0 && commands.Has(Command::ToggleWindow);
     };
     login.Ask.GameMenu = [context](std::string_view entry) {
         CommandRegistry& commands = context->App.Commands;
         if (entry == "BugReport") commands.Run(Command::BugReport);
         if (entry == "ServerMenu") commands.Run(Command::ToggleServerMenu);
+        if (entry == "Mail") commands.Run(Command::ToggleMail);
+        if (entry == "Journal") commands.Run(Command::ToggleJournal);
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
     login.Ask.ToggleOptions = [context] { context->App.Commands.Run(Command::ToggleOptions); };

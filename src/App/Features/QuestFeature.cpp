@@ -43,6 +43,19 @@ QuestFeature::QuestFeature(LoginContext& context, DungeonFeature& dungeon)
     Quests.ShowReward = [this](const QuestEntry& entry, bool select) {
         if (ZqQuestWindows* windows = EnsureQuestWindows()) windows->ShowReward(entry, select, RaceSex());
     };
+    context.Wiring += app.Commands.Add(Command::ToggleJournal, [this](int) {
+        ZqQuestWindows* windows = EnsureQuestWindows();
+        if (windows) windows->ToggleJournal();
+        return windows != nullptr;
+    });
+    context.Wiring +=
+        app.Close.Add(CloseRank::Journal, Closable{.Id = JournalCloseId,
+                                                   .Name = "journal",
+                                                   .IsOpen = [this] { return _windows && _windows->JournalVisible(); },
+                                                   .Close =
+                                                       [this] {
+                                                           if (_windows) _windows->ShowJournal(false);
+                                                       }});
     context.Wiring += app.Close.Add(CloseRank::DungeonBriefing,
                                     Closable{.Id = PlainBriefingCloseId,
                                              .Name = "dungeon briefing",
@@ -75,6 +88,8 @@ ZqQuestWindows* QuestFeature::EnsureQuestWindows() {
         .RaceInfo = [this] { return &RaceInfo; },
         .DarkHole = [this] { return &_dungeon.DarkHole; },
         .Touch = [this] { return _context.App.TouchActive; },
+        .RaceSex = [this] { return RaceSex(); },
+        .Level = [this] { return _context.Combat.Level; },
         .DataText = [](std::string_view name) { return ZqLang::Data(name); }};
     _windows = std::make_unique<ZqQuestWindows>(hud->Ui, *hud->Root(), std::move(services));
     _windows->BriefingClosed = [this] { BriefingClosed(); };
@@ -204,6 +219,12 @@ void QuestFeature::BriefingClosed() {
 
 void QuestFeature::TickQuest() {
     if (!EnsureQuestWindows()) return;
+    // A new screen size puts the quest windows back in their places.
+    if (ZqHud* hud = _context.Hud()) {
+        const Vec2 screen{hud->Ui.SW(), hud->Ui.SH()};
+        if (_screen && *_screen != screen) _windows->Relayout();
+        _screen = screen;
+    }
     _windows->EnsureTracker();
     OpenNextBriefing();
     _windows->Tick();

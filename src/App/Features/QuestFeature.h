@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Base/Bytes.h"
 #include "Base/Random.h"
+#include "Engine/Core/Geometry.h"
 #include "Game/Quests/ZqQuestFlow.h"
 #include "Game/Race/ZqRaceInfo.h"
 #include "Protocol/ZqOp.h"
@@ -79,6 +81,7 @@ private:
     std::deque<int32_t> _pending;
     int32_t _shown = ZqQuestFlow::NoSlot;
     std::unique_ptr<ZqQuestWindows> _windows;
+    std::optional<Vec2> _screen;
     Random _random = Random::Unseeded();
 };
 

@@ -301,6 +301,8 @@ void KeyActions::Pressable(ZqAction action) {
         case ZqAction::GuildWindow: ToggleWindow(ZqWindows::Kind::Guild); break;
         case ZqAction::OptionWindow: _app.Commands.Run(Command::ToggleOptions); break;
         case ZqAction::BuddyWindow: _app.Commands.Run(Command::ToggleBuddy); break;
+        case ZqAction::PostWindow: _app.Commands.Run(Command::MailHotKey); break;
+        case ZqAction::JournalWindow: _app.Commands.Run(Command::ToggleJournal); break;
         default: break;  // the windows of the HUD answer their keys once they exist
     }
 }

@@ -78,6 +78,12 @@ enum class Command : int {
     ToggleAutofarm,
     /// Opens or closes the buddy window.
     ToggleBuddy,
+    /// The game menu's mail entry: opens the mailbox, or closes what of it is shown.
+    ToggleMail,
+    /// The mail key: opens or closes the mailbox's list.
+    MailHotKey,
+    /// Opens or closes the quest journal.
+    ToggleJournal,
 };
 
 /// Added to a slot's number when a picked link is to be copied.

@@ -66,11 +66,14 @@ ZqMail::ContentPtr ZqMail::OnContent(ContentPtr c) {
 }
 
 void ZqMail::OnTaken() {
-    if (!Current) return;
+    if (Current) OnTaken(Current->Serial);
+}
+
+void ZqMail::OnTaken(uint32_t serial) {
     for (MailEntry& m : Mails) {
-        if (m.Serial == Current->Serial) m.Item = m.Gold = false;
+        if (m.Serial == serial) m.Item = m.Gold = false;
     }
-    Current->Gold = 0;
+    if (Current && !ShowingReturn && Current->Serial == serial) Current->Gold = 0;
     Changed.Emit();
 }
 

@@ -45,6 +45,9 @@ public:
     void Sort();
     ContentPtr OnContent(ContentPtr c);
     void OnTaken();
+    /// The attachment of that mail was taken: its row loses its marks, and the open mail, when it is that one, its
+    /// gold.
+    void OnTaken(uint32_t serial);
     void OnItemArrived();
     /// Whether the open mail was the one deleted, so that the read window closes.
     bool OnDeleted(uint32_t serial);

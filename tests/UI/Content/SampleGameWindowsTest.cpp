@@ -43,6 +43,16 @@ const Named Layouts[] = {
     {"CGUIInventoryWindow",
      {"bag_button", "single_bag_toggle", "currency_label", "rizazi_value", "gold_label", "gold_value"}},
     {"CGUIInventoryBoard", {"title", "slot", "slot_unusable_overlay", "slot_lock_overlay", "slot_mark_overlay"}},
+    {"CGUIPostListWindow",
+     {"background", "title_bar", "close_button", "hint", "header_order", "header_name", "header_title", "check_all",
+      "rows", "row_icon", "row_check", "write_button", "delete_button", "read_button", "legend"}},
+    {"CGUIPostReadWindow",
+     {"background", "title_bar", "close_button", "hint", "sender_label", "sender", "title_label", "mail_title",
+      "content", "gold_label", "item_slot_bg", "item", "item_highlight", "receive_button", "reply_button",
+      "delete_button", "ok_button"}},
+    {"CGUIPostWriteWindow",
+     {"background", "title_bar", "close_button", "hint", "receiver_label", "title_label", "gold_label", "receiver",
+      "mail_title", "content", "gold_input", "item_slot_bg", "item", "item_highlight", "send_button", "cancel_button"}},
     {"CGUILinkWindow",
      {"page[i].bg", "page[i].key_labels", "page_next_button", "page_prev_button", "page[i].slot", "current_page_number",
       "expand_button", "show_all_pages_button", "page[i].disable_button", "page[i].select_zone", "page[i].number"}},
@@ -50,13 +60,14 @@ const Named Layouts[] = {
 
 /// Sprites that the windows set from code rather than from their layouts.
 constexpr ZqSpriteRef CodeSprites[] = {
-    {6, 1, 0},  {6, 1, 1},  {6, 1, 2}, {6, 1, 3}, {6, 1, 4},  {6, 1, 5},   // the bag buttons, open and shut, by race
-    {6, 2, 0},  {6, 2, 12},                                                // the first and last empty-slot pictures
-    {1, 7, 14},                                                            // the auction's mark on a bag slot
-    {4, 24, 8}, {4, 24, 9},                                                // the expand button's states
-    {17, 1, 4}, {1, 0, 6},  {1, 0, 7}, {1, 0, 8},                          // the gate's key slot and open button
-    {4, 10, 0}, {4, 10, 1}, {1, 4, 1}, {1, 9, 4}, {1, 9, 5},  {1, 1, 7},   // the buddy window, its mark, tabs, buttons
-    {1, 8, 6},  {1, 8, 7},  {1, 8, 8}, {1, 8, 9}, {1, 8, 10}, {1, 8, 11},  // the money slider
+    {6, 1, 0},  {6, 1, 1},  {6, 1, 2},  {6, 1, 3},  {6, 1, 4},  {6, 1, 5},  // the bag buttons, open and shut, by race
+    {6, 2, 0},  {6, 2, 12},                                                 // the first and last empty-slot pictures
+    {1, 7, 14},                                                             // the auction's mark on a bag slot
+    {4, 24, 8}, {4, 24, 9},                                                 // the expand button's states
+    {17, 1, 4}, {1, 0, 6},  {1, 0, 7},  {1, 0, 8},                          // the gate's key slot and open button
+    {4, 10, 0}, {4, 10, 1}, {1, 4, 1},  {1, 9, 4},  {1, 9, 5},  {1, 1, 7},  // the buddy window, its mark, tabs, buttons
+    {1, 8, 6},  {1, 8, 7},  {1, 8, 8},  {1, 8, 9},  {1, 8, 10}, {1, 8, 11},             // the money slider
+    {6, 10, 3}, {6, 10, 4}, {6, 10, 5}, {6, 10, 6}, {6, 10, 7}, {1, 9, 2},  {1, 9, 3},  // the mail rows and ticks
 };
 
 class SampleGameWindows : public testing::Test {
@@ -109,7 +120,12 @@ TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
               2112, 2113, 2114, 2115, 2311, 2475,
               // The buddy window, its dialog, answers, notices and errors.
               1662, 1663, 2386, 1664, 1665, 1666, 1160, 1667, 1551, 1553, 106, 107, 1531, 1532, 1533, 2752, 2753, 1370,
-              1554, 1628, 1629, 1630, 1631, 1632, 1633, 1634, 1685}) {
+              1554, 1628, 1629, 1630, 1631, 1632, 1633, 1634, 1685,
+              // The mailbox, its boxes, events, refusals and errors.
+              9, 364, 453, 861, 862, 2390, 2706, 2707, 2708, 2766, 2767, 2768, 2769, 2770, 2771, 2772, 2773, 2774, 2916,
+              2917, 2932, 2933, 2934, 2937, 2939, 2942, 2944, 2945, 2946, 2948, 3012, 3013, 3014, 3015, 3016, 3017,
+              3018, 3019, 3020, 3021, 3022, 3023, 3024, 3025, 3026, 3027, 3028, 3029, 3030, 3031, 3032, 3033, 3034,
+              3035, 3036, 3037, 3038, 3039, 3040, 3041, 3042, 3057, 3105, 3123, 3124, 3296, 3496, 3497, 3498}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }
@@ -130,13 +146,16 @@ TEST_F(SampleGameWindows, EverySpriteThatTheWindowsNameInCodeIsThere) {
 }
 
 TEST_F(SampleGameWindows, TheQuestWindowsFindTheirLayoutsSpritesPortraitsAndTexts) {
-    for (const std::string_view layout : {"CGUIBriefingWindow", "CGUIQuestRewardWindow"})
+    for (const std::string_view layout : {"CGUIBriefingWindow", "CGUIQuestRewardWindow", "CGUIJournalWindow"})
         EXPECT_NE(ZqUi::LoadDef(layout), nullptr) << layout;
     // The frame's strips with and without portrait, the portrait's overlay, the close button and the highlight.
     for (const ZqSpriteRef& ref :
          {ZqSpriteRef{1, 4, 3}, ZqSpriteRef{1, 4, 4}, ZqSpriteRef{1, 9, 6}, ZqSpriteRef{1, 9, 7}, ZqSpriteRef{1, 9, 8},
           ZqSpriteRef{1, 0, 15}, ZqSpriteRef{1, 0, 16}, ZqSpriteRef{1, 0, 17}, ZqSpriteRef{6, 0, 12}})
         EXPECT_NE(_skin.Get(ref), nullptr) << ref.Pack << "/" << ref.Group << "/" << ref.Frame;
+    // The journal's board, rows, tabs, marks and tracker switch.
+    for (int frame = 0; frame <= 13; ++frame)
+        EXPECT_NE(_skin.Get(6, 7, frame), nullptr) << "6/7/" << frame;
     // Every people's quest giver: an idle sheet of 4 x 2 and a gesture sheet of 4 x 4 cells of 128.
     for (const std::string_view pack : {"npc/bel_general", "npc/cor_general", "npc/acc_general"}) {
         EXPECT_EQ(_skin.Size(pack, 0, 0), Vec2(512, 256)) << pack;
@@ -147,8 +166,11 @@ TEST_F(SampleGameWindows, TheQuestWindowsFindTheirLayoutsSpritesPortraitsAndText
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);
-        for (const int id : {106, 1059, 1073, 1075, 1077, 1078, 1079, 1080, 1081, 1224, 2034, 854, 420,
-                             9,   10,   11,   12,   866,  867,  868,  856,  97,   869,  723,  415, 418}) {
+        for (const int id :
+             {106, 1059, 1073, 1075, 1077, 1078, 1079, 1080, 1081, 1224, 2034, 854, 420, 9, 10, 11, 12, 866, 867, 868,
+              856, 97, 869, 723, 415, 418,
+              // the journal
+              3, 4, 5, 1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1070, 1071, 1072, 2047, 2048, 2049, 2050}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }

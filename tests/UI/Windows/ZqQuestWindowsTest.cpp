@@ -248,3 +248,57 @@ TEST_F(QuestWindowsTest, TheTrackerListsTheRunningQuestsOfItsTabAndMakesRoomForT
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(QuestWindowsTest, TheJournalListsFiveQuestsATypeAndLeavesADetailWhoseQuestIsGone) {
+    ZqEventQueue events;
+    ZqQuestFlow flow(&events);
+    Windows.Flow = &flow;
+    for (int slot = 0; slot < 6; ++slot)
+        flow.Book.Insert(slot, 0, 1, 0);
+    flow.Book.Insert(9, 1, 21, 0);
+    Windows.ShowJournal(true);
+    ASSERT_TRUE(Windows.JournalVisible());
+    EXPECT_EQ(Windows.JournalRows.size(), 5u) << "a sixth quest of a type is not listed";
+    EXPECT_EQ(Windows.JournalHelp, "t1066");
+
+    Windows.SelectDetail(0);
+    EXPECT_EQ(Windows.JournalHelp, "t1065");
+    ASSERT_NE(Windows.JournalBoard()->FindDeep("prog"), nullptr) << "a current quest shows its progress";
+    flow.Book.Remove(0);
+    Windows.Tick();
+    EXPECT_EQ(Windows.DetailSlot, -1) << "the quest left the book";
+    EXPECT_EQ(Windows.JournalHelp, "t1066");
+
+    Windows.SelectTab(1);
+    EXPECT_EQ(Windows.JournalRows.size(), 1u);
+    Windows.SelectTab(3);
+    EXPECT_TRUE(Windows.JournalRows.empty()) << "no quest items: twenty empty slots";
+    EXPECT_EQ(Windows.JournalHelp, "t1072");
+    Windows.SelectTab(4);
+    EXPECT_EQ(Windows.JournalRows.size(), ZqQuestData::Book(0).size());
+    Windows.SelectBookDetail(0);
+    EXPECT_EQ(Windows.JournalBoard()->FindDeep("prog"), nullptr) << "a book quest has no progress";
+    EXPECT_NE(Windows.JournalBoard()->FindDeep("aim"), nullptr);
+    Windows.SelectTab(7);
+    EXPECT_EQ(Windows.JournalTab, 4);
+    Windows.ToggleJournal();
+    EXPECT_FALSE(Windows.JournalVisible());
+}
+
+TEST(QuestJournal, BookPagesAndRacesFollowTheirRules) {
+    const struct {
+        int Page, Pages, First, Buttons;
+    } pages[] = {{20, 30, 16, 9}, {2, 30, 0, 9}, {0, 3, 0, 3}, {0, 0, 0, 1}, {29, 30, 21, 9}};
+    for (const auto& test : pages) {
+        EXPECT_EQ(ZqQuestWindows::BookButtons(test.Page, test.Pages), std::pair(test.First, test.Buttons))
+            << test.Page << " of " << test.Pages;
+    }
+    for (const auto& [raceSex, race] : {std::pair{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {9, 2}})
+        EXPECT_EQ(ZqQuestWindows::RaceIndex(uint8_t(raceSex)), race) << raceSex;
+}
+
+}  // namespace
+}  // namespace zq

@@ -16,6 +16,7 @@
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "SampleQuests.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
 
@@ -33,14 +34,7 @@ class QuestRoad : public testing::TestWithParam<const char*> {};
 /// chosen in the reward window is the item that the bag and the server's bag receive.
 TEST_P(QuestRoad, TheHerosQuestIsBriefedCountedAndRewardedWithTheChosenItem) {
     const std::string size = GetParam();
-    // The quest data is read once per process, from where the tables were first read; an earlier test of this
-    // process may have read them from a folder that is gone by now.
-    ZqQuestData::Reset();
-    ZqQuestData::Dir = SampleGameFolder() / "ZqData";
-    const ScopeExit forget([] {
-        ZqQuestData::Dir.reset();
-        ZqQuestData::Reset();
-    });
+    const SampleQuests sampleQuests;
     LocalServer server;
     PlayRoad road(server, "quest" + size.substr(0, 4), size);
     Hand hand;

@@ -87,20 +87,7 @@ void InventoryWindow::BuildBag(int b) {
     if (bag.Has("title"))
         bag.Text("title", Replace(ZqStep3Data::Text(TitleText), "%d", std::to_string(b + 1)), 0, TitleColor,
                  TextAnchor::MiddleCenter);
-    for (const std::string_view overlay : {"slot_unusable_overlay", "slot_lock_overlay", "slot_mark_overlay"}) {
-        if (!bag.Has(overlay)) continue;
-        for (int k = 0; k < SlotsPerBag; ++k) {
-            CanvasImage& image = bag.Sprite(overlay, k);
-            image.SetEnabled(false);
-            image.Owner()->HitTarget = false;
-            if (overlay == "slot_lock_overlay") {
-                image.SetTint(Color(1, 1, 1, ZqWindows::PendingAlpha));
-                _locks[static_cast<size_t>(b * SlotsPerBag + k)] = &image;
-            }
-        }
-    }
-    if (!bag.Has("slot")) return;
-    for (int k = 0; k < SlotsPerBag; ++k) {
+    for (int k = 0; bag.Has("slot") && k < SlotsPerBag; ++k) {
         const int s = b * SlotsPerBag + k;
         // Only the first copy draws by itself.
         bag.Sprite("slot", k);
@@ -112,8 +99,21 @@ void InventoryWindow::BuildBag(int b) {
             const bool selling = ShopSelling && ShopSelling();
             return TipOf(_model.Inventory.BagAt(s), selling ? PriceSell : PriceNone);
         });
-        // The lock marks lie above the slots in the layout; the slot's own children keep drawing under them.
         _bagCells[static_cast<size_t>(s)] = std::move(cell);
+    }
+    // The marks are made after the slots, so that every copy draws above its slot and the slot's own children, as
+    // the layout lists them.
+    for (const std::string_view overlay : {"slot_unusable_overlay", "slot_lock_overlay", "slot_mark_overlay"}) {
+        if (!bag.Has(overlay)) continue;
+        for (int k = 0; k < SlotsPerBag; ++k) {
+            CanvasImage& image = bag.Sprite(overlay, k);
+            image.SetEnabled(false);
+            image.Owner()->HitTarget = false;
+            if (overlay == "slot_lock_overlay") {
+                image.SetTint(Color(1, 1, 1, ZqWindows::PendingAlpha));
+                _locks[static_cast<size_t>(b * SlotsPerBag + k)] = &image;
+            }
+        }
     }
 }
 

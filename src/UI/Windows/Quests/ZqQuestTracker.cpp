@@ -24,8 +24,6 @@ constexpr float ListTop = 3;
 constexpr int SlotLimit = 99;
 constexpr int TextDungeonDesc = 2089;
 constexpr std::array<int, 5> TrackerTip = {2047, 2048, 1070, -1, 3002};
-constexpr Color RowText = Color::FromBytes(0xC5, 0xB3, 0xA5, 255);
-constexpr Color DoneColor = Color::FromBytes(0, 0xFF, 0, 255);
 constexpr Color TextColor = Color::FromBytes(0xC4, 0xC4, 0xC4, 255);
 constexpr Color MissingTab{0.3f, 0.3f, 0.35f, 0.9f};
 constexpr ZqSpriteRef TrackerCloseNormal{1, 0, 11};

@@ -132,6 +132,7 @@ void ZqQuestWindows::Tick() {
         TickPortrait();
     }
     TickDungeonTab();
+    TickJournal();
     if (!TrackerVisible()) return;
     const ZqRaceInfo* race = _services.RaceInfo();
     if ((TrackerTab == DungeonTab && DungeonVersion() != _dungeonVersion) ||
@@ -144,10 +145,12 @@ void ZqQuestWindows::Tick() {
 void ZqQuestWindows::Relayout() {
     if (BriefingVisible()) _brief->SetPos(Centred(_brief->Size().x, BriefH));
     if (RewardVisible()) _reward->SetPos(Centred(_reward->Size().x, _reward->Size().y));
+    if (JournalVisible()) _journal->SetPos(Centred(JournalW, JournalH));
     PlaceTracker();
 }
 
 void ZqQuestWindows::CloseAll() {
+    ShowJournal(false);
     if (BriefingVisible()) _brief->SetVisible(false);
     if (RewardVisible()) _reward->SetVisible(false);
 }
@@ -161,6 +164,12 @@ void ZqQuestWindows::Destroy() {
     _reward.reset();
     _slots.clear();
     _highlight = _rewardOk = nullptr;
+    if (_journal) _journal->Root.Destroy();
+    _journal.reset();
+    _journalTabs = {};
+    _journalHighlight = _trackerSwitch = _board = nullptr;
+    _helpLine = nullptr;
+    _journalVersion = -1;
     if (_tracker) _tracker->Destroy();
     _tracker = _tabBar = _trackerClose = _list = _tabHighlight = nullptr;
     _tabs = {};

@@ -73,6 +73,9 @@ public:
         std::function<const ZqDarkHole*()> DarkHole = [] { return static_cast<const ZqDarkHole*>(nullptr); };
         /// The touch controls are active.
         std::function<bool()> Touch = [] { return false; };
+        /// The race-sex byte of the selected character (0 without one) and the avatar's level.
+        std::function<uint8_t()> RaceSex = [] { return uint8_t(0); };
+        std::function<int()> Level = [] { return 1; };
         /// The data translation of a name.
         std::function<std::string(std::string_view)> DataText = [](std::string_view t) { return std::string(t); };
     };
@@ -170,6 +173,42 @@ public:
     Element* TrackerRoot() const { return _tracker; }
     Element* TrackerTabRect(int tab) const { return tab >= 0 && tab < TrackerTabs ? _tabs[size_t(tab)] : nullptr; }
 
+    // Journal
+    static constexpr float JournalW = 400, JournalH = 459;
+    static constexpr int JournalTabs = 5;
+    static constexpr int QuestRows = 5;
+    static constexpr int BookRows = 10;
+    static constexpr int ItemSlots = 20;
+    static constexpr std::array<int, JournalTabs> TabText = {2047, 2048, 1070, 1071, 2049};
+    static constexpr Color JournalText = Color::FromBytes(0xC4, 0xC4, 0xC4, 255);
+    static constexpr Color RowText = Color::FromBytes(0xC5, 0xB3, 0xA5, 255);
+    static constexpr Color DoneColor = Color::FromBytes(0, 0xFF, 0, 255);
+    static constexpr Color SectionTitle = Color::FromBytes(0xAF, 0xAA, 0xBA, 255);
+    void ShowJournal(bool on);
+    void ToggleJournal();
+    void SelectTab(int tab);
+    void SelectDetail(int slot);
+    void SelectBookDetail(int k);
+    void RefreshJournal();
+    bool JournalVisible() const;
+    int JournalTab = 0;
+    int DetailSlot = -1;
+    int BookDetail = -1;
+    int BookPage = 0;
+    int ItemPage = 0;
+    /// The race index of a race-sex byte: 0 to 2.
+    static int RaceIndex(uint8_t raceSex) { return raceSex < 4 ? raceSex / 2 : 2; }
+    /// The first page button and how many there are, for a book of that many pages.
+    static std::pair<int, int> BookButtons(int page, int pages);
+    /// The rows that the board shows, by their title, and its help line, as the last refresh drew them.
+    std::vector<std::string> JournalRows;
+    std::string JournalHelp;
+    ZqUiWindow* JournalWindow() const { return _journal.get(); }
+    Element* JournalTabRect(int tab) const {
+        return tab >= 0 && tab < JournalTabs ? _journalTabs[size_t(tab)] : nullptr;
+    }
+    Element* JournalBoard() const { return _board; }
+
     /// The quests that the tracker lists; set by the owner.
     const ZqQuestFlow* Flow = nullptr;
 
@@ -241,6 +280,23 @@ private:
     int _tabBeforeDungeon = RaceTab;
     bool _collapsed = false;
     std::optional<Vec2> _touchAt;
+
+    void BuildJournal();
+    void TickJournal();
+    void QuestBoard(int type);
+    void ItemBoard();
+    void BookBoard();
+    void JournalRow(float y, const QuestDef& def, const std::string& prefix, bool button, std::function<void()> click);
+    void Detail(const QuestDef& def, const QuestEntry* entry, float h);
+    void PageControl(float y, int page, int pages, std::function<void(int)> turn);
+
+    std::unique_ptr<ZqUiWindow> _journal;
+    std::array<Element*, JournalTabs> _journalTabs{};
+    Element* _journalHighlight = nullptr;
+    Element* _trackerSwitch = nullptr;
+    Label* _helpLine = nullptr;
+    Element* _board = nullptr;
+    int _journalVersion = -1;
 
     std::unique_ptr<ZqUiWindow> _reward;
     bool _select = false;

@@ -1,0 +1,305 @@
+#include "server/People/MailboxFeature.h"
+
+#include <algorithm>
+
+#include "Game/Tables/ZqStep3Data.h"
+#include "Net/Feeds/Chat/ZqText.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp SendRequest{MailboxFeature::MailType, 1};
+constexpr ZqOp SendResult{MailboxFeature::MailType, 2};
+constexpr ZqOp ListRequest{MailboxFeature::MailType, 3};
+constexpr ZqOp Delivery{MailboxFeature::MailType, 4};
+constexpr ZqOp ContentRequest{MailboxFeature::MailType, 5};
+constexpr ZqOp ContentResult{MailboxFeature::MailType, 6};
+constexpr ZqOp TakeRequest{MailboxFeature::MailType, 9};
+constexpr ZqOp TakeResult{MailboxFeature::MailType, 10};
+constexpr ZqOp DeleteRequest{MailboxFeature::MailType, 11};
+constexpr ZqOp DeleteResult{MailboxFeature::MailType, 12};
+constexpr ZqOp ReturnInform{MailboxFeature::MailType, 13};
+constexpr ZqOp AcceptRequest{MailboxFeature::MailType, 14};
+constexpr ZqOp AcceptResult{MailboxFeature::MailType, 15};
+constexpr ZqOp RewardItemOp{11, 9};
+
+constexpr size_t NameField = 17;
+constexpr size_t TitleField = 21;
+constexpr size_t ContentField = 201;
+constexpr size_t SendSize = NameField + TitleField + ContentField + 1 + 2 + 1 + 4;
+/// Mailbox states as the client reads them: a new mail, one not yet read, one read.
+constexpr uint8_t StateNew = 0, StateRead = 1, StateUnread = 2;
+
+void Field(ByteWriter& out, std::string_view text, size_t size) {
+    Bytes bytes = ZqText::Cp1251(text, size);
+    bytes.resize(size, 0);
+    out.Append(bytes);
+}
+
+}  // namespace
+
+MailboxFeature::MailboxFeature(ServerContext& context, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _items(items) {
+    Router& router = context.ZoneRouter;
+    router.Exact(SendRequest, SendSize, [this](Peer& peer, ByteView body) { OnSend(peer, body); });
+    router.Exact(ListRequest, 0, [this](Peer& peer, ByteView) { OnList(peer); });
+    router.Exact(ContentRequest, 4, [this](Peer& peer, ByteView body) { OnContent(peer, body); });
+    router.Exact(TakeRequest, 4, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
+    router.Exact(DeleteRequest, 4, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
+    router.Exact(AcceptRequest, 4, [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
+}
+
+ZoneClient& MailboxFeature::Playing(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || !client.Character) throw std::runtime_error("a mail request outside the world");
+    return client;
+}
+
+std::optional<MailboxFeature::Mail> MailboxFeature::Load(uint32_t id) {
+    SqlStatement& row = _context.State.Read()
+                            .Prepare(
+                                "SELECT owner, sender, sender_name, receiver_name, title, content, item_table, "
+                                "item_index, dur, upt, gold, read, returned FROM mail WHERE id = ?")
+                            .Bind(id);
+    if (!row.Step()) return std::nullopt;
+    Mail mail{.Id = id,
+              .Owner = row.Get<uint32_t>(0),
+              .Sender = row.Get<uint32_t>(1),
+              .SenderName = row.Text(2),
+              .ReceiverName = row.Text(3),
+              .Title = row.Text(4),
+              .Content = row.Text(5),
+              .Table = row.Get<uint8_t>(6),
+              .Index = row.Get<uint16_t>(7),
+              .Dur = row.Get<uint32_t>(8),
+              .Upt = row.Get<uint32_t>(9),
+              .Gold = row.Get<uint32_t>(10),
+              .Read = row.Int(11) != 0,
+              .Returned = row.Int(12) != 0};
+    row.Step();  // ends the statement
+    return mail;
+}
+
+void MailboxFeature::Save(const Mail& mail) {
+    _context.State.Write().Run(
+        "UPDATE mail SET owner = ?, item_table = ?, item_index = ?, dur = ?, upt = ?, gold = ?, read = ?, "
+        "returned = ? WHERE id = ?",
+        mail.Owner, mail.Table, mail.Index, mail.Dur, mail.Upt, mail.Gold, mail.Read ? 1 : 0, mail.Returned ? 1 : 0,
+        mail.Id);
+}
+
+Bytes MailboxFeature::Entry(const Mail& mail, uint8_t index, uint8_t state) const {
+    ByteWriter out;
+    out.U8(index).U32(mail.Id);
+    Field(out, mail.SenderName, NameField);
+    Field(out, mail.Title, TitleField);
+    out.Bool(mail.HasItem()).Bool(mail.Gold != 0).U8(state);
+    return out.Take();
+}
+
+Bytes MailboxFeature::ReturnRecord(const Mail& mail) const {
+    ByteWriter out;
+    out.U8(SentBack).U32(mail.Id);
+    Field(out, mail.ReceiverName, NameField);
+    Field(out, mail.Title, TitleField);
+    Field(out, mail.Content, ContentField);
+    out.U8(mail.Table).U16(mail.Index).U32(mail.Dur).U32(mail.Upt).U32(mail.Gold);
+    return out.Take();
+}
+
+void MailboxFeature::OnSend(Peer& peer, ByteView body) {
+    ZoneClient& client = Playing(peer);
+    CharacterRecord& sender = *client.Character;
+    ByteReader in(body);
+    const std::string receiver = ZqText::CStr(in.View(NameField));
+    const std::string title = ZqText::CStr(in.View(TitleField));
+    const std::string content = ZqText::CStr(in.View(ContentField));
+    in.Skip(1);
+    const uint16_t serial = in.U16();
+    const uint8_t amount = in.U8();
+    const uint32_t gold = in.U32();
+    const auto refuse = [&](Error error) {
+        ByteWriter out;
+        out.U8(error).U32(sender.Gold);
+        peer.Send(SendResult, out.View());
+    };
+
+    SqlStatement& found =
+        _context.State.Read().Prepare("SELECT serial, name FROM characters WHERE name = ?").Bind(receiver);
+    const bool known = found.Step();
+    const uint32_t to = known ? found.Get<uint32_t>(0) : 0;
+    const std::string toName = known ? found.Text(1) : std::string();
+    if (known) found.Step();
+    if (!known || to == sender.Serial || title.empty()) return refuse(known ? Failed : UnknownReceiver);
+    if (uint64_t{gold} + Postage > sender.Gold) return refuse(NoGold);
+
+    Mail mail{.Owner = to,
+              .Sender = sender.Serial,
+              .SenderName = sender.Name,
+              .ReceiverName = toName,
+              .Title = title,
+              .Content = content,
+              .Gold = gold};
+    if (serial != NoItem) {
+        StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
+        if (!item || amount == 0) return refuse(NoSuchItem);
+        const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item->Table), item->Index);
+        const bool stacks = def && def->Stackable();
+        if (stacks && amount > item->Dur) return refuse(NoSuchItem);
+        mail.Table = item->Table;
+        mail.Index = item->Index;
+        mail.Upt = item->Upt;
+        if (stacks && item->Dur > amount) {
+            item->Dur -= amount;
+            mail.Dur = amount;
+        } else {
+            mail.Dur = item->Dur;
+            std::erase_if(sender.Items, [&](const StoredItem& held) { return &held == item; });
+        }
+    }
+    sender.Gold -= gold + Postage;
+    _context.Accounts.Changed(*client.Login);
+    _context.State.Write().Run(
+        "INSERT INTO mail (owner, sender, sender_name, receiver_name, title, content, item_table, item_index, dur, "
+        "upt, gold, read, returned) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)",
+        mail.Owner, mail.Sender, mail.SenderName, mail.ReceiverName, mail.Title, mail.Content, mail.Table, mail.Index,
+        mail.Dur, mail.Upt, mail.Gold);
+    mail.Id = static_cast<uint32_t>(_context.State.Write().Scalar("SELECT last_insert_rowid()"));
+    ++Sent;
+    ByteWriter out;
+    out.U8(Ok).U32(sender.Gold);
+    peer.Send(SendResult, out.View());
+    if (ZoneClient* there = _clients.ByName(toName); there && there->InWorld()) {
+        there->Link.Send(Delivery, Entry(mail, 255, StateNew));
+    }
+}
+
+void MailboxFeature::OnList(Peer& peer) {
+    ZoneClient& client = Playing(peer);
+    const uint32_t owner = client.Character->Serial;
+    std::vector<uint32_t> ids;
+    SqlStatement& rows = _context.State.Read().Prepare("SELECT id FROM mail WHERE owner = ? ORDER BY id").Bind(owner);
+    while (rows.Step())
+        ids.push_back(rows.Get<uint32_t>(0));
+    int place = 0;
+    for (const uint32_t id : ids) {
+        const std::optional<Mail> mail = Load(id);
+        if (!mail) continue;
+        if (mail->Returned) {
+            peer.Send(ReturnInform, ReturnRecord(*mail));
+            continue;
+        }
+        const auto index = static_cast<uint8_t>(std::min(place++, 254));
+        peer.Send(Delivery, Entry(*mail, index, mail->Read ? StateRead : StateUnread));
+    }
+}
+
+void MailboxFeature::OnContent(Peer& peer, ByteView body) {
+    ZoneClient& client = Playing(peer);
+    const uint32_t id = ByteReader(body).U32();
+    std::optional<Mail> mail = Load(id);
+    ByteWriter out;
+    if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
+        out.U8(Failed).U32(id);
+        Field(out, {}, ContentField);
+        out.U8(NoTable).U16(NoItem).U32(0).U32(0).U32(0);
+        peer.Send(ContentResult, out.View());
+        return;
+    }
+    mail->Read = true;
+    Save(*mail);
+    out.U8(Ok).U32(id);
+    Field(out, mail->Content, ContentField);
+    out.U8(mail->Table).U16(mail->Index).U32(mail->Dur).U32(mail->Upt).U32(mail->Gold);
+    peer.Send(ContentResult, out.View());
+}
+
+bool MailboxFeature::GiveAttachment(ZoneClient& client, const Mail& mail) {
+    if (mail.HasItem()) {
+        if (!_items.Insert(client,
+                           StoredItem{.Table = mail.Table, .Index = mail.Index, .Dur = mail.Dur, .Upt = mail.Upt})) {
+            return false;
+        }
+        const StoredItem& placed = client.Character->Items.back();
+        ByteWriter out;
+        out.U8(placed.Table).U16(placed.Index).U32(placed.Dur).U32(placed.Upt).U16(placed.Serial).U8(MailOrigin);
+        client.Link.Send(RewardItemOp, out.View());
+    }
+    if (mail.Gold != 0) _items.AddMoney(client, 0, mail.Gold);
+    return true;
+}
+
+void MailboxFeature::OnTake(Peer& peer, ByteView body) {
+    ZoneClient& client = Playing(peer);
+    std::optional<Mail> mail = Load(ByteReader(body).U32());
+    if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
+        peer.Send(TakeResult, Bytes{Failed});
+        return;
+    }
+    if (!mail->HasItem() && mail->Gold == 0) {
+        peer.Send(TakeResult, Bytes{NothingToTake});
+        return;
+    }
+    const auto held = std::ranges::count(client.Character->Items, StorageCode::Bag, &StoredItem::Storage);
+    if (mail->HasItem() && held >= client.Character->BagNum * BagSlots) {
+        peer.Send(TakeResult, Bytes{BagFull});
+        return;
+    }
+    // The result goes first, so that the client clears the mail's marks before the item and the gold arrive.
+    peer.Send(TakeResult, Bytes{Ok});
+    GiveAttachment(client, *mail);
+    mail->Table = NoTable;
+    mail->Index = NoItem;
+    mail->Dur = mail->Upt = mail->Gold = 0;
+    Save(*mail);
+}
+
+void MailboxFeature::OnDelete(Peer& peer, ByteView body) {
+    ZoneClient& client = Playing(peer);
+    const uint32_t id = ByteReader(body).U32();
+    std::optional<Mail> mail = Load(id);
+    ByteWriter out;
+    out.U32(id);
+    if (!mail || mail->Owner != client.Character->Serial || mail->Returned) {
+        out.U8(Failed);
+        peer.Send(DeleteResult, out.View());
+        return;
+    }
+    const bool carries = mail->HasItem() || mail->Gold != 0;
+    const bool senderKnown =
+        _context.State.Read().Prepare("SELECT 1 FROM characters WHERE serial = ?").Bind(mail->Sender).Step();
+    if (carries && senderKnown && mail->Sender != mail->Owner) {
+        mail->Owner = mail->Sender;
+        mail->Returned = true;
+        Save(*mail);
+        ++Returned;
+        if (ZoneClient* sender = _clients.ByName(mail->SenderName); sender && sender->InWorld())
+            sender->Link.Send(ReturnInform, ReturnRecord(*mail));
+    } else {
+        _context.State.Write().Run("DELETE FROM mail WHERE id = ?", id);
+    }
+    out.U8(Ok);
+    peer.Send(DeleteResult, out.View());
+}
+
+void MailboxFeature::OnAccept(Peer& peer, ByteView body) {
+    ZoneClient& client = Playing(peer);
+    const uint32_t id = ByteReader(body).U32();
+    const std::optional<Mail> mail = Load(id);
+    ByteWriter out;
+    if (!mail || mail->Owner != client.Character->Serial || !mail->Returned) {
+        out.U8(Failed).U32(id);
+        peer.Send(AcceptResult, out.View());
+        return;
+    }
+    if (!GiveAttachment(client, *mail)) {
+        out.U8(BagFull).U32(id);
+        peer.Send(AcceptResult, out.View());
+        return;
+    }
+    _context.State.Write().Run("DELETE FROM mail WHERE id = ?", id);
+    out.U8(Ok).U32(id);
+    peer.Send(AcceptResult, out.View());
+}
+
+}  // namespace zq

@@ -1,0 +1,288 @@
+// The post of a login: the mailbox asked once, the server's mail messages and attachments, the take and send guards,
+// returned mails, the write window's checks and the Esc registry, against a login on an in-world screen.
+#include <gtest/gtest.h>
+
+#include "App/Features/MailFeature.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Net/Feeds/Chat/ZqText.h"
+#include "Net/Session/ZqSession.h"
+#include "Support/App/LoginFixture.h"
+#include "Support/Game/SentFrames.h"
+#include "Support/LogCapture.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/Mail/ZqMailWindows.h"
+
+namespace zq {
+namespace {
+
+Bytes Text(std::string_view text, size_t size) {
+    Bytes bytes = ZqText::Cp1251(text, size);
+    bytes.resize(size, 0);
+    return bytes;
+}
+
+Bytes Entry(uint32_t serial, uint8_t state, bool item = false, bool gold = false, uint8_t index = 0) {
+    ByteWriter out;
+    out.U8(index).U32(serial).Append(Text("Bob", 17)).Append(Text("Hello", 21)).Bool(item).Bool(gold).U8(state);
+    return out.Take();
+}
+
+Bytes Content(uint32_t serial, uint32_t gold, bool potion) {
+    ByteWriter out;
+    out.U8(0).U32(serial).Append(Text("<b>hi</b>", 201));
+    out.U8(potion ? 13 : 255).U16(potion ? 0 : 0xFFFF).U32(potion ? 4 : 0).U32(0).U32(gold);
+    return out.Take();
+}
+
+Bytes Returned(uint32_t serial, uint32_t gold) {
+    ByteWriter out;
+    out.U8(13).U32(serial).Append(Text("Bob", 17)).Append(Text("Back", 21)).Append(Text("", 201));
+    out.U8(255).U16(0xFFFF).U32(0).U32(0).U32(gold);
+    return out.Take();
+}
+
+Bytes Arrived(uint16_t serial, uint8_t origin) {
+    return ByteWriter().U8(13).U16(0).U32(3).U32(0x55).U16(serial).U8(origin).Take();
+}
+
+/// One login in the world as Marta, with a bag of one 20-slot page, on an in-world screen; her requests are caught.
+class MailFeatureTest : public ::testing::Test {
+protected:
+    MailFeatureTest() {
+        _ui.Data.WriteItems({{ClientItemTable::Potion, R"([{"i": 0, "n": "Potion", "tr": true}])"},
+                             {ClientItemTable::Weapon, R"([{"i": 1, "n": "Sword", "tr": true}])"}});
+        _ui.Data.Write("texts.json", R"({"2916": "column %d of bag %d", "2932": "new mail", "2771": "box full",
+            "2933": "came back", "2946": "sent back", "3039": "empty", "3040": "fee %d", "3041": "gold short",
+            "3042": "postage %d?", "2774": "refused", "2773": "sent", "364": "bag full", "3105": "over cap %d",
+            "2945": "nothing"})");
+        _login.Answers.Screen = &_hud;
+        SessionScope& login = _login.NewLogin();
+        login.Session.State = SessionState::InWorld;
+        login.Step3.SelfSerial = 100;
+        login.Step3.BagNum = 1;
+        _login.Answers.Ready = true;
+        Mail().Send = [this](const Bytes& frame) { return _zone.SendFrame(frame); };
+    }
+
+    MailFeature& Mail() { return _login.Feature<MailFeature>(); }
+    ZqMailWindows& Windows() {
+        EXPECT_TRUE(Mail().EnsureMailWindows());
+        return *Mail().MailWindows();
+    }
+    Step3Model& Step3() { return _login.Login().Step3; }
+    void Tick() { _login.App.Frame.Run(TickRank::Mail, TickRank::Mail); }
+    const std::string& Said() { return _login.Login().Combat.System.back(); }
+    /// The opcodes sent so far, as text.
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> ops;
+        for (const Bytes& frame : _zone.Frames)
+            ops.push_back(ZqWire::TryRead(frame)->Op.ToString());
+        return ops;
+    }
+    ByteView LastBody() const { return ZqWire::TryRead(_zone.Frames.back())->Body; }
+    void Potions(uint16_t serial, uint32_t amount) {
+        Step3().Inventory.Insert(StorageCode::Bag, ServerItemTable::Potion, 0, serial, amount);
+    }
+    void FillBag() {
+        for (uint16_t serial = 200; Step3().Inventory.FreeBagSlot() >= 0; ++serial)
+            Step3().Inventory.Insert(StorageCode::Bag, ServerItemTable::Weapon, 1, serial, 1);
+    }
+    void Read(uint32_t serial, uint32_t gold, bool potion) {
+        _login.Zone({58, 4}, Entry(serial, 1, potion, gold != 0));
+        _login.Zone({58, 6}, Content(serial, gold, potion));
+    }
+
+    UiFixture _ui{{1280, 720}};
+    ZqHud _hud{*_ui.Skin, ""};
+    MemoryLog _log;
+    LoginFixture _login{_log};
+    SentFrames _zone;
+};
+
+TEST_F(MailFeatureTest, TheMailboxIsAskedOnceInTheWorldAndItsEntriesRaiseTheirNotices) {
+    Step3().SelfSerial = 0;
+    Tick();
+    EXPECT_TRUE(Sent().empty()) << "not before the character";
+    Step3().SelfSerial = 100;
+    Tick();
+    Tick();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"(58,3)"});
+
+    _login.Zone({58, 4}, Entry(7, 2));
+    const GameEventPtr unread = _login.App.Events.Find(EventKind::Mail);
+    ASSERT_TRUE(unread && unread->Question);
+    _login.App.Events.Clear();
+    _login.Zone({58, 4}, Entry(8, 2));
+    EXPECT_FALSE(_login.App.Events.Has(EventKind::Mail)) << "the unread notice comes once a login";
+
+    _login.Zone({58, 4}, Entry(9, 0, true));
+    EXPECT_EQ(Said(), "new mail");
+    ASSERT_TRUE(_login.App.Events.Accept(_login.App.Events.Find(EventKind::Mail)));
+    EXPECT_EQ(Sent().back(), "(58,5)") << "the new mail's event asks for its content";
+    EXPECT_EQ(ByteReader(LastBody()).U32(), 9u);
+    for (uint32_t serial = 10; serial < 10 + ZqMail::WarnCount; ++serial)
+        _login.Zone({58, 4}, Entry(serial, 1));
+    EXPECT_EQ(Said(), "box full");
+    EXPECT_EQ(Mail().MailDelivered, 3 + ZqMail::WarnCount);
+
+    EXPECT_FALSE(Mail().OnMailPacket({58, 7}, Bytes{0})) << "an unknown sub is passed on";
+    EXPECT_EQ(Mail().MailAnswers, 4 + ZqMail::WarnCount);
+}
+
+TEST_F(MailFeatureTest, AnAttachmentOfTheMailReachesTheBagAndOtherRewardsArePassedOn) {
+    Read(5, 0, true);
+    ASSERT_TRUE(Windows().ReadOpen());
+    EXPECT_EQ(Windows().ReadContent(), "<b>hi</b>") << "another player's text is shown as it stands";
+    EXPECT_TRUE(Mail().Mail.Current->HasItem());
+    for (uint16_t serial = 1; serial <= 7; ++serial)
+        Step3().Inventory.Insert(StorageCode::Bag, ServerItemTable::Weapon, 1, serial, 1);
+    EXPECT_FALSE(Mail().OnMailPacket({11, 9}, Arrived(40, 4))) << "a quest's reward is the quest topic's";
+    EXPECT_TRUE(Mail().OnMailPacket({11, 9}, Arrived(40, 5)));
+    const HeldItem item = Step3().Items.Find(40);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Dur, 3u);
+    EXPECT_EQ(item->Upt, 0x55u);
+    EXPECT_EQ(Said(), "column 8 of bag 1");
+    EXPECT_FALSE(Mail().Mail.Current->HasItem()) << "the mail shows no item any more";
+}
+
+TEST_F(MailFeatureTest, TakingIsGuardedAgainstRepeatsAndAFullBagAndClearsTheMailAskedFor) {
+    _login.App.Clock.Real = 50;
+    Read(5, 500, false);
+    FillBag();
+    Windows().ReceivePressed();
+    Windows().ReceivePressed();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"(58,9)"}) << "gold needs no room; a second press waits";
+    _login.Zone({58, 10}, Bytes{12});
+    EXPECT_EQ(Said(), "nothing");
+    Windows().ReceivePressed();
+    EXPECT_EQ(Sent().size(), 2u) << "an error ends the wait";
+
+    // The answer clears the mail that was asked for, also when another one is open by then.
+    _login.Zone({58, 4}, Entry(6, 1, true, false, 1));
+    _login.Zone({58, 6}, Content(6, 0, true));
+    _login.Zone({58, 10}, Bytes{0});
+    EXPECT_FALSE(Mail().Mail.Find(5)->Gold);
+    EXPECT_TRUE(Mail().Mail.Find(6)->Item);
+    EXPECT_EQ(Windows().ReadGold(), "0");
+
+    Windows().ReceivePressed();
+    EXPECT_EQ(Sent().size(), 2u) << "an item needs a free slot";
+    ASSERT_TRUE(ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open());
+    EXPECT_EQ(ZqUiKit::LastMessage->Text, "bag full");
+    ZqUiKit::LastMessage->Close();
+}
+
+TEST_F(MailFeatureTest, ASentStackShrinksByTheAmountSentAndTheWriteChecksComeFirst) {
+    Potions(30, 12);
+    Step3().Gold = 100;
+    ZqMailWindows& windows = Windows();
+    windows.OpenWrite("Bob");
+    windows.SetTitle("Hi");
+    windows.SetGoldText("96");
+    windows.SendPressed();
+    EXPECT_EQ(Said(), "gold short") << "96 + 5 is more than 100";
+    windows.SetGoldText("");
+    windows.SetTitle("   ");
+    windows.SendPressed();
+    EXPECT_EQ(Said(), "empty");
+    EXPECT_FALSE(ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open());
+
+    windows.SetTitle("Hi");
+    windows.SetGoldText("95");
+    windows.SetAttach(Step3().Items.Find(30), 5);
+    windows.SendPressed();
+    ASSERT_TRUE(ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open());
+    EXPECT_EQ(ZqUiKit::LastMessage->Text, "postage 5?");
+    windows.SetTitle("");
+    ZqUiKit::LastMessage->PressOk();
+    EXPECT_TRUE(Sent().empty()) << "a mail that fails its second check does not go";
+    windows.SetTitle("Hi");
+    windows.SendPressed();
+    ZqUiKit::LastMessage->PressOk();
+    ASSERT_EQ(Sent(), std::vector<std::string>{"(58,1)"});
+    const ByteReader sent(LastBody());
+    EXPECT_EQ(sent.U16At(240), 30);
+    EXPECT_EQ(LastBody()[242], 5);
+    EXPECT_EQ(sent.U32At(243), 95u);
+    windows.SendPressed();
+    EXPECT_EQ(Sent().size(), 1u) << "no second send while the first waits";
+
+    _login.Zone({58, 2}, ByteWriter().U8(0).U32(1234).Take());
+    EXPECT_EQ(Step3().Items.Find(30)->Dur, 7u);
+    EXPECT_EQ(Step3().Gold, 1234u);
+    EXPECT_FALSE(windows.WriteOpen());
+    EXPECT_EQ(ZqUiKit::LastMessage->Text, "sent");
+}
+
+TEST_F(MailFeatureTest, ARefusedSendKeepsTheLetterAndItsAttachment) {
+    Potions(30, 12);
+    Step3().Gold = 100;
+    ZqMailWindows& windows = Windows();
+    windows.OpenWrite("Nobody");
+    windows.SetTitle("Hi");
+    windows.SetAttach(Step3().Items.Find(30), 12);
+    windows.SendPressed();
+    ZqUiKit::LastMessage->PressOk();
+    EXPECT_EQ(LastBody()[242], 12);
+    _login.Zone({58, 2}, ByteWriter().U8(9).U32(100).Take());
+    EXPECT_TRUE(windows.WriteOpen());
+    EXPECT_EQ(windows.Receiver(), "Nobody");
+    EXPECT_EQ(windows.AttachAmount, 12);
+    EXPECT_EQ(Step3().Items.Find(30)->Dur, 12u) << "nothing left the bag";
+    EXPECT_EQ(ZqUiKit::LastMessage->Text, "refused");
+    windows.SendPressed();
+    EXPECT_TRUE(ZqUiKit::LastMessage->Open()) << "the letter may go again at once";
+    ZqUiKit::LastMessage->Close();
+
+    // Sending the whole stack removes it.
+    windows.SendPressed();
+    ZqUiKit::LastMessage->PressOk();
+    _login.Zone({58, 2}, ByteWriter().U8(0).U32(80).Take());
+    EXPECT_FALSE(Step3().Items.Find(30));
+}
+
+TEST_F(MailFeatureTest, AReturnedMailIsKeptOnScreenUntilAcceptedOrRefused) {
+    const auto escOpen = [&] { return _login.App.Close.Find(ZqMailWindows::ListId)->IsOpen(); };
+    Step3().Gold = 4999000;
+    _login.Zone({58, 13}, Returned(70, 996));
+    EXPECT_EQ(Said(), "came back");
+    EXPECT_TRUE(_login.App.Events.Has(EventKind::Mail));
+    Mail().ConfirmReturnedMail(70);
+    EXPECT_FALSE(Windows().ReadOpen()) << "4,999,000 + 996 + 5 is over the cap";
+    EXPECT_EQ(ZqUiKit::LastMessage->Text, "over cap 996");
+
+    _login.Zone({58, 13}, Returned(71, 995));
+    Mail().ConfirmReturnedMail(71);
+    ZqMailWindows& windows = Windows();
+    ASSERT_TRUE(windows.ReadOpen());
+    EXPECT_FALSE(escOpen()) << "Esc leaves a returned mail alone";
+    windows.HotKey();
+    windows.CloseAll();
+    EXPECT_TRUE(windows.ReadOpen());
+
+    windows.ReceivePressed();
+    ZqUiKit::LastMessage->PressOk();
+    EXPECT_EQ(Sent().back(), "(58,14)");
+    _login.Zone({58, 15}, ByteWriter().U8(1).U32(71).Take());
+    EXPECT_TRUE(escOpen()) << "a refused returned mail may be closed";
+    windows.CloseAll();
+    EXPECT_FALSE(windows.AnyOpen());
+    EXPECT_TRUE(Mail().Mail.FindReturn(71)) << "it waits among the returns";
+
+    Mail().ConfirmReturnedMail(71);
+    windows.ReceivePressed();
+    ZqUiKit::LastMessage->PressOk();
+    _login.Zone({58, 15}, ByteWriter().U8(0).U32(71).Take());
+    EXPECT_FALSE(Mail().Mail.FindReturn(71));
+    EXPECT_TRUE(windows.ListOpen());
+    ASSERT_TRUE(ZqUiKit::LastMessage->Open()) << "another returned mail waits: the list asks for it";
+    ZqUiKit::LastMessage->PressCancel();
+    EXPECT_FALSE(windows.AnyOpen());
+}
+
+}  // namespace
+}  // namespace zq
