@@ -11,6 +11,7 @@
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/BuddiesFeature.h"
 #include "App/Features/BugReportFeature.h"
+#include "App/Features/CashShopFeature.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
 #include "App/Features/DarkHoleDoors.h"
@@ -159,6 +160,7 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
+    Listed<CashShopFeature> CashShop{Index, Login, Premium};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};

@@ -145,6 +145,7 @@ HudLogin HudFeature::Binding() const {
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
     login.Ask.ToggleOptions = [context] { context->App.Commands.Run(Command::ToggleOptions); };
+    login.Ask.ToggleCashShop = [context] { context->App.Commands.Run(Command::ToggleCashShop); };
     login.Ask.OpenServerMenu = [context](int tab) { context->App.Commands.Run(Command::OpenServerMenu, tab); };
     // The NPC talk answers the dialog's choices and hears when it closed by itself.
     login.Ask.NpcMenu = [context](int code) { context->App.Commands.Run(Command::NpcMenu, code); };

@@ -1,15 +1,19 @@
 #include "App/Features/PremiumFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Session/TextTemplates.h"
 #include "Base/Text.h"
+#include "Game/CashShop/ZqCashShop.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Tables/ZqStep3Data.h"
 
 namespace zq {
 namespace {
 
 constexpr uint8_t ServiceType = 90;
 constexpr uint8_t InfoSub = 6, PagesSub = 7, AutoLootSub = 9;
+constexpr int32_t ArrivedText = 2833;
 
 std::string_view ResultName(ZqPremium::AutoLootResult result) {
     switch (result) {
@@ -42,6 +46,12 @@ bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
                 bonus += (bonus.empty() ? "" : ",") + std::to_string(value);
             log.Info("premium", "(90,6) active {0} until {1} remain {2}s auto-loot {3} bonus [{4}]", Premium.Active,
                      Premium.Until, Premium.RemainAtReceipt, Premium.AutoLoot, bonus);
+            // The first status after a premium good was bought announces it, as an item from the shop is.
+            if (CashShop && CashShop->PremiumBoughtDays > 0) {
+                const std::vector<TextTemplates::Argument> name = {ZqPremium::GoodName(CashShop->PremiumBoughtDays)};
+                _context.Combat.Message(TextTemplates::UseFmt(ZqStep3Data::Text(ArrivedText), &name));
+                CashShop->PremiumBoughtDays = 0;
+            }
             return true;
         }
         case AutoLootSub:

@@ -7,6 +7,7 @@
 namespace zq {
 
 class LoginContext;
+class ZqCashShop;
 
 /// The premium account of one login: its status, the storage page counts and the auto-loot switch's answers, taken
 /// into the login's premium model, which the HUD's premium pill shows. A feature of the login.
@@ -18,6 +19,8 @@ public:
     bool OnPremiumPacket(ZqOp op, ByteView body);
 
     ZqPremium Premium;
+    /// The login's cash shop, whose bought premium days the next status announces; set by the cash shop feature.
+    ZqCashShop* CashShop = nullptr;
 
 private:
     LoginContext& _context;

@@ -77,6 +77,8 @@ enum class Command : int {
     ToggleAutofarm,
     /// Opens or closes the buddy window.
     ToggleBuddy,
+    /// Opens or closes the cash shop; nothing without a zone connection.
+    ToggleCashShop,
 };
 
 /// Added to a slot's number when a picked link is to be copied.
