@@ -1,6 +1,7 @@
 #include "server/People/CreditShopFeature.h"
 
 #include <algorithm>
+#include <ctime>
 #include <stdexcept>
 
 #include "Game/CashShop/ZqCashShop.h"
@@ -11,7 +12,10 @@ namespace zq {
 namespace {
 
 constexpr ZqOp ErrorOp{57, 0}, GoodsListReq{57, 1}, GoodsListOp{57, 2}, BuyReq{57, 3}, BuyResult{57, 4};
-constexpr ZqOp CatalogOp{90, 4};
+constexpr ZqOp CatalogOp{90, 4}, PremiumInfo{90, 6}, AutoLootSet{90, 8}, AutoLootState{90, 9};
+constexpr uint8_t SwitchState = 0, SwitchChanged = 1, SwitchSame = 2;
+/// The premium packages: days and price.
+constexpr std::pair<uint16_t, int32_t> Packages[] = {{7, 1500}, {30, 4500}};
 constexpr uint8_t CatalogLayout = 1;
 constexpr size_t GoodsListBody = 16;
 constexpr uint8_t PlainPrice = 0, SalePrice = 1, SetPrice = 2;
@@ -65,17 +69,60 @@ CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& client
         good.Event[ZqCashShop::SaleOnSlot] = offer.Discount != 0 ? 1 : 0;
         _goods.push_back(good);
     }
+    uint16_t package = ZqCashShopFeed::PremiumStoreBase + 1;
+    for (const auto& [days, price] : Packages)
+        _goods.push_back(
+            {.Store = package++, .Table = ZqCashShopFeed::PremiumTable, .Index = days, .Price = price, .View = 1});
     Router& router = context.ZoneRouter;
     router.Exact(GoodsListReq, GoodsListBody, [this](Peer& peer, ByteView) { OnGoodsList(peer); });
     router.Add(BuyReq, 2 + ZqCashShopFeed::LineBytes, 2 + ZqCashShopFeed::LineBytes * ZqCashShopFeed::MaxBuyLines,
                [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
-    // The client never asks for the catalogue; it comes with every entry to the world.
-    context.EnteredHandlers.push_back([this](ZoneClient& client) { SendCatalog(client); });
+    router.Exact(AutoLootSet, 2, [this](Peer& peer, ByteView body) { OnAutoLoot(peer, body); });
+    // The client never asks for the catalogue, the premium or the switch; they come with every entry to the world.
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        SendCatalog(client);
+        SendPremium(client);
+        const uint8_t state[] = {1, WalletOf(client).AutoLoot ? uint8_t{1} : uint8_t{0}, 1, SwitchState};
+        client.Link.Send(AutoLootState, ByteView(state, sizeof state));
+    });
+}
+
+CreditShopFeature::Wallet& CreditShopFeature::WalletOf(const ZoneClient& client) {
+    if (!client.Login) throw std::runtime_error("cash shop before a login");
+    return _wallets[client.Login->Serial];
 }
 
 int32_t& CreditShopFeature::CreditsOf(const ZoneClient& client) {
-    if (!client.Login) throw std::runtime_error("cash shop before a login");
-    return _credits.try_emplace(client.Login->Serial, StartCredits).first->second;
+    return WalletOf(client).Credits;
+}
+
+int64_t CreditShopFeature::PremiumUntil(const ZoneClient& client) {
+    return WalletOf(client).PremiumUntil;
+}
+
+void CreditShopFeature::SendPremium(ZoneClient& client) {
+    const int64_t now = std::time(nullptr);
+    const Wallet& wallet = WalletOf(client);
+    const bool active = wallet.PremiumUntil > now;
+    ByteWriter out;
+    out.U8(1).U8(active ? 1 : 0).U32(active ? static_cast<uint32_t>(wallet.PremiumUntil) : 0);
+    out.U32(active ? static_cast<uint32_t>(wallet.PremiumUntil - now) : 0).U8(active && wallet.AutoLoot ? 1 : 0);
+    // The bonuses in hundredths: half again the experience and the masteries, the rest as usual.
+    for (const uint16_t bonus : {150, 100, 150, 150, 100, 100, 100, 100})
+        out.U16(active ? bonus : 100);
+    client.Link.Send(PremiumInfo, out.View());
+}
+
+void CreditShopFeature::OnAutoLoot(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("an auto-loot switch outside the world");
+    Wallet& wallet = WalletOf(client);
+    const bool wanted = body[0] != 0;
+    const uint8_t result = wanted == wallet.AutoLoot ? SwitchSame : SwitchChanged;
+    wallet.AutoLoot = wanted;
+    const uint8_t state[] = {1, wanted ? uint8_t{1} : uint8_t{0}, 1, result};
+    peer.Send(AutoLootState, ByteView(state, sizeof state));
+    SendPremium(client);
 }
 
 void CreditShopFeature::SendCatalog(ZoneClient& client) {
@@ -107,6 +154,21 @@ void CreditShopFeature::OnGoodsList(Peer& peer) {
     for (const uint8_t rate : SetRates)
         out.U8(rate);
     peer.Send(GoodsListOp, out.View());
+}
+
+void CreditShopFeature::BuyPremium(ZoneClient& client, const CashGood& package) {
+    Wallet& wallet = WalletOf(client);
+    if (package.Price > wallet.Credits) return Refuse(client, NoCredits);
+    wallet.Credits -= package.Price;
+    const int64_t now = std::time(nullptr);
+    wallet.PremiumUntil = std::max(wallet.PremiumUntil, now) + int64_t{package.Index} * 86400;
+    ++Purchases;
+    _context.Log.Info("cash", "{0} bought {1} premium days, {2} credits left", client.Character->Name, package.Index,
+                      wallet.Credits);
+    ByteWriter out;
+    out.I32(wallet.Credits).U8(0).U8(0);
+    client.Link.Send(BuyResult, out.View());
+    SendPremium(client);
 }
 
 void CreditShopFeature::Refuse(ZoneClient& client, Error error) {
@@ -145,6 +207,11 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
         // A client that shows other prices or items than the shop has an old catalogue.
         if (good.Table != table || good.Index != index || good.Price != linePrice || good.Discount != discount)
             return Refuse(client, Outdated);
+        if (ZqCashShopFeed::IsPremium(good)) {
+            // A package is bought alone, once, at its list price.
+            if (count != 1 || pieces != 1 || eventType != PlainPrice) return Refuse(client, BadRequest);
+            return BuyPremium(client, good);
+        }
         const ItemDef* def = DefOf(good);
         if (!def) return Refuse(client, NotSold);
         const uint32_t most = def->Overlap() ? std::min<uint32_t>(99, _context.Options.StackCap) : 1;

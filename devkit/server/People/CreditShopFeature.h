@@ -10,9 +10,11 @@
 
 namespace zq {
 
-/// The stand-in's cash shop: a catalogue of the sample game's goods, sent in parts on entering the world, a credit
-/// balance per account for as long as the server runs, the goods-list answer with the running events, and
-/// purchases paid in credits into free bag slots, refused with the shop's error codes.
+/// The stand-in's cash shop: a catalogue of the sample game's goods and two premium packages, sent in parts on
+/// entering the world, a credit balance per account for as long as the server runs, the goods-list answer with the
+/// running events, and purchases paid in credits into free bag slots, refused with the shop's error codes. A
+/// premium package extends the account's premium, which the premium status then tells; the premium's auto-loot
+/// switch is kept here too.
 class CreditShopFeature {
 public:
     static constexpr int32_t StartCredits = 5000;
@@ -30,20 +32,33 @@ public:
     const std::vector<CashGood>& Catalog() const { return _goods; }
     /// The account's balance, started at `StartCredits`.
     int32_t& CreditsOf(const ZoneClient& client);
+    /// The end of the account's premium in Unix seconds, 0 for none.
+    int64_t PremiumUntil(const ZoneClient& client);
 
     int Purchases = 0;
     int Refusals = 0;
 
 private:
+    /// What the shop keeps of one account.
+    struct Wallet {
+        int32_t Credits = StartCredits;
+        int64_t PremiumUntil = 0;
+        bool AutoLoot = false;
+    };
+
+    Wallet& WalletOf(const ZoneClient& client);
     void SendCatalog(ZoneClient& client);
+    void SendPremium(ZoneClient& client);
+    void OnAutoLoot(Peer& peer, ByteView body);
     void OnGoodsList(Peer& peer);
     void OnBuy(Peer& peer, ByteView body);
+    void BuyPremium(ZoneClient& client, const CashGood& package);
     void Refuse(ZoneClient& client, Error error);
 
     ServerContext& _context;
     ZoneClients& _clients;
     std::vector<CashGood> _goods;
-    std::map<uint32_t, int32_t> _credits;
+    std::map<uint32_t, Wallet> _wallets;
 };
 
 }  // namespace zq

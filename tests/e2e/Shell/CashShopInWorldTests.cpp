@@ -2,6 +2,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/CashShopFeature.h"
+#include "App/Features/PremiumFeature.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
@@ -172,6 +173,25 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   hand.Click([&app] { return InPanel(app, "detail", "buy"); });
                   hand.Do([&app] { return !Panel(app)->ConfirmOpen(); });
                   hand.Do([size] { return PlayRoad::Shot("cashshop-dear-" + size + ".png"), true; });
+                  const std::string premium = ZqPremium::GoodName(7);
+                  hand.Click([&app, premium] { return CategoryOf(app, premium); });
+                  hand.Click([&app, premium] { return CardNamed(app, premium); });
+                  hand.Click([&app] { return InPanel(app, "detail", "buy"); });
+                  hand.Do([&app] { return Panel(app)->ConfirmOpen(); });
+                  hand.Click([&app] { return InPanel(app, "confirm", "buy"); });
+                  return true;
+              })
+        .Then("bought a week of premium", played)
+        .Then("the premium status that follows announces the package once and the balance agrees",
+              [&](ZqGameApp& app) {
+                  const ZqPremium& premium = FeatureOf<PremiumFeature>(*app.OfLogin()).Premium;
+                  if (!premium.Active || Cash(app).Shop.PremiumBoughtDays != 0) return false;
+                  const std::string line = ZqPremium::GoodName(7) + " has arrived.";
+                  EXPECT_EQ(std::ranges::count(app.Login()->Combat.System, line), 1) << line;
+                  EXPECT_EQ(Cash(app).Shop.Credits, CreditShopFeature::StartCredits - 3 * 20 - 1500);
+                  EXPECT_EQ(Cash(app).Shop.Credits, serverCredits(app));
+                  hand.Wait(3);
+                  hand.Do([size] { return PlayRoad::Shot("cashshop-premium-" + size + ".png"), true; });
                   hand.Tap(Key::Escape);
                   return true;
               })
