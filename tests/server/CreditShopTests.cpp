@@ -30,6 +30,13 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
         if (op == ZqCashShopFeed::Catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
     ASSERT_TRUE(shop.CatalogFromServer);
     EXPECT_GE(shop.Goods.size(), 9u);
+    // The running sale and set offer are told unasked too.
+    ada.PumpUntil([&] { return ada.Received({57, 7}) == 1 && ada.Received({57, 8}) == 1; }, "the events");
+    const std::optional<CashEventInfo> sale = ZqCashShopFeed::ParseDiscountEvent(Last(ada, {57, 7}));
+    const std::optional<CashEventInfo> set = ZqCashShopFeed::ParseCashEvent(Last(ada, {57, 8}));
+    ASSERT_TRUE(sale && set);
+    EXPECT_EQ(set->Kind, CashEventKind::Set);
+    EXPECT_EQ(sale->Status, 2);
 
     const auto ask = [&](const Bytes& frame, ZqOp answer, const char* what) {
         const int before = ada.Received(answer);

@@ -12,6 +12,8 @@ namespace zq {
 namespace {
 
 constexpr ZqOp ErrorOp{57, 0}, GoodsListReq{57, 1}, GoodsListOp{57, 2}, BuyReq{57, 3}, BuyResult{57, 4};
+constexpr ZqOp DiscountEventOp{57, 7}, CashEventOp{57, 8};
+constexpr uint8_t EventRunning = 2, SetEventKind = 0;
 constexpr ZqOp CatalogOp{90, 4}, PremiumInfo{90, 6}, AutoLootSet{90, 8}, AutoLootState{90, 9};
 constexpr uint8_t SwitchState = 0, SwitchChanged = 1, SwitchSame = 2;
 /// The premium packages: days and price.
@@ -81,6 +83,7 @@ CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& client
     // The client never asks for the catalogue, the premium or the switch; they come with every entry to the world.
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         SendCatalog(client);
+        SendEvents(client);
         SendPremium(client);
         const uint8_t state[] = {1, WalletOf(client).AutoLoot ? uint8_t{1} : uint8_t{0}, 1, SwitchState};
         client.Link.Send(AutoLootState, ByteView(state, sizeof state));
@@ -98,6 +101,24 @@ int32_t& CreditShopFeature::CreditsOf(const ZoneClient& client) {
 
 int64_t CreditShopFeature::PremiumUntil(const ZoneClient& client) {
     return WalletOf(client).PremiumUntil;
+}
+
+void CreditShopFeature::SendEvents(ZoneClient& client) {
+    // The sale and the set offer run from the start of this year to its end.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    const auto year = static_cast<uint16_t>(utc.tm_year + 1900);
+    const auto period = [year](ByteWriter& out) {
+        out.U8(EventRunning).U16(year).U16(year).U8(1).U8(12).U8(1).U8(31).U8(0).U8(23).U8(0).U8(59);
+    };
+    ByteWriter discount;
+    period(discount);
+    client.Link.Send(DiscountEventOp, discount.View());
+    ByteWriter set;
+    set.U8(SetEventKind);
+    period(set);
+    client.Link.Send(CashEventOp, set.View());
 }
 
 void CreditShopFeature::SendPremium(ZoneClient& client) {

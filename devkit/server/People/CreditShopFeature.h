@@ -49,6 +49,7 @@ private:
     Wallet& WalletOf(const ZoneClient& client);
     void SendCatalog(ZoneClient& client);
     void SendPremium(ZoneClient& client);
+    void SendEvents(ZoneClient& client);
     void OnAutoLoot(Peer& peer, ByteView body);
     void OnGoodsList(Peer& peer);
     void OnBuy(Peer& peer, ByteView body);
