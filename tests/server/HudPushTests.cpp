@@ -150,9 +150,11 @@ TEST(ServerHudPushes, TheWarTheStrikesAndTheServicesReachTheirPlayers) {
     ada.PumpUntil([&] { return ada.Received({60, 3}) == 1; }, "the nuke mark");
     for (const std::string& command : {"/mutant 2 80 2 5 600", "/mutant debuff on"})
         EXPECT_FALSE(server.Server->Command(command).starts_with("error:")) << command;
+    // The premium status that came with the world, and then the one that the console gives.
+    ada.PumpUntil([&] { return ada.Received({90, 6}) == 1; }, "the premium status of the entry");
     EXPECT_TRUE(server.Server->Command(Format("/premium {0} 30", ada.Session.Base.ZoneIndex)).starts_with("premium"));
     ada.PumpUntil(
-        [&] { return ada.Received({90, 48}) == 1 && ada.Received({90, 49}) == 1 && ada.Received({90, 6}) == 1; },
+        [&] { return ada.Received({90, 48}) == 1 && ada.Received({90, 49}) == 1 && ada.Received({90, 6}) == 2; },
         "the services");
     EXPECT_TRUE(server.Server->Command("/war end 3 0").starts_with("error:"));
     EXPECT_TRUE(server.Server->Command("/war stones 70000 0 0").starts_with("error:"));

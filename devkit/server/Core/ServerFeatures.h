@@ -7,6 +7,7 @@
 #include "server/People/BagFeature.h"
 #include "server/People/BuddyFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/CreditShopFeature.h"
 #include "server/People/DailyEventsFeature.h"
 #include "server/People/GuildFeature.h"
 #include "server/People/HotBarFeature.h"
@@ -90,6 +91,7 @@ struct ServerFeatures {
     MailboxFeature Mailbox;
     VoiceRelayFeature Voice;
     DailyEventsFeature Daily;
+    CreditShopFeature CreditShop;
     AdminFeature Admin;
 };
 

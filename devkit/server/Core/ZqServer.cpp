@@ -58,6 +58,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Mailbox(context, Items),
       Voice(context, Party),
       Daily(context, Clients),
+      CreditShop(context, Clients),
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the
     // client is forgotten.

@@ -27,6 +27,7 @@ namespace zq {
 class InputSystem;
 class ZqInput;
 class ZqOptionWindow;
+class ZqPremium;
 class ZqUiWindow;
 
 /// Entries of a menu: the text and what choosing it does.
@@ -87,6 +88,8 @@ struct AppContext {
     Signal<ZqUiWindow&, uint32_t> PartyMemberHook;
     /// The options window of the run, once the in-world screen has one; the voice page of a login hangs on it.
     ZqOptionWindow* OptionWindow = nullptr;
+    /// The current login's premium account, which the options window's auto-loot row reads; null between logins.
+    const ZqPremium* Premium = nullptr;
 
     /// The keyboard, mouse and touches, when the run has them.
     const InputSystem* Devices = nullptr;

@@ -12,6 +12,7 @@
 #include "App/Features/AuctionFeature.h"
 #include "App/Features/BuddiesFeature.h"
 #include "App/Features/BugReportFeature.h"
+#include "App/Features/CashShopFeature.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
 #include "App/Features/DarkHoleDoors.h"
@@ -168,6 +169,7 @@ struct LoginFeatures {
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc};
+    Listed<CashShopFeature> CashShop{Index, Login, Premium};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};
     Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};

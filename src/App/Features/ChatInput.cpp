@@ -98,6 +98,10 @@ std::string ChatInput::SubmitChat(const std::string& line) {
         case ChatCommandKind::GmWhisper:
         case ChatCommandKind::GmNotice: _notices.SendGmChat(static_cast<int>(command.Kind), command.Text, line); break;
         case ChatCommandKind::BugReport: _zone.ReportCommand.Emit(command.Text); break;
+        case ChatCommandKind::AutoLoot:
+            _context.App.Commands.Run(Command::AutoLootCommand,
+                                      static_cast<int>(ZqChatCommands::ParseAutoLootArg(command.Text)));
+            break;
         default: Unsupported(command.Note.empty() ? line : command.Note); break;
     }
     return command.Prefix;

@@ -45,6 +45,8 @@ void OptionsFeature::MakeWindow() {
         if (SessionScope* login = _scopes.Login()) login->Combat.Message(text);
     };
     requests.SendBlock = [this](std::string_view id) { return SendBlock(id); };
+    requests.Premium = [this] { return _app.Premium; };
+    requests.RequestAutoLoot = [this](bool on) { return _app.Commands.Run(Command::RequestAutoLoot, on ? 1 : 0); };
     requests.Logout = [this] {
         if (ZqSession* session = _scopes.Session()) session->Logout();
     };

@@ -1,15 +1,25 @@
 #include "App/Features/PremiumFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Session/TextTemplates.h"
 #include "Base/Text.h"
+#include "Game/CashShop/ZqCashShop.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Net/Feeds/Chat/ZqChatCommands.h"
+#include "Net/Session/ZqSession.h"
+#include "Protocol/ZqWire.h"
+#include "UI/Options/ZqOptionWindow.h"
 
 namespace zq {
 namespace {
 
 constexpr uint8_t ServiceType = 90;
 constexpr uint8_t InfoSub = 6, PagesSub = 7, AutoLootSub = 9;
+constexpr int32_t ArrivedText = 2833;
+constexpr ZqOp AutoLootSet{90, 8};
 
 std::string_view ResultName(ZqPremium::AutoLootResult result) {
     switch (result) {
@@ -24,8 +34,49 @@ std::string_view ResultName(ZqPremium::AutoLootResult result) {
 }  // namespace
 
 PremiumFeature::PremiumFeature(LoginContext& context)
-    : Premium([&clock = context.App.Clock] { return double(clock.Real); }), _context(context) {
+    : Premium([&clock = context.App.Clock] { return double(clock.Real); }),
+      SendFrame([&context](const Bytes& frame) { return context.Send(frame); }),
+      _context(context) {
     context.Wiring += context.App.Router.Add(ZoneRank::Premium, this, &PremiumFeature::OnPremiumPacket);
+    context.App.Premium = &Premium;
+    _subscriptions +=
+        context.App.Commands.Add(Command::RequestAutoLoot, [this](int on) { return RequestAutoLoot(on != 0); });
+    _subscriptions += context.App.Commands.Add(Command::AutoLootCommand, [this](int argument) {
+        AutoLootCommand(argument);
+        return true;
+    });
+}
+
+PremiumFeature::~PremiumFeature() {
+    if (_context.App.Premium == &Premium) _context.App.Premium = nullptr;
+}
+
+void PremiumFeature::RefreshOptions() const {
+    if (ZqOptionWindow* options = _context.App.OptionWindow; options && options->Visible()) options->Refresh();
+}
+
+bool PremiumFeature::RequestAutoLoot(bool on) {
+    if (!Premium.AutoLootSwitchKnown) {
+        _context.Combat.Message(ZqLang::T(901682, "This server does not support the auto loot switch"));
+        return false;
+    }
+    // Without a zone connection the send itself fails, and says so in the log.
+    if (_context.Session.State != SessionState::InWorld) return false;
+    const bool sent = SendFrame && SendFrame(ZqWire::Build(AutoLootSet, ZqPremium::AutoLootSetBody(on)));
+    _context.App.Log.Info("premium", "(90,8) auto-loot {0} sent {1}", on ? "on" : "off", sent ? "True" : "False");
+    return sent;
+}
+
+void PremiumFeature::AutoLootCommand(std::string_view argument) {
+    AutoLootCommand(static_cast<int>(ZqChatCommands::ParseAutoLootArg(argument)));
+}
+
+void PremiumFeature::AutoLootCommand(int argument) {
+    if (argument < -1 || argument > 1) {
+        _context.Combat.Message(ZqLang::T(901683, "Usage: /autoloot [on|off]"));
+        return;
+    }
+    RequestAutoLoot(Premium.AutoLootTarget(argument));
 }
 
 bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
@@ -42,6 +93,13 @@ bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
                 bonus += (bonus.empty() ? "" : ",") + std::to_string(value);
             log.Info("premium", "(90,6) active {0} until {1} remain {2}s auto-loot {3} bonus [{4}]", Premium.Active,
                      Premium.Until, Premium.RemainAtReceipt, Premium.AutoLoot, bonus);
+            // The first status after a premium good was bought announces it, as an item from the shop is.
+            if (CashShop && CashShop->PremiumBoughtDays > 0) {
+                const std::vector<TextTemplates::Argument> name = {ZqPremium::GoodName(CashShop->PremiumBoughtDays)};
+                _context.Combat.Message(TextTemplates::UseFmt(ZqStep3Data::Text(ArrivedText), &name));
+                CashShop->PremiumBoughtDays = 0;
+            }
+            RefreshOptions();
             return true;
         }
         case AutoLootSub:
@@ -54,6 +112,7 @@ bool PremiumFeature::OnPremiumPacket(ZqOp op, ByteView body) {
                      ResultName(Premium.LastAutoLootResult));
             for (const std::string& line : Premium.AutoLootLines())
                 _context.Combat.Message(line);
+            RefreshOptions();
             return true;
         case PagesSub:
             if (!Premium.OnPages(body)) {

@@ -84,6 +84,12 @@ enum class Command : int {
     MailHotKey,
     /// Opens or closes the quest journal.
     ToggleJournal,
+    /// Opens or closes the cash shop; nothing without a zone connection.
+    ToggleCashShop,
+    /// Asks the server to switch auto loot on (1) or off (0); false when nothing was sent.
+    RequestAutoLoot,
+    /// The chat command "/autoloot"; the argument as the chat parser reads it: 1 on, 0 off, -1 none, -2 other.
+    AutoLootCommand,
 };
 
 /// Added to a slot's number when a picked link is to be copied.

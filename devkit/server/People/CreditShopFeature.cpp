@@ -1,0 +1,298 @@
+#include "server/People/CreditShopFeature.h"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+
+#include "Game/CashShop/ZqCashShop.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "server/People/ItemFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp ErrorOp{57, 0}, GoodsListReq{57, 1}, GoodsListOp{57, 2}, BuyReq{57, 3}, BuyResult{57, 4};
+constexpr ZqOp DiscountEventOp{57, 7}, CashEventOp{57, 8};
+constexpr uint8_t EventRunning = 2, SetEventKind = 0;
+constexpr ZqOp CatalogOp{90, 4}, PremiumInfo{90, 6}, AutoLootSet{90, 8}, AutoLootState{90, 9};
+constexpr uint8_t SwitchState = 0, SwitchChanged = 1, SwitchSame = 2;
+/// The premium packages: days and price.
+constexpr std::pair<uint16_t, int32_t> Packages[] = {{7, 1500}, {30, 4500}};
+constexpr uint8_t CatalogLayout = 1;
+constexpr size_t GoodsListBody = 16;
+constexpr uint8_t PlainPrice = 0, SalePrice = 1, SetPrice = 2;
+constexpr uint32_t NoUpgrades = 0xFFFFFFFF;
+constexpr int32_t Week = 7 * 86400;
+
+/// A good of the stand-in's shop, by the client's item table and key.
+struct Offer {
+    int Table = 0;
+    uint32_t Key = 0;
+    int32_t Price = 0;
+    uint8_t Discount = 0;  ///< Percent off while the good is on sale.
+    uint8_t Method = 0;    ///< Not 0 for a rented good.
+    int32_t Lend = 0;
+    int32_t SetRow = 0;  ///< 1 to 3 for the rows of the set offer, 0 for none.
+};
+
+// The potions stack, the rest take a slot each; one good costs more than a new account's credits.
+constexpr Offer Offers[] = {
+    {13, 0, 20, 0, 0, 0, 1},    {13, 3, 30, 0, 0, 0, 1},  {13, 6, 120, 20, 0, 0, 1}, {13, 7, 150, 0, 0, 0, 0},
+    {13, 5, 60, 0, 0, 0, 0},    {6, 1, 900, 0, 0, 0, 2},  {6, 5, 1200, 10, 0, 0, 2}, {7, 0, 500, 0, 0, 0, 2},
+    {8, 0, 400, 0, 1, Week, 3}, {9, 0, 700, 0, 0, 0, 3},  {10, 0, 800, 0, 0, 0, 3},  {14, 3, 1500, 0, 0, 0, 0},
+    {17, 20, 2000, 0, 0, 0, 0}, {6, 7, 9000, 0, 0, 0, 0},
+};
+
+const ItemDef* DefOf(const CashGood& good) {
+    return ZqStep3Data::ItemOf(good.Table, good.Index);
+}
+
+bool OnSale(const CashGood& good) {
+    return good.Discount != 0 && good.Event[ZqCashShop::SaleOnSlot] != 0;
+}
+
+}  // namespace
+
+CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& clients)
+    : _context(context), _clients(clients) {
+    uint16_t store = 1;
+    for (const Offer& offer : Offers) {
+        const ItemDef* def = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(offer.Table), offer.Key);
+        if (!def) continue;
+        CashGood good{.Store = store++,
+                      .Table = ZqStep3Data::ServerTable(def->Table),
+                      .Index = static_cast<uint16_t>(def->Index),
+                      .Price = offer.Price,
+                      .Discount = offer.Discount,
+                      .View = 1,
+                      .Method = offer.Method,
+                      .Lend = offer.Lend};
+        good.Event[0] = offer.SetRow;
+        good.Event[ZqCashShop::SaleOnSlot] = offer.Discount != 0 ? 1 : 0;
+        _goods.push_back(good);
+    }
+    uint16_t package = ZqCashShopFeed::PremiumStoreBase + 1;
+    for (const auto& [days, price] : Packages)
+        _goods.push_back(
+            {.Store = package++, .Table = ZqCashShopFeed::PremiumTable, .Index = days, .Price = price, .View = 1});
+    Router& router = context.ZoneRouter;
+    router.Exact(GoodsListReq, GoodsListBody, [this](Peer& peer, ByteView) { OnGoodsList(peer); });
+    router.Add(BuyReq, 2 + ZqCashShopFeed::LineBytes, 2 + ZqCashShopFeed::LineBytes * ZqCashShopFeed::MaxBuyLines,
+               [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    router.Exact(AutoLootSet, 2, [this](Peer& peer, ByteView body) { OnAutoLoot(peer, body); });
+    // The client never asks for the catalogue, the premium or the switch; they come with every entry to the world.
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        SendCatalog(client);
+        SendEvents(client);
+        SendPremium(client);
+        const uint8_t state[] = {1, WalletOf(client).AutoLoot ? uint8_t{1} : uint8_t{0}, 1, SwitchState};
+        client.Link.Send(AutoLootState, ByteView(state, sizeof state));
+    });
+}
+
+CreditShopFeature::Wallet& CreditShopFeature::WalletOf(const ZoneClient& client) {
+    if (!client.Login) throw std::runtime_error("cash shop before a login");
+    return _wallets[client.Login->Serial];
+}
+
+int32_t& CreditShopFeature::CreditsOf(const ZoneClient& client) {
+    return WalletOf(client).Credits;
+}
+
+int64_t CreditShopFeature::PremiumUntil(const ZoneClient& client) {
+    return WalletOf(client).PremiumUntil;
+}
+
+void CreditShopFeature::SendEvents(ZoneClient& client) {
+    // The sale and the set offer run from the start of this year to its end.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    const auto year = static_cast<uint16_t>(utc.tm_year + 1900);
+    const auto period = [year](ByteWriter& out) {
+        out.U8(EventRunning).U16(year).U16(year).U8(1).U8(12).U8(1).U8(31).U8(0).U8(23).U8(0).U8(59);
+    };
+    ByteWriter discount;
+    period(discount);
+    client.Link.Send(DiscountEventOp, discount.View());
+    ByteWriter set;
+    set.U8(SetEventKind);
+    period(set);
+    client.Link.Send(CashEventOp, set.View());
+}
+
+void CreditShopFeature::SendPremium(ZoneClient& client) {
+    const int64_t now = std::time(nullptr);
+    const Wallet& wallet = WalletOf(client);
+    const bool active = wallet.PremiumUntil > now;
+    ByteWriter out;
+    out.U8(1).U8(active ? 1 : 0).U32(active ? static_cast<uint32_t>(wallet.PremiumUntil) : 0);
+    out.U32(active ? static_cast<uint32_t>(wallet.PremiumUntil - now) : 0).U8(active && wallet.AutoLoot ? 1 : 0);
+    // The bonuses in hundredths: half again the experience and the masteries, the rest as usual.
+    for (const uint16_t bonus : {150, 100, 150, 150, 100, 100, 100, 100})
+        out.U16(active ? bonus : 100);
+    client.Link.Send(PremiumInfo, out.View());
+}
+
+void CreditShopFeature::OnAutoLoot(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("an auto-loot switch outside the world");
+    Wallet& wallet = WalletOf(client);
+    const bool wanted = body[0] != 0;
+    const uint8_t result = wanted == wallet.AutoLoot ? SwitchSame : SwitchChanged;
+    wallet.AutoLoot = wanted;
+    const uint8_t state[] = {1, wanted ? uint8_t{1} : uint8_t{0}, 1, result};
+    peer.Send(AutoLootState, ByteView(state, sizeof state));
+    SendPremium(client);
+}
+
+void CreditShopFeature::SendCatalog(ZoneClient& client) {
+    const size_t parts = std::max<size_t>(1, (_goods.size() + PartGoods - 1) / PartGoods);
+    for (size_t part = 0; part < parts; ++part) {
+        const size_t from = part * PartGoods;
+        const size_t count = std::min(PartGoods, _goods.size() - std::min(from, _goods.size()));
+        ByteWriter out;
+        out.U8(CatalogLayout).U32(CatalogVersion).U16(static_cast<uint16_t>(_goods.size()));
+        out.U8(static_cast<uint8_t>(part)).U8(static_cast<uint8_t>(parts)).U8(static_cast<uint8_t>(count));
+        for (size_t i = from; i < from + count; ++i) {
+            const CashGood& good = _goods[i];
+            out.U16(good.Store).U8(static_cast<uint8_t>(good.Table)).U16(good.Index).I32(good.Price);
+            out.U8(good.Discount).U8(good.View).U8(good.Method).I32(good.Lend);
+            for (const int32_t value : good.Event)
+                out.I32(value);
+        }
+        client.Link.Send(CatalogOp, out.View());
+    }
+}
+
+void CreditShopFeature::OnGoodsList(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a goods list outside the world");
+    ByteWriter out;
+    out.I32(CreditsOf(client)).Fill(32);
+    // A sale runs all the time, and so does the set offer; the one-plus offer never does.
+    out.U8(1).U8(0).U8(1);
+    for (const uint8_t rate : SetRates)
+        out.U8(rate);
+    peer.Send(GoodsListOp, out.View());
+}
+
+void CreditShopFeature::BuyPremium(ZoneClient& client, const CashGood& package) {
+    Wallet& wallet = WalletOf(client);
+    if (package.Price > wallet.Credits) return Refuse(client, NoCredits);
+    wallet.Credits -= package.Price;
+    const int64_t now = std::time(nullptr);
+    wallet.PremiumUntil = std::max(wallet.PremiumUntil, now) + int64_t{package.Index} * 86400;
+    ++Purchases;
+    _context.Log.Info("cash", "{0} bought {1} premium days, {2} credits left", client.Character->Name, package.Index,
+                      wallet.Credits);
+    ByteWriter out;
+    out.I32(wallet.Credits).U8(0).U8(0);
+    client.Link.Send(BuyResult, out.View());
+    SendPremium(client);
+}
+
+void CreditShopFeature::Refuse(ZoneClient& client, Error error) {
+    ++Refusals;
+    const uint8_t code = error;
+    client.Link.Send(ErrorOp, ByteView(&code, 1));
+}
+
+void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a cash purchase outside the world");
+    ByteReader in(body);
+    const uint8_t count = in.U8();
+    const uint8_t setKind = in.U8();
+    if (count == 0 || body.size() != 2 + count * ZqCashShopFeed::LineBytes) return Refuse(client, BadRequest);
+
+    struct Line {
+        const CashGood* Good = nullptr;
+        uint32_t Pieces = 1;
+    };
+    std::vector<Line> lines;
+    int64_t price = 0;
+    std::vector<int32_t> rows;
+    for (uint8_t i = 0; i < count; ++i) {
+        const int32_t linePrice = in.I32();
+        const uint8_t discount = in.U8();
+        const auto table = static_cast<ServerItemTable>(in.U8());
+        const uint16_t index = in.U16();
+        const uint16_t store = in.U16();
+        const uint8_t pieces = in.U8();
+        in.Skip(8 * sizeof(int32_t));
+        const uint8_t eventType = in.U8();
+        const auto found = std::ranges::find(_goods, store, &CashGood::Store);
+        if (found == _goods.end()) return Refuse(client, NotSold);
+        const CashGood& good = *found;
+        // A client that shows other prices or items than the shop has an old catalogue.
+        if (good.Table != table || good.Index != index || good.Price != linePrice || good.Discount != discount)
+            return Refuse(client, Outdated);
+        if (ZqCashShopFeed::IsPremium(good)) {
+            // A package is bought alone, once, at its list price.
+            if (count != 1 || pieces != 1 || eventType != PlainPrice) return Refuse(client, BadRequest);
+            return BuyPremium(client, good);
+        }
+        const ItemDef* def = DefOf(good);
+        if (!def) return Refuse(client, NotSold);
+        const uint32_t most = def->Overlap() ? std::min<uint32_t>(99, _context.Options.StackCap) : 1;
+        if (pieces < 1 || pieces > most) return Refuse(client, TooMany);
+        const int64_t base = int64_t{good.Price} * pieces;
+        if (eventType == PlainPrice) {
+            price += base;
+        } else if (eventType == SalePrice && OnSale(good)) {
+            price += std::max<int64_t>(1, base - base * good.Discount / 100);
+        } else if (eventType == SetPrice && setKind >= 1 && setKind <= 4 && good.Event[0] >= 1 && pieces == 1 &&
+                   (setKind == 4 || good.Event[0] == setKind)) {
+            price += base - base * SetRates[setKind - 1] / 100;
+            rows.push_back(good.Event[0]);
+        } else {
+            return Refuse(client, Outdated);
+        }
+        lines.push_back({&good, pieces});
+    }
+    // A set of one from each row holds each row once.
+    std::ranges::sort(rows);
+    if (std::ranges::adjacent_find(rows) != rows.end() && setKind == 4) return Refuse(client, BadRequest);
+
+    int32_t& credits = CreditsOf(client);
+    if (price > credits) return Refuse(client, NoCredits);
+    CharacterRecord& character = *client.Character;
+    const auto held = std::ranges::count(character.Items, StorageCode::Bag, &StoredItem::Storage);
+    if (held + std::ssize(lines) > character.BagNum * BagSlots ||
+        client.NextSerial + lines.size() > ItemFeature::SerialLimit) {
+        return Refuse(client, NoRoom);
+    }
+    credits -= static_cast<int32_t>(price);
+    ByteWriter out;
+    out.I32(credits).U8(static_cast<uint8_t>(lines.size())).U8(0);
+    for (const Line& line : lines) {
+        int slot = 0;
+        while (std::ranges::any_of(character.Items, [&](const StoredItem& item) {
+            return item.Storage == StorageCode::Bag && item.Slot == slot;
+        })) {
+            ++slot;
+        }
+        const CashGood& good = *line.Good;
+        const ItemDef& def = *DefOf(good);
+        const bool worn = static_cast<uint8_t>(good.Table) < 8;
+        const uint32_t dur = def.Overlap() ? line.Pieces : (worn ? 0u : 1u);
+        const uint32_t upt = good.Table == ServerItemTable::Animus ? 0 : NoUpgrades;
+        character.Items.push_back({.Storage = StorageCode::Bag,
+                                   .Table = static_cast<uint8_t>(good.Table),
+                                   .Index = good.Index,
+                                   .Dur = dur,
+                                   .Upt = upt,
+                                   .Slot = slot,
+                                   .Serial = client.NextSerial++});
+        out.U8(static_cast<uint8_t>(good.Table)).U16(good.Index).U32(dur).U32(upt);
+        out.U32(character.Items.back().Serial).U8(good.Method).U32(static_cast<uint32_t>(std::max(0, good.Lend)));
+    }
+    ++Purchases;
+    _context.Accounts.Changed(*client.Login);
+    _context.Log.Info("cash", "{0} bought {1} good(s) for {2} credits, {3} left", character.Name, lines.size(), price,
+                      credits);
+    peer.Send(BuyResult, out.View());
+}
+
+}  // namespace zq

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Net/Feeds/Services/ZqCashShopFeed.h"
+#include "server/Core/ServerContext.h"
+#include "server/Zone/ZoneClients.h"
+
+namespace zq {
+
+/// The stand-in's cash shop: a catalogue of the sample game's goods and two premium packages, sent in parts on
+/// entering the world, a credit balance per account for as long as the server runs, the goods-list answer with the
+/// running events, and purchases paid in credits into free bag slots, refused with the shop's error codes. A
+/// premium package extends the account's premium, which the premium status then tells; the premium's auto-loot
+/// switch is kept here too.
+class CreditShopFeature {
+public:
+    static constexpr int32_t StartCredits = 5000;
+    static constexpr uint32_t CatalogVersion = 0x5A510001;
+    /// Goods a catalogue part; the catalogue comes in several.
+    static constexpr size_t PartGoods = 5;
+    static constexpr std::array<uint8_t, 4> SetRates = {5, 10, 15, 15};
+
+    /// The error codes of (57,0) that this shop gives.
+    enum Error : uint8_t { BadRequest = 1, NoCredits = 2, NoRoom = 3, TooMany = 4, Outdated = 5, NotSold = 7 };
+
+    CreditShopFeature(ServerContext& context, ZoneClients& clients);
+
+    /// The goods, in catalogue order.
+    const std::vector<CashGood>& Catalog() const { return _goods; }
+    /// The account's balance, started at `StartCredits`.
+    int32_t& CreditsOf(const ZoneClient& client);
+    /// The end of the account's premium in Unix seconds, 0 for none.
+    int64_t PremiumUntil(const ZoneClient& client);
+
+    int Purchases = 0;
+    int Refusals = 0;
+
+private:
+    /// What the shop keeps of one account.
+    struct Wallet {
+        int32_t Credits = StartCredits;
+        int64_t PremiumUntil = 0;
+        bool AutoLoot = false;
+    };
+
+    Wallet& WalletOf(const ZoneClient& client);
+    void SendCatalog(ZoneClient& client);
+    void SendPremium(ZoneClient& client);
+    void SendEvents(ZoneClient& client);
+    void OnAutoLoot(Peer& peer, ByteView body);
+    void OnGoodsList(Peer& peer);
+    void OnBuy(Peer& peer, ByteView body);
+    void BuyPremium(ZoneClient& client, const CashGood& package);
+    void Refuse(ZoneClient& client, Error error);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    std::vector<CashGood> _goods;
+    std::map<uint32_t, Wallet> _wallets;
+};
+
+}  // namespace zq

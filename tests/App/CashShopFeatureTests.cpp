@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "App/Features/CashShopFeature.h"
+#include "App/Features/PremiumFeature.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Net/Feeds/Services/ZqCashShopFeed.h"
+#include "Support/App/LoginFixture.h"
+#include "Support/Game/GameData.h"
+#include "Support/LogCapture.h"
+
+namespace zq {
+namespace {
+
+/// A catalogue part of one potion good a store number.
+Bytes Part(uint8_t part, uint8_t parts, std::initializer_list<uint16_t> stores) {
+    ByteWriter out;
+    out.U8(1).U32(0xAB).U16(3).U8(part).U8(parts).U8(static_cast<uint8_t>(stores.size()));
+    for (const uint16_t store : stores) {
+        out.U16(store).U8(13).U16(1).I32(100).U8(0).U8(1).U8(0).I32(0);
+        out.Fill(32);
+    }
+    return out.Take();
+}
+
+/// A purchase result of these bought serials and 400 credits left.
+Bytes Bought(std::initializer_list<uint16_t> serials) {
+    ByteWriter out;
+    out.I32(400).U8(static_cast<uint8_t>(serials.size())).U8(0);
+    for (const uint16_t serial : serials)
+        out.U8(13).U16(1).U32(1).U32(0).U32(serial).U8(0).U32(0);
+    return out.Take();
+}
+
+/// One login with the shop's game texts, whose requests are caught.
+class CashShopFeatureTest : public ::testing::Test {
+protected:
+    CashShopFeatureTest() {
+        _data.Write("texts.json", R"({"347": "No room.", "2833": "%s has arrived.", "2849": "Code sixteen.",
+                                      "2850": "Wrong (%d).", "2838": "Prices changed.", "3213": "Not now."})");
+        _data.WriteItems({{ClientItemTable::Potion, R"([{"i": 1, "n": "Tonic", "p": 10}])"}});
+        _login.NewLogin();
+        Cash().SendFrame = [this](const Bytes& frame) {
+            _sent.push_back(frame);
+            return true;
+        };
+    }
+
+    CashShopFeature& Cash() { return _login.Feature<CashShopFeature>(); }
+    const std::deque<std::string>& Lines() { return _login.Login().Combat.System; }
+
+    GameData _data;
+    MemoryLog _log;
+    LoginFixture _login{_log};
+    std::vector<Bytes> _sent;
+};
+
+TEST_F(CashShopFeatureTest, PurchaseErrorsShowTheirTextAndAnOutdatedCatalogueAsksForTheListAgain) {
+    struct Case {
+        Bytes Body;
+        std::string Line;
+        bool AsksAgain;
+    };
+    const Case cases[] = {
+        {{}, "Wrong (0).", false}, {{16}, "Code sixteen.", false}, {{17}, "Wrong (17).", false},
+        {{18}, "Not now.", true},  {{5}, "Prices changed.", true},
+    };
+    int errors = 0;
+    for (const Case& c : cases) {
+        _sent.clear();
+        _login.Zone(ZqCashShopFeed::Error, c.Body);
+        ++errors;
+        EXPECT_EQ(Lines().back(), c.Line);
+        EXPECT_EQ(Cash().CashErrors, errors);
+        EXPECT_EQ(Cash().LastCashError, c.Body.empty() ? 0 : c.Body[0]);
+        ASSERT_EQ(_sent.size(), c.AsksAgain ? 1u : 0u) << c.Line;
+        if (c.AsksAgain) EXPECT_EQ(_sent[0], ZqCashShopFeed::BuildGoodsList());
+    }
+    EXPECT_TRUE(_log.Has("(57,0) error 17"));
+}
+
+TEST_F(CashShopFeatureTest, OnlyTheShopsOwnMessagesAreTaken) {
+    for (const uint8_t sub : {1, 3, 5, 6, 9})
+        EXPECT_FALSE(Cash().OnCashShopPacket({57, sub}, Bytes{1, 2})) << int(sub);
+    EXPECT_FALSE(Cash().OnCashShopPacket({90, 5}, Bytes{1}));
+    // An event of an unknown kind is taken and changes nothing.
+    Bytes unknown(14, 3);
+    unknown[0] = 2;
+    EXPECT_TRUE(Cash().OnCashShopPacket(ZqCashShopFeed::CashEvent, unknown));
+    EXPECT_FALSE(Cash().Shop.SetOn || Cash().Shop.OnePlusOn || Cash().Shop.DiscountOn);
+    // A discount event that has ended switches the sale off.
+    Cash().Shop.DiscountOn = true;
+    Bytes ended(13, 0);
+    ended[0] = 5;
+    EXPECT_TRUE(Cash().OnCashShopPacket(ZqCashShopFeed::DiscountEvent, ended));
+    EXPECT_FALSE(Cash().Shop.DiscountOn);
+    ended[0] = 3;
+    EXPECT_TRUE(Cash().OnCashShopPacket(ZqCashShopFeed::DiscountEvent, ended));
+    EXPECT_TRUE(Cash().Shop.DiscountOn);
+}
+
+TEST_F(CashShopFeatureTest, TheCatalogueIsCountedByPartAndLoggedWhenComplete) {
+    _login.Zone(ZqCashShopFeed::Catalog, Bytes(12, 1));
+    EXPECT_TRUE(_log.Has("(90,4) malformed part (12 B)"));
+    _login.Zone(ZqCashShopFeed::Catalog, Part(0, 2, {1, 2}));
+    EXPECT_FALSE(Cash().Shop.CatalogFromServer);
+    _login.Zone(ZqCashShopFeed::Catalog, Part(1, 2, {3}));
+    EXPECT_EQ(Cash().CashCatalogParts, 3);
+    EXPECT_EQ(Cash().Shop.Goods.size(), 3u);
+    EXPECT_TRUE(_log.Has("(90,4) catalogue v000000AB: 3 goods"));
+}
+
+TEST_F(CashShopFeatureTest, BoughtItemsStopAtTheFirstThatFindsNoRoom) {
+    // One free slot: the first bag full but for one.
+    Step3Items& bag = _login.Login().Step3.Inventory;
+    std::vector<NetItem> held;
+    for (int slot = 0; slot < 19; ++slot)
+        held.push_back({.Table = ServerItemTable{13}, .Index = 1, .Dur = 1, .Slot = slot});
+    bag.OnInventory(1, held);
+    ASSERT_EQ(bag.FreeBagSlots(), 1);
+    _login.Zone(ZqCashShopFeed::BuyResult, Bought({200, 201, 202}));
+    EXPECT_EQ(Cash().CashItemsReceived, 1);
+    EXPECT_TRUE(_login.Login().Step3.Items.Contains(200));
+    EXPECT_FALSE(_login.Login().Step3.Items.Contains(201));
+    EXPECT_EQ(Lines().back(), "No room.");
+    EXPECT_EQ(Lines()[Lines().size() - 2], "Tonic has arrived.");
+    EXPECT_EQ(Cash().Shop.Credits, 400);
+    EXPECT_TRUE(_log.Has("(57,4) 3 item(s), credits 400"));
+}
+
+TEST_F(CashShopFeatureTest, ThePremiumBoughtIsAnnouncedOnceByTheNextStatus) {
+    Cash().Shop.PremiumBoughtDays = 30;
+    PremiumFeature& premium = _login.Feature<PremiumFeature>();
+    Bytes status(ZqPremium::InfoSize, 0);
+    status[0] = 1;
+    const size_t before = Lines().size();
+    ASSERT_TRUE(premium.OnPremiumPacket({90, 6}, status));
+    EXPECT_EQ(Lines().size(), before + 1);
+    EXPECT_EQ(Lines().back(), ZqPremium::GoodName(30) + " has arrived.");
+    EXPECT_EQ(Cash().Shop.PremiumBoughtDays, 0);
+    ASSERT_TRUE(premium.OnPremiumPacket({90, 6}, status));
+    EXPECT_EQ(Lines().size(), before + 1);
+}
+
+TEST_F(CashShopFeatureTest, WithoutAZoneConnectionTheShopNeitherOpensNorIsBuilt) {
+    Cash().ToggleCashShop();
+    EXPECT_EQ(Cash().View(), nullptr);
+}
+
+}  // namespace
+}  // namespace zq
