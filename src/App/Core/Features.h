@@ -160,7 +160,7 @@ struct LoginFeatures {
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
-    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
+    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents, Windows, Scenario};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};
 };
 

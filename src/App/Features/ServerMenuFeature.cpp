@@ -1,21 +1,32 @@
 #include "App/Features/ServerMenuFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/ScenarioFeature.h"
 #include "App/Features/ServerEventsFeature.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Presentation/ZqTipText.h"
+#include "Game/Scenarios/ZqScenarios.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Platform/Device.h"
 #include "UI/Common/HudIcons.h"
+#include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/ServerMenu/ZqServerMenuWindow.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 
-ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature& events)
-    : _context(context), _events(events) {
+ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, PlayWindows& windows,
+                                     ScenarioFeature& scenarios)
+    : _context(context),
+      _events(events),
+      _windows(windows),
+      _scenarios(scenarios),
+      _farmSfs([&clock = context.App.Clock] { return double(clock.Real); }) {
     AppContext& app = context.App;
     _subscriptions += app.Commands.Add(Command::OpenServerMenu, [this](int tab) { return OpenServerMenu(tab); });
     _subscriptions += app.Commands.Add(Command::ToggleServerMenu, [this](int) { return ToggleServerMenu(); });
@@ -35,10 +46,19 @@ ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature&
     _events.Changed = [this] {
         if (_window && _window->Open()) _window->Refresh();
     };
+    _subscriptions += _windows.Made.Connect([this](ZqWindows& made) { Hook(made); });
+    if (ZqWindows* made = _windows.Windows()) Hook(*made);
 }
 
 ServerMenuFeature::~ServerMenuFeature() {
     _events.Changed = nullptr;
+    if (ZqWindows* made = _windows.Windows()) made->Ask.TakeOffFarmSlot = nullptr;
+}
+
+void ServerMenuFeature::Hook(ZqWindows& windows) {
+    windows.Ask.TakeOffFarmSlot = [this](const HeldFarmSlot& held) {
+        if (_window) _window->TakeOff(held);
+    };
 }
 
 bool ServerMenuFeature::Make() {
@@ -74,6 +94,46 @@ bool ServerMenuFeature::Make() {
         hud->ShowTip(owner, key, text, near);
     };
     requests.HideTip = [hud](const void* owner, std::string_view key) { hud->HideTip(owner, key); };
+    requests.AltHeld = [&app] { return app.Devices && app.Devices->Alt(); };
+
+    ScenarioFeature& scenarios = _scenarios;
+    requests.Scenarios = [&scenarios] { return &scenarios.Scenarios(); };
+    requests.SaveScenarios = [&scenarios] { scenarios.SaveScenarios(); };
+    requests.ScenarioIcon = [&scenarios](int32_t i) { return scenarios.ScenarioIcon(i); };
+    requests.FarmSfRefusal = [this](const SfDef& sf) { return _farmSfs.FarmSfRefusal(&_context.Step3, &sf); };
+    requests.SfIcon = [hud](const SfDef& sf) { return HudIcons::Sf(hud->Ui.Skin, &sf); };
+    requests.SfTip = [context = &_context](const SfDef& sf) { return ZqTipText::SfTip(&sf, &context->Step3); };
+    requests.Cooldown = [context = &_context](const SfDef& sf) {
+        const Step3Model& step3 = context->Step3;
+        return step3.Cooldowns.Fraction(&sf, step3.NowMs());
+    };
+    requests.Say = [context = &_context](const std::string& text) { context->Combat.Message(text); };
+    PlayWindows& play = _windows;
+    requests.Held = [&play]() -> std::optional<HeldObject> {
+        const ZqWindows* windows = play.Windows();
+        const HeldPtr held = windows ? windows->Hold.Held() : nullptr;
+        if (!held) return std::nullopt;
+        return held->Model();
+    };
+    requests.EndDrag = [&play](std::string_view why) {
+        if (ZqWindows* windows = play.Windows()) windows->EndDrag(why);
+    };
+    requests.PickUp = [this, &play, &scenarios](const HeldObject& value) {
+        ZqWindows* windows = play.Windows();
+        if (!windows) return;
+        if (const auto* farm = std::get_if<HeldFarmSlot>(&value)) {
+            const uint16_t code = farm->Code;
+            // The cursor ends the drag once the menu is no longer open.
+            windows->PickUp(std::make_shared<ZqHeldValue>(
+                value, DragSource::FarmBar,
+                [code](ZqUiSkin& skin) { return HudIcons::Sf(skin, ZqStep3Data::Sf(code >> 12, code & 0xFFF)); },
+                [this] { return _window && _window->Open(); }));
+        } else if (const auto* scenario = std::get_if<HeldScenario>(&value)) {
+            const int32_t index = scenario->Index;
+            windows->PickUp(std::make_shared<ZqHeldValue>(
+                value, DragSource::Other, [&scenarios, index](ZqUiSkin&) { return scenarios.ScenarioIcon(index); }));
+        }
+    };
     _window = std::make_unique<ZqServerMenuWindow>(hud->Ui, *hud->Root(), std::move(requests));
     return true;
 }

@@ -3,11 +3,15 @@
 #include <memory>
 
 #include "Base/Signal.h"
+#include "Game/Autofarm/ZqFarmSfs.h"
 
 namespace zq {
 
 class LoginContext;
+class PlayWindows;
+class ScenarioFeature;
 class ServerEventsFeature;
+class ZqWindows;
 class ZqServerMenuWindow;
 
 /// The server menu of one login: made on its first opening under the in-world screen, opened and closed by its
@@ -17,7 +21,8 @@ class ServerMenuFeature {
 public:
     static constexpr int32_t CloseId = 1710;
 
-    ServerMenuFeature(LoginContext& context, ServerEventsFeature& events);
+    ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, PlayWindows& windows,
+                      ScenarioFeature& scenarios);
     ~ServerMenuFeature();
     ServerMenuFeature(const ServerMenuFeature&) = delete;
     ServerMenuFeature& operator=(const ServerMenuFeature&) = delete;
@@ -33,9 +38,14 @@ public:
 
 private:
     bool Make();
+    /// The play windows' cursor gives a bar slot released over the world back to the menu.
+    void Hook(ZqWindows& windows);
 
     LoginContext& _context;
     ServerEventsFeature& _events;
+    PlayWindows& _windows;
+    ScenarioFeature& _scenarios;
+    ZqFarmSfs _farmSfs;
     std::unique_ptr<ZqServerMenuWindow> _window;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };

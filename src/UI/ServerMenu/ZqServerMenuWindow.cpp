@@ -35,7 +35,11 @@ void SetLabel(zq::Label* label, std::string_view text) {
 }  // namespace
 
 ZqServerMenuWindow::ZqServerMenuWindow(ZqUi& ui, Element& parent, Requests requests)
-    : _ui(ui), _parent(parent), _requests(std::move(requests)) {
+    : _ui(ui),
+      _parent(parent),
+      _requests(std::move(requests)),
+      _bars(_ui, _requests, this, [this] { Refresh(); }),
+      _scenarios(*this) {
     _language = ZqLang::Changed().Connect([this] { OnLanguage(); });
 }
 
@@ -187,9 +191,12 @@ void ZqServerMenuWindow::BuildPage() {
     EventTitle = EventEnds = EventRules = EventInfo = EventNote = EventEmpty = nullptr;
     _evSig.clear();
     _evScroll = {};
+    _bars.Clear();
+    _scenarios.Forget();
     switch (_tab) {
         case Tab::Daily: BuildDaily(page); break;
         case Tab::Events: BuildEvents(page); break;
+        case Tab::Scenarios: _scenarios.Build(page); break;
         default:
             // The services of the other tabs come with their own models; until then the page stays empty.
             SizeToPage(H - TopY - FootH - 8);
@@ -243,6 +250,8 @@ void ZqServerMenuWindow::Destroy() {
     EventRows.clear();
     EventChips.clear();
     _evScroll = {};
+    _bars.Clear();
+    _scenarios.Forget();
 }
 
 void ZqServerMenuWindow::SelectTab(Tab tab) {
@@ -287,6 +296,7 @@ void ZqServerMenuWindow::Refresh() {
     switch (_tab) {
         case Tab::Daily: RefreshDaily(); break;
         case Tab::Events: RefreshEvents(); break;
+        case Tab::Scenarios: _scenarios.Refresh(); break;
         default: break;
     }
 }
@@ -294,7 +304,8 @@ void ZqServerMenuWindow::Refresh() {
 void ZqServerMenuWindow::Tick() {
     if (!Open()) return;
     if (_rebind) return PollRebind();
-    if (Now() >= _nextRefresh) Refresh();
+    if (Now() >= _nextRefresh) return Refresh();
+    _bars.Update(false);
 }
 
 void ZqServerMenuWindow::ToggleRebind(bool bug) {
