@@ -4,8 +4,10 @@
 #include "server/Admin/AdminFeature.h"
 #include "server/Login/LoginFeature.h"
 #include "server/People/BagFeature.h"
+#include "server/People/BattlePassFeature.h"
 #include "server/People/BuddyFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/CreditsFeature.h"
 #include "server/People/DailyEventsFeature.h"
 #include "server/People/GuildFeature.h"
 #include "server/People/HotBarFeature.h"
@@ -82,6 +84,8 @@ struct ServerFeatures {
     BuddyFeature Buddies;
     VoiceRelayFeature Voice;
     DailyEventsFeature Daily;
+    CreditsFeature Credits;
+    BattlePassFeature Pass;
     AdminFeature Admin;
 };
 

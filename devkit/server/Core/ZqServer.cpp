@@ -54,6 +54,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Buddies(context),
       Voice(context, Party),
       Daily(context, Clients),
+      Pass(context, Clients, Items, Credits),
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the
     // client is forgotten.

@@ -27,6 +27,7 @@
 #include "App/Features/OptionsFeature.h"
 #include "App/Features/PartyExtrasFeature.h"
 #include "App/Features/PartyWindowFeature.h"
+#include "App/Features/PassFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/QuestFeature.h"
@@ -140,6 +141,7 @@ struct LoginFeatures {
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
     Listed<FollowFeature> Follow{Index, Login};
     Listed<ServerEventsFeature> ServerEvents{Index, Login};
+    Listed<PassFeature> Pass{Index, Login};
     Listed<StreamersFeature> Streamers{Index, Login};
     Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents, Streamers, Scenario};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
@@ -160,7 +162,7 @@ struct LoginFeatures {
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
-    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents, Windows, Scenario};
+    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents, Pass, Windows, Scenario};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};
 };
 

@@ -1,6 +1,7 @@
 #include "App/Features/ServerMenuFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/PassFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Features/ScenarioFeature.h"
 #include "App/Features/ServerEventsFeature.h"
@@ -20,10 +21,11 @@
 
 namespace zq {
 
-ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, PlayWindows& windows,
-                                     ScenarioFeature& scenarios)
+ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, PassFeature& pass,
+                                     PlayWindows& windows, ScenarioFeature& scenarios)
     : _context(context),
       _events(events),
+      _pass(pass),
       _windows(windows),
       _scenarios(scenarios),
       _farmSfs([&clock = context.App.Clock] { return double(clock.Real); }) {
@@ -46,12 +48,14 @@ ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature&
     _events.Changed = [this] {
         if (_window && _window->Open()) _window->Refresh();
     };
+    _pass.Changed = _events.Changed;
     _subscriptions += _windows.Made.Connect([this](ZqWindows& made) { Hook(made); });
     if (ZqWindows* made = _windows.Windows()) Hook(*made);
 }
 
 ServerMenuFeature::~ServerMenuFeature() {
     _events.Changed = nullptr;
+    _pass.Changed = nullptr;
     if (ZqWindows* made = _windows.Windows()) made->Ask.TakeOffFarmSlot = nullptr;
 }
 
@@ -94,6 +98,12 @@ bool ServerMenuFeature::Make() {
         hud->ShowTip(owner, key, text, near);
     };
     requests.HideTip = [hud](const void* owner, std::string_view key) { hud->HideTip(owner, key); };
+    PassFeature& pass = _pass;
+    requests.Pass = [&pass] { return &pass.Pass; };
+    requests.QueryPass = [&pass] { return pass.QueryPass(); };
+    requests.ClaimPass = [&pass](uint8_t branch, int32_t level, uint32_t season) {
+        return pass.ClaimPass(branch, level, season);
+    };
     requests.AltHeld = [&app] { return app.Devices && app.Devices->Alt(); };
 
     ScenarioFeature& scenarios = _scenarios;

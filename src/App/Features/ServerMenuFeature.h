@@ -8,6 +8,7 @@
 namespace zq {
 
 class LoginContext;
+class PassFeature;
 class PlayWindows;
 class ScenarioFeature;
 class ServerEventsFeature;
@@ -21,7 +22,7 @@ class ServerMenuFeature {
 public:
     static constexpr int32_t CloseId = 1710;
 
-    ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, PlayWindows& windows,
+    ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, PassFeature& pass, PlayWindows& windows,
                       ScenarioFeature& scenarios);
     ~ServerMenuFeature();
     ServerMenuFeature(const ServerMenuFeature&) = delete;
@@ -43,6 +44,7 @@ private:
 
     LoginContext& _context;
     ServerEventsFeature& _events;
+    PassFeature& _pass;
     PlayWindows& _windows;
     ScenarioFeature& _scenarios;
     ZqFarmSfs _farmSfs;

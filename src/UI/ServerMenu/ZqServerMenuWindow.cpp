@@ -7,6 +7,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
+#include "Game/Pass/ZqPass.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Input/ZqServerMenuKeys.h"
 #include "UI/Kit/ZqBrandWidgets.h"
@@ -39,7 +40,8 @@ ZqServerMenuWindow::ZqServerMenuWindow(ZqUi& ui, Element& parent, Requests reque
       _parent(parent),
       _requests(std::move(requests)),
       _bars(_ui, _requests, this, [this] { Refresh(); }),
-      _scenarios(*this) {
+      _scenarios(*this),
+      _passPage(*this) {
     _language = ZqLang::Changed().Connect([this] { OnLanguage(); });
 }
 
@@ -193,10 +195,12 @@ void ZqServerMenuWindow::BuildPage() {
     _evScroll = {};
     _bars.Clear();
     _scenarios.Forget();
+    _passPage.Forget();
     switch (_tab) {
         case Tab::Daily: BuildDaily(page); break;
         case Tab::Events: BuildEvents(page); break;
         case Tab::Scenarios: _scenarios.Build(page); break;
+        case Tab::Pass: _passPage.Build(page); break;
         default:
             // The services of the other tabs come with their own models; until then the page stays empty.
             SizeToPage(H - TopY - FootH - 8);
@@ -252,6 +256,7 @@ void ZqServerMenuWindow::Destroy() {
     _evScroll = {};
     _bars.Clear();
     _scenarios.Forget();
+    _passPage.Forget();
 }
 
 void ZqServerMenuWindow::SelectTab(Tab tab) {
@@ -297,6 +302,7 @@ void ZqServerMenuWindow::Refresh() {
         case Tab::Daily: RefreshDaily(); break;
         case Tab::Events: RefreshEvents(); break;
         case Tab::Scenarios: _scenarios.Refresh(); break;
+        case Tab::Pass: _passPage.Refresh(); break;
         default: break;
     }
 }
@@ -363,6 +369,11 @@ void ZqServerMenuWindow::OnLanguage() {
 int32_t ZqServerMenuWindow::DailyClaimable() const {
     const ZqDaily* daily = _requests.Daily ? _requests.Daily() : nullptr;
     return daily ? daily->Claimable() : 0;
+}
+
+int32_t ZqServerMenuWindow::PassClaimable() const {
+    const ZqPass* pass = _requests.Pass ? _requests.Pass() : nullptr;
+    return pass ? pass->Claimable(_requests.Level ? _requests.Level() : 0) : 0;
 }
 
 int32_t ZqServerMenuWindow::ChainClaimable() const {

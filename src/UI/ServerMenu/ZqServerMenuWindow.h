@@ -17,6 +17,7 @@
 #include "Game/Daily/ZqDaily.h"
 #include "UI/Kit/ZqBrandWidgets.h"
 #include "UI/ServerMenu/ZqFarmBarRows.h"
+#include "UI/ServerMenu/ZqPassPage.h"
 #include "UI/ServerMenu/ZqScenarioPage.h"
 #include "UI/ServerMenu/ZqServerMenuRequests.h"
 
@@ -154,6 +155,12 @@ public:
     void ShowScenario(int32_t i) { _scenarios.Show(i); }
     int32_t ScenarioShown() const { return _scenarios.Shown(); }
 
+    // The pass tab.
+    ZqPassPage& PassPage() { return _passPage; }
+    int32_t PassRows() const { return static_cast<int32_t>(_passPage.Rows.size()); }
+    /// The reward cells and chests that can be taken now.
+    int32_t PassClaimable() const;
+
     ZqUi& Ui() const { return _ui; }
     const Requests& Ask() const { return _requests; }
     double Clock() const { return Now(); }
@@ -208,6 +215,7 @@ private:
     ZqBrand::Scrolled _evScroll;
     ZqFarmBarRows _bars;
     ZqScenarioPage _scenarios;
+    ZqPassPage _passPage;
     Subscription _language;
 };
 

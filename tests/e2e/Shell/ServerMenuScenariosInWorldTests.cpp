@@ -13,6 +13,7 @@
 #include "Game/Tables/SfDef.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "ServerMenuRoad.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqServerMenuKeys.h"
@@ -25,23 +26,14 @@ namespace {
 
 using Tab = ZqServerMenuWindow::Tab;
 
-struct Screen {
-    std::string Size;
-    std::string Lang;
-};
-
-class ServerMenuScenariosInWorld : public testing::TestWithParam<Screen> {};
-
-ZqServerMenuWindow* MenuOf(ZqGameApp& app) {
-    return FeatureOf<ServerMenuFeature>(*app.OfLogin()).Window();
-}
+class ServerMenuScenariosInWorld : public testing::TestWithParam<MenuScreen> {};
 
 /// The Scenarios tab of the running client, by the mouse: an attack skill dragged from the skill list onto the buff
 /// bar is refused with its text and onto the attack bar it stays; dropped again further along it moves there; picked
 /// from the bar and released over the world it leaves the bar; the handle carries the scenario onto a quick slot; and
 /// after a restart the scenario is still there.
 TEST_P(ServerMenuScenariosInWorld, ASkillDraggedOntoTheAttackBarStaysAndTheHandleLinksTheScenario) {
-    const Screen& screen = GetParam();
+    const MenuScreen& screen = GetParam();
     ZqServerMenuKeys::Reset();
     LocalServer server;
     PlayRoad road(server, "scener" + screen.Lang, screen.Size, {"-zqLang", screen.Lang});
@@ -142,11 +134,7 @@ TEST_P(ServerMenuScenariosInWorld, ASkillDraggedOntoTheAttackBarStaysAndTheHandl
     ZqServerMenuKeys::Reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ServerMenuScenariosInWorld,
-                         testing::Values(Screen{"1280x720", "en"}, Screen{"1024x640", "uk"}),
-                         [](const testing::TestParamInfo<Screen>& info) {
-                             return info.param.Size.substr(0, info.param.Size.find('x')) + info.param.Lang;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, ServerMenuScenariosInWorld, MenuScreens(), MenuScreenName);
 
 }  // namespace
 }  // namespace zq
