@@ -11,7 +11,7 @@ struct ZoneClient;
 /// every account starts with the same balance. The console sets a balance.
 class CreditsFeature {
 public:
-    static constexpr uint32_t Start = 2000;
+    static constexpr uint32_t Start = 5000;
 
     uint32_t Balance(const ZoneClient& client);
     /// Takes the amount when the balance holds it; false, and nothing taken, otherwise.
