@@ -27,6 +27,7 @@
 #include "server/World/CombatFeature.h"
 #include "server/World/DarkHoleFeature.h"
 #include "server/World/EffectFeature.h"
+#include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -69,6 +70,7 @@ struct ServerFeatures {
     EffectFeature Effects;
     CastFeature Casts;
     ForceFeature Forces;
+    FarmFeature Farm;
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;

@@ -3,15 +3,17 @@
 #include <memory>
 
 #include "Base/Signal.h"
-#include "Game/Autofarm/ZqFarmSfs.h"
 
 namespace zq {
 
+class AutofarmFeature;
 class LoginContext;
 class PassFeature;
 class PlayWindows;
+class PremiumFeature;
 class ScenarioFeature;
 class ServerEventsFeature;
+class TrainingFeature;
 class ZqWindows;
 class ZqServerMenuWindow;
 
@@ -23,7 +25,8 @@ public:
     static constexpr int32_t CloseId = 1710;
 
     ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, PassFeature& pass, PlayWindows& windows,
-                      ScenarioFeature& scenarios);
+                      ScenarioFeature& scenarios, AutofarmFeature& autofarm, TrainingFeature& training,
+                      PremiumFeature& premium);
     ~ServerMenuFeature();
     ServerMenuFeature(const ServerMenuFeature&) = delete;
     ServerMenuFeature& operator=(const ServerMenuFeature&) = delete;
@@ -47,7 +50,9 @@ private:
     PassFeature& _pass;
     PlayWindows& _windows;
     ScenarioFeature& _scenarios;
-    ZqFarmSfs _farmSfs;
+    AutofarmFeature& _autofarm;
+    TrainingFeature& _training;
+    PremiumFeature& _premium;
     std::unique_ptr<ZqServerMenuWindow> _window;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };
