@@ -41,7 +41,9 @@ ZqServerMenuWindow::ZqServerMenuWindow(ZqUi& ui, Element& parent, Requests reque
       _requests(std::move(requests)),
       _bars(_ui, _requests, this, [this] { Refresh(); }),
       _scenarios(*this),
-      _passPage(*this) {
+      _passPage(*this),
+      _farmPage(*this, false),
+      _trainingPage(*this, true) {
     _language = ZqLang::Changed().Connect([this] { OnLanguage(); });
 }
 
@@ -196,15 +198,15 @@ void ZqServerMenuWindow::BuildPage() {
     _bars.Clear();
     _scenarios.Forget();
     _passPage.Forget();
+    _farmPage.Forget();
+    _trainingPage.Forget();
     switch (_tab) {
         case Tab::Daily: BuildDaily(page); break;
         case Tab::Events: BuildEvents(page); break;
         case Tab::Scenarios: _scenarios.Build(page); break;
         case Tab::Pass: _passPage.Build(page); break;
-        default:
-            // The services of the other tabs come with their own models; until then the page stays empty.
-            SizeToPage(H - TopY - FootH - 8);
-            break;
+        case Tab::Training: _trainingPage.Build(page); break;
+        default: _farmPage.Build(page); break;
     }
 }
 
@@ -257,6 +259,39 @@ void ZqServerMenuWindow::Destroy() {
     _bars.Clear();
     _scenarios.Forget();
     _passPage.Forget();
+    _farmPage.Forget();
+    _trainingPage.Forget();
+}
+
+const ZqFarmPage* ZqServerMenuWindow::ShownFarmPage() const {
+    if (!_win) return nullptr;
+    if (_tab == Tab::Training) return &_trainingPage;
+    return _tab == Tab::Autofarm ? &_farmPage : nullptr;
+}
+
+std::string ZqServerMenuWindow::StatusText() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page && page->Status ? page->Status->Text() : std::string();
+}
+
+std::string ZqServerMenuWindow::ReasonText() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page && page->Reason ? page->Reason->Text() : std::string();
+}
+
+bool ZqServerMenuWindow::StartEnabled() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page && page->Start && page->Start->Enabled;
+}
+
+bool ZqServerMenuWindow::StopEnabled() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page && page->Stop && page->Stop->Enabled;
+}
+
+int32_t ZqServerMenuWindow::ZoneRows() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page ? static_cast<int32_t>(page->Rows.size()) : 0;
 }
 
 void ZqServerMenuWindow::SelectTab(Tab tab) {
@@ -303,7 +338,8 @@ void ZqServerMenuWindow::Refresh() {
         case Tab::Events: RefreshEvents(); break;
         case Tab::Scenarios: _scenarios.Refresh(); break;
         case Tab::Pass: _passPage.Refresh(); break;
-        default: break;
+        case Tab::Training: _trainingPage.Refresh(); break;
+        default: _farmPage.Refresh(); break;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "Game/Daily/ZqDaily.h"
 #include "UI/Kit/ZqBrandWidgets.h"
 #include "UI/ServerMenu/ZqFarmBarRows.h"
+#include "UI/ServerMenu/ZqFarmPage.h"
 #include "UI/ServerMenu/ZqPassPage.h"
 #include "UI/ServerMenu/ZqScenarioPage.h"
 #include "UI/ServerMenu/ZqServerMenuRequests.h"
@@ -155,6 +156,15 @@ public:
     void ShowScenario(int32_t i) { _scenarios.Show(i); }
     int32_t ScenarioShown() const { return _scenarios.Shown(); }
 
+    // The autofarm and training tabs.
+    ZqFarmPage& FarmPage(bool training) { return training ? _trainingPage : _farmPage; }
+    /// The status and reason lines of the autofarm or training page shown; empty on the other tabs.
+    std::string StatusText() const;
+    std::string ReasonText() const;
+    bool StartEnabled() const;
+    bool StopEnabled() const;
+    int32_t ZoneRows() const;
+
     // The pass tab.
     ZqPassPage& PassPage() { return _passPage; }
     int32_t PassRows() const { return static_cast<int32_t>(_passPage.Rows.size()); }
@@ -181,6 +191,7 @@ private:
 
     void BuildDaily(Element& page);
     void RefreshDaily();
+    const ZqFarmPage* ShownFarmPage() const;
     void SetDailyRow(DailyRow& row, const ZqDaily& daily, const ZqDaily::Entry* entry, int32_t level);
     void BuildEvents(Element& page);
     void RefreshEvents();
@@ -216,6 +227,7 @@ private:
     ZqFarmBarRows _bars;
     ZqScenarioPage _scenarios;
     ZqPassPage _passPage;
+    ZqFarmPage _farmPage, _trainingPage;
     Subscription _language;
 };
 

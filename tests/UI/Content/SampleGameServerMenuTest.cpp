@@ -1,5 +1,5 @@
-// Every text of the server menu's bar editor, Scenarios and Pass tabs in both languages of the sample game: a missing
-// one would fall back to English in Ukrainian, or show nothing for a numbered game text.
+// Every text of the server menu's Autofarm, Training, Scenarios and Pass tabs and its bar editor in both languages of
+// the sample game: a missing one would fall back to English in Ukrainian, or show nothing for a numbered game text.
 #include <gtest/gtest.h>
 
 #include "Game/Autofarm/ZqFarmBars.h"
@@ -12,13 +12,17 @@
 namespace zq {
 namespace {
 
-TEST(SampleGameServerMenu, EveryTextOfTheBarsScenariosAndPassExistsInEnglishAndUkrainian) {
+TEST(SampleGameServerMenu, EveryTextOfTheFarmTabsBarsScenariosAndPassExistsInEnglishAndUkrainian) {
     ConsoleCapture console;
     const GameData data{{"--data", SampleGameFolder().string()}};
     // The drop refusals that are numbered game texts.
     const int game[] = {ZqFarmBars::TextPassive, ZqFarmBars::TextOtherClass, ZqFarmBars::TextCannotUse,
                         ZqFarmBars::TextMacroItem};
-    const int own[] = {// The bar rows and their refusals.
+    const int own[] = {// The Autofarm and Training tabs.
+                       902101, 902102, 902103, 902109, 902110, 902111, 902112, 902113, 902115, 902117, 902118, 902119,
+                       902120, 902121, 902122, 902123, 902124, 902125, 902127, 902128, 902136, 902138, 902139, 902157,
+                       902173, 902200, 902201, 902202, 902203, 902206, 902215, 902216,
+                       // The bar rows and their refusals.
                        902183, 902184, 902185, 902186, 902187, 902188, 902189, 902190, 902191, 902192, 902193, 902194,
                        902195, 902196, 902224, 902329,
                        // The Scenarios tab.

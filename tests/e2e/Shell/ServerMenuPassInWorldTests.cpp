@@ -73,7 +73,9 @@ TEST_P(ServerMenuPassInWorld, AFreeRewardThePassAndTakeAllAreTakenFromTheTab) {
             hand.Do([client, &page] {
                 return page(client).Rows[0].Prem && page(client).Rows[0].Prem->Shown == ZqPass::Cell::Claimable;
             });
-            hand.Do([&credits, client] { return credits(*client) == CreditsFeature::Start - BattlePassFeature::TicketPrice; });
+            hand.Do([&credits, client] {
+                return credits(*client) == CreditsFeature::Start - BattlePassFeature::TicketPrice;
+            });
             hand.Click([client, &page]() -> const Element* { return page(client).All->Rect.Get(); });
             hand.Do([client] {
                 const ZqPass& pass = FeatureOf<PassFeature>(*client->OfLogin()).Pass;
