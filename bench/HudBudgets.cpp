@@ -1,5 +1,5 @@
 // What the in-world screen costs the main thread: building it, and its frame update with a crowd of 200 named
-// players in view, which must allocate nothing once the crowd stands.
+// players and a row of NPCs with long titles in view, which must allocate nothing once the crowd stands.
 
 #include <map>
 #include <memory>
@@ -13,12 +13,16 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudCharNames.h"
+#include "UI/Hud/HudNpcNames.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "View/Characters/CharacterView.h"
 
 namespace zq {
 namespace {
+
+// "Guild Storage Manager" in the sample game; 88 is "Hero of the Vale".
+constexpr uint16_t LongTitleStore = 9;
 
 struct HudCrowd {
     GameData Data{{"--data", SampleGameFolder().string()}};
@@ -45,6 +49,13 @@ struct HudCrowd {
             const EntityRef entity = World.TryGet(ObjKind::Player, 100 + i);
             entity->Name = "Walker" + std::to_string(i);
             Views[entity->Key()] = View({static_cast<float>(i % 20) - 10, 0, 4 + static_cast<float>(i / 20) * 1.5f});
+        }
+        // Titles longer than a short string's inline room, so that a copy of them would allocate.
+        for (uint32_t i = 0; i < 8; ++i) {
+            World.OnAppear({.Kind = ObjKind::Npc, .Serial = 500 + i});
+            const EntityRef npc = World.TryGet(ObjKind::Npc, 500 + i);
+            npc->StoreIndex = i % 2 == 0 ? LongTitleStore : 88;
+            Views[npc->Key()] = View({static_cast<float>(i) * 2 - 8, 0, 3});
         }
     }
 
@@ -89,6 +100,7 @@ ZQ_BUDGET("hud") {
     const double frame = BestCpuMs([&] { crowd.Frame(); }, 20);
     report.AtMost("hud: frame update with 200 names and plates", frame, 0.5, "ms");
     report.AtLeast("hud: plates shown", crowd.Hud->CharNames->PlatesShown, 150, "plates");
+    report.AtLeast("hud: NPC titles shown", crowd.Hud->NpcNames->NpcNamesShown, 8, "titles");
     const int64_t allocations = CountAllocations([&] { crowd.Frame(); });
     report.AtMost("hud: allocations in a steady frame", static_cast<double>(allocations), 0, "calls");
 }

@@ -7,6 +7,7 @@
 
 #include "Base/Bytes.h"
 #include "content/Ui/Icons.h"
+#include "content/Ui/Lettering.h"
 #include "content/Ui/LobbyArt.h"
 #include "content/Ui/Portraits.h"
 #include "content/Ui/Sketch.h"
@@ -461,8 +462,10 @@ Image DrawControl(const Json& frame, std::string_view state) {
         RadarCase(s, size, vec3(frame.Int("wx", width / 2), frame.Int("wy", width / 2), frame.Int("wr", width / 3)) * z,
                   z);
     } else if (style == "ribbon") {
-        // A war banner's word piece without its word: a swallow-tailed ribbon in the side's colour.
+        // A war banner's word piece: a swallow-tailed ribbon in the side's colour, lettered with its word when it has
+        // one.
         const vec3 colour = ColourOf(frame["colour"], Accent);
+        const std::string word = frame.Str("word", "");
         const vec2 c = size / 2.0f;
         const float hy = size.y * 0.3f;
         for (const float side : {-1.0f, 1.0f}) {
@@ -475,7 +478,12 @@ Image DrawControl(const Json& frame, std::string_view state) {
                                                          .Bottom = vec4(colour * 0.75f, 1),
                                                          .Line = vec4(Brass, 1),
                                                          .LineWidth = 2.5f * z});
-        s.Fill(Box(c, vec2(size.x * 0.34f, 1.5f * z)), Solid(Brass, 0.8f));
+        if (word.empty()) {
+            s.Fill(Box(c, vec2(size.x * 0.34f, 1.5f * z)), Solid(Brass, 0.8f));
+        } else {
+            if (!CanLetter(word)) throw DataError("ui/skin.json: no lettering for \"" + word + "\"");
+            Letter(s, word, c, vec2(size.x * 0.68f, hy * 1.25f), Rgb(0xFFE7A8));
+        }
     } else if (style == "sweep") {
         // The radar's sweep: a green band brightest at its leading lower edge, fading upwards.
         for (int row = 0; row < height; ++row) {

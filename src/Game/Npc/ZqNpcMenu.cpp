@@ -5,6 +5,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Navigation/ZqCoords.h"
+#include "Game/Services/ZqNpcServiceWatch.h"
 #include "Game/Tables/TableRecords.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/ZqWire.h"
@@ -157,7 +158,7 @@ Bytes BuildBind(uint16_t store) {
 namespace zq {
 
 bool ZqNpcWindowRange::OutOfRange(glm::vec3 player, glm::vec3 npc, float blockRadius) {
-    return ZqCoords::DistXZ(player, npc) >= std::max(30.0f, blockRadius + 6);
+    return ZqRangeWatch::Beyond(player, npc, ZqRangeRule::Shop(blockRadius));
 }
 
 bool ZqNpcWindowRange::Tick(bool visible, std::optional<glm::vec3> player, glm::vec3 npc, float blockRadius) {

@@ -117,6 +117,26 @@ void HudNotices::SetNukeMark(int cls, std::optional<Vec3> position) {
     }
 }
 
+float HudNotices::GmShiftFor(std::optional<Vec4> window) const {
+    const auto& lines = GmNotices.Shown();
+    if (!window || lines.empty()) return 0;
+    float top = lines.front().Y, bottom = top, left = lines.front().X, right = left;
+    for (const ZqGmNoticeLines::Line& line : lines) {
+        top = std::min(top, line.Y);
+        bottom = std::max(bottom, line.Y + line.H * line.Scale);
+        left = std::min(left, line.X);
+        right = std::max(right, line.X + line.W * line.Scale);
+    }
+    const Vec4 w = *window;
+    const bool covers = left < w.x + w.z && right > w.x && top < w.y + w.w && bottom > w.y;
+    if (!covers) return 0;
+    // Above the window when the band fits under the ticker, else below it when it fits on the screen.
+    const float above = w.y - GmGap - bottom, below = w.y + w.w + GmGap - top;
+    if (top + above >= 5 + _noticeH + GmGap) return std::floor(above);
+    if (bottom + below <= _hud.SH()) return std::ceil(below);
+    return 0;
+}
+
 void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
     GmNotices.ScreenWidth = _hud.SW();
     GmNotices.Tick(now, dt);
@@ -137,6 +157,10 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
         ZqUi::Place(rect, ZqUi::Round(line.X), ZqUi::Round(line.Y));
         rect.SetScale({line.Scale, line.Scale});
     }
+    GmShift = GmShiftFor(_hud.Radar && _hud.Radar->MinimapOpen()
+                             ? std::optional<Vec4>(Vec4(_hud.Radar->BigMap->Pos(), _hud.Radar->BigMap->Size()))
+                             : std::nullopt);
+    ZqUi::Place(*_gmLayer.Get(), 0, GmShift);
 
     Element& win = *_noticeWin.Get();
     ZqUi::Place(win, ZqUi::Round((_hud.SW() - NoticeW) / 2), 5);

@@ -36,6 +36,11 @@ public:
     /// With a position other than the zero point, marks the strike of that class; else removes its mark.
     void SetNukeMark(int cls, std::optional<Vec3> position);
     bool NoticeWindowShown() const;
+    /// How far the GM notice lines are moved down (negative: up) so that they stand clear of an open big map.
+    float GmShift = 0;
+    /// The move that keeps the lines clear of a window at (x, y, w, h), 0 without one or when they miss it.
+    float GmShiftFor(std::optional<Vec4> window) const;
+    static constexpr float GmGap = 4;
     /// The strike positions that have a mark, by class.
     const std::map<int, Vec3>& NukeMarks() const { return _nukeMarks; }
 

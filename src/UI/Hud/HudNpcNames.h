@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
     static std::string NpcPerson(const StoreEntry* store);
 
     int NpcNamesShown = 0;
-    std::vector<std::string> NpcNamesShownText;
+    /// The texts of the labels placed by the last update, in placing order. They point into the labels, which keep
+    /// their text until the next update, so that a steady frame copies nothing.
+    std::vector<std::string_view> NpcNamesShownText;
 
 private:
     struct NamePlate {

@@ -7,6 +7,7 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Game/Presentation/ZqHudRules.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiSkin.h"
@@ -146,6 +147,10 @@ void HudWar::TickBattleTime(float now) {
     _battleTime->Digits("clock", text, 0, "center");
 }
 
+std::string HudWar::WordPack(std::string_view language) {
+    return "lang/" + std::string(language) + "/cribattle";
+}
+
 void HudWar::ShowBattleBanner(int n, int race) {
     if (Element* old = _banner.Get()) old->Destroy();
     ZqUi& ui = _hud.Ui;
@@ -156,9 +161,9 @@ void HudWar::ShowBattleBanner(int n, int race) {
     // It pops in about the screen's centre.
     banner.SetPivot({0.5f, 0.5f});
     ZqUi::Place(banner, sw / 2, sh / 2);
-    const auto piece = [&](std::string name, int group, int frame, float cx) {
-        const Vec2 size = ui.Skin.Size(BannerPack, group, frame);
-        const SpritePtr sprite = ui.Skin.Get(BannerPack, group, frame);
+    const auto piece = [&](std::string name, std::string_view pack, int group, int frame, float cx) {
+        const Vec2 size = ui.Skin.Size(pack, group, frame);
+        const SpritePtr sprite = ui.Skin.Get(pack, group, frame);
         if (!sprite || size.x <= 0) return;
         Element& image = ZqUi::NewRect(std::move(name), banner, 0, 0, size.x * s, size.y * s);
         image.Show<CanvasImage>(sprite);
@@ -166,9 +171,13 @@ void HudWar::ShowBattleBanner(int n, int race) {
         image.SetPivot({0.5f, 0.5f});
         ZqUi::Place(image, ZqUi::Round(cx), ZqUi::Round(0.4f * sh));
     };
-    piece("battle", n, 1, 0.25f * sw);
-    piece("word", n, 0, 0.75f * sw);
-    piece("emblem", EmblemGroup, std::clamp(race, 0, 2), 0.5f * sw);
+    const std::string_view skin = *ZqUiSkin::Rel(BannerPack);
+    // The word piece is lettered in the player's language when the content has that language's pack; else the skin's
+    // own lettering stands.
+    const std::string lettered = WordPack(ZqLang::Code());
+    piece("battle", skin, n, 1, 0.25f * sw);
+    piece("word", ui.Skin.Get(lettered, n, 0) ? std::string_view(lettered) : skin, n, 0, 0.75f * sw);
+    piece("emblem", skin, EmblemGroup, std::clamp(race, 0, 2), 0.5f * sw);
     _banner = banner;
     _bannerAt = _now;
     BattleClock.ShowBanner(n, _now);

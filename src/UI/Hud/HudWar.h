@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Canvas/Element.h"
@@ -21,6 +22,8 @@ class HudWar {
 public:
     static constexpr int BannerSoundBase = 1358893056;
     static constexpr int ClockTitleText = 2165;
+    /// The pack of a language's lettered banner words, whose group n frame 0 stands for the skin's word piece.
+    static std::string WordPack(std::string_view language);
     static constexpr float ClockW = 157, ClockH = 67, ClockGap = 4;
 
     explicit HudWar(ZqHud& hud);

@@ -17,6 +17,7 @@
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudMobFrame.h"
+#include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqGameMenu.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiSkin.h"
@@ -103,6 +104,13 @@ TEST_F(SampleGameHud, EverySpriteTheCodeAddressesIsThere) {
     for (int kind = 1; kind <= 12; ++kind) {
         const int frame = ZqEventQueue::Frame(static_cast<EventKind>(kind));
         EXPECT_TRUE(HasSprite({4, 4, frame}) && HasSprite({4, 4, frame + 1})) << kind;
+    }
+    // The banners' words are lettered in both languages, each the size of the skin's own word piece.
+    for (const std::string_view language : {"en", "uk"}) {
+        for (int banner = 0; banner <= 3; ++banner) {
+            EXPECT_NE(_skin.Get(HudWar::WordPack(language), banner, 0), nullptr) << language << " " << banner;
+            EXPECT_EQ(_skin.Size(HudWar::WordPack(language), banner, 0), _skin.Size(26, banner, 0)) << language;
+        }
     }
     // The grade icons are 24 x 24 cells, 8 to a row.
     EXPECT_EQ(_skin.Size(4, 7, 3), Vec2(192, 48));

@@ -211,6 +211,14 @@ TEST_P(Radar, NoticesTickerScanAndStrikeMarksAreDrawnAndTheirMarkupStaysText) {
     EXPECT_EQ(notices.RadarBlipsShown, 2) << "the blip on the picture's edge is left out";
     EXPECT_GE(notices.TickerLinesShown, 1);
     ASSERT_FALSE(notices.GmNotices.Shown().empty());
+    // The lines stand clear of the big map that is open over the middle of the screen, title bar included.
+    const Vec2 mapAt = Hud->Radar->BigMap->Pos(), mapSize = Hud->Radar->BigMap->Size();
+    for (const ZqGmNoticeLines::Line& line : notices.GmNotices.Shown()) {
+        const float top = line.Y + notices.GmShift, bottom = top + line.H * line.Scale;
+        EXPECT_TRUE(bottom <= mapAt.y || top >= mapAt.y + mapSize.y) << top << ".." << bottom << " on " << mapAt.y;
+        EXPECT_GE(top, 0);
+    }
+    EXPECT_EQ(-Hud->Root()->Find("GmNotices")->Layout().Position.y, notices.GmShift);
     const Element* gm = Hud->Root()->FindDeep("gm_notice_0");
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->As<zq::Label>()->Text(), "[Notice] The gates open at \u2039b\u203Adusk\u2039/b\u203A");
@@ -278,6 +286,11 @@ TEST_P(Radar, TheWarShowsTheStoneTheClockAndABannerThatEndsIt) {
     EXPECT_TRUE(war.BattleTimeOpen());
     EXPECT_EQ(war.BattleTimeText.substr(0, 2) + war.BattleTimeText.substr(3), "0001");
     war.ShowBattleBanner(1, 2);
+    // The word piece is lettered in the player's language.
+    const Element* word = Hud->Root()->FindDeep("word");
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->As<CanvasImage>()->GetSprite(), Skin.Get(HudWar::WordPack(GetParam().Language), 1, 0));
+    EXPECT_NE(word->As<CanvasImage>()->GetSprite(), nullptr);
     Frames(10);
     const Vec2i size = GetParam().Size;
     Engine.Shot(Format("war-{0}x{1}-{2}", size.x, size.y, GetParam().Language));
