@@ -6,6 +6,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Autofarm/ZqAutofarm.h"
 #include "Game/Autofarm/ZqAutofarmSettings.h"
+#include "Game/Extension/TextTable.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/Training/ZqTraining.h"
@@ -20,8 +21,6 @@ namespace {
 using namespace ZqBrand;
 
 constexpr float FullHeight = 786, TrainingHeight = 706;
-constexpr int32_t PctText[3] = {902118, 902119, 902120};
-constexpr std::string_view PctName[3] = {"HP", "FP", "SP"};
 const std::string Gap = "     ";
 
 zq::Label& Small(ZqUi& ui, Element& parent, const std::string& name, float x, float y, float w, float h,
@@ -79,8 +78,7 @@ void ZqFarmPage::Steppers(Element& parent, float y) {
     Section(ui, parent, ZqLang::T(902117, "Drink a potion when below"), y - 20);
     for (int k = 0; k < 3; ++k) {
         const float x = 16 + 186.0f * float(k);
-        ZqBrand::Label(ui, parent, ZqLang::T(PctText[k], PctName[k]), x, y, 30, 28, 13, Ink(), TextAnchor::MiddleLeft,
-                       true);
+        ZqBrand::Label(ui, parent, PotionKindText(k), x, y, 30, 28, 13, Ink(), TextAnchor::MiddleLeft, true);
         MakeButton(ui, parent, Kind::Ghost, x + 32, y, 28, 28, "", [this, k] { StepPct(k, -1); }, 8, 12, Minus(), 12);
         Pct[size_t(k)] = &ZqBrand::Label(ui, parent, "", x + 62, y, 54, 28, 13, Ink(), TextAnchor::MiddleCenter, true);
         Pct[size_t(k)]->Owner()->Name = "pct" + std::to_string(k);
