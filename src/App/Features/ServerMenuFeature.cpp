@@ -69,7 +69,12 @@ ServerMenuFeature::~ServerMenuFeature() {
     _autofarm.MenuRefresh = nullptr;
     _training.MenuRefresh = nullptr;
     _pass.Changed = nullptr;
-    if (ZqWindows* made = _windows.Windows()) made->Ask.TakeOffFarmSlot = nullptr;
+    if (ZqWindows* made = _windows.Windows()) {
+        made->Ask.TakeOffFarmSlot = nullptr;
+        // A bar slot on the cursor asks this menu whether it is open: it goes before the menu does.
+        if (const HeldPtr& held = made->Hold.Held(); held && held->Source() == DragSource::FarmBar)
+            made->EndDrag("source window closed");
+    }
 }
 
 void ServerMenuFeature::Hook(ZqWindows& windows) {
