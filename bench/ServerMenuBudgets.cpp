@@ -53,10 +53,17 @@ ZQ_BUDGET("server menu") {
     // A sweep that moves every frame, as cooldowns do.
     float sweep = 0;
     requests.Cooldown = [&sweep](const SfDef&) { return sweep; };
+    hud.SetVisible(true);
     ZqServerMenuWindow menu(hud.Ui, *hud.Root(), std::move(requests));
     menu.Show();
     menu.SetTab(ZqServerMenuWindow::Tab::Scenarios);
+    report.AtLeast("server menu: open", menu.Open() ? 1 : 0, 1, "");
     report.AtLeast("server menu: bar slots shown", menu.FilledSlots(), 30, "slots");
+    int icons = 0;
+    for (const ZqFarmBarRows::BarView& view : menu.Bars().Views())
+        for (const SpritePtr& icon : view.Shown)
+            icons += icon ? 1 : 0;
+    report.AtLeast("server menu: bar icons drawn", icons, 30, "icons");
     // Between two refreshes: the clock stands before the next one is due.
     const auto frame = [&] {
         sweep = sweep > 0.9f ? 0.1f : sweep + 0.01f;
@@ -66,7 +73,7 @@ ZQ_BUDGET("server menu") {
         for (int i = 0; i < 100; ++i)
             frame();
     });
-    report.AtMost("server menu: a frame between refreshes, 30 bar slots", ms / 100, 0.1, "ms");
+    report.AtMost("server menu: a frame between refreshes, 30 bar slots", ms * 1000 / 100, 100, "us");
     const int64_t allocations = CountAllocations([&] {
         for (int i = 0; i < 100; ++i)
             frame();
