@@ -2,11 +2,14 @@
 // arranged carried from one login to the next on the same in-world screen.
 #include <gtest/gtest.h>
 
+#include "App/Features/AutofarmFeature.h"
+#include "App/Features/ServerMenuFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/UI/UiFixture.h"
+#include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
@@ -105,6 +108,26 @@ TEST_F(WindowsFeatureTest, PlacesDockAndOpenWindowsSurviveARelogOnNewWindows) {
     Relog();
     EXPECT_EQ(Windows()->InventoryPos(), Vec2(1024 - 228, 40));
     EXPECT_TRUE(Windows()->BagDocked(0) || Windows()->BagPos(0).y + 176 <= 640);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(WindowsFeatureTest, APressOnTheWorldDropsTheHeldObjectAndABarSlotLeavesItsBar) {
+    ASSERT_NE(Windows(), nullptr);
+    EXPECT_FALSE(Logins.App.Interceptors.Offer()) << "nothing held: the world takes the press";
+    ASSERT_TRUE(Logins.Feature<ServerMenuFeature>().OpenServerMenu(0));
+    ZqAutofarmSettings& settings = Logins.Feature<AutofarmFeature>().AutofarmSettings();
+    settings.Bars.Set(ZqFarmBars::Attack, 2, 0x0007);
+    Windows()->PickUp(
+        std::make_shared<ZqHeldValue>(HeldFarmSlot{.Bar = 0, .Slot = 2, .Code = 0x0007}, DragSource::FarmBar, nullptr));
+    ASSERT_TRUE(Windows()->Holding());
+    EXPECT_TRUE(Logins.App.Interceptors.Offer());
+    EXPECT_FALSE(Windows()->Holding());
+    EXPECT_EQ(settings.Bars.Get(ZqFarmBars::Attack, 2), ZqFarmBars::Empty);
 }
 
 }  // namespace

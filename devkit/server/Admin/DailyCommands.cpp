@@ -39,6 +39,27 @@ void AddDailyCommands(ServerFeatures& features) {
             throw std::invalid_argument("no stage in progress there");
         return Format("chain {0} stage {1} moved", Args::Int(words, 1), Args::Int(words, 2));
     });
+    commands.Add("/pass points", "INDEX POINTS", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        const int points = Args::Int(words, 1);
+        if (points < 0) throw std::invalid_argument("points are added, never taken");
+        features.Pass.AddPoints(client, static_cast<uint32_t>(points));
+        return Format("pass points {0}", features.Pass.HolderOf(client).Current.Points);
+    });
+    commands.Add("/pass switch", "INDEX on|off", [&features](auto words) {
+        const bool on = Args::Word(words, 1) == "on";
+        features.Pass.SetEnabled(InWorld(features, words, 0), on);
+        return std::string(on ? "battle pass on" : "battle pass off");
+    });
+    commands.Add("/credits", "INDEX [AMOUNT]", [&features](auto words) {
+        const ZoneClient& client = InWorld(features, words, 0);
+        if (words.size() > 1) {
+            const int amount = Args::Int(words, 1);
+            if (amount < 0) throw std::invalid_argument("a balance is 0 or more");
+            features.Credits.Set(client, static_cast<uint32_t>(amount));
+        }
+        return Format("credits {0}", features.Credits.Balance(client));
+    });
     commands.Add("/badge", "INDEX BITS", [&features](auto words) {
         // One character's emblems, told to everyone in the world.
         const ZoneClient& wearer = InWorld(features, words, 0);

@@ -5,9 +5,11 @@
 #include "server/Login/LoginFeature.h"
 #include "server/People/AuctionHouse.h"
 #include "server/People/BagFeature.h"
+#include "server/People/BattlePassFeature.h"
 #include "server/People/BuddyFeature.h"
 #include "server/People/ChatFeature.h"
 #include "server/People/CreditShopFeature.h"
+#include "server/People/CreditsFeature.h"
 #include "server/People/DailyEventsFeature.h"
 #include "server/People/GuildFeature.h"
 #include "server/People/HotBarFeature.h"
@@ -30,6 +32,7 @@
 #include "server/World/CombatFeature.h"
 #include "server/World/DarkHoleFeature.h"
 #include "server/World/EffectFeature.h"
+#include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -72,6 +75,7 @@ struct ServerFeatures {
     EffectFeature Effects;
     CastFeature Casts;
     ForceFeature Forces;
+    FarmFeature Farm;
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;
@@ -92,6 +96,8 @@ struct ServerFeatures {
     VoiceRelayFeature Voice;
     DailyEventsFeature Daily;
     CreditShopFeature CreditShop;
+    CreditsFeature Credits;
+    BattlePassFeature Pass;
     AdminFeature Admin;
 };
 

@@ -39,6 +39,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Effects(context, Party),
       Casts(context, World, Combat, Party, Effects),
       Forces(context, Combat, Casts, Monsters),
+      Farm(context, Monsters, Combat, Casts, Effects),
       Trade(context, Items),
       Stores(context),
       MoneyDesk(context),
@@ -59,6 +60,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Voice(context, Party),
       Daily(context, Clients),
       CreditShop(context, Clients),
+      Pass(context, Clients, Items, Credits),
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the
     // client is forgotten.

@@ -82,14 +82,26 @@ StoredItem* ItemFeature::Find(ZoneClient& client, uint8_t storage, uint16_t seri
     return nullptr;
 }
 
+namespace {
+
+bool BagSlotTaken(const CharacterRecord& character, int slot) {
+    return std::ranges::any_of(
+        character.Items, [&](const StoredItem& item) { return item.Storage == StorageCode::Bag && item.Slot == slot; });
+}
+
+}  // namespace
+
 std::optional<int> ItemFeature::FreeBagSlot(const CharacterRecord& character) const {
-    for (int slot = 0; slot < character.BagNum * BagSlots; ++slot) {
-        const bool taken = std::ranges::any_of(character.Items, [&](const StoredItem& item) {
-            return item.Storage == StorageCode::Bag && item.Slot == slot;
-        });
-        if (!taken) return slot;
-    }
+    for (int slot = 0; slot < character.BagNum * BagSlots; ++slot)
+        if (!BagSlotTaken(character, slot)) return slot;
     return std::nullopt;
+}
+
+int ItemFeature::FreeBagSlots(const CharacterRecord& character) const {
+    int free = 0;
+    for (int slot = 0; slot < character.BagNum * BagSlots; ++slot)
+        free += BagSlotTaken(character, slot) ? 0 : 1;
+    return free;
 }
 
 std::optional<uint16_t> ItemFeature::NextSerial(ZoneClient& client) {

@@ -57,6 +57,8 @@ public:
     void AddMoney(ZoneClient& client, uint32_t rizazi, uint32_t gold);
     /// Puts an item into a free bag slot with the next serial, telling the client nothing; false without room.
     bool Insert(ZoneClient& client, StoredItem item);
+    /// The bag slots that hold nothing.
+    int FreeBagSlots(const CharacterRecord& character) const;
     const std::map<uint16_t, LootBox>& Boxes() const { return _boxes; }
     LootBox* FindBox(uint16_t index) {
         const auto found = _boxes.find(index);

@@ -10,6 +10,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
 #include "App/Features/AuctionFeature.h"
+#include "App/Features/AutofarmFeature.h"
 #include "App/Features/BuddiesFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CashShopFeature.h"
@@ -33,6 +34,7 @@
 #include "App/Features/OreFeature.h"
 #include "App/Features/PartyExtrasFeature.h"
 #include "App/Features/PartyWindowFeature.h"
+#include "App/Features/PassFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/QuestFeature.h"
@@ -49,6 +51,7 @@
 #include "App/Features/Step3Feature.h"
 #include "App/Features/StreamersFeature.h"
 #include "App/Features/TradeWindowFeature.h"
+#include "App/Features/TrainingFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
 #include "App/Features/UpgradeWindowFeature.h"
 #include "App/Features/VoiceFeature.h"
@@ -146,8 +149,13 @@ struct LoginFeatures {
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
     Listed<FollowFeature> Follow{Index, Login};
     Listed<ServerEventsFeature> ServerEvents{Index, Login};
+    Listed<PassFeature> Pass{Index, Login};
     Listed<StreamersFeature> Streamers{Index, Login};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents, Streamers, Scenario};
+    Listed<LootFeature> Loot{Index, Login};
+    Listed<AutofarmFeature> Autofarm{Index, Login, Cast, ItemUse, Loot, Premium};
+    Listed<TrainingFeature> Training{Index, Login, Autofarm, Cast, ItemUse, Mutant, Scenario};
+    Listed<HudFeature> Hud{Index,        Login,     Run.Zone, Premium,  Mutant,  Social,
+                           ServerEvents, Streamers, Scenario, Autofarm, Training};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
@@ -173,6 +181,8 @@ struct LoginFeatures {
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};
     Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
+    Listed<ServerMenuFeature> ServerMenu{Index,    Login,    ServerEvents, Pass,   Windows,
+                                         Scenario, Autofarm, Training,     Premium};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};
 };
 

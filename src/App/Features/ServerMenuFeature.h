@@ -6,8 +6,15 @@
 
 namespace zq {
 
+class AutofarmFeature;
 class LoginContext;
+class PassFeature;
+class PlayWindows;
+class PremiumFeature;
+class ScenarioFeature;
 class ServerEventsFeature;
+class TrainingFeature;
+class ZqWindows;
 class ZqServerMenuWindow;
 
 /// The server menu of one login: made on its first opening under the in-world screen, opened and closed by its
@@ -17,7 +24,9 @@ class ServerMenuFeature {
 public:
     static constexpr int32_t CloseId = 1710;
 
-    ServerMenuFeature(LoginContext& context, ServerEventsFeature& events);
+    ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, PassFeature& pass, PlayWindows& windows,
+                      ScenarioFeature& scenarios, AutofarmFeature& autofarm, TrainingFeature& training,
+                      PremiumFeature& premium);
     ~ServerMenuFeature();
     ServerMenuFeature(const ServerMenuFeature&) = delete;
     ServerMenuFeature& operator=(const ServerMenuFeature&) = delete;
@@ -33,9 +42,17 @@ public:
 
 private:
     bool Make();
+    /// The play windows' cursor gives a bar slot released over the world back to the menu.
+    void Hook(ZqWindows& windows);
 
     LoginContext& _context;
     ServerEventsFeature& _events;
+    PassFeature& _pass;
+    PlayWindows& _windows;
+    ScenarioFeature& _scenarios;
+    AutofarmFeature& _autofarm;
+    TrainingFeature& _training;
+    PremiumFeature& _premium;
     std::unique_ptr<ZqServerMenuWindow> _window;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };

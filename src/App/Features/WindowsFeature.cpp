@@ -52,6 +52,9 @@ WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step
         if (_inventory) _inventory->FlushMoves(true);
     });
     _subscriptions += app.Queries.Add(Query::Holding, [this] { return _windows && _windows->Holding(); });
+    // A press on the world while something is held is the second click of a drag: the world takes the object.
+    _subscriptions += app.Interceptors.Add(
+        InterceptRank::Hud, [this] { return _windows && _windows->Holding() && _windows->ClickWorld(); });
     _subscriptions += app.Commands.Add(Command::DropOnLink, [this](int slot) {
         if (!_windows) return false;
         _windows->DropOnLink(slot);

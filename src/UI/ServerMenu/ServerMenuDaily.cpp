@@ -9,6 +9,7 @@
 #include "Game/Text/ZqLang.h"
 #include "UI/Kit/ZqBrandWidgets.h"
 #include "UI/Kit/ZqUi.h"
+#include "UI/ServerMenu/ServerMenuPaint.h"
 #include "UI/ServerMenu/ZqServerMenuWindow.h"
 
 namespace zq {
@@ -18,21 +19,6 @@ using namespace ZqBrand;
 
 constexpr double QueryEvery = 10;
 constexpr float BarW = 420;
-
-void Paint(zq::Label* label, std::string_view text, Color colour) {
-    if (!label) return;
-    label->SetText(text);
-    TextStyle style = label->Style();
-    style.Tint = colour;
-    label->SetStyle(style);
-}
-
-void Repaint(const std::shared_ptr<ZqBrand::Button>& button, bool shown, bool enabled) {
-    if (!button) return;
-    button->SetVisible(shown);
-    button->Enabled = enabled;
-    button->Paint();
-}
 
 Color StateColour(ZqDaily::TaskState state) {
     switch (state) {

@@ -14,6 +14,7 @@
 #include "UI/Kit/ZqBrandWidgets.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/ServerMenu/ServerMenuPaint.h"
 #include "UI/ServerMenu/ZqServerMenuWindow.h"
 
 namespace zq {
@@ -24,22 +25,6 @@ using State = ZqChain::StageState;
 
 constexpr double QueryEvery = 10;
 constexpr float RowStep = 80, ListH = 380;
-
-void Paint(zq::Label* label, std::string_view text, std::optional<Color> colour = std::nullopt) {
-    if (!label) return;
-    label->SetText(text);
-    if (!colour) return;
-    TextStyle style = label->Style();
-    style.Tint = *colour;
-    label->SetStyle(style);
-}
-
-void Tint(zq::Label* label, Color colour) {
-    if (!label) return;
-    TextStyle style = label->Style();
-    style.Tint = colour;
-    label->SetStyle(style);
-}
 
 std::string Flag(bool on) {
     return on ? "True" : "False";

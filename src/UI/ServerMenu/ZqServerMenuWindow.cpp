@@ -7,6 +7,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
+#include "Game/Pass/ZqPass.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Input/ZqServerMenuKeys.h"
 #include "UI/Kit/ZqBrandWidgets.h"
@@ -35,7 +36,14 @@ void SetLabel(zq::Label* label, std::string_view text) {
 }  // namespace
 
 ZqServerMenuWindow::ZqServerMenuWindow(ZqUi& ui, Element& parent, Requests requests)
-    : _ui(ui), _parent(parent), _requests(std::move(requests)) {
+    : _ui(ui),
+      _parent(parent),
+      _requests(std::move(requests)),
+      _bars(_ui, _requests, this, [this] { Refresh(); }),
+      _scenarios(*this),
+      _passPage(*this),
+      _farmPage(*this, false),
+      _trainingPage(*this, true) {
     _language = ZqLang::Changed().Connect([this] { OnLanguage(); });
 }
 
@@ -187,13 +195,18 @@ void ZqServerMenuWindow::BuildPage() {
     EventTitle = EventEnds = EventRules = EventInfo = EventNote = EventEmpty = nullptr;
     _evSig.clear();
     _evScroll = {};
+    _bars.Clear();
+    _scenarios.Forget();
+    _passPage.Forget();
+    _farmPage.Forget();
+    _trainingPage.Forget();
     switch (_tab) {
         case Tab::Daily: BuildDaily(page); break;
         case Tab::Events: BuildEvents(page); break;
-        default:
-            // The services of the other tabs come with their own models; until then the page stays empty.
-            SizeToPage(H - TopY - FootH - 8);
-            break;
+        case Tab::Scenarios: _scenarios.Build(page); break;
+        case Tab::Pass: _passPage.Build(page); break;
+        case Tab::Training: _trainingPage.Build(page); break;
+        default: _farmPage.Build(page); break;
     }
 }
 
@@ -243,6 +256,42 @@ void ZqServerMenuWindow::Destroy() {
     EventRows.clear();
     EventChips.clear();
     _evScroll = {};
+    _bars.Clear();
+    _scenarios.Forget();
+    _passPage.Forget();
+    _farmPage.Forget();
+    _trainingPage.Forget();
+}
+
+const ZqFarmPage* ZqServerMenuWindow::ShownFarmPage() const {
+    if (!_win) return nullptr;
+    if (_tab == Tab::Training) return &_trainingPage;
+    return _tab == Tab::Autofarm ? &_farmPage : nullptr;
+}
+
+std::string ZqServerMenuWindow::StatusText() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page && page->Status ? page->Status->Text() : std::string();
+}
+
+std::string ZqServerMenuWindow::ReasonText() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page && page->Reason ? page->Reason->Text() : std::string();
+}
+
+bool ZqServerMenuWindow::StartEnabled() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page && page->Start && page->Start->Enabled;
+}
+
+bool ZqServerMenuWindow::StopEnabled() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page && page->Stop && page->Stop->Enabled;
+}
+
+int32_t ZqServerMenuWindow::ZoneRows() const {
+    const ZqFarmPage* page = ShownFarmPage();
+    return page ? static_cast<int32_t>(page->Rows.size()) : 0;
 }
 
 void ZqServerMenuWindow::SelectTab(Tab tab) {
@@ -287,14 +336,18 @@ void ZqServerMenuWindow::Refresh() {
     switch (_tab) {
         case Tab::Daily: RefreshDaily(); break;
         case Tab::Events: RefreshEvents(); break;
-        default: break;
+        case Tab::Scenarios: _scenarios.Refresh(); break;
+        case Tab::Pass: _passPage.Refresh(); break;
+        case Tab::Training: _trainingPage.Refresh(); break;
+        default: _farmPage.Refresh(); break;
     }
 }
 
 void ZqServerMenuWindow::Tick() {
     if (!Open()) return;
     if (_rebind) return PollRebind();
-    if (Now() >= _nextRefresh) Refresh();
+    if (Now() >= _nextRefresh) return Refresh();
+    _bars.Update(false);
 }
 
 void ZqServerMenuWindow::ToggleRebind(bool bug) {
@@ -352,6 +405,11 @@ void ZqServerMenuWindow::OnLanguage() {
 int32_t ZqServerMenuWindow::DailyClaimable() const {
     const ZqDaily* daily = _requests.Daily ? _requests.Daily() : nullptr;
     return daily ? daily->Claimable() : 0;
+}
+
+int32_t ZqServerMenuWindow::PassClaimable() const {
+    const ZqPass* pass = _requests.Pass ? _requests.Pass() : nullptr;
+    return pass ? pass->Claimable(_requests.Level ? _requests.Level() : 0) : 0;
 }
 
 int32_t ZqServerMenuWindow::ChainClaimable() const {

@@ -16,6 +16,11 @@
 #include "Game/Chains/ZqChain.h"
 #include "Game/Daily/ZqDaily.h"
 #include "UI/Kit/ZqBrandWidgets.h"
+#include "UI/ServerMenu/ZqFarmBarRows.h"
+#include "UI/ServerMenu/ZqFarmPage.h"
+#include "UI/ServerMenu/ZqPassPage.h"
+#include "UI/ServerMenu/ZqScenarioPage.h"
+#include "UI/ServerMenu/ZqServerMenuRequests.h"
 
 namespace zq {
 
@@ -33,35 +38,7 @@ public:
 
     static constexpr float W = 600, H = 786, X0 = 16, CW = 568, TopY = 100, FootH = 80;
 
-    /// What the window reads and asks of its feature. Any of them may be empty.
-    struct Requests {
-        /// Unscaled seconds, the clock of the refreshes.
-        std::function<double()> Now;
-        /// The engine's frame number, by which a key capture's last frame is told.
-        std::function<int64_t()> FrameNumber;
-        /// Whether a keyboard exists; a capture waits without one.
-        std::function<bool()> HasKeyboard;
-        /// Whether the key went down in this frame.
-        std::function<bool(Key)> WentDown;
-        /// The character's level, 0 before the world.
-        std::function<int32_t()> Level;
-        std::function<const ZqDaily*()> Daily;
-        std::function<bool()> QueryDaily;
-        std::function<bool(int32_t slot)> ClaimDaily;
-        std::function<bool(int32_t slot)> ReplaceDaily;
-        /// Opens the web site's vote page in the system's browser.
-        std::function<void()> OpenVotePage;
-        std::function<const ZqChain*()> Chains;
-        std::function<bool()> QueryChains;
-        std::function<bool(int32_t chain, int32_t stage)> ClaimChain;
-        /// The icon of a stage's prize item, by server table and index; none when it has none.
-        std::function<SpritePtr(uint8_t table, uint16_t index)> PrizeIcon;
-        /// The tooltip of a prize item; empty when the item is unknown.
-        std::function<std::string(uint8_t table, uint16_t index)> PrizeTip;
-        std::function<void(const void* owner, std::string_view key, std::string_view text, const Element& near)>
-            ShowTip;
-        std::function<void(const void* owner, std::string_view key)> HideTip;
-    };
+    using Requests = ZqServerMenuRequests;
 
     /// One row of the daily tab.
     struct DailyRow {
@@ -166,6 +143,38 @@ public:
     /// The list's offset in units.
     float EventScroll() const;
 
+    // The farm bars of the current page.
+    ZqFarmBarRows& Bars() { return _bars; }
+    int32_t FilledSlots() const { return _bars.FilledSlots(); }
+    Element* BarSlotRect(int32_t bar, int32_t slot) const { return _bars.SlotRect(bar, slot); }
+    int32_t LastRefusal() const { return _bars.LastRefusal; }
+    /// A held bar slot released over the world leaves its bar; the menu need not be open.
+    void TakeOff(const HeldFarmSlot& held) { _bars.TakeOff(held); }
+
+    // The scenarios tab.
+    ZqScenarioPage& ScenarioPage() { return _scenarios; }
+    void ShowScenario(int32_t i) { _scenarios.Show(i); }
+    int32_t ScenarioShown() const { return _scenarios.Shown(); }
+
+    // The autofarm and training tabs.
+    ZqFarmPage& FarmPage(bool training) { return training ? _trainingPage : _farmPage; }
+    /// The status and reason lines of the autofarm or training page shown; empty on the other tabs.
+    std::string StatusText() const;
+    std::string ReasonText() const;
+    bool StartEnabled() const;
+    bool StopEnabled() const;
+    int32_t ZoneRows() const;
+
+    // The pass tab.
+    ZqPassPage& PassPage() { return _passPage; }
+    int32_t PassRows() const { return static_cast<int32_t>(_passPage.Rows.size()); }
+    /// The reward cells and chests that can be taken now.
+    int32_t PassClaimable() const;
+
+    ZqUi& Ui() const { return _ui; }
+    const Requests& Ask() const { return _requests; }
+    double Clock() const { return Now(); }
+
     int32_t Refreshes = 0;  ///< Refreshes painted, for the tours.
 
 private:
@@ -182,6 +191,7 @@ private:
 
     void BuildDaily(Element& page);
     void RefreshDaily();
+    const ZqFarmPage* ShownFarmPage() const;
     void SetDailyRow(DailyRow& row, const ZqDaily& daily, const ZqDaily::Entry* entry, int32_t level);
     void BuildEvents(Element& page);
     void RefreshEvents();
@@ -214,6 +224,10 @@ private:
     uint16_t _evSel = 0;
     ElementHandle _evChipRow, _evContent;
     ZqBrand::Scrolled _evScroll;
+    ZqFarmBarRows _bars;
+    ZqScenarioPage _scenarios;
+    ZqPassPage _passPage;
+    ZqFarmPage _farmPage, _trainingPage;
     Subscription _language;
 };
 

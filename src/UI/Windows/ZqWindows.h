@@ -160,6 +160,8 @@ public:
         std::function<void(int sound)> Sound;
         /// Whether the player has learned a skill or force.
         std::function<bool(const SfDef&)> Learned;
+        /// A farm bar's slot released over the world goes back to its bar's owner, which empties it.
+        std::function<void(const HeldFarmSlot&)> TakeOffFarmSlot;
     } Ask;
 
     ZqHold Hold;

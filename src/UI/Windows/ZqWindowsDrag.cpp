@@ -134,6 +134,8 @@ bool ZqWindows::ClickWorld() {
             case ZqDragState::ThrowAct::Refuse: Refuse(LastThrow.Text); break;
             case ZqDragState::ThrowAct::None: break;
         }
+    } else if (const HeldObject object = held->Model(); const auto* farm = std::get_if<HeldFarmSlot>(&object)) {
+        if (Ask.TakeOffFarmSlot) Ask.TakeOffFarmSlot(*farm);
     }
     DropHeld();
     return true;

@@ -6,6 +6,7 @@
 #include "Hand.h"
 #include "Platform/Settings.h"
 #include "PlayRoad.h"
+#include "ServerMenuRoad.h"
 #include "UI/Hud/ZqGameMenu.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqServerMenuKeys.h"
@@ -14,10 +15,6 @@
 
 namespace zq {
 namespace {
-
-ZqServerMenuWindow* MenuOf(ZqGameApp& app) {
-    return FeatureOf<ServerMenuFeature>(*app.OfLogin()).Window();
-}
 
 bool MenuOpen(ZqGameApp& app) {
     const ZqServerMenuWindow* menu = MenuOf(app);

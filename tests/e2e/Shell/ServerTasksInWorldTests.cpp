@@ -7,6 +7,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "ServerMenuRoad.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqServerMenuKeys.h"
 #include "UI/ServerMenu/ZqServerMenuWindow.h"
@@ -16,36 +17,19 @@ namespace {
 
 using Tab = ZqServerMenuWindow::Tab;
 
-struct Screen {
-    std::string Size;
-    std::string Lang;
-};
-
-class ServerTasksInWorld : public testing::TestWithParam<Screen> {};
-
-ZqServerMenuWindow* MenuOf(ZqGameApp& app) {
-    return FeatureOf<ServerMenuFeature>(*app.OfLogin()).Window();
-}
+class ServerTasksInWorld : public testing::TestWithParam<MenuScreen> {};
 
 /// The daily tasks and the event chains of the running client against the server, by the keyboard and the mouse:
 /// the first states come unasked, the console finishes a task and a stage, and their Take buttons claim them; the
 /// server holds the claims and the tabs repaint from its answers.
 TEST_P(ServerTasksInWorld, ATaskAndAStageDoneOnTheServerAreTakenFromTheirTabs) {
-    const Screen& screen = GetParam();
+    const MenuScreen& screen = GetParam();
     ZqServerMenuKeys::Reset();
     LocalServer server;
     PlayRoad road(server, "tasker", screen.Size, {"-zqLang", screen.Lang});
     const std::string tag = screen.Size + "-" + screen.Lang;
     Hand hand;
     bool prepared = false;
-    // The console's lines for this player, by its index in the world.
-    const auto console = [&server](ZqGameApp& app, const std::string& line) {
-        const uint32_t avatar = app.Session()->AvatarSerial;
-        return server.With([avatar, line](ServerContext&, ServerFeatures& features) {
-            const ZoneClient* client = features.Clients.ByAvatar(avatar);
-            return client ? features.Commands.Execute(Format(line, client->Index)) : std::string("no client");
-        });
-    };
     const auto board = [&server](ZqGameApp& app) {
         const uint32_t avatar = app.Session()->AvatarSerial;
         return server.With([avatar](ServerContext&, ServerFeatures& features) {
@@ -64,7 +48,9 @@ TEST_P(ServerTasksInWorld, ATaskAndAStageDoneOnTheServerAreTakenFromTheirTabs) {
             hand.Do([client] { return MenuOf(*client) && MenuOf(*client)->Open(); });
             hand.Click([client]() -> const Element* { return MenuOf(*client)->TabButton(Tab::Daily)->Rect.Get(); });
             hand.Do([client] { return MenuOf(*client)->Current() == Tab::Daily; });
-            hand.Do([&console, client] { return console(*client, "/daily progress {0} 4 1").starts_with("task 4"); });
+            hand.Do([&server, client] {
+                return ConsoleFor(server, *client, "/daily progress {0} 4 1").starts_with("task 4");
+            });
             hand.Do([client] {
                 const auto& take = MenuOf(*client)->DailyRows[3].Take;
                 return take && take->Enabled && take->Visible();
@@ -77,7 +63,9 @@ TEST_P(ServerTasksInWorld, ATaskAndAStageDoneOnTheServerAreTakenFromTheirTabs) {
 
             hand.Click([client]() -> const Element* { return MenuOf(*client)->TabButton(Tab::Events)->Rect.Get(); });
             hand.Do([client] { return MenuOf(*client)->EventRows.size() == 3; });
-            hand.Do([&console, client] { return console(*client, "/chain progress {0} 1 1 20").starts_with("chain"); });
+            hand.Do([&server, client] {
+                return ConsoleFor(server, *client, "/chain progress {0} 1 1 20").starts_with("chain");
+            });
             hand.Do([client] {
                 const auto& rows = MenuOf(*client)->EventRows;
                 return !rows.empty() && rows[0].Take->Visible();
@@ -104,11 +92,7 @@ TEST_P(ServerTasksInWorld, ATaskAndAStageDoneOnTheServerAreTakenFromTheirTabs) {
     ZqServerMenuKeys::Reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ServerTasksInWorld,
-                         testing::Values(Screen{"1280x720", "en"}, Screen{"1024x640", "uk"}),
-                         [](const testing::TestParamInfo<Screen>& info) {
-                             return info.param.Size.substr(0, info.param.Size.find('x')) + info.param.Lang;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, ServerTasksInWorld, MenuScreens(), MenuScreenName);
 
 }  // namespace
 }  // namespace zq

@@ -1,0 +1,84 @@
+#include "App/Features/PassFeature.h"
+
+#include "App/Core/LoginContext.h"
+#include "Base/Format.h"
+#include "Game/Combat/CombatModel.h"
+#include "Protocol/ZqWire.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp PassQuery{90, 33}, PassClaim{90, 34}, PassState{90, 35}, PassRewards{90, 36};
+
+}  // namespace
+
+PassFeature::PassFeature(LoginContext& context)
+    : Pass([this] { return Now(); }),
+      SendFrame([&context](const Bytes& frame) { return context.Send(frame); }),
+      _context(context) {
+    context.Wiring += context.App.Router.Add(ZoneRank::Pass, this, &PassFeature::OnPassPacket);
+}
+
+double PassFeature::Now() const {
+    return double(_context.App.Clock.Real);
+}
+
+int PassFeature::PassClaimable() const {
+    return Pass.Claimable(int(_context.Combat.Level));
+}
+
+bool PassFeature::QueryPass() {
+    if (!Pass.Known || Now() - _lastQuery < QueryGap) return false;
+    _lastQuery = Now();
+    return SendFrame && SendFrame(ZqWire::Build(PassQuery, ZqPass::QueryBody(Pass.HaveHash())));
+}
+
+bool PassFeature::ClaimPass(uint8_t branch, int level, uint32_t season) {
+    if (!Pass.Known || Now() - _lastClaim < ClaimGap) return false;
+    const Bytes body = ZqPass::ClaimBody(branch, level, season);
+    if (body.empty()) return false;
+    _lastClaim = Now();
+    _context.App.Log.Info("pass", "(90,34) claim branch {0} level {1} season {2}", int(branch),
+                          branch >= ZqPass::BranchTicket ? 0 : level, season);
+    return SendFrame && SendFrame(ZqWire::Build(PassClaim, body));
+}
+
+bool PassFeature::OnPassPacket(ZqOp op, ByteView body) {
+    if ((op != PassState && op != PassRewards) || body.empty()) return false;
+    INetLog& log = _context.App.Log;
+    if (op == PassState) {
+        ZqPass::StateMsg m;
+        if (!Pass.OnState(body, m)) {
+            log.Warning("pass", "(90,35) malformed ({0} B)", body.size());
+            return true;
+        }
+        log.Info("pass",
+                 Format("(90,35) event {0} result {1} branch {2} level {3} enabled {4} ", int(m.Event), int(m.Result),
+                        int(m.Branch), int(m.Level), m.Enabled ? "True" : "False") +
+                     Format("mode {0} premium {1} season {2} pts {3} prev {4} hash {5:x8}", int(m.PremiumMode),
+                            m.Premium ? "True" : "False", m.S[0].Id, Pass.Current.Points, m.S[1].Id, m.RewardHash));
+        CombatModel& combat = _context.Combat;
+        switch (m.Event) {
+            case 1: combat.Message(ZqPass::ClaimText(m.Result, m.Branch)); break;
+            case 2: combat.Message(ZqPass::LevelText(m.Level)); break;
+            case 3: combat.Message(ZqPass::TicketText(m.Result)); break;
+            default: break;
+        }
+        if (Pass.NeedTable() && Now() - _lastTableAsk >= TableGap) {
+            _lastTableAsk = Now();
+            QueryPass();
+        }
+    } else {
+        ZqPass::RewardsMsg m;
+        if (!Pass.OnRewards(body, m)) {
+            log.Warning("pass", "(90,36) malformed ({0} B)", body.size());
+            return true;
+        }
+        log.Info("pass", "(90,36) season {0} hash {1:x8} part {2}/{3} n {4}", m.Season, m.Hash, int(m.Part) + 1,
+                 int(m.Parts), int(m.N));
+    }
+    if (Changed) Changed();
+    return true;
+}
+
+}  // namespace zq
