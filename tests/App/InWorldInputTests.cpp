@@ -2,6 +2,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/AutofarmFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/MutantFeature.h"
 #include "App/Features/PremiumFeature.h"
@@ -9,6 +10,7 @@
 #include "App/Features/ServerEventsFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "App/Features/StreamersFeature.h"
+#include "App/Features/TrainingFeature.h"
 #include "App/Play/KeyActions.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/PointerInput.h"
@@ -363,7 +365,8 @@ TEST_F(InWorldInputTest, ALogoutOrQuitInBattleIsRefusedInTheHudsSystemLines) {
     HudFeature binding(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
                        FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
                        FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
+                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     int logouts = 0;
@@ -395,7 +398,8 @@ TEST_F(InWorldInputTest, RecallKeysBringBackTypedLinesAndWhisperNamesIntoTheFocu
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
                        FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
                        FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
+                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
     const HudLogin binding = feature.Binding();
     _app.Input->SetMap(ZqKeyMap::Parse("PREV_SEND_MSG=ALT+UP\nPREV_WHISPER_CHAR=ALT+DOWN\n", 0));
     auto press = [this](Key key, double at) {
@@ -433,7 +437,8 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
                        FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
                        FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
+                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
     ZqSession& session = *_app.Session();
     session.State = SessionState::InWorld;
     CombatModel& combat = _app.Login()->Combat;

@@ -6,6 +6,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "server/Admin/DailyCommands.h"
+#include "server/Admin/FarmCommands.h"
 #include "server/Admin/HudPushCommands.h"
 #include "server/Core/ServerFeatures.h"
 
@@ -27,6 +28,7 @@ AdminFeature::AdminFeature(ServerContext& context, ServerFeatures& features) : _
     AddPlayerCommands();
     AddHudPushCommands(features);
     AddDailyCommands(features);
+    AddFarmCommands(features);
 }
 
 void AdminFeature::AddPlayerCommands() {

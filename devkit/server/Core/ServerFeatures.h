@@ -25,6 +25,7 @@
 #include "server/World/CombatFeature.h"
 #include "server/World/DarkHoleFeature.h"
 #include "server/World/EffectFeature.h"
+#include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -67,6 +68,7 @@ struct ServerFeatures {
     EffectFeature Effects;
     CastFeature Casts;
     ForceFeature Forces;
+    FarmFeature Farm;
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;

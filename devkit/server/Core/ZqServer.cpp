@@ -39,6 +39,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Effects(context, Party),
       Casts(context, World, Combat, Party, Effects),
       Forces(context, Combat, Casts, Monsters),
+      Farm(context, Monsters, Combat, Casts, Effects),
       Trade(context, Items),
       Stores(context),
       MoneyDesk(context),

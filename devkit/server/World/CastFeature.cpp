@@ -170,6 +170,7 @@ CastFeature::Error CastFeature::Cast(ZoneClient& caster, const SfDef* sf, int le
                                    std::max(sf->Range, CombatFeature::Reach) + MoveFeature::Slack);
     if (!near) return TooFar;
     if (points < cost) return NoPoints;
+    if (StillOn && StillOn(caster, *bearer, EffectFeature::CodeOf(sf->Type, sf->Index))) return EffectStillOn;
     if (!Ready(caster.Link, *sf)) return NotReady;
     points -= cost;
     ++Casts;

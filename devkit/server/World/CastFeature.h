@@ -17,7 +17,15 @@ public:
     static constexpr int64_t DelayGraceMs = CombatFeature::DelayGraceMs;
     static constexpr int HealBase = 20;
     static constexpr int HealPerLevel = 5;
-    enum Error : uint8_t { Ok = 0, Unknown = 1, BadTarget = 2, TooFar = 3, NotReady = 4, NoPoints = 5 };
+    enum Error : uint8_t {
+        Ok = 0,
+        Unknown = 1,
+        BadTarget = 2,
+        TooFar = 3,
+        NotReady = 4,
+        NoPoints = 5,
+        EffectStillOn = 12
+    };
 
     CastFeature(ServerContext& context, WorldPresence& world, CombatFeature& combat, PartyFeature& party,
                 EffectFeature& effects);
@@ -32,6 +40,8 @@ public:
     uint32_t GrowForce(ZoneClient& client, StoredItem& force);
 
     int Casts = 0;
+    /// Whether a cast must be refused because its effect is still on the bearer; unset, never.
+    std::function<bool(const ZoneClient& caster, const ZoneClient& bearer, uint16_t code)> StillOn;
 
 private:
     struct Target {

@@ -116,6 +116,7 @@ Monster* CombatFeature::Target(ZoneClient& client, CombatKind kind, uint16_t ind
         client.Link.Send(AttackErrorOp, Bytes{TooFarCode});
         return nullptr;
     }
+    if (RefuseStrike && RefuseStrike(client, *monster)) return nullptr;
     return monster;
 }
 
@@ -138,6 +139,11 @@ uint8_t CombatFeature::BulletIndex(const CharacterRecord& character, uint16_t se
 }
 
 void CombatFeature::Land(ZoneClient& client, Monster& monster, int damage, bool missed) {
+    if (monster.Dummy) {
+        // A dummy takes every blow and stands again at once; it teaches as any monster does.
+        if (!missed) GrowMastery(client);
+        return;
+    }
     monster.Hp -= damage;
     monster.Foe = client.AvatarSerial;
     if (!missed) GrowMastery(client);

@@ -71,6 +71,8 @@ public:
 
     /// Told of every monster that a player killed, after its loot and experience.
     std::vector<std::function<void(const Monster&, ZoneClient&)>> Killed;
+    /// Refuses a blow at a monster, having told the client why; unset, every blow lands.
+    std::function<bool(ZoneClient&, Monster&)> RefuseStrike;
     int Hits = 0;
     int Misses = 0;
     int Criticals = 0;

@@ -68,8 +68,11 @@ void EffectFeature::Tick(int64_t nowMs) {
             if (over) ended.push_back(effect.Code);
             return over;
         });
-        for (const uint16_t code : ended)
+        for (const uint16_t code : ended) {
             Told(client, code);
+            for (const auto& end : Ended)
+                end(client, code);
+        }
     });
 }
 

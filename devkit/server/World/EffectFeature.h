@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void Remove(ZoneClient& bearer, uint16_t code);
     const std::vector<Active>& On(const ZoneClient& bearer) const;
 
+    /// Called when an effect's time has run out on its bearer, after the bearer was told.
+    std::vector<std::function<void(ZoneClient&, uint16_t code)>> Ended;
     int Added = 0;
     int Removed = 0;
 

@@ -27,6 +27,8 @@ struct Monster {
     /// The avatar that it fights; while there is one, the fight and not the herd moves it.
     uint32_t Foe = 0;
     int64_t NextStrikeMs = 0;
+    /// A training dummy: it stands, never hits back and never dies.
+    bool Dummy = false;
 };
 
 /// The monsters of every map: their herds spawn from the maps' fields, wander round their home, are shown to the

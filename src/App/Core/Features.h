@@ -9,6 +9,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/AnimusFeature.h"
+#include "App/Features/AutofarmFeature.h"
 #include "App/Features/BuddiesFeature.h"
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CastEntry.h"
@@ -43,6 +44,7 @@
 #include "App/Features/Step3Feature.h"
 #include "App/Features/StreamersFeature.h"
 #include "App/Features/TradeWindowFeature.h"
+#include "App/Features/TrainingFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
 #include "App/Features/UpgradeWindowFeature.h"
 #include "App/Features/VoiceFeature.h"
@@ -141,14 +143,17 @@ struct LoginFeatures {
     Listed<FollowFeature> Follow{Index, Login};
     Listed<ServerEventsFeature> ServerEvents{Index, Login};
     Listed<StreamersFeature> Streamers{Index, Login};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents, Streamers, Scenario};
+    Listed<LootFeature> Loot{Index, Login};
+    Listed<AutofarmFeature> Autofarm{Index, Login, Cast, ItemUse, Loot, Premium};
+    Listed<TrainingFeature> Training{Index, Login, Autofarm, Cast, ItemUse, Mutant, Scenario};
+    Listed<HudFeature> Hud{Index,        Login,     Run.Zone, Premium,  Mutant,  Social,
+                           ServerEvents, Streamers, Scenario, Autofarm, Training};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
-    Listed<LootFeature> Loot{Index, Login};
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<FieldRewards> FieldReward{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
@@ -160,7 +165,7 @@ struct LoginFeatures {
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
-    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
+    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents, Autofarm, Training};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};
 };
 

@@ -1,12 +1,14 @@
 #include "App/Features/HudFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/AutofarmFeature.h"
 #include "App/Features/MutantFeature.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/ScenarioFeature.h"
 #include "App/Features/ServerEventsFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "App/Features/StreamersFeature.h"
+#include "App/Features/TrainingFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/Chat/ZqChat.h"
@@ -37,7 +39,8 @@ int WindowKind(std::string_view entry) {
 
 HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium,
                        const MutantFeature& mutant, SocialFeature& social, ServerEventsFeature& events,
-                       const StreamersFeature& streamers, ScenarioFeature& scenarios)
+                       const StreamersFeature& streamers, ScenarioFeature& scenarios, const AutofarmFeature& autofarm,
+                       const TrainingFeature& training)
     : _context(context),
       _zone(zone),
       _premium(premium),
@@ -45,7 +48,9 @@ HudFeature::HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumF
       _social(social),
       _events(events),
       _streamers(streamers),
-      _scenarios(scenarios) {
+      _scenarios(scenarios),
+      _autofarm(autofarm),
+      _training(training) {
     ZqHud* hud = context.Hud();
     if (!hud) return;
     _ticket = hud->Bind(Binding());
@@ -106,6 +111,10 @@ HudLogin HudFeature::Binding() const {
     // The pills read the login's services.
     login.Premium = [premium = &_premium] { return &premium->Premium; };
     login.Mutant = [mutant = &_mutant] { return &mutant->Mutant; };
+    login.Autofarm = [autofarm = &_autofarm] { return &autofarm->Autofarm(); };
+    login.Training = [training = &_training] { return &training->Training(); };
+    login.AutofarmPlaying = [autofarm = &_autofarm] { return autofarm->AutofarmPlaying(); };
+    login.TrainingPlaying = [training = &_training] { return training->TrainingPlaying(); };
     // The plates' titles and the chat's tags of the players who stream.
     login.Streamers = &_streamers.Streamers;
     // The link bar's scenario slots.

@@ -6,10 +6,12 @@
 
 namespace zq {
 
+class AutofarmFeature;
 class LoginContext;
 class MutantFeature;
 class ScenarioFeature;
 class StreamersFeature;
+class TrainingFeature;
 class PremiumFeature;
 class ServerEventsFeature;
 class SocialFeature;
@@ -23,7 +25,7 @@ class HudFeature {
 public:
     HudFeature(LoginContext& context, ZoneDispatch& zone, const PremiumFeature& premium, const MutantFeature& mutant,
                SocialFeature& social, ServerEventsFeature& events, const StreamersFeature& streamers,
-               ScenarioFeature& scenarios);
+               ScenarioFeature& scenarios, const AutofarmFeature& autofarm, const TrainingFeature& training);
     ~HudFeature();
     HudFeature(const HudFeature&) = delete;
     HudFeature& operator=(const HudFeature&) = delete;
@@ -43,6 +45,8 @@ private:
     ServerEventsFeature& _events;
     const StreamersFeature& _streamers;
     ScenarioFeature& _scenarios;
+    const AutofarmFeature& _autofarm;
+    const TrainingFeature& _training;
     int _ticket = 0;
     Subscriptions _closables;
 };

@@ -74,10 +74,9 @@ void MutantFeature::MutantLine(const std::string& text, bool notice) {
 void MutantFeature::NameMutantTerminal() {
     WorldModel& world = _context.Model;
     if (!world.MonsterNameOverride || _overrideSet) {
-        // The training dummy's name would join here once its topic names it.
         world.MonsterNameOverride = [this](uint16_t index, uint32_t serial) -> std::optional<std::string> {
             if (Mutant.IsTerminal(index, serial)) return ZqMutant::TerminalName();
-            return std::nullopt;
+            return OtherNames ? OtherNames(index, serial) : std::nullopt;
         };
         _overrideSet = true;
     }

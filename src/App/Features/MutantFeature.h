@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "Base/Bytes.h"
@@ -27,6 +30,9 @@ public:
     void NameMutantTerminal();
 
     ZqMutant Mutant;
+    /// The names that other topics give monsters (the training dummies), asked for every monster that is not the
+    /// terminal; unset while none does.
+    std::function<std::optional<std::string>(uint16_t index, uint32_t serial)> OtherNames;
 
 private:
     LoginContext& _context;

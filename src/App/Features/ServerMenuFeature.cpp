@@ -1,7 +1,9 @@
 #include "App/Features/ServerMenuFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/AutofarmFeature.h"
 #include "App/Features/ServerEventsFeature.h"
+#include "App/Features/TrainingFeature.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Combat/CombatModel.h"
@@ -14,8 +16,9 @@
 
 namespace zq {
 
-ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature& events)
-    : _context(context), _events(events) {
+ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, AutofarmFeature& autofarm,
+                                     TrainingFeature& training)
+    : _context(context), _events(events), _autofarm(autofarm), _training(training) {
     AppContext& app = context.App;
     _subscriptions += app.Commands.Add(Command::OpenServerMenu, [this](int tab) { return OpenServerMenu(tab); });
     _subscriptions += app.Commands.Add(Command::ToggleServerMenu, [this](int) { return ToggleServerMenu(); });
@@ -32,13 +35,18 @@ ServerMenuFeature::ServerMenuFeature(LoginContext& context, ServerEventsFeature&
                                                           [this] {
                                                               if (_window) _window->Close();
                                                           }});
-    _events.Changed = [this] {
+    const auto refresh = [this] {
         if (_window && _window->Open()) _window->Refresh();
     };
+    _events.Changed = refresh;
+    _autofarm.MenuRefresh = refresh;
+    _training.MenuRefresh = refresh;
 }
 
 ServerMenuFeature::~ServerMenuFeature() {
     _events.Changed = nullptr;
+    _autofarm.MenuRefresh = nullptr;
+    _training.MenuRefresh = nullptr;
 }
 
 bool ServerMenuFeature::Make() {
@@ -80,6 +88,11 @@ bool ServerMenuFeature::Make() {
 
 bool ServerMenuFeature::OpenServerMenu(int tab) {
     if (!Make()) return false;
+    // The lists of zones and dummies come with the first state; one that did not come is asked for.
+    const ZqAutofarm& farm = _autofarm.Autofarm();
+    if (farm.StateKnown && !farm.ZonesKnown) _autofarm.QueryAutofarm(ZqAutofarm::QueryZones);
+    const ZqTraining& training = _training.Training();
+    if (training.StateKnown && !training.DummiesKnown) _training.QueryTraining(ZqTraining::QueryDummies);
     if (tab >= 0 && tab < ZqServerMenuWindow::TabCount) _window->SelectTab(ZqServerMenuWindow::Tab(tab));
     _window->Show();
     return true;

@@ -6,8 +6,10 @@
 
 namespace zq {
 
+class AutofarmFeature;
 class LoginContext;
 class ServerEventsFeature;
+class TrainingFeature;
 class ZqServerMenuWindow;
 
 /// The server menu of one login: made on its first opening under the in-world screen, opened and closed by its
@@ -17,7 +19,8 @@ class ServerMenuFeature {
 public:
     static constexpr int32_t CloseId = 1710;
 
-    ServerMenuFeature(LoginContext& context, ServerEventsFeature& events);
+    ServerMenuFeature(LoginContext& context, ServerEventsFeature& events, AutofarmFeature& autofarm,
+                      TrainingFeature& training);
     ~ServerMenuFeature();
     ServerMenuFeature(const ServerMenuFeature&) = delete;
     ServerMenuFeature& operator=(const ServerMenuFeature&) = delete;
@@ -36,6 +39,8 @@ private:
 
     LoginContext& _context;
     ServerEventsFeature& _events;
+    AutofarmFeature& _autofarm;
+    TrainingFeature& _training;
     std::unique_ptr<ZqServerMenuWindow> _window;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };

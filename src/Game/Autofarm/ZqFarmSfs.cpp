@@ -69,4 +69,15 @@ int ZqFarmSfs::FarmSfRefusal(const Step3Model* model, const SfDef* sf) {
     return sf->Type == SfDef::ClassSkillType ? TextOtherClass : TextCannotUse;
 }
 
+std::vector<uint16_t> ZqFarmSfs::BarCodes(const Step3Model& model) {
+    std::vector<uint16_t> codes;
+    for (const uint16_t link : model.HotBar.Links) {
+        const auto [kind, value] = Step3HotBar::LinkOf(link);
+        if (kind < SfDef::SkillType || kind > SfDef::ClassSkillType) continue;
+        const SfDef* sf = ZqStep3Data::Sf(kind, value);
+        if (sf && std::ranges::find(codes, sf->Code()) == codes.end()) codes.push_back(sf->Code());
+    }
+    return codes;
+}
+
 }  // namespace zq

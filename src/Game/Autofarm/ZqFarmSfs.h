@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     const std::vector<const SfDef*>& UsableSfs(const Step3Model* model);
     /// 0 when the definition is usable, else the text that says why not.
     int FarmSfRefusal(const Step3Model* model, const SfDef* sf);
+    /// The codes of the skills, forces and class skills on the hot bar, by their first slot, each once.
+    static std::vector<uint16_t> BarCodes(const Step3Model& model);
 
 private:
     std::function<double()> _now;
