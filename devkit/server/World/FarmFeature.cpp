@@ -62,7 +62,8 @@ FarmFeature::FarmFeature(ServerContext& context, MonsterHerds& monsters, CombatF
                               .Centre = field.At,
                               .Radius = std::max(ZoneRadiusMin, field.Radius * ZoneRadiusScale)});
         }
-        if (context.Content.Monsters.empty()) continue;
+        // Masteries do not grow in a race's headquarters, so no dummy stands there.
+        if (context.Content.Monsters.empty() || map.HomeOfRace) continue;
         const Point3 at{map.Spawn[0] + DummyOffset, map.Spawn[1], map.Spawn[2] + DummyOffset};
         Monster& body = monsters.Spawn(context.Content.Monsters.front(), map.Index, at, 0);
         body.Dummy = true;
@@ -87,9 +88,9 @@ FarmFeature::FarmFeature(ServerContext& context, MonsterHerds& monsters, CombatF
         player.Map = client.Character->Map;
         player.EngagedSent.clear();
         client.Link.Send(FarmZonesOp, ZoneList());
-        client.Link.Send(FarmStateOp, FarmState(player, StateEvent, 0, 0));
+        client.Link.Send(FarmState(player, StateEvent, 0, 0));
         client.Link.Send(DummiesOp, DummyList());
-        client.Link.Send(TrainingStateOp, TrainingState(player, StateEvent, 0, 0));
+        client.Link.Send(TrainingState(player, StateEvent, 0, 0));
     });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (const ZoneClient* client = _clients.Find(peer); client && client->Character) {

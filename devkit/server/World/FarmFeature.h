@@ -17,10 +17,10 @@
 namespace zq {
 
 /// The stand-in's autofarm and training services. Every map's larger herds make farm zones, circles round their
-/// home, and a training dummy stands a few steps from every map's spawn point: a monster that neither walks, nor
-/// hits back, nor dies. A session runs while its character keeps to its zone or dummy, against a daily time per
-/// character; the server ends it on leaving, death, a map change or the time, and tells the client each step. The
-/// console can change the limits, end a session and make the next start answer "not ready".
+/// home, and a training dummy stands a few steps from the spawn point of every map but the races' headquarters: a
+/// monster that neither walks, nor hits back, nor dies. A session runs while its character keeps to its zone or dummy,
+/// against a daily time per character; the server ends it on leaving, death, a map change or the time, and tells the
+/// client each step. The console can change the limits, end a session and make the next start answer "not ready".
 class FarmFeature {
 public:
     static constexpr uint32_t DailyLimitS = 4 * 3600;

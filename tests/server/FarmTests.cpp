@@ -1,0 +1,141 @@
+// The stand-in's autofarm and training, read by the client's models: the lists and states come with the world, a
+// start is refused until the machine is known and the character stands in the zone, the day's time ends a session,
+// and a dummy takes every blow without dying or hitting back.
+#include <gtest/gtest.h>
+
+#include "Game/Autofarm/ZqAutofarm.h"
+#include "Game/Training/ZqTraining.h"
+#include "Net/Connection/ZqConnection.h"
+#include "Net/Feeds/World/ZqGameFeed.h"
+#include "Protocol/ZqWire.h"
+#include "Support/server/LocalServer.h"
+#include "server/Core/ServerFeatures.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp FarmState{90, 13}, FarmZones{90, 14}, TrainingState{90, 23}, DummyList{90, 24};
+
+template <class Model>
+typename Model::StateMsg Last(HeadlessClient& client, ZqOp op, Model& model) {
+    typename Model::StateMsg m;
+    for (auto it = client.Packets.rbegin(); it != client.Packets.rend(); ++it) {
+        if (it->first != op) continue;
+        EXPECT_TRUE(model.OnState(it->second, m)) << it->second.size() << " B";
+        return m;
+    }
+    ADD_FAILURE() << "no message " << int(op.Sub);
+    return m;
+}
+
+const Bytes& LastBody(HeadlessClient& client, ZqOp op) {
+    static const Bytes none;
+    for (auto it = client.Packets.rbegin(); it != client.Packets.rend(); ++it) {
+        if (it->first == op) return it->second;
+    }
+    return none;
+}
+
+void Send(HeadlessClient& client, ZqOp op, const Bytes& body) {
+    ASSERT_TRUE(client.Session.Zone->Send(ZqWire::Build(op, body)));
+}
+
+Bytes Machine() {
+    Bytes digest(32, 7);
+    return ZqAutofarm::MachineBody(digest);
+}
+
+TEST(ServerFarm, AStartWaitsForTheMachineAndTheZoneAndTheDaysTimeEndsIt) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Received(FarmState) >= 1 && ada.Received(FarmZones) >= 1; }, "the farm's state");
+    ZqAutofarm farm;
+    ASSERT_TRUE(farm.OnZones(LastBody(ada, FarmZones)));
+    const int map = ada.Session.Base.MapIndex;
+    const auto zone = std::ranges::find(farm.Zones, uint16_t(map), &ZqAutofarm::Zone::Map);
+    ASSERT_NE(zone, farm.Zones.end()) << "the home map's herd makes a zone";
+    const int index = ada.Session.Base.ZoneIndex;
+    const auto ask = [&](uint8_t want, std::string_view what) {
+        const int answers = ada.Received(FarmState);
+        Send(ada, {90, 10}, ZqAutofarm::StartBody(zone->Id));
+        ada.PumpUntil([&] { return ada.Received(FarmState) > answers; }, what);
+        const ZqAutofarm::StateMsg m = Last(ada, FarmState, farm);
+        EXPECT_EQ(m.Event, 1);
+        EXPECT_EQ(m.Result, want) << what;
+    };
+    ask(15, "no machine identity yet");
+    Send(ada, {90, 17}, Machine());
+    ask(7, "outside the zone");
+    server.Command(Format("/move setpos {0} {1} 0 {2}", index, zone->Cx + 10, zone->Cz));
+    server.Command("/farm notready");
+    ask(12, "not ready once");
+    ask(0, "inside the zone");
+    EXPECT_TRUE(farm.Active);
+    EXPECT_EQ(farm.SessionZone, zone->Id);
+    ask(1, "already running");
+
+    const int states = ada.Received(FarmState);
+    server.Command(Format("/farm limit {0} 0", index));
+    ada.PumpUntil([&] { return ada.Received(FarmState) > states + 1; }, "the stop on the day's time");
+    const ZqAutofarm::StateMsg stopped = Last(ada, FarmState, farm);
+    EXPECT_EQ(stopped.Event, 2);
+    EXPECT_EQ(stopped.Reason, 3);
+    EXPECT_FALSE(farm.Active);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST(ServerFarm, TheDummyTakesBlowsAndTheTrainingRefusesTheHeadquarters) {
+    LocalServer server;
+    HeadlessClient bo(server);
+    bo.EnterWorld("bo", "pw", "Bo");
+    bo.PumpUntil([&] { return bo.Received(DummyList) >= 1 && bo.Received(TrainingState) >= 1; }, "the dummies");
+    ZqTraining training;
+    ASSERT_TRUE(training.OnDummies(LastBody(bo, DummyList)));
+    ASSERT_FALSE(training.Dummies.empty());
+    EXPECT_TRUE(std::ranges::none_of(training.Dummies, [&](const ZqTraining::Dummy& d) {
+        return d.Map == bo.Session.Base.MapIndex;
+    })) << "no dummy stands in a race's headquarters";
+    const ZqTraining::Dummy dummy = training.Dummies.front();
+    EXPECT_TRUE(dummy.Standing());
+    const int states = bo.Received(TrainingState);
+    Send(bo, {90, 17}, Machine());
+    Send(bo, {90, 18}, ZqTraining::StartBody(dummy.Id));
+    bo.PumpUntil([&] { return bo.Received(TrainingState) > states; }, "the answer");
+    EXPECT_EQ(Last(bo, TrainingState, training).Result, 6) << "the dummy is on another map";
+
+    server.Command(Format("/gm as Bo jump {0} {1} {2} {3}", server.MapCode(dummy.Map), dummy.X - 20, dummy.Y, dummy.Z));
+    bo.PumpUntil([&] { return bo.Session.MapChanges == 1 && bo.Session.State == SessionState::InWorld; },
+                 "the dummy's map");
+    const int answers = bo.Received(TrainingState);
+    Send(bo, {90, 18}, ZqTraining::StartBody(dummy.Id));
+    bo.PumpUntil([&] { return bo.Received(TrainingState) > answers; }, "the start");
+    const ZqTraining::StateMsg started = Last(bo, TrainingState, training);
+    EXPECT_EQ(started.Result, 0);
+    EXPECT_TRUE(training.Active);
+    EXPECT_EQ(started.MonSerial, dummy.MonSerial);
+    EXPECT_EQ(started.MonIndex, dummy.MonIndex);
+
+    for (uint32_t count = 1; count <= 4; ++count) {
+        bo.Session.Send(ZqGameFeed::BuildAttackGen(count, CombatKind::Monster, dummy.MonIndex, 0, 0xFFFF));
+        const int64_t until = bo.Session.NowMs() + CombatFeature::SwingEveryMs + 50;
+        bo.PumpUntil([&] { return bo.Session.NowMs() > until; }, "the next swing");
+    }
+    const bool stands = server.With([&](ServerContext&, ServerFeatures& features) {
+        const Monster* body = features.Monsters.Find(dummy.MonSerial);
+        return body && body->Alive && body->Hp == body->MaxHp && body->Foe == 0;
+    });
+    EXPECT_TRUE(stands) << "a dummy takes every blow, neither dies nor fights back";
+    EXPECT_GE(bo.Received({5, 7}), 3) << "the blows landed";
+
+    const int before = bo.Received(TrainingState);
+    server.Command(Format("/farm limit {0} 0", bo.Session.Base.ZoneIndex));
+    bo.PumpUntil([&] { return Last(bo, TrainingState, training).Event == 2; }, "the stop on the day's time");
+    EXPECT_GT(bo.Received(TrainingState), before);
+    EXPECT_EQ(Last(bo, TrainingState, training).Reason, 3);
+    EXPECT_FALSE(training.Active);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
