@@ -183,6 +183,7 @@ struct LoginFeatures {
     Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
     Listed<ServerMenuFeature> ServerMenu{Index,    Login,    ServerEvents, Pass,   Windows,
                                          Scenario, Autofarm, Training,     Premium};
+    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents, Autofarm, Training};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};
 };
 

@@ -402,8 +402,19 @@ void AutofarmFeature::AfAttack(ZqAutofarmSettings& s, float d, bool deployed, do
         for (size_t i = 0; i < steps.size(); ++i) {
             if (steps[i]->Code() == _afLastCode) last = int(i);
         }
-        const auto ready = [&](int i) { return AfAttackReady(steps[size_t(i)], *target, d, deployed, now); };
-        if (const int next = ZqAutofarmBrain::NextStep(int(steps.size()), last, ready); next >= 0) {
+        // The test holds two references, so that the step search allocates nothing.
+        struct Ask {
+            const std::vector<const SfDef*>& Steps;
+            const WorldEntity& Target;
+            float D;
+            bool Deployed;
+            double Now;
+        } ask{steps, *target, d, deployed, now};
+        const auto ready = [this, &ask](int i) {
+            return AfAttackReady(ask.Steps[size_t(i)], ask.Target, ask.D, ask.Deployed, ask.Now);
+        };
+        const int next = steps.empty() ? -1 : ZqAutofarmBrain::NextStep(int(steps.size()), last, ready);
+        if (next >= 0) {
             const SfDef* sf = steps[size_t(next)];
             if (!combat.CombatMode) combat.SetCombatMode(true, true);
             if (_cast.CastSf(sf, true, nullptr, false)) {

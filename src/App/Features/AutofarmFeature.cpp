@@ -76,10 +76,10 @@ void AutofarmFeature::Refresh() const {
 }
 
 ZqAutofarmSettings& AutofarmFeature::AutofarmSettings() {
-    const std::string key = FarmSettingsKey(_context, "autofarm");
-    if (!_afSettings || key != _afSettingsKey) {
-        _afSettingsKey = key;
-        _afSettings = ZqAutofarmSettings::Load(SavedSettingsReader(), key);
+    if (!_afSettings || !_afSettingsOwner.Same(_context)) {
+        _afSettingsOwner.Take(_context);
+        _afSettingsKey = FarmSettingsKey(_context, "autofarm");
+        _afSettings = ZqAutofarmSettings::Load(SavedSettingsReader(), _afSettingsKey);
     }
     return *_afSettings;
 }

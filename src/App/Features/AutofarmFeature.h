@@ -186,6 +186,7 @@ private:
     ZqAutofarm _af;
     std::optional<ZqAutofarmSettings> _afSettings;
     std::string _afSettingsKey;
+    FarmSettingsOwner _afSettingsOwner;
     ZqAutofarm::LocalStop _afLocalStop = ZqAutofarm::LocalStop::None;
     FarmPacing _pacing;
     std::unordered_map<uint32_t, double> _afRefusedSaid;

@@ -60,11 +60,27 @@ int64_t FarmMaxPoints(const CombatModel& combat, int kind) {
     return kind == 0 ? combat.MaxHp : kind == 1 ? combat.MaxFp : combat.MaxSp;
 }
 
-std::string FarmSettingsKey(const LoginContext& context, std::string_view topic) {
+namespace {
+
+uint32_t CharacterSerial(const LoginContext& context) {
     const ZqSession& session = context.Session;
-    const uint32_t serial =
-        session.Selected && session.Selected->Serial != 0 ? session.Selected->Serial : session.AvatarSerial;
-    return SettingsText::Key(topic, context.App.Config.Host, serial);
+    return session.Selected && session.Selected->Serial != 0 ? session.Selected->Serial : session.AvatarSerial;
+}
+
+}  // namespace
+
+std::string FarmSettingsKey(const LoginContext& context, std::string_view topic) {
+    return SettingsText::Key(topic, context.App.Config.Host, CharacterSerial(context));
+}
+
+bool FarmSettingsOwner::Same(const LoginContext& context) const {
+    return Loaded && Character == CharacterSerial(context) && Host == context.App.Config.Host;
+}
+
+void FarmSettingsOwner::Take(const LoginContext& context) {
+    Host = context.App.Config.Host;
+    Character = CharacterSerial(context);
+    Loaded = true;
 }
 
 SettingsText::Getter SavedSettingsReader() {

@@ -63,6 +63,16 @@ struct FarmLink {
 /// The saved-settings key of a farm topic ("autofarm", "training") for this login's server and character: the
 /// selected character slot's serial, else the avatar's.
 std::string FarmSettingsKey(const LoginContext& context, std::string_view topic);
+/// Whether the key of a topic's loaded settings still names this server and character; asked every decision, so it
+/// builds no text.
+struct FarmSettingsOwner {
+    std::string Host;
+    uint32_t Character = 0;
+    bool Loaded = false;
+
+    bool Same(const LoginContext& context) const;
+    void Take(const LoginContext& context);
+};
 /// Reads and writes the saved settings; a write is flushed, and failures leave the settings as they were.
 SettingsText::Getter SavedSettingsReader();
 SettingsText::Setter SavedSettingsWriter();

@@ -92,10 +92,10 @@ void TrainingFeature::Refresh() const {
 }
 
 ZqTrainingSettings& TrainingFeature::TrainingSettings() {
-    const std::string key = FarmSettingsKey(_context, "training");
-    if (!_trSettings || key != _trSettingsKey) {
-        _trSettingsKey = key;
-        _trSettings = ZqTrainingSettings::Load(SavedSettingsReader(), key);
+    if (!_trSettings || !_trSettingsOwner.Same(_context)) {
+        _trSettingsOwner.Take(_context);
+        _trSettingsKey = FarmSettingsKey(_context, "training");
+        _trSettings = ZqTrainingSettings::Load(SavedSettingsReader(), _trSettingsKey);
     }
     return *_trSettings;
 }

@@ -104,6 +104,7 @@ private:
     ZqTraining _tr;
     std::optional<ZqTrainingSettings> _trSettings;
     std::string _trSettingsKey;
+    FarmSettingsOwner _trSettingsOwner;
     bool _trPlaying = false;
     ZqTraining::LocalStop _trLocalStop = ZqTraining::LocalStop::None;
     FarmPacing _pacing;

@@ -39,5 +39,28 @@ TEST(SamplePlayTexts, EveryLineOfThePartyAndSocialTopicsExistsInEnglishAndUkrain
     }
 }
 
+/// The autofarm's and the training's lines and labels: each is there in both languages and takes as many values in
+/// Ukrainian as in English.
+TEST(SamplePlayTexts, EveryLineOfTheAutofarmAndTheTrainingExistsInEnglishAndUkrainian) {
+    const GameData data({"--data", SampleGameFolder().string()});
+    constexpr int Farm[] = {
+        902104, 902105, 902106, 902107, 902108, 902118, 902119, 902120, 902126, 902127, 902128, 902130, 902131, 902132,
+        902140, 902141, 902142, 902143, 902144, 902145, 902146, 902147, 902148, 902149, 902150, 902151, 902152, 902153,
+        902154, 902155, 902156, 902160, 902161, 902162, 902163, 902164, 902165, 902166, 902167, 902168, 902169, 902170,
+        902171, 902175, 902176, 902177, 902178, 902179, 902205, 902207, 902208, 902209, 902215, 902216, 902217, 902218,
+        902219, 902220, 902222, 902223, 902230, 902231, 902232, 902233, 902234, 902235, 902236, 902237, 902238, 902239,
+        902240, 902241, 902242, 902243, 902244, 902245, 902246, 902250, 902251, 902252, 902253, 902254, 902255, 902256,
+        902257, 902258, 902259, 902260, 902261, 902262, 902263, 902265, 902266, 902267, 902268, 902270, 902342};
+    for (const int id : Farm) {
+        ZqLang::Set("en");
+        const std::optional<std::string> english = ZqLang::Text(id);
+        ZqLang::Set("uk");
+        const std::optional<std::string> ukrainian = ZqLang::Text(id);
+        ASSERT_TRUE(english && ukrainian) << id;
+        EXPECT_NE(*english, *ukrainian) << id;
+        EXPECT_EQ(std::ranges::count(*english, '%'), std::ranges::count(*ukrainian, '%')) << id << ": " << *ukrainian;
+    }
+}
+
 }  // namespace
 }  // namespace zq

@@ -1,0 +1,227 @@
+#include <cmath>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Features/AutofarmFeature.h"
+#include "Base/Format.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Hand.h"
+#include "PlayRoad.h"
+#include "UI/Hud/HudPill.h"
+#include "UI/Hud/HudPills.h"
+#include "UI/Hud/ZqHud.h"
+#include "View/World/ZqWorldView.h"
+#include "server/Core/ServerFeatures.h"
+#include "server/World/ServerContent.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t Potions = 13;
+
+/// How long the farm plays unattended; ZQ_FARM_SECONDS makes a longer run.
+double FarmSeconds() {
+    const char* text = std::getenv("ZQ_FARM_SECONDS");
+    return text ? std::atof(text) : 60.0;
+}
+
+/// The amount held in the bag of everything but potions.
+uint32_t OthersIn(const Step3Model& step3) {
+    uint32_t count = 0;
+    for (const HeldItem& item : step3.Inventory.InStorage(StorageCode::Bag)) {
+        if (item->Table != ServerItemTable(Potions)) count += item->Amount();
+    }
+    return count;
+}
+
+uint32_t PotionsIn(const Step3Model& step3) {
+    uint32_t count = 0;
+    for (const HeldItem& item : step3.Inventory.InStorage(StorageCode::Bag)) {
+        if (item->Table == ServerItemTable(Potions)) count += item->Amount();
+    }
+    return count;
+}
+
+/// A point on the screen over open ground near the middle, with nothing of the world and no window under it.
+std::optional<Vec2> OpenGround(ZqGameApp& app) {
+    ZqWorldView* world = app.World();
+    if (!world || !world->MainCamera()) return std::nullopt;
+    const auto size = world->MainCamera()->PixelSize();
+    for (const float dy : {0.62f, 0.66f, 0.58f, 0.7f}) {
+        for (const float dx : {0.38f, 0.62f, 0.32f, 0.68f}) {
+            const Vec2 at{dx * float(size.x), dy * float(size.y)};
+            Vec3 ground;
+            if (!world->Picker.PickObject(at.x, at.y) && world->Picker.PickGround(at.x, at.y, ground)) return at;
+        }
+    }
+    return std::nullopt;
+}
+
+/// In the field at both screen sizes: the player stands in the farm zone with a few potions and starts the autofarm
+/// by Shift and the server menu's key; it then plays unattended, choosing monsters, hitting them, drinking below
+/// its HP threshold and picking up what they drop, without leaving the zone's circle, and a click on the ground stops
+/// it, on the server too. The settings of the run come back at the character's next login.
+TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
+    for (const std::string size : {"1280x720", "1024x640"}) {
+        SCOPED_TRACE(size);
+        LocalServer server;
+        PlayRoad road(server, "farmer", size);
+        Hand hand;
+        FarmFeature::Zone zone;
+        int index = 0;
+        uint32_t potionsAtStart = 0;
+        uint32_t othersAtStart = 0;
+        int killsAtStart = 0;
+        double startedAt = 0;
+        float farthest = 0;
+        const auto blows = [&server] {
+            return server.With([](ServerContext&, ServerFeatures& features) {
+                return features.Combat.Hits + features.Combat.Criticals;
+            });
+        };
+        auto killed = std::make_shared<int>(0);
+        server.With([killed](ServerContext&, ServerFeatures& features) {
+            features.Combat.Killed.push_back([killed](const Monster&, ZoneClient&) { ++*killed; });
+        });
+        const auto kills = [&server, killed] {
+            return server.With([killed](ServerContext&, ServerFeatures&) { return *killed; });
+        };
+        int blowsAtStart = 0;
+        const auto serverFarming = [&server] {
+            return server.With([](ServerContext& context, ServerFeatures& features) {
+                bool active = false;
+                context.Clients->ForEach([&](ZoneClient& client) {
+                    if (client.Character) active = active || features.Farm.Of(client).Farm.Active;
+                });
+                return active;
+            });
+        };
+        road.Then("stand in the farm zone with potions",
+                  [&](ZqGameApp& app) {
+                      if (!app.Hud || !app.Hud->Visible()) return false;
+                      index = app.Session()->Base.ZoneIndex;
+                      const int map = app.Session()->Base.MapIndex;
+                      zone = server.With([map](ServerContext&, ServerFeatures& features) {
+                          for (const FarmFeature::Zone& z : features.Farm.Zones())
+                              if (z.Map == map) return z;
+                          return FarmFeature::Zone{};
+                      });
+                      EXPECT_NE(zone.Id, 0) << "the home map has a farm zone";
+                      server.Command(Format("/player give {0} 13.0 12", index));
+                      server.Command(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", index, zone.Centre[0] + 30,
+                                            zone.Centre[1], zone.Centre[2] + 30));
+                      ZqAutofarmSettings& settings = FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmSettings();
+                      settings.HpPct = 60;
+                      settings.SpPct = 0;
+                      FeatureOf<AutofarmFeature>(*app.OfLogin()).SaveAutofarmSettings();
+                      return true;
+                  })
+            .Then("Shift and the menu key start it",
+                  [&, pressed = false](ZqGameApp& app) mutable {
+                      const AutofarmFeature& farm = FeatureOf<AutofarmFeature>(*app.OfLogin());
+                      const glm::vec3 at = app.Local()->Pos;
+                      const bool inside = std::hypot(at.x - zone.Centre[0], at.z - zone.Centre[2]) < zone.Radius;
+                      if (!pressed) {
+                          if (!inside || PotionsIn(app.Login()->Step3) < 12 || !farm.Autofarm().ZonesKnown)
+                              return false;
+                          pressed = true;
+                          hand.Steps.push_back([](InputSystem& in) { return in.PressKey(Key::LeftShift), true; });
+                          hand.Tap(Key::Home);
+                          hand.Steps.push_back([](InputSystem& in) { return in.ReleaseKey(Key::LeftShift), true; });
+                      }
+                      if (!hand.Frame(*CanvasSystem::Current().Input()) || !farm.AutofarmPlaying()) return false;
+                      potionsAtStart = PotionsIn(app.Login()->Step3);
+                      othersAtStart = OthersIn(app.Login()->Step3);
+                      killsAtStart = kills();
+                      blowsAtStart = blows();
+                      startedAt = app.App.Clock.Real;
+                      return true;
+                  })
+            .Then("it plays unattended inside its circle",
+                  [&, shots = 0](ZqGameApp& app) mutable {
+                      const AutofarmFeature& farm = FeatureOf<AutofarmFeature>(*app.OfLogin());
+                      EXPECT_TRUE(farm.AutofarmPlaying()) << "the farm stopped by itself";
+                      if (!farm.AutofarmPlaying()) return true;
+                      const glm::vec3 at = app.Local()->Pos;
+                      farthest = std::max(farthest, std::hypot(at.x - zone.Centre[0], at.z - zone.Centre[2]));
+                      const double played = app.App.Clock.Real - startedAt;
+                      if (shots == 0 && played > 8 && app.Login()->Combat.Target) {
+                          PlayRoad::Shot(Format("autofarm-fight-{0}.png", size));
+                          ++shots;
+                      }
+                      return played >= FarmSeconds();
+                  })
+            .Then("with the herd gone it picks up its drops",
+                  [&, cleared = false, until = 0.0](ZqGameApp& app) mutable {
+                      const AutofarmFeature& farm = FeatureOf<AutofarmFeature>(*app.OfLogin());
+                      if (!cleared) {
+                          // The farm loots in a lull without a target, so the console clears the zone.
+                          cleared = true;
+                          until = app.App.Clock.Real + 25;
+                          server.With([&zone](ServerContext&, ServerFeatures& features) {
+                              for (const auto& monster : features.Monsters.All()) {
+                                  if (monster->Alive && !monster->Dummy && monster->Map == zone.Map &&
+                                      GroundDistance(monster->Pos, zone.Centre) < zone.Radius + 50)
+                                      features.Monsters.Kill(*monster);
+                              }
+                          });
+                      }
+                      const glm::vec3 at = app.Local()->Pos;
+                      farthest = std::max(farthest, std::hypot(at.x - zone.Centre[0], at.z - zone.Centre[2]));
+                      const bool looted = farm.BoxesTried > 0 && OthersIn(app.Login()->Step3) > othersAtStart;
+                      if (looted) PlayRoad::Shot(Format("autofarm-looted-{0}.png", size));
+                      return looted || app.App.Clock.Real > until;
+                  })
+            .Then("a click on open ground stops it",
+                  [&, clicked = false](ZqGameApp& app) mutable {
+                      if (!clicked) {
+                          clicked = true;
+                          PlayRoad::Shot(Format("autofarm-playing-{0}.png", size));
+                          ZqGameApp* client = &app;
+                          hand.ClickPoint([client] { return OpenGround(*client); });
+                      }
+                      if (!hand.Frame(*CanvasSystem::Current().Input())) return false;
+                      return !FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmPlaying() && !serverFarming();
+                  })
+            .Then("the stop is said", [&](ZqGameApp& app) {
+                const auto& said = app.Login()->Combat.System;
+                if (std::ranges::find(said, "Autofarm stopped: you moved the character yourself") == said.end())
+                    return false;
+                PlayRoad::Shot(Format("autofarm-stopped-{0}.png", size));
+                const AutofarmFeature& farm = FeatureOf<AutofarmFeature>(*app.OfLogin());
+                const Step3Model& step3 = app.Login()->Step3;
+                EXPECT_GE(blows() - blowsAtStart, 4) << "blows landed on the server";
+                EXPECT_GE(kills() - killsAtStart, 2) << "monsters died";
+                EXPECT_GE(farm.TargetsTaken, 2);
+                EXPECT_GT(farm.PotionsUsed, 0);
+                EXPECT_LT(PotionsIn(step3), potionsAtStart) << "the bag agrees that potions were drunk";
+                EXPECT_GT(farm.BoxesTried, 0) << "drops were picked up";
+                EXPECT_GT(OthersIn(step3), othersAtStart) << "what dropped is held";
+                EXPECT_LE(farthest, zone.Radius) << "the avatar kept to the circle";
+                std::cout << size << ": " << farm.Decisions << " decisions, " << farm.TargetsTaken << " targets, "
+                          << blows() - blowsAtStart << " blows landed, " << kills() - killsAtStart << " kills, "
+                          << farm.PotionsUsed << " potions, " << farm.BoxesTried << " box tries, farthest " << farthest
+                          << " of " << zone.Radius << "\n";
+                return true;
+            });
+        ASSERT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+
+        road.Again();
+        road.Then("the character's settings came back", [&](ZqGameApp& app) {
+            if (app.Session()->AvatarSerial == 0) return false;
+            EXPECT_EQ(FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmSettings().HpPct, 60);
+            return true;
+        });
+        EXPECT_EQ(road.Play(), "") << road.Log.Text();
+        EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+    }
+}
+
+}  // namespace
+}  // namespace zq
