@@ -44,6 +44,7 @@
 #include "App/Features/StreamersFeature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
+#include "App/Features/UnitFeature.h"
 #include "App/Features/UpgradeWindowFeature.h"
 #include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
@@ -66,6 +67,7 @@
 #include "App/Play/ShipSoundPlayer.h"
 #include "App/Play/TargetMemory.h"
 #include "App/Play/TimedQuit.h"
+#include "App/Play/VehiclePolicy.h"
 #include "App/Play/ViewOptions.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
@@ -142,6 +144,8 @@ struct LoginFeatures {
     Listed<ServerEventsFeature> ServerEvents{Index, Login};
     Listed<StreamersFeature> Streamers{Index, Login};
     Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents, Streamers, Scenario};
+    Listed<VehiclePolicy> Vehicle{Index, Login, ItemUse};
+    Listed<UnitFeature> Units{Index, Login, Run.Effects, ItemUse, Vehicle, Dress};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
