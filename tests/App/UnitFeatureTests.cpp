@@ -2,13 +2,16 @@
 // the ammunition gate with its spare packs, leaving, and the siege kit's share of the same attack and lock hooks.
 #include <gtest/gtest.h>
 
+#include "App/Features/NpcFeature.h"
 #include "App/Features/UnitFeature.h"
+#include "App/Features/UnitWorkshopFeature.h"
 #include "App/Play/VehiclePolicy.h"
 #include "Base/Bytes.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Services/ZqFeatures.h"
+#include "Game/Tables/ItemDef.h"
 #include "Game/World/WorldModel.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/LoginFixture.h"
@@ -258,6 +261,32 @@ TEST_F(UnitFeatureTest, TheSiegeKitHoldsItsAttackUntilDeployedAndLocksTheAvatar)
     EXPECT_FALSE(loop.SiegeAttack);
     EXPECT_FALSE(loop.NoApproach);
     EXPECT_FALSE(_login.Map().Local.Locked());
+}
+
+TEST_F(UnitFeatureTest, UnitKeysInAStoreCartBuyUnitsAndTheRestIsBoughtAsGoods) {
+    ItemDef key0{.Table = ClientItemTable::UnitKey, .Index = 0}, key1{.Table = ClientItemTable::UnitKey, .Index = 1};
+    ItemDef tonic{.Table = ClientItemTable::Potion, .Index = 3}, bigKey{.Table = ClientItemTable::UnitKey, .Index = 4};
+    using Items = std::vector<std::pair<const ItemDef*, uint8_t>>;
+    Items items{{&key0, 0}, {&tonic, 5}, {&key1, 2}, {&bigKey, 1}};
+    std::vector<ZqStep3Feed::BuyLine> lines{{0, 10, 0}, {0, 11, 5}, {0, 12, 2}, {0, 13, 1}};
+    EXPECT_EQ(UnitWorkshopFeature::SplitUnitKeys(items, lines), (std::vector<int>{0, 1, 1}))
+        << "a key of no count still buys one; index 4 is no unit key";
+    EXPECT_EQ(items, (Items{{&tonic, 5}, {&bigKey, 1}}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].GoodSerial, 11u);
+
+    Items mismatched{{&key0, 1}};
+    std::vector<ZqStep3Feed::BuyLine> none;
+    EXPECT_TRUE(UnitWorkshopFeature::SplitUnitKeys(mismatched, none).empty());
+    EXPECT_EQ(mismatched.size(), 1u) << "unmatched lists stay as they are";
+
+    // A cart of keys alone asks the workshop for the units and buys no goods.
+    Items keys{{&key1, 2}};
+    const std::vector<ZqStep3Feed::BuyLine> keyLines{{0, 12, 2}};
+    EXPECT_TRUE(_login.Feature<NpcFeature>().Buy(7, keys, keyLines));
+    EXPECT_EQ(SentOps(), (std::vector<ZqOp>{{23, 1}, {23, 1}}));
+    EXPECT_EQ(_sent.back().second, Bytes{1});
+    EXPECT_EQ(Units().UnitBuyFrame, 1);
 }
 
 }  // namespace

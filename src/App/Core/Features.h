@@ -45,6 +45,7 @@
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
 #include "App/Features/UnitFeature.h"
+#include "App/Features/UnitWorkshopFeature.h"
 #include "App/Features/UpgradeWindowFeature.h"
 #include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
@@ -150,6 +151,7 @@ struct LoginFeatures {
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};
+    Listed<UnitWorkshopFeature> Workshop{Index, Login, Units, Npc, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
     Listed<LootFeature> Loot{Index, Login};

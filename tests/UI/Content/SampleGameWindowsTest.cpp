@@ -36,6 +36,9 @@ const Named Layouts[] = {
     {"CGUIItemUpgradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIDungeonGateWindow", {"background", "title_bar", "close_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
+    {"CGUIUnitControlBoard", {"background", "selection", "arm_weapon", "shoulder_weapon", "leave"}},
+    {"CGUIUnitStoreWindow",
+     {"title_bar", "close_button", "unit_list", "entry_icon_frame", "entry_name_bar", "take_out_button"}},
     {"CGUIEquipWindow",
      {"slot_helmet", "slot_upper", "slot_lower", "slot_weapon", "slot_shoes", "slot_cloak", "slot_shield",
       "slot_gloves", "slot_ring1", "slot_ring2", "slot_amulet1", "slot_amulet2", "slot_bullet1", "slot_bullet2"}},
@@ -49,13 +52,15 @@ const Named Layouts[] = {
 
 /// Sprites that the windows set from code rather than from their layouts.
 constexpr ZqSpriteRef CodeSprites[] = {
-    {6, 1, 0},  {6, 1, 1},  {6, 1, 2}, {6, 1, 3}, {6, 1, 4},  {6, 1, 5},   // the bag buttons, open and shut, by race
-    {6, 2, 0},  {6, 2, 12},                                                // the first and last empty-slot pictures
-    {1, 7, 14},                                                            // the auction's mark on a bag slot
-    {4, 24, 8}, {4, 24, 9},                                                // the expand button's states
-    {17, 1, 4}, {1, 0, 6},  {1, 0, 7}, {1, 0, 8},                          // the gate's key slot and open button
-    {4, 10, 0}, {4, 10, 1}, {1, 4, 1}, {1, 9, 4}, {1, 9, 5},  {1, 1, 7},   // the buddy window, its mark, tabs, buttons
-    {1, 8, 6},  {1, 8, 7},  {1, 8, 8}, {1, 8, 9}, {1, 8, 10}, {1, 8, 11},  // the money slider
+    {6, 1, 0},  {6, 1, 1},  {6, 1, 2},  {6, 1, 3},  {6, 1, 4},  {6, 1, 5},  // the bag buttons, open and shut, by race
+    {6, 2, 0},  {6, 2, 12},                                                 // the first and last empty-slot pictures
+    {1, 7, 14},                                                             // the auction's mark on a bag slot
+    {4, 24, 8}, {4, 24, 9},                                                 // the expand button's states
+    {17, 1, 4}, {1, 0, 6},  {1, 0, 7},  {1, 0, 8},                          // the gate's key slot and open button
+    {4, 10, 0}, {4, 10, 1}, {1, 4, 1},  {1, 9, 4},  {1, 9, 5},  {1, 1, 7},  // the buddy window, its mark, tabs, buttons
+    {1, 8, 6},  {1, 8, 7},  {1, 8, 8},  {1, 8, 9},  {1, 8, 10}, {1, 8, 11},  // the money slider
+    {18, 3, 0}, {18, 3, 2}, {18, 3, 3}, {18, 3, 4}, {18, 3, 5}, {18, 3, 6},  // the unit control board
+    {18, 3, 7},
 };
 
 class SampleGameWindows : public testing::Test {
@@ -108,7 +113,10 @@ TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
               2112, 2113, 2114, 2115, 2311, 2475,
               // The buddy window, its dialog, answers, notices and errors.
               1662, 1663, 2386, 1664, 1665, 1666, 1160, 1667, 1551, 1553, 106, 107, 1531, 1532, 1533, 2752, 2753, 1370,
-              1554, 1628, 1629, 1630, 1631, 1632, 1633, 1634, 1685}) {
+              1554, 1628, 1629, 1630, 1631, 1632, 1633, 1634, 1685,
+              // Battle units: the menu of a parked unit, the storehouse and the answers of the garage.
+              1162, 1163, 1164, 1032, 1033, 1034, 482, 483, 125, 150, 657, 658, 659, 660, 661, 662, 664, 665, 666, 667,
+              670, 1400, 1787}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }

@@ -2,8 +2,10 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/UnitFeature.h"
+#include "App/Features/UnitWorkshopFeature.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Label.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
@@ -13,6 +15,7 @@
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Units/ZqUnitBoard.h"
+#include "UI/Windows/Units/ZqUnitStoreWindow.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -20,7 +23,8 @@ namespace {
 
 class UnitInWorld : public testing::TestWithParam<const char*> {};
 
-/// A Goliath with three rounds in its arm gun stands beside the avatar. A Ctrl-click on it opens its menu, whose
+/// A Goliath with three rounds in its arm gun is taken out of the storehouse by its row and the take-out button, for
+/// the fee with the tax, and stands beside the avatar. A Ctrl-click on it opens its menu, whose
 /// first entry boards it: the avatar becomes the unit, runs at the unit's speed and shows its gauges and control
 /// board. Against a monster it fires its three rounds, loads a spare pack when the magazine runs dry and fires again;
 /// the board's leave button sets the avatar down beside the unit again.
@@ -33,6 +37,9 @@ TEST_P(UnitInWorld, BoardFireUntilTheMagazineIsEmptyRefillAndLeave) {
     float footSpeed = 0;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto units = [](ZqGameApp& app) -> UnitFeature& { return FeatureOf<UnitFeature>(*app.OfLogin()); };
+    const auto store = [](ZqGameApp& app) -> UnitWorkshopFeature& {
+        return FeatureOf<UnitWorkshopFeature>(*app.OfLogin());
+    };
     const auto parked = [&](ZqGameApp& app) {
         return app.Login()->Model.TryGet(ObjKind::Unit, units(app).Units.ParkedSerial);
     };
@@ -42,18 +49,36 @@ TEST_P(UnitInWorld, BoardFireUntilTheMagazineIsEmptyRefillAndLeave) {
                   server.Command("/gm as Marta show me the money 20000");
                   return true;
               })
-        .Then("the slot known; the unit taken out of storage",
+        .Then("the slot known; the storehouse open and its row chosen",
               [&](ZqGameApp& app) {
                   if (!units(app).Units.Slots[0].Exists()) return false;
                   footSpeed = app.Local()->Speed();
-                  EXPECT_TRUE(units(app).UnitTakeOut(0));
+                  EXPECT_TRUE(store(app).OpenDelivery(0));
+                  hand.Click([&app, store] {
+                      const ZqUnitStoreWindow* window = store(app).Store();
+                      return window ? window->Row(0).Root.Get() : nullptr;
+                  });
                   return true;
               })
+        .Then("the row clicked", played)
+        .Then("the fee shown and take-out pressed",
+              [&](ZqGameApp& app) {
+                  ZqUnitStoreWindow& window = *store(app).Store();
+                  if (window.Selected != 0) return false;
+                  EXPECT_TRUE(window.TakeOutEnabled());
+                  EXPECT_NE(window.Row(0).Fee.Get()->As<zq::Label>()->Text().find("11,000"), std::string::npos);
+                  PlayRoad::Shot("unit-store-" + size + ".png");
+                  hand.Click([&window] { return window.TakeOutButton(); });
+                  return true;
+              })
+        .Then("take-out pressed", played)
         .Then("the unit parked beside the avatar; Ctrl-clicked",
               [&](ZqGameApp& app) {
                   const EntityRef unit = parked(app);
                   if (!unit || !OnScreen(app, unit)) return false;
                   EXPECT_EQ(units(app).Units.DeliveredSlot, 0);
+                  EXPECT_EQ(app.Login()->Step3.Rizazi, 20000u - 11000u) << "the delivery fee with the tax";
+                  store(app).Store()->CloseStore();
                   PlayRoad::Shot("unit-parked-" + size + ".png");
                   hand.ClickPoint([&app, unit] { return OnScreen(app, unit); }, Key::LeftCtrl);
                   return true;
