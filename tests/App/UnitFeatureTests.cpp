@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/NpcFeature.h"
+#include "App/Features/QuestFeature.h"
+#include "App/Features/RaceInfoFeature.h"
 #include "App/Features/UnitFeature.h"
 #include "App/Features/UnitWorkshopFeature.h"
 #include "App/Play/VehiclePolicy.h"
@@ -17,6 +19,7 @@
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
+#include "UI/Input/ZqInput.h"
 
 namespace zq {
 namespace {
@@ -287,6 +290,50 @@ TEST_F(UnitFeatureTest, UnitKeysInAStoreCartBuyUnitsAndTheRestIsBoughtAsGoods) {
     EXPECT_EQ(SentOps(), (std::vector<ZqOp>{{23, 1}, {23, 1}}));
     EXPECT_EQ(_sent.back().second, Bytes{1});
     EXPECT_EQ(Units().UnitBuyFrame, 1);
+}
+
+TEST_F(UnitFeatureTest, TheJumpKeyJumpsOnceASecondAndNeverWithTheKitOut) {
+    InputSystem keyboard;
+    ZqInput keys(&keyboard, ZqKeyMap::Parse("MOVE_JUMP=SPACE\nMOVE_UP=W\nMOVE_DOWN=S\n"), [] { return 0.0; });
+    AppContext& app = _login.App;
+    app.Input = &keys;
+    app.KeyMode = 1;
+    VehiclePolicy& vehicle = _login.Feature<VehiclePolicy>();
+    _login.Map().Local.Mode = MoveType::Walk;
+    keyboard.PressKey(Key::Space);
+    keyboard.Settle();
+    const auto jumps = [&] { return std::ranges::count(SentOps(), ZqOp{13, 22}); };
+    for (const float at : {1.0f, 1.5f, 2.01f}) {
+        app.Clock.Real = at;
+        vehicle.TickJump();
+    }
+    EXPECT_EQ(jumps(), 2) << "held, the key jumps again after a second";
+    EXPECT_EQ(_sent.back().second, Bytes{17});
+    keyboard.PressKey(Key::S);
+    keyboard.Settle();
+    app.Clock.Real = 4;
+    vehicle.TickJump();
+    EXPECT_EQ(jumps(), 2) << "down never jumps";
+    keyboard.ReleaseKey(Key::S);
+    keyboard.Settle();
+
+    vehicle.Siege.Request(1, 4);
+    app.Clock.Real = 6;
+    vehicle.TickJump();
+    EXPECT_EQ(jumps(), 2);
+    EXPECT_EQ(vehicle.Siege.JumpsIgnored, 1);
+    app.Input = nullptr;
+}
+
+TEST_F(UnitFeatureTest, RaceInformationFillsTheTrackersLinesAndARefusedBodyIsStillTaken) {
+    RaceInfoFeature& race = _login.Feature<RaceInfoFeature>();
+    EXPECT_TRUE(Zone(RaceInfoFeature::WinRates, Bytes(9, 0))) << "too short, still the race topic's";
+    ByteWriter rates;
+    rates.U8(3).U8(2).U32(10).U32(40);
+    EXPECT_TRUE(Zone(RaceInfoFeature::WinRates, rates.Take()));
+    EXPECT_EQ(_login.Feature<QuestFeature>().RaceInfo.WinTotal, 3);
+    EXPECT_FALSE(Zone({13, 102}, Bytes{1}));
+    EXPECT_EQ(race.RaceInfoPackets, 2);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/QuestFeature.h"
+#include "App/Features/RaceInfoFeature.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/RewardItems.h"
 #include "App/Features/ScenarioFeature.h"
@@ -156,6 +157,7 @@ struct LoginFeatures {
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
     Listed<LootFeature> Loot{Index, Login};
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
+    Listed<RaceInfoFeature> Race{Index, Login, Quest};
     Listed<FieldRewards> FieldReward{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};

@@ -6,10 +6,20 @@
 #include "Base/Numbers.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Player/PlayerSteering.h"
+#include "Game/World/WorldModel.h"
+#include "Protocol/ZqWire.h"
+#include "UI/Input/ZqInput.h"
+#include "View/World/ThirdPersonCamera.h"
+#include "View/World/ZqWorldView.h"
 
 namespace zq {
 namespace {
+
+// The arrow keys of the keyboard scheme, as the key map numbers them.
+constexpr int32_t VkUp = 38, VkDown = 40;
 
 std::string_view PhaseName(SiegePhase phase) {
     constexpr std::string_view Names[] = {"Off", "Requested", "Deploying", "Deployed", "ReleaseRequested", "Releasing"};
@@ -27,6 +37,7 @@ uint8_t AttackTargetKind(const WorldEntity& target) {
 VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items) : _context(context), _items(items) {
     AppContext& app = context.App;
     context.Wiring += app.Frame.Add(TickRank::Siege, "siege", [this] { TickSiege(); });
+    context.Wiring += app.Frame.Add(TickRank::Jump, "jump", [this] { TickJump(); });
     context.Wiring += app.Life.MapEntry.Connect([this](const BaseInfo&) { SiegeOnEnterMap(); });
     items.SiegeRequestedHook = [this](const ItemRef& item, bool release) {
         if (release) {
@@ -141,6 +152,48 @@ void VehiclePolicy::SiegeOnEnterMap() {
     }
     _items.SiegeKitSerial = -1;
     ApplySiegeCombat();
+}
+
+void VehiclePolicy::TickJump() {
+    AppContext& app = _context.App;
+    ZqInput* keys = app.Input;
+    LocalPlayer* local = _context.Local();
+    if (app.KeyMode != 1 || !keys || keys->TextFocus || !keys->KeyHeld(ZqAction::MoveJump) || !local || local->Flying())
+        return;
+    const double now = SiegeNow();
+    if (now - _lastJump < ZqJumpRules::CooldownMs / 1000.0) return;
+    _lastJump = now;
+    const CombatModel& combat = _context.Combat;
+    const bool kitForbids = !Siege.CanJump();
+    const bool blocked = kitForbids || combat.Dead || _context.Model.SelfSitting() || Riding() ||
+                         (_rider.ClipPlays && _rider.ClipPlays()) || app.Queries.Any(Query::AvatarCannotAct) ||
+                         (combat.MotionBusy && combat.MotionBusy()) || local->JumpBusy() ||
+                         (local->Locked && local->Locked());
+    const bool up = keys->KeyHeld(ZqAction::MoveUp) || keys->VkHeld(VkUp);
+    const bool down = !up && (keys->KeyHeld(ZqAction::MoveDown) || keys->VkHeld(VkDown));
+    const bool left = keys->KeyHeld(ZqAction::MoveLeft);
+    const bool right = !left && keys->KeyHeld(ZqAction::MoveRight);
+    const uint8_t bits = uint8_t((up ? 1 : 0) | (down ? 2 : 0) | (left ? 4 : 0) | (right ? 8 : 0));
+    const bool noRun = local->NoRun && local->NoRun();
+    const ZqJumpRules::Kind kind = ZqJumpRules::Decide(bits, true, local->Mode, local->Moving(), blocked, noRun);
+    if (kind == ZqJumpRules::Kind::InPlace) {
+        constexpr uint8_t JumpGesture = 17;
+        if (_context.Step3.Send && _context.Step3.Send(ZqWire::Build({13, 22}, Bytes{JumpGesture}))) ++JumpsSent;
+    } else if (kind == ZqJumpRules::Kind::Leap) {
+        ZqWorldView* world = _context.World();
+        const ThirdPersonCamera* rig = world ? world->CamRig().Get() : nullptr;
+        const Vec3 forward = rig ? rig->FlatForward() : Vec3(0, 0, 1);
+        const Vec3 side = rig ? rig->FlatRight() : Vec3(1, 0, 0);
+        const Vec3 scene = (up ? 1.0f : 0.0f) * forward + (left ? -1.0f : right ? 1.0f : 0.0f) * side;
+        const glm::vec3 server = ZqCoords::DirToServer(scene);
+        if (local->Leap({server.x, server.z}, bits)) {
+            ++JumpsSent;
+            _context.Combat.StopAttack();
+        }
+    } else if (blocked) {
+        if (kitForbids) ++Siege.JumpsIgnored;
+        _context.App.Log.Info("jump", "jump ignored (siege {0}, busy {1})", PhaseName(Siege.Phase), local->JumpBusy());
+    }
 }
 
 }  // namespace zq

@@ -45,6 +45,9 @@ public:
     void TickSiege();
     /// A map entry ends any kit at once.
     void SiegeOnEnterMap();
+    /// The jump key in the keyboard scheme: a jump in place standing, a leap while running in a direction, at most
+    /// once a second, and never with the kit out, on a unit or while the avatar cannot act.
+    void TickJump();
     /// The shared movement lock: the kit forbids moving, or a unit's clip plays.
     bool MoveLocked() const;
     bool Riding() const { return _rider.Riding && _rider.Riding(); }
@@ -56,6 +59,7 @@ public:
 
     ZqSiegeState Siege;
     int SiegeAttacksSent = 0;
+    int JumpsSent = 0;
 
 private:
     void InstallLoopHooks();
@@ -65,6 +69,7 @@ private:
     ItemUseFeature& _items;
     Rider _rider;
     std::function<int()> _ammoBefore;
+    double _lastJump = -10;
 };
 
 }  // namespace zq
