@@ -72,7 +72,12 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
     context.Wiring += app.Interceptors.Add(InterceptRank::World, [this, &app] {
         return app.Interceptors.Clicked && UnitClicked(app.Interceptors.Clicked, app.Interceptors.ClickedCtrl);
     });
-    _effects.Riding = [this] { return Units.Riding; };
+    // The effect hooks live for the run: the next login's units take them over before this login is gone, so the
+    // hook asks through a token and is never cleared from here.
+    _effects.Riding = [self = std::weak_ptr<UnitFeature*>(_self)] {
+        const auto alive = self.lock();
+        return alive && (*alive)->Units.Riding;
+    };
     _items.RidingUnitHook = [this] { return Units.Riding; };
     _items.UnitDeliveredHook = [this] { return Units.DeliveredSlot >= 0; };
     _vehicle.SetRider({.Riding = [this] { return FeatureOn() && Units.Riding; },
@@ -86,7 +91,6 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
 }
 
 UnitFeature::~UnitFeature() {
-    _effects.Riding = nullptr;
     _items.RidingUnitHook = nullptr;
     _items.UnitDeliveredHook = nullptr;
     _vehicle.SetRider({});
