@@ -283,6 +283,23 @@ void GenerateEffectFiles(Workshop& shop) {
                              ListEntry(0x00010002, "magic/fx/hit_spark.json"),
                              Json::Object({{"id", "0x00010003"}, {"none", true}})});
     AddWalkerWeapons(list);
+    // The marks of the race leaders' three group targets: a glowing beacon over the target's head in the slot's
+    // colour, with a light that picks it out in a crowd. The aura loops them while the target is named.
+    constexpr std::pair<uint32_t, std::string_view> Markers[] = {
+        {0x11F70181, "#FFFF4A3A"}, {0x11F90182, "#FFFFA030"}, {0x11F40183, "#FFF2E040"}};
+    for (size_t slot = 0; slot < std::size(Markers); ++slot) {
+        const std::string path = "magic/fx/group_target_" + std::to_string(slot) + ".json";
+        const std::string colour(Markers[slot].second);
+        WriteJsonText(shop, path,
+                      R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/flare.json", "pos": [0, 4.2, 0], "scale": 14, "entity_life": 2, "argb": ")" +
+                          colour + R"(", "flags": ["billboard"]},
+        {"time": 0, "ref": "mesh/fx/flare.json", "pos": [0, 4.2, 0], "scale": 6, "entity_life": 2,
+         "argb": "#FFFFFFFF", "flags": ["billboard"]},
+        {"time": 0, "kind": "light", "argb": ")" +
+                          colour + R"(", "scale": 1.2, "entity_life": 2, "flags": ["dynamic_light"]}]})");
+        list.Add(ListEntry(Markers[slot].first, path));
+    }
     shop.WriteJson(Root::Assets, "Effect/magic_list.json", Json::Object({{"entries", std::move(list)}}));
 }
 

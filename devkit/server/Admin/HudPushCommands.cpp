@@ -63,6 +63,33 @@ uint8_t Race(AdminCommands::Words words, size_t at) {
     return static_cast<uint8_t>(race);
 }
 
+/// The race leaders' group targets and the war's win rates, to everyone in the world.
+void AddRaceCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/group target", "SLOT SERIAL [FLAG]", [&features](auto words) {
+        const int slot = Args::Int(words, 0);
+        if (slot < 0 || slot > 2) throw std::invalid_argument("a group target slot is 0 to 2");
+        ByteWriter out;
+        out.U8(uint8_t(slot)).U8(0).U8(words.size() > 2 ? uint8_t(Args::Int(words, 2)) : 0);
+        out.U32(static_cast<uint32_t>(std::stoul(std::string(Args::Word(words, 1)))));
+        Bytes body = out.Take();
+        body.resize(19, 0);
+        return Format("group target to {0}", ToEveryone(features, {13, 110}, body));
+    });
+    commands.Add("/group clear", "SLOT", [&features](auto words) {
+        const int slot = Args::Int(words, 0);
+        if (slot < 0 || slot > 2) throw std::invalid_argument("a group target slot is 0 to 2");
+        const uint8_t body[] = {uint8_t(slot)};
+        return Format("group target cleared for {0}", ToEveryone(features, {13, 109}, body));
+    });
+    commands.Add("/race winrate", "BATTLES WON ALL_BATTLES ALL_WON", [&features](auto words) {
+        ByteWriter out;
+        out.U8(uint8_t(Args::Int(words, 0))).U8(uint8_t(Args::Int(words, 1)));
+        out.U32(uint32_t(Args::Int(words, 2))).U32(uint32_t(Args::Int(words, 3)));
+        return Format("win rates to {0}", ToEveryone(features, {13, 123}, out.View()));
+    });
+}
+
 /// The holy stone war's pushes, to everyone in the world as the war is the whole world's.
 void AddWarCommands(ServerFeatures& features) {
     AdminCommands& commands = features.Commands;
@@ -173,6 +200,7 @@ void AddServiceCommands(ServerFeatures& features) {
 
 void AddHudPushCommands(ServerFeatures& features) {
     AddWarCommands(features);
+    AddRaceCommands(features);
     AddServiceCommands(features);
     AddNuclearCommands(features);
     AdminCommands& commands = features.Commands;

@@ -28,6 +28,7 @@
 #include "server/People/TrunkSortFeature.h"
 #include "server/People/UpgradeFeature.h"
 #include "server/Voice/VoiceRelayFeature.h"
+#include "server/World/BattleUnitFeature.h"
 #include "server/World/CastFeature.h"
 #include "server/World/CombatFeature.h"
 #include "server/World/DarkHoleFeature.h"
@@ -71,6 +72,7 @@ struct ServerFeatures {
     LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;
+    BattleUnitFeature Units;
     PartyFeature Party;
     EffectFeature Effects;
     CastFeature Casts;

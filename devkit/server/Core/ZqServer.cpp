@@ -35,6 +35,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Looks(context, World),
       Items(context, Looks),
       Combat(context, World, Monsters, Items),
+      Units(context, World, Items, Combat, Entry),
       Party(context),
       Effects(context, Party),
       Casts(context, World, Combat, Party, Effects),

@@ -56,7 +56,12 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     router.Exact(ForceRequest, 0, [this](Peer& peer, ByteView) { OnForces(peer); });
     router.Exact(CumRequest, 0, [this](Peer& peer, ByteView) { OnCum(peer); });
     // The quest list is the quest feature's.
-    AddStep(Op::special_download_request_clzo, 0, Op::animus_download_result_zocl, {0});
+    // The special download answers with the battle units first and then the animus.
+    router.Exact(Op::special_download_request_clzo, 0, [this](Peer& peer, ByteView) {
+        const CharacterRecord& character = *Downloading(peer).Character;
+        peer.Send(Op::unit_download_result_zocl, UnitDownload ? UnitDownload(character) : Bytes{0});
+        peer.Send(Op::animus_download_result_zocl, Bytes{0});
+    });
     AddStep(AutomineRequest, 0, AutomineAnswer, {0, 0});
     router.Exact(LinkBoardRequest, 0, [this](Peer& peer, ByteView) {
         peer.Send(LinkBoardAnswer, HotBarFeature::Board(*Downloading(peer).Character));

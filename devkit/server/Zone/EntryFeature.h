@@ -16,6 +16,9 @@ public:
     /// The character's points at its level.
     static int MaxPoints(int level);
 
+    /// The character's battle units for the special download; unset, a character has none.
+    std::function<Bytes(const CharacterRecord&)> UnitDownload;
+
 private:
     void OnBase(Peer& peer);
     void OnInventory(Peer& peer);

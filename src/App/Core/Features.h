@@ -38,6 +38,7 @@
 #include "App/Features/PortalPrompts.h"
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/QuestFeature.h"
+#include "App/Features/RaceInfoFeature.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/RewardItems.h"
 #include "App/Features/ScenarioFeature.h"
@@ -53,6 +54,8 @@
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrainingFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
+#include "App/Features/UnitFeature.h"
+#include "App/Features/UnitWorkshopFeature.h"
 #include "App/Features/UpgradeWindowFeature.h"
 #include "App/Features/VoiceFeature.h"
 #include "App/Features/WarFeature.h"
@@ -75,6 +78,7 @@
 #include "App/Play/ShipSoundPlayer.h"
 #include "App/Play/TargetMemory.h"
 #include "App/Play/TimedQuit.h"
+#include "App/Play/VehiclePolicy.h"
 #include "App/Play/ViewOptions.h"
 #include "App/Session/WorldEntry.h"
 #include "App/Session/ZoneDispatch.h"
@@ -156,10 +160,14 @@ struct LoginFeatures {
     Listed<TrainingFeature> Training{Index, Login, Autofarm, Cast, ItemUse, Mutant, Scenario};
     Listed<HudFeature> Hud{Index,        Login,     Run.Zone, Premium,  Mutant,  Social,
                            ServerEvents, Streamers, Scenario, Autofarm, Training};
+    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents, Streamers, Scenario};
+    Listed<VehiclePolicy> Vehicle{Index, Login, ItemUse};
+    Listed<UnitFeature> Units{Index, Login, Run.Effects, ItemUse, Vehicle, Dress};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
     Listed<ShipNotices> Ship{Index, Login};
     Listed<NpcFeature> Npc{Index, Login, Windows};
+    Listed<UnitWorkshopFeature> Workshop{Index, Login, Units, Npc, Windows};
     Listed<DungeonFeature> Dungeon{Index, Login, Npc, Windows};
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
     Listed<ExchangeWindowFeature> Exchange{Index, Login, NpcStubs};
@@ -167,6 +175,7 @@ struct LoginFeatures {
     Listed<LootFeature> Loot{Index, Login};
     Listed<MailFeature> Mail{Index, Login, Windows};
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
+    Listed<RaceInfoFeature> Race{Index, Login, Quest};
     Listed<FieldRewards> FieldReward{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};

@@ -185,6 +185,15 @@ bool NpcFeature::ShopOutOfRange(glm::vec3 player, glm::vec3 npc, float blockRadi
 
 bool NpcFeature::Buy(uint16_t store, const std::vector<std::pair<const ItemDef*, uint8_t>>& items,
                      std::span<const ZqStep3Feed::BuyLine> list) {
+    if (SplitUnitKeys && BuyUnit) {
+        // A unit key is no good of the store: each one buys a unit of its frame, and the rest goes on as a purchase.
+        std::vector<std::pair<const ItemDef*, uint8_t>> kept = items;
+        std::vector<ZqStep3Feed::BuyLine> lines(list.begin(), list.end());
+        const std::vector<int> frames = SplitUnitKeys(kept, lines);
+        for (const int frame : frames)
+            BuyUnit(frame);
+        if (!frames.empty()) return lines.empty() || _context.Step3.Store.BuyList(kept, lines, store);
+    }
     return _context.Step3.Store.BuyList(items, list, store);
 }
 

@@ -339,7 +339,7 @@ void PointerInput::GroundClick(glm::vec3 target, bool press) {
 void PointerInput::ClickObject(const EntityRef& entity, bool ctrl) {
     if (!entity || !_scopes.Login()) return;
     // Battle units, field structures and aimed skills take a click first.
-    if (_app.Interceptors.Offer(entity)) return;
+    if (_app.Interceptors.Offer(entity, ctrl)) return;
     CombatModel& combat = _scopes.Login()->Combat;
     if (entity->Kind == ObjKind::Monster) {
         combat.ClickMonster(entity, ctrl);

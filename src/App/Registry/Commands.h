@@ -72,16 +72,20 @@ public:
     bool Offer() const {
         return _chain.Walk([](InterceptRank, const Take& take) { return take(); });
     }
-    /// Offers a click on an entity, which the interceptors read from `Clicked` while it is offered.
-    bool Offer(const EntityRef& entity) {
+    /// Offers a click on an entity, which the interceptors read from `Clicked` while it is offered; `ctrl` is a
+    /// click with the Ctrl key held or a long press.
+    bool Offer(const EntityRef& entity, bool ctrl = false) {
         Clicked = entity;
+        ClickedCtrl = ctrl;
         const bool taken = Offer();
         Clicked.reset();
+        ClickedCtrl = false;
         return taken;
     }
 
     /// The entity of the click being offered; none for a click on the ground.
     EntityRef Clicked;
+    bool ClickedCtrl = false;
 
 private:
     RankedChain<InterceptRank, Take> _chain;

@@ -62,6 +62,9 @@ public:
     int32_t KitSerial = -1;
     int32_t KitIndex = -1;
     double Since = 0;
+    /// Jumps that the kit forbade, and siege attacks held back until the kit stood.
+    int JumpsIgnored = 0;
+    int AttacksHeld = 0;
 
 private:
     void Off(double now);

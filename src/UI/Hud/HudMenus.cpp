@@ -140,6 +140,10 @@ bool HudMenus::PressObjectMenu(int i) {
     return _charMenu->Press(static_cast<size_t>(i));
 }
 
+Element* HudMenus::MenuRoot() const {
+    return _charMenu ? _charMenu->Root() : nullptr;
+}
+
 bool HudMenus::CharMenuOpen() const {
     return _charMenu != nullptr;
 }

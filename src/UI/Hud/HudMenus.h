@@ -56,6 +56,8 @@ public:
     /// Chooses entry i of the open object menu as a click would.
     bool PressObjectMenu(int i);
     bool CharMenuOpen() const;
+    /// The open character or object menu's frame, whose rows are "entry0", "entry1" and so on; null while closed.
+    Element* MenuRoot() const;
 
     // The map-move list.
     void ShowMapMove(std::vector<MapMoveItem> items, std::function<void(int)> choose);

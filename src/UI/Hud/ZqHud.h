@@ -63,6 +63,9 @@ public:
         if (ticket == _ticket) Bind({});
     }
     const HudLogin& Login() const { return _login; }
+    /// What the gauges show in place of the character's own points (a ridden battle unit's); it goes with the
+    /// binding, so the next login starts without it.
+    void SetGaugeOverride(std::function<std::vector<int>()> gauges) { _login.GaugeOverride = std::move(gauges); }
     bool InWorld() const { return _login.InWorld && _login.Combat && _login.InWorld(); }
 
     /// Once a frame after every other update, with the frame's unscaled seconds and the real time since start.

@@ -37,6 +37,9 @@ const Named Layouts[] = {
     {"CGUIItemUpgradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIDungeonGateWindow", {"background", "title_bar", "close_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
+    {"CGUIUnitControlBoard", {"background", "selection", "arm_weapon", "shoulder_weapon", "leave"}},
+    {"CGUIUnitStoreWindow",
+     {"title_bar", "close_button", "unit_list", "entry_icon_frame", "entry_name_bar", "take_out_button"}},
     {"CGUIEquipWindow",
      {"slot_helmet", "slot_upper", "slot_lower", "slot_weapon", "slot_shoes", "slot_cloak", "slot_shield",
       "slot_gloves", "slot_ring1", "slot_ring2", "slot_amulet1", "slot_amulet2", "slot_bullet1", "slot_bullet2"}},
@@ -68,6 +71,8 @@ constexpr ZqSpriteRef CodeSprites[] = {
     {4, 10, 0}, {4, 10, 1}, {1, 4, 1},  {1, 9, 4},  {1, 9, 5},  {1, 1, 7},  // the buddy window, its mark, tabs, buttons
     {1, 8, 6},  {1, 8, 7},  {1, 8, 8},  {1, 8, 9},  {1, 8, 10}, {1, 8, 11},             // the money slider
     {6, 10, 3}, {6, 10, 4}, {6, 10, 5}, {6, 10, 6}, {6, 10, 7}, {1, 9, 2},  {1, 9, 3},  // the mail rows and ticks
+    {18, 3, 0}, {18, 3, 2}, {18, 3, 3}, {18, 3, 4}, {18, 3, 5}, {18, 3, 6},  // the unit control board
+    {18, 3, 7},
 };
 
 class SampleGameWindows : public testing::Test {
@@ -125,7 +130,10 @@ TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
               9, 364, 453, 861, 862, 2390, 2706, 2707, 2708, 2766, 2767, 2768, 2769, 2770, 2771, 2772, 2773, 2774, 2916,
               2917, 2932, 2933, 2934, 2937, 2939, 2942, 2944, 2945, 2946, 2948, 3012, 3013, 3014, 3015, 3016, 3017,
               3018, 3019, 3020, 3021, 3022, 3023, 3024, 3025, 3026, 3027, 3028, 3029, 3030, 3031, 3032, 3033, 3034,
-              3035, 3036, 3037, 3038, 3039, 3040, 3041, 3042, 3057, 3105, 3123, 3124, 3296, 3496, 3497, 3498}) {
+              3035, 3036, 3037, 3038, 3039, 3040, 3041, 3042, 3057, 3105, 3123, 3124, 3296, 3496, 3497, 3498,
+              // Battle units: the menu of a parked unit, the storehouse and the answers of the garage.
+              1162, 1163, 1164, 1032, 1033, 1034, 482, 483, 125, 150, 657, 658, 659, 660, 661, 662, 664, 665, 666, 667,
+              670, 1400, 1787}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }

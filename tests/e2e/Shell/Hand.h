@@ -52,14 +52,19 @@ public:
     }
     /// A press and release at a point that is asked for each frame until there is one, such as a character on the
     /// screen.
-    void ClickPoint(std::function<std::optional<Vec2>()> at) {
-        Steps.push_back([at](InputSystem& in) {
+    void ClickPoint(std::function<std::optional<Vec2>()> at, std::optional<Key> holding = std::nullopt) {
+        Steps.push_back([at, holding](InputSystem& in) {
             const std::optional<Vec2> point = at();
             if (point) in.MoveMouse(*point);
+            if (point && holding) in.PressKey(*holding);
             return point.has_value();
         });
         Steps.push_back([](InputSystem& in) { return in.PressMouse(0), true; });
-        Steps.push_back([](InputSystem& in) { return in.ReleaseMouse(0), true; });
+        Steps.push_back([holding](InputSystem& in) {
+            in.ReleaseMouse(0);
+            if (holding) in.ReleaseKey(*holding);
+            return true;
+        });
         Wait(2);
     }
     void Do(std::function<bool()> step) {

@@ -1,0 +1,325 @@
+#include "server/World/BattleUnitFeature.h"
+
+#include <algorithm>
+
+#include "Base/Format.h"
+#include "Base/Numbers.h"
+#include "Game/Units/ZqUnitData.h"
+#include "Game/Units/ZqUnitRecords.h"
+#include "Protocol/ZqWire.h"
+#include "server/Admin/AdminCommands.h"
+#include "server/Zone/EntryFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp Features{90, 3};
+constexpr ZqOp DownloadOp{3, 14};
+constexpr ZqOp Created{3, 21}, InView{4, 16}, Removed{3, 29}, RideInform{3, 35};
+constexpr ZqOp BuyRequest{23, 1}, BuyResult{23, 2};
+constexpr ZqOp DeliverRequest{23, 13}, DeliverResult{23, 14};
+constexpr ZqOp ReturnRequest{23, 15}, ReturnResult{23, 16};
+constexpr ZqOp TakeRequest{23, 17}, TakeResult{23, 18};
+constexpr ZqOp LeaveRequest{23, 19}, LeaveResult{23, 20};
+constexpr ZqOp RefillRequest{23, 23};
+constexpr ZqOp AttackRequest{5, 4}, AttackResult{5, 10}, RoundsLeft{5, 22};
+constexpr size_t DownloadEntry = 63;
+constexpr float Tax = 0.1f;
+constexpr uint8_t GettingOff = 1;
+
+int16_t Wire(float v) {
+    return Saturate<int16_t>(RoundHalfEven(v));
+}
+
+uint16_t RoundsOf(uint32_t word) {
+    return word == BattleUnitFeature::NoBullet ? 0 : uint16_t(word >> 16);
+}
+
+}  // namespace
+
+BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& world, ItemFeature& items,
+                                     CombatFeature& combat, EntryFeature& entry)
+    : _context(context), _clients(*context.Clients), _world(world), _items(items), _combat(combat) {
+    Router& router = context.ZoneRouter;
+    router.Exact(BuyRequest, 1, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
+    router.Exact(DeliverRequest, 8, [this](Peer& peer, ByteView body) { OnDeliver(peer, body); });
+    router.Exact(ReturnRequest, 0, [this](Peer& peer, ByteView) { OnReturn(peer); });
+    router.Exact(TakeRequest, 0, [this](Peer& peer, ByteView) { OnTake(peer); });
+    router.Exact(LeaveRequest, 6, [this](Peer& peer, ByteView body) { OnLeave(peer, body); });
+    router.Exact(RefillRequest, 3, [this](Peer& peer, ByteView body) { OnRefill(peer, body); });
+    router.Exact(AttackRequest, 8, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    entry.UnitDownload = [this](const CharacterRecord& character) { return Download(character); };
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        client.Link.Send(Features, ByteWriter().U32(Switches).U8(1).View());
+        Garage& garage = Of(*client.Character);
+        // A rider whose connection ended finds the unit back in storage.
+        if (garage.Riding) {
+            garage.Riding = false;
+            garage.Delivered = -1;
+            garage.Parked = 0;
+        }
+        if (garage.Parked != 0) {
+            // The owner, back in the world, finds the unit standing where it was left.
+            const Unit& unit = *garage.Slot[size_t(garage.Delivered)];
+            ByteWriter out;
+            out.U16(garage.ParkedIndex).U32(garage.Parked).U8(unit.Frame);
+            for (const uint8_t part : unit.Parts)
+                out.U8(part);
+            for (const float v : garage.ParkedAt)
+                out.I16(Wire(v));
+            out.U32(client.AvatarSerial);
+            client.Link.Send(InView, out.View());
+        }
+    });
+    context.Admin->Add("/unit give", "NAME FRAME [ROUNDS]", [this](auto words) {
+        ZoneClient* client = _clients.ByName(AdminArguments::Word(words, 0));
+        if (!client || !client->InWorld()) throw std::invalid_argument("no such player in the world");
+        const int frame = AdminArguments::Int(words, 1);
+        if (!ZqUnitData::DefaultParts(uint8_t(frame))) throw std::invalid_argument("no such frame");
+        const int rounds = words.size() > 2 ? AdminArguments::Int(words, 2) : ZqUnitRecords::Rounds(0);
+        Garage& garage = Of(*client->Character);
+        const auto free = std::ranges::find_if(garage.Slot, [](const auto& slot) { return !slot; });
+        if (free == garage.Slot.end()) throw std::invalid_argument("every unit slot is taken");
+        const int slot = int(free - garage.Slot.begin());
+        *free = Loaded(uint8_t(frame), uint16_t(std::clamp(rounds, 1, 65534)));
+        _items.Give(*client, KeyTable, uint16_t(frame), 1, uint32_t(slot));
+        client->Link.Send(DownloadOp, Download(*client->Character));
+        return Format("unit slot {0}", slot);
+    });
+}
+
+BattleUnitFeature::Unit BattleUnitFeature::Loaded(uint8_t frame, uint16_t rounds) {
+    Unit unit{.Frame = frame,
+              .Gauge = Saturate<uint32_t>(ZqUnitData::FrameHp(frame)),
+              .Parts = ZqUnitData::DefaultParts(frame).value_or(UnitPartBytes{})};
+    for (int w = 0; w < 2; ++w) {
+        const int kind = ZqUnitRecords::BulletKind(UnitPart::Arms + w, unit.Parts[size_t(UnitPart::Arms + w)]);
+        for (int b = 0; b < ZqUnitRecords::BulletCount(); ++b) {
+            if (ZqUnitRecords::BulletType(b) != kind) continue;
+            const uint16_t full = Saturate<uint16_t>(ZqUnitRecords::Rounds(b));
+            unit.Bullet[size_t(w)] = uint32_t(b) | uint32_t(std::min(rounds, full)) << 16;
+            // Every spare pack holds a full fill of the arm weapon's rounds.
+            if (w == 0) unit.Spare.fill(uint32_t(b) | uint32_t(full) << 16);
+            break;
+        }
+    }
+    const int spares = ZqUnitRecords::Spares(unit.Parts[UnitPart::Back]);
+    for (int p = std::max(0, spares); p < int(unit.Spare.size()); ++p)
+        unit.Spare[size_t(p)] = NoBullet;
+    return unit;
+}
+
+Bytes BattleUnitFeature::Download(const CharacterRecord& character) const {
+    const auto found = _garages.find(character.Serial);
+    ByteWriter out;
+    int count = 0;
+    if (found != _garages.end()) {
+        for (const auto& slot : found->second.Slot)
+            count += slot ? 1 : 0;
+    }
+    out.U8(uint8_t(count));
+    if (found == _garages.end()) return out.Take();
+    for (int s = 0; s < Slots; ++s) {
+        const std::optional<Unit>& unit = found->second.Slot[size_t(s)];
+        if (!unit) continue;
+        ByteWriter entry;
+        entry.U8(0).U8(uint8_t(s)).U8(unit->Frame).U32(unit->Gauge);
+        for (const uint8_t part : unit->Parts)
+            entry.U8(part);
+        for (const uint32_t bullet : unit->Bullet)
+            entry.U32(bullet);
+        for (const uint32_t spare : unit->Spare)
+            entry.U32(spare);
+        entry.U32(unit->PullingFee);
+        Bytes bytes = entry.Take();
+        bytes.resize(DownloadEntry, 0);
+        out.Append(bytes);
+    }
+    return out.Take();
+}
+
+ZoneClient& BattleUnitFeature::Living(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a unit request outside the world or by the dead");
+    return client;
+}
+
+void BattleUnitFeature::OnBuy(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    CharacterRecord& character = *client.Character;
+    const uint8_t frame = body[0];
+    const auto refuse = [&](Error error) {
+        Bytes answer(22, 0);
+        answer[0] = error;
+        peer.Send(BuyResult, answer);
+    };
+    const ItemDef* key = ZqUnitRecords::KeyItem(frame);
+    if (!key || !ZqUnitData::DefaultParts(frame)) return refuse(NoUnit);
+    Garage& garage = Of(character);
+    const auto free = std::ranges::find_if(garage.Slot, [](const auto& slot) { return !slot; });
+    if (free == garage.Slot.end()) return refuse(NoRoom);
+    const uint32_t price = uint32_t(std::max(0, key->Price));
+    if (character.Rizazi < price) return refuse(NoMoney);
+    const int slot = int(free - garage.Slot.begin());
+    if (!_items.Insert(client, {.Storage = 0, .Table = KeyTable, .Index = frame, .Dur = 1, .Upt = uint32_t(slot)}))
+        return refuse(NoRoom);
+    character.Rizazi -= price;
+    *free = Unit{.Frame = frame,
+                 .Gauge = Saturate<uint32_t>(ZqUnitData::FrameHp(frame)),
+                 .Parts = *ZqUnitData::DefaultParts(frame)};
+    _context.Accounts.Changed(*client.Login);
+    ByteWriter out;
+    out.U8(Ok).U8(frame).U8(uint8_t(slot)).U8(frame).U16(character.Items.back().Serial);
+    out.U32(character.Rizazi).U32(character.Gold);
+    Bytes answer = out.Take();
+    answer.resize(22, 0);
+    peer.Send(BuyResult, answer);
+}
+
+void BattleUnitFeature::OnDeliver(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    CharacterRecord& character = *client.Character;
+    Garage& garage = Of(character);
+    const uint8_t slot = body[0];
+    const auto answer = [&](Error error) {
+        ByteWriter out;
+        out.U8(error).U8(slot).U8(0).U32(error == Ok ? garage.Parked : 0).U32(character.Gold).U32(character.Rizazi);
+        peer.Send(DeliverResult, out.View());
+    };
+    if (slot >= Slots || !garage.Slot[slot]) return answer(NoUnit);
+    if (garage.Delivered >= 0) return answer(AlreadyOut);
+    const uint32_t fee = ZqUnitRecords::DeliveryFee(Saturate<int32_t>(garage.Slot[slot]->PullingFee), Tax, false);
+    if (character.Rizazi < fee) return answer(NoMoney);
+    character.Rizazi -= fee;
+    _context.Accounts.Changed(*client.Login);
+    garage.Delivered = slot;
+    garage.Parked = _nextSerial++;
+    garage.ParkedIndex = _nextIndex++;
+    garage.ParkedAt = character.Pos;
+    answer(Ok);
+    Park(client, garage, false);
+}
+
+void BattleUnitFeature::Park(ZoneClient& client, Garage& garage, bool gettingOff) {
+    const Unit& unit = *garage.Slot[size_t(garage.Delivered)];
+    ByteWriter out;
+    out.U16(garage.ParkedIndex).U32(garage.Parked).U8(gettingOff ? GettingOff : 0).U8(unit.Frame);
+    for (const uint8_t part : unit.Parts)
+        out.U8(part);
+    out.U32(client.AvatarSerial);
+    for (const float v : garage.ParkedAt)
+        out.I16(Wire(v));
+    out.U8(0);
+    _world.ToWatchers(client, ZqWire::Build(Created, out.Take()), true);
+}
+
+void BattleUnitFeature::Unpark(ZoneClient& client, Garage& garage) {
+    ByteWriter out;
+    out.U16(garage.ParkedIndex).U32(garage.Parked).U8(0);
+    _world.ToWatchers(client, ZqWire::Build(Removed, out.Take()), true);
+}
+
+void BattleUnitFeature::ToldRide(ZoneClient& client, const Garage& garage, bool take) {
+    ByteWriter out;
+    out.U16(client.Index).U32(client.AvatarSerial).U16(0).U8(take ? 1 : 0).U32(garage.Parked);
+    for (const float v : client.Character->Pos)
+        out.I16(Wire(v));
+    _world.ToWatchers(client, ZqWire::Build(RideInform, out.Take()), false);
+}
+
+void BattleUnitFeature::OnReturn(Peer& peer) {
+    ZoneClient& client = Living(peer);
+    CharacterRecord& character = *client.Character;
+    Garage& garage = Of(character);
+    const auto answer = [&](Error error) {
+        ByteWriter out;
+        out.U8(error).U32(character.Gold).U32(character.Rizazi);
+        peer.Send(ReturnResult, out.View());
+    };
+    if (garage.Delivered < 0) return answer(NotOut);
+    if (garage.Riding) return answer(Riding);
+    Unpark(client, garage);
+    garage.Delivered = -1;
+    garage.Parked = 0;
+    answer(Ok);
+}
+
+void BattleUnitFeature::OnTake(Peer& peer) {
+    ZoneClient& client = Living(peer);
+    Garage& garage = Of(*client.Character);
+    const auto answer = [&](Error error) { peer.Send(TakeResult, Bytes{error}); };
+    if (garage.Delivered < 0 || garage.Parked == 0) return answer(NotOut);
+    if (garage.Riding) return answer(Riding);
+    if (GroundDistance(garage.ParkedAt, client.Character->Pos) > BoardReach) return answer(TooFar);
+    garage.Riding = true;
+    client.Character->Pos = garage.ParkedAt;
+    Unpark(client, garage);
+    answer(Ok);
+    ToldRide(client, garage, true);
+}
+
+void BattleUnitFeature::OnLeave(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    Garage& garage = Of(*client.Character);
+    if (!garage.Riding) return peer.Send(LeaveResult, Bytes{NotRiding});
+    ByteReader in(body);
+    const Point3 at{float(in.I16()), float(in.I16()), float(in.I16())};
+    garage.Riding = false;
+    // The unit stays where the rider stepped off, which the server knows better than the request.
+    garage.ParkedAt = GroundDistance(at, client.Character->Pos) <= BoardReach ? at : client.Character->Pos;
+    peer.Send(LeaveResult, Bytes{Ok});
+    ToldRide(client, garage, false);
+    Park(client, garage, true);
+}
+
+void BattleUnitFeature::OnRefill(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    Garage& garage = Of(*client.Character);
+    const uint8_t slot = body[0], pack = body[1], weapon = body[2];
+    if (slot >= Slots || !garage.Slot[slot] || pack >= 8 || weapon > 1) {
+        _context.Violations.Report(peer, "a refill of no magazine");
+        return;
+    }
+    Unit& unit = *garage.Slot[slot];
+    if (RoundsOf(unit.Spare[pack]) == 0) return;
+    unit.Bullet[weapon] = unit.Spare[pack];
+    unit.Spare[pack] = NoBullet;
+}
+
+void BattleUnitFeature::OnAttack(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    Garage& garage = Of(*client.Character);
+    if (!garage.Riding || garage.Delivered < 0) {
+        _context.Violations.Report(peer, "a unit attack on foot");
+        return;
+    }
+    ByteReader in(body);
+    in.Skip(4);  // the request counter
+    const auto kind = static_cast<CombatKind>(in.U8());
+    const int weapon = std::min<int>(1, in.U8());
+    const uint16_t index = in.U16();
+    Unit& unit = *garage.Slot[size_t(garage.Delivered)];
+    uint32_t& magazine = unit.Bullet[size_t(weapon)];
+    uint16_t rounds = RoundsOf(magazine);
+    if (rounds == 0) {
+        peer.Send(RoundsLeft, ByteWriter().U8(uint8_t(weapon)).U16(0).View());
+        return;
+    }
+    const int part = UnitPart::Arms + weapon;
+    const uint8_t partIndex = unit.Parts[size_t(part)];
+    Monster* monster = _combat.Target(client, kind, index, ZqUnitData::WeaponRange(part, partIndex) + 20);
+    if (!monster) return;
+    const int low = ZqUnitRecords::AttackMin(part, partIndex), high = ZqUnitRecords::AttackMax(part, partIndex);
+    const int damage = std::max(1, _context.Rng.Range(low, std::max(low, high) + 1));
+    --rounds;
+    magazine = rounds == 0 ? NoBullet : (magazine & 0xFFFF) | uint32_t(rounds) << 16;
+    ++Attacks;
+    ByteWriter out;
+    out.U32(client.AvatarSerial).U8(uint8_t(part)).U16(partIndex).U8(0).U8(0).U8(0).U8(1);
+    out.U8(uint8_t(CombatKind::Monster)).U32(monster->Serial).U16(Saturate<uint16_t>(damage)).U8(0).U16(0);
+    _world.ToWatchers(client, ZqWire::Build(AttackResult, out.Take()), true);
+    peer.Send(RoundsLeft, ByteWriter().U8(uint8_t(weapon)).U16(rounds).View());
+    _combat.Strike(client, *monster, damage);
+}
+
+}  // namespace zq

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "Base/Bytes.h"
+#include "Game/Units/UnitTables.h"
+#include "server/People/ItemFeature.h"
+#include "server/World/CombatFeature.h"
+#include "server/World/WorldPresence.h"
+
+namespace zq {
+
+class EntryFeature;
+
+/// The players' battle units: four slots a character, bought at a mechanic with a key item, taken out of storage
+/// to stand parked in the world, boarded, fired with their two weapons from magazines refilled by spare packs, left
+/// and sent back. The slots last while the server runs; the keys in the bag are kept with the character. The
+/// server's switch for battle units goes to every player who enters the world.
+class BattleUnitFeature {
+public:
+    static constexpr uint32_t Switches = 1;  ///< Battle units on; master skills and the buy merge off.
+    static constexpr int Slots = 4;
+    static constexpr uint8_t KeyTable = 19;
+    static constexpr uint32_t NoBullet = 0xFFFFFFFF;
+    static constexpr float BoardReach = 30;
+    /// A fresh unit carries its frame's full hit points and nothing in its magazines.
+    enum Error : uint8_t {
+        Ok = 0,
+        NoUnit = 1,
+        NoMoney = 2,
+        NoRoom = 3,
+        AlreadyOut = 4,
+        TooFar = 6,
+        NotOut = 7,
+        Riding = 8,
+        NotRiding = 9,
+        Empty = 12
+    };
+
+    struct Unit {
+        uint8_t Frame = 0;
+        uint32_t Gauge = 0;
+        UnitPartBytes Parts{};
+        std::array<uint32_t, 2> Bullet{NoBullet, NoBullet};
+        std::array<uint32_t, 8> Spare{NoBullet, NoBullet, NoBullet, NoBullet, NoBullet, NoBullet, NoBullet, NoBullet};
+        uint32_t PullingFee = 0;
+    };
+    struct Garage {
+        std::array<std::optional<Unit>, Slots> Slot;
+        int Delivered = -1;
+        uint32_t Parked = 0;  ///< The serial of the unit out in the world; 0 while none is.
+        uint16_t ParkedIndex = 0;
+        Point3 ParkedAt{};
+        bool Riding = false;
+    };
+
+    BattleUnitFeature(ServerContext& context, WorldPresence& world, ItemFeature& items, CombatFeature& combat,
+                      EntryFeature& entry);
+
+    /// The unit download (3,14) of a character.
+    Bytes Download(const CharacterRecord& character) const;
+    Garage& Of(const CharacterRecord& character) { return _garages[character.Serial]; }
+    /// A unit of a frame with its default parts, its magazines filled to `rounds` and every spare pack full.
+    static Unit Loaded(uint8_t frame, uint16_t rounds);
+
+    int Attacks = 0;
+
+private:
+    void OnBuy(Peer& peer, ByteView body);
+    void OnDeliver(Peer& peer, ByteView body);
+    void OnReturn(Peer& peer);
+    void OnTake(Peer& peer);
+    void OnLeave(Peer& peer, ByteView body);
+    void OnAttack(Peer& peer, ByteView body);
+    void OnRefill(Peer& peer, ByteView body);
+    void Park(ZoneClient& client, Garage& garage, bool gettingOff);
+    void Unpark(ZoneClient& client, Garage& garage);
+    void ToldRide(ZoneClient& client, const Garage& garage, bool take);
+    ZoneClient& Living(Peer& peer);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    WorldPresence& _world;
+    ItemFeature& _items;
+    CombatFeature& _combat;
+    std::unordered_map<uint32_t, Garage> _garages;
+    uint32_t _nextSerial = 0x00E00001;
+    uint16_t _nextIndex = 0xE000;
+};
+
+}  // namespace zq

@@ -1,0 +1,788 @@
+#include "App/Features/UnitFeature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/ItemUseFeature.h"
+#include "App/Play/AvatarDress.h"
+#include "App/Play/EffectHooks.h"
+#include "App/Play/VehiclePolicy.h"
+#include "App/Session/TextTemplates.h"
+#include "Base/Numbers.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Presentation/ZqHudRules.h"
+#include "Game/Services/ZqFeatures.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/Units/ZqUnitData.h"
+#include "Game/Units/ZqUnitFx.h"
+#include "Game/World/WorldModel.h"
+#include "Platform/Settings.h"
+#include "Protocol/ZqWire.h"
+#include "UI/Hud/HudLinkBar.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
+#include "View/Characters/CharacterFactory.h"
+#include "View/Characters/CharacterRig.h"
+#include "View/Characters/CharacterView.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp BuyResult{23, 2}, SellResult{23, 4}, DeliveryResult{23, 14}, TaxRate{12, 15};
+constexpr std::string_view BoardX = "zq.unitboard.x", BoardY = "zq.unitboard.y";
+/// The item table of the unit keys.
+constexpr uint8_t UnitKeyTable = 19;
+
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+/// A 16-bit position on the wire: rounded half to even, and kept at the range's edge beyond it.
+int16_t Wire16(float v) {
+    return Saturate<int16_t>(RoundHalfEven(v));
+}
+
+uint32_t WithRounds(uint32_t word, uint16_t rounds) {
+    return (word & 0xFFFF) | uint32_t(rounds) << 16;
+}
+
+int8_t Code(ByteView body) {
+    return body.empty() ? -1 : int8_t(body[0]);
+}
+
+}  // namespace
+
+UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFeature& items, VehiclePolicy& vehicle,
+                         AvatarDress& dress)
+    : _context(context),
+      _effects(effects),
+      _items(items),
+      _vehicle(vehicle),
+      _dress(dress),
+      _self(std::make_shared<UnitFeature*>(this)) {
+    AppContext& app = context.App;
+    context.Wiring += app.Router.Add(ZoneRank::Unit, this, &UnitFeature::OnUnitPacket);
+    context.Wiring += app.Frame.Add(TickRank::Units, "units", [this] { TickUnits(); });
+    // A click on a unit is the units' own, before every other click handler.
+    context.Wiring += app.Interceptors.Add(InterceptRank::World, [this, &app] {
+        return app.Interceptors.Clicked && UnitClicked(app.Interceptors.Clicked, app.Interceptors.ClickedCtrl);
+    });
+    // The effect hooks live for the run: the next login's units take them over before this login is gone, so the
+    // hook asks through a token and is never cleared from here.
+    _effects.Riding = [self = std::weak_ptr<UnitFeature*>(_self)] {
+        const auto alive = self.lock();
+        return alive && (*alive)->Units.Riding;
+    };
+    _items.RidingUnitHook = [this] { return Units.Riding; };
+    _items.UnitDeliveredHook = [this] { return Units.DeliveredSlot >= 0; };
+    _vehicle.SetRider({.Riding = [this] { return FeatureOn() && Units.Riding; },
+                       .Reach = [this](const WorldEntity& target) { return UnitReach(target); },
+                       .DelayMs = [this] { return UnitDelayMs(); },
+                       .Ammo = [this] { return UnitAmmoCheck(); },
+                       .Attack = [this](const WorldEntity& target, uint8_t part,
+                                        uint16_t bullet) { return SendUnitAttack(target, part, bullet); },
+                       .ClipPlays = [this] { return UnitMoveLocked(); }});
+    EnsureUnitHooks();
+}
+
+UnitFeature::~UnitFeature() {
+    _items.RidingUnitHook = nullptr;
+    _items.UnitDeliveredHook = nullptr;
+    _vehicle.SetRider({});
+    _context.Step3.Casting.UnitThrow = nullptr;
+}
+
+bool UnitFeature::FeatureOn() const {
+    return ZqFeatures::Units();
+}
+
+double UnitFeature::Now() const {
+    return _context.App.Clock.Real;
+}
+
+// Every request goes through the character model's send, which answers false without a zone connection.
+bool UnitFeature::Send(const Bytes& frame) const {
+    return _context.Step3.Send && _context.Step3.Send(frame);
+}
+
+void UnitFeature::UnitSay(int32_t text, int code) {
+    if (text == 0) return;
+    const std::vector<TextTemplates::Argument> args{std::to_string(code)};
+    const std::string line = TextTemplates::UseFmt(ZqStep3Data::Text(text), &args);
+    if (!line.empty()) _context.Say(line);
+}
+
+void UnitFeature::EnsureUnitHooks() {
+    if (!FeatureOn() || _hooked) return;
+    _hooked = true;
+    if (ZqHud* hud = _context.Hud(); hud && !hud->Login().GaugeOverride) {
+        std::weak_ptr<UnitFeature*> self = _self;
+        hud->SetGaugeOverride([self] {
+            const auto alive = self.lock();
+            return alive ? (*alive)->UnitGauges() : std::vector<int>{};
+        });
+    }
+    _context.Step3.Casting.UnitThrow = [this](CombatKind kind, uint16_t index, uint32_t serial, uint8_t attack) {
+        return UnitThrowFrame(static_cast<uint8_t>(kind), index, serial, attack);
+    };
+}
+
+bool UnitFeature::OnUnitPacket(ZqOp op, ByteView body) {
+    if (op == SellResult) {
+        OnSellResult(body);
+        return true;
+    }
+    if (!FeatureOn()) {
+        if (op == ZqOp{3, 14}) ZqUnitWire::ParseDownload(body, Units);
+        return false;
+    }
+    EnsureUnitHooks();
+    const size_t n = body.size();
+    const auto slotOk = [&](size_t need) { return n >= need && body[0] < ZqUnitState::SlotCount; };
+    switch (op.Key()) {
+        case ZqOp{3, 14}.Key(): ZqUnitWire::ParseDownload(body, Units); return false;
+        case ZqOp{3, 21}.Key():
+        case ZqOp{4, 16}.Key(): {
+            ZqUnitWire::Parked parked;
+            const bool create = op == ZqOp{3, 21};
+            if (create ? ZqUnitWire::ParseCreate(body, parked) : ZqUnitWire::ParseFix(body, parked))
+                UnitAppear(parked, create);
+            return true;
+        }
+        case ZqOp{3, 29}.Key(): {
+            uint32_t serial = 0;
+            uint8_t code = 0;
+            if (!ZqUnitWire::ParseDestroy(body, serial, code)) return true;
+            _unitGetOff.erase(serial);
+            _context.Model.OnRemove({.Kind = ObjKind::Unit, .Serial = serial, .Code = code});
+            return true;
+        }
+        case ZqOp{3, 35}.Key(): OnRide(body); return true;
+        case ZqOp{5, 10}.Key(): OnAttackResult(body); return true;
+        case ZqOp{5, 22}.Key(): OnRounds(body); return true;
+        case ZqOp{5, 23}.Key():
+            if (n < 5) return true;
+            Units.Hp = ByteReader(body).U32At(1);
+            if (body[0] < ZqUnitState::SlotCount) Units.Slots[body[0]].Gauge = Units.Hp;
+            return true;
+        case ZqOp{17, 103}.Key():
+        case ZqOp{17, 104}.Key():
+            if (op == ZqOp{17, 103} && n > 0 && body[0] != 0)
+                _context.Say(ZqLang::F(TextAttackFailed, "Attack failed (%d)", std::to_string(body[0])));
+            _context.App.Log.Info("unit", "({0},{1}) special shell {2}", op.Type, op.Sub, Code(body));
+            return false;
+        case BuyResult.Key(): OnBuyResult(body); return false;
+        case DeliveryResult.Key(): OnDelivered(body); return false;
+        case TaxRate.Key(): OnTax(body); return false;
+        case ZqOp{23, 16}.Key(): OnReturned(body); return true;
+        case ZqOp{23, 18}.Key(): OnTake(body); return true;
+        case ZqOp{23, 20}.Key(): OnLeft(body); return true;
+        case ZqOp{23, 21}.Key(): ZqUnitWire::ParseAlterFee(body, &Units); return true;
+        case ZqOp{23, 24}.Key():
+            if (n >= 1 && body[0] == 0) _context.Say(ZqStep3Data::Text(TextBoosterDone));
+            return true;
+        case ZqOp{23, 25}.Key():
+            if (slotOk(3)) Units.Slots[body[0]].Booster = ByteReader(body).U16At(1);
+            return true;
+        case ZqOp{23, 26}.Key(): OnDestroyed(body); return true;
+        case ZqOp{23, 27}.Key(): OnKept(body); return true;
+        default: return false;
+    }
+}
+
+// Boarding.
+
+bool UnitFeature::UnitClicked(const EntityRef& e, bool ctrl) {
+    if (!FeatureOn() || !e || e->Kind != ObjKind::Unit) return false;
+    if (!ctrl || e->MasterSerial != _context.Model.SelfSerial) return true;
+    ZqHud* hud = _context.Hud();
+    if (!hud) return true;
+    // The entries hold the unit's serial, never the entity, which may leave while the menu is open.
+    const uint32_t serial = e->Serial;
+    std::weak_ptr<UnitFeature*> self = _self;
+    hud->Menus->OpenObjectMenu(e.get(), {{MenuBoard,
+                                          [self, serial] {
+                                              const auto alive = self.lock();
+                                              if (!alive) return;
+                                              UnitFeature& units = **alive;
+                                              units.UnitBoard(units._context.Model.TryGet(ObjKind::Unit, serial));
+                                          }},
+                                         {MenuUnit, nullptr},
+                                         {MenuReturn, [self] {
+                                              if (const auto alive = self.lock()) (*alive)->UnitReturn();
+                                          }}});
+    return true;
+}
+
+bool UnitFeature::UnitBoard(const EntityRef& e) {
+    LocalPlayer* local = _context.Local();
+    if (!FeatureOn() || !e || !local || _context.Combat.Dead || Units.Riding || Units.TakePending) return false;
+    if (Flat(local->Pos, e->Pos) > TakeApproach) {
+        _boardSerial = e->Serial;
+        _boardSince = Now();
+        local->MoveTo(ZqAttackLoop::ApproachPoint(local->Pos, e->Pos, TakeApproach));
+        _context.App.Log.Info("unit", "walking to unit {0} to board", e->Serial);
+        return true;
+    }
+    _boardSerial = 0;
+    return UnitTake(*e);
+}
+
+void UnitFeature::TickUnitBoarding() {
+    if (_boardSerial == 0) return;
+    const EntityRef unit = _context.Model.TryGet(ObjKind::Unit, _boardSerial);
+    LocalPlayer* local = _context.Local();
+    if (!unit || !local || Units.Riding || Now() - _boardSince > BoardGiveUpSeconds) {
+        _boardSerial = 0;
+        return;
+    }
+    if (Flat(local->Pos, unit->Pos) <= BoardArrival) {
+        _boardSerial = 0;
+        UnitTake(*unit);
+        return;
+    }
+    // The walk has not begun while its route is still being planned.
+    if (!local->Moving() && !local->Planning() && !local->Searching()) _boardSerial = 0;
+}
+
+bool UnitFeature::UnitTake(const WorldEntity& e) {
+    LocalPlayer* local = _context.Local();
+    if (!local) return false;
+    if (local->Mode == MoveType::Run) {
+        local->ToggleRun();
+        _unitSavedRun = true;
+    } else {
+        _unitSavedRun = local->Flying();
+    }
+    CombatModel& combat = _context.Combat;
+    if (combat.CombatMode) combat.SetCombatMode(false, true);
+    combat.StopAttack();
+    local->Pos.x = e.Pos.x;
+    local->Pos.z = e.Pos.z;
+    local->StopHere();
+    const float yaw = glm::radians(e.Yaw);
+    local->FaceTo({e.Pos.x - std::sin(yaw) * 10, local->Pos.y, e.Pos.z - std::cos(yaw) * 10});
+    if (!Send(ZqUnitWire::BuildTake())) return false;
+    Units.TakePending = true;
+    ++UnitBoardRequests;
+    _context.App.Log.Info("unit", "(23,17) take {0} (saved run {1})", e.Serial, _unitSavedRun);
+    return true;
+}
+
+void UnitFeature::OnTake(ByteView body) {
+    ++UnitPackets;
+    Units.TakePending = false;
+    const int code = body.empty() ? 0 : body[0];
+    if (code != 0) return UnitSay(ZqUnitWire::ResultText(code), code);
+    Units.Riding = true;
+    Units.WeaponPart = UnitPart::Arms;
+    if (const ZqUnitSlot* ridden = Units.Ridden()) {
+        Units.Hp = ridden->Gauge;
+        _ridingClip = true;
+        _ridingSince = Now();
+        if (ZqWorldView* world = _context.World()) {
+            const std::vector<uint8_t> parts(ridden->Parts.begin(), ridden->Parts.end());
+            std::weak_ptr<UnitFeature*> self = _self;
+            world->DressAvatarUnit(&parts, [self, world](NodeHandle) {
+                const auto alive = self.lock();
+                if (!alive) return;
+                UnitFeature& units = **alive;
+                const Handle<CharacterView> avatar = world->Avatar();
+                CharacterRig* rig = avatar ? avatar->Rig().Get() : nullptr;
+                if (rig) CharacterFactory::SelectUnitWeapon(*rig, false);
+                if (rig && !rig->UnitRiding.empty() && rig->PlayOnceClip(rig->UnitRiding)) {
+                    world->UnitShots.UnitSpecialFx(avatar.Get(), ZqUnitFx::Riding, rig);
+                } else {
+                    units._ridingClip = false;
+                }
+            });
+        } else {
+            _ridingClip = false;
+        }
+    } else {
+        Units.Hp = 0;
+    }
+    _vehicle.ApplySiegeCombat();
+    ShowUnitBoard(true);
+    if (ZqHud* hud = _context.Hud(); hud && hud->LinkBar) hud->LinkBar->Show(false);
+    _context.App.Log.Info("unit", "(23,18) riding slot {0}", Units.DeliveredSlot);
+}
+
+// Leaving and returning.
+
+bool UnitFeature::UnitLeave() {
+    LocalPlayer* local = _context.Local();
+    if (!Units.Riding || Units.LeavePending || !local || _ridingClip) return false;
+    if (!Send(ZqUnitWire::BuildLeave(Wire16(local->Pos.x), Wire16(local->Pos.y), Wire16(local->Pos.z)))) return false;
+    Units.LeavePending = true;
+    _context.App.Log.Info("unit", "(23,19) leave");
+    return true;
+}
+
+void UnitFeature::OnLeft(ByteView body) {
+    ++UnitPackets;
+    Units.LeavePending = false;
+    const int code = body.empty() ? 0 : body[0];
+    if (code != 0) return UnitSay(ZqUnitWire::ResultText(code), code);
+    UnitOff(true);
+    _context.App.Log.Info("unit", "(23,20) left the unit");
+}
+
+void UnitFeature::UnitOff(bool restoreMode) {
+    const bool wasRiding = Units.Riding;
+    Units.Riding = false;
+    _ridingClip = false;
+    ShowUnitBoard(false);
+    if (ZqHud* hud = _context.Hud(); hud && hud->LinkBar) hud->LinkBar->Show(true);
+    _vehicle.ApplySiegeCombat();
+    if (wasRiding) {
+        Redress();
+        LocalPlayer* local = _context.Local();
+        if (restoreMode && _unitSavedRun && local && local->Mode == MoveType::Walk) local->ToggleRun();
+    }
+    _unitSavedRun = false;
+}
+
+void UnitFeature::Redress() {
+    if (ZqWorldView* world = _context.World()) world->RedressAvatar(_context.Combat);
+}
+
+bool UnitFeature::UnitReturn() {
+    if (Units.DeliveredSlot < 0 && Units.ParkedSerial == 0) {
+        _context.Say(ZqStep3Data::Text(TextNotOut));
+        return false;
+    }
+    _context.App.Log.Info("unit", "(23,15) return");
+    return Send(ZqUnitWire::BuildReturn());
+}
+
+void UnitFeature::OnReturned(ByteView body) {
+    if (body.empty()) return;
+    if (body[0] != 0) return UnitSay(ZqUnitWire::ResultText(body[0]), body[0]);
+    UnitOff(false);
+    Units.DeliveredSlot = -1;
+    Units.ParkedSerial = 0;
+    if (body.size() >= 9) _context.Step3.OnMoney(_context.Step3.Gold, ByteReader(body).U32At(5));
+}
+
+void UnitFeature::OnDestroyed(ByteView body) {
+    if (body.empty() || body[0] >= ZqUnitState::SlotCount) return;
+    Units.Slots[body[0]].Frame = NoFrame;
+    if (body[0] == Units.DeliveredSlot) {
+        UnitOff(false);
+        Units.DeliveredSlot = -1;
+        Units.ParkedSerial = 0;
+    }
+    _context.Say(ZqStep3Data::Text(TextDestroyed));
+}
+
+void UnitFeature::OnKept(ByteView body) {
+    if (body.empty() || body[0] >= ZqUnitState::SlotCount) return;
+    if (body[0] == Units.DeliveredSlot && !Units.Riding) {
+        Units.DeliveredSlot = -1;
+        Units.ParkedSerial = 0;
+    }
+    if (body.size() >= 5) {
+        const uint32_t fee = ByteReader(body).U32At(1);
+        Step3Model& step3 = _context.Step3;
+        step3.OnMoney(step3.Gold, step3.Rizazi > fee ? step3.Rizazi - fee : 0);
+    }
+    _context.Say(ZqStep3Data::Text(TextKept));
+}
+
+// Riding.
+
+uint8_t UnitFeature::SelectedIndex() const {
+    const ZqUnitSlot* ridden = Units.Ridden();
+    if (!ridden) return UnitPart::NoPart;
+    return ridden->Parts[Units.WeaponPart == UnitPart::Shoulder ? UnitPart::Shoulder : UnitPart::Arms];
+}
+
+bool UnitFeature::UnitSelectWeapon(int part) {
+    const ZqUnitSlot* ridden = Units.Ridden();
+    if (part == UnitPart::Shoulder &&
+        (!ridden || !ZqUnitData::HasWeapon(UnitPart::Shoulder, ridden->Parts[UnitPart::Shoulder])))
+        return false;
+    Units.WeaponPart = part == UnitPart::Shoulder ? UnitPart::Shoulder : UnitPart::Arms;
+    if (ZqWorldView* world = _context.World()) {
+        const Handle<CharacterView> avatar = world->Avatar();
+        if (CharacterRig* rig = avatar ? avatar->Rig().Get() : nullptr)
+            CharacterFactory::SelectUnitWeapon(*rig, Units.WeaponPart == UnitPart::Shoulder);
+    }
+    return true;
+}
+
+float UnitFeature::UnitReach(const WorldEntity& target) const {
+    const float range = ZqUnitData::WeaponRange(Units.WeaponPart, SelectedIndex());
+    return range > 0 ? range + target.Radius() : 0;
+}
+
+int UnitFeature::UnitDelayMs() const {
+    return ZqUnitData::WeaponDelayMs(Units.WeaponPart, SelectedIndex()) + ExtraDelayMs;
+}
+
+int UnitFeature::UnitAmmoCheck() {
+    ZqUnitSlot* ridden = Units.Ridden();
+    if (!Units.Riding || !ridden) return 0;
+    const int weapon = Units.WeaponPart == UnitPart::Shoulder ? 1 : 0;
+    if (ZqUnitSlot::BulletFilled(ridden->Bullet[size_t(weapon)])) return 0;
+    return UnitRefill(ridden->Slot, weapon) ? 0 : AmmoRefusal;
+}
+
+bool UnitFeature::UnitRefill(int slot, int weapon) {
+    if (slot < 0 || slot >= ZqUnitState::SlotCount || weapon < 0 || weapon > 1) return false;
+    ZqUnitSlot& unit = Units.Slots[size_t(slot)];
+    const auto spare = std::ranges::find_if(unit.Spare, ZqUnitSlot::BulletFilled);
+    if (spare == unit.Spare.end()) return false;
+    const auto pack = static_cast<uint8_t>(spare - unit.Spare.begin());
+    // The magazine changes only once the server has been told, or the two would count different rounds.
+    if (!Send(ZqUnitWire::BuildBulletReplace(uint8_t(slot), pack, uint8_t(weapon)))) return false;
+    unit.Bullet[size_t(weapon)] = *spare;
+    *spare = ZqUnitSlot::EmptyBullet;
+    _context.App.Log.Info("unit", "(23,23) refill slot {0} weapon {1} from pack {2}", slot, weapon, pack);
+    return true;
+}
+
+void UnitFeature::OnRounds(ByteView body) {
+    ZqUnitSlot* ridden = Units.Ridden();
+    if (body.size() < 3 || !ridden) return;
+    const size_t weapon = std::min<size_t>(1, body[0]);
+    const uint16_t rounds = ByteReader(body).U16At(1);
+    if (rounds != 0) {
+        ridden->Bullet[weapon] = WithRounds(ridden->Bullet[weapon], rounds);
+        return;
+    }
+    ridden->Bullet[weapon] = ZqUnitSlot::EmptyBullet;
+    UnitRefill(ridden->Slot, int(weapon));
+}
+
+bool UnitFeature::SendUnitAttack(const WorldEntity& target, uint8_t, uint16_t) {
+    if (!Units.Riding || _ridingClip) return false;
+    ZqAttackLoop& loop = _context.Combat.Loop;
+    const uint32_t count = loop.AttackCount + 1;
+    const uint8_t weapon = Units.WeaponPart == UnitPart::Shoulder ? 1 : 0;
+    if (!Send(ZqUnitWire::BuildAttack(count, AttackTargetKind(target), weapon, target.Index))) return false;
+    loop.AttackCount = count;
+    ++UnitAttacksSent;
+    if (LocalPlayer* local = _context.Local()) local->FaceTo(target.Pos);
+    if (ZqWorldView* world = _context.World()) {
+        if (const EntityRef shown = _context.Model.TryGet(target.Kind, target.Serial))
+            world->Blows.UnitAttackSent(shown);
+    }
+    return true;
+}
+
+std::optional<Bytes> UnitFeature::UnitThrowFrame(uint8_t kind, uint16_t index, uint32_t serial,
+                                                 uint8_t attackSerial) const {
+    if (!Units.Riding) return std::nullopt;
+    return ZqUnitWire::BuildThrow(kind, index, serial, attackSerial);
+}
+
+std::vector<int> UnitFeature::UnitGauges() const {
+    const ZqUnitSlot* ridden = Units.Ridden();
+    if (!FeatureOn() || !ridden) return {};
+    const int hp = static_cast<int>(std::min<uint32_t>(Units.Hp, INT32_MAX));
+    const int hpMax = std::max(1, ZqUnitData::FrameHp(ridden->Frame));
+    const int booster = ridden->Booster;
+    const int boosterMax = ZqUnitData::BoosterMax(ridden->Parts[UnitPart::Back]);
+    return {hp, hpMax, 0, 0, booster, boosterMax, 0, 0};
+}
+
+bool UnitFeature::UnitMoveLocked() const {
+    return FeatureOn() && (_ridingClip || _getOffPlaying != 0);
+}
+
+void UnitFeature::TickRunning() {
+    const ZqUnitSlot* ridden = Units.Ridden();
+    LocalPlayer* local = _context.Local();
+    if (!ridden || !local || local->Mode != MoveType::Run) return;
+    const int boosterMax = ZqUnitData::BoosterMax(ridden->Parts[UnitPart::Back]);
+    if (boosterMax >= 1 && ridden->Booster != 0) return;
+    if (local->ToggleRun() && boosterMax < 1) _context.Say(ZqStep3Data::Text(TextNoBooster));
+}
+
+// Other players' units and riders.
+
+void UnitFeature::UnitAppear(const ZqUnitWire::Parked& parked, bool create) {
+    WorldModel& model = _context.Model;
+    model.OnAppear({.Kind = ObjKind::Unit,
+                    .Index = parked.Index,
+                    .Serial = parked.Serial,
+                    .X = float(parked.X),
+                    .Y = float(parked.Y),
+                    .Z = float(parked.Z),
+                    .Arriving = true});
+    const EntityRef unit = model.TryGet(ObjKind::Unit, parked.Serial);
+    if (!unit) return;
+    unit->UnitParts = parked.Parts;
+    unit->UnitFrame = parked.Frame;
+    unit->Name.clear();
+    unit->MasterSerial = parked.Owner;
+    if (parked.Owner == model.SelfSerial && model.SelfSerial != 0) {
+        Units.ParkedSerial = parked.Serial;
+        if (create) {
+            if (const LocalPlayer* local = _context.Local()) unit->Yaw = local->Yaw;
+        }
+        if (Units.DeliveredSlot < 0) {
+            for (const ZqUnitSlot& slot : Units.Slots) {
+                if (slot.Exists() && slot.Frame == parked.Frame && slot.Parts == parked.Parts) {
+                    Units.DeliveredSlot = slot.Slot;
+                    break;
+                }
+            }
+        }
+    }
+    if (create && parked.CreateType != 0) _unitGetOff[parked.Serial] = Now();
+    if (ZqWorldView* world = _context.World()) {
+        if (CharacterView* view = world->ViewOf(unit.get()); view && !view->Rig()) world->Rebuild(unit);
+    }
+}
+
+void UnitFeature::OnRide(ByteView body) {
+    ZqUnitWire::Ride ride;
+    if (!ZqUnitWire::ParseRide(body, ride)) return;
+    WorldModel& model = _context.Model;
+    const EntityRef player = model.TryGet(ObjKind::Player, ride.Serial);
+    if (!player) return;
+    if (ride.Take) {
+        if (const EntityRef unit = model.TryGet(ObjKind::Unit, ride.Unit)) {
+            player->UnitParts = unit->UnitParts;
+            player->UnitFrame = unit->UnitFrame;
+        }
+    }
+    player->RidingUnit = ride.Take && player->UnitParts.has_value();
+    player->Pos = player->Target = {float(ride.X), float(ride.Y), float(ride.Z)};
+    if (player->RidingUnit) {
+        _riderClip[ride.Serial] = Now();
+    } else {
+        _riderClip.erase(ride.Serial);
+    }
+    ++player->ShapeVersion;
+    if (ZqWorldView* world = _context.World()) world->Rebuild(player);
+}
+
+void UnitFeature::OnAttackResult(ByteView body) {
+    ZqUnitWire::Attack attack;
+    if (!ZqUnitWire::ParseAttack(body, attack)) return;
+    ++UnitResults;
+    if (attack.Serial != _context.Model.SelfSerial) {
+        ZqWorldView* world = _context.World();
+        const EntityRef player = _context.Model.TryGet(ObjKind::Player, attack.Serial);
+        CharacterView* view = world && player ? world->ViewOf(player.get()) : nullptr;
+        if (CharacterRig* rig = view ? view->Rig().Get() : nullptr) CharacterFactory::SelectUnitWeapon(*rig, false);
+    }
+    AttackResult result{.AttackerKind = CombatKind::Player,
+                        .AttackerSerial = attack.Serial,
+                        .Part = attack.Part,
+                        .Critical = attack.Critical};
+    for (const ZqUnitWire::AttackTarget& target : attack.List)
+        result.Targets.push_back({.Kind = CombatKind(target.Kind), .Serial = target.Serial, .Damage = target.Damage});
+    _context.Combat.OnAttack(result);
+}
+
+// Clips.
+
+void UnitFeature::TickUnitClips() {
+    ZqWorldView* world = _context.World();
+    const double now = Now();
+    if (_ridingClip) {
+        const Handle<CharacterView> avatar = world ? world->Avatar() : Handle<CharacterView>();
+        const CharacterRig* rig = avatar ? avatar->Rig().Get() : nullptr;
+        if (!rig || !Units.Riding) {
+            _ridingClip = false;
+        } else if (!rig->UnitSkel.empty() && !rig->InOneShot()) {
+            _ridingClip = false;
+        } else if (now - _ridingSince > RidingClipCapSeconds) {
+            _ridingClip = false;
+        }
+    }
+    _getOffPlaying = 0;
+    if (!world) return;
+    for (const EntityRef& entity : _context.Model.Entities()) {
+        if (entity->Kind != ObjKind::Unit) continue;
+        CharacterView* view = world->ViewOf(entity.get());
+        CharacterRig* rig = view ? view->Rig().Get() : nullptr;
+        if (!rig || rig->UnitSkel.empty()) continue;
+        if (const auto found = _unitGetOff.find(entity->Serial); found != _unitGetOff.end()) {
+            const double since = found->second;
+            _unitGetOff.erase(found);
+            if (now - since < GetOffWindowSeconds && !rig->UnitGetOff.empty() && rig->PlayOnceClip(rig->UnitGetOff)) {
+                world->UnitShots.UnitSpecialFx(view, ZqUnitFx::GetOff, rig);
+                if (entity->MasterSerial == _context.Model.SelfSerial) _getOffSerial = entity->Serial;
+            }
+        }
+        if (entity->Serial == _getOffSerial) {
+            if (rig->InOneShot()) {
+                _getOffPlaying = entity->Serial;
+            } else {
+                _getOffSerial = 0;
+            }
+        }
+    }
+    if (_riderClip.empty()) return;
+    const auto riders = _riderClip;
+    for (const auto& [serial, since] : riders) {
+        const EntityRef player = _context.Model.TryGet(ObjKind::Player, serial);
+        if (!player || now - since > RiderClipWaitSeconds) {
+            _riderClip.erase(serial);
+            continue;
+        }
+        CharacterView* view = world->ViewOf(player.get());
+        CharacterRig* rig = view ? view->Rig().Get() : nullptr;
+        if (!rig || rig->UnitSkel.empty()) continue;
+        _riderClip.erase(serial);
+        if (!rig->UnitRiding.empty() && rig->PlayOnceClip(rig->UnitRiding))
+            world->UnitShots.UnitSpecialFx(view, ZqUnitFx::Riding, rig);
+    }
+}
+
+// The frame.
+
+void UnitFeature::TickUnits() {
+    if (!FeatureOn()) return;
+    EnsureUnitHooks();
+    if (LocalPlayer* local = _context.Local(); local && !local->SpeedOverride) {
+        local->SpeedOverride = [this] {
+            const ZqUnitSlot* ridden = Units.Ridden();
+            const LocalPlayer* avatar = _context.Local();
+            if (!ridden || !avatar) return 0.0f;
+            const bool run = avatar->Mode == MoveType::Run && ridden->Booster != 0;
+            return ZqUnitData::Speed(ridden->Frame, ridden->Parts, run);
+        };
+    }
+    TickUnitBoarding();
+    TickUnitClips();
+    TickRunning();
+    RefreshBoard();
+}
+
+void UnitFeature::RefreshBoard() {
+    const ZqUnitSlot* ridden = Units.Ridden();
+    if (!_board || !_board->Visible() || !ridden) return;
+    ZqUnitBoard::Shown shown{.WeaponPart = Units.WeaponPart};
+    for (size_t k = 0; k < 2; ++k) {
+        if (ZqUnitSlot::BulletFilled(ridden->Bullet[k])) shown.Rounds[k] = ZqUnitSlot::BulletLeft(ridden->Bullet[k]);
+    }
+    _board->Refresh(shown);
+}
+
+Vec2 UnitFeature::UnitBoardOffset() {
+    if (!_boardOffset) {
+        const Settings& settings = Settings::Current();
+        _boardOffset = Vec2{settings.GetFloat(BoardX, 0), settings.GetFloat(BoardY, 0)};
+    }
+    return *_boardOffset;
+}
+
+void UnitFeature::ShowUnitBoard(bool on) {
+    ZqHud* hud = _context.Hud();
+    if (!hud || !hud->Root()) return;
+    if (!_board) {
+        if (!on) return;
+        _board = std::make_unique<ZqUnitBoard>(
+            hud->Ui, *hud->Root(),
+            ZqUnitBoard::Requests{.SelectWeapon = [this](int part) { UnitSelectWeapon(part); },
+                                  .Leave = [this] { UnitLeave(); },
+                                  .Moved =
+                                      [this](Vec2 offset) {
+                                          _boardOffset = offset;
+                                          Settings& settings = Settings::Current();
+                                          settings.SetFloat(BoardX, offset.x);
+                                          settings.SetFloat(BoardY, offset.y);
+                                      }},
+            UnitBoardOffset());
+    }
+    // The default place is 45 above the bottom; a taller hot-key bar would hide it, so it rests on the bar's top.
+    _board->BottomGap = std::max(ZqUnitBoard::DefaultBottomGap, ZqHudRules::BarH * hud->BarScale() + 2);
+    _board->Show(on);
+    if (on) RefreshBoard();
+}
+
+// The workshop's requests and answers that play reads too.
+
+bool UnitFeature::UnitTakeOut(int slot) {
+    if (const int32_t refusal = ZqUnitDelivery::Check(Units, OnShipHook && OnShipHook()); refusal != 0) {
+        _context.Say(ZqStep3Data::Text(refusal));
+        return false;
+    }
+    const LocalPlayer* local = _context.Local();
+    if (!local || slot < 0 || slot >= ZqUnitState::SlotCount) return false;
+    const EntityRef npc = UnitNpcSerial ? _context.Model.TryGet(ObjKind::Npc, UnitNpcSerial) : nullptr;
+    const uint8_t store = npc ? uint8_t(npc->StoreIndex & 0xFF) : 0xFF;
+    if (!UnitDeliver(slot, store)) return false;
+    ++UnitWindowRequests;
+    _context.App.Log.Info("unit", "(23,13) delivery slot {0} store {1}", slot, store);
+    return true;
+}
+
+bool UnitFeature::UnitDeliver(int slot, uint8_t storeIndex) {
+    const LocalPlayer* local = _context.Local();
+    if (!local) return false;
+    return Send(ZqUnitDelivery::Build(uint8_t(slot), storeIndex, local->Pos.x, local->Pos.y, local->Pos.z));
+}
+
+bool UnitFeature::UnitBuy(int frame) {
+    if (frame < 0 || frame > 0xFF) return false;
+    UnitBuyFrame = frame;
+    if (!Send(ZqWire::Build({23, 1}, Bytes{uint8_t(frame)}))) return false;
+    ++UnitWindowRequests;
+    _context.App.Log.Info("unit", "(23,1) buy frame {0}", frame);
+    return true;
+}
+
+void UnitFeature::OnDelivered(ByteView body) {
+    if (body.size() < 15 || body[0] != 0) {
+        if (!body.empty() && body[0] != 0) UnitSay(ZqUnitWire::ResultText(body[0]), body[0]);
+        return;
+    }
+    Units.DeliveredSlot = body[1] < ZqUnitState::SlotCount ? body[1] : Units.DeliveredSlot;
+    Units.ParkedSerial = ByteReader(body).U32At(3);
+    _context.Step3.OnMoney(_context.Step3.Gold, ByteReader(body).U32At(11));
+    _context.App.Log.Info("unit", "(23,14) delivered slot {0} as unit {1}", body[1], Units.ParkedSerial);
+}
+
+void UnitFeature::OnTax(ByteView body) {
+    if (body.size() <= 8) return;
+    const float tax = ByteReader(body).F32At(5);
+    // A rate that is not a number would turn every fee into nonsense; the last good one stays.
+    if (std::isfinite(tax) && tax >= 0) UnitTax = tax;
+}
+
+void UnitFeature::OnBuyResult(ByteView body) {
+    const int code = ZqUnitWire::ApplyBuy(body, &Units);
+    if (code > 0) {
+        UnitSay(ZqUnitWire::ResultText(code), code);
+        _context.App.Log.Info("unit", "(23,2) buy refused {0}", code);
+    } else if (code == 0) {
+        const ByteReader in(body);
+        Step3Model& step3 = _context.Step3;
+        step3.OnMoney(in.U32At(10), in.U32At(6));
+        const uint16_t serial = in.U16At(4);
+        if (!step3.Items.Contains(serial))
+            step3.Inventory.Insert(0, ServerItemTable(UnitKeyTable), body[3], serial, 1, -1, body[2]);
+        if (const HeldItem key = step3.Items.Find(serial)) key->Upt = body[2];
+        step3.Touch();
+        _context.App.Log.Info("unit", "(23,2) bought frame {0} into slot {1}", body[1], body[2]);
+    }
+    UnitBuyFrame = -1;
+}
+
+void UnitFeature::OnSellResult(ByteView body) {
+    uint16_t key = 0;
+    uint32_t rizazi = 0, gold = 0;
+    const int code = ZqUnitWire::ApplySell(body, &Units, key, rizazi, gold);
+    if (code >= 1) {
+        UnitSay(ZqUnitWire::ResultText(code), code);
+        _context.Step3.Store.OnUnitSell(false, 0, 0, 0);
+    } else if (code == 0) {
+        _context.Step3.Store.OnUnitSell(true, rizazi, gold, key);
+    }
+    _context.App.Log.Info("unit", "(23,4) sell {0}", Code(body));
+}
+
+}  // namespace zq

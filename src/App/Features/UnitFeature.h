@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "Base/Bytes.h"
+#include "Game/Units/ZqUnitState.h"
+#include "Game/Units/ZqUnitWire.h"
+#include "Game/World/WorldEntity.h"
+#include "Protocol/ZqOp.h"
+#include "UI/Windows/Units/ZqUnitBoard.h"
+
+namespace zq {
+
+class AvatarDress;
+class EffectHooks;
+class ItemUseFeature;
+class LoginContext;
+class VehiclePolicy;
+
+/// The player's battle units in play: boarding a parked unit, riding it with its own speed, gauges and two weapons,
+/// attacking and refilling with it, leaving it and sending it back to storage; other players' parked units and
+/// riders with their boarding and getting-off clips; the control board; and the unit purchase and delivery requests
+/// of the workshop. Everything waits for the battle-unit switch, except the sale result and the unit download. A
+/// feature of the login, so a new login starts with no unit out.
+class UnitFeature {
+public:
+    static constexpr float TakeApproach = 15;
+    static constexpr float BoardArrival = 15.5f;
+    static constexpr double BoardGiveUpSeconds = 30;
+    static constexpr double RidingClipCapSeconds = 8;
+    static constexpr double GetOffWindowSeconds = 5;
+    static constexpr double RiderClipWaitSeconds = 10;
+    static constexpr int ExtraDelayMs = 50;
+    static constexpr int AmmoRefusal = 150;
+    static constexpr float UnitNpcRange = 30;
+    /// The object menu of the own parked unit: board, the unit (no action), send to storage.
+    static constexpr int32_t MenuBoard = 1162, MenuUnit = 1163, MenuReturn = 1164;
+    static constexpr int32_t TextNoBooster = 125, TextNotOut = 483, TextDestroyed = 657, TextKept = 658;
+    static constexpr int32_t TextBoosterDone = 1400;
+    static constexpr int32_t TextAttackFailed = 900047;
+
+    UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFeature& items, VehiclePolicy& vehicle,
+                AvatarDress& dress);
+    ~UnitFeature();
+    UnitFeature(const UnitFeature&) = delete;
+    UnitFeature& operator=(const UnitFeature&) = delete;
+
+    bool OnUnitPacket(ZqOp op, ByteView body);
+    /// True for every unit entity while units are on; with `ctrl` on the own unit, opens its object menu.
+    bool UnitClicked(const EntityRef& e, bool ctrl);
+    /// Walks to the unit, or boards it when it is near.
+    bool UnitBoard(const EntityRef& e);
+    bool UnitTake(const WorldEntity& e);
+    bool UnitLeave();
+    bool UnitReturn();
+    bool UnitSelectWeapon(int part);
+    /// The part index of the chosen weapon of the ridden unit; 255 when not riding.
+    uint8_t SelectedIndex() const;
+    float UnitReach(const WorldEntity& target) const;
+    int UnitDelayMs() const;
+    /// 0 lets the blow go; `AmmoRefusal` when the chosen weapon is empty and no spare magazine could be loaded.
+    int UnitAmmoCheck();
+    /// Loads the first filled spare magazine into `weapon` (0 arm, 1 shoulder); false when none or unsent.
+    bool UnitRefill(int slot, int weapon);
+    bool SendUnitAttack(const WorldEntity& target, uint8_t part, uint16_t bullet);
+    std::optional<Bytes> UnitThrowFrame(uint8_t kind, uint16_t index, uint32_t serial, uint8_t attackSerial) const;
+    void UnitAppear(const ZqUnitWire::Parked& parked, bool create);
+    void UnitOff(bool restoreMode);
+    /// The ridden unit's gauges {HP, HP max, 0, 0, booster, booster max, 0, 0}; empty when not riding.
+    std::vector<int> UnitGauges() const;
+    bool UnitMoveLocked() const;
+    /// Shows text `text` with `code` in its first placeholder.
+    void UnitSay(int32_t text, int code);
+    void TickUnits();
+
+    // The workshop's requests.
+    /// Takes a unit out of storage at the workshop NPC: (23,13).
+    bool UnitTakeOut(int slot);
+    bool UnitDeliver(int slot, uint8_t storeIndex);
+    bool UnitBuy(int frame);
+
+    ZqUnitState Units;
+    int UnitPackets = 0, UnitAttacksSent = 0, UnitResults = 0, UnitBoardRequests = 0, UnitWindowRequests = 0;
+    /// The tax rate of the workshop, from (12,15).
+    float UnitTax = 0.1f;
+    int UnitBuyFrame = -1;
+    /// The workshop NPC that opened the windows; its store is the delivery's.
+    uint32_t UnitNpcSerial = 0;
+    /// Whether the avatar is aboard a ship; unset answers no.
+    std::function<bool()> OnShipHook;
+    /// The serial of the unit that the avatar walks to for boarding; 0 when idle.
+    uint32_t BoardTarget() const { return _boardSerial; }
+    bool RidingClip() const { return _ridingClip; }
+    ZqUnitBoard* Board() const { return _board.get(); }
+
+private:
+    bool FeatureOn() const;
+    void EnsureUnitHooks();
+    void OnTake(ByteView body);
+    void OnLeft(ByteView body);
+    void OnReturned(ByteView body);
+    void OnRide(ByteView body);
+    void OnRounds(ByteView body);
+    void OnAttackResult(ByteView body);
+    void OnDelivered(ByteView body);
+    void OnDestroyed(ByteView body);
+    void OnKept(ByteView body);
+    void OnBuyResult(ByteView body);
+    void OnSellResult(ByteView body);
+    void OnTax(ByteView body);
+    void TickUnitBoarding();
+    void TickUnitClips();
+    void TickRunning();
+    void RefreshBoard();
+    void ShowUnitBoard(bool on);
+    Vec2 UnitBoardOffset();
+    void Redress();
+    bool Send(const Bytes& frame) const;
+    double Now() const;
+
+    LoginContext& _context;
+    EffectHooks& _effects;
+    ItemUseFeature& _items;
+    VehiclePolicy& _vehicle;
+    AvatarDress& _dress;
+    std::shared_ptr<UnitFeature*> _self;
+    uint32_t _boardSerial = 0;
+    double _boardSince = 0;
+    bool _unitSavedRun = false;
+    bool _ridingClip = false;
+    double _ridingSince = 0;
+    std::unordered_map<uint32_t, double> _unitGetOff;
+    std::unordered_map<uint32_t, double> _riderClip;
+    uint32_t _getOffPlaying = 0;
+    uint32_t _getOffSerial = 0;
+    bool _hooked = false;
+    std::unique_ptr<ZqUnitBoard> _board;
+    std::optional<Vec2> _boardOffset;
+};
+
+}  // namespace zq

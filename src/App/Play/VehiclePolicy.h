@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "Base/Bytes.h"
+#include "Game/Siege/ZqSiegeState.h"
+#include "Game/World/WorldEntity.h"
+
+namespace zq {
+
+class ItemUseFeature;
+class LoginContext;
+
+/// The wire kind of an attack's target: the kind it came with, else 0 for a player and 1 for anything else.
+uint8_t AttackTargetKind(const WorldEntity& target);
+
+/// What the avatar rides or has become, in one place: the siege kit's phases and the battle unit that the units
+/// feature rides. The attack loop, the cast entry and the avatar's movement ask this policy alone for reach, attack
+/// delay, ammunition, the attack request and the movement lock, so that neither vehicle spreads flags over the
+/// others. A feature of the login.
+class VehiclePolicy {
+public:
+    /// What a ridden battle unit answers; the units feature fills it, and unset parts answer "not riding".
+    struct Rider {
+        std::function<bool()> Riding;
+        std::function<float(const WorldEntity&)> Reach;
+        std::function<int()> DelayMs;
+        /// 0 lets the blow go; a text id refuses it.
+        std::function<int()> Ammo;
+        std::function<bool(const WorldEntity&, uint8_t part, uint16_t bullet)> Attack;
+        /// The boarding or getting-off clip plays: the avatar may not move.
+        std::function<bool()> ClipPlays;
+    };
+
+    VehiclePolicy(LoginContext& context, ItemUseFeature& items);
+    ~VehiclePolicy();
+    VehiclePolicy(const VehiclePolicy&) = delete;
+    VehiclePolicy& operator=(const VehiclePolicy&) = delete;
+
+    /// Sets the combat model's attack hook and range rules from the kit's phase and from riding.
+    void ApplySiegeCombat();
+    /// (5,55) at the target; false while the kit is not yet deployed, without a zone connection or a target.
+    bool SendSiegeAttack(const WorldEntity& target, uint8_t part, uint16_t bullet);
+    void TickSiege();
+    /// A map entry ends any kit at once.
+    void SiegeOnEnterMap();
+    /// The jump key in the keyboard scheme: a jump in place standing, a leap while running in a direction, at most
+    /// once a second, and never with the kit out, on a unit or while the avatar cannot act.
+    void TickJump();
+    /// The shared movement lock: the kit forbids moving, or a unit's clip plays.
+    bool MoveLocked() const;
+    bool Riding() const { return _rider.Riding && _rider.Riding(); }
+    /// Real seconds since start-up, the kit's clock.
+    double SiegeNow() const;
+
+    /// The units feature takes its seat; the policy re-applies its rules.
+    void SetRider(Rider rider);
+
+    ZqSiegeState Siege;
+    int SiegeAttacksSent = 0;
+    int JumpsSent = 0;
+
+private:
+    void InstallLoopHooks();
+    void InstallLock();
+
+    LoginContext& _context;
+    ItemUseFeature& _items;
+    Rider _rider;
+    std::function<int()> _ammoBefore;
+    double _lastJump = -10;
+};
+
+}  // namespace zq
