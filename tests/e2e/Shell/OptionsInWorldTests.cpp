@@ -246,7 +246,7 @@ TEST(OptionsInWorld, TheDisplayPageAppliesAModeAndRevertsWithoutAnAnswer) {
     Hand hand;
     bool prepared = false;
     ScreenMode applied = ScreenMode::Windowed, after = ScreenMode::FullScreenWindow;
-    double askedAt = 0, until = 0, revertedAt = 0;
+    double beforeApply = 0, askedAt = 0, until = 0, revertedAt = 0;
     road.Then("the hand's steps", [&](ZqGameApp& app) {
         if (!prepared) {
             ZqOptionWindow* window = app.OptionWindow.Window();
@@ -258,6 +258,7 @@ TEST(OptionsInWorld, TheDisplayPageAppliesAModeAndRevertsWithoutAnAnswer) {
             hand.Click([window] { return window->Root()->FindDeep("graphics_button"); });
             hand.Do([page] { return page->Visible(); });
             hand.Click([page] { return page->ModeButton(1); });
+            hand.Do([&] { return beforeApply = app.App.Clock.Real, true; });
             hand.Click([page] { return page->ApplyButton(); });
             hand.Do([&, page] {
                 if (!page->ConfirmOpen()) return false;
@@ -281,9 +282,10 @@ TEST(OptionsInWorld, TheDisplayPageAppliesAModeAndRevertsWithoutAnAnswer) {
     EXPECT_EQ(road.Play(), "") << hand.Steps.size() << " steps of the hand left";
     EXPECT_EQ(applied, ScreenMode::FullScreenWindow);
     EXPECT_EQ(after, ScreenMode::Windowed);
-    // The switch itself may take a slow frame before the question is seen; the question lasts 15 s from the press.
+    // The question lasts 15 s from the press, which comes after the frame before it and before the question is seen;
+    // on a busy machine the switch itself can take seconds.
     EXPECT_GE(revertedAt, until);
-    EXPECT_GT(until - askedAt, 12);
+    EXPECT_GE(until - beforeApply, 15);
     EXPECT_LE(until - askedAt, 15);
 }
 
