@@ -489,7 +489,8 @@ TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNa
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
                        FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
                        FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
+                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
     _app.Session()->State = SessionState::InWorld;
     ZqHud& hud = *_app.Hud;
     _app.Input->SetMap(
@@ -536,7 +537,8 @@ TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAn
     HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
                        FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
                        FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
-                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()), FeatureOf<AutofarmFeature>(*_app.OfLogin()),
+                       FeatureOf<TrainingFeature>(*_app.OfLogin()));
     _app.Session()->State = SessionState::InWorld;
     ZqHud& hud = *_app.Hud;
     hud.SetVisible(true);

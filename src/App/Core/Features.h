@@ -160,7 +160,6 @@ struct LoginFeatures {
     Listed<TrainingFeature> Training{Index, Login, Autofarm, Cast, ItemUse, Mutant, Scenario};
     Listed<HudFeature> Hud{Index,        Login,     Run.Zone, Premium,  Mutant,  Social,
                            ServerEvents, Streamers, Scenario, Autofarm, Training};
-    Listed<HudFeature> Hud{Index, Login, Run.Zone, Premium, Mutant, Social, ServerEvents, Streamers, Scenario};
     Listed<VehiclePolicy> Vehicle{Index, Login, ItemUse};
     Listed<UnitFeature> Units{Index, Login, Run.Effects, ItemUse, Vehicle, Dress};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
@@ -172,7 +171,6 @@ struct LoginFeatures {
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
     Listed<ExchangeWindowFeature> Exchange{Index, Login, NpcStubs};
     Listed<OreFeature> Ore{Index, Login, NpcStubs, Windows};
-    Listed<LootFeature> Loot{Index, Login};
     Listed<MailFeature> Mail{Index, Login, Windows};
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<RaceInfoFeature> Race{Index, Login, Quest};
@@ -189,10 +187,8 @@ struct LoginFeatures {
     Listed<CashShopFeature> CashShop{Index, Login, Premium};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};
-    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents};
     Listed<ServerMenuFeature> ServerMenu{Index,    Login,    ServerEvents, Pass,   Windows,
                                          Scenario, Autofarm, Training,     Premium};
-    Listed<ServerMenuFeature> ServerMenu{Index, Login, ServerEvents, Autofarm, Training};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};
 };
 
