@@ -9,8 +9,10 @@
 #include "App/Features/StreamersFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Macros/ZqMacroRuns.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Common/HudIcons.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/HudRadar.h"
@@ -113,6 +115,13 @@ HudLogin HudFeature::Binding() const {
     login.ScenarioIcon = [scenarios](int i) { return scenarios->ScenarioIcon(i); };
     login.ScenarioSweep = [scenarios](int i) { return scenarios->ScenarioSweep(i); };
     login.ScenarioTip = [](int i) { return ScenarioFeature::ScenarioTip(i); };
+    // The link bar's macro items, by their icon and name; their runs, and so their sweep, belong to the macro windows.
+    login.MacroItemIcon = [context](int item) -> SpritePtr {
+        ZqHud* hud = context->Hud();
+        if (!hud || item < 0 || item >= ZqMacroLink::Items) return nullptr;
+        return HudIcons::Cell(hud->Ui.Skin, ZqMacroLink::IconPage, item);
+    };
+    login.MacroItemTip = [](int item) { return MacroItemTip(item); };
     login.OwnName = [context] { return context->Session.Selected ? context->Session.Selected->Name : std::string(); };
     login.OwnRaceSex = [context] { return context->Session.Selected ? int(context->Session.Selected->RaceSex) : 0; };
     login.AvatarSerial = [context] { return context->Session.AvatarSerial; };

@@ -5,8 +5,19 @@
 
 #include "Base/Text.h"
 #include "Game/Macros/ZqMacroChat.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
 
 namespace zq {
+
+std::string MacroItemTip(int item) {
+    if (item < 0 || item >= ZqMacroLink::Items) return {};
+    std::string name = ZqStep3Data::Text(ZqMacroLink::NameText + item);
+    if (!name.empty()) return name;
+    const bool chat = ZqMacroLink::IsChatItem(item);
+    return ZqLang::Printf(ZqStep3Data::Text(chat ? ZqMacroLink::TextChatItem : ZqMacroLink::TextActionItem),
+                          ZqMacroLink::SetOf(item) + 1);
+}
 
 void ZqMacroActionRun::Stop(std::string_view reason) {
     if (Done) return;

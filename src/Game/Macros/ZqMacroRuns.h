@@ -76,6 +76,9 @@ private:
     double _nextAt = -std::numeric_limits<double>::max();
 };
 
+/// The tooltip of launcher item 0..4: its name of the game texts, else its kind and set number; empty for any other.
+std::string MacroItemTip(int item);
+
 /// The two runs that may go at once and the cooldowns of the five launcher items.
 class ZqMacroRuns {
 public:

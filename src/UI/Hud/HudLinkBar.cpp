@@ -18,6 +18,7 @@ namespace zq {
 namespace {
 
 constexpr int ItemLink = 4;
+constexpr int MacroItemLink = 6;
 constexpr int ScenarioLink = 7;
 
 Element& ImageRect(ZqHud& hud, Element& parent, const std::string& name, Vec4 rect, const ZqSpriteRef& ref, bool hits) {
@@ -234,6 +235,7 @@ std::string HudLinkBar::LinkTipAt(int slot) const {
         const HeldItem item = st->Items.Find(static_cast<uint16_t>(index));
         return item ? ZqTipText::ItemTip(item->Def(), item.get(), ZqTipText::PriceNone, st) : std::string();
     }
+    if (kind == MacroItemLink && _hud.Login().MacroItemTip) return _hud.Login().MacroItemTip(index);
     if (kind == ScenarioLink && _hud.Login().ScenarioTip) return _hud.Login().ScenarioTip(index);
     return {};
 }
@@ -254,6 +256,13 @@ SpritePtr HudLinkBar::LinkSlotIconAt(const Step3Model& st, int slot, int64_t now
         if (!item) return nullptr;
         cd = st.Abilities.ItemCooldownFraction(item.get());
         return HudIcons::Item(_hud.Ui.Skin, item->Def());
+    }
+    if (kind == MacroItemLink) {
+        const HudLogin& login = _hud.Login();
+        if (!login.MacroItemIcon) return nullptr;
+        cd = login.MacroItemSweep ? login.MacroItemSweep(index) : 0;
+        disabled = login.MacroItemDisabled && login.MacroItemDisabled(index);
+        return login.MacroItemIcon(index);
     }
     if (kind == ScenarioLink) {
         const HudLogin& login = _hud.Login();

@@ -53,6 +53,12 @@ struct HudLogin {
     std::function<SpritePtr(int scenario)> ScenarioIcon;
     std::function<float(int scenario)> ScenarioSweep;
     std::function<std::string(int scenario)> ScenarioTip;
+    /// The link bar's macro item slots (items 0 to 4): the icon, the share of the item's cool-down still to run,
+    /// whether a run of its kind holds it, and its tip. Unset ones show nothing.
+    std::function<SpritePtr(int item)> MacroItemIcon;
+    std::function<float(int item)> MacroItemSweep;
+    std::function<bool(int item)> MacroItemDisabled;
+    std::function<std::string(int item)> MacroItemTip;
     const ZqBadges* Badges = nullptr;
 
     /// The session's loading facts, for the plain loading picture; unset without a session.

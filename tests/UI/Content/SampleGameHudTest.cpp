@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Macros/ZqMacroLink.h"
 #include "Game/Presentation/ZqChatRules.h"
 #include "Game/Presentation/ZqDigitSheet.h"
 #include "Game/Presentation/ZqEventQueue.h"
@@ -15,6 +16,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "UI/Common/HudIcons.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/HudMobFrame.h"
 #include "UI/Hud/HudWar.h"
@@ -105,6 +107,9 @@ TEST_F(SampleGameHud, EverySpriteTheCodeAddressesIsThere) {
         const int frame = ZqEventQueue::Frame(static_cast<EventKind>(kind));
         EXPECT_TRUE(HasSprite({4, 4, frame}) && HasSprite({4, 4, frame + 1})) << kind;
     }
+    // The launcher items' icons on the link bar.
+    for (int item = 0; item < ZqMacroLink::Items; ++item)
+        EXPECT_NE(HudIcons::Cell(_skin, ZqMacroLink::IconPage, item), nullptr) << item;
     // The banners' words are lettered in both languages, each the size of the skin's own word piece.
     for (const std::string_view language : {"en", "uk"}) {
         for (int banner = 0; banner <= 3; ++banner) {
@@ -142,6 +147,9 @@ TEST_F(SampleGameHud, EveryTextTheHudUsesExistsInEnglishAndUkrainian) {
     }
     // The notices, the war displays and the GM notice line.
     game.insert(game.end(), {310, 2949, 2995, 2165, 2266});
+    // The link bar's launcher items.
+    for (int item = 0; item < ZqMacroLink::Items; ++item)
+        game.push_back(ZqMacroLink::NameText + item);
     const int own[] = {901700, 902100, 900010, 900011, 900018, 900019, 900020, 900021, 900022, 900025,
                        900026, 900027, 900028, 900029, 900040, 900041, 900042, 905400, 906600};
     for (const std::string_view language : {"en", "uk"}) {

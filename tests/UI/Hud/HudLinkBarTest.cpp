@@ -6,11 +6,14 @@
 #include "Engine/Canvas/Element.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Macros/ZqMacroRuns.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/GameClock.h"
 #include "Game/World/WorldModel.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
+#include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/ZqHud.h"
@@ -29,6 +32,14 @@ protected:
         login.Ask.PickUpLink = [this](int slot, bool copy) { Windows->PickUpLink(slot, copy); };
         login.Ask.EndDrag = [this](std::string_view why) { Windows->EndDrag(why); };
         login.Ask.UseLinkSlot = [this](int slot) { Used.push_back(slot); };
+        // Scenario 2 runs half way; macro item 4 (a chat launcher) cools down while item 0 is held by its run.
+        login.ScenarioIcon = [this](int i) { return i == 2 ? HudIcons::Cell(*Ui.Skin, 0, 5) : nullptr; };
+        login.ScenarioSweep = [](int i) { return i == 2 ? 0.5f : 0.0f; };
+        login.ScenarioTip = [](int i) { return "scenario " + std::to_string(i); };
+        login.MacroItemIcon = [this](int i) { return HudIcons::Cell(*Ui.Skin, ZqMacroLink::IconPage, i); };
+        login.MacroItemSweep = [](int i) { return i == 4 ? 0.25f : 0.0f; };
+        login.MacroItemDisabled = [](int i) { return i == 0; };
+        login.MacroItemTip = [](int i) { return MacroItemTip(i); };
         Hud.Bind(std::move(login));
         Windows = std::make_unique<ZqWindows>(Hud.Ui, *Hud.Root(), Layout, &Model);
         Frame();
@@ -145,6 +156,39 @@ TEST_F(LinkBarTest, LinksMoveByDragCopyWithCtrlClearWithAltAndAreUsedByARightPre
     Click(&Bar().Link->Rect("page_next_button"));
     EXPECT_EQ(Model.HotBar.LinkPage, (before + 1) % 5);
     EXPECT_NE(Bar().SlotCell(5)->IconShown(), nullptr);
+}
+
+TEST_F(LinkBarTest, ScenarioAndMacroItemLinksShowWhatTheLoginAnswersAndUnknownKindsNothing) {
+    struct Case {
+        int Kind, Index;
+        bool Icon;
+        float Sweep;
+        bool Grey;
+        std::string Tip;
+    };
+    const Case cases[] = {
+        {7, 2, true, 0.5f, false, "scenario 2"},
+        {7, 1, false, 0, false, "scenario 1"},  // an empty scenario has no icon
+        {6, 4, true, 0.25f, false, ZqStep3Data::Text(ZqMacroLink::NameText + 4)},
+        {6, 0, true, 0, true, ZqStep3Data::Text(ZqMacroLink::NameText)},
+        {3, 1, false, 0, false, ""},
+        {5, 1, false, 0, false, ""},
+    };
+    for (int k = 0; k < static_cast<int>(std::size(cases)); ++k)
+        Model.HotBar.SetLink(k, cases[k].Kind, cases[k].Index);
+    Frame();
+    for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
+        const Case& c = cases[k];
+        const ZqIconCell& cell = *Bar().SlotCell(k);
+        EXPECT_EQ(cell.IconShown() != nullptr, c.Icon) << c.Kind << " " << c.Index;
+        EXPECT_FLOAT_EQ(cell.CooldownShown(), c.Sweep) << c.Kind << " " << c.Index;
+        EXPECT_EQ(cell.DisabledShown(), c.Grey) << c.Kind << " " << c.Index;
+        EXPECT_EQ(Bar().LinkTipAt(k), c.Tip) << c.Kind << " " << c.Index;
+    }
+    EXPECT_FALSE(cases[2].Tip.empty()) << "the sample game names its launchers";
+    // Only the five launcher items have a tip.
+    EXPECT_EQ(MacroItemTip(5), "");
+    EXPECT_EQ(MacroItemTip(-1), "");
 }
 
 }  // namespace
