@@ -187,6 +187,15 @@ TEST_F(HudMenusTest, AnObjectMenuListsItsEntriesAndADimmedOneTakesNoClick) {
     EXPECT_TRUE(Hud->Menus->PressObjectMenu(0));
     EXPECT_EQ(chosen, 1);
     EXPECT_FALSE(Hud->Menus->PressObjectMenu(0));
+    // It takes the place of an open character menu, whose entries go with it.
+    const EntityRef bob = Add(41, "Bob", std::nullopt);
+    Hud->Menus->OpenCharMenu(bob.get());
+    Hud->Menus->OpenObjectMenu(tower.get(), {{1165, [&] { chosen = 5; }}});
+    Frames();
+    EXPECT_EQ(Hud->Menus->ObjMenuItems.size(), 1u);
+    EXPECT_FALSE(Hud->Menus->PressObjectMenu(1));
+    EXPECT_TRUE(Hud->Menus->PressObjectMenu(0));
+    EXPECT_EQ(chosen, 5);
     Hud->Menus->OpenObjectMenu(tower.get(), {});
     Hud->Menus->OpenObjectMenu(nullptr, {{1162, nullptr}});
     EXPECT_FALSE(Hud->Menus->CharMenuOpen());
