@@ -475,6 +475,57 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     EXPECT_EQ(traded, std::vector<int>{9001});
 }
 
+TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAnswersNoQuestion) {
+    CanvasSystem canvases{&_input};
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
+    _app.Session()->State = SessionState::InWorld;
+    ZqHud& hud = *_app.Hud;
+    hud.SetVisible(true);
+    HudMenus& menus = *hud.Menus;
+    // As in the running client: the canvas hands the frame's keys to the focused field before the controller looks.
+    const auto frame = [&](double at) {
+        _input.Settle();
+        canvases.Frame(at);
+        _app.App.Clock.Real = static_cast<float>(at);
+        _app.Pointer.HandleInput();
+    };
+    int yes = 0;
+    menus.Confirm("Throw it away?", [&yes] { ++yes; });
+    for (const bool fieldFirst : {false, true}) {
+        SCOPED_TRACE(fieldFirst ? "the field ends its edit first" : "the controller sees the focused line");
+        hud.FocusChat();
+        ASSERT_TRUE(hud.ChatFocused());
+        if (fieldFirst) {
+            frame(0.9);
+            _input.TapKey(Key::Escape);
+            frame(1);
+        } else {
+            _input.TapKey(Key::Escape);
+            _input.Settle();
+            _app.Pointer.HandleInput();
+        }
+        EXPECT_FALSE(hud.ChatFocused());
+        EXPECT_TRUE(menus.ConfirmOpen()) << "Esc left the chat line and kept the question";
+        frame(1.1);
+    }
+    hud.FocusChat();
+    frame(2);
+    ASSERT_TRUE(hud.ChatFocused());
+    _input.TapKey(Key::Return);
+    frame(2.1);
+    EXPECT_FALSE(hud.ChatFocused());
+    EXPECT_TRUE(menus.ConfirmOpen());
+    EXPECT_EQ(yes, 0) << "the Enter that ended the line is the line's";
+    _input.TapKey(Key::Return);
+    frame(2.2);
+    EXPECT_EQ(yes, 1);
+}
+
 }  // namespace
 }  // namespace zq
 

@@ -94,14 +94,26 @@ bool PointerInput::BoxKeys() {
     const InputSystem* devices = _app.Devices;
     const bool keyboard = devices != nullptr;
     const bool esc = keyboard && ZqMobileBack::Esc(devices, _app.Settings.Phone, _app.Clock.Real);
-    const bool enter = keyboard && (devices->WasPressed(Key::Return) || devices->WasPressed(Key::PadEnter));
+    bool enter = keyboard && (devices->WasPressed(Key::Return) || devices->WasPressed(Key::PadEnter));
+    // The chat line reads its keys before this step, and an Esc or Enter there may already have ended its edit: the
+    // line had the keys when it was focused at this frame's start. Esc then only leaves the line, and the Enter that
+    // sent a line answers no question or box, which a typed line must never confirm.
+    ZqHud* hud = _scopes.Hud();
+    const bool chat = hud && hud->ChatFocused();
+    const bool chatKeys = chat || _chatLastFrame;
+    _chatLastFrame = chat;
+    if (chatKeys && esc) {
+        if (chat) hud->BlurChat();
+        return true;
+    }
+    if (chatKeys) enter = false;
     const auto& quantity = ZqUiKit::LastQuantity;
     if (esc && quantity && quantity->Open()) {
         quantity->Close();
         _keys.KeyNote("Esc:quantity");
         return true;
     }
-    if (HudMenus* menus = _scopes.Hud() ? _scopes.Hud()->Menus.get() : nullptr; menus && menus->ConfirmOpen()) {
+    if (HudMenus* menus = hud ? hud->Menus.get() : nullptr; menus && menus->ConfirmOpen()) {
         if (!enter && !esc) return false;
         menus->ConfirmKey(enter);
         return true;

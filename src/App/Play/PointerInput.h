@@ -80,6 +80,7 @@ private:
     KeyActions& _actions;
     bool _keyMoving = false;
     bool _typedLastFrame = false;
+    bool _chatLastFrame = false;
     double _zoomHeldSince = -1;
     int64_t _lastGroundMove = Never;
     int64_t _cursorFrame = 0;
