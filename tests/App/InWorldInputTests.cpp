@@ -28,9 +28,11 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/TempDir.h"
+#include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudLogin.h"
 #include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudSystemLog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
@@ -473,6 +475,38 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     EXPECT_EQ(combat.Target, monster);
     _app.Hud->Login().Ask.CharMenu(CharMenuAction::Trade, 9001);
     EXPECT_EQ(traded, std::vector<int>{9001});
+}
+
+TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNames) {
+    CanvasSystem canvases{&_input};
+    _app.CreateHud();
+    ASSERT_TRUE(_app.Hud);
+    ZqHud& hud = *_app.Hud;
+    _app.Input->SetMap(ZqKeyMap::Parse("MINIMAP=M\nRADAR_WINDOW=R\nCHATING_MODE=T\nHIDE_CHAR_NAME=CTRL+N\n", 0));
+    struct Case {
+        const char* Note;
+        Key Pressed;
+        std::function<bool()> State;
+    };
+    const Case cases[] = {
+        {"Minimap", Key::M, [&] { return hud.Radar->MinimapOpen(); }},
+        {"RadarWindow", Key::R, [&] { return hud.Radar->RadarCollapsed(); }},
+        {"ChatingMode", Key::T, [&] { return hud.ChatWindowOpen(); }},
+        {"HideCharName", Key::N, [&] { return hud.CharNames->ShowCharNames; }},
+    };
+    double at = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Note);
+        const bool before = c.State();
+        for (const bool expected : {!before, before}) {
+            if (c.Pressed == Key::N) _input.PressKey(Key::LeftCtrl);
+            _input.TapKey(c.Pressed);
+            Frame(at += 1);
+            _input.ReleaseKey(Key::LeftCtrl);
+            EXPECT_EQ(c.State(), expected);
+            EXPECT_EQ(_app.Keys.LastKeyAction(), c.Note);
+        }
+    }
 }
 
 TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAnswersNoQuestion) {

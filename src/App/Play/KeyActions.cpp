@@ -19,6 +19,7 @@
 #include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudMenus.h"
+#include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Input/ZqServerMenuKeys.h"
@@ -278,6 +279,12 @@ void KeyActions::Pressable(ZqAction action) {
         case ZqAction::HideUi: _view.HideUi = !_view.HideUi; break;
         case ZqAction::ChatingMode:
             if (ZqHud* hud = _scopes.Hud()) hud->ToggleChatWindow();
+            break;
+        case ZqAction::Minimap:
+            if (ZqHud* hud = _scopes.Hud()) hud->Radar->ToggleMinimap();
+            break;
+        case ZqAction::RadarWindow:
+            if (ZqHud* hud = _scopes.Hud()) hud->Radar->ToggleRadar();
             break;
         case ZqAction::HideCharName:
             if (ZqHud* hud = _scopes.Hud(); hud && !(_app.Input && _app.Input->TextFocus))

@@ -23,9 +23,6 @@ public:
     static constexpr double StableFrameMs = FrameSteadiness::FastFrameMs;
     static constexpr int StableFrames = 3;
 
-    /// The sprite packs of the HUD, read ahead while a loading screen is up.
-    static constexpr std::string_view HudPacks[] = {"common", "main", "inventory", "item", "system", "shop"};
-
     explicit LoadingGate(ZqGameApp& app);
     ~LoadingGate();
 

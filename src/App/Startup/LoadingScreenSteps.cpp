@@ -10,6 +10,7 @@
 #include "Engine/Core/Engine.h"
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Lobby/ZqLobby.h"
 #include "View/Assets/ZqLoading.h"
 #include "View/Assets/ZqTexCache.h"
@@ -48,7 +49,8 @@ ZqUiSkin* LoadingGate::FirstScreen() {
 void LoadingGate::PrefetchHud() {
     if (!Skin) return;
     std::vector<Path> files;
-    for (const std::string_view pack : HudPacks) {
+    // The HUD's packs are read ahead while a loading screen is up.
+    for (const std::string_view pack : ZqHud::HudPacks) {
         for (Path& file : Skin->AtlasFiles(pack))
             files.push_back(std::move(file));
     }
