@@ -15,6 +15,8 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "UI/Hud/ZqHud.h"
+#include "View/Assets/ZqLoading.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -147,6 +149,24 @@ TEST_F(ControllerTest, WithoutALoadingScreenTheHudStillGetsACanvasOnASkinOfItsOw
     EXPECT_NE(canvases.FindCanvas("ZQ UI"), nullptr);
     _app.reset();
     EXPECT_EQ(canvases.FindCanvas("ZQ UI"), nullptr);
+}
+
+TEST_F(ControllerTest, WithPlainLoadingTheLoadingShownIsTheHudsOwnPicture) {
+    ZqGameApp& app = Make(true);
+    CanvasSystem canvases;
+    app.CreateHud();
+    ASSERT_TRUE(app.Hud);
+    app.Gate.Legacy = ZqLoading::Legacy = true;
+    EXPECT_FALSE(app.Gate.Visible());
+    HudLogin login;
+    login.InWorld = [] { return false; };
+    login.LoadingFacts = [] { return HudLoadingFacts{.State = 11, .MapInMode = 0, .LoadedMap = -1, .BaseMap = 0}; };
+    app.Hud->Bind(std::move(login));
+    for (int frame = 1; frame <= 30; ++frame)
+        app.Hud->Frame(1.0f / 60, frame / 60.0);
+    EXPECT_TRUE(app.Hud->OldLoadingVisible());
+    EXPECT_TRUE(app.Gate.Visible());
+    ZqLoading::Legacy = false;
 }
 
 }  // namespace

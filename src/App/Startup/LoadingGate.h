@@ -35,7 +35,7 @@ public:
     /// Every frame once started, under the guard "loading".
     void Update();
     bool HoldsInput();
-    /// Whether the loading screen is up.
+    /// Whether the loading screen is up; with plain loading, the HUD's loading picture.
     bool Visible() const;
     /// Finishes when the loading screen covers the view, when it is not shown, or after 2 s; at once without one.
     Task<> WaitForCover();

@@ -65,7 +65,9 @@ void LoadingGate::StartFrame() {
 }
 
 bool LoadingGate::Visible() const {
-    return !Legacy && Screen && Screen->Shown;
+    // Plain loading leaves the screen to the HUD's own loading picture.
+    if (Legacy) return _app.Hud && _app.Hud->OldLoadingVisible();
+    return Screen && Screen->Shown;
 }
 
 bool LoadingGate::LobbySceneReady() const {
