@@ -57,7 +57,7 @@ bool TrimEnd(std::string& text) {
 HudChat::HudChat(ZqHud& hud) : _hud(hud) {
     const float line = LineHeight(hud.Ui);
     Strip = hud.Win("CGUIChatInputWindow", 300, line + 12);
-    zq::Label& lines = LogText(hud.Ui, Strip->Root, 5, -94, 420, 90);
+    zq::Label& lines = LogText(hud.Ui, Strip->Root, LinesX, LinesY, LinesW, LinesH);
     lines.SetEffects({{GraphicEffect::Shadow, Color(0, 0, 0, 0.9f), {1, 1}}});
     lines.Owner()->Name = "lines";
     _stripLog = *lines.Owner();
@@ -140,6 +140,22 @@ void HudChat::Layout() {
         if (Element* element = tab.Get()) ZqUi::Place(*element, element->Layout().Position.x, h - 14);
     }
     if (Element* popup = FilterPopup.Get()) ZqUi::Place(*popup, 22, h - 215);
+}
+
+void HudChat::FitLines(Vec4 bar) {
+    Element* lines = _stripLog.Get();
+    if (!lines) return;
+    const Vec2 at = Strip->Pos() + Vec2(LinesX, LinesY);
+    const bool cut = bar.z > 0 && bar.w > 0 && bar.x < at.x + LinesW && bar.x + bar.z > at.x && bar.y < at.y + LinesH &&
+                     bar.y + bar.w > at.y;
+    const float w = cut ? Strip->Size().x - LinesX : LinesW;
+    if (lines->Layout().SizeDelta.x != w) lines->SetSize({w, LinesH});
+}
+
+Vec4 HudChat::LinesRect() const {
+    const Element* lines = _stripLog.Get();
+    const Vec2 at = Strip->Pos() + Vec2(LinesX, LinesY);
+    return lines ? Vec4(at, lines->Layout().SizeDelta) : Vec4(0);
 }
 
 float HudChat::StripRight() const {

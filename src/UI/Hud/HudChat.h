@@ -22,11 +22,18 @@ class ZqHud;
 class HudChat {
 public:
     static constexpr float WindowW = 316, WindowH = 300;
+    /// The strip's lines above it: their place in the strip and their full size.
+    static constexpr float LinesX = 5, LinesY = -94, LinesW = 420, LinesH = 90;
 
     explicit HudChat(ZqHud& hud);
 
     void Update(CombatModel& combat);
     void Layout();
+    /// Narrows the strip's lines to the strip where the hot bar at (x, y, w, h) would cut into them, else gives them
+    /// their full width.
+    void FitLines(Vec4 bar);
+    /// The strip's lines in HUD units, for the tours and tests.
+    Vec4 LinesRect() const;
     /// Where the chat line ends, in screen units from the left.
     float StripRight() const;
     void Forget() { _chatSeen = -1; }

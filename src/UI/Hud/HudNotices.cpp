@@ -94,7 +94,12 @@ void HudNotices::ShowNotice(const std::string& text) {
     Element* area = _noticeArea.Get();
     if (!win || !area || text.empty()) return;
     Ticker.Step = LineHeight() + 3;
-    Ticker.Add(text, [this](std::string_view c) { return TextW(c); }, area->Layout().SizeDelta.x);
+    // A character is measured between two bars, so that a space, which a text's width leaves out at its ends,
+    // takes its room too.
+    const float bars = TextW("||");
+    Ticker.Add(
+        text, [this, bars](std::string_view c) { return TextW("|" + std::string(c) + "|") - bars; },
+        area->Layout().SizeDelta.x);
     if (Ticker.Open) {
         win->SetActive(true);
         win->SetAsLastSibling();

@@ -208,6 +208,8 @@ void ZqHud::Layout() {
     // On a narrow screen the centred hot bar would cover the chat line and the open chat window.
     LinkBar->Layout(SH() - ZqHudRules::BarH * BarScale(), BarScale(),
                     std::max(Chat->StripRight(), HudChat::WindowW) + ChatGap);
+    const ZqUiWindow& link = *LinkBar->Link;
+    Chat->FitLines(Vec4(link.Pos(), link.Size() * link.Root.Layout().Scale));
     Target->Layout();
     Radar->Layout();
     Effects->Layout();

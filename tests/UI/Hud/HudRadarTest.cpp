@@ -240,6 +240,14 @@ TEST_P(Radar, NoticesTickerScanAndStrikeMarksAreDrawnAndTheirMarkupStaysText) {
     notices.SetNukeMark(1, Vec3(0));
     Frames(2);
     EXPECT_EQ(notices.NukeMarksShown, 0);
+    // A long notice is cut into lines that each fit the ticker's band, spaces counted.
+    notices.Ticker.Clear();
+    notices.ShowNotice("The mutants are attacking our HQ! Defend the terminal before the third wave comes.");
+    const Element* band = Hud->Root()->FindDeep("ticker_text");
+    ASSERT_NE(band, nullptr);
+    ASSERT_GE(notices.Ticker.Lines().size(), 2u);
+    for (const ZqNoticeTicker::Line& line : notices.Ticker.Lines())
+        EXPECT_LE(notices.TextW(line.Text), band->Layout().SizeDelta.x) << line.Text;
     // Closing the ticker hides its window until the next notice.
     notices.Ticker.Close();
     Frames(1);

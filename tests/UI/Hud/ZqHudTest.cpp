@@ -175,6 +175,11 @@ TEST_F(HudTest, TheHotBarStaysClearOfTheChatOnANarrowScreen) {
         EXPECT_LE(right, Hud->SW()) << size.x;
         EXPECT_NEAR(left + right, Hud->SW(), size.x == 1280 ? 1.0f : Hud->SW()) << "centred where there is room";
         chat.SetChatOpen(false);
+        // The strip's lines wrap before the bar rather than run under it.
+        const Vec4 lines = chat.LinesRect();
+        const float top = Hud->LinkBar->Link->Pos().y;
+        EXPECT_TRUE(lines.x + lines.z <= left || lines.y + lines.w <= top) << size.x << ": " << lines.z;
+        EXPECT_GE(lines.x + lines.z, chat.StripRight() - 1) << size.x << ": as wide as the strip at least";
     }
 }
 
