@@ -481,8 +481,14 @@ TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNa
     CanvasSystem canvases{&_input};
     _app.CreateHud();
     ASSERT_TRUE(_app.Hud);
+    HudFeature feature(_app.Login()->Context, _app.Zone, FeatureOf<PremiumFeature>(*_app.OfLogin()),
+                       FeatureOf<MutantFeature>(*_app.OfLogin()), FeatureOf<SocialFeature>(*_app.OfLogin()),
+                       FeatureOf<ServerEventsFeature>(*_app.OfLogin()), FeatureOf<StreamersFeature>(*_app.OfLogin()),
+                       FeatureOf<ScenarioFeature>(*_app.OfLogin()));
+    _app.Session()->State = SessionState::InWorld;
     ZqHud& hud = *_app.Hud;
-    _app.Input->SetMap(ZqKeyMap::Parse("MINIMAP=M\nRADAR_WINDOW=R\nCHATING_MODE=T\nHIDE_CHAR_NAME=CTRL+N\n", 0));
+    _app.Input->SetMap(
+        ZqKeyMap::Parse("MINIMAP=M\nRADAR_WINDOW=R\nCHATING_MODE=T\nHIDE_CHAR_NAME=CTRL+N\nCANCEL_TARGET=ESC\n", 0));
     struct Case {
         const char* Note;
         Key Pressed;
@@ -507,6 +513,15 @@ TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNa
             EXPECT_EQ(_app.Keys.LastKeyAction(), c.Note);
         }
     }
+    // The big map that its key opened is what Esc closes.
+    _input.TapKey(Key::M);
+    Frame(at += 1);
+    ASSERT_TRUE(hud.Radar->MinimapOpen());
+    _app.App.Frame.Run(TickRank::Esc, TickRank::Esc);
+    _input.TapKey(Key::Escape);
+    Frame(at += 1);
+    EXPECT_FALSE(hud.Radar->MinimapOpen());
+    EXPECT_EQ(_app.Keys.LastKeyAction(), "Esc:window map");
 }
 
 TEST_F(InWorldInputTest, EscInTheChatLineOnlyLeavesItAndTheEnterThatSendsALineAnswersNoQuestion) {
