@@ -109,6 +109,9 @@ void ZqGameMenu::Open() {
         _icons.emplace_back(icon);
     }
     popup.SetAsLastSibling();
+    // The popup rises above the bar, so the bar comes before the windows beside it, such as the battle clock.
+    _barIndex = parent.SiblingIndex();
+    parent.SetAsLastSibling();
     ZqSound::Play(ClickSound);
 }
 
@@ -130,6 +133,8 @@ void ZqGameMenu::Close() {
     popup->Destroy();
     _popup = {};
     _icons.clear();
+    if (Element* parent = _parent.Get(); parent && _barIndex >= 0) parent->SetSiblingIndex(_barIndex);
+    _barIndex = -1;
 }
 
 void ZqGameMenu::Tick(std::optional<Vec2> pointer) {
