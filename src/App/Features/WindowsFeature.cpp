@@ -12,6 +12,7 @@
 #include "Game/Presentation/ZqTipText.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "View/Sound/ZqSound.h"
@@ -92,6 +93,8 @@ ZqWindows* WindowsFeature::EnsureWindows() {
     ZqHud* hud = _login.Hud();
     if (!hud || !hud->Root()) return nullptr;
     _windows = std::make_unique<ZqWindows>(hud->Ui, *hud->Root(), _layout, &_login.Step3);
+    // Macro items and scenarios picked up from the quick-link bar carry the bar's icon of them.
+    _windows->LinkIcon = [hud](uint16_t link) { return hud->LinkBar->LinkIcon(link); };
     _screen = {hud->Ui.SW(), hud->Ui.SH()};
     Fill(*_windows);
     MakeInventory(*_windows);

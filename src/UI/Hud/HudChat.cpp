@@ -72,7 +72,7 @@ HudChat::HudChat(ZqHud& hud) : _hud(hud) {
 
     Window = hud.Win("CGUIChatWindow", WindowW, WindowH);
     Window->Button("close_button", [this] { SetChatOpen(false); });
-    zq::Label& log = LogText(hud.Ui, Window->Root, 22, 44, 294, 200);
+    zq::Label& log = LogText(hud.Ui, Window->Root, LogX, LogY, LogW, 200);
     log.Owner()->Name = "log";
     _log = *log.Owner();
     Window->Root.Show<CanvasImage>(nullptr, Color(0, 0, 0, 0.25f));
@@ -132,7 +132,9 @@ void HudChat::Layout() {
     const float h = ZqHudRules::ChatHeight(sh);
     Window->SetSize({WindowW, h});
     Window->SetPos({0, sw >= 1024 ? sh - h - 62 : sh - h - 86});
-    if (Element* log = _log.Get()) log->SetSize({294, h - 70});
+    // The log's last line stays above the chat line, which the open window stands over.
+    const float room = Strip->Pos().y - Window->Pos().y - LogY - LogGap;
+    if (Element* log = _log.Get()) log->SetSize({LogW, std::max(0.0f, std::min(h - 70, room))});
     if (Window->El("bottom_strip")) ZqUi::Place(Window->Rect("bottom_strip"), 0, h - 63);
     if (Window->El("filter_button")) ZqUi::Place(Window->Rect("filter_button"), 2, h - 55);
     if (Window->El("top_strip")) ZqUi::Place(Window->Rect("top_strip"), 0, 0);
@@ -150,6 +152,11 @@ void HudChat::FitLines(Vec4 bar) {
                      bar.y + bar.w > at.y;
     const float w = cut ? Strip->Size().x - LinesX : LinesW;
     if (lines->Layout().SizeDelta.x != w) lines->SetSize({w, LinesH});
+}
+
+Vec4 HudChat::LogRect() const {
+    const Element* log = _log.Get();
+    return log ? Vec4(Window->Pos() + Vec2(LogX, LogY), log->Layout().SizeDelta) : Vec4(0);
 }
 
 Vec4 HudChat::LinesRect() const {

@@ -24,6 +24,8 @@ public:
     static constexpr float WindowW = 316, WindowH = 300;
     /// The strip's lines above it: their place in the strip and their full size.
     static constexpr float LinesX = 5, LinesY = -94, LinesW = 420, LinesH = 90;
+    /// The open window's log: its place in the window, its width and its least gap above the chat line.
+    static constexpr float LogX = 22, LogY = 44, LogW = 294, LogGap = 2;
 
     explicit HudChat(ZqHud& hud);
 
@@ -34,6 +36,7 @@ public:
     void FitLines(Vec4 bar);
     /// The strip's lines in HUD units, for the tours and tests.
     Vec4 LinesRect() const;
+    Vec4 LogRect() const;
     /// Where the chat line ends, in screen units from the left.
     float StripRight() const;
     void Forget() { _chatSeen = -1; }

@@ -244,7 +244,20 @@ SpritePtr HudLinkBar::LinkSlotIconAt(const Step3Model& st, int slot, int64_t now
     cd = 0;
     disabled = false;
     if (slot < 0 || slot >= Step3HotBar::LinkSlots) return nullptr;
-    const auto [kind, index] = Step3HotBar::LinkOf(st.HotBar.Links[static_cast<size_t>(slot)]);
+    return LinkIcon(st, st.HotBar.Links[static_cast<size_t>(slot)], now, cd, disabled);
+}
+
+SpritePtr HudLinkBar::LinkIcon(uint16_t link) const {
+    const Step3Model* st = Model();
+    float cd = 0;
+    bool disabled = false;
+    return st ? LinkIcon(*st, link, st->NowMs(), cd, disabled) : nullptr;
+}
+
+SpritePtr HudLinkBar::LinkIcon(const Step3Model& st, uint16_t link, int64_t now, float& cd, bool& disabled) const {
+    cd = 0;
+    disabled = false;
+    const auto [kind, index] = Step3HotBar::LinkOf(link);
     if (kind >= 0 && kind <= 2) {
         const SfDef* def = ZqStep3Data::Sf(kind, index);
         if (!def) return nullptr;

@@ -40,6 +40,9 @@ public:
     std::string LinkTipAt(int slot) const;
     /// The icon of an absolute slot with its cool-down share and whether it is disabled; none for an empty slot.
     SpritePtr LinkSlotIconAt(const Step3Model& st, int slot, int64_t now, float& cd, bool& disabled) const;
+    /// The same for a link value; and its icon alone, from the bound login's model, for the cursor that carries it.
+    SpritePtr LinkIcon(const Step3Model& st, uint16_t link, int64_t now, float& cd, bool& disabled) const;
+    SpritePtr LinkIcon(uint16_t link) const;
     int StackSlot(int row, int k) const;
     void ToggleLinkExpanded();
 

@@ -19,6 +19,8 @@ constexpr std::string_view TipKey = "gm";
 constexpr int Rivo = 1, Davadezi = 2;
 constexpr Color Missing{0.2f, 0.2f, 0.2f, 0.9f};
 constexpr Color Dimmed{1, 1, 1, 0.35f};
+// Behind the icons, so that a dimmed one reads as unavailable rather than showing the bar's buttons through it.
+constexpr Color Backing{0.09f, 0.1f, 0.15f, 0.92f};
 
 }  // namespace
 
@@ -76,6 +78,9 @@ void ZqGameMenu::Open() {
     const float x = std::min(at.x + 5, (_hud.SW() - EdgeMargin - parent.Layout().Position.x) / scale - w);
     const float y = at.y + size.y - static_cast<float>(rows) * Cell;
     Element& popup = ZqUi::NewRect("GameSystemPopup", parent, x, y, w, static_cast<float>(rows) * Cell);
+    popup.Show<CanvasImage>(nullptr, Backing);
+    // A press between the icons stays with the menu, not with the bar's buttons under it.
+    popup.HitTarget = true;
     _popup = popup;
     for (int k = 0; k < n; ++k) {
         const Item& item = _items[static_cast<size_t>(k)];
@@ -104,6 +109,9 @@ void ZqGameMenu::Open() {
         _icons.emplace_back(icon);
     }
     popup.SetAsLastSibling();
+    // The popup rises above the bar, so the bar comes before the windows beside it, such as the battle clock.
+    _barIndex = parent.SiblingIndex();
+    parent.SetAsLastSibling();
     ZqSound::Play(ClickSound);
 }
 
@@ -125,6 +133,8 @@ void ZqGameMenu::Close() {
     popup->Destroy();
     _popup = {};
     _icons.clear();
+    if (Element* parent = _parent.Get(); parent && _barIndex >= 0) parent->SetSiblingIndex(_barIndex);
+    _barIndex = -1;
 }
 
 void ZqGameMenu::Tick(std::optional<Vec2> pointer) {

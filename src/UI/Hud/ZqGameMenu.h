@@ -64,6 +64,8 @@ private:
     ElementHandle _parent;
     ElementHandle _button;
     ElementHandle _popup;
+    /// Where the bar stood among the HUD's windows before the open popup brought it to the front; -1 while closed.
+    int _barIndex = -1;
     std::vector<Item> _items;
     std::vector<ElementHandle> _icons;
 };

@@ -179,6 +179,9 @@ public:
     std::function<bool()> TradeVisible;
     std::function<bool()> TrunkOpen;
     std::function<void()> GuildOpened;
+    /// The icon of a hot-bar link whose thing these windows do not hold (a macro item, a scenario), for the cursor
+    /// while it is dragged from the bar.
+    std::function<SpritePtr(uint16_t link)> LinkIcon;
 
     // Read by the tours.
     int RebuildsShown = 0;

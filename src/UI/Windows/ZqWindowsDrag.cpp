@@ -38,14 +38,15 @@ void ZqWindows::PickUpLink(int slot, bool copy) {
     const uint16_t value = _model->HotBar.Links[static_cast<size_t>(slot)];
     if (value == Step3HotBar::Empty) return;
     Step3Model* const* model = &_model;
-    const auto icon = [model, value](ZqUiSkin& skin) -> SpritePtr {
+    const std::function<SpritePtr(uint16_t)>* others = &LinkIcon;
+    const auto icon = [model, others, value](ZqUiSkin& skin) -> SpritePtr {
         const auto [code, index] = Step3HotBar::LinkOf(value);
         if (code >= 0 && code <= 2) return HudIcons::Sf(skin, ZqStep3Data::Sf(code, index));
         if (code == ItemLinkCode && *model) {
             const HeldItem item = (*model)->Items.Find(static_cast<uint16_t>(index));
             return item ? HudIcons::Item(skin, item->Def()) : nullptr;
         }
-        return nullptr;
+        return *others ? (*others)(value) : nullptr;
     };
     PickUp(std::make_shared<ZqHeldValue>(HeldLink{.Slot = slot, .Value = value, .Copy = copy}, DragSource::Link, icon),
            slot, DragSource::Link);

@@ -186,6 +186,16 @@ TEST_F(LinkBarTest, ScenarioAndMacroItemLinksShowWhatTheLoginAnswersAndUnknownKi
         EXPECT_EQ(Bar().LinkTipAt(k), c.Tip) << c.Kind << " " << c.Index;
     }
     EXPECT_FALSE(cases[2].Tip.empty()) << "the sample game names its launchers";
+    // Picked up from the bar, a scenario and a macro item carry their icon on the cursor.
+    Windows->LinkIcon = [this](uint16_t link) { return Bar().LinkIcon(link); };
+    for (const int k : {0, 2}) {
+        Windows->PickUpLink(k, false);
+        ASSERT_TRUE(Windows->Holding());
+        const SpritePtr carried = Windows->Hold.Held()->Icon(*Ui.Skin);
+        EXPECT_NE(carried, nullptr) << k;
+        EXPECT_EQ(carried, Bar().SlotCell(k)->IconShown()) << k;
+        Windows->DropHeld();
+    }
     // Only the five launcher items have a tip.
     EXPECT_EQ(MacroItemTip(5), "");
     EXPECT_EQ(MacroItemTip(-1), "");

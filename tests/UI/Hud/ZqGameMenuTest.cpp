@@ -9,6 +9,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "UI/Hud/HudGauges.h"
+#include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqGameMenu.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -158,6 +159,18 @@ TEST_F(GameMenuTest, ThePointerLeavingThePopupAndItsButtonClosesIt) {
     pointer = Vec2(5, 5);
     Frames();
     EXPECT_FALSE(menu.Visible());
+}
+
+TEST_F(GameMenuTest, TheOpenPopupStandsInFrontOfTheHudsOtherWindowsAndTheBarGoesBackAfter) {
+    ZqGameMenu& menu = *Hud->GameMenu;
+    Element& bar = Hud->Gauges->Bar->Root;
+    Hud->War->ShowBattleTime(90, false, 0);  // the clock beside the bar's right end
+    const int before = bar.SiblingIndex();
+    ASSERT_LT(before, static_cast<int>(Hud->Root()->ChildCount()) - 1);
+    menu.Open();
+    EXPECT_EQ(bar.SiblingIndex(), static_cast<int>(Hud->Root()->ChildCount()) - 1);
+    menu.Close();
+    EXPECT_EQ(bar.SiblingIndex(), before);
 }
 
 }  // namespace

@@ -174,6 +174,9 @@ TEST_F(HudTest, TheHotBarStaysClearOfTheChatOnANarrowScreen) {
         EXPECT_GE(left, chat.Window->Pos().x + chat.Window->Size().x) << size.x << ": the open chat window";
         EXPECT_LE(right, Hud->SW()) << size.x;
         EXPECT_NEAR(left + right, Hud->SW(), size.x == 1280 ? 1.0f : Hud->SW()) << "centred where there is room";
+        const Vec4 log = chat.LogRect();
+        EXPECT_LE(log.y + log.w, chat.Strip->Pos().y) << size.x << ": the log's last line stays above the chat line";
+        EXPECT_GT(log.w, 100) << size.x;
         chat.SetChatOpen(false);
         // The strip's lines wrap before the bar rather than run under it.
         const Vec4 lines = chat.LinesRect();

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Text/ZqLang.h"
+#include "Hand.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "PlayRoad.h"
 #include "UI/Hud/HudChat.h"
@@ -12,6 +14,7 @@
 #include "UI/Hud/HudPills.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/HudWar.h"
+#include "UI/Hud/ZqGameMenu.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
@@ -47,6 +50,7 @@ TEST_P(HudRoad, AnotherPlayerAndTheServerShowOnTheScreenAndTheChatFiltersStay) {
             return app.Hud->Chat->ShownText().find(shown()) != std::string::npos;
         };
     };
+    Hand hand;
     ZqChatRules::Masks changed{};
     int zone = -1;
     road.Then("see Bob",
@@ -120,6 +124,33 @@ TEST_P(HudRoad, AnotherPlayerAndTheServerShowOnTheScreenAndTheChatFiltersStay) {
               [&](ZqGameApp& app) {
                   app.Hud->Radar->CloseMinimap();
                   return true;
+              })
+        .Then("the big map by its key, the game menu and the chat window by the bar's buttons",
+              [&, prepared = false](ZqGameApp& app) mutable {
+                  ZqHud* hud = app.Hud.get();
+                  if (!prepared) {
+                      prepared = true;
+                      hand.Tap(Key::M);
+                      hand.Do([hud] { return hud->Radar->MinimapOpen(); });
+                      // Esc closes what the close registry has seen open, from the frame after the opening.
+                      hand.Wait(2);
+                      hand.Tap(Key::Escape);
+                      hand.Do([hud] { return !hud->Radar->MinimapOpen(); });
+                      hand.Click([hud] { return hud->Root()->FindDeep("btn_game_system"); });
+                      hand.Do([hud] { return hud->GameMenu->Visible(); });
+                      hand.Wait(3);
+                      hand.Do([tag] { return PlayRoad::Shot("hud-gamemenu-" + tag + ".png"), true; });
+                      // The menu closes when the pointer leaves it and its button.
+                      hand.Hover([hud] { return hud->Root()->FindDeep("hp_gauge"); });
+                      hand.Do([hud] { return !hud->GameMenu->Visible(); });
+                      hand.Click([hud] { return hud->Root()->FindDeep("btn_chat"); });
+                      hand.Do([hud] { return hud->ChatWindowOpen(); });
+                      hand.Wait(3);
+                      hand.Do([tag] { return PlayRoad::Shot("hud-chatwindow-" + tag + ".png"), true; });
+                      hand.Click([hud] { return hud->Root()->FindDeep("btn_chat"); });
+                      hand.Do([hud] { return !hud->ChatWindowOpen(); });
+                  }
+                  return hand.Frame(*CanvasSystem::Current().Input());
               })
         .Then("change a chat tab's filter", [&](ZqGameApp& app) {
             HudChat& chat = *app.Hud->Chat;
