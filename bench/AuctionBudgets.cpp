@@ -11,6 +11,7 @@
 #include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "Support/UI/QuietAuction.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
@@ -54,28 +55,8 @@ struct AuctionHall {
     }
 
     std::unique_ptr<ZqAuctionWindows> Make() {
-        ZqAuctionWindows::Services services{
-            .ItemIcon = [](const ItemDef*) { return SpritePtr(); },
-            .ItemTip = [](const ItemDef*, const InvItem*) { return std::string(); },
-            .ShowTip = [](std::string_view, const std::string&, const Element&, SpritePtr) {},
-            .HideTip = [](std::string_view) {},
-            .HideAnyTip = [] {},
-            .HeldItem = [] { return HeldItem(); },
-            .Holding = [] { return false; },
-            .DropHeld = [] {},
-            .Say = [](const std::string&) {},
-            .SelfSerial = [] { return uint32_t{1}; },
-            .Credits = [] { return int64_t{-1}; },
-            .Play = [](int) {}};
-        ZqAuctionWindows::Requests ask{.Register = [](const InvItem&, int, uint32_t, bool) {},
-                                       .Reprice = [](const ZqAuction::OwnPtr&, uint32_t) {},
-                                       .Cancel = [](const ZqAuction::OwnPtr&) {},
-                                       .ReRegister = [] {},
-                                       .Search = [](int) {},
-                                       .Refresh = [] {},
-                                       .Buy = [] {}};
-        return std::make_unique<ZqAuctionWindows>(Hud->Ui, *Hud->Root(), Auction, Character, std::move(services),
-                                                  std::move(ask));
+        return std::make_unique<ZqAuctionWindows>(Hud->Ui, *Hud->Root(), Auction, Character, QuietAuctionServices(),
+                                                  QuietAuctionRequests());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/Step3Model.h"
+#include "Support/UI/QuietAuction.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
@@ -23,27 +24,13 @@ protected:
     }
 
     std::unique_ptr<ZqAuctionWindows> Make() {
-        ZqAuctionWindows::Services services{
-            .ItemIcon = [](const ItemDef*) { return SpritePtr(); },
-            .ItemTip = [](const ItemDef*, const InvItem*) { return std::string(); },
-            .ShowTip = [](std::string_view, const std::string&, const Element&, SpritePtr) {},
-            .HideTip = [](std::string_view) {},
-            .HideAnyTip = [] {},
-            .HeldItem = [] { return HeldItem(); },
-            .Holding = [] { return false; },
-            .DropHeld = [] {},
-            .Say = [this](const std::string& text) { _said.push_back(text); },
-            .SelfSerial = [] { return uint32_t{1}; },
-            .Credits = [] { return int64_t{-1}; },
-            .Play = [](int) {}};
-        ZqAuctionWindows::Requests ask{.Register = [this](const InvItem&, int amount, uint32_t price,
-                                                          bool) { _registered.emplace_back(amount, price); },
-                                       .Reprice = [](const ZqAuction::OwnPtr&, uint32_t) {},
-                                       .Cancel = [](const ZqAuction::OwnPtr&) {},
-                                       .ReRegister = [] {},
-                                       .Search = [this](int page) { _searched.push_back(page); },
-                                       .Refresh = [] {},
-                                       .Buy = [] {}};
+        ZqAuctionWindows::Services services = QuietAuctionServices();
+        services.Say = [this](const std::string& text) { _said.push_back(text); };
+        ZqAuctionWindows::Requests ask = QuietAuctionRequests();
+        ask.Register = [this](const InvItem&, int amount, uint32_t price, bool) {
+            _registered.emplace_back(amount, price);
+        };
+        ask.Search = [this](int page) { _searched.push_back(page); };
         return std::make_unique<ZqAuctionWindows>(_hud.Ui, *_hud.Root(), _auction, _character, std::move(services),
                                                   std::move(ask));
     }

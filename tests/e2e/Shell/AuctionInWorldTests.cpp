@@ -186,6 +186,23 @@ void ListPart(PlayRoad& road, Hand& hand, uint16_t& stack, int amount, int price
         .Then("pressed OK", played);
 }
 
+/// Steps that give Marta money and a stack of 20 ore, walk her to the broker and open her listings there.
+void AtBrokerWithAStack(PlayRoad& road, LocalServer& server, Hand& hand, EntityRef& npc, uint16_t& stack,
+                        const std::function<bool(ZqGameApp&)>& played) {
+    road.Then("money and an ore stack", [&](ZqGameApp& app) {
+        server.Command("/gm as Marta show me the money 100000");
+        const std::string serial =
+            server.Command(Format("/player give {0} {1}.0 20", app.Login()->Session.Base.ZoneIndex, OreTable));
+        stack = static_cast<uint16_t>(std::stoi(serial.substr(serial.find(' ') + 1)));
+        return true;
+    });
+    road.Then("the stack arrives", [&](ZqGameApp& app) {
+        return app.Login()->Step3.Items.Find(stack) && app.Login()->Step3.Rizazi >= 100000;
+    });
+    OpenAtBroker(road, hand, npc, RegisterCode, played);
+    road.Then("pressed the listing button", played);
+}
+
 class AuctionInWorld : public testing::TestWithParam<const char*> {};
 
 /// Marta lists part of an ore stack at the broker by real clicks, with its fee, and logs out. Bob, at the broker,
@@ -209,18 +226,7 @@ TEST_P(AuctionInWorld, APartOfAStackListedAtTheBrokerIsFoundOnTheSecondPageAndBo
     };
     {
         PlayRoad road(server, "marta" + tag, size);
-        road.Then("money and an ore stack", [&](ZqGameApp& app) {
-            server.Command("/gm as Marta show me the money 100000");
-            const std::string serial =
-                server.Command(Format("/player give {0} {1}.0 20", app.Login()->Session.Base.ZoneIndex, OreTable));
-            stack = static_cast<uint16_t>(std::stoi(serial.substr(serial.find(' ') + 1)));
-            return true;
-        });
-        road.Then("the stack arrives", [&](ZqGameApp& app) {
-            return app.Login()->Step3.Items.Find(stack) && app.Login()->Step3.Rizazi >= 100000;
-        });
-        OpenAtBroker(road, hand, npc, RegisterCode, played);
-        road.Then("pressed the listing button", played);
+        AtBrokerWithAStack(road, server, hand, npc, stack, played);
         ListPart(road, hand, stack, 5, 900, "auction-dialog-" + size + ".png", played);
         road.Then("the listing stands; the bag and purse agree with the server's", [&](ZqGameApp& app) {
             ZqAuction& auction = Auction(app).Auction();
@@ -373,18 +379,7 @@ TEST_P(AuctionInWorld, APriceChangeASaleInTheWorldARelistingOfAnExpiredListingAC
         EXPECT_EQ(Bag(app), BagOnServer(server, app));
     };
     PlayRoad road(server, "marta" + tag, size);
-    road.Then("money and an ore stack", [&](ZqGameApp& app) {
-        server.Command("/gm as Marta show me the money 100000");
-        const std::string serial =
-            server.Command(Format("/player give {0} {1}.0 20", app.Login()->Session.Base.ZoneIndex, OreTable));
-        stack = static_cast<uint16_t>(std::stoi(serial.substr(serial.find(' ') + 1)));
-        return true;
-    });
-    road.Then("the stack arrives", [&](ZqGameApp& app) {
-        return app.Login()->Step3.Items.Find(stack) && app.Login()->Step3.Rizazi >= 100000;
-    });
-    OpenAtBroker(road, hand, npc, RegisterCode, played);
-    road.Then("pressed the listing button", played);
+    AtBrokerWithAStack(road, server, hand, npc, stack, played);
     ListPart(road, hand, stack, 5, 1500, "", played);
     road.Then("listed; a click on its price asks for a new one",
               [&](ZqGameApp& app) {
