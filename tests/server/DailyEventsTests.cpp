@@ -5,28 +5,12 @@
 #include "Net/Connection/ZqConnection.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
+#include "Support/server/ServiceMessages.h"
 
 namespace zq {
 namespace {
 
 constexpr ZqOp DailyState{90, 31}, ChainState{90, 38};
-
-/// The last message of that kind, applied to the client's own model.
-template <class Model>
-typename Model::StateMsg Last(HeadlessClient& client, ZqOp op, Model& model) {
-    typename Model::StateMsg m;
-    for (auto it = client.Packets.rbegin(); it != client.Packets.rend(); ++it) {
-        if (it->first != op) continue;
-        EXPECT_TRUE(model.OnState(it->second, m)) << it->second.size() << " B";
-        return m;
-    }
-    ADD_FAILURE() << "no message " << int(op.Sub);
-    return m;
-}
-
-void Send(HeadlessClient& client, ZqOp op, const Bytes& body) {
-    ASSERT_TRUE(client.Session.Zone->Send(ZqWire::Build(op, body)));
-}
 
 /// The stand-in's daily tasks and chains, read by the client's models: the states come unasked with the world, a
 /// claim before the task is done is refused, the console finishes it and the claim then holds; a chain stage the
@@ -38,52 +22,52 @@ TEST(ServerDailyEvents, StatesComeUnaskedAndClaimsFollowTheConsolesProgress) {
     ada.PumpUntil([&] { return ada.Received(DailyState) >= 1 && ada.Received(ChainState) >= 2; }, "the first states");
     ZqDaily daily;
     ZqChain chains;
-    Last(ada, DailyState, daily);
-    Last(ada, ChainState, chains);
+    LastState(ada, DailyState, daily);
+    LastState(ada, ChainState, chains);
     EXPECT_TRUE(daily.Known && daily.Enabled && daily.Grid());
     EXPECT_EQ(daily.Entries[3].St(), ZqDaily::TaskState::InProgress);
     EXPECT_TRUE(chains.Known);
 
     const int zone = ada.Session.Base.ZoneIndex;
     int answers = ada.Received(DailyState);
-    Send(ada, {90, 30}, ZqDaily::ClaimBody(4));
+    SendToZone(ada, {90, 30}, ZqDaily::ClaimBody(4));
     ada.PumpUntil([&] { return ada.Received(DailyState) > answers; }, "the refusal");
-    auto m = Last(ada, DailyState, daily);
+    auto m = LastState(ada, DailyState, daily);
     EXPECT_EQ(m.Event, 1);
     EXPECT_EQ(m.Result, 1) << "not done yet";
 
     answers = ada.Received(DailyState);
     server.Server->Command(Format("/daily progress {0} 4 1", zone));
     ada.PumpUntil([&] { return ada.Received(DailyState) > answers; }, "the task done");
-    m = Last(ada, DailyState, daily);
+    m = LastState(ada, DailyState, daily);
     EXPECT_EQ(m.Event, 2);
     EXPECT_EQ(m.Task, 4);
     EXPECT_EQ(daily.Entries[3].St(), ZqDaily::TaskState::Done);
 
     answers = ada.Received(DailyState);
-    Send(ada, {90, 30}, ZqDaily::ClaimBody(4));
+    SendToZone(ada, {90, 30}, ZqDaily::ClaimBody(4));
     ada.PumpUntil([&] { return ada.Received(DailyState) > answers; }, "the claim");
-    m = Last(ada, DailyState, daily);
+    m = LastState(ada, DailyState, daily);
     EXPECT_EQ(m.Result, 0);
     EXPECT_EQ(daily.Entries[3].St(), ZqDaily::TaskState::Claimed);
     EXPECT_EQ(daily.Points, 5);
 
     for (const uint8_t want : {0, 0, 13}) {
         answers = ada.Received(DailyState);
-        Send(ada, {90, 32}, ZqDaily::ReplaceBody(2));
+        SendToZone(ada, {90, 32}, ZqDaily::ReplaceBody(2));
         ada.PumpUntil([&] { return ada.Received(DailyState) > answers; }, "the replacement");
-        EXPECT_EQ(Last(ada, DailyState, daily).Result, want);
+        EXPECT_EQ(LastState(ada, DailyState, daily).Result, want);
     }
 
     answers = ada.Received(ChainState);
     server.Server->Command(Format("/chain progress {0} 1 1 20", zone));
     ada.PumpUntil([&] { return ada.Received(ChainState) > answers; }, "the stage done");
-    EXPECT_EQ(Last(ada, ChainState, chains).Event, 2);
+    EXPECT_EQ(LastState(ada, ChainState, chains).Event, 2);
     EXPECT_EQ(chains.Find(1)->ClaimableStage(), 1);
     answers = ada.Received(ChainState);
-    Send(ada, {90, 39}, ZqChain::ClaimBody(1, 1));
+    SendToZone(ada, {90, 39}, ZqChain::ClaimBody(1, 1));
     ada.PumpUntil([&] { return ada.Received(ChainState) > answers; }, "the stage claim");
-    EXPECT_EQ(Last(ada, ChainState, chains).Result, 0);
+    EXPECT_EQ(LastState(ada, ChainState, chains).Result, 0);
     EXPECT_EQ(chains.Find(1)->StageAt(1)->St(), ZqChain::StageState::Claimed);
     EXPECT_EQ(chains.Find(1)->StageAt(2)->St(), ZqChain::StageState::InProgress);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

@@ -9,6 +9,7 @@
 #include "Net/Feeds/World/ZqGameFeed.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
+#include "Support/server/ServiceMessages.h"
 #include "server/Core/ServerFeatures.h"
 
 namespace zq {
@@ -16,28 +17,12 @@ namespace {
 
 constexpr ZqOp FarmState{90, 13}, FarmZones{90, 14}, TrainingState{90, 23}, DummyList{90, 24};
 
-template <class Model>
-typename Model::StateMsg Last(HeadlessClient& client, ZqOp op, Model& model) {
-    typename Model::StateMsg m;
-    for (auto it = client.Packets.rbegin(); it != client.Packets.rend(); ++it) {
-        if (it->first != op) continue;
-        EXPECT_TRUE(model.OnState(it->second, m)) << it->second.size() << " B";
-        return m;
-    }
-    ADD_FAILURE() << "no message " << int(op.Sub);
-    return m;
-}
-
 const Bytes& LastBody(HeadlessClient& client, ZqOp op) {
     static const Bytes none;
     for (auto it = client.Packets.rbegin(); it != client.Packets.rend(); ++it) {
         if (it->first == op) return it->second;
     }
     return none;
-}
-
-void Send(HeadlessClient& client, ZqOp op, const Bytes& body) {
-    ASSERT_TRUE(client.Session.Zone->Send(ZqWire::Build(op, body)));
 }
 
 Bytes Machine() {
@@ -58,14 +43,14 @@ TEST(ServerFarm, AStartWaitsForTheMachineAndTheZoneAndTheDaysTimeEndsIt) {
     const int index = ada.Session.Base.ZoneIndex;
     const auto ask = [&](uint8_t want, std::string_view what) {
         const int answers = ada.Received(FarmState);
-        Send(ada, {90, 10}, ZqAutofarm::StartBody(zone->Id));
+        SendToZone(ada, {90, 10}, ZqAutofarm::StartBody(zone->Id));
         ada.PumpUntil([&] { return ada.Received(FarmState) > answers; }, what);
-        const ZqAutofarm::StateMsg m = Last(ada, FarmState, farm);
+        const ZqAutofarm::StateMsg m = LastState(ada, FarmState, farm);
         EXPECT_EQ(m.Event, 1);
         EXPECT_EQ(m.Result, want) << what;
     };
     ask(15, "no machine identity yet");
-    Send(ada, {90, 17}, Machine());
+    SendToZone(ada, {90, 17}, Machine());
     ask(7, "outside the zone");
     server.Command(Format("/move setpos {0} {1} 0 {2}", index, zone->Cx + 10, zone->Cz));
     server.Command("/farm notready");
@@ -78,7 +63,7 @@ TEST(ServerFarm, AStartWaitsForTheMachineAndTheZoneAndTheDaysTimeEndsIt) {
     const int states = ada.Received(FarmState);
     server.Command(Format("/farm limit {0} 0", index));
     ada.PumpUntil([&] { return ada.Received(FarmState) > states + 1; }, "the stop on the day's time");
-    const ZqAutofarm::StateMsg stopped = Last(ada, FarmState, farm);
+    const ZqAutofarm::StateMsg stopped = LastState(ada, FarmState, farm);
     EXPECT_EQ(stopped.Event, 2);
     EXPECT_EQ(stopped.Reason, 3);
     EXPECT_FALSE(farm.Active);
@@ -99,18 +84,18 @@ TEST(ServerFarm, TheDummyTakesBlowsAndTheTrainingRefusesTheHeadquarters) {
     const ZqTraining::Dummy dummy = training.Dummies.front();
     EXPECT_TRUE(dummy.Standing());
     const int states = bo.Received(TrainingState);
-    Send(bo, {90, 17}, Machine());
-    Send(bo, {90, 18}, ZqTraining::StartBody(dummy.Id));
+    SendToZone(bo, {90, 17}, Machine());
+    SendToZone(bo, {90, 18}, ZqTraining::StartBody(dummy.Id));
     bo.PumpUntil([&] { return bo.Received(TrainingState) > states; }, "the answer");
-    EXPECT_EQ(Last(bo, TrainingState, training).Result, 6) << "the dummy is on another map";
+    EXPECT_EQ(LastState(bo, TrainingState, training).Result, 6) << "the dummy is on another map";
 
     server.Command(Format("/gm as Bo jump {0} {1} {2} {3}", server.MapCode(dummy.Map), dummy.X - 20, dummy.Y, dummy.Z));
     bo.PumpUntil([&] { return bo.Session.MapChanges == 1 && bo.Session.State == SessionState::InWorld; },
                  "the dummy's map");
     const int answers = bo.Received(TrainingState);
-    Send(bo, {90, 18}, ZqTraining::StartBody(dummy.Id));
+    SendToZone(bo, {90, 18}, ZqTraining::StartBody(dummy.Id));
     bo.PumpUntil([&] { return bo.Received(TrainingState) > answers; }, "the start");
-    const ZqTraining::StateMsg started = Last(bo, TrainingState, training);
+    const ZqTraining::StateMsg started = LastState(bo, TrainingState, training);
     EXPECT_EQ(started.Result, 0);
     EXPECT_TRUE(training.Active);
     EXPECT_EQ(started.MonSerial, dummy.MonSerial);
@@ -130,9 +115,9 @@ TEST(ServerFarm, TheDummyTakesBlowsAndTheTrainingRefusesTheHeadquarters) {
 
     const int before = bo.Received(TrainingState);
     server.Command(Format("/farm limit {0} 0", bo.Session.Base.ZoneIndex));
-    bo.PumpUntil([&] { return Last(bo, TrainingState, training).Event == 2; }, "the stop on the day's time");
+    bo.PumpUntil([&] { return LastState(bo, TrainingState, training).Event == 2; }, "the stop on the day's time");
     EXPECT_GT(bo.Received(TrainingState), before);
-    EXPECT_EQ(Last(bo, TrainingState, training).Reason, 3);
+    EXPECT_EQ(LastState(bo, TrainingState, training).Reason, 3);
     EXPECT_FALSE(training.Active);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }

@@ -164,11 +164,14 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                           // The farm loots in a lull without a target, so the console clears the zone.
                           cleared = true;
                           until = app.App.Clock.Real + 25;
-                          server.With([&zone](ServerContext&, ServerFeatures& features) {
+                          // The herd, the living and those about to come back, keeps away for half a minute.
+                          server.With([&zone](ServerContext& context, ServerFeatures& features) {
                               for (const auto& monster : features.Monsters.All()) {
-                                  if (monster->Alive && !monster->Dummy && monster->Map == zone.Map &&
-                                      GroundDistance(monster->Pos, zone.Centre) < zone.Radius + 50)
-                                      features.Monsters.Kill(*monster);
+                                  if (monster->Dummy || monster->Map != zone.Map ||
+                                      GroundDistance(monster->Home, zone.Centre) > zone.Radius + 50)
+                                      continue;
+                                  features.Monsters.Kill(*monster);
+                                  monster->RespawnAtMs = context.NowMs() + 30'000;
                               }
                           });
                       }
