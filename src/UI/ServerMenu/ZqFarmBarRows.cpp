@@ -111,14 +111,12 @@ void ZqFarmBarRows::Row(Element& parent, bool training, int32_t bar, float y, st
         relay.RightDown = [this](PointerEvent&) {
             if (_requests.Held && _requests.Held() && _requests.EndDrag) _requests.EndDrag("right click");
         };
-        const std::string key = SlotKey(training, scenario, bar, i);
-        relay.Enter = [this, row, i, key](PointerEvent&) {
-            if (row >= _views.size() || !_requests.ShowTip) return;
-            const BarView& shown = _views[row];
-            if (Element* at = shown.Slot[static_cast<size_t>(i)])
-                _requests.ShowTip(_owner, key, SlotTip(shown, i), *at);
+        relay.Enter = [this, row, i](PointerEvent&) {
+            _hover = std::pair{row, i};
+            Tip(row, i);
         };
-        relay.Exit = [this, key](PointerEvent&) {
+        relay.Exit = [this, key = SlotKey(training, scenario, bar, i)](PointerEvent&) {
+            _hover.reset();
             if (_requests.HideTip) _requests.HideTip(_owner, key);
         };
     }
@@ -130,6 +128,13 @@ void ZqFarmBarRows::Row(Element& parent, bool training, int32_t bar, float y, st
         }
     }
     _views.push_back(view);
+}
+
+void ZqFarmBarRows::Tip(size_t row, int32_t slot) const {
+    if (row >= _views.size() || !_requests.ShowTip || !ZqFarmBars::Valid(0, slot)) return;
+    const BarView& shown = _views[row];
+    if (Element* at = shown.Slot[static_cast<size_t>(slot)])
+        _requests.ShowTip(_owner, SlotKey(shown.Training, shown.Scenario, shown.Bar, slot), SlotTip(shown, slot), *at);
 }
 
 ZqFarmBars* ZqFarmBarRows::BarsOf(bool training, int32_t scenario) const {
@@ -205,6 +210,8 @@ void ZqFarmBarRows::BarsChanged(bool training, int32_t scenario) {
         if (_requests.SaveAutofarmSettings) _requests.SaveAutofarmSettings();
     }
     if (_changed) _changed();
+    // A tip that is up names what the slot under the pointer holds now.
+    if (_hover) Tip(_hover->first, _hover->second);
 }
 
 std::string ZqFarmBarRows::TextOf(int32_t textId) {

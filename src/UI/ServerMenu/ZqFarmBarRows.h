@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Engine/Canvas/Element.h"
@@ -61,7 +63,10 @@ public:
     void Row(Element& parent, bool training, int32_t bar, float y, std::string_view title, std::string_view subtitle,
              int32_t scenario = -1);
     /// Forgets every row; the page that held them is gone.
-    void Clear() { _views.clear(); }
+    void Clear() {
+        _views.clear();
+        _hover.reset();
+    }
 
     ZqFarmBars* BarsOf(const BarView& view) const { return BarsOf(view.Training, view.Scenario); }
     ZqFarmBars* BarsOf(bool training, int32_t scenario) const;
@@ -90,11 +95,16 @@ public:
     int32_t LastRefusal = 0;
 
 private:
+    /// Shows the tip of a slot under the pointer with what the slot holds now.
+    void Tip(size_t row, int32_t slot) const;
+
     ZqUi& _ui;
     const ZqServerMenuRequests& _requests;
     const void* _owner;
     std::function<void()> _changed;
     std::vector<BarView> _views;
+    /// The slot under the pointer, by row and slot.
+    std::optional<std::pair<size_t, int32_t>> _hover;
 };
 
 }  // namespace zq

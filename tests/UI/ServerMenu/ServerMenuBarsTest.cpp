@@ -12,6 +12,7 @@
 #include "UI/Input/ZqServerMenuKeys.h"
 #include "UI/Kit/ZqBrand.h"
 #include "UI/Kit/ZqBrandWidgets.h"
+#include "UI/Kit/ZqUiMouse.h"
 #include "UI/ServerMenu/ZqServerMenuWindow.h"
 
 namespace zq {
@@ -55,6 +56,9 @@ struct BarsFixture : testing::Test {
         };
         requests.PickUp = [this](const HeldObject& value) { Held = value; };
         requests.Say = [this](const std::string& line) { Said.push_back(line); };
+        requests.ShowTip = [this](const void*, std::string_view, std::string_view text, const Element&) {
+            Tip = std::string(text);
+        };
         requests.ScenarioIcon = [this](int32_t i) { return Scenarios.IsEmpty(i) ? nullptr : ZqBrand::Emblem(); };
         Window = std::make_unique<ZqServerMenuWindow>(*Ui.Ui, Ui.Ui->Screen, std::move(requests));
         Window->Show();
@@ -81,6 +85,7 @@ struct BarsFixture : testing::Test {
     bool Alt = false;
     std::optional<HeldObject> Held;
     std::vector<std::string> Ends, Said;
+    std::string Tip;
     ZqAutofarmSettings Farm;
     ZqTrainingSettings Training;
     ZqScenarios Scenarios;
@@ -89,8 +94,13 @@ struct BarsFixture : testing::Test {
 };
 
 TEST_F(BarsFixture, SkillsAreDroppedPickedUpSwappedAndRefusedOnTheWrongBar) {
+    // The pointer rests on the slot: its tip follows the drop.
+    PointerEvent enter;
+    ZqUiMouse::Of(*Window->BarSlotRect(ZqFarmBars::Attack, 2)).Enter(enter);
+    EXPECT_EQ(Tip, "Drag skill and force icons here; Alt+click removes");
     Held = HeldObject{Sf(Cut)};
     Press(ZqFarmBars::Attack, 2);
+    EXPECT_EQ(Tip, "tip of Quick cut");
     EXPECT_EQ(Ends, std::vector<std::string>{"drop"});
     EXPECT_EQ(Bars().Get(0, 2), Cut);
     EXPECT_EQ(ScenarioSaves, 1);
