@@ -2,6 +2,7 @@
 // the ammunition gate with its spare packs, leaving, and the siege kit's share of the same attack and lock hooks.
 #include <gtest/gtest.h>
 
+#include "App/Features/AutofarmFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Features/RaceInfoFeature.h"
@@ -264,6 +265,32 @@ TEST_F(UnitFeatureTest, TheSiegeKitHoldsItsAttackUntilDeployedAndLocksTheAvatar)
     EXPECT_FALSE(loop.SiegeAttack);
     EXPECT_FALSE(loop.NoApproach);
     EXPECT_FALSE(_login.Map().Local.Locked());
+}
+
+TEST_F(UnitFeatureTest, TheAutofarmSeesTheKitRidingAndAnEmptyUnitThroughTheVehicle) {
+    VehiclePolicy& vehicle = _login.Feature<VehiclePolicy>();
+    AutofarmFeature& farm = _login.Feature<AutofarmFeature>();
+    ASSERT_TRUE(farm.SiegeState && farm.Riding && farm.UnitNoRounds);
+    EXPECT_EQ(farm.SiegeState(), &vehicle.Siege);
+    vehicle.Siege.Request(5, vehicle.SiegeNow());
+    EXPECT_NE(farm.SiegeState()->Phase, SiegePhase::Off) << "the farm reads the kit the player asked for";
+    vehicle.SiegeOnEnterMap();
+    EXPECT_FALSE(farm.Riding());
+    EXPECT_FALSE(farm.UnitNoRounds()) << "on foot nothing is out of rounds";
+
+    Ride(0);
+    ASSERT_TRUE(farm.Riding());
+    EXPECT_FALSE(farm.UnitNoRounds()) << "an empty gun with a filled spare pack still has rounds";
+    ZqUnitSlot& slot = Units().Units.Slots[0];
+    slot.Spare.fill(ZqUnitSlot::EmptyBullet);
+    EXPECT_TRUE(farm.UnitNoRounds());
+    slot.Bullet[1] = Mag(5);
+    Units().Units.WeaponPart = UnitPart::Shoulder;
+    EXPECT_FALSE(farm.UnitNoRounds()) << "the shoulder gun is the chosen one and has rounds";
+
+    ZqFeatures::SetUnits(false);
+    EXPECT_FALSE(farm.Riding()) << "with units switched off nobody rides";
+    ZqFeatures::SetUnits(true);
 }
 
 TEST_F(UnitFeatureTest, UnitKeysInAStoreCartBuyUnitsAndTheRestIsBoughtAsGoods) {

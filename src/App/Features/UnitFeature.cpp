@@ -86,7 +86,8 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
                        .Ammo = [this] { return UnitAmmoCheck(); },
                        .Attack = [this](const WorldEntity& target, uint8_t part,
                                         uint16_t bullet) { return SendUnitAttack(target, part, bullet); },
-                       .ClipPlays = [this] { return UnitMoveLocked(); }});
+                       .ClipPlays = [this] { return UnitMoveLocked(); },
+                       .NoRounds = [this] { return UnitNoRounds(); }});
     EnsureUnitHooks();
 }
 
@@ -432,6 +433,11 @@ int UnitFeature::UnitAmmoCheck() {
     const int weapon = Units.WeaponPart == UnitPart::Shoulder ? 1 : 0;
     if (ZqUnitSlot::BulletFilled(ridden->Bullet[size_t(weapon)])) return 0;
     return UnitRefill(ridden->Slot, weapon) ? 0 : AmmoRefusal;
+}
+
+bool UnitFeature::UnitNoRounds() const {
+    const ZqUnitSlot* ridden = Units.Ridden();
+    return Units.Riding && ridden && ridden->OutOfRounds(Units.WeaponPart == UnitPart::Shoulder ? 1 : 0);
 }
 
 bool UnitFeature::UnitRefill(int slot, int weapon) {

@@ -64,6 +64,8 @@ public:
     int UnitDelayMs() const;
     /// 0 lets the blow go; `AmmoRefusal` when the chosen weapon is empty and no spare magazine could be loaded.
     int UnitAmmoCheck();
+    /// Riding, and the chosen weapon is out of rounds with no filled spare magazine left.
+    bool UnitNoRounds() const;
     /// Loads the first filled spare magazine into `weapon` (0 arm, 1 shoulder); false when none or unsent.
     bool UnitRefill(int slot, int weapon);
     bool SendUnitAttack(const WorldEntity& target, uint8_t part, uint16_t bullet);

@@ -2,6 +2,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Core/SessionScope.h"
+#include "App/Features/AutofarmFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "Base/Numbers.h"
 #include "Game/Character/Step3Model.h"
@@ -34,7 +35,8 @@ uint8_t AttackTargetKind(const WorldEntity& target) {
     return target.Kind == ObjKind::Player ? 0 : 1;
 }
 
-VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items) : _context(context), _items(items) {
+VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm)
+    : _context(context), _items(items), _autofarm(autofarm) {
     AppContext& app = context.App;
     context.Wiring += app.Frame.Add(TickRank::Siege, "siege", [this] { TickSiege(); });
     context.Wiring += app.Frame.Add(TickRank::Jump, "jump", [this] { TickJump(); });
@@ -52,6 +54,9 @@ VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items) : _co
         if (sub == 5) Siege.OnReleaseResult(code, SiegeNow());
         ApplySiegeCombat();
     };
+    autofarm.SiegeState = [this] { return &Siege; };
+    autofarm.Riding = [this] { return Riding(); };
+    autofarm.UnitNoRounds = [this] { return UnitNoRounds(); };
     InstallLoopHooks();
     ApplySiegeCombat();
 }
@@ -59,6 +64,9 @@ VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items) : _co
 VehiclePolicy::~VehiclePolicy() {
     _items.SiegeRequestedHook = nullptr;
     _items.SiegeResultHook = nullptr;
+    _autofarm.SiegeState = nullptr;
+    _autofarm.Riding = nullptr;
+    _autofarm.UnitNoRounds = nullptr;
     // The combat model lives a little longer than the login's features; its hooks must not reach this one.
     ZqAttackLoop& loop = _context.Combat.Loop;
     loop.SiegeAttack = nullptr;

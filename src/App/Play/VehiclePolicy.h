@@ -9,6 +9,7 @@
 
 namespace zq {
 
+class AutofarmFeature;
 class ItemUseFeature;
 class LoginContext;
 
@@ -31,9 +32,12 @@ public:
         std::function<bool(const WorldEntity&, uint8_t part, uint16_t bullet)> Attack;
         /// The boarding or getting-off clip plays: the avatar may not move.
         std::function<bool()> ClipPlays;
+        /// The chosen weapon of the ridden unit has no rounds left, neither loaded nor in a spare pack.
+        std::function<bool()> NoRounds;
     };
 
-    VehiclePolicy(LoginContext& context, ItemUseFeature& items);
+    /// Also answers the autofarm's vehicle questions (the kit, riding, no rounds) for as long as it lives.
+    VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm);
     ~VehiclePolicy();
     VehiclePolicy(const VehiclePolicy&) = delete;
     VehiclePolicy& operator=(const VehiclePolicy&) = delete;
@@ -51,6 +55,7 @@ public:
     /// The shared movement lock: the kit forbids moving, or a unit's clip plays.
     bool MoveLocked() const;
     bool Riding() const { return _rider.Riding && _rider.Riding(); }
+    bool UnitNoRounds() const { return Riding() && _rider.NoRounds && _rider.NoRounds(); }
     /// Real seconds since start-up, the kit's clock.
     double SiegeNow() const;
 
@@ -67,6 +72,7 @@ private:
 
     LoginContext& _context;
     ItemUseFeature& _items;
+    AutofarmFeature& _autofarm;
     Rider _rider;
     std::function<int()> _ammoBefore;
     double _lastJump = -10;

@@ -5,28 +5,37 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Features/TrainingFeature.h"
 #include "Base/Format.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "Hand.h"
 #include "PlayRoad.h"
+#include "ServerMenuRoad.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Input/ZqServerMenuKeys.h"
 #include "server/Core/ServerFeatures.h"
 
 namespace zq {
 namespace {
 
+using Tab = ZqServerMenuWindow::Tab;
+
 constexpr uint16_t QuickCut = 0, HeavyBlow = 1;
 
-/// At a training dummy outside the headquarters: the dummy carries its name, the training started as the server
-/// menu's Start button starts it casts its two attacks in turn on the dummy, 0.1 to 0.3 s apart beyond their own
-/// delays, with SP potions as the casts use it up; the dummy stands through it all, and the server ends the
+/// At a training dummy outside the headquarters: the dummy carries its name, the training started by the Training
+/// tab's Start button in the server menu casts its two attacks in turn on the dummy, 0.1 to 0.3 s apart beyond their
+/// own delays, with SP potions as the casts use it up; the dummy stands through it all, and the server ends the
 /// training on the day's time, which the player is told.
 TEST(TrainingRoad, CastsAtTheDummyUntilTheServerEndsTheDayTime) {
+    ZqServerMenuKeys::Reset();
     for (const std::string size : {"1280x720", "1024x640"}) {
         SCOPED_TRACE(size);
         LocalServer server;
         PlayRoad road(server, "trainer", size);
         FarmFeature::Dummy dummy;
+        Hand hand;
+        const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
         int index = 0;
         double startedAt = 0;
         road.Then("go to a dummy",
@@ -57,17 +66,33 @@ TEST(TrainingRoad, CastsAtTheDummyUntilTheServerEndsTheDayTime) {
                       settings.SpPct = 30;
                       settings.FpPct = 0;
                       training.SaveTrainingSettings();
-                      // What the server menu's Start button calls.
-                      EXPECT_TRUE(training.RequestTrainingStart()) << app.Login()->Combat.System.back();
+                      // The player opens the server menu by its key, picks the Training tab and presses Start.
+                      ZqGameApp* client = &app;
+                      hand.Tap(Key::Home);
+                      hand.Do([client] { return MenuOf(*client) && MenuOf(*client)->Open(); });
+                      hand.Click([client]() -> const Element* {
+                          return MenuOf(*client)->TabButton(Tab::Training)->Rect.Get();
+                      });
+                      hand.Do([client] {
+                          return MenuOf(*client)->Current() == Tab::Training && MenuOf(*client)->StartEnabled();
+                      });
+                      hand.Click(
+                          [client]() -> const Element* { return MenuOf(*client)->FarmPage(true).Start->Rect.Get(); });
                       return true;
                   })
+            .Then("the server menu's Start pressed", played)
             .Then("the training starts",
                   [&](ZqGameApp& app) {
                       const TrainingFeature& training = FeatureOf<TrainingFeature>(*app.OfLogin());
                       if (!training.TrainingPlaying()) return false;
                       startedAt = app.App.Clock.Real;
+                      // The menu goes away by its key, so that the fight at the dummy shows.
+                      ZqGameApp* client = &app;
+                      hand.Tap(Key::Home);
+                      hand.Do([client] { return !MenuOf(*client)->Open(); });
                       return true;
                   })
+            .Then("the server menu closed", played)
             .Then("casts go out at the dummy",
                   [&, shot = false](ZqGameApp& app) mutable {
                       const TrainingFeature& training = FeatureOf<TrainingFeature>(*app.OfLogin());
@@ -113,6 +138,7 @@ TEST(TrainingRoad, CastsAtTheDummyUntilTheServerEndsTheDayTime) {
         EXPECT_TRUE(stands);
         EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
     }
+    ZqServerMenuKeys::Reset();
 }
 
 }  // namespace
