@@ -7,6 +7,7 @@
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
+#include "server/People/CreditsFeature.h"
 
 namespace zq {
 namespace {
@@ -170,8 +171,9 @@ TEST_F(Auction, AListingInCreditsPaysItsFeeAndTaxInRaceMoneyAndIsBoughtAloneWith
     ben->Session.Send(ZqAuctionFeed::BuildBuy(5, 0, 0, 0, AnyStore, both, false, true));
     EXPECT_EQ(Await(*ben, {30, 31}), Bytes{70}) << "a listing in credits is bought on its own";
     const ZqAuctionFeed::CartEntry coin{listed.Regist, 50};
+    EXPECT_EQ(server.Command("/auction credits Ben 20"), "credits 20");
     ben->Session.Send(ZqAuctionFeed::BuildBuy(5, 0, 0, 0, AnyStore, {&coin, 1}, false, true));
-    EXPECT_EQ(ZqAuctionFeed::ParseCoinBuy(Await(*ben, {90, 28}))->Ret, 71) << "Ben has no credits yet";
+    EXPECT_EQ(ZqAuctionFeed::ParseCoinBuy(Await(*ben, {90, 28}))->Ret, 71) << "Ben has too few credits";
     EXPECT_EQ(ZqAuctionFeed::ParseBuy(Await(*ben, {30, 31}, 2))->Items.at(0).Ret, 71);
 
     EXPECT_EQ(server.Command("/auction credits Ben 80"), "credits 80");
@@ -183,7 +185,7 @@ TEST_F(Auction, AListingInCreditsPaysItsFeeAndTaxInRaceMoneyAndIsBoughtAloneWith
     EXPECT_EQ(bought.Pay, 0u) << "no race money changes hands";
     EXPECT_EQ(bought.Rizazi, 10000u);
     EXPECT_EQ(ZqAuctionFeed::ParseSellInform(Await(*ada, {30, 9})).Add, 0u);
-    EXPECT_EQ(server.Command("/auction credits Ada"), "credits 50");
+    EXPECT_EQ(server.Command("/auction credits Ada"), Format("credits {0}", CreditsFeature::Start + 50));
 }
 
 }  // namespace

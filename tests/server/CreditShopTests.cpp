@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "Base/Format.h"
 #include "Game/CashShop/ZqCashShop.h"
+#include "Game/Pass/ZqPass.h"
 #include "Net/Connection/ZqConnection.h"
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
+#include "Platform/Files.h"
+#include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
+#include "server/People/BattlePassFeature.h"
 #include "server/People/CreditShopFeature.h"
 
 namespace zq {
@@ -45,7 +50,7 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     };
     ask(ZqCashShopFeed::BuildGoodsList(), ZqCashShopFeed::GoodsList, "the goods list");
     ASSERT_TRUE(shop.OnGoodsList(Last(ada, ZqCashShopFeed::GoodsList)));
-    EXPECT_EQ(shop.Credits, CreditShopFeature::StartCredits);
+    EXPECT_EQ(shop.Credits, int32_t{CreditsFeature::Start});
     EXPECT_TRUE(shop.SetOn && shop.DiscountOn);
 
     // The dearest good costs more than a new account has.
@@ -73,8 +78,66 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     std::vector<CashBought> items;
     ASSERT_TRUE(shop.OnBuy(Last(ada, ZqCashShopFeed::BuyResult), items));
     EXPECT_EQ(items.size(), 3u);
-    EXPECT_EQ(shop.Credits, CreditShopFeature::StartCredits - setCost);
+    EXPECT_EQ(shop.Credits, int32_t{CreditsFeature::Start} - setCost);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), 1);
+}
+
+/// The cash shop, the season pass and the auction spend one balance: what one takes, the others no longer see, and
+/// the balance is kept across a restart of the server.
+TEST(ServerCredits, ACreditSpentInOneServiceIsGoneInTheOthersAndAfterARestart) {
+    TempDir folder;
+    const auto told = [](HeadlessClient& client) {
+        const int before = client.Received(ZqCashShopFeed::GoodsList);
+        EXPECT_TRUE(client.Session.Zone->Send(ZqCashShopFeed::BuildGoodsList()));
+        client.PumpUntil([&] { return client.Received(ZqCashShopFeed::GoodsList) > before; }, "the goods list");
+        ZqCashShop shop;
+        EXPECT_TRUE(shop.OnGoodsList(Last(client, ZqCashShopFeed::GoodsList)));
+        return shop.Credits;
+    };
+    constexpr uint32_t Week = 1500;
+    const uint32_t left = CreditsFeature::Start - Week - BattlePassFeature::TicketPrice;
+    {
+        LocalServer server(folder.Root());
+        HeadlessClient ada(server);
+        ada.EnterWorld("ada", "pw", "Ada");
+        const std::string index = std::to_string(ada.Session.Base.ZoneIndex);
+        const CashGood week = server.With([](ServerContext&, ServerFeatures& f) {
+            return *std::ranges::find_if(f.CreditShop.Catalog(), [](const CashGood& good) {
+                return ZqCashShopFeed::IsPremium(good) && good.Index == 7;
+            });
+        });
+        ASSERT_EQ(week.Price, int32_t{Week});
+
+        ASSERT_TRUE(ada.Session.Zone->Send(*ZqCashShopFeed::BuildPremiumBuy(week)));
+        ada.PumpUntil([&] { return ada.Received(ZqCashShopFeed::BuyResult) == 1; }, "the package");
+        EXPECT_EQ(server.Command("/credits " + index), Format("credits {0}", CreditsFeature::Start - Week));
+        EXPECT_EQ(server.Command("/auction credits Ada"), Format("credits {0}", CreditsFeature::Start - Week));
+
+        constexpr ZqOp PassState{90, 35}, PassClaim{90, 34};
+        ada.PumpUntil([&] { return ada.Received(PassState) >= 1; }, "the pass's state");
+        ASSERT_TRUE(ada.Session.Zone->Send(ZqWire::Build(PassClaim, ZqPass::ClaimBody(254, 0, 0))));
+        ada.PumpUntil([&] { return ada.Received(PassState) >= 2; }, "the season pass");
+        ZqPass pass;
+        ZqPass::StateMsg state;
+        ASSERT_TRUE(pass.OnState(Last(ada, PassState), state));
+        EXPECT_EQ(state.Result, 0);
+        EXPECT_TRUE(pass.PremiumOpen);
+        EXPECT_EQ(told(ada), int32_t(left)) << "the shop sees what the pass took";
+        EXPECT_EQ(server.Command("/auction credits Ada"), Format("credits {0}", left));
+
+        // What the console sets, every service reads.
+        EXPECT_EQ(server.Command("/auction credits Ada 40"), "credits 40");
+        EXPECT_EQ(told(ada), 40);
+        EXPECT_EQ(server.Command("/credits " + index + " " + std::to_string(left)), Format("credits {0}", left));
+    }
+    LocalServer again(folder.Root());
+    HeadlessClient ada(again);
+    ada.EnterWorld("ada", "pw", "Ada");
+    EXPECT_EQ(told(ada), int32_t(left));
+    EXPECT_EQ(again.Command("/auction credits Ada"), Format("credits {0}", left));
+    HeadlessClient ben(again);
+    ben.EnterWorld("ben", "pw", "Ben");
+    EXPECT_EQ(told(ben), int32_t{CreditsFeature::Start}) << "an account without a balance starts with the full one";
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ struct ServerFeatures {
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;
+    /// The one credit balance of each account, which the auction, the cash shop and the season pass spend.
+    CreditsFeature Credits;
     AuctionHouse Auction;
     QuestGiverFeature Quests;
     TrunkFeature Trunk;
@@ -98,7 +100,6 @@ struct ServerFeatures {
     VoiceRelayFeature Voice;
     DailyEventsFeature Daily;
     CreditShopFeature CreditShop;
-    CreditsFeature Credits;
     BattlePassFeature Pass;
     AdminFeature Admin;
 };

@@ -44,7 +44,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Trade(context, Items),
       Stores(context),
       MoneyDesk(context),
-      Auction(context, Items),
+      Credits(context.State),
+      Auction(context, Items, Credits),
       Quests(context, Stores, Combat, Items),
       Trunk(context),
       TrunkSort(context, Trunk),
@@ -60,7 +61,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Mailbox(context, Items),
       Voice(context, Party),
       Daily(context, Clients),
-      CreditShop(context, Clients),
+      CreditShop(context, Clients, Credits),
       Pass(context, Clients, Items, Credits),
       Admin(context, *this) {
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the

@@ -16,10 +16,6 @@ constexpr SqlText InsertLot =
 constexpr SqlText UpdateLot =
     "UPDATE auction_listings SET price = ?, listed_at = ?, ends_at = ?, state = ?, tax = ? WHERE registration = ?";
 constexpr SqlText DeleteLot = "DELETE FROM auction_listings WHERE registration = ?";
-constexpr SqlText SelectCredits = "SELECT account, credits FROM account_credits";
-constexpr SqlText UpsertCredits =
-    "INSERT INTO account_credits (account, credits) VALUES (?, ?) ON CONFLICT (account) DO UPDATE SET credits = "
-    "excluded.credits";
 
 constexpr uint8_t Ore = 17, Resource = 18;
 
@@ -58,8 +54,6 @@ AuctionBook::AuctionBook(StateDatabase& state) : _state(state) {
     }
     _nextRegist = static_cast<uint32_t>(db.Scalar("SELECT value FROM counters WHERE name = 'next_auction'", 1));
     if (!_lots.empty()) _nextRegist = std::max(_nextRegist, _lots.rbegin()->first + 1);
-    for (SqlStatement& row = db.Prepare(SelectCredits); row.Step();)
-        _credits[row.Get<uint32_t>(0)] = row.Int(1);
 }
 
 uint8_t AuctionBook::LevelBand(int level) {
@@ -199,16 +193,6 @@ void AuctionBook::Remove(uint32_t regist) {
     _state.Write().Run(DeleteLot, regist);
     Bump(found->second.Shelf);
     _lots.erase(found);
-}
-
-int64_t AuctionBook::Credits(uint32_t account) const {
-    const auto found = _credits.find(account);
-    return found == _credits.end() ? 0 : found->second;
-}
-
-void AuctionBook::SetCredits(uint32_t account, int64_t credits) {
-    _credits[account] = credits;
-    _state.Write().Run(UpsertCredits, account, credits);
 }
 
 }  // namespace zq

@@ -84,16 +84,12 @@ public:
     void Update(AuctionLot& lot);
     void Remove(uint32_t regist);
 
-    int64_t Credits(uint32_t account) const;
-    void SetCredits(uint32_t account, int64_t credits);
-
 private:
     void Bump(const AuctionShelf& shelf);
 
     StateDatabase& _state;
     std::map<uint32_t, AuctionLot> _lots;
     std::map<uint8_t, uint32_t> _versions;  ///< By division.
-    std::map<uint32_t, int64_t> _credits;
     uint32_t _nextRegist = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "server/People/AuctionHouse.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include "Base/Format.h"
 #include "Game/Tables/ZqField.h"
@@ -34,7 +35,7 @@ bool Stackable(const ItemDef* def) {
 
 }  // namespace
 
-AuctionHouse::AuctionHouse(ServerContext& context, ItemFeature& items)
+AuctionHouse::AuctionHouse(ServerContext& context, ItemFeature& items, CreditsFeature& credits)
     : WallSeconds([] {
           return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
               .count();
@@ -42,7 +43,8 @@ AuctionHouse::AuctionHouse(ServerContext& context, ItemFeature& items)
       Book(context.State),
       _context(context),
       _clients(*context.Clients),
-      _items(items) {
+      _items(items),
+      _credits(credits) {
     Router& router = context.ZoneRouter;
     router.Exact(RegisterRequest, 16, [this](Peer& peer, ByteView body) { OnRegister(peer, body); });
     router.Exact(RepriceRequest, 12, [this](Peer& peer, ByteView body) { OnReprice(peer, body); });
@@ -301,7 +303,7 @@ void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
         AuctionLot* lot = Book.Find(regist);
         Line line{.Price = price};
         if (lot) line.Item = {.Table = lot->Table, .Index = lot->Index, .Dur = lot->Dur, .Upt = lot->Upt};
-        const int64_t credits = Book.Credits(client.Login->Serial);
+        const uint32_t credits = _credits.Balance(client);
         if (!lot || lot->Now != AuctionLot::OnSale || lot->EndsAt <= now) {
             line.Result = Gone;
         } else if (lot->Price != price) {
@@ -317,7 +319,7 @@ void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
         } else {
             line.Item = me.Items.back();
             if (lot->Coin) {
-                Book.SetCredits(client.Login->Serial, credits - price);
+                _credits.Pay(client, price);
             } else {
                 paid += price;
             }
@@ -332,7 +334,7 @@ void AuctionHouse::OnBuy(Peer& peer, ByteView body) {
         const Line& line = done.front();
         ByteWriter news;
         news.U8(1).U8(line.Result).U32(lines.front().first).U32(line.Price);
-        news.I32(static_cast<int32_t>(std::min<int64_t>(Book.Credits(client.Login->Serial), INT32_MAX)));
+        news.I32(_credits.Told(client));
         peer.Send(CoinBuyNews, news.View());
     }
     ByteWriter out;
@@ -348,7 +350,7 @@ void AuctionHouse::Settle(AuctionLot& lot) {
     const uint32_t tax = lot.Coin ? 0 : static_cast<uint32_t>(uint64_t{lot.Price} * TaxRate / 100);
     const auto pay = [&](CharacterRecord& seller, uint32_t account) {
         if (lot.Coin) {
-            Book.SetCredits(account, Book.Credits(account) + lot.Price);
+            _credits.Add(account, lot.Price);
         } else {
             seller.Rizazi =
                 static_cast<uint32_t>(std::min<uint64_t>(uint64_t{seller.Rizazi} + lot.Price - tax, UINT32_MAX));
@@ -558,8 +560,12 @@ void AuctionHouse::AddCommands(AdminCommands& commands) {
                  [this](auto words) {
                      ZoneClient* client = _clients.ByName(AdminArguments::Word(words, 0));
                      if (!client || !client->Login) return std::string("no such player");
-                     if (words.size() > 1) Book.SetCredits(client->Login->Serial, AdminArguments::Int(words, 1));
-                     return Format("credits {0}", Book.Credits(client->Login->Serial));
+                     if (words.size() > 1) {
+                         const int amount = AdminArguments::Int(words, 1);
+                         if (amount < 0) throw std::invalid_argument("a balance is 0 or more");
+                         _credits.Set(*client, static_cast<uint32_t>(amount));
+                     }
+                     return Format("credits {0}", _credits.Balance(*client));
                  });
     commands.Add("/auction seed", "NAME COUNT TABLE INDEX AMOUNT PRICE: lists that many new stacks for the player",
                  [this](auto words) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "server/People/AuctionBook.h"
+#include "server/People/CreditsFeature.h"
 #include "server/People/ItemFeature.h"
 
 namespace zq {
@@ -46,7 +47,7 @@ public:
     /// Reasons of one line of a purchase.
     enum BuyReason : uint8_t { Gone = 8, PriceMoved = 31, OwnListing = 35, Short = 38, BagFull = 39 };
 
-    AuctionHouse(ServerContext& context, ItemFeature& items);
+    AuctionHouse(ServerContext& context, ItemFeature& items, CreditsFeature& credits);
 
     /// Wall-clock seconds, which listings keep across restarts.
     std::function<int64_t()> WallSeconds;
@@ -84,6 +85,7 @@ private:
     ServerContext& _context;
     ZoneClients& _clients;
     ItemFeature& _items;
+    CreditsFeature& _credits;
     /// The connections that were told of their listings since they entered.
     std::set<const Peer*> _told;
     int64_t _nextExpiryMs = 0;

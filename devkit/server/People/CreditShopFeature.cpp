@@ -53,8 +53,8 @@ bool OnSale(const CashGood& good) {
 
 }  // namespace
 
-CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& clients)
-    : _context(context), _clients(clients) {
+CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& clients, CreditsFeature& credits)
+    : _context(context), _clients(clients), _credits(credits) {
     uint16_t store = 1;
     for (const Offer& offer : Offers) {
         const ItemDef* def = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(offer.Table), offer.Key);
@@ -93,10 +93,6 @@ CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& client
 CreditShopFeature::Wallet& CreditShopFeature::WalletOf(const ZoneClient& client) {
     if (!client.Login) throw std::runtime_error("cash shop before a login");
     return _wallets[client.Login->Serial];
-}
-
-int32_t& CreditShopFeature::CreditsOf(const ZoneClient& client) {
-    return WalletOf(client).Credits;
 }
 
 int64_t CreditShopFeature::PremiumUntil(const ZoneClient& client) {
@@ -169,7 +165,7 @@ void CreditShopFeature::OnGoodsList(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a goods list outside the world");
     ByteWriter out;
-    out.I32(CreditsOf(client)).Fill(32);
+    out.I32(_credits.Told(client)).Fill(32);
     // A sale runs all the time, and so does the set offer; the one-plus offer never does.
     out.U8(1).U8(0).U8(1);
     for (const uint8_t rate : SetRates)
@@ -179,15 +175,14 @@ void CreditShopFeature::OnGoodsList(Peer& peer) {
 
 void CreditShopFeature::BuyPremium(ZoneClient& client, const CashGood& package) {
     Wallet& wallet = WalletOf(client);
-    if (package.Price > wallet.Credits) return Refuse(client, NoCredits);
-    wallet.Credits -= package.Price;
+    if (!_credits.Pay(client, static_cast<uint32_t>(package.Price))) return Refuse(client, NoCredits);
     const int64_t now = std::time(nullptr);
     wallet.PremiumUntil = std::max(wallet.PremiumUntil, now) + int64_t{package.Index} * 86400;
     ++Purchases;
     _context.Log.Info("cash", "{0} bought {1} premium days, {2} credits left", client.Character->Name, package.Index,
-                      wallet.Credits);
+                      _credits.Balance(client));
     ByteWriter out;
-    out.I32(wallet.Credits).U8(0).U8(0);
+    out.I32(_credits.Told(client)).U8(0).U8(0);
     client.Link.Send(BuyResult, out.View());
     SendPremium(client);
 }
@@ -255,17 +250,16 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     std::ranges::sort(rows);
     if (std::ranges::adjacent_find(rows) != rows.end() && setKind == 4) return Refuse(client, BadRequest);
 
-    int32_t& credits = CreditsOf(client);
-    if (price > credits) return Refuse(client, NoCredits);
+    if (price > _credits.Balance(client)) return Refuse(client, NoCredits);
     CharacterRecord& character = *client.Character;
     const auto held = std::ranges::count(character.Items, StorageCode::Bag, &StoredItem::Storage);
     if (held + std::ssize(lines) > character.BagNum * BagSlots ||
         client.NextSerial + lines.size() > ItemFeature::SerialLimit) {
         return Refuse(client, NoRoom);
     }
-    credits -= static_cast<int32_t>(price);
+    _credits.Pay(client, static_cast<uint32_t>(price));
     ByteWriter out;
-    out.I32(credits).U8(static_cast<uint8_t>(lines.size())).U8(0);
+    out.I32(_credits.Told(client)).U8(static_cast<uint8_t>(lines.size())).U8(0);
     for (const Line& line : lines) {
         int slot = 0;
         while (std::ranges::any_of(character.Items, [&](const StoredItem& item) {
@@ -291,7 +285,7 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     ++Purchases;
     _context.Accounts.Changed(*client.Login);
     _context.Log.Info("cash", "{0} bought {1} good(s) for {2} credits, {3} left", character.Name, lines.size(), price,
-                      credits);
+                      _credits.Balance(client));
     peer.Send(BuyResult, out.View());
 }
 

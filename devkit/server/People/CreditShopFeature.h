@@ -6,18 +6,17 @@
 
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
 #include "server/Core/ServerContext.h"
+#include "server/People/CreditsFeature.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 
 /// The stand-in's cash shop: a catalogue of the sample game's goods and two premium packages, sent in parts on
-/// entering the world, a credit balance per account for as long as the server runs, the goods-list answer with the
-/// running events, and purchases paid in credits into free bag slots, refused with the shop's error codes. A
-/// premium package extends the account's premium, which the premium status then tells; the premium's auto-loot
-/// switch is kept here too.
+/// entering the world, the goods-list answer with the account's credits and the running events, and purchases paid
+/// in credits into free bag slots, refused with the shop's error codes. A premium package extends the account's
+/// premium, which the premium status then tells; the premium's auto-loot switch is kept here too.
 class CreditShopFeature {
 public:
-    static constexpr int32_t StartCredits = 5000;
     static constexpr uint32_t CatalogVersion = 0x5A510001;
     /// Goods a catalogue part; the catalogue comes in several.
     static constexpr size_t PartGoods = 5;
@@ -26,12 +25,10 @@ public:
     /// The error codes of (57,0) that this shop gives.
     enum Error : uint8_t { BadRequest = 1, NoCredits = 2, NoRoom = 3, TooMany = 4, Outdated = 5, NotSold = 7 };
 
-    CreditShopFeature(ServerContext& context, ZoneClients& clients);
+    CreditShopFeature(ServerContext& context, ZoneClients& clients, CreditsFeature& credits);
 
     /// The goods, in catalogue order.
     const std::vector<CashGood>& Catalog() const { return _goods; }
-    /// The account's balance, started at `StartCredits`.
-    int32_t& CreditsOf(const ZoneClient& client);
     /// The end of the account's premium in Unix seconds, 0 for none.
     int64_t PremiumUntil(const ZoneClient& client);
 
@@ -41,7 +38,6 @@ public:
 private:
     /// What the shop keeps of one account.
     struct Wallet {
-        int32_t Credits = StartCredits;
         int64_t PremiumUntil = 0;
         bool AutoLoot = false;
     };
@@ -58,6 +54,7 @@ private:
 
     ServerContext& _context;
     ZoneClients& _clients;
+    CreditsFeature& _credits;
     std::vector<CashGood> _goods;
     std::map<uint32_t, Wallet> _wallets;
 };

@@ -85,7 +85,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
         return server.With([](ServerContext&, ServerFeatures& f) {
             int32_t credits = -1;
             f.Clients.ForEach([&](ZoneClient& client) {
-                if (client.Character && client.Character->Name == "Marta") credits = f.CreditShop.CreditsOf(client);
+                if (client.Character && client.Character->Name == "Marta") credits = f.Credits.Told(client);
             });
             return credits;
         });
@@ -106,7 +106,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
               [&](ZqGameApp& app) {
                   ZqCashShopPanel* panel = Panel(app);
                   if (!panel || !panel->Open() || panel->CreditsText().empty()) return false;
-                  EXPECT_EQ(panel->CreditsText(), ZqUi::Money(CreditShopFeature::StartCredits));
+                  EXPECT_EQ(panel->CreditsText(), ZqUi::Money(CreditsFeature::Start));
                   EXPECT_EQ(panel->Shop.Filtered().size(), panel->Shop.Goods.size()) << "all goods at first";
                   hand.Wait(3);
                   hand.Do([size] { return PlayRoad::Shot("cashshop-" + size + ".png"), true; });
@@ -153,7 +153,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   EXPECT_FALSE(panel->ConfirmOpen());
                   EXPECT_TRUE(Said(app, Format("{0} has arrived.", Potion)));
                   EXPECT_EQ(panel->Shop.Credits, serverCredits(app));
-                  EXPECT_EQ(panel->Shop.Credits, CreditShopFeature::StartCredits - 3 * 20);
+                  EXPECT_EQ(panel->Shop.Credits, int32_t{CreditsFeature::Start} - 3 * 20);
                   EXPECT_EQ(panel->CreditsText(), ZqUi::Money(panel->Shop.Credits));
                   EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), 1);
                   hand.Wait(3);
@@ -188,7 +188,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   if (!premium.Active || Cash(app).Shop.PremiumBoughtDays != 0) return false;
                   const std::string line = ZqPremium::GoodName(7) + " has arrived.";
                   EXPECT_EQ(std::ranges::count(app.Login()->Combat.System, line), 1) << line;
-                  EXPECT_EQ(Cash(app).Shop.Credits, CreditShopFeature::StartCredits - 3 * 20 - 1500);
+                  EXPECT_EQ(Cash(app).Shop.Credits, int32_t{CreditsFeature::Start} - 3 * 20 - 1500);
                   EXPECT_EQ(Cash(app).Shop.Credits, serverCredits(app));
                   hand.Wait(3);
                   hand.Do([size] { return PlayRoad::Shot("cashshop-premium-" + size + ".png"), true; });
