@@ -33,10 +33,16 @@ float Rms(std::span<const float> block) {
     return block.empty() ? 0 : float(std::sqrt(sum / double(block.size())));
 }
 
-float Median(std::vector<float> values) {
+/// The value below which the given share of the values lies.
+float Quantile(std::vector<float> values, float share) {
     if (values.empty()) return 0;
-    std::ranges::nth_element(values, values.begin() + values.size() / 2);
-    return values[values.size() / 2];
+    const auto at = values.begin() + std::ptrdiff_t(share * float(values.size() - 1));
+    std::ranges::nth_element(values, at);
+    return *at;
+}
+
+float Median(std::vector<float> values) {
+    return Quantile(std::move(values), 0.5f);
 }
 
 /// The sound of the world as the engine mixes it: without a sound device the mix is made frame by frame, and the test
@@ -151,7 +157,11 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     }
     ASSERT_FALSE(near.empty());
     ASSERT_FALSE(middle.empty());
-    EXPECT_GT(Median(near), 1.8f * Median(middle)) << Median(near) << " " << Median(middle);
+    // A step in a frame's block lifts its loudness, and on a slow frame most blocks hold one; the quieter blocks of
+    // each stretch are those of the bed alone.
+    const float nearBed = Quantile(near, 0.2f);
+    const float middleBed = Quantile(middle, 0.2f);
+    EXPECT_GT(nearBed, 1.8f * middleBed) << nearBed << " " << middleBed;
 
     // Out of reach only the steps sound: a rise of the mix out of silence for each, two a loop of the run clip.
     int rises = 0;
