@@ -4,9 +4,11 @@
 
 #include "App/Features/NpcStubsFeature.h"
 #include "App/Features/OreFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Ore/ZqOreProc.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldModel.h"
 #include "Protocol/ZqWire.h"
 #include "Support/App/LoginFixture.h"
@@ -14,6 +16,8 @@
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Ore/ZqOreProcWindow.h"
 
 namespace zq {
@@ -123,6 +127,22 @@ TEST_F(OreFeatureTest, AKindJoinsItsStackOrANewSlotAndADisposeSellsTheRest) {
     Answer({14, 14}, ByteWriter().U32(7).U8(0).Take());
     EXPECT_TRUE(Model().Results.empty());
     EXPECT_EQ(_login.Login().Step3.Gold, 7u);
+}
+
+// What the auction lists stays out of the slot, with the text that says why.
+TEST_F(OreFeatureTest, AnOreListedOnTheAuctionIsNotPutInTheSlot) {
+    _login.Feature<PlayWindows>().EnsureWindows();
+    InventoryWindow* inventory = _login.Feature<PlayWindows>().Inventory();
+    ASSERT_TRUE(inventory);
+    inventory->BagListed = [](const InvItem& item) { return item.Serial == Glowstone; };
+    Ores().OreDrop(Item(Glowstone));
+    EXPECT_FALSE(Model().HasOre());
+    ASSERT_FALSE(_login.Login().Combat.System.empty());
+    EXPECT_EQ(_login.Login().Combat.System.back(), ZqStep3Data::Text(OreFeature::TextListed));
+    Ores().OreDrop(Item(Ironstone));
+    ASSERT_TRUE(ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open()) << "an ore not listed is asked for";
+    ZqUiKit::LastQuantity->PressOk();
+    EXPECT_EQ(Model().OreSerial, Ironstone);
 }
 
 }  // namespace

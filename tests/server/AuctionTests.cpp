@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/Text.h"
+#include "Game/Ore/ZqOreProc.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
@@ -77,6 +78,23 @@ TEST_F(Auction, APartOfAStackIsListedWithItsFeeAndFoundInPagesOfTenCheapestFirst
     ada->Session.Send(
         ZqAuctionFeed::BuildRegist(AnyStore, listed.SepaSerial, 5, ServerItemTable::Ore, 0, 50, 10, false, false));
     EXPECT_EQ(ZqAuctionFeed::ParseRegistError(Await(*ada, {30, 29})).Ret, 3);
+}
+
+// The smelter takes only ore that no listing holds: the listed part of a stack stays whole for its buyer.
+TEST_F(Auction, AListedOreIsNotCutAtTheSmelter) {
+    const uint16_t stack = Give(*ada, "17.0", 20);
+    const AuctionRegistered listed = List(stack, 5, 900);
+    const auto cut = [&](uint16_t serial, int count, int answers) {
+        ada->Session.Send(ZqOreProc::BuildCut(0, serial, count));
+        ZqOreProc::CutResult result;
+        EXPECT_TRUE(ZqOreProc::ParseCut(Await(*ada, {14, 10}, answers), result));
+        return result.Err;
+    };
+    EXPECT_NE(cut(listed.SepaSerial, 5, 1), 0);
+    EXPECT_EQ(cut(stack, 3, 2), 0) << "the rest of the stack is cut as usual";
+    EXPECT_NE(server.Command(Format("/player inv {0} 0", ada->Session.Base.ZoneIndex))
+                  .find(Format("serial {0} item 17:0 amount 5", listed.SepaSerial)),
+              std::string::npos);
 }
 
 TEST_F(Auction, ABuyerPaysTheSellerLessTheTaxAtOnceOrAtTheSellersNextEntry) {

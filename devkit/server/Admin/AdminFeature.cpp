@@ -60,6 +60,13 @@ void AdminFeature::AddPlayerCommands() {
         if (!item) throw std::invalid_argument("the bag is full");
         return Format("serial {0}", item->Serial);
     });
+    commands.Add("/player pouch", "INDEX TIER AMOUNT [gold]", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        const auto tier = static_cast<uint8_t>(std::clamp(Args::Int(words, 1), 1, 6));
+        const auto amount = static_cast<uint32_t>(std::max(Args::Int(words, 2), 1));
+        const bool gold = words.size() > 3 && words[3] == "gold";
+        return Format("box {0}", _features.Items.DropPouch(client, tier, gold ? 1 : 0, amount).Index);
+    });
     commands.Add("/player inv", "INDEX [STORAGE]", [this](auto words) {
         ZoneClient& client = ByIndex(words, 0);
         const int storage = words.size() > 1 ? Args::Int(words, 1) : -1;

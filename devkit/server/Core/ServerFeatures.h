@@ -8,6 +8,7 @@
 #include "server/People/BattlePassFeature.h"
 #include "server/People/BuddyFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/CombiningFeature.h"
 #include "server/People/CreditShopFeature.h"
 #include "server/People/CreditsFeature.h"
 #include "server/People/DailyEventsFeature.h"
@@ -90,6 +91,7 @@ struct ServerFeatures {
     TrunkHintFeature TrunkHint;
     UpgradeFeature Upgrades;
     MakingFeature Making;
+    CombiningFeature Combining;
     SmeltingFeature Smelting;
     BagFeature Bags;
     HotBarFeature HotBar;

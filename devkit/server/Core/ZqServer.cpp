@@ -52,6 +52,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       TrunkHint(context),
       Upgrades(context, Items),
       Making(context, Items),
+      Combining(context, Items),
       Smelting(context, Items),
       Bags(context, Items),
       HotBar(context),

@@ -122,14 +122,45 @@ LootBox& ItemFeature::Place(StoredItem item, int map, const Point3& at, uint32_t
            .ThrowerRace = throwerRace,
            .FreeMs = now + OwnedForMs,
            .VanishMs = now + BoxLifeMs};
-    const Bytes frame = BoxCreate(box);
+    ToViewers(box, BoxCreate(box));
+    return box;
+}
+
+void ItemFeature::ToViewers(const LootBox& box, const Bytes& frame) {
     _clients.ForEach([&](ZoneClient& client) {
-        if (client.InWorld() && client.Character->Map == map &&
-            GroundDistance(client.Character->Pos, at) <= WorldPresence::ViewRange) {
+        if (client.InWorld() && client.Character->Map == box.Map &&
+            GroundDistance(client.Character->Pos, box.Pos) <= WorldPresence::ViewRange) {
             client.Link.Send(frame);
         }
     });
+}
+
+LootBox& ItemFeature::DropPouch(const ZoneClient& client, uint8_t tier, uint8_t currency, uint32_t amount) {
+    LootBox& box = Place({.Table = LootTable, .Index = LootIndex, .Dur = 1}, client.Character->Map,
+                         client.Character->Pos, 0, LootBox::AnyRace);
+    box.PouchTier = tier;
+    box.PouchCurrency = currency;
+    box.PouchAmount = amount;
+    ByteWriter out;
+    out.U16(box.Index).U8(tier).U8(currency).U32(amount).U8(0);
+    ToViewers(box, ZqWire::Build(PouchOp, out.View()));
     return box;
+}
+
+void ItemFeature::TakePouch(ZoneClient& client, LootBox& box) {
+    CharacterRecord& character = *client.Character;
+    const bool gold = box.PouchCurrency == 1;
+    uint32_t& purse = gold ? character.Gold : character.Rizazi;
+    const bool full = uint64_t{purse} + box.PouchAmount > UINT32_MAX;
+    if (!full) purse += box.PouchAmount;
+    ByteWriter out;
+    out.U8(full ? WalletFull : PouchTaken).U8(box.PouchTier).U8(box.PouchCurrency).U32(box.PouchAmount).U32(purse);
+    out.U8(0).U8(0);
+    client.Link.Send(PouchTakeOp, out.View());
+    if (full) return;
+    // The pouch's answer leaves the purse to the money message that follows it.
+    AddMoney(client, 0, 0);
+    Remove(box.Index);
 }
 
 LootBox& ItemFeature::DropLoot(const Monster& monster, const ZoneClient& killer) {
@@ -223,6 +254,7 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
                              ? box.Owner == client.AvatarSerial
                              : box.ThrowerRace == LootBox::AnyRace || box.ThrowerRace == client.Character->RaceSex / 2;
     if (!mayTake) return refuse(NotYours);
+    if (box.PouchAmount > 0) return TakePouch(client, box);
 
     if (mergeInto != NoItemSerial) {
         StoredItem* stack = Find(client, StorageCode::Bag, mergeInto);

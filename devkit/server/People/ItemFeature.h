@@ -22,6 +22,10 @@ struct LootBox {
     uint8_t ThrowerRace = AnyRace;
     int64_t FreeMs = 0;  ///< When an owned box becomes free.
     int64_t VanishMs = 0;
+    /// A money pouch that the box holds in place of its item: taking it credits the purse. None at an amount of 0.
+    uint8_t PouchTier = 0;
+    uint8_t PouchCurrency = 0;  ///< 1 for gold, otherwise the race currency.
+    uint32_t PouchAmount = 0;
 };
 
 /// Held items: loot boxes, taking and merging, throwing, wearing and taking off, potions, and items given by the
@@ -37,6 +41,8 @@ public:
     static constexpr int PotionHeal = 50;
     static constexpr uint8_t LootTable = 18;
     static constexpr uint16_t LootIndex = 1;
+    static constexpr ZqOp PouchOp{90, 20}, PouchTakeOp{90, 21};
+    enum PouchResult : uint8_t { PouchTaken = 0, WalletFull = 1 };
 
     /// A potion of a kind drunk again this much before its reuse delay has passed is still taken.
     static constexpr int64_t PotionGraceMs = 300;
@@ -47,6 +53,8 @@ public:
 
     /// Drops a box of an item that anybody may take where the player stands.
     LootBox& DropAt(const ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);
+    /// Drops a money pouch that anybody may take where the player stands, and tells those who see it what it holds.
+    LootBox& DropPouch(const ZoneClient& client, uint8_t tier, uint8_t currency, uint32_t amount);
     /// Drops a box owned by the killer where the monster fell.
     LootBox& DropLoot(const Monster& monster, const ZoneClient& killer);
     /// Puts an item into a free bag slot, as a new entry, and tells the client.
@@ -78,6 +86,9 @@ private:
     /// Tells the players on the box's map of its new state.
     void Freed(LootBox& box);
     void Remove(uint16_t box);
+    /// Sends a frame to every player on the box's map who can see it.
+    void ToViewers(const LootBox& box, const Bytes& frame);
+    void TakePouch(ZoneClient& client, LootBox& box);
     std::optional<int> FreeBagSlot(const CharacterRecord& character) const;
     std::optional<uint16_t> NextSerial(ZoneClient& client);
     ZoneClient& Living(Peer& peer);

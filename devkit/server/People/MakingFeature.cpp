@@ -51,7 +51,8 @@ void MakingFeature::OnMake(Peer& peer, ByteView body) {
     if (!recipe || !recipe->Output()) return answer(NoSkill);
     for (const auto& [serial, amount] : given) {
         const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
-        if (!item || item->Dur < amount) return answer(NoMaterial);
+        // A stack that stands in an auction listing stays whole until it is sold.
+        if (!item || item->Listing != 0 || item->Dur < amount) return answer(NoMaterial);
     }
     for (int m = 0; m < ZqMake::Lines; ++m) {
         if (recipe->MatAmount[m] < 1) continue;

@@ -46,7 +46,8 @@ void SmeltingFeature::OnCut(Peer& peer, ByteView body) {
         peer.Send(CutResult, out.View());
     };
     StoredItem* ore = _items.Find(client, StorageCode::Bag, serial);
-    if (!NearSmelter(client) || !ore || ore->Table != OreTable || count < 1 || ore->Dur < count ||
+    // An ore that stands in an auction listing stays whole until it is sold, as the shop and the trade keep it.
+    if (!NearSmelter(client) || !ore || ore->Listing != 0 || ore->Table != OreTable || count < 1 || ore->Dur < count ||
         !character.OreResults.empty())
         return answer(Failed, 0, 0, {});
     // The fee as the client reckons it, at the rates that the money desk announces.

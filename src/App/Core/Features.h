@@ -16,6 +16,7 @@
 #include "App/Features/CashShopFeature.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/ChatInput.h"
+#include "App/Features/CombineFeature.h"
 #include "App/Features/DarkHoleDoors.h"
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/ExchangeWindowFeature.h"
@@ -187,6 +188,7 @@ struct LoginFeatures {
     Listed<CashShopFeature> CashShop{Index, Login, Premium};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};
+    Listed<CombineFeature> Combine{Index, Login, Windows, Npc};
     Listed<ServerMenuFeature> ServerMenu{Index,    Login,    ServerEvents, Pass,   Windows,
                                          Scenario, Autofarm, Training,     Premium};
     Listed<BuddiesFeature> Buddies{Index, Login, Social};

@@ -23,7 +23,7 @@ struct ItemDef;
 /// Who else answers an NPC dialog's choices, in the order in which they are asked.
 /// The race manager and the guild NPC come before the dungeon gate, then the bind point, the recipes, the exchange
 /// and ore processing.
-enum class NpcMenuRank : int { Trunk, Auction, Unit, Field, RaceManager, GuildNpc, Dungeon, Stub };
+enum class NpcMenuRank : int { Trunk, Auction, Unit, Field, RaceManager, GuildNpc, Dungeon, Combine, Stub };
 
 /// Talking to NPCs of one login: the click that walks up to one, the talk request and the dialog that it opens, the
 /// dialog's choices, and the shop that stays open only while the player stays near its NPC. The dialog itself is

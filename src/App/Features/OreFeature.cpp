@@ -99,8 +99,11 @@ void OreFeature::CloseOreProc() {
 }
 
 void OreFeature::OreDrop(const HeldItem& item) {
-    // Nothing is listed on the auction while this client has no auction of its own.
-    switch (ZqOreProc::CheckOre(item.get(), false)) {
+    // The auction signs its listings in to the bag; an ore that stands in a listing stays out of the slot.
+    const InventoryWindow* inventory = _windows.Inventory();
+    const bool listed =
+        item && item->Storage == StorageCode::Bag && inventory && inventory->BagListed && inventory->BagListed(*item);
+    switch (ZqOreProc::CheckOre(item.get(), listed)) {
         case ZqOreProc::OreCheck::NotOre: return;
         case ZqOreProc::OreCheck::Listed: Say(TextListed); return;
         case ZqOreProc::OreCheck::Ok: break;

@@ -63,11 +63,15 @@ GateAnswer GroundItems::GateCheck() const {
 bool GroundItems::OnMoneyPacket(ZqOp op, ByteView body) {
     Step3Model* model = _model;
     if (op == ZqMoneyLootFeed::Box) {
-        if (const auto message = ZqMoneyLootFeed::TryBox(body)) ZqMoneyLoot::ApplyBox(model, *message);
+        if (const auto message = ZqMoneyLootFeed::TryBox(body); message && ZqMoneyLoot::ApplyBox(model, *message))
+            ++MoneyBoxes;
         return true;
     }
     if (op == ZqMoneyLootFeed::Take) {
-        if (const auto message = ZqMoneyLootFeed::TryTake(body)) (void)ZqMoneyLoot::OnTake(model, *message);
+        if (const auto message = model ? ZqMoneyLootFeed::TryTake(body) : std::nullopt) {
+            ++MoneyTakes;
+            (void)ZqMoneyLoot::OnTake(model, *message);
+        }
         return true;
     }
     return false;

@@ -54,6 +54,8 @@ public:
     int GroundExpired = 0;
     int GroundEquip = 0;
     int GroundProcedural = 0;
+    /// Money pouches attached to their ground boxes, and pick-up answers read.
+    int MoneyBoxes = 0, MoneyTakes = 0;
     /// The labels of the last frame, nearest first, and the label of the box under the pointer.
     std::vector<GroundNameCand> GroundNames;
     std::optional<GroundNameCand> HoverLabel;

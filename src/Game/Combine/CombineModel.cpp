@@ -87,6 +87,10 @@ void CombineModel::StartAnim(double now) {
 }
 
 void CombineModel::Tick(double now) {
+    if (Pending && now - PendingSince > PendingTimeout) {
+        Pending = false;
+        ++TimedOut;
+    }
     if (AnimUntil < 0 || now < AnimUntil) return;
     AnimUntil = -1;
     if (!Open || Recipe < 0 || Pending) return;
@@ -96,6 +100,7 @@ void CombineModel::Tick(double now) {
     }
     if (Send && Send(ZqCombine::BuildRequest(Recipe, pairs))) {
         Pending = true;
+        PendingSince = now;
         ++Requests;
     }
 }

@@ -17,9 +17,13 @@ struct InvItem;
 
 /// The combine window and the result window after it: the five material slots, the recipe found for them, the
 /// combining animation, the pending request and the result the player picks from. Sends and speaks through the
-/// functions it is given.
+/// functions it is given. A request that waits longer than `PendingTimeout` for its answer stops blocking the window;
+/// an answer that comes after that is still taken as it is, since the server acted on the request: a success opens
+/// the result view, a refusal says its text.
 class CombineModel {
 public:
+    static constexpr double PendingTimeout = 10;
+
     struct Slot {
         std::shared_ptr<const InvItem> Item;
         int32_t Amount = 0;
@@ -27,7 +31,9 @@ public:
 
     explicit CombineModel(const Step3Model* character) : _s(character) {}
 
-    bool Busy(double now) const { return Pending || (AnimUntil >= 0 && now < AnimUntil); }
+    bool Busy(double now) const {
+        return (Pending && now - PendingSince <= PendingTimeout) || (AnimUntil >= 0 && now < AnimUntil);
+    }
     void OpenWindow();
     void CloseWindow();
     void Clear();
@@ -54,6 +60,9 @@ public:
     int32_t Recipe = -1;
     double AnimUntil = -1;
     bool Pending = false;
+    double PendingSince = 0;
+    /// Requests whose answer did not come within `PendingTimeout`.
+    int32_t TimedOut = 0;
     int32_t Requests = 0;
     int32_t Results = 0;
     int32_t Accepts = 0;

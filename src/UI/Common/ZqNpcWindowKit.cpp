@@ -20,12 +20,7 @@ constexpr float CornerW = 24, CornerH = 14;
 
 void Background(ZqUi& ui, Element& window, const WindowArgs& args) {
     if (args.Back.Valid()) {
-        Element& back = ui.Sprite(window, args.Back, 0, 0, args.W, args.H);
-        CanvasImage& image = *back.As<CanvasImage>();
-        if (!image.GetSprite()) image.SetTint(Fill);
-        image.SetEnabled(true);
-        back.Name = "background";
-        back.HitTarget = true;
+        Board(ui, window, args.Back, args.W, args.H, Fill);
         return;
     }
     CanvasImage& box = ui.Box(window, 0, 0, args.W, args.H, Fill, Border);
@@ -34,6 +29,16 @@ void Background(ZqUi& ui, Element& window, const WindowArgs& args) {
 }
 
 }  // namespace
+
+Element& Board(ZqUi& ui, Element& parent, const ZqSpriteRef& ref, float w, float h, Color missing) {
+    Element& back = ui.Sprite(parent, ref, 0, 0, w, h);
+    CanvasImage& image = *back.As<CanvasImage>();
+    if (!image.GetSprite()) image.SetTint(missing);
+    image.SetEnabled(true);
+    back.Name = "background";
+    back.HitTarget = true;
+    return back;
+}
 
 Element& Window(ZqUi& ui, Element& root, const WindowArgs& args, Label** title) {
     const float x = ZqUi::Round(std::clamp(args.X, 0.0f, std::max(0.0f, ui.SW() - args.W)));

@@ -43,6 +43,9 @@ struct WindowArgs {
     bool Help = false;
 };
 
+/// The board image of a window at its top-left corner: it catches the pointer, and shows `missing` where the skin
+/// has no sprite.
+Element& Board(ZqUi& ui, Element& parent, const ZqSpriteRef& ref, float w, float h, Color missing);
 /// The window's rect under `root`, hidden and kept on the screen; `title` receives the title label.
 Element& Window(ZqUi& ui, Element& root, const WindowArgs& args, Label** title = nullptr);
 /// A text button of the skin's group (1, 1) with the label centred.

@@ -137,6 +137,35 @@ TEST_F(CombineFixture, CombinesAndKeepsAPaidResultUntilItsAnswerIsSent) {
     EXPECT_TRUE(zone.Refused.empty());
 }
 
+// A lost answer must not lock combining: after the wait the window takes a new press, and the late answer still
+// opens the result that the server made.
+TEST_F(CombineFixture, ARequestWithoutAnAnswerStopsBlockingAndItsLateAnswerStillCounts) {
+    character.RaceSex = 1;
+    model.OpenWindow();
+    ASSERT_EQ(model.Put(0, Hold(40, 1, 3), 3, 0), 0);
+    ASSERT_EQ(model.Put(1, Hold(41, 2, 1), 1, 0), 0);
+    ASSERT_EQ(model.Search(), 50);
+    model.StartAnim(0);
+    model.Tick(3);
+    ASSERT_TRUE(model.Pending);
+    for (const double now : {3.5, 13.0}) {
+        model.Tick(now);
+        EXPECT_TRUE(model.Busy(now)) << now;
+        model.StartAnim(now);
+        EXPECT_EQ(model.AnimUntil, -1) << "no second animation while the request waits, at " << now;
+    }
+    model.Tick(13.1);
+    EXPECT_FALSE(model.Busy(13.1));
+    EXPECT_EQ(model.TimedOut, 1);
+    EXPECT_EQ(zone.Frames.size(), 1u);
+
+    ByteWriter late;
+    late.U8(0).U8(1).U32(1).U32(5).U8(0).U8(1).U8(1).U8(13).U16(1).U32(2).U32(0);
+    model.OnResult(ZqCombine::ParseResult(late.View()));
+    EXPECT_TRUE(model.ResultOpen);
+    EXPECT_FALSE(model.Open);
+}
+
 TEST_F(CombineFixture, FollowsTheBag) {
     model.OpenWindow();
     const auto stack = Hold(50, 1, 10);

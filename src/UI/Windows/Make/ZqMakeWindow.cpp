@@ -36,15 +36,8 @@ Vec2 SlotAt(int k) {
     return {static_cast<float>(k % 5) * SlotStep + SlotX, static_cast<float>(k / 5) * SlotStep + SlotY};
 }
 
-/// An image that catches the pointer, with the fill shown where its sprite is missing.
 Element& Board(ZqUi& ui, Element& parent, const ZqSpriteRef& ref, float w, float h) {
-    Element& back = ui.Sprite(parent, ref, 0, 0, w, h);
-    back.Name = "background";
-    back.HitTarget = true;
-    CanvasImage& image = *back.As<CanvasImage>();
-    if (!image.GetSprite()) image.SetTint(MissingFill);
-    image.SetEnabled(true);
-    return back;
+    return Kit::Board(ui, parent, ref, w, h, MissingFill);
 }
 
 void Enable(Element* element, bool on) {

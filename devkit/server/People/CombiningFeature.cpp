@@ -1,0 +1,185 @@
+#include "server/People/CombiningFeature.h"
+
+#include <algorithm>
+#include <set>
+
+#include "Game/Combine/ZqCombine.h"
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp DeleteOp{7, 23};
+constexpr ZqOp AmountOp{20, 3};
+constexpr uint32_t NoUpgrade = 0x0FFFFFFF;
+constexpr uint8_t WornTables = 8;
+
+uint8_t ServerTableOf(uint8_t clientTable) {
+    return static_cast<uint8_t>(ZqStep3Data::ServerTable(ClientItemTable{clientTable}));
+}
+
+}  // namespace
+
+const std::vector<CombiningFeature::Outcome>& CombiningFeature::Outcomes() {
+    // The sample game's recipes: the two ores give one of three, the two draughts a stack of scrolls, and the jewel
+    // with its ingots and trinket fails.
+    static const std::vector<Outcome> outcomes = {
+        {.Recipe = 0, .Dlg = 0, .Choose = 1, .Items = {{17, 0, 3}, {17, 52, 2}, {24, 0, 1}}},
+        {.Recipe = 1, .Dlg = 2},
+        {.Recipe = 2, .Dlg = 1, .Items = {{13, 5, 5}}},
+    };
+    return outcomes;
+}
+
+CombiningFeature::CombiningFeature(ServerContext& context, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _items(items) {
+    context.ZoneRouter.Exact(Request, RequestSize, [this](Peer& peer, ByteView body) { OnCombine(peer, body); });
+    context.ZoneRouter.Exact(AcceptRequest, AcceptSize, [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        const auto held = _held.find(client.Character->Name);
+        if (held != _held.end()) client.Link.Send(Answer, AnswerBody(Ok, &held->second));
+    });
+}
+
+bool CombiningFeature::NearCombiner(const ZoneClient& client) const {
+    const MapPlace* map = _context.Content.Map(client.Character->Map);
+    return map && std::ranges::any_of(map->Npcs, [&](const NpcPlace& npc) {
+               const StoreEntry* entry = ZqTables::Store(npc.Store);
+               return entry && std::ranges::find(entry->menu, CombinerCode) != entry->menu.end() &&
+                      GroundDistance(npc.At, client.Character->Pos) <= Reach;
+           });
+}
+
+Bytes CombiningFeature::AnswerBody(Error error, const Held* held) {
+    ByteWriter out(AnswerSize);
+    out.WriteAt<uint8_t>(0, error);
+    if (!held) return Bytes(out.View().begin(), out.View().end());
+    const Outcome& of = *held->Of;
+    out.WriteAt<uint8_t>(1, of.Dlg);
+    out.WriteAt<uint32_t>(2, held->Fee);
+    out.WriteAt<uint32_t>(6, held->Key);
+    out.WriteAt<uint8_t>(10, of.Choose);
+    const size_t n = std::min<size_t>(of.Items.size(), ZqCombine::MaxResults);
+    out.WriteAt<uint8_t>(11, static_cast<uint8_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        const Output& item = of.Items[i];
+        const uint8_t table = ServerTableOf(item.ClientTable);
+        const size_t at = 12 + 12 * i;
+        out.WriteAt<uint8_t>(at, 1);
+        out.WriteAt<uint8_t>(at + 1, table);
+        out.WriteAt<uint16_t>(at + 2, item.Index);
+        out.WriteAt<uint32_t>(at + 4, item.Amount);
+        out.WriteAt<uint32_t>(at + 8, table < WornTables ? NoUpgrade : 0);
+    }
+    return Bytes(out.View().begin(), out.View().end());
+}
+
+void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("a combination outside the world");
+    CharacterRecord& character = *client.Character;
+    const auto refuse = [&](Error error) { peer.Send(Answer, AnswerBody(error, nullptr)); };
+    // A result not yet accepted comes first: it is offered again, and nothing else is taken.
+    if (const auto held = _held.find(character.Name); held != _held.end())
+        return peer.Send(Answer, AnswerBody(Ok, &held->second));
+    if (!NearCombiner(client)) return refuse(NotHere);
+
+    const ByteReader in(body);
+    const int32_t index = static_cast<int32_t>(in.U32At(0));
+    const uint8_t count = in.U8At(4);
+    const CombineRecipe* recipe = ZqCombine::Recipe(index);
+    if (!recipe || count < 1 || count > ZqCombine::Slots) return refuse(BadMaterial);
+    std::vector<CombineMat> mats;
+    std::vector<std::pair<uint16_t, uint8_t>> used;
+    std::set<uint16_t> seen;
+    for (uint8_t k = 0; k < count; ++k) {
+        const uint16_t serial = in.U16At(6 + 4 * size_t{k});
+        const uint8_t amount = in.U8At(8 + 4 * size_t{k});
+        const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
+        const ItemDef* def = item ? ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index) : nullptr;
+        const uint32_t has = def && def->Stackable() ? item->Dur : 1;
+        if (!def || item->Listing != 0 || amount < 1 || amount > has || !seen.insert(serial).second)
+            return refuse(BadMaterial);
+        mats.push_back({.Section = static_cast<uint8_t>(ZqStep3Data::ClientTable(ServerItemTable{item->Table})),
+                        .Key = def->Key,
+                        .Amount = amount,
+                        .Upt = item->Upt});
+        used.emplace_back(serial, amount);
+    }
+    if (character.RaceSex >= recipe->Civil.size() || !recipe->Civil[character.RaceSex]) return refuse(BadMaterial);
+    if (!ZqCombine::Fits(*recipe, mats)) return refuse(NoFit);
+    const auto outcome = std::ranges::find(Outcomes(), index, &Outcome::Recipe);
+    if (outcome == Outcomes().end()) return refuse(NoFit);
+    if (recipe->Fee > character.Rizazi) return refuse(NoMoney);
+    const size_t room = outcome->Dlg == 0 ? outcome->Choose : outcome->Items.size();
+    if (static_cast<size_t>(_items.FreeBagSlots(character)) < room) return refuse(BagFull);
+
+    const Held held{.Key = _nextKey++, .Fee = recipe->Fee, .Of = &*outcome};
+    if (outcome->Dlg != 2) _held[character.Name] = held;
+    character.Rizazi -= recipe->Fee;
+    ++Combined;
+    _context.Log.Info("combine", "{0} combined by recipe {1}, dialog {2}", character.Name, index, outcome->Dlg);
+    peer.Send(Answer, AnswerBody(Ok, &held));
+    // The answer leaves the bag and the purse alone; these messages change them.
+    for (const auto& [serial, amount] : used) {
+        StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
+        const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
+        ByteWriter out;
+        out.U8(StorageCode::Bag).U16(serial);
+        if (def->Stackable() && item->Dur > amount) {
+            item->Dur -= amount;
+            out.U32(item->Dur);
+            peer.Send(AmountOp, out.View());
+        } else {
+            std::erase_if(character.Items,
+                          [&](const StoredItem& it) { return it.Storage == StorageCode::Bag && it.Serial == serial; });
+            peer.Send(DeleteOp, out.View());
+        }
+    }
+    _items.AddMoney(client, 0, 0);
+}
+
+void CombiningFeature::OnAccept(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead) throw std::runtime_error("an accept outside the world");
+    const ByteReader in(body);
+    const uint8_t dlg = in.U8At(0);
+    const uint32_t key = in.U32At(1);
+    const uint8_t n = in.U8At(5);
+    const auto answer = [&](AcceptError error) { peer.Send(AcceptAnswer, Bytes{error}); };
+    const auto found = _held.find(client.Character->Name);
+    if (found == _held.end() || found->second.Key != key || found->second.Of->Dlg != dlg) return answer(NoResult);
+    const Held held = found->second;
+    const Outcome& of = *held.Of;
+    // A choice that the result cannot take is refused and the result offered again, so nothing paid for is lost.
+    const auto again = [&](AcceptError error) {
+        answer(error);
+        peer.Send(Answer, AnswerBody(Ok, &held));
+    };
+    std::vector<const Output*> give;
+    if (of.Dlg == 0) {
+        std::set<uint8_t> chosen;
+        for (uint8_t i = 0; i < n && i < ZqCombine::MaxResults; ++i) {
+            const uint8_t at = in.U8At(6 + size_t{i});
+            if (at >= of.Items.size() || !chosen.insert(at).second) return again(BadChoice);
+            give.push_back(&of.Items[at]);
+        }
+        if (give.size() != std::min<size_t>(of.Choose, of.Items.size())) return again(BadChoice);
+    } else {
+        for (const Output& item : of.Items)
+            give.push_back(&item);
+    }
+    if (static_cast<size_t>(_items.FreeBagSlots(*client.Character)) < give.size()) return again(NoRoom);
+    _held.erase(found);
+    ++Accepts;
+    answer(Accepted);
+    for (const Output* item : give) {
+        const uint8_t table = ServerTableOf(item->ClientTable);
+        _items.Give(client, table, item->Index, item->Amount, table < WornTables ? NoUpgrade : 0);
+    }
+    _context.Log.Info("combine", "{0} took {1} items of a combination", client.Character->Name, give.size());
+}
+
+}  // namespace zq

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/People/ItemFeature.h"
+
+namespace zq {
+
+/// Combining items at a combine NPC. A request names a recipe of the combine data and up to five bag stacks; the
+/// stand-in checks them against the recipe, the player's race and purse, takes the fee and the materials and answers
+/// with the result, which it holds until the player accepts it: a choice of so many of a list, a list to take, or a
+/// failure that took the materials for nothing. The accepted items go into the bag with the usual insert messages
+/// after the accept answer. A result not yet accepted is sent again at each entry into the world.
+class CombiningFeature {
+public:
+    static constexpr ZqOp Request{7, 32}, Answer{7, 33}, AcceptRequest{7, 35}, AcceptAnswer{7, 36};
+    static constexpr size_t RequestSize = 25, AcceptSize = 30, AnswerSize = 300;
+    static constexpr int CombinerCode = 22;
+    static constexpr float Reach = 150;
+    enum Error : uint8_t {
+        Ok = 0,
+        BadMaterial = 1,
+        NoFit = 3,
+        NoMoney = 10,
+        BagFull = 18,
+        NotHere = 19,
+    };
+    enum AcceptError : uint8_t { Accepted = 0, NoResult = 1, BadChoice = 2, NoRoom = 18 };
+
+    /// One item that a result offers, by the client's item table.
+    struct Output {
+        uint8_t ClientTable = 0;
+        uint16_t Index = 0;
+        uint32_t Amount = 1;
+    };
+    /// What a recipe gives: the dialog (0 choose, 1 take all, 2 failed), how many to choose, and the items.
+    struct Outcome {
+        int32_t Recipe = 0;
+        uint8_t Dlg = 1;
+        uint8_t Choose = 0;
+        std::vector<Output> Items;
+    };
+    static const std::vector<Outcome>& Outcomes();
+
+    CombiningFeature(ServerContext& context, ItemFeature& items);
+
+    int Combined = 0, Accepts = 0;
+
+private:
+    struct Held {
+        uint32_t Key = 0;
+        uint32_t Fee = 0;
+        const Outcome* Of = nullptr;
+    };
+
+    void OnCombine(Peer& peer, ByteView body);
+    void OnAccept(Peer& peer, ByteView body);
+    bool NearCombiner(const ZoneClient& client) const;
+    static Bytes AnswerBody(Error error, const Held* held);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    ItemFeature& _items;
+    /// The results waiting to be accepted, by character name.
+    std::map<std::string, Held> _held;
+    uint32_t _nextKey = 0x10000;
+};
+
+}  // namespace zq

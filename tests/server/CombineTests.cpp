@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "Game/Combine/ZqCombine.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Support/server/PlayedClient.h"
+#include "server/People/CombiningFeature.h"
+
+namespace zq {
+namespace {
+
+using Mats = std::vector<std::pair<uint16_t, uint8_t>>;
+
+/// The body of the last message of that op, empty when none came.
+Bytes Last(const PlayedClient& client, ZqOp op) {
+    const auto found = std::ranges::find_if(client.Client.Packets.rbegin(), client.Client.Packets.rend(),
+                                            [op](const auto& packet) { return packet.first == op; });
+    return found == client.Client.Packets.rend() ? Bytes{} : found->second;
+}
+
+size_t Count(const PlayedClient& client, ZqOp op) {
+    return std::ranges::count_if(client.Client.Packets, [op](const auto& packet) { return packet.first == op; });
+}
+
+/// Every refusal leaves the bag and the purse as they were; the combination that fits takes the fee and the
+/// materials, and its result waits for one accept that names as many as it lets the player choose.
+TEST(ServerCombine, ChecksTheMaterialsAndHoldsTheResultUntilItIsAccepted) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    const int zone = ada.Session.Base.ZoneIndex;
+    const auto give = [&](const std::string& item, int amount) {
+        const std::string reply = server.Server->Command(Format("/player give {0} {1} {2}", zone, item, amount));
+        const auto serial = static_cast<uint16_t>(std::stoi(reply.substr(reply.find(' ') + 1)));
+        ada.PumpUntil([&] { return ada.Character.Items.Contains(serial); }, "the given item");
+        return serial;
+    };
+    const uint16_t iron = give("ioore01", 7), glow = give("ioore02", 5), jewel = give("irjwl34", 1);
+    const auto ask = [&](int32_t recipe, const Mats& mats) {
+        const size_t before = Count(ada, CombiningFeature::Answer);
+        ada.Session.Send(ZqCombine::BuildRequest(recipe, mats));
+        ada.PumpUntil([&] { return Count(ada, CombiningFeature::Answer) > before; }, "the answer");
+        return ZqCombine::ParseResult(Last(ada, CombiningFeature::Answer));
+    };
+    struct Refusal {
+        std::string Name;
+        int32_t Recipe;
+        Mats Given;
+        uint8_t Err;
+    };
+    const std::vector<Refusal> refusals = {
+        {"no such recipe", 9, {{iron, 5}, {glow, 5}}, CombiningFeature::BadMaterial},
+        {"a stack that is not there", 0, {{iron, 5}, {999, 5}}, CombiningFeature::BadMaterial},
+        {"one stack twice", 0, {{iron, 5}, {iron, 2}}, CombiningFeature::BadMaterial},
+        {"more than the stack holds", 0, {{iron, 5}, {glow, 6}}, CombiningFeature::BadMaterial},
+        {"amounts the recipe does not take", 0, {{iron, 6}, {glow, 5}}, CombiningFeature::NoFit},
+        {"materials of another recipe", 0, {{iron, 5}, {jewel, 1}}, CombiningFeature::NoFit},
+        {"no money for the fee", 0, {{iron, 5}, {glow, 5}}, CombiningFeature::NoMoney},
+    };
+    const std::set<std::string> held = ada.Held();
+    for (const Refusal& test : refusals) {
+        SCOPED_TRACE(test.Name);
+        const auto answer = ask(test.Recipe, test.Given);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->Err, test.Err);
+        EXPECT_TRUE(answer->Items.empty());
+    }
+    EXPECT_EQ(ada.HeldOnServer(), held);
+
+    server.Server->Command("/gm as Ada show me the money 1000");
+    ada.PumpUntil([&] { return ada.Character.Rizazi == 1000; }, "the money");
+    const auto result = ask(0, {{iron, 5}, {glow, 5}});
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->Err, 0);
+    EXPECT_EQ(result->Dlg, 0);
+    EXPECT_EQ(result->SelectCount, 1);
+    EXPECT_EQ(result->Items.size(), 3u);
+    ada.PumpUntil([&] { return !ada.Character.Items.Contains(glow) && ada.Character.Rizazi == 500; }, "the taking");
+    EXPECT_EQ(ada.Character.Items.Find(iron)->Dur, 2u);
+    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
+    // Asked again before accepting, the server offers the same result and takes nothing more.
+    EXPECT_EQ(ask(0, {{iron, 1}})->Key, result->Key);
+
+    const auto accept = [&](uint32_t key, std::vector<uint8_t> chosen) {
+        const size_t before = Count(ada, CombiningFeature::AcceptAnswer);
+        ada.Session.Send(ZqCombine::BuildAccept(key, 0, chosen));
+        ada.PumpUntil([&] { return Count(ada, CombiningFeature::AcceptAnswer) > before; }, "the accept answer");
+        return Last(ada, CombiningFeature::AcceptAnswer);
+    };
+    const size_t offered = Count(ada, CombiningFeature::Answer);
+    EXPECT_EQ(accept(result->Key + 1, {0}), Bytes{CombiningFeature::NoResult});
+    EXPECT_EQ(accept(result->Key, {0, 1}), Bytes{CombiningFeature::BadChoice});
+    ada.PumpUntil([&] { return Count(ada, CombiningFeature::Answer) > offered; }, "the result offered again");
+    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
+    EXPECT_EQ(accept(result->Key, {1}), Bytes{CombiningFeature::Accepted});
+    const ItemDef* riverstone = ZqStep3Data::Item(ClientItemTable{17}, 52);
+    const auto taken = [&] {
+        bool found = false;
+        ada.Character.Items.ForEach([&](const auto& item) { found = found || item->Def() == riverstone; });
+        return found;
+    };
+    ada.PumpUntil(taken, "the chosen item");
+    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
+    EXPECT_EQ(accept(result->Key, {1}), Bytes{CombiningFeature::NoResult}) << "a result is taken once";
+}
+
+}  // namespace
+}  // namespace zq
