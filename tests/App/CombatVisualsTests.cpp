@@ -2,6 +2,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/QuestFeature.h"
 #include "App/Features/SiegeFeature.h"
 #include "App/Features/WarFeature.h"
 #include "App/Play/AvatarDress.h"
@@ -9,6 +10,10 @@
 #include "App/Play/SfEffects.h"
 #include "App/Session/WorldEntry.h"
 #include "Base/Bytes.h"
+#include "Game/Text/ZqLang.h"
+#include "Net/Delivery/ZqDistServers.h"
+#include "Platform/Device.h"
+#include "Platform/Settings.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
@@ -250,6 +255,47 @@ TEST_F(CombatVisualsTest, TheWarNamesTheChipCarrierAndSaysItsNotices) {
 
     EXPECT_EQ(WarFeature::Fmt(R"( "%s holds ""%d""%% %s" )", {"Rivo", "3"}), R"(Rivo holds "3"% )");
     EXPECT_EQ(WarFeature::Fmt("", {"x"}), "");
+}
+
+TEST_F(CombatVisualsTest, TheWarCallsToItsQuestOnlyWhenItsNoticesSaySo) {
+    const auto inform = [&](uint8_t sub, const Bytes& body) {
+        return _app.App.Router.Route({25, sub}, ByteView(body.data(), body.size()));
+    };
+    const ZqEventQueue& events = _app.App.Events;
+    const int before = events.Count();
+    const std::pair<uint8_t, Bytes> quiet[] = {{16, {60, 0, 0}}, {16, {60, 0, 2}}, {26, {0}}, {26, {2}}, {26, {}}};
+    for (const auto& [sub, body] : quiet)
+        inform(sub, body);
+    EXPECT_EQ(events.Count(), before) << "no call without its flag";
+    inform(16, {120, 0, 1});
+    inform(26, {1});
+    ASSERT_EQ(events.Count(), before + 2);
+    const auto* tag = std::any_cast<QuestEventTag>(&events.Items().back()->Tag);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->Slot, ZqQuestFlow::SlotHolyQuest);
+    EXPECT_EQ(tag->Sub, 0);
+}
+
+TEST_F(CombatVisualsTest, TheWikiOpensOnTheSavedRegionsSiteInTheCurrentLanguage) {
+    Device& device = Device::Current();
+    const auto open = device.OpenUrl;
+    std::vector<std::string> opened;
+    device.OpenUrl = [&](std::string_view url) { return opened.emplace_back(url), true; };
+    Settings& store = Settings::Current();
+    const struct {
+        std::string Server, Auto, Region;
+    } cases[] = {{"kz", "eu", "kz"}, {"auto", "kz", "kz"}, {"auto", "eu", "eu"}, {"xx", "kz", "eu"}};
+    for (const auto& each : cases) {
+        store.SetString("zq.boot.server", each.Server);
+        store.SetString("zq.boot.serverAuto", each.Auto);
+        EXPECT_TRUE(_app.App.Commands.Run(Command::OpenWiki));
+        ASSERT_FALSE(opened.empty());
+        EXPECT_TRUE(
+            opened.back().starts_with(ZqDistServers::Site(each.Region).ToString() + "wiki?lang=" + ZqLang::Code()))
+            << each.Server << " " << each.Auto << ": " << opened.back();
+    }
+    EXPECT_EQ(opened.size(), std::size(cases));
+    device.OpenUrl = open;
 }
 
 }  // namespace

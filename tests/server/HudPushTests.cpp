@@ -1,3 +1,5 @@
+#include <ranges>
+
 #include <gtest/gtest.h>
 
 #include "Protocol/ZqWire.h"
@@ -140,12 +142,33 @@ TEST(ServerHudPushes, TheWarTheStrikesAndTheServicesReachTheirPlayers) {
                                                    {"/war start", {25, 18}},
                                                    {"/war end 0 1", {25, 19}},
                                                    {"/war wait", {25, 45}},
+                                                   {"/war master none", {25, 2}},
                                                    {"/nuke over 0 1", {60, 8}}};
     for (const auto& [command, op] : pushes) {
         EXPECT_FALSE(server.Server->Command(command).starts_with("error:")) << command;
         for (HeadlessClient* client : {&ada, &bob})
             client->PumpUntil([&, op = op] { return client->Received(op) == 1; }, command);
     }
+    // The chip taken and gone, each in the size that the client reads, naming its carrier.
+    for (const auto& [command, op] :
+         {std::pair{Format("/war carrier {0}", bob.Session.Base.ZoneIndex), ZqOp{25, 11}},
+          std::pair{Format("/war carrier off {0}", bob.Session.Base.ZoneIndex), ZqOp{25, 17}}}) {
+        EXPECT_TRUE(server.Server->Command(command).starts_with("chip")) << command;
+        for (HeadlessClient* client : {&ada, &bob})
+            client->PumpUntil([&, op = op] { return client->Received(op) == 1; }, command);
+    }
+    const auto last = [&](ZqOp op) {
+        const auto found = std::ranges::find(ada.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first);
+        return found->second;
+    };
+    const Bytes taken = last({25, 11}), gone = last({25, 17});
+    ASSERT_EQ(taken.size(), 28u);
+    ASSERT_EQ(gone.size(), 23u);
+    EXPECT_NE(ByteReader(taken).U32At(24), 0u) << "the carrier's serial";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(taken.data() + 3)), "Bob");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(gone.data() + 2)), "Bob");
+    EXPECT_TRUE(server.Server->Command("/war carrier 999").starts_with("error:"));
+    EXPECT_TRUE(server.Server->Command("/war master 3").starts_with("error:"));
     server.Server->Command(Format("/nuke mark {0} 1 1200 -800", ada.Session.Base.ZoneIndex));
     ada.PumpUntil([&] { return ada.Received({60, 3}) == 1; }, "the nuke mark");
     for (const std::string& command : {"/mutant 2 80 2 5 600", "/mutant debuff on"})

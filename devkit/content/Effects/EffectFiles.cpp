@@ -279,6 +279,53 @@ void GenerateEffectFiles(Workshop& shop) {
          "alpha_disappear": 0.2, "flags": ["billboard", "check_damage"]},
         {"time": 0, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "scale": 0.8}]})");
 
+    // The chip carrier's crystal, in the colour of the carrier's race: a glowing stone over the head with a light
+    // that picks the carrier out across the battlefield. It lasts nearly as long as a script may, and the aura
+    // starts it again when it ends.
+    constexpr std::pair<std::string_view, std::string_view> Crystals[] = {
+        {"be", "#FF4A9CFF"}, {"co", "#FFFF5A3A"}, {"ac", "#FF6AE060"}};
+    for (const auto& [race, colour] : Crystals) {
+        WriteJsonText(shop, "magic/effect/character/loop/crystal_" + std::string(race) + "_mag.json",
+                      R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/flare.json", "pos": [0, 12.5, 0], "scale": 7, "entity_life": 28, "argb": ")" +
+                          std::string(colour) + R"(", "alpha_appear": 0.2, "flags": ["billboard"]},
+        {"time": 0, "ref": "mesh/fx/flare.json", "pos": [0, 12.5, 0], "scale": 3, "entity_life": 28,
+         "argb": "#FFFFFFFF", "flags": ["billboard"]},
+        {"time": 0, "ref": "mesh/fx/runes.json", "pos": [0, 0.3, 0], "scale": 10, "entity_life": 28, "argb": ")" +
+                          std::string(colour) + R"(", "alpha_appear": 0.2, "flags": ["magic_light"]},
+        {"time": 0, "kind": "light", "argb": ")" +
+                          std::string(colour) + R"(", "scale": 1.5, "entity_life": 28, "flags": ["dynamic_light"]}]})");
+    }
+    // The strike's drop point: a wide red ring of runes on the ground with a warning light, looped while it waits.
+    WriteJsonText(shop, "magic/effect/weapon_1/nuclear/c/nuclear_land_mag02.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/runes.json", "pos": [0, 0.5, 0], "scale": 60, "entity_life": 2,
+         "argb": "#FFFF3A2A", "alpha_appear": 0.3, "alpha_disappear": 0.3, "flags": ["magic_light"]},
+        {"time": 0, "ref": "mesh/fx/runes.json", "pos": [0, 0.6, 0], "scale": 24, "entity_life": 2,
+         "argb": "#FFFFC040", "flags": ["magic_light"]},
+        {"time": 0, "kind": "light", "argb": "#FFFF3020", "scale": 3, "entity_life": 2, "flags": ["dynamic_light"]}]})");
+    // The missile falling onto the drop point: a glowing head that comes down from the sky in steps, trailing fire.
+    WriteJsonText(shop, "magic/effect/weapon_1/nuclear/i/nuclear_missile.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/flare.json", "pos": [0, 90, 0], "scale": 18, "entity_life": 0.3,
+         "argb": "#FFFFB050", "flags": ["billboard"]},
+        {"time": 0.25, "ref": "mesh/fx/flare.json", "pos": [0, 65, 0], "scale": 18, "entity_life": 0.3,
+         "argb": "#FFFFB050", "flags": ["billboard"]},
+        {"time": 0.5, "ref": "mesh/fx/flare.json", "pos": [0, 40, 0], "scale": 18, "entity_life": 0.3,
+         "argb": "#FFFFB050", "flags": ["billboard"]},
+        {"time": 0.75, "ref": "mesh/fx/flare.json", "pos": [0, 15, 0], "scale": 18, "entity_life": 0.3,
+         "argb": "#FFFFD080", "flags": ["billboard"]},
+        {"time": 0, "entity_kind": "particle", "ref": "particle/fx/flame_p.json", "pos": [0, 40, 0], "scale": 0.5},
+        {"time": 0, "kind": "light", "argb": "#FFFF9040", "scale": 3, "entity_life": 1, "flags": ["dynamic_light"]}]})");
+    // The blast: a white-hot flash, a wall of fire, sparks thrown high and the ground shaking.
+    WriteJsonText(shop, "magic/effect/weapon_1/nuclear/d/nuclear_04/nuclear_mag.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/flare.json", "pos": [0, 12, 0], "scale": 120, "entity_life": 0.8,
+         "argb": "#FFFFF0C0", "alpha_disappear": 0.6, "flags": ["billboard"]},
+        {"time": 0, "kind": "light", "argb": "#FFFFA040", "scale": 6, "entity_life": 2, "flags": ["dynamic_light"]},
+        {"time": 0, "kind": "camera_quake", "duration": 1.2, "density": 1},
+        {"time": 0, "entity_kind": "particle", "ref": "particle/fx/flame_p.json", "scale": 3},
+        {"time": 0.1, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "pos": [0, 10, 0], "scale": 3},
+        {"time": 0, "ref": "mesh/fx/runes.json", "pos": [0, 0.5, 0], "scale": 90, "entity_life": 2.5,
+         "argb": "#FFFF6A20", "alpha_disappear": 1.5, "flags": ["magic_light"]}]})");
+
     Json list = Json::Array({ListEntry(0x00010001, "magic/fx/fire_force.json"),
                              ListEntry(0x00010002, "magic/fx/hit_spark.json"),
                              Json::Object({{"id", "0x00010003"}, {"none", true}})});

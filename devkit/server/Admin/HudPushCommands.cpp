@@ -1,5 +1,6 @@
 #include "server/Admin/HudPushCommands.h"
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
@@ -17,8 +18,10 @@ constexpr ZqOp GmNotice{2, 14};
 constexpr size_t NoticeMax = 500;
 constexpr ZqOp PotionOnOther{7, 108};
 constexpr ZqOp StoneHp{13, 33}, StoneHpClose{13, 34};
-constexpr ZqOp WarStonesAppear{25, 1}, WarNextBattle{25, 16}, WarBattleStart{25, 18}, WarBattleEnd{25, 19},
-    WarWaitStones{25, 45};
+constexpr ZqOp WarStonesAppear{25, 1}, WarMaster{25, 2}, WarChipTaken{25, 11}, WarNextBattle{25, 16},
+    WarChipGone{25, 17}, WarBattleStart{25, 18}, WarBattleEnd{25, 19}, WarWaitStones{25, 45};
+constexpr uint8_t NoRace = 255;
+constexpr size_t NameField = 17;
 constexpr ZqOp NukePosition{60, 3}, NukeOver{60, 8};
 constexpr ZqOp PremiumInfo{90, 6}, MutantState{90, 48}, MutantDebuff{90, 49};
 
@@ -121,6 +124,31 @@ void AddWarCommands(ServerFeatures& features) {
     commands.Add("/war end", "WINNER_RACE LOSER_RACE", [&features](auto words) {
         const uint8_t body[] = {Race(words, 0), Race(words, 1)};
         return Format("battle end to {0}", ToEveryone(features, WarBattleEnd, body));
+    });
+    commands.Add("/war master", "RACE | none", [&features](auto words) {
+        const uint8_t body[] = {Args::Word(words, 0) == "none" ? NoRace : Race(words, 0)};
+        return Format("stone master to {0}", ToEveryone(features, WarMaster, body));
+    });
+    commands.Add("/war carrier", "INDEX | off INDEX", [&features](auto words) {
+        // The chip taken by a player, whose race then holds the stone; or the chip gone from that player.
+        const bool off = Args::Word(words, 0) == "off";
+        const ZoneClient& carrier = InWorld(features, words, off ? 1 : 0);
+        const uint8_t race = std::min<uint8_t>(carrier.Character->RaceSex / 2, 2);
+        ByteWriter out;
+        if (off) {
+            out.U8(0).U8(race);
+        } else {
+            out.U8(race).U8(race).U8(0);
+        }
+        // The name field ends in a zero, whatever the name's length.
+        out.FixedText(std::string_view(carrier.Character->Name).substr(0, NameField - 1), NameField);
+        if (off) {
+            out.U32(0);
+        } else {
+            out.U32(0).U32(carrier.AvatarSerial);
+        }
+        return Format("chip {0} {1} to {2}", off ? "gone from" : "taken by", carrier.Character->Name,
+                      ToEveryone(features, off ? WarChipGone : WarChipTaken, out.View()));
     });
     commands.Add("/war wait", "", [&features](auto) {
         // Waiting for the stones again: the battle's clock stops.

@@ -169,6 +169,7 @@ HudLogin HudFeature::Binding() const {
     login.Ask.ToggleOptions = [context] { context->App.Commands.Run(Command::ToggleOptions); };
     login.Ask.ToggleAuction = [context] { context->App.Commands.Run(Command::ToggleAuction); };
     login.Ask.ToggleCashShop = [context] { context->App.Commands.Run(Command::ToggleCashShop); };
+    login.Ask.OpenWiki = [context] { context->App.Commands.Run(Command::OpenWiki); };
     login.Ask.OpenServerMenu = [context](int tab) { context->App.Commands.Run(Command::OpenServerMenu, tab); };
     // The NPC talk answers the dialog's choices and hears when it closed by itself.
     login.Ask.NpcMenu = [context](int code) { context->App.Commands.Run(Command::NpcMenu, code); };

@@ -43,6 +43,10 @@ QuestFeature::QuestFeature(LoginContext& context, DungeonFeature& dungeon)
     Quests.ShowReward = [this](const QuestEntry& entry, bool select) {
         if (ZqQuestWindows* windows = EnsureQuestWindows()) windows->ShowReward(entry, select, RaceSex());
     };
+    context.Wiring += app.Commands.Add(Command::HolyQuestEvent, [this](int) {
+        Quests.AddEvent(0, ZqQuestFlow::SlotHolyQuest);
+        return true;
+    });
     context.Wiring += app.Commands.Add(Command::ToggleJournal, [this](int) {
         ZqQuestWindows* windows = EnsureQuestWindows();
         if (windows) windows->ToggleJournal();

@@ -6,11 +6,15 @@
 #include "Base/Format.h"
 #include "Base/Text.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Launcher/ZqBootstrap.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Delivery/ZqWiki.h"
 #include "Net/Feeds/World/ZqWarFeed.h"
+#include "Platform/Device.h"
+#include "Platform/Settings.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/World/ZqHolyObjects.h"
@@ -34,6 +38,10 @@ uint32_t U32At(ByteView body, size_t at) {
 
 WarFeature::WarFeature(LoginContext& context) : _context(context) {
     context.Wiring += context.App.Router.Add(ZoneRank::War, this, &WarFeature::OnWarPacket);
+    context.Wiring += context.App.Commands.Add(Command::OpenWiki, [this](int) {
+        OpenWiki();
+        return true;
+    });
 }
 
 bool WarFeature::OnWarPacket(ZqOp op, ByteView body) {
@@ -45,6 +53,7 @@ bool WarFeature::OnWarPacket(ZqOp op, ByteView body) {
     }
     if (!WarOp(op) || !ZqWarFeed::Dispatch(op, body, *this)) return false;
     ++WarPackets;
+    const std::scoped_lock lock(_warLogLock);
     WarLog.push_back(Format("{0} {1} B", op.ToString(), body.size()));
     if (WarLog.size() > WarLogLines) WarLog.pop_front();
     return true;
@@ -119,12 +128,15 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
             if (n < 5) return;
             WarSay(body[4] == NoRace ? text(729) : body[4] == mine ? text(1571) : Fmt(text(1572), {RaceName(body[4])}));
             return;
-        case 16:
+        case 16: {
             if (n < 3) return;
-            if (ZqHud* hud = _context.Hud())
-                hud->War->ShowBattleTime(int(uint32_t(body[0]) | uint32_t(body[1]) << 8), true, 0);
-            WarSay(Fmt(text(1573), {std::to_string((uint32_t(body[0]) | uint32_t(body[1]) << 8) / 60)}));
+            const int seconds = int(uint32_t(body[0]) | uint32_t(body[1]) << 8);
+            // No title: a countdown keeps the one that the clock has.
+            if (ZqHud* hud = _context.Hud()) hud->War->ShowBattleTime(seconds, true, 0);
+            WarSay(Fmt(text(1573), {std::to_string(seconds / 60)}));
+            if (body[2] == 1) HolyQuestEvent();
             return;
+        }
         case 17:
             if (n < 23) return;
             IAmChipCarrier = false;
@@ -146,6 +158,9 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
             WarSay(body[0] == 60 ? ZqLang::T(901980, "Unable to teleport during a battle.")
                                  : Fmt(text(3245), {std::to_string(body[0])}));
             return;
+        case 26:
+            if (n >= 1 && body[0] == 1) HolyQuestEvent();
+            return;
         case 44:
             CloseRunTimer();
             if (n >= 1 && body[0] == 1) WarSay(text(2921));
@@ -153,6 +168,10 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
         case 45: CloseRunTimer(); return;
         default: return;
     }
+}
+
+void WarFeature::HolyQuestEvent() {
+    _context.App.Commands.Run(Command::HolyQuestEvent);
 }
 
 void WarFeature::ShowRunTimer(int seconds) {
@@ -168,6 +187,23 @@ void WarFeature::WarSay(const std::string& text) {
     if (text.empty()) return;
     _context.Say(text);
     _context.App.Log.Info("war", "{0}", text);
+}
+
+std::string WarFeature::WikiRegion() {
+    try {
+        const Settings& store = Settings::Current();
+        std::string region = store.GetString(ZqBootstrap::PrefServer, "auto");
+        if (region == "auto") region = store.GetString(ZqBootstrap::PrefServerAuto, "eu");
+        return region;
+    } catch (const std::exception&) {
+        return "eu";
+    }
+}
+
+void WarFeature::OpenWiki() {
+    const std::string url = ZqWiki::Url(WikiRegion(), ZqLang::Code());
+    _context.App.Log.Debug("war", "[zq wiki] {0}", url);
+    if (const auto& open = Device::Current().OpenUrl) open(url);
 }
 
 std::string WarFeature::HolyRefusalReason(const WorldEntity* stone) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,18 @@ public:
 
     /// Hides the battle clock when it counts up; a countdown stays.
     void CloseRunTimer();
+    /// Opens the wiki of the player's region in the current language.
+    void OpenWiki();
+    /// The region whose wiki opens: the saved server, the automatic choice for "auto", "eu" when neither reads.
+    static std::string WikiRegion();
 
 private:
     void ShowRunTimer(int seconds);
     void WarSay(const std::string& text);
+    void HolyQuestEvent();
 
     LoginContext& _context;
+    std::mutex _warLogLock;
 };
 
 }  // namespace zq

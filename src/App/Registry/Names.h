@@ -66,6 +66,10 @@ enum class Command : int {
     OpenVoicePage,
     /// Esc while the strike leader picks the drop point: cancels the picking; false while nothing is picked.
     NukeEscape,
+    /// The holy stone war calls the player: its quest's question joins the list of events.
+    HolyQuestEvent,
+    /// Opens the game's wiki in the system's browser.
+    OpenWiki,
     /// One of the race leader's ten shout keys, 0 to 9.
     ShoutKey,
     /// Opens the server menu; an argument from 0 to 5 chooses its tab, -1 keeps the tab it has.

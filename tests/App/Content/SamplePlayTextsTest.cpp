@@ -62,5 +62,29 @@ TEST(SamplePlayTexts, EveryLineOfTheAutofarmAndTheTrainingExistsInEnglishAndUkra
     }
 }
 
+/// What the holy stone war and the nuclear strike say on the message line, and the battle clock's title: there in
+/// both languages, with as many values in each as the notice fills in.
+TEST(SamplePlayTexts, EveryLineOfTheWarAndTheStrikeExistsInEnglishAndUkrainian) {
+    const GameData data({"--data", SampleGameFolder().string()});
+    struct Filled {
+        int Id;
+        int Values;
+    };
+    constexpr Filled Lines[] = {{0, 0},    {1, 0},    {2, 0},    {728, 0},  {729, 0},  {731, 2},  {1571, 0},
+                                {1572, 1}, {1573, 1}, {1680, 0}, {2116, 3}, {2117, 3}, {2266, 0}, {2918, 0},
+                                {2919, 0}, {2920, 0}, {2921, 0}, {3245, 1}, {3093, 1}, {3095, 1}, {3098, 0},
+                                {3135, 0}, {3136, 0}, {3302, 0}, {3303, 0}, {3312, 0}, {3106, 0}};
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        for (const Filled& text : Lines) {
+            const std::string shown = ZqStep3Data::Text(text.Id);
+            EXPECT_FALSE(shown.empty()) << text.Id;
+            if (language == "uk") EXPECT_TRUE(ZqLang::Text(text.Id)) << text.Id;
+            EXPECT_EQ(std::ranges::count(shown, '%'), text.Values) << text.Id << ": " << shown;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zq

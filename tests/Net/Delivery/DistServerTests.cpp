@@ -6,6 +6,7 @@
 #include "Net/Delivery/DeliveryErrors.h"
 #include "Net/Delivery/ZqContentManifest.h"
 #include "Net/Delivery/ZqDistServers.h"
+#include "Net/Delivery/ZqWiki.h"
 #include "Platform/Gzip.h"
 #include "Platform/Settings.h"
 #include "Support/Net/FakeContentSite.h"
@@ -29,6 +30,20 @@ struct DistFixture : testing::Test {
         return Dist::Dist(Dist::Site(id)).Resolve("manifest-android.json").ToString();
     }
 };
+
+TEST_F(DistFixture, TheWikiIsOnTheRegionsSiteInTheGivenLanguage) {
+    const struct {
+        std::string Region, Lang, Url;
+    } cases[] = {
+        {"kz", "uk", "https://kz.sites.test/wiki?lang=uk"},
+        {"xx", "en", "https://eu.sites.test/wiki?lang=en"},
+        {"eu", "", "https://eu.sites.test/wiki"},
+        // A language code never adds a parameter of its own.
+        {"eu", "en&x=1 #", "https://eu.sites.test/wiki?lang=en%26x%3D1%20%23"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(ZqWiki::Url(each.Region, each.Lang), each.Url) << each.Region << " " << each.Lang;
+}
 
 TEST_F(DistFixture, KnowsWhereEachSiteKeepsItsThings) {
     EXPECT_EQ(Dist::Site("kz").Host, "kz.sites.test");
