@@ -39,6 +39,7 @@
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Features/RaceInfoFeature.h"
+#include "App/Features/RaceManagerFeature.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/RewardItems.h"
 #include "App/Features/ScenarioFeature.h"
@@ -171,6 +172,7 @@ struct LoginFeatures {
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
     Listed<ExchangeWindowFeature> Exchange{Index, Login, NpcStubs};
     Listed<OreFeature> Ore{Index, Login, NpcStubs, Windows};
+    Listed<RaceManagerFeature> RaceManager{Index, Login, Npc, NpcStubs};
     Listed<MailFeature> Mail{Index, Login, Windows};
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<RaceInfoFeature> Race{Index, Login, Quest};
