@@ -173,6 +173,10 @@ void ZqRaceManagerWindows::SetRewardSlider(int64_t value) {
     if (_rwSlider) _rwSlider->Set(value, true);
 }
 
+Element* ZqRaceManagerWindows::RewardSliderTrack() const {
+    return _rwSlider ? &_rwSlider->Track() : nullptr;
+}
+
 std::string ZqRaceManagerWindows::RewardCashText() const {
     return _rwCash ? std::string(_rwCash->Text()) : std::string();
 }
@@ -216,8 +220,11 @@ void ZqRaceManagerWindows::BuildRank() {
     }
     if (SpritePtr cut = _ui.Skin.Sub(TabHighlight.Pack, TabHighlight.Group, TabHighlight.Frame, 0, 0, 34, 34)) {
         Element& hi = _ui.Sprite(w, ZqSpriteRef::Invalid(), 67, 33, 34, 34);
-        hi.As<CanvasImage>()->SetSprite(cut);
-        hi.As<CanvasImage>()->SetEnabled(true);
+        CanvasImage& image = *hi.As<CanvasImage>();
+        image.SetSprite(cut);
+        // A glow over the chosen tab, which leaves its race mark visible beneath.
+        image.SetTint(HighlightTint);
+        image.SetEnabled(true);
         hi.Name = "race_tab_highlight";
         _rankHi = &hi;
     }

@@ -85,6 +85,7 @@ public:
     std::string RewardCashText() const;
     Element* RewardRoot() const { return _reward.Get(); }
     Element* RewardOk() const { return _rwOk; }
+    Element* RewardSliderTrack() const;
 
     void OpenRank();
     void CloseRank();

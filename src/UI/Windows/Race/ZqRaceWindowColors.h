@@ -19,6 +19,7 @@ inline const Color Row = ZqUiKit::Hex("#C5B3A5");
 inline const Color Pick = ZqUiKit::Hex("#64FF64");
 inline const Color Plain = ZqUiKit::Hex("#E3E0D9");
 inline const Color Name = ZqUiKit::Hex("#C4C4C4");
+inline const Color HighlightTint = ZqUiKit::Hex("#FFD86A", 0.4f);
 
 }  // namespace RaceWindowColors
 
