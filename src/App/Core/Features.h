@@ -74,6 +74,7 @@
 #include "App/Play/KeyLog.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Play/PointerInput.h"
+#include "App/Play/RankAuraGuilds.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Play/SfEffects.h"
 #include "App/Play/ShipSoundPlayer.h"
@@ -152,6 +153,7 @@ struct LoginFeatures {
     Listed<PremiumFeature> Premium{Index, Login};
     Listed<MutantFeature> Mutant{Index, Login};
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
+    Listed<RankAuraGuilds> RankGuilds{Index, Login, Auras, Social};
     Listed<FollowFeature> Follow{Index, Login};
     Listed<ServerEventsFeature> ServerEvents{Index, Login};
     Listed<PassFeature> Pass{Index, Login};
