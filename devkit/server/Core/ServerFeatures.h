@@ -21,6 +21,7 @@
 #include "server/People/MoneyDeskFeature.h"
 #include "server/People/PartyFeature.h"
 #include "server/People/QuestGiverFeature.h"
+#include "server/People/RaceOfficeFeature.h"
 #include "server/People/SmeltingFeature.h"
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
@@ -82,6 +83,7 @@ struct ServerFeatures {
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;
+    RaceOfficeFeature RaceOffice;
     /// The one credit balance of each account, which the auction, the cash shop and the season pass spend.
     CreditsFeature Credits;
     AuctionHouse Auction;

@@ -44,6 +44,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Trade(context, Items),
       Stores(context),
       MoneyDesk(context),
+      RaceOffice(context, MoneyDesk, Entry),
       Credits(context.State),
       Auction(context, Items, Credits),
       Quests(context, Stores, Combat, Items),

@@ -88,9 +88,10 @@ void MoneyDeskFeature::OnSell(Peer& peer, ByteView body) {
     Answer(client, Ok);
 }
 
-void MoneyDeskFeature::OnReward(Peer& peer, ByteView) {
-    // The stand-in keeps no PvP points, so there is never cash to draw.
-    Answer(InWorld(peer, "a PvP reward"), NoPvpCash);
+void MoneyDeskFeature::OnReward(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a PvP reward");
+    if (!Reward) return Answer(client, NoPvpCash);
+    Answer(client, Reward(client, ByteReader(body).U32(), NearNpcWith(client, RewardCode)));
 }
 
 void MoneyDeskFeature::OnBind(Peer& peer, ByteView body) {

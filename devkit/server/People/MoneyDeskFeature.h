@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "Game/Exchange/ZqExchange.h"
 #include "server/People/ItemFeature.h"
@@ -8,13 +9,14 @@
 namespace zq {
 
 /// The money services of the NPCs: the currency exchange between gold and the race currency at the fixed rate that
-/// the client is told on entering, the PvP reward (which the stand-in has no PvP cash for), and the bind point.
+/// the client is told on entering, the PvP reward (whose cash the race office keeps), and the bind point.
 /// The exchange and the reward are both answered by (12,13), which says only the money after it.
 class MoneyDeskFeature {
 public:
     static constexpr float Reach = 150;
     static constexpr int ExchangeCode = 4;
     static constexpr int BindCode = 13;
+    static constexpr int RewardCode = 9;
     static constexpr int32_t Rate = 1000;
     static constexpr float TaxRate = 0.1f;
     static constexpr uint16_t ManagerValue = 1000;
@@ -29,6 +31,9 @@ public:
 
     int Exchanges = 0;
     int Binds = 0;
+    /// Draws the PvP cash as that much gold, `near` telling whether a race manager stands near; unset, there is never
+    /// cash to draw.
+    std::function<Result(ZoneClient& client, uint32_t gold, bool near)> Reward;
 
 private:
     void OnBuy(Peer& peer, ByteView body);

@@ -150,6 +150,14 @@ CREATE TABLE mail (
 );
 CREATE INDEX mail_by_owner ON mail (owner, id);
 )sql"},
+    {5, R"sql(
+CREATE TABLE character_pvp (
+    character INTEGER PRIMARY KEY REFERENCES characters (serial) ON DELETE CASCADE,
+    points REAL NOT NULL,
+    cash REAL NOT NULL,
+    grade INTEGER NOT NULL
+);
+)sql"},
 };
 
 }  // namespace

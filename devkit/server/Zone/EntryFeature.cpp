@@ -148,6 +148,7 @@ void EntryFeature::OnBase(Peer& peer) {
                                                .wNum = static_cast<uint16_t>(item.Dur),
                                                .sClientIndex = static_cast<int8_t>(item.Slot)};
     });
+    if (RacePvp) RacePvp(character, base);
     peer.Send(base);
 }
 

@@ -6,6 +6,7 @@
 namespace zq {
 
 class WorldPresence;
+struct _base_download_result_zocl;
 
 /// The download chain with its optional steps, the map entry and the logout. Item serials are counted here as the
 /// client counts them: worn items, embellishments, the bag, then the forces.
@@ -18,6 +19,8 @@ public:
 
     /// The character's battle units for the special download; unset, a character has none.
     std::function<Bytes(const CharacterRecord&)> UnitDownload;
+    /// Writes the character's PvP standing into its base download.
+    std::function<void(const CharacterRecord&, _base_download_result_zocl&)> RacePvp;
 
 private:
     void OnBase(Peer& peer);

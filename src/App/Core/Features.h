@@ -40,6 +40,7 @@
 #include "App/Features/PremiumFeature.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Features/RaceInfoFeature.h"
+#include "App/Features/RaceManagerFeature.h"
 #include "App/Features/ReviveFeature.h"
 #include "App/Features/RewardItems.h"
 #include "App/Features/ScenarioFeature.h"
@@ -74,6 +75,7 @@
 #include "App/Play/KeyLog.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Play/PointerInput.h"
+#include "App/Play/RankAuraGuilds.h"
 #include "App/Play/RememberedPositions.h"
 #include "App/Play/SfEffects.h"
 #include "App/Play/ShipSoundPlayer.h"
@@ -152,6 +154,7 @@ struct LoginFeatures {
     Listed<PremiumFeature> Premium{Index, Login};
     Listed<MutantFeature> Mutant{Index, Login};
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
+    Listed<RankAuraGuilds> RankGuilds{Index, Login, Auras, Social};
     Listed<FollowFeature> Follow{Index, Login};
     Listed<ServerEventsFeature> ServerEvents{Index, Login};
     Listed<PassFeature> Pass{Index, Login};
@@ -172,6 +175,7 @@ struct LoginFeatures {
     Listed<NpcStubsFeature> NpcStubs{Index, Login, Npc};
     Listed<ExchangeWindowFeature> Exchange{Index, Login, NpcStubs};
     Listed<OreFeature> Ore{Index, Login, NpcStubs, Windows};
+    Listed<RaceManagerFeature> RaceManager{Index, Login, Npc, NpcStubs};
     Listed<MailFeature> Mail{Index, Login, Windows};
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<RaceInfoFeature> Race{Index, Login, Quest};

@@ -56,6 +56,9 @@ bool AuraTicks::OnGroupTargetPacket(ZqOp op, ByteView body) {
 int AuraTicks::GuildGrade(uint32_t guild, bool self) const {
     if (NoGuild(guild)) return 0;
     if (const auto found = GuildGrades.find(guild); found != GuildGrades.end()) return found->second;
+    if (LearnedGrade) {
+        if (const std::optional<int> grade = LearnedGrade(guild)) return *grade;
+    }
     if (self && OwnGuildGrade) {
         if (const std::optional<int> grade = OwnGuildGrade()) return *grade;
     }

@@ -120,6 +120,8 @@ public:
     /// that a guild master's aura waits for; unset while nobody asks guilds.
     std::function<uint32_t(uint32_t serial)> GuildOf;
     std::function<void(uint32_t guild)> AskGuild;
+    /// A guild's grade that the guild queries learned, none while unknown; consulted after `GuildGrades`.
+    std::function<std::optional<int>(uint32_t guild)> LearnedGrade;
     /// The own guild's grade as the guild services know it; unset leaves it to `GuildGrades`.
     std::function<std::optional<int>()> OwnGuildGrade;
 

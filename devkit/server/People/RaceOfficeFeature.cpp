@@ -1,0 +1,322 @@
+#include "server/People/RaceOfficeFeature.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "Base/Format.h"
+#include "Base/Numbers.h"
+#include "Protocol/Records/DownloadRecords.h"
+#include "server/Admin/AdminCommands.h"
+#include "server/People/MoneyDeskFeature.h"
+#include "server/State/StateDatabase.h"
+#include "server/Zone/EntryFeature.h"
+#include "server/Zone/ZoneClients.h"
+
+namespace zq {
+namespace {
+
+using Args = AdminArguments;
+
+constexpr SqlText SelectPvp = "SELECT character, points, cash, grade FROM character_pvp";
+constexpr SqlText UpsertPvp =
+    "INSERT INTO character_pvp (character, points, cash, grade) VALUES (?, ?, ?, ?) ON CONFLICT (character) DO "
+    "UPDATE SET points = excluded.points, cash = excluded.cash, grade = excluded.grade";
+
+int RaceOf(const CharacterRecord& character) {
+    return std::min(character.RaceSex / 2, 2);
+}
+
+/// A stored or typed amount that is not a number counts as none.
+double Sane(double value) {
+    return std::isfinite(value) ? value : 0;
+}
+
+}  // namespace
+
+RaceOfficeFeature::RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& desk, EntryFeature& entry)
+    : _context(context) {
+    entry.RacePvp = [this](const CharacterRecord& character, _base_download_result_zocl& base) {
+        FillBase(character, base);
+    };
+    for (SqlStatement& row = context.State.Read().Prepare(SelectPvp); row.Step();) {
+        _pvp[row.Get<uint32_t>(0)] = {.Points = Sane(row.Real(1)),
+                                      .Cash = Sane(row.Real(2)),
+                                      .Grade = static_cast<uint8_t>(std::clamp<int64_t>(row.Int(3), 0, 7))};
+    }
+    desk.Reward = [this](ZoneClient& client, uint32_t gold, bool near) {
+        return static_cast<MoneyDeskFeature::Result>(DrawGold(client, gold, near));
+    };
+    Router& router = context.ZoneRouter;
+    router.Exact(RankAsk, 3, [this](Peer& peer, ByteView body) { OnRankAsk(peer, body); });
+    router.Exact(CandidatesAsk, 0, [this](Peer& peer, ByteView) { OnCandidates(peer); });
+    router.Exact(RegisterAsk, 0, [this](Peer& peer, ByteView) { OnRegister(peer); });
+    router.Exact(VoteAsk, 18, [this](Peer& peer, ByteView body) { OnVote(peer, body); });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        const uint8_t version[] = {_version};
+        client.Link.Send(RankVersion, version);
+        SendPvp(client, false);
+    });
+    AddCommands();
+}
+
+RaceOfficeFeature::Pvp& RaceOfficeFeature::Of(const CharacterRecord& character) {
+    return _pvp[character.Serial];
+}
+
+void RaceOfficeFeature::Keep(const CharacterRecord& character) {
+    const Pvp& pvp = Of(character);
+    _context.State.Write().Run(UpsertPvp, int64_t{character.Serial}, pvp.Points, pvp.Cash, int64_t{pvp.Grade});
+    // A standing change reorders the ranking, so a client's cached pages are stale.
+    _version = static_cast<uint8_t>(_version % 250 + 1);
+}
+
+uint32_t RaceOfficeFeature::RankOf(const CharacterRecord& character) {
+    const double own = Of(character).Points;
+    if (own <= 0) return 0;
+    uint32_t above = 0;
+    _context.Clients->ForEach([&](ZoneClient& other) {
+        if (!other.InWorld() || !other.Character || other.Character == &character) return;
+        if (RaceOf(*other.Character) != RaceOf(character)) return;
+        const double points = Of(*other.Character).Points;
+        if (points > own || (points == own && other.Character->Serial < character.Serial)) ++above;
+    });
+    return above + 1;
+}
+
+void RaceOfficeFeature::FillBase(const CharacterRecord& character, _base_download_result_zocl& base) {
+    const Pvp& pvp = Of(character);
+    base.dPvpPoint = pvp.Points;
+    base.dPvpCashBag = pvp.Cash;
+    base.dwPvpRank = RankOf(character);
+    base.byPvpClass = pvp.Grade;
+}
+
+ZoneClient& RaceOfficeFeature::InWorld(Peer& peer, const char* what) {
+    ZoneClient& client = _context.Clients->Get(peer);
+    if (!client.InWorld() || !client.Character) throw std::runtime_error(std::string(what) + " outside the world");
+    return client;
+}
+
+void RaceOfficeFeature::SendPvp(ZoneClient& client, bool showGain) {
+    const Pvp& pvp = Of(*client.Character);
+    client.Link.Send(PointsOp, ByteWriter().F64(pvp.Points).Take());
+    client.Link.Send(CashOp, ByteWriter().F64(pvp.Cash).U8(showGain ? 1 : 0).Take());
+    const uint8_t grade[] = {pvp.Grade};
+    client.Link.Send(GradeOp, grade);
+    client.Link.Send(RankingOp, ByteWriter().U8(0).U8(0).U32(RankOf(*client.Character)).Take());
+}
+
+uint8_t RaceOfficeFeature::DrawGold(ZoneClient& client, uint32_t gold, bool near) {
+    CharacterRecord& character = *client.Character;
+    Pvp& pvp = Of(character);
+    const double cost = static_cast<double>(gold) * CashPerGold;
+    if (gold < 1) return MoneyDeskFeature::Refused;
+    if (cost > pvp.Cash) return MoneyDeskFeature::NoPvpCash;
+    if (!near) return MoneyDeskFeature::TooFar;
+    if (int64_t{character.Gold} + gold > MaxGold) return MoneyDeskFeature::TooMuch;
+    pvp.Cash -= cost;
+    character.Gold += gold;
+    ++Draws;
+    Keep(character);
+    if (client.Login) _context.Accounts.Changed(*client.Login);
+    _context.Log.Info("race", "{0} drew {1} gold for {2} PvP cash", character.Name, gold, cost);
+    client.Link.Send(CashOp, ByteWriter().F64(pvp.Cash).U8(0).Take());
+    return MoneyDeskFeature::Ok;
+}
+
+void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a PvP ranking");
+    const uint8_t race = body[0], version = body[1], page = body[2];
+    if (race > 2 || page >= RankPages) throw std::runtime_error("a PvP ranking page out of range");
+    if (version == _version) {
+        const uint8_t same[] = {race, page, 0};
+        return client.Link.Send(RankNoData, same);
+    }
+    struct Row {
+        const CharacterRecord* Character;
+        double Points;
+    };
+    std::vector<Row> rows;
+    _context.Clients->ForEach([&](ZoneClient& other) {
+        if (!other.InWorld() || !other.Character || RaceOf(*other.Character) != race) return;
+        if (const double points = Of(*other.Character).Points; points > 0) rows.push_back({other.Character, points});
+    });
+    std::ranges::sort(rows, [](const Row& a, const Row& b) {
+        return a.Points != b.Points ? a.Points > b.Points : a.Character->Serial < b.Character->Serial;
+    });
+    const size_t first = size_t{page} * RankRows;
+    if (first >= rows.size()) {
+        const uint8_t none[] = {race, page, 1};
+        return client.Link.Send(RankNoData, none);
+    }
+    ByteWriter entries;
+    const std::vector<uint32_t> leaders = [&] {
+        std::vector<uint32_t> serials;
+        for (const Candidate& c : Candidates[race])
+            serials.push_back(c.Serial);
+        return serials;
+    }();
+    for (size_t i = first; i < std::min(rows.size(), first + RankRows); ++i) {
+        const CharacterRecord& c = *rows[i].Character;
+        const std::string name = c.Name.substr(0, 16);
+        entries.U8(static_cast<uint8_t>(name.size())).Append(AsBytes(name));
+        entries.U8(static_cast<uint8_t>(i + 1)).U8(Of(c).Grade);
+        entries.U8(1).Append(AsBytes(std::string_view("*")));
+        // The office mark: none here, for the stand-in elects no one into an office.
+        entries.U8(255);
+    }
+    ByteWriter out;
+    out.U8(race).U8(_version).U8(page).U16(static_cast<uint16_t>(entries.Size())).Append(entries.View());
+    client.Link.Send(RankData, out.View());
+}
+
+void RaceOfficeFeature::SendCandidates(ZoneClient& client) {
+    const std::vector<Candidate>& list = Candidates[RaceOf(*client.Character)];
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(list.size()));
+    for (const Candidate& c : list)
+        out.U8(c.Grade).F64(c.Points).U32(c.Wins).FixedText(c.Name, 17).FixedText("", 17);
+    client.Link.Send(CandidatesOp, out.View());
+}
+
+void RaceOfficeFeature::OnCandidates(Peer& peer) {
+    SendCandidates(InWorld(peer, "a candidate list"));
+}
+
+void RaceOfficeFeature::Answer(ZoneClient& client, uint8_t code) {
+    const uint8_t body[] = {code};
+    client.Link.Send(ResultOp, body);
+}
+
+void RaceOfficeFeature::OnRegister(Peer& peer) {
+    ZoneClient& client = InWorld(peer, "a candidacy");
+    const CharacterRecord& character = *client.Character;
+    std::vector<Candidate>& list = Candidates[RaceOf(character)];
+    const Pvp& pvp = Of(character);
+    if (Election != Phase::Registration) return Answer(client, RegistrationClosed);
+    if (std::ranges::any_of(list, [&](const Candidate& c) { return c.Serial == character.Serial; }))
+        return Answer(client, Standing);
+    if (pvp.Grade < CandidateGrade) return Answer(client, GradeLow);
+    if (int64_t{character.Rizazi} <= CandidateCurrency) return Answer(client, NoStanding);
+    if (std::ssize(list) >= MaxCandidates) return Answer(client, TooMany);
+    list.push_back({.Serial = character.Serial, .Name = character.Name, .Grade = pvp.Grade, .Points = pvp.Points});
+    _context.Log.Info("race", "{0} stands for race leader", character.Name);
+    Answer(client, Done);
+    SendCandidates(client);
+}
+
+void RaceOfficeFeature::OnVote(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a ballot");
+    const CharacterRecord& character = *client.Character;
+    ByteReader in(body);
+    const uint8_t rank = in.U8();
+    const std::string name(in.FixedText(17));
+    if (Election != Phase::Vote) return Answer(client, VoteClosed);
+    if (character.Level < BallotLevel) return Answer(client, LevelLow);
+    if (Ballots.contains(character.Serial)) return Answer(client, Voted);
+    const int race = RaceOf(character);
+    std::vector<Candidate>& list = Candidates[race];
+    if (rank == Abstain) {
+        // Only the voter's own name abstains; a ballot in another's name is refused.
+        if (name != character.Name) return Answer(client, NoVote);
+        ++Abstained[race];
+    } else {
+        if (rank < 1 || rank > list.size() || list[rank - 1].Name != name) return Answer(client, NoSuchCandidate);
+        ++list[rank - 1].Votes;
+    }
+    Ballots.insert(character.Serial);
+    _context.Log.Info("race", "{0} cast a ballot for {1}", character.Name, rank == Abstain ? "nobody" : name);
+    Answer(client, Done);
+    SendScores(race);
+}
+
+void RaceOfficeFeature::ToRace(int race, ZqOp op, ByteView body) {
+    _context.Clients->ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Character && RaceOf(*client.Character) == race) client.Link.Send(op, body);
+    });
+}
+
+void RaceOfficeFeature::SendScores(int race) {
+    const std::vector<Candidate>& list = Candidates[race];
+    uint32_t votes = 0, voters = 0;
+    for (const Candidate& c : list)
+        votes += c.Votes;
+    _context.Clients->ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Character && RaceOf(*client.Character) == race &&
+            client.Character->Level >= BallotLevel)
+            ++voters;
+    });
+    const uint32_t cast = votes + Abstained[race];
+    const auto percent = [](uint32_t part, uint32_t whole) {
+        return static_cast<uint8_t>(whole == 0 ? 0 : std::min<uint32_t>(100, part * 100 / whole));
+    };
+    const uint8_t rate = percent(cast, std::max(voters, cast));
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(race)).U8(rate).U8(static_cast<uint8_t>(100 - rate));
+    out.U8(static_cast<uint8_t>(list.size()));
+    for (size_t i = 0; i < list.size(); ++i)
+        out.U8(static_cast<uint8_t>(i + 1)).FixedText(list[i].Name, 17).U8(percent(list[i].Votes, votes));
+    ToRace(race, ScoresOp, out.View());
+}
+
+void RaceOfficeFeature::AddCommands() {
+    AdminCommands& commands = *_context.Admin;
+    commands.Add("/pvp", "INDEX POINTS CASH GRADE", [this](AdminCommands::Words words) {
+        ZoneClient* found = nullptr;
+        const int index = Args::Int(words, 0);
+        _context.Clients->ForEach([&](ZoneClient& client) {
+            if (client.InWorld() && client.Character && client.Index == index) found = &client;
+        });
+        if (!found) throw std::invalid_argument(Format("no player in the world with index {0}", index));
+        const float points = Args::Float(words, 1), cash = Args::Float(words, 2);
+        const int grade = Args::Int(words, 3);
+        if (!std::isfinite(points) || !std::isfinite(cash) || points < 0 || cash < 0)
+            throw std::invalid_argument("points and cash are numbers of 0 or more");
+        if (grade < 0 || grade > 7) throw std::invalid_argument("a class grade is 0 to 7");
+        const bool gain = cash > Of(*found->Character).Cash;
+        Of(*found->Character) = {.Points = points, .Cash = cash, .Grade = static_cast<uint8_t>(grade)};
+        Keep(*found->Character);
+        SendPvp(*found, gain);
+        return Format("pvp of {0}: {1} points, {2} cash, grade {3}", found->Character->Name, points, cash, grade);
+    });
+    commands.Add("/election", "open | vote | close", [this](AdminCommands::Words words) {
+        const std::string_view step = Args::Word(words, 0);
+        if (step == "open") {
+            Election = Phase::Registration;
+            Candidates.clear();
+            Ballots.clear();
+            Abstained.clear();
+            return std::string("election open for candidates");
+        }
+        if (step == "vote") {
+            Election = Phase::Vote;
+            for (int race = 0; race < 3; ++race) {
+                const std::vector<Candidate>& list = Candidates[race];
+                ByteWriter out;
+                out.U8(static_cast<uint8_t>(list.size()));
+                for (size_t i = 0; i < list.size(); ++i)
+                    out.U8(static_cast<uint8_t>(i + 1)).FixedText(list[i].Name, 17).FixedText("", 17).U32(list[i].Wins);
+                ToRace(race, PapersOp, out.View());
+            }
+            return std::string("ballots sent");
+        }
+        if (step == "close") {
+            Election = Phase::Closed;
+            for (int race = 0; race < 3; ++race) {
+                std::vector<Candidate> list = Candidates[race];
+                std::ranges::sort(list, [](const Candidate& a, const Candidate& b) {
+                    return a.Votes != b.Votes ? a.Votes > b.Votes : a.Serial < b.Serial;
+                });
+                ByteWriter out;
+                for (int i = 0; i < Winners; ++i)
+                    out.FixedText(i < std::ssize(list) ? list[i].Name : std::string(), 17);
+                ToRace(race, FinalOp, out.View());
+            }
+            return std::string("election decided");
+        }
+        throw std::invalid_argument("open, vote or close");
+    });
+}
+
+}  // namespace zq

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Base/Bytes.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+class EntryFeature;
+class MoneyDeskFeature;
+class Peer;
+struct CharacterRecord;
+struct ServerContext;
+struct ZoneClient;
+struct _base_download_result_zocl;
+
+/// The race manager's side of the stand-in: each character's PvP points, cash and class grade (kept in the state
+/// database and told in the base download), the PvP ranking by race in pages of ten, the PvP cash drawn as gold, and
+/// the race leader's election, which the console opens, turns to the vote and closes. Registering as a candidate
+/// needs class grade 3 and more than 9,999,999 race currency, and a ballot needs level 30.
+class RaceOfficeFeature {
+public:
+    static constexpr int CashPerGold = 200;
+    static constexpr int64_t MaxGold = 5000000;
+    static constexpr int CandidateGrade = 3;
+    static constexpr int64_t CandidateCurrency = 9999999;
+    static constexpr int BallotLevel = 30;
+    static constexpr uint8_t Abstain = 255;
+    static constexpr int Winners = 5, RankPages = 10, RankRows = 10, MaxCandidates = 8;
+
+    static constexpr ZqOp PointsOp{11, 10}, CashOp{11, 11}, GradeOp{11, 17}, RankingOp{11, 18}, RankAsk{13, 18},
+        RankNoData{13, 19}, RankData{13, 20}, RankVersion{13, 24}, CandidatesAsk{56, 1}, CandidatesOp{56, 2},
+        RegisterAsk{56, 3}, VoteAsk{56, 4}, PapersOp{56, 5}, ScoresOp{56, 6}, FinalOp{56, 7}, ResultOp{56, 255};
+
+    /// The codes of an election answer, as the client words them.
+    enum Code : uint8_t {
+        Done = 0,
+        NoVote = 1,
+        Voted = 2,
+        VoteClosed = 3,
+        NoSuchCandidate = 4,
+        NoStanding = 5,
+        Standing = 6,
+        RegistrationClosed = 7,
+        LevelLow = 8,
+        GradeLow = 9,
+        TooMany = 10,
+    };
+    enum class Phase : uint8_t { Closed, Registration, Vote };
+
+    struct Pvp {
+        double Points = 0;
+        double Cash = 0;
+        uint8_t Grade = 0;
+    };
+    struct Candidate {
+        uint32_t Serial = 0;
+        std::string Name;
+        uint8_t Grade = 0;
+        double Points = 0;
+        uint32_t Wins = 0;
+        uint32_t Votes = 0;
+    };
+
+    RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& desk, EntryFeature& entry);
+
+    Pvp& Of(const CharacterRecord& character);
+    void Keep(const CharacterRecord& character);
+    /// The ranking place of a character among the in-world players of its race with PvP points, from 1; 0 without.
+    uint32_t RankOf(const CharacterRecord& character);
+    void FillBase(const CharacterRecord& character, _base_download_result_zocl& base);
+
+    Phase Election = Phase::Closed;
+    std::map<int, std::vector<Candidate>> Candidates;  ///< By race.
+    std::set<uint32_t> Ballots;                        ///< Character serials that voted or abstained.
+    std::map<int, uint32_t> Abstained;                 ///< By race.
+    int Draws = 0;
+
+private:
+    void OnRankAsk(Peer& peer, ByteView body);
+    void OnCandidates(Peer& peer);
+    void OnRegister(Peer& peer);
+    void OnVote(Peer& peer, ByteView body);
+    uint8_t DrawGold(ZoneClient& client, uint32_t gold, bool near);
+    void SendPvp(ZoneClient& client, bool showGain);
+    void SendCandidates(ZoneClient& client);
+    void SendScores(int race);
+    void Answer(ZoneClient& client, uint8_t code);
+    void ToRace(int race, ZqOp op, ByteView body);
+    void AddCommands();
+    ZoneClient& InWorld(Peer& peer, const char* what);
+
+    ServerContext& _context;
+    std::map<uint32_t, Pvp> _pvp;  ///< By character serial.
+    uint8_t _version = 1;
+};
+
+}  // namespace zq

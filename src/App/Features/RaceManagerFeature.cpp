@@ -1,0 +1,274 @@
+#include "App/Features/RaceManagerFeature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubsFeature.h"
+#include "App/Session/TextTemplates.h"
+#include "Base/Format.h"
+#include "Base/Numbers.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Race/ZqRaceManagerWindows.h"
+
+namespace zq {
+
+RaceManagerFeature::RaceManagerFeature(LoginContext& context, NpcFeature& npc, NpcStubsFeature& stubs)
+    : _context(context), _npc(npc), _stubs(stubs) {
+    AppContext& app = context.App;
+    _menu = npc.AddMenuTopic(NpcMenuRank::RaceManager,
+                             [this](const EntityRef& who, int code) { return RaceNpcMenu(who, code); });
+    _rewardTaker = stubs.AddRewardTaker([this](bool ok) { return RaceRewardResult(ok); });
+    // Before the character model, which also reads the base information and the PvP messages.
+    context.Wiring += app.Router.Add(ZoneRank::NpcStub, this, &RaceManagerFeature::OnRacePacket);
+    context.Wiring += app.Frame.Add(TickRank::NpcStubs, "race manager", [this] { TickRaceManager(); });
+    const auto closable = [this, &app](CloseRank rank, int id, std::string name,
+                                       bool (ZqRaceManagerWindows::*open)() const,
+                                       void (ZqRaceManagerWindows::*close)()) {
+        return app.Close.Add(rank, Closable{.Id = id,
+                                            .Name = std::move(name),
+                                            .IsOpen = [this, open] { return _windows && (*_windows.*open)(); },
+                                            .Close =
+                                                [this, close] {
+                                                    if (_windows) (*_windows.*close)();
+                                                }});
+    };
+    using W = ZqRaceManagerWindows;
+    context.Wiring += closable(CloseRank::PvpReward, PvpRewardId, "pvp reward", &W::RewardOpen, &W::CloseReward);
+    context.Wiring += closable(CloseRank::LeaderBoard, LeaderBoardId, "leader board", &W::RankOpen, &W::CloseRank);
+    context.Wiring += closable(CloseRank::RunForArchon, RunForArchonId, "run for archon", &W::RegOpen, &W::CloseReg);
+    context.Wiring +=
+        closable(CloseRank::ArchonElection, ArchonElectionId, "archon election", &W::VoteOpen, &W::CloseVote);
+    context.Wiring +=
+        closable(CloseRank::ElectionResult, ElectionResultId, "election result", &W::ResultOpen, &W::CloseResult);
+}
+
+RaceManagerFeature::~RaceManagerFeature() = default;
+
+int64_t RaceManagerFeature::NowMs() const {
+    return static_cast<int64_t>(std::llround(double{_context.App.Clock.Real} * 1000));
+}
+
+bool RaceManagerFeature::Send(const Bytes& frame, const std::string& what) {
+    const bool sent = _stubs.SendStub(frame, what);
+    if (sent) ++RaceRequests;
+    return sent;
+}
+
+ZqRaceManager& RaceManagerFeature::EnsureRaceMgr() {
+    if (!_model) _model = std::make_unique<ZqRaceManager>();
+    return *_model;
+}
+
+bool RaceManagerFeature::EnsureRaceWindows() {
+    if (_windows) return true;
+    ZqHud* hud = _context.Hud();
+    if (!hud || !hud->Root()) return false;
+    ZqRaceManager& model = EnsureRaceMgr();
+    _windows = std::make_unique<ZqRaceManagerWindows>(hud->Ui, *hud->Root(), model);
+    ZqRaceManagerWindows& w = *_windows;
+    w.Me = [this] {
+        const Step3Model& s = _context.Step3;
+        ZqRaceManagerWindows::Player me{.Gold = s.Gold,
+                                        .Race = std::min(s.RaceSex / 2, 2),
+                                        .Guild = s.Group.GuildName,
+                                        .Level = _context.Combat.Level,
+                                        .Currency = s.Rizazi};
+        if (_context.Session.Selected) me.Name = _context.Session.Selected->Name;
+        return me;
+    };
+    w.SendReward = [this](uint32_t gold) {
+        if (Send(ZqRaceManager::BuildReward(gold), Format("(12,12) pvp cash for {0} gold", gold))) {
+            _reward.Raise(NowMs());
+        } else if (_model) {
+            _model->RewardWaiting = false;
+        }
+    };
+    w.RequestRank = [this](int race, int page) { RankRequest(race, page); };
+    w.Register = [this] { ElectRegister(); };
+    w.Withdraw = [this] {
+        const std::string own = _context.Session.Selected ? _context.Session.Selected->Name : std::string();
+        Send(ZqRaceManager::BuildVote(255, own), "(56,4) withdraw (abstain)");
+    };
+    w.Vote = [this](const ZqRaceManager::Paper& paper) {
+        Send(ZqRaceManager::BuildVote(paper.Rank, paper.Name), Format("(56,4) vote {0} {1}", paper.Rank, paper.Name));
+    };
+    return true;
+}
+
+bool RaceManagerFeature::RaceNpcMenu(const EntityRef&, int code) {
+    switch (ZqNpcMenu::ActionOf(code)) {
+        case NpcAction::RaceLeader:
+            _npc.CloseDialog();
+            if (Send(ZqRaceManager::BuildCandidateList(), "(56,1) candidate list")) {
+                _electFromNpc = true;
+                _elect.Raise(NowMs());
+            }
+            return true;
+        case NpcAction::Rank: {
+            _npc.CloseDialog();
+            if (!EnsureRaceWindows()) return true;
+            ZqRaceManager& m = EnsureRaceMgr();
+            m.RankRace = std::clamp(_context.Step3.RaceSex >> 1, 0, ZqRaceManager::Races - 1);
+            _windows->OpenRank();
+            RankSend(m.RankRace, m.RankPage[m.RankRace]);
+            return true;
+        }
+        case NpcAction::KillPoint:
+            _npc.CloseDialog();
+            if (EnsureRaceWindows()) _windows->OpenReward();
+            return true;
+        default: return false;
+    }
+}
+
+void RaceManagerFeature::RankSend(int race, int page) {
+    ZqRaceManager& m = EnsureRaceMgr();
+    race = std::clamp(race, 0, ZqRaceManager::Races - 1);
+    page = std::clamp(page, 0, ZqRaceManager::Pages - 1);
+    m.RankRace = race;
+    m.RankPage[race] = page;
+    if (const std::optional<Bytes> request = m.RankRequestOrNull(race, page)) {
+        if (Send(*request, Format("(13,18) pvp rank race {0} page {1}", race, page))) {
+            m.RankWaiting = true;
+            _rank.Raise(NowMs());
+        }
+    }
+    if (_windows) _windows->Refresh();
+}
+
+void RaceManagerFeature::RankRequest(int race, int page) {
+    if (EnsureRaceMgr().RankWaiting) {
+        _context.Say(ZqStep3Data::Text(TextWait));
+        return;
+    }
+    RankSend(race, page);
+}
+
+void RaceManagerFeature::ElectRegister() {
+    if (int64_t{_context.Step3.Rizazi} > CandidateCurrency) {
+        if (Send(ZqRaceManager::BuildRegister(), "(56,3) register as candidate")) {
+            _electFromNpc = true;
+            _elect.Raise(NowMs());
+        }
+        if (_windows) _windows->CloseReg();
+        return;
+    }
+    _context.Say(ZqStep3Data::Text(TextNoCurrency));
+}
+
+bool RaceManagerFeature::OnRacePacket(ZqOp op, ByteView body) {
+    ZqRaceManager& m = EnsureRaceMgr();
+    if (op == Base) {
+        m.OnBase(body);
+        return false;
+    }
+    if (op == Points) {
+        if (body.size() >= 8) {
+            m.PvpPoint = ByteReader(body).F64At(0);
+            m.Touch();
+        }
+        return false;
+    }
+    if (op == Cash) {
+        const int64_t gain = m.OnCash(body);
+        if (gain != 0) _context.Say(TextTemplates::Fmt(TextGain, {std::to_string(Saturate<int32_t>(gain))}));
+        return true;
+    }
+    if (op == Grade || op == Ranking) {
+        op == Grade ? m.OnGrade(body) : m.OnRanking(body);
+        return false;
+    }
+    if (op == RankNoData || op == RankData) {
+        _rank.Lower();
+        op == RankNoData ? m.OnRankNoData(body) : static_cast<void>(m.OnRankData(body));
+        return true;
+    }
+    if (op == RankVersion) {
+        m.OnRankVersion(body);
+        return true;
+    }
+    if (op == Candidates) {
+        OnCandidates(body);
+        return true;
+    }
+    if (op == Papers) {
+        // A ballot that does not read is not offered: the vote window would show the last one instead.
+        if (m.OnPaper(body)) AddEvent(TextPapers, &ZqRaceManagerWindows::OpenVote);
+        return true;
+    }
+    if (op == Scores) {
+        if (m.OnScore(body) && EnsureRaceWindows()) _windows->ShowCast();
+        return true;
+    }
+    if (op == Final) {
+        if (m.OnFinal(body)) {
+            if (_windows) _windows->HideCast();
+            AddEvent(TextFinal, &ZqRaceManagerWindows::OpenResult);
+        }
+        return true;
+    }
+    if (op == Result) {
+        OnResult(body);
+        return true;
+    }
+    return false;
+}
+
+void RaceManagerFeature::OnCandidates(ByteView body) {
+    _elect.Lower();
+    ZqRaceManager& m = EnsureRaceMgr();
+    if (!m.OnCandidates(body) || !_electFromNpc) return;
+    _electFromNpc = false;
+    if (m.PvpClass < ZqRaceManager::CandidateGrade) {
+        _context.Say(ZqStep3Data::Text(TextLowGrade));
+        return;
+    }
+    if (EnsureRaceWindows()) _windows->OpenReg();
+}
+
+void RaceManagerFeature::OnResult(ByteView body) {
+    if (body.empty()) return;
+    _elect.Lower();
+    const int code = body[0];
+    if (code >= 2) _electFromNpc = false;
+    if (const std::optional<std::string> text = ZqRaceManager::ResultText(code)) _context.Say(*text);
+}
+
+void RaceManagerFeature::AddEvent(int text, void (ZqRaceManagerWindows::*open)()) {
+    _context.App.Events.Add(
+        EventKind::Race, false, [text] { return ZqStep3Data::Text(text); },
+        [this, open] {
+            if (EnsureRaceWindows()) (*_windows.*open)();
+        },
+        nullptr, NowMs(), true);
+}
+
+bool RaceManagerFeature::RaceRewardResult(bool ok) {
+    if (!_model || !_model->RewardWaiting) return false;
+    _reward.Lower();
+    if (_windows) {
+        _windows->OnRewardResult(ok);
+    } else {
+        _model->RewardWaiting = false;
+    }
+    return true;
+}
+
+void RaceManagerFeature::TickRaceManager() {
+    if (!_model) return;
+    const int64_t now = NowMs();
+    if (_reward.Tick(now) && _model->RewardWaiting) {
+        _model->RewardWaiting = false;
+        if (_windows) _windows->Refresh();
+    }
+    if (_rank.Tick(now)) _model->RankWaiting = false;
+    if (_elect.Tick(now)) _electFromNpc = false;
+}
+
+}  // namespace zq

@@ -1,0 +1,223 @@
+// The race manager NPC of a login: its menu, its messages, the requests of its windows and their time-outs.
+#include <gtest/gtest.h>
+
+#include "App/Features/NpcStubsFeature.h"
+#include "App/Features/RaceManagerFeature.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Protocol/ZqWire.h"
+#include "Support/App/LoginFixture.h"
+#include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/Race/ZqRaceManagerWindows.h"
+
+namespace zq {
+namespace {
+
+constexpr int KillPointCode = 9, RankCode = 14, RaceLeaderCode = 23;
+using F = RaceManagerFeature;
+
+Bytes CandidateList(std::initializer_list<std::string> names) {
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(names.size()));
+    for (const std::string& name : names)
+        out.U8(3).F64(5000).U32(1).FixedText(name, 17).FixedText("", 17);
+    return out.Take();
+}
+
+Bytes Cash(double total, bool show) {
+    ByteWriter out;
+    out.F64(total).U8(show ? 1 : 0);
+    return out.Take();
+}
+
+class RaceManagerFeatureTest : public ::testing::Test {
+protected:
+    RaceManagerFeatureTest() {
+        _login.Answers.Screen = &_hud;
+        _login.NewLogin().Session.State = SessionState::InWorld;
+        _login.NewMap({0, 0, 0});
+        _login.Feature<NpcStubsFeature>().SendFrame = [this](const Bytes& frame) {
+            _sent.push_back(ZqWire::TryRead(frame)->Op);
+            return true;
+        };
+    }
+    ~RaceManagerFeatureTest() override { ZqUiKit::LastMessage.reset(); }
+
+    F& Race() { return _login.Feature<F>(); }
+    ZqRaceManagerWindows* Windows() { return Race().RaceWindows(); }
+    void At(double seconds) {
+        _login.App.Clock.Real = float(seconds);
+        _login.App.Frame.Run(TickRank::NpcStubs, TickRank::NpcStubs);
+    }
+    std::string LastLine() {
+        const auto& lines = _login.Login().Combat.System;
+        return lines.empty() ? std::string() : lines.back();
+    }
+    void Menu(int code) { EXPECT_TRUE(Race().RaceNpcMenu(nullptr, code)); }
+
+    UiFixture _ui{{1280, 720}, SampleGameFolder()};
+    ZqHud _hud{*_ui.Skin, ""};
+    MemoryLog _log;
+    LoginFixture _login{_log};
+    std::vector<ZqOp> _sent;
+};
+
+TEST_F(RaceManagerFeatureTest, TheCandidateListOpensRegistrationOnlyWhenAskedInTimeAndWithTheGrade) {
+    At(100);
+    Menu(RaceLeaderCode);
+    EXPECT_EQ(_sent, (std::vector<ZqOp>{{56, 1}}));
+    _login.Zone(F::Base, Bytes(38, 0));  // class grade 0
+    Race().RaceMgr()->PvpClass = 2;
+    _login.Zone(F::Candidates, CandidateList({"Ann"}));
+    EXPECT_EQ(LastLine(), ZqStep3Data::Text(F::TextLowGrade));
+    EXPECT_TRUE(!Windows() || !Windows()->RegOpen());
+
+    Race().RaceMgr()->PvpClass = 3;
+    _login.Zone(F::Candidates, CandidateList({"Ann"}));
+    EXPECT_TRUE(!Windows() || !Windows()->RegOpen()) << "a list nobody asked for only updates the model";
+    Menu(RaceLeaderCode);
+    At(111);
+    EXPECT_FALSE(Race().ElectFromNpc()) << "given up after ten seconds";
+    _login.Zone(F::Candidates, CandidateList({"Ann", "Ben"}));
+    EXPECT_TRUE(!Windows() || !Windows()->RegOpen());
+    EXPECT_EQ(Race().RaceMgr()->Candidates.size(), 2u);
+
+    Menu(RaceLeaderCode);
+    At(115);
+    _login.Zone(F::Candidates, CandidateList({"Ann"}));
+    ASSERT_TRUE(Windows());
+    EXPECT_TRUE(Windows()->RegOpen());
+}
+
+TEST_F(RaceManagerFeatureTest, RegistrationNeedsMoreThanTheFeeInRaceCurrency) {
+    for (const auto& [currency, sent] : {std::pair{9999999u, false}, {10000000u, true}}) {
+        SCOPED_TRACE(currency);
+        _sent.clear();
+        _login.Login().Step3.Rizazi = currency;
+        Race().ElectRegister();
+        EXPECT_EQ(!_sent.empty(), sent);
+        if (!sent) EXPECT_EQ(LastLine(), ZqStep3Data::Text(F::TextNoCurrency));
+    }
+    EXPECT_EQ(_sent, (std::vector<ZqOp>{{56, 3}}));
+    EXPECT_TRUE(Race().ElectFromNpc());
+}
+
+TEST_F(RaceManagerFeatureTest, CashGainsSayTheirDifferenceOnlyWhenFlagged) {
+    const size_t before = _login.Login().Combat.System.size();
+    _login.Zone(F::Cash, Cash(1000, false));
+    EXPECT_EQ(_login.Login().Combat.System.size(), before);
+    EXPECT_EQ(Race().RaceMgr()->PvpCash, 1000);
+    const std::string text = ZqStep3Data::Text(F::TextGain);
+    const auto filled = [&](const std::string& n) { return text.substr(0, text.find("%d")) + n; };
+    _login.Zone(F::Cash, Cash(1150, true));
+    EXPECT_EQ(LastLine().substr(0, filled("150").size()), filled("150"));
+    _login.Zone(F::Cash, Cash(1100, true));
+    EXPECT_EQ(LastLine().substr(0, filled("-50").size()), filled("-50"));
+    _login.Zone(F::Cash, Cash(1e30, true));
+    EXPECT_EQ(LastLine().substr(0, filled("2147483647").size()), filled("2147483647")) << "a huge gain saturates";
+}
+
+TEST_F(RaceManagerFeatureTest, ReadMessagesPassOnAndElectionCodesSayTheirText) {
+    const struct {
+        ZqOp Op;
+        Bytes Body;
+        bool Consumed;
+    } passes[] = {{F::Base, Bytes(38, 0), false},   {F::Points, Bytes(8, 0), false},  {F::Grade, Bytes{3}, false},
+                  {F::Ranking, Bytes(6, 0), false}, {F::RankVersion, Bytes{4}, true}, {F::Result, Bytes{}, true},
+                  {{56, 3}, Bytes{}, false},        {{56, 4}, Bytes{}, false}};
+    for (const auto& p : passes)
+        EXPECT_EQ(Race().OnRacePacket(p.Op, p.Body), p.Consumed) << int(p.Op.Type) << "," << int(p.Op.Sub);
+    EXPECT_EQ(Race().RaceMgr()->PvpClass, 3);
+
+    const struct {
+        uint8_t Code;
+        bool KeepsAsk;
+        std::string Line;
+    } codes[] = {{1, true, ZqStep3Data::Text(2360)},
+                 {20, false, ZqStep3Data::Text(3291)},
+                 {30, false, *ZqRaceManager::ResultText(30)}};
+    for (const auto& c : codes) {
+        SCOPED_TRACE(int(c.Code));
+        Menu(RaceLeaderCode);
+        _login.Zone(F::Result, Bytes{c.Code});
+        EXPECT_EQ(Race().ElectFromNpc(), c.KeepsAsk);
+        EXPECT_EQ(LastLine(), c.Line);
+    }
+    EXPECT_NE(*ZqRaceManager::ResultText(30), ZqStep3Data::Text(2931)) << "the code is filled in";
+}
+
+TEST_F(RaceManagerFeatureTest, BallotsAndTheFinalAreOfferedAsEventLinesAndAMalformedBallotIsNot) {
+    const int added = _login.App.Events.AddSerial();
+    _login.Zone(F::Papers, Bytes{2, 1});
+    EXPECT_EQ(_login.App.Events.AddSerial(), added) << "a ballot that does not read is not offered";
+
+    ByteWriter papers;
+    papers.U8(1).U8(1).FixedText("Ann", 17).FixedText("", 17).U32(3);
+    _login.Zone(F::Papers, papers.Take());
+    ASSERT_TRUE(_login.App.Events.Has(EventKind::Race));
+    _login.App.Events.Accept(_login.App.Events.Find(EventKind::Race));
+    ASSERT_TRUE(Windows());
+    EXPECT_TRUE(Windows()->VoteOpen());
+
+    ByteWriter scores;
+    scores.U8(0).U8(50).U8(50).U8(1).U8(1).FixedText("Ann", 17).U8(100);
+    _login.Zone(F::Scores, scores.Take());
+    EXPECT_TRUE(Windows()->CastOpen());
+    Bytes final(85, 0);
+    final[0] = 'A';
+    _login.Zone(F::Final, final);
+    EXPECT_FALSE(Windows()->CastOpen());
+    _login.App.Events.Accept(_login.App.Events.Find(EventKind::Race));
+    EXPECT_TRUE(Windows()->ResultOpen());
+    EXPECT_EQ(Windows()->ResultName(0), "A");
+}
+
+TEST_F(RaceManagerFeatureTest, TheRewardAnswerIsTakenWhileItWaitsAndNotAfterTheTimeOut) {
+    At(50);
+    _login.Zone(F::Cash, Cash(100000, false));
+    Menu(KillPointCode);
+    ASSERT_TRUE(Windows() && Windows()->RewardOpen());
+    Windows()->SetRewardSlider(20);
+    Windows()->PressRewardOk();
+    EXPECT_EQ(_sent, (std::vector<ZqOp>{{12, 12}}));
+    ByteWriter money;
+    money.U8(1).U32(0).U32(0);
+    _login.Zone(NpcStubsFeature::MoneyAnswer, money.Take());
+    EXPECT_FALSE(Race().RaceMgr()->RewardWaiting);
+    EXPECT_EQ(Windows()->RewardFailures, 1);
+
+    Windows()->SetRewardSlider(20);
+    Windows()->PressRewardOk();
+    EXPECT_TRUE(Race().RaceMgr()->RewardWaiting);
+    At(61);
+    EXPECT_FALSE(Race().RaceMgr()->RewardWaiting) << "given up after ten seconds";
+    EXPECT_FALSE(Race().RaceRewardResult(true)) << "a late answer goes on to the exchange";
+    EXPECT_EQ(Windows()->RewardFailures, 1);
+}
+
+TEST_F(RaceManagerFeatureTest, TheRankingAsksOnceAtATimeForItsRaceAndPage) {
+    _login.Login().Step3.RaceSex = 3;
+    _login.Zone(F::RankVersion, Bytes{7});
+    At(10);
+    Menu(RankCode);
+    ASSERT_TRUE(Windows() && Windows()->RankOpen());
+    EXPECT_EQ(_sent, (std::vector<ZqOp>{{13, 18}}));
+    EXPECT_EQ(Race().RaceMgr()->RankRace, 1);
+    Race().RankRequest(2, 0);
+    EXPECT_EQ(_sent.size(), 1u);
+    EXPECT_EQ(LastLine(), ZqStep3Data::Text(F::TextWait));
+    EXPECT_EQ(Race().RaceMgr()->RankRace, 1) << "the shown race stays";
+    _login.Zone(F::RankNoData, Bytes{1, 0, 1});
+    Race().RankRequest(2, 0);
+    EXPECT_EQ(_sent.size(), 2u);
+    At(21);
+    EXPECT_FALSE(Race().RaceMgr()->RankWaiting);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,115 @@
+// The race manager's side of the stand-in: the PvP cash drawn as gold, and the leader election with its
+// prerequisites.
+#include <algorithm>
+#include <ranges>
+
+#include <gtest/gtest.h>
+
+#include "Base/Format.h"
+#include "Game/Tables/ZqTables.h"
+#include "Protocol/ZqWire.h"
+#include "Support/server/LocalServer.h"
+#include "server/Core/ServerFeatures.h"
+
+namespace zq {
+namespace {
+
+using R = RaceOfficeFeature;
+
+struct RaceOffice : testing::Test {
+    RaceOffice() { ada.EnterWorld("ada", "pw", "Ada"); }
+
+    Bytes Await(ZqOp op, int count) {
+        ada.PumpUntil([&] { return std::ranges::count(ada.Packets, op, &std::pair<ZqOp, Bytes>::first) >= count; },
+                      op.ToString());
+        const auto last = std::ranges::find(ada.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first);
+        return last->second;
+    }
+    /// Sends the request and answers the code of the election's next answer.
+    uint8_t Ask(ZqOp op, Bytes body = {}) {
+        ada.Session.Send(ZqWire::Build(op, body));
+        return Await(R::ResultOp, ++_results)[0];
+    }
+    uint8_t Reward(uint32_t gold) {
+        ada.Session.Send(ZqWire::Build(MoneyDeskFeature::RewardOp, ByteWriter().U32(gold).Take()));
+        return Await(MoneyDeskFeature::MoneyOp, ++_money)[0];
+    }
+    static Bytes Ballot(uint8_t rank, std::string_view name) {
+        return ByteWriter().U8(rank).FixedText(name, 17).Take();
+    }
+    std::string Command(const std::string& line) { return server.Server->Command(line); }
+    std::string Pvp(int points, int cash, int grade) {
+        return Command(Format("/pvp {0} {1} {2} {3}", ada.Session.Base.ZoneIndex, points, cash, grade));
+    }
+
+    LocalServer server;
+    HeadlessClient ada{server};
+    int _results = 0, _money = 0;
+};
+
+TEST_F(RaceOffice, PvpCashIsDrawnAsGoldAtTwoHundredAGoldNearARaceManagerOnly) {
+    Pvp(50, 1000, 0);
+    EXPECT_EQ(ByteReader(Await(R::CashOp, 2)).F64At(0), 1000) << "told on entering and again when set";
+    EXPECT_EQ(Reward(6), MoneyDeskFeature::NoPvpCash) << "1,200 is more than is held";
+    EXPECT_EQ(Reward(0), MoneyDeskFeature::Refused);
+    server.With([](ServerContext& context, ServerFeatures& features) {
+        CharacterRecord& ada = *features.Clients.ByName("Ada")->Character;
+        const MapPlace& map = *context.Content.Map(ada.Map);
+        const auto manager = std::ranges::find_if(map.Npcs, [](const NpcPlace& npc) {
+            const StoreEntry* store = ZqTables::Store(npc.Store);
+            return store && std::ranges::find(store->menu, MoneyDeskFeature::RewardCode) != store->menu.end();
+        });
+        ASSERT_NE(manager, map.Npcs.end());
+        ada.Pos = {manager->At[0] + 500, ada.Pos[1], manager->At[2]};
+    });
+    EXPECT_EQ(Reward(5), MoneyDeskFeature::TooFar);
+    server.With([](ServerContext&, ServerFeatures& features) {
+        CharacterRecord& ada = *features.Clients.ByName("Ada")->Character;
+        ada.Pos[0] -= 500;
+    });
+    EXPECT_EQ(Reward(5), MoneyDeskFeature::Ok);
+    EXPECT_EQ(ByteReader(Await(MoneyDeskFeature::MoneyOp, _money)).U32At(1), 5u) << "the gold after the draw";
+    EXPECT_EQ(Command("/gm as Ada show me the money 0"), "rizazi 0 gold 5");
+    EXPECT_EQ(Reward(1), MoneyDeskFeature::NoPvpCash) << "all the cash went";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST_F(RaceOffice, CandidatesNeedTheGradeAndTheCurrencyAndBallotsNeedLevelThirty) {
+    EXPECT_EQ(Ask(R::RegisterAsk), R::RegistrationClosed);
+    Command("/election open");
+    Pvp(100, 0, 2);
+    EXPECT_EQ(Ask(R::RegisterAsk), R::GradeLow);
+    Pvp(100, 0, 3);
+    Command("/gm as Ada show me the money 9999999");
+    EXPECT_EQ(Ask(R::RegisterAsk), R::NoStanding) << "9,999,999 is not more than 9,999,999";
+    Command("/gm as Ada show me the money 1");
+    EXPECT_EQ(Ask(R::RegisterAsk), R::Done);
+    const Bytes list = Await(R::CandidatesOp, 1);
+    ASSERT_EQ(list.size(), 48u);
+    EXPECT_EQ(AsText(ByteView(list).subspan(14, 3)), "Ada");
+    EXPECT_EQ(Ask(R::RegisterAsk), R::Standing);
+
+    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Ada")), R::VoteClosed);
+    Command("/election vote");
+    EXPECT_EQ(Await(R::PapersOp, 1)[0], 1) << "one candidate on the ballot";
+    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Ada")), R::LevelLow);
+    Command("/gm as Ada lv 30");
+    EXPECT_EQ(Ask(R::VoteAsk, Ballot(255, "Bob")), R::NoVote) << "nobody abstains in another's name";
+    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Bob")), R::NoSuchCandidate);
+    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Ada")), R::Done);
+    const Bytes scores = Await(R::ScoresOp, 1);
+    ASSERT_EQ(scores.size(), 4u + 19);
+    EXPECT_EQ(scores[1], 100) << "everyone in the world of that race voted";
+    EXPECT_EQ(scores[22], 100) << "and all for Ada";
+    EXPECT_EQ(Ask(R::VoteAsk, Ballot(1, "Ada")), R::Voted);
+
+    Command("/election close");
+    const Bytes final = Await(R::FinalOp, 1);
+    ASSERT_EQ(final.size(), 85u);
+    EXPECT_EQ(AsText(ByteView(final).subspan(0, 3)), "Ada");
+    EXPECT_EQ(final[17], 0) << "the other places stay empty";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
