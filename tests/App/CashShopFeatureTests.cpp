@@ -5,6 +5,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
+#include "Platform/Launch.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
@@ -145,6 +146,21 @@ TEST_F(CashShopFeatureTest, ThePremiumBoughtIsAnnouncedOnceByTheNextStatus) {
 TEST_F(CashShopFeatureTest, WithoutAZoneConnectionTheShopNeitherOpensNorIsBuilt) {
     Cash().ToggleCashShop();
     EXPECT_EQ(Cash().View(), nullptr);
+}
+
+TEST(CashShopChoice, OnlyTheExactArgumentChoosesTheClassicWindow) {
+    std::vector<std::string>& arguments = Launch::Current().Arguments;
+    const std::vector<std::string> kept = arguments;
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"-zqOldCashShop"}, true},   {{"--size", "1x1", "-zqOldCashShop"}, true},
+        {{"-zqoldcashshop"}, false},  {{"-zqOldCashShop=1"}, false},
+        {{"-zqOldCashShop1"}, false}, {{}, false},
+    };
+    for (const auto& [given, classic] : cases) {
+        arguments = given;
+        EXPECT_EQ(CashShopFeature::OldCashShop(), classic) << (given.empty() ? "" : given.back());
+    }
+    arguments = kept;
 }
 
 }  // namespace

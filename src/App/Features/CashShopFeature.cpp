@@ -12,6 +12,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Platform/Launch.h"
 #include "UI/CashShop/ZqCashShopPanel.h"
+#include "UI/CashShop/ZqCashShopWindow.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
 
@@ -84,8 +85,11 @@ bool CashShopFeature::EnsureCashShopWindow() {
     requests.HideAnyTip = [hud] { hud->HideAnyTip(); };
     requests.Premium = [premium = &_premium] { return &premium->Premium; };
     requests.Text = [](int32_t id) { return ZqStep3Data::Text(id); };
-    // The classic window is the other view of the same interface; until a run asks for it, the panel serves.
-    _view = std::make_unique<ZqCashShopPanel>(hud->Ui, *hud->Root(), Shop, std::move(requests));
+    if (OldCashShop()) {
+        _view = std::make_unique<ZqCashShopWindow>(hud->Ui, *hud->Root(), Shop, std::move(requests));
+    } else {
+        _view = std::make_unique<ZqCashShopPanel>(hud->Ui, *hud->Root(), Shop, std::move(requests));
+    }
     return true;
 }
 

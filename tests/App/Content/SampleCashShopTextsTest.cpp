@@ -36,6 +36,16 @@ TEST(SampleCashShopTexts, EveryLineOfTheShopExistsInEnglishAndUkrainian) {
     std::vector<Filled> game = {{347, 0}, {2833, 1}, {2850, 1}, {3213, 0}, {2612, 0}, {2045, 1}, {2613, 2}, {2670, 1}};
     for (int code = 1; code <= 16; ++code)
         game.push_back({2833 + code, 0});
+    // The classic window's, its buy board's, set window's and sale notice's.
+    for (const int id : {964,  965, 1645, 3325, 3326, 2957, 2958, 2959, 2712, 3501, 3327, 3328, 3329,
+                         3330, 968, 1515, 3113, 3205, 3206, 3207, 3208, 3209, 3210, 3211, 3212})
+        game.push_back({id, 0});
+    for (const int id : {3112, 3334, 3335})
+        game.push_back({id, id == 3112 ? 2 : 1});
+    for (const int32_t id : ZqCashShop::SortTexts)
+        game.push_back({id, 0});
+    for (const int32_t id : ZqCashShop::OrderTexts)
+        game.push_back({id, 0});
     const std::vector<Filled> client = {
         {901200, 0}, {901201, 0}, {901202, 0}, {901203, 0}, {901204, 0}, {901205, 0}, {901206, 0}, {901207, 0},
         {901208, 0}, {901209, 0}, {901210, 0}, {901211, 0}, {901212, 0}, {901213, 0}, {901214, 1}, {901215, 0},
@@ -60,6 +70,10 @@ TEST(SampleCashShopTexts, EveryLineOfTheShopExistsInEnglishAndUkrainian) {
         for (size_t category = 1; category < ZqCashShop::CategoryTexts.size(); ++category)
             names.insert(ZqStep3Data::Text(ZqCashShop::CategoryTexts[category]));
         EXPECT_EQ(names.size(), ZqCashShop::CategoryTexts.size() - 1) << "two categories share a name";
+        std::set<std::string> sorts;
+        for (const int32_t id : ZqCashShop::SortTexts)
+            sorts.insert(ZqStep3Data::Text(id));
+        EXPECT_EQ(sorts.size(), ZqCashShop::SortTexts.size()) << "two sort keys share a name";
     }
 }
 

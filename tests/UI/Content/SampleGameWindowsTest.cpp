@@ -56,6 +56,15 @@ const Named Layouts[] = {
     {"CGUIPostWriteWindow",
      {"background", "title_bar", "close_button", "hint", "receiver_label", "title_label", "gold_label", "receiver",
       "mail_title", "content", "gold_input", "item_slot_bg", "item", "item_highlight", "send_button", "cancel_button"}},
+    {"CGUICashShopWindow",
+     {"frame",     "title",     "close_button",  "combo",     "event_combo", "cell",           "cell_ribbon",
+      "cell_card", "cell_icon", "cell_badge",    "cell_name", "cell_info",   "refresh_button", "page_prev",
+      "page_text", "page_next", "credits_label", "credits",   "buy_board",   "buy_name",       "buy_card",
+      "buy_icon",  "buy_info",  "buy_button",    "buy_close"}},
+    {"CGUICashSetPlusEventWindow",
+     {"frame", "title", "close_button", "advert", "rate", "mode_button", "slot_combo", "slot_icon", "total",
+      "discounted", "purchase_button", "reset_button"}},
+    {"CGUIItemSaleWindow", {"mascot", "panel", "event_icon", "message"}},
     {"CGUILinkWindow",
      {"page[i].bg", "page[i].key_labels", "page_next_button", "page_prev_button", "page[i].slot", "current_page_number",
       "expand_button", "show_all_pages_button", "page[i].disable_button", "page[i].select_zone", "page[i].number"}},
@@ -63,16 +72,23 @@ const Named Layouts[] = {
 
 /// Sprites that the windows set from code rather than from their layouts.
 constexpr ZqSpriteRef CodeSprites[] = {
-    {6, 1, 0},  {6, 1, 1},  {6, 1, 2},  {6, 1, 3},  {6, 1, 4},  {6, 1, 5},  // the bag buttons, open and shut, by race
-    {6, 2, 0},  {6, 2, 12},                                                 // the first and last empty-slot pictures
-    {1, 7, 14},                                                             // the auction's mark on a bag slot
-    {4, 24, 8}, {4, 24, 9},                                                 // the expand button's states
-    {17, 1, 4}, {1, 0, 6},  {1, 0, 7},  {1, 0, 8},                          // the gate's key slot and open button
-    {4, 10, 0}, {4, 10, 1}, {1, 4, 1},  {1, 9, 4},  {1, 9, 5},  {1, 1, 7},  // the buddy window, its mark, tabs, buttons
-    {1, 8, 6},  {1, 8, 7},  {1, 8, 8},  {1, 8, 9},  {1, 8, 10}, {1, 8, 11},             // the money slider
-    {6, 10, 3}, {6, 10, 4}, {6, 10, 5}, {6, 10, 6}, {6, 10, 7}, {1, 9, 2},  {1, 9, 3},  // the mail rows and ticks
-    {18, 3, 0}, {18, 3, 2}, {18, 3, 3}, {18, 3, 4}, {18, 3, 5}, {18, 3, 6},             // the unit control board
-    {18, 3, 7},
+    {6, 1, 0},  {6, 1, 1},  {6, 1, 2},  {6, 1, 3},
+    {6, 1, 4},  {6, 1, 5},                          // the bag buttons, open and shut, by race
+    {6, 2, 0},  {6, 2, 12},                         // the first and last empty-slot pictures
+    {1, 7, 14},                                     // the auction's mark on a bag slot
+    {4, 24, 8}, {4, 24, 9},                         // the expand button's states
+    {17, 1, 4}, {1, 0, 6},  {1, 0, 7},  {1, 0, 8},  // the gate's key slot and open button
+    {4, 10, 0}, {4, 10, 1}, {1, 4, 1},  {1, 9, 4},
+    {1, 9, 5},  {1, 1, 7},  // the buddy window, its mark, tabs, buttons
+    {1, 8, 6},  {1, 8, 7},  {1, 8, 8},  {1, 8, 9},
+    {1, 8, 10}, {1, 8, 11},  // the money slider
+    {6, 10, 3}, {6, 10, 4}, {6, 10, 5}, {6, 10, 6},
+    {6, 10, 7}, {1, 9, 2},  {1, 9, 3},  // the mail rows and ticks
+    {18, 3, 0}, {18, 3, 2}, {18, 3, 3}, {18, 3, 4},
+    {18, 3, 5}, {18, 3, 6},  // the unit control board
+    {18, 3, 7}, {30, 0, 1}, {30, 0, 4}, {30, 0, 5},
+    {30, 0, 6}, {30, 0, 7}, {30, 0, 8},               // the cash shop's board, badges, notice
+    {30, 1, 0}, {30, 1, 5}, {30, 1, 6}, {30, 1, 11},  // its ribbons and cards by category
 };
 
 class SampleGameWindows : public testing::Test {
