@@ -70,6 +70,7 @@
 #include "App/Play/EffectHooks.h"
 #include "App/Play/GroundItems.h"
 #include "App/Play/KeyActions.h"
+#include "App/Play/KeyCheckRun.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Play/PointerInput.h"
@@ -110,6 +111,7 @@ struct RunFeatures {
     Listed<Autopilot> Pilot{Index, Run, Scopes, Entry, Lobby};
     Listed<WarmupLink> Warmup{Index, App};
     Listed<TimedQuit> Automation{Index, Run, Scopes};
+    Listed<KeyCheckRun> KeyCheck{Index, Run, Scopes};
     Listed<SelectPreload> Preload{Index, App};
     Listed<KeyLog> Keys{Index};
     Listed<ViewOptions> View{Index};
