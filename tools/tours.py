@@ -48,6 +48,8 @@ class Tour:
     logs: list[str] = dataclasses.field(default_factory=list)
     # Run by `--long` or by name only.
     long_only: bool = False
+    # The window of its drawing clients, when the tour needs another than the run's.
+    size: str = ""
     # A line that one of the logs must hold, or the tour did not reach its end (for tours that always exit 0).
     ending: str = ""
 
@@ -118,6 +120,8 @@ TOURS = {
             timeout=420,
             # The keyboard-shortcut check asks the console on this port, whatever it is told.
             admin_port=28792,
+            # At 800x600 the inventory with its bag covers the hot-key bar, whose buttons the check clicks.
+            size="1024x640",
             logs=["keycheck.log"],
             ending="done: ",
             long_only=True,
@@ -218,7 +222,7 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
     shutil.rmtree(folder, ignore_errors=True)
     out = folder / "out"
     out.mkdir(parents=True)
-    run = Run(tour, folder, out, size, long)
+    run = Run(tour, folder, out, tour.size or size, long)
     began = time.monotonic()
     server = None
     clients: list[tuple[Client, subprocess.Popen]] = []
