@@ -48,6 +48,10 @@ class Tour:
     logs: list[str] = dataclasses.field(default_factory=list)
     # Run by `--long` or by name only.
     long_only: bool = False
+    # The window of its drawing clients, when the tour needs another than the run's.
+    size: str = ""
+    # A line that one of the logs must hold, or the tour did not reach its end (for tours that always exit 0).
+    ending: str = ""
 
 
 @dataclasses.dataclass
@@ -78,6 +82,11 @@ CHECK_SHOTS = [
 ]
 
 
+def keys_args(run: Run) -> list[str]:
+    return ["-zqAuto", "-zqAccount", "keycheck", "-zqPassword", "keys-pw", "-zqChar", "KeyCheck",
+            "-zqKeyCheck", str(run.out)]
+
+
 def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
@@ -105,23 +114,41 @@ TOURS = {
             files=lambda run: [(f"shot {shot}", run.out / f"{shot}.png") for shot in CHECK_SHOTS],
             long_only=True,
         ),
+        Tour(
+            name="keys",
+            clients=[Client("main", keys_args, picture=True)],
+            timeout=420,
+            # The keyboard-shortcut check asks the console on this port, whatever it is told.
+            admin_port=28792,
+            # At 800x600 the inventory with its bag covers the hot-key bar, whose buttons the check clicks.
+            size="1024x640",
+            logs=["keycheck.log"],
+            ending="done: ",
+            long_only=True,
+        ),
     ]
 }
 
 # "PASS name - detail" / "FAIL name" (the beta form) and "QA name: detail -> PASS" (the feature form), after the time.
 BETA_CHECK = re.compile(r"^\S+ \[[^\]]*\] (PASS|FAIL) (.*)$")
 FEATURE_CHECK = re.compile(r"^\S+ QA (.*) -> (PASS|FAIL)$")
+# "PASS name - detail" without a time, as the keyboard-shortcut check writes them.
+PLAIN_CHECK = re.compile(r"^(PASS|FAIL) (.*?)(?: - .*)?$")
+
+
+def read_lines(log: Path) -> list[str]:
+    return log.read_text(encoding="utf-8", errors="replace").splitlines() if log.is_file() else []
 
 
 def read_checks(log: Path) -> list[tuple[str, bool]]:
     checks = []
-    if not log.is_file():
-        return checks
-    for line in log.read_text(encoding="utf-8", errors="replace").splitlines():
+    for line in read_lines(log):
         if match := BETA_CHECK.match(line):
             checks.append((match.group(2), match.group(1) == "PASS"))
         elif match := FEATURE_CHECK.match(line):
             checks.append((match.group(1), match.group(2) == "PASS"))
+        elif match := PLAIN_CHECK.match(line):
+            checks.append((match.group(2), match.group(1) == "PASS"))
     return checks
 
 
@@ -195,7 +222,7 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
     shutil.rmtree(folder, ignore_errors=True)
     out = folder / "out"
     out.mkdir(parents=True)
-    run = Run(tour, folder, out, size, long)
+    run = Run(tour, folder, out, tour.size or size, long)
     began = time.monotonic()
     server = None
     clients: list[tuple[Client, subprocess.Popen]] = []
@@ -228,6 +255,8 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
         checks = read_checks(out / log)
         if not checks:
             verdict.problems.append(f"{log}: no checks")
+        if tour.ending and not any(line.startswith(tour.ending) for line in read_lines(out / log)):
+            verdict.problems.append(f"{log}: no line \"{tour.ending}...\", so the tour did not reach its end")
         for name, ok in checks:
             verdict.passed += ok
             verdict.failed += not ok

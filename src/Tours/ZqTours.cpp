@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "App/Core/ZqGameApp.h"
+#include "App/Play/KeyCheckRun.h"
 #include "Engine/Core/Engine.h"
 #include "Platform/Launch.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
+#include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
 
 namespace zq {
@@ -34,7 +36,12 @@ ClientHooks TourHooks() {
     };
     // The controller is about to go: nothing of a tour may outlive it.
     hooks.Attached = [tours](ZqGameApp* app) {
-        if (!app) tours->End();
+        if (!app) {
+            tours->End();
+            return;
+        }
+        // Before start-up ends, where the controller looks for the keyboard-shortcut check's option.
+        app->KeyCheck.Check = [app](std::string folder) { return RunKeyCheck(app, std::move(folder)); };
     };
     return hooks;
 }

@@ -40,6 +40,7 @@
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -480,6 +481,16 @@ TEST_F(InWorldInputTest, TheHudsQuestionTakesEnterAndEscAndEscClosesTheCharacter
     EXPECT_EQ(combat.Target, monster);
     _app.Hud->Login().Ask.CharMenu(CharMenuAction::Trade, 9001);
     EXPECT_EQ(traded, std::vector<int>{9001});
+
+    // The bar's inventory button asks for the window command that the key runs.
+    std::vector<int> windows;
+    Subscription window = _app.App.Commands.Add(Command::ToggleWindow, [&windows](int kind) {
+        windows.push_back(kind);
+        return true;
+    });
+    ASSERT_TRUE(_app.Hud->Login().Ask.ToggleInventory);
+    _app.Hud->Login().Ask.ToggleInventory();
+    EXPECT_EQ(windows, std::vector<int>{static_cast<int>(ZqWindows::Kind::Inventory)});
 }
 
 TEST_F(InWorldInputTest, TheHudsWindowKeysToggleTheBigMapTheRadarTheChatAndTheNames) {

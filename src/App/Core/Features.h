@@ -72,6 +72,7 @@
 #include "App/Play/EffectHooks.h"
 #include "App/Play/GroundItems.h"
 #include "App/Play/KeyActions.h"
+#include "App/Play/KeyCheckRun.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Play/PointerInput.h"
@@ -113,6 +114,7 @@ struct RunFeatures {
     Listed<Autopilot> Pilot{Index, Run, Scopes, Entry, Lobby};
     Listed<WarmupLink> Warmup{Index, App};
     Listed<TimedQuit> Automation{Index, Run, Scopes};
+    Listed<KeyCheckRun> KeyCheck{Index, Run, Scopes};
     Listed<SelectPreload> Preload{Index, App};
     Listed<KeyLog> Keys{Index};
     Listed<ViewOptions> View{Index};

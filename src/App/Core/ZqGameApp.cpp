@@ -102,6 +102,7 @@ ZqGameApp::ZqGameApp(INetLog& log, ZqGameConfig config, Options options)
       Gate(_run->Gate),
       Warmup(_run->Warmup),
       Automation(_run->Automation),
+      KeyCheck(_run->KeyCheck),
       Lobby(_run->Lobby),
       Positions(_run->Positions),
       Preload(_run->Preload),

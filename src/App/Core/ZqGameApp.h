@@ -15,6 +15,7 @@ class Autopilot;
 class BugReportFeature;
 class EffectHooks;
 class KeyActions;
+class KeyCheckRun;
 class KeyLog;
 class LauncherHold;
 class LoadingGate;
@@ -112,6 +113,7 @@ public:
     LoadingGate& Gate;
     WarmupLink& Warmup;
     TimedQuit& Automation;
+    KeyCheckRun& KeyCheck;
     LobbyLink& Lobby;
     RememberedPositions& Positions;
     SelectPreload& Preload;

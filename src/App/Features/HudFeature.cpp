@@ -166,6 +166,9 @@ HudLogin HudFeature::Binding() const {
         if (entry == "Journal") commands.Run(Command::ToggleJournal);
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
+    login.Ask.ToggleInventory = [context] {
+        context->App.Commands.Run(Command::ToggleWindow, static_cast<int>(ZqWindows::Kind::Inventory));
+    };
     login.Ask.ToggleOptions = [context] { context->App.Commands.Run(Command::ToggleOptions); };
     login.Ask.ToggleAuction = [context] { context->App.Commands.Run(Command::ToggleAuction); };
     login.Ask.ToggleCashShop = [context] { context->App.Commands.Run(Command::ToggleCashShop); };

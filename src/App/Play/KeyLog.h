@@ -19,6 +19,7 @@ public:
     /// Empty before the first action.
     std::string LastKeyAction() const { return _entries.empty() ? std::string() : _entries.back(); }
     const std::deque<std::string>& Entries() const { return _entries; }
+    void Clear() { _entries.clear(); }
 
 private:
     std::deque<std::string> _entries;

@@ -4,6 +4,7 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Lobby/LobbyLink.h"
+#include "App/Play/KeyCheckRun.h"
 #include "App/Play/OptionsLink.h"
 #include "App/Play/ShipSoundPlayer.h"
 #include "App/Session/WorldEntry.h"
@@ -84,6 +85,7 @@ void AppStartup::RunStage(int stage) {
                 _app.Gate.Awake();
                 if (_app.App.Config.Auto && !_app.App.Config.Account.empty()) _app.Entry.BeginLogin();
                 _app.Started = true;
+                _app.KeyCheck.StartKeyCheck(Launch::Current().Arguments);
                 break;
             default: break;
         }

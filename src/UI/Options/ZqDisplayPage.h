@@ -51,6 +51,8 @@ public:
     bool Visible() const;
     bool ConfirmOpen() const { return _confirm && _confirm->Open(); }
     const std::optional<DisplaySettings>& Pending() const { return _pending; }
+    /// What Apply takes, for the checks that set a size without the stepper.
+    std::optional<DisplaySettings>& Pending() { return _pending; }
     /// When the open question runs out, in the page's seconds.
     double ConfirmUntil() const { return _confirmUntil; }
     Element* Page() const { return _page.Get(); }
