@@ -18,6 +18,8 @@ public:
 
     /// The character's battle units for the special download; unset, a character has none.
     std::function<Bytes(const CharacterRecord&)> UnitDownload;
+    /// The serial and grade of the character's guild for the base download; unset, nobody is in a guild.
+    std::function<std::pair<uint32_t, uint8_t>(const CharacterRecord&)> GuildOf;
 
 private:
     void OnBase(Peer& peer);
