@@ -6,6 +6,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "Base/Bytes.h"
+#include "content/Ui/Emblems.h"
 #include "content/Ui/Icons.h"
 #include "content/Ui/Lettering.h"
 #include "content/Ui/LobbyArt.h"
@@ -406,6 +407,7 @@ Image DrawControl(const Json& frame, std::string_view state) {
     }
     if (style == "event") return EventIcon(frame, state);
     if (style == "portrait") return PortraitSheet(frame);
+    if (style == "emblems") return EmblemSheet(frame);
     if (style == "sheet") {
         const int cols = std::max(1, frame.Int("cols", 1)), rows = std::max(1, frame.Int("rows", 1));
         return SheetArt(frame.Str("loop"), cols, rows, frame.Int("frames", 1), std::min(width / cols, height / rows),

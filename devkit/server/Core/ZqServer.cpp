@@ -57,7 +57,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Smelting(context, Items),
       Bags(context, Items),
       HotBar(context),
-      Guilds(context, World, Looks),
+      Guilds(context, World, Looks, Entry, Items),
       Chat(context, World, Party, Guilds),
       Buddies(context),
       Mailbox(context, Items),

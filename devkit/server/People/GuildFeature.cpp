@@ -1,36 +1,82 @@
 #include "server/People/GuildFeature.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include "Net/Feeds/Chat/ZqText.h"
 #include "server/Admin/AdminCommands.h"
 
 namespace zq {
 namespace {
 
+constexpr ZqOp MemberDownload{27, 3};
+constexpr ZqOp ApplicantDownload{27, 4};
+constexpr ZqOp DownloadRequest{27, 5};
 constexpr ZqOp JoinApply{27, 6};
 constexpr ZqOp JoinResult{27, 7};
+constexpr ZqOp ApplicantAdded{27, 8};
+constexpr ZqOp ApplicantGone{27, 9};
+constexpr ZqOp ApplyCancel{27, 10};
+constexpr ZqOp ApplyCancelResult{27, 11};
 constexpr ZqOp JoinRejected{27, 12};
+constexpr ZqOp AcceptRequest{27, 13};
+constexpr ZqOp AcceptFail{27, 14};
+constexpr ZqOp Accepted{27, 15};
+constexpr ZqOp LeaveRequest{27, 16};
+constexpr ZqOp LeaveResult{27, 17};
+constexpr ZqOp LeftInform{27, 18};
 constexpr ZqOp Query{27, 33};
 constexpr ZqOp QueryResult{27, 34};
 constexpr ZqOp PlayerGuild{27, 39};
+constexpr ZqOp Expelled{27, 121};
 constexpr size_t NameField = 17;
 /// The guild answer's fields past the emblem (its members' count, its marks) are not kept here and go as zeros.
 constexpr size_t QueryResultSize = 43;
+constexpr uint8_t NotInGuild = 1, RequestRefused = 63, GuildFull = 5, NotMember = 61;
+constexpr uint8_t NoRoom = 2;
 
 void WriteName(ByteWriter& out, std::string_view name) {
     out.FixedText(AsText(ZqText::Cp1251(name, NameField - 1)), NameField);
 }
 
+/// A name behind its length byte.
+void WriteCounted(ByteWriter& out, std::string_view name) {
+    const Bytes bytes = ZqText::Cp1251(name, NameField - 1);
+    out.U8(static_cast<uint8_t>(bytes.size())).Append(bytes);
+}
+
+uint8_t Level(const CharacterRecord& character) {
+    return static_cast<uint8_t>(std::clamp(character.Level, 1, 255));
+}
+
 }  // namespace
 
-GuildFeature::GuildFeature(ServerContext& context, WorldPresence& world, LooksFeature& looks)
-    : _clients(*context.Clients), _world(world), _looks(looks) {
-    context.ZoneRouter.Exact(Query, 4, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
-    context.ZoneRouter.Exact(JoinApply, NameField, [this](Peer& peer, ByteView body) { OnJoinApply(peer, body); });
+GuildFeature::GuildFeature(ServerContext& context, WorldPresence& world, LooksFeature& looks, EntryFeature& entry,
+                           ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _world(world), _looks(looks), _items(items) {
+    auto& router = context.ZoneRouter;
+    router.Exact(Query, 4, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
+    router.Exact(JoinApply, NameField, [this](Peer& peer, ByteView body) { OnJoinApply(peer, body); });
+    router.Exact(DownloadRequest, 1, [this](Peer& peer, ByteView) { OnDownload(peer); });
+    router.Exact(ApplyCancel, 1, [this](Peer& peer, ByteView) { OnApplyCancel(peer); });
+    router.Exact(AcceptRequest, 5, [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
+    router.Exact(LeaveRequest, 1, [this](Peer& peer, ByteView) { OnLeave(peer); });
+    router.Add({27, 19}, 17, 19, [this](Peer& peer, ByteView body) { OnSuggest(peer, body); });
+    router.Exact({27, 21}, 4, [this](Peer& peer, ByteView body) { OnCancelSuggest(peer, body); });
+    router.Exact({27, 25}, 5, [this](Peer& peer, ByteView body) { OnVote(peer, body); });
     looks.GuildOf = [this](const ZoneClient& player) -> std::pair<uint8_t, uint32_t> {
         const Guild* guild = player.Character ? GuildOf(player.Character->Serial) : nullptr;
         return guild ? std::pair{guild->Grade, guild->Serial} : std::pair<uint8_t, uint32_t>{0, 0};
     };
+    entry.GuildOf = [this](const CharacterRecord& character) -> std::pair<uint32_t, uint8_t> {
+        const Guild* guild = GuildOf(character.Serial);
+        return guild ? std::pair{guild->Serial, guild->Grade} : std::pair<uint32_t, uint8_t>{0, 0};
+    };
     AddCommands(context);
+}
+
+uint32_t GuildFeature::Now() const {
+    return static_cast<uint32_t>(std::time(nullptr));
 }
 
 void GuildFeature::AddCommands(ServerContext& context) {
@@ -42,7 +88,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
         return Format("guild {0} {1}", guild.Serial, guild.Name);
     });
     commands.Add("/guild join", "NAME INDEX", [this](auto words) {
-        const Guild* guild = Named(AdminArguments::Word(words, 0));
+        Guild* guild = Named(AdminArguments::Word(words, 0));
         if (!guild) throw std::invalid_argument("no such guild");
         const int index = AdminArguments::Int(words, 1);
         ZoneClient* player = nullptr;
@@ -50,8 +96,24 @@ void GuildFeature::AddCommands(ServerContext& context) {
             if (client.InWorld() && client.Index == index) player = &client;
         });
         if (!player) throw std::invalid_argument(Format("no player in the world with index {0}", index));
-        Join(*player, *guild);
+        // A member of another guild moves over, as if they had left it first.
+        if (Guild* old = GuildOfMutable(player->Character->Serial); old && old != guild)
+            Remove(*old, player->Character->Serial, false);
+        if (!GuildOf(player->Character->Serial)) Join(*player, *guild);
         return Format("{0} joins {1}", player->Character->Name, guild->Name);
+    });
+    commands.Add("/guild bot", "GUILD NAME [CLASS]", [this](auto words) {
+        Guild* guild = Named(AdminArguments::Word(words, 0));
+        if (!guild) throw std::invalid_argument("no such guild");
+        const std::string& name = AdminArguments::Word(words, 1);
+        if (name.empty() || name.size() >= NameField) throw std::invalid_argument("a name has 1 to 16 letters");
+        const uint8_t cls =
+            words.size() > 2 ? static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 2), 0, 2)) : Plain;
+        if (guild->Members.size() >= MaxMembers) throw std::invalid_argument("the guild is full");
+        const uint32_t serial = _nextBot++;
+        guild->Members.push_back({.Character = serial, .Name = name, .Class = cls, .Level = 30});
+        _members[serial] = guild->Serial;
+        return Format("{0} joins {1} offline", name, guild->Name);
     });
     commands.Add("/guild reject", "INDEX", [this](auto words) {
         const int index = AdminArguments::Int(words, 0);
@@ -64,22 +126,26 @@ void GuildFeature::AddCommands(ServerContext& context) {
         if (told == 0) throw std::invalid_argument(Format("no player in the world with index {0}", index));
         return std::string("rejected");
     });
+    AddCaseCommands(commands);
 }
 
-const GuildFeature::Guild& GuildFeature::Found(std::string_view name, uint8_t grade) {
+GuildFeature::Guild& GuildFeature::Found(std::string_view name, uint8_t grade) {
     if (name.empty() || name.size() >= NameField) throw std::invalid_argument("a guild name has 1 to 16 letters");
     if (Named(name)) throw std::invalid_argument("that guild name is taken");
     const uint32_t serial = _next++;
-    // Each guild gets an emblem of its own: a back and a mark from its serial.
-    return _guilds[serial] = Guild{.Serial = serial,
-                                   .Name = std::string(name),
-                                   .Grade = grade,
-                                   .EmblemBack = serial % 8,
-                                   .EmblemMark = serial % 12};
+    // Each guild gets an emblem of its own: a back and a mark from its serial, each with a colour.
+    constexpr uint32_t Colours[] = {0xC904, 0x2B5F, 0xFD20, 0x4E49, 0x9A7F, 0xFFE0};
+    Guild& guild = _guilds[serial];
+    guild = Guild{.Serial = serial,
+                  .Name = std::string(name),
+                  .Grade = grade,
+                  .EmblemBack = (serial % 12) << 16 | Colours[serial % std::size(Colours)],
+                  .EmblemMark = ((serial * 5) % 12) << 16 | 0xFFFF};
+    return guild;
 }
 
-const GuildFeature::Guild* GuildFeature::Named(std::string_view name) const {
-    for (const auto& [serial, guild] : _guilds) {
+GuildFeature::Guild* GuildFeature::Named(std::string_view name) {
+    for (auto& [serial, guild] : _guilds) {
         if (guild.Name == name) return &guild;
     }
     return nullptr;
@@ -92,12 +158,79 @@ const GuildFeature::Guild* GuildFeature::GuildOf(uint32_t character) const {
     return guild == _guilds.end() ? nullptr : &guild->second;
 }
 
-void GuildFeature::Join(ZoneClient& player, const Guild& guild) {
-    _members[player.Character->Serial] = guild.Serial;
+GuildFeature::Guild* GuildFeature::GuildOfMutable(uint32_t character) {
+    return const_cast<Guild*>(GuildOf(character));
+}
+
+GuildFeature::Member* GuildFeature::MemberOf(Guild& guild, uint32_t character) {
+    const auto found = std::ranges::find(guild.Members, character, &Member::Character);
+    return found == guild.Members.end() ? nullptr : &*found;
+}
+
+ZoneClient* GuildFeature::Online(uint32_t character) {
+    ZoneClient* found = nullptr;
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Character && client.Character->Serial == character) found = &client;
+    });
+    return found;
+}
+
+void GuildFeature::ToMembers(const Guild& guild, ZqOp op, const Bytes& body, uint32_t except) {
+    for (const Member& member : guild.Members) {
+        if (member.Character == except) continue;
+        if (ZoneClient* client = Online(member.Character)) client->Link.Send(op, body);
+    }
+}
+
+void GuildFeature::ToSeniors(const Guild& guild, ZqOp op, const Bytes& body) {
+    for (const Member& member : guild.Members) {
+        if (!IsSenior(member)) continue;
+        if (ZoneClient* client = Online(member.Character)) client->Link.Send(op, body);
+    }
+}
+
+void GuildFeature::ShowGuild(ZoneClient& player, uint32_t guild) {
     ByteWriter out;
-    out.U32(player.AvatarSerial).U32(guild.Serial);
+    out.U32(player.AvatarSerial).U32(guild);
     _world.ToWatchers(player, ZqWire::Build(PlayerGuild, out.View()), true);
     _world.ToWatchers(player, _looks.WholeLooks(player), false);
+}
+
+void GuildFeature::Join(ZoneClient& player, Guild& guild) {
+    const CharacterRecord& character = *player.Character;
+    const uint8_t cls = guild.Members.empty() ? Master : Plain;
+    guild.Members.push_back(
+        {.Character = character.Serial, .Name = character.Name, .Class = cls, .Level = Level(character)});
+    _members[character.Serial] = guild.Serial;
+    _applied.erase(character.Serial);
+    ShowGuild(player, guild.Serial);
+    player.Link.Send(MemberDownload, Download(guild, 0));
+}
+
+Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {
+    ByteWriter part;
+    WriteCounted(part, guild.Name);
+    part.U8(static_cast<uint8_t>(guild.Members.size()));
+    for (size_t rank = 0; rank < guild.Members.size(); ++rank) {
+        const Member& m = guild.Members[rank];
+        WriteCounted(part, m.Name);
+        part.U32(m.Character).U8(m.Level).U32(0).U8(m.Class).U8(static_cast<uint8_t>(rank));
+    }
+    ByteWriter out;
+    out.U8(kind).U32(guild.Serial).U8(guild.Grade).U32(guild.EmblemBack).U32(guild.EmblemMark);
+    out.F64(guild.Rizazi).F64(guild.Gold).U8(NoRoom).I32(0).U8(255).U32(0).U32(0).U32(0);
+    out.U16(static_cast<uint16_t>(part.Size())).Append(part.View());
+    return out.Take();
+}
+
+Bytes GuildFeature::ApplicantList(const Guild& guild) const {
+    ByteWriter out;
+    out.U16(0).U8(static_cast<uint8_t>(guild.Applicants.size()));
+    for (const Applicant& a : guild.Applicants) {
+        WriteCounted(out, a.Name);
+        out.U32(a.Character).U8(std::min<uint8_t>(a.Level, 55)).U32(0).U32(a.Time);
+    }
+    return out.Take();
 }
 
 void GuildFeature::OnQuery(Peer& peer, ByteView body) {
@@ -117,17 +250,137 @@ void GuildFeature::OnQuery(Peer& peer, ByteView body) {
 void GuildFeature::OnJoinApply(Peer& peer, ByteView body) {
     ZoneClient& applicant = _clients.Get(peer);
     if (!applicant.InWorld()) throw std::runtime_error("a guild application outside the world");
-    const Guild* guild = Named(ZqText::CStr(body));
+    const CharacterRecord& character = *applicant.Character;
+    Guild* guild = Named(ZqText::CStr(body));
     uint8_t code = Applied;
-    if (GuildOf(applicant.Character->Serial)) {
+    if (GuildOf(character.Serial)) {
         code = AlreadyInOne;
     } else if (!guild) {
         code = NotFound;
+    } else if (_applied.contains(character.Serial)) {
+        code = AlreadyInOne;
+    } else if (guild->Members.size() >= MaxMembers) {
+        code = GuildFull;
     }
     ByteWriter out;
     out.U8(code).U32(guild ? guild->Serial : 0);
     WriteName(out, guild ? guild->Name : std::string_view());
     peer.Send(JoinResult, out.View());
+    if (code != Applied) return;
+    Applicant a{.Character = character.Serial, .Name = character.Name, .Level = Level(character), .Time = Now()};
+    guild->Applicants.push_back(a);
+    _applied[character.Serial] = guild->Serial;
+    ByteWriter added;
+    added.U32(a.Character);
+    WriteName(added, a.Name);
+    added.U8(std::min<uint8_t>(a.Level, 55)).U32(0).U32(a.Time);
+    ToSeniors(*guild, ApplicantAdded, added.Take());
+}
+
+void GuildFeature::OnDownload(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a guild download outside the world");
+    Guild* guild = GuildOfMutable(client.Character->Serial);
+    if (!guild) return;
+    peer.Send(MemberDownload, Download(*guild, 1));
+    const Member* self = MemberOf(*guild, client.Character->Serial);
+    if (self && IsSenior(*self) && !guild->Applicants.empty()) peer.Send(ApplicantDownload, ApplicantList(*guild));
+    if (guild->Vote) peer.Send({27, 24}, VoteProcess(*guild, false, client.Character->Serial));
+}
+
+void GuildFeature::OnApplyCancel(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a guild application withdrawn outside the world");
+    const uint32_t self = client.Character->Serial;
+    const auto applied = _applied.find(self);
+    if (applied == _applied.end()) {
+        peer.Send(ApplyCancelResult, Bytes{NotInGuild});
+        return;
+    }
+    Guild& guild = _guilds.at(applied->second);
+    _applied.erase(applied);
+    std::erase_if(guild.Applicants, [&](const Applicant& a) { return a.Character == self; });
+    peer.Send(ApplyCancelResult, Bytes{0});
+    ToSeniors(guild, ApplicantGone, ByteWriter().U32(self).U8(0).Take());
+}
+
+void GuildFeature::OnAccept(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a guild acceptance outside the world");
+    const ByteReader in(body);
+    const bool accept = in.U8At(0) != 0;
+    const uint32_t applicant = in.U32At(1);
+    Guild* guild = GuildOfMutable(client.Character->Serial);
+    const Member* self = guild ? MemberOf(*guild, client.Character->Serial) : nullptr;
+    // Only a senior answers an applicant, and only one who applied to this guild.
+    const auto found = guild ? std::ranges::find(guild->Applicants, applicant, &Applicant::Character)
+                             : std::vector<Applicant>::iterator{};
+    uint8_t code = 0;
+    if (!self || !IsSenior(*self)) {
+        code = RequestRefused;
+    } else if (found == guild->Applicants.end()) {
+        code = NotMember;
+    } else if (accept && guild->Members.size() >= MaxMembers) {
+        code = GuildFull;
+    }
+    if (code != 0) {
+        peer.Send(AcceptFail, ByteWriter().U8(code).U32(applicant).Take());
+        return;
+    }
+    const Applicant taken = *found;
+    guild->Applicants.erase(found);
+    _applied.erase(applicant);
+    ToSeniors(*guild, ApplicantGone, ByteWriter().U32(applicant).U8(accept ? 1 : 0).Take());
+    ZoneClient* joiner = Online(applicant);
+    if (!accept) {
+        if (joiner) joiner->Link.Send(JoinRejected, Bytes{0});
+        return;
+    }
+    guild->Members.push_back({.Character = applicant, .Name = taken.Name, .Class = Plain, .Level = taken.Level});
+    _members[applicant] = guild->Serial;
+    ByteWriter inform;
+    inform.U32(client.Character->Serial).U32(applicant);
+    WriteName(inform, taken.Name);
+    inform.U8(Plain).U8(taken.Level).U32(0).U8(static_cast<uint8_t>(guild->Members.size() - 1));
+    ToMembers(*guild, Accepted, inform.Take(), applicant);
+    if (joiner) {
+        ShowGuild(*joiner, guild->Serial);
+        joiner->Link.Send(MemberDownload, Download(*guild, 0));
+    }
+}
+
+void GuildFeature::OnLeave(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a guild left outside the world");
+    Guild* guild = GuildOfMutable(client.Character->Serial);
+    const Member* self = guild ? MemberOf(*guild, client.Character->Serial) : nullptr;
+    // The master stays while others are left to lead; the guild would have nobody to answer its applicants.
+    if (!self || (self->Class == Master && guild->Members.size() > 1)) {
+        peer.Send(LeaveResult, Bytes{self ? RequestRefused : NotInGuild});
+        return;
+    }
+    peer.Send(LeaveResult, Bytes{0});
+    Remove(*guild, client.Character->Serial, false);
+}
+
+void GuildFeature::Remove(Guild& guild, uint32_t character, bool expelled) {
+    std::erase_if(guild.Members, [&](const Member& m) { return m.Character == character; });
+    _members.erase(character);
+    ToMembers(guild, LeftInform, ByteWriter().U8(expelled ? 0 : 1).U8(expelled ? 1 : 0).U32(character).Take());
+    if (ZoneClient* gone = Online(character)) {
+        if (expelled) gone->Link.Send(Expelled, Bytes{0});
+        ShowGuild(*gone, 0xFFFFFFFF);
+    }
+    // A case about the member, or by the member, has nobody left to carry it.
+    if (guild.Vote && (guild.Vote->Target == character || guild.Vote->Proposer == character)) {
+        const uint32_t key = guild.Vote->Key;
+        guild.Vote.reset();
+        ToMembers(guild, {27, 28}, ByteWriter().U32(key).Take());
+    } else if (guild.Vote) {
+        guild.Vote->Agree.erase(character);
+        guild.Vote->Against.erase(character);
+        Settle(guild);
+    }
 }
 
 }  // namespace zq

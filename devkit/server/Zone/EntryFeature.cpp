@@ -129,6 +129,7 @@ void EntryFeature::OnBase(Peer& peer) {
         .wMapIndex = static_cast<uint16_t>(character.Map),
         .fPos = character.Pos,
     };
+    if (GuildOf) std::tie(base.dwGuildSerial, base.byGuildGrade) = GuildOf(character);
     for (auto& entry : base.EquipList)
         entry.sTableCode = NoTable;
     for (auto& entry : base.EmbellishList)

@@ -21,6 +21,7 @@
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/ExchangeWindowFeature.h"
 #include "App/Features/FollowFeature.h"
+#include "App/Features/GuildBoardFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
@@ -186,6 +187,7 @@ struct LoginFeatures {
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
     Listed<ReviveFeature> Revive{Index, Login};
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
+    Listed<GuildBoardFeature> Guild{Index, Login, Windows};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};

@@ -29,8 +29,9 @@ enum class ZoneRank : int {
     Mail,
     Auction,
     NpcStub,
-    Party,    ///< Before the character model, which reads most party messages after it.
-    Dungeon,  ///< After the party extras, which take type 35 first.
+    Party,       ///< Before the character model, which reads most party messages after it.
+    Dungeon,     ///< After the party extras, which take type 35 first.
+    GuildBoard,  ///< Sees the guild application's answers before the character menu, which consumes them.
     Social,
     Revive,  ///< Sees every message that gets this far and never consumes one.
     Ship,

@@ -1,0 +1,286 @@
+#include "App/Features/GuildBoardFeature.h"
+
+#include <algorithm>
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/PlayWindows.h"
+#include "Base/Text.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Guild/ZqGuildNpc.h"
+#include "Game/Presentation/ZqEventQueue.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Net/Session/ZqSession.h"
+#include "Protocol/ZqWire.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Guild/ZqGuildWindow.h"
+#include "UI/Windows/ZqWindows.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp BaseDownload{3, 4};
+constexpr ZqOp MemberDownload{27, 3};
+constexpr ZqOp ApplyResult{27, 7};
+constexpr ZqOp ApplyRejected{27, 12};
+constexpr ZqOp PushMoneyResult{27, 36};
+constexpr ZqOp IoMoney{27, 37};
+constexpr size_t BaseGuildAt = 224;
+constexpr uint8_t GuildType = 27;
+constexpr int32_t CurrencyText = 10;
+
+using BoardHandler = void (*)(ZqGuildBoard&, ByteView);
+
+/// The board's answer to each message of type 27 that it reads as it stands.
+struct BoardRoute {
+    uint8_t Sub;
+    BoardHandler Handle;
+};
+
+constexpr BoardRoute Routes[] = {
+    {4, [](ZqGuildBoard& b, ByteView m) { b.OnApplierDownload(m); }},
+    {8, [](ZqGuildBoard& b, ByteView m) { b.OnAddApplier(m); }},
+    {9, [](ZqGuildBoard& b, ByteView m) { b.OnDelApplier(m); }},
+    {11, [](ZqGuildBoard& b, ByteView m) { b.OnApplyCancelResult(m); }},
+    {14, [](ZqGuildBoard& b, ByteView m) { b.OnAcceptFail(m); }},
+    {15, [](ZqGuildBoard& b, ByteView m) { b.OnAcceptInform(m); }},
+    {17, [](ZqGuildBoard& b, ByteView m) { b.OnSelfLeaveResult(m); }},
+    {18, [](ZqGuildBoard& b, ByteView m) { b.OnLeaveInform(m); }},
+    {20, [](ZqGuildBoard& b, ByteView m) { b.OnSuggestResult(m); }},
+    {22, [](ZqGuildBoard& b, ByteView m) { b.OnCancelResult(m); }},
+    {23, [](ZqGuildBoard& b, ByteView) { b.OnCancelInform(); }},
+    {24, [](ZqGuildBoard& b, ByteView m) { b.OnVoteProcess(m); }},
+    {26, [](ZqGuildBoard& b, ByteView m) { b.OnVoteResult(m); }},
+    {27, [](ZqGuildBoard& b, ByteView m) { b.OnVoteState(m); }},
+    {28, [](ZqGuildBoard& b, ByteView) { b.OnVoteStop(); }},
+    {29, [](ZqGuildBoard& b, ByteView m) { b.OnVoteComplete(m); }},
+    {31, [](ZqGuildBoard& b, ByteView m) { b.OnAlterState(m); }},
+    {32, [](ZqGuildBoard& b, ByteView m) { b.OnAlterGrade(m); }},
+    {38, [](ZqGuildBoard&, ByteView) {}},
+    {40, [](ZqGuildBoard& b, ByteView m) { b.OnInfoUpdate(m); }},
+    {41, [](ZqGuildBoard& b, ByteView m) { b.OnMoneyIoDownload(m); }},
+    {42, [](ZqGuildBoard& b, ByteView m) { b.OnDisjoint(m); }},
+    {43, [](ZqGuildBoard& b, ByteView m) { b.OnBuddyDownload(m); }},
+    {44, [](ZqGuildBoard& b, ByteView m) { b.OnMemberLogin(m); }},
+    {45, [](ZqGuildBoard& b, ByteView m) { b.OnMemberLogoff(m); }},
+    {46, [](ZqGuildBoard& b, ByteView m) { b.OnMemberPos(m); }},
+    {121, [](ZqGuildBoard& b, ByteView) { b.OnForceLeave(); }},
+};
+
+}  // namespace
+
+GuildBoardFeature::GuildBoardFeature(LoginContext& login, PlayWindows& windows) : _login(login), _windows(windows) {
+    AppContext& app = login.App;
+    login.Wiring += app.Router.Add(ZoneRank::GuildBoard, this, &GuildBoardFeature::OnGuildBoardPacket);
+    login.Wiring += app.Frame.Add(TickRank::NpcStubs, "guild board", [this] { TickGuildBoard(Now()); });
+    _subscriptions += windows.Made.Connect([this](ZqWindows& made) { Build(made); });
+    if (ZqWindows* made = windows.Windows()) Build(*made);
+}
+
+GuildBoardFeature::~GuildBoardFeature() = default;
+
+double GuildBoardFeature::Now() const {
+    return _login.App.Clock.Real;
+}
+
+ZqGuildBoard& GuildBoardFeature::EnsureGuildBoard() {
+    if (!_boardSet) {
+        GuildBoard.Reset(SelfSerial(), ZqGuildBoard::None);
+        GuildBoard.CloseWindow = GuildBoard.IdentityChanged = false;
+        _guildDownloadAt = _guildLockAt = -1;
+        _boardSet = true;
+    }
+    if (GuildBoard.SelfSerial == 0) GuildBoard.SelfSerial = SelfSerial();
+    return GuildBoard;
+}
+
+uint32_t GuildBoardFeature::SelfSerial() const {
+    // The session knows the character's serial before the character model has read its base download.
+    const ZqSession& session = _login.Session;
+    if (session.Selected && session.Selected->Serial != 0) return session.Selected->Serial;
+    return session.AvatarSerial != 0 ? session.AvatarSerial : _login.Step3.SelfSerial;
+}
+
+bool GuildBoardFeature::OnGuildBoardPacket(ZqOp op, ByteView body) {
+    if (op == BaseDownload) {
+        if (body.size() >= BaseGuildAt + 5 && body[0] == 0) {
+            EnsureGuildBoard();
+            GuildBoard.Reset(SelfSerial(), ByteReader(body).U32At(BaseGuildAt));
+            GuildBoard.CloseWindow = false;
+            _guildDownloadAt = _guildLockAt = -1;
+        }
+        return false;
+    }
+    if (op == ApplyResult) {
+        EnsureGuildBoard().OnApplyResult(body);
+        _joinWaiting = false;
+        return false;
+    }
+    if (op == ApplyRejected) {
+        EnsureGuildBoard().OnApplyRejected();
+        _joinWaiting = false;
+        return false;
+    }
+    if (op.Type != GuildType) return false;
+    ZqGuildBoard& board = EnsureGuildBoard();
+    if (op == MemberDownload) {
+        // The member download goes on to the character model, which keeps the guild's names for the chat.
+        board.OnDownload(body);
+        return false;
+    }
+    if (op == PushMoneyResult) {
+        board.OnPushMoneyResult(body);
+        if (body.size() >= 9 && body[0] == 0) {
+            const ByteReader in(body);
+            _login.Step3.OnMoney(in.U32At(5), in.U32At(1));
+        }
+        return true;
+    }
+    if (op == IoMoney) {
+        board.OnIoMoney(body, Currency());
+        return true;
+    }
+    const auto route = std::ranges::find(Routes, op.Sub, &BoardRoute::Sub);
+    if (route == std::end(Routes)) return false;
+    route->Handle(board, body);
+    return true;
+}
+
+void GuildBoardFeature::TickGuildBoard(double now) {
+    ZqGuildBoard& board = EnsureGuildBoard();
+    if (board.Waiting && _guildLockAt > 0 && now - _guildLockAt > AnswerSeconds) {
+        board.Waiting = false;
+        _guildLockAt = -1;
+    }
+    if (_joinWaiting && now - _joinSentAt > AnswerSeconds) _joinWaiting = false;
+    if (_login.Session.State == SessionState::InWorld && board.State == ZqGuildBoard::NotDownloaded)
+        GuildDownload("(world entry)");
+    Notices();
+    if (board.IdentityChanged) CopyIdentity();
+    ZqWindows* windows = _windows.Windows();
+    if (board.CloseWindow) {
+        board.CloseWindow = false;
+        if (windows && windows->IsOpen(ZqWindows::Kind::Guild)) windows->Toggle(ZqWindows::Kind::Guild);
+    }
+    if (_window) _window->Refresh();
+}
+
+void GuildBoardFeature::Notices() {
+    std::vector<std::pair<int, std::string>> notices = std::move(GuildBoard.Notices);
+    GuildBoard.Notices.clear();
+    for (auto& [kind, text] : notices) {
+        if (kind == ZqGuildBoard::EventNotice) {
+            _login.App.Events.Add(
+                EventKind::Guild, false, [text] { return text; }, nullptr, nullptr, static_cast<int64_t>(Now() * 1000));
+        } else {
+            _login.Combat.Message(text);
+        }
+    }
+}
+
+void GuildBoardFeature::CopyIdentity() {
+    ZqGuildBoard& board = GuildBoard;
+    board.IdentityChanged = false;
+    Step3Group& group = _login.Step3.Group;
+    const bool in = board.InGuild();
+    group.GuildSerial = in ? board.Serial : ZqGuildBoard::None;
+    group.GuildName = in && board.State >= 2 && board.State != ZqGuildBoard::NotDownloaded ? board.Name : "";
+    if (!in) group.GuildMembers.clear();
+}
+
+void GuildBoardFeature::GuildDownload(std::string_view reason) {
+    const ZqGuildBoard& board = EnsureGuildBoard();
+    if (!board.InGuild() || board.State != ZqGuildBoard::NotDownloaded) return;
+    const double now = Now();
+    if (_guildDownloadAt > 0 && now - _guildDownloadAt < AnswerSeconds) return;
+    if (!GuildSend(ZqGuildBoard::BuildDownload(), "(27,5) guild download " + std::string(reason))) return;
+    _guildDownloadAt = now;
+    ++Downloads;
+}
+
+bool GuildBoardFeature::GuildSend(const Bytes& frame, const std::string& what) {
+    if (frame.empty() || !_login.Step3.SendFrame(frame)) return false;
+    ++Requests;
+    _login.App.Log.Info("npc", "{0}", what);
+    return true;
+}
+
+bool GuildBoardFeature::GuildLocked(const Bytes& frame, const std::string& what) {
+    ZqGuildBoard& board = EnsureGuildBoard();
+    if (board.Waiting) return false;
+    board.Waiting = true;
+    _guildLockAt = Now();
+    if (GuildSend(frame, what)) return true;
+    board.Waiting = false;
+    _guildLockAt = -1;
+    return false;
+}
+
+void GuildBoardFeature::GuildApply(const std::string& name) {
+    const ZqGuildBoard& board = EnsureGuildBoard();
+    const std::string trimmed(Trim(name));
+    if (board.InGuild() || board.State != 0 || _joinWaiting || trimmed.empty()) return;
+    if (!GuildSend(ZqGuildNpc::BuildJoinApply(trimmed), "(27,6) join apply " + trimmed)) return;
+    _joinWaiting = true;
+    _joinSentAt = Now();
+}
+
+std::string GuildBoardFeature::Currency() const {
+    const int race = _login.Step3.RaceSex >> 1;
+    return ZqStep3Data::Text(CurrencyText + std::min(2, race));
+}
+
+void GuildBoardFeature::Build(ZqWindows& windows) {
+    ZqUiWindow* frame = windows.Of(ZqWindows::Kind::Guild);
+    ZqHud* hud = _login.Hud();
+    if (!frame || !hud || !hud->Root() || _window) return;
+    _window = std::make_unique<ZqGuildWindow>(frame->Ui, *frame, *hud->Root());
+    WireGuildWindow(*_window);
+    windows.GuildOpened = [this] {
+        if (_window) _window->Opened();
+        GuildDownload("(window)");
+    };
+    windows.Refresh[static_cast<size_t>(ZqWindows::Kind::Guild)] = [this] {
+        if (_window) _window->Refresh();
+    };
+}
+
+void GuildBoardFeature::WireGuildWindow(ZqGuildWindow& window) {
+    window.Board = [this] { return &EnsureGuildBoard(); };
+    window.Currency = [this] { return Currency(); };
+    window.Apply = [this](const std::string& name) { GuildApply(name); };
+    window.CancelApply = [this] {
+        if (EnsureGuildBoard().State == 1) GuildLocked(ZqGuildBoard::BuildApplyCancel(), "(27,10) guild apply cancel");
+    };
+    window.Leave = [this] {
+        const uint8_t state = EnsureGuildBoard().State;
+        if (state > 1 && state != ZqGuildBoard::NotDownloaded)
+            GuildLocked(ZqGuildBoard::BuildSelfLeave(), "(27,16) guild leave");
+    };
+    window.Accept = [this](bool accept, const std::vector<uint32_t>& serials) {
+        for (const uint32_t serial : serials) {
+            if (!GuildSend(ZqGuildBoard::BuildAccept(accept, serial),
+                           Format("(27,13) guild {0} {1}", accept ? "accept" : "reject", serial)))
+                break;
+        }
+    };
+    window.Vote = [this](bool agree) {
+        const ZqGuildBoard& board = EnsureGuildBoard();
+        if (board.Vote)
+            GuildLocked(ZqGuildBoard::BuildVote(board.Vote->Key, agree),
+                        std::string("(27,25) guild vote ") + (agree ? "agree" : "disagree"));
+    };
+    window.CancelCase = [this] {
+        const ZqGuildBoard& board = EnsureGuildBoard();
+        if (board.Vote) GuildLocked(ZqGuildBoard::BuildCancelSuggest(board.Vote->Key), "(27,21) guild case cancel");
+    };
+    window.Suggest = [this](int32_t mode, uint32_t target, uint32_t value1, uint32_t value2) {
+        const std::optional<Bytes> frame = EnsureGuildBoard().BuildCase(mode, target, value1, value2, 0);
+        if (frame) GuildLocked(*frame, Format("(27,19) guild case {0} dst {1} {2} {3}", mode, target, value1, value2));
+    };
+    window.PushMoney = [this](uint32_t rizazi, uint32_t gold) {
+        GuildLocked(ZqGuildBoard::BuildPushMoney(rizazi, gold), Format("(27,35) guild push {0} / {1}", rizazi, gold));
+    };
+}
+
+}  // namespace zq
