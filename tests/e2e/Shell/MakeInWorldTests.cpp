@@ -164,10 +164,11 @@ TEST_P(MakeInWorld, AToolFromTheBagMakesARecipeAndTheBagAgreesWithTheServer) {
               })
         .Then("the late answer arrives and the bag agrees",
               [&](ZqGameApp& app) {
-                  // The bags are compared after the answer that came in time; after this late one they can differ
-                  // (a tool the server no longer holds was seen kept by the client once), which is still open.
+                  // The server made the second knife as soon as it was asked; the client takes the materials off when
+                  // the held answer arrives, after the knife's own message.
+                  if (made() < 2 || feature(app).Make()->Made < 2) return false;
                   bags = {BagOfClient(app.Login()->Step3), BagOnServer(server, zone)};
-                  if (made() < 2) return false;
+                  EXPECT_EQ(bags.first, bags.second);
                   server.Command(Format("/delay {0} 0", zone));
                   hand.Tap(Key::Escape);
                   return true;

@@ -87,7 +87,9 @@ inline const Element* BoxOk() {
 /// The bag as the server keeps it: a line "serial table:index dur" for each item, in serial order.
 inline std::string BagOnServer(LocalServer& server, int zone) {
     std::set<std::pair<int, std::string>> lines;
-    for (const std::string_view line : SplitLines(server.Command(Format("/player inv {0} 0", zone)))) {
+    // The lines are views into the reply, which must outlive the loop.
+    const std::string reply = server.Command(Format("/player inv {0} 0", zone));
+    for (const std::string_view line : SplitLines(reply)) {
         const auto words = Split(line, " ");
         if (words.size() < 12 || words[0] != "slot") continue;
         lines.emplace(std::stoi(std::string(words[3])), Format("{0} {1} {2}", words[3], words[5], words[11]));
