@@ -17,6 +17,7 @@ constexpr ZqOp WorldNotice{2, 13};
 constexpr ZqOp GmNotice{2, 14};
 constexpr size_t NoticeMax = 500;
 constexpr ZqOp PotionOnOther{7, 108};
+constexpr ZqOp StateInform{4, 25};
 constexpr ZqOp StoneHp{13, 33}, StoneHpClose{13, 34};
 constexpr ZqOp WarStonesAppear{25, 1}, WarMaster{25, 2}, WarChipTaken{25, 11}, WarNextBattle{25, 16},
     WarChipGone{25, 17}, WarBattleStart{25, 18}, WarBattleEnd{25, 19}, WarWaitStones{25, 45};
@@ -181,6 +182,12 @@ void AddNuclearCommands(ServerFeatures& features) {
         client.Link.Send(NukePosition, out.View());
         return Format("nuke mark {0} for {1}", cls, client.Character->Name);
     });
+    commands.Add("/nuke arm", "INDEX", [&features](auto words) {
+        // The go-ahead of the strike control to a race leader, who then chooses the drop point.
+        ZoneClient& client = InWorld(features, words, 0);
+        if (!features.Strikes.Arm(client)) throw std::invalid_argument("the player leads no race");
+        return Format("strike control for {0}", client.Character->Name);
+    });
     commands.Add("/nuke over", "RACE CLASS", [&features](auto words) {
         const int cls = Args::Int(words, 1);
         if (cls < 0 || cls > 2) throw std::invalid_argument("a class is 0 to 2");
@@ -206,6 +213,14 @@ void AddServiceCommands(ServerFeatures& features) {
             out.U16(bonus);
         client.Link.Send(PremiumInfo, out.View());
         return Format("premium {0} for {1}", off ? "off" : Format("{0} days", days), client.Character->Name);
+    });
+    commands.Add("/player state", "INDEX FLAGS", [&features](auto words) {
+        // The state flags that everyone sees of the player, such as a race leader's rank (bit 16 the archon's).
+        ZoneClient& client = InWorld(features, words, 0);
+        client.StateFlags = std::stoull(std::string(Args::Word(words, 1)), nullptr, 0);
+        ByteWriter out;
+        out.U32(client.AvatarSerial).U64(client.StateFlags);
+        return Format("state of {0} to {1}", client.Character->Name, ToEveryone(features, StateInform, out.View()));
     });
     commands.Add("/mutant", "PHASE PERCENT WAVE WAVES SECONDS | debuff on|off", [&features](auto words) {
         ByteWriter out;

@@ -45,6 +45,7 @@
 #include "server/World/ShipFeature.h"
 #include "server/World/SpeedCheckFeature.h"
 #include "server/World/StreamerRoster.h"
+#include "server/World/StrikeFeature.h"
 #include "server/World/WorldPresence.h"
 #include "server/Zone/EntryFeature.h"
 #include "server/Zone/LobbyFeature.h"
@@ -80,6 +81,7 @@ struct ServerFeatures {
     CastFeature Casts;
     ForceFeature Forces;
     FarmFeature Farm;
+    StrikeFeature Strikes;
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;

@@ -41,6 +41,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Casts(context, World, Combat, Party, Effects),
       Forces(context, Combat, Casts, Monsters),
       Farm(context, Monsters, Combat, Casts, Effects),
+      Strikes(context),
       Trade(context, Items),
       Stores(context),
       MoneyDesk(context),

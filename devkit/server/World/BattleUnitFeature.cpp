@@ -22,7 +22,7 @@ constexpr ZqOp ReturnRequest{23, 15}, ReturnResult{23, 16};
 constexpr ZqOp TakeRequest{23, 17}, TakeResult{23, 18};
 constexpr ZqOp LeaveRequest{23, 19}, LeaveResult{23, 20};
 constexpr ZqOp RefillRequest{23, 23};
-constexpr ZqOp AttackRequest{5, 4}, AttackResult{5, 10}, RoundsLeft{5, 22};
+constexpr ZqOp AttackRequest{5, 4}, AttackResult{5, 10}, RoundsLeft{5, 22}, UnitHp{5, 23};
 constexpr size_t DownloadEntry = 63;
 constexpr float Tax = 0.1f;
 constexpr uint8_t GettingOff = 1;
@@ -40,6 +40,7 @@ uint16_t RoundsOf(uint32_t word) {
 BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& world, ItemFeature& items,
                                      CombatFeature& combat, EntryFeature& entry)
     : _context(context), _clients(*context.Clients), _world(world), _items(items), _combat(combat) {
+    combat.TakeBlow = [this](ZoneClient& client, int damage) { return TakeBlow(client, damage); };
     Router& router = context.ZoneRouter;
     router.Exact(BuyRequest, 1, [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
     router.Exact(DeliverRequest, 8, [this](Peer& peer, ByteView body) { OnDeliver(peer, body); });
@@ -320,6 +321,18 @@ void BattleUnitFeature::OnAttack(Peer& peer, ByteView body) {
     _world.ToWatchers(client, ZqWire::Build(AttackResult, out.Take()), true);
     peer.Send(RoundsLeft, ByteWriter().U8(uint8_t(weapon)).U16(rounds).View());
     _combat.Strike(client, *monster, damage);
+}
+
+bool BattleUnitFeature::TakeBlow(ZoneClient& client, int damage) {
+    Garage& garage = Of(*client.Character);
+    if (!garage.Riding || garage.Delivered < 0 || !garage.Slot[size_t(garage.Delivered)]) return false;
+    Unit& unit = *garage.Slot[size_t(garage.Delivered)];
+    // A wrecked unit shields its pilot no more.
+    if (unit.Gauge == 0) return false;
+    unit.Gauge = unit.Gauge > uint32_t(std::max(damage, 0)) ? unit.Gauge - uint32_t(std::max(damage, 0)) : 0;
+    client.Link.Send(UnitHp, ByteWriter().U8(uint8_t(garage.Delivered)).U32(unit.Gauge).View());
+    _context.Accounts.Changed(*client.Login);
+    return true;
 }
 
 }  // namespace zq

@@ -75,6 +75,8 @@ private:
     void OnTake(Peer& peer);
     void OnLeave(Peer& peer, ByteView body);
     void OnAttack(Peer& peer, ByteView body);
+    /// A blow at a rider lands on the ridden unit while it has HP left.
+    bool TakeBlow(ZoneClient& client, int damage);
     void OnRefill(Peer& peer, ByteView body);
     void Park(ZoneClient& client, Garage& garage, bool gettingOff);
     void Unpark(ZoneClient& client, Garage& garage);

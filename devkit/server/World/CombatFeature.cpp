@@ -265,7 +265,10 @@ void CombatFeature::GiveExp(ZoneClient& client, double exp) {
 
 void CombatFeature::Kill(ZoneClient& client) {
     const bool matchless = std::exchange(client.Matchless, false);
+    // The console's kill reaches the player, whatever the player rides.
+    const auto shield = std::exchange(TakeBlow, nullptr);
     Hurt(client, client.Character->Hp);
+    TakeBlow = shield;
     client.Matchless = matchless;
 }
 
@@ -278,6 +281,7 @@ void CombatFeature::SetLevel(ZoneClient& client, int level) {
 
 void CombatFeature::Hurt(ZoneClient& client, int damage) {
     if (client.Matchless || client.Dead) return;
+    if (TakeBlow && TakeBlow(client, damage)) return;
     CharacterRecord& character = *client.Character;
     character.Hp = std::max(character.Hp - damage, 0);
     ByteWriter hp;

@@ -73,6 +73,8 @@ public:
     std::vector<std::function<void(const Monster&, ZoneClient&)>> Killed;
     /// Refuses a blow at a monster, having told the client why; unset, every blow lands.
     std::function<bool(ZoneClient&, Monster&)> RefuseStrike;
+    /// Takes a blow meant for the player, as the unit that the player rides does; true when it took the blow.
+    std::function<bool(ZoneClient&, int damage)> TakeBlow;
     int Hits = 0;
     int Misses = 0;
     int Criticals = 0;

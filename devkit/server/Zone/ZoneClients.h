@@ -47,6 +47,8 @@ struct ZoneClient {
     bool Matchless = false;
     bool CombatMode = false;  ///< The weapon is drawn, as the client last said.
     bool Sitting = false;     ///< The console has made the player proof against harm.
+    /// The state flags that the console gave the player, which others see; a race leader's rank lies in them.
+    uint64_t StateFlags = 0;
     // What the player refuses, as the client's chat block reports last said.
     bool WhispersBlocked = false;
     bool PartyAsksBlocked = false;

@@ -133,8 +133,9 @@ AuraTicks::Scene AuraTicks::Current() const {
     const NodeHandle root = ZqFx::Root;
     if (camera && root) {
         scene.Camera = root->InverseTransformPoint(camera->GetNode().Position());
-        scene.Where = [root](const CharacterView& view) {
-            return root->InverseTransformPoint(view.GetNode().Position());
+        // The effect root is asked again rather than held, so that the function needs no room of its own.
+        scene.Where = [](const CharacterView& view) {
+            return ZqFx::Root->InverseTransformPoint(view.GetNode().Position());
         };
     }
     scene.GroupTargets = GroupTargets;
@@ -222,8 +223,9 @@ ZqRankAuras::In AuraTicks::RankFrame(RankState& state, Handle<CharacterView> vie
     return {.View = std::move(view), .W = want, .Reset = reset, .Hidden = false, .Marker = -1};
 }
 
-std::vector<ZqRankAuras::In> AuraTicks::RankBook::Wishes(const Scene& scene) {
-    std::vector<ZqRankAuras::In> wishes;
+const std::vector<ZqRankAuras::In>& AuraTicks::RankBook::Wishes(const Scene& scene) {
+    std::vector<ZqRankAuras::In>& wishes = _wishes;
+    wishes.clear();
     if (!scene.Model || !scene.ViewOf) return wishes;
     for (const EntityRef& entity : scene.Model->Entities()) {
         if (entity->Kind != ObjKind::Player && entity->Kind != ObjKind::Monster) continue;

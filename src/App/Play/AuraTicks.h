@@ -89,7 +89,8 @@ public:
     /// The rank bytes of the players in view and of the avatar, and the wishes that they give each frame.
     class RankBook {
     public:
-        std::vector<ZqRankAuras::In> Wishes(const Scene& scene);
+        /// The frame's wishes, in a list that the book keeps and fills again at the next call.
+        const std::vector<ZqRankAuras::In>& Wishes(const Scene& scene);
         /// Players whose rank byte is kept; one goes once the world model holds another or none for its key.
         size_t Kept() const { return _rank.size(); }
         /// What the book keeps of the avatar's own rank.
@@ -98,6 +99,7 @@ public:
     private:
         std::unordered_map<uint64_t, std::pair<EntityRef, RankState>> _rank;
         RankState _self;
+        std::vector<ZqRankAuras::In> _wishes;
     };
 
     static std::vector<ZqCarrierAura::Carrier> Carriers(const Scene& scene);

@@ -1,0 +1,99 @@
+#include "server/World/StrikeFeature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game/Nuclear/ZqNuclear.h"
+#include "server/Zone/ZoneClients.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp Result{60, 0}, Enable{60, 1}, DropPosition{60, 2}, PositionTaken{60, 3}, Begins{60, 4}, Missile{60, 5},
+    Blast{60, 6}, PositionInform{60, 7}, Over{60, 8};
+
+uint8_t RaceOf(const ZoneClient& client) {
+    return static_cast<uint8_t>(std::min(client.Character->RaceSex / 2, 2));
+}
+
+}  // namespace
+
+StrikeFeature::StrikeFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+    context.ZoneRouter.Exact(Enable, 2, [this](Peer& peer, ByteView) { OnEnable(peer); });
+    context.ZoneRouter.Exact(DropPosition, 12, [this](Peer& peer, ByteView body) { OnDrop(peer, body); });
+    context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
+    context.ClosedHandlers.push_back([this](Peer& peer) { _armed.erase(peer.Id); });
+}
+
+bool StrikeFeature::Arm(ZoneClient& client) {
+    const bool leader = client.InWorld() && !client.Dead && ZqNuclear::IsLeader(ZqNuclear::BossCode(client.StateFlags));
+    const uint8_t code[] = {leader ? Go : Unusable};
+    client.Link.Send(Result, code);
+    if (leader) _armed.insert(client.Link.Id);
+    return leader;
+}
+
+void StrikeFeature::OnEnable(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a strike control outside the world");
+    Arm(client);
+}
+
+void StrikeFeature::OnDrop(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    // Only a leader whom the control let choose sends a drop point, once for each go-ahead.
+    if (!client.InWorld() || !_armed.erase(peer.Id)) {
+        _context.Violations.Report(peer, "a drop point without the strike control");
+        return;
+    }
+    const ByteReader in(body);
+    Strike strike{.Race = RaceOf(client),
+                  .Cls = static_cast<uint8_t>(ZqNuclear::UseClass(ZqNuclear::BossCode(client.StateFlags))),
+                  .X = in.F32At(0),
+                  .Y = in.F32At(4),
+                  .Z = in.F32At(8)};
+    if (!std::isfinite(strike.X) || !std::isfinite(strike.Y) || !std::isfinite(strike.Z)) {
+        _context.Violations.Report(peer, "a drop point that is no number");
+        return;
+    }
+    const int64_t now = _context.NowMs();
+    strike.MissileAt = now + MissileAfterMs;
+    strike.BlastAt = strike.MissileAt + BlastAfterMs;
+
+    ByteWriter taken;
+    taken.U32(0).F32(strike.X).F32(strike.Y).F32(strike.Z).U8(strike.Cls);
+    peer.Send(PositionTaken, taken.View());
+    const uint8_t who[] = {strike.Race, strike.Cls};
+    ToEveryone(Begins, who);
+    ByteWriter inform;
+    inform.U8(strike.Race).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
+    ToEveryone(PositionInform, inform.View());
+    // A second strike of the same leader's rank replaces the first, as the client keeps one bomb a rank.
+    std::erase_if(_strikes, [&](const Strike& other) { return other.Race == strike.Race && other.Cls == strike.Cls; });
+    _strikes.push_back(strike);
+}
+
+void StrikeFeature::OnTick(int64_t nowMs) {
+    for (Strike& strike : _strikes) {
+        if (strike.Fired || nowMs < strike.MissileAt) continue;
+        strike.Fired = true;
+        ByteWriter out;
+        out.U8(strike.Race).Fill(3).U8(strike.Cls).F32(strike.X).F32(strike.Y).F32(strike.Z);
+        ToEveryone(Missile, out.View());
+    }
+    std::erase_if(_strikes, [&](const Strike& strike) {
+        if (nowMs < strike.BlastAt) return false;
+        const uint8_t who[] = {strike.Race, strike.Cls};
+        ToEveryone(Blast, who);
+        ToEveryone(Over, who);
+        return true;
+    });
+}
+
+void StrikeFeature::ToEveryone(ZqOp op, ByteView body) {
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld()) client.Link.Send(op, body);
+    });
+}
+
+}  // namespace zq

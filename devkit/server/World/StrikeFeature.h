@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "server/Core/ServerContext.h"
+
+namespace zq {
+
+/// The race leaders' nuclear strike: the control's go-ahead to a leader, the drop point that the leader chooses, and
+/// the strike that everyone in the world then sees: its start, the drop point, the missile and the blast.
+class StrikeFeature {
+public:
+    static constexpr int64_t MissileAfterMs = 4000, BlastAfterMs = 1500;
+    static constexpr uint8_t Go = 0, Unusable = 12;
+
+    explicit StrikeFeature(ServerContext& context);
+
+    /// Lets a race leader choose a drop point, as the control does; false for a player who leads nothing.
+    bool Arm(ZoneClient& client);
+    /// The strikes on their way.
+    size_t Strikes() const { return _strikes.size(); }
+
+private:
+    struct Strike {
+        uint8_t Race = 0, Cls = 0;
+        float X = 0, Y = 0, Z = 0;
+        int64_t MissileAt = 0, BlastAt = 0;
+        bool Fired = false;
+    };
+
+    void OnEnable(Peer& peer);
+    void OnDrop(Peer& peer, ByteView body);
+    void OnTick(int64_t nowMs);
+    void ToEveryone(ZqOp op, ByteView body);
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    /// The connections that may send a drop point, each once.
+    std::set<uint32_t> _armed;
+    std::vector<Strike> _strikes;
+};
+
+}  // namespace zq

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Features/NuclearFeature.h"
+#include "Base/Format.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Hand.h"
+#include "NpcVisit.h"
+#include "PlayRoad.h"
+
+namespace zq {
+namespace {
+
+struct Screen {
+    int W = 0, H = 0;
+    std::string Lang;
+};
+
+class NuclearRoad : public testing::TestWithParam<Screen> {};
+
+/// A race's archon orders a strike: the server's go-ahead puts the picker under the mouse, a click on the ground
+/// chooses the point and the box's OK confirms it. The server takes the point: the drop marker glows there, the
+/// missile falls and the blast goes off, and the marker and its sound end with the strike.
+TEST_P(NuclearRoad, TheArchonAimsConfirmsAndSeesTheStrike) {
+    const Screen& screen = GetParam();
+    const std::string tag = Format("{0}-{1}", screen.W, screen.Lang);
+    LocalServer server;
+    PlayRoad road(server, "archon" + std::to_string(screen.W), Format("{0}x{1}", screen.W, screen.H),
+                  {"-zqLang", screen.Lang});
+    Hand hand;
+    int zone = -1;
+    const auto nuke = [](ZqGameApp& app) -> NuclearFeature& { return FeatureOf<NuclearFeature>(*app.OfLogin()); };
+    const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
+    road.Then("the server makes Marta her race's archon",
+              [&, sent = false](ZqGameApp& app) mutable {
+                  if (!sent) {
+                      zone = app.Session()->Base.ZoneIndex;
+                      sent = server.Command(Format("/player state {0} 65536", zone)).starts_with("state");
+                  }
+                  nuke(app).SyncNuke();
+                  return nuke(app).Nuke.Leader();
+              })
+        .Then("the control's go-ahead puts the picker under the mouse",
+              [&, sent = false](ZqGameApp& app) mutable {
+                  if (!sent) sent = server.Command(Format("/nuke arm {0}", zone)).starts_with("strike control");
+                  return nuke(app).Nuke.Picking && nuke(app).PickerShown();
+              })
+        .Then("a click on the ground beside the avatar chooses the point",
+              [&, prepared = false](ZqGameApp& app) mutable {
+                  if (!prepared) {
+                      prepared = true;
+                      const Vec2 ground{screen.W * 0.72f, screen.H * 0.55f};
+                      hand.ClickPoint([ground] { return std::optional<Vec2>(ground); });
+                      hand.Do([&app, nuke] { return nuke(app).ConfirmOpen(); });
+                      hand.Wait(3);
+                      hand.Do([tag] { return PlayRoad::Shot("nuke-confirm-" + tag + ".png"), true; });
+                      hand.Click([] { return BoxOk(); });
+                      hand.Do([&app, nuke] { return !nuke(app).ConfirmOpen(); });
+                  }
+                  return played(app);
+              })
+        .Then("the drop marker glows where the server took the point",
+              [&, frames = 0](ZqGameApp& app) mutable {
+                  if (nuke(app).MarkersShown() != 1 || ++frames < 10) return false;
+                  EXPECT_TRUE(nuke(app).MarkerSoundOn());
+                  PlayRoad::Shot("nuke-marker-" + tag + ".png");
+                  return true;
+              })
+        .Then("the missile and the blast",
+              [&, frames = 0](ZqGameApp& app) mutable {
+                  if (nuke(app).NukeExplosions != 1 || ++frames < 4) return false;
+                  EXPECT_EQ(nuke(app).NukeMissiles, 1);
+                  PlayRoad::Shot("nuke-blast-" + tag + ".png");
+                  return true;
+              })
+        .Then("the strike over, its marker and sound gone", [&](ZqGameApp& app) {
+            return nuke(app).MarkersShown() == 0 && !nuke(app).PickerShown() && !nuke(app).MarkerSoundOn() &&
+                   nuke(app).Nuke.Bombs.empty();
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NuclearRoad, testing::Values(Screen{1280, 720, "en"}, Screen{1024, 640, "uk"}),
+                         [](const testing::TestParamInfo<Screen>& info) {
+                             return std::to_string(info.param.W) + info.param.Lang;
+                         });
+
+}  // namespace
+}  // namespace zq

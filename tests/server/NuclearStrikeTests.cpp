@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "Base/Format.h"
+#include "Game/Nuclear/ZqNuclear.h"
+#include "Support/server/LocalServer.h"
+
+namespace zq {
+namespace {
+
+constexpr uint64_t Archon = uint64_t{1} << 16;
+
+/// Only a race leader gets the strike control's go-ahead, and only a go-ahead lets a drop point through, once. The
+/// leader's drop point comes back to the leader; everyone sees the strike begin at it, then the missile, the blast
+/// and its end.
+TEST(ServerNuclearStrike, ALeadersDropPointBecomesAStrikeThatEveryoneSees) {
+    LocalServer server;
+    HeadlessClient ada(server), bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const auto result = [](HeadlessClient& client) {
+        for (auto at = client.Packets.rbegin(); at != client.Packets.rend(); ++at)
+            if (at->first == ZqOp{60, 0}) return int(at->second.at(0));
+        return -1;
+    };
+
+    ASSERT_TRUE(bob.Session.Send(ZqNuclear::BuildEnableControl(3)));
+    bob.PumpUntil([&] { return bob.Received({60, 0}) == 1; }, "the refusal");
+    EXPECT_EQ(result(bob), 12) << "Bob leads nothing";
+    EXPECT_TRUE(server.Command(Format("/nuke arm {0}", bob.Session.Base.ZoneIndex)).starts_with("error:"));
+    ASSERT_TRUE(bob.Session.Send(ZqNuclear::BuildDropPosition({10, 0, 10})));
+    ada.PumpUntil([&] { return server.Violations() == 1; }, "the unasked drop point");
+    EXPECT_EQ(bob.Received({60, 3}), 0);
+
+    EXPECT_EQ(server.Command(Format("/player state {0} {1}", ada.Session.Base.ZoneIndex, Archon)), "state of Ada to 2");
+    bob.PumpUntil([&] { return bob.Received({4, 25}) == 1; }, "Ada's state");
+    ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildEnableControl(3)));
+    ada.PumpUntil([&] { return ada.Received({60, 0}) == 1; }, "the go-ahead");
+    EXPECT_EQ(result(ada), 0);
+    ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildDropPosition({120, 5, -80})));
+    ada.PumpUntil([&] { return ada.Received({60, 3}) == 1 && ada.Received({60, 7}) == 1; }, "the drop point taken");
+    bob.PumpUntil([&] { return bob.Received({60, 4}) == 1 && bob.Received({60, 7}) == 1; }, "the strike begins");
+    const auto last = [](HeadlessClient& client, ZqOp op) {
+        for (auto at = client.Packets.rbegin(); at != client.Packets.rend(); ++at)
+            if (at->first == op) return at->second;
+        return Bytes{};
+    };
+    const ZqNuclear::BombAt seen = ZqNuclear::PositionInform(last(bob, {60, 7}));
+    EXPECT_EQ(seen.Pos, glm::vec3(120, 5, -80));
+    EXPECT_EQ(seen.Cls, 0) << "the archon's class";
+    for (HeadlessClient* client : {&ada, &bob})
+        client->PumpUntil(
+            [&] {
+                return client->Received({60, 5}) == 1 && client->Received({60, 6}) == 1 &&
+                       client->Received({60, 8}) == 1;
+            },
+            "the missile, the blast and the end");
+    EXPECT_EQ(ZqNuclear::DropResult(last(bob, {60, 5})).Pos, glm::vec3(120, 5, -80));
+
+    ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildDropPosition({1, 1, 1})));
+    ada.PumpUntil([&] { return server.Violations() == 2; }, "a second drop point on one go-ahead");
+}
+
+}  // namespace
+}  // namespace zq
