@@ -222,8 +222,9 @@ ZqRankAuras::In AuraTicks::RankFrame(RankState& state, Handle<CharacterView> vie
     return {.View = std::move(view), .W = want, .Reset = reset, .Hidden = false, .Marker = -1};
 }
 
-std::vector<ZqRankAuras::In> AuraTicks::RankBook::Wishes(const Scene& scene) {
-    std::vector<ZqRankAuras::In> wishes;
+const std::vector<ZqRankAuras::In>& AuraTicks::RankBook::Wishes(const Scene& scene) {
+    std::vector<ZqRankAuras::In>& wishes = _wishes;
+    wishes.clear();
     if (!scene.Model || !scene.ViewOf) return wishes;
     for (const EntityRef& entity : scene.Model->Entities()) {
         if (entity->Kind != ObjKind::Player && entity->Kind != ObjKind::Monster) continue;

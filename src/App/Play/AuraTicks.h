@@ -89,7 +89,9 @@ public:
     /// The rank bytes of the players in view and of the avatar, and the wishes that they give each frame.
     class RankBook {
     public:
-        std::vector<ZqRankAuras::In> Wishes(const Scene& scene);
+        /// The wishes of this frame, in a list that the book keeps from frame to frame, so that a steady frame does
+        /// not allocate.
+        const std::vector<ZqRankAuras::In>& Wishes(const Scene& scene);
         /// Players whose rank byte is kept; one goes once the world model holds another or none for its key.
         size_t Kept() const { return _rank.size(); }
         /// What the book keeps of the avatar's own rank.
@@ -98,6 +100,7 @@ public:
     private:
         std::unordered_map<uint64_t, std::pair<EntityRef, RankState>> _rank;
         RankState _self;
+        std::vector<ZqRankAuras::In> _wishes;
     };
 
     static std::vector<ZqCarrierAura::Carrier> Carriers(const Scene& scene);

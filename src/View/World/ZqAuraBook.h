@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "View/World/FxPort.h"
@@ -26,14 +26,15 @@ public:
     std::unordered_map<uint64_t, Entry> On;
 
     void BeginFrame() { _seen.clear(); }
-    void Saw(uint64_t key) { _seen.insert(key); }
+    void Saw(uint64_t key) { _seen.push_back(key); }
 
     /// Stops what runs for every entry that was not seen this frame, or whose view is gone, and drops it.
     template <class Halt>
     void Sweep(Halt halt) {
         _scratch.clear();
+        std::ranges::sort(_seen);
         for (const auto& [key, entry] : On) {
-            if (!entry.View || !_seen.contains(key)) _scratch.push_back(key);
+            if (!entry.View || !std::ranges::binary_search(_seen, key)) _scratch.push_back(key);
         }
         // The keys are gathered first, since stopping an effect must not meet a map that changes under it.
         for (const uint64_t key : _scratch) {
@@ -50,7 +51,8 @@ public:
     }
 
 private:
-    std::unordered_set<uint64_t> _seen;
+    // Lists that keep their room from frame to frame, so that a steady frame allocates nothing.
+    std::vector<uint64_t> _seen;
     std::vector<uint64_t> _scratch;
 };
 
