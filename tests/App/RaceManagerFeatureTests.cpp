@@ -200,6 +200,24 @@ TEST_F(RaceManagerFeatureTest, TheRewardAnswerIsTakenWhileItWaitsAndNotAfterTheT
     EXPECT_EQ(Windows()->RewardFailures, 1);
 }
 
+TEST_F(RaceManagerFeatureTest, EscClosesTheNewestRaceManagerWindowFirstAndLeavesTheResult) {
+    Menu(KillPointCode);
+    _login.App.Close.Track(0, 0);
+    Windows()->OpenVote();
+    _login.App.Close.Track(0, 0);
+    Windows()->OpenResult();
+    _login.App.Close.Track(0, 0);
+    const auto none = [] { return false; };
+    EXPECT_NE(_login.App.Close.EscapeOne(none, none, none), "");
+    EXPECT_FALSE(Windows()->VoteOpen());
+    EXPECT_TRUE(Windows()->RewardOpen());
+    EXPECT_NE(_login.App.Close.EscapeOne(none, none, none), "");
+    EXPECT_FALSE(Windows()->RewardOpen());
+    EXPECT_TRUE(Windows()->ResultOpen()) << "the result is one of the windows that Esc leaves";
+    for (const int id : {F::PvpRewardId, F::LeaderBoardId, F::RunForArchonId, F::ArchonElectionId, F::ElectionResultId})
+        EXPECT_TRUE(_login.App.Close.Find(id)) << id;
+}
+
 TEST_F(RaceManagerFeatureTest, TheRankingAsksOnceAtATimeForItsRaceAndPage) {
     _login.Login().Step3.RaceSex = 3;
     _login.Zone(F::RankVersion, Bytes{7});

@@ -67,6 +67,10 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       CreditShop(context, Clients, Credits),
       Pass(context, Clients, Items, Credits),
       Admin(context, *this) {
+    RaceOffice.GuildName = [this](uint32_t character) {
+        const GuildFeature::Guild* guild = Guilds.GuildOf(character);
+        return guild ? guild->Name : std::string();
+    };
     // Every feature's close handler still finds the client, to end its trade, its party and the rest, before the
     // client is forgotten.
     context.ClosedHandlers.push_back([this, &context](Peer& peer) {

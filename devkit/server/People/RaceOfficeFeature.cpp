@@ -92,6 +92,10 @@ void RaceOfficeFeature::FillBase(const CharacterRecord& character, _base_downloa
     base.byPvpClass = pvp.Grade;
 }
 
+std::string RaceOfficeFeature::GuildOf(uint32_t character) const {
+    return GuildName ? GuildName(character).substr(0, 16) : std::string();
+}
+
 ZoneClient& RaceOfficeFeature::InWorld(Peer& peer, const char* what) {
     ZoneClient& client = _context.Clients->Get(peer);
     if (!client.InWorld() || !client.Character) throw std::runtime_error(std::string(what) + " outside the world");
@@ -162,7 +166,9 @@ void RaceOfficeFeature::OnRankAsk(Peer& peer, ByteView body) {
         const std::string name = c.Name.substr(0, 16);
         entries.U8(static_cast<uint8_t>(name.size())).Append(AsBytes(name));
         entries.U8(static_cast<uint8_t>(i + 1)).U8(Of(c).Grade);
-        entries.U8(1).Append(AsBytes(std::string_view("*")));
+        const std::string guild = GuildOf(c.Serial);
+        const std::string shown = guild.empty() ? std::string("*") : guild;
+        entries.U8(static_cast<uint8_t>(shown.size())).Append(AsBytes(shown));
         // The office mark: none here, for the stand-in elects no one into an office.
         entries.U8(255);
     }
@@ -176,7 +182,7 @@ void RaceOfficeFeature::SendCandidates(ZoneClient& client) {
     ByteWriter out;
     out.U8(static_cast<uint8_t>(list.size()));
     for (const Candidate& c : list)
-        out.U8(c.Grade).F64(c.Points).U32(c.Wins).FixedText(c.Name, 17).FixedText("", 17);
+        out.U8(c.Grade).F64(c.Points).U32(c.Wins).FixedText(c.Name, 17).FixedText(c.Guild, 17);
     client.Link.Send(CandidatesOp, out.View());
 }
 
@@ -200,7 +206,11 @@ void RaceOfficeFeature::OnRegister(Peer& peer) {
     if (pvp.Grade < CandidateGrade) return Answer(client, GradeLow);
     if (int64_t{character.Rizazi} <= CandidateCurrency) return Answer(client, NoStanding);
     if (std::ssize(list) >= MaxCandidates) return Answer(client, TooMany);
-    list.push_back({.Serial = character.Serial, .Name = character.Name, .Grade = pvp.Grade, .Points = pvp.Points});
+    list.push_back({.Serial = character.Serial,
+                    .Name = character.Name,
+                    .Grade = pvp.Grade,
+                    .Points = pvp.Points,
+                    .Guild = GuildOf(character.Serial)});
     _context.Log.Info("race", "{0} stands for race leader", character.Name);
     Answer(client, Done);
     SendCandidates(client);
@@ -296,7 +306,10 @@ void RaceOfficeFeature::AddCommands() {
                 ByteWriter out;
                 out.U8(static_cast<uint8_t>(list.size()));
                 for (size_t i = 0; i < list.size(); ++i)
-                    out.U8(static_cast<uint8_t>(i + 1)).FixedText(list[i].Name, 17).FixedText("", 17).U32(list[i].Wins);
+                    out.U8(static_cast<uint8_t>(i + 1))
+                        .FixedText(list[i].Name, 17)
+                        .FixedText(list[i].Guild, 17)
+                        .U32(list[i].Wins);
                 ToRace(race, PapersOp, out.View());
             }
             return std::string("ballots sent");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -65,6 +66,7 @@ public:
         double Points = 0;
         uint32_t Wins = 0;
         uint32_t Votes = 0;
+        std::string Guild;
     };
 
     RaceOfficeFeature(ServerContext& context, MoneyDeskFeature& desk, EntryFeature& entry);
@@ -74,6 +76,9 @@ public:
     /// The ranking place of a character among the in-world players of its race with PvP points, from 1; 0 without.
     uint32_t RankOf(const CharacterRecord& character);
     void FillBase(const CharacterRecord& character, _base_download_result_zocl& base);
+
+    /// The name of a character's guild, empty for none; unset, nobody has a guild here.
+    std::function<std::string(uint32_t character)> GuildName;
 
     Phase Election = Phase::Closed;
     std::map<int, std::vector<Candidate>> Candidates;  ///< By race.
@@ -94,6 +99,7 @@ private:
     void ToRace(int race, ZqOp op, ByteView body);
     void AddCommands();
     ZoneClient& InWorld(Peer& peer, const char* what);
+    std::string GuildOf(uint32_t character) const;
 
     ServerContext& _context;
     std::map<uint32_t, Pvp> _pvp;  ///< By character serial.
