@@ -3,6 +3,7 @@
 #include "Base/Format.h"
 #include "Game/CashShop/ZqCashShop.h"
 #include "Game/Pass/ZqPass.h"
+#include "Game/Premium/ZqPremium.h"
 #include "Net/Connection/ZqConnection.h"
 #include "Net/Feeds/Services/ZqCashShopFeed.h"
 #include "Platform/Files.h"
@@ -80,6 +81,45 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     EXPECT_EQ(items.size(), 3u);
     EXPECT_EQ(shop.Credits, int32_t{CreditsFeature::Start} - setCost);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), 1);
+}
+
+/// The console's premium is kept by the shop as its own: the status that answers the auto-loot switch still tells it,
+/// and taking it away leaves the premium that was bought.
+TEST(ServerCreditShop, TheConsolesPremiumLastsBeyondItsOwnMessageAndLeavesTheBoughtOne) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    constexpr ZqOp Status{90, 6}, Switch{90, 8};
+    ada.PumpUntil([&] { return ada.Received(Status) == 1; }, "the premium status of the entry");
+    const auto active = [&](int statuses, const char* what) {
+        ada.PumpUntil([&] { return ada.Received(Status) >= statuses; }, what);
+        ZqPremium premium;
+        EXPECT_TRUE(premium.OnInfo(Last(ada, Status))) << what;
+        return premium.Active;
+    };
+    EXPECT_FALSE(active(1, "the entry"));
+    const std::string zone = std::to_string(ada.Session.Base.ZoneIndex);
+    ASSERT_TRUE(server.Server->Command("/premium " + zone + " 30").starts_with("premium"));
+    EXPECT_TRUE(active(2, "the grant"));
+    ASSERT_TRUE(ada.Session.Zone->Send(ZqWire::Build(Switch, ZqPremium::AutoLootSetBody(true))));
+    EXPECT_TRUE(active(3, "the switch's answer")) << "the grant holds after the next status";
+    ASSERT_TRUE(server.Server->Command("/premium " + zone + " off").starts_with("premium"));
+    EXPECT_FALSE(active(4, "the grant taken away"));
+
+    ZqCashShop shop;
+    ada.PumpUntil([&] { return ada.Received(ZqCashShopFeed::Catalog) >= 3; }, "the catalogue's parts");
+    for (const auto& [op, body] : ada.Packets)
+        if (op == ZqCashShopFeed::Catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
+    const auto week = std::ranges::find_if(
+        shop.Goods, [](const CashGood& good) { return ZqCashShopFeed::IsPremium(good) && good.Index == 7; });
+    ASSERT_NE(week, shop.Goods.end());
+    ZqCashShopFeed::BuyLine line{.Good = *week, .Count = 1};
+    ASSERT_TRUE(ada.Session.Zone->Send(*ZqCashShopFeed::BuildBuy({&line, 1}, 0)));
+    EXPECT_TRUE(active(5, "the bought week"));
+    ASSERT_TRUE(server.Server->Command("/premium " + zone + " 1").starts_with("premium"));
+    ASSERT_TRUE(server.Server->Command("/premium " + zone + " off").starts_with("premium"));
+    EXPECT_TRUE(active(7, "the grant taken away again")) << "the bought week stays";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 /// The cash shop, the season pass and the auction spend one balance: what one takes, the others no longer see, and

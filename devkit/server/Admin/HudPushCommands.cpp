@@ -24,7 +24,7 @@ constexpr ZqOp WarStonesAppear{25, 1}, WarMaster{25, 2}, WarChipTaken{25, 11}, W
 constexpr uint8_t NoRace = 255;
 constexpr size_t NameField = 17;
 constexpr ZqOp NukePosition{60, 3}, NukeOver{60, 8};
-constexpr ZqOp PremiumInfo{90, 6}, MutantState{90, 48}, MutantDebuff{90, 49};
+constexpr ZqOp MutantState{90, 48}, MutantDebuff{90, 49};
 
 uint16_t Word16(AdminCommands::Words words, size_t at, std::string_view what) {
     const int value = Args::Int(words, at);
@@ -204,14 +204,9 @@ void AddServiceCommands(ServerFeatures& features) {
         const bool off = Args::Word(words, 1) == "off";
         const int days = off ? 0 : Args::Int(words, 1);
         if (days < 0 || days > 3650) throw std::invalid_argument("days are 0 to 3650");
-        const uint32_t remain = static_cast<uint32_t>(days) * 86400;
-        const auto now = static_cast<uint32_t>(std::time(nullptr));
-        ByteWriter out;
-        out.U8(1).U8(off ? 0 : 1).U32(off ? 0 : now + remain).U32(remain).U8(0);
-        // The bonuses in hundredths: half again the experience and the masteries, the rest as usual.
-        for (const uint16_t bonus : {150, 100, 150, 150, 100, 100, 100, 100})
-            out.U16(bonus);
-        client.Link.Send(PremiumInfo, out.View());
+        // The grant is kept by the shop, so that the next premium status, such as the answer to the auto-loot
+        // switch, tells it too.
+        features.CreditShop.GrantPremium(client, days);
         return Format("premium {0} for {1}", off ? "off" : Format("{0} days", days), client.Character->Name);
     });
     commands.Add("/player state", "INDEX FLAGS", [&features](auto words) {

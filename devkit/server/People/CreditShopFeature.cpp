@@ -96,7 +96,13 @@ CreditShopFeature::Wallet& CreditShopFeature::WalletOf(const ZoneClient& client)
 }
 
 int64_t CreditShopFeature::PremiumUntil(const ZoneClient& client) {
-    return WalletOf(client).PremiumUntil;
+    const Wallet& wallet = WalletOf(client);
+    return std::max(wallet.PremiumUntil, wallet.GrantedUntil);
+}
+
+void CreditShopFeature::GrantPremium(ZoneClient& client, int days) {
+    WalletOf(client).GrantedUntil = days > 0 ? std::time(nullptr) + int64_t{days} * 86400 : 0;
+    SendPremium(client);
 }
 
 void CreditShopFeature::SendEvents(ZoneClient& client) {
@@ -120,10 +126,11 @@ void CreditShopFeature::SendEvents(ZoneClient& client) {
 void CreditShopFeature::SendPremium(ZoneClient& client) {
     const int64_t now = std::time(nullptr);
     const Wallet& wallet = WalletOf(client);
-    const bool active = wallet.PremiumUntil > now;
+    const int64_t until = PremiumUntil(client);
+    const bool active = until > now;
     ByteWriter out;
-    out.U8(1).U8(active ? 1 : 0).U32(active ? static_cast<uint32_t>(wallet.PremiumUntil) : 0);
-    out.U32(active ? static_cast<uint32_t>(wallet.PremiumUntil - now) : 0).U8(active && wallet.AutoLoot ? 1 : 0);
+    out.U8(1).U8(active ? 1 : 0).U32(active ? static_cast<uint32_t>(until) : 0);
+    out.U32(active ? static_cast<uint32_t>(until - now) : 0).U8(active && wallet.AutoLoot ? 1 : 0);
     // The bonuses in hundredths: half again the experience and the masteries, the rest as usual.
     for (const uint16_t bonus : {150, 100, 150, 150, 100, 100, 100, 100})
         out.U16(active ? bonus : 100);

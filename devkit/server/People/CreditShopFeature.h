@@ -29,8 +29,11 @@ public:
 
     /// The goods, in catalogue order.
     const std::vector<CashGood>& Catalog() const { return _goods; }
-    /// The end of the account's premium in Unix seconds, 0 for none.
+    /// The end of the account's premium in Unix seconds, 0 for none: the later of the bought and the granted.
     int64_t PremiumUntil(const ZoneClient& client);
+    /// The console's premium for the account: that many days from now, or none for 0. It is kept apart from the
+    /// premium bought, which it neither extends nor ends, and told to the client as every premium status is.
+    void GrantPremium(ZoneClient& client, int days);
 
     int Purchases = 0;
     int Refusals = 0;
@@ -39,6 +42,7 @@ private:
     /// What the shop keeps of one account.
     struct Wallet {
         int64_t PremiumUntil = 0;
+        int64_t GrantedUntil = 0;
         bool AutoLoot = false;
     };
 

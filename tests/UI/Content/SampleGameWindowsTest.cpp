@@ -2,6 +2,7 @@
 // frame, and the title texts in both languages. A missing one would draw nothing.
 #include <gtest/gtest.h>
 
+#include "Game/Badges/ZqBadges.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Placeholders.h"
 #include "Game/Text/ZqLang.h"
@@ -124,6 +125,14 @@ TEST_F(SampleGameWindows, EveryLayoutHasItsFrameAndEverySpriteIsThere) {
 TEST_F(SampleGameWindows, EverySpriteThatTheWindowsSetFromCodeIsThere) {
     for (const ZqSpriteRef& ref : CodeSprites)
         EXPECT_NE(_skin.Get(ref), nullptr) << ref.Pack << "/" << ref.Group << "/" << ref.Frame;
+}
+
+TEST_F(SampleGameWindows, TheNamePlatesFindTheirBadges) {
+    for (const std::string_view image : ZqBadges::Images) {
+        const SpritePtr badge = _skin.Get(image, 0, 0);
+        ASSERT_NE(badge, nullptr) << image;
+        EXPECT_EQ(_skin.Size(image, 0, 0), Vec2(ZqBadges::W, ZqBadges::H)) << image;
+    }
 }
 
 TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {

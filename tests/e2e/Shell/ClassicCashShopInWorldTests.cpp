@@ -2,6 +2,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/CashShopFeature.h"
+#include "Base/Format.h"
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
@@ -11,6 +12,7 @@
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "UI/CashShop/ZqCashShopWindow.h"
+#include "UI/Hud/HudCharNames.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -81,7 +83,8 @@ int32_t Purchases(LocalServer& server) {
 
 class ClassicCashShopInWorld : public testing::TestWithParam<Screen> {};
 
-/// The classic cash shop of the running client against the server, by clicks: the screen's button opens the window
+/// The console hands Marta both badges, which stand on her plate. The classic cash shop of the running client
+/// against the server, by clicks: the screen's button opens the window
 /// on the catalogue that came in parts, with the sale notice of the server's event at the screen's edge; the pager
 /// turns; the category drop-down narrows the cells to the potions; one is chosen, counted up to 3 and bought from
 /// the board; the event drop-down opens the set window, whose three slots are picked from their drop-downs and
@@ -109,7 +112,26 @@ TEST_P(ClassicCashShopInWorld, GoodsAndASetAreBoughtFromTheClassicWindow) {
                 return ZqStep3Data::Text(ZqCashShop::CategoryTexts[size_t(shop.CategoryOfGood(good))]);
         return std::string();
     };
-    road.Then("the catalogue and the events have come; the screen's shop button is clicked",
+    road.Then("the console hands Marta both badges",
+              [&](ZqGameApp& app) {
+                  if (!app.Hud || !app.Hud->Visible()) return false;
+                  const std::string command = Format("/badge {0} 3", app.Session()->Base.ZoneIndex);
+                  EXPECT_TRUE(server.Server->Command(command).starts_with("badges")) << command;
+                  return true;
+              })
+        .Then("both badges stand on her own plate, 62 apart",
+              [&](ZqGameApp& app) {
+                  const auto plate = app.Hud->CharNames->Plates.find(HudCharNames::AvatarNameKey);
+                  if (plate == app.Hud->CharNames->Plates.end()) return false;
+                  const std::array<ElementHandle, 2>& badges = plate->second.Badge;
+                  if (!badges[0] || !badges[1] || !badges[0]->ActiveSelf() || !badges[1]->ActiveSelf()) return false;
+                  EXPECT_EQ(badges[1]->Layout().Position.x - badges[0]->Layout().Position.x, 62);
+                  hand.Wait(3);
+                  hand.Do([&] { return PlayRoad::Shot("badges-" + screen.Tag() + ".png"), true; });
+                  return true;
+              })
+        .Then("the plate is seen", played)
+        .Then("the catalogue and the events have come; the screen's shop button is clicked",
               [&](ZqGameApp& app) {
                   ZqHud* hud = app.Hud.get();
                   CashShopFeature& cash = Cash(app);
