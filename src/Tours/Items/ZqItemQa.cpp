@@ -29,11 +29,11 @@ TourParams ItemParams() {
             .ShotFramesAfter = 3};
 }
 
-uint8_t RaceOf(std::span<const std::string> arguments) {
-    return static_cast<uint8_t>(TourHarness::Number(TourHarness::Arg(arguments, ZqItemQa::RaceOption), 0, 0, 4));
-}
-
 }  // namespace
+
+uint8_t ZqItemQa::RaceOf(std::span<const std::string> arguments) {
+    return static_cast<uint8_t>(TourHarness::Number(TourHarness::Arg(arguments, RaceOption), 0, 0, 4));
+}
 
 ZqItemQa::ZqItemQa(ZqGameApp& app, std::span<const std::string> arguments)
     : RaceSex(RaceOf(arguments)), Tour(ItemParams(), arguments), _app(app), _roads(Tour) {

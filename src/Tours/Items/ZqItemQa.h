@@ -34,6 +34,8 @@ public:
     ZqItemQa(const ZqItemQa&) = delete;
     ZqItemQa& operator=(const ZqItemQa&) = delete;
 
+    /// The race-sex code of the race option: below 5, else 0.
+    static uint8_t RaceOf(std::span<const std::string> arguments);
     /// The HP potion of a race-sex code, and the ammunition that the tour gives.
     static std::string_view PotionOf(int raceSex);
     static constexpr std::string_view Bullet = "ibbow01";
