@@ -87,6 +87,11 @@ def keys_args(run: Run) -> list[str]:
             "-zqKeyCheck", str(run.out)]
 
 
+def item_args(run: Run) -> list[str]:
+    return ["-zqItemQa", str(run.out), "-zqItemQaAdmin", str(run.admin_port), "-zqAccount", "itemqa",
+            "-zqPassword", "item-pw", "-zqChar", "ItemQa"]
+
+
 def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
@@ -112,6 +117,15 @@ TOURS = {
             clients=[Client("main", lambda run: [*lobby_args(run), "-zqLobbyCheck"], picture=True)],
             timeout=300,
             files=lambda run: [(f"shot {shot}", run.out / f"{shot}.png") for shot in CHECK_SHOTS],
+            long_only=True,
+        ),
+        Tour(
+            name="item",
+            clients=[Client("main", item_args, picture=True)],
+            timeout=420,
+            size="1024x640",
+            server_args=["--stack-cap", "99"],
+            logs=["itemqa_ItemQa.log"],
             long_only=True,
         ),
         Tour(

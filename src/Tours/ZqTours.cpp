@@ -7,6 +7,7 @@
 #include "Engine/Core/Engine.h"
 #include "Platform/Launch.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
+#include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
 
@@ -16,12 +17,17 @@ namespace {
 /// The tours of one run, made at its start from the command line and dropped before the controller goes.
 struct RunTours {
     std::unique_ptr<ZqLobbyTour> Lobby;
+    std::unique_ptr<ZqItemQa> Items;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
             Lobby = std::make_unique<ZqLobbyTour>(app, app.App.Config.LobbyShots, arguments);
+        if (TourHarness::Arg(arguments, ZqItemQa::Option)) Items = std::make_unique<ZqItemQa>(app, arguments);
     }
-    void End() { Lobby.reset(); }
+    void End() {
+        Items.reset();
+        Lobby.reset();
+    }
 };
 
 }  // namespace

@@ -57,6 +57,31 @@ TEST_F(Holding, LootIsTakenAndCountedOnFromTheDownload) {
     EXPECT_EQ(Await({7, 3}, 2)[0], ItemFeature::NoItem);
 }
 
+TEST_F(Holding, ABoxTakenOntoItsStackAnswersTheStacksNewSize) {
+    const int zone = ada.Session.Base.ZoneIndex;
+    const std::string gift = server.Server->Command(Format("/player give {0} ipbhp01 5", zone));
+    const uint16_t serial = static_cast<uint16_t>(std::stoi(gift.substr(gift.find("serial ") + 7)));
+    ada.Session.Send(ZqStep3Feed::BuildThrow(StorageCode::Bag, serial, 2));
+    uint16_t box = 0;
+    ada.PumpUntil(
+        [&] {
+            return server.With([&](ServerContext&, ServerFeatures& features) {
+                for (const auto& [index, loot] : features.Items.Boxes()) {
+                    if (loot.Item.Table == 13) box = index;
+                }
+                return box != 0;
+            });
+        },
+        "the thrown box");
+    ada.Session.Send(ZqStep3Feed::BuildTake(box, serial));
+    const Bytes merged = Await({7, 4});
+    ASSERT_EQ(merged.size(), 4u);
+    EXPECT_EQ(merged[0], ItemFeature::Ok);
+    EXPECT_EQ(merged[1] | merged[2] << 8, serial);
+    EXPECT_EQ(merged[3], 5) << "the stack's size, not the box's";
+    EXPECT_NE(Inventory().find(Format("serial {0} item 13:0 amount 5", serial)), std::string::npos) << Inventory();
+}
+
 TEST_F(Holding, PotionsHealAndWornItemsComeOffAndGoOn) {
     const int zone = ada.Session.Base.ZoneIndex;
     EXPECT_EQ(server.Server->Command(Format("/player give {0} 13.0 2", zone)), "serial 2");

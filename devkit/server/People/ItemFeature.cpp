@@ -266,7 +266,8 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
         }
         stack->Dur = total;
         ByteWriter out;
-        out.U8(Ok).U16(stack->Serial).U8(static_cast<uint8_t>(std::min<uint32_t>(box.Item.Dur, 255)));
+        // The answer gives the stack's new size, which the client takes as the stack's amount.
+        out.U8(Ok).U16(stack->Serial).U8(static_cast<uint8_t>(std::min<uint32_t>(total, 255)));
         peer.Send(TakeAddResult, out.View());
     } else {
         const std::optional<int> slot = FreeBagSlot(*client.Character);

@@ -187,6 +187,7 @@ Task<> TourHarness::Step(std::string name, std::function<Task<>()> body) {
 }
 
 Path TourHarness::ShotFile(std::string_view name) const {
+    if (Params.ShotPrefix.empty()) return Folder / Format("{0}.png", name);
     return Folder / Format("{0}_{1}.png", Params.ShotPrefix, name);
 }
 

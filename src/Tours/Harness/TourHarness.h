@@ -39,7 +39,7 @@ struct TourParams {
     bool AppendLog = false;
     TourLogShape Lines;
     TourSteps Steps = TourSteps::Feature;
-    /// Screenshots are "<ShotPrefix>_<name>.png" in the output folder.
+    /// Screenshots are "<ShotPrefix>_<name>.png" in the output folder, or "<name>.png" without a prefix.
     std::string ShotPrefix;
     /// Frames that pass before a screenshot is taken and after.
     int ShotFramesBefore = 0;

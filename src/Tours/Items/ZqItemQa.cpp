@@ -1,0 +1,181 @@
+#include "Tours/Items/ZqItemQa.h"
+
+#include <algorithm>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/PlayWindows.h"
+#include "Base/Console.h"
+#include "Base/Text.h"
+#include "Engine/Core/Engine.h"
+#include "Game/Services/AppVersion.h"
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Windows/ZqWindows.h"
+
+namespace zq {
+namespace {
+
+TourParams ItemParams() {
+    return {.MainOption = std::string(ZqItemQa::Option),
+            .AdminOption = std::string(ZqItemQa::AdminOption),
+            .Name = "ZQ item QA",
+            .Lines = {.Lines = TourLines::Feature, .ConsolePrefix = "[zq itemqa] "},
+            .Steps = TourSteps::Feature,
+            .ShotFramesBefore = 0,
+            .ShotFramesAfter = 3};
+}
+
+}  // namespace
+
+uint8_t ZqItemQa::RaceOf(std::span<const std::string> arguments) {
+    return static_cast<uint8_t>(TourHarness::Number(TourHarness::Arg(arguments, RaceOption), 0, 0, 4));
+}
+
+ZqItemQa::ZqItemQa(ZqGameApp& app, std::span<const std::string> arguments)
+    : RaceSex(RaceOf(arguments)), Tour(ItemParams(), arguments), _app(app), _roads(Tour) {
+    Tour.App = &app;
+    _tasks.Spawn(Run());
+}
+
+ZqItemQa::~ZqItemQa() {
+    _tasks.CancelAll();
+    Tour.App = nullptr;
+}
+
+std::string_view ZqItemQa::PotionOf(int raceSex) {
+    return raceSex < 2 ? "ipbhp01" : raceSex < 4 ? "ipchp01" : "ipahp01";
+}
+
+Task<> ZqItemQa::Run() {
+    if (!co_await Tour.AwaitApp() || !Tour.HostIsLocal()) {
+        Console::Warning("[zq itemqa] local stack only");
+        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
+        co_return;
+    }
+    const ZqGameConfig& config = _app.App.Config;
+    const std::string name = config.CharName;
+    if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("itemqa_{0}.log", name), false);
+    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
+    Tour.Write(Format("=== item QA {0}, build {1}, screen {2}x{3}", name, AppVersion(), screen.x, screen.y));
+    Tour.DisableRealInput();
+
+    const bool entered = co_await _roads.Enter(
+        {.Account = config.Account, .Password = _app.App.Password, .Name = name, .RaceSex = RaceSex});
+    if (entered) {
+        co_await Tour.Until(
+            [this] {
+                const Step3Model& step3 = Tour.Login().Step3;
+                return step3.CumLoaded && step3.HotBar.LinkLoaded && ZqStep3Data::ItemsReady();
+            },
+            30);
+        Tour.Write(Format("in world: map {0}, socket {1}, bags {2}", Tour.Session().Base.MapIndex, _roads.Zone(),
+                          Tour.Login().Step3.BagNum));
+        Tour.Admin(Format("/gm as {0} matchless", name));
+        CloseAll();
+        co_await Tour.Wait(2);
+        const auto closing = [this](std::function<Task<>()> body) -> std::function<Task<>()> {
+            return [this, body = std::move(body)]() -> Task<> {
+                co_await body();
+                CloseAll();
+            };
+        };
+        co_await Tour.Step("stacking", closing([this] { return Stacking(); }));
+        co_await Tour.Step("windows", closing([this] { return WindowLinks(); }));
+    }
+    Tour.Write(Format("=== totals: {0} passed, {1} failed", Tour.Log.Passed(), Tour.Log.Failed()));
+    Tour.RestoreInput();
+    try {
+        if (ZqSession* session = _app.Session()) session->Logout();
+    } catch (const std::exception&) {
+    }
+    co_await Tour.Wait(2);
+    const int code = Tour.Log.Failed() > 0 ? 1 : 0;
+    if (_app.App.Quit) _app.App.Quit(code);
+}
+
+// Helpers.
+
+std::vector<HeldItem> ZqItemQa::Bag() const {
+    return Tour.Login().Step3.Inventory.InStorage(StorageCode::Bag);
+}
+
+HeldItem ZqItemQa::StackOf(ServerItemTable table, uint16_t index,
+                           const std::function<bool(const InvItem&)>& test) const {
+    HeldItem found;
+    for (const HeldItem& item : Bag()) {
+        if (!item || item->Table != table || item->Index != index || (test && !test(*item))) continue;
+        if (!found || item->Slot < found->Slot) found = item;
+    }
+    return found;
+}
+
+int ZqItemQa::Count(ServerItemTable table, uint16_t index) const {
+    return static_cast<int>(std::ranges::count_if(
+        Bag(), [&](const HeldItem& item) { return item && item->Table == table && item->Index == index; }));
+}
+
+Task<std::optional<uint16_t>> ZqItemQa::Throw(HeldItem item, int amount) {
+    Step3Loot& loot = Tour.Login().Step3.Loot;
+    std::set<uint16_t> before;
+    for (const auto& [index, box] : loot.Ground)
+        before.insert(index);
+    loot.Throw(item, amount);
+    std::optional<uint16_t> found;
+    const auto appeared = [&] {
+        for (const auto& [index, box] : Tour.Login().Step3.Loot.Ground) {
+            if (box && !before.contains(index) && box->Box.Table == item->Table && box->Box.ItemIndex == item->Index) {
+                found = index;
+                return true;
+            }
+        }
+        return false;
+    };
+    co_await Tour.Until(appeared, 8);
+    co_await Tour.Wait(0.6);
+    co_return found;
+}
+
+Task<> ZqItemQa::WaitTake(int takes0, double seconds) {
+    co_await Tour.Until(
+        [this, takes0] {
+            const Step3Loot& loot = Tour.Login().Step3.Loot;
+            return loot.Takes > takes0 || loot.TakeErrors > _takeErrorMark;
+        },
+        seconds);
+    co_await Tour.Wait(0.6);
+}
+
+Task<> ZqItemQa::Take(uint16_t box) {
+    const Step3Loot& loot = Tour.Login().Step3.Loot;
+    const int takes0 = loot.Takes;
+    _takeErrorMark = loot.TakeErrors;
+    _app.App.Commands.Run(Command::ClickBox, box);
+    co_await WaitTake(takes0, 8);
+}
+
+ZqWindows& ZqItemQa::W() const {
+    LoginFeatures* features = _app.OfLogin();
+    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
+    if (!windows) throw std::logic_error("no play windows");
+    return *windows;
+}
+
+void ZqItemQa::CloseAll() {
+    try {
+        W().CloseAll();
+    } catch (const std::exception&) {
+        // Nothing to close before the windows exist.
+    }
+}
+
+Task<> ZqItemQa::Tap(Key key) {
+    co_await Tour.KeyDown(key);
+    co_await Tour.KeyUp(key);
+    co_await Tour.Frames(1);
+}
+
+}  // namespace zq

@@ -1,0 +1,190 @@
+#include "App/Core/ZqGameApp.h"
+#include "App/Play/KeyLog.h"
+#include "Base/Text.h"
+#include "Game/Tables/ItemDef.h"
+#include "Net/Session/ZqSession.h"
+#include "Tours/Items/ZqItemQa.h"
+#include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/ZqWindows.h"
+
+namespace zq {
+namespace {
+
+std::string AmountOf(const HeldItem& item) {
+    return item ? std::to_string(item->Dur) : std::string();
+}
+
+HeldItem NewestOf(const std::vector<HeldItem>& bag, const std::function<bool(const InvItem&)>& test) {
+    HeldItem newest;
+    for (const HeldItem& item : bag) {
+        if (item && test(*item) && (!newest || item->Serial > newest->Serial)) newest = item;
+    }
+    return newest;
+}
+
+/// A named rect of a window, when its layout has it.
+Element* RectOf(ZqUiWindow* window, std::string_view id, int copy = 0) {
+    return window && window->Has(id) ? &window->Rect(id, copy) : nullptr;
+}
+
+}  // namespace
+
+Task<> ZqItemQa::Stacking() {
+    Step3Model& step3 = Tour.Login().Step3;
+    Step3Loot& loot = step3.Loot;
+
+    // A box of the potion merges onto its stack, and the client asks for the merge.
+    co_await _roads.Give(std::string(PotionOf(RaceSex)), 5);
+    const HeldItem potion =
+        NewestOf(Bag(), [](const InvItem& item) { return ZqLootRules::Overlap(static_cast<int>(item.Table)); });
+    if (!potion) {
+        Tour.Check("give potions", false);
+        co_return;
+    }
+    PotionTable = potion->Table;
+    PotionIndex = potion->Index;
+    const ServerItemTable t = PotionTable;
+    const uint16_t ix = PotionIndex;
+    const ItemDef* def = potion->Def();
+    Tour.Write(Format("potion {0}:{1} '{2}' x{3} serial {4} slot {5}", int(t), ix, def ? def->NameEn : "", potion->Dur,
+                      potion->Serial, potion->Slot));
+    const std::optional<uint16_t> box = co_await Throw(potion, 2);
+    if (!box) {
+        Tour.Check("throw 2 potions", false);
+        co_return;
+    }
+    if (const auto found = loot.Ground.find(*box); found != loot.Ground.end() && found->second) {
+        const GroundBox& sent = found->second->Box;
+        Tour.Write(Format("box {0} x{1} owner {2:X8} state {3} effective {4:X8}", *box, sent.Amount, sent.Owner,
+                          sent.State, loot.OwnerOf(*found->second)));
+    }
+    int slots0 = Count(t, ix);
+    int merge0 = loot.TakeMergeSends;
+    co_await Take(*box);
+    HeldItem stack = StackOf(t, ix);
+    Tour.Check("click pickup merges onto the stack",
+               loot.TakeMergeSends > merge0 && Count(t, ix) == slots0 && stack && stack->Dur == 5,
+               Format("stacks {0} (before {1}), amount {2}, merge sends {3}", Count(t, ix), slots0, AmountOf(stack),
+                      loot.TakeMergeSends - merge0));
+    W().SetInventory(true);
+    co_await Tour.Wait(0.5);
+    co_await Tour.Shot("stack_click_merge");
+
+    // Two onto a stack of 97 make the largest stack; a box that fits no stack takes a new slot whole.
+    co_await _roads.Give(std::string(PotionOf(RaceSex)), 99);
+    const HeldItem full = StackOf(t, ix, [](const InvItem& item) { return item.Dur == 99; });
+    const HeldItem small = StackOf(t, ix, [](const InvItem& item) { return item.Dur < 99; });
+    if (!full || !small) {
+        Tour.Check("overflow setup", false, Format("full {0} small {1}", AmountOf(full), AmountOf(small)));
+        co_return;
+    }
+    const std::optional<uint16_t> b2 = co_await Throw(full, 2);
+    const std::optional<uint16_t> b5 = co_await Throw(small, static_cast<int>(small->Dur));
+    if (!b2 || !b5) {
+        Tour.Check("overflow throws", false);
+        co_return;
+    }
+    // The model may put a new entry in the old one's place: the full stack is asked for by its serial.
+    const uint16_t fullSerial = full->Serial;
+    const auto fullNow = [&step3, fullSerial] {
+        const HeldItem item = step3.Items.Find(fullSerial);
+        return item ? static_cast<int64_t>(item->Dur) : -1;
+    };
+    merge0 = loot.TakeMergeSends;
+    co_await Take(*b2);
+    Tour.Check("2 onto the 97 stack: merged to 99", fullNow() == 99 && loot.TakeMergeSends > merge0,
+               Format("stack {0}", fullNow()));
+
+    const int count0 = Count(t, ix);
+    const int sends0 = loot.TakeSends;
+    merge0 = loot.TakeMergeSends;
+    co_await Take(*b5);
+    const HeldItem fresh = StackOf(t, ix, [fullSerial](const InvItem& item) { return item.Serial != fullSerial; });
+    Tour.Check("overflow: a box that fits no stack goes into a new slot (the original never splits it)",
+               loot.TakeSends > sends0 && loot.TakeMergeSends == merge0 && Count(t, ix) == count0 + 1 &&
+                   fullNow() == 99 && fresh && fresh->Dur == 5,
+               Format("stacks {0} -> {1}, full {2}, new {3}", count0, Count(t, ix), fullNow(), AmountOf(fresh)));
+    co_await Tour.Shot("stack_overflow_new_slot");
+
+    // Ammunition never stacks.
+    co_await _roads.Give(std::string(Bullet), 1);
+    const HeldItem bullet = NewestOf(Bag(), [](const InvItem& item) { return item.Table == ServerItemTable::Bullet; });
+    if (!bullet) {
+        Tour.Check("give ammo", false);
+        co_return;
+    }
+    co_await _roads.Give(std::string(Bullet), 1);
+    const int packs = Count(bullet->Table, bullet->Index);
+    const std::optional<uint16_t> pack = co_await Throw(bullet, 1);
+    if (!pack) co_return;
+    merge0 = loot.TakeMergeSends;
+    co_await Take(*pack);
+    Tour.Check("ammo pickup: a new slot (bullets never stack in 2.1.5)",
+               loot.TakeMergeSends == merge0 && Count(bullet->Table, bullet->Index) == packs,
+               Format("bullet packs {0} -> {1}", packs, Count(bullet->Table, bullet->Index)));
+}
+
+Task<> ZqItemQa::WindowLinks() {
+    ZqWindows& w = W();
+    const auto inventory = [&w] { return w.IsOpen(ZqWindows::Kind::Inventory); };
+    const auto bag = [&w] { return w.BagVisible(0); };
+    const auto pause = [this] { return Tour.Wait(0.3); };
+    const auto click = [this](Element* rect) -> Task<> {
+        if (!rect) co_return;
+        const Vec2 at = TourHarness::Centre(*rect);
+        co_await Tour.MouseTo(at);
+        co_await Tour.MouseDown(at);
+        co_await Tour.MouseUp(at);
+    };
+
+    CloseAll();
+    co_await pause();
+    co_await Tap(Key::I);
+    co_await pause();
+    Tour.Check("INVENTORY opens with bag 1", inventory() && bag());
+    co_await Tour.Shot("windows_open");
+
+    if (Element* close = RectOf(w.InventoryWindow(), "close_button")) {
+        co_await click(close);
+        co_await pause();
+        Tour.Check("the inventory's X closes the bag too", !inventory() && !bag());
+        co_await Tour.Shot("windows_closed_by_x");
+    } else {
+        Tour.Check("the inventory's X closes the bag too", false, "the inventory has no close button");
+    }
+
+    co_await Tap(Key::I);
+    co_await pause();
+    Tour.Check("reopened: the remembered bag comes back", inventory() && bag());
+    co_await Tap(Key::I);
+    co_await pause();
+    Tour.Check("INVENTORY key closes both", !inventory() && !bag());
+
+    co_await Tap(Key::I);
+    co_await pause();
+    co_await Tap(Key::Escape);
+    co_await pause();
+    Tour.Check("Esc closes the inventory with its bag", !inventory() && !bag(), "esc log " + _app.Keys.LastKeyAction());
+
+    co_await Tap(Key::I);
+    co_await pause();
+    co_await click(RectOf(w.Bag(0), "close_button"));
+    co_await pause();
+    Tour.Check("a bag's own X closes only the bag", inventory() && !bag());
+
+    co_await Tap(Key::I);
+    co_await pause();
+    co_await Tap(Key::I);
+    co_await pause();
+    Tour.Check("a bag closed before the inventory stays closed on the reopen", inventory() && !bag());
+
+    co_await click(RectOf(w.InventoryWindow(), "bag_button", 0));
+    co_await pause();
+    Tour.Check("the bag button opens it", bag());
+
+    co_await Tap(Key::F12);
+    co_await pause();
+    Tour.Check("F12 closes the inventory and the bag", !inventory() && !bag());
+}
+
+}  // namespace zq

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "Support/TempDir.h"
+#include "Tours/Harness/TourHarness.h"
+#include "Tours/Items/ZqItemQa.h"
+
+namespace zq {
+namespace {
+
+TEST(ItemTour, TheRaceOptionPicksThePotionAndAnOutOfRangeOneFallsBackToTheFirstRace) {
+    const struct {
+        const char* Race;
+        int Number;
+        std::string_view Potion;
+    } cases[] = {{"0", 0, "ipbhp01"}, {"1", 1, "ipbhp01"}, {"2", 2, "ipchp01"}, {"3", 3, "ipchp01"},
+                 {"4", 4, "ipahp01"}, {"5", 0, "ipbhp01"}, {"7", 0, "ipbhp01"}, {"x", 0, "ipbhp01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Race);
+        const std::vector<std::string> arguments{"zqclient", "-zqItemQaRace", c.Race};
+        const int race = ZqItemQa::RaceOf(arguments);
+        EXPECT_EQ(race, c.Number);
+        EXPECT_EQ(ZqItemQa::PotionOf(race), c.Potion);
+    }
+}
+
+TEST(ItemTour, ShotsWithoutAPrefixAreNamedByTheShotAlone) {
+    TempDir folder;
+    const std::vector<std::string> arguments{"zqclient", "-zqItemQa", folder.Root().string()};
+    const TourHarness items({.MainOption = "-zqItemQa"}, arguments, [] { return 0.0; });
+    EXPECT_EQ(items.ShotFile("stack_click_merge"), folder.Root() / "stack_click_merge.png");
+    const TourHarness beta({.MainOption = "-zqItemQa", .ShotPrefix = "beta"}, arguments, [] { return 0.0; });
+    EXPECT_EQ(beta.ShotFile("shop"), folder.Root() / "beta_shop.png");
+}
+
+}  // namespace
+}  // namespace zq
