@@ -113,6 +113,11 @@ void GuildFeature::AddCommands(ServerContext& context) {
         const uint32_t serial = _nextBot++;
         guild->Members.push_back({.Character = serial, .Name = name, .Class = cls, .Level = 30});
         _members[serial] = guild->Serial;
+        ByteWriter inform;
+        inform.U32(0).U32(serial);
+        WriteName(inform, name);
+        inform.U8(cls).U8(30).U32(0).U8(static_cast<uint8_t>(guild->Members.size() - 1));
+        ToMembers(*guild, Accepted, inform.Take(), serial);
         return Format("{0} joins {1} offline", name, guild->Name);
     });
     commands.Add("/guild reject", "INDEX", [this](auto words) {

@@ -32,6 +32,7 @@ constexpr ZqSpriteRef BackNormal{1, 0, 9}, BackDown{1, 0, 10};
 constexpr ZqSpriteRef EmblemBackSheet{24, 0, 0}, EmblemMarkSheet{24, 0, 1};
 constexpr Color TabGrey{0.15f, 0.15f, 0.15f, 0.8f};
 constexpr Color StripGrey{0.2f, 0.2f, 0.2f, 0.8f};
+constexpr Color Backing = Color::FromBytes(0x1B, 0x1D, 0x26, 255);
 constexpr int EmblemPack = 24;
 constexpr float EmblemCell = 64;
 constexpr Vec2 ButtonSizes[] = {{67, 21}, {80, 21}, {58, 20}};
@@ -53,6 +54,11 @@ std::string ZqGuildWindow::T(int32_t id) {
 }
 
 ZqGuildWindow::ZqGuildWindow(ZqUi& ui, ZqUiWindow& frame, Element& root) : _ui(ui), _w(frame), _root(root) {
+    // The skin's panel lets the world show through; the guild's pages want a solid board under them.
+    const Vec2 size = _w.Size();
+    CanvasImage& back = _ui.Box(_w.Root, 4, 4, std::max(0.0f, size.x - 8), std::max(0.0f, size.y - 8), Backing);
+    back.Owner()->Name = "guild_back";
+    back.Owner()->SetAsFirstSibling();
     for (int k = 0; k < 2; ++k) {
         const std::string_view id = TabIds[k];
         if (!_w.Has(id)) continue;
@@ -63,7 +69,7 @@ ZqGuildWindow::ZqGuildWindow(ZqUi& ui, ZqUiWindow& frame, Element& root) : _ui(u
             image.SetEnabled(true);
             image.SetTint(TabGrey);
         }
-        _w.Text(id, T(TextTab + k), 0, TabOff, TextAnchor::MiddleCenter);
+        TabText(k, TabOff);
         ZqUiMouse::Of(tab).Left = [this, k](PointerEvent&) { SelectTab(k); };
     }
     if (_w.Has("emblem")) {
@@ -222,6 +228,14 @@ Color ZqGuildWindow::CodeColor(uint32_t code) {
     }
 }
 
+void ZqGuildWindow::TabText(int k, Color colour) {
+    const std::string_view id = TabIds[k];
+    Label& text = _w.Text(id, T(TextTab + k), 0, colour, TextAnchor::MiddleCenter);
+    // The text sits over the whole tab, whatever size its rect had when the text was made.
+    const Vec4 rect = _w.RectOf(id);
+    if (text.Owner() != &_w.Rect(id)) text.Owner()->SetSize({rect.z, rect.w});
+}
+
 void ZqGuildWindow::Tabs(uint8_t state) {
     const bool shown = InGuildState(state);
     for (int k = 0; k < 2; ++k) {
@@ -240,8 +254,7 @@ void ZqGuildWindow::Tabs(uint8_t state) {
         }
         image.SetEnabled(true);
         tab.HitTarget = true;
-        const Color colour = k == _tab ? TabOn : (k == Management && state == 2 ? Dim : TabOff);
-        _w.Text(id, T(TextTab + k), 0, colour, TextAnchor::MiddleCenter);
+        TabText(k, k == _tab ? TabOn : (k == Management && state == 2 ? Dim : TabOff));
     }
 }
 

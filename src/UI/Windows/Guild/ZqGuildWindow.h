@@ -113,6 +113,10 @@ public:
     /// The case types that the proposal page offers: expulsion, withdrawal, and a new leader from grade 2.
     std::vector<int> OfferedTypes() const;
 
+    /// The drop-downs of the proposal page, while it shows them.
+    ZqDropdown* TypeChoice() const { return _combo.get(); }
+    ZqDropdown* KickChoice() const { return _kickCombo.get(); }
+
     // Read by the tours.
     int RedrawsShown = 0;
     int ShownState = -1;
@@ -124,6 +128,7 @@ private:
     void ClearPage();
     void Header(const ZqGuildBoard* board);
     void Tabs(uint8_t state);
+    void TabText(int k, Color colour);
     void Draw(ZqGuildBoard* board);
     void DrawMenu();
     void TitleStrip(int32_t text);
