@@ -22,8 +22,8 @@ struct Named {
 const Named Layouts[] = {
     {"CGUIInventoryWindow", {"title_bar", "close_button"}},
     {"CGUIInventoryBoard", {"title_bar", "close_button"}},
-    {"CGUISkillWindow", {"title_bar", "close_button"}},
-    {"CGUIForceWindow", {"title_bar", "close_button"}},
+    {"CGUISkillWindow", {"title_bar", "close_button", "resize_grip"}},
+    {"CGUIForceWindow", {"title_bar", "close_button", "resize_grip"}},
     {"CGUIShopWindow",
      {"title_bar", "close_button", "tab_purchase", "tab_purchase_label", "tab_sell", "tab_sell_label", "mode_label",
       "slots", "page_prev", "page_text", "page_next", "rizazi_label", "rizazi_total", "gold_label", "gold_total",
