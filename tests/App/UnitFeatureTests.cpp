@@ -107,6 +107,8 @@ TEST_F(UnitFeatureTest, MessagesAreTakenOrPassedOnAsTheWorkshopAndTheFeedsNeedTh
         {{5, 23}, Bytes{9, 1, 2, 0, 0}, true},
         {{17, 103}, Bytes{0}, false},
         {{23, 99}, Bytes{0}, false},
+        {{23, 6}, Bytes(32, 0), false},  // the workshop's answers wait for its windows
+        {{23, 12}, Bytes(19, 0), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Op.ToString());

@@ -22,6 +22,9 @@ namespace {
 constexpr int IconCell = 64;
 constexpr int IconColumns = 16;
 constexpr std::string_view ItemPack = "item";
+constexpr std::string_view UnitPartsPack = "unitparts";
+/// The workshop's icon pages: one for each of the six part tables, then the bullets' page.
+constexpr int FirstPartTable = 36, BulletTable = 42, BulletPage = 6;
 
 /// Draws the race page's picture of a people at a zoom.
 using RaceArtist = std::function<Image(int race, int zoom)>;
@@ -133,6 +136,23 @@ void WriteIcons(Workshop& shop, const Json& rules) {
         pack.Add(0, IconPage(icons));
     }
     WriteSpritePack(shop, Root::Assets, std::move(pack));
+
+    // The unit workshop draws parts and bullets from pages of their own, at the same cells as in the item pack.
+    std::vector<std::vector<std::pair<int, std::pair<std::string, vec3>>>> unitPages(BulletPage + 1);
+    for (const Json& table : items["tables"].Items()) {
+        const int number = table.Int("table");
+        if (number < FirstPartTable || number > BulletTable) continue;
+        const Json& byTable = rules["tables"][ToText(number)];
+        for (const Json& item : table["items"].Items()) {
+            const Json& own = rules["items"][item.Str("code")];
+            unitPages[static_cast<std::size_t>(number - FirstPartTable)].emplace_back(
+                item.Int("ic"), Look(own.IsNull() ? byTable : own));
+        }
+    }
+    SpritePack units{.Name = std::string(UnitPartsPack), .Groups = {{}}};
+    for (const auto& icons : unitPages)
+        units.Add(0, IconPage(icons));
+    WriteSpritePack(shop, Root::Assets, std::move(units));
 }
 
 }  // namespace

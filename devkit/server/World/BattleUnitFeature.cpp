@@ -8,6 +8,7 @@
 #include "Game/Units/ZqUnitRecords.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
+#include "server/People/MoneyDeskFeature.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
@@ -24,7 +25,7 @@ constexpr ZqOp LeaveRequest{23, 19}, LeaveResult{23, 20};
 constexpr ZqOp RefillRequest{23, 23};
 constexpr ZqOp AttackRequest{5, 4}, AttackResult{5, 10}, RoundsLeft{5, 22}, UnitHp{5, 23};
 constexpr size_t DownloadEntry = 63;
-constexpr float Tax = 0.1f;
+constexpr float Tax = MoneyDeskFeature::TaxRate;
 constexpr uint8_t GettingOff = 1;
 
 int16_t Wire(float v) {
@@ -49,6 +50,10 @@ BattleUnitFeature::BattleUnitFeature(ServerContext& context, WorldPresence& worl
     router.Exact(LeaveRequest, 6, [this](Peer& peer, ByteView body) { OnLeave(peer, body); });
     router.Exact(RefillRequest, 3, [this](Peer& peer, ByteView body) { OnRefill(peer, body); });
     router.Exact(AttackRequest, 8, [this](Peer& peer, ByteView body) { OnAttack(peer, body); });
+    router.Add({23, 5}, 2, 2 + 2 * UnitPart::Parts, [this](Peer& peer, ByteView body) { OnTuning(peer, body); });
+    router.Exact({23, 7}, 1, [this](Peer& peer, ByteView body) { OnRepair(peer, body); });
+    router.Exact({23, 9}, 3, [this](Peer& peer, ByteView body) { OnBulletFill(peer, body); });
+    router.Add({23, 11}, 2, 2 + 2 * 8, [this](Peer& peer, ByteView body) { OnPackFill(peer, body); });
     entry.UnitDownload = [this](const CharacterRecord& character) { return Download(character); };
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         client.Link.Send(Features, ByteWriter().U32(Switches).U8(1).View());

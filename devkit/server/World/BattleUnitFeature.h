@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "Base/Bytes.h"
 #include "Game/Units/UnitTables.h"
@@ -67,6 +68,8 @@ public:
     static Unit Loaded(uint8_t frame, uint16_t rounds);
 
     int Attacks = 0;
+    /// The workshop's requests in the order they came: (23,5), (23,7), (23,9) or (23,11) as type * 256 + sub.
+    std::vector<int> WorkshopLog;
 
 private:
     void OnBuy(Peer& peer, ByteView body);
@@ -78,6 +81,21 @@ private:
     /// A blow at a rider lands on the ridden unit while it has HP left.
     bool TakeBlow(ZoneClient& client, int damage);
     void OnRefill(Peer& peer, ByteView body);
+    void OnTuning(Peer& peer, ByteView body);
+    void OnRepair(Peer& peer, ByteView body);
+    void OnBulletFill(Peer& peer, ByteView body);
+    void OnPackFill(Peer& peer, ByteView body);
+    /// A workshop request's player, character, unit (null when the slot holds none that the workshop may touch)
+    /// and slot, noted in the log of requests.
+    struct WorkshopCall {
+        ZoneClient& Client;
+        CharacterRecord& Character;
+        Unit* Target;
+        uint8_t Slot;
+    };
+    WorkshopCall Workshop(Peer& peer, ByteView body, int sub);
+    /// Takes the fee from the character's Rizazi; false, taking nothing, when they fall short.
+    bool Charge(ZoneClient& client, int64_t fee);
     void Park(ZoneClient& client, Garage& garage, bool gettingOff);
     void Unpark(ZoneClient& client, Garage& garage);
     void ToldRide(ZoneClient& client, const Garage& garage, bool take);

@@ -4,7 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Bytes.h"
+#include "Game/Units/ZqUnitTuning.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Protocol/ZqOp.h"
 
 namespace zq {
 
@@ -13,15 +16,19 @@ class NpcFeature;
 class PlayWindows;
 class UnitFeature;
 class ZqUnitStoreWindow;
+class ZqUnitTuningWindow;
+struct InvItem;
 struct ItemDef;
 
-/// The battle-unit workshop of a mechanic: the storehouse window that its menu opens, which closes when the avatar
-/// walks 30 units away or the NPC goes; the unit keys of a store cart, which buy units instead of goods; and the
-/// window's take-out, which the units feature sends. A feature of the login.
+/// The battle-unit workshop of a mechanic: the tuning and storehouse windows that its menu opens, which close when
+/// the avatar walks 30 units away or the NPC goes; the tuning model with the workshop's answers and its commit; the
+/// key in work locked in the bag; the unit keys of a store cart, which buy units instead of goods; and the
+/// storehouse's take-out, which the units feature sends. A feature of the login.
 class UnitWorkshopFeature {
 public:
     static constexpr float UnitNpcRange = 30;
-    static constexpr int32_t DeliveryCloseId = 35;
+    static constexpr int32_t TuningCloseId = 34, DeliveryCloseId = 35;
+    static constexpr int32_t RepairedText = 656;
 
     UnitWorkshopFeature(LoginContext& context, UnitFeature& units, NpcFeature& npc, PlayWindows& windows);
     ~UnitWorkshopFeature();
@@ -30,25 +37,40 @@ public:
 
     /// Opens the storehouse of the NPC; false without an in-world screen.
     bool OpenDelivery(uint32_t npcSerial);
+    /// Opens the tuning window of the NPC; false without an in-world screen.
+    bool OpenTuning(uint32_t npcSerial);
     void TickUnitWindows();
     ZqUnitStoreWindow* Store() const { return _store.get(); }
+    ZqUnitTuningWindow* Tuning() const { return _tuning.get(); }
+    /// The workshop's answers (23,6), (23,8), (23,10) and (23,12), taken while the windows exist.
+    bool OnWorkshopPacket(ZqOp op, ByteView body);
+    /// The key of the unit in work, which must stay where it is while the tuning window shows it.
+    bool KeyLocked(const InvItem& item) const;
 
     /// The frames of the unit keys in a cart, each as often as it is bought (at least once); the cart keeps the
     /// other lines in order. Nothing changes, and nothing is answered, when the two lists do not match.
     static std::vector<int> SplitUnitKeys(std::vector<std::pair<const ItemDef*, uint8_t>>& items,
                                           std::vector<ZqStep3Feed::BuyLine>& lines);
 
+    ZqUnitTuning Model;
     int Frames = 0;
+    int WorkshopResults = 0, WorkshopRequests = 0;
 
 private:
     bool EnsureUnitWindows();
     void CloseAll();
+    void RefreshAll();
+    void MoneyOrError(int code, uint32_t rizazi, uint32_t gold, bool setGold);
+    void HookBagLock();
 
     LoginContext& _context;
     UnitFeature& _units;
     NpcFeature& _npc;
     PlayWindows& _windows;
     std::unique_ptr<ZqUnitStoreWindow> _store;
+    std::unique_ptr<ZqUnitTuningWindow> _tuning;
+    const void* _lockHooked = nullptr;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace zq

@@ -37,6 +37,7 @@ enum class ZoneRank : int {
     Ship,
     Quest,
     Animus,
+    UnitWorkshop,  ///< The workshop's answers, before the units feature reads the rest of type 23.
     Unit,
     Field,
     Step4,

@@ -17,6 +17,8 @@ constexpr int ItemPack = 8;
 SpritePtr Sf(ZqUiSkin& skin, const SfDef* sf);
 SpritePtr Item(ZqUiSkin& skin, const ItemDef* item);
 SpritePtr Cell(ZqUiSkin& skin, int page, int icon);
+/// The same cell on the icon pages of another pack, which keeps its pages in group 0 as well.
+SpritePtr PackCell(ZqUiSkin& skin, int pack, int page, int icon);
 
 }  // namespace HudIcons
 }  // namespace zq

@@ -1,5 +1,7 @@
 #include "Support/UI/UiFixture.h"
 
+#include <gtest/gtest.h>
+
 #include "Base/Format.h"
 #include "Engine/Render/Image.h"
 
@@ -66,6 +68,16 @@ Vec2 UiFixture::At(Vec2 topLeft) const {
 void UiFixture::ClickAt(Vec2 topLeft) {
     Input.MoveMouse(At(topLeft));
     Input.PressMouse(0);
+    Input.ReleaseMouse(0);
+    Frame();
+}
+
+void UiFixture::Click(const Element* element) {
+    ASSERT_NE(element, nullptr);
+    Input.MoveMouse(element->ScreenRect().Center());
+    Frame();
+    Input.PressMouse(0);
+    Frame();
     Input.ReleaseMouse(0);
     Frame();
 }

@@ -48,6 +48,8 @@ struct UiFixture {
     /// Screen pixels of a point of the UI, from the top left, y down.
     Vec2 At(Vec2 topLeft) const;
     void ClickAt(Vec2 topLeft);
+    /// Moves over the element's middle, presses and releases, a frame each, as a player's hand does.
+    void Click(const Element* element);
     /// Presses at `from`, moves to `to` in steps, releases.
     void Drag(Vec2 from, Vec2 to, int steps = 8);
 };

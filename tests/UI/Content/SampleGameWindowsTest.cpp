@@ -23,8 +23,8 @@ struct Named {
 const Named Layouts[] = {
     {"CGUIInventoryWindow", {"title_bar", "close_button"}},
     {"CGUIInventoryBoard", {"title_bar", "close_button"}},
-    {"CGUISkillWindow", {"title_bar", "close_button"}},
-    {"CGUIForceWindow", {"title_bar", "close_button"}},
+    {"CGUISkillWindow", {"title_bar", "close_button", "resize_grip"}},
+    {"CGUIForceWindow", {"title_bar", "close_button", "resize_grip"}},
     {"CGUIShopWindow",
      {"title_bar", "close_button", "tab_purchase", "tab_purchase_label", "tab_sell", "tab_sell_label", "mode_label",
       "slots", "page_prev", "page_text", "page_next", "rizazi_label", "rizazi_total", "gold_label", "gold_total",
@@ -41,6 +41,11 @@ const Named Layouts[] = {
     {"CGUIUnitControlBoard", {"background", "selection", "arm_weapon", "shoulder_weapon", "leave"}},
     {"CGUIUnitStoreWindow",
      {"title_bar", "close_button", "unit_list", "entry_icon_frame", "entry_name_bar", "take_out_button"}},
+    {"CGUIUnitTuningWindow",
+     {"top_panel",          "parts_panel",    "ammo_panel",      "title_bar",      "close_button",
+      "help_button",        "frame_item",     "repair_button",   "tab_parts",      "tab_ammo",
+      "category_box",       "candidate_prev", "candidate_slots", "candidate_next", "part_select_highlight",
+      "part_change_marker", "magazine_slots", "pack_slots",      "confirm_button", "cancel_button"}},
     {"CGUIEquipWindow",
      {"slot_helmet", "slot_upper", "slot_lower", "slot_weapon", "slot_shoes", "slot_cloak", "slot_shield",
       "slot_gloves", "slot_ring1", "slot_ring2", "slot_amulet1", "slot_amulet2", "slot_bullet1", "slot_bullet2"}},
@@ -158,7 +163,10 @@ TEST_F(SampleGameWindows, EveryTitleExistsInEnglishAndUkrainian) {
               3035, 3036, 3037, 3038, 3039, 3040, 3041, 3042, 3057, 3105, 3123, 3124, 3296, 3496, 3497, 3498,
               // Battle units: the menu of a parked unit, the storehouse and the answers of the garage.
               1162, 1163, 1164, 1032, 1033, 1034, 482, 483, 125, 150, 657, 658, 659, 660, 661, 662, 664, 665, 666, 667,
-              670, 1400, 1787}) {
+              670, 1400, 1787,
+              // The workshop: its window, its tips and its answers.
+              1035, 1036, 1037, 1038, 1039, 1040, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052,
+              1053, 1054, 1055, 862, 883, 891, 893, 899, 904, 103, 485, 486, 656, 86, 87, 88, 89, 90}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
         }
@@ -170,9 +178,11 @@ TEST_F(SampleGameWindows, EverySpriteThatTheWindowsNameInCodeIsThere) {
         int Pack, Group, First, Last;
     };
     // The storage's boards, tabs, buttons and slots, the page board, the party window's loot-mode buttons, and the
-    // trade window's board, lock and confirm lights and slot backings.
+    // trade window's board, lock and confirm lights and slot backings; the workshop's category icons, empty-slot
+    // pictures, ammunition frames and locks, and its part and bullet icon pages.
     const Run runs[] = {{25, 0, 0, 9}, {25, 1, 3, 3}, {1, 1, 0, 6},  {1, 1, 12, 15}, {1, 4, 9, 9},
-                        {1, 6, 0, 6},  {1, 9, 0, 1},  {4, 6, 8, 13}, {16, 0, 0, 4},  {6, 0, 9, 9}};
+                        {1, 6, 0, 6},  {1, 9, 0, 1},  {4, 6, 8, 13}, {16, 0, 0, 4},  {6, 0, 9, 9},
+                        {18, 1, 0, 5}, {18, 2, 0, 7}, {6, 0, 7, 12}, {19, 0, 0, 6}};
     for (const Run& run : runs)
         for (int frame = run.First; frame <= run.Last; ++frame)
             EXPECT_NE(_skin.Get(run.Pack, run.Group, frame), nullptr) << run.Pack << "/" << run.Group << "/" << frame;

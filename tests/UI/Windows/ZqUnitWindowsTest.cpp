@@ -23,15 +23,7 @@ protected:
         Units,
         {.TakeOut = [this](int slot) { TakenOut.push_back(slot); }, .Currency = [] { return std::string("Rizazi"); }}};
 
-    void Click(const Element* element) {
-        ASSERT_NE(element, nullptr);
-        Ui.Input.MoveMouse(element->ScreenRect().Center());
-        Ui.Frame();
-        Ui.Input.PressMouse(0);
-        Ui.Frame();
-        Ui.Input.ReleaseMouse(0);
-        Ui.Frame();
-    }
+    void Click(const Element* element) { Ui.Click(element); }
 };
 
 TEST_F(UnitWindows, TheStorehouseListsTheUnitsWithTheirFeesAndTakesOutTheChosenOne) {

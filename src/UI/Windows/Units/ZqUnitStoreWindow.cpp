@@ -9,6 +9,7 @@
 #include "UI/Common/HudIcons.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Windows/Units/ZqUnitTips.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -69,7 +70,19 @@ ZqUnitStoreWindow::ZqUnitStoreWindow(ZqUi& ui, Element& parent, const ZqUnitStat
         click.As<CanvasImage>()->SetEnabled(true);
         click.As<CanvasImage>()->SetTint({0, 0, 0, 0.004f});
         click.HitTarget = true;
-        ZqUiMouse::Of(click).Left = [this, k](PointerEvent&) { SelectEntry(k); };
+        ZqUiMouse& mouse = ZqUiMouse::Of(click);
+        mouse.Left = [this, k](PointerEvent&) { SelectEntry(k); };
+        const std::string key = "unit" + std::to_string(k);
+        // The tip describes the unit of the row; an empty row shows none.
+        mouse.Enter = [this, k, key](PointerEvent&) {
+            const Entry& shown = _rows[size_t(k)];
+            const std::optional<std::string> tip = ZqUnitTips::KeyTip(_units, shown.Slot);
+            if (!_requests.ShowTip || shown.Slot < 0 || !tip) return;
+            _requests.ShowTip(key, *tip, *shown.Root.Get(), shown.Icon.Get()->As<CanvasImage>()->GetSprite());
+        };
+        mouse.Exit = [this, key](PointerEvent&) {
+            if (_requests.HideTip) _requests.HideTip(key);
+        };
         row.SetActive(false);
     }
     const Vec4 take = w.RectOf("take_out_button");
@@ -139,8 +152,7 @@ void ZqUnitStoreWindow::Refresh() {
         entry.Slot = list[size_t(k)];
         const ZqUnitSlot& unit = _units.Slots[size_t(entry.Slot)];
         const ItemDef* key = ZqUnitRecords::KeyItem(unit.Frame);
-        entry.Name.Get()->As<zq::Label>()->SetText(key ? key->Name()
-                                                       : std::string(ZqUnitRecords::FrameName(unit.Frame)));
+        entry.Name.Get()->As<zq::Label>()->SetText(ZqUnitTips::FrameName(unit.Frame));
         const uint32_t fee = ZqUnitRecords::DeliveryFee(unit.PullingFee, tax, false);
         entry.Fee.Get()->As<zq::Label>()->SetText(FeeLine(ZqStep3Data::Text(FeeText), fee, currency));
         CanvasImage& icon = *entry.Icon.Get()->As<CanvasImage>();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Canvas/Element.h"
+#include "Engine/Canvas/Sprite.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Units/ZqUnitButton.h"
 
@@ -30,6 +31,8 @@ public:
         /// The workshop's tax rate.
         std::function<float()> Tax;
         std::function<void()> Closed;
+        std::function<void(std::string_view key, const std::string& text, const Element& near, SpritePtr icon)> ShowTip;
+        std::function<void(std::string_view key)> HideTip;
     };
 
     /// One row: its rect, boxes, icon, name and fee, and the unit slot that it shows (-1 for none).

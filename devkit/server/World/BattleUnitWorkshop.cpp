@@ -1,0 +1,154 @@
+#include <algorithm>
+
+#include "Base/Numbers.h"
+#include "Game/Units/ZqUnitData.h"
+#include "Game/Units/ZqUnitRecords.h"
+#include "server/People/MoneyDeskFeature.h"
+#include "server/World/BattleUnitFeature.h"
+
+// The mechanic's workshop: parts exchanged, magazines and spare packs filled and the frame repaired, each for its
+// price with the tax that the money desk tells every player. Every request is answered, refused or not, since the
+// client's commit waits for each answer before it sends the next.
+namespace zq {
+namespace {
+
+constexpr ZqOp TuningResult{23, 6}, RepairResult{23, 8}, BulletResult{23, 10}, PackResult{23, 12};
+constexpr uint8_t Unchanged = 255;
+
+uint32_t Filled(uint8_t bullet) {
+    return uint32_t(bullet) | uint32_t(Saturate<uint16_t>(ZqUnitRecords::Rounds(bullet))) << 16;
+}
+
+bool BulletFits(const UnitPartBytes& parts, int weapon, uint8_t bullet) {
+    const int part = UnitPart::Arms + weapon;
+    return bullet < ZqUnitRecords::BulletCount() &&
+           ZqUnitRecords::BulletType(bullet) == ZqUnitRecords::BulletKind(part, parts[size_t(part)]);
+}
+
+int64_t Taxed(int64_t price) {
+    return ZqUnitRecords::WithTax(price, MoneyDeskFeature::TaxRate);
+}
+
+}  // namespace
+
+BattleUnitFeature::WorkshopCall BattleUnitFeature::Workshop(Peer& peer, ByteView body, int sub) {
+    WorkshopLog.push_back(23 * 256 + sub);
+    ZoneClient& client = Living(peer);
+    const uint8_t slot = body[0];
+    Garage& garage = Of(*client.Character);
+    // The workshop works on units in storage only, not on the one out in the world.
+    Unit* unit = slot < Slots && garage.Slot[slot] && garage.Delivered != int(slot) ? &*garage.Slot[slot] : nullptr;
+    return {client, *client.Character, unit, slot};
+}
+
+bool BattleUnitFeature::Charge(ZoneClient& client, int64_t fee) {
+    CharacterRecord& character = *client.Character;
+    if (int64_t(character.Rizazi) < fee) return false;
+    character.Rizazi -= uint32_t(fee);
+    _context.Accounts.Changed(*client.Login);
+    return true;
+}
+
+void BattleUnitFeature::OnTuning(Peer& peer, ByteView body) {
+    const auto [client, character, unit, slot] = Workshop(peer, body, 5);
+    const auto answer = [&](Error error) {
+        ByteWriter out;
+        out.U8(error).U8(slot);
+        for (size_t c = 0; c < UnitPart::Parts; ++c)
+            out.U8(unit ? unit->Parts[c] : Unchanged);
+        out.U32(unit ? unit->Bullet[0] : NoBullet).U32(unit ? unit->Bullet[1] : NoBullet).U32(0).U32(0);
+        out.U32(character.Rizazi).U32(character.Gold);
+        peer.Send(TuningResult, out.View());
+    };
+    const size_t n = body[1];
+    if (!unit || n == 0 || body.size() != 2 + 2 * n) return answer(unit ? Empty : NoUnit);
+    UnitPartBytes parts = unit->Parts;
+    int64_t fee = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t category = body[2 + 2 * i], index = body[3 + 2 * i];
+        if (category >= UnitPart::Parts || !ZqUnitRecords::PartItem(category, index) ||
+            !ZqUnitRecords::Allowed(category, index, unit->Frame)) {
+            return answer(NoUnit);
+        }
+        parts[category] = index;
+        fee += Taxed(ZqUnitRecords::PartPrice(category, index));
+    }
+    if (!Charge(client, fee)) return answer(NoMoney);
+    unit->Parts = parts;
+    // A new weapon keeps the rounds that it can fire; the others are unloaded.
+    for (int w = 0; w < 2; ++w) {
+        const uint32_t bullet = unit->Bullet[size_t(w)];
+        if (bullet != NoBullet && !BulletFits(parts, w, uint8_t(bullet & 0xFF))) unit->Bullet[size_t(w)] = NoBullet;
+    }
+    const int spares = std::clamp<int>(ZqUnitRecords::Spares(parts[UnitPart::Back]), 0, int(unit->Spare.size()));
+    std::fill(unit->Spare.begin() + spares, unit->Spare.end(), NoBullet);
+    answer(Ok);
+}
+
+void BattleUnitFeature::OnBulletFill(Peer& peer, ByteView body) {
+    const auto [client, character, unit, slot] = Workshop(peer, body, 9);
+    const auto answer = [&](Error error) {
+        ByteWriter out;
+        out.U8(error).U8(slot).U8(error == Ok ? body[1] : Unchanged).U8(error == Ok ? body[2] : Unchanged);
+        out.U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
+        peer.Send(BulletResult, out.View());
+    };
+    if (!unit) return answer(NoUnit);
+    int64_t fee = 0;
+    for (int w = 0; w < 2; ++w) {
+        const uint8_t bullet = body[size_t(1 + w)];
+        if (bullet == Unchanged) continue;
+        if (!BulletFits(unit->Parts, w, bullet)) return answer(Empty);
+        fee += Taxed(ZqUnitRecords::BulletPrice(bullet));
+    }
+    if (!Charge(client, fee)) return answer(NoMoney);
+    for (int w = 0; w < 2; ++w) {
+        if (body[size_t(1 + w)] != Unchanged) unit->Bullet[size_t(w)] = Filled(body[size_t(1 + w)]);
+    }
+    answer(Ok);
+}
+
+void BattleUnitFeature::OnPackFill(Peer& peer, ByteView body) {
+    const auto [client, character, unit, slot] = Workshop(peer, body, 11);
+    const size_t n = body[1];
+    const bool whole = body.size() == 2 + 2 * n;
+    const auto answer = [&](Error error) {
+        ByteWriter out;
+        out.U8(error).U8(slot).U32(0).U32(0).U32(character.Rizazi).U32(character.Gold);
+        out.U8(uint8_t(error == Ok ? n : 0));
+        for (size_t i = 0; error == Ok && i < n; ++i)
+            out.U8(body[2 + 2 * i]).U8(body[3 + 2 * i]);
+        peer.Send(PackResult, out.View());
+    };
+    if (!unit || n == 0 || !whole) return answer(unit ? Empty : NoUnit);
+    const int spares = ZqUnitRecords::Spares(unit->Parts[UnitPart::Back]);
+    int64_t fee = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t pack = body[2 + 2 * i], bullet = body[3 + 2 * i];
+        if (pack >= unit->Spare.size() || int(pack) >= spares || bullet >= ZqUnitRecords::BulletCount())
+            return answer(Empty);
+        fee += Taxed(ZqUnitRecords::BulletPrice(bullet));
+    }
+    if (!Charge(client, fee)) return answer(NoMoney);
+    for (size_t i = 0; i < n; ++i)
+        unit->Spare[body[2 + 2 * i]] = Filled(body[3 + 2 * i]);
+    answer(Ok);
+}
+
+void BattleUnitFeature::OnRepair(Peer& peer, ByteView body) {
+    const auto [client, character, unit, slot] = Workshop(peer, body, 7);
+    const auto answer = [&](Error error) {
+        ByteWriter out;
+        out.U8(error).U8(slot).U32(unit ? unit->Gauge : 0).U32(0).U32(character.Rizazi);
+        peer.Send(RepairResult, out.View());
+    };
+    if (!unit) return answer(NoUnit);
+    const uint32_t full = Saturate<uint32_t>(ZqUnitData::FrameHp(unit->Frame));
+    // One Rizazi for each point of the frame's hit points that is missing, with the tax.
+    const int64_t fee = Taxed(int64_t(full) - int64_t(std::min(unit->Gauge, full)));
+    if (!Charge(client, fee)) return answer(NoMoney);
+    unit->Gauge = full;
+    answer(Ok);
+}
+
+}  // namespace zq
