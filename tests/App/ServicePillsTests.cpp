@@ -4,6 +4,7 @@
 #include "App/Features/MutantFeature.h"
 #include "App/Features/PremiumFeature.h"
 #include "Base/Bytes.h"
+#include "Base/Format.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
 #include "Support/App/LoginFixture.h"
@@ -97,6 +98,37 @@ TEST_F(ServicePillsTest, TheMutantEventShowsItsPillNamesTheTerminalAndTellsThePe
     EXPECT_TRUE(Route({90, 48}, Bytes(24, 1)));
     EXPECT_NE(_log.Text().find("(90,48) malformed (24 B)"), std::string::npos);
     EXPECT_FALSE(Route({90, 47}, Bytes{1}));
+}
+
+TEST_F(ServicePillsTest, MalformedEventStatesAreTakenSilentlyAndTheRewardIsANotice) {
+    CombatModel& combat = Logins.Login().Combat;
+    const Bytes good = MutantState(2, 50, 40, 900);
+    Bytes version = good, phase = good;
+    version[0] = 2;
+    phase[1] = 6;
+    struct Case {
+        Bytes Body;
+        const char* Why;
+    };
+    for (const Case& c :
+         {Case{Bytes(good.begin(), good.end() - 1), "24 bytes"}, Case{version, "version 2"}, Case{phase, "phase 6"}}) {
+        const size_t chat = combat.Chat.size();
+        EXPECT_TRUE(Route({90, 48}, c.Body)) << c.Why << ": still taken";
+        EXPECT_EQ(combat.Chat.size(), chat) << c.Why << ": nothing shown";
+        EXPECT_NE(_log.Text().find(Format("(90,48) malformed ({0} B)", c.Body.size())), std::string::npos) << c.Why;
+    }
+    EXPECT_TRUE(Route({90, 49}, Bytes(9, 1))) << "a short penalty is taken too";
+    EXPECT_NE(_log.Text().find("(90,49) malformed (9 B)"), std::string::npos);
+    EXPECT_FALSE(Route({90, 50}, good)) << "not the event's";
+    EXPECT_FALSE(Route({90, 48}, Bytes{})) << "an empty body is not taken";
+
+    ASSERT_TRUE(Route({90, 48}, MutantState(2, 50, 40, 900)));
+    Bytes reward = MutantState(5, 50, 40, 900);
+    reward[21] = 0xE8, reward[22] = 0x03;  // 1000 credits
+    ASSERT_TRUE(Route({90, 48}, reward));
+    EXPECT_EQ(combat.Chat.back().Text, ZqMutant::RewardText(1000));
+    EXPECT_TRUE(Hud.Notices->Ticker.Open) << "the reward is a notice";
+    EXPECT_NE(_log.Text().find("(90,48) event 7 phase 5"), std::string::npos);
 }
 
 }  // namespace

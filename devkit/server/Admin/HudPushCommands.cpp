@@ -236,7 +236,29 @@ void AddServiceCommands(ServerFeatures& features) {
     });
 }
 
+/// The dark hole mission of a player inside: time added or taken, the mission done, and the way out.
+void AddDarkHoleCommands(ServerFeatures& features) {
+    AdminCommands& commands = features.Commands;
+    commands.Add("/darkhole time", "INDEX SECONDS", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        const int seconds = Args::Int(words, 1);
+        if (!features.DarkHole.AddTime(client, seconds)) throw std::invalid_argument("the player is in no dark hole");
+        return Format("{0} seconds for {1}", seconds, client.Character->Name);
+    });
+    commands.Add("/darkhole done", "INDEX", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        if (!features.DarkHole.Complete(client)) throw std::invalid_argument("the player is in no dark hole");
+        return Format("mission done for {0}", client.Character->Name);
+    });
+    commands.Add("/darkhole leave", "INDEX", [&features](auto words) {
+        ZoneClient& client = InWorld(features, words, 0);
+        if (!features.DarkHole.Leave(client)) throw std::invalid_argument("the player is in no dark hole");
+        return Format("{0} leaves the dark hole", client.Character->Name);
+    });
+}
+
 void AddHudPushCommands(ServerFeatures& features) {
+    AddDarkHoleCommands(features);
     AddWarCommands(features);
     AddRaceCommands(features);
     AddServiceCommands(features);

@@ -29,7 +29,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       SpeedCheck(context),
       Portals(context, World),
       Recalls(context, World),
-      DarkHole(context, World),
+      DarkHole(context, World, Recalls),
       Ship(context),
       Streamers(context),
       Looks(context, World),

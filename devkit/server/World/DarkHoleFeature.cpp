@@ -13,6 +13,15 @@ constexpr ZqOp OpenRequest = Op::darkhole_open_request_clzo;
 constexpr ZqOp OpenResult = Op::darkhole_open_result_zocl;
 constexpr ZqOp EnterRequest = Op::darkhole_enter_request_clzo;
 constexpr ZqOp EnterResult = Op::darkhole_enter_result_zocl;
+constexpr ZqOp QuestInfo{35, 4}, MissionDone{35, 11}, ChannelClosed{35, 12}, NewMission{35, 13}, AddedTime{35, 19};
+constexpr size_t CodeField = 17, QuestInfoSize = 41, JobRecord = 24, AddedTimeSize = 25;
+constexpr uint8_t KillJob = 1;
+constexpr uint16_t AnyMonster = 0xFFFF;
+
+void PutCode(ByteWriter& out, std::string_view code) {
+    for (size_t i = 0; i < CodeField; ++i)
+        out.U8(i < code.size() && i + 1 < CodeField ? static_cast<uint8_t>(code[i]) : 0);
+}
 
 Bytes OpenAnswer(uint8_t code, uint16_t index, uint32_t serial) {
     ByteWriter out;
@@ -34,8 +43,8 @@ float Flat(const Point3& a, const Point3& b) {
 
 }  // namespace
 
-DarkHoleFeature::DarkHoleFeature(ServerContext& context, WorldPresence& world)
-    : _context(context), _clients(*context.Clients), _world(world) {
+DarkHoleFeature::DarkHoleFeature(ServerContext& context, WorldPresence& world, RecallFeature& recalls)
+    : _context(context), _clients(*context.Clients), _world(world), _recalls(recalls) {
     context.ZoneRouter.Exact(OpenRequest, 4, [this](Peer& peer, ByteView body) { OnOpen(peer, body); });
     context.ZoneRouter.Exact(EnterRequest, 6, [this](Peer& peer, ByteView body) { OnEnter(peer, body); });
 }
@@ -108,8 +117,59 @@ void DarkHoleFeature::OnEnter(Peer& peer, ByteView body) {
     }
     ++Entered;
     _context.Log.Info("darkhole", "{0} enters dark hole {1} on {2}", character.Name, index, dungeon->Code);
+    Inside[character.Serial] = {.HomeMap = character.Map};
     _world.MoveAway(client, DungeonMapOut, dungeon->Index, dungeon->Spawn, DungeonMapIn);
     peer.Send(EnterResult, EnterAnswer(Done, serial, dungeon->Index, dungeon->Spawn));
+    // The party's quest, then its first mission: one hunt against the clock.
+    ByteWriter quest;
+    PutCode(quest, MissionCode);
+    while (quest.Size() < QuestInfoSize)
+        quest.U8(0);
+    peer.Send(QuestInfo, quest.View());
+    ByteWriter mission;
+    PutCode(mission, MissionCode);
+    mission.U32(MissionSeconds).U8(0).U8(1);
+    const size_t job = mission.Size();
+    mission.U8(KillJob).U8(0).U16(AnyMonster).I16(MissionKills);
+    while (mission.Size() < job + JobRecord)
+        mission.U8(0);
+    peer.Send(NewMission, mission.View());
+}
+
+bool DarkHoleFeature::AddTime(ZoneClient& client, int32_t seconds) {
+    if (!client.InWorld() || !Inside.contains(client.Character->Serial)) return false;
+    ByteWriter out;
+    out.I32(seconds);
+    while (out.Size() < AddedTimeSize)
+        out.U8(0);
+    client.Link.Send(AddedTime, out.View());
+    return true;
+}
+
+bool DarkHoleFeature::Complete(ZoneClient& client) {
+    if (!client.InWorld()) return false;
+    const auto inside = Inside.find(client.Character->Serial);
+    if (inside == Inside.end()) return false;
+    inside->second.Complete = true;
+    client.Link.Send(MissionDone, Bytes{0});
+    return true;
+}
+
+bool DarkHoleFeature::Leave(ZoneClient& client) {
+    if (!client.InWorld()) return false;
+    const auto inside = Inside.find(client.Character->Serial);
+    if (inside == Inside.end()) return false;
+    const Mission mission = inside->second;
+    Inside.erase(inside);
+    const MapPlace* home = _context.Content.Map(mission.HomeMap);
+    if (!home) return false;
+    _context.Log.Info("darkhole", "{0} leaves the dark hole{1}", client.Character->Name,
+                      mission.Complete ? ", mission done" : "");
+    // The hole closes behind its owner, who comes out at the map's spawn, away from the door.
+    std::erase_if(Holes, [&](const auto& hole) { return hole.second.Owner == client.Character->Serial; });
+    client.Link.Send(ChannelClosed, Bytes{0});
+    _recalls.Move(client, home->Index, home->Spawn);
+    return true;
 }
 
 }  // namespace zq

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "server/Core/ServerContext.h"
+#include "server/World/RecallFeature.h"
 #include "server/World/WorldPresence.h"
 
 namespace zq {
@@ -23,14 +24,34 @@ public:
     static constexpr uint8_t DungeonMapOut = 1;
     enum Code : uint8_t { Done = 0, NoKey = 1, FarFromGate = 10, NotAtDoor = 8, NoHole = 14, DeadCode = 17 };
 
-    DarkHoleFeature(ServerContext& context, WorldPresence& world);
+    DarkHoleFeature(ServerContext& context, WorldPresence& world, RecallFeature& recalls);
 
     struct Hole {
         uint32_t Serial = 0;
         uint32_t Owner = 0;  ///< The opener's character serial.
     };
 
+    /// A character inside its hole: the map it came from, for the way out, and whether its mission is done.
+    struct Mission {
+        int HomeMap = 0;
+        bool Complete = false;
+    };
+
+    /// The mission's time limit and its one job, which the stand-in gives every hole.
+    static constexpr uint32_t MissionSeconds = 1800;
+    static constexpr int16_t MissionKills = 5;
+    static constexpr std::string_view MissionCode = "DH_BURROW_01";
+
+    /// Time added to (or taken from) the mission of a character inside; false when it is not inside.
+    bool AddTime(ZoneClient& client, int32_t seconds);
+    /// The mission counts as done; false when the character is not inside.
+    bool Complete(ZoneClient& client);
+    /// Closes the hole and takes a character inside back to the spawn of the map it came from; false when it is not
+    /// inside.
+    bool Leave(ZoneClient& client);
+
     std::map<uint16_t, Hole> Holes;
+    std::map<uint32_t, Mission> Inside;
     int Opened = 0;
     int Entered = 0;
 
@@ -41,6 +62,7 @@ private:
     ServerContext& _context;
     ZoneClients& _clients;
     WorldPresence& _world;
+    RecallFeature& _recalls;
     uint16_t _nextIndex = 1;
     uint32_t _nextSerial = 0x5EED0001;
 };

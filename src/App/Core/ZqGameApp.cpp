@@ -250,6 +250,7 @@ void ZqGameApp::CreateHud() {
     Hud->Log = &App.Log;
     Hud->ClientRoot = App.Config.ClientDataRoot;
     _subscriptions += App.Queries.Add(Query::LoadingHoldsInput, [this] { return Gate.HoldsInput(); });
+    _subscriptions += App.Queries.Add(Query::LoadingShown, [this] { return Gate.Visible(); });
     Hud->KeyBinding = [this](ZqAction action) {
         const ZqKeyBinding binding = Input ? Input->Map.Item(action) : ZqKeyBinding::None;
         return binding.Bound() ? binding.ToString() : std::string();

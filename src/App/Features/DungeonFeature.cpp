@@ -19,6 +19,8 @@
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
+#include "UI/Windows/Dungeon/ZqMissionStateWin.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -63,6 +65,7 @@ DungeonFeature::DungeonFeature(LoginContext& context, NpcFeature& npc, WindowsFe
 }
 
 DungeonFeature::~DungeonFeature() {
+    if (_missionWin) _missionWin->Destroy();
     // The character model outlives the login's features: leave it the lock it had before.
     _context.Step3.ItemLocked = std::move(_lockBefore);
 }
@@ -290,22 +293,66 @@ void DungeonFeature::ApplyDarkHole(const ZqDarkHoleOut& out) {
         HoleIndex = out.GateIndex;
         HoleSerial = out.GateSerial;
     }
+    if (!EnsureMissionWin()) return;
+    if (out.OpenBriefing) OpenDarkHoleBriefing();
+    if (out.AddTime) _missionWin->ShowAddTime(out.AddSec, Now());
+    _missionWin->Refresh(&DarkHole);
+}
+
+bool DungeonFeature::EnsureMissionWin() {
+    if (_missionWin) return true;
+    ZqHud* hud = _context.Hud();
+    if (!hud || !hud->Root() || _context.Retired) return false;
+    _missionWin = std::make_unique<ZqMissionStateWin>(hud->Ui, *hud->Root(), hud);
+    _missionWin->StartBannerEnded = [this] { OpenDarkHoleBriefing(); };
+    _missionWin->ButtonPressed = [this] { OpenDarkHoleBriefing(); };
+    _missionWin->Avoid = [this]() -> std::optional<Rect> {
+        ZqQuestWindows* windows = QuestWindows ? QuestWindows(false) : nullptr;
+        return windows ? windows->TrackerHud() : std::nullopt;
+    };
+    return true;
+}
+
+bool DungeonFeature::OpenDarkHoleBriefing() {
+    if (DarkHole.Briefing.empty()) return false;
+    ZqQuestWindows* windows = QuestWindows ? QuestWindows(true) : nullptr;
+    if (!windows) return false;
+    const std::string title = ZqStep3Data::Text(TextBriefingTitle);
+    const auto& selected = _context.Session.Selected;
+    // Without a character the portrait falls back to the first race's.
+    return windows->ShowPlain(&title, DarkHole.Briefing, BriefingFace, selected ? selected->RaceSex : 0);
 }
 
 void DungeonFeature::TickDarkHole(double now) {
-    (void)now;
     const ZqSession& session = _context.Session;
-    if (session.MapChanges == _dhMapChanges || session.State != SessionState::InWorld) return;
-    const bool first = _dhMapChanges < 0;
-    _dhMapChanges = session.MapChanges;
-    if (first) return;
+    if (session.MapChanges != _dhMapChanges && session.State == SessionState::InWorld) {
+        const bool first = _dhMapChanges < 0;
+        _dhMapChanges = session.MapChanges;
+        if (!first) MapChanged();
+    }
+    // A banner told at a map change waits for the loading screen to go, or it would run its course unseen.
+    const QueryRegistry& queries = _context.App.Queries;
+    if (_bannerDue >= 0 && _missionWin && !queries.Any(Query::LoadingHoldsInput) && !queries.Any(Query::LoadingShown))
+        _missionWin->ShowBanner(std::exchange(_bannerDue, -1), now);
+    if (_missionWin) _missionWin->Tick(&DarkHole, now);
+}
+
+void DungeonFeature::MapChanged() {
+    const ZqSession& session = _context.Session;
     if (_dhEnterPending && session.MapInMode == DungeonMapIn) {
         _dhEnterPending = false;
         ZqDarkHoleOut out;
         DarkHole.OnEnteredDungeon(session.Base.MapIndex, out);
         ApplyDarkHole(out);
+        if (_missionWin) _bannerDue = 0;
     } else if (DarkHole.DungeonMap >= 0 && DarkHole.DungeonMap != session.Base.MapIndex) {
         _dhBanner = DarkHole.OnLeftDungeon();
+        if (EnsureMissionWin()) {
+            _missionWin->Close();
+            _bannerDue = _dhBanner;
+        }
+        ZqQuestWindows* windows = QuestWindows ? QuestWindows(false) : nullptr;
+        if (windows && windows->BriefingIsPlain()) windows->CloseBriefing();
     }
 }
 

@@ -20,12 +20,14 @@ class LoginContext;
 class NpcFeature;
 class WindowsFeature;
 class ZqDungeonGateWindow;
+class ZqMissionStateWin;
+class ZqQuestWindows;
 struct InvItem;
 
 /// The dark hole of one login: the gate window that an NPC's menu opens, where a key item opens a hole; the request to
 /// enter it when the character walks into a dungeon portal; the map change into and out of the dungeon; and the
-/// relay of the dark hole model's messages to the system lines. A feature of the login; each map entry's
-/// `DarkHoleDoors` watches its portals.
+/// relay of the dark hole model's messages to the system lines and the mission window, with the mission's briefing.
+/// A feature of the login; each map entry's `DarkHoleDoors` watches its portals.
 class DungeonFeature {
 public:
     static constexpr uint16_t NoHole = 0xFFFF;
@@ -40,6 +42,8 @@ public:
     static constexpr int TextInBattle = 2247;
     static constexpr int TextOnAuction = 1885;
     static constexpr int TextCauldronLevel = 2565;
+    static constexpr int TextBriefingTitle = 2265;
+    static constexpr int32_t BriefingFace = 15;
     static constexpr uint8_t DungeonMapIn = 5;
     static constexpr ZqOp OpenRequest = Op::darkhole_open_request_clzo;
     static constexpr ZqOp OpenResult = Op::darkhole_open_result_zocl;
@@ -73,6 +77,11 @@ public:
     bool OnDungeonPacket(ZqOp op, ByteView body);
     void ApplyDarkHole(const ZqDarkHoleOut& out);
     void TickDungeon();
+    /// The mission window, made once under the HUD; false without the HUD.
+    bool EnsureMissionWin();
+    /// The mission's briefing in the quest windows; false without a briefing or quest windows.
+    bool OpenDarkHoleBriefing();
+    ZqMissionStateWin* MissionWin() const { return _missionWin.get(); }
 
     uint16_t GateKey() const { return _gateKey; }
     bool Waiting() const { return _gateWaiting; }
@@ -80,6 +89,8 @@ public:
 
     /// Where the requests go; unset, to the login's zone server.
     std::function<bool(const Bytes&)> SendFrame;
+    /// The quest windows, made when needed; set by the quest topic, which comes later.
+    std::function<ZqQuestWindows*(bool make)> QuestWindows;
     ZqDarkHole DarkHole;
     uint16_t HoleIndex = NoHole;
     uint32_t HoleSerial = 0;
@@ -89,6 +100,7 @@ public:
 private:
     void OnDarkHolePacket(uint8_t sub, ByteView body);
     void TickDarkHole(double now);
+    void MapChanged();
     void ForgetHole();
     void UseUpKey(uint16_t serial);
     bool Send(const Bytes& frame, const std::string& what);
@@ -98,6 +110,7 @@ private:
     WindowsFeature& _windows;
     std::function<bool(const InvItem&)> _lockBefore;
     std::unique_ptr<ZqDungeonGateWindow> _gateWin;
+    std::unique_ptr<ZqMissionStateWin> _missionWin;
     EntityRef _gateNpc;
     glm::vec3 _gateAnchor{0};
     uint16_t _gateKey = NoKey;
@@ -107,6 +120,8 @@ private:
     double _gateSentAt = -1;
     int _dhMapChanges = -1;
     int _dhBanner = -1;
+    // The banner to show once the loading screen has gone; -1 for none.
+    int _bannerDue = -1;
     bool _dhEnterPending = false;
     bool _partyNames = false;
 };

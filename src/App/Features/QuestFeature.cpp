@@ -22,6 +22,8 @@ QuestFeature::QuestFeature(LoginContext& context, DungeonFeature& dungeon)
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Quest, this, &QuestFeature::OnQuestPacket);
     context.Wiring += app.Frame.Add(TickRank::Quest, "quest", [this] { TickQuest(); });
+    // The dungeon topic comes first in the list; the mission's briefing and the tracker's place reach it this way.
+    dungeon.QuestWindows = [this](bool make) { return make ? EnsureQuestWindows() : _windows.get(); };
 
     Quests.Now = [&clock = app.Clock] { return int64_t(clock.Real * 1000); };
     Quests.AvatarName = [this] {
@@ -71,6 +73,7 @@ QuestFeature::QuestFeature(LoginContext& context, DungeonFeature& dungeon)
 }
 
 QuestFeature::~QuestFeature() {
+    _dungeon.QuestWindows = nullptr;
     if (_windows) _windows->Destroy();
 }
 

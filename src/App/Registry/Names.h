@@ -111,6 +111,8 @@ enum class Query : int {
     AimingSkill,
     /// The loading gate keeps the world's input while the world around the avatar completes.
     LoadingHoldsInput,
+    /// The loading screen covers the view, or fades from it.
+    LoadingShown,
     /// A skill or force waits for a target click.
     Aiming,
     /// An item use waits for its answer.

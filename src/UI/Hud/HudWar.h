@@ -53,12 +53,14 @@ public:
     std::string BattleTimeText;
     int BannersShown = 0;
 
+    /// Where a battle clock of `ClockW` x `ClockH` sits: at the right edge above the bar, clear of its buttons.
+    Vec2 ClockPlace() const;
+
 private:
     void BuildCrystal();
     void BuildBattleTime();
     void TickBattleTime(float now);
     void TickBanner(float now);
-    Vec2 ClockPlace() const;
 
     ZqHud& _hud;
     ElementHandle _crystal;

@@ -1,8 +1,11 @@
 // Everything of the sample game that the play windows name: their layouts with the elements and sprites of the
 // frame, and the title texts in both languages. A missing one would draw nothing.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "Game/Badges/ZqBadges.h"
+#include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Placeholders.h"
 #include "Game/Text/ZqLang.h"
@@ -216,6 +219,34 @@ TEST_F(SampleGameWindows, TheQuestWindowsFindTheirLayoutsSpritesPortraitsAndText
               3, 4, 5, 1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1070, 1071, 1072, 2047, 2048, 2049, 2050}) {
             EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
             if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
+        }
+    }
+}
+
+/// The dungeon mission on the HUD: its clock's layout, the button, the banner pieces lettered in each language, the
+/// popup's plate, the briefing's race-manager portraits and the texts.
+TEST_F(SampleGameWindows, TheMissionWindowFindsItsLayoutSpritesAndTexts) {
+    EXPECT_NE(ZqUi::LoadDef("CGUIBattleTime"), nullptr);
+    EXPECT_GT(_skin.Size(6, 7, 15).x, 0) << "the button";
+    EXPECT_GE(_skin.Size(1, 7, 18).x, 80) << "the popup's plate holds its text";
+    for (const std::string_view pack : {"dungeon", "lang/en/dungeon", "lang/uk/dungeon"})
+        for (int frame = 0; frame <= 3; ++frame)
+            EXPECT_GT(_skin.Size(pack, 0, frame).x, 100) << pack << " " << frame;
+    for (const std::string_view pack : {"npc/bel_race_mgr", "npc/cor_race_mgr", "npc/acc_race_mgr"})
+        EXPECT_EQ(_skin.Size(pack, 0, 1), Vec2(512, 512)) << pack;
+    std::map<std::string, std::string> english;
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        for (const int id : {2165, 2167, 2265, 2089}) {
+            EXPECT_FALSE(ZqStep3Data::Text(id).empty()) << id;
+            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
+        }
+        for (const std::string_view code : {"DH_BURROW_01", "DH_BURROW_02", "DH_BURROW_03"}) {
+            const std::optional<std::string> desc = ZqDarkHole::Desc(std::string(code));
+            ASSERT_TRUE(desc) << code;
+            if (language == "en") english[std::string(code)] = *desc;
+            if (language == "uk") EXPECT_NE(*desc, english[std::string(code)]) << code << " in Ukrainian";
         }
     }
 }

@@ -6,13 +6,18 @@
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PortalPrompts.h"
+#include "App/Features/QuestFeature.h"
 #include "App/Features/WindowsFeature.h"
+#include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
+#include "Hand.h"
 #include "PlayRoad.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
+#include "UI/Windows/Dungeon/ZqMissionStateWin.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -48,16 +53,11 @@ PlayRoad& ToTheGate(PlayRoad& road, LocalServer& server, EntityRef& keeper) {
         });
 }
 
-/// The gatekeeper's gate takes a key from the bag, the server opens a dark hole and the key is gone on both sides;
-/// walking into the dungeon door then takes the player into the dungeon's map.
-TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
-    LocalServer server;
-    PlayRoad road(server, "delver", "1280x720");
-    EntityRef keeper;
-    int home = -1;
-    ToTheGate(road, server, keeper)
+/// From the gate into the dungeon: the key put down on the gate's slot, the hole opened and the door walked into.
+PlayRoad& IntoTheDungeon(PlayRoad& road, int& home, std::string shot) {
+    return road
         .Then("the key in the slot",
-              [&](ZqGameApp& app) {
+              [&home, shot](ZqGameApp& app) {
                   DungeonFeature& gate = FeatureOf<DungeonFeature>(*app.OfLogin());
                   ZqWindows* windows = FeatureOf<WindowsFeature>(*app.OfLogin()).Windows();
                   const HeldItem key = KeyOf(app.Login()->Step3);
@@ -67,7 +67,7 @@ TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
                   if (gate.GateKey() != key->Serial) return false;
                   EXPECT_TRUE(gate.GateOpen()) << "the gate stays open beside its keeper";
                   EXPECT_TRUE(gate.Window()->Key().IconShown()) << "the key shows in its slot";
-                  PlayRoad::Shot("dungeon-gate-1280.png");
+                  if (!shot.empty()) PlayRoad::Shot(shot);
                   home = app.Session()->Base.MapIndex;
                   return gate.OpenGateRequest();
               })
@@ -90,13 +90,24 @@ TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
                   }
                   return false;
               })
-        .Then("inside the dungeon", [&](ZqGameApp& app) {
+        .Then("inside the dungeon", [&home](ZqGameApp& app) {
             if (app.Session()->Base.MapIndex == home || !app.MapReady()) return false;
             if (app.Session()->State != SessionState::InWorld) return false;
             EXPECT_EQ(app.Session()->MapInMode, DungeonFeature::DungeonMapIn);
             EXPECT_TRUE(FeatureOf<PortalPrompts>(*app.OfMap()).Prompt.empty()) << "the door offered no map move";
             return true;
         });
+}
+
+/// The gatekeeper's gate takes a key from the bag, the server opens a dark hole and the key is gone on both sides;
+/// walking into the dungeon door then takes the player into the dungeon's map.
+TEST(DungeonGate, AKeyOpensADarkHoleAndTheDoorLeadsIntoIt) {
+    LocalServer server;
+    PlayRoad road(server, "delver", "1280x720");
+    EntityRef keeper;
+    int home = -1;
+    ToTheGate(road, server, keeper);
+    IntoTheDungeon(road, home, "dungeon-gate-1280.png");
     EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
     const auto [opened, entered, keys] = server.With([](ServerContext& context, ServerFeatures& features) {
         int left = 0;
@@ -127,6 +138,126 @@ TEST(DungeonGate, TheGateWindowAtTheSmallerScreen) {
     });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
 }
+
+struct Screen {
+    std::string Size;
+    std::string Lang;
+};
+
+class DungeonMission : public testing::TestWithParam<Screen> {};
+
+ZqMissionStateWin* MissionOf(ZqGameApp& app) {
+    return FeatureOf<DungeonFeature>(*app.OfLogin()).MissionWin();
+}
+
+ZqQuestWindows* QuestWindowsOf(ZqGameApp& app) {
+    return FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows();
+}
+
+/// Inside the dark hole the mission shows on the HUD: its start banner, then its briefing; the clock runs, the button
+/// beside the quest tracker opens the briefing again by a click, the server's added time pops up and moves the clock,
+/// and leaving after the mission is done shows the banner of a completed mission and puts the clock and button away.
+TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
+    const Screen& screen = GetParam();
+    const std::string tag = screen.Size.substr(0, screen.Size.find('x')) + "-" + screen.Lang;
+    LocalServer server;
+    PlayRoad road(server, "mission" + screen.Lang, screen.Size, {"-zqLang", screen.Lang});
+    EntityRef keeper;
+    int home = -1;
+    int zone = -1;
+    int clockBefore = 0;
+    Hand hand;
+    const auto input = [] { return CanvasSystem::Current().Input(); };
+    // The briefing's cross closes it whatever page it shows.
+    const auto closeBriefing = [&](ZqGameApp& app) {
+        ZqQuestWindows* windows = QuestWindowsOf(app);
+        hand.Click([windows] { return windows->BriefingWindow()->Root.FindDeep("btn_close"); });
+        hand.Do([windows] { return !windows->BriefingVisible(); });
+    };
+    ToTheGate(road, server, keeper);
+    IntoTheDungeon(road, home, "");
+    road.Then("the start banner, the clock and the button",
+              [&, frames = 0](ZqGameApp& app) mutable {
+                  zone = app.Session()->Base.ZoneIndex;
+                  const ZqMissionStateWin* mission = MissionOf(app);
+                  if (!mission || mission->Banner() != 0 || !mission->TimerVisible() || !mission->ButtonVisible())
+                      return false;
+                  // The banner is seen once the loading screen has gone and the pieces have slid in.
+                  if (app.App.Queries.Any(Query::LoadingHoldsInput) || ++frames < 8) return false;
+                  EXPECT_FALSE(mission->TimerText().empty());
+                  const Rect button = *mission->ButtonHud();
+                  EXPECT_LE(button.X + button.Width, mission->SW());
+                  if (const auto tracker = QuestWindowsOf(app)->TrackerHud()) {
+                      const bool apart =
+                          button.Y + button.Height <= tracker->Y || button.Y >= tracker->Y + tracker->Height ||
+                          button.X + button.Width <= tracker->X || button.X >= tracker->X + tracker->Width;
+                      EXPECT_TRUE(apart) << "the button keeps clear of the tracker";
+                  }
+                  PlayRoad::Shot("dungeon-mission-start-" + tag + ".png");
+                  return true;
+              })
+        .Then("the banner's end opens the briefing",
+              [&](ZqGameApp& app) {
+                  const ZqQuestWindows* windows = QuestWindowsOf(app);
+                  if (MissionOf(app)->Banner() != -1 || !windows || !windows->BriefingIsPlain()) return false;
+                  if (windows->BriefingTyping()) return false;
+                  PlayRoad::Shot("dungeon-mission-briefing-" + tag + ".png");
+                  closeBriefing(app);
+                  return true;
+              })
+        .Then("the briefing closed by its button", [&](ZqGameApp&) { return hand.Frame(*input()); })
+        .Then("the mission button opens it again",
+              [&, clicked = false](ZqGameApp& app) mutable {
+                  if (!clicked) {
+                      clicked = true;
+                      ZqMissionStateWin* mission = MissionOf(app);
+                      hand.Click([mission] { return mission->ButtonElement(); });
+                  }
+                  if (!hand.Frame(*input())) return false;
+                  if (!QuestWindowsOf(app)->BriefingIsPlain()) return false;
+                  closeBriefing(app);
+                  return true;
+              })
+        .Then("and it closes", [&](ZqGameApp&) { return hand.Frame(*input()); })
+        .Then("the server adds a minute and a half",
+              [&, sent = false](ZqGameApp& app) mutable {
+                  ZqMissionStateWin* mission = MissionOf(app);
+                  if (!sent) {
+                      clockBefore = FeatureOf<DungeonFeature>(*app.OfLogin()).DarkHole.SecondsLeft(app.App.Clock.Real);
+                      EXPECT_EQ(server.Command(Format("/darkhole time {0} 90", zone)).find("error"), std::string::npos);
+                      sent = true;
+                  }
+                  if (mission->PopText() != "+01:30") return false;
+                  const int left = FeatureOf<DungeonFeature>(*app.OfLogin()).DarkHole.SecondsLeft(app.App.Clock.Real);
+                  EXPECT_GT(left, clockBefore + 60) << "the clock moved on";
+                  PlayRoad::Shot("dungeon-mission-time-" + tag + ".png");
+                  return true;
+              })
+        .Then("the mission done, out of the dungeon",
+              [&, sent = false, frames = 0](ZqGameApp& app) mutable {
+                  if (!sent) {
+                      EXPECT_EQ(server.Command(Format("/darkhole done {0}", zone)).find("error"), std::string::npos);
+                      EXPECT_EQ(server.Command(Format("/darkhole leave {0}", zone)).find("error"), std::string::npos);
+                      sent = true;
+                  }
+                  const ZqMissionStateWin* mission = MissionOf(app);
+                  if (app.Session()->Base.MapIndex != home || !app.MapReady() || mission->Banner() != 1) return false;
+                  // The pieces slide in from the screen's edges.
+                  if (++frames < 8) return false;
+                  EXPECT_FALSE(mission->TimerVisible());
+                  EXPECT_FALSE(mission->ButtonVisible());
+                  PlayRoad::Shot("dungeon-mission-done-" + tag + ".png");
+                  return true;
+              })
+        .Then("the banner goes by itself", [&](ZqGameApp& app) { return MissionOf(app)->Banner() == -1; });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DungeonMission, testing::Values(Screen{"1280x720", "en"}, Screen{"1024x640", "uk"}),
+                         [](const testing::TestParamInfo<Screen>& info) {
+                             return info.param.Size.substr(0, info.param.Size.find('x')) + info.param.Lang;
+                         });
 
 }  // namespace
 }  // namespace zq
