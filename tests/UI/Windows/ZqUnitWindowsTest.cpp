@@ -17,11 +17,14 @@ protected:
     UiFixture Ui{{1280, 720}, SampleGameFolder()};
     ZqUnitState Units;
     std::vector<int> TakenOut;
-    ZqUnitStoreWindow Store{
-        *Ui.Ui,
-        Ui.Ui->Screen,
-        Units,
-        {.TakeOut = [this](int slot) { TakenOut.push_back(slot); }, .Currency = [] { return std::string("Rizazi"); }}};
+    std::vector<std::string> Tips;
+    ZqUnitStoreWindow Store{*Ui.Ui,
+                            Ui.Ui->Screen,
+                            Units,
+                            {.TakeOut = [this](int slot) { TakenOut.push_back(slot); },
+                             .Currency = [] { return std::string("Rizazi"); },
+                             .ShowTip = [this](std::string_view key, const std::string& text, const Element&,
+                                               SpritePtr) { Tips.push_back(std::string(key) + " " + text); }}};
 
     void Click(const Element* element) { Ui.Click(element); }
 };
@@ -39,6 +42,15 @@ TEST_F(UnitWindows, TheStorehouseListsTheUnitsWithTheirFeesAndTakesOutTheChosenO
     EXPECT_EQ(Store.Row(0).Fee.Get()->As<zq::Label>()->Text(), "Delivery fee 11,000 Rizazi") << "the tax of 0.1";
     EXPECT_EQ(Store.Row(1).Fee.Get()->As<zq::Label>()->Text(), "Delivery fee 11,550 Rizazi");
     EXPECT_FALSE(Store.TakeOutEnabled());
+
+    // The row's tip describes its unit; the pointer over an empty row shows none.
+    Ui.Input.MoveMouse(Store.Row(1).Root.Get()->ScreenRect().Center());
+    Ui.Frame();
+    ASSERT_EQ(Tips.size(), 1u);
+    EXPECT_EQ(Tips[0].rfind("unit1 <color=#C8D9FF>[Catapult Key]</color>", 0), 0u) << Tips[0];
+    Ui.Input.MoveMouse(Store.Row(2).Root.Get()->ScreenRect().Center());
+    Ui.Frame();
+    EXPECT_EQ(Tips.size(), 1u);
 
     Click(Store.TakeOutButton());
     EXPECT_TRUE(TakenOut.empty()) << "nothing chosen, nothing taken out";
