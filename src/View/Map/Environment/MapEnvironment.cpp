@@ -81,8 +81,8 @@ MapEnvEntry MapEnvEntry::From(const Json& entry) {
 void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
     Unload();
     _settings = {};
+    const Path file = DataFile.empty() ? ZqPlatformPaths::DataDir() / "map_env.json" : DataFile;
     try {
-        const Path file = DataFile.empty() ? ZqPlatformPaths::DataDir() / "map_env.json" : DataFile;
         if (ZqFs::Exists(file)) {
             const Json all = MiniJson::Parse(ZqFs::ReadAllText(file));
             if (const Json* maps = all.Obj("maps")) {
@@ -90,7 +90,7 @@ void MapEnvironment::BeginMap(const MapEntry& entry, NodeHandle root) {
             }
         }
     } catch (const std::exception& error) {
-        Console::Warning("[zq] map environment: {0}", error.what());
+        Console::Warning("[zq] map environment {0}: {1}", file.filename().string(), error.what());
     }
     _root = root;
     ZqEnvironment::MapSeasonal = _settings.Snow;
