@@ -191,7 +191,7 @@ struct LoginFeatures {
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};
     Listed<ServerMenuFeature> ServerMenu{Index,    Login,    ServerEvents, Pass,   Windows,
                                          Scenario, Autofarm, Training,     Premium};
-    Listed<BuddiesFeature> Buddies{Index, Login, Social};
+    Listed<BuddiesFeature> Buddies{Index, Login, Social, Guild};
 };
 
 /// The features of one map entry, made with its avatar.
