@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/BuddiesFeature.h"
+#include "App/Features/GuildBoardFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -132,6 +133,15 @@ TEST_F(BuddiesFeatureTest, NoticesAndStatesFollowTheServer) {
     EXPECT_EQ(Lines().back(), "failed 9");
     _login.Zone(ZqBuddyList::DeleteResult, Bytes{0, 5, 0, 0, 0});
     EXPECT_TRUE(Buddies().List.Buddies.empty());
+}
+
+TEST_F(BuddiesFeatureTest, ABuddyInTheOwnGuildIsToldOfByTheGuildAlone) {
+    _login.Feature<GuildBoardFeature>().GuildBoard.Members.push_back({.Serial = 5, .Name = "Ann"});
+    const size_t before = Lines().size();
+    _login.Zone(ZqBuddyList::LoggedIn, Bytes{5, 0, 0, 0, 3, 1});
+    _login.Zone(ZqBuddyList::LoggedOff, Bytes{5, 0, 0, 0});
+    EXPECT_EQ(Lines().size(), before) << "no buddy line for a guild member";
+    EXPECT_FALSE(Buddies().List.StateOf(5).Online) << "the list still follows";
 }
 
 TEST_F(BuddiesFeatureTest, AQuestionIsAnsweredAndAnAcceptedAnswerListsTheNewBuddyOnce) {

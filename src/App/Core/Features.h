@@ -199,7 +199,7 @@ struct LoginFeatures {
     Listed<CombineFeature> Combine{Index, Login, Windows, Npc};
     Listed<ServerMenuFeature> ServerMenu{Index,    Login,    ServerEvents, Pass,   Windows,
                                          Scenario, Autofarm, Training,     Premium};
-    Listed<BuddiesFeature> Buddies{Index, Login, Social};
+    Listed<BuddiesFeature> Buddies{Index, Login, Social, Guild};
 };
 
 /// The features of one map entry, made with its avatar.

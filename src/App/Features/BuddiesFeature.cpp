@@ -1,6 +1,7 @@
 #include "App/Features/BuddiesFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/GuildBoardFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "Base/Text.h"
 #include "Game/Character/Step3Model.h"
@@ -27,7 +28,8 @@ std::string NameAt(ByteView body, size_t at) {
 
 }  // namespace
 
-BuddiesFeature::BuddiesFeature(LoginContext& context, SocialFeature& social) : _context(context), _social(social) {
+BuddiesFeature::BuddiesFeature(LoginContext& context, SocialFeature& social, GuildBoardFeature& guild)
+    : _context(context), _social(social), _guild(guild) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Social, this, &BuddiesFeature::OnBuddyPacket);
     context.Wiring += app.Frame.Add(TickRank::NpcStubs, "buddies", [this] { TickBuddies(); });
@@ -115,8 +117,13 @@ void BuddiesFeature::ToggleBuddy() {
                 },
             .AddByName = [this](const std::string& name) { BuddyAddByName(name); },
             .Delete = [this](uint32_t serial) { BuddyDelete(serial); },
-            // The own guild's roster comes with the guild window; until then the tab lists nobody.
-            .GuildMembers = nullptr,
+            .GuildMembers =
+                [this] {
+                    std::vector<ZqBuddyWindow::Member> members;
+                    for (const ZqGuildBoard::Member& m : _guild.GuildBoard.Members)
+                        members.push_back({.Name = m.Name, .Serial = m.Serial, .Online = m.Online, .Map = m.Map});
+                    return members;
+                },
             .MapName =
                 [](uint8_t map) {
                     const MapEntry* entry = ZqTables::Map(map);
@@ -133,9 +140,9 @@ void BuddiesFeature::ToggleBuddy() {
     }
 }
 
-bool BuddiesFeature::InOwnGuild(const std::string&) const {
-    // This client keeps no roster of the own guild yet, so every buddy's coming and going is told.
-    return false;
+bool BuddiesFeature::InOwnGuild(const std::string& name) const {
+    // The guild tells of its own members' coming and going.
+    return _guild.GuildBoard.FindByName(name) != nullptr;
 }
 
 void BuddiesFeature::Event(bool question, std::string text, std::function<void()> yes, std::function<void()> no) {

@@ -13,6 +13,7 @@
 namespace zq {
 
 class LoginContext;
+class GuildBoardFeature;
 class SocialFeature;
 class ZqBuddyWindow;
 
@@ -25,7 +26,7 @@ public:
     static constexpr int TextFull = 1628, TextListed = 1554, TextNoName = 1370, TextLoggedIn = 2752,
                          TextLoggedOff = 2753, TextAsked = 1531, TextRefused = 1532, TextAccepted = 1533;
 
-    BuddiesFeature(LoginContext& context, SocialFeature& social);
+    BuddiesFeature(LoginContext& context, SocialFeature& social, GuildBoardFeature& guild);
     ~BuddiesFeature();
     BuddiesFeature(const BuddiesFeature&) = delete;
     BuddiesFeature& operator=(const BuddiesFeature&) = delete;
@@ -57,6 +58,7 @@ private:
 
     LoginContext& _context;
     SocialFeature& _social;
+    GuildBoardFeature& _guild;
     std::unique_ptr<ZqBuddyWindow> _window;
     std::map<uint32_t, std::string> _askName;
     bool _asked = false;

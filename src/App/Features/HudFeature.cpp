@@ -19,6 +19,7 @@
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/HudRadar.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Guild/ZqGuildWindow.h"
 #include "UI/Windows/ZqWindows.h"
 #include "View/World/ZqWorldView.h"
 
@@ -140,6 +141,9 @@ HudLogin HudFeature::Binding() const {
     login.GuildNameOf = [social](uint32_t guild) { return social->GuildNameOf(guild); };
     login.WantGuildInfo = [social](uint32_t guild) { social->WantGuildInfo(guild); };
     login.GuildEmblemOf = [social](uint32_t guild) { return social->GuildEmblemOf(guild); };
+    login.EmblemLayer = [context](CanvasImage& image, int layer, uint32_t code) {
+        if (ZqHud* hud = context->Hud()) ZqGuildWindow::EmblemLayer(hud->Ui, image, layer, code);
+    };
     login.HonorRankOf = [social](const WorldEntity* e) {
         return int(e ? social->HonorRankOf(e) : social->OwnHonorRank);
     };
