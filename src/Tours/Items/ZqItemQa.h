@@ -50,6 +50,7 @@ private:
     Task<> Run();
     Task<> Stacking();
     Task<> WindowLinks();
+    Task<> DragItems();
 
     // Item helpers.
     std::vector<HeldItem> Bag() const;

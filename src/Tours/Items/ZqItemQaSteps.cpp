@@ -1,10 +1,17 @@
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Play/KeyLog.h"
 #include "Base/Text.h"
+#include "Engine/Core/Engine.h"
 #include "Game/Tables/ItemDef.h"
 #include "Net/Session/ZqSession.h"
 #include "Tours/Items/ZqItemQa.h"
+#include "UI/Hud/HudLinkBar.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -185,6 +192,89 @@ Task<> ZqItemQa::WindowLinks() {
     co_await Tap(Key::F12);
     co_await pause();
     Tour.Check("F12 closes the inventory and the bag", !inventory() && !bag());
+}
+
+Task<> ZqItemQa::DragItems() {
+    ZqWindows& w = W();
+    Step3Model& step3 = Tour.Login().Step3;
+    InventoryWindow* inventory = FeatureOf<PlayWindows>(*_app.OfLogin()).Inventory();
+    CloseAll();
+    w.SetInventory(true);
+    w.ShowBag(0);
+    co_await Tour.Wait(0.5);
+
+    HeldItem item;
+    for (const HeldItem& candidate : Bag()) {
+        if (candidate && candidate->Slot >= 0 && candidate->Slot < 20 && (!item || candidate->Slot < item->Slot))
+            item = candidate;
+    }
+    int target = -1;
+    for (int slot = item ? item->Slot + 1 : 20; slot < 20 && target < 0; ++slot) {
+        if (!step3.Inventory.BagAt(slot)) target = slot;
+    }
+    Element* from = item && inventory ? inventory->BagSlotRect(item->Slot) : nullptr;
+    Element* to = target >= 0 && inventory ? inventory->BagSlotRect(target) : nullptr;
+    if (!from || !to) {
+        Tour.Check("drag setup", false);
+        co_return;
+    }
+    const int home = item->Slot;
+    const uint16_t serial = item->Serial;
+    const auto slotNow = [&step3, serial] {
+        const HeldItem now = step3.Items.Find(serial);
+        return now ? now->Slot : -1;
+    };
+    const auto holds = [&w, serial] {
+        const HeldPtr& held = w.Hold.Held();
+        return held && held->Item() && held->Item()->Serial == serial;
+    };
+    const auto click = [this](Element* rect) -> Task<> {
+        const Vec2 at = TourHarness::Centre(*rect);
+        co_await Tour.MouseTo(at);
+        co_await Tour.MouseDown(at);
+        co_await Tour.MouseUp(at);
+    };
+    const auto drag = [this](Vec2 a, Vec2 b) -> Task<> {
+        co_await Tour.MouseTo(a);
+        co_await Tour.MouseDown(a);
+        for (int step = 1; step <= 8; ++step)
+            co_await Tour.MouseTo(a + (b - a) * (float(step) / 8));
+        co_await Tour.MouseUp(b);
+    };
+
+    const Vec2 a = TourHarness::Centre(*from);
+    const Vec2 b = TourHarness::Centre(*to);
+    co_await Tour.MouseTo(a);
+    co_await Tour.MouseDown(a);
+    Tour.Check("a press picks the item up (0x5C16F0 event 1)", holds());
+    for (int step = 1; step <= 8; ++step)
+        co_await Tour.MouseTo(a + (b - a) * (float(step) / 8));
+    co_await Tour.Shot("drag_held");
+    co_await Tour.MouseUp(b);
+    Tour.Check("drag released over another slot: moved there", !w.Holding() && slotNow() == target,
+               Format("slot {0} -> {1}", home, slotNow()));
+
+    co_await click(inventory->BagSlotRect(target));
+    Tour.Check("click picks up", holds());
+    co_await click(inventory->BagSlotRect(home));
+    Tour.Check("click puts down", !w.Holding() && slotNow() == home, Format("slot {0}", slotNow()));
+
+    if (Element* link = _app.Hud && _app.Hud->LinkBar ? _app.Hud->LinkBar->LinkSlotRect(9) : nullptr) {
+        co_await drag(TourHarness::Centre(*inventory->BagSlotRect(home)), TourHarness::Centre(*link));
+        const Step3HotBar& bar = step3.HotBar;
+        Tour.Check(
+            "drag onto a quick slot links it",
+            bar.Links[static_cast<size_t>(bar.LinkPage * 10 + 9)] == Step3HotBar::LinkValue(4, serial) && !w.Holding());
+    }
+
+    const int asked = w.ThrowsAsked;
+    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
+    co_await drag(TourHarness::Centre(*inventory->BagSlotRect(home)),
+                  Vec2(0.35f * float(screen.x), 0.45f * float(screen.y)));
+    Tour.Check("drag released over the world asks to throw (447)", w.ThrowsAsked > asked && !w.Holding());
+    co_await Tour.Shot("drag_world_confirm");
+    co_await Tap(Key::Escape);
+    co_await Tour.Wait(0.3);
 }
 
 }  // namespace zq
