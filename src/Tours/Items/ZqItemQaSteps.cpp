@@ -1,10 +1,13 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/LootFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Play/KeyLog.h"
+#include "App/Play/PointerInput.h"
 #include "Base/Text.h"
 #include "Engine/Core/Engine.h"
+#include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ItemDef.h"
 #include "Net/Session/ZqSession.h"
 #include "Tours/Items/ZqItemQa.h"
@@ -275,6 +278,139 @@ Task<> ZqItemQa::DragItems() {
     co_await Tour.Shot("drag_world_confirm");
     co_await Tap(Key::Escape);
     co_await Tour.Wait(0.3);
+}
+
+EntityRef ZqItemQa::NearestMob() const {
+    const glm::vec3 self = Tour.Local().Pos;
+    EntityRef nearest;
+    float best = 200;
+    for (const EntityRef& entity : Tour.Login().Model.Entities()) {
+        if (!entity || entity->Kind != ObjKind::Monster || entity->Dead) continue;
+        const float distance = ZqCoords::DistXZ(entity->Pos, self);
+        if (distance < best) {
+            best = distance;
+            nearest = entity;
+        }
+    }
+    return nearest;
+}
+
+float ZqItemQa::GroundHeight(glm::vec3 at) const {
+    LocalPlayer& local = Tour.Local();
+    const std::optional<float> ground = local.GroundAt ? local.GroundAt(at) : std::nullopt;
+    return ground.value_or(local.Pos.y);
+}
+
+Task<> ZqItemQa::SpawnNear() {
+    const glm::vec3 self = Tour.Local().Pos;
+    const float angle = glm::radians(static_cast<float>(std::rand() % 360));
+    glm::vec3 at{self.x + 45 * std::cos(angle), self.y, self.z + 45 * std::sin(angle)};
+    at.y = GroundHeight(at);
+    const int map = Tour.Session().Base.MapIndex;
+    const char* code = map == 0 ? "00001" : map == 1 ? "00002" : "00000";
+    Tour.Admin(Format("/monster spawn {0} {1} {2:0.0} {3:0.0} {4:0.0}", code, map, at.x, at.y, at.z));
+    co_return;
+}
+
+Task<> ZqItemQa::SpaceLoot() {
+    Step3Model& step3 = Tour.Login().Step3;
+    Step3Loot& loot = step3.Loot;
+    CombatModel& combat = Tour.Login().Combat;
+    LootFeature& keys = FeatureOf<LootFeature>(*_app.OfLogin());
+    const ServerItemTable t = PotionTable;
+    const uint16_t ix = PotionIndex;
+    const auto total = [this, t, ix] {
+        int64_t sum = 0;
+        for (const HeldItem& item : Bag()) {
+            if (item && item->Table == t && item->Index == ix) sum += item->Dur;
+        }
+        return sum;
+    };
+    const auto middling = [](const InvItem& item) { return item.Dur >= 6 && item.Dur <= 89; };
+    HeldItem a = StackOf(t, ix, middling);
+    if (!a) {
+        co_await _roads.Give(std::string(PotionOf(RaceSex)), 10);
+        a = StackOf(t, ix, middling);
+    }
+    if (!a) {
+        Tour.Check("space setup", false);
+        co_return;
+    }
+    combat.CancelTarget();
+    const std::optional<uint16_t> b1 = co_await Throw(a, 1);
+    const std::optional<uint16_t> b2 = co_await Throw(a, 1);
+    if (!b1 || !b2) {
+        Tour.Check("space throws", false);
+        co_return;
+    }
+    const int64_t dur0 = total();
+    const int slots0 = Count(t, ix);
+    int takes0 = loot.Takes;
+    const int keys0 = keys.LootKeySends;
+    _takeErrorMark = loot.TakeErrors;
+    co_await Tap(Key::Space);
+    co_await WaitTake(takes0, 8);
+    Tour.Check("SPACE (no target) takes the nearest box onto a stack",
+               keys.LootKeySends > keys0 && total() == dur0 + 1 && Count(t, ix) == slots0,
+               Format("potions {0} -> {1} in {2} stacks, key sends {3}", dur0, total(), Count(t, ix),
+                      keys.LootKeySends - keys0));
+
+    takes0 = loot.Takes;
+    co_await Tour.KeyDown(Key::Space);
+    co_await Tour.Until([&loot, takes0] { return loot.Takes > takes0; }, 5);
+    co_await Tour.KeyUp(Key::Space);
+    co_await Tour.Wait(0.6);
+    Tour.Check("SPACE held: the next box too",
+               total() == dur0 + 2 && Count(t, ix) == slots0 && !loot.Ground.contains(*b2),
+               Format("potions {0} in {1} stacks", total(), Count(t, ix)));
+
+    if (const std::optional<uint16_t> far = co_await Throw(a, 1)) {
+        const auto distance = [this, &loot, box = *far] {
+            const auto found = loot.Ground.find(box);
+            return found == loot.Ground.end() || !found->second
+                       ? 0.0f
+                       : ZqCoords::DistXZ(found->second->Pos, Tour.Local().Pos);
+        };
+        const glm::vec3 self = Tour.Local().Pos;
+        const glm::vec3 away{self.x + 80, GroundHeight({self.x + 80, self.y, self.z}), self.z};
+        Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", _roads.Zone(), away.x, away.y, away.z));
+        co_await Tour.Until([&distance] { return distance() > 60; }, 5);
+        const float d0 = distance();
+        takes0 = loot.Takes;
+        const int64_t d1 = total();
+        co_await Tap(Key::Space);
+        co_await Tour.Until([&loot, takes0] { return loot.Takes > takes0; }, 25);
+        co_await Tour.Wait(0.6);
+        Tour.Check("SPACE on a box 60+ away: walk there, take on arrival", loot.Takes > takes0 && total() == d1 + 1,
+                   Format("start distance {0:0}, now {1:0}, potions {2} -> {3}", d0, distance(), d1, total()));
+        co_await Tour.Shot("space_walk_take");
+    }
+
+    const std::optional<uint16_t> keep = co_await Throw(a, 1);
+    co_await SpawnNear();
+    co_await Tour.Until([this] { return NearestMob() != nullptr; }, 8);
+    const EntityRef monster = NearestMob();
+    if (!monster || !keep) co_return;
+    _app.Pointer.ClickObject(monster, true);
+    co_await Tour.Until([&combat, &monster] { return combat.Target == monster; }, 5);
+    const int sends0 = loot.TakeSends;
+    const int atk0 = combat.Loop.AttacksSent;
+    co_await Tap(Key::Space);
+    const bool attacking = combat.Attacking;
+    co_await Tour.Until([&combat, atk0] { return combat.Loop.AttacksSent > atk0; }, 4);
+    Tour.Check("SPACE with a target: attack, no pickup",
+               loot.TakeSends == sends0 && (attacking || combat.Loop.AttacksSent > atk0),
+               Format("attacking {0}, attacks sent {1}, key {2}", attacking ? "True" : "False",
+                      combat.Loop.AttacksSent - atk0, _app.Keys.LastKeyAction()));
+    combat.StopAttack();
+    combat.CancelTarget();
+    co_await Tour.Wait(0.5);
+
+    takes0 = loot.Takes;
+    _takeErrorMark = loot.TakeErrors;
+    co_await Tap(Key::X);
+    co_await WaitTake(takes0, 8);
+    Tour.Check("ITEM_LOOTING (X) takes the nearest box", loot.Takes > takes0);
 }
 
 }  // namespace zq
