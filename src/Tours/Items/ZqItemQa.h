@@ -53,6 +53,7 @@ private:
     Task<> WindowLinks();
     Task<> DragItems();
     Task<> SpaceLoot();
+    Task<> MonsterLoot();
 
     // Item helpers.
     std::vector<HeldItem> Bag() const;

@@ -413,4 +413,56 @@ Task<> ZqItemQa::SpaceLoot() {
     Tour.Check("ITEM_LOOTING (X) takes the nearest box", loot.Takes > takes0);
 }
 
+Task<> ZqItemQa::MonsterLoot() {
+    Step3Model& step3 = Tour.Login().Step3;
+    Step3Loot& loot = step3.Loot;
+    CombatModel& combat = Tour.Login().Combat;
+    int kills = 0;
+    for (int round = 0; round < 10 && loot.Ground.size() < 6; ++round) {
+        co_await SpawnNear();
+        co_await Tour.Until([this] { return NearestMob() != nullptr; }, 8);
+        const EntityRef monster = NearestMob();
+        if (!monster) break;
+        // The console names a monster by the id that its spawn answered, which is the world's serial.
+        Tour.Admin(Format("/monster kill {0} die {1}", monster->Serial, _roads.Zone()));
+        if (co_await Tour.Until([&monster] { return monster->Dead; }, 5)) ++kills;
+        co_await Tour.Wait(1.5);
+    }
+    // The player's own boxes within reach that the rules let it take.
+    const auto ownNear = [this, &step3, &loot](bool takable) {
+        int count = 0;
+        const glm::vec3 self = Tour.Local().Pos;
+        for (const auto& [index, box] : loot.Ground) {
+            if (!box || ZqCoords::DistXZ(box->Pos, self) >= 200 || loot.OwnerOf(*box) != step3.SelfSerial) continue;
+            if (takable && loot.PlanTake(*box, self).Step == TakePlan::TakeStep::Refused) continue;
+            ++count;
+        }
+        return count;
+    };
+    const int boxes = ownNear(false);
+    std::vector<std::string> listed;
+    for (const auto& [index, box] : loot.Ground) {
+        if (box) listed.push_back(Format("{0}:{1}x{2}", int(box->Box.Table), box->Box.ItemIndex, box->Box.Amount));
+    }
+    Tour.Write(Format("kills {0}, own boxes near {1}: {2}", kills, boxes, Join(listed, ", ")));
+
+    combat.CancelTarget();
+    const int takes0 = loot.Takes;
+    const int sends0 = loot.TakeSends;
+    const int merges0 = loot.TakeMergeSends;
+    co_await Tour.KeyDown(Key::Space);
+    const double down = Tour.Now();
+    while (Tour.Now() - down < 25 && ownNear(true) > 0)
+        co_await Tour.Frames(1);
+    co_await Tour.KeyUp(Key::Space);
+    co_await Tour.Wait(1);
+    Tour.Check("monster loot: SPACE held picks the boxes up one by one",
+               boxes == 0 || loot.Takes - takes0 >= std::min(boxes, 2),
+               Format("boxes {0}, taken {1}, sends {2} (onto stacks {3}), refusals {4}", boxes, loot.Takes - takes0,
+                      loot.TakeSends - sends0, loot.TakeMergeSends - merges0, loot.TakeRefusals));
+    W().SetInventory(true);
+    co_await Tour.Wait(0.5);
+    co_await Tour.Shot("monster_loot_space");
+}
+
 }  // namespace zq
