@@ -84,7 +84,10 @@ Task<> ZqItemQa::Run() {
             };
         };
         co_await Tour.Step("stacking", closing([this] { return Stacking(); }));
+        co_await Tour.Step("space", closing([this] { return SpaceLoot(); }));
+        co_await Tour.Step("monsters", closing([this] { return MonsterLoot(); }));
         co_await Tour.Step("windows", closing([this] { return WindowLinks(); }));
+        co_await Tour.Step("drag", closing([this] { return DragItems(); }));
     }
     Tour.Write(Format("=== totals: {0} passed, {1} failed", Tour.Log.Passed(), Tour.Log.Failed()));
     Tour.RestoreInput();

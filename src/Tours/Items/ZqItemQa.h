@@ -9,6 +9,7 @@
 #include "Base/Task.h"
 #include "Game/Character/ItemBag.h"
 #include "Game/Items/InvItem.h"
+#include "Game/World/WorldEntity.h"
 #include "Tours/Harness/TourHarness.h"
 #include "Tours/Harness/TourRoads.h"
 
@@ -50,6 +51,9 @@ private:
     Task<> Run();
     Task<> Stacking();
     Task<> WindowLinks();
+    Task<> DragItems();
+    Task<> SpaceLoot();
+    Task<> MonsterLoot();
 
     // Item helpers.
     std::vector<HeldItem> Bag() const;
@@ -60,6 +64,11 @@ private:
     /// Clicks a ground box as the world would and waits for the answer to the pick-up.
     Task<> Take(uint16_t box);
     Task<> WaitTake(int takes0, double seconds);
+    /// The nearest live monster within 200 units, or none.
+    EntityRef NearestMob() const;
+    /// Asks the server for a monster 45 units from the avatar; the caller finds it with `NearestMob`.
+    Task<> SpawnNear();
+    float GroundHeight(glm::vec3 at) const;
     ZqWindows& W() const;
     void CloseAll();
     Task<> Tap(Key key);

@@ -1,10 +1,20 @@
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/LootFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Play/KeyLog.h"
+#include "App/Play/PointerInput.h"
 #include "Base/Text.h"
+#include "Engine/Core/Engine.h"
+#include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ItemDef.h"
 #include "Net/Session/ZqSession.h"
 #include "Tours/Items/ZqItemQa.h"
+#include "UI/Hud/HudLinkBar.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiWindow.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -185,6 +195,274 @@ Task<> ZqItemQa::WindowLinks() {
     co_await Tap(Key::F12);
     co_await pause();
     Tour.Check("F12 closes the inventory and the bag", !inventory() && !bag());
+}
+
+Task<> ZqItemQa::DragItems() {
+    ZqWindows& w = W();
+    Step3Model& step3 = Tour.Login().Step3;
+    InventoryWindow* inventory = FeatureOf<PlayWindows>(*_app.OfLogin()).Inventory();
+    CloseAll();
+    w.SetInventory(true);
+    w.ShowBag(0);
+    co_await Tour.Wait(0.5);
+
+    HeldItem item;
+    for (const HeldItem& candidate : Bag()) {
+        if (candidate && candidate->Slot >= 0 && candidate->Slot < 20 && (!item || candidate->Slot < item->Slot))
+            item = candidate;
+    }
+    int target = -1;
+    for (int slot = item ? item->Slot + 1 : 20; slot < 20 && target < 0; ++slot) {
+        if (!step3.Inventory.BagAt(slot)) target = slot;
+    }
+    Element* from = item && inventory ? inventory->BagSlotRect(item->Slot) : nullptr;
+    Element* to = target >= 0 && inventory ? inventory->BagSlotRect(target) : nullptr;
+    if (!from || !to) {
+        Tour.Check("drag setup", false);
+        co_return;
+    }
+    const int home = item->Slot;
+    const uint16_t serial = item->Serial;
+    const auto slotNow = [&step3, serial] {
+        const HeldItem now = step3.Items.Find(serial);
+        return now ? now->Slot : -1;
+    };
+    const auto holds = [&w, serial] {
+        const HeldPtr& held = w.Hold.Held();
+        return held && held->Item() && held->Item()->Serial == serial;
+    };
+    const auto click = [this](Element* rect) -> Task<> {
+        const Vec2 at = TourHarness::Centre(*rect);
+        co_await Tour.MouseTo(at);
+        co_await Tour.MouseDown(at);
+        co_await Tour.MouseUp(at);
+    };
+    const auto drag = [this](Vec2 a, Vec2 b) -> Task<> {
+        co_await Tour.MouseTo(a);
+        co_await Tour.MouseDown(a);
+        for (int step = 1; step <= 8; ++step)
+            co_await Tour.MouseTo(a + (b - a) * (float(step) / 8));
+        co_await Tour.MouseUp(b);
+    };
+
+    const Vec2 a = TourHarness::Centre(*from);
+    const Vec2 b = TourHarness::Centre(*to);
+    co_await Tour.MouseTo(a);
+    co_await Tour.MouseDown(a);
+    Tour.Check("a press picks the item up (0x5C16F0 event 1)", holds());
+    for (int step = 1; step <= 8; ++step)
+        co_await Tour.MouseTo(a + (b - a) * (float(step) / 8));
+    co_await Tour.Shot("drag_held");
+    co_await Tour.MouseUp(b);
+    Tour.Check("drag released over another slot: moved there", !w.Holding() && slotNow() == target,
+               Format("slot {0} -> {1}", home, slotNow()));
+
+    co_await click(inventory->BagSlotRect(target));
+    Tour.Check("click picks up", holds());
+    co_await click(inventory->BagSlotRect(home));
+    Tour.Check("click puts down", !w.Holding() && slotNow() == home, Format("slot {0}", slotNow()));
+
+    if (Element* link = _app.Hud && _app.Hud->LinkBar ? _app.Hud->LinkBar->LinkSlotRect(9) : nullptr) {
+        co_await drag(TourHarness::Centre(*inventory->BagSlotRect(home)), TourHarness::Centre(*link));
+        const Step3HotBar& bar = step3.HotBar;
+        Tour.Check(
+            "drag onto a quick slot links it",
+            bar.Links[static_cast<size_t>(bar.LinkPage * 10 + 9)] == Step3HotBar::LinkValue(4, serial) && !w.Holding());
+    }
+
+    const int asked = w.ThrowsAsked;
+    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
+    co_await drag(TourHarness::Centre(*inventory->BagSlotRect(home)),
+                  Vec2(0.35f * float(screen.x), 0.45f * float(screen.y)));
+    Tour.Check("drag released over the world asks to throw (447)", w.ThrowsAsked > asked && !w.Holding());
+    co_await Tour.Shot("drag_world_confirm");
+    co_await Tap(Key::Escape);
+    co_await Tour.Wait(0.3);
+}
+
+EntityRef ZqItemQa::NearestMob() const {
+    const glm::vec3 self = Tour.Local().Pos;
+    EntityRef nearest;
+    float best = 200;
+    for (const EntityRef& entity : Tour.Login().Model.Entities()) {
+        if (!entity || entity->Kind != ObjKind::Monster || entity->Dead) continue;
+        const float distance = ZqCoords::DistXZ(entity->Pos, self);
+        if (distance < best) {
+            best = distance;
+            nearest = entity;
+        }
+    }
+    return nearest;
+}
+
+float ZqItemQa::GroundHeight(glm::vec3 at) const {
+    LocalPlayer& local = Tour.Local();
+    const std::optional<float> ground = local.GroundAt ? local.GroundAt(at) : std::nullopt;
+    return ground.value_or(local.Pos.y);
+}
+
+Task<> ZqItemQa::SpawnNear() {
+    const glm::vec3 self = Tour.Local().Pos;
+    const float angle = glm::radians(static_cast<float>(std::rand() % 360));
+    glm::vec3 at{self.x + 45 * std::cos(angle), self.y, self.z + 45 * std::sin(angle)};
+    at.y = GroundHeight(at);
+    const int map = Tour.Session().Base.MapIndex;
+    const char* code = map == 0 ? "00001" : map == 1 ? "00002" : "00000";
+    Tour.Admin(Format("/monster spawn {0} {1} {2:0.0} {3:0.0} {4:0.0}", code, map, at.x, at.y, at.z));
+    co_return;
+}
+
+Task<> ZqItemQa::SpaceLoot() {
+    Step3Model& step3 = Tour.Login().Step3;
+    Step3Loot& loot = step3.Loot;
+    CombatModel& combat = Tour.Login().Combat;
+    LootFeature& keys = FeatureOf<LootFeature>(*_app.OfLogin());
+    const ServerItemTable t = PotionTable;
+    const uint16_t ix = PotionIndex;
+    const auto total = [this, t, ix] {
+        int64_t sum = 0;
+        for (const HeldItem& item : Bag()) {
+            if (item && item->Table == t && item->Index == ix) sum += item->Dur;
+        }
+        return sum;
+    };
+    const auto middling = [](const InvItem& item) { return item.Dur >= 6 && item.Dur <= 89; };
+    HeldItem a = StackOf(t, ix, middling);
+    if (!a) {
+        co_await _roads.Give(std::string(PotionOf(RaceSex)), 10);
+        a = StackOf(t, ix, middling);
+    }
+    if (!a) {
+        Tour.Check("space setup", false);
+        co_return;
+    }
+    combat.CancelTarget();
+    const std::optional<uint16_t> b1 = co_await Throw(a, 1);
+    const std::optional<uint16_t> b2 = co_await Throw(a, 1);
+    if (!b1 || !b2) {
+        Tour.Check("space throws", false);
+        co_return;
+    }
+    const int64_t dur0 = total();
+    const int slots0 = Count(t, ix);
+    int takes0 = loot.Takes;
+    const int keys0 = keys.LootKeySends;
+    _takeErrorMark = loot.TakeErrors;
+    co_await Tap(Key::Space);
+    co_await WaitTake(takes0, 8);
+    Tour.Check("SPACE (no target) takes the nearest box onto a stack",
+               keys.LootKeySends > keys0 && total() == dur0 + 1 && Count(t, ix) == slots0,
+               Format("potions {0} -> {1} in {2} stacks, key sends {3}", dur0, total(), Count(t, ix),
+                      keys.LootKeySends - keys0));
+
+    takes0 = loot.Takes;
+    co_await Tour.KeyDown(Key::Space);
+    co_await Tour.Until([&loot, takes0] { return loot.Takes > takes0; }, 5);
+    co_await Tour.KeyUp(Key::Space);
+    co_await Tour.Wait(0.6);
+    Tour.Check("SPACE held: the next box too",
+               total() == dur0 + 2 && Count(t, ix) == slots0 && !loot.Ground.contains(*b2),
+               Format("potions {0} in {1} stacks", total(), Count(t, ix)));
+
+    if (const std::optional<uint16_t> far = co_await Throw(a, 1)) {
+        const auto distance = [this, &loot, box = *far] {
+            const auto found = loot.Ground.find(box);
+            return found == loot.Ground.end() || !found->second
+                       ? 0.0f
+                       : ZqCoords::DistXZ(found->second->Pos, Tour.Local().Pos);
+        };
+        const glm::vec3 self = Tour.Local().Pos;
+        const glm::vec3 away{self.x + 80, GroundHeight({self.x + 80, self.y, self.z}), self.z};
+        Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", _roads.Zone(), away.x, away.y, away.z));
+        co_await Tour.Until([&distance] { return distance() > 60; }, 5);
+        const float d0 = distance();
+        takes0 = loot.Takes;
+        const int64_t d1 = total();
+        co_await Tap(Key::Space);
+        co_await Tour.Until([&loot, takes0] { return loot.Takes > takes0; }, 25);
+        co_await Tour.Wait(0.6);
+        Tour.Check("SPACE on a box 60+ away: walk there, take on arrival", loot.Takes > takes0 && total() == d1 + 1,
+                   Format("start distance {0:0}, now {1:0}, potions {2} -> {3}", d0, distance(), d1, total()));
+        co_await Tour.Shot("space_walk_take");
+    }
+
+    const std::optional<uint16_t> keep = co_await Throw(a, 1);
+    co_await SpawnNear();
+    co_await Tour.Until([this] { return NearestMob() != nullptr; }, 8);
+    const EntityRef monster = NearestMob();
+    if (!monster || !keep) co_return;
+    _app.Pointer.ClickObject(monster, true);
+    co_await Tour.Until([&combat, &monster] { return combat.Target == monster; }, 5);
+    const int sends0 = loot.TakeSends;
+    const int atk0 = combat.Loop.AttacksSent;
+    co_await Tap(Key::Space);
+    const bool attacking = combat.Attacking;
+    co_await Tour.Until([&combat, atk0] { return combat.Loop.AttacksSent > atk0; }, 4);
+    Tour.Check("SPACE with a target: attack, no pickup",
+               loot.TakeSends == sends0 && (attacking || combat.Loop.AttacksSent > atk0),
+               Format("attacking {0}, attacks sent {1}, key {2}", attacking ? "True" : "False",
+                      combat.Loop.AttacksSent - atk0, _app.Keys.LastKeyAction()));
+    combat.StopAttack();
+    combat.CancelTarget();
+    co_await Tour.Wait(0.5);
+
+    takes0 = loot.Takes;
+    _takeErrorMark = loot.TakeErrors;
+    co_await Tap(Key::X);
+    co_await WaitTake(takes0, 8);
+    Tour.Check("ITEM_LOOTING (X) takes the nearest box", loot.Takes > takes0);
+}
+
+Task<> ZqItemQa::MonsterLoot() {
+    Step3Model& step3 = Tour.Login().Step3;
+    Step3Loot& loot = step3.Loot;
+    CombatModel& combat = Tour.Login().Combat;
+    int kills = 0;
+    for (int round = 0; round < 10 && loot.Ground.size() < 6; ++round) {
+        co_await SpawnNear();
+        co_await Tour.Until([this] { return NearestMob() != nullptr; }, 8);
+        const EntityRef monster = NearestMob();
+        if (!monster) break;
+        // The console names a monster by the id that its spawn answered, which is the world's serial.
+        Tour.Admin(Format("/monster kill {0} die {1}", monster->Serial, _roads.Zone()));
+        if (co_await Tour.Until([&monster] { return monster->Dead; }, 5)) ++kills;
+        co_await Tour.Wait(1.5);
+    }
+    // The player's own boxes within reach that the rules let it take.
+    const auto ownNear = [this, &step3, &loot](bool takable) {
+        int count = 0;
+        const glm::vec3 self = Tour.Local().Pos;
+        for (const auto& [index, box] : loot.Ground) {
+            if (!box || ZqCoords::DistXZ(box->Pos, self) >= 200 || loot.OwnerOf(*box) != step3.SelfSerial) continue;
+            if (takable && loot.PlanTake(*box, self).Step == TakePlan::TakeStep::Refused) continue;
+            ++count;
+        }
+        return count;
+    };
+    const int boxes = ownNear(false);
+    std::vector<std::string> listed;
+    for (const auto& [index, box] : loot.Ground) {
+        if (box) listed.push_back(Format("{0}:{1}x{2}", int(box->Box.Table), box->Box.ItemIndex, box->Box.Amount));
+    }
+    Tour.Write(Format("kills {0}, own boxes near {1}: {2}", kills, boxes, Join(listed, ", ")));
+
+    combat.CancelTarget();
+    const int takes0 = loot.Takes;
+    const int sends0 = loot.TakeSends;
+    const int merges0 = loot.TakeMergeSends;
+    co_await Tour.KeyDown(Key::Space);
+    const double down = Tour.Now();
+    while (Tour.Now() - down < 25 && ownNear(true) > 0)
+        co_await Tour.Frames(1);
+    co_await Tour.KeyUp(Key::Space);
+    co_await Tour.Wait(1);
+    Tour.Check("monster loot: SPACE held picks the boxes up one by one",
+               boxes == 0 || loot.Takes - takes0 >= std::min(boxes, 2),
+               Format("boxes {0}, taken {1}, sends {2} (onto stacks {3}), refusals {4}", boxes, loot.Takes - takes0,
+                      loot.TakeSends - sends0, loot.TakeMergeSends - merges0, loot.TakeRefusals));
+    W().SetInventory(true);
+    co_await Tour.Wait(0.5);
+    co_await Tour.Shot("monster_loot_space");
 }
 
 }  // namespace zq
