@@ -123,10 +123,10 @@ TOURS = {
             name="item",
             clients=[Client("main", item_args, picture=True)],
             timeout=420,
+            # At 800x600 the open inventory covers the hot bar's tenth slot, which the drag step aims at.
             size="1024x640",
             server_args=["--stack-cap", "99"],
             logs=["itemqa_ItemQa.log"],
-            long_only=True,
         ),
         Tour(
             name="keys",

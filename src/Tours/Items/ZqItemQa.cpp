@@ -88,6 +88,7 @@ Task<> ZqItemQa::Run() {
         co_await Tour.Step("monsters", closing([this] { return MonsterLoot(); }));
         co_await Tour.Step("windows", closing([this] { return WindowLinks(); }));
         co_await Tour.Step("drag", closing([this] { return DragItems(); }));
+        co_await Tour.Step("shop", closing([this] { return ShopBuy(); }));
     }
     Tour.Write(Format("=== totals: {0} passed, {1} failed", Tour.Log.Passed(), Tour.Log.Failed()));
     Tour.RestoreInput();

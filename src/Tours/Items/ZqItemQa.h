@@ -54,6 +54,7 @@ private:
     Task<> DragItems();
     Task<> SpaceLoot();
     Task<> MonsterLoot();
+    Task<> ShopBuy();
 
     // Item helpers.
     std::vector<HeldItem> Bag() const;

@@ -2,6 +2,7 @@
 #include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/LootFeature.h"
+#include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Play/KeyLog.h"
 #include "App/Play/PointerInput.h"
@@ -9,6 +10,9 @@
 #include "Engine/Core/Engine.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ItemDef.h"
+#include "Game/Tables/TableRecords.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Tables/ZqTables.h"
 #include "Net/Session/ZqSession.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "UI/Hud/HudLinkBar.h"
@@ -463,6 +467,102 @@ Task<> ZqItemQa::MonsterLoot() {
     W().SetInventory(true);
     co_await Tour.Wait(0.5);
     co_await Tour.Shot("monster_loot_space");
+}
+
+Task<> ZqItemQa::ShopBuy() {
+    ZqWindows& w = W();
+    Step3Model& step3 = Tour.Login().Step3;
+    NpcFeature& npcs = FeatureOf<NpcFeature>(*_app.OfLogin());
+    CloseAll();
+    co_await Tour.Wait(0.5);
+
+    HeldItem potion;
+    for (const HeldItem& item : Bag()) {
+        if (item && item->Table == ServerItemTable::Potion && (!potion || item->Dur < potion->Dur)) potion = item;
+    }
+    // The nearest merchant whose store sells that potion, and the good's place in its list.
+    EntityRef merchant;
+    uint32_t good = 0;
+    const ItemDef* goodDef = nullptr;
+    const glm::vec3 self = Tour.Local().Pos;
+    std::vector<EntityRef> npcsByDistance;
+    for (const EntityRef& entity : Tour.Login().Model.Entities()) {
+        if (entity && entity->Kind == ObjKind::Npc) npcsByDistance.push_back(entity);
+    }
+    std::ranges::sort(npcsByDistance, [&self](const EntityRef& a, const EntityRef& b) {
+        return ZqCoords::DistXZ(a->Pos, self) < ZqCoords::DistXZ(b->Pos, self);
+    });
+    for (const EntityRef& npc : npcsByDistance) {
+        const StoreEntry* store = potion ? ZqTables::Store(npc->StoreIndex) : nullptr;
+        if (!store) continue;
+        for (size_t i = 0; i + 1 < store->goods.size() && !merchant; i += 2) {
+            const ItemDef* def = ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(store->goods[i]),
+                                                        static_cast<uint32_t>(store->goods[i + 1]));
+            if (def && ZqStep3Data::ServerTable(def->Table) == potion->Table && def->Index == potion->Index) {
+                merchant = npc;
+                good = static_cast<uint32_t>(i / 2);
+                goodDef = def;
+            }
+        }
+        if (merchant) break;
+    }
+    if (!merchant) {
+        Tour.Check("a merchant selling the potion in view", false,
+                   potion ? Format("potion {0}:{1}", int(potion->Table), potion->Index) : std::string("potion "));
+        co_return;
+    }
+
+    const glm::vec3 toward = self - merchant->Pos;
+    const float apart = glm::length(glm::vec2(toward.x, toward.z));
+    glm::vec3 meet = merchant->Pos;
+    if (apart >= 0.00001f) meet += glm::vec3(toward.x, 0, toward.z) * (15 / apart);
+    meet.y = GroundHeight(meet);
+    Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", _roads.Zone(), meet.x, meet.y, meet.z));
+    co_await Tour.Until([this, &merchant] { return ZqCoords::DistXZ(Tour.Local().Pos, merchant->Pos) < 30; }, 6);
+    co_await Tour.Wait(1);
+
+    const auto shop = [&w] { return w.IsOpen(ZqWindows::Kind::Shop); };
+    const auto inventory = [&w] { return w.IsOpen(ZqWindows::Kind::Inventory); };
+    npcs.NpcMenu(merchant, 1);
+    co_await Tour.Until(shop, 8);
+    Tour.Check("shop opens the inventory and the bag with it (window 7)", shop() && inventory() && w.BagVisible(0));
+
+    const ServerItemTable t = potion->Table;
+    const uint16_t ix = potion->Index;
+    const uint16_t oldSerial = potion->Serial;
+    const auto oldAmount = [&step3, oldSerial] {
+        const HeldItem item = step3.Items.Find(oldSerial);
+        return item ? std::to_string(item->Dur) : std::string();
+    };
+    const int count0 = Count(t, ix);
+    const std::string amount0 = oldAmount();
+    const int buys0 = step3.Store.Buys;
+    const int errors0 = step3.Store.StoreErrors;
+    if (step3.Rizazi <= 9999) {
+        Tour.Admin(Format("/gm as {0} show me the rizazi 100000", _app.App.Config.CharName));
+        co_await Tour.Until([&step3] { return step3.Rizazi > 9999; }, 5);
+    }
+    Tour.Write(Format("buy at store {0} good {1} '{2}', rizazi {3}", step3.Store.ShopStore, good,
+                      goodDef ? goodDef->NameEn : "", step3.Rizazi));
+    step3.Store.Buy(step3.Store.ShopStore, good, t, ix, 2);
+    co_await Tour.Until([&step3, buys0] { return step3.Store.Buys > buys0 || step3.Store.StoreErrors > 0; }, 8);
+    co_await Tour.Wait(0.5);
+    Tour.Check("buy: a new slot like the original (pc_BuyItemStore never merges, the client sends no merge)",
+               step3.Store.Buys > buys0 && Count(t, ix) == count0 + 1 && oldAmount() == amount0,
+               Format("stacks {0} -> {1}, old stack {2} -> {3}, buys {4}, store errors {5}", count0, Count(t, ix),
+                      amount0, oldAmount(), step3.Store.Buys - buys0, step3.Store.StoreErrors - errors0));
+    co_await Tour.Shot("shop_buy");
+
+    w.Toggle(ZqWindows::Kind::Shop);
+    co_await Tour.Wait(0.4);
+    Tour.Check("shop closed: the inventory it opened closes too", !shop() && !inventory() && !w.BagVisible(0));
+
+    w.SetInventory(true);
+    npcs.NpcMenu(merchant, 1);
+    co_await Tour.Until(shop, 8);
+    w.Toggle(ZqWindows::Kind::Shop);
+    co_await Tour.Wait(0.4);
+    Tour.Check("shop closed: an inventory open before stays open", inventory());
 }
 
 }  // namespace zq
