@@ -128,10 +128,9 @@ Vec2 ZqQuestWindows::Centred(float w, float h) const {
 }
 
 Vec2 ZqQuestWindows::JournalPlace() const {
-    Vec2 at = Centred(JournalW, JournalH);
+    const Vec2 at = Centred(JournalW, JournalH);
     const float floor = _services.BarsTop ? _services.BarsTop() : _ui.SH();
-    if (at.y + JournalH > floor) at.y = std::max(0.0f, ZqUi::Round((floor - JournalH) / 2));
-    return at;
+    return {at.x, ZqUi::CentredAbove(_ui.SH(), JournalH, floor)};
 }
 
 void ZqQuestWindows::Tick() {
