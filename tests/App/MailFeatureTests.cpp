@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/MailFeature.h"
+#include "Engine/Canvas/CanvasImage.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/Chat/ZqText.h"
@@ -147,6 +148,20 @@ TEST_F(MailFeatureTest, AnAttachmentOfTheMailReachesTheBagAndOtherRewardsArePass
     EXPECT_EQ(item->Upt, 0x55u);
     EXPECT_EQ(Said(), "column 8 of bag 1");
     EXPECT_FALSE(Mail().Mail.Current->HasItem()) << "the mail shows no item any more";
+}
+
+TEST_F(MailFeatureTest, EveryMailWindowIsAPanelThatTheWorldDoesNotShowThrough) {
+    Read(5, 0, true);
+    ZqMailWindows& windows = Windows();
+    windows.OpenList();
+    for (const Element* root : {windows.ListRoot(), windows.ReadRoot()}) {
+        ASSERT_NE(root, nullptr);
+        const Element* backing = root->Find("backing");
+        ASSERT_NE(backing, nullptr) << root->Name;
+        EXPECT_EQ(backing->SiblingIndex(), 0) << "behind the board's art";
+        EXPECT_EQ(backing->As<CanvasImage>()->Tint().A, 1) << "opaque";
+        EXPECT_GT(backing->Layout().SizeDelta.x, 300);
+    }
 }
 
 TEST_F(MailFeatureTest, TakingIsGuardedAgainstRepeatsAndAFullBagAndClearsTheMailAskedFor) {

@@ -106,6 +106,7 @@ bool MailFeature::EnsureMailWindows() {
             },
         .Say = [this](const std::string& text) { Say(text); },
         .RemoveMailEvents = [this] { _context.App.Events.RemoveKind(EventKind::Mail); },
+        .BarsTop = [hud] { return hud->BarsTop(); },
         .ItemIcon = [hud](const ItemDef* def) { return HudIcons::Item(hud->Ui.Skin, def); },
         .ItemTip = [&step3](const ItemDef* def,
                             const InvItem* item) { return ZqTipText::ItemTip(def, item, -1, &step3, 1, UpgradeMask); },

@@ -97,7 +97,8 @@ ZqQuestWindows* QuestFeature::EnsureQuestWindows() {
         .Touch = [this] { return _context.App.TouchActive; },
         .RaceSex = [this] { return RaceSex(); },
         .Level = [this] { return _context.Combat.Level; },
-        .DataText = [](std::string_view name) { return ZqLang::Data(name); }};
+        .DataText = [](std::string_view name) { return ZqLang::Data(name); },
+        .BarsTop = [hud] { return hud->BarsTop(); }};
     _windows = std::make_unique<ZqQuestWindows>(hud->Ui, *hud->Root(), std::move(services));
     _windows->BriefingClosed = [this] { BriefingClosed(); };
     _windows->RewardOk = [this](int index) { return Quests.RewardOk(index); };

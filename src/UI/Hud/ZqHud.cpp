@@ -1,5 +1,6 @@
 #include "UI/Hud/ZqHud.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Base/Console.h"
@@ -243,6 +244,12 @@ void ZqHud::PlaceCornerWidgets() {
         Radar->Layout();
         Effects->Layout();
     });
+}
+
+float ZqHud::BarsTop() const {
+    const float bar = SH() - ZqHudRules::BarH * BarScale();
+    if (!LinkBar || !LinkBar->Link || !LinkBar->Link->Visible()) return bar;
+    return std::min(bar, LinkBar->Link->Pos().y);
 }
 
 std::optional<Vec4> ZqHud::BarRect(std::string_view id) const {

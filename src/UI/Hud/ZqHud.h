@@ -94,6 +94,8 @@ public:
     float SH() const { return Ui.SH(); }
     /// The rect of a hot-key bar element, none before the bar is built or for an id it lacks.
     std::optional<Vec4> BarRect(std::string_view id) const;
+    /// The top of the bars along the bottom of the screen: the hot-key bar and the quick slots above it.
+    float BarsTop() const;
     /// Whether a screen point (pixels from the bottom left) is over anything of the HUD that takes the pointer.
     bool Over(Vec2 screen) const;
     /// HD art for the packs that load from now on, when the skin has it.

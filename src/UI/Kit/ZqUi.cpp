@@ -1,5 +1,6 @@
 #include "UI/Kit/ZqUi.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -130,6 +131,11 @@ float ZqUi::Round(float value) {
     if (fraction > 0.5f) return floor + 1;
     if (fraction < 0.5f) return floor;
     return std::fmod(floor, 2.0f) == 0 ? floor : floor + 1;
+}
+
+float ZqUi::CentredAbove(float sh, float h, float floor) {
+    const float y = std::max(0.0f, Round((sh - h) / 2));
+    return y + h > floor ? std::max(0.0f, Round((floor - h) / 2)) : y;
 }
 
 Element& ZqUi::Sprite(Element& parent, const ZqSpriteRef& ref, float x, float y, float w, float h) {

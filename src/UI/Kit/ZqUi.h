@@ -66,6 +66,9 @@ public:
     static Vec2 DigitFont(const ZqSpriteRef& strip);
     /// To the nearest whole unit, halves to the even neighbour.
     static float Round(float value);
+    /// The top of a window of h centred on a screen of sh; where it would reach below `floor`, centred in the room
+    /// above it instead, and never above the top.
+    static float CentredAbove(float sh, float h, float floor);
 
     // Instance helpers.
 

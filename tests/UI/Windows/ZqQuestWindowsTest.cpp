@@ -300,5 +300,28 @@ TEST(QuestJournal, BookPagesAndRacesFollowTheirRules) {
         EXPECT_EQ(ZqQuestWindows::RaceIndex(uint8_t(raceSex)), race) << raceSex;
 }
 
+TEST(QuestJournalPlace, TheJournalIsCentredAboveTheHudsBarsWhereTheScreenIsLow) {
+    ConsoleCapture console;
+    struct Case {
+        Vec2i Screen;
+        float BarsTop;
+        float Y;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 611, 130, "room enough: centred on the screen"},
+        {{1024, 640}, 531, 36, "a low screen: centred above the bars"},
+        {{1024, 480}, 400, 0, "lower still: from the top"},
+    };
+    for (const Case& c : cases) {
+        UiFixture ui{c.Screen, SampleGameFolder()};
+        ZqQuestWindows windows{*ui.Ui, ui.Ui->Screen, ZqQuestWindows::Services{.BarsTop = [&c] { return c.BarsTop; }}};
+        windows.ShowJournal(true);
+        ASSERT_TRUE(windows.JournalVisible()) << c.Why;
+        EXPECT_EQ(windows.JournalWindow()->Pos(), Vec2((float(c.Screen.x) - 400) / 2, c.Y)) << c.Why;
+        windows.Destroy();
+    }
+}
+
 }  // namespace
 }  // namespace zq

@@ -15,6 +15,7 @@
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
+#include "UI/Kit/ZqUi.h"
 #include "UI/Windows/Dungeon/ZqDungeonGateWindow.h"
 #include "UI/Windows/Dungeon/ZqMissionStateWin.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
@@ -150,6 +151,15 @@ ZqMissionStateWin* MissionOf(ZqGameApp& app) {
     return FeatureOf<DungeonFeature>(*app.OfLogin()).MissionWin();
 }
 
+/// Whether the banner's left piece has slid in to the middle of the screen's left half.
+bool BannerIn(const ZqMissionStateWin& mission) {
+    const Element* banner = mission.BannerElement();
+    const Element* piece = banner ? banner->FindDeep("piece_a") : nullptr;
+    if (!piece) return false;
+    const float width = piece->Layout().SizeDelta.x;
+    return piece->Layout().Position.x == ZqUi::Round((mission.SW() / 2 - width) / 2);
+}
+
 ZqQuestWindows* QuestWindowsOf(ZqGameApp& app) {
     return FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows();
 }
@@ -177,13 +187,13 @@ TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
     ToTheGate(road, server, keeper);
     IntoTheDungeon(road, home, "");
     road.Then("the start banner, the clock and the button",
-              [&, frames = 0](ZqGameApp& app) mutable {
+              [&](ZqGameApp& app) {
                   zone = app.Session()->Base.ZoneIndex;
                   const ZqMissionStateWin* mission = MissionOf(app);
                   if (!mission || mission->Banner() != 0 || !mission->TimerVisible() || !mission->ButtonVisible())
                       return false;
                   // The banner is seen once the loading screen has gone and the pieces have slid in.
-                  if (app.App.Queries.Any(Query::LoadingHoldsInput) || ++frames < 8) return false;
+                  if (app.App.Queries.Any(Query::LoadingShown) || !BannerIn(*mission)) return false;
                   EXPECT_FALSE(mission->TimerText().empty());
                   const Rect button = *mission->ButtonHud();
                   EXPECT_LE(button.X + button.Width, mission->SW());
@@ -234,7 +244,7 @@ TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
                   return true;
               })
         .Then("the mission done, out of the dungeon",
-              [&, sent = false, frames = 0](ZqGameApp& app) mutable {
+              [&, sent = false](ZqGameApp& app) mutable {
                   if (!sent) {
                       EXPECT_EQ(server.Command(Format("/darkhole done {0}", zone)).find("error"), std::string::npos);
                       EXPECT_EQ(server.Command(Format("/darkhole leave {0}", zone)).find("error"), std::string::npos);
@@ -243,7 +253,7 @@ TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
                   const ZqMissionStateWin* mission = MissionOf(app);
                   if (app.Session()->Base.MapIndex != home || !app.MapReady() || mission->Banner() != 1) return false;
                   // The pieces slide in from the screen's edges.
-                  if (++frames < 8) return false;
+                  if (!BannerIn(*mission)) return false;
                   EXPECT_FALSE(mission->TimerVisible());
                   EXPECT_FALSE(mission->ButtonVisible());
                   PlayRoad::Shot("dungeon-mission-done-" + tag + ".png");

@@ -81,6 +81,8 @@ public:
         std::function<void(const std::string& text)> Say;
         /// Takes the mail events off the HUD's event list.
         std::function<void()> RemoveMailEvents;
+        /// The top of the HUD's bars along the bottom of the screen, which the windows leave clear; unset, none.
+        std::function<float()> BarsTop;
         std::function<SpritePtr(const ItemDef* def)> ItemIcon;
         std::function<std::string(const ItemDef* def, const InvItem* item)> ItemTip;
         std::function<void(std::string_view key, const std::string& text, const Element& near)> ShowTip;

@@ -114,7 +114,7 @@ void ZqQuestWindows::BuildJournal() {
         _services.Play(ClickSound);
         ShowTracker(!TrackerVisible());
     };
-    _journal->SetPos(Centred(JournalW, JournalH));
+    _journal->SetPos(JournalPlace());
     _journal->SetVisible(false);
     SelectTab(0);
 }

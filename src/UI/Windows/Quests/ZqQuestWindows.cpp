@@ -1,5 +1,6 @@
 #include "UI/Windows/Quests/ZqQuestWindows.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Base/Text.h"
@@ -126,6 +127,12 @@ Vec2 ZqQuestWindows::Centred(float w, float h) const {
     return {ZqUi::Round((_ui.SW() - w) / 2), ZqUi::Round((_ui.SH() - h) / 2)};
 }
 
+Vec2 ZqQuestWindows::JournalPlace() const {
+    const Vec2 at = Centred(JournalW, JournalH);
+    const float floor = _services.BarsTop ? _services.BarsTop() : _ui.SH();
+    return {at.x, ZqUi::CentredAbove(_ui.SH(), JournalH, floor)};
+}
+
 void ZqQuestWindows::Tick() {
     if (BriefingVisible()) {
         TickTyping();
@@ -145,7 +152,7 @@ void ZqQuestWindows::Tick() {
 void ZqQuestWindows::Relayout() {
     if (BriefingVisible()) _brief->SetPos(Centred(_brief->Size().x, BriefH));
     if (RewardVisible()) _reward->SetPos(Centred(_reward->Size().x, _reward->Size().y));
-    if (JournalVisible()) _journal->SetPos(Centred(JournalW, JournalH));
+    if (JournalVisible()) _journal->SetPos(JournalPlace());
     PlaceTracker();
 }
 

@@ -78,6 +78,8 @@ public:
         std::function<int()> Level = [] { return 1; };
         /// The data translation of a name.
         std::function<std::string(std::string_view)> DataText = [](std::string_view t) { return std::string(t); };
+        /// The top of the HUD's bars along the bottom of the screen, which the journal leaves clear; unset, none.
+        std::function<float()> BarsTop;
     };
 
     ZqQuestWindows(ZqUi& ui, Element& root, Services services);
@@ -97,6 +99,8 @@ public:
     void Strips(Element& root, float w, float h, bool portrait);
     /// Where a centred window of that size goes.
     Vec2 Centred(float w, float h) const;
+    /// Centred, or centred in the room above the HUD's bars where the screen is too low for both.
+    Vec2 JournalPlace() const;
 
     // Briefing
     bool ShowBriefing(const QuestDef* def, uint8_t raceSex);
