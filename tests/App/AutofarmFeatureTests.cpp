@@ -13,6 +13,7 @@
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Feeds/Common/AttackResult.h"
 #include "Net/Session/ZqSession.h"
 #include "Platform/Settings.h"
 #include "Protocol/ZqWire.h"
@@ -297,6 +298,23 @@ TEST_F(AutofarmFeatureTest, ABoxThatKeepsFailingIsTriedAgainAfterTwoTwoThirtyAnd
         if (Farm().BoxesTried > before) tries.push_back(int(std::lround(_app.App.Clock.Real - 100)));
     }
     EXPECT_EQ(tries, (std::vector<int>{0, 2, 4, 34, 64, 66, 68})) << "another's box is never tried";
+}
+
+TEST_F(AutofarmFeatureTest, AMonsterThatHitThePlayerHoldsBackTheLootOnlyUntilItLeaves) {
+    Step3().SelfSerial = 7;
+    Step3().Loot.OnBox({.BoxIndex = 3, .Table = ServerItemTable(PotionTable), .Amount = 1, .Owner = 7, .X = 4}, true);
+    At(100);
+    Running();
+    // Outside the circle, so that it never becomes the target.
+    Monster(51, {Radius + 50, 0, 0});
+    AttackResult hit;
+    hit.Targets.push_back({.Kind = CombatKind::Player, .Serial = 7, .Damage = 3});
+    Combat().Attacked.Emit(CombatKind::Monster, 51, hit);
+    Play(0.5);
+    EXPECT_EQ(Farm().BoxesTried, 0) << "a fresh hit holds back the pick-up";
+    _app.Login()->Model.OnRemove({.Kind = ObjKind::Monster, .Index = 51, .Serial = 51, .Code = 1});
+    Play(0.5);
+    EXPECT_EQ(Farm().BoxesTried, 1) << "the monster left, so its hit no longer counts";
 }
 
 TEST_F(AutofarmFeatureTest, TheSeriesSkipsAStepThatCannotGoAndADebuffGoesOncePerTarget) {

@@ -16,6 +16,7 @@
 #include "Game/Services/ZqMachineId.h"
 #include "Game/Siege/ZqSiegeState.h"
 #include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/ZqWire.h"
 
@@ -50,6 +51,10 @@ AutofarmFeature::AutofarmFeature(LoginContext& context, CastEntry& cast, ItemUse
     context.Wiring += app.Router.Add(ZoneRank::Autofarm, this, &AutofarmFeature::OnAutofarmPacket);
     context.Wiring += app.Frame.Add(TickRank::Autofarm, "autofarm", [this] { TickAutofarm(); });
     context.Wiring += app.Life.MapEntry.Connect([this](const BaseInfo&) { AutofarmOnEnterMap(); });
+    // A monster that left the view no longer counts as one that hit the player.
+    context.Wiring += context.Model.Removed.Connect([this](const EntityRef& entity) {
+        if (entity && entity->Kind == ObjKind::Monster) _afAttackers.erase(entity->Serial);
+    });
     context.Wiring += app.Commands.Add(Command::AutofarmStopManual, [this](int) {
         const bool playing = _afPlaying;
         AutofarmManualMove();
