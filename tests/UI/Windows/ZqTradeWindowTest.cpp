@@ -123,6 +123,27 @@ TEST_F(TradeWindowTest, ASingleItemGoesAtOnceAndAStackThroughTheQuantityBox) {
     EXPECT_EQ(Sent.back().Body, Bytes{0});
 }
 
+TEST_F(TradeWindowTest, TheQuantityBoxOffersOnlyAStackStillHeldAndGoesWithTheWindow) {
+    const HeldItem potions = Hold(ServerItemTable::Potion, 1, 10, 300, 0);
+    Hold(ServerItemTable::Potion, 1, 12, 40, 1);
+    Start();
+    Window->OfferHeld(potions);
+    const std::shared_ptr<ZqUiKit::NumInput> box = Window->TradeQuantity();
+    ASSERT_TRUE(box && box->Open());
+    Character.Inventory.OnItemDelete(StorageCode::Bag, 10);
+    box->PressOk();
+    EXPECT_TRUE(Sent.empty()) << "the stack was used up while the box was open";
+
+    Window->OfferHeld(Character.Items.Find(12));
+    const std::shared_ptr<ZqUiKit::NumInput> open = Window->TradeQuantity();
+    ASSERT_TRUE(open && open->Open());
+    // The box stands on a parent that outlives the window, as the HUD outlives a login.
+    Window.reset();
+    EXPECT_FALSE(open->Open());
+    open->PressOk();
+    EXPECT_TRUE(Sent.empty());
+}
+
 TEST_F(TradeWindowTest, BetsThatDoNotParseCountNothingAndLockingFreezesThem) {
     struct Case {
         std::string_view Text;

@@ -274,6 +274,35 @@ TEST_F(TrunkWindowTest, ThePageBoardFollowsThePagesAndMoneyMovesStayWithinTheCap
     EXPECT_EQ(Window->MoneyLimit(true, true), 0) << "never below 0";
 }
 
+TEST_F(TrunkWindowTest, AMoneyBoxClosesWithTheStorageAndWithTheWindow) {
+    Trade.Trunk.HasTrunk = true;
+    Window->OpenTrunk(false, false);
+    OpenStorage(1);
+    Character.Gold = 5000;
+    Window->MoneyDialog(true, false);
+    const std::shared_ptr<ZqUiKit::NumInput> first = Window->MoneyBox();
+    ASSERT_TRUE(first && first->Open());
+    first->Set(100);
+    Window->CloseTrunk();
+    EXPECT_FALSE(first->Open());
+    Sent.clear();
+    first->PressOk();
+    EXPECT_TRUE(Sent.empty()) << "no money move for a closed storage";
+
+    Window->OpenTrunk(false, false);
+    OpenStorage(1);
+    Window->MoneyDialog(true, false);
+    const std::shared_ptr<ZqUiKit::NumInput> second = Window->MoneyBox();
+    ASSERT_TRUE(second && second->Open());
+    second->Set(100);
+    Sent.clear();
+    // The box stands on a parent that outlives the window, as the HUD outlives a login.
+    Window.reset();
+    EXPECT_FALSE(second->Open());
+    second->PressOk();
+    EXPECT_TRUE(Sent.empty());
+}
+
 TEST_F(TrunkWindowTest, AWithdrawOnlyPageSaysSoInTheCurrentLanguage) {
     Trade.Trunk.HasTrunk = true;
     Window->OpenTrunk(false, false);

@@ -63,6 +63,8 @@ ZqTradeWindow::ZqTradeWindow(ZqUi& ui, Element& parent, const Step4Model& trade,
 }
 
 ZqTradeWindow::~ZqTradeWindow() {
+    // The box stands on the HUD, which outlives a login: it goes with the window that answers it.
+    if (_quantity) _quantity->Close();
     _frame->Root.Destroy();
 }
 
@@ -182,8 +184,12 @@ void ZqTradeWindow::OfferHeld(const HeldItem& item) {
     const int64_t most = std::min(amount, MaxOfferAmount);
     Element* parent = _frame->Root.Parent();
     if (!parent) return;
-    _quantity = ZqUiKit::Quantity(_ui, *parent, ZqUiKit::MouseTopLeft(_ui), most, most, [this, item](int64_t n) {
-        if (n > 0 && _requests.Offer) _requests.Offer(item, static_cast<int>(n));
+    if (_quantity) _quantity->Close();
+    // The box keeps the serial and finds the item again on OK: one used up or sold meanwhile is offered no more.
+    const uint16_t serial = item->Serial;
+    _quantity = ZqUiKit::Quantity(_ui, *parent, ZqUiKit::MouseTopLeft(_ui), most, most, [this, serial](int64_t n) {
+        const HeldItem now = _character.Items.Find(serial);
+        if (now && n > 0 && _requests.Offer) _requests.Offer(now, static_cast<int>(n));
     });
 }
 

@@ -113,6 +113,8 @@ ZqTrunkWindow::ZqTrunkWindow(ZqUi& ui, Element& parent, const Step4Model& trade,
 }
 
 ZqTrunkWindow::~ZqTrunkWindow() {
+    // The money box stands on the HUD, which outlives a login: it goes with the window that answers it.
+    if (_money) _money->Close();
     _pw.reset();
     _tBoard.reset();
     _frame->Root.Destroy();
@@ -197,6 +199,7 @@ void ZqTrunkWindow::CloseTrunk() {
     if (!Visible()) return;
     _frame->SetVisible(false);
     if (_requests.CloseTrunk) _requests.CloseTrunk();
+    if (_money) _money->Close();
     LeavePwBoards();
     // Typed passwords are not left in the fields of a closed window.
     SetTrunkInputs("", "", "");
@@ -281,12 +284,13 @@ int64_t ZqTrunkWindow::MoneyLimit(bool deposit, bool rizazi) const {
 void ZqTrunkWindow::MoneyDialog(bool deposit, bool rizazi) {
     Element* parent = _frame->Root.Parent();
     if (!parent) return;
-    ZqUiKit::Quantity(_ui, *parent, ZqUiKit::MouseTopLeft(_ui), MoneyLimit(deposit, rizazi), 0,
-                      [this, deposit, rizazi](int64_t n) {
-                          if (n <= 0 || !_requests.Money) return;
-                          const auto amount = static_cast<uint32_t>(std::min<int64_t>(n, UINT32_MAX));
-                          _requests.Money(deposit, rizazi ? amount : 0, rizazi ? 0 : amount);
-                      });
+    if (_money) _money->Close();
+    _money = ZqUiKit::Quantity(_ui, *parent, ZqUiKit::MouseTopLeft(_ui), MoneyLimit(deposit, rizazi), 0,
+                               [this, deposit, rizazi](int64_t n) {
+                                   if (n <= 0 || !_requests.Money) return;
+                                   const auto amount = static_cast<uint32_t>(std::min<int64_t>(n, UINT32_MAX));
+                                   _requests.Money(deposit, rizazi ? amount : 0, rizazi ? 0 : amount);
+                               });
 }
 
 void ZqTrunkWindow::SetMode(int mode) {

@@ -9,6 +9,7 @@
 
 #include "Engine/Canvas/InputField.h"
 #include "Game/Character/ItemBag.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Trunk/ZqTrunkItemBoard.h"
 #include "UI/Windows/Trunk/ZqTrunkPwBoards.h"
@@ -111,6 +112,8 @@ public:
     Element* Slot(int k) const { return _tSlots[static_cast<size_t>(k)]; }
     const std::string& FeeShown() const;
     const std::string& CreateHintShown() const;
+    /// The last money box opened; closed with the storage and with the window.
+    const std::shared_ptr<ZqUiKit::NumInput>& MoneyBox() const { return _money; }
 
     // Read by the tours.
     std::array<uint16_t, ZqTrunkItemBoard::SlotCount> SlotSerialsShown{};
@@ -155,6 +158,7 @@ private:
     int _mode = Hidden;
     bool _remote = false;
     std::array<Element*, ZqTrunkItemBoard::SlotCount> _tSlots{};
+    std::shared_ptr<ZqUiKit::NumInput> _money;
     Subscriptions _subscriptions;
 };
 
