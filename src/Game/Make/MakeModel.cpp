@@ -130,12 +130,10 @@ bool MakeModel::Make(double now) {
     }
     if (!Send || !Send(ZqMake::BuildRequest(ToolSerial, Recipe->Index, materials))) return false;
     // What is spent later is what this request carried.
-    _sent.clear();
+    Sent& sent = _sent.emplace_back();
     for (const auto& [serial, amount] : materials)
-        _sent.emplace_back(serial, amount);
-    _before.clear();
-    if (_s != nullptr) _s->Items.ForEach([&](const auto& item) { _before.insert(item->Serial); });
-    _beforeKnown = true;
+        sent.Materials.emplace_back(serial, amount);
+    if (_s != nullptr) _s->Items.ForEach([&](const auto& item) { sent.Before.insert(item->Serial); });
     PendingSince = now;
     Pending = true;
     ++Requests;
@@ -154,11 +152,11 @@ void MakeModel::Consume(uint16_t serial, int32_t amount) {
     }
 }
 
-const InvItem* MakeModel::NewItem() const {
-    if (_s == nullptr || !_beforeKnown) return nullptr;
+const InvItem* MakeModel::NewItem(const Sent& sent) const {
+    if (_s == nullptr) return nullptr;
     const InvItem* best = nullptr;
     _s->Items.ForEach([&](const auto& item) {
-        if (item->Storage == StorageCode::Bag && !_before.contains(item->Serial) &&
+        if (item->Storage == StorageCode::Bag && !sent.Before.contains(item->Serial) &&
             (best == nullptr || item->Serial > best->Serial)) {
             best = item.get();
         }
@@ -167,19 +165,27 @@ const InvItem* MakeModel::NewItem() const {
 }
 
 void MakeModel::OnResult(int code) {
-    Pending = false;
-    PendingSince = -1;
     ++Results;
     LastResult = code;
+    if (_sent.empty()) {
+        // An answer with no request waiting spends nothing.
+        Pending = false;
+        PendingSince = -1;
+        return;
+    }
+    const Sent sent = std::move(_sent.front());
+    _sent.pop_front();
+    // A late answer to a request that timed out leaves the newer request pending.
+    Pending = !_sent.empty();
+    if (!Pending) PendingSince = -1;
     if (code < 0) return;
     if (code != 0 && code != 100) {
         ++Refusals;
         if (const auto text = ZqItemResults::Text(7, 16, code)) SayText(*text);
         return;
     }
-    for (const auto& [serial, amount] : _sent)
+    for (const auto& [serial, amount] : sent.Materials)
         Consume(serial, amount);
-    _sent.clear();
     if (code == 100) {
         ++Failed;
         SayText(ZqStep3Data::Text(ZqMake::TextFailed));
@@ -188,9 +194,12 @@ void MakeModel::OnResult(int code) {
         return;
     }
     ++Made;
-    const InvItem* item = NewItem();
-    _before.clear();
-    _beforeKnown = false;
+    const InvItem* item = NewItem(sent);
+    // What this answer brought is no new item for the requests still waiting.
+    if (_s != nullptr) {
+        for (Sent& later : _sent)
+            _s->Items.ForEach([&](const auto& held) { later.Before.insert(held->Serial); });
+    }
     if (item == nullptr) return;
     const ItemDef* def = item->Def();
     const std::string name = def != nullptr ? def->Name() : std::string();

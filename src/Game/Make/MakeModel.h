@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -35,7 +36,6 @@ public:
     bool Make(double now);
     void OnResult(int code);
     void Consume(uint16_t serial, int32_t amount);
-    const InvItem* NewItem() const;
     int MasteryLevel(int kind) const;
     void Tick();
 
@@ -73,10 +73,18 @@ private:
         if (Say) Say(text);
     }
 
+    // One request on the wire: the stacks it carried and the serials held when it went out. The server answers
+    // in order, so each answer belongs to the oldest request still waiting, also after a pending mark timed out
+    // and a second request followed.
+    struct Sent {
+        ZqMake::Stacks Materials;
+        std::set<uint16_t> Before;
+    };
+
+    const InvItem* NewItem(const Sent& sent) const;
+
     Step3Model* _s;
-    ZqMake::Stacks _sent;
-    std::set<uint16_t> _before;
-    bool _beforeKnown = false;
+    std::deque<Sent> _sent;
 };
 
 }  // namespace zq

@@ -118,6 +118,43 @@ TEST_F(MakeFixture, MakesAndSpendsOnlyWhatWasSent) {
     EXPECT_TRUE(zone.Refused.empty());
 }
 
+// A second press after the pending mark timed out sends a second request; each answer spends what its own request
+// carried, and a late first answer does not free the second.
+TEST_F(MakeFixture, EachAnswerSpendsItsOwnRequest) {
+    struct Case {
+        int first;
+        uint32_t left;
+        size_t made;
+    };
+    for (const Case c : {Case{0, 10, 2}, Case{2, 35, 1}}) {
+        SCOPED_TRACE(c.first);
+        character.Items.Clear();
+        said.clear();
+        const InvItem tool{.Index = 0, .Serial = 99};
+        character.Items.Put(std::make_shared<InvItem>(tool));
+        Hold(10, ClientItemTable::Ore, 2, 60, 0);
+        ASSERT_EQ(model.OpenWith(&tool), 0);
+        model.SelectTab(5);
+        ASSERT_TRUE(model.Pick(0));
+        ASSERT_TRUE(model.Make(0));
+        ASSERT_FALSE(model.Make(5));
+        ASSERT_TRUE(model.Make(11));  // the first answer is overdue
+        if (c.first == 0) Hold(77, ClientItemTable::Weapon, 1, 1, 5);
+        model.OnResult(c.first);
+        EXPECT_TRUE(model.Pending);
+        EXPECT_FALSE(model.Make(12));
+        Hold(78, ClientItemTable::Weapon, 1, 1, 6);
+        model.OnResult(0);
+        EXPECT_FALSE(model.Pending);
+        EXPECT_EQ(character.Items.Find(10)->Dur, c.left);
+        EXPECT_EQ(std::ranges::count_if(said, [](const std::string& t) { return t.starts_with("Made"); }),
+                  static_cast<std::ptrdiff_t>(c.made));
+        EXPECT_EQ(said.back(), "Made Blade in bag 1, slot 7");
+        model.OnResult(0);  // an answer without a request spends nothing
+        EXPECT_EQ(character.Items.Find(10)->Dur, c.left);
+    }
+}
+
 TEST_F(MakeFixture, RefusesOtherClassesAndLogsABrokenFileOnce) {
     model.Classes = [] { return std::vector<int32_t>{3}; };
     const InvItem bullets{.Index = 2, .Serial = 5};
