@@ -100,6 +100,24 @@ TEST_F(OreFeatureTest, TheCutAnswerChangesTheOreThatWasSentNotWhatTheSlotHoldsBy
     EXPECT_EQ(Model().Waiting, 0);
 }
 
+TEST_F(OreFeatureTest, ACutSentAfterTheWaitAndBothAnswersLeaveWhatTheLastAnswerSays) {
+    auto at = [this](double seconds) { _login.App.Clock.Real = float(seconds); };
+    at(1);
+    Model().PutOre(*Item(Ironstone), 3);
+    Ores().OreProcess();
+    at(12);
+    Stubs().TickNpcStubs();
+    ASSERT_EQ(Model().Waiting, 0) << "the first answer is overdue";
+    Ores().OreProcess();
+    ASSERT_EQ(Sent().size(), 2u);
+    Answer({14, 10}, Cut(5, 99000, {{0, 3}}));
+    EXPECT_EQ(Item(Ironstone)->Dur, 5u);
+    Answer({14, 10}, Cut(2, 98000, {{0, 3}}));
+    EXPECT_EQ(Item(Ironstone)->Dur, 2u) << "the second answer is about the same ore";
+    EXPECT_EQ(_login.Login().Step3.Rizazi, 98000u);
+    EXPECT_EQ(Model().Results, (std::vector<ZqOreProc::Result>{{0, 6}}));
+}
+
 TEST_F(OreFeatureTest, AKindJoinsItsStackOrANewSlotAndADisposeSellsTheRest) {
     Model().Results = {{0, 5}, {52, 1}};
     Ores().OreTake(0);

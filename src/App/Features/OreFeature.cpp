@@ -144,7 +144,7 @@ void OreFeature::OreProcess() {
     const uint8_t npcIndex = _npc ? static_cast<uint8_t>(_npc->Index) : 0;
     if (Send(ZqOreProc::BuildCut(npcIndex, ore.OreSerial, ore.OreCount),
              Format("(14,9) ore cutting {0} x{1}", ore.OreSerial, ore.OreCount), 9))
-        _cutSerial = ore.OreSerial;
+        _cutSerials.push_back(ore.OreSerial);
 }
 
 void OreFeature::OreTake(int index) {
@@ -176,7 +176,11 @@ void OreFeature::OnOreCut(ByteView body) {
     ZqOreProc& ore = _stubs.OreProc;
     ore.Waiting = 0;
     ++_stubs.NpcStubAnswers;
-    const uint16_t cut = std::exchange(_cutSerial, 0xFFFF);
+    uint16_t cut = 0xFFFF;
+    if (!_cutSerials.empty()) {
+        cut = _cutSerials.front();
+        _cutSerials.pop_front();
+    }
     ZqOreProc::CutResult result;
     if (!ZqOreProc::ParseCut(body, result)) return;
     if (result.Err != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "Base/Bytes.h"
@@ -53,8 +54,9 @@ private:
     PlayWindows& _windows;
     std::unique_ptr<ZqOreProcWindow> _window;
     EntityRef _npc;
-    /// The ore that the pending cut named: the slot may be emptied or refilled before the answer comes.
-    uint16_t _cutSerial = 0xFFFF;
+    /// The ore that each cut still unanswered named, oldest first: the slot may be emptied or refilled before the
+    /// answer comes, and a cut sent after the pending mark timed out is answered after the one before it.
+    std::deque<uint16_t> _cutSerials;
     bool _lockHooked = false;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };
