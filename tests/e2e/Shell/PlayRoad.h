@@ -46,7 +46,9 @@ public:
         size_t at = 0;
         ClientHooks hooks{.ExtraLog = &Log};
         hooks.EachFrame = [&](ZqGameApp& app) {
-            if (app.App.Clock.Real > 3 * TestPatience.count()) return app.App.Quit(1);
+            // A long road of two clients under a sanitizer on a loaded machine takes minutes; ctest's own limit is
+            // ten.
+            if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
             if (!app.Gate.WorldComplete || !app.Local() || !app.OfLogin() || !app.OfMap()) return;
             if (at < _steps.size() && _steps[at].Run(app)) ++at;
             if (at == _steps.size()) app.App.Quit(0);
