@@ -94,7 +94,14 @@ TEST(ServerFarm, TheDummyTakesBlowsAndTheTrainingRefusesTheHeadquarters) {
                  "the dummy's map");
     const int answers = bo.Received(TrainingState);
     SendToZone(bo, {90, 18}, ZqTraining::StartBody(dummy.Id));
-    bo.PumpUntil([&] { return bo.Received(TrainingState) > answers; }, "the start");
+    // The map change's own state report can still be on its way; the start's answer names the dummy.
+    bo.PumpUntil(
+        [&] {
+            ZqTraining seen;
+            return bo.Received(TrainingState) > answers &&
+                   LastState(bo, TrainingState, seen).MonSerial == dummy.MonSerial;
+        },
+        "the start");
     const ZqTraining::StateMsg started = LastState(bo, TrainingState, training);
     EXPECT_EQ(started.Result, 0);
     EXPECT_TRUE(training.Active);
