@@ -212,3 +212,17 @@ void ZqMachine::Tick(int64_t nowMs) {
 }
 
 }  // namespace zq
+
+namespace zq {
+
+void ZqMachine::Reset() {
+    Info = OpenAsked = Working = false;
+    Ore = 0;
+    Gauge = PendingSeconds = 0;
+    SlotsHeld = {};
+    OutSlot = -1;
+    OutCount = 0;
+    OutMark.Lower();
+}
+
+}  // namespace zq

@@ -45,6 +45,8 @@ public:
     bool GetOut(int slot);
     bool OnPacket(ZqOp op, ByteView body);
     void Tick(int64_t nowMs);
+    /// A new character knows nothing of the last one's machine.
+    void Reset();
 
     bool Info = false;  ///< The data arrived and the window was not closed since.
     bool OpenAsked = false;

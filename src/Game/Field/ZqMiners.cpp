@@ -170,9 +170,9 @@ void ZqMiners::BatteryBack(uint16_t serial, uint32_t dur, int minerSlot, std::op
     _step3.Inventory.Insert(StorageCode::Bag, ZqField::TblBattery, index, serial, dur, place());
 }
 
-void ZqMiners::OnInstalled(const StructureAppear& record) {
+void ZqMiners::OnInstalled(const StructureAppear& record, uint32_t avatar) {
     Pending.Lower();
-    if (record.MasterSerial != _step3.SelfSerial) return;
+    if (record.MasterSerial != avatar) return;
     Miners[record.ItemSerial] = {.Obj = record.Serial,
                                  .Index = record.Index,
                                  .Rec = record.RecIndex,

@@ -57,7 +57,7 @@ public:
     /// Puts a battery that left a miner back among the held items; `bagSlot` is where the server put it, if known.
     void BatteryBack(uint16_t serial, uint32_t dur, int minerSlot, std::optional<int> bagSlot);
     /// A miner installed for this character; both slots start empty.
-    void OnInstalled(const StructureAppear& record);
+    void OnInstalled(const StructureAppear& record, uint32_t avatar);
     /// The uninstall answer's own part: the batteries return and the entry goes. Gives the miner's object serial.
     uint32_t OnUninstalled(ByteView body);
     /// The answers that need no world; true when consumed.

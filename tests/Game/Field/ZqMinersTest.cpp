@@ -28,7 +28,9 @@ struct MinersFixture : ::testing::Test {
         miners.NowMs = [this] { return clock.NowMs(); };
     }
 
-    void Installed() { miners.OnInstalled({.Serial = MinerObj, .MasterSerial = Avatar, .ItemSerial = MinerItem}); }
+    void Installed() {
+        miners.OnInstalled({.Serial = MinerObj, .MasterSerial = Avatar, .ItemSerial = MinerItem}, Avatar);
+    }
     void FillBag() {
         for (int slot = 0; slot < Step3Model::BagSlots; ++slot)
             if (!step3.Inventory.BagAt(slot)) step3.Items.Put(Item(ServerItemTable{1}, uint16_t(100 + slot), 1, slot));
