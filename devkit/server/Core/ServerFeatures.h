@@ -37,6 +37,7 @@
 #include "server/World/EffectFeature.h"
 #include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
+#include "server/World/MiningFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
@@ -97,6 +98,7 @@ struct ServerFeatures {
     MakingFeature Making;
     CombiningFeature Combining;
     SmeltingFeature Smelting;
+    MiningFeature Mining;
     BagFeature Bags;
     HotBarFeature HotBar;
     GuildFeature Guilds;

@@ -56,6 +56,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Making(context, Items),
       Combining(context, Items),
       Smelting(context, Items),
+      Mining(context, Items),
       Bags(context, Items),
       HotBar(context),
       Guilds(context, World, Looks, Entry, Items),

@@ -20,6 +20,11 @@
 #include "App/Features/DarkHoleDoors.h"
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/ExchangeWindowFeature.h"
+#include "App/Features/FieldClass.h"
+#include "App/Features/FieldMachine.h"
+#include "App/Features/FieldMiner.h"
+#include "App/Features/FieldMining.h"
+#include "App/Features/FieldStructures.h"
 #include "App/Features/FollowFeature.h"
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/HudFeature.h"
@@ -183,6 +188,11 @@ struct LoginFeatures {
     Listed<QuestFeature> Quest{Index, Login, Dungeon};
     Listed<RaceInfoFeature> Race{Index, Login, Quest};
     Listed<FieldRewards> FieldReward{Index, Login};
+    Listed<FieldStructures> Structures{Index, Login, Step3, ItemUse};
+    Listed<FieldMiner> Miner{Index, Login, ItemUse, Structures};
+    Listed<FieldMachine> Machine{Index, Login, Npc};
+    Listed<FieldMining> Mining{Index, Login};
+    Listed<FieldClass> ClassChange{Index, Login, Step3, ItemUse, Npc};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
     Listed<ReviveFeature> Revive{Index, Login};

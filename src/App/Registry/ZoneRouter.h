@@ -26,7 +26,7 @@ enum class ZoneRank : int {
     Notice,
     MoneyLoot,
     CashShop,
-    Mail,
+    Mail,  ///< Before the quests and the field works, which also read the reward item (11,9): mail's reason is first.
     Auction,
     NpcStub,
     Party,       ///< Before the character model, which reads most party messages after it.
@@ -39,7 +39,7 @@ enum class ZoneRank : int {
     Animus,
     UnitWorkshop,  ///< The workshop's answers, before the units feature reads the rest of type 23.
     Unit,
-    Field,
+    Field,  ///< Takes the reward item (11,9) only while the field works are on; the quests pass it on then.
     Step4,
     Nuclear,
     ItemUse,

@@ -1,0 +1,146 @@
+#include "App/Features/FieldClass.h"
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/FieldShared.h"
+#include "App/Features/ItemUseFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/Step3Feature.h"
+#include "Base/Format.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/Placeholders.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Connection/ZqRecvRules.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
+#include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
+
+namespace zq {
+namespace {
+
+constexpr int ConfirmBox = 3, OkBox = 4;
+
+}  // namespace
+
+FieldClass::FieldClass(LoginContext& login, Step3Feature& step3, ItemUseFeature& use, NpcFeature& npc)
+    : Change(step3.ClassHistory, step3.ClassIndex), _login(login), _step3(step3) {
+    Change.Send = [&login](const Bytes& frame) { return login.Send(frame); };
+    Change.Say = [&login](const std::string& text) {
+        if (!text.empty()) login.Combat.Message(text);
+    };
+    Change.Box = [this](const std::string& text) {
+        ZqHud* hud = _login.Hud();
+        if (!hud || !hud->Root()) return _login.Combat.Message(text);
+        _boxes.push_back(ZqUiKit::Message(hud->Ui, *hud->Root(), text, OkBox));
+    };
+    Change.Log = [&login](const std::string& line) { FieldShared::Log(login, line); };
+    Change.NowMs = [&login] { return FieldShared::NowMs(login); };
+    Change.OpenChoice = [this](const std::vector<const ClassDef*>& list, const ClassDef*) { Offered = list; };
+    Change.Changed = [this](const std::string& code) {
+        if (auto& selected = _login.Session.Selected; selected && !code.empty()) selected->ClassCode = code;
+        Sync();
+        Offered.clear();
+        RewardsShown.clear();
+        if (Change.Changes > 0) _login.App.Events.RemoveKind(EventKind::ClassChange);
+        ++Effects;
+        FieldShared::Log(_login, "class change action on the avatar");
+    };
+    login.Wiring += login.App.Router.Add(ZoneRank::Field, this, &FieldClass::OnFieldPacket);
+    login.Wiring +=
+        login.App.Frame.Add(TickRank::Field, "TickField class", [this] { Change.Tick(FieldShared::NowMs(_login)); });
+    _menu = npc.AddMenuTopic(NpcMenuRank::Field, [this, &npc](const EntityRef&, int code) {
+        if (code == NpcPromote) {
+            npc.CloseDialog();
+            Change.Ask();
+            return true;
+        }
+        if (code == NpcRefine) {
+            npc.CloseDialog();
+            Change.Refine();
+            return true;
+        }
+        return false;
+    });
+    login.Wiring += use.UseWindowRequested.Connect([this](const ItemRef& item, const std::string& window) {
+        if (window != "classrefine" || !item) return;
+        const ZqSession& session = _login.Session;
+        const Bytes request = ZqStep3Feed::BuildUsePotion(CombatKind::Player, session.Base.ZoneIndex,
+                                                          session.AvatarSerial, StorageCode::Bag, item->Serial);
+        if (_login.Send(request)) FieldShared::Log(_login, Format("class refine capsule {0}", item->Serial));
+    });
+}
+
+FieldClass::~FieldClass() {
+    for (const auto& box : _boxes)
+        if (box && box->Open()) box->Close();
+}
+
+void FieldClass::Sync() {
+    _login.Step3.Abilities.ClassHistory = _step3.ClassHistory;
+    _login.Step3.Touch();
+}
+
+void FieldClass::Ask(int text, std::function<void()> ok) {
+    ZqHud* hud = _login.Hud();
+    if (!hud || !hud->Root()) return ok();
+    std::erase_if(_boxes, [](const auto& box) { return !box || !box->Open(); });
+    _boxes.push_back(ZqUiKit::Message(hud->Ui, *hud->Root(), ZqStep3Data::Text(text), ConfirmBox, std::move(ok)));
+}
+
+void FieldClass::Confirm(const ClassDef& chosen) {
+    Change.Pick = &chosen;
+    Ask(ZqClassChange::TextConfirm, [this, &chosen] {
+        if (!Change.OffersReward(chosen)) {
+            Change.Select(chosen, ZqClassChange::NoReward);
+            return;
+        }
+        Offered.clear();
+        RewardsShown = ZqClassChange::Rewards(chosen);
+    });
+}
+
+void FieldClass::ConfirmReward(const ClassDef& chosen, int reward) {
+    if (reward < 0 || reward >= int(RewardsShown.size())) return;
+    RewardsShown.clear();
+    Ask(ZqClassChange::TextConfirmReward,
+        [this, &chosen, reward] { Change.Select(chosen, static_cast<uint8_t>(reward)); });
+}
+
+bool FieldClass::OnFieldPacket(ZqOp op, ByteView body) {
+    if (_character.Changed(_login, op)) {
+        Change.Waiting.Lower();
+        Change.Rewarded = false;
+        Change.Pick = nullptr;
+        Offered.clear();
+        RewardsShown.clear();
+    }
+    // Only the class messages work with the other field works off; their rules are installed either way.
+    if (op.Type != 11 || !ZqRecvRules::IsHandled(op)) return false;
+    if (op == Command) {
+        FieldShared::Log(_login, "(11,5) change class command");
+        if (ZqField::Promotions(_step3.ClassHistory) <= 1) {
+            const auto& selected = _login.Session.Selected;
+            const std::string text =
+                Fill(FillStyle::Bare, ZqStep3Data::Text(TextCommand), selected ? selected->Name : std::string());
+            _login.App.Events.Add(
+                EventKind::ClassChange, false, [text] { return text; }, nullptr, nullptr, FieldShared::NowMs(_login));
+        }
+        return true;
+    }
+    if (op == Other) {
+        ByteReader in(body);
+        if (const EntityRef player = _login.Model.TryGet(ObjKind::Player, in.U32())) {
+            ++Effects;
+            FieldShared::Log(_login, "class change action on " + player->Name);
+        }
+        return true;
+    }
+    const bool taken = Change.OnPacket(op, body);
+    if (taken && op == ZqClassChange::InitAnswer) Sync();
+    return taken;
+}
+
+}  // namespace zq

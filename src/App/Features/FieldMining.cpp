@@ -1,0 +1,98 @@
+#include "App/Features/FieldMining.h"
+
+#include <algorithm>
+
+#include "App/Core/LoginContext.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Field/ZqFieldBag.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Net/Connection/ZqRecvRules.h"
+#include "Net/Feeds/World/ZqFieldFeed.h"
+#include "View/Characters/CharacterRig.h"
+#include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqStructures.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+constexpr float ShortestSwing = 0.3f, SwingOverlap = 0.05f;
+
+CharacterRig* AvatarRig(const LoginContext& login) {
+    ZqWorldView* world = login.World();
+    const Handle<CharacterView> avatar = world ? world->Avatar() : Handle<CharacterView>();
+    if (!avatar) return nullptr;
+    const Handle<CharacterRig> rig = avatar->Rig();
+    return rig ? rig.Get() : nullptr;
+}
+
+}  // namespace
+
+FieldMining::FieldMining(LoginContext& login) : Mining(login.Step3), _login(login) {
+    Mining.Send = [&login](const Bytes& frame) { return login.Send(frame); };
+    Mining.Say = [&login](const std::string& text) {
+        if (!text.empty()) login.Combat.Message(text);
+    };
+    Mining.Log = [&login](const std::string& line) { FieldShared::Log(login, line); };
+    Mining.NowMs = [&login] { return FieldShared::NowMs(login); };
+    Mining.StopLoop = [this] { StopLoop(); };
+    login.Wiring += login.App.Router.Add(ZoneRank::Field, this, &FieldMining::OnFieldPacket);
+    login.Wiring += login.App.Frame.Add(TickRank::Field, "TickField mining", [this] { Tick(); });
+}
+
+bool FieldMining::Possible() const {
+    return _login.Combat.CombatMode && !_login.Combat.Dead && ZqFieldBag::MiningToolWorn(_login.Step3);
+}
+
+void FieldMining::ToggleMode() {
+    if (!ZqFieldFeed::Enabled()) return;
+    MiningSpot spot = FieldShared::Spot(_login);
+    spot.Dead = _login.Combat.Dead;
+    Mining.ToggleMode(spot);
+}
+
+bool FieldMining::OnFieldPacket(ZqOp op, ByteView body) {
+    if (_character.Changed(_login, op)) {
+        StopLoop();
+        Mining.Reset();
+    }
+    if (!ZqFieldFeed::Enabled() || !ZqRecvRules::IsHandled(op)) return false;
+    return Mining.OnPacket(op, body, FieldShared::Spot(_login));
+}
+
+void FieldMining::Tick() {
+    const LocalPlayer* local = _login.Local();
+    if (!ZqFieldFeed::Enabled() || !local) return;
+    Mining.Tick(Possible(), local->Moving(), FieldShared::NowMs(_login));
+    if (Mining.Mining) PlayLoop();
+}
+
+void FieldMining::PlayLoop() {
+    CharacterRig* rig = AvatarRig(_login);
+    Animation* anim = rig ? rig->Anim.Get() : nullptr;
+    if (!anim) return;
+    const float now = _login.App.Clock.Frame;
+    if (now < _nextSwing) return;
+    if (_clip.empty()) {
+        // The avatar's clips are loaded with its model; a pick swing is one of its attacks.
+        const std::optional<std::string> found = ZqStructures::Find(anim, {SwingKey, "MININGTOOL"});
+        if (!found) {
+            if (!_missingLogged) FieldShared::Log(_login, "no mining clip for the avatar");
+            _missingLogged = true;
+            return;
+        }
+        _clip = *found;
+        FieldShared::Log(_login, "mining clip " + _clip + ": loaded");
+    }
+    const AnimationState* state = anim->State(_clip);
+    if (!state || !rig->PlayOnceClip(_clip)) return;
+    ++Swings;
+    _nextSwing = now + std::max(ShortestSwing, state->Length() - SwingOverlap);
+}
+
+void FieldMining::StopLoop() {
+    _nextSwing = 0;
+    if (CharacterRig* rig = AvatarRig(_login)) rig->Invalidate();
+}
+
+}  // namespace zq

@@ -1,0 +1,364 @@
+#include "App/Features/FieldStructures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/ItemUseFeature.h"
+#include "App/Features/Step3Feature.h"
+#include "Base/Format.h"
+#include "Base/Scheduler.h"
+#include "Base/Text.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqField.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/Placeholders.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Connection/ZqRecvRules.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudMenus.h"
+#include "UI/Hud/ZqHud.h"
+#include "View/Characters/CharacterRig.h"
+#include "View/Characters/CharacterView.h"
+#include "View/Characters/ZqHiddenReasons.h"
+#include "View/Characters/ZqStructures.h"
+#include "View/Map/MapView.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+constexpr uint16_t Op(uint8_t type, uint8_t sub) {
+    return ZqOp{type, sub}.Key();
+}
+
+const char* KindName(ObjKind kind) {
+    switch (kind) {
+        case ObjKind::Tower: return "Tower";
+        case ObjKind::Trap: return "Trap";
+        case ObjKind::Miner: return "Miner";
+        default: return "?";
+    }
+}
+
+CharacterView* ViewOf(const LoginContext& login, const WorldEntity* entity) {
+    ZqWorldView* world = login.World();
+    return world && entity ? world->ViewOf(entity) : nullptr;
+}
+
+/// The removal clip: the last death clip for a destroyed structure, else the last take-up clip or the first recall.
+std::optional<std::pair<std::string, float>> RemovalClip(const Animation& anim, uint8_t code) {
+    std::optional<std::pair<std::string, float>> found;
+    for (const AnimationState& state : anim.States()) {
+        const std::string name = ToUpper(state.Name());
+        if (name.find(code == 1 ? "_DIE_" : "_TAKEUP_") != std::string::npos) found = {state.Name(), state.Length()};
+    }
+    if (found || code == 1) return found;
+    for (const AnimationState& state : anim.States()) {
+        if (ToUpper(state.Name()).find("RECALL") != std::string::npos) return std::pair{state.Name(), state.Length()};
+    }
+    return std::nullopt;
+}
+
+/// Waits out the removal clip, then removes the structure only when the world still holds this very entity: a
+/// serial given again meanwhile is another structure. The wait belongs to the login, so a new world model cancels it.
+Task<> RemoveLater(WorldModel& model, EntityRef entity, float delay) {
+    co_await WaitSeconds(delay);
+    // The held reference keeps the entity alive, so an equal pointer is the same structure.
+    if (model.TryGet(entity->Kind, entity->Serial) == entity)
+        model.OnRemove({.Kind = entity->Kind, .Index = entity->Index, .Serial = entity->Serial});
+}
+
+}  // namespace
+
+FieldStructures::FieldStructures(LoginContext& login, Step3Feature& step3, ItemUseFeature& use)
+    : SendFrame([&login](const Bytes& frame) { return login.Send(frame); }), _login(login), _use(use) {
+    if (ZqFieldFeed::Enabled()) {
+        use.PlacementSkillHook = [&step3](bool tower) {
+            return ZqField::PlacementSkill(step3.ClassIndex, step3.ClassHistory, tower ? TowerEffect : TrapEffect);
+        };
+    }
+    login.Wiring += login.App.Router.Add(ZoneRank::Field, this, &FieldStructures::OnFieldPacket);
+    login.Wiring += login.App.Interceptors.Add(InterceptRank::World, [this, &app = login.App] {
+        return Clicked(app.Interceptors.Clicked, app.Interceptors.ClickedCtrl);
+    });
+    login.Wiring += use.UseWindowRequested.Connect([this](const ItemRef& item, const std::string& window) {
+        if (window == "tower" && item && ZqFieldFeed::Enabled()) BuildTower(item);
+    });
+}
+
+void FieldStructures::SayText(int id) const {
+    _login.Combat.Message(ZqStep3Data::Text(id));
+}
+
+void FieldStructures::SayCode(int id, int code) const {
+    if (id > 0) _login.Combat.Message(Fill(FillStyle::Bare, ZqStep3Data::Text(id), code));
+}
+
+EntityRef FieldStructures::Spawn(const StructureAppear& record) {
+    if (!ZqFieldFeed::FinitePos(record)) return nullptr;
+    const ObjKind kind = ZqFieldFeed::ObjOf(record.WireId);
+    const StructureDef* def = ZqField::Of(kind, record.RecIndex);
+    if (record.Created) ZqStructures::Fresh.insert(WorldEntity::Keyof(kind, record.Serial));
+    _login.Model.OnAppear({.Kind = kind,
+                           .Index = record.Index,
+                           .Serial = record.Serial,
+                           .X = record.X,
+                           .Y = record.Y,
+                           .Z = record.Z,
+                           .RecIndex = record.RecIndex,
+                           .Arriving = record.Created});
+    const EntityRef entity = _login.Model.TryGet(kind, record.Serial);
+    if (!entity) return nullptr;
+    entity->WireKind = static_cast<uint8_t>(record.WireId);
+    entity->MasterSerial = record.MasterSerial;
+    const bool mine = record.MasterSerial == _login.Session.AvatarSerial;
+    if (kind == ObjKind::Trap) {
+        entity->RaceSex = static_cast<uint8_t>(record.Race * 2);
+        entity->Name = ZqStep3Data::Text(TextTrapName);
+    } else if (kind == ObjKind::Miner && mine) {
+        const auto& selected = _login.Session.Selected;
+        entity->Name = Fill(FillStyle::Bare, ZqStep3Data::Text(TextOwnMiner), selected ? selected->Name : "") +
+                       ZqStep3Data::Text(TextMinerSuffix);
+        entity->LastUpdate = std::numeric_limits<float>::max();
+    } else {
+        const std::string name = def ? def->Name() : std::string();
+        entity->Name = name.empty() ? KindName(kind) : name;
+        if (kind == ObjKind::Miner) entity->LastUpdate = std::numeric_limits<float>::max();
+    }
+    if (CharacterView* view = ViewOf(_login, entity.get())) view->GroundSnap = true;
+    if (kind == ObjKind::Trap) ApplyTrapVisibility(entity, record.Transparent);
+    FieldShared::Log(
+        _login, Format("{0} {1} rec {2} ({3}) master {4}{5} at ({6:0} {7:0} {8:0}){9}", KindName(kind), record.Serial,
+                       record.RecIndex, def ? def->name : "", record.MasterSerial, mine ? " (mine)" : "", record.X,
+                       record.Y, record.Z, record.Created ? " created" : ""));
+    return entity;
+}
+
+void FieldStructures::Remove(ObjKind kind, uint32_t serial, uint8_t code) {
+    const EntityRef entity = _login.Model.TryGet(kind, serial);
+    if (!entity) return;
+    TowerItems.erase(serial);
+    float delay = 0;
+    if (CharacterView* view = ViewOf(_login, entity.get())) {
+        const Handle<CharacterRig> rig = view->Rig();
+        if (rig && rig->Anim) {
+            if (const auto clip = RemovalClip(*rig->Anim, code); clip && rig->PlayOnceClip(clip->first))
+                delay = std::min(LongestRemoval, clip->second);
+        }
+    }
+    FieldShared::Log(_login, Format("{0} {1} destroyed (code {2})", KindName(kind), serial, code));
+    ++Removed;
+    if (delay <= 0) {
+        _login.Model.OnRemove({.Kind = kind, .Index = entity->Index, .Serial = serial});
+        return;
+    }
+    ++StagedRemovals;
+    _login.Tasks.Spawn(RemoveLater(_login.Model, entity, delay));
+}
+
+void FieldStructures::ApplyTrapVisibility(const EntityRef& trap, bool transparent) {
+    if (!trap) return;
+    const ZqSession& session = _login.Session;
+    const int ownRace = session.Selected ? session.Selected->RaceSex / 2 : -1;
+    const bool friendly = trap->RaceSex / 2 == ownRace || trap->MasterSerial == session.AvatarSerial;
+    trap->StealthLook = transparent && !friendly ? StealthLook::Hidden : StealthLook::Normal;
+    if (CharacterView* view = ViewOf(_login, trap.get()))
+        ZqHiddenReasons::Set(NodeHandle(&view->GetNode()), HideReason::Stealth, transparent && !friendly);
+}
+
+bool FieldStructures::Clicked(const EntityRef& entity, bool ctrl) {
+    if (!ZqFieldFeed::Enabled() || !entity || !ZqFieldFeed::IsStructure(entity->Kind)) return false;
+    _login.Combat.Select(entity);
+    if (!ctrl || entity->Kind == ObjKind::Miner) return true;
+    const LocalPlayer* local = _login.Local();
+    if (entity->Kind == ObjKind::Tower && (!local || ZqCoords::DistXZ(local->Pos, entity->Pos) >= TowerMenuRange))
+        return true;
+    if (ZqHud* hud = _login.Hud(); hud && hud->Menus)
+        hud->Menus->OpenObjectMenu(entity.get(), {{TextCollect, [this, entity] { Collect(entity); }}});
+    return true;
+}
+
+bool FieldStructures::Collect(const EntityRef& entity) {
+    if (!entity) return false;
+    if (entity->Kind == ObjKind::Trap) {
+        const HeldItem stack = _login.Step3.Items.FindIf([&](const InvItem& item) {
+            return item.Storage == StorageCode::Bag && item.Table == ZqField::TblTrap && item.Index == entity->RecIndex;
+        });
+        if (!SendFrame(ZqFieldFeed::BackTrap(entity->Serial, stack ? stack->Serial : NoItem))) return false;
+        FieldShared::Log(_login, Format("(17,38) collect Trap {0}", entity->Serial));
+        return true;
+    }
+    if (entity->Kind == ObjKind::Tower) {
+        if (!SendFrame(ZqFieldFeed::BackTower(entity->Serial))) return false;
+        FieldShared::Log(_login, Format("(17,20) collect Tower {0}", entity->Serial));
+        return true;
+    }
+    return false;
+}
+
+bool FieldStructures::BuildTower(const ItemRef& item) {
+    if (!item) return false;
+    const int32_t skill = _use.PlacementSkillHook ? _use.PlacementSkillHook(true) : -1;
+    if (skill < 0) {
+        SayText(TextNoSkill);
+        return false;
+    }
+    const StructureDef* def = ZqField::Tower(item->Index);
+    std::vector<ZqFieldFeed::Material> materials;
+    bool missing = false;
+    const std::vector<int32_t> mats = def ? def->mats : std::vector<int32_t>();
+    for (size_t k = 0; k + 2 < mats.size(); k += 3) {
+        const ServerItemTable table = ZqStep3Data::ServerTable(ClientItemTable(mats[k]));
+        const int32_t index = mats[k + 1], count = mats[k + 2];
+        HeldItem best;
+        _login.Step3.Items.ForEach([&](const HeldItem& held) {
+            if (held->Storage != StorageCode::Bag || held->Table != table || held->Index != index) return;
+            if (held->Serial == item->Serial || int64_t(held->Amount()) < count) return;
+            if (!best || held->Slot < best->Slot) best = held;
+        });
+        if (!best) {
+            const ItemDef* wanted = ZqStep3Data::ItemOf(table, index);
+            _login.Combat.Message(
+                Fill(FillStyle::Bare, ZqStep3Data::Text(TextNoMaterial), wanted ? wanted->Name() : "?", count));
+            missing = true;
+            continue;
+        }
+        materials.push_back({.Serial = best->Serial,
+                             .Slot = static_cast<uint8_t>(k / 3),
+                             .Amount = static_cast<uint8_t>(std::clamp(count, 0, 255))});
+    }
+    const LocalPlayer* local = _login.Local();
+    if (missing || !local) return false;
+    glm::vec3 at = ZqField::InFront(local->Pos, local->Yaw, BuildAhead);
+    if (const auto ground = MapView::GroundAt(at, 30, 200)) at.y = *ground;
+    const auto whole = [](float v) { return static_cast<int16_t>(std::clamp(std::nearbyint(v), -32768.0f, 32767.0f)); };
+    const uint16_t none[3] = {NoItem, NoItem, NoItem};
+    if (!SendFrame(ZqFieldFeed::MakeTower(static_cast<uint16_t>(skill), whole(at.x), whole(at.y), whole(at.z),
+                                          item->Serial, none, materials)))
+        return false;
+    TowerBuildItem = item->Serial;
+    _use.SentFor(UseKind::GuardTower, {17, 18});
+    FieldShared::Log(_login, Format("(17,18) make tower item {0} ({1}) skill {2} at ({3:0} {4:0} {5:0}) materials {6}",
+                                    item->Serial, def ? def->name : "", skill, at.x, at.y, at.z, materials.size()));
+    return true;
+}
+
+bool FieldStructures::OnFieldPacket(ZqOp op, ByteView body) {
+    if (_character.Changed(_login, op)) {
+        TowerItems.clear();
+        TowerBuildItem = NoItem;
+    }
+    if (!ZqFieldFeed::Enabled()) return false;
+    if (op == ZqOp{4, 10} && body.size() == 8 && (body[1] == 7 || body[1] == 4)) {
+        ByteReader in(body);
+        in.Skip(4);
+        _login.Model.Touch(body[1] == 7 ? ObjKind::Trap : ObjKind::Tower, in.U32());
+        return true;
+    }
+    if (!ZqRecvRules::IsHandled(op)) return false;
+    ByteReader in(body);
+    switch (op.Key()) {
+        case Op(3, 19): Spawn(ZqFieldFeed::TowerCreate(body)); return true;
+        case Op(4, 14): Spawn(ZqFieldFeed::TowerFix(body)); return true;
+        case Op(3, 213): Spawn(ZqFieldFeed::TrapCreate(body)); return true;
+        case Op(4, 168): Spawn(ZqFieldFeed::TrapFix(body)); return true;
+        case Op(3, 27):
+            in.Skip(2);
+            Remove(ObjKind::Tower, in.U32(), body[6]);
+            return true;
+        case Op(3, 208): Remove(ObjKind::Trap, in.U32(), body[4]); return true;
+        case Op(4, 35): ApplyTrapVisibility(_login.Model.TryGet(ObjKind::Trap, in.U32()), body[4] != 0); return true;
+        case Op(5, 15): _login.Combat.OnAttack(ZqFieldFeed::TowerAttack(body)); return true;
+        case Op(5, 152): _login.Combat.OnAttack(ZqFieldFeed::TrapAttack(body)); return true;
+        case Op(17, 23): {
+            const uint32_t tower = in.U32();
+            if (in.U32() == _login.Session.AvatarSerial) SayText(TextTowerComplete);
+            FieldShared::Log(_login, Format("(17,23) tower {0} complete", tower));
+            return true;
+        }
+        case Op(17, 30): {
+            const uint16_t item = in.U16();
+            in.Skip(4);
+            TowerItems[in.U32()] = item;
+            SayText(TextTowerContinue);
+            return true;
+        }
+        case Op(17, 29): return true;
+        case Op(17, 231): {
+            const EntityRef trap = _login.Model.TryGet(ObjKind::Trap, in.U32());
+            if (trap && trap->MasterSerial == _login.Session.AvatarSerial) SayText(TextTrapComplete);
+            return true;
+        }
+        case Op(17, 19):
+        case Op(17, 21):
+        case Op(17, 22):
+        case Op(17, 28):
+        case Op(17, 39): OnResult(op, body); return true;
+        default: return false;
+    }
+}
+
+void FieldStructures::OnResult(ZqOp op, ByteView body) {
+    ByteReader in(body);
+    Step3Model& step3 = _login.Step3;
+    switch (op.Key()) {
+        case Op(17, 19):
+        case Op(17, 28): {
+            const bool tower = op.Sub == 19;
+            const uint8_t code = in.U8();
+            const uint32_t serial = in.U32();
+            _login.Combat.OnSelfPoints(-1, in.U16(), -1, -1);
+            if (tower) _use.AnsweredFor(UseKind::GuardTower);
+            FieldShared::Log(
+                _login,
+                Format(tower ? "(17,19) make tower {0} serial {1}" : "(17,28) make trap {0} serial {1}", code, serial));
+            if (code != 0) return SayCode(tower ? ZqField::TowerErrorText(code) : ZqField::TrapErrorText(code), code);
+            if (tower && TowerBuildItem != NoItem) TowerItems[serial] = TowerBuildItem;
+            SayText(tower ? TextTowerBuilt : TextTrapMade);
+            return;
+        }
+        case Op(17, 21): {
+            const uint8_t code = in.U8();
+            _use.AnsweredFor(UseKind::GuardTower);
+            FieldShared::Log(_login, Format("(17,21) back tower {0}", code));
+            if (code != 0) return SayCode(ZqField::TowerErrorText(code), code);
+            const uint16_t item = in.U16();
+            if (const HeldItem held = step3.Items.Find(item)) step3.OnItemAmount(held->Storage, item, in.U16());
+            SayText(TextTowerBack);
+            return;
+        }
+        case Op(17, 22): {
+            const uint16_t item = in.U16();
+            const uint16_t dur = in.U16();
+            const HeldItem held = step3.Items.Find(item);
+            if (!held) return;
+            step3.OnItemAmount(held->Storage, item, dur);
+            const StructureDef* def = ZqField::Tower(held->Index);
+            if (!def || def->hp <= 0) return;
+            const int64_t full = std::min(def->hp, 65535);
+            for (const auto& [tower, from] : TowerItems) {
+                if (from != item) continue;
+                if (const EntityRef entity = _login.Model.TryGet(ObjKind::Tower, tower))
+                    entity->HpRate = static_cast<uint16_t>(std::clamp<int64_t>(int64_t(dur) * 10000 / full, 0, 10000));
+            }
+            return;
+        }
+        case Op(17, 39): {
+            const uint8_t code = in.U8();
+            _use.AnsweredFor(UseKind::Trap);
+            FieldShared::Log(_login, Format("(17,39) back trap {0}", code));
+            if (code != 0) return SayCode(ZqField::TrapErrorText(code), code);
+            SayText(TextTrapBack);
+            return;
+        }
+        default: return;
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Base/Bytes.h"
+#include "Game/Services/ZqNpcServiceWatch.h"
+#include "Game/Tables/ZqField.h"
+#include "Protocol/ZqOp.h"
+
+namespace zq {
+
+struct ItemDef;
+
+/// Class change of one character: the promotion request with its answer, the reward choice, the class reset and
+/// the class index and history that they change. Those two belong to the character's model and are only borrowed.
+/// Owned by the class feature of the login; sends through `Send`.
+class ZqClassChange {
+public:
+    static constexpr ZqOp CanSelectAnswer{11, 29}, SelectAnswer{11, 7}, InitAnswer{11, 25}, InitCost{11, 27};
+    static constexpr int TextTwice = 488, TextNotYet = 489, TextConfirm = 490, TextConfirmReward = 491,
+                         TextBecame = 492, TextChanged = 493, TextInitDone = 2069;
+    static constexpr uint8_t NoReward = 255, RefineType = 2;
+    static constexpr size_t MostRewards = 6;
+
+    using Reward = std::pair<const ItemDef*, int32_t>;
+
+    ZqClassChange(std::array<uint16_t, 3>& history, int& classIndex) : _history(history), _index(classIndex) {}
+
+    const ClassDef* Current() const { return ZqField::ClassByIndex(_index); }
+    /// NPC code 12: asks whether a promotion is possible.
+    bool Ask();
+    /// NPC code 21: the class reset.
+    bool Refine();
+    /// What the reward window offers for `c`: at most six existing items.
+    static std::vector<Reward> Rewards(const ClassDef& c);
+    /// Whether the confirmed class `c` goes with a reward choice.
+    bool OffersReward(const ClassDef& c) const;
+    bool Select(const ClassDef& c, uint8_t reward);
+    bool OnPacket(ZqOp op, ByteView body);
+    void Tick(int64_t nowMs) { Waiting.Tick(nowMs); }
+
+    ZqPendingMark Waiting;
+    bool Rewarded = false;
+    const ClassDef* Pick = nullptr;
+    int Changes = 0;
+
+    std::function<bool(const Bytes&)> Send;
+    std::function<void(const std::string&)> Say;
+    std::function<void(const std::string&)> Box;
+    std::function<void(const std::string&)> Log;
+    std::function<int64_t()> NowMs;
+    /// The candidates and the base class whose skills they show.
+    std::function<void(const std::vector<const ClassDef*>&, const ClassDef*)> OpenChoice;
+    /// The change went through: the new class code, for the character slot and the windows.
+    std::function<void(const std::string& code)> Changed;
+
+private:
+    void SayText(int id) const;
+
+    std::array<uint16_t, 3>& _history;
+    int& _index;
+};
+
+}  // namespace zq

@@ -1,0 +1,228 @@
+#include "Game/Field/ZqMachine.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "Base/Format.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Field/ZqFieldBag.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/Placeholders.h"
+#include "Game/Text/ZqLang.h"
+
+namespace zq {
+namespace {
+
+constexpr size_t InfoHead = 17;
+
+}  // namespace
+
+uint32_t ZqMachine::ChargeSeconds(int64_t gold) {
+    if (gold <= 0) return 0;
+    // Past a day's price the product would only be cut down again; stopping there also keeps it from overflowing.
+    if (gold >= int64_t(GoldPerDay)) return FullDay;
+    return static_cast<uint32_t>(gold * int64_t(FullDay) / int64_t(GoldPerDay));
+}
+
+int64_t ZqMachine::ParseGold(std::string_view text) {
+    std::string digits;
+    for (const char c : text)
+        if (c != ',') digits += c;
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+    return value;
+}
+
+void ZqMachine::SayText(int id) const {
+    if (Say) Say(ZqStep3Data::Text(id));
+}
+
+bool ZqMachine::SendLogged(const Bytes& frame, const std::string& line) {
+    if (!Send || !Send(frame)) return false;
+    if (Log) Log(line);
+    return true;
+}
+
+bool ZqMachine::Open() {
+    if (Info) return true;
+    if (SendLogged(ZqFieldFeed::MachineOpen(), "(14,15) machine open")) OpenAsked = true;
+    return false;
+}
+
+void ZqMachine::Close() {
+    SendLogged(ZqFieldFeed::MachineClose(), "(14,17) machine close");
+    Info = false;
+}
+
+bool ZqMachine::Start() {
+    return SendLogged(ZqFieldFeed::MachineStart(), "(14,18) machine start");
+}
+
+bool ZqMachine::Stop() {
+    return SendLogged(ZqFieldFeed::MachineStop(), "(14,19) machine stop");
+}
+
+bool ZqMachine::SelectOre(int ore) {
+    if (Working || ore == Ore || ore < 0 || ore > 4) return false;
+    Ore = ore;
+    return SendLogged(ZqFieldFeed::MachineOre(static_cast<uint8_t>(ore)), Format("(14,20) machine ore {0}", ore));
+}
+
+bool ZqMachine::Charge(int64_t gold) {
+    if (gold < int64_t(MinGold)) {
+        if (Say) Say(Fill(FillStyle::Bare, ZqStep3Data::Text(TextNoGold), MinGold, ZqStep3Data::Text(TextGold)));
+        return false;
+    }
+    const uint32_t seconds = ChargeSeconds(gold);
+    const auto paid = static_cast<uint32_t>(std::min<int64_t>(gold, UINT32_MAX));
+    PendingSeconds = seconds;
+    return SendLogged(ZqFieldFeed::MachineCharge(seconds, paid),
+                      Format("(14,24) charge {0} gold = {1} s", paid, seconds));
+}
+
+bool ZqMachine::GetOut(int slot) {
+    if (slot < 0 || slot >= Slots || SlotsHeld[slot].Amount <= 0) return false;
+    if (OutMark.Raised) return false;
+    const std::optional<int> bag = ZqFieldBag::FreeSlot(_step3);
+    if (!bag) {
+        SayText(TextBagFull);
+        return false;
+    }
+    const ZqFieldFeed::MachineSlot& held = SlotsHeld[slot];
+    const int count = std::min(MostPerTake, held.Amount);
+    const auto page = static_cast<uint8_t>(slot / ZqFieldFeed::PageSlots);
+    const auto place = static_cast<uint8_t>(slot % ZqFieldFeed::PageSlots);
+    if (!SendLogged(ZqFieldFeed::MachineGetOut(page, place, held.Table, held.Index, static_cast<uint8_t>(*bag),
+                                               static_cast<uint8_t>(count)),
+                    Format("(14,21) get out slot {0} x{1} -> bag {2}", slot, count, *bag)))
+        return false;
+    OutSlot = slot;
+    OutCount = count;
+    OutMark.Raise(NowMs ? NowMs() : 0);
+    return true;
+}
+
+void ZqMachine::OnGetOut(ByteView body) {
+    ByteReader in(body);
+    const uint8_t code = in.U8();
+    const uint16_t serial = in.U16();
+    if (code == 0 && OutSlot >= 0 && OutSlot < Slots) {
+        ZqFieldFeed::MachineSlot& slot = SlotsHeld[OutSlot];
+        const int moved = std::min(OutCount, slot.Amount);
+        if (!_step3.Items.Contains(serial) && moved > 0)
+            _step3.Inventory.Insert(StorageCode::Bag, slot.Table, slot.Index, serial, static_cast<uint32_t>(moved));
+        // Only what was asked left the machine; a larger stack keeps the rest.
+        slot.Amount -= moved;
+        if (slot.Amount <= 0) slot = {};
+    }
+    OutSlot = -1;
+    OutCount = 0;
+    OutMark.Lower();
+}
+
+void ZqMachine::OnResult(uint8_t sub, uint8_t code) {
+    if (Log) Log(Format("(14,27) machine result type {0} code {1}", sub, code));
+    if (code == 13) SayText(TextBusy);
+    switch (sub) {
+        case SubCharge:
+            if (code == 0) {
+                Gauge = static_cast<uint32_t>(std::min<uint64_t>(FullDay, uint64_t(Gauge) + PendingSeconds));
+                PendingSeconds = 0;
+            } else {
+                SayText(code == 7 ? TextChargeRefused : TextChargeFailed);
+            }
+            break;
+        case SubStop:
+            if (code == 0 || code == 10) {
+                SayText(code == 0 ? TextStopped : TextRunOut);
+                Working = false;
+                if (code == 10) Gauge = 0;
+            }
+            break;
+        case SubStart:
+            if (code == 0) {
+                Working = true;
+            } else if (code == 10) {
+                SayText(TextStartNoCharge);
+            } else if (Say) {
+                Say(ZqLang::T(TextPowerFailed, "Auto Mining Machine Power On Failed"));
+            }
+            break;
+        default: break;
+    }
+}
+
+bool ZqMachine::OnPacket(ZqOp op, ByteView body) {
+    if (op == InfoAnswer) {
+        const std::optional<ZqFieldFeed::MachineState> state = ZqFieldFeed::MachineInfo(body);
+        if (!state || body.size() < InfoHead) return true;
+        Working = state->Working;
+        Ore = state->Ore;
+        Gauge = state->Gauge;
+        SlotsHeld = state->Slots;
+        Info = true;
+        if (Log) Log(Format("(14,16) machine working {0} ore {1} gauge {2}", Working ? 1 : 0, Ore, Gauge));
+        if (OpenAsked) {
+            OpenAsked = false;
+            if (Opened) Opened();
+        }
+        return true;
+    }
+    if (op == GetOutAnswer) {
+        OnGetOut(body);
+        return true;
+    }
+    if (op == StateReport) {
+        ByteReader in(body);
+        Working = true;
+        Ore = in.U8();
+        Gauge = in.U32();
+        const int slot = in.U8() * ZqFieldFeed::PageSlots;
+        const int place = slot + in.U8();
+        const auto table = ServerItemTable(in.U8());
+        const uint16_t index = in.U16();
+        if (place < Slots) {
+            ZqFieldFeed::MachineSlot& held = SlotsHeld[place];
+            if (held.Amount <= 0) {
+                held = {.Table = table, .Index = index, .Amount = 1};
+            } else {
+                ++held.Amount;
+            }
+        }
+        return true;
+    }
+    if (op == Result) {
+        OnResult(body[0], body[1]);
+        return true;
+    }
+    if (op == ChargeFailed) {
+        SayText(TextChargeFailed);
+        PendingSeconds = 0;
+        return true;
+    }
+    return false;
+}
+
+void ZqMachine::Tick(int64_t nowMs) {
+    if (OutMark.Tick(nowMs)) {
+        OutSlot = -1;
+        OutCount = 0;
+    }
+}
+
+}  // namespace zq
+
+namespace zq {
+
+void ZqMachine::Reset() {
+    Info = OpenAsked = Working = false;
+    Ore = 0;
+    Gauge = PendingSeconds = 0;
+    SlotsHeld = {};
+    OutSlot = -1;
+    OutCount = 0;
+    OutMark.Lower();
+}
+
+}  // namespace zq

@@ -1,0 +1,325 @@
+#include "Game/Field/ZqMiners.h"
+
+#include <algorithm>
+
+#include "Base/Format.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Field/ZqFieldBag.h"
+#include "Game/Field/ZqMining.h"
+#include "Game/Tables/ZqField.h"
+#include "Game/Tables/ZqStep3Data.h"
+
+namespace zq {
+namespace {
+
+constexpr uint16_t Op(uint8_t type, uint8_t sub) {
+    return ZqOp{type, sub}.Key();
+}
+
+constexpr uint16_t FallbackBatteryIndex = 6;
+
+}  // namespace
+
+void ZqMiners::SayText(int id) const {
+    if (Say) Say(ZqStep3Data::Text(id));
+}
+
+bool ZqMiners::SendLogged(const Bytes& frame, const std::string& line) {
+    if (!Send || !Send(frame)) return false;
+    if (Log) Log(line);
+    return true;
+}
+
+bool ZqMiners::Install(uint16_t item, uint8_t area, float nowSec) {
+    if (nowSec - LastAct < InstallGapSec) {
+        SayText(TextInstallSoon);
+        return false;
+    }
+    if (!SendLogged(ZqFieldFeed::AmpInstall(area, item),
+                    Format("(14,44) install miner item {0} in mine area {1}", item, area)))
+        return false;
+    LastAct = nowSec;
+    Pending.Raise(Now());
+    return true;
+}
+
+bool ZqMiners::Collect(uint16_t item, float nowSec) {
+    const auto found = Miners.find(item);
+    if (found == Miners.end()) return false;
+    if (nowSec - LastAct < CollectGapSec) {
+        SayText(TextCollectSoon);
+        return false;
+    }
+    if (!SendLogged(ZqFieldFeed::AmpUninstall(found->second.Obj, item),
+                    Format("(14,46) collect miner {0}", found->second.Obj)))
+        return false;
+    LastAct = nowSec;
+    return true;
+}
+
+bool ZqMiners::MakeStorage(uint32_t avatar) {
+    if (Pending.Raised) return false;
+    if (!SendLogged(ZqFieldFeed::AmpMakeStorage(avatar), "(14,42) make storage")) return false;
+    Pending.Raise(Now());
+    return true;
+}
+
+bool ZqMiners::InsertBattery(int slot, const HeldItem& item) {
+    const MinerInfo* own = Own();
+    if (!own || !item || item->Storage != StorageCode::Bag || item->Table != ZqField::TblBattery ||
+        !_step3.Items.Contains(item->Serial)) {
+        SayText(own ? TextNotBattery : TextNoMiner);
+        return false;
+    }
+    if (slot < 0 || slot > 1 || Battery[slot] != NoSerial) return false;
+    if (!SendLogged(ZqFieldFeed::AmpBatteryInsert(own->Obj, static_cast<uint8_t>(slot), item->Serial),
+                    Format("(14,50) battery {0} into slot {1}", item->Serial, slot)))
+        return false;
+    InsertSlot = slot;
+    InsertSerial = item->Serial;
+    BatteryMark.Raise(Now());
+    return true;
+}
+
+bool ZqMiners::ExtractBattery(int slot) {
+    const MinerInfo* own = Own();
+    if (slot < 0 || slot > 1 || !own || Battery[slot] == NoSerial) return false;
+    const std::optional<int> bag = ZqFieldBag::FreeSlot(_step3);
+    if (!bag) {
+        SayText(TextBagFull);
+        return false;
+    }
+    if (!SendLogged(ZqFieldFeed::AmpBatteryExtract(own->Obj, static_cast<uint8_t>(slot), static_cast<uint8_t>(*bag)),
+                    Format("(14,52) battery slot {0} -> bag {1}", slot, *bag)))
+        return false;
+    ExtractSlot = slot;
+    ExtractBag = *bag;
+    BatteryMark.Raise(Now());
+    return true;
+}
+
+bool ZqMiners::SelectOre(int ore) {
+    const MinerInfo* own = Own();
+    if (!own) {
+        SayText(TextNoMiner);
+        return false;
+    }
+    return SendLogged(ZqFieldFeed::AmpSelectOre(own->Obj, static_cast<uint8_t>(std::clamp(ore, 0, 4))),
+                      Format("(14,48) ore {0}", ore));
+}
+
+bool ZqMiners::PopOre(int slot) {
+    const auto found = Storage.find(slot);
+    if (found == Storage.end()) return false;
+    const std::optional<int> bag = ZqFieldBag::FreeSlot(_step3);
+    if (!bag) {
+        SayText(TextBagFull);
+        return false;
+    }
+    const ZqFieldFeed::StoredOre& ore = found->second;
+    const auto count = static_cast<uint8_t>(std::min<uint32_t>(MostPerTake, ore.Dur));
+    if (!SendLogged(ZqFieldFeed::AmpPopOre(ore.Serial, count, static_cast<uint8_t>(slot), static_cast<uint8_t>(*bag)),
+                    Format("(14,56) pop ore slot {0} serial {1} x{2}", slot, ore.Serial, count)))
+        return false;
+    PopSlot = slot;
+    return true;
+}
+
+bool ZqMiners::StorageWindow(bool open) {
+    return SendLogged(ZqFieldFeed::AmpStorageUi(open), Format("(14,61) storage window {0}", open ? 1 : 0));
+}
+
+bool ZqMiners::ControlWindow(bool open) {
+    ControlOpen = open;
+    return SendLogged(ZqFieldFeed::AmpControlUi(open),
+                      std::string("(14,63) control window ") + (open ? "open" : "closed"));
+}
+
+void ZqMiners::BatteryBack(uint16_t serial, uint32_t dur, int minerSlot, std::optional<int> bagSlot) {
+    HeldItem candidate = _step3.Items.Find(serial);
+    if (candidate && candidate->Storage != InMiner) candidate = nullptr;
+    if (!candidate && minerSlot >= 0 && minerSlot <= 1 && Battery[minerSlot] != NoSerial)
+        candidate = _step3.Items.Find(Battery[minerSlot]);
+    if (!candidate)
+        candidate = _step3.Items.FindIf(
+            [](const InvItem& item) { return item.Storage == InMiner && item.Table == ZqField::TblBattery; });
+    for (uint16_t& held : Battery) {
+        if (held == serial || (candidate && held == candidate->Serial)) held = NoSerial;
+    }
+    // A full bag has no free position; the server's own choice is then the only place that is not taken.
+    const auto place = [&] {
+        if (bagSlot && !_step3.Inventory.BagAt(*bagSlot)) return *bagSlot;
+        return ZqFieldBag::FreeSlot(_step3).value_or(bagSlot.value_or(-1));
+    };
+    if (candidate && candidate->Serial == serial) {
+        candidate->Storage = StorageCode::Bag;
+        candidate->Slot = place();
+        candidate->Dur = dur;
+        _step3.Touch();
+        return;
+    }
+    uint16_t index = FallbackBatteryIndex;
+    if (candidate) {
+        index = candidate->Index;
+        _step3.Items.Remove(candidate->Serial);
+    }
+    if (_step3.Items.Contains(serial)) {
+        _step3.Touch();
+        return;
+    }
+    _step3.Inventory.Insert(StorageCode::Bag, ZqField::TblBattery, index, serial, dur, place());
+}
+
+void ZqMiners::OnInstalled(const StructureAppear& record, uint32_t avatar) {
+    Pending.Lower();
+    if (record.MasterSerial != avatar) return;
+    Miners[record.ItemSerial] = {.Obj = record.Serial,
+                                 .Index = record.Index,
+                                 .Rec = record.RecIndex,
+                                 .Item = record.ItemSerial,
+                                 .Filled = record.FilledSlots};
+    Battery = {NoSerial, NoSerial};
+}
+
+uint32_t ZqMiners::OnUninstalled(ByteView body) {
+    ByteReader in(body);
+    const uint32_t serial = in.U32();
+    const bool destroyed = in.U8() == 1;
+    in.Skip(4);
+    const uint16_t item = in.U16();
+    const int returned = std::min<int>(2, in.U8());
+    Miners.erase(item);
+    for (int k = 0; k < returned && in.Remaining() >= 6; ++k) {
+        const uint32_t dur = in.U32();
+        BatteryBack(in.U16(), dur, -1, std::nullopt);
+    }
+    Battery = {NoSerial, NoSerial};
+    if (destroyed) SayText(TextDestroyed);
+    return serial;
+}
+
+void ZqMiners::OnStorageChanges(ByteView body) {
+    const size_t n = std::min<size_t>(body[9], (body.size() - 10) / 8);
+    ByteReader in(body);
+    in.Skip(10);
+    for (size_t k = 0; k < n; ++k) {
+        const uint16_t index = in.U16();
+        const auto count = static_cast<uint8_t>(in.U32());
+        const uint16_t serial = in.U16();
+        int slot = -1;
+        for (const auto& [place, ore] : Storage) {
+            if (ore.Serial == serial) slot = place;
+        }
+        for (int free = 0; slot < 0 && free < StorageSlots; ++free) {
+            if (!Storage.contains(free)) slot = free;
+        }
+        if (slot >= 0) Storage[slot] = {.Index = index, .Dur = count, .Serial = serial};
+    }
+    if (Log) Log(Format("(14,55) storage changes {0}", n));
+}
+
+void ZqMiners::OnPopOre(ByteView body) {
+    ByteReader in(body);
+    const uint16_t serial = in.U16();
+    const uint8_t count = in.U8();
+    for (auto it = Storage.begin(); it != Storage.end(); ++it) {
+        if (it->second.Serial != serial) continue;
+        const ZqFieldFeed::StoredOre ore = it->second;
+        // A stack above what one request may take keeps the rest in the storage.
+        if (ore.Dur > count) {
+            it->second.Dur -= count;
+        } else {
+            Storage.erase(it);
+        }
+        if (!_step3.Items.Contains(serial))
+            _step3.Inventory.Insert(StorageCode::Bag, ZqField::TblOre, ore.Index, serial, count);
+        break;
+    }
+    PopSlot = -1;
+    if (Log) Log(Format("(14,57) pop ore {0} x{1}", serial, count));
+}
+
+bool ZqMiners::OnPacket(ZqOp op, ByteView body) {
+    ByteReader in(body);
+    switch (op.Key()) {
+        case Op(14, 43):
+            Pending.Lower();
+            HasBox = true;
+            in.Skip(4);
+            _step3.Gold = in.U32();
+            _step3.Touch();
+            StorageWindow(true);
+            if (ShowStorage) ShowStorage();
+            return true;
+        case Op(3, 55):
+            HasBox = ZqFieldFeed::AmpDownload(body, [this] { return _step3.Inventory.AllocSerial(); }, Storage);
+            return true;
+        case Op(14, 49):
+            in.Skip(4);
+            Ore = std::clamp<int>(in.U8(), 0, 4);
+            return true;
+        case Op(14, 51):
+            if (InsertSerial != NoSerial && InsertSlot >= 0 && InsertSlot <= 1) {
+                Battery[InsertSlot] = InsertSerial;
+                if (const HeldItem item = _step3.Items.Find(InsertSerial)) {
+                    BatteryDur[InsertSlot] = item->Dur;
+                    item->Storage = InMiner;
+                    _step3.Touch();
+                }
+                if (Log) Log(Format("(14,51) battery {0} in slot {1}", InsertSerial, InsertSlot));
+            }
+            InsertSlot = -1;
+            InsertSerial = NoSerial;
+            BatteryMark.Lower();
+            return true;
+        case Op(14, 53): {
+            if (body[10] == 1) return true;
+            in.Skip(4);
+            const uint16_t serial = in.U16();
+            const uint32_t dur = in.U32();
+            BatteryBack(serial, dur, ExtractSlot,
+                        ExtractBag >= 0 ? std::optional<int>(ExtractBag) : std::optional<int>());
+            ExtractSlot = ExtractBag = -1;
+            BatteryMark.Lower();
+            if (Log) Log(Format("(14,53) battery {0} out", serial));
+            return true;
+        }
+        case Op(14, 55): OnStorageChanges(body); return true;
+        case Op(14, 57): OnPopOre(body); return true;
+        case Op(14, 58): SayText(body[8] == 1 ? TextStoppedFull : TextStopped); return true;
+        case Op(14, 62):
+            Pending.Lower();
+            InsertSlot = -1;
+            InsertSerial = NoSerial;
+            if (Say) Say(MineText(body[0]));
+            if (Log) Log(Format("(14,62) miner error {0}", body[0]));
+            return true;
+        case Op(14, 64):
+            in.Skip(4);
+            BatteryDur[0] = in.U32();
+            BatteryDur[1] = in.U32();
+            return true;
+        case Op(14, 66): SayText(TextAttacked); return true;
+        case Op(14, 67): {
+            const uint16_t item = in.U16();
+            const uint8_t filled = in.U8();
+            const uint32_t gauge = in.U32();
+            if (const auto found = Miners.find(item); found != Miners.end()) {
+                found->second.Filled = filled;
+                found->second.Gauge = gauge;
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void ZqMiners::Tick(int64_t nowMs) {
+    Pending.Tick(nowMs);
+    if (BatteryMark.Tick(nowMs)) {
+        InsertSlot = ExtractSlot = ExtractBag = -1;
+        InsertSerial = NoSerial;
+    }
+}
+
+}  // namespace zq
