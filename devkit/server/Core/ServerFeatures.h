@@ -8,6 +8,7 @@
 #include "server/People/BattlePassFeature.h"
 #include "server/People/BuddyFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/ClassChangeFeature.h"
 #include "server/People/CombiningFeature.h"
 #include "server/People/CreditShopFeature.h"
 #include "server/People/CreditsFeature.h"
@@ -99,6 +100,7 @@ struct ServerFeatures {
     CombiningFeature Combining;
     SmeltingFeature Smelting;
     MiningFeature Mining;
+    ClassChangeFeature Classes;
     BagFeature Bags;
     HotBarFeature HotBar;
     GuildFeature Guilds;

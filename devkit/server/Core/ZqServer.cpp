@@ -57,6 +57,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Combining(context, Items),
       Smelting(context, Items),
       Mining(context, Items),
+      Classes(context, Items, Entry),
       Bags(context, Items),
       HotBar(context),
       Guilds(context, World, Looks, Entry, Items),
