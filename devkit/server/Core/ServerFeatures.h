@@ -48,6 +48,7 @@
 #include "server/World/SpeedCheckFeature.h"
 #include "server/World/StreamerRoster.h"
 #include "server/World/StrikeFeature.h"
+#include "server/World/StructureFeature.h"
 #include "server/World/WorldPresence.h"
 #include "server/Zone/EntryFeature.h"
 #include "server/Zone/LobbyFeature.h"
@@ -101,6 +102,7 @@ struct ServerFeatures {
     SmeltingFeature Smelting;
     MiningFeature Mining;
     ClassChangeFeature Classes;
+    StructureFeature Structures;
     BagFeature Bags;
     HotBarFeature HotBar;
     GuildFeature Guilds;

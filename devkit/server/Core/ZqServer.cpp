@@ -58,6 +58,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Smelting(context, Items),
       Mining(context, Items),
       Classes(context, Items, Entry),
+      Structures(context, Items),
       Bags(context, Items),
       HotBar(context),
       Guilds(context, World, Looks, Entry, Items),
