@@ -38,6 +38,7 @@
 #include "server/World/EffectFeature.h"
 #include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
+#include "server/World/MinerFeature.h"
 #include "server/World/MiningFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -103,6 +104,7 @@ struct ServerFeatures {
     MiningFeature Mining;
     ClassChangeFeature Classes;
     StructureFeature Structures;
+    MinerFeature Miners;
     BagFeature Bags;
     HotBarFeature HotBar;
     GuildFeature Guilds;

@@ -59,6 +59,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Mining(context, Items),
       Classes(context, Items, Entry),
       Structures(context, Items),
+      Miners(context, Items),
       Bags(context, Items),
       HotBar(context),
       Guilds(context, World, Looks, Entry, Items),
