@@ -9,6 +9,8 @@ namespace zq {
 
 MinerFeature::MinerFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
+    // Switched off, the requests are left unknown, as a server without the field works has them.
+    if (!context.Options.Field) return;
     Router& router = context.ZoneRouter;
     router.Exact(MakeStorage, 4, [this](Peer& peer, ByteView) { OnMakeStorage(peer); });
     router.Exact(Install, 3, [this](Peer& peer, ByteView body) { OnInstall(peer, body); });

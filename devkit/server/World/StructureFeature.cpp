@@ -18,6 +18,8 @@ int16_t Whole(float value) {
 
 StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
+    // Switched off, the requests are left unknown, as a server without the field works has them.
+    if (!context.Options.Field) return;
     Router& router = context.ZoneRouter;
     router.Add(MakeTower, 17, 17 + 4 * MostMaterials, [this](Peer& peer, ByteView body) { OnMakeTower(peer, body); });
     router.Exact(BackTower, 4, [this](Peer& peer, ByteView body) { OnBackTower(peer, body); });
