@@ -38,6 +38,7 @@
 #include "server/World/EffectFeature.h"
 #include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
+#include "server/World/MachineFeature.h"
 #include "server/World/MinerFeature.h"
 #include "server/World/MiningFeature.h"
 #include "server/World/MonsterHerds.h"
@@ -105,6 +106,7 @@ struct ServerFeatures {
     ClassChangeFeature Classes;
     StructureFeature Structures;
     MinerFeature Miners;
+    MachineFeature Machines;
     BagFeature Bags;
     HotBarFeature HotBar;
     GuildFeature Guilds;

@@ -60,6 +60,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Classes(context, Items, Entry),
       Structures(context, Items),
       Miners(context, Items),
+      Machines(context, Items),
       Bags(context, Items),
       HotBar(context),
       Guilds(context, World, Looks, Entry, Items),
