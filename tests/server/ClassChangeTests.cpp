@@ -3,15 +3,11 @@
 #include "Game/Field/ZqClassChange.h"
 #include "Game/Tables/ZqField.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
-#include "Support/server/PlayedClient.h"
+#include "Support/server/FieldMessages.h"
 #include "server/People/ClassChangeFeature.h"
 
 namespace zq {
 namespace {
-
-size_t Count(const PlayedClient& client, ZqOp op) {
-    return std::ranges::count_if(client.Client.Packets, [op](const auto& packet) { return packet.first == op; });
-}
 
 /// The class model of the client against the server: a promotion with a reward puts the item in the bag and moves
 /// the former class into the history that the next world entry brings; a third promotion is refused and the reset
@@ -30,11 +26,9 @@ TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
     change.Send = [&](const Bytes& frame) { return player->Session.Send(frame); };
     change.OpenChoice = [&](const std::vector<const ClassDef*>& list, const ClassDef*) { offered = list; };
     const auto answer = [&](ZqOp op, size_t before) {
-        player->PumpUntil([&] { return Count(*player, op) > before; }, op.ToString());
-        const auto& last = *std::ranges::find_if(player->Client.Packets.rbegin(), player->Client.Packets.rend(),
-                                                 [op](const auto& packet) { return packet.first == op; });
-        change.OnPacket(op, last.second);
-        return last.second;
+        const Bytes body = AwaitLast(*player, op, before);
+        change.OnPacket(op, body);
+        return body;
     };
 
     ASSERT_TRUE(change.Ask());
@@ -44,7 +38,7 @@ TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
     ASSERT_TRUE(ranger);
     ASSERT_TRUE(change.OffersReward(*ranger));
     ASSERT_TRUE(change.Select(*ranger, 0));
-    ada.PumpUntil([&] { return Count(ada, ClassChangeFeature::RewardItem) > 0; }, "the reward");
+    ada.PumpUntil([&] { return CountOf(ada, ClassChangeFeature::RewardItem) > 0; }, "the reward");
     EXPECT_EQ(answer(ClassChangeFeature::SelectResult, 0), Bytes{0});
     EXPECT_EQ(index, ranger->index);
     EXPECT_EQ(history[0], ZqField::ClassByCode("BWB0")->index);

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Game/Field/ZqMachine.h"
-#include "Support/server/PlayedClient.h"
+#include "Support/server/FieldMessages.h"
 #include "server/World/MachineFeature.h"
 
 namespace zq {
 namespace {
-
-size_t Count(const PlayedClient& client, ZqOp op) {
-    return std::ranges::count_if(client.Client.Packets, [op](const auto& packet) { return packet.first == op; });
-}
 
 /// The machine model of the client against the server: the opening brings the machine's data; a charge that the
 /// purse cannot pay, or whose seconds are not what its gold buys, is refused, and an empty gauge does not start.
@@ -25,11 +21,9 @@ TEST(ServerMachine, OpensRefusesWhatIsNotPaidAndDoesNotStartEmpty) {
     int opened = 0;
     machine.Opened = [&] { ++opened; };
     const auto answer = [&](ZqOp op, size_t before) {
-        ada.PumpUntil([&] { return Count(ada, op) > before; }, op.ToString());
-        const auto& last = *std::ranges::find_if(ada.Client.Packets.rbegin(), ada.Client.Packets.rend(),
-                                                 [op](const auto& packet) { return packet.first == op; });
-        machine.OnPacket(op, last.second);
-        return last.second;
+        const Bytes body = AwaitLast(ada, op, before);
+        machine.OnPacket(op, body);
+        return body;
     };
 
     EXPECT_FALSE(machine.Open());

@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Base/Format.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
-#include "Support/server/PlayedClient.h"
+#include "Support/server/FieldMessages.h"
 #include "server/World/MinerFeature.h"
 
 namespace zq {
 namespace {
-
-size_t Count(const PlayedClient& client, ZqOp op) {
-    return std::ranges::count_if(client.Client.Packets, [op](const auto& packet) { return packet.first == op; });
-}
 
 /// A miner set down from its item takes a battery into a slot, gives it back to the bag position asked for, and
 /// when collected returns the battery that it still holds; the ore storage is not given away.
@@ -19,19 +14,8 @@ TEST(ServerMiners, InstallsFeedsEmptiesAndCollectsAMiner) {
     PlayedClient ada(server);
     ada.EnterWorld("ada", "pw", "Ada");
     ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
-    const int zone = ada.Session.Base.ZoneIndex;
-    const auto give = [&](const std::string& item, int amount) {
-        const std::string reply = server.Server->Command(Format("/player give {0} {1} {2}", zone, item, amount));
-        const auto serial = static_cast<uint16_t>(std::stoi(reply.substr(reply.find(' ') + 1)));
-        ada.PumpUntil([&] { return ada.Character.Items.Contains(serial); }, "the given item");
-        return serial;
-    };
-    const auto last = [&](ZqOp op, size_t before) {
-        ada.PumpUntil([&] { return Count(ada, op) > before; }, op.ToString());
-        return std::ranges::find_if(ada.Client.Packets.rbegin(), ada.Client.Packets.rend(),
-                                    [op](const auto& packet) { return packet.first == op; })
-            ->second;
-    };
+    const auto give = [&](const std::string& item, int amount) { return GiveItem(server, ada, item, amount); };
+    const auto last = [&](ZqOp op, size_t before) { return AwaitLast(ada, op, before); };
     const uint16_t drill = give("imnr01", 1), battery = give("ibbat01", 40);
 
     ada.Session.Send(ZqFieldFeed::AmpInstall(0, drill));
@@ -45,7 +29,7 @@ TEST(ServerMiners, InstallsFeedsEmptiesAndCollectsAMiner) {
     last(MinerFeature::BatteryIn, 0);
     ada.Session.Send(ZqFieldFeed::AmpBatteryInsert(miner.Serial, 1, battery));
     EXPECT_EQ(last(MinerFeature::Error, 1), Bytes{MinerFeature::Failed}) << "the slot holds a battery";
-    EXPECT_EQ(Count(ada, MinerFeature::BatteryIn), 1u);
+    EXPECT_EQ(CountOf(ada, MinerFeature::BatteryIn), 1u);
 
     ada.Session.Send(ZqFieldFeed::AmpBatteryExtract(miner.Serial, 1, 7));
     const Bytes out = last(MinerFeature::BatteryOut, 0);

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "Base/Format.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
-#include "Support/server/PlayedClient.h"
+#include "Support/server/FieldMessages.h"
 #include "server/World/StructureFeature.h"
 
 namespace zq {
 namespace {
-
-size_t Count(const PlayedClient& client, ZqOp op) {
-    return std::ranges::count_if(client.Client.Packets, [op](const auto& packet) { return packet.first == op; });
-}
 
 /// A tower takes the materials that its table lists and a trap its kit; both are shown on the map, refused to any
 /// other player, and go when their owner takes them back, the trap's kit coming back to the bag.
@@ -20,25 +15,14 @@ TEST(ServerStructures, BuildsATowerAndATrapAndTakesThemBack) {
     PlayedClient ada(server);
     ada.EnterWorld("ada", "pw", "Ada");
     ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
-    const int zone = ada.Session.Base.ZoneIndex;
-    const auto give = [&](const std::string& item, int amount) {
-        const std::string reply = server.Server->Command(Format("/player give {0} {1} {2}", zone, item, amount));
-        const auto serial = static_cast<uint16_t>(std::stoi(reply.substr(reply.find(' ') + 1)));
-        ada.PumpUntil([&] { return ada.Character.Items.Contains(serial); }, "the given item");
-        return serial;
-    };
-    const auto last = [&](ZqOp op, size_t before) {
-        ada.PumpUntil([&] { return Count(ada, op) > before; }, op.ToString());
-        return std::ranges::find_if(ada.Client.Packets.rbegin(), ada.Client.Packets.rend(),
-                                    [op](const auto& packet) { return packet.first == op; })
-            ->second;
-    };
+    const auto give = [&](const std::string& item, int amount) { return GiveItem(server, ada, item, amount); };
+    const auto last = [&](ZqOp op, size_t before) { return AwaitLast(ada, op, before); };
     const uint16_t kit = give("itwr01", 1), ore = give("ioore01", 6), res = give("irres01", 1);
     const auto x = static_cast<int16_t>(ada.Session.Base.X), y = static_cast<int16_t>(ada.Session.Base.Y),
                z = static_cast<int16_t>(ada.Session.Base.Z);
     const uint16_t none[3] = {0xFFFF, 0xFFFF, 0xFFFF};
     const auto build = [&](std::vector<ZqFieldFeed::Material> mats) {
-        const size_t before = Count(ada, StructureFeature::MakeTowerResult);
+        const size_t before = CountOf(ada, StructureFeature::MakeTowerResult);
         ada.Session.Send(ZqFieldFeed::MakeTower(0, x, y, z, kit, none, mats));
         return last(StructureFeature::MakeTowerResult, before);
     };
@@ -57,7 +41,7 @@ TEST(ServerStructures, BuildsATowerAndATrapAndTakesThemBack) {
 
     ada.Session.Send(ZqFieldFeed::BackTower(tower));
     EXPECT_EQ(last(StructureFeature::BackTowerResult, 0)[0], StructureFeature::Ok);
-    EXPECT_EQ(Count(ada, StructureFeature::TowerDestroy), 1u);
+    EXPECT_EQ(CountOf(ada, StructureFeature::TowerDestroy), 1u);
 
     const uint16_t snare = give("itrp01", 1);
     ada.Session.Send(ZqItemUse::BuildTrap(0, x, y, z, snare));
@@ -66,7 +50,7 @@ TEST(ServerStructures, BuildsATowerAndATrapAndTakesThemBack) {
     const StructureAppear trap = ZqFieldFeed::TrapCreate(last(StructureFeature::TrapCreate, 0));
     ada.Session.Send(ZqFieldFeed::BackTrap(trap.Serial, 0xFFFF));
     EXPECT_EQ(last(StructureFeature::BackTrapResult, 0), Bytes{StructureFeature::Ok});
-    EXPECT_EQ(Count(ada, StructureFeature::TrapDestroy), 1u);
+    EXPECT_EQ(CountOf(ada, StructureFeature::TrapDestroy), 1u);
     ada.Session.Send(ZqFieldFeed::BackTrap(trap.Serial, 0xFFFF));
     EXPECT_EQ(last(StructureFeature::BackTrapResult, 1), Bytes{StructureFeature::NotYours});
 }
