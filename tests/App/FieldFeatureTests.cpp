@@ -4,6 +4,7 @@
 #include "App/Features/FieldMiner.h"
 #include "App/Features/FieldMining.h"
 #include "App/Features/FieldStructures.h"
+#include "App/Features/NpcFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -130,6 +131,11 @@ TEST_F(FieldFeatureTest, AMinerIsTheCharactersUntilAnotherCharacterEntersTheWorl
     _login.Login().Session.Selected = CharacterSlot{.Slot = 1, .Name = "Bea"};
     _login.Zone({3, 4}, base);
     EXPECT_FALSE(miner.Miners.Own());
+
+    // The storage's NPC entry offers to make one; without the in-world screen the offer is taken at once.
+    World().OnAppear({.Kind = ObjKind::Npc, .Index = 3, .Serial = 70, .X = 5, .Arriving = true});
+    _login.Feature<NpcFeature>().NpcMenu(World().TryGet(ObjKind::Npc, 70), FieldMiner::NpcStorageCode);
+    EXPECT_EQ(Sent().back(), (ZqOp{14, 42}));
 }
 
 TEST_F(FieldFeatureTest, ClassMessagesWorkWithTheOtherFieldWorksOff) {

@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Base/Format.h"
 #include "Game/Field/ZqMining.h"
-#include "Support/server/PlayedClient.h"
+#include "Support/server/FieldMessages.h"
 #include "server/World/MiningFeature.h"
 
 namespace zq {
 namespace {
-
-size_t Count(const PlayedClient& client, ZqOp op) {
-    return std::ranges::count_if(client.Client.Packets, [op](const auto& packet) { return packet.first == op; });
-}
 
 /// The client's own mining loop against the server: each completed cycle grows one stack and takes a charge, the
 /// next cycle is asked for at once, and a cancel ends the run with one answer.
@@ -19,24 +14,16 @@ TEST(ServerMining, RepeatsCyclesIntoOneStackUntilCancelled) {
     PlayedClient ada(server);
     ada.EnterWorld("ada", "pw", "Ada");
     ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
-    const int zone = ada.Session.Base.ZoneIndex;
-    const auto give = [&](const std::string& item, int amount) {
-        const std::string reply = server.Server->Command(Format("/player give {0} {1} {2}", zone, item, amount));
-        const auto serial = static_cast<uint16_t>(std::stoi(reply.substr(reply.find(' ') + 1)));
-        ada.PumpUntil([&] { return ada.Character.Items.Contains(serial); }, "the given item");
-        return serial;
-    };
+    const auto give = [&](const std::string& item, int amount) { return GiveItem(server, ada, item, amount); };
     const uint16_t pick = give("iwmin01", 1), battery = give("ibbat01", 3);
 
     ZqMining mining(ada.Character);
     mining.Send = [&](const Bytes& frame) { return ada.Session.Send(frame); };
     const MiningSpot spot{.Map = int(ada.Session.Base.MapIndex), .X = ada.Session.Base.X, .Z = ada.Session.Base.Z};
     const auto answers = [&](ZqOp op, size_t before) {
-        ada.PumpUntil([&] { return Count(ada, op) > before; }, op.ToString());
-        const auto& last = *std::ranges::find_if(ada.Client.Packets.rbegin(), ada.Client.Packets.rend(),
-                                                 [op](const auto& packet) { return packet.first == op; });
-        mining.OnPacket(op, last.second, spot);
-        return last.second;
+        const Bytes body = AwaitLast(ada, op, before);
+        mining.OnPacket(op, body, spot);
+        return body;
     };
 
     // Without the pick worn nothing starts.
@@ -62,8 +49,8 @@ TEST(ServerMining, RepeatsCyclesIntoOneStackUntilCancelled) {
     mining.Cancel();
     answers(MiningFeature::CancelResult, 0);
     EXPECT_FALSE(mining.Mining);
-    EXPECT_EQ(Count(ada, MiningFeature::CancelResult), 1u);
-    EXPECT_EQ(Count(ada, MiningFeature::CompleteResult), 2u);
+    EXPECT_EQ(CountOf(ada, MiningFeature::CancelResult), 1u);
+    EXPECT_EQ(CountOf(ada, MiningFeature::CompleteResult), 2u);
 }
 
 }  // namespace

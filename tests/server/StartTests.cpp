@@ -29,6 +29,8 @@ TEST(ServerStart, OptionsAreReadOrRefusedWithTheUsage) {
     EXPECT_EQ(defaults.Port, 10791);
     EXPECT_EQ(defaults.AdminPort, 28790);
     EXPECT_EQ(defaults.State, folder / "ServerState");
+    EXPECT_FALSE(ServerOptions::Parse(std::vector<std::string>{"-zqNoField"}, folder).Field);
+    EXPECT_TRUE(ServerOptions::Parse(std::vector<std::string>{"-zqNoField", "-zqField"}, folder).Field);
 
     struct Case {
         std::vector<std::string> Arguments;

@@ -8,6 +8,7 @@
 #include "server/People/BattlePassFeature.h"
 #include "server/People/BuddyFeature.h"
 #include "server/People/ChatFeature.h"
+#include "server/People/ClassChangeFeature.h"
 #include "server/People/CombiningFeature.h"
 #include "server/People/CreditShopFeature.h"
 #include "server/People/CreditsFeature.h"
@@ -37,6 +38,8 @@
 #include "server/World/EffectFeature.h"
 #include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
+#include "server/World/MachineFeature.h"
+#include "server/World/MinerFeature.h"
 #include "server/World/MiningFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
@@ -47,6 +50,7 @@
 #include "server/World/SpeedCheckFeature.h"
 #include "server/World/StreamerRoster.h"
 #include "server/World/StrikeFeature.h"
+#include "server/World/StructureFeature.h"
 #include "server/World/WorldPresence.h"
 #include "server/Zone/EntryFeature.h"
 #include "server/Zone/LobbyFeature.h"
@@ -99,6 +103,10 @@ struct ServerFeatures {
     CombiningFeature Combining;
     SmeltingFeature Smelting;
     MiningFeature Mining;
+    ClassChangeFeature Classes;
+    StructureFeature Structures;
+    MinerFeature Miners;
+    MachineFeature Machines;
     BagFeature Bags;
     HotBarFeature HotBar;
     GuildFeature Guilds;

@@ -1,6 +1,7 @@
 #include "server/Core/ServerOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "Base/Format.h"
@@ -23,8 +24,14 @@ T ReadNumber(std::string_view name, std::string_view text, T low, T high) {
 
 ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const Path& programFolder) {
     ServerOptions options{.Data = programFolder, .State = programFolder / "ServerState"};
+    const char* field = std::getenv("ZQ_FEATURE_FIELD");
+    options.Field = !field || std::string_view(field) != "0";
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
+        if (name == "-zqField" || name == "-zqNoField") {
+            options.Field = name == "-zqField";
+            continue;
+        }
         if (i + 1 == arguments.size()) throw std::invalid_argument(Format("{0}: needs a value\n{1}", name, Usage));
         const std::string& value = arguments[++i];
         if (name == "--data") {

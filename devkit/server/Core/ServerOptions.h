@@ -13,7 +13,7 @@ struct ServerOptions {
     static constexpr std::string_view Usage =
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
-        "                [--voice-loss PERCENT]";
+        "                [--voice-loss PERCENT] [-zqField | -zqNoField]";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -31,6 +31,9 @@ struct ServerOptions {
     int VoicePort = 0;
     bool VoiceMock = false;  ///< The relay echoes each player's own voice, as the self-test's mock relay does.
     int VoiceLoss = 0;       ///< Percent of the relay's datagrams lost each way, with duplicates and swaps.
+    /// The field works other than class change: mining, miners, towers and traps. On unless ZQ_FEATURE_FIELD is "0";
+    /// the last of -zqField and -zqNoField decides over that.
+    bool Field = true;
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

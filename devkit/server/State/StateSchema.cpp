@@ -158,6 +158,14 @@ CREATE TABLE character_pvp (
     grade INTEGER NOT NULL
 );
 )sql"},
+    {6, R"sql(
+CREATE TABLE character_classes (
+    character INTEGER PRIMARY KEY REFERENCES characters (serial) ON DELETE CASCADE,
+    first INTEGER NOT NULL,
+    second INTEGER NOT NULL,
+    third INTEGER NOT NULL
+);
+)sql"},
 };
 
 }  // namespace

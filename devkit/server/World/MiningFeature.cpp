@@ -10,6 +10,8 @@ namespace zq {
 
 MiningFeature::MiningFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
+    // Switched off, the requests are left unknown, as a server without the field works has them.
+    if (!context.Options.Field) return;
     context.ZoneRouter.Exact(StartRequest, 4, [this](Peer& peer, ByteView body) { OnStart(peer, body); });
     context.ZoneRouter.Exact(CancelRequest, 1, [this](Peer& peer, ByteView body) { OnCancel(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });

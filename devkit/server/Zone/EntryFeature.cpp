@@ -150,6 +150,7 @@ void EntryFeature::OnBase(Peer& peer) {
                                                .sClientIndex = static_cast<int8_t>(item.Slot)};
     });
     if (RacePvp) RacePvp(character, base);
+    if (ClassHistory) ClassHistory(character, base);
     peer.Send(base);
 }
 

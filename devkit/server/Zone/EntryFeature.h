@@ -21,6 +21,8 @@ public:
     std::function<Bytes(const CharacterRecord&)> UnitDownload;
     /// Writes the character's PvP standing into its base download.
     std::function<void(const CharacterRecord&, _base_download_result_zocl&)> RacePvp;
+    /// Writes the character's earlier classes into its base download; unset, it has none.
+    std::function<void(const CharacterRecord&, _base_download_result_zocl&)> ClassHistory;
     /// The serial and grade of the character's guild for the base download; unset, nobody is in a guild.
     std::function<std::pair<uint32_t, uint8_t>(const CharacterRecord&)> GuildOf;
 

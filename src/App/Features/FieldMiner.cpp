@@ -3,6 +3,7 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/FieldStructures.h"
 #include "App/Features/ItemUseFeature.h"
+#include "App/Features/NpcFeature.h"
 #include "Base/Format.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -27,7 +28,7 @@ constexpr int ConfirmBox = 3;
 
 }  // namespace
 
-FieldMiner::FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures& structures)
+FieldMiner::FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures& structures, NpcFeature& npc)
     : Miners(login.Step3), _login(login), _structures(structures) {
     Miners.Send = [&login](const Bytes& frame) { return login.Send(frame); };
     Miners.Say = [&login](const std::string& text) {
@@ -39,6 +40,12 @@ FieldMiner::FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures
     login.Wiring += login.App.Router.Add(ZoneRank::Field, this, &FieldMiner::OnFieldPacket);
     login.Wiring += login.App.Frame.Add(TickRank::Field, "TickField miner", [this] { Tick(); });
     use.FieldUseItem = [this](const ItemRef& item) { return UseItem(item); };
+    _menu = npc.AddMenuTopic(NpcMenuRank::Field, [this, &npc](const EntityRef&, int code) {
+        if (code != NpcStorageCode || !ZqFieldFeed::Enabled()) return false;
+        npc.CloseDialog();
+        OpenStorage();
+        return true;
+    });
 }
 
 FieldMiner::~FieldMiner() {

@@ -5,6 +5,7 @@
 
 #include "App/Features/FieldShared.h"
 #include "Base/Bytes.h"
+#include "Base/Signal.h"
 #include "Game/Field/ZqMiners.h"
 #include "Game/Items/UseDecision.h"
 #include "Protocol/ZqOp.h"
@@ -14,6 +15,7 @@ namespace zq {
 class FieldStructures;
 class ItemUseFeature;
 class LoginContext;
+class NpcFeature;
 namespace ZqUiKit {
 struct MessageBox;
 }
@@ -28,7 +30,7 @@ public:
     static constexpr int TextAskCollect = 2626, TextAskStorage = 2624, TextGold = 9, StoragePrice = 250;
     static constexpr int NpcStorageCode = 36;
 
-    FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures& structures);
+    FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures& structures, NpcFeature& npc);
     ~FieldMiner();
 
     /// A miner item was used; true when this feature took the use.
@@ -52,6 +54,7 @@ private:
     FieldStructures& _structures;
     FieldShared::CharacterWatch _character;
     std::vector<std::shared_ptr<ZqUiKit::MessageBox>> _boxes;
+    Subscription _menu;
 };
 
 }  // namespace zq

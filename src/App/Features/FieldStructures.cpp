@@ -67,11 +67,11 @@ std::optional<std::pair<std::string, float>> RemovalClip(const Animation& anim, 
 
 /// Waits out the removal clip, then removes the structure only when the world still holds this very entity: a
 /// serial given again meanwhile is another structure. The wait belongs to the login, so a new world model cancels it.
-Task<> RemoveLater(WorldModel& model, EntityRef entity, float delay) {
+Task<> RemoveLater(WorldModel* model, EntityRef entity, float delay) {
     co_await WaitSeconds(delay);
     // The held reference keeps the entity alive, so an equal pointer is the same structure.
-    if (model.TryGet(entity->Kind, entity->Serial) == entity)
-        model.OnRemove({.Kind = entity->Kind, .Index = entity->Index, .Serial = entity->Serial});
+    if (model->TryGet(entity->Kind, entity->Serial) == entity)
+        model->OnRemove({.Kind = entity->Kind, .Index = entity->Index, .Serial = entity->Serial});
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ void FieldStructures::Remove(ObjKind kind, uint32_t serial, uint8_t code) {
         return;
     }
     ++StagedRemovals;
-    _login.Tasks.Spawn(RemoveLater(_login.Model, entity, delay));
+    _login.Tasks.Spawn(RemoveLater(&_login.Model, entity, delay));
 }
 
 void FieldStructures::ApplyTrapVisibility(const EntityRef& trap, bool transparent) {

@@ -1,0 +1,160 @@
+#include "server/World/MachineFeature.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Net/Feeds/Common/ItemCodes.h"
+
+namespace zq {
+namespace {
+
+uint32_t SecondsFor(uint32_t gold) {
+    return static_cast<uint32_t>(std::min<uint64_t>(
+        MachineFeature::FullDay, uint64_t{gold} * MachineFeature::FullDay / MachineFeature::GoldPerDay));
+}
+
+}  // namespace
+
+MachineFeature::MachineFeature(ServerContext& context, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _items(items) {
+    if (!context.Options.Field) return;
+    Router& router = context.ZoneRouter;
+    router.Exact(Open, 0, [this](Peer& peer, ByteView) { OnOpen(peer); });
+    router.Exact(Close, 0, [](Peer&, ByteView) {});
+    router.Exact(Start, 0, [this](Peer& peer, ByteView) { OnStart(peer); });
+    router.Exact(Stop, 0, [this](Peer& peer, ByteView) { OnStop(peer); });
+    router.Exact(ChooseOre, 1, [this](Peer& peer, ByteView body) { OnChooseOre(peer, body); });
+    router.Exact(Charge, 8, [this](Peer& peer, ByteView body) { OnCharge(peer, body); });
+    router.Exact(GetOut, 11, [this](Peer& peer, ByteView body) { OnGetOut(peer, body); });
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+}
+
+const MachineFeature::Machine* MachineFeature::Of(uint32_t character) const {
+    const auto found = _machines.find(character);
+    return found == _machines.end() ? nullptr : &found->second;
+}
+
+ZoneClient& MachineFeature::Living(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || !client.Character) throw std::runtime_error("the machine outside the world");
+    return client;
+}
+
+void MachineFeature::OnOpen(Peer& peer) {
+    const Machine& machine = Own(Living(peer));
+    ByteWriter out;
+    out.U32(0).U32(0).U16(0).U8(machine.Working ? 1 : 0).U8(machine.Ore).U32(machine.Gauge);
+    std::vector<int> filled;
+    for (int k = 0; k < Places; ++k)
+        if (machine.Places[k].Amount > 0) filled.push_back(k);
+    out.U8(static_cast<uint8_t>(filled.size()));
+    for (const int k : filled) {
+        const Place& place = machine.Places[k];
+        out.U32(static_cast<uint32_t>(k / PageSlots)).U8(static_cast<uint8_t>(k % PageSlots)).U8(place.Table);
+        out.U16(place.Index).U32(place.Amount);
+    }
+    peer.Send(Info, out.View());
+}
+
+void MachineFeature::OnStart(Peer& peer) {
+    Machine& machine = Own(Living(peer));
+    if (machine.Gauge == 0) return peer.Send(Result, ByteWriter().U8(Start.Sub).U8(NoCharge).View());
+    machine.Working = true;
+    machine.NextMs = _nowMs + MineEveryMs;
+    peer.Send(Result, ByteWriter().U8(Start.Sub).U8(Ok).View());
+}
+
+void MachineFeature::OnStop(Peer& peer) {
+    Own(Living(peer)).Working = false;
+    peer.Send(Result, ByteWriter().U8(Stop.Sub).U8(Ok).View());
+}
+
+void MachineFeature::OnChooseOre(Peer& peer, ByteView body) {
+    Machine& machine = Own(Living(peer));
+    if (!machine.Working && body[0] < OreKinds) machine.Ore = body[0];
+}
+
+void MachineFeature::OnCharge(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    CharacterRecord& character = *client.Character;
+    Machine& machine = Own(client);
+    ByteReader in(body);
+    const uint32_t seconds = in.U32();
+    const uint32_t gold = in.U32();
+    // The seconds must be what the gold buys, so that a client cannot name its own price.
+    if (gold < MinGold || seconds != SecondsFor(gold) || character.Gold < gold)
+        return peer.Send(Result, ByteWriter().U8(Charge.Sub).U8(Failed).View());
+    character.Gold -= gold;
+    machine.Gauge = static_cast<uint32_t>(std::min<uint64_t>(FullDay, uint64_t{machine.Gauge} + seconds));
+    _context.Accounts.Changed(*client.Login);
+    peer.Send(Result, ByteWriter().U8(Charge.Sub).U8(Ok).View());
+}
+
+void MachineFeature::OnGetOut(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    CharacterRecord& character = *client.Character;
+    Machine& machine = Own(client);
+    ByteReader in(body);
+    const uint8_t page = in.U8(), position = in.U8();
+    in.Skip(3);  // the table and index, which the place holds already
+    const int bag = in.U8() * BagSlots + in.U8();
+    in.Skip(3);
+    const uint8_t count = in.U8();
+    const int k = page * PageSlots + position;
+    const auto refuse = [&] { peer.Send(GotOut, ByteWriter().U8(Failed).U16(0xFFFF).View()); };
+    if (k >= Places || count == 0 || machine.Places[k].Amount < count || bag >= character.BagNum * BagSlots ||
+        std::ranges::any_of(
+            character.Items,
+            [&](const StoredItem& item) { return item.Storage == StorageCode::Bag && item.Slot == bag; }))
+        return refuse();
+    Place& place = machine.Places[k];
+    if (!_items.Insert(client, {.Table = place.Table, .Index = place.Index, .Dur = count})) return refuse();
+    // Insert took a free slot; the client asked for this one, which is free too.
+    StoredItem& given = character.Items.back();
+    given.Slot = bag;
+    place.Amount -= count;
+    if (place.Amount == 0) place = {};
+    peer.Send(GotOut, ByteWriter().U8(Ok).U16(given.Serial).View());
+}
+
+void MachineFeature::Tick(int64_t nowMs) {
+    _nowMs = nowMs;
+    for (auto& [character, machine] : _machines) {
+        if (!machine.Working || machine.NextMs > nowMs) continue;
+        machine.NextMs = nowMs + MineEveryMs;
+        ZoneClient* client = nullptr;
+        _clients.ForEach([&](ZoneClient& each) {
+            if (each.InWorld() && each.Character && each.Character->Serial == character) client = &each;
+        });
+        if (client) MineOnce(*client, machine);
+    }
+}
+
+void MachineFeature::MineOnce(ZoneClient& client, Machine& machine) {
+    machine.Gauge = machine.Gauge > SecondsPerOre ? machine.Gauge - SecondsPerOre : 0;
+    if (machine.Gauge == 0) {
+        machine.Working = false;
+        client.Link.Send(Result, ByteWriter().U8(Stop.Sub).U8(NoCharge).View());
+        return;
+    }
+    int k = -1;
+    for (int at = 0; at < Places && k < 0; ++at) {
+        const Place& place = machine.Places[at];
+        if (place.Amount > 0 && place.Index == machine.Ore && place.Amount < 255) k = at;
+    }
+    for (int at = 0; at < Places && k < 0; ++at)
+        if (machine.Places[at].Amount == 0) k = at;
+    if (k < 0) return;
+    Place& place = machine.Places[k];
+    place = {.Table = OreTable, .Index = machine.Ore, .Amount = place.Amount + 1};
+    client.Link.Send(State, ByteWriter()
+                                .U8(machine.Ore)
+                                .U32(machine.Gauge)
+                                .U8(static_cast<uint8_t>(k / PageSlots))
+                                .U8(static_cast<uint8_t>(k % PageSlots))
+                                .U8(OreTable)
+                                .U16(machine.Ore)
+                                .View());
+}
+
+}  // namespace zq

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "server/People/ItemFeature.h"
+
+namespace zq {
+
+/// Personal miners: a miner item set down in the field becomes a miner object that, while a battery in one of its
+/// two slots has charge, mines the chosen ore into the player's ore storage; the storage is bought once, and its ore
+/// is taken into the bag a stack at a time. Miners and storage live while the server runs.
+class MinerFeature {
+public:
+    static constexpr ZqOp MakeStorage{14, 42}, StorageMade{14, 43}, Install{14, 44}, Installed{14, 45}, Collect{14, 46},
+        Uninstalled{14, 47}, SelectOre{14, 48}, OreSelected{14, 49}, InsertBattery{14, 50}, BatteryIn{14, 51},
+        ExtractBattery{14, 52}, BatteryOut{14, 53}, Mined{14, 55}, PopOre{14, 56}, OrePopped{14, 57}, StorageUi{14, 61},
+        ControlUi{14, 63}, Error{14, 62};
+    static constexpr uint8_t MinerTable = 33, BatteryTable = 16, OreTable = 17, InMiner = 250;
+    static constexpr uint32_t StoragePrice = 250;
+    static constexpr int64_t MineEveryMs = 3000;
+    static constexpr int StorageSlots = 40;
+    static constexpr uint8_t OreKinds = 5;
+    enum Code : uint8_t { Ok = 0, Failed = 1, NoMoney = 2, Twice = 3 };
+
+    struct Battery {
+        uint16_t Serial = 0xFFFF;
+        uint16_t Index = 0;
+        uint32_t Dur = 0;
+    };
+    struct Miner {
+        uint32_t Obj = 0;
+        uint16_t Item = 0;
+        uint16_t Rec = 0;
+        uint32_t Avatar = 0;
+        int Map = 0;
+        Point3 At{};
+        uint8_t Ore = 0;
+        std::array<Battery, 2> Slots{};
+        int64_t NextMs = 0;
+    };
+    struct Stored {
+        uint16_t Ore = 0;
+        uint32_t Count = 0;
+        uint16_t Serial = 0;
+    };
+    struct Player {
+        std::optional<Miner> Placed;
+        bool HasStorage = false;
+        std::map<int, Stored> Storage;
+    };
+
+    MinerFeature(ServerContext& context, ItemFeature& items);
+
+    const Player* Of(uint32_t character) const;
+
+private:
+    void OnMakeStorage(Peer& peer);
+    void OnInstall(Peer& peer, ByteView body);
+    void OnCollect(Peer& peer, ByteView body);
+    void OnSelectOre(Peer& peer, ByteView body);
+    void OnInsert(Peer& peer, ByteView body);
+    void OnExtract(Peer& peer, ByteView body);
+    void OnPopOre(Peer& peer, ByteView body);
+    void Tick(int64_t nowMs);
+    void MineOnce(ZoneClient& client, Player& player);
+    ZoneClient& Living(Peer& peer);
+    Player& Own(const ZoneClient& client) { return _players[client.Character->Serial]; }
+    bool BagSlotFree(const CharacterRecord& character, int slot) const;
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    ItemFeature& _items;
+    std::map<uint32_t, Player> _players;  ///< By character record.
+    uint32_t _nextObj = 1;
+    int64_t _nowMs = 0;
+};
+
+}  // namespace zq

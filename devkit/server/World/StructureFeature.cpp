@@ -1,0 +1,205 @@
+#include "server/World/StructureFeature.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "Game/Tables/ZqField.h"
+#include "Game/Tables/ZqStep3Data.h"
+
+namespace zq {
+namespace {
+
+int16_t Whole(float value) {
+    return static_cast<int16_t>(std::clamp(std::nearbyint(value), -32768.0f, 32767.0f));
+}
+
+}  // namespace
+
+StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _items(items) {
+    // Switched off, the requests are left unknown, as a server without the field works has them.
+    if (!context.Options.Field) return;
+    Router& router = context.ZoneRouter;
+    router.Add(MakeTower, 17, 17 + 4 * MostMaterials, [this](Peer& peer, ByteView body) { OnMakeTower(peer, body); });
+    router.Exact(BackTower, 4, [this](Peer& peer, ByteView body) { OnBackTower(peer, body); });
+    router.Exact(MakeTrap, 16, [this](Peer& peer, ByteView body) { OnMakeTrap(peer, body); });
+    router.Exact(BackTrap, 6, [this](Peer& peer, ByteView body) { OnBackTrap(peer, body); });
+    // A player who comes into the world sees the structures of the map.
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        for (const auto& [serial, placed] : _placed) {
+            if (client.Character && placed.Map == client.Character->Map) Show(serial, placed);
+        }
+    });
+}
+
+ZoneClient& StructureFeature::Living(Peer& peer) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || client.Dead || !client.Character)
+        throw std::runtime_error("a structure outside the world");
+    return client;
+}
+
+std::optional<Point3> StructureFeature::PlaceNear(const CharacterRecord& character, int16_t x, int16_t y,
+                                                  int16_t z) const {
+    const Point3 at{float(x), float(y), float(z)};
+    if (std::hypot(at[0] - character.Pos[0], at[2] - character.Pos[2]) > Reach) return std::nullopt;
+    return at;
+}
+
+void StructureFeature::ToMap(int map, ZqOp op, ByteView body) {
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Character && client.Character->Map == map) client.Link.Send(op, body);
+    });
+}
+
+void StructureFeature::Show(uint32_t serial, const Placed& placed) {
+    ByteWriter out;
+    if (placed.Tower) {
+        out.U16(placed.Index).U16(placed.Rec);
+    } else {
+        out.U16(placed.Rec).U16(placed.Index);
+    }
+    out.U32(serial).I16(Whole(placed.At[0])).I16(Whole(placed.At[1])).I16(Whole(placed.At[2])).U32(placed.Owner);
+    if (!placed.Tower) out.U8(placed.Race);
+    ToMap(placed.Map, placed.Tower ? TowerCreate : TrapCreate, out.View());
+}
+
+void StructureFeature::Hide(uint32_t serial, const Placed& placed) {
+    if (placed.Tower) {
+        ToMap(placed.Map, TowerDestroy, ByteWriter().U16(placed.Index).U32(serial).U8(0).U32(0).View());
+    } else {
+        ToMap(placed.Map, TrapDestroy, ByteWriter().U32(serial).U8(0).View());
+    }
+}
+
+void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    CharacterRecord& character = *client.Character;
+    ByteReader in(body);
+    in.Skip(2);  // the class skill; the stand-in lets every class build
+    const int16_t x = in.I16(), y = in.I16(), z = in.I16();
+    const uint16_t kit = in.U16();
+    in.Skip(6);  // items that the build would use up, none here
+    const uint8_t count = in.U8();
+    const auto answer = [&](Error code, uint32_t serial) {
+        peer.Send(MakeTowerResult,
+                  ByteWriter().U8(code).U32(serial).U16(static_cast<uint16_t>(std::max(0, character.Fp))).View());
+    };
+    if (in.Remaining() != size_t{count} * 4) return answer(Failed, 0);
+    StoredItem* item = _items.Find(client, StorageCode::Bag, kit);
+    const StructureDef* def = item && item->Table == TowerTable ? ZqField::Tower(item->Index) : nullptr;
+    const std::optional<Point3> at = PlaceNear(character, x, y, z);
+    if (!def) return answer(Failed, 0);
+    if (!at) return answer(TooFar, 0);
+    // Each material the table lists must be named once, from a bag stack of that kind that holds enough.
+    const std::vector<int32_t>& mats = def->mats;
+    if (count != mats.size() / 3) return answer(NoMaterial, 0);
+    std::vector<std::pair<StoredItem*, uint8_t>> used;
+    for (uint8_t k = 0; k < count; ++k) {
+        const uint16_t serial = in.U16();
+        const uint8_t place = in.U8(), amount = in.U8();
+        StoredItem* stack = _items.Find(client, StorageCode::Bag, serial);
+        const bool fits = place < count && stack && serial != kit &&
+                          stack->Table == uint8_t(ZqStep3Data::ServerTable(ClientItemTable(mats[place * 3]))) &&
+                          stack->Index == mats[place * 3 + 1] && amount == mats[place * 3 + 2] && stack->Dur >= amount;
+        if (!fits || std::ranges::any_of(used, [&](const auto& u) { return u.first == stack; }))
+            return answer(NoMaterial, 0);
+        used.emplace_back(stack, amount);
+    }
+    std::vector<uint16_t> spent;
+    for (auto& [stack, amount] : used) {
+        stack->Dur -= amount;
+        if (stack->Dur == 0) spent.push_back(stack->Serial);
+    }
+    std::erase_if(character.Items, [&](const StoredItem& held) {
+        return held.Storage == StorageCode::Bag && std::ranges::find(spent, held.Serial) != spent.end();
+    });
+    const uint32_t serial = _nextSerial++;
+    const Placed placed{.Tower = true,
+                        .Owner = client.AvatarSerial,
+                        .Character = character.Serial,
+                        .Map = character.Map,
+                        .Index = static_cast<uint16_t>(serial & 0xFFFF),
+                        .Rec = static_cast<uint16_t>(def->i),
+                        .Race = static_cast<uint8_t>(character.RaceSex / 2),
+                        .At = *at};
+    _placed[serial] = placed;
+    _context.Accounts.Changed(*client.Login);
+    _context.Log.Info("field", "{0} builds tower {1}", character.Name, serial);
+    answer(Ok, serial);
+    Show(serial, placed);
+}
+
+void StructureFeature::OnBackTower(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    ByteReader in(body);
+    const uint32_t serial = in.U32();
+    const auto found = _placed.find(serial);
+    if (found == _placed.end() || !found->second.Tower || found->second.Character != client.Character->Serial)
+        return peer.Send(BackTowerResult, ByteWriter().U8(NotYours).U16(0xFFFF).U16(0).View());
+    const Placed placed = found->second;
+    _placed.erase(found);
+    Hide(serial, placed);
+    // The kit stays in the bag while its tower stands; taking the tower back leaves it as it was.
+    const auto kit = std::ranges::find_if(client.Character->Items, [&](const StoredItem& item) {
+        return item.Storage == StorageCode::Bag && item.Table == TowerTable && item.Index == placed.Rec;
+    });
+    const uint16_t kitSerial = kit != client.Character->Items.end() ? kit->Serial : 0xFFFF;
+    const uint16_t amount =
+        kit != client.Character->Items.end() ? static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)) : 0;
+    peer.Send(BackTowerResult, ByteWriter().U8(Ok).U16(kitSerial).U16(amount).View());
+}
+
+void StructureFeature::OnMakeTrap(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    CharacterRecord& character = *client.Character;
+    ByteReader in(body);
+    in.Skip(2);
+    const int16_t x = in.I16(), y = in.I16(), z = in.I16();
+    const uint16_t kit = in.U16();
+    const auto answer = [&](Error code, uint32_t serial) {
+        peer.Send(MakeTrapResult,
+                  ByteWriter().U8(code).U32(serial).U16(static_cast<uint16_t>(std::max(0, character.Fp))).View());
+    };
+    StoredItem* item = _items.Find(client, StorageCode::Bag, kit);
+    const StructureDef* def = item && item->Table == TrapTable ? ZqField::Trap(item->Index) : nullptr;
+    const std::optional<Point3> at = PlaceNear(character, x, y, z);
+    if (!def) return answer(Failed, 0);
+    if (!at) return answer(TooFar, 0);
+    // The kit goes into the trap and comes back with it.
+    const uint16_t rec = static_cast<uint16_t>(def->i);
+    std::erase_if(character.Items,
+                  [&](const StoredItem& held) { return held.Storage == StorageCode::Bag && held.Serial == kit; });
+    const uint32_t serial = _nextSerial++;
+    const Placed placed{.Tower = false,
+                        .Owner = client.AvatarSerial,
+                        .Character = character.Serial,
+                        .Map = character.Map,
+                        .Index = static_cast<uint16_t>(serial & 0xFFFF),
+                        .Rec = rec,
+                        .Race = static_cast<uint8_t>(character.RaceSex / 2),
+                        .At = *at};
+    _placed[serial] = placed;
+    _context.Accounts.Changed(*client.Login);
+    answer(Ok, serial);
+    Show(serial, placed);
+}
+
+void StructureFeature::OnBackTrap(Peer& peer, ByteView body) {
+    ZoneClient& client = Living(peer);
+    ByteReader in(body);
+    const uint32_t serial = in.U32();
+    const auto found = _placed.find(serial);
+    if (found == _placed.end() || found->second.Tower || found->second.Character != client.Character->Serial)
+        return peer.Send(BackTrapResult, ByteWriter().U8(NotYours).View());
+    const Placed placed = found->second;
+    _placed.erase(found);
+    Hide(serial, placed);
+    if (!_items.Give(client, TrapTable, placed.Rec, 1))
+        return peer.Send(BackTrapResult, ByteWriter().U8(Failed).View());
+    _context.Accounts.Changed(*client.Login);
+    peer.Send(BackTrapResult, ByteWriter().U8(Ok).View());
+}
+
+}  // namespace zq

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "server/People/ItemFeature.h"
+
+namespace zq {
+
+/// Guard towers and traps that players set down: a tower from its kit with the materials that its table lists, a
+/// trap from its kit, each shown to everybody on the map, and taken back by its owner, the kit coming back with it.
+class StructureFeature {
+public:
+    static constexpr ZqOp MakeTower{17, 18}, MakeTowerResult{17, 19}, BackTower{17, 20}, BackTowerResult{17, 21},
+        MakeTrap{17, 27}, MakeTrapResult{17, 28}, BackTrap{17, 38}, BackTrapResult{17, 39}, TowerCreate{3, 19},
+        TowerDestroy{3, 27}, TrapCreate{3, 213}, TrapDestroy{3, 208};
+    static constexpr uint8_t TowerTable = 25, TrapTable = 26;
+    static constexpr float Reach = 60;
+    static constexpr size_t MostMaterials = 32;
+    enum Error : uint8_t { Ok = 0, Failed = 1, NoMaterial = 2, TooFar = 3, NotYours = 4 };
+
+    struct Placed {
+        bool Tower = true;
+        uint32_t Owner = 0;  ///< The avatar serial of who set it down.
+        uint32_t Character = 0;
+        int Map = 0;
+        uint16_t Index = 0;
+        uint16_t Rec = 0;
+        uint8_t Race = 0;
+        Point3 At{};
+    };
+
+    StructureFeature(ServerContext& context, ItemFeature& items);
+
+    const std::map<uint32_t, Placed>& All() const { return _placed; }
+
+private:
+    void OnMakeTower(Peer& peer, ByteView body);
+    void OnBackTower(Peer& peer, ByteView body);
+    void OnMakeTrap(Peer& peer, ByteView body);
+    void OnBackTrap(Peer& peer, ByteView body);
+    /// The created structure's record, for everybody on its map.
+    void Show(uint32_t serial, const Placed& placed);
+    void Hide(uint32_t serial, const Placed& placed);
+    void ToMap(int map, ZqOp op, ByteView body);
+    ZoneClient& Living(Peer& peer);
+    /// The place asked for, when it lies within reach of the player.
+    std::optional<Point3> PlaceNear(const CharacterRecord& character, int16_t x, int16_t y, int16_t z) const;
+
+    ServerContext& _context;
+    ZoneClients& _clients;
+    ItemFeature& _items;
+    std::map<uint32_t, Placed> _placed;
+    uint32_t _nextSerial = 1;
+};
+
+}  // namespace zq

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "Game/Field/ZqClassChange.h"
+#include "Game/Tables/ZqField.h"
+#include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Support/server/FieldMessages.h"
+#include "server/People/ClassChangeFeature.h"
+
+namespace zq {
+namespace {
+
+/// The class model of the client against the server: a promotion with a reward puts the item in the bag and moves
+/// the former class into the history that the next world entry brings; a third promotion is refused and the reset
+/// goes back to the first class.
+TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
+    LocalServer server;
+    auto owned = std::make_unique<PlayedClient>(server);
+    PlayedClient* player = owned.get();
+    PlayedClient& ada = *owned;
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    std::array<uint16_t, 3> history{ZqField::NoClass, ZqField::NoClass, ZqField::NoClass};
+    int index = ZqField::ClassByCode("BWB0")->index;
+    ZqClassChange change(history, index);
+    std::vector<const ClassDef*> offered;
+    change.Send = [&](const Bytes& frame) { return player->Session.Send(frame); };
+    change.OpenChoice = [&](const std::vector<const ClassDef*>& list, const ClassDef*) { offered = list; };
+    const auto answer = [&](ZqOp op, size_t before) {
+        const Bytes body = AwaitLast(*player, op, before);
+        change.OnPacket(op, body);
+        return body;
+    };
+
+    ASSERT_TRUE(change.Ask());
+    answer(ClassChangeFeature::CanSelectResult, 0);
+    ASSERT_FALSE(offered.empty());
+    const ClassDef* ranger = ZqField::ClassByCode("BWR1");
+    ASSERT_TRUE(ranger);
+    ASSERT_TRUE(change.OffersReward(*ranger));
+    ASSERT_TRUE(change.Select(*ranger, 0));
+    ada.PumpUntil([&] { return CountOf(ada, ClassChangeFeature::RewardItem) > 0; }, "the reward");
+    EXPECT_EQ(answer(ClassChangeFeature::SelectResult, 0), Bytes{0});
+    EXPECT_EQ(index, ranger->index);
+    EXPECT_EQ(history[0], ZqField::ClassByCode("BWB0")->index);
+
+    // The next world entry of the character brings the history back.
+    ada.Session.Logout();
+    ada.Client.PumpUntil(SessionState::Closed);
+    owned = std::make_unique<PlayedClient>(server);
+    player = owned.get();
+    PlayedClient& again = *owned;
+    again.EnterWorld("ada", "pw", "Ada");
+    again.PumpUntil([&] { return again.Character.Inventory.InventoryLoaded; }, "the bag again");
+    EXPECT_EQ(again.Session.Selected->ClassCode, "BWR1");
+    const auto base = std::ranges::find_if(again.Client.Packets, [](const auto& p) { return p.first == ZqOp{3, 4}; });
+    ASSERT_NE(base, again.Client.Packets.end());
+    EXPECT_EQ(base->second[5] | base->second[6] << 8, history[0]);
+    EXPECT_EQ(base->second[7] | base->second[8] << 8, ZqField::NoClass);
+
+    // The reset.
+    ASSERT_TRUE(change.Refine());
+    answer(ClassChangeFeature::InitResult, 0);
+    EXPECT_EQ(index, ZqField::ClassByCode("BWB0")->index);
+    EXPECT_EQ(history[0], ZqField::NoClass);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "Game/Field/ZqMachine.h"
+#include "Support/server/FieldMessages.h"
+#include "server/World/MachineFeature.h"
+
+namespace zq {
+namespace {
+
+/// The machine model of the client against the server: the opening brings the machine's data; a charge that the
+/// purse cannot pay, or whose seconds are not what its gold buys, is refused, and an empty gauge does not start.
+TEST(ServerMachine, OpensRefusesWhatIsNotPaidAndDoesNotStartEmpty) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    ZqMachine machine(ada.Character);
+    std::vector<std::string> said;
+    machine.Send = [&](const Bytes& frame) { return ada.Session.Send(frame); };
+    machine.Say = [&](const std::string& text) { said.push_back(text); };
+    int opened = 0;
+    machine.Opened = [&] { ++opened; };
+    const auto answer = [&](ZqOp op, size_t before) {
+        const Bytes body = AwaitLast(ada, op, before);
+        machine.OnPacket(op, body);
+        return body;
+    };
+
+    EXPECT_FALSE(machine.Open());
+    answer(MachineFeature::Info, 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(machine.Info);
+    EXPECT_FALSE(machine.Working);
+
+    ASSERT_TRUE(machine.Charge(2500));
+    EXPECT_EQ(answer(MachineFeature::Result, 0), (Bytes{MachineFeature::Charge.Sub, MachineFeature::Failed}));
+    EXPECT_EQ(machine.Gauge, 0u);
+    ada.Session.Send(ZqFieldFeed::MachineCharge(86400, 100));
+    EXPECT_EQ(answer(MachineFeature::Result, 1)[1], MachineFeature::Failed);
+
+    ASSERT_TRUE(machine.Start());
+    EXPECT_EQ(answer(MachineFeature::Result, 2), (Bytes{MachineFeature::Start.Sub, MachineFeature::NoCharge}));
+    EXPECT_FALSE(machine.Working);
+}
+
+}  // namespace
+}  // namespace zq
