@@ -166,6 +166,42 @@ TEST_F(CombineFixture, ARequestWithoutAnAnswerStopsBlockingAndItsLateAnswerStill
     EXPECT_FALSE(model.Open);
 }
 
+// A press after the wait, then both answers: the late one leaves the newer request pending, and the second success
+// waits until the first, already paid for, is accepted.
+TEST_F(CombineFixture, TwoAnswersInARowEachOpenTheirOwnResultAndTheFirstDoesNotEndTheSecondsWait) {
+    character.RaceSex = 1;
+    model.OpenWindow();
+    ASSERT_EQ(model.Put(0, Hold(40, 1, 6), 3, 0), 0);
+    ASSERT_EQ(model.Put(1, Hold(41, 2, 2), 1, 0), 0);
+    ASSERT_EQ(model.Search(), 50);
+    model.StartAnim(0);
+    model.Tick(3);
+    model.Tick(13.5);
+    ASSERT_FALSE(model.Busy(13.5));
+    model.StartAnim(13.5);
+    model.Tick(16.5);
+    ASSERT_EQ(zone.Frames.size(), 2u);
+
+    const auto won = [](uint32_t key) {
+        ByteWriter out;
+        out.U8(0).U8(1).U32(5).U32(key).U8(0).U8(1).U8(1).U8(13).U16(1).U32(2).U32(0);
+        return ZqCombine::ParseResult(out.View());
+    };
+    model.OnResult(won(71));
+    EXPECT_TRUE(model.Busy(17)) << "the second request still waits for its answer";
+    ASSERT_TRUE(model.ResultOpen);
+    model.OnResult(won(72));
+    EXPECT_FALSE(model.Busy(17));
+    ASSERT_TRUE(model.Result);
+    EXPECT_EQ(model.Result->Key, 71u) << "the first result stays until it is accepted";
+    EXPECT_FALSE(model.Accept(true)) << "the next result opens in place of the window";
+    ASSERT_TRUE(model.ResultOpen && model.Result);
+    EXPECT_EQ(model.Result->Key, 72u);
+    EXPECT_TRUE(model.Accept(true));
+    EXPECT_TRUE(model.Open);
+    EXPECT_EQ(model.Accepts, 2);
+}
+
 TEST_F(CombineFixture, FollowsTheBag) {
     model.OpenWindow();
     const auto stack = Hold(50, 1, 10);
