@@ -31,7 +31,8 @@ protected:
                           {ClientItemTable::Potion, R"([{"i": 5, "n": "Tonic"}])"},
                           {ClientItemTable{1}, R"([{"i": 7, "n": "Sword"}])"}});
         _data.Write("stores.json", R"({"stores": [], "recipes": [{"index": 0}, {"index": 1, "table": 13, "item": 5,
-                                       "mats": [16, 2, 5, 16, 3, 5, 1, 7, 1]}]})");
+                                       "mats": [16, 2, 5, 16, 3, 5, 1, 7, 1]},
+                                       {"index": 2, "table": 13, "item": 5, "mats": [16, 3, 2]}]})");
         _login.NewLogin().Session.State = SessionState::InWorld;
         _login.NewMap({0, 0, 0});
         Stubs().SendFrame = [this](const Bytes& frame) {
@@ -118,6 +119,28 @@ TEST_F(NpcStubsFeatureTest, ARecipeAnswerJoinsItsStackAndUsesUpTheMaterialsThatW
     EXPECT_EQ(Item(3), nullptr) << "what does not stack goes whole";
     EXPECT_EQ(_login.Login().Step3.Items.Size(), 2u) << "nothing new";
     EXPECT_TRUE(_log.Has("(7,29) recipe 1: item 13:5 x11 serial 4"));
+}
+
+// A second recipe sent after the first's wait ran out: each answer uses up the materials of its own request, and the
+// late first answer leaves the second one waiting.
+TEST_F(NpcStubsFeatureTest, TwoRecipesOnTheWireEachUseUpTheirOwnMaterials) {
+    At(100);
+    Stubs().NpcRecipe(1);
+    At(111);
+    Stubs().NpcRecipe(2);
+    ASSERT_EQ(_sent.size(), 2u);
+    const uint8_t potion = static_cast<uint8_t>(ZqStep3Data::ServerTable(ClientItemTable::Potion));
+    _login.Zone(NpcStubsFeature::RecipeAnswer, Product(0, potion, 5, 11, 4));
+    EXPECT_EQ(Item(1), nullptr) << "the first recipe's ore";
+    ASSERT_NE(Item(2), nullptr);
+    EXPECT_EQ(Item(2)->Dur, 3u);
+    EXPECT_TRUE(_log.Has("(7,29) recipe 1: item 13:5 x11 serial 4"));
+    Stubs().NpcRecipe(2);
+    EXPECT_EQ(_sent.size(), 2u) << "the second request still waits";
+    _login.Zone(NpcStubsFeature::RecipeAnswer, Product(0, potion, 5, 12, 4));
+    EXPECT_EQ(Item(2)->Dur, 1u) << "the second recipe's 2 of the dark ore";
+    EXPECT_EQ(Item(4)->Dur, 12u);
+    EXPECT_TRUE(_log.Has("(7,29) recipe 2: item 13:5 x12 serial 4"));
 }
 
 TEST_F(NpcStubsFeatureTest, AFailedOrShortRecipeAnswerLeavesTheBagAndARecipeWithoutMaterialSendsNothing) {

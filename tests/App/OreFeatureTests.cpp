@@ -147,6 +147,29 @@ TEST_F(OreFeatureTest, AKindJoinsItsStackOrANewSlotAndADisposeSellsTheRest) {
     EXPECT_EQ(_login.Login().Step3.Gold, 7u);
 }
 
+// Two takes on the wire at once (the second after the wait ran out): each answer adds what its own request asked for,
+// though the first answer moves the second kind up the list.
+TEST_F(OreFeatureTest, ATakeSentAfterTheWaitAndBothAnswersEachAddTheirOwnKind) {
+    auto at = [this](double seconds) { _login.App.Clock.Real = float(seconds); };
+    Model().Results = {{0, 5}, {52, 1}};
+    at(1);
+    Ores().OreTake(0);
+    at(12);
+    Stubs().TickNpcStubs();
+    ASSERT_EQ(Model().Waiting, 0) << "the first answer is overdue";
+    Ores().OreTake(1);
+    ASSERT_EQ(Sent().size(), 2u);
+    Answer({14, 12}, Bytes{0, Ingots, 0});
+    EXPECT_EQ(Item(Ingots)->Dur, 9u) << "the first answer stacks the ingots";
+    EXPECT_FALSE(Item(40));
+    Answer({14, 12}, Bytes{0, 40, 0});
+    ASSERT_TRUE(Item(40)) << "the second answer makes the other kind's new slot";
+    EXPECT_EQ(Item(40)->Index, 52);
+    EXPECT_EQ(Item(40)->Dur, 1u);
+    EXPECT_EQ(Item(Ingots)->Dur, 9u);
+    EXPECT_TRUE(Model().Results.empty());
+}
+
 // What the auction lists stays out of the slot, with the text that says why.
 TEST_F(OreFeatureTest, AnOreListedOnTheAuctionIsNotPutInTheSlot) {
     _login.Feature<PlayWindows>().EnsureWindows();

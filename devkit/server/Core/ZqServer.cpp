@@ -72,6 +72,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       CreditShop(context, Clients, Credits),
       Pass(context, Clients, Items, Credits),
       Admin(context, *this) {
+    // The dark hole opens before combat: its hunt job hears the kills from here.
+    Combat.Killed.push_back([this](const Monster&, ZoneClient& client) { DarkHole.OnKill(client); });
     RaceOffice.GuildName = [this](uint32_t character) {
         const GuildFeature::Guild* guild = Guilds.GuildOf(character);
         return guild ? guild->Name : std::string();

@@ -13,7 +13,8 @@ constexpr ZqOp OpenRequest = Op::darkhole_open_request_clzo;
 constexpr ZqOp OpenResult = Op::darkhole_open_result_zocl;
 constexpr ZqOp EnterRequest = Op::darkhole_enter_request_clzo;
 constexpr ZqOp EnterResult = Op::darkhole_enter_result_zocl;
-constexpr ZqOp QuestInfo{35, 4}, MissionDone{35, 11}, ChannelClosed{35, 12}, NewMission{35, 13}, AddedTime{35, 19};
+constexpr ZqOp QuestInfo{35, 4}, JobCount{35, 6}, JobPass{35, 9}, MissionDone{35, 11}, ChannelClosed{35, 12},
+    NewMission{35, 13}, AddedTime{35, 19};
 constexpr size_t CodeField = 17, QuestInfoSize = 41, JobRecord = 24, AddedTimeSize = 25;
 constexpr uint8_t KillJob = 1;
 constexpr uint16_t AnyMonster = 0xFFFF;
@@ -153,6 +154,21 @@ bool DarkHoleFeature::Complete(ZoneClient& client) {
     inside->second.Complete = true;
     client.Link.Send(MissionDone, Bytes{0});
     return true;
+}
+
+void DarkHoleFeature::OnKill(ZoneClient& client) {
+    if (!client.InWorld()) return;
+    const auto inside = Inside.find(client.Character->Serial);
+    if (inside == Inside.end() || inside->second.Complete || inside->second.Kills >= MissionKills) return;
+    Mission& mission = inside->second;
+    ++mission.Kills;
+    ByteWriter count;
+    count.U8(0).U16(static_cast<uint16_t>(mission.Kills));
+    client.Link.Send(JobCount, count.View());
+    if (mission.Kills < MissionKills) return;
+    client.Link.Send(JobPass, Bytes{0});
+    _context.Log.Info("darkhole", "{0} passes the hunt of the dark hole", client.Character->Name);
+    Complete(client);
 }
 
 bool DarkHoleFeature::Leave(ZoneClient& client) {

@@ -35,6 +35,7 @@ public:
     struct Mission {
         int HomeMap = 0;
         bool Complete = false;
+        int16_t Kills = 0;  ///< Towards the hunt job.
     };
 
     /// The mission's time limit and its one job, which the stand-in gives every hole.
@@ -46,6 +47,9 @@ public:
     bool AddTime(ZoneClient& client, int32_t seconds);
     /// The mission counts as done; false when the character is not inside.
     bool Complete(ZoneClient& client);
+    /// A monster killed by a character: inside a hole it counts towards the hunt job (35,6); the last kill passes the
+    /// job (35,9) and completes the mission (35,11). Kills after that, or outside, change nothing.
+    void OnKill(ZoneClient& client);
     /// Closes the hole and takes a character inside back to the spawn of the map it came from; false when it is not
     /// inside.
     bool Leave(ZoneClient& client);

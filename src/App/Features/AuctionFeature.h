@@ -30,7 +30,6 @@ struct InvItem;
 /// at a broker when the player walks away. A feature of the login.
 class AuctionFeature {
 public:
-    static constexpr float AuctionNpcRange = 30;
     static constexpr int TextBusy = 494;
 
     /// A registration that waits for its answer.

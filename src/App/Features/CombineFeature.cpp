@@ -109,9 +109,10 @@ void CombineFeature::TickCombine() {
     EnsureCombine();
     const double now = Now();
     _model.Tick(now);
-    if (_later && (_windows || now >= _laterUntil)) {
+    while (!_later.empty() && (_windows || now >= _later.front().second)) {
         // Past the wait the model takes the result all the same: the server has made it.
-        _model.OnResult(std::exchange(_later, std::nullopt));
+        _model.Deliver(std::move(_later.front().first));
+        _later.pop_front();
     }
     if (!_windows) return;
     const bool wasOpen = _windows->CombineVisible();
@@ -159,7 +160,9 @@ void CombineFeature::CombineAccept(bool again) {
     }
     const uint8_t dlg = _model.Result ? _model.Result->Dlg : 0;
     const int chosen = _model.SelectedCount();
-    if (!_model.Accept(near) && _model.ResultOpen) return;
+    const int32_t accepts = _model.Accepts;
+    _model.Accept(near);
+    if (dlg < 2 && _model.Accepts == accepts) return;  // not sent: the result stays open
     _login.App.Log.Info("combine", "(7,35) accept dlg {0}, {1} chosen{2}", dlg, chosen, near ? ", again" : "");
 }
 
@@ -173,9 +176,9 @@ bool CombineFeature::OnCombinePacket(ZqOp op, ByteView body) {
         }
         if (_windows) {
             _model.OnResult(result);
-        } else if (result) {
-            _model.Pending = false;
-            CombineLater(std::move(*result));
+        } else {
+            _model.Answered();
+            if (result) CombineLater(std::move(*result));
         }
         return true;
     }
@@ -191,8 +194,7 @@ bool CombineFeature::OnCombinePacket(ZqOp op, ByteView body) {
 }
 
 void CombineFeature::CombineLater(CombineResult result) {
-    _later = std::move(result);
-    _laterUntil = Now() + LaterSeconds;
+    _later.emplace_back(std::move(result), Now() + LaterSeconds);
 }
 
 }  // namespace zq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -63,8 +64,8 @@ private:
     CombineModel _model;
     std::unique_ptr<ZqCombineWindows> _windows;
     EntityRef _npc;
-    std::optional<CombineResult> _later;
-    double _laterUntil = -1;
+    /// Results that came before the windows, each with the time it is taken without them.
+    std::deque<std::pair<CombineResult, double>> _later;
     bool _lockHooked = false;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };

@@ -118,12 +118,11 @@ void NpcStubsFeature::NpcRecipe(int n) {
         case ZqNpcMenu::RecipeCheck::Ok: break;
     }
     if (!Send(ZqNpcMenu::BuildCombine(n, overlap, mats))) return;
-    _recipeIndex = n;
-    _recipeOverlap = overlap;
-    _recipeMats = std::move(mats);
+    const size_t used = mats.size();
+    _recipes.push_back({.Index = n, .Overlap = overlap, .Mats = std::move(mats)});
     ++RecipeRequests;
     _recipeBusyUntil = Now() + AnswerTimeout;
-    _context.App.Log.Info("npc", "(7,28) recipe {0}, {1} materials", n, _recipeMats.size());
+    _context.App.Log.Info("npc", "(7,28) recipe {0}, {1} materials", n, used);
 }
 
 bool NpcStubsFeature::StubNpcMenu(const EntityRef& npc, int code) {
@@ -165,7 +164,8 @@ bool NpcStubsFeature::OnNpcPacket(ZqOp op, ByteView body) {
         return true;
     }
     if (op == RecipeAnswer && body.size() >= RecipeAnswerSize) {
-        _recipeBusyUntil = -1;
+        // A late answer to an older request leaves a newer one waiting.
+        if (_recipes.size() <= 1) _recipeBusyUntil = -1;
         ++RecipeResults;
         LastRecipeError = body[0];
         OnCombineResult(body);
@@ -175,8 +175,13 @@ bool NpcStubsFeature::OnNpcPacket(ZqOp op, ByteView body) {
 }
 
 void NpcStubsFeature::OnCombineResult(ByteView body) {
-    const int recipe = std::exchange(_recipeIndex, -1);
-    const ZqNpcMenu::Mats mats = std::exchange(_recipeMats, {});
+    RecipeSent sent;
+    if (!_recipes.empty()) {
+        sent = std::move(_recipes.front());
+        _recipes.pop_front();
+    }
+    const int recipe = sent.Index;
+    const ZqNpcMenu::Mats& mats = sent.Mats;
     if (body[0] != 0) {
         _context.Combat.Message(TextTemplates::Fmt(TextRecipeFailed, {std::to_string(body[0])}));
         return;
@@ -189,7 +194,7 @@ void NpcStubsFeature::OnCombineResult(ByteView body) {
     const uint32_t upt = in.U32();
 
     Step3Model& step3 = _context.Step3;
-    if (const HeldItem joined = _recipeOverlap != 0xFFFF ? step3.Items.Find(_recipeOverlap) : nullptr) {
+    if (const HeldItem joined = sent.Overlap != 0xFFFF ? step3.Items.Find(sent.Overlap) : nullptr) {
         step3.Inventory.OnItemAmount(joined->Storage, joined->Serial, amount);
         const ItemDef* def = joined->Def();
         _context.Combat.Message(TextTemplates::Fmt(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -104,9 +105,16 @@ private:
     NpcFeature& _npc;
     double _bindBusyUntil = -1;
     double _recipeBusyUntil = -1;
-    int _recipeIndex = -1;
-    uint16_t _recipeOverlap = 0xFFFF;
-    ZqNpcMenu::Mats _recipeMats;
+    /// A recipe request on the wire: its number, the stack that its product joins (0xFFFF for a new item) and the
+    /// materials it uses.
+    struct RecipeSent {
+        int Index = -1;
+        uint16_t Overlap = 0xFFFF;
+        ZqNpcMenu::Mats Mats;
+    };
+    /// The recipe requests still unanswered, oldest first: one sent after the wait ran out is answered after the one
+    /// before it, and each answer uses up its own materials.
+    std::deque<RecipeSent> _recipes;
     EntityRef _funcNpc;
     ZqPendingMark _exchangeMark;
     ZqPendingMark _oreMark;

@@ -161,7 +161,7 @@ void OreFeature::OreTake(int index) {
     const std::string target = serial == 0xFFFF ? std::string("new slot") : Format("stack {0}", serial);
     if (Send(ZqOreProc::BuildIntoBag(static_cast<uint16_t>(index), serial, amount),
              Format("(14,11) ore into bag res {0} x{1} -> {2}", index, amount, target), 11))
-        ore.PendingInto = {.Res = index, .Serial = serial, .Amount = amount};
+        ore.PendingInto.push_back({.Res = index, .Kind = result.Res, .Serial = serial, .Amount = amount});
 }
 
 void OreFeature::OreDispose() {
@@ -221,7 +221,11 @@ void OreFeature::OnOreIntoBag(ByteView body) {
     ZqOreProc& ore = _stubs.OreProc;
     ore.Waiting = 0;
     ++_stubs.NpcStubAnswers;
-    const ZqOreProc::Pending pending = std::exchange(ore.PendingInto, {});
+    ZqOreProc::Pending pending;
+    if (!ore.PendingInto.empty()) {
+        pending = ore.PendingInto.front();
+        ore.PendingInto.pop_front();
+    }
     if (body.size() < IntoBagSize || pending.Amount <= 0) return;
     const ByteReader in(body);
     if (in.U8At(0) != 0) {
@@ -230,9 +234,8 @@ void OreFeature::OnOreIntoBag(ByteView body) {
     }
     const uint16_t answered = in.U16At(1);
     Step3Model& step3 = _login.Step3;
-    const int32_t res = pending.Res >= 0 && pending.Res < static_cast<int>(ore.Results.size())
-                            ? ore.Results[static_cast<size_t>(pending.Res)].Res
-                            : -1;
+    // The kind that was asked for, though an earlier answer may have moved it in the list meanwhile.
+    const int32_t res = pending.Kind;
     HeldItem target;
     int text = TextNewSlot;
     if (pending.Serial != 0xFFFF && (target = step3.Items.Find(pending.Serial))) {

@@ -102,18 +102,33 @@ void CombineModel::Tick(double now) {
         Pending = true;
         PendingSince = now;
         ++Requests;
+        ++Unanswered;
     }
 }
 
 void CombineModel::OnResult(const std::optional<CombineResult>& r) {
-    Pending = false;
+    Answered();
+    Deliver(r);
+}
+
+void CombineModel::Answered() {
     ++Results;
+    if (Unanswered > 0) --Unanswered;
+    if (Unanswered == 0) Pending = false;
+}
+
+void CombineModel::Deliver(const std::optional<CombineResult>& r) {
     if (!r) return;
     LastError = r->Err;
     if (r->Err != 0) {
         ++Refusals;
         const ZqCombine::ErrorInfo info = ZqCombine::ErrorText(r->Err);
         if (Say) Say(info.Text, info.Box, r->Err);
+        return;
+    }
+    if (ResultOpen && Result) {
+        // The open result is paid for and not yet accepted: it keeps its place.
+        Queued.push_back(*r);
         return;
     }
     Result = r;
@@ -155,6 +170,12 @@ bool CombineModel::Accept(bool again) {
     }
     ResultOpen = false;
     Result.reset();
+    if (!Queued.empty()) {
+        Result = std::move(Queued.front());
+        Queued.pop_front();
+        ResultOpen = true;
+        return false;
+    }
     if (!again) return false;
     OpenWindow();
     return true;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +20,8 @@ struct InvItem;
 /// combining animation, the pending request and the result the player picks from. Sends and speaks through the
 /// functions it is given. A request that waits longer than `PendingTimeout` for its answer stops blocking the window;
 /// an answer that comes after that is still taken as it is, since the server acted on the request: a success opens
-/// the result view, a refusal says its text.
+/// the result view, a refusal says its text. Answers come in the order of the requests, so a late answer to an older
+/// request leaves a newer one pending, and a success that comes while a paid result is still open waits behind it.
 class CombineModel {
 public:
     static constexpr double PendingTimeout = 10;
@@ -47,7 +49,12 @@ public:
     int64_t Search();
     void StartAnim(double now);
     void Tick(double now);
+    /// An answer came: `Answered` and then `Deliver`.
     void OnResult(const std::optional<CombineResult>& r);
+    /// Counts an answer; the request pending is over once every request sent has its answer.
+    void Answered();
+    /// Says a refusal, or opens a success, or queues it behind the result still open.
+    void Deliver(const std::optional<CombineResult>& r);
     int SelectedCount() const;
     bool Toggle(int i);
     /// False when the answer could not be sent (the result stays open) or when the window is not opened again.
@@ -61,6 +68,10 @@ public:
     double AnimUntil = -1;
     bool Pending = false;
     double PendingSince = 0;
+    /// Requests sent whose answer has not come yet, timed out or not.
+    int32_t Unanswered = 0;
+    /// Successes that came while another result was open, oldest first; each opens when the one before is accepted.
+    std::deque<CombineResult> Queued;
     /// Requests whose answer did not come within `PendingTimeout`.
     int32_t TimedOut = 0;
     int32_t Requests = 0;

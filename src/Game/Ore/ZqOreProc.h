@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "Base/Bytes.h"
@@ -35,8 +36,11 @@ public:
         uint32_t Cost = 0;
         std::vector<Result> Got;
     };
+    /// A take into the bag on the wire: the result's place in the list and its kind when sent, the stack that grows
+    /// (0xFFFF for a new slot) and the amount.
     struct Pending {
         int32_t Res = 0;
+        int32_t Kind = -1;
         uint16_t Serial = 0xFFFF;
         int32_t Amount = 0;
     };
@@ -62,7 +66,9 @@ public:
     uint16_t OreSerial = 0xFFFF;
     int32_t OreCount = 0;
     int32_t Waiting = 0;
-    Pending PendingInto;
+    /// The takes still unanswered, oldest first: a take sent after the pending mark timed out is answered after the one
+    /// before it, and each answer adds its own amount.
+    std::deque<Pending> PendingInto;
     int32_t MgrValue = 1000;
     float TaxRate = 0.1f;
     Signal<> Changed;

@@ -250,6 +250,14 @@ void HudChat::Update(CombatModel& c) {
     if (ZqLang::IsEnglish()) {
         if (const FontPtr sans = ZqLangUi::Sans()) label.SetFont(HasCyrillic(_text) ? sans : _hud.Ui.OriginalFont);
     }
+    if (ChatOpen) return;
+    // Lines that wrap take more room: the oldest give way, so that the newest stay in sight above the chat line.
+    const Vec2 room = target->Layout().SizeDelta;
+    for (size_t cut = _text.find('\n'); cut != std::string::npos && label.Measure(room.x).y > room.y;
+         cut = _text.find('\n')) {
+        _text.erase(0, cut + 1);
+        label.SetText(_text);
+    }
 }
 
 std::string HudChat::ShownText() const {

@@ -175,6 +175,15 @@ CanvasImage& ZqUi::Box(Element& parent, float x, float y, float w, float h, Colo
     return image;
 }
 
+Element& ZqUi::Backing(Element& window, float w, float h) {
+    constexpr Color Panel{0.125f, 0.133f, 0.204f, 1};
+    constexpr float Inset = 3;
+    Element& backing = *Box(window, Inset, Inset, w - 2 * Inset, h - 2 * Inset, Panel).Owner();
+    backing.Name = "backing";
+    backing.SetAsFirstSibling();
+    return backing;
+}
+
 void ZqUi::Style(zq::Label& text, float px, TextAnchor alignment) {
     TextStyle style;
     style.Face = Font();

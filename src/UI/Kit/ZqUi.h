@@ -85,6 +85,9 @@ public:
     /// A filled rect that takes no hits, with an outline one unit right and down when given a colour.
     CanvasImage& Box(Element& parent, float x, float y, float w, float h, Color fill,
                      std::optional<Color> outline = std::nullopt);
+    /// An opaque panel under everything else of a window of w by h, a few units inside its edge, so that the world
+    /// never shows through the window's art; named "backing".
+    Element& Backing(Element& window, float w, float h);
     /// The UI's font at that size, white, not wrapping, fitted to its width.
     void Style(zq::Label& text, float px, TextAnchor alignment);
     Vec2 SpriteSize(const ZqSpriteRef& ref) {

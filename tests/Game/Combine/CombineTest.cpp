@@ -38,6 +38,17 @@ struct CombineFixture : testing::Test {
     }
     void TearDown() override { ZqCombine::Reset(); }
 
+    /// Three of potion 1 and one of potion 2 combined by the recipe of fee 50, sent at 3 s.
+    void SendOne() {
+        character.RaceSex = 1;
+        model.OpenWindow();
+        ASSERT_EQ(model.Put(0, Hold(40, 1, 6), 3, 0), 0);
+        ASSERT_EQ(model.Put(1, Hold(41, 2, 2), 1, 0), 0);
+        ASSERT_EQ(model.Search(), 50);
+        model.StartAnim(0);
+        model.Tick(3);
+    }
+
     std::shared_ptr<InvItem> Hold(uint16_t serial, uint16_t index, uint32_t amount, uint8_t storage = 0) {
         auto item = std::make_shared<InvItem>(InvItem{.Storage = storage,
                                                       .Table = ZqStep3Data::ServerTable(ClientItemTable::Potion),
@@ -140,13 +151,7 @@ TEST_F(CombineFixture, CombinesAndKeepsAPaidResultUntilItsAnswerIsSent) {
 // A lost answer must not lock combining: after the wait the window takes a new press, and the late answer still
 // opens the result that the server made.
 TEST_F(CombineFixture, ARequestWithoutAnAnswerStopsBlockingAndItsLateAnswerStillCounts) {
-    character.RaceSex = 1;
-    model.OpenWindow();
-    ASSERT_EQ(model.Put(0, Hold(40, 1, 3), 3, 0), 0);
-    ASSERT_EQ(model.Put(1, Hold(41, 2, 1), 1, 0), 0);
-    ASSERT_EQ(model.Search(), 50);
-    model.StartAnim(0);
-    model.Tick(3);
+    ASSERT_NO_FATAL_FAILURE(SendOne());
     ASSERT_TRUE(model.Pending);
     for (const double now : {3.5, 13.0}) {
         model.Tick(now);
@@ -164,6 +169,36 @@ TEST_F(CombineFixture, ARequestWithoutAnAnswerStopsBlockingAndItsLateAnswerStill
     model.OnResult(ZqCombine::ParseResult(late.View()));
     EXPECT_TRUE(model.ResultOpen);
     EXPECT_FALSE(model.Open);
+}
+
+// A press after the wait, then both answers: the late one leaves the newer request pending, and the second success
+// waits until the first, already paid for, is accepted.
+TEST_F(CombineFixture, TwoAnswersInARowEachOpenTheirOwnResultAndTheFirstDoesNotEndTheSecondsWait) {
+    ASSERT_NO_FATAL_FAILURE(SendOne());
+    model.Tick(13.5);
+    ASSERT_FALSE(model.Busy(13.5));
+    model.StartAnim(13.5);
+    model.Tick(16.5);
+    ASSERT_EQ(zone.Frames.size(), 2u);
+
+    const auto won = [](uint32_t key) {
+        ByteWriter out;
+        out.U8(0).U8(1).U32(5).U32(key).U8(0).U8(1).U8(1).U8(13).U16(1).U32(2).U32(0);
+        return ZqCombine::ParseResult(out.View());
+    };
+    model.OnResult(won(71));
+    EXPECT_TRUE(model.Busy(17)) << "the second request still waits for its answer";
+    ASSERT_TRUE(model.ResultOpen);
+    model.OnResult(won(72));
+    EXPECT_FALSE(model.Busy(17));
+    ASSERT_TRUE(model.Result);
+    EXPECT_EQ(model.Result->Key, 71u) << "the first result stays until it is accepted";
+    EXPECT_FALSE(model.Accept(true)) << "the next result opens in place of the window";
+    ASSERT_TRUE(model.ResultOpen && model.Result);
+    EXPECT_EQ(model.Result->Key, 72u);
+    EXPECT_TRUE(model.Accept(true));
+    EXPECT_TRUE(model.Open);
+    EXPECT_EQ(model.Accepts, 2);
 }
 
 TEST_F(CombineFixture, FollowsTheBag) {

@@ -3,6 +3,7 @@
 
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/InputField.h"
+#include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqTables.h"
@@ -22,6 +23,7 @@
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiSkin.h"
+#include "UI/Kit/ZqUiWindow.h"
 #include "View/Assets/ZqLoading.h"
 
 namespace zq {
@@ -141,6 +143,15 @@ TEST_F(HudTest, TheStripShowsTheLastSixLinesAndTheWindowItsTabsLines) {
     EXPECT_EQ(shown.find("line 1<"), std::string::npos);
     EXPECT_NE(shown.find("line 2"), std::string::npos);
     EXPECT_NE(shown.find("line 7"), std::string::npos);
+    // Long lines wrap: the oldest leave the strip so that the newest stays in sight.
+    for (int i = 0; i < 6; ++i)
+        Combat.OnChat(Line(1, "P", "long " + std::to_string(i) + std::string(60, 'w') + " " + std::string(60, 'x')));
+    Frames();
+    shown = Hud->Chat->ShownText();
+    EXPECT_EQ(shown.find("long 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("long 5"), std::string::npos) << shown;
+    const Element& strip = *Hud->Chat->Strip->Root.FindDeep("lines");
+    EXPECT_LE(strip.As<zq::Label>()->Measure(strip.Layout().SizeDelta.x).y, strip.Layout().SizeDelta.y);
     Hud->ToggleChatWindow();
     Hud->Chat->SetChatTab(1);
     Frames();

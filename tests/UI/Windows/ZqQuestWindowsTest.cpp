@@ -3,6 +3,7 @@
 // reward window lists its rows and lets one item be chosen.
 #include <gtest/gtest.h>
 
+#include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Element.h"
 #include "Game/DarkHole/ZqDarkHole.h"
 #include "Game/Quests/ZqQuestFlow.h"
@@ -286,6 +287,23 @@ TEST_F(QuestWindowsTest, TheJournalListsFiveQuestsATypeAndLeavesADetailWhoseQues
     EXPECT_EQ(Windows.JournalTab, 4);
     Windows.ToggleJournal();
     EXPECT_FALSE(Windows.JournalVisible());
+}
+
+// The briefing, with and without a portrait, and the journal are panels that the world does not show through.
+TEST_F(QuestWindowsTest, TheBriefingAndTheJournalAreOpaquePanels) {
+    const auto opaque = [](const ZqUiWindow* window, float wide) {
+        ASSERT_NE(window, nullptr);
+        const Element* backing = window->Root.Find("backing");
+        ASSERT_NE(backing, nullptr);
+        EXPECT_EQ(backing->SiblingIndex(), 0) << "behind the window's art";
+        EXPECT_EQ(backing->As<CanvasImage>()->Tint().A, 1);
+        EXPECT_GE(backing->Layout().SizeDelta.x, wide - 6);
+    };
+    ASSERT_TRUE(Windows.ShowPlain(nullptr, Lines(3), 7, 0));
+    opaque(Windows.BriefingWindow(), ZqQuestWindows::PlainW);
+    Windows.CloseBriefing();
+    Windows.ShowJournal(true);
+    opaque(Windows.JournalWindow(), ZqQuestWindows::JournalW);
 }
 
 TEST(QuestJournal, BookPagesAndRacesFollowTheirRules) {

@@ -13,6 +13,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Services/ZqNpcServiceWatch.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
@@ -494,10 +495,10 @@ TEST_P(AuctionInWorld, APriceChangeASaleInTheWorldARelistingOfAnExpiredListingAC
             ZqAuctionWindows* windows = Windows(app);
             const float distance = Flat(app.Local()->Pos, npc->Pos);
             if (windows->BuyOpen() || windows->RegisterOpen()) {
-                EXPECT_LT(distance, AuctionFeature::AuctionNpcRange + 1) << "open too far away";
+                EXPECT_LT(distance, ZqRangeRule::Auction().Range + 1) << "open too far away";
                 return false;
             }
-            EXPECT_GE(distance, AuctionFeature::AuctionNpcRange);
+            EXPECT_GE(distance, ZqRangeRule::Auction().Range);
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();

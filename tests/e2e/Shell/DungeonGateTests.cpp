@@ -164,9 +164,28 @@ ZqQuestWindows* QuestWindowsOf(ZqGameApp& app) {
     return FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows();
 }
 
+/// A monster put beside the player and killed by the player, as the server counts it.
+void KillBeside(ZqGameApp& app, LocalServer& server, int zone) {
+    const glm::vec3 at = app.Local()->Pos;
+    const std::string spawned = server.Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", app.Session()->Base.MapIndex, at.x + 8, at.y, at.z));
+    ASSERT_TRUE(spawned.starts_with("#")) << spawned;
+    const std::string id = spawned.substr(1, spawned.find(' ') - 1);
+    EXPECT_EQ(server.Command(Format("/monster kill {0} die {1}", id, zone)), "killed");
+}
+
+/// The hunt's line in the tracker's dungeon tab, empty while it shows none.
+std::string JobLine(ZqGameApp& app) {
+    const ZqQuestWindows* windows = QuestWindowsOf(app);
+    if (!windows || windows->TrackerTab != ZqQuestWindows::DungeonTab || windows->TrackerGroups.size() < 2) return {};
+    const auto& jobs = windows->TrackerGroups.back();
+    return jobs.empty() ? std::string() : jobs.front().Text;
+}
+
 /// Inside the dark hole the mission shows on the HUD: its start banner, then its briefing; the clock runs, the button
 /// beside the quest tracker opens the briefing again by a click, the server's added time pops up and moves the clock,
-/// and leaving after the mission is done shows the banner of a completed mission and puts the clock and button away.
+/// each kill moves the hunt's line in the tracker until the fifth completes the mission, and leaving after that shows
+/// the banner of a completed mission and puts the clock and button away.
 TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
     const Screen& screen = GetParam();
     const std::string tag = screen.Size.substr(0, screen.Size.find('x')) + "-" + screen.Lang;
@@ -243,10 +262,27 @@ TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
                   PlayRoad::Shot("dungeon-mission-time-" + tag + ".png");
                   return true;
               })
-        .Then("the mission done, out of the dungeon",
+        .Then("a first kill moves the hunt's line in the tracker",
+              [&, killed = false](ZqGameApp& app) mutable {
+                  if (!killed) killed = (KillBeside(app, server, zone), true);
+                  if (JobLine(app) != (screen.Lang == "uk" ? "Переможіть ще 4" : "Defeat 4 more")) return false;
+                  PlayRoad::Shot("dungeon-mission-kill-" + tag + ".png");
+                  return true;
+              })
+        .Then("four more kills pass the hunt and complete the mission",
+              [&, killed = false](ZqGameApp& app) mutable {
+                  for (int i = 0; !killed && i < 4; ++i)
+                      KillBeside(app, server, zone);
+                  killed = true;
+                  const ZqDarkHole& hole = FeatureOf<DungeonFeature>(*app.OfLogin()).DarkHole;
+                  if (hole.State != ZqDarkHole::StateComplete) return false;
+                  EXPECT_EQ(JobLine(app), screen.Lang == "uk" ? "Виконано" : "Done");
+                  EXPECT_TRUE(hole.Mission && !hole.Mission->Jobs.empty() && hole.Mission->Jobs[0].Pass);
+                  return true;
+              })
+        .Then("out of the dungeon",
               [&, sent = false](ZqGameApp& app) mutable {
                   if (!sent) {
-                      EXPECT_EQ(server.Command(Format("/darkhole done {0}", zone)).find("error"), std::string::npos);
                       EXPECT_EQ(server.Command(Format("/darkhole leave {0}", zone)).find("error"), std::string::npos);
                       sent = true;
                   }

@@ -5,6 +5,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/QuestFeature.h"
+#include "App/Features/RewardItems.h"
 #include "Base/Format.h"
 #include "Base/ScopeExit.h"
 #include "Base/Text.h"
@@ -14,6 +15,7 @@
 #include "Game/Quests/ZqQuestData.h"
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
+#include "Net/Feeds/World/ZqFieldFeed.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
 #include "SampleQuests.h"
@@ -31,9 +33,14 @@ class QuestRoad : public testing::TestWithParam<const char*> {};
 
 /// The town's hero, clicked on the screen, offers the first quest of the book: its briefing is read page by page by
 /// its button beside the hero's portrait, and closing it tells the server; the hogs killed are counted, and the reward
-/// chosen in the reward window is the item that the bag and the server's bag receive.
+/// chosen in the reward window is the item that the bag and the server's bag receive. The larger screen plays with the
+/// field works on, which then put the reward item away; the smaller with them off, when the quest topic does.
 TEST_P(QuestRoad, TheHerosQuestIsBriefedCountedAndRewardedWithTheChosenItem) {
     const std::string size = GetParam();
+    const bool field = size == "1280x720";
+    const bool fieldWas = ZqFieldFeed::Enabled();
+    ZqFieldFeed::SetEnabled(field);
+    const ScopeExit restore([fieldWas] { ZqFieldFeed::SetEnabled(fieldWas); });
     const SampleQuests sampleQuests;
     LocalServer server;
     PlayRoad road(server, "quest" + size.substr(0, 4), size);
@@ -140,6 +147,7 @@ TEST_P(QuestRoad, TheHerosQuestIsBriefedCountedAndRewardedWithTheChosenItem) {
             }
             EXPECT_FALSE(entry(app)) << "the finished quest left the book";
             EXPECT_EQ(quests(app).QuestRewardItems, 1);
+            EXPECT_EQ(FeatureOf<FieldRewards>(*app.OfLogin()).Placed, field ? 1 : 0) << "the field works' topic";
             PlayRoad::Shot("quest-done-" + size + ".png");
             const std::string inv = server.Command(Format("/player inv {0}", app.Login()->Session.Base.ZoneIndex));
             EXPECT_NE(inv.find(Format("serial {0} ", rewardSerial)), std::string::npos) << inv;

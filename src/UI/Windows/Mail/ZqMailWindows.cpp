@@ -30,8 +30,6 @@ constexpr int PagerSpan = 6;
 constexpr Color FlatFill{23.0f / 255, 21.0f / 255, 19.0f / 255, 0.6f};
 constexpr Color FlatEdge{0.35f, 0.33f, 0.3f, 1};
 // Behind the board's art, inside its rounded rim: a mail window is a panel that the world never shows through.
-constexpr Color Backing{0.125f, 0.133f, 0.204f, 1};
-constexpr float BackingInset = 3;
 constexpr float SlotAlpha = 144.0f / 255;
 
 std::string T(int id) {
@@ -117,10 +115,7 @@ std::unique_ptr<ZqUiWindow> ZqMailWindows::Frame(std::string_view windowClass, i
         window->ImageOf(back).SetEnabled(true);
         back.HitTarget = true;
     }
-    Element& backing =
-        *_ui.Box(window->Root, BackingInset, BackingInset, w - 2 * BackingInset, h - 2 * BackingInset, Backing).Owner();
-    backing.Name = "backing";
-    backing.SetAsFirstSibling();
+    _ui.Backing(window->Root, w, h);
     return window;
 }
 

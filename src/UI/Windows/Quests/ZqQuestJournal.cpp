@@ -65,6 +65,7 @@ void ZqQuestWindows::BuildJournal() {
     backImage.SetEnabled(true);
     backImage.SetTint(backImage.GetSprite() ? Color{1, 1, 1, 216.0f / 255} : FillColor);
     back.HitTarget = true;
+    _ui.Backing(root, JournalW, JournalH);
     Element& bar = _ui.Sprite(root, TitleBar, 5, 6, 390, 22);
     bar.HitTarget = true;
     _journal->DragBy(bar);

@@ -121,6 +121,7 @@ void ZqQuestWindows::Strips(Element& root, float w, float h, bool portrait) {
     _ui.Box(root, 3, StripH, 1, h - 2 * StripH, LineColor).Owner()->Name = "line_l";
     _ui.Box(root, w - 4, StripH, 1, h - 2 * StripH, LineColor).Owner()->Name = "line_r";
     _ui.Sprite(root, portrait ? BottomStripPortrait : BottomStrip, 0, h - StripH, w, StripH).Name = "bottom_strip";
+    _ui.Backing(root, w, h);
 }
 
 Vec2 ZqQuestWindows::Centred(float w, float h) const {
