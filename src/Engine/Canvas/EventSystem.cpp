@@ -92,6 +92,7 @@ void EventSystem::Process(const InputSystem& input, double now) {
         }
     }
     for (const TouchState& touch : input.Touches()) {
+        if (!TouchPointers) break;
         auto found = std::ranges::find(_touches, touch.Finger, &Pointer::Id);
         if (found == _touches.end()) {
             if (!touch.BeganNow) continue;

@@ -18,6 +18,9 @@ public:
     float DragThreshold = 5;
     /// Seconds within which a second click counts as a double click.
     double DoubleClickTime = 0.35;
+    /// Whether touches are pointers of their own. A touch scheme that turns touches into a virtual mouse switches
+    /// this off, so that the UI hears each finger once.
+    bool TouchPointers = true;
 
     explicit EventSystem(CanvasSystem& canvases) : _canvases(canvases) {}
 
