@@ -22,7 +22,8 @@ struct TouchMouseTest : testing::Test {
     }
     const MouseState& State() const { return Ui.Input.Mouse(); }
     void Wait(double seconds, bool holding = false) {
-        for (int frame = 0; frame < int(seconds * 60); ++frame) Frame(holding);
+        for (int frame = 0; frame < int(seconds * 60); ++frame)
+            Frame(holding);
     }
 };
 
