@@ -51,6 +51,7 @@ TEST(GamepadRoad, APadWalksFiresSlotsUsesPotionsAndTargets) {
     PlayRoad road(server, "martapad", size ? size : "1280x720", {"-zqGamepad"});
     std::optional<VirtualPad> pad;
     glm::vec3 start{};
+    int potions = 0;
     std::string state;
     // Presses the buttons for a frame, lets them go, and waits for the note.
     const auto press = [&](std::initializer_list<SDL_GameControllerButton> buttons, std::string note) {
@@ -94,7 +95,25 @@ TEST(GamepadRoad, APadWalksFiresSlotsUsesPotionsAndTargets) {
               press({SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_X}, "Touch:slot4"))
         .Then("RB and B fire slot 10",
               press({SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_B}, "Touch:slot10"))
-        .Then("the cross uses potion 0", press({SDL_CONTROLLER_BUTTON_DPAD_UP}, "Touch:potion0"))
+        .Then("get hurt and take HP potions",
+              [&, given = false](ZqGameApp& app) mutable {
+                  if (!given) {
+                      const int zone = app.Session()->Base.ZoneIndex;
+                      server.Command(Format("/player damage {0} 40", zone));
+                      server.Command(Format("/player give {0} 13.0 5", zone));
+                      given = true;
+                  }
+                  const ItemRef potion = FeatureOf<TouchFeature>(*app.OfLogin()).TouchPotion(0);
+                  potions = potion ? int(potion->Amount()) : 0;
+                  return potions == 5;
+              })
+        .Then("the cross's up drinks one",
+              [&, frame = 0](ZqGameApp& app) mutable {
+                  pad->Button(SDL_CONTROLLER_BUTTON_DPAD_UP, ++frame == 1);
+                  const ItemRef potion = FeatureOf<TouchFeature>(*app.OfLogin()).TouchPotion(0);
+                  state = Format("{0} potions", potion ? potion->Amount() : 0);
+                  return Noted(app, "Touch:potion0") && potion && int(potion->Amount()) == potions - 1;
+              })
         .Then("and potion 1", press({SDL_CONTROLLER_BUTTON_DPAD_LEFT}, "Touch:potion1"))
         .Then("and potion 2", press({SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, "Touch:potion2"))
         .Then("A attacks", press({SDL_CONTROLLER_BUTTON_A}, "Touch:attack"))
