@@ -69,7 +69,8 @@ private:
 
     void Move(Pointer& pointer, Vec2 position);
     void Press(Pointer& pointer, PointerButton button, double now);
-    void Release(Pointer& pointer, PointerButton button, double now);
+    /// A cancelled press ends its drag without a drop and clicks nothing.
+    void Release(Pointer& pointer, PointerButton button, double now, bool cancelled = false);
     void Leave(Pointer& pointer);
     void Send(Element* handler, PointerEventKind kind, PointerEvent& event);
     PointerEvent EventOf(const Pointer& pointer) const;
