@@ -96,8 +96,10 @@ struct AppContext {
     /// The key map's view of the keyboard, once start-up has made it.
     ZqInput* Input = nullptr;
     int KeyMode = 0;  ///< 1 the keyboard scheme, 0 the mouse scheme
-    /// Fingers are on the glass, or the run is a phone's: the mouse steps stand aside.
-    bool TouchActive = false;
+    /// The run plays by touch: on the phone, or with "-zqTouch".
+    const bool TouchScheme = Settings.Phone || Launch::Current().HasArgument("-zqTouch");
+    /// Fingers are on the glass, or the run plays by touch: the mouse steps stand aside.
+    bool TouchActive = TouchScheme;
     glm::vec2 TouchStick{0};
     /// Frames a second, over the last half second.
     float Fps = 0;

@@ -59,6 +59,7 @@
 #include "App/Features/SocialFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "App/Features/StreamersFeature.h"
+#include "App/Features/TouchFeature.h"
 #include "App/Features/TradeWindowFeature.h"
 #include "App/Features/TrainingFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
@@ -210,6 +211,7 @@ struct LoginFeatures {
     Listed<ServerMenuFeature> ServerMenu{Index,    Login,    ServerEvents, Pass,   Windows,
                                          Scenario, Autofarm, Training,     Premium};
     Listed<BuddiesFeature> Buddies{Index, Login, Social, Guild};
+    Listed<TouchFeature> Touch{Index, Login, ItemUse};
 };
 
 /// The features of one map entry, made with its avatar.

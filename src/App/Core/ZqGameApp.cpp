@@ -278,7 +278,7 @@ void ZqGameApp::InWorldFrame(float dt) {
     const bool held = Gate.HoldsInput();
     CombatModel& combat = _login->Combat;
     LocalPlayer& local = _map->Local;
-    App.Frame.Run(TickRank::Input, TickRank::Cursor, held);
+    App.Frame.Run(TickRank::Pad, TickRank::Cursor, held);
     combat.RaceSex = local.RaceSex;
     const std::optional<glm::vec3> goal = combat.Tick(local.Pos);
     App.Frame.Run(TickRank::Obstacles, TickRank::Shadows, held);

@@ -166,7 +166,7 @@ void PointerInput::Touches() {
     Touch.PixelsPerMm = devices.Dpi() / 25.4f;
     Touch.Frame(devices.Touches(), _app.Clock.Real, world ? world->CamRig().Get() : nullptr);
     // While fingers are on the glass the mouse steps stand aside.
-    _app.TouchActive = _app.Settings.Phone || !devices.Touches().empty();
+    _app.TouchActive = _app.TouchScheme || !devices.Touches().empty();
 }
 
 void PointerInput::Movement(bool keyboardScheme) {

@@ -21,6 +21,8 @@ enum class TickRank : int {
     MakeTicker,
     CombineTicker,
     // In the world, before the combat model and the avatar.
+    /// The gamepad writes the stick that the input step walks by.
+    Pad,
     Input,
     Siege,
     Animus,

@@ -27,6 +27,8 @@ Opens the game at its login page. Settings, logs and caches live in the user's f
   -zqShot FILE.png        save a picture of the screen just before that quit
   -zqRelay URL            connect through a web relay, with the play ticket in ZQ_PLAY_TICKET
   -zqLang CODE            the language of the interface, such as en or uk
+  -zqTouch                play by touch on the desktop, as on a phone
+  -zqGamepad              play with a gamepad on the desktop
   -zqNetTrace             log every frame sent and received (ZQ_NET_TRACE=1)
   -zqBootstrap            start with the launcher on the desktop too
   -zqPortalUrl URL        the site that the launcher signs in on, downloads from and plays through

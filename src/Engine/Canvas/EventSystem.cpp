@@ -92,6 +92,7 @@ void EventSystem::Process(const InputSystem& input, double now) {
         }
     }
     for (const TouchState& touch : input.Touches()) {
+        if (!TouchPointers) break;
         auto found = std::ranges::find(_touches, touch.Finger, &Pointer::Id);
         if (found == _touches.end()) {
             if (!touch.BeganNow) continue;
@@ -102,7 +103,7 @@ void EventSystem::Process(const InputSystem& input, double now) {
         Move(pointer, touch.Position);
         if (touch.BeganNow) Press(pointer, PointerButton::Left, now);
         if (touch.Phase == TouchPhase::Ended || touch.Phase == TouchPhase::Canceled) {
-            Release(pointer, PointerButton::Left, now);
+            Release(pointer, PointerButton::Left, now, touch.Phase == TouchPhase::Canceled);
             Leave(pointer);
         }
     }
@@ -182,7 +183,7 @@ void EventSystem::Press(Pointer& pointer, PointerButton button, double now) {
     Send(pointer.PressHandler.Get(), PointerEventKind::Press, event);
 }
 
-void EventSystem::Release(Pointer& pointer, PointerButton button, double now) {
+void EventSystem::Release(Pointer& pointer, PointerButton button, double now, bool cancelled) {
     if (!pointer.Pressing || pointer.Button != button) return;
     pointer.Pressing = false;
     PointerEvent event = EventOf(pointer);
@@ -193,6 +194,7 @@ void EventSystem::Release(Pointer& pointer, PointerButton button, double now) {
         pointer.Dragging = false;
         const ElementHandle dragged = pointer.DragHandler;
         Send(dragged.Get(), PointerEventKind::EndDrag, event);
+        if (cancelled) return;
         if (Element* drop = Nearest(Raycast(pointer.Position, dragged.Get()), PointerEventKind::Drop)) {
             event.Dragged = dragged;
             Send(drop, PointerEventKind::Drop, event);
@@ -200,7 +202,7 @@ void EventSystem::Release(Pointer& pointer, PointerButton button, double now) {
         return;
     }
     Element* clicked = pointer.ClickHandler.Get();
-    if (!clicked) return;
+    if (!clicked || cancelled) return;
     const bool left = button == PointerButton::Left;
     const Element* under =
         left ? NearestOf(pointer.Hovered.Get(), {PointerEventKind::Click, PointerEventKind::DoubleClick})

@@ -18,6 +18,9 @@ public:
     float DragThreshold = 5;
     /// Seconds within which a second click counts as a double click.
     double DoubleClickTime = 0.35;
+    /// Whether touches are pointers of their own. A touch scheme that turns touches into a virtual mouse switches
+    /// this off, so that the UI hears each finger once.
+    bool TouchPointers = true;
 
     explicit EventSystem(CanvasSystem& canvases) : _canvases(canvases) {}
 
@@ -66,7 +69,8 @@ private:
 
     void Move(Pointer& pointer, Vec2 position);
     void Press(Pointer& pointer, PointerButton button, double now);
-    void Release(Pointer& pointer, PointerButton button, double now);
+    /// A cancelled press ends its drag without a drop and clicks nothing.
+    void Release(Pointer& pointer, PointerButton button, double now, bool cancelled = false);
     void Leave(Pointer& pointer);
     void Send(Element* handler, PointerEventKind kind, PointerEvent& event);
     PointerEvent EventOf(const Pointer& pointer) const;

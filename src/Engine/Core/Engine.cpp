@@ -69,6 +69,9 @@ EngineOptions EngineOptions::From(const Launch& launch) {
 Engine::Presence::Presence(Engine& engine) {
     if (current) throw std::logic_error("there is an engine already");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Touches are heard as touches with their fingers and phases; a mouse made of them would be a second pointer.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
     current = &engine;
 }

@@ -150,6 +150,9 @@ void InputSystem::TouchMove(int finger, Vec2 at) {
 void InputSystem::TouchUp(int finger, Vec2 at) {
     Queue({.Type = InputEvent::TouchUp, .Index = finger, .Position = at});
 }
+void InputSystem::TouchCancel(int finger, Vec2 at) {
+    Queue({.Type = InputEvent::TouchCancel, .Index = finger, .Position = at});
+}
 void InputSystem::PadButtonDown(PadButton button) {
     Queue({.Type = InputEvent::PadDown, .Index = int(button)});
 }
@@ -239,10 +242,11 @@ void InputSystem::Apply(const InputEvent& event) {
             }
             break;
         case InputEvent::TouchUp:
+        case InputEvent::TouchCancel:
             if (TouchState* held = touch(event.Index)) {
                 held->Delta += event.Position - held->Position;
                 held->Position = event.Position;
-                held->Phase = TouchPhase::Ended;
+                held->Phase = event.Type == InputEvent::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
             }
             break;
         case InputEvent::PadDown:

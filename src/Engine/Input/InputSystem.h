@@ -91,7 +91,9 @@ struct InputEvent {
         PadUp,
         PadMove,
         PadAdded,
-        PadRemoved
+        PadRemoved,
+        /// The system took the touch away (a call, a gesture of its own): it ends without acting.
+        TouchCancel
     };
     Kind Type = KeyDown;
     Key Code = Key::None;
@@ -168,6 +170,8 @@ public:
     void TouchDown(int finger, Vec2 position);
     void TouchMove(int finger, Vec2 position);
     void TouchUp(int finger, Vec2 position);
+    /// SDL 2 reports no cancelled touch; a phone's layer and tests queue one here.
+    void TouchCancel(int finger, Vec2 position);
     void PadButtonDown(PadButton button);
     void PadButtonUp(PadButton button);
     void PadAxisMove(PadAxis axis, float value);

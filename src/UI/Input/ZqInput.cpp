@@ -122,11 +122,12 @@ void ZqGamepadControls::Update(const PadState* pad, float dt) {
     const auto axis = [&](PadAxis which) { return pad->Axes[size_t(which)]; };
     const auto held = [&](PadButton button) { return pad->Held[size_t(button)]; };
     const auto down = [&](PadButton button) { return pad->Pressed[size_t(button)]; };
-    const Vec2 left(axis(PadAxis::LeftX), axis(PadAxis::LeftY));
+    // Pads report y growing downwards; the stick input and the camera count it upwards, as the touch stick does.
+    const Vec2 left(axis(PadAxis::LeftX), -axis(PadAxis::LeftY));
     if (_app.StickPad) _app.StickPad(glm::length(left) > StickDead ? left : Vec2(0));
     if (!_app.TouchInWorld || !_app.TouchInWorld()) return;
 
-    const Vec2 right(axis(PadAxis::RightX), axis(PadAxis::RightY));
+    const Vec2 right(axis(PadAxis::RightX), -axis(PadAxis::RightY));
     if (glm::length(right) > StickDead && _app.DragCamera) {
         _app.DragCamera({right.x * CamPxPerSec * dt, -(right.y * CamPxPerSec * dt)});
     }

@@ -31,8 +31,9 @@ void ZqTouchCamera::Frame(std::span<const TouchState> touches, double now, Third
         own->Seen = true;
         own->Pos = touch.Position;
         if (touch.Phase == TouchPhase::Ended || touch.Phase == TouchPhase::Canceled) {
-            // Also a touch that began and ended within one frame: it is a tap and must not stay owned.
-            End(*own);
+            // Also a touch that began and ended within one frame: it is a tap and must not stay owned. One that the
+            // system took away only lets go.
+            if (touch.Phase == TouchPhase::Ended) End(*own);
             std::erase_if(_own, [id = touch.Finger](const Own& o) { return o.Id == id; });
         } else if (!touch.BeganNow) {
             Hold(*own, now, camera);

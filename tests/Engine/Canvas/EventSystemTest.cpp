@@ -169,6 +169,28 @@ TEST(EventSystem, ATouchThatBeginsAndEndsInOneFrameClicks) {
     EXPECT_EQ(ui.Log, (std::vector<std::string>{"button click"}));
 }
 
+TEST(EventSystem, ACancelledTouchNeitherClicksNorDrops) {
+    Pointed ui;
+    Element& button = ui.Target(ui.Ui.Root(), "button", {0, 0}, {100, 100});
+    Element& slot = ui.Target(ui.Ui.Root(), "slot", {300, 300}, {40, 40});
+    ui.Record(button, {PointerEventKind::Click, PointerEventKind::Release, PointerEventKind::BeginDrag,
+                       PointerEventKind::EndDrag});
+    ui.Record(slot, {PointerEventKind::Drop});
+    button.On().Drag = [](PointerEvent&) {};
+    ui.Input.TouchDown(3, ui.At({50, 50}));
+    ui.Frame();
+    ui.Input.TouchCancel(3, ui.At({50, 50}));
+    ui.Frame();
+    // A drag onto the slot that the system takes away ends without the drop.
+    ui.Input.TouchDown(4, ui.At({50, 50}));
+    ui.Frame();
+    ui.Input.TouchMove(4, ui.At({320, 320}));
+    ui.Frame();
+    ui.Input.TouchCancel(4, ui.At({320, 320}));
+    ui.Frame();
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"button release", "button begin", "button release", "button end"}));
+}
+
 TEST(EventSystem, EventsPlayedFromCode) {
     Pointed ui;
     Element& button = ui.Target(ui.Ui.Root(), "button", {0, 0}, {100, 100});

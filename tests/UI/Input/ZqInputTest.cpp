@@ -67,7 +67,7 @@ TEST(ZqGamepadControls, SticksFacesAndShoulders) {
     commands.StickPad = [&](Vec2 value) { stick = value; };
     commands.TouchInWorld = [] { return true; };
     commands.DragCamera = [&](Vec2 by) {
-        log.push_back(by.x > 0 ? "camera right" : "camera left");
+        log.push_back(by.x > 0 ? "camera right" : by.x < 0 ? "camera left" : by.y < 0 ? "camera up" : "camera down");
         return true;
     };
     commands.TouchLoot = [&] { log.push_back("loot"); };
@@ -91,7 +91,15 @@ TEST(ZqGamepadControls, SticksFacesAndShoulders) {
     input.PadAxisMove(PadAxis::RightX, 1);
     frame();
     EXPECT_EQ(stick, Vec2(0.19f, 0));
+    // Pushed up, which pads report as a negative y, walks forwards and tilts the camera the other way to a drag up.
+    input.PadAxisMove(PadAxis::LeftX, 0);
+    input.PadAxisMove(PadAxis::LeftY, -0.5f);
     input.PadAxisMove(PadAxis::RightX, 0);
+    input.PadAxisMove(PadAxis::RightY, -1);
+    frame();
+    EXPECT_EQ(stick, Vec2(0, 0.5f));
+    input.PadAxisMove(PadAxis::LeftY, 0);
+    input.PadAxisMove(PadAxis::RightY, 0);
     input.PadButtonDown(PadButton::A);
     frame();
     frame();
@@ -111,8 +119,8 @@ TEST(ZqGamepadControls, SticksFacesAndShoulders) {
     input.PadAxisMove(PadAxis::RightTrigger, 1);
     frame();
     frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"camera right", "attack", "attack held", "slot 3", "loot", "potion 0",
-                                             "next target"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"camera right", "camera up", "attack", "attack held", "slot 3", "loot",
+                                             "potion 0", "next target"}));
     EXPECT_EQ(ZqGamepadControls::SlotOf(false, false, 'A'), -1);
     EXPECT_EQ(ZqGamepadControls::SlotOf(true, false, 'A'), 6);
     EXPECT_EQ(ZqGamepadControls::SlotOf(false, true, 'B'), 9);

@@ -101,6 +101,22 @@ TEST_F(ZqTouchCameraTest, TapsAndLongPressesReachTheWorld) {
     EXPECT_EQ(_taps.size(), 1u) << "the release after a long press is no tap";
 }
 
+TEST_F(ZqTouchCameraTest, ACancelledTouchLetsGoWithoutTapping) {
+    _input.TouchDown(1, {300, 200});
+    Frame();
+    _input.TouchCancel(1, {300, 200});
+    Frame();
+    // Landed and taken away within one frame, too.
+    _input.TouchDown(2, {100, 100});
+    _input.TouchCancel(2, {100, 100});
+    Frame();
+    EXPECT_TRUE(_taps.empty());
+    EXPECT_EQ(_touch.WorldPointers(), 0);
+    EXPECT_TRUE(_input.Touches().empty() || _input.Touches()[0].Phase == TouchPhase::Canceled);
+    Frame();
+    EXPECT_TRUE(_input.Touches().empty());
+}
+
 TEST_F(ZqTouchCameraTest, TwoFingersZoomByTheirSpreadAndNeitherTurns) {
     _input.TouchDown(1, {400, 400});
     _input.TouchDown(2, {500, 400});

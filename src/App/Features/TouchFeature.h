@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "Game/Items/UseDecision.h"
+#include "Game/World/WorldEntity.h"
+
+namespace zq {
+
+class ItemUser;
+class LoginContext;
+class ZqGamepadControls;
+
+/// The game's side of the touch buttons and the gamepad in one login: attack, quick slots, monster cycling, the
+/// nearest enemy player, loot, revive and potions. Each acting entry checks that the world is ready, notes what it
+/// did in the key-action log with a text beginning "Touch:", and leaves the game's rules to the play topics. It
+/// also makes the gamepad adapter when the run plays by touch or asks for a pad, and feeds it every frame.
+class TouchFeature {
+public:
+    static constexpr float TouchTargetRange = 200;
+    static constexpr float TouchEnemyRange = 250;
+
+    TouchFeature(LoginContext& context, ItemUser& items);
+    TouchFeature(const TouchFeature&) = delete;
+    TouchFeature& operator=(const TouchFeature&) = delete;
+    ~TouchFeature();
+
+    /// In the world with a local player and a combat model, the map ready and the loading gate leaving the input.
+    bool TouchReady() const;
+    /// The attack button: `press` on the press, false while it is held.
+    void TouchAttack(bool press);
+    /// A quick slot of the current hot-bar page, 0 to 9.
+    void TouchSlot(int n);
+    /// An absolute quick slot, 0 to 49.
+    void TouchSlotAt(int slot);
+    void TouchNextTarget();
+    void TouchEnemyPlayer();
+    void TouchLoot();
+    void TouchRevive();
+    /// The potion that the button of that kind would use: the bag's automatic potion of the kind in the lowest slot.
+    ItemRef TouchPotion(int kind) const;
+    void TouchUsePotion(int kind);
+    /// Whether the entity lies inside the camera's view.
+    bool OnScreen(const WorldEntity& entity) const;
+
+    /// Made at start when the run plays by touch or the command line asks for a pad.
+    ZqGamepadControls* Pad() const { return _pad.get(); }
+
+private:
+    void Note(std::string_view note) const;
+    void TickPad();
+
+    LoginContext& _context;
+    ItemUser& _items;
+    std::unique_ptr<ZqGamepadControls> _pad;
+};
+
+}  // namespace zq
