@@ -95,7 +95,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   ZqHud* hud = app.Hud.get();
                   CashShopFeature& cash = Cash(app);
                   if (!hud || !hud->Visible() || !cash.Shop.CatalogFromServer) return false;
-                  EXPECT_GE(cash.CashCatalogParts, 3) << "the catalogue comes in several parts";
+                  EXPECT_GE(cash.Counts.CashCatalogParts, 3) << "the catalogue comes in several parts";
                   EXPECT_GE(cash.Shop.Goods.size(), 9u);
                   potionsBefore = HeldOf(app, Potion);
                   hand.Click([hud] { return hud->Root()->FindDeep("btn_shop"); });
@@ -148,7 +148,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
         .Then("the potions arrive, the line says so and the balance agrees with the server's",
               [&](ZqGameApp& app) {
                   CashShopFeature& cash = Cash(app);
-                  if (cash.CashItemsReceived < 1 || HeldOf(app, Potion) < potionsBefore + 3) return false;
+                  if (cash.Counts.CashItemsReceived < 1 || HeldOf(app, Potion) < potionsBefore + 3) return false;
                   ZqCashShopPanel* panel = Panel(app);
                   EXPECT_FALSE(panel->ConfirmOpen());
                   EXPECT_TRUE(Said(app, Format("{0} has arrived.", Potion)));
