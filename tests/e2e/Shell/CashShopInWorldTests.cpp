@@ -72,7 +72,8 @@ class CashShopInWorld : public testing::TestWithParam<const char*> {};
 /// The cash shop of the running client against the server, by clicks: the screen's button opens the panel on the
 /// catalogue that came in parts and the balance; a category narrows the grid; a potion is chosen, counted up to 3
 /// and bought through the confirmation; the potions arrive in the bag, the line says so and the balance agrees with
-/// the server's. A good dearer than the balance cannot be bought and says why; Esc closes the panel.
+/// the server's. A good dearer than the balance cannot be bought and says why; a price the server no longer asks is
+/// refused as an outdated catalogue, and the client asks for the goods list again; Esc closes the panel.
 TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
     const std::string size = GetParam();
     LocalServer server;
@@ -80,6 +81,10 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
     Hand hand;
     constexpr std::string_view Potion = "Small Healing Draught", Rifle = "Brass Rifle";
     size_t potionsBefore = 0;
+    int listsBefore = 0;
+    const auto goodsLists = [&] {
+        return server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.GoodsLists; });
+    };
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto serverCredits = [&](ZqGameApp&) {
         return server.With([](ServerContext&, ServerFeatures& f) {
@@ -192,13 +197,33 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   EXPECT_EQ(Cash(app).Shop.Credits, serverCredits(app));
                   hand.Wait(3);
                   hand.Do([size] { return PlayRoad::Shot("cashshop-premium-" + size + ".png"), true; });
+                  // The shop's prices moved on since the catalogue came: the client offers the potion at its old one.
+                  for (CashGood& good : Cash(app).Shop.Goods)
+                      if (Panel(app)->GoodName(good) == Potion) good.Price += 1;
+                  listsBefore = goodsLists();
+                  hand.Click([&app, Potion] { return CategoryOf(app, Potion); });
+                  hand.Click([&app, Potion] { return CardNamed(app, Potion); });
+                  hand.Click([&app] { return InPanel(app, "detail", "buy"); });
+                  hand.Do([&app] { return Panel(app)->ConfirmOpen(); });
+                  hand.Click([&app] { return InPanel(app, "confirm", "buy"); });
+                  return true;
+              })
+        .Then("bought at an outdated price", played)
+        .Then("the server refuses the outdated catalogue and the client asks for the goods list again",
+              [&](ZqGameApp& app) {
+                  const CashShopFeature& cash = Cash(app);
+                  if (cash.Counts.LastCashError != CreditShopFeature::Outdated || goodsLists() <= listsBefore)
+                      return false;
+                  EXPECT_EQ(cash.Counts.CashErrors, 1);
+                  EXPECT_FALSE(cash.Shop.Busy()) << "the refusal ends the wait";
+                  EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), 2);
                   hand.Tap(Key::Escape);
                   return true;
               })
         .Then("Esc pressed", played)
         .Then("Esc has closed the panel", [&](ZqGameApp& app) {
             if (Panel(app)->Open()) return false;
-            EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Refusals; }), 0);
+            EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Refusals; }), 1);
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
