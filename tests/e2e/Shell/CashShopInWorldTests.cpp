@@ -82,6 +82,14 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
     constexpr std::string_view Potion = "Small Healing Draught", Rifle = "Brass Rifle";
     size_t potionsBefore = 0;
     int listsBefore = 0;
+    // Clicks the good's category, its card, Buy and the confirmation's Buy.
+    const auto buyOne = [&hand](ZqGameApp& app, const std::string& name) {
+        hand.Click([&app, name] { return CategoryOf(app, name); });
+        hand.Click([&app, name] { return CardNamed(app, name); });
+        hand.Click([&app] { return InPanel(app, "detail", "buy"); });
+        hand.Do([&app] { return Panel(app)->ConfirmOpen(); });
+        hand.Click([&app] { return InPanel(app, "confirm", "buy"); });
+    };
     const auto goodsLists = [&] {
         return server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.GoodsLists; });
     };
@@ -178,12 +186,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   hand.Click([&app] { return InPanel(app, "detail", "buy"); });
                   hand.Do([&app] { return !Panel(app)->ConfirmOpen(); });
                   hand.Do([size] { return PlayRoad::Shot("cashshop-dear-" + size + ".png"), true; });
-                  const std::string premium = ZqPremium::GoodName(7);
-                  hand.Click([&app, premium] { return CategoryOf(app, premium); });
-                  hand.Click([&app, premium] { return CardNamed(app, premium); });
-                  hand.Click([&app] { return InPanel(app, "detail", "buy"); });
-                  hand.Do([&app] { return Panel(app)->ConfirmOpen(); });
-                  hand.Click([&app] { return InPanel(app, "confirm", "buy"); });
+                  buyOne(app, ZqPremium::GoodName(7));
                   return true;
               })
         .Then("bought a week of premium", played)
@@ -201,11 +204,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   for (CashGood& good : Cash(app).Shop.Goods)
                       if (Panel(app)->GoodName(good) == Potion) good.Price += 1;
                   listsBefore = goodsLists();
-                  hand.Click([&app, Potion] { return CategoryOf(app, Potion); });
-                  hand.Click([&app, Potion] { return CardNamed(app, Potion); });
-                  hand.Click([&app] { return InPanel(app, "detail", "buy"); });
-                  hand.Do([&app] { return Panel(app)->ConfirmOpen(); });
-                  hand.Click([&app] { return InPanel(app, "confirm", "buy"); });
+                  buyOne(app, std::string(Potion));
                   return true;
               })
         .Then("bought at an outdated price", played)
