@@ -72,8 +72,8 @@ TEST_F(CashShopFeatureTest, PurchaseErrorsShowTheirTextAndAnOutdatedCatalogueAsk
         _login.Zone(ZqCashShopFeed::Error, c.Body);
         ++errors;
         EXPECT_EQ(Lines().back(), c.Line);
-        EXPECT_EQ(Cash().CashErrors, errors);
-        EXPECT_EQ(Cash().LastCashError, c.Body.empty() ? 0 : c.Body[0]);
+        EXPECT_EQ(Cash().Counts.CashErrors, errors);
+        EXPECT_EQ(Cash().Counts.LastCashError, c.Body.empty() ? 0 : c.Body[0]);
         ASSERT_EQ(_sent.size(), c.AsksAgain ? 1u : 0u) << c.Line;
         if (c.AsksAgain) EXPECT_EQ(_sent[0], ZqCashShopFeed::BuildGoodsList());
     }
@@ -100,13 +100,32 @@ TEST_F(CashShopFeatureTest, OnlyTheShopsOwnMessagesAreTaken) {
     EXPECT_TRUE(Cash().Shop.DiscountOn);
 }
 
+TEST_F(CashShopFeatureTest, TheCountersGoOnOverANewLogin) {
+    const auto emptyBag = [this] { _login.Login().Step3.Inventory.OnInventory(1, {}); };
+    emptyBag();
+    _login.Zone(ZqCashShopFeed::Catalog, Part(0, 2, {1, 2}));
+    _login.Zone(ZqCashShopFeed::Error, {7});
+    _login.Zone(ZqCashShopFeed::BuyResult, Bought({200}));
+    _login.NewLogin();
+    EXPECT_TRUE(Cash().Shop.Goods.empty()) << "the model is the new login's";
+    emptyBag();
+    _login.Zone(ZqCashShopFeed::Catalog, Part(1, 2, {3}));
+    _login.Zone(ZqCashShopFeed::Error, {16});
+    _login.Zone(ZqCashShopFeed::BuyResult, Bought({300}));
+    const MenuMemory::CashCounters& counts = Cash().Counts;
+    EXPECT_EQ(counts.CashCatalogParts, 2);
+    EXPECT_EQ(counts.CashErrors, 2);
+    EXPECT_EQ(counts.LastCashError, 16);
+    EXPECT_EQ(counts.CashItemsReceived, 2);
+}
+
 TEST_F(CashShopFeatureTest, TheCatalogueIsCountedByPartAndLoggedWhenComplete) {
     _login.Zone(ZqCashShopFeed::Catalog, Bytes(12, 1));
     EXPECT_TRUE(_log.Has("(90,4) malformed part (12 B)"));
     _login.Zone(ZqCashShopFeed::Catalog, Part(0, 2, {1, 2}));
     EXPECT_FALSE(Cash().Shop.CatalogFromServer);
     _login.Zone(ZqCashShopFeed::Catalog, Part(1, 2, {3}));
-    EXPECT_EQ(Cash().CashCatalogParts, 3);
+    EXPECT_EQ(Cash().Counts.CashCatalogParts, 3);
     EXPECT_EQ(Cash().Shop.Goods.size(), 3u);
     EXPECT_TRUE(_log.Has("(90,4) catalogue v000000AB: 3 goods"));
 }
@@ -120,7 +139,7 @@ TEST_F(CashShopFeatureTest, BoughtItemsStopAtTheFirstThatFindsNoRoom) {
     bag.OnInventory(1, held);
     ASSERT_EQ(bag.FreeBagSlots(), 1);
     _login.Zone(ZqCashShopFeed::BuyResult, Bought({200, 201, 202}));
-    EXPECT_EQ(Cash().CashItemsReceived, 1);
+    EXPECT_EQ(Cash().Counts.CashItemsReceived, 1);
     EXPECT_TRUE(_login.Login().Step3.Items.Contains(200));
     EXPECT_FALSE(_login.Login().Step3.Items.Contains(201));
     EXPECT_EQ(Lines().back(), "No room.");

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "App/Features/AuctionFeature.h"
 #include "App/Features/DarkHoleDoors.h"
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/PortalPrompts.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/World/WorldModel.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Hud/ZqHud.h"
 
 namespace zq {
 namespace {
@@ -20,7 +25,7 @@ constexpr uint8_t SealTable = 29;
 class DungeonFeatureTest : public ::testing::Test {
 protected:
     DungeonFeatureTest() {
-        _data.Write("texts.json", R"({"2474": "open", "2565": "level %d for the cauldron"})");
+        _data.Write("texts.json", R"({"2474": "open", "2565": "level %d for the cauldron", "1885": "on auction"})");
         _data.WriteItems({{ClientItemTable{23}, R"([{"i": 0, "n": "Burrow Key", "dur": 99}])"},
                           {ClientItemTable{29}, R"([{"i": 0, "n": "Dark Hole Seal"}])"}});
         _login.NewLogin().Session.State = SessionState::InWorld;
@@ -64,6 +69,15 @@ TEST_F(DungeonFeatureTest, OnlyKeysOfTheTwoTablesGoInTheSlot) {
     EXPECT_TRUE(gate.GatePutKey(Item(41)));
     EXPECT_TRUE(gate.GatePutKey(Item(40)));
     EXPECT_EQ(gate.GateKey(), 40);
+
+    // A key on the own auction list, listed or run out, stays out of the slot.
+    ZqAuction& auction = _login.Feature<AuctionFeature>().Auction();
+    auction.Expired.push_back(std::make_shared<AuctionOwn>(AuctionOwn{.Serial = 41}));
+    EXPECT_FALSE(gate.GatePutKey(Item(41)));
+    EXPECT_EQ(LastLine(), "on auction");
+    EXPECT_EQ(gate.GateKey(), 40);
+    auction.Own.push_back(std::make_shared<AuctionOwn>(AuctionOwn{.Serial = 40}));
+    EXPECT_FALSE(gate.GatePutKey(Item(40)));
 }
 
 TEST_F(DungeonFeatureTest, TheAnswerUsesUpTheKeyThatWasSentWhateverTheSlotHoldsNow) {
@@ -198,6 +212,80 @@ TEST_F(DungeonFeatureTest, TheCauldronWantsLevelFortyAndItsPortal) {
     EXPECT_EQ(DarkHoleDoors::CauldronPortal({other, barred, open}, 0), 2);
     EXPECT_EQ(DarkHoleDoors::CauldronPortal({other, barred, open}, 1), 1);
     EXPECT_EQ(DarkHoleDoors::CauldronPortal({other}, 1), -1);
+}
+
+/// The gate's window on an in-world screen, opened at a keeper 10 units from the avatar, whose key (serial 40) is
+/// in the bag.
+class DungeonGateWindowTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t Keeper = 77;
+
+    DungeonGateWindowTest() {
+        _ui.Data.WriteItems({{ClientItemTable{23}, R"([{"i": 0, "n": "Burrow Key", "dur": 99}])"}});
+        _login.Answers.Screen = &_hud;
+        _login.NewLogin().Session.State = SessionState::InWorld;
+        _login.NewMap({0, 0, 0});
+        _login.Login().Step3.Inventory.Insert(StorageCode::Bag, ServerItemTable{KeyTable}, 0, 40, 3);
+        Appear();
+        Open();
+    }
+
+    DungeonFeature& Dungeon() { return _login.Feature<DungeonFeature>(); }
+    void Appear() {
+        _login.Login().Model.OnAppear(
+            {.Kind = ObjKind::Npc, .Index = 3, .Serial = Keeper, .X = 10, .Z = 0, .Arriving = true});
+    }
+    void Open() {
+        ASSERT_TRUE(Dungeon().OpenGate(_login.Login().Model.TryGet(ObjKind::Npc, Keeper)));
+        ASSERT_TRUE(Dungeon().GatePutKey(_login.Login().Step3.Items.Find(40).get()));
+        ASSERT_TRUE(Dungeon().GateOpen());
+    }
+    bool KeyLocked() { return _login.Login().Step3.ItemLocked(*_login.Login().Step3.Items.Find(40)); }
+
+    UiFixture _ui{{1280, 720}};
+    ZqHud _hud{*_ui.Skin, ""};
+    MemoryLog _log;
+    LoginFixture _login{_log};
+};
+
+TEST_F(DungeonGateWindowTest, TheGateLocksItsKeyAndClosesAtThirtyUnitsOrWhenItsKeeperIsNoLongerThere) {
+    DungeonFeature& gate = Dungeon();
+    LocalPlayer& local = _login.Map().Local;
+    EXPECT_TRUE(KeyLocked()) << "the key shown in the slot";
+    local.Pos = {29.9f, 0, 0};
+    gate.TickDungeon();
+    EXPECT_TRUE(gate.GateOpen());
+    EXPECT_EQ(gate.GateKey(), 40) << "a tick keeps the key that is still in the bag";
+    local.Pos = {0, 0, 30};
+    gate.TickDungeon();
+    EXPECT_FALSE(gate.GateOpen()) << "30 units from where the talk ended";
+    EXPECT_EQ(gate.GateKey(), DungeonFeature::NoKey);
+    EXPECT_FALSE(KeyLocked());
+
+    local.Pos = {0, 0, 0};
+    Open();
+    _login.Login().Model.OnRemove({.Kind = ObjKind::Npc, .Index = 3, .Serial = Keeper});
+    gate.TickDungeon();
+    EXPECT_FALSE(gate.GateOpen()) << "the keeper went";
+
+    // The keeper comes back as another entity of the same serial: the gate was opened at the one that went.
+    Appear();
+    Open();
+    const EntityRef first = _login.Login().Model.TryGet(ObjKind::Npc, Keeper);
+    _login.Login().Model.OnRemove({.Kind = ObjKind::Npc, .Index = 3, .Serial = Keeper});
+    Appear();
+    ASSERT_NE(_login.Login().Model.TryGet(ObjKind::Npc, Keeper), first);
+    gate.TickDungeon();
+    EXPECT_FALSE(gate.GateOpen());
+}
+
+TEST_F(DungeonGateWindowTest, AKeyThatLeftTheBagLeavesTheSlotAtTheNextTick) {
+    DungeonFeature& gate = Dungeon();
+    _login.Login().Step3.Inventory.OnItemDelete(StorageCode::Bag, 40);
+    gate.TickDungeon();
+    EXPECT_TRUE(gate.GateOpen());
+    EXPECT_EQ(gate.GateKey(), DungeonFeature::NoKey);
+    EXPECT_FALSE(gate.OpenGateRequest()) << "nothing to open with";
 }
 
 TEST(DungeonErrors, EveryCodeHasItsText) {

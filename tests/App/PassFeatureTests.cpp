@@ -15,7 +15,9 @@ using Msg = PassMessages;
 /// One login in the world whose pass requests are caught, on a clock that the test moves.
 class PassFeatureTest : public ::testing::Test {
 protected:
-    PassFeatureTest() {
+    PassFeatureTest() { NextLogin(); }
+
+    void NextLogin() {
         _login.NewLogin().Session.State = SessionState::InWorld;
         Pass().SendFrame = [this](const Bytes& frame) {
             _sent.push_back(frame);
@@ -109,6 +111,26 @@ TEST_F(PassFeatureTest, ClaimsKeepHalfASecondApartAndRefuseWhatNoBranchTakes) {
     At(11.2f);
     EXPECT_TRUE(Pass().ClaimPass(254, 9, 0));
     EXPECT_EQ(_sent.back(), (Bytes{12, 0, 90, 34, 1, 254, 0, 0, 0, 0, 0, 0})) << "the ticket sends no level";
+}
+
+TEST_F(PassFeatureTest, TheGatesStartShutWithTheRunAndHoldOverANewLogin) {
+    At(0.2f);
+    _login.Zone(PassState, State(0, 0, 0, 0));
+    EXPECT_FALSE(Pass().ClaimPass(255, 0, 0)) << "the gates count from the run's start";
+    At(10);
+    EXPECT_TRUE(Pass().QueryPass());
+    EXPECT_TRUE(Pass().ClaimPass(255, 0, 0));
+    const size_t sent = _sent.size();
+
+    NextLogin();
+    At(10.3f);
+    _login.Zone(PassState, State(0, 0, 0, 0));
+    EXPECT_FALSE(Pass().ClaimPass(255, 0, 0));
+    EXPECT_FALSE(Pass().QueryPass());
+    EXPECT_EQ(_sent.size(), sent) << "the new login asks for its missing table through the query's gate, which holds";
+    At(12.1f);
+    EXPECT_TRUE(Pass().ClaimPass(255, 0, 0));
+    EXPECT_TRUE(Pass().QueryPass());
 }
 
 TEST_F(PassFeatureTest, AnswersSayOneLineEachAndAPlainStateNothing) {

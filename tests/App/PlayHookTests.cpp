@@ -86,7 +86,7 @@ TEST_F(PlayHookTest, TheShipsGetTheirSoundPlayerAtStartUpAndLoseItWithTheControl
     Started();
     ASSERT_TRUE(MapShips::ShipSound);
     MapShips::ShipSound("Sound/ship_horn.wav", Vec3(0), 500);  // no sound player: nothing plays
-    EXPECT_EQ(_app->ShipSounds.Played, 0);
+    EXPECT_EQ(_app->ShipSounds.ShipSceneSounds, 0);
     _app.reset();
     EXPECT_FALSE(MapShips::ShipSound);
 }

@@ -41,7 +41,9 @@ Bytes Chain(uint8_t event, uint8_t result, uint8_t stage, uint16_t id = 7) {
 /// One login in the world whose badge, chain and daily requests are caught, on a clock that the test moves.
 class ServerEventsTest : public ::testing::Test {
 protected:
-    ServerEventsTest() {
+    ServerEventsTest() { NextLogin(); }
+
+    void NextLogin() {
         _login.NewLogin().Session.State = SessionState::InWorld;
         Events().SendFrame = [this](const Bytes& frame) {
             _sent.push_back(frame);
@@ -158,6 +160,7 @@ TEST_F(ServerEventsTest, BadgesComeAndGoWithTheCharacterSelection) {
 }
 
 TEST_F(ServerEventsTest, TheScreenShowsTheBadgesAndTheNpcDialogOffersAndSendsTheStagesThatWaitThere) {
+    At(10);
     const HudLogin binding = _login.Feature<HudFeature>().Binding();
     EXPECT_EQ(binding.Badges, &Events().Badges);
     // Stage 1 of chain 7 becomes a talk at the merchant of store 12.
@@ -176,6 +179,35 @@ TEST_F(ServerEventsTest, TheScreenShowsTheBadgesAndTheNpcDialogOffersAndSendsThe
     binding.Ask.ChainNpc(lines[0]);
     ASSERT_EQ(_sent.size(), 1u);
     EXPECT_EQ(Sent(0), (Bytes{10, 0, 90, 40, 1, 7, 0, 1, 12, 0}));
+}
+
+TEST_F(ServerEventsTest, TheGatesStartShutWithTheRunAndHoldOverANewLogin) {
+    At(1);
+    _login.Zone(DailyState, Daily(0, 0, 0));
+    EXPECT_FALSE(Events().QueryDaily()) << "the gates count from the run's start";
+    At(10);
+    EXPECT_TRUE(Events().QueryDaily());
+    EXPECT_TRUE(Events().ClaimDaily(1));
+    _login.Zone(ChainState, Chain(0, 0, 0));
+    EXPECT_TRUE(Events().QueryChains());
+    EXPECT_TRUE(Events().ClaimChain(7, 1));
+    ASSERT_EQ(_sent.size(), 4u);
+
+    NextLogin();
+    At(10.3f);
+    _login.Zone(DailyState, Daily(0, 0, 0));
+    _login.Zone(ChainState, Chain(0, 0, 0));
+    EXPECT_FALSE(Events().ClaimDaily(1));
+    EXPECT_FALSE(Events().ClaimChain(7, 1));
+    At(11);
+    EXPECT_TRUE(Events().ClaimDaily(1));
+    EXPECT_TRUE(Events().ClaimChain(7, 1));
+    EXPECT_FALSE(Events().QueryDaily());
+    EXPECT_FALSE(Events().QueryChains());
+    At(12.1f);
+    EXPECT_TRUE(Events().QueryDaily());
+    EXPECT_TRUE(Events().QueryChains());
+    EXPECT_EQ(_sent.size(), 8u);
 }
 
 TEST_F(ServerEventsTest, ANewLoginStartsFromEmptyModels) {

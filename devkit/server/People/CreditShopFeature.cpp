@@ -171,6 +171,7 @@ void CreditShopFeature::SendCatalog(ZoneClient& client) {
 void CreditShopFeature::OnGoodsList(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a goods list outside the world");
+    ++GoodsLists;
     ByteWriter out;
     out.I32(_credits.Told(client)).Fill(32);
     // A sale runs all the time, and so does the set offer; the one-plus offer never does.

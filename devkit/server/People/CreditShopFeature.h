@@ -37,6 +37,8 @@ public:
 
     int Purchases = 0;
     int Refusals = 0;
+    /// Goods-list requests answered.
+    int GoodsLists = 0;
 
 private:
     /// What the shop keeps of one account.

@@ -32,6 +32,7 @@
 #include "App/Features/LootFeature.h"
 #include "App/Features/MailFeature.h"
 #include "App/Features/MakeFeature.h"
+#include "App/Features/MenuMemory.h"
 #include "App/Features/MutantFeature.h"
 #include "App/Features/NoticeFeature.h"
 #include "App/Features/NpcFeature.h"
@@ -133,7 +134,8 @@ struct RunFeatures {
     Listed<KeyActions> KeysStep{Index, Run, Scopes, Keys, View, Zone, Bug};
     Listed<PointerInput> Pointer{Index, Run, Scopes, Keys, View, KeysStep};
     ZqWindowLayout WindowLayout;
-    LoginServices Services{Effects, Zone, WindowLayout};
+    MenuMemory Menus;
+    LoginServices Services{Effects, Zone, WindowLayout, Menus};
     WorldSoundMemory SoundMemory;
     MapServices MapRun{Entry.LearnedRadii, SoundMemory};
 };
@@ -165,8 +167,8 @@ struct LoginFeatures {
     Listed<SocialFeature> Social{Index, Login, Run.Zone};
     Listed<RankAuraGuilds> RankGuilds{Index, Login, Auras, Social};
     Listed<FollowFeature> Follow{Index, Login};
-    Listed<ServerEventsFeature> ServerEvents{Index, Login};
-    Listed<PassFeature> Pass{Index, Login};
+    Listed<ServerEventsFeature> ServerEvents{Index, Login, Run.Menus};
+    Listed<PassFeature> Pass{Index, Login, Run.Menus};
     Listed<StreamersFeature> Streamers{Index, Login};
     Listed<LootFeature> Loot{Index, Login};
     Listed<AutofarmFeature> Autofarm{Index, Login, Cast, ItemUse, Loot, Premium};
@@ -203,8 +205,8 @@ struct LoginFeatures {
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
-    Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc};
-    Listed<CashShopFeature> CashShop{Index, Login, Premium};
+    Listed<AuctionFeature> Auction{Index, Login, Step3, ItemUse, Windows, Npc, Dungeon};
+    Listed<CashShopFeature> CashShop{Index, Login, Premium, Run.Menus};
     Listed<SfListsFeature> SfLists{Index, Login, Windows, Cast, ItemUse};
     Listed<MakeFeature> Make{Index, Login, Windows, ItemUse};
     Listed<CombineFeature> Combine{Index, Login, Windows, Npc};

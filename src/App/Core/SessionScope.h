@@ -22,6 +22,7 @@ namespace zq {
 class EffectHooks;
 class ZoneDispatch;
 struct LoginFeatures;
+struct MenuMemory;
 struct MapFeatures;
 struct WorldSoundMemory;
 struct ZqWindowLayout;
@@ -33,6 +34,8 @@ struct LoginServices {
     ZoneDispatch& Zone;
     /// What the player arranged of the play windows, kept from one login to the next.
     ZqWindowLayout& WindowLayout;
+    /// The menus' counters and request gates, kept for the run.
+    MenuMemory& Menus;
 };
 
 /// What the features of a map entry may use of the run's topics.

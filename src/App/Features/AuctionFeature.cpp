@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/DungeonFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
@@ -46,12 +47,15 @@ const char* FilterName(zq::AuctionCurrency filter) {
 }  // namespace
 
 AuctionFeature::AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUseFeature& itemUse, PlayWindows& windows,
-                               NpcFeature& npc)
+                               NpcFeature& npc, DungeonFeature& dungeon)
     : SendFrame([&login](const Bytes& frame) { return login.Send(frame); }),
       _login(login),
       _step3(step3),
       _playWindows(windows),
-      _npc(npc) {
+      _npc(npc),
+      _dungeon(dungeon) {
+    // A listed item stays in the bag, and the dungeon gate refuses it as a key.
+    _dungeon.AuctionListed = [this](const InvItem& item) { return IsAuctionListed(item); };
     AppContext& app = login.App;
     login.Wiring += app.Router.Add(ZoneRank::Auction, this, &AuctionFeature::OnAuctionPacket);
     login.Wiring += app.Frame.Add(TickRank::Auction, "auction", [this] { TickAuction(); });
@@ -88,6 +92,7 @@ AuctionFeature::AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUse
 }
 
 AuctionFeature::~AuctionFeature() {
+    _dungeon.AuctionListed = nullptr;
     Unhook();
     if (_windows) _windows->Destroy();
 }

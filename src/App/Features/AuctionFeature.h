@@ -16,6 +16,7 @@
 
 namespace zq {
 
+class DungeonFeature;
 class LoginContext;
 class NpcFeature;
 class PlayWindows;
@@ -53,7 +54,7 @@ public:
     };
 
     AuctionFeature(LoginContext& login, Step3Feature& step3, ItemUseFeature& itemUse, PlayWindows& windows,
-                   NpcFeature& npc);
+                   NpcFeature& npc, DungeonFeature& dungeon);
     ~AuctionFeature();
     AuctionFeature(const AuctionFeature&) = delete;
     AuctionFeature& operator=(const AuctionFeature&) = delete;
@@ -132,6 +133,7 @@ private:
     Step3Feature& _step3;
     PlayWindows& _playWindows;
     NpcFeature& _npc;
+    DungeonFeature& _dungeon;
     ZqAuction _auction;
     std::unique_ptr<ZqAuctionWindows> _windows;
     std::map<uint16_t, Snapshot> _items;

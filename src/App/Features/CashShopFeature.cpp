@@ -30,8 +30,11 @@ std::string Filled(int32_t id, std::string argument) {
 
 }  // namespace
 
-CashShopFeature::CashShopFeature(LoginContext& context, PremiumFeature& premium)
-    : SendFrame([&context](const Bytes& frame) { return context.Send(frame); }), _context(context), _premium(premium) {
+CashShopFeature::CashShopFeature(LoginContext& context, PremiumFeature& premium, MenuMemory& memory)
+    : SendFrame([&context](const Bytes& frame) { return context.Send(frame); }),
+      Counts(memory.Cash),
+      _context(context),
+      _premium(premium) {
     Shop.Now = [&clock = context.App.Clock] { return double(clock.Real); };
     Shop.PerBuyMax = [&step3 = context.Step3] { return step3.Inventory.MaxPerOp(); };
     Shop.FreeBagSlots = [&step3 = context.Step3] { return step3.Inventory.FreeBagSlots(); };
@@ -102,7 +105,7 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
     INetLog& log = _context.App.Log;
     if (op == ZqCashShopFeed::Catalog) {
         if (body.empty()) return false;
-        ++CashCatalogParts;
+        ++Counts.CashCatalogParts;
         if (!Shop.OnCatalogPart(body)) {
             log.Warning("cash", "(90,4) malformed part ({0} B)", body.size());
         } else if (Shop.CatalogFromServer) {
@@ -114,8 +117,8 @@ bool CashShopFeature::OnCashShopPacket(ZqOp op, ByteView body) {
     switch (op.Sub) {
         case ZqCashShopFeed::Error.Sub: {
             const uint8_t code = body.empty() ? 0 : body[0];
-            LastCashError = code;
-            ++CashErrors;
+            Counts.LastCashError = code;
+            ++Counts.CashErrors;
             const int32_t id = Shop.OnError(code);
             Say(id == UnknownErrorText ? Filled(id, std::to_string(code)) : ZqStep3Data::Text(id));
             log.Info("cash", "(57,0) error {0}", code);
@@ -166,7 +169,7 @@ void CashShopFeature::PutCashItems(std::span<const CashBought> items) {
             return;
         }
         bag.Received(item.Table, item.Index, serial, item.Dur, item.Up, item.CsMethod, item.T);
-        ++CashItemsReceived;
+        ++Counts.CashItemsReceived;
         const ItemDef* def = ZqStep3Data::ItemOf(item.Table, item.Index);
         Say(Filled(ArrivedText, def ? def->Name() : std::string()));
     }

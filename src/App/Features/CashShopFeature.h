@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "App/Features/MenuMemory.h"
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
 #include "Game/CashShop/ZqCashShop.h"
@@ -23,7 +24,7 @@ class CashShopFeature {
 public:
     static constexpr int32_t CloseId = 160;
 
-    CashShopFeature(LoginContext& context, PremiumFeature& premium);
+    CashShopFeature(LoginContext& context, PremiumFeature& premium, MenuMemory& memory);
     ~CashShopFeature();
     CashShopFeature(const CashShopFeature&) = delete;
     CashShopFeature& operator=(const CashShopFeature&) = delete;
@@ -44,11 +45,8 @@ public:
     ZqCashShop Shop;
     /// Hands a finished request to the zone connection; tests catch it here.
     std::function<bool(const Bytes&)> SendFrame;
-    // For the tours; they only grow.
-    int CashItemsReceived = 0;
-    int CashErrors = 0;
-    int CashCatalogParts = 0;
-    uint8_t LastCashError = 0;
+    /// For the tours: the run's, so that a new login goes on counting.
+    MenuMemory::CashCounters& Counts;
 
 private:
     void OnEvent(const CashEventInfo& event);

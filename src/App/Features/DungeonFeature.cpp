@@ -159,6 +159,10 @@ bool DungeonFeature::GatePutKey(const InvItem* item) {
     if (!item || item->Storage == StorageCode::Trunk) return false;
     const int table = int(item->Table);
     if (table != KeyTableA && table != KeyTableB) return false;
+    if (AuctionListed && AuctionListed(*item)) {
+        _context.Combat.Message(ZqStep3Data::Text(TextOnAuction));
+        return false;
+    }
     _gateKey = item->Serial;
     RefreshGate();
     return true;

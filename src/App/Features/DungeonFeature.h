@@ -89,6 +89,8 @@ public:
 
     /// Where the requests go; unset, to the login's zone server.
     std::function<bool(const Bytes&)> SendFrame;
+    /// Whether the own auction list holds the item, listed or expired; set by the auction topic, which comes later.
+    std::function<bool(const InvItem&)> AuctionListed;
     /// The quest windows, made when needed; set by the quest topic, which comes later.
     std::function<ZqQuestWindows*(bool make)> QuestWindows;
     ZqDarkHole DarkHole;

@@ -12,10 +12,12 @@ constexpr ZqOp PassQuery{90, 33}, PassClaim{90, 34}, PassState{90, 35}, PassRewa
 
 }  // namespace
 
-PassFeature::PassFeature(LoginContext& context)
+PassFeature::PassFeature(LoginContext& context, MenuMemory& memory)
     : Pass([this] { return Now(); }),
       SendFrame([&context](const Bytes& frame) { return context.Send(frame); }),
-      _context(context) {
+      _context(context),
+      _gates(memory.Pass),
+      _lastTableAsk(memory.PassLastTableAsk) {
     context.Wiring += context.App.Router.Add(ZoneRank::Pass, this, &PassFeature::OnPassPacket);
 }
 
@@ -28,16 +30,16 @@ int PassFeature::PassClaimable() const {
 }
 
 bool PassFeature::QueryPass() {
-    if (!Pass.Known || Now() - _lastQuery < QueryGap) return false;
-    _lastQuery = Now();
+    if (!Pass.Known || Now() - _gates.LastQuery < QueryGap) return false;
+    _gates.LastQuery = Now();
     return SendFrame && SendFrame(ZqWire::Build(PassQuery, ZqPass::QueryBody(Pass.HaveHash())));
 }
 
 bool PassFeature::ClaimPass(uint8_t branch, int level, uint32_t season) {
-    if (!Pass.Known || Now() - _lastClaim < ClaimGap) return false;
+    if (!Pass.Known || Now() - _gates.LastClaim < ClaimGap) return false;
     const Bytes body = ZqPass::ClaimBody(branch, level, season);
     if (body.empty()) return false;
-    _lastClaim = Now();
+    _gates.LastClaim = Now();
     _context.App.Log.Info("pass", "(90,34) claim branch {0} level {1} season {2}", int(branch),
                           branch >= ZqPass::BranchTicket ? 0 : level, season);
     return SendFrame && SendFrame(ZqWire::Build(PassClaim, body));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "App/Features/MenuMemory.h"
 #include "Base/Bytes.h"
 #include "Game/Pass/ZqPass.h"
 #include "Protocol/ZqOp.h"
@@ -19,7 +20,7 @@ class PassFeature {
 public:
     static constexpr double QueryGap = 2.0, ClaimGap = 0.5, TableGap = 10.0;
 
-    explicit PassFeature(LoginContext& context);
+    PassFeature(LoginContext& context, MenuMemory& memory);
 
     /// The zone chain's handler for (90,35) and (90,36); true when consumed.
     bool OnPassPacket(ZqOp op, ByteView body);
@@ -40,8 +41,9 @@ private:
     double Now() const;
 
     LoginContext& _context;
-    // Before the first request every gate is open.
-    double _lastQuery = -1e9, _lastClaim = -1e9, _lastTableAsk = -1e9;
+    // The run's, so that a new login does not open them again.
+    MenuMemory::Gates& _gates;
+    double& _lastTableAsk;
 };
 
 }  // namespace zq

@@ -15,11 +15,13 @@ constexpr ZqOp BadgeList{90, 42};
 
 }  // namespace
 
-ServerEventsFeature::ServerEventsFeature(LoginContext& context)
+ServerEventsFeature::ServerEventsFeature(LoginContext& context, MenuMemory& memory)
     : Chains([this] { return Now(); }),
       Daily([this] { return Now(); }),
       SendFrame([&context](const Bytes& frame) { return context.Send(frame); }),
-      _context(context) {
+      _context(context),
+      _chain(memory.Chain),
+      _daily(memory.Daily) {
     ZoneRouter& router = context.App.Router;
     context.Wiring += router.Add(ZoneRank::Daily, this, &ServerEventsFeature::OnDailyPacket);
     context.Wiring += router.Add(ZoneRank::Chain, this, &ServerEventsFeature::OnChainPacket);
@@ -98,25 +100,25 @@ bool ServerEventsFeature::OnDailyPacket(ZqOp op, ByteView body) {
 }
 
 bool ServerEventsFeature::QueryChains() {
-    if (!Chains.Known || Now() - _chainLastQuery < QueryGap) return false;
-    _chainLastQuery = Now();
+    if (!Chains.Known || Now() - _chain.LastQuery < QueryGap) return false;
+    _chain.LastQuery = Now();
     return Send(ChainQuery, ZqChain::QueryBody());
 }
 
 bool ServerEventsFeature::ClaimChain(int chain, int stage) {
-    if (!Chains.Known || Now() - _chainLastClaim < ClaimGap) return false;
+    if (!Chains.Known || Now() - _chain.LastClaim < ClaimGap) return false;
     const Bytes body = ZqChain::ClaimBody(chain, stage);
     if (body.empty()) return false;
-    _chainLastClaim = Now();
+    _chain.LastClaim = Now();
     _context.App.Log.Info("chain", "(90,39) claim chain {0} stage {1}", chain, stage);
     return Send(ChainClaim, body);
 }
 
 bool ServerEventsFeature::ChainNpc(int chain, int stage, int npc) {
-    if (!Chains.Known || Now() - _chainLastClaim < ClaimGap) return false;
+    if (!Chains.Known || Now() - _chain.LastClaim < ClaimGap) return false;
     const Bytes body = ZqChain::NpcBody(chain, stage, npc);
     if (body.empty()) return false;
-    _chainLastClaim = Now();
+    _chain.LastClaim = Now();
     _context.App.Log.Info("chain", "(90,40) chain {0} stage {1} npc {2}", chain, stage, npc);
     return Send(ChainNpcOp, body);
 }
@@ -127,25 +129,25 @@ std::vector<ZqChain::NpcLine> ServerEventsFeature::ChainNpcLines(const WorldEnti
 }
 
 bool ServerEventsFeature::QueryDaily() {
-    if (!Daily.Known || Now() - _dailyLastQuery < QueryGap) return false;
-    _dailyLastQuery = Now();
+    if (!Daily.Known || Now() - _daily.LastQuery < QueryGap) return false;
+    _daily.LastQuery = Now();
     return Send(DailyQuery, ZqDaily::QueryBody());
 }
 
 bool ServerEventsFeature::ClaimDaily(int slot) {
-    if (!Daily.Known || Now() - _dailyLastClaim < ClaimGap) return false;
+    if (!Daily.Known || Now() - _daily.LastClaim < ClaimGap) return false;
     const Bytes body = ZqDaily::ClaimBody(slot);
     if (body.empty()) return false;
-    _dailyLastClaim = Now();
+    _daily.LastClaim = Now();
     _context.App.Log.Info("daily", "(90,30) claim slot {0}", slot);
     return Send(DailyClaim, body);
 }
 
 bool ServerEventsFeature::ReplaceDaily(int slot) {
-    if (!Daily.Known || !Daily.Grid() || Now() - _dailyLastClaim < ClaimGap) return false;
+    if (!Daily.Known || !Daily.Grid() || Now() - _daily.LastClaim < ClaimGap) return false;
     const Bytes body = ZqDaily::ReplaceBody(slot);
     if (body.empty()) return false;
-    _dailyLastClaim = Now();
+    _daily.LastClaim = Now();
     _context.App.Log.Info("daily", "(90,32) replace slot {0}", slot);
     return Send(DailyReplace, body);
 }

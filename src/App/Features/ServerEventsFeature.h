@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "App/Features/MenuMemory.h"
 #include "Base/Bytes.h"
 #include "Game/Badges/ZqBadges.h"
 #include "Game/Chains/ZqChain.h"
@@ -21,7 +22,7 @@ class ServerEventsFeature {
 public:
     static constexpr double QueryGap = 2.0, ClaimGap = 0.5;
 
-    explicit ServerEventsFeature(LoginContext& context);
+    ServerEventsFeature(LoginContext& context, MenuMemory& memory);
 
     bool OnBadgePacket(ZqOp op, ByteView body);
     bool OnChainPacket(ZqOp op, ByteView body);
@@ -48,9 +49,9 @@ private:
     bool Send(ZqOp op, const Bytes& body);
 
     LoginContext& _context;
-    // Before the first request every gate is open.
-    double _chainLastQuery = -1e9, _chainLastClaim = -1e9;
-    double _dailyLastQuery = -1e9, _dailyLastClaim = -1e9;
+    // The run's, so that a new login does not open them again.
+    MenuMemory::Gates& _chain;
+    MenuMemory::Gates& _daily;
 };
 
 }  // namespace zq

@@ -49,7 +49,7 @@ void ShipSoundPlayer::Play(const std::string& file, Vec3 position, float distanc
     voice->Loop = false;
     voice->Volume = std::clamp(ZqSound::SfxVolume * volume, 0.0f, 1.0f);
     voice->Play();
-    ++Played;
+    ++ShipSceneSounds;
 }
 
 Handle<AudioSource> ShipSoundPlayer::FreeVoice() {

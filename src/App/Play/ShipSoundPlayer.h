@@ -29,7 +29,8 @@ public:
     /// The share of full volume at `sceneDistance` from the listener, for a sound heard up to `distance`.
     static float Volume(float sceneDistance, float distance);
 
-    int Played = 0;
+    /// Ship sounds played.
+    int ShipSceneSounds = 0;
 
 private:
     Handle<AudioSource> FreeVoice();

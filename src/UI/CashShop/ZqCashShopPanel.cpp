@@ -15,7 +15,6 @@
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Settings.h"
-#include "UI/CashShop/ZqCashShopWindow.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "View/Sound/ZqSound.h"
@@ -64,8 +63,7 @@ float Width(CanvasImage& pill, zq::Label& label, float pad) {
 }  // namespace
 
 ZqCashShopPanel::ZqCashShopPanel(ZqUi& ui, Element& root, ZqCashShop& shop, CashShopRequests requests)
-    : Shop(shop), _ui(ui), _root(root), _requests(std::move(requests)) {
-    _notice = std::make_unique<ZqCashShopWindow>(ui, root, shop, _requests);
+    : Shop(shop), _ui(ui), _root(root), _requests(std::move(requests)), _notice(ui, root, _requests.Text) {
     Shop.KeepSelection = true;
     Shop.EffectivePrice = true;
     _changed = Shop.Changed.Connect([this] { Refresh(); });
@@ -475,14 +473,13 @@ void ZqCashShopPanel::Toggle() {
 }
 
 void ZqCashShopPanel::OnEvent(const CashEventInfo& event) {
-    // The switches are the model's; the panel shows them through its badges, chips and the set button, and the
-    // notice at the screen's edge is the classic window's.
-    _notice->OnEvent(event);
+    // The switches are the model's; the panel shows them through its badges, chips and the set button.
+    _notice.OnEvent(event);
     Refresh();
 }
 
 void ZqCashShopPanel::Destroy() {
-    if (_notice) _notice->Destroy();
+    _notice.Destroy();
     _changed = {};
     _language = {};
     CloseOverlays();

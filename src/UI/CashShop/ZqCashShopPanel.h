@@ -10,6 +10,7 @@
 #include "Engine/Canvas/TextLayout.h"
 #include "Game/CashShop/ZqCashShop.h"
 #include "UI/CashShop/IZqCashShopView.h"
+#include "UI/CashShop/ZqCashSaleNotice.h"
 #include "UI/Kit/ZqBrandWidgets.h"
 #include "UI/Kit/ZqUiKit.h"
 
@@ -19,7 +20,6 @@ class CanvasImage;
 class InputField;
 class Label;
 class ZqUi;
-class ZqCashShopWindow;
 
 /// The modern cash shop: one 1000 x 620 panel with a header (search, set offer, balance), a category sidebar, five
 /// sort chips over a scrolling grid of good cards, and a detail pane with the purchase controls. It reads and drives
@@ -103,8 +103,7 @@ public:
     // Read by the tools.
     bool ConfirmOpen() const { return bool(_confirm); }
     bool SetOpen() const { return bool(_setDlg); }
-    /// The sale notice's keeper.
-    const ZqCashShopWindow& Notice() const { return *_notice; }
+    const ZqCashSaleNotice& Notice() const { return _notice; }
     std::string BuyLabel() const;
     bool BuyEnabled() const;
     std::string AfterText() const;
@@ -196,8 +195,7 @@ private:
     std::optional<std::string> _gridKey;
     std::string _savedRecent;
     std::optional<uint16_t> _tipFor;
-    /// Never shown: it serves the sale notice that both views share.
-    std::unique_ptr<ZqCashShopWindow> _notice;
+    ZqCashSaleNotice _notice;
     Subscription _changed, _language;
     Subscriptions _wiring;  // of the built scene's widgets
 };

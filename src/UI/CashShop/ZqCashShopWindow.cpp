@@ -41,14 +41,10 @@ void Styled(zq::Label& label, bool wrap) {
     label.SetStyle(style);
 }
 
-std::string Clock(int hour, int minute) {
-    return std::string(hour >= 12 && hour <= 23 ? "PM" : "AM") + Format("{0:00}:{1:00}", hour % 12, minute);
-}
-
 }  // namespace
 
 ZqCashShopWindow::ZqCashShopWindow(ZqUi& ui, Element& root, ZqCashShop& shop, CashShopRequests requests)
-    : Shop(shop), _ui(ui), _root(root), _requests(std::move(requests)) {
+    : Shop(shop), _ui(ui), _root(root), _requests(std::move(requests)), _notice(ui, root, _requests.Text) {
     _changed = Shop.Changed.Connect([this] { Refresh(); });
 }
 
@@ -95,20 +91,8 @@ bool ZqCashShopWindow::SetShown() const {
     return _set && _set->Visible();
 }
 
-bool ZqCashShopWindow::SaleShown() const {
-    return _sale && _sale->Visible();
-}
-
-std::string ZqCashShopWindow::SaleText() const {
-    return _saleText ? std::string(_saleText->Text()) : std::string();
-}
-
 Element* ZqCashShopWindow::SetRoot() const {
     return _set ? &_set->Root : nullptr;
-}
-
-Element* ZqCashShopWindow::SaleRoot() const {
-    return _sale ? &_sale->Root : nullptr;
 }
 
 std::optional<std::string> ZqCashShopWindow::CellName(int32_t i) const {
@@ -152,21 +136,22 @@ void ZqCashShopWindow::Toggle() {
 
 void ZqCashShopWindow::Destroy() {
     _changed = {};
+    _notice.Destroy();
     if (_message) _message->Close();
     _message.reset();
     _combos = {};
     _eventCombo.reset();
     _setCombos = {};
-    for (std::unique_ptr<ZqUiWindow>* window : {&_win, &_set, &_sale}) {
+    for (std::unique_ptr<ZqUiWindow>* window : {&_win, &_set}) {
         if (*window) (*window)->Root.Destroy();
         window->reset();
     }
     _buy = nullptr;
     _cells = {};
     _cellGood = {};
-    _buyIcon = _buyCard = _saleIcon = nullptr;
+    _buyIcon = _buyCard = nullptr;
     _prev = _next = nullptr;
-    _buyName = _buyInfo = _credits = _pageText = _setTotal = _setDiscounted = _setRate = _saleText = nullptr;
+    _buyName = _buyInfo = _credits = _pageText = _setTotal = _setDiscounted = _setRate = nullptr;
     _setIcons = {};
     _buyButtons = {};
 }
@@ -388,46 +373,8 @@ void ZqCashShopWindow::SyncEventCombo(int32_t pick) {
 
 // ---- The sale notice
 
-std::pair<std::string, bool> ZqCashShopWindow::EventText(const CashEventInfo& e, const ZqCashShop::TextFn& text) {
-    const auto t = [&text](int32_t id) { return text ? std::string(Trim(text(id))) : std::string(); };
-    const bool show = e.Status >= 2 && e.Status <= 4;
-    const int kind = e.Kind == CashEventKind::Discount ? 0 : e.Kind == CashEventKind::OnePlusOne ? 1 : 2;
-    switch (e.Status) {
-        case 2: return {Clock(e.Hour0, e.Minute0) + " - " + Clock(e.Hour1, e.Minute1), show};
-        case 3: return {t(3205), show};
-        case 4: return {t(3206), show};
-        case 5: return {t(kind == 0 ? 3207 : kind == 1 ? 3209 : 3210), show};
-        default: return {t(kind == 0 ? 3208 : kind == 1 ? 3211 : 3212), show};
-    }
-}
-
-void ZqCashShopWindow::BuildSale() {
-    if (_sale) return;
-    _sale = std::make_unique<ZqUiWindow>(_ui, SaleClass, _root, Vec2(SaleW, SaleH), false);
-    ZqUiWindow& s = *_sale;
-    s.Sprite("mascot");
-    CanvasImage& panel = s.Sprite("panel");
-    Element& rect = *panel.Owner();
-    rect.HitTarget = true;
-    ZqUiMouse::Of(rect).Left = [this](PointerEvent&) {
-        if (_sale) _sale->SetVisible(false);
-    };
-    _saleIcon = &s.Sprite("event_icon");
-    const Vec4 message = At(s, "message");
-    _saleText = &_ui.Label(s.Root, "", message.x, message.y, 135, 14, TextAnchor::MiddleLeft, Color::White);
-    _saleText->Owner()->Name = "message";
-}
-
 void ZqCashShopWindow::OnEvent(const CashEventInfo& event) {
-    BuildSale();
-    const float sw = _ui.SW(), sh = _ui.SH();
-    _sale->SetPos({sw - SaleW, sh - 63 * std::min(1.0f, sw / 1024) - 50});
-    const auto [message, show] = EventText(event, [this](int32_t id) { return T(id); });
-    _saleText->SetText(message);
-    const int frame = event.Kind == CashEventKind::Discount ? 6 : event.Kind == CashEventKind::OnePlusOne ? 7 : 8;
-    SetImg(*_saleIcon, {Pack, 0, frame});
-    _sale->SetVisible(show);
-    if (show) _sale->Root.SetAsLastSibling();
+    _notice.OnEvent(event);
     Refresh();
 }
 

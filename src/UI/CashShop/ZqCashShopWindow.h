@@ -10,6 +10,7 @@
 #include "Base/Signal.h"
 #include "Game/CashShop/ZqCashShop.h"
 #include "UI/CashShop/IZqCashShopView.h"
+#include "UI/CashShop/ZqCashSaleNotice.h"
 #include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
@@ -22,16 +23,14 @@ class ZqUiWindow;
 struct ItemDef;
 
 /// The classic cash shop: a skin window of eight goods cells with category, sort, order and event drop-downs, a
-/// pager, the balance and a buy board; beside it the set window, and at the screen's right edge the sale notice that
-/// both views show for cash events. It reads and drives the login's cash shop model and repaints on its `Changed`;
-/// its feature makes it and owns it, and the modern panel keeps one, never shown, for the notice.
+/// pager, the balance and a buy board; beside it the set window, and its own sale notice for cash events. It reads and
+/// drives the login's cash shop model and repaints on its `Changed`; its feature makes it and owns it.
 class ZqCashShopWindow final : public IZqCashShopView {
 public:
-    static constexpr float W = 706, H = 674, SetW = 309, SetH = 344, SaleW = 175, SaleH = 44;
+    static constexpr float W = 706, H = 674, SetW = 309, SetH = 344;
     static constexpr int32_t Cells = ZqCashShop::PerPage;
     static constexpr const char* MainClass = "CGUICashShopWindow";
     static constexpr const char* SetClass = "CGUICashSetPlusEventWindow";
-    static constexpr const char* SaleClass = "CGUIItemSaleWindow";
     static constexpr int Pack = 30;
     static constexpr int32_t TextPrev = 964, TextNext = 965, TextRefresh = 1645, TextSaleRow = 3325, TextSetRow = 3326,
                              TextRental = 3112, TextBuy0 = 2957, TextNoCredits = 2712, TextSetTitle = 3501,
@@ -61,14 +60,10 @@ public:
     void Destroy() override;
 
     bool SetShown() const;
-    bool SaleShown() const;
-    std::string SaleText() const;
     Element* SetRoot() const;
-    Element* SaleRoot() const;
+    const ZqCashSaleNotice& Notice() const { return _notice; }
     void ShowSet() { ToggleSet(true); }
     void Refresh();
-    /// The notice's message and whether the notice shows.
-    static std::pair<std::string, bool> EventText(const CashEventInfo& event, const ZqCashShop::TextFn& text);
     std::string GoodName(const CashGood& good) const;
 
     // Read by the tools and tests.
@@ -96,7 +91,6 @@ private:
     void BuildCell(int32_t i);
     void BuildBuyBoard();
     void BuildSet();
-    void BuildSale();
     void SyncEventCombo(int32_t pick);
     void RefreshBoard();
     void RefreshSet();
@@ -114,7 +108,7 @@ private:
     ZqUi& _ui;
     Element& _root;
     CashShopRequests _requests;
-    std::unique_ptr<ZqUiWindow> _win, _set, _sale;
+    std::unique_ptr<ZqUiWindow> _win, _set;
     Element* _buy = nullptr;
     std::array<Element*, Cells> _cells{};
     std::array<std::optional<CashGood>, Cells> _cellGood{};
@@ -124,13 +118,13 @@ private:
     CanvasImage *_buyIcon = nullptr, *_buyCard = nullptr;
     Element *_prev = nullptr, *_next = nullptr;
     zq::Label *_buyName = nullptr, *_buyInfo = nullptr, *_credits = nullptr, *_pageText = nullptr;
-    zq::Label *_setTotal = nullptr, *_setDiscounted = nullptr, *_setRate = nullptr, *_saleText = nullptr;
-    CanvasImage* _saleIcon = nullptr;
+    zq::Label *_setTotal = nullptr, *_setDiscounted = nullptr, *_setRate = nullptr;
     std::array<CanvasImage*, 3> _setIcons{};
     std::array<Element*, 3> _buyButtons{};
     int32_t _eventPick = 0;
     std::vector<int32_t> _eventKinds;
     std::shared_ptr<ZqUiKit::MessageBox> _message;
+    ZqCashSaleNotice _notice;
     Subscription _changed;
 };
 

@@ -335,13 +335,6 @@ bool ZqOptionWindow::SendBlock(std::string_view id) const {
     return block && _requests.SendBlock && _requests.SendBlock(id);
 }
 
-bool ZqOptionWindow::SendAllBlocks() const {
-    bool all = true;
-    for (const BlockReport& report : ZqOptions::BlockReports)
-        all = SendBlock(report.Id) && all;
-    return all;
-}
-
 bool ZqOptionWindow::ClickAutoLoot() {
     const ZqPremium* premium = _requests.Premium ? _requests.Premium() : nullptr;
     if (!premium || !premium->AutoLootSwitchEnabled()) return false;

@@ -93,7 +93,6 @@ public:
     const std::vector<ElementHandle>* ChoiceButtons(std::string_view id) const;
 
     bool SendBlock(std::string_view id) const;
-    bool SendAllBlocks() const;
 
     bool ClickAutoLoot();
     void RefreshAutoLoot();

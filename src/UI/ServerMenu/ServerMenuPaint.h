@@ -28,6 +28,16 @@ inline void Tint(Label* label, Color colour) {
     label->SetStyle(style);
 }
 
+/// Makes a one-line label shrink, and at last cut its text, to stay inside its width.
+inline Label* FitLine(Label& label) {
+    TextStyle style = label.Style();
+    style.BestFit = true;
+    style.MinSize = 9;
+    style.TruncateWidth = true;
+    label.SetStyle(style);
+    return &label;
+}
+
 /// Shows or hides a button, enables it or not, and repaints it; nothing for no button.
 inline void Repaint(const std::shared_ptr<ZqBrand::Button>& button, bool shown, bool enabled) {
     if (!button) return;

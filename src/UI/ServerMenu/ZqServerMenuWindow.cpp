@@ -13,6 +13,7 @@
 #include "UI/Kit/ZqBrandWidgets.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/ServerMenu/ServerMenuPaint.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -41,6 +42,8 @@ ZqServerMenuWindow::ZqServerMenuWindow(ZqUi& ui, Element& parent, Requests reque
       _requests(std::move(requests)),
       _bars(_ui, _requests, this, [this] { Refresh(); }),
       _scenarios(*this),
+      _daily(*this),
+      _events(*this),
       _passPage(*this),
       _farmPage(*this, false),
       _trainingPage(*this, true) {
@@ -53,15 +56,6 @@ ZqServerMenuWindow::~ZqServerMenuWindow() {
 
 std::string ZqServerMenuWindow::L(int32_t id, std::string_view english) const {
     return ZqLang::T(id, english);
-}
-
-zq::Label* ZqServerMenuWindow::FitLine(zq::Label& label) {
-    TextStyle style = label.Style();
-    style.BestFit = true;
-    style.MinSize = 9;
-    style.TruncateWidth = true;
-    label.SetStyle(style);
-    return &label;
 }
 
 std::string ZqServerMenuWindow::TabTitle(Tab tab) {
@@ -187,22 +181,16 @@ void ZqServerMenuWindow::BuildPage() {
     if (Element* old = _page.Get()) ZqBrand::Destroy(old);
     Element& page = ZqUi::NewRect("page", *_win, 0, TopY, W, H - TopY - FootH);
     _page = ElementHandle(page);
-    DailyRows = {};
-    DailyReset = DailyPoints = DailyBonus = DailyNote = nullptr;
-    DailyBonusBtn = nullptr;
-    EventRows.clear();
-    EventChips.clear();
-    EventTitle = EventEnds = EventRules = EventInfo = EventNote = EventEmpty = nullptr;
-    _evSig.clear();
-    _evScroll = {};
     _bars.Clear();
+    _daily.Forget();
+    _events.Forget();
     _scenarios.Forget();
     _passPage.Forget();
     _farmPage.Forget();
     _trainingPage.Forget();
     switch (_tab) {
-        case Tab::Daily: BuildDaily(page); break;
-        case Tab::Events: BuildEvents(page); break;
+        case Tab::Daily: _daily.Build(page); break;
+        case Tab::Events: _events.Build(page); break;
         case Tab::Scenarios: _scenarios.Build(page); break;
         case Tab::Pass: _passPage.Build(page); break;
         case Tab::Training: _trainingPage.Build(page); break;
@@ -251,12 +239,9 @@ void ZqServerMenuWindow::Destroy() {
     _tabs.clear();
     _keyText = _bugKeyText = nullptr;
     _keyBtn = _bugKeyBtn = _close = nullptr;
-    DailyRows = {};
-    DailyBonusBtn = nullptr;
-    EventRows.clear();
-    EventChips.clear();
-    _evScroll = {};
     _bars.Clear();
+    _daily.Forget();
+    _events.Forget();
     _scenarios.Forget();
     _passPage.Forget();
     _farmPage.Forget();
@@ -334,8 +319,8 @@ void ZqServerMenuWindow::Refresh() {
     }
     _refused.reset();
     switch (_tab) {
-        case Tab::Daily: RefreshDaily(); break;
-        case Tab::Events: RefreshEvents(); break;
+        case Tab::Daily: _daily.Refresh(); break;
+        case Tab::Events: _events.Refresh(); break;
         case Tab::Scenarios: _scenarios.Refresh(); break;
         case Tab::Pass: _passPage.Refresh(); break;
         case Tab::Training: _trainingPage.Refresh(); break;

@@ -13,9 +13,9 @@
 #include "Engine/Canvas/Element.h"
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Input/Keys.h"
-#include "Game/Chains/ZqChain.h"
-#include "Game/Daily/ZqDaily.h"
 #include "UI/Kit/ZqBrandWidgets.h"
+#include "UI/ServerMenu/ZqDailyPage.h"
+#include "UI/ServerMenu/ZqEventsPage.h"
 #include "UI/ServerMenu/ZqFarmBarRows.h"
 #include "UI/ServerMenu/ZqFarmPage.h"
 #include "UI/ServerMenu/ZqPassPage.h"
@@ -39,32 +39,6 @@ public:
     static constexpr float W = 600, H = 786, X0 = 16, CW = 568, TopY = 100, FootH = 80;
 
     using Requests = ZqServerMenuRequests;
-
-    /// One row of the daily tab.
-    struct DailyRow {
-        Label* Title = nullptr;
-        Label* Goal = nullptr;
-        Label* Reward = nullptr;
-        Label* State = nullptr;
-        Element* Fill = nullptr;
-        std::shared_ptr<ZqBrand::Button> Take, Go, Replace;
-    };
-
-    /// One stage row of the events tab.
-    struct EventRow {
-        int32_t Stage = 0;
-        Label* Num = nullptr;
-        Label* Title = nullptr;
-        Label* State = nullptr;
-        Label* Goal = nullptr;
-        Label* Reward = nullptr;
-        Element* Fill = nullptr;
-        float BarW = 410;
-        Element* Prize = nullptr;
-        CanvasImage* Icon = nullptr;
-        CanvasImage* Bg = nullptr;
-        std::shared_ptr<ZqBrand::Button> Take;
-    };
 
     ZqServerMenuWindow(ZqUi& ui, Element& parent, Requests requests);
     ~ZqServerMenuWindow();
@@ -115,33 +89,11 @@ public:
     /// Sizes the window for a page of that height: the page, 100 units above it, a gap of 8 and the footer.
     void SizeToPage(float pageHeight);
 
-    // The daily tab, for the tours.
-    std::array<DailyRow, 5> DailyRows{};
-    Label* DailyReset = nullptr;
-    Label* DailyPoints = nullptr;
-    Label* DailyBonus = nullptr;
-    Label* DailyNote = nullptr;
-    std::shared_ptr<ZqBrand::Button> DailyBonusBtn;
-
-    // The events tab, for the tours.
-    std::vector<EventRow> EventRows;
-    /// The chain chips in the model's order, with their chain's id.
-    std::vector<std::pair<std::shared_ptr<ZqBrand::Button>, uint16_t>> EventChips;
-    Label* EventTitle = nullptr;
-    Label* EventEnds = nullptr;
-    Label* EventRules = nullptr;
-    Label* EventInfo = nullptr;
-    Label* EventNote = nullptr;
-    Label* EventEmpty = nullptr;
+    // The daily and events tabs.
+    ZqDailyPage& DailyPage() { return _daily; }
+    ZqEventsPage& EventsPage() { return _events; }
     /// Selects a chain, as its chip does.
-    void ShowEvent(uint16_t chain);
-    uint16_t EventShown() const { return _evSel; }
-    /// The chip's text: the period, its number among chains of that period when there are several, and a mark while
-    /// a reward is due.
-    static std::string ChipLabel(const std::vector<std::shared_ptr<const ZqChain::Chain>>& list,
-                                 const ZqChain::Chain& chain);
-    /// The list's offset in units.
-    float EventScroll() const;
+    void ShowEvent(uint16_t chain) { _events.Show(chain); }
 
     // The farm bars of the current page.
     ZqFarmBarRows& Bars() { return _bars; }
@@ -179,8 +131,6 @@ public:
 
 private:
     std::string L(int32_t id, std::string_view english) const;
-    /// A one-line text that shrinks, and at last is cut, to stay inside its width.
-    static Label* FitLine(Label& label);
     double Now() const { return _requests.Now ? _requests.Now() : 0; }
     void BuildFrame(Element& win);
     void BuildPage();
@@ -189,16 +139,7 @@ private:
     void PollRebind();
     void OnLanguage();
 
-    void BuildDaily(Element& page);
-    void RefreshDaily();
     const ZqFarmPage* ShownFarmPage() const;
-    void SetDailyRow(DailyRow& row, const ZqDaily& daily, const ZqDaily::Entry* entry, int32_t level);
-    void BuildEvents(Element& page);
-    void RefreshEvents();
-    void BuildEventRows(const ZqChain& chains, const std::vector<std::shared_ptr<const ZqChain::Chain>>& list,
-                        const ZqChain::Chain* selected);
-    void PaintEventRow(EventRow& row, const ZqChain::Chain& chain, const ZqChain::Stage& stage, int32_t level,
-                       int32_t below, int32_t above, bool claim);
 
     ZqUi& _ui;
     Element& _parent;
@@ -217,15 +158,10 @@ private:
     int64_t _rebindEnd = -1;
     /// The line of a key that was refused, which says so until the next refresh; none otherwise.
     std::optional<bool> _refused;
-    double _dailyNextQuery = 0;
-    double _evNextQuery = 0;
-    /// What the events tab's chips and rows were built for; empty forces a rebuild.
-    std::string _evSig;
-    uint16_t _evSel = 0;
-    ElementHandle _evChipRow, _evContent;
-    ZqBrand::Scrolled _evScroll;
     ZqFarmBarRows _bars;
     ZqScenarioPage _scenarios;
+    ZqDailyPage _daily;
+    ZqEventsPage _events;
     ZqPassPage _passPage;
     ZqFarmPage _farmPage, _trainingPage;
     Subscription _language;

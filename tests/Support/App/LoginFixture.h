@@ -5,6 +5,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/SessionScope.h"
+#include "App/Features/MenuMemory.h"
 #include "App/Features/WorldSoundMemory.h"
 #include "App/Play/EffectHooks.h"
 #include "App/Session/ZoneDispatch.h"
@@ -67,7 +68,8 @@ public:
     EffectHooks Effects{Answers};
     ZoneDispatch Dispatch{App, Answers};
     ZqWindowLayout WindowLayout;
-    LoginServices Services{Effects, Dispatch, WindowLayout};
+    MenuMemory Menus;
+    LoginServices Services{Effects, Dispatch, WindowLayout, Menus};
     int LearnedRadii = 0;
     WorldSoundMemory SoundMemory;
     MapServices MapRun{LearnedRadii, SoundMemory};

@@ -98,6 +98,19 @@ TEST_F(CashShopPanelTest, ShowingAsksForTheGoodsListAndTheGridFollowsTheCatalogu
     EXPECT_EQ(Panel->CellName(7), std::nullopt);
 }
 
+TEST_F(CashShopPanelTest, ItsOwnSaleNoticeTellsAnEventWhileThePanelIsClosedAndGoesWithIt) {
+    Panel->OnEvent({.Kind = CashEventKind::Discount, .Status = 2, .Hour0 = 9, .Hour1 = 18, .Minute1 = 30});
+    EXPECT_EQ(Panel->Root(), nullptr) << "the panel is not built for a notice";
+    const ZqCashSaleNotice& notice = Panel->Notice();
+    ASSERT_TRUE(notice.Shown());
+    EXPECT_EQ(notice.Text(), "AM09:00 - PM06:30");
+    EXPECT_EQ(notice.Root()->Parent(), &Ui.Ui->Screen);
+    Panel->OnEvent({.Kind = CashEventKind::Discount, .Status = 5});
+    EXPECT_FALSE(notice.Shown()) << "an ended event hides it";
+    Panel->Destroy();
+    EXPECT_EQ(notice.Root(), nullptr);
+}
+
 TEST_F(CashShopPanelTest, BuyingSendsOnceAndWaitsOnlyWhileTheRequestIsOut) {
     Goods(3);
     Panel->Show();

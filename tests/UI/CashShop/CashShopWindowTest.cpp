@@ -163,7 +163,7 @@ TEST_F(CashShopWindowTest, TheNoticeTellsTheEventByStatusAndKind) {
                                   .Hour1 = c.Hour1,
                                   .Minute0 = c.Minute0,
                                   .Minute1 = c.Minute1};
-        const auto [text, shown] = ZqCashShopWindow::EventText(event, Texted);
+        const auto [text, shown] = ZqCashSaleNotice::EventText(event, Texted);
         const std::string wanted = c.Text ? std::string(Trim(Texted(c.Text))) : c.Range;
         EXPECT_FALSE(wanted.empty());
         EXPECT_EQ(text, wanted) << int(c.Status);
@@ -173,12 +173,15 @@ TEST_F(CashShopWindowTest, TheNoticeTellsTheEventByStatusAndKind) {
     // The notice stands at the screen's right edge and needs no main window; a later event replaces it.
     Window->OnEvent({.Kind = Kind::Discount, .Status = 3});
     EXPECT_EQ(Window->Root(), nullptr);
-    ASSERT_TRUE(Window->SaleShown());
-    EXPECT_EQ(Window->SaleRoot()->Layout().Position, Vec2(1280 - 175, -(720 - 63 - 50)));
-    EXPECT_EQ(Window->SaleText(), Trim(Texted(3205)));
+    const ZqCashSaleNotice& notice = Window->Notice();
+    ASSERT_TRUE(notice.Shown());
+    EXPECT_EQ(notice.Root()->Layout().Position, Vec2(1280 - 175, -(720 - 63 - 50)));
+    EXPECT_EQ(notice.Text(), Trim(Texted(3205)));
     Window->OnEvent({.Kind = Kind::Discount, .Status = 5});
-    EXPECT_FALSE(Window->SaleShown());
-    EXPECT_EQ(Window->SaleText(), Trim(Texted(3207)));
+    EXPECT_FALSE(notice.Shown());
+    EXPECT_EQ(notice.Text(), Trim(Texted(3207)));
+    Window->Destroy();
+    EXPECT_EQ(notice.Root(), nullptr) << "the notice goes with its window";
 }
 
 TEST_F(CashShopWindowTest, TheEventDropDownOffersTheEventsOnAndLeadsToThem) {

@@ -150,8 +150,9 @@ TEST_F(SampleGameHud, EveryTextTheHudUsesExistsInEnglishAndUkrainian) {
     // The link bar's launcher items.
     for (int item = 0; item < ZqMacroLink::Items; ++item)
         game.push_back(ZqMacroLink::NameText + item);
-    const int own[] = {901700, 902100, 900010, 900011, 900018, 900019, 900020, 900021, 900022, 900025,
-                       900026, 900027, 900028, 900029, 900040, 900041, 900042, 905400, 906600};
+    // The skill tooltip's labels are among the client's own.
+    const int own[] = {901700, 902100, 900010, 900011, 900018, 900019, 900020, 900021, 900022, 900025, 900026,
+                       900027, 900028, 900029, 900030, 900032, 900033, 900040, 900041, 900042, 905400, 906600};
     for (const std::string_view language : {"en", "uk"}) {
         SCOPED_TRACE(language);
         ZqLang::Set(language);

@@ -39,7 +39,7 @@ const Named Layouts[] = {
     {"CGUITrunkWindow", {"background", "title_bar", "close_button"}},
     {"CGUITradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIItemUpgradeWindow", {"background", "title_bar", "close_button"}},
-    {"CGUIDungeonGateWindow", {"background", "title_bar", "close_button"}},
+    {"CGUIDungeonGateWindow", {"background", "title_bar", "close_button", "help_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
     {"CGUIUnitControlBoard", {"background", "selection", "arm_weapon", "shoulder_weapon", "leave"}},
     {"CGUIUnitStoreWindow",

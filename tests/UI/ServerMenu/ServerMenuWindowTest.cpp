@@ -227,7 +227,7 @@ TEST_F(ServerMenuFixture, TheDailyRowsShowTheirBarAndTheButtonsThatTheTaskAllows
     Window->SelectTab(Tab::Daily);
     Window->Show();
     EXPECT_EQ(Window->Height(), 548 + 188);
-    const auto& rows = Window->DailyRows;
+    const auto& rows = Window->DailyPage().Rows;
 
     EXPECT_EQ(rows[0].Fill->Layout().SizeDelta.x, 126);
     EXPECT_TRUE(rows[0].Take->Visible());
@@ -246,10 +246,10 @@ TEST_F(ServerMenuFixture, TheDailyRowsShowTheirBarAndTheButtonsThatTheTaskAllows
 
     EXPECT_EQ(rows[4].Title->Text(), "Quest of the day");
     EXPECT_FALSE(rows[4].Take->Visible());
-    EXPECT_TRUE(Window->DailyBonusBtn->Enabled);
+    EXPECT_TRUE(Window->DailyPage().BonusButton->Enabled);
 
     rows[3].Take->Press();
-    Window->DailyBonusBtn->Press();
+    Window->DailyPage().BonusButton->Press();
     rows[1].Replace->Press();
     EXPECT_EQ(Claims, (std::vector<int32_t>{4, 0}));
     EXPECT_EQ(Replaces, (std::vector<int32_t>{2}));
@@ -265,13 +265,13 @@ TEST_F(ServerMenuFixture, TheDailyTabAsksAgainEveryTenSecondsOnceTheFirstStateCa
     Window->SelectTab(Tab::Daily);
     Window->Show();
     EXPECT_EQ(Queries, 0);
-    EXPECT_EQ(Window->DailyReset->Text(), "This server has no daily tasks");
-    EXPECT_TRUE(Window->DailyRows[0].Take->Visible());
-    EXPECT_FALSE(Window->DailyRows[0].Take->Enabled);
+    EXPECT_EQ(Window->DailyPage().Reset->Text(), "This server has no daily tasks");
+    EXPECT_TRUE(Window->DailyPage().Rows[0].Take->Visible());
+    EXPECT_FALSE(Window->DailyPage().Rows[0].Take->Enabled);
     Daily.Known = true;
     Window->Refresh();
     EXPECT_EQ(Queries, 1);
-    EXPECT_EQ(Window->DailyReset->Text(), "Daily tasks are switched off");
+    EXPECT_EQ(Window->DailyPage().Reset->Text(), "Daily tasks are switched off");
     Clock += 5;
     Window->Refresh();
     EXPECT_EQ(Queries, 1);
@@ -287,16 +287,16 @@ TEST_F(ServerMenuFixture, TheBonusBoxSaysWhyThereIsNoBonus) {
     Daily.BoardLevel = 20;
     Window->SelectTab(Tab::Daily);
     Window->Show();
-    EXPECT_EQ(Window->DailyBonus->Text(), "No bonus on this server");
+    EXPECT_EQ(Window->DailyPage().Bonus->Text(), "No bonus on this server");
     Daily.Coin = 300;
     Window->Refresh();
-    EXPECT_EQ(Window->DailyBonus->Text(), "From level 20");
-    EXPECT_FALSE(Window->DailyBonusBtn->Enabled);
+    EXPECT_EQ(Window->DailyPage().Bonus->Text(), "From level 20");
+    EXPECT_FALSE(Window->DailyPage().BonusButton->Enabled);
     // The bonus's Take is an accent button, which shows that it cannot be pressed.
-    EXPECT_EQ(Window->DailyBonusBtn->Label->Style().Tint, ZqBrand::Dim());
+    EXPECT_EQ(Window->DailyPage().BonusButton->Label->Style().Tint, ZqBrand::Dim());
     Daily.BonusState = ZqDaily::Bonus::Ready;
     Window->Refresh();
-    EXPECT_EQ(Window->DailyBonusBtn->Label->Style().Tint, ZqBrand::Cyan());
+    EXPECT_EQ(Window->DailyPage().BonusButton->Label->Style().Tint, ZqBrand::Cyan());
 }
 
 /// A chain's state message: its slot of `count`, its period and its stages' states, and a prize on the stages
@@ -330,31 +330,31 @@ TEST_F(ServerMenuFixture, TheEventChipsNumberChainsOfOnePeriodAndTheTabOpensOnTh
     Apply(Chains, ChainBody(2, 3, 13, 2, {S::InProgress}));
     Window->SelectTab(Tab::Events);
     Window->Show();
-    EXPECT_EQ(Window->EventShown(), 12);
-    ASSERT_EQ(Window->EventChips.size(), 3u);
-    EXPECT_EQ(Window->EventChips[0].first->Label->Text(), "Week 1");
-    EXPECT_EQ(Window->EventChips[1].first->Label->Text(), "Week 2 \u2022");
-    EXPECT_EQ(Window->EventChips[2].first->Label->Text(), "Month");
-    EXPECT_TRUE(Window->EventChips[1].first->Selected);
-    ASSERT_EQ(Window->EventRows.size(), 2u);
-    EXPECT_TRUE(Window->EventRows[0].Take->Visible());
-    EXPECT_FALSE(Window->EventRows[1].Take->Visible());
-    EXPECT_EQ(Window->EventRows[0].BarW, 410);
-    EXPECT_EQ(Window->EventRows[1].BarW, 362);
-    EXPECT_TRUE(Window->EventRows[1].Prize->ActiveSelf());
-    EXPECT_FALSE(Window->EventRows[0].Prize->ActiveSelf());
-    Window->EventRows[0].Take->Press();
+    EXPECT_EQ(Window->EventsPage().Shown(), 12);
+    ASSERT_EQ(Window->EventsPage().Chips.size(), 3u);
+    EXPECT_EQ(Window->EventsPage().Chips[0].first->Label->Text(), "Week 1");
+    EXPECT_EQ(Window->EventsPage().Chips[1].first->Label->Text(), "Week 2 \u2022");
+    EXPECT_EQ(Window->EventsPage().Chips[2].first->Label->Text(), "Month");
+    EXPECT_TRUE(Window->EventsPage().Chips[1].first->Selected);
+    ASSERT_EQ(Window->EventsPage().Rows.size(), 2u);
+    EXPECT_TRUE(Window->EventsPage().Rows[0].Take->Visible());
+    EXPECT_FALSE(Window->EventsPage().Rows[1].Take->Visible());
+    EXPECT_EQ(Window->EventsPage().Rows[0].BarW, 410);
+    EXPECT_EQ(Window->EventsPage().Rows[1].BarW, 362);
+    EXPECT_TRUE(Window->EventsPage().Rows[1].Prize->ActiveSelf());
+    EXPECT_FALSE(Window->EventsPage().Rows[0].Prize->ActiveSelf());
+    Window->EventsPage().Rows[0].Take->Press();
     EXPECT_EQ(ChainClaims, (std::vector<std::pair<int32_t, int32_t>>{{12, 1}}));
 
     // A reward that falls due marks its chip at the next refresh, without new chips.
-    const auto* chip = Window->EventChips[0].first.get();
+    const auto* chip = Window->EventsPage().Chips[0].first.get();
     Apply(Chains, ChainBody(0, 3, 11, 1, {S::Done}));
     Window->Refresh();
-    EXPECT_EQ(Window->EventChips[0].first.get(), chip);
+    EXPECT_EQ(Window->EventsPage().Chips[0].first.get(), chip);
     EXPECT_EQ(chip->Label->Text(), "Week 1 \u2022");
-    Window->EventChips[2].first->Press();
-    EXPECT_EQ(Window->EventShown(), 13);
-    EXPECT_EQ(Window->EventRows.size(), 1u);
+    Window->EventsPage().Chips[2].first->Press();
+    EXPECT_EQ(Window->EventsPage().Shown(), 13);
+    EXPECT_EQ(Window->EventsPage().Rows.size(), 1u);
 }
 
 TEST_F(ServerMenuFixture, TheStageListScrollsToTheDueStageWithOneRowAbove) {
@@ -367,18 +367,18 @@ TEST_F(ServerMenuFixture, TheStageListScrollsToTheDueStageWithOneRowAbove) {
     Window->SelectTab(Tab::Events);
     Window->Show();
     Ui.Frame();
-    EXPECT_NEAR(Window->EventScroll(), 240, 0.5);
+    EXPECT_NEAR(Window->EventsPage().Scroll(), 240, 0.5);
 }
 
 TEST_F(ServerMenuFixture, EventsSwitchedOffShowWhyAndNoChips) {
     Window->SelectTab(Tab::Events);
     Window->Show();
-    EXPECT_EQ(Window->EventEmpty->Text(), "This server has no events");
+    EXPECT_EQ(Window->EventsPage().Empty->Text(), "This server has no events");
     Apply(Chains, ChainBody(0, 1, 5, 1, {ZqChain::StageState::InProgress}, {}, false));
     Window->Refresh();
-    EXPECT_EQ(Window->EventEmpty->Text(), "Events are switched off");
-    EXPECT_TRUE(Window->EventChips.empty());
-    EXPECT_TRUE(Window->EventRows.empty());
+    EXPECT_EQ(Window->EventsPage().Empty->Text(), "Events are switched off");
+    EXPECT_TRUE(Window->EventsPage().Chips.empty());
+    EXPECT_TRUE(Window->EventsPage().Rows.empty());
 }
 
 }  // namespace

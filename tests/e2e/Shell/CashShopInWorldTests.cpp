@@ -72,7 +72,8 @@ class CashShopInWorld : public testing::TestWithParam<const char*> {};
 /// The cash shop of the running client against the server, by clicks: the screen's button opens the panel on the
 /// catalogue that came in parts and the balance; a category narrows the grid; a potion is chosen, counted up to 3
 /// and bought through the confirmation; the potions arrive in the bag, the line says so and the balance agrees with
-/// the server's. A good dearer than the balance cannot be bought and says why; Esc closes the panel.
+/// the server's. A good dearer than the balance cannot be bought and says why; a price the server no longer asks is
+/// refused as an outdated catalogue, and the client asks for the goods list again; Esc closes the panel.
 TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
     const std::string size = GetParam();
     LocalServer server;
@@ -80,6 +81,18 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
     Hand hand;
     constexpr std::string_view Potion = "Small Healing Draught", Rifle = "Brass Rifle";
     size_t potionsBefore = 0;
+    int listsBefore = 0;
+    // Clicks the good's category, its card, Buy and the confirmation's Buy.
+    const auto buyOne = [&hand](ZqGameApp& app, const std::string& name) {
+        hand.Click([&app, name] { return CategoryOf(app, name); });
+        hand.Click([&app, name] { return CardNamed(app, name); });
+        hand.Click([&app] { return InPanel(app, "detail", "buy"); });
+        hand.Do([&app] { return Panel(app)->ConfirmOpen(); });
+        hand.Click([&app] { return InPanel(app, "confirm", "buy"); });
+    };
+    const auto goodsLists = [&] {
+        return server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.GoodsLists; });
+    };
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto serverCredits = [&](ZqGameApp&) {
         return server.With([](ServerContext&, ServerFeatures& f) {
@@ -95,7 +108,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   ZqHud* hud = app.Hud.get();
                   CashShopFeature& cash = Cash(app);
                   if (!hud || !hud->Visible() || !cash.Shop.CatalogFromServer) return false;
-                  EXPECT_GE(cash.CashCatalogParts, 3) << "the catalogue comes in several parts";
+                  EXPECT_GE(cash.Counts.CashCatalogParts, 3) << "the catalogue comes in several parts";
                   EXPECT_GE(cash.Shop.Goods.size(), 9u);
                   potionsBefore = HeldOf(app, Potion);
                   hand.Click([hud] { return hud->Root()->FindDeep("btn_shop"); });
@@ -148,7 +161,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
         .Then("the potions arrive, the line says so and the balance agrees with the server's",
               [&](ZqGameApp& app) {
                   CashShopFeature& cash = Cash(app);
-                  if (cash.CashItemsReceived < 1 || HeldOf(app, Potion) < potionsBefore + 3) return false;
+                  if (cash.Counts.CashItemsReceived < 1 || HeldOf(app, Potion) < potionsBefore + 3) return false;
                   ZqCashShopPanel* panel = Panel(app);
                   EXPECT_FALSE(panel->ConfirmOpen());
                   EXPECT_TRUE(Said(app, Format("{0} has arrived.", Potion)));
@@ -173,12 +186,7 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   hand.Click([&app] { return InPanel(app, "detail", "buy"); });
                   hand.Do([&app] { return !Panel(app)->ConfirmOpen(); });
                   hand.Do([size] { return PlayRoad::Shot("cashshop-dear-" + size + ".png"), true; });
-                  const std::string premium = ZqPremium::GoodName(7);
-                  hand.Click([&app, premium] { return CategoryOf(app, premium); });
-                  hand.Click([&app, premium] { return CardNamed(app, premium); });
-                  hand.Click([&app] { return InPanel(app, "detail", "buy"); });
-                  hand.Do([&app] { return Panel(app)->ConfirmOpen(); });
-                  hand.Click([&app] { return InPanel(app, "confirm", "buy"); });
+                  buyOne(app, ZqPremium::GoodName(7));
                   return true;
               })
         .Then("bought a week of premium", played)
@@ -192,13 +200,29 @@ TEST_P(CashShopInWorld, AGoodIsChosenCountedAndBoughtWithCredits) {
                   EXPECT_EQ(Cash(app).Shop.Credits, serverCredits(app));
                   hand.Wait(3);
                   hand.Do([size] { return PlayRoad::Shot("cashshop-premium-" + size + ".png"), true; });
+                  // The shop's prices moved on since the catalogue came: the client offers the potion at its old one.
+                  for (CashGood& good : Cash(app).Shop.Goods)
+                      if (Panel(app)->GoodName(good) == Potion) good.Price += 1;
+                  listsBefore = goodsLists();
+                  buyOne(app, std::string(Potion));
+                  return true;
+              })
+        .Then("bought at an outdated price", played)
+        .Then("the server refuses the outdated catalogue and the client asks for the goods list again",
+              [&](ZqGameApp& app) {
+                  const CashShopFeature& cash = Cash(app);
+                  if (cash.Counts.LastCashError != CreditShopFeature::Outdated || goodsLists() <= listsBefore)
+                      return false;
+                  EXPECT_EQ(cash.Counts.CashErrors, 1);
+                  EXPECT_FALSE(cash.Shop.Busy()) << "the refusal ends the wait";
+                  EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), 2);
                   hand.Tap(Key::Escape);
                   return true;
               })
         .Then("Esc pressed", played)
         .Then("Esc has closed the panel", [&](ZqGameApp& app) {
             if (Panel(app)->Open()) return false;
-            EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Refusals; }), 0);
+            EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Refusals; }), 1);
             return true;
         });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();

@@ -136,11 +136,11 @@ TEST_P(ClassicCashShopInWorld, GoodsAndASetAreBoughtFromTheClassicWindow) {
                   ZqHud* hud = app.Hud.get();
                   CashShopFeature& cash = Cash(app);
                   if (!hud || !hud->Visible() || !cash.Shop.CatalogFromServer || !cash.Shop.SetOn) return false;
-                  EXPECT_GE(cash.CashCatalogParts, 3) << "the catalogue comes in several parts";
+                  EXPECT_GE(cash.Counts.CashCatalogParts, 3) << "the catalogue comes in several parts";
                   ZqCashShopWindow* window = Classic(app);
                   EXPECT_NE(window, nullptr) << "the classic window is the view";
                   if (!window) return true;
-                  EXPECT_TRUE(window->SaleShown()) << "the server's discount event is running";
+                  EXPECT_TRUE(window->Notice().Shown()) << "the server's discount event is running";
                   EXPECT_EQ(window->Root(), nullptr) << "the notice needs no main window";
                   potion = NameOf(13, 0);
                   rifle = NameOf(6, 7);

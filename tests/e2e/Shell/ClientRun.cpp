@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 
 #include "App/Integrity/ZqIntegrity.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Platform/Files.h"
 #include "Support/Waiting.h"
 
 namespace zq {
 
 GameFolder::GameFolder() {
+    // The game data are read once and kept from the folder of the first client run in the process; a client run
+    // here reads them from this folder, not from an earlier test's, which is gone.
+    ZqStep3Data::ResetForTests();
     const Path sample = SampleGameFolder();
     for (const char* name : {"ZqData", "Assets"}) {
         std::filesystem::create_directory_symlink(sample / name, _folder / name);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace zq {
 namespace {
 
 constexpr uint16_t GateStore = 91;
-constexpr int GateMenu = 32;
+constexpr int GateMenu = 32, CauldronMenu = 35;
 
 HeldItem KeyOf(const Step3Model& model) {
     return model.Items.FindIf([](const InvItem& item) { return int(item.Table) == DungeonFeature::KeyTableA; });
@@ -138,6 +139,47 @@ TEST(DungeonGate, TheGateWindowAtTheSmallerScreen) {
         return true;
     });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
+}
+
+/// The gatekeeper's cauldron turns a character below level 40 away with its text and sends nothing; at level 40 the
+/// same choice takes the player through the cauldron's portal to its map.
+TEST(DungeonGate, TheCauldronWantsLevelFortyAndThenLeadsThrough) {
+    LocalServer server;
+    PlayRoad road(server, "cauldron", "1280x720");
+    EntityRef keeper;
+    int home = -1;
+    ToTheGate(road, server, keeper)
+        .Then("turned away below level 40",
+              [&](ZqGameApp& app) {
+                  EXPECT_LT(app.Login()->Combat.Level, DungeonFeature::CauldronLevel);
+                  home = app.Session()->Base.MapIndex;
+                  if (!app.App.Commands.Run(Command::ClickNpc, int(keeper->Serial))) return false;
+                  if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != keeper) return false;
+                  EXPECT_TRUE(app.App.Commands.Run(Command::NpcMenu, CauldronMenu));
+                  const std::deque<std::string>& lines = app.Login()->Combat.System;
+                  EXPECT_FALSE(lines.empty());
+                  if (!lines.empty()) EXPECT_EQ(lines.back(), "You need level 40 to enter the cauldron.");
+                  server.Command("/gm as Marta lv 40");
+                  return true;
+              })
+        .Then("through the cauldron at level 40",
+              [&](ZqGameApp& app) {
+                  if (app.Login()->Combat.Level < DungeonFeature::CauldronLevel) return false;
+                  EXPECT_EQ(app.Session()->Base.MapIndex, home) << "the first choice moved nobody";
+                  if (!app.App.Commands.Run(Command::ClickNpc, int(keeper->Serial))) return false;
+                  if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != keeper) return false;
+                  return app.App.Commands.Run(Command::NpcMenu, CauldronMenu);
+              })
+        .Then("on the cauldron's map", [&](ZqGameApp& app) {
+            if (app.Session()->Base.MapIndex == home || !app.MapReady()) return false;
+            if (app.Session()->State != SessionState::InWorld) return false;
+            const auto map = std::ranges::find(ZqTables::Maps(), app.Session()->Base.MapIndex, &MapEntry::index);
+            EXPECT_TRUE(map != ZqTables::Maps().end() && map->code == "NeutralBS1");
+            PlayRoad::Shot("cauldron-1280.png");
+            return true;
+        });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 struct Screen {

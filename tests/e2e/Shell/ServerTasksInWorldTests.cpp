@@ -52,33 +52,33 @@ TEST_P(ServerTasksInWorld, ATaskAndAStageDoneOnTheServerAreTakenFromTheirTabs) {
                 return ConsoleFor(server, *client, "/daily progress {0} 4 1").starts_with("task 4");
             });
             hand.Do([client] {
-                const auto& take = MenuOf(*client)->DailyRows[3].Take;
+                const auto& take = MenuOf(*client)->DailyPage().Rows[3].Take;
                 return take && take->Enabled && take->Visible();
             });
             hand.Wait(3);
             hand.Do([tag] { return PlayRoad::Shot(Format("servermenu-daily-{0}.png", tag)), true; });
-            hand.Click([client]() -> const Element* { return MenuOf(*client)->DailyRows[3].Take->Rect.Get(); });
+            hand.Click([client]() -> const Element* { return MenuOf(*client)->DailyPage().Rows[3].Take->Rect.Get(); });
             hand.Do([&board, client] { return board(*client).Tasks[3].State == 3; });
-            hand.Do([client] { return !MenuOf(*client)->DailyRows[3].Take->Visible(); });
+            hand.Do([client] { return !MenuOf(*client)->DailyPage().Rows[3].Take->Visible(); });
 
             hand.Click([client]() -> const Element* { return MenuOf(*client)->TabButton(Tab::Events)->Rect.Get(); });
-            hand.Do([client] { return MenuOf(*client)->EventRows.size() == 3; });
+            hand.Do([client] { return MenuOf(*client)->EventsPage().Rows.size() == 3; });
             hand.Do([&server, client] {
                 return ConsoleFor(server, *client, "/chain progress {0} 1 1 20").starts_with("chain");
             });
             hand.Do([client] {
-                const auto& rows = MenuOf(*client)->EventRows;
+                const auto& rows = MenuOf(*client)->EventsPage().Rows;
                 return !rows.empty() && rows[0].Take->Visible();
             });
             hand.Wait(3);
             hand.Do([tag] { return PlayRoad::Shot(Format("servermenu-events-{0}.png", tag)), true; });
-            hand.Click([client]() -> const Element* { return MenuOf(*client)->EventRows[0].Take->Rect.Get(); });
+            hand.Click([client]() -> const Element* { return MenuOf(*client)->EventsPage().Rows[0].Take->Rect.Get(); });
             hand.Do([&board, client] {
                 const auto held = board(*client);
                 return held.Chains[0].Stages[0].State == 3 && held.Chains[0].Stages[1].State == 1;
             });
             hand.Do([client] {
-                const auto& rows = MenuOf(*client)->EventRows;
+                const auto& rows = MenuOf(*client)->EventsPage().Rows;
                 return !rows[0].Take->Visible() &&
                        rows[0].State->Text() == ZqChain::StateText(ZqChain::Stage{.State = 3});
             });

@@ -100,6 +100,8 @@ const TexturePtr& MapWater::WaterNormal() {
         // anisotropic filtering adds nothing to a noise lookup there, and on the software renderer such footprints
         // cost minutes a frame, so this texture keeps plain trilinear filtering whatever the settings say.
         texture->Sampling.Anisotropy = 0;
+        // It outlives any one device: a later renderer uploads it again from the picture it keeps.
+        texture->KeepReadable = true;
         return texture;
     }();
     return normal;

@@ -1,4 +1,4 @@
-// The Daily tab of the server menu: five task rows, the bonus of the day, the reset time and the pass points.
+#include "UI/ServerMenu/ZqDailyPage.h"
 
 #include <cmath>
 
@@ -17,9 +17,6 @@ namespace {
 
 using namespace ZqBrand;
 
-constexpr double QueryEvery = 10;
-constexpr float BarW = 420;
-
 Color StateColour(ZqDaily::TaskState state) {
     switch (state) {
         case ZqDaily::TaskState::NotOffered:
@@ -29,81 +26,94 @@ Color StateColour(ZqDaily::TaskState state) {
     }
 }
 
+std::string L(int32_t id, std::string_view english) {
+    return ZqLang::T(id, english);
+}
+
 }  // namespace
 
-void ZqServerMenuWindow::BuildDaily(Element& page) {
-    DailyReset = &ZqBrand::Label(_ui, page, "", 16, 0, 318, 20, 12, Muted());
-    DailyReset->Owner()->Name = "reset";
-    DailyPoints = &ZqBrand::Label(_ui, page, "", 334, 0, 250, 20, 12, Gold2(), TextAnchor::MiddleRight, true);
-    DailyPoints->Owner()->Name = "points";
+void ZqDailyPage::Forget() {
+    Rows = {};
+    Reset = Points = Bonus = Note = nullptr;
+    BonusButton = nullptr;
+}
+
+void ZqDailyPage::Build(Element& page) {
+    Forget();
+    ZqUi& ui = _menu.Ui();
+    Reset = &ZqBrand::Label(ui, page, "", 16, 0, 318, 20, 12, Muted());
+    Reset->Owner()->Name = "reset";
+    Points = &ZqBrand::Label(ui, page, "", 334, 0, 250, 20, 12, Gold2(), TextAnchor::MiddleRight, true);
+    Points->Owner()->Name = "points";
     for (int32_t i = 0; i < ZqDaily::Tasks; ++i) {
         const int32_t slot = i + 1;
         Element& box =
             *ZqBrand::Box(page, "task" + std::to_string(slot), 16, 24 + 86.0f * float(i), 568, 80, Bg3(), 10, Line())
                  .Owner();
-        DailyRow& row = DailyRows[static_cast<size_t>(i)];
-        row.Title = FitLine(ZqBrand::Label(_ui, box, "", 12, 6, 260, 20, 14, Ink(), TextAnchor::MiddleLeft, true));
-        row.State = FitLine(ZqBrand::Label(_ui, box, "", 280, 6, 152, 20, 12, Muted(), TextAnchor::MiddleRight));
-        row.Goal = FitLine(ZqBrand::Label(_ui, box, "", 12, 26, 420, 18, 12, Muted()));
+        Row& row = Rows[static_cast<size_t>(i)];
+        row.Title = FitLine(ZqBrand::Label(ui, box, "", 12, 6, 260, 20, 14, Ink(), TextAnchor::MiddleLeft, true));
+        row.State = FitLine(ZqBrand::Label(ui, box, "", 280, 6, 152, 20, 12, Muted(), TextAnchor::MiddleRight));
+        row.Goal = FitLine(ZqBrand::Label(ui, box, "", 12, 26, 420, 18, 12, Muted()));
         Element& bar = *ZqBrand::Box(box, "bar", 12, 48, BarW, 8, Bg2(), 4, Line()).Owner();
         row.Fill = ZqBrand::Box(bar, "fill", 0, 0, 0, 8, Good(), 4, Good()).Owner();
-        row.Reward = FitLine(ZqBrand::Label(_ui, box, "", 12, 60, 420, 18, 12, Gold2()));
+        row.Reward = FitLine(ZqBrand::Label(ui, box, "", 12, 60, 420, 18, 12, Gold2()));
         row.Take = MakeButton(
-            _ui, box, Kind::Primary, 444, 23, 112, 34, L(902329, "Take"),
+            ui, box, Kind::Primary, 444, 23, 112, 34, L(902329, "Take"),
             [this, slot] {
-                if (_requests.ClaimDaily) _requests.ClaimDaily(slot);
+                if (_menu.Ask().ClaimDaily) _menu.Ask().ClaimDaily(slot);
             },
             8, 13);
         row.Take->Rect->Name = "take";
         row.Go = MakeButton(
-            _ui, box, Kind::Accent, 444, 23, 112, 34, L(902340, "Vote"),
+            ui, box, Kind::Accent, 444, 23, 112, 34, L(902340, "Vote"),
             [this] {
-                if (_requests.OpenVotePage) _requests.OpenVotePage();
+                if (_menu.Ask().OpenVotePage) _menu.Ask().OpenVotePage();
             },
             8, 13);
         row.Go->Rect->Name = "vote";
         row.Go->SetVisible(false);
         row.Replace = MakeButton(
-            _ui, box, Kind::Ghost, 444, 46, 112, 26, L(902370, "Replace"),
+            ui, box, Kind::Ghost, 444, 46, 112, 26, L(902370, "Replace"),
             [this, slot] {
-                if (_requests.ReplaceDaily) _requests.ReplaceDaily(slot);
+                if (_menu.Ask().ReplaceDaily) _menu.Ask().ReplaceDaily(slot);
             },
             8, 12);
         row.Replace->Rect->Name = "replace";
         row.Replace->SetVisible(false);
     }
     Element& bonus = *ZqBrand::Box(page, "bonus", 16, 454, 568, 64, Bg2(), 10, Line()).Owner();
-    ZqBrand::Label(_ui, bonus, L(902330, "Bonus of the day"), 12, 6, 300, 20, 14, Gold2(), TextAnchor::MiddleLeft,
-                   true);
-    DailyBonus = FitLine(ZqBrand::Label(_ui, bonus, "", 12, 28, 420, 30, 12, Muted()));
-    DailyBonusBtn = MakeButton(
-        _ui, bonus, Kind::Accent, 444, 15, 112, 34, L(902329, "Take"),
+    ZqBrand::Label(ui, bonus, L(902330, "Bonus of the day"), 12, 6, 300, 20, 14, Gold2(), TextAnchor::MiddleLeft, true);
+    Bonus = FitLine(ZqBrand::Label(ui, bonus, "", 12, 28, 420, 30, 12, Muted()));
+    BonusButton = MakeButton(
+        ui, bonus, Kind::Accent, 444, 15, 112, 34, L(902329, "Take"),
         [this] {
-            if (_requests.ClaimDaily) _requests.ClaimDaily(0);
+            if (_menu.Ask().ClaimDaily) _menu.Ask().ClaimDaily(0);
         },
         8, 13);
-    DailyBonusBtn->Rect->Name = "take";
-    DailyNote = &ZqBrand::Label(_ui, page, "", 16, 524, 568, 18, 12, Dim());
-    DailyNote->Owner()->Name = "note";
-    SizeToPage(548);
-    _dailyNextQuery = 0;
+    BonusButton->Rect->Name = "take";
+    Note = &ZqBrand::Label(ui, page, "", 16, 524, 568, 18, 12, Dim());
+    Note->Owner()->Name = "note";
+    _menu.SizeToPage(PageHeight);
+    _nextQuery = 0;
 }
 
-void ZqServerMenuWindow::RefreshDaily() {
-    const ZqDaily* daily = _requests.Daily ? _requests.Daily() : nullptr;
-    if (daily && daily->Known && Now() >= _dailyNextQuery) {
-        _dailyNextQuery = Now() + QueryEvery;
-        if (_requests.QueryDaily) _requests.QueryDaily();
+void ZqDailyPage::Refresh() {
+    const ZqServerMenuRequests& ask = _menu.Ask();
+    const ZqDaily* daily = ask.Daily ? ask.Daily() : nullptr;
+    const double now = _menu.Clock();
+    if (daily && daily->Known && now >= _nextQuery) {
+        _nextQuery = now + QueryEvery;
+        if (ask.QueryDaily) ask.QueryDaily();
     }
     if (daily && daily->Known && daily->Enabled) {
-        const int32_t level = _requests.Level ? _requests.Level() : 0;
-        Paint(DailyReset,
+        const int32_t level = ask.Level ? ask.Level() : 0;
+        Paint(Reset,
               ZqLang::F(902332, "New tasks in %s (00:00 UTC)",
                         ZqTimedService::Duration(static_cast<int64_t>(daily->ResetIn()))),
               Muted());
-        Paint(DailyPoints, daily->PointsLine(), Gold2());
+        Paint(Points, daily->PointsLine(), Gold2());
         for (int32_t i = 0; i < ZqDaily::Tasks; ++i)
-            SetDailyRow(DailyRows[static_cast<size_t>(i)], *daily, &daily->Entries[static_cast<size_t>(i)], level);
+            PaintRow(Rows[static_cast<size_t>(i)], *daily, &daily->Entries[static_cast<size_t>(i)], level);
         std::string bonus;
         switch (daily->BonusState) {
             case ZqDaily::Bonus::Off:
@@ -113,25 +123,25 @@ void ZqServerMenuWindow::RefreshDaily() {
             case ZqDaily::Bonus::Claimed: bonus = L(902333, "Taken today (once a day per account)"); break;
             default: bonus = daily->BonusLine(); break;
         }
-        Paint(DailyBonus, bonus, Muted());
-        Repaint(DailyBonusBtn, true, daily->BonusState == ZqDaily::Bonus::Ready);
-        Paint(DailyNote, daily->Note(), Dim());
+        Paint(Bonus, bonus, Muted());
+        Repaint(BonusButton, true, daily->BonusState == ZqDaily::Bonus::Ready);
+        Paint(Note, daily->Note(), Dim());
         return;
     }
     Paint(
-        DailyReset,
+        Reset,
         daily && daily->Known ? L(902318, "Daily tasks are switched off") : L(902331, "This server has no daily tasks"),
         Muted());
-    Paint(DailyPoints, "", Gold2());
-    Paint(DailyBonus, "", Muted());
-    Paint(DailyNote, "", Dim());
+    Paint(Points, "", Gold2());
+    Paint(Bonus, "", Muted());
+    Paint(Note, "", Dim());
     static const ZqDaily Blank;
-    for (DailyRow& row : DailyRows)
-        SetDailyRow(row, daily ? *daily : Blank, nullptr, 0);
-    Repaint(DailyBonusBtn, true, false);
+    for (Row& row : Rows)
+        PaintRow(row, daily ? *daily : Blank, nullptr, 0);
+    Repaint(BonusButton, true, false);
 }
 
-void ZqServerMenuWindow::SetDailyRow(DailyRow& row, const ZqDaily& daily, const ZqDaily::Entry* entry, int32_t level) {
+void ZqDailyPage::PaintRow(Row& row, const ZqDaily& daily, const ZqDaily::Entry* entry, int32_t level) {
     if (!row.Title) return;
     if (entry && entry->Kind != 0) {
         const ZqDaily::TaskState state = entry->St();

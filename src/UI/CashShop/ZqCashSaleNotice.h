@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "Game/CashShop/ZqCashShop.h"
+#include "Net/Feeds/Services/ZqCashShopFeed.h"
+
+namespace zq {
+
+class CanvasImage;
+class Element;
+class Label;
+class ZqUi;
+class ZqUiWindow;
+
+/// The sale notice: a small skin window at the screen's right edge, over the hot bar, that tells how a cash event
+/// stands (its hours, started, ending, ended or called off). Each cash shop view owns one and hands it the events;
+/// it is built on the first event, needs no shop window, and a click on it hides it.
+class ZqCashSaleNotice {
+public:
+    static constexpr float W = 175, H = 44;
+    static constexpr const char* Class = "CGUIItemSaleWindow";
+    static constexpr int Pack = 30;
+
+    /// Without a text function the notice reads the game's numbered texts.
+    ZqCashSaleNotice(ZqUi& ui, Element& root, ZqCashShop::TextFn text);
+    ~ZqCashSaleNotice();
+    ZqCashSaleNotice(const ZqCashSaleNotice&) = delete;
+    ZqCashSaleNotice& operator=(const ZqCashSaleNotice&) = delete;
+
+    /// The notice's message and whether the notice shows.
+    static std::pair<std::string, bool> EventText(const CashEventInfo& event, const ZqCashShop::TextFn& text);
+
+    /// Places the notice, writes the event's message and icon, and shows or hides it by the event's status.
+    void OnEvent(const CashEventInfo& event);
+    bool Shown() const;
+    std::string Text() const;
+    /// Null before the first event.
+    Element* Root() const;
+    void Destroy();
+
+private:
+    void Build();
+
+    ZqUi& _ui;
+    Element& _root;
+    ZqCashShop::TextFn _text;
+    std::unique_ptr<ZqUiWindow> _win;
+    CanvasImage* _icon = nullptr;
+    zq::Label* _message = nullptr;
+};
+
+}  // namespace zq
