@@ -58,6 +58,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Smelting(context, Items),
       Bags(context, Items),
       HotBar(context),
+      Macros(context),
       Guilds(context, World, Looks, Entry, Items),
       Chat(context, World, Party, Guilds),
       Buddies(context),
