@@ -30,7 +30,7 @@ int Saves(LocalServer& server) {
 
 TEST(ServerMacros, EachCharacterKeepsItsOwnRecordAcrossARestart) {
     TempDir folder;
-    Bytes saved = MacroFeature::EmptyRecord();
+    Bytes saved = MacroStoreFeature::EmptyRecord();
     PutU32(saved, 0, 0x00030000);  // the HP row: bag slot 3
     PutU32(saved, 12, 250);
     saved[144] = 'h';
@@ -39,7 +39,7 @@ TEST(ServerMacros, EachCharacterKeepsItsOwnRecordAcrossARestart) {
         HeadlessClient ada(server);
         ada.EnterWorld("ada", "pw", "Ada");
         const Bytes first = LastRecord(ada);
-        ASSERT_EQ(first.size(), MacroFeature::RecordSize);
+        ASSERT_EQ(first.size(), MacroStoreFeature::RecordSize);
         EXPECT_EQ(ByteReader(first).U32At(0), 0xFFFFFFFFu) << "a new character has no potion row";
         EXPECT_EQ(ByteReader(first).U32At(12), 0u);
         EXPECT_EQ(ByteReader(first).U32At(24 + 4 * 29), 0xFFFFFFFFu) << "nor a step";
@@ -48,7 +48,7 @@ TEST(ServerMacros, EachCharacterKeepsItsOwnRecordAcrossARestart) {
         ada.PumpUntil([&] { return Saves(server) == 1; }, "the save");
         HeadlessClient bob(server);
         bob.EnterWorld("bob", "pw", "Bob");
-        EXPECT_EQ(LastRecord(bob), MacroFeature::EmptyRecord()) << "another character never gets Ada's set";
+        EXPECT_EQ(LastRecord(bob), MacroStoreFeature::EmptyRecord()) << "another character never gets Ada's set";
     }
     LocalServer again(folder.Root());
     HeadlessClient ada(again);

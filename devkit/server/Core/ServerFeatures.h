@@ -16,7 +16,7 @@
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
-#include "server/People/MacroFeature.h"
+#include "server/People/MacroStoreFeature.h"
 #include "server/People/MailboxFeature.h"
 #include "server/People/MakingFeature.h"
 #include "server/People/MoneyDeskFeature.h"
@@ -100,7 +100,7 @@ struct ServerFeatures {
     SmeltingFeature Smelting;
     BagFeature Bags;
     HotBarFeature HotBar;
-    MacroFeature Macros;
+    MacroStoreFeature Macros;
     GuildFeature Guilds;
     ChatFeature Chat;
     BuddyFeature Buddies;

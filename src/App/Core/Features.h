@@ -25,6 +25,7 @@
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
+#include "App/Features/MacroFeature.h"
 #include "App/Features/MailFeature.h"
 #include "App/Features/MakeFeature.h"
 #include "App/Features/MutantFeature.h"
@@ -185,6 +186,7 @@ struct LoginFeatures {
     Listed<FieldRewards> FieldReward{Index, Login};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
+    Listed<MacroFeature> Macros{Index, Login, Windows, Cast, ItemUse, Chat};
     Listed<ReviveFeature> Revive{Index, Login};
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<GuildBoardFeature> Guild{Index, Login, Windows};

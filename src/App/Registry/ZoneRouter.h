@@ -40,6 +40,7 @@ enum class ZoneRank : int {
     UnitWorkshop,  ///< The workshop's answers, before the units feature reads the rest of type 23.
     Unit,
     Field,
+    Macro,  ///< Reads the world entry and the macro record, and passes both on.
     Step4,
     Nuclear,
     ItemUse,

@@ -39,6 +39,7 @@ const Named Layouts[] = {
     {"CGUITrunkWindow", {"background", "title_bar", "close_button"}},
     {"CGUITradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIItemUpgradeWindow", {"background", "title_bar", "close_button"}},
+    {"CGUIMacroWindow", {"background", "title_bar", "close_button"}},
     {"CGUIDungeonGateWindow", {"background", "title_bar", "close_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
     {"CGUIUnitControlBoard", {"background", "selection", "arm_weapon", "shoulder_weapon", "leave"}},
@@ -81,23 +82,24 @@ const Named Layouts[] = {
 
 /// Sprites that the windows set from code rather than from their layouts.
 constexpr ZqSpriteRef CodeSprites[] = {
-    {6, 1, 0},  {6, 1, 1},  {6, 1, 2},  {6, 1, 3},
-    {6, 1, 4},  {6, 1, 5},                          // the bag buttons, open and shut, by race
+    {6, 1, 0},  {6, 1, 1},  {6, 1, 2},  {6, 1, 3},   {6, 1, 4},
+    {6, 1, 5},                                      // the bag buttons, open and shut, by race
     {6, 2, 0},  {6, 2, 12},                         // the first and last empty-slot pictures
     {1, 7, 14},                                     // the auction's mark on a bag slot
     {4, 24, 8}, {4, 24, 9},                         // the expand button's states
     {17, 1, 4}, {1, 0, 6},  {1, 0, 7},  {1, 0, 8},  // the gate's key slot and open button
-    {4, 10, 0}, {4, 10, 1}, {1, 4, 1},  {1, 9, 4},
-    {1, 9, 5},  {1, 1, 7},  // the buddy window, its mark, tabs, buttons
-    {1, 8, 6},  {1, 8, 7},  {1, 8, 8},  {1, 8, 9},
-    {1, 8, 10}, {1, 8, 11},  // the money slider
-    {6, 10, 3}, {6, 10, 4}, {6, 10, 5}, {6, 10, 6},
-    {6, 10, 7}, {1, 9, 2},  {1, 9, 3},  // the mail rows and ticks
-    {18, 3, 0}, {18, 3, 2}, {18, 3, 3}, {18, 3, 4},
-    {18, 3, 5}, {18, 3, 6},  // the unit control board
-    {18, 3, 7}, {30, 0, 1}, {30, 0, 4}, {30, 0, 5},
-    {30, 0, 6}, {30, 0, 7}, {30, 0, 8},               // the cash shop's board, badges, notice
-    {30, 1, 0}, {30, 1, 5}, {30, 1, 6}, {30, 1, 11},  // its ribbons and cards by category
+    {4, 10, 0}, {4, 10, 1}, {1, 4, 1},  {1, 9, 4},   {1, 9, 5},
+    {1, 1, 7},  // the buddy window, its mark, tabs, buttons
+    {1, 8, 6},  {1, 8, 7},  {1, 8, 8},  {1, 8, 9},   {1, 8, 10},
+    {1, 8, 11},  // the money slider
+    {6, 10, 3}, {6, 10, 4}, {6, 10, 5}, {6, 10, 6},  {6, 10, 7},
+    {1, 9, 2},  {1, 9, 3},  // the mail rows and ticks
+    {18, 3, 0}, {18, 3, 2}, {18, 3, 3}, {18, 3, 4},  {18, 3, 5},
+    {18, 3, 6},  // the unit control board
+    {18, 3, 7}, {30, 0, 1}, {30, 0, 4}, {30, 0, 5},  {30, 0, 6},
+    {30, 0, 7}, {30, 0, 8},                                      // the cash shop's board, badges, notice
+    {30, 1, 0}, {30, 1, 5}, {30, 1, 6}, {30, 1, 11},             // its ribbons and cards by category
+    {6, 9, 1},  {6, 9, 2},  {6, 9, 3},  {6, 9, 4},   {6, 9, 5},  // the macro window's slot frame, chat line and marks
 };
 
 class SampleGameWindows : public testing::Test {
@@ -247,6 +249,25 @@ TEST_F(SampleGameWindows, TheMissionWindowFindsItsLayoutSpritesAndTexts) {
             ASSERT_TRUE(desc) << code;
             if (language == "en") english[std::string(code)] = *desc;
             if (language == "uk") EXPECT_NE(*desc, english[std::string(code)]) << code << " in Ukrainian";
+        }
+    }
+}
+
+/// The macro window's tabs, rows, set titles and launcher tips, and its refusals, in both languages.
+TEST_F(SampleGameWindows, TheMacroWindowFindsItsTexts) {
+    const std::pair<int, int> texts[] = {{2438, 1}, {2439, 1}, {2440, 0}, {2441, 0}, {2442, 0}, {2443, 0},
+                                         {2444, 0}, {2445, 0}, {2446, 0}, {2470, 1}, {2284, 0}, {2285, 0},
+                                         {2286, 0}, {2287, 0}, {2288, 0}, {2309, 0}, {2569, 0}, {130, 0}};
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        for (const auto& [id, placeholders] : texts) {
+            const std::string text = ZqStep3Data::Text(id);
+            EXPECT_FALSE(text.empty()) << id;
+            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
+            EXPECT_EQ(std::ranges::count_if(Placeholders(text), [](std::string_view p) { return p != "%%"; }),
+                      placeholders)
+                << id << ": " << text;
         }
     }
 }

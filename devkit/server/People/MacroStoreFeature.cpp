@@ -1,4 +1,4 @@
-#include "server/People/MacroFeature.h"
+#include "server/People/MacroStoreFeature.h"
 
 #include "server/Admin/AdminCommands.h"
 #include "server/State/StateDatabase.h"
@@ -20,7 +20,7 @@ constexpr SqlText UpsertMacros =
 
 }  // namespace
 
-MacroFeature::MacroFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+MacroStoreFeature::MacroStoreFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
     for (SqlStatement& row = context.State.Read().Prepare(SelectMacros); row.Step();) {
         Bytes record = FromHex(row.Text(1));
         // A damaged row is dropped: the character starts with an empty set rather than half of one.
@@ -31,7 +31,7 @@ MacroFeature::MacroFeature(ServerContext& context) : _context(context), _clients
     router.Exact(SaveOp, RecordSize, [this](Peer& peer, ByteView body) { OnSave(peer, body); });
 }
 
-Bytes MacroFeature::EmptyRecord() {
+Bytes MacroStoreFeature::EmptyRecord() {
     ByteWriter out;
     for (size_t i = 0; i < PotionRows; ++i)
         out.U32(NoLink);
@@ -43,19 +43,19 @@ Bytes MacroFeature::EmptyRecord() {
     return out.Take();
 }
 
-Bytes MacroFeature::RecordOf(uint32_t character) const {
+Bytes MacroStoreFeature::RecordOf(uint32_t character) const {
     const auto found = _records.find(character);
     return found != _records.end() ? found->second : EmptyRecord();
 }
 
-void MacroFeature::OnAsk(Peer& peer) {
+void MacroStoreFeature::OnAsk(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (client.Stage != ClientStage::Downloading || !client.Character)
         throw std::runtime_error("a macro download outside the download");
     peer.Send(RecordOp, RecordOf(client.Character->Serial));
 }
 
-void MacroFeature::OnSave(Peer& peer, ByteView body) {
+void MacroStoreFeature::OnSave(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     // The record belongs to the character in play; before the world there is none to save it for.
     if (!client.Character || client.Stage < ClientStage::MapLoading)

@@ -9,11 +9,11 @@ namespace zq {
 
 /// The macro set that each character keeps on the server: one record of fixed size, sent at every world entry and
 /// replaced whole when the client saves it. Kept per character, so another character of the account never sees it.
-class MacroFeature {
+class MacroStoreFeature {
 public:
     static constexpr size_t RecordSize = 954;
 
-    explicit MacroFeature(ServerContext& context);
+    explicit MacroStoreFeature(ServerContext& context);
 
     /// The stored record of a character, or the empty set: no potion, step or line.
     Bytes RecordOf(uint32_t character) const;
