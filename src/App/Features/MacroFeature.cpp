@@ -235,19 +235,35 @@ HeldObject MacroFeature::HeldModel() const {
     return held->Model();
 }
 
-void MacroFeature::PotionLeft(int row) {
+bool MacroFeature::DropHeldOn(const std::function<int32_t(const HeldObject&, bool&)>& drop) {
     ZqWindows* windows = _windows.Windows();
-    if (!windows || !_window) return;
+    if (!windows->Holding()) return false;
+    const HeldObject held = HeldModel();
+    windows->DropHeld();
+    bool placed = false;
+    Say(drop(held, placed));
+    if (placed) ZqSound::Play(PlacedSound, 1);
+    _window->RefreshMacro();
+    return true;
+}
+
+void MacroFeature::PickUpSlot(const HeldMacroSlot& slot, const SfDef* sf) {
+    const InvItem* item = _inventory.Held(slot.Serial);
+    const ItemDef* def = item ? item->Def() : nullptr;
+    _windows.Windows()->PickUp(std::make_shared<ZqHeldValue>(
+        slot, DragSource::Macro,
+        [sf, def](ZqUiSkin& skin) { return sf ? HudIcons::Sf(skin, sf) : HudIcons::Item(skin, def); },
+        [this] { return MacroVisible(); }));
+}
+
+void MacroFeature::PotionLeft(int row) {
+    if (!_windows.Windows() || !_window) return;
     _inventory.Loaded = _context.Step3.Inventory.InventoryLoaded;
-    if (windows->Holding()) {
-        const HeldObject held = HeldModel();
-        windows->DropHeld();
-        bool placed = false;
-        Say(Set.Potions.Drop(row, held, &_inventory, [this](const SfDef& sf) { return Learned(sf); }, placed));
-        if (placed) ZqSound::Play(PlacedSound, 1);
-        _window->RefreshMacro();
+    const auto learned = [this](const SfDef& sf) { return Learned(sf); };
+    if (DropHeldOn([&](const HeldObject& held, bool& placed) {
+            return Set.Potions.Drop(row, held, &_inventory, learned, placed);
+        }))
         return;
-    }
     if (Set.Potions.Link[static_cast<size_t>(row)] == ZqMacroLink::None) return;
     if (_context.App.Input && _context.App.Input->Alt()) {
         Set.Potions.Clear(row);
@@ -255,34 +271,22 @@ void MacroFeature::PotionLeft(int row) {
         return;
     }
     Set.Potions.Resolve(row, &_inventory);
-    const HeldMacroSlot slot{.Page = 0,
-                             .Slot = row,
-                             .Link = Set.Potions.Link[static_cast<size_t>(row)],
-                             .Copy = true,
-                             .Serial = Set.Potions.SerialAt(row)};
-    windows->PickUp(std::make_shared<ZqHeldValue>(
-        slot, DragSource::Macro,
-        [this, row](ZqUiSkin& skin) {
-            if (const SfDef* sf = Set.Potions.ForceOf(row)) return HudIcons::Sf(skin, sf);
-            const InvItem* item = _inventory.Held(Set.Potions.SerialAt(row));
-            return item ? HudIcons::Item(skin, item->Def()) : SpritePtr{};
-        },
-        [this] { return MacroVisible(); }));
+    PickUpSlot({.Page = 0,
+                .Slot = row,
+                .Link = Set.Potions.Link[static_cast<size_t>(row)],
+                .Copy = true,
+                .Serial = Set.Potions.SerialAt(row)},
+               Set.Potions.ForceOf(row));
 }
 
 void MacroFeature::StepLeft(int step) {
-    ZqWindows* windows = _windows.Windows();
-    if (!windows || !_window) return;
+    if (!_windows.Windows() || !_window) return;
     _inventory.Loaded = _context.Step3.Inventory.InventoryLoaded;
-    if (windows->Holding()) {
-        const HeldObject held = HeldModel();
-        windows->DropHeld();
-        bool placed = false;
-        Say(Set.Steps.Drop(step, held, &_inventory, [this](const SfDef& sf) { return Learned(sf); }, placed));
-        if (placed) ZqSound::Play(PlacedSound, 1);
-        _window->RefreshMacro();
+    const auto learned = [this](const SfDef& sf) { return Learned(sf); };
+    if (DropHeldOn([&](const HeldObject& held, bool& placed) {
+            return Set.Steps.Drop(step, held, &_inventory, learned, placed);
+        }))
         return;
-    }
     Set.Steps.ItemAt(step, &_inventory);
     if (Set.Steps.Empty(step)) return;
     const ZqInput* input = _context.App.Input;
@@ -291,19 +295,12 @@ void MacroFeature::StepLeft(int step) {
         _window->RefreshMacro();
         return;
     }
-    const HeldMacroSlot slot{.Page = 1,
-                             .Slot = step,
-                             .Link = Set.Steps.Link[static_cast<size_t>(step)],
-                             .Copy = input && input->Ctrl(),
-                             .Serial = Set.Steps.SerialAt(step)};
-    windows->PickUp(std::make_shared<ZqHeldValue>(
-        slot, DragSource::Macro,
-        [this, step](ZqUiSkin& skin) {
-            if (const SfDef* sf = Set.Steps.SfAt(step)) return HudIcons::Sf(skin, sf);
-            const InvItem* item = _inventory.Held(Set.Steps.SerialAt(step));
-            return item ? HudIcons::Item(skin, item->Def()) : SpritePtr{};
-        },
-        [this] { return MacroVisible(); }));
+    PickUpSlot({.Page = 1,
+                .Slot = step,
+                .Link = Set.Steps.Link[static_cast<size_t>(step)],
+                .Copy = input && input->Ctrl(),
+                .Serial = Set.Steps.SerialAt(step)},
+               Set.Steps.SfAt(step));
 }
 
 void MacroFeature::LauncherLeft(int item) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Base/Bytes.h"
@@ -66,6 +67,9 @@ private:
     void TickRuns(double now);
     /// The held object as the macro models read it: a bag item is named by its serial.
     HeldObject HeldModel() const;
+    /// Lets go of what is held and drops it by `drop`, which names a refusal; false when nothing was held.
+    bool DropHeldOn(const std::function<int32_t(const HeldObject&, bool&)>& drop);
+    void PickUpSlot(const HeldMacroSlot& slot, const SfDef* sf);
 
     LoginContext& _context;
     PlayWindows& _windows;

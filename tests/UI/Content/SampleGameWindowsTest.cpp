@@ -102,6 +102,21 @@ constexpr ZqSpriteRef CodeSprites[] = {
     {6, 9, 1},  {6, 9, 2},  {6, 9, 3},  {6, 9, 4},   {6, 9, 5},  // the macro window's slot frame, chat line and marks
 };
 
+/// Each text in both languages, with the number of placeholders that its filler hands it.
+void ExpectTexts(std::span<const std::pair<int, int>> texts) {
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        for (const auto& [id, placeholders] : texts) {
+            const std::string text = ZqStep3Data::Text(id);
+            EXPECT_FALSE(text.empty()) << id;
+            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
+            const auto filled = std::ranges::count_if(Placeholders(text), [](std::string_view p) { return p != "%%"; });
+            EXPECT_EQ(filled, placeholders) << id << ": " << text;
+        }
+    }
+}
+
 class SampleGameWindows : public testing::Test {
 protected:
     ConsoleCapture _console;
@@ -258,18 +273,7 @@ TEST_F(SampleGameWindows, TheMacroWindowFindsItsTexts) {
     const std::pair<int, int> texts[] = {{2438, 1}, {2439, 1}, {2440, 0}, {2441, 0}, {2442, 0}, {2443, 0},
                                          {2444, 0}, {2445, 0}, {2446, 0}, {2470, 1}, {2284, 0}, {2285, 0},
                                          {2286, 0}, {2287, 0}, {2288, 0}, {2309, 0}, {2569, 0}, {130, 0}};
-    for (const std::string_view language : {"en", "uk"}) {
-        SCOPED_TRACE(language);
-        ZqLang::Set(language);
-        for (const auto& [id, placeholders] : texts) {
-            const std::string text = ZqStep3Data::Text(id);
-            EXPECT_FALSE(text.empty()) << id;
-            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
-            EXPECT_EQ(std::ranges::count_if(Placeholders(text), [](std::string_view p) { return p != "%%"; }),
-                      placeholders)
-                << id << ": " << text;
-        }
-    }
+    ExpectTexts(texts);
 }
 
 /// The auction's windows are drawn in code: every sprite that they name, and every game text of their labels,
@@ -295,16 +299,9 @@ TEST_F(SampleGameWindows, TheAuctionWindowsFindTheirSpritesAndTexts) {
         {3217, 3}, {3218, 3}, {3219, 3}, {3220, 1}, {3221, 2}, {3222, 0}, {3342, 0}, {3343, 0}, {3344, 0}, {3346, 0},
         {3347, 0}, {3348, 0}, {3349, 0}, {2859, 0}, {2860, 0}, {2861, 0}, {2862, 0}, {2863, 0}, {2864, 0}, {2865, 0},
         {2866, 0}, {2867, 0}, {2869, 0}, {1925, 0}, {47, 0},   {17, 0},   {18, 0},   {33, 0}};
+    ExpectTexts(texts);
     for (const std::string_view language : {"en", "uk"}) {
-        SCOPED_TRACE(language);
         ZqLang::Set(language);
-        for (const auto& [id, placeholders] : texts) {
-            const std::string text = ZqStep3Data::Text(id);
-            EXPECT_FALSE(text.empty()) << id;
-            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
-            const auto filled = std::ranges::count_if(Placeholders(text), [](std::string_view p) { return p != "%%"; });
-            EXPECT_EQ(filled, placeholders) << id << ": " << text;
-        }
         for (const int id : {905400, 905401, 905402, 905403, 905404, 905405, 905406, 905407, 905408, 905409, 905410,
                              905411, 905412, 905413, 905414, 905415, 905420, 905421, 901831})
             EXPECT_TRUE(ZqLang::Text(id)) << id;
