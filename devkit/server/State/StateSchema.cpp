@@ -158,7 +158,7 @@ CREATE TABLE character_pvp (
     grade INTEGER NOT NULL
 );
 )sql"},
-    {6, R"sql(
+    {7, R"sql(
 CREATE TABLE character_macros (
     character INTEGER PRIMARY KEY REFERENCES characters (serial) ON DELETE CASCADE,
     record TEXT NOT NULL
