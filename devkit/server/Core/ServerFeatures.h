@@ -38,6 +38,7 @@
 #include "server/World/EffectFeature.h"
 #include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
+#include "server/World/GestureFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
@@ -76,6 +77,7 @@ struct ServerFeatures {
     LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;
+    GestureFeature Gestures;
     BattleUnitFeature Units;
     PartyFeature Party;
     EffectFeature Effects;

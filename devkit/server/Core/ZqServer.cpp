@@ -35,6 +35,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Looks(context, World),
       Items(context, Looks),
       Combat(context, World, Monsters, Items),
+      Gestures(context, World),
       Units(context, World, Items, Combat, Entry),
       Party(context),
       Effects(context, Party),

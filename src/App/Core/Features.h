@@ -21,6 +21,7 @@
 #include "App/Features/DungeonFeature.h"
 #include "App/Features/ExchangeWindowFeature.h"
 #include "App/Features/FollowFeature.h"
+#include "App/Features/GestureFeature.h"
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
@@ -187,6 +188,7 @@ struct LoginFeatures {
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
     Listed<MacroFeature> Macros{Index, Login, Windows, Cast, ItemUse, Chat};
+    Listed<GestureFeature> Gestures{Index, Login, Cast};
     Listed<ReviveFeature> Revive{Index, Login};
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<GuildBoardFeature> Guild{Index, Login, Windows};

@@ -41,6 +41,7 @@ enum class ZoneRank : int {
     Unit,
     Field,
     Macro,  ///< Reads the world entry and the macro record, and passes both on.
+    Gesture,
     Step4,
     Nuclear,
     ItemUse,
