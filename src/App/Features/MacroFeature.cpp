@@ -93,10 +93,16 @@ MacroFeature::MacroFeature(LoginContext& context, PlayWindows& windows, CastEntr
     context.Wiring += items.PotionAnswered.Connect(
         [this](uint16_t serial, bool ok) { Set.Potions.AutoAnswered(serial, ok, _context.App.Clock.Real); });
     _cast.UseMacroItem = [this](int item) { UseMacroItem(item); };
+    if (ZqHud* hud = context.Hud()) {
+        _hudTicket = hud->Ticket();
+        hud->SetMacroItems([this](int item) { return float(Set.Runs.CooldownFraction(item, _context.App.Clock.Real)); },
+                           [this](int item) { return Set.Runs.Disabled(item); });
+    }
 }
 
 MacroFeature::~MacroFeature() {
     _cast.UseMacroItem = nullptr;
+    if (ZqHud* hud = _context.Hud(); hud && _hudTicket == hud->Ticket()) hud->SetMacroItems(nullptr, nullptr);
 }
 
 bool MacroFeature::OnZone(ZqOp op, ByteView body) {

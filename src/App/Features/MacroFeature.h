@@ -83,6 +83,8 @@ private:
     bool _savedAutoAttack = false, _savedAttacking = false;
     EntityRef _savedTarget;
     int64_t _frames = 0;
+    /// The HUD binding whose macro items this feature answers.
+    int _hudTicket = -1;
     Subscriptions _subscriptions;
 };
 
