@@ -17,6 +17,7 @@
 #include "server/People/HotBarFeature.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
+#include "server/People/MacroStoreFeature.h"
 #include "server/People/MailboxFeature.h"
 #include "server/People/MakingFeature.h"
 #include "server/People/MoneyDeskFeature.h"
@@ -38,6 +39,7 @@
 #include "server/World/EffectFeature.h"
 #include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
+#include "server/World/GestureFeature.h"
 #include "server/World/MachineFeature.h"
 #include "server/World/MinerFeature.h"
 #include "server/World/MiningFeature.h"
@@ -80,6 +82,7 @@ struct ServerFeatures {
     LooksFeature Looks;
     ItemFeature Items;
     CombatFeature Combat;
+    GestureFeature Gestures;
     BattleUnitFeature Units;
     PartyFeature Party;
     EffectFeature Effects;
@@ -109,6 +112,7 @@ struct ServerFeatures {
     MachineFeature Machines;
     BagFeature Bags;
     HotBarFeature HotBar;
+    MacroStoreFeature Macros;
     GuildFeature Guilds;
     ChatFeature Chat;
     BuddyFeature Buddies;

@@ -166,6 +166,12 @@ CREATE TABLE character_classes (
     third INTEGER NOT NULL
 );
 )sql"},
+    {7, R"sql(
+CREATE TABLE character_macros (
+    character INTEGER PRIMARY KEY REFERENCES characters (serial) ON DELETE CASCADE,
+    record TEXT NOT NULL
+);
+)sql"},
 };
 
 }  // namespace

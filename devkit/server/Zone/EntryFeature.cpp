@@ -20,8 +20,6 @@ constexpr ZqOp AutomineRequest{3, 54};
 constexpr ZqOp AutomineAnswer{3, 55};
 constexpr ZqOp LinkBoardRequest{3, 46};
 constexpr ZqOp LinkBoardAnswer{3, 45};
-constexpr ZqOp MacroRequest{3, 49};
-constexpr ZqOp MacroAnswer{3, 50};
 constexpr ZqOp RaceBossCryLoad{13, 104};
 constexpr ZqOp ForceRequest{3, 9};
 constexpr ZqOp CumRequest{3, 7};
@@ -66,7 +64,7 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     router.Exact(LinkBoardRequest, 0, [this](Peer& peer, ByteView) {
         peer.Send(LinkBoardAnswer, HotBarFeature::Board(*Downloading(peer).Character));
     });
-    AddStep(MacroRequest, 1, MacroAnswer, {});
+    // The macro download is the macro feature's.
     router.Exact(RaceBossCryLoad, 1, [](Peer&, ByteView) {});
     router.Exact(Op::new_pos_start_request_clzo, 1, [this](Peer& peer, ByteView body) { OnStartPosition(peer, body); });
     router.Exact(Op::exit_world_request_clzo, 0, [this](Peer& peer, ByteView) { OnExit(peer); });

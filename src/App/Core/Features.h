@@ -26,10 +26,12 @@
 #include "App/Features/FieldMining.h"
 #include "App/Features/FieldStructures.h"
 #include "App/Features/FollowFeature.h"
+#include "App/Features/GestureFeature.h"
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
+#include "App/Features/MacroFeature.h"
 #include "App/Features/MailFeature.h"
 #include "App/Features/MakeFeature.h"
 #include "App/Features/MenuMemory.h"
@@ -198,6 +200,8 @@ struct LoginFeatures {
     Listed<FieldClass> ClassChange{Index, Login, Step3, ItemUse, Npc};
     Listed<PartyExtrasFeature> PartyExtras{Index, Login, Auras};
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
+    Listed<MacroFeature> Macros{Index, Login, Windows, Cast, ItemUse, Chat};
+    Listed<GestureFeature> Gestures{Index, Login, Cast};
     Listed<ReviveFeature> Revive{Index, Login};
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<GuildBoardFeature> Guild{Index, Login, Windows};

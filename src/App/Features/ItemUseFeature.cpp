@@ -352,6 +352,7 @@ void ItemUseFeature::OnPotionResult(ByteView body) {
             _potionCooldown[potion.Kind] = ZqItemCooldown(nowMs + delay, delay);
         }
     }
+    if (_useItem) PotionAnswered.Emit(_useItem->Serial, ok);
     Result();
 }
 

@@ -56,6 +56,8 @@ public:
     Signal<const ItemRef&, const std::string&> UseWindowRequested;
     /// An NPC service that a link item opened from afar ("trunk", "auction"), for the topic that shows it.
     Signal<const std::string&> NpcLinkOpened;
+    /// The server's answer to a potion use: the potion's serial and whether it was used.
+    Signal<uint16_t, bool> PotionAnswered;
     /// Whether another topic takes a use first (the field works); unset takes nothing.
     std::function<bool(const ItemRef&)> FieldUseItem;
     /// What other topics know of the situation; unset answers false.

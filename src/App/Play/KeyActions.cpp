@@ -303,6 +303,7 @@ void KeyActions::Pressable(ZqAction action) {
         case ZqAction::BuddyWindow: _app.Commands.Run(Command::ToggleBuddy); break;
         case ZqAction::PostWindow: _app.Commands.Run(Command::MailHotKey); break;
         case ZqAction::JournalWindow: _app.Commands.Run(Command::ToggleJournal); break;
+        case ZqAction::MacroWindow: _app.Commands.Run(Command::ToggleMacro); break;
         default: break;  // the windows of the HUD answer their keys once they exist
     }
 }

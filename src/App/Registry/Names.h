@@ -88,6 +88,8 @@ enum class Command : int {
     MailHotKey,
     /// Opens or closes the quest journal.
     ToggleJournal,
+    /// Opens or closes the macro window.
+    ToggleMacro,
     /// Opens or closes the cash shop; nothing without a zone connection.
     ToggleCashShop,
     /// Asks the server to switch auto loot on (1) or off (0); false when nothing was sent.

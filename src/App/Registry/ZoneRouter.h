@@ -40,6 +40,8 @@ enum class ZoneRank : int {
     UnitWorkshop,  ///< The workshop's answers, before the units feature reads the rest of type 23.
     Unit,
     Field,  ///< Takes the reward item (11,9) only while the field works are on; the quests pass it on then.
+    Macro,  ///< Reads the world entry and the macro record, and passes both on.
+    Gesture,
     Step4,
     Nuclear,
     ItemUse,

@@ -226,13 +226,14 @@ bool ZqKeyCheck::Open(int kind) const {
     return windows && windows->IsOpen(ZqWindows::Kind(kind));
 }
 
-// This client has neither the character information window nor the macro window yet: their checks read closed.
+// This client has no character information window yet: its check reads closed.
 bool ZqKeyCheck::InfoOpen() const {
     return false;
 }
 
 bool ZqKeyCheck::MacroOpen() const {
-    return false;
+    LoginFeatures* features = _app.OfLogin();
+    return features && FeatureOf<MacroFeature>(*features).MacroVisible();
 }
 
 bool ZqKeyCheck::OptionsOpen() const {

@@ -63,9 +63,17 @@ public:
         if (ticket == _ticket) Bind({});
     }
     const HudLogin& Login() const { return _login; }
+    /// The ticket of the binding shown now.
+    int Ticket() const { return _ticket; }
     /// What the gauges show in place of the character's own points (a ridden battle unit's); it goes with the
     /// binding, so the next login starts without it.
     void SetGaugeOverride(std::function<std::vector<int>()> gauges) { _login.GaugeOverride = std::move(gauges); }
+    /// The cooldown sweep and the dimmed look of the hot bar's macro items, from the login's macro runs; they go
+    /// with the binding like the override.
+    void SetMacroItems(std::function<float(int)> sweep, std::function<bool(int)> disabled) {
+        _login.MacroItemSweep = std::move(sweep);
+        _login.MacroItemDisabled = std::move(disabled);
+    }
     bool InWorld() const { return _login.InWorld && _login.Combat && _login.InWorld(); }
 
     /// Once a frame after every other update, with the frame's unscaled seconds and the real time since start.

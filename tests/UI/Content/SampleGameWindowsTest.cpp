@@ -39,6 +39,7 @@ const Named Layouts[] = {
     {"CGUITrunkWindow", {"background", "title_bar", "close_button"}},
     {"CGUITradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIItemUpgradeWindow", {"background", "title_bar", "close_button"}},
+    {"CGUIMacroWindow", {"background", "title_bar", "close_button"}},
     {"CGUIDungeonGateWindow", {"background", "title_bar", "close_button", "help_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
     {"CGUIUnitControlBoard", {"background", "selection", "arm_weapon", "shoulder_weapon", "leave"}},
@@ -81,24 +82,40 @@ const Named Layouts[] = {
 
 /// Sprites that the windows set from code rather than from their layouts.
 constexpr ZqSpriteRef CodeSprites[] = {
-    {6, 1, 0},  {6, 1, 1},  {6, 1, 2},  {6, 1, 3},
-    {6, 1, 4},  {6, 1, 5},                          // the bag buttons, open and shut, by race
+    {6, 1, 0},  {6, 1, 1},  {6, 1, 2},  {6, 1, 3},   {6, 1, 4},
+    {6, 1, 5},                                      // the bag buttons, open and shut, by race
     {6, 2, 0},  {6, 2, 12},                         // the first and last empty-slot pictures
     {1, 7, 14},                                     // the auction's mark on a bag slot
     {4, 24, 8}, {4, 24, 9},                         // the expand button's states
     {17, 1, 4}, {1, 0, 6},  {1, 0, 7},  {1, 0, 8},  // the gate's key slot and open button
-    {4, 10, 0}, {4, 10, 1}, {1, 4, 1},  {1, 9, 4},
-    {1, 9, 5},  {1, 1, 7},  // the buddy window, its mark, tabs, buttons
-    {1, 8, 6},  {1, 8, 7},  {1, 8, 8},  {1, 8, 9},
-    {1, 8, 10}, {1, 8, 11},  // the money slider
-    {6, 10, 3}, {6, 10, 4}, {6, 10, 5}, {6, 10, 6},
-    {6, 10, 7}, {1, 9, 2},  {1, 9, 3},  // the mail rows and ticks
-    {18, 3, 0}, {18, 3, 2}, {18, 3, 3}, {18, 3, 4},
-    {18, 3, 5}, {18, 3, 6},  // the unit control board
-    {18, 3, 7}, {30, 0, 1}, {30, 0, 4}, {30, 0, 5},
-    {30, 0, 6}, {30, 0, 7}, {30, 0, 8},               // the cash shop's board, badges, notice
-    {30, 1, 0}, {30, 1, 5}, {30, 1, 6}, {30, 1, 11},  // its ribbons and cards by category
+    {4, 10, 0}, {4, 10, 1}, {1, 4, 1},  {1, 9, 4},   {1, 9, 5},
+    {1, 1, 7},  // the buddy window, its mark, tabs, buttons
+    {1, 8, 6},  {1, 8, 7},  {1, 8, 8},  {1, 8, 9},   {1, 8, 10},
+    {1, 8, 11},  // the money slider
+    {6, 10, 3}, {6, 10, 4}, {6, 10, 5}, {6, 10, 6},  {6, 10, 7},
+    {1, 9, 2},  {1, 9, 3},  // the mail rows and ticks
+    {18, 3, 0}, {18, 3, 2}, {18, 3, 3}, {18, 3, 4},  {18, 3, 5},
+    {18, 3, 6},  // the unit control board
+    {18, 3, 7}, {30, 0, 1}, {30, 0, 4}, {30, 0, 5},  {30, 0, 6},
+    {30, 0, 7}, {30, 0, 8},                                      // the cash shop's board, badges, notice
+    {30, 1, 0}, {30, 1, 5}, {30, 1, 6}, {30, 1, 11},             // its ribbons and cards by category
+    {6, 9, 1},  {6, 9, 2},  {6, 9, 3},  {6, 9, 4},   {6, 9, 5},  // the macro window's slot frame, chat line and marks
 };
+
+/// Each text in both languages, with the number of placeholders that its filler hands it.
+void ExpectTexts(std::span<const std::pair<int, int>> texts) {
+    for (const std::string_view language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        ZqLang::Set(language);
+        for (const auto& [id, placeholders] : texts) {
+            const std::string text = ZqStep3Data::Text(id);
+            EXPECT_FALSE(text.empty()) << id;
+            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
+            const auto filled = std::ranges::count_if(Placeholders(text), [](std::string_view p) { return p != "%%"; });
+            EXPECT_EQ(filled, placeholders) << id << ": " << text;
+        }
+    }
+}
 
 class SampleGameWindows : public testing::Test {
 protected:
@@ -251,6 +268,14 @@ TEST_F(SampleGameWindows, TheMissionWindowFindsItsLayoutSpritesAndTexts) {
     }
 }
 
+/// The macro window's tabs, rows, set titles and launcher tips, and its refusals, in both languages.
+TEST_F(SampleGameWindows, TheMacroWindowFindsItsTexts) {
+    const std::pair<int, int> texts[] = {{2438, 1}, {2439, 1}, {2440, 0}, {2441, 0}, {2442, 0}, {2443, 0},
+                                         {2444, 0}, {2445, 0}, {2446, 0}, {2470, 1}, {2284, 0}, {2285, 0},
+                                         {2286, 0}, {2287, 0}, {2288, 0}, {2309, 0}, {2569, 0}, {130, 0}};
+    ExpectTexts(texts);
+}
+
 /// The auction's windows are drawn in code: every sprite that they name, and every game text of their labels,
 /// questions and answers, in both languages, with the placeholders that their fillers expect.
 TEST_F(SampleGameWindows, TheAuctionWindowsFindTheirSpritesAndTexts) {
@@ -274,16 +299,9 @@ TEST_F(SampleGameWindows, TheAuctionWindowsFindTheirSpritesAndTexts) {
         {3217, 3}, {3218, 3}, {3219, 3}, {3220, 1}, {3221, 2}, {3222, 0}, {3342, 0}, {3343, 0}, {3344, 0}, {3346, 0},
         {3347, 0}, {3348, 0}, {3349, 0}, {2859, 0}, {2860, 0}, {2861, 0}, {2862, 0}, {2863, 0}, {2864, 0}, {2865, 0},
         {2866, 0}, {2867, 0}, {2869, 0}, {1925, 0}, {47, 0},   {17, 0},   {18, 0},   {33, 0}};
+    ExpectTexts(texts);
     for (const std::string_view language : {"en", "uk"}) {
-        SCOPED_TRACE(language);
         ZqLang::Set(language);
-        for (const auto& [id, placeholders] : texts) {
-            const std::string text = ZqStep3Data::Text(id);
-            EXPECT_FALSE(text.empty()) << id;
-            if (language == "uk") EXPECT_TRUE(ZqLang::Text(id)) << id;
-            const auto filled = std::ranges::count_if(Placeholders(text), [](std::string_view p) { return p != "%%"; });
-            EXPECT_EQ(filled, placeholders) << id << ": " << text;
-        }
         for (const int id : {905400, 905401, 905402, 905403, 905404, 905405, 905406, 905407, 905408, 905409, 905410,
                              905411, 905412, 905413, 905414, 905415, 905420, 905421, 901831})
             EXPECT_TRUE(ZqLang::Text(id)) << id;

@@ -1,0 +1,36 @@
+// The players' gestures on the stand-in: told to everyone in view, the player included.
+#include <gtest/gtest.h>
+
+#include "Protocol/ZqWire.h"
+#include "Support/server/LocalServer.h"
+#include "server/Core/ServerFeatures.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp InformOp = GestureFeature::InformOp;
+
+TEST(ServerGestures, AGestureIsToldToEveryoneInViewAndAnUnknownOneToNobody) {
+    LocalServer server;
+    HeadlessClient ada(server), bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const auto told = [&] {
+        return server.With([](ServerContext&, ServerFeatures& features) { return features.Gestures.Told; });
+    };
+
+    ada.Session.Send(ZqWire::Build(GestureFeature::RequestOp, Bytes{GestureFeature::LastWire + 1}));
+    ada.PumpUntil([&] { return server.Violations() == 1; }, "the unknown gesture reported");
+    ada.Session.Send(ZqWire::Build(GestureFeature::RequestOp, Bytes{2}));
+    for (HeadlessClient* client : {&ada, &bob}) {
+        client->PumpUntil([&] { return client->Received(InformOp) == 1; }, "the gesture");
+        const auto& [op, body] = *std::ranges::find(client->Packets, InformOp, &std::pair<ZqOp, Bytes>::first);
+        ASSERT_EQ(body.size(), 5u);
+        EXPECT_EQ(ByteReader(body).U32At(0), ada.Session.AvatarSerial);
+        EXPECT_EQ(body[4], 2) << "the greeting's wire code";
+    }
+    EXPECT_EQ(told(), 1) << "only the known gesture went out";
+}
+
+}  // namespace
+}  // namespace zq
