@@ -117,7 +117,8 @@ bool UnitWorkshopFeature::EnsureUnitWindows() {
             .TuningClosed =
                 [this] {
                     if (!_store || !_store->StoreVisible()) _units.UnitNpcSerial = 0;
-                }});
+                },
+            .BarsTop = [hud] { return hud->BarsTop(); }});
     _store = std::make_unique<ZqUnitStoreWindow>(
         hud->Ui, *hud->Root(), _units.Units,
         ZqUnitStoreWindow::Requests{
