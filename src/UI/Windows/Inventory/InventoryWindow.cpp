@@ -323,7 +323,7 @@ void InventoryWindow::PressBag(int clientSlot, bool shift, bool ctrl, bool alt) 
         case StorageCode::Worn:
         case StorageCode::Embellishment: DropWorn(item, clientSlot); break;
         case StorageCode::Trunk:
-            if (_ask.Withdraw) _ask.Withdraw(item, slotItem ? -1 : clientSlot);
+            if (_ask.Withdraw) _ask.Withdraw(item, slotItem ? BagSlot::FirstFree : BagSlot{clientSlot});
             break;
         case StorageCode::Bag: {
             if (slotItem && slotItem != item && slotItem->Table == item->Table && slotItem->Index == item->Index) {

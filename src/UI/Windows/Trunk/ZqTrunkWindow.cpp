@@ -241,7 +241,7 @@ void ZqTrunkWindow::SetTrunkInputs(std::string_view password, std::string_view r
 bool ZqTrunkWindow::ShiftDeposit(const HeldItem& item) {
     if (!_trade.Trunk.TrunkOpen || TrunkMode() != Items || !item || item->Storage != StorageCode::Bag) return false;
     const int slot = _trade.Trunk.FreeTrunkSlot(_trunkPage);
-    if (slot >= 0 && _requests.Deposit) _requests.Deposit(item, slot);
+    if (slot >= 0 && _requests.Deposit) _requests.Deposit(item, TrunkSlot{slot});
     return true;
 }
 
@@ -251,16 +251,16 @@ void ZqTrunkWindow::ClickTrunkSlot(int k) {
     if (const HeldItem held = _requests.Held ? _requests.Held() : nullptr) {
         if (_requests.DropHeld) _requests.DropHeld();
         if (held->Storage == Step4Trunk::TrunkStorage) {
-            if (_requests.MoveInTrunk) _requests.MoveInTrunk(held, slot);
+            if (_requests.MoveInTrunk) _requests.MoveInTrunk(held, TrunkSlot{slot});
         } else if (held->Storage == StorageCode::Bag) {
-            if (_requests.Deposit) _requests.Deposit(held, slot);
+            if (_requests.Deposit) _requests.Deposit(held, TrunkSlot{slot});
         }
         return;
     }
     const HeldItem item = _trade.Trunk.TrunkAt(slot);
     if (!item) return;
     if (_requests.Shift && _requests.Shift()) {
-        if (_requests.Withdraw) _requests.Withdraw(item, -1);
+        if (_requests.Withdraw) _requests.Withdraw(item, BagSlot::FirstFree);
     } else if (_requests.PickUp) {
         _requests.PickUp(item);
     }
