@@ -299,5 +299,34 @@ TEST_F(MailFeatureTest, AReturnedMailIsKeptOnScreenUntilAcceptedOrRefused) {
     EXPECT_FALSE(windows.AnyOpen());
 }
 
+TEST_F(MailFeatureTest, TheAttachBoxAttachesOnlyAStackStillHeldAndGoesWithTheWindows) {
+    Potions(30, 12);
+    Potions(31, 8);
+    ZqMailWindows& windows = Windows();
+    windows.OpenWrite("Bob");
+    ASSERT_TRUE(windows.TryAttach(Step3().Items.Find(30)));
+    const std::shared_ptr<ZqUiKit::NumInput> box = windows.AttachBox();
+    ASSERT_TRUE(box && box->Open());
+    Step3().Inventory.OnItemDelete(StorageCode::Bag, 30);
+    box->PressOk();
+    EXPECT_FALSE(windows.Attach) << "the stack was used up while the box was open";
+
+    ASSERT_TRUE(windows.TryAttach(Step3().Items.Find(31)));
+    const std::shared_ptr<ZqUiKit::NumInput> cancelled = windows.AttachBox();
+    ASSERT_TRUE(cancelled && cancelled->Open());
+    windows.CloseAll();
+    EXPECT_FALSE(cancelled->Open()) << "closing the write window closes its box";
+
+    windows.OpenWrite("Bob");
+    ASSERT_TRUE(windows.TryAttach(Step3().Items.Find(31)));
+    const std::shared_ptr<ZqUiKit::NumInput> open = windows.AttachBox();
+    ASSERT_TRUE(open && open->Open());
+    // The box stands on the HUD, which outlives the windows of a login.
+    windows.Destroy();
+    EXPECT_FALSE(open->Open());
+    open->PressOk();
+    EXPECT_FALSE(windows.Attach);
+}
+
 }  // namespace
 }  // namespace zq

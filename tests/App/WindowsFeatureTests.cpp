@@ -74,7 +74,7 @@ TEST_F(WindowsFeatureTest, TheCommandOpensWindowsAndEscClosesTheNewestFirst) {
 TEST_F(WindowsFeatureTest, PlacesDockAndOpenWindowsSurviveARelogOnNewWindows) {
     ZqWindows* first = Windows();
     first->SetInventory(true);
-    first->DragInventoryTo({400, 100});
+    first->DragInventoryTo({400, 80});
     first->DragBagTo(0, {10, 300});  // pulled off, so it stays free
     first->SetOpen(Kind::Force, true);
     first->Of(Kind::Force)->SetPos({30, 40});
@@ -85,7 +85,7 @@ TEST_F(WindowsFeatureTest, PlacesDockAndOpenWindowsSurviveARelogOnNewWindows) {
     ZqWindows* next = Windows();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->S(), &Logins.Login().Context.Step3) << "the new windows read the new login's model";
-    EXPECT_EQ(next->InventoryPos(), Vec2(400, 100));
+    EXPECT_EQ(next->InventoryPos(), Vec2(400, 80));
     EXPECT_TRUE(next->InventoryVisible());
     EXPECT_FALSE(next->BagDocked(0));
     EXPECT_EQ(next->BagPos(0), Vec2(10, 300));

@@ -106,7 +106,7 @@ TEST(ServerPlayThrough, TheModelsHoldWhatTheServerHoldsThroughASession) {
     ASSERT_TRUE(trunk.OpenTrunk("vault"));
     ada->PumpUntil([&] { return trunk.TrunkOpen; }, "the open trunk");
     version = ada->Character.InventoryVersion;
-    ASSERT_TRUE(trunk.Deposit(ada->Character.Items.Find(0), 0));
+    ASSERT_TRUE(trunk.Deposit(ada->Character.Items.Find(0), TrunkSlot{0}));
     ada->AwaitChange(version, "the deposit");
     EXPECT_FALSE(ada->Character.Items.Contains(0));
     version = ada->Character.InventoryVersion;

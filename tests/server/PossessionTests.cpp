@@ -73,29 +73,29 @@ TEST(ServerPossessions, TheTrunkMergesSwapsGrowsAndChangesItsPassword) {
     };
     const uint16_t five = Give(server, ada, "13.0", 5);
     const uint16_t four = Give(server, ada, "13.0", 4);
-    step([&] { return trunk.Deposit(ada.Character.Items.Find(five), 0); }, "a stack into an empty slot");
-    step([&] { return trunk.Deposit(ada.Character.Items.Find(four), 0); }, "a stack onto its kind");
+    step([&] { return trunk.Deposit(ada.Character.Items.Find(five), TrunkSlot{0}); }, "a stack into an empty slot");
+    step([&] { return trunk.Deposit(ada.Character.Items.Find(four), TrunkSlot{0}); }, "a stack onto its kind");
     EXPECT_EQ(trunk.TrunkAt(0)->Amount(), 9);
     EXPECT_FALSE(ada.Character.Items.Contains(four));
 
     const uint16_t sword = Give(server, ada, "6.1", 1);
     const uint16_t axe = Give(server, ada, "6.2", 1);
     const int axeSlot = ada.Character.Items.Find(axe)->Slot;
-    step([&] { return trunk.Deposit(ada.Character.Items.Find(sword), 1); }, "a piece into an empty slot");
-    step([&] { return trunk.Deposit(ada.Character.Items.Find(axe), 1); }, "a piece onto another");
+    step([&] { return trunk.Deposit(ada.Character.Items.Find(sword), TrunkSlot{1}); }, "a piece into an empty slot");
+    step([&] { return trunk.Deposit(ada.Character.Items.Find(axe), TrunkSlot{1}); }, "a piece onto another");
     EXPECT_EQ(trunk.TrunkAt(1)->Serial, axe);
     ASSERT_TRUE(ada.Character.Items.Contains(sword));
     EXPECT_EQ(ada.Character.Items.Find(sword)->Slot, axeSlot);
-    step([&] { return trunk.Withdraw(trunk.TrunkAt(1), axeSlot); }, "a piece back onto the other");
+    step([&] { return trunk.Withdraw(trunk.TrunkAt(1), BagSlot{axeSlot}); }, "a piece back onto the other");
     EXPECT_EQ(trunk.TrunkAt(1)->Serial, sword);
 
     // Inside the trunk: a piece to an empty slot, and part of a stack onto another of its kind.
-    ASSERT_TRUE(trunk.MoveInTrunk(trunk.TrunkAt(1), 5));
+    ASSERT_TRUE(trunk.MoveInTrunk(trunk.TrunkAt(1), TrunkSlot{5}));
     ada.PumpUntil([&] { return TrunkHeld(ada) == TrunkOnServer(server, ada); }, "the slot change");
     const uint16_t three = Give(server, ada, "13.0", 3);
-    step([&] { return trunk.Deposit(ada.Character.Items.Find(three), 2); }, "a second stack");
+    step([&] { return trunk.Deposit(ada.Character.Items.Find(three), TrunkSlot{2}); }, "a second stack");
     const int moves = trunk.TrunkMoves;
-    ASSERT_TRUE(trunk.MoveInTrunk(trunk.TrunkAt(2), 0));
+    ASSERT_TRUE(trunk.MoveInTrunk(trunk.TrunkAt(2), TrunkSlot{0}));
     ada.PumpUntil([&] { return trunk.TrunkMoves > moves; }, "the stack moved onto the other");
     EXPECT_EQ(trunk.TrunkAt(0)->Amount(), 12);
     EXPECT_FALSE(trunk.TrunkAt(2));

@@ -381,7 +381,7 @@ std::string AuctionFeature::AuctionItemName(uint32_t serial, int32_t& amount) co
 }
 
 std::string AuctionFeature::AuctionCurrency() const {
-    return ZqStep3Data::Text(10 + std::min(2, _login.Step3.RaceSex / 2));
+    return ZqStep3Data::CurrencyName(_login.Step3.RaceSex);
 }
 
 void AuctionFeature::Say(const std::string& text) const {

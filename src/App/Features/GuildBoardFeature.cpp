@@ -27,7 +27,6 @@ constexpr ZqOp PushMoneyResult{27, 36};
 constexpr ZqOp IoMoney{27, 37};
 constexpr size_t BaseGuildAt = 224;
 constexpr uint8_t GuildType = 27;
-constexpr int32_t CurrencyText = 10;
 
 using BoardHandler = void (*)(ZqGuildBoard&, ByteView);
 
@@ -226,8 +225,7 @@ void GuildBoardFeature::GuildApply(const std::string& name) {
 }
 
 std::string GuildBoardFeature::Currency() const {
-    const int race = _login.Step3.RaceSex >> 1;
-    return ZqStep3Data::Text(CurrencyText + std::min(2, race));
+    return ZqStep3Data::CurrencyName(_login.Step3.RaceSex);
 }
 
 void GuildBoardFeature::Build(ZqWindows& windows) {

@@ -137,7 +137,7 @@ void OreFeature::OreProcess() {
     if (check != ZqOreProc::CutCheck::Ok) {
         const std::string text = ZqStep3Data::Text(ZqOreProc::CutText(check));
         _login.Combat.Message(check == ZqOreProc::CutCheck::NoMoney
-                                  ? ZqLang::Printf(text, ZqStep3Data::Text(10 + std::min(2, _login.Step3.RaceSex / 2)))
+                                  ? ZqLang::Printf(text, ZqStep3Data::CurrencyName(_login.Step3.RaceSex))
                                   : text);
         return;
     }

@@ -69,9 +69,9 @@ ZqTrunkWindow* TrunkWindowFeature::EnsureWindow() {
         .Money = [this, &trunk](
                      bool deposit, uint32_t rizazi,
                      uint32_t gold) { return Logged(trunk.Money(deposit, rizazi, gold), "(34,18) trunk money"); },
-        .Deposit = [&trunk](const HeldItem& item, int slot) { return trunk.Deposit(item, slot); },
-        .Withdraw = [&trunk](const HeldItem& item, int slot) { return trunk.Withdraw(item, slot); },
-        .MoveInTrunk = [&trunk](const HeldItem& item, int slot) { return trunk.MoveInTrunk(item, slot); },
+        .Deposit = [&trunk](const HeldItem& item, TrunkSlot to) { return trunk.Deposit(item, to); },
+        .Withdraw = [&trunk](const HeldItem& item, BagSlot to) { return trunk.Withdraw(item, to); },
+        .MoveInTrunk = [&trunk](const HeldItem& item, TrunkSlot to) { return trunk.MoveInTrunk(item, to); },
         .Say = [this](const std::string& text) { _login.Step3.Say(text); },
         .ShowTip =
             [this](std::string_view key, std::string_view text, const Element& near) {

@@ -26,7 +26,6 @@ namespace zq {
 namespace {
 
 constexpr int KeyFrames = 4;
-constexpr int FirstCurrencyText = 10;
 constexpr int UnknownMastery = 99;
 constexpr ZqOp TuningResult{23, 6}, RepairResult{23, 8}, BulletResult{23, 10}, PackResult{23, 12};
 
@@ -82,8 +81,7 @@ bool UnitWorkshopFeature::EnsureUnitWindows() {
     LoginContext* context = &_context;
     const auto currency = [context] {
         const LocalPlayer* local = context->Local();
-        const int race = local ? std::min(2, local->RaceSex / 2) : 0;
-        return ZqStep3Data::Text(FirstCurrencyText + race);
+        return ZqStep3Data::CurrencyName(local ? local->RaceSex : 0);
     };
     _tuning = std::make_unique<ZqUnitTuningWindow>(
         hud->Ui, *hud->Root(), Model,
@@ -119,7 +117,8 @@ bool UnitWorkshopFeature::EnsureUnitWindows() {
             .TuningClosed =
                 [this] {
                     if (!_store || !_store->StoreVisible()) _units.UnitNpcSerial = 0;
-                }});
+                },
+            .BarsTop = [hud] { return hud->BarsTop(); }});
     _store = std::make_unique<ZqUnitStoreWindow>(
         hud->Ui, *hud->Root(), _units.Units,
         ZqUnitStoreWindow::Requests{

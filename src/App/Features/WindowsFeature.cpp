@@ -155,7 +155,7 @@ void WindowsFeature::MakeInventory(ZqWindows& windows) {
     };
     ask.Send = [&login](const Bytes& frame) { return login.Send(frame); };
     // A stored item dropped on a bag slot is taken out of the storage there.
-    ask.Withdraw = [&login](const HeldItem& item, int slot) { login.Step4.Trunk.Withdraw(item, slot); };
+    ask.Withdraw = [&login](const HeldItem& item, BagSlot to) { login.Step4.Trunk.Withdraw(item, to); };
     ask.Trading = [&login] { return login.Step3.Trading && login.Step3.Trading(); };
     _inventory = std::make_unique<InventoryWindow>(windows, login.Step3, std::move(ask));
     InventoryWindow* inventory = _inventory.get();

@@ -84,7 +84,7 @@ std::string Step3Store::TradeResultText(bool sell, bool ok, uint8_t err, const s
     if (rizazi != 0 || gold != 0) {
         b = ZqLang::Printf(ZqStep3Data::Text(3116), b);
         if (rizazi != 0) {
-            b += ZqStep3Data::Text(10 + std::min(2, std::max(0, raceSex) / 2)) + " - " + Money(rizazi);
+            b += ZqStep3Data::CurrencyName(raceSex) + " - " + Money(rizazi);
         }
         if (gold != 0) {
             if (rizazi != 0) b += "\n         ";

@@ -199,7 +199,8 @@ void Step4Trunk::ForgetRecovered() {
     HintAnswerFailed = false;
 }
 
-bool Step4Trunk::MoveInTrunk(const HeldItem& held, int target) {
+bool Step4Trunk::MoveInTrunk(const HeldItem& held, TrunkSlot to) {
+    const int target = Index(to);
     if (!TrunkOpen || !held || held->Storage != TrunkStorage || !Trunk.contains(held->Serial)) return false;
     if (target < 0 || target >= Capacity() || target == held->Slot || Busy()) return false;
     const bool s = TrunkSlotWithdrawOnly(held->Slot);
@@ -235,7 +236,8 @@ bool Step4Trunk::MoveInTrunk(const HeldItem& held, int target) {
     return true;
 }
 
-bool Step4Trunk::Deposit(const HeldItem& item, int trunkSlot) {
+bool Step4Trunk::Deposit(const HeldItem& item, TrunkSlot to) {
+    const int trunkSlot = Index(to);
     if (!TrunkOpen || !item || item->Storage != StorageCode::Bag || _pendingIo) return false;
     if (CannotStore(item.get()) >= 1) {
         LastRefusal = TextNotStorable;
@@ -258,7 +260,8 @@ bool Step4Trunk::Deposit(const HeldItem& item, int trunkSlot) {
     return sent;
 }
 
-bool Step4Trunk::Withdraw(const HeldItem& item, int bagSlot) {
+bool Step4Trunk::Withdraw(const HeldItem& item, BagSlot to) {
+    int bagSlot = Index(to);
     if (!TrunkOpen || !item || item->Storage != TrunkStorage || _pendingIo) return false;
     Step3Model& s = _m.Character();
     if (bagSlot < 0) bagSlot = s.Inventory.FreeBagSlot();

@@ -66,9 +66,10 @@ public:
     bool RequestHint();
     bool SendHintAnswer(std::string_view answer);
     void ForgetRecovered();
-    bool MoveInTrunk(const HeldItem& held, int target);
-    bool Deposit(const HeldItem& item, int trunkSlot);
-    bool Withdraw(const HeldItem& item, int bagSlot);
+    bool MoveInTrunk(const HeldItem& held, TrunkSlot to);
+    bool Deposit(const HeldItem& item, TrunkSlot to);
+    /// Into that bag slot, or the first free one.
+    bool Withdraw(const HeldItem& item, BagSlot to);
     bool Money(bool deposit, uint32_t rizazi, uint32_t gold);
     bool Extend();
     void OnTrunkPages(int basePages, int putPages, int showPages);

@@ -7,6 +7,21 @@
 
 namespace zq {
 
+/// A client slot of the bag (0 to 99, bag window s / 20) and a slot of the storage over its pages: two numberings
+/// that a move between the bag and the storage names side by side, so each is its own type. `InvItem::Slot` holds
+/// either, by the item's storage.
+enum class BagSlot : int32_t {
+    FirstFree = -1,  ///< where a request takes the first free slot
+};
+enum class TrunkSlot : int32_t {};
+
+constexpr int32_t Index(BagSlot slot) {
+    return static_cast<int32_t>(slot);
+}
+constexpr int32_t Index(TrunkSlot slot) {
+    return static_cast<int32_t>(slot);
+}
+
 /// One item that the own character holds. The character model owns the items and replaces them when they change;
 /// windows and other models keep a `shared_ptr` while they show one, and ask the serial whether it is still the same.
 struct InvItem {

@@ -79,8 +79,7 @@ void KindRule(const ItemRef& item, const UseContext& c, UseDecision& d) {
             const uint8_t slot = it.Upt & 0xFF;
             if (slot > 3) return;
             d.Confirm = 358;
-            d.ConfirmArgs = {c.UnitFee < 0 ? std::string("?") : Money(c.UnitFee),
-                             ZqStep3Data::Text(10 + std::min(2, c.RaceSex / 2))};
+            d.ConfirmArgs = {c.UnitFee < 0 ? std::string("?") : Money(c.UnitFee), ZqStep3Data::CurrencyName(c.RaceSex)};
             d.Frame = BuildUnitDelivery(slot, NoStore, c.X, c.Y, c.Z);
             return;
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -10,6 +9,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "Game/Presentation/ZqTipWrap.h"
 
 namespace zq {
 
@@ -23,8 +24,6 @@ struct SfDef;
 /// the game texts and the character model; nothing is kept.
 namespace ZqTipText {
 
-constexpr char WrapOpen = 2;
-constexpr char WrapClose = 3;
 constexpr char SocketMark = 4;
 constexpr int SiegeKitSection = 27;
 constexpr uint32_t NoUpgrade = 0xFFFFFFF;
@@ -58,11 +57,6 @@ std::string AmmoKindName(int kind);
 std::string CFormat(std::string_view format, std::span<const Arg> args);
 /// A whole number when within 0.0005 of one, else at most two decimals.
 std::string Num(float v);
-/// Breaks a text at spaces into lines of at most `width` characters.
-std::string Wrap(std::string_view s, int width);
-/// Word-wraps the marked sections so that none is wider than the widest plain line or `minWidth`.
-using Width = std::function<float(std::string_view)>;
-std::string ResolveWrap(std::string_view text, const Width& width, float minWidth);
 std::string PveOnlyText();
 std::string Hex(std::string_view c);
 /// The label of a tooltip line: the game text in the label colour, then " : ".

@@ -48,14 +48,11 @@ ZqWindowDock::Box ZqWindowDock::Bounds() const {
 void ZqWindowDock::Clamp(const ZqDockWin& w, int& x, int& y) const {
     const Box box = &w == &Target ? Bounds() : Box{w.X, w.Y, w.X + w.W, w.Y + w.H};
     const int l = box.Left - w.X, t = box.Top - w.Y, r = box.Right - w.X, b = box.Bottom - w.Y;
-    if (x + l < 0)
-        x = -l;
-    else if (x + r > ScreenW)
-        x = ScreenW - r;
-    if (y + t < 0)
-        y = -t;
-    else if (y + b > ScreenH)
-        y = ScreenH - b;
+    // A group wider or taller than the screen keeps its top-left on it, where the inventory's title bar is.
+    if (x + r > ScreenW) x = ScreenW - r;
+    if (x + l < 0) x = -l;
+    if (y + b > ScreenH) y = ScreenH - b;
+    if (y + t < 0) y = -t;
 }
 
 void ZqWindowDock::Dock(int i, int side) {

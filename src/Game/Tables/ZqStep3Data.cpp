@@ -162,6 +162,10 @@ std::string Text(int32_t id) {
     return Texts(id).value_or("");
 }
 
+std::string CurrencyName(int raceSex) {
+    return Text(10 + std::clamp(raceSex / 2, 0, 2));
+}
+
 std::optional<std::string> Texts(int32_t id) {
     const std::string* text = ValueOf(*GameTexts, id);
     return text ? std::optional(*text) : std::nullopt;

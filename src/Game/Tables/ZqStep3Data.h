@@ -59,6 +59,8 @@ std::span<const SfDef> SfList(int32_t type);
 std::string Text(int32_t id);
 /// The game's own wording alone.
 std::optional<std::string> Texts(int32_t id);
+/// The name of the currency of a character's race (text 10 to 12), by its race-and-sex code.
+std::string CurrencyName(int raceSex);
 
 /// Value `n`, counted from 1, of a talic; 0 when there is none.
 float TalicValue(int talic, int n);

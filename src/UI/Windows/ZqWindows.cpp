@@ -106,15 +106,15 @@ ZqUiWindow* ZqWindows::Of(Kind k) const {
 }
 
 void ZqWindows::Layout() {
-    const float sw = DockSW(), sh = DockSH();
+    const float sw = DockSW();
     _placedW = static_cast<int>(ZqUi::Round(sw));
-    _placedH = static_cast<int>(ZqUi::Round(sh));
+    _placedH = static_cast<int>(ZqUi::Round(DockSH()));
     PlaceInventory({sw - 228, 40});
     Of(Kind::Shop)->SetPos({sw - 471, 0});
     Of(Kind::Skill)->SetPos({sw - 468, 40});
     Of(Kind::Force)->SetPos({sw - 468, 40});
     Of(Kind::Party)->SetPos({0, 129});
-    Of(Kind::Guild)->SetPos({ZqUi::Round((sw - GuildSize.x) / 2), ZqUi::Round((sh - GuildSize.y) / 2)});
+    Of(Kind::Guild)->SetPos({ZqUi::Round((sw - GuildSize.x) / 2), ZqUi::Round((_ui.SH() - GuildSize.y) / 2)});
     KeepOnScreen();
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Game/Presentation/ZqHudRules.h"
 #include "Game/Presentation/ZqWindowDock.h"
 #include "Game/Presentation/ZqWindowLayout.h"
 #include "UI/Common/ZqHold.h"
@@ -98,7 +99,8 @@ public:
     void ClampDock();
     std::array<bool, Bags> DockedMask() const;
     float DockSW() const { return _ui.SW(); }
-    float DockSH() const { return _ui.SH(); }
+    /// The screen's height above the HUD's bottom bar, which the windows keep clear.
+    float DockSH() const { return _ui.SH() - ZqHudRules::BarH * ZqHudRules::BarScale(_ui.SW()); }
     static ZqDockWin BagDock();
 
     /// The per-frame step: links, then a rebuild of the shown windows when the change signature moved.

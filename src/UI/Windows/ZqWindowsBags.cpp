@@ -56,7 +56,8 @@ void ZqWindows::SetBagShown(int b, bool on) {
         bag->SetVisible(false);
         return;
     }
-    if (!bag->Visible() && BagDocked(b)) {
+    const bool dock = !bag->Visible() && BagDocked(b);
+    if (dock) {
         // Against the inventory wherever it is now.
         SyncDockIn();
         Dock.Dock(b, Dock.Children[static_cast<size_t>(b)].Side);
@@ -64,6 +65,8 @@ void ZqWindows::SetBagShown(int b, bool on) {
     }
     bag->SetVisible(true);
     Front(*bag);
+    // A bag opened below an inventory low on the screen lifts the group rather than hang over the bar.
+    if (dock) ClampDock();
 }
 
 void ZqWindows::ShowBag(int b) {

@@ -151,9 +151,8 @@ void ZqWindows::Refuse(int text) {
     LastRefusal = text;
     std::string message = ZqStep3Data::Text(text);
     if (text == 471) {
-        const int race = _model ? _model->RaceSex / 2 : 0;
         const size_t at = message.find("%s");
-        if (at != std::string::npos) message.replace(at, 2, ZqStep3Data::Text(10 + std::min(2, race)));
+        if (at != std::string::npos) message.replace(at, 2, ZqStep3Data::CurrencyName(_model ? _model->RaceSex : 0));
     }
     if (!_model) return;
     if (std::ranges::find(BoxedRefusals, text) != std::end(BoxedRefusals))

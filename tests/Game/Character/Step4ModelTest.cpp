@@ -95,20 +95,20 @@ TEST_F(Exchange, TheTrunkMovesOnlyWhatWasSent) {
 
     // A swap whose second slot change fails moves only the first item.
     s.Send = [calls = 0](const Bytes&) mutable { return ++calls != 2; };
-    ASSERT_TRUE(m.Trunk.MoveInTrunk(m.Trunk.Trunk.at(20), 0));
+    ASSERT_TRUE(m.Trunk.MoveInTrunk(m.Trunk.Trunk.at(20), TrunkSlot{0}));
     EXPECT_EQ(m.Trunk.Trunk.at(20)->Slot, 0);
     EXPECT_EQ(m.Trunk.Trunk.at(21)->Slot, 0) << "the server was never told to move it";
     s.Send = [](const Bytes&) { return true; };
 
     // A deposit onto a like stack of 95 merges at most 4.
-    ASSERT_TRUE(m.Trunk.Deposit(potions, 9));
-    EXPECT_FALSE(m.Trunk.Deposit(potions, 9)) << "one move at a time";
+    ASSERT_TRUE(m.Trunk.Deposit(potions, TrunkSlot{9}));
+    EXPECT_FALSE(m.Trunk.Deposit(potions, TrunkSlot{9})) << "one move at a time";
     Feed({34, 17}, Wire("b1 b0 d0 d5"));
     EXPECT_EQ(m.Trunk.Trunk.at(22)->Dur, 99u);
     EXPECT_EQ(potions->Dur, 6u);
 
     // Withdrawing an item onto an empty bag slot.
-    ASSERT_TRUE(m.Trunk.Withdraw(m.Trunk.Trunk.at(21), 3));
+    ASSERT_TRUE(m.Trunk.Withdraw(m.Trunk.Trunk.at(21), BagSlot{3}));
     Feed({34, 17}, Wire("b2 b0 d0 d5"));
     EXPECT_FALSE(m.Trunk.Trunk.contains(21));
     EXPECT_EQ(s.Items.Find(21)->Slot, 3);

@@ -77,6 +77,13 @@ TEST(WindowDock, TheGroupIsKeptOnScreenAsAWhole) {
     EXPECT_EQ(At(dock.Target), std::pair(0, 0));
     dock.DragChild(0, 2000, 2000);
     EXPECT_EQ(At(dock.Children[0]), std::pair(1024 - 228, 768 - 176));
+
+    // On a screen shorter than the group the top stays on it, so that the title bar can still be taken.
+    dock.Dock(0, Dock::Below);
+    dock.ScreenH = 550;
+    dock.ClampAll();
+    EXPECT_EQ(At(dock.Target), std::pair(0, 0));
+    EXPECT_EQ(At(dock.Children[0]), std::pair(0, 395));
 }
 
 TEST(WindowDock, SidesNearAPlaceTestTheAlignedEdgeFirst) {

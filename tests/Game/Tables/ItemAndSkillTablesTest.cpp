@@ -104,6 +104,16 @@ TEST(GameTexts, GiveWayToATranslation) {
     EXPECT_EQ(ZqStep3Data::Texts(3), std::nullopt);
 }
 
+TEST(GameTexts, NameTheCurrencyOfEachRaceAndOnlyThose) {
+    const GameData data;
+    data.Write("texts.json", R"({"9": "Gold", "10": "Rizazi", "11": "Disena", "12": "CP", "13": "other"})");
+    // Two race-and-sex codes a race; a code out of range stays with the nearest race.
+    const std::pair<int, std::string_view> cases[] = {{0, "Rizazi"}, {1, "Rizazi"}, {2, "Disena"}, {3, "Disena"},
+                                                      {4, "CP"},     {5, "CP"},     {9, "CP"},     {-1, "Rizazi"}};
+    for (const auto& [raceSex, name] : cases)
+        EXPECT_EQ(ZqStep3Data::CurrencyName(raceSex), name) << raceSex;
+}
+
 TEST(DataFiles, AreReportedOnceWhenBrokenAndNotAtAllWhenMissing) {
     const GameData data;
     const ConsoleCapture console;

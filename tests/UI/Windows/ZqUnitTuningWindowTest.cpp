@@ -2,6 +2,7 @@
 // pointer, the commit's three requests each after the answer to the one before, and the window's guards.
 #include <gtest/gtest.h>
 
+#include "Engine/Canvas/Label.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitTuning.h"
@@ -50,6 +51,7 @@ protected:
     std::vector<std::string> Said;
     int Released = 0, KeyChanges = 0;
     int64_t Money = 1'000'000;
+    float BarsTop = 720;
     ZqUnitTuningWindow Window{*Ui.Ui,
                               Ui.Ui->Screen,
                               Tuning,
@@ -64,8 +66,48 @@ protected:
                                .Say = [this](const std::string& text) { Said.push_back(text); },
                                .Rizazi = [this] { return Money; },
                                .Currency = [] { return std::string("Rizazi"); },
-                               .KeyChanged = [this] { ++KeyChanges; }}};
+                               .KeyChanged = [this] { ++KeyChanges; },
+                               .BarsTop = [this] { return BarsTop; }}};
 };
+
+TEST_F(UnitTuningWindow, ItEndsAboveTheBarsAndShowsItsFactsWholeAtAReadableSize) {
+    using W = ZqUnitTuningWindow;
+    Window.OpenTuning();
+    EXPECT_EQ(Window.Scale(), 1.0f) << "a tall screen has room for the whole window";
+    // The hot-key bar of a 640-high screen.
+    BarsTop = 535;
+    Window.Tick();
+    EXPECT_LT(Window.Scale(), 1.0f);
+    EXPECT_NEAR(W::At.y + W::H * Window.Scale(), 535, 0.01);
+    BarsTop = 720;
+    Window.Tick();
+    EXPECT_EQ(Window.Scale(), 1.0f);
+
+    Ui.Frame();
+    Held = Key;
+    Click(Window.FrameSlot());
+    ASSERT_TRUE(Tuning.Loaded());
+    const auto left = [this](std::string_view name) { return Window.Named(name)->Layout().Position.x; };
+    const auto right = [this](std::string_view name) {
+        const Element& element = *Window.Named(name);
+        return element.Layout().Position.x + element.Layout().SizeDelta.x;
+    };
+    // Each row reads label, value, label, value, without overlap and inside the window.
+    for (const auto& [first, second] : {std::pair{"frame", "armour"}, {"defence", "mobility"}}) {
+        const std::string a(first), b(second);
+        EXPECT_LE(right(a + "_label"), left(a + "_value")) << a;
+        EXPECT_LE(right(a + "_value"), left(b + "_label")) << a;
+        EXPECT_LE(right(b + "_label"), left(b + "_value")) << b;
+        EXPECT_LE(right(b + "_value"), W::W) << b;
+    }
+    for (const std::string_view name :
+         {"frame_value", "defence_value", "armour_value", "mobility_value", "weapon_name0", "weapon_name1"}) {
+        const zq::Label& label = *Window.Named(name)->As<zq::Label>();
+        EXPECT_GE(label.Style().Size, W::LeastFontPx) << name;
+        EXPECT_EQ(label.Text().find("\u2026"), std::string::npos) << name << ": " << label.Text();
+    }
+    EXPECT_EQ(Window.TextOf("frame_value"), ZqUnitTips::FrameName(0));
+}
 
 TEST_F(UnitTuningWindow, WithNothingLoadedItShowsEmptyFactsAndOnlyTheCloseButtonsAct) {
     Window.OpenTuning();

@@ -118,7 +118,7 @@ TEST_F(WindowsTest, TitleBarDragsMoveTheDockedGroupAndKeepFramesOnScreen) {
     EXPECT_EQ(inventory.Pos(), Vec2(652, 70));
     EXPECT_EQ(Windows->BagPos(0), Vec2(652, 465)) << "the docked bag moves along";
     DragTitle(inventory, {0, 400});
-    EXPECT_EQ(inventory.Pos(), Vec2(652, 720 - 395 - 176)) << "the group as a whole stays on screen";
+    EXPECT_EQ(inventory.Pos(), Vec2(652, 720 - 63 - 395 - 176)) << "the group as a whole stays above the bottom bar";
     // A bag pulled off comes free; dragged back under the inventory it docks again.
     DragTitle(*Windows->Bag(0), {-300, 0});
     EXPECT_FALSE(Windows->BagDocked(0));

@@ -139,7 +139,7 @@ std::optional<std::string> ZqAuctionWindows::TaxText() const {
 }
 
 std::string ZqAuctionWindows::Currency() const {
-    return T(10 + std::min(2, _character.RaceSex >> 1));
+    return ZqStep3Data::CurrencyName(_character.RaceSex);
 }
 
 float ZqAuctionWindows::Fh() const {

@@ -5,6 +5,7 @@
 
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Combine/CombineModel.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Presentation/ZqTipText.h"
@@ -66,6 +67,8 @@ ZqCombineWindows::ZqCombineWindows(ZqUi& ui, Element& root, Providers providers,
 }
 
 ZqCombineWindows::~ZqCombineWindows() {
+    // The box stands on the HUD, which outlives a login: it goes with the windows that answer it.
+    if (Quantity) Quantity->Close();
     ZqNpcWindowKit::Kill(&_combine->Root);
     ZqNpcWindowKit::Kill(&_result->Root);
 }
@@ -265,8 +268,14 @@ void ZqCombineWindows::PutHeld(int k, const HeldItem& item, double now) {
         return;
     }
     const int64_t most = std::min<int64_t>(item->Amount(), ZqCombine::MaxWireAmount);
-    Quantity = ZqUiKit::Quantity(_ui, _root, ZqUiKit::MouseTopLeft(_ui), most, most, [this, k, item](int64_t n) {
-        if (CombineModel* now = M()) now->Put(k, item, static_cast<int32_t>(n), Now());
+    if (Quantity) Quantity->Close();
+    // The box keeps the serial and finds the item again on OK: a stack used up meanwhile is put in no more.
+    const uint16_t serial = item->Serial;
+    Quantity = ZqUiKit::Quantity(_ui, _root, ZqUiKit::MouseTopLeft(_ui), most, most, [this, k, serial](int64_t n) {
+        const Step3Model* character = _providers.Character ? _providers.Character() : nullptr;
+        const HeldItem now = character ? character->Items.Find(serial) : nullptr;
+        CombineModel* model = M();
+        if (now && model && model->Open) model->Put(k, now, static_cast<int32_t>(n), Now());
     });
 }
 
@@ -306,6 +315,7 @@ void ZqCombineWindows::Update() {
             _combine->Root.SetAsLastSibling();
             ZqSound::Play(ShowSound, 1);
         } else {
+            if (Quantity) Quantity->Close();
             ZqSound::Play(HideSound, 1);
         }
     }

@@ -213,7 +213,7 @@ void InventoryWindow::RefreshMoney() {
     const int race = std::min(2, _model.RaceSex >> 1);
     if (_model.Rizazi != _rizaziShown || race != _raceShown) {
         inventory.Text("rizazi_value", ZqUi::Money(_model.Rizazi), 0, MoneyColor, TextAnchor::MiddleRight);
-        PlaceMoney("currency_label", "rizazi_value", 318, ZqStep3Data::Text(10 + race));
+        PlaceMoney("currency_label", "rizazi_value", 318, ZqStep3Data::CurrencyName(_model.RaceSex));
         _rizaziShown = _model.Rizazi;
         _raceShown = race;
     }
@@ -323,7 +323,7 @@ void InventoryWindow::PressBag(int clientSlot, bool shift, bool ctrl, bool alt) 
         case StorageCode::Worn:
         case StorageCode::Embellishment: DropWorn(item, clientSlot); break;
         case StorageCode::Trunk:
-            if (_ask.Withdraw) _ask.Withdraw(item, slotItem ? -1 : clientSlot);
+            if (_ask.Withdraw) _ask.Withdraw(item, slotItem ? BagSlot::FirstFree : BagSlot{clientSlot});
             break;
         case StorageCode::Bag: {
             if (slotItem && slotItem != item && slotItem->Table == item->Table && slotItem->Index == item->Index) {

@@ -54,7 +54,7 @@ public:
         /// The tooltip of an item at a price mode (-1 none, 1 the sell price).
         std::function<std::string(const InvItem&, int priceMode)> ItemTip;
         /// The storage's withdrawal of a held trunk item into a bag slot, -1 for the first free one.
-        std::function<void(const HeldItem&, int slot)> Withdraw;
+        std::function<void(const HeldItem&, BagSlot to)> Withdraw;
     };
 
     InventoryWindow(ZqWindows& windows, Step3Model& model, Requests ask);

@@ -53,6 +53,7 @@ ZqMailWindows::~ZqMailWindows() {
 
 void ZqMailWindows::Destroy() {
     _changed = {};
+    CloseAttachBox();
     for (std::unique_ptr<ZqUiWindow>* window : {&_list, &_read, &_write}) {
         if (*window) Kit::Kill(&(*window)->Root);
         window->reset();
@@ -290,7 +291,14 @@ void ZqMailWindows::Refresh() {
     if (WriteOpen()) RefreshWrite();
 }
 
+void ZqMailWindows::CloseAttachBox() {
+    // The box stands on the HUD, which outlives a login: it goes with the write window that answers it.
+    if (_attachBox) _attachBox->Close();
+    _attachBox.reset();
+}
+
 void ZqMailWindows::ClearAttach() {
+    CloseAttachBox();
     if (!Attach) return;
     Attach.reset();
     AttachAmount = 0;

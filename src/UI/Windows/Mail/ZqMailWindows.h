@@ -15,6 +15,7 @@
 #include "Game/Character/ItemBag.h"
 #include "Game/Mail/ZqMail.h"
 #include "UI/Kit/ZqSpriteRef.h"
+#include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
 
@@ -111,6 +112,8 @@ public:
     void BackToList();
     void Refresh();
     void ClearAttach();
+    /// The last quantity box opened by attaching a stack; closed with the write window and with the windows.
+    const std::shared_ptr<ZqUiKit::NumInput>& AttachBox() const { return _attachBox; }
 
     // The list
     int RowIndex(int k) const { return k + Rows * _page; }
@@ -227,6 +230,7 @@ private:
 
     void BuildWrite();
     void RefreshWrite();
+    void CloseAttachBox();
     std::string WriteSlotTip() const;
     InputField& Field(ZqUiWindow& window, std::string_view id, float inset, size_t max);
 
@@ -255,6 +259,7 @@ private:
     Element* _receive = nullptr;
     Element* _reply = nullptr;
     Element* _delete = nullptr;
+    std::shared_ptr<ZqUiKit::NumInput> _attachBox;
     InputField* _recvEdit = nullptr;
     InputField* _titleEdit = nullptr;
     InputField* _contentEdit = nullptr;

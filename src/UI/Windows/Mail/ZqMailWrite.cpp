@@ -164,10 +164,15 @@ bool ZqMailWindows::TryAttach(const HeldItem& item) {
         SetAttach(item, 1);
         return true;
     }
-    ZqUiKit::Quantity(_ui, _root, ZqUiKit::MouseTopLeft(_ui), most, most, [this, item, most](int64_t amount) {
-        if (amount <= 0) return;
-        SetAttach(item, static_cast<int>(std::min(amount, most)));
-    });
+    CloseAttachBox();
+    // The box keeps the serial and finds the item again on OK: a stack used up meanwhile is attached no more.
+    const uint16_t serial = item->Serial;
+    _attachBox =
+        ZqUiKit::Quantity(_ui, _root, ZqUiKit::MouseTopLeft(_ui), most, most, [this, serial, most](int64_t amount) {
+            const HeldItem now = _requests.ItemOf ? _requests.ItemOf(serial) : nullptr;
+            if (amount <= 0 || !now || !WriteOpen()) return;
+            SetAttach(now, static_cast<int>(std::min(amount, most)));
+        });
     return true;
 }
 

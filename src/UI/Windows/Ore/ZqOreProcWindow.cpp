@@ -201,7 +201,7 @@ void ZqOreProcWindow::Refresh() {
     if (_m.HasOre() && !ore) _m.OreSerial = 0xFFFF;
     const ItemDef* def = ore ? ore->Def() : nullptr;
     _oreCell->Set(HudIcons::Item(_ui.Skin, def), ore ? _m.OreCount : 0);
-    _currency->SetText(T(10 + std::clamp(_character.RaceSex / 2, 0, 2)));
+    _currency->SetText(ZqStep3Data::CurrencyName(_character.RaceSex));
     _fee->SetText(ZqUi::Money(ore ? _m.Fee(def, _m.OreCount) : 0));
     Kit::Enable(_ui, _btnProcess, ore != nullptr, ButtonOn, ButtonOff);
     const bool results = !_m.Results.empty();

@@ -24,7 +24,7 @@ namespace {
 constexpr int EmptyPlace = 255;
 constexpr int GoldCurrency = 1;
 constexpr int TextBuyTab = 968, TextSellTab = 970, TextBuyMode = 971, TextSellMode = 972;
-constexpr int TextOk = 861, TextGold = 967, TextCurrency = 10;
+constexpr int TextOk = 861, TextGold = 967;
 constexpr Color TabLabelColor = Color::FromBytes(121, 121, 121, 255);
 constexpr Color PageColor = Color::FromBytes(232, 232, 232, 255);
 constexpr Color LabelColor = Color::FromBytes(196, 196, 196, 255);
@@ -452,8 +452,7 @@ void ZqShopWindow::RefreshShop() {
     }
     _frame.Text("mode_label", ZqStep3Data::Text(_mode == SellMode ? TextSellMode : TextBuyMode), 0, LabelColor,
                 TextAnchor::MiddleCenter);
-    _frame.Text("rizazi_label", ZqStep3Data::Text(TextCurrency + std::min(2, _model.RaceSex / 2)), 0, LabelColor,
-                TextAnchor::MiddleCenter);
+    _frame.Text("rizazi_label", ZqStep3Data::CurrencyName(_model.RaceSex), 0, LabelColor, TextAnchor::MiddleCenter);
     _frame.Text("gold_label", ZqStep3Data::Text(TextGold), 0, LabelColor, TextAnchor::MiddleCenter);
     const auto [rizazi, gold] = ShopTotals();
     RizaziTotalShown = rizazi;

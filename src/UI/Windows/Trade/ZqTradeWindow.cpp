@@ -26,10 +26,6 @@ constexpr ZqSpriteRef LockDown{TradePack, 0, 4};
 constexpr ZqSpriteRef ConfirmLit{1, 1, 2};
 constexpr ZqSpriteRef ConfirmOff{1, 1, 3};
 
-std::string CurrencyName(const Step3Model& character) {
-    return ZqStep3Data::Text(10 + std::min(2, character.RaceSex / 2));
-}
-
 void SetText(zq::Label* label, const std::string& text) {
     if (label->Text() != text) label->SetText(text);
 }
@@ -141,7 +137,7 @@ void ZqTradeWindow::UpdateTrade() {
     PartnerLineShown = PartnerLine(partner.value_or("?"), trade.PartnerEmpty);
     SetText(_partnerLine, PartnerLineShown);
     SetText(_myName, _requests.OwnName ? _requests.OwnName() : std::string());
-    const std::string currency = CurrencyName(_character);
+    const std::string currency = ZqStep3Data::CurrencyName(_character.RaceSex);
     SetText(_pCur, currency);
     SetText(_mCur, currency);
     for (size_t i = 0; i < Slots; ++i) {

@@ -40,10 +40,6 @@ constexpr PageLook PageLooks[] = {
     {901672, Color::FromBytes(0xE0, 0x7A, 0x6A, 255), {0.55f, 0.08f, 0.06f, 0.35f}},
 };
 
-std::string CurrencyName(const Step3Model& character) {
-    return ZqStep3Data::Text(10 + std::min(2, character.RaceSex / 2));
-}
-
 int64_t Stored(double amount) {
     return std::isfinite(amount) ? static_cast<int64_t>(amount) : 0;
 }
@@ -245,7 +241,7 @@ void ZqTrunkWindow::SetTrunkInputs(std::string_view password, std::string_view r
 bool ZqTrunkWindow::ShiftDeposit(const HeldItem& item) {
     if (!_trade.Trunk.TrunkOpen || TrunkMode() != Items || !item || item->Storage != StorageCode::Bag) return false;
     const int slot = _trade.Trunk.FreeTrunkSlot(_trunkPage);
-    if (slot >= 0 && _requests.Deposit) _requests.Deposit(item, slot);
+    if (slot >= 0 && _requests.Deposit) _requests.Deposit(item, TrunkSlot{slot});
     return true;
 }
 
@@ -255,16 +251,16 @@ void ZqTrunkWindow::ClickTrunkSlot(int k) {
     if (const HeldItem held = _requests.Held ? _requests.Held() : nullptr) {
         if (_requests.DropHeld) _requests.DropHeld();
         if (held->Storage == Step4Trunk::TrunkStorage) {
-            if (_requests.MoveInTrunk) _requests.MoveInTrunk(held, slot);
+            if (_requests.MoveInTrunk) _requests.MoveInTrunk(held, TrunkSlot{slot});
         } else if (held->Storage == StorageCode::Bag) {
-            if (_requests.Deposit) _requests.Deposit(held, slot);
+            if (_requests.Deposit) _requests.Deposit(held, TrunkSlot{slot});
         }
         return;
     }
     const HeldItem item = _trade.Trunk.TrunkAt(slot);
     if (!item) return;
     if (_requests.Shift && _requests.Shift()) {
-        if (_requests.Withdraw) _requests.Withdraw(item, -1);
+        if (_requests.Withdraw) _requests.Withdraw(item, BagSlot::FirstFree);
     } else if (_requests.PickUp) {
         _requests.PickUp(item);
     }
@@ -341,8 +337,9 @@ void ZqTrunkWindow::UpdateTrunk() {
             SetMode(Login);
             ClearLogin();
         } else {
-            const std::string fee =
-                trunk.CreateCostState != 0 ? ZqUi::Money(FeeRizazi) + " " + CurrencyName(_character) : "0";
+            const std::string fee = trunk.CreateCostState != 0
+                                        ? ZqUi::Money(FeeRizazi) + " " + ZqStep3Data::CurrencyName(_character.RaceSex)
+                                        : "0";
             if (_fee->Text() != fee) _fee->SetText(fee);
         }
     }
@@ -357,7 +354,7 @@ void ZqTrunkWindow::UpdateTrunk() {
     };
     set(_tBoard->Rizazi, ZqUi::Money(Stored(trunk.TrunkRizazi)));
     set(_tBoard->Gold, ZqUi::Money(Stored(trunk.TrunkGold)));
-    set(_tBoard->Currency, CurrencyName(_character));
+    set(_tBoard->Currency, ZqStep3Data::CurrencyName(_character.RaceSex));
 }
 
 void ZqTrunkWindow::DrawSlot(int k, const HeldItem& item) {

@@ -46,9 +46,9 @@ public:
         std::function<void()> ForgetRecovered;
         std::function<bool()> Extend;
         std::function<bool(bool deposit, uint32_t rizazi, uint32_t gold)> Money;
-        std::function<bool(const HeldItem& item, int trunkSlot)> Deposit;
-        std::function<bool(const HeldItem& item, int bagSlot)> Withdraw;
-        std::function<bool(const HeldItem& item, int trunkSlot)> MoveInTrunk;
+        std::function<bool(const HeldItem& item, TrunkSlot to)> Deposit;
+        std::function<bool(const HeldItem& item, BagSlot to)> Withdraw;
+        std::function<bool(const HeldItem& item, TrunkSlot to)> MoveInTrunk;
         std::function<void(const std::string& text)> Say;
         std::function<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
         std::function<void(std::string_view key)> HideTip;

@@ -1,8 +1,10 @@
 #include "UI/Windows/Units/ZqUnitTuningWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Base/Format.h"
+#include "Base/Text.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Items/InvItem.h"
@@ -46,16 +48,20 @@ float TextWidth(const ElementHandle& handle) {
     return std::max(1.0f, std::ceil(LabelOf(handle).Measure().x));
 }
 
-/// Sets the text at the UI's size, then smaller, down to a readable least, until it fits `width`.
+/// Sets the text at the UI's size, then a pixel smaller, until it fits `width`. A text still too wide is cut with an
+/// ellipsis rather than drawn too small to read: the tooltips of the frame and of the parts name them whole.
 void FitWidth(const ElementHandle& handle, float width) {
-    constexpr float Least = 9;
     zq::Label& label = LabelOf(handle);
     float px = ZqUi::FontPx;
     label.SetSize(px);
-    while (px > Least && TextWidth(handle) > width) {
+    while (px > ZqUnitTuningWindow::LeastFontPx && TextWidth(handle) > width) {
         px -= 1;
         label.SetSize(px);
     }
+    if (TextWidth(handle) <= width) return;
+    const std::string whole = label.Text();
+    for (size_t units = Utf16Length(whole); units > 1 && TextWidth(handle) > width; --units)
+        label.SetText(std::string(TrimEnd(CutUtf16(whole, units - 1))) + "\u2026");
 }
 
 /// Sizes a value text to its width and puts it at x (its right edge there when right-aligned), on row y.
@@ -143,15 +149,19 @@ ZqUnitTuningWindow::ZqUnitTuningWindow(ZqUi& ui, Element& parent, ZqUnitTuning& 
     // 3. The frame's facts.
     const std::array<std::pair<int, Vec2>, 4> infos = {
         {{FrameText, {9, 33}}, {DefenceText, {9, 47}}, {ArmourText, {115, 33}}, {MobilityText, {115, 47}}}};
+    constexpr std::array<std::string_view, 4> facts = {"frame", "defence", "armour", "mobility"};
     for (size_t i = 0; i < infos.size(); ++i) {
         _infoLabels[i] = text(root, infos[i].first, infos[i].second.x, infos[i].second.y, 1, ValueH,
                               TextAnchor::UpperLeft, LabelColour);
+        _infoLabels[i].Get()->Name = std::string(facts[i]) + "_label";
         PlaceText(_infoLabels[i], infos[i].second.x, infos[i].second.y);
     }
     _frameName = value(root, 0, 33, ValueColour);
     _defence = value(root, 0, 47, ValueColour);
     _armour = value(root, 0, 33, ValueColour);
     _mobility = value(root, 0, 47, ValueColour);
+    for (size_t i = 0; i < facts.size(); ++i)
+        std::array{_frameName, _defence, _armour, _mobility}[i].Get()->Name = std::string(facts[i]) + "_value";
 
     // 4. The frame slot, where a key loads its unit.
     const Vec4 frameAt = w.RectOf("frame_item");
@@ -183,6 +193,7 @@ ZqUnitTuningWindow::ZqUnitTuningWindow(ZqUi& ui, Element& parent, ZqUnitTuning& 
             PlaceText(_weaponRows[size_t(k)][r], 83, y0 + 16 * float(r));
         }
         _weaponName[size_t(k)] = value(root, 0, y0, ValueColour);
+        _weaponName[size_t(k)].Get()->Name = "weapon_name" + ToText(k);
         _weaponAttack[size_t(k)] = value(root, 0, y0 + 16, ValueColour);
         _weaponRounds[size_t(k)] = value(root, 0, y0 + 32, ValueColour);
     }
@@ -200,6 +211,7 @@ ZqUnitTuningWindow::ZqUnitTuningWindow(ZqUi& ui, Element& parent, ZqUnitTuning& 
         _tabs[size_t(t)] = ElementHandle(&tab);
         _tabTexts[size_t(t)] = t == 0 ? text(tab, PartsTabText, 28, 15, 76, 14, TextAnchor::UpperLeft, TabColour)
                                       : text(tab, AmmoTabText, 37, 15, 67, 14, TextAnchor::UpperLeft, TabColour);
+        FitWidth(_tabTexts[size_t(t)], t == 0 ? 76 : 67);
         ZqUiMouse& mouse = ZqUiMouse::Of(tab);
         mouse.Enter = [this, t, id](PointerEvent&) {
             if (Tuning.Tab != t) ZqUiKit::Set(_ui, _tabs[size_t(t)].Get(), _window->SpriteOf(id, "hover"));
@@ -399,6 +411,7 @@ bool ZqUnitTuningWindow::TuningVisible() const {
 
 void ZqUnitTuningWindow::OpenTuning() {
     Tuning.Unload();
+    Place();
     _window->SetVisible(true);
     _window->Root.SetAsLastSibling();
     ZqSound::Play(ZqUiKit::OpenSound, 1);
@@ -416,8 +429,21 @@ void ZqUnitTuningWindow::CloseTuning() {
     if (_requests.TuningClosed) _requests.TuningClosed();
 }
 
+void ZqUnitTuningWindow::Place() {
+    // The window is as tall as a small screen: there it shrinks to end above the hot-key bar rather than cover it.
+    const float floor = _requests.BarsTop ? _requests.BarsTop() : _ui.SH();
+    const float scale = std::clamp((floor - At.y) / H, 0.5f, 1.0f);
+    _window->Root.SetScale({scale, scale});
+    _window->SetPos(At);
+}
+
+float ZqUnitTuningWindow::Scale() const {
+    return _window->Root.Layout().Scale.x;
+}
+
 void ZqUnitTuningWindow::Tick() {
     if (!TuningVisible()) return;
+    Place();
     if (std::optional<Bytes> frame = Tuning.Advance()) {
         if (_requests.Send) _requests.Send(*frame);
         ++Sent;
@@ -551,15 +577,8 @@ void ZqUnitTuningWindow::RefreshInfo() {
     LabelOf(_armour).SetTint(armour > 99 ? ValueColour : Red);
     LabelOf(_mobility).SetText(unit ? ZqStep3Data::Text(ZqUnitRecords::MobilityText(ZqUnitRecords::Seed(unit->Frame)))
                                     : std::string());
-    // The name sits between two labels, so it keeps a blank's room on either side.
-    FitWidth(_frameName, _infoLabels[2].Get()->Layout().Position.x - RightEdge(_infoLabels[0]) - 8);
-    CentreBetween(_frameName, _infoLabels[0], _infoLabels[2], 33);
-    CentreBetween(_defence, _infoLabels[1], _infoLabels[3], 47);
-    // Values right of a label keep clear of it, however long the language makes them.
-    FitWidth(_armour, Right - RightEdge(_infoLabels[2]) - 4);
-    FitWidth(_mobility, Right - RightEdge(_infoLabels[3]) - 4);
-    PlaceText(_armour, Right, 33, true);
-    PlaceText(_mobility, Right, 47, true);
+    PlaceFacts(0, _frameName, _armour);
+    PlaceFacts(1, _defence, _mobility);
     SpritePtr icon;
     if (unit) {
         const ItemDef* def = Tuning.Key ? Tuning.Key->Def() : nullptr;
@@ -567,6 +586,29 @@ void ZqUnitTuningWindow::RefreshInfo() {
         if (!icon) icon = HudIcons::Item(_ui.Skin, ZqUnitRecords::KeyItem(unit->Frame));
     }
     SetIcon(_frame, icon);
+}
+
+void ZqUnitTuningWindow::PlaceFacts(int row, const ElementHandle& middle, const ElementHandle& right) {
+    constexpr float Gap = 4, RightLabelX = 115;
+    const ElementHandle& first = _infoLabels[size_t(row)];
+    const ElementHandle& second = _infoLabels[size_t(2 + row)];
+    const float y = row == 0 ? 33 : 47;
+    LabelOf(middle).SetSize(ZqUi::FontPx);
+    LabelOf(right).SetSize(ZqUi::FontPx);
+    // The second label stays at its place while both values fit at full size. When one does not, the label moves
+    // into the room the other value leaves, as far as that value still fits: a language with longer words then keeps
+    // its names whole rather than drawing them too small to read.
+    const float least = RightEdge(first) + Gap + TextWidth(middle) + Gap;
+    const float most = Right - TextWidth(right) - Gap - TextWidth(second);
+    float x = RightLabelX;
+    if (x < least) x = std::max(x, std::min(least, most));
+    if (x > most) x = std::min(x, std::max(most, least));
+    PlaceText(second, x, y);
+    // The middle value sits between two labels, so it keeps a blank's room on either side.
+    FitWidth(middle, second.Get()->Layout().Position.x - RightEdge(first) - 2 * Gap);
+    CentreBetween(middle, first, second, y);
+    FitWidth(right, Right - RightEdge(second) - Gap);
+    PlaceText(right, Right, y, true);
 }
 
 void ZqUnitTuningWindow::RefreshWeapons() {

@@ -27,6 +27,10 @@ public:
     static constexpr int UnitPartsPack = 19;
     static constexpr int Parts = 6, Mags = 2, Packs = 8, Strip = 5;
     static constexpr int NoMoneyText = 485, FinishedText = 486;
+    /// The smallest size a value text is drawn at; a longer one is cut.
+    static constexpr float LeastFontPx = 11;
+    /// The window's place, where it is drawn smaller when the screen leaves less than its height above the bars.
+    static constexpr Vec2 At{300, 0};
 
     struct Requests {
         /// The bag item on the cursor; null when nothing or something else is held.
@@ -43,6 +47,8 @@ public:
         std::function<void(std::string_view key)> HideTip;
         std::function<void()> KeyChanged;
         std::function<void()> TuningClosed;
+        /// The top of the HUD's bars along the bottom of the screen, which the window leaves clear; unset, none.
+        std::function<float()> BarsTop;
     };
 
     ZqUnitTuningWindow(ZqUi& ui, Element& parent, ZqUnitTuning& tuning, Requests requests);
@@ -56,6 +62,8 @@ public:
     /// Every frame while shown: sends the next request of a running commit and says when it is done.
     void Tick();
     bool TuningVisible() const;
+    /// The scale the window is drawn at: below 1 only where the screen is too short for it above the bars.
+    float Scale() const;
 
     void PressFrame();
     void PressRepair();
@@ -84,6 +92,8 @@ public:
     bool RepairEnabled() const { return _repair.On; }
     bool CancelEnabled() const { return _cancel.On; }
     std::string TextOf(std::string_view name) const;
+    /// The element of that name, with its place and size in the window.
+    const Element* Named(std::string_view name) const { return _window->Root.Find(name); }
     bool IconShown(const Element* slot) const;
 
     ZqUnitTuning& Tuning;
@@ -100,9 +110,11 @@ private:
     void Tip(Element& slot, std::string key, std::function<std::optional<std::string>()> text);
     void Relay(Element& slot, std::function<void()> left);
     void SetIcon(const ElementHandle& slot, SpritePtr sprite) const;
+    void Place();
     SpritePtr UnitIcon(int page, const struct ItemDef* item) const;
     std::string Currency() const;
     void RefreshInfo();
+    void PlaceFacts(int row, const ElementHandle& middle, const ElementHandle& right);
     void RefreshWeapons();
     void RefreshCategories();
     void RefreshSlots();

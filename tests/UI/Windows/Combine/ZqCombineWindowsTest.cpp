@@ -178,5 +178,37 @@ TEST_F(CombineWindowsTest, TheResultShowsSixToAPageWithTheTextsOfItsDialog) {
     }
 }
 
+TEST_F(CombineWindowsTest, TheQuantityBoxPutsOnlyAStackStillHeldAndGoesWithTheWindows) {
+    Model.OpenWindow();
+    Windows->Update();
+    Held = Give(31, 300);
+    Windows->ClickSlot(0);
+    const std::shared_ptr<ZqUiKit::NumInput> used = Windows->Quantity;
+    ASSERT_TRUE(used && used->Open());
+    Character.Inventory.OnItemDelete(StorageCode::Bag, 31);
+    used->PressOk();
+    EXPECT_FALSE(Model.Slots[0]) << "the stack was used up while the box was open";
+
+    Held = Give(32, 300);
+    Windows->ClickSlot(0);
+    const std::shared_ptr<ZqUiKit::NumInput> closed = Windows->Quantity;
+    ASSERT_TRUE(closed && closed->Open());
+    Model.CloseWindow();
+    Windows->Update();
+    EXPECT_FALSE(closed->Open()) << "closing the combine window closes its box";
+
+    Model.OpenWindow();
+    Windows->Update();
+    Held = Give(33, 300);
+    Windows->ClickSlot(0);
+    const std::shared_ptr<ZqUiKit::NumInput> open = Windows->Quantity;
+    ASSERT_TRUE(open && open->Open());
+    // The box stands on a parent that outlives the windows, as the HUD outlives a login.
+    Windows.reset();
+    EXPECT_FALSE(open->Open());
+    open->PressOk();
+    EXPECT_FALSE(Model.Slots[0]);
+}
+
 }  // namespace
 }  // namespace zq
