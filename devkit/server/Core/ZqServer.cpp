@@ -58,7 +58,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Smelting(context, Items),
       Bags(context, Items),
       HotBar(context),
-      Guilds(context, World, Looks, Entry, Items),
+      Guilds(context, World, Looks, Entry, Items, Party),
       Chat(context, World, Party, Guilds),
       Buddies(context),
       Mailbox(context, Items),

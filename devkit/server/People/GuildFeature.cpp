@@ -52,8 +52,8 @@ uint8_t Level(const CharacterRecord& character) {
 }  // namespace
 
 GuildFeature::GuildFeature(ServerContext& context, WorldPresence& world, LooksFeature& looks, EntryFeature& entry,
-                           ItemFeature& items)
-    : _context(context), _clients(*context.Clients), _world(world), _looks(looks), _items(items) {
+                           ItemFeature& items, PartyFeature& party)
+    : _context(context), _clients(*context.Clients), _world(world), _looks(looks), _items(items), _party(party) {
     auto& router = context.ZoneRouter;
     router.Exact(Query, 4, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
     router.Exact(JoinApply, NameField, [this](Peer& peer, ByteView body) { OnJoinApply(peer, body); });
@@ -73,6 +73,7 @@ GuildFeature::GuildFeature(ServerContext& context, WorldPresence& world, LooksFe
         return guild ? std::pair{guild->Serial, guild->Grade} : std::pair<uint32_t, uint8_t>{0, 0};
     };
     AddCommands(context);
+    AddServiceRoutes();
 }
 
 uint32_t GuildFeature::Now() const {
@@ -223,7 +224,9 @@ Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {
     }
     ByteWriter out;
     out.U8(kind).U32(guild.Serial).U8(guild.Grade).U32(guild.EmblemBack).U32(guild.EmblemMark);
-    out.F64(guild.Rizazi).F64(guild.Gold).U8(NoRoom).I32(0).U8(255).U32(0).U32(0).U32(0);
+    const bool room = guild.Room < NoRoom && guild.RoomUntil > Now();
+    out.F64(guild.Rizazi).F64(guild.Gold).U8(room ? guild.Room : NoRoom);
+    out.I32(room ? static_cast<int32_t>(guild.RoomUntil - Now()) : 0).U8(255).U32(0).U32(0).U32(0);
     out.U16(static_cast<uint16_t>(part.Size())).Append(part.View());
     return out.Take();
 }
@@ -291,6 +294,8 @@ void GuildFeature::OnDownload(Peer& peer) {
     const Member* self = MemberOf(*guild, client.Character->Serial);
     if (self && IsSenior(*self) && !guild->Applicants.empty()) peer.Send(ApplicantDownload, ApplicantList(*guild));
     if (guild->Vote) peer.Send({27, 24}, VoteProcess(*guild, false, client.Character->Serial));
+    peer.Send({27, 41}, LedgerList(*guild));
+    peer.Send({27, 43}, OnlineList(*guild, client.Character->Serial));
 }
 
 void GuildFeature::OnApplyCancel(Peer& peer) {
