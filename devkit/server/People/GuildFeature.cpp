@@ -82,11 +82,20 @@ uint32_t GuildFeature::Now() const {
 
 void GuildFeature::AddCommands(ServerContext& context) {
     AdminCommands& commands = *context.Admin;
-    commands.Add("/guild found", "NAME [GRADE]", [this](auto words) {
+    commands.Add("/guild found", "NAME [GRADE] [RACE]", [this](auto words) {
         const uint8_t grade =
             words.size() > 1 ? static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 1), 1, 7)) : 1;
-        const Guild& guild = Found(AdminArguments::Word(words, 0), grade);
+        Guild& guild = Found(AdminArguments::Word(words, 0), grade);
+        if (words.size() > 2) guild.Race = static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 2), 0, 2));
         return Format("guild {0} {1}", guild.Serial, guild.Name);
+    });
+    commands.Add("/guild grade", "NAME GRADE", [this](auto words) {
+        Guild* guild = Named(AdminArguments::Word(words, 0));
+        if (!guild) throw std::invalid_argument("no such guild");
+        guild->Grade = static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 1), 1, 7));
+        // The members online read the new grade, and the bank as it stands, from a fresh download.
+        ToMembers(*guild, MemberDownload, Download(*guild, 1));
+        return Format("{0} has grade {1}", guild->Name, guild->Grade);
     });
     commands.Add("/guild join", "NAME INDEX", [this](auto words) {
         Guild* guild = Named(AdminArguments::Word(words, 0));

@@ -127,7 +127,9 @@ bool GuildNpcFeature::EnsureGuildWindows() {
     return true;
 }
 
-bool GuildNpcFeature::GuildNpcMenu(const EntityRef& npc, int code) {
+bool GuildNpcFeature::GuildNpcMenu(const EntityRef& talking, int code) {
+    // The caller may pass the dialog's own NPC, which closing the dialog forgets.
+    const EntityRef npc = talking;
     switch (ZqNpcMenu::ActionOf(code)) {
         case NpcAction::CreateGuild:
             _npc.CloseDialog();
@@ -254,8 +256,11 @@ void GuildNpcFeature::TickGuildNpc(double now, float dt) {
     if (!_windows->NpcOpen()) return;
     const LocalPlayer* local = _context.Local();
     const EntityRef npc = _guildNpcFrom ? _context.Model.TryGet(ObjKind::Npc, _guildNpcFrom->Serial) : EntityRef();
-    if (!local || !npc || npc != _guildNpcFrom || !(ZqCoords::DistXZ(local->Pos, npc->Pos) < NpcRange))
-        _windows->CloseNpc();
+    if (local && npc && npc == _guildNpcFrom && ZqCoords::DistXZ(local->Pos, npc->Pos) < NpcRange) return;
+    _context.App.Log.Debug("npc", "the guild battle window closes: {0}",
+                           local && npc ? Format("{0} from its NPC", ZqCoords::DistXZ(local->Pos, npc->Pos))
+                                        : std::string(npc ? "no avatar" : "its NPC is gone"));
+    _windows->CloseNpc();
 }
 
 // The guild room.
