@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/GuildBoardFeature.h"
@@ -124,6 +125,10 @@ bool GuildNpcFeature::EnsureGuildWindows() {
         Send(frame, Format("(27,58) schedule day {0} page {1}", day, page));
     };
     w.AskScore = [this] { Send(ZqGuildNpc::BuildScore(), "(27,62) current battle"); };
+    w.BarsTop = [this] {
+        const ZqHud* shown = _context.Hud();
+        return shown ? shown->BarsTop() : std::numeric_limits<float>::max();
+    };
     return true;
 }
 

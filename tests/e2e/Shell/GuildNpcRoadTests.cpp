@@ -219,7 +219,9 @@ TEST_P(GuildNpcRoad, FoundRankBattleAndEnterTheRoom) {
         .Then("entering", played)
         .Then("the player stands in the guild room's map", [&](ZqGameApp& app) {
             const ZqSession& session = app.Login()->Session;
-            if (session.State != SessionState::InWorld || session.Base.MapIndex != 10 || !app.Local()) return false;
+            if (session.State != SessionState::InWorld || session.Base.MapIndex != 10 || !app.MapReady() ||
+                app.App.Queries.Any(Query::LoadingShown))
+                return false;
             PlayRoad::Shot("guild-room-" + size + ".png");
             return true;
         });

@@ -106,6 +106,13 @@ std::pair<int, std::string> ZqGuildNpcWindows::ReadMe() const {
     return Me();
 }
 
+float ZqGuildNpcWindows::WindowTop(float h) const {
+    const float centred = (_ui.SH() - h) / 2;
+    if (!BarsTop) return centred;
+    const float floor = BarsTop();
+    return centred + h > floor ? ZqUi::CentredAbove(_ui.SH(), h, floor) : centred;
+}
+
 void ZqGuildNpcWindows::Refresh() {
     if (RankOpen()) RefreshRank();
     if (NpcOpen()) RefreshNpc();
@@ -205,7 +212,7 @@ void ZqGuildNpcWindows::BuildRank() {
                               .TitleText = TextRankTitle,
                               .Close = [this] { CloseRank(); },
                               .X = (_ui.SW() - WinW) / 2,
-                              .Y = (_ui.SH() - WinH) / 2,
+                              .Y = WindowTop(WinH),
                               .W = WinW,
                               .H = WinH,
                               .BarY = 6,
@@ -325,7 +332,7 @@ void ZqGuildNpcWindows::BuildNpc() {
                               .TitleText = TextNpcTitle,
                               .Close = [this] { CloseNpc(); },
                               .X = (_ui.SW() - WinW) / 2,
-                              .Y = (_ui.SH() - WinH) / 2,
+                              .Y = WindowTop(WinH),
                               .W = WinW,
                               .H = WinH,
                               .BarY = 6});

@@ -79,6 +79,8 @@ public:
     std::function<void(int race, int page)> AskBattleRank;
     std::function<void(int day, int page)> AskSchedule;
     std::function<void()> AskScore;
+    /// The top of the HUD's bars: a window that would reach below it when centred goes above it. Unset: centred.
+    std::function<float()> BarsTop;
 
     void Destroy();
     void Refresh();
@@ -128,6 +130,7 @@ private:
     void WideBar(Element& window);
     Element& Add(Element& control);
     std::pair<int, std::string> ReadMe() const;
+    float WindowTop(float h) const;
 
     void BuildRank();
     void RankCellAt(int row, int column, float y, const std::string& text, Color color);
