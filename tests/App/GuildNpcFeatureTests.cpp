@@ -4,6 +4,7 @@
 
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/GuildNpcFeature.h"
+#include "App/Features/NpcFeature.h"
 #include "App/Features/NpcStubsFeature.h"
 #include "App/Play/AuraTicks.h"
 #include "Game/Character/Step3Model.h"
@@ -188,7 +189,12 @@ TEST_F(GuildNpcFeatureTest, TheRankingAsksOncePerTabAndRaceButARaceButtonAlwaysA
 TEST_F(GuildNpcFeatureTest, TheBattleWindowClosesThirtyUnitsFromItsNpc) {
     const EntityRef npc = _login.Login().Model.TryGet(ObjKind::Npc, BattleNpc);
     ASSERT_TRUE(npc);
-    EXPECT_TRUE(Npc().GuildNpcMenu(npc, BattleCode));
+    // The dialog passes its own NPC, which closing the dialog forgets: the window keeps it all the same.
+    NpcFeature& dialog = _login.Feature<NpcFeature>();
+    dialog.Talking = npc;
+    EXPECT_TRUE(Npc().GuildNpcMenu(dialog.Talking, BattleCode));
+    EXPECT_FALSE(dialog.Talking);
+    EXPECT_EQ(Npc().From(), npc);
     ASSERT_TRUE(Windows().NpcOpen());
     EXPECT_EQ(Sent(), (std::vector<ZqOp>{{27, 50}}));
     _login.Map().Local.Pos = {10 - 29.9f, 0, 0};

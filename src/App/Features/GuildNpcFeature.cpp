@@ -52,13 +52,8 @@ GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board
     });
     const auto closable = [this, &app](CloseRank rank, int id, std::string name,
                                        bool (ZqGuildNpcWindows::*open)() const, void (ZqGuildNpcWindows::*close)()) {
-        return app.Close.Add(rank, Closable{.Id = id,
-                                            .Name = std::move(name),
-                                            .IsOpen = [this, open] { return _windows && (*_windows.*open)(); },
-                                            .Close =
-                                                [this, close] {
-                                                    if (_windows) (*_windows.*close)();
-                                                }});
+        return app.Close.Add(
+            rank, Closable::Of<ZqGuildNpcWindows>(id, std::move(name), [this] { return _windows.get(); }, open, close));
     };
     using W = ZqGuildNpcWindows;
     context.Wiring += closable(CloseRank::GuildRanking, RankingId, "guild ranking", &W::RankOpen, &W::CloseRank);
