@@ -65,7 +65,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Bags(context, Items),
       HotBar(context),
       Macros(context),
-      Guilds(context, World, Looks, Entry, Items),
+      Guilds(context, World, Looks, Entry, Items, Party),
       Chat(context, World, Party, Guilds),
       Buddies(context),
       Mailbox(context, Items),

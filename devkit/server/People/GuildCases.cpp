@@ -147,6 +147,16 @@ void GuildFeature::Carry(Guild& guild, const Case& vote) {
     const std::time_t now = std::time(nullptr);
     std::tm date{};
     gmtime_r(&now, &date);
+    const Member* taker = MemberOf(guild, vote.Proposer);
+    guild.Book.insert(guild.Book.begin(),
+                      Ledger{.Name = taker ? taker->Name : std::string(),
+                             .Rizazi = -static_cast<double>(vote.Value1),
+                             .Gold = -static_cast<double>(vote.Value2),
+                             .LeftRizazi = guild.Rizazi,
+                             .LeftGold = guild.Gold,
+                             .Date = {static_cast<uint8_t>(date.tm_year % 100), static_cast<uint8_t>(date.tm_mon + 1),
+                                      static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)}});
+    if (guild.Book.size() > LedgerMax) guild.Book.pop_back();
     ToMembers(guild, IoMoney,
               ByteWriter()
                   .U32(vote.Proposer)

@@ -52,8 +52,8 @@ uint8_t Level(const CharacterRecord& character) {
 }  // namespace
 
 GuildFeature::GuildFeature(ServerContext& context, WorldPresence& world, LooksFeature& looks, EntryFeature& entry,
-                           ItemFeature& items)
-    : _context(context), _clients(*context.Clients), _world(world), _looks(looks), _items(items) {
+                           ItemFeature& items, PartyFeature& party)
+    : _context(context), _clients(*context.Clients), _world(world), _looks(looks), _items(items), _party(party) {
     auto& router = context.ZoneRouter;
     router.Exact(Query, 4, [this](Peer& peer, ByteView body) { OnQuery(peer, body); });
     router.Exact(JoinApply, NameField, [this](Peer& peer, ByteView body) { OnJoinApply(peer, body); });
@@ -73,6 +73,7 @@ GuildFeature::GuildFeature(ServerContext& context, WorldPresence& world, LooksFe
         return guild ? std::pair{guild->Serial, guild->Grade} : std::pair<uint32_t, uint8_t>{0, 0};
     };
     AddCommands(context);
+    AddServiceRoutes();
 }
 
 uint32_t GuildFeature::Now() const {
@@ -81,11 +82,20 @@ uint32_t GuildFeature::Now() const {
 
 void GuildFeature::AddCommands(ServerContext& context) {
     AdminCommands& commands = *context.Admin;
-    commands.Add("/guild found", "NAME [GRADE]", [this](auto words) {
+    commands.Add("/guild found", "NAME [GRADE] [RACE]", [this](auto words) {
         const uint8_t grade =
             words.size() > 1 ? static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 1), 1, 7)) : 1;
-        const Guild& guild = Found(AdminArguments::Word(words, 0), grade);
+        Guild& guild = Found(AdminArguments::Word(words, 0), grade);
+        if (words.size() > 2) guild.Race = static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 2), 0, 2));
         return Format("guild {0} {1}", guild.Serial, guild.Name);
+    });
+    commands.Add("/guild grade", "NAME GRADE", [this](auto words) {
+        Guild* guild = Named(AdminArguments::Word(words, 0));
+        if (!guild) throw std::invalid_argument("no such guild");
+        guild->Grade = static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 1), 1, 7));
+        // The members online read the new grade, and the bank as it stands, from a fresh download.
+        ToMembers(*guild, MemberDownload, Download(*guild, 1));
+        return Format("{0} has grade {1}", guild->Name, guild->Grade);
     });
     commands.Add("/guild join", "NAME INDEX", [this](auto words) {
         Guild* guild = Named(AdminArguments::Word(words, 0));
@@ -223,7 +233,9 @@ Bytes GuildFeature::Download(const Guild& guild, uint8_t kind) const {
     }
     ByteWriter out;
     out.U8(kind).U32(guild.Serial).U8(guild.Grade).U32(guild.EmblemBack).U32(guild.EmblemMark);
-    out.F64(guild.Rizazi).F64(guild.Gold).U8(NoRoom).I32(0).U8(255).U32(0).U32(0).U32(0);
+    const bool room = guild.Room < NoRoom && guild.RoomUntil > Now();
+    out.F64(guild.Rizazi).F64(guild.Gold).U8(room ? guild.Room : NoRoom);
+    out.I32(room ? static_cast<int32_t>(guild.RoomUntil - Now()) : 0).U8(255).U32(0).U32(0).U32(0);
     out.U16(static_cast<uint16_t>(part.Size())).Append(part.View());
     return out.Take();
 }
@@ -291,6 +303,8 @@ void GuildFeature::OnDownload(Peer& peer) {
     const Member* self = MemberOf(*guild, client.Character->Serial);
     if (self && IsSenior(*self) && !guild->Applicants.empty()) peer.Send(ApplicantDownload, ApplicantList(*guild));
     if (guild->Vote) peer.Send({27, 24}, VoteProcess(*guild, false, client.Character->Serial));
+    peer.Send({27, 41}, LedgerList(*guild));
+    peer.Send({27, 43}, OnlineList(*guild, client.Character->Serial));
 }
 
 void GuildFeature::OnApplyCancel(Peer& peer) {

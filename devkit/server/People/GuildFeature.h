@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -12,6 +13,7 @@
 #include "server/Core/ServerContext.h"
 #include "server/People/ItemFeature.h"
 #include "server/People/LooksFeature.h"
+#include "server/People/PartyFeature.h"
 #include "server/World/WorldPresence.h"
 #include "server/Zone/EntryFeature.h"
 #include "server/Zone/ZoneClients.h"
@@ -23,6 +25,12 @@ namespace zq {
 /// data, applications and their withdrawal, the seniors' accepting or rejecting of applicants, leaving, the proposals
 /// of an expulsion, a withdrawal from the bank or a new master, their votes and their outcome. Guilds are founded,
 /// joined and given offline members from the console; they last while the server runs.
+///
+/// The guild NPCs: a party leader founds a guild with a party of exactly eight, whose members join it; the rankings
+/// by race (total by grade and members, weekly by battle points), the guild battles booked for today and tomorrow
+/// and the one being fought, with its score and time left, all set from the console; and the guild rooms, rented by a
+/// senior of a guild of high enough grade from the guild's race currency, and entered by its members, which takes
+/// them to the room's map.
 ///
 /// The vote: every senior (master, officer or senior) has one voice, the proposer's proposal being the proposer's
 /// agreeing voice; plain members and applicants have none. A case passes as soon as more than half of all the
@@ -57,6 +65,13 @@ public:
         uint32_t Value1 = 0, Value2 = 0;
         std::set<uint32_t> Agree, Against;
     };
+    /// One movement of the bank: amounts in (positive) or out (negative), what was left, and its date.
+    struct Ledger {
+        std::string Name;
+        double Rizazi = 0, Gold = 0, LeftRizazi = 0, LeftGold = 0;
+        std::array<uint8_t, 4> Date{};
+    };
+    static constexpr size_t LedgerMax = 100;
     struct Guild {
         uint32_t Serial = 0;
         std::string Name;
@@ -68,10 +83,45 @@ public:
         std::vector<Member> Members;
         std::vector<Applicant> Applicants;
         std::optional<Case> Vote;
+        /// The bank's movements, newest first.
+        std::vector<Ledger> Book;
+        /// The race of its founder, whose ranking it stands in.
+        uint8_t Race = 0;
+        /// The rented room: its type (`NoRoom` for none) and the time its rental ends.
+        uint8_t Room = 2;
+        uint32_t RoomUntil = 0;
+        uint32_t Win = 0, Lose = 0, Draw = 0, Score = 0;
+        /// Battle points won this week.
+        uint32_t WeekScore = 0;
     };
+    /// A guild battle booked for today (day 0) or tomorrow (day 1).
+    struct Booking {
+        uint32_t Red = 0, Blue = 0;
+        uint8_t Day = 0;
+        uint8_t SH = 0, SM = 0, EH = 0, EM = 0;
+    };
+    /// The battle being fought.
+    struct Battle {
+        uint32_t Red = 0, Blue = 0;
+        uint32_t RedScore = 0, BlueScore = 0, RedGoals = 0, BlueGoals = 0;
+        int64_t EndsMs = 0;
+    };
+    /// The guild rooms: their prices in race currency, terms in days and the lowest guild grade.
+    struct RoomKind {
+        double Price;
+        uint32_t Days;
+        uint8_t Grade;
+    };
+    static constexpr RoomKind Rooms[2] = {{5000000, 7, 2}, {20000000, 30, 3}};
+    static constexpr uint8_t Founders = 8;
+    /// The room's answers: rented, and its refusals as the client's texts number them.
+    static constexpr uint8_t RoomDone = 10, RoomTaken = 1, RoomNoFunds = 2, RoomLowGrade = 4, RoomNoRight = 5,
+                             RoomNone = 2, RoomNotMember = 6;
+    /// The founding's refusals, as the client's texts number them.
+    static constexpr uint8_t FoundInGuild = 2, FoundNameTaken = 3, FoundNotEight = 12, FoundBadName = 13;
 
     GuildFeature(ServerContext& context, WorldPresence& world, LooksFeature& looks, EntryFeature& entry,
-                 ItemFeature& items);
+                 ItemFeature& items, PartyFeature& party);
 
     /// Founds a guild; throws when the name is taken, empty or too long.
     Guild& Found(std::string_view name, uint8_t grade);
@@ -98,11 +148,30 @@ private:
     void OnCancelSuggest(Peer& peer, ByteView body);
     void OnVote(Peer& peer, ByteView body);
     void AddCommands(ServerContext& context);
+    void AddServiceRoutes();
+    /// Tells a guild when its members come into the world, change maps and leave.
+    void AddPresence();
+    Bytes OnlineList(const Guild& guild, uint32_t except) const;
+    void AddBattleCommands(AdminCommands& commands);
+    void OnEstablish(Peer& peer, ByteView body);
+    void OnRanking(Peer& peer, ByteView body, bool weekly);
+    void OnBattleRanking(Peer& peer, ByteView body);
+    void OnSchedule(Peer& peer, ByteView body);
+    void OnScore(Peer& peer);
+    void OnRoomRent(Peer& peer, ByteView body);
+    void OnRoomEnter(Peer& peer, ByteView body);
+    void OnPushMoney(Peer& peer, ByteView body);
+    /// The guilds of a race, best first.
+    std::vector<const Guild*> RaceGuilds(uint8_t race, bool weekly) const;
+    /// A change that the rankings and the schedule show: their version moves on.
+    void Changed() { ++_version; }
+    ZoneClient& InWorld(Peer& peer, std::string_view what);
     void AddCaseCommands(AdminCommands& commands);
 
     /// The guild's data and roster for one of its members; `kind` 0 greets a new member.
     Bytes Download(const Guild& guild, uint8_t kind) const;
     Bytes ApplicantList(const Guild& guild) const;
+    Bytes LedgerList(const Guild& guild) const;
     /// The open case as `to` sees it: whether that member has voted is theirs alone.
     Bytes VoteProcess(const Guild& guild, bool opened, uint32_t to);
     Bytes VoteState(const Guild& guild);
@@ -132,6 +201,13 @@ private:
     uint32_t _nextCase = 1;
     /// The serials of the console's offline members.
     uint32_t _nextBot = 0x7F000001;
+    PartyFeature& _party;
+    std::vector<Booking> _bookings;
+    std::optional<Battle> _battle;
+    /// The version of the rankings and the schedule that the clients are told.
+    uint32_t _version = 1;
+    /// The characters in the world, by serial, with their maps.
+    std::map<uint32_t, uint8_t> _online;
 };
 
 }  // namespace zq

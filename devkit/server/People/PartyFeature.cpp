@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Net/Feeds/Chat/ZqText.h"
+#include "server/Admin/AdminCommands.h"
 #include "server/Zone/EntryFeature.h"
 
 namespace zq {
@@ -43,8 +44,12 @@ uint16_t Rate(int points, int most) {
         most <= 0 ? 0 : std::clamp(points * int64_t{FullRate} / most, int64_t{0}, int64_t{FullRate}));
 }
 
+void WriteName(ByteWriter& out, std::string_view name) {
+    out.FixedText(AsText(ZqText::Cp1251(name, ZqText::NameField)), ZqText::NameField);
+}
+
 void WriteName(ByteWriter& out, const ZoneClient& client) {
-    out.FixedText(AsText(ZqText::Cp1251(client.Character->Name, ZqText::NameField)), ZqText::NameField);
+    WriteName(out, client.Character->Name);
 }
 
 }  // namespace
@@ -62,6 +67,17 @@ PartyFeature::PartyFeature(ServerContext& context) : _context(context), _clients
     router.Exact(AwayAnswer, 7, [this](Peer& peer, ByteView body) { OnAwayAnswer(peer, body); });
     router.Exact(LockRequest, 1, [this](Peer& peer, ByteView body) { OnLock(peer, body); });
     router.Exact(LootModeRequest, 1, [this](Peer& peer, ByteView body) { OnLootMode(peer, body); });
+    context.Admin->Add("/party bots", "INDEX [COUNT]", [this](auto words) {
+        const int index = AdminArguments::Int(words, 0);
+        const int count = words.size() > 1 ? std::clamp(AdminArguments::Int(words, 1), 1, 7) : 7;
+        ZoneClient* player = nullptr;
+        _clients.ForEach([&](ZoneClient& client) {
+            if (client.InWorld() && client.Index == index) player = &client;
+        });
+        if (!player) throw std::invalid_argument(Format("no player in the world with index {0}", index));
+        const int added = AddBots(*player, count);
+        return Format("{0} members join the party of {1}", added, player->Character->Name);
+    });
     context.ClosedHandlers.push_back([this](Peer& peer) {
         if (const ZoneClient* client = _clients.Find(peer); client && client->Character) {
             Leave(client->AvatarSerial, false);
@@ -90,6 +106,41 @@ std::vector<uint32_t> PartyFeature::MembersOf(uint32_t avatar) const {
         if (std::ranges::find(party.Members, avatar) != party.Members.end()) return party.Members;
     }
     return {};
+}
+
+uint32_t PartyFeature::BossOf(uint32_t avatar) const {
+    for (const Party& party : _parties) {
+        if (std::ranges::find(party.Members, avatar) != party.Members.end()) return party.Boss;
+    }
+    return 0;
+}
+
+std::string PartyFeature::BotName(uint32_t serial) const {
+    const auto found = _bots.find(serial);
+    return found == _bots.end() ? std::string() : found->second;
+}
+
+int PartyFeature::AddBots(ZoneClient& player, int count) {
+    Party* party = PartyOf(player.AvatarSerial);
+    if (party && party->Boss != player.AvatarSerial) throw std::invalid_argument("the player does not lead the party");
+    if (!party) party = &_parties.emplace_back(Party{.Boss = player.AvatarSerial, .Members = {player.AvatarSerial}});
+    int added = 0;
+    while (added < count && party->Members.size() < MaxMembers) {
+        const uint32_t serial = _nextBot++;
+        const std::string name = Format("Mate{0}", serial - 0x7E000000);
+        ByteWriter out;
+        out.U32(serial);
+        WriteName(out, name);
+        out.U8(party->LootMode).U16(0);
+        ToAll(*party, ZqWire::Build(MemberJoined, out.View()));
+        _bots[serial] = name;
+        party->Members.push_back(serial);
+        ++added;
+    }
+    for (const uint32_t member : party->Members) {
+        if (ZoneClient* client = _clients.ByAvatar(member)) SendList(*party, *client);
+    }
+    return added;
 }
 
 void PartyFeature::OnInvite(Peer& peer, ByteView body) {
@@ -281,6 +332,8 @@ void PartyFeature::SendList(const Party& party, ZoneClient& to) {
         out.U16(client ? client->Index : 0).U32(member);
         if (client) {
             WriteName(out, *client);
+        } else if (const auto bot = _bots.find(member); bot != _bots.end()) {
+            WriteName(out, bot->second);
         } else {
             out.Fill(ZqText::NameField);
         }
@@ -321,7 +374,9 @@ void PartyFeature::Leave(uint32_t avatar, bool kicked) {
         party->Boss = party->Members.front();
         if (party->Members.size() > 1) ToAll(*party, ZqWire::Build(Succession, ByteWriter().U32(party->Boss).Take()));
     }
-    if (party->Members.size() > 1) return;
+    // A party of the console's members alone has nobody to play it.
+    const bool played = std::ranges::any_of(party->Members, [&](uint32_t m) { return !_bots.contains(m); });
+    if (party->Members.size() > 1 && played) return;
     for (const uint32_t member : party->Members) {
         if (ZoneClient* client = _clients.ByAvatar(member)) client->Link.Send(Disjoint, Bytes{1});
     }

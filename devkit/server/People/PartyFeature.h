@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "server/Core/ServerContext.h"
@@ -25,6 +26,13 @@ public:
     bool Invite(ZoneClient& inviter, uint16_t index);
     /// Sends a frame to the other members of the player's party, if any.
     void ToMates(uint32_t avatar, const Bytes& frame);
+    /// The leader of the player's party; 0 outside a party.
+    uint32_t BossOf(uint32_t avatar) const;
+    /// The name of a console member of a party; empty for a player.
+    std::string BotName(uint32_t serial) const;
+    /// Adds up to `count` console members to the player's party, founding one that the player leads when there is
+    /// none; how many joined. Throws when the player is in a party that someone else leads.
+    int AddBots(ZoneClient& player, int count);
 
     /// The lasting effects that a member carries, as code and level, for the rows; none until the effects tell.
     std::function<std::vector<std::pair<uint16_t, uint8_t>>(const ZoneClient&)> EffectsOf;
@@ -66,6 +74,9 @@ private:
     std::vector<Party> _parties;
     /// Who has invited whom: by the invited avatar, the inviters.
     std::multimap<uint32_t, uint32_t> _invitations;
+    /// The console's members, who have no connection: by serial, their names.
+    std::map<uint32_t, std::string> _bots;
+    uint32_t _nextBot = 0x7E000001;
 };
 
 }  // namespace zq

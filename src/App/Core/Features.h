@@ -28,6 +28,7 @@
 #include "App/Features/FollowFeature.h"
 #include "App/Features/GestureFeature.h"
 #include "App/Features/GuildBoardFeature.h"
+#include "App/Features/GuildNpcFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
@@ -205,6 +206,7 @@ struct LoginFeatures {
     Listed<ReviveFeature> Revive{Index, Login};
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<GuildBoardFeature> Guild{Index, Login, Windows};
+    Listed<GuildNpcFeature> GuildNpc{Index, Login, Guild, Npc, NpcStubs, Auras};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};

@@ -13,6 +13,8 @@
 #include "Net/Session/ZqSession.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Guild/ZqGuildWindow.h"
 #include "UI/Windows/ZqWindows.h"
 
@@ -185,6 +187,7 @@ void GuildBoardFeature::CopyIdentity() {
     group.GuildSerial = in ? board.Serial : ZqGuildBoard::None;
     group.GuildName = in && board.State >= 2 && board.State != ZqGuildBoard::NotDownloaded ? board.Name : "";
     if (!in) group.GuildMembers.clear();
+    if (StateCopied) StateCopied(board.State);
 }
 
 void GuildBoardFeature::GuildDownload(std::string_view reason) {
@@ -234,7 +237,13 @@ void GuildBoardFeature::Build(ZqWindows& windows) {
     if (!frame || !hud || !hud->Root() || _window) return;
     _window = std::make_unique<ZqGuildWindow>(frame->Ui, *frame, *hud->Root());
     WireGuildWindow(*_window);
-    windows.GuildOpened = [this] {
+    windows.GuildOpened = [this, frame] {
+        // The frame is tall: centred on a short screen its bottom would lie under the hot bar, so it goes above it.
+        if (const ZqHud* shown = _login.Hud()) {
+            const float floor = shown->BarsTop();
+            if (frame->Pos().y + frame->Size().y > floor)
+                frame->SetPos({frame->Pos().x, ZqUi::CentredAbove(frame->Ui.SH(), frame->Size().y, floor)});
+        }
         if (_window) _window->Opened();
         GuildDownload("(window)");
     };

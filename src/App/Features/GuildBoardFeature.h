@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ public:
     ZqGuildWindow* Window() const { return _window.get(); }
 
     ZqGuildBoard GuildBoard;
+    /// Told the board's state whenever the guild's identity is copied to the character, for the guild NPCs.
+    std::function<void(uint8_t state)> StateCopied;
     // Read by the tours.
     int Requests = 0;
     int Downloads = 0;

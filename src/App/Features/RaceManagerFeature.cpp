@@ -30,13 +30,8 @@ RaceManagerFeature::RaceManagerFeature(LoginContext& context, NpcFeature& npc, N
     const auto closable = [this, &app](CloseRank rank, int id, std::string name,
                                        bool (ZqRaceManagerWindows::*open)() const,
                                        void (ZqRaceManagerWindows::*close)()) {
-        return app.Close.Add(rank, Closable{.Id = id,
-                                            .Name = std::move(name),
-                                            .IsOpen = [this, open] { return _windows && (*_windows.*open)(); },
-                                            .Close =
-                                                [this, close] {
-                                                    if (_windows) (*_windows.*close)();
-                                                }});
+        return app.Close.Add(rank, Closable::Of<ZqRaceManagerWindows>(
+                                       id, std::move(name), [this] { return _windows.get(); }, open, close));
     };
     using W = ZqRaceManagerWindows;
     context.Wiring += closable(CloseRank::PvpReward, PvpRewardId, "pvp reward", &W::RewardOpen, &W::CloseReward);

@@ -66,6 +66,24 @@ struct Closable {
     std::function<bool()> IsOpen;
     std::function<void()> Close;
     bool WasOpen = false;
+
+    /// A window of an object that its feature makes and forgets: each use asks `owner` for the object of the moment,
+    /// so the entry stays good across a new one, and a missing object is a closed window.
+    template <class W>
+    static Closable Of(int32_t id, std::string name, std::function<W*()> owner, bool (W::*open)() const,
+                       void (W::*close)()) {
+        return {.Id = id,
+                .Name = std::move(name),
+                .IsOpen =
+                    [owner, open] {
+                        W* w = owner();
+                        return w && (w->*open)();
+                    },
+                .Close =
+                    [owner, close] {
+                        if (W* w = owner()) (w->*close)();
+                    }};
+    }
 };
 
 /// The windows, the item on the cursor and the target, as Esc undoes them newest first. The controller owns one.

@@ -32,6 +32,7 @@ enum class ZoneRank : int {
     Party,       ///< Before the character model, which reads most party messages after it.
     Dungeon,     ///< After the party extras, which take type 35 first.
     GuildBoard,  ///< Sees the guild application's answers before the character menu, which consumes them.
+    GuildNpc,    ///< After the guild board, which lets the member download through to it.
     Social,
     Revive,  ///< Sees every message that gets this far and never consumes one.
     Ship,

@@ -11,6 +11,8 @@ namespace {
 
 constexpr size_t RowsShown = 10;
 constexpr size_t BookingsShown = 4;
+constexpr int32_t BattleText = 901980;
+constexpr std::string_view BattleEnglish = "Unable to teleport during a battle.";
 
 }  // namespace
 
@@ -277,7 +279,7 @@ ZqGuildNpc::RoomAnswer ZqGuildNpc::OnEnterResult(ByteView b) {
                       .Y = in.I16At(7),
                       .Z = in.I16At(9)};
             break;
-        case 60: answer.Text = "Unable to teleport during a battle."; break;
+        case 60: answer.Text = ZqLang::T(BattleText, BattleEnglish); break;
         case 2: answer.Text = ZqStep3Data::Text(2926); break;
         default: answer.Text = ZqStep3Data::Text(3271); break;
     }
@@ -292,7 +294,7 @@ ZqGuildNpc::RoomAnswer ZqGuildNpc::OnOutResult(ByteView b) {
         const ByteReader in(b);
         answer = {.Move = true, .Map = in.U8At(1), .X = in.I16At(4), .Y = in.I16At(6), .Z = in.I16At(8)};
     } else if (b[0] == 60) {
-        answer.Text = "Unable to teleport during a battle.";
+        answer.Text = ZqLang::T(BattleText, BattleEnglish);
     }
     return answer;
 }

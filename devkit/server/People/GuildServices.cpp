@@ -1,0 +1,507 @@
+// The guild NPCs' side of the guilds: founding, the rankings, the guild battles, the rooms, and deposits to the bank.
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "Net/Feeds/Chat/ZqText.h"
+#include "server/Admin/AdminCommands.h"
+#include "server/People/GuildFeature.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp Establish{27, 1}, EstablishFail{27, 2}, TotalRank{13, 37}, TotalResult{13, 38}, WeeklyRank{13, 39},
+    WeeklyResult{13, 40}, WeeklyNoData{13, 41}, BattleRank{27, 50}, BattleResult{27, 52}, BattleNoData{27, 90},
+    Schedule{27, 58}, ScheduleSame{27, 59}, ScheduleNoData{27, 60}, ScheduleResult{27, 61}, ScoreRequest{27, 62},
+    NoBattle{27, 63}, ScoreResult{27, 64}, RoomRent{27, 102}, RoomRentResult{27, 103}, RoomEnter{27, 104},
+    RoomEnterResult{27, 105}, RoomRented{27, 110}, MemberLogin{27, 44}, MemberLogoff{27, 45}, MemberPos{27, 46},
+    PushMoney{27, 35}, PushMoneyResult{27, 36}, IoMoney{27, 37};
+constexpr size_t NameField = 17;
+constexpr size_t RanksShown = 10, BattleRowsShown = 10, BookingsShown = 4;
+constexpr uint8_t Races = 3;
+/// The guild room's map and where its guests stand.
+constexpr int RoomMap = 10;
+constexpr uint8_t RoomMapOut = 1, RoomMode = 3;
+constexpr uint8_t PushDone = 0, PushShort = 1, PushNothing = 2, NotInGuild = 1;
+constexpr uint32_t Day = 86400;
+constexpr uint8_t NoRoom = 2;
+
+void WriteName(ByteWriter& out, std::string_view name) {
+    out.FixedText(AsText(ZqText::Cp1251(name, NameField - 1)), NameField);
+}
+
+std::tm Today(int64_t plusDays = 0) {
+    const std::time_t now = std::time(nullptr) + static_cast<std::time_t>(plusDays * Day);
+    std::tm date{};
+    gmtime_r(&now, &date);
+    return date;
+}
+
+std::pair<uint8_t, uint8_t> HourMinute(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) throw std::invalid_argument("a time reads HH:MM");
+    const int h = std::stoi(text.substr(0, colon));
+    const int m = std::stoi(text.substr(colon + 1));
+    if (h < 0 || h > 23 || m < 0 || m > 59) throw std::invalid_argument("a time reads HH:MM");
+    return {static_cast<uint8_t>(h), static_cast<uint8_t>(m)};
+}
+
+}  // namespace
+
+ZoneClient& GuildFeature::InWorld(Peer& peer, std::string_view what) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error(std::string(what) + " outside the world");
+    return client;
+}
+
+void GuildFeature::AddServiceRoutes() {
+    auto& router = _context.ZoneRouter;
+    router.Exact(Establish, NameField, [this](Peer& peer, ByteView body) { OnEstablish(peer, body); });
+    router.Exact(TotalRank, 5, [this](Peer& peer, ByteView body) { OnRanking(peer, body, false); });
+    router.Exact(WeeklyRank, 5, [this](Peer& peer, ByteView body) { OnRanking(peer, body, true); });
+    router.Exact(BattleRank, 6, [this](Peer& peer, ByteView body) { OnBattleRanking(peer, body); });
+    router.Exact(Schedule, 6, [this](Peer& peer, ByteView body) { OnSchedule(peer, body); });
+    router.Exact(ScoreRequest, 1, [this](Peer& peer, ByteView) { OnScore(peer); });
+    router.Exact(RoomRent, 5, [this](Peer& peer, ByteView body) { OnRoomRent(peer, body); });
+    router.Exact(RoomEnter, 4, [this](Peer& peer, ByteView body) { OnRoomEnter(peer, body); });
+    router.Exact(PushMoney, 8, [this](Peer& peer, ByteView body) { OnPushMoney(peer, body); });
+    AddBattleCommands(*_context.Admin);
+    AddPresence();
+}
+
+// The members' comings and goings.
+
+void GuildFeature::AddPresence() {
+    _context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        if (!client.Character) return;
+        const uint32_t self = client.Character->Serial;
+        const uint8_t map = static_cast<uint8_t>(client.Character->Map);
+        const bool arriving = !_online.contains(self);
+        _online[self] = map;
+        const Guild* guild = GuildOf(self);
+        if (!guild) return;
+        ToMembers(*guild, arriving ? MemberLogin : MemberPos, ByteWriter().U32(self).U8(map).U8(0).U8(0).Take(), self);
+    });
+    _context.ClosedHandlers.push_back([this](Peer& peer) {
+        const ZoneClient* client = _clients.Find(peer);
+        if (!client || !client->Character || !_online.erase(client->Character->Serial)) return;
+        const uint32_t self = client->Character->Serial;
+        if (const Guild* guild = GuildOf(self)) ToMembers(*guild, MemberLogoff, ByteWriter().U32(self).Take(), self);
+    });
+}
+
+Bytes GuildFeature::OnlineList(const Guild& guild, uint32_t except) const {
+    ByteWriter rows;
+    uint8_t count = 0;
+    for (const Member& m : guild.Members) {
+        const auto online = _online.find(m.Character);
+        if (m.Character == except || online == _online.end()) continue;
+        rows.U32(m.Character).U8(online->second).U8(0).U8(0);
+        ++count;
+    }
+    // The length before the list counts the bytes after it.
+    ByteWriter out;
+    out.U16(static_cast<uint16_t>(1 + rows.Size())).U8(count).Append(rows.View());
+    return out.Take();
+}
+
+// Founding.
+
+void GuildFeature::OnEstablish(Peer& peer, ByteView body) {
+    ZoneClient& founder = InWorld(peer, "a guild founded");
+    const uint32_t self = founder.Character->Serial;
+    const std::string name = ZqText::CStr(body);
+    const std::vector<uint32_t> party = _party.MembersOf(founder.AvatarSerial);
+    uint8_t code = 0;
+    if (GuildOf(self)) {
+        code = FoundInGuild;
+    } else if (party.size() != Founders || _party.BossOf(founder.AvatarSerial) != founder.AvatarSerial) {
+        // The client checks this too; the server holds to it whatever a client sends.
+        code = FoundNotEight;
+    } else if (name.empty() || name.size() >= NameField) {
+        code = FoundBadName;
+    } else if (Named(name)) {
+        code = FoundNameTaken;
+    }
+    // Members already in a guild cannot follow their leader into a new one.
+    for (const uint32_t member : party) {
+        if (code == 0 && member != self && GuildOf(member)) code = FoundNotEight;
+    }
+    if (code != 0) {
+        peer.Send(EstablishFail, Bytes{code});
+        return;
+    }
+    Guild& guild = Found(name, 1);
+    guild.Race = static_cast<uint8_t>(std::min(2, founder.Character->RaceSex >> 1));
+    Join(founder, guild);
+    for (const uint32_t member : party) {
+        if (member == self) continue;
+        if (ZoneClient* client = Online(member); client && client->Character) {
+            Join(*client, guild);
+            continue;
+        }
+        std::string bot = _party.BotName(member);
+        if (bot.empty()) bot = Format("Member{0}", guild.Members.size());
+        guild.Members.push_back({.Character = member, .Name = bot, .Class = Plain, .Level = 30});
+        _members[member] = guild.Serial;
+    }
+    Changed();
+    // Everyone online hears the whole roster, the founder included.
+    ToMembers(guild, {27, 3}, Download(guild, 1));
+}
+
+// The rankings.
+
+std::vector<const GuildFeature::Guild*> GuildFeature::RaceGuilds(uint8_t race, bool weekly) const {
+    std::vector<const Guild*> list;
+    for (const auto& [serial, guild] : _guilds) {
+        if (guild.Race == race && (!weekly || guild.WeekScore > 0)) list.push_back(&guild);
+    }
+    std::ranges::sort(list, [weekly](const Guild* a, const Guild* b) {
+        if (weekly && a->WeekScore != b->WeekScore) return a->WeekScore > b->WeekScore;
+        if (a->Grade != b->Grade) return a->Grade > b->Grade;
+        if (a->Members.size() != b->Members.size()) return a->Members.size() > b->Members.size();
+        return a->Serial < b->Serial;
+    });
+    return list;
+}
+
+void GuildFeature::OnRanking(Peer& peer, ByteView body, bool weekly) {
+    const ZoneClient& client = InWorld(peer, "a guild ranking asked");
+    const uint8_t race = body[4];
+    if (race >= Races) {
+        _context.Violations.Report(peer, Format("asks the guild ranking of race {0}", race));
+        return;
+    }
+    const std::vector<const Guild*> list = RaceGuilds(race, weekly);
+    if (weekly && list.empty()) {
+        peer.Send(WeeklyNoData, ByteWriter().U32(_version).U8(race).Take());
+        return;
+    }
+    const Guild* own = GuildOf(client.Character->Serial);
+    const auto at = std::ranges::find(list, own);
+    const auto row = [&](ByteWriter& out, size_t rank, const Guild* guild) {
+        out.U8(static_cast<uint8_t>(std::min<size_t>(rank, 255)));
+        WriteName(out, guild ? guild->Name : std::string_view());
+        out.U8(guild ? guild->Grade : 0);
+        if (weekly) {
+            out.U32(guild ? guild->WeekScore : 0);
+        } else {
+            const auto master = guild ? std::ranges::find(guild->Members, Master, &Member::Class)
+                                      : std::vector<Member>::const_iterator{};
+            WriteName(out, guild && master != guild->Members.end() ? master->Name : std::string_view());
+        }
+    };
+    ByteWriter out;
+    const size_t shown = std::min(list.size(), RanksShown);
+    out.U32(_version).U8(race).U8(at != list.end() ? 1 : 0).U8(static_cast<uint8_t>(shown));
+    for (size_t i = 0; i < RanksShown; ++i)
+        row(out, i + 1, i < shown ? list[i] : nullptr);
+    row(out, at != list.end() ? static_cast<size_t>(at - list.begin()) + 1 : 0, at != list.end() ? *at : nullptr);
+    peer.Send(weekly ? WeeklyResult : TotalResult, out.View());
+}
+
+void GuildFeature::OnBattleRanking(Peer& peer, ByteView body) {
+    const ZoneClient& client = InWorld(peer, "a guild battle ranking asked");
+    const uint8_t race = body[4];
+    const uint8_t page = body[5];
+    if (race >= Races) {
+        _context.Violations.Report(peer, Format("asks the battle ranking of race {0}", race));
+        return;
+    }
+    std::vector<const Guild*> list;
+    for (const auto& [serial, guild] : _guilds) {
+        if (guild.Race == race && guild.Win + guild.Lose + guild.Draw > 0) list.push_back(&guild);
+    }
+    if (list.empty()) {
+        peer.Send(BattleNoData, ByteWriter().U8(race).U8(page).U8(0).U16(0).Take());
+        return;
+    }
+    std::ranges::sort(list, [](const Guild* a, const Guild* b) {
+        if (a->Score != b->Score) return a->Score > b->Score;
+        if (a->Win != b->Win) return a->Win > b->Win;
+        return a->Serial < b->Serial;
+    });
+    const size_t pages = (list.size() + BattleRowsShown - 1) / BattleRowsShown;
+    const size_t first = std::min<size_t>(page, pages - 1) * BattleRowsShown;
+    const size_t shown = std::min(BattleRowsShown, list.size() - first);
+    const Guild* own = GuildOf(client.Character->Serial);
+    const auto at = std::ranges::find(list, own);
+    const auto row = [](ByteWriter& out, size_t rank, const Guild* g) {
+        out.I32(static_cast<int32_t>(rank)).U8(g ? g->Grade : 0);
+        WriteName(out, g ? g->Name : std::string_view());
+        out.U32(g ? g->Win : 0).U32(g ? g->Lose : 0).U32(g ? g->Draw : 0).U32(g ? g->Score : 0);
+    };
+    ByteWriter out;
+    out.U32(_version).U8(race).U8(static_cast<uint8_t>(first / BattleRowsShown)).U8(static_cast<uint8_t>(pages));
+    out.U8(at != list.end() ? 1 : 0).U8(static_cast<uint8_t>(shown));
+    for (size_t i = 0; i < BattleRowsShown; ++i)
+        row(out, first + i + 1, i < shown ? list[first + i] : nullptr);
+    row(out, at != list.end() ? static_cast<size_t>(at - list.begin()) + 1 : 0, at != list.end() ? *at : nullptr);
+    peer.Send(BattleResult, out.View());
+}
+
+// The battles.
+
+void GuildFeature::OnSchedule(Peer& peer, ByteView body) {
+    const ZoneClient& client = InWorld(peer, "a guild battle schedule asked");
+    const ByteReader in(body);
+    const uint32_t known = in.U32At(0);
+    const uint8_t day = std::min<uint8_t>(in.U8At(4), 1);
+    const uint8_t page = in.U8At(5);
+    if (known == _version) {
+        peer.Send(ScheduleSame, ByteWriter().U32(_version).Take());
+        return;
+    }
+    const uint8_t today = static_cast<uint8_t>(Today().tm_mday);
+    const uint8_t tomorrow = static_cast<uint8_t>(Today(1).tm_mday);
+    std::vector<const Booking*> list;
+    for (const Booking& b : _bookings) {
+        if (b.Day == day) list.push_back(&b);
+    }
+    if (list.empty()) {
+        peer.Send(ScheduleNoData, Bytes{today, tomorrow, day});
+        return;
+    }
+    const Guild* own = GuildOf(client.Character->Serial);
+    const Booking* ownBooking = nullptr;
+    for (const Booking* b : list) {
+        if (own && (b->Red == own->Serial || b->Blue == own->Serial)) ownBooking = b;
+    }
+    const size_t pages = (list.size() + BookingsShown - 1) / BookingsShown;
+    const size_t first = std::min<size_t>(page, pages - 1) * BookingsShown;
+    const size_t shown = std::min(BookingsShown, list.size() - first);
+    const auto booking = [this](ByteWriter& out, const Booking* b) {
+        const auto side = [&](uint32_t serial) {
+            const auto found = _guilds.find(serial);
+            const Guild* g = b && found != _guilds.end() ? &found->second : nullptr;
+            WriteName(out, g ? g->Name : std::string_view());
+            out.U8(g ? g->Race : 0);
+        };
+        side(b ? b->Red : 0);
+        side(b ? b->Blue : 0);
+        out.U8(b ? b->SH : 0).U8(b ? b->SM : 0).U8(b ? b->EH : 0).U8(b ? b->EM : 0);
+    };
+    ByteWriter out;
+    out.U32(_version).U8(today).U8(tomorrow).U8(day).U8(static_cast<uint8_t>(first / BookingsShown));
+    out.U8(static_cast<uint8_t>(pages)).U8(ownBooking ? 1 : 0).U8(static_cast<uint8_t>(shown));
+    for (size_t i = 0; i < BookingsShown; ++i)
+        booking(out, i < shown ? list[first + i] : nullptr);
+    booking(out, ownBooking);
+    peer.Send(ScheduleResult, out.View());
+}
+
+void GuildFeature::OnScore(Peer& peer) {
+    InWorld(peer, "a guild battle score asked");
+    const int64_t now = _context.NowMs();
+    if (!_battle || _battle->EndsMs <= now) {
+        peer.Send(NoBattle, Bytes{1});
+        return;
+    }
+    const Battle& b = *_battle;
+    const auto name = [this](uint32_t serial) {
+        const auto found = _guilds.find(serial);
+        return found == _guilds.end() ? std::string() : found->second.Name;
+    };
+    const int64_t left = (b.EndsMs - now) / 1000;
+    ByteWriter out;
+    WriteName(out, name(b.Red));
+    WriteName(out, name(b.Blue));
+    out.U32(b.RedScore).U32(b.BlueScore).U32(b.RedGoals).U32(b.BlueGoals);
+    out.U8(static_cast<uint8_t>(std::min<int64_t>(left / 3600, 255))).U8(static_cast<uint8_t>((left / 60) % 60));
+    out.U8(static_cast<uint8_t>(left % 60));
+    peer.Send(ScoreResult, out.View());
+}
+
+void GuildFeature::AddBattleCommands(AdminCommands& commands) {
+    const auto guild = [this](auto words, size_t at) -> Guild& {
+        Guild* found = Named(AdminArguments::Word(words, at));
+        if (!found) throw std::invalid_argument("no such guild");
+        return *found;
+    };
+    commands.Add("/guildbattle book", "RED BLUE DAY HH:MM HH:MM", [this, guild](auto words) {
+        const Guild& red = guild(words, 0);
+        const Guild& blue = guild(words, 1);
+        if (red.Serial == blue.Serial) throw std::invalid_argument("a guild does not fight itself");
+        const int day = AdminArguments::Int(words, 2);
+        if (day < 0 || day > 1) throw std::invalid_argument("the day is 0 (today) or 1 (tomorrow)");
+        const auto [sh, sm] = HourMinute(AdminArguments::Word(words, 3));
+        const auto [eh, em] = HourMinute(AdminArguments::Word(words, 4));
+        _bookings.push_back({.Red = red.Serial,
+                             .Blue = blue.Serial,
+                             .Day = static_cast<uint8_t>(day),
+                             .SH = sh,
+                             .SM = sm,
+                             .EH = eh,
+                             .EM = em});
+        Changed();
+        return Format("{0} against {1} booked", red.Name, blue.Name);
+    });
+    commands.Add("/guildbattle start", "RED BLUE SECONDS", [this, guild](auto words) {
+        const Guild& red = guild(words, 0);
+        const Guild& blue = guild(words, 1);
+        const int seconds = AdminArguments::Int(words, 2);
+        if (seconds < 1) throw std::invalid_argument("a battle lasts at least a second");
+        _battle = Battle{.Red = red.Serial, .Blue = blue.Serial, .EndsMs = _context.NowMs() + int64_t{seconds} * 1000};
+        return Format("{0} against {1} for {2} s", red.Name, blue.Name, seconds);
+    });
+    commands.Add("/guildbattle score", "RED BLUE [RED_GOALS BLUE_GOALS]", [this](auto words) {
+        if (!_battle) throw std::invalid_argument("no battle is being fought");
+        _battle->RedScore = static_cast<uint32_t>(std::max(0, AdminArguments::Int(words, 0)));
+        _battle->BlueScore = static_cast<uint32_t>(std::max(0, AdminArguments::Int(words, 1)));
+        if (words.size() > 3) {
+            _battle->RedGoals = static_cast<uint32_t>(std::max(0, AdminArguments::Int(words, 2)));
+            _battle->BlueGoals = static_cast<uint32_t>(std::max(0, AdminArguments::Int(words, 3)));
+        }
+        return Format("{0} : {1}", _battle->RedScore, _battle->BlueScore);
+    });
+    commands.Add("/guildbattle end", "", [this](auto) {
+        if (!_battle) throw std::invalid_argument("no battle is being fought");
+        const Battle b = *_battle;
+        _battle.reset();
+        const auto find = [this](uint32_t serial) {
+            const auto found = _guilds.find(serial);
+            return found == _guilds.end() ? nullptr : &found->second;
+        };
+        Guild* red = find(b.Red);
+        Guild* blue = find(b.Blue);
+        if (!red || !blue) return std::string("the battle ends without its guilds");
+        if (b.RedScore == b.BlueScore) {
+            ++red->Draw;
+            ++blue->Draw;
+        } else {
+            ++(b.RedScore > b.BlueScore ? red->Win : red->Lose);
+            ++(b.BlueScore > b.RedScore ? blue->Win : blue->Lose);
+        }
+        red->Score += b.RedScore;
+        blue->Score += b.BlueScore;
+        red->WeekScore += b.RedScore;
+        blue->WeekScore += b.BlueScore;
+        Changed();
+        return Format("{0} {1} : {2} {3}", red->Name, b.RedScore, b.BlueScore, blue->Name);
+    });
+}
+
+// The rooms.
+
+void GuildFeature::OnRoomRent(Peer& peer, ByteView body) {
+    const ZoneClient& client = InWorld(peer, "a guild room rented");
+    const ByteReader in(body);
+    const uint32_t serial = in.U32At(0);
+    const uint8_t type = in.U8At(4);
+    Guild* guild = GuildOfMutable(client.Character->Serial);
+    const Member* self = guild ? MemberOf(*guild, client.Character->Serial) : nullptr;
+    uint8_t code = RoomDone;
+    // The request names a guild: only a senior of that very guild may spend its money.
+    if (!guild || guild->Serial != serial) {
+        code = RoomNotMember;
+    } else if (!self || !IsSenior(*self)) {
+        code = RoomNoRight;
+    } else if (type > 1 || guild->Grade < Rooms[type].Grade) {
+        code = RoomLowGrade;
+    } else if (guild->Room < NoRoom && guild->RoomUntil > Now()) {
+        code = RoomTaken;
+    } else if (!(guild->Rizazi >= Rooms[type].Price)) {
+        code = RoomNoFunds;
+    }
+    peer.Send(RoomRentResult, Bytes{code, 0, static_cast<uint8_t>(std::min<uint8_t>(type, NoRoom))});
+    if (code != RoomDone) return;
+    guild->Rizazi -= Rooms[type].Price;
+    guild->Room = type;
+    guild->RoomUntil = Now() + Rooms[type].Days * Day;
+    ToMembers(*guild, RoomRented, Bytes{type}, client.Character->Serial);
+}
+
+void GuildFeature::OnRoomEnter(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a guild room entered");
+    const uint32_t serial = ByteReader(body).U32At(0);
+    const Guild* guild = GuildOf(client.Character->Serial);
+    const MapPlace* map = _context.Content.Map(RoomMap);
+    const bool rented = guild && guild->Room < NoRoom && guild->RoomUntil > Now();
+    // Only a member of the guild that rents the room goes in.
+    if (!guild || guild->Serial != serial || !rented || !map) {
+        ByteWriter out;
+        out.U8(guild && guild->Serial == serial && !rented ? RoomNone : RoomNotMember).Fill(14);
+        peer.Send(RoomEnterResult, out.View());
+        return;
+    }
+    const Point3 at = map->Spawn;
+    _world.MoveAway(client, RoomMapOut, RoomMap, at, RoomMode);
+    ByteWriter out;
+    out.U8(RoomDone).U8(0).U8(static_cast<uint8_t>(RoomMap)).U16(0);
+    out.I16(static_cast<int16_t>(std::lround(at[0])))
+        .I16(static_cast<int16_t>(std::lround(at[1])))
+        .I16(static_cast<int16_t>(std::lround(at[2])));
+    out.I32(static_cast<int32_t>(guild->RoomUntil - Now()));
+    peer.Send(RoomEnterResult, out.View());
+}
+
+// Deposits.
+
+void GuildFeature::OnPushMoney(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer, "a guild deposit");
+    const ByteReader in(body);
+    const uint32_t gold = in.U32At(0);
+    const uint32_t rizazi = in.U32At(4);
+    CharacterRecord& character = *client.Character;
+    Guild* guild = GuildOfMutable(character.Serial);
+    uint8_t code = PushDone;
+    if (!guild) {
+        code = NotInGuild;
+    } else if (gold == 0 && rizazi == 0) {
+        code = PushNothing;
+    } else if (gold > character.Gold || rizazi > character.Rizazi) {
+        code = PushShort;
+    }
+    if (code != PushDone) {
+        peer.Send(PushMoneyResult, ByteWriter().U8(code).U32(character.Rizazi).U32(character.Gold).Take());
+        return;
+    }
+    character.Gold -= gold;
+    character.Rizazi -= rizazi;
+    guild->Rizazi += rizazi;
+    guild->Gold += gold;
+    _context.Accounts.Changed(*client.Login);
+    peer.Send(PushMoneyResult, ByteWriter().U8(PushDone).U32(character.Rizazi).U32(character.Gold).Take());
+    const std::tm date = Today();
+    const Ledger entry{.Name = character.Name,
+                       .Rizazi = static_cast<double>(rizazi),
+                       .Gold = static_cast<double>(gold),
+                       .LeftRizazi = guild->Rizazi,
+                       .LeftGold = guild->Gold,
+                       .Date = {static_cast<uint8_t>(date.tm_year % 100), static_cast<uint8_t>(date.tm_mon + 1),
+                                static_cast<uint8_t>(date.tm_mday), static_cast<uint8_t>(date.tm_hour)}};
+    guild->Book.insert(guild->Book.begin(), entry);
+    if (guild->Book.size() > LedgerMax) guild->Book.pop_back();
+    ToMembers(*guild, IoMoney,
+              ByteWriter()
+                  .U32(character.Serial)
+                  .U8(0)
+                  .U8(1)
+                  .F64(entry.Rizazi)
+                  .F64(entry.Gold)
+                  .F64(guild->Rizazi)
+                  .F64(guild->Gold)
+                  .U8(entry.Date[0])
+                  .U8(entry.Date[1])
+                  .U8(entry.Date[2])
+                  .U8(entry.Date[3])
+                  .Take());
+}
+
+Bytes GuildFeature::LedgerList(const Guild& guild) const {
+    ByteWriter rows;
+    for (const Ledger& e : guild.Book) {
+        const Bytes name = ZqText::Cp1251(e.Name, NameField - 1);
+        rows.U8(static_cast<uint8_t>(name.size())).Append(name);
+        rows.F64(e.Rizazi).F64(e.Gold).F64(e.LeftRizazi).F64(e.LeftGold);
+        for (const uint8_t b : e.Date)
+            rows.U8(b);
+    }
+    ByteWriter out;
+    out.U16(static_cast<uint16_t>(1 + rows.Size())).U8(static_cast<uint8_t>(guild.Book.size())).Append(rows.View());
+    return out.Take();
+}
+
+}  // namespace zq

@@ -1,0 +1,337 @@
+#include "App/Features/GuildNpcFeature.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/GuildBoardFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubsFeature.h"
+#include "App/Play/AuraTicks.h"
+#include "Base/Format.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Npc/ZqNpcMenu.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/Guild/ZqGuildNpcWindows.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp EstablishFail{27, 2}, MemberDownload{27, 3}, TotalRank{13, 38}, WeeklyRank{13, 40}, WeeklyNoData{13, 41},
+    BattleRank{27, 52}, BattleNoData{27, 90}, SchedSame{27, 59}, SchedNoData{27, 60}, Schedule{27, 61},
+    NoBattle{27, 63}, Score{27, 64}, RentResult{27, 103}, EnterResult{27, 105}, OutResult{27, 107}, Rented{27, 110};
+constexpr uint32_t NoGuild = 0xFFFFFFFF;
+constexpr int32_t CurrencyText = 10;
+constexpr uint8_t RoomMapMode = 3;
+
+}  // namespace
+
+GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board, NpcFeature& npc,
+                                 NpcStubsFeature& stubs, AuraTicks& auras)
+    : _context(context), _board(board), _npc(npc), _stubs(stubs) {
+    AppContext& app = context.App;
+    _menu = npc.AddMenuTopic(NpcMenuRank::GuildNpc,
+                             [this](const EntityRef& who, int code) { return GuildNpcMenu(who, code); });
+    // After the guild board, which reads the member download first and lets it through.
+    context.Wiring += app.Router.Add(ZoneRank::GuildNpc, this, &GuildNpcFeature::OnGuildNpcPacket);
+    context.Wiring += app.Frame.Add(TickRank::NpcStubs, "guild npc", [this, last = -1.0]() mutable {
+        const double now = _context.App.Clock.Real;
+        const float dt = last < 0 ? 0.0f : static_cast<float>(std::max(0.0, now - last));
+        last = now;
+        TickGuildNpc(now, dt);
+    });
+    const auto closable = [this, &app](CloseRank rank, int id, std::string name,
+                                       bool (ZqGuildNpcWindows::*open)() const, void (ZqGuildNpcWindows::*close)()) {
+        return app.Close.Add(
+            rank, Closable::Of<ZqGuildNpcWindows>(id, std::move(name), [this] { return _windows.get(); }, open, close));
+    };
+    using W = ZqGuildNpcWindows;
+    context.Wiring += closable(CloseRank::GuildRanking, RankingId, "guild ranking", &W::RankOpen, &W::CloseRank);
+    context.Wiring += closable(CloseRank::CircleZone, CircleZoneId, "circle zone", &W::NpcOpen, &W::CloseNpc);
+    context.Wiring += closable(CloseRank::GuildName, GuildNameId, "guild name", &W::InputOpen, &W::CloseInput);
+    board.StateCopied = [this](uint8_t state) {
+        if (_model) _model->State = state;
+    };
+    // The own guild's grade, as the last member download told it, once the model exists.
+    auras.OwnGuildGrade = [this]() -> std::optional<int> {
+        if (!_model) return std::nullopt;
+        return int{_model->OwnGrade};
+    };
+}
+
+GuildNpcFeature::~GuildNpcFeature() {
+    _board.StateCopied = nullptr;
+    if (_windows) _windows->Destroy();
+}
+
+ZqGuildNpc& GuildNpcFeature::EnsureGuildNpc() {
+    if (!_model) _model = std::make_unique<ZqGuildNpc>();
+    return *_model;
+}
+
+bool GuildNpcFeature::Send(const Bytes& frame, const std::string& what) {
+    const bool sent = _stubs.SendStub(frame, what);
+    if (sent) ++Requests;
+    return sent;
+}
+
+uint32_t GuildNpcFeature::GuildSerial() const {
+    return _context.Step3.Group.GuildSerial;
+}
+
+bool GuildNpcFeature::InGuild() const {
+    const uint32_t serial = GuildSerial();
+    return serial != 0 && serial != NoGuild;
+}
+
+std::string GuildNpcFeature::Currency() const {
+    return ZqStep3Data::Text(CurrencyText + std::min(2, _context.Step3.RaceSex >> 1));
+}
+
+bool GuildNpcFeature::EnsureGuildWindows() {
+    if (_windows) return true;
+    ZqHud* hud = _context.Hud();
+    if (!hud || !hud->Root()) return false;
+    ZqGuildNpc& model = EnsureGuildNpc();
+    _windows = std::make_unique<ZqGuildNpcWindows>(hud->Ui, *hud->Root(), model);
+    ZqGuildNpcWindows& w = *_windows;
+    w.Me = [this] { return std::pair<int, std::string>(_context.Step3.RaceSex >> 1, _context.Step3.Group.GuildName); };
+    w.AskRank = [this](bool weekly, int race) {
+        ZqGuildNpc& m = EnsureGuildNpc();
+        if (const std::optional<Bytes> frame = m.AskRank(weekly, static_cast<uint8_t>(std::clamp(race, 0, 255))))
+            Send(*frame, Format("({0}) guild rank race {1}", weekly ? "13,39" : "13,37", race));
+    };
+    w.AskBattleRank = [this](int race, int page) {
+        Send(ZqGuildNpc::BuildBattleRank(static_cast<uint8_t>(race), static_cast<uint8_t>(page)),
+             Format("(27,50) battle rank race {0} page {1}", race, page));
+    };
+    w.AskSchedule = [this](int day, int page) {
+        const Bytes frame = EnsureGuildNpc().AskSchedule(static_cast<uint8_t>(day), static_cast<uint8_t>(page));
+        Send(frame, Format("(27,58) schedule day {0} page {1}", day, page));
+    };
+    w.AskScore = [this] { Send(ZqGuildNpc::BuildScore(), "(27,62) current battle"); };
+    w.BarsTop = [this] {
+        const ZqHud* shown = _context.Hud();
+        return shown ? shown->BarsTop() : std::numeric_limits<float>::max();
+    };
+    return true;
+}
+
+bool GuildNpcFeature::GuildNpcMenu(const EntityRef& talking, int code) {
+    // The caller may pass the dialog's own NPC, which closing the dialog forgets.
+    const EntityRef npc = talking;
+    switch (ZqNpcMenu::ActionOf(code)) {
+        case NpcAction::CreateGuild:
+            _npc.CloseDialog();
+            CreateGuild();
+            return true;
+        case NpcAction::GuildRank:
+            _npc.CloseDialog();
+            if (EnsureGuildWindows()) _windows->OpenRank();
+            return true;
+        case NpcAction::CircleZone:
+            _npc.CloseDialog();
+            if (EnsureGuildWindows()) {
+                _guildNpcFrom = npc;
+                _windows->OpenNpc();
+            }
+            return true;
+        case NpcAction::GuildRoom:
+            _npc.CloseDialog();
+            GuildRoom();
+            return true;
+        default: return false;
+    }
+}
+
+int GuildNpcFeature::PartyMembersWithMe() const {
+    const Step3Group& group = _context.Step3.Group;
+    if (group.Party.empty()) return 1;
+    const uint32_t self = _context.Step3.SelfSerial;
+    const bool listed = std::ranges::any_of(group.Party, [self](const PartyMate& m) { return m.Serial == self; });
+    return static_cast<int>(group.Party.size()) + (listed ? 0 : 1);
+}
+
+void GuildNpcFeature::CreateGuild() {
+    const Step3Group& group = _context.Step3.Group;
+    const bool leader = group.InParty() && group.PartyBoss == _context.Step3.SelfSerial;
+    if (ZqGuildNpc::CheckEstablish(InGuild(), PartyMembersWithMe(), leader) != ZqGuildNpc::EstablishCheck::Ok) {
+        _context.Combat.Message(ZqStep3Data::Text(TextCannotFound));
+        return;
+    }
+    if (!EnsureGuildWindows()) return;
+    _windows->AskName(TextNamePrompt, ZqGuildNpc::NameMax, [this](const std::string& name) { NameGiven(name); });
+}
+
+void GuildNpcFeature::NameGiven(const std::string& name) {
+    switch (ZqGuildNpc::CheckName(name)) {
+        case ZqGuildNpc::NameCheck::Empty: _context.Combat.Message(ZqStep3Data::Text(TextNameEmpty)); return;
+        case ZqGuildNpc::NameCheck::TooLong: return;
+        case ZqGuildNpc::NameCheck::Ok:
+            Send(ZqGuildNpc::BuildEstablish(name), "(27,1) guild establish " + name);
+            return;
+    }
+}
+
+bool GuildNpcFeature::OnGuildNpcPacket(ZqOp op, ByteView body) {
+    ZqGuildNpc& m = EnsureGuildNpc();
+    if (op == MemberDownload) {
+        ZqGuildNpc::Download head;
+        if (!ZqGuildNpc::ParseDownload(body, head)) return false;
+        if (const std::optional<std::string> line = m.OnMemberDownload(body, _board.EnsureGuildBoard().SelfSerial))
+            _context.Combat.Message(*line);
+        return false;
+    }
+    if (op.Type == 13) {
+        if (op == TotalRank || op == WeeklyRank) {
+            m.OnGuildRank(op == WeeklyRank, body);
+        } else if (op == WeeklyNoData) {
+            m.OnWeeklyNoData(body);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (op.Type != 27) return false;
+    if (op == EstablishFail) {
+        if (!body.empty() && body[0] != 0) {
+            if (const std::optional<std::string> text = ZqGuildNpc::ErrorText(body[0])) _context.Combat.Message(*text);
+        }
+    } else if (op == BattleRank) {
+        m.OnBattleRank(body);
+    } else if (op == BattleNoData) {
+        m.OnBattleRankNoData(body);
+    } else if (op == SchedSame) {
+        m.OnScheduleSame(body);
+    } else if (op == SchedNoData) {
+        m.OnScheduleNoData(body);
+    } else if (op == Schedule) {
+        m.OnSchedule(body);
+    } else if (op == NoBattle) {
+        m.OnNoBattle(body);
+    } else if (op == Score) {
+        m.OnScore(body);
+    } else if (op == RentResult) {
+        _roomSentAt = -1;
+        const ZqGuildNpc::RoomAnswer answer = m.OnRentResult(body, InGuild());
+        if (answer.OfferEnter) {
+            AskRoomEnter(GuildSerial(), m.RoomType);
+        } else if (answer.Text) {
+            _context.Combat.Message(*answer.Text);
+        }
+    } else if (op == EnterResult || op == OutResult) {
+        if (op == EnterResult) _roomSentAt = -1;
+        OnRoomAnswer(op == EnterResult ? m.OnEnterResult(body) : m.OnOutResult(body));
+    } else if (op == Rented) {
+        OnRoomAnswer(m.OnRented(body));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void GuildNpcFeature::OnRoomAnswer(const ZqGuildNpc::RoomAnswer& answer) {
+    if (answer.Text) _context.Combat.Message(*answer.Text);
+    if (answer.Move) _context.Session.ServerMapOut(answer.Map, answer.X, answer.Y, answer.Z, RoomMapMode);
+}
+
+void GuildNpcFeature::TickGuildNpc(double now, float dt) {
+    if (!_model) return;
+    if (_model->RoomWaiting && _roomSentAt > 0 && now - _roomSentAt > AnswerSeconds) {
+        _model->RoomWaiting = false;
+        _roomSentAt = -1;
+    }
+    if (!_windows) return;
+    _windows->Tick(dt);
+    if (!_windows->NpcOpen()) return;
+    const LocalPlayer* local = _context.Local();
+    const EntityRef npc = _guildNpcFrom ? _context.Model.TryGet(ObjKind::Npc, _guildNpcFrom->Serial) : EntityRef();
+    if (local && npc && npc == _guildNpcFrom && ZqCoords::DistXZ(local->Pos, npc->Pos) < NpcRange) return;
+    _context.App.Log.Debug("npc", "the guild battle window closes: {0}",
+                           local && npc ? Format("{0} from its NPC", ZqCoords::DistXZ(local->Pos, npc->Pos))
+                                        : std::string(npc ? "no avatar" : "its NPC is gone"));
+    _windows->CloseNpc();
+}
+
+// The guild room.
+
+void GuildNpcFeature::Box(std::string text, int type, std::function<void()> ok, std::function<void()> cancel) {
+    ZqHud* hud = _context.Hud();
+    if (!hud || !hud->Root()) return;
+    ZqUiKit::Message(hud->Ui, *hud->Root(), std::move(text), type, std::move(ok), std::move(cancel));
+}
+
+void GuildNpcFeature::GuildRoom() {
+    ZqGuildNpc& m = EnsureGuildNpc();
+    ZqHud* hud = _context.Hud();
+    if (!hud || !hud->Root()) return;
+    if (!InGuild() || m.OwnGrade < 2) {
+        Box(ZqStep3Data::Text(TextRoomNoGuild), 4);
+        return;
+    }
+    const uint32_t guild = GuildSerial();
+    if (m.RoomType <= 1) {
+        AskRoomEnter(guild, m.RoomType);
+        return;
+    }
+    if (m.State <= 2) {
+        Box(ZqStep3Data::Text(TextRoomNotSenior), 4);
+        return;
+    }
+    const auto line = [this](int type, std::string_view mark) {
+        const ZqGuildNpc::Room& room = ZqGuildNpc::Rooms[type];
+        return ZqGuildNpc::RoomName(type) +
+               ZqLang::Printf(ZqStep3Data::Text(TextRoomOffer), mark, room.Term, ZqUi::Money(room.Price), Currency());
+    };
+    const bool great = m.OwnGrade > 2;
+    std::string text = line(0, "(Y)");
+    if (great) text += "\n" + line(1, "(N)");
+    Box(
+        std::move(text), 3, [this, guild] { RoomRentAsk(guild, 0); },
+        [this, guild, great] {
+            if (great) RoomRentAsk(guild, 1);
+        });
+}
+
+void GuildNpcFeature::RoomRentAsk(uint32_t guild, uint8_t type) {
+    ZqGuildNpc& m = EnsureGuildNpc();
+    if (type > 1 || m.OwnGrade < ZqGuildNpc::Rooms[type].LowestGrade) return;
+    const ZqGuildNpc::Room& room = ZqGuildNpc::Rooms[type];
+    const std::string cost = ZqLang::Printf(ZqStep3Data::Text(TextRoomCost), ZqUi::Money(room.Price), Currency());
+    if (!(m.OwnRizazi >= static_cast<double>(room.Price))) {
+        Box(cost, 4);
+        return;
+    }
+    m.RoomPending = type;
+    Box(
+        cost + "\n" + ZqStep3Data::Text(TextRoomConfirm), 3,
+        [this, guild, type] {
+            RoomSend(ZqGuildNpc::BuildRoomRent(guild, type), Format("(27,102) guild room rent type {0}", type));
+        },
+        [this] { EnsureGuildNpc().RoomPending = ZqGuildNpc::NoRoom; });
+}
+
+void GuildNpcFeature::AskRoomEnter(uint32_t guild, uint8_t type) {
+    Box(ZqLang::Printf(ZqStep3Data::Text(TextRoomEnter), ZqGuildNpc::RoomName(type)), 3,
+        [this, guild] { RoomSend(ZqGuildNpc::BuildRoomEnter(guild), "(27,104) guild room enter"); });
+}
+
+void GuildNpcFeature::RoomSend(const Bytes& frame, const std::string& what) {
+    ZqGuildNpc& m = EnsureGuildNpc();
+    if (m.RoomWaiting) return;
+    if (!Send(frame, what)) return;
+    m.RoomWaiting = true;
+    _roomSentAt = _context.App.Clock.Real;
+}
+
+}  // namespace zq

@@ -1,0 +1,273 @@
+// The guild NPCs of a login: founding with a party of eight, the ranking and battle windows, their messages and
+// registry entries, the battle window's distance rule, and the guild room's rent and entry.
+#include <gtest/gtest.h>
+
+#include "App/Features/GuildBoardFeature.h"
+#include "App/Features/GuildNpcFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubsFeature.h"
+#include "App/Play/AuraTicks.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/World/WorldModel.h"
+#include "Protocol/ZqWire.h"
+#include "Support/App/LoginFixture.h"
+#include "Support/LogCapture.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/Guild/ZqGuildNpcWindows.h"
+
+namespace zq {
+namespace {
+
+constexpr int FoundCode = 15, RankCode = 26, BattleCode = 27, RoomCode = 44;
+constexpr uint32_t Self = 500, Guild = 77, BattleNpc = 9001;
+using F = GuildNpcFeature;
+
+Bytes BodyOf(const Bytes& frame) {
+    const ByteView body = ZqWire::TryRead(frame)->Body;
+    return {body.begin(), body.end()};
+}
+
+/// The member download's head and a roster of one: the player, with a class byte.
+Bytes Download(uint8_t grade, double rizazi, uint8_t room, int32_t rest, uint8_t cls) {
+    ByteWriter part;
+    part.U8(4).Append(Bytes{'C', 'l', 'a', 'n'}).U8(1);
+    part.U8(2).Append(Bytes{'M', 'e'}).U32(Self).U8(30).U32(0).U8(cls).U8(0);
+    ByteWriter out;
+    out.U8(1).U32(Guild).U8(grade).U32(0).U32(0).F64(rizazi).F64(0).U8(room).I32(rest).U8(255).U32(0).U32(0).U32(0);
+    out.U16(static_cast<uint16_t>(part.Size())).Append(part.View());
+    return out.Take();
+}
+
+class GuildNpcFeatureTest : public ::testing::Test {
+protected:
+    GuildNpcFeatureTest() {
+        _ui.Data.Write("texts.json", R"({"10": "Rizazi", "11": "Disena", "106": "OK", "107": "Cancel", "1291": "name?",
+            "1293": "empty", "1294": "cannot", "1614": "failed %d", "1582": "taken", "2754": "Hall",
+            "2755": "Great hall", "2756": "no guild", "2757": " %s: %d days for %s %s", "2758": "not senior",
+            "2759": "costs %s %s", "2760": "rent?", "2761": "enter %s?", "2762": "room %s left",
+            "2612": "under a minute", "2045": "%d min", "2613": "%d h %d min", "2670": "%d h"})");
+        _login.Answers.Screen = &_hud;
+        _login.NewLogin().Session.State = SessionState::InWorld;
+        _login.NewMap({0, 0, 0});
+        _login.Feature<NpcStubsFeature>().SendFrame = [this](const Bytes& frame) {
+            _sent.push_back(frame);
+            return true;
+        };
+        Step3Model& step3 = _login.Login().Step3;
+        step3.SelfSerial = Self;
+        step3.RaceSex = 2;
+        step3.Group.GuildSerial = 0xFFFFFFFF;
+        _login.Login().Model.OnAppear(
+            {.Kind = ObjKind::Npc, .Index = 4, .Serial = BattleNpc, .X = 10, .Z = 0, .Arriving = true});
+    }
+    ~GuildNpcFeatureTest() override { ZqUiKit::LastMessage.reset(); }
+
+    F& Npc() { return _login.Feature<F>(); }
+    ZqGuildNpc& Model() { return Npc().EnsureGuildNpc(); }
+    ZqGuildNpcWindows& Windows() { return *Npc().GuildWindows(); }
+    void At(double seconds) {
+        _login.App.Clock.Real = float(seconds);
+        _login.App.Frame.Run(TickRank::NpcStubs, TickRank::NpcStubs);
+    }
+    std::string LastLine() {
+        const auto& lines = _login.Login().Combat.System;
+        return lines.empty() ? std::string() : lines.back();
+    }
+    std::vector<ZqOp> Sent() const {
+        std::vector<ZqOp> ops;
+        for (const Bytes& frame : _sent)
+            ops.push_back(ZqWire::TryRead(frame)->Op);
+        return ops;
+    }
+    std::string BoxText() const { return ZqUiKit::LastMessage ? ZqUiKit::LastMessage->Text : std::string(); }
+    void Party(int members, bool lead) {
+        Step3Group& group = _login.Login().Step3.Group;
+        group.Party.clear();
+        for (int i = 0; i < members; ++i)
+            group.Party.push_back({.Serial = i == 0 ? Self : Self + static_cast<uint32_t>(i)});
+        group.PartyBoss = lead ? Self : Self + 1;
+    }
+    void InGuild(uint8_t grade, double rizazi, uint8_t cls = 3) {
+        _login.Login().Step3.Group.GuildSerial = Guild;
+        _login.Zone({27, 3}, Download(grade, rizazi, 2, 0, cls));
+    }
+
+    UiFixture _ui{{1280, 720}};
+    ZqHud _hud{*_ui.Skin, ""};
+    MemoryLog _log;
+    LoginFixture _login{_log};
+    std::vector<Bytes> _sent;
+};
+
+TEST_F(GuildNpcFeatureTest, OnlyTheLeaderOfAPartyOfEightInNoGuildIsAskedForAName) {
+    struct Case {
+        int Members;
+        bool Lead;
+        bool InGuild;
+        bool Asked;
+    };
+    for (const Case c : {Case{8, true, false, true},
+                         {7, true, false, false},
+                         {9, true, false, false},
+                         {8, false, false, false},
+                         {8, true, true, false},
+                         {0, false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.Members << " lead " << c.Lead << " guild " << c.InGuild);
+        Party(c.Members, c.Lead);
+        _login.Login().Step3.Group.GuildSerial = c.InGuild ? Guild : 0xFFFFFFFF;
+        _login.Login().Combat.System.clear();
+        EXPECT_TRUE(Npc().GuildNpcMenu(nullptr, FoundCode));
+        EXPECT_EQ(Npc().GuildWindows() && Windows().InputOpen(), c.Asked);
+        EXPECT_EQ(LastLine(), c.Asked ? "" : "cannot");
+        if (Npc().GuildWindows()) Windows().CloseInput();
+    }
+    EXPECT_TRUE(_sent.empty());
+}
+
+TEST_F(GuildNpcFeatureTest, TheNameBoxSendsAGoodNameOnlyAndSaysWhenItIsEmpty) {
+    Party(8, true);
+    Npc().CreateGuild();
+    ASSERT_TRUE(Windows().SubmitName(""));
+    EXPECT_EQ(LastLine(), "empty");
+    EXPECT_FALSE(Windows().InputOpen());
+    Npc().CreateGuild();
+    ASSERT_TRUE(Windows().SubmitName("AVeryLongGuildName"));  // the field keeps 16 of them
+    ASSERT_EQ(Sent(), (std::vector<ZqOp>{{27, 1}}));
+    EXPECT_EQ(BodyOf(_sent[0]), ZqGuildNpc::Name17("AVeryLongGuildNa"));
+    EXPECT_NE(_log.Text().find("(27,1) guild establish AVeryLongGuildNa"), std::string::npos);
+    // A second box replaces the first, whose answer never comes; Cancel and the registry close without one.
+    Npc().CreateGuild();
+    Npc().CreateGuild();
+    EXPECT_FALSE(_login.App.Close.Find(F::GuildNameId) == nullptr);
+    ASSERT_TRUE(_login.App.Close.Find(F::GuildNameId)->IsOpen());
+    _login.App.Close.Find(F::GuildNameId)->Close();
+    EXPECT_FALSE(Windows().InputOpen());
+    EXPECT_EQ(Sent().size(), 1u);
+    _login.Zone({27, 2}, Bytes{99});
+    EXPECT_EQ(LastLine(), "failed 99");
+}
+
+TEST_F(GuildNpcFeatureTest, TheMemberDownloadFeedsTheModelTheBoardAndTheAurasAndGoesOn) {
+    int later = 0;
+    const Subscription after =
+        _login.App.Router.Add(ZoneRank::Social, [&](ZqOp op, ByteView) { return op == ZqOp{27, 3} && ++later; });
+    _login.Login().Step3.Group.GuildSerial = Guild;
+    _login.Zone({27, 3}, Download(3, 7.5e6, 1, 3660, 0));
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(Model().OwnGrade, 3);
+    EXPECT_EQ(Model().OwnRizazi, 7.5e6);
+    EXPECT_EQ(Model().State, 4) << "an officer";
+    EXPECT_EQ(Model().RoomType, 1);
+    EXPECT_EQ(LastLine(), "room 1 h 1 min left");
+    EXPECT_EQ(_login.Feature<GuildBoardFeature>().GuildBoard.Name, "Clan");
+    EXPECT_EQ(_login.Feature<AuraTicks>().OwnGuildGrade(), std::optional<int>(3));
+    _login.Zone({27, 3}, Download(0, 0, 2, 59, 2));
+    EXPECT_EQ(Model().OwnGrade, 1) << "a grade below 2 counts as 1";
+    EXPECT_EQ(Model().RoomType, 1) << "no room in the download leaves the known one";
+}
+
+TEST_F(GuildNpcFeatureTest, TheRankingAsksOncePerTabAndRaceButARaceButtonAlwaysAsks) {
+    EXPECT_TRUE(Npc().GuildNpcMenu(nullptr, RankCode));
+    ASSERT_TRUE(Windows().RankOpen());
+    EXPECT_EQ(Windows().RankRace(), 1);
+    Windows().CloseRank();
+    Npc().GuildNpcMenu(nullptr, RankCode);
+    Windows().SelectRankTab(1);
+    Windows().SelectRankTab(0);
+    Windows().SelectRankRace(1);
+    EXPECT_EQ(Sent(), (std::vector<ZqOp>{{13, 37}, {13, 39}, {13, 37}}));
+    EXPECT_EQ(BodyOf(_sent[1]), (Bytes{0, 0, 0, 0, 1}));
+    ASSERT_NE(_login.App.Close.Find(F::RankingId), nullptr);
+    EXPECT_TRUE(_login.App.Close.Find(F::RankingId)->IsOpen());
+    _login.App.Close.Find(F::RankingId)->Close();
+    EXPECT_FALSE(Windows().RankOpen());
+}
+
+TEST_F(GuildNpcFeatureTest, TheBattleWindowClosesThirtyUnitsFromItsNpc) {
+    const EntityRef npc = _login.Login().Model.TryGet(ObjKind::Npc, BattleNpc);
+    ASSERT_TRUE(npc);
+    // The dialog passes its own NPC, which closing the dialog forgets: the window keeps it all the same.
+    NpcFeature& dialog = _login.Feature<NpcFeature>();
+    dialog.Talking = npc;
+    EXPECT_TRUE(Npc().GuildNpcMenu(dialog.Talking, BattleCode));
+    EXPECT_FALSE(dialog.Talking);
+    EXPECT_EQ(Npc().From(), npc);
+    ASSERT_TRUE(Windows().NpcOpen());
+    EXPECT_EQ(Sent(), (std::vector<ZqOp>{{27, 50}}));
+    _login.Map().Local.Pos = {10 - 29.9f, 0, 0};
+    At(1);
+    EXPECT_TRUE(Windows().NpcOpen());
+    _login.Map().Local.Pos = {10 + 30.0f, 0, 0};
+    At(2);
+    EXPECT_FALSE(Windows().NpcOpen());
+}
+
+TEST_F(GuildNpcFeatureTest, AnUnchangedScheduleRestoresItsVersionAndRedraws) {
+    Npc().GuildNpcMenu(_login.Login().Model.TryGet(ObjKind::Npc, BattleNpc), BattleCode);
+    Model().SchedVer = 41;
+    Windows().SelectNpcTab(1);
+    ASSERT_EQ(Sent().back(), (ZqOp{27, 58}));
+    EXPECT_EQ(BodyOf(_sent.back()), (Bytes{41, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Model().SchedVer, ZqGuildNpc::NoVersion);
+    const int redraws = Windows().NpcRedraws;
+    _login.Zone({27, 59}, ByteWriter().U32(41).Take());
+    EXPECT_EQ(Model().SchedVer, 41u);
+    EXPECT_EQ(Windows().NpcRedraws, redraws + 1);
+}
+
+TEST_F(GuildNpcFeatureTest, TheRoomOfferFollowsGradeRightAndFunds) {
+    InGuild(2, 100);
+    EXPECT_TRUE(Npc().GuildNpcMenu(nullptr, RoomCode));
+    EXPECT_EQ(BoxText(), "Hall (Y): 7 days for 5,000,000 Disena") << "grade 2 is offered the small room only";
+    ZqUiKit::LastMessage->PressOk();
+    EXPECT_EQ(BoxText(), "costs 5,000,000 Disena");
+    EXPECT_EQ(ZqUiKit::LastMessage->Type, 4) << "funds below the price: nothing to confirm";
+
+    InGuild(3, 2e7);
+    Npc().GuildRoom();
+    EXPECT_EQ(BoxText(), "Hall (Y): 7 days for 5,000,000 Disena\nGreat hall (N): 30 days for 20,000,000 Disena");
+    ZqUiKit::LastMessage->PressCancel();
+    EXPECT_EQ(BoxText(), "costs 20,000,000 Disena\nrent?");
+    EXPECT_EQ(Model().RoomPending, 1);
+    At(100);
+    ZqUiKit::LastMessage->PressOk();
+    Npc().RoomRentAsk(Guild, 1);
+    ZqUiKit::LastMessage->PressOk();
+    EXPECT_EQ(Sent(), (std::vector<ZqOp>{{27, 102}})) << "one rent while the first waits";
+    EXPECT_EQ(BodyOf(_sent[0]), (Bytes{Guild, 0, 0, 0, 1}));
+    At(111);
+    Npc().RoomRentAsk(Guild, 1);
+    ZqUiKit::LastMessage->PressOk();
+    EXPECT_EQ(Sent().size(), 2u) << "sent again once the first was given up";
+
+    _login.Zone({27, 103}, Bytes{10, 0, 1});
+    EXPECT_EQ(BoxText(), "enter Great hall?");
+    EXPECT_EQ(Model().RoomPending, ZqGuildNpc::NoRoom);
+
+    InGuild(3, 2e7, 2);
+    Model().RoomType = ZqGuildNpc::NoRoom;
+    Npc().GuildRoom();
+    EXPECT_EQ(BoxText(), "not senior");
+    _login.Login().Step3.Group.GuildSerial = 0xFFFFFFFF;
+    Npc().GuildRoom();
+    EXPECT_EQ(BoxText(), "no guild");
+}
+
+TEST_F(GuildNpcFeatureTest, RoomEntryMovesThePlayerOrSaysWhy) {
+    InGuild(2, 1e7);
+    _login.Zone({27, 105}, Bytes{60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(LastLine(), "Unable to teleport during a battle.");
+    ByteWriter ok;
+    ok.U8(10).U8(0).U8(10).U16(0).I16(100).I16(5).I16(-200).I32(59);
+    _login.Zone({27, 105}, ok.Take());
+    EXPECT_EQ(LastLine(), "room under a minute left");
+    EXPECT_EQ(_login.Login().Session.State, SessionState::MapLoading);
+    _login.Zone({27, 110}, Bytes{0});
+    EXPECT_EQ(Model().RoomType, 0);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,198 @@
+// The guild NPCs on the server, read back by the client's guild NPC model: founding with a party of eight, the
+// ranking by race, a battle's schedule and score, a room rented from the bank and entered, and a deposit.
+#include <gtest/gtest.h>
+
+#include "Game/Guild/ZqGuildBoard.h"
+#include "Game/Guild/ZqGuildNpc.h"
+#include "Protocol/ZqWire.h"
+#include "Support/server/PlayedClient.h"
+#include "server/Core/ServerFeatures.h"
+#include "server/People/GuildFeature.h"
+
+namespace zq {
+namespace {
+
+std::optional<Bytes> LastOf(const PlayedClient& client, ZqOp op) {
+    for (auto it = client.Client.Packets.rbegin(); it != client.Client.Packets.rend(); ++it) {
+        if (it->first == op) return it->second;
+    }
+    return std::nullopt;
+}
+
+size_t CountOf(const PlayedClient& client, ZqOp op) {
+    return static_cast<size_t>(
+        std::ranges::count_if(client.Client.Packets, [op](const auto& packet) { return packet.first == op; }));
+}
+
+class ServerGuildServices : public testing::Test {
+protected:
+    ServerGuildServices() { ada.EnterWorld("ada", "pw", "Ada"); }
+    void Until(ZqOp op, size_t count, std::string_view what) {
+        ada.FramesUntil([&] { return CountOf(ada, op) >= count; }, what);
+    }
+    std::string Index() const { return std::to_string(ada.Session.Base.ZoneIndex); }
+    /// Works on a guild on the server's thread.
+    void OnGuild(std::string_view name, const std::function<void(GuildFeature::Guild&)>& work) {
+        server.Server->Call([&](ServerContext&, ServerFeatures& features) { work(*features.Guilds.Named(name)); });
+    }
+
+    LocalServer server;
+    PlayedClient ada{server};
+};
+
+TEST_F(ServerGuildServices, OnlyTheLeaderOfExactlyEightFoundsAndTheMatesJoin) {
+    ada.Session.Send(ZqGuildNpc::BuildEstablish("Oaks"));
+    Until({27, 2}, 1, "a founding without a party refused");
+    EXPECT_EQ(LastOf(ada, {27, 2}), Bytes{GuildFeature::FoundNotEight});
+
+    server.Server->Command("/party bots " + Index() + " 6");
+    ada.Session.Send(ZqGuildNpc::BuildEstablish("Oaks"));
+    Until({27, 2}, 2, "seven are not enough");
+    EXPECT_EQ(LastOf(ada, {27, 2}), Bytes{GuildFeature::FoundNotEight});
+
+    server.Server->Command("/guild found Elms");
+    server.Server->Command("/party bots " + Index() + " 1");
+    ada.Session.Send(ZqGuildNpc::BuildEstablish("Elms"));
+    Until({27, 2}, 3, "a taken name");
+    EXPECT_EQ(LastOf(ada, {27, 2}), Bytes{GuildFeature::FoundNameTaken});
+
+    ada.Session.Send(ZqGuildNpc::BuildEstablish("Oaks"));
+    ada.FramesUntil([&] { return LastOf(ada, {27, 3}) && LastOf(ada, {27, 3})->at(0) == 1; }, "the new guild");
+    ZqGuildBoard board;
+    board.Reset(ada.Session.AvatarSerial, 1);
+    ASSERT_TRUE(board.OnDownload(*LastOf(ada, {27, 3})));
+    EXPECT_EQ(board.Name, "Oaks");
+    EXPECT_EQ(board.Members.size(), 8u);
+    EXPECT_EQ(board.State, 5) << "the founder is the master";
+
+    ada.Session.Send(ZqGuildNpc::BuildEstablish("Pines"));
+    Until({27, 2}, 4, "a second guild");
+    EXPECT_EQ(LastOf(ada, {27, 2}), Bytes{GuildFeature::FoundInGuild});
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST_F(ServerGuildServices, RankingsScheduleAndScoreReadBackByTheModel) {
+    server.Server->Command("/guild found Oaks 3");
+    server.Server->Command("/guild found Elms 2");
+    server.Server->Command("/guild join Oaks " + Index());
+    ZqGuildNpc npc;
+    ada.Session.Send(ZqGuildNpc::BuildGuildRank(false, 0, 0));
+    Until({13, 38}, 1, "the total ranking");
+    ASSERT_TRUE(npc.OnGuildRank(false, *LastOf(ada, {13, 38})));
+    ASSERT_EQ(npc.RankLists[0][0].size(), 2u);
+    EXPECT_EQ(npc.RankLists[0][0][0].Name, "Oaks") << "the higher grade first";
+    EXPECT_EQ(npc.RankLists[0][0][0].Last, "Ada") << "its master";
+    ASSERT_TRUE(npc.OwnRank[0][0]);
+    EXPECT_EQ(npc.OwnRank[0][0]->Rank, 1);
+    ada.Session.Send(ZqGuildNpc::BuildGuildRank(true, 0, 0));
+    Until({13, 41}, 1, "no weekly points yet");
+
+    ada.Session.Send(ZqGuildNpc::BuildSchedule(0, 0, 0));
+    Until({27, 60}, 1, "an empty schedule");
+    EXPECT_NE(server.Server->Command("/guildbattle book Oaks Elms 0 20:00 20:30").find("booked"), std::string::npos);
+    ada.Session.Send(ZqGuildNpc::BuildSchedule(0, 0, 0));
+    Until({27, 61}, 1, "the schedule");
+    ASSERT_TRUE(npc.OnSchedule(*LastOf(ada, {27, 61})));
+    ASSERT_EQ(npc.Schedule.size(), 1u);
+    EXPECT_EQ(npc.Schedule[0].Name2, "Elms");
+    EXPECT_EQ(npc.Schedule[0].SH, 20);
+    ASSERT_TRUE(npc.OwnReservation);
+    ada.Session.Send(ZqGuildNpc::BuildSchedule(npc.SchedVer, 0, 0));
+    Until({27, 59}, 1, "an unchanged schedule");
+
+    ada.Session.Send(ZqGuildNpc::BuildScore());
+    Until({27, 63}, 1, "no battle");
+    server.Server->Command("/guildbattle start Oaks Elms 3700");
+    server.Server->Command("/guildbattle score 30 10 2 1");
+    ada.Session.Send(ZqGuildNpc::BuildScore());
+    Until({27, 64}, 1, "the score");
+    ASSERT_TRUE(npc.OnScore(*LastOf(ada, {27, 64})));
+    EXPECT_EQ(npc.RedName, "Oaks");
+    EXPECT_EQ(npc.RedScore, 30u);
+    EXPECT_EQ(npc.BlueGoals, 1u);
+    EXPECT_GT(npc.TimeLeft, 3600);
+    EXPECT_LE(npc.TimeLeft, 3700);
+    server.Server->Command("/guildbattle end");
+    ada.Session.Send(ZqGuildNpc::BuildBattleRank(0, 0));
+    Until({27, 52}, 1, "the battle ranking");
+    ASSERT_TRUE(npc.OnBattleRank(*LastOf(ada, {27, 52})));
+    ASSERT_EQ(npc.BattleRanks.size(), 2u);
+    EXPECT_EQ(npc.BattleRanks[0].Name, "Oaks");
+    EXPECT_EQ(npc.BattleRanks[0].Win, 1u);
+    EXPECT_EQ(npc.BattleRanks[1].Lose, 1u);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST_F(ServerGuildServices, ARoomNeedsItsGradeAndFundsAndOnlyItsGuildGoesIn) {
+    server.Server->Command("/guild found Oaks 1");
+    server.Server->Command("/guild join Oaks " + Index());
+    uint32_t serial = 0, elms = 0;
+    double left = -1;
+    OnGuild("Oaks", [&](GuildFeature::Guild& g) { serial = g.Serial; });
+    ada.Session.Send(ZqGuildNpc::BuildRoomRent(serial, 0));
+    Until({27, 103}, 1, "grade 1 refused");
+    EXPECT_EQ(LastOf(ada, {27, 103})->at(0), GuildFeature::RoomLowGrade);
+    server.Server->Command("/guild found Elms 2");
+    OnGuild("Elms", [&](GuildFeature::Guild& g) { elms = g.Serial; });
+    ada.Session.Send(ZqGuildNpc::BuildRoomRent(elms, 0));
+    Until({27, 103}, 2, "another guild's money");
+    EXPECT_EQ(LastOf(ada, {27, 103})->at(0), GuildFeature::RoomNotMember);
+
+    OnGuild("Oaks", [](GuildFeature::Guild& g) { g.Grade = 2; });
+    server.Server->Command("/guild bank Oaks 4999999 0");
+    ada.Session.Send(ZqGuildNpc::BuildRoomRent(serial, 0));
+    Until({27, 103}, 3, "too little in the bank");
+    EXPECT_EQ(LastOf(ada, {27, 103})->at(0), GuildFeature::RoomNoFunds);
+    server.Server->Command("/guild bank Oaks 5000000 0");
+    ada.Session.Send(ZqGuildNpc::BuildRoomEnter(serial));
+    Until({27, 105}, 1, "no room to enter yet");
+    EXPECT_EQ(LastOf(ada, {27, 105})->at(0), GuildFeature::RoomNone);
+    ada.Session.Send(ZqGuildNpc::BuildRoomRent(serial, 0));
+    Until({27, 103}, 4, "rented");
+    EXPECT_EQ(LastOf(ada, {27, 103}), (Bytes{GuildFeature::RoomDone, 0, 0}));
+    OnGuild("Oaks", [&](GuildFeature::Guild& g) { left = g.Rizazi; });
+    EXPECT_EQ(left, 0);
+
+    ada.Session.Send(ZqGuildNpc::BuildRoomEnter(serial));
+    Until({27, 105}, 2, "entered");
+    ZqGuildNpc npc;
+    const ZqGuildNpc::RoomAnswer answer = npc.OnEnterResult(*LastOf(ada, {27, 105}));
+    EXPECT_TRUE(answer.Move);
+    EXPECT_EQ(answer.Map, 10);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST_F(ServerGuildServices, ADepositMovesTheMoneyAndEntersTheLedger) {
+    server.Server->Command("/guild found Oaks 1");
+    server.Server->Command("/guild join Oaks " + Index());
+    ada.Session.Send(ZqGuildBoard::BuildPushMoney(1, 0));
+    Until({27, 36}, 1, "more than the purse refused");
+    EXPECT_NE(LastOf(ada, {27, 36})->at(0), 0);
+    server.Server->Call([&](ServerContext&, ServerFeatures& features) {
+        features.Clients.ForEach([](ZoneClient& client) {
+            if (!client.Character) return;
+            client.Character->Rizazi = 500;
+            client.Character->Gold = 20;
+        });
+    });
+    ada.Session.Send(ZqGuildBoard::BuildPushMoney(300, 5));
+    Until({27, 37}, 1, "the deposit told");
+    const Bytes result = *LastOf(ada, {27, 36});
+    EXPECT_EQ(result.at(0), 0);
+    EXPECT_EQ(ByteReader(result).U32At(1), 200u) << "race currency left";
+    EXPECT_EQ(ByteReader(result).U32At(5), 15u) << "gold left";
+    ada.Session.Send(ZqGuildBoard::BuildDownload());
+    Until({27, 41}, 1, "the ledger");
+    ZqGuildBoard board;
+    board.Reset(ada.Session.AvatarSerial, 1);
+    board.OnDownload(*LastOf(ada, {27, 3}));
+    ASSERT_TRUE(board.OnMoneyIoDownload(*LastOf(ada, {27, 41})));
+    ASSERT_EQ(board.Ledger.size(), 1u);
+    EXPECT_EQ(board.Ledger[0].Name, "Ada");
+    EXPECT_EQ(board.Ledger[0].Rizazi, 300);
+    EXPECT_TRUE(board.Ledger[0].Input);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
