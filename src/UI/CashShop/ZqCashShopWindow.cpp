@@ -7,6 +7,7 @@
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Presentation/ZqHudRules.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
@@ -421,7 +422,7 @@ void ZqCashShopWindow::BuildSale() {
 void ZqCashShopWindow::OnEvent(const CashEventInfo& event) {
     BuildSale();
     const float sw = _ui.SW(), sh = _ui.SH();
-    _sale->SetPos({sw - SaleW, sh - 63 * std::min(1.0f, sw / 1024) - 50});
+    _sale->SetPos({sw - SaleW, ZqHudRules::SaleBoxTop(sw, sh)});
     const auto [message, show] = EventText(event, [this](int32_t id) { return T(id); });
     _saleText->SetText(message);
     const int frame = event.Kind == CashEventKind::Discount ? 6 : event.Kind == CashEventKind::OnePlusOne ? 7 : 8;
