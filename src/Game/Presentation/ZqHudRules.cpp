@@ -59,6 +59,10 @@ float ChatHeight(float screenH) {
     return std::max(std::min(screenH * 0.45f, 300.0f), 150.0f);
 }
 
+float SaleBoxTop(float screenW, float screenH) {
+    return screenH - BarH * BarScale(screenW) - SaleBoxAbove;
+}
+
 std::array<float, 2> WikiSpot(float screenW, float barScale) {
     const float a = RoundEven((screenW - BarW * barScale) / 2);
     if (1093 * barScale + a <= screenW) return {1023, 32};

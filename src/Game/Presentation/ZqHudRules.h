@@ -30,6 +30,10 @@ int OrbState(int64_t battleLeftMs);
 int OrbFrame(int state, float seconds);
 constexpr int OrbEnterColumns = 12, OrbEnterRows = 2, OrbEndColumns = 11;
 
+/// The top of the cash shop's event box, which stands at the right edge `SaleBoxAbove` units over the bar.
+constexpr float SaleBoxAbove = 50;
+float SaleBoxTop(float screenW, float screenH);
+
 /// The chat window's height for a screen height.
 float ChatHeight(float screenH);
 /// Where the wiki button goes inside the bar: beside the auction button when it fits, else above it.

@@ -6,6 +6,7 @@
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Presentation/ZqHudRules.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -78,7 +79,7 @@ void ZqCashSaleNotice::Build() {
 void ZqCashSaleNotice::OnEvent(const CashEventInfo& event) {
     Build();
     const float sw = _ui.SW(), sh = _ui.SH();
-    _win->SetPos({sw - W, sh - 63 * std::min(1.0f, sw / 1024) - 50});
+    _win->SetPos({sw - W, ZqHudRules::SaleBoxTop(sw, sh)});
     const auto [message, show] = EventText(event, _text);
     _message->SetText(message);
     const int frame = event.Kind == CashEventKind::Discount ? 6 : event.Kind == CashEventKind::OnePlusOne ? 7 : 8;

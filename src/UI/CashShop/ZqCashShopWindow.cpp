@@ -7,6 +7,7 @@
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Presentation/ZqHudRules.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"

@@ -126,10 +126,10 @@ void HudWar::ShowBattleTime(int seconds, bool down, int titleText) {
 Vec2 HudWar::ClockPlace() const {
     const float x = _hud.SW() - ClockW, below = _hud.SH() - 101;
     if (_hud.TouchActive) return {x, below};
-    // The bar's right end holds the auction and wiki buttons, higher up on a narrow screen: the clock sits on the
-    // bar's top edge instead, where it covers nothing that the player reads or clicks.
-    const float barTop = _hud.SH() - ZqHudRules::BarH * _hud.BarScale();
-    return {x, std::min(below, ZqUi::Round(barTop - ClockH - ClockGap))};
+    // The bar's right end holds the auction and wiki buttons, and the cash shop's event box stands over it: the
+    // clock sits above that box, where it covers nothing that the player reads or clicks.
+    const float boxTop = ZqHudRules::SaleBoxTop(_hud.SW(), _hud.SH());
+    return {x, std::min(below, ZqUi::Round(boxTop - ClockH - ClockGap))};
 }
 
 void HudWar::HideBattleTime() {

@@ -6,12 +6,14 @@
 #include "Engine/Canvas/Label.h"
 #include "Engine/Input/InputSystem.h"
 #include "Game/Combat/CombatModel.h"
+#include "Game/Presentation/ZqHudRules.h"
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
 #include "Platform/Settings.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
+#include "UI/CashShop/ZqCashShopWindow.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudLinkBar.h"
@@ -197,7 +199,7 @@ TEST_F(HudTest, TheHotBarStaysClearOfTheChatOnANarrowScreen) {
     }
 }
 
-TEST_F(HudTest, TheBattleClockLeavesTheBarsButtonsFree) {
+TEST_F(HudTest, TheBattleClockLeavesTheBarsButtonsAndTheEventBoxFree) {
     for (const Vec2i& size : {Vec2i{1280, 720}, Vec2i{1024, 640}, Vec2i{1920, 1080}}) {
         _canvases.SetScreenSize(size);
         Frames(2);
@@ -215,6 +217,10 @@ TEST_F(HudTest, TheBattleClockLeavesTheBarsButtonsFree) {
         const Rect bar = Hud->Gauges->Bar->Root.ScreenRect();
         EXPECT_FALSE(shown.Overlaps(Hud->LinkBar->Link->Root.ScreenRect())) << size.x << ": the hot bar";
         EXPECT_FALSE(shown.Overlaps(bar)) << size.x << ": the bar itself";
+        const float sw = Hud->SW(), sh = Hud->SH();
+        const Rect sale{sw - ZqCashShopWindow::SaleW, ZqHudRules::SaleBoxTop(sw, sh), ZqCashShopWindow::SaleW,
+                        ZqCashShopWindow::SaleH};
+        EXPECT_FALSE(shown.Overlaps(sale)) << size.x << ": the cash shop's event box";
         Hud->War->HideBattleTime();
     }
 }

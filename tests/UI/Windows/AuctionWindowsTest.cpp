@@ -137,6 +137,24 @@ TEST_F(AuctionWindowsTest, ADivisionRemembersItsChoiceAndTheSameSearchAgainGoesB
     EXPECT_FALSE(windows->SearchButtonEnabled());
 }
 
+TEST_F(AuctionWindowsTest, AfterDestroyTheReadOutsReachNoPartOfTheGoneWindows) {
+    const auto windows = Make();
+    windows->OpenBuy();
+    windows->ShowTax(5, "Wardens");
+    windows->PickDivision(9);
+    ASSERT_TRUE(windows->SearchButtonEnabled());
+    windows->Destroy();
+    EXPECT_EQ(windows->SearchButton(), nullptr);
+    EXPECT_EQ(windows->PurchaseButton(), nullptr);
+    EXPECT_FALSE(windows->SearchButtonEnabled());
+    EXPECT_FALSE(windows->MyListingsShown());
+    EXPECT_EQ(windows->TaxText(), std::nullopt);
+    EXPECT_EQ(windows->RowName(0), std::nullopt);
+    windows->OpenBuy();
+    EXPECT_TRUE(windows->BuyOpen()) << "the window is built anew";
+    EXPECT_TRUE(windows->SearchButtonEnabled());
+}
+
 TEST_F(AuctionWindowsTest, ANewPriceOfAnExpiredListingGoesIntoTheListingThatStandsWhenOkIsPressed) {
     _auction.Expired.push_back(std::make_shared<AuctionOwn>(AuctionOwn{1, 41, 900}));
     const auto windows = Make();

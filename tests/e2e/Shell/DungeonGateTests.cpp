@@ -301,6 +301,15 @@ TEST_P(DungeonMission, TheMissionWindowFollowsTheDarkHoleFromStartToEnd) {
                   if (mission->PopText() != "+01:30") return false;
                   const int left = FeatureOf<DungeonFeature>(*app.OfLogin()).DarkHole.SecondsLeft(app.App.Clock.Real);
                   EXPECT_GT(left, clockBefore + 60) << "the clock moved on";
+                  // The clock and the popup leave the tracker free.
+                  const std::optional<Rect> clock = mission->TimerHud(), pop = mission->PopHud();
+                  const std::optional<Rect> tracker = QuestWindowsOf(app)->TrackerHud();
+                  EXPECT_TRUE(clock && pop && tracker);
+                  if (clock && pop && tracker) {
+                      EXPECT_FALSE(clock->Overlaps(*tracker)) << "the clock";
+                      EXPECT_FALSE(pop->Overlaps(*tracker)) << "the popup at " << pop->Y;
+                      EXPECT_FALSE(pop->Overlaps(*clock)) << "the popup beside the clock";
+                  }
                   PlayRoad::Shot("dungeon-mission-time-" + tag + ".png");
                   return true;
               })

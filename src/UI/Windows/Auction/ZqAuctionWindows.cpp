@@ -46,6 +46,10 @@ void ZqAuctionWindows::Destroy() {
     _filter.reset();
     _regDyn.clear();
     _buyDyn.clear();
+    // The parts of the windows go with their roots; a read-out after this must not reach them.
+    _regRows = _buyRows = _pager = nullptr;
+    _regTitle = _total = _hdrLevel = _hdrInfo = _taxGuild = _taxRate = nullptr;
+    _myListings = _search = _refresh = _purchase = nullptr;
 }
 
 bool ZqAuctionWindows::RegisterOpen() const {

@@ -96,10 +96,11 @@ Vec2 ZqMissionStateWin::ClockAt() const {
     return {SW() - ClockSize.x, SH() - ClockAbove};
 }
 
-float ZqMissionStateWin::PopBase(float height) const {
-    const float base = SH() - height - PopAbove, clock = ClockAt().y;
-    // Where the clock had to move up, the popup starts above it instead of on it.
-    return clock < SH() - ClockAbove ? std::min(base, clock - height - ButtonGap) : base;
+Vec2 ZqMissionStateWin::PopAt(Vec2 size) const {
+    const Vec2 clock = ClockAt();
+    // Where the clock had to move up, the popup rises beside it over the world, not on it nor into the tracker above.
+    if (clock.y < SH() - ClockAbove) return {ZqUi::Round(clock.x - size.x - ButtonGap), clock.y};
+    return {SW() - size.x, SH() - size.y - PopAbove};
 }
 
 void ZqMissionStateWin::EnsureClock() {
@@ -302,7 +303,8 @@ void ZqMissionStateWin::ShowAddTime(int32_t seconds, double now) {
     _popText->As<zq::Label>()->SetText(AddTimeText(seconds));
     _popText->SetAlpha(1);
     const Vec2 size = pop.Layout().SizeDelta;
-    ZqUi::Place(pop, SW() - size.x, PopBase(size.y));
+    const Vec2 at = PopAt(size);
+    ZqUi::Place(pop, at.x, at.y);
     pop.SetActive(true);
     pop.SetAsLastSibling();
     _popAt = now;
@@ -317,7 +319,8 @@ void ZqMissionStateWin::TickPop(double now) {
         return;
     }
     const Vec2 size = pop->Layout().SizeDelta;
-    ZqUi::Place(*pop, TopLeft(*pop).x, PopBase(size.y) - PopRise * t);
+    const Vec2 at = PopAt(size);
+    ZqUi::Place(*pop, at.x, at.y - PopRise * t);
     if (Element* text = _popText.Get()) text->SetAlpha(t < 1 ? 1 : 2 - t);
 }
 
@@ -354,6 +357,19 @@ bool ZqMissionStateWin::TimerVisible() const {
 bool ZqMissionStateWin::ButtonVisible() const {
     const Element* btn = _btn.Get();
     return btn && btn->ActiveSelf();
+}
+
+std::optional<Rect> ZqMissionStateWin::PopHud() const {
+    const Element* pop = _pop.Get();
+    if (!pop || !pop->ActiveSelf()) return std::nullopt;
+    const Vec2 at = TopLeft(*pop), size = pop->Layout().SizeDelta;
+    return Rect{at.x, at.y, size.x, size.y};
+}
+
+std::optional<Rect> ZqMissionStateWin::TimerHud() const {
+    if (!TimerVisible()) return std::nullopt;
+    const Vec2 at = TopLeft(_timer->Root), size = _timer->Root.Layout().SizeDelta;
+    return Rect{at.x, at.y, size.x, size.y};
 }
 
 std::optional<Rect> ZqMissionStateWin::ButtonHud() const {

@@ -75,6 +75,9 @@ public:
     bool TimerVisible() const;
     bool ButtonVisible() const;
     std::optional<Rect> ButtonHud() const;
+    /// The clock's and the added-time popup's rectangles in UI units, none while hidden.
+    std::optional<Rect> TimerHud() const;
+    std::optional<Rect> PopHud() const;
     std::vector<const Element*> Lines() const;
     std::string PopText() const;
     float SW() const;
@@ -91,7 +94,8 @@ public:
 private:
     Vec2 ClockAt() const;
     /// The popup's top before it rises: 100 units above the bottom, or above the clock where the clock sits higher.
-    float PopBase(float height) const;
+    /// Where the added-time popup of a size starts rising.
+    Vec2 PopAt(Vec2 size) const;
     void EnsureClock();
     void EnsureButton();
     void PlaceButton();
