@@ -1,3 +1,4 @@
+#include <map>
 #include <ranges>
 
 #include <gtest/gtest.h>
@@ -149,18 +150,35 @@ TEST(ServerHudPushes, TheWarTheStrikesAndTheServicesReachTheirPlayers) {
         for (HeadlessClient* client : {&ada, &bob})
             client->PumpUntil([&, op = op] { return client->Received(op) == 1; }, command);
     }
-    // The chip taken and gone, each in the size that the client reads, naming its carrier.
-    for (const auto& [command, op] :
-         {std::pair{Format("/war carrier {0}", bob.Session.Base.ZoneIndex), ZqOp{25, 11}},
-          std::pair{Format("/war carrier off {0}", bob.Session.Base.ZoneIndex), ZqOp{25, 17}}}) {
-        EXPECT_TRUE(server.Server->Command(command).starts_with("chip")) << command;
-        for (HeadlessClient* client : {&ada, &bob})
-            client->PumpUntil([&, op = op] { return client->Received(op) == 1; }, command);
-    }
     const auto last = [&](ZqOp op) {
         const auto found = std::ranges::find(ada.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first);
         return found->second;
     };
+    // The chip taken and gone, each in the size that the client reads, naming its carrier; the others see the
+    // carrier by its state flag (bit 22), which follows the chip.
+    constexpr uint64_t Carrier = uint64_t{1} << 22;
+    const struct {
+        std::string Command;
+        ZqOp Op;
+        uint32_t Carries, Drops;
+    } chips[] = {{Format("/war carrier {0}", ada.Session.Base.ZoneIndex), {25, 11}, ada.Session.AvatarSerial, 0},
+                 {Format("/war carrier {0}", bob.Session.Base.ZoneIndex),
+                  {25, 11},
+                  bob.Session.AvatarSerial,
+                  ada.Session.AvatarSerial},
+                 {Format("/war carrier off {0}", bob.Session.Base.ZoneIndex), {25, 17}, 0, bob.Session.AvatarSerial}};
+    int takes = 0, goes = 0;
+    for (const auto& chip : chips) {
+        EXPECT_TRUE(server.Server->Command(chip.Command).starts_with("chip")) << chip.Command;
+        const int want = chip.Op == ZqOp{25, 11} ? ++takes : ++goes;
+        for (HeadlessClient* client : {&ada, &bob})
+            client->PumpUntil([&] { return client->Received(chip.Op) == want; }, chip.Command);
+        std::map<uint32_t, uint64_t> flags;
+        for (const auto& [op, body] : ada.Packets)
+            if (op == ZqOp{4, 25} && body.size() == 12) flags[ByteReader(body).U32At(0)] = ByteReader(body).U64At(4);
+        if (chip.Carries) EXPECT_EQ(flags[chip.Carries] & Carrier, Carrier) << chip.Command;
+        if (chip.Drops) EXPECT_EQ(flags[chip.Drops] & Carrier, 0u) << chip.Command << ": one carrier at a time";
+    }
     const Bytes taken = last({25, 11}), gone = last({25, 17});
     ASSERT_EQ(taken.size(), 28u);
     ASSERT_EQ(gone.size(), 23u);
