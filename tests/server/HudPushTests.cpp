@@ -128,6 +128,43 @@ TEST(ServerHudPushes, NoticesReachEveryoneAndAScanComesPageByPageWhenAsked) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// A battle puts the three races' stones and their keeper into the world of those who stand there, and of a player
+/// who comes later; the panel's rates reach the stones, and the battle's end takes them all away.
+TEST(ServerHolyWar, TheStonesAndTheKeeperStandForTheBattleAlsoForThoseWhoComeLater) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    EXPECT_TRUE(server.Server->Command("/war start").ends_with(", 4 holy objects placed"));
+    ada.PumpUntil([&] { return ada.Received({4, 166}) == 3 && ada.Received({4, 167}) == 1; }, "the stones");
+    const auto last = [](const HeadlessClient& client, ZqOp op) {
+        return std::ranges::find(client.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first)->second;
+    };
+    const Bytes stone = last(ada, {4, 166});
+    ASSERT_EQ(stone.size(), 21u);
+    EXPECT_LE(stone[14], 2) << "a stone guarded by a race";
+    EXPECT_EQ(last(ada, {4, 167}).size(), 14u);
+    EXPECT_TRUE(server.Server->Command("/war start").ends_with(", 0 holy objects placed")) << "one set a map";
+
+    HeadlessClient bob(server);
+    bob.EnterWorld("bob", "pw", "Bob");
+    bob.PumpUntil([&] { return bob.Received({4, 166}) == 3 && bob.Received({4, 167}) == 1; }, "the later stones");
+    EXPECT_EQ(ByteReader(last(bob, {4, 166})).U32At(4), ByteReader(stone).U32At(4)) << "the same stones";
+
+    server.Server->Command("/war stones 6500 10000 2500");
+    ada.PumpUntil([&] { return ada.Received({25, 14}) == 3; }, "the stones' rates");
+    const Bytes state = last(ada, {25, 14});
+    ASSERT_EQ(state.size(), 7u);
+    EXPECT_NE(ByteReader(state).U16At(5), 0);
+
+    EXPECT_TRUE(server.Server->Command("/war end 0 1").ends_with(", 4 holy objects gone"));
+    for (HeadlessClient* client : {&ada, &bob})
+        client->PumpUntil([&] { return client->Received({3, 209}) == 3 && client->Received({3, 210}) == 1; },
+                          "the stones gone");
+    EXPECT_EQ(last(ada, {3, 209}).size(), 9u);
+    EXPECT_EQ(last(ada, {3, 210}).size(), 5u);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 /// The holy stone war's displays (the stones' HP, the battle clock either way, the banners of a battle's start and
 /// end), the strike's end and the HQ-defence event reach everyone in the world, a strike's mark and a premium account
 /// their player, each in the size that the client accepts.

@@ -1,6 +1,7 @@
 #include "server/Admin/HudPushCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <stdexcept>
 
@@ -113,8 +114,10 @@ void AddWarCommands(ServerFeatures& features) {
         if (!words.empty() && words[0] == "off")
             return Format("stone HP closed for {0}", ToEveryone(features, StoneHpClose, Bytes{0}));
         ByteWriter out;
+        std::array<uint16_t, 3> rates{};
         for (size_t race = 0; race < 3; ++race)
-            out.U16(Word16(words, race, "a rate"));
+            out.U16(rates[race] = Word16(words, race, "a rate"));
+        features.HolyWar.Rates(rates);
         return Format("stone HP to {0}", ToEveryone(features, StoneHp, out.View()));
     });
     commands.Add("/war clock", "SECONDS up|down", [&features](auto words) {
@@ -130,12 +133,16 @@ void AddWarCommands(ServerFeatures& features) {
         return Format("battle clock to {0}", ToEveryone(features, down ? WarNextBattle : WarStonesAppear, out.View()));
     });
     commands.Add("/war start", "", [&features](auto) {
+        // The stones and their keepers stand in the world for the battle.
+        const int placed = features.HolyWar.Begin();
         const uint8_t body[] = {0};
-        return Format("battle start to {0}", ToEveryone(features, WarBattleStart, body));
+        return Format("battle start to {0}, {1} holy objects placed", ToEveryone(features, WarBattleStart, body),
+                      placed);
     });
     commands.Add("/war end", "WINNER_RACE LOSER_RACE", [&features](auto words) {
         const uint8_t body[] = {Race(words, 0), Race(words, 1)};
-        return Format("battle end to {0}", ToEveryone(features, WarBattleEnd, body));
+        const int told = ToEveryone(features, WarBattleEnd, body);
+        return Format("battle end to {0}, {1} holy objects gone", told, features.HolyWar.End());
     });
     commands.Add("/war master", "RACE | none", [&features](auto words) {
         const uint8_t body[] = {Args::Word(words, 0) == "none" ? NoRace : Race(words, 0)};

@@ -37,6 +37,7 @@
 #include "server/World/EffectFeature.h"
 #include "server/World/FarmFeature.h"
 #include "server/World/ForceFeature.h"
+#include "server/World/HolyWarFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
@@ -82,6 +83,7 @@ struct ServerFeatures {
     ForceFeature Forces;
     FarmFeature Farm;
     StrikeFeature Strikes;
+    HolyWarFeature HolyWar;
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;
