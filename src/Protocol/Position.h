@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Base/Numbers.h"
@@ -20,9 +21,9 @@ constexpr bool IsPlausiblePosition(float x, float y, float z) {
 }
 
 /// A coordinate as the wire's 16-bit fields carry it: a tie rounds to the even number, a value beyond the range stays
-/// at its edge rather than wrapping to the map's other side, and NaN gives 0.
+/// at its edge rather than wrapping to the map's other side, and what is no finite number gives 0.
 inline int16_t WireCoordinate(float value) {
-    return Saturate<int16_t>(RoundHalfEven(value));
+    return std::isfinite(value) ? Saturate<int16_t>(RoundHalfEven(value)) : int16_t{0};
 }
 
 }  // namespace zq

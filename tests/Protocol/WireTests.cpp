@@ -41,9 +41,9 @@ TEST(ZqWire, CutsOnlyWholeFrames) {
     EXPECT_EQ(frame.Consumed, 5);
 }
 
-TEST(ZqWire, SixteenBitCoordinatesRoundTiesToEvenAndStayAtTheEdge) {
+TEST(ZqWire, SixteenBitCoordinatesRoundTiesToEvenStayAtTheEdgeAndAreZeroWhenNoNumber) {
     const std::pair<float, int16_t> cases[] = {{-12.5f, -12},       {13.5f, 14}, {40000.4f, INT16_MAX},
-                                               {-70000, INT16_MIN}, {NAN, 0},    {INFINITY, INT16_MAX}};
+                                               {-70000, INT16_MIN}, {NAN, 0},    {INFINITY, 0}};
     for (const auto& [value, wire] : cases)
         EXPECT_EQ(WireCoordinate(value), wire) << value;
 }
