@@ -204,9 +204,14 @@ TEST_F(AuraTicksTest, GroupTargetsMarkMonstersAndPlayersAndAGuildMasterWaitsForI
     const EntityRef master = Player(2, 0);
     master->StateFlag = ZqRankAura::GuildMaster;
     _scene.GroupTargets = {AuraTicks::NoTarget, 50, 2};
+    Player(3, 0)->StateFlag = ZqRankAura::Patriarch;
     std::map<uint32_t, int> grades{{2, -1}};
-    std::vector<uint32_t> asked;
-    _scene.PlayerGrade = [&](const WorldEntity& player) { return grades.at(player.Serial); };
+    std::vector<uint32_t> asked, graded;
+    // Only a guild master's aura depends on the grade: nobody else's guild is looked up.
+    _scene.PlayerGrade = [&](const WorldEntity& player) {
+        graded.push_back(player.Serial);
+        return grades.at(player.Serial);
+    };
     _scene.NeedGuild = [&](uint32_t serial) { asked.push_back(serial); };
     AuraTicks::RankBook book;
 
@@ -222,6 +227,7 @@ TEST_F(AuraTicksTest, GroupTargetsMarkMonstersAndPlayersAndAGuildMasterWaitsForI
     EXPECT_EQ(of(wishes, ViewOf(2))->Marker, 2);
     EXPECT_EQ(of(wishes, ViewOf(2))->W.Rank, 0u) << "an unknown grade shows no master's aura yet";
     EXPECT_EQ(asked, std::vector<uint32_t>{2}) << "and asks for the guild";
+    EXPECT_EQ(graded, std::vector<uint32_t>{2}) << "the leader and the monsters are not graded";
 
     grades[2] = 2;
     EXPECT_EQ(of(book.Wishes(_scene), ViewOf(2))->W.Rank, 0u) << "a guild of grade 2 shows no master's aura";

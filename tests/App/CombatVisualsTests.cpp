@@ -255,6 +255,7 @@ TEST_F(CombatVisualsTest, TheWarNamesTheChipCarrierAndSaysItsNotices) {
 
     EXPECT_EQ(WarFeature::Fmt(R"( "%s holds ""%d""%% %s" )", {"Rivo", "3"}), R"(Rivo holds "3"% )");
     EXPECT_EQ(WarFeature::Fmt("", {"x"}), "");
+    EXPECT_EQ(WarFeature::Fmt("%d%%", {}), "%");
 }
 
 TEST_F(CombatVisualsTest, TheWarCallsToItsQuestOnlyWhenItsNoticesSaySo) {

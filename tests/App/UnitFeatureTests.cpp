@@ -53,9 +53,11 @@ protected:
         };
         _login.NewMap({0, 0, 0});
         _login.Answers.Ready = true;
+        Units().ZoneOpen = [this] { return Online; };
     }
 
     UnitFeature& Units() { return _login.Feature<UnitFeature>(); }
+    UnitWorkshopFeature& Workshop() { return _login.Feature<UnitWorkshopFeature>(); }
     bool Zone(ZqOp op, const Bytes& body) { return _login.App.Router.Route(op, ByteView(body.data(), body.size())); }
     /// A unit of slot 0 with `arm` rounds in the arm gun and one spare pack of 300 in pack 2.
     void Ride(uint16_t arm) {
@@ -205,6 +207,11 @@ TEST_F(UnitFeatureTest, ClicksOnUnitsAreTakenAndBoardingWalksUpFirst) {
     EXPECT_TRUE(Units().UnitClicked(unit, true)) << "another's unit is swallowed, and no menu opens without a HUD";
     EXPECT_FALSE(Units().UnitClicked(nullptr, true));
 
+    Online = false;
+    EXPECT_FALSE(Units().UnitBoard(unit)) << "without a zone connection there is nothing to board on";
+    EXPECT_EQ(Units().BoardTarget(), 0u);
+    EXPECT_FALSE(_login.Map().Local.Moving()) << "and no walk to the unit";
+    Online = true;
     EXPECT_TRUE(Units().UnitBoard(unit));
     EXPECT_EQ(Units().BoardTarget(), UnitSerial) << "beyond 15 the avatar walks first";
     EXPECT_TRUE(_sent.empty());
@@ -219,19 +226,36 @@ TEST_F(UnitFeatureTest, ClicksOnUnitsAreTakenAndBoardingWalksUpFirst) {
 TEST_F(UnitFeatureTest, TakingOutIsRefusedAboardAShipOrWithAUnitOutAndGoesToTheNpcsStore) {
     Units().Units.Slots[1].Frame = 0;
     Units().Units.DeliveredSlot = 1;
-    Units().OnShipHook = [] { return true; };
-    EXPECT_FALSE(Units().UnitTakeOut(1));
+    Workshop().OnShipHook = [] { return true; };
+    EXPECT_FALSE(Workshop().UnitTakeOut(1));
     EXPECT_EQ(LastLine(), "on a ship") << "the ship wins over the unit that is out";
-    Units().OnShipHook = nullptr;
-    EXPECT_FALSE(Units().UnitTakeOut(1));
+    Workshop().OnShipHook = nullptr;
+    EXPECT_FALSE(Workshop().UnitTakeOut(1));
     EXPECT_EQ(LastLine(), "already out");
     EXPECT_TRUE(_sent.empty());
 
     Units().Units.DeliveredSlot = -1;
-    EXPECT_TRUE(Units().UnitTakeOut(1));
+    EXPECT_TRUE(Workshop().UnitTakeOut(1));
     ASSERT_EQ(SentOps(), (std::vector<ZqOp>{{23, 13}}));
     EXPECT_EQ(_sent.back().second[1], 255) << "without a workshop NPC the store is 255";
-    EXPECT_EQ(Units().UnitWindowRequests, 1);
+    EXPECT_EQ(Workshop().UnitWindowRequests, 1);
+
+    // The delivery's answer puts the unit out; a tax that is no number leaves the last good one.
+    Bytes delivered(15, 0);
+    delivered[1] = 1;
+    delivered[3] = 0x2A;
+    EXPECT_FALSE(Zone({23, 14}, delivered)) << "item use reads the delivery too";
+    EXPECT_EQ(Units().Units.DeliveredSlot, 1);
+    EXPECT_EQ(Units().Units.ParkedSerial, 0x2Au);
+    const auto tax = [&](float rate) {
+        ByteWriter body;
+        body.Fill(5).F32(rate).Fill(12);
+        Zone({12, 15}, body.Take());
+        return Workshop().UnitTax;
+    };
+    EXPECT_FLOAT_EQ(tax(0.25f), 0.25f);
+    EXPECT_FLOAT_EQ(tax(NAN), 0.25f);
+    EXPECT_FLOAT_EQ(tax(-1), 0.25f);
 }
 
 TEST_F(UnitFeatureTest, TheSiegeKitHoldsItsAttackUntilDeployedAndLocksTheAvatar) {
@@ -318,7 +342,7 @@ TEST_F(UnitFeatureTest, UnitKeysInAStoreCartBuyUnitsAndTheRestIsBoughtAsGoods) {
     EXPECT_TRUE(_login.Feature<NpcFeature>().Buy(7, keys, keyLines));
     EXPECT_EQ(SentOps(), (std::vector<ZqOp>{{23, 1}, {23, 1}}));
     EXPECT_EQ(_sent.back().second, Bytes{1});
-    EXPECT_EQ(Units().UnitBuyFrame, 1);
+    EXPECT_EQ(Workshop().UnitBuyFrame, 1);
 }
 
 TEST_F(UnitFeatureTest, TheJumpKeyJumpsOnceASecondAndNeverWithTheKitOut) {

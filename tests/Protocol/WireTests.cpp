@@ -4,6 +4,7 @@
 
 #include "Protocol/Catalogue/Op.h"
 #include "Protocol/Catalogue/ZqOpTable.h"
+#include "Protocol/Position.h"
 #include "Protocol/Records/ItemRecords.h"
 #include "Protocol/Records/LobbyRecords.h"
 #include "Protocol/ZqWire.h"
@@ -38,6 +39,13 @@ TEST(ZqWire, CutsOnlyWholeFrames) {
     EXPECT_EQ(frame.Op, (ZqOp{1, 2}));
     EXPECT_EQ(ToHex(frame.Body), "aa");
     EXPECT_EQ(frame.Consumed, 5);
+}
+
+TEST(ZqWire, SixteenBitCoordinatesRoundTiesToEvenStayAtTheEdgeAndAreZeroWhenNoNumber) {
+    const std::pair<float, int16_t> cases[] = {{-12.5f, -12},       {13.5f, 14}, {40000.4f, INT16_MAX},
+                                               {-70000, INT16_MIN}, {NAN, 0},    {INFINITY, 0}};
+    for (const auto& [value, wire] : cases)
+        EXPECT_EQ(WireCoordinate(value), wire) << value;
 }
 
 TEST(Records, ArePackedWhateverTheCompilerDoes) {

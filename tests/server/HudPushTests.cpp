@@ -1,3 +1,4 @@
+#include <map>
 #include <ranges>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,43 @@ TEST(ServerHudPushes, NoticesReachEveryoneAndAScanComesPageByPageWhenAsked) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// A battle puts the three races' stones and their keeper into the world of those who stand there, and of a player
+/// who comes later; the panel's rates reach the stones, and the battle's end takes them all away.
+TEST(ServerHolyWar, TheStonesAndTheKeeperStandForTheBattleAlsoForThoseWhoComeLater) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    EXPECT_TRUE(server.Server->Command("/war start").ends_with(", 4 holy objects placed"));
+    ada.PumpUntil([&] { return ada.Received({4, 166}) == 3 && ada.Received({4, 167}) == 1; }, "the stones");
+    const auto last = [](const HeadlessClient& client, ZqOp op) {
+        return std::ranges::find(client.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first)->second;
+    };
+    const Bytes stone = last(ada, {4, 166});
+    ASSERT_EQ(stone.size(), 21u);
+    EXPECT_LE(stone[14], 2) << "a stone guarded by a race";
+    EXPECT_EQ(last(ada, {4, 167}).size(), 14u);
+    EXPECT_TRUE(server.Server->Command("/war start").ends_with(", 0 holy objects placed")) << "one set a map";
+
+    HeadlessClient bob(server);
+    bob.EnterWorld("bob", "pw", "Bob");
+    bob.PumpUntil([&] { return bob.Received({4, 166}) == 3 && bob.Received({4, 167}) == 1; }, "the later stones");
+    EXPECT_EQ(ByteReader(last(bob, {4, 166})).U32At(4), ByteReader(stone).U32At(4)) << "the same stones";
+
+    server.Server->Command("/war stones 6500 10000 2500");
+    ada.PumpUntil([&] { return ada.Received({25, 14}) == 3; }, "the stones' rates");
+    const Bytes state = last(ada, {25, 14});
+    ASSERT_EQ(state.size(), 7u);
+    EXPECT_NE(ByteReader(state).U16At(5), 0);
+
+    EXPECT_TRUE(server.Server->Command("/war end 0 1").ends_with(", 4 holy objects gone"));
+    for (HeadlessClient* client : {&ada, &bob})
+        client->PumpUntil([&] { return client->Received({3, 209}) == 3 && client->Received({3, 210}) == 1; },
+                          "the stones gone");
+    EXPECT_EQ(last(ada, {3, 209}).size(), 9u);
+    EXPECT_EQ(last(ada, {3, 210}).size(), 5u);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 /// The holy stone war's displays (the stones' HP, the battle clock either way, the banners of a battle's start and
 /// end), the strike's end and the HQ-defence event reach everyone in the world, a strike's mark and a premium account
 /// their player, each in the size that the client accepts.
@@ -149,18 +187,35 @@ TEST(ServerHudPushes, TheWarTheStrikesAndTheServicesReachTheirPlayers) {
         for (HeadlessClient* client : {&ada, &bob})
             client->PumpUntil([&, op = op] { return client->Received(op) == 1; }, command);
     }
-    // The chip taken and gone, each in the size that the client reads, naming its carrier.
-    for (const auto& [command, op] :
-         {std::pair{Format("/war carrier {0}", bob.Session.Base.ZoneIndex), ZqOp{25, 11}},
-          std::pair{Format("/war carrier off {0}", bob.Session.Base.ZoneIndex), ZqOp{25, 17}}}) {
-        EXPECT_TRUE(server.Server->Command(command).starts_with("chip")) << command;
-        for (HeadlessClient* client : {&ada, &bob})
-            client->PumpUntil([&, op = op] { return client->Received(op) == 1; }, command);
-    }
     const auto last = [&](ZqOp op) {
         const auto found = std::ranges::find(ada.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first);
         return found->second;
     };
+    // The chip taken and gone, each in the size that the client reads, naming its carrier; the others see the
+    // carrier by its state flag (bit 22), which follows the chip.
+    constexpr uint64_t Carrier = uint64_t{1} << 22;
+    const struct {
+        std::string Command;
+        ZqOp Op;
+        uint32_t Carries, Drops;
+    } chips[] = {{Format("/war carrier {0}", ada.Session.Base.ZoneIndex), {25, 11}, ada.Session.AvatarSerial, 0},
+                 {Format("/war carrier {0}", bob.Session.Base.ZoneIndex),
+                  {25, 11},
+                  bob.Session.AvatarSerial,
+                  ada.Session.AvatarSerial},
+                 {Format("/war carrier off {0}", bob.Session.Base.ZoneIndex), {25, 17}, 0, bob.Session.AvatarSerial}};
+    int takes = 0, goes = 0;
+    for (const auto& chip : chips) {
+        EXPECT_TRUE(server.Server->Command(chip.Command).starts_with("chip")) << chip.Command;
+        const int want = chip.Op == ZqOp{25, 11} ? ++takes : ++goes;
+        for (HeadlessClient* client : {&ada, &bob})
+            client->PumpUntil([&] { return client->Received(chip.Op) == want; }, chip.Command);
+        std::map<uint32_t, uint64_t> flags;
+        for (const auto& [op, body] : ada.Packets)
+            if (op == ZqOp{4, 25} && body.size() == 12) flags[ByteReader(body).U32At(0)] = ByteReader(body).U64At(4);
+        if (chip.Carries) EXPECT_EQ(flags[chip.Carries] & Carrier, Carrier) << chip.Command;
+        if (chip.Drops) EXPECT_EQ(flags[chip.Drops] & Carrier, 0u) << chip.Command << ": one carrier at a time";
+    }
     const Bytes taken = last({25, 11}), gone = last({25, 17});
     ASSERT_EQ(taken.size(), 28u);
     ASSERT_EQ(gone.size(), 23u);

@@ -1,21 +1,25 @@
 #include <gtest/gtest.h>
 
 #include "Base/Format.h"
+#include "Game/Items/ZqItemUse.h"
 #include "Game/Nuclear/ZqNuclear.h"
-#include "Support/server/LocalServer.h"
+#include "Support/server/PlayedClient.h"
 
 namespace zq {
 namespace {
 
 constexpr uint64_t Archon = uint64_t{1} << 16;
 
-/// Only a race leader gets the strike control's go-ahead, and only a go-ahead lets a drop point through, once. The
+/// Only a race leader who holds the strike control gets its go-ahead, and only a go-ahead lets a drop point through,
+/// once. The
 /// leader's drop point comes back to the leader; everyone sees the strike begin at it, then the missile, the blast
 /// and its end.
 TEST(ServerNuclearStrike, ALeadersDropPointBecomesAStrikeThatEveryoneSees) {
     LocalServer server;
-    HeadlessClient ada(server), bob(server);
-    ada.EnterWorld("ada", "pw", "Ada");
+    PlayedClient adaPlays(server);
+    HeadlessClient& ada = adaPlays.Client;
+    HeadlessClient bob(server);
+    adaPlays.EnterWorld("ada", "pw", "Ada");
     bob.EnterWorld("bob", "pw", "Bob");
     const auto result = [](HeadlessClient& client) {
         for (auto at = client.Packets.rbegin(); at != client.Packets.rend(); ++at)
@@ -25,16 +29,37 @@ TEST(ServerNuclearStrike, ALeadersDropPointBecomesAStrikeThatEveryoneSees) {
 
     ASSERT_TRUE(bob.Session.Send(ZqNuclear::BuildEnableControl(3)));
     bob.PumpUntil([&] { return bob.Received({60, 0}) == 1; }, "the refusal");
-    EXPECT_EQ(result(bob), 12) << "Bob leads nothing";
+    EXPECT_EQ(result(bob), 12) << "Bob holds no control";
     EXPECT_TRUE(server.Command(Format("/nuke arm {0}", bob.Session.Base.ZoneIndex)).starts_with("error:"));
     ASSERT_TRUE(bob.Session.Send(ZqNuclear::BuildDropPosition({10, 0, 10})));
     ada.PumpUntil([&] { return server.Violations() == 1; }, "the unasked drop point");
     EXPECT_EQ(bob.Received({60, 3}), 0);
 
+    // The control is used like a trap: the server asks a leader to enable it, and refuses anyone else.
+    EXPECT_FALSE(
+        server.Command(Format("/player give {0} itnuk01 1", ada.Session.Base.ZoneIndex)).starts_with("error:"));
+    HeldItem control;
+    adaPlays.FramesUntil(
+        [&] {
+            control = adaPlays.Character.Items.FindIf(
+                [](const InvItem& item) { return item.Table == ServerItemTable::Trap && item.Storage == 0; });
+            return control != nullptr;
+        },
+        "the strike control");
+    const Bytes use = ZqItemUse::BuildTrap(0xFFFF, 0, 0, 0, control->Serial);
+    ASSERT_TRUE(ada.Session.Send(use));
+    ada.PumpUntil([&] { return ada.Received({60, 0}) == 1; }, "the control refused");
+    EXPECT_EQ(result(ada), 12) << "Ada leads nothing yet";
     EXPECT_EQ(server.Command(Format("/player state {0} {1}", ada.Session.Base.ZoneIndex, Archon)), "state of Ada to 2");
     bob.PumpUntil([&] { return bob.Received({4, 25}) == 1; }, "Ada's state");
-    ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildEnableControl(3)));
-    ada.PumpUntil([&] { return ada.Received({60, 0}) == 1; }, "the go-ahead");
+    ASSERT_TRUE(ada.Session.Send(use));
+    ada.PumpUntil([&] { return ada.Received({60, 0}) == 2; }, "the control to enable");
+    EXPECT_EQ(result(ada), 1);
+    ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildEnableControl(uint16_t(control->Serial + 1))));
+    ada.PumpUntil([&] { return ada.Received({60, 0}) == 3; }, "a control that the bag does not hold");
+    EXPECT_EQ(result(ada), 12);
+    ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildEnableControl(control->Serial)));
+    ada.PumpUntil([&] { return ada.Received({60, 0}) == 4; }, "the go-ahead");
     EXPECT_EQ(result(ada), 0);
     ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildDropPosition({120, 5, -80})));
     ada.PumpUntil([&] { return ada.Received({60, 3}) == 1 && ada.Received({60, 7}) == 1; }, "the drop point taken");
@@ -58,6 +83,8 @@ TEST(ServerNuclearStrike, ALeadersDropPointBecomesAStrikeThatEveryoneSees) {
 
     ASSERT_TRUE(ada.Session.Send(ZqNuclear::BuildDropPosition({1, 1, 1})));
     ada.PumpUntil([&] { return server.Violations() == 2; }, "a second drop point on one go-ahead");
+    ASSERT_TRUE(ada.Session.Send(ZqItemUse::BuildTrap(0xFFFF, 0, 0, 0, uint16_t(control->Serial + 1))));
+    ada.PumpUntil([&] { return server.Violations() == 3; }, "a trap that the bag does not hold");
 }
 
 }  // namespace

@@ -191,6 +191,17 @@ void Tower(Sketch& s, vec3 colour) {
     s.Fill(Box(vec2(32, 46), vec2(4, 8), 2), Solid(Rgb(0x3B3F5C)));
 }
 
+/// A hand-held firing control: a grey case with its aerial, the red button and the hazard mark in the colour.
+void Control(Sketch& s, vec3 colour) {
+    s.Fill(Capsule(vec2(40, 22), vec2(46, 6), 2), Bevel(Steel));
+    s.Fill(Box(vec2(32, 38), vec2(14, 20), 4), Bevel(Rgb(0x596074), 2));
+    s.Fill(Circle(vec2(32, 28), 6), Bevel(Rgb(0xD9534A), 1));
+    for (float angle = 0; angle < 360; angle += 120) {
+        s.Fill(Turned(Triangle(vec2(32, 47), vec2(27, 39), vec2(37, 39)), vec2(32, 47), angle), Solid(colour));
+    }
+    s.Fill(Circle(vec2(32, 47), 2), Solid(Rgb(0x23263A)));
+}
+
 void Walker(Sketch& s, vec3 colour) {
     s.Fill(Box(vec2(32, 24), vec2(16, 12), 4), Bevel(colour, 2));
     s.Fill(Capsule(vec2(24, 36), vec2(20, 56), 4), Bevel(Steel));
@@ -268,7 +279,7 @@ constexpr std::pair<std::string_view, Draw> Glyphs[] = {
     {"amulet", Amulet}, {"arrows", Arrows}, {"rounds", Rounds}, {"kit", Kit},           {"key", Key},
     {"parcel", Parcel}, {"stone", Stone},   {"tower", Tower},   {"walker", Walker},     {"upper", Upper},
     {"lower", Lower},   {"gloves", Gloves}, {"boots", Boots},   {"helmet", Helmet},     {"cloak", Cloak},
-    {"slash", Slash},   {"burst", Burst},   {"heart", Heart},
+    {"slash", Slash},   {"burst", Burst},   {"heart", Heart},   {"control", Control},
 };
 
 }  // namespace

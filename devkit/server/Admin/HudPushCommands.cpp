@@ -1,6 +1,7 @@
 #include "server/Admin/HudPushCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <stdexcept>
 
@@ -22,6 +23,8 @@ constexpr ZqOp StoneHp{13, 33}, StoneHpClose{13, 34};
 constexpr ZqOp WarStonesAppear{25, 1}, WarMaster{25, 2}, WarChipTaken{25, 11}, WarNextBattle{25, 16},
     WarChipGone{25, 17}, WarBattleStart{25, 18}, WarBattleEnd{25, 19}, WarWaitStones{25, 45};
 constexpr uint8_t NoRace = 255;
+/// The state flag of the holy stone chip's carrier.
+constexpr uint64_t ChipCarrierFlag = uint64_t{1} << 22;
 constexpr size_t NameField = 17;
 constexpr ZqOp NukePosition{60, 3}, NukeOver{60, 8};
 constexpr ZqOp MutantState{90, 48}, MutantDebuff{90, 49};
@@ -59,6 +62,15 @@ int ToEveryone(ServerFeatures& features, ZqOp op, const std::string& text) {
         out.U8(static_cast<uint8_t>(c));
     out.U8(0);
     return ToEveryone(features, op, out.View());
+}
+
+/// A player's state flags, which everyone sees: kept, so that those who see the player later are told them too, and
+/// sent to everyone in the world now; answers how many got them.
+int ShowState(ServerFeatures& features, ZoneClient& player, uint64_t flags) {
+    player.StateFlags = flags;
+    ByteWriter out;
+    out.U32(player.AvatarSerial).U64(flags);
+    return ToEveryone(features, StateInform, out.View());
 }
 
 uint8_t Race(AdminCommands::Words words, size_t at) {
@@ -102,8 +114,10 @@ void AddWarCommands(ServerFeatures& features) {
         if (!words.empty() && words[0] == "off")
             return Format("stone HP closed for {0}", ToEveryone(features, StoneHpClose, Bytes{0}));
         ByteWriter out;
+        std::array<uint16_t, 3> rates{};
         for (size_t race = 0; race < 3; ++race)
-            out.U16(Word16(words, race, "a rate"));
+            out.U16(rates[race] = Word16(words, race, "a rate"));
+        features.HolyWar.Rates(rates);
         return Format("stone HP to {0}", ToEveryone(features, StoneHp, out.View()));
     });
     commands.Add("/war clock", "SECONDS up|down", [&features](auto words) {
@@ -119,12 +133,16 @@ void AddWarCommands(ServerFeatures& features) {
         return Format("battle clock to {0}", ToEveryone(features, down ? WarNextBattle : WarStonesAppear, out.View()));
     });
     commands.Add("/war start", "", [&features](auto) {
+        // The stones and their keepers stand in the world for the battle.
+        const int placed = features.HolyWar.Begin();
         const uint8_t body[] = {0};
-        return Format("battle start to {0}", ToEveryone(features, WarBattleStart, body));
+        return Format("battle start to {0}, {1} holy objects placed", ToEveryone(features, WarBattleStart, body),
+                      placed);
     });
     commands.Add("/war end", "WINNER_RACE LOSER_RACE", [&features](auto words) {
         const uint8_t body[] = {Race(words, 0), Race(words, 1)};
-        return Format("battle end to {0}", ToEveryone(features, WarBattleEnd, body));
+        const int told = ToEveryone(features, WarBattleEnd, body);
+        return Format("battle end to {0}, {1} holy objects gone", told, features.HolyWar.End());
     });
     commands.Add("/war master", "RACE | none", [&features](auto words) {
         const uint8_t body[] = {Args::Word(words, 0) == "none" ? NoRace : Race(words, 0)};
@@ -133,7 +151,14 @@ void AddWarCommands(ServerFeatures& features) {
     commands.Add("/war carrier", "INDEX | off INDEX", [&features](auto words) {
         // The chip taken by a player, whose race then holds the stone; or the chip gone from that player.
         const bool off = Args::Word(words, 0) == "off";
-        const ZoneClient& carrier = InWorld(features, words, off ? 1 : 0);
+        ZoneClient& carrier = InWorld(features, words, off ? 1 : 0);
+        // Everyone sees the carrier by its state flag: one player holds the chip at a time.
+        features.Clients.ForEach([&](ZoneClient& client) {
+            if (client.InWorld() && &client != &carrier && (client.StateFlags & ChipCarrierFlag))
+                ShowState(features, client, client.StateFlags & ~ChipCarrierFlag);
+        });
+        ShowState(features, carrier,
+                  off ? carrier.StateFlags & ~ChipCarrierFlag : carrier.StateFlags | ChipCarrierFlag);
         const uint8_t race = std::min<uint8_t>(carrier.Character->RaceSex / 2, 2);
         ByteWriter out;
         if (off) {
@@ -212,10 +237,8 @@ void AddServiceCommands(ServerFeatures& features) {
     commands.Add("/player state", "INDEX FLAGS", [&features](auto words) {
         // The state flags that everyone sees of the player, such as a race leader's rank (bit 16 the archon's).
         ZoneClient& client = InWorld(features, words, 0);
-        client.StateFlags = std::stoull(std::string(Args::Word(words, 1)), nullptr, 0);
-        ByteWriter out;
-        out.U32(client.AvatarSerial).U64(client.StateFlags);
-        return Format("state of {0} to {1}", client.Character->Name, ToEveryone(features, StateInform, out.View()));
+        const uint64_t flags = std::stoull(std::string(Args::Word(words, 1)), nullptr, 0);
+        return Format("state of {0} to {1}", client.Character->Name, ShowState(features, client, flags));
     });
     commands.Add("/mutant", "PHASE PERCENT WAVE WAVES SECONDS | debuff on|off", [&features](auto words) {
         ByteWriter out;

@@ -43,6 +43,7 @@
 #include "server/World/MachineFeature.h"
 #include "server/World/MinerFeature.h"
 #include "server/World/MiningFeature.h"
+#include "server/World/HolyWarFeature.h"
 #include "server/World/MonsterHerds.h"
 #include "server/World/MoveFeature.h"
 #include "server/World/PortalFeature.h"
@@ -90,6 +91,7 @@ struct ServerFeatures {
     ForceFeature Forces;
     FarmFeature Farm;
     StrikeFeature Strikes;
+    HolyWarFeature HolyWar;
     TradeFeature Trade;
     StoreFeature Stores;
     MoneyDeskFeature MoneyDesk;

@@ -43,6 +43,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Forces(context, Combat, Casts, Monsters),
       Farm(context, Monsters, Combat, Casts, Effects),
       Strikes(context),
+      HolyWar(context),
       Trade(context, Items),
       Stores(context),
       MoneyDesk(context),

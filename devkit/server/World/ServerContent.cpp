@@ -6,6 +6,8 @@
 
 #include "Base/Format.h"
 #include "Base/Json.h"
+#include "Base/Text.h"
+#include "Game/Nuclear/ZqNuclear.h"
 #include "Game/Tables/ZqStep3Data.h"
 
 namespace zq {
@@ -16,6 +18,7 @@ constexpr std::string_view MonstersFile = "ZqData/monsters.json";
 constexpr std::string_view ClientFolder = "Assets/client";
 constexpr std::string_view SkillsFile = "ZqData/skills.json";
 constexpr std::string_view ItemsFile = "ZqData/itemdb.json";
+constexpr std::string_view ItemUseFile = "ZqData/ui/item_use.json";
 
 Json ReadJsonFile(const Path& gameFolder, std::string_view relative) {
     const Path path = gameFolder / relative;
@@ -119,6 +122,13 @@ ServerContent ServerContent::Load(const Path& gameFolder) {
                 content.ItemCodes.emplace(
                     code, ItemName{.Table = static_cast<uint8_t>(server), .Index = item.Int<uint16_t>("i")});
             }
+        }
+    }
+    if (Files::IsFile(gameFolder / ItemUseFile)) {
+        const Json uses = ReadJsonFile(gameFolder, ItemUseFile);
+        for (const JsonMember& trap : uses["trap"].Members()) {
+            const std::optional<uint16_t> index = ParseInt<uint16_t>(trap.Key);
+            if (index && trap.Value.ToInt<int>() == ZqNuclear::ControlType) content.StrikeControls.insert(*index);
         }
     }
     for (const MapPlace& map : content.Maps) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ public:
     std::map<std::string, ItemName, std::less<>> ItemCodes;
     /// The attack range of each weapon that has one, by its index in the weapon table.
     std::map<uint16_t, float> WeaponRanges;
+    /// The indexes of the trap items that are a race leader's strike control.
+    std::set<uint16_t> StrikeControls;
     /// By map index; a map without a wall file has none.
     std::map<int, std::shared_ptr<const ZqWalls>> Walls;
 };

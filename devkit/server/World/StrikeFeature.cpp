@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "Game/Nuclear/ZqNuclear.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "server/Zone/ZoneClients.h"
 
 namespace zq {
 namespace {
 
-constexpr ZqOp Result{60, 0}, Enable{60, 1}, DropPosition{60, 2}, PositionTaken{60, 3}, Begins{60, 4}, Missile{60, 5},
-    Blast{60, 6}, PositionInform{60, 7}, Over{60, 8};
+constexpr ZqOp MakeTrap{17, 27}, Result{60, 0}, Enable{60, 1}, DropPosition{60, 2}, PositionTaken{60, 3}, Begins{60, 4},
+    Missile{60, 5}, Blast{60, 6}, PositionInform{60, 7}, Over{60, 8};
 
 uint8_t RaceOf(const ZoneClient& client) {
     return static_cast<uint8_t>(std::min(client.Character->RaceSex / 2, 2));
@@ -19,23 +20,56 @@ uint8_t RaceOf(const ZoneClient& client) {
 }  // namespace
 
 StrikeFeature::StrikeFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
-    context.ZoneRouter.Exact(Enable, 2, [this](Peer& peer, ByteView) { OnEnable(peer); });
+    context.ZoneRouter.Exact(MakeTrap, 16, [this](Peer& peer, ByteView body) { OnTrap(peer, body); });
+    context.ZoneRouter.Exact(Enable, 2, [this](Peer& peer, ByteView body) { OnEnable(peer, body); });
     context.ZoneRouter.Exact(DropPosition, 12, [this](Peer& peer, ByteView body) { OnDrop(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
     context.ClosedHandlers.push_back([this](Peer& peer) { _armed.erase(peer.Id); });
 }
 
+bool StrikeFeature::Leads(const ZoneClient& client) {
+    return client.InWorld() && !client.Dead && ZqNuclear::IsLeader(ZqNuclear::BossCode(client.StateFlags));
+}
+
+bool StrikeFeature::HoldsControl(const ZoneClient& client, uint16_t serial) const {
+    const uint8_t trapTable = static_cast<uint8_t>(ZqStep3Data::ServerTable(ClientItemTable::Trap));
+    const std::set<uint16_t>& controls = _context.Content.StrikeControls;
+    return std::ranges::any_of(client.Character->Items, [&](const StoredItem& item) {
+        return item.Storage == 0 && item.Serial == serial && item.Table == trapTable && controls.contains(item.Index);
+    });
+}
+
 bool StrikeFeature::Arm(ZoneClient& client) {
-    const bool leader = client.InWorld() && !client.Dead && ZqNuclear::IsLeader(ZqNuclear::BossCode(client.StateFlags));
+    const bool leader = Leads(client);
     const uint8_t code[] = {leader ? Go : Unusable};
     client.Link.Send(Result, code);
     if (leader) _armed.insert(client.Link.Id);
     return leader;
 }
 
-void StrikeFeature::OnEnable(Peer& peer) {
+// The control is used like a trap item; no other trap is laid in this world.
+void StrikeFeature::OnTrap(Peer& peer, ByteView body) {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld()) throw std::runtime_error("a trap outside the world");
+    const ByteReader in(body);
+    if (in.U16At(0) != ControlSkill || !HoldsControl(client, in.U16At(8))) {
+        _context.Violations.Report(peer, "a trap that the bag does not hold");
+        return;
+    }
+    // A leader is asked to enable the control; anyone else may not use it.
+    const uint8_t code[] = {Leads(client) ? EnableControl : Unusable};
+    client.Link.Send(Result, code);
+}
+
+void StrikeFeature::OnEnable(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld()) throw std::runtime_error("a strike control outside the world");
+    // Only a control that the bag holds gives the go-ahead, whatever the rank.
+    if (!HoldsControl(client, ByteReader(body).U16At(0))) {
+        const uint8_t code[] = {Unusable};
+        client.Link.Send(Result, code);
+        return;
+    }
     Arm(client);
 }
 

@@ -8,12 +8,15 @@
 
 namespace zq {
 
-/// The race leaders' nuclear strike: the control's go-ahead to a leader, the drop point that the leader chooses, and
-/// the strike that everyone in the world then sees: its start, the drop point, the missile and the blast.
+/// The race leaders' nuclear strike: the use of the strike control from the bag, which asks the client to enable it;
+/// the go-ahead to a leader who enables a control held in the bag; the drop point that the leader chooses; and the
+/// strike that everyone in the world then sees: its start, the drop point, the missile and the blast.
 class StrikeFeature {
 public:
     static constexpr int64_t MissileAfterMs = 4000, BlastAfterMs = 1500;
-    static constexpr uint8_t Go = 0, Unusable = 12;
+    static constexpr uint8_t Go = 0, EnableControl = 1, Unusable = 12;
+    /// The skill that the use of a strike control carries in place of a trap's.
+    static constexpr uint16_t ControlSkill = 0xFFFF;
 
     explicit StrikeFeature(ServerContext& context);
 
@@ -30,7 +33,11 @@ private:
         bool Fired = false;
     };
 
-    void OnEnable(Peer& peer);
+    void OnTrap(Peer& peer, ByteView body);
+    void OnEnable(Peer& peer, ByteView body);
+    /// Whether the bag holds a strike control under the serial.
+    bool HoldsControl(const ZoneClient& client, uint16_t serial) const;
+    static bool Leads(const ZoneClient& client);
     void OnDrop(Peer& peer, ByteView body);
     void OnTick(int64_t nowMs);
     void ToEveryone(ZqOp op, ByteView body);

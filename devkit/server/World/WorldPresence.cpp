@@ -24,7 +24,7 @@ Bytes PlayerMessages::FixPosition(const ZoneClient& player) {
     ByteWriter out;
     out.U16(player.Index).U32(player.AvatarSerial).U16(0).U8(player.Character->RaceSex);
     WritePosition(out, player.Character->Pos);
-    out.U16(NoEffect).U64(0).U8(0);
+    out.U16(NoEffect).U64(player.StateFlags).U8(0);
     return ZqWire::Build(FixPositionOp, out.View());
 }
 
@@ -32,7 +32,7 @@ Bytes PlayerMessages::NewView(const ZoneClient& player) {
     ByteWriter out;
     out.U16(player.Index).U32(player.AvatarSerial).U16(0);
     WritePosition(out, player.Character->Pos);
-    out.U8(player.Character->RaceSex).U8(0).U64(0).U16(NoEffect).U8(0);
+    out.U8(player.Character->RaceSex).U8(0).U64(player.StateFlags).U16(NoEffect).U8(0);
     return ZqWire::Build(NewViewOp, out.View());
 }
 

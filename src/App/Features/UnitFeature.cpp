@@ -20,7 +20,9 @@
 #include "Game/Units/ZqUnitData.h"
 #include "Game/Units/ZqUnitFx.h"
 #include "Game/World/WorldModel.h"
+#include "Net/Session/ZqSession.h"
 #include "Platform/Settings.h"
+#include "Protocol/Position.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudMenus.h"
@@ -33,18 +35,11 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp BuyResult{23, 2}, SellResult{23, 4}, DeliveryResult{23, 14}, TaxRate{12, 15};
+constexpr ZqOp DeliveryResult{23, 14};
 constexpr std::string_view BoardX = "zq.unitboard.x", BoardY = "zq.unitboard.y";
-/// The item table of the unit keys.
-constexpr uint8_t UnitKeyTable = 19;
 
 float Flat(glm::vec3 a, glm::vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-/// A 16-bit position on the wire: rounded half to even, and kept at the range's edge beyond it.
-int16_t Wire16(float v) {
-    return Saturate<int16_t>(RoundHalfEven(v));
 }
 
 uint32_t WithRounds(uint32_t word, uint16_t rounds) {
@@ -65,6 +60,7 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
       _vehicle(vehicle),
       _dress(dress),
       _self(std::make_shared<UnitFeature*>(this)) {
+    ZoneOpen = [&context] { return context.Session.Zone != nullptr; };
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Unit, this, &UnitFeature::OnUnitPacket);
     context.Wiring += app.Frame.Add(TickRank::Units, "units", [this] { TickUnits(); });
@@ -134,10 +130,6 @@ void UnitFeature::EnsureUnitHooks() {
 }
 
 bool UnitFeature::OnUnitPacket(ZqOp op, ByteView body) {
-    if (op == SellResult) {
-        OnSellResult(body);
-        return true;
-    }
     if (!FeatureOn()) {
         if (op == ZqOp{3, 14}) ZqUnitWire::ParseDownload(body, Units);
         return false;
@@ -177,9 +169,7 @@ bool UnitFeature::OnUnitPacket(ZqOp op, ByteView body) {
                 _context.Say(ZqLang::F(TextAttackFailed, "Attack failed (%d)", std::to_string(body[0])));
             _context.App.Log.Info("unit", "({0},{1}) special shell {2}", op.Type, op.Sub, Code(body));
             return false;
-        case BuyResult.Key(): OnBuyResult(body); return false;
         case DeliveryResult.Key(): OnDelivered(body); return false;
-        case TaxRate.Key(): OnTax(body); return false;
         case ZqOp{23, 16}.Key(): OnReturned(body); return true;
         case ZqOp{23, 18}.Key(): OnTake(body); return true;
         case ZqOp{23, 20}.Key(): OnLeft(body); return true;
@@ -222,7 +212,9 @@ bool UnitFeature::UnitClicked(const EntityRef& e, bool ctrl) {
 
 bool UnitFeature::UnitBoard(const EntityRef& e) {
     LocalPlayer* local = _context.Local();
-    if (!FeatureOn() || !e || !local || _context.Combat.Dead || Units.Riding || Units.TakePending) return false;
+    if (!FeatureOn() || !e || !local || !ZoneOpen || !ZoneOpen() || _context.Combat.Dead || Units.Riding ||
+        Units.TakePending)
+        return false;
     if (Flat(local->Pos, e->Pos) > TakeApproach) {
         _boardSerial = e->Serial;
         _boardSince = Now();
@@ -319,7 +311,9 @@ void UnitFeature::OnTake(ByteView body) {
 bool UnitFeature::UnitLeave() {
     LocalPlayer* local = _context.Local();
     if (!Units.Riding || Units.LeavePending || !local || _ridingClip) return false;
-    if (!Send(ZqUnitWire::BuildLeave(Wire16(local->Pos.x), Wire16(local->Pos.y), Wire16(local->Pos.z)))) return false;
+    if (!Send(ZqUnitWire::BuildLeave(WireCoordinate(local->Pos.x), WireCoordinate(local->Pos.y),
+                                     WireCoordinate(local->Pos.z))))
+        return false;
     Units.LeavePending = true;
     _context.App.Log.Info("unit", "(23,19) leave");
     return true;
@@ -709,86 +703,12 @@ void UnitFeature::ShowUnitBoard(bool on) {
     if (on) RefreshBoard();
 }
 
-// The workshop's requests and answers that play reads too.
-
-bool UnitFeature::UnitTakeOut(int slot) {
-    if (const int32_t refusal = ZqUnitDelivery::Check(Units, OnShipHook && OnShipHook()); refusal != 0) {
-        _context.Say(ZqStep3Data::Text(refusal));
-        return false;
-    }
-    const LocalPlayer* local = _context.Local();
-    if (!local || slot < 0 || slot >= ZqUnitState::SlotCount) return false;
-    const EntityRef npc = UnitNpcSerial ? _context.Model.TryGet(ObjKind::Npc, UnitNpcSerial) : nullptr;
-    const uint8_t store = npc ? uint8_t(npc->StoreIndex & 0xFF) : 0xFF;
-    if (!UnitDeliver(slot, store)) return false;
-    ++UnitWindowRequests;
-    _context.App.Log.Info("unit", "(23,13) delivery slot {0} store {1}", slot, store);
-    return true;
-}
-
-bool UnitFeature::UnitDeliver(int slot, uint8_t storeIndex) {
-    const LocalPlayer* local = _context.Local();
-    if (!local) return false;
-    return Send(ZqUnitDelivery::Build(uint8_t(slot), storeIndex, local->Pos.x, local->Pos.y, local->Pos.z));
-}
-
-bool UnitFeature::UnitBuy(int frame) {
-    if (frame < 0 || frame > 0xFF) return false;
-    UnitBuyFrame = frame;
-    if (!Send(ZqWire::Build({23, 1}, Bytes{uint8_t(frame)}))) return false;
-    ++UnitWindowRequests;
-    _context.App.Log.Info("unit", "(23,1) buy frame {0}", frame);
-    return true;
-}
-
+// The delivery's answer puts the unit out; its money and refusal are the workshop's.
 void UnitFeature::OnDelivered(ByteView body) {
-    if (body.size() < 15 || body[0] != 0) {
-        if (!body.empty() && body[0] != 0) UnitSay(ZqUnitWire::ResultText(body[0]), body[0]);
-        return;
-    }
-    Units.DeliveredSlot = body[1] < ZqUnitState::SlotCount ? body[1] : Units.DeliveredSlot;
+    if (body.size() < 15 || body[0] != 0) return;
+    if (body[1] < ZqUnitState::SlotCount) Units.DeliveredSlot = body[1];
     Units.ParkedSerial = ByteReader(body).U32At(3);
-    _context.Step3.OnMoney(_context.Step3.Gold, ByteReader(body).U32At(11));
     _context.App.Log.Info("unit", "(23,14) delivered slot {0} as unit {1}", body[1], Units.ParkedSerial);
-}
-
-void UnitFeature::OnTax(ByteView body) {
-    if (body.size() <= 8) return;
-    const float tax = ByteReader(body).F32At(5);
-    // A rate that is not a number would turn every fee into nonsense; the last good one stays.
-    if (std::isfinite(tax) && tax >= 0) UnitTax = tax;
-}
-
-void UnitFeature::OnBuyResult(ByteView body) {
-    const int code = ZqUnitWire::ApplyBuy(body, &Units);
-    if (code > 0) {
-        UnitSay(ZqUnitWire::ResultText(code), code);
-        _context.App.Log.Info("unit", "(23,2) buy refused {0}", code);
-    } else if (code == 0) {
-        const ByteReader in(body);
-        Step3Model& step3 = _context.Step3;
-        step3.OnMoney(in.U32At(10), in.U32At(6));
-        const uint16_t serial = in.U16At(4);
-        if (!step3.Items.Contains(serial))
-            step3.Inventory.Insert(0, ServerItemTable(UnitKeyTable), body[3], serial, 1, -1, body[2]);
-        if (const HeldItem key = step3.Items.Find(serial)) key->Upt = body[2];
-        step3.Touch();
-        _context.App.Log.Info("unit", "(23,2) bought frame {0} into slot {1}", body[1], body[2]);
-    }
-    UnitBuyFrame = -1;
-}
-
-void UnitFeature::OnSellResult(ByteView body) {
-    uint16_t key = 0;
-    uint32_t rizazi = 0, gold = 0;
-    const int code = ZqUnitWire::ApplySell(body, &Units, key, rizazi, gold);
-    if (code >= 1) {
-        UnitSay(ZqUnitWire::ResultText(code), code);
-        _context.Step3.Store.OnUnitSell(false, 0, 0, 0);
-    } else if (code == 0) {
-        _context.Step3.Store.OnUnitSell(true, rizazi, gold, key);
-    }
-    _context.App.Log.Info("unit", "(23,4) sell {0}", Code(body));
 }
 
 }  // namespace zq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -23,9 +24,8 @@ class VehiclePolicy;
 
 /// The player's battle units in play: boarding a parked unit, riding it with its own speed, gauges and two weapons,
 /// attacking and refilling with it, leaving it and sending it back to storage; other players' parked units and
-/// riders with their boarding and getting-off clips; the control board; and the unit purchase and delivery requests
-/// of the workshop. Everything waits for the battle-unit switch, except the sale result and the unit download. A
-/// feature of the login, so a new login starts with no unit out.
+/// riders with their boarding and getting-off clips; and the control board. Everything waits for the battle-unit
+/// switch, except the unit download. A feature of the login, so a new login starts with no unit out.
 class UnitFeature {
 public:
     static constexpr float TakeApproach = 15;
@@ -36,7 +36,6 @@ public:
     static constexpr double RiderClipWaitSeconds = 10;
     static constexpr int ExtraDelayMs = 50;
     static constexpr int AmmoRefusal = 150;
-    static constexpr float UnitNpcRange = 30;
     /// The object menu of the own parked unit: board, the unit (no action), send to storage.
     static constexpr int32_t MenuBoard = 1162, MenuUnit = 1163, MenuReturn = 1164;
     static constexpr int32_t TextNoBooster = 125, TextNotOut = 483, TextDestroyed = 657, TextKept = 658;
@@ -79,21 +78,10 @@ public:
     void UnitSay(int32_t text, int code);
     void TickUnits();
 
-    // The workshop's requests.
-    /// Takes a unit out of storage at the workshop NPC: (23,13).
-    bool UnitTakeOut(int slot);
-    bool UnitDeliver(int slot, uint8_t storeIndex);
-    bool UnitBuy(int frame);
-
     ZqUnitState Units;
-    int UnitPackets = 0, UnitAttacksSent = 0, UnitResults = 0, UnitBoardRequests = 0, UnitWindowRequests = 0;
-    /// The tax rate of the workshop, from (12,15).
-    float UnitTax = 0.1f;
-    int UnitBuyFrame = -1;
-    /// The workshop NPC that opened the windows; its store is the delivery's.
-    uint32_t UnitNpcSerial = 0;
-    /// Whether the avatar is aboard a ship; unset answers no.
-    std::function<bool()> OnShipHook;
+    int UnitPackets = 0, UnitAttacksSent = 0, UnitResults = 0, UnitBoardRequests = 0;
+    /// Whether there is a zone connection to board on; made on the login's session, a test puts in its own.
+    std::function<bool()> ZoneOpen;
     /// The serial of the unit that the avatar walks to for boarding; 0 when idle.
     uint32_t BoardTarget() const { return _boardSerial; }
     bool RidingClip() const { return _ridingClip; }
@@ -111,9 +99,6 @@ private:
     void OnDelivered(ByteView body);
     void OnDestroyed(ByteView body);
     void OnKept(ByteView body);
-    void OnBuyResult(ByteView body);
-    void OnSellResult(ByteView body);
-    void OnTax(ByteView body);
     void TickUnitBoarding();
     void TickUnitClips();
     void TickRunning();

@@ -16,6 +16,7 @@
 #include "Game/Units/ZqUnitRecords.h"
 #include "Game/Units/ZqUnitWire.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/ZqWire.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Units/ZqUnitStoreWindow.h"
@@ -28,6 +29,13 @@ namespace {
 constexpr int KeyFrames = 4;
 constexpr int UnknownMastery = 99;
 constexpr ZqOp TuningResult{23, 6}, RepairResult{23, 8}, BulletResult{23, 10}, PackResult{23, 12};
+constexpr ZqOp BuyResult{23, 2}, SellResult{23, 4}, DeliveryResult{23, 14}, TaxRate{12, 15};
+/// The item table of the unit keys.
+constexpr uint8_t UnitKeyTable = 19;
+
+int8_t Code(ByteView body) {
+    return body.empty() ? -1 : int8_t(body[0]);
+}
 
 }  // namespace
 
@@ -64,7 +72,7 @@ UnitWorkshopFeature::UnitWorkshopFeature(LoginContext& context, UnitFeature& uni
                                                        .Close = [this] { _store->CloseStore(); }});
     npc.SplitUnitKeys = [](std::vector<std::pair<const ItemDef*, uint8_t>>& items,
                            std::vector<ZqStep3Feed::BuyLine>& lines) { return SplitUnitKeys(items, lines); };
-    npc.BuyUnit = [this](int frame) { _units.UnitBuy(frame); };
+    npc.BuyUnit = [this](int frame) { UnitBuy(frame); };
 }
 
 UnitWorkshopFeature::~UnitWorkshopFeature() {
@@ -100,7 +108,7 @@ bool UnitWorkshopFeature::EnsureUnitWindows() {
                 [this](const Bytes& frame) {
                     if (!_context.Step3.Send || !_context.Step3.Send(frame) || frame.size() < 4) return;
                     ++WorkshopRequests;
-                    ++_units.UnitWindowRequests;
+                    ++UnitWindowRequests;
                     _context.App.Log.Info("unit", "tuning request ({0},{1}) {2} B", frame[2], frame[3],
                                           frame.size() - 4);
                 },
@@ -116,16 +124,16 @@ bool UnitWorkshopFeature::EnsureUnitWindows() {
             .KeyChanged = [step3] { step3->Touch(); },
             .TuningClosed =
                 [this] {
-                    if (!_store || !_store->StoreVisible()) _units.UnitNpcSerial = 0;
+                    if (!_store || !_store->StoreVisible()) UnitNpcSerial = 0;
                 },
             .BarsTop = [hud] { return hud->BarsTop(); }});
     _store = std::make_unique<ZqUnitStoreWindow>(
         hud->Ui, *hud->Root(), _units.Units,
         ZqUnitStoreWindow::Requests{
-            .TakeOut = [this](int slot) { _units.UnitTakeOut(slot); },
+            .TakeOut = [this](int slot) { UnitTakeOut(slot); },
             .Currency = currency,
-            .Tax = [this] { return _units.UnitTax; },
-            .Closed = [this] { _units.UnitNpcSerial = 0; },
+            .Tax = [this] { return UnitTax; },
+            .Closed = [this] { UnitNpcSerial = 0; },
             .ShowTip = [this, hud](std::string_view key, const std::string& text, const Element& near,
                                    SpritePtr icon) { hud->ShowTip(this, key, text, near, std::move(icon)); },
             .HideTip = [this, hud](std::string_view key) { hud->HideTip(this, key); }});
@@ -152,7 +160,7 @@ bool UnitWorkshopFeature::KeyLocked(const InvItem& item) const {
 
 bool UnitWorkshopFeature::OpenTuning(uint32_t npcSerial) {
     if (!EnsureUnitWindows()) return false;
-    _units.UnitNpcSerial = npcSerial;
+    UnitNpcSerial = npcSerial;
     _tuning->OpenTuning();
     _context.App.Log.Info("unit", "workshop of NPC {0} opened", npcSerial);
     return true;
@@ -172,6 +180,19 @@ void UnitWorkshopFeature::MoneyOrError(int code, uint32_t rizazi, uint32_t gold,
 }
 
 bool UnitWorkshopFeature::OnWorkshopPacket(ZqOp op, ByteView body) {
+    // A key sold at a store is answered whether or not units are on.
+    if (op == SellResult) {
+        OnSellResult(body);
+        return true;
+    }
+    if (!ZqFeatures::Units()) return false;
+    // The shop, the bag, item use and the economy read these too.
+    switch (op.Key()) {
+        case BuyResult.Key(): OnBuyResult(body); return false;
+        case DeliveryResult.Key(): OnDelivered(body); return false;
+        case TaxRate.Key(): OnTax(body); return false;
+        default: break;
+    }
     if (op.Type != 23 || !_tuning) return false;
     uint32_t rizazi = 0, gold = 0;
     switch (op.Key()) {
@@ -195,7 +216,7 @@ bool UnitWorkshopFeature::OnWorkshopPacket(ZqOp op, ByteView body) {
 
 bool UnitWorkshopFeature::OpenDelivery(uint32_t npcSerial) {
     if (!EnsureUnitWindows()) return false;
-    _units.UnitNpcSerial = npcSerial;
+    UnitNpcSerial = npcSerial;
     _store->OpenStore();
     _context.App.Log.Info("unit", "storehouse of NPC {0} opened", npcSerial);
     return true;
@@ -204,17 +225,17 @@ bool UnitWorkshopFeature::OpenDelivery(uint32_t npcSerial) {
 void UnitWorkshopFeature::CloseAll() {
     if (_tuning) _tuning->CloseTuning();
     if (_store) _store->CloseStore();
-    _units.UnitNpcSerial = 0;
+    UnitNpcSerial = 0;
 }
 
 void UnitWorkshopFeature::TickUnitWindows() {
-    Model.TaxRate = _units.UnitTax;
+    Model.TaxRate = UnitTax;
     const bool tuning = _tuning && _tuning->TuningVisible();
     if (!tuning && (!_store || !_store->StoreVisible())) return;
     HookBagLock();
     if (_tuning) _tuning->Tick();
-    if (_units.UnitNpcSerial != 0) {
-        const EntityRef npc = _context.Model.TryGet(ObjKind::Npc, _units.UnitNpcSerial);
+    if (UnitNpcSerial != 0) {
+        const EntityRef npc = _context.Model.TryGet(ObjKind::Npc, UnitNpcSerial);
         const LocalPlayer* local = _context.Local();
         if (!npc || !local || std::hypot(local->Pos.x - npc->Pos.x, local->Pos.z - npc->Pos.z) >= UnitNpcRange) {
             CloseAll();
@@ -244,6 +265,90 @@ std::vector<int> UnitWorkshopFeature::SplitUnitKeys(std::vector<std::pair<const 
         lines = std::move(keptLines);
     }
     return frames;
+}
+
+bool UnitWorkshopFeature::Send(const Bytes& frame) const {
+    return _context.Step3.Send && _context.Step3.Send(frame);
+}
+
+bool UnitWorkshopFeature::UnitTakeOut(int slot) {
+    if (const int32_t refusal = ZqUnitDelivery::Check(_units.Units, OnShipHook && OnShipHook()); refusal != 0) {
+        _context.Say(ZqStep3Data::Text(refusal));
+        return false;
+    }
+    const LocalPlayer* local = _context.Local();
+    if (!local || slot < 0 || slot >= ZqUnitState::SlotCount) return false;
+    const EntityRef npc = UnitNpcSerial ? _context.Model.TryGet(ObjKind::Npc, UnitNpcSerial) : nullptr;
+    const uint8_t store = npc ? uint8_t(npc->StoreIndex & 0xFF) : 0xFF;
+    if (!UnitDeliver(slot, store)) return false;
+    ++UnitWindowRequests;
+    _context.App.Log.Info("unit", "(23,13) delivery slot {0} store {1}", slot, store);
+    return true;
+}
+
+bool UnitWorkshopFeature::UnitDeliver(int slot, uint8_t storeIndex) {
+    const LocalPlayer* local = _context.Local();
+    if (!local) return false;
+    return Send(ZqUnitDelivery::Build(uint8_t(slot), storeIndex, local->Pos.x, local->Pos.y, local->Pos.z));
+}
+
+bool UnitWorkshopFeature::UnitBuy(int frame) {
+    if (frame < 0 || frame > 0xFF) return false;
+    UnitBuyFrame = frame;
+    if (!Send(ZqWire::Build({23, 1}, Bytes{uint8_t(frame)}))) return false;
+    ++UnitWindowRequests;
+    _context.App.Log.Info("unit", "(23,1) buy frame {0}", frame);
+    return true;
+}
+
+// The units feature puts the delivered unit out; here the money follows.
+void UnitWorkshopFeature::OnDelivered(ByteView body) {
+    if (body.size() < 15 || body[0] != 0) {
+        if (!body.empty() && body[0] != 0) _units.UnitSay(ZqUnitWire::ResultText(body[0]), body[0]);
+        return;
+    }
+    _context.Step3.OnMoney(_context.Step3.Gold, ByteReader(body).U32At(11));
+    RefreshAll();
+}
+
+void UnitWorkshopFeature::OnTax(ByteView body) {
+    if (body.size() <= 8) return;
+    const float tax = ByteReader(body).F32At(5);
+    // A rate that is not a number would turn every fee into nonsense; the last good one stays.
+    if (std::isfinite(tax) && tax >= 0) UnitTax = tax;
+}
+
+void UnitWorkshopFeature::OnBuyResult(ByteView body) {
+    const int code = ZqUnitWire::ApplyBuy(body, &_units.Units);
+    if (code > 0) {
+        _units.UnitSay(ZqUnitWire::ResultText(code), code);
+        _context.App.Log.Info("unit", "(23,2) buy refused {0}", code);
+    } else if (code == 0) {
+        const ByteReader in(body);
+        Step3Model& step3 = _context.Step3;
+        step3.OnMoney(in.U32At(10), in.U32At(6));
+        const uint16_t serial = in.U16At(4);
+        if (!step3.Items.Contains(serial))
+            step3.Inventory.Insert(0, ServerItemTable(UnitKeyTable), body[3], serial, 1, -1, body[2]);
+        if (const HeldItem key = step3.Items.Find(serial)) key->Upt = body[2];
+        step3.Touch();
+        RefreshAll();
+        _context.App.Log.Info("unit", "(23,2) bought frame {0} into slot {1}", body[1], body[2]);
+    }
+    UnitBuyFrame = -1;
+}
+
+void UnitWorkshopFeature::OnSellResult(ByteView body) {
+    uint16_t key = 0;
+    uint32_t rizazi = 0, gold = 0;
+    const int code = ZqUnitWire::ApplySell(body, &_units.Units, key, rizazi, gold);
+    if (code >= 1) {
+        _units.UnitSay(ZqUnitWire::ResultText(code), code);
+        _context.Step3.Store.OnUnitSell(false, 0, 0, 0);
+    } else if (code == 0) {
+        _context.Step3.Store.OnUnitSell(true, rizazi, gold, key);
+    }
+    _context.App.Log.Info("unit", "(23,4) sell {0}", Code(body));
 }
 
 }  // namespace zq

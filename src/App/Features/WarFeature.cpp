@@ -9,6 +9,7 @@
 #include "Game/Launcher/ZqBootstrap.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/Placeholders.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Delivery/ZqWiki.h"
@@ -27,11 +28,6 @@ bool WarOp(ZqOp op) {
     const uint8_t type = op.Type, sub = op.Sub;
     return op == ZqOp{4, 166} || op == ZqOp{4, 167} || type == 25 || op == ZqOp{13, 33} || op == ZqOp{13, 34} ||
            (type == 3 && sub >= 209 && sub <= 212);
-}
-
-uint32_t U32At(ByteView body, size_t at) {
-    return uint32_t(body[at]) | uint32_t(body[at + 1]) << 8 | uint32_t(body[at + 2]) << 16 |
-           uint32_t(body[at + 3]) << 24;
 }
 
 }  // namespace
@@ -119,7 +115,7 @@ void WarFeature::OnWarInform(uint8_t sub, ByteView body) {
         case 11: {
             if (n < 28) return;
             HolyMasterRace = body[0];
-            IAmChipCarrier = U32At(body, 24) == _context.Model.SelfSerial;
+            IAmChipCarrier = ByteReader(body).U32At(24) == _context.Model.SelfSerial;
             WarSay(Fmt(text(731), {RaceName(body[1]), ZqWarFeed::NameAt(body, 3)}));
             return;
         }
@@ -238,26 +234,8 @@ std::string WarFeature::Fmt(std::string format, const std::vector<std::string>& 
             if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
         }
     }
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            const char c = format[i + 1];
-            if (c == 's' || c == 'd') {
-                if (next < args.size()) out += args[next];
-                ++next;
-                ++i;
-                continue;
-            }
-            if (c == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
+    std::vector<FormatArg> filled(args.begin(), args.end());
+    return FillList(FillStyle::NumberOrText, format, filled);
 }
 
 }  // namespace zq

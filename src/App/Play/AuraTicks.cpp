@@ -208,8 +208,7 @@ uint32_t AuraTicks::AvatarAuraId(const std::vector<Buff>& buffs, int list) {
     return newest ? ZqContAura::AuraIdOfCode(newest->Code) : 0;
 }
 
-ZqRankAuras::In AuraTicks::RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race,
-                                     int grade) {
+bool AuraTicks::StepRank(RankState& state, uint64_t flags) {
     bool reset = false;
     if (!state.Seen || flags != state.Last) {
         state.Byte = ZqRankAura::OnStateFlag(state.Byte, flags);
@@ -218,9 +217,19 @@ ZqRankAuras::In AuraTicks::RankFrame(RankState& state, Handle<CharacterView> vie
         state.Seen = true;
     }
     state.Byte = ZqRankAura::OnFrame(state.Byte, flags);
-    // Only a guild master's aura depends on the guild's grade.
-    const ZqRankAura::Want want = ZqRankAura::Frame(state.Byte, flags, race, state.Byte == 1 ? grade : 0, false);
-    return {.View = std::move(view), .W = want, .Reset = reset, .Hidden = false, .Marker = -1};
+    return reset;
+}
+
+template <class Grade>
+ZqRankAuras::In AuraTicks::RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race,
+                                     Grade&& grade) {
+    const bool reset = StepRank(state, flags);
+    const int known = state.Byte == 1 ? grade() : 0;
+    return {.View = std::move(view),
+            .W = ZqRankAura::Frame(state.Byte, flags, race, known, false),
+            .Reset = reset,
+            .Hidden = false,
+            .Marker = -1};
 }
 
 const std::vector<ZqRankAuras::In>& AuraTicks::RankBook::Wishes(const Scene& scene) {
@@ -244,7 +253,7 @@ const std::vector<ZqRankAuras::In>& AuraTicks::RankBook::Wishes(const Scene& sce
             held = entity;
             state = {};
         }
-        const int grade = scene.PlayerGrade ? scene.PlayerGrade(*entity) : 0;
+        const auto grade = [&] { return scene.PlayerGrade ? scene.PlayerGrade(*entity) : 0; };
         ZqRankAuras::In in =
             RankFrame(state, Handle<CharacterView>(view), entity->StateFlag, RaceOf(entity->RaceSex), grade);
         if (in.W.NeedGuild && scene.NeedGuild) scene.NeedGuild(entity->Serial);
@@ -253,8 +262,8 @@ const std::vector<ZqRankAuras::In>& AuraTicks::RankBook::Wishes(const Scene& sce
         wishes.push_back(in);
     }
     if (scene.Avatar && scene.SelfBuffs) {
-        ZqRankAuras::In in =
-            RankFrame(_self, scene.Avatar, scene.SelfFlags, scene.SelfRace, scene.SelfGrade ? scene.SelfGrade() : 0);
+        const auto grade = [&] { return scene.SelfGrade ? scene.SelfGrade() : 0; };
+        ZqRankAuras::In in = RankFrame(_self, scene.Avatar, scene.SelfFlags, scene.SelfRace, grade);
         if (in.W.NeedGuild && scene.NeedGuild) scene.NeedGuild(0);
         wishes.push_back(in);
     }

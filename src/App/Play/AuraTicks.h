@@ -111,7 +111,13 @@ public:
     static int RaceOf(uint8_t raceSex) { return raceSex >= 4 ? 2 : raceSex / 2; }
     /// The known grade of a guild: 0 for none, -1 while unknown.
     static bool NoGuild(uint32_t guild) { return guild == 0 || guild == 0xFFFFFFFF; }
-    static ZqRankAuras::In RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race, int grade);
+    /// One character's aura for this frame; `grade` gives the guild's grade and is asked only of a guild master,
+    /// whose aura alone depends on it.
+    template <class Grade>
+    static ZqRankAuras::In RankFrame(RankState& state, Handle<CharacterView> view, uint64_t flags, int race,
+                                     Grade&& grade);
+    /// Follows the state flags into the rank byte; true when a change of flags restarts the aura.
+    static bool StepRank(RankState& state, uint64_t flags);
 
     RankBook Ranks;
     std::array<uint32_t, 3> GroupTargets{NoTarget, NoTarget, NoTarget};

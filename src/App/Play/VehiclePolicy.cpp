@@ -11,6 +11,7 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Player/PlayerSteering.h"
 #include "Game/World/WorldModel.h"
+#include "Protocol/Position.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Input/ZqInput.h"
 #include "View/World/ThirdPersonCamera.h"
@@ -123,9 +124,9 @@ bool VehiclePolicy::SendSiegeAttack(const WorldEntity& target, uint8_t part, uin
     ZqAttackLoop& loop = _context.Combat.Loop;
     const uint32_t count = loop.AttackCount + 1;
     // A target beyond the 16-bit range is sent at the range's edge, never wrapped to the map's other side.
-    const auto wire = [](float v) { return Saturate<int16_t>(RoundHalfEven(v)); };
-    const Bytes frame = ZqSiegeState::BuildAttack(count, AttackTargetKind(target), target.Index, wire(target.Pos.x),
-                                                  wire(target.Pos.z), part, bullet);
+    const Bytes frame =
+        ZqSiegeState::BuildAttack(count, AttackTargetKind(target), target.Index, WireCoordinate(target.Pos.x),
+                                  WireCoordinate(target.Pos.z), part, bullet);
     if (!_context.Step3.Send || !_context.Step3.Send(frame)) return false;
     loop.AttackCount = count;
     ++SiegeAttacksSent;

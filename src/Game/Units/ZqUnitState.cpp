@@ -6,6 +6,7 @@
 #include "Base/Numbers.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Units/ZqUnitRecords.h"
+#include "Protocol/Position.h"
 
 namespace zq {
 namespace {
@@ -13,10 +14,6 @@ namespace {
 bool Empty(uint32_t bullet) {
     const uint16_t left = ZqUnitSlot::BulletLeft(bullet);
     return bullet == ZqUnitSlot::EmptyBullet || left == 0 || left == 0xFFFF;
-}
-
-int16_t ServerCoordinate(float value) {
-    return std::isfinite(value) ? Saturate<int16_t>(RoundHalfEven(value)) : int16_t{0};
 }
 
 }  // namespace
@@ -64,7 +61,7 @@ int32_t Check(const ZqUnitState& state, bool onShip) {
 }
 
 Bytes Build(uint8_t slot, uint8_t store, float x, float y, float z) {
-    return ZqItemUse::BuildUnitDelivery(slot, store, ServerCoordinate(x), ServerCoordinate(y), ServerCoordinate(z));
+    return ZqItemUse::BuildUnitDelivery(slot, store, WireCoordinate(x), WireCoordinate(y), WireCoordinate(z));
 }
 
 }  // namespace ZqUnitDelivery

@@ -48,6 +48,50 @@ uint32_t PotionsIn(const Step3Model& step3) {
     return count;
 }
 
+/// The farm zone of a map, or none.
+FarmFeature::Zone FarmZoneOf(LocalServer& server, int map) {
+    return server.With([map](ServerContext&, ServerFeatures& features) {
+        for (const FarmFeature::Zone& z : features.Farm.Zones())
+            if (z.Map == map) return z;
+        return FarmFeature::Zone{};
+    });
+}
+
+/// Puts the avatar inside its map's farm zone with potions, and the farm's thresholds at 60 % HP and no SP.
+FarmFeature::Zone StandInZone(LocalServer& server, ZqGameApp& app, int potions) {
+    const int index = app.Session()->Base.ZoneIndex;
+    const FarmFeature::Zone zone = FarmZoneOf(server, app.Session()->Base.MapIndex);
+    EXPECT_NE(zone.Id, 0) << "the home map has a farm zone";
+    server.Command(Format("/player give {0} 13.0 {1}", index, potions));
+    server.Command(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", index, zone.Centre[0] + 30, zone.Centre[1],
+                          zone.Centre[2] + 30));
+    AutofarmFeature& farm = FeatureOf<AutofarmFeature>(*app.OfLogin());
+    farm.AutofarmSettings().HpPct = 60;
+    farm.AutofarmSettings().SpPct = 0;
+    farm.SaveAutofarmSettings();
+    return zone;
+}
+
+/// Shift and the server menu's key, which start the farm.
+void PressFarmKeys(Hand& hand) {
+    hand.Steps.push_back([](InputSystem& in) { return in.PressKey(Key::LeftShift), true; });
+    hand.Tap(Key::Home);
+    hand.Steps.push_back([](InputSystem& in) { return in.ReleaseKey(Key::LeftShift), true; });
+}
+
+/// The herd of the zone, the living and those about to come back, keeps away for half a minute.
+void ClearHerd(LocalServer& server, const FarmFeature::Zone& zone) {
+    server.With([&zone](ServerContext& context, ServerFeatures& features) {
+        for (const auto& monster : features.Monsters.All()) {
+            if (monster->Dummy || monster->Map != zone.Map ||
+                GroundDistance(monster->Home, zone.Centre) > zone.Radius + 50)
+                continue;
+            features.Monsters.Kill(*monster);
+            monster->RespawnAtMs = context.NowMs() + 30'000;
+        }
+    });
+}
+
 /// A point on the screen over open ground near the middle, with nothing of the world and no window under it.
 std::optional<Vec2> OpenGround(ZqGameApp& app) {
     ZqWorldView* world = app.World();
@@ -106,20 +150,7 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                   [&](ZqGameApp& app) {
                       if (!app.Hud || !app.Hud->Visible()) return false;
                       index = app.Session()->Base.ZoneIndex;
-                      const int map = app.Session()->Base.MapIndex;
-                      zone = server.With([map](ServerContext&, ServerFeatures& features) {
-                          for (const FarmFeature::Zone& z : features.Farm.Zones())
-                              if (z.Map == map) return z;
-                          return FarmFeature::Zone{};
-                      });
-                      EXPECT_NE(zone.Id, 0) << "the home map has a farm zone";
-                      server.Command(Format("/player give {0} 13.0 12", index));
-                      server.Command(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", index, zone.Centre[0] + 30,
-                                            zone.Centre[1], zone.Centre[2] + 30));
-                      ZqAutofarmSettings& settings = FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmSettings();
-                      settings.HpPct = 60;
-                      settings.SpPct = 0;
-                      FeatureOf<AutofarmFeature>(*app.OfLogin()).SaveAutofarmSettings();
+                      zone = StandInZone(server, app, 12);
                       return true;
                   })
             .Then("Shift and the menu key start it",
@@ -131,9 +162,7 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                           if (!inside || PotionsIn(app.Login()->Step3) < 12 || !farm.Autofarm().ZonesKnown)
                               return false;
                           pressed = true;
-                          hand.Steps.push_back([](InputSystem& in) { return in.PressKey(Key::LeftShift), true; });
-                          hand.Tap(Key::Home);
-                          hand.Steps.push_back([](InputSystem& in) { return in.ReleaseKey(Key::LeftShift), true; });
+                          PressFarmKeys(hand);
                       }
                       if (!hand.Frame(*CanvasSystem::Current().Input()) || !farm.AutofarmPlaying()) return false;
                       potionsAtStart = PotionsIn(app.Login()->Step3);
@@ -164,16 +193,7 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                           // The farm loots in a lull without a target, so the console clears the zone.
                           cleared = true;
                           until = app.App.Clock.Real + 25;
-                          // The herd, the living and those about to come back, keeps away for half a minute.
-                          server.With([&zone](ServerContext& context, ServerFeatures& features) {
-                              for (const auto& monster : features.Monsters.All()) {
-                                  if (monster->Dummy || monster->Map != zone.Map ||
-                                      GroundDistance(monster->Home, zone.Centre) > zone.Radius + 50)
-                                      continue;
-                                  features.Monsters.Kill(*monster);
-                                  monster->RespawnAtMs = context.NowMs() + 30'000;
-                              }
-                          });
+                          ClearHerd(server, zone);
                       }
                       const glm::vec3 at = app.Local()->Pos;
                       farthest = std::max(farthest, std::hypot(at.x - zone.Centre[0], at.z - zone.Centre[2]));
@@ -224,6 +244,125 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
         EXPECT_EQ(road.Play(), "") << road.Log.Text();
         EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
     }
+}
+
+/// Five minutes unattended at the larger screen: the farm kills and drinks below its threshold, inside its circle,
+/// and picks up its drops in the lull when the herd is gone. Then blows come faster than the potions last: the farm
+/// drinks the last one and stops by itself, saying why. The settings come back at the character's next login.
+TEST(AutofarmRoad, FiveMinutesUnattendedAndTheLastPotionStopsIt) {
+    constexpr double Unattended = 300;
+    LocalServer server;
+    PlayRoad road(server, "longfarmer", "1280x720");
+    road.Patience = Unattended + 3.0 * TestPatience.count();
+    Hand hand;
+    FarmFeature::Zone zone;
+    int index = 0;
+    uint32_t othersAtStart = 0;
+    double startedAt = 0;
+    float farthest = 0;
+    auto killed = std::make_shared<int>(0);
+    server.With([killed](ServerContext&, ServerFeatures& features) {
+        features.Combat.Killed.push_back([killed](const Monster&, ZoneClient&) { ++*killed; });
+    });
+    const auto kills = [&server, killed] {
+        return server.With([killed](ServerContext&, ServerFeatures&) { return *killed; });
+    };
+    const auto farm = [](ZqGameApp& app) -> AutofarmFeature& { return FeatureOf<AutofarmFeature>(*app.OfLogin()); };
+    const auto keepInside = [&](ZqGameApp& app) {
+        const glm::vec3 at = app.Local()->Pos;
+        farthest = std::max(farthest, std::hypot(at.x - zone.Centre[0], at.z - zone.Centre[2]));
+    };
+    road.Then("stand in the farm zone with potions",
+              [&](ZqGameApp& app) {
+                  if (!app.Hud || !app.Hud->Visible()) return false;
+                  index = app.Session()->Base.ZoneIndex;
+                  zone = StandInZone(server, app, 40);
+                  return true;
+              })
+        .Then("Shift and the menu key start it",
+              [&, pressed = false](ZqGameApp& app) mutable {
+                  const glm::vec3 at = app.Local()->Pos;
+                  const bool inside = std::hypot(at.x - zone.Centre[0], at.z - zone.Centre[2]) < zone.Radius;
+                  if (!pressed) {
+                      if (!inside || PotionsIn(app.Login()->Step3) < 40 || !farm(app).Autofarm().ZonesKnown)
+                          return false;
+                      pressed = true;
+                      PressFarmKeys(hand);
+                  }
+                  if (!hand.Frame(*CanvasSystem::Current().Input()) || !farm(app).AutofarmPlaying()) return false;
+                  othersAtStart = OthersIn(app.Login()->Step3);
+                  startedAt = app.App.Clock.Real;
+                  return true;
+              })
+        .Then("five minutes unattended inside its circle",
+              [&, shot = false](ZqGameApp& app) mutable {
+                  EXPECT_TRUE(farm(app).AutofarmPlaying()) << "the farm stopped by itself";
+                  if (!farm(app).AutofarmPlaying()) return true;
+                  keepInside(app);
+                  const double played = app.App.Clock.Real - startedAt;
+                  if (!shot && played > Unattended / 2 && app.Login()->Combat.Target) {
+                      PlayRoad::Shot("autofarm-long-fight-1280x720.png");
+                      shot = true;
+                  }
+                  return played >= Unattended;
+              })
+        .Then("with the herd gone it picks up its drops",
+              [&, until = -1.0](ZqGameApp& app) mutable {
+                  // The farm loots in a lull without a target, so the console clears the zone.
+                  if (until < 0) {
+                      until = app.App.Clock.Real + 25;
+                      ClearHerd(server, zone);
+                  }
+                  keepInside(app);
+                  return (farm(app).BoxesTried > 0 && OthersIn(app.Login()->Step3) > othersAtStart) ||
+                         app.App.Clock.Real > until;
+              })
+        .Then("hit harder than the potions last, it drinks the last and stops",
+              [&, nextBlow = 0.0](ZqGameApp& app) mutable {
+                  keepInside(app);
+                  const CombatModel& combat = app.Login()->Combat;
+                  if (farm(app).AutofarmPlaying()) {
+                      // A blow each second that leaves the avatar just under the threshold, never near death.
+                      const int under = combat.MaxHp * 55 / 100;
+                      if (app.App.Clock.Real >= nextBlow && combat.Hp > under) {
+                          nextBlow = app.App.Clock.Real + 1;
+                          server.Command(Format("/player damage {0} {1}", index, combat.Hp - under));
+                      }
+                      return false;
+                  }
+                  const auto& said = combat.System;
+                  return std::ranges::any_of(said, [](const std::string& line) {
+                      return line.starts_with("Autofarm stopped: no ") && line.ends_with(" potions left");
+                  });
+              })
+        .Then("what five minutes of farming left", [&](ZqGameApp& app) {
+            PlayRoad::Shot("autofarm-long-stopped-1280x720.png");
+            const AutofarmFeature& played = farm(app);
+            const Step3Model& step3 = app.Login()->Step3;
+            EXPECT_FALSE(app.Login()->Combat.Dead);
+            EXPECT_EQ(PotionsIn(step3), 0u) << "the last potion was drunk";
+            EXPECT_GE(played.PotionsUsed, 40);
+            EXPECT_GE(kills(), 10) << "monsters died over the five minutes";
+            EXPECT_GE(played.TargetsTaken, 10);
+            EXPECT_GT(played.BoxesTried, 0) << "drops were picked up";
+            EXPECT_GT(OthersIn(step3), othersAtStart) << "what dropped is held";
+            EXPECT_LE(farthest, zone.Radius) << "the avatar kept to the circle";
+            std::cout << "five minutes: " << played.Decisions << " decisions, " << played.TargetsTaken << " targets, "
+                      << kills() << " kills, " << played.PotionsUsed << " potions, " << played.BoxesTried
+                      << " box tries, farthest " << farthest << " of " << zone.Radius << "\n";
+            return true;
+        });
+    ASSERT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+
+    road.Again();
+    road.Then("the character's settings came back", [&](ZqGameApp& app) {
+        if (app.Session()->AvatarSerial == 0) return false;
+        const ZqAutofarmSettings& settings = FeatureOf<AutofarmFeature>(*app.OfLogin()).AutofarmSettings();
+        EXPECT_EQ(settings.HpPct, 60);
+        return true;
+    });
+    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Features/NuclearFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 
 namespace zq {
 namespace {
@@ -20,9 +23,14 @@ struct Screen {
 
 class NuclearRoad : public testing::TestWithParam<Screen> {};
 
-/// A race's archon orders a strike: the server's go-ahead puts the picker under the mouse, a click on the ground
-/// chooses the point and the box's OK confirms it. The server takes the point: the drop marker glows there, the
-/// missile falls and the blast goes off, and the marker and its sound end with the strike.
+HeldItem FindItem(const Step3Model& model, ServerItemTable table, uint8_t storage) {
+    return model.Items.FindIf([&](const InvItem& it) { return it.Table == table && it.Storage == storage; });
+}
+
+/// A race's archon orders a strike: a right click on the strike control in the bag, and the server's go-ahead puts
+/// the picker under the mouse; a click on the ground chooses the point and the box's OK confirms it. The server takes
+/// the point: the drop marker glows there, the missile falls and the blast goes off, and the marker and its sound end
+/// with the strike.
 TEST_P(NuclearRoad, TheArchonAimsConfirmsAndSeesTheStrike) {
     const Screen& screen = GetParam();
     const std::string tag = Format("{0}-{1}", screen.W, screen.Lang);
@@ -33,19 +41,35 @@ TEST_P(NuclearRoad, TheArchonAimsConfirmsAndSeesTheStrike) {
     int zone = -1;
     const auto nuke = [](ZqGameApp& app) -> NuclearFeature& { return FeatureOf<NuclearFeature>(*app.OfLogin()); };
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
-    road.Then("the server makes Marta her race's archon",
+    road.Then("the server makes Marta her race's archon and gives her the strike control",
               [&, sent = false](ZqGameApp& app) mutable {
                   if (!sent) {
                       zone = app.Session()->Base.ZoneIndex;
                       sent = server.Command(Format("/player state {0} 65536", zone)).starts_with("state");
+                      EXPECT_FALSE(server.Command(Format("/player give {0} itnuk01 1", zone)).starts_with("error:"));
                   }
                   nuke(app).SyncNuke();
-                  return nuke(app).Nuke.Leader();
+                  return nuke(app).Nuke.Leader() && FindItem(app.Login()->Step3, ServerItemTable::Trap, 0);
               })
-        .Then("the control's go-ahead puts the picker under the mouse",
-              [&, sent = false](ZqGameApp& app) mutable {
-                  if (!sent) sent = server.Command(Format("/nuke arm {0}", zone)).starts_with("strike control");
-                  return nuke(app).Nuke.Picking && nuke(app).PickerShown();
+        .Then("a right click on the control in the bag puts the picker under the mouse",
+              [&, prepared = false](ZqGameApp& app) mutable {
+                  if (!prepared) {
+                      prepared = true;
+                      InventoryWindow* inventory = FeatureOf<PlayWindows>(*app.OfLogin()).Inventory();
+                      const Step3Model* step3 = &app.Login()->Step3;
+                      hand.Tap(Key::I);
+                      hand.Wait(3);
+                      hand.Do([tag] { return PlayRoad::Shot("nuke-control-" + tag + ".png"), true; });
+                      hand.Click(
+                          [inventory, step3]() -> const Element* {
+                              const HeldItem control = FindItem(*step3, ServerItemTable::Trap, 0);
+                              return control && inventory ? inventory->BagSlotRect(control->Slot) : nullptr;
+                          },
+                          1);
+                      hand.Do([&app, nuke] { return nuke(app).Nuke.Picking && nuke(app).PickerShown(); });
+                      hand.Tap(Key::I);
+                  }
+                  return played(app);
               })
         .Then("a click on the ground beside the avatar chooses the point",
               [&, prepared = false](ZqGameApp& app) mutable {

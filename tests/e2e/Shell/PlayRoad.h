@@ -48,7 +48,7 @@ public:
         hooks.EachFrame = [&](ZqGameApp& app) {
             // A long road of two clients under a sanitizer on a loaded machine takes minutes; ctest's own limit is
             // ten.
-            if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
+            if (app.App.Clock.Real > Patience) return app.App.Quit(1);
             if (!app.Gate.WorldComplete || !app.Local() || !app.OfLogin() || !app.OfMap()) return;
             if (at < _steps.size() && _steps[at].Run(app)) ++at;
             if (at == _steps.size()) app.App.Quit(0);
@@ -68,6 +68,8 @@ public:
     }
 
     MemoryLog Log;
+    /// Seconds of the client's clock that the road may take; a road that plays for minutes on purpose sets more.
+    double Patience = 5.0 * TestPatience.count();
 
 private:
     struct Named {

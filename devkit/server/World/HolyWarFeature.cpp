@@ -1,0 +1,107 @@
+#include "server/World/HolyWarFeature.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include "server/Zone/ZoneClients.h"
+
+namespace zq {
+namespace {
+
+constexpr ZqOp StoneAppear{4, 166}, KeeperAppear{4, 167}, StoneGone{3, 209}, KeeperGone{3, 210}, StoneState{25, 14};
+constexpr std::string_view StoneMonster = "0A000", KeeperMonster = "0A001";
+/// Why a stone or keeper leaves the world: the battle is over.
+constexpr uint8_t BattleOver = 0;
+constexpr int32_t NoControlTime = 0;
+
+}  // namespace
+
+HolyWarFeature::HolyWarFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        for (const Holy& holy : _objects)
+            if (holy.Map == client.Character->Map) Show(client, holy);
+    });
+}
+
+int HolyWarFeature::Begin() {
+    std::set<int> maps;
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld()) maps.insert(client.Character->Map);
+    });
+    const size_t before = _objects.size();
+    for (const int map : maps) {
+        if (std::ranges::none_of(_objects, [map](const Holy& holy) { return holy.Map == map; })) Place(map);
+    }
+    for (size_t i = before; i < _objects.size(); ++i) {
+        _clients.ForEach([&](ZoneClient& client) {
+            if (client.InWorld() && client.Character->Map == _objects[i].Map) Show(client, _objects[i]);
+        });
+    }
+    return static_cast<int>(_objects.size() - before);
+}
+
+void HolyWarFeature::Place(int map) {
+    const MapPlace* place = _context.Content.Map(map);
+    if (!place) return;
+    const Point3 centre = place->Spawn;
+    for (uint8_t race = 0; race < 3; ++race) {
+        const float angle = static_cast<float>(race) * 2 * std::numbers::pi_v<float> / 3;
+        _objects.push_back(
+            {.Race = race,
+             .Index = race,
+             .Serial = _nextSerial++,
+             .Map = map,
+             .At = {centre[0] + StoneRing * std::sin(angle), centre[1], centre[2] + StoneRing * std::cos(angle)}});
+    }
+    _objects.push_back({.Keeper = true,
+                        .Index = 3,
+                        .Serial = _nextSerial++,
+                        .Map = map,
+                        .At = {centre[0], centre[1], centre[2] - KeeperDistance}});
+}
+
+void HolyWarFeature::Show(ZoneClient& client, const Holy& holy) const {
+    const MonsterKind* kind = _context.Content.Monster(holy.Keeper ? KeeperMonster : StoneMonster);
+    ByteWriter out;
+    out.U16(kind ? static_cast<uint16_t>(kind->Index) : 0).U16(holy.Index).U32(holy.Serial);
+    out.I16(WholeCoordinate(holy.At[0])).I16(WholeCoordinate(holy.At[1])).I16(WholeCoordinate(holy.At[2]));
+    if (holy.Keeper) {
+        client.Link.Send(KeeperAppear, out.View());
+        return;
+    }
+    // A stone of the battle is worked and holds its chip; its race is the one that guards it.
+    out.U8(holy.Race).U8(1).U8(1).I32(NoControlTime);
+    client.Link.Send(StoneAppear, out.View());
+}
+
+void HolyWarFeature::Rates(const std::array<uint16_t, 3>& rates) {
+    for (Holy& holy : _objects) {
+        if (holy.Keeper) continue;
+        holy.Rate = rates[holy.Race];
+        ByteWriter out;
+        out.U32(holy.Serial).U8(1).U16(holy.Rate);
+        ToMap(holy.Map, StoneState, out.View());
+    }
+}
+
+int HolyWarFeature::End() {
+    for (const Holy& holy : _objects) {
+        ByteWriter out;
+        out.U32(holy.Serial).U8(BattleOver);
+        if (!holy.Keeper) out.U32(0);
+        ToMap(holy.Map, holy.Keeper ? KeeperGone : StoneGone, out.View());
+    }
+    const int gone = static_cast<int>(_objects.size());
+    _objects.clear();
+    return gone;
+}
+
+void HolyWarFeature::ToMap(int map, ZqOp op, ByteView body) const {
+    _clients.ForEach([&](ZoneClient& client) {
+        if (client.InWorld() && client.Character->Map == map) client.Link.Send(op, body);
+    });
+}
+
+}  // namespace zq
