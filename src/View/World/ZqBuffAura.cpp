@@ -99,8 +99,10 @@ void ZqBuffAura::Clear() {
     _book.Clear(HaltBoth);
 }
 
+// Played as a loop, so that stopping it takes the crystal off at once: a one-shot crystal would stay on a player who
+// no longer carries the chip for the whole life of its pieces.
 FxRunPtr ZqCarrierAura::DefaultStart(const std::string& script, const Handle<CharacterView>& view) {
-    return FxPort::Start({.Script = script, .At = view, .Essential = true, .Follow = true});
+    return FxPort::Start({.Script = script, .At = view, .Essential = true, .Loop = true, .Follow = true});
 }
 
 std::string ZqCarrierAura::ScriptOf(int race) {
