@@ -167,6 +167,14 @@ void Frame(Sketch& s, vec2 size, const Json& frame, float z) {
                                                        .Bottom = vec4(0.09f, 0.1f, 0.14f, 0.9f),
                                                        .Line = vec4(Brass * 0.5f, 1),
                                                        .LineWidth = 1 * z});
+        // A well may hold a picture, such as the ore a mining cell stands for.
+        if (well.Items().size() >= 6) {
+            Sketch icon(64, 64);
+            DrawIcon(icon, well[4].ToStr(), ColourOf(well[5], Accent));
+            const float side = std::min(half.x, half.y) * 2 - 2;
+            Stamp(s.Picture(), icon.Picture(),
+                  vec4((at.x + half.x - side / 2) * z, (at.y + half.y - side / 2) * z, side * z, side * z), 0.8f);
+        }
     }
     // A rule across the middle, open where an emblem stands.
     if (const float gap = static_cast<float>(frame.Int("flourish", 0)) * z; gap > 0) {
@@ -410,8 +418,14 @@ Image DrawControl(const Json& frame, std::string_view state) {
     if (style == "emblems") return EmblemSheet(frame);
     if (style == "sheet") {
         const int cols = std::max(1, frame.Int("cols", 1)), rows = std::max(1, frame.Int("rows", 1));
-        return SheetArt(frame.Str("loop"), cols, rows, frame.Int("frames", 1), std::min(width / cols, height / rows),
-                        ColourOf(frame["colour"], Accent));
+        Image sheet = SheetArt(frame.Str("loop"), cols, rows, frame.Int("frames", 1),
+                               std::min(width / cols, height / rows), ColourOf(frame["colour"], Accent));
+        if (frame.Int("fit", 0) == 0) return sheet;
+        // Stretched to the size asked, for cells that are not square.
+        return Image::Painted(width, height, [&sheet](vec2 uv) {
+            return sheet.At(std::min(sheet.Width() - 1, int(uv.x * float(sheet.Width()))),
+                            std::min(sheet.Height() - 1, int(uv.y * float(sheet.Height()))));
+        });
     }
     if (style == "panel") {
         Panel(s, size, ColourOf(frame["colour"], Night));

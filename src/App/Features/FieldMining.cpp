@@ -8,6 +8,8 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Field/ZqMiningWindow.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqStructures.h"
@@ -40,6 +42,8 @@ FieldMining::FieldMining(LoginContext& login) : Mining(login.Step3), _login(logi
     login.Wiring += login.App.Frame.Add(TickRank::Field, "TickField mining", [this] { Tick(); });
 }
 
+FieldMining::~FieldMining() = default;
+
 bool FieldMining::Possible() const {
     return _login.Combat.CombatMode && !_login.Combat.Dead && ZqFieldBag::MiningToolWorn(_login.Step3);
 }
@@ -63,8 +67,29 @@ bool FieldMining::OnFieldPacket(ZqOp op, ByteView body) {
 void FieldMining::Tick() {
     const LocalPlayer* local = _login.Local();
     if (!ZqFieldFeed::Enabled() || !local) return;
-    Mining.Tick(Possible(), local->Moving(), FieldShared::NowMs(_login));
+    const bool possible = Possible();
+    Mining.Tick(possible, local->Moving(), FieldShared::NowMs(_login));
+    TickWindow(possible);
     if (Mining.Mining) PlayLoop();
+}
+
+void FieldMining::TickWindow(bool possible) {
+    ZqHud* hud = _login.Hud();
+    if (!hud || !hud->Root()) return;
+    // A new interface takes a new window.
+    if (_hud != hud) _window.reset();
+    _hud = hud;
+    if (!_window && !possible) return;
+    if (!_window) {
+        _window = std::make_unique<ZqMiningWindow>(
+            hud->Ui, *hud->Root(),
+            ZqMiningWindow::Requests{.OreChosen = [this](int i) { Mining.OreSelected = i; },
+                                     .ModeToggled = [this] { ToggleMode(); }});
+        _window->SelectOre(Mining.OreSelected);
+    }
+    _window->ShowMining(possible);
+    _window->SetMode(Mining.Mode);
+    _window->Tick(_login.App.Clock.Real);
 }
 
 void FieldMining::PlayLoop() {
