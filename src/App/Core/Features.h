@@ -201,7 +201,7 @@ struct LoginFeatures {
     Listed<ReviveFeature> Revive{Index, Login};
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<GuildBoardFeature> Guild{Index, Login, Windows};
-    Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
+    Listed<TrunkWindowFeature> Trunk{Index, Login, Windows, ItemUse, Npc};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};
