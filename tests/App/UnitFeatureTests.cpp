@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/AutofarmFeature.h"
+#include "App/Features/LootFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Features/RaceInfoFeature.h"
@@ -317,6 +318,29 @@ TEST_F(UnitFeatureTest, TheAutofarmSeesTheKitRidingAndAnEmptyUnitThroughTheVehic
     ZqFeatures::SetUnits(false);
     EXPECT_FALSE(farm.Riding()) << "with units switched off nobody rides";
     ZqFeatures::SetUnits(true);
+}
+
+TEST_F(UnitFeatureTest, ABoxIsNotTakenFromAUnitOrInTheSiegeKit) {
+    VehiclePolicy& vehicle = _login.Feature<VehiclePolicy>();
+    LootFeature& loot = _login.Feature<LootFeature>();
+    Step3Model& step3 = _login.Login().Step3;
+    step3.BagNum = 1;
+    step3.SelfSerial = Self;
+    step3.Loot.OnBox({.BoxIndex = 3, .Table = ServerItemTable::Potion, .Amount = 1, .Owner = Self}, true);
+    const GroundRef box = step3.Loot.Ground.at(3);
+
+    vehicle.Siege.Request(5, vehicle.SiegeNow());
+    EXPECT_FALSE(loot.TakeBox(box, false)) << "the kit is on its way";
+    vehicle.SiegeOnEnterMap();
+    Ride(10);
+    ASSERT_TRUE(vehicle.Riding());
+    EXPECT_FALSE(loot.TakeBox(box, false)) << "a rider of a battle unit";
+    EXPECT_EQ(step3.Loot.TakeSends, 0);
+
+    Units().Units.Riding = false;
+    ASSERT_FALSE(vehicle.Riding());
+    EXPECT_TRUE(loot.TakeBox(box, false)) << "on foot and out of the kit the box is taken";
+    EXPECT_EQ(step3.Loot.TakeSends, 1);
 }
 
 TEST_F(UnitFeatureTest, UnitKeysInAStoreCartBuyUnitsAndTheRestIsBoughtAsGoods) {

@@ -5,12 +5,14 @@
 #include "App/Features/AutofarmFeature.h"
 #include "App/Features/ServerMenuFeature.h"
 #include "App/Features/WindowsFeature.h"
+#include "Game/Character/Step3Model.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 
 namespace zq {
 namespace {
@@ -115,6 +117,21 @@ TEST_F(WindowsFeatureTest, PlacesDockAndOpenWindowsSurviveARelogOnNewWindows) {
 
 namespace zq {
 namespace {
+
+TEST_F(WindowsFeatureTest, WhatABagWindowHoldsIsLockedForTheCharacterModelToo) {
+    Step3Model& step3 = Logins.Login().Step3;
+    step3.Inventory.Insert(StorageCode::Bag, ServerItemTable::Potion, 0, 11, 5);
+    step3.Inventory.Insert(StorageCode::Bag, ServerItemTable::Potion, 0, 12, 5);
+    InventoryWindow* inventory = Logins.Feature<WindowsFeature>().Inventory();
+    ASSERT_NE(inventory, nullptr);
+    const HeldItem held = step3.Items.Find(11), free = step3.Items.Find(12);
+    ASSERT_TRUE(held && free && step3.ItemLocked);
+    EXPECT_FALSE(step3.ItemLocked(*held));
+
+    inventory->BagLocks.push_back([](const InvItem& item) { return item.Serial == 11; });
+    EXPECT_TRUE(step3.ItemLocked(*held)) << "an item held in place by a window is not a stack to fill";
+    EXPECT_FALSE(step3.ItemLocked(*free));
+}
 
 TEST_F(WindowsFeatureTest, APressOnTheWorldDropsTheHeldObjectAndABarSlotLeavesItsBar) {
     ASSERT_NE(Windows(), nullptr);

@@ -178,7 +178,7 @@ struct LoginFeatures {
     Listed<TrainingFeature> Training{Index, Login, Autofarm, Cast, ItemUse, Mutant, Scenario};
     Listed<HudFeature> Hud{Index,        Login,     Run.Zone, Premium,  Mutant,  Social,
                            ServerEvents, Streamers, Scenario, Autofarm, Training};
-    Listed<VehiclePolicy> Vehicle{Index, Login, ItemUse, Autofarm};
+    Listed<VehiclePolicy> Vehicle{Index, Login, ItemUse, Autofarm, Loot};
     Listed<UnitFeature> Units{Index, Login, Run.Effects, ItemUse, Vehicle, Dress};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};
@@ -208,6 +208,7 @@ struct LoginFeatures {
     Listed<GuildBoardFeature> Guild{Index, Login, Windows};
     Listed<GuildNpcFeature> GuildNpc{Index, Login, Guild, Npc, NpcStubs, Auras};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
+    Listed<TrunkWindowFeature> Trunk{Index, Login, Windows, ItemUse, Npc};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
     Listed<ShopWindowFeature> Shop{Index, Login, Windows, Npc};

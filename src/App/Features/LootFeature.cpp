@@ -37,7 +37,7 @@ LootFeature::LootFeature(LoginContext& context) : _context(context) {
 
 bool LootFeature::TakeBox(const GroundRef& box, bool arrived) {
     LocalPlayer* local = _context.Local();
-    if (!box || !local || _context.Combat.Dead) return false;
+    if (!box || !local || _context.Combat.Dead || (TakeBlocked && TakeBlocked())) return false;
     Step3Loot& loot = _context.Step3.Loot;
     if (!arrived) _takeApproaches = 0;
     const TakePlan plan = loot.PlanTake(*box, local->Pos);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@ public:
     static constexpr int TextThrow = 447;
 
     explicit LootFeature(LoginContext& context);
+    /// Set by the vehicle rules for as long as they live: true while a battle unit is ridden or the siege kit is on.
+    std::function<bool()> TakeBlocked;
     LootFeature(const LootFeature&) = delete;
     LootFeature& operator=(const LootFeature&) = delete;
 
-    /// True when a take request was sent; `arrived` for the retry once an approach walk has ended.
+    /// True when a take request was sent; `arrived` for the retry once an approach walk has ended. Nothing is taken
+    /// while `TakeBlocked` answers true.
     bool TakeBox(const GroundRef& box, bool arrived);
     void ClickBox(uint16_t boxIndex);
     bool LootNearest();

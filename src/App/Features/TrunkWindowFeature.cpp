@@ -1,6 +1,8 @@
 #include "App/Features/TrunkWindowFeature.h"
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/ItemUseFeature.h"
+#include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
@@ -16,9 +18,17 @@
 
 namespace zq {
 
-TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows) : _login(login), _windows(windows) {
+TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows, ItemUseFeature& itemUse,
+                                       NpcFeature& npc)
+    : _login(login), _windows(windows) {
     AppContext& app = _login.App;
     _subscriptions += app.Commands.Add(Command::OpenTrunk, [this](int keeper) { return Open(keeper); });
+    // The storage reached through an item is opened without a keeper; a talk still open gives way to it.
+    _subscriptions += itemUse.NpcLinkOpened.Connect([this, &npc](const std::string& service) {
+        if (service != "trunk" || !EnsureWindow()) return;
+        npc.CloseDialog();
+        Open(-1);
+    });
     _subscriptions += app.Frame.Add(TickRank::Windows4, "trunk", [this] { TickTrunk(); });
     _subscriptions +=
         app.Close.Add(CloseRank::Trunk, Closable{.Id = CloseId,

@@ -8,19 +8,22 @@
 
 namespace zq {
 
+class ItemUseFeature;
 class LoginContext;
+class NpcFeature;
 class PlayWindows;
 class ZqTrunkWindow;
 
 /// The account storage window of one login: opens it by the storage command (at a keeper, or from afar), carries its
 /// requests to the trade model, signs it in to the close registry, and closes it once the player walks 30 units away
-/// from the keeper. A feature of the login; the window is made on first use.
+/// from the keeper. An item that links to the storage opens it from afar. A feature of the login; the window is made on
+/// first use.
 class TrunkWindowFeature {
 public:
     static constexpr float CloseDistance = 30;
     static constexpr int32_t CloseId = 1140;
 
-    TrunkWindowFeature(LoginContext& login, PlayWindows& windows);
+    TrunkWindowFeature(LoginContext& login, PlayWindows& windows, ItemUseFeature& itemUse, NpcFeature& npc);
     ~TrunkWindowFeature();
     TrunkWindowFeature(const TrunkWindowFeature&) = delete;
     TrunkWindowFeature& operator=(const TrunkWindowFeature&) = delete;

@@ -78,11 +78,19 @@ WindowsFeature::WindowsFeature(LoginContext& login, ZqWindowLayout& layout, Step
     });
     // Items that the character model puts away go to the bag that the inventory shows.
     login.Step3.CurrentBag = [this] { return _windows ? _windows->CurrentBag() : 0; };
+    // What a bag window holds in place (a slot of a work window, a sale, a listing) is locked for the character
+    // model too, so that taking, merging and stacking leave it alone.
+    _lockBefore = login.Step3.ItemLocked;
+    login.Step3.ItemLocked = [this](const InvItem& item) {
+        return (_lockBefore && _lockBefore(item)) || (_inventory && _inventory->IsBagLocked(&item));
+    };
     // The windows are made by the first tick: by then the last login's windows are gone and have left their places
     // in the record.
 }
 
 WindowsFeature::~WindowsFeature() {
+    // The character model outlives the login's features: leave it the lock it had before.
+    _login.Step3.ItemLocked = std::move(_lockBefore);
     _inventory.reset();
     // A question about this login's item must not be answered in the next one.
     if (_throwBox) _throwBox->Close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "App/Features/PlayWindows.h"
@@ -53,6 +54,7 @@ private:
     Vec2 _screen{0};
     uint64_t _frames = 0;
     std::shared_ptr<ZqUiKit::MessageBox> _throwBox;
+    std::function<bool(const InvItem&)> _lockBefore;
     Subscriptions _closables;
     Subscriptions _subscriptions;  // last, so that it disconnects first
 };

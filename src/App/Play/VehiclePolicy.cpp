@@ -4,6 +4,7 @@
 #include "App/Core/SessionScope.h"
 #include "App/Features/AutofarmFeature.h"
 #include "App/Features/ItemUseFeature.h"
+#include "App/Features/LootFeature.h"
 #include "Base/Numbers.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -36,8 +37,8 @@ uint8_t AttackTargetKind(const WorldEntity& target) {
     return target.Kind == ObjKind::Player ? 0 : 1;
 }
 
-VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm)
-    : _context(context), _items(items), _autofarm(autofarm) {
+VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm, LootFeature& loot)
+    : _context(context), _items(items), _autofarm(autofarm), _loot(loot) {
     AppContext& app = context.App;
     context.Wiring += app.Frame.Add(TickRank::Siege, "siege", [this] { TickSiege(); });
     context.Wiring += app.Frame.Add(TickRank::Jump, "jump", [this] { TickJump(); });
@@ -58,6 +59,8 @@ VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, Autof
     autofarm.SiegeState = [this] { return &Siege; };
     autofarm.Riding = [this] { return Riding(); };
     autofarm.UnitNoRounds = [this] { return UnitNoRounds(); };
+    // A rider of a battle unit or a character in the siege kit cannot bend down to a box.
+    loot.TakeBlocked = [this] { return Riding() || Siege.TakeBlocked(); };
     InstallLoopHooks();
     ApplySiegeCombat();
 }
@@ -68,6 +71,7 @@ VehiclePolicy::~VehiclePolicy() {
     _autofarm.SiegeState = nullptr;
     _autofarm.Riding = nullptr;
     _autofarm.UnitNoRounds = nullptr;
+    _loot.TakeBlocked = nullptr;
     // The combat model lives a little longer than the login's features; its hooks must not reach this one.
     ZqAttackLoop& loop = _context.Combat.Loop;
     loop.SiegeAttack = nullptr;

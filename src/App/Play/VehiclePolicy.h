@@ -12,6 +12,7 @@ namespace zq {
 class AutofarmFeature;
 class ItemUseFeature;
 class LoginContext;
+class LootFeature;
 
 /// The wire kind of an attack's target: the kind it came with, else 0 for a player and 1 for anything else.
 uint8_t AttackTargetKind(const WorldEntity& target);
@@ -36,8 +37,9 @@ public:
         std::function<bool()> NoRounds;
     };
 
-    /// Also answers the autofarm's vehicle questions (the kit, riding, no rounds) for as long as it lives.
-    VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm);
+    /// Also answers the autofarm's vehicle questions (the kit, riding, no rounds), and whether a box may be taken, for
+    /// as long as it lives.
+    VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm, LootFeature& loot);
     ~VehiclePolicy();
     VehiclePolicy(const VehiclePolicy&) = delete;
     VehiclePolicy& operator=(const VehiclePolicy&) = delete;
@@ -73,6 +75,7 @@ private:
     LoginContext& _context;
     ItemUseFeature& _items;
     AutofarmFeature& _autofarm;
+    LootFeature& _loot;
     Rider _rider;
     std::function<int()> _ammoBefore;
     double _lastJump = -10;
