@@ -207,7 +207,6 @@ struct LoginFeatures {
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<GuildBoardFeature> Guild{Index, Login, Windows};
     Listed<GuildNpcFeature> GuildNpc{Index, Login, Guild, Npc, NpcStubs, Auras};
-    Listed<TrunkWindowFeature> Trunk{Index, Login, Windows};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows, ItemUse, Npc};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};
