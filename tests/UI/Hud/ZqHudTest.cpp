@@ -13,7 +13,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
-#include "UI/CashShop/ZqCashShopWindow.h"
+#include "UI/CashShop/ZqCashSaleNotice.h"
 #include "UI/Hud/HudChat.h"
 #include "UI/Hud/HudGauges.h"
 #include "UI/Hud/HudLinkBar.h"
@@ -218,8 +218,8 @@ TEST_F(HudTest, TheBattleClockLeavesTheBarsButtonsAndTheEventBoxFree) {
         EXPECT_FALSE(shown.Overlaps(Hud->LinkBar->Link->Root.ScreenRect())) << size.x << ": the hot bar";
         EXPECT_FALSE(shown.Overlaps(bar)) << size.x << ": the bar itself";
         const float sw = Hud->SW(), sh = Hud->SH();
-        const Rect sale{sw - ZqCashShopWindow::SaleW, ZqHudRules::SaleBoxTop(sw, sh), ZqCashShopWindow::SaleW,
-                        ZqCashShopWindow::SaleH};
+        const Rect sale{sw - ZqCashSaleNotice::W, ZqHudRules::SaleBoxTop(sw, sh), ZqCashSaleNotice::W,
+                        ZqCashSaleNotice::H};
         EXPECT_FALSE(shown.Overlaps(sale)) << size.x << ": the cash shop's event box";
         Hud->War->HideBattleTime();
     }
