@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/AutofarmFeature.h"
+#include "App/Features/CastEntry.h"
 #include "App/Features/LootFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/QuestFeature.h"
@@ -341,6 +342,21 @@ TEST_F(UnitFeatureTest, ABoxIsNotTakenFromAUnitOrInTheSiegeKit) {
     ASSERT_FALSE(vehicle.Riding());
     EXPECT_TRUE(loot.TakeBox(box, false)) << "on foot and out of the kit the box is taken";
     EXPECT_EQ(step3.Loot.TakeSends, 1);
+}
+
+TEST_F(UnitFeatureTest, TheCastAsksTheKitWhichSkillsItAllows) {
+    VehiclePolicy& vehicle = _login.Feature<VehiclePolicy>();
+    CastEntry& cast = _login.Feature<CastEntry>();
+    ASSERT_TRUE(cast.SiegeRule);
+    constexpr uint32_t Kit = ZqSiegeState::KeyCompoundSiege, OtherSkill = 1;
+    EXPECT_EQ(cast.SiegeRule(Kit), ZqSiegeState::TextSiegeSkillOnly) << "the kit's skill without the kit";
+    EXPECT_EQ(cast.SiegeRule(OtherSkill), 0);
+    _login.App.Clock.Real = 5;
+    vehicle.Siege.Request(5, vehicle.SiegeNow());
+    vehicle.Siege.OnTransformResult(0, 3, vehicle.SiegeNow());
+    vehicle.TickSiege();
+    EXPECT_EQ(cast.SiegeRule(Kit), 0);
+    EXPECT_EQ(cast.SiegeRule(OtherSkill), ZqSiegeState::TextSiegeSkillOnly) << "in the kit only its skills";
 }
 
 TEST_F(UnitFeatureTest, UnitKeysInAStoreCartBuyUnitsAndTheRestIsBoughtAsGoods) {

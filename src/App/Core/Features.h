@@ -178,7 +178,7 @@ struct LoginFeatures {
     Listed<TrainingFeature> Training{Index, Login, Autofarm, Cast, ItemUse, Mutant, Scenario};
     Listed<HudFeature> Hud{Index,        Login,     Run.Zone, Premium,  Mutant,  Social,
                            ServerEvents, Streamers, Scenario, Autofarm, Training};
-    Listed<VehiclePolicy> Vehicle{Index, Login, ItemUse, Autofarm, Loot};
+    Listed<VehiclePolicy> Vehicle{Index, Login, ItemUse, Autofarm, Loot, Cast};
     Listed<UnitFeature> Units{Index, Login, Run.Effects, ItemUse, Vehicle, Dress};
     Listed<WindowsFeature, PlayWindows> Windows{Index, Login, Run.WindowLayout, Step3, ItemUse};
     Listed<VoiceFeature> Voice{Index, Login, Run.Zone};

@@ -66,7 +66,7 @@ public:
     const SfDef* AimingSf = nullptr;
     int CastsSent = 0, Approaches = 0, Reapproaches = 0, ParkedCasts = 0;
 
-    /// The siege kit's rule for a skill key: 0 allows, a text id or -1 refuses. Unset while nobody deploys kits.
+    /// The siege kit's rule for a skill key: 0 allows, a text id or -1 refuses. Set by the vehicle rules.
     std::function<int32_t(uint32_t key)> SiegeRule;
     /// Whether a monster is the dummy of the player's own training; unset while training is off.
     std::function<bool(const WorldEntity&)> TrainingDummy;

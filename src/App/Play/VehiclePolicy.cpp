@@ -3,6 +3,7 @@
 #include "App/Core/LoginContext.h"
 #include "App/Core/SessionScope.h"
 #include "App/Features/AutofarmFeature.h"
+#include "App/Features/CastEntry.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/LootFeature.h"
 #include "Base/Numbers.h"
@@ -37,8 +38,9 @@ uint8_t AttackTargetKind(const WorldEntity& target) {
     return target.Kind == ObjKind::Player ? 0 : 1;
 }
 
-VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm, LootFeature& loot)
-    : _context(context), _items(items), _autofarm(autofarm), _loot(loot) {
+VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm, LootFeature& loot,
+                             CastEntry& cast)
+    : _context(context), _items(items), _autofarm(autofarm), _loot(loot), _cast(cast) {
     AppContext& app = context.App;
     context.Wiring += app.Frame.Add(TickRank::Siege, "siege", [this] { TickSiege(); });
     context.Wiring += app.Frame.Add(TickRank::Jump, "jump", [this] { TickJump(); });
@@ -61,6 +63,8 @@ VehiclePolicy::VehiclePolicy(LoginContext& context, ItemUseFeature& items, Autof
     autofarm.UnitNoRounds = [this] { return UnitNoRounds(); };
     // A rider of a battle unit or a character in the siege kit cannot bend down to a box.
     loot.TakeBlocked = [this] { return Riding() || Siege.TakeBlocked(); };
+    // The kit's two skills only in the kit, the others only out of it; none while it comes off.
+    cast.SiegeRule = [this](uint32_t key) { return Siege.SfRuleNow(key); };
     InstallLoopHooks();
     ApplySiegeCombat();
 }
@@ -72,6 +76,7 @@ VehiclePolicy::~VehiclePolicy() {
     _autofarm.Riding = nullptr;
     _autofarm.UnitNoRounds = nullptr;
     _loot.TakeBlocked = nullptr;
+    _cast.SiegeRule = nullptr;
     // The combat model lives a little longer than the login's features; its hooks must not reach this one.
     ZqAttackLoop& loop = _context.Combat.Loop;
     loop.SiegeAttack = nullptr;

@@ -10,6 +10,7 @@
 namespace zq {
 
 class AutofarmFeature;
+class CastEntry;
 class ItemUseFeature;
 class LoginContext;
 class LootFeature;
@@ -37,9 +38,10 @@ public:
         std::function<bool()> NoRounds;
     };
 
-    /// Also answers the autofarm's vehicle questions (the kit, riding, no rounds), and whether a box may be taken, for
-    /// as long as it lives.
-    VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm, LootFeature& loot);
+    /// Also answers the autofarm's vehicle questions (the kit, riding, no rounds), the kit's rule for a cast and
+    /// whether a box may be taken, for as long as it lives.
+    VehiclePolicy(LoginContext& context, ItemUseFeature& items, AutofarmFeature& autofarm, LootFeature& loot,
+                  CastEntry& cast);
     ~VehiclePolicy();
     VehiclePolicy(const VehiclePolicy&) = delete;
     VehiclePolicy& operator=(const VehiclePolicy&) = delete;
@@ -76,6 +78,7 @@ private:
     ItemUseFeature& _items;
     AutofarmFeature& _autofarm;
     LootFeature& _loot;
+    CastEntry& _cast;
     Rider _rider;
     std::function<int()> _ammoBefore;
     double _lastJump = -10;
