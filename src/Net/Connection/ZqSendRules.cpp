@@ -26,7 +26,7 @@ std::string Describe(const SendRule::EntryList& list) {
 /// Empty when the length is allowed.
 std::string LengthProblem(const SendRule& rule, size_t length) {
     const auto expecting = [&](const auto& lengths) {
-        return fmt::format("{} {}: {} B, the original sends {}", rule.Op, rule.Name, length, lengths);
+        return fmt::format("{} {}: {} B, the protocol takes {}", rule.Op, rule.Name, length, lengths);
     };
     if (rule.Length) return length == *rule.Length ? "" : expecting(*rule.Length);
     if (rule.List) return Fits(*rule.List, length) ? "" : expecting(Describe(*rule.List));
@@ -40,7 +40,7 @@ std::string TextProblem(ZqOp op, ByteView body, size_t sizeOffset) {
     const size_t textSize = body[sizeOffset];
     const size_t expected = sizeOffset + 1 + textSize + 1;
     if (body.size() != expected) {
-        return fmt::format("{}: {} B, the original's size() gives {} for bySize {}", op, body.size(), expected,
+        return fmt::format("{}: {} B, the record's size gives {} for bySize {}", op, body.size(), expected,
                            textSize);
     }
     if (body.back() != 0) return fmt::format("{}: text not NUL-terminated", op);
@@ -54,7 +54,7 @@ std::string TextProblem(ZqOp op, ByteView body, size_t sizeOffset) {
 
 bool Allowed(ZqOp op, size_t bodyLength, std::string& why) {
     const SendRule* rule = Find(op);
-    why = rule ? LengthProblem(*rule, bodyLength) : fmt::format("{} is never sent by the original client", op);
+    why = rule ? LengthProblem(*rule, bodyLength) : fmt::format("{} is never sent by this client", op);
     return why.empty();
 }
 

@@ -114,7 +114,7 @@ Task<> ZqItemQa::Stacking() {
     merge0 = loot.TakeMergeSends;
     co_await Take(*b5);
     const HeldItem fresh = StackOf(t, ix, [fullSerial](const InvItem& item) { return item.Serial != fullSerial; });
-    Tour.Check("overflow: a box that fits no stack goes into a new slot (the original never splits it)",
+    Tour.Check("overflow: a box that fits no stack goes into a new slot (a box is never split over stacks)",
                loot.TakeSends > sends0 && loot.TakeMergeSends == merge0 && Count(t, ix) == count0 + 1 &&
                    fullNow() == 99 && fresh && fresh->Dur == 5,
                Format("stacks {0} -> {1}, full {2}, new {3}", count0, Count(t, ix), fullNow(), AmountOf(fresh)));
@@ -547,7 +547,7 @@ Task<> ZqItemQa::ShopBuy() {
     step3.Store.Buy(step3.Store.ShopStore, good, t, ix, 2);
     co_await Tour.Until([&step3, buys0] { return step3.Store.Buys > buys0 || step3.Store.StoreErrors > 0; }, 8);
     co_await Tour.Wait(0.5);
-    Tour.Check("buy: a new slot like the original (pc_BuyItemStore never merges, the client sends no merge)",
+    Tour.Check("buy: a new slot (buying never merges, the client sends no merge)",
                step3.Store.Buys > buys0 && Count(t, ix) == count0 + 1 && oldAmount() == amount0,
                Format("stacks {0} -> {1}, old stack {2} -> {3}, buys {4}, store errors {5}", count0, Count(t, ix),
                       amount0, oldAmount(), step3.Store.Buys - buys0, step3.Store.StoreErrors - errors0));

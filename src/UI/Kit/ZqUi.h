@@ -96,7 +96,7 @@ public:
     /// Draws the text with the glyphs of a digit strip, reusing the glyph images below the rect.
     void DrawDigits(Element& rect, const ZqSpriteRef& strip, Vec2 glyph, std::string_view text,
                     std::string_view alignment = "");
-    /// Gives every text of this UI that uses the original or the sans font the language's font.
+    /// Gives every text of this UI that uses the UI's starting font or the sans font the language's font.
     void ApplyLanguageFont();
 
 private:
