@@ -42,6 +42,7 @@ enum class ZoneRank : int {
     Field,
     Macro,  ///< Reads the world entry and the macro record, and passes both on.
     Gesture,
+    CharInfo,  ///< Takes the server's resistances and sees every world entry.
     Step4,
     Nuclear,
     ItemUse,
