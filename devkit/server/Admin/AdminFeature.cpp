@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Base/Text.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "server/Admin/DailyCommands.h"
@@ -87,6 +88,19 @@ void AdminFeature::AddPlayerCommands() {
         const uint32_t value = _features.Combat.AddStat(client, Args::Int(words, 1), Args::Int(words, 2),
                                                         static_cast<uint32_t>(std::max(Args::Int(words, 3), 0)));
         return Format("mastery {0} {1} = {2}", words[1], words[2], value);
+    });
+    commands.Add("/player tol", "INDEX EARTH WIND FIRE WATER", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        // The four resistances go out as signed 16-bit numbers, so each is kept within that range.
+        ByteWriter out;
+        std::vector<std::string> shown;
+        for (size_t k = 1; k <= 4; ++k) {
+            const int value = std::clamp(Args::Int(words, k), -32768, 32767);
+            out.U16(static_cast<uint16_t>(static_cast<int16_t>(value)));
+            shown.push_back(std::to_string(value));
+        }
+        client.Link.Send(ZqOp{11, 20}, out.View());
+        return "resistances " + Join(shown, " ");
     });
     commands.Add("/player exp", "INDEX AMOUNT", [this](auto words) {
         ZoneClient& client = ByIndex(words, 0);

@@ -15,6 +15,7 @@
 #include "App/Features/BugReportFeature.h"
 #include "App/Features/CashShopFeature.h"
 #include "App/Features/CastEntry.h"
+#include "App/Features/CharInfoFeature.h"
 #include "App/Features/ChatInput.h"
 #include "App/Features/CombineFeature.h"
 #include "App/Features/DarkHoleDoors.h"
@@ -203,6 +204,7 @@ struct LoginFeatures {
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
     Listed<MacroFeature> Macros{Index, Login, Windows, Cast, ItemUse, Chat};
     Listed<GestureFeature> Gestures{Index, Login, Cast};
+    Listed<CharInfoFeature> CharInfo{Index, Login, RaceManager};
     Listed<ReviveFeature> Revive{Index, Login};
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<GuildBoardFeature> Guild{Index, Login, Windows};

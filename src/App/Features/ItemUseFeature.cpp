@@ -185,8 +185,7 @@ void ItemUseFeature::UseItem(const ItemRef& item) {
         const ItemDef* def = item->Def();
         _context.App.Log.Info("use", "right click {0} (table {1} #{2} serial {3}): {4}{5}",
                               def ? def->Name() : std::string("?"), int(item->Table), item->Index, item->Serial,
-                              decision.ToString(),
-                              decision.Silent() ? " (no use; logged once per item)" : "");
+                              decision.ToString(), decision.Silent() ? " (no use; logged once per item)" : "");
     }
     CarryOut(item, decision);
 }

@@ -304,6 +304,7 @@ void KeyActions::Pressable(ZqAction action) {
         case ZqAction::PostWindow: _app.Commands.Run(Command::MailHotKey); break;
         case ZqAction::JournalWindow: _app.Commands.Run(Command::ToggleJournal); break;
         case ZqAction::MacroWindow: _app.Commands.Run(Command::ToggleMacro); break;
+        case ZqAction::AvatarInfoWindow: _app.Commands.Run(Command::ToggleCharInfo); break;
         default: break;  // the windows of the HUD answer their keys once they exist
     }
 }

@@ -90,6 +90,8 @@ enum class Command : int {
     ToggleJournal,
     /// Opens or closes the macro window.
     ToggleMacro,
+    /// Opens or closes the character information window.
+    ToggleCharInfo,
     /// Opens or closes the cash shop; nothing without a zone connection.
     ToggleCashShop,
     /// Asks the server to switch auto loot on (1) or off (0); false when nothing was sent.

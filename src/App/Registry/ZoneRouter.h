@@ -43,6 +43,7 @@ enum class ZoneRank : int {
     Field,  ///< Takes the reward item (11,9) only while the field works are on; the quests pass it on then.
     Macro,  ///< Reads the world entry and the macro record, and passes both on.
     Gesture,
+    CharInfo,  ///< Takes the server's resistances and sees every world entry.
     Step4,
     Nuclear,
     ItemUse,

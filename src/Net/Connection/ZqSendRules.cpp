@@ -40,8 +40,7 @@ std::string TextProblem(ZqOp op, ByteView body, size_t sizeOffset) {
     const size_t textSize = body[sizeOffset];
     const size_t expected = sizeOffset + 1 + textSize + 1;
     if (body.size() != expected) {
-        return fmt::format("{}: {} B, the record's size gives {} for bySize {}", op, body.size(), expected,
-                           textSize);
+        return fmt::format("{}: {} B, the record's size gives {} for bySize {}", op, body.size(), expected, textSize);
     }
     if (body.back() != 0) return fmt::format("{}: text not NUL-terminated", op);
     const ByteView text = body.subspan(sizeOffset + 1, textSize);

@@ -226,9 +226,9 @@ bool ZqKeyCheck::Open(int kind) const {
     return windows && windows->IsOpen(ZqWindows::Kind(kind));
 }
 
-// This client has no character information window yet: its check reads closed.
 bool ZqKeyCheck::InfoOpen() const {
-    return false;
+    LoginFeatures* features = _app.OfLogin();
+    return features && FeatureOf<CharInfoFeature>(*features).InfoVisible();
 }
 
 bool ZqKeyCheck::MacroOpen() const {

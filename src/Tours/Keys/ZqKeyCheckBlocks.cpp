@@ -1,7 +1,15 @@
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
+#include "App/Core/SessionScope.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/CharInfoFeature.h"
 #include "App/Features/OptionsFeature.h"
 #include "Base/Text.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Character/ZqCharInfo.h"
+#include "Game/Combat/CombatModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Tours/Harness/TourHarness.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDisplay.h"
@@ -11,9 +19,63 @@
 namespace zq {
 
 Task<> ZqKeyCheck::CharInfoCheck() {
-    // The ability rows are read from the character information window, which this client does not have yet.
-    Check("character info window exists", false);
-    co_return;
+    LoginFeatures* features = _app.OfLogin();
+    if (!features) {
+        Check("character info window exists", false);
+        co_return;
+    }
+    CharInfoFeature& info = FeatureOf<CharInfoFeature>(*features);
+    SessionScope& login = _tour.Login();
+    Step3Model& st = login.Step3;
+    if (TourHarness::Loopback(_app.App.Config.Host)) {
+        const int start = st.StatVersion;
+        static constexpr std::array<std::array<int, 3>, 4> Raises{
+            {{0, 0, 3000}, {0, 1, 700}, {1, 0, 900}, {2, 0, 400}}};
+        for (const auto& [a, b, c] : Raises)
+            Log(Format("admin mastery {0} {1} +{2}: ", a, b, c) +
+                Admin(Format("/player mastery {0} {1} {2} {3}", _app.Session()->Base.ZoneIndex, a, b, c)));
+        co_await _tour.Until([&] { return st.StatVersion >= start + 4; }, 5);
+        Log(Format("(3,43) stat informs received: {0}", st.StatVersion - start));
+    }
+    if (!info.InfoVisible()) co_await Press(Key::C);
+    co_await Frames(5);
+    ZqCharInfoWindow* window = info.Window();
+    if (!Check("character info window exists", window != nullptr)) co_return;
+    window->SetInfoSection(0, false);
+    window->SetInfoSection(1, false);
+    window->SetInfoSection(2, true);
+    co_await Frames(3);
+    co_await Shot("keys_charinfo_ability.png");
+    window->SetInfoSection(2, false);
+    window->SetInfoSection(0, true);
+    window->SetInfoSection(1, true);
+
+    std::vector<std::string> masteries;
+    for (const uint32_t m : st.Masteries)
+        masteries.push_back(std::to_string(m));
+    Log(
+        Format("server masteries (_STAT_DB_BASE order melee, range, defence, shield, make0..2, special): {0}; force "
+               "board level {1}; cum loaded {2}",
+               Join(masteries, ", "), ZqCharInfo::ForceLevel(st.ForceMastery), st.CumLoaded ? "True" : "False"));
+    const std::string& classCode = _app.Session()->Selected ? _app.Session()->Selected->ClassCode : std::string();
+    const int level = login.Combat.Level;
+    bool all = true;
+    for (int r = 0; r < ZqCharInfoWindow::AbilityRows; ++r) {
+        const ZqCharInfoWindow::AbilityRow& shown = window->AbilityShown[static_cast<size_t>(r)];
+        if (r == 3) {
+            Log(Format("row 3 force: level {0} / {1}", shown.Level, shown.Limit));
+            continue;
+        }
+        const uint32_t server = ZqCharInfo::PointsOfRow(st.Masteries, r);
+        const bool match = shown.Points == server && shown.Level == ZqCharInfo::Level(r, server, false) &&
+                           shown.Limit == ZqCharInfo::Limit(classCode, level, r);
+        all = all && match;
+        Log(Format("row {0}: points {1} (server {2}) level {3} limit {4} progress {5}{6}", r, shown.Points, server,
+                   shown.Level, shown.Limit, shown.Progress, match ? "" : "  <-- mismatch"));
+    }
+    Check("character info: ability rows = the server's mastery points (level / limit / progress rules)",
+          st.CumLoaded && all);
+    co_await Press(Key::C);
 }
 
 Task<> ZqKeyCheck::DisplayChecks() {
