@@ -60,7 +60,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Smelting(context, Items),
       Mining(context, Items),
       Classes(context, Items, Entry),
-      Structures(context, Items),
+      Structures(context, Items, Strikes),
       Miners(context, Items),
       Machines(context, Items),
       Bags(context, Items),

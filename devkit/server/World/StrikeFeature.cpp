@@ -10,8 +10,8 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp MakeTrap{17, 27}, Result{60, 0}, Enable{60, 1}, DropPosition{60, 2}, PositionTaken{60, 3}, Begins{60, 4},
-    Missile{60, 5}, Blast{60, 6}, PositionInform{60, 7}, Over{60, 8};
+constexpr ZqOp Result{60, 0}, Enable{60, 1}, DropPosition{60, 2}, PositionTaken{60, 3}, Begins{60, 4}, Missile{60, 5},
+    Blast{60, 6}, PositionInform{60, 7}, Over{60, 8};
 
 uint8_t RaceOf(const ZoneClient& client) {
     return static_cast<uint8_t>(std::min(client.Character->RaceSex / 2, 2));
@@ -20,7 +20,6 @@ uint8_t RaceOf(const ZoneClient& client) {
 }  // namespace
 
 StrikeFeature::StrikeFeature(ServerContext& context) : _context(context), _clients(*context.Clients) {
-    context.ZoneRouter.Exact(MakeTrap, 16, [this](Peer& peer, ByteView body) { OnTrap(peer, body); });
     context.ZoneRouter.Exact(Enable, 2, [this](Peer& peer, ByteView body) { OnEnable(peer, body); });
     context.ZoneRouter.Exact(DropPosition, 12, [this](Peer& peer, ByteView body) { OnDrop(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { OnTick(nowMs); });
@@ -47,18 +46,21 @@ bool StrikeFeature::Arm(ZoneClient& client) {
     return leader;
 }
 
-// The control is used like a trap item; no other trap is laid in this world.
-void StrikeFeature::OnTrap(Peer& peer, ByteView body) {
+// The control is used like a trap item, and its request reaches the structures first, which hand it on.
+bool StrikeFeature::TakeControl(Peer& peer, ByteView body) {
     ZoneClient& client = _clients.Get(peer);
-    if (!client.InWorld()) throw std::runtime_error("a trap outside the world");
     const ByteReader in(body);
-    if (in.U16At(0) != ControlSkill || !HoldsControl(client, in.U16At(8))) {
+    const bool control = client.InWorld() && HoldsControl(client, in.U16At(8));
+    const bool controlSkill = in.U16At(0) == ControlSkill;
+    if (!control && !controlSkill) return false;
+    if (control != controlSkill) {
         _context.Violations.Report(peer, "a trap that the bag does not hold");
-        return;
+        return true;
     }
     // A leader is asked to enable the control; anyone else may not use it.
     const uint8_t code[] = {Leads(client) ? EnableControl : Unusable};
     client.Link.Send(Result, code);
+    return true;
 }
 
 void StrikeFeature::OnEnable(Peer& peer, ByteView body) {

@@ -22,6 +22,9 @@ public:
 
     /// Lets a race leader choose a drop point, as the control does; false for a player who leads nothing.
     bool Arm(ZoneClient& client);
+    /// Takes a trap request whose kit is a strike control that the bag holds, and answers it; false for any other
+    /// kit, which the structures lay as a trap.
+    bool TakeControl(Peer& peer, ByteView body);
     /// The strikes on their way.
     size_t Strikes() const { return _strikes.size(); }
 
@@ -33,7 +36,6 @@ private:
         bool Fired = false;
     };
 
-    void OnTrap(Peer& peer, ByteView body);
     void OnEnable(Peer& peer, ByteView body);
     /// Whether the bag holds a strike control under the serial.
     bool HoldsControl(const ZoneClient& client, uint16_t serial) const;

@@ -16,14 +16,19 @@ int16_t Whole(float value) {
 
 }  // namespace
 
-StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items)
-    : _context(context), _clients(*context.Clients), _items(items) {
-    // Switched off, the requests are left unknown, as a server without the field works has them.
-    if (!context.Options.Field) return;
+StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, StrikeFeature& strikes)
+    : _context(context), _clients(*context.Clients), _items(items), _strikes(strikes) {
     Router& router = context.ZoneRouter;
+    // The strike control is used as a trap is, with or without the field works.
+    router.Exact(MakeTrap, 16, [this](Peer& peer, ByteView body) {
+        if (_strikes.TakeControl(peer, body)) return;
+        if (_context.Options.Field) return OnMakeTrap(peer, body);
+        _context.Violations.Report(peer, "a trap while the field works are off");
+    });
+    // Switched off, the other requests are left unknown, as a server without the field works has them.
+    if (!context.Options.Field) return;
     router.Add(MakeTower, 17, 17 + 4 * MostMaterials, [this](Peer& peer, ByteView body) { OnMakeTower(peer, body); });
     router.Exact(BackTower, 4, [this](Peer& peer, ByteView body) { OnBackTower(peer, body); });
-    router.Exact(MakeTrap, 16, [this](Peer& peer, ByteView body) { OnMakeTrap(peer, body); });
     router.Exact(BackTrap, 6, [this](Peer& peer, ByteView body) { OnBackTrap(peer, body); });
     // A player who comes into the world sees the structures of the map.
     context.EnteredHandlers.push_back([this](ZoneClient& client) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "server/People/ItemFeature.h"
+#include "server/World/StrikeFeature.h"
 
 namespace zq {
 
@@ -30,7 +31,7 @@ public:
         Point3 At{};
     };
 
-    StructureFeature(ServerContext& context, ItemFeature& items);
+    StructureFeature(ServerContext& context, ItemFeature& items, StrikeFeature& strikes);
 
     const std::map<uint32_t, Placed>& All() const { return _placed; }
 
@@ -50,6 +51,7 @@ private:
     ServerContext& _context;
     ZoneClients& _clients;
     ItemFeature& _items;
+    StrikeFeature& _strikes;
     std::map<uint32_t, Placed> _placed;
     uint32_t _nextSerial = 1;
 };
