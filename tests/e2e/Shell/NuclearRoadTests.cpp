@@ -49,7 +49,7 @@ TEST_P(NuclearRoad, TheArchonAimsConfirmsAndSeesTheStrike) {
                       EXPECT_FALSE(server.Command(Format("/player give {0} itnuk01 1", zone)).starts_with("error:"));
                   }
                   nuke(app).SyncNuke();
-                  return nuke(app).Nuke.Leader() && FindItem(app.Login()->Step3, ServerItemTable::Trap, 1);
+                  return nuke(app).Nuke.Leader() && FindItem(app.Login()->Step3, ServerItemTable::Trap, 0);
               })
         .Then("a right click on the control in the bag puts the picker under the mouse",
               [&, prepared = false](ZqGameApp& app) mutable {
@@ -62,7 +62,7 @@ TEST_P(NuclearRoad, TheArchonAimsConfirmsAndSeesTheStrike) {
                       hand.Do([tag] { return PlayRoad::Shot("nuke-control-" + tag + ".png"), true; });
                       hand.Click(
                           [inventory, step3]() -> const Element* {
-                              const HeldItem control = FindItem(*step3, ServerItemTable::Trap, 1);
+                              const HeldItem control = FindItem(*step3, ServerItemTable::Trap, 0);
                               return control && inventory ? inventory->BagSlotRect(control->Slot) : nullptr;
                           },
                           1);
