@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -55,7 +56,8 @@ TEST(GamepadRoad, APadWalksFiresSlotsUsesPotionsAndTargets) {
     std::string state;
     // Presses the buttons for a frame, lets them go, and waits for the note.
     const auto press = [&](std::initializer_list<SDL_GameControllerButton> buttons, std::string note) {
-        return [&, buttons, note, frame = 0](ZqGameApp& app) mutable {
+        // The list's elements live only as long as the call: the step keeps its own copy.
+        return [&, buttons = std::vector<SDL_GameControllerButton>(buttons), note, frame = 0](ZqGameApp& app) mutable {
             ++frame;
             if (frame == 1) {
                 for (const SDL_GameControllerButton button : buttons)
