@@ -59,10 +59,11 @@ void ZqWindows::DropOnLink(int slot) {
         return;
     }
     Step3Model& model = *_model;
-    const auto linkable = [&](const SfDef* sf) -> uint16_t {
+    // Only a skill held from its list is told why it cannot be linked; one from a macro or farm slot is dropped.
+    const auto linkable = [&](const SfDef* sf, bool tell = false) -> uint16_t {
         if (!sf) return Step3HotBar::Empty;
         if (!sf->Active) {
-            model.Say(ZqStep3Data::Text(TextPassiveLink));
+            if (tell) model.Say(ZqStep3Data::Text(TextPassiveLink));
             return Step3HotBar::Empty;
         }
         if (Ask.Learned && !Ask.Learned(*sf)) return Step3HotBar::Empty;
@@ -79,7 +80,7 @@ void ZqWindows::DropOnLink(int slot) {
     } else {
         const HeldObject object = held->Model();
         if (const auto* sf = std::get_if<const SfDef*>(&object)) {
-            value = linkable(*sf);
+            value = linkable(*sf, true);
         } else if (const auto* link = std::get_if<HeldLink>(&object)) {
             value = link->Value;
             fromSlot = link->Slot;

@@ -56,6 +56,12 @@ TEST_F(WindowsDrag, SkillsItemsAndLinksDropOnTheHotBar) {
     EXPECT_EQ(Model.HotBar.Links[13], Step3HotBar::Empty);
     EXPECT_EQ(Said, std::vector<std::string>{ZqStep3Data::Text(ZqWindows::TextPassiveLink)});
     EXPECT_EQ(Windows.Hold.Drag.LastEnd, "drop");
+    // From a farm slot it is only dropped, without a word.
+    Windows.PickUp(std::make_shared<ZqHeldValue>(HeldFarmSlot{.Code = 4}, DragSource::FarmBar, nullptr));
+    Windows.DropOnLink(13);
+    EXPECT_EQ(Model.HotBar.Links[13], Step3HotBar::Empty);
+    EXPECT_EQ(Said.size(), 1u);
+    EXPECT_FALSE(Windows.Holding());
 
     // An item by its serial; a serial beyond 12 bits would name another item, so it is only dropped.
     const HeldItem potion = Give(77, ServerItemTable::Potion, 5);
