@@ -50,12 +50,17 @@ TEST_P(ServerMenuPassInWorld, AFreeRewardThePassAndTakeAllAreTakenFromTheTab) {
         if (!prepared) {
             ZqHud* hud = app.Hud.get();
             const ZqPass& pass = FeatureOf<PassFeature>(*app.OfLogin()).Pass;
-            if (!hud || !hud->Visible() || !pass.Known || !pass.TableReady(pass.Current.Id)) return false;
+            if (!hud || !hud->Visible() || !pass.Known) return false;
             prepared = true;
             ZqGameApp* client = &app;
             hand.Tap(Key::Home);
             hand.Do([client] { return MenuOf(*client) && MenuOf(*client)->Open(); });
             hand.Click([client]() -> const Element* { return MenuOf(*client)->TabButton(Tab::Pass)->Rect.Get(); });
+            // A state that came within ten seconds of the start asks for no table; the shown tab's refresh does.
+            hand.Do([client] {
+                const ZqPass& pass = FeatureOf<PassFeature>(*client->OfLogin()).Pass;
+                return pass.TableReady(pass.Current.Id);
+            });
             hand.Do([client, &page] { return MenuOf(*client)->Current() == Tab::Pass && !page(client).Rows.empty(); });
             hand.Wait(3);
             hand.Do([tag] { return PlayRoad::Shot(Format("servermenu-pass-{0}.png", tag)), true; });
