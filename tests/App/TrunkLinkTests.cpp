@@ -2,36 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/ItemUseFeature.h"
-#include "App/Features/NpcFeature.h"
 #include "App/Features/TrunkWindowFeature.h"
-#include "Game/World/WorldModel.h"
-#include "Support/App/LoginFixture.h"
-#include "Support/Game/GameData.h"
-#include "Support/LogCapture.h"
-#include "Support/UI/UiFixture.h"
-#include "UI/Hud/HudNpcDialog.h"
-#include "UI/Hud/ZqHud.h"
+#include "Support/App/NpcTalkFixture.h"
 #include "UI/Windows/Trunk/ZqTrunkWindow.h"
 
 namespace zq {
 namespace {
 
 TEST(TrunkLink, TheTrunkServiceOpensTheStorageFromAfarAndEndsTheTalkOtherServicesDoNot) {
-    GameData data;
-    ConsoleCapture console;
-    MemoryLog log;
-    UiFixture ui{{1280, 720}};
-    ZqHud hud{*ui.Skin, ""};
-    LoginFixture logins{log};
-    logins.Answers.Screen = &hud;
-    logins.NewLogin();
-    WorldModel& world = logins.Login().Model;
-    world.OnAppear({.Kind = ObjKind::Npc, .Serial = 31, .X = 10, .Z = 10, .Arriving = true});
-    NpcFeature& npc = logins.Feature<NpcFeature>();
-    ItemUseFeature& use = logins.Feature<ItemUseFeature>();
-    TrunkWindowFeature& trunk = logins.Feature<TrunkWindowFeature>();
-    npc.Talk(world.TryGet(ObjKind::Npc, 31));
-    ASSERT_TRUE(hud.NpcDialog->DialogOpen());
+    NpcTalkFixture talk;
+    NpcFeature& npc = talk.Npc();
+    ItemUseFeature& use = talk.logins.Feature<ItemUseFeature>();
+    TrunkWindowFeature& trunk = talk.logins.Feature<TrunkWindowFeature>();
+    ASSERT_TRUE(talk.Talk());
 
     use.NpcLinkOpened.Emit("elsewhere");
     EXPECT_TRUE(npc.Talking) << "a service that is not the storage leaves the talk";
@@ -42,7 +25,7 @@ TEST(TrunkLink, TheTrunkServiceOpensTheStorageFromAfarAndEndsTheTalkOtherService
     EXPECT_EQ(trunk.Window()->TrunkMode(), ZqTrunkWindow::Create) << "without a storage yet, it opens to make one";
     EXPECT_TRUE(trunk.Window()->Remote()) << "no keeper to walk away from";
     EXPECT_FALSE(npc.Talking);
-    EXPECT_FALSE(hud.NpcDialog->DialogOpen());
+    EXPECT_FALSE(talk.hud.NpcDialog->DialogOpen());
 }
 
 }  // namespace
