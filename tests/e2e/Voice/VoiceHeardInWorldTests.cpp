@@ -59,6 +59,18 @@ Tone Strength(const std::vector<float>& mix, size_t from, size_t to, double hz) 
     return tone;
 }
 
+/// The strength of one frequency in the loudest quarter second of a stretch. On a busy machine the voice can break
+/// up for a moment in its buffers; a gap lowers a whole stretch's average, but not the loudness of its clean parts.
+Tone Loudest(const std::vector<float>& mix, size_t from, size_t to, double hz) {
+    constexpr size_t Window = 12000;
+    Tone loudest;
+    for (size_t at = from; at + Window <= to; at += Window / 2) {
+        const Tone tone = Strength(mix, at, at + Window, hz);
+        if (tone.Both() > loudest.Both()) loudest = tone;
+    }
+    return loudest;
+}
+
 /// Two players' voices in the recorded mix of the running client against the local server: a tone said by another
 /// player of the same race comes out at its frequency, panned to his side and fading with distance on Nearby and
 /// flat on Party, while a player of another race beside the avatar is not heard at all; then the player logs out in
@@ -237,17 +249,18 @@ TEST(VoiceHeardInWorld, AToneFadesAndPansWithDistanceOnNearbyIsFlatOnPartyAndAno
     bobVoice.Client.Dispose();
     carlVoice.Client.Dispose();
 
-    // The recording, each stretch without its first and last half second, while the voice settles in its buffers.
+    // The recording, each stretch without its first and last half second, while the voice settles in its buffers,
+    // by its loudest quarter second.
     std::map<std::string, std::pair<Tone, Tone>> heard;  // 440 and 660 Hz
     for (const Stretch& stretch : stretches) {
         ASSERT_GT(stretch.To, stretch.From + 48000) << stretch.What;
-        heard[stretch.What] = {Strength(mix, stretch.From + 24000, stretch.To - 24000, 440),
-                               Strength(mix, stretch.From + 24000, stretch.To - 24000, 660)};
+        heard[stretch.What] = {Loudest(mix, stretch.From + 24000, stretch.To - 24000, 440),
+                               Loudest(mix, stretch.From + 24000, stretch.To - 24000, 660)};
     }
     const Tone right = heard["right"].first, left = heard["left"].first, far = heard["far"].first,
                party = heard["party"].first;
     // At its frequency: far stronger than beside it.
-    const Tone beside = Strength(mix, stretches[1].From + 24000, stretches[1].To - 24000, 520);
+    const Tone beside = Loudest(mix, stretches[1].From + 24000, stretches[1].To - 24000, 520);
     EXPECT_GT(right.Both(), 0.02);
     EXPECT_GT(right.Both(), 10 * beside.Both());
     // Panned to his side.
