@@ -5,6 +5,7 @@
 
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
+#include "server/World/HolyWarFeature.h"
 
 namespace zq {
 namespace {
@@ -129,7 +130,8 @@ TEST(ServerHudPushes, NoticesReachEveryoneAndAScanComesPageByPageWhenAsked) {
 }
 
 /// A battle puts the three races' stones and their keeper into the world of those who stand there, and of a player
-/// who comes later; the panel's rates reach the stones, and the battle's end takes them all away.
+/// who comes later, who hears of them while they stand; the panel's rates reach the stones, and the battle's end takes
+/// them all away.
 TEST(ServerHolyWar, TheStonesAndTheKeeperStandForTheBattleAlsoForThoseWhoComeLater) {
     LocalServer server;
     HeadlessClient ada(server);
@@ -144,6 +146,12 @@ TEST(ServerHolyWar, TheStonesAndTheKeeperStandForTheBattleAlsoForThoseWhoComeLat
     EXPECT_LE(stone[14], 2) << "a stone guarded by a race";
     EXPECT_EQ(last(ada, {4, 167}).size(), 14u);
     EXPECT_TRUE(server.Server->Command("/war start").ends_with(", 0 holy objects placed")) << "one set a map";
+    // Standing still, they are kept in mind every few seconds by their kinds and serials.
+    ada.PumpUntil([&] { return ada.Received({4, 10}) >= 4; }, "the stones kept alive");
+    const Bytes alive = last(ada, {4, 10});
+    ASSERT_EQ(alive.size(), 8u);
+    EXPECT_TRUE(alive[1] == HolyWarFeature::StoneWire || alive[1] == HolyWarFeature::KeeperWire);
+    EXPECT_GE(ByteReader(alive).U32At(4), HolyWarFeature::FirstSerial);
 
     HeadlessClient bob(server);
     bob.EnterWorld("bob", "pw", "Bob");

@@ -10,7 +10,8 @@
 namespace zq {
 namespace {
 
-constexpr ZqOp StoneAppear{4, 166}, KeeperAppear{4, 167}, StoneGone{3, 209}, KeeperGone{3, 210}, StoneState{25, 14};
+constexpr ZqOp StoneAppear{4, 166}, KeeperAppear{4, 167}, StoneGone{3, 209}, KeeperGone{3, 210}, StoneState{25, 14},
+    KeepAlive{4, 10};
 constexpr std::string_view StoneMonster = "0A000", KeeperMonster = "0A001";
 /// Why a stone or keeper leaves the world: the battle is over.
 constexpr uint8_t BattleOver = 0;
@@ -23,6 +24,17 @@ HolyWarFeature::HolyWarFeature(ServerContext& context) : _context(context), _cli
         for (const Holy& holy : _objects)
             if (holy.Map == client.Character->Map) Show(client, holy);
     });
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+}
+
+void HolyWarFeature::Tick(int64_t nowMs) {
+    if (_objects.empty() || nowMs - _lastMentionMs < MentionEveryMs) return;
+    _lastMentionMs = nowMs;
+    for (const Holy& holy : _objects) {
+        ByteWriter out;
+        out.U8(0).U8(holy.Keeper ? KeeperWire : StoneWire).U16(0).U32(holy.Serial);
+        ToMap(holy.Map, KeepAlive, out.View());
+    }
 }
 
 int HolyWarFeature::Begin() {

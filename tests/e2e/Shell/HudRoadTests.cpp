@@ -90,10 +90,13 @@ TEST_P(HudRoad, AnotherPlayerAndTheServerShowOnTheScreenAndTheChatFiltersStay) {
         .Then("the battle starts",
               [&, sent = false, frames = 0](ZqGameApp& app) mutable {
                   if (!sent) sent = (server.Server->Command("/war start"), true);
-                  // The banner lives under three seconds, a few frames of the software renderer.
-                  if (!app.Hud->War->BannerShown() || ++frames < 2) return false;
+                  // The banner lives under three seconds, a few frames of the software renderer, and on a busy
+                  // machine perhaps one: the picture is taken on its second frame if it has one.
+                  const bool shown = app.Hud->War->BannerShown();
+                  if (shown) ++frames;
+                  if (frames == 0 || (shown && frames < 2)) return false;
                   EXPECT_TRUE(app.Hud->War->BattleTimeOpen());
-                  PlayRoad::Shot("hud-pushes-" + tag + ".png");
+                  if (shown) PlayRoad::Shot("hud-pushes-" + tag + ".png");
                   return true;
               })
         .Then("the banner goes, the clock runs",

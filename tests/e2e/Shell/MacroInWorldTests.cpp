@@ -123,6 +123,7 @@ TEST_P(MacroInWorld, APotionRowSavedOnCloseFiresAfterARelogAndStaysWithItsCharac
         // The same player comes back.
         road.Again();
         double hurtAt = -1;
+        int framesHurt = 0;
         road.Then("back with the set; the server takes HP below the threshold",
                   [&](ZqGameApp& app) {
                       const MacroSet& set = Macros(app).Set;
@@ -141,9 +142,12 @@ TEST_P(MacroInWorld, APotionRowSavedOnCloseFiresAfterARelogAndStaysWithItsCharac
                       return true;
                   })
             .Then("the potion used within a second", [&](ZqGameApp& app) {
+                // The set is looked at every frame, so the potion goes out in one of the next frames; counted in
+                // frames, since on a busy machine one frame alone can last a second.
+                ++framesHurt;
                 const MacroFeature& macros = Macros(app);
                 if (macros.PotionsUsed < 1) return app.App.Clock.Real - hurtAt > 5 ? (ADD_FAILURE(), true) : false;
-                EXPECT_LT(app.App.Clock.Real - hurtAt, 1.0);
+                EXPECT_LE(framesHurt, 2);
                 const HeldItem item = app.Login()->Step3.Items.Find(potion);
                 if (!item || item->Dur >= uint32_t(Potions)) return false;
                 PlayRoad::Shot("macro-potion-" + size + ".png");

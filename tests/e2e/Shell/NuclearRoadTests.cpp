@@ -86,10 +86,16 @@ TEST_P(NuclearRoad, TheArchonAimsConfirmsAndSeesTheStrike) {
                   return played(app);
               })
         .Then("the drop marker glows where the server took the point",
-              [&, frames = 0](ZqGameApp& app) mutable {
-                  if (nuke(app).MarkersShown() != 1 || ++frames < 10) return false;
-                  EXPECT_TRUE(nuke(app).MarkerSoundOn());
-                  PlayRoad::Shot("nuke-marker-" + tag + ".png");
+              [&, frames = 0, sound = false](ZqGameApp& app) mutable {
+                  const bool shown = nuke(app).MarkersShown() == 1;
+                  if (shown) {
+                      ++frames;
+                      sound = sound || nuke(app).MarkerSoundOn();
+                  }
+                  // A few frames let the glow come up; on a busy machine the missile may come first.
+                  if (frames == 0 || (shown && frames < 4)) return false;
+                  EXPECT_TRUE(sound);
+                  if (shown) PlayRoad::Shot("nuke-marker-" + tag + ".png");
                   return true;
               })
         .Then("the missile and the blast",

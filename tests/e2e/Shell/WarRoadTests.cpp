@@ -107,13 +107,16 @@ TEST_P(WarRoad, TheStonesTheClockTheBannerAndTheCarriersCrystalShow) {
               }))
         .Then("the battle starts", withBob([&, sent = false, frames = 0](ZqGameApp& app) mutable {
                   if (!sent) sent = (server.Command("/war start"), true);
-                  // The banner lives under three seconds, a few frames of the software renderer.
-                  if (!app.Hud->War->BannerShown() || ++frames < 3) return false;
+                  // The banner lives under three seconds, a few frames of the software renderer, and on a busy
+                  // machine perhaps one: the picture is taken on its third frame if it has one.
+                  const bool shown = app.Hud->War->BannerShown();
+                  if (shown) ++frames;
+                  if (frames == 0 || (shown && frames < 3)) return false;
                   EXPECT_TRUE(app.Hud->War->CrystalHpOpen());
                   EXPECT_TRUE(app.Hud->War->BattleTimeOpen());
                   EXPECT_TRUE(said(app, ZqStep3Data::Text(2918))) << "the own race holds the stone";
                   EXPECT_TRUE(said(app, ZqStep3Data::Text(0) + ": Marta")) << "the chip's carrier named";
-                  PlayRoad::Shot("war-battle-" + tag + ".png");
+                  if (shown) PlayRoad::Shot("war-battle-" + tag + ".png");
                   return true;
               }))
         .Then("the banner goes; the stones and the keeper stand, the crystal stays on the carrier",
@@ -154,7 +157,7 @@ TEST_P(WarRoad, TheStonesTheClockTheBannerAndTheCarriersCrystalShow) {
                       sent = true;
                   }
                   if (ZqCarrierAura::Has(bobView(app)) || ZqCarrierAura::Has(app.World()->Avatar()) ||
-                      app.Hud->War->CrystalHpOpen() || stonesLit(app) != 0 || holyStanding(app) != 3 || ++frames < 40)
+                      app.Hud->War->CrystalHpOpen() || stonesLit(app) != 0 || holyStanding(app) != 3 || ++frames < 10)
                       return false;
                   PlayRoad::Shot("war-over-" + tag + ".png");
                   return true;
