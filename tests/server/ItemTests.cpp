@@ -117,6 +117,30 @@ TEST_F(Holding, PotionsHealAndWornItemsComeOffAndGoOn) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+TEST_F(Holding, AnItemAboveTheWearersLevelStaysInTheBag) {
+    const int zone = ada.Session.Base.ZoneIndex;
+    EXPECT_EQ(server.Server->Command(Format("/player give {0} 6.1 1", zone)), "serial 2");  // a level 3 sword
+    Await({17, 15});
+    struct Step {
+        int Level;
+        uint8_t Answer;
+        const char* Where;
+    };
+    constexpr Step Steps[] = {
+        {1, ItemFeature::EquipLevelLow, "serial 2 item 6:1 amount 1 storage 0"},
+        {2, ItemFeature::EquipLevelLow, "serial 2 item 6:1 amount 1 storage 0"},
+        {3, ItemFeature::Ok, "slot 6 serial 2 item 6:1 amount 1 storage 1"},
+    };
+    int answers = 0;
+    for (const Step& step : Steps) {
+        if (step.Level > 1) server.Server->Command(Format("/gm as Ada lv {0}", step.Level));
+        ada.Session.Send(ZqGameFeed::BuildEquip(2, StorageCode::Bag));
+        EXPECT_EQ(Await({7, 10}, ++answers), Bytes{step.Answer}) << "level " << step.Level;
+        EXPECT_NE(Inventory().find(step.Where), std::string::npos) << "level " << step.Level << "\n" << Inventory();
+    }
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 TEST_F(Holding, APotionKindWaitsForItsDelayAndEachKindMendsItsOwnPoints) {
     const int zone = ada.Session.Base.ZoneIndex;
     // Potion 0 mends hit points and potion 3 force points, each kind with its own delay.
@@ -183,6 +207,7 @@ TEST_F(Holding, SerialsAgreeWithTheServerAfterChangesAndARelog) {
     server.Server->Command(Format("/player give {0} 13.0 5", zone));
     server.Server->Command(Format("/player give {0} 6.1 1", zone));
     Await({17, 15}, 2);
+    server.Server->Command("/gm as Ada lv 3");                      // the sword's level
     ada.Session.Send(ZqGameFeed::BuildEquip(3, StorageCode::Bag));  // the second weapon replaces the first
     Await({7, 10});
     ada.Session.Send(ZqStep3Feed::BuildThrow(StorageCode::Bag, 1, 1));

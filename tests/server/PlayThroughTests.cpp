@@ -75,6 +75,7 @@ TEST(ServerPlayThrough, TheModelsHoldWhatTheServerHoldsThroughASession) {
     // A better weapon arrives and is put on; the old one goes to the bag.
     EXPECT_EQ(server.Server->Command(Format("/player give {0} 6.1 1", zone)), "serial 3");
     ada->PumpUntil([&] { return ada->Character.Items.Contains(3); }, "the given weapon");
+    server.Server->Command("/gm as Ada lv 3");  // the sword's level
     version = ada->Character.InventoryVersion;
     ASSERT_TRUE(ada->Equip(ada->Character.Items.Find(3)));
     ada->AwaitChange(version, "the equip");

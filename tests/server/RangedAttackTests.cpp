@@ -17,7 +17,10 @@ constexpr ZqOp EquipResult{7, 10};
 
 /// A player at the headquarters who swings at monsters placed at chosen distances.
 struct Archery : testing::Test {
-    Archery() { ada.EnterWorld("ada", "pw", "Ada"); }
+    Archery() {
+        ada.EnterWorld("ada", "pw", "Ada");
+        server.Server->Command("/gm as Ada lv 6");  // the rifle's level
+    }
 
     /// Gives an item of the sample game and answers its serial.
     uint16_t Give(std::string_view code, int amount = 1) {

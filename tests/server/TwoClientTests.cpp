@@ -71,6 +71,7 @@ TEST(ServerTwoClients, PlayersSeeEachOtherTalkFormAPartyAndTrade) {
     const std::string reply = server.Server->Command(Format("/player give {0} 6.1 1", bob->Session.Base.ZoneIndex));
     const auto sword = static_cast<uint16_t>(std::stoi(reply.substr(reply.find(' ') + 1)));
     bob->PumpUntil([&] { return bob->Character.Items.Contains(sword); }, "the sword");
+    server.Server->Command("/gm as Bob lv 3");  // the sword's level
     ASSERT_TRUE(bob->Equip(bob->Character.Items.Find(sword)));
     both([&] { return bobSeen->Parts && (*bobSeen->Parts)[WeaponPart] == 1; }, "Bob's sword in Ada's view");
 

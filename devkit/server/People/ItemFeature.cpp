@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Items/ZqItemUse.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "server/World/MoveFeature.h"
 #include "server/Zone/EntryFeature.h"
@@ -326,6 +327,12 @@ void ItemFeature::OnEquip(Peer& peer, ByteView body) {
         peer.Send(EquipResult, Bytes{Unfit});
         return;
     }
+    // The client keeps a right press on an item above the wearer's level to itself, but a drag asks anyway.
+    const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
+    if (def && ZqItemUse::LevelTooLow(*def, EquipLevel(*client.Character))) {
+        peer.Send(EquipResult, Bytes{EquipLevelLow});
+        return;
+    }
     // What was worn there goes to the bag slot that the new piece leaves.
     const int bagSlot = item->Slot;
     for (StoredItem& worn : client.Character->Items) {
@@ -339,6 +346,17 @@ void ItemFeature::OnEquip(Peer& peer, ByteView body) {
     _context.Accounts.Changed(*client.Login);
     peer.Send(EquipResult, Bytes{Ok});
     _looks.PartChanged(client, item->Table);
+}
+
+int ItemFeature::EquipLevel(const CharacterRecord& character) {
+    std::vector<ZqItemUse::CarriedItem> carried;
+    for (const StoredItem& item : character.Items) {
+        if (item.Storage != StorageCode::Bag) continue;
+        const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item.Table}, item.Index);
+        carried.push_back({def, item.Slot, item.Serial, def && def->Stackable() ? item.Dur : 1});
+    }
+    const int bonus = static_cast<int>(ZqItemUse::CarriedEffect(std::move(carried), ZqItemUse::EquipLevelEffect));
+    return character.Level + std::max(0, bonus);
 }
 
 void ItemFeature::OnUnequip(Peer& peer, ByteView body) {

@@ -48,6 +48,8 @@ public:
     static constexpr int64_t PotionGraceMs = 300;
 
     enum Error : uint8_t { Ok = 0, NoItem = 1, NoRoom = 2, TooFar = 3, NotYours = 4, Unfit = 5, TooSoon = 6 };
+    /// The equip answer's own code for a wearer below the item's level, as the client's result texts read it.
+    static constexpr uint8_t EquipLevelLow = 1;
 
     ItemFeature(ServerContext& context, LooksFeature& looks);
 
@@ -77,6 +79,8 @@ private:
     void OnTake(Peer& peer, ByteView body);
     void OnThrow(Peer& peer, ByteView body);
     void OnEquip(Peer& peer, ByteView body);
+    /// The wearer's level with what the carried items add to it, as the client reckons it.
+    static int EquipLevel(const CharacterRecord& character);
     void OnUnequip(Peer& peer, ByteView body);
     void OnPotion(Peer& peer, ByteView body);
     /// False, and a violation, when a potion of its kind was drunk within its reuse delay.

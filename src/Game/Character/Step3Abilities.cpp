@@ -6,6 +6,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Character/ZqCharInfo.h"
 #include "Game/Character/ZqSkillRules.h"
+#include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Character/ZqStep3Feed.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int SkillCounters = 48;
 constexpr int SpecialistType = 3;
-constexpr int ItemEquipLevel = 4;
 
 bool OnFixedTab(const SfDef& sf) {
     return sf.Tab == 2 || sf.Tab == 4;
@@ -237,31 +237,16 @@ int Step3Abilities::SkillLevelBonus() const {
 }
 
 float Step3Abilities::HaveEffect(int code) const {
-    std::vector<HeldItem> carried;
+    std::vector<ZqItemUse::CarriedItem> carried;
     _m.Items.ForEach([&](const HeldItem& item) {
-        const ItemDef* def = item->Def();
-        if (item->Storage == StorageCode::Bag && def != nullptr &&
-            std::ranges::find(def->HaveCodes, code) != def->HaveCodes.end()) {
-            carried.push_back(item);
-        }
+        if (item->Storage == StorageCode::Bag)
+            carried.push_back({item->Def(), item->Slot, item->Serial, item->Amount()});
     });
-    std::ranges::sort(carried, [](const HeldItem& a, const HeldItem& b) {
-        return a->Slot < b->Slot || (a->Slot == b->Slot && a->Serial < b->Serial);
-    });
-    float total = 0;
-    for (const HeldItem& item : carried) {
-        const ItemDef* def = item->Def();
-        for (size_t p = 0; p < def->HaveCodes.size(); ++p) {
-            if (def->HaveCodes[p] != code) continue;
-            total += (p < def->HaveUnits.size() ? def->HaveUnits[p] : 0) * static_cast<float>(item->Amount());
-            if (p < def->HaveMax.size() && total > def->HaveMax[p]) total = def->HaveMax[p];
-        }
-    }
-    return total;
+    return ZqItemUse::CarriedEffect(std::move(carried), code);
 }
 
 int Step3Abilities::EquipLevelBonus() const {
-    return std::max(0, static_cast<int>(HaveEffect(ItemEquipLevel)));
+    return std::max(0, static_cast<int>(HaveEffect(ZqItemUse::EquipLevelEffect)));
 }
 
 bool Step3Abilities::ItemWorks(const ItemDef* def, int level) const {

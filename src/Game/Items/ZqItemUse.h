@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Base/Bytes.h"
 #include "Base/Json.h"
@@ -27,6 +28,22 @@ UseKind Classify(ServerItemTable table);
 UseDecision Decide(const ItemRef& item, const UseContext* context);
 
 bool RaceOk(uint32_t itemCode, uint8_t raceSex);
+/// Item levels bind the pieces that are worn: armour, shield, weapon, cloak, ring and amulet, not ammunition.
+/// `level` is the wearer's with its bonus; the server holds an equip request to the same rule.
+bool LevelTooLow(const ItemDef& def, int level);
+
+/// An item in the bag, as the effects of merely carrying it see it.
+struct CarriedItem {
+    const ItemDef* Def = nullptr;
+    int Slot = 0;
+    uint16_t Serial = 0;
+    uint32_t Amount = 1;
+};
+/// The effect of merely carrying items whose definitions add to `code`: each adds its units times its amount, in
+/// bag order, and the sum is capped by each item's own maximum as it is reached.
+float CarriedEffect(std::vector<CarriedItem> carried, int code);
+/// The carried effect that lowers the level that worn items ask for.
+constexpr int EquipLevelEffect = 4;
 bool TwoHanded(const ItemDef* def);
 /// The first embellishment slot of a table: rings from 0, amulets from 2, ammunition from 4.
 int EmbBase(ServerItemTable table);

@@ -40,12 +40,6 @@ void Refuse(UseDecision& decision, int32_t text) {
     decision.Text = text;
 }
 
-/// Item levels bind the pieces that are worn: armour, shield, weapon, cloak, ring and amulet, not ammunition.
-bool LevelTooLow(const ItemDef& def, const UseContext& context) {
-    const int clientTable = static_cast<int>(def.Table);
-    return def.Level > 0 && clientTable >= 1 && clientTable <= 10 && context.Level + context.LevelBonus < def.Level;
-}
-
 void KindRule(const ItemRef& item, const UseContext& c, UseDecision& d) {
     const InvItem& it = *item;
     switch (d.Kind) {
@@ -183,13 +177,37 @@ UseDecision Decide(const ItemRef& item, const UseContext* context) {
             Refuse(d, 154);
             return d;
         }
-        if (LevelTooLow(*def, c)) {
+        if (LevelTooLow(*def, c.Level + c.LevelBonus)) {
             Refuse(d, 155);
             return d;
         }
     }
     KindRule(item, c, d);
     return d;
+}
+
+bool LevelTooLow(const ItemDef& def, int level) {
+    const int clientTable = static_cast<int>(def.Table);
+    return def.Level > 0 && clientTable >= 1 && clientTable <= 10 && level < def.Level;
+}
+
+float CarriedEffect(std::vector<CarriedItem> carried, int code) {
+    std::erase_if(carried, [code](const CarriedItem& item) {
+        return item.Def == nullptr || std::ranges::find(item.Def->HaveCodes, code) == item.Def->HaveCodes.end();
+    });
+    std::ranges::sort(carried, [](const CarriedItem& a, const CarriedItem& b) {
+        return a.Slot < b.Slot || (a.Slot == b.Slot && a.Serial < b.Serial);
+    });
+    float total = 0;
+    for (const CarriedItem& item : carried) {
+        const ItemDef& def = *item.Def;
+        for (size_t p = 0; p < def.HaveCodes.size(); ++p) {
+            if (def.HaveCodes[p] != code) continue;
+            total += (p < def.HaveUnits.size() ? def.HaveUnits[p] : 0) * static_cast<float>(item.Amount);
+            if (p < def.HaveMax.size() && total > def.HaveMax[p]) total = def.HaveMax[p];
+        }
+    }
+    return total;
 }
 
 bool RaceOk(uint32_t itemCode, uint8_t raceSex) {

@@ -93,6 +93,11 @@ public:
     // Docking.
     void SyncDockIn();
     void SyncDockOut();
+    /// The scale that the inventory and its bags are drawn at: below 1 where the screen above the bar is too small
+    /// for the group, as an inventory with a bag docked below it is at 800 x 600.
+    float GroupScale() const;
+    float FittingScale() const;
+    static constexpr float LeastGroupScale = 0.5f;
     void DragInventoryTo(Vec2 topLeft);
     void DragBagTo(int bag, Vec2 topLeft);
     void PlaceInventory(Vec2 topLeft);

@@ -1,4 +1,6 @@
 // The inventory's bag windows, their dock and the run's memory of the windows.
+#include <algorithm>
+
 #include "Game/Character/Step3Model.h"
 #include "UI/Common/ZqWindowFrame.h"
 #include "UI/Windows/ZqWindows.h"
@@ -53,7 +55,10 @@ void ZqWindows::SetBagShown(int b, bool on) {
     if (!bag) return;
     _bagOpen[static_cast<size_t>(b)] = on;
     if (!on) {
+        const bool shrunk = bag->Visible() && BagDocked(b) && GroupScale() < 1;
         bag->SetVisible(false);
+        // A group drawn smaller for a docked bag is drawn whole again without it.
+        if (shrunk) ClampDock();
         return;
     }
     const bool dock = !bag->Visible() && BagDocked(b);
@@ -107,12 +112,14 @@ std::array<bool, ZqWindows::Bags> ZqWindows::DockedMask() const {
 }
 
 void ZqWindows::SyncDockIn() {
-    Dock.ScreenW = RoundInt(DockSW());
-    Dock.ScreenH = RoundInt(DockSH());
-    const auto take = [](ZqDockWin& into, const ZqUiWindow& window) {
-        const ZqWindowLayout::Place p = PlaceOf(window);
-        into.X = p.X;
-        into.Y = p.Y;
+    // The dock works in the group's own units: where the group is drawn smaller, its screen is that much larger.
+    const float scale = GroupScale();
+    Dock.ScreenW = RoundInt(DockSW() / scale);
+    Dock.ScreenH = RoundInt(DockSH() / scale);
+    const auto take = [scale](ZqDockWin& into, const ZqUiWindow& window) {
+        const Vec2 p = window.Pos();
+        into.X = RoundInt(p.x / scale);
+        into.Y = RoundInt(p.y / scale);
         into.Visible = window.Visible();
     };
     take(Dock.Target, *InventoryWindow());
@@ -120,30 +127,59 @@ void ZqWindows::SyncDockIn() {
         take(Dock.Children[static_cast<size_t>(b)], *Bag(b));
 }
 
+float ZqWindows::GroupScale() const {
+    return InventoryWindow()->Root.Layout().Scale.x;
+}
+
+float ZqWindows::FittingScale() const {
+    const ZqWindowDock::Box box = Dock.Bounds();
+    const float w = static_cast<float>(box.Right - box.Left), h = static_cast<float>(box.Bottom - box.Top);
+    return std::clamp(std::min(DockSW() / std::max(w, 1.0f), DockSH() / std::max(h, 1.0f)), LeastGroupScale, 1.0f);
+}
+
 void ZqWindows::SyncDockOut() {
-    InventoryWindow()->SetPos({static_cast<float>(Dock.Target.X), static_cast<float>(Dock.Target.Y)});
-    for (int b = 0; b < Bags; ++b) {
-        const ZqDockWin& child = Dock.Children[static_cast<size_t>(b)];
-        Bag(b)->SetPos({static_cast<float>(child.X), static_cast<float>(child.Y)});
+    const float was = GroupScale(), scale = FittingScale();
+    if (scale != was) {
+        // The inventory and the bags that lie free keep their places on the screen; the docked bags follow.
+        Dock.ScreenW = RoundInt(DockSW() / scale);
+        Dock.ScreenH = RoundInt(DockSH() / scale);
+        const auto rescaled = [&](int v) { return RoundInt(static_cast<float>(v) * was / scale); };
+        for (ZqDockWin& child : Dock.Children) {
+            if (child.Side != ZqWindowDock::Free) continue;
+            child.X = rescaled(child.X);
+            child.Y = rescaled(child.Y);
+        }
+        // An inventory against the screen's right edge, as it is placed at first, stays against it.
+        const float right = static_cast<float>(Dock.Target.X + Dock.Target.W) * was;
+        const int x = right >= DockSW() - 1 ? RoundInt(DockSW() / scale) - Dock.Target.W : rescaled(Dock.Target.X);
+        Dock.MoveTarget(x, rescaled(Dock.Target.Y));
+        Dock.ClampAll();
     }
+    const auto put = [scale](ZqUiWindow& window, const ZqDockWin& at) {
+        window.Root.SetScale({scale, scale});
+        window.SetPos({static_cast<float>(at.X) * scale, static_cast<float>(at.Y) * scale});
+    };
+    put(*InventoryWindow(), Dock.Target);
+    for (int b = 0; b < Bags; ++b)
+        put(*Bag(b), Dock.Children[static_cast<size_t>(b)]);
 }
 
 void ZqWindows::DragInventoryTo(Vec2 topLeft) {
     SyncDockIn();
-    Dock.DragTarget(RoundInt(topLeft.x), RoundInt(topLeft.y));
+    Dock.DragTarget(RoundInt(topLeft.x / GroupScale()), RoundInt(topLeft.y / GroupScale()));
     SyncDockOut();
 }
 
 void ZqWindows::DragBagTo(int bag, Vec2 topLeft) {
     if (!Bag(bag)) return;
     SyncDockIn();
-    Dock.DragChild(bag, RoundInt(topLeft.x), RoundInt(topLeft.y));
+    Dock.DragChild(bag, RoundInt(topLeft.x / GroupScale()), RoundInt(topLeft.y / GroupScale()));
     SyncDockOut();
 }
 
 void ZqWindows::PlaceInventory(Vec2 topLeft) {
     SyncDockIn();
-    Dock.MoveTarget(RoundInt(topLeft.x), RoundInt(topLeft.y));
+    Dock.MoveTarget(RoundInt(topLeft.x / GroupScale()), RoundInt(topLeft.y / GroupScale()));
     SyncDockOut();
 }
 

@@ -115,6 +115,36 @@ TEST_F(ItemUse, TheFirstRuleThatAppliesDecides) {
     EXPECT_EQ(ZqItemUse::OpOf(ZqItemUse::Decide(Held(ServerItemTable::Bag, 0, 2), &context).Frame), (ZqOp{7, 21}));
 }
 
+TEST(ItemLevel, BindsWornPiecesAndCountsWhatCarriedItemsAdd) {
+    struct Case {
+        ClientItemTable Table;
+        int32_t ItemLevel;
+        int Level;
+        bool TooLow;
+    };
+    constexpr Case Cases[] = {
+        {ClientItemTable::Weapon, 3, 1, true},  {ClientItemTable::Weapon, 3, 2, true},
+        {ClientItemTable::Weapon, 3, 3, false}, {ClientItemTable::Upper, 5, 4, true},
+        {ClientItemTable::Amulet, 2, 1, true},  {ClientItemTable::Bullet, 9, 1, false},
+        {ClientItemTable::Potion, 9, 1, false}, {ClientItemTable::Weapon, 0, 1, false},
+    };
+    for (const Case& c : Cases) {
+        const ItemDef def{.Table = c.Table, .Level = c.ItemLevel};
+        EXPECT_EQ(ZqItemUse::LevelTooLow(def, c.Level), c.TooLow) << static_cast<int>(c.Table) << " " << c.Level;
+    }
+
+    // Units times amount, in bag order, each item's own cap applied as the sum reaches it.
+    const ItemDef charm{.HaveCodes = {ZqItemUse::EquipLevelEffect}, .HaveUnits = {1}, .HaveMax = {2}};
+    const ItemDef stone{.HaveCodes = {7, ZqItemUse::EquipLevelEffect}, .HaveUnits = {5, 2}, .HaveMax = {9, 9}};
+    const ItemDef plain{};
+    const float bonus = ZqItemUse::CarriedEffect(
+        {{&stone, 4, 1, 1}, {&charm, 2, 2, 3}, {&plain, 1, 3, 1}, {nullptr, 0, 4, 1}}, ZqItemUse::EquipLevelEffect);
+    EXPECT_EQ(bonus, 4) << "the charms' three make two at their cap, then the stone adds two";
+    EXPECT_EQ(ZqItemUse::CarriedEffect({{&stone, 0, 1, 1}, {&charm, 2, 2, 3}}, ZqItemUse::EquipLevelEffect), 2)
+        << "the stone's two and the charms' three are capped at the charm's two";
+    EXPECT_EQ(ZqItemUse::CarriedEffect({{&plain, 0, 1, 1}}, ZqItemUse::EquipLevelEffect), 0);
+}
+
 TEST_F(ItemUse, ATwoHandedWeaponTakesTheShieldOffFirst) {
     data.WriteItems({{ClientItemTable{6}, R"([{"i": 1, "c": 256}, {"i": 2, "c": 768}])"}});
     context.Shield = Held(ServerItemTable::Shield, 0, 7, StorageCode::Worn);

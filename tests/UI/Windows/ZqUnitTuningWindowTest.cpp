@@ -114,6 +114,19 @@ TEST_F(UnitTuningWindow, WithNothingLoadedItShowsEmptyFactsAndOnlyTheCloseButton
     Ui.Frame();
     EXPECT_TRUE(Window.TuningVisible());
     EXPECT_EQ(Window.TextOf("title"), "Walker Workshop");
+    const auto tint = [&](std::string_view name) { return Window.Named(name)->As<zq::Label>()->Style().Tint; };
+    struct Fact {
+        std::string_view Name, Text;
+        bool Red;
+    };
+    for (const Fact& f :
+         {Fact{"frame_value", "", false}, Fact{"defence_value", "0", false}, Fact{"armour_value", "0%", true},
+          Fact{"weapon_attack0", "0 - 0", false}, Fact{"weapon_attack1", "0 - 0", false},
+          Fact{"weapon_rounds0", "0 / 0", true}, Fact{"weapon_rounds1", "0 / 0", false}}) {
+        EXPECT_EQ(Window.TextOf(f.Name), f.Text) << f.Name;
+        const Color red{1, 0, 0, 1};
+        if (!f.Text.empty()) EXPECT_EQ(tint(f.Name) == red, f.Red) << f.Name;
+    }
     EXPECT_FALSE(Window.ConfirmEnabled());
     EXPECT_FALSE(Window.RepairEnabled());
     EXPECT_FALSE(Window.CancelEnabled());

@@ -139,6 +139,45 @@ TEST_F(WindowsTest, TitleBarDragsMoveTheDockedGroupAndKeepFramesOnScreen) {
     EXPECT_EQ(skill.Pos(), Vec2(1024 - 228, 640 - 395));
 }
 
+TEST(WindowsOnASmallScreen, TheInventoryWithADockedBagIsDrawnSmallerToEndAboveTheBar) {
+    ConsoleCapture console;
+    UiFixture ui{{800, 600}};
+    ZqWindowLayout layout;
+    Step3Model model{[] { return int64_t(0); }};
+    model.BagNum = 2;
+    ZqWindows windows(*ui.Ui, ui.Ui->Screen, layout, &model);
+    ui.Frame();
+    ZqUiWindow& inventory = *windows.InventoryWindow();
+    // The screen's pixels count upwards, the windows' places downwards.
+    const auto bottom = [](const ZqUiWindow& w) { return 600 - w.Root.ScreenRect().Min().y; };
+    const float floor = windows.DockSH();
+    ASSERT_LT(floor, 395 + 176) << "the room above the bar is shorter than the group";
+
+    windows.SetInventory(true);
+    ui.Frame();
+    ASSERT_TRUE(windows.BagVisible(0) && windows.BagDocked(0));
+    const float scale = windows.GroupScale();
+    EXPECT_LT(scale, 1);
+    EXPECT_NEAR(bottom(*windows.Bag(0)), floor, 1.5f) << "the group ends on the bar, not over it";
+    EXPECT_NEAR(windows.BagPos(0).y, bottom(inventory), 0.5f) << "the bag still hangs right under the inventory";
+    EXPECT_NEAR(inventory.Root.ScreenRect().Max().x, 800, 1.5f);
+    // The smaller group is still moved by its title bar and held above the bar.
+    const Vec2 title = inventory.Pos() + Vec2(40, 8);
+    ui.Drag(title, title + Vec2(-300, 200));
+    ui.Frame();
+    EXPECT_NEAR(inventory.Pos().x, 800 - 228 * scale - 300, 1.5f);
+    EXPECT_LE(bottom(*windows.Bag(0)), floor + 1);
+    EXPECT_GE(inventory.Pos().y, 0);
+
+    // Without the bag the inventory fits and is drawn whole, where it was.
+    const Vec2 at = inventory.Pos();
+    windows.CloseBag(0);
+    ui.Frame();
+    EXPECT_EQ(windows.GroupScale(), 1);
+    EXPECT_NEAR(inventory.Pos().x, at.x, 1);
+    EXPECT_LE(bottom(inventory), floor + 0.5f);
+}
+
 TEST_F(WindowsTest, ShownWindowsRebuildTwiceASecondAndAtOnceOnAChange) {
     Windows->Update(10.1);
     const int start = Windows->RebuildsShown;

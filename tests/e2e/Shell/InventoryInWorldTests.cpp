@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -6,6 +7,7 @@
 
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/ItemUseFeature.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Play/AvatarDress.h"
@@ -18,6 +20,8 @@
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Render/Graphics.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Hand.h"
 #include "Net/Session/ZqSession.h"
 #include "Support/LogCapture.h"
@@ -26,6 +30,7 @@
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/ZqWindows.h"
+#include "server/People/ItemFeature.h"
 
 namespace zq {
 namespace {
@@ -41,8 +46,14 @@ struct Played {
     /// When the three moves began and how long they took on the session's clock.
     int64_t MovesFrom = 0, MovesTook = -1;
     bool SwordWorn = false, SwordOff = false;
+    int KnifeDroppedAt = -1;
+    bool RightPressSent = false;
+    /// The sword above the wearer's level: refused by the client on a right press, by the server on a drag.
+    int SentBefore = 0, AnsweredBefore = 0;
+    bool RefusedAtHome = false, SaidTooLow = false, SwordKept = false;
+    uint8_t ServerRefusal = 0;
     bool Merged = false;
-    /// How often the avatar was dressed again: after the drag onto the weapon slot and after the take-off.
+    /// How often the avatar was dressed again, after each piece went on or came off.
     std::vector<int> Redresses;
     bool Done = false;
 };
@@ -84,9 +95,11 @@ int RunSession(LocalServer& server, const GameFolder& game, const TempDir& home,
 }
 
 /// The inventory of the running client against the local server, played by the mouse: items are moved and swapped
-/// by drags and clicks, and the server keeps the final slots from one report; a sword goes on by a drag onto the
-/// weapon slot and comes off with Ctrl, each as the server sees it and with the avatar dressed again; the next
-/// session finds the slots where they were left and reports its first move at once.
+/// by drags and clicks, and the server keeps the final slots from one report; the knife comes off and goes on by
+/// Ctrl, by a drag and by a right press, each as the server sees it and with the avatar dressed again; a sword above
+/// the character's level is refused by the client on a right press and by the server on a drag, and once the level
+/// is reached it goes on by a drag and comes off with Ctrl; the next session finds the slots where they were left
+/// and reports its first move at once.
 TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff) {
     LocalServer server;
     GameFolder game;
@@ -112,6 +125,8 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
             server.Command(Format("/player give {0} 13.0 25", zone));
             server.Command(Format("/player give {0} 6.1 1", zone));
             Step3Model& model = app.Login()->Step3;
+            CombatModel& combat = app.Login()->Combat;
+            ItemUseFeature& use = FeatureOf<ItemUseFeature>(*app.OfLogin());
             InventoryWindow* inv = &inventory;
             const auto bag = [inv](int s) { return [inv, s]() -> const Element* { return inv->BagSlotRect(s); }; };
             const auto slotOf = [&model](ServerItemTable table) {
@@ -157,20 +172,67 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
                 played.SwordSlot = serverSlot("6:1");
                 return played.PotionSlot >= 0;
             });
-            // On by a drag onto the weapon slot, off with Ctrl.
-            auto worn = std::make_shared<int>(-1);
-            hand.Do([worn, slotOf] { return (*worn = slotOf(ServerItemTable::Weapon)) >= 0; });
-            hand.Drag([inv, worn] { return inv->BagSlotRect(*worn); },
-                      [inv] { return inv->EquipSlotRect("slot_weapon"); });
-            hand.Do([&] { return (played.SwordWorn = serverSlot("6:1", 1) >= 0); });
-            hand.Do([&model] { return FindItem(model, ServerItemTable::Weapon, StorageCode::Worn) != nullptr; });
-            hand.Wait(2);
-            hand.Do([&] { return played.Redresses.push_back(FeatureOf<AvatarDress>(*app.OfLogin()).Redresses), true; });
-            hand.Click([inv] { return inv->EquipSlotRect("slot_weapon"); }, 0, Key::LeftCtrl);
-            hand.Do([&] { return (played.SwordOff = serverSlot("6:1", 0) >= 0); });
-            hand.Do([&model] { return FindItem(model, ServerItemTable::Weapon, StorageCode::Bag) != nullptr; });
-            hand.Wait(2);
-            hand.Do([&] { return played.Redresses.push_back(FeatureOf<AvatarDress>(*app.OfLogin()).Redresses), true; });
+            // The worn knife, which any level may wear, comes off and goes on by each of the three hands.
+            auto knife = std::make_shared<uint16_t>(0), blade = std::make_shared<uint16_t>(0);
+            hand.Do([&model, knife, blade] {
+                const HeldItem worn = FindItem(model, ServerItemTable::Weapon, StorageCode::Worn);
+                const HeldItem bagged = FindItem(model, ServerItemTable::Weapon, StorageCode::Bag);
+                if (!worn || !bagged) return false;
+                *knife = worn->Serial, *blade = bagged->Serial;
+                return true;
+            });
+            const auto bagSlotOf = [inv, &model](std::shared_ptr<uint16_t> serial) {
+                return [inv, &model, serial]() -> const Element* {
+                    const HeldItem item = model.Items.Find(*serial);
+                    return item && item->Storage == StorageCode::Bag ? inv->BagSlotRect(item->Slot) : nullptr;
+                };
+            };
+            const auto weaponSlot = [inv] { return inv->EquipSlotRect("slot_weapon"); };
+            // Waits until the item lies in `storage` on both sides, then counts how often the avatar was dressed.
+            const auto settled = [&](std::shared_ptr<uint16_t> serial, const char* code, uint8_t storage) {
+                hand.Do([&model, serial, storage] {
+                    const HeldItem item = model.Items.Find(*serial);
+                    return item && item->Storage == storage;
+                });
+                hand.Do([&, code, storage] { return serverSlot(code, storage) >= 0; });
+                hand.Wait(2);
+                hand.Do(
+                    [&] { return played.Redresses.push_back(FeatureOf<AvatarDress>(*app.OfLogin()).Redresses), true; });
+            };
+            hand.Click(weaponSlot, 0, Key::LeftCtrl);
+            settled(knife, "6:0", StorageCode::Bag);
+            hand.Click(bagSlotOf(knife), 0, Key::LeftCtrl);
+            settled(knife, "6:0", StorageCode::Worn);
+            hand.Drag(weaponSlot, bag(19));
+            settled(knife, "6:0", StorageCode::Bag);
+            hand.Do([&played, &model, knife] { return played.KnifeDroppedAt = model.Items.Find(*knife)->Slot, true; });
+            hand.Click(bagSlotOf(knife), 1);
+            settled(knife, "6:0", StorageCode::Worn);
+            hand.Do([&] { return played.RightPressSent = use.LastUseRequest == ZqOp{7, 9}, true; });
+
+            // The sword asks for level 3. A right press is refused at home; a drag asks, and the server refuses.
+            hand.Do(
+                [&] { return played.SentBefore = use.UseRequests, played.AnsweredBefore = combat.EquipResults, true; });
+            hand.Click(bagSlotOf(blade), 1);
+            hand.Do([&] { return use.LastUse.Text == 155; });
+            hand.Drag(bagSlotOf(blade), weaponSlot);
+            hand.Do([&] { return combat.EquipResults > played.AnsweredBefore; });
+            hand.Do([&, blade] {
+                played.RefusedAtHome = use.UseRequests == played.SentBefore;
+                played.ServerRefusal = combat.LastEquipError;
+                played.SaidTooLow = std::ranges::count(combat.System, std::string(ZqStep3Data::Text(5001))) >= 1;
+                played.SwordKept = serverSlot("6:1", 0) >= 0 && model.Items.Find(*blade)->Storage == StorageCode::Bag;
+                return true;
+            });
+            // At the sword's level it goes on by a drag, the knife going to the bag, and comes off with Ctrl.
+            hand.Do([&] { return server.Command("/gm as Marta lv 3"), true; });
+            hand.Do([&] { return combat.Level >= 3; });
+            hand.Drag(bagSlotOf(blade), weaponSlot);
+            settled(blade, "6:1", StorageCode::Worn);
+            hand.Do([&] { return played.SwordWorn = true; });
+            hand.Click(weaponSlot, 0, Key::LeftCtrl);
+            settled(blade, "6:1", StorageCode::Bag);
+            hand.Do([&] { return played.SwordOff = true; });
             // A second stack of the potions dropped on the first joins it, and the server agrees.
             auto second = std::make_shared<uint16_t>(0), first = std::make_shared<uint16_t>(0);
             hand.Do([&, second, first] {
@@ -197,11 +259,18 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
     EXPECT_LE(played.ReportsAfterFirst, 1 + played.MovesTook / 5000) << played.MovesTook << " ms";
     EXPECT_EQ(played.SwordSlot, 12) << "the sword took the potion's slot";
     EXPECT_EQ(played.PotionSlot, played.SwordStart) << "and the potion the sword's";
+    EXPECT_EQ(played.KnifeDroppedAt, 19) << "a worn piece dragged to a bag slot lands there";
+    EXPECT_TRUE(played.RightPressSent) << "a right press equips through the item use";
+    EXPECT_TRUE(played.RefusedAtHome) << "a right press on the sword at level 1 sends nothing";
+    EXPECT_EQ(played.ServerRefusal, ItemFeature::EquipLevelLow);
+    EXPECT_TRUE(played.SaidTooLow && played.SwordKept) << "the server's refusal is told and the sword stays in the bag";
     EXPECT_TRUE(played.SwordWorn && played.SwordOff);
     EXPECT_TRUE(played.Merged) << "the server keeps one stack of 30";
-    ASSERT_EQ(played.Redresses.size(), 2u);
-    EXPECT_GE(played.Redresses[0], 1) << "putting the sword on dresses the avatar again";
-    EXPECT_LT(played.Redresses[0], played.Redresses[1]) << "and so does taking it off";
+    // Ctrl off, Ctrl on, dragged off, right press on; the sword dragged on, Ctrl off.
+    ASSERT_EQ(played.Redresses.size(), 6u);
+    EXPECT_GE(played.Redresses[0], 1) << "each change dresses the avatar again";
+    for (size_t i = 1; i < played.Redresses.size(); ++i)
+        EXPECT_LT(played.Redresses[i - 1], played.Redresses[i]) << "after change " << i;
     EXPECT_EQ(server.ViolationText().find("placed in bag slot"), std::string::npos);
 
     // The next session finds the potion where it was left, and its first move is reported at once.

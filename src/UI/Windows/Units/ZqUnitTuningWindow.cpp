@@ -196,6 +196,8 @@ ZqUnitTuningWindow::ZqUnitTuningWindow(ZqUi& ui, Element& parent, ZqUnitTuning& 
         _weaponName[size_t(k)].Get()->Name = "weapon_name" + ToText(k);
         _weaponAttack[size_t(k)] = value(root, 0, y0 + 16, ValueColour);
         _weaponRounds[size_t(k)] = value(root, 0, y0 + 32, ValueColour);
+        _weaponAttack[size_t(k)].Get()->Name = "weapon_attack" + ToText(k);
+        _weaponRounds[size_t(k)].Get()->Name = "weapon_rounds" + ToText(k);
     }
 
     // 7. Tabs.
@@ -634,16 +636,12 @@ void ZqUnitTuningWindow::RefreshWeapons() {
                                                : Format("{0} - {1}", ZqUnitRecords::AttackMin(part, index),
                                                         ZqUnitRecords::AttackMax(part, index)));
         PlaceText(_weaponAttack[size_t(w)], Right, y0 + 16, true);
-        std::string rounds;
-        int left = 0;
-        if (loaded) {
-            const uint32_t bullet = Tuning.Bullet[size_t(w)];
-            const bool filled = ZqUnitSlot::BulletFilled(bullet);
-            left = filled ? ZqUnitSlot::BulletLeft(bullet) : 0;
-            rounds = Format("{0} / {1}", left, filled ? ZqUnitRecords::Rounds(ZqUnitSlot::BulletIndex(bullet)) : 0);
-        }
+        // Without a unit the magazine is empty, and an empty magazine shows no rounds of none.
+        const uint32_t bullet = loaded ? Tuning.Bullet[size_t(w)] : ZqUnitSlot::EmptyBullet;
+        const bool filled = ZqUnitSlot::BulletFilled(bullet);
+        const int left = filled ? ZqUnitSlot::BulletLeft(bullet) : 0;
         zq::Label& label = LabelOf(_weaponRounds[size_t(w)]);
-        label.SetText(rounds);
+        label.SetText(Format("{0} / {1}", left, filled ? ZqUnitRecords::Rounds(ZqUnitSlot::BulletIndex(bullet)) : 0));
         label.SetTint(w == 0 && left == 0 ? Red : ValueColour);
         PlaceText(_weaponRounds[size_t(w)], Right, y0 + 32, true);
     }
