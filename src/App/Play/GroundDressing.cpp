@@ -3,7 +3,6 @@
 #include "App/Core/LoginContext.h"
 #include "App/Play/GroundItems.h"
 #include "App/Play/GroundLooks.h"
-#include "Engine/Animation/Animation.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Services/ZqProf.h"
@@ -19,7 +18,6 @@
 #include "View/Assets/Ground/ZqGroundVisual.h"
 #include "View/Assets/Ground/ZqLootMeshes.h"
 #include "View/Assets/Modern/ZqCharacterPbr.h"
-#include "View/Assets/ZqObj.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -95,29 +93,11 @@ Task<> GroundItems::DressGroundLegacy(NodeHandle root, GroundRef item, Handle<Zq
     // Only an equipment part has a model of its own to lay down; everything else shows its icon.
     const std::string glb =
         !item->Sealed() && table < 8 ? std::string(ZqTables::PartGlb(table, item->Box.ItemIndex)) : std::string();
-    NodeHandle pose;
-    NodeHandle model;
-    if (!glb.empty()) {
-        pose = root->CreateChild("ground pose");
-        try {
-            model = co_await world->Cache.Instantiate(glb, pose, "ground model");
-        } catch (const Cancelled&) {
-            throw;
-        } catch (const std::exception&) {
-            model = {};
-        }
-    }
-    if (!root) {
-        ZqObj::Kill(model);
-        co_return;
-    }
+    const NodeHandle model = glb.empty() ? NodeHandle() : co_await ZqGroundVisual::LoadPosed(&world->Cache, root, glb);
+    if (!root) co_return;
     if (model) {
+        const NodeHandle pose = model->Parent();
         ZqCharacterPbr::Attach(model, glb);
-        for (const Handle<Animation>& animation : model->GetAllInChildren<Animation>(Search::All)) {
-            animation->Stop();
-            animation->PlayAutomatically = false;
-            animation->SetEnabled(false);
-        }
         for (const Handle<Renderer>& renderer : model->GetAllInChildren<Renderer>(Search::All))
             renderer->Shadows = ShadowCasting::Off;
         try {
@@ -130,7 +110,6 @@ Task<> GroundItems::DressGroundLegacy(NodeHandle root, GroundRef item, Handle<Zq
         tag->Model = glb;
         tag->Source = "equip";
     } else {
-        ZqObj::Kill(pose);
         DressIcon(root, *item, tag);
     }
     CollectTintable(root, *tag);
