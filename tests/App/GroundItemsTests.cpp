@@ -6,6 +6,7 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Renderer.h"
 #include "Game/Character/Step3Model.h"
+#include "Support/App/GroundField.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
@@ -170,6 +171,42 @@ TEST_F(GroundItemsTest, ABoxThatIsUnsealedGetsANewViewAndDressing) {
     Dressed({5});
     EXPECT_EQ(Tag(5)->Model, "flask");
     EXPECT_FALSE(Tag(5)->Sealed);
+}
+
+/// A box 900 units off on one axis is hidden and not counted, but its minute runs out like the others'; the box
+/// under the pointer has its own label, is left out of the Alt labels and outlives its minute.
+TEST(GroundTick, FarBoxesHideButExpireAndTheBoxUnderThePointerOutlivesItsMinute) {
+    GroundField field;
+    GroundItems& ground = field.Login.Feature<GroundItems>();
+    Step3Model& step3 = field.Login.Login().Step3;
+    const auto drop = [&](uint16_t box, int16_t x, int16_t z) {
+        step3.Loot.OnBox({.BoxIndex = box, .Table = Potion.Table, .Amount = 1, .Owner = 0xFFFFFFFF, .X = x, .Z = z},
+                         false);
+    };
+    drop(100, 900, 0);
+    drop(101, 0, -899);
+    ground.TickGround();
+    EXPECT_EQ(ground.GroundShown, GroundBoxes + 1);
+    EXPECT_FALSE(ground.BoxView(100)->IsActive());
+    EXPECT_TRUE(ground.BoxView(101)->IsActive());
+
+    const Handle<Camera> camera = field.World.MainCamera();
+    ASSERT_TRUE(camera);
+    const Vec3 at = camera->WorldToScreen(ground.BoxView(5)->TransformPoint(Vec3(0, 0.15f, 0)));
+    field.Input.MoveMouse(Vec2(at));
+    field.Engine.Frames(1);
+    ground.TickGround();
+    ASSERT_TRUE(ground.HoverLabel);
+    EXPECT_EQ(ground.HoverLabel->Box, 5);
+    EXPECT_FALSE(std::ranges::any_of(ground.GroundNames, [](const GroundNameCand& c) { return c.Box == 5; }));
+    EXPECT_FALSE(std::ranges::any_of(ground.GroundNames, [](const GroundNameCand& c) { return c.Box == 100; }));
+
+    field.Login.App.Clock.Real = ground.ExpirySeconds + 1;
+    ground.TickGround();
+    EXPECT_EQ(ground.GroundExpired, GroundBoxes + 1) << "every box but the one under the pointer";
+    ASSERT_EQ(step3.Loot.Ground.size(), 1u);
+    EXPECT_TRUE(step3.Loot.Ground.contains(5));
+    EXPECT_FALSE(ground.BoxView(100)) << "the hidden box went too";
 }
 
 }  // namespace

@@ -26,6 +26,14 @@ namespace {
 
 constexpr uint8_t Potions = 13;
 
+int PotionsIn(const Step3Model& step3) {
+    int amount = 0;
+    for (const HeldItem& item : step3.Inventory.InStorage(StorageCode::Bag)) {
+        if (item->Table == ServerItemTable(Potions)) amount += int(item->Amount());
+    }
+    return amount;
+}
+
 HeldItem PotionOf(const Step3Model& step3) {
     for (const HeldItem& item : step3.Inventory.InStorage(StorageCode::Bag)) {
         if (item->Table == ServerItemTable(Potions)) return item;
@@ -52,7 +60,8 @@ Handle<SpriteRenderer> IconOf(ZqGameApp& app, uint16_t box) {
 
 /// The player turns the 3D ground items off on the graphics page, throws a potion, and finds it lying as its flat
 /// icon: the pointer over it tints it, Alt shows its name, and a click on it from afar walks up and takes it back,
-/// with the bag in step with the server's.
+/// with the bag in step with the server's. A second stack thrown and left alone leaves the client after a minute,
+/// while the server still keeps it.
 TEST(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
     for (const std::string_view size : {"1280x720", "1024x640"}) {
         SCOPED_TRACE(size);
@@ -64,13 +73,15 @@ TEST(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
         uint16_t box = 0xFFFF;
         bool tinted = false;
         bool named = false;
+        uint16_t left = 0xFFFF;
+        bool kept = false;
         const auto serverPotions = [&server] {
             return server.With([](ServerContext& context, ServerFeatures&) {
                 int potions = 0;
                 context.Clients->ForEach([&](ZoneClient& client) {
                     if (!client.Character) return;
                     for (const StoredItem& item : client.Character->Items)
-                        potions += item.Storage == StorageCode::Bag && item.Table == Potions;
+                        if (item.Storage == StorageCode::Bag && item.Table == Potions) potions += int(item.Dur);
                 });
                 return potions;
             });
@@ -81,7 +92,8 @@ TEST(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
             ZqOptionWindow* window = app.OptionWindow.Window();
             if (!hud || !hud->Visible() || !window) return false;
             prepared = true;
-            server.Command(Format("/player give {0} 13.0 5", app.Session()->Base.ZoneIndex));
+            for (int i = 0; i < 2; ++i)
+                server.Command(Format("/player give {0} 13.0 5", app.Session()->Base.ZoneIndex));
             hand.Click([hud] { return hud->Root()->FindDeep("btn_options"); });
             hand.Do([window] { return window->Visible(); });
             hand.Click([window] { return window->Root()->FindDeep("graphics_button"); });
@@ -94,7 +106,7 @@ TEST(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
             hand.Do([window] { return !window->Visible(); });
             hand.Do([&] {
                 const HeldItem potion = PotionOf(app.Login()->Step3);
-                if (!potion) return false;
+                if (!potion || serverPotions() < 10 || PotionsIn(app.Login()->Step3) < 10) return false;
                 FeatureOf<LootFeature>(*app.OfLogin()).ConfirmThrow(potion);
                 return true;
             });
@@ -102,7 +114,7 @@ TEST(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
             hand.Tap(Key::Return);
             hand.Do([&] {
                 const Step3Model& step3 = app.Login()->Step3;
-                if (PotionOf(step3) || step3.Loot.Ground.empty()) return false;
+                if (PotionsIn(step3) != 5 || step3.Loot.Ground.empty()) return false;
                 box = step3.Loot.Ground.begin()->first;
                 return true;
             });
@@ -152,13 +164,40 @@ TEST(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
             hand.ClickPoint([&] { return BoxOnScreen(app, box); });
             hand.Do([&] {
                 const Step3Model& step3 = app.Login()->Step3;
-                return PotionOf(step3) && !step3.Loot.Ground.contains(box) && serverPotions() == 1;
+                return !step3.Loot.Ground.contains(box) && PotionsIn(step3) == 10 && serverPotions() == 10;
+            });
+            // The other stack goes down and is left there; its minute is taken as passed.
+            hand.Do([&] {
+                const HeldItem potion = PotionOf(app.Login()->Step3);
+                if (!potion) return false;
+                FeatureOf<LootFeature>(*app.OfLogin()).ConfirmThrow(potion);
+                return app.Hud->Menus->ConfirmOpen();
+            });
+            hand.Tap(Key::Return);
+            hand.Do([&] {
+                for (const auto& [index, item] : app.Login()->Step3.Loot.Ground) {
+                    const NodeHandle view = FeatureOf<GroundItems>(*app.OfLogin()).BoxView(index);
+                    if (!view || index == box) continue;
+                    left = index;
+                    view->Get<ZqGroundItemTag>()->Created = app.App.Clock.Real - 61;
+                    return true;
+                }
+                return false;
+            });
+            hand.Do([&] {
+                if (app.Login()->Step3.Loot.Ground.contains(left) ||
+                    FeatureOf<GroundItems>(*app.OfLogin()).GroundExpired != 1)
+                    return false;
+                kept = server.With(
+                    [&](ServerContext&, ServerFeatures& features) { return features.Items.Boxes().contains(left); });
+                return true;
             });
             return false;
         });
         EXPECT_EQ(road.Play(), "") << hand.Steps.size() << " steps of the hand left\n" << road.Log.Text();
         EXPECT_TRUE(tinted) << "the pointer's tint";
         EXPECT_TRUE(named) << "the label with Alt";
+        EXPECT_TRUE(kept) << "the server keeps a box that the client let go";
         EXPECT_NE(road.Log.Text().find("take box"), std::string::npos);
         EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
     }
