@@ -121,6 +121,23 @@ TEST_F(SocialFeatureTest, AGuildIsAskedForOnceAtATimeAndAgainWhenItsAnswerDoesNo
     EXPECT_EQ(Sent().size(), 1u);
 }
 
+TEST_F(SocialFeatureTest, AnotherCharacterOfTheLoginForgetsWhichGuildEachPlayerIsIn) {
+    Step3Model& step3 = _login.Login().Step3;
+    step3.SelfSerial = 1;
+    Social().TickCharMenu(1);
+    Route({3, 31}, Looks(Ivo, Guild, 40));
+    Route({27, 34}, GuildAnswer(Guild, "Oaks", 2));
+    step3.SelfSerial = 0;
+    Social().TickCharMenu(2);
+    step3.SelfSerial = 1;
+    Social().TickCharMenu(3);
+    EXPECT_EQ(Social().GuildOf(IvoSeen().get()), Guild) << "the same character, back from the download";
+    step3.SelfSerial = 2;
+    Social().TickCharMenu(4);
+    EXPECT_EQ(Social().GuildOf(IvoSeen().get()), SocialFeature::NoGuild);
+    EXPECT_EQ(Social().GuildNameOf(Guild), "Oaks") << "what a guild is called stays known";
+}
+
 TEST_F(SocialFeatureTest, TheJoinEntryWaitsForTheGuildsNameAppliesOnceAndGivesUpAfterTenSeconds) {
     Route({3, 31}, Looks(Ivo, Guild, 40));
     At(10);

@@ -382,6 +382,11 @@ bool SocialFeature::OnCharMenuPacket(ZqOp op, ByteView body) {
 }
 
 void SocialFeature::TickCharMenu(double now) {
+    // Another character of the same login learns again which guild each player around it is in.
+    if (const uint32_t self = _context.Step3.SelfSerial; self != 0 && self != _character) {
+        if (_character != 0) _playerGuild.clear();
+        _character = self;
+    }
     if (_joinWaiting && _joinSentAt > 0 && now - _joinSentAt > AnswerSeconds) {
         _joinWaiting = false;
         _joinSentAt = -1;

@@ -106,6 +106,8 @@ private:
     std::string _appliedGuild;
     uint16_t _awayBossIndex = 0;
     uint32_t _awayBossSerial = 0;
+    /// The character whose surroundings `_playerGuild` holds.
+    uint32_t _character = 0;
 };
 
 }  // namespace zq

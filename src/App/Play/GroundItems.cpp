@@ -12,13 +12,11 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ItemDef.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "UI/Hud/HudGroundNames.h"
 #include "UI/Hud/ZqHud.h"
+#include "UI/Options/ZqOptions.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
-#include "View/Assets/Ground/ZqGroundModels.h"
 #include "View/Assets/Ground/ZqGroundVisual.h"
-#include "View/Assets/Ground/ZqLootMeshes.h"
 #include "View/Assets/ZqObj.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
@@ -34,6 +32,12 @@ GroundItems::GroundItems(LoginContext& context) : _context(context), _model(&con
     context.Wiring += app.Gate.Add(GateRank::GroundItems, [this] { return GateCheck(); });
     context.Wiring +=
         _model->Loot.BoxChanged.Connect([this](uint16_t box, bool removed) { OnBoxChanged(box, removed); });
+    Ground3D = ZqOptions::V.ground3D;
+    context.Wiring += ZqOptions::Changed().Connect([this](std::string_view id) {
+        if (id != "ground3D" || Ground3D == ZqOptions::V.ground3D) return;
+        Ground3D = ZqOptions::V.ground3D;
+        RebuildGroundViews();
+    });
 }
 
 GroundItems::~GroundItems() {
@@ -122,6 +126,19 @@ void GroundItems::OnBoxChanged(uint16_t box, bool removed) {
     PlaceBox(node, *item);
 }
 
+void GroundItems::RebuildGroundViews() {
+    for (auto& [box, node] : _views)
+        ZqObj::Kill(node);
+    _views.clear();
+    if (!_model) return;
+    std::vector<uint16_t> boxes;
+    boxes.reserve(_model->Loot.Ground.size());
+    for (const auto& [box, item] : _model->Loot.Ground)
+        boxes.push_back(box);
+    for (const uint16_t box : boxes)
+        OnBoxChanged(box, false);
+}
+
 void GroundItems::PlaceBox(NodeHandle node, const GroundItem& item) {
     if (!node) return;
     const LocalPlayer* local = _context.Local();
@@ -141,48 +158,6 @@ void GroundItems::PlaceBox(NodeHandle node, const GroundItem& item) {
     if (const Handle<ZqGroundItemTag> tag = node->Get<ZqGroundItemTag>()) {
         tag->Grounded = grounded;
         tag->LastPlace = _context.App.Clock.Real;
-    }
-}
-
-Task<> GroundItems::DressGroundItem(NodeHandle root, GroundRef item) {
-    const Handle<ZqGroundItemTag> tag = root ? root->Get<ZqGroundItemTag>() : Handle<ZqGroundItemTag>();
-    ZqWorldView* world = _context.World();
-    if (!tag || !world) co_return;
-    const bool sealed = item->Sealed();
-    const ItemDef* def = sealed ? nullptr : item->Def();
-    const int table = def ? int(def->Table) : int(ZqStep3Data::ClientTable(item->Box.Table));
-    GroundModelChoice choice;
-    {
-        const auto scope = ZqProf::S("box.resolve");
-        choice = sealed ? ZqGroundModels::Sealed()
-                        : ZqGroundModels::Resolve(table, def ? def->Index : item->Box.ItemIndex, def ? def->Code : 0,
-                                                  def ? std::optional(def->NameEn) : std::nullopt,
-                                                  ZqGroundModels::PartOf(table));
-    }
-    const float yaw = ZqGroundModels::Yaw(item->Box.BoxIndex, uint32_t(item->Box.Table), item->Box.ItemIndex);
-    const Color glow = GroundGlint(def, sealed);
-    tag->Glow = glow;
-    tag->Source = choice.Source;
-    tag->Model = choice.Glb ? *choice.Glb : choice.Model;
-    NodeHandle model;
-    if (choice.Glb) {
-        model = co_await ZqGroundVisual::Glb(&world->Cache, root, tag, choice, yaw, glow);
-        if (!root) co_return;
-        if (model) ++GroundEquip;
-    }
-    if (!model) {
-        // Without a picture to measure the icon by, the generated model takes the neutral tint.
-        const Color tint = choice.TintFromIcon ? ZqLootMeshes::IconColour(nullptr) : choice.Tint;
-        const auto scope = ZqProf::S("box.procedural");
-        ZqGroundVisual::Procedural(root, tag, choice.Model, choice.Size, tint, glow, yaw);
-        tag->Model = choice.Model;
-        if (choice.Glb) tag->Source = "fallback";
-        ++GroundProcedural;
-    }
-    if (!root || !tag) co_return;
-    tag->Tintable.clear();
-    for (const Handle<Renderer>& renderer : root->GetAllInChildren<Renderer>(Search::All)) {
-        if (renderer->GetNode().Name != ZqGroundVisual::ContactShadowName) tag->Tintable.push_back(renderer);
     }
 }
 

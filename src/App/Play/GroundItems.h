@@ -7,6 +7,7 @@
 
 #include "App/Registry/LoadGate.h"
 #include "Base/Task.h"
+#include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Color.h"
 #include "Engine/Scene/Node.h"
 #include "Game/Character/Step3Loot.h"
@@ -18,6 +19,7 @@ namespace zq {
 class LoginContext;
 class InputSystem;
 class Step3Model;
+class ZqGroundItemTag;
 class ZqWorldView;
 struct ItemDef;
 
@@ -36,6 +38,14 @@ public:
     static constexpr Color TakeTint{100 / 255.0f, 1, 100 / 255.0f, 1};
     static constexpr Color RefuseTint{1, 100 / 255.0f, 100 / 255.0f, 1};
 
+    /// Items on the ground show their models; off, each lies as the flat icon of its item. Follows the player's
+    /// option "ground3D", and every view is made again when it changes.
+    static inline bool Ground3D = true;
+    static constexpr float IconHalf = 2.5f;
+    static constexpr float IconPickHalfHeight = 0.3f;
+    static constexpr float IconShadowSide = 3.75f;
+    static constexpr float IconShadowAlpha = 0.55f;
+
     explicit GroundItems(LoginContext& context);
     GroundItems(const GroundItems&) = delete;
     GroundItems& operator=(const GroundItems&) = delete;
@@ -44,6 +54,8 @@ public:
     /// The money pouches on boxes and the results of taking them.
     bool OnMoneyPacket(ZqOp op, ByteView body);
     void OnBoxChanged(uint16_t box, bool removed);
+    /// Drops every view and makes one again for each box that the character model holds.
+    void RebuildGroundViews();
     /// The tick "ground": range, re-seating, expiry and the pointer's tint.
     void TickGround();
     /// The name labels of the boxes near the avatar while Alt is held: the nearest, stacked, handed to the HUD.
@@ -54,6 +66,7 @@ public:
     int GroundExpired = 0;
     int GroundEquip = 0;
     int GroundProcedural = 0;
+    int GroundIcons = 0;
     /// Money pouches attached to their ground boxes, and pick-up answers read.
     int MoneyBoxes = 0, MoneyTakes = 0;
     /// The labels of the last frame, nearest first, and the label of the box under the pointer.
@@ -66,6 +79,11 @@ private:
     void Hover(const InputSystem* devices, ZqWorldView& world);
     bool GroundNameOf(const NodeHandle& node, const GroundItem& item, glm::vec3 self, int race, GroundNameCand& out);
     Task<> DressGroundItem(NodeHandle root, GroundRef item);
+    /// The flat dressing of `Ground3D` off: an equipment part's own model laid flat, or else the item's icon.
+    Task<> DressGroundLegacy(NodeHandle root, GroundRef item, Handle<ZqGroundItemTag> tag);
+    void DressIcon(NodeHandle root, const GroundItem& item, Handle<ZqGroundItemTag> tag);
+    /// The item's icon as the HUD's windows show it; none without a definition or a HUD.
+    SpritePtr ItemIcon(const ItemDef* def) const;
 
     LoginContext& _context;
     Step3Model* _model;

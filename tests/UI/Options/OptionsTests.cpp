@@ -31,11 +31,13 @@ TEST_F(OptionsTest, ADefaultRecordStoresEveryKeyInOrder) {
     EXPECT_EQ(ZqOptions::ToJson({}),
               R"({"sfx":32,"bgm":64,"gamma":4,"lighting":3,"shadow":0,"viewRange":5,"sharpness":0,)"
               R"("tellBlock":false,"partyBlock":false,"tradeBlock":false,"helpOn":true,"autoCam":false,)"
-              R"("particleOff":false,"cameraMode":1,"effects":1,"twGlow":false,"glowRays":true})");
+              R"("particleOff":false,"cameraMode":1,"effects":1,"twGlow":false,"glowRays":true,)"
+              R"("ground3D":true})");
     ZqOptionValues changed;
     changed.sfx = 7;
     changed.tradeBlock = true;
     changed.glowRays = false;
+    changed.ground3D = false;
     EXPECT_EQ(ZqOptions::FromJson(ZqOptions::ToJson(changed)), changed);
 }
 

@@ -206,13 +206,12 @@ void PoseModel(NodeHandle root, Handle<ZqGroundItemTag> tag, NodeHandle pose, No
     AddContactShadow(root, 2 * placed.Extents.x, 2 * placed.Extents.z, 0.42f);
 }
 
-Task<NodeHandle> Glb(GltfCache* cache, NodeHandle root, Handle<ZqGroundItemTag> tag, GroundModelChoice ch, float yaw,
-                     Color glow) {
-    if (!root || !cache || !ch.Glb) co_return NodeHandle();
+Task<NodeHandle> LoadPosed(GltfCache* cache, NodeHandle root, std::string glb) {
+    if (!root || !cache) co_return NodeHandle();
     const NodeHandle pose = root->CreateChild("ground pose");
     NodeHandle model;
     try {
-        model = co_await cache->Instantiate(*ch.Glb, pose, "ground model");
+        model = co_await cache->Instantiate(std::move(glb), pose, "ground model");
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception&) {
@@ -226,12 +225,21 @@ Task<NodeHandle> Glb(GltfCache* cache, NodeHandle root, Handle<ZqGroundItemTag> 
         ZqObj::Kill(pose);
         co_return NodeHandle();
     }
+    for (const Handle<Animation>& animation : model->GetAllInChildren<Animation>(Search::All)) {
+        animation->Stop();
+        animation->PlayAutomatically = false;
+        animation->SetEnabled(false);
+    }
+    co_return model;
+}
+
+Task<NodeHandle> Glb(GltfCache* cache, NodeHandle root, Handle<ZqGroundItemTag> tag, GroundModelChoice ch, float yaw,
+                     Color glow) {
+    if (!root || !cache || !ch.Glb) co_return NodeHandle();
+    const NodeHandle model = co_await LoadPosed(cache, root, *ch.Glb);
+    if (!model) co_return NodeHandle();
+    const NodeHandle pose = model->Parent();
     try {
-        for (const Handle<Animation>& animation : model->GetAllInChildren<Animation>(Search::All)) {
-            animation->Stop();
-            animation->PlayAutomatically = false;
-            animation->SetEnabled(false);
-        }
         ZqGroundBake::Bake(model);
         if (ch.Pose && ch.Pose->starts_with("pair")) ZqGroundBake::Pair(root, model);
         ZqCharacterPbr::Attach(model, *ch.Glb);

@@ -27,6 +27,9 @@ inline constexpr std::string_view ContactShadowName = "contact shadow";
 inline constexpr float IconSize = 5;
 inline constexpr float IconLift = 0.15f;
 
+/// Loads a model under a new child "ground pose" of the root, named "ground model", with its animations stopped;
+/// none when it could not be loaded or the root went meanwhile, and then nothing of it is left.
+Task<NodeHandle> LoadPosed(GltfCache* cache, NodeHandle root, std::string glb);
 /// Shows the item with its own glb; none when it could not be shown, and the caller falls back on `Procedural`.
 Task<NodeHandle> Glb(GltfCache* cache, NodeHandle root, Handle<ZqGroundItemTag> tag, GroundModelChoice ch, float yaw,
                      Color glow);
