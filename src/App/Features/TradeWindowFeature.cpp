@@ -62,6 +62,7 @@ ZqTradeWindow* TradeWindowFeature::EnsureWindow() {
             [this](std::string_view key) {
                 if (ZqHud* shown = _login.Hud()) shown->HideTip(key);
             },
+        .BarsTop = [hud] { return hud->BarsTop(); },
     };
     _window = std::make_unique<ZqTradeWindow>(hud->Ui, *hud->Root(), _login.Step4, _login.Step3, std::move(requests));
     if (ZqWindows* windows = _windows.EnsureWindows())

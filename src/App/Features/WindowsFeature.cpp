@@ -103,6 +103,7 @@ ZqWindows* WindowsFeature::EnsureWindows() {
     _windows = std::make_unique<ZqWindows>(hud->Ui, *hud->Root(), _layout, &_login.Step3);
     // Macro items and scenarios picked up from the quick-link bar carry the bar's icon of them.
     _windows->LinkIcon = [hud](uint16_t link) { return hud->LinkBar->LinkIcon(link); };
+    _windows->BarsTop = [hud] { return hud->BarsTop(); };
     _screen = {hud->Ui.SW(), hud->Ui.SH()};
     Fill(*_windows);
     MakeInventory(*_windows);

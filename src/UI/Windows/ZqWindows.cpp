@@ -88,7 +88,25 @@ void ZqWindows::Toggle(Kind k) {
     }
     Front(*window);
     ForceRefresh();
-    if (k == Kind::Guild && GuildOpened) GuildOpened();
+    if (k != Kind::Guild) return;
+    FitGuild();
+    if (GuildOpened) GuildOpened();
+}
+
+void ZqWindows::FitGuild() {
+    ZqUiWindow& guild = *Of(Kind::Guild);
+    const float floor = BarsTop ? BarsTop() : DockSH();
+    Vec2 at = guild.Pos();
+    if (at.y + GuildSize.y > floor) at.y = std::max(0.0f, floor - GuildSize.y);
+    const float was = GuildScale(), scale = std::clamp((floor - at.y) / GuildSize.y, LeastGroupScale, 1.0f);
+    guild.Root.SetScale({scale, scale});
+    // Drawn smaller or larger, it keeps its middle where it was.
+    at.x = ZqUi::Round(at.x + GuildSize.x * (was - scale) / 2);
+    guild.SetPos(at);
+}
+
+float ZqWindows::GuildScale() const {
+    return Of(Kind::Guild)->Root.Layout().Scale.x;
 }
 
 void ZqWindows::SetOpen(Kind k, bool open) {

@@ -36,6 +36,8 @@ public:
     static constexpr Vec2 InventorySize{228, 395};
     static constexpr Vec2 BagSize{228, 176};
     static constexpr Vec2 GuildSize{320, 571};
+    /// The scale the guild frame is drawn at.
+    float GuildScale() const;
     static constexpr Vec2 PartySize{203, 63};
 
     /// A window that opens the inventory when it opens and closes again what it opened when it closes.
@@ -186,6 +188,8 @@ public:
     std::function<bool()> TradeVisible;
     std::function<bool()> TrunkOpen;
     std::function<void()> GuildOpened;
+    /// Where the HUD's bars begin, from the top; the screen above the bottom bar without it.
+    std::function<float()> BarsTop;
     /// The icon of a hot-bar link whose thing these windows do not hold (a macro item, a scenario), for the cursor
     /// while it is dragged from the bar.
     std::function<SpritePtr(uint16_t link)> LinkIcon;
@@ -198,6 +202,8 @@ private:
                                       std::function<void()> close = {}, std::function<void(Vec2)> dragTo = {});
     void Restore();
     void Front(ZqUiWindow& window) { window.Root.SetAsLastSibling(); }
+    /// The guild frame is as tall as a small screen: there it moves up and is drawn smaller to end above the bars.
+    void FitGuild();
 
     ZqUi& _ui;
     Element& _root;

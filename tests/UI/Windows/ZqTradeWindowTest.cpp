@@ -42,7 +42,8 @@ protected:
                                     .DropHeld = [this] { Held = nullptr; },
                                     .NameOf = [this](uint32_t) { return Partner; },
                                     .ShowTip = [this](std::string_view key, std::string_view text,
-                                                      const Element&) { Tips.emplace_back(key, text); }});
+                                                      const Element&) { Tips.emplace_back(key, text); },
+                                    .BarsTop = [this] { return BarsTop; }});
     }
     void Feed(ZqOp op, const Bytes& body) { ASSERT_TRUE(ZqStep4Feed::Dispatch(op, body, Trade)); }
     HeldItem Hold(ServerItemTable table, uint16_t index, uint16_t serial, uint32_t dur, int slot) {
@@ -73,6 +74,7 @@ protected:
     HeldItem Held;
     std::optional<std::string> Partner;
     std::vector<std::pair<std::string, std::string>> Tips;
+    float BarsTop = 720;
 };
 
 TEST_F(TradeWindowTest, ShowsWhileTradingWithThePartnerOrAQuestionMark) {
@@ -163,6 +165,21 @@ TEST_F(TradeWindowTest, BetsThatDoNotParseCountNothingAndLockingFreezesThem) {
     EXPECT_TRUE(Window->RizaziBet().ReadOnly);
     Window->TradeLock();
     EXPECT_EQ(Sent.size(), 1u) << "locked once";
+}
+
+TEST_F(TradeWindowTest, AboveShortBarsItIsDrawnSmallerToEndOverThemAndStillLocks) {
+    BarsTop = 533;  // the hot-key bar's top at 1024 x 640
+    Start();
+    ASSERT_TRUE(Window->TradeVisible());
+    EXPECT_NEAR(Window->Scale(), 533.0f / ZqTradeWindow::Size.y, 0.001f);
+    // The screen's pixels count upwards.
+    EXPECT_LE(720 - Window->LockButton()->ScreenRect().Min().y, 533) << "the lowest buttons end above the bars";
+    Ui.Click(Window->LockButton());
+    ASSERT_EQ(Sent.size(), 1u) << "the smaller button still locks";
+    EXPECT_EQ(Sent.back().Op, ZqOp(18, 10));
+    BarsTop = 720;
+    Frame();
+    EXPECT_EQ(Window->Scale(), 1) << "with room for it the window is drawn whole";
 }
 
 TEST_F(TradeWindowTest, AnOfferedItemShowsItsTipUnderThePointer) {

@@ -178,6 +178,24 @@ TEST(WindowsOnASmallScreen, TheInventoryWithADockedBagIsDrawnSmallerToEndAboveTh
     EXPECT_LE(bottom(inventory), floor + 0.5f);
 }
 
+TEST_F(WindowsTest, TheGuildFrameOpensAboveTheBarsDrawnSmallerWhereTheyLeaveTooLittleRoom) {
+    ZqUiWindow& guild = *Windows->Of(Kind::Guild);
+    const auto middle = [&] { return guild.Pos().x + ZqWindows::GuildSize.x * Windows->GuildScale() / 2; };
+    struct Case {
+        float BarsTop;
+        float Scale;
+    };
+    for (const Case c : {Case{533, 533 / ZqWindows::GuildSize.y}, Case{720, 1}, Case{650, 1}}) {
+        Windows->BarsTop = [c] { return c.BarsTop; };
+        Windows->SetOpen(Kind::Guild, true);
+        EXPECT_NEAR(Windows->GuildScale(), c.Scale, 0.001f) << c.BarsTop;
+        EXPECT_LE(guild.Pos().y + ZqWindows::GuildSize.y * Windows->GuildScale(), c.BarsTop + 0.5f) << c.BarsTop;
+        EXPECT_GE(guild.Pos().y, 0);
+        EXPECT_NEAR(middle(), 640, 1) << "it keeps the middle of the screen";
+        Windows->SetOpen(Kind::Guild, false);
+    }
+}
+
 TEST_F(WindowsTest, ShownWindowsRebuildTwiceASecondAndAtOnceOnAChange) {
     Windows->Update(10.1);
     const int start = Windows->RebuildsShown;

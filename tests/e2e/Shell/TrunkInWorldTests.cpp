@@ -23,6 +23,7 @@
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
 #include "Support/server/PlayedClient.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Trade/ZqTradeWindow.h"
 #include "UI/Windows/Trunk/ZqTrunkWindow.h"
@@ -246,7 +247,10 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
 /// window shows both sides, the player drags a stack from the bag onto the trade, offers part of it through the
 /// quantity box, types a bet, locks and confirms by pointer; afterwards both bags and purses are what the server
 /// holds.
-TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
+class TradeInWorld : public testing::TestWithParam<const char*> {};
+
+TEST_P(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
+    const std::string size = GetParam();
     LocalServer server;
     GameFolder game;
     TempDir home;
@@ -254,7 +258,7 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
     bob.EnterWorld("bob", "pw", "Bob");
     bob.PumpUntil([&] { return bob.Character.Inventory.InventoryLoaded; }, "Bob's bag");
     std::vector<std::string> arguments = OffscreenAutoLogin(server, game, home, "tilda", "pw", "Tilda");
-    arguments[std::ranges::find(arguments, "--size") - arguments.begin() + 1] = "1280x720";
+    arguments[std::ranges::find(arguments, "--size") - arguments.begin() + 1] = size;
     ScopedPlatform platform(arguments);
     MemoryLog log;
     enum Step { World, Asked, Window, Drag, Drop, Box, Bet, Lock, Locked, Confirm, Done, Over } at = World;
@@ -347,14 +351,16 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
                 return;
             case Locked:
                 if (!trade.Theirs[0]) return;
-                Shot("trade-offers-1280.png");
+                Shot("trade-offers-" + size + ".png");
                 Click(input, *window->LockButton());
                 ASSERT_TRUE(bob.Exchange.Trade.Lock(0, 0));
                 at = Confirm;
                 return;
             case Confirm:
                 if (!trade.LockConfirmed || !trade.PartnerLocked || !bob.Exchange.Trade.PartnerLocked) return;
-                Shot("trade-locked-1280.png");
+                Shot("trade-locked-" + size + ".png");
+                // Placed at the top of the screen, the window ends above the bars.
+                EXPECT_LE(ZqTradeWindow::Size.y * window->Scale(), app.Hud->BarsTop() + 0.5f) << size;
                 Click(input, *window->ConfirmButton());
                 at = Done;
                 return;
@@ -380,6 +386,11 @@ TEST(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer) {
     EXPECT_EQ(bob.Character.Rizazi, 150u);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TradeInWorld, testing::Values("1280x720", "1024x640"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('x'));
+                         });
 
 }  // namespace
 }  // namespace zq

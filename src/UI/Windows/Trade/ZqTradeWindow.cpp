@@ -121,6 +121,7 @@ void ZqTradeWindow::Show(bool on) {
         return;
     }
     _frame->SetPos({ZqUi::Round(_ui.SW() - 471), 0});
+    FitAboveBars();
     _frame->Root.SetAsLastSibling();
     _rizazi->SetText("0");
     _gold->SetText("0");
@@ -128,10 +129,21 @@ void ZqTradeWindow::Show(bool on) {
     ZqSound::Play(ZqUiKit::OpenSound, 1);
 }
 
+void ZqTradeWindow::FitAboveBars() {
+    const float floor = _requests.BarsTop ? _requests.BarsTop() : _ui.SH();
+    const float scale = std::clamp((floor - _frame->Pos().y) / Size.y, 0.5f, 1.0f);
+    _frame->Root.SetScale({scale, scale});
+}
+
+float ZqTradeWindow::Scale() const {
+    return _frame->Root.Layout().Scale.x;
+}
+
 void ZqTradeWindow::UpdateTrade() {
     const Step4Trade& trade = _model.Trade;
     if (trade.Trading != TradeVisible()) Show(trade.Trading);
     if (!trade.Trading) return;
+    FitAboveBars();
     const std::optional<std::string> partner =
         _requests.NameOf ? _requests.NameOf(trade.PartnerSerial) : std::optional<std::string>();
     PartnerLineShown = PartnerLine(partner.value_or("?"), trade.PartnerEmpty);

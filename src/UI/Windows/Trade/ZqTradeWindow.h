@@ -47,6 +47,8 @@ public:
         /// The one tooltip, for the items of both offers.
         std::function<void(std::string_view key, std::string_view text, const Element& near)> ShowTip;
         std::function<void(std::string_view key)> HideTip;
+        /// Where the HUD's bars begin, from the top; the screen's height without it.
+        std::function<float()> BarsTop;
     };
 
     ZqTradeWindow(ZqUi& ui, Element& parent, const Step4Model& trade, const Step3Model& character, Requests requests);
@@ -65,6 +67,8 @@ public:
     static std::string BetShown(std::string_view text);
 
     bool TradeVisible() const { return _frame->Visible(); }
+    /// Below 1 where the screen above the bars is shorter than the window.
+    float Scale() const;
     ZqUiWindow& Frame() const { return *_frame; }
     InputField& RizaziBet() const { return *_rizazi; }
     InputField& GoldBet() const { return *_gold; }
@@ -82,6 +86,8 @@ public:
 private:
     void Build();
     void Show(bool on);
+    /// The window is as tall as a small screen: there it is drawn smaller to end above the bars.
+    void FitAboveBars();
     std::string TipOf(const HeldItem& item) const;
 
     ZqUi& _ui;
