@@ -33,9 +33,9 @@ bool Plays(const Handle<CharacterView>& view, std::string_view word) {
     return clip && clip->find(word) != std::string::npos;
 }
 
-/// A gesture as two players live it: the player opens the character window, chooses its action tab and clicks the
-/// greeting; his character greets, and the second player is told of it. When the second player laughs, the first one's
-/// client plays it on him, and the own movement is not held for it.
+/// A gesture as two players live it: the player opens the character window from the game menu, chooses its action tab
+/// and clicks the greeting; his character greets, and the second player is told of it. When the second player laughs,
+/// the first one's client plays it on him, and the own movement is not held for it.
 TEST_P(GestureRoad, AGestureChosenOnTheBoardPlaysOnTheAvatarAndReachesTheOtherPlayer) {
     const Screen& screen = GetParam();
     const std::string tag = screen.Size.substr(0, screen.Size.find('x')) + "-" + screen.Lang;
@@ -67,7 +67,8 @@ TEST_P(GestureRoad, AGestureChosenOnTheBoardPlaysOnTheAvatarAndReachesTheOtherPl
     };
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     constexpr int Greet = 3, Laugh = 9;
-    road.Then("Bob in view, a few steps aside; C pressed", withBob([&, walked = false](ZqGameApp& app) mutable {
+    road.Then("Bob in view, a few steps aside; the character window chosen in the game menu",
+              withBob([&, walked = false](ZqGameApp& app) mutable {
                   if (!app.Hud || !app.Hud->Visible() || !bobView(app) || !bob.Avatar) return false;
                   if (!walked) {
                       // Bob steps out from behind the avatar, so that both show in the pictures.
@@ -75,10 +76,15 @@ TEST_P(GestureRoad, AGestureChosenOnTheBoardPlaysOnTheAvatarAndReachesTheOtherPl
                       walked = true;
                   }
                   if (bob.Avatar->Moving()) return false;
-                  hand.Tap(Key::C);
+                  ZqHud* hud = app.Hud.get();
+                  hand.Click([hud] { return hud->Root()->FindDeep("btn_game_system"); });
+                  hand.Click([hud]() -> const Element* {
+                      const Element* popup = hud->Root()->FindDeep("GameSystemPopup");
+                      return popup ? popup->FindDeep("CharacterInfo") : nullptr;
+                  });
                   return true;
               }))
-        .Then("C", withBob(played))
+        .Then("the game menu's entry clicked", withBob(played))
         .Then("the window open; the action tab clicked", withBob([&](ZqGameApp& app) {
                   ZqCharInfoWindow* window = info(app).Window();
                   if (!window || !window->InfoVisible()) return false;

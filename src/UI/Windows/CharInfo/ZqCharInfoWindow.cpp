@@ -70,7 +70,10 @@ CanvasImage& FilledBar(ZqUi& ui, Element& parent, const ZqSpriteRef& ref, float 
 ZqCharInfoWindow::ZqCharInfoWindow(ZqUi& ui, Element& parent, Requests requests)
     : _ui(ui), _requests(std::move(requests)) {
     _frame = ZqWindowFrame::Make(ui, "CGUICharInfoWindow", parent, {InfoW, InfoH0}, ZqStep3Data::Text(TextTitle),
-                                 {.Panel = true, .Close = [this] { ShowInfo(false, {}); }});
+                                 {.Panel = true, .Close = [this] {
+                                      ZqSound::Play(ClickSound, 1);
+                                      ShowInfo(false, {});
+                                  }});
     Build();
 }
 
@@ -251,6 +254,7 @@ void ZqCharInfoWindow::Tick(double seconds) {
 
 void ZqCharInfoWindow::SelectInfoTab(int tab) {
     if (tab < 0 || tab >= Tabs) return;
+    if (tab != _tab) HideTips();
     _tab = tab;
     _ib->SetVisible(tab == 0);
     _ab->SetVisible(tab == 1);
@@ -268,11 +272,19 @@ bool ZqCharInfoWindow::ShowInfo(bool on, Vec2 screen) {
             _frame->SetPos({ZqUi::Round((screen.x - InfoW) * 0.4f), ZqUi::Round((screen.y - _height) * 0.2f)});
         }
         _frame->Root.SetAsLastSibling();
-    } else if (_requests.Tips.Hide) {
-        for (int k = 0; k < Tabs; ++k)
-            _requests.Tips.Hide("chartab" + std::to_string(k));
+    } else {
+        HideTips();
     }
     return true;
+}
+
+void ZqCharInfoWindow::HideTips() {
+    // A window that closes under the pointer hears no pointer exit, so its tips would stay up.
+    if (!_requests.Tips.Hide) return;
+    for (int k = 0; k < Tabs; ++k)
+        _requests.Tips.Hide("chartab" + std::to_string(k));
+    for (const Gesture& gesture : ZqGestures::All)
+        _requests.Tips.Hide("gesture" + std::to_string(gesture.Id));
 }
 
 void ZqCharInfoWindow::SetInfoSection(int section, bool open) {

@@ -120,6 +120,7 @@ private:
     void LayoutAbility(int race);
     void ApplyInfoHeight(float h);
     void SetHighlightFrame(int frame);
+    void HideTips();
     ZqTabBoard& Shown() const { return _tab == 0 ? *_ib : *_ab; }
 
     ZqUi& _ui;

@@ -1,5 +1,7 @@
 // The character window on the sample game's skin and texts: its two tabs chosen by clicks, the gesture icons that ask
 // for their gesture, the grip and the wheel, the rows laid out by race and the resistance bars about their middle.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "Support/SampleGame.h"
@@ -21,10 +23,15 @@ protected:
     UiFixture Ui{{1280, 720}, SampleGameFolder()};
     std::vector<int32_t> Used;
     int Refreshes = 0;
-    ZqCharInfoWindow Window{
-        *Ui.Ui,
-        Ui.Ui->Screen,
-        {.UseGesture = [this](int32_t id) { Used.push_back(id); }, .Refresh = [this] { ++Refreshes; }}};
+    /// The tips up, by key, with their texts.
+    std::map<std::string, std::string> Tips;
+    ZqCharInfoWindow Window{*Ui.Ui,
+                            Ui.Ui->Screen,
+                            {.UseGesture = [this](int32_t id) { Used.push_back(id); },
+                             .Refresh = [this] { ++Refreshes; },
+                             .Tips = {.Show = [this](std::string_view key, std::string_view text, const Element&,
+                                                     SpritePtr) { Tips[std::string(key)] = text; },
+                                      .Hide = [this](std::string_view key) { Tips.erase(std::string(key)); }}}};
 };
 
 TEST_F(CharInfoWindowTest, TheActionTabShowsTheGesturesAndAClickAsksForOne) {
@@ -57,6 +64,19 @@ TEST_F(CharInfoWindowTest, TheActionTabShowsTheGesturesAndAClickAsksForOne) {
 
     Ui.Click(Window.TabButton(0));
     EXPECT_TRUE(Window.InfoBoard().Root.IsActive());
+}
+
+TEST_F(CharInfoWindowTest, TipsNameTheTabsAndGesturesAndGoWithTheWindow) {
+    Ui.Input.MoveMouse(Window.TabButton(1)->ScreenRect().Center());
+    Ui.Frame();
+    EXPECT_EQ(Tips["chartab1"], "Actions");
+    Ui.Click(Window.TabButton(1));
+    Ui.Input.MoveMouse(Window.GestureIcon(17)->ScreenRect().Center());
+    Ui.Frame();
+    EXPECT_EQ(Tips["gesture17"], "Battle cry") << "the data name, its underscores made blanks";
+    // Closed by a key, the window hears no pointer exit: its tips go with it.
+    Window.ShowInfo(false, {});
+    EXPECT_TRUE(Tips.empty());
 }
 
 TEST_F(CharInfoWindowTest, TheGripSetsTheHeightWithinItsLimitsAndTheBoardsFollow) {
