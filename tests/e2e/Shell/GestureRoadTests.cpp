@@ -9,22 +9,15 @@
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "PlayRoad.h"
-#include "Support/server/PlayedClient.h"
+#include "SecondPlayer.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterRig.h"
-#include "View/Characters/CharacterView.h"
-#include "View/World/ZqWorldView.h"
 #include "server/Core/ServerFeatures.h"
 
 namespace zq {
 namespace {
 
-struct Screen {
-    std::string Size;
-    std::string Lang;
-};
-
-class GestureRoad : public testing::TestWithParam<Screen> {};
+class GestureRoad : public testing::TestWithParam<RoadScreen> {};
 
 bool Plays(const Handle<CharacterView>& view, std::string_view word) {
     if (!view) return false;
@@ -37,8 +30,8 @@ bool Plays(const Handle<CharacterView>& view, std::string_view word) {
 /// and clicks the greeting; his character greets, and the second player is told of it. When the second player laughs,
 /// the first one's client plays it on him, and the own movement is not held for it.
 TEST_P(GestureRoad, AGestureChosenOnTheBoardPlaysOnTheAvatarAndReachesTheOtherPlayer) {
-    const Screen& screen = GetParam();
-    const std::string tag = screen.Size.substr(0, screen.Size.find('x')) + "-" + screen.Lang;
+    const RoadScreen& screen = GetParam();
+    const std::string tag = screen.Tag();
     LocalServer server;
     PlayedClient bob(server);
     bob.EnterWorld("bobgest" + screen.Size.substr(0, 4), "pw", "Bob");
@@ -48,16 +41,8 @@ TEST_P(GestureRoad, AGestureChosenOnTheBoardPlaysOnTheAvatarAndReachesTheOtherPl
     const auto told = [&server] {
         return server.With([](ServerContext&, ServerFeatures& features) { return features.Gestures.Told; });
     };
-    const auto withBob = [&bob](PlayRoad::Step step) {
-        return [&bob, step = std::move(step)](ZqGameApp& app) mutable {
-            bob.Frame();
-            return step(app);
-        };
-    };
-    const auto bobView = [&bob](ZqGameApp& app) {
-        const EntityRef seen = app.Login()->Model.TryGet(ObjKind::Player, bob.Session.AvatarSerial);
-        return Handle<CharacterView>(seen ? app.World()->ViewOf(seen.get()) : nullptr);
-    };
+    const auto withBob = [&bob](PlayRoad::Step step) { return SecondPlayer::Along(bob, std::move(step)); };
+    const auto bobView = [&bob](ZqGameApp& app) { return SecondPlayer::ViewOf(app, bob); };
     // The (13,23) bodies that Bob was told: the player's serial and the wire code.
     const auto toldBob = [&bob](uint32_t serial, uint8_t wire) {
         return std::ranges::count_if(bob.Client.Packets, [&](const std::pair<ZqOp, Bytes>& packet) {
@@ -122,10 +107,8 @@ TEST_P(GestureRoad, AGestureChosenOnTheBoardPlaysOnTheAvatarAndReachesTheOtherPl
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, GestureRoad, testing::Values(Screen{"1280x720", "en"}, Screen{"1024x640", "uk"}),
-                         [](const testing::TestParamInfo<Screen>& info) {
-                             return info.param.Size.substr(0, info.param.Size.find('x')) + info.param.Lang;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, GestureRoad,
+                         testing::Values(RoadScreen{"1280x720", "en"}, RoadScreen{"1024x640", "uk"}), RoadScreen::Name);
 
 }  // namespace
 }  // namespace zq
