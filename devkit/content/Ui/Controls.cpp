@@ -459,6 +459,25 @@ Image DrawControl(const Json& frame, std::string_view state) {
             const vec2 d(size.x * 0.18f * sign, 0), e(0, size.y * 0.25f);
             s.Fill(Triangle(c + d, c - d - e, c - d + e), Solid(vec3(1)));
         }
+    } else if (style == "grip") {
+        // A resize grip: a low plate with ridges in its middle that a thumb finds.
+        Plate(s, size, ColourOf(frame["colour"], Dusk), state, "", z);
+        for (int ridge = -2; ridge <= 2; ++ridge) {
+            const float x = size.x / 2 + static_cast<float>(ridge) * 5 * z;
+            s.Fill(Capsule(vec2(x, size.y * 0.3f), vec2(x, size.y * 0.7f), 0.8f * z), Solid(Brass, 0.85f));
+        }
+    } else if (style == "highlight") {
+        // Four frames side by side of a square glow that swells and fades: the chosen tab's pulse.
+        const float cell = size.y;
+        constexpr std::array<float, 4> Pulse{0.45f, 0.7f, 1.0f, 0.7f};
+        for (std::size_t f = 0; f < Pulse.size(); ++f) {
+            const vec2 c(cell * (static_cast<float>(f) + 0.5f), cell / 2);
+            s.Fill(Box(c, vec2(cell / 2 - 1.5f * z), 4 * z),
+                   {.Top = vec4(Brass, 0.22f * Pulse[f]),
+                    .Bottom = vec4(Brass, 0.08f * Pulse[f]),
+                    .Line = vec4(glm::mix(Brass, vec3(1), 0.3f * Pulse[f]), Pulse[f]),
+                    .LineWidth = 2 * z});
+        }
     } else if (style == "check") {
         s.Fill(Box(size / 2.0f, size / 2.0f - 1.0f, 3), Bevel(Dusk, 1.5f));
         if (state == "pressed") {

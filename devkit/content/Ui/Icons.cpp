@@ -1,7 +1,10 @@
 #include "content/Ui/Icons.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
+
+#include <glm/trigonometric.hpp>
 
 namespace zq::content {
 namespace {
@@ -270,16 +273,124 @@ void Question(Sketch& s, vec3) {
     s.Fill(Circle(vec2(32, 50), 4), Solid(Rgb(0xFF3BD0)));
 }
 
+/// A person for the gesture icons: head, body and legs, with the hands at `left` and `right` (from the shoulders);
+/// sitting folds the legs forward.
+void Figure(Sketch& s, vec3 colour, vec2 left, vec2 right, bool sitting = false) {
+    const Ink body = Bevel(colour, 1.2f);
+    const float drop = sitting ? 10 : 0;
+    const vec2 neck(32, 22 + drop), hip(32, 38 + drop), shoulder(32, 25 + drop);
+    s.Fill(Circle(vec2(32, 14 + drop), 6), Bevel(Rgb(0xEDC29E), 1.2f));
+    s.Fill(Capsule(neck, hip, 4.5f), body);
+    if (sitting) {
+        s.Fill(Capsule(hip, vec2(46, hip.y), 3.5f), body);
+        s.Fill(Capsule(vec2(46, hip.y), vec2(48, 58), 3), body);
+    } else {
+        s.Fill(Capsule(hip, vec2(25, 57), 3.5f), body);
+        s.Fill(Capsule(hip, vec2(39, 57), 3.5f), body);
+    }
+    s.Fill(Capsule(shoulder, left + vec2(0, drop), 2.8f), body);
+    s.Fill(Capsule(shoulder, right + vec2(0, drop), 2.8f), body);
+}
+
+/// Short strokes that radiate from a point: a shout, a clap, a cheer.
+void Strokes(Sketch& s, vec2 at, float from, float to, int count, float length) {
+    for (int i = 0; i < count; ++i) {
+        const float t = count == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(count - 1);
+        const float angle = glm::radians(from + (to - from) * t);
+        const vec2 d(std::cos(angle), -std::sin(angle));
+        s.Fill(Capsule(at + d * 4.0f, at + d * (4.0f + length), 1.2f), Solid(Gold));
+    }
+}
+
+void Stand(Sketch& s, vec3 c) {
+    Figure(s, c, {25, 40}, {39, 40});
+}
+void Sit(Sketch& s, vec3 c) {
+    Figure(s, c, {40, 34}, {44, 32}, true);
+}
+void Greet(Sketch& s, vec3 c) {
+    Figure(s, c, {25, 40}, {44, 14});
+}
+void Salute(Sketch& s, vec3 c) {
+    Figure(s, c, {25, 40}, {38, 11});
+    s.Fill(Capsule(vec2(44, 20), vec2(38, 11), 2.8f), Bevel(c, 1.2f));
+}
+void Wave(Sketch& s, vec3 c) {
+    Figure(s, c, {25, 40}, {46, 8});
+    Strokes(s, vec2(46, 8), 0, 90, 3, 5);
+}
+void Call(Sketch& s, vec3 c) {
+    Figure(s, c, {18, 10}, {46, 10});
+}
+void Clap(Sketch& s, vec3 c) {
+    Figure(s, c, {33, 27}, {33, 27});
+    Strokes(s, vec2(33, 27), -30, 60, 3, 6);
+}
+void Cry(Sketch& s, vec3 c) {
+    Figure(s, c, {28, 16}, {36, 16});
+    s.Fill(Circle(vec2(24, 24), 2.2f), Solid(Rgb(0x62D8EE)));
+    s.Fill(Circle(vec2(41, 28), 2.2f), Solid(Rgb(0x62D8EE)));
+}
+void Laugh(Sketch& s, vec3 c) {
+    Figure(s, c, {24, 34}, {40, 34});
+    Strokes(s, vec2(32, 12), 20, 160, 4, 5);
+}
+void Cheer(Sketch& s, vec3 c) {
+    Figure(s, c, {16, 6}, {48, 6});
+    Strokes(s, vec2(32, 4), 200, 340, 3, 4);
+}
+void Provoke(Sketch& s, vec3 c) {
+    Figure(s, c, {25, 40}, {50, 22});
+    s.Fill(Capsule(vec2(50, 22), vec2(48, 16), 1.6f), Bevel(c, 1));
+}
+void Help(Sketch& s, vec3 c) {
+    Figure(s, c, {18, 8}, {46, 8});
+    s.Fill(Capsule(vec2(54, 8), vec2(54, 18), 2), Solid(Rgb(0xD9534A)));
+    s.Fill(Circle(vec2(54, 24), 2), Solid(Rgb(0xD9534A)));
+}
+void Stop(Sketch& s, vec3 c) {
+    Figure(s, c, {25, 40}, {50, 20});
+    s.Fill(Box(vec2(52, 18), vec2(3, 5), 1.5f), Bevel(Rgb(0xEDC29E), 1));
+}
+void Point(Sketch& s, vec3 c) {
+    Figure(s, c, {25, 40}, {54, 24});
+    s.Fill(Triangle(vec2(60, 24), vec2(55, 20), vec2(55, 28)), Solid(Gold));
+}
+void Dash(Sketch& s, vec3 c) {
+    s.Fill(Turned(Capsule(vec2(32, 22), vec2(32, 38), 4.5f), vec2(32, 38), 20), Bevel(c, 1.2f));
+    s.Fill(Circle(vec2(38, 15), 6), Bevel(Rgb(0xEDC29E), 1.2f));
+    s.Fill(Capsule(vec2(32, 38), vec2(44, 50), 3.5f), Bevel(c, 1.2f));
+    s.Fill(Capsule(vec2(32, 38), vec2(22, 56), 3.5f), Bevel(c, 1.2f));
+    for (const float y : {22.0f, 30.0f, 38.0f})
+        s.Fill(Capsule(vec2(8, y), vec2(18, y), 1.2f), Solid(Gold));
+}
+void Boast(Sketch& s, vec3 c) {
+    Figure(s, c, {22, 32}, {42, 32});
+    s.Fill(Capsule(vec2(22, 32), vec2(28, 38), 2.8f), Bevel(c, 1.2f));
+    s.Fill(Capsule(vec2(42, 32), vec2(36, 38), 2.8f), Bevel(c, 1.2f));
+    s.Fill(Circle(vec2(50, 10), 3), Solid(Gold));
+}
+void BattleCry(Sketch& s, vec3 c) {
+    Figure(s, c, {14, 16}, {50, 16});
+    Strokes(s, vec2(32, 14), 50, 130, 3, 7);
+}
+
 using Draw = void (*)(Sketch&, vec3);
 constexpr std::pair<std::string_view, Draw> Glyphs[] = {
-    {"sword", Sword},   {"knife", Knife},   {"axe", Axe},       {"mace", Mace},         {"spear", Spear},
-    {"staff", Staff},   {"bow", Bow},       {"rifle", Rifle},   {"launcher", Launcher}, {"pick", Pick},
-    {"shield", Shield}, {"flask", Flask},   {"vial", Vial},     {"scroll", Scroll},     {"bag", Bag},
-    {"ore", Ore},       {"ingot", Ingot},   {"jewel", Jewel},   {"orb", Orb},           {"ring", Band},
-    {"amulet", Amulet}, {"arrows", Arrows}, {"rounds", Rounds}, {"kit", Kit},           {"key", Key},
-    {"parcel", Parcel}, {"stone", Stone},   {"tower", Tower},   {"walker", Walker},     {"upper", Upper},
-    {"lower", Lower},   {"gloves", Gloves}, {"boots", Boots},   {"helmet", Helmet},     {"cloak", Cloak},
-    {"slash", Slash},   {"burst", Burst},   {"heart", Heart},   {"control", Control},
+    {"sword", Sword},       {"knife", Knife},     {"axe", Axe},         {"mace", Mace},
+    {"spear", Spear},       {"staff", Staff},     {"bow", Bow},         {"rifle", Rifle},
+    {"launcher", Launcher}, {"pick", Pick},       {"shield", Shield},   {"flask", Flask},
+    {"vial", Vial},         {"scroll", Scroll},   {"bag", Bag},         {"ore", Ore},
+    {"ingot", Ingot},       {"jewel", Jewel},     {"orb", Orb},         {"ring", Band},
+    {"amulet", Amulet},     {"arrows", Arrows},   {"rounds", Rounds},   {"kit", Kit},
+    {"key", Key},           {"parcel", Parcel},   {"stone", Stone},     {"tower", Tower},
+    {"walker", Walker},     {"upper", Upper},     {"lower", Lower},     {"gloves", Gloves},
+    {"boots", Boots},       {"helmet", Helmet},   {"cloak", Cloak},     {"slash", Slash},
+    {"burst", Burst},       {"heart", Heart},     {"control", Control}, {"stand", Stand},
+    {"sit", Sit},           {"greet", Greet},     {"salute", Salute},   {"wave", Wave},
+    {"call", Call},         {"clap", Clap},       {"cry", Cry},         {"laugh", Laugh},
+    {"cheer", Cheer},       {"provoke", Provoke}, {"help", Help},       {"stop", Stop},
+    {"point", Point},       {"dash", Dash},       {"boast", Boast},     {"battlecry", BattleCry},
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ constexpr std::string_view ItemPack = "item";
 constexpr std::string_view UnitPartsPack = "unitparts";
 /// The workshop's icon pages: one for each of the six part tables, then the bullets' page.
 constexpr int FirstPartTable = 36, BulletTable = 42, BulletPage = 6;
+constexpr int GesturePage = 27;
 
 /// Draws the race page's picture of a people at a zoom.
 using RaceArtist = std::function<Image(int race, int zoom)>;
@@ -128,6 +129,9 @@ void WriteIcons(Workshop& shop, const Json& rules) {
     }
     for (const Json& macro : rules["macro"].Items())
         pages[32].emplace_back(std::ssize(pages[32]), Look(macro));
+    // The gestures' page is numbered by gesture, from 1.
+    for (const Json& gesture : rules["gesture"].Items())
+        pages[GesturePage].emplace_back(std::ssize(pages[GesturePage]) + 1, Look(gesture));
 
     SpritePack pack{.Name = std::string(ItemPack), .Groups = {{}}};
     for (const auto& [number, icons] : pages) {

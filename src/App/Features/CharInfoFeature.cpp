@@ -4,6 +4,7 @@
 #include <span>
 
 #include "App/Core/LoginContext.h"
+#include "App/Features/GestureFeature.h"
 #include "App/Features/RaceManagerFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Character/ZqCharInfo.h"
@@ -29,7 +30,8 @@ std::string ClassNameOf(std::string_view code) {
 
 }  // namespace
 
-CharInfoFeature::CharInfoFeature(LoginContext& context, RaceManagerFeature& race) : _context(context), _race(race) {
+CharInfoFeature::CharInfoFeature(LoginContext& context, RaceManagerFeature& race, GestureFeature& gestures)
+    : _context(context), _race(race), _gestures(gestures) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::CharInfo, this, &CharInfoFeature::OnZone);
     context.Wiring += app.Frame.Add(TickRank::Windows5, "charinfo", [this] { TickInfo(); });
@@ -60,7 +62,19 @@ void CharInfoFeature::ShowInfo(bool on) {
     if (on && !_window && !_context.Retired) {
         ZqHud* hud = _context.Hud();
         if (!hud || !hud->Root()) return;
-        _window = std::make_unique<ZqCharInfoWindow>(hud->Ui, *hud->Root());
+        ZqCharInfoWindow::Requests requests{
+            .UseGesture = [this](int32_t id) { _gestures.UseGesture(id); },
+            .Refresh = [this] { RefreshInfo(); },
+            .Tips = {.Show =
+                         [this](std::string_view key, std::string_view text, const Element& near, SpritePtr) {
+                             if (ZqHud* shown = _context.Hud()) shown->ShowTip(this, key, text, near);
+                         },
+                     .Hide =
+                         [this](std::string_view key) {
+                             if (ZqHud* shown = _context.Hud()) shown->HideTip(this, key);
+                         }},
+        };
+        _window = std::make_unique<ZqCharInfoWindow>(hud->Ui, *hud->Root(), std::move(requests));
     }
     if (!_window) return;
     ZqHud* hud = _context.Hud();
@@ -153,6 +167,7 @@ void CharInfoFeature::RefreshInfo() {
 
 void CharInfoFeature::TickInfo() {
     if (!InfoVisible()) return;
+    _window->Tick(_context.App.Clock.Real);
     if (Inputs() != _seen) RefreshInfo();
 }
 

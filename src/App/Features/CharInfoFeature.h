@@ -10,16 +10,18 @@
 
 namespace zq {
 
+class GestureFeature;
 class LoginContext;
 class RaceManagerFeature;
 
 /// The character information window of the login: opened by its key, fed from the character, combat and race
-/// models, with the resistances that the server sent since the last world entry. A feature of the login.
+/// models, with the resistances that the server sent since the last world entry; its action tab's gestures go to the
+/// gesture feature. A feature of the login.
 class CharInfoFeature {
 public:
     static constexpr int32_t CloseId = 1040;
 
-    CharInfoFeature(LoginContext& context, RaceManagerFeature& race);
+    CharInfoFeature(LoginContext& context, RaceManagerFeature& race, GestureFeature& gestures);
     ~CharInfoFeature();
     CharInfoFeature(const CharInfoFeature&) = delete;
     CharInfoFeature& operator=(const CharInfoFeature&) = delete;
@@ -41,6 +43,7 @@ private:
 
     LoginContext& _context;
     RaceManagerFeature& _race;
+    GestureFeature& _gestures;
     ZqServerResist _resist;
     ZqCharInfoInputs _seen;
     std::unique_ptr<ZqCharInfoWindow> _window;

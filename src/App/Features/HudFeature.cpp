@@ -160,6 +160,7 @@ HudLogin HudFeature::Binding() const {
         if (entry == "ServerMenu") return commands.Has(Command::ToggleServerMenu);
         if (entry == "Mail") return commands.Has(Command::ToggleMail);
         if (entry == "Journal") return commands.Has(Command::ToggleJournal);
+        if (entry == "CharacterInfo") return commands.Has(Command::ToggleCharInfo);
         return WindowKind(entry) >= 0 && commands.Has(Command::ToggleWindow);
     };
     login.Ask.GameMenu = [context](std::string_view entry) {
@@ -168,6 +169,7 @@ HudLogin HudFeature::Binding() const {
         if (entry == "ServerMenu") commands.Run(Command::ToggleServerMenu);
         if (entry == "Mail") commands.Run(Command::ToggleMail);
         if (entry == "Journal") commands.Run(Command::ToggleJournal);
+        if (entry == "CharacterInfo") commands.Run(Command::ToggleCharInfo);
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
     login.Ask.ToggleInventory = [context] {

@@ -95,4 +95,21 @@ void UiFixture::Drag(Vec2 from, Vec2 to, int steps) {
     Frame();
 }
 
+void UiFixture::Pull(const Element* element, Vec2 by) {
+    ASSERT_NE(element, nullptr);
+    const Vec2 start = element->ScreenRect().Center();
+    const float scale = Ui->Scale();
+    Input.MoveMouse(start);
+    Frame();
+    Input.PressMouse(0);
+    Frame();
+    const Vec2 slack(0, 10);
+    for (const Vec2& at : {slack, slack + by}) {
+        Input.MoveMouse(start + Vec2(at.x, -at.y) * scale);
+        Frame();
+    }
+    Input.ReleaseMouse(0);
+    Frame();
+}
+
 }  // namespace zq

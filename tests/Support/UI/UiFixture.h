@@ -52,6 +52,9 @@ struct UiFixture {
     void Click(const Element* element);
     /// Presses at `from`, moves to `to` in steps, releases.
     void Drag(Vec2 from, Vec2 to, int steps = 8);
+    /// Presses on the element's middle, moves past the press's slack and then `by` UI units further (y down), and
+    /// releases: a drag counts from where it begins, so the element is dragged by `by` exactly.
+    void Pull(const Element* element, Vec2 by);
 };
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 
 #include "Game/Badges/ZqBadges.h"
 #include "Game/DarkHole/ZqDarkHole.h"
+#include "Game/Gestures/ZqGestures.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Placeholders.h"
 #include "Game/Text/ZqLang.h"
@@ -40,6 +41,7 @@ const Named Layouts[] = {
     {"CGUITradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIItemUpgradeWindow", {"background", "title_bar", "close_button"}},
     {"CGUIMacroWindow", {"background", "title_bar", "close_button"}},
+    {"CGUICharInfoWindow", {"title_bar", "close_button", "help_button", "resize_grip"}},
     {"CGUIDungeonGateWindow", {"background", "title_bar", "close_button", "help_button"}},
     {"CGUIGuildWindow", {"title_bar", "close_button"}},
     {"CGUIUnitControlBoard", {"background", "selection", "arm_weapon", "shoulder_weapon", "leave"}},
@@ -274,6 +276,30 @@ TEST_F(SampleGameWindows, TheMacroWindowFindsItsTexts) {
                                          {2444, 0}, {2445, 0}, {2446, 0}, {2470, 1}, {2284, 0}, {2285, 0},
                                          {2286, 0}, {2287, 0}, {2288, 0}, {2309, 0}, {2569, 0}, {130, 0}};
     ExpectTexts(texts);
+}
+
+/// The character window draws its tabs, boards, rows, bars and gesture icons in code: each picture at the size that it
+/// is drawn at, and every text of its sections, rows, tips and gesture names in both languages.
+TEST_F(SampleGameWindows, TheCharacterWindowFindsItsArtAndTexts) {
+    const std::pair<ZqSpriteRef, Vec2> sprites[] = {
+        {{6, 3, 0}, {34, 34}},  {{6, 3, 1}, {34, 34}},  {{6, 3, 2}, {200, 16}}, {{6, 3, 3}, {200, 17}},
+        {{6, 3, 4}, {66, 11}},  {{6, 3, 5}, {200, 17}}, {{6, 3, 6}, {50, 9}},   {{6, 3, 9}, {50, 9}},
+        {{1, 5, 0}, {207, 18}}, {{1, 5, 1}, {207, 18}}, {{1, 2, 0}, {12, 8}},   {{1, 2, 3}, {12, 8}},
+        {{1, 4, 2}, {218, 14}}, {{1, 7, 6}, {136, 34}}, {{1, 7, 3}, {119, 9}},  {{6, 8, 0}, {116, 222}},
+    };
+    for (const auto& [ref, size] : sprites)
+        EXPECT_EQ(_skin.Size(ref.Pack, ref.Group, ref.Frame), size) << ref.Pack << " " << ref.Group << " " << ref.Frame;
+    const Vec2 page = _skin.Size(8, 0, 27);
+    EXPECT_GE(page.x * page.y, 18 * 64 * 64) << "a cell for each gesture, numbered from 1";
+
+    std::vector<std::pair<int, int>> texts{{1122, 1}, {1123, 0}, {1124, 0}, {1125, 0}, {1126, 0}, {1127, 0}, {126, 0}};
+    for (int id = 1087; id <= 1121; ++id)
+        texts.emplace_back(id, 0);
+    ExpectTexts(texts);
+    ZqLang::Set("uk");
+    ZqLang::WaitData();
+    for (const Gesture& gesture : ZqGestures::All)
+        EXPECT_NE(ZqLang::Data(gesture.Name), gesture.Name) << gesture.Name << " in Ukrainian";
 }
 
 /// The auction's windows are drawn in code: every sprite that they name, and every game text of their labels,

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -20,8 +22,8 @@ CharInfoFeature& Info(ZqGameApp& app) {
 class CharInfoInWorld : public testing::TestWithParam<const char*> {};
 
 /// C opens the character window, which shows the HP, level and mastery points that the server holds; the server's
-/// resistances replace the computed ones as soon as they come, a click on a section header opens it, and C hides the
-/// window again.
+/// resistances replace the computed ones as soon as they come, a click on a section header opens it, the wheel scrolls
+/// the board and the close button hides the window again.
 TEST_P(CharInfoInWorld, TheWindowShowsTheServersNumbersAndResistances) {
     const std::string size = GetParam();
     LocalServer server;
@@ -71,15 +73,27 @@ TEST_P(CharInfoInWorld, TheWindowShowsTheServersNumbersAndResistances) {
                   return true;
               })
         .Then("clicked", played)
-        .Then("the abilities shown; C pressed again",
+        .Then("the abilities shown; the wheel turned down over the board",
               [&](ZqGameApp& app) {
                   ZqCharInfoWindow* window = Info(app).Window();
                   EXPECT_TRUE(window->InfoSectionOpen(2));
-                  PlayRoad::Shot("charinfo-" + size + ".png");
-                  hand.Tap(Key::C);
+                  EXPECT_GT(window->InfoBoard().Range, 0) << "the open sections overflow the board";
+                  hand.Hover([window] { return window->SectionHeader(1); });
+                  hand.Steps.push_back([](InputSystem& in) { return in.Wheel({0, -3}), true; });
+                  hand.Wait(2);
                   return true;
               })
-        .Then("C", played)
+        .Then("turned", played)
+        .Then("the board scrolled; the close button clicked",
+              [&](ZqGameApp& app) {
+                  ZqCharInfoWindow* window = Info(app).Window();
+                  EXPECT_EQ(window->InfoBoard().Scroll, std::min(36.0f, window->InfoBoard().Range));
+                  EXPECT_TRUE(window->InfoBoard().ScrollRect->IsActive()) << "the scroll bar shows";
+                  PlayRoad::Shot("charinfo-" + size + ".png");
+                  hand.Click([window] { return window->Root().Find("close_button"); });
+                  return true;
+              })
+        .Then("clicked", played)
         .Then("the window hidden", [&](ZqGameApp& app) { return !Info(app).InfoVisible(); });
     ASSERT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

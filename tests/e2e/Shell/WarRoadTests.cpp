@@ -13,7 +13,7 @@
 #include "Hand.h"
 #include "Platform/Device.h"
 #include "PlayRoad.h"
-#include "Support/server/PlayedClient.h"
+#include "SecondPlayer.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterView.h"
@@ -25,12 +25,7 @@
 namespace zq {
 namespace {
 
-struct Screen {
-    std::string Size;
-    std::string Lang;
-};
-
-class WarRoad : public testing::TestWithParam<Screen> {};
+class WarRoad : public testing::TestWithParam<RoadScreen> {};
 
 /// A holy stone war as the player lives it beside a second player: the stones' HP panel, the battle's clock and the
 /// master's notice come in; the avatar takes the chip and wears its race's crystal; the battle's banner shows over
@@ -38,8 +33,8 @@ class WarRoad : public testing::TestWithParam<Screen> {};
 /// When the other player takes the chip the crystal moves over to him; when the chip goes it goes, and at the
 /// battle's end the panel closes, the stones go dark and the keeper leaves.
 TEST_P(WarRoad, TheStonesTheClockTheBannerAndTheCarriersCrystalShow) {
-    const Screen& screen = GetParam();
-    const std::string tag = screen.Size.substr(0, screen.Size.find('x')) + "-" + screen.Lang;
+    const RoadScreen& screen = GetParam();
+    const std::string tag = screen.Tag();
     LocalServer server;
     PlayedClient bob(server);
     bob.EnterWorld("bobwar" + screen.Size.substr(0, 4), "pw", "Bob");
@@ -52,16 +47,8 @@ TEST_P(WarRoad, TheStonesTheClockTheBannerAndTheCarriersCrystalShow) {
     int zone = -1;
     const auto war = [](ZqGameApp& app) -> WarFeature& { return FeatureOf<WarFeature>(*app.OfLogin()); };
     // Bob plays along in every frame of the road.
-    const auto withBob = [&bob](PlayRoad::Step step) {
-        return [&bob, step = std::move(step)](ZqGameApp& app) mutable {
-            bob.Frame();
-            return step(app);
-        };
-    };
-    const auto bobView = [&bob](ZqGameApp& app) {
-        const EntityRef seen = app.Login()->Model.TryGet(ObjKind::Player, bob.Session.AvatarSerial);
-        return Handle<CharacterView>(seen ? app.World()->ViewOf(seen.get()) : nullptr);
-    };
+    const auto withBob = [&bob](PlayRoad::Step step) { return SecondPlayer::Along(bob, std::move(step)); };
+    const auto bobView = [&bob](ZqGameApp& app) { return SecondPlayer::ViewOf(app, bob); };
     const auto holyStanding = [](ZqGameApp& app) {
         const WorldModel& model = app.Login()->Model;
         int standing = 0;
@@ -169,10 +156,8 @@ TEST_P(WarRoad, TheStonesTheClockTheBannerAndTheCarriersCrystalShow) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, WarRoad, testing::Values(Screen{"1280x720", "en"}, Screen{"1024x640", "uk"}),
-                         [](const testing::TestParamInfo<Screen>& info) {
-                             return info.param.Size.substr(0, info.param.Size.find('x')) + info.param.Lang;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, WarRoad, testing::Values(RoadScreen{"1280x720", "en"}, RoadScreen{"1024x640", "uk"}),
+                         RoadScreen::Name);
 
 }  // namespace
 }  // namespace zq
