@@ -1,5 +1,9 @@
+#include <atomic>
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include "Base/Clock.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Support/server/FieldMessages.h"
@@ -87,6 +91,31 @@ TEST(ServerStructures, OnlyTheOwnerTakesAStructureBack) {
     EXPECT_EQ(AwaitLast(ada, StructureFeature::BackTowerResult, 0)[0], StructureFeature::Ok);
     EXPECT_EQ(CountOf(ada, StructureFeature::TowerDestroy), 1u);
     EXPECT_EQ(CountOf(ada, StructureFeature::TrapDestroy), 0u) << "the trap still stands";
+}
+
+/// A client forgets what it hears nothing of for twenty seconds, so the server names each structure again in time.
+TEST(ServerStructures, AStructureIsNamedAgainBeforeAClientForgetsIt) {
+    LocalServer server;
+    const auto now = std::make_shared<std::atomic<int64_t>>(SteadyNowMs());
+    server.With([now](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    const uint16_t snare = GiveItem(server, ada, "itrp01", 1);
+    ada.Session.Send(ZqItemUse::BuildTrap(0, static_cast<int16_t>(ada.Session.Base.X),
+                                          static_cast<int16_t>(ada.Session.Base.Y),
+                                          static_cast<int16_t>(ada.Session.Base.Z), snare));
+    const uint32_t trap = ZqFieldFeed::TrapCreate(AwaitLast(ada, StructureFeature::TrapCreate, 0)).Serial;
+    for (int round = 0; round < 2; ++round) {
+        const size_t before = CountOf(ada, StructureFeature::StillThere);
+        *now += StructureFeature::MentionEveryMs;
+        const Bytes named = AwaitLast(ada, StructureFeature::StillThere, before);
+        ASSERT_EQ(named.size(), 8u);
+        EXPECT_EQ(named[1], uint8_t(ZqFieldFeed::IdTrap));
+        ByteReader in(named);
+        in.Skip(4);
+        EXPECT_EQ(in.U32(), trap);
+    }
 }
 
 }  // namespace
