@@ -427,6 +427,21 @@ Image DrawControl(const Json& frame, std::string_view state) {
                             std::min(sheet.Height() - 1, int(uv.y * float(sheet.Height()))));
         });
     }
+    if (style == "iconsheet") {
+        // Pictures in cells of one size, row by row, such as the icons of the classes.
+        // The cell is given at the pack's own size, as the frame's width and height are.
+        const int cell = std::max(1, frame.Int("cell", 32) * frame.Int("zoom", 1));
+        const int cols = std::max(1, width / cell);
+        int n = 0;
+        for (const Json& entry : frame["glyphs"].Items()) {
+            Sketch icon(64, 64);
+            DrawIcon(icon, entry[0].ToStr(), ColourOf(entry[1], Accent));
+            Stamp(s.Picture(), icon.Picture(),
+                  vec4(static_cast<float>(n % cols * cell), static_cast<float>(n / cols * cell), cell, cell));
+            ++n;
+        }
+        return std::move(s.Picture());
+    }
     if (style == "panel") {
         Panel(s, size, ColourOf(frame["colour"], Night));
     } else if (style == "button" || style == "tab") {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Base/Text.h"
+#include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "server/Admin/DailyCommands.h"
@@ -101,6 +102,13 @@ void AdminFeature::AddPlayerCommands() {
         }
         client.Link.Send(ZqOp{11, 20}, out.View());
         return "resistances " + Join(shown, " ");
+    });
+    commands.Add("/player class", "INDEX CODE", [this](auto words) {
+        ZoneClient& client = ByIndex(words, 0);
+        const ClassDef* chosen = ZqField::ClassByCode(Args::Word(words, 1));
+        if (!chosen) throw std::invalid_argument("no class " + Args::Word(words, 1));
+        _features.Classes.Appoint(client, *chosen);
+        return "class " + chosen->code + " from the next world entry";
     });
     commands.Add("/player exp", "INDEX AMOUNT", [this](auto words) {
         ZoneClient& client = ByIndex(words, 0);

@@ -49,6 +49,13 @@ void ClassChangeFeature::Keep(const CharacterRecord& character) {
                                int64_t{history[2]});
 }
 
+void ClassChangeFeature::Appoint(ZoneClient& client, const ClassDef& chosen) {
+    if (!client.Character) throw std::runtime_error("no character in play");
+    client.Character->ClassCode = chosen.code;
+    _context.Accounts.Changed(*client.Login);
+    _context.Log.Info("class", "{0} is made {1}", client.Character->Name, chosen.code);
+}
+
 ZoneClient& ClassChangeFeature::InWorld(Peer& peer) {
     ZoneClient& client = _clients.Get(peer);
     if (!client.InWorld() || !client.Character) throw std::runtime_error("a class change outside the world");

@@ -29,6 +29,9 @@ public:
     ClassChangeFeature(ServerContext& context, ItemFeature& items, EntryFeature& entry);
 
     const History& Of(const CharacterRecord& character);
+    /// Makes the character one of the classes, as an operator does; its earlier classes stay. The client learns it
+    /// at the next world entry.
+    void Appoint(ZoneClient& client, const ClassDef& chosen);
 
     int Changes = 0, Resets = 0;
 

@@ -6,6 +6,7 @@
 
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Net/Feeds/World/ZqFieldFeed.h"
 
 namespace zq {
 namespace {
@@ -30,6 +31,7 @@ StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, S
     router.Add(MakeTower, 17, 17 + 4 * MostMaterials, [this](Peer& peer, ByteView body) { OnMakeTower(peer, body); });
     router.Exact(BackTower, 4, [this](Peer& peer, ByteView body) { OnBackTower(peer, body); });
     router.Exact(BackTrap, 6, [this](Peer& peer, ByteView body) { OnBackTrap(peer, body); });
+    context.Ticks.push_back([this](int64_t nowMs) { Mention(nowMs); });
     // A player who comes into the world sees the structures of the map.
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         for (const auto& [serial, placed] : _placed) {
@@ -56,6 +58,28 @@ void StructureFeature::ToMap(int map, ZqOp op, ByteView body) {
     _clients.ForEach([&](ZoneClient& client) {
         if (client.InWorld() && client.Character && client.Character->Map == map) client.Link.Send(op, body);
     });
+}
+
+void StructureFeature::Mention(int64_t nowMs) {
+    if (nowMs - _lastMentionMs < MentionEveryMs) return;
+    _lastMentionMs = nowMs;
+    for (const auto& [serial, placed] : _placed) {
+        const auto wire = static_cast<uint8_t>(placed.Tower ? ZqFieldFeed::IdTower : ZqFieldFeed::IdTrap);
+        ToMap(placed.Map, StillThere, ByteWriter().U8(0).U8(wire).U16(placed.Index).U32(serial).View());
+    }
+}
+
+void StructureFeature::Spend(ZoneClient& client, uint16_t serial, uint32_t amount) {
+    StoredItem* stack = _items.Find(client, StorageCode::Bag, serial);
+    if (!stack) return;
+    if (stack->Dur > amount) {
+        stack->Dur -= amount;
+        client.Link.Send(ItemAmount, ByteWriter().U8(StorageCode::Bag).U16(serial).U32(stack->Dur).View());
+        return;
+    }
+    std::erase_if(client.Character->Items,
+                  [&](const StoredItem& held) { return held.Storage == StorageCode::Bag && held.Serial == serial; });
+    client.Link.Send(ItemDeleted, ByteWriter().U8(StorageCode::Bag).U16(serial).View());
 }
 
 void StructureFeature::Show(uint32_t serial, const Placed& placed) {
@@ -112,14 +136,12 @@ void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
             return answer(NoMaterial, 0);
         used.emplace_back(stack, amount);
     }
-    std::vector<uint16_t> spent;
-    for (auto& [stack, amount] : used) {
-        stack->Dur -= amount;
-        if (stack->Dur == 0) spent.push_back(stack->Serial);
-    }
-    std::erase_if(character.Items, [&](const StoredItem& held) {
-        return held.Storage == StorageCode::Bag && std::ranges::find(spent, held.Serial) != spent.end();
-    });
+    // The client learns what the build used up; its own bag would otherwise keep the materials.
+    std::vector<std::pair<uint16_t, uint8_t>> spent;
+    for (const auto& [stack, amount] : used)
+        spent.emplace_back(stack->Serial, amount);
+    for (const auto& [serial, amount] : spent)
+        Spend(client, serial, amount);
     const uint32_t serial = _nextSerial++;
     const Placed placed{.Tower = true,
                         .Owner = client.AvatarSerial,
@@ -174,8 +196,7 @@ void StructureFeature::OnMakeTrap(Peer& peer, ByteView body) {
     if (!at) return answer(TooFar, 0);
     // The kit goes into the trap and comes back with it.
     const uint16_t rec = static_cast<uint16_t>(def->i);
-    std::erase_if(character.Items,
-                  [&](const StoredItem& held) { return held.Storage == StorageCode::Bag && held.Serial == kit; });
+    Spend(client, kit, item->Dur);
     const uint32_t serial = _nextSerial++;
     const Placed placed{.Tower = false,
                         .Owner = client.AvatarSerial,

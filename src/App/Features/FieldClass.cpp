@@ -17,6 +17,7 @@
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/Field/ZqClassWindows.h"
 
 namespace zq {
 namespace {
@@ -38,12 +39,14 @@ FieldClass::FieldClass(LoginContext& login, Step3Feature& step3, ItemUseFeature&
     };
     Change.Log = [&login](const std::string& line) { FieldShared::Log(login, line); };
     Change.NowMs = [&login] { return FieldShared::NowMs(login); };
-    Change.OpenChoice = [this](const std::vector<const ClassDef*>& list, const ClassDef*) { Offered = list; };
+    Change.OpenChoice = [this](const std::vector<const ClassDef*>& list, const ClassDef* base) {
+        Offered = list;
+        if (ZqClassWindows* windows = EnsureWindows()) windows->OpenClass(list, base);
+    };
     Change.Changed = [this](const std::string& code) {
         if (auto& selected = _login.Session.Selected; selected && !code.empty()) selected->ClassCode = code;
         Sync();
-        Offered.clear();
-        RewardsShown.clear();
+        CloseWindows();
         if (Change.Changes > 0) _login.App.Events.RemoveKind(EventKind::ClassChange);
         ++Effects;
         FieldShared::Log(_login, "class change action on the avatar");
@@ -73,6 +76,39 @@ FieldClass::FieldClass(LoginContext& login, Step3Feature& step3, ItemUseFeature&
     });
 }
 
+ZqClassWindows* FieldClass::EnsureWindows() {
+    ZqHud* hud = _login.Hud();
+    if (!hud || !hud->Root()) return nullptr;
+    // A new interface takes new windows.
+    if (_hud != hud) _windows.reset();
+    _hud = hud;
+    if (!_windows) {
+        const auto tips =
+            ZqTips{.Show =
+                       [this](std::string_view key, std::string_view text, const Element& near, SpritePtr icon) {
+                           if (ZqHud* shown = _login.Hud()) shown->ShowTip(this, key, text, near, icon);
+                       },
+                   .Hide =
+                       [this](std::string_view key) {
+                           if (ZqHud* shown = _login.Hud()) shown->HideTip(this, key);
+                       }};
+        _windows = std::make_unique<ZqClassWindows>(
+            hud->Ui, *hud->Root(),
+            ZqClassWindows::Requests{.ClassOk = [this](const ClassDef& c) { Confirm(c); },
+                                     .ClassClosed = [this] { Offered.clear(); },
+                                     .Tips = tips});
+    }
+    return _windows.get();
+}
+
+void FieldClass::CloseWindows() {
+    Offered.clear();
+    RewardsShown.clear();
+    if (!_windows) return;
+    _windows->CloseClass();
+    _windows->CloseReward();
+}
+
 FieldClass::~FieldClass() {
     for (const auto& box : _boxes)
         if (box && box->Open()) box->Close();
@@ -97,8 +133,11 @@ void FieldClass::Confirm(const ClassDef& chosen) {
             Change.Select(chosen, ZqClassChange::NoReward);
             return;
         }
+        if (_windows) _windows->CloseClass();
         Offered.clear();
         RewardsShown = ZqClassChange::Rewards(chosen);
+        if (ZqClassWindows* windows = EnsureWindows())
+            windows->OpenReward(RewardsShown, [this, &chosen](int reward) { ConfirmReward(chosen, reward); });
     });
 }
 
@@ -114,8 +153,7 @@ bool FieldClass::OnFieldPacket(ZqOp op, ByteView body) {
         Change.Waiting.Lower();
         Change.Rewarded = false;
         Change.Pick = nullptr;
-        Offered.clear();
-        RewardsShown.clear();
+        CloseWindows();
     }
     // Only the class messages work with the other field works off; their rules are installed either way.
     if (op.Type != 11 || !ZqRecvRules::IsHandled(op)) return false;

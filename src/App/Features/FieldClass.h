@@ -13,6 +13,8 @@
 namespace zq {
 
 class ItemUseFeature;
+class ZqClassWindows;
+class ZqHud;
 class LoginContext;
 class NpcFeature;
 class Step3Feature;
@@ -36,6 +38,8 @@ public:
     /// The reward window's OK with a reward chosen.
     void ConfirmReward(const ClassDef& chosen, int reward);
     bool OnFieldPacket(ZqOp op, ByteView body);
+    /// Null until the class window first opens.
+    ZqClassWindows* Windows() const { return _windows.get(); }
 
     ZqClassChange Change;
     /// The candidates of the open class window, and the rewards of the open reward window; empty while closed.
@@ -46,12 +50,16 @@ public:
 private:
     void Ask(int text, std::function<void()> ok);
     void Sync();
+    ZqClassWindows* EnsureWindows();
+    void CloseWindows();
 
     LoginContext& _login;
     Step3Feature& _step3;
     FieldShared::CharacterWatch _character;
     Subscription _menu;
     std::vector<std::shared_ptr<ZqUiKit::MessageBox>> _boxes;
+    std::unique_ptr<ZqClassWindows> _windows;
+    const ZqHud* _hud = nullptr;
 };
 
 }  // namespace zq

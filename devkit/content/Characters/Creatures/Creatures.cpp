@@ -29,9 +29,11 @@ constexpr ClipWord AnimusClips[] = {
     {"CRITICAL_00", Action::Flinch}, {"DIE_00", Action::Die},   {"CORPSE_00", Action::Corpse},
 };
 
+// A structure's leaving clip, taken back by its owner, is named by its look ("leave"): towers and traps are taken
+// up, a miner is recalled.
 constexpr ClipWord StructureClips[] = {
-    {"STAND", Action::Stand},   {"ATTACK", Action::Shoot},  {"CRITICAL", Action::Flinch}, {"DIE", Action::Die},
-    {"CORPSE", Action::Corpse}, {"CREATE", Action::Appear}, {"DESTROY", Action::Vanish},
+    {"STAND", Action::Stand}, {"ATTACK", Action::Shoot},  {"CRITICAL", Action::Flinch},
+    {"DIE_00", Action::Die},  {"CORPSE", Action::Corpse}, {"CREATE", Action::Appear},
 };
 
 constexpr const char* MonsterSource = "characters/monsters.json";
@@ -50,6 +52,8 @@ Figure MakeFigure(const Json& look, std::string_view name, std::span<const ClipW
     for (const ClipWord& word : words) {
         model.Clips.push_back(creature.Perform(word.Shows, fmt::format("{}_{}", name, word.Word)));
     }
+    if (const std::string leave = look.Str("leave"); !leave.empty())
+        model.Clips.push_back(creature.Perform(Action::Vanish, fmt::format("{}_{}", name, leave)));
     return {std::move(model), 2 * creature.HalfWidth(), creature.Flies()};
 }
 
