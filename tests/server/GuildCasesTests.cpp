@@ -85,5 +85,51 @@ TEST(ServerGuildCases, ASeniorAcceptsAndTheSeniorsVoteAMemberOut) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+TEST(ServerGuildCases, ANewEmblemPassesAndEveryoneSeesIt) {
+    LocalServer server;
+    PlayedClient ada(server);
+    PlayedClient bob(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    bob.EnterWorld("bob", "pw", "Bob");
+    const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
+        ada.FramesUntil(
+            [&] {
+                bob.Frame();
+                return condition();
+            },
+            what);
+    };
+    server.Server->Command("/guild found Oaks 2");
+    server.Server->Command(Format("/guild join Oaks {0}", ada.Session.Base.ZoneIndex));
+    server.Server->Command("/guild bot Oaks Cara 1");
+    ada.Session.Send(ZqGuildBoard::BuildDownload());
+    both([&] { return LastOf(ada, {27, 3}) && LastOf(ada, {27, 3})->at(0) == 1; }, "the guild's data");
+    ZqGuildBoard board;
+    board.Reset(ada.Session.AvatarSerial, 1);
+    ASSERT_TRUE(board.OnDownload(*LastOf(ada, {27, 3})));
+
+    constexpr uint32_t Back = 3u << 16 | 0xF800, Mark = 7u << 16 | 0xFFFF;
+    ada.Session.Send(*board.BuildCase(5, 0, 12u << 16, Mark, 0));
+    both([&] { return LastOf(ada, {27, 20}).has_value(); }, "a back beyond the sheet");
+    EXPECT_NE(LastOf(ada, {27, 20})->at(0), 0);
+    ada.Session.Send(*board.BuildCase(5, 0, Back, Mark, 0));
+    both([&] { return LastOf(ada, {27, 24}).has_value(); }, "the case opened");
+    ASSERT_TRUE(board.OnVoteProcess(*LastOf(ada, {27, 24})));
+    EXPECT_EQ(board.Vote->Mode, 5);
+    EXPECT_EQ(board.Vote->Obj1, Back);
+    EXPECT_EQ(board.Vote->Obj2, Mark);
+
+    EXPECT_EQ(server.Server->Command("/guild vote Oaks Cara agree"), "decided");
+    both([&] { return LastOf(ada, {27, 40}) && LastOf(bob, {27, 34}); }, "the new emblem told");
+    ASSERT_TRUE(board.OnInfoUpdate(*LastOf(ada, {27, 40})));
+    EXPECT_EQ(board.EmblemBack, Back);
+    EXPECT_EQ(board.EmblemMark, Mark);
+    const ByteReader info(*LastOf(bob, {27, 34}));
+    EXPECT_EQ(info.U32At(22), Back) << "an outsider's name plates read it too";
+    EXPECT_EQ(info.U32At(26), Mark);
+    EXPECT_EQ(server.Server->Command("/guild propose Oaks Ada emblem 1 99999999").rfind("error", 0), 0u);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq
