@@ -59,9 +59,9 @@ GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board
     context.Wiring += closable(CloseRank::GuildRanking, RankingId, "guild ranking", &W::RankOpen, &W::CloseRank);
     context.Wiring += closable(CloseRank::CircleZone, CircleZoneId, "circle zone", &W::NpcOpen, &W::CloseNpc);
     context.Wiring += closable(CloseRank::GuildName, GuildNameId, "guild name", &W::InputOpen, &W::CloseInput);
-    board.StateCopied = [this](uint8_t state) {
+    context.Wiring += board.IdentityCopied.Connect([this](uint8_t state) {
         if (_model) _model->State = state;
-    };
+    });
     // The own guild's grade, as the last member download told it, once the model exists.
     auras.OwnGuildGrade = [this]() -> std::optional<int> {
         if (!_model) return std::nullopt;
@@ -70,7 +70,6 @@ GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board
 }
 
 GuildNpcFeature::~GuildNpcFeature() {
-    _board.StateCopied = nullptr;
     if (_windows) _windows->Destroy();
 }
 
