@@ -13,6 +13,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/UI/UiFixture.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Buddy/ZqBuddyWindow.h"
 
@@ -85,6 +86,8 @@ protected:
     std::string Sent(size_t back = 0) const { return _sent[_sent.size() - 1 - back].Op.ToString(); }
 
     GameData _data;
+    UiFixture _ui;
+    ZqHud _hud{*_ui.Skin, ""};
     MemoryLog _log;
     LoginFixture _login{_log};
     struct Frame {
@@ -176,6 +179,24 @@ TEST_F(BuddiesFeatureTest, AQuestionIsAnsweredAndAnAcceptedAnswerListsTheNewBudd
     const GameEventPtr refused = _login.App.Events.Find(EventKind::Buddy);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->Text(), "Eve refused");
+}
+
+TEST_F(BuddiesFeatureTest, TheGuildTabFollowsANewGuildOrNone) {
+    _login.Answers.Screen = &_hud;
+    Buddies().ToggleBuddy();
+    ZqBuddyWindow& window = *Buddies().Window();
+    window.SetTab(1);
+    EXPECT_EQ(window.RowsShown, 0);
+
+    auto& guild = _login.Feature<GuildBoardFeature>();
+    guild.EnsureGuildBoard().Reset(100, 7);
+    guild.GuildBoard.Members = {{.Serial = 100, .Name = "Marta"}, {.Serial = 8, .Name = "Bo"}};
+    guild.TickGuildBoard(1);
+    EXPECT_EQ(window.RowsShown, 1) << "Bo, who is not the player, once the guild's identity has changed";
+
+    guild.GuildBoard.Reset(100, ZqGuildBoard::None);
+    guild.TickGuildBoard(2);
+    EXPECT_EQ(window.RowsShown, 0) << "out of the guild";
 }
 
 TEST_F(BuddiesFeatureTest, AnotherCharacterStartsAFreshList) {

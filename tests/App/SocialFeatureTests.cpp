@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/ChatInput.h"
+#include "App/Features/HudFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Character/Step3Model.h"
@@ -12,6 +13,7 @@
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
+#include "UI/Hud/HudLogin.h"
 
 namespace zq {
 namespace {
@@ -136,6 +138,27 @@ TEST_F(SocialFeatureTest, AnotherCharacterOfTheLoginForgetsWhichGuildEachPlayerI
     Social().TickCharMenu(4);
     EXPECT_EQ(Social().GuildOf(IvoSeen().get()), SocialFeature::NoGuild);
     EXPECT_EQ(Social().GuildNameOf(Guild), "Oaks") << "what a guild is called stays known";
+}
+
+TEST_F(SocialFeatureTest, TheOwnPlateShowsTheOwnGuildAndItsEmblemAsTheGuildsInformationSaysAnew) {
+    const HudLogin binding = _login.Feature<HudFeature>().Binding();
+    EXPECT_EQ(binding.OwnGuild(), "");
+    Step3Group& group = _login.Login().Step3.Group;
+    group.GuildSerial = Guild;
+    group.GuildName = "Oaks";
+    EXPECT_EQ(binding.OwnGuild(), "Oaks");
+    EXPECT_EQ(binding.OwnEmblem(), (std::pair{SocialFeature::NoGuild, SocialFeature::NoGuild}));
+    const auto asked = Sent();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, (ZqOp{27, 33}));
+    Route({27, 34}, GuildAnswer(Guild, "Oaks", 2));
+    EXPECT_EQ(binding.OwnEmblem(), (std::pair<uint32_t, uint32_t>{5, 6}));
+    // A new emblem comes as the guild's information without being asked.
+    ByteWriter changed;
+    changed.U32(Guild).Append(Name17("Oaks")).U8(2).U32(8).U32(9);
+    Route({27, 34}, changed.Take());
+    EXPECT_EQ(binding.OwnEmblem(), (std::pair<uint32_t, uint32_t>{8, 9}));
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(SocialFeatureTest, TheJoinEntryWaitsForTheGuildsNameAppliesOnceAndGivesUpAfterTenSeconds) {

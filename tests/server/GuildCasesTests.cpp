@@ -18,24 +18,32 @@ std::optional<Bytes> LastOf(const PlayedClient& client, ZqOp op) {
     return std::nullopt;
 }
 
-TEST(ServerGuildCases, ASeniorAcceptsAndTheSeniorsVoteAMemberOut) {
-    LocalServer server;
-    PlayedClient ada(server);
-    PlayedClient bob(server);
-    ada.EnterWorld("ada", "pw", "Ada");
-    bob.EnterWorld("bob", "pw", "Bob");
-    const auto both = [&](const std::function<bool()>& condition, std::string_view what) {
+/// Ada and Bob in the world, framed together while a condition is awaited.
+class ServerGuildCases : public testing::Test {
+protected:
+    ServerGuildCases() {
+        ada.EnterWorld("ada", "pw", "Ada");
+        bob.EnterWorld("bob", "pw", "Bob");
+    }
+    void Both(const std::function<bool()>& condition, std::string_view what) {
         ada.FramesUntil(
             [&] {
                 bob.Frame();
                 return condition();
             },
             what);
-    };
+    }
+
+    LocalServer server;
+    PlayedClient ada{server};
+    PlayedClient bob{server};
+};
+
+TEST_F(ServerGuildCases, ASeniorAcceptsAndTheSeniorsVoteAMemberOut) {
     ASSERT_EQ(server.Server->Command("/guild found Oaks 2"), "guild 1 Oaks");
     server.Server->Command(Format("/guild join Oaks {0}", ada.Session.Base.ZoneIndex));
     ada.Session.Send(ZqGuildBoard::BuildDownload());
-    both([&] { return LastOf(ada, {27, 3}) && LastOf(ada, {27, 3})->at(0) == 1; }, "the guild's data");
+    Both([&] { return LastOf(ada, {27, 3}) && LastOf(ada, {27, 3})->at(0) == 1; }, "the guild's data");
     ZqGuildBoard board;
     board.Reset(ada.Session.AvatarSerial, 1);
     ASSERT_TRUE(board.OnDownload(*LastOf(ada, {27, 3})));
@@ -43,14 +51,14 @@ TEST(ServerGuildCases, ASeniorAcceptsAndTheSeniorsVoteAMemberOut) {
     EXPECT_EQ(board.State, 5) << "the first member is the master";
 
     bob.Session.Send(ZqGuildNpc::BuildJoinApply("Oaks"));
-    both([&] { return LastOf(ada, {27, 8}).has_value(); }, "the application at the master");
+    Both([&] { return LastOf(ada, {27, 8}).has_value(); }, "the application at the master");
     const uint32_t bobSerial = bob.Session.AvatarSerial;
     bob.Session.Send(ZqGuildBoard::BuildAccept(true, bobSerial));
-    both([&] { return LastOf(bob, {27, 14}).has_value(); }, "the applicant's own acceptance refused");
+    Both([&] { return LastOf(bob, {27, 14}).has_value(); }, "the applicant's own acceptance refused");
     EXPECT_NE(LastOf(bob, {27, 14})->at(0), 0);
 
     ada.Session.Send(ZqGuildBoard::BuildAccept(true, bobSerial));
-    both([&] { return LastOf(bob, {27, 3}) && LastOf(ada, {27, 9}); }, "Bob in the guild");
+    Both([&] { return LastOf(bob, {27, 3}) && LastOf(ada, {27, 9}); }, "Bob in the guild");
     ZqGuildBoard bobs;
     bobs.Reset(bobSerial, 1);
     ASSERT_TRUE(bobs.OnDownload(*LastOf(bob, {27, 3})));
@@ -60,7 +68,7 @@ TEST(ServerGuildCases, ASeniorAcceptsAndTheSeniorsVoteAMemberOut) {
     // Two seniors: the proposal alone is half, and an expulsion needs more than half.
     server.Server->Command("/guild bot Oaks Cara 1");
     ada.Session.Send(*board.BuildCase(2, bobSerial, 0, 0, 0));
-    both([&] { return LastOf(ada, {27, 20}) && LastOf(bob, {27, 24}); }, "the case opened");
+    Both([&] { return LastOf(ada, {27, 20}) && LastOf(bob, {27, 24}); }, "the case opened");
     EXPECT_EQ(LastOf(ada, {27, 20}), Bytes{0});
     EXPECT_FALSE(LastOf(ada, {27, 29})) << "one voice of two decides nothing";
     ASSERT_TRUE(bobs.OnVoteProcess(*LastOf(bob, {27, 24})));
@@ -68,11 +76,11 @@ TEST(ServerGuildCases, ASeniorAcceptsAndTheSeniorsVoteAMemberOut) {
     EXPECT_EQ(bobs.Vote->Total, 2);
     EXPECT_EQ(bobs.Vote->Appr, 1);
     bob.Session.Send(ZqGuildBoard::BuildVote(bobs.Vote->Key, false));
-    both([&] { return LastOf(bob, {27, 26}).has_value(); }, "a plain member's vote refused");
+    Both([&] { return LastOf(bob, {27, 26}).has_value(); }, "a plain member's vote refused");
     EXPECT_NE(LastOf(bob, {27, 26})->at(4), 0);
 
     EXPECT_EQ(server.Server->Command("/guild vote Oaks Cara agree"), "decided");
-    both([&] { return LastOf(ada, {27, 29}) && LastOf(bob, {27, 121}) && LastOf(ada, {27, 18}); }, "the outcome");
+    Both([&] { return LastOf(ada, {27, 29}) && LastOf(bob, {27, 121}) && LastOf(ada, {27, 18}); }, "the outcome");
     EXPECT_EQ(LastOf(ada, {27, 29})->at(6), 1) << "passed";
     EXPECT_FALSE(LastOf(bob, {27, 29})) << "the expelled hears of the expulsion itself";
     EXPECT_EQ(ByteReader(*LastOf(ada, {27, 18})).U32At(2), bobSerial);
@@ -80,8 +88,41 @@ TEST(ServerGuildCases, ASeniorAcceptsAndTheSeniorsVoteAMemberOut) {
         return std::ranges::count_if(client.Client.Packets, [op](const auto& packet) { return packet.first == op; });
     };
     bob.Session.Send(ZqGuildNpc::BuildJoinApply("Oaks"));
-    both([&] { return count(ada, {27, 8}) == 2; }, "Bob may apply again");
+    Both([&] { return count(ada, {27, 8}) == 2; }, "Bob may apply again");
     EXPECT_EQ(LastOf(bob, {27, 7})->at(0), GuildFeature::Applied);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST_F(ServerGuildCases, ANewEmblemPassesAndEveryoneSeesIt) {
+    server.Server->Command("/guild found Oaks 2");
+    server.Server->Command(Format("/guild join Oaks {0}", ada.Session.Base.ZoneIndex));
+    server.Server->Command("/guild bot Oaks Cara 1");
+    ada.Session.Send(ZqGuildBoard::BuildDownload());
+    Both([&] { return LastOf(ada, {27, 3}) && LastOf(ada, {27, 3})->at(0) == 1; }, "the guild's data");
+    ZqGuildBoard board;
+    board.Reset(ada.Session.AvatarSerial, 1);
+    ASSERT_TRUE(board.OnDownload(*LastOf(ada, {27, 3})));
+
+    constexpr uint32_t Back = 3u << 16 | 0xF800, Mark = 7u << 16 | 0xFFFF;
+    ada.Session.Send(*board.BuildCase(5, 0, 12u << 16, Mark, 0));
+    Both([&] { return LastOf(ada, {27, 20}).has_value(); }, "a back beyond the sheet");
+    EXPECT_NE(LastOf(ada, {27, 20})->at(0), 0);
+    ada.Session.Send(*board.BuildCase(5, 0, Back, Mark, 0));
+    Both([&] { return LastOf(ada, {27, 24}).has_value(); }, "the case opened");
+    ASSERT_TRUE(board.OnVoteProcess(*LastOf(ada, {27, 24})));
+    EXPECT_EQ(board.Vote->Mode, 5);
+    EXPECT_EQ(board.Vote->Obj1, Back);
+    EXPECT_EQ(board.Vote->Obj2, Mark);
+
+    EXPECT_EQ(server.Server->Command("/guild vote Oaks Cara agree"), "decided");
+    Both([&] { return LastOf(ada, {27, 40}) && LastOf(bob, {27, 34}); }, "the new emblem told");
+    ASSERT_TRUE(board.OnInfoUpdate(*LastOf(ada, {27, 40})));
+    EXPECT_EQ(board.EmblemBack, Back);
+    EXPECT_EQ(board.EmblemMark, Mark);
+    const ByteReader info(*LastOf(bob, {27, 34}));
+    EXPECT_EQ(info.U32At(22), Back) << "an outsider's name plates read it too";
+    EXPECT_EQ(info.U32At(26), Mark);
+    EXPECT_EQ(server.Server->Command("/guild propose Oaks Ada emblem 1 99999999").rfind("error", 0), 0u);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

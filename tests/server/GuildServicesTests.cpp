@@ -4,6 +4,7 @@
 
 #include "Game/Guild/ZqGuildBoard.h"
 #include "Game/Guild/ZqGuildNpc.h"
+#include "Net/Session/ZqSession.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/PlayedClient.h"
 #include "server/Core/ServerFeatures.h"
@@ -159,6 +160,59 @@ TEST_F(ServerGuildServices, ARoomNeedsItsGradeAndFundsAndOnlyItsGuildGoesIn) {
     const ZqGuildNpc::RoomAnswer answer = npc.OnEnterResult(*LastOf(ada, {27, 105}));
     EXPECT_TRUE(answer.Move);
     EXPECT_EQ(answer.Map, 10);
+
+    // In the room when the rental runs out: the guild hears it has none, and the guest goes home.
+    ada.Session.ServerMapOut(answer.Map, answer.X, answer.Y, answer.Z, 3);
+    ada.FramesUntil([&] { return ada.Session.Base.MapIndex == 10 && ada.Session.State == SessionState::InWorld; },
+                    "standing in the room");
+    EXPECT_NE(server.Server->Command("/guild roomtime Oaks 0").find("rented"), std::string::npos);
+    Until({27, 107}, 1, "taken out of the room");
+    const ZqGuildNpc::RoomAnswer out = npc.OnOutResult(*LastOf(ada, {27, 107}));
+    ASSERT_TRUE(out.Move);
+    EXPECT_NE(out.Map, 10);
+    EXPECT_EQ(LastOf(ada, {27, 110}), Bytes{GuildFeature::RoomNone});
+    OnGuild("Oaks", [&](GuildFeature::Guild& g) { EXPECT_EQ(g.Room, GuildFeature::RoomNone); });
+    ada.Session.ServerMapOut(out.Map, out.X, out.Y, out.Z, 3);
+    ada.FramesUntil([&] { return ada.Session.Base.MapIndex == out.Map && ada.Session.State == SessionState::InWorld; },
+                    "back home");
+    ada.Session.Send(ZqGuildNpc::BuildRoomEnter(serial));
+    Until({27, 105}, 3, "no room any more");
+    EXPECT_EQ(LastOf(ada, {27, 105})->at(0), GuildFeature::RoomNone);
+    EXPECT_EQ(server.Server->Command("/guild roomtime Oaks 60").rfind("error", 0), 0u) << "nothing left to lengthen";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST_F(ServerGuildServices, AWeekStartsOnMondayAndClearsTheWeeklyPoints) {
+    constexpr int64_t Monday = 1767571200;  // 2026-01-05 00:00 UTC
+    const struct {
+        int64_t At;
+        int64_t Week;
+    } weeks[] = {{Monday - 1, GuildFeature::WeekOf(Monday) - 1},
+                 {Monday, GuildFeature::WeekOf(Monday)},
+                 {Monday + 7 * 86400 - 1, GuildFeature::WeekOf(Monday)},
+                 {Monday + 7 * 86400, GuildFeature::WeekOf(Monday) + 1},
+                 {0, 0},
+                 {-1, 0},
+                 {-3 * 86400 - 1, -1}};
+    for (const auto& w : weeks)
+        EXPECT_EQ(GuildFeature::WeekOf(w.At), w.Week) << w.At;
+
+    server.Server->Command("/guild found Oaks 3");
+    server.Server->Command("/guild found Elms 2");
+    server.Server->Command("/guild join Oaks " + Index());
+    server.Server->Command("/guildbattle start Oaks Elms 60");
+    server.Server->Command("/guildbattle score 30 10");
+    server.Server->Command("/guildbattle end");
+    Until({27, 40}, 1, "the new record");
+    ZqGuildBoard board;
+    board.Reset(ada.Session.AvatarSerial, 1);
+    ASSERT_TRUE(board.OnInfoUpdate(*LastOf(ada, {27, 40})));
+    EXPECT_EQ(board.Win, 1u);
+    ada.Session.Send(ZqGuildNpc::BuildGuildRank(true, 0, 0));
+    Until({13, 40}, 1, "the week's points");
+    server.Server->Command("/guild newweek");
+    ada.Session.Send(ZqGuildNpc::BuildGuildRank(true, 0, 0));
+    Until({13, 41}, 1, "a new week without points");
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

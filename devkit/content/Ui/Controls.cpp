@@ -543,6 +543,14 @@ Image DrawControl(const Json& frame, std::string_view state) {
         }
     } else if (style == "plate") {
         Plate(s, size, ColourOf(frame["colour"], Accent), state, frame.Str("dir", ""), z);
+        // A plate may carry a word, lettered round a point across it (`word_at`, a share of its width), which leaves
+        // the rest of the plate to the text that the client writes over it.
+        if (const std::string word = frame.Str("word", ""); !word.empty()) {
+            if (!CanLetter(word)) throw DataError("ui/skin.json: no lettering for \"" + word + "\"");
+            const float at = static_cast<float>(frame.Int("word_at", 50)) / 100.0f;
+            const float room = std::min(at, 1 - at) * 2 * size.x - 8 * z;
+            Letter(s, word, vec2(size.x * at, size.y / 2), vec2(room, size.y * 0.36f), Rgb(0xE8D9B0));
+        }
     } else if (style == "frame") {
         Frame(s, size, frame, z);
     } else if (style == "round") {

@@ -80,14 +80,20 @@ uint8_t GuildFeature::Propose(Guild& guild, uint32_t proposer, uint8_t kind, uin
             if (guild.Grade < 2 || !aim) return aim ? RequestRefused : NotMember;
             if (aim->Class == Master) return RequestRefused;
             break;
+        case EmblemCase:
+            // A back and a mark of the sheets, each with any tint.
+            if ((value1 >> 16) >= EmblemPictures || (value2 >> 16) >= EmblemPictures) return RequestRefused;
+            target = 0;
+            break;
         default: return RequestRefused;
     }
+    const bool valued = kind == WithdrawCase || kind == EmblemCase;
     guild.Vote = Case{.Key = _nextCase++,
                       .Kind = kind,
                       .Proposer = proposer,
                       .Target = target,
-                      .Value1 = kind == WithdrawCase ? value1 : 0,
-                      .Value2 = kind == WithdrawCase ? value2 : 0};
+                      .Value1 = valued ? value1 : 0,
+                      .Value2 = valued ? value2 : 0};
     guild.Vote->Agree.insert(proposer);
     for (const Member& member : guild.Members) {
         if (ZoneClient* client = Online(member.Character))
@@ -137,6 +143,16 @@ void GuildFeature::Carry(Guild& guild, const Case& vote) {
         for (size_t rank = 0; rank < guild.Members.size(); ++rank)
             grades.U32(guild.Members[rank].Character).U8(static_cast<uint8_t>(rank)).U8(guild.Members[rank].Class);
         return ToMembers(guild, GradeInform, grades.Take());
+    }
+    if (vote.Kind == EmblemCase) {
+        guild.EmblemBack = vote.Value1;
+        guild.EmblemMark = vote.Value2;
+        InfoUpdate(guild);
+        // Whoever has the guild's name and emblem for a name plate hears them anew.
+        const Bytes info = Info(guild);
+        return _clients.ForEach([&info](ZoneClient& client) {
+            if (client.InWorld()) client.Link.Send({27, 34}, info);
+        });
     }
     // A withdrawal pays the proposer, who must be in the world to take it; otherwise the bank keeps its money.
     ZoneClient* proposer = Online(vote.Proposer);
@@ -222,17 +238,26 @@ void GuildFeature::AddCaseCommands(AdminCommands& commands) {
         if (member == guild->Members.end()) throw std::invalid_argument("no such member");
         return std::pair{guild, member->Character};
     };
-    commands.Add("/guild propose", "GUILD MEMBER expel|master TARGET", [this, guildAndMember](auto words) {
-        const auto [guild, proposer] = guildAndMember(words);
-        const std::string& kind = AdminArguments::Word(words, 2);
-        const std::string& target = AdminArguments::Word(words, 3);
-        const auto aim = std::ranges::find(guild->Members, target, &Member::Name);
-        if (aim == guild->Members.end()) throw std::invalid_argument("no such member to propose");
-        if (kind != "expel" && kind != "master") throw std::invalid_argument("a case is expel or master");
-        const uint8_t code = Propose(*guild, proposer, kind == "expel" ? ExpelCase : MasterCase, aim->Character, 0, 0);
-        if (code != 0) throw std::invalid_argument(Format("refused with code {0}", int{code}));
-        return std::string("proposed");
-    });
+    commands.Add(
+        "/guild propose", "GUILD MEMBER expel|master TARGET | emblem BACK MARK", [this, guildAndMember](auto words) {
+            const auto [guild, proposer] = guildAndMember(words);
+            const std::string& kind = AdminArguments::Word(words, 2);
+            if (kind == "emblem") {
+                const uint8_t code =
+                    Propose(*guild, proposer, EmblemCase, 0, static_cast<uint32_t>(AdminArguments::Int(words, 3)),
+                            static_cast<uint32_t>(AdminArguments::Int(words, 4)));
+                if (code != 0) throw std::invalid_argument(Format("refused with code {0}", int{code}));
+                return std::string("proposed");
+            }
+            const std::string& target = AdminArguments::Word(words, 3);
+            const auto aim = std::ranges::find(guild->Members, target, &Member::Name);
+            if (aim == guild->Members.end()) throw std::invalid_argument("no such member to propose");
+            if (kind != "expel" && kind != "master") throw std::invalid_argument("a case is expel or master");
+            const uint8_t code =
+                Propose(*guild, proposer, kind == "expel" ? ExpelCase : MasterCase, aim->Character, 0, 0);
+            if (code != 0) throw std::invalid_argument(Format("refused with code {0}", int{code}));
+            return std::string("proposed");
+        });
     commands.Add("/guild vote", "GUILD MEMBER agree|against", [this, guildAndMember](auto words) {
         const auto [guild, voter] = guildAndMember(words);
         const uint8_t code = Cast(*guild, voter, AdminArguments::Word(words, 2) == "agree");

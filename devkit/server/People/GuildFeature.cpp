@@ -28,6 +28,7 @@ constexpr ZqOp LeftInform{27, 18};
 constexpr ZqOp Query{27, 33};
 constexpr ZqOp QueryResult{27, 34};
 constexpr ZqOp PlayerGuild{27, 39};
+constexpr ZqOp InfoUpdated{27, 40};
 constexpr ZqOp Expelled{27, 121};
 constexpr size_t NameField = 17;
 /// The guild answer's fields past the emblem (its members' count, its marks) are not kept here and go as zeros.
@@ -95,6 +96,7 @@ void GuildFeature::AddCommands(ServerContext& context) {
         guild->Grade = static_cast<uint8_t>(std::clamp(AdminArguments::Int(words, 1), 1, 7));
         // The members online read the new grade, and the bank as it stands, from a fresh download.
         ToMembers(*guild, MemberDownload, Download(*guild, 1));
+        InfoUpdate(*guild);
         return Format("{0} has grade {1}", guild->Name, guild->Grade);
     });
     commands.Add("/guild join", "NAME INDEX", [this](auto words) {
@@ -255,13 +257,29 @@ void GuildFeature::OnQuery(Peer& peer, ByteView body) {
     // A guild that is not there gets no answer, as the client expects of a guild that has gone.
     const auto found = _guilds.find(ByteReader(body).U32());
     if (found == _guilds.end()) return;
-    const Guild& guild = found->second;
+    peer.Send(QueryResult, Info(found->second));
+}
+
+Bytes GuildFeature::Info(const Guild& guild) const {
     ByteWriter out;
     out.U32(guild.Serial);
     WriteName(out, guild.Name);
     out.U8(guild.Grade).U32(guild.EmblemBack).U32(guild.EmblemMark);
     out.Fill(QueryResultSize - out.View().size());
-    peer.Send(QueryResult, out.View());
+    return out.Take();
+}
+
+void GuildFeature::InfoUpdate(const Guild& guild) {
+    ToMembers(guild, InfoUpdated,
+              ByteWriter()
+                  .U32(guild.Serial)
+                  .U8(guild.Grade)
+                  .U32(guild.EmblemBack)
+                  .U32(guild.EmblemMark)
+                  .U32(guild.Win)
+                  .U32(guild.Draw)
+                  .U32(guild.Lose)
+                  .Take());
 }
 
 void GuildFeature::OnJoinApply(Peer& peer, ByteView body) {

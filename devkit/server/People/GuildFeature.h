@@ -23,8 +23,8 @@ namespace zq {
 /// Guilds: each guild's name, grade, emblem and bank, its roster with each member's class, its applicants and the one
 /// case that its seniors vote on. It answers the guild query of other players, the member download with the guild's
 /// data, applications and their withdrawal, the seniors' accepting or rejecting of applicants, leaving, the proposals
-/// of an expulsion, a withdrawal from the bank or a new master, their votes and their outcome. Guilds are founded,
-/// joined and given offline members from the console; they last while the server runs.
+/// of an expulsion, a withdrawal from the bank, a new emblem or a new master, their votes and their outcome. Guilds are
+/// founded, joined and given offline members from the console; they last while the server runs.
 ///
 /// The guild NPCs: a party leader founds a guild with a party of exactly eight, whose members join it; the rankings
 /// by race (total by grade and members, weekly by battle points), the guild battles booked for today and tomorrow
@@ -40,7 +40,9 @@ public:
     /// The class bytes of the roster, as the client reads them.
     static constexpr uint8_t Officer = 0, Senior = 1, Plain = 2, Master = 3;
     /// The proposals' kinds on the wire.
-    static constexpr uint8_t ExpelCase = 0, WithdrawCase = 1, MasterCase = 6;
+    static constexpr uint8_t ExpelCase = 0, WithdrawCase = 1, EmblemCase = 2, MasterCase = 6;
+    /// The emblem sheets hold this many backs and as many marks; a code is the picture's index above its tint.
+    static constexpr uint32_t EmblemPictures = 12;
     /// The answers of a join application and of the guild requests.
     static constexpr uint8_t Applied = 0, AlreadyInOne = 2, NotFound = 23, Refused = 26, NoRight = 14;
     static constexpr size_t MaxMembers = 50;
@@ -133,6 +135,8 @@ public:
     uint8_t Propose(Guild& guild, uint32_t proposer, uint8_t kind, uint32_t target, uint32_t value1, uint32_t value2);
     /// A senior's voice on the open case; the code of its refusal, or 0.
     uint8_t Cast(Guild& guild, uint32_t voter, bool agree);
+    /// The week of a time, counted in weeks from Monday to Monday since the epoch's.
+    static int64_t WeekOf(int64_t epochSeconds);
 
 private:
     Guild* GuildOfMutable(uint32_t character);
@@ -167,10 +171,19 @@ private:
     void Changed() { ++_version; }
     ZoneClient& InWorld(Peer& peer, std::string_view what);
     void AddCaseCommands(AdminCommands& commands);
+    /// Ends the rentals that have run out, and takes the guests of such a room back out to the town.
+    void Tick();
+    void EndRoom(Guild& guild);
+    /// Starts a new week of battle points once the week has turned.
+    void NewWeek();
 
     /// The guild's data and roster for one of its members; `kind` 0 greets a new member.
     Bytes Download(const Guild& guild, uint8_t kind) const;
     Bytes ApplicantList(const Guild& guild) const;
+    /// The guild's name, grade and emblem, as any player may ask for them.
+    Bytes Info(const Guild& guild) const;
+    /// Tells the members online of the guild's grade, emblem and record.
+    void InfoUpdate(const Guild& guild);
     Bytes LedgerList(const Guild& guild) const;
     /// The open case as `to` sees it: whether that member has voted is theirs alone.
     Bytes VoteProcess(const Guild& guild, bool opened, uint32_t to);
@@ -208,6 +221,8 @@ private:
     uint32_t _version = 1;
     /// The characters in the world, by serial, with their maps.
     std::map<uint32_t, uint8_t> _online;
+    /// The week, counted from the epoch's, whose battle points the weekly ranking shows.
+    int64_t _week = 0;
 };
 
 }  // namespace zq

@@ -15,8 +15,8 @@ constexpr ZqOp Establish{27, 1}, EstablishFail{27, 2}, TotalRank{13, 37}, TotalR
     WeeklyResult{13, 40}, WeeklyNoData{13, 41}, BattleRank{27, 50}, BattleResult{27, 52}, BattleNoData{27, 90},
     Schedule{27, 58}, ScheduleSame{27, 59}, ScheduleNoData{27, 60}, ScheduleResult{27, 61}, ScoreRequest{27, 62},
     NoBattle{27, 63}, ScoreResult{27, 64}, RoomRent{27, 102}, RoomRentResult{27, 103}, RoomEnter{27, 104},
-    RoomEnterResult{27, 105}, RoomRented{27, 110}, MemberLogin{27, 44}, MemberLogoff{27, 45}, MemberPos{27, 46},
-    PushMoney{27, 35}, PushMoneyResult{27, 36}, IoMoney{27, 37};
+    RoomEnterResult{27, 105}, RoomOutResult{27, 107}, RoomRented{27, 110}, MemberLogin{27, 44}, MemberLogoff{27, 45},
+    MemberPos{27, 46}, PushMoney{27, 35}, PushMoneyResult{27, 36}, IoMoney{27, 37};
 constexpr size_t NameField = 17;
 constexpr size_t RanksShown = 10, BattleRowsShown = 10, BookingsShown = 4;
 constexpr uint8_t Races = 3;
@@ -25,6 +25,8 @@ constexpr int RoomMap = 10;
 constexpr uint8_t RoomMapOut = 1, RoomMode = 3;
 constexpr uint8_t PushDone = 0, PushShort = 1, PushNothing = 2, NotInGuild = 1;
 constexpr uint32_t Day = 86400;
+/// The epoch fell on a Thursday; weeks begin on Mondays.
+constexpr int64_t EpochWeekday = 3;
 constexpr uint8_t NoRoom = 2;
 
 void WriteName(ByteWriter& out, std::string_view name) {
@@ -68,6 +70,50 @@ void GuildFeature::AddServiceRoutes() {
     router.Exact(PushMoney, 8, [this](Peer& peer, ByteView body) { OnPushMoney(peer, body); });
     AddBattleCommands(*_context.Admin);
     AddPresence();
+    _week = WeekOf(Now());
+    _context.Ticks.push_back([this](int64_t) { Tick(); });
+}
+
+int64_t GuildFeature::WeekOf(int64_t epochSeconds) {
+    const int64_t days = epochSeconds >= 0 ? epochSeconds / Day : (epochSeconds - Day + 1) / Day;
+    const int64_t shifted = days + EpochWeekday;
+    return shifted >= 0 ? shifted / 7 : (shifted - 6) / 7;
+}
+
+void GuildFeature::Tick() {
+    const uint32_t now = Now();
+    for (auto& [serial, guild] : _guilds) {
+        if (guild.Room < NoRoom && guild.RoomUntil <= now) EndRoom(guild);
+    }
+    if (const int64_t week = WeekOf(now); week != _week) {
+        _week = week;
+        NewWeek();
+    }
+}
+
+void GuildFeature::EndRoom(Guild& guild) {
+    guild.Room = NoRoom;
+    guild.RoomUntil = 0;
+    ToMembers(guild, RoomRented, Bytes{NoRoom});
+    // Whoever stands in the room goes back to the home of their race.
+    for (const Member& member : guild.Members) {
+        ZoneClient* guest = Online(member.Character);
+        if (!guest || guest->Character->Map != RoomMap) continue;
+        const MapPlace& home = _context.Content.HomeOf(guest->Character->RaceSex);
+        _world.MoveAway(*guest, RoomMapOut, home.Index, home.Spawn, RoomMode);
+        ByteWriter out;
+        out.U8(RoomDone).U8(static_cast<uint8_t>(home.Index)).U16(0);
+        out.I16(static_cast<int16_t>(std::lround(home.Spawn[0])))
+            .I16(static_cast<int16_t>(std::lround(home.Spawn[1])))
+            .I16(static_cast<int16_t>(std::lround(home.Spawn[2])));
+        guest->Link.Send(RoomOutResult, out.View());
+    }
+}
+
+void GuildFeature::NewWeek() {
+    for (auto& [serial, guild] : _guilds)
+        guild.WeekScore = 0;
+    Changed();
 }
 
 // The members' comings and goings.
@@ -356,6 +402,16 @@ void GuildFeature::AddBattleCommands(AdminCommands& commands) {
         }
         return Format("{0} : {1}", _battle->RedScore, _battle->BlueScore);
     });
+    commands.Add("/guild roomtime", "NAME SECONDS", [this, guild](auto words) {
+        Guild& rented = guild(words, 0);
+        if (rented.Room >= NoRoom) throw std::invalid_argument("the guild rents no room");
+        rented.RoomUntil = Now() + static_cast<uint32_t>(std::max(0, AdminArguments::Int(words, 1)));
+        return Format("{0}'s room is rented for {1} s more", rented.Name, rented.RoomUntil - Now());
+    });
+    commands.Add("/guild newweek", "", [this](auto) {
+        NewWeek();
+        return std::string("the weekly points start again");
+    });
     commands.Add("/guildbattle end", "", [this](auto) {
         if (!_battle) throw std::invalid_argument("no battle is being fought");
         const Battle b = *_battle;
@@ -379,6 +435,8 @@ void GuildFeature::AddBattleCommands(AdminCommands& commands) {
         red->WeekScore += b.RedScore;
         blue->WeekScore += b.BlueScore;
         Changed();
+        InfoUpdate(*red);
+        InfoUpdate(*blue);
         return Format("{0} {1} : {2} {3}", red->Name, b.RedScore, b.BlueScore, blue->Name);
     });
 }

@@ -39,6 +39,10 @@ BuddiesFeature::BuddiesFeature(LoginContext& context, SocialFeature& social, Gui
         CharMenuBuddy(player);
         return true;
     });
+    // The guild tab lists the own guild, which a new guild, or none, changes.
+    context.Wiring += guild.IdentityCopied.Connect([this](uint8_t) {
+        if (_window) _window->Refresh();
+    });
     context.Wiring += app.Commands.Add(Command::ToggleBuddy, [this](int) {
         ToggleBuddy();
         return true;

@@ -187,7 +187,7 @@ void GuildBoardFeature::CopyIdentity() {
     group.GuildSerial = in ? board.Serial : ZqGuildBoard::None;
     group.GuildName = in && board.State >= 2 && board.State != ZqGuildBoard::NotDownloaded ? board.Name : "";
     if (!in) group.GuildMembers.clear();
-    if (StateCopied) StateCopied(board.State);
+    IdentityCopied.Emit(board.State);
 }
 
 void GuildBoardFeature::GuildDownload(std::string_view reason) {

@@ -48,8 +48,8 @@ public:
     ZqGuildWindow* Window() const { return _window.get(); }
 
     ZqGuildBoard GuildBoard;
-    /// Told the board's state whenever the guild's identity is copied to the character, for the guild NPCs.
-    std::function<void(uint8_t state)> StateCopied;
+    /// Emitted with the board's state whenever the guild's identity is copied to the character.
+    Signal<uint8_t> IdentityCopied;
     // Read by the tours.
     int Requests = 0;
     int Downloads = 0;

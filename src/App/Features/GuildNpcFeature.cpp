@@ -31,7 +31,6 @@ constexpr ZqOp EstablishFail{27, 2}, MemberDownload{27, 3}, TotalRank{13, 38}, W
     BattleRank{27, 52}, BattleNoData{27, 90}, SchedSame{27, 59}, SchedNoData{27, 60}, Schedule{27, 61},
     NoBattle{27, 63}, Score{27, 64}, RentResult{27, 103}, EnterResult{27, 105}, OutResult{27, 107}, Rented{27, 110};
 constexpr uint32_t NoGuild = 0xFFFFFFFF;
-constexpr int32_t CurrencyText = 10;
 constexpr uint8_t RoomMapMode = 3;
 
 }  // namespace
@@ -59,9 +58,9 @@ GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board
     context.Wiring += closable(CloseRank::GuildRanking, RankingId, "guild ranking", &W::RankOpen, &W::CloseRank);
     context.Wiring += closable(CloseRank::CircleZone, CircleZoneId, "circle zone", &W::NpcOpen, &W::CloseNpc);
     context.Wiring += closable(CloseRank::GuildName, GuildNameId, "guild name", &W::InputOpen, &W::CloseInput);
-    board.StateCopied = [this](uint8_t state) {
+    context.Wiring += board.IdentityCopied.Connect([this](uint8_t state) {
         if (_model) _model->State = state;
-    };
+    });
     // The own guild's grade, as the last member download told it, once the model exists.
     auras.OwnGuildGrade = [this]() -> std::optional<int> {
         if (!_model) return std::nullopt;
@@ -70,7 +69,6 @@ GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board
 }
 
 GuildNpcFeature::~GuildNpcFeature() {
-    _board.StateCopied = nullptr;
     if (_windows) _windows->Destroy();
 }
 
@@ -95,7 +93,7 @@ bool GuildNpcFeature::InGuild() const {
 }
 
 std::string GuildNpcFeature::Currency() const {
-    return ZqStep3Data::Text(CurrencyText + std::min(2, _context.Step3.RaceSex >> 1));
+    return ZqStep3Data::CurrencyName(_context.Step3.RaceSex);
 }
 
 bool GuildNpcFeature::EnsureGuildWindows() {

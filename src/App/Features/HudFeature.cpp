@@ -10,6 +10,7 @@
 #include "App/Features/StreamersFeature.h"
 #include "App/Features/TrainingFeature.h"
 #include "App/Session/ZoneDispatch.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Macros/ZqMacroRuns.h"
 #include "Net/Feeds/Chat/ZqChat.h"
@@ -141,6 +142,13 @@ HudLogin HudFeature::Binding() const {
     login.GuildNameOf = [social](uint32_t guild) { return social->GuildNameOf(guild); };
     login.WantGuildInfo = [social](uint32_t guild) { social->WantGuildInfo(guild); };
     login.GuildEmblemOf = [social](uint32_t guild) { return social->GuildEmblemOf(guild); };
+    // The own plate: the guild's name as the character holds it, and its emblem as the guild's information says.
+    login.OwnGuild = [context] { return context->Step3.Group.GuildName; };
+    login.OwnEmblem = [context, social] {
+        const uint32_t guild = context->Step3.Group.GuildSerial;
+        social->WantGuildInfo(guild);
+        return social->GuildEmblemOf(guild);
+    };
     login.EmblemLayer = [context](CanvasImage& image, int layer, uint32_t code) {
         if (ZqHud* hud = context->Hud()) ZqGuildWindow::EmblemLayer(hud->Ui, image, layer, code);
     };

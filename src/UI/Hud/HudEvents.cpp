@@ -7,6 +7,7 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Exchange/Step4Model.h"
+#include "Game/Presentation/ZqHudRules.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/World/WorldModel.h"
@@ -179,7 +180,10 @@ void HudEvents::LayoutEvents() {
         const float y = bottom ? std::ceil(*bottom) + 6 : TouchEventsTop;
         Event->SetPos({ZqUi::Round(_hud.SW() - 146 - 6 - EvSlot), y});
     } else {
-        Event->SetPos({_hud.SW() - EvSlot - 10, _hud.SH() - 70 - EvSlot * static_cast<float>(n)});
+        // The cash shop's event box stands at the right edge over the bar: the column keeps above it, where its
+        // icons can be seen and pointed at.
+        const float above = ZqHudRules::SaleBoxTop(_hud.SW(), _hud.SH()) - EvGap - h;
+        Event->SetPos({_hud.SW() - EvSlot - 10, std::min(_hud.SH() - 70 - EvSlot * static_cast<float>(n), above)});
     }
 }
 

@@ -23,7 +23,7 @@ struct PointerEvent;
 /// Owned by the HUD.
 class HudEvents {
 public:
-    static constexpr float EvSlot = 45, EvScrollH = 10, EvBubbleH = 34, TouchEventsTop = 140;
+    static constexpr float EvSlot = 45, EvScrollH = 10, EvBubbleH = 34, TouchEventsTop = 140, EvGap = 4;
     static constexpr Color EvBubbleFill = Color::FromBytes(32, 32, 32, 192);
     static constexpr Color EvBubbleLine = Color::FromBytes(170, 161, 131, 204);
     static constexpr Color EvButtonText = Color::FromBytes(212, 186, 148, 255);

@@ -251,6 +251,10 @@ TEST_F(SampleGameWindows, TheMissionWindowFindsItsLayoutSpritesAndTexts) {
     for (const std::string_view pack : {"dungeon", "lang/en/dungeon", "lang/uk/dungeon"})
         for (int frame = 0; frame <= 3; ++frame)
             EXPECT_GT(_skin.Size(pack, 0, frame).x, 100) << pack << " " << frame;
+    // The guild battle window's day buttons, lettered "today" and "tomorrow" in each language.
+    for (const std::string_view pack : {"lang/en/guild", "lang/uk/guild"})
+        for (int frame = 2; frame <= 5; ++frame)
+            EXPECT_EQ(_skin.Size(pack, 1, frame), Vec2(136, 40)) << pack << " " << frame;
     for (const std::string_view pack : {"npc/bel_race_mgr", "npc/cor_race_mgr", "npc/acc_race_mgr"})
         EXPECT_EQ(_skin.Size(pack, 0, 1), Vec2(512, 512)) << pack;
     std::map<std::string, std::string> english;

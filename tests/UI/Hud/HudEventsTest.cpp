@@ -13,6 +13,7 @@
 #include "Game/Mutant/ZqMutant.h"
 #include "Game/Premium/ZqPremium.h"
 #include "Game/Presentation/ZqEventQueue.h"
+#include "Game/Presentation/ZqHudRules.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Training/ZqTraining.h"
 #include "Game/World/WorldModel.h"
@@ -147,6 +148,8 @@ TEST_F(HudEventsTest, FourEntriesScrollAndANewOneFliesIn) {
     Frames();
     EXPECT_EQ(ev.Event->Size().y, 45 * 3 + 20);
     EXPECT_EQ(ev.Event->Pos().x, Hud->SW() - 55);
+    EXPECT_LE(ev.Event->Pos().y + ev.Event->Size().y, ZqHudRules::SaleBoxTop(Hud->SW(), Hud->SH()))
+        << "above the cash shop's event box, which would hide the icons";
     EXPECT_TRUE(ev.Event->Rect("scroll_down").ActiveSelf());
     EXPECT_FALSE(ev.Event->Rect("scroll_up").ActiveSelf());
     Events.Scroll(1);

@@ -217,14 +217,31 @@ TEST_P(GuildNpcRoad, FoundRankBattleAndEnterTheRoom) {
                   return true;
               })
         .Then("entering", played)
-        .Then("the player stands in the guild room's map", [&](ZqGameApp& app) {
-            const ZqSession& session = app.Login()->Session;
-            if (session.State != SessionState::InWorld || session.Base.MapIndex != 10 || !app.MapReady() ||
-                app.App.Queries.Any(Query::LoadingShown))
-                return false;
-            PlayRoad::Shot("guild-room-" + size + ".png");
-            return true;
-        });
+        .Then("the player stands in the guild room's map",
+              [&](ZqGameApp& app) {
+                  const ZqSession& session = app.Login()->Session;
+                  if (session.State != SessionState::InWorld || session.Base.MapIndex != 10 || !app.MapReady() ||
+                      app.App.Queries.Any(Query::LoadingShown))
+                      return false;
+                  PlayRoad::Shot("guild-room-" + size + ".png");
+                  return true;
+              })
+        .Then("the rental runs out: the player is taken back out of the room",
+              [&, ended = false](ZqGameApp& app) mutable {
+                  if (!ended) {
+                      const std::string answer = server.Server->Command("/guild roomtime Wolves 0");
+                      EXPECT_FALSE(answer.starts_with("error")) << answer;
+                      ended = true;
+                  }
+                  const ZqSession& session = app.Login()->Session;
+                  const auto& lines = app.Login()->Combat.System;
+                  if (session.State != SessionState::InWorld || session.Base.MapIndex == 10 || !app.MapReady() ||
+                      app.App.Queries.Any(Query::LoadingShown) || feature(app).GuildNpc()->RoomType != 2)
+                      return false;
+                  EXPECT_NE(std::ranges::find(lines, ZqStep3Data::Text(2926)), lines.end());
+                  PlayRoad::Shot("guild-room-out-" + size + ".png");
+                  return true;
+              });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }

@@ -3,12 +3,15 @@
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "Base/Format.h"
+#include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Guild/ZqGuildNpc.h"
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Support/server/PlayedClient.h"
+#include "UI/Hud/HudCharNames.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDropdown.h"
 #include "UI/Windows/Guild/ZqGuildWindow.h"
 #include "UI/Windows/ZqWindows.h"
@@ -126,6 +129,33 @@ TEST_P(GuildWindowRoad, AcceptVoteProposeAndBeExpelled) {
                   EXPECT_TRUE(window.Named("roster_name_1"));
                   EXPECT_FALSE(window.Named("roster_name_2")) << "Bobby is gone from the roster";
                   PlayRoad::Shot("guild-roster-" + screen.Tag() + ".png");
+                  return next();
+              })
+        .Then("vote for a new emblem, which the header and the own plate then show",
+              [&](ZqGameApp& app) {
+                  constexpr uint32_t Back = 3u << 16 | 0xF800, Mark = 7u << 16 | 0xFFFF;
+                  once([&] {
+                      console(Format("/guild propose Wolves Cara emblem {0} {1}", Back, Mark));
+                      hand.Click(named(app, "back_button"));
+                      hand.Click(named(app, "menu_2"));
+                      hand.Do([&app, feature] {
+                          const Element* proposed = feature(app).Window()->Named("case_emblem_back");
+                          const auto* picture = proposed ? proposed->As<CanvasImage>() : nullptr;
+                          return picture != nullptr && picture->Enabled();
+                      });
+                      hand.Do([&] { return PlayRoad::Shot("guild-emblem-case-" + screen.Tag() + ".png"), true; });
+                      hand.Click(named(app, "vote_yes"));
+                  });
+                  if (!played(hand)) return false;
+                  const ZqGuildBoard& board = feature(app).GuildBoard;
+                  const Element* header = feature(app).Window()->Named("emblem_back");
+                  const auto* image = header ? header->As<CanvasImage>() : nullptr;
+                  if (board.Vote || board.EmblemBack != Back || board.EmblemMark != Mark || !image) return false;
+                  const Color tint = image->Tint();
+                  if (!image->Enabled() || tint.R != 1 || tint.G != 0 || tint.B != 0) return false;
+                  const auto plate = app.Hud->CharNames->Plates.find(HudCharNames::AvatarNameKey);
+                  if (plate == app.Hud->CharNames->Plates.end() || plate->second.EmBackCode != Back) return false;
+                  PlayRoad::Shot("guild-emblem-" + screen.Tag() + ".png");
                   return next();
               })
         .Then("propose Cara as master",

@@ -499,14 +499,23 @@ void ZqGuildNpcWindows::DrawRankPage() {
 void ZqGuildNpcWindows::DrawSchedulePage() {
     for (int d = 0; d < 2; ++d) {
         const bool on = d == _m.Day;
-        Add(Button(
-                _ui, *_page, DaySprite(d, on), 8 + 136.0f * d, 10, 136, 40,
-                on ? Color{0.3f, 0.3f, 0.2f, 0.9f} : Color{0.15f, 0.15f, 0.15f, 0.9f},
-                [this, d] {
-                    if (AskSchedule) AskSchedule(d, 0);
-                },
-                false))
-            .Name = d == 0 ? "day_today" : "day_tomorrow";
+        Element& day = Add(Button(
+            _ui, *_page, DaySprite(d, on), 8 + 136.0f * d, 10, 136, 40,
+            on ? Color{0.3f, 0.3f, 0.2f, 0.9f} : Color{0.15f, 0.15f, 0.15f, 0.9f},
+            [this, d] {
+                if (AskSchedule) AskSchedule(d, 0);
+            },
+            false));
+        day.Name = d == 0 ? "day_today" : "day_tomorrow";
+        // The day's word is lettered on the button in the player's language, where the content has it so.
+        const ZqSpriteRef ref = DaySprite(d, on);
+        const std::string lettered =
+            "lang/" + std::string(ZqLang::Code()) + "/" + std::string(ZqUiSkin::Rel(ref.Pack).value_or(""));
+        if (SpritePtr word = _ui.Skin.Get(lettered, ref.Group, ref.Frame)) {
+            CanvasImage& image = *day.As<CanvasImage>();
+            image.SetSprite(std::move(word));
+            image.SetTint(Color::White);
+        }
     }
     PageText("today", 26, 26, ZqLang::Printf(T(TextDay), int{_m.Today}), Plain, 100, TextAnchor::UpperLeft);
     PageText("tomorrow", 242, 26, ZqLang::Printf(T(TextDay), int{_m.Tomorrow}), Plain, 40, TextAnchor::UpperLeft);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Base/Format.h"
+#include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Text/ZqLang.h"
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Common/ZqPager.h"
@@ -117,6 +119,17 @@ TEST_F(GuildNpcWindowsTest, TheScheduleDrawsTheOwnFrameOrTheNoteAndItsDayButtons
     EXPECT_FALSE(Windows->NpcText("own.n1"));
     Click(Windows->NpcRoot(), "page/day_tomorrow");
     EXPECT_EQ(Asks.back(), "schedule 1 0");
+    // The buttons carry the days' words in the player's language.
+    for (const std::string_view language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        Model.Touch();
+        const Element* today = Windows->NpcRoot()->FindDeep("day_today");
+        ASSERT_NE(today, nullptr);
+        EXPECT_EQ(today->As<CanvasImage>()->GetSprite(),
+                  Ui.Skin->Get("lang/" + std::string(language) + "/guild", 1, W::DaySprite(0, Model.Day == 0).Frame))
+            << language;
+    }
+    ZqLang::Set("en");
 }
 
 TEST_F(GuildNpcWindowsTest, TheScoreBarSplitsByShareAndTheClockRedrawsOncePerSecond) {
