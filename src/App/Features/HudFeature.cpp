@@ -12,6 +12,7 @@
 #include "App/Session/ZoneDispatch.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Macros/ZqMacroRuns.h"
+#include "Game/Services/ZqFeatures.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Common/HudIcons.h"
@@ -160,6 +161,7 @@ HudLogin HudFeature::Binding() const {
         if (entry == "ServerMenu") return commands.Has(Command::ToggleServerMenu);
         if (entry == "Mail") return commands.Has(Command::ToggleMail);
         if (entry == "Journal") return commands.Has(Command::ToggleJournal);
+        if (entry == "Summoner") return commands.Has(Command::ToggleAnimus) && ZqFeatures::Animus();
         return WindowKind(entry) >= 0 && commands.Has(Command::ToggleWindow);
     };
     login.Ask.GameMenu = [context](std::string_view entry) {
@@ -168,6 +170,7 @@ HudLogin HudFeature::Binding() const {
         if (entry == "ServerMenu") commands.Run(Command::ToggleServerMenu);
         if (entry == "Mail") commands.Run(Command::ToggleMail);
         if (entry == "Journal") commands.Run(Command::ToggleJournal);
+        if (entry == "Summoner") commands.Run(Command::ToggleAnimus);
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
     login.Ask.ToggleInventory = [context] {
