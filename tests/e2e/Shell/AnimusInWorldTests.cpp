@@ -18,6 +18,7 @@
 #include "PlayRoad.h"
 #include "UI/Windows/Animus/ZqWindows6.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
+#include "server/Core/ServerFeatures.h"
 
 namespace zq {
 namespace {
@@ -129,7 +130,8 @@ TEST_P(AnimusInWorld, ASummonerCallsHisAnimusCommandsItAndSendsItHome) {
         .Then("pressed", played)
         .Then("the server takes the command and says the mode; a right click on the row sends the animus home",
               [&](ZqGameApp& app) {
-                  if (feature(app).State->Mode != 0 || feature(app).AnimusCommands() < 1) return false;
+                  const int heard = server.With([](ServerContext&, ServerFeatures& f) { return f.Summons.Commands; });
+                  if (feature(app).State->Mode != 0 || feature(app).AnimusCommands() < 1 || heard < 1) return false;
                   EXPECT_GE(Said(app.Login()->Combat, 639), 1);
                   ZqWindows6* w = windows(app);
                   hand.Click([w] { return w->Row(0)->Back; }, 1);
