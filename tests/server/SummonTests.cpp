@@ -58,6 +58,18 @@ TEST(ServerSummons, ASummonerCallsHisAnimusForAllInViewCommandsItAndSendsItHome)
     EXPECT_EQ(ByteReader(created).U32At(15), ada.Session.AvatarSerial) << "its master";
     EXPECT_EQ(server.Server->Command("/animus Ada"), Format("out {0}", object));
 
+    // It follows its summoner, and those who see him hear of it again before they would forget it.
+    server.With(
+        [](ServerContext& context, ServerFeatures&) { context.Clients->ByName("Ada")->Character->Pos[0] += 200; });
+    cyd.PumpUntil([&] { return cyd.Received(Summons::Move) == 1 && cyd.Received(Summons::Fix) >= 1; }, "it follows");
+    const Bytes move = Last(cyd, Summons::Move);
+    ASSERT_EQ(move.size(), 18u);
+    EXPECT_EQ(ByteReader(move).U32At(0), object);
+    EXPECT_EQ(ByteReader(move).I16At(10) - ByteReader(created).I16At(8), 200) << "to beside where he went";
+    const Bytes fix = Last(cyd, Summons::Fix);
+    ASSERT_EQ(fix.size(), 21u);
+    EXPECT_EQ(ByteReader(fix).U32At(17), ada.Session.AvatarSerial);
+
     Send(ada, Summons::RecallRequest, ByteWriter().U32(stone).U16(0).U16(0).Take());
     ada.PumpUntil([&] { return ada.Received(Summons::RecallAnswer) == 2; }, "the second summons");
     EXPECT_EQ(Last(ada, Summons::RecallAnswer)[0], Summons::AlreadyOut);

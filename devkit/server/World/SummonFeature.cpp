@@ -1,6 +1,7 @@
 #include "server/World/SummonFeature.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Base/Format.h"
 #include "Game/Animus/ZqAnimusData.h"
@@ -20,6 +21,9 @@ uint32_t FullPoints(int kind, uint32_t exp) {
     const ZqAnimusData::Level* row = ZqAnimusData::LevelOf(kind, exp);
     return row ? Packed(row->hp, row->fp) : Packed(1, 1);
 }
+
+/// The client takes a speed below 40 for a fifteenth of its units a second: 3 is 45, a little above a run.
+constexpr float FollowSpeed = 3;
 
 bool IsSummoner(const CharacterRecord& character) {
     return character.RaceSex == 2 || character.RaceSex == 3;
@@ -50,6 +54,7 @@ SummonFeature::SummonFeature(ServerContext& context, WorldPresence& world, Entry
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         if (OutOf(client) != 0) Dismiss(client, ReturnForMapChange);
     });
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
     context.Admin->Add("/animus", "NAME", [this](auto words) {
         ZoneClient* client = _clients.ByName(AdminArguments::Word(words, 0));
         if (!client || !client->InWorld()) throw std::invalid_argument("no such player in the world");
@@ -100,7 +105,12 @@ void SummonFeature::OnRecall(Peer& peer, ByteView body) {
     if (!stone) return refuse(NoStone);
     const int kind = stone->Index;
     const uint32_t object = _nextObject++;
-    _out[client.AvatarSerial] = {.Object = object, .Stone = serial};
+    const Out out{.Object = object,
+                  .Stone = serial,
+                  .Kind = static_cast<uint16_t>(kind),
+                  .Level = static_cast<uint8_t>(Level(kind, stone->Dur)),
+                  .At = Beside(character.Pos)};
+    _out[client.AvatarSerial] = out;
     const auto hp = static_cast<uint16_t>(stone->Upt & 0xFFFF);
     const auto fp = static_cast<uint16_t>(stone->Upt >> 16);
     peer.Send(RecallAnswer, ByteWriter()
@@ -111,21 +121,63 @@ void SummonFeature::OnRecall(Peer& peer, ByteView body) {
                                 .U32(stone->Dur)
                                 .U16(static_cast<uint16_t>(std::max(0, character.Fp)))
                                 .View());
-    // It stands a step beside its summoner.
-    const Point3& at = character.Pos;
     const Bytes create = ByteWriter()
                              .U16(static_cast<uint16_t>(object))
-                             .U16(static_cast<uint16_t>(kind))
+                             .U16(out.Kind)
                              .U32(object)
-                             .I16(static_cast<int16_t>(at[0] + 12))
-                             .I16(static_cast<int16_t>(at[1]))
-                             .I16(static_cast<int16_t>(at[2] + 12))
-                             .U8(static_cast<uint8_t>(Level(kind, stone->Dur)))
+                             .I16(static_cast<int16_t>(out.At[0]))
+                             .I16(static_cast<int16_t>(out.At[1]))
+                             .I16(static_cast<int16_t>(out.At[2]))
+                             .U8(out.Level)
                              .U32(client.AvatarSerial)
                              .Take();
     _world.ToWatchers(client, ZqWire::Build(Create, create), true);
     ++Summoned;
     _context.Log.Info("animus", "{0} summons animus {1} (kind {2}) as {3}", character.Name, serial, kind, object);
+}
+
+// It stands a step beside its summoner.
+Point3 SummonFeature::Beside(const Point3& master) {
+    return {master[0] + 12, master[1], master[2] + 12};
+}
+
+void SummonFeature::Tick(int64_t nowMs) {
+    const bool mention = nowMs - _lastMentionMs >= MentionEveryMs;
+    if (mention) _lastMentionMs = nowMs;
+    for (auto& [avatar, out] : _out) {
+        ZoneClient* master = _clients.ByAvatar(avatar);
+        if (!master || !master->InWorld()) continue;
+        const Point3& at = master->Character->Pos;
+        if (std::hypot(at[0] - out.At[0], at[2] - out.At[2]) > Leash) {
+            const Point3 from = out.At;
+            out.At = Beside(at);
+            const Bytes move = ByteWriter()
+                                   .U32(out.Object)
+                                   .I16(static_cast<int16_t>(from[0]))
+                                   .I16(static_cast<int16_t>(from[1]))
+                                   .I16(static_cast<int16_t>(from[2]))
+                                   .I16(static_cast<int16_t>(out.At[0]))
+                                   .I16(static_cast<int16_t>(out.At[2]))
+                                   .F32(FollowSpeed)
+                                   .Take();
+            _world.ToWatchers(*master, ZqWire::Build(Move, move), true);
+            ++Follows;
+        }
+        if (!mention) continue;
+        const Bytes fix = ByteWriter()
+                              .U16(out.Kind)
+                              .U16(static_cast<uint16_t>(out.Object))
+                              .U32(out.Object)
+                              .I16(static_cast<int16_t>(out.At[0]))
+                              .I16(static_cast<int16_t>(out.At[1]))
+                              .I16(static_cast<int16_t>(out.At[2]))
+                              .U8(out.Level)
+                              .U16(0)
+                              .U32(avatar)
+                              .Take();
+        _world.ToWatchers(*master, ZqWire::Build(Fix, fix), true);
+        ++Mentions;
+    }
 }
 
 void SummonFeature::OnReturn(Peer& peer) {

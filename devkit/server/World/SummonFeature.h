@@ -21,6 +21,11 @@ public:
     static constexpr ZqOp ModeRequest{22, 5}, ModeInform{22, 6}, TargetRequest{22, 7}, TargetAnswer{22, 8};
     static constexpr ZqOp HpInform{22, 9}, FpInform{22, 10}, ExpInform{22, 11};
     static constexpr ZqOp Create{3, 18}, Destroy{3, 26}, StoneRequest{13, 4}, StoneAnswer{13, 5};
+    static constexpr ZqOp Fix{4, 13}, Move{4, 7};
+    /// An animus keeps within this of its summoner, and is mentioned to those who see him this often, so that a
+    /// client that comes into view learns of it and none forgets it for silence.
+    static constexpr float Leash = 30;
+    static constexpr int64_t MentionEveryMs = 5'000;
     static constexpr uint8_t StoneTable = 24;
     static constexpr size_t MostStones = 4, EntrySize = 14;
     /// The refusals, as the client words them.
@@ -39,13 +44,21 @@ public:
     int Summoned = 0;
     int Returned = 0;
     int Commands = 0;
+    int Follows = 0;
+    int Mentions = 0;
 
 private:
     struct Out {
         uint32_t Object = 0;
         uint16_t Stone = 0;
         uint8_t Mode = 1;
+        uint16_t Kind = 0;
+        uint8_t Level = 1;
+        Point3 At{};
     };
+
+    void Tick(int64_t nowMs);
+    static Point3 Beside(const Point3& master);
 
     void OnRecall(Peer& peer, ByteView body);
     void OnReturn(Peer& peer);
@@ -61,6 +74,7 @@ private:
     ItemFeature& _items;
     std::unordered_map<uint32_t, Out> _out;  ///< by the summoner's avatar serial
     uint32_t _nextObject = 1;
+    int64_t _lastMentionMs = 0;
 };
 
 }  // namespace zq
