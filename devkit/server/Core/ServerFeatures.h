@@ -54,6 +54,7 @@
 #include "server/World/StreamerRoster.h"
 #include "server/World/StrikeFeature.h"
 #include "server/World/StructureFeature.h"
+#include "server/World/SummonFeature.h"
 #include "server/World/WorldPresence.h"
 #include "server/Zone/EntryFeature.h"
 #include "server/Zone/LobbyFeature.h"
@@ -84,6 +85,7 @@ struct ServerFeatures {
     ItemFeature Items;
     CombatFeature Combat;
     GestureFeature Gestures;
+    SummonFeature Summons;
     BattleUnitFeature Units;
     PartyFeature Party;
     EffectFeature Effects;

@@ -26,10 +26,16 @@ ServerOptions ServerOptions::Parse(std::span<const std::string> arguments, const
     ServerOptions options{.Data = programFolder, .State = programFolder / "ServerState"};
     const char* field = std::getenv("ZQ_FEATURE_FIELD");
     options.Field = !field || std::string_view(field) != "0";
+    const char* animus = std::getenv("ZQ_FEATURE_ANIMUS");
+    options.Animus = !animus || std::string_view(animus) != "0";
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
         if (name == "-zqField" || name == "-zqNoField") {
             options.Field = name == "-zqField";
+            continue;
+        }
+        if (name == "-zqNoAnimus") {
+            options.Animus = false;
             continue;
         }
         if (i + 1 == arguments.size()) throw std::invalid_argument(Format("{0}: needs a value\n{1}", name, Usage));

@@ -13,7 +13,7 @@ struct ServerOptions {
     static constexpr std::string_view Usage =
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
-        "                [--voice-loss PERCENT] [-zqField | -zqNoField]";
+        "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus]";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -34,6 +34,8 @@ struct ServerOptions {
     /// The field works other than class change: mining, miners, towers and traps. On unless ZQ_FEATURE_FIELD is "0";
     /// the last of -zqField and -zqNoField decides over that.
     bool Field = true;
+    /// Summoning animus companions. On unless ZQ_FEATURE_ANIMUS is "0" or -zqNoAnimus is given, as the client does.
+    bool Animus = true;
 
     /// Throws `std::invalid_argument` with the usage for anything it does not understand.
     static ServerOptions Parse(std::span<const std::string> arguments, const Path& programFolder);

@@ -36,6 +36,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Items(context, Looks),
       Combat(context, World, Monsters, Items),
       Gestures(context, World),
+      Summons(context, World, Entry, Items),
       Units(context, World, Items, Combat, Entry),
       Party(context),
       Effects(context, Party),

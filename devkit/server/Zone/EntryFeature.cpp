@@ -56,9 +56,9 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
     // The quest list is the quest feature's.
     // The special download answers with the battle units first and then the animus.
     router.Exact(Op::special_download_request_clzo, 0, [this](Peer& peer, ByteView) {
-        const CharacterRecord& character = *Downloading(peer).Character;
-        peer.Send(Op::unit_download_result_zocl, UnitDownload ? UnitDownload(character) : Bytes{0});
-        peer.Send(Op::animus_download_result_zocl, Bytes{0});
+        ZoneClient& client = Downloading(peer);
+        peer.Send(Op::unit_download_result_zocl, UnitDownload ? UnitDownload(*client.Character) : Bytes{0});
+        peer.Send(Op::animus_download_result_zocl, AnimusDownload ? AnimusDownload(client) : Bytes{0});
     });
     AddStep(AutomineRequest, 0, AutomineAnswer, {0, 0});
     router.Exact(LinkBoardRequest, 0, [this](Peer& peer, ByteView) {

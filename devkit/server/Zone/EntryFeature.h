@@ -19,6 +19,8 @@ public:
 
     /// The character's battle units for the special download; unset, a character has none.
     std::function<Bytes(const CharacterRecord&)> UnitDownload;
+    /// The animus list; it numbers the animus stones after the forces, as the client counts.
+    std::function<Bytes(ZoneClient&)> AnimusDownload;
     /// Writes the character's PvP standing into its base download.
     std::function<void(const CharacterRecord&, _base_download_result_zocl&)> RacePvp;
     /// Writes the character's earlier classes into its base download; unset, it has none.

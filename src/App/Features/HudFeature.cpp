@@ -13,6 +13,7 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Macros/ZqMacroRuns.h"
+#include "Game/Services/ZqFeatures.h"
 #include "Net/Feeds/Chat/ZqChat.h"
 #include "Net/Session/ZqSession.h"
 #include "UI/Common/HudIcons.h"
@@ -169,6 +170,7 @@ HudLogin HudFeature::Binding() const {
         if (entry == "Mail") return commands.Has(Command::ToggleMail);
         if (entry == "Journal") return commands.Has(Command::ToggleJournal);
         if (entry == "CharacterInfo") return commands.Has(Command::ToggleCharInfo);
+        if (entry == "Summoner") return commands.Has(Command::ToggleAnimus) && ZqFeatures::Animus();
         return WindowKind(entry) >= 0 && commands.Has(Command::ToggleWindow);
     };
     login.Ask.GameMenu = [context](std::string_view entry) {
@@ -178,6 +180,7 @@ HudLogin HudFeature::Binding() const {
         if (entry == "Mail") commands.Run(Command::ToggleMail);
         if (entry == "Journal") commands.Run(Command::ToggleJournal);
         if (entry == "CharacterInfo") commands.Run(Command::ToggleCharInfo);
+        if (entry == "Summoner") commands.Run(Command::ToggleAnimus);
         if (const int kind = WindowKind(entry); kind >= 0) commands.Run(Command::ToggleWindow, kind);
     };
     login.Ask.ToggleInventory = [context] {

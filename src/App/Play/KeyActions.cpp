@@ -236,7 +236,8 @@ void KeyActions::Pressable(ZqAction action) {
         case ZqAction::AnimusTarget:
         case ZqAction::AnimusAttack:
         case ZqAction::AnimusMove:
-            log.Info("keys", "{0}: the animus is off (-zqNoAnimus / ZQ_FEATURE_ANIMUS=0)", name);
+            if (!_app.Commands.Run(Command::AnimusKey, static_cast<int>(action)))
+                log.Info("keys", "{0}: the animus is off (-zqNoAnimus / ZQ_FEATURE_ANIMUS=0)", name);
             break;
         case ZqAction::CombatMode: combat.ToggleCombatMode(); break;
         case ZqAction::MoveMode:

@@ -92,6 +92,10 @@ enum class Command : int {
     ToggleMacro,
     /// Opens or closes the character information window.
     ToggleCharInfo,
+    /// An animus key action; the argument is its `ZqAction`. False while the animus feature is off.
+    AnimusKey,
+    /// Opens or closes the animus recall window of a summoner.
+    ToggleAnimus,
     /// Opens or closes the cash shop; nothing without a zone connection.
     ToggleCashShop,
     /// Asks the server to switch auto loot on (1) or off (0); false when nothing was sent.

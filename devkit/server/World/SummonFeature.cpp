@@ -1,0 +1,251 @@
+#include "server/World/SummonFeature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Base/Format.h"
+#include "Game/Animus/ZqAnimusData.h"
+#include "Net/Feeds/Common/ItemCodes.h"
+#include "Protocol/ZqWire.h"
+#include "server/Admin/AdminCommands.h"
+
+namespace zq {
+namespace {
+
+/// A stone's points: HP in the low 16 bits, FP in the high 16 bits, as the client reads them.
+uint32_t Packed(int hp, int fp) {
+    return static_cast<uint32_t>(std::clamp(fp, 0, 0xFFFF)) << 16 | static_cast<uint32_t>(std::clamp(hp, 0, 0xFFFF));
+}
+
+uint32_t FullPoints(int kind, uint32_t exp) {
+    const ZqAnimusData::Level* row = ZqAnimusData::LevelOf(kind, exp);
+    return row ? Packed(row->hp, row->fp) : Packed(1, 1);
+}
+
+/// The client takes a speed below 40 for a fifteenth of its units a second: 3 is 45, a little above a run.
+constexpr float FollowSpeed = 3;
+
+bool IsSummoner(const CharacterRecord& character) {
+    return character.RaceSex == 2 || character.RaceSex == 3;
+}
+
+int Level(int kind, uint32_t exp) {
+    const ZqAnimusData::Level* row = ZqAnimusData::LevelOf(kind, exp);
+    return row ? row->lv : 1;
+}
+
+}  // namespace
+
+SummonFeature::SummonFeature(ServerContext& context, WorldPresence& world, EntryFeature& entry, ItemFeature& items)
+    : _context(context), _clients(*context.Clients), _world(world), _items(items) {
+    // Without the feature the animus list stays empty and every animus request is unknown to the server.
+    if (!context.Options.Animus) return;
+    entry.AnimusDownload = [this](ZoneClient& client) { return Download(client); };
+    Router& router = context.ZoneRouter;
+    router.Exact(RecallRequest, 8, [this](Peer& peer, ByteView body) { OnRecall(peer, body); });
+    router.Exact(ReturnRequest, 0, [this](Peer& peer, ByteView) { OnReturn(peer); });
+    router.Exact(ModeRequest, 1, [this](Peer& peer, ByteView body) { OnMode(peer, body); });
+    router.Exact(TargetRequest, 7, [this](Peer& peer, ByteView body) { OnTarget(peer, body); });
+    router.Exact(StoneRequest, 6, [this](Peer& peer, ByteView body) { OnStone(peer, body); });
+    context.ClosedHandlers.push_back([this](Peer& peer) {
+        if (ZoneClient* client = _clients.Find(peer); client && OutOf(*client) != 0) Dismiss(*client, 0);
+    });
+    // A map change leaves the animus behind; the client summons it again on the new map.
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        if (OutOf(client) != 0) Dismiss(client, ReturnForMapChange);
+    });
+    context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+    context.Admin->Add("/animus", "NAME", [this](auto words) {
+        ZoneClient* client = _clients.ByName(AdminArguments::Word(words, 0));
+        if (!client || !client->InWorld()) throw std::invalid_argument("no such player in the world");
+        const uint32_t object = OutOf(*client);
+        return object == 0 ? std::string("none out") : Format("out {0}", object);
+    });
+}
+
+ZoneClient& SummonFeature::InWorld(Peer& peer) const {
+    ZoneClient& client = _clients.Get(peer);
+    if (!client.InWorld() || !client.Character) throw std::runtime_error("an animus request outside the world");
+    return client;
+}
+
+uint32_t SummonFeature::OutOf(const ZoneClient& client) const {
+    const auto found = _out.find(client.AvatarSerial);
+    return found == _out.end() ? 0 : found->second.Object;
+}
+
+Bytes SummonFeature::Download(ZoneClient& client) const {
+    std::vector<StoredItem*> stones;
+    for (StoredItem& item : client.Character->Items)
+        if (item.Storage == StorageCode::Animus) stones.push_back(&item);
+    // The items lie in one vector, so their addresses keep the order in which they came among equal slots.
+    std::ranges::sort(
+        stones, [](const StoredItem* a, const StoredItem* b) { return std::pair(a->Slot, a) < std::pair(b->Slot, b); });
+    if (stones.size() > MostStones) stones.resize(MostStones);
+    ByteWriter out;
+    out.U8(static_cast<uint8_t>(stones.size()));
+    for (StoredItem* stone : stones) {
+        stone->Serial = client.NextSerial++;
+        out.U8(static_cast<uint8_t>(stone->Index)).U32(stone->Dur).U32(stone->Upt).Fill(EntrySize - 9);
+    }
+    return out.Take();
+}
+
+void SummonFeature::OnRecall(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    CharacterRecord& character = *client.Character;
+    const ByteReader in(body);
+    const auto serial = static_cast<uint16_t>(in.U32At(0));
+    // The points that the client names are only its view; the stone's own are what comes out.
+    const auto refuse = [&](uint8_t code) { peer.Send(RecallAnswer, ByteWriter().U8(code).Fill(14).View()); };
+    if (!IsSummoner(character)) return refuse(NotSummoner);
+    if (character.Hp <= 0 || client.Dead) return refuse(WhileDead);
+    if (OutOf(client) != 0) return refuse(AlreadyOut);
+    StoredItem* stone = _items.Find(client, StorageCode::Animus, serial);
+    if (!stone) return refuse(NoStone);
+    const int kind = stone->Index;
+    const uint32_t object = _nextObject++;
+    const Out out{.Object = object,
+                  .Stone = serial,
+                  .Kind = static_cast<uint16_t>(kind),
+                  .Level = static_cast<uint8_t>(Level(kind, stone->Dur)),
+                  .At = Beside(character.Pos)};
+    _out[client.AvatarSerial] = out;
+    const auto hp = static_cast<uint16_t>(stone->Upt & 0xFFFF);
+    const auto fp = static_cast<uint16_t>(stone->Upt >> 16);
+    peer.Send(RecallAnswer, ByteWriter()
+                                .U8(0)
+                                .U32(object)
+                                .U16(hp)
+                                .U16(fp)
+                                .U32(stone->Dur)
+                                .U16(static_cast<uint16_t>(std::max(0, character.Fp)))
+                                .View());
+    const Bytes create = ByteWriter()
+                             .U16(static_cast<uint16_t>(object))
+                             .U16(out.Kind)
+                             .U32(object)
+                             .I16(static_cast<int16_t>(out.At[0]))
+                             .I16(static_cast<int16_t>(out.At[1]))
+                             .I16(static_cast<int16_t>(out.At[2]))
+                             .U8(out.Level)
+                             .U32(client.AvatarSerial)
+                             .Take();
+    _world.ToWatchers(client, ZqWire::Build(Create, create), true);
+    ++Summoned;
+    _context.Log.Info("animus", "{0} summons animus {1} (kind {2}) as {3}", character.Name, serial, kind, object);
+}
+
+// It stands a step beside its summoner.
+Point3 SummonFeature::Beside(const Point3& master) {
+    return {master[0] + 12, master[1], master[2] + 12};
+}
+
+void SummonFeature::Tick(int64_t nowMs) {
+    const bool mention = nowMs - _lastMentionMs >= MentionEveryMs;
+    if (mention) _lastMentionMs = nowMs;
+    for (auto& [avatar, out] : _out) {
+        ZoneClient* master = _clients.ByAvatar(avatar);
+        if (!master || !master->InWorld()) continue;
+        const Point3& at = master->Character->Pos;
+        if (std::hypot(at[0] - out.At[0], at[2] - out.At[2]) > Leash) {
+            const Point3 from = out.At;
+            out.At = Beside(at);
+            const Bytes move = ByteWriter()
+                                   .U32(out.Object)
+                                   .I16(static_cast<int16_t>(from[0]))
+                                   .I16(static_cast<int16_t>(from[1]))
+                                   .I16(static_cast<int16_t>(from[2]))
+                                   .I16(static_cast<int16_t>(out.At[0]))
+                                   .I16(static_cast<int16_t>(out.At[2]))
+                                   .F32(FollowSpeed)
+                                   .Take();
+            _world.ToWatchers(*master, ZqWire::Build(Move, move), true);
+            ++Follows;
+        }
+        if (!mention) continue;
+        const Bytes fix = ByteWriter()
+                              .U16(out.Kind)
+                              .U16(static_cast<uint16_t>(out.Object))
+                              .U32(out.Object)
+                              .I16(static_cast<int16_t>(out.At[0]))
+                              .I16(static_cast<int16_t>(out.At[1]))
+                              .I16(static_cast<int16_t>(out.At[2]))
+                              .U8(out.Level)
+                              .U16(0)
+                              .U32(avatar)
+                              .Take();
+        _world.ToWatchers(*master, ZqWire::Build(Fix, fix), true);
+        ++Mentions;
+    }
+}
+
+void SummonFeature::OnReturn(Peer& peer) {
+    ZoneClient& client = InWorld(peer);
+    if (OutOf(client) == 0) {
+        peer.Send(ReturnAnswer, ByteWriter().U8(NoneOut).U16(0).U8(0).View());
+        return;
+    }
+    Dismiss(client, 0);
+}
+
+void SummonFeature::Dismiss(ZoneClient& client, uint8_t type) {
+    const auto found = _out.find(client.AvatarSerial);
+    if (found == _out.end()) return;
+    const Out out = found->second;
+    _out.erase(found);
+    if (client.InWorld()) {
+        client.Link.Send(ReturnAnswer, ByteWriter().U8(0).U16(0).U8(type).View());
+        const Bytes destroy = ByteWriter().U16(static_cast<uint16_t>(out.Object)).U32(out.Object).U8(0).Take();
+        _world.ToWatchers(client, ZqWire::Build(Destroy, destroy), true);
+    }
+    ++Returned;
+}
+
+void SummonFeature::OnMode(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    if (body[0] > 1) {
+        _context.Violations.Report(peer, Format("animus mode {0}", body[0]));
+        return;
+    }
+    const auto found = _out.find(client.AvatarSerial);
+    if (found == _out.end()) return;
+    found->second.Mode = body[0];
+    ++Commands;
+    peer.Send(ModeInform, ByteWriter().U8(body[0]).View());
+}
+
+void SummonFeature::OnTarget(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    ++Commands;
+    peer.Send(TargetAnswer, ByteWriter().U8(OutOf(client) != 0 ? 0 : NoneOut).View());
+    (void)body;
+}
+
+void SummonFeature::OnStone(Peer& peer, ByteView body) {
+    ZoneClient& client = InWorld(peer);
+    const ByteReader in(body);
+    const uint16_t serial = in.U16At(1);
+    StoredItem* stone = body[0] == StorageCode::Bag ? _items.Find(client, StorageCode::Bag, serial) : nullptr;
+    if (!stone || stone->Table != StoneTable) {
+        peer.Send(StoneAnswer, ByteWriter().U8(NotAStone).View());
+        return;
+    }
+    const auto held = std::ranges::count(client.Character->Items, StorageCode::Animus, &StoredItem::Storage);
+    if (static_cast<size_t>(held) >= MostStones) {
+        peer.Send(StoneAnswer, ByteWriter().U8(StorageFull).View());
+        return;
+    }
+    // A new stone holds a fresh animus: no experience and its first level's points.
+    stone->Storage = StorageCode::Animus;
+    stone->Slot = static_cast<int>(held);
+    stone->Dur = 0;
+    stone->Upt = FullPoints(stone->Index, 0);
+    _context.Accounts.Changed(*client.Login);
+    peer.Send(StoneAnswer, ByteWriter().U8(0).View());
+    peer.Send(HpInform, ByteWriter().U16(serial).U16(static_cast<uint16_t>(stone->Upt & 0xFFFF)).View());
+    peer.Send(FpInform, ByteWriter().U16(serial).U16(static_cast<uint16_t>(stone->Upt >> 16)).View());
+    peer.Send(ExpInform, ByteWriter().U16(serial).U32(0).View());
+}
+
+}  // namespace zq

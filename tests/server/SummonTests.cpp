@@ -1,0 +1,123 @@
+// The animus companions on the stand-in: a stone set into the animus storage, a summons that everyone in view sees
+// and only a summoner may make, its commands and its return.
+#include <gtest/gtest.h>
+
+#include "Base/Format.h"
+#include "Protocol/ZqWire.h"
+#include "Support/server/LocalServer.h"
+#include "server/Core/ServerFeatures.h"
+
+namespace zq {
+namespace {
+
+using Summons = SummonFeature;
+
+/// The last message of that kind that the client has had.
+Bytes Last(const HeadlessClient& client, ZqOp op) {
+    for (auto it = client.Packets.rbegin(); it != client.Packets.rend(); ++it)
+        if (it->first == op) return it->second;
+    return {};
+}
+
+/// Gives the player a stone and sets it into the animus storage; the stone's serial.
+uint16_t SetStone(LocalServer& server, HeadlessClient& client) {
+    const std::string given =
+        server.Server->Command(Format("/player give {0} iabrk01 1", client.Session.Base.ZoneIndex));
+    const auto serial = static_cast<uint16_t>(std::stoi(given.substr(given.find(' ') + 1)));
+    const int before = client.Received(Summons::StoneAnswer);
+    client.Session.Send(ZqWire::Build(Summons::StoneRequest, ByteWriter().U8(0).U16(serial).U8(0).U16(0xFFFF).Take()));
+    client.PumpUntil([&] { return client.Received(Summons::StoneAnswer) > before; }, "the stone's answer");
+    return serial;
+}
+
+void Send(HeadlessClient& client, ZqOp op, Bytes body = {}) {
+    client.Session.Send(ZqWire::Build(op, body));
+}
+
+TEST(ServerSummons, ASummonerCallsHisAnimusForAllInViewCommandsItAndSendsItHome) {
+    LocalServer server;
+    HeadlessClient ada(server), cyd(server);
+    ada.EnterWorld("ada", "pw", "Ada", 2);
+    cyd.EnterWorld("cyd", "pw", "Cyd", 3);
+    const uint16_t stone = SetStone(server, ada);
+    EXPECT_EQ(Last(ada, Summons::StoneAnswer), Bytes{0});
+    ada.PumpUntil([&] { return ada.Received(Summons::FpInform) == 1; }, "the new animus's points");
+    EXPECT_EQ(ByteReader(Last(ada, Summons::HpInform)).U16At(2), 240) << "a fresh animus has its first level's HP";
+
+    Send(ada, Summons::RecallRequest, ByteWriter().U32(stone).U16(9999).U16(9999).Take());
+    for (HeadlessClient* client : {&ada, &cyd})
+        client->PumpUntil([&] { return client->Received(Summons::Create) == 1; }, "the animus appears");
+    const Bytes answer = Last(ada, Summons::RecallAnswer);
+    ASSERT_EQ(answer.size(), 15u);
+    EXPECT_EQ(answer[0], 0);
+    const uint32_t object = ByteReader(answer).U32At(1);
+    EXPECT_EQ(ByteReader(answer).U16At(5), 240) << "the stone's own points, whatever the client asked";
+    const Bytes created = Last(cyd, Summons::Create);
+    ASSERT_EQ(created.size(), 19u);
+    EXPECT_EQ(ByteReader(created).U32At(4), object);
+    EXPECT_EQ(ByteReader(created).U32At(15), ada.Session.AvatarSerial) << "its master";
+    EXPECT_EQ(server.Server->Command("/animus Ada"), Format("out {0}", object));
+
+    // It follows its summoner, and those who see him hear of it again before they would forget it.
+    server.With(
+        [](ServerContext& context, ServerFeatures&) { context.Clients->ByName("Ada")->Character->Pos[0] += 200; });
+    cyd.PumpUntil([&] { return cyd.Received(Summons::Move) == 1 && cyd.Received(Summons::Fix) >= 1; }, "it follows");
+    const Bytes move = Last(cyd, Summons::Move);
+    ASSERT_EQ(move.size(), 18u);
+    EXPECT_EQ(ByteReader(move).U32At(0), object);
+    EXPECT_EQ(ByteReader(move).I16At(10) - ByteReader(created).I16At(8), 200) << "to beside where he went";
+    const Bytes fix = Last(cyd, Summons::Fix);
+    ASSERT_EQ(fix.size(), 21u);
+    EXPECT_EQ(ByteReader(fix).U32At(17), ada.Session.AvatarSerial);
+
+    Send(ada, Summons::RecallRequest, ByteWriter().U32(stone).U16(0).U16(0).Take());
+    ada.PumpUntil([&] { return ada.Received(Summons::RecallAnswer) == 2; }, "the second summons");
+    EXPECT_EQ(Last(ada, Summons::RecallAnswer)[0], Summons::AlreadyOut);
+
+    Send(ada, Summons::ModeRequest, Bytes{0});
+    ada.PumpUntil([&] { return ada.Received(Summons::ModeInform) == 1; }, "the mode");
+    EXPECT_EQ(Last(ada, Summons::ModeInform), Bytes{0});
+    Send(ada, Summons::ModeRequest, Bytes{5});
+    ada.PumpUntil([&] { return server.Violations() == 1; }, "an unknown mode reported");
+
+    Send(ada, Summons::ReturnRequest);
+    for (HeadlessClient* client : {&ada, &cyd})
+        client->PumpUntil([&] { return client->Received(Summons::Destroy) == 1; }, "the animus leaves");
+    EXPECT_EQ(Last(ada, Summons::ReturnAnswer), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(ByteReader(Last(cyd, Summons::Destroy)).U32At(2), object);
+    Send(ada, Summons::ReturnRequest);
+    ada.PumpUntil([&] { return ada.Received(Summons::ReturnAnswer) == 2; }, "a return with nothing out");
+    EXPECT_EQ(Last(ada, Summons::ReturnAnswer)[0], Summons::NoneOut);
+    EXPECT_EQ(server.Server->Command("/animus Ada"), "none out");
+
+    const Bytes list = server.With([&](ServerContext& context, ServerFeatures& features) {
+        ZoneClient* client = context.Clients->ByName("Ada");
+        const uint16_t next = client->NextSerial;
+        Bytes download = features.Summons.Download(*client);
+        client->NextSerial = next;
+        return download;
+    });
+    ASSERT_EQ(list.size(), 1 + Summons::EntrySize);
+    EXPECT_EQ(list[0], 1) << "the stone is kept with the animus";
+    EXPECT_EQ(list[1], 0) << "its kind";
+}
+
+TEST(ServerSummons, OnlyASummonerSummonsAndOnlyWithAStoneOfHisOwn) {
+    LocalServer server;
+    HeadlessClient bob(server), ada(server);
+    bob.EnterWorld("bob", "pw", "Bob", 0);
+    ada.EnterWorld("ada", "pw", "Ada", 2);
+    const uint16_t stone = SetStone(server, bob);
+    Send(bob, Summons::RecallRequest, ByteWriter().U32(stone).U16(1).U16(1).Take());
+    bob.PumpUntil([&] { return bob.Received(Summons::RecallAnswer) == 1; }, "the refusal");
+    EXPECT_EQ(Last(bob, Summons::RecallAnswer)[0], Summons::NotSummoner);
+
+    Send(ada, Summons::RecallRequest, ByteWriter().U32(stone).U16(1).U16(1).Take());
+    ada.PumpUntil([&] { return ada.Received(Summons::RecallAnswer) == 1; }, "the refusal");
+    EXPECT_EQ(Last(ada, Summons::RecallAnswer)[0], Summons::NoStone) << "a serial of nothing in the animus storage";
+    EXPECT_EQ(Last(ada, Summons::RecallAnswer).size(), 15u);
+    EXPECT_EQ(ada.Received(Summons::Create), 0);
+}
+
+}  // namespace
+}  // namespace zq
