@@ -19,6 +19,8 @@ public:
 
     /// The character's battle units for the special download; unset, a character has none.
     std::function<Bytes(const CharacterRecord&)> UnitDownload;
+    /// The personal miner's ore storage; without it the character has none.
+    std::function<Bytes(ZoneClient&)> AutomineDownload;
     /// Writes the character's PvP standing into its base download.
     std::function<void(const CharacterRecord&, _base_download_result_zocl&)> RacePvp;
     /// Writes the character's earlier classes into its base download; unset, it has none.
@@ -36,7 +38,6 @@ private:
     /// The merchants of the map that the client has just entered.
     void SendStores(ZoneClient& client);
     /// Answers a download step with a fixed body.
-    void AddStep(ZqOp request, size_t requestSize, ZqOp answer, Bytes body);
     ZoneClient& Downloading(Peer& peer);
 
     ServerContext& _context;
