@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Game/Field/ZqFieldBag.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "Support/TempDir.h"
 #include "Support/server/FieldMessages.h"
+#include "server/World/MachineFeature.h"
 #include "server/World/MinerFeature.h"
 
 namespace zq {
@@ -48,6 +51,79 @@ TEST(ServerMiners, InstallsFeedsEmptiesAndCollectsAMiner) {
 
     ada.Session.Send(ZqFieldFeed::AmpMakeStorage(ada.Session.AvatarSerial));
     EXPECT_EQ(last(MinerFeature::Error, 2), Bytes{MinerFeature::NoMoney});
+}
+
+/// The ore storage and the machine outlive the server: a storage mined into and a charged machine come back after a
+/// restart, the storage in the download at world entry. The miner itself does not: leaving the world collects it,
+/// and its battery is back in the bag then.
+TEST(ServerMiners, TheStorageAndTheMachineAreKeptAcrossARestartAndLeavingCollectsTheMiner) {
+    TempDir folder;
+    constexpr uint8_t Ore = 2;
+    uint16_t battery = 0;
+    uint32_t mined = 0;
+    {
+        LocalServer server(folder.Root());
+        PlayedClient ada(server);
+        ada.EnterWorld("ada", "pw", "Ada");
+        ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+        EXPECT_EQ(AwaitLast(ada, MinerFeature::StorageDownload, 0), (Bytes{0, 0})) << "no storage yet";
+        server.Command("/gm as Ada show me the gold 5000");
+        const auto last = [&](ZqOp op, size_t before) { return AwaitLast(ada, op, before); };
+        ada.Session.Send(ZqFieldFeed::AmpMakeStorage(ada.Session.AvatarSerial));
+        last(MinerFeature::StorageMade, 0);
+        const uint16_t drill = GiveItem(server, ada, "imnr01", 1);
+        battery = GiveItem(server, ada, "ibbat01", 30);
+        ada.Session.Send(ZqFieldFeed::AmpInstall(0, drill));
+        const StructureAppear miner = ZqFieldFeed::MinerInstall(last(MinerFeature::Installed, 0));
+        ada.Session.Send(ZqFieldFeed::AmpSelectOre(miner.Serial, Ore));
+        last(MinerFeature::OreSelected, 0);
+        ada.Session.Send(ZqFieldFeed::AmpBatteryInsert(miner.Serial, 0, battery));
+        last(MinerFeature::BatteryIn, 0);
+        const Bytes change = last(MinerFeature::Mined, 0);
+        ASSERT_EQ(change.size(), 18u);
+        EXPECT_EQ(change[10] | change[11] << 8, Ore);
+        mined = change[12];
+
+        ada.Session.Send(ZqFieldFeed::MachineCharge(43200, 2500));
+        EXPECT_EQ(last(MachineFeature::Result, 0), (Bytes{MachineFeature::Charge.Sub, MachineFeature::Ok}));
+        ada.Session.Send(ZqFieldFeed::MachineOre(3));
+        ada.Session.Send(ZqFieldFeed::MachineOpen());
+        EXPECT_EQ(last(MachineFeature::Info, 0)[11], 3);
+    }
+    LocalServer again(folder.Root());
+    PlayedClient ada(again);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    const std::set<std::string> held = ada.HeldOnServer();
+    EXPECT_TRUE(std::ranges::any_of(held, [&](const std::string& line) {
+        return line.starts_with(Format("{0} 16:0 ", battery)) && line.ends_with(" 0 0");
+    })) << "the battery came back to the bag";
+    const Bytes download = AwaitLast(ada, MinerFeature::StorageDownload, 0);
+    ASSERT_EQ(download.size(), 7u);
+    EXPECT_EQ(download[0], 1) << "the storage exists";
+    EXPECT_EQ(download[1], 1);
+    EXPECT_EQ(download[2], 0) << "slot";
+    EXPECT_EQ(download[3], MinerFeature::OreTable);
+    EXPECT_EQ(download[4] | download[5] << 8, Ore);
+    EXPECT_EQ(download[6], mined);
+
+    std::map<int, ZqFieldFeed::StoredOre> storage;
+    uint16_t next = 0;
+    ASSERT_TRUE(
+        ZqFieldFeed::AmpDownload(download, [&] { return next = ada.Character.Inventory.AllocSerial(); }, storage));
+    // The entry's serial is the one both sides count along, so the ore taken out is the item both know.
+    const std::optional<int> bag = ZqFieldBag::FreeSlot(ada.Character);
+    ASSERT_TRUE(bag);
+    ada.Session.Send(ZqFieldFeed::AmpPopOre(next, 1, 0, static_cast<uint8_t>(*bag)));
+    const Bytes popped = AwaitLast(ada, MinerFeature::OrePopped, 0);
+    EXPECT_EQ(popped[0] | popped[1] << 8, next);
+
+    ada.Session.Send(ZqFieldFeed::MachineOpen());
+    const std::optional<ZqFieldFeed::MachineState> machine =
+        ZqFieldFeed::MachineInfo(AwaitLast(ada, MachineFeature::Info, 0));
+    ASSERT_TRUE(machine);
+    EXPECT_EQ(machine->Gauge, 43200u);
+    EXPECT_EQ(machine->Ore, 3);
 }
 
 }  // namespace

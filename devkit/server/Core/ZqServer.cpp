@@ -62,7 +62,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Mining(context, Items),
       Classes(context, Items, Entry),
       Structures(context, Items, Strikes),
-      Miners(context, Items),
+      Miners(context, Items, Entry),
       Machines(context, Items),
       Bags(context, Items),
       HotBar(context),

@@ -172,6 +172,32 @@ CREATE TABLE character_macros (
     record TEXT NOT NULL
 );
 )sql"},
+    {8, R"sql(
+CREATE TABLE miner_storages (
+    character INTEGER PRIMARY KEY REFERENCES characters (serial) ON DELETE CASCADE
+);
+CREATE TABLE miner_storage_ores (
+    character INTEGER NOT NULL REFERENCES characters (serial) ON DELETE CASCADE,
+    slot INTEGER NOT NULL,
+    ore INTEGER NOT NULL,
+    count INTEGER NOT NULL,
+    PRIMARY KEY (character, slot)
+);
+CREATE TABLE mining_machines (
+    character INTEGER PRIMARY KEY REFERENCES characters (serial) ON DELETE CASCADE,
+    working INTEGER NOT NULL,
+    ore INTEGER NOT NULL,
+    gauge INTEGER NOT NULL
+);
+CREATE TABLE mining_machine_places (
+    character INTEGER NOT NULL REFERENCES characters (serial) ON DELETE CASCADE,
+    place INTEGER NOT NULL,
+    item_table INTEGER NOT NULL,
+    item_index INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    PRIMARY KEY (character, place)
+);
+)sql"},
 };
 
 }  // namespace

@@ -8,6 +8,15 @@
 namespace zq {
 namespace {
 
+constexpr SqlText SelectMachines = "SELECT character, working, ore, gauge FROM mining_machines";
+constexpr SqlText SelectPlaces = "SELECT character, place, item_table, item_index, amount FROM mining_machine_places";
+constexpr SqlText UpsertMachine =
+    "INSERT INTO mining_machines (character, working, ore, gauge) VALUES (?, ?, ?, ?) ON CONFLICT (character) DO "
+    "UPDATE SET working = excluded.working, ore = excluded.ore, gauge = excluded.gauge";
+constexpr SqlText DeletePlaces = "DELETE FROM mining_machine_places WHERE character = ?";
+constexpr SqlText InsertPlace =
+    "INSERT INTO mining_machine_places (character, place, item_table, item_index, amount) VALUES (?, ?, ?, ?, ?)";
+
 uint32_t SecondsFor(uint32_t gold) {
     return static_cast<uint32_t>(std::min<uint64_t>(
         MachineFeature::FullDay, uint64_t{gold} * MachineFeature::FullDay / MachineFeature::GoldPerDay));
@@ -17,6 +26,8 @@ uint32_t SecondsFor(uint32_t gold) {
 
 MachineFeature::MachineFeature(ServerContext& context, ItemFeature& items)
     : _context(context), _clients(*context.Clients), _items(items) {
+    Load();
+    context.State.Add(*this);
     if (!context.Options.Field) return;
     Router& router = context.ZoneRouter;
     router.Exact(Open, 0, [this](Peer& peer, ByteView) { OnOpen(peer); });
@@ -27,6 +38,45 @@ MachineFeature::MachineFeature(ServerContext& context, ItemFeature& items)
     router.Exact(Charge, 8, [this](Peer& peer, ByteView body) { OnCharge(peer, body); });
     router.Exact(GetOut, 11, [this](Peer& peer, ByteView body) { OnGetOut(peer, body); });
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+}
+
+MachineFeature::~MachineFeature() {
+    _context.State.Remove(*this);
+}
+
+void MachineFeature::Load() {
+    SqlDatabase& db = _context.State.Read();
+    for (SqlStatement& row = db.Prepare(SelectMachines); row.Step();) {
+        Machine& machine = _machines[row.Get<uint32_t>(0)];
+        machine.Working = row.Int(1) != 0;
+        machine.Ore = static_cast<uint8_t>(std::clamp<int64_t>(row.Int(2), 0, OreKinds - 1));
+        machine.Gauge = static_cast<uint32_t>(std::clamp<int64_t>(row.Int(3), 0, FullDay));
+    }
+    for (SqlStatement& row = db.Prepare(SelectPlaces); row.Step();) {
+        const int64_t place = row.Int(1), amount = row.Int(4);
+        if (place < 0 || place >= Places || amount <= 0) continue;
+        _machines[row.Get<uint32_t>(0)].Places[static_cast<size_t>(place)] = {
+            .Table = row.Get<uint8_t>(2), .Index = row.Get<uint16_t>(3), .Amount = static_cast<uint32_t>(amount)};
+    }
+}
+
+void MachineFeature::Write(StateDatabase& state) {
+    // A request that changed nothing here opens no transaction.
+    if (_dirty.empty()) return;
+    SqlDatabase& db = state.Write();
+    for (const uint32_t character : _dirty) {
+        const Machine* machine = Of(character);
+        if (!machine) continue;
+        db.Run(UpsertMachine, int64_t{character}, int64_t{machine->Working ? 1 : 0}, int64_t{machine->Ore},
+               int64_t{machine->Gauge});
+        db.Run(DeletePlaces, int64_t{character});
+        for (int k = 0; k < Places; ++k) {
+            const Place& place = machine->Places[k];
+            if (place.Amount > 0)
+                db.Run(InsertPlace, int64_t{character}, int64_t{k}, int64_t{place.Table}, int64_t{place.Index},
+                       int64_t{place.Amount});
+        }
+    }
 }
 
 const MachineFeature::Machine* MachineFeature::Of(uint32_t character) const {
@@ -57,7 +107,7 @@ void MachineFeature::OnOpen(Peer& peer) {
 }
 
 void MachineFeature::OnStart(Peer& peer) {
-    Machine& machine = Own(Living(peer));
+    Machine& machine = Changed(Living(peer));
     if (machine.Gauge == 0) return peer.Send(Result, ByteWriter().U8(Start.Sub).U8(NoCharge).View());
     machine.Working = true;
     machine.NextMs = _nowMs + MineEveryMs;
@@ -65,19 +115,19 @@ void MachineFeature::OnStart(Peer& peer) {
 }
 
 void MachineFeature::OnStop(Peer& peer) {
-    Own(Living(peer)).Working = false;
+    Changed(Living(peer)).Working = false;
     peer.Send(Result, ByteWriter().U8(Stop.Sub).U8(Ok).View());
 }
 
 void MachineFeature::OnChooseOre(Peer& peer, ByteView body) {
-    Machine& machine = Own(Living(peer));
+    Machine& machine = Changed(Living(peer));
     if (!machine.Working && body[0] < OreKinds) machine.Ore = body[0];
 }
 
 void MachineFeature::OnCharge(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
-    Machine& machine = Own(client);
+    Machine& machine = Changed(client);
     ByteReader in(body);
     const uint32_t seconds = in.U32();
     const uint32_t gold = in.U32();
@@ -86,14 +136,15 @@ void MachineFeature::OnCharge(Peer& peer, ByteView body) {
         return peer.Send(Result, ByteWriter().U8(Charge.Sub).U8(Failed).View());
     character.Gold -= gold;
     machine.Gauge = static_cast<uint32_t>(std::min<uint64_t>(FullDay, uint64_t{machine.Gauge} + seconds));
-    _context.Accounts.Changed(*client.Login);
+    // The result does not name the gold left, so the purse hears of it as of any other payment.
+    _items.AddMoney(client, 0, 0);
     peer.Send(Result, ByteWriter().U8(Charge.Sub).U8(Ok).View());
 }
 
 void MachineFeature::OnGetOut(Peer& peer, ByteView body) {
     ZoneClient& client = Living(peer);
     CharacterRecord& character = *client.Character;
-    Machine& machine = Own(client);
+    Machine& machine = Changed(client);
     ByteReader in(body);
     const uint8_t page = in.U8(), position = in.U8();
     in.Skip(3);  // the table and index, which the place holds already
@@ -131,6 +182,7 @@ void MachineFeature::Tick(int64_t nowMs) {
 }
 
 void MachineFeature::MineOnce(ZoneClient& client, Machine& machine) {
+    Changed(client);
     machine.Gauge = machine.Gauge > SecondsPerOre ? machine.Gauge - SecondsPerOre : 0;
     if (machine.Gauge == 0) {
         machine.Working = false;

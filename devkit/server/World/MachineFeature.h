@@ -3,15 +3,17 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "server/People/ItemFeature.h"
+#include "server/State/StateDatabase.h"
 
 namespace zq {
 
 /// The auto-mining machine at its NPC: charged time bought with gold, mining the chosen ore while switched on into
-/// 80 places of storage, from which the player takes stacks into the bag. One machine per character, kept while
-/// the server runs.
-class MachineFeature {
+/// 80 places of storage, from which the player takes stacks into the bag. One machine per character, kept in the
+/// state database.
+class MachineFeature final : public StateWriter {
 public:
     static constexpr ZqOp Open{14, 15}, Info{14, 16}, Close{14, 17}, Start{14, 18}, Stop{14, 19}, ChooseOre{14, 20},
         GetOut{14, 21}, GotOut{14, 22}, Charge{14, 24}, State{14, 25}, Result{14, 27};
@@ -36,10 +38,21 @@ public:
     };
 
     MachineFeature(ServerContext& context, ItemFeature& items);
+    ~MachineFeature() override;
+    MachineFeature(const MachineFeature&) = delete;
+    MachineFeature& operator=(const MachineFeature&) = delete;
 
     const Machine* Of(uint32_t character) const;
 
+    void Write(StateDatabase& state) override;
+    void Committed() override { _dirty.clear(); }
+
 private:
+    void Load();
+    Machine& Changed(const ZoneClient& client) {
+        _dirty.insert(client.Character->Serial);
+        return Own(client);
+    }
     void OnOpen(Peer& peer);
     void OnStart(Peer& peer);
     void OnStop(Peer& peer);
@@ -55,6 +68,7 @@ private:
     ZoneClients& _clients;
     ItemFeature& _items;
     std::map<uint32_t, Machine> _machines;  ///< By character record.
+    std::set<uint32_t> _dirty;
     int64_t _nowMs = 0;
 };
 

@@ -4,13 +4,34 @@
 #include <stdexcept>
 
 #include "Game/Tables/ZqField.h"
+#include "server/Zone/EntryFeature.h"
 
 namespace zq {
+namespace {
 
-MinerFeature::MinerFeature(ServerContext& context, ItemFeature& items)
+constexpr SqlText SelectStorages = "SELECT character FROM miner_storages";
+constexpr SqlText SelectOres = "SELECT character, slot, ore, count FROM miner_storage_ores";
+constexpr SqlText InsertStorage = "INSERT OR IGNORE INTO miner_storages (character) VALUES (?)";
+constexpr SqlText DeleteStorage = "DELETE FROM miner_storages WHERE character = ?";
+constexpr SqlText DeleteOres = "DELETE FROM miner_storage_ores WHERE character = ?";
+constexpr SqlText InsertOre = "INSERT INTO miner_storage_ores (character, slot, ore, count) VALUES (?, ?, ?, ?)";
+constexpr uint8_t MostInEntry = 255;
+
+}  // namespace
+
+MinerFeature::MinerFeature(ServerContext& context, ItemFeature& items, EntryFeature& entry)
     : _context(context), _clients(*context.Clients), _items(items) {
+    Load();
+    context.State.Add(*this);
     // Switched off, the requests are left unknown, as a server without the field works has them.
     if (!context.Options.Field) return;
+    entry.AutomineDownload = [this](ZoneClient& client) { return Download(client); };
+    context.ClosedHandlers.push_back([this](Peer& peer) {
+        ZoneClient* client = _clients.Find(peer);
+        if (!client || !client->Character) return;
+        const auto found = _players.find(client->Character->Serial);
+        if (found != _players.end()) TakeBack(*client, found->second);
+    });
     Router& router = context.ZoneRouter;
     router.Exact(MakeStorage, 4, [this](Peer& peer, ByteView) { OnMakeStorage(peer); });
     router.Exact(Install, 3, [this](Peer& peer, ByteView body) { OnInstall(peer, body); });
@@ -23,6 +44,79 @@ MinerFeature::MinerFeature(ServerContext& context, ItemFeature& items)
     router.Exact(StorageUi, 1, [](Peer&, ByteView) {});
     router.Exact(ControlUi, 1, [](Peer&, ByteView) {});
     context.Ticks.push_back([this](int64_t nowMs) { Tick(nowMs); });
+}
+
+MinerFeature::~MinerFeature() {
+    _context.State.Remove(*this);
+}
+
+void MinerFeature::Load() {
+    SqlDatabase& db = _context.State.Read();
+    for (SqlStatement& row = db.Prepare(SelectStorages); row.Step();)
+        _players[row.Get<uint32_t>(0)].HasStorage = true;
+    for (SqlStatement& row = db.Prepare(SelectOres); row.Step();) {
+        const int64_t slot = row.Int(1), count = row.Int(3);
+        // A row that no storage could hold is dropped rather than shown half.
+        if (slot < 0 || slot >= StorageSlots || count <= 0 || count > MostInEntry) continue;
+        _players[row.Get<uint32_t>(0)].Storage[static_cast<int>(slot)] = {.Ore = row.Get<uint16_t>(2),
+                                                                          .Count = static_cast<uint32_t>(count)};
+    }
+}
+
+void MinerFeature::Write(StateDatabase& state) {
+    // A request that changed nothing here opens no transaction.
+    if (_dirty.empty()) return;
+    SqlDatabase& db = state.Write();
+    for (const uint32_t character : _dirty) {
+        const Player* player = Of(character);
+        db.Run(DeleteOres, int64_t{character});
+        if (!player || !player->HasStorage) {
+            db.Run(DeleteStorage, int64_t{character});
+            continue;
+        }
+        db.Run(InsertStorage, int64_t{character});
+        for (const auto& [slot, stored] : player->Storage)
+            db.Run(InsertOre, int64_t{character}, int64_t{slot}, int64_t{stored.Ore}, int64_t{stored.Count});
+    }
+}
+
+Bytes MinerFeature::Download(ZoneClient& client) {
+    const auto found = _players.find(client.Character->Serial);
+    ByteWriter out;
+    if (found == _players.end() || !found->second.HasStorage) return out.U8(0).U8(0).Take();
+    Player& player = found->second;
+    out.U8(1).U8(static_cast<uint8_t>(player.Storage.size()));
+    for (auto& [slot, stored] : player.Storage) {
+        // The client numbers the entries in the order they come, as it numbers any item that arrives.
+        stored.Serial = client.NextSerial++;
+        out.U8(static_cast<uint8_t>(slot))
+            .U8(OreTable)
+            .U16(stored.Ore)
+            .U8(static_cast<uint8_t>(std::min<uint32_t>(stored.Count, MostInEntry)));
+    }
+    return out.Take();
+}
+
+void MinerFeature::TakeBack(ZoneClient& client, Player& player) {
+    if (!player.Placed) return;
+    CharacterRecord& character = *client.Character;
+    for (const Battery& cell : player.Placed->Slots) {
+        if (cell.Serial == 0xFFFF) continue;
+        const auto held = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
+            return item.Storage == InMiner && item.Serial == cell.Serial;
+        });
+        if (held == character.Items.end()) continue;
+        held->Dur = cell.Dur;
+        held->Storage = StorageCode::Bag;
+        for (int slot = 0; slot < character.BagNum * BagSlots; ++slot) {
+            if (BagSlotFree(character, slot)) {
+                held->Slot = slot;
+                break;
+            }
+        }
+    }
+    player.Placed.reset();
+    if (client.Login) _context.Accounts.Changed(*client.Login);
 }
 
 const MinerFeature::Player* MinerFeature::Of(uint32_t character) const {
@@ -50,6 +144,7 @@ void MinerFeature::OnMakeStorage(Peer& peer) {
         return peer.Send(Error, ByteWriter().U8(player.HasStorage ? Twice : NoMoney).View());
     character.Gold -= StoragePrice;
     player.HasStorage = true;
+    Changed(character.Serial);
     _context.Accounts.Changed(*client.Login);
     peer.Send(StorageMade, ByteWriter().U32(client.AvatarSerial).U32(character.Gold).View());
 }
@@ -200,6 +295,7 @@ void MinerFeature::OnPopOre(Peer& peer, ByteView body) {
     } else {
         player.Storage.erase(found);
     }
+    Changed(character.Serial);
     _context.Accounts.Changed(*client.Login);
     peer.Send(OrePopped, ByteWriter().U16(serial).U8(count).View());
 }
@@ -234,6 +330,7 @@ void MinerFeature::MineOnce(ZoneClient& client, Player& player) {
     if (slot < 0) return;
     Stored& stored = player.Storage[slot];
     stored.Count += 1;
+    Changed(client.Character->Serial);
     client.Link.Send(
         Mined,
         ByteWriter().U32(miner.Obj).U32(0).U8(0).U8(1).U16(stored.Ore).U32(stored.Count).U16(stored.Serial).View());

@@ -4,20 +4,25 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "server/People/ItemFeature.h"
+#include "server/State/StateDatabase.h"
 
 namespace zq {
 
+class EntryFeature;
+
 /// Personal miners: a miner item set down in the field becomes a miner object that, while a battery in one of its
 /// two slots has charge, mines the chosen ore into the player's ore storage; the storage is bought once, and its ore
-/// is taken into the bag a stack at a time. Miners and storage live while the server runs.
-class MinerFeature {
+/// is taken into the bag a stack at a time. The storage is kept in the state database and sent at each world entry;
+/// a miner lives while its owner plays, and leaving the world collects it with its batteries.
+class MinerFeature final : public StateWriter {
 public:
     static constexpr ZqOp MakeStorage{14, 42}, StorageMade{14, 43}, Install{14, 44}, Installed{14, 45}, Collect{14, 46},
         Uninstalled{14, 47}, SelectOre{14, 48}, OreSelected{14, 49}, InsertBattery{14, 50}, BatteryIn{14, 51},
         ExtractBattery{14, 52}, BatteryOut{14, 53}, Mined{14, 55}, PopOre{14, 56}, OrePopped{14, 57}, StorageUi{14, 61},
-        ControlUi{14, 63}, Error{14, 62};
+        ControlUi{14, 63}, Error{14, 62}, StorageDownload{3, 55};
     static constexpr uint8_t MinerTable = 33, BatteryTable = 16, OreTable = 17, InMiner = 250;
     static constexpr uint32_t StoragePrice = 250;
     static constexpr int64_t MineEveryMs = 3000;
@@ -52,11 +57,24 @@ public:
         std::map<int, Stored> Storage;
     };
 
-    MinerFeature(ServerContext& context, ItemFeature& items);
+    MinerFeature(ServerContext& context, ItemFeature& items, EntryFeature& entry);
+    ~MinerFeature() override;
+    MinerFeature(const MinerFeature&) = delete;
+    MinerFeature& operator=(const MinerFeature&) = delete;
 
     const Player* Of(uint32_t character) const;
+    /// The storage download (3,55): whether a storage exists and its entries by slot. Each entry takes the serial
+    /// that the client counts along for it.
+    Bytes Download(ZoneClient& client);
+
+    void Write(StateDatabase& state) override;
+    void Committed() override { _dirty.clear(); }
 
 private:
+    void Load();
+    void Changed(uint32_t character) { _dirty.insert(character); }
+    /// The placed miner comes back with its batteries, which go to free bag places.
+    void TakeBack(ZoneClient& client, Player& player);
     void OnMakeStorage(Peer& peer);
     void OnInstall(Peer& peer, ByteView body);
     void OnCollect(Peer& peer, ByteView body);
@@ -74,6 +92,7 @@ private:
     ZoneClients& _clients;
     ItemFeature& _items;
     std::map<uint32_t, Player> _players;  ///< By character record.
+    std::set<uint32_t> _dirty;
     uint32_t _nextObj = 1;
     int64_t _nowMs = 0;
 };

@@ -60,7 +60,10 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
         peer.Send(Op::unit_download_result_zocl, UnitDownload ? UnitDownload(*client.Character) : Bytes{0});
         peer.Send(Op::animus_download_result_zocl, AnimusDownload ? AnimusDownload(client) : Bytes{0});
     });
-    AddStep(AutomineRequest, 0, AutomineAnswer, {0, 0});
+    router.Exact(AutomineRequest, 0, [this](Peer& peer, ByteView) {
+        ZoneClient& client = Downloading(peer);
+        peer.Send(AutomineAnswer, AutomineDownload ? AutomineDownload(client) : Bytes{0, 0});
+    });
     router.Exact(LinkBoardRequest, 0, [this](Peer& peer, ByteView) {
         peer.Send(LinkBoardAnswer, HotBarFeature::Board(*Downloading(peer).Character));
     });
@@ -78,13 +81,6 @@ EntryFeature::EntryFeature(ServerContext& context, WorldPresence& world)
 
 int EntryFeature::MaxPoints(int level) {
     return 100 + 20 * (std::max(level, 1) - 1);
-}
-
-void EntryFeature::AddStep(ZqOp request, size_t requestSize, ZqOp answer, Bytes body) {
-    _context.ZoneRouter.Exact(request, requestSize, [this, answer, body](Peer& peer, ByteView) {
-        Downloading(peer);
-        peer.Send(answer, body);
-    });
 }
 
 ZoneClient& EntryFeature::Downloading(Peer& peer) {

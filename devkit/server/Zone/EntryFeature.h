@@ -21,6 +21,8 @@ public:
     std::function<Bytes(const CharacterRecord&)> UnitDownload;
     /// The animus list; it numbers the animus stones after the forces, as the client counts.
     std::function<Bytes(ZoneClient&)> AnimusDownload;
+    /// The personal miner's ore storage; without it the character has none.
+    std::function<Bytes(ZoneClient&)> AutomineDownload;
     /// Writes the character's PvP standing into its base download.
     std::function<void(const CharacterRecord&, _base_download_result_zocl&)> RacePvp;
     /// Writes the character's earlier classes into its base download; unset, it has none.
@@ -38,7 +40,6 @@ private:
     /// The merchants of the map that the client has just entered.
     void SendStores(ZoneClient& client);
     /// Answers a download step with a fixed body.
-    void AddStep(ZqOp request, size_t requestSize, ZqOp answer, Bytes body);
     ZoneClient& Downloading(Peer& peer);
 
     ServerContext& _context;

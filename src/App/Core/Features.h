@@ -196,7 +196,7 @@ struct LoginFeatures {
     Listed<RaceInfoFeature> Race{Index, Login, Quest};
     Listed<FieldRewards> FieldReward{Index, Login};
     Listed<FieldStructures> Structures{Index, Login, Step3, ItemUse};
-    Listed<FieldMiner> Miner{Index, Login, ItemUse, Structures, Npc};
+    Listed<FieldMiner> Miner{Index, Login, ItemUse, Structures, Npc, Windows};
     Listed<FieldMachine> Machine{Index, Login, Npc};
     Listed<FieldMining> Mining{Index, Login};
     Listed<FieldClass> ClassChange{Index, Login, Step3, ItemUse, Npc};

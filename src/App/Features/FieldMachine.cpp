@@ -6,6 +6,8 @@
 #include "Game/Combat/CombatModel.h"
 #include "Net/Connection/ZqRecvRules.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Windows/Field/ZqMachineWindow.h"
 
 namespace zq {
 
@@ -25,6 +27,8 @@ FieldMachine::FieldMachine(LoginContext& login, NpcFeature& npc) : Machine(login
         return true;
     });
 }
+
+FieldMachine::~FieldMachine() = default;
 
 void FieldMachine::Menu() {
     _npc.CloseDialog();
@@ -47,7 +51,31 @@ bool FieldMachine::OnFieldPacket(ZqOp op, ByteView body) {
 }
 
 void FieldMachine::Tick() {
-    if (ZqFieldFeed::Enabled()) Machine.Tick(FieldShared::NowMs(_login));
+    if (!ZqFieldFeed::Enabled()) return;
+    Machine.Tick(FieldShared::NowMs(_login));
+    TickWindow();
+}
+
+void FieldMachine::TickWindow() {
+    ZqHud* hud = _login.Hud();
+    if (!hud || !hud->Root()) return;
+    // A new interface takes a new window.
+    if (_hud != hud) _window.reset();
+    _hud = hud;
+    if (!_window && !Shown) return;
+    if (!_window) {
+        _window = std::make_unique<ZqMachineWindow>(
+            hud->Ui, *hud->Root(), Machine,
+            ZqMachineWindow::Requests{.Close = [this] { Close(); },
+                                      .Start = [this] { Machine.Start(); },
+                                      .Stop = [this] { Machine.Stop(); },
+                                      .OreChosen = [this](int ore) { Machine.SelectOre(ore); },
+                                      .Charge = [this](int64_t gold) { return Machine.Charge(gold); },
+                                      .GetOut = [this](int slot) { Machine.GetOut(slot); }});
+    }
+    if (Shown && !_window->Visible()) _window->Open();
+    if (!Shown && _window->Visible()) _window->Hide();
+    _window->Refresh(_login.App.Clock.Real);
 }
 
 }  // namespace zq

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "App/Features/FieldShared.h"
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
@@ -10,6 +12,8 @@ namespace zq {
 
 class LoginContext;
 class NpcFeature;
+class ZqHud;
+class ZqMachineWindow;
 
 /// The auto-mining machine of one login (`ZqMachine`), opened from its NPC's menu. A feature of the login.
 class FieldMachine {
@@ -17,6 +21,9 @@ public:
     static constexpr int NpcCode = 33;
 
     FieldMachine(LoginContext& login, NpcFeature& npc);
+    ~FieldMachine();
+    FieldMachine(const FieldMachine&) = delete;
+    FieldMachine& operator=(const FieldMachine&) = delete;
 
     /// NPC code 33.
     void Menu();
@@ -25,14 +32,21 @@ public:
     bool OnFieldPacket(ZqOp op, ByteView body);
     void Tick();
 
+    /// Null until first opened.
+    ZqMachineWindow* Window() const { return _window.get(); }
+
     ZqMachine Machine;
     bool Shown = false;
 
 private:
+    void TickWindow();
+
     LoginContext& _login;
     NpcFeature& _npc;
     FieldShared::CharacterWatch _character;
     Subscription _menu;
+    std::unique_ptr<ZqMachineWindow> _window;
+    const ZqHud* _hud = nullptr;
 };
 
 }  // namespace zq

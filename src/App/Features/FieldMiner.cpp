@@ -4,6 +4,7 @@
 #include "App/Features/FieldStructures.h"
 #include "App/Features/ItemUseFeature.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "Base/Format.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -20,6 +21,8 @@
 #include "Net/Session/ZqSession.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
+#include "UI/Windows/Field/ZqMinerWindows.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -28,8 +31,9 @@ constexpr int ConfirmBox = 3;
 
 }  // namespace
 
-FieldMiner::FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures& structures, NpcFeature& npc)
-    : Miners(login.Step3), _login(login), _structures(structures) {
+FieldMiner::FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures& structures, NpcFeature& npc,
+                       PlayWindows& windows)
+    : Miners(login.Step3), _login(login), _structures(structures), _windows(windows) {
     Miners.Send = [&login](const Bytes& frame) { return login.Send(frame); };
     Miners.Say = [&login](const std::string& text) {
         if (!text.empty()) login.Combat.Message(text);
@@ -108,6 +112,15 @@ void FieldMiner::CloseStorage() {
     Miners.StorageWindow(false);
 }
 
+void FieldMiner::SlotClick(int slot) {
+    if (const HeldItem held = _windows.HeldBagItem()) {
+        if (!Miners.InsertBattery(slot, held)) return;
+        if (ZqWindows* windows = _windows.Windows()) windows->DropHeld();
+        return;
+    }
+    Miners.ExtractBattery(slot);
+}
+
 void FieldMiner::Reset() {
     Miners.Miners.clear();
     Miners.Battery = {ZqMiners::NoSerial, ZqMiners::NoSerial};
@@ -168,6 +181,7 @@ void FieldMiner::Tick() {
         break;
     }
     if (near != Miners.ControlOpen) Miners.ControlWindow(near);
+    TickWindows();
     if (++Frames % SweepFrames != 0) return;
     std::vector<uint32_t> far;
     for (const EntityRef& entity : _login.Model.Entities()) {
@@ -176,6 +190,38 @@ void FieldMiner::Tick() {
     }
     for (const uint32_t serial : far)
         _login.Model.OnRemove({.Kind = ObjKind::Miner, .Serial = serial});
+}
+
+void FieldMiner::TickWindows() {
+    ZqHud* hud = _login.Hud();
+    if (!hud || !hud->Root()) return;
+    // A new interface takes new windows.
+    if (_hud != hud) {
+        _control.reset();
+        _storage.reset();
+    }
+    _hud = hud;
+    if (!_control && Miners.ControlOpen) {
+        _control = std::make_unique<ZqMinerControlWindow>(
+            hud->Ui, *hud->Root(), Miners, _login.Step3,
+            ZqMinerControlWindow::Requests{.SlotClicked = [this](int slot) { SlotClick(slot); },
+                                           .OreChosen = [this](int ore) { Miners.SelectOre(ore); }});
+    }
+    if (!_storage && StorageShown) {
+        _storage = std::make_unique<ZqMinerStorageWindow>(
+            hud->Ui, *hud->Root(), Miners,
+            ZqMinerStorageWindow::Requests{.CellClicked = [this](int slot) { Miners.PopOre(slot); },
+                                           .Close = [this] { CloseStorage(); }});
+    }
+    if (_control) {
+        _control->Show(Miners.ControlOpen);
+        _control->Refresh(_login.App.Clock.Real);
+    }
+    if (_storage) {
+        if (StorageShown && !_storage->Visible()) _storage->Open();
+        if (!StorageShown && _storage->Visible()) _storage->Hide();
+        _storage->Refresh();
+    }
 }
 
 }  // namespace zq

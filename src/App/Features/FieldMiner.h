@@ -16,6 +16,10 @@ class FieldStructures;
 class ItemUseFeature;
 class LoginContext;
 class NpcFeature;
+class PlayWindows;
+class ZqHud;
+class ZqMinerControlWindow;
+class ZqMinerStorageWindow;
 namespace ZqUiKit {
 struct MessageBox;
 }
@@ -30,8 +34,11 @@ public:
     static constexpr int TextAskCollect = 2626, TextAskStorage = 2624, TextGold = 9, StoragePrice = 250;
     static constexpr int NpcStorageCode = 36;
 
-    FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures& structures, NpcFeature& npc);
+    FieldMiner(LoginContext& login, ItemUseFeature& use, FieldStructures& structures, NpcFeature& npc,
+               PlayWindows& windows);
     ~FieldMiner();
+    FieldMiner(const FieldMiner&) = delete;
+    FieldMiner& operator=(const FieldMiner&) = delete;
 
     /// A miner item was used; true when this feature took the use.
     bool UseItem(const ItemRef& item);
@@ -39,8 +46,14 @@ public:
     void OpenStorage();
     /// The storage's close button.
     void CloseStorage();
+    /// A battery slot of the control window: the battery held on the cursor goes in, else the slot's comes out.
+    void SlotClick(int slot);
     bool OnFieldPacket(ZqOp op, ByteView body);
     void Tick();
+
+    /// Null until first shown.
+    ZqMinerControlWindow* Control() const { return _control.get(); }
+    ZqMinerStorageWindow* StorageWindow() const { return _storage.get(); }
 
     ZqMiners Miners;
     bool StorageShown = false;
@@ -49,9 +62,14 @@ public:
 private:
     void Ask(int text, std::function<void()> ok, std::string filled = {});
     void Reset();
+    void TickWindows();
 
     LoginContext& _login;
     FieldStructures& _structures;
+    PlayWindows& _windows;
+    std::unique_ptr<ZqMinerControlWindow> _control;
+    std::unique_ptr<ZqMinerStorageWindow> _storage;
+    const ZqHud* _hud = nullptr;
     FieldShared::CharacterWatch _character;
     std::vector<std::shared_ptr<ZqUiKit::MessageBox>> _boxes;
     Subscription _menu;

@@ -152,8 +152,10 @@ void ZqMiners::BatteryBack(uint16_t serial, uint32_t dur, int minerSlot, std::op
         return ZqFieldBag::FreeSlot(_step3).value_or(bagSlot.value_or(-1));
     };
     if (candidate && candidate->Serial == serial) {
+        // The place is found while the battery is still in the miner, or its own old slot would count as taken.
+        const int at = place();
         candidate->Storage = StorageCode::Bag;
-        candidate->Slot = place();
+        candidate->Slot = at;
         candidate->Dur = dur;
         _step3.Touch();
         return;

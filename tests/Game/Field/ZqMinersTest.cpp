@@ -90,6 +90,19 @@ TEST_F(MinersFixture, FeedsABatteryAndTakesItBackToTheServersBagPosition) {
     EXPECT_EQ(said.back(), "bag full");
 }
 
+/// The position named may be the battery's own from before it went in: it is free then, not taken by the battery.
+TEST_F(MinersFixture, ABatteryGoesBackToItsOwnOldPlaceWhenTheRequestNamedIt) {
+    for (int slot = 0; slot < 3; ++slot)
+        step3.Items.Put(Item(ServerItemTable{1}, uint16_t(100 + slot), 1, slot));
+    Installed();
+    ASSERT_TRUE(miners.InsertBattery(0, step3.Items.Find(Battery)));
+    miners.OnPacket({14, 51}, Bytes(10));
+    ASSERT_TRUE(miners.ExtractBattery(0));
+    EXPECT_EQ(miners.ExtractBag, 3);
+    miners.OnPacket({14, 53}, ByteWriter().U32(MinerObj).U16(Battery).U32(40).U8(0).Take());
+    EXPECT_EQ(step3.Items.Find(Battery)->Slot, 3);
+}
+
 TEST_F(MinersFixture, StoresOreBySerialAndDropsWhatAFullStorageCannotTake) {
     auto change = [](uint16_t ore, uint8_t count, uint16_t serial) {
         return ByteWriter().U64(0).U8(0).U8(1).U16(ore).U32(count).U16(serial).Take();

@@ -1,7 +1,6 @@
 #include "UI/Windows/Field/ZqMiningWindow.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
@@ -16,8 +15,6 @@ namespace {
 
 namespace Kit = ZqNpcWindowKit;
 
-constexpr Color Clear = {1, 1, 1, 0.01f};
-constexpr Color Chosen = Color::White;
 const Color StripMissing = ZqUiKit::Hex("#1B1E24");
 
 }  // namespace
@@ -38,24 +35,12 @@ void ZqMiningWindow::Build() {
     _ui.Label(w, ZqStep3Data::Text(TextTitle), 0, 4, W, 14, TextAnchor::MiddleCenter, Color::White, 12);
     Element& strip = _ui.Sprite(w, OreStrip, 6, 17, 136, 27);
     if (CanvasImage* image = strip.As<CanvasImage>(); image && !image->GetSprite()) image->SetTint(StripMissing);
-    _sheetW = _ui.SpriteSize(OreSheet).x;
-    for (int i = 0; i < Ores; ++i) {
-        Element& cell =
-            _ui.Sprite(w, ZqSpriteRef::Invalid(), CellX + CellStep * static_cast<float>(i), CellY, CellW, CellH);
-        cell.Name = "ore";
-        cell.HitTarget = true;
-        if (CanvasImage* image = cell.As<CanvasImage>()) {
-            image->SetEnabled(true);
-            image->SetTint(Clear);
-        }
-        ZqUiMouse& mouse = ZqUiMouse::Of(cell);
-        mouse.PressActs = true;
-        mouse.Left = [this, i](PointerEvent&) {
-            SelectOre(i);
-            if (_ask.OreChosen) _ask.OreChosen(i);
-        };
-        _cells[i] = &cell;
-    }
+    _picker = std::make_unique<ZqOrePicker>(
+        _ui, w, CellX, CellY,
+        ZqOrePicker::Args{.Sheet = OreSheet, .FrameSeconds = FrameSeconds, .OnPress = true, .Picked = [this](int i) {
+                              SelectOre(i);
+                              if (_ask.OreChosen) _ask.OreChosen(i);
+                          }});
     _modeBtn = &ZqUiKit::Button(_ui, w, ModeNormal, ModeHover, ModeDown, 27, 43, 94, 22, ZqStep3Data::Text(TextStart),
                                 Color::White, [this] {
                                     if (_ask.ModeToggled) _ask.ModeToggled();
@@ -94,30 +79,11 @@ std::string ZqMiningWindow::ModeText() const {
 
 void ZqMiningWindow::SelectOre(int i) {
     _ore = std::clamp(i, 0, Ores - 1);
-    _lastFrame = -1;
-    for (int n = 0; n < Ores; ++n) {
-        CanvasImage* image = _cells[n] ? _cells[n]->As<CanvasImage>() : nullptr;
-        if (!image) continue;
-        image->SetSprite(nullptr);
-        image->SetTint(n == _ore ? Chosen : Clear);
-    }
-    if (_sheetW >= CellW) ShowFrame(0);
+    if (_picker) _picker->Show(_ore);
 }
 
 void ZqMiningWindow::Tick(double realSeconds) {
-    if (!MiningVisible() || _sheetW < CellW || !_cells[_ore]) return;
-    const int frame = static_cast<int>(std::fmod(std::floor(realSeconds / FrameSeconds), Ores));
-    const CanvasImage* image = _cells[_ore]->As<CanvasImage>();
-    if (frame != _lastFrame || !image || !image->GetSprite()) ShowFrame(frame);
-}
-
-void ZqMiningWindow::ShowFrame(int frame) {
-    CanvasImage* image = _cells[_ore] ? _cells[_ore]->As<CanvasImage>() : nullptr;
-    if (!image) return;
-    image->SetSprite(_ui.Skin.Sub(OreSheet.Pack, OreSheet.Group, OreSheet.Frame, 0, CellH * static_cast<float>(frame),
-                                  CellW, CellH));
-    image->SetTint(Chosen);
-    _lastFrame = frame;
+    if (MiningVisible() && _picker) _picker->Tick(realSeconds);
 }
 
 }  // namespace zq

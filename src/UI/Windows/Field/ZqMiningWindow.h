@@ -1,10 +1,11 @@
 #pragma once
 
-#include <array>
 #include <functional>
+#include <memory>
 
 #include "Engine/Canvas/Element.h"
 #include "UI/Kit/ZqSpriteRef.h"
+#include "UI/Windows/Field/ZqOrePicker.h"
 
 namespace zq {
 
@@ -20,7 +21,7 @@ public:
     /// Under the status gauges, which stand at the top-left corner 69 units high.
     static constexpr float Left = 0, Top = 71;
     static constexpr int Ores = 5;
-    static constexpr float CellX = 9, CellStep = 26, CellY = 21, CellW = 22, CellH = 19;
+    static constexpr float CellX = 9, CellY = 21;
     static constexpr ZqSpriteRef Background{11, 0, 0}, OreStrip{11, 0, 1}, OreSheet{11, 0, 2};
     static constexpr ZqSpriteRef ModeNormal{4, 8, 0}, ModeHover{4, 8, 1}, ModeDown{4, 8, 2};
     static constexpr int TextTitle = 923, TextStop = 924, TextStart = 925;
@@ -43,31 +44,28 @@ public:
     /// The button's label: stop while mining mode is on, start while it is off.
     void SetMode(bool mining);
     void SelectOre(int i);
-    int OreSelected() const { return _ore; }
+    int OreSelected() const { return _picker ? _picker->Shown() : _ore; }
     /// Each frame: the chosen ore's turning frame, by real time in seconds.
     void Tick(double realSeconds);
 
     Element* Root() const { return _w.Get(); }
-    Element* OreCell(int i) const { return i >= 0 && i < Ores ? _cells[i] : nullptr; }
+    Element* OreCell(int i) const { return _picker ? _picker->Cell(i) : nullptr; }
     Element* ModeButton() const { return _modeBtn; }
     std::string ModeText() const;
     /// The frame of the chosen cell's turn; -1 before the first.
-    int LastFrame() const { return _lastFrame; }
+    int LastFrame() const { return _picker ? _picker->LastFrame() : -1; }
 
 private:
     void Build();
-    void ShowFrame(int frame);
 
     ZqUi& _ui;
     Element& _root;
     Requests _ask;
     ElementHandle _w;
-    std::array<Element*, Ores> _cells{};
+    std::unique_ptr<ZqOrePicker> _picker;
     Element* _modeBtn = nullptr;
     Label* _modeLabel = nullptr;
     int _ore = 0;
-    float _sheetW = 0;
-    int _lastFrame = -1;
     bool _mode = false;
 };
 
