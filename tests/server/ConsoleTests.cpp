@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Navigation/ZqCoords.h"
 #include "Support/server/PlayedClient.h"
 
 namespace zq {
@@ -111,6 +112,47 @@ TEST(ServerConsole, MonstersAreSpawnedAndListedOnAnyMap) {
     EXPECT_EQ(server.Command(Format("/monster kill {0} die {1}", id, zone)), "killed");
     EXPECT_EQ(server.Command(Format("/monster area {0} 100 100 400", far)).find("#" + id + " "), std::string::npos);
     EXPECT_NE(server.Command(Format("/monster kill {0}", id)).find("error: no such monster alive"), std::string::npos);
+}
+
+/// A monster ordered to flee runs from the avatar, shown running, until it stands its distance away, also from where
+/// the avatar walks to; told to keep nothing, it stands and walks again.
+TEST(ServerConsole, AFleeingMonsterKeepsItsDistanceFromTheAvatar) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.FramesUntil([&] { return ada.Avatar != nullptr; }, "the avatar");
+    const int zone = ada.Session.Base.ZoneIndex;
+    const glm::vec3 self = ada.Avatar->Pos;
+    const std::string spawned = server.Command(Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}",
+                                                      ada.Session.Base.MapIndex, self.x + 20, self.y, self.z));
+    ASSERT_TRUE(spawned.starts_with("#")) << spawned;
+    const auto serial = static_cast<uint32_t>(std::stoul(spawned.substr(1)));
+    const auto onServer = [&] {
+        return server.With([serial](ServerContext&, ServerFeatures& features) {
+            const Monster* monster = features.Monsters.Find(serial);
+            return std::pair(glm::vec3(monster->Pos[0], monster->Pos[1], monster->Pos[2]), monster->Moving);
+        });
+    };
+    ada.FramesUntil([&] { return ada.World.TryGet(ObjKind::Monster, serial) != nullptr; }, "the monster");
+
+    EXPECT_EQ(server.Command(Format("/monster flee {0} {1} 60", serial, zone)), Format("#{0} keeps 60.0 away", serial));
+    ada.FramesUntil([&] { return ada.World.TryGet(ObjKind::Monster, serial)->Running; }, "the monster shown running");
+    ada.FramesUntil([&] { return !onServer().second && ZqCoords::DistXZ(onServer().first, self) >= 59.5f; },
+                    "the monster at its distance");
+    EXPECT_LT(ZqCoords::DistXZ(onServer().first, self), 61.0f) << "no farther than it must";
+
+    // A walk towards it sends it off at once, away from where the walk ends.
+    const glm::vec3 goal = self + 0.5f * (onServer().first - self);
+    ada.Avatar->MoveTo(goal);
+    ada.FramesUntil([&] { return onServer().second; }, "the monster running again");
+    ada.FramesUntil([&] { return !onServer().second && !ada.Avatar->Moving(); }, "both standing");
+    EXPECT_GE(ZqCoords::DistXZ(onServer().first, ada.Avatar->Pos), 59.0f);
+
+    EXPECT_EQ(server.Command(Format("/monster flee {0} {1} 0", serial, zone)), Format("#{0} stands", serial));
+    ada.FramesUntil([&] { return !ada.World.TryGet(ObjKind::Monster, serial)->Running; }, "the monster walking");
+    EXPECT_NE(server.Command(Format("/monster flee 1 {0} 60", zone)).find("error: no such monster alive"),
+              std::string::npos);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 /// Experience from the console shows in the gauge at once, and enough of it raises the level.

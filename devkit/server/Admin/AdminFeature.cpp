@@ -143,6 +143,16 @@ void AdminFeature::AddMonsterCommands() {
         }
         return reply;
     });
+    commands.Add("/monster flee", "ID INDEX KEEP", [this](auto words) {
+        Monster* monster = _features.Monsters.Find(static_cast<uint32_t>(Args::Int(words, 0)));
+        if (!monster || !monster->Alive) throw std::invalid_argument("no such monster alive");
+        // It runs from the player's avatar and stays KEEP away from it; KEEP 0 lets it stand again.
+        const ZoneClient& client = ByIndex(words, 1);
+        const float keep = std::max(Args::Float(words, 2), 0.0f);
+        _features.Monsters.Flee(*monster, client.AvatarSerial, keep);
+        return keep > 0 ? Format("#{0} keeps {1} away", monster->Serial, Fixed(keep))
+                        : Format("#{0} stands", monster->Serial);
+    });
     commands.Add("/monster kill", "ID [die INDEX]", [this](auto words) {
         Monster* monster = _features.Monsters.Find(static_cast<uint32_t>(Args::Int(words, 0)));
         if (!monster || !monster->Alive) throw std::invalid_argument("no such monster alive");

@@ -1,5 +1,6 @@
 #include "server/World/MonsterHerds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Game/Tables/ZqTables.h"
@@ -11,11 +12,15 @@ constexpr ZqOp CreateOp{3, 16};
 constexpr ZqOp DestroyOp{3, 24};
 constexpr ZqOp MoveOp{4, 5};
 constexpr ZqOp FixPositionOp{4, 11};
+constexpr ZqOp StateOp{11, 151};
+// The client moves a monster of this state at its war speed, and one of state 0 at its walking pace.
+constexpr uint16_t RunningState = 1;
 constexpr uint16_t NoEffect = 0xFFFF;
 // The client keeps a corpse only for a monster removed with code 0; any other code drops it at once.
 constexpr uint8_t DiedCode = 0;
 constexpr uint8_t OutOfSightCode = 1;
 constexpr float CrowdRadius = 300;
+constexpr float FleeTurn = 10;
 
 void WriteHead(ByteWriter& out, const Monster& monster) {
     out.U16(static_cast<uint16_t>(monster.Kind->Index)).U16(monster.Index).U32(monster.Serial);
@@ -25,13 +30,17 @@ void WritePosition(ByteWriter& out, const Point3& at) {
     out.I16(WholeCoordinate(at[0])).I16(WholeCoordinate(at[1])).I16(WholeCoordinate(at[2]));
 }
 
+uint16_t StateOf(const Monster& monster) {
+    return monster.FleeFrom != 0 ? RunningState : 0;
+}
+
 }  // namespace
 
 Bytes MonsterMessages::Create(const Monster& monster) {
     ByteWriter out;
     WriteHead(out, monster);
     WritePosition(out, monster.Pos);
-    out.U8(0).U16(0);
+    out.U8(0).U16(StateOf(monster));
     return ZqWire::Build(CreateOp, out.View());
 }
 
@@ -40,7 +49,7 @@ Bytes MonsterMessages::FixPosition(const Monster& monster) {
     WriteHead(out, monster);
     out.U16(NoEffect);
     WritePosition(out, monster.Pos);
-    out.U8(0).U16(0);
+    out.U8(0).U16(StateOf(monster));
     return ZqWire::Build(FixPositionOp, out.View());
 }
 
@@ -50,6 +59,12 @@ Bytes MonsterMessages::Move(const Monster& monster) {
     WritePosition(out, monster.Pos);
     out.I16(WholeCoordinate(monster.Target[0])).I16(WholeCoordinate(monster.Target[2]));
     return ZqWire::Build(MoveOp, out.View());
+}
+
+Bytes MonsterMessages::State(const Monster& monster) {
+    ByteWriter out;
+    out.U32(monster.Serial).U16(StateOf(monster));
+    return ZqWire::Build(StateOp, out.View());
 }
 
 Bytes MonsterMessages::Destroy(const Monster& monster, uint8_t code) {
@@ -121,6 +136,7 @@ void MonsterHerds::Walk(Monster& monster, float seconds, int64_t nowMs) {
         return;
     }
     if (monster.Foe != 0) return;
+    if (monster.FleeFrom != 0 && RunAway(monster, seconds)) return;
     if (monster.Moving) {
         const float speed = monster.Kind->WalkSpeed * ZqTables::SpeedUnit;
         const float left = GroundDistance(monster.Pos, monster.Target);
@@ -141,6 +157,50 @@ void MonsterHerds::Walk(Monster& monster, float seconds, int64_t nowMs) {
                       monster.Home[2] + _context.Rng.Range(-reach, reach)};
     monster.Moving = true;
     ToWatchers(monster, MonsterMessages::Move(monster));
+}
+
+void MonsterHerds::Flee(Monster& monster, uint32_t avatar, float keep) {
+    monster.FleeFrom = keep > 0 ? avatar : 0;
+    monster.FleeKeep = std::max(keep, 0.0f);
+    if (monster.FleeFrom == 0 && monster.Moving) {
+        monster.Moving = false;
+        monster.Target = monster.Pos;
+        ToWatchers(monster, MonsterMessages::FixPosition(monster));
+    }
+    ToWatchers(monster, MonsterMessages::State(monster));
+}
+
+bool MonsterHerds::RunAway(Monster& monster, float seconds) {
+    const ZoneClient* from = _clients.ByAvatar(monster.FleeFrom);
+    if (!from || !from->InWorld() || from->Character->Map != monster.Map) return false;
+    // It runs from where the avatar is going, so that it keeps its lead while the avatar walks up to it.
+    const Point3& at = from->Moving ? from->Target : from->Character->Pos;
+    const float distance = GroundDistance(at, monster.Pos);
+    if (distance >= monster.FleeKeep) {
+        if (monster.Moving) {
+            monster.Moving = false;
+            monster.Target = monster.Pos;
+            ToWatchers(monster, MonsterMessages::FixPosition(monster));
+        }
+        return true;
+    }
+    // Straight away from the avatar, to where it would be far enough; off along x when they stand on one spot.
+    const float awayX = distance > 0 ? (monster.Pos[0] - at[0]) / distance : 1;
+    const float awayZ = distance > 0 ? (monster.Pos[2] - at[2]) / distance : 0;
+    const Point3 goal{at[0] + awayX * monster.FleeKeep, monster.Pos[1], at[2] + awayZ * monster.FleeKeep};
+    // Watchers hear of a new course only when it turns noticeably, as with a chase.
+    if (!monster.Moving || GroundDistance(goal, monster.Target) > FleeTurn) {
+        monster.Target = goal;
+        monster.Moving = true;
+        ToWatchers(monster, MonsterMessages::Move(monster));
+    }
+    const float left = GroundDistance(monster.Pos, monster.Target);
+    const float step = std::min(monster.Kind->WarSpeed * ZqTables::SpeedUnit * seconds, left);
+    if (left > 0) {
+        monster.Pos[0] += (monster.Target[0] - monster.Pos[0]) * step / left;
+        monster.Pos[2] += (monster.Target[2] - monster.Pos[2]) * step / left;
+    }
+    return true;
 }
 
 void MonsterHerds::Sight(ZoneClient& client, bool mention) {

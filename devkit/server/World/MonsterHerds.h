@@ -29,6 +29,9 @@ struct Monster {
     int64_t NextStrikeMs = 0;
     /// A training dummy: it stands, never hits back and never dies.
     bool Dummy = false;
+    /// The avatar that it runs from, keeping `FleeKeep` away, while no fight holds it.
+    uint32_t FleeFrom = 0;
+    float FleeKeep = 0;
 };
 
 /// The monsters of every map: their herds spawn from the maps' fields, wander round their home, are shown to the
@@ -51,12 +54,16 @@ public:
     size_t Count() const { return _monsters.size(); }
     const std::vector<std::unique_ptr<Monster>>& All() const { return _monsters; }
 
+    /// Makes a monster run from an avatar, keeping `keep` away from it; 0 lets it stand again. Its watchers see it run.
+    void Flee(Monster& monster, uint32_t avatar, float keep);
     /// Forgets what a client has been shown, for a map entry.
     void Forget(ZoneClient& client) { client.SeenMonsters.clear(); }
 
 private:
     void Tick(int64_t nowMs);
     void Walk(Monster& monster, float seconds, int64_t nowMs);
+    /// One step of a run from its avatar; false when the avatar is not there to run from.
+    bool RunAway(Monster& monster, float seconds);
     void Sight(ZoneClient& client, bool mention);
 
     ServerContext& _context;
@@ -73,6 +80,7 @@ Bytes Create(const Monster& monster);
 Bytes FixPosition(const Monster& monster);
 Bytes Move(const Monster& monster);
 Bytes Destroy(const Monster& monster, uint8_t code);
+Bytes State(const Monster& monster);
 
 }  // namespace MonsterMessages
 }  // namespace zq

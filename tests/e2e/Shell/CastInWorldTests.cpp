@@ -17,6 +17,7 @@
 #include "Engine/Render/Graphics.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "StrikeSkill.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -42,17 +43,6 @@ struct CastSeen {
     bool PotionCooling = false;
     bool Healed = false;
 };
-
-/// The first attack skill of the sample game that a new character may strike a monster with.
-const SfDef* StrikeSkill(const Step3Model& step3, const CombatModel& combat) {
-    for (int index = 0; index < 48; ++index) {
-        const SfDef* sf = ZqStep3Data::Sf(SfDef::SkillType, index);
-        if (!sf || !sf->Attack || !sf->Active || !sf->OnEnemy()) continue;
-        if (step3.Casting.CheckUse(sf, combat.Hp, combat.Fp, combat.Sp, false, CastTarget::Enemy, false) == 0)
-            return sf;
-    }
-    return nullptr;
-}
 
 CastSeen PlayCast(const std::string& size, const std::string& account, const std::string& shot) {
     LocalServer server;
