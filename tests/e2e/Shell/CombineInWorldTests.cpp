@@ -215,7 +215,7 @@ TEST_P(CombineInWorld, TwoOresCombineIntoTheChosenResultAsTheServerSays) {
               [&](ZqGameApp& app) {
                   CombineModel& m = model(app);
                   if (!m.Pending) return false;
-                  sentAt = app.App.Clock.Real;
+                  sentAt = m.PendingSince;
                   EXPECT_EQ(m.Requests, 2);
                   EXPECT_FALSE(ZqUiKit::Enabled(windows(app)->CombineButton()));
                   feeBox = ZqUiKit::LastMessage;
