@@ -16,16 +16,19 @@
 namespace zq {
 namespace {
 
+/// The body of the latest message of `op` to `client`, once `count` of them have come.
+Bytes AwaitOn(HeadlessClient& client, ZqOp op, int count = 1) {
+    client.PumpUntil([&] { return std::ranges::count(client.Packets, op, &std::pair<ZqOp, Bytes>::first) >= count; },
+                     op.ToString());
+    const auto last = std::ranges::find(client.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first);
+    return last->second;
+}
+
 struct Holding : testing::Test {
     Holding() { ada.EnterWorld("ada", "pw", "Ada"); }
 
     /// The body of the latest message of `op`, once it has come.
-    Bytes Await(ZqOp op, int count = 1) {
-        ada.PumpUntil([&] { return std::ranges::count(ada.Packets, op, &std::pair<ZqOp, Bytes>::first) >= count; },
-                      op.ToString());
-        const auto last = std::ranges::find(ada.Packets | std::views::reverse, op, &std::pair<ZqOp, Bytes>::first);
-        return last->second;
-    }
+    Bytes Await(ZqOp op, int count = 1) { return AwaitOn(ada, op, count); }
     std::string Inventory() { return server.Server->Command(Format("/player inv {0}", ada.Session.Base.ZoneIndex)); }
 
     LocalServer server;
@@ -137,6 +140,48 @@ TEST_F(Holding, AnItemAboveTheWearersLevelStaysInTheBag) {
         ada.Session.Send(ZqGameFeed::BuildEquip(2, StorageCode::Bag));
         EXPECT_EQ(Await({7, 10}, ++answers), Bytes{step.Answer}) << "level " << step.Level;
         EXPECT_NE(Inventory().find(step.Where), std::string::npos) << "level " << step.Level << "\n" << Inventory();
+    }
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+TEST(ServerEquip, EachRaceWearsItsOwnGearAndAnotherRacesStaysInTheBag) {
+    // The staff is for the two races of force users; the knife that every character starts with is for all.
+    struct Wearer {
+        const char* Name;
+        uint8_t RaceSex;
+        uint8_t StaffAnswer;
+    };
+    constexpr Wearer Wearers[] = {
+        {"Ada", 1, ItemFeature::Ok},
+        {"Bea", 3, ItemFeature::Ok},
+        {"Cy", 4, ItemFeature::EquipRaceRefused},
+    };
+    LocalServer server;
+    for (const Wearer& wearer : Wearers) {
+        HeadlessClient client{server};
+        client.EnterWorld(ToLower(wearer.Name), "pw", wearer.Name, wearer.RaceSex);
+        const std::string inventory = Format("/player inv {0}", client.Session.Base.ZoneIndex);
+        server.Server->Command(Format("/gm as {0} lv 4", wearer.Name));  // the staff's level
+        EXPECT_EQ(server.Server->Command(Format("/player give {0} 6.5 1", client.Session.Base.ZoneIndex)), "serial 2");
+        AwaitOn(client, {17, 15});
+
+        client.Session.Send(ZqGameFeed::BuildEquip(2, StorageCode::Bag));
+        EXPECT_EQ(AwaitOn(client, {7, 10}), Bytes{wearer.StaffAnswer}) << wearer.Name;
+        const bool worn = wearer.StaffAnswer == ItemFeature::Ok;
+        EXPECT_NE(server.Server->Command(inventory).find(worn ? "slot 6 serial 2 item 6:5 amount 1 storage 1"
+                                                              : "serial 2 item 6:5 amount 1 storage 0"),
+                  std::string::npos)
+            << wearer.Name << "\n"
+            << server.Server->Command(inventory);
+        if (worn) continue;
+        // A race that may not wear the staff still takes its starting knife off and puts it on again.
+        client.Session.Send(ZqStep3Feed::BuildUnequip(StorageCode::Worn, 0));
+        EXPECT_EQ(AwaitOn(client, {7, 14})[0], ItemFeature::Ok);
+        client.Session.Send(ZqGameFeed::BuildEquip(0, StorageCode::Bag));
+        EXPECT_EQ(AwaitOn(client, {7, 10}, 2), Bytes{ItemFeature::Ok}) << wearer.Name;
+        EXPECT_NE(server.Server->Command(inventory).find("slot 6 serial 0 item 6:0 amount 1 storage 1"),
+                  std::string::npos)
+            << server.Server->Command(inventory);
     }
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }

@@ -327,8 +327,13 @@ void ItemFeature::OnEquip(Peer& peer, ByteView body) {
         peer.Send(EquipResult, Bytes{Unfit});
         return;
     }
-    // The client keeps a right press on an item above the wearer's level to itself, but a drag asks anyway.
+    // The client keeps a right press on an item of another race or above the wearer's level to itself, but a drag
+    // asks anyway.
     const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
+    if (def && !ZqItemUse::RaceOk(def->Code, client.Character->RaceSex)) {
+        peer.Send(EquipResult, Bytes{EquipRaceRefused});
+        return;
+    }
     if (def && ZqItemUse::LevelTooLow(*def, EquipLevel(*client.Character))) {
         peer.Send(EquipResult, Bytes{EquipLevelLow});
         return;

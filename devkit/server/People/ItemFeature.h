@@ -50,6 +50,8 @@ public:
     enum Error : uint8_t { Ok = 0, NoItem = 1, NoRoom = 2, TooFar = 3, NotYours = 4, Unfit = 5, TooSoon = 6 };
     /// The equip answer's own code for a wearer below the item's level, as the client's result texts read it.
     static constexpr uint8_t EquipLevelLow = 1;
+    /// The equip answer's own code for a piece that the wearer's race-sex may not wear.
+    static constexpr uint8_t EquipRaceRefused = 2;
 
     ItemFeature(ServerContext& context, LooksFeature& looks);
 

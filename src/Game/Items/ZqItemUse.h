@@ -27,6 +27,9 @@ UseKind Classify(ServerItemTable table);
 /// A fresh decision for one use of `item`; Kind only without a context, None without an item.
 UseDecision Decide(const ItemRef& item, const UseContext* context);
 
+/// The race field of an item code (bits 20 to 27) names the race-sex codes that may use the item: 0 to 4 that code
+/// alone, 7 and 8 both sexes of the first and of the second race, 9 every code below 4, any other value everyone.
+/// The server holds an equip request to the same rule.
 bool RaceOk(uint32_t itemCode, uint8_t raceSex);
 /// Item levels bind the pieces that are worn: armour, shield, weapon, cloak, ring and amulet, not ammunition.
 /// `level` is the wearer's with its bonus; the server holds an equip request to the same rule.

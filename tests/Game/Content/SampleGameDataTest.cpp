@@ -9,6 +9,7 @@
 #include "Base/Text.h"
 #include "Game/Auction/ZqAuction.h"
 #include "Game/Items/InvItem.h"
+#include "Game/Items/ZqItemUse.h"
 #include "Game/Keys/ZqKeyMap.h"
 #include "Game/Navigation/ZqPortals.h"
 #include "Game/Navigation/ZqWalls.h"
@@ -186,6 +187,23 @@ TEST_F(SampleGameData, ItemsSkillsAndClassesReferToEachOther) {
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(focus->OnSelf());
     EXPECT_EQ(focus->DurationMs[0], 90000u);
+}
+
+TEST_F(SampleGameData, EachRaceMayUseItsStartingGearAndWhatItsClassesGive) {
+    const ItemDef* knife = ZqStep3Data::Item(ClientItemTable::Weapon, 0);
+    const ItemDef* staff = ZqStep3Data::Item(ClientItemTable::Weapon, 5);
+    ASSERT_TRUE(knife && staff);
+    for (uint8_t raceSex = 0; raceSex < 5; ++raceSex) {
+        EXPECT_TRUE(ZqItemUse::RaceOk(knife->Code, raceSex)) << int{raceSex};
+        // The staff is for the peoples of force users, whose codes are below 4.
+        EXPECT_EQ(ZqItemUse::RaceOk(staff->Code, raceSex), raceSex < 4) << int{raceSex};
+        for (const ClassDef* next : ZqField::NextClasses(ZqField::ClassByCode(ZqTables::StartClass(raceSex)))) {
+            for (const ClassDef::Reward& reward : next->rewards) {
+                const ItemDef* item = ZqStep3Data::ItemByKey(reward.kind, reward.key);
+                EXPECT_TRUE(item && ZqItemUse::RaceOk(item->Code, raceSex)) << next->code << " " << reward.key;
+            }
+        }
+    }
 }
 
 TEST_F(SampleGameData, KeyMapsBindWhatTheShortcutsPromise) {

@@ -115,6 +115,35 @@ TEST_F(ItemUse, TheFirstRuleThatAppliesDecides) {
     EXPECT_EQ(ZqItemUse::OpOf(ZqItemUse::Decide(Held(ServerItemTable::Bag, 0, 2), &context).Frame), (ZqOp{7, 21}));
 }
 
+TEST(ItemRace, TheRaceFieldOfTheCodeNamesWhoMayUseTheItem) {
+    // Which of the race-sex codes 0 to 4 a race field allows, as a mask; the weapon type beside it is ignored.
+    struct Case {
+        uint32_t Field;
+        unsigned Allowed;
+    };
+    constexpr Case Cases[] = {
+        {0, 0b00001}, {1, 0b00010}, {3, 0b01000}, {4, 0b10000},  {5, 0b11111},
+        {7, 0b00011}, {8, 0b01100}, {9, 0b01111}, {10, 0b11111}, {0xFF, 0b11111},
+    };
+    for (const Case& c : Cases) {
+        for (uint8_t raceSex = 0; raceSex < 5; ++raceSex) {
+            const bool allowed = (c.Allowed >> raceSex & 1) != 0;
+            EXPECT_EQ(ZqItemUse::RaceOk(c.Field << 20 | 0x0B00, raceSex), allowed) << c.Field << " " << +raceSex;
+        }
+    }
+}
+
+TEST_F(ItemUse, AnItemOfAnotherRaceIsRefusedBeforeItsLevel) {
+    data.WriteItems({{ClientItemTable::Weapon, R"([{"i": 1, "c": 9437184, "lv": 5}, {"i": 2, "c": 10485760}])"}});
+    context.RaceSex = 4;
+    EXPECT_EQ(ZqItemUse::Decide(Held(ServerItemTable::Weapon, 1, 3), &context).Text, 154);
+    const UseDecision shared = ZqItemUse::Decide(Held(ServerItemTable::Weapon, 2, 4), &context);
+    EXPECT_EQ(shared.Text, 0);
+    EXPECT_EQ(ZqItemUse::OpOf(shared.Frame), (ZqOp{7, 9}));
+    context.RaceSex = 3;
+    EXPECT_EQ(ZqItemUse::Decide(Held(ServerItemTable::Weapon, 1, 3), &context).Text, 155);
+}
+
 TEST(ItemLevel, BindsWornPiecesAndCountsWhatCarriedItemsAdd) {
     struct Case {
         ClientItemTable Table;

@@ -61,10 +61,11 @@ struct Played {
 /// Runs one session of `account` until `script` says it is done. `prepare` queues the hand's steps once the world
 /// and the inventory are up.
 int RunSession(LocalServer& server, const GameFolder& game, const TempDir& home, const std::string& size,
-               const std::function<void(ZqGameApp&, Hand&, InventoryWindow&)>& prepare, MemoryLog& log) {
+               const std::function<void(ZqGameApp&, Hand&, InventoryWindow&)>& prepare, MemoryLog& log,
+               const std::string& account = "bagger", const std::string& character = "Marta") {
     ScopedPlatform platform({"--home", home.Root().string(), "--data", game.Root().string(), "--size", size, "-zqHost",
                              "127.0.0.1", "-zqPort", std::to_string(server.Server->LoginPort()), "-zqAuto",
-                             "-zqAccount", "bagger", "-zqPassword", "pw", "-zqChar", "Marta"});
+                             "-zqAccount", account, "-zqPassword", "pw", "-zqChar", character});
     Hand hand;
     bool prepared = false, quitting = false;
     ClientHooks hooks{.ExtraLog = &log};
@@ -306,6 +307,85 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
     EXPECT_EQ(potionAtStart, played.PotionSlot);
     EXPECT_EQ(reportsSoon, 1);
     EXPECT_EQ(potionAfter, 15);
+}
+
+/// A character of another race than the first wears its own gear by a right press: the starting knife, which every
+/// race shares, and the staff of the two peoples of force users; the server agrees and the avatar is dressed again.
+TEST(InventoryInWorld, AnotherRaceWearsItsOwnGearByARightPress) {
+    LocalServer server;
+    {
+        HeadlessClient maker(server);
+        maker.EnterWorld("grover", "pw", "Rhea", 3);  // a woman of the second race
+        maker.Session.Close();
+    }
+    ASSERT_TRUE(Eventually([&] {
+        return server.With([](ServerContext&, ServerFeatures& f) { return f.Clients.ByName("Rhea") == nullptr; });
+    }));
+    GameFolder game;
+    game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
+    TempDir home;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    MemoryLog log;
+    int zone = 0;
+    bool knifeOn = false, staffOn = false, refused = false;
+    int redressesBefore = -1, redressesAfter = -1;
+    const auto wornOnServer = [&](const std::string& item) {
+        return server.Command(Format("/player inv {0} 1", zone)).find(" item " + item + " ") != std::string::npos;
+    };
+    const int run = RunSession(
+        server, game, home, "1024x640",
+        [&](ZqGameApp& app, Hand& hand, InventoryWindow& inventory) {
+            zone = app.Login()->Session.Base.ZoneIndex;
+            server.Command("/gm as Rhea lv 4");  // the staff's level
+            server.Command(Format("/player give {0} 6.5 1", zone));
+            Step3Model& model = app.Login()->Step3;
+            ItemUseFeature& use = FeatureOf<ItemUseFeature>(*app.OfLogin());
+            InventoryWindow* inv = &inventory;
+            const auto weaponSlot = [inv] { return inv->EquipSlotRect("slot_weapon"); };
+            const auto bagSlotOf = [inv, &model](uint16_t index) {
+                return [inv, &model, index]() -> const Element* {
+                    const HeldItem item = model.Items.FindIf([index](const InvItem& it) {
+                        return it.Table == ServerItemTable::Weapon && it.Index == index && it.Storage == 0;
+                    });
+                    return item ? inv->BagSlotRect(item->Slot) : nullptr;
+                };
+            };
+            hand.Do([&] { return app.Login()->Combat.Level >= 4 && FindItem(model, ServerItemTable::Weapon, 0); });
+            // The knife comes off with Ctrl and goes on again by a right press.
+            hand.Click(weaponSlot, 0, Key::LeftCtrl);
+            hand.Do([&] { return !FindItem(model, ServerItemTable::Weapon, StorageCode::Worn); });
+            hand.Click(bagSlotOf(0), 1);
+            hand.Do([&] { return wornOnServer("6:0"); });
+            hand.Do([&] {
+                const HeldItem worn = FindItem(model, ServerItemTable::Weapon, StorageCode::Worn);
+                return knifeOn = worn && worn->Index == 0;
+            });
+            hand.Do([&] { return redressesBefore = FeatureOf<AvatarDress>(*app.OfLogin()).Redresses, true; });
+            // The staff replaces it by a right press.
+            hand.Click(bagSlotOf(5), 1);
+            hand.Do([&] { return wornOnServer("6:5"); });
+            hand.Do([&] {
+                const HeldItem worn = FindItem(model, ServerItemTable::Weapon, StorageCode::Worn);
+                return worn && worn->Index == 5;
+            });
+            hand.Wait(2);
+            hand.Do([&] {
+                staffOn = true;
+                refused = use.LastUse.Text == 154 ||
+                          std::ranges::count(app.Login()->Combat.System, std::string(ZqStep3Data::Text(5002))) > 0;
+                redressesAfter = FeatureOf<AvatarDress>(*app.OfLogin()).Redresses;
+                if (const char* folder = std::getenv("ZQ_SHOT_DIR"))
+                    Engine::Current().GetGraphics().SaveScreenshot(Path(folder) / "inventory-other-race-1024x640.png");
+                return true;
+            });
+        },
+        log, "grover", "Rhea");
+    ASSERT_EQ(run, 0) << log.Text();
+    EXPECT_TRUE(knifeOn) << "the shared knife goes on for the second race";
+    EXPECT_TRUE(staffOn) << "and the staff of its own race";
+    EXPECT_FALSE(refused) << "with no race refusal on either side";
+    EXPECT_GT(redressesAfter, redressesBefore) << "the avatar is dressed with the staff";
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -100,8 +101,9 @@ struct Steps {
 
 /// The storage in the running client against the local server, by pointer and keys: made with a password and a
 /// question, opened, an item put in by a Shift-press in the bag; after a relog opened again by typing the password, the
-/// item taken out with a Shift-click, and the window closed by walking away from where it was opened.
-TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
+/// item taken out with a Shift-click; the window stays open with the avatar placed just inside its reach from where
+/// it was opened, and closes with the avatar just beyond it.
+TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedJustBeyondItsReach) {
     LocalServer server;
     GameFolder game;
     TempDir home;
@@ -180,13 +182,25 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
     ASSERT_EQ(missed, "");
     EXPECT_EQ(storedOnServer, std::set<std::string>{std::to_string(stored)});
 
-    bool closedByWalking = false;
+    // The storage closes once the player stands 30 units or more from where it was opened.
+    constexpr float Reach = 30;
+    constexpr float InsideReach = Reach - 1;
+    constexpr float BeyondReach = Reach + 1;
+    glm::vec3 openedAt{0};
+    int framesInside = 0;
+    float closedAt = -1;
+    const auto placeAt = [&](ZqGameApp& app, float distance) {
+        const glm::vec3 at = openedAt + glm::vec3(distance, 0, 0);
+        server.Command(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", app.Session()->Base.ZoneIndex, at.x,
+                              app.Local()->Pos.y, at.z));
+    };
     int withdrawnTo = -1;
     Steps second;
     second.List = {
         {"the world again",
          [](ZqGameApp& app, ZqTrunkWindow*) { return FeatureOf<PlayWindows>(*app.OfLogin()).Windows() != nullptr; },
-         [](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
+         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
+             openedAt = app.Local()->Pos;
              ASSERT_TRUE(app.App.Commands.Run(Command::OpenTrunk, INT32_MAX));
          }},
         {"the login board after the relog", mode(ZqTrunkWindow::Login),
@@ -220,25 +234,30 @@ TEST(TrunkInWorld, MadeFilledAndEmptiedAcrossARelogAndClosedByWalkingAway) {
              const HeldItem item = app.Login()->Step3.Items.Find(stored);
              return item && item->Storage == StorageCode::Bag && app.Login()->Step4.Trunk.Trunk.empty();
          },
-         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem& input) {
+         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) {
              EXPECT_EQ(app.Login()->Step3.Items.Find(stored)->Slot, withdrawnTo);
              Shot("trunk-withdrawn-1024.png");
              storedOnServer = StoredOnServer(server, app);
-             // A click on the ground at the left of the screen walks the avatar well away.
-             const Vec2i screen = CanvasSystem::Current().ScreenSize();
-             input.MoveMouse({float(screen.x) * 0.12f, float(screen.y) * 0.45f});
-             input.PressMouse();
-             input.ReleaseMouse();
+             placeAt(app, InsideReach);
          }},
-        {"closed by walking away",
-         [&](ZqGameApp&, ZqTrunkWindow* w) {
-             closedByWalking = w->TrunkMode() == ZqTrunkWindow::Hidden;
-             return closedByWalking;
+        // The window is watched for some frames after the avatar stands just inside the reach.
+        {"still open just inside",
+         [&](ZqGameApp& app, ZqTrunkWindow* w) {
+             const float distance = ZqCoords::DistXZ(app.Local()->Pos, openedAt);
+             if (std::abs(distance - InsideReach) > 0.5f || w->TrunkMode() != ZqTrunkWindow::Items) return false;
+             return ++framesInside >= 20;
+         },
+         [&](ZqGameApp& app, ZqTrunkWindow*, InputSystem&) { placeAt(app, BeyondReach); }},
+        {"closed just beyond",
+         [&](ZqGameApp& app, ZqTrunkWindow* w) {
+             if (w->TrunkMode() != ZqTrunkWindow::Hidden) return false;
+             closedAt = ZqCoords::DistXZ(app.Local()->Pos, openedAt);
+             return true;
          },
          nullptr},
     };
     EXPECT_EQ(second.Run(server, game, home, "1024x640"), "");
-    EXPECT_TRUE(closedByWalking);
+    EXPECT_NEAR(closedAt, BeyondReach, 0.5f) << "closed only once the avatar stood beyond the reach";
     EXPECT_TRUE(storedOnServer.empty()) << "the server took it out too";
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
