@@ -600,7 +600,7 @@ namespace zq {
 namespace {
 
 TEST_F(InWorldInputTest, QuickSlotKeysUseTheSlotsOfTheCurrentPageAndWaitBeforeTheSameSlotAgain) {
-    _app.Input->SetMap(ZqKeyMap::Parse("SLOT_1=F1\n", 0));
+    _app.Input->SetMap(ZqKeyMap::Parse("SLOT_1=F1\nSLOT_2=F2\n", 0));
     std::vector<int> used;
     Subscription slots = _app.App.Commands.Add(Command::UseLinkSlot, [&used](int slot) {
         used.push_back(slot);
@@ -621,6 +621,23 @@ TEST_F(InWorldInputTest, QuickSlotKeysUseTheSlotsOfTheCurrentPageAndWaitBeforeTh
     _input.ReleaseKey(Key::Digit0);
     EXPECT_EQ(used, (std::vector<int>{20, 29}));
     EXPECT_EQ(_app.Keys.LastKeyAction(), "Slot10");
+
+    // While a text field is edited the belt digits type and use nothing; the key map's slot key types nothing
+    // and still uses its slot.
+    CanvasSystem canvases{&_input};
+    Element& box = canvases.Create("page", 0).Root().Add("edit");
+    Element& text = box.Add("text");
+    text.Show<Label>();
+    InputField& field = box.Attach<InputField>(text);
+    field.Activate();
+    _input.PressKey(Key::Digit2);
+    Frame(2);
+    _input.ReleaseKey(Key::Digit2);
+    EXPECT_EQ(used, (std::vector<int>{20, 29})) << "a digit typed into the field";
+    _app.KeysStep.NumberKeysUseSlots = false;
+    _input.TapKey(Key::F2);
+    Frame(3);
+    EXPECT_EQ(used, (std::vector<int>{20, 29, 21})) << "F2 while typing";
 }
 
 }  // namespace

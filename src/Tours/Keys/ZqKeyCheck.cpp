@@ -264,8 +264,9 @@ Task<> ZqKeyCheck::Toggle(std::string name, Key key, State state, std::string sh
 
 Task<> ZqKeyCheck::Flip(std::string name, Key key, State state, std::vector<Key> mods) {
     const bool alt = std::ranges::find(mods, Key::LeftAlt) != mods.end();
-    // The mode key and the Alt chords refuse a second stroke that comes too soon after the first.
-    const double gap = name == "MOVE_MODE" ? 1.1 : alt ? 0.6 : 0;
+    // The walk and combat modes switch at most once a second, and the Alt chords share a half-second clock: a
+    // second stroke that came sooner would be refused, and the check would read a refusal as a broken key.
+    const double gap = name == "MOVE_MODE" || name == "COMBAT_MODE" ? 1.1 : alt ? 0.6 : 0;
     if (gap > 0) co_await Wait(gap);
     const bool a = Read(state);
     co_await Press(key, mods);

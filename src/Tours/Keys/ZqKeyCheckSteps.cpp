@@ -135,8 +135,10 @@ Task<> ZqKeyCheck::ChatFocus() {
     Check("ENTER focuses the chat input", Read(focused));
     co_await Press(Key::I);
     Check("chat focused: I does not open the inventory", !Open(int(Kind::Inventory)));
+    // Only the digits of the belt keys stop while the chat line has the keys; the slot keys of the key map
+    // type nothing and still use their slots.
     co_await Press(Key::F1);
-    Check("chat focused: F1 does not use a quick slot", LastKeyAction() != "Slot1");
+    Check("chat focused: F1 still uses quick slot 1", LastKeyAction() == "Slot1", "last action " + LastKeyAction());
     co_await Press(Key::I, {Key::LeftCtrl});
     Check("chat focused: Ctrl+I opens the inventory", Open(int(Kind::Inventory)));
     co_await Press(Key::Escape);
@@ -168,9 +170,20 @@ Task<bool> ZqKeyCheck::QuickSlot() {
         co_return true;
     }
 
+    // A potion does nothing for a character whose points are full, so the use would send nothing: the console
+    // takes a third of the HP first, as the beta tour's item step does.
+    CombatModel& combat = login->Combat;
+    if (isPotion(chosen) && combat.Hp >= combat.MaxHp && TourHarness::Loopback(_app.App.Config.Host)) {
+        Log("admin damage: " +
+            Admin(Format("/player damage {0} {1}", _app.Session()->Base.ZoneIndex, std::max(10, combat.MaxHp / 3))));
+        co_await _tour.Until([&combat] { return combat.Hp < combat.MaxHp; }, 5);
+    }
+
     Step3HotBar& bar = login->Step3.HotBar;
     const int page = bar.LinkPage;
     bar.SetLink(page * 10, ItemLink, chosen->Serial);
+    // The slot keys wait half a second before the same slot again, and the chat line's F1 used this one.
+    co_await Wait(0.6);
     co_await Frames(3);
     TakeSent();
     co_await Press(Key::F1);
