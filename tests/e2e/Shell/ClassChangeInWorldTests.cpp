@@ -156,13 +156,22 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUn
 
     uint16_t capsule = 0;
     const auto bag = [](ZqGameApp& app) { return FeatureOf<PlayWindows>(*app.OfLogin()).Inventory(); };
-    const auto confirm = [&](int text, const std::string& shot) {
-        return [&, text, shot](ZqGameApp&) {
-            if (!BoxSays(text)) return false;
-            if (!shot.empty()) PlayRoad::Shot(shot + "-" + screen.Tag() + ".png");
-            hand.Click([] { return BoxOk(); });
-            return true;
-        };
+    // The pointer rests on the box's OK first, so that no tooltip of what it left stands in the picture.
+    const auto confirm = [&](const std::string& what, int text, const std::string& shot) {
+        road.Then(what + ": the box shows",
+                  [&, text](ZqGameApp&) {
+                      if (!BoxSays(text)) return false;
+                      hand.Hover([] { return BoxOk(); });
+                      return true;
+                  })
+            .Then(what + ": pointed at", played)
+            .Then(what + ": OK",
+                  [&, shot](ZqGameApp&) {
+                      if (!shot.empty()) PlayRoad::Shot(shot + "-" + screen.Tag() + ".png");
+                      hand.Click([] { return BoxOk(); });
+                      return true;
+                  })
+            .Then(what + ": pressed", played);
     };
     road.Then("a refine capsule is given; the bag opens",
               [&](ZqGameApp&) {
@@ -179,10 +188,9 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUn
                   hand.Click([w, slot = item->Slot] { return w->BagSlotRect(slot); }, 1);
                   return true;
               })
-        .Then("used", played)
-        .Then("the capsule's question is confirmed", confirm(2070, "class-capsule"))
-        .Then("confirmed", played)
-        .Then("the class is the first again, as on the server, the capsule is spent and a promotion is offered again",
+        .Then("used", played);
+    confirm("the capsule's question", 2070, "class-capsule");
+    road.Then("the class is the first again, as on the server, the capsule is spent and a promotion is offered again",
               [&](ZqGameApp& app) {
                   const Step3Feature& step3 = FeatureOf<Step3Feature>(*app.OfLogin());
                   if (!BoxSays(2065) || app.Login()->Step3.Items.Find(capsule)) return false;
@@ -198,10 +206,9 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUn
                   EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Classes.Resets; }), 1);
                   EXPECT_EQ(BagOfClient(app.Login()->Step3), BagOnServer(server, zone));
                   return true;
-              })
-        .Then("its box is closed", confirm(2065, "class-reset"))
-        .Then("closed", played)
-        .Then("the bag closes; the class NPC is clicked again",
+              });
+    confirm("the reset's box", 2065, "class-reset");
+    road.Then("the bag closes; the class NPC is clicked again",
               [&](ZqGameApp& app) {
                   hand.Tap(Key::I);
                   hand.ClickPoint([&app, &npc] { return OnScreen(app, npc); });
@@ -217,16 +224,14 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUn
                   return false;
               })
         .Then("pressed", played)
-        .Then("with nothing to reset the server refuses, and the class stays",
-              [&](ZqGameApp& app) {
-                  if (!BoxSays(2066)) return false;
-                  EXPECT_EQ(FeatureOf<Step3Feature>(*app.OfLogin()).ClassIndex, before);
-                  EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Classes.Resets; }), 1);
-                  return true;
-              })
-        .Then("the refusal is closed", confirm(2066, ""))
-        .Then("closed", played)
-        .Then("no box is left", [](ZqGameApp&) { return !ZqUiKit::LastMessage || !ZqUiKit::LastMessage->Open(); });
+        .Then("with nothing to reset the server refuses, and the class stays", [&](ZqGameApp& app) {
+            if (!BoxSays(2066)) return false;
+            EXPECT_EQ(FeatureOf<Step3Feature>(*app.OfLogin()).ClassIndex, before);
+            EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Classes.Resets; }), 1);
+            return true;
+        });
+    confirm("the refusal", 2066, "");
+    road.Then("no box is left", [](ZqGameApp&) { return !ZqUiKit::LastMessage || !ZqUiKit::LastMessage->Open(); });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
