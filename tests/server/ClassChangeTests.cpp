@@ -2,16 +2,18 @@
 
 #include "Game/Field/ZqClassChange.h"
 #include "Game/Tables/ZqField.h"
+#include "Net/Feeds/Character/ZqStep3Feed.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Support/server/FieldMessages.h"
+#include "server/Core/ServerFeatures.h"
 #include "server/People/ClassChangeFeature.h"
 
 namespace zq {
 namespace {
 
-/// The class model of the client against the server: a promotion with a reward puts the item in the bag and moves
-/// the former class into the history that the next world entry brings; a third promotion is refused and the reset
-/// goes back to the first class.
+/// The class model of the client against the server: a refine capsule with nothing to reset is refused and kept; a
+/// promotion with a reward puts the item in the bag and moves the former class into the history that the next world
+/// entry brings, and the reset goes back to the first class, which may then be promoted again.
 TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
     LocalServer server;
     auto owned = std::make_unique<PlayedClient>(server);
@@ -19,6 +21,13 @@ TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
     PlayedClient& ada = *owned;
     ada.EnterWorld("ada", "pw", "Ada");
     ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    const uint16_t capsule = GiveItem(server, ada, "ipcls01", 1);
+    ASSERT_TRUE(ada.Session.Send(ZqStep3Feed::BuildUsePotion(CombatKind::Player, ada.Session.Base.ZoneIndex,
+                                                             ada.Session.AvatarSerial, StorageCode::Bag, capsule)));
+    EXPECT_EQ(AwaitLast(ada, ClassChangeFeature::InitResult, 0), Bytes{ClassChangeFeature::NotReset});
+    EXPECT_EQ(AwaitLast(ada, {7, 8}, 0).at(0), ItemFeature::Unfit);
+    EXPECT_TRUE(ada.Character.Items.Contains(capsule));
+    EXPECT_EQ(CountOf(ada, ClassChangeFeature::ChangeCommand), 0u);
     std::array<uint16_t, 3> history{ZqField::NoClass, ZqField::NoClass, ZqField::NoClass};
     int index = ZqField::ClassByCode("BWB0")->index;
     ZqClassChange change(history, index);
@@ -59,9 +68,11 @@ TEST(ServerClassChange, PromotesWithARewardKeepsTheHistoryAndResets) {
 
     // The reset.
     ASSERT_TRUE(change.Refine());
-    answer(ClassChangeFeature::InitResult, 0);
+    EXPECT_EQ(answer(ClassChangeFeature::InitResult, 0), Bytes{ClassChangeFeature::Reset});
     EXPECT_EQ(index, ZqField::ClassByCode("BWB0")->index);
     EXPECT_EQ(history[0], ZqField::NoClass);
+    AwaitLast(again, ClassChangeFeature::ChangeCommand, 0);
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Classes.Resets; }), 1);
 }
 
 }  // namespace

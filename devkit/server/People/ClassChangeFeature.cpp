@@ -37,6 +37,7 @@ ClassChangeFeature::ClassChangeFeature(ServerContext& context, ItemFeature& item
     router.Exact(CanSelectRequest, 1, [this](Peer& peer, ByteView) { OnCanSelect(peer); });
     router.Exact(SelectRequest, 3, [this](Peer& peer, ByteView body) { OnSelect(peer, body); });
     router.Exact(InitRequest, 1, [this](Peer& peer, ByteView) { OnInit(peer); });
+    items.ResetClass = [this](ZoneClient& client) { return ResetTo(client); };
 }
 
 const ClassChangeFeature::History& ClassChangeFeature::Of(const CharacterRecord& character) {
@@ -120,18 +121,25 @@ void ClassChangeFeature::GiveReward(ZoneClient& client, const ClassDef& chosen, 
 }
 
 void ClassChangeFeature::OnInit(Peer& peer) {
-    ZoneClient& client = InWorld(peer);
+    ResetTo(InWorld(peer));
+}
+
+bool ClassChangeFeature::ResetTo(ZoneClient& client) {
     CharacterRecord& character = *client.Character;
     History& history = _history[character.Serial];
     if (history == History{}) history = {NoClass, NoClass, NoClass};
-    if (const ClassDef* first = history[0] != NoClass ? ZqField::ClassByIndex(history[0]) : nullptr) {
+    const ClassDef* first = history[0] != NoClass ? ZqField::ClassByIndex(history[0]) : nullptr;
+    if (first) {
         character.ClassCode = first->code;
         history = {NoClass, NoClass, NoClass};
         Keep(character);
         _context.Accounts.Changed(*client.Login);
         ++Resets;
+        _context.Log.Info("class", "{0} is back to {1}", character.Name, character.ClassCode);
     }
-    peer.Send(InitResult, ByteWriter().U8(0).View());
+    client.Link.Send(InitResult, ByteWriter().U8(first ? Reset : NotReset).View());
+    if (first && !ZqField::NextClasses(first).empty()) client.Link.Send(ChangeCommand, ByteWriter().U16(0).View());
+    return first != nullptr;
 }
 
 }  // namespace zq

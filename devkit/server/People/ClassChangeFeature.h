@@ -17,12 +17,14 @@ struct ClassDef;
 class ClassChangeFeature {
 public:
     static constexpr ZqOp CanSelectRequest{11, 28}, CanSelectResult{11, 29}, SelectRequest{11, 6}, SelectResult{11, 7},
-        RewardItem{11, 9}, InitRequest{11, 24}, InitResult{11, 25};
+        RewardItem{11, 9}, InitRequest{11, 24}, InitResult{11, 25}, ChangeCommand{11, 5};
     static constexpr uint16_t NoClass = 0xFFFF;
     static constexpr uint8_t NoReward = 255, RewardReason = 1;
     static constexpr int MostPromotions = 2;
     enum Answer : uint8_t { Ok = 0, NotYet = 1, Twice = 3 };
     enum SelectError : uint8_t { Selected = 0, Refused = 1 };
+    /// The reset's answers, as the client's texts read them: done, or nothing to reset.
+    enum InitAnswer : uint8_t { Reset = 0, NotReset = 1 };
 
     using History = std::array<uint16_t, 3>;
 
@@ -39,6 +41,9 @@ private:
     void OnCanSelect(Peer& peer);
     void OnSelect(Peer& peer, ByteView body);
     void OnInit(Peer& peer);
+    /// Puts the character back to its first class and answers the client, who may then be promoted again; false,
+    /// with nothing changed, when it was never promoted.
+    bool ResetTo(ZoneClient& client);
     void GiveReward(ZoneClient& client, const ClassDef& chosen, uint8_t reward);
     void Keep(const CharacterRecord& character);
     ZoneClient& InWorld(Peer& peer);

@@ -390,27 +390,25 @@ void ItemFeature::OnPotion(Peer& peer, ByteView body) {
     const uint16_t serial = in.U16();
     StoredItem* potion = Find(client, storage, serial);
     CharacterRecord& character = *client.Character;
-    const bool usable = potion && potion->Table == PotionTable && potion->Dur > 0;
-    if (!usable || !PotionReady(peer, *potion)) {
+    const auto answer = [&](uint8_t code, uint32_t left) {
         ByteWriter out;
-        out.U8(usable ? TooSoon : NoItem)
-            .U16(serial)
-            .U16(static_cast<uint16_t>(character.Hp))
-            .U16(static_cast<uint16_t>(character.Fp));
-        out.U16(static_cast<uint16_t>(character.Sp)).U8(0);
+        out.U8(code).U16(serial).U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
+        out.U16(static_cast<uint16_t>(character.Sp)).U8(static_cast<uint8_t>(std::min<uint32_t>(left, 255)));
         peer.Send(PotionResult, out.View());
-        return;
-    }
-    // The potion's kind says which points it mends: hit, force or stamina.
+    };
+    const bool usable = potion && potion->Table == PotionTable && potion->Dur > 0;
+    if (!usable || !PotionReady(peer, *potion)) return answer(usable ? TooSoon : NoItem, 0);
+    // The potion's kind says which points it mends: hit, force or stamina; the refine capsule mends none.
     const int kind = ZqItemUse::Data::Potion(potion->Index).Kind;
-    int& points = kind == 1 ? character.Fp : kind == 2 ? character.Sp : character.Hp;
-    points = std::min(points + PotionHeal, EntryFeature::MaxPoints(character.Level));
+    if (kind == RefineKind) {
+        if (!ResetClass || !ResetClass(client)) return answer(Unfit, potion->Dur);
+    } else {
+        int& points = kind == 1 ? character.Fp : kind == 2 ? character.Sp : character.Hp;
+        points = std::min(points + PotionHeal, EntryFeature::MaxPoints(character.Level));
+    }
     const uint32_t left = --potion->Dur;
     if (left == 0) std::erase_if(character.Items, [&](const StoredItem& held) { return &held == potion; });
-    ByteWriter out;
-    out.U8(Ok).U16(serial).U16(static_cast<uint16_t>(character.Hp)).U16(static_cast<uint16_t>(character.Fp));
-    out.U16(static_cast<uint16_t>(character.Sp)).U8(static_cast<uint8_t>(std::min<uint32_t>(left, 255)));
-    peer.Send(PotionResult, out.View());
+    answer(Ok, left);
     _context.Accounts.Changed(*client.Login);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "server/People/LooksFeature.h"
@@ -39,6 +40,8 @@ public:
     static constexpr uint16_t SerialLimit = 4096;
     static constexpr uint8_t PotionTable = 13;
     static constexpr int PotionHeal = 50;
+    /// The potion kind of the class refine capsule, which mends nothing and resets the drinker's class.
+    static constexpr int RefineKind = 13;
     static constexpr uint8_t LootTable = 18;
     static constexpr uint16_t LootIndex = 1;
     static constexpr ZqOp PouchOp{90, 20}, PouchTakeOp{90, 21};
@@ -54,6 +57,10 @@ public:
     static constexpr uint8_t EquipRaceRefused = 2;
 
     ItemFeature(ServerContext& context, LooksFeature& looks);
+
+    /// Resets the class of the client for a refine capsule and answers it; false, with the capsule kept, when there
+    /// is nothing to reset. Set by the class feature.
+    std::function<bool(ZoneClient&)> ResetClass;
 
     /// Drops a box of an item that anybody may take where the player stands.
     LootBox& DropAt(const ZoneClient& client, uint8_t table, uint16_t index, uint32_t amount);

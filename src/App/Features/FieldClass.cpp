@@ -51,6 +51,9 @@ FieldClass::FieldClass(LoginContext& login, Step3Feature& step3, ItemUseFeature&
         ++Effects;
         FieldShared::Log(_login, "class change action on the avatar");
     };
+    Change.Reset = [this](const std::string& code) {
+        if (auto& selected = _login.Session.Selected; selected && !code.empty()) selected->ClassCode = code;
+    };
     login.Wiring += login.App.Router.Add(ZoneRank::Field, this, &FieldClass::OnFieldPacket);
     login.Wiring +=
         login.App.Frame.Add(TickRank::Field, "TickField class", [this] { Change.Tick(FieldShared::NowMs(_login)); });

@@ -100,7 +100,7 @@ bool ZqClassChange::OnPacket(ZqOp op, ByteView body) {
         if (code == 0) {
             if (_history[0] != ZqField::NoClass) _index = _history[0];
             _history.fill(ZqField::NoClass);
-            if (Changed) Changed(Current() ? Current()->code : std::string());
+            if (Reset) Reset(Current() ? Current()->code : std::string());
         }
         const int32_t id = ZqField::InitClassText(code);
         const std::string text = ZqStep3Data::Text(id);

@@ -58,6 +58,9 @@ public:
     std::function<void(const std::vector<const ClassDef*>&, const ClassDef*)> OpenChoice;
     /// The change went through: the new class code, for the character slot and the windows.
     std::function<void(const std::string& code)> Changed;
+    /// The class went back to the first: its code, for the character slot. A reset is no promotion: it plays no
+    /// class effect and leaves the HUD's class events alone.
+    std::function<void(const std::string& code)> Reset;
 
 private:
     void SayText(int id) const;

@@ -25,12 +25,15 @@ struct ClassFixture : ::testing::Test {
         change.Send = [this](const Bytes& frame) { return sent.SendFrame(frame); };
         change.Say = [this](const std::string& text) { said.push_back(text); };
         change.OpenChoice = [this](const std::vector<const ClassDef*>& list, const ClassDef*) { offered = list; };
+        change.Changed = [this](const std::string& code) { changed.push_back(code); };
+        change.Reset = [this](const std::string& code) { reset.push_back(code); };
     }
 
     GameData data;
     SentFrames sent;
     std::vector<std::string> said;
     std::vector<const ClassDef*> offered;
+    std::vector<std::string> changed, reset;
     std::array<uint16_t, 3> history{ZqField::NoClass, ZqField::NoClass, ZqField::NoClass};
     int index = 0;
     ZqClassChange change{history, index};
@@ -52,11 +55,18 @@ TEST_F(ClassFixture, PromotesWithARewardAndWritesTheHistory) {
     EXPECT_EQ(index, 1);
     EXPECT_EQ(history[0], 0);
     EXPECT_EQ(said[0], "now Next");
+    EXPECT_EQ(changed, std::vector<std::string>{"NEXT"});
 
-    // The reset goes back to the first class and empties the history.
+    // A refused reset changes nothing; the reset goes back to the first class and empties the history, and is no
+    // promotion.
+    change.OnPacket(ZqClassChange::InitAnswer, Bytes{1});
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(reset.empty());
     change.OnPacket(ZqClassChange::InitAnswer, Bytes{0});
     EXPECT_EQ(index, 0);
     EXPECT_EQ(history[0], ZqField::NoClass);
+    EXPECT_EQ(reset, std::vector<std::string>{"BASE"});
+    EXPECT_EQ(changed.size(), 1u);
 }
 
 TEST_F(ClassFixture, SkipsTheRewardWhenTheServerSaysSoAndRefusesAThirdPromotion) {

@@ -3,6 +3,7 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Features/FieldClass.h"
 #include "App/Features/NpcFeature.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Features/Step3Feature.h"
 #include "Base/Format.h"
@@ -10,13 +11,17 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
+#include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqField.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/Placeholders.h"
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
 #include "UI/Windows/Field/ZqClassWindows.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "server/Core/ServerFeatures.h"
 
@@ -25,10 +30,17 @@ namespace {
 
 class ClassChangeInWorld : public testing::TestWithParam<NpcScreen> {};
 
+/// The newest message box, while it is open and says `text`.
+bool BoxSays(int text) {
+    const std::shared_ptr<ZqUiKit::MessageBox> box = ZqUiKit::LastMessage;
+    return box && box->Open() && box->Text == ZqStep3Data::Text(text) && BoxOk();
+}
+
 /// The class NPC's menu opens the class window with the classes that follow the character's; one with a reward is
 /// chosen and confirmed, the reward window offers its items, one is taken and confirmed, and the character's class,
-/// its history and the bag then agree with the server's.
-TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacter) {
+/// its history and the bag then agree with the server's. A refine capsule from the bag then puts the character back
+/// to its first class, which may be promoted again; the NPC's own reset, with nothing left to reset, is refused.
+TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUndoesIt) {
     const NpcScreen& screen = GetParam();
     LocalServer server;
     PlayRoad road(server, "class" + screen.Size.substr(0, 4), screen.Size, {"-zqLang", screen.Lang});
@@ -141,6 +153,85 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacter) {
             EXPECT_FALSE(windows(app)->RewardVisible());
             return true;
         });
+
+    uint16_t capsule = 0;
+    const auto bag = [](ZqGameApp& app) { return FeatureOf<PlayWindows>(*app.OfLogin()).Inventory(); };
+    // The pointer rests on the box's OK first, so that no tooltip of what it left stands in the picture.
+    const auto confirm = [&](const std::string& what, int text, const std::string& shot) {
+        road.Then(what + ": the box shows",
+                  [&, text](ZqGameApp&) {
+                      if (!BoxSays(text)) return false;
+                      hand.Hover([] { return BoxOk(); });
+                      return true;
+                  })
+            .Then(what + ": pointed at", played)
+            .Then(what + ": OK",
+                  [&, shot](ZqGameApp&) {
+                      if (!shot.empty()) PlayRoad::Shot(shot + "-" + screen.Tag() + ".png");
+                      hand.Click([] { return BoxOk(); });
+                      return true;
+                  })
+            .Then(what + ": pressed", played);
+    };
+    road.Then("a refine capsule is given; the bag opens",
+              [&](ZqGameApp&) {
+                  capsule = GivenSerial(server.Command(Format("/player give {0} ipcls01 1", zone)));
+                  hand.Tap(Key::I);
+                  return true;
+              })
+        .Then("opened", played)
+        .Then("the capsule lies in the bag and is used by a right press",
+              [&](ZqGameApp& app) {
+                  const HeldItem item = app.Login()->Step3.Items.Find(capsule);
+                  InventoryWindow* w = bag(app);
+                  if (!item || !w || !w->BagSlotRect(item->Slot)) return false;
+                  hand.Click([w, slot = item->Slot] { return w->BagSlotRect(slot); }, 1);
+                  return true;
+              })
+        .Then("used", played);
+    confirm("the capsule's question", 2070, "class-capsule");
+    road.Then("the class is the first again, as on the server, the capsule is spent and a promotion is offered again",
+              [&](ZqGameApp& app) {
+                  const Step3Feature& step3 = FeatureOf<Step3Feature>(*app.OfLogin());
+                  if (!BoxSays(2065) || app.Login()->Step3.Items.Find(capsule)) return false;
+                  if (!app.App.Events.Has(EventKind::ClassChange)) return false;
+                  EXPECT_EQ(step3.ClassIndex, before);
+                  EXPECT_EQ(step3.ClassHistory,
+                            (std::array<uint16_t, 3>{ZqField::NoClass, ZqField::NoClass, ZqField::NoClass}));
+                  EXPECT_EQ(app.Login()->Step3.Abilities.ClassHistory, step3.ClassHistory);
+                  EXPECT_EQ(app.Login()->Session.Selected->ClassCode, ZqField::ClassByIndex(before)->code);
+                  EXPECT_EQ(app.App.Events.Find(EventKind::ClassChange)->Text(),
+                            Fill(FillStyle::Bare, ZqStep3Data::Text(FieldClass::TextCommand),
+                                 app.Login()->Session.Selected->Name));
+                  EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Classes.Resets; }), 1);
+                  EXPECT_EQ(BagOfClient(app.Login()->Step3), BagOnServer(server, zone));
+                  return true;
+              });
+    confirm("the reset's box", 2065, "class-reset");
+    road.Then("the bag closes; the class NPC is clicked again",
+              [&](ZqGameApp& app) {
+                  hand.Tap(Key::I);
+                  hand.ClickPoint([&app, &npc] { return OnScreen(app, npc); });
+                  return true;
+              })
+        .Then("clicked again", played)
+        .Then("the dialog opens, after any briefing, and its reset button is pressed",
+              [&](ZqGameApp& app) {
+                  if (!played(app)) return false;
+                  if (PressDialogButton(app, hand, npc, FieldClass::NpcRefine)) return true;
+                  ZqQuestWindows* w = FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows();
+                  if (w && w->BriefingVisible()) hand.Click([w] { return w->BriefingButton(); });
+                  return false;
+              })
+        .Then("pressed", played)
+        .Then("with nothing to reset the server refuses, and the class stays", [&](ZqGameApp& app) {
+            if (!BoxSays(2066)) return false;
+            EXPECT_EQ(FeatureOf<Step3Feature>(*app.OfLogin()).ClassIndex, before);
+            EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Classes.Resets; }), 1);
+            return true;
+        });
+    confirm("the refusal", 2066, "");
+    road.Then("no box is left", [](ZqGameApp&) { return !ZqUiKit::LastMessage || !ZqUiKit::LastMessage->Open(); });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }

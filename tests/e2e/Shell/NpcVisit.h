@@ -75,6 +75,11 @@ inline bool PressDialogButton(ZqGameApp& app, Hand& hand, const EntityRef& npc, 
     return true;
 }
 
+/// The serial of the item that the server console's "/player give" answered with.
+inline uint16_t GivenSerial(const std::string& answer) {
+    return static_cast<uint16_t>(std::stoi(answer.substr(answer.find(' ') + 1)));
+}
+
 /// The OK button of the newest message box.
 inline const Element* BoxOk() {
     const std::shared_ptr<ZqUiKit::MessageBox> box = ZqUiKit::LastMessage;

@@ -31,10 +31,6 @@ namespace {
 
 class StructuresInWorld : public testing::TestWithParam<NpcScreen> {};
 
-uint16_t Given(const std::string& answer) {
-    return static_cast<uint16_t>(std::stoi(answer.substr(answer.find(' ') + 1)));
-}
-
 /// The one structure of a kind in the world, null while there is none.
 EntityRef OnlyOf(const WorldModel& model, ObjKind kind) {
     for (const EntityRef& e : model.Entities())
@@ -72,8 +68,8 @@ TEST_P(StructuresInWorld, ATowerAndATrapAreBuiltSeenAndTakenBack) {
     road.Then("the guardian's class, the kits and the tower's materials", [&](ZqGameApp& app) {
         zone = app.Login()->Session.Base.ZoneIndex;
         EXPECT_EQ(server.Command(Format("/player class {0} BWG1", zone)), "class BWG1 from the next world entry");
-        kit = Given(server.Command(Format("/player give {0} itwr01 1", zone)));
-        snare = Given(server.Command(Format("/player give {0} itrp01 1", zone)));
+        kit = GivenSerial(server.Command(Format("/player give {0} itwr01 1", zone)));
+        snare = GivenSerial(server.Command(Format("/player give {0} itrp01 1", zone)));
         server.Command(Format("/player give {0} ioore01 6", zone));
         server.Command(Format("/player give {0} irres01 2", zone));
         return true;
