@@ -13,7 +13,6 @@
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Session/ZqSession.h"
-#include "Platform/Device.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/ZqHud.h"
@@ -67,8 +66,8 @@ void TouchFeature::MakeOverlay() {
     sources.GameText = [](int id) { return ZqStep3Data::Text(id); };
     CanvasSystem& canvases = CanvasSystem::Current();
     const bool phone = app.Settings.Phone;
-    const float dpi = Device::Current().ScreenDpi > 0 ? Device::Current().ScreenDpi : app.Devices->Dpi();
-    _overlay = std::make_unique<ZqTouchControls>(canvases, dpi, phone, hud->Ui.Font(), std::move(sources));
+    _overlay =
+        std::make_unique<ZqTouchControls>(canvases, app.Devices->Dpi(), phone, hud->Ui.Font(), std::move(sources));
     if (phone && canvases.Input()) {
         _vmouse = std::make_unique<ZqTouchMouse>(*canvases.Input(), &canvases.Events(),
                                                  [this] { return _context.App.Clock.Real; });
