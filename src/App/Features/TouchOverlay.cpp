@@ -48,7 +48,8 @@ void TouchFeature::MakeOverlay() {
     sources.SlotIcon = [this](int slot, float& cd, bool& dim) -> SpritePtr {
         const ZqHud* hud = _context.Hud();
         if (!hud || !hud->LinkBar) return nullptr;
-        return hud->LinkBar->LinkSlotIconAt(_context.Step3, slot, _context.Session.NowMs(), cd, dim);
+        // The clock that the character's cooldowns were started on.
+        return hud->LinkBar->LinkSlotIconAt(_context.Step3, slot, _context.Step3.NowMs(), cd, dim);
     };
     sources.Potion = [this](int kind, float& cd, int& count) -> SpritePtr {
         ZqHud* hud = _context.Hud();
