@@ -24,6 +24,8 @@ struct Device {
     static Device& Current();
 
     bool IsPhone = false;
+    /// The screen's dots per inch when the system reports them apart from the window; 0 asks the window.
+    float ScreenDpi = 0;
     std::string Language;  ///< two lower-case letters, "en" when unknown
     std::string Model;
     std::string OperatingSystem;

@@ -100,7 +100,11 @@ struct AppContext {
     const bool TouchScheme = Settings.Phone || Launch::Current().HasArgument("-zqTouch");
     /// Fingers are on the glass, or the run plays by touch: the mouse steps stand aside.
     bool TouchActive = TouchScheme;
+    /// The pad's stick, and the touch overlay's; the avatar walks by their sum.
     glm::vec2 TouchStick{0};
+    glm::vec2 StickTouch{0};
+    /// Whether a touch that began at a pixel in this frame belongs to the touch overlay rather than the world.
+    std::function<bool(glm::vec2)> TouchClaims;
     /// Frames a second, over the last half second.
     float Fps = 0;
     /// The password of the next login, as the player or the configuration gave it.

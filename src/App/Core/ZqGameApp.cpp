@@ -249,6 +249,8 @@ void ZqGameApp::CreateHud() {
     Hud = std::make_unique<ZqHud>(*skin, ZqUi::FontFace(App.Config.ClientDataRoot));
     Hud->Log = &App.Log;
     Hud->ClientRoot = App.Config.ClientDataRoot;
+    // Under the touch scheme the bottom of the screen belongs to the touch buttons.
+    Hud->TouchActive = App.TouchScheme;
     _subscriptions += App.Queries.Add(Query::LoadingHoldsInput, [this] { return Gate.HoldsInput(); });
     _subscriptions += App.Queries.Add(Query::LoadingShown, [this] { return Gate.Visible(); });
     Hud->KeyBinding = [this](ZqAction action) {

@@ -19,6 +19,9 @@
 #include "Platform/Launch.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
+#include "UI/Touch/ZqTouchControls.h"
+#include "UI/Touch/ZqTouchGestures.h"
+#include "UI/Touch/ZqTouchMouse.h"
 #include "UI/Touch/ZqTouchTargeting.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
@@ -37,7 +40,8 @@ EntityRef Chosen(const std::vector<EntityRef>& gathered, int64_t key) {
 
 }  // namespace
 
-TouchFeature::TouchFeature(LoginContext& context, ItemUser& items) : _context(context), _items(items) {
+TouchFeature::TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast)
+    : _context(context), _items(items), _cast(cast) {
     AppContext& app = context.App;
     if (!app.TouchScheme && !Launch::Current().HasArgument("-zqGamepad")) return;
     ZqPadCommands commands;
@@ -57,9 +61,9 @@ TouchFeature::TouchFeature(LoginContext& context, ItemUser& items) : _context(co
     commands.TouchEnemyPlayer = [this] { TouchEnemyPlayer(); };
     _pad = std::make_unique<ZqGamepadControls>(std::move(commands));
     context.Wiring += app.Frame.Add(TickRank::Pad, "gamepad", [this] { TickPad(); });
+    if (!app.TouchScheme) return;
+    context.Wiring += app.Frame.Add(TickRank::Touch, "touch overlay", [this] { TickOverlay(); });
 }
-
-TouchFeature::~TouchFeature() = default;
 
 void TouchFeature::TickPad() {
     const InputSystem* devices = _context.App.Devices;

@@ -2,26 +2,34 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
+#include "Engine/Core/Math.h"
 #include "Game/Items/UseDecision.h"
 #include "Game/World/WorldEntity.h"
 
 namespace zq {
 
+class CastEntry;
 class ItemUser;
 class LoginContext;
 class ZqGamepadControls;
+class ZqTouchControls;
+class ZqTouchGestures;
+class ZqTouchMouse;
+struct ZqTouchPointer;
 
 /// The game's side of the touch buttons and the gamepad in one login: attack, quick slots, monster cycling, the
 /// nearest enemy player, loot, revive and potions. Each acting entry checks that the world is ready, notes what it
 /// did in the key-action log with a text beginning "Touch:", and leaves the game's rules to the play topics. It
-/// also makes the gamepad adapter when the run plays by touch or asks for a pad, and feeds it every frame.
+/// also makes the gamepad adapter when the run plays by touch or asks for a pad, and feeds it every frame, and under
+/// the touch scheme the on-screen buttons and stick with their pointer handling.
 class TouchFeature {
 public:
     static constexpr float TouchTargetRange = 200;
     static constexpr float TouchEnemyRange = 250;
 
-    TouchFeature(LoginContext& context, ItemUser& items);
+    TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast);
     TouchFeature(const TouchFeature&) = delete;
     TouchFeature& operator=(const TouchFeature&) = delete;
     ~TouchFeature();
@@ -34,6 +42,11 @@ public:
     void TouchSlot(int n);
     /// An absolute quick slot, 0 to 49.
     void TouchSlotAt(int slot);
+    /// Takes an absolute quick slot's content onto the cursor, as a left click on it does.
+    void TouchSlotPickAt(int slot);
+    /// A quick slot dragged onto a screen pixel: its skill or force is cast on what lies there, anything else in the
+    /// slot is used. False when the drag was not taken.
+    bool TouchDragCastAt(int slot, Vec2 px);
     void TouchNextTarget();
     void TouchEnemyPlayer();
     void TouchLoot();
@@ -46,14 +59,26 @@ public:
 
     /// Made at start when the run plays by touch or the command line asks for a pad.
     ZqGamepadControls* Pad() const { return _pad.get(); }
+    /// The on-screen buttons under the touch scheme, made at the first frame with a HUD.
+    ZqTouchControls* Overlay() const { return _overlay.get(); }
+    ZqTouchGestures* Gestures() const { return _gestures.get(); }
+    /// Drags of HUD and play windows refused outside the layout editor.
+    int LockedDragTried = 0;
 
 private:
     void Note(std::string_view note) const;
     void TickPad();
+    void MakeOverlay();
+    void TickOverlay();
 
     LoginContext& _context;
     ItemUser& _items;
+    CastEntry& _cast;
     std::unique_ptr<ZqGamepadControls> _pad;
+    std::unique_ptr<ZqTouchMouse> _vmouse;
+    std::unique_ptr<ZqTouchControls> _overlay;
+    std::unique_ptr<ZqTouchGestures> _gestures;
+    std::vector<ZqTouchPointer> _ptrs;
 };
 
 }  // namespace zq

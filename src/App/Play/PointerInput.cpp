@@ -35,7 +35,9 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 PointerInput::PointerInput(AppContext& app, const ScopeHost& scopes, KeyLog& keys, ViewOptions& view,
                            KeyActions& actions)
     : _app(app), _scopes(scopes), _keys(keys), _view(view), _actions(actions) {
-    Touch.Claimed = [this](Vec2 at) { return OverGui(at) || _app.Queries.Any(Query::PointerOverHud); };
+    Touch.Claimed = [this](Vec2 at) {
+        return OverGui(at) || _app.Queries.Any(Query::PointerOverHud) || (_app.TouchClaims && _app.TouchClaims(at));
+    };
     Touch.Tapped = [this](Vec2 at, bool longPress) {
         if (!_scopes.Login() || _scopes.Login()->Combat.Dead) return;
         _keys.KeyNote(longPress ? "Touch:hold" : "Touch:tap");
@@ -177,7 +179,8 @@ void PointerInput::Movement(bool keyboardScheme) {
     const bool down = keys.KeyHeld(ZqAction::MoveDown) || (keyboardScheme && keys.VkHeld(VkDown));
     const bool left = keys.KeyHeld(ZqAction::MoveLeft);
     const bool right = keys.KeyHeld(ZqAction::MoveRight);
-    const glm::vec2 stick = _app.TouchStick;
+    glm::vec2 stick = _app.TouchStick + _app.StickTouch;
+    if (const float length = glm::length(stick); length > 1) stick /= length;
     float forward = 0, side = 0;
     if (stick.x * stick.x + stick.y * stick.y > 0.0225f) {
         forward = stick.y;

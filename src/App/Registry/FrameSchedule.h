@@ -17,6 +17,8 @@ enum class TickRank : int {
     Display,
     TimedQuit,
     Voice,
+    /// The touch buttons and stick, before the in-world input step, which leaves the touches they took alone.
+    Touch,
     /// The crafting and combine windows' tickers, which run while there is a login, in the world or not.
     MakeTicker,
     CombineTicker,

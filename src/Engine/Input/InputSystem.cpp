@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Image.h"
+#include "Platform/Device.h"
 
 namespace zq {
 namespace {
@@ -102,6 +103,8 @@ void InputSystem::SetClipboard(const std::string& text) {
 }
 
 float InputSystem::Dpi() const {
+    // A figure that the platform layer has from the system comes first.
+    if (Device::Current().ScreenDpi > 0) return Device::Current().ScreenDpi;
     float dpi = 0;
     if (_engine && _engine->GetWindow().Native() &&
         SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_engine->GetWindow().Native()), &dpi, nullptr, nullptr) == 0 &&

@@ -5,6 +5,8 @@
 namespace zq {
 namespace {
 
+constexpr int32_t VkEscape = 27;
+
 struct VirtualKey {
     int32_t Vk;
     Key Code;
@@ -58,6 +60,8 @@ bool ZqInput::VkHeld(int32_t vk) const {
 }
 
 bool ZqInput::VkDown(int32_t vk) const {
+    // A phone's back key is its Esc.
+    if (vk == VkEscape && _keys && _keys->WasPressed(Key::Back)) return true;
     const std::optional<Key> key = _keys ? ToKey(vk) : std::nullopt;
     return key && _keys->WasPressed(*key);
 }
@@ -92,7 +96,7 @@ void ZqMobileBack::Update(bool keyboardVisible, double now) {
 }
 
 bool ZqMobileBack::Esc(const InputSystem* keyboard, bool phone, double now) {
-    if (!keyboard || !keyboard->WasPressed(Key::Escape)) return false;
+    if (!keyboard || !(keyboard->WasPressed(Key::Escape) || keyboard->WasPressed(Key::Back))) return false;
     return !phone || now - _keyboardSeen >= Grace;
 }
 

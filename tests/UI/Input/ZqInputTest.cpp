@@ -60,6 +60,19 @@ TEST(ZqMobileBack, TheBackKeyThatHidesTheKeyboardIsNoEscape) {
     EXPECT_FALSE(ZqMobileBack::Esc(nullptr, false, 20));
 }
 
+TEST(ZqMobileBack, ThePhonesBackKeyIsItsEsc) {
+    InputSystem keyboard;
+    ZqMobileBack::Reset();
+    ZqInput keys(&keyboard, ZqKeyMap::Parse(""), [] { return 0.0; });
+    keyboard.TapKey(Key::Back);
+    keyboard.Settle();
+    EXPECT_TRUE(ZqMobileBack::Esc(&keyboard, true, 10));
+    EXPECT_TRUE(keys.VkDown(27));
+    EXPECT_FALSE(keys.VkDown(13));
+    keyboard.Settle();
+    EXPECT_FALSE(keys.VkDown(27));
+}
+
 TEST(ZqGamepadControls, SticksFacesAndShoulders) {
     std::vector<std::string> log;
     Vec2 stick(9);

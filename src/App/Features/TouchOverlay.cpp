@@ -1,0 +1,168 @@
+// The touch feature's on-screen buttons and stick: made once the HUD is there, fed every frame with the touches, and
+// asked by the in-world input step which touches are theirs.
+#include <algorithm>
+
+#include "App/Core/LoginContext.h"
+#include "App/Features/CastEntry.h"
+#include "App/Features/TouchFeature.h"
+#include "App/Registry/Commands.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Items/ZqItemUse.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Common/HudIcons.h"
+#include "UI/Hud/HudLinkBar.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Input/ZqInput.h"
+#include "UI/Kit/ZqUiMouse.h"
+#include "UI/Touch/ZqTouchControls.h"
+#include "UI/Touch/ZqTouchGestures.h"
+#include "UI/Touch/ZqTouchMouse.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+
+namespace {
+
+int PotionCount(const Step3Model& st, int kind) {
+    int count = 0;
+    st.Items.ForEach([&](const HeldItem& item) {
+        if (!item || item->Storage != StorageCode::Bag || item->Slot < 0) return;
+        if (ZqItemUse::AutoPotionUsable(item.get()) && ZqItemUse::Data::Potion(item->Index).Kind == kind)
+            count += int(item->Amount());
+    });
+    return count;
+}
+
+}  // namespace
+
+void TouchFeature::MakeOverlay() {
+    ZqHud* hud = _context.Hud();
+    AppContext& app = _context.App;
+    if (!hud || !CanvasSystem::Exists() || !app.Devices) return;
+    ZqTouchControls::Sources sources;
+    sources.LinkPage = [this]() -> std::optional<int> { return _context.Step3.HotBar.LinkPage; };
+    sources.SlotIcon = [this](int slot, float& cd, bool& dim) -> SpritePtr {
+        const ZqHud* hud = _context.Hud();
+        if (!hud || !hud->LinkBar) return nullptr;
+        // The clock that the character's cooldowns were started on.
+        return hud->LinkBar->LinkSlotIconAt(_context.Step3, slot, _context.Step3.NowMs(), cd, dim);
+    };
+    sources.Potion = [this](int kind, float& cd, int& count) -> SpritePtr {
+        ZqHud* hud = _context.Hud();
+        const ItemRef potion = TouchPotion(kind);
+        if (!hud || !potion) return nullptr;
+        cd = _context.Step3.Abilities.ItemCooldownFraction(potion.get());
+        count = PotionCount(_context.Step3, kind);
+        return HudIcons::Item(hud->Ui.Skin, potion->Def());
+    };
+    sources.Weapon = [this]() -> SpritePtr {
+        ZqHud* hud = _context.Hud();
+        const HeldItem weapon = _context.Step3.Casting.EquippedOf(ServerItemTable::Weapon);
+        return hud && weapon ? HudIcons::Item(hud->Ui.Skin, weapon->Def()) : nullptr;
+    };
+    sources.GameText = [](int id) { return ZqStep3Data::Text(id); };
+    CanvasSystem& canvases = CanvasSystem::Current();
+    const bool phone = app.Settings.Phone;
+    _overlay =
+        std::make_unique<ZqTouchControls>(canvases, app.Devices->Dpi(), phone, hud->Ui.Font(), std::move(sources));
+    if (phone && canvases.Input()) {
+        _vmouse = std::make_unique<ZqTouchMouse>(*canvases.Input(), &canvases.Events(),
+                                                 [this] { return _context.App.Clock.Real; });
+        _vmouse->Create();
+    }
+
+    ZqTouchGestures::Requests requests;
+    requests.OverGui = [this](Vec2 at) {
+        const ZqHud* hud = _context.Hud();
+        return hud && hud->Visible() && hud->Over(at);
+    };
+    requests.InWorld = [this] { return TouchReady(); };
+    requests.Attack = [this](bool press) { TouchAttack(press); };
+    requests.NextTarget = [this] { TouchNextTarget(); };
+    requests.EnemyPlayer = [this] { TouchEnemyPlayer(); };
+    requests.Loot = [this] { TouchLoot(); };
+    requests.Revive = [this] { TouchRevive(); };
+    requests.UsePotion = [this](int kind) { TouchUsePotion(kind); };
+    requests.SlotAt = [this](int slot) { TouchSlotAt(slot); };
+    requests.SlotPickAt = [this](int slot) { TouchSlotPickAt(slot); };
+    requests.DragCastAt = [this](int slot, Vec2 px) { TouchDragCastAt(slot, px); };
+    requests.Stick = [this](Vec2 v) { _context.App.StickTouch = v; };
+    requests.SlotIcon = [this](int slot) -> SpritePtr {
+        const ZqHud* hud = _context.Hud();
+        float cd = 0;
+        bool dim = false;
+        return hud && hud->LinkBar ? hud->LinkBar->LinkSlotIconAt(_context.Step3, slot, 0, cd, dim) : nullptr;
+    };
+    _gestures = std::make_unique<ZqTouchGestures>(*_overlay, _vmouse.get(), std::move(requests));
+    _ptrs.reserve(16);
+    app.TouchClaims = [this](Vec2 at) { return _gestures && _gestures->Claims(at); };
+    // Windows keep their places while the buttons are on: a refused drag is counted.
+    ZqUiDrag::LockedDragTried = [this] { ++LockedDragTried; };
+    hud->Relayout();
+}
+
+void TouchFeature::TickOverlay() {
+    if (!_overlay) MakeOverlay();
+    if (!_overlay) return;
+    AppContext& app = _context.App;
+    const bool world = TouchReady();
+    if (_vmouse) _vmouse->Tick(app.Queries.Any(Query::Holding));
+    if (ZqHud* hud = _context.Hud()) _overlay->HudScale = hud->Ui.Scale();
+    const Vec2i screen = CanvasSystem::Current().ScreenSize();
+    // This platform reports no safe area: it is the window.
+    _overlay->UpdateScreen(screen, {0, 0, float(screen.x), float(screen.y)});
+    ZqUiDrag::Locked = !_overlay->Editing;
+    _overlay->SetShown(world);
+    _overlay->SetReviveOffered(world && _context.Combat.Dead && app.Events.Has(EventKind::Revive));
+    _ptrs.clear();
+    const InputSystem& devices = *app.Devices;
+    // The desktop mouse counts as a finger too, unless the virtual mouse speaks for the fingers.
+    _gestures->Gather(devices.Touches(), _vmouse ? nullptr : &devices.Mouse(), _ptrs);
+    _gestures->Frame(_ptrs, app.Clock.Real);
+    if (_vmouse && !_ptrs.empty() && _gestures->HudPointer() == ZqTouchGestures::None &&
+        app.Queries.Any(Query::Holding))
+        _vmouse->Move(_ptrs.back().Pos);
+    if (world) _overlay->Refresh();
+}
+
+void TouchFeature::TouchSlotPickAt(int slot) {
+    if (!TouchReady() || slot < 0 || slot >= 50) return;
+    ZqHud* hud = _context.Hud();
+    if (hud && hud->LinkBar) hud->LinkBar->LinkSlotLeftAt(slot);
+}
+
+bool TouchFeature::TouchDragCastAt(int slot, Vec2 px) {
+    ZqWorldView* world = _context.World();
+    if (!TouchReady() || slot < 0 || slot >= Step3HotBar::LinkSlots || !world) return false;
+    const uint16_t code = _context.Step3.HotBar.Links[size_t(slot)];
+    const auto [kind, index] = Step3HotBar::LinkOf(code);
+    // Skills, forces and class skills go to a target; anything else in the slot is simply used.
+    if (code == 0xFFFF || kind < 0 || kind > 2) {
+        _context.App.Commands.Run(Command::UseLinkSlot, slot);
+        return true;
+    }
+    const SfDef* sf = ZqStep3Data::Sf(kind, index);
+    if (!sf) return false;
+    const EntityRef entity = world->Picker.PickObject(px.x, px.y);
+    if (!entity || entity->Dead) return false;
+    const bool self = entity->Kind == ObjKind::Player && entity->Serial == _context.Session.AvatarSerial;
+    Note("Touch:dragcast");
+    _cast.CastSf(sf, true, entity, self);
+    return true;
+}
+
+TouchFeature::~TouchFeature() {
+    AppContext& app = _context.App;
+    if (_overlay) {
+        app.TouchClaims = nullptr;
+        app.StickTouch = glm::vec2(0);
+        ZqUiDrag::Locked = false;
+        ZqUiDrag::LockedDragTried = nullptr;
+    }
+}
+
+}  // namespace zq

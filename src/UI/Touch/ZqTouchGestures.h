@@ -1,0 +1,115 @@
+#pragma once
+
+#include <climits>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "Engine/Canvas/Sprite.h"
+#include "Engine/Core/Math.h"
+#include "Engine/Input/InputSystem.h"
+
+namespace zq {
+
+class ZqTouchControls;
+class ZqTouchMouse;
+
+/// One pointer of a frame: a touch by its id, or the desktop mouse as -1, at pixels from the bottom left.
+struct ZqTouchPointer {
+    enum Phase : int { Began = 0, Held = 1, Ended = 2 };
+    int Id = 0;
+    Vec2 Pos{0};
+    int Phase = Began;
+    /// The system took an ended touch away: it only lets go, and neither taps nor casts.
+    bool Cancelled = false;
+};
+
+/// The touch overlay's pointer state machine: what each finger is from its first frame to its last (a button press,
+/// the floating stick, a touch on the interface through the virtual mouse, a touch on the world) and what it does
+/// while it is held and when it lifts. Touches on the world are only marked here: the world's camera drags, pinches,
+/// taps and long presses belong to the in-world input step, which asks `Claims` first. The touch feature owns one
+/// beside the overlay's view.
+class ZqTouchGestures {
+public:
+    static constexpr int None = INT_MIN;
+    static constexpr float HudDragMm = 4;
+
+    enum class Kind : int { Ignore, Hud, Button, Stick, World, Revive };
+    enum class SlotSlide : int { DragCast, Stick, Press };
+
+    /// What the pointers make the game do; any may be empty.
+    struct Requests {
+        std::function<bool(Vec2)> OverGui;
+        std::function<bool()> InWorld;
+        std::function<void(bool press)> Attack;
+        std::function<void()> NextTarget, EnemyPlayer, Loot, Revive, OpenMenu;
+        std::function<void(int kind)> UsePotion;
+        std::function<void(int slot)> SlotAt, SlotPickAt;
+        std::function<void(int slot, Vec2 px)> DragCastAt;
+        /// The stick's deflection, of length at most 1, x right and y up.
+        std::function<void(Vec2)> Stick;
+        /// The slots are locked and a press tried to pick one up.
+        std::function<void()> HintSlots;
+        /// The icon of an absolute quick slot, for the dragged ghost.
+        std::function<SpritePtr(int slot)> SlotIcon;
+    };
+
+    struct Own {
+        Kind K = Kind::Ignore;
+        /// The pressed button's index in the view, -1 for none.
+        int Ctl = -1;
+        Vec2 Start{0};
+        Vec2 Pos{0};
+        Vec2 Last{0};
+        double T0 = 0;
+        bool Moved = false;
+        bool Long = false;
+        bool Cancelled = false;
+        bool Hinted = false;
+        bool Slid = false;
+    };
+
+    /// What sliding off a slot button does.
+    static SlotSlide SlideOf(bool locked, float startX, float screenWidth, bool stickBusy);
+
+    /// `mouse` is the virtual mouse, null where the real mouse reaches the interface.
+    ZqTouchGestures(ZqTouchControls& view, ZqTouchMouse* mouse, Requests requests);
+
+    /// The frame's pointers: every touch that began now or is owned, and the desktop mouse as -1 when `mouse` is
+    /// given. Appends to `out`, which the caller keeps to spare allocations.
+    void Gather(std::span<const TouchState> touches, const MouseState* mouse, std::vector<ZqTouchPointer>& out) const;
+    /// Begins, holds and ends each pointer, at unscaled seconds.
+    void Frame(std::span<const ZqTouchPointer> pointers, double now);
+    /// Whether a touch that began at this pixel in the current frame was taken by the overlay, not by the world.
+    bool Claims(Vec2 px) const;
+    /// A pointer's state, or null when the id is not held.
+    const Own* Find(int id) const;
+    int StickPointer() const { return _stickPointer; }
+    int HudPointer() const { return _hudPointer; }
+
+private:
+    Own* FindOwn(int id);
+    void Begin(const ZqTouchPointer& p, double now, bool world);
+    void Hold(int id, Own& o, double now);
+    void End(int id, Own& o, bool cancelled);
+    void StartStick(int id, Own& o, Vec2 centrePx);
+    void HoldStick(Own& o);
+    void ButtonBegin(Own& o);
+    void ButtonHold(int id, Own& o, double held, float moved);
+    void ButtonEnd(Own& o);
+    bool OverGui(Vec2 px) const { return _requests.OverGui && _requests.OverGui(px); }
+
+    ZqTouchControls& _view;
+    ZqTouchMouse* _mouse;
+    Requests _requests;
+    struct Entry {
+        int Id;
+        Own State;
+    };
+    std::vector<Entry> _own;
+    std::vector<Vec2> _claimedNow;
+    int _hudPointer = None;
+    int _stickPointer = None;
+};
+
+}  // namespace zq

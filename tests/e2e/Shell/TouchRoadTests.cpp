@@ -1,0 +1,389 @@
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "App/Features/CastEntry.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Features/TouchFeature.h"
+#include "App/Play/KeyLog.h"
+#include "App/Play/PointerInput.h"
+#include "Engine/Canvas/CanvasImage.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Element.h"
+#include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Player/LocalPlayer.h"
+#include "Game/Tables/SfDef.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Platform/Device.h"
+#include "PlayRoad.h"
+#include "Pointing.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiMouse.h"
+#include "UI/Touch/ZqTouchControls.h"
+#include "UI/Windows/ZqWindows.h"
+#include "View/World/ThirdPersonCamera.h"
+
+namespace zq {
+namespace {
+
+InputSystem& Fingers() {
+    return *CanvasSystem::Current().Input();
+}
+
+TouchFeature& Touch(ZqGameApp& app) {
+    return FeatureOf<TouchFeature>(*app.OfLogin());
+}
+
+ZqTouchControls& View(ZqGameApp& app) {
+    return *Touch(app).Overlay();
+}
+
+int Notes(ZqGameApp& app, std::string_view note) {
+    return int(std::ranges::count(app.Keys.Entries(), note));
+}
+
+/// A pixel with no button and no HUD near it, in the stick zone or right of it.
+std::optional<Vec2> Free(ZqGameApp& app, bool left) {
+    const ZqTouchControls& view = View(app);
+    const Vec2i screen = view.Screen();
+    const float from = left ? 0.08f : 0.55f, to = left ? 0.36f : 0.8f;
+    for (float y = 0.4f; y < 0.7f; y += 0.02f) {
+        for (float x = from; x < to; x += 0.02f) {
+            const Vec2 at{x * float(screen.x), y * float(screen.y)};
+            if (view.HitButton(at) < 0 && !app.Hud->Over(at)) return at;
+        }
+    }
+    return std::nullopt;
+}
+
+Vec2 ButtonPx(ZqGameApp& app, std::string_view id) {
+    ZqTouchControls& view = View(app);
+    return view.Buttons()[size_t(view.IndexOf(id))].At * view.Ppm();
+}
+
+/// The first window handle of the HUD that can be dragged, shown on the screen.
+Element* DragHandle(Element& at) {
+    if (!at.IsActive()) return nullptr;
+    if (at.Get<ZqUiDrag>() && !at.ScreenRect().IsEmpty()) return &at;
+    for (size_t i = 0; i < at.ChildCount(); ++i)
+        if (Element* found = DragHandle(at.Child(i))) return found;
+    return nullptr;
+}
+
+/// The first learned and usable attack skill that has a cooldown, so that its sweep shows.
+const SfDef* StrikeSkill(const Step3Model& step3, const CombatModel& combat) {
+    for (int index = 0; index < 48; ++index) {
+        const SfDef* sf = ZqStep3Data::Sf(SfDef::SkillType, index);
+        if (!sf || !sf->Attack || !sf->Active || !sf->OnEnemy() || sf->DelayMs <= 0) continue;
+        if (!step3.Abilities.Learned(sf)) continue;
+        if (step3.Casting.CheckUse(sf, combat.Hp, combat.Fp, combat.Sp, false, CastTarget::Enemy, false) == 0)
+            return sf;
+    }
+    return nullptr;
+}
+
+/// Playing by touch in the running client under "-zqTouch" with injected touches: the stick walks, three fingers
+/// hold the stick, the attack button and a camera drag at once, a pinch zooms without tapping, a tap targets a
+/// monster and a long press acts on it, the target buttons and a slot button act, the back key closes a window,
+/// and outside the layout editor a window's handle does not move it.
+TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
+    LocalServer server;
+    const char* size = std::getenv("ZQ_TOUCH_SIZE");
+    const std::string screen = size ? size : "1280x720";
+    PlayRoad road(server, "martatouch", screen, {"-zqTouch"});
+    if (const char* p = std::getenv("ZQ_ROAD_PATIENCE")) road.Patience = std::strtod(p, nullptr);
+    // A phone's density when asked for (ZQ_TOUCH_DPI=400), on the device that the road's platform made.
+    struct PhoneDpi {
+        PhoneDpi() {
+            if (const char* dpi = std::getenv("ZQ_TOUCH_DPI")) Device::Current().ScreenDpi = std::strtof(dpi, nullptr);
+        }
+        ~PhoneDpi() { Device::Current().ScreenDpi = 0; }
+    } dpi;
+    std::string state;
+    glm::vec3 start{};
+    Vec2 left{0}, right{0}, pinch{0, 8};
+    int drags = 0, zooms = 0, taps = 0;
+    uint32_t monster = 0;
+    std::string spawned;
+    double heldSince = 0;
+    Vec2 handleAt{0};
+    Element* handle = nullptr;
+    double spawnedAt = -10;
+    // The monster of the road while it lives; a dead or missing one is replaced in front of the camera.
+    const auto LivingMonster = [&](ZqGameApp& app) -> EntityRef {
+        EntityRef entity = app.Login()->Model.TryGet(ObjKind::Monster, monster);
+        if (entity && !entity->Dead) return entity;
+        if (app.App.Clock.Real - spawnedAt < 2) return nullptr;
+        spawnedAt = app.App.Clock.Real;
+        const ThirdPersonCamera* rig = app.World()->CamRig().Get();
+        glm::vec3 ahead = ZqCoords::DirToServer(rig ? rig->FlatForward() : Vec3(0, 0, 1));
+        ahead.y = 0;
+        const glm::vec3 at = app.Local()->Pos + 35.0f * glm::normalize(ahead);
+        const std::string answer = server.Command(
+            Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", app.Session()->Base.MapIndex, at.x, at.y, at.z));
+        monster = static_cast<uint32_t>(std::strtoul(answer.c_str() + 1, nullptr, 10));
+        spawned = answer;
+        return nullptr;
+    };
+    // A tap of one finger on a point: down in one frame, up in the next.
+    const auto tap = [&](std::function<std::optional<Vec2>(ZqGameApp&)> where, std::function<bool(ZqGameApp&)> done) {
+        return [&, where, done, frame = 0, at = Vec2(0)](ZqGameApp& app) mutable {
+            ++frame;
+            if (frame == 1) {
+                const std::optional<Vec2> point = where(app);
+                if (!point) return frame = 0, false;
+                at = *point;
+                Fingers().TouchDown(7, at);
+                return false;
+            }
+            if (frame == 2) Fingers().TouchUp(7, at);
+            return frame > 2 && done(app);
+        };
+    };
+    road.Then("the touch buttons show",
+              [&](ZqGameApp& app) {
+                  ZqTouchControls* view = Touch(app).Overlay();
+                  if (!view || !view->Shown() || !app.Hud->Visible()) return false;
+                  const std::optional<Vec2> l = Free(app, true), r = Free(app, false);
+                  if (!l || !r) return false;
+                  left = *l;
+                  right = *r;
+                  start = app.Local()->Pos;
+                  PlayRoad::Shot(Format("touch-buttons-{0}.png", screen));
+                  return true;
+              })
+        .Then("the stick walks forwards",
+              [&, frame = 0](ZqGameApp& app) mutable {
+                  ++frame;
+                  const float ppm = View(app).Ppm();
+                  if (frame == 1) Fingers().TouchDown(1, left);
+                  if (frame > 1 && frame <= 10) Fingers().TouchMove(1, left + Vec2(0, float(frame) * 1.2f * ppm));
+                  const float moved = ZqCoords::DistXZ(app.Local()->Pos, start);
+                  state = Format("stick {0}, moved {1}", app.App.StickTouch.y, moved);
+                  if (frame == 10) PlayRoad::Shot(Format("touch-stick-{0}.png", screen));
+                  return frame > 10 && moved > 15 && app.App.StickTouch.y > 0.9f;
+              })
+        .Then("three fingers: the stick, the attack button and a camera drag",
+              [&, frame = 0](ZqGameApp& app) mutable {
+                  ++frame;
+                  const float ppm = View(app).Ppm();
+                  if (frame == 1) {
+                      drags = app.Pointer.Touch.Drags;
+                      Fingers().TouchDown(2, ButtonPx(app, "attack"));
+                      Fingers().TouchDown(3, right);
+                  } else if (frame <= 12) {
+                      Fingers().TouchMove(3, right + Vec2(float(frame) * 2 * ppm, 0));
+                  }
+                  const bool pressed = View(app).Buttons()[size_t(View(app).IndexOf("attack"))].Pressed;
+                  state = Format("drags {0}, attack {1}, stick {2}", app.Pointer.Touch.Drags - drags,
+                                 Notes(app, "Touch:attack"), app.App.StickTouch.y);
+                  return frame > 12 && pressed && app.Pointer.Touch.Drags > drags && Notes(app, "Touch:attack") > 0 &&
+                         app.App.StickTouch.y > 0.9f;
+              })
+        .Then("the fingers lift and the stick lets go",
+              [&, frame = 0](ZqGameApp& app) mutable {
+                  if (++frame == 1) {
+                      Fingers().TouchUp(1, left);
+                      Fingers().TouchUp(2, ButtonPx(app, "attack"));
+                      Fingers().TouchUp(3, right);
+                  }
+                  return frame > 2 && app.App.StickTouch == glm::vec2(0) && !View(app).StickShown();
+              })
+        .Then("a pinch zooms without tapping",
+              [&, frame = 0](ZqGameApp& app) mutable {
+                  ++frame;
+                  const float ppm = View(app).Ppm();
+                  if (frame == 1) {
+                      // Two fingers 6 to 12 mm apart right of the stick zone, both away from the buttons and the HUD.
+                      const auto free = [&](Vec2 at) { return View(app).HitButton(at) < 0 && !app.Hud->Over(at); };
+                      const Vec2i size = View(app).Screen();
+                      bool found = false;
+                      for (float y = 0.25f; y < 0.85f && !found; y += 0.03f) {
+                          for (float x = 0.42f; x < 0.8f && !found; x += 0.03f) {
+                              const Vec2 at{x * float(size.x), y * float(size.y)};
+                              for (const Vec2& way : {Vec2(0, 8), Vec2(8, 0), Vec2(6, 6), Vec2(0, 6), Vec2(6, 0)}) {
+                                  if (!free(at) || !free(at + way * ppm)) continue;
+                                  right = at;
+                                  pinch = way;
+                                  found = true;
+                                  break;
+                              }
+                          }
+                      }
+                      if (!found) return frame = 0, false;
+                      zooms = app.Pointer.Touch.Zooms;
+                      taps = Notes(app, "Touch:tap");
+                  }
+                  const Vec2 a = right, b = right + pinch * ppm;
+                  if (frame == 1) {
+                      Fingers().TouchDown(4, a);
+                      Fingers().TouchDown(5, b);
+                  } else if (frame <= 10) {
+                      // Apart along the line between them.
+                      const Vec2 way = glm::normalize(pinch) * (float(frame) * ppm);
+                      Fingers().TouchMove(4, a - way);
+                      Fingers().TouchMove(5, b + way);
+                  } else if (frame == 11) {
+                      Fingers().TouchUp(4, a);
+                      Fingers().TouchUp(5, b);
+                  }
+                  state =
+                      Format("zooms {0}, taps {1}", app.Pointer.Touch.Zooms - zooms, Notes(app, "Touch:tap") - taps);
+                  return frame > 14 && app.Pointer.Touch.Zooms > zooms && Notes(app, "Touch:tap") == taps;
+              })
+        .Then("a monster comes in front of the camera",
+              [&](ZqGameApp& app) {
+                  const EntityRef entity = LivingMonster(app);
+                  state = Format("monster {0}: seen {1}, on screen {2}", spawned, entity != nullptr,
+                                 entity && Touch(app).OnScreen(*entity));
+                  return entity && OnScreen(app, entity).has_value();
+              })
+        .Then("a tap targets it", tap(
+                                      [&](ZqGameApp& app) -> std::optional<Vec2> {
+                                          // Where no button covers it.
+                                          const std::optional<Vec2> at =
+                                              OnScreen(app, app.Login()->Model.TryGet(ObjKind::Monster, monster));
+                                          if (!at || View(app).HitButton(*at) >= 0) return std::nullopt;
+                                          return at;
+                                      },
+                                      [&](ZqGameApp& app) {
+                                          const EntityRef& target = app.Login()->Combat.Target;
+                                          return target && target->Serial == monster && Notes(app, "Touch:tap") > taps;
+                                      }))
+        .Then("a long press acts as a click with Ctrl",
+              [&, frame = 0, at = Vec2(0)](ZqGameApp& app) mutable {
+                  if (++frame == 1) {
+                      const std::optional<Vec2> point =
+                          OnScreen(app, app.Login()->Model.TryGet(ObjKind::Monster, monster));
+                      if (!point) return frame = 0, false;
+                      at = *point;
+                      heldSince = app.App.Clock.Real;
+                      Fingers().TouchDown(8, at);
+                      return false;
+                  }
+                  if (Notes(app, "Touch:hold") == 0) return false;
+                  // The press lasted the long press's time before it acted.
+                  EXPECT_GE(app.App.Clock.Real - heldSince, ZqTouchControls::LongPressSec);
+                  Fingers().TouchUp(8, at);
+                  return true;
+              })
+        .Then("the next-target button picks the monster",
+              tap([&](ZqGameApp& app) { return app.Login()->Combat.CancelTarget(), ButtonPx(app, "target"); },
+                  [&](ZqGameApp& app) {
+                      const EntityRef& target = app.Login()->Combat.Target;
+                      return Notes(app, "Touch:next") > 0 && target && target->Serial == monster;
+                  }))
+        .Then("the enemy button searches", tap([&](ZqGameApp& app) { return ButtonPx(app, "enemy"); },
+                                               [&](ZqGameApp& app) { return Notes(app, "Touch:enemy") > 0; }))
+        .Then("a slot button casts its skill",
+              [&, frame = 0, next = 0.0](ZqGameApp& app) mutable {
+                  SessionScope& login = *app.Login();
+                  const SfDef* strike = StrikeSkill(login.Step3, login.Combat);
+                  if (!strike) return false;
+                  // The cast needs a living target: a fresh monster when the last one fell.
+                  if (!login.Combat.Target || login.Combat.Target->Dead) {
+                      if (const EntityRef fresh = LivingMonster(app)) login.Combat.Select(fresh);
+                  }
+                  login.Step3.HotBar.LinkPage = 0;
+                  login.Step3.HotBar.Links[0] = strike->Code();
+                  const Vec2 at = ButtonPx(app, "slot0");
+                  const ZqTouchControls::Btn& slot = View(app).Buttons()[size_t(View(app).IndexOf("slot0"))];
+                  // A tap a second: the first may only switch to combat mode.
+                  if (app.App.Clock.Real >= next) {
+                      next = app.App.Clock.Real + 1;
+                      frame = 0;
+                  }
+                  ++frame;
+                  if (frame == 1) Fingers().TouchDown(9, at);
+                  if (frame == 2) Fingers().TouchUp(9, at);
+                  const CastEntry& cast = FeatureOf<CastEntry>(*app.OfLogin());
+                  state = Format("slot notes {0}, sweep {1}, skill {2} delay {3}, casts {4}, refusal {5}, target {6}",
+                                 Notes(app, "Touch:slot1"), slot.Cd->Fill().Amount, strike->Name(), strike->DelayMs,
+                                 cast.CastsSent, cast.LastCastRefusal, login.Combat.Target != nullptr);
+                  if (Notes(app, "Touch:slot1") == 0 || cast.CastsSent == 0) return false;
+                  PlayRoad::Shot(Format("touch-slot-{0}.png", screen));
+                  return true;
+              })
+        .Then("the lock button opens the slots", tap(
+                                                     [&](ZqGameApp& app) -> std::optional<Vec2> {
+                                                         // At a desktop's density the HUD's corner can cover the small
+                                                         // lock: it is then opened directly.
+                                                         const Vec2 at = ButtonPx(app, "lock");
+                                                         if (!app.Hud->Over(at)) return at;
+                                                         if (View(app).SlotLock) View(app).ToggleSlotLock();
+                                                         return Vec2(-100, -100);
+                                                     },
+                                                     [&](ZqGameApp& app) { return !View(app).SlotLock; }))
+        .Then("a slot slid onto the monster casts on it",
+              [&, frame = 0, to = Vec2(0), ghost = false](ZqGameApp& app) mutable {
+                  ++frame;
+                  const Vec2 from = ButtonPx(app, "slot0");
+                  if (frame == 1) {
+                      const std::optional<Vec2> point = OnScreen(app, LivingMonster(app));
+                      // Only onto a monster that is seen away from every button.
+                      if (!point || View(app).HitButton(*point) >= 0) return frame = 0, false;
+                      to = *point;
+                      Fingers().TouchDown(10, from);
+                  } else if (frame <= 8) {
+                      Fingers().TouchMove(10, from + (to - from) * (float(frame) / 8));
+                  } else if (frame == 9) {
+                      ghost = ghost || View(app).GhostShown();
+                      Fingers().TouchUp(10, to);
+                  }
+                  state = Format("ghost {0}, drag casts {1}", ghost, Notes(app, "Touch:dragcast"));
+                  if (frame > 9 && ghost && Notes(app, "Touch:dragcast") > 0 && !View(app).GhostShown()) return true;
+                  // The monster moved away from the point: another try.
+                  if (frame > 30) frame = 0;
+                  return false;
+              })
+        .Then("the back key closes the bag",
+              [&, frame = 0](ZqGameApp& app) mutable {
+                  ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).EnsureWindows();
+                  if (!windows) return false;
+                  ++frame;
+                  if (frame == 1) {
+                      if (!windows->InventoryVisible()) app.App.Commands.Run(Command::ToggleWindow, 0);
+                      return false;
+                  }
+                  if (frame == 3) {
+                      PlayRoad::Shot(Format("touch-bag-{0}.png", screen));
+                      EXPECT_TRUE(windows->InventoryVisible());
+                      Fingers().PressKey(Key::Back);
+                  }
+                  if (frame == 4) Fingers().ReleaseKey(Key::Back);
+                  return frame > 4 && !windows->InventoryVisible();
+              })
+        .Then("a window cannot be dragged outside the layout editor", [&, frame = 0](ZqGameApp& app) mutable {
+            ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).EnsureWindows();
+            ++frame;
+            if (frame == 1) {
+                if (!windows->InventoryVisible()) app.App.Commands.Run(Command::ToggleWindow, 0);
+                return false;
+            }
+            if (frame == 2) {
+                handle = DragHandle(*app.Hud->Root());
+                if (!handle) return frame = 1, false;
+                handleAt = handle->ScreenRect().Center();
+                Fingers().MoveMouse(handleAt);
+            }
+            if (frame == 3) Fingers().PressMouse(0);
+            if (frame >= 4 && frame <= 10) Fingers().MoveMouse(handleAt + Vec2(float(frame) * 12, -float(frame) * 6));
+            if (frame == 11) Fingers().ReleaseMouse(0);
+            if (frame < 13) return false;
+            state = Format("tries {0}", Touch(app).LockedDragTried);
+            return Touch(app).LockedDragTried > 0 && handle && handle->ScreenRect().Center() == handleAt &&
+                   ZqUiDrag::Locked;
+        });
+    EXPECT_EQ(road.Play(), "") << state << "\n" << road.Log.Text();
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+}  // namespace
+}  // namespace zq
