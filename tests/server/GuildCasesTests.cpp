@@ -119,7 +119,8 @@ TEST_F(ServerGuildCases, ANewEmblemPassesAndEveryoneSeesIt) {
     ASSERT_TRUE(board.OnInfoUpdate(*LastOf(ada, {27, 40})));
     EXPECT_EQ(board.EmblemBack, Back);
     EXPECT_EQ(board.EmblemMark, Mark);
-    const ByteReader info(*LastOf(bob, {27, 34}));
+    const Bytes told = *LastOf(bob, {27, 34});
+    const ByteReader info(told);
     EXPECT_EQ(info.U32At(22), Back) << "an outsider's name plates read it too";
     EXPECT_EQ(info.U32At(26), Mark);
     EXPECT_EQ(server.Server->Command("/guild propose Oaks Ada emblem 1 99999999").rfind("error", 0), 0u);
