@@ -11,6 +11,8 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Settings.h"
+#include "UI/Touch/ZqTouchLayoutEditor.h"
+#include "UI/Touch/ZqTouchTutorial.h"
 
 namespace zq {
 
@@ -122,9 +124,13 @@ ZqTouchControls::ZqTouchControls(CanvasSystem& canvases, float dpi, bool phone, 
     const std::string saved = Settings::Current().GetString(ZqTouchLayout::ProfilePref, "farm");
     _profile = std::ranges::find(ZqTouchLayout::Profiles, saved) != ZqTouchLayout::Profiles.end() ? saved : "farm";
     LoadLayout();
+    _editor = std::make_unique<ZqTouchLayoutEditor>(*this);
+    _tutorial = std::make_unique<ZqTouchTutorial>(*this);
 }
 
 ZqTouchControls::~ZqTouchControls() {
+    _tutorial.reset();
+    _editor.reset();
     _canvases.Destroy(*_canvas);
     _canvases.Destroy(*_top);
 }
@@ -340,6 +346,14 @@ void ZqTouchControls::ToggleSlotLock() {
     SlotLock = !SlotLock;
     Settings::Current().SetInt(SlotLockPref, SlotLock ? 1 : 0);
     Settings::Current().Flush();
+}
+
+void ZqTouchControls::OpenLayoutEditor() {
+    _editor->Start();
+}
+
+void ZqTouchControls::OpenTutorial() {
+    _tutorial->Start(0);
 }
 
 void ZqTouchControls::LockGlyph(Btn& b) {
