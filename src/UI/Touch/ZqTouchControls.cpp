@@ -286,9 +286,16 @@ void ZqTouchControls::UpdateScreen(Vec2i screen, Rect safePx) {
     if (screen == _screen && !_layoutDirty) return;
     // The defaults depend on the screen: a layout that was never edited follows a turned phone.
     const bool fresh = _screen != screen && !Settings::Current().HasKey(ZqTouchLayout::PrefKey(_profile));
+    const bool first = _screen == Vec2i(0);
     _screen = screen;
     _safeMm = {safePx.X / _ppm, safePx.Y / _ppm, safePx.Width / _ppm, safePx.Height / _ppm};
-    if (fresh) Layout = Defaults(_profile);
+    // The stored layout was first read before the screen was known: the controls that its repair and migrations
+    // take from the defaults are taken again from this screen's.
+    if (first) {
+        LoadLayout();
+    } else if (fresh) {
+        Layout = Defaults(_profile);
+    }
     PlaceButtons();
 }
 
