@@ -69,6 +69,7 @@ private:
     void Note(std::string_view note) const;
     void TickPad();
     void MakeOverlay();
+    void MakeEditorAndTutorial();
     void TickOverlay();
 
     LoginContext& _context;

@@ -20,7 +20,10 @@
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Touch/ZqTouchControls.h"
 #include "UI/Touch/ZqTouchGestures.h"
+#include "UI/Touch/ZqTouchLayoutEditor.h"
 #include "UI/Touch/ZqTouchMouse.h"
+#include "UI/Touch/ZqTouchTutorial.h"
+#include "View/Sound/ZqSound.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -100,9 +103,31 @@ void TouchFeature::MakeOverlay() {
     _gestures = std::make_unique<ZqTouchGestures>(*_overlay, _vmouse.get(), std::move(requests));
     _ptrs.reserve(16);
     app.TouchClaims = [this](Vec2 at) { return _gestures && _gestures->Claims(at); };
-    // Windows keep their places while the buttons are on: a refused drag is counted.
-    ZqUiDrag::LockedDragTried = [this] { ++LockedDragTried; };
+    MakeEditorAndTutorial();
+    // Windows keep their places while the buttons are on: a refused drag is counted and hinted at once.
+    ZqUiDrag::LockedDragTried = [this] {
+        ++LockedDragTried;
+        _overlay->Editor().HintUi();
+    };
     hud->Relayout();
+}
+
+void TouchFeature::MakeEditorAndTutorial() {
+    _overlay->Editor().Say = [this](std::string text) { _context.Combat.Message(std::move(text)); };
+    ZqTouchTutorial::Panel& panel = _overlay->Tutorial().Hud;
+    panel.Show = [this](std::string_view title, std::string_view text, std::string_view nextLabel,
+                        std::function<void()> next, std::string_view skipLabel, std::function<void()> skip) {
+        if (ZqHud* hud = _context.Hud())
+            hud->ShowTutorial(title, text, nextLabel, std::move(next), skipLabel, std::move(skip));
+    };
+    panel.Hide = [this] {
+        if (ZqHud* hud = _context.Hud()) hud->HideTutorial();
+    };
+    panel.Visible = [this] {
+        const ZqHud* hud = _context.Hud();
+        return !hud || hud->TutorialVisible();
+    };
+    panel.Click = [] { ZqSound::Play(273002, 1); };
 }
 
 void TouchFeature::TickOverlay() {
@@ -116,7 +141,9 @@ void TouchFeature::TickOverlay() {
     // This platform reports no safe area: it is the window.
     _overlay->UpdateScreen(screen, {0, 0, float(screen.x), float(screen.y)});
     ZqUiDrag::Locked = !_overlay->Editing;
+    _overlay->Tutorial().Update(world, _overlay->Editing, app.Clock.Real);
     _overlay->SetShown(world);
+    if (!world) _overlay->Editor().End();
     _overlay->SetReviveOffered(world && _context.Combat.Dead && app.Events.Has(EventKind::Revive));
     _ptrs.clear();
     const InputSystem& devices = *app.Devices;

@@ -11,6 +11,8 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Settings.h"
+#include "UI/Touch/ZqTouchLayoutEditor.h"
+#include "UI/Touch/ZqTouchTutorial.h"
 
 namespace zq {
 
@@ -122,9 +124,13 @@ ZqTouchControls::ZqTouchControls(CanvasSystem& canvases, float dpi, bool phone, 
     const std::string saved = Settings::Current().GetString(ZqTouchLayout::ProfilePref, "farm");
     _profile = std::ranges::find(ZqTouchLayout::Profiles, saved) != ZqTouchLayout::Profiles.end() ? saved : "farm";
     LoadLayout();
+    _editor = std::make_unique<ZqTouchLayoutEditor>(*this);
+    _tutorial = std::make_unique<ZqTouchTutorial>(*this);
 }
 
 ZqTouchControls::~ZqTouchControls() {
+    _tutorial.reset();
+    _editor.reset();
     _canvases.Destroy(*_canvas);
     _canvases.Destroy(*_top);
 }
@@ -280,9 +286,16 @@ void ZqTouchControls::UpdateScreen(Vec2i screen, Rect safePx) {
     if (screen == _screen && !_layoutDirty) return;
     // The defaults depend on the screen: a layout that was never edited follows a turned phone.
     const bool fresh = _screen != screen && !Settings::Current().HasKey(ZqTouchLayout::PrefKey(_profile));
+    const bool first = _screen == Vec2i(0);
     _screen = screen;
     _safeMm = {safePx.X / _ppm, safePx.Y / _ppm, safePx.Width / _ppm, safePx.Height / _ppm};
-    if (fresh) Layout = Defaults(_profile);
+    // The stored layout was first read before the screen was known: the controls that its repair and migrations
+    // take from the defaults are taken again from this screen's.
+    if (first) {
+        LoadLayout();
+    } else if (fresh) {
+        Layout = Defaults(_profile);
+    }
     PlaceButtons();
 }
 
@@ -340,6 +353,14 @@ void ZqTouchControls::ToggleSlotLock() {
     SlotLock = !SlotLock;
     Settings::Current().SetInt(SlotLockPref, SlotLock ? 1 : 0);
     Settings::Current().Flush();
+}
+
+void ZqTouchControls::OpenLayoutEditor() {
+    _editor->Start();
+}
+
+void ZqTouchControls::OpenTutorial() {
+    _tutorial->Start(0);
 }
 
 void ZqTouchControls::LockGlyph(Btn& b) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ class CanvasImage;
 class CanvasSystem;
 class Element;
 class Label;
+class ZqTouchLayoutEditor;
+class ZqTouchTutorial;
 
 /// The touch buttons as they are drawn: round buttons for attack, targets, loot, the menu, the slot lock, the three
 /// potions, ten skill slots and a bar of nine, plus the floating stick, the dragged slot's ghost and the revive
@@ -174,7 +177,16 @@ public:
     /// Flips the slot lock and saves it.
     void ToggleSlotLock();
     bool SlotLock = true;
+    /// The layout editor is on: the interface is unlocked.
     bool Editing = false;
+
+    // The layout editor and the first-time tutorial, each a class of its own.
+    /// The quick menu's "Customize interface": unlocks the interface for editing.
+    void OpenLayoutEditor();
+    /// The quick menu's "Tutorial": from its first step, also after it was finished.
+    void OpenTutorial();
+    ZqTouchLayoutEditor& Editor() const { return *_editor; }
+    ZqTouchTutorial& Tutorial() const { return *_tutorial; }
     /// HUD-unit rectangles covered by the buttons of the top-left and top-right corners, none without such buttons.
     std::optional<Rect> TopLeftHud, TopRightHud;
     /// Placements, for tests and the bench: a steady frame must not place again.
@@ -184,6 +196,10 @@ public:
     const ZqTouchArt& Art() const { return _art; }
 
 private:
+    // They draw with the view's element builders on its top canvas.
+    friend class ZqTouchLayoutEditor;
+    friend class ZqTouchTutorial;
+
     void BuildButtons();
     void BuildStick();
     void BuildGhost();
@@ -215,6 +231,8 @@ private:
     ElementHandle _stickBase, _stickKnob, _ghost, _revive;
     Vec2 _stickCentre{0};
     bool _reviveShown = false;
+    std::unique_ptr<ZqTouchLayoutEditor> _editor;
+    std::unique_ptr<ZqTouchTutorial> _tutorial;
 };
 
 }  // namespace zq

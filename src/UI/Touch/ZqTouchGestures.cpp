@@ -4,7 +4,9 @@
 
 #include "UI/Touch/ZqHaptic.h"
 #include "UI/Touch/ZqTouchControls.h"
+#include "UI/Touch/ZqTouchLayoutEditor.h"
 #include "UI/Touch/ZqTouchMouse.h"
+#include "UI/Touch/ZqTouchTutorial.h"
 
 namespace zq {
 
@@ -92,6 +94,14 @@ void ZqTouchGestures::Begin(const ZqTouchPointer& p, double now, bool world) {
     if (_view.OverRevive(p.Pos)) {
         o.K = Kind::Revive;
         ZqHaptic::Tick();
+    } else if (_view.Tutorial().Shown() >= 0) {
+        // Only the tutorial's panel and the windows take touches while it is shown.
+        o.K = Kind::Tutorial;
+        if (OverGui(p.Pos)) StartHud(p.Id, o, p.Pos);
+    } else if (_view.Editing && (_view.Editor().OverBar(p.Pos) || !OverGui(p.Pos))) {
+        EditBegin(o);
+    } else if (_view.Editing) {
+        StartHud(p.Id, o, p.Pos);
     } else if (world && !OverGui(p.Pos)) {
         if (const int hit = _view.HitButton(p.Pos); hit >= 0) {
             o.K = Kind::Button;
@@ -102,12 +112,24 @@ void ZqTouchGestures::Begin(const ZqTouchPointer& p, double now, bool world) {
         } else {
             o.K = Kind::World;
         }
-    } else if (_mouse && _hudPointer == None) {
-        o.K = Kind::Hud;
-        _hudPointer = p.Id;
-        _mouse->Move(p.Pos);
+    } else {
+        StartHud(p.Id, o, p.Pos);
     }
     if (o.K != Kind::World) _claimedNow.push_back(p.Pos);
+}
+
+void ZqTouchGestures::StartHud(int id, Own& o, Vec2 px) {
+    if (!_mouse || _hudPointer != None) return;
+    o.K = Kind::Hud;
+    _hudPointer = id;
+    _mouse->Move(px);
+}
+
+void ZqTouchGestures::EditBegin(Own& o) {
+    o.K = Kind::Edit;
+    const ZqTouchLayoutEditor::Began began = _view.Editor().Begin(o.Start);
+    o.Cancelled = began.Acted;
+    o.Ctl = began.Button;
 }
 
 void ZqTouchGestures::StartStick(int id, Own& o, Vec2 centrePx) {
@@ -158,8 +180,12 @@ void ZqTouchGestures::Hold(int id, Own& o, double now) {
             return;
         case Kind::Button: ButtonHold(id, o, held, moved); return;
         case Kind::Stick: HoldStick(o); return;
+        case Kind::Edit:
+            if (!o.Cancelled && _view.Editing) _view.Editor().Hold(o.Ctl, o.Pos);
+            return;
         case Kind::World:
         case Kind::Revive:
+        case Kind::Tutorial:
         case Kind::Ignore: return;
     }
 }
@@ -195,7 +221,12 @@ void ZqTouchGestures::End(int, Own& o, bool cancelled) {
         case Kind::Revive:
             if (!cancelled && _view.OverRevive(o.Pos) && _requests.Revive) _requests.Revive();
             return;
+        case Kind::Edit:
+            // A drag is saved when it lets go; a cell has saved what it did.
+            if (!o.Cancelled && _view.Editing) _view.SaveLayout();
+            return;
         case Kind::World:
+        case Kind::Tutorial:
         case Kind::Ignore: return;
     }
 }

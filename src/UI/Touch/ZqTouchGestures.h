@@ -34,7 +34,7 @@ public:
     static constexpr int None = INT_MIN;
     static constexpr float HudDragMm = 4;
 
-    enum class Kind : int { Ignore, Hud, Button, Stick, World, Revive };
+    enum class Kind : int { Ignore, Hud, Button, Stick, World, Revive, Edit, Tutorial };
     enum class SlotSlide : int { DragCast, Stick, Press };
 
     /// What the pointers make the game do; any may be empty.
@@ -56,7 +56,7 @@ public:
 
     struct Own {
         Kind K = Kind::Ignore;
-        /// The pressed button's index in the view, -1 for none.
+        /// The pressed button's index in the view, or the button that an edit touch moves; -1 for none.
         int Ctl = -1;
         Vec2 Start{0};
         Vec2 Pos{0};
@@ -93,6 +93,8 @@ private:
     void Hold(int id, Own& o, double now);
     void End(int id, Own& o, bool cancelled);
     void StartStick(int id, Own& o, Vec2 centrePx);
+    void StartHud(int id, Own& o, Vec2 px);
+    void EditBegin(Own& o);
     void HoldStick(Own& o);
     void ButtonBegin(Own& o);
     void ButtonHold(int id, Own& o, double held, float moved);

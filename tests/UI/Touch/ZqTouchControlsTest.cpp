@@ -232,5 +232,21 @@ TEST_F(TouchControlsTest, ProfilesKeepTheirOwnLayoutsAndASteadyFrameDoesNotPlace
     EXPECT_EQ(View->Placements, placed + 1);
 }
 
+TEST_F(TouchControlsTest, AnOldStoredLayoutTakesWhatItLacksFromTheDefaultsOfTheScreenItIsShownOn) {
+    // Version 4, without a lock: the migration puts the top-right buttons at their default places, and the lock is
+    // appended, both of which depend on the screen and the HUD's scale.
+    ZqTouchLayout old = View->Defaults("farm");
+    old.Version = 4;
+    std::erase_if(old.Controls, [](const ZqTouchLayout::Control& c) { return c.Id == "lock"; });
+    Settings::Current().SetString(ZqTouchLayout::PrefKey("farm"), old.ToJson());
+    ZqTouchControls view(Ui.Canvases, 96, false, nullptr, {});
+    view.HudScale = 2;
+    view.UpdateScreen(Screen, {0, 0, float(Screen.x), float(Screen.y)});
+    const ZqTouchLayout defaults = view.Defaults("farm");
+    EXPECT_EQ(view.Layout.Version, ZqTouchLayout::LayoutVersion);
+    for (const std::string_view id : {"enemy", "loot", "menu", "lock"})
+        EXPECT_EQ(*view.Layout.Get(id), *defaults.Get(id)) << id;
+}
+
 }  // namespace
 }  // namespace zq

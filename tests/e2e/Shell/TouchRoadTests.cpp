@@ -21,12 +21,14 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/SfDef.h"
 #include "Game/Tables/ZqStep3Data.h"
-#include "Platform/Device.h"
+#include "Platform/Settings.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "TouchScreen.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Touch/ZqTouchControls.h"
+#include "UI/Touch/ZqTouchTutorial.h"
 #include "UI/Windows/ZqWindows.h"
 #include "View/World/ThirdPersonCamera.h"
 
@@ -95,17 +97,10 @@ const SfDef* StrikeSkill(const Step3Model& step3, const CombatModel& combat) {
 /// and outside the layout editor a window's handle does not move it.
 TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
     LocalServer server;
-    const char* size = std::getenv("ZQ_TOUCH_SIZE");
-    const std::string screen = size ? size : "1280x720";
+    const std::string screen = TouchScreen::Size();
     PlayRoad road(server, "martatouch", screen, {"-zqTouch"});
     if (const char* p = std::getenv("ZQ_ROAD_PATIENCE")) road.Patience = std::strtod(p, nullptr);
-    // A phone's density when asked for (ZQ_TOUCH_DPI=400), on the device that the road's platform made.
-    struct PhoneDpi {
-        PhoneDpi() {
-            if (const char* dpi = std::getenv("ZQ_TOUCH_DPI")) Device::Current().ScreenDpi = std::strtof(dpi, nullptr);
-        }
-        ~PhoneDpi() { Device::Current().ScreenDpi = 0; }
-    } dpi;
+    const TouchScreen density;
     std::string state;
     glm::vec3 start{};
     Vec2 left{0}, right{0}, pinch{0, 8};
@@ -149,6 +144,8 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
     };
     road.Then("the touch buttons show",
               [&](ZqGameApp& app) {
+                  // This player has finished the first-time tutorial, which would hold the touches off the world.
+                  Settings::Current().SetInt(ZqTouchTutorial::Pref, 1);
                   ZqTouchControls* view = Touch(app).Overlay();
                   if (!view || !view->Shown() || !app.Hud->Visible()) return false;
                   const std::optional<Vec2> l = Free(app, true), r = Free(app, false);
