@@ -78,7 +78,8 @@ private:
     ZqGameApp& _app;
     bool _passed = true;
     bool _wasLoading = false;
-    bool _mapNamed = true;  ///< The current load's map was logged and given to the screen.
+    bool _lobbyDrawn = false;  ///< The lobby's scene was ready and drawn in the last frame.
+    bool _mapNamed = true;     ///< The current load's map was logged and given to the screen.
     std::string_view _kind;
     bool _firstStart = true;
     double _since = -1;
