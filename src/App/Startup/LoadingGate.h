@@ -23,6 +23,12 @@ public:
     static constexpr double StableFrameMs = FrameSteadiness::FastFrameMs;
     static constexpr int StableFrames = 3;
 
+    /// Whether a frame draws the covering screen alone: the scene behind it is a map still loading, or the lobby's
+    /// scene still being built. The gate's frames in the world always draw it.
+    static bool HidesScene(bool covered, bool loading, bool inWorld, bool lobbyBuilt) {
+        return covered && (loading || (!inWorld && !lobbyBuilt));
+    }
+
     explicit LoadingGate(ZqGameApp& app);
     ~LoadingGate();
 

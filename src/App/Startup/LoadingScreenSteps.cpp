@@ -127,7 +127,7 @@ void LoadingGate::ControlScreen(bool loading, bool inWorld) {
     // drawing it, and the loading steps that take a frame each waited for it. The gate's frames, and the first frame
     // of a built lobby, draw it again behind the screen, so that its programs are built and the gate's frame times
     // measured before the screen lifts.
-    const bool hidden = Covered && (loading || (!inWorld && !lobbyBuilt));
+    const bool hidden = HidesScene(Covered, loading, inWorld, lobbyBuilt);
     if (Engine::Exists()) Engine::Current().GetGraphics().SceneHidden = hidden;
     _lobbyDrawn = lobbyBuilt && !hidden;
 }
