@@ -53,6 +53,25 @@ TEST(FrameSteadiness, ForgetsTheOldestFramesAndTheLastLoad) {
     EXPECT_EQ(steadiness.MedianMs(), 75) << "the middle of an even count";
 }
 
+TEST(LoadingGate, DrawsTheCoveringScreenAloneOverAMapLoadAndAnUnbuiltLobbyOnly) {
+    struct Case {
+        const char* What;
+        bool Covered, Loading, InWorld, LobbyBuilt, Hidden;
+    };
+    const Case cases[] = {
+        {"a map loading behind the screen", true, true, false, true, true},
+        {"the lobby's scene being built behind it", true, false, false, false, true},
+        {"the built lobby's first frame", true, false, false, true, false},
+        {"the gate's frames in the world", true, false, true, false, false},
+        {"a screen fading in or out", false, true, false, false, false},
+        {"play", false, false, true, true, false},
+    };
+    for (const Case& one : cases) {
+        EXPECT_EQ(LoadingGate::HidesScene(one.Covered, one.Loading, one.InWorld, one.LobbyBuilt), one.Hidden)
+            << one.What;
+    }
+}
+
 /// A controller without engine or server, entered into a world whose frames take as long as the test says.
 class GateTest : public ::testing::Test {
 protected:

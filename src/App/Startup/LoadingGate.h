@@ -23,6 +23,12 @@ public:
     static constexpr double StableFrameMs = FrameSteadiness::FastFrameMs;
     static constexpr int StableFrames = 3;
 
+    /// Whether a frame draws the covering screen alone: the scene behind it is a map still loading, or the lobby's
+    /// scene still being built. The gate's frames in the world always draw it.
+    static bool HidesScene(bool covered, bool loading, bool inWorld, bool lobbyBuilt) {
+        return covered && (loading || (!inWorld && !lobbyBuilt));
+    }
+
     explicit LoadingGate(ZqGameApp& app);
     ~LoadingGate();
 
@@ -78,7 +84,8 @@ private:
     ZqGameApp& _app;
     bool _passed = true;
     bool _wasLoading = false;
-    bool _mapNamed = true;  ///< The current load's map was logged and given to the screen.
+    bool _lobbyDrawn = false;  ///< The lobby's scene was ready and drawn in the last frame.
+    bool _mapNamed = true;     ///< The current load's map was logged and given to the screen.
     std::string_view _kind;
     bool _firstStart = true;
     double _since = -1;

@@ -8,6 +8,7 @@
 #include "Base/Scheduler.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Render/Graphics.h"
 #include "Game/Services/ZqProf.h"
 #include "Platform/Launch.h"
 #include "UI/Hud/ZqHud.h"
@@ -88,7 +89,10 @@ bool LoadingGate::StartReady() const {
 
 void LoadingGate::ControlScreen(bool loading, bool inWorld) {
     const bool gating = inWorld && !_passed;
-    const bool sceneReady = inWorld || loading || LobbySceneReady();
+    // The lobby's scene counts as ready once a frame has drawn it whole, behind the screen: its first picture builds
+    // programs and uploads textures, which would otherwise hold the first frame of the login screen.
+    const bool lobbyBuilt = LobbySceneReady();
+    const bool sceneReady = inWorld || loading || (lobbyBuilt && _lobbyDrawn);
     if (loading || gating) {
         if (Screen) Screen->SetProgress(LoadingProgress);
     } else if (!sceneReady || (_firstStart && !StartReady())) {
@@ -118,6 +122,14 @@ void LoadingGate::ControlScreen(bool loading, bool inWorld) {
         ZqLoading::Covered = Covered;
         ZqLoading::Holding = Holding;
     }
+    // While the session downloads and loads a map, or the lobby's scene is still being built, what stands behind the
+    // covering screen is a scene in pieces that nobody sees: a software renderer spent most of each such frame
+    // drawing it, and the loading steps that take a frame each waited for it. The gate's frames, and the first frame
+    // of a built lobby, draw it again behind the screen, so that its programs are built and the gate's frame times
+    // measured before the screen lifts.
+    const bool hidden = HidesScene(Covered, loading, inWorld, lobbyBuilt);
+    if (Engine::Exists()) Engine::Current().GetGraphics().SceneHidden = hidden;
+    _lobbyDrawn = lobbyBuilt && !hidden;
 }
 
 Task<> LoadingGate::WaitForCover() {

@@ -149,6 +149,12 @@ void Graphics::DrawFrame() {
         return std::tuple(!camera->Target, camera->DrawOrder, camera.Id());
     });
 
+    if (_pipeline && SceneHidden) {
+        _pipeline->ClearScreen(_window.Size());
+        _pipeline->DrawOverlay();
+        WriteScreenshots();
+        return;
+    }
     if (_pipeline) {
         Camera::Main(_scene) ? _pipeline->ResizeScreen(_window.Size()) : _pipeline->ClearScreen(_window.Size());
         RunGuarded("reflection probe", [this] { RefreshProbes(); });

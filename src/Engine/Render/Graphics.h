@@ -57,6 +57,9 @@ public:
     /// While set, every way of drawing a mesh that the frames use is added to it, to be saved for warming up a later
     /// run. Costs a little for each change of material in a frame.
     std::shared_ptr<GraphicsStateList> Trace;
+    /// The overlay covers the whole screen and nothing behind it needs drawing: while set, a frame draws the overlay
+    /// alone, without cameras or probes. Headless, the cameras still work out what they see.
+    bool SceneHidden = false;
 
     Graphics(Scene& scene, Window& window, const std::filesystem::path& programCache);
     ~Graphics();

@@ -256,6 +256,31 @@ TEST(Drawing, ImmediateAndInstancedDrawsLastOneFrame) {
     EXPECT_EQ(engine.Shot().At(8, 8), Black) << "gone in the next frame";
 }
 
+TEST(Drawing, AHiddenSceneDrawsTheOverlayAloneAndComesBackWhenShownAgain) {
+    OffscreenEngine engine({64, 16});
+    StripCamera(engine);
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({1, 0, 0}), {.Position = {-1.5f, 0, 0}});
+    // A green square over the right half of the screen.
+    OverlayList& overlay = engine.GetGraphics().Overlay;
+    for (const Vec2& corner : {Vec2(32, 0), Vec2(64, 0), Vec2(64, 16), Vec2(32, 16)})
+        overlay.Vertices.push_back({.Position = corner, .Tint = Green, .Source = OverlaySource::Solid});
+    overlay.Indices = {0, 1, 2, 0, 2, 3};
+    overlay.Batches.push_back({.IndexCount = 6});
+    ++overlay.Revision;
+
+    engine.GetGraphics().SceneHidden = true;
+    Image shot = engine.Shot();
+    EXPECT_EQ(shot.At(8, 8), Black) << "the camera's picture is left out";
+    EXPECT_EQ(shot.At(48, 8), Green);
+    const int hiddenCalls = engine.GetGraphics().Stats().DrawCalls;
+
+    engine.GetGraphics().SceneHidden = false;
+    shot = engine.Shot();
+    EXPECT_EQ(shot.At(8, 8), Red);
+    EXPECT_EQ(shot.At(48, 8), Green);
+    EXPECT_LT(hiddenCalls, engine.GetGraphics().Stats().DrawCalls) << "the hidden frame drew no mesh";
+}
+
 TEST(Introspection, DescribesRenderersAndCountsWhatLives) {
     HeadlessEngine engine;
     const MeshData square = Primitives::Quad()->Data();
