@@ -126,5 +126,22 @@ TEST_F(SmoothingTest, EachUpscalerEnlargesAHalfSizePicture) {
     }
 }
 
+TEST_F(SmoothingTest, AtFullScaleNoUpscalerOrSharpenTouchesThePicture) {
+    _settings.RenderScale = 1;
+    _settings.Upscaling = Upscaler::Auto;
+    _engine.Frames(2);
+    const Image plain = _engine.Shot("edge-full-scale");
+    for (const Upscaler upscaler : {Upscaler::Point, Upscaler::Linear, Upscaler::EdgeAdaptive}) {
+        _settings.Upscaling = upscaler;
+        _engine.Frames(2);
+        EXPECT_TRUE(_engine.Shot().Pixels == plain.Pixels) << "upscaler " << int(upscaler);
+    }
+    // Just below full scale the chosen one runs, and its sharpening shows.
+    _settings.RenderScale = 0.9f;
+    _settings.Upscaling = Upscaler::EdgeAdaptive;
+    _engine.Frames(2);
+    EXPECT_FALSE(_engine.Shot().Pixels == plain.Pixels);
+}
+
 }  // namespace
 }  // namespace zq
