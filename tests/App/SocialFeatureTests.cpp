@@ -1,9 +1,15 @@
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "App/Features/ChatInput.h"
+#include "App/Features/GuildBoardFeature.h"
+#include "App/Features/GuildNpcFeature.h"
 #include "App/Features/HudFeature.h"
 #include "App/Features/SocialFeature.h"
 #include "App/Session/ZoneDispatch.h"
+#include "Base/Format.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Presentation/ZqEventQueue.h"
@@ -42,6 +48,13 @@ Bytes Looks(uint32_t serial, uint32_t guild, size_t size) {
 Bytes GuildAnswer(uint32_t serial, std::string_view name, uint8_t grade) {
     ByteWriter out;
     out.U32(serial).Append(Name17(name)).U8(grade).U32(5).U32(6);
+    return out.Take();
+}
+
+/// The answer to a join application: its code, the guild's serial and its name.
+Bytes JoinAnswer(uint8_t code) {
+    ByteWriter out;
+    out.U8(code).U32(Guild).Append(Name17("Oaks"));
     return out.Take();
 }
 
@@ -186,6 +199,84 @@ TEST_F(SocialFeatureTest, TheJoinEntryWaitsForTheGuildsNameAppliesOnceAndGivesUp
     _login.Login().Step3.Group.GuildSerial = 5;
     _login.App.Commands.Run(Command::CharMenuJoinGuild, int(Ivo));
     EXPECT_TRUE(Sent().empty()) << "a player in a guild applies to no other";
+}
+
+TEST_F(SocialFeatureTest, TheCharacterMenuAndTheGuildWindowKeepOneApplicationInFlightBetweenThem) {
+    // The two ways of applying: the character menu's entry on Ivo, whose guild is Oaks, and the guild window.
+    const std::function<void()> apply[] = {
+        [this] { _login.App.Commands.Run(Command::CharMenuJoinGuild, int(Ivo)); },
+        [this] { _login.Feature<GuildBoardFeature>().GuildApply("Oaks"); },
+    };
+    const auto applications = [this] {
+        return std::ranges::count_if(Sent(), [](const auto& sent) { return sent.first == ZqOp{27, 6}; });
+    };
+    for (const bool answered : {true, false}) {
+        for (const int first : {0, 1}) {
+            SCOPED_TRACE(Format("{0} first, ended by {1}", first == 0 ? "menu" : "window",
+                                answered ? "the answer" : "the give-up"));
+            NewLogin();
+            Route({3, 31}, Looks(Ivo, Guild, 40));
+            Route({27, 34}, GuildAnswer(Guild, "Oaks", 2));
+            Sent();
+            double now = 100;
+            // A refusal ends the application and leaves the player free to apply anew, as silence does.
+            const auto end = [&] {
+                if (answered) {
+                    EXPECT_TRUE(Route({27, 7}, JoinAnswer(23)));
+                } else {
+                    now += SocialFeature::AnswerSeconds + 0.5;
+                    At(now);
+                    Social().TickCharMenu(now);
+                }
+            };
+            At(now);
+            apply[first]();
+            EXPECT_EQ(applications(), 1);
+            EXPECT_TRUE(Social().JoinWaiting());
+            apply[1 - first]();
+            apply[first]();
+            EXPECT_EQ(applications(), 0) << "neither way sends while an application is in flight";
+            end();
+            EXPECT_FALSE(Social().JoinWaiting());
+            apply[1 - first]();
+            EXPECT_EQ(applications(), 1) << "the other way is free";
+            apply[first]();
+            EXPECT_EQ(applications(), 0);
+            end();
+            apply[first]();
+            EXPECT_EQ(applications(), 1) << "and so is the first";
+        }
+    }
+}
+
+TEST_F(SocialFeatureTest, ALodgedApplicationLeavesTheGuildNpcPendingAlsoWhenItsAnswerHasNoBody) {
+    struct Case {
+        const char* Answer;
+        Bytes Body;
+        uint8_t NpcState;
+        uint8_t BoardState;
+        std::string Line;
+    };
+    const Case cases[] = {
+        {"lodged", JoinAnswer(0), 1, 1, ""},
+        {"without a body", {}, 1, 0, ""},
+        {"refused", JoinAnswer(23), 0, 0, "no such guild"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        NewLogin();
+        GuildBoardFeature& board = _login.Feature<GuildBoardFeature>();
+        ZqGuildNpc& npc = _login.Feature<GuildNpcFeature>().EnsureGuildNpc();
+        npc.State = board.EnsureGuildBoard().State;
+        Social().JoinSent();
+        EXPECT_TRUE(Route({27, 7}, c.Body));
+        // The next frame copies the board's identity to the guild NPC when the board read the answer.
+        board.TickGuildBoard(1);
+        EXPECT_EQ(npc.State, c.NpcState);
+        EXPECT_EQ(board.GuildBoard.State, c.BoardState) << "the board reads only a whole answer";
+        EXPECT_EQ(LastLine(), c.Line);
+        EXPECT_FALSE(Social().JoinWaiting());
+    }
 }
 
 TEST_F(SocialFeatureTest, GroupWhispersGoToTheOthersAndTheirRepliesComeBackToTheGroup) {

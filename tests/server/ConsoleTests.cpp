@@ -114,8 +114,9 @@ TEST(ServerConsole, MonstersAreSpawnedAndListedOnAnyMap) {
     EXPECT_NE(server.Command(Format("/monster kill {0}", id)).find("error: no such monster alive"), std::string::npos);
 }
 
-/// A monster ordered to flee runs from the avatar, shown running, until it stands its distance away, also from where
-/// the avatar walks to; told to keep nothing, it stands and walks again.
+/// A monster ordered to flee keeps its distance from the avatar, shown running: it stands that far away at once, and
+/// when the avatar walks towards it, that far from where the walk ends, as the client sees it too; told to keep
+/// nothing, it stands and walks again.
 TEST(ServerConsole, AFleeingMonsterKeepsItsDistanceFromTheAvatar) {
     LocalServer server;
     PlayedClient ada(server);
@@ -130,26 +131,31 @@ TEST(ServerConsole, AFleeingMonsterKeepsItsDistanceFromTheAvatar) {
     const auto onServer = [&] {
         return server.With([serial](ServerContext&, ServerFeatures& features) {
             const Monster* monster = features.Monsters.Find(serial);
-            return std::pair(glm::vec3(monster->Pos[0], monster->Pos[1], monster->Pos[2]), monster->Moving);
+            return glm::vec3(monster->Pos[0], monster->Pos[1], monster->Pos[2]);
         });
     };
-    ada.FramesUntil([&] { return ada.World.TryGet(ObjKind::Monster, serial) != nullptr; }, "the monster");
+    const auto seen = [&] { return ada.World.TryGet(ObjKind::Monster, serial); };
+    // Where the client shows the monster and where the server has it agree.
+    const auto shownAt = [&](glm::vec3 from, float keep) {
+        return ZqCoords::DistXZ(onServer(), from) >= keep - 1 && ZqCoords::DistXZ(seen()->Pos, onServer()) < 1;
+    };
+    ada.FramesUntil([&] { return seen() != nullptr; }, "the monster");
 
     EXPECT_EQ(server.Command(Format("/monster flee {0} {1} 60", serial, zone)), Format("#{0} keeps 60.0 away", serial));
-    ada.FramesUntil([&] { return ada.World.TryGet(ObjKind::Monster, serial)->Running; }, "the monster shown running");
-    ada.FramesUntil([&] { return !onServer().second && ZqCoords::DistXZ(onServer().first, self) >= 59.5f; },
-                    "the monster at its distance");
-    EXPECT_LT(ZqCoords::DistXZ(onServer().first, self), 61.0f) << "no farther than it must";
+    ada.FramesUntil([&] { return seen()->Running; }, "the monster shown running");
+    ada.FramesUntil([&] { return shownAt(self, 60); }, "the monster at its distance");
+    EXPECT_LT(ZqCoords::DistXZ(onServer(), self), 61.0f) << "no farther than it must";
 
     // A walk towards it sends it off at once, away from where the walk ends.
-    const glm::vec3 goal = self + 0.5f * (onServer().first - self);
+    const glm::vec3 goal = self + 0.5f * (onServer() - self);
     ada.Avatar->MoveTo(goal);
-    ada.FramesUntil([&] { return onServer().second; }, "the monster running again");
-    ada.FramesUntil([&] { return !onServer().second && !ada.Avatar->Moving(); }, "both standing");
-    EXPECT_GE(ZqCoords::DistXZ(onServer().first, ada.Avatar->Pos), 59.0f);
+    ada.FramesUntil([&] { return shownAt(goal, 60); }, "the monster away from the walk's end");
+    ada.FramesUntil([&] { return !ada.Avatar->Moving(); }, "the walk's end");
+    EXPECT_GE(ZqCoords::DistXZ(seen()->Pos, ada.Avatar->Pos), 59.0f);
+    EXPECT_FALSE(seen()->Moving) << "it stands where it went";
 
     EXPECT_EQ(server.Command(Format("/monster flee {0} {1} 0", serial, zone)), Format("#{0} stands", serial));
-    ada.FramesUntil([&] { return !ada.World.TryGet(ObjKind::Monster, serial)->Running; }, "the monster walking");
+    ada.FramesUntil([&] { return !seen()->Running; }, "the monster walking");
     EXPECT_NE(server.Command(Format("/monster flee 1 {0} 60", zone)).find("error: no such monster alive"),
               std::string::npos);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();

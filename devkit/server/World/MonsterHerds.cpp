@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Game/Tables/ZqTables.h"
 
@@ -20,7 +21,8 @@ constexpr uint16_t NoEffect = 0xFFFF;
 constexpr uint8_t DiedCode = 0;
 constexpr uint8_t OutOfSightCode = 1;
 constexpr float CrowdRadius = 300;
-constexpr float FleeTurn = 10;
+// A fleeing monster hops away only once the avatar has come this much nearer than it keeps.
+constexpr float FleeSlack = 1;
 
 void WriteHead(ByteWriter& out, const Monster& monster) {
     out.U16(static_cast<uint16_t>(monster.Kind->Index)).U16(monster.Index).U32(monster.Serial);
@@ -136,7 +138,7 @@ void MonsterHerds::Walk(Monster& monster, float seconds, int64_t nowMs) {
         return;
     }
     if (monster.Foe != 0) return;
-    if (monster.FleeFrom != 0 && RunAway(monster, seconds)) return;
+    if (monster.FleeFrom != 0 && RunAway(monster)) return;
     if (monster.Moving) {
         const float speed = monster.Kind->WalkSpeed * ZqTables::SpeedUnit;
         const float left = GroundDistance(monster.Pos, monster.Target);
@@ -170,36 +172,29 @@ void MonsterHerds::Flee(Monster& monster, uint32_t avatar, float keep) {
     ToWatchers(monster, MonsterMessages::State(monster));
 }
 
-bool MonsterHerds::RunAway(Monster& monster, float seconds) {
+bool MonsterHerds::RunAway(Monster& monster) {
     const ZoneClient* from = _clients.ByAvatar(monster.FleeFrom);
     if (!from || !from->InWorld() || from->Character->Map != monster.Map) return false;
-    // It runs from where the avatar is going, so that it keeps its lead while the avatar walks up to it.
+    // It keeps its distance from where the avatar is going, as soon as the server hears of the walk, rather than
+    // racing it there: an avatar that walks up to it then finds it as far away as ever when it stops, however fast
+    // either of them runs and however slowly the client's frames come.
     const Point3& at = from->Moving ? from->Target : from->Character->Pos;
     const float distance = GroundDistance(at, monster.Pos);
-    if (distance >= monster.FleeKeep) {
-        if (monster.Moving) {
-            monster.Moving = false;
+    if (distance >= monster.FleeKeep - FleeSlack) {
+        // A wander that the order cut short ends where the monster stands.
+        if (std::exchange(monster.Moving, false)) {
             monster.Target = monster.Pos;
             ToWatchers(monster, MonsterMessages::FixPosition(monster));
         }
         return true;
     }
-    // Straight away from the avatar, to where it would be far enough; off along x when they stand on one spot.
+    // Straight away from the avatar; off along x when they stand on one spot.
     const float awayX = distance > 0 ? (monster.Pos[0] - at[0]) / distance : 1;
     const float awayZ = distance > 0 ? (monster.Pos[2] - at[2]) / distance : 0;
-    const Point3 goal{at[0] + awayX * monster.FleeKeep, monster.Pos[1], at[2] + awayZ * monster.FleeKeep};
-    // Watchers hear of a new course only when it turns noticeably, as with a chase.
-    if (!monster.Moving || GroundDistance(goal, monster.Target) > FleeTurn) {
-        monster.Target = goal;
-        monster.Moving = true;
-        ToWatchers(monster, MonsterMessages::Move(monster));
-    }
-    const float left = GroundDistance(monster.Pos, monster.Target);
-    const float step = std::min(monster.Kind->WarSpeed * ZqTables::SpeedUnit * seconds, left);
-    if (left > 0) {
-        monster.Pos[0] += (monster.Target[0] - monster.Pos[0]) * step / left;
-        monster.Pos[2] += (monster.Target[2] - monster.Pos[2]) * step / left;
-    }
+    monster.Pos = {at[0] + awayX * monster.FleeKeep, monster.Pos[1], at[2] + awayZ * monster.FleeKeep};
+    monster.Target = monster.Pos;
+    monster.Moving = false;
+    ToWatchers(monster, MonsterMessages::FixPosition(monster));
     return true;
 }
 

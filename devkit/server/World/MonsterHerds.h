@@ -54,7 +54,7 @@ public:
     size_t Count() const { return _monsters.size(); }
     const std::vector<std::unique_ptr<Monster>>& All() const { return _monsters; }
 
-    /// Makes a monster run from an avatar, keeping `keep` away from it; 0 lets it stand again. Its watchers see it run.
+    /// Makes a monster flee an avatar, keeping `keep` away from it, shown running; 0 lets it stand again.
     void Flee(Monster& monster, uint32_t avatar, float keep);
     /// Forgets what a client has been shown, for a map entry.
     void Forget(ZoneClient& client) { client.SeenMonsters.clear(); }
@@ -62,8 +62,8 @@ public:
 private:
     void Tick(int64_t nowMs);
     void Walk(Monster& monster, float seconds, int64_t nowMs);
-    /// One step of a run from its avatar; false when the avatar is not there to run from.
-    bool RunAway(Monster& monster, float seconds);
+    /// Keeps a fleeing monster its distance from its avatar; false when the avatar is not there to flee from.
+    bool RunAway(Monster& monster);
     void Sight(ZoneClient& client, bool mention);
 
     ServerContext& _context;

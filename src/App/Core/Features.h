@@ -207,8 +207,8 @@ struct LoginFeatures {
     Listed<CharInfoFeature> CharInfo{Index, Login, RaceManager, Gestures};
     Listed<ReviveFeature> Revive{Index, Login};
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
-    Listed<GuildBoardFeature> Guild{Index, Login, Windows};
-    Listed<GuildNpcFeature> GuildNpc{Index, Login, Guild, Npc, NpcStubs, Auras};
+    Listed<GuildBoardFeature> Guild{Index, Login, Windows, Social};
+    Listed<GuildNpcFeature> GuildNpc{Index, Login, Guild, Npc, NpcStubs, Auras, Social};
     Listed<TrunkWindowFeature> Trunk{Index, Login, Windows, ItemUse, Npc};
     Listed<TradeWindowFeature> Trade{Index, Login, Windows};
     Listed<UpgradeWindowFeature> Upgrade{Index, Login, Windows};

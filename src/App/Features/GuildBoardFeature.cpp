@@ -4,6 +4,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/PlayWindows.h"
+#include "App/Features/SocialFeature.h"
 #include "Base/Text.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -70,7 +71,8 @@ constexpr BoardRoute Routes[] = {
 
 }  // namespace
 
-GuildBoardFeature::GuildBoardFeature(LoginContext& login, PlayWindows& windows) : _login(login), _windows(windows) {
+GuildBoardFeature::GuildBoardFeature(LoginContext& login, PlayWindows& windows, SocialFeature& social)
+    : _login(login), _windows(windows), _social(social) {
     AppContext& app = login.App;
     login.Wiring += app.Router.Add(ZoneRank::GuildBoard, this, &GuildBoardFeature::OnGuildBoardPacket);
     login.Wiring += app.Frame.Add(TickRank::NpcStubs, "guild board", [this] { TickGuildBoard(Now()); });
@@ -114,12 +116,10 @@ bool GuildBoardFeature::OnGuildBoardPacket(ZqOp op, ByteView body) {
     }
     if (op == ApplyResult) {
         EnsureGuildBoard().OnApplyResult(body);
-        _joinWaiting = false;
         return false;
     }
     if (op == ApplyRejected) {
         EnsureGuildBoard().OnApplyRejected();
-        _joinWaiting = false;
         return false;
     }
     if (op.Type != GuildType) return false;
@@ -153,7 +153,6 @@ void GuildBoardFeature::TickGuildBoard(double now) {
         board.Waiting = false;
         _guildLockAt = -1;
     }
-    if (_joinWaiting && now - _joinSentAt > AnswerSeconds) _joinWaiting = false;
     if (_login.Session.State == SessionState::InWorld && board.State == ZqGuildBoard::NotDownloaded)
         GuildDownload("(world entry)");
     Notices();
@@ -221,10 +220,8 @@ bool GuildBoardFeature::GuildLocked(const Bytes& frame, const std::string& what)
 void GuildBoardFeature::GuildApply(const std::string& name) {
     const ZqGuildBoard& board = EnsureGuildBoard();
     const std::string trimmed(Trim(name));
-    if (board.InGuild() || board.State != 0 || _joinWaiting || trimmed.empty()) return;
-    if (!GuildSend(ZqGuildNpc::BuildJoinApply(trimmed), "(27,6) join apply " + trimmed)) return;
-    _joinWaiting = true;
-    _joinSentAt = Now();
+    if (board.InGuild() || board.State != 0 || _social.JoinWaiting() || trimmed.empty()) return;
+    if (GuildSend(ZqGuildNpc::BuildJoinApply(trimmed), "(27,6) join apply " + trimmed)) _social.JoinSent();
 }
 
 std::string GuildBoardFeature::Currency() const {

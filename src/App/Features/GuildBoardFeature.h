@@ -15,6 +15,7 @@ namespace zq {
 
 class LoginContext;
 class PlayWindows;
+class SocialFeature;
 class ZqGuildWindow;
 class ZqWindows;
 
@@ -28,7 +29,7 @@ public:
     /// A request that waits for its answer, and a download without one, are given up after this long.
     static constexpr double AnswerSeconds = 10;
 
-    GuildBoardFeature(LoginContext& login, PlayWindows& windows);
+    GuildBoardFeature(LoginContext& login, PlayWindows& windows, SocialFeature& social);
     ~GuildBoardFeature();
     GuildBoardFeature(const GuildBoardFeature&) = delete;
     GuildBoardFeature& operator=(const GuildBoardFeature&) = delete;
@@ -41,6 +42,8 @@ public:
     /// Sends a request that waits for its answer; false when one is out already or nothing went.
     bool GuildLocked(const Bytes& frame, const std::string& what);
     bool GuildSend(const Bytes& frame, const std::string& what);
+    /// The guild window's join application; none while one is in flight from either the window or the character
+    /// menu, whose wait the social feature keeps.
     void GuildApply(const std::string& name);
     /// The name of the player's race currency.
     std::string Currency() const;
@@ -64,11 +67,10 @@ private:
 
     LoginContext& _login;
     PlayWindows& _windows;
+    SocialFeature& _social;
     bool _boardSet = false;
     double _guildDownloadAt = -1;
     double _guildLockAt = -1;
-    bool _joinWaiting = false;
-    double _joinSentAt = -1;
     std::unique_ptr<ZqGuildWindow> _window;
     Subscriptions _subscriptions;
 };

@@ -8,6 +8,7 @@
 #include "App/Features/GuildBoardFeature.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/NpcStubsFeature.h"
+#include "App/Features/SocialFeature.h"
 #include "App/Play/AuraTicks.h"
 #include "Base/Format.h"
 #include "Game/Character/Step3Model.h"
@@ -32,11 +33,13 @@ constexpr ZqOp EstablishFail{27, 2}, MemberDownload{27, 3}, TotalRank{13, 38}, W
     NoBattle{27, 63}, Score{27, 64}, RentResult{27, 103}, EnterResult{27, 105}, OutResult{27, 107}, Rented{27, 110};
 constexpr uint32_t NoGuild = 0xFFFFFFFF;
 constexpr uint8_t RoomMapMode = 3;
+/// The membership state of a player whose application to a guild waits for the guild's decision.
+constexpr uint8_t AppliedState = 1;
 
 }  // namespace
 
 GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board, NpcFeature& npc,
-                                 NpcStubsFeature& stubs, AuraTicks& auras)
+                                 NpcStubsFeature& stubs, AuraTicks& auras, SocialFeature& social)
     : _context(context), _board(board), _npc(npc), _stubs(stubs) {
     AppContext& app = context.App;
     _menu = npc.AddMenuTopic(NpcMenuRank::GuildNpc,
@@ -60,6 +63,10 @@ GuildNpcFeature::GuildNpcFeature(LoginContext& context, GuildBoardFeature& board
     context.Wiring += closable(CloseRank::GuildName, GuildNameId, "guild name", &W::InputOpen, &W::CloseInput);
     context.Wiring += board.IdentityCopied.Connect([this](uint8_t state) {
         if (_model) _model->State = state;
+    });
+    // A lodged application, also one whose answer has no body for the board to read, leaves it pending.
+    context.Wiring += social.JoinLodged.Connect([this] {
+        if (_model) _model->State = AppliedState;
     });
     // The own guild's grade, as the last member download told it, once the model exists.
     auras.OwnGuildGrade = [this]() -> std::optional<int> {

@@ -17,6 +17,7 @@ class GuildBoardFeature;
 class LoginContext;
 class NpcFeature;
 class NpcStubsFeature;
+class SocialFeature;
 class ZqGuildNpcWindows;
 
 /// The guild NPCs of one login: founding a guild with a party of eight, the guild ranking, the guild battle NPC with
@@ -34,7 +35,7 @@ public:
     static constexpr double AnswerSeconds = 10;
 
     GuildNpcFeature(LoginContext& context, GuildBoardFeature& board, NpcFeature& npc, NpcStubsFeature& stubs,
-                    AuraTicks& auras);
+                    AuraTicks& auras, SocialFeature& social);
     ~GuildNpcFeature();
     GuildNpcFeature(const GuildNpcFeature&) = delete;
     GuildNpcFeature& operator=(const GuildNpcFeature&) = delete;

@@ -38,6 +38,8 @@ constexpr size_t NameField = 17;
 constexpr size_t MaxName = 16;
 constexpr size_t MaxMessage = 200;
 constexpr uint8_t GroupLineType = 2;
+static_assert(ZqPendingMark::TimeoutMs == static_cast<int64_t>(SocialFeature::AnswerSeconds * 1000),
+              "a join application is given up after the time of every other answer");
 constexpr int32_t TextTooMany = 2138;
 constexpr int32_t TextWhisperFailed = 2157;  // to 2159, by the failure's code
 constexpr int32_t TextInviteSelf = 2694;
@@ -77,6 +79,10 @@ SocialFeature::SocialFeature(LoginContext& context, ZoneDispatch& zone) : _conte
 
 double SocialFeature::Now() const {
     return _context.App.Clock.Real;
+}
+
+int64_t SocialFeature::NowMs() const {
+    return static_cast<int64_t>(Now() * 1000);
 }
 
 void SocialFeature::Say(const std::string& text) const {
@@ -152,13 +158,12 @@ void SocialFeature::AskGuild(uint32_t guild, std::string_view what) {
 }
 
 void SocialFeature::CharMenuJoinGuild(const EntityRef& e) {
-    if (!e || InGuild() || _joinWaiting) return;
+    if (!e || InGuild() || JoinWaiting()) return;
     const uint32_t guild = GuildOf(e.get());
     if (!ValidGuild(guild)) return;
     if (const auto name = GuildNameOf(guild)) {
         if (SendStub(ZqGuildNpc::BuildJoinApply(*name), "(27,6) join apply " + *name)) {
-            _joinWaiting = true;
-            _joinSentAt = Now();
+            JoinSent();
             ++JoinApplies;
         }
         return;
@@ -300,15 +305,20 @@ void SocialFeature::OnGuildInfo(ByteView body) {
     }
 }
 
+void SocialFeature::JoinSent() {
+    _join.Raise(NowMs());
+}
+
 void SocialFeature::OnJoinResult(ByteView body) {
-    _joinWaiting = false;
-    _joinSentAt = -1;
+    _join.Lower();
     const uint8_t code = body.empty() ? 0 : body[0];
     if (code != 0) {
         if (const auto text = ZqGuildNpc::ErrorText(code)) Say(*text);
         return;
     }
     if (body.size() > 21) _appliedGuild = FieldName(body, 5);
+    // The guild board reads only a whole answer, so the guild NPC's state is set from here for every lodged one.
+    JoinLodged.Emit();
 }
 
 void SocialFeature::OnAwayQuestion(ByteView body) {
@@ -387,10 +397,7 @@ void SocialFeature::TickCharMenu(double now) {
         if (_character != 0) _playerGuild.clear();
         _character = self;
     }
-    if (_joinWaiting && _joinSentAt > 0 && now - _joinSentAt > AnswerSeconds) {
-        _joinWaiting = false;
-        _joinSentAt = -1;
-    }
+    _join.Tick(static_cast<int64_t>(now * 1000));
 }
 
 }  // namespace zq

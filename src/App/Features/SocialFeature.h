@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Base/Bytes.h"
+#include "Base/Signal.h"
+#include "Game/Services/ZqNpcServiceWatch.h"
 #include "Game/World/WorldEntity.h"
 #include "Protocol/ZqOp.h"
 
@@ -47,8 +49,13 @@ public:
     bool InGuild() const;
 
     void CharMenuJoinGuild(const EntityRef& e);
-    /// A join application waits for its answer.
-    bool JoinWaiting() const { return _joinWaiting; }
+    /// A guild join application waits for its answer, whether the character menu's entry or the guild window sent
+    /// it: while it does, neither sends another. The answer lowers it, and so does `AnswerSeconds` without one.
+    bool JoinWaiting() const { return _join.Raised; }
+    /// Marks a join application that the guild window has sent.
+    void JoinSent();
+    /// The answer says that the application is lodged: code 0, or no body at all.
+    Signal<> JoinLodged;
 
     /// The chat commands for several names, the reply to a group and the invitation by name.
     void GroupWhisper(const std::vector<std::string>& to, std::string_view text);
@@ -86,6 +93,7 @@ private:
     void Say(const std::string& text) const;
     std::string OwnName() const;
     double Now() const;
+    int64_t NowMs() const;
     void OnGuildInfo(ByteView body);
     void OnJoinResult(ByteView body);
     void OnGroupWhisper(ByteView body);
@@ -101,8 +109,7 @@ private:
     std::map<uint32_t, uint8_t> _playerHonor;
     std::function<void()> _afterGuildName;
     uint32_t _afterGuildSerial = NoGuild;
-    bool _joinWaiting = false;
-    double _joinSentAt = -1;
+    ZqPendingMark _join;
     std::string _appliedGuild;
     uint16_t _awayBossIndex = 0;
     uint32_t _awayBossSerial = 0;
