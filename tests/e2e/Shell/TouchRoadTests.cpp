@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -348,8 +349,13 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
               })
         .Then("a window cannot be dragged outside the layout editor", [&, bag = BagDrag()](ZqGameApp& app) mutable {
             if (!bag.Step(app, {12, -6})) return false;
-            state = Format("tries {0}", Touch(app).LockedDragTried);
-            return Touch(app).LockedDragTried > 0 && bag.Handle->ScreenRect().Center() == bag.At && ZqUiDrag::Locked;
+            // The refusal tells once how to unlock the interface.
+            const std::deque<std::string>& log = app.Login()->Combat.System;
+            const auto hints = std::ranges::count_if(
+                log, [](const std::string& line) { return line.find("Customize interface") != std::string::npos; });
+            state = Format("tries {0}, hints {1}", Touch(app).LockedDragTried, hints);
+            return Touch(app).LockedDragTried > 0 && hints == 1 && bag.Handle->ScreenRect().Center() == bag.At &&
+                   ZqUiDrag::Locked;
         });
     EXPECT_EQ(road.Play(), "") << state << "\n" << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
