@@ -1,6 +1,7 @@
 // The touch layout editor driven by touches: selecting and dragging buttons and the whole bar, which keeps its
 // height on a short screen, the size and opacity cells with their limits, profile switches that rebuild the bar
-// under the touch that pressed it, a reset of one profile only, "Done", and the locked-interface hint.
+// under the touch that pressed it, a reset of one profile only, "Done", the bar made smaller on a narrow screen,
+// and the locked-interface hint.
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,12 @@ TEST_F(TouchLayoutEditorTest, TheBarDraggedOnAShortScreenKeepsItsHeightAndItsWho
     View->OpenLayoutEditor();
     const Vec2 screenMm = View->SafeMm().Size();
     ASSERT_NEAR(screenMm.y, 70, 0.01f);
+    // The bar is wider than this screen: it is drawn smaller, whole, with its "Done" cell in reach.
+    const Rect bar = View->Editor().BarMm();
+    EXPECT_GE(bar.X, 0);
+    EXPECT_LE(bar.Max().x, screenMm.x);
+    EXPECT_LE(View->Editor().Cells().back().Mm.Max().x, bar.Max().x);
+    EXPECT_NEAR(bar.Max().y, screenMm.y - Editor::BarBelowTopMm - Editor::BarH / 2 + bar.Height / 2, 0.01f);
     const float half = ZqTouchLayout::BarWidth(ZqTouchLayout::BarSize) / 2;
     struct Case {
         Vec2 fingerMm;

@@ -14,7 +14,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Platform/Settings.h"
 #include "PlayRoad.h"
-#include "TouchScreen.h"
+#include "TouchRoadKit.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Touch/ZqTouchControls.h"
@@ -187,6 +187,17 @@ TEST(TouchLayoutRoad, TutorialOnceAndEditedLayoutsSurviveRestartsPerProfile) {
                   opened = true;
                   if (ZqUiDrag::Locked || !View(app).Editor().BarShown()) return false;
                   PlayRoad::Shot(Format("touch-editor-{0}.png", screen));
+                  return true;
+              })
+        .Then("a window moves by its handle while the editor is on",
+              [&, bag = BagDrag(), tried = 0](ZqGameApp& app) mutable {
+                  if (bag.Frame == 0) tried = FeatureOf<TouchFeature>(*app.OfLogin()).LockedDragTried;
+                  if (!bag.Step(app, {-12, -6})) return false;
+                  const Vec2 moved = bag.Handle->ScreenRect().Center() - bag.At;
+                  state = Format("window moved {0} {1}", moved.x, moved.y);
+                  EXPECT_EQ(FeatureOf<TouchFeature>(*app.OfLogin()).LockedDragTried, tried);
+                  if (glm::length(moved) < 30) return false;
+                  app.App.Commands.Run(Command::ToggleWindow, 0);
                   return true;
               })
         .Then("the attack button is dragged to a new place",

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@
 #include "Platform/Settings.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
-#include "TouchScreen.h"
+#include "TouchRoadKit.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Touch/ZqTouchControls.h"
@@ -70,15 +71,6 @@ Vec2 ButtonPx(ZqGameApp& app, std::string_view id) {
     return view.Buttons()[size_t(view.IndexOf(id))].At * view.Ppm();
 }
 
-/// The first window handle of the HUD that can be dragged, shown on the screen.
-Element* DragHandle(Element& at) {
-    if (!at.IsActive()) return nullptr;
-    if (at.Get<ZqUiDrag>() && !at.ScreenRect().IsEmpty()) return &at;
-    for (size_t i = 0; i < at.ChildCount(); ++i)
-        if (Element* found = DragHandle(at.Child(i))) return found;
-    return nullptr;
-}
-
 /// The first learned and usable attack skill that has a cooldown, so that its sweep shows.
 const SfDef* StrikeSkill(const Step3Model& step3, const CombatModel& combat) {
     for (int index = 0; index < 48; ++index) {
@@ -108,8 +100,6 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
     uint32_t monster = 0;
     std::string spawned;
     double heldSince = 0;
-    Vec2 handleAt{0};
-    Element* handle = nullptr;
     double spawnedAt = -10;
     // The monster of the road while it lives; a dead or missing one is replaced in front of the camera.
     const auto LivingMonster = [&](ZqGameApp& app) -> EntityRef {
@@ -357,25 +347,14 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                   if (frame == 4) Fingers().ReleaseKey(Key::Back);
                   return frame > 4 && !windows->InventoryVisible();
               })
-        .Then("a window cannot be dragged outside the layout editor", [&, frame = 0](ZqGameApp& app) mutable {
-            ZqWindows* windows = FeatureOf<PlayWindows>(*app.OfLogin()).EnsureWindows();
-            ++frame;
-            if (frame == 1) {
-                if (!windows->InventoryVisible()) app.App.Commands.Run(Command::ToggleWindow, 0);
-                return false;
-            }
-            if (frame == 2) {
-                handle = DragHandle(*app.Hud->Root());
-                if (!handle) return frame = 1, false;
-                handleAt = handle->ScreenRect().Center();
-                Fingers().MoveMouse(handleAt);
-            }
-            if (frame == 3) Fingers().PressMouse(0);
-            if (frame >= 4 && frame <= 10) Fingers().MoveMouse(handleAt + Vec2(float(frame) * 12, -float(frame) * 6));
-            if (frame == 11) Fingers().ReleaseMouse(0);
-            if (frame < 13) return false;
-            state = Format("tries {0}", Touch(app).LockedDragTried);
-            return Touch(app).LockedDragTried > 0 && handle && handle->ScreenRect().Center() == handleAt &&
+        .Then("a window cannot be dragged outside the layout editor", [&, bag = BagDrag()](ZqGameApp& app) mutable {
+            if (!bag.Step(app, {12, -6})) return false;
+            // The refusal tells once how to unlock the interface.
+            const std::deque<std::string>& log = app.Login()->Combat.System;
+            const auto hints = std::ranges::count_if(
+                log, [](const std::string& line) { return line.find("Customize interface") != std::string::npos; });
+            state = Format("tries {0}, hints {1}", Touch(app).LockedDragTried, hints);
+            return Touch(app).LockedDragTried > 0 && hints == 1 && bag.Handle->ScreenRect().Center() == bag.At &&
                    ZqUiDrag::Locked;
         });
     EXPECT_EQ(road.Play(), "") << state << "\n" << road.Log.Text();
