@@ -92,6 +92,25 @@ def item_args(run: Run) -> list[str]:
             "-zqPassword", "item-pw", "-zqChar", "ItemQa"]
 
 
+ARMOUR_WEARER = "ArmourQa"
+ARMOUR_OBSERVER = "ArmourEye"
+
+
+def armour_args(run: Run, account: str, name: str) -> list[str]:
+    return ["-zqArmorQa", str(run.out), "-zqArmorQaAdmin", str(run.admin_port), "-zqArmorQaMeet", str(run.out / "meet"),
+            "-zqAccount", account, "-zqPassword", "armour-pw", "-zqChar", name]
+
+
+def armour_wearer_args(run: Run) -> list[str]:
+    return armour_args(run, "armourqa", ARMOUR_WEARER)
+
+
+def armour_observer_args(run: Run) -> list[str]:
+    # The short form watches for five minutes; the wearer's end, when it comes first, ends the watch sooner.
+    return [*armour_args(run, "armoureye", ARMOUR_OBSERVER), "-zqArmorQaRole", "observer", "-zqArmorQaWatch",
+            ARMOUR_WEARER, "-zqArmorQaMinutes", "12" if run.long else "5"]
+
+
 def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
@@ -127,6 +146,15 @@ TOURS = {
             size="1024x640",
             server_args=["--stack-cap", "99"],
             logs=["itemqa_ItemQa.log"],
+        ),
+        Tour(
+            name="armour",
+            clients=[Client("wearer", armour_wearer_args, picture=True),
+                     Client("observer", armour_observer_args, picture=True)],
+            timeout=540,
+            # At 800x600 the open inventory covers the hot bar's tenth slot, which the hot-bar step drags onto.
+            size="1024x640",
+            logs=[f"armorqa_{ARMOUR_WEARER}.log", f"armorqa_{ARMOUR_OBSERVER}.log"],
         ),
         Tour(
             name="keys",

@@ -6,6 +6,7 @@
 #include "App/Play/KeyCheckRun.h"
 #include "Engine/Core/Engine.h"
 #include "Platform/Launch.h"
+#include "Tours/Armour/ZqArmorQa.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
@@ -18,13 +19,16 @@ namespace {
 struct RunTours {
     std::unique_ptr<ZqLobbyTour> Lobby;
     std::unique_ptr<ZqItemQa> Items;
+    std::unique_ptr<ZqArmorQa> Armour;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
             Lobby = std::make_unique<ZqLobbyTour>(app, app.App.Config.LobbyShots, arguments);
         if (TourHarness::Arg(arguments, ZqItemQa::Option)) Items = std::make_unique<ZqItemQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqArmorQa::Option)) Armour = std::make_unique<ZqArmorQa>(app, arguments);
     }
     void End() {
+        Armour.reset();
         Items.reset();
         Lobby.reset();
     }
