@@ -10,6 +10,7 @@ missing is a failure, never a pass.
 import argparse
 import concurrent.futures
 import dataclasses
+import json
 import os
 import re
 import shutil
@@ -52,6 +53,8 @@ class Tour:
     size: str = ""
     # A line that one of the logs must hold, or the tour did not reach its end (for tours that always exit 0).
     ending: str = ""
+    # Checks judged by the runner from what the tour wrote, as (name, passed).
+    judge: Callable[["Run"], list[tuple[str, bool]]] = lambda run: []
 
 
 @dataclasses.dataclass
@@ -111,6 +114,32 @@ def armour_observer_args(run: Run) -> list[str]:
             ARMOUR_WEARER, "-zqArmorQaMinutes", "12" if run.long else "5"]
 
 
+def load_bench_args(run: Run) -> list[str]:
+    # The short form leaves the portal trips out; the long one takes them, with the fight between.
+    field = ["-zqLoadFight"] if run.long else ["-zqLoadNoPortal"]
+    return ["-zqAuto", "-zqAccount", "loadbench", "-zqPassword", "bench-pw", "-zqChar", "LoadBench",
+            "-zqLoadBench", str(run.out), "-zqLoadShop", *field]
+
+
+def load_bench_judge(run: Run) -> list[tuple[str, bool]]:
+    """The bench measures and checks nothing: its run counts when its one line holds every time it must."""
+    lines = read_lines(run.out / "loadbench.jsonl")
+    if len(lines) != 1:
+        return [("one result line", False)]
+    try:
+        result = json.loads(lines[0])
+    except json.JSONDecodeError:
+        return [("one result line", False)]
+    wanted = ["start_to_login_s", "process_to_login_s", "login_to_select_s", "enter_to_visible_s",
+              "enter_to_complete_s", "first30_frames", "shop_ok"]
+    if run.long:
+        wanted += ["portal_out_visible_s", "portal_out_complete_s", "portal_back_visible_s", "portal_back_complete_s"]
+    checks = [(f"bench {name}", isinstance(result.get(name), (int, float)) and result[name] >= 0) for name in wanted]
+    checks.append(("bench shop_ok is 1", result.get("shop_ok") == 1))
+    checks.append(("bench no failed login", "login_retries" not in result))
+    return checks
+
+
 def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
@@ -155,6 +184,13 @@ TOURS = {
             # At 800x600 the open inventory covers the hot bar's tenth slot, which the hot-bar step drags onto.
             size="1024x640",
             logs=[f"armorqa_{ARMOUR_WEARER}.log", f"armorqa_{ARMOUR_OBSERVER}.log"],
+        ),
+        Tour(
+            name="loadbench",
+            clients=[Client("main", load_bench_args, picture=True)],
+            timeout=300,
+            long_timeout=900,
+            judge=load_bench_judge,
         ),
         Tour(
             name="keys",
@@ -293,6 +329,11 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
         else:
             verdict.failed += 1
             verdict.problems.append(f"FAIL {name}: {path.name} missing")
+    for name, ok in tour.judge(run):
+        verdict.passed += ok
+        verdict.failed += not ok
+        if not ok:
+            verdict.problems.append(f"FAIL {name}")
     for log in tour.logs:
         checks = read_checks(out / log)
         if not checks:
