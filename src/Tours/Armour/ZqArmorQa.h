@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Handle.h"
 #include "Base/Task.h"
 #include "Game/Character/ItemBag.h"
 #include "Tours/Harness/TourHarness.h"
@@ -15,7 +16,9 @@
 
 namespace zq {
 
+class CharacterView;
 class Node;
+class ThirdPersonCamera;
 class ZqGameApp;
 class ZqWindows;
 class ZqWorldView;
@@ -106,6 +109,9 @@ private:
     Task<> AvatarDressed(double seconds);
     void CheckAvatar(const std::string& name);
     Task<> FrontShots(std::string name);
+    /// The front and the back picture of a model facing so: the back one a little higher and farther when asked.
+    Task<> Around(Handle<ThirdPersonCamera> camera, float facing, std::string front, std::string back, bool backCloser);
+    static float FacingOf(const CharacterView& view);
     void CloseDialogs();
     void CloseAll();
     Task<> Give(std::string code, int count);

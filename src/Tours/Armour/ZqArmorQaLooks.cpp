@@ -71,26 +71,35 @@ Task<> ZqArmorQa::FrontShots(std::string name) {
     const bool input = camera->ReadInput;
     camera->ReadInput = false;
     CloseDialogs();
-    const Handle<CharacterRig> rig = avatar->Rig();
-    const float facing = FacingOf(rig ? rig->GetNode() : avatar->GetNode());
-    camera->SetYaw(facing + 200);
-    camera->SetPitch(10);
-    camera->SetDistance(3.2f);
-    co_await Tour.Wait(0.8);
-    co_await Snap(name + "_front");
-    if (camera) {
-        camera->SetYaw(facing + 20);
-        camera->SetPitch(12);
-        camera->SetDistance(3.4f);
-    }
-    co_await Tour.Wait(0.8);
-    co_await Snap(name + "_back");
+    co_await Around(camera, FacingOf(*avatar), name + "_front", name + "_back", true);
     if (camera) {
         camera->SetYaw(yaw);
         camera->SetPitch(pitch);
         camera->SetDistance(distance);
         camera->ReadInput = input;
     }
+}
+
+float ZqArmorQa::FacingOf(const CharacterView& view) {
+    const Handle<CharacterRig> rig = view.Rig();
+    return FacingOf(rig ? rig->GetNode() : view.GetNode());
+}
+
+Task<> ZqArmorQa::Around(Handle<ThirdPersonCamera> camera, float facing, std::string front, std::string back,
+                         bool backCloser) {
+    camera->SetYaw(facing + 200);
+    camera->SetPitch(10);
+    camera->SetDistance(3.2f);
+    co_await Tour.Wait(0.8);
+    co_await Snap(front);
+    if (!camera) co_return;
+    camera->SetYaw(facing + 20);
+    if (backCloser) {
+        camera->SetPitch(12);
+        camera->SetDistance(3.4f);
+    }
+    co_await Tour.Wait(0.8);
+    co_await Snap(back);
 }
 
 Task<> ZqArmorQa::Give(std::string code, int count) {

@@ -331,19 +331,11 @@ Task<> ZqArmorQa::Observe() {
             CloseDialogs();
             camera->ReadInput = false;
             camera->Target = NodeHandle(&view->GetNode());
-            const Handle<CharacterRig> aim = view->Rig();
-            const float facing = FacingOf(aim ? aim->GetNode() : view->GetNode());
-            camera->SetYaw(facing + 200);
-            camera->SetPitch(10);
-            camera->SetDistance(3.2f);
-            co_await Tour.Wait(0.8);
-            co_await Snap(Format("obs_{0:00}_{1}armour_front", shots, armour));
-            camera->SetYaw(facing + 20);
-            co_await Tour.Wait(0.8);
-            co_await Snap(Format("obs_{0:00}_{1}armour_back", shots, armour));
+            co_await Around(camera, FacingOf(*view), Format("obs_{0:00}_{1}armour_front", shots, armour),
+                            Format("obs_{0:00}_{1}armour_back", shots, armour), false);
             ++shots;
             const Handle<CharacterView> avatar = World().Avatar();
-            camera->Target = kept ? kept : avatar ? NodeHandle(&avatar->GetNode()) : NodeHandle();
+            if (camera) camera->Target = kept ? kept : avatar ? NodeHandle(&avatar->GetNode()) : NodeHandle();
         }
         co_await Tour.Wait(1);
     }
