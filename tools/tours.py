@@ -31,6 +31,8 @@ class Client:
     exit_code: int = 0
     # Drawn off screen, for the tours that take pictures; else headless.
     picture: bool = False
+    # Run by `--long` only.
+    long_only: bool = False
 
 
 @dataclasses.dataclass
@@ -53,6 +55,8 @@ class Tour:
     size: str = ""
     # A line that one of the logs must hold, or the tour did not reach its end (for tours that always exit 0).
     ending: str = ""
+    # Logs read as the ones above, by `--long` only.
+    long_logs: list[str] = dataclasses.field(default_factory=list)
     # Checks judged by the runner from what the tour wrote, as (name, passed).
     judge: Callable[["Run"], list[tuple[str, bool]]] = lambda run: []
 
@@ -140,6 +144,13 @@ def load_bench_judge(run: Run) -> list[tuple[str, bool]]:
     return checks
 
 
+def armour_look_args(run: Run) -> list[str]:
+    # The wearer's own character, once the wearer has left it; its log and pictures in a folder of their own.
+    args = armour_args(run, "armourqa", ARMOUR_WEARER)
+    args[1] = str(run.out / "look")
+    return [*args, "-zqArmorQaRole", "look"]
+
+
 def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
@@ -179,11 +190,13 @@ TOURS = {
         Tour(
             name="armour",
             clients=[Client("wearer", armour_wearer_args, picture=True),
-                     Client("observer", armour_observer_args, picture=True)],
+                     Client("observer", armour_observer_args, picture=True),
+                     Client("look", armour_look_args, picture=True, long_only=True)],
             timeout=540,
             # At 800x600 the open inventory covers the hot bar's tenth slot, which the hot-bar step drags onto.
             size="1024x640",
             logs=[f"armorqa_{ARMOUR_WEARER}.log", f"armorqa_{ARMOUR_OBSERVER}.log"],
+            long_logs=[f"look/armorqa_{ARMOUR_WEARER}.log"],
         ),
         Tour(
             name="loadbench",
@@ -306,7 +319,8 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
     clients: list[tuple[Client, subprocess.Popen]] = []
     try:
         server = start_server(bin_dir, run)
-        clients = [(client, start_client(bin_dir, run, client, threads)) for client in tour.clients]
+        clients = [(client, start_client(bin_dir, run, client, threads)) for client in tour.clients
+                   if long or not client.long_only]
         deadline = began + (tour.long_timeout if long else tour.timeout)
         for client, process in clients:
             try:
@@ -334,7 +348,7 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
         verdict.failed += not ok
         if not ok:
             verdict.problems.append(f"FAIL {name}")
-    for log in tour.logs:
+    for log in tour.logs + (tour.long_logs if long else []):
         checks = read_checks(out / log)
         if not checks:
             verdict.problems.append(f"{log}: no checks")

@@ -170,6 +170,8 @@ Task<> ZqArmorQa::Run() {
                       mode >= 0 && mode < 3 ? modes[mode] : "?", ZqCharacterPbr::Enabled() ? "True" : "False"));
     Tour.DisableRealInput();
 
+    // The look role of a run with a wearer plays the wearer's character once the wearer has left it.
+    if (Opt.Role == Role::Look && !Opt.Meet.empty()) co_await Tour.Until([this] { return Told(WearerDone); }, 600);
     co_await Tour.Step("enter", [this] { return Enter(Opt.Role == Role::Look); });
     if (InWorld()) {
         switch (Opt.Role) {
@@ -191,7 +193,6 @@ Task<> ZqArmorQa::Run() {
                 break;
         }
     }
-    if (Opt.Role == Role::Wearer) Tell(WearerDone);
     Tour.Write(Format("=== totals: {0} passed, {1} failed", Tour.Log.Passed(), Tour.Log.Failed()));
     Tour.RestoreInput();
     try {
@@ -199,6 +200,8 @@ Task<> ZqArmorQa::Run() {
     } catch (const std::exception&) {
     }
     co_await Tour.Wait(3);
+    // Said once the character has left the world, so that the look role may take it.
+    if (Opt.Role == Role::Wearer) Tell(WearerDone);
     if (_app.App.Quit) _app.App.Quit(Tour.Log.Failed() > 0 ? 1 : 0);
 }
 
