@@ -10,6 +10,7 @@ missing is a failure, never a pass.
 import argparse
 import concurrent.futures
 import dataclasses
+import json
 import os
 import re
 import shutil
@@ -30,6 +31,8 @@ class Client:
     exit_code: int = 0
     # Drawn off screen, for the tours that take pictures; else headless.
     picture: bool = False
+    # Run by `--long` only.
+    long_only: bool = False
 
 
 @dataclasses.dataclass
@@ -52,6 +55,10 @@ class Tour:
     size: str = ""
     # A line that one of the logs must hold, or the tour did not reach its end (for tours that always exit 0).
     ending: str = ""
+    # Logs read as the ones above, by `--long` only.
+    long_logs: list[str] = dataclasses.field(default_factory=list)
+    # Checks judged by the runner from what the tour wrote, as (name, passed).
+    judge: Callable[["Run"], list[tuple[str, bool]]] = lambda run: []
 
 
 @dataclasses.dataclass
@@ -92,6 +99,58 @@ def item_args(run: Run) -> list[str]:
             "-zqPassword", "item-pw", "-zqChar", "ItemQa"]
 
 
+ARMOUR_WEARER = "ArmourQa"
+ARMOUR_OBSERVER = "ArmourEye"
+
+
+def armour_args(run: Run, account: str, name: str) -> list[str]:
+    return ["-zqArmorQa", str(run.out), "-zqArmorQaAdmin", str(run.admin_port), "-zqArmorQaMeet", str(run.out / "meet"),
+            "-zqAccount", account, "-zqPassword", "armour-pw", "-zqChar", name]
+
+
+def armour_wearer_args(run: Run) -> list[str]:
+    return armour_args(run, "armourqa", ARMOUR_WEARER)
+
+
+def armour_observer_args(run: Run) -> list[str]:
+    # The short form watches for five minutes; the wearer's end, when it comes first, ends the watch sooner.
+    return [*armour_args(run, "armoureye", ARMOUR_OBSERVER), "-zqArmorQaRole", "observer", "-zqArmorQaWatch",
+            ARMOUR_WEARER, "-zqArmorQaMinutes", "12" if run.long else "5"]
+
+
+def load_bench_args(run: Run) -> list[str]:
+    # The short form leaves the portal trips out; the long one takes them, with the fight between.
+    field = ["-zqLoadFight"] if run.long else ["-zqLoadNoPortal"]
+    return ["-zqAuto", "-zqAccount", "loadbench", "-zqPassword", "bench-pw", "-zqChar", "LoadBench",
+            "-zqLoadBench", str(run.out), "-zqLoadShop", *field]
+
+
+def load_bench_judge(run: Run) -> list[tuple[str, bool]]:
+    """The bench measures and checks nothing: its run counts when its one line holds every time it must."""
+    lines = read_lines(run.out / "loadbench.jsonl")
+    if len(lines) != 1:
+        return [("one result line", False)]
+    try:
+        result = json.loads(lines[0])
+    except json.JSONDecodeError:
+        return [("one result line", False)]
+    wanted = ["start_to_login_s", "process_to_login_s", "login_to_select_s", "enter_to_visible_s",
+              "enter_to_complete_s", "first30_frames", "shop_ok"]
+    if run.long:
+        wanted += ["portal_out_visible_s", "portal_out_complete_s", "portal_back_visible_s", "portal_back_complete_s"]
+    checks = [(f"bench {name}", isinstance(result.get(name), (int, float)) and result[name] >= 0) for name in wanted]
+    checks.append(("bench shop_ok is 1", result.get("shop_ok") == 1))
+    checks.append(("bench no failed login", "login_retries" not in result))
+    return checks
+
+
+def armour_look_args(run: Run) -> list[str]:
+    # The wearer's own character, once the wearer has left it; its log and pictures in a folder of their own.
+    args = armour_args(run, "armourqa", ARMOUR_WEARER)
+    args[1] = str(run.out / "look")
+    return [*args, "-zqArmorQaRole", "look"]
+
+
 def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
@@ -127,6 +186,24 @@ TOURS = {
             size="1024x640",
             server_args=["--stack-cap", "99"],
             logs=["itemqa_ItemQa.log"],
+        ),
+        Tour(
+            name="armour",
+            clients=[Client("wearer", armour_wearer_args, picture=True),
+                     Client("observer", armour_observer_args, picture=True),
+                     Client("look", armour_look_args, picture=True, long_only=True)],
+            timeout=540,
+            # At 800x600 the open inventory covers the hot bar's tenth slot, which the hot-bar step drags onto.
+            size="1024x640",
+            logs=[f"armorqa_{ARMOUR_WEARER}.log", f"armorqa_{ARMOUR_OBSERVER}.log"],
+            long_logs=[f"look/armorqa_{ARMOUR_WEARER}.log"],
+        ),
+        Tour(
+            name="loadbench",
+            clients=[Client("main", load_bench_args, picture=True)],
+            timeout=300,
+            long_timeout=900,
+            judge=load_bench_judge,
         ),
         Tour(
             name="keys",
@@ -242,7 +319,8 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
     clients: list[tuple[Client, subprocess.Popen]] = []
     try:
         server = start_server(bin_dir, run)
-        clients = [(client, start_client(bin_dir, run, client, threads)) for client in tour.clients]
+        clients = [(client, start_client(bin_dir, run, client, threads)) for client in tour.clients
+                   if long or not client.long_only]
         deadline = began + (tour.long_timeout if long else tour.timeout)
         for client, process in clients:
             try:
@@ -265,7 +343,12 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
         else:
             verdict.failed += 1
             verdict.problems.append(f"FAIL {name}: {path.name} missing")
-    for log in tour.logs:
+    for name, ok in tour.judge(run):
+        verdict.passed += ok
+        verdict.failed += not ok
+        if not ok:
+            verdict.problems.append(f"FAIL {name}")
+    for log in tour.logs + (tour.long_logs if long else []):
         checks = read_checks(out / log)
         if not checks:
             verdict.problems.append(f"{log}: no checks")

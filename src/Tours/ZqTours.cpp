@@ -6,6 +6,8 @@
 #include "App/Play/KeyCheckRun.h"
 #include "Engine/Core/Engine.h"
 #include "Platform/Launch.h"
+#include "Tours/Armour/ZqArmorQa.h"
+#include "Tours/Bench/ZqLoadBench.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
@@ -18,13 +20,19 @@ namespace {
 struct RunTours {
     std::unique_ptr<ZqLobbyTour> Lobby;
     std::unique_ptr<ZqItemQa> Items;
+    std::unique_ptr<ZqArmorQa> Armour;
+    std::unique_ptr<ZqLoadBench> Load;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
             Lobby = std::make_unique<ZqLobbyTour>(app, app.App.Config.LobbyShots, arguments);
         if (TourHarness::Arg(arguments, ZqItemQa::Option)) Items = std::make_unique<ZqItemQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqArmorQa::Option)) Armour = std::make_unique<ZqArmorQa>(app, arguments);
+        if (ZqLoadBench::Current().Dir) Load = std::make_unique<ZqLoadBench>(app, ZqLoadBench::Current());
     }
     void End() {
+        Load.reset();
+        Armour.reset();
         Items.reset();
         Lobby.reset();
     }
@@ -35,6 +43,7 @@ struct RunTours {
 ClientHooks TourHooks() {
     auto tours = std::make_shared<RunTours>();
     ClientHooks hooks;
+    hooks.LogFilePath = [] { return ZqLoadBench::LogPathFromArgs(Launch::Current().Arguments).value_or(Path()); };
     hooks.Started = [tours](ZqGameApp& app) {
         const std::vector<std::string>& arguments = Launch::Current().Arguments;
         if (Engine::Exists()) ZqPhysicsBench::StartUp(Engine::Current().GetScene(), arguments);
@@ -46,6 +55,8 @@ ClientHooks TourHooks() {
             tours->End();
             return;
         }
+        // The load-time bench measures the automatic login, which plays only against the local stack.
+        if (ZqLoadBench::Current().Dir && !TourHarness::Loopback(app->App.Config.Host)) app->App.Config.Auto = false;
         // Before start-up ends, where the controller looks for the keyboard-shortcut check's option.
         app->KeyCheck.Check = [app](std::string folder) { return RunKeyCheck(app, std::move(folder)); };
     };

@@ -100,7 +100,7 @@ int RunClient(const ClientHooks& hooks) {
                    Join(places, " and ")));
         return 2;
     }
-    VantorNetLog fileLog(NetLogLevel::Info);
+    VantorNetLog fileLog(NetLogLevel::Info, hooks.LogFilePath ? hooks.LogFilePath() : Path());
     TeeLog log(fileLog, hooks.ExtraLog);
     // The language is chosen once, before the first screen: the command line, the saved choice, the environment,
     // then the device's language. The texts that did not fit are written out when the client ends.

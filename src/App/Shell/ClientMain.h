@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Base/NetLog.h"
+#include "Platform/Files.h"
 
 namespace zq {
 
@@ -18,6 +19,8 @@ struct ClientHooks {
     std::function<void(ZqGameApp&)> EachFrame;
     /// Once, when the engine starts the application, right after the controller's own start.
     std::function<void(ZqGameApp&)> Started;
+    /// The file that the game's log is written to, when the run asks for one; an empty path writes none.
+    std::function<Path()> LogFilePath;
 };
 
 /// The whole run of the client: the launch, the configuration, the engine and the controller, and the exit code.

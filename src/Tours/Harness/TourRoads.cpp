@@ -106,7 +106,11 @@ Task<bool> TourRoads::Enter(Who who) {
     }
     if (!slot) co_return tour.Check("enter world", false, "the character was not made");
     tour.Lobby().SelectSlot(*slot);
-    co_await tour.Wait(1);
+    if (who.Selected) {
+        co_await who.Selected(*slot);
+    } else {
+        co_await tour.Wait(1);
+    }
     tour.Lobby().ClickEnter();
     const auto inWorld = [&tour] {
         return tour.Session().State == SessionState::InWorld && tour.Game().MapReady() &&

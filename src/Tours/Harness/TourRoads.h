@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,8 @@ public:
         /// Empty: the start class of the race-sex.
         std::string Class;
         uint32_t Shape = 0;
+        /// Runs once the character's slot is selected, before the entry; without it the entry waits a second.
+        std::function<Task<>(int slot)> Selected;
     };
 
     explicit TourRoads(TourHarness& tour) : _tour(tour) {}

@@ -44,6 +44,8 @@ Task<> ZqKeyCheck::CharInfoCheck() {
     window->SetInfoSection(0, false);
     window->SetInfoSection(1, false);
     window->SetInfoSection(2, true);
+    // The ability rows from the first one on.
+    window->ScrollInfo(1);
     co_await Frames(3);
     co_await Shot("keys_charinfo_ability.png");
     window->SetInfoSection(2, false);
@@ -75,6 +77,7 @@ Task<> ZqKeyCheck::CharInfoCheck() {
     }
     Check("character info: ability rows = the server's mastery points (level / limit / progress rules)",
           st.CumLoaded && all);
+    window->ScrollInfo(1);
     co_await Press(Key::C);
 }
 

@@ -22,6 +22,12 @@ constexpr std::array WornParts{Upper, Lower, Gloves, Shoes, Helmet};
 constexpr std::array LookParts{Upper, Lower, Gloves, Shoes, Helmet, Face};
 constexpr int ItemsPerBody = 16;
 constexpr int ArmourItem = 80;
+/// The armour items of the sample game: the warden's set and the three race sets after it, each worn as the
+/// armour model of the wearer's body.
+constexpr int ArmourItems = 4;
+/// The shields and cloaks: the common one, then the race sets'.
+constexpr int ShieldItems = 3;
+constexpr int CloakItems = 4;
 
 std::string_view NameOf(Part part) {
     return PartNames.at(static_cast<std::size_t>(part));
@@ -81,8 +87,8 @@ void WriteBody(Workshop& shop, const Body& body) {
 /// One part's files by item index; an empty one leaves the index free.
 std::vector<std::string> FilesOf(Part part) {
     switch (part) {
-        case Shield: return {ShieldPath};
-        case Cloak: return {ArmourPath(Bodies[0], Cloak)};
+        case Shield: return std::vector<std::string>(ShieldItems, ShieldPath);
+        case Cloak: return std::vector<std::string>(CloakItems, ArmourPath(Bodies[0], Cloak));
         case SiegeKit: return {SiegeKitPath()};
         default: break;
     }
@@ -97,7 +103,7 @@ std::vector<std::string> FilesOf(Part part) {
         }
     }
     if (part != Face) {
-        files.push_back(ArmourPath(Bodies[0], part));
+        files.insert(files.end(), ArmourItems, ArmourPath(Bodies[0], part));
     }
     return files;
 }
@@ -126,8 +132,10 @@ Json ItemFile() {
     Json files = Json::Array();
     for (const Body& body : Bodies) {
         for (const Part part : WornParts) {
-            ids.Add(ModelNumber(part, body.RaceSex, ArmourItem));
-            files.Add(ArmourPath(body, part));
+            for (int item = ArmourItem; item < ArmourItem + ArmourItems; ++item) {
+                ids.Add(ModelNumber(part, body.RaceSex, item));
+                files.Add(ArmourPath(body, part));
+            }
         }
     }
     return Json::Object({{"parts", parts}, {"meshes", Json::Object({{"id", ids}, {"glb", files}})}});
