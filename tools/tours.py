@@ -150,6 +150,8 @@ def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1) -> Callable[[R
         if not run.long and relogs >= 0 and relogged < relogs:
             problems.append(f"totals: {relogged} relogs, fewer than {relogs}")
         problems += steady_growth(run.out / f"objects_{tag}.log")
+        if not any(" TOTAL all: " in line for line in read_lines(run.out / f"frames_{tag}.log")):
+            problems.append(f"frames_{tag}.log: no totals")
         return passed + (0 if problems else 1), problems
     return judge
 
