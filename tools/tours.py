@@ -59,6 +59,8 @@ class Tour:
     long_logs: list[str] = dataclasses.field(default_factory=list)
     # Checks judged by the runner from what the tour wrote, as (name, passed).
     judge: Callable[["Run"], list[tuple[str, bool]]] = lambda run: []
+    # Judges the run from its files, for tours whose lines are not checks: the checks passed and the problems found.
+    assess: Callable[["Run"], tuple[int, list[str]]] = lambda run: (0, [])
 
 
 @dataclasses.dataclass
@@ -87,6 +89,87 @@ LANGUAGE_SHOTS = [
 CHECK_SHOTS = [
     "lobby_select", "lobby_attribute", "lobby_create", "lobby_create_low", "lobby_create_side", "lobby_create_front",
 ]
+
+
+SOAK_TOTALS = re.compile(
+    r"--- totals: cycles (\d+) kills (\d+) loots (\d+) portals (\d+) \(failed (\d+)\) relogs (\d+) \(failed (\d+)\) "
+    r"enter failures (\d+) enter times (.*)$")
+SOAK_LINE = re.compile(r"^\S+ \[[^\]]*\] (.*)$")
+
+
+def soak_args(mode: str, short: list[str], fixed: list[str]) -> Callable[[Run], list[str]]:
+    def args(run: Run) -> list[str]:
+        name = mode
+        return ["-zqSoak", str(run.out), "-zqSoakTag", name, "-zqSoakMode", mode, "-zqSoakAdmin", str(run.admin_port),
+                "-zqAccount", f"soak{name}", "-zqPassword", "soak-pw", "-zqChar", f"Soak{name.capitalize()}",
+                "-zqFrameLog", str(run.out / f"frames_{name}.log"),
+                # The sample game's staff and force items.
+                "-zqSoakStaff", "iwstf01", "-zqSoakForce", "ifflm01", "-zqSoakSupport", "ifhel01", *fixed,
+                *([] if run.long else short)]
+    return args
+
+
+def steady_growth(objects: Path) -> list[str]:
+    """Keys that grew in every census after the first one in the world, at least three in a row: a leak."""
+    censuses: list[dict[str, int]] = []
+    for line in read_lines(objects):
+        if line.startswith("=== census "):
+            censuses.append({})
+        elif line.startswith("GROW +") and censuses:
+            amount, key = line[len("GROW +"):].split(" ", 1)
+            censuses[-1][key] = int(amount)
+    keys = {key for census in censuses for key in census}
+    steady = []
+    for key in sorted(keys):
+        run, best, last = 0, 0, 0
+        for census in censuses:
+            grown = census.get(key, 0)
+            run = run + 1 if grown > last else 0
+            best, last = max(best, run), grown
+        if best >= 3:
+            steady.append(f"steady GROW of {key}")
+    return steady
+
+
+def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1) -> Callable[[Run], tuple[int, list[str]]]:
+    """The soak always exits 0: its log says how it went."""
+    def judge(run: Run) -> tuple[int, list[str]]:
+        log = run.out / f"soak_{tag}.log"
+        lines = [match.group(1) for line in read_lines(log) if (match := SOAK_LINE.match(line))]
+        problems, passed = [], 0
+        for text in lines:
+            if text.startswith(("FAIL", "ERR1")) or "STEP EXCEPTION" in text:
+                problems.append(text[:200])
+            elif text.startswith("QA ") and (text.endswith("-> FAIL") or ": FAIL " in text):
+                problems.append(text[:200])
+            elif text.startswith("QA ") and text.endswith("-> PASS"):
+                passed += 1
+        totals = [match for text in lines if (match := SOAK_TOTALS.match(text))]
+        if not totals:
+            problems.append(f"{log.name}: no totals, so the soak did not reach its end")
+            return passed, problems
+        cycles, _, _, _, portal_fails, relogged, relog_fails, enter_fails = map(int, totals[-1].groups()[:8])
+        if portal_fails or relog_fails or enter_fails:
+            problems.append(f"totals: portals failed {portal_fails}, relogs failed {relog_fails}, "
+                            f"enter failures {enter_fails}")
+        if not run.long and cycles < least_cycles:
+            problems.append(f"totals: {cycles} cycles, fewer than {least_cycles}")
+        if not run.long and relogs >= 0 and relogged < relogs:
+            problems.append(f"totals: {relogged} relogs, fewer than {relogs}")
+        problems += steady_growth(run.out / f"objects_{tag}.log")
+        if not any(" TOTAL all: " in line for line in read_lines(run.out / f"frames_{tag}.log")):
+            problems.append(f"frames_{tag}.log: no totals")
+        return passed + (0 if problems else 1), problems
+    return judge
+
+
+def soak_tour(mode: str, short: list[str], timeout: int, long_timeout: int, least_cycles: int = 0,
+              relogs: int = -1, fixed: list[str] | None = None, shots: list[str] | None = None) -> Tour:
+    """`short` is the short form, left out by `--long`; `fixed` what the sample game needs in both; `shots` the
+    screenshots that the run must leave."""
+    return Tour(name=f"soak-{mode}", clients=[Client("main", soak_args(mode, short, fixed or []), picture=True)],
+                timeout=timeout, long_timeout=long_timeout, assess=soak_judge(mode, least_cycles, relogs),
+                files=lambda run: [(f"shot {shot}", run.out / f"qa_{mode}_{shot}.png") for shot in shots or []])
 
 
 def keys_args(run: Run) -> list[str]:
@@ -217,6 +300,19 @@ TOURS = {
             ending="done: ",
             long_only=True,
         ),
+        # The soak's short forms still run every step and check; `--long` runs its own defaults.
+        soak_tour("play", ["-zqSoakMinutes", "6", "-zqSoakDump", "60"], 600, 4200, least_cycles=5),
+        soak_tour("normal", ["-zqSoakMinutes", "3"], 420, 4200, least_cycles=1),
+        soak_tour("relog", ["-zqSoakCount", "2"], 420, 3600, relogs=2),
+        # The slope lies on the Rivo home map.
+        soak_tour("slope", ["-zqSoakCount", "1"], 300, 1200, fixed=["-zqSoakRace", "2"]),
+        soak_tour("idle", ["-zqSoakMinutes", "1"], 300, 4200),
+        # The sample game's one attack force is of the master tier, which its server does not open, so no test
+        # character can cast it: a Davadezi, who has no forces, runs the melee stages and skips the force stage.
+        soak_tour("combat", [], 420, 600, fixed=["-zqSoakRace", "4", "-zqSoakShots", "2"],
+                  shots=[f"{burst}_{i:03}" for burst in ("melee", "revived") for i in range(2)]),
+        soak_tour("quit", [], 240, 240),
+        soak_tour("lobbyquit", [], 180, 180),
     ]
 }
 
@@ -348,6 +444,9 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
         verdict.failed += not ok
         if not ok:
             verdict.problems.append(f"FAIL {name}")
+    judged, problems = tour.assess(run)
+    verdict.passed += judged
+    verdict.problems += problems
     for log in tour.logs + (tour.long_logs if long else []):
         checks = read_checks(out / log)
         if not checks:

@@ -5,6 +5,9 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Play/KeyCheckRun.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/FrameLog.h"
+#include "Game/Services/AppVersion.h"
+#include "Net/Session/ZqSession.h"
 #include "Platform/Launch.h"
 #include "Tours/Armour/ZqArmorQa.h"
 #include "Tours/Bench/ZqLoadBench.h"
@@ -12,6 +15,7 @@
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
+#include "Tours/Soak/ZqSoak.h"
 
 namespace zq {
 namespace {
@@ -22,6 +26,9 @@ struct RunTours {
     std::unique_ptr<ZqItemQa> Items;
     std::unique_ptr<ZqArmorQa> Armour;
     std::unique_ptr<ZqLoadBench> Load;
+    std::unique_ptr<ZqSoak> Soak;
+    Subscription SoakFrames;
+    std::unique_ptr<FrameLog> Frames;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -31,6 +38,31 @@ struct RunTours {
         if (ZqLoadBench::Current().Dir) Load = std::make_unique<ZqLoadBench>(app, ZqLoadBench::Current());
     }
     void End() {
+        Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
+        if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
+            Soak = std::make_unique<ZqSoak>(app, std::move(*options));
+            if (engine) {
+                SoakFrames = engine->On(FramePhase::Update, [soak = Soak.get(), engine] {
+                    soak->Frame(engine->Time().UnscaledDelta * 1000);
+                });
+            }
+        }
+        Frames = FrameLog::FromArguments(
+            arguments, engine,
+            [&app] {
+                const ZqSession* session = app.Session();
+                if (!session) return FrameLogSession{};
+                return FrameLogSession{.Present = true,
+                                       .State = Format("{0}", session->State),
+                                       .InWorld = session->State == SessionState::InWorld,
+                                       .MapChanges = session->MapChanges};
+            },
+            std::string(AppVersion()));
+    }
+    void End() {
+        Frames.reset();
+        SoakFrames = {};
+        Soak.reset();
         Load.reset();
         Armour.reset();
         Items.reset();

@@ -6,6 +6,7 @@
 
 #include "Base/Format.h"
 #include "Base/Json.h"
+#include "Base/NamedSwitches.h"
 #include "Platform/Settings.h"
 
 namespace zq {
@@ -42,6 +43,16 @@ void ReadRefs(const Json& json, std::string_view key, std::vector<VoicePlayerRef
         refs.push_back({item.Int<uint32_t>("serial"), item.IsObject() ? item.Str("name") : std::string()});
     }
 }
+
+// Tools that do not link to voice chat find its switch by this name; saving tells voice chat through `Changed`.
+[[maybe_unused]] const bool SwitchOffered =
+    (NamedSwitches::Offer("ZqClient.Voice.VoiceSettings", {.Get = [] { return VoiceSettings::Current().enabled; },
+                                                           .Set =
+                                                               [](bool on) {
+                                                                   VoiceSettings::Current().enabled = on;
+                                                                   VoiceSettings::Current().Save();
+                                                               }}),
+     true);
 
 }  // namespace
 

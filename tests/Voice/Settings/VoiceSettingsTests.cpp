@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "Base/NamedSwitches.h"
 #include "Platform/Settings.h"
 #include "Voice/Settings/VoiceSettings.h"
 
@@ -102,6 +103,28 @@ TEST(VoiceSettings, KeepsTheNewestBlocksAndConsents) {
     settings.muted.push_back({9, "B"});
     settings.SetMuted(9, "", false);
     EXPECT_FALSE(settings.IsMuted(9));
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(VoiceSettings, OffersItsSwitchByNameToToolsThatDoNotLinkToIt) {
+    Stored stored;
+    EXPECT_FALSE(NamedSwitches::Find("ZqClient.Voice.Missing"));
+    const std::optional<NamedSwitches::Switch> voice = NamedSwitches::Find("ZqClient.Voice.VoiceSettings");
+    ASSERT_TRUE(voice);
+    EXPECT_FALSE(voice->Get());
+    int changes = 0;
+    const Subscription counted = VoiceSettings::Changed.Connect([&] { ++changes; });
+    voice->Set(true);
+    EXPECT_TRUE(voice->Get());
+    EXPECT_EQ(changes, 1) << "voice chat hears of the switch through its own changed settings";
+    EXPECT_TRUE(VoiceSettings::Load().enabled) << "and it is saved";
+    voice->Set(false);
+    EXPECT_FALSE(VoiceSettings::Load().enabled);
 }
 
 }  // namespace
