@@ -36,8 +36,6 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqItemQa::Option)) Items = std::make_unique<ZqItemQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqArmorQa::Option)) Armour = std::make_unique<ZqArmorQa>(app, arguments);
         if (ZqLoadBench::Current().Dir) Load = std::make_unique<ZqLoadBench>(app, ZqLoadBench::Current());
-    }
-    void End() {
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
