@@ -1,13 +1,17 @@
 #include "ReferencePass.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <GLES3/gl3.h>
 
 #include "Budget.h"
+#include "Support/Engine/TestEngine.h"
 
 namespace zq {
 namespace {
@@ -101,6 +105,25 @@ DrawCost BestDrawCost(const std::function<void()>& work, int runs) {
         best.CpuMs = std::min(best.CpuMs, ProcessCpuMs() - cpu);
     }
     return best;
+}
+
+double RunReferenceMs(Vec2i size) {
+    static std::map<std::pair<int, int>, double> best;
+    double measured = 0;
+    {
+        // The renderer's state stays out of it, and it stays out of the renderer's.
+        OffscreenEngine context(size);
+        measured = ReferencePass(size).WallMs;
+    }
+    const auto [at, first] = best.try_emplace({size.x, size.y}, measured);
+    if (first) {
+        std::printf(
+            "reference pass: wall time of one full-screen pass at %dx%d that fetches one texel a pixel, best of "
+            "7 runs of %d passes, %.3f ms\n",
+            size.x, size.y, PassesPerRun, measured);
+    }
+    at->second = std::min(at->second, measured);
+    return at->second;
 }
 
 }  // namespace zq
