@@ -16,7 +16,9 @@
 namespace zq {
 namespace {
 
-constexpr int PassesPerRun = 8;
+// A run about as long as one of the frame runs that the rows divide by it, so that a busy machine stretches both
+// alike: a short run finds a quiet moment far more often than a long one.
+constexpr int PassesPerRun = 256;
 
 GLuint Compile(GLenum stage, const char* text) {
     const GLuint shader = glCreateShader(stage);
