@@ -14,23 +14,17 @@ namespace {
 
 constexpr Vec2i Size{1280, 720};
 
-DrawCost Reference() {
-    // A context of its own, whose state the renderer never sees.
-    OffscreenEngine context(Size);
-    return ReferencePass(Size);
-}
-
-/// The frame with a change against the frame without it. Each is measured three times, in turn, and the best of each
-/// kept, so that a busy moment of the machine falls on both or on neither. In processor time, which the other work
-/// of a shared machine stretches far less than the wall clock: the rasteriser's threads wait without spinning.
-double ExtraCpuMs(HomeView& view, const std::function<void(bool)>& with) {
+/// The frame with a change against the frame without it, on the wall clock as the reference pass and the town's
+/// frames are. Each is measured several times, in turn, and the best of each kept, so that a busy moment of the
+/// machine falls on both or on neither.
+double ExtraMs(HomeView& view, const std::function<void(bool)>& with) {
     double on = 1e18;
     double off = 1e18;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 4; ++round) {
         with(true);
-        on = std::min(on, view.FrameCost().CpuMs);
+        on = std::min(on, view.FrameCost().WallMs);
         with(false);
-        off = std::min(off, view.FrameCost().CpuMs);
+        off = std::min(off, view.FrameCost().WallMs);
     }
     return on - off;
 }
@@ -38,10 +32,9 @@ double ExtraCpuMs(HomeView& view, const std::function<void(bool)>& with) {
 }  // namespace
 
 ZQ_BUDGET("post") {
-    const double reference = Reference().CpuMs;
+    const double reference = RunReferenceMs(Size);
     const auto row = [&](std::string_view name, double ms, double passes) {
-        report.AtMostTimes(Format("post: {0}, home map at 1280x720, processor time", name), ms, reference, passes,
-                           "ms");
+        report.AtMostTimes(Format("post: {0}, home map at 1280x720", name), ms, reference, passes, "ms");
     };
     // The options as a player has them; each row changes one thing of them, and the map's look follows as in play.
     const auto options = [](const std::function<void(EnvOptions&)>& change) {
@@ -51,17 +44,16 @@ ZQ_BUDGET("post") {
     };
     {
         HomeView view(GraphicsPreset::High);
-        row("SMAA", ExtraCpuMs(view, [&](bool on) { options([&](EnvOptions& o) { o.antiAliasing = on ? 0 : 2; }); }),
-            3);
+        row("SMAA", ExtraMs(view, [&](bool on) { options([&](EnvOptions& o) { o.antiAliasing = on ? 0 : 2; }); }), 3);
         options([](EnvOptions& o) { o.antiAliasing = 2; });
         row("ambient occlusion",
-            ExtraCpuMs(view,
-                       [&](bool on) {
-                           options([&](EnvOptions& o) {
-                               o.antiAliasing = 2;
-                               o.ssao = on;
-                           });
-                       }),
+            ExtraMs(view,
+                    [&](bool on) {
+                        options([&](EnvOptions& o) {
+                            o.antiAliasing = 2;
+                            o.ssao = on;
+                        });
+                    }),
             3);
         options([](EnvOptions& o) {
             o.antiAliasing = 2;
@@ -71,8 +63,8 @@ ZQ_BUDGET("post") {
         const Handle<PostVolume> noBloom = view.Engine.GetScene().Create("no bloom")->Add<PostVolume>();
         noBloom->Priority = 1000;
         noBloom->Bloom = BloomSettings{};
-        row("bloom", ExtraCpuMs(view, [&](bool on) { noBloom->SetEnabled(!on); }), 2);
-        row("sun shadows", ExtraCpuMs(view, [&](bool on) { view.Eye->RenderShadows = on; }), 3);
+        row("bloom", ExtraMs(view, [&](bool on) { noBloom->SetEnabled(!on); }), 2);
+        row("sun shadows", ExtraMs(view, [&](bool on) { view.Eye->RenderShadows = on; }), 3);
     }
     {
         HomeView view(GraphicsPreset::Low);
@@ -82,16 +74,16 @@ ZQ_BUDGET("post") {
             o.ssao = false;
         });
         row("edge-adaptive upscaler from 0.67",
-            ExtraCpuMs(view, [&](bool on) { settings.Upscaling = on ? Upscaler::EdgeAdaptive : Upscaler::Linear; }), 2);
+            ExtraMs(view, [&](bool on) { settings.Upscaling = on ? Upscaler::EdgeAdaptive : Upscaler::Linear; }), 2);
         row("temporal upscaler from 0.67",
-            ExtraCpuMs(view,
-                       [&](bool on) {
-                           options([&](EnvOptions& o) {
-                               o.antiAliasing = on ? 1 : 2;
-                               o.ssao = false;
-                           });
-                           settings.Upscaling = on ? Upscaler::Temporal : Upscaler::Linear;
-                       }),
+            ExtraMs(view,
+                    [&](bool on) {
+                        options([&](EnvOptions& o) {
+                            o.antiAliasing = on ? 1 : 2;
+                            o.ssao = false;
+                        });
+                        settings.Upscaling = on ? Upscaler::Temporal : Upscaler::Linear;
+                    }),
             2);
     }
     ZqEnvironment::Set(EnvOptions{}, false);

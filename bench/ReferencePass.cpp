@@ -1,18 +1,24 @@
 #include "ReferencePass.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <GLES3/gl3.h>
 
 #include "Budget.h"
+#include "Support/Engine/TestEngine.h"
 
 namespace zq {
 namespace {
 
-constexpr int PassesPerRun = 8;
+// A run about as long as one of the frame runs that the rows divide by it, so that a busy machine stretches both
+// alike: a short run finds a quiet moment far more often than a long one.
+constexpr int PassesPerRun = 256;
 
 GLuint Compile(GLenum stage, const char* text) {
     const GLuint shader = glCreateShader(stage);
@@ -101,6 +107,25 @@ DrawCost BestDrawCost(const std::function<void()>& work, int runs) {
         best.CpuMs = std::min(best.CpuMs, ProcessCpuMs() - cpu);
     }
     return best;
+}
+
+double RunReferenceMs(Vec2i size) {
+    static std::map<std::pair<int, int>, double> best;
+    double measured = 0;
+    {
+        // The renderer's state stays out of it, and it stays out of the renderer's.
+        OffscreenEngine context(size);
+        measured = ReferencePass(size).WallMs;
+    }
+    const auto [at, first] = best.try_emplace({size.x, size.y}, measured);
+    if (first) {
+        std::printf(
+            "reference pass: wall time of one full-screen pass at %dx%d that fetches one texel a pixel, best of "
+            "7 runs of %d passes, %.3f ms\n",
+            size.x, size.y, PassesPerRun, measured);
+    }
+    at->second = std::min(at->second, measured);
+    return at->second;
 }
 
 }  // namespace zq

@@ -26,4 +26,9 @@ DrawCost BestDrawCost(const std::function<void()>& work, int runs);
 /// One reference pass at `size`, drawn with the current OpenGL ES context.
 DrawCost ReferencePass(Vec2i size);
 
+/// The reference that every drawn row of a bench run divides by: the wall time of one reference pass at `size`, in a
+/// context of its own. Each call measures again and gives the best so far, so that a row measured over a long run can
+/// ask before and after it; the first call prints what the figure is.
+double RunReferenceMs(Vec2i size);
+
 }  // namespace zq

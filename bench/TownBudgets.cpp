@@ -98,11 +98,6 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-double ReferenceMs() {
-    OffscreenEngine context(Size);
-    return ReferencePass(Size).WallMs;
-}
-
 }  // namespace
 
 ZQ_BUDGET("town") {
@@ -120,7 +115,7 @@ ZQ_BUDGET("town") {
                ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
 
     // The machine's fill limit, before and after the client, of which the better counts.
-    double reference = ReferenceMs();
+    RunReferenceMs(Size);
     TownFrames frames;
     TownRun run(server, frames);
     InProcessClient client;
@@ -136,7 +131,7 @@ ZQ_BUDGET("town") {
     client.EachFrame = [&](ZqGameApp& app) { run.Frame(app); };
     const int code = client.Run();
     if (code != 0 || !frames.Failure.empty()) throw std::runtime_error("the town run failed: " + frames.Failure);
-    reference = std::min(reference, ReferenceMs());
+    const double reference = RunReferenceMs(Size);
 
     for (const auto& [name, counted, passes] :
          {std::tuple("Low", &frames.Low, 10.0), std::tuple("the default preset", &frames.Default, 20.0)}) {

@@ -25,6 +25,46 @@ TEST(GraphicsOptions, DescribesThePresetsOfTheTables) {
     EXPECT_FALSE(phoneLow.hdr);
 }
 
+TEST(GraphicsOptions, DesktopPresetsFollowTheirTable) {
+    struct Row {
+        GraphicsPreset Preset;
+        float Scale;
+        int Mips;
+        float Shadows;
+        int ShadowSide;
+        float View;
+        float Lod;
+        int Aniso;
+        float Budget;
+        bool Hdr;
+    };
+    const Row rows[] = {
+        {GraphicsPreset::Low, 0.67f, 2, 30, 1024, 400, 0.7f, 0, 256, false},
+        {GraphicsPreset::Medium, 0.8f, 1, 60, 2048, 800, 1, 1, 512, true},
+        {GraphicsPreset::High, 1, 0, 120, 2048, 1500, 1.5f, 2, 1024, true},
+        {GraphicsPreset::Ultra, 1, 0, 200, 4096, 2500, 2, 2, 2048, true},
+        {GraphicsPreset::Custom, 1, 0, 120, 2048, 1500, 1.5f, 2, 1024, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.Preset));
+        const GraphicsOptions o = GraphicsOptions::ForDesktop(row.Preset);
+        EXPECT_EQ(o.preset, row.Preset);
+        EXPECT_EQ(o.renderScale, row.Scale);
+        EXPECT_EQ(o.textureMipLimit, row.Mips);
+        EXPECT_EQ(o.shadowDistance, row.Shadows);
+        EXPECT_EQ(o.shadowResolution, row.ShadowSide);
+        EXPECT_EQ(o.viewDistance, row.View);
+        EXPECT_EQ(o.lodBias, row.Lod);
+        EXPECT_EQ(o.anisotropic, row.Aniso);
+        EXPECT_EQ(o.mipStreamingBudgetMB, row.Budget);
+        EXPECT_EQ(o.hdr, row.Hdr);
+        // What every desktop preset shares.
+        EXPECT_EQ(o.upscaler, GraphicsOptions::Stp);
+        EXPECT_TRUE(o.mipStreaming && o.vSync && o.uiHd && o.mapHd);
+        EXPECT_EQ(o.targetFps, 0);
+    }
+}
+
 TEST(GraphicsOptions, LoadsWhatWasSavedAndFallsBackOnAnythingElse) {
     ScopedPlatform platform;
     EXPECT_EQ(ZqGraphics::LoadSaved().preset, GraphicsPreset::High);

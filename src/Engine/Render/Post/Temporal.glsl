@@ -65,6 +65,7 @@ void main() {
     vec3 least = vec3(1.0);
     vec3 most = vec3(-1.0);
     float depth = 1.0;
+    float alpha = 1.0;
     // The offsets of the three columns and the three rows from the sample's spot.
     vec2 middle = vec2(nearest) + 0.5 - spot;
     vec3 wideX = Window(middle.x + vec3(-1.0, 0.0, 1.0));
@@ -74,7 +75,9 @@ void main() {
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
             ivec2 pixel = nearest + ivec2(x, y);
-            vec4 color = vec4(Encode(Fetch(_Source, pixel).rgb), 1.0);
+            vec4 texel = Fetch(_Source, pixel);
+            if (x == 0 && y == 0) alpha = texel.a;
+            vec4 color = vec4(Encode(texel.rgb), 1.0);
             wide += color * (wideX[x + 1] * wideY[y + 1]);
             narrow += color * (narrowX[x + 1] * narrowY[y + 1]);
             least = min(least, color.rgb);
@@ -90,7 +93,7 @@ void main() {
         vec3 history = clamp(Encode(SharpHistory(historyUv)), least, most);
         result = history + (narrow.rgb - history * narrow.a) * FrameShare / max(narrow.a, 1.5);
     }
-    outColor = vec4(Decode(result), Fetch(_Source, nearest).a);
+    outColor = vec4(Decode(result), alpha);
 }
 
 #endif
