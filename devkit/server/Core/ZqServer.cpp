@@ -61,7 +61,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Smelting(context, Items),
       Mining(context, Items),
       Classes(context, Items, Entry),
-      Structures(context, Items, Strikes),
+      Structures(context, Items, Strikes, Monsters, Combat),
       Miners(context, Items, Entry),
       Machines(context, Items),
       Bags(context, Items),
