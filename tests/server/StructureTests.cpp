@@ -150,15 +150,12 @@ struct FieldRig {
         ada.Session.Send(ZqItemUse::BuildTrap(0, X(), Y(), Z(), snare));
         return ZqFieldFeed::TrapCreate(AwaitLast(ada, StructureFeature::TrapCreate, before)).Serial;
     }
-    /// A monster of the first kind put down `away` from the player, and its serial.
+    /// A monster put down `away` from the player, and its serial: one of level 8, which outlasts a few shots.
     uint32_t Monster(float away) {
         const std::string reply =
-            server.Command(Format("/monster spawn {0} {1} {2} {3} {4}", FirstMonster(), ada.Session.Base.MapIndex,
+            server.Command(Format("/monster spawn 00F00 {0} {1} {2} {3}", ada.Session.Base.MapIndex,
                                   ada.Session.Base.X + away, ada.Session.Base.Y, ada.Session.Base.Z));
         return static_cast<uint32_t>(std::stoul(reply.substr(1)));
-    }
-    std::string FirstMonster() {
-        return server.With([](ServerContext& context, ServerFeatures&) { return context.Content.Monsters[0].Code; });
     }
 };
 

@@ -36,7 +36,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Items(context, Looks),
       Combat(context, World, Monsters, Items),
       Gestures(context, World),
-      Summons(context, World, Entry, Items),
+      Summons(context, World, Entry, Items, Monsters),
       Units(context, World, Items, Combat, Entry),
       Party(context),
       Effects(context, Party),
