@@ -358,7 +358,6 @@ TEST_P(StructuresInWorld, AnArmedSnareIsHiddenFromAnotherRaceOnly) {
     int zone = -1;
     uint16_t kit = 0, snare = 0;
     uint32_t trap = 0;
-    int map = -1;
     std::string waiting, mapCode;
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto said = [](ZqGameApp& app, int text) {
@@ -411,7 +410,9 @@ TEST_P(StructuresInWorld, AnArmedSnareIsHiddenFromAnotherRaceOnly) {
                       const CharacterView* view = e ? app.World()->ViewOf(e.get()) : nullptr;
                       waiting = Format("trap {0} view {1} model {2}", bool(e), bool(view), view && view->HasModel());
                       // The place is on the screen a few frames, the loading picture long gone.
-                      if (app.Session()->Base.MapIndex != map || !view || !view->HasModel() || ++frames < 20)
+                      if (!view || !view->HasModel() || !app.Local() ||
+                          std::hypot(app.Local()->Pos.x - e->Pos.x, app.Local()->Pos.z - e->Pos.z) > 80 ||
+                          ++frames < 20)
                           return false;
                       if (seen && !OnScreen(app, e)) return false;
                       EXPECT_EQ(e->Concealed, !seen);
