@@ -42,6 +42,8 @@ public:
 
     ZqMining Mining;
     int Swings = 0;
+    /// The swing clip once found, empty before.
+    const std::string& Clip() const { return _clip; }
     /// Loads of the swing clip from the clip library, begun and finished with the clip in place.
     int ClipLoads = 0;
     int ClipsLoaded = 0;
