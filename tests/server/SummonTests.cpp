@@ -155,6 +155,10 @@ TEST(ServerSummons, AnAnimusSentAtAMonsterFightsItAndLearnsFromTheKill) {
     const auto strikes = [&] {
         return server.With([](ServerContext&, ServerFeatures& features) { return features.Summons.Strikes; });
     };
+    // Neither strikes while the animus runs there.
+    EXPECT_EQ(strikes(), 0);
+    *now += 3000;
+    ada.PumpUntil([&] { return strikes() > 0; }, "the first strike, once there");
     for (int beat = 0; beat < 60 && ada.Received(Summons::LevelUp) == 0; ++beat) {
         const int before = strikes();
         *now += Summons::StrikeEveryMs;

@@ -5,6 +5,7 @@
 
 #include "Base/Format.h"
 #include "Game/Animus/ZqAnimusData.h"
+#include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
@@ -202,7 +203,11 @@ bool SummonFeature::Fight(ZoneClient& master, Out& out, int64_t nowMs) {
         return true;
     }
     if (GroundDistance(foe->Pos, out.At) > StrikeReach) {
-        Walk(master, out, {foe->Pos[0] + StrikeReach / 2, foe->Pos[1], foe->Pos[2]});
+        const Point3 to{foe->Pos[0] + StrikeReach / 2, foe->Pos[1], foe->Pos[2]};
+        // Neither strikes before the animus has got there, as those who watch it run see it.
+        const float seconds = GroundDistance(to, out.At) / (FollowSpeed * ZqTables::SpeedUnit);
+        out.NextStrikeMs = out.FoeStrikeMs = nowMs + static_cast<int64_t>(seconds * 1000);
+        Walk(master, out, to);
         return true;
     }
     StoredItem* stone = _items.Find(master, StorageCode::Animus, out.Stone);
