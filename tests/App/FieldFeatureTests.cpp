@@ -101,8 +101,10 @@ TEST_F(FieldFeatureTest, HidesAStealthedTrapOfAnotherRaceOnly) {
     const EntityRef trap = World().TryGet(ObjKind::Trap, Trap);
     Structures().ApplyTrapVisibility(trap, true);
     EXPECT_EQ(trap->StealthLook, StealthLook::Hidden);
+    EXPECT_TRUE(trap->Concealed) << "the view's stealth pass keeps it hidden";
     _login.Zone({4, 35}, ByteWriter().U32(Trap).U8(0).Take());
     EXPECT_EQ(trap->StealthLook, StealthLook::Normal);
+    EXPECT_FALSE(trap->Concealed);
     trap->MasterSerial = Avatar;
     Structures().ApplyTrapVisibility(trap, true);
     EXPECT_EQ(trap->StealthLook, StealthLook::Normal);

@@ -25,6 +25,8 @@ TEST(ServerMiners, InstallsFeedsEmptiesAndCollectsAMiner) {
     const StructureAppear miner = ZqFieldFeed::MinerInstall(last(MinerFeature::Installed, 0));
     EXPECT_EQ(miner.ItemSerial, drill);
     EXPECT_EQ(miner.MasterSerial, ada.Session.AvatarSerial);
+    EXPECT_NEAR(miner.X, ada.Session.Base.X + MinerFeature::Aside, 1) << "beside the avatar, not in it";
+    EXPECT_NEAR(miner.Z, ada.Session.Base.Z, 1);
     ada.Session.Send(ZqFieldFeed::AmpInstall(0, drill));
     EXPECT_EQ(last(MinerFeature::Error, 0), Bytes{MinerFeature::Failed}) << "one miner at a time";
 

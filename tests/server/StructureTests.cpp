@@ -5,8 +5,10 @@
 
 #include "Base/Clock.h"
 #include "Game/Items/ZqItemUse.h"
+#include "Game/Tables/ZqField.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "Support/server/FieldMessages.h"
+#include "server/Core/ServerFeatures.h"
 #include "server/World/StructureFeature.h"
 
 namespace zq {
@@ -116,6 +118,121 @@ TEST(ServerStructures, AStructureIsNamedAgainBeforeAClientForgetsIt) {
         in.Skip(4);
         EXPECT_EQ(in.U32(), trap);
     }
+}
+
+/// A player on the server's clock, with a guard tower and a snare at his feet.
+struct FieldRig {
+    LocalServer server;
+    std::shared_ptr<std::atomic<int64_t>> now = std::make_shared<std::atomic<int64_t>>(SteadyNowMs());
+    PlayedClient ada{server};
+
+    FieldRig() {
+        server.With(
+            [now = now](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+        ada.EnterWorld("ada", "pw", "Ada");
+        ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    }
+    int16_t X() const { return static_cast<int16_t>(ada.Session.Base.X); }
+    int16_t Y() const { return static_cast<int16_t>(ada.Session.Base.Y); }
+    int16_t Z() const { return static_cast<int16_t>(ada.Session.Base.Z); }
+    /// A tower at the player's feet, and its kit.
+    std::pair<uint32_t, uint16_t> Tower() {
+        const uint16_t kit = GiveItem(server, ada, "itwr01", 1), ore = GiveItem(server, ada, "ioore01", 5),
+                       res = GiveItem(server, ada, "irres01", 2);
+        const uint16_t none[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+        const size_t before = CountOf(ada, StructureFeature::TowerCreate);
+        ada.Session.Send(ZqFieldFeed::MakeTower(0, X(), Y(), Z(), kit, none, {{{ore, 0, 5}, {res, 1, 2}}}));
+        return {ZqFieldFeed::TowerCreate(AwaitLast(ada, StructureFeature::TowerCreate, before)).Serial, kit};
+    }
+    uint32_t Trap() {
+        const uint16_t snare = GiveItem(server, ada, "itrp01", 1);
+        const size_t before = CountOf(ada, StructureFeature::TrapCreate);
+        ada.Session.Send(ZqItemUse::BuildTrap(0, X(), Y(), Z(), snare));
+        return ZqFieldFeed::TrapCreate(AwaitLast(ada, StructureFeature::TrapCreate, before)).Serial;
+    }
+    /// A monster put down `away` from the player, and its serial: one of level 8, which outlasts a few shots.
+    uint32_t Monster(float away) {
+        const std::string reply =
+            server.Command(Format("/monster spawn 00F00 {0} {1} {2} {3}", ada.Session.Base.MapIndex,
+                                  ada.Session.Base.X + away, ada.Session.Base.Y, ada.Session.Base.Z));
+        return static_cast<uint32_t>(std::stoul(reply.substr(1)));
+    }
+};
+
+/// A tower fights once it is built: it shoots the monster in its range, which strikes back at it; each blow costs
+/// the tower hit points, which its owner is told of on the kit, and the tower falls at 0 as destroyed, its kit lost.
+TEST(ServerStructures, ATowerShootsAMonsterThatStrikesBackUntilTheTowerFalls) {
+    FieldRig field;
+    PlayedClient& ada = field.ada;
+    const auto [tower, kit] = field.Tower();
+    const uint32_t monster = field.Monster(30);
+    // Still being built, it does not fight.
+    ada.PumpUntil([&] { return ada.World.TryGet(ObjKind::Monster, monster) != nullptr; }, "the monster in view");
+    EXPECT_EQ(CountOf(ada, StructureFeature::TowerShot), 0u);
+    *field.now += ZqField::Tower(0)->install_ms;
+    const Bytes done = AwaitLast(ada, StructureFeature::TowerComplete, 0);
+    EXPECT_EQ(ByteReader(done).U32At(0), tower);
+    EXPECT_EQ(ByteReader(done).U32At(4), ada.Session.AvatarSerial);
+
+    const AttackResult shot = ZqFieldFeed::TowerAttack(AwaitLast(ada, StructureFeature::TowerShot, 0));
+    EXPECT_EQ(shot.AttackerSerial, tower);
+    ASSERT_EQ(shot.Targets.size(), 1u);
+    EXPECT_EQ(shot.Targets[0].Kind, CombatKind::Monster);
+    EXPECT_EQ(shot.Targets[0].Serial, monster);
+    // The monster's blow lands on the tower, and the kit carries what is left of it.
+    const Bytes hp = AwaitLast(ada, StructureFeature::TowerHp, 0);
+    EXPECT_EQ(ByteReader(hp).U16At(0), kit);
+    const int left = ByteReader(hp).U16At(2);
+    EXPECT_LT(left, ZqField::Tower(0)->hp);
+    EXPECT_GT(left, 0);
+    const auto kitOnServer = [&] {
+        for (const std::string& line : ada.HeldOnServer())
+            if (line.starts_with(Format("{0} ", kit))) return line;
+        return std::string();
+    };
+    EXPECT_NE(kitOnServer().find(Format(" {0} ", left)), std::string::npos) << kitOnServer();
+
+    EXPECT_EQ(field.server.Command(Format("/structure hp {0} 1", tower)), Format("structure {0} hp 1", tower));
+    *field.now += CombatFeature::StrikeEveryMs;
+    const Bytes fell = AwaitLast(ada, StructureFeature::TowerDestroy, 0);
+    EXPECT_EQ(ByteReader(fell).U32At(2), tower);
+    EXPECT_EQ(fell[6], StructureFeature::Destroyed);
+    ada.PumpUntil([&] { return !ada.Character.Items.Find(kit); }, "the kit lost with the tower");
+    EXPECT_EQ(field.server.With([](ServerContext&, ServerFeatures& f) { return f.Structures.Fallen; }), 1);
+}
+
+/// A trap arms when it is built and then hides from the other races; one who comes into the map later is told of it
+/// as it stands. It springs on the first monster that steps on it, and is spent.
+TEST(ServerStructures, AnArmedTrapHidesFromOtherRacesAndSpringsOnAMonster) {
+    FieldRig field;
+    PlayedClient& ada = field.ada;
+    const uint32_t trap = field.Trap();
+    EXPECT_FALSE(ZqFieldFeed::TrapCreate(AwaitLast(ada, StructureFeature::TrapCreate, 0)).Transparent);
+    *field.now += ZqField::Trap(0)->install_ms;
+    EXPECT_EQ(ByteReader(AwaitLast(ada, StructureFeature::TrapComplete, 0)).U32At(0), trap);
+    const Bytes hidden = AwaitLast(ada, StructureFeature::TrapStealth, 0);
+    EXPECT_EQ(hidden, (ByteWriter().U32(trap).U8(1).Take()));
+
+    // Comers after it was laid are told of it, hidden and of its owner's race, and with no building clip.
+    PlayedClient bob(field.server);
+    bob.EnterWorld("bob", "pw", "Bob");
+    const StructureAppear seen = ZqFieldFeed::TrapFix(AwaitLast(bob, StructureFeature::TrapFix, 0));
+    EXPECT_EQ(seen.Serial, trap);
+    EXPECT_TRUE(seen.Transparent);
+    EXPECT_EQ(seen.Race, 0);
+    EXPECT_EQ(seen.MasterSerial, ada.Session.AvatarSerial);
+    EXPECT_EQ(seen.CompLeftSec, 0);
+    EXPECT_EQ(CountOf(bob, StructureFeature::TrapCreate), 0u);
+    EXPECT_EQ(CountOf(ada, StructureFeature::TrapCreate), 1u) << "the owner is not told again";
+
+    const uint32_t monster = field.Monster(5);
+    const AttackResult sprung = ZqFieldFeed::TrapAttack(AwaitLast(ada, StructureFeature::TrapSprung, 0));
+    EXPECT_EQ(sprung.AttackerSerial, trap);
+    ASSERT_EQ(sprung.Targets.size(), 1u);
+    EXPECT_EQ(sprung.Targets[0].Serial, monster);
+    EXPECT_GT(sprung.Targets[0].Damage, 0);
+    const Bytes gone = AwaitLast(ada, StructureFeature::TrapDestroy, 0);
+    EXPECT_EQ(gone, (ByteWriter().U32(trap).U8(StructureFeature::Destroyed).Take()));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The animus companions on the stand-in: a stone set into the animus storage, a summons that everyone in view sees
 // and only a summoner may make, its commands and its return.
+#include <atomic>
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include "Base/Clock.h"
 #include "Base/Format.h"
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
@@ -117,6 +121,61 @@ TEST(ServerSummons, OnlyASummonerSummonsAndOnlyWithAStoneOfHisOwn) {
     EXPECT_EQ(Last(ada, Summons::RecallAnswer)[0], Summons::NoStone) << "a serial of nothing in the animus storage";
     EXPECT_EQ(Last(ada, Summons::RecallAnswer).size(), 15u);
     EXPECT_EQ(ada.Received(Summons::Create), 0);
+}
+
+/// Sent at a monster, the animus runs to it and strikes it on each beat, the monster striking back at the animus's
+/// points; the kill is the summoner's, and teaches the animus enough for its next level, which all in view see. A
+/// target that is no monster is refused.
+TEST(ServerSummons, AnAnimusSentAtAMonsterFightsItAndLearnsFromTheKill) {
+    LocalServer server;
+    const auto now = std::make_shared<std::atomic<int64_t>>(SteadyNowMs());
+    server.With([now](ServerContext& context, ServerFeatures&) { context.NowMs = [now] { return now->load(); }; });
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada", 2);
+    const uint16_t stone = SetStone(server, ada);
+    Send(ada, Summons::RecallRequest, ByteWriter().U32(stone).U16(0).U16(0).Take());
+    ada.PumpUntil([&] { return ada.Received(Summons::Create) == 1; }, "the animus appears");
+    const uint32_t object = ByteReader(Last(ada, Summons::RecallAnswer)).U32At(1);
+
+    Send(ada, Summons::TargetRequest, ByteWriter().U8(0).U16(0).U32(ada.Session.AvatarSerial).Take());
+    ada.PumpUntil([&] { return ada.Received(Summons::TargetAnswer) == 1; }, "a player refused");
+    EXPECT_EQ(Last(ada, Summons::TargetAnswer), Bytes{Summons::NoTarget});
+
+    // A monster of level 8 some way off: the animus goes to it first.
+    const std::string spawned =
+        server.Server->Command(Format("/monster spawn 00F00 {0} {1} {2} {3}", ada.Session.Base.MapIndex,
+                                      ada.Session.Base.X + 80, ada.Session.Base.Y, ada.Session.Base.Z));
+    const auto monster = static_cast<uint32_t>(std::stoul(spawned.substr(1)));
+    Send(ada, Summons::TargetRequest, ByteWriter().U8(1).U16(0).U32(monster).Take());
+    ada.PumpUntil([&] { return ada.Received(Summons::TargetAnswer) == 2; }, "the target taken");
+    EXPECT_EQ(Last(ada, Summons::TargetAnswer), Bytes{0});
+    ada.PumpUntil([&] { return ada.Received(Summons::Move) >= 1; }, "the run to the monster");
+    EXPECT_NEAR(ByteReader(Last(ada, Summons::Move)).I16At(10), ada.Session.Base.X + 80 + Summons::StrikeReach / 2, 1);
+
+    const auto strikes = [&] {
+        return server.With([](ServerContext&, ServerFeatures& features) { return features.Summons.Strikes; });
+    };
+    // Neither strikes while the animus runs there.
+    EXPECT_EQ(strikes(), 0);
+    *now += 3000;
+    ada.PumpUntil([&] { return strikes() > 0; }, "the first strike, once there");
+    for (int beat = 0; beat < 60 && ada.Received(Summons::LevelUp) == 0; ++beat) {
+        const int before = strikes();
+        *now += Summons::StrikeEveryMs;
+        ada.PumpUntil([&] { return strikes() > before || ada.Received(Summons::LevelUp) > 0; }, "a strike");
+    }
+    ASSERT_EQ(ada.Received(Summons::LevelUp), 1) << "the kill took it to its next level";
+    const Bytes up = Last(ada, Summons::LevelUp);
+    ASSERT_EQ(up.size(), 7u);
+    EXPECT_EQ(ByteReader(up).U32At(2), object);
+    EXPECT_EQ(up[6], 2);
+    const Bytes learned = Last(ada, Summons::ExpInform);
+    EXPECT_EQ(ByteReader(learned).U16At(0), stone);
+    EXPECT_EQ(ByteReader(learned).U32At(2), 160u) << "twenty a level of the monster";
+    EXPECT_GT(ada.Received(Summons::HpInform), 1) << "the monster struck back";
+    EXPECT_LT(ByteReader(Last(ada, Summons::HpInform)).U16At(2), 240);
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& features) { return features.Summons.Kills; }), 1);
+    EXPECT_EQ(server.Server->Command("/animus Ada"), Format("out {0}", object)) << "it lives on";
 }
 
 }  // namespace

@@ -163,6 +163,13 @@ void AdminFeature::AddMonsterCommands() {
             _features.Monsters.Kill(*monster);
         return std::string("killed");
     });
+    commands.Add("/structure hp", "SERIAL HP", [this](auto words) {
+        // As a blow would: the owner hears of it, and at 0 the tower or trap falls.
+        const auto serial = static_cast<uint32_t>(Args::Int(words, 0));
+        if (!_features.Structures.SetHp(serial, std::max(Args::Int(words, 1), 0)))
+            throw std::invalid_argument("no such structure");
+        return Format("structure {0} hp {1}", serial, std::max(Args::Int(words, 1), 0));
+    });
 }
 
 std::string AdminFeature::DropNear(ZoneClient& client, const std::string& code, int amount) {

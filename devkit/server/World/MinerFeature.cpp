@@ -163,7 +163,7 @@ void MinerFeature::OnInstall(Peer& peer, ByteView body) {
                 .Rec = item->Index,
                 .Avatar = client.AvatarSerial,
                 .Map = character.Map,
-                .At = character.Pos,
+                .At = {character.Pos[0] + Aside, character.Pos[1], character.Pos[2]},
                 .NextMs = _nowMs + MineEveryMs};
     player.Placed = miner;
     peer.Send(Installed, ByteWriter()

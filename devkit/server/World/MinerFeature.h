@@ -26,6 +26,9 @@ public:
     static constexpr uint8_t MinerTable = 33, BatteryTable = 16, OreTable = 17, InMiner = 250;
     static constexpr uint32_t StoragePrice = 250;
     static constexpr int64_t MineEveryMs = 3000;
+    /// A miner is set down this far beside its owner, along x, so that it stands next to the avatar, not in it, and
+    /// well within the reach at which its control window opens.
+    static constexpr float Aside = 20;
     static constexpr int StorageSlots = 40;
     static constexpr uint8_t OreKinds = 5;
     enum Code : uint8_t { Ok = 0, Failed = 1, NoMoney = 2, Twice = 3 };

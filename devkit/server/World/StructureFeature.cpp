@@ -17,8 +17,14 @@ int16_t Whole(float value) {
 
 }  // namespace
 
-StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, StrikeFeature& strikes)
-    : _context(context), _clients(*context.Clients), _items(items), _strikes(strikes) {
+StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, StrikeFeature& strikes,
+                                   MonsterHerds& monsters, CombatFeature& combat)
+    : _context(context),
+      _clients(*context.Clients),
+      _items(items),
+      _strikes(strikes),
+      _monsters(monsters),
+      _combat(combat) {
     Router& router = context.ZoneRouter;
     // The strike control is used as a trap is, with or without the field works.
     router.Exact(MakeTrap, 16, [this](Peer& peer, ByteView body) {
@@ -31,11 +37,16 @@ StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, S
     router.Add(MakeTower, 17, 17 + 4 * MostMaterials, [this](Peer& peer, ByteView body) { OnMakeTower(peer, body); });
     router.Exact(BackTower, 4, [this](Peer& peer, ByteView body) { OnBackTower(peer, body); });
     router.Exact(BackTrap, 6, [this](Peer& peer, ByteView body) { OnBackTrap(peer, body); });
-    context.Ticks.push_back([this](int64_t nowMs) { Mention(nowMs); });
-    // A player who comes into the world sees the structures of the map.
+    context.Ticks.push_back([this](int64_t nowMs) {
+        Mention(nowMs);
+        Tick(nowMs);
+    });
+    // A player who comes into a map, also after the structure was set down, is told of what stands there, as it
+    // stands: built or not, and a trap hidden or not.
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        const int64_t now = _context.NowMs();
         for (const auto& [serial, placed] : _placed) {
-            if (client.Character && placed.Map == client.Character->Map) Show(serial, placed);
+            if (client.Character && placed.Map == client.Character->Map) ShowTo(client, serial, placed, now);
         }
     });
 }
@@ -94,12 +105,205 @@ void StructureFeature::Show(uint32_t serial, const Placed& placed) {
     ToMap(placed.Map, placed.Tower ? TowerCreate : TrapCreate, out.View());
 }
 
-void StructureFeature::Hide(uint32_t serial, const Placed& placed) {
+void StructureFeature::ShowTo(ZoneClient& client, uint32_t serial, const Placed& placed, int64_t nowMs) {
+    const int64_t leftMs = placed.Complete ? 0 : std::max<int64_t>(0, placed.ReadyAtMs - nowMs);
+    ByteWriter out;
+    out.U16(placed.Rec).U16(placed.Index).U32(serial);
+    out.I16(Whole(placed.At[0])).I16(Whole(placed.At[1])).I16(Whole(placed.At[2]));
+    out.U16(static_cast<uint16_t>(std::min<int64_t>((leftMs + 999) / 1000, 65535))).U32(placed.Owner);
+    if (!placed.Tower) out.Bool(placed.Complete).U8(placed.Race);
+    client.Link.Send(placed.Tower ? TowerFix : TrapFix, out.View());
+}
+
+void StructureFeature::Hide(uint32_t serial, const Placed& placed, uint8_t code) {
     if (placed.Tower) {
-        ToMap(placed.Map, TowerDestroy, ByteWriter().U16(placed.Index).U32(serial).U8(0).U32(0).View());
+        ToMap(placed.Map, TowerDestroy, ByteWriter().U16(placed.Index).U32(serial).U8(code).U32(0).View());
     } else {
-        ToMap(placed.Map, TrapDestroy, ByteWriter().U32(serial).U8(0).View());
+        ToMap(placed.Map, TrapDestroy, ByteWriter().U32(serial).U8(code).View());
     }
+}
+
+ZoneClient* StructureFeature::OwnerOf(const Placed& placed) {
+    ZoneClient* owner = _clients.ByAvatar(placed.Owner);
+    return owner && owner->InWorld() && owner->Character && owner->Character->Serial == placed.Character ? owner
+                                                                                                         : nullptr;
+}
+
+bool StructureFeature::Enemy(const ZoneClient& client, const Placed& placed) const {
+    if (!client.InWorld() || client.Dead || !client.Character || client.Character->Map != placed.Map) return false;
+    if (client.Character->RaceSex / 2 == placed.Race) return false;
+    const MapPlace* map = _context.Content.Map(placed.Map);
+    return map && !map->HomeOfRace;
+}
+
+void StructureFeature::Wound(Monster& monster, const Placed& placed, int damage) {
+    if (monster.Dummy) return;
+    monster.Hp -= damage;
+    if (monster.Hp > 0) return;
+    if (ZoneClient* owner = OwnerOf(placed)) return _combat.KilledBy(monster, *owner);
+    _monsters.Kill(monster);
+}
+
+void StructureFeature::Tick(int64_t nowMs) {
+    std::vector<uint32_t> serials;
+    for (const auto& entry : _placed)
+        serials.push_back(entry.first);
+    // A shot, a blow or a spring may take a structure away, so each is looked up again.
+    for (const uint32_t serial : serials) {
+        const auto found = _placed.find(serial);
+        if (found == _placed.end()) continue;
+        Placed& placed = found->second;
+        if (!placed.Complete) {
+            if (nowMs < placed.ReadyAtMs) continue;
+            Finish(serial, placed);
+        }
+        if (!placed.Tower) {
+            Spring(serial, placed);
+            continue;
+        }
+        Shoot(serial, placed, nowMs);
+        if (_placed.contains(serial)) StrikeBack(serial, placed, nowMs);
+    }
+}
+
+void StructureFeature::Finish(uint32_t serial, Placed& placed) {
+    placed.Complete = true;
+    if (placed.Tower) {
+        ToMap(placed.Map, TowerComplete, ByteWriter().U32(serial).U32(placed.Owner).View());
+        return;
+    }
+    // An armed trap hides from the other races; its own race, and its owner, still see it.
+    ToMap(placed.Map, TrapComplete, ByteWriter().U32(serial).View());
+    ToMap(placed.Map, TrapStealth, ByteWriter().U32(serial).Bool(true).View());
+}
+
+void StructureFeature::Shoot(uint32_t serial, Placed& placed, int64_t nowMs) {
+    if (nowMs < placed.NextShotMs) return;
+    const StructureDef* def = ZqField::Tower(placed.Rec);
+    const float range = def ? static_cast<float>(def->range) : 0;
+    // The nearest monster within range, else the nearest enemy.
+    Monster* monster = nullptr;
+    float best = range;
+    for (const auto& owned : _monsters.All()) {
+        if (!owned->Alive || owned->Dummy || owned->Map != placed.Map) continue;
+        const float distance = GroundDistance(owned->Pos, placed.At);
+        if (distance <= best) {
+            best = distance;
+            monster = owned.get();
+        }
+    }
+    ZoneClient* enemy = nullptr;
+    if (!monster) {
+        best = range;
+        _clients.ForEach([&](ZoneClient& client) {
+            if (!Enemy(client, placed)) return;
+            const float distance = GroundDistance(client.Character->Pos, placed.At);
+            if (distance <= best) {
+                best = distance;
+                enemy = &client;
+            }
+        });
+    }
+    if (!monster && !enemy) return;
+    placed.NextShotMs = nowMs + ShotEveryMs;
+    const int damage = 10 + 2 * (def ? def->level : 0) + _context.Rng.Range(0, 6);
+    ++TowerShots;
+    ByteWriter out;
+    out.U32(serial).U8(0).Bool(false);
+    out.U8(static_cast<uint8_t>(monster ? CombatKind::Monster : CombatKind::Player));
+    out.U32(monster ? monster->Serial : enemy->AvatarSerial).U16(static_cast<uint16_t>(damage));
+    ToMap(placed.Map, TowerShot, out.View());
+    if (enemy) return _combat.Hurt(*enemy, damage);
+    // The monster turns on the tower, and strikes as soon as it stands within reach.
+    placed.Foes.try_emplace(monster->Serial, nowMs);
+    Wound(*monster, placed, damage);
+}
+
+void StructureFeature::StrikeBack(uint32_t serial, Placed& placed, int64_t nowMs) {
+    for (auto foe = placed.Foes.begin(); foe != placed.Foes.end();) {
+        const Monster* monster = _monsters.Find(foe->first);
+        if (!monster || !monster->Alive || monster->Map != placed.Map) {
+            foe = placed.Foes.erase(foe);
+            continue;
+        }
+        if (nowMs < foe->second || GroundDistance(monster->Pos, placed.At) > StrikeReach) {
+            ++foe;
+            continue;
+        }
+        foe->second = nowMs + CombatFeature::StrikeEveryMs;
+        const int damage = 2 + 2 * monster->Kind->Level + _context.Rng.Range(0, 3);
+        const Bytes blow = CombatFeature::AttackResultFrame(CombatKind::Monster, monster->Serial, false,
+                                                            ZqFieldFeed::IdTower, serial, damage);
+        _clients.ForEach([&](ZoneClient& client) {
+            if (client.InWorld() && client.Character && client.Character->Map == placed.Map) client.Link.Send(blow);
+        });
+        // The blow may fell the tower, and with it the list walked here.
+        if (SetHp(serial, placed.Hp - damage) && !_placed.contains(serial)) return;
+        ++foe;
+    }
+}
+
+bool StructureFeature::Spring(uint32_t serial, const Placed& placed) {
+    const StructureDef* def = ZqField::Trap(placed.Rec);
+    const float reach = (def ? static_cast<float>(def->range) : 0) + TrapSlack;
+    Monster* monster = nullptr;
+    for (const auto& owned : _monsters.All()) {
+        if (owned->Alive && !owned->Dummy && owned->Map == placed.Map &&
+            GroundDistance(owned->Pos, placed.At) <= reach) {
+            monster = owned.get();
+            break;
+        }
+    }
+    ZoneClient* enemy = nullptr;
+    if (!monster) {
+        _clients.ForEach([&](ZoneClient& client) {
+            if (!enemy && Enemy(client, placed) && GroundDistance(client.Character->Pos, placed.At) <= reach)
+                enemy = &client;
+        });
+    }
+    if (!monster && !enemy) return false;
+    const int damage = 20 + 5 * (def ? def->level : 0) + _context.Rng.Range(0, 6);
+    ++TrapsSprung;
+    ByteWriter out;
+    out.U32(serial).Bool(false).U8(1);
+    out.U8(static_cast<uint8_t>(monster ? CombatKind::Monster : CombatKind::Player));
+    out.U32(monster ? monster->Serial : enemy->AvatarSerial).U16(static_cast<uint16_t>(damage)).Bool(false).U16(0);
+    ToMap(placed.Map, TrapSprung, out.View());
+    // A sprung trap is spent: it goes as destroyed, and its kit with it.
+    const Placed spent = placed;
+    _placed.erase(serial);
+    Hide(serial, spent, Destroyed);
+    _context.Log.Info("field", "trap {0} sprung", serial);
+    if (enemy) {
+        _combat.Hurt(*enemy, damage);
+    } else {
+        Wound(*monster, spent, damage);
+    }
+    return true;
+}
+
+bool StructureFeature::SetHp(uint32_t serial, int hp) {
+    const auto found = _placed.find(serial);
+    if (found == _placed.end()) return false;
+    Placed& placed = found->second;
+    placed.Hp = std::max(hp, 0);
+    ZoneClient* owner = OwnerOf(placed);
+    // A tower's kit carries its hit points, which its owner is told of.
+    StoredItem* kit = owner && placed.Tower ? _items.Find(*owner, StorageCode::Bag, placed.Kit) : nullptr;
+    if (kit) {
+        kit->Dur = static_cast<uint32_t>(std::min(placed.Hp, 65535));
+        owner->Link.Send(TowerHp, ByteWriter().U16(placed.Kit).U16(static_cast<uint16_t>(kit->Dur)).View());
+    }
+    if (placed.Hp > 0) return true;
+    const Placed fallen = placed;
+    _placed.erase(found);
+    ++Fallen;
+    Hide(serial, fallen, Destroyed);
+    _context.Log.Info("field", "{0} {1} destroyed", fallen.Tower ? "tower" : "trap", serial);
+    // A fallen tower's kit is lost with it.
+    if (kit) Spend(*owner, fallen.Kit, kit->Dur);
+    if (owner) _context.Accounts.Changed(*owner->Login);
+    return true;
 }
 
 void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
@@ -150,7 +354,10 @@ void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
                         .Index = static_cast<uint16_t>(serial & 0xFFFF),
                         .Rec = static_cast<uint16_t>(def->i),
                         .Race = static_cast<uint8_t>(character.RaceSex / 2),
-                        .At = *at};
+                        .At = *at,
+                        .Kit = kit,
+                        .Hp = def->hp,
+                        .ReadyAtMs = _context.NowMs() + def->install_ms};
     _placed[serial] = placed;
     _context.Accounts.Changed(*client.Login);
     _context.Log.Info("field", "{0} builds tower {1}", character.Name, serial);
@@ -205,7 +412,9 @@ void StructureFeature::OnMakeTrap(Peer& peer, ByteView body) {
                         .Index = static_cast<uint16_t>(serial & 0xFFFF),
                         .Rec = rec,
                         .Race = static_cast<uint8_t>(character.RaceSex / 2),
-                        .At = *at};
+                        .At = *at,
+                        .Hp = def->hp,
+                        .ReadyAtMs = _context.NowMs() + def->install_ms};
     _placed[serial] = placed;
     _context.Accounts.Changed(*client.Login);
     answer(Ok, serial);

@@ -5,6 +5,7 @@
 
 #include "Base/Format.h"
 #include "Game/Animus/ZqAnimusData.h"
+#include "Game/Tables/ZqTables.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/ZqWire.h"
 #include "server/Admin/AdminCommands.h"
@@ -36,8 +37,9 @@ int Level(int kind, uint32_t exp) {
 
 }  // namespace
 
-SummonFeature::SummonFeature(ServerContext& context, WorldPresence& world, EntryFeature& entry, ItemFeature& items)
-    : _context(context), _clients(*context.Clients), _world(world), _items(items) {
+SummonFeature::SummonFeature(ServerContext& context, WorldPresence& world, EntryFeature& entry, ItemFeature& items,
+                             MonsterHerds& monsters)
+    : _context(context), _clients(*context.Clients), _world(world), _items(items), _monsters(monsters) {
     // Without the feature the animus list stays empty and every animus request is unknown to the server.
     if (!context.Options.Animus) return;
     entry.AnimusDownload = [this](ZoneClient& client) { return Download(client); };
@@ -144,23 +146,19 @@ Point3 SummonFeature::Beside(const Point3& master) {
 void SummonFeature::Tick(int64_t nowMs) {
     const bool mention = nowMs - _lastMentionMs >= MentionEveryMs;
     if (mention) _lastMentionMs = nowMs;
-    for (auto& [avatar, out] : _out) {
+    std::vector<uint32_t> avatars;
+    for (const auto& entry : _out)
+        avatars.push_back(entry.first);
+    // A fight may end with the animus gone, so each is looked up again.
+    for (const uint32_t avatar : avatars) {
         ZoneClient* master = _clients.ByAvatar(avatar);
-        if (!master || !master->InWorld()) continue;
+        const auto found = _out.find(avatar);
+        if (!master || !master->InWorld() || found == _out.end()) continue;
+        Out& out = found->second;
+        if (out.Foe != 0 && !Fight(*master, out, nowMs)) continue;
         const Point3& at = master->Character->Pos;
-        if (std::hypot(at[0] - out.At[0], at[2] - out.At[2]) > Leash) {
-            const Point3 from = out.At;
-            out.At = Beside(at);
-            const Bytes move = ByteWriter()
-                                   .U32(out.Object)
-                                   .I16(static_cast<int16_t>(from[0]))
-                                   .I16(static_cast<int16_t>(from[1]))
-                                   .I16(static_cast<int16_t>(from[2]))
-                                   .I16(static_cast<int16_t>(out.At[0]))
-                                   .I16(static_cast<int16_t>(out.At[2]))
-                                   .F32(FollowSpeed)
-                                   .Take();
-            _world.ToWatchers(*master, ZqWire::Build(Move, move), true);
+        if (out.Foe == 0 && std::hypot(at[0] - out.At[0], at[2] - out.At[2]) > Leash) {
+            Walk(*master, out, Beside(at));
             ++Follows;
         }
         if (!mention) continue;
@@ -180,6 +178,93 @@ void SummonFeature::Tick(int64_t nowMs) {
     }
 }
 
+void SummonFeature::Walk(ZoneClient& master, Out& out, const Point3& to) {
+    const Point3 from = out.At;
+    out.At = to;
+    const Bytes move = ByteWriter()
+                           .U32(out.Object)
+                           .I16(static_cast<int16_t>(from[0]))
+                           .I16(static_cast<int16_t>(from[1]))
+                           .I16(static_cast<int16_t>(from[2]))
+                           .I16(static_cast<int16_t>(out.At[0]))
+                           .I16(static_cast<int16_t>(out.At[2]))
+                           .F32(FollowSpeed)
+                           .Take();
+    _world.ToWatchers(master, ZqWire::Build(Move, move), true);
+}
+
+bool SummonFeature::Fight(ZoneClient& master, Out& out, int64_t nowMs) {
+    Monster* foe = _monsters.Find(out.Foe);
+    const Point3& home = master.Character->Pos;
+    // A foe that died, left the map or ran beyond the summoner's leash is given up, and the animus comes back.
+    if (!foe || !foe->Alive || foe->Map != master.Character->Map ||
+        GroundDistance(foe->Pos, home) > CombatFeature::ChaseRange) {
+        out.Foe = 0;
+        return true;
+    }
+    if (GroundDistance(foe->Pos, out.At) > StrikeReach) {
+        const Point3 to{foe->Pos[0] + StrikeReach / 2, foe->Pos[1], foe->Pos[2]};
+        // Neither strikes before the animus has got there, as those who watch it run see it.
+        const float seconds = GroundDistance(to, out.At) / (FollowSpeed * ZqTables::SpeedUnit);
+        out.NextStrikeMs = out.FoeStrikeMs = nowMs + static_cast<int64_t>(seconds * 1000);
+        Walk(master, out, to);
+        return true;
+    }
+    StoredItem* stone = _items.Find(master, StorageCode::Animus, out.Stone);
+    if (!stone) {
+        Dismiss(master, ReturnFallen);
+        return false;
+    }
+    const auto tell = [&](const Bytes& frame) {
+        _world.ToWatchers(master, frame, true);
+        _monsters.ToWatchers(*foe, frame, &master);
+    };
+    if (nowMs >= out.NextStrikeMs) {
+        out.NextStrikeMs = nowMs + StrikeEveryMs;
+        const bool critical = _context.Rng.Range(0, 100) < CombatFeature::CriticalPercent;
+        const int damage = (20 + 6 * out.Level + _context.Rng.Range(0, 6)) * (critical ? 2 : 1);
+        tell(CombatFeature::AttackResultFrame(CombatKind::Animus, out.Object, critical, CombatKind::Monster,
+                                              foe->Serial, damage));
+        ++Strikes;
+        if (!foe->Dummy) foe->Hp -= damage;
+        if (foe->Hp <= 0) {
+            // The kill is the summoner's, with its loot; the animus learns from it.
+            _monsters.Kill(*foe);
+            _items.DropLoot(*foe, master);
+            ++Kills;
+            out.Foe = 0;
+            Learn(master, out, *stone, static_cast<uint32_t>(20 * foe->Kind->Level));
+            return true;
+        }
+    }
+    // The monster strikes back at the animus while no player holds it.
+    if (foe->Foe != 0 || foe->Dummy || nowMs < out.FoeStrikeMs) return true;
+    out.FoeStrikeMs = nowMs + CombatFeature::StrikeEveryMs;
+    const int damage = 2 + 2 * foe->Kind->Level + _context.Rng.Range(0, 3);
+    tell(CombatFeature::AttackResultFrame(CombatKind::Monster, foe->Serial, false, CombatKind::Animus, out.Object,
+                                          damage));
+    const int hp = std::max(0, static_cast<int>(stone->Upt & 0xFFFF) - damage);
+    stone->Upt = (stone->Upt & 0xFFFF0000u) | static_cast<uint32_t>(hp);
+    master.Link.Send(HpInform, ByteWriter().U16(out.Stone).U16(static_cast<uint16_t>(hp)).View());
+    _context.Accounts.Changed(*master.Login);
+    if (hp > 0) return true;
+    Dismiss(master, ReturnFallen);
+    return false;
+}
+
+void SummonFeature::Learn(ZoneClient& master, Out& out, StoredItem& stone, uint32_t exp) {
+    stone.Dur = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{stone.Dur} + exp, UINT32_MAX));
+    master.Link.Send(ExpInform, ByteWriter().U16(out.Stone).U32(stone.Dur).View());
+    _context.Accounts.Changed(*master.Login);
+    const auto level = static_cast<uint8_t>(Level(out.Kind, stone.Dur));
+    if (level == out.Level) return;
+    out.Level = level;
+    ++LevelUps;
+    const Bytes up = ByteWriter().U16(static_cast<uint16_t>(out.Object)).U32(out.Object).U8(level).Take();
+    _world.ToWatchers(master, ZqWire::Build(LevelUp, up), true);
+    _context.Log.Info("animus", "animus {0} reaches level {1}", out.Object, level);
+}
+
 void SummonFeature::OnReturn(Peer& peer) {
     ZoneClient& client = InWorld(peer);
     if (OutOf(client) == 0) {
@@ -196,7 +281,9 @@ void SummonFeature::Dismiss(ZoneClient& client, uint8_t type) {
     _out.erase(found);
     if (client.InWorld()) {
         client.Link.Send(ReturnAnswer, ByteWriter().U8(0).U16(0).U8(type).View());
-        const Bytes destroy = ByteWriter().U16(static_cast<uint16_t>(out.Object)).U32(out.Object).U8(0).Take();
+        // One that fell stays a moment as a corpse.
+        const Bytes destroy =
+            ByteWriter().U16(static_cast<uint16_t>(out.Object)).U32(out.Object).U8(type == ReturnFallen ? 1 : 0).Take();
         _world.ToWatchers(client, ZqWire::Build(Destroy, destroy), true);
     }
     ++Returned;
@@ -211,6 +298,8 @@ void SummonFeature::OnMode(Peer& peer, ByteView body) {
     const auto found = _out.find(client.AvatarSerial);
     if (found == _out.end()) return;
     found->second.Mode = body[0];
+    // Told to move, it leaves its fight and follows.
+    if (body[0] == 1) found->second.Foe = 0;
     ++Commands;
     peer.Send(ModeInform, ByteWriter().U8(body[0]).View());
 }
@@ -218,8 +307,18 @@ void SummonFeature::OnMode(Peer& peer, ByteView body) {
 void SummonFeature::OnTarget(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer);
     ++Commands;
-    peer.Send(TargetAnswer, ByteWriter().U8(OutOf(client) != 0 ? 0 : NoneOut).View());
-    (void)body;
+    const auto found = _out.find(client.AvatarSerial);
+    if (found == _out.end()) return peer.Send(TargetAnswer, ByteWriter().U8(NoneOut).View());
+    ByteReader in(body);
+    const auto kind = static_cast<CombatKind>(in.U8());
+    in.Skip(2);  // the index, which the serial makes plain
+    const Monster* monster = kind == CombatKind::Monster ? _monsters.Find(in.U32()) : nullptr;
+    // Only a living monster of the summoner's map, within the reach of a chase, can be fought.
+    if (!monster || !monster->Alive || monster->Map != client.Character->Map ||
+        GroundDistance(monster->Pos, client.Character->Pos) > CombatFeature::ChaseRange)
+        return peer.Send(TargetAnswer, ByteWriter().U8(NoTarget).View());
+    found->second.Foe = monster->Serial;
+    peer.Send(TargetAnswer, ByteWriter().U8(0).View());
 }
 
 void SummonFeature::OnStone(Peer& peer, ByteView body) {

@@ -20,12 +20,10 @@ namespace {
 
 constexpr float ShortestSwing = 0.3f, SwingOverlap = 0.05f;
 
-CharacterRig* AvatarRig(const LoginContext& login) {
+Handle<CharacterRig> AvatarRig(const LoginContext& login) {
     ZqWorldView* world = login.World();
     const Handle<CharacterView> avatar = world ? world->Avatar() : Handle<CharacterView>();
-    if (!avatar) return nullptr;
-    const Handle<CharacterRig> rig = avatar->Rig();
-    return rig ? rig.Get() : nullptr;
+    return avatar ? avatar->Rig() : Handle<CharacterRig>();
 }
 
 }  // namespace
@@ -93,31 +91,69 @@ void FieldMining::TickWindow(bool possible) {
 }
 
 void FieldMining::PlayLoop() {
-    CharacterRig* rig = AvatarRig(_login);
+    const Handle<CharacterRig> rig = AvatarRig(_login);
     Animation* anim = rig ? rig->Anim.Get() : nullptr;
     if (!anim) return;
     const float now = _login.App.Clock.Frame;
     if (now < _nextSwing) return;
-    if (_clip.empty()) {
-        // The avatar's clips are loaded with its model; a pick swing is one of its attacks.
-        const std::optional<std::string> found = ZqStructures::Find(anim, {SwingKey, "MININGTOOL"});
-        if (!found) {
-            if (!_missingLogged) FieldShared::Log(_login, "no mining clip for the avatar");
-            _missingLogged = true;
-            return;
-        }
-        _clip = *found;
-        FieldShared::Log(_login, "mining clip " + _clip + ": loaded");
+    if (!_clip.empty() && anim->State(_clip)) {
+        const AnimationState* state = anim->State(_clip);
+        if (!rig->PlayOnceClip(_clip)) return;
+        ++Swings;
+        _nextSwing = now + std::max(ShortestSwing, state->Length() - SwingOverlap);
+        return;
     }
-    const AnimationState* state = anim->State(_clip);
-    if (!state || !rig->PlayOnceClip(_clip)) return;
-    ++Swings;
-    _nextSwing = now + std::max(ShortestSwing, state->Length() - SwingOverlap);
+    if (_clipLoading) return;
+    const std::optional<std::string> name = SwingClip(*rig);
+    if (!name) {
+        if (!_missingLogged) FieldShared::Log(_login, "no mining clip for " + rig->Race);
+        _missingLogged = true;
+        return;
+    }
+    // Held already, it plays from the next frame on; else the library adds it to the avatar's animation first.
+    if (anim->State(*name)) {
+        _clip = *name;
+        return;
+    }
+    _clipLoading = true;
+    ++ClipLoads;
+    _tasks.Spawn(LoadClip(rig, rig->Race, *name));
+}
+
+std::optional<std::string> FieldMining::SwingClip(const CharacterRig& rig) const {
+    ZqWorldView* world = _login.World();
+    if (world && world->Factory.Clips.HasIndex(rig.Race)) {
+        const std::string_view words[] = {SwingKey};
+        if (auto found = world->Factory.Clips.Find(rig.Race, "", words)) return found;
+    }
+    return ZqStructures::Find(rig.Anim.Get(), {SwingKey, "MININGTOOL"});
+}
+
+Task<> FieldMining::LoadClip(Handle<CharacterRig> rig, std::string race, std::string name) {
+    // Whatever the end, cancelled with the feature included, a later frame may try again.
+    struct Done {
+        bool& Loading;
+        ~Done() { Loading = false; }
+    } done{_clipLoading};
+    try {
+        ZqWorldView* world = _login.World();
+        if (world && rig && rig->Anim) co_await world->Factory.Clips.Ensure(rig->Anim, race, {name});
+        // The avatar may have been built again meanwhile: the clip counts only on the rig that asked for it.
+        if (rig && rig->Anim && rig->Anim->State(name)) {
+            _clip = name;
+            ++ClipsLoaded;
+        }
+        FieldShared::Log(_login, "mining clip " + name + ": " + (_clip == name ? "loaded" : "missing"));
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        _login.App.Log.Warning("field", "mining clip: {0}", std::string(error.what()));
+    }
 }
 
 void FieldMining::StopLoop() {
     _nextSwing = 0;
-    if (CharacterRig* rig = AvatarRig(_login)) rig->Invalidate();
+    if (const Handle<CharacterRig> rig = AvatarRig(_login)) rig->Invalidate();
 }
 
 }  // namespace zq

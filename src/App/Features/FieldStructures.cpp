@@ -25,9 +25,9 @@
 #include "UI/Hud/ZqHud.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
-#include "View/Characters/ZqHiddenReasons.h"
 #include "View/Characters/ZqStructures.h"
 #include "View/Map/MapView.h"
+#include "View/World/ZqStealthLook.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -167,9 +167,10 @@ void FieldStructures::ApplyTrapVisibility(const EntityRef& trap, bool transparen
     const ZqSession& session = _login.Session;
     const int ownRace = session.Selected ? session.Selected->RaceSex / 2 : -1;
     const bool friendly = trap->RaceSex / 2 == ownRace || trap->MasterSerial == session.AvatarSerial;
-    trap->StealthLook = transparent && !friendly ? StealthLook::Hidden : StealthLook::Normal;
-    if (CharacterView* view = ViewOf(_login, trap.get()))
-        ZqHiddenReasons::Set(NodeHandle(&view->GetNode()), HideReason::Stealth, transparent && !friendly);
+    trap->Concealed = transparent && !friendly;
+    trap->StealthLook = trap->Concealed ? StealthLook::Hidden : StealthLook::Normal;
+    // The view's stealth pass keeps the look from now on, for a view that exists or comes later.
+    if (CharacterView* view = ViewOf(_login, trap.get())) ZqStealthLook::Set(*view, trap->StealthLook);
 }
 
 bool FieldStructures::Clicked(const EntityRef& entity, bool ctrl) {
@@ -274,8 +275,14 @@ bool FieldStructures::OnFieldPacket(ZqOp op, ByteView body) {
             return true;
         case Op(3, 208): Remove(ObjKind::Trap, in.U32(), body[4]); return true;
         case Op(4, 35): ApplyTrapVisibility(_login.Model.TryGet(ObjKind::Trap, in.U32()), body[4] != 0); return true;
-        case Op(5, 15): _login.Combat.OnAttack(ZqFieldFeed::TowerAttack(body)); return true;
-        case Op(5, 152): _login.Combat.OnAttack(ZqFieldFeed::TrapAttack(body)); return true;
+        case Op(5, 15):
+            ++TowerShots;
+            _login.Combat.OnAttack(ZqFieldFeed::TowerAttack(body));
+            return true;
+        case Op(5, 152):
+            ++TrapAttacks;
+            _login.Combat.OnAttack(ZqFieldFeed::TrapAttack(body));
+            return true;
         case Op(17, 23): {
             const uint32_t tower = in.U32();
             if (in.U32() == _login.Session.AvatarSerial) SayText(TextTowerComplete);

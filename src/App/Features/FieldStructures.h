@@ -46,6 +46,8 @@ public:
     uint16_t TowerBuildItem = NoItem;
     int Removed = 0;
     int StagedRemovals = 0;
+    int TowerShots = 0;
+    int TrapAttacks = 0;
 
 private:
     void OnResult(ZqOp op, ByteView body);

@@ -54,6 +54,9 @@ struct WorldEntity {
     uint64_t StateFlag = 0;
     float StunUntil = 0;  ///< Real clock.
     zq::StealthLook StealthLook = zq::StealthLook::Normal;
+    /// Hidden from this client whatever its sight, as a stealthed trap of another race is; the view's stealth pass,
+    /// which sets `StealthLook` each frame, keeps it hidden, also when its view is built after the record came.
+    bool Concealed = false;
     std::shared_ptr<ZqContLists> Cont;
     uint16_t MonState = 0;
     uint16_t StoreIndex = 0;

@@ -34,6 +34,7 @@ void ZqWorldView::UpdateStealth() {
         StealthLook look = StealthLook::Normal;
         if (e.Kind == ObjKind::Player && ZqStealth::IsStealth(e.StateFlag))
             look = ZqStealth::LookOf(&e, selfFlag, riding, gm, StealthParty && StealthParty(e.Serial), selfPos);
+        if (e.Concealed) look = StealthLook::Hidden;
         const bool target = _combat && _combat->Target.get() == &e;
         if (look != StealthLook::Hidden && ZqSight::Hidden(&e, selfPos, sightPlus, blind, target)) {
             look = StealthLook::Hidden;

@@ -19,6 +19,7 @@
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
 #include "View/Characters/ZqBodyFx.h"
+#include "View/Characters/ZqHiddenReasons.h"
 #include "View/Characters/ZqPhysParticles.h"
 #include "View/Effects/ZqFx.h"
 #include "View/Effects/ZqFxData.h"
@@ -421,6 +422,17 @@ TEST_F(WorldLook, AStealthedPlayerIsSeenThroughByItsPartyAndNotAtAllByOthers) {
     Watch(30);
     _engine.Shot("world_stealth_3_plain");
     EXPECT_EQ(_view->StealthHidden, 0);
+
+    // Concealed, as a stealthed trap of another race is, it stays hidden frame after frame without any stealth bit.
+    sneak->Concealed = true;
+    Watch(30);
+    EXPECT_EQ(sneak->StealthLook, StealthLook::Hidden);
+    EXPECT_EQ(_view->StealthHidden, 1);
+    EXPECT_TRUE(ZqHiddenReasons::IsHidden(view->GetNode()));
+    sneak->Concealed = false;
+    Watch(30);
+    EXPECT_EQ(_view->StealthHidden, 0);
+    EXPECT_FALSE(ZqHiddenReasons::IsHidden(view->GetNode()));
     _view->Dispose();
 }
 

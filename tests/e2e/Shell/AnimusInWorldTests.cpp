@@ -16,6 +16,7 @@
 #include "Hand.h"
 #include "NpcVisit.h"
 #include "PlayRoad.h"
+#include "Pointing.h"
 #include "UI/Windows/Animus/ZqWindows6.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "server/Core/ServerFeatures.h"
@@ -42,7 +43,9 @@ EntityRef OwnAnimus(ZqGameApp& app) {
 
 /// A Rivo sets an animus stone from the bag into the animus storage, opens the recall window with its key, summons
 /// the animus with a right click on its row, sees it beside him and its control panel, gives it a command from the
-/// panel's slide-out strip, and sends it home with another right click.
+/// panel's slide-out strip, selects a monster and sends the animus at it with its key: the animus fights it, the
+/// monster strikes back, and the kill takes the animus to its next level on its panel. Another right click sends it
+/// home.
 TEST_P(AnimusInWorld, ASummonerCallsHisAnimusCommandsItAndSendsItHome) {
     const NpcScreen& screen = GetParam();
     LocalServer server;
@@ -54,6 +57,9 @@ TEST_P(AnimusInWorld, ASummonerCallsHisAnimusCommandsItAndSendsItHome) {
     const auto feature = [](ZqGameApp& app) -> AnimusFeature& { return FeatureOf<AnimusFeature>(*app.OfLogin()); };
     const auto windows = [feature](ZqGameApp& app) { return feature(app).Windows6(); };
     const auto outOnServer = [&] { return server.Command("/animus Marta"); };
+    uint32_t monster = 0;
+    std::string waiting;
+    const auto foe = [&](ZqGameApp& app) { return app.Login()->Model.TryGet(ObjKind::Monster, monster); };
     road.Then("an animus stone in the bag",
               [&](ZqGameApp& app) {
                   zone = app.Login()->Session.Base.ZoneIndex;
@@ -128,12 +134,72 @@ TEST_P(AnimusInWorld, ASummonerCallsHisAnimusCommandsItAndSendsItHome) {
                   return true;
               })
         .Then("pressed", played)
-        .Then("the server takes the command and says the mode; a right click on the row sends the animus home",
+        .Then("the server takes the command and says the mode; the list is put away and a monster comes",
               [&](ZqGameApp& app) {
                   const int heard = server.With([](ServerContext&, ServerFeatures& f) { return f.Summons.Commands; });
                   if (feature(app).State->Mode != 0 || feature(app).AnimusCommands() < 1 || heard < 1) return false;
                   EXPECT_GE(Said(app.Login()->Combat, 639), 1);
+                  // A monster of level 8, which lasts a few blows, ahead of the avatar, across from the animus, which
+                  // stands a step behind him.
+                  const Point3 at = server.With([](ServerContext& context, ServerFeatures&) {
+                      return context.Clients->ByName("Marta")->Character->Pos;
+                  });
+                  const std::string spawned =
+                      server.Command(Format("/monster spawn 00F00 {0} {1} {2} {3}", app.Login()->Session.Base.MapIndex,
+                                            at[0] - 45, at[1], at[2] - 45));
+                  monster = static_cast<uint32_t>(std::stoul(spawned.substr(1)));
+                  hand.Tap(Key::N);
+                  return true;
+              })
+        .Then("put away", played)
+        .Then("the monster is in view; clicked",
+              [&](ZqGameApp& app) {
+                  const EntityRef e = foe(app);
+                  waiting = Format("monster {0} on screen {1}", bool(e), e && OnScreen(app, e));
+                  if (windows(app)->RecallVisible() || !e || !OnScreen(app, e)) return false;
+                  hand.ClickPoint([&app, e] { return OnScreen(app, e); });
+                  return true;
+              })
+        .Then("clicked", played)
+        .Then("the monster is the target; the animus key sends the animus at it",
+              [&](ZqGameApp& app) {
+                  if (app.Login()->Combat.Target != foe(app)) return false;
+                  hand.Tap(Key::V);
+                  return true;
+              })
+        .Then("pressed", played)
+        .Then("the animus fights the monster, which strikes back",
+              [&](ZqGameApp& app) {
+                  const ZqAnimusState& s = *feature(app).State;
+                  const EntityRef e = foe(app), animus = OwnAnimus(app);
+                  waiting = Format("monster {0} animus {1} taken {2} hit {3} hp {4}", bool(e), bool(animus),
+                                   Said(app.Login()->Combat, 641), e ? e->LastHitTime : 0.0f, s.Hp);
+                  if (!e || !animus || Said(app.Login()->Combat, 641) < 1 || e->LastHitTime <= 0) return false;
+                  const ZqAnimusData::Level* row = ZqAnimusData::LevelOf(s.Kind, s.Exp);
+                  if (!row || s.Hp >= row->hp || !OnScreen(app, e)) return false;
+                  PlayRoad::Shot("animus-fights-" + screen.Tag() + ".png");
+                  return true;
+              })
+        .Then("the kill takes it to its next level; the list opens again",
+              [&](ZqGameApp& app) {
+                  const ZqAnimusState& s = *feature(app).State;
                   ZqWindows6* w = windows(app);
+                  const EntityRef animus = OwnAnimus(app);
+                  waiting = Format("monster {0} level {1} shown {2} exp {3}", bool(foe(app)),
+                                   animus ? animus->AnimusLevel : 0, w->MobTexts()[0], s.Exp);
+                  if (foe(app) || !animus || animus->AnimusLevel != 2 || w->MobTexts()[0] != "2") return false;
+                  EXPECT_EQ(s.Exp, 160u) << "what the kill taught it";
+                  EXPECT_EQ(app.Login()->Step3.Items.Find(stone)->Dur, 160u);
+                  EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Summons.Kills; }), 1);
+                  PlayRoad::Shot("animus-level-" + screen.Tag() + ".png");
+                  hand.Tap(Key::N);
+                  return true;
+              })
+        .Then("opened", played)
+        .Then("a right click on the row sends the animus home",
+              [&](ZqGameApp& app) {
+                  ZqWindows6* w = windows(app);
+                  if (!w->RecallVisible()) return false;
                   hand.Click([w] { return w->Row(0)->Back; }, 1);
                   return true;
               })
@@ -151,7 +217,7 @@ TEST_P(AnimusInWorld, ASummonerCallsHisAnimusCommandsItAndSendsItHome) {
               })
         .Then("closed", played)
         .Then("the list is closed", [&](ZqGameApp& app) { return !windows(app)->RecallVisible(); });
-    EXPECT_EQ(road.Play(), "") << road.Log.Text();
+    EXPECT_EQ(road.Play(), "") << waiting << "\n" << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

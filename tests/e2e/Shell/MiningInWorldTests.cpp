@@ -132,6 +132,8 @@ TEST_P(MiningInWorld, CyclesGrowTheStackAndAStepCancelsOnce) {
                             m.Completed)
                       << "each cycle says one ore of its kind";
                   EXPECT_GT(feature(app).Swings, 0) << "the avatar swings the pick";
+                  EXPECT_NE(feature(app).Clip().find(FieldMining::SwingKey), std::string::npos)
+                      << "the race's swing from the clip library: " << feature(app).Clip();
                   grown = stack->Dur;
                   PlayRoad::Shot("mining-run-" + screen.Tag() + ".png");
                   app.Local()->MoveTo(app.Local()->Pos + glm::vec3(6, 0, 6));

@@ -20,6 +20,7 @@
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Kit/ZqUiWindow.h"
 
 namespace zq {
 namespace {
@@ -70,6 +71,38 @@ float RoundEven(float v) {
     return std::nearbyint(v);
 }
 
+/// Where the window's layout puts an element, or the built-in place while the layout lacks it.
+Vec4 PlaceIn(const ZqUiWindow& layout, std::string_view id, Vec4 fallback) {
+    return layout.Has(id) ? layout.RectOf(id) : fallback;
+}
+
+/// The layout's sprite of an element in a state, or the built-in one while the layout names none.
+ZqSpriteRef LookIn(const ZqUiWindow& layout, std::string_view id, ZqSpriteRef fallback,
+                   std::optional<std::string_view> state = std::nullopt) {
+    if (!layout.El(id)) return fallback;
+    const ZqSpriteRef ref = layout.SpriteOf(id, state);
+    return ref.Valid() ? ref : fallback;
+}
+
+/// A sprite of the layout at its place.
+Element& LaidSprite(ZqUi& ui, const ZqUiWindow& layout, std::string_view id, ZqSpriteRef look, Vec4 place) {
+    const Vec4 at = PlaceIn(layout, id, place);
+    Element& sprite = ui.Sprite(layout.Root, LookIn(layout, id, look), at.x, at.y, at.z, at.w);
+    sprite.Name = std::string(id);
+    return sprite;
+}
+
+/// A button of the layout, with its hover and pressed looks.
+Element& LaidButton(ZqUi& ui, const ZqUiWindow& layout, std::string_view id, std::array<ZqSpriteRef, 3> looks,
+                    Vec4 place, std::function<void()> click) {
+    const Vec4 at = PlaceIn(layout, id, place);
+    Element& button = ZqUiKit::Button(ui, layout.Root, LookIn(layout, id, looks[0]),
+                                      LookIn(layout, id, looks[1], "hover"), LookIn(layout, id, looks[2], "down"), at.x,
+                                      at.y, at.z, at.w, {}, Color::White, std::move(click), ZqNpcWindowKit::PressSound);
+    button.Name = std::string(id);
+    return button;
+}
+
 std::string KindName(int kind) {
     return ZqLang::Data(ZqAnimusData::Name(kind));
 }
@@ -88,7 +121,10 @@ ZqWindows6::~ZqWindows6() {
 }
 
 void ZqWindows6::BuildRecall() {
-    Element& w = Place("CGUIRecallWindow", _root, 400, 60, RecallW, RecallH);
+    _recallLayout = std::make_unique<ZqUiWindow>(_ui, "CGUIRecallWindow", _root, Vec2(RecallW, RecallH), false);
+    const ZqUiWindow& layout = *_recallLayout;
+    Element& w = layout.Root;
+    ZqUi::Place(w, 400, 60);
     _recall = w;
     CanvasImage& board = _ui.Box(w, 0, 0, RecallW, RecallH, Board);
     _board = board.Owner();
@@ -100,21 +136,20 @@ void ZqWindows6::BuildRecall() {
         _lines[i] = _ui.Box(w, lines[i].x, lines[i].y, lines[i].z, lines[i].w, Line).Owner();
         _lines[i]->Name = LineNames[i];
     }
-    Element& bar = _ui.Sprite(w, TitleBar, 5, 6, 217, 22);
-    bar.Name = "title_bar";
+    Element& bar = LaidSprite(_ui, layout, "title_bar", TitleBar, {5, 6, 217, 22});
     bar.HitTarget = true;
     bar.Attach<ZqUiDrag>(w);
-    _ui.Label(w, ZqStep3Data::Text(TitleText), 5, 6, 217, 22, TextAnchor::MiddleCenter, Title, 12).Owner()->Name =
-        "title";
-    ZqUiKit::Button(_ui, w, {1, 0, 3}, {1, 0, 4}, {1, 0, 5}, 9, 10, 24, 14, {}, Color::White, nullptr, Kit::PressSound)
-        .Name = "help_button";
-    _close = &ZqUiKit::Button(
-        _ui, w, {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, 194, 10, 24, 14, {}, Color::White, [this] { ShowRecall(false); },
-        Kit::PressSound);
-    _close->Name = "close_button";
+    const Vec4 title = PlaceIn(layout, "title_bar", {5, 6, 217, 22});
+    _ui.Label(w, ZqStep3Data::Text(TitleText), title.x, title.y, title.z, title.w, TextAnchor::MiddleCenter, Title, 12)
+        .Owner()
+        ->Name = "title";
+    LaidButton(_ui, layout, "help_button", {{{1, 0, 3}, {1, 0, 4}, {1, 0, 5}}}, {9, 10, 24, 14}, nullptr);
+    _close = &LaidButton(_ui, layout, "close_button", {{{1, 0, 0}, {1, 0, 1}, {1, 0, 2}}}, {194, 10, 24, 14},
+                         [this] { ShowRecall(false); });
 
-    _grip = &_ui.Sprite(w, GripSprite, 5, RecallH - 20, 218, 14);
-    _grip->Name = "resize_grip";
+    // The grip keeps the layout's left and width; its height follows the window's (`LayoutRecall`).
+    _grip = &LaidSprite(_ui, layout, "resize_grip", GripSprite, {5, RecallH - 20, 218, 14});
+    _gripX = PlaceIn(layout, "resize_grip", {5, 0, 0, 0}).x;
     ZqDragPoint& grip = _grip->Attach<ZqDragPoint>();
     auto startHeight = std::make_shared<float>(RecallH);
     grip.Begin = [this, startHeight](Vec2) { *startHeight = _height; };
@@ -156,16 +191,22 @@ void ZqWindows6::BuildRecall() {
 }
 
 void ZqWindows6::BuildMob() {
-    Element& w = Place("CGUIMobControl", _root, 0, 69, MobW, MobH);
+    _mobLayout = std::make_unique<ZqUiWindow>(_ui, "CGUIMobControl", _root, Vec2(MobW, MobH), false);
+    const ZqUiWindow& layout = *_mobLayout;
+    Element& w = layout.Root;
+    ZqUi::Place(w, 0, 69);
     _mob = w;
-    _ui.Sprite(w, {13, 1, 0}, 0, 0, MobW, MobH).Name = "back";
-    Element& over = _ui.Sprite(w, {13, 1, 1}, 0, 0, MobW, MobH);
-    over.Name = "frame";
+    LaidSprite(_ui, layout, "back", {13, 1, 0}, {0, 0, MobW, MobH});
+    Element& over = LaidSprite(_ui, layout, "frame", {13, 1, 1}, {0, 0, MobW, MobH});
     over.HitTarget = true;
     over.Attach<ZqUiDrag>(w);
-    _mobHp = &Filled(_ui, w, "hp_bar", {4, 0, 1}, 26, 6, 130, 11);
-    _mobFp = &Filled(_ui, w, "fp_bar", {4, 0, 2}, 26, 20, 130, 11);
-    _mobExp = &Filled(_ui, w, "exp_bar", {13, 1, 2}, 26, 39, ExpBarW, 3);
+    const auto bar = [&](std::string_view id, ZqSpriteRef look, Vec4 place) {
+        const Vec4 at = PlaceIn(layout, id, place);
+        return &Filled(_ui, w, std::string(id), LookIn(layout, id, look), at.x, at.y, at.z, at.w);
+    };
+    _mobHp = bar("hp_bar", {4, 0, 1}, {26, 6, 130, 11});
+    _mobFp = bar("fp_bar", {4, 0, 2}, {26, 20, 130, 11});
+    _mobExp = bar("exp_bar", {13, 1, 2}, {26, 39, ExpBarW, 3});
     _mobExpSub = _ui.Box(w, 25, 46, 90, 1, ExpLine).Owner();
     _mobExpSub->Name = "exp_sub";
     _mobLevel = &Place("level", w, 0, 38, 30, 9);
@@ -204,8 +245,7 @@ void ZqWindows6::BuildMob() {
         };
         _commands[static_cast<size_t>(k)] = &button;
     }
-    _toggle = &_ui.Sprite(w, {13, 2, 1}, 163, 5, 30, 30);
-    _toggle->Name = "command_toggle";
+    _toggle = &LaidSprite(_ui, layout, "command_toggle", {13, 2, 1}, {163, 5, 30, 30});
     _toggle->HitTarget = true;
     ZqUiMouse& toggle = ZqUiMouse::Of(*_toggle);
     toggle.Enter = [this](PointerEvent&) { _stripWant = true; };
@@ -419,7 +459,7 @@ void ZqWindows6::LayoutRecall() {
         ZqUi::Place(*_lines[i], lines[i].x, lines[i].y);
         _lines[i]->SetSize({lines[i].z, lines[i].w});
     }
-    ZqUi::Place(*_grip, 5, _height - 20);
+    ZqUi::Place(*_grip, _gripX, _height - 20);
     const float viewH = _height - ListInsetH;
     _list->SetSize({ViewW, viewH});
     float shown = 0;

@@ -18,6 +18,7 @@ class CanvasImage;
 class Label;
 class Step3Model;
 class ZqUi;
+class ZqUiWindow;
 struct ZqAnimusState;
 
 /// The animus companion's two windows: the recall window, a resizable scrolling list of the player's animus items
@@ -126,10 +127,13 @@ private:
     ZqUi& _ui;
     Element& _root;
     std::shared_ptr<ZqAnimusState> _state;
+    /// The two windows' layouts, which place their frames, buttons and bars.
+    std::unique_ptr<ZqUiWindow> _recallLayout, _mobLayout;
     ElementHandle _recall, _mob;
     Element* _list = nullptr;
     Element* _inner = nullptr;
     Element* _grip = nullptr;
+    float _gripX = 5;
     Element* _bar = nullptr;
     Element* _thumb = nullptr;
     Element* _board = nullptr;

@@ -12,6 +12,7 @@
 #include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Kit/ZqUiWindow.h"
 #include "UI/Windows/Animus/ZqWindows6.h"
 
 namespace zq {
@@ -58,6 +59,31 @@ TEST_F(Windows6Test, EveryTextAndSpriteItNamesIsInTheSampleGame) {
         EXPECT_TRUE(Ui.Ui->Skin.Get(ref)) << ref.ToString();
     for (int kind = 0; kind < 4; ++kind)
         EXPECT_NE(ZqAnimusData::Name(kind), "?") << kind;
+}
+
+TEST_F(Windows6Test, BothWindowsArePlacedByTheirLayoutsInTheSampleGame) {
+    const struct {
+        const char* Class;
+        Element& Root;
+        std::vector<std::string> Ids;
+    } windows[] = {
+        {"CGUIRecallWindow", Windows->RecallRoot(), {"title_bar", "help_button", "close_button", "resize_grip"}},
+        {"CGUIMobControl", Windows->MobRoot(), {"back", "frame", "hp_bar", "fp_bar", "exp_bar", "command_toggle"}},
+    };
+    for (const auto& [name, root, ids] : windows) {
+        // The layout as the sample game has it, read apart from the window under test.
+        Element& scratch = ZqUi::NewRect("scratch", Ui.Ui->Screen, 0, 0, 1, 1);
+        const ZqUiWindow layout(*Ui.Ui, name, scratch, {1, 1}, false);
+        for (const std::string& id : ids) {
+            ASSERT_TRUE(layout.Has(id)) << name << " " << id;
+            const Element* built = root.Find(id);
+            ASSERT_NE(built, nullptr) << name << " " << id;
+            const Vec2 at = built->Layout().Position, size = built->Layout().SizeDelta;
+            EXPECT_EQ(Vec4(at.x, -at.y, size.x, size.y), layout.RectOf(id)) << name << " " << id;
+            EXPECT_TRUE(layout.SpriteOf(id).Valid()) << name << " " << id;
+        }
+        scratch.Destroy();
+    }
 }
 
 TEST_F(Windows6Test, RowsShowEachStoneInSlotOrderWithItsPointsAndTheSummonedOneIsMarked) {
