@@ -7,6 +7,7 @@
 #include "Engine/Core/Engine.h"
 #include "Platform/Launch.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
+#include "Tours/Beta/ZqBetaTour.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
@@ -18,13 +19,16 @@ namespace {
 struct RunTours {
     std::unique_ptr<ZqLobbyTour> Lobby;
     std::unique_ptr<ZqItemQa> Items;
+    std::unique_ptr<ZqBetaTour> Beta;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
             Lobby = std::make_unique<ZqLobbyTour>(app, app.App.Config.LobbyShots, arguments);
         if (TourHarness::Arg(arguments, ZqItemQa::Option)) Items = std::make_unique<ZqItemQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqBetaTour::Option)) Beta = std::make_unique<ZqBetaTour>(app, arguments);
     }
     void End() {
+        Beta.reset();
         Items.reset();
         Lobby.reset();
     }
@@ -39,6 +43,9 @@ ClientHooks TourHooks() {
         const std::vector<std::string>& arguments = Launch::Current().Arguments;
         if (Engine::Exists()) ZqPhysicsBench::StartUp(Engine::Current().GetScene(), arguments);
         tours->Start(app, arguments);
+    };
+    hooks.EachFrame = [tours](ZqGameApp&) {
+        if (tours->Beta && Engine::Exists()) tours->Beta->Frame(Engine::Current().RealTime());
     };
     // The controller is about to go: nothing of a tour may outlive it.
     hooks.Attached = [tours](ZqGameApp* app) {

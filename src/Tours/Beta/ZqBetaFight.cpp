@@ -55,6 +55,11 @@ std::string Last(const std::deque<std::string>& lines) {
     return lines.empty() ? std::string() : lines.back();
 }
 
+/// The same world object, whichever record of it the model holds now.
+bool Same(const EntityRef& a, const EntityRef& b) {
+    return a && b && a->Kind == b->Kind && a->Serial == b->Serial;
+}
+
 std::string Bool(bool value) {
     return value ? "True" : "False";
 }
@@ -196,8 +201,9 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     co_await Tour.Wait(0.5);
     const std::optional<Vec2> s = ScreenOf(*mob);
     const EntityRef picked = s ? _app.Pointer.PickObject(*s) : nullptr;
-    Tour.Check(t + "click-pick monster " + mob->Name, picked == mob,
-               s ? Format("at ({0:0} {1:0}), picked {2}", s->x, s->y, picked ? picked->Name : "nothing")
+    Tour.Check(t + "click-pick monster " + mob->Name, Same(picked, mob),
+               s ? Format("at ({0:0} {1:0}), picked {2}", s->x, s->y,
+                          picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")
                  : std::string("not on screen"));
     combat.AutoAttack = true;
     _app.Pointer.ClickObject(mob, false);
@@ -508,8 +514,9 @@ Task<> ZqBetaTour::Hover() {
         Tour.Info("4 hovering monster", Format("head at ({0:0} {1:0} {2:0.00}), {3:0} units above the avatar", raw.x,
                                                raw.y, raw.z, mob->Pos.y - Tour.Local().Pos.y));
     }
-    Tour.Check("4 click on the hovering Wing selects it", picked == mob,
-               s ? Format("model centre ({0:0} {1:0}), picked {2}", s->x, s->y, picked ? picked->Name : "nothing")
+    Tour.Check("4 click on the hovering Wing selects it", Same(picked, mob),
+               s ? Format("model centre ({0:0} {1:0}), picked {2}", s->x, s->y,
+                          picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")
                  : std::string("not on screen"));
     co_await Tour.Shot("23_wing");
     combat.AutoAttack = true;

@@ -339,13 +339,7 @@ Task<> ZqBetaTour::Relog() {
     co_await Tour.Wait(2);
     Tour.Lobby().TourLogin(_app.App.Config.Account, _app.App.Password);
     const bool again = co_await Tour.Until([this] { return Tour.Session().State == SessionState::WorldSelect; }, 60);
-    std::string detail;
-    try {
-        detail = Format("{0} {1}", Tour.Session().State, Tour.Session().Error);
-    } catch (const std::exception& error) {
-        detail = error.what();
-    }
-    Tour.Check("7 login again", again, detail);
+    Tour.Check("7 login again", again, SessionText());
     Tour.Lobby().ChooseWorld(0);
     co_await Tour.Until([this] { return Tour.Lobby().Current == Page::Menu; }, 30);
     co_await Tour.Wait(1);
@@ -363,7 +357,7 @@ Task<> ZqBetaTour::Relog() {
     const bool entered = co_await Tour.Until(
         [this] { return Tour.Session().State == SessionState::InWorld && _app.MapReady() && !_app.Gate.Visible(); },
         300);
-    Tour.Check("7 enter the world again", entered, Format("{0} {1}", Tour.Session().State, Tour.Session().Error));
+    Tour.Check("7 enter the world again", entered, SessionText());
     co_await Tour.Until(
         [this] {
             const Step3Model& s = Tour.Login().Step3;

@@ -192,13 +192,7 @@ Task<> ZqBetaTour::Run() {
     co_await step("1 start", &ZqBetaTour::StartScreens);
     co_await step("2 login + character", &ZqBetaTour::LoginCreate);
     if (!TourHarness::SafeBool([this] { return Tour.Session().State == SessionState::InWorld; })) {
-        std::string detail;
-        try {
-            detail = Format("state {0} {1}", Tour.Session().State, Tour.Session().Error);
-        } catch (const std::exception& error) {
-            detail = error.what();
-        }
-        Tour.Check("2 in world", false, detail);
+        Tour.Check("2 in world", false, "state " + SessionText());
         co_await Finish();
         co_return;
     }
@@ -299,6 +293,14 @@ Task<> ZqBetaTour::Finish() {
 }
 
 // Helpers.
+
+std::string ZqBetaTour::SessionText() const {
+    try {
+        return Format("{0} {1}", Tour.Session().State, Tour.Session().Error);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
 
 int ZqBetaTour::Idx() const {
     return Tour.Session().Base.ZoneIndex;

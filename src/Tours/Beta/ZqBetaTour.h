@@ -140,6 +140,8 @@ private:
     std::string Drawn(const WorldEntity& entity, bool& visible) const;
     float Ground(glm::vec3 at) const;
     int Idx() const;
+    /// The session's state and error text, or why there is no session.
+    std::string SessionText() const;
     int MapIndex() const;
     std::string MapCode(int map) const;
     void LookAt(const WorldEntity& entity);

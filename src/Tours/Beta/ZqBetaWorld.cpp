@@ -74,7 +74,6 @@ Task<> ZqBetaTour::LoginCreate() {
     const auto reached = [this](Page wanted) {
         return [this, wanted] { return Tour.Lobby().Current == wanted && Tour.Lobby().TrackDone(); };
     };
-    const auto state = [this] { return Format("{0} {1}", Tour.Session().State, Tour.Session().Error); };
 
     const double loginAt = Tour.Now();
     lobby.TourLogin(config.Account, _app.App.Password);
@@ -85,13 +84,7 @@ Task<> ZqBetaTour::LoginCreate() {
         },
         60);
     const bool loggedIn = TourHarness::SafeBool([this] { return Tour.Session().State == SessionState::WorldSelect; });
-    std::string detail;
-    try {
-        detail = Format("{0:0.0} s, state {1}", Tour.Now() - loginAt, state());
-    } catch (const std::exception& error) {
-        detail = error.what();
-    }
-    Tour.Check("2 login", loggedIn, detail);
+    Tour.Check("2 login", loggedIn, Format("{0:0.0} s, state {1}", Tour.Now() - loginAt, SessionText()));
     if (!loggedIn) co_return;
 
     co_await Tour.Wait(1.5);
@@ -201,9 +194,9 @@ Task<> ZqBetaTour::LoginCreate() {
     Tour.Check("2 loading screen on ENTER", loadingSeen);
     const bool entered =
         TourHarness::SafeBool([this] { return Tour.Session().State == SessionState::InWorld && _app.MapReady(); });
-    Tour.Check(
-        "2 entered the world", entered,
-        Format("{0:0.0} s, state {1}, map {2}", Tour.Now() - enterAt, state(), MapCode(Tour.Session().Base.MapIndex)));
+    Tour.Check("2 entered the world", entered,
+               Format("{0:0.0} s, state {1}, map {2}", Tour.Now() - enterAt, SessionText(),
+                      MapCode(Tour.Session().Base.MapIndex)));
     if (!entered) co_return;
     co_await Tour.Until([this] { return _app.Gate.WorldComplete; }, 60);
     Tour.Check("2 character data downloaded", co_await Tour.Until(
