@@ -33,6 +33,12 @@ class Client:
     picture: bool = False
     # Run by `--long` only.
     long_only: bool = False
+    # The program in the build's folder of programs.
+    program: str = "zqclient"
+    # A helper that runs beside the tour's own clients until they have ended, and is stopped then.
+    background: bool = False
+    # The home folder's name, when two clients share one; else the role's own.
+    home: str = ""
 
 
 @dataclasses.dataclass
@@ -61,6 +67,8 @@ class Tour:
     judge: Callable[["Run"], list[tuple[str, bool]]] = lambda run: []
     # Judges the run from its files, for tours whose lines are not checks: the checks passed and the problems found.
     assess: Callable[["Run"], tuple[int, list[str]]] = lambda run: (0, [])
+    # The clients start one after another, each when the one before has ended.
+    in_turn: bool = False
 
 
 @dataclasses.dataclass
@@ -232,6 +240,13 @@ def armour_look_args(run: Run) -> list[str]:
     args = armour_args(run, "armourqa", ARMOUR_WEARER)
     args[1] = str(run.out / "look")
     return [*args, "-zqArmorQaRole", "look"]
+def beta_args(run: Run, *extra: str) -> list[str]:
+    return ["-zqBetaTour", str(run.out), "-zqBetaAdmin", str(run.admin_port), "-zqAccount", "betatour",
+            "-zqPassword", "beta-pw", "-zqBetaName", "QaBeta", "-zqBetaTag", "run", *extra]
+
+
+def peer_args(run: Run) -> list[str]:
+    return ["-zqAccount", "betapeer", "-zqPassword", "peer-pw", "-zqChar", "QaPeer"]
 
 
 def lobby_args(run: Run) -> list[str]:
@@ -287,6 +302,23 @@ TOURS = {
             timeout=300,
             long_timeout=900,
             judge=load_bench_judge,
+            name="beta",
+            clients=[Client("peer", peer_args, program="zqpeer", background=True),
+                     Client("main", lambda run: beta_args(run, "-zqBetaPeer", "QaPeer"), picture=True)],
+            timeout=900,
+            long_timeout=1800,
+            logs=["beta_tour.log"],
+            ending="=== result: ",
+        ),
+        Tour(
+            name="beta-prefs",
+            clients=[Client("set", lambda run: beta_args(run, "-zqBetaPhase", "prefs_set"), picture=True,
+                            home="prefs"),
+                     Client("check", lambda run: beta_args(run, "-zqBetaPhase", "prefs_check"), picture=True,
+                            home="prefs")],
+            timeout=300,
+            logs=["beta_tour.log"],
+            in_turn=True,
         ),
         Tour(
             name="keys",
@@ -319,6 +351,8 @@ TOURS = {
 # "PASS name - detail" / "FAIL name" (the beta form) and "QA name: detail -> PASS" (the feature form), after the time.
 BETA_CHECK = re.compile(r"^\S+ \[[^\]]*\] (PASS|FAIL) (.*)$")
 FEATURE_CHECK = re.compile(r"^\S+ QA (.*) -> (PASS|FAIL)$")
+# The time and tag in front of a beta line's text.
+BETA_TEXT = re.compile(r"^\S+ \[[^\]]*\] ")
 # "PASS name - detail" without a time, as the keyboard-shortcut check writes them.
 PLAIN_CHECK = re.compile(r"^(PASS|FAIL) (.*?)(?: - .*)?$")
 
@@ -372,13 +406,13 @@ def stop(process: subprocess.Popen) -> None:
 
 
 def start_client(bin_dir: Path, run: Run, client: Client, threads: int) -> subprocess.Popen:
-    home = run.folder / f"home_{client.role}"
+    home = run.folder / f"home_{client.home or client.role}"
     home.mkdir(parents=True, exist_ok=True)
     env = dict(os.environ)
     # The software renderer's threads: each client keeps to its share of the machine's cores.
     env["LP_NUM_THREADS"] = str(threads)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
-    command = [str(bin_dir / "zqclient"), "--home", str(home)]
+    command = [str(bin_dir / client.program), "--home", str(home)]
     if client.picture:
         env["SDL_VIDEODRIVER"] = "offscreen"
         command += ["--size", run.size]
@@ -415,10 +449,17 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
     clients: list[tuple[Client, subprocess.Popen]] = []
     try:
         server = start_server(bin_dir, run)
-        clients = [(client, start_client(bin_dir, run, client, threads)) for client in tour.clients
-                   if long or not client.long_only]
         deadline = began + (tour.long_timeout if long else tour.timeout)
-        for client, process in clients:
+        wanted = [client for client in tour.clients if long or not client.long_only]
+        helpers = [(client, start_client(bin_dir, run, client, threads)) for client in wanted if client.background]
+        clients = list(helpers)
+        own = [client for client in wanted if not client.background]
+        if not tour.in_turn:
+            clients += [(client, start_client(bin_dir, run, client, threads)) for client in own]
+        for client in own:
+            if tour.in_turn:
+                clients.append((client, start_client(bin_dir, run, client, threads)))
+            process = next(process for started, process in clients if started is client)
             try:
                 code = process.wait(timeout=max(1, deadline - time.monotonic()))
             except subprocess.TimeoutExpired:
@@ -426,6 +467,9 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
                 continue
             if code != client.exit_code:
                 verdict.problems.append(f"{client.role}: exit code {code}, expected {client.exit_code}")
+        for client, process in helpers:
+            if process.poll() is not None:
+                verdict.problems.append(f"{client.role}: ended early with exit code {process.returncode}")
     except RuntimeError as error:
         verdict.problems.append(str(error))
     finally:
@@ -451,7 +495,9 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
         checks = read_checks(out / log)
         if not checks:
             verdict.problems.append(f"{log}: no checks")
-        if tour.ending and not any(line.startswith(tour.ending) for line in read_lines(out / log)):
+        # The ending line is the text after the time (and the beta form's tag).
+        texts = [BETA_TEXT.sub("", line) for line in read_lines(out / log)]
+        if tour.ending and not any(text.startswith(tour.ending) for text in texts):
             verdict.problems.append(f"{log}: no line \"{tour.ending}...\", so the tour did not reach its end")
         for name, ok in checks:
             verdict.passed += ok

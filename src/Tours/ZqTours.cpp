@@ -12,6 +12,7 @@
 #include "Tours/Armour/ZqArmorQa.h"
 #include "Tours/Bench/ZqLoadBench.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
+#include "Tours/Beta/ZqBetaTour.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
@@ -29,6 +30,7 @@ struct RunTours {
     std::unique_ptr<ZqSoak> Soak;
     Subscription SoakFrames;
     std::unique_ptr<FrameLog> Frames;
+    std::unique_ptr<ZqBetaTour> Beta;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -36,6 +38,7 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqItemQa::Option)) Items = std::make_unique<ZqItemQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqArmorQa::Option)) Armour = std::make_unique<ZqArmorQa>(app, arguments);
         if (ZqLoadBench::Current().Dir) Load = std::make_unique<ZqLoadBench>(app, ZqLoadBench::Current());
+        if (TourHarness::Arg(arguments, ZqBetaTour::Option)) Beta = std::make_unique<ZqBetaTour>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -58,6 +61,7 @@ struct RunTours {
             std::string(AppVersion()));
     }
     void End() {
+        Beta.reset();
         Frames.reset();
         SoakFrames = {};
         Soak.reset();
@@ -78,6 +82,9 @@ ClientHooks TourHooks() {
         const std::vector<std::string>& arguments = Launch::Current().Arguments;
         if (Engine::Exists()) ZqPhysicsBench::StartUp(Engine::Current().GetScene(), arguments);
         tours->Start(app, arguments);
+    };
+    hooks.EachFrame = [tours](ZqGameApp&) {
+        if (tours->Beta && Engine::Exists()) tours->Beta->Frame(Engine::Current().RealTime());
     };
     // The controller is about to go: nothing of a tour may outlive it.
     hooks.Attached = [tours](ZqGameApp* app) {

@@ -91,6 +91,13 @@ TEST(ServerPlayThrough, TheModelsHoldWhatTheServerHoldsThroughASession) {
     ada->AwaitChange(version, "the drink");
     EXPECT_TRUE(HoldsLine(ada->HeldOnServer(), Format("2 13:{0} 2 0", potion->Index)));
     EXPECT_EQ(ada->Held(), ada->HeldOnServer());
+    // Part of a stack: the answer alone lowers it in the client, by the pieces sold, as it does on the server.
+    const uint32_t moneyBeforePart = ada->Character.Rizazi;
+    const ZqStep3Feed::SellLine one[] = {{.Storage = StorageCode::Bag, .Serial = potions->Serial, .Amount = 1}};
+    ASSERT_TRUE(ada->Character.Store.SellList(0, one));
+    ada->PumpUntil([&] { return ada->Character.Rizazi != moneyBeforePart; }, "the part sale's money");
+    EXPECT_TRUE(HoldsLine(ada->HeldOnServer(), Format("2 13:{0} 1 0", potion->Index)));
+    EXPECT_EQ(ada->Held(), ada->HeldOnServer());
     // The server deletes the sold items and then answers with the new money: two messages, so wait for both.
     const uint32_t moneyBeforeSale = ada->Character.Rizazi;
     version = ada->Character.InventoryVersion;

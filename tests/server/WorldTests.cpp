@@ -69,6 +69,22 @@ TEST_F(TwoPlayers, SeeEachOtherMoveStopAndLeave) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+TEST_F(TwoPlayers, ASelectedMonsterIsConfirmedWithItsKindAndSerial) {
+    const std::string spawned =
+        server.Server->Command(Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", ada.Session.Base.MapIndex,
+                                      ada.Session.Base.X + 30, ada.Session.Base.Y, ada.Session.Base.Z));
+    ASSERT_TRUE(spawned.starts_with("#")) << spawned;
+    const auto serial = static_cast<uint32_t>(std::stoul(spawned.substr(1)));
+    ASSERT_TRUE(ada.Session.Mover->SetTarget(1, 0, serial));
+    constexpr ZqOp TargetResult{13, 27};
+    Settle(ada, [&] { return ada.Received(TargetResult) == 1; }, "the answer to the selection");
+    const auto answer = std::ranges::find(ada.Packets, TargetResult, &std::pair<ZqOp, Bytes>::first);
+    const ByteReader in(answer->second);
+    EXPECT_EQ(in.U8At(0), 0);  // done
+    EXPECT_EQ(in.U8At(2), 1);  // a monster, as the client reads it
+    EXPECT_EQ(in.U32At(3), serial);
+}
+
 TEST_F(TwoPlayers, AnImpossibleMoveIsRefusedWithTheServersPosition) {
     const BaseInfo base = ada.Session.Base;
     ZqMover& mover = *ada.Session.Mover;
@@ -226,8 +242,23 @@ TEST(ServerWorld, FightKillEarnDieAndRevive) {
         [](ServerContext&, ServerFeatures& f) { return f.Combat.Hits + f.Combat.Misses + f.Combat.Criticals; });
     EXPECT_EQ(swings, static_cast<int>(count));
 
-    // Nothing is learnt in the headquarters.
+    // Nothing is learnt in the headquarters' town.
     EXPECT_EQ(ada.Received({3, 43}), 0);
+
+    // Its hunting field, on the same map beyond the town, teaches.
+    const float fieldX = base.X + CombatFeature::TownRadius + 60;
+    server.Server->Command(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", base.ZoneIndex, fieldX, base.Y, base.Z));
+    const std::string far = server.Server->Command(
+        Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, fieldX + 10, base.Y, base.Z));
+    const auto farSerial = static_cast<uint32_t>(std::stoul(far.substr(1)));
+    const auto farIndex =
+        server.With([&](ServerContext&, ServerFeatures& features) { return features.Monsters.Find(farSerial)->Index; });
+    while (ada.Received({3, 43}) == 0) {
+        ada.Session.Send(ZqGameFeed::BuildAttackGen(++count, CombatKind::Monster, farIndex, 0, 0xFFFF));
+        const int64_t until = ada.Session.NowMs() + CombatFeature::SwingEveryMs + 50;
+        ada.PumpUntil([&] { return ada.Session.NowMs() > until; }, "the next swing on the field");
+        ASSERT_LT(count, 200u);
+    }
 
     server.Server->Command(Format("/player kill {0}", base.ZoneIndex));
     ada.PumpUntil([&] { return ada.Received({3, 23}) == 1; }, "the death");

@@ -96,6 +96,8 @@ void WriteTables(Workshop& shop, const std::vector<MapRows>& maps) {
                                     {"dress", "xmas"},
                                     {"places", Merged(maps, &MapRows::Decor)}});
     shop.WriteJson(Root::Data, "season_decor.json", Json::Object({{"sets", Json::Array({firs})}}));
+    // The operator's season: the sample game shows its winter decoration whatever the calendar says.
+    shop.WriteJson(Root::Data, "season.json", Json::Object({{"auto", "Winter"}}));
     WriteMaterialLibrary(shop, Merged(maps, &MapRows::Categories));
 }
 

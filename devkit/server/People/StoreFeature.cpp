@@ -18,7 +18,6 @@ constexpr ZqOp TalkRequest{24, 10};
 constexpr ZqOp ShopOpenRequest{12, 17};
 constexpr ZqOp ShopOpenAnswer{12, 18};
 constexpr ZqOp DeleteOp{7, 23};
-constexpr ZqOp AmountOp{20, 3};
 constexpr size_t MaxLines = 100;
 constexpr size_t BuyLineSize = 6;
 constexpr size_t SellLineSize = 4;
@@ -221,9 +220,9 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
         ByteWriter news;
         news.U8(StorageCode::Bag).U16(line.Serial);
         if (line.Stacked) {
+            // The answer tells the client to lower the stack by the pieces sold; an amount message as well would
+            // have it lower the stack twice.
             item->Dur -= line.Pieces;
-            news.U32(item->Dur);
-            peer.Send(AmountOp, news.View());
         } else {
             character.Items.erase(item);
             peer.Send(DeleteOp, news.View());

@@ -36,6 +36,8 @@ public:
     /// Adds experience, with level-ups and their messages.
     void GiveExp(ZoneClient& client, double exp);
     static constexpr uint8_t MeleeMastery = 0;
+    /// How far from a home map's spawn its town reaches, in which masteries do not grow.
+    static constexpr float TownRadius = 250;
 
     /// Raises the mastery of the weapon in hand, except in a headquarters.
     void GrowMastery(ZoneClient& client);

@@ -128,7 +128,9 @@ void MoveFeature::OnTarget(Peer& peer, ByteView body) {
     // The health rate is in ten-thousandths; the server tells only whole health here.
     constexpr uint16_t FullHealth = 10'000;
     ByteWriter out;
-    out.U8(0).U8(target->byID).U8(target->byKind).U32(target->dwSerial).U16(FullHealth).U8(0).U8(0);
+    // The client asks with the object's kind in the id field and reads it back at byte 2: a monster's answer
+    // must carry the monster's kind there, or the selection is never confirmed.
+    out.U8(0).U8(target->byKind).U8(target->byID).U32(target->dwSerial).U16(FullHealth).U8(0).U8(0);
     peer.Send(TargetResultOp, out.View());
 }
 

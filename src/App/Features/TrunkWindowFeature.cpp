@@ -29,6 +29,12 @@ TrunkWindowFeature::TrunkWindowFeature(LoginContext& login, PlayWindows& windows
         npc.CloseDialog();
         Open(-1);
     });
+    // The keeper's menu: the create board without a storage, the login board with one; the keeper stays the anchor.
+    _subscriptions += npc.AddMenuTopic(NpcMenuRank::Trunk, [this](const EntityRef& keeper, int code) {
+        const NpcAction action = ZqNpcMenu::ActionOf(code);
+        if (action != NpcAction::TrunkCreate && action != NpcAction::TrunkOpen) return false;
+        return Open(static_cast<int>(keeper->Serial));
+    });
     _subscriptions += app.Frame.Add(TickRank::Windows4, "trunk", [this] { TickTrunk(); });
     _subscriptions +=
         app.Close.Add(CloseRank::Trunk, Closable{.Id = CloseId,

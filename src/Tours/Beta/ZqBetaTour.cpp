@@ -1,0 +1,468 @@
+#include "Tours/Beta/ZqBetaTour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/PlayWindows.h"
+#include "App/Lobby/LobbyLink.h"
+#include "App/Play/OptionsLink.h"
+#include "Base/Scheduler.h"
+#include "Base/Text.h"
+#include "Engine/Canvas/Canvas.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Canvas/Graphic.h"
+#include "Engine/Core/Engine.h"
+#include "Game/Navigation/ZqCoords.h"
+#include "Game/Services/AppVersion.h"
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqTables.h"
+#include "Game/Text/ZqLang.h"
+#include "Net/Session/ZqSession.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqLangUi.h"
+#include "UI/Lobby/ZqLobby.h"
+#include "UI/Options/ZqOptions.h"
+#include "UI/Windows/Inventory/InventoryWindow.h"
+#include "UI/Windows/ZqWindows.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
+#include "View/World/ThirdPersonCamera.h"
+#include "View/World/ZqWorldView.h"
+
+namespace zq {
+namespace {
+
+using Page = ZqLobby::Page;
+
+TourParams BetaParams(const ZqBetaTour::Options& options) {
+    return {
+        .MainOption = std::string(ZqBetaTour::Option),
+        .AdminOption = "-zqBetaAdmin",
+        .Name = "ZQ beta tour",
+        .LogFile = "beta_tour.log",
+        .AppendLog = true,
+        .Lines = {.Lines = TourLines::Beta, .Tag = options.Tag, .ConsolePrefix = "[zq beta] ", .AdminReplyLines = -1},
+        .Steps = TourSteps::Beta,
+        .ShotPrefix = "beta_" + options.Tag,
+        .ShotFramesBefore = 0,
+        .ShotFramesAfter = 1,
+        .AppWaitSeconds = 120,
+        .CaptureConsole = true};
+}
+
+}  // namespace
+
+void FrameStats::Add(double ms) {
+    ++N;
+    Sum += ms;
+    Max = std::max(Max, static_cast<float>(ms));
+    Over50 += ms > 50;
+    Over100 += ms > 100;
+    Over250 += ms > 250;
+}
+
+void BetaPhases::Enter(const std::string& name) {
+    _stack.push_back(_name);
+    _name = name;
+    if (std::ranges::find(_order, name) == _order.end()) _order.push_back(name);
+}
+
+void BetaPhases::Leave() {
+    if (_stack.empty()) return;
+    _name = _stack.back();
+    _stack.pop_back();
+}
+
+void BetaPhases::Frame(double ms) {
+    auto [place, fresh] = _frames.try_emplace(_name);
+    if (fresh) _created.push_back(_name);
+    place->second.Add(ms);
+}
+
+std::vector<std::string> BetaPhases::FrameLines() const {
+    std::vector<std::string> names = _order;
+    for (const std::string& name : _created) {
+        if (std::ranges::find(names, name) == names.end()) names.push_back(name);
+    }
+    std::vector<std::string> lines;
+    for (const std::string& name : names) {
+        const auto found = _frames.find(name);
+        if (found == _frames.end() || found->second.N <= 0) continue;
+        const FrameStats& f = found->second;
+        lines.push_back(Format("FRAME {0}: avg {1:0.0} max {2:0} / {3} {4} {5} / {6}", name, f.Sum / f.N, f.Max,
+                               f.Over50, f.Over100, f.Over250, f.N));
+    }
+    return lines;
+}
+
+ZqBetaTour::Options ZqBetaTour::Read(std::span<const std::string> arguments) {
+    Options o;
+    const auto text = [&](std::string_view name, std::string& into) {
+        if (const std::optional<std::string> value = TourHarness::Arg(arguments, name)) into = *value;
+    };
+    text("-zqBetaTag", o.Tag);
+    text("-zqBetaName", o.Name);
+    text("-zqBetaMixed", o.Mixed);
+    text("-zqBetaPeer", o.Peer);
+    text("-zqBetaPhase", o.Phase);
+    o.RaceSex = static_cast<uint8_t>(TourHarness::Number(TourHarness::Arg(arguments, "-zqBetaRace"), 0, 0, 4));
+    o.AdminPort = TourHarness::Number(TourHarness::Arg(arguments, "-zqBetaAdmin"), 0, 1, 65535);
+    return o;
+}
+
+glm::vec3 ZqBetaTour::FieldOf(int map) {
+    if (map == 0) return {-4440, 395, 5260};
+    if (map == 1) return {7390, -124, 2850};
+    return {-4450, 955, -5450};
+}
+
+std::string ZqBetaTour::PongOf(std::string_view ping) {
+    const size_t at = ping.find("ping ");
+    return at == std::string_view::npos ? std::string() : "pong " + std::string(ping.substr(at + 5));
+}
+
+std::string ZqBetaTour::LatinOnly(std::string_view text, std::string_view name, std::string_view peer) {
+    const std::string trimmed(Trim(text));
+    if (trimmed.empty()) return {};
+    // Cyrillic letters are two bytes from 0xD0 0x80 (U+0400) to 0xD3 0xBF (U+04FF).
+    for (size_t i = 0; i + 1 < trimmed.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(trimmed[i]);
+        if (lead >= 0xD0 && lead <= 0xD3) return {};
+    }
+    size_t run = 0, longest = 0;
+    for (const char c : trimmed) {
+        run = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    if (longest <= 3) return {};
+    if (trimmed == name || (!peer.empty() && trimmed == peer) || trimmed.starts_with("Qa") ||
+        trimmed.starts_with("mvbot") || trimmed.find("ZQ QUILM") != std::string::npos ||
+        trimmed.find("ZQ Vantor!") != std::string::npos)
+        return {};
+    return trimmed.substr(0, 60);
+}
+
+ZqBetaTour::ZqBetaTour(ZqGameApp& app, std::span<const std::string> arguments)
+    : Opt(Read(arguments)), Tour(BetaParams(Opt), arguments), _app(app) {
+    Tour.PhaseStarted = [this](const std::string& name) { _phases.Enter(name); };
+    Tour.PhaseEnded = [this] { _phases.Leave(); };
+    _tasks.Spawn(Run());
+}
+
+ZqBetaTour::~ZqBetaTour() {
+    _tasks.CancelAll();
+    Tour.App = nullptr;
+}
+
+void ZqBetaTour::Frame(double realNow) {
+    if (_lastFrame >= 0) _phases.Frame((realNow - _lastFrame) * 1000);
+    _lastFrame = realNow;
+}
+
+Task<> ZqBetaTour::Run() {
+    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
+    Tour.Write(Format("=== beta tour '{0}' race {1} name '{2}' phase {3}, build {4}, screen {5}x{6}", Opt.Tag,
+                      Opt.RaceSex, Opt.Name, Opt.Phase, AppVersion(), screen.x, screen.y));
+    Tour.App = &_app;
+    if (!co_await Tour.AwaitApp()) {
+        // Without a controller nothing can be played; the run ends rather than waiting for ever.
+        Tour.Check("start: app", false, "no ZqGameApp");
+        if (_app.App.Quit) _app.App.Quit(1);
+        co_return;
+    }
+    if (!Tour.HostIsLocal()) {
+        Tour.Check("start: local stack only", false, Format("host {0} (pass -zqHost 127.0.0.1)", _app.App.Config.Host));
+        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
+        co_return;
+    }
+    Tour.DisableRealInput();
+    if (Opt.Phase == "prefs_set" || Opt.Phase == "prefs_check") {
+        const bool set = Opt.Phase == "prefs_set";
+        co_await Tour.Step("prefs", [this, set] { return Prefs(set); });
+        co_await Finish();
+        co_return;
+    }
+    const auto step = [this](std::string name, Task<> (ZqBetaTour::*body)()) {
+        return Tour.Step(std::move(name), [this, body] { return (this->*body)(); });
+    };
+    co_await step("1 start", &ZqBetaTour::StartScreens);
+    co_await step("2 login + character", &ZqBetaTour::LoginCreate);
+    if (!TourHarness::SafeBool([this] { return Tour.Session().State == SessionState::InWorld; })) {
+        Tour.Check("2 in world", false, "state " + SessionText());
+        co_await Finish();
+        co_return;
+    }
+    co_await step("3a HQ walk + season", &ZqBetaTour::HqWalk);
+    co_await step("3b shop", &ZqBetaTour::Shop);
+    co_await step("3c trunk", &ZqBetaTour::Trunk);
+    co_await step("3d item use", &ZqBetaTour::ItemUse);
+    co_await step("4a fight", &ZqBetaTour::Fight);
+    co_await step("4b loot", &ZqBetaTour::Loot);
+    co_await step("4c exp + level", &ZqBetaTour::ExpLevel);
+    co_await step("4d skills + forces", &ZqBetaTour::Skills);
+    co_await step("4e hovering monster", &ZqBetaTour::Hover);
+    co_await step("5 death + revive", &ZqBetaTour::DeathRevive);
+    co_await step("6a portal", &ZqBetaTour::PortalTrip);
+    co_await step("6b social", &ZqBetaTour::Social);
+    co_await step("7a options", &ZqBetaTour::OptionsStep);
+    co_await step("7b relog", &ZqBetaTour::Relog);
+    co_await Finish();
+}
+
+Task<> ZqBetaTour::StartScreens() {
+    const bool shown =
+        co_await Tour.Until([this] { return Tour.Lobby().Current == Page::Login && Tour.Lobby().SceneReady(); }, 90);
+    Tour.Check(
+        "1 login screen shown", shown,
+        TourHarness::SafeBool([this] { return Tour.Lobby().Current == Page::Login; }) ? "page Login" : "page other");
+    ZqIntegrity& integrity = _app.App.Integrity;
+    co_await Tour.Until([&integrity] { return integrity.State() != ZqIntegrity::Status::Checking; }, 120);
+    const ZqIntegrity::Result found = integrity.Published();
+    Tour.Check("1 integrity check", integrity.WorldAllowed(),
+               Format("state {0}, files {1}, problem {2}", static_cast<int>(integrity.State()), found.FilesChecked,
+                      found.Problem.value_or("-")));
+    Tour.Info("1 language", Format("{0} (offered: {1})", ZqLang::Code(), Join(ZqLang::Codes(), ",")));
+    co_await Tour.Wait(2);
+    co_await Tour.Shot("01_login");
+    ScanTexts("login");
+}
+
+Task<> ZqBetaTour::Prefs(bool set) {
+    co_await Tour.Until([this] { return Tour.Lobby().Current == Page::Login && Tour.Lobby().SceneReady(); }, 90);
+    co_await Tour.Wait(1);
+    OptionsLink& options = _app.PlayerOptions;
+    if (set) {
+        options.ApplyGraphics(GraphicsOptions::For(GraphicsPreset::Low));
+        ZqLangUi::Choose("uk");
+        ZqOptions::Set("viewRange", 2);
+        ZqOptions::Save();
+        co_await Tour.Wait(1);
+        const GraphicsOptions saved = ZqGraphics::LoadSaved();
+        Tour.Check("prefs set", saved.preset == GraphicsPreset::Low && ZqLang::Code() == "uk",
+                   Format("preset {0}, lang {1}, view range {2}", static_cast<int>(saved.preset), ZqLang::Code(),
+                          ZqOptions::V.viewRange));
+        co_await Tour.Shot("prefs_set");
+        co_return;
+    }
+    Tour.Check("prefs: graphics preset kept after a restart", options.Gfx.preset == GraphicsPreset::Low,
+               Format("preset {0}", static_cast<int>(options.Gfx.preset)));
+    Tour.Check("prefs: language kept after a restart", ZqLang::Code() == "uk", "lang " + ZqLang::Code());
+    Tour.Check("prefs: options value kept after a restart", ZqOptions::V.viewRange == 2,
+               Format("view range {0}", ZqOptions::V.viewRange));
+    co_await Tour.Shot("prefs_check");
+}
+
+Task<> ZqBetaTour::Finish() {
+    Tour.Write("--- frame times per phase (ms): avg / max / frames >50 >100 >250 / frames");
+    for (const std::string& line : _phases.FrameLines())
+        Tour.Write(line);
+    const TourLog::Captured captured = Tour.Log.Capture();
+    Tour.Write(Format("--- Vantor log: {0} exceptions, {1} error lines ({2} distinct)", captured.Exceptions,
+                      captured.Errors, captured.ByLine.size()));
+    std::vector<std::pair<std::string, int>> lines(captured.ByLine.begin(), captured.ByLine.end());
+    std::ranges::sort(lines, [](const auto& a, const auto& b) {
+        return a.second > b.second || (a.second == b.second && a.first < b.first);
+    });
+    for (size_t i = 0; i < lines.size() && i < 30; ++i)
+        Tour.Write(Format("ERR  x{0} {1}", lines[i].second, lines[i].first));
+    if (!_untranslated.empty())
+        Tour.Write(Format("--- Latin-only texts seen in {0}: {1}", ZqLang::Code(), _untranslated.size()));
+    const std::vector<std::string>& fails = Tour.Log.Failures();
+    Tour.Write(Format("=== result: {0} PASS, {1} FAIL{2}", Tour.Log.Passed(), Tour.Log.Failed(),
+                      fails.empty() ? std::string() : ": " + Join(fails, "; ")));
+    Tour.RestoreInput();
+    co_await Tour.Wait(0.5);
+    if (TourHarness::SafeBool([this] { return Tour.Session().State == SessionState::InWorld; })) {
+        try {
+            Tour.Session().Logout();
+        } catch (const std::exception&) {
+        }
+        co_await Tour.Until([this] { return Tour.Session().State != SessionState::InWorld; }, 8);
+    }
+    try {
+        if (ZqSession* session = _app.Session()) session->Close("beta tour done");
+    } catch (const std::exception&) {
+    }
+    Tour.Write("quit");
+    const int code = Tour.Log.Failed() > 0 ? 1 : 0;
+    if (_app.App.Quit) _app.App.Quit(code);
+}
+
+// Helpers.
+
+std::string ZqBetaTour::SessionText() const {
+    try {
+        return Format("{0} {1}", Tour.Session().State, Tour.Session().Error);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+int ZqBetaTour::Idx() const {
+    return Tour.Session().Base.ZoneIndex;
+}
+
+int ZqBetaTour::MapIndex() const {
+    return Tour.Session().Base.MapIndex;
+}
+
+std::string ZqBetaTour::MapCode(int map) const {
+    const MapEntry* entry = ZqTables::Map(map);
+    return entry ? entry->code : Format("#{0}", map);
+}
+
+float ZqBetaTour::Ground(glm::vec3 at) const {
+    LocalPlayer& local = Tour.Local();
+    const std::optional<float> ground = local.GroundAt ? local.GroundAt(at) : std::nullopt;
+    return ground.value_or(local.Pos.y);
+}
+
+Task<bool> ZqBetaTour::WalkTo(glm::vec3 target, double seconds, float near, std::string what) {
+    const double start = Tour.Now();
+    const int refused0 = Tour.Login().Model.SelfMoveErrors;
+    const int corrections0 = Tour.Local().Corrections;
+    const int changes0 = Tour.Session().MapChanges;
+    const auto distance = [this, &target] { return ZqCoords::DistXZ(Tour.Local().Pos, target); };
+    float best = distance();
+    double progressAt = start;
+    double orderedAt = -10;
+    int stuck = 0;
+    while (distance() > near && Tour.Session().MapChanges == changes0 &&
+           Tour.Session().State == SessionState::InWorld && Tour.Now() - start <= seconds) {
+        const double now = Tour.Now();
+        LocalPlayer& local = Tour.Local();
+        if (distance() < best - 2) {
+            best = distance();
+            progressAt = now;
+        }
+        if (now - progressAt > 8) {
+            ++stuck;
+            Tour.Info("walk", Format("{0}: no progress for 8 s at ({1:0} {2:0} {3:0}), {4:0} from the goal", what,
+                                     local.Pos.x, local.Pos.y, local.Pos.z, distance()));
+            progressAt = now;
+            glm::vec2 dir(target.x - local.Pos.x, target.z - local.Pos.z);
+            dir = glm::length(dir) < 1 ? glm::vec2(1, 0) : glm::normalize(dir);
+            const float turn = glm::radians(static_cast<float>(stuck % 3 - 1) * 35.0f);
+            const glm::vec2 turned(dir.x * std::cos(turn) - dir.y * std::sin(turn),
+                                   dir.x * std::sin(turn) + dir.y * std::cos(turn));
+            glm::vec3 detour(local.Pos.x + turned.x * 150, local.Pos.y, local.Pos.z + turned.y * 150);
+            detour.y = Ground(detour);
+            local.MoveTo(detour);
+            orderedAt = now + 6;
+        } else if (!local.Moving() && now - orderedAt > 0.8) {
+            Tour.Login().Combat.StopAttack();
+            local.MoveTo(target);
+            orderedAt = now;
+        }
+        co_await NextFrame();
+    }
+    co_await Tour.Wait(1);
+    const bool reached = distance() <= near + 2 || Tour.Session().MapChanges != changes0;
+    Tour.Info("walk", Format("{0}: {1} in {2:0.0} s, {3:0} units left, stuck spots {4}, refused moves {5}, "
+                             "corrections {6}, paths {7}",
+                             what, reached ? "arrived" : "NOT arrived", Tour.Now() - start, distance(), stuck,
+                             Tour.Login().Model.SelfMoveErrors - refused0, Tour.Local().Corrections - corrections0,
+                             Tour.Local().PathsFound));
+    co_return reached;
+}
+
+void ZqBetaTour::ScanTexts(const std::string& screen) {
+    if (ZqLang::IsEnglish() || !CanvasSystem::Exists()) return;
+    std::vector<std::string> fresh;
+    std::function<void(const Element&)> visit = [&](const Element& element) {
+        if (!element.IsActive()) return;
+        if (const Graphic* graphic = element.GetGraphic(); graphic && graphic->Enabled()) {
+            const std::string latin = LatinOnly(graphic->ShownText(), Opt.Name, Opt.Peer);
+            if (!latin.empty() && _untranslated.insert(latin).second) {
+                std::string flat = latin;
+                std::ranges::replace(flat, '\n', ' ');
+                fresh.push_back(Format("'{0}' ({1})", flat, element.Name));
+            }
+        }
+        for (size_t i = 0; i < element.ChildCount(); ++i)
+            visit(element.Child(i));
+    };
+    for (const Canvas* canvas : CanvasSystem::Current().Canvases())
+        visit(canvas->Root());
+    std::vector<std::string> first(fresh.begin(), fresh.begin() + std::min<size_t>(fresh.size(), 25));
+    Tour.Info("lang " + ZqLang::Code(), Format("{0}: {1} new Latin-only texts{2}", screen, fresh.size(),
+                                               first.empty() ? std::string() : ": " + Join(first, "; ")));
+}
+
+bool ZqBetaTour::Kind(const WorldEntity& entity, std::string_view prefix) const {
+    if (entity.Kind != ObjKind::Monster) return false;
+    const MonsterEntry* row = ZqTables::Monster(entity.RecIndex);
+    const std::string name = row && !row->name.empty() ? row->name : entity.Name;
+    return name.starts_with(prefix);
+}
+
+HeldItem ZqBetaTour::Bag(const std::function<bool(const InvItem&)>& test) const {
+    for (const HeldItem& item : Tour.Login().Step3.Inventory.InStorage(StorageCode::Bag)) {
+        if (item && test(*item)) return item;
+    }
+    return {};
+}
+
+int ZqBetaTour::Potions() const {
+    int total = 0;
+    for (const HeldItem& item : Tour.Login().Step3.Inventory.InStorage(StorageCode::Bag)) {
+        if (item && item->Table == ServerItemTable::Potion) total += static_cast<int>(item->Dur);
+    }
+    return total;
+}
+
+EntityRef ZqBetaTour::Ordinary() const {
+    const glm::vec3 self = Tour.Local().Pos;
+    EntityRef nearest;
+    float best = 1e30f;
+    for (const EntityRef& entity : Tour.Login().Model.Entities()) {
+        if (!entity || entity->Kind != ObjKind::Monster || entity->Dead || Kind(*entity, "Wing")) continue;
+        if (const float d = ZqCoords::DistXZ(entity->Pos, self); d < best) {
+            best = d;
+            nearest = entity;
+        }
+    }
+    return nearest;
+}
+
+EntityRef ZqBetaTour::Peer() const {
+    if (Opt.Peer.empty()) return {};
+    for (const EntityRef& entity : Tour.Login().Model.Entities()) {
+        if (entity && entity->Kind == ObjKind::Player && entity->Name == Opt.Peer) return entity;
+    }
+    return {};
+}
+
+void ZqBetaTour::LookAt(const WorldEntity& entity) {
+    ZqWorldView* world = _app.World();
+    if (!world || !world->CamRig()) return;
+    const glm::vec3 a = ZqCoords::ToVantor(Tour.Local().Pos);
+    const glm::vec3 b = ZqCoords::ToVantor(entity.Pos);
+    const glm::vec3 d = b - a;
+    if (glm::dot(d, d) >= 0.01f) world->CamRig()->SetYaw(glm::degrees(std::atan2(d.x, d.z)));
+}
+
+Task<> ZqBetaTour::RightClickBag(HeldItem item, std::function<void(const std::string&)> hit) {
+    LoginFeatures* features = _app.OfLogin();
+    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
+    if (!windows || !item) throw std::logic_error("no windows or no item");
+    if (!windows->IsOpen(ZqWindows::Kind::Inventory)) windows->Toggle(ZqWindows::Kind::Inventory);
+    windows->ShowBag(item->Slot / 20);
+    if (_app.Hud) _app.Hud->ClampWindows();
+    co_await Tour.Frames(2);
+    InventoryWindow* inventory = FeatureOf<PlayWindows>(*features).Inventory();
+    Element* slot = inventory ? inventory->BagSlotRect(item->Slot) : nullptr;
+    if (!slot) throw std::logic_error("no bag slot on screen");
+    Element* top = slot;
+    while (top->Parent() && top->Parent()->Name != "HUD")
+        top = top->Parent();
+    top->SetAsLastSibling();
+    co_await Tour.Frames(1);
+    co_await Tour.ClickUi(ElementHandle(slot), true, std::move(hit));
+}
+
+}  // namespace zq

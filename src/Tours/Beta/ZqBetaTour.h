@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "Base/Task.h"
+#include "Game/Character/ItemBag.h"
+#include "Game/Items/InvItem.h"
+#include "Game/World/WorldEntity.h"
+#include "Tours/Harness/TourHarness.h"
+
+namespace zq {
+
+class ZqGameApp;
+class ZqWindows;
+struct StoreEntry;
+struct ZqPortal;
+
+/// Frame times of one phase of the beta tour.
+struct FrameStats {
+    int N = 0;
+    int Over50 = 0, Over100 = 0, Over250 = 0;
+    double Sum = 0;
+    float Max = 0;
+
+    void Add(double ms);
+};
+
+/// The beta tour's phases: the current one, those entered (in order, each once) and the frame times under each.
+class BetaPhases {
+public:
+    void Enter(const std::string& name);
+    void Leave();
+    /// One frame of `ms` milliseconds, counted under the current phase.
+    void Frame(double ms);
+    const std::string& Current() const { return _name; }
+    /// The "FRAME" lines: the entered phases first, then the others in the order their statistics began.
+    std::vector<std::string> FrameLines() const;
+
+private:
+    std::string _name = "start";
+    std::vector<std::string> _stack;
+    std::vector<std::string> _order;
+    std::vector<std::string> _created;
+    std::map<std::string, FrameStats> _frames;
+};
+
+/// The beta tour: a fresh character's whole first session against a local test server, from the login screen to a
+/// relog, with a second client as the peer of its social step. It logs each check as a PASS or FAIL line, frame
+/// times per phase and the engine's error lines, takes screenshots, and quits with 1 when a check failed (3 when the
+/// login host is not this machine). Made by the run's start when "-zqBetaTour" is given; main thread.
+class ZqBetaTour {
+public:
+    static constexpr std::string_view Option = "-zqBetaTour";
+    static constexpr int NotLocalExit = 3;
+
+    /// The options of one run.
+    struct Options {
+        std::string Tag = "run";
+        std::string Name = "QaBeta";
+        std::string Mixed;
+        std::string Peer;
+        std::string Phase = "all";
+        uint8_t RaceSex = 0;
+        int AdminPort = 0;
+    };
+    static Options Read(std::span<const std::string> arguments);
+
+    /// The lobby's race for a race-sex code: 0 for 0 and 1, 1 for 2 and 3, 2 for 4.
+    static int RaceIndex(uint8_t raceSex) { return raceSex >= 4 ? 2 : raceSex / 2; }
+    /// The starter hunting field of a home map, in server units.
+    static glm::vec3 FieldOf(int map);
+    /// The answer that the peer gives to a "ping " line: "pong " and the rest.
+    static std::string PongOf(std::string_view ping);
+    /// A UI text that the scan reports under another language than English: trimmed, without Cyrillic, with a run of
+    /// more than 3 Latin letters, and none of the tour's own names; empty when it is not reported.
+    static std::string LatinOnly(std::string_view text, std::string_view name, std::string_view peer);
+
+    ZqBetaTour(ZqGameApp& app, std::span<const std::string> arguments);
+    ~ZqBetaTour();
+    ZqBetaTour(const ZqBetaTour&) = delete;
+    ZqBetaTour& operator=(const ZqBetaTour&) = delete;
+
+    /// Counts the frame under the current phase; the run's per-frame hook calls it with the real time.
+    void Frame(double realNow);
+
+    const Options Opt;
+    TourHarness Tour;
+
+private:
+    Task<> Run();
+    Task<> StartScreens();
+    Task<> Prefs(bool set);
+    Task<> Finish();
+    Task<> LoginCreate();
+    Task<> HqWalk();
+    Task<> Shop();
+    Task<> Trunk();
+    Task<> ItemUse();
+    Task<> Fight();
+    Task<> FightOne(EntityRef mob, bool shots, bool sustained);
+    Task<> Loot();
+    Task<> Skills();
+    Task<> Hover();
+    Task<> ExpLevel();
+    Task<> DeathRevive();
+    Task<> PortalTrip();
+    Task<> UsePortal(std::function<bool(const ZqPortal&)> pick, std::string key);
+    Task<> Social();
+    Task<> OptionsStep();
+    Task<> Relog();
+
+    // Helpers of the phases.
+    Task<bool> WalkTo(glm::vec3 target, double seconds, float near, std::string what);
+    Task<> RightClickBag(HeldItem item, std::function<void(const std::string&)> hit);
+    void ScanTexts(const std::string& screen);
+    bool Kind(const WorldEntity& entity, std::string_view prefix) const;
+    HeldItem Bag(const std::function<bool(const InvItem&)>& test) const;
+    int Potions() const;
+    EntityRef Ordinary() const;
+    EntityRef Peer() const;
+    /// The nearest NPC whose store passes the test.
+    EntityRef NearestNpc(const std::function<bool(const StoreEntry&)>& test) const;
+    /// The nearest NPC that sells potions.
+    EntityRef Merchant() const;
+    ZqWindows& Windows() const;
+    bool DialogOpen() const;
+    void CloseDialog();
+    /// The screen point of the centre of an entity's drawn model; none off screen or behind the camera.
+    std::optional<Vec2> ScreenOf(const WorldEntity& entity) const;
+    /// Whether a character view shows its model, with a short text for the log.
+    std::string Drawn(const WorldEntity& entity, bool& visible) const;
+    float Ground(glm::vec3 at) const;
+    int Idx() const;
+    /// The session's state and error text, or why there is no session.
+    std::string SessionText() const;
+    int MapIndex() const;
+    std::string MapCode(int map) const;
+    void LookAt(const WorldEntity& entity);
+
+    ZqGameApp& _app;
+    BetaPhases _phases;
+    std::set<std::string> _untranslated;
+    glm::vec3 _spawn{};
+    int _homeMap = -1;
+    int _kills = 0;
+    EntityRef _shopNpc;
+    int _boughtTable = -1;
+    int _boughtIndex = -1;
+    uint32_t _mastery0 = 0;
+    uint16_t _exp0 = 0;
+    int _level0 = 0;
+    double _lastFrame = -1;
+    TaskScope _tasks;  // last: the run uses everything above
+};
+
+}  // namespace zq

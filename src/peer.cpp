@@ -1,0 +1,31 @@
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "App/Shell/ClientMain.h"
+#include "Platform/Launch.h"
+#include "Tours/Peer/ZqPeerBot.h"
+
+// The beta tour's second player: the client without drawing, logged in by itself with the account and character of
+// its command line, answering the tour's pings, party invitations and trades until it is stopped.
+int main(int argc, char** argv) {
+    try {
+        std::vector<std::string> words(argv, argv + argc);
+        for (const char* own : {"--headless", "-zqAuto"}) {
+            if (std::find(words.begin(), words.end(), own) == words.end()) words.emplace_back(own);
+        }
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        zq::Launch::Current() = zq::Launch::FromProcess(static_cast<int>(arguments.size()), arguments.data());
+        zq::ZqPeerBot bot;
+        zq::ClientHooks hooks;
+        hooks.EachFrame = [&bot](zq::ZqGameApp& app) { bot.Frame(app); };
+        return zq::RunClient(hooks);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "zqpeer: %s\n", failure.what());
+        return 1;
+    }
+}

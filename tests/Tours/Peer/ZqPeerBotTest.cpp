@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "Tours/Peer/ZqPeerBot.h"
+
+namespace zq {
+namespace {
+
+using Answer = ZqPeerBot::Answer;
+
+TEST(PeerBot, AnswersAPingOnTheChannelItCameOn) {
+    const struct {
+        uint8_t Type;
+        const char* Sender;
+        const char* Text;
+        std::optional<Answer> Expected;
+    } cases[] = {
+        {1, "QaBeta", "ping Привіт, Ёлка 512", Answer{ChatChannel::Circle, "pong Привіт, Ёлка 512", ""}},
+        {2, "QaBeta", "ping шёпот 512", Answer{ChatChannel::Whisper, "pong шёпот 512", "QaBeta"}},
+        {3, "QaBeta", "ping группа 512", Answer{ChatChannel::Party, "pong группа 512", ""}},
+        {1, "QaPeer", "ping own line 1", std::nullopt},  // its own line, heard back
+        {1, "QaBeta", "pong Привіт 512", std::nullopt},  // an answer is no question
+        {1, "QaBeta", "Ping 512", std::nullopt},         // the word is lower case
+        {1, "QaBeta", "say ping 512", std::nullopt},     // only at the start
+        {4, "QaBeta", "ping race 512", std::nullopt},    // a channel it cannot answer on
+        {9, "QaBeta", "ping map 512", std::nullopt},     //
+        {1, "", "ping nobody 512", std::nullopt},        // a line of the server
+    };
+    for (const auto& c : cases) {
+        const ChatLine line{.Type = c.Type, .Sender = c.Sender, .Text = c.Text};
+        EXPECT_EQ(ZqPeerBot::AnswerTo(line, "QaPeer"), c.Expected) << c.Text;
+    }
+    const ChatLine announced{.Type = 1, .Sender = "QaBeta", .Text = "ping 1", .Announce = true};
+    EXPECT_EQ(ZqPeerBot::AnswerTo(announced, "QaPeer"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zq
