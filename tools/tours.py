@@ -92,6 +92,11 @@ def item_args(run: Run) -> list[str]:
             "-zqPassword", "item-pw", "-zqChar", "ItemQa"]
 
 
+def teleport_args(race: int, name: str) -> Callable[[Run], list[str]]:
+    return lambda run: ["-zqTeleportQa", str(run.out), "-zqTeleportQaAdmin", str(run.admin_port), "-zqAccount",
+                        name.lower(), "-zqPassword", "teleport-pw", "-zqChar", name, "-zqTeleportQaRace", str(race)]
+
+
 def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
@@ -128,6 +133,18 @@ TOURS = {
             server_args=["--stack-cap", "99"],
             logs=["itemqa_ItemQa.log"],
         ),
+        # The town-return tour with the race of its defaults; the other two races' rows run with --long.
+        *[
+            Tour(
+                name=name,
+                clients=[Client("main", teleport_args(race, character), picture=True)],
+                timeout=300,
+                logs=[f"teleportqa_{character}.log"],
+                long_only=race != 2,
+            )
+            for name, race, character in [("teleport", 2, "TeleportQa"), ("teleport-b", 0, "TeleportQaB"),
+                                          ("teleport-a", 4, "TeleportQaA")]
+        ],
         Tour(
             name="keys",
             clients=[Client("main", keys_args, picture=True)],

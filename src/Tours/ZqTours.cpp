@@ -10,6 +10,7 @@
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
+#include "Tours/Teleport/ZqTeleportQa.h"
 
 namespace zq {
 namespace {
@@ -18,13 +19,17 @@ namespace {
 struct RunTours {
     std::unique_ptr<ZqLobbyTour> Lobby;
     std::unique_ptr<ZqItemQa> Items;
+    std::unique_ptr<ZqTeleportQa> Teleport;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
             Lobby = std::make_unique<ZqLobbyTour>(app, app.App.Config.LobbyShots, arguments);
         if (TourHarness::Arg(arguments, ZqItemQa::Option)) Items = std::make_unique<ZqItemQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqTeleportQa::Option))
+            Teleport = std::make_unique<ZqTeleportQa>(app, arguments);
     }
     void End() {
+        Teleport.reset();
         Items.reset();
         Lobby.reset();
     }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <typeinfo>
 
 #include <cxxabi.h>
@@ -83,6 +84,29 @@ int TourHarness::Number(const std::optional<std::string>& text, int fallback, in
 
 bool TourHarness::Loopback(std::string_view host) {
     return host == TourAdmin::Host;
+}
+
+std::optional<std::array<uint8_t, 4>> TourHarness::Ipv4(std::string_view text) {
+    std::array<uint8_t, 4> parts{};
+    size_t at = 0;
+    for (size_t part = 0; part < parts.size(); ++part) {
+        if (part > 0) {
+            if (at >= text.size() || text[at] != '.') return std::nullopt;
+            ++at;
+        }
+        const size_t start = at;
+        int value = 0;
+        while (at < text.size() && at - start < 3 && text[at] >= '0' && text[at] <= '9')
+            value = value * 10 + (text[at++] - '0');
+        if (at == start || value > 255) return std::nullopt;
+        parts[part] = static_cast<uint8_t>(value);
+    }
+    if (at != text.size()) return std::nullopt;
+    return parts;
+}
+
+bool TourHarness::LoopbackAddress(std::string_view host) {
+    return Ipv4(host) == std::array<uint8_t, 4>{127, 0, 0, 1};
 }
 
 ZqGameApp& TourHarness::Game() const {
@@ -234,7 +258,8 @@ void TourHarness::RestoreInput() {
         input->ReleaseKey(key);
     _held.clear();
     if (_mouseHeld) input->ReleaseMouse(0);
-    _mouseHeld = false;
+    if (_rightHeld) input->ReleaseMouse(1);
+    _mouseHeld = _rightHeld = false;
     input->RealKeyboard = _keyboardWas;
     input->RealPointer = _pointerWas;
 }
@@ -319,6 +344,39 @@ Task<> TourHarness::Click(ElementHandle target) {
     co_await MouseUp(at);
     // Off the element, so that it is hovered no longer.
     co_await MouseTo({at.x, at.y - 200});
+}
+
+Task<> TourHarness::MouseAt(Vec2 at, bool left, bool right) {
+    if (InputSystem* input = Devices()) {
+        input->MoveMouse(at);
+        for (auto [held, want, button] : {std::tuple{&_mouseHeld, left, 0}, std::tuple{&_rightHeld, right, 1}}) {
+            if (*held == want) continue;
+            if (want) {
+                input->PressMouse(button);
+            } else {
+                input->ReleaseMouse(button);
+            }
+            *held = want;
+        }
+    }
+    co_await Frames(2);
+}
+
+Task<> TourHarness::RightClick(const Element& target) {
+    const Vec2 at = Centre(target);
+    co_await MouseAt(at, false, false);
+    co_await Frames(2);
+    co_await MouseAt(at, false, true);
+    co_await Frames(3);
+    co_await MouseAt(at, false, false);
+    co_await Frames(3);
+}
+
+Task<> TourHarness::Tap(Key key) {
+    co_await KeyDown(key);
+    co_await Frames(2);
+    co_await KeyUp(key);
+    co_await Frames(3);
 }
 
 Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
