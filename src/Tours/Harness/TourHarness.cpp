@@ -8,7 +8,10 @@
 
 #include <cxxabi.h>
 
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Lobby/LobbyLink.h"
 #include "Base/Scheduler.h"
 #include "Base/Text.h"
@@ -16,7 +19,9 @@
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
+#include "Net/Session/ZqSession.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -136,6 +141,21 @@ ZqLobby& TourHarness::Lobby() const {
     ZqLobby* lobby = Game().Lobby.Lobby();
     if (!lobby) throw std::logic_error("no lobby");
     return *lobby;
+}
+
+ZqWindows& TourHarness::Windows() const {
+    LoginFeatures* features = Game().OfLogin();
+    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
+    if (!windows) throw std::logic_error("no play windows");
+    return *windows;
+}
+
+void TourHarness::CloseWindows() {
+    try {
+        Windows().CloseAll();
+    } catch (const std::exception&) {
+        // Nothing to close before the windows exist.
+    }
 }
 
 bool TourHarness::HostIsLocal() const {
@@ -386,6 +406,22 @@ Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
         co_await MouseTo(from + (to - from) * (float(step) / 8));
     co_await MouseUp(to);
     co_await MouseTo({to.x, to.y - 200});
+}
+
+Task<> TourHarness::LeaveAndQuit() {
+    Write(Format("=== totals: {0} passed, {1} failed", Log.Passed(), Log.Failed()));
+    RestoreInput();
+    try {
+        if (ZqSession* session = App ? App->Session() : nullptr) session->Logout();
+    } catch (const std::exception&) {
+    }
+    co_await Wait(2);
+    const int code = Log.Failed() > 0 ? 1 : 0;
+    if (Quit) {
+        Quit(code);
+    } else if (App && App->App.Quit) {
+        App->App.Quit(code);
+    }
 }
 
 int TourHarness::Finish(std::string_view totalsPattern) {

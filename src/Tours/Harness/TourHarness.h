@@ -21,6 +21,7 @@ class LocalPlayer;
 class ZqGameApp;
 class ZqLobby;
 class ZqSession;
+class ZqWindows;
 struct SessionScope;
 
 /// How a guarded step reports a failure: the beta tour goes on with the enclosing sequence after "NAME (no
@@ -104,6 +105,10 @@ public:
     SessionScope& Login() const;
     LocalPlayer& Local() const;
     ZqLobby& Lobby() const;
+    /// The play windows, made when the login has none yet.
+    ZqWindows& Windows() const;
+    /// Closes every play window; nothing before the windows exist.
+    void CloseWindows();
     /// The configured login host passes the tour's rule.
     bool HostIsLocal() const;
 
@@ -171,6 +176,9 @@ public:
 
     /// Writes the totals, gives the input back and quits with 1 when a check failed, else 0; answers the code.
     int Finish(std::string_view totalsPattern = "=== totals: {0} passed, {1} failed");
+    /// The feature tours' end: the totals, the input given back, the logout (an exception of it ignored), two
+    /// seconds, and the quit with 1 when a check failed, else 0.
+    Task<> LeaveAndQuit();
     /// Quits the application with a code; the controller's quit unless a test sets another.
     std::function<void(int)> Quit;
 

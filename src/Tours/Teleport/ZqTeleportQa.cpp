@@ -123,14 +123,7 @@ Task<> ZqTeleportQa::Run() {
     } catch (...) {
         Tour.Check("tour", false, TourHarness::Describe(std::current_exception()));
     }
-    Tour.Write(Format("=== totals: {0} passed, {1} failed", Tour.Log.Passed(), Tour.Log.Failed()));
-    Tour.RestoreInput();
-    try {
-        if (ZqSession* session = _app.Session()) session->Logout();
-    } catch (const std::exception&) {
-    }
-    co_await Tour.Wait(2);
-    if (_app.App.Quit) _app.App.Quit(Tour.Log.Failed() > 0 ? 1 : 0);
+    co_await Tour.LeaveAndQuit();
 }
 
 Task<> ZqTeleportQa::Steps() {
@@ -147,12 +140,12 @@ Task<> ZqTeleportQa::Steps() {
     Tour.Write(Format("in world: map {0}, socket {1}, pos {2}, bags {3}", MapCode(), _roads.Zone(), P(Pos()),
                       Tour.Login().Step3.BagNum));
     Tour.Admin(Format("/gm as {0} matchless", _name));
-    CloseAll();
+    Tour.CloseWindows();
     co_await Tour.Wait(2);
     const auto closing = [this](Task<> (ZqTeleportQa::*body)()) -> std::function<Task<>()> {
         return [this, body]() -> Task<> {
             co_await (this->*body)();
-            CloseAll();
+            Tour.CloseWindows();
         };
     };
     co_await Tour.Step("bag right click", closing(&ZqTeleportQa::BagRightClick));
@@ -201,21 +194,6 @@ bool ZqTeleportQa::Holds(uint16_t serial) const {
 
 std::string ZqTeleportQa::StateName() const {
     return Format("{0}", Tour.Session().State);
-}
-
-ZqWindows& ZqTeleportQa::W() const {
-    LoginFeatures* features = _app.OfLogin();
-    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
-    if (!windows) throw std::logic_error("no play windows");
-    return *windows;
-}
-
-void ZqTeleportQa::CloseAll() {
-    try {
-        W().CloseAll();
-    } catch (const std::exception&) {
-        // Nothing to close before the windows exist.
-    }
 }
 
 Task<bool> ZqTeleportQa::AwaitWorld(double seconds) {
@@ -291,8 +269,8 @@ Task<> ZqTeleportQa::UseCheck(std::string how, std::function<Task<>()> act) {
 
 Task<> ZqTeleportQa::BagRightClick() {
     co_await Away(60);
-    CloseAll();
-    ZqWindows& w = W();
+    Tour.CloseWindows();
+    ZqWindows& w = Tour.Windows();
     w.SetInventory(true);
     w.ShowBag(0);
     co_await Tour.Wait(0.6);

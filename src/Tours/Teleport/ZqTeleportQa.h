@@ -83,8 +83,6 @@ private:
     int Requests() const;
     bool Holds(uint16_t serial) const;
     std::string StateName() const;
-    ZqWindows& W() const;
-    void CloseAll();
 
     ZqGameApp& _app;
     TourRoads _roads;
