@@ -247,6 +247,9 @@ def beta_args(run: Run, *extra: str) -> list[str]:
 
 def peer_args(run: Run) -> list[str]:
     return ["-zqAccount", "betapeer", "-zqPassword", "peer-pw", "-zqChar", "QaPeer"]
+def teleport_args(race: int, name: str) -> Callable[[Run], list[str]]:
+    return lambda run: ["-zqTeleportQa", str(run.out), "-zqTeleportQaAdmin", str(run.admin_port), "-zqAccount",
+                        name.lower(), "-zqPassword", "teleport-pw", "-zqChar", name, "-zqTeleportQaRace", str(race)]
 
 
 def lobby_args(run: Run) -> list[str]:
@@ -285,6 +288,18 @@ TOURS = {
             server_args=["--stack-cap", "99"],
             logs=["itemqa_ItemQa.log"],
         ),
+        # The town-return tour with the race of its defaults; the other two races' rows run with --long.
+        *[
+            Tour(
+                name=name,
+                clients=[Client("main", teleport_args(race, character), picture=True)],
+                timeout=300,
+                logs=[f"teleportqa_{character}.log"],
+                long_only=race != 2,
+            )
+            for name, race, character in [("teleport", 2, "TeleportQa"), ("teleport-b", 0, "TeleportQaB"),
+                                          ("teleport-a", 4, "TeleportQaA")]
+        ],
         Tour(
             name="armour",
             clients=[Client("wearer", armour_wearer_args, picture=True),
@@ -302,6 +317,8 @@ TOURS = {
             timeout=300,
             long_timeout=900,
             judge=load_bench_judge,
+        ),
+        Tour(
             name="beta",
             clients=[Client("peer", peer_args, program="zqpeer", background=True),
                      Client("main", lambda run: beta_args(run, "-zqBetaPeer", "QaPeer"), picture=True)],

@@ -17,6 +17,7 @@
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
 #include "Tours/Soak/ZqSoak.h"
+#include "Tours/Teleport/ZqTeleportQa.h"
 
 namespace zq {
 namespace {
@@ -31,6 +32,7 @@ struct RunTours {
     Subscription SoakFrames;
     std::unique_ptr<FrameLog> Frames;
     std::unique_ptr<ZqBetaTour> Beta;
+    std::unique_ptr<ZqTeleportQa> Teleport;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -39,6 +41,8 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqArmorQa::Option)) Armour = std::make_unique<ZqArmorQa>(app, arguments);
         if (ZqLoadBench::Current().Dir) Load = std::make_unique<ZqLoadBench>(app, ZqLoadBench::Current());
         if (TourHarness::Arg(arguments, ZqBetaTour::Option)) Beta = std::make_unique<ZqBetaTour>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqTeleportQa::Option))
+            Teleport = std::make_unique<ZqTeleportQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -61,6 +65,7 @@ struct RunTours {
             std::string(AppVersion()));
     }
     void End() {
+        Teleport.reset();
         Beta.reset();
         Frames.reset();
         SoakFrames = {};

@@ -264,7 +264,7 @@ TEST_F(Holding, SerialsAgreeWithTheServerAfterChangesAndARelog) {
     again.EnterWorld("ada", "pw", "Ada");
     const std::set<std::string> counted = CountedAsTheClientDoes(again);
     EXPECT_EQ(counted, HeldOnTheServer(server, again.Session.Base.ZoneIndex));
-    EXPECT_EQ(counted, (std::set<std::string>{"0 6:1", "1 6:0", "2 18:0", "3 13:0"}));
+    EXPECT_EQ(counted, (std::set<std::string>{"0 6:1", "1 6:0", "2 22:0", "3 13:0"}));
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -65,7 +65,10 @@ TEST(ServerTrunk, KeepsItemsAndMoneyAcrossLoginsBehindItsPassword) {
     ada.PumpUntil([&] { return !Last(ada, {34, 17}, 1).empty(); }, "the withdrawal");
     EXPECT_EQ(Last(ada, {34, 17}, 1)[1], TrunkFeature::Ok);
     const std::string inventory = server.Server->Command(Format("/player inv {0} 0", ada.Session.Base.ZoneIndex));
-    EXPECT_NE(inventory.find("slot 3 serial 1 item 18:0 amount 3"), std::string::npos) << inventory;
+    EXPECT_NE(inventory.find(
+                  Format("slot 3 serial 1 item {0}:{1} amount 3", StarterKit::ReturnTable, StarterKit::ReturnIndex)),
+              std::string::npos)
+        << inventory;
     EXPECT_NE(inventory.find("rizazi 900"), std::string::npos);
 
     server.Stop();

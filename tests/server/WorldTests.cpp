@@ -462,7 +462,7 @@ TEST_F(TwoPlayers, TradeHandsOverItemsAndMoneyOnlyWithTheRightKey) {
     in.Skip(4);
     EXPECT_EQ(in.U16(), 2);  // after Bob's own two downloaded items
     const std::string bobs = server.Server->Command(Format("/player inv {0}", bob.Session.Base.ZoneIndex));
-    EXPECT_NE(bobs.find("slot 1 serial 2 item 18:0 amount 3"), std::string::npos) << bobs;
+    EXPECT_NE(bobs.find("slot 1 serial 2 item 22:0 amount 3"), std::string::npos) << bobs;
     const std::string adas = server.Server->Command(Format("/player inv {0}", ada.Session.Base.ZoneIndex));
     EXPECT_EQ(adas.find("item 18:"), std::string::npos) << adas;
     EXPECT_NE(adas.find("rizazi 900"), std::string::npos) << adas;
@@ -520,7 +520,7 @@ TEST_F(TwoPlayers, ATradeMovesOnlyWhatIsStillThereAndNothingIntoAFullBag) {
         }
     });
     EXPECT_EQ(refused.back(), 0);
-    EXPECT_NE(inventory(ada).find("item 18:0 amount 3"), std::string::npos) << inventory(ada);
+    EXPECT_NE(inventory(ada).find("item 22:0 amount 3"), std::string::npos) << inventory(ada);
     EXPECT_NE(inventory(ada).find("rizazi 1000"), std::string::npos) << inventory(ada);
     // Bob keeps his own return items only.
     const std::string bobs = inventory(bob);
@@ -535,7 +535,7 @@ TEST_F(TwoPlayers, ATradeMovesOnlyWhatIsStillThereAndNothingIntoAFullBag) {
     EXPECT_EQ(done.back(), 1);
     EXPECT_EQ(ByteReader(done).U32(), 40u);
     EXPECT_NE(inventory(ada).find("rizazi 0 "), std::string::npos) << inventory(ada);
-    EXPECT_NE(inventory(bob).find("item 18:0 amount 3"), std::string::npos) << inventory(bob);
+    EXPECT_NE(inventory(bob).find("item 22:0 amount 3"), std::string::npos) << inventory(bob);
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
@@ -620,9 +620,62 @@ TEST(ServerWorld, ReturnItemsTakeThePlayerHome) {
     EXPECT_EQ(ada.Session.Base.MapIndex, 0);
     EXPECT_EQ(ada.Session.MapChanges, 1);
     const std::string inventory = server.Server->Command(Format("/player inv {0} 0", ada.Session.Base.ZoneIndex));
-    EXPECT_NE(inventory.find(Format("item 18:0 amount {0}", StarterKit::ReturnCount - 1)), std::string::npos)
+    EXPECT_NE(inventory.find(Format("item {0}:{1} amount {2}", StarterKit::ReturnTable, StarterKit::ReturnIndex,
+                                    StarterKit::ReturnCount - 1)),
+              std::string::npos)
         << inventory;
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
+/// Every item of the town-return table leads to its own place, and one above the character's level is refused
+/// with a code and kept, unless the console has turned the level rule off.
+TEST(ServerWorld, TownReturnItemsGoToTheirPlaceOrAreRefusedBelowTheirLevel) {
+    struct Case {
+        std::string Code;
+        bool LevelsOff;
+        // -1: refused with the level code.
+        int Map;
+    };
+    const std::vector<Case> cases{
+        {"iqbnn01", false, 4},  {"iqcnn01", false, 6},  {"iqann01", false, 5},
+        {"iqcsa01", false, -1}, {"iqcsa02", false, -1}, {"iqcsa02", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Code + (c.LevelsOff ? " with the level rule off" : ""));
+        LocalServer server;
+        HeadlessClient ada(server);
+        ada.EnterWorld("ada", "pw", "Ada");
+        const int zone = ada.Session.Base.ZoneIndex;
+        if (c.LevelsOff) EXPECT_EQ(server.Server->Command("/town levels off"), "town-return levels off");
+        const std::string given = server.Server->Command(Format("/player give {0} {1} 1", zone, c.Code));
+        ASSERT_TRUE(given.starts_with("serial ")) << given;
+        const auto serial = static_cast<uint16_t>(std::stoi(given.substr(7)));
+        const int answers = ada.Received({4, 27});
+        ada.Session.Send(ZqWire::Build({4, 26}, Bytes{uint8_t(serial & 0xFF), uint8_t(serial >> 8)}));
+        // A refusal reaches the packets; an accepted return is a map change.
+        ada.PumpUntil(
+            [&] {
+                return ada.Received({4, 27}) > answers || (ada.Session.MapInMode == PortalFeature::TownReturnMode &&
+                                                           ada.Session.State == SessionState::InWorld);
+            },
+            "the answer");
+        const std::string inventory = server.Server->Command(Format("/player inv {0} 0", zone));
+        const bool kept = inventory.find(Format("serial {0} ", serial)) != std::string::npos;
+        if (c.Map < 0) {
+            const auto last =
+                std::ranges::find(ada.Packets | std::views::reverse, ZqOp{4, 27}, &std::pair<ZqOp, Bytes>::first);
+            ASSERT_NE(last, (ada.Packets | std::views::reverse).end());
+            const Bytes answer = last->second;
+            EXPECT_EQ(answer.size(), 8u);
+            EXPECT_EQ(answer.at(0), PortalFeature::TownLevelLowCode);
+            EXPECT_TRUE(kept) << inventory;
+            EXPECT_EQ(server.Server->Command("/gm as Ada xyz").substr(0, 14), "map: NeutralB ");
+        } else {
+            EXPECT_EQ(ada.Session.Base.MapIndex, c.Map);
+            EXPECT_FALSE(kept) << inventory;
+        }
+        EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+    }
 }
 
 }  // namespace

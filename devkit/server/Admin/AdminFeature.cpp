@@ -257,6 +257,12 @@ void AdminFeature::AddWorldCommands() {
     AdminCommands& commands = _features.Commands;
     commands.Add("/gm as", "NAME jump MAP X Y Z | port RACE | *CODE AMOUNT | ...",
                  [this](auto words) { return GmAs(words); });
+    commands.Add("/town levels", "on|off", [this](auto words) {
+        const std::string& state = Args::Word(words, 0);
+        if (state != "on" && state != "off") throw std::invalid_argument("on or off");
+        _features.Portals.TownLevels = state == "on";
+        return std::string(_features.Portals.TownLevels ? "town-return levels on" : "town-return levels off");
+    });
     commands.Add("/move setpos", "INDEX X Y Z", [this](auto words) {
         // A move within the map: no portal answer, which the client would take for a map change.
         ZoneClient& client = ByIndex(words, 0);

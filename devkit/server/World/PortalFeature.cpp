@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Game/Tables/ItemDef.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Protocol/Catalogue/Op.h"
 #include "server/Zone/LobbyFeature.h"
@@ -14,6 +16,7 @@ constexpr size_t PortalRequestSize = 7;
 constexpr uint8_t PortalMode = 1;
 constexpr ZqOp TownReturnRequest{4, 26};
 constexpr ZqOp TownReturnResult{4, 27};
+constexpr size_t TownReturnResultSize = 8;
 constexpr ZqOp DeleteOp{7, 23};
 constexpr ZqOp AmountOp{20, 3};
 
@@ -43,10 +46,22 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
     CharacterRecord& character = *client.Character;
     const uint16_t serial = ByteReader(body).U16();
     const auto item = std::ranges::find_if(character.Items, [&](const StoredItem& held) {
-        return held.Storage == StorageCode::Bag && held.Serial == serial && held.Table == StarterKit::ReturnTable &&
-               held.Index == StarterKit::ReturnIndex;
+        return held.Storage == StorageCode::Bag && held.Serial == serial && held.Table == TownReturnTable;
     });
+    const MapPlace* target = &_context.Content.HomeOf(character.RaceSex);
     if (item != character.Items.end()) {
+        const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{item->Table}, item->Index);
+        if (TownLevels && def && character.Level < def->Level) {
+            ByteWriter refusal;
+            refusal.U8(TownLevelLowCode).Fill(TownReturnResultSize - 1);
+            peer.Send(TownReturnResult, refusal.View());
+            return;
+        }
+        if (const auto place = _context.Content.TownTargets.find(item->Index);
+            place != _context.Content.TownTargets.end()) {
+            const auto map = std::ranges::find(_context.Content.Maps, place->second, &MapPlace::Code);
+            if (map != _context.Content.Maps.end()) target = &*map;
+        }
         ByteWriter out;
         out.U8(StorageCode::Bag).U16(serial);
         if (item->Dur > 1) {
@@ -57,17 +72,16 @@ void PortalFeature::OnTownReturn(Peer& peer, ByteView body) {
             peer.Send(DeleteOp, out.View());
         }
     }
-    const MapPlace& home = _context.Content.HomeOf(character.RaceSex);
     _world.Leave(client, TownReturnMode);
-    character.Map = home.Index;
-    character.Pos = home.Spawn;
+    character.Map = target->Index;
+    character.Pos = target->Spawn;
     client.Stage = ClientStage::MapLoading;
     client.MapInMode = TownReturnMode;
     client.Moving = false;
     _context.Accounts.Changed(*client.Login);
     ByteWriter out;
-    out.U8(0).U8(static_cast<uint8_t>(home.Index));
-    for (const float axis : home.Spawn)
+    out.U8(0).U8(static_cast<uint8_t>(target->Index));
+    for (const float axis : target->Spawn)
         out.I16(WholeCoordinate(axis));
     peer.Send(TownReturnResult, out.View());
 }

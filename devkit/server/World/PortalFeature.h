@@ -13,15 +13,22 @@ public:
     static constexpr uint8_t RefusedCode = 1;
     static constexpr uint8_t PortalMapOut = 1;
     static constexpr uint8_t TownReturnMode = 3;
+    /// The answer to a town-return item that the character's level is too low for.
+    static constexpr uint8_t TownLevelLowCode = 2;
 
     PortalFeature(ServerContext& context, WorldPresence& world);
 
     /// Moves a player in the world to a map and place, with the portal's answer; the console uses it too.
     void Send(ZoneClient& client, int map, const Point3& at);
 
+    /// Whether a town-return item asks for its level; the console turns it off to show that the client's checks
+    /// notice.
+    bool TownLevels = true;
+
 private:
     void OnPortal(Peer& peer, ByteView body);
-    /// Back to the headquarters; a return item named by the request is used up.
+    /// To the place of the town-return item that the request names (the headquarters without one, or for an item
+    /// without a place), which is used up; refused, with nothing used, below the item's level.
     void OnTownReturn(Peer& peer, ByteView body);
 
     ServerContext& _context;

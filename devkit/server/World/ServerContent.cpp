@@ -117,6 +117,8 @@ ServerContent ServerContent::Load(const Path& gameFolder) {
             for (const Json& item : table["items"].Items()) {
                 if (server == ServerItemTable::Weapon && item.Float("rng", -1) >= 0)
                     content.WeaponRanges[item.Int<uint16_t>("i")] = item.Float("rng");
+                if (server == ServerItemTable{TownReturnTable} && !item.Str("to").empty())
+                    content.TownTargets[item.Int<uint16_t>("i")] = item.Str("to");
                 const std::string code = item.Str("code");
                 if (code.empty()) continue;
                 content.ItemCodes.emplace(

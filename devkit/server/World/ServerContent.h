@@ -17,6 +17,8 @@ using Point3 = std::array<float, 3>;
 
 /// Slots in each bag that a character carries.
 constexpr int BagSlots = 20;
+/// The item table (server numbering) whose items send their holder back to a town.
+constexpr uint8_t TownReturnTable = 22;
 
 /// A coordinate as the messages carry it, as a whole number.
 int16_t WholeCoordinate(float value);
@@ -112,6 +114,8 @@ public:
     std::map<std::string, ItemName, std::less<>> ItemCodes;
     /// The attack range of each weapon that has one, by its index in the weapon table.
     std::map<uint16_t, float> WeaponRanges;
+    /// The map that each town-return item (table 22) leads to, by its index; an item without one leads home.
+    std::map<uint16_t, std::string> TownTargets;
     /// The indexes of the trap items that are a race leader's strike control.
     std::set<uint16_t> StrikeControls;
     /// By map index; a map without a wall file has none.

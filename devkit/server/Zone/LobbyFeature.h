@@ -37,7 +37,7 @@ private:
 struct StarterKit {
     static constexpr uint8_t WeaponTable = 6;
     static constexpr uint16_t WeaponIndex = 0;
-    static constexpr uint8_t ReturnTable = 18;
+    static constexpr uint8_t ReturnTable = TownReturnTable;
     static constexpr uint16_t ReturnIndex = 0;
     static constexpr uint32_t ReturnCount = 3;
 };

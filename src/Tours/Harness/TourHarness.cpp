@@ -3,11 +3,15 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <typeinfo>
 
 #include <cxxabi.h>
 
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/PlayWindows.h"
 #include "App/Lobby/LobbyLink.h"
 #include "Base/Scheduler.h"
 #include "Base/Text.h"
@@ -15,7 +19,9 @@
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
+#include "Net/Session/ZqSession.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "UI/Windows/ZqWindows.h"
 
 namespace zq {
 namespace {
@@ -85,6 +91,29 @@ bool TourHarness::Loopback(std::string_view host) {
     return host == TourAdmin::Host;
 }
 
+std::optional<std::array<uint8_t, 4>> TourHarness::Ipv4(std::string_view text) {
+    std::array<uint8_t, 4> parts{};
+    size_t at = 0;
+    for (size_t part = 0; part < parts.size(); ++part) {
+        if (part > 0) {
+            if (at >= text.size() || text[at] != '.') return std::nullopt;
+            ++at;
+        }
+        const size_t start = at;
+        int value = 0;
+        while (at < text.size() && at - start < 3 && text[at] >= '0' && text[at] <= '9')
+            value = value * 10 + (text[at++] - '0');
+        if (at == start || value > 255) return std::nullopt;
+        parts[part] = static_cast<uint8_t>(value);
+    }
+    if (at != text.size()) return std::nullopt;
+    return parts;
+}
+
+bool TourHarness::LoopbackAddress(std::string_view host) {
+    return Ipv4(host) == std::array<uint8_t, 4>{127, 0, 0, 1};
+}
+
 ZqGameApp& TourHarness::Game() const {
     if (!App) throw std::logic_error("no controller");
     return *App;
@@ -112,6 +141,21 @@ ZqLobby& TourHarness::Lobby() const {
     ZqLobby* lobby = Game().Lobby.Lobby();
     if (!lobby) throw std::logic_error("no lobby");
     return *lobby;
+}
+
+ZqWindows& TourHarness::Windows() const {
+    LoginFeatures* features = Game().OfLogin();
+    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
+    if (!windows) throw std::logic_error("no play windows");
+    return *windows;
+}
+
+void TourHarness::CloseWindows() {
+    try {
+        Windows().CloseAll();
+    } catch (const std::exception&) {
+        // Nothing to close before the windows exist.
+    }
 }
 
 bool TourHarness::HostIsLocal() const {
@@ -234,7 +278,8 @@ void TourHarness::RestoreInput() {
         input->ReleaseKey(key);
     _held.clear();
     if (_mouseHeld) input->ReleaseMouse(0);
-    _mouseHeld = false;
+    if (_rightHeld) input->ReleaseMouse(1);
+    _mouseHeld = _rightHeld = false;
     input->RealKeyboard = _keyboardWas;
     input->RealPointer = _pointerWas;
 }
@@ -321,6 +366,39 @@ Task<> TourHarness::Click(ElementHandle target) {
     co_await MouseTo({at.x, at.y - 200});
 }
 
+Task<> TourHarness::MouseAt(Vec2 at, bool left, bool right) {
+    if (InputSystem* input = Devices()) {
+        input->MoveMouse(at);
+        for (auto [held, want, button] : {std::tuple{&_mouseHeld, left, 0}, std::tuple{&_rightHeld, right, 1}}) {
+            if (*held == want) continue;
+            if (want) {
+                input->PressMouse(button);
+            } else {
+                input->ReleaseMouse(button);
+            }
+            *held = want;
+        }
+    }
+    co_await Frames(2);
+}
+
+Task<> TourHarness::RightClick(const Element& target) {
+    const Vec2 at = Centre(target);
+    co_await MouseAt(at, false, false);
+    co_await Frames(2);
+    co_await MouseAt(at, false, true);
+    co_await Frames(3);
+    co_await MouseAt(at, false, false);
+    co_await Frames(3);
+}
+
+Task<> TourHarness::Tap(Key key) {
+    co_await KeyDown(key);
+    co_await Frames(2);
+    co_await KeyUp(key);
+    co_await Frames(3);
+}
+
 Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
     co_await MouseTo(from);
     co_await MouseDown(from);
@@ -328,6 +406,22 @@ Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
         co_await MouseTo(from + (to - from) * (float(step) / 8));
     co_await MouseUp(to);
     co_await MouseTo({to.x, to.y - 200});
+}
+
+Task<> TourHarness::LeaveAndQuit() {
+    Write(Format("=== totals: {0} passed, {1} failed", Log.Passed(), Log.Failed()));
+    RestoreInput();
+    try {
+        if (ZqSession* session = App ? App->Session() : nullptr) session->Logout();
+    } catch (const std::exception&) {
+    }
+    co_await Wait(2);
+    const int code = Log.Failed() > 0 ? 1 : 0;
+    if (Quit) {
+        Quit(code);
+    } else if (App && App->App.Quit) {
+        App->App.Quit(code);
+    }
 }
 
 int TourHarness::Finish(std::string_view totalsPattern) {

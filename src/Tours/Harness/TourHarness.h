@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
@@ -20,6 +21,7 @@ class LocalPlayer;
 class ZqGameApp;
 class ZqLobby;
 class ZqSession;
+class ZqWindows;
 struct SessionScope;
 
 /// How a guarded step reports a failure: the beta tour goes on with the enclosing sequence after "NAME (no
@@ -83,6 +85,11 @@ public:
     static int Number(const std::optional<std::string>& text, int fallback, int least, int most);
     /// "127.0.0.1", the tours' local host.
     static bool Loopback(std::string_view host);
+    /// A dotted IPv4 address read as four decimal numbers of 0 to 255; none for anything else (a name, a missing
+    /// or empty part, signs, blanks or trailing text).
+    static std::optional<std::array<uint8_t, 4>> Ipv4(std::string_view text);
+    /// Whether the address, read as numbers, is 127.0.0.1.
+    static bool LoopbackAddress(std::string_view host);
 
     const TourParams Params;
     const Path Folder;
@@ -98,6 +105,10 @@ public:
     SessionScope& Login() const;
     LocalPlayer& Local() const;
     ZqLobby& Lobby() const;
+    /// The play windows, made when the login has none yet.
+    ZqWindows& Windows() const;
+    /// Closes every play window; nothing before the windows exist.
+    void CloseWindows();
     /// The configured login host passes the tour's rule.
     bool HostIsLocal() const;
 
@@ -154,11 +165,20 @@ public:
     Task<> MouseDown(Vec2 at);
     Task<> MouseUp(Vec2 at);
     Task<> Click(ElementHandle target);
+    /// One whole mouse state: the pointer at `at`, the left and right buttons down exactly as asked; two frames.
+    Task<> MouseAt(Vec2 at, bool left, bool right);
+    /// Over the element with no button (four frames), the right button held five frames, then up; five frames after.
+    Task<> RightClick(const Element& target);
+    /// The key down for four frames; the caller goes on five frames after its release.
+    Task<> Tap(Key key);
     Task<> Drag(Vec2 from, Vec2 to);
     const std::set<Key>& HeldKeys() const { return _held; }
 
     /// Writes the totals, gives the input back and quits with 1 when a check failed, else 0; answers the code.
     int Finish(std::string_view totalsPattern = "=== totals: {0} passed, {1} failed");
+    /// The feature tours' end: the totals, the input given back, the logout (an exception of it ignored), two
+    /// seconds, and the quit with 1 when a check failed, else 0.
+    Task<> LeaveAndQuit();
     /// Quits the application with a code; the controller's quit unless a test sets another.
     std::function<void(int)> Quit;
 
@@ -168,6 +188,7 @@ private:
     Clock _now;
     std::set<Key> _held;
     bool _mouseHeld = false;
+    bool _rightHeld = false;
     bool _inputOff = false;
     bool _keyboardWas = true;
     bool _pointerWas = true;

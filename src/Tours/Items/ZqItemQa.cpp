@@ -90,15 +90,7 @@ Task<> ZqItemQa::Run() {
         co_await Tour.Step("drag", closing([this] { return DragItems(); }));
         co_await Tour.Step("shop", closing([this] { return ShopBuy(); }));
     }
-    Tour.Write(Format("=== totals: {0} passed, {1} failed", Tour.Log.Passed(), Tour.Log.Failed()));
-    Tour.RestoreInput();
-    try {
-        if (ZqSession* session = _app.Session()) session->Logout();
-    } catch (const std::exception&) {
-    }
-    co_await Tour.Wait(2);
-    const int code = Tour.Log.Failed() > 0 ? 1 : 0;
-    if (_app.App.Quit) _app.App.Quit(code);
+    co_await Tour.LeaveAndQuit();
 }
 
 // Helpers.
@@ -162,18 +154,11 @@ Task<> ZqItemQa::Take(uint16_t box) {
 }
 
 ZqWindows& ZqItemQa::W() const {
-    LoginFeatures* features = _app.OfLogin();
-    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
-    if (!windows) throw std::logic_error("no play windows");
-    return *windows;
+    return Tour.Windows();
 }
 
 void ZqItemQa::CloseAll() {
-    try {
-        W().CloseAll();
-    } catch (const std::exception&) {
-        // Nothing to close before the windows exist.
-    }
+    Tour.CloseWindows();
 }
 
 Task<> ZqItemQa::Tap(Key key) {

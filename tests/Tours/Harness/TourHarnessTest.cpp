@@ -1,3 +1,4 @@
+#include <array>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -298,6 +299,62 @@ TEST(TourInput, TheRealDevicesAreOffWhileTheTourDrivesAndItsHeldKeysAreLetGoAtTh
     EXPECT_TRUE(ui.Input.RealKeyboard);
     EXPECT_TRUE(ui.Input.RealPointer);
     EXPECT_TRUE(tour.Tour->HeldKeys().empty());
+}
+
+TEST(TourHosts, OnlyTheLoopbackAddressReadAsNumbersIsLocal) {
+    const struct {
+        std::string_view Host;
+        bool Local;
+    } cases[] = {{"127.0.0.1", true},    {"127.000.000.001", true}, {"127.0.0.2", false},   {"172.16.0.1", false},
+                 {"172.99.1.1", false},  {"10.0.0.1", false},       {"localhost", false},   {"127.0.0.1 ", false},
+                 {"127.0.0.1x", false},  {"127.0.0", false},        {"127.0.0.1.1", false}, {"127..0.1", false},
+                 {"127.0.0.256", false}, {"+127.0.0.1", false},     {"1270.0.0.1", false},  {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Host);
+        EXPECT_EQ(TourHarness::LoopbackAddress(c.Host), c.Local);
+    }
+    EXPECT_EQ(TourHarness::Ipv4("172.31.255.0"), (std::array<uint8_t, 4>{172, 31, 255, 0}));
+}
+
+TEST(TourInput, ARightClickIsThreeStatesOverTheCentreAndHeldKeysStayDownWhenAnotherIsLetGo) {
+    ClickedUi ui;
+    Harnessed tour;
+    Element& slot = ui.Target("bag slot", {100, 100}, {40, 40});
+    ui.Frame();
+    tour.Tour->DisableRealInput();
+    Task<> click = tour.Tour->RightClick(slot);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 30 && click.IsPending(); ++i) {
+        ui.Frame();
+        tour.Frame();
+        const MouseState& mouse = ui.Input.Mouse();
+        const std::string state = Format("{0} {1} at {2},{3}", mouse.Held[0] ? "left" : "-",
+                                         mouse.Held[1] ? "right" : "-", mouse.Position.x, mouse.Position.y);
+        if (seen.empty() || seen.back() != state) seen.push_back(state);
+    }
+    EXPECT_TRUE(click.Succeeded());
+    const Vec2 centre = TourHarness::Centre(slot);
+    const std::string at = Format("at {0},{1}", centre.x, centre.y);
+    EXPECT_EQ(seen, (std::vector<std::string>{"- - " + at, "- right " + at, "- - " + at}));
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"bag slot press", "bag slot release"}));
+
+    const auto run = [&](Task<> task) {
+        for (int i = 0; i < 10 && task.IsPending(); ++i) {
+            ui.Frame();
+            tour.Frame();
+        }
+        EXPECT_TRUE(task.Succeeded());
+    };
+    run(tour.Tour->KeyDown(Key::A));
+    run(tour.Tour->KeyDown(Key::B));
+    run(tour.Tour->KeyUp(Key::A));
+    EXPECT_FALSE(ui.Input.IsHeld(Key::A));
+    EXPECT_TRUE(ui.Input.IsHeld(Key::B));
+    run(tour.Tour->MouseAt({50, 60}, false, true));
+    tour.Tour->RestoreInput();
+    ui.Frame();
+    EXPECT_FALSE(ui.Input.IsHeld(Key::B));
+    EXPECT_FALSE(ui.Input.Mouse().Held[1]) << "the end lets the held button go";
 }
 
 }  // namespace
