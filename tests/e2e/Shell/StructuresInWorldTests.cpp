@@ -8,6 +8,7 @@
 #include "App/Features/PlayWindows.h"
 #include "App/Features/Step3Feature.h"
 #include "Base/Format.h"
+#include "Engine/Animation/AnimationState.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
@@ -83,9 +84,15 @@ bool UseFromBag(ZqGameApp& app, Hand& hand, uint16_t serial) {
     return true;
 }
 
+/// Whether the structure plays a clip whose name holds `clip`, and has played a good part of it, so that a picture
+/// shows it under way.
 bool Plays(ZqGameApp& app, const EntityRef& e, std::string_view clip) {
     const CharacterView* view = e ? app.World()->ViewOf(e.get()) : nullptr;
-    return view && view->Rig() && view->Rig()->CurrentClip().value_or("").find(clip) != std::string::npos;
+    const Handle<CharacterRig> rig = view ? view->Rig() : Handle<CharacterRig>();
+    const std::optional<std::string> current = rig ? rig->CurrentClip() : std::nullopt;
+    if (!current || current->find(clip) == std::string::npos || !rig->Anim) return false;
+    const AnimationState* state = rig->Anim->State(*current);
+    return state && state->Time >= std::min(0.4f, 0.3f * state->Length());
 }
 
 /// A guardian lays a snare from the bag, steps away and raises a guard tower from its kit, which uses up the
