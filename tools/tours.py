@@ -96,6 +96,11 @@ def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
 
+def ship_args(run: Run) -> list[str]:
+    return ["-zqAuto", "-zqAccount", "shiptour", "-zqPassword", "ship-pw", "-zqChar", "ShipQa",
+            "-zqShipQa", str(run.out), "-zqShipQaAdmin", str(run.admin_port)]
+
+
 TOURS = {
     tour.name: tour
     for tour in [
@@ -140,6 +145,22 @@ TOURS = {
             ending="done: ",
             long_only=True,
         ),
+        Tour(
+            name="ship",
+            clients=[Client("main", ship_args, picture=True)],
+            timeout=300,
+            long_timeout=600,
+            logs=["ship_qa_run.log"],
+        ),
+        # The planted breaks: each must fail the ship tour with its reason.
+        Tour(
+            name="ship-open",
+            clients=[Client("main", ship_args, picture=True, exit_code=1)],
+            timeout=300,
+            server_args=["--command", "/ship rule portals off"],
+            logs=["ship_qa_run.log"],
+            long_only=True,
+        ),
     ]
 }
 
@@ -148,6 +169,8 @@ BETA_CHECK = re.compile(r"^\S+ \[[^\]]*\] (PASS|FAIL) (.*)$")
 FEATURE_CHECK = re.compile(r"^\S+ QA (.*) -> (PASS|FAIL)$")
 # "PASS name - detail" without a time, as the keyboard-shortcut check writes them.
 PLAIN_CHECK = re.compile(r"^(PASS|FAIL) (.*?)(?: - .*)?$")
+# The same after a time to the second, as the ship and NPC menu tours write them.
+TIMED_CHECK = re.compile(r"^\d\d:\d\d:\d\d (PASS|FAIL) (.*?)(?: - .*)?$")
 
 
 def read_lines(log: Path) -> list[str]:
@@ -161,7 +184,7 @@ def read_checks(log: Path) -> list[tuple[str, bool]]:
             checks.append((match.group(2), match.group(1) == "PASS"))
         elif match := FEATURE_CHECK.match(line):
             checks.append((match.group(1), match.group(2) == "PASS"))
-        elif match := PLAIN_CHECK.match(line):
+        elif match := TIMED_CHECK.match(line) or PLAIN_CHECK.match(line):
             checks.append((match.group(2), match.group(1) == "PASS"))
     return checks
 

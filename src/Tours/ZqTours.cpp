@@ -10,6 +10,7 @@
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
+#include "Tours/Ship/ZqShipQa.h"
 
 namespace zq {
 namespace {
@@ -18,13 +19,16 @@ namespace {
 struct RunTours {
     std::unique_ptr<ZqLobbyTour> Lobby;
     std::unique_ptr<ZqItemQa> Items;
+    std::unique_ptr<ZqShipQa> Ship;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
             Lobby = std::make_unique<ZqLobbyTour>(app, app.App.Config.LobbyShots, arguments);
         if (TourHarness::Arg(arguments, ZqItemQa::Option)) Items = std::make_unique<ZqItemQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqShipQa::Option)) Ship = std::make_unique<ZqShipQa>(app, arguments);
     }
     void End() {
+        Ship.reset();
         Items.reset();
         Lobby.reset();
     }

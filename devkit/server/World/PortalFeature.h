@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "server/Core/ServerContext.h"
 #include "server/World/WorldPresence.h"
 
@@ -18,6 +21,9 @@ public:
 
     /// Moves a player in the world to a map and place, with the portal's answer; the console uses it too.
     void Send(ZoneClient& client, int map, const Point3& at);
+
+    /// Asked before a portal takes a player from one map to another: a refusal code, or none to let it pass.
+    std::function<std::optional<uint8_t>(int from, int to)> Guard;
 
 private:
     void OnPortal(Peer& peer, ByteView body);
