@@ -101,6 +101,11 @@ def ship_args(run: Run) -> list[str]:
             "-zqShipQa", str(run.out), "-zqShipQaAdmin", str(run.admin_port)]
 
 
+def ship_break(name: str, rule: str) -> Tour:
+    return Tour(name=name, clients=[Client("main", ship_args, picture=True, exit_code=1)], timeout=300,
+                server_args=["--command", f"/ship rule {rule} off"], logs=["ship_qa_run.log"], long_only=True)
+
+
 TOURS = {
     tour.name: tour
     for tour in [
@@ -152,15 +157,8 @@ TOURS = {
             long_timeout=600,
             logs=["ship_qa_run.log"],
         ),
-        # The planted breaks: each must fail the ship tour with its reason.
-        Tour(
-            name="ship-open",
-            clients=[Client("main", ship_args, picture=True, exit_code=1)],
-            timeout=300,
-            server_args=["--command", "/ship rule portals off"],
-            logs=["ship_qa_run.log"],
-            long_only=True,
-        ),
+        # The planted breaks: with a rule of the ship lifted the ship tour must fail, saying which check.
+        *[ship_break(name, rule) for name, rule in [("ship-open", "portals"), ("ship-free", "tickets")]],
     ]
 }
 

@@ -191,6 +191,24 @@ TEST(ServerTravel, TheShipTakesATicketAtDepartureAndPutsTheTicketlessAshore) {
     ada.PumpUntil([&] { return ticketAnswers().size() == 2; }, "the voyage home without a ticket");
     EXPECT_EQ(ticketAnswers().back(), 0);
     ada.PumpUntil([&] { return ada.Session.Base.MapIndex == ShipFeature::FarPortMap; }, "put ashore at the far port");
+
+    // With the rule lifted a departure neither takes nor mentions a ticket.
+    server.Server->Command("/ship rule tickets off");
+    server.Server->Command("/gm as Ada jump Transport01 0.0 0.0 100.0");
+    ada.PumpUntil([&] { return ada.Session.Base.MapIndex == ShipFeature::ShipMap; }, "on the deck again");
+    ada.FramesUntil([&] { return ada.Session.State == SessionState::InWorld; }, "in the world on the deck again");
+    const int states =
+        int(std::ranges::count(ada.Client.Packets, ZqOp{33, 1}, [](const auto& packet) { return packet.first; }));
+    server.Server->Command("/ship step");
+    server.Server->Command("/ship step");
+    ada.PumpUntil(
+        [&] {
+            return std::ranges::count(ada.Client.Packets, ZqOp{33, 1},
+                                      [](const auto& packet) { return packet.first; }) >= states + 2;
+        },
+        "the voyage out without the rule");
+    EXPECT_EQ(ticketAnswers().size(), 2u);
+    EXPECT_EQ(ada.Session.Base.MapIndex, ShipFeature::ShipMap);
 }
 
 /// Items that the console lays down lie in boxes beside the player, which anybody may take.

@@ -73,8 +73,8 @@ void ShipFeature::Step() {
     std::vector<ZoneClient*> ashore;
     _clients.ForEach([&](ZoneClient& client) {
         if (!client.InWorld()) return;
-        if (Sailing() && client.Character && client.Character->Map == ShipMap) {
-            const bool paid = !TakeTickets || TakeTicket(client);
+        if (TakeTickets && Sailing() && client.Character && client.Character->Map == ShipMap) {
+            const bool paid = TakeTicket(client);
             ByteWriter ticket;
             ticket.U8(paid ? 1 : 0);
             client.Link.Send(ShipTicketOp, ticket.View());

@@ -38,7 +38,7 @@ public:
 
     /// Off only to show that the tours catch a ship that lets players through at any time.
     bool GuardPortals = true;
-    /// Off only to show that the tours catch a departure that takes no ticket.
+    /// Off only to show that the tours catch a departure that takes no ticket (and says nothing of one).
     bool TakeTickets = true;
     int TicketsTaken = 0;
 
