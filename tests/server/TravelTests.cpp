@@ -185,12 +185,22 @@ TEST(ServerTravel, TheShipTakesATicketAtDepartureAndPutsTheTicketlessAshore) {
     server.Server->Command("/ship step");
     ada.PumpUntil([&] { return ticketAnswers().size() == 1; }, "the ticket of the voyage out");
     EXPECT_EQ(ticketAnswers().back(), 1);
+    {
+        // The client names the ticket's station by the voyage it has heard of, so the sailing state comes first.
+        const auto& packets = ada.Client.Packets;
+        const auto ticket = std::ranges::find(packets, ZqOp{33, 3}, [](const auto& packet) { return packet.first; });
+        const auto state = std::find_if(std::make_reverse_iterator(ticket), packets.rend(),
+                                        [](const auto& packet) { return packet.first == ZqOp{33, 1}; });
+        ASSERT_NE(state, packets.rend());
+        EXPECT_EQ(state->second.front(), 0) << "sailing";
+    }
     EXPECT_EQ(tickets("tibp001"), 0) << "the ticket is used up";
     server.Server->Command("/ship step");
     server.Server->Command("/ship step");
     ada.PumpUntil([&] { return ticketAnswers().size() == 2; }, "the voyage home without a ticket");
     EXPECT_EQ(ticketAnswers().back(), 0);
     ada.PumpUntil([&] { return ada.Session.Base.MapIndex == ShipFeature::FarPortMap; }, "put ashore at the far port");
+    ada.FramesUntil([&] { return ada.Session.State == SessionState::InWorld; }, "in the world at the far port");
 
     // With the rule lifted a departure neither takes nor mentions a ticket.
     server.Server->Command("/ship rule tickets off");

@@ -73,6 +73,8 @@ void ShipFeature::Step() {
     std::vector<ZoneClient*> ashore;
     _clients.ForEach([&](ZoneClient& client) {
         if (!client.InWorld()) return;
+        // The state first: the client names the ticket's station by the voyage that it has just heard of.
+        client.Link.Send(state);
         if (TakeTickets && Sailing() && client.Character && client.Character->Map == ShipMap) {
             const bool paid = TakeTicket(client);
             ByteWriter ticket;
@@ -80,7 +82,6 @@ void ShipFeature::Step() {
             client.Link.Send(ShipTicketOp, ticket.View());
             if (!paid) ashore.push_back(&client);
         }
-        client.Link.Send(state);
     });
     // A passenger without a ticket is put ashore at the dock that the ship leaves.
     const int dockMap = Direct() == 1 ? -1 : FarPortMap;
