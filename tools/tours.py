@@ -256,6 +256,16 @@ def lobby_args(run: Run) -> list[str]:
     return ["-zqLobbyShots", str(run.out), "-zqAccount", "lobbytour", "-zqPassword", "lobby-pw"]
 
 
+def ship_args(run: Run) -> list[str]:
+    return ["-zqAuto", "-zqAccount", "shiptour", "-zqPassword", "ship-pw", "-zqChar", "ShipQa",
+            "-zqShipQa", str(run.out), "-zqShipQaAdmin", str(run.admin_port)]
+
+
+def ship_break(name: str, rule: str) -> Tour:
+    return Tour(name=name, clients=[Client("main", ship_args, picture=True, exit_code=1)], timeout=300,
+                server_args=["--command", f"/ship rule {rule} off"], logs=["ship_qa_run.log"], long_only=True)
+
+
 TOURS = {
     tour.name: tour
     for tour in [
@@ -362,6 +372,15 @@ TOURS = {
                   shots=[f"{burst}_{i:03}" for burst in ("melee", "revived") for i in range(2)]),
         soak_tour("quit", [], 240, 240),
         soak_tour("lobbyquit", [], 180, 180),
+        Tour(
+            name="ship",
+            clients=[Client("main", ship_args, picture=True)],
+            timeout=300,
+            long_timeout=600,
+            logs=["ship_qa_run.log"],
+        ),
+        # The planted breaks: with a rule of the ship lifted the ship tour must fail, saying which check.
+        *[ship_break(name, rule) for name, rule in [("ship-open", "portals"), ("ship-free", "tickets")]],
     ]
 }
 
@@ -372,6 +391,8 @@ FEATURE_CHECK = re.compile(r"^\S+ QA (.*) -> (PASS|FAIL)$")
 BETA_TEXT = re.compile(r"^\S+ \[[^\]]*\] ")
 # "PASS name - detail" without a time, as the keyboard-shortcut check writes them.
 PLAIN_CHECK = re.compile(r"^(PASS|FAIL) (.*?)(?: - .*)?$")
+# The same after a time to the second, as the ship and NPC menu tours write them.
+TIMED_CHECK = re.compile(r"^\d\d:\d\d:\d\d (PASS|FAIL) (.*?)(?: - .*)?$")
 
 
 def read_lines(log: Path) -> list[str]:
@@ -385,7 +406,7 @@ def read_checks(log: Path) -> list[tuple[str, bool]]:
             checks.append((match.group(2), match.group(1) == "PASS"))
         elif match := FEATURE_CHECK.match(line):
             checks.append((match.group(1), match.group(2) == "PASS"))
-        elif match := PLAIN_CHECK.match(line):
+        elif match := TIMED_CHECK.match(line) or PLAIN_CHECK.match(line):
             checks.append((match.group(2), match.group(1) == "PASS"))
     return checks
 

@@ -18,6 +18,7 @@
 #include "Tours/Lobby/ZqLobbyTour.h"
 #include "Tours/Soak/ZqSoak.h"
 #include "Tours/Teleport/ZqTeleportQa.h"
+#include "Tours/Ship/ZqShipQa.h"
 
 namespace zq {
 namespace {
@@ -33,6 +34,7 @@ struct RunTours {
     std::unique_ptr<FrameLog> Frames;
     std::unique_ptr<ZqBetaTour> Beta;
     std::unique_ptr<ZqTeleportQa> Teleport;
+    std::unique_ptr<ZqShipQa> Ship;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -43,6 +45,7 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqBetaTour::Option)) Beta = std::make_unique<ZqBetaTour>(app, arguments);
         if (TourHarness::Arg(arguments, ZqTeleportQa::Option))
             Teleport = std::make_unique<ZqTeleportQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqShipQa::Option)) Ship = std::make_unique<ZqShipQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -65,6 +68,7 @@ struct RunTours {
             std::string(AppVersion()));
     }
     void End() {
+        Ship.reset();
         Teleport.reset();
         Beta.reset();
         Frames.reset();

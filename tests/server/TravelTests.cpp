@@ -108,8 +108,9 @@ TEST(ServerTravel, TheShipSailsItsScheduleAtTheConsolesWord) {
     };
     ada.PumpUntil([&] { return follow() == 1; }, "the ship at login");
     EXPECT_FALSE(ship.Sailing);
-    EXPECT_EQ(ship.Direct, 1);
-    const std::pair<bool, int> schedule[] = {{true, 1}, {false, 0}, {true, 0}, {false, 1}};
+    EXPECT_EQ(ship.Direct, 0) << "anchored at the headquarters";
+    // Anchored, the direction is that of the voyage just made: 1 at the far port.
+    const std::pair<bool, int> schedule[] = {{true, 1}, {false, 1}, {true, 0}, {false, 0}};
     for (const auto& [sailing, direct] : schedule) {
         const int before = ship.States;
         server.Server->Command("/ship step");
@@ -117,6 +118,107 @@ TEST(ServerTravel, TheShipSailsItsScheduleAtTheConsolesWord) {
         EXPECT_EQ(ship.Sailing, sailing);
         EXPECT_EQ(ship.Direct, direct);
     }
+}
+
+/// The docks and the deck take a player only while the ship is anchored on their side; the console can lift the
+/// rule, which the ship tour must then catch.
+TEST(ServerTravel, ShipPortalsPassOnlyWhileTheShipLiesAtTheirDock) {
+    LocalServer server;
+    server.With([&](ServerContext&, ServerFeatures& features) {
+        ShipFeature& ship = features.Ship;
+        constexpr int Home = 0, Ship = ShipFeature::ShipMap, Far = ShipFeature::FarPortMap, Field = 4;
+        struct Case {
+            int Steps;
+            int From;
+            int To;
+            bool Passes;
+        };
+        const Case cases[] = {
+            {0, Home, Ship, true},  {0, Ship, Home, true},  {0, Ship, Far, false},  {0, Far, Ship, false},
+            {1, Home, Ship, false}, {1, Ship, Far, false},  {1, Ship, Home, false}, {2, Ship, Far, true},
+            {2, Far, Ship, true},   {2, Home, Ship, false}, {3, Far, Ship, false},  {3, Ship, Home, false},
+            {1, Home, Field, true},
+        };
+        for (const Case& row : cases) {
+            while (ship.Phase() != row.Steps)
+                ship.Step();
+            EXPECT_EQ(!ship.Refusal(row.From, row.To).has_value(), row.Passes)
+                << "phase " << ship.Phase() << " from " << row.From << " to " << row.To;
+        }
+        ship.GuardPortals = false;
+        EXPECT_FALSE(ship.Refusal(Home, Ship).has_value()) << "the lifted rule lets everybody through";
+        return 0;
+    });
+}
+
+/// A passenger gives up the ticket of the voyage at departure; one without it is told so and put ashore.
+TEST(ServerTravel, TheShipTakesATicketAtDepartureAndPutsTheTicketlessAshore) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    const auto tickets = [&](std::string_view code) {
+        return server.With([&](ServerContext& context, ServerFeatures& features) {
+            const auto item = context.Content.ItemByCode(code);
+            int count = 0;
+            features.Clients.ForEach([&](ZoneClient& client) {
+                if (!client.Character || !item) return;
+                count += int(std::ranges::count_if(client.Character->Items, [&](const StoredItem& held) {
+                    return held.Table == item->Table && held.Index == item->Index;
+                }));
+            });
+            return count;
+        });
+    };
+    const auto ticketAnswers = [&] {
+        std::vector<uint8_t> answers;
+        for (const auto& [op, body] : ada.Client.Packets) {
+            if (op == ZqOp{33, 3} && !body.empty()) answers.push_back(body[0]);
+        }
+        return answers;
+    };
+    server.Server->Command("/player give 1 tibp001 1");
+    ada.PumpUntil([&] { return tickets("tibp001") == 1; }, "the outward ticket");
+    server.Server->Command("/gm as Ada jump Transport01 0.0 0.0 100.0");
+    ada.PumpUntil([&] { return ada.Session.Base.MapIndex == ShipFeature::ShipMap; }, "on the deck");
+    ada.FramesUntil([&] { return ada.Session.State == SessionState::InWorld; }, "in the world on the deck");
+    server.Server->Command("/ship step");
+    ada.PumpUntil([&] { return ticketAnswers().size() == 1; }, "the ticket of the voyage out");
+    EXPECT_EQ(ticketAnswers().back(), 1);
+    {
+        // The client names the ticket's station by the voyage it has heard of, so the sailing state comes first.
+        const auto& packets = ada.Client.Packets;
+        const auto ticket = std::ranges::find(packets, ZqOp{33, 3}, [](const auto& packet) { return packet.first; });
+        const auto state = std::find_if(std::make_reverse_iterator(ticket), packets.rend(),
+                                        [](const auto& packet) { return packet.first == ZqOp{33, 1}; });
+        ASSERT_NE(state, packets.rend());
+        EXPECT_EQ(state->second.front(), 0) << "sailing";
+    }
+    EXPECT_EQ(tickets("tibp001"), 0) << "the ticket is used up";
+    server.Server->Command("/ship step");
+    server.Server->Command("/ship step");
+    ada.PumpUntil([&] { return ticketAnswers().size() == 2; }, "the voyage home without a ticket");
+    EXPECT_EQ(ticketAnswers().back(), 0);
+    ada.PumpUntil([&] { return ada.Session.Base.MapIndex == ShipFeature::FarPortMap; }, "put ashore at the far port");
+    ada.FramesUntil([&] { return ada.Session.State == SessionState::InWorld; }, "in the world at the far port");
+
+    // With the rule lifted a departure neither takes nor mentions a ticket.
+    server.Server->Command("/ship rule tickets off");
+    server.Server->Command("/gm as Ada jump Transport01 0.0 0.0 100.0");
+    ada.PumpUntil([&] { return ada.Session.Base.MapIndex == ShipFeature::ShipMap; }, "on the deck again");
+    ada.FramesUntil([&] { return ada.Session.State == SessionState::InWorld; }, "in the world on the deck again");
+    const int states =
+        int(std::ranges::count(ada.Client.Packets, ZqOp{33, 1}, [](const auto& packet) { return packet.first; }));
+    server.Server->Command("/ship step");
+    server.Server->Command("/ship step");
+    ada.PumpUntil(
+        [&] {
+            return std::ranges::count(ada.Client.Packets, ZqOp{33, 1},
+                                      [](const auto& packet) { return packet.first; }) >= states + 2;
+        },
+        "the voyage out without the rule");
+    EXPECT_EQ(ticketAnswers().size(), 2u);
+    EXPECT_EQ(ada.Session.Base.MapIndex, ShipFeature::ShipMap);
 }
 
 /// Items that the console lays down lie in boxes beside the player, which anybody may take.

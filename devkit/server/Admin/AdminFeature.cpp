@@ -311,6 +311,16 @@ void AdminFeature::AddWorldCommands() {
         return Format("ship phase {0} sailing {1} direct {2}", _features.Ship.Phase(), _features.Ship.Sailing() ? 1 : 0,
                       _features.Ship.Direct());
     });
+    commands.Add("/ship rule", "portals|tickets on|off", [this](auto words) {
+        const std::string rule(Args::Word(words, 0));
+        const std::string state(Args::Word(words, 1));
+        if (state != "on" && state != "off") throw std::invalid_argument("say on or off");
+        bool& flag = rule == "portals"   ? _features.Ship.GuardPortals
+                     : rule == "tickets" ? _features.Ship.TakeTickets
+                                         : throw std::invalid_argument("the rules are portals and tickets");
+        flag = state == "on";
+        return Format("ship {0} {1}", rule, state);
+    });
     commands.Add("/player recall", "INDEX TO_INDEX", [this](auto words) {
         ZoneClient& called = ByIndex(words, 0);
         ZoneClient& caller = ByIndex(words, 1);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Platform/Files.h"
 
@@ -13,7 +14,8 @@ struct ServerOptions {
     static constexpr std::string_view Usage =
         "usage: zqserver [--data DIR] [--state DIR] [--port 10791] [--admin-port 28790] [--seed N] [--stack-cap 99]\n"
         "                [--web-port N] [--web-tls 0|1] [--site DIR] [--voice-port N] [--voice-mock 0|1]\n"
-        "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus]";
+        "                [--voice-loss PERCENT] [-zqField | -zqNoField] [-zqNoAnimus]\n"
+        "                [--command CONSOLE_LINE]...";
 
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
@@ -23,6 +25,8 @@ struct ServerOptions {
     int AdminPort = 28790;
     uint64_t Seed = 1;
     int StackCap = 99;  ///< The largest amount in one bag entry.
+    /// Console lines run once at start-up, in order, before any player can come in.
+    std::vector<std::string> Commands;
     /// The web side: distribution site, sign-in, relay and feedback portal. -1 leaves it off; 0 picks a free port.
     int WebPort = -1;
     bool WebTls = false;

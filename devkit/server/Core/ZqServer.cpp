@@ -30,7 +30,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Portals(context, World),
       Recalls(context, World),
       DarkHole(context, World, Recalls),
-      Ship(context),
+      Ship(context, Portals),
       Streamers(context),
       Looks(context, World),
       Items(context, Looks),
@@ -98,6 +98,8 @@ ZqServer::ZqServer(ServerOptions options, INetLog& log) {
     if (LegacyState::Import(_context->Options.State, _context->State, _context->Accounts))
         _context->Log.Info("server", "took the old state file into {0}", _context->State.File().string());
     _features = std::make_unique<ServerFeatures>(*_context);
+    for (const std::string& line : _context->Options.Commands)
+        _context->Log.Info("server", "{0} -> {1}", line, _features->Commands.Execute(line));
     _network = std::make_unique<Network>(*_context, [this](const std::string& line) { return Command(line); });
     int64_t lastPlacesMs = 0;
     _context->Ticks.push_back([this, lastPlacesMs](int64_t nowMs) mutable {

@@ -101,6 +101,10 @@ void PortalFeature::OnPortal(Peer& peer, ByteView body) {
         peer.Send(PortalResult(RefusedCode, character.Map, character.Pos));
         return;
     }
+    if (const std::optional<uint8_t> refused = Guard ? Guard(character.Map, target->Index) : std::nullopt) {
+        peer.Send(PortalResult(*refused, character.Map, character.Pos));
+        return;
+    }
     // The linked portal's arrival point lies beside it on the far map.
     const auto link = static_cast<size_t>(portal->LinkPortal);
     Send(client, target->Index, link < target->Portals.size() ? target->Portals[link].Arrival : target->Spawn);

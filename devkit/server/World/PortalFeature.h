@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "server/Core/ServerContext.h"
 #include "server/World/WorldPresence.h"
 
@@ -24,6 +27,8 @@ public:
     /// Whether a town-return item asks for its level; the console turns it off to show that the client's checks
     /// notice.
     bool TownLevels = true;
+    /// Asked before a portal takes a player from one map to another: a refusal code, or none to let it pass.
+    std::function<std::optional<uint8_t>(int from, int to)> Guard;
 
 private:
     void OnPortal(Peer& peer, ByteView body);

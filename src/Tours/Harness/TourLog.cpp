@@ -41,7 +41,8 @@ bool TourLog::IsOpen() const {
 void TourLog::Write(std::string_view text) {
     const std::string line = _shape.Lines == TourLines::Beta
                                  ? Format("{0:HH:mm:ss.fff} [{1}] {2}\n", _clock(), _shape.Tag, text)
-                                 : Format("{0:HH:mm:ss.fff} {1}\n", _clock(), text);
+                             : _shape.Lines == TourLines::Plain ? Format("{0:HH:mm:ss} {1}\n", _clock(), text)
+                                                                : Format("{0:HH:mm:ss.fff} {1}\n", _clock(), text);
     // The feature tours echo before the file line, the beta tour after it.
     if (_shape.Lines == TourLines::Feature) Console::Info("{0}{1}", _shape.ConsolePrefix, text);
     {
@@ -55,7 +56,7 @@ void TourLog::Write(std::string_view text) {
             }
         }
     }
-    if (_shape.Lines == TourLines::Beta) Console::Info("{0}{1}", _shape.ConsolePrefix, text);
+    if (_shape.Lines != TourLines::Feature) Console::Info("{0}{1}", _shape.ConsolePrefix, text);
 }
 
 void TourLog::Info(std::string_view step, std::string_view detail) {
@@ -63,7 +64,7 @@ void TourLog::Info(std::string_view step, std::string_view detail) {
 }
 
 std::string TourLog::CheckLine(TourLines lines, std::string_view name, bool ok, std::string_view detail) {
-    if (lines == TourLines::Beta)
+    if (lines != TourLines::Feature)
         return Format("{0} {1}{2}", ok ? "PASS" : "FAIL", name, detail.empty() ? "" : Format(" - {0}", detail));
     return Format("QA {0}{1} -> {2}", name, detail.empty() ? "" : Format(": {0}", detail), ok ? "PASS" : "FAIL");
 }

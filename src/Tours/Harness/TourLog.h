@@ -15,9 +15,9 @@
 
 namespace zq {
 
-/// The two shapes of a tour's lines: the beta tour's, with a tag and "PASS name - detail", and the feature tours',
-/// with "QA name: detail -> PASS".
-enum class TourLines : uint8_t { Beta, Feature };
+/// The shapes of a tour's lines: the beta tour's, with a tag and "PASS name - detail"; the feature tours', with
+/// "QA name: detail -> PASS"; and the plain one, "PASS name - detail" after a time to the second without a tag.
+enum class TourLines : uint8_t { Beta, Feature, Plain };
 
 /// What tells one tour's log from another's.
 struct TourLogShape {
