@@ -18,6 +18,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
+#include "Tours/Harness/TourHarness.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqDropdown.h"
@@ -58,6 +59,10 @@ void ZqLobbyTour::Update() {
     ZqLobby* lobby = _app.Lobby.Lobby();
     ZqSession* session = _app.Session();
     if (!lobby || !session || _done) return;
+    if (_step == 0 && !TourHarness::Loopback(_app.App.Config.Host)) {
+        Console::Warning("[zq] tour: local stack only");
+        return End("lobby tour refused", NotLocalExit);
+    }
     try {
         if (_then) {
             if (Clock() < _thenAt) return;

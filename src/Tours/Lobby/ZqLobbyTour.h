@@ -28,6 +28,9 @@ public:
     static constexpr std::string_view CheckFlag = "-zqLobbyCheck";
     static constexpr std::string_view LanguageFlag = "-zqLangShots";
     static constexpr std::string_view DefaultName = "UcBotTour";
+    /// The exit code when the login host is not this machine: the tour deletes the configured character, so it
+    /// never logs in anywhere else.
+    static constexpr int NotLocalExit = 3;
 
     ZqLobbyTour(ZqGameApp& app, Path folder, std::span<const std::string> arguments);
     ~ZqLobbyTour();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "App/Core/ZqGameApp.h"
 #include "Engine/Canvas/CanvasFixture.h"
+#include "Support/LogCapture.h"
+#include "Support/Net/ScriptedPeer.h"
+#include "Support/ScopedPlatform.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 
 namespace zq {
@@ -26,6 +30,24 @@ TEST(KeyCheckLines, ChecksAndConsoleRepliesReadAsTheLogWantsThem) {
     for (const auto& reply : replies) {
         SCOPED_TRACE(reply.Text);
         EXPECT_EQ(ZqKeyCheck::AdminText(reply.Lines), reply.Text);
+    }
+}
+
+/// Console commands go to the test server on this machine only: with any other login host the check asks nothing
+/// and says why, while on the loopback address it does ask (here a port that refuses, so the reason differs).
+TEST(KeyCheckLines, TheConsoleIsAskedOnlyWhenTheLoginHostIsThisMachine) {
+    const ScopedPlatform platform;
+    const ClosedPort console;
+    constexpr std::string_view refused = "admin: the login host is not this machine";
+    for (const auto& [host, asked] : {std::pair{"192.0.2.7", false}, {"localhost", false}, {"127.0.0.1", true}}) {
+        SCOPED_TRACE(host);
+        MemoryLog log;
+        ZqGameApp app(log, ZqGameConfig{.Host = host}, ZqGameApp::Options{.Deferred = false});
+        ZqKeyCheck check(app, "");
+        check.AdminPort = console.Port();
+        const std::string reply = check.Admin("/player give 1 ipbhp01 1");
+        EXPECT_TRUE(reply.starts_with("admin: ")) << reply;
+        EXPECT_EQ(reply != refused, asked) << reply;
     }
 }
 

@@ -113,6 +113,13 @@ TEST_F(InventoryTest, ItemsShowWithTheirCountsAndTheBagButtonsFollowTheBags) {
     Click(Inventory->BagButtonRect(1));
     EXPECT_TRUE(Windows.BagVisible(1));
     EXPECT_FALSE(Windows.BagVisible(0)) << "one bag at a time by its button";
+    EXPECT_EQ(Inventory->BagCloseRect(ZqWindows::Bags), nullptr);
+    Click(Inventory->BagCloseRect(1));
+    EXPECT_FALSE(Windows.BagVisible(1)) << "the bag's close rect is its working close button";
+    Click(Inventory->InventoryCloseRect());
+    EXPECT_FALSE(Windows.InventoryVisible());
+    Windows.SetInventory(true);
+    Frame();
     Windows.ToggleBag(3);
     EXPECT_FALSE(Windows.BagVisible(3));
     for (const auto& [raceSex, open, frame] : {std::tuple{2, true, 2}, {2, false, 3}, {0, true, 0}, {9, false, 5}})

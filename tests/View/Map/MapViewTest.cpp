@@ -394,6 +394,11 @@ TEST_F(MapViewTest, TheWatersMirrorIsRedrawnWhereThePlayerGoes) {
     _map.UpdateSky(camera.Get());
     EXPECT_EQ(environment.ProbeRenders, 2);
     EXPECT_EQ(environment.Probe()->Position(), Vec3(-90, 5, 20));
+    environment.EnvRefreshProbe();
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(environment.ProbeRenders, 3) << "asked for, even where it was drawn a moment ago";
+    _map.UpdateSky(camera.Get());
+    EXPECT_EQ(environment.ProbeRenders, 3) << "once";
 
     EnvOptions dry = ZqEnvironment::Options().Clone();
     dry.waterReflections = false;

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
@@ -6,7 +8,9 @@
 #include "Support/LogCapture.h"
 #include "Support/Net/ScriptedPeer.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/Waiting.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
+#include "Tours/ZqTours.h"
 
 namespace zq {
 namespace {
@@ -43,6 +47,29 @@ TEST(LobbyTour, AStepThatNeverComesTrueEndsTheRunWithOne) {
     EXPECT_GT(endedAt, 0);
     EXPECT_LT(endedAt, 60);
     EXPECT_EQ(waitedAt, 1) << "the login was tried and the world list never came";
+}
+
+/// The tour deletes the configured character, so it runs only against this machine: with another login host it
+/// ends with its own code before it logs in, and takes no shot.
+TEST(LobbyTour, AnotherLoginHostEndsTheRunWithThreeAndNothingSent) {
+    GameFolder game;
+    TempDir home;
+    TempDir shots;
+    const ScopedPlatform platform({"zqclient", "--headless", "--home", home.Root().string(), "--data",
+                                   game.Root().string(), "-zqHost", "192.0.2.7", "-zqPort", "10791", "-zqAccount",
+                                   "lobbytour", "-zqPassword", "pw", "-zqChar", "Kept", "-zqLobbyShots",
+                                   shots.Root().string()});
+    MemoryLog log;
+    ConsoleCapture console;
+    ClientHooks hooks = TourHooks();
+    hooks.ExtraLog = &log;
+    hooks.EachFrame = [](ZqGameApp& app) {
+        if (app.App.Clock.Real > TestPatience.count()) app.App.Quit(7);
+    };
+    EXPECT_EQ(RunClient(hooks), ZqLobbyTour::NotLocalExit) << log.Text();
+    EXPECT_NE(console.Text().find("[zq] tour: local stack only"), std::string::npos) << console.Text();
+    EXPECT_EQ(log.Text().find("login: connected"), std::string::npos) << log.Text();
+    EXPECT_TRUE(std::filesystem::is_empty(shots.Root()));
 }
 
 }  // namespace

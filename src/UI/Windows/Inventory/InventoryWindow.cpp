@@ -486,6 +486,16 @@ Element* InventoryWindow::BagButtonRect(int b) const {
     return inventory.Has("bag_button") && b >= 0 && b < ZqWindows::Bags ? &inventory.Rect("bag_button", b) : nullptr;
 }
 
+Element* InventoryWindow::BagCloseRect(int b) const {
+    ZqUiWindow* bag = _windows.Bag(b);
+    return bag && bag->Has("close_button") ? &bag->Rect("close_button") : nullptr;
+}
+
+Element* InventoryWindow::InventoryCloseRect() const {
+    ZqUiWindow& inventory = *_windows.InventoryWindow();
+    return inventory.Has("close_button") ? &inventory.Rect("close_button") : nullptr;
+}
+
 float InventoryWindow::BagIconAlpha(int clientSlot) const {
     const ZqIconCell* cell = BagCell(clientSlot);
     return cell ? ZqIconCell::IconImage(*cell->Slot(), "icon").Tint().A : 0;

@@ -85,6 +85,9 @@ public:
     Element* BagSlotRect(int clientSlot) const;
     Element* EquipSlotRect(std::string_view id) const;
     Element* BagButtonRect(int b) const;
+    /// The close buttons of bag window b and of the inventory; null where the layout has none.
+    Element* BagCloseRect(int b) const;
+    Element* InventoryCloseRect() const;
     float BagIconAlpha(int clientSlot) const;
     SpritePtr BagIconSprite(int clientSlot) const;
     int BagButtonShown(int b) const;

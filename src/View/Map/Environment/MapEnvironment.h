@@ -88,6 +88,11 @@ public:
     void ApplyGrassLayers(EnvMode mode);
     /// Keeps the reflection of the surroundings that water mirrors up to date around the camera, a face a frame.
     void EnvProbe(const Camera* camera, Color fog);
+    /// Makes the mirror redraw at its next update, wherever the camera stands.
+    void EnvRefreshProbe() {
+        _probeAt = Vec3(1e6f);
+        _probeTime = -100;
+    }
     /// How far the mirror sees, in scene units: what lies farther is too small in a 128-pixel face to be worth
     /// drawing, and the camera's own distance would bring in the whole town.
     static constexpr float ProbeFar = 300;
