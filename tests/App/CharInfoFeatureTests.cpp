@@ -3,8 +3,10 @@
 #include "App/Core/FeatureOf.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CharInfoFeature.h"
+#include "App/Features/UnitFeature.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Session/ZqSession.h"
+#include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 
@@ -62,6 +64,31 @@ TEST_F(CharInfoFeatures, ChangesThatWouldCancelInAWeightedSumStillCountAsAChange
     EXPECT_FALSE(data->Abilities.has_value()) << "no ability rows before the mastery counters arrive";
     app.Login()->Session.Selected.reset();
     EXPECT_FALSE(Info().FromApp().has_value());
+}
+
+TEST_F(CharInfoFeatures, RidingABattleUnitShowsTheUnitsNumbersAndRedrawsTheWindow) {
+    const GameData data;
+    data.Write("units.json", R"({"parts": [{"def": [100]}, {"def": [100]}, {"def": [100]}, {"def": [100]}]})");
+    const ZqCharInfoInputs walking = Info().Inputs();
+    const ZqCharStats own = Info().FromApp()->Stats;
+    ZqUnitState& units = FeatureOf<UnitFeature>(*app.OfLogin()).Units;
+    units.Slots[1].Frame = 0;
+    units.Slots[1].Parts = {0, 0, 0, 255, 0, 0};
+    units.DeliveredSlot = 1;
+    units.Riding = true;
+    EXPECT_NE(Info().Inputs(), walking) << "mounting changes what the window is made of";
+
+    const ZqCharStats ridden = Info().FromApp()->Stats;
+    EXPECT_EQ(ridden.GenMin, 0) << "a unit without a weapon has no attack";
+    EXPECT_EQ(ridden.GenMax, 0);
+    EXPECT_EQ(ridden.ForceMin, 0);
+    EXPECT_EQ(ridden.ForceMax, 0);
+    EXPECT_EQ(ridden.Defence, 90) << "a fifth, two fifths and three tenths of the head, body and legs";
+    EXPECT_EQ(ridden.Resist, own.Resist) << "the character's resistances stay";
+
+    units.Riding = false;
+    EXPECT_EQ(Info().Inputs(), walking);
+    EXPECT_EQ(Info().FromApp()->Stats.GenMin, own.GenMin);
 }
 
 }  // namespace

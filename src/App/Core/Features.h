@@ -204,7 +204,7 @@ struct LoginFeatures {
     Listed<ChatInput> Chat{Index, Login, Run.Zone, Notices, PartyExtras, Social};
     Listed<MacroFeature> Macros{Index, Login, Windows, Cast, ItemUse, Chat};
     Listed<GestureFeature> Gestures{Index, Login, Cast};
-    Listed<CharInfoFeature> CharInfo{Index, Login, RaceManager, Gestures};
+    Listed<CharInfoFeature> CharInfo{Index, Login, RaceManager, Gestures, Units};
     Listed<ReviveFeature> Revive{Index, Login};
     Listed<PartyWindowFeature> Party{Index, Login, Windows, PartyExtras};
     Listed<GuildBoardFeature> Guild{Index, Login, Windows, Social};

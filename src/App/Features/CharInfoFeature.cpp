@@ -6,6 +6,7 @@
 #include "App/Core/LoginContext.h"
 #include "App/Features/GestureFeature.h"
 #include "App/Features/RaceManagerFeature.h"
+#include "App/Features/UnitFeature.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Character/ZqCharInfo.h"
 #include "Game/Combat/CombatModel.h"
@@ -30,8 +31,9 @@ std::string ClassNameOf(std::string_view code) {
 
 }  // namespace
 
-CharInfoFeature::CharInfoFeature(LoginContext& context, RaceManagerFeature& race, GestureFeature& gestures)
-    : _context(context), _race(race), _gestures(gestures) {
+CharInfoFeature::CharInfoFeature(LoginContext& context, RaceManagerFeature& race, GestureFeature& gestures,
+                                 UnitFeature& units)
+    : _context(context), _race(race), _gestures(gestures), _units(units) {
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::CharInfo, this, &CharInfoFeature::OnZone);
     context.Wiring += app.Frame.Add(TickRank::Windows5, "charinfo", [this] { TickInfo(); });
@@ -96,6 +98,7 @@ ZqCharInfoInputs CharInfoFeature::Inputs() const {
     in.ClassIndex = s.Abilities.ClassIndexOf ? s.Abilities.ClassIndexOf() : 0;
     in.ResistVersion = _resist.Version;
     if (const ZqRaceManager* race = _race.RaceMgr()) in.PvpPoint = race->PvpPoint, in.PvpClass = race->PvpClass;
+    if (const ZqUnitSlot* ridden = _units.Units.Ridden()) in.Ridden = ridden->Parts;
     in.Present = _context.Session.Selected.has_value();
     return in;
 }
@@ -137,6 +140,8 @@ std::optional<ZqCharInfoWindow::InfoData> CharInfoFeature::FromApp() const {
     const std::vector<ZqCharStats::Worn> worn = ZqCharStats::WornOf(step3, d.Level);
     const std::vector<ZqCharStats::SetEffect> sets = step3.SetEffects();
     d.Stats = ZqCharStats::Compute(worn, d.RaceSex, chosen.BaseShape, nullptr, potion, sets);
+    // Riding a battle unit, the window shows the unit's attack and defence in place of the character's.
+    if (const ZqUnitSlot* ridden = _units.Units.Ridden()) d.Stats.RideUnit(ridden->Parts);
     d.Resist = _resist.Set ? _resist.Values : d.Stats.Resist;
 
     if (step3.CumLoaded) {

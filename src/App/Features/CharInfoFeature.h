@@ -13,6 +13,7 @@ namespace zq {
 class GestureFeature;
 class LoginContext;
 class RaceManagerFeature;
+class UnitFeature;
 
 /// The character information window of the login: opened by its key, fed from the character, combat and race
 /// models, with the resistances that the server sent since the last world entry; its action tab's gestures go to the
@@ -21,7 +22,7 @@ class CharInfoFeature {
 public:
     static constexpr int32_t CloseId = 1040;
 
-    CharInfoFeature(LoginContext& context, RaceManagerFeature& race, GestureFeature& gestures);
+    CharInfoFeature(LoginContext& context, RaceManagerFeature& race, GestureFeature& gestures, UnitFeature& units);
     ~CharInfoFeature();
     CharInfoFeature(const CharInfoFeature&) = delete;
     CharInfoFeature& operator=(const CharInfoFeature&) = delete;
@@ -44,6 +45,7 @@ private:
     LoginContext& _context;
     RaceManagerFeature& _race;
     GestureFeature& _gestures;
+    UnitFeature& _units;
     ZqServerResist _resist;
     ZqCharInfoInputs _seen;
     std::unique_ptr<ZqCharInfoWindow> _window;

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Base/Bytes.h"
+#include "Game/Units/UnitTables.h"
 
 namespace zq {
 
@@ -33,6 +35,8 @@ struct ZqCharInfoInputs {
     int32_t ClassIndex = 0, ResistVersion = 0;
     double PvpPoint = 0;
     int32_t PvpClass = 0;
+    /// The part bytes of the ridden battle unit, whose numbers replace the character's.
+    std::optional<UnitPartBytes> Ridden;
     bool Present = false;
 
     bool operator==(const ZqCharInfoInputs&) const = default;

@@ -20,6 +20,8 @@ constexpr size_t ChatLineBytes = 81;
 constexpr size_t ChatMax = 80;
 constexpr size_t ChatBytes = 810;
 constexpr int Items = 5;
+constexpr uint32_t Bags = 5;
+constexpr uint32_t BagSlots = 20;
 constexpr int LinkCode = 6;
 constexpr int32_t IconPage = 32;
 constexpr int32_t NameText = 2284;
@@ -65,8 +67,11 @@ constexpr uint32_t BagLink(int32_t slot) {
     return static_cast<uint32_t>(slot / 20) << 8 | static_cast<uint32_t>(slot % 20) << 16;
 }
 
+/// A well-formed bag link: bag 0..4, slot 0..19 and a zero top byte. A slot of 20 or more would otherwise be read
+/// as a slot of the next bag.
 constexpr bool IsBagLink(uint32_t link) {
-    return link != None && (link & 0xFF) == BoardBag;
+    const uint32_t bag = link >> 8 & 0xFF, slot = link >> 16 & 0xFF;
+    return (link & 0xFF) == BoardBag && bag < Bags && slot < BagSlots && (link >> 24) == 0;
 }
 
 /// The bag slot of a bag link, -1 for any other.
