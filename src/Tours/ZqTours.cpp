@@ -16,9 +16,9 @@
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
+#include "Tours/Ship/ZqShipQa.h"
 #include "Tours/Soak/ZqSoak.h"
 #include "Tours/Teleport/ZqTeleportQa.h"
-#include "Tours/Ship/ZqShipQa.h"
 
 namespace zq {
 namespace {
