@@ -255,7 +255,23 @@ ZqTouchLayout ZqTouchControls::Defaults(std::string_view profile) const {
     const float s = HudMm();
     const float left = _safeMm.X;
     const float right = float(_screen.x) / _ppm - (_safeMm.X + _safeMm.Width);
-    return ZqTouchLayout::Default(profile, std::max(0.0f, 223 * s - left), std::max(0.0f, 146 * s - right), 163 * s);
+    ZqTouchLayout layout =
+        ZqTouchLayout::Default(profile, std::max(0.0f, 223 * s - left), std::max(0.0f, 146 * s - right), 163 * s);
+    FitOnScreen(layout);
+    return layout;
+}
+
+void ZqTouchControls::FitOnScreen(ZqTouchLayout& layout) const {
+    const Vec2 screen = _safeMm.Size();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    // On a small screen the arrangement reaches past its edges; each button, and the whole bar, is pulled in from
+    // the corner it keeps, so that none is out of reach.
+    for (ZqTouchLayout::Control& c : layout.Controls) {
+        const float half = c.Size / 2;
+        const float halfWidth = c.Id == ZqTouchLayout::Bar ? ZqTouchLayout::BarWidth(c.Size) / 2 : half;
+        c.X = std::clamp(c.X, halfWidth, std::max(halfWidth, screen.x - halfWidth));
+        c.Y = std::clamp(c.Y, half, std::max(half, screen.y - half));
+    }
 }
 
 void ZqTouchControls::LoadLayout() {

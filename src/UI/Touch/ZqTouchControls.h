@@ -214,6 +214,7 @@ private:
     void BuildGhost();
     void BuildRevive();
     void BuildTrackerHandle();
+    void FitOnScreen(ZqTouchLayout& layout) const;
     void PlaceButtons();
     /// Every button's control index still names its own control.
     bool Placed() const;

@@ -189,3 +189,29 @@ TEST(ZqTouchControlsDensity, AScreenThatReportsNoDensityTakesThePhonesOrTheDeskt
 
 }  // namespace
 }  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST(ZqTouchControlsSmallScreen, TheDefaultArrangementKeepsEveryButtonAndTheWholeBarOnAPhonesSmallScreen) {
+    for (const std::string_view profile : ZqTouchLayout::Profiles)
+        Settings::Current().DeleteKey(ZqTouchLayout::PrefKey(profile));
+    UiFixture ui{Screen};
+    // 1280 x 720 at 400 dpi is 81 x 46 mm: the row of slots and the bar reach past the left edge as the Parts lay
+    // them out for a larger phone.
+    ZqTouchControls view(ui.Canvases, 400, true, nullptr, {});
+    view.UpdateScreen(Screen, {0, 0, float(Screen.x), float(Screen.y)});
+    const Vec2 screenMm = Vec2(Screen) / view.Ppm();
+    for (const ZqTouchControls::Btn& b : view.Buttons()) {
+        ASSERT_TRUE(b.Shown) << b.Id;
+        EXPECT_GE(b.At.x - b.Size / 2, -0.001f) << b.Id;
+        EXPECT_LE(b.At.x + b.Size / 2, screenMm.x + 0.001f) << b.Id;
+        EXPECT_GE(b.At.y - b.Size / 2, -0.001f) << b.Id;
+        EXPECT_LE(b.At.y + b.Size / 2, screenMm.y + 0.001f) << b.Id;
+    }
+    // The attack button and its arc stay where the Parts put them.
+    EXPECT_NEAR(view.Buttons()[size_t(view.IndexOf("attack"))].At.x, screenMm.x - 14, 0.001f);
+}
+
+}  // namespace
+}  // namespace zq
