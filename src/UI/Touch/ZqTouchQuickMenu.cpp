@@ -116,6 +116,8 @@ Rect ZqTouchQuickMenu::IconCell(Element& panel, const std::string& text, const S
     style.Alignment = TextAnchor::MiddleLeft;
     style.TruncateHeight = true;
     style.BestFit = true;
+    // A single word shrinks on its line rather than breaking in the middle.
+    style.Wrap = text.find(' ') != std::string::npos;
     style.MinSize = std::max(1.0f, std::nearbyint(0.7f * style.Size));
     style.Tint = ZqTouchControls::PcText;
     label.SetStyle(style);
