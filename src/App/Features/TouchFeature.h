@@ -72,6 +72,8 @@ public:
     /// The on-screen buttons under the touch scheme, made at the first frame with a HUD.
     ZqTouchControls* Overlay() const { return _overlay.get(); }
     ZqTouchGestures* Gestures() const { return _gestures.get(); }
+    /// The virtual mouse of the touches on the interface, made once the run is a phone's.
+    ZqTouchMouse* VirtualMouse() const { return _vmouse.get(); }
     ZqTouchQuickMenu* Menu() const { return _menu.get(); }
     ZqTouchTargetRow* TargetRow() const { return _targetRow.get(); }
     /// Drags of HUD and play windows refused outside the layout editor.

@@ -16,6 +16,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Game/World/ZqContLists.h"
 #include "Net/Session/ZqSession.h"
+#include "Platform/Device.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudTargetFrame.h"
@@ -167,8 +168,8 @@ void TouchFeature::TickOverlay() {
     if (!_overlay) return;
     AppContext& app = _context.App;
     const bool world = TouchReady();
-    // The virtual mouse is the phone's: made once the run is one.
-    if (!_vmouse && app.Settings.Phone && CanvasSystem::Current().Input()) {
+    // The virtual mouse is the phone's: made once the platform says the run is one.
+    if (!_vmouse && (app.Settings.Phone || Device::Current().IsPhone) && CanvasSystem::Current().Input()) {
         CanvasSystem& canvases = CanvasSystem::Current();
         _vmouse = std::make_unique<ZqTouchMouse>(*canvases.Input(), &canvases.Events(),
                                                  [this] { return _context.App.Clock.Real; });
