@@ -143,6 +143,9 @@ void ZqTouchGestures::Hold(int id, Own& o, double now) {
                     return;
                 }
                 _mouse->LeftDown(o.Start);
+                // The UI reads the mouse once a frame: it must see the press where the finger went down before it
+                // follows the finger, or the drag starts on whatever lies under the finger now.
+                return;
             }
             if (o.Moved) {
                 _mouse->Move(o.Pos);

@@ -14,6 +14,7 @@
 #include "Support/UI/UiFixture.h"
 #include "UI/Touch/ZqTouchControls.h"
 #include "UI/Touch/ZqTouchGestures.h"
+#include "UI/Touch/ZqTouchMouse.h"
 
 namespace zq {
 namespace {
@@ -316,6 +317,38 @@ TEST_F(TouchGesturesTest, TheTrackerHandleFoldsOnATapAndADragOutsideTheEditorOnl
     // A hidden tracker takes its handle away.
     View->PlaceTrackerHandle(std::nullopt, false);
     EXPECT_FALSE(View->OverTrackerHandle(at));
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(TouchGesturesTest, AFingerDraggedOnTheInterfacePressesWhereItWentDownBeforeTheMouseFollowsIt) {
+    ZqTouchMouse mouse(Ui.Input, &Ui.Canvases.Events(), [this] { return Now; });
+    mouse.Create();
+    ZqTouchGestures::Requests r;
+    r.OverGui = [](Vec2) { return true; };
+    r.InWorld = [] { return true; };
+    ZqTouchGestures machine(*View, &mouse, std::move(r));
+    const Vec2 start{300, 300}, far = start + Vec2(6 * Ppm(), 0);
+    const auto step = [&](Ptr p) {
+        Now += 1.0 / 60;
+        const std::vector<Ptr> list{p};
+        machine.Frame(list, Now);
+        Ui.Frame();
+    };
+    step({1, start, Ptr::Began});
+    step({1, far, Ptr::Held});
+    // The frame that turns the touch into a drag presses at its start, not under the moved finger.
+    EXPECT_TRUE(Ui.Input.Mouse().Pressed[0]);
+    EXPECT_EQ(Ui.Input.Mouse().Position, start);
+    step({1, far + Vec2(10, 0), Ptr::Held});
+    EXPECT_TRUE(Ui.Input.Mouse().Held[0]);
+    EXPECT_EQ(Ui.Input.Mouse().Position, far + Vec2(10, 0));
+    step({1, far + Vec2(10, 0), Ptr::Ended});
+    EXPECT_TRUE(Ui.Input.Mouse().Released[0]);
 }
 
 }  // namespace
