@@ -1,6 +1,7 @@
 // The game's side of the touch buttons and the pad: the enemy search's choice, the attack button without a target,
 // quick slots by page and with something held, potions by slot, and every acting entry standing still until the
 // world is ready.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,74 @@ TEST_F(TouchFeatureTest, PotionOfAKindIsTheBagsInTheLowestSlot) {
     EXPECT_EQ(Touch().TouchPotion(0)->Serial, 2);
     EXPECT_EQ(Touch().TouchPotion(1)->Serial, 3);
     EXPECT_EQ(Touch().TouchPotion(2), nullptr);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(TouchFeatureTest, TheQuickMenuOffersWhatTheRaceHasAndEachEntryActsThroughItsCommand) {
+    const struct {
+        uint8_t RaceSex;
+        size_t Count;
+        bool Force, Animus;
+    } races[] = {{0, 20, true, false}, {3, 21, true, true}, {4, 19, false, false}};
+    for (const auto& race : races) {
+        _login.Login().Step3.RaceSex = race.RaceSex;
+        const std::vector<ZqTouchQuickMenu::Entry> items = Touch().TouchMenuItems();
+        ASSERT_EQ(items.size(), race.Count) << int(race.RaceSex);
+        EXPECT_EQ(items.front().Label, "Inventory");
+        EXPECT_EQ(items[items.size() - 2].Label, "Report a bug");
+        EXPECT_EQ(items.back().Label, "Options");
+        std::vector<Subscription> windows;
+        std::vector<int> kinds;
+        bool animus = false;
+        windows.push_back(_login.App.Commands.Add(Command::ToggleWindow, [&](int kind) {
+            kinds.push_back(kind);
+            return true;
+        }));
+        windows.push_back(_login.App.Commands.Add(Command::ToggleAnimus, [&](int) { return animus = true; }));
+        for (const ZqTouchQuickMenu::Entry& item : items)
+            item.Action();
+        // Inventory, skills, forces where the race has them, party and guild.
+        const std::vector<int> want = race.Force ? std::vector<int>{0, 1, 2, 4, 5} : std::vector<int>{0, 1, 4, 5};
+        EXPECT_EQ(kinds, want) << int(race.RaceSex);
+        EXPECT_EQ(animus, race.Animus) << int(race.RaceSex);
+    }
+}
+
+TEST_F(TouchFeatureTest, TheMenusSwitchesFlipCombatModeAndAutoAttackAndTheOtherEntriesReachTheirCommands) {
+    std::vector<Command> reached;
+    std::vector<Subscription> caught;
+    for (const Command command :
+         {Command::ToggleCharInfo, Command::ToggleJournal, Command::ToggleMacro, Command::ToggleMail,
+          Command::ToggleCashShop, Command::ToggleAuction, Command::OpenWiki, Command::OpenServerMenu,
+          Command::BugReport, Command::ToggleOptions}) {
+        caught.push_back(_login.App.Commands.Add(command, [&reached, command](int argument) {
+            // The server menu keeps the tab it had.
+            if (command == Command::OpenServerMenu) EXPECT_EQ(argument, -1);
+            reached.push_back(command);
+            return true;
+        }));
+    }
+    const std::vector<ZqTouchQuickMenu::Entry> items = Touch().TouchMenuItems();
+    const auto run = [&](std::string_view label) {
+        const auto found = std::ranges::find(items, label, &ZqTouchQuickMenu::Entry::Label);
+        ASSERT_NE(found, items.end()) << label;
+        found->Action();
+    };
+    for (const ZqTouchQuickMenu::Entry& item : items)
+        if (item.Label != "Combat / peace" && item.Label != "Auto attack") item.Action();
+    EXPECT_EQ(reached.size(), 10u);
+    ASSERT_FALSE(Combat().CombatMode);
+    run("Combat / peace");
+    EXPECT_TRUE(Combat().CombatMode);
+    run("Auto attack");
+    EXPECT_TRUE(Combat().AutoAttack);
+    run("Auto attack");
+    EXPECT_FALSE(Combat().AutoAttack);
 }
 
 }  // namespace

@@ -375,6 +375,41 @@ void BattleCry(Sketch& s, vec3 c) {
     Strokes(s, vec2(32, 14), 50, 130, 3, 7);
 }
 
+/// A folded map with a dotted route to a mark.
+void Map(Sketch& s, vec3 colour) {
+    for (int fold = 0; fold < 3; ++fold) {
+        const float x = 16 + 16 * float(fold);
+        s.Fill(Box(vec2(x, fold == 1 ? 34 : 30), vec2(8, 18)), Bevel(fold == 1 ? Paper * 0.85f : Paper));
+    }
+    for (const vec2& dot : {vec2(14, 42), vec2(20, 36), vec2(27, 33), vec2(34, 30), vec2(40, 26)})
+        s.Fill(Circle(dot, 1.6f), Solid(Wood));
+    s.Fill(Circle(vec2(46, 20), 5), Bevel(colour));
+    s.Fill(Triangle(vec2(41, 22), vec2(51, 22), vec2(46, 30)), Bevel(colour));
+}
+
+/// A speech bubble with three dots.
+void Chat(Sketch& s, vec3 colour) {
+    s.Fill(Box(vec2(32, 28), vec2(22, 15), 8), Bevel(colour, 2));
+    s.Fill(Triangle(vec2(18, 38), vec2(30, 40), vec2(14, 54)), Bevel(colour, 2));
+    for (const float x : {22.0f, 32.0f, 42.0f})
+        s.Fill(Circle(vec2(x, 28), 3), Solid(Rgb(0x23263A)));
+}
+
+/// A toothed wheel.
+void Gear(Sketch& s, vec3 colour) {
+    for (float angle = 0; angle < 360; angle += 45)
+        s.Fill(Turned(Box(vec2(32, 12), vec2(5, 6), 1), vec2(32, 32), angle), Bevel(colour));
+    s.Fill(Ring(vec2(32, 32), 14, 9), Bevel(colour, 2));
+}
+
+/// A stack of coins.
+void Coins(Sketch& s, vec3 colour) {
+    for (int k = 0; k < 3; ++k)
+        s.Fill(Box(vec2(28, 48 - 8 * float(k)), vec2(16, 5), 5), Bevel(Gold * (0.85f + 0.05f * float(k)), 1.5f));
+    s.Fill(Circle(vec2(42, 22), 12), Bevel(colour, 2));
+    s.Fill(Ring(vec2(42, 22), 7, 2), Solid(Wood, 0.7f));
+}
+
 using Draw = void (*)(Sketch&, vec3);
 constexpr std::pair<std::string_view, Draw> Glyphs[] = {
     {"sword", Sword},       {"knife", Knife},     {"axe", Axe},         {"mace", Mace},
@@ -391,6 +426,7 @@ constexpr std::pair<std::string_view, Draw> Glyphs[] = {
     {"call", Call},         {"clap", Clap},       {"cry", Cry},         {"laugh", Laugh},
     {"cheer", Cheer},       {"provoke", Provoke}, {"help", Help},       {"stop", Stop},
     {"point", Point},       {"dash", Dash},       {"boast", Boast},     {"battlecry", BattleCry},
+    {"map", Map},           {"chat", Chat},       {"gear", Gear},       {"coins", Coins},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "UI/Touch/ZqTouchControls.h"
 #include "UI/Touch/ZqTouchGestures.h"
 #include "UI/Touch/ZqTouchMouse.h"
+#include "UI/Touch/ZqTouchTargetRow.h"
 #include "UI/Touch/ZqTouchTargeting.h"
 #include "View/Characters/CharacterView.h"
 #include "View/World/ThirdPersonCamera.h"
@@ -40,8 +41,8 @@ EntityRef Chosen(const std::vector<EntityRef>& gathered, int64_t key) {
 
 }  // namespace
 
-TouchFeature::TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast)
-    : _context(context), _items(items), _cast(cast) {
+TouchFeature::TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast, QuestFeature& quest)
+    : _context(context), _items(items), _cast(cast), _quest(quest) {
     AppContext& app = context.App;
     if (!app.TouchScheme && !Launch::Current().HasArgument("-zqGamepad")) return;
     ZqPadCommands commands;

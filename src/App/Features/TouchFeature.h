@@ -7,16 +7,19 @@
 #include "Engine/Core/Math.h"
 #include "Game/Items/UseDecision.h"
 #include "Game/World/WorldEntity.h"
+#include "UI/Touch/ZqTouchQuickMenu.h"
 
 namespace zq {
 
 class CastEntry;
 class ItemUser;
 class LoginContext;
+class QuestFeature;
 class ZqGamepadControls;
 class ZqTouchControls;
 class ZqTouchGestures;
 class ZqTouchMouse;
+class ZqTouchTargetRow;
 struct ZqTouchPointer;
 
 /// The game's side of the touch buttons and the gamepad in one login: attack, quick slots, monster cycling, the
@@ -28,8 +31,11 @@ class TouchFeature {
 public:
     static constexpr float TouchTargetRange = 200;
     static constexpr float TouchEnemyRange = 250;
+    /// The quick menu's title, a game text.
+    static constexpr int MenuTitleText = 1151;
+    static constexpr int ClickSound = 273002;
 
-    TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast);
+    TouchFeature(LoginContext& context, ItemUser& items, CastEntry& cast, QuestFeature& quest);
     TouchFeature(const TouchFeature&) = delete;
     TouchFeature& operator=(const TouchFeature&) = delete;
     ~TouchFeature();
@@ -56,12 +62,20 @@ public:
     void TouchUsePotion(int kind);
     /// Whether the entity lies inside the camera's view.
     bool OnScreen(const WorldEntity& entity) const;
+    /// Whether the own character is under a screen pixel.
+    bool AvatarUnder(Vec2 px) const;
+    /// The quick menu's entries of the moment, built afresh: the windows and switches that keys reach on the desktop.
+    std::vector<ZqTouchQuickMenu::Entry> TouchMenuItems();
 
     /// Made at start when the run plays by touch or the command line asks for a pad.
     ZqGamepadControls* Pad() const { return _pad.get(); }
     /// The on-screen buttons under the touch scheme, made at the first frame with a HUD.
     ZqTouchControls* Overlay() const { return _overlay.get(); }
     ZqTouchGestures* Gestures() const { return _gestures.get(); }
+    /// The virtual mouse of the touches on the interface, made once the run is a phone's.
+    ZqTouchMouse* VirtualMouse() const { return _vmouse.get(); }
+    ZqTouchQuickMenu* Menu() const { return _menu.get(); }
+    ZqTouchTargetRow* TargetRow() const { return _targetRow.get(); }
     /// Drags of HUD and play windows refused outside the layout editor.
     int LockedDragTried = 0;
 
@@ -71,14 +85,20 @@ private:
     void MakeOverlay();
     void MakeEditorAndTutorial();
     void TickOverlay();
+    void MakeMenu();
+    void TickTrackerHandle(bool world);
+    void RefreshTargetRow(bool world);
 
     LoginContext& _context;
     ItemUser& _items;
     CastEntry& _cast;
+    QuestFeature& _quest;
     std::unique_ptr<ZqGamepadControls> _pad;
     std::unique_ptr<ZqTouchMouse> _vmouse;
     std::unique_ptr<ZqTouchControls> _overlay;
     std::unique_ptr<ZqTouchGestures> _gestures;
+    std::unique_ptr<ZqTouchQuickMenu> _menu;
+    std::unique_ptr<ZqTouchTargetRow> _targetRow;
     std::vector<ZqTouchPointer> _ptrs;
 };
 

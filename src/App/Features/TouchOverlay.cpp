@@ -4,6 +4,7 @@
 
 #include "App/Core/LoginContext.h"
 #include "App/Features/CastEntry.h"
+#include "App/Features/QuestFeature.h"
 #include "App/Features/TouchFeature.h"
 #include "App/Registry/Commands.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -12,17 +13,24 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Game/World/ZqContLists.h"
 #include "Net/Session/ZqSession.h"
+#include "Platform/Device.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Hud/HudLinkBar.h"
+#include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Touch/ZqHaptic.h"
 #include "UI/Touch/ZqTouchControls.h"
 #include "UI/Touch/ZqTouchGestures.h"
 #include "UI/Touch/ZqTouchLayoutEditor.h"
 #include "UI/Touch/ZqTouchMouse.h"
+#include "UI/Touch/ZqTouchTargetRow.h"
 #include "UI/Touch/ZqTouchTutorial.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "View/Sound/ZqSound.h"
 #include "View/World/ZqWorldView.h"
 
@@ -68,15 +76,13 @@ void TouchFeature::MakeOverlay() {
         return hud && weapon ? HudIcons::Item(hud->Ui.Skin, weapon->Def()) : nullptr;
     };
     sources.GameText = [](int id) { return ZqStep3Data::Text(id); };
+    sources.Say = [this](const std::string& text) { _context.Say(text); };
     CanvasSystem& canvases = CanvasSystem::Current();
     const bool phone = app.Settings.Phone;
     _overlay =
         std::make_unique<ZqTouchControls>(canvases, app.Devices->Dpi(), phone, hud->Ui.Font(), std::move(sources));
-    if (phone && canvases.Input()) {
-        _vmouse = std::make_unique<ZqTouchMouse>(*canvases.Input(), &canvases.Events(),
-                                                 [this] { return _context.App.Clock.Real; });
-        _vmouse->Create();
-    }
+    _targetRow = std::make_unique<ZqTouchTargetRow>(*_overlay);
+    MakeMenu();
 
     ZqTouchGestures::Requests requests;
     requests.OverGui = [this](Vec2 at) {
@@ -94,13 +100,33 @@ void TouchFeature::MakeOverlay() {
     requests.SlotPickAt = [this](int slot) { TouchSlotPickAt(slot); };
     requests.DragCastAt = [this](int slot, Vec2 px) { TouchDragCastAt(slot, px); };
     requests.Stick = [this](Vec2 v) { _context.App.StickTouch = v; };
+    requests.HintSlots = [this] { _overlay->HintSlots(); };
+    requests.OpenMenu = [this] { _menu->Open(); };
+    requests.MenuShown = [this] { return _menu->Shown(); };
+    requests.MenuTap = [this](Vec2 px) { _menu->Tap(px); };
+    requests.TrackerBar = [this]() -> std::optional<Rect> {
+        const ZqQuestWindows* windows = _quest.QuestWindows();
+        return windows ? windows->TrackerBarHud() : std::nullopt;
+    };
+    requests.TrackerToggle = [this] {
+        ZqQuestWindows* windows = _quest.QuestWindows();
+        if (!windows) return;
+        windows->SetTrackerCollapsed(!windows->TrackerCollapsed());
+        ZqSound::Play(ClickSound, 1);
+    };
+    requests.TrackerMove = [this](Vec2 topLeft, bool save) {
+        if (ZqQuestWindows* windows = _quest.QuestWindows()) windows->MoveTrackerTouch(topLeft, save);
+    };
+    requests.HintUi = [this] {
+        _context.Say(ZqLang::T(906612, "The interface is locked: Menu -> \"Customize interface\""));
+    };
     requests.SlotIcon = [this](int slot) -> SpritePtr {
         const ZqHud* hud = _context.Hud();
         float cd = 0;
         bool dim = false;
         return hud && hud->LinkBar ? hud->LinkBar->LinkSlotIconAt(_context.Step3, slot, 0, cd, dim) : nullptr;
     };
-    _gestures = std::make_unique<ZqTouchGestures>(*_overlay, _vmouse.get(), std::move(requests));
+    _gestures = std::make_unique<ZqTouchGestures>(*_overlay, nullptr, std::move(requests));
     _ptrs.reserve(16);
     app.TouchClaims = [this](Vec2 at) { return _gestures && _gestures->Claims(at); };
     MakeEditorAndTutorial();
@@ -130,21 +156,62 @@ void TouchFeature::MakeEditorAndTutorial() {
     panel.Click = [] { ZqSound::Play(273002, 1); };
 }
 
+void TouchFeature::MakeMenu() {
+    ZqTouchQuickMenu::Hooks hooks;
+    hooks.Entries = [this] { return TouchMenuItems(); };
+    hooks.Title = [] { return ZqStep3Data::Text(MenuTitleText); };
+    hooks.Click = [] { ZqSound::Play(ClickSound, 1); };
+    hooks.Failed = [this](const std::string& what) { _context.App.Log.Error("touch", "menu entry failed: {0}", what); };
+    _menu = std::make_unique<ZqTouchQuickMenu>(*_overlay, std::move(hooks));
+}
+
+void TouchFeature::TickTrackerHandle(bool world) {
+    const ZqQuestWindows* windows = _quest.QuestWindows();
+    const std::optional<Rect> bar =
+        world && windows && !_menu->Shown() ? windows->TrackerBarHud() : std::optional<Rect>();
+    _overlay->PlaceTrackerHandle(bar, windows && windows->TrackerCollapsed());
+}
+
+void TouchFeature::RefreshTargetRow(bool world) {
+    const ZqHud* hud = _context.Hud();
+    const EntityRef& target = _context.Combat.Target;
+    std::vector<ZqTouchTargetRow::Icon> icons;
+    std::optional<Rect> frame;
+    if (world && hud && target && target->Cont && target->Cont->Count() > 0) {
+        if (const std::optional<Vec4> at = hud->Target->TargetFrameRect()) frame = Rect{at->x, at->y, at->z, at->w};
+        for (int list = 0; list < 2 && frame; ++list) {
+            for (const ZqContLists::Entry& entry : target->Cont->List(list))
+                icons.push_back({HudIcons::Sf(hud->Ui.Skin, ZqStep3Data::Sf(entry.Type, entry.Index)), list == 0});
+        }
+    }
+    _targetRow->Refresh(icons, frame);
+}
+
 void TouchFeature::TickOverlay() {
     if (!_overlay) MakeOverlay();
     if (!_overlay) return;
     AppContext& app = _context.App;
     const bool world = TouchReady();
+    // The virtual mouse is the phone's: made once the platform says the run is one.
+    if (!_vmouse && (app.Settings.Phone || Device::Current().IsPhone) && CanvasSystem::Current().Input()) {
+        CanvasSystem& canvases = CanvasSystem::Current();
+        _vmouse = std::make_unique<ZqTouchMouse>(*canvases.Input(), &canvases.Events(),
+                                                 [this] { return _context.App.Clock.Real; });
+        _vmouse->Create();
+        _gestures->SetMouse(_vmouse.get());
+    }
     if (_vmouse) _vmouse->Tick(app.Queries.Any(Query::Holding));
     if (ZqHud* hud = _context.Hud()) _overlay->HudScale = hud->Ui.Scale();
     const Vec2i screen = CanvasSystem::Current().ScreenSize();
     // This platform reports no safe area: it is the window.
     _overlay->UpdateScreen(screen, {0, 0, float(screen.x), float(screen.y)});
     ZqUiDrag::Locked = !_overlay->Editing;
-    _overlay->Tutorial().Update(world, _overlay->Editing, app.Clock.Real);
+    _overlay->Tutorial().Update(world, _overlay->Editing || _menu->Shown(), app.Clock.Real);
     _overlay->SetShown(world);
     if (!world) _overlay->Editor().End();
+    if (!world) _menu->Close();
     _overlay->SetReviveOffered(world && _context.Combat.Dead && app.Events.Has(EventKind::Revive));
+    TickTrackerHandle(world);
     _ptrs.clear();
     const InputSystem& devices = *app.Devices;
     // The desktop mouse counts as a finger too, unless the virtual mouse speaks for the fingers.
@@ -154,6 +221,7 @@ void TouchFeature::TickOverlay() {
         app.Queries.Any(Query::Holding))
         _vmouse->Move(_ptrs.back().Pos);
     if (world) _overlay->Refresh();
+    RefreshTargetRow(world);
 }
 
 void TouchFeature::TouchSlotPickAt(int slot) {
@@ -175,11 +243,18 @@ bool TouchFeature::TouchDragCastAt(int slot, Vec2 px) {
     const SfDef* sf = ZqStep3Data::Sf(kind, index);
     if (!sf) return false;
     const EntityRef entity = world->Picker.PickObject(px.x, px.y);
-    if (!entity || entity->Dead) return false;
-    const bool self = entity->Kind == ObjKind::Player && entity->Serial == _context.Session.AvatarSerial;
+    if (entity && entity->Dead) return false;
+    // Nothing under the finger but the own character: a cast on oneself.
+    if (!entity && !AvatarUnder(px)) return false;
+    const bool self = !entity || (entity->Kind == ObjKind::Player && entity->Serial == _context.Session.AvatarSerial);
     Note("Touch:dragcast");
     _cast.CastSf(sf, true, entity, self);
     return true;
+}
+
+bool TouchFeature::AvatarUnder(Vec2 px) const {
+    const ZqWorldView* world = _context.World();
+    return world && world->Avatar() && world->Picker.Under(px.x, px.y, world->Avatar().Get());
 }
 
 TouchFeature::~TouchFeature() {

@@ -18,6 +18,7 @@
 #include "UI/Input/ZqInput.h"
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqUiKit.h"
+#include "UI/Touch/ZqTouchControls.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -165,7 +166,7 @@ void PointerInput::Camera(float dt, bool keyboardScheme) {
 void PointerInput::Touches() {
     const InputSystem& devices = *_app.Devices;
     ZqWorldView* world = _scopes.World();
-    Touch.PixelsPerMm = devices.Dpi() / 25.4f;
+    Touch.PixelsPerMm = ZqTouchControls::DpiOr(devices.Dpi(), _app.Settings.Phone) / 25.4f;
     Touch.Frame(devices.Touches(), _app.Clock.Real, world ? world->CamRig().Get() : nullptr);
     // While fingers are on the glass the mouse steps stand aside.
     _app.TouchActive = _app.TouchScheme || !devices.Touches().empty();

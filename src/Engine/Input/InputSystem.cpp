@@ -111,7 +111,8 @@ float InputSystem::Dpi() const {
         dpi > 0) {
         return dpi;
     }
-    return 96;
+    // None reported: the caller knows which default fits the device.
+    return 0;
 }
 
 Rect InputSystem::SafeArea() const {

@@ -146,7 +146,7 @@ public:
     void ResetCursor();
     std::string Clipboard() const;
     void SetClipboard(const std::string& text);
-    /// Dots per inch of the window's display; 96 when unknown.
+    /// Dots per inch of the window's display; 0 when the system reports none.
     float Dpi() const;
     /// The part of the screen that nothing of the system covers, in pixels from the bottom left.
     Rect SafeArea() const;

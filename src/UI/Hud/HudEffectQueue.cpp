@@ -73,6 +73,8 @@ void HudEffectQueue::Show(const QIcon& icon, bool on) {
 }
 
 void HudEffectQueue::Layout() {
+    // The touch buttons take the top right: the queue goes under the gauges.
+    if (_hud.TouchActive) return Queue->SetPos(TouchAt);
     // Under the radar, which is folded to a small icon or shown whole.
     const bool folded = _hud.Radar && _hud.Radar->RadarCollapsed();
     const float below = folded ? HudRadar::CollapsedSide : HudRadar::H;

@@ -23,6 +23,8 @@ struct SfDef;
 class HudEffectQueue {
 public:
     static constexpr float W = 64, H = 288, Icon = 32;
+    /// Where the queue stands under the touch scheme, below the gauges.
+    static constexpr Vec2 TouchAt{0, 73};
     static constexpr int PerColumn = 8;
 
     explicit HudEffectQueue(ZqHud& hud);

@@ -10,6 +10,7 @@
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Render/Camera.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/Combat/CombatModel.h"
 #include "Game/Presentation/ZqEventQueue.h"
 #include "Game/Presentation/ZqHudRules.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -36,6 +37,7 @@
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqGameMenu.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Touch/ZqTouchExpStrip.h"
 #include "UI/Windows/Tutorial/ZqTutorialWindow.h"
 
 namespace zq {
@@ -102,6 +104,7 @@ void ZqHud::ShowWidgets(bool on) {
     // Without a login there is nothing to show; the root stays for the windows that open under it.
     Gauges->Gauge->SetVisible(on);
     Gauges->Bar->SetVisible(on && !TouchActive);
+    if (TouchExp) TouchExp->Root.SetActive(on && TouchActive);
     LinkBar->Show(on);
     Chat->Strip->SetVisible(on);
     Radar->Radar->SetVisible(on);
@@ -156,7 +159,10 @@ void ZqHud::Frame(float dt, double now) {
 
     // Every widget of the frame reads the same models, in this order.
     CombatModel& combat = *_login.Combat;
-    Safe("gauges", [&] { Gauges->Update(combat, dt); });
+    Safe("gauges", [&] {
+        Gauges->Update(combat, dt);
+        if (TouchActive && TouchExp) TouchExp->Set(combat.ExpRate);
+    });
     if (_login.Step3) Safe("link", [&] { LinkBar->Update(*_login.Step3, _login.Step3->NowMs()); });
     Safe("target", [&] { Target->Update(combat); });
     Safe("radar", [&] { Radar->UpdateRadar(combat); });
@@ -216,8 +222,15 @@ void ZqHud::Layout() {
     Effects->Layout();
     EventWin->LayoutEvents();
     System->Layout();
-    if (TouchActive) Gauges->LayoutTouch();
+    if (TouchActive) LayoutTouch();
     ClampWindows();
+}
+
+void ZqHud::LayoutTouch() {
+    Gauges->LayoutTouch();
+    if (!TouchExp) TouchExp = std::make_unique<ZqTouchExpStrip>(Ui, *Root());
+    TouchExp->Layout(SW(), SH());
+    TouchExp->Root.SetActive(Gauges->Gauge->Visible());
 }
 
 void ZqHud::ClampWindows() {

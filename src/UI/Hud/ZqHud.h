@@ -40,6 +40,7 @@ class HudGroundNames;
 class ZqTooltip;
 class HudNpcDialog;
 class ZqGameMenu;
+class ZqTouchExpStrip;
 
 /// The in-world screen: the overlay canvas "ZQ UI", the full-screen rect "HUD" and the widgets under it, built once
 /// in a fixed order, laid out for the screen and updated once a frame, each under a guard so that one failing widget
@@ -184,6 +185,9 @@ public:
     std::unique_ptr<ZqTooltip> Tooltip;
     std::unique_ptr<HudNpcDialog> NpcDialog;
     std::unique_ptr<ZqGameMenu> GameMenu;
+    /// The experience strip that stands in for the hot-key bar's gauge under the touch scheme, made on its first
+    /// layout.
+    std::unique_ptr<ZqTouchExpStrip> TouchExp;
     /// The binding of a key action as the player reads it, empty when unbound; the shortcut of a game menu entry
     /// that has no key action, by its name; and the key-action log's note.
     std::function<std::string(ZqAction)> KeyBinding;
@@ -197,6 +201,8 @@ public:
 private:
     void Build();
     void ShowWidgets(bool on);
+    /// Under the touch scheme: no hot-key or quick-link bar, the effect queue at the top left, the experience strip.
+    void LayoutTouch();
     void Failed(std::string_view widget, std::string_view what);
 
     HudLogin _login;

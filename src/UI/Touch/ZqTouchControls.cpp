@@ -11,6 +11,7 @@
 #include "Engine/Canvas/Label.h"
 #include "Game/Text/ZqLang.h"
 #include "Platform/Settings.h"
+#include "UI/Touch/ZqHaptic.h"
 #include "UI/Touch/ZqTouchLayoutEditor.h"
 #include "UI/Touch/ZqTouchTutorial.h"
 
@@ -101,13 +102,14 @@ std::string ZqTouchControls::ButtonName(std::string_view id) {
     return {};
 }
 
+float ZqTouchControls::DpiOr(float reported, bool phone) {
+    return reported > 0 ? reported : phone ? 400.0f : 96.0f;
+}
+
 ZqTouchControls::ZqTouchControls(CanvasSystem& canvases, float dpi, bool phone, FontPtr font, Sources sources)
     : _canvases(canvases),
       _phone(phone),
-      _ppm((dpi > 0 ? dpi
-            : phone ? 400.0f
-                    : 96.0f) /
-           25.4f),
+      _ppm(DpiOr(dpi, phone) / 25.4f),
       _font(std::move(font)),
       _sources(std::move(sources)),
       _art(ZqTouchArt::Make()) {
@@ -121,6 +123,7 @@ ZqTouchControls::ZqTouchControls(CanvasSystem& canvases, float dpi, bool phone, 
     BuildStick();
     BuildGhost();
     BuildRevive();
+    BuildTrackerHandle();
     const std::string saved = Settings::Current().GetString(ZqTouchLayout::ProfilePref, "farm");
     _profile = std::ranges::find(ZqTouchLayout::Profiles, saved) != ZqTouchLayout::Profiles.end() ? saved : "farm";
     LoadLayout();
@@ -258,7 +261,23 @@ ZqTouchLayout ZqTouchControls::Defaults(std::string_view profile) const {
     const float s = HudMm();
     const float left = _safeMm.X;
     const float right = float(_screen.x) / _ppm - (_safeMm.X + _safeMm.Width);
-    return ZqTouchLayout::Default(profile, std::max(0.0f, 223 * s - left), std::max(0.0f, 146 * s - right), 163 * s);
+    ZqTouchLayout layout =
+        ZqTouchLayout::Default(profile, std::max(0.0f, 223 * s - left), std::max(0.0f, 146 * s - right), 163 * s);
+    FitOnScreen(layout);
+    return layout;
+}
+
+void ZqTouchControls::FitOnScreen(ZqTouchLayout& layout) const {
+    const Vec2 screen = _safeMm.Size();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    // On a small screen the arrangement reaches past its edges; each button, and the whole bar, is pulled in from
+    // the corner it keeps, so that none is out of reach.
+    for (ZqTouchLayout::Control& c : layout.Controls) {
+        const float half = c.Size / 2;
+        const float halfWidth = c.Id == ZqTouchLayout::Bar ? ZqTouchLayout::BarWidth(c.Size) / 2 : half;
+        c.X = std::clamp(c.X, halfWidth, std::max(halfWidth, screen.x - halfWidth));
+        c.Y = std::clamp(c.Y, half, std::max(half, screen.y - half));
+    }
 }
 
 void ZqTouchControls::LoadLayout() {
@@ -353,6 +372,62 @@ void ZqTouchControls::ToggleSlotLock() {
     SlotLock = !SlotLock;
     Settings::Current().SetInt(SlotLockPref, SlotLock ? 1 : 0);
     Settings::Current().Flush();
+    ZqHaptic::Tick();
+    Say(SlotLock ? ZqLang::T(906613, "Slots locked: the skills stay in place")
+                 : ZqLang::T(906614, "Slots unlocked: hold a skill and drop it on another slot to move it"));
+    _hintSlots = false;
+}
+
+void ZqTouchControls::HintSlots() {
+    if (_hintSlots) return;
+    _hintSlots = true;
+    Say(ZqLang::T(906615, "The slots are locked: tap the lock by the Attack button to move skills"));
+}
+
+void ZqTouchControls::Say(const std::string& text) const {
+    if (_sources.Say) _sources.Say(text);
+}
+
+Element& ZqTouchControls::Root() {
+    return _canvas->Root();
+}
+
+Element& ZqTouchControls::TopRoot() {
+    return _top->Root();
+}
+
+void ZqTouchControls::BuildTrackerHandle() {
+    CanvasImage& handle = NewImage("tracker_handle", _canvas->Root(), _art.Disc, BtnFill);
+    handle.Owner()->SetSize(Vec2(TrHandleMm));
+    CanvasImage& ring = NewImage("ring", *handle.Owner(), _art.Ring, RingColor);
+    Stretch(*ring.Owner(), 1);
+    _trHandleGlyph = &NewImage("glyph", *handle.Owner(), _art.Fold, PcText);
+    Stretch(*_trHandleGlyph->Owner(), 0.7f);
+    _trHandle = handle.Owner();
+    _trHandle->SetActive(false);
+}
+
+void ZqTouchControls::PlaceTrackerHandle(std::optional<Rect> barHud, bool collapsed) {
+    const bool shown = barHud.has_value();
+    if (shown != _trHandleShown) {
+        _trHandleShown = shown;
+        _trHandle->SetActive(shown);
+    }
+    if (!shown) return;
+    // 1 mm right of the bar, its top level with the bar's top.
+    const float s = HudMm(), half = TrHandleMm / 2;
+    const Vec2 at{s * (barHud->X + barHud->Width) + 1 + half, float(_screen.y) / _ppm - s * barHud->Y - half};
+    if (_trHandle->Layout().Position != at) _trHandle->SetPosition(at);
+    const SpritePtr& glyph = collapsed ? _art.Unfold : _art.Fold;
+    if (_trHandleGlyph->GetSprite() != glyph) _trHandleGlyph->SetSprite(glyph);
+}
+
+bool ZqTouchControls::OverTrackerHandle(Vec2 px) const {
+    return _trHandleShown && glm::length(ToMm(px) - TrackerHandleAt()) <= TrHandleReachMm;
+}
+
+Vec2 ZqTouchControls::TrackerHandleAt() const {
+    return _trHandle->Layout().Position;
 }
 
 void ZqTouchControls::OpenLayoutEditor() {

@@ -40,6 +40,8 @@ public:
     static constexpr float StickRadiusMm = 10;
     static constexpr float StickZone = 0.4f;
     static constexpr float TrHandleMm = 6.5f;
+    /// How near the handle's centre a touch takes it.
+    static constexpr float TrHandleReachMm = 4.25f;
     static constexpr std::string_view SlotLockPref = "zq.touch.slotlock";
     static constexpr int SortOrder = 9;
     static constexpr int TopSortOrder = 30;
@@ -73,6 +75,8 @@ public:
         std::function<SpritePtr()> Weapon;
         /// Game text by number (the revive caption), empty when there is none.
         std::function<std::string(int id)> GameText;
+        /// A line in the system log: the slot lock's messages and hints.
+        std::function<void(const std::string&)> Say;
     };
 
     /// One touch button.
@@ -97,6 +101,9 @@ public:
         // What was last applied, so that a steady frame changes nothing.
         const Sprite* ShownIcon = nullptr;
     };
+
+    /// The screen's density to measure by: the reported one, or 400 on a phone and 96 elsewhere when none is.
+    static float DpiOr(float reported, bool phone);
 
     /// `dpi` of the screen; not above 0 takes 400 on a phone and 96 elsewhere. The font may be null.
     ZqTouchControls(CanvasSystem& canvases, float dpi, bool phone, FontPtr font, Sources sources);
@@ -174,8 +181,10 @@ public:
     bool OverRevive(Vec2 px) const;
     bool ReviveShown() const { return _reviveShown; }
 
-    /// Flips the slot lock and saves it.
+    /// Flips the slot lock, saves it and says what it now does.
     void ToggleSlotLock();
+    /// Says once, until the lock is next toggled, that the slots are locked.
+    void HintSlots();
     bool SlotLock = true;
     /// The layout editor is on: the interface is unlocked.
     bool Editing = false;
@@ -195,6 +204,22 @@ public:
     Vec2i Screen() const { return _screen; }
     const ZqTouchArt& Art() const { return _art; }
 
+    // The quest tracker's handle, beside the tracker's head bar.
+    /// `barHud` is the head bar in HUD units, none while the tracker is hidden.
+    void PlaceTrackerHandle(std::optional<Rect> barHud, bool collapsed);
+    bool OverTrackerHandle(Vec2 px) const;
+    bool TrackerHandleShown() const { return _trHandleShown; }
+    Vec2 TrackerHandleAt() const;
+    /// The handle's side in HUD units, which the tracker's head bar is at least.
+    float TrackerHandleHud() const { return TrHandleMm / HudMm(); }
+
+    // Builders on the two canvases, in millimetres from the parent's bottom left.
+    Element& Root();
+    Element& TopRoot();
+    Element& NewRect(std::string name, Element& parent);
+    CanvasImage& NewImage(std::string name, Element& parent, SpritePtr sprite, Color colour);
+    Label& NewText(std::string name, Element& parent, float mm, float boxW, float boxH);
+
 private:
     // They draw with the view's element builders on its top canvas.
     friend class ZqTouchLayoutEditor;
@@ -204,14 +229,14 @@ private:
     void BuildStick();
     void BuildGhost();
     void BuildRevive();
+    void BuildTrackerHandle();
+    void FitOnScreen(ZqTouchLayout& layout) const;
     void PlaceButtons();
     /// Every button's control index still names its own control.
     bool Placed() const;
     void SetIcon(Btn& b, const SpritePtr& icon, float cd, bool dim);
     void LockGlyph(Btn& b);
-    Element& NewRect(std::string name, Element& parent);
-    CanvasImage& NewImage(std::string name, Element& parent, SpritePtr sprite, Color colour);
-    Label& NewText(std::string name, Element& parent, float mm, float boxW, float boxH);
+    void Say(const std::string& text) const;
     static void Stretch(Element& rect, float k);
 
     CanvasSystem& _canvases;
@@ -233,6 +258,10 @@ private:
     bool _reviveShown = false;
     std::unique_ptr<ZqTouchLayoutEditor> _editor;
     std::unique_ptr<ZqTouchTutorial> _tutorial;
+    ElementHandle _trHandle;
+    CanvasImage* _trHandleGlyph = nullptr;
+    bool _trHandleShown = false;
+    bool _hintSlots = false;
 };
 
 }  // namespace zq

@@ -102,16 +102,11 @@ void ZqTouchGestures::Begin(const ZqTouchPointer& p, double now, bool world) {
         EditBegin(o);
     } else if (_view.Editing) {
         StartHud(p.Id, o, p.Pos);
+    } else if (_requests.MenuShown && _requests.MenuShown()) {
+        o.K = Kind::Menu;
+        if (_requests.MenuTap) _requests.MenuTap(p.Pos);
     } else if (world && !OverGui(p.Pos)) {
-        if (const int hit = _view.HitButton(p.Pos); hit >= 0) {
-            o.K = Kind::Button;
-            o.Ctl = hit;
-            ButtonBegin(o);
-        } else if (p.Pos.x < ZqTouchControls::StickZone * float(_view.Screen().x) && _stickPointer == None) {
-            StartStick(p.Id, o, p.Pos);
-        } else {
-            o.K = Kind::World;
-        }
+        BeginInWorld(p, o);
     } else {
         StartHud(p.Id, o, p.Pos);
     }
@@ -170,6 +165,9 @@ void ZqTouchGestures::Hold(int id, Own& o, double now) {
                     return;
                 }
                 _mouse->LeftDown(o.Start);
+                // The UI reads the mouse once a frame: it must see the press where the finger went down before it
+                // follows the finger, or the drag starts on whatever lies under the finger now.
+                return;
             }
             if (o.Moved) {
                 _mouse->Move(o.Pos);
@@ -183,10 +181,62 @@ void ZqTouchGestures::Hold(int id, Own& o, double now) {
         case Kind::Edit:
             if (!o.Cancelled && _view.Editing) _view.Editor().Hold(o.Ctl, o.Pos);
             return;
+        case Kind::Tracker: HoldTracker(o, moved); return;
         case Kind::World:
+        case Kind::Menu:
         case Kind::Revive:
         case Kind::Tutorial:
         case Kind::Ignore: return;
+    }
+}
+
+void ZqTouchGestures::BeginInWorld(const ZqTouchPointer& p, Own& o) {
+    if (BeginTracker(o, p.Pos)) return;
+    if (const int hit = _view.HitButton(p.Pos); hit >= 0) {
+        o.K = Kind::Button;
+        o.Ctl = hit;
+        ButtonBegin(o);
+    } else if (p.Pos.x < ZqTouchControls::StickZone * float(_view.Screen().x) && _stickPointer == None) {
+        StartStick(p.Id, o, p.Pos);
+    } else {
+        o.K = Kind::World;
+    }
+}
+
+bool ZqTouchGestures::BeginTracker(Own& o, Vec2 px) {
+    if (!_view.OverTrackerHandle(px)) return false;
+    const std::optional<Rect> bar = _requests.TrackerBar ? _requests.TrackerBar() : std::nullopt;
+    if (!bar) return false;
+    o.K = Kind::Tracker;
+    o.Anchor = bar->Min();
+    return true;
+}
+
+Vec2 ZqTouchGestures::TrackerDragTo(const Own& o) const {
+    // HUD units grow downwards.
+    const Vec2 by = (o.Pos - o.Start) / _view.Ppm() / _view.HudMm();
+    return o.Anchor + Vec2(by.x, -by.y);
+}
+
+void ZqTouchGestures::HoldTracker(Own& o, float moved) {
+    if (!o.Moved) {
+        if (moved <= ZqTouchControls::TapSlopMm) return;
+        o.Moved = true;
+    }
+    if (_view.Editing) {
+        if (_requests.TrackerMove) _requests.TrackerMove(TrackerDragTo(o), false);
+    } else if (!o.Hinted) {
+        o.Hinted = true;
+        if (_requests.HintUi) _requests.HintUi();
+    }
+}
+
+void ZqTouchGestures::EndTracker(Own& o) {
+    if (!o.Moved) {
+        ZqHaptic::Tick();
+        if (_requests.TrackerToggle) _requests.TrackerToggle();
+    } else if (_view.Editing && _requests.TrackerMove) {
+        _requests.TrackerMove(TrackerDragTo(o), true);
     }
 }
 
@@ -225,8 +275,12 @@ void ZqTouchGestures::End(int, Own& o, bool cancelled) {
             // A drag is saved when it lets go; a cell has saved what it did.
             if (!o.Cancelled && _view.Editing) _view.SaveLayout();
             return;
+        case Kind::Tracker:
+            if (!cancelled) EndTracker(o);
+            return;
         case Kind::World:
         case Kind::Tutorial:
+        case Kind::Menu:
         case Kind::Ignore: return;
     }
 }

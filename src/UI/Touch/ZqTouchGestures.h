@@ -2,10 +2,12 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "Engine/Canvas/Sprite.h"
+#include "Engine/Core/Geometry.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Input/InputSystem.h"
 
@@ -34,7 +36,7 @@ public:
     static constexpr int None = INT_MIN;
     static constexpr float HudDragMm = 4;
 
-    enum class Kind : int { Ignore, Hud, Button, Stick, World, Revive, Edit, Tutorial };
+    enum class Kind : int { Ignore, Hud, Button, Stick, World, Menu, Revive, Tracker, Edit, Tutorial };
     enum class SlotSlide : int { DragCast, Stick, Press };
 
     /// What the pointers make the game do; any may be empty.
@@ -52,6 +54,17 @@ public:
         std::function<void()> HintSlots;
         /// The icon of an absolute quick slot, for the dragged ghost.
         std::function<SpritePtr(int slot)> SlotIcon;
+        /// The quick menu is shown: a new touch taps it.
+        std::function<bool()> MenuShown;
+        std::function<void(Vec2 px)> MenuTap;
+        /// The quest tracker's head bar in HUD units, none while it is hidden or there are no quest windows.
+        std::function<std::optional<Rect>()> TrackerBar;
+        /// A tap on the tracker's handle folds or unfolds the tracker.
+        std::function<void()> TrackerToggle;
+        /// Puts the tracker's top left at a point in HUD units, saving it when the drag ends.
+        std::function<void(Vec2 topLeft, bool save)> TrackerMove;
+        /// A drag of the interface was refused outside the layout editor.
+        std::function<void()> HintUi;
     };
 
     struct Own {
@@ -61,6 +74,8 @@ public:
         Vec2 Start{0};
         Vec2 Pos{0};
         Vec2 Last{0};
+        /// The tracker's head bar's top left in HUD units at the first frame, for tracker touches.
+        Vec2 Anchor{0};
         double T0 = 0;
         bool Moved = false;
         bool Long = false;
@@ -80,11 +95,15 @@ public:
     void Gather(std::span<const TouchState> touches, const MouseState* mouse, std::vector<ZqTouchPointer>& out) const;
     /// Begins, holds and ends each pointer, at unscaled seconds.
     void Frame(std::span<const ZqTouchPointer> pointers, double now);
+    /// Where a dragged tracker goes: its top left in HUD units.
+    Vec2 TrackerDragTo(const Own& o) const;
     /// Whether a touch that began at this pixel in the current frame was taken by the overlay, not by the world.
     bool Claims(Vec2 px) const;
     /// A pointer's state, or null when the id is not held.
     const Own* Find(int id) const;
     int StickPointer() const { return _stickPointer; }
+    /// The virtual mouse, once the run has one.
+    void SetMouse(ZqTouchMouse* mouse) { _mouse = mouse; }
     int HudPointer() const { return _hudPointer; }
 
 private:
@@ -99,6 +118,10 @@ private:
     void ButtonBegin(Own& o);
     void ButtonHold(int id, Own& o, double held, float moved);
     void ButtonEnd(Own& o);
+    void BeginInWorld(const ZqTouchPointer& p, Own& o);
+    bool BeginTracker(Own& o, Vec2 px);
+    void HoldTracker(Own& o, float moved);
+    void EndTracker(Own& o);
     bool OverGui(Vec2 px) const { return _requests.OverGui && _requests.OverGui(px); }
 
     ZqTouchControls& _view;

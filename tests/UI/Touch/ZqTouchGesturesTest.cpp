@@ -3,15 +3,18 @@
 // and ended in one frame, and which touches the world's camera is left.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Base/Format.h"
 #include "Platform/Settings.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Touch/ZqTouchControls.h"
 #include "UI/Touch/ZqTouchGestures.h"
+#include "UI/Touch/ZqTouchMouse.h"
 
 namespace zq {
 namespace {
@@ -28,6 +31,8 @@ struct TouchGesturesTest : testing::Test {
     std::vector<std::string> Asked;
     Vec2 Stick{0};
     bool OverGui = false;
+    bool MenuShown = false;
+    std::optional<Rect> TrackerBar;
     double Now = 0;
 
     TouchGesturesTest() {
@@ -48,6 +53,15 @@ struct TouchGesturesTest : testing::Test {
         r.HintSlots = [this] { Asked.push_back("hint"); };
         r.Stick = [this](Vec2 v) { Stick = v; };
         r.SlotIcon = [](int) { return ZqTouchArt::MakeCircle(8); };
+        r.MenuShown = [this] { return MenuShown; };
+        r.MenuTap = [this](Vec2) { Asked.push_back("menu tap"); };
+        r.Revive = [this] { Asked.push_back("revive"); };
+        r.TrackerBar = [this] { return TrackerBar; };
+        r.TrackerToggle = [this] { Asked.push_back("fold"); };
+        r.TrackerMove = [this](Vec2 at, bool save) {
+            Asked.push_back(Format("tracker {0:0} {1:0}{2}", at.x, at.y, save ? " saved" : ""));
+        };
+        r.HintUi = [this] { Asked.push_back("locked"); };
         Machine = std::make_unique<ZqTouchGestures>(*View, nullptr, std::move(r));
     }
     ~TouchGesturesTest() override { Settings::Current().DeleteKey(ZqTouchControls::SlotLockPref); }
@@ -243,6 +257,98 @@ TEST_F(TouchGesturesTest, GatheringDeliversATouchThatBeganAndEndedInOneFrameAndK
     ASSERT_EQ(ptrs.size(), 1u);
     EXPECT_EQ(ptrs[0].Id, 5);
     EXPECT_EQ(ptrs[0].Phase, Ptr::Held);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(TouchGesturesTest, WhileTheMenuIsShownEveryNewTouchTapsItExceptOneOnTheRevive) {
+    MenuShown = true;
+    Down(1, Px("attack"));
+    Up(1, Px("attack"));
+    Down(2, Free(true));
+    EXPECT_EQ(KindOf(2), Kind::Menu);
+    Up(2, Free(true));
+    EXPECT_EQ(Asked, (std::vector<std::string>{"menu tap", "menu tap"}));
+    EXPECT_EQ(Machine->StickPointer(), ZqTouchGestures::None);
+
+    View->SetReviveOffered(true);
+    Asked.clear();
+    const Vec2 revive = (View->SafeMm().Min() + View->SafeMm().Size() * Vec2(0.5f, 0.58f)) * Ppm();
+    Down(3, revive);
+    Up(3, revive);
+    EXPECT_EQ(Asked, (std::vector<std::string>{"revive"}));
+}
+
+TEST_F(TouchGesturesTest, TheTrackerHandleFoldsOnATapAndADragOutsideTheEditorOnlySaysTheInterfaceIsLocked) {
+    // The head bar at (68, 73) HUD units, 113 wide and 20 high.
+    TrackerBar = Rect{68, 73, 113, 20};
+    View->PlaceTrackerHandle(TrackerBar, false);
+    ASSERT_TRUE(View->TrackerHandleShown());
+    const Vec2 handle = View->TrackerHandleAt();
+    EXPECT_NEAR(handle.x, View->HudMm() * 181 + 1 + 3.25f, 0.001f);
+    EXPECT_NEAR(handle.y, 720 / Ppm() - View->HudMm() * 73 - 3.25f, 0.001f);
+    const Vec2 at = handle * Ppm();
+    // A touch 4.25 mm away still takes the handle.
+    EXPECT_TRUE(View->OverTrackerHandle(at + Vec2(4.2f * Ppm(), 0)));
+    EXPECT_FALSE(View->OverTrackerHandle(at + Vec2(4.3f * Ppm(), 0)));
+
+    Down(1, at);
+    EXPECT_EQ(KindOf(1), Kind::Tracker);
+    Move(1, at + Vec2(2 * Ppm(), 0));
+    Up(1, at + Vec2(2 * Ppm(), 0));
+    Down(2, at);
+    for (int step = 1; step <= 3; ++step)
+        Move(2, at + Vec2(4 * float(step) * Ppm(), 0));
+    Up(2, at + Vec2(12 * Ppm(), 0));
+    EXPECT_EQ(Asked, (std::vector<std::string>{"fold", "locked"}));
+
+    // In the editor the tracker follows the finger in HUD units, and is saved where the drag ends.
+    View->Editing = true;
+    Asked.clear();
+    Down(3, at);
+    Move(3, at + Vec2(10, -20) * View->HudMm() * Ppm());
+    Up(3, at + Vec2(10, -20) * View->HudMm() * Ppm());
+    EXPECT_EQ(Asked, (std::vector<std::string>{"tracker 78 93", "tracker 78 93 saved"}));
+
+    // A hidden tracker takes its handle away.
+    View->PlaceTrackerHandle(std::nullopt, false);
+    EXPECT_FALSE(View->OverTrackerHandle(at));
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+TEST_F(TouchGesturesTest, AFingerDraggedOnTheInterfacePressesWhereItWentDownBeforeTheMouseFollowsIt) {
+    ZqTouchMouse mouse(Ui.Input, &Ui.Canvases.Events(), [this] { return Now; });
+    mouse.Create();
+    ZqTouchGestures::Requests r;
+    r.OverGui = [](Vec2) { return true; };
+    r.InWorld = [] { return true; };
+    ZqTouchGestures machine(*View, &mouse, std::move(r));
+    const Vec2 start{300, 300}, far = start + Vec2(6 * Ppm(), 0);
+    const auto step = [&](Ptr p) {
+        Now += 1.0 / 60;
+        const std::vector<Ptr> list{p};
+        machine.Frame(list, Now);
+        Ui.Frame();
+    };
+    step({1, start, Ptr::Began});
+    step({1, far, Ptr::Held});
+    // The frame that turns the touch into a drag presses at its start, not under the moved finger.
+    EXPECT_TRUE(Ui.Input.Mouse().Pressed[0]);
+    EXPECT_EQ(Ui.Input.Mouse().Position, start);
+    step({1, far + Vec2(10, 0), Ptr::Held});
+    EXPECT_TRUE(Ui.Input.Mouse().Held[0]);
+    EXPECT_EQ(Ui.Input.Mouse().Position, far + Vec2(10, 0));
+    step({1, far + Vec2(10, 0), Ptr::Ended});
+    EXPECT_TRUE(Ui.Input.Mouse().Released[0]);
 }
 
 }  // namespace

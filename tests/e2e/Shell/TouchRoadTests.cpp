@@ -25,6 +25,7 @@
 #include "Platform/Settings.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "TouchFingers.h"
 #include "TouchRoadKit.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiMouse.h"
@@ -36,21 +37,7 @@
 namespace zq {
 namespace {
 
-InputSystem& Fingers() {
-    return *CanvasSystem::Current().Input();
-}
-
-TouchFeature& Touch(ZqGameApp& app) {
-    return FeatureOf<TouchFeature>(*app.OfLogin());
-}
-
-ZqTouchControls& View(ZqGameApp& app) {
-    return *Touch(app).Overlay();
-}
-
-int Notes(ZqGameApp& app, std::string_view note) {
-    return int(std::ranges::count(app.Keys.Entries(), note));
-}
+using namespace TouchFingers;
 
 /// A pixel with no button and no HUD near it, in the stick zone or right of it.
 std::optional<Vec2> Free(ZqGameApp& app, bool left) {
@@ -64,11 +51,6 @@ std::optional<Vec2> Free(ZqGameApp& app, bool left) {
         }
     }
     return std::nullopt;
-}
-
-Vec2 ButtonPx(ZqGameApp& app, std::string_view id) {
-    ZqTouchControls& view = View(app);
-    return view.Buttons()[size_t(view.IndexOf(id))].At * view.Ppm();
 }
 
 /// The first learned and usable attack skill that has a cooldown, so that its sweep shows.
@@ -118,19 +100,8 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
         return nullptr;
     };
     // A tap of one finger on a point: down in one frame, up in the next.
-    const auto tap = [&](std::function<std::optional<Vec2>(ZqGameApp&)> where, std::function<bool(ZqGameApp&)> done) {
-        return [&, where, done, frame = 0, at = Vec2(0)](ZqGameApp& app) mutable {
-            ++frame;
-            if (frame == 1) {
-                const std::optional<Vec2> point = where(app);
-                if (!point) return frame = 0, false;
-                at = *point;
-                Fingers().TouchDown(7, at);
-                return false;
-            }
-            if (frame == 2) Fingers().TouchUp(7, at);
-            return frame > 2 && done(app);
-        };
+    const auto tap = [](std::function<std::optional<Vec2>(ZqGameApp&)> where, std::function<bool(ZqGameApp&)> done) {
+        return Tap(7, std::move(where), std::move(done));
     };
     road.Then("the touch buttons show",
               [&](ZqGameApp& app) {

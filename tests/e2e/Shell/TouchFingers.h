@@ -1,0 +1,61 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "App/Core/FeatureOf.h"
+#include "App/Core/ZqGameApp.h"
+#include "App/Features/TouchFeature.h"
+#include "App/Play/KeyLog.h"
+#include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Input/InputSystem.h"
+#include "PlayRoad.h"
+#include "UI/Touch/ZqTouchControls.h"
+
+namespace zq::TouchFingers {
+
+/// The input that the road's fingers touch.
+inline InputSystem& Fingers() {
+    return *CanvasSystem::Current().Input();
+}
+
+inline TouchFeature& Touch(ZqGameApp& app) {
+    return FeatureOf<TouchFeature>(*app.OfLogin());
+}
+
+inline ZqTouchControls& View(ZqGameApp& app) {
+    return *Touch(app).Overlay();
+}
+
+/// A touch button's centre in pixels.
+inline Vec2 ButtonPx(ZqGameApp& app, std::string_view id) {
+    ZqTouchControls& view = View(app);
+    return view.Buttons()[size_t(view.IndexOf(id))].At * view.Ppm();
+}
+
+/// How often the key-action log noted this.
+inline int Notes(ZqGameApp& app, std::string_view note) {
+    return int(std::ranges::count(app.Keys.Entries(), note));
+}
+
+/// A road's step of one finger on a point asked when it goes down: down in one frame, up in the next, and done once
+/// `done` holds after that.
+inline PlayRoad::Step Tap(int finger, std::function<std::optional<Vec2>(ZqGameApp&)> where,
+                          std::function<bool(ZqGameApp&)> done) {
+    return [finger, where = std::move(where), done = std::move(done), frame = 0, at = Vec2(0)](ZqGameApp& app) mutable {
+        ++frame;
+        if (frame == 1) {
+            const std::optional<Vec2> point = where(app);
+            if (!point) return frame = 0, false;
+            at = *point;
+            Fingers().TouchDown(finger, at);
+            return false;
+        }
+        if (frame == 2) Fingers().TouchUp(finger, at);
+        return frame > 2 && done(app);
+    };
+}
+
+}  // namespace zq::TouchFingers
