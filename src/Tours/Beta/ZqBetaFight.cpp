@@ -80,12 +80,16 @@ std::optional<Vec2> ZqBetaTour::ScreenOf(const WorldEntity& entity) const {
     ZqWorldView* world = _app.World();
     const CharacterView* view = world ? world->ViewOf(&entity) : nullptr;
     if (!view) return std::nullopt;
-    Vec3 screen{};
-    // The middle of the drawn body, half its height below the head.
-    if (!world->HeadScreen(&entity, screen, -view->Height / 2) || screen.z <= 0) return std::nullopt;
     const Vec2i size = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
-    if (screen.x < 0 || screen.y < 0 || screen.x > float(size.x) || screen.y > float(size.y)) return std::nullopt;
-    return Vec2(screen.x, screen.y);
+    // The middle of the drawn body, half its height below the head; for a body so near that its middle lies below
+    // the screen's edge, the head, which a player would click then.
+    for (const float below : {view->Height / 2, 0.0f}) {
+        Vec3 screen{};
+        if (!world->HeadScreen(&entity, screen, -below) || screen.z <= 0) continue;
+        if (screen.x >= 0 && screen.y >= 0 && screen.x <= float(size.x) && screen.y <= float(size.y))
+            return Vec2(screen.x, screen.y);
+    }
+    return std::nullopt;
 }
 
 std::string ZqBetaTour::Drawn(const WorldEntity& entity, bool& visible) const {
