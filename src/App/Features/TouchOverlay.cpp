@@ -158,7 +158,18 @@ void TouchFeature::MakeEditorAndTutorial() {
 
 void TouchFeature::MakeMenu() {
     ZqTouchQuickMenu::Hooks hooks;
-    hooks.Entries = [this] { return TouchMenuItems(); };
+    hooks.Entries = [this] {
+        std::vector<ZqTouchQuickMenu::Entry> items = TouchMenuItems();
+        ZqHud* hud = _context.Hud();
+        const auto icon = [hud](int pack, int group, int frame) -> SpritePtr {
+            return hud ? hud->Ui.Skin.Get(pack, group, frame) : nullptr;
+        };
+        // The overlay's own entries come last: the layout editor and the tutorial from its first step.
+        items.push_back(
+            {ZqLang::T(906610, "Customize interface"), [this] { _overlay->OpenLayoutEditor(); }, icon(4, 13, 0)});
+        items.push_back({ZqLang::T(906617, "Tutorial"), [this] { _overlay->OpenTutorial(); }, icon(4, 4, 6)});
+        return items;
+    };
     hooks.Title = [] { return ZqStep3Data::Text(MenuTitleText); };
     hooks.Click = [] { ZqSound::Play(ClickSound, 1); };
     hooks.Failed = [this](const std::string& what) { _context.App.Log.Error("touch", "menu entry failed: {0}", what); };

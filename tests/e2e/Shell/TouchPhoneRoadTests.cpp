@@ -30,6 +30,7 @@
 #include "UI/Touch/ZqTouchControls.h"
 #include "UI/Touch/ZqTouchExpStrip.h"
 #include "UI/Touch/ZqTouchGestures.h"
+#include "UI/Touch/ZqTouchLayoutEditor.h"
 #include "UI/Touch/ZqTouchMouse.h"
 #include "UI/Touch/ZqTouchQuickMenu.h"
 #include "UI/Touch/ZqTouchTutorial.h"
@@ -47,7 +48,7 @@ using namespace TouchFingers;
 struct Signature {
     int Windows = 0;
     int Lines = 0;
-    bool Combat = false, AutoAttack = false, Map = false, Chat = false;
+    bool Combat = false, AutoAttack = false, Map = false, Chat = false, Editing = false, Tutorial = false;
     MoveType Mode = MoveType::Run;
     size_t Pages = 0;
 };
@@ -60,6 +61,8 @@ Signature SignatureOf(ZqGameApp& app, size_t pages) {
             .AutoAttack = combat.AutoAttack,
             .Map = app.Hud->Radar->MinimapOpen(),
             .Chat = app.Hud->ChatWindowOpen(),
+            .Editing = View(app).Editing,
+            .Tutorial = View(app).Tutorial().Shown() >= 0,
             .Mode = app.Local()->Mode,
             .Pages = pages};
 }
@@ -72,6 +75,8 @@ bool Acted(std::string_view label, const Signature& a, const Signature& b) {
     if (label == "Auto attack") return a.AutoAttack != b.AutoAttack && b.Lines > a.Lines;
     if (label == "Walk / run") return a.Mode != b.Mode;
     if (label == "Wiki") return b.Pages > a.Pages;
+    if (label == "Customize interface") return !a.Editing && b.Editing;
+    if (label == "Tutorial") return !a.Tutorial && b.Tutorial;
     // The auction refuses away from its broker, and says so.
     if (label == "Auction") return b.Windows > a.Windows || b.Lines > a.Lines;
     return b.Windows > a.Windows;
@@ -168,7 +173,7 @@ TEST(TouchPhoneRoad, QuickMenuEntriesActALongPressOnAPlayerOpensHisMenuAndTouche
                                                               ZqTouchQuickMenu& menu = *Touch(app).Menu();
                                                               if (!menu.Shown()) return false;
                                                               PlayRoad::Shot(Format("touch-menu-{0}.png", screen));
-                                                              return menu.Cells.size() >= 20;
+                                                              return menu.Cells.size() >= 22;
                                                           }));
     road.Then("each entry of the quick menu acts",
               along([&, k = size_t(0), frame = 0, before = Signature()](ZqGameApp& app) mutable {
@@ -205,6 +210,8 @@ TEST(TouchPhoneRoad, QuickMenuEntriesActALongPressOnAPlayerOpensHisMenuAndTouche
                   EXPECT_FALSE(menu.Shown()) << menu.Labels[k];
                   // Whatever the entry opened goes again, so that the next one starts from the world.
                   app.App.Close.CloseAll();
+                  if (View(app).Editing) View(app).Editor().End();
+                  if (View(app).Tutorial().Shown() >= 0) View(app).Tutorial().Close(true);
                   if (app.Hud->ChatWindowOpen()) app.Hud->ToggleChatWindow();
                   if (app.Hud->Radar->MinimapOpen()) app.Hud->Radar->ToggleMinimap();
                   frame = 0;
