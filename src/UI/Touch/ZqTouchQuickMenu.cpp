@@ -116,13 +116,21 @@ Rect ZqTouchQuickMenu::IconCell(Element& panel, const std::string& text, const S
     style.Alignment = TextAnchor::MiddleLeft;
     style.TruncateHeight = true;
     style.BestFit = true;
-    // A single word shrinks on its line rather than breaking in the middle.
-    style.Wrap = text.find(' ') != std::string::npos;
+    // A label never breaks inside a word: several words go on two lines, broken at the space nearest the middle,
+    // and each line shrinks to fit as a single word does.
+    style.Wrap = false;
+    std::string shown = text;
+    size_t best = std::string::npos;
+    for (size_t at = shown.find(' '); at != std::string::npos; at = shown.find(' ', at + 1)) {
+        const auto off = [&](size_t i) { return i > shown.size() / 2 ? i - shown.size() / 2 : shown.size() / 2 - i; };
+        if (best == std::string::npos || off(at) < off(best)) best = at;
+    }
+    if (best != std::string::npos) shown[best] = '\n';
     style.MinSize = std::max(1.0f, std::nearbyint(0.7f * style.Size));
     style.Tint = ZqTouchControls::PcText;
     label.SetStyle(style);
     label.SetTint(ZqTouchControls::PcText);
-    label.SetText(text);
+    label.SetText(shown);
     const Vec2 panelAt = panel.Layout().Position;
     return {centre.x + panelAt.x - size.x / 2, centre.y + panelAt.y - size.y / 2, size.x, size.y};
 }

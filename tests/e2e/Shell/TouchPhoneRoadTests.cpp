@@ -234,20 +234,20 @@ TEST(TouchPhoneRoad, QuickMenuEntriesActALongPressOnAPlayerOpensHisMenuAndTouche
                   return at && View(app).HitButton(*at) < 0 && !app.Hud->Over(*at);
               }));
     road.Then("a long press on Bob opens his character menu",
-              along([&, frame = 0, at = Vec2(0), since = 0.0, holds = 0](ZqGameApp& app) mutable {
+              along([&, frame = 0, at = Vec2(0), since = 0.0](ZqGameApp& app) mutable {
                   if (++frame == 1) {
                       const std::optional<Vec2> point = OnScreen(app, seenBob);
                       if (!point) return frame = 0, false;
                       at = *point;
                       since = app.App.Clock.Real;
-                      holds = Notes(app, "Touch:hold");
                       Fingers().TouchDown(14, at);
                       return false;
                   }
                   const bool open = app.Hud->Menus->CharMenuOpen();
                   state = Format("holds {0}, menu {1}", Notes(app, "Touch:hold"), open);
-                  // Bob stepped from under the finger while it was held: the finger lifts and presses him again.
-                  if (!open && Notes(app, "Touch:hold") > holds && app.App.Clock.Real - since > 2) {
+                  // Bob stepped from under the finger while it was held, or the press found him elsewhere: the finger
+                  // lifts and presses him again where he stands now.
+                  if (!open && app.App.Clock.Real - since > 3) {
                       Fingers().TouchUp(14, at);
                       frame = 0;
                   }
