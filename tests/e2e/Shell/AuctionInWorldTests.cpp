@@ -126,15 +126,24 @@ void OpenAtBroker(PlayRoad& road, Hand& hand, EntityRef& npc, int code, const st
                   return true;
               })
         .Then("clicked the broker", played)
-        .Then("the broker's dialog opens; its auction button is pressed", [&, code](ZqGameApp& app) {
-            HudNpcDialog* dialog = app.Hud->NpcDialog.get();
-            if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != npc || !dialog || !dialog->DialogOpen()) return false;
-            const auto button = std::ranges::find(dialog->DialogButtons, code);
-            EXPECT_NE(button, dialog->DialogButtons.end());
-            const int k = static_cast<int>(button - dialog->DialogButtons.begin());
-            hand.Click([dialog, k] { return &dialog->Window->Rect("menu_button", k); });
-            return true;
-        });
+        .Then("the broker's dialog opens; its auction button is pressed",
+              [&, code, since = -1.0](ZqGameApp& app) mutable {
+                  HudNpcDialog* dialog = app.Hud->NpcDialog.get();
+                  if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != npc || !dialog || !dialog->DialogOpen()) {
+                      // A click that found something else in front of the broker (a passer-by) is given again.
+                      if (since < 0) since = app.App.Clock.Real;
+                      if (app.App.Clock.Real - since > 10 && hand.Steps.empty()) {
+                          hand.ClickPoint([&app, &npc] { return OnScreen(app, npc); });
+                          since = app.App.Clock.Real;
+                      }
+                      return false;
+                  }
+                  const auto button = std::ranges::find(dialog->DialogButtons, code);
+                  EXPECT_NE(button, dialog->DialogButtons.end());
+                  const int k = static_cast<int>(button - dialog->DialogButtons.begin());
+                  hand.Click([dialog, k] { return &dialog->Window->Rect("menu_button", k); });
+                  return true;
+              });
 }
 
 /// Steps that list part of the ore stack: a Shift-click in the bag, the amount and the price typed, and OK.
