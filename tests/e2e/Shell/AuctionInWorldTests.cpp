@@ -18,6 +18,7 @@
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
+#include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
 #include "UI/Hud/HudNpcDialog.h"
@@ -130,12 +131,7 @@ void OpenAtBroker(PlayRoad& road, Hand& hand, EntityRef& npc, int code, const st
               [&, code, since = -1.0](ZqGameApp& app) mutable {
                   HudNpcDialog* dialog = app.Hud->NpcDialog.get();
                   if (FeatureOf<NpcFeature>(*app.OfLogin()).Talking != npc || !dialog || !dialog->DialogOpen()) {
-                      // A click that found something else in front of the broker (a passer-by) is given again.
-                      if (since < 0) since = app.App.Clock.Real;
-                      if (app.App.Clock.Real - since > 10 && hand.Steps.empty()) {
-                          hand.ClickPoint([&app, &npc] { return OnScreen(app, npc); });
-                          since = app.App.Clock.Real;
-                      }
+                      ClickNpcAgainWhenIdle(app, hand, npc, since);
                       return false;
                   }
                   const auto button = std::ranges::find(dialog->DialogButtons, code);

@@ -76,7 +76,7 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUn
             .Then(Format("pressed ({0})", press), played);
     }
     road.Then("the dialog opens on arrival and its class button is pressed",
-              [&](ZqGameApp& app) { return PressDialogButton(app, hand, npc, code); })
+              PressDialogButtonAfterClick(hand, npc, code))
         .Then("pressed", played)
         .Then("the class window lists the next classes; one with a reward is chosen",
               [&](ZqGameApp& app) {

@@ -97,8 +97,7 @@ TEST_P(CombineInWorld, TwoOresCombineIntoTheChosenResultAsTheServerSays) {
                   return true;
               })
         .Then("clicked", played)
-        .Then("the dialog opens and its combine button is pressed",
-              [&](ZqGameApp& app) { return PressDialogButton(app, hand, npc, code); })
+        .Then("the dialog opens and its combine button is pressed", PressDialogButtonAfterClick(hand, npc, code))
         .Then("pressed", played)
         .Then("the combine window opens with the bag beside it; Esc closes it",
               [&](ZqGameApp& app) {

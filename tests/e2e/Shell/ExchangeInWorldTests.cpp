@@ -72,7 +72,7 @@ TEST_P(ExchangeInWorld, GoldIsBoughtAtTheRateAndTheWindowClosesAwayFromTheNpc) {
               })
         .Then("clicked", played)
         .Then("the dialog opens on arrival and its exchange button is pressed",
-              [&](ZqGameApp& app) { return PressDialogButton(app, hand, npc, code); })
+              PressDialogButtonAfterClick(hand, npc, code))
         .Then("pressed", played)
         .Then("the exchange shows the rate history of all three races; a purchase is planned and asked for",
               [&](ZqGameApp& app) {

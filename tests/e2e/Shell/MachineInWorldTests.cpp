@@ -62,8 +62,7 @@ TEST_P(MachineInWorld, TheMachineIsChargedRunsAndIsEmptied) {
                   return true;
               })
         .Then("clicked", played)
-        .Then("his dialog opens and the machine entry is pressed",
-              [&](ZqGameApp& app) { return PressDialogButton(app, hand, npc, code); })
+        .Then("his dialog opens and the machine entry is pressed", PressDialogButtonAfterClick(hand, npc, code))
         .Then("pressed", played)
         .Then("the window opens on the control tab, uncharged; 2500 gold are typed in",
               [&](ZqGameApp& app) {

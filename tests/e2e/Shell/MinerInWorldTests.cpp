@@ -94,8 +94,7 @@ TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
                   return visitForeman(app);
               })
         .Then("clicked", played)
-        .Then("his dialog opens and the storage entry is pressed",
-              [&](ZqGameApp& app) { return PressDialogButton(app, hand, npc, code); })
+        .Then("his dialog opens and the storage entry is pressed", PressDialogButtonAfterClick(hand, npc, code))
         .Then("pressed", played)
         .Then("the storage is offered for its price; OK",
               [&](ZqGameApp&) {
@@ -187,9 +186,12 @@ TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
               })
         .Then("the foreman is clicked again", played)
         .Then("walking off closes the control window; his storage entry is pressed",
-              [&](ZqGameApp& app) {
-                  if (miners(app).ControlOpen || feature(app).Control()->Visible()) return false;
-                  return PressDialogButton(app, hand, npc, code);
+              [&, since = -1.0](ZqGameApp& app) mutable {
+                  if (!miners(app).ControlOpen && !feature(app).Control()->Visible() &&
+                      PressDialogButton(app, hand, npc, code))
+                      return true;
+                  ClickNpcAgainWhenIdle(app, hand, npc, since);
+                  return false;
               })
         .Then("pressed", played)
         .Then("the storage shows the ore mined; the first cell is clicked",

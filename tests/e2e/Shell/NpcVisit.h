@@ -21,6 +21,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
 #include "Hand.h"
+#include "Pointing.h"
 #include "UI/Hud/HudNpcDialog.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -73,6 +74,27 @@ inline bool PressDialogButton(ZqGameApp& app, Hand& hand, const EntityRef& npc, 
     const int k = static_cast<int>(button - dialog->DialogButtons.begin());
     hand.Click([dialog, k] { return &dialog->Window->Rect("menu_button", k); });
     return true;
+}
+
+/// Gives the click on the NPC again when `seconds` have passed since the first call and the hand is idle: a click that
+/// found something else in front of him (a passer-by, a monster) leads nowhere. Call it from a step that waits for
+/// what the click leads to, with `since` starting below 0.
+inline void ClickNpcAgainWhenIdle(ZqGameApp& app, Hand& hand, const EntityRef& npc, double& since,
+                                  double seconds = 10) {
+    if (since < 0) since = app.App.Clock.Real;
+    if (app.App.Clock.Real - since <= seconds || !hand.Steps.empty()) return;
+    hand.ClickPoint([&app, npc] { return OnScreen(app, npc); });
+    since = app.App.Clock.Real;
+}
+
+/// A step that presses the button `code` of the NPC's dialog once it opens after a click on him, and gives the click
+/// again while it stays shut. The NPC and the code are read when the step runs.
+inline auto PressDialogButtonAfterClick(Hand& hand, const EntityRef& npc, const int& code) {
+    return [&hand, &npc, &code, since = -1.0](ZqGameApp& app) mutable {
+        if (PressDialogButton(app, hand, npc, code)) return true;
+        ClickNpcAgainWhenIdle(app, hand, npc, since);
+        return false;
+    };
 }
 
 /// The serial of the item that the server console's "/player give" answered with.

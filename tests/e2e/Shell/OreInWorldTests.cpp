@@ -64,8 +64,7 @@ TEST_P(OreInWorld, OreIsCutTakenIntoTheBagAndDisposedOfAsTheServerSays) {
                   return true;
               })
         .Then("clicked", played)
-        .Then("the dialog opens on arrival and its ore button is pressed",
-              [&](ZqGameApp& app) { return PressDialogButton(app, hand, npc, code); })
+        .Then("the dialog opens on arrival and its ore button is pressed", PressDialogButtonAfterClick(hand, npc, code))
         .Then("pressed", played)
         .Then("ore processing opens; the bag too",
               [&](ZqGameApp& app) {
