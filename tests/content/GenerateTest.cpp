@@ -63,7 +63,7 @@ Json Roles() {
 TEST(StoreTable, PutsEveryStoreAtItsOwnNumber) {
     const std::vector<Json> maps = {
         MiniJson::Parse(R"({"code": "a", "npcs": [{"store": 3, "role": "smith", "race": 1}]})"),
-        MiniJson::Parse(R"({"code": "b", "npcs": [{"store": 0, "role": "banker", "race": 2},
+        MiniJson::Parse(R"({"code": "b", "npcs": [{"store": 0, "role": "banker", "race": 2, "person": "Oswin Marr"},
                                                   {"store": 3, "role": "smith", "race": 1}]})"),
     };
     const Json table = StoreTable(Roles(), maps);
@@ -74,6 +74,8 @@ TEST(StoreTable, PutsEveryStoreAtItsOwnNumber) {
     }
     EXPECT_EQ(stores[0].Str("name"), "Banker");
     EXPECT_EQ(stores[0].Int("trade"), 0);
+    EXPECT_EQ(stores[0].Str("person"), "Oswin Marr");
+    EXPECT_EQ(stores[3].Str("person"), "") << "a role is no person's name";
     EXPECT_EQ(stores[1].Str("name"), "");
     EXPECT_EQ(stores[3].Str("glb"), "Character/Npc/Rivo_smith.glb");
     EXPECT_EQ(stores[3].Int("trade"), 1);

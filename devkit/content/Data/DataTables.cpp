@@ -20,6 +20,8 @@ constexpr std::string_view ClientFolder = "client";
 struct Townsperson {
     std::string Role;
     int Race = 0;
+    /// The line under the title on the NPC's target frame: his own name, blank when the map gives none.
+    std::string Person;
 };
 
 Json StoreRow(int index, const Townsperson& person, const Json& role) {
@@ -29,7 +31,7 @@ Json StoreRow(int index, const Townsperson& person, const Json& role) {
                          {"glb", TownsfolkPath(person.Race, person.Role)},
                          {"race", person.Race},
                          {"menu", role["menu"]},
-                         {"person", person.Role},
+                         {"person", person.Person},
                          {"goods", role["goods"]},
                          {"limited", role.Has("limited") ? role["limited"] : Json::Array()},
                          {"priceset", role.Int("priceset", 1)},
@@ -55,7 +57,8 @@ Json StoreTable(const Json& roles, const std::vector<Json>& maps) {
             if (store < 0 || !roles["roles"].Has(role)) {
                 throw DataError(fmt::format("{}: store {} has no known role \"{}\"", map.Str("code"), store, role));
             }
-            const auto [place, added] = people.try_emplace(store, Townsperson{role, npc.Int("race")});
+            const auto [place, added] =
+                people.try_emplace(store, Townsperson{role, npc.Int("race"), npc.Str("person")});
             if (!added && place->second.Role != role) {
                 throw DataError(fmt::format("store {} is both {} and {}", store, place->second.Role, role));
             }
