@@ -77,6 +77,8 @@ TEST(ServerConsole, AGiftIsAlwaysANewEntryWithAHigherSerial) {
     EXPECT_EQ(entries[0].second, 3);
     EXPECT_EQ(entries[1].second, 4);
     EXPECT_EQ(entries[2].second, 99) << "the stack cap";
+    // A gift may come in more than one message, so the first change need not be the whole of it.
+    ada.PumpUntil([&] { return ada.Held() == ada.HeldOnServer(); }, "the bag as the server keeps it");
     EXPECT_EQ(ada.Held(), ada.HeldOnServer());
 }
 

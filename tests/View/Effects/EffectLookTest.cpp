@@ -91,10 +91,10 @@ TEST_F(EffectLook, AFireForceLightsTheGroundRaisesFlamesAndLeavesNothingBehind) 
     EXPECT_GT(shown[0], 400) << "the runes and the first flames";
     EXPECT_GT(shown[1], shown[0]) << "the flames have risen";
     EXPECT_GT(shown[2], 400);
-    EXPECT_TRUE(Eventually([&] {
+    // The effect runs on the stepped clock, so its end is counted in frames, not waited for.
+    for (int frame = 0; magic && frame < 60 * 30; ++frame)
         _engine.Step();
-        return !magic;
-    }));
+    EXPECT_FALSE(magic) << "the script ends within thirty seconds of its time";
     EXPECT_EQ(_root->ChildCount(), 0u) << "the script leaves no nodes behind";
     EXPECT_LT(FirePixels(_engine.Shot("fx_fire_force_after")), 20);
 }

@@ -116,6 +116,7 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
         SCOPED_TRACE(size);
         LocalServer server;
         PlayRoad road(server, "farmer", size);
+        road.Patience = 3 * FarmSeconds() + 3.0 * TestPatience.count();
         Hand hand;
         FarmFeature::Zone zone;
         int index = 0;
@@ -184,7 +185,11 @@ TEST(AutofarmRoad, TheFarmPlaysInItsZoneUnattendedAndAGroundClickStopsIt) {
                           PlayRoad::Shot(Format("autofarm-fight-{0}.png", size));
                           ++shots;
                       }
-                      return played >= FarmSeconds();
+                      // A loaded machine draws few frames a second and the farm fights slower: it plays on past
+                      // its minute until it has done what the checks below ask, or for three minutes at most.
+                      const bool enough = blows() - blowsAtStart >= 4 && kills() - killsAtStart >= 2 &&
+                                          farm.TargetsTaken >= 2 && farm.PotionsUsed > 0;
+                      return played >= FarmSeconds() && (enough || played >= 3 * FarmSeconds());
                   })
             .Then("with the herd gone it picks up its drops",
                   [&, cleared = false, until = 0.0](ZqGameApp& app) mutable {

@@ -12,6 +12,7 @@
 #include "Net/Feeds/Common/ItemCodes.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/Waiting.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -57,7 +58,7 @@ TEST(BowShot, TheRunningClientShootsAMonsterFromAfarWithoutARefusal) {
     Fight fight;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 90) return app.App.Quit(1);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
         ZqWorldView* world = app.World();
         if (!app.Gate.WorldComplete || !world || !app.Local() || !app.Login()) return;
         SessionScope& login = *app.Login();

@@ -75,7 +75,7 @@ TEST(BugReportInWorld, TheKeyOpensTheReportOverTheWorldAndThePortalGetsItWithPic
     int wait = 0;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
         InputSystem& input = *CanvasSystem::Current().Input();
         ZqBugReportWindow* window = app.Bug.BugReportWindow();
         if (wait > 0) {

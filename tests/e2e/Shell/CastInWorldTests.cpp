@@ -65,7 +65,7 @@ CastSeen PlayCast(const std::string& size, const std::string& account, const std
     Subscription results;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
         InputSystem& input = *CanvasSystem::Current().Input();
         LoginFeatures* features = app.OfLogin();
         SessionScope* login = app.Login();

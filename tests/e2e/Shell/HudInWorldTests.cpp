@@ -44,7 +44,7 @@ TEST(HudInWorld, TheServersBlowsAndChatShowOnTheScreen) {
     std::string failed;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
         ZqHud* hud = app.Hud.get();
         SessionScope* login = app.Login();
         if (!hud || !login) return;

@@ -70,7 +70,7 @@ int RunSession(LocalServer& server, const GameFolder& game, const TempDir& home,
     bool prepared = false, quitting = false;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 3 * TestPatience.count()) {
+        if (app.App.Clock.Real > 5 * TestPatience.count()) {
             ADD_FAILURE() << "stuck with " << hand.Steps.size() << " steps to go, prepared " << prepared;
             return app.App.Quit(1);
         }

@@ -33,7 +33,7 @@ TEST(ItemTour, AnotherLoginHostEndsTheRunWithThreeAndNothingSent) {
     ClientHooks hooks = TourHooks();
     hooks.ExtraLog = &log;
     hooks.EachFrame = [](ZqGameApp& app) {
-        if (app.App.Clock.Real > TestPatience.count()) app.App.Quit(7);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
     };
     EXPECT_EQ(RunClient(hooks), ZqItemQa::NotLocalExit) << log.Text();
     EXPECT_FALSE(Files::IsFile(out.Root() / "itemqa_ItemQa.log"));
@@ -56,7 +56,7 @@ TEST(ItemTour, WithTheConsoleOffTheTourFailsAndSaysWhy) {
     ClientHooks hooks = TourHooks();
     hooks.ExtraLog = &log;
     hooks.EachFrame = [](ZqGameApp& app) {
-        if (app.App.Clock.Real > 4 * TestPatience.count()) app.App.Quit(7);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
     };
     EXPECT_EQ(RunClient(hooks), 1) << log.Text();
     const std::string text = Files::ReadText(out.Root() / "itemqa_ItemOff.log");

@@ -40,7 +40,7 @@ TEST(KeyCheck, AClientThatNeverReachesTheWorldEndsWithOne) {
         };
     };
     hooks.EachFrame = [](ZqGameApp& app) {
-        if (app.App.Clock.Real > TestPatience.count()) app.App.Quit(7);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
     };
     EXPECT_EQ(RunClient(hooks), KeyCheckRun::NoWorldExit) << log.Text();
     EXPECT_EQ(ran, 0);

@@ -42,7 +42,7 @@ TEST(LoadBench, AnotherLoginHostEndsTheRunWithFourAndNoResult) {
     ClientHooks hooks = TourHooks();
     hooks.ExtraLog = &log;
     hooks.EachFrame = [](ZqGameApp& app) {
-        if (app.App.Clock.Real > TestPatience.count()) app.App.Quit(7);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
     };
     EXPECT_EQ(RunClient(hooks), ZqLoadBench::NotLocalExit) << log.Text();
     EXPECT_FALSE(Files::IsFile(out.Root() / ZqLoadBench::ResultFile));

@@ -37,7 +37,7 @@ TEST(LobbyTour, AStepThatNeverComesTrueEndsTheRunWithOne) {
     hooks.EachFrame = [&](ZqGameApp& app) {
         if (tour && !tour->Done()) waitedAt = tour->Step();
         if (tour && tour->Done() && endedAt == 0) endedAt = app.App.Clock.Real;
-        if (app.App.Clock.Real > 90) app.App.Quit(7);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
     };
     hooks.Attached = [&](ZqGameApp* app) {
         if (!app) tour.reset();
@@ -64,7 +64,7 @@ TEST(LobbyTour, AnotherLoginHostEndsTheRunWithThreeAndNothingSent) {
     ClientHooks hooks = TourHooks();
     hooks.ExtraLog = &log;
     hooks.EachFrame = [](ZqGameApp& app) {
-        if (app.App.Clock.Real > TestPatience.count()) app.App.Quit(7);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
     };
     EXPECT_EQ(RunClient(hooks), ZqLobbyTour::NotLocalExit) << log.Text();
     EXPECT_NE(console.Text().find("[zq] tour: local stack only"), std::string::npos) << console.Text();

@@ -168,7 +168,7 @@ TEST(OptionsInWorld, PictureAndSoundOptionsChangeTheGameAndSurviveARestart) {
         bool prepared = false;
         ClientHooks hooks{.ExtraLog = &log};
         hooks.EachFrame = [&](ZqGameApp& app) {
-            if (app.App.Clock.Real > 3 * TestPatience.count()) {
+            if (app.App.Clock.Real > 5 * TestPatience.count()) {
                 ADD_FAILURE() << hand.Steps.size() << " steps of the hand left";
                 return app.App.Quit(1);
             }

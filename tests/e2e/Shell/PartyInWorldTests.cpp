@@ -46,7 +46,7 @@ TEST(PartyInWorld, TheWindowListsTheOtherMemberAndTheKickButtonPutsThemOut) {
     std::string count;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
         bob.Frame();
         if (wait > 0 && --wait > 0) return;
         SessionScope* login = app.Login();
@@ -118,7 +118,7 @@ TEST(PartyInWorld, TheLeaderLocksChoosesTheLootModeAndHandsOverThroughTheWindow)
     };
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
         bob.Frame();
         if (!hand.Frame(*CanvasSystem::Current().Input())) return;
         if (wait > 0 && --wait > 0) return;

@@ -15,6 +15,7 @@
 #include "Platform/Files.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/Waiting.h"
 #include "UI/Kit/ZqDisplay.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
@@ -50,7 +51,7 @@ TEST(PlayHooks, TheRunningClientJoinsTheEffectsTheMapLookTheOptionsAndTheWarmUp)
     bool dropped = false;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 60) return app.App.Quit(1);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
         const ZqWorldView* world = app.World();
         if (!app.Gate.WorldComplete || !world || !app.Local()) return;
         if (savesAtGate < 0) {

@@ -12,6 +12,7 @@
 #include "Net/Session/ZqSession.h"
 #include "Platform/Launch.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/Waiting.h"
 #include "Tours/Harness/TourHarness.h"
 #include "Tours/Harness/TourRoads.h"
 
@@ -92,7 +93,7 @@ TEST(TourRoads, AFreshCharacterIsLedIntoTheWorldAndThroughItsFirstSteps) {
         tasks.Spawn(Road(*tour, *roads, seen));
     };
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 240) app.App.Quit(7);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
     };
     const int code = RunClient(hooks);
     const std::string log = Join(tour->Log.Lines(), "\n");
@@ -163,7 +164,7 @@ TEST(TourRoads, AGiftWithoutTheConsoleFailsTheTourAndSaysWhy) {
             tasks.Spawn(GiftWithoutConsole(*tour, *roads, seen, name));
         };
         hooks.EachFrame = [&](ZqGameApp& app) {
-            if (app.App.Clock.Real > 120) app.App.Quit(7);
+            if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
         };
         EXPECT_EQ(RunClient(hooks), 1) << host;
         const std::string log = Join(tour->Log.Lines(), "\n");

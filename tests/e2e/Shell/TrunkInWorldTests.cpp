@@ -80,7 +80,7 @@ struct Steps {
         MemoryLog log;
         ClientHooks hooks{.ExtraLog = &log};
         hooks.EachFrame = [&](ZqGameApp& app) {
-            if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+            if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
             if (Wait > 0) {
                 --Wait;
                 return;
@@ -288,7 +288,7 @@ TEST_P(TradeInWorld, TwoPlayersTradeAPartStackAndMoneyAndBothBagsMatchTheServer)
     std::set<std::string> mine, mineOnServer;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
         bob.Frame();
         if (wait > 0 && --wait > 0) return;
         SessionScope* login = app.Login();

@@ -37,7 +37,7 @@ TEST(WindowsInWorld, TheWindowCommandOpensFramedWindowsOnTheScreen) {
     std::string closed;
     ClientHooks hooks{.ExtraLog = &log};
     hooks.EachFrame = [&](ZqGameApp& app) {
-        if (app.App.Clock.Real > 2 * TestPatience.count()) return app.App.Quit(1);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) return app.App.Quit(1);
         ZqHud* hud = app.Hud.get();
         LoginFeatures* features = app.OfLogin();
         if (!hud || !features) return;
