@@ -116,6 +116,38 @@ TEST(ServerConsole, MonstersAreSpawnedAndListedOnAnyMap) {
     EXPECT_NE(server.Command(Format("/monster kill {0}", id)).find("error: no such monster alive"), std::string::npos);
 }
 
+/// The console names a monster by its serial or by the index that the client's world holds for it: both kill the
+/// monster the player sees, and a number that names none is refused.
+TEST(ServerConsole, AMonsterIsKilledByTheIndexThatThePlayersWorldShows) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const BaseInfo base = ada.Session.Base;
+    const auto spawn = [&] {
+        const std::string spawned = server.Command(
+            Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}", base.MapIndex, base.X + 20, base.Y, base.Z));
+        const uint32_t serial = static_cast<uint32_t>(std::stoul(AdminCommands::Split(spawned)[0].substr(1)));
+        EntityRef seen;
+        ada.FramesUntil([&] { return (seen = ada.World.TryGet(ObjKind::Monster, serial)) != nullptr; },
+                        "the monster in sight");
+        return seen;
+    };
+    // Two of them, so that an index taken for a serial or the other way round kills the wrong one or none.
+    const EntityRef first = spawn();
+    const EntityRef second = spawn();
+    ASSERT_NE(first->Index, second->Index);
+    EXPECT_EQ(server.Command(Format("/monster kill {0} die {1}", second->Index, base.ZoneIndex)), "killed");
+    ada.FramesUntil([&] { return second->Dead; }, "the second monster dead");
+    EXPECT_FALSE(first->Dead);
+    EXPECT_EQ(server.Command(Format("/monster kill {0}", first->Serial)), "killed");
+    ada.FramesUntil([&] { return first->Dead; }, "the first monster dead");
+    for (const std::string& id :
+         {std::string("-1"), std::to_string(MonsterHerds::FirstSerial - 1), std::string("4000000000")}) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(server.Command("/monster kill " + id).find("error: "), std::string::npos);
+    }
+}
+
 /// A monster ordered to flee keeps its distance from the avatar, shown running: it stands that far away at once, and
 /// when the avatar walks towards it, that far from where the walk ends, as the client sees it too; told to keep
 /// nothing, it stands and walks again.

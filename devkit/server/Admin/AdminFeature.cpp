@@ -154,7 +154,11 @@ void AdminFeature::AddMonsterCommands() {
                         : Format("#{0} stands", monster->Serial);
     });
     commands.Add("/monster kill", "ID [die INDEX]", [this](auto words) {
-        Monster* monster = _features.Monsters.Find(static_cast<uint32_t>(Args::Int(words, 0)));
+        // The monster's serial, or its index in the world: serials begin above every index.
+        const int64_t id = Args::Int(words, 0);
+        Monster* monster = id < 0                           ? nullptr
+                           : id < MonsterHerds::FirstSerial ? _features.Monsters.AtIndex(static_cast<uint32_t>(id))
+                                                            : _features.Monsters.Find(static_cast<uint32_t>(id));
         if (!monster || !monster->Alive) throw std::invalid_argument("no such monster alive");
         // "die INDEX" makes it the player's kill, with the loot owned by the player.
         if (words.size() > 2 && words[1] == "die")

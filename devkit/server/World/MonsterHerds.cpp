@@ -118,6 +118,10 @@ Monster* MonsterHerds::Find(uint32_t serial) {
     return _monsters[serial - FirstSerial].get();
 }
 
+Monster* MonsterHerds::AtIndex(uint32_t index) {
+    return index < _monsters.size() ? _monsters[index].get() : nullptr;
+}
+
 void MonsterHerds::Kill(Monster& monster) {
     if (!monster.Alive) return;
     monster.Alive = false;

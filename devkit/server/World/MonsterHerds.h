@@ -48,6 +48,8 @@ public:
     /// Spreads `count` monsters of the first kind round a map's spawn point, for loads and benches.
     void SpawnCrowd(int map, int count);
     Monster* Find(uint32_t serial);
+    /// A monster by its index in the world, the number that the client's world shows beside its serial.
+    Monster* AtIndex(uint32_t index);
     void Kill(Monster& monster);
     /// Sends a frame to every player in the world who sees the monster.
     void ToWatchers(const Monster& monster, const Bytes& frame, const ZoneClient* except = nullptr);

@@ -87,10 +87,6 @@ std::array<std::string, 7> ZqArmorQa::Codes(uint8_t raceSex) {
                           : "ikaa001"};
 }
 
-std::string_view ZqArmorQa::PotionOf(uint8_t raceSex) {
-    return raceSex < 2 ? "ipbhp01" : raceSex < 4 ? "ipchp01" : "ipahp01";
-}
-
 std::string ZqArmorQa::Parts(const std::vector<std::string>* files) {
     if (!files) return "(none)";
     std::vector<std::string> named;
@@ -211,21 +207,15 @@ Task<> ZqArmorQa::Enter(bool lobbyCheck) {
                        .Name = _name,
                        .RaceSex = Opt.Race,
                        .Selected = [this, lobbyCheck](int slot) -> Task<> {
-                           co_await Tour.Until(
-                               [this] { return _app.App.Integrity.State() != ZqIntegrity::Status::Checking; }, 120);
                            // A fresh selection: the preview is built again for the slot.
                            Tour.Lobby().SelectSlot(slot);
                            co_await Tour.Wait(lobbyCheck ? 6 : 1.5);
                            if (lobbyCheck) co_await Preview(slot);
                        }};
     if (!co_await _roads.Enter(std::move(who))) co_return;
-    co_await Tour.Until(
-        [this] {
-            const Step3Model& step3 = Tour.Login().Step3;
-            return step3.CumLoaded && step3.HotBar.LinkLoaded && ZqStep3Data::ItemsReady();
-        },
-        30);
-    Tour.Write(Format("in world: map {0}, socket {1}", MapCode(Tour.Session().Base.MapIndex), _roads.Zone()));
+    co_await _roads.CharacterLoaded();
+    Tour.Write(
+        Format("in world: map {0}, socket {1}", TourRoads::MapCode(Tour.Session().Base.MapIndex), _roads.Zone()));
     Tour.Admin(Format("/gm as {0} matchless", _name));
     CloseAll();
     co_await Tour.Wait(3);
@@ -287,10 +277,7 @@ std::string ZqArmorQa::ItemName(const HeldItem& item) const {
 }
 
 ZqWindows& ZqArmorQa::W() const {
-    LoginFeatures* features = _app.OfLogin();
-    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
-    if (!windows) throw std::logic_error("no play windows");
-    return *windows;
+    return Tour.Windows();
 }
 
 ZqWorldView& ZqArmorQa::World() const {
@@ -299,37 +286,9 @@ ZqWorldView& ZqArmorQa::World() const {
     return *world;
 }
 
-std::string ZqArmorQa::MapCode(int index) const {
-    const MapEntry* map = ZqTables::Map(index);
-    return map ? map->code : std::string();
-}
-
-float ZqArmorQa::Ground(glm::vec3 at) const {
-    return MapView::GroundAt(at, 60, 400).value_or(at.y);
-}
-
 void ZqArmorQa::CloseAll() {
-    try {
-        W().CloseAll();
-    } catch (const std::exception&) {
-        // Nothing to close before the windows exist.
-    }
-    try {
-        if (LoginFeatures* features = _app.OfLogin()) {
-            if (ZqQuestWindows* quests = FeatureOf<QuestFeature>(*features).QuestWindows()) quests->CloseAll();
-        }
-    } catch (const std::exception&) {
-    }
-}
-
-void ZqArmorQa::CloseDialogs() {
-    try {
-        if (LoginFeatures* features = _app.OfLogin()) {
-            if (ZqQuestWindows* quests = FeatureOf<QuestFeature>(*features).QuestWindows()) quests->CloseAll();
-        }
-        if (_app.Hud && _app.Hud->NpcDialog) _app.Hud->NpcDialog->CloseDialog();
-    } catch (const std::exception&) {
-    }
+    Tour.CloseWindows();
+    Tour.CloseDialogs();
 }
 
 }  // namespace zq

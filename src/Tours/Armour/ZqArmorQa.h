@@ -64,7 +64,6 @@ public:
 
     /// The armour set of a race-sex code, in the order of `CodeTables`.
     static std::array<std::string, 7> Codes(uint8_t raceSex);
-    static std::string_view PotionOf(uint8_t raceSex);
     /// "(none)" without a list; else the slot-named entries as "slot=file" (file without folder and extension, "-"
     /// when empty), joined by ", ".
     static std::string Parts(const std::vector<std::string>* files);
@@ -112,7 +111,6 @@ private:
     /// The front and the back picture of a model facing so: the back one a little higher and farther when asked.
     Task<> Around(Handle<ThirdPersonCamera> camera, float facing, std::string front, std::string back, bool backCloser);
     static float FacingOf(const CharacterView& view);
-    void CloseDialogs();
     void CloseAll();
     Task<> Give(std::string code, int count);
     Task<> Wear();
@@ -140,8 +138,6 @@ private:
     std::string ItemName(const HeldItem& item) const;
     ZqWindows& W() const;
     ZqWorldView& World() const;
-    std::string MapCode(int index) const;
-    float Ground(glm::vec3 at) const;
     bool InWorld() const;
 
     ZqGameApp& _app;

@@ -70,7 +70,7 @@ Task<> ZqArmorQa::FrontShots(std::string name) {
     const float distance = camera->Distance();
     const bool input = camera->ReadInput;
     camera->ReadInput = false;
-    CloseDialogs();
+    Tour.CloseDialogs();
     co_await Around(camera, FacingOf(*avatar), name + "_front", name + "_back", true);
     if (camera) {
         camera->SetYaw(yaw);

@@ -53,7 +53,7 @@ Task<> ZqArmorQa::HotBar() {
     Step3Model& step3 = Tour.Login().Step3;
     Step3HotBar& bar = step3.HotBar;
     CloseAll();
-    co_await Give(std::string(PotionOf(Opt.Race)), 5);
+    co_await Give(std::string(TourRoads::PotionOf(Opt.Race)), 5);
     const HeldItem potion = FirstOf(static_cast<int>(ServerItemTable::Potion));
     if (!potion) {
         Tour.Check("potion given", false);
@@ -179,7 +179,7 @@ Task<> ZqArmorQa::Portal() {
     const std::optional<glm::vec3> centre = prompts.PortalCentre(index);
     if (!centre) throw std::logic_error(Format("portal {0} has no centre", index));
     glm::vec3 beside{centre->x + halfWidth + 30, centre->y, centre->z};
-    beside.y = Ground(beside);
+    beside.y = TourRoads::Ground(beside);
     Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", _roads.Zone(), beside.x, beside.y, beside.z));
     co_await Tour.Wait(2);
 
@@ -208,7 +208,8 @@ Task<> ZqArmorQa::Portal() {
         },
         120);
     const int now = Tour.Session().Base.MapIndex;
-    Tour.Check("portal to another map", now != home, Format("{0} -> {1}", MapCode(home), MapCode(now)));
+    Tour.Check("portal to another map", now != home,
+               Format("{0} -> {1}", TourRoads::MapCode(home), TourRoads::MapCode(now)));
     co_await AvatarDressed(30);
     CheckAvatar("after the map change");
     co_await FrontShots("08_other_map");
@@ -254,8 +255,9 @@ Task<> ZqArmorQa::Observe() {
     double lastSeen = -1;
     bool placed = false;
     bool sawArmour = false;
-    // A model is handled once: a new rig, or new files on the same one, make it new.
-    const CharacterRig* lastRig = nullptr;
+    // A model is handled once: a new rig, or new files on the same one, make it new. The rig is held by its handle,
+    // so that a new rig made where a gone one lay is never taken for the old one.
+    Handle<CharacterRig> lastRig;
     std::vector<std::string> lastFiles;
     int shots = 0;
     const std::string& watched = Opt.Watch;
@@ -284,17 +286,17 @@ Task<> ZqArmorQa::Observe() {
         const glm::vec3 self = Tour.Local().Pos;
         if (!placed || ZqCoords::DistXZ(entity->Pos, self) > 80) {
             glm::vec3 at{entity->Pos.x + 28, entity->Pos.y, entity->Pos.z + 10};
-            at.y = Ground(at);
+            at.y = TourRoads::Ground(at);
             Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", _roads.Zone(), at.x, at.y, at.z));
             placed = true;
             co_await Tour.Wait(2);
             continue;
         }
-        if (rig->PartFiles.empty() || (rig.Get() == lastRig && rig->PartFiles == lastFiles)) {
+        if (rig->PartFiles.empty() || (lastRig && rig == lastRig && rig->PartFiles == lastFiles)) {
             co_await Tour.Wait(1);
             continue;
         }
-        lastRig = rig.Get();
+        lastRig = rig;
         lastFiles = rig->PartFiles;
         Tour.Write(
             Format("{0} model parts (shape version {1}): {2}", watched, entity->ShapeVersion, Parts(&lastFiles)));
@@ -315,7 +317,7 @@ Task<> ZqArmorQa::Observe() {
         rig = view ? view->Rig() : Handle<CharacterRig>();
         if (!rig) continue;
         if (!rig->PartFiles.empty()) lastFiles = rig->PartFiles;
-        lastRig = rig.Get();
+        lastRig = rig;
         const std::string cloak = lastFiles.size() > 7 && !lastFiles[7].empty()
                                       ? Path(ReplaceAll(lastFiles[7], "\\", "/")).stem().string()
                                       : std::string("-");
@@ -328,7 +330,7 @@ Task<> ZqArmorQa::Observe() {
         view = World().ViewOf(entity.get());
         if (camera && view) {
             const NodeHandle kept = camera->Target;
-            CloseDialogs();
+            Tour.CloseDialogs();
             camera->ReadInput = false;
             camera->Target = NodeHandle(&view->GetNode());
             co_await Around(camera, FacingOf(*view), Format("obs_{0:00}_{1}armour_front", shots, armour),

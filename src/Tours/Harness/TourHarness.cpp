@@ -12,6 +12,7 @@
 #include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/PlayWindows.h"
+#include "App/Features/QuestFeature.h"
 #include "App/Lobby/LobbyLink.h"
 #include "Base/Scheduler.h"
 #include "Base/Text.h"
@@ -20,7 +21,10 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Input/InputSystem.h"
 #include "Net/Session/ZqSession.h"
+#include "UI/Hud/HudNpcDialog.h"
+#include "UI/Hud/ZqHud.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
 #include "UI/Windows/ZqWindows.h"
 
 namespace zq {
@@ -155,6 +159,19 @@ void TourHarness::CloseWindows() {
         Windows().CloseAll();
     } catch (const std::exception&) {
         // Nothing to close before the windows exist.
+    }
+}
+
+void TourHarness::CloseDialogs() {
+    try {
+        if (LoginFeatures* features = Game().OfLogin()) {
+            if (ZqQuestWindows* quests = FeatureOf<QuestFeature>(*features).QuestWindows()) quests->CloseAll();
+        }
+    } catch (const std::exception&) {
+    }
+    try {
+        if (Game().Hud && Game().Hud->NpcDialog) Game().Hud->NpcDialog->CloseDialog();
+    } catch (const std::exception&) {
     }
 }
 
@@ -363,7 +380,7 @@ Task<> TourHarness::Click(ElementHandle target) {
     co_await MouseDown(at);
     co_await MouseUp(at);
     // Off the element, so that it is hovered no longer.
-    co_await MouseTo({at.x, at.y - 200});
+    if (Params.PointerLeaves) co_await MouseTo({at.x, at.y - 200});
 }
 
 Task<> TourHarness::MouseAt(Vec2 at, bool left, bool right) {
@@ -394,7 +411,7 @@ Task<> TourHarness::RightClick(const Element& target) {
 
 Task<> TourHarness::Tap(Key key) {
     co_await KeyDown(key);
-    co_await Frames(2);
+    co_await Frames(Params.TapHoldFrames);
     co_await KeyUp(key);
     co_await Frames(3);
 }
@@ -405,7 +422,7 @@ Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
     for (int step = 1; step <= 8; ++step)
         co_await MouseTo(from + (to - from) * (float(step) / 8));
     co_await MouseUp(to);
-    co_await MouseTo({to.x, to.y - 200});
+    if (Params.PointerLeaves) co_await MouseTo({to.x, to.y - 200});
 }
 
 Task<> TourHarness::LeaveAndQuit() {

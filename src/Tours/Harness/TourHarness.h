@@ -46,6 +46,11 @@ struct TourParams {
     /// Frames that pass before a screenshot is taken and after.
     int ShotFramesBefore = 0;
     int ShotFramesAfter = 3;
+    /// Whether a click or a drag ends by moving the pointer 200 pixels down, off what it reached; else the pointer
+    /// stays where the button went up.
+    bool PointerLeaves = true;
+    /// Frames that a tap holds its key beyond the press's own two.
+    int TapHoldFrames = 2;
     /// Which configured login hosts the tour will play against, and send console commands for; empty: only
     /// "127.0.0.1".
     std::function<bool(std::string_view host)> IsLocalHost;
@@ -109,6 +114,8 @@ public:
     ZqWindows& Windows() const;
     /// Closes every play window; nothing before the windows exist.
     void CloseWindows();
+    /// Closes the quest windows and the HUD's NPC dialog, where they exist; an error of either is ignored.
+    void CloseDialogs();
     /// The configured login host passes the tour's rule.
     bool HostIsLocal() const;
 
@@ -169,7 +176,7 @@ public:
     Task<> MouseAt(Vec2 at, bool left, bool right);
     /// Over the element with no button (four frames), the right button held five frames, then up; five frames after.
     Task<> RightClick(const Element& target);
-    /// The key down for four frames; the caller goes on five frames after its release.
+    /// The key down for two frames and `TapHoldFrames` more; the caller goes on five frames after its release.
     Task<> Tap(Key key);
     Task<> Drag(Vec2 from, Vec2 to);
     const std::set<Key>& HeldKeys() const { return _held; }

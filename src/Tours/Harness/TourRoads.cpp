@@ -10,10 +10,13 @@
 #include "App/Lobby/LobbyLink.h"
 #include "App/Startup/LoadingGate.h"
 #include "Base/Text.h"
+#include "Game/Tables/TableRecords.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Session/ZqSession.h"
 #include "Tours/Harness/TourHarness.h"
 #include "UI/Lobby/ZqLobby.h"
+#include "View/Map/MapView.h"
 
 namespace zq {
 namespace {
@@ -51,10 +54,35 @@ int TourRoads::Zone() const {
     return _tour.Session().Base.ZoneIndex;
 }
 
+std::string_view TourRoads::PotionOf(int raceSex) {
+    return raceSex < 2 ? "ipbhp01" : raceSex < 4 ? "ipchp01" : "ipahp01";
+}
+
+float TourRoads::Ground(glm::vec3 at) {
+    return MapView::GroundAt(at, 60, 400).value_or(at.y);
+}
+
+std::string TourRoads::MapCode(int index) {
+    const MapEntry* map = ZqTables::Map(index);
+    return map ? map->code : std::string();
+}
+
 Task<bool> TourRoads::LogIn(Who who) {
     TourHarness& tour = _tour;
-    co_await tour.Until([&tour] { return tour.Lobby().Current == Page::Login && tour.Lobby().SceneReady(); }, 90);
+    // The login page, and no session that is still on its way in or out.
+    co_await tour.Until(
+        [&tour] {
+            const ZqSession* session = tour.Game().Session();
+            return tour.Lobby().Current == Page::Login && tour.Lobby().SceneReady() &&
+                   (!session || session->State == SessionState::Offline || session->HasEnded());
+        },
+        90);
     co_await tour.Wait(1);
+    // A box left from before, such as the reason of an earlier end, is answered as a player would.
+    if (tour.SafeBool([&tour] { return tour.Lobby().BoxOpen(); })) {
+        tour.Lobby().AnswerBox(true);
+        co_await tour.Wait(1);
+    }
     tour.Lobby().TourLogin(who.Account, who.Password);
     const auto answered = [&tour] {
         const ZqSession& session = tour.Session();
@@ -105,6 +133,8 @@ Task<bool> TourRoads::Enter(Who who) {
         co_await tour.Until(selecting, 30);
     }
     if (!slot) co_return tour.Check("enter world", false, "the character was not made");
+    // The world is refused while the client's data is still being checked.
+    co_await tour.Until([&tour] { return tour.Game().App.Integrity.State() != ZqIntegrity::Status::Checking; }, 120);
     tour.Lobby().SelectSlot(*slot);
     if (who.Selected) {
         co_await who.Selected(*slot);
@@ -121,6 +151,16 @@ Task<bool> TourRoads::Enter(Who who) {
     if (!entered)
         detail = tour.SafeBool([&tour] { return tour.Session().HasEnded(); }) ? "the session ended" : "time-out";
     co_return tour.Check("enter world", entered, detail);
+}
+
+Task<bool> TourRoads::CharacterLoaded(double seconds) {
+    TourHarness& tour = _tour;
+    co_return co_await tour.Until(
+        [&tour] {
+            const Step3Model& step3 = tour.Login().Step3;
+            return step3.CumLoaded && step3.HotBar.LinkLoaded && ZqStep3Data::ItemsReady();
+        },
+        seconds);
 }
 
 Task<bool> TourRoads::WalkTo(glm::vec3 point, float within, double seconds) {

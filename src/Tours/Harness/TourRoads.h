@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
@@ -34,9 +35,11 @@ public:
     explicit TourRoads(TourHarness& tour) : _tour(tour) {}
 
     /// Logs in through the lobby (answering an account in use with yes), takes the first world, makes the character
-    /// when it is missing, enters and waits for the world around the avatar. A login that fails is the failed check
-    /// "login", an entry that does not reach the world "enter world".
+    /// when it is missing, waits for the client-data check to end, enters and waits for the world around the avatar. A
+    /// login that fails is the failed check "login", an entry that does not reach the world "enter world".
     Task<bool> Enter(Who who);
+    /// Waits until the character's counters and quick slots have come and the item tables are ready.
+    Task<bool> CharacterLoaded(double seconds = 30);
     /// Walks to the point (server units) and waits until the avatar stands within `within` of it.
     Task<bool> WalkTo(glm::vec3 point, float within = 8, double seconds = 60);
     /// Walks into the portal of the current map's list, chooses its first destination and waits for the next map.
@@ -50,6 +53,14 @@ public:
 
     /// The character's index in the console's commands.
     int Zone() const;
+
+    /// The HP potion of a race-sex code: "ipbhp01" below 2, "ipchp01" below 4, else "ipahp01".
+    static std::string_view PotionOf(int raceSex);
+    /// The ground under a point (server units), searched from 60 above to 400 below; the point's own height when
+    /// there is none.
+    static float Ground(glm::vec3 at);
+    /// The code of a map of the tables; empty when they have no such map.
+    static std::string MapCode(int index);
 
 private:
     Task<bool> LogIn(Who who);

@@ -26,7 +26,12 @@ TourParams ItemParams() {
             .Lines = {.Lines = TourLines::Feature, .ConsolePrefix = "[zq itemqa] "},
             .Steps = TourSteps::Feature,
             .ShotFramesBefore = 0,
-            .ShotFramesAfter = 3};
+            .ShotFramesAfter = 3,
+            // The item tour's clicks and drags leave the pointer where the button went up.
+            .PointerLeaves = false,
+            // A tap of Space is a short one: held on while frames are slow, it would pass the client's gap between
+            // two pick-ups and take the next box too, which only the held press may.
+            .TapHoldFrames = 0};
 }
 
 }  // namespace
@@ -46,8 +51,8 @@ ZqItemQa::~ZqItemQa() {
     Tour.App = nullptr;
 }
 
-std::string_view ZqItemQa::PotionOf(int raceSex) {
-    return raceSex < 2 ? "ipbhp01" : raceSex < 4 ? "ipchp01" : "ipahp01";
+bool ZqItemQa::BuyAnswered(int buys0, int errors0, int buys, int errors) {
+    return buys > buys0 || errors > errors0;
 }
 
 Task<> ZqItemQa::Run() {
@@ -63,19 +68,18 @@ Task<> ZqItemQa::Run() {
     Tour.Write(Format("=== item QA {0}, build {1}, screen {2}x{3}", name, AppVersion(), screen.x, screen.y));
     Tour.DisableRealInput();
 
-    const bool entered = co_await _roads.Enter(
-        {.Account = config.Account, .Password = _app.App.Password, .Name = name, .RaceSex = RaceSex});
+    const bool entered = co_await _roads.Enter({.Account = config.Account,
+                                                .Password = _app.App.Password,
+                                                .Name = name,
+                                                .RaceSex = RaceSex,
+                                                .Selected = [this](int) { return Tour.Wait(1.5); }});
     if (entered) {
-        co_await Tour.Until(
-            [this] {
-                const Step3Model& step3 = Tour.Login().Step3;
-                return step3.CumLoaded && step3.HotBar.LinkLoaded && ZqStep3Data::ItemsReady();
-            },
-            30);
-        Tour.Write(Format("in world: map {0}, socket {1}, bags {2}", Tour.Session().Base.MapIndex, _roads.Zone(),
-                          Tour.Login().Step3.BagNum));
+        co_await _roads.CharacterLoaded();
+        Tour.Write(Format("in world: map {0}, socket {1}, bags {2}", TourRoads::MapCode(Tour.Session().Base.MapIndex),
+                          _roads.Zone(), Tour.Login().Step3.BagNum));
         Tour.Admin(Format("/gm as {0} matchless", name));
         CloseAll();
+        Tour.CloseDialogs();
         co_await Tour.Wait(2);
         const auto closing = [this](std::function<Task<>()> body) -> std::function<Task<>()> {
             return [this, body = std::move(body)]() -> Task<> {
@@ -159,12 +163,6 @@ ZqWindows& ZqItemQa::W() const {
 
 void ZqItemQa::CloseAll() {
     Tour.CloseWindows();
-}
-
-Task<> ZqItemQa::Tap(Key key) {
-    co_await Tour.KeyDown(key);
-    co_await Tour.KeyUp(key);
-    co_await Tour.Frames(1);
 }
 
 }  // namespace zq

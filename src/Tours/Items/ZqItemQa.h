@@ -37,9 +37,11 @@ public:
 
     /// The race-sex code of the race option: below 5, else 0.
     static uint8_t RaceOf(std::span<const std::string> arguments);
-    /// The HP potion of a race-sex code, and the ammunition that the tour gives.
-    static std::string_view PotionOf(int raceSex);
+    /// The ammunition that the tour gives.
     static constexpr std::string_view Bullet = "ibbow01";
+    /// Whether a purchase was answered since the counts were noted: a purchase more, or a store error more (an error
+    /// from before does not end the wait).
+    static bool BuyAnswered(int buys0, int errors0, int buys, int errors);
 
     const uint8_t RaceSex;
     TourHarness Tour;
@@ -69,10 +71,8 @@ private:
     EntityRef NearestMob() const;
     /// Asks the server for a monster 45 units from the avatar; the caller finds it with `NearestMob`.
     Task<> SpawnNear();
-    float GroundHeight(glm::vec3 at) const;
     ZqWindows& W() const;
     void CloseAll();
-    Task<> Tap(Key key);
 
     ZqGameApp& _app;
     TourRoads _roads;

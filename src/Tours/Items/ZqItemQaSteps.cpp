@@ -36,11 +36,6 @@ HeldItem NewestOf(const std::vector<HeldItem>& bag, const std::function<bool(con
     return newest;
 }
 
-/// A named rect of a window, when its layout has it.
-Element* RectOf(ZqUiWindow* window, std::string_view id, int copy = 0) {
-    return window && window->Has(id) ? &window->Rect(id, copy) : nullptr;
-}
-
 }  // namespace
 
 Task<> ZqItemQa::Stacking() {
@@ -48,7 +43,7 @@ Task<> ZqItemQa::Stacking() {
     Step3Loot& loot = step3.Loot;
 
     // A box of the potion merges onto its stack, and the client asks for the merge.
-    co_await _roads.Give(std::string(PotionOf(RaceSex)), 5);
+    co_await _roads.Give(std::string(TourRoads::PotionOf(RaceSex)), 5);
     const HeldItem potion =
         NewestOf(Bag(), [](const InvItem& item) { return ZqLootRules::Overlap(static_cast<int>(item.Table)); });
     if (!potion) {
@@ -85,7 +80,7 @@ Task<> ZqItemQa::Stacking() {
     co_await Tour.Shot("stack_click_merge");
 
     // Two onto a stack of 97 make the largest stack; a box that fits no stack takes a new slot whole.
-    co_await _roads.Give(std::string(PotionOf(RaceSex)), 99);
+    co_await _roads.Give(std::string(TourRoads::PotionOf(RaceSex)), 99);
     const HeldItem full = StackOf(t, ix, [](const InvItem& item) { return item.Dur == 99; });
     const HeldItem small = StackOf(t, ix, [](const InvItem& item) { return item.Dur < 99; });
     if (!full || !small) {
@@ -140,25 +135,22 @@ Task<> ZqItemQa::Stacking() {
 
 Task<> ZqItemQa::WindowLinks() {
     ZqWindows& w = W();
+    InventoryWindow* inventoryWindow = FeatureOf<PlayWindows>(*_app.OfLogin()).Inventory();
+    if (!inventoryWindow) throw std::logic_error("no inventory window");
+    InventoryWindow& links = *inventoryWindow;
     const auto inventory = [&w] { return w.IsOpen(ZqWindows::Kind::Inventory); };
     const auto bag = [&w] { return w.BagVisible(0); };
     const auto pause = [this] { return Tour.Wait(0.3); };
-    const auto click = [this](Element* rect) -> Task<> {
-        if (!rect) co_return;
-        const Vec2 at = TourHarness::Centre(*rect);
-        co_await Tour.MouseTo(at);
-        co_await Tour.MouseDown(at);
-        co_await Tour.MouseUp(at);
-    };
+    const auto click = [this](Element* rect) { return Tour.Click(ElementHandle(rect)); };
 
     CloseAll();
     co_await pause();
-    co_await Tap(Key::I);
+    co_await Tour.Tap(Key::I);
     co_await pause();
     Tour.Check("INVENTORY opens with bag 1", inventory() && bag());
     co_await Tour.Shot("windows_open");
 
-    if (Element* close = RectOf(w.InventoryWindow(), "close_button")) {
+    if (Element* close = links.InventoryCloseRect()) {
         co_await click(close);
         co_await pause();
         Tour.Check("the inventory's X closes the bag too", !inventory() && !bag());
@@ -167,36 +159,36 @@ Task<> ZqItemQa::WindowLinks() {
         Tour.Check("the inventory's X closes the bag too", false, "the inventory has no close button");
     }
 
-    co_await Tap(Key::I);
+    co_await Tour.Tap(Key::I);
     co_await pause();
     Tour.Check("reopened: the remembered bag comes back", inventory() && bag());
-    co_await Tap(Key::I);
+    co_await Tour.Tap(Key::I);
     co_await pause();
     Tour.Check("INVENTORY key closes both", !inventory() && !bag());
 
-    co_await Tap(Key::I);
+    co_await Tour.Tap(Key::I);
     co_await pause();
-    co_await Tap(Key::Escape);
+    co_await Tour.Tap(Key::Escape);
     co_await pause();
     Tour.Check("Esc closes the inventory with its bag", !inventory() && !bag(), "esc log " + _app.Keys.LastKeyAction());
 
-    co_await Tap(Key::I);
+    co_await Tour.Tap(Key::I);
     co_await pause();
-    co_await click(RectOf(w.Bag(0), "close_button"));
+    co_await click(links.BagCloseRect(0));
     co_await pause();
     Tour.Check("a bag's own X closes only the bag", inventory() && !bag());
 
-    co_await Tap(Key::I);
+    co_await Tour.Tap(Key::I);
     co_await pause();
-    co_await Tap(Key::I);
+    co_await Tour.Tap(Key::I);
     co_await pause();
     Tour.Check("a bag closed before the inventory stays closed on the reopen", inventory() && !bag());
 
-    co_await click(RectOf(w.InventoryWindow(), "bag_button", 0));
+    co_await click(links.BagButtonRect(0));
     co_await pause();
     Tour.Check("the bag button opens it", bag());
 
-    co_await Tap(Key::F12);
+    co_await Tour.Tap(Key::F12);
     co_await pause();
     Tour.Check("F12 closes the inventory and the bag", !inventory() && !bag());
 }
@@ -235,19 +227,7 @@ Task<> ZqItemQa::DragItems() {
         const HeldPtr& held = w.Hold.Held();
         return held && held->Item() && held->Item()->Serial == serial;
     };
-    const auto click = [this](Element* rect) -> Task<> {
-        const Vec2 at = TourHarness::Centre(*rect);
-        co_await Tour.MouseTo(at);
-        co_await Tour.MouseDown(at);
-        co_await Tour.MouseUp(at);
-    };
-    const auto drag = [this](Vec2 a, Vec2 b) -> Task<> {
-        co_await Tour.MouseTo(a);
-        co_await Tour.MouseDown(a);
-        for (int step = 1; step <= 8; ++step)
-            co_await Tour.MouseTo(a + (b - a) * (float(step) / 8));
-        co_await Tour.MouseUp(b);
-    };
+    const auto click = [this](Element* rect) { return Tour.Click(ElementHandle(rect)); };
 
     const Vec2 a = TourHarness::Centre(*from);
     const Vec2 b = TourHarness::Centre(*to);
@@ -267,7 +247,7 @@ Task<> ZqItemQa::DragItems() {
     Tour.Check("click puts down", !w.Holding() && slotNow() == home, Format("slot {0}", slotNow()));
 
     if (Element* link = _app.Hud && _app.Hud->LinkBar ? _app.Hud->LinkBar->LinkSlotRect(9) : nullptr) {
-        co_await drag(TourHarness::Centre(*inventory->BagSlotRect(home)), TourHarness::Centre(*link));
+        co_await Tour.Drag(TourHarness::Centre(*inventory->BagSlotRect(home)), TourHarness::Centre(*link));
         const Step3HotBar& bar = step3.HotBar;
         Tour.Check(
             "drag onto a quick slot links it",
@@ -276,11 +256,13 @@ Task<> ZqItemQa::DragItems() {
 
     const int asked = w.ThrowsAsked;
     const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
-    co_await drag(TourHarness::Centre(*inventory->BagSlotRect(home)),
-                  Vec2(0.35f * float(screen.x), 0.45f * float(screen.y)));
+    co_await Tour.Drag(TourHarness::Centre(*inventory->BagSlotRect(home)),
+                       Vec2(0.35f * float(screen.x), 0.45f * float(screen.y)));
     Tour.Check("drag released over the world asks to throw (447)", w.ThrowsAsked > asked && !w.Holding());
     co_await Tour.Shot("drag_world_confirm");
-    co_await Tap(Key::Escape);
+    // What the release opened: the question by Esc, and the HUD's dialog.
+    co_await Tour.Tap(Key::Escape);
+    Tour.CloseDialogs();
     co_await Tour.Wait(0.3);
 }
 
@@ -299,17 +281,11 @@ EntityRef ZqItemQa::NearestMob() const {
     return nearest;
 }
 
-float ZqItemQa::GroundHeight(glm::vec3 at) const {
-    LocalPlayer& local = Tour.Local();
-    const std::optional<float> ground = local.GroundAt ? local.GroundAt(at) : std::nullopt;
-    return ground.value_or(local.Pos.y);
-}
-
 Task<> ZqItemQa::SpawnNear() {
     const glm::vec3 self = Tour.Local().Pos;
     const float angle = glm::radians(static_cast<float>(std::rand() % 360));
     glm::vec3 at{self.x + 45 * std::cos(angle), self.y, self.z + 45 * std::sin(angle)};
-    at.y = GroundHeight(at);
+    at.y = TourRoads::Ground(at);
     const int map = Tour.Session().Base.MapIndex;
     const char* code = map == 0 ? "00001" : map == 1 ? "00002" : "00000";
     Tour.Admin(Format("/monster spawn {0} {1} {2:0.0} {3:0.0} {4:0.0}", code, map, at.x, at.y, at.z));
@@ -333,7 +309,7 @@ Task<> ZqItemQa::SpaceLoot() {
     const auto middling = [](const InvItem& item) { return item.Dur >= 6 && item.Dur <= 89; };
     HeldItem a = StackOf(t, ix, middling);
     if (!a) {
-        co_await _roads.Give(std::string(PotionOf(RaceSex)), 10);
+        co_await _roads.Give(std::string(TourRoads::PotionOf(RaceSex)), 10);
         a = StackOf(t, ix, middling);
     }
     if (!a) {
@@ -352,7 +328,7 @@ Task<> ZqItemQa::SpaceLoot() {
     int takes0 = loot.Takes;
     const int keys0 = keys.LootKeySends;
     _takeErrorMark = loot.TakeErrors;
-    co_await Tap(Key::Space);
+    co_await Tour.Tap(Key::Space);
     co_await WaitTake(takes0, 8);
     Tour.Check("SPACE (no target) takes the nearest box onto a stack",
                keys.LootKeySends > keys0 && total() == dur0 + 1 && Count(t, ix) == slots0,
@@ -376,13 +352,13 @@ Task<> ZqItemQa::SpaceLoot() {
                        : ZqCoords::DistXZ(found->second->Pos, Tour.Local().Pos);
         };
         const glm::vec3 self = Tour.Local().Pos;
-        const glm::vec3 away{self.x + 80, GroundHeight({self.x + 80, self.y, self.z}), self.z};
+        const glm::vec3 away{self.x + 80, TourRoads::Ground({self.x + 80, self.y, self.z}), self.z};
         Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", _roads.Zone(), away.x, away.y, away.z));
         co_await Tour.Until([&distance] { return distance() > 60; }, 5);
         const float d0 = distance();
         takes0 = loot.Takes;
         const int64_t d1 = total();
-        co_await Tap(Key::Space);
+        co_await Tour.Tap(Key::Space);
         co_await Tour.Until([&loot, takes0] { return loot.Takes > takes0; }, 25);
         co_await Tour.Wait(0.6);
         Tour.Check("SPACE on a box 60+ away: walk there, take on arrival", loot.Takes > takes0 && total() == d1 + 1,
@@ -399,7 +375,7 @@ Task<> ZqItemQa::SpaceLoot() {
     co_await Tour.Until([&combat, &monster] { return combat.Target == monster; }, 5);
     const int sends0 = loot.TakeSends;
     const int atk0 = combat.Loop.AttacksSent;
-    co_await Tap(Key::Space);
+    co_await Tour.Tap(Key::Space);
     const bool attacking = combat.Attacking;
     co_await Tour.Until([&combat, atk0] { return combat.Loop.AttacksSent > atk0; }, 4);
     Tour.Check("SPACE with a target: attack, no pickup",
@@ -412,7 +388,7 @@ Task<> ZqItemQa::SpaceLoot() {
 
     takes0 = loot.Takes;
     _takeErrorMark = loot.TakeErrors;
-    co_await Tap(Key::X);
+    co_await Tour.Tap(Key::X);
     co_await WaitTake(takes0, 8);
     Tour.Check("ITEM_LOOTING (X) takes the nearest box", loot.Takes > takes0);
 }
@@ -427,8 +403,7 @@ Task<> ZqItemQa::MonsterLoot() {
         co_await Tour.Until([this] { return NearestMob() != nullptr; }, 8);
         const EntityRef monster = NearestMob();
         if (!monster) break;
-        // The console names a monster by the id that its spawn answered, which is the world's serial.
-        Tour.Admin(Format("/monster kill {0} die {1}", monster->Serial, _roads.Zone()));
+        Tour.Admin(Format("/monster kill {0} die {1}", monster->Index, _roads.Zone()));
         if (co_await Tour.Until([&monster] { return monster->Dead; }, 5)) ++kills;
         co_await Tour.Wait(1.5);
     }
@@ -516,7 +491,7 @@ Task<> ZqItemQa::ShopBuy() {
     const float apart = glm::length(glm::vec2(toward.x, toward.z));
     glm::vec3 meet = merchant->Pos;
     if (apart >= 0.00001f) meet += glm::vec3(toward.x, 0, toward.z) * (15 / apart);
-    meet.y = GroundHeight(meet);
+    meet.y = TourRoads::Ground(meet);
     Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", _roads.Zone(), meet.x, meet.y, meet.z));
     co_await Tour.Until([this, &merchant] { return ZqCoords::DistXZ(Tour.Local().Pos, merchant->Pos) < 30; }, 6);
     co_await Tour.Wait(1);
@@ -545,7 +520,8 @@ Task<> ZqItemQa::ShopBuy() {
     Tour.Write(Format("buy at store {0} good {1} '{2}', rizazi {3}", step3.Store.ShopStore, good,
                       goodDef ? goodDef->NameEn : "", step3.Rizazi));
     step3.Store.Buy(step3.Store.ShopStore, good, t, ix, 2);
-    co_await Tour.Until([&step3, buys0] { return step3.Store.Buys > buys0 || step3.Store.StoreErrors > 0; }, 8);
+    co_await Tour.Until(
+        [&step3, buys0, errors0] { return BuyAnswered(buys0, errors0, step3.Store.Buys, step3.Store.StoreErrors); }, 8);
     co_await Tour.Wait(0.5);
     Tour.Check("buy: a new slot (buying never merges, the client sends no merge)",
                step3.Store.Buys > buys0 && Count(t, ix) == count0 + 1 && oldAmount() == amount0,

@@ -6,6 +6,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
 #include "Tours/Armour/ZqArmorQa.h"
+#include "Tours/Harness/TourRoads.h"
 #include "View/Characters/CharacterFactory.h"
 
 namespace zq {
@@ -64,7 +65,7 @@ TEST(ArmourTour, EachRaceGetsItsOwnSetShieldAndCloak) {
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.Race));
         EXPECT_EQ(ZqArmorQa::Codes(c.Race), c.Codes);
-        EXPECT_EQ(ZqArmorQa::PotionOf(c.Race), c.Potion);
+        EXPECT_EQ(TourRoads::PotionOf(c.Race), c.Potion);
     }
 }
 

@@ -301,6 +301,35 @@ TEST(TourInput, TheRealDevicesAreOffWhileTheTourDrivesAndItsHeldKeysAreLetGoAtTh
     EXPECT_TRUE(tour.Tour->HeldKeys().empty());
 }
 
+TEST(TourInput, AClickAndADragLeaveThePointerOffTheirEndUnlessTheTourKeepsItThere) {
+    for (const bool leaves : {true, false}) {
+        SCOPED_TRACE(leaves ? "leaves" : "stays");
+        ClickedUi ui;
+        TourParams params = Harnessed::Feature();
+        params.PointerLeaves = leaves;
+        Harnessed tour(params);
+        Element& slot = ui.Target("bag slot", {100, 100}, {40, 40});
+        ui.Frame();
+        tour.Tour->DisableRealInput();
+        const auto run = [&](Task<> task) {
+            for (int i = 0; i < 40 && task.IsPending(); ++i) {
+                ui.Frame();
+                tour.Frame();
+            }
+            EXPECT_TRUE(task.Succeeded());
+            ui.Frame();
+        };
+        const Vec2 centre = TourHarness::Centre(slot);
+        const Vec2 away = leaves ? Vec2(0, -200) : Vec2(0, 0);
+        run(tour.Tour->Click(ElementHandle(slot)));
+        EXPECT_EQ(ui.Log, (std::vector<std::string>{"bag slot press", "bag slot release", "bag slot click left"}));
+        EXPECT_EQ(ui.Input.Mouse().Position, centre + away);
+        run(tour.Tour->Drag({10, 20}, {300, 40}));
+        EXPECT_EQ(ui.Input.Mouse().Position, Vec2(300, 40) + away);
+        EXPECT_FALSE(ui.Input.Mouse().Held[0]);
+    }
+}
+
 TEST(TourHosts, OnlyTheLoopbackAddressReadAsNumbersIsLocal) {
     const struct {
         std::string_view Host;

@@ -2,6 +2,7 @@
 
 #include "Support/TempDir.h"
 #include "Tours/Harness/TourHarness.h"
+#include "Tours/Harness/TourRoads.h"
 #include "Tours/Items/ZqItemQa.h"
 
 namespace zq {
@@ -19,7 +20,24 @@ TEST(ItemTour, TheRaceOptionPicksThePotionAndAnOutOfRangeOneFallsBackToTheFirstR
         const std::vector<std::string> arguments{"zqclient", "-zqItemQaRace", c.Race};
         const int race = ZqItemQa::RaceOf(arguments);
         EXPECT_EQ(race, c.Number);
-        EXPECT_EQ(ZqItemQa::PotionOf(race), c.Potion);
+        EXPECT_EQ(TourRoads::PotionOf(race), c.Potion);
+    }
+}
+
+TEST(ItemTour, APurchaseWaitEndsOnANewBuyOrANewStoreErrorOnly) {
+    const struct {
+        int Buys0, Errors0, Buys, Errors;
+        bool Answered;
+    } cases[] = {
+        {0, 0, 0, 0, false},
+        {3, 0, 4, 0, true},
+        {3, 2, 3, 3, true},
+        // A store error from before the purchase does not end its wait.
+        {3, 2, 3, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Buys0 << " " << c.Errors0 << " " << c.Buys << " " << c.Errors);
+        EXPECT_EQ(ZqItemQa::BuyAnswered(c.Buys0, c.Errors0, c.Buys, c.Errors), c.Answered);
     }
 }
 
