@@ -23,6 +23,7 @@
 #include "UI/Touch/ZqTouchControls.h"
 #include "View/Assets/ZqAstcImages.h"
 #include "View/Assets/ZqTexCache.h"
+#include "View/Characters/CharacterView.h"
 #include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/Environment/ZqDayNight.h"
 #include "View/Map/Graphics/GraphicsOptions.h"
@@ -80,6 +81,7 @@ double ZqEnvBench::Now() const {
 void ZqEnvBench::Start() {
     const std::optional<std::string> spec = EnvShared::Arg(Option);
     if (!spec || spec->empty()) return;
+    _plant = EnvShared::Arg(PlantOption).value_or("");
     _run = Run(*spec);
 }
 
@@ -108,7 +110,9 @@ bool ZqEnvBench::Update() {
     }
     if (_touchPreview) PreviewTouch();
     if (Engine::Exists()) Engine::Current().GetGraphics().SceneHidden = false;
+    Unplant();
     if (ZqWorldView* world = World()) world->Update();
+    if (!_plant.empty()) Plant();
     return true;
 }
 
@@ -127,6 +131,33 @@ void ZqEnvBench::PreviewTouch() {
     // The overlay is made and placed by its own tick, which the bench's frames do not otherwise run.
     _app.App.Frame.Run(TickRank::Touch, TickRank::Touch);
     if (ZqTouchControls* overlay = FeatureOf<TouchFeature>(*login).Overlay()) overlay->Preview = true;
+}
+
+void ZqEnvBench::Plant() {
+    ZqWorldView* world = World();
+    if (!world || !Engine::Exists()) return;
+    Graphics& graphics = Engine::Current().GetGraphics();
+    if (_plant == "fog" && world->MainCamera()) {
+        // Nothing but the background lies within reach, and the background is the fog.
+        world->MainCamera()->Far = world->MainCamera()->Near * 1.01f;
+        world->MainCamera()->Background = graphics.Lighting.Fog.Tint;
+    } else if (_plant == "flash" && world->Sun() && Engine::Current().Time().Frame % 6 == 3) {
+        _flashedSun = world->Sun()->Intensity;
+        world->Sun()->Intensity *= 40;
+    } else if (_plant == "double" && world->Avatar() && !_double && _local) {
+        _double = world->WorldRoot->CreateChild("Avatar double");
+        const Handle<CharacterView> copy = _double->Add<CharacterView>();
+        LocalPlayer* local = _local.get();
+        copy->ServerPos = [local] { return local->Pos; };
+        copy->Yaw = [] { return 0.0f; };
+        _double->SetPosition(world->Avatar()->GetNode().Position());
+    }
+}
+
+void ZqEnvBench::Unplant() {
+    ZqWorldView* world = World();
+    if (_flashedSun && world && world->Sun()) world->Sun()->Intensity = *_flashedSun;
+    _flashedSun.reset();
 }
 
 void ZqEnvBench::Place(float yawOffset) {

@@ -27,6 +27,9 @@ class ZqWorldView;
 class ZqEnvBench {
 public:
     static constexpr std::string_view Option = "-zqEnvBench";
+    /// A fault planted on purpose, to show that a check fails on it: "fog" hides the ground behind a flat picture of
+    /// the fog's colour, "flash" lights every sixth frame up, "double" puts a second character view on the avatar.
+    static constexpr std::string_view PlantOption = "-zqBenchPlant";
     static constexpr std::string_view DefaultModes =
         "Original,Improved,Low,Improved:Winter,Improved:Night,Improved:VHigh";
 
@@ -78,7 +81,10 @@ private:
                 const std::optional<std::string>& folder);
     void HideUi();
     void PreviewTouch();
-    void End();
+    /// Puts the planted fault into this frame's picture, after the world view's update; `Unplant` takes a flash
+    /// back out at the start of the next frame.
+    void Plant();
+    void Unplant();
     /// Places the camera for the current spot, `yawOffset` degrees beside its yaw.
     void Place(float yawOffset);
     /// Settles with the camera held in place for `seconds` of real time.
@@ -91,6 +97,9 @@ private:
     Task<> _run;
     bool _done = false;
     bool _touchPreview = false;
+    std::string _plant;
+    std::optional<float> _flashedSun;
+    NodeHandle _double;
     std::unique_ptr<ZqMover> _mover;
     std::unique_ptr<LocalPlayer> _local;
     // The current spot's camera pose.
