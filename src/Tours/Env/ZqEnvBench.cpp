@@ -118,7 +118,8 @@ bool ZqEnvBench::Update() {
 
 void ZqEnvBench::HideUi() {
     if (!CanvasSystem::Exists()) return;
-    _touchPreview = EnvShared::Given("-zqBenchUi") && _app.App.TouchScheme;
+    // The touch layer belongs to the login, which start-up has made by now.
+    _touchPreview = EnvShared::Given("-zqBenchUi") && _app.OfLogin();
     for (Canvas* canvas : CanvasSystem::Current().Canvases()) {
         const bool touch = _touchPreview && canvas->Name.starts_with("ZqTouch");
         if (!touch) canvas->Root().SetActive(false);
