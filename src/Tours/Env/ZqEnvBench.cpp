@@ -68,6 +68,9 @@ ZqEnvBench::~ZqEnvBench() {
     _hold.Start = nullptr;
     _hold.Update = nullptr;
     if (_run) _run.Cancel();
+    if (_double) _double->Destroy();
+    // The world view follows the test avatar's player, which goes with the bench.
+    if (ZqWorldView* world = World(); world && _local) world->DropAvatar();
 }
 
 ZqWorldView* ZqEnvBench::World() const {
@@ -148,8 +151,8 @@ void ZqEnvBench::Plant() {
     } else if (_plant == "double" && world->Avatar() && !_double && _local) {
         _double = world->WorldRoot->CreateChild("Avatar double");
         const Handle<CharacterView> copy = _double->Add<CharacterView>();
-        LocalPlayer* local = _local.get();
-        copy->ServerPos = [local] { return local->Pos; };
+        // Where the avatar stands now: the copy outlives a spot's player when the next spot replaces it.
+        copy->ServerPos = [at = _local->Pos] { return at; };
         copy->Yaw = [] { return 0.0f; };
         _double->SetPosition(world->Avatar()->GetNode().Position());
     }
