@@ -252,6 +252,17 @@ def env_tour(name: str, modes: str, extra: list[str], kinds: list[str], shots: C
 ENV_MODES = "Improved:Day,Improved:Night"
 
 
+def env_nomap_args(run: Run) -> list[str]:
+    spec = run.folder / "nomap.json"
+    spec.write_text(json.dumps({"shots": [{"name": "nowhere", "map": 999, "pos": [0, 0, 0]}]}))
+    return ["--fixed-step", "-zqEnvBench", str(spec), "-zqBenchOut", str(run.out / "bench.log")]
+
+
+def env_nomap_judge(run: Run) -> list[tuple[str, bool]]:
+    lines = read_lines(run.out / "bench.log")
+    return [("map failure line", "nowhere | map  failed" in lines), ("bench reached its end", lines[-1:] == ["# done"])]
+
+
 def env_pictures(run: Run) -> list[str]:
     if run.long:
         return [f"{kind}_{ENV_SPOT}_improved_night" for kind in ("smoke", "flicker")]
@@ -467,6 +478,9 @@ TOURS = {
                  lambda run: [], failing="FLICKER"),
         env_tour("env-pop", "Improved:Day", ["-zqFlickerLong", "2", "-zqBenchPlant", "flash"], ["LONGWATCH"],
                  lambda run: [], failing="LONGWATCH"),
+        # A spot whose map does not load is told in the log, and the run that skipped it ends with 1.
+        Tour(name="env-nomap", clients=[Client("main", env_nomap_args, picture=True, exit_code=1)], timeout=300,
+             server=False, long_only=True, judge=env_nomap_judge),
         env_tour("env-double", "Improved:Day", ["-zqFlicker", "1", "-zqBenchPlant", "double"], ["FLICKER"],
                  lambda run: [], failing="FLICKER"),
         # The planted breaks: with a rule of the ship lifted the ship tour must fail, saying which check.
