@@ -69,6 +69,10 @@ class Tour:
     assess: Callable[["Run"], tuple[int, list[str]]] = lambda run: (0, [])
     # The clients start one after another, each when the one before has ended.
     in_turn: bool = False
+    # Whether the tour plays against a server; the environment bench needs none.
+    server: bool = True
+    # The software renderer's threads for each client, when the tour needs a number of its own.
+    threads: int = 0
 
 
 @dataclasses.dataclass
@@ -80,6 +84,7 @@ class Run:
     long: bool
     login_port: int = 0
     admin_port: int = 0
+    bin: Path = Path()
 
 
 LOBBY_SHOTS = [
@@ -183,6 +188,85 @@ def soak_tour(mode: str, short: list[str], timeout: int, long_timeout: int, leas
 def keys_args(run: Run) -> list[str]:
     return ["-zqAuto", "-zqAccount", "keycheck", "-zqPassword", "keys-pw", "-zqChar", "KeyCheck",
             "-zqKeyCheck", str(run.out)]
+
+
+ENV_SPOT = "canyon_gate"
+ENV_CHECK = re.compile(r"^(SMOKE|FLICKER|LONGWATCH) (\S+) \| ([^|]+) \| (PASS|FAIL) \| (.*)$")
+ENV_MEASURE = re.compile(r"^(\S+) \| ([^|]+) \| [\d.]+ \| [\d.]+ \| [\d.]+ \| (\d+)$")
+
+
+ENV_LONG_MODES = 6  # the bench's own list of modes, which `--long` runs
+
+
+def env_args(modes: str, *extra: str) -> Callable[[Run], list[str]]:
+    """A bench run on the sample game's spot, on one clock with a fixed step; `--long` takes the bench's own modes and
+    measuring time."""
+    def args(run: Run) -> list[str]:
+        short = [] if run.long else ["-zqBenchModes", modes, "-zqBenchSeconds", "2"]
+        return ["--fixed-step", "-zqEnvBench", str(run.bin / "ZqData" / "envbench.json"),
+                "-zqBenchOut", str(run.out / "bench.log"), "-zqBenchShots", str(run.out / "shots"), *short, *extra]
+    return args
+
+
+def env_judge(modes: str, kinds: list[str], measured: bool = True,
+              failing: str = "") -> Callable[[Run], tuple[int, list[str]]]:
+    """The bench log's check lines are the checks, one of each kind for every mode; a planted fault makes the lines
+    of the kind `failing` fail, and one of those that passes is then the problem."""
+    def judge(run: Run) -> tuple[int, list[str]]:
+        count = ENV_LONG_MODES if run.long else len(modes.split(","))
+        log = run.out / "bench.log"
+        lines = read_lines(log)
+        problems, passed, seen, measures = [], 0, {kind: 0 for kind in kinds}, 0
+        for line in lines:
+            if match := ENV_CHECK.match(line):
+                kind, verdict = match.group(1), match.group(4)
+                seen[kind] = seen.get(kind, 0) + 1
+                if (verdict == "PASS") != (kind != failing):
+                    problems.append(f"{kind} {verdict}: {match.group(5)[:160]}")
+                else:
+                    passed += 1
+            elif ENV_MEASURE.match(line):
+                measures += 1
+            elif " | map " in line and line.endswith(" failed"):
+                problems.append(line)
+        for kind in kinds:
+            if seen.get(kind, 0) != count:
+                problems.append(f"{log.name}: {seen.get(kind, 0)} {kind} lines, expected {count}")
+        if measures != (count if measured else 0):
+            problems.append(f"{log.name}: {measures} measurement lines, expected {count if measured else 0}")
+        if not lines or lines[-1] != "# done":
+            problems.append(f"{log.name}: no \"# done\", so the bench did not reach its end")
+        return passed + (0 if problems else measures), problems
+    return judge
+
+
+def env_tour(name: str, modes: str, extra: list[str], kinds: list[str], shots: Callable[[Run], list[str]],
+             measured: bool = True, failing: str = "") -> Tour:
+    planted = bool(failing)
+    return Tour(name=name, clients=[Client("main", env_args(modes, *extra), picture=True, exit_code=int(planted))],
+                timeout=600, long_timeout=1800, size="1280x720", threads=4, server=False, long_only=planted,
+                assess=env_judge(modes, kinds, measured, failing),
+                files=lambda run: [(f"picture {shot}", run.out / "shots" / f"{shot}.png") for shot in shots(run)])
+
+
+ENV_MODES = "Improved:Day,Improved:Night"
+
+
+def env_nomap_args(run: Run) -> list[str]:
+    spec = run.folder / "nomap.json"
+    spec.write_text(json.dumps({"shots": [{"name": "nowhere", "map": 999, "pos": [0, 0, 0]}]}))
+    return ["--fixed-step", "-zqEnvBench", str(spec), "-zqBenchOut", str(run.out / "bench.log")]
+
+
+def env_nomap_judge(run: Run) -> list[tuple[str, bool]]:
+    lines = read_lines(run.out / "bench.log")
+    return [("map failure line", "nowhere | map  failed" in lines), ("bench reached its end", lines[-1:] == ["# done"])]
+
+
+def env_pictures(run: Run) -> list[str]:
+    if run.long:
+        return [f"{kind}_{ENV_SPOT}_improved_night" for kind in ("smoke", "flicker")]
+    return [f"{kind}_{ENV_SPOT}_{mode}" for kind in ("smoke", "flicker") for mode in ("improved_day", "improved_night")]
 
 
 def item_args(run: Run) -> list[str]:
@@ -379,6 +463,26 @@ TOURS = {
             long_timeout=600,
             logs=["ship_qa_run.log"],
         ),
+        # The environment bench on the sample game's spot: the image checks in two modes, and the walking strip with
+        # the touch controls in its picture.
+        env_tour("env-bench", ENV_MODES,
+                 ["-zqSmoke", "1", "-zqFlicker", "1", "-zqFlickerLong", "1", "-zqBenchRenderers", "1"],
+                 ["SMOKE", "FLICKER", "LONGWATCH"], env_pictures),
+        env_tour("env-strip", "Improved:Dusk", ["-zqBenchMove", "1", "-zqBenchUi", "1", "-zqTouch"], [],
+                 lambda run: [] if run.long else [f"env_move_{ENV_SPOT}_improved_dusk_f{i:02}" for i in range(8)],
+                 measured=False),
+        # Its planted faults: each check fails on its own, with the figure that failed, and the run ends with 1.
+        env_tour("env-fog", "Improved:Day", ["-zqSmoke", "1", "-zqBenchPlant", "fog"], ["SMOKE"], lambda run: [],
+                 failing="SMOKE"),
+        env_tour("env-flash", "Improved:Day", ["-zqFlicker", "1", "-zqBenchPlant", "flash"], ["FLICKER"],
+                 lambda run: [], failing="FLICKER"),
+        env_tour("env-pop", "Improved:Day", ["-zqFlickerLong", "2", "-zqBenchPlant", "flash"], ["LONGWATCH"],
+                 lambda run: [], failing="LONGWATCH"),
+        # A spot whose map does not load is told in the log, and the run that skipped it ends with 1.
+        Tour(name="env-nomap", clients=[Client("main", env_nomap_args, picture=True, exit_code=1)], timeout=300,
+             server=False, long_only=True, judge=env_nomap_judge),
+        env_tour("env-double", "Improved:Day", ["-zqFlicker", "1", "-zqBenchPlant", "double"], ["FLICKER"],
+                 lambda run: [], failing="FLICKER"),
         # The planted breaks: with a rule of the ship lifted the ship tour must fail, saying which check.
         *[ship_break(name, rule) for name, rule in [("ship-open", "portals"), ("ship-free", "tickets")]],
     ]
@@ -448,7 +552,7 @@ def start_client(bin_dir: Path, run: Run, client: Client, threads: int) -> subpr
     home.mkdir(parents=True, exist_ok=True)
     env = dict(os.environ)
     # The software renderer's threads: each client keeps to its share of the machine's cores.
-    env["LP_NUM_THREADS"] = str(threads)
+    env["LP_NUM_THREADS"] = str(run.tour.threads or threads)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     command = [str(bin_dir / client.program), "--home", str(home)]
     if client.picture:
@@ -481,12 +585,13 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
     shutil.rmtree(folder, ignore_errors=True)
     out = folder / "out"
     out.mkdir(parents=True)
-    run = Run(tour, folder, out, tour.size or size, long)
+    run = Run(tour, folder, out, tour.size or size, long, bin=bin_dir)
     began = time.monotonic()
     server = None
     clients: list[tuple[Client, subprocess.Popen]] = []
     try:
-        server = start_server(bin_dir, run)
+        if tour.server:
+            server = start_server(bin_dir, run)
         deadline = began + (tour.long_timeout if long else tour.timeout)
         wanted = [client for client in tour.clients if long or not client.long_only]
         helpers = [(client, start_client(bin_dir, run, client, threads)) for client in wanted if client.background]

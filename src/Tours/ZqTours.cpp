@@ -13,6 +13,7 @@
 #include "Tours/Bench/ZqLoadBench.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
 #include "Tours/Beta/ZqBetaTour.h"
+#include "Tours/Env/ZqEnvBench.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
@@ -35,6 +36,7 @@ struct RunTours {
     std::unique_ptr<ZqBetaTour> Beta;
     std::unique_ptr<ZqTeleportQa> Teleport;
     std::unique_ptr<ZqShipQa> Ship;
+    std::unique_ptr<ZqEnvBench> Env;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -68,6 +70,7 @@ struct RunTours {
             std::string(AppVersion()));
     }
     void End() {
+        Env.reset();
         Ship.reset();
         Teleport.reset();
         Beta.reset();
@@ -105,6 +108,8 @@ ClientHooks TourHooks() {
         if (ZqLoadBench::Current().Dir && !TourHarness::Loopback(app->App.Config.Host)) app->App.Config.Auto = false;
         // Before start-up ends, where the controller looks for the keyboard-shortcut check's option.
         app->KeyCheck.Check = [app](std::string folder) { return RunKeyCheck(app, std::move(folder)); };
+        // The bench starts at the end of start-up, which the controller's bench hold calls.
+        if (EnvShared::Arg(ZqEnvBench::Option) && !tours->Env) tours->Env = std::make_unique<ZqEnvBench>(*app);
     };
     return hooks;
 }

@@ -196,6 +196,8 @@ void ZqGameApp::Frame(double unscaled, double scaled, double realNow) {
         Startup.Frame();
         return;
     }
+    // A bench run drives the world view itself; no session, input or tick runs beside it.
+    if (Bench.Update && Bench.Update()) return;
     {
         const auto scope = ZqProf::S("session");
         if (_login) _login->Session.Update();

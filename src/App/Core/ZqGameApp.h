@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App/Core/AppContext.h"
+#include "App/Core/BenchHold.h"
 #include "App/Core/SessionScope.h"
 #include "Platform/Files.h"
 
@@ -92,6 +93,9 @@ public:
     bool Enabled = true;
     bool Started = false;
     bool ShutDown = false;
+
+    /// The environment bench and its sibling runs, when one was asked for.
+    BenchHold Bench;
 
     /// The in-world screen's own sprite store, made when no loading screen has one to share; it outlives the screen.
     std::unique_ptr<ZqUiSkin> HudSkin;

@@ -218,7 +218,7 @@ void TouchFeature::TickOverlay() {
     _overlay->UpdateScreen(screen, {0, 0, float(screen.x), float(screen.y)});
     ZqUiDrag::Locked = !_overlay->Editing;
     _overlay->Tutorial().Update(world, _overlay->Editing || _menu->Shown(), app.Clock.Real);
-    _overlay->SetShown(world);
+    _overlay->SetShown(world || _overlay->Preview);
     if (!world) _overlay->Editor().End();
     if (!world) _menu->Close();
     _overlay->SetReviveOffered(world && _context.Combat.Dead && app.Events.Has(EventKind::Revive));
@@ -231,7 +231,11 @@ void TouchFeature::TickOverlay() {
     if (_vmouse && !_ptrs.empty() && _gestures->HudPointer() == ZqTouchGestures::None &&
         app.Queries.Any(Query::Holding))
         _vmouse->Move(_ptrs.back().Pos);
-    if (world) _overlay->Refresh();
+    if (world) {
+        _overlay->Refresh();
+    } else if (_overlay->Preview) {
+        _overlay->RefreshPreview();
+    }
     RefreshTargetRow(world);
 }
 

@@ -84,6 +84,7 @@ void AppStartup::RunStage(int stage) {
                 _app.Entry.NewSession();
                 _app.Gate.Awake();
                 if (_app.App.Config.Auto && !_app.App.Config.Account.empty()) _app.Entry.BeginLogin();
+                if (_app.Bench.Start) _app.Bench.Start();
                 _app.Started = true;
                 _app.KeyCheck.StartKeyCheck(Launch::Current().Arguments);
                 break;

@@ -81,6 +81,8 @@ public:
     Window& GetWindow() { return _window; }
     Graphics& GetGraphics() { return *_graphics; }
     bool IsHeadless() const { return _options.Headless; }
+    /// Every clock moves 1/60 s a frame: `RealTime` too.
+    bool FixedStep() const { return _options.FixedStep; }
 
     FrameTime& Time() { return _scene.Time; }
     /// Seconds since the engine was made. It moves within a frame too, except with a fixed step.

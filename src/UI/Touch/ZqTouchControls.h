@@ -155,6 +155,8 @@ public:
     void Refresh();
     /// Outside the world for the environment bench's picture: placeholder captions.
     void RefreshPreview();
+    /// Shown also outside the world, with the preview's captions there: the environment bench's picture.
+    bool Preview = false;
 
     /// The button under a pixel by the normalised distance to its centre, the earlier one on a tie; -1 for none.
     int HitButton(Vec2 px) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Engine.h"
 #include "View/Map/Environment/ZqDayNight.h"
 
 namespace zq {
@@ -52,6 +53,23 @@ TEST(ZqDayNight, TellsTheTimeByOverrideOutsideTimeAndWallClock) {
     const float minutes = ZqDayNight::DayNightMinutes;
     ZqDayNight::DayNightMinutes = 0;
     EXPECT_NEAR(ZqDayNight::TimeOfDayAt(90), 0.5f, 1e-6f) << "a cycle is at least a minute";
+    ZqDayNight::DayNightMinutes = minutes;
+}
+
+TEST(ZqDayNight, WithAFixedStepTheDayFollowsTheSteppedClock) {
+    const float minutes = ZqDayNight::DayNightMinutes;
+    ZqDayNight::DayNightMinutes = 1;
+    // However slowly the frames run on the wall clock, each one moves the day by 1/60 s.
+    double wall = 1000;
+    Engine engine(EngineOptions{.Headless = true, .FixedStep = true, .Clock = [&] { return wall; }});
+    engine.Step();
+    const float first = ZqDayNight::TimeOfDay();
+    for (int frame = 0; frame < 30; ++frame) {
+        wall += 2;
+        engine.Step();
+    }
+    const float later = ZqDayNight::TimeOfDay();
+    EXPECT_NEAR(std::fmod(later - first + 1, 1.0f), 0.5f / 60, 1e-4f) << "half a second of a one-minute day";
     ZqDayNight::DayNightMinutes = minutes;
 }
 

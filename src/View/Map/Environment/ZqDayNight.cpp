@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "Engine/Core/Engine.h"
+
 namespace zq::ZqDayNight {
 namespace {
 
@@ -57,7 +59,19 @@ float TimeOfDayAt(double secondsSinceEpoch) {
 float TimeOfDay() {
     if (TimeOverride) return Fraction(*TimeOverride);
     if (ServerTime()) return *ServerTime();
-    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // With a fixed step the day moves with the stepped clock from where the wall clock stood at the engine's start,
+    // so that a picture of frame N shows the same sky however long the frames took to draw.
+    if (Engine::Exists() && Engine::Current().FixedStep()) {
+        static uint64_t engine = 0;
+        static double startedAt = 0;
+        const Engine& current = Engine::Current();
+        if (engine != current.Serial) {
+            engine = current.Serial;
+            startedAt = now - current.RealTime();
+        }
+        now = startedAt + current.RealTime();
+    }
     return TimeOfDayAt(now - Epoch2026);
 }
 
