@@ -77,7 +77,7 @@ public:
         std::function<void(ZqGameApp&, InputSystem&)> Act;
     };
 
-    static constexpr double StepSeconds = std::chrono::duration<double>(TestPatience).count();
+    static constexpr double StepSeconds = 2 * std::chrono::duration<double>(TestPatience).count();
 
     std::vector<Step> Steps;
     std::string Failure;

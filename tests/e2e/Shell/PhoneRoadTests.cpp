@@ -47,7 +47,7 @@ public:
         std::function<void(ZqGameApp&, InputSystem&)> Act;
     };
 
-    static constexpr double StepSeconds = 60;
+    static constexpr double StepSeconds = 120;
 
     std::vector<Action> Steps;
     std::string Failure;

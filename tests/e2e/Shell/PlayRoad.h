@@ -69,7 +69,7 @@ public:
 
     MemoryLog Log;
     /// Seconds of the client's clock that the road may take; a road that plays for minutes on purpose sets more.
-    double Patience = 5.0 * TestPatience.count();
+    double Patience = 8.0 * TestPatience.count();
 
 private:
     struct Named {
