@@ -104,7 +104,9 @@ ClientHooks TourHooks() {
         // The load-time bench measures the automatic login, which plays only against the local stack.
         if (ZqLoadBench::Current().Dir && !TourHarness::Loopback(app->App.Config.Host)) app->App.Config.Auto = false;
         // Before start-up ends, where the controller looks for the keyboard-shortcut check's option.
-        app->KeyCheck.Check = [app](std::string folder) { return RunKeyCheck(app, std::move(folder)); };
+        app->KeyCheck.Check = [app](std::string folder) {
+            return RunKeyCheck(app, std::move(folder), ZqKeyCheck::ConsolePortOf(Launch::Current().Arguments));
+        };
     };
     return hooks;
 }
