@@ -20,13 +20,7 @@ namespace zq {
 namespace {
 
 TourParams ItemParams() {
-    return {.MainOption = std::string(ZqItemQa::Option),
-            .AdminOption = std::string(ZqItemQa::AdminOption),
-            .Name = "ZQ item QA",
-            .Lines = {.Lines = TourLines::Feature, .ConsolePrefix = "[zq itemqa] "},
-            .Steps = TourSteps::Feature,
-            .ShotFramesBefore = 0,
-            .ShotFramesAfter = 3};
+    return FeatureTourParams(ZqItemQa::Option, ZqItemQa::AdminOption, "ZQ item QA", "[zq itemqa] ");
 }
 
 }  // namespace
@@ -51,11 +45,7 @@ std::string_view ZqItemQa::PotionOf(int raceSex) {
 }
 
 Task<> ZqItemQa::Run() {
-    if (!co_await Tour.AwaitApp() || !Tour.HostIsLocal()) {
-        Console::Warning("[zq itemqa] local stack only");
-        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
-        co_return;
-    }
+    if (!co_await Tour.AwaitLocalApp()) co_return;
     const ZqGameConfig& config = _app.App.Config;
     const std::string name = config.CharName;
     if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("itemqa_{0}.log", name), false);
