@@ -48,8 +48,6 @@ class Tour:
     # Seconds for the whole run, short form and long form.
     timeout: int = 600
     long_timeout: int = 1800
-    # The console port that the tour talks to; 0 picks a free one.
-    admin_port: int = 0
     server_args: list[str] = dataclasses.field(default_factory=list)
     # Checks judged by the runner from the files that a tour leaves (for tours that write no PASS and FAIL lines).
     files: Callable[["Run"], list[tuple[str, Path]]] = lambda run: []
@@ -187,7 +185,7 @@ def soak_tour(mode: str, short: list[str], timeout: int, long_timeout: int, leas
 
 def keys_args(run: Run) -> list[str]:
     return ["-zqAuto", "-zqAccount", "keycheck", "-zqPassword", "keys-pw", "-zqChar", "KeyCheck",
-            "-zqKeyCheck", str(run.out)]
+            "-zqKeyCheck", str(run.out), "-zqKeyCheckAdmin", str(run.admin_port)]
 
 
 ENV_SPOT = "canyon_gate"
@@ -435,13 +433,10 @@ TOURS = {
             name="keys",
             clients=[Client("main", keys_args, picture=True)],
             timeout=420,
-            # The keyboard-shortcut check asks the console on this port, whatever it is told.
-            admin_port=28792,
             # At 800x600 the inventory with its bag covers the hot-key bar, whose buttons the check clicks.
             size="1024x640",
             logs=["keycheck.log"],
             ending="done: ",
-            long_only=True,
         ),
         # The soak's short forms still run every step and check; `--long` runs its own defaults.
         soak_tour("play", ["-zqSoakMinutes", "6", "-zqSoakDump", "60"], 600, 4200, least_cycles=5),
@@ -519,7 +514,7 @@ def start_server(bin_dir: Path, run: Run) -> subprocess.Popen:
     ready = run.folder / "zqserver.ready"
     ready.write_text("")
     command = [str(bin_dir / "zqserver"), "--state", str(run.folder / "ServerState"), "--port", "0",
-               "--admin-port", str(run.tour.admin_port), *run.tour.server_args]
+               "--admin-port", "0", *run.tour.server_args]
     with open(ready, "w") as out, open(run.folder / "zqserver.log", "w") as err:
         server = subprocess.Popen(command, stdout=out, stderr=err, stdin=subprocess.DEVNULL, start_new_session=True)
     deadline = time.monotonic() + 30
@@ -669,21 +664,10 @@ def main() -> int:
     root.mkdir(parents=True, exist_ok=True)
     clients = sum(len(tour.clients) for tour in chosen[: args.jobs])
     threads = max(1, (os.cpu_count() or 2) // max(1, clients))
-    # A console on a fixed port is one tour at a time.
     began = time.monotonic()
-    verdicts: list[Verdict] = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        free = [tour for tour in chosen if tour.admin_port == 0]
-        fixed = [tour for tour in chosen if tour.admin_port != 0]
-        futures = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in free]
-
-        def in_turn() -> list[Verdict]:
-            return [run_tour(bin_dir, root, tour, args.size, args.long, threads) for tour in fixed]
-
-        fixed_future = pool.submit(in_turn)
-        for future in futures:
-            verdicts.append(future.result())
-        verdicts += fixed_future.result()
+        futures = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in chosen]
+        verdicts = [future.result() for future in futures]
     verdicts.sort(key=lambda verdict: [tour.name for tour in chosen].index(verdict.name))
     print(f"{'tour':<12} {'verdict':<8} {'passed':>6} {'failed':>6} {'seconds':>8}")
     for verdict in verdicts:

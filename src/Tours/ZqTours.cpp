@@ -107,7 +107,9 @@ ClientHooks TourHooks() {
         // The load-time bench measures the automatic login, which plays only against the local stack.
         if (ZqLoadBench::Current().Dir && !TourHarness::Loopback(app->App.Config.Host)) app->App.Config.Auto = false;
         // Before start-up ends, where the controller looks for the keyboard-shortcut check's option.
-        app->KeyCheck.Check = [app](std::string folder) { return RunKeyCheck(app, std::move(folder)); };
+        app->KeyCheck.Check = [app](std::string folder) {
+            return RunKeyCheck(app, std::move(folder), ZqKeyCheck::ConsolePortOf(Launch::Current().Arguments));
+        };
         // The bench starts at the end of start-up, which the controller's bench hold calls.
         if (EnvShared::Arg(ZqEnvBench::Option) && !tours->Env) tours->Env = std::make_unique<ZqEnvBench>(*app);
     };

@@ -5,8 +5,14 @@
 #include "App/Features/Step3Feature.h"
 #include "App/Session/WorldEntry.h"
 #include "Base/Bytes.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Support/App/LoginFixture.h"
 #include "Support/LogCapture.h"
+#include "Support/SampleGame.h"
 #include "Support/ScopedPlatform.h"
+#include "Support/UI/UiFixture.h"
+#include "UI/Hud/ZqHud.h"
+#include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
 namespace {
@@ -119,6 +125,28 @@ TEST_F(Step3FeatureTest, TheCharacterMenusTradeAsksOnlyAPlayerInViewWhoTakesTrad
     model.TryGet(ObjKind::Player, 30)->StateFlag = 0;
     EXPECT_TRUE(_app.App.Commands.Run(Command::TradeAsk, 30));
     EXPECT_EQ(asks, 1);
+}
+
+/// A trade's summary is an OK box on the HUD, one at a time: a purchase and then a sale leave one box, the sale's,
+/// which Enter (the newest box) closes, so no older summary stays on the screen for good.
+TEST(Step3Notices, ANewSummaryReplacesTheOneBeforeIt) {
+    const UiFixture ui{{1280, 720}, SampleGameFolder()};
+    ZqHud hud{*ui.Skin, ""};
+    MemoryLog log;
+    LoginFixture login{log};
+    login.Answers.Screen = &hud;
+    Step3Model& step3 = login.NewLogin().Step3;
+    step3.Alert(Step3Store::TradeResultText(false, true, 0, nullptr, 5, 0, 0));
+    const std::shared_ptr<ZqUiKit::MessageBox> purchase = ZqUiKit::LastMessage;
+    ASSERT_TRUE(purchase && purchase->Open());
+    step3.Alert(Step3Store::TradeResultText(true, true, 0, nullptr, 12, 0, 0));
+    ASSERT_TRUE(ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open());
+    EXPECT_FALSE(purchase->Open()) << "the purchase's summary went when the sale's came";
+    EXPECT_EQ(ZqUiKit::LastMessage->Type, 4) << "an OK box";
+    EXPECT_EQ(ZqUiKit::LastMessage->Root->Parent(), hud.Root());
+
+    ZqUiKit::LastMessage->PressOk();
+    EXPECT_FALSE(ZqUiKit::ModalOpen()) << "nothing of either summary is left to answer";
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view DataFolder = "data";
 /// Files of the client data root that are written as they stand, such as the interface's font choice.
 constexpr std::string_view ClientFolder = "client";
+constexpr std::string_view EnglishTable = "lang/en.json";
+constexpr std::string_view GameTexts = "data/texts.json";
 
 struct Townsperson {
     std::string Role;
@@ -116,6 +118,18 @@ Json Units(const Json& source, const std::vector<Json>&) {
     return units;
 }
 
+/// The English interface table with every numbered game text that it lacks, as the game texts table words it. A
+/// switch of language recognises a text on screen by the previous language's table, and the game texts stand in
+/// English only in their own table: without them here, the option labels, currency names and trade summaries that
+/// were put up in English would stay English after a switch.
+Json EnglishInterface(const Json& interface, const Json& gameTexts) {
+    Json merged = interface;
+    for (const auto& [id, text] : gameTexts.Members()) {
+        if (!merged.Has(id)) merged.Set(id, text);
+    }
+    return merged;
+}
+
 /// A table that is not copied as it stands but made from its source and the maps.
 struct Derived {
     std::string_view Source;
@@ -145,6 +159,8 @@ void GenerateDataTables(Workshop& shop) {
         const auto derived = std::ranges::find(DerivedTables, name, &Derived::Source);
         if (derived != std::end(DerivedTables)) {
             shop.WriteJson(Root::Data, derived->Table, derived->Make(shop.ReadSource(relative), maps));
+        } else if (name == EnglishTable) {
+            shop.WriteJson(Root::Data, name, EnglishInterface(shop.ReadSource(relative), shop.ReadSource(GameTexts)));
         } else if (name.ends_with(".json")) {
             shop.WriteJson(Root::Data, name, shop.ReadSource(relative));
         } else {

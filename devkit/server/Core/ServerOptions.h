@@ -20,8 +20,8 @@ struct ServerOptions {
     Path Data;         ///< The game folder, with ServerData/ and ZqData/.
     Path State;        ///< Where the state file lives.
     int Port = 10791;  ///< The login server's; the zone server takes the next one. 0 picks free ports for both.
-    /// The console's. The keyboard-shortcut check of the client talks to 28792 whatever it is told, so the default
-    /// leaves that port to a server started for it.
+    /// The console's. The keyboard-shortcut check of the client talks to 28792 unless it is told another, so the
+    /// default leaves that port to a server started for it.
     int AdminPort = 28790;
     uint64_t Seed = 1;
     int StackCap = 99;  ///< The largest amount in one bag entry.

@@ -53,11 +53,13 @@ void Step3Feature::WireStep3() {
     Step3Model& step3 = login.Step3;
     step3.Message = [&combat](const std::string& text) { combat.Message(text); };
     step3.Send = [&login](const Bytes& frame) { return login.Send(frame); };
-    // Without the HUD's message box a notice that wants an answer goes to the system lines.
-    step3.Box = [&login, &combat](const std::string& text) {
+    // Without the HUD's message box a notice that wants an answer goes to the system lines. One notice is shown at a
+    // time: the keys answer only the newest box, so an older one left under it would stay for good.
+    step3.Box = [this, &login, &combat](const std::string& text) {
         ZqHud* hud = login.Hud();
         if (!hud || !hud->Root()) return combat.Message(text);
-        ZqUiKit::Message(hud->Ui, *hud->Root(), text, OkBox);
+        if (Notice) Notice->Close();
+        Notice = ZqUiKit::Message(hud->Ui, *hud->Root(), text, OkBox);
     };
     step3.LevelOfAvatar = [&combat] { return combat.Level; };
     step3.CooldownNowMs = [&login] { return int64_t(double(login.App.Clock.Real) * 1000); };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
@@ -12,6 +13,9 @@
 namespace zq {
 
 class LoginContext;
+namespace ZqUiKit {
+struct MessageBox;
+}
 
 /// The own character's possessions and the trades of one login: wires the login's character and trade models to the
 /// session and the combat model, routes their zone messages to them and ticks them. A feature of the login.
@@ -37,6 +41,8 @@ public:
     uint16_t PendingEquip = NoEquip;
     /// Shops that the server opened for this character.
     int ShopOpens = 0;
+    /// The character model's last notice in a box (a trade's summary, a refusal); a newer one replaces it.
+    std::shared_ptr<ZqUiKit::MessageBox> Notice;
 
 private:
     void OnBaseDownload(ByteView body);

@@ -33,13 +33,7 @@ namespace zq {
 namespace {
 
 TourParams ArmourParams() {
-    return {.MainOption = std::string(ZqArmorQa::Option),
-            .AdminOption = std::string(ZqArmorQa::AdminOption),
-            .Name = "ZQ armour QA",
-            .Lines = {.Lines = TourLines::Feature, .ConsolePrefix = "[zq armorqa] "},
-            .Steps = TourSteps::Feature,
-            .ShotFramesBefore = 0,
-            .ShotFramesAfter = 3};
+    return FeatureTourParams(ZqArmorQa::Option, ZqArmorQa::AdminOption, "ZQ armour QA", "[zq armorqa] ");
 }
 
 std::string_view RoleName(ZqArmorQa::Role role) {
@@ -151,11 +145,7 @@ ZqArmorQa::~ZqArmorQa() {
 }
 
 Task<> ZqArmorQa::Run() {
-    if (!co_await Tour.AwaitApp() || !Tour.HostIsLocal()) {
-        Console::Warning("[zq armorqa] local stack only");
-        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
-        co_return;
-    }
+    if (!co_await Tour.AwaitLocalApp()) co_return;
     _name = _app.App.Config.CharName;
     if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("armorqa_{0}.log", _name), false);
     const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);

@@ -170,21 +170,6 @@ double ZqLoadBench::Now() const {
     return Engine::Exists() ? Engine::Current().RealTime() : _app.App.Clock.Real;
 }
 
-Task<bool> ZqLoadBench::Until(std::function<bool()> condition, double seconds) {
-    const double start = Now();
-    for (;;) {
-        if (TourHarness::SafeBool(condition)) co_return true;
-        if (Now() - start >= seconds) co_return false;
-        co_await NextFrame();
-    }
-}
-
-Task<> ZqLoadBench::Wait(double seconds) {
-    const double start = Now();
-    while (Now() - start < seconds)
-        co_await NextFrame();
-}
-
 bool ZqLoadBench::InWorld() const {
     const ZqSession* session = _app.Session();
     return session && session->State == SessionState::InWorld;

@@ -13,6 +13,7 @@
 
 #include "Base/Task.h"
 #include "Platform/Files.h"
+#include "Tours/Harness/TourHarness.h"
 
 namespace zq {
 
@@ -93,8 +94,10 @@ private:
     Task<> Run();
     void Note(std::string_view text);
     double Now() const;
-    Task<bool> Until(std::function<bool()> condition, double seconds);
-    Task<> Wait(double seconds);
+    Task<bool> Until(std::function<bool()> condition, double seconds) {
+        return _waits.Until(std::move(condition), seconds);
+    }
+    Task<> Wait(double seconds) { return _waits.Wait(seconds); }
     Task<> Frames(double from, double seconds, std::string key);
     void Write();
     void Capture(const std::string& name);
@@ -110,6 +113,8 @@ private:
     const Settings _settings;
     double _t0 = 0;
     int _attacksSent = 0;
+    /// The harness's waits, on the bench's own clock; the bench keeps no log of the harness.
+    TourHarness _waits{TourParams{.Name = "loadbench"}, {}, [this] { return Now(); }};
     TaskScope _tasks;  // last: the run uses everything above
 };
 

@@ -228,6 +228,23 @@ Task<bool> TourHarness::AwaitApp() {
                              Params.AppWaitSeconds);
 }
 
+Task<bool> TourHarness::AwaitLocalApp() {
+    if (co_await AwaitApp() && HostIsLocal()) co_return true;
+    Console::Warning("{0}local stack only", Params.Lines.ConsolePrefix);
+    QuitWith(Params.NotLocalExit);
+    co_return false;
+}
+
+Task<> TourHarness::Guard(std::string name, std::function<Task<>()> body) {
+    try {
+        co_await body();
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        Check(name, false, Describe(std::current_exception()));
+    }
+}
+
 Task<> TourHarness::Step(std::string name, std::function<Task<>()> body) {
     if (Params.Steps == TourSteps::Feature) Write("--- " + name);
     if (Params.Steps == TourSteps::Beta && PhaseStarted) PhaseStarted(name);
@@ -433,7 +450,18 @@ Task<> TourHarness::LeaveAndQuit() {
     } catch (const std::exception&) {
     }
     co_await Wait(2);
+    QuitWith(Log.Failed() > 0 ? 1 : 0);
+}
+
+int TourHarness::Finish(std::string_view totalsPattern) {
+    Write(Format(totalsPattern, Log.Passed(), Log.Failed()));
+    RestoreInput();
     const int code = Log.Failed() > 0 ? 1 : 0;
+    QuitWith(code);
+    return code;
+}
+
+void TourHarness::QuitWith(int code) {
     if (Quit) {
         Quit(code);
     } else if (App && App->App.Quit) {
@@ -441,16 +469,15 @@ Task<> TourHarness::LeaveAndQuit() {
     }
 }
 
-int TourHarness::Finish(std::string_view totalsPattern) {
-    Write(Format(totalsPattern, Log.Passed(), Log.Failed()));
-    RestoreInput();
-    const int code = Log.Failed() > 0 ? 1 : 0;
-    if (Quit) {
-        Quit(code);
-    } else if (App && App->App.Quit) {
-        App->App.Quit(code);
-    }
-    return code;
+TourParams FeatureTourParams(std::string_view option, std::string_view adminOption, std::string name,
+                             std::string consolePrefix) {
+    return {.MainOption = std::string(option),
+            .AdminOption = std::string(adminOption),
+            .Name = std::move(name),
+            .Lines = {.Lines = TourLines::Feature, .ConsolePrefix = std::move(consolePrefix)},
+            .Steps = TourSteps::Feature,
+            .ShotFramesBefore = 0,
+            .ShotFramesAfter = 3};
 }
 
 }  // namespace zq

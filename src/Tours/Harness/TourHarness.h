@@ -63,6 +63,11 @@ struct TourParams {
     bool CaptureConsole = false;
 };
 
+/// The record of a feature tour: its option, console option and name, feature lines with a console prefix, feature
+/// steps and shots taken at once with three frames after.
+TourParams FeatureTourParams(std::string_view option, std::string_view adminOption, std::string name,
+                             std::string consolePrefix);
+
 /// The parts that every tour shares: options, the timed log with its checks, waits with deadlines, guarded steps,
 /// screenshots, the test server's console, real input off and the virtual keyboard and mouse, clicks on the UI, and
 /// the end with an exit code. A tour owns one; its waits and steps are tasks of the main thread, resumed by the
@@ -141,9 +146,14 @@ public:
     static bool SafeBool(const std::function<bool()>& condition);
     /// Waits for the controller with its lobby; false when it did not come in time.
     Task<bool> AwaitApp();
+    /// `AwaitApp`, then the local-host rule: false, after the console line "local stack only" and the quit with the
+    /// tour's `NotLocalExit`, when the controller did not come or the login host is not local.
+    Task<bool> AwaitLocalApp();
 
     /// Runs one step so that an exception inside it never stops the tour; see `TourSteps`.
     Task<> Step(std::string name, std::function<Task<>()> body);
+    /// Runs a tour's body so that whatever goes wrong outside its steps is the failed check `name`, never a pass.
+    Task<> Guard(std::string name, std::function<Task<>()> body);
     /// What the beta tour's steps call at their start and end, when it sets them.
     std::function<void(const std::string&)> PhaseStarted;
     std::function<void()> PhaseEnded;
@@ -191,6 +201,8 @@ public:
 
 private:
     InputSystem* Devices() const;
+    /// Quits through `Quit` when set, else through the controller's.
+    void QuitWith(int code);
 
     Clock _now;
     std::set<Key> _held;

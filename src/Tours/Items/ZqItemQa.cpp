@@ -20,18 +20,13 @@ namespace zq {
 namespace {
 
 TourParams ItemParams() {
-    return {.MainOption = std::string(ZqItemQa::Option),
-            .AdminOption = std::string(ZqItemQa::AdminOption),
-            .Name = "ZQ item QA",
-            .Lines = {.Lines = TourLines::Feature, .ConsolePrefix = "[zq itemqa] "},
-            .Steps = TourSteps::Feature,
-            .ShotFramesBefore = 0,
-            .ShotFramesAfter = 3,
-            // The item tour's clicks and drags leave the pointer where the button went up.
-            .PointerLeaves = false,
-            // A tap of Space is a short one: held on while frames are slow, it would pass the client's gap between
-            // two pick-ups and take the next box too, which only the held press may.
-            .TapHoldFrames = 0};
+    TourParams params = FeatureTourParams(ZqItemQa::Option, ZqItemQa::AdminOption, "ZQ item QA", "[zq itemqa] ");
+    // The item tour's clicks and drags leave the pointer where the button went up.
+    params.PointerLeaves = false;
+    // A tap of Space is a short one: held on while frames are slow, it would pass the client's gap between two
+    // pick-ups and take the next box too, which only the held press may.
+    params.TapHoldFrames = 0;
+    return params;
 }
 
 }  // namespace
@@ -56,11 +51,7 @@ bool ZqItemQa::BuyAnswered(int buys0, int errors0, int buys, int errors) {
 }
 
 Task<> ZqItemQa::Run() {
-    if (!co_await Tour.AwaitApp() || !Tour.HostIsLocal()) {
-        Console::Warning("[zq itemqa] local stack only");
-        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
-        co_return;
-    }
+    if (!co_await Tour.AwaitLocalApp()) co_return;
     const ZqGameConfig& config = _app.App.Config;
     const std::string name = config.CharName;
     if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("itemqa_{0}.log", name), false);

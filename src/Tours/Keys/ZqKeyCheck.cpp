@@ -59,6 +59,10 @@ ZqKeyCheck::~ZqKeyCheck() {
     if (_devicesAdded) RemoveVirtualDevices();
 }
 
+int ZqKeyCheck::ConsolePortOf(std::span<const std::string> arguments) {
+    return TourHarness::Number(TourHarness::LastArg(arguments, AdminOption), ConsolePort, 1, 65535);
+}
+
 std::string ZqKeyCheck::CheckLine(std::string_view name, bool ok, std::string_view detail) {
     std::string line = Format("{0} {1}", ok ? "PASS" : "FAIL", name);
     if (!detail.empty()) line += Format(" - {0}", detail);
@@ -367,8 +371,9 @@ void ZqKeyCheck::Finish() {
     }
 }
 
-Task<KeyCheckTotals> RunKeyCheck(ZqGameApp* app, std::string folder) {
+Task<KeyCheckTotals> RunKeyCheck(ZqGameApp* app, std::string folder, int adminPort) {
     ZqKeyCheck check(*app, std::move(folder));
+    check.AdminPort = adminPort;
     co_await check.Run();
     co_return KeyCheckTotals{.Passed = check.Passed, .Failed = check.Failed};
 }

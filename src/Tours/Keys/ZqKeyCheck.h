@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,10 @@ class ZqWindows;
 /// key-check run, which logs out and quits after it. Main thread only, apart from the zone connection's hook.
 class ZqKeyCheck {
 public:
-    /// The test server's console, which the check always asks on this machine.
+    /// The test server's console on this machine: this port unless the companion option names another, so that
+    /// several servers of a run can each have one of their own.
     static constexpr int ConsolePort = 28792;
+    static constexpr std::string_view AdminOption = "-zqKeyCheckAdmin";
     static constexpr int ConsoleReadMs = 4000;
     static constexpr std::string_view LogFile = "keycheck.log";
     static constexpr std::string_view LogTag = "keycheck";
@@ -45,6 +48,8 @@ public:
     Task<> Run();
 
     /// A check line: "PASS" or "FAIL", the name, and " - " with the detail when there is one.
+    /// The console's port: the value after the last companion option when it is a port, else `ConsolePort`.
+    static int ConsolePortOf(std::span<const std::string> arguments);
     static std::string CheckLine(std::string_view name, bool ok, std::string_view detail);
     /// "True" or "False".
     static std::string_view Bool(bool value) { return value ? "True" : "False"; }
@@ -139,7 +144,8 @@ private:
     bool _finished = false;
 };
 
-/// The body that the controller's key-check run calls: the check in a folder, and its totals.
-Task<KeyCheckTotals> RunKeyCheck(ZqGameApp* app, std::string folder);
+/// The body that the controller's key-check run calls: the check in a folder, asking the console on a port, and its
+/// totals.
+Task<KeyCheckTotals> RunKeyCheck(ZqGameApp* app, std::string folder, int adminPort = ZqKeyCheck::ConsolePort);
 
 }  // namespace zq

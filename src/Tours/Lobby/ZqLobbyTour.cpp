@@ -440,18 +440,24 @@ void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
                     Then(
                         [this] {
                             if (ZqOptionWindow* options = _app.App.OptionWindow) options->Show(false);
-                            // The character information window is not built yet; the shot shows the world.
+                            if (LoginFeatures* features = _app.OfLogin())
+                                FeatureOf<CharInfoFeature>(*features).ShowInfo(true);
                         },
                         0.6);
                 },
                 1);
         case 10:
-            // The macro window is not built yet either.
             Go(_lang ? 40 : 11);
             return ShotThen(
                 "step4_charinfo",
                 [this] {
-                    if (_lang) ToggleWindow(int(ZqWindows::Kind::Inventory));
+                    LoginFeatures* features = _app.OfLogin();
+                    if (features) FeatureOf<CharInfoFeature>(*features).ShowInfo(false);
+                    if (_lang) {
+                        ToggleWindow(int(ZqWindows::Kind::Inventory));
+                    } else if (features) {
+                        FeatureOf<MacroFeature>(*features).ShowMacro(true);
+                    }
                 },
                 1);
         case 11:
@@ -459,6 +465,7 @@ void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
             return ShotThen(
                 "step4_macro",
                 [this] {
+                    if (LoginFeatures* features = _app.OfLogin()) FeatureOf<MacroFeature>(*features).ShowMacro(false);
                     if (_app.Hud) _app.Hud->ToggleChatWindow();
                 },
                 1);

@@ -169,13 +169,7 @@ Task<> ZqShipQa::Run() {
                    TourHarness::SafeBool([this] { return Tour.Session().State == SessionState::InWorld; }))) {
         co_await Tour.Wait(5);
         CloseWindows();
-        try {
-            co_await Trip();
-        } catch (const Cancelled&) {
-            throw;
-        } catch (...) {
-            Tour.Check("trip", false, TourHarness::Describe(std::current_exception()));
-        }
+        co_await Tour.Guard("trip", [this] { return Trip(); });
     }
     Tour.Finish("SUMMARY pass {0} fail {1}");
 }

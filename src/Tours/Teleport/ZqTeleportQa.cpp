@@ -52,15 +52,11 @@ std::string Height(std::optional<float> ground) {
 }
 
 TourParams TeleportParams(const std::string& name) {
-    return {.MainOption = std::string(ZqTeleportQa::Option),
-            .AdminOption = std::string(ZqTeleportQa::AdminOption),
-            .Name = "ZQ teleport QA",
-            .Lines = {.Lines = TourLines::Feature, .ConsolePrefix = "[zq teleportqa] "},
-            .Steps = TourSteps::Feature,
-            .ShotPrefix = name,
-            .ShotFramesBefore = 0,
-            .ShotFramesAfter = 3,
-            .IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); }};
+    TourParams params =
+        FeatureTourParams(ZqTeleportQa::Option, ZqTeleportQa::AdminOption, "ZQ teleport QA", "[zq teleportqa] ");
+    params.ShotPrefix = name;
+    params.IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); };
+    return params;
 }
 
 }  // namespace
@@ -103,11 +99,7 @@ ZqTeleportQa::~ZqTeleportQa() {
 }
 
 Task<> ZqTeleportQa::Run() {
-    if (!co_await Tour.AwaitApp() || !Tour.HostIsLocal()) {
-        Console::Warning("[zq teleportqa] local stack only");
-        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
-        co_return;
-    }
+    if (!co_await Tour.AwaitLocalApp()) co_return;
     const ZqGameConfig& config = _app.App.Config;
     _name = config.CharName;
     if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("teleportqa_{0}.log", _name), false);
@@ -115,14 +107,7 @@ Task<> ZqTeleportQa::Run() {
     Tour.Write(Format("=== teleport QA {0} race {1}, build {2}, screen {3}x{4}", _name, Race, AppVersion(), screen.x,
                       screen.y));
     Tour.DisableRealInput();
-    // Whatever goes wrong outside a step ends the tour as a failure, never as a pass.
-    try {
-        co_await Steps();
-    } catch (const Cancelled&) {
-        throw;
-    } catch (...) {
-        Tour.Check("tour", false, TourHarness::Describe(std::current_exception()));
-    }
+    co_await Tour.Guard("tour", [this] { return Steps(); });
     co_await Tour.LeaveAndQuit();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/ZqGameApp.h"
+#include "Base/Text.h"
 #include "Engine/Canvas/CanvasFixture.h"
 #include "Support/LogCapture.h"
 #include "Support/Net/ScriptedPeer.h"
@@ -48,6 +49,28 @@ TEST(KeyCheckLines, TheConsoleIsAskedOnlyWhenTheLoginHostIsThisMachine) {
         const std::string reply = check.Admin("/player give 1 ipbhp01 1");
         EXPECT_TRUE(reply.starts_with("admin: ")) << reply;
         EXPECT_EQ(reply != refused, asked) << reply;
+    }
+}
+
+/// Each server of a tour run has a console of its own, so the check asks the one that its companion option names.
+TEST(KeyCheckLines, TheConsolePortIsTheLastOneGivenOrTheFixedOne) {
+    using Args = std::vector<std::string>;
+    const struct {
+        Args Arguments;
+        int Port;
+    } cases[] = {
+        {{}, ZqKeyCheck::ConsolePort},
+        {{"-zqKeyCheckAdmin", "41234"}, 41234},
+        {{"-zqKeyCheckAdmin", "41234", "-zqKeyCheckAdmin", "41235"}, 41235},
+        // As the last argument the option has no value; what is no port falls back.
+        {{"-zqKeyCheckAdmin", "41234", "-zqKeyCheckAdmin"}, 41234},
+        {{"-zqKeyCheckAdmin", "0"}, ZqKeyCheck::ConsolePort},
+        {{"-zqKeyCheckAdmin", "65536"}, ZqKeyCheck::ConsolePort},
+        {{"-zqKeyCheckAdmin", "12ab"}, ZqKeyCheck::ConsolePort},
+    };
+    for (const auto& [arguments, port] : cases) {
+        SCOPED_TRACE(Join(arguments, " "));
+        EXPECT_EQ(ZqKeyCheck::ConsolePortOf(arguments), port);
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Base/Json.h"
 #include "Game/Text/ZqLang.h"
+#include "Platform/Files.h"
+#include "Support/SampleGame.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Kit/ZqLangUi.h"
 
@@ -49,6 +52,33 @@ TEST(ZqLangUi, ASwitchRetranslatesAndRefitsLiveText) {
     ui.Frame();
     EXPECT_EQ(title.Text(), "Inventory");
     EXPECT_EQ(title.Style().Size, 12);
+}
+
+/// The sample game's numbered game texts stand in English only in their own table; a switch must still recognise
+/// them on screen, or the options window, the money lines and the trade summaries keep their English words.
+TEST(ZqLangUi, TheSampleGamesGameTextsFollowASwitch) {
+    UiFixture ui;
+    const Path game = SampleGameFolder() / "ZqData";
+    for (const char* file : {"en.json", "uk.json", "data.en.json", "data.uk.json", "languages.json"})
+        ui.Data.Write(std::string("lang/") + file, Files::ReadText(game / "lang" / file));
+    ZqLang::Rescan();
+    ZqLang::Set("en");
+    const Json english = MiniJson::Parse(Files::ReadText(game / "texts.json"));
+    const Json ukrainian = MiniJson::Parse(Files::ReadText(game / "lang" / "uk.json"));
+    // Option labels and buttons, and the currencies beside the money.
+    const std::vector<std::string> ids{"1005", "1007", "1008", "1009", "1012", "1017", "1021", "9", "10"};
+    std::vector<Label*> labels;
+    for (const std::string& id : ids)
+        labels.push_back(&ui.Ui->Label(ui.Ui->Screen, english.Str(id), 0, 0, 200, 20));
+
+    ZqLang::Set("uk");
+    ui.Frame();
+    ui.Frame();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i] + " " + english.Str(ids[i]));
+        EXPECT_EQ(labels[i]->Text(), ukrainian.Str(ids[i]));
+    }
+    ZqLang::Set("en");
 }
 
 TEST(ZqLangUi, DeviceLanguages) {
