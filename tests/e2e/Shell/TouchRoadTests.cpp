@@ -347,6 +347,43 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                   if (frame == 4) Fingers().ReleaseKey(Key::Back);
                   return frame > 4 && !windows->InventoryVisible();
               })
+        .Then("hurt, with HP potions in the bag",
+              [&, given = false](ZqGameApp& app) mutable {
+                  if (!given) {
+                      const int zone = app.Session()->Base.ZoneIndex;
+                      server.Command(Format("/player damage {0} 40", zone));
+                      server.Command(Format("/player give {0} 13.0 5", zone));
+                      given = true;
+                  }
+                  const ItemRef potion = Touch(app).TouchPotion(0);
+                  // The button shows the potion and how many there are.
+                  const ZqTouchControls::Btn& button = View(app).Buttons()[size_t(View(app).IndexOf("pot_hp"))];
+                  return potion && potion->Amount() == 5 && button.Count->Text() == "5";
+              })
+        .Then("the HP potion button drinks one", tap([&](ZqGameApp& app) { return ButtonPx(app, "pot_hp"); },
+                                                     [&](ZqGameApp& app) {
+                                                         const ItemRef potion = Touch(app).TouchPotion(0);
+                                                         state = Format("{0} potions", potion ? potion->Amount() : 0);
+                                                         return Notes(app, "Touch:potion0") > 0 && potion &&
+                                                                potion->Amount() == 4;
+                                                     }))
+        .Then("killed, the revive button is offered",
+              [&, asked = false](ZqGameApp& app) mutable {
+                  if (!asked) asked = (server.Command(Format("/player kill {0}", app.Session()->Base.ZoneIndex)), true);
+                  if (!app.Login()->Combat.Dead || !View(app).ReviveShown()) return false;
+                  PlayRoad::Shot(Format("touch-revive-{0}.png", screen));
+                  return true;
+              })
+        .Then("the revive button brings the character back",
+              tap(
+                  [&](ZqGameApp& app) -> std::optional<Vec2> {
+                      const Rect safe = View(app).SafeMm();
+                      return (safe.Min() + safe.Size() * Vec2(0.5f, 0.58f)) * View(app).Ppm();
+                  },
+                  [&](ZqGameApp& app) {
+                      return Notes(app, "Touch:revive") > 0 && !app.Login()->Combat.Dead && app.MapReady() &&
+                             app.Session()->State == SessionState::InWorld && !View(app).ReviveShown();
+                  }))
         .Then("a window cannot be dragged outside the layout editor", [&, bag = BagDrag()](ZqGameApp& app) mutable {
             if (!bag.Step(app, {12, -6})) return false;
             // The refusal tells once how to unlock the interface.
