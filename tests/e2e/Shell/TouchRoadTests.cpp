@@ -348,17 +348,10 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                   return frame > 4 && !windows->InventoryVisible();
               })
         .Then("hurt, with HP potions in the bag",
-              [&, given = false](ZqGameApp& app) mutable {
-                  if (!given) {
-                      const int zone = app.Session()->Base.ZoneIndex;
-                      server.Command(Format("/player damage {0} 40", zone));
-                      server.Command(Format("/player give {0} 13.0 5", zone));
-                      given = true;
-                  }
-                  const ItemRef potion = Touch(app).TouchPotion(0);
+              [&, asked = false](ZqGameApp& app) mutable {
+                  if (!HurtWithHpPotions(server, app, asked)) return false;
                   // The button shows the potion and how many there are.
-                  const ZqTouchControls::Btn& button = View(app).Buttons()[size_t(View(app).IndexOf("pot_hp"))];
-                  return potion && potion->Amount() == 5 && button.Count->Text() == "5";
+                  return View(app).Buttons()[size_t(View(app).IndexOf("pot_hp"))].Count->Text() == "5";
               })
         .Then("the HP potion button drinks one", tap([&](ZqGameApp& app) { return ButtonPx(app, "pot_hp"); },
                                                      [&](ZqGameApp& app) {
