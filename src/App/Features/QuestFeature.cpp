@@ -98,7 +98,9 @@ ZqQuestWindows* QuestFeature::EnsureQuestWindows() {
         .RaceSex = [this] { return RaceSex(); },
         .Level = [this] { return _context.Combat.Level; },
         .DataText = [](std::string_view name) { return ZqLang::Data(name); },
-        .BarsTop = [hud] { return hud->BarsTop(); }};
+        .BarsTop = [hud] { return hud->BarsTop(); },
+        .TouchTopLeft = [this] { return TouchTopLeft ? TouchTopLeft() : std::nullopt; },
+        .TouchHandleSide = [this] { return TouchHandleSide ? TouchHandleSide() : 0.0f; }};
     _windows = std::make_unique<ZqQuestWindows>(hud->Ui, *hud->Root(), std::move(services));
     _windows->BriefingClosed = [this] { BriefingClosed(); };
     _windows->RewardOk = [this](int index) { return Quests.RewardOk(index); };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ public:
     /// The quest windows, made once the in-world screen exists; null before.
     ZqQuestWindows* EnsureQuestWindows();
     ZqQuestWindows* QuestWindows() const { return _windows.get(); }
+    /// Set by the touch controls while they live: the HUD rect of their top-left buttons and their tracker handle's
+    /// side in HUD units, which the tracker keeps clear of and matches.
+    std::function<std::optional<Rect>()> TouchTopLeft;
+    std::function<float()> TouchHandleSide;
 
     /// The zone chain's handler; true when consumed. The quest list and the town flag are only read.
     bool OnQuestPacket(ZqOp op, ByteView body);

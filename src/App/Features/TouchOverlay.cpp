@@ -17,7 +17,9 @@
 #include "Game/World/ZqContLists.h"
 #include "Net/Session/ZqSession.h"
 #include "Platform/Device.h"
+#include "UI/CashShop/ZqCashSaleNotice.h"
 #include "UI/Common/HudIcons.h"
+#include "UI/Hud/HudEvents.h"
 #include "UI/Hud/HudLinkBar.h"
 #include "UI/Hud/HudTargetFrame.h"
 #include "UI/Hud/ZqHud.h"
@@ -130,6 +132,15 @@ void TouchFeature::MakeOverlay() {
     _ptrs.reserve(16);
     app.TouchClaims = [this](Vec2 at) { return _gestures && _gestures->Claims(at); };
     MakeEditorAndTutorial();
+    // The HUD's event column and the quest tracker keep clear of the top buttons; the tracker's head is as tall as
+    // its handle.
+    hud->EventWin->TouchTopRightBottom = [this]() -> std::optional<float> {
+        const std::optional<Rect> buttons = _overlay ? _overlay->TopRightHud : std::nullopt;
+        return buttons ? std::optional<float>(buttons->Y + buttons->Height) : std::nullopt;
+    };
+    ZqCashSaleNotice::TouchTop = [this](float h) { return _overlay ? _overlay->AboveBottomRightHud(h) : std::nullopt; };
+    _quest.TouchTopLeft = [this] { return _overlay ? _overlay->TopLeftHud : std::nullopt; };
+    _quest.TouchHandleSide = [this] { return _overlay ? _overlay->TrackerHandleHud() : 0.0f; };
     // Windows keep their places while the buttons are on: a refused drag is counted and hinted at once.
     ZqUiDrag::LockedDragTried = [this] {
         ++LockedDragTried;
@@ -279,6 +290,10 @@ TouchFeature::~TouchFeature() {
         app.StickTouch = glm::vec2(0);
         ZqUiDrag::Locked = false;
         ZqUiDrag::LockedDragTried = nullptr;
+        ZqCashSaleNotice::TouchTop = nullptr;
+        _quest.TouchTopLeft = nullptr;
+        _quest.TouchHandleSide = nullptr;
+        if (ZqHud* hud = _context.Hud()) hud->EventWin->TouchTopRightBottom = nullptr;
     }
 }
 

@@ -79,7 +79,10 @@ void ZqCashSaleNotice::Build() {
 void ZqCashSaleNotice::OnEvent(const CashEventInfo& event) {
     Build();
     const float sw = _ui.SW(), sh = _ui.SH();
-    _win->SetPos({sw - W, ZqHudRules::SaleBoxTop(sw, sh)});
+    float y = ZqHudRules::SaleBoxTop(sw, sh);
+    // Without the hot bar the touch buttons stand where the notice would: it keeps above them.
+    if (const std::optional<float> above = TouchTop ? TouchTop(H) : std::nullopt) y = std::min(y, *above);
+    _win->SetPos({sw - W, y});
     const auto [message, show] = EventText(event, _text);
     _message->SetText(message);
     const int frame = event.Kind == CashEventKind::Discount ? 6 : event.Kind == CashEventKind::OnePlusOne ? 7 : 8;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,6 +25,10 @@ public:
     static constexpr float W = 175, H = 44;
     static constexpr const char* Class = "CGUIItemSaleWindow";
     static constexpr int Pack = 30;
+
+    /// Set while touch buttons are on: given the notice's height, the highest top that keeps it clear of the
+    /// bottom-right buttons, or none when there is no such place.
+    static inline std::function<std::optional<float>(float h)> TouchTop;
 
     /// Without a text function the notice reads the game's numbered texts.
     ZqCashSaleNotice(ZqUi& ui, Element& root, ZqCashShop::TextFn text);

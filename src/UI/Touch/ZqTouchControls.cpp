@@ -323,7 +323,7 @@ void ZqTouchControls::PlaceButtons() {
     const Vec2 safeSize = _safeMm.Size();
     const float k = HudScale > 0 ? _ppm / HudScale : _ppm;
     const float h = float(_screen.y) / _ppm;
-    std::optional<Rect> corners[2];
+    std::optional<Rect> corners[4];
     for (Btn& b : _btns) {
         const int n = BarOf(b.Id);
         const ZqTouchLayout::Control* control = Layout.Get(n < 0 ? std::string_view(b.Id) : ZqTouchLayout::Bar);
@@ -338,14 +338,24 @@ void ZqTouchControls::PlaceButtons() {
         b.Rt->SetPosition(centre);
         b.Rt->SetSize(Vec2(control->Size));
         b.Caption->SetSize(Even(10 * std::clamp(0.24f * control->Size, 1.6f, 3.5f)));
-        if (n >= 0 || control->Corner > ZqTouchLayout::TopRight) continue;
+        if (control->Corner < 0 || control->Corner > ZqTouchLayout::BottomRight) continue;
+        if (n >= 0 && control->Corner != ZqTouchLayout::BottomRight) continue;
         const Rect hud{k * (centre.x - b.Size / 2), k * (h - centre.y - b.Size / 2), k * b.Size, k * b.Size};
         std::optional<Rect>& box = corners[control->Corner];
         box = box ? Rect::FromMinMax(glm::min(box->Min(), hud.Min()), glm::max(box->Max(), hud.Max())) : hud;
     }
-    TopLeftHud = corners[0];
-    TopRightHud = corners[1];
+    TopLeftHud = corners[ZqTouchLayout::TopLeft];
+    TopRightHud = corners[ZqTouchLayout::TopRight];
+    BottomRightHud = corners[ZqTouchLayout::BottomRight];
     _layoutDirty = false;
+}
+
+std::optional<float> ZqTouchControls::AboveBottomRightHud(float h) const {
+    constexpr float Gap = 6;
+    if (!BottomRightHud) return std::nullopt;
+    const float top = std::floor(BottomRightHud->Y) - Gap - h;
+    const float floor = TopRightHud ? std::ceil(TopRightHud->Y + TopRightHud->Height) + Gap : 0;
+    return top >= floor ? std::optional<float>(top) : std::nullopt;
 }
 
 void ZqTouchControls::SetShown(bool shown) {

@@ -200,6 +200,12 @@ public:
     ZqTouchTutorial& Tutorial() const { return *_tutorial; }
     /// HUD-unit rectangles covered by the buttons of the top-left and top-right corners, none without such buttons.
     std::optional<Rect> TopLeftHud, TopRightHud;
+    /// The same for every button of the bottom-right corner, the bar's too: what a HUD window at the right edge
+    /// above the hot bar's place would cover.
+    std::optional<Rect> BottomRightHud;
+    /// Where a HUD window of height `h` at the screen's right edge has its top so that it stands 6 units above the
+    /// bottom-right buttons and 6 below the top-right ones; none without bottom-right buttons or without such room.
+    std::optional<float> AboveBottomRightHud(float h) const;
     /// Placements, for tests and the bench: a steady frame must not place again.
     int Placements = 0;
     Rect SafeMm() const { return _safeMm; }

@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/Label.h"
 #include "Engine/Canvas/ScrollView.h"
+#include "Game/Presentation/ZqHudRules.h"
 #include "Platform/Settings.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/CashShop/ZqCashShopPanel.h"
@@ -105,6 +109,18 @@ TEST_F(CashShopPanelTest, ItsOwnSaleNoticeTellsAnEventWhileThePanelIsClosedAndGo
     ASSERT_TRUE(notice.Shown());
     EXPECT_EQ(notice.Text(), "AM09:00 - PM06:30");
     EXPECT_EQ(notice.Root()->Parent(), &Ui.Ui->Screen);
+    const float sw = Ui.Ui->SW(), sh = Ui.Ui->SH(), below = ZqHudRules::SaleBoxTop(sw, sh);
+    EXPECT_EQ(notice.Root()->Layout().Position, Vec2(sw - ZqCashSaleNotice::W, -below));
+    // With touch buttons at the bottom right it keeps above them, but never moves down for them.
+    for (const float above : {below - 200, below + 50}) {
+        ZqCashSaleNotice::TouchTop = [above](float h) {
+            EXPECT_EQ(h, ZqCashSaleNotice::H);
+            return std::optional<float>(above);
+        };
+        Panel->OnEvent({.Kind = CashEventKind::Discount, .Status = 2, .Hour0 = 9, .Hour1 = 18, .Minute1 = 30});
+        EXPECT_EQ(-notice.Root()->Layout().Position.y, std::min(below, above)) << above;
+    }
+    ZqCashSaleNotice::TouchTop = nullptr;
     Panel->OnEvent({.Kind = CashEventKind::Discount, .Status = 5});
     EXPECT_FALSE(notice.Shown()) << "an ended event hides it";
     Panel->Destroy();

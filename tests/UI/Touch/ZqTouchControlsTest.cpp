@@ -119,6 +119,36 @@ TEST_F(TouchControlsTest, CaptionsScaleWithTheButtonAndTopCornersGiveTheirHudRec
     EXPECT_NEAR(View->TopLeftHud->Width, k * menu.Size, 0.01f);
 }
 
+TEST_F(TouchControlsTest, AWindowAtTheRightEdgeFindsRoomAboveTheBottomRightButtonsOnlyBelowTheTopRightOnes) {
+    // The default arrangement at a desktop's density: the bottom-right rect holds the attack button, the slot arc
+    // and row, the bar and the lock, and the top-right one the row of three beside the radar.
+    ASSERT_TRUE(View->BottomRightHud && View->TopRightHud);
+    const float k = View->Ppm();
+    const ZqTouchControls::Btn& arcTop = B("slot4");
+    EXPECT_NEAR(View->BottomRightHud->Y, k * (720 / k - arcTop.At.y - arcTop.Size / 2), 0.01f);
+    EXPECT_NEAR(View->BottomRightHud->Max().y, 720 - k * (B("slot9").At.y - B("slot9").Size / 2), 0.01f);
+    EXPECT_NEAR(View->BottomRightHud->Max().x, k * (B("lock").At.x + B("lock").Size / 2), 0.01f) << "the lock";
+    EXPECT_LE(View->BottomRightHud->X, k * (B("bar0").At.x - B("bar0").Size / 2) + 0.01f) << "the bar counts too";
+    const struct {
+        float H;
+        bool Room;
+    } cases[] = {{44, true}, {560, false}};
+    for (const auto& c : cases) {
+        const std::optional<float> top = View->AboveBottomRightHud(c.H);
+        ASSERT_EQ(top.has_value(), c.Room) << c.H;
+        if (!top) continue;
+        EXPECT_EQ(*top, std::floor(View->BottomRightHud->Y) - 6 - c.H);
+        EXPECT_GE(*top, std::ceil(View->TopRightHud->Max().y) + 6);
+    }
+    // Without buttons at the bottom right nothing needs to move.
+    for (auto& control : View->Layout.Controls)
+        if (control.Corner == ZqTouchLayout::BottomRight) control.Corner = ZqTouchLayout::BottomLeft;
+    View->MarkDirty();
+    Place();
+    EXPECT_FALSE(View->BottomRightHud);
+    EXPECT_FALSE(View->AboveBottomRightHud(44));
+}
+
 TEST_F(TouchControlsTest, RefreshShowsTheLinkedSlotsPotionsAndWeapon) {
     Page = 4;
     EXPECT_EQ(View->LinkOf("slot3"), 43);

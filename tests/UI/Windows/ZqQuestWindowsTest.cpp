@@ -341,5 +341,35 @@ TEST(QuestJournalPlace, TheJournalIsCentredAboveTheHudsBarsWhereTheScreenIsLow) 
     }
 }
 
+TEST(QuestTrackerTouch, TheTrackerKeepsBelowTheTopLeftButtonsAndItsHeadIsAsTallAsTheHandle) {
+    ConsoleCapture console;
+    struct Case {
+        std::optional<Rect> Buttons;
+        float HandleSide;
+        Vec2 At;
+        float HeadH;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, {68, 73}, 17, "no buttons at the top left: the default place"},
+        {Rect{230, 20, 90, 40}, 10, {68, 73}, 17, "buttons that end above the default place's bottom line"},
+        {Rect{40, 4, 100, 120.2f}, 102.4f, {68, 131}, 103, "buttons reaching past x 68: 6 below them"},
+        {Rect{0, 4, 60, 300}, 12, {68, 73}, 17, "buttons that end left of x 68 leave the place as it is"},
+    };
+    for (const Case& c : cases) {
+        UiFixture ui{{1280, 720}, SampleGameFolder()};
+        ZqQuestWindows windows{*ui.Ui, ui.Ui->Screen,
+                               ZqQuestWindows::Services{.Touch = [] { return true; },
+                                                        .TouchTopLeft = [&c] { return c.Buttons; },
+                                                        .TouchHandleSide = [&c] { return c.HandleSide; }}};
+        windows.EnsureTracker();
+        const std::optional<Rect> bar = windows.TrackerBarHud();
+        ASSERT_TRUE(bar) << c.Why;
+        EXPECT_EQ(bar->Min(), c.At) << c.Why;
+        EXPECT_EQ(bar->Height, c.HeadH) << c.Why;
+        windows.Destroy();
+    }
+}
+
 }  // namespace
 }  // namespace zq

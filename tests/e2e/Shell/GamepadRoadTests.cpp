@@ -11,6 +11,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "PlayRoad.h"
+#include "TouchFingers.h"
 #include "UI/Input/ZqInput.h"
 
 namespace zq {
@@ -98,16 +99,10 @@ TEST(GamepadRoad, APadWalksFiresSlotsUsesPotionsAndTargets) {
         .Then("RB and B fire slot 10",
               press({SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_B}, "Touch:slot10"))
         .Then("get hurt and take HP potions",
-              [&, given = false](ZqGameApp& app) mutable {
-                  if (!given) {
-                      const int zone = app.Session()->Base.ZoneIndex;
-                      server.Command(Format("/player damage {0} 40", zone));
-                      server.Command(Format("/player give {0} 13.0 5", zone));
-                      given = true;
-                  }
-                  const ItemRef potion = FeatureOf<TouchFeature>(*app.OfLogin()).TouchPotion(0);
-                  potions = potion ? int(potion->Amount()) : 0;
-                  return potions == 5;
+              [&, asked = false](ZqGameApp& app) mutable {
+                  if (!TouchFingers::HurtWithHpPotions(server, app, asked)) return false;
+                  potions = 5;
+                  return true;
               })
         .Then("the cross's up drinks one",
               [&, frame = 0](ZqGameApp& app) mutable {

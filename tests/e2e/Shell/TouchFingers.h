@@ -9,6 +9,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/TouchFeature.h"
 #include "App/Play/KeyLog.h"
+#include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "PlayRoad.h"
@@ -56,6 +57,19 @@ inline PlayRoad::Step Tap(int finger, std::function<std::optional<Vec2>(ZqGameAp
         if (frame == 2) Fingers().TouchUp(finger, at);
         return frame > 2 && done(app);
     };
+}
+
+/// Asks the server once to take 40 HP off the character and give it five HP potions; true once the first bag
+/// potion of the HP kind holds those five.
+inline bool HurtWithHpPotions(LocalServer& server, ZqGameApp& app, bool& asked) {
+    if (!asked) {
+        const int zone = app.Session()->Base.ZoneIndex;
+        server.Command(Format("/player damage {0} 40", zone));
+        server.Command(Format("/player give {0} 13.0 5", zone));
+        asked = true;
+    }
+    const ItemRef potion = Touch(app).TouchPotion(0);
+    return potion && potion->Amount() == 5;
 }
 
 }  // namespace zq::TouchFingers

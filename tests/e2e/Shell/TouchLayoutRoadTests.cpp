@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Features/QuestFeature.h"
 #include "App/Features/TouchFeature.h"
 #include "App/Play/KeyLog.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -20,6 +21,7 @@
 #include "UI/Touch/ZqTouchControls.h"
 #include "UI/Touch/ZqTouchLayoutEditor.h"
 #include "UI/Touch/ZqTouchTutorial.h"
+#include "UI/Windows/Quests/ZqQuestWindows.h"
 
 namespace zq {
 namespace {
@@ -142,7 +144,7 @@ TEST(TouchLayoutRoad, TutorialOnceAndEditedLayoutsSurviveRestartsPerProfile) {
     Hand hand;
     double inWorld = -1;
     std::string farm, pvp;
-    Vec2 attackAt{0}, lootAt{0};
+    Vec2 attackAt{0}, lootAt{0}, trackerFrom{0}, trackerAt{0};
     int taps = 0;
     const auto firstFrame = [&](ZqGameApp& app) {
         if (inWorld < 0) inWorld = app.App.Clock.Real;
@@ -199,6 +201,29 @@ TEST(TouchLayoutRoad, TutorialOnceAndEditedLayoutsSurviveRestartsPerProfile) {
                   if (glm::length(moved) < 30) return false;
                   app.App.Commands.Run(Command::ToggleWindow, 0);
                   return true;
+              })
+        .Then("the quest tracker is dragged by its handle",
+              [&](ZqGameApp& app) {
+                  ZqQuestWindows* quests = FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows();
+                  if (hand.Frame == 0) {
+                      // The tracker shows once the first quest tick has made it.
+                      if (!quests || !View(app).TrackerHandleShown() || !quests->TrackerBarHud()) return false;
+                      trackerFrom = quests->TrackerBarHud()->Min();
+                  }
+                  const Vec2 handle = View(app).TrackerHandleAt() * View(app).Ppm();
+                  // Right and down by a fifth of the screen's height: the bar follows the finger in HUD units.
+                  const Vec2 by{0.2f * float(View(app).Screen().y), -0.2f * float(View(app).Screen().y)};
+                  return hand.Drag(handle, hand.Frame == 0 ? std::optional<Vec2>(handle + by) : hand.To, [&] {
+                      const Vec2 moved = quests->TrackerBarHud()->Min() - trackerFrom;
+                      const float units = 0.2f * float(View(app).Screen().y) / View(app).Ppm() / View(app).HudMm();
+                      state = Format("tracker moved {0} {1}, wanted {2}", moved.x, moved.y, units);
+                      if (std::abs(moved.x - units) > 2 || std::abs(moved.y - units) > 2) return false;
+                      trackerAt = quests->TrackerBarHud()->Min();
+                      const Settings& settings = Settings::Current();
+                      return settings.HasKey(ZqQuestWindows::TrackerXKey) &&
+                             std::abs(settings.GetFloat(ZqQuestWindows::TrackerXKey) - trackerAt.x) < 0.5f &&
+                             std::abs(settings.GetFloat(ZqQuestWindows::TrackerYKey) - trackerAt.y) < 0.5f;
+                  });
               })
         .Then("the attack button is dragged to a new place",
               [&](ZqGameApp& app) {
@@ -271,6 +296,13 @@ TEST(TouchLayoutRoad, TutorialOnceAndEditedLayoutsSurviveRestartsPerProfile) {
                   EXPECT_EQ(View(app).Profile(), "pvp");
                   EXPECT_EQ(Text(View(app).Layout), pvp);
                   return true;
+              })
+        .Then("the tracker is where it was put",
+              [&](ZqGameApp& app) {
+                  const ZqQuestWindows* quests = FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows();
+                  const std::optional<Rect> bar = quests ? quests->TrackerBarHud() : std::nullopt;
+                  state = bar ? Format("tracker at {0} {1}", bar->X, bar->Y) : "no tracker";
+                  return bar && glm::length(bar->Min() - trackerAt) < 0.5f;
               })
         .Then("four seconds in the world bring no tutorial",
               [&](ZqGameApp& app) {

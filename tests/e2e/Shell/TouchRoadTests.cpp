@@ -27,6 +27,7 @@
 #include "Pointing.h"
 #include "TouchFingers.h"
 #include "TouchRoadKit.h"
+#include "UI/CashShop/ZqCashSaleNotice.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Touch/ZqTouchControls.h"
@@ -240,15 +241,28 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                   }))
         .Then("the enemy button searches", tap([&](ZqGameApp& app) { return ButtonPx(app, "enemy"); },
                                                [&](ZqGameApp& app) { return Notes(app, "Touch:enemy") > 0; }))
-        .Then("a slot button casts its skill",
-              [&, frame = 0, next = 0.0](ZqGameApp& app) mutable {
+        .Then("a slot button casts its skill and sweeps its cooldown",
+              [&, frame = 0, next = 0.0, near = uint32_t(0), asked = -10.0,
+               strike = static_cast<const SfDef*>(nullptr)](ZqGameApp& app) mutable {
                   SessionScope& login = *app.Login();
-                  const SfDef* strike = StrikeSkill(login.Step3, login.Combat);
+                  // Chosen once: while its cooldown runs the skill is not usable, and that is what is to be seen.
+                  if (!strike) strike = StrikeSkill(login.Step3, login.Combat);
                   if (!strike) return false;
-                  // The cast needs a living target: a fresh monster when the last one fell.
-                  if (!login.Combat.Target || login.Combat.Target->Dead) {
-                      if (const EntityRef fresh = LivingMonster(app)) login.Combat.Select(fresh);
+                  // A monster right in front, within the blade's reach, so that the server takes the cast where
+                  // the client stands and no approach or plain blow of the attack loop comes between.
+                  EntityRef target = near ? login.Model.TryGet(ObjKind::Monster, near) : nullptr;
+                  if (!target || target->Dead) {
+                      if (app.App.Clock.Real - asked > 2) {
+                          asked = app.App.Clock.Real;
+                          const glm::vec3 at = app.Local()->Pos + glm::vec3(6, 0, 0);
+                          const std::string answer =
+                              server.Command(Format("/monster spawn 00001 {0} {1:0.0} {2:0.0} {3:0.0}",
+                                                    app.Session()->Base.MapIndex, at.x, at.y, at.z));
+                          near = static_cast<uint32_t>(std::strtoul(answer.c_str() + 1, nullptr, 10));
+                      }
+                      return false;
                   }
+                  if (login.Combat.Target != target) login.Combat.Select(target);
                   login.Step3.HotBar.LinkPage = 0;
                   login.Step3.HotBar.Links[0] = strike->Code();
                   const Vec2 at = ButtonPx(app, "slot0");
@@ -262,23 +276,38 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                   if (frame == 1) Fingers().TouchDown(9, at);
                   if (frame == 2) Fingers().TouchUp(9, at);
                   const CastEntry& cast = FeatureOf<CastEntry>(*app.OfLogin());
-                  state = Format("slot notes {0}, sweep {1}, skill {2} delay {3}, casts {4}, refusal {5}, target {6}",
-                                 Notes(app, "Touch:slot1"), slot.Cd->Fill().Amount, strike->Name(), strike->DelayMs,
-                                 cast.CastsSent, cast.LastCastRefusal, login.Combat.Target != nullptr);
-                  if (Notes(app, "Touch:slot1") == 0 || cast.CastsSent == 0) return false;
+                  const Step3Casting& casting = login.Step3.Casting;
+                  state = Format(
+                      "slot notes {0}, sweep {1}, skill {2} delay {3}, casts {4}, refusal {5}, answers {6}, "
+                      "errors {7} (last {8}), hits {9}, cooldown {10}, distance {11:0.0}",
+                      Notes(app, "Touch:slot1"), slot.Cd->Fill().Amount, strike->Name(), strike->DelayMs,
+                      cast.CastsSent, cast.LastCastRefusal, casting.CastResults, casting.CastErrors,
+                      int(casting.LastSfError), casting.SfAttackResults,
+                      login.Step3.Cooldowns.Fraction(strike, login.Step3.NowMs()),
+                      ZqCoords::DistXZ(app.Local()->Pos, target->Pos));
+                  // The cast starts the skill's cooldown, which the button sweeps over its icon.
+                  if (Notes(app, "Touch:slot1") == 0 || cast.CastsSent == 0 || slot.Cd->Fill().Amount <= 0 ||
+                      !slot.Cd->Enabled())
+                      return false;
                   PlayRoad::Shot(Format("touch-slot-{0}.png", screen));
                   return true;
               })
-        .Then("the lock button opens the slots", tap(
-                                                     [&](ZqGameApp& app) -> std::optional<Vec2> {
-                                                         // At a desktop's density the HUD's corner can cover the small
-                                                         // lock: it is then opened directly.
-                                                         const Vec2 at = ButtonPx(app, "lock");
-                                                         if (!app.Hud->Over(at)) return at;
-                                                         if (View(app).SlotLock) View(app).ToggleSlotLock();
-                                                         return Vec2(-100, -100);
-                                                     },
-                                                     [&](ZqGameApp& app) { return !View(app).SlotLock; }))
+        .Then("the lock button opens the slots",
+              tap(
+                  [&](ZqGameApp& app) -> std::optional<Vec2> {
+                      // The cash event's notice keeps above the buttons wherever the screen has room for it;
+                      // where it has none, the HUD may cover the small lock, which is then opened directly.
+                      const Vec2 at = ButtonPx(app, "lock");
+                      const bool room = View(app).AboveBottomRightHud(ZqCashSaleNotice::H).has_value();
+                      EXPECT_TRUE(!room || !app.Hud->Over(at));
+                      if (!app.Hud->Over(at)) {
+                          PlayRoad::Shot(Format("touch-lock-{0}.png", screen));
+                          return at;
+                      }
+                      if (View(app).SlotLock) View(app).ToggleSlotLock();
+                      return Vec2(-100, -100);
+                  },
+                  [&](ZqGameApp& app) { return !View(app).SlotLock; }))
         .Then("a slot slid onto the monster casts on it",
               [&, frame = 0, to = Vec2(0), ghost = false](ZqGameApp& app) mutable {
                   ++frame;
@@ -318,6 +347,36 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                   if (frame == 4) Fingers().ReleaseKey(Key::Back);
                   return frame > 4 && !windows->InventoryVisible();
               })
+        .Then("hurt, with HP potions in the bag",
+              [&, asked = false](ZqGameApp& app) mutable {
+                  if (!HurtWithHpPotions(server, app, asked)) return false;
+                  // The button shows the potion and how many there are.
+                  return View(app).Buttons()[size_t(View(app).IndexOf("pot_hp"))].Count->Text() == "5";
+              })
+        .Then("the HP potion button drinks one", tap([&](ZqGameApp& app) { return ButtonPx(app, "pot_hp"); },
+                                                     [&](ZqGameApp& app) {
+                                                         const ItemRef potion = Touch(app).TouchPotion(0);
+                                                         state = Format("{0} potions", potion ? potion->Amount() : 0);
+                                                         return Notes(app, "Touch:potion0") > 0 && potion &&
+                                                                potion->Amount() == 4;
+                                                     }))
+        .Then("killed, the revive button is offered",
+              [&, asked = false](ZqGameApp& app) mutable {
+                  if (!asked) asked = (server.Command(Format("/player kill {0}", app.Session()->Base.ZoneIndex)), true);
+                  if (!app.Login()->Combat.Dead || !View(app).ReviveShown()) return false;
+                  PlayRoad::Shot(Format("touch-revive-{0}.png", screen));
+                  return true;
+              })
+        .Then("the revive button brings the character back",
+              tap(
+                  [&](ZqGameApp& app) -> std::optional<Vec2> {
+                      const Rect safe = View(app).SafeMm();
+                      return (safe.Min() + safe.Size() * Vec2(0.5f, 0.58f)) * View(app).Ppm();
+                  },
+                  [&](ZqGameApp& app) {
+                      return Notes(app, "Touch:revive") > 0 && !app.Login()->Combat.Dead && app.MapReady() &&
+                             app.Session()->State == SessionState::InWorld && !View(app).ReviveShown();
+                  }))
         .Then("a window cannot be dragged outside the layout editor", [&, bag = BagDrag()](ZqGameApp& app) mutable {
             if (!bag.Step(app, {12, -6})) return false;
             // The refusal tells once how to unlock the interface.

@@ -221,8 +221,18 @@ void ZqQuestWindows::PlaceTracker() {
     } else if (!_services.Touch()) {
         ZqUi::Place(*_tracker, ZqUi::Round(sw - size.x), ZqUi::Round(sh - 290 - (sh / 2 - 290) / 2));
     } else {
-        ZqUi::Place(*_tracker, 68, 73);
+        // The default place, below the top-left touch buttons when they reach past it.
+        const std::optional<Rect> buttons = _services.TouchTopLeft ? _services.TouchTopLeft() : std::nullopt;
+        const float y = buttons && buttons->X + buttons->Width > TouchTrackerAt.x
+                            ? std::max(TouchTrackerAt.y, std::ceil(buttons->Y + buttons->Height) + 6)
+                            : TouchTrackerAt.y;
+        ZqUi::Place(*_tracker, TouchTrackerAt.x, y);
     }
+}
+
+float ZqQuestWindows::HeadH() const {
+    if (!_services.Touch() || !_services.TouchHandleSide) return 17;
+    return std::max(17.0f, std::ceil(_services.TouchHandleSide()));
 }
 
 void ZqQuestWindows::MoveTrackerTouch(Vec2 topLeft, bool save) {

@@ -45,6 +45,8 @@ public:
     static constexpr int TextNext = 1059;
     static constexpr int TextOk = 106;
     static constexpr std::string_view RewardTip = "qreward";
+    /// The tracker's default top-left corner with touch controls.
+    static constexpr Vec2 TouchTrackerAt{68, 73};
     static constexpr std::array<std::string_view, 19> FaceKinds = {
         "weapon",  "potion",   "armor",   "sundries", "unit",        "ore",       "loot",
         "general", "peddler",  "gambler", "exchange", "keeping",     "guild_mgr", "guild_trunk",
@@ -80,6 +82,10 @@ public:
         std::function<std::string(std::string_view)> DataText = [](std::string_view t) { return std::string(t); };
         /// The top of the HUD's bars along the bottom of the screen, which the journal leaves clear; unset, none.
         std::function<float()> BarsTop;
+        /// With touch controls: the HUD rect that their top-left buttons cover, which the tracker's default place
+        /// keeps clear of, and the side of their tracker handle, which the tracker's head is at least as tall as.
+        std::function<std::optional<Rect>()> TouchTopLeft;
+        std::function<float()> TouchHandleSide;
     };
 
     ZqQuestWindows(ZqUi& ui, Element& root, Services services);
@@ -268,7 +274,7 @@ private:
 
     std::vector<std::vector<TrackerLine>> TrackerGroupsOf(int tab);
     void TickDungeonTab();
-    float HeadH() const { return 17; }
+    float HeadH() const;
     int DungeonVersion() const;
 
     Element* _tracker = nullptr;
