@@ -225,7 +225,7 @@ Task<> TourHarness::Step(std::string name, std::function<Task<>()> body) {
     if (failure) {
         Check(name + (Params.Steps == TourSteps::Beta ? " (no exception)" : " step"), false, Describe(failure));
     } else if (Params.Steps == TourSteps::Feature) {
-        co_await Wait(0.5);
+        co_await Wait(Params.StepPause);
     }
     if (Params.Steps == TourSteps::Beta && PhaseEnded) PhaseEnded();
 }
@@ -249,11 +249,15 @@ Task<> TourHarness::Shot(std::string name) {
 }
 
 std::vector<std::string> TourHarness::Admin(const std::string& command) {
+    std::vector<std::string> reply = QuietAdmin(command);
+    if (reply.size() != 1 || reply.front() != TourAdmin::Off) Log.Admin(command, reply);
+    return reply;
+}
+
+std::vector<std::string> TourHarness::QuietAdmin(const std::string& command) {
     if (AdminPort < 1 || !App || !HostIsLocal()) return {std::string(TourAdmin::Off)};
     const TourAdmin console{.Port = AdminPort, .ReadTimeoutMs = Params.AdminReadMs};
-    std::vector<std::string> reply = console.Send(command);
-    Log.Admin(command, reply);
-    return reply;
+    return console.Send(command);
 }
 
 InputSystem* TourHarness::Devices() const {
@@ -408,14 +412,14 @@ Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
     co_await MouseTo({to.x, to.y - 200});
 }
 
-Task<> TourHarness::LeaveAndQuit() {
+Task<> TourHarness::LeaveAndQuit(double linger) {
     Write(Format("=== totals: {0} passed, {1} failed", Log.Passed(), Log.Failed()));
     RestoreInput();
     try {
         if (ZqSession* session = App ? App->Session() : nullptr) session->Logout();
     } catch (const std::exception&) {
     }
-    co_await Wait(2);
+    co_await Wait(linger);
     const int code = Log.Failed() > 0 ? 1 : 0;
     if (Quit) {
         Quit(code);

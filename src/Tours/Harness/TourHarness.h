@@ -56,6 +56,8 @@ struct TourParams {
     int AdminReadMs = 5000;
     /// Whether the console's error and exception lines are counted in the log.
     bool CaptureConsole = false;
+    /// The feature form's pause after a step whose body ended normally.
+    double StepPause = 0.5;
 };
 
 /// The parts that every tour shares: options, the timed log with its checks, waits with deadlines, guarded steps,
@@ -148,6 +150,8 @@ public:
     /// One console command, its line in the log, and its reply; "admin off" without a port, a controller or a
     /// local login host.
     std::vector<std::string> Admin(const std::string& command);
+    /// The same without its line in the log.
+    std::vector<std::string> QuietAdmin(const std::string& command);
 
     // Input.
 
@@ -176,9 +180,9 @@ public:
 
     /// Writes the totals, gives the input back and quits with 1 when a check failed, else 0; answers the code.
     int Finish(std::string_view totalsPattern = "=== totals: {0} passed, {1} failed");
-    /// The feature tours' end: the totals, the input given back, the logout (an exception of it ignored), two
+    /// The feature tours' end: the totals, the input given back, the logout (an exception of it ignored), `linger`
     /// seconds, and the quit with 1 when a check failed, else 0.
-    Task<> LeaveAndQuit();
+    Task<> LeaveAndQuit(double linger = 2);
     /// Quits the application with a code; the controller's quit unless a test sets another.
     std::function<void(int)> Quit;
 
