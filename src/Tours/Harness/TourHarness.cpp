@@ -13,6 +13,7 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/PlayWindows.h"
 #include "App/Lobby/LobbyLink.h"
+#include "Base/Console.h"
 #include "Base/Scheduler.h"
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -209,6 +210,27 @@ bool TourHarness::SafeBool(const std::function<bool()>& condition) {
 Task<bool> TourHarness::AwaitApp() {
     co_return co_await Until([this] { return Game().Started && Game().Lobby.Lobby() != nullptr; },
                              Params.AppWaitSeconds);
+}
+
+Task<bool> TourHarness::AwaitLocalStack() {
+    if (co_await AwaitApp() && HostIsLocal()) co_return true;
+    Console::Warning(Params.Lines.ConsolePrefix + "local stack only");
+    if (Quit) {
+        Quit(Params.NotLocalExit);
+    } else if (App && App->App.Quit) {
+        App->App.Quit(Params.NotLocalExit);
+    }
+    co_return false;
+}
+
+Task<> TourHarness::Guarded(std::function<Task<>()> body) {
+    try {
+        co_await body();
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        Check("tour", false, Describe(std::current_exception()));
+    }
 }
 
 Task<> TourHarness::Step(std::string name, std::function<Task<>()> body) {

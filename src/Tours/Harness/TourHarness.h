@@ -136,6 +136,11 @@ public:
     static bool SafeBool(const std::function<bool()>& condition);
     /// Waits for the controller with its lobby; false when it did not come in time.
     Task<bool> AwaitApp();
+    /// `AwaitApp` and the host rule together; false after the console line "local stack only" (with the tour's
+    /// prefix) and the quit with the tour's exit code for a host that is not local.
+    Task<bool> AwaitLocalStack();
+    /// Runs a tour's whole body so that an exception outside its steps ends the tour as the failed check "tour".
+    Task<> Guarded(std::function<Task<>()> body);
 
     /// Runs one step so that an exception inside it never stops the tour; see `TourSteps`.
     Task<> Step(std::string name, std::function<Task<>()> body);

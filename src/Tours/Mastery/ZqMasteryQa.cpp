@@ -8,7 +8,6 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/SfListsFeature.h"
-#include "Base/Console.h"
 #include "Base/Text.h"
 #include "Engine/Core/Engine.h"
 #include "Game/Services/AppVersion.h"
@@ -42,6 +41,7 @@ TourParams MasteryParams(const std::string& name) {
             .ShotFramesBefore = 0,
             .ShotFramesAfter = 3,
             .IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); },
+            .NotLocalExit = ZqMasteryQa::NotLocalExit,
             .StepPause = 0};
 }
 
@@ -95,24 +95,13 @@ ZqMasteryQa::~ZqMasteryQa() {
 }
 
 Task<> ZqMasteryQa::Run() {
-    if (!co_await Tour.AwaitApp() || !Tour.HostIsLocal()) {
-        Console::Warning("[zq masteryqa] local stack only");
-        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
-        co_return;
-    }
+    if (!co_await Tour.AwaitLocalStack()) co_return;
     _name = _app.App.Config.CharName;
     if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("masteryqa_{0}.log", _name), false);
     const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
     Tour.Write(
         Format("=== mastery / buff queue QA {0}, build {1}, screen {2}x{3}", _name, AppVersion(), screen.x, screen.y));
-    // Whatever goes wrong outside a step ends the tour as a failure, never as a pass.
-    try {
-        co_await Steps();
-    } catch (const Cancelled&) {
-        throw;
-    } catch (...) {
-        Tour.Check("tour", false, TourHarness::Describe(std::current_exception()));
-    }
+    co_await Tour.Guarded([this] { return Steps(); });
     co_await Tour.LeaveAndQuit(3);
 }
 

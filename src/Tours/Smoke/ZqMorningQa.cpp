@@ -8,7 +8,6 @@
 #include "App/Core/ZqGameApp.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Startup/LoadingGate.h"
-#include "Base/Console.h"
 #include "Base/Text.h"
 #include "Engine/Core/Engine.h"
 #include "Game/Services/AppVersion.h"
@@ -40,6 +39,7 @@ TourParams MorningParams(const std::string& role) {
             // Exactly the loopback address, read as numbers: a text that merely begins like a private address is
             // no local stack.
             .IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); },
+            .NotLocalExit = ZqMorningQa::NotLocalExit,
             .StepPause = 0.5};
 }
 
@@ -97,24 +97,13 @@ ZqMorningQa::~ZqMorningQa() {
 }
 
 Task<> ZqMorningQa::Run() {
-    if (!co_await Tour.AwaitApp() || !Tour.HostIsLocal()) {
-        Console::Warning("[zq morningqa] local stack only");
-        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
-        co_return;
-    }
+    if (!co_await Tour.AwaitLocalStack()) co_return;
     _name = _app.App.Config.CharName;
     if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("morningqa_{0}.log", Role), false);
     const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
     Tour.Write(Format("=== morning QA {0} role {1}, build {2}, screen {3}x{4}", _name, Role, AppVersion(), screen.x,
                       screen.y));
-    // Whatever goes wrong outside a step ends the run as a failure, never as a pass.
-    try {
-        co_await Steps();
-    } catch (const Cancelled&) {
-        throw;
-    } catch (...) {
-        Tour.Check("tour", false, TourHarness::Describe(std::current_exception()));
-    }
+    co_await Tour.Guarded([this] { return Steps(); });
     co_await Finish();
 }
 
