@@ -205,15 +205,21 @@ Task<bool> ZqMorningQa::AwaitMap(int index) {
     co_return there;
 }
 
-Task<> ZqMorningQa::Jump(std::string map, int index) {
-    std::optional<NpcLine> npc;
-    for (const std::string& line : Tour.QuietAdmin(Format("/item npc {0}", index))) {
-        if ((npc = ReadNpcLine(line))) break;
+std::optional<ZqMorningQa::NpcLine> ZqMorningQa::FirstNpc(int map) {
+    for (const std::string& line : Tour.QuietAdmin(Format("/item npc {0}", map))) {
+        if (std::optional<NpcLine> npc = ReadNpcLine(line)) return npc;
     }
-    if (!npc) co_return;
+    return std::nullopt;
+}
+
+Task<> ZqMorningQa::JumpBeside(std::string map, int index, NpcLine npc) {
     Tour.Admin(
-        Format("/gm as {0} jump {1} {2:0.0} {3:0.0} {4:0.0}", _name, map, npc->At.x + 12, npc->At.y, npc->At.z + 6));
+        Format("/gm as {0} jump {1} {2:0.0} {3:0.0} {4:0.0}", _name, map, npc.At.x + 12, npc.At.y, npc.At.z + 6));
     co_await AwaitMap(index);
+}
+
+Task<> ZqMorningQa::Jump(std::string map, int index) {
+    if (const std::optional<NpcLine> npc = FirstNpc(index)) co_await JumpBeside(std::move(map), index, *npc);
 }
 
 Task<> ZqMorningQa::Finish() {

@@ -72,6 +72,10 @@ private:
     Task<> Steps();
     Task<> Login();
     Task<bool> Enter();
+    /// The first NPC line of a map's in the console's reply, asked quietly.
+    std::optional<NpcLine> FirstNpc(int map);
+    /// The console's jump to the map, beside that NPC, and the wait for the map.
+    Task<> JumpBeside(std::string map, int index, NpcLine npc);
     Task<> Jump(std::string map, int index);
     Task<bool> AwaitMap(int index);
     Task<> Finish();

@@ -472,14 +472,9 @@ Task<> ZqMorningQa::OneMap(std::string tag) {
 Task<> ZqMorningQa::BigMap() {
     co_await OneMap("zivoror_hq");
     for (const BigMapStop& stop : BigMapStops) {
-        std::optional<NpcLine> npc;
-        for (const std::string& line : Tour.QuietAdmin(Format("/item npc {0}", stop.Index))) {
-            if ((npc = ReadNpcLine(line))) break;
-        }
+        const std::optional<NpcLine> npc = FirstNpc(stop.Index);
         if (!Tour.Check("an NPC spot on " + std::string(stop.Code), npc.has_value())) continue;
-        Tour.Admin(Format("/gm as {0} jump {1} {2:0.0} {3:0.0} {4:0.0}", _name, stop.Code, npc->At.x + 12, npc->At.y,
-                          npc->At.z + 6));
-        co_await AwaitMap(stop.Index);
+        co_await JumpBeside(std::string(stop.Code), stop.Index, *npc);
         if (Tour.Check("on map " + std::string(stop.Code), MapIndex() == stop.Index, MapCode()))
             co_await OneMap(std::string(stop.Tag));
     }
