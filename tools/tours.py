@@ -48,7 +48,8 @@ class Tour:
     # Seconds for the whole run, short form and long form.
     timeout: int = 600
     long_timeout: int = 1800
-    server_args: list[str] = dataclasses.field(default_factory=list)
+    # The server's arguments, or what gives them from the folder of programs.
+    server_args: list[str] | Callable[[Path], list[str]] = dataclasses.field(default_factory=list)
     # Checks judged by the runner from the files that a tour leaves (for tours that write no PASS and FAIL lines).
     files: Callable[["Run"], list[tuple[str, Path]]] = lambda run: []
     # Log files (in the run's output folder) whose PASS and FAIL lines are the tour's checks.
@@ -348,6 +349,74 @@ def ship_break(name: str, rule: str) -> Tour:
                 server_args=["--command", f"/ship rule {rule} off"], logs=["ship_qa_run.log"], long_only=True)
 
 
+def morning_args(role: str, *extra: str) -> Callable[[Run], list[str]]:
+    # Both roles sign in with one account and meet through files in the run's own folder.
+    return lambda run: ["-zqMorningQa", str(run.out), "-zqMorningQaAdmin", str(run.admin_port), "-zqMorningQaRole",
+                        role, "-zqAccount", "morningqa", "-zqPassword", "morning-pw", "-zqChar", "MorningQa", *extra]
+
+
+def morning_tour(name: str, *extra: str, long_only: bool = False, server_args: list[str] | None = None,
+                 exit_code: int = 0) -> Tour:
+    return Tour(name=name, clients=[Client("main", morning_args("main", *extra), picture=True, exit_code=exit_code),
+                                    Client("second", morning_args("second"), picture=True, exit_code=exit_code)],
+                timeout=420, logs=["morningqa_main.log", "morningqa_second.log"], long_only=long_only,
+                server_args=server_args or [])
+
+
+MASTERY_FIELD = (-3720.0, 5000.0)
+
+
+def ground_at(bin_dir: Path, code: str, x: float, z: float) -> float:
+    """The height of the sample game's ground at a point of a map, from the server's place file."""
+    places = json.loads((bin_dir / "ServerData" / "places.json").read_text(encoding="utf-8"))
+    place = next(entry for entry in (places["maps"] if isinstance(places, dict) else places) if entry["code"] == code)
+    ground = place["ground"]
+    fx, fz = (x - ground["min"][0]) / ground["step"], (z - ground["min"][1]) / ground["step"]
+    col, row = int(fx), int(fz)
+    heights, columns = ground["heights"], ground["columns"]
+
+    def at(c: int, r: int) -> float:
+        return heights[min(r, ground["rows"] - 1) * columns + min(c, columns - 1)]
+
+    tx, tz = fx - col, fz - row
+    top = at(col, row) * (1 - tx) + at(col + 1, row) * tx
+    bottom = at(col, row + 1) * (1 - tx) + at(col + 1, row + 1) * tx
+    return top * (1 - tz) + bottom * tz
+
+
+def mastery_args(name: str, phase: str) -> Callable[[Run], list[str]]:
+    return lambda run: ["-zqMasteryQa", str(run.out), "-zqMasteryQaAdmin", str(run.admin_port), "-zqAccount",
+                        name.lower(), "-zqPassword", "mastery-pw", "-zqChar", name, "-zqMasteryQaPhase", phase]
+
+
+# The sample game's second-tier skills open at level 50 of the first two masteries: blades (skills 0, 1, 5) and
+# marksmanship (skill 2). The console seeds those uses into the character when it is made.
+MASTERY_SKILLS = [("0", "625000"), ("2", "625000")]
+
+
+def mastery_tour(name: str, character: str, phase: str,
+                 server_args: list[str] | Callable[[Path], list[str]] | None = None, exit_code: int = 0,
+                 long_only: bool = False, make_first: bool = False) -> Tour:
+    """`make_first` lets a client that checks nothing make the character before the one that runs the phase, so
+    that what the console seeded at its making is in the character list of the phase's login."""
+    skills = [arg for skill, uses in MASTERY_SKILLS for arg in ("--command", f"/player skill {character} {skill} {uses}")]
+    given = server_args or []
+    server = (lambda bin_dir: [*skills, *given(bin_dir)]) if callable(given) else [*skills, *given]
+    clients = [Client("main", mastery_args(character, phase), picture=True, exit_code=exit_code, home="mastery")]
+    if make_first:
+        clients.insert(0, Client("make", mastery_args(character, "none"), home="mastery"))
+    return Tour(name=name, clients=clients, timeout=300, server_args=server,
+                logs=[f"masteryqa_{character}.log"], long_only=long_only, in_turn=make_first)
+
+
+def field_seed(character: str) -> Callable[[Path], list[str]]:
+    def seed(bin_dir: Path) -> list[str]:
+        x, z = MASTERY_FIELD
+        y = ground_at(bin_dir, "NeutralB", x, z)
+        return ["--command", f"/player place {character} NeutralB {x:.1f} {y:.1f} {z:.1f}"]
+    return seed
+
+
 TOURS = {
     tour.name: tour
     for tour in [
@@ -480,6 +549,22 @@ TOURS = {
                  lambda run: [], failing="FLICKER"),
         # The planted breaks: with a rule of the ship lifted the ship tour must fail, saying which check.
         *[ship_break(name, rule) for name, rule in [("ship-open", "portals"), ("ship-free", "tickets")]],
+        # The morning smoke run: in CI its hand-over alone (world entry, then the second login pushing the first
+        # out); every feature step with --long. The sample game lacks the Excelsior pieces and the dual swords that
+        # two of those steps sell and draw, so the whole run fails those checks until it has them.
+        morning_tour("morning", "-zqMorningQaOnly", "kick"),
+        morning_tour("morning-full", long_only=True),
+        # The planted break: a push close that leaves the first session in must fail the hand-over.
+        morning_tour("morning-stay", "-zqMorningQaOnly", "kick", long_only=True,
+                     server_args=["--command", "/login evict off"], exit_code=1),
+        # The mastery tour in the headquarters, in the field (placed there by the console before its making) and
+        # with the experience gauge (at the seeded level 10, so that the gauge's points fall inside one level).
+        mastery_tour("mastery-hq", "MasteryHq", "hq"),
+        mastery_tour("mastery-field", "MasteryField", "field", field_seed("MasteryField")),
+        mastery_tour("mastery-exp", "MasteryExp", "exp", ["--command", "/player level MasteryExp 10"], make_first=True),
+        # The planted break: with learning allowed in towns the headquarters phase must fail.
+        mastery_tour("mastery-town", "MasteryTown", "hq", ["--command", "/mastery town off"], exit_code=1,
+                     long_only=True),
     ]
 }
 
@@ -512,9 +597,10 @@ def read_checks(log: Path) -> list[tuple[str, bool]]:
 
 def start_server(bin_dir: Path, run: Run) -> subprocess.Popen:
     ready = run.folder / "zqserver.ready"
+    server_args = run.tour.server_args(bin_dir) if callable(run.tour.server_args) else run.tour.server_args
     ready.write_text("")
     command = [str(bin_dir / "zqserver"), "--state", str(run.folder / "ServerState"), "--port", "0",
-               "--admin-port", "0", *run.tour.server_args]
+               "--admin-port", "0", *server_args]
     with open(ready, "w") as out, open(run.folder / "zqserver.log", "w") as err:
         server = subprocess.Popen(command, stdout=out, stderr=err, stdin=subprocess.DEVNULL, start_new_session=True)
     deadline = time.monotonic() + 30

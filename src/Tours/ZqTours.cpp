@@ -17,7 +17,9 @@
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
+#include "Tours/Mastery/ZqMasteryQa.h"
 #include "Tours/Ship/ZqShipQa.h"
+#include "Tours/Smoke/ZqMorningQa.h"
 #include "Tours/Soak/ZqSoak.h"
 #include "Tours/Teleport/ZqTeleportQa.h"
 
@@ -37,6 +39,8 @@ struct RunTours {
     std::unique_ptr<ZqTeleportQa> Teleport;
     std::unique_ptr<ZqShipQa> Ship;
     std::unique_ptr<ZqEnvBench> Env;
+    std::unique_ptr<ZqMasteryQa> Mastery;
+    std::unique_ptr<ZqMorningQa> Morning;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -48,6 +52,8 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqTeleportQa::Option))
             Teleport = std::make_unique<ZqTeleportQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqShipQa::Option)) Ship = std::make_unique<ZqShipQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqMasteryQa::Option)) Mastery = std::make_unique<ZqMasteryQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqMorningQa::Option)) Morning = std::make_unique<ZqMorningQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -71,6 +77,8 @@ struct RunTours {
     }
     void End() {
         Env.reset();
+        Morning.reset();
+        Mastery.reset();
         Ship.reset();
         Teleport.reset();
         Beta.reset();

@@ -145,5 +145,42 @@ TEST(ServerAbilities, PlayersOfOtherRacesFightOutsideTheTowns) {
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 
+/// What the console seeds for a character comes with its making: its place in the field and the uses of its skills.
+/// There a skill's use teaches; in the town around the headquarters' spawn it does not, until the console lifts that
+/// rule.
+TEST(ServerAbilities, SkillsAreLearntOutsideTheTownsAndSeededCharactersStartWhereTheConsoleSaid) {
+    LocalServer server;
+    for (const std::string command : {"/player place Ada NeutralB -3720 466 5000", "/player skill Ada 0 625000"})
+        server.Server->Command(command);
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Character.CumLoaded; }, "the uses");
+    EXPECT_NEAR(ada.Session.Base.X, -3720, 0.5);
+    EXPECT_NEAR(ada.Session.Base.Z, 5000, 0.5);
+    EXPECT_EQ(ada.Character.SkillCum[0], 625000u);
+    const int zone = ada.Session.Base.ZoneIndex;
+    const uint32_t self = ada.Session.AvatarSerial;
+    const struct {
+        const char* Where;
+        const char* Command;
+        int Skill;
+        uint32_t Uses;
+    } casts[] = {{"in the field", nullptr, 5, 1},
+                 {"in the town", "/move setpos {0} -4079 392 5022", 4, 0},
+                 {"in the town without the rule", "/mastery town off", 3, 1}};
+    for (const auto& cast : casts) {
+        SCOPED_TRACE(cast.Where);
+        if (cast.Command) server.Server->Command(Format(cast.Command, zone));
+        server.Server->Command("/gm as Ada fullmiracle");
+        EXPECT_FALSE(Cast(ada, SfDef::SkillType, cast.Skill, CombatKind::Player, zone, self, {}));
+        // The new count follows the answer; the next cast's answer comes after it.
+        server.Server->Command("/gm as Ada fullmiracle");
+        ada.PumpUntil([&] { return ada.Character.SkillCum[static_cast<size_t>(cast.Skill)] == cast.Uses; }, "the uses");
+    }
+    EXPECT_EQ(ada.Character.SkillCum[4], 0u) << "no use was learnt in the town";
+    EXPECT_NE(server.Server->Command("/player skill Ada 1 10").find("error: Ada is in the world"), std::string::npos);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
+}
+
 }  // namespace
 }  // namespace zq

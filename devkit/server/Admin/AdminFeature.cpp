@@ -267,6 +267,56 @@ void AdminFeature::AddWorldCommands() {
         _features.Portals.TownLevels = state == "on";
         return std::string(_features.Portals.TownLevels ? "town-return levels on" : "town-return levels off");
     });
+    commands.Add("/player place", "NAME MAP X Y Z", [this](auto words) {
+        // A player in the world goes there now; anyone else is put there at the next entry, made by then or not.
+        const std::string& name = Args::Word(words, 0);
+        const std::string& code = Args::Word(words, 1);
+        const auto map = std::ranges::find(_context.Content.Maps, code, &MapPlace::Code);
+        if (map == _context.Content.Maps.end()) throw std::invalid_argument("no map " + code);
+        const Point3 at{Args::Float(words, 2), Args::Float(words, 3), Args::Float(words, 4)};
+        if (ZoneClient* client = _features.Clients.ByName(name); client && client->InWorld()) {
+            _features.Recalls.Move(*client, map->Index, at);
+            return Format("{0} moves to {1}", name, code);
+        }
+        EntryFeature::Seed& seed = _features.Entry.Seeds[name];
+        seed.Map = map->Index;
+        seed.At = at;
+        return Format("{0} enters at {1} {2} {3} {4}", name, code, Fixed(at[0]), Fixed(at[1]), Fixed(at[2]));
+    });
+    commands.Add("/player level", "NAME LEVEL", [this](auto words) {
+        // As a place: at once in the world, else at the next entry.
+        const std::string& name = Args::Word(words, 0);
+        const int level = std::clamp(Args::Int(words, 1), 1, 255);
+        if (ZoneClient* client = _features.Clients.ByName(name); client && client->InWorld()) {
+            _features.Combat.SetLevel(*client, level);
+            return Format("{0} level {1}", name, level);
+        }
+        _features.Entry.Seeds[name].Level = level;
+        return Format("{0} enters at level {1}", name, level);
+    });
+    commands.Add("/player skill", "NAME SKILL USES", [this](auto words) {
+        // A seed for a character yet to be made or to enter; "/player mastery" adds to one in the world.
+        const std::string& name = Args::Word(words, 0);
+        const int skill = Args::Int(words, 1);
+        const int uses = std::max(Args::Int(words, 2), 0);
+        if (skill < 0 || skill >= 48) throw std::invalid_argument("skills are 0 to 47");
+        if (const ZoneClient* client = _features.Clients.ByName(name); client && client->InWorld())
+            throw std::invalid_argument(name + " is in the world: /player mastery adds to its skills");
+        _features.Entry.Seeds[name].Skills[skill] = static_cast<uint32_t>(uses);
+        return Format("{0} is made with skill {1} used {2} times", name, skill, uses);
+    });
+    commands.Add("/login evict", "on|off", [this](auto words) {
+        const std::string& state = Args::Word(words, 0);
+        if (state != "on" && state != "off") throw std::invalid_argument("on or off");
+        _features.Login.Evicts = state == "on";
+        return std::string(_features.Login.Evicts ? "a push close evicts" : "a push close leaves the other session in");
+    });
+    commands.Add("/mastery town", "on|off", [this](auto words) {
+        const std::string& state = Args::Word(words, 0);
+        if (state != "on" && state != "off") throw std::invalid_argument("on or off");
+        _features.Combat.TownRule = state == "on";
+        return std::string(_features.Combat.TownRule ? "no learning in towns" : "learning in towns too");
+    });
     commands.Add("/move setpos", "INDEX X Y Z", [this](auto words) {
         // A move within the map: no portal answer, which the client would take for a map change.
         ZoneClient& client = ByIndex(words, 0);

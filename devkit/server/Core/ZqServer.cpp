@@ -78,6 +78,8 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Admin(context, *this) {
     // The dark hole opens before combat: its hunt job hears the kills from here.
     Combat.Killed.push_back([this](const Monster&, ZoneClient& client) { DarkHole.OnKill(client); });
+    // What the console seeded for a character is given when the character is made.
+    Lobby.Made = [this](CharacterRecord& character) { Entry.Plant(character); };
     RaceOffice.GuildName = [this](uint32_t character) {
         const GuildFeature::Guild* guild = Guilds.GuildOf(character);
         return guild ? guild->Name : std::string();

@@ -141,15 +141,17 @@ void LoginFeature::OnPushClose(Peer& peer, ByteView body) {
         return;
     }
     const uint32_t serial = state.InUse->Serial;
-    if (ZoneClient* holder = _context.Clients->ByAccount(serial)) holder->Link.Close("pushed out by a new login");
-    // Closing may end a connection at once, and its close handler changes the map.
-    std::vector<Peer*> others;
-    for (auto& [id, other] : _peers) {
-        if (id != peer.Id && other.Admitted && other.Admitted->Serial == serial) others.push_back(_links.at(id));
+    if (Evicts) {
+        if (ZoneClient* holder = _context.Clients->ByAccount(serial)) holder->Link.Close("pushed out by a new login");
+        // Closing may end a connection at once, and its close handler changes the map.
+        std::vector<Peer*> others;
+        for (auto& [id, other] : _peers) {
+            if (id != peer.Id && other.Admitted && other.Admitted->Serial == serial) others.push_back(_links.at(id));
+        }
+        for (Peer* other : others)
+            other->Close("pushed out by a new login");
+        _context.Tickets.erase(serial);
     }
-    for (Peer* other : others)
-        other->Close("pushed out by a new login");
-    _context.Tickets.erase(serial);
     state.InUse.reset();
     peer.Send(_push_close_result_locl{.byRetCode = 0});
 }

@@ -18,6 +18,10 @@ public:
 
     explicit LoginFeature(ServerContext& context);
 
+    /// Whether a push close puts the account's other session out; the console lifts it to show that the smoke run
+    /// notices a second login that leaves the first one in.
+    bool Evicts = true;
+
 private:
     struct LoginPeer {
         std::optional<_crypty_key_inform_locl> Key;

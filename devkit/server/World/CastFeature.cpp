@@ -143,7 +143,8 @@ void CastFeature::OnSkill(Peer& peer, ByteView body, bool classSkill) {
     ByteWriter sp;
     sp.U16(static_cast<uint16_t>(std::max(caster.Character->Sp, 0)));
     peer.Send(SpOp, sp.View());
-    if (!classSkill && index < 48) _combat.AddStat(caster, 1, index, 1);
+    // A skill is learnt by use, as a weapon is: not in a town.
+    if (!classSkill && index < 48 && _combat.Teaches(caster)) _combat.AddStat(caster, 1, index, 1);
     TellOthers(caster, classSkill ? ClassSkillResultOther : SkillResultOther, [&](ByteWriter& other) {
         other.U8(Ok);
         WriteId(other, CombatKind::Player, caster.Index, caster.AvatarSerial);

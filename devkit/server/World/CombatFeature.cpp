@@ -230,14 +230,20 @@ uint32_t CombatFeature::AddStat(ZoneClient& client, int kind, int entry, uint32_
     return value;
 }
 
-void CombatFeature::GrowMastery(ZoneClient& client) {
-    CharacterRecord& character = *client.Character;
-    // The towns of the races are places of rest: fighting there teaches nothing. A home map's town is the ground
+bool CombatFeature::Teaches(const ZoneClient& client) const {
+    const CharacterRecord& character = *client.Character;
+    // The towns of the races are places of rest: practice there teaches nothing. A home map's town is the ground
     // around its spawn; the hunting field beyond it teaches as any other.
     const MapPlace* map = _context.Content.Map(character.Map);
-    if (!map) return;
+    if (!map) return false;
+    if (!TownRule) return true;
     const float fromSpawn = std::hypot(character.Pos[0] - map->Spawn[0], character.Pos[2] - map->Spawn[2]);
-    if (map->HomeOfRace && fromSpawn < TownRadius) return;
+    return !map->HomeOfRace || fromSpawn >= TownRadius;
+}
+
+void CombatFeature::GrowMastery(ZoneClient& client) {
+    CharacterRecord& character = *client.Character;
+    if (!Teaches(client)) return;
     if (character.Masteries.size() <= MeleeMastery) character.Masteries.resize(MeleeMastery + 1);
     const uint32_t value = ++character.Masteries[MeleeMastery];
     ByteWriter out;

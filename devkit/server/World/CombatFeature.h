@@ -41,6 +41,11 @@ public:
 
     /// Raises the mastery of the weapon in hand, except in a headquarters.
     void GrowMastery(ZoneClient& client);
+    /// Whether the player stands where practice teaches: anywhere but the town around a home map's spawn (always,
+    /// while `TownRule` is off).
+    bool Teaches(const ZoneClient& client) const;
+    /// The rule that nothing is learnt in a town; the console lifts it to show that the mastery tour notices.
+    bool TownRule = true;
     /// Adds points to one stat: `kind` 0 is a mastery (melee, range, defence, shield, three make entries, special),
     /// 1 a skill's and 2 a force's cumulative points; `entry` counts within the kind. The client is told the new
     /// value. Throws `std::invalid_argument` for an entry that the kind lacks.

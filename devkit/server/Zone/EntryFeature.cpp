@@ -91,9 +91,33 @@ ZoneClient& EntryFeature::Downloading(Peer& peer) {
     return client;
 }
 
+bool EntryFeature::Plant(CharacterRecord& character) {
+    const auto seeded = Seeds.find(character.Name);
+    if (seeded == Seeds.end()) return false;
+    const Seed& seed = seeded->second;
+    if (seed.Map) {
+        character.Map = *seed.Map;
+        character.Pos = seed.At;
+    }
+    if (seed.Level) {
+        character.Level = *seed.Level;
+        character.Exp = 0;
+        character.Hp = character.Fp = character.Sp = MaxPoints(character.Level);
+    }
+    for (const auto& [skill, uses] : seed.Skills) {
+        // A skill's counter follows the four weapon masteries in the stat index.
+        const auto index = static_cast<size_t>(4 + skill);
+        if (character.Masteries.size() <= index) character.Masteries.resize(index + 1);
+        character.Masteries[index] = uses;
+    }
+    Seeds.erase(seeded);
+    return true;
+}
+
 void EntryFeature::OnBase(Peer& peer) {
     ZoneClient& client = Downloading(peer);
     CharacterRecord& character = *client.Character;
+    if (Plant(character)) _context.Accounts.Changed(*client.Login);
     const auto maxPoints = static_cast<uint16_t>(MaxPoints(character.Level));
     client.PlusKey = static_cast<uint8_t>(_context.Rng.NextU32());
     client.MoveCount = 0;

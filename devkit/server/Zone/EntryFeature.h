@@ -1,5 +1,9 @@
 #pragma once
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "server/Core/ServerContext.h"
 #include "server/Zone/ZoneClients.h"
 
@@ -29,6 +33,20 @@ public:
     std::function<void(const CharacterRecord&, _base_download_result_zocl&)> ClassHistory;
     /// The serial and grade of the character's guild for the base download; unset, nobody is in a guild.
     std::function<std::pair<uint32_t, uint8_t>(const CharacterRecord&)> GuildOf;
+
+    /// What a character of that name is given once, when it is made or else when it next enters the world: the
+    /// console's seeding of a run before its client has made the character. A level reaches the client with the
+    /// character list, so it is seen from the login after the one that made the character.
+    struct Seed {
+        std::optional<int> Map;
+        Point3 At{};
+        std::optional<int> Level;
+        /// Use counts of skills, by skill index.
+        std::map<int, uint32_t> Skills;
+    };
+    std::map<std::string, Seed, std::less<>> Seeds;
+    /// Gives the character its seed; true when it had one.
+    bool Plant(CharacterRecord& character);
 
 private:
     void OnBase(Peer& peer);

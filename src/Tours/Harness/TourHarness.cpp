@@ -14,6 +14,7 @@
 #include "App/Features/PlayWindows.h"
 #include "App/Features/QuestFeature.h"
 #include "App/Lobby/LobbyLink.h"
+#include "Base/Console.h"
 #include "Base/Scheduler.h"
 #include "Base/Text.h"
 #include "Engine/Canvas/CanvasSystem.h"
@@ -259,7 +260,7 @@ Task<> TourHarness::Step(std::string name, std::function<Task<>()> body) {
     if (failure) {
         Check(name + (Params.Steps == TourSteps::Beta ? " (no exception)" : " step"), false, Describe(failure));
     } else if (Params.Steps == TourSteps::Feature) {
-        co_await Wait(0.5);
+        co_await Wait(Params.StepPause);
     }
     if (Params.Steps == TourSteps::Beta && PhaseEnded) PhaseEnded();
 }
@@ -283,11 +284,15 @@ Task<> TourHarness::Shot(std::string name) {
 }
 
 std::vector<std::string> TourHarness::Admin(const std::string& command) {
+    std::vector<std::string> reply = QuietAdmin(command);
+    if (reply.size() != 1 || reply.front() != TourAdmin::Off) Log.Admin(command, reply);
+    return reply;
+}
+
+std::vector<std::string> TourHarness::QuietAdmin(const std::string& command) {
     if (AdminPort < 1 || !App || !HostIsLocal()) return {std::string(TourAdmin::Off)};
     const TourAdmin console{.Port = AdminPort, .ReadTimeoutMs = Params.AdminReadMs};
-    std::vector<std::string> reply = console.Send(command);
-    Log.Admin(command, reply);
-    return reply;
+    return console.Send(command);
 }
 
 InputSystem* TourHarness::Devices() const {
@@ -442,14 +447,14 @@ Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
     if (Params.PointerLeaves) co_await MouseTo({to.x, to.y - 200});
 }
 
-Task<> TourHarness::LeaveAndQuit() {
+Task<> TourHarness::LeaveAndQuit(double linger) {
     Write(Format("=== totals: {0} passed, {1} failed", Log.Passed(), Log.Failed()));
     RestoreInput();
     try {
         if (ZqSession* session = App ? App->Session() : nullptr) session->Logout();
     } catch (const std::exception&) {
     }
-    co_await Wait(2);
+    co_await Wait(linger);
     QuitWith(Log.Failed() > 0 ? 1 : 0);
 }
 

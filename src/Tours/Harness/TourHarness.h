@@ -61,6 +61,8 @@ struct TourParams {
     int AdminReadMs = 5000;
     /// Whether the console's error and exception lines are counted in the log.
     bool CaptureConsole = false;
+    /// The feature form's pause after a step whose body ended normally.
+    double StepPause = 0.5;
 };
 
 /// The record of a feature tour: its option, console option and name, feature lines with a console prefix, feature
@@ -165,6 +167,8 @@ public:
     /// One console command, its line in the log, and its reply; "admin off" without a port, a controller or a
     /// local login host.
     std::vector<std::string> Admin(const std::string& command);
+    /// The same without its line in the log.
+    std::vector<std::string> QuietAdmin(const std::string& command);
 
     // Input.
 
@@ -193,9 +197,9 @@ public:
 
     /// Writes the totals, gives the input back and quits with 1 when a check failed, else 0; answers the code.
     int Finish(std::string_view totalsPattern = "=== totals: {0} passed, {1} failed");
-    /// The feature tours' end: the totals, the input given back, the logout (an exception of it ignored), two
+    /// The feature tours' end: the totals, the input given back, the logout (an exception of it ignored), `linger`
     /// seconds, and the quit with 1 when a check failed, else 0.
-    Task<> LeaveAndQuit();
+    Task<> LeaveAndQuit(double linger = 2);
     /// Quits the application with a code; the controller's quit unless a test sets another.
     std::function<void(int)> Quit;
 

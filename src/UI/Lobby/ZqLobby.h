@@ -116,6 +116,8 @@ public:
     /// The open box's text, or empty.
     std::string BoxText() const;
     bool BoxOpen() const { return _box && _box->Open(); }
+    /// The open box with its text and type, or none.
+    ZqUiKit::MessageBox* Box() const { return BoxOpen() ? _box.get() : nullptr; }
     /// Presses the box's OK or Cancel, as a click would.
     void AnswerBox(bool ok);
 
