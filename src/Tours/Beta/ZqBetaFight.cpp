@@ -209,19 +209,12 @@ Task<> ZqBetaTour::Fight() {
         glm::vec3 a = Tour.Local().Pos + glm::vec3(22, 0, 0);
         a.y = Ground(a);
         Tour.Admin(Format("/monster spawn 00F00 {0} {1:0.0} {2:0.0} {3:0.0}", map, a.x, a.y, a.z));
-        EntityRef sturdy;
-        const auto find = [this, &sturdy, a] {
-            float best = 1e30f;
-            for (const EntityRef& e : Tour.Login().Model.Entities()) {
-                if (!e || e->Dead || !Kind(*e, "Ratmoth")) continue;
-                if (const float d = ZqCoords::DistXZ(e->Pos, a); d < best) {
-                    best = d;
-                    sturdy = e;
-                }
-            }
-            return sturdy != nullptr;
+        const auto sturdier = [this, a] {
+            return Nearest([this](const WorldEntity& e) { return !e.Dead && Kind(e, "Ratmoth"); }, a);
         };
-        Tour.Check("4 sturdier monster spawned (Ratmoth)", co_await Tour.Until(find, 15));
+        Tour.Check("4 sturdier monster spawned (Ratmoth)",
+                   co_await Tour.Until([&sturdier] { return sturdier() != nullptr; }, 15));
+        const EntityRef sturdy = sturdier();
         if (sturdy) co_await Nested([=, this] { return FightOne(sturdy, false, true); });
         Tour.Admin(Format("/gm as {0} no matchless", Opt.Name));
     }
@@ -527,16 +520,7 @@ Task<> ZqBetaTour::Skills() {
 Task<> ZqBetaTour::Hover() {
     CombatModel& combat = Tour.Login().Combat;
     const auto wing = [this] {
-        EntityRef nearest;
-        float best = 1e30f;
-        for (const EntityRef& e : Tour.Login().Model.Entities()) {
-            if (!e || e->Dead || !Kind(*e, "Wing")) continue;
-            if (const float d = ZqCoords::DistXZ(e->Pos, Tour.Local().Pos); d < best) {
-                best = d;
-                nearest = e;
-            }
-        }
-        return nearest;
+        return Nearest([this](const WorldEntity& e) { return !e.Dead && Kind(e, "Wing"); }, Tour.Local().Pos);
     };
     if (!wing()) {
         const std::optional<glm::vec3> spawn = WingSpawn(MapIndex());

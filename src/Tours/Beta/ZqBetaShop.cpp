@@ -52,19 +52,12 @@ std::string YesNo(bool value) {
 }  // namespace
 
 EntityRef ZqBetaTour::NearestNpc(const std::function<bool(const StoreEntry&)>& test) const {
-    const glm::vec3 self = Tour.Local().Pos;
-    EntityRef nearest;
-    float best = 1e30f;
-    for (const EntityRef& entity : Tour.Login().Model.Entities()) {
-        if (!entity || entity->Kind != ObjKind::Npc) continue;
-        const StoreEntry* store = ZqTables::Store(entity->StoreIndex);
-        if (!store || !test(*store)) continue;
-        if (const float d = ZqCoords::DistXZ(entity->Pos, self); d < best) {
-            best = d;
-            nearest = entity;
-        }
-    }
-    return nearest;
+    return Nearest(
+        [&test](const WorldEntity& e) {
+            const StoreEntry* store = e.Kind == ObjKind::Npc ? ZqTables::Store(e.StoreIndex) : nullptr;
+            return store && test(*store);
+        },
+        Tour.Local().Pos);
 }
 
 EntityRef ZqBetaTour::Merchant() const {

@@ -467,18 +467,22 @@ int ZqBetaTour::Potions() const {
     return total;
 }
 
-EntityRef ZqBetaTour::Ordinary() const {
-    const glm::vec3 self = Tour.Local().Pos;
+EntityRef ZqBetaTour::Nearest(const std::function<bool(const WorldEntity&)>& test, glm::vec3 from) const {
     EntityRef nearest;
     float best = 1e30f;
     for (const EntityRef& entity : Tour.Login().Model.Entities()) {
-        if (!entity || entity->Kind != ObjKind::Monster || entity->Dead || Kind(*entity, "Wing")) continue;
-        if (const float d = ZqCoords::DistXZ(entity->Pos, self); d < best) {
+        if (!entity || !test(*entity)) continue;
+        if (const float d = ZqCoords::DistXZ(entity->Pos, from); d < best) {
             best = d;
             nearest = entity;
         }
     }
     return nearest;
+}
+
+EntityRef ZqBetaTour::Ordinary() const {
+    return Nearest([this](const WorldEntity& e) { return e.Kind == ObjKind::Monster && !e.Dead && !Kind(e, "Wing"); },
+                   Tour.Local().Pos);
 }
 
 EntityRef ZqBetaTour::Peer() const {

@@ -141,6 +141,9 @@ private:
     bool Kind(const WorldEntity& entity, std::string_view prefix) const;
     HeldItem Bag(const std::function<bool(const InvItem&)>& test) const;
     int Potions() const;
+    /// The world's entity nearest to `from` by horizontal distance that passes the test; the first of a tie.
+    EntityRef Nearest(const std::function<bool(const WorldEntity&)>& test, glm::vec3 from) const;
+    /// The nearest live monster to the avatar that is not a hovering one.
     EntityRef Ordinary() const;
     EntityRef Peer() const;
     /// The nearest NPC whose store passes the test.
