@@ -123,6 +123,8 @@ TEST(TourWaits, UntilEndsOnItsConditionOrItsDeadlineAndAThrowingConditionIsFalse
     ASSERT_TRUE(never.IsDone());
     EXPECT_FALSE(never.Result());
     EXPECT_EQ(frames, 8);
+    EXPECT_THROW((void)tour.Tour->OfLogin(), std::logic_error) << "the login's features throw while missing";
+    EXPECT_THROW((void)tour.Tour->OfMap(), std::logic_error) << "and so do the map's";
 
     int count = 0;
     Task<bool> third = tour.Tour->Until([&] { return ++count == 3; }, 10);
