@@ -75,17 +75,6 @@ void PressOn(Element* element) {
         events.Play(*handler, PointerEventKind::Press, event);
 }
 
-/// The renderers of a character view's body: on active nodes, without the pick shape and the sprites over it.
-std::vector<Handle<Renderer>> BodyRenderers(CharacterView& view) {
-    std::vector<Handle<Renderer>> body;
-    for (const Handle<Renderer>& renderer : view.GetNode().GetAllInChildren<Renderer>(Search::Active)) {
-        if (renderer && renderer->GetNode().Layer() != CharacterView::PickLayer &&
-            !dynamic_cast<const SpriteRenderer*>(renderer.Get()))
-            body.push_back(renderer);
-    }
-    return body;
-}
-
 }  // namespace
 
 bool ZqBetaTour::HasModel(const WorldEntity& entity) const {
@@ -96,29 +85,18 @@ bool ZqBetaTour::HasModel(const WorldEntity& entity) const {
 
 std::optional<Vec2> ZqBetaTour::ScreenOf(const WorldEntity& entity) const {
     ZqWorldView* world = _app.World();
-    CharacterView* view = world ? world->ViewOf(&entity) : nullptr;
-    const Handle<Camera> camera = world ? world->MainCamera() : Handle<Camera>();
-    if (!view || !camera) return std::nullopt;
+    const CharacterView* view = world ? world->ViewOf(&entity) : nullptr;
+    if (!view) return std::nullopt;
     const Vec2i size = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
-    const auto onScreen = [size](Vec3 at) -> std::optional<Vec2> {
-        if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > float(size.x) || at.y > float(size.y)) return std::nullopt;
-        return Vec2(at.x, at.y);
-    };
-    std::optional<Bounds> joined;
-    for (const Handle<Renderer>& renderer : BodyRenderers(*view)) {
-        if (!renderer->IsEnabled()) continue;
-        const Bounds bounds = renderer->WorldBounds();
-        if (joined) {
-            joined->Encapsulate(bounds);
-        } else {
-            joined = bounds;
-        }
+    // The middle of the drawn body, half its height below the head; for a body so near that its middle lies below
+    // the screen's edge, the head, which a player would click then.
+    for (const float below : {view->Height / 2, 0.0f}) {
+        Vec3 screen{};
+        if (!world->HeadScreen(&entity, screen, -below) || screen.z <= 0) continue;
+        if (screen.x >= 0 && screen.y >= 0 && screen.x <= float(size.x) && screen.y <= float(size.y))
+            return Vec2(screen.x, screen.y);
     }
-    if (!joined) return std::nullopt;
-    if (const std::optional<Vec2> centre = onScreen(camera->WorldToScreen(joined->Center))) return centre;
-    // A body so near that its middle lies below the screen's edge: its head, which a player would click then.
-    Vec3 head{};
-    return world->HeadScreen(&entity, head, 0) ? onScreen(head) : std::nullopt;
+    return std::nullopt;
 }
 
 std::string ZqBetaTour::Drawn(const WorldEntity& entity, bool& visible) const {
@@ -128,8 +106,12 @@ std::string ZqBetaTour::Drawn(const WorldEntity& entity, bool& visible) const {
     if (!view) return "no view";
     if (!view->GetNode().IsActiveInHierarchy()) return "view inactive";
     int counted = 0, drawn = 0;
-    for (const Handle<Renderer>& renderer : BodyRenderers(*view)) {
-        if (renderer->GetNode().Name == "Placeholder") {
+    for (const Handle<Renderer>& renderer : view->GetNode().GetAllInChildren<Renderer>(Search::Active)) {
+        if (!renderer) continue;
+        const Node& node = renderer->GetNode();
+        // The pick shape and the name and bar sprites are no part of the body.
+        if (node.Layer() == CharacterView::PickLayer || dynamic_cast<const SpriteRenderer*>(renderer.Get())) continue;
+        if (node.Name == "Placeholder") {
             if (!renderer->IsEnabled()) continue;
             visible = true;
             return "placeholder";
