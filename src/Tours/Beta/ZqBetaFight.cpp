@@ -77,6 +77,15 @@ void PressOn(Element* element) {
 
 }  // namespace
 
+Task<> ZqBetaTour::OnScreen(EntityRef entity) {
+    // A slow frame rate leaves the drawn body behind the pause: up to 5 s more, turning after it, until it shows.
+    const double start = Tour.Now();
+    while (!ScreenOf(*entity) && Tour.Now() - start < 5) {
+        LookAt(*entity);
+        co_await NextFrame();
+    }
+}
+
 bool ZqBetaTour::HasModel(const WorldEntity& entity) const {
     ZqWorldView* world = _app.World();
     const CharacterView* view = world ? world->ViewOf(&entity) : nullptr;
@@ -215,6 +224,7 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     co_await Tour.Until([&] { return HasModel(*mob); }, 20);
     LookAt(*mob);
     co_await Tour.Wait(0.5);
+    co_await OnScreen(mob);
     const std::optional<Vec2> s = ScreenOf(*mob);
     const EntityRef picked = s ? _app.Pointer.PickObject(*s) : nullptr;
     Tour.Check(t + "click-pick monster " + mob->Name, Same(picked, mob),
@@ -521,6 +531,7 @@ Task<> ZqBetaTour::Hover() {
     co_await Tour.Until([&] { return HasModel(*mob); }, 20);
     LookAt(*mob);
     co_await Tour.Wait(0.8);
+    co_await OnScreen(mob);
     const std::optional<Vec2> s = ScreenOf(*mob);
     const EntityRef picked = s ? _app.Pointer.PickObject(*s) : nullptr;
     Tour.Check("4 click on the hovering Wing selects it", Same(picked, mob),

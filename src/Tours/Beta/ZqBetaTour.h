@@ -155,6 +155,8 @@ private:
     /// The screen point of the centre of an entity's drawn model; none off screen or behind the camera.
     std::optional<Vec2> ScreenOf(const WorldEntity& entity) const;
     bool HasModel(const WorldEntity& entity) const;
+    /// After the camera has turned to an entity: frames until its body is on the screen, at most 5 s.
+    Task<> OnScreen(EntityRef entity);
     /// Whether a character view shows its model, with a short text for the log.
     std::string Drawn(const WorldEntity& entity, bool& visible) const;
     float Ground(glm::vec3 at) const;
