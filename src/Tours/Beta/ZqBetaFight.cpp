@@ -165,20 +165,19 @@ Task<> ZqBetaTour::Fight() {
                              moved, Tour.Local().PathsFound, Bool(Tour.Local().Moving())));
             if (moved > 10) break;
         }
-        // Short of the field its monsters are out of reach: the starter monsters come to the avatar instead.
-        const std::vector<std::string_view> codes = StarterCodes(map);
-        for (size_t i = 0; i < codes.size(); ++i) {
-            glm::vec3 point = Tour.Local().Pos + Turned({45, 0, 0}, static_cast<float>(i) * 70);
-            point.y = Ground(point);
-            Tour.Admin(
-                Format("/monster spawn {0} {1} {2:0.0} {3:0.0} {4:0.0}", codes[i], map, point.x, point.y, point.z));
-        }
-        Tour.Info("4 fight", Format("starter monsters spawned next to the avatar at ({0:0} {1:0}) because the field "
-                                    "was not reached",
-                                    Tour.Local().Pos.x, Tour.Local().Pos.z));
-        co_await Tour.Wait(3);
-        co_await Tour.Wait(2);
     }
+    // The field's own monsters roam and may stand anywhere in it: the tour's own stand still next to the avatar in
+    // any case, where the camera's turn finds them.
+    const std::vector<std::string_view> codes = StarterCodes(map);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        glm::vec3 point = Tour.Local().Pos + Turned({45, 0, 0}, static_cast<float>(i) * 70);
+        point.y = Ground(point);
+        Tour.Admin(Format("/monster spawn {0} {1} {2:0.0} {3:0.0} {4:0.0}", codes[i], map, point.x, point.y, point.z));
+    }
+    Tour.Info("4 fight", Format("starter monsters spawned next to the avatar at ({0:0} {1:0}){2}", Tour.Local().Pos.x,
+                                Tour.Local().Pos.z, arrived ? "" : " because the field was not reached"));
+    co_await Tour.Wait(3);
+    if (!arrived) co_await Tour.Wait(2);
 
     bool died = false;
     for (int fight = 0; fight < 3 && !died; ++fight) {
