@@ -14,6 +14,7 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/EventSystem.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/SfDef.h"
@@ -76,6 +77,21 @@ void PressOn(Element* element) {
 
 }  // namespace
 
+Task<> ZqBetaTour::OnScreen(EntityRef entity) {
+    // A slow frame rate leaves the drawn body behind the pause: up to 5 s more, turning after it, until it shows.
+    const double start = Tour.Now();
+    while (!ScreenOf(*entity) && Tour.Now() - start < 5) {
+        LookAt(*entity);
+        co_await NextFrame();
+    }
+}
+
+bool ZqBetaTour::HasModel(const WorldEntity& entity) const {
+    ZqWorldView* world = _app.World();
+    const CharacterView* view = world ? world->ViewOf(&entity) : nullptr;
+    return view && view->HasModel();
+}
+
 std::optional<Vec2> ZqBetaTour::ScreenOf(const WorldEntity& entity) const {
     ZqWorldView* world = _app.World();
     const CharacterView* view = world ? world->ViewOf(&entity) : nullptr;
@@ -98,12 +114,22 @@ std::string ZqBetaTour::Drawn(const WorldEntity& entity, bool& visible) const {
     CharacterView* view = world ? world->ViewOf(&entity) : nullptr;
     if (!view) return "no view";
     if (!view->GetNode().IsActiveInHierarchy()) return "view inactive";
-    if (!view->HasModel()) {
-        visible = view->Placeholder() && view->Placeholder()->IsActiveInHierarchy();
-        return visible ? "placeholder" : "no model";
+    int counted = 0, drawn = 0;
+    for (const Handle<Renderer>& renderer : view->GetNode().GetAllInChildren<Renderer>(Search::Active)) {
+        if (!renderer) continue;
+        const Node& node = renderer->GetNode();
+        // The pick shape and the name and bar sprites are no part of the body.
+        if (node.Layer() == CharacterView::PickLayer || dynamic_cast<const SpriteRenderer*>(renderer.Get())) continue;
+        if (node.Name == "Placeholder") {
+            if (!renderer->IsEnabled()) continue;
+            visible = true;
+            return "placeholder";
+        }
+        ++counted;
+        if (renderer->IsEnabled() && !renderer->ForcedOff) ++drawn;
     }
-    visible = view->Model()->IsActiveInHierarchy();
-    return visible ? "model" : "model hidden";
+    visible = drawn > 0;
+    return view->HasModel() ? Format("model {0}/{1}", drawn, counted) : "no model";
 }
 
 Task<> ZqBetaTour::Fight() {
@@ -140,16 +166,18 @@ Task<> ZqBetaTour::Fight() {
             if (moved > 10) break;
         }
     }
-    // The field's own monsters may be elsewhere or dead: the tour's own stand next to the avatar in any case.
+    // The field's own monsters roam and may stand anywhere in it: the tour's own stand still next to the avatar in
+    // any case, where the camera's turn finds them.
     const std::vector<std::string_view> codes = StarterCodes(map);
     for (size_t i = 0; i < codes.size(); ++i) {
         glm::vec3 point = Tour.Local().Pos + Turned({45, 0, 0}, static_cast<float>(i) * 70);
         point.y = Ground(point);
         Tour.Admin(Format("/monster spawn {0} {1} {2:0.0} {3:0.0} {4:0.0}", codes[i], map, point.x, point.y, point.z));
     }
-    Tour.Info("4 fight", Format("starter monsters spawned next to the avatar at ({0:0} {1:0})", Tour.Local().Pos.x,
-                                Tour.Local().Pos.z));
+    Tour.Info("4 fight", Format("starter monsters spawned next to the avatar at ({0:0} {1:0}){2}", Tour.Local().Pos.x,
+                                Tour.Local().Pos.z, arrived ? "" : " because the field was not reached"));
     co_await Tour.Wait(3);
+    if (!arrived) co_await Tour.Wait(2);
 
     bool died = false;
     for (int fight = 0; fight < 3 && !died; ++fight) {
@@ -160,7 +188,7 @@ Task<> ZqBetaTour::Fight() {
             co_return;
         }
         co_await WalkTo(mob->Pos, 60, 60, "to " + mob->Name);
-        co_await FightOne(mob, fight == 0, false);
+        co_await Nested([=, this] { return FightOne(mob, fight == 0, false); });
         if (combat.Dead) {
             Tour.Info("4 fight", "the avatar died");
             died = true;
@@ -171,20 +199,13 @@ Task<> ZqBetaTour::Fight() {
         glm::vec3 a = Tour.Local().Pos + glm::vec3(22, 0, 0);
         a.y = Ground(a);
         Tour.Admin(Format("/monster spawn 00F00 {0} {1:0.0} {2:0.0} {3:0.0}", map, a.x, a.y, a.z));
-        EntityRef sturdy;
-        const auto find = [this, &sturdy, a] {
-            float best = 1e30f;
-            for (const EntityRef& e : Tour.Login().Model.Entities()) {
-                if (!e || e->Dead || !Kind(*e, "Ratmoth")) continue;
-                if (const float d = ZqCoords::DistXZ(e->Pos, a); d < best) {
-                    best = d;
-                    sturdy = e;
-                }
-            }
-            return sturdy != nullptr;
+        const auto sturdier = [this, a] {
+            return Nearest([this](const WorldEntity& e) { return !e.Dead && Kind(e, "Ratmoth"); }, a);
         };
-        Tour.Check("4 sturdier monster spawned (Ratmoth)", co_await Tour.Until(find, 15));
-        if (sturdy) co_await FightOne(sturdy, false, true);
+        Tour.Check("4 sturdier monster spawned (Ratmoth)",
+                   co_await Tour.Until([&sturdier] { return sturdier() != nullptr; }, 15));
+        const EntityRef sturdy = sturdier();
+        if (sturdy) co_await Nested([=, this] { return FightOne(sturdy, false, true); });
         Tour.Admin(Format("/gm as {0} no matchless", Opt.Name));
     }
     combat.AutoAttack = false;
@@ -198,11 +219,11 @@ Task<> ZqBetaTour::Fight() {
 
 Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     CombatModel& combat = Tour.Login().Combat;
-    ZqWorldView* world = _app.World();
     const std::string t = sustained ? "4 sustained fight: " : "4 ";
-    co_await Tour.Until([&] { return world && world->ViewOf(mob.get()) && world->ViewOf(mob.get())->HasModel(); }, 20);
+    co_await Tour.Until([&] { return HasModel(*mob); }, 20);
     LookAt(*mob);
     co_await Tour.Wait(0.5);
+    co_await OnScreen(mob);
     const std::optional<Vec2> s = ScreenOf(*mob);
     const EntityRef picked = s ? _app.Pointer.PickObject(*s) : nullptr;
     Tour.Check(t + "click-pick monster " + mob->Name, Same(picked, mob),
@@ -270,6 +291,7 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     std::string firstUndrawn = "none";
     bool clipEnded = false, deathShot = false;
     while (Tour.Login().Model.TryGet(ObjKind::Monster, serial) && Tour.Now() - watch < 11) {
+        ZqWorldView* world = _app.World();
         CharacterView* view = world ? world->ViewOf(mob.get()) : nullptr;
         bool drawn = false;
         Drawn(*mob, drawn);
@@ -368,12 +390,12 @@ Task<> ZqBetaTour::Skills() {
     if (!Tour.Check("4 attack skill for the weapon", skill != nullptr, Format("weapon type {0}", w))) co_return;
     Tour.Info("4 skill", Format("{0} #{1} FP {2}, learned {3}", skill->Name(), skill->Index, skill->Fp,
                                 Bool(step3.Abilities.Learned(skill))));
-    ZqWindows& windows = Windows();
+    ZqWindows& windows = Tour.Windows();
     if (!windows.IsOpen(ZqWindows::Kind::Skill)) windows.Toggle(ZqWindows::Kind::Skill);
     step3.HotBar.SetPage(0);
     step3.HotBar.SetLink(0, -1, 0);
     step3.HotBar.SetLink(1, -1, 0);
-    ZqSfList* list = FeatureOf<SfListsFeature>(*_app.OfLogin()).Skills();
+    ZqSfList* list = FeatureOf<SfListsFeature>(Tour.OfLogin()).Skills();
     if (list) list->ShowSf(skill);
     windows.Update(0);
     co_await NextFrame();
@@ -382,21 +404,27 @@ Task<> ZqBetaTour::Skills() {
     PressOn(row);
     co_await Tour.Frames(2);
     const HeldPtr held = windows.Hold.Held();
-    Tour.Check("4 skill picked up from the window", windows.Holding(), Format("held {0}", held ? "skill" : "nothing"));
+    const HeldObject model = held ? held->Model() : HeldObject{};
+    const SfDef* const* heldSf = std::get_if<const SfDef*>(&model);
+    Tour.Check("4 skill picked up from the window", heldSf && *heldSf == skill,
+               Format("held {0}", held ? held->Text() : "nothing"));
     co_await Tour.Shot("21_skill_drag");
     ScanTexts("skill window");
     PressOn(_app.Hud && _app.Hud->LinkBar ? _app.Hud->LinkBar->LinkSlotRect(0) : nullptr);
     co_await NextFrame();
     const auto [code, index] = Step3HotBar::LinkOf(step3.HotBar.Links[0]);
-    Tour.Check("4 skill dropped on quick slot 1", code == 0 && index == skill->Index && !windows.Holding(),
-               Format("link ({0} {1}), held {2}", code, index, Bool(windows.Holding())));
+    const HeldPtr still = windows.Hold.Held();
+    const bool icon = windows.Hold.CursorShown();
+    Tour.Check(
+        "4 skill dropped on quick slot 1", code == 0 && index == skill->Index && !still && !icon,
+        Format("link ({0} {1}), held {2}, drag icon {3}", code, index, still ? still->Text() : "nothing", Bool(icon)));
     if (windows.IsOpen(ZqWindows::Kind::Skill)) windows.Toggle(ZqWindows::Kind::Skill);
 
     const auto ready = [&](const SfDef* def) {
         return step3.Cooldowns.Remaining(def, Tour.Session().NowMs()) <= 0 && !step3.Casting.Pending;
     };
     co_await Tour.Until([&] { return ready(skill); }, 15);
-    CastEntry& cast = FeatureOf<CastEntry>(*_app.OfLogin());
+    CastEntry& cast = FeatureOf<CastEntry>(Tour.OfLogin());
     const int results0 = step3.Casting.CastResults, attacks0 = step3.Casting.SfAttackResults;
     const int casts0 = step3.Casting.Casts;
     _app.App.Commands.Run(Command::UseLinkSlot, 0);
@@ -426,7 +454,8 @@ Task<> ZqBetaTour::Skills() {
         const HeldItem item = forceItem();
         if (Tour.Check("4 force item given", item != nullptr)) {
             std::string clicked;
-            co_await RightClickBag(item, [&clicked](const std::string& name) { clicked = name; });
+            co_await Nested(
+                [&] { return RightClickBag(item, [&clicked](const std::string& name) { clicked = name; }); });
             co_await Tour.Until([&item] { return item->Storage == StorageCode::Force; }, 6);
             Tour.Check("4 force registered by right click", item->Storage == StorageCode::Force,
                        Format("storage {0}, clicked '{1}'", item->Storage, clicked));
@@ -482,16 +511,7 @@ Task<> ZqBetaTour::Skills() {
 Task<> ZqBetaTour::Hover() {
     CombatModel& combat = Tour.Login().Combat;
     const auto wing = [this] {
-        EntityRef nearest;
-        float best = 1e30f;
-        for (const EntityRef& e : Tour.Login().Model.Entities()) {
-            if (!e || e->Dead || !Kind(*e, "Wing")) continue;
-            if (const float d = ZqCoords::DistXZ(e->Pos, Tour.Local().Pos); d < best) {
-                best = d;
-                nearest = e;
-            }
-        }
-        return nearest;
+        return Nearest([this](const WorldEntity& e) { return !e.Dead && Kind(e, "Wing"); }, Tour.Local().Pos);
     };
     if (!wing()) {
         const std::optional<glm::vec3> spawn = WingSpawn(MapIndex());
@@ -507,17 +527,12 @@ Task<> ZqBetaTour::Hover() {
     glm::vec3 u(Tour.Local().Pos.x - mob->Pos.x, 0, Tour.Local().Pos.z - mob->Pos.z);
     u = glm::length(u) < 1 ? glm::vec3(1, 0, 0) : glm::normalize(u);
     co_await WalkTo(mob->Pos + u * 50.0f, 60, 20, "to " + mob->Name);
-    ZqWorldView* world = _app.World();
-    co_await Tour.Until([&] { return world && world->ViewOf(mob.get()) && world->ViewOf(mob.get())->HasModel(); }, 20);
+    co_await Tour.Until([&] { return HasModel(*mob); }, 20);
     LookAt(*mob);
     co_await Tour.Wait(0.8);
+    co_await OnScreen(mob);
     const std::optional<Vec2> s = ScreenOf(*mob);
     const EntityRef picked = s ? _app.Pointer.PickObject(*s) : nullptr;
-    if (Vec3 raw{}; !s && world) {
-        world->HeadScreen(mob.get(), raw, 0);
-        Tour.Info("4 hovering monster", Format("head at ({0:0} {1:0} {2:0.00}), {3:0} units above the avatar", raw.x,
-                                               raw.y, raw.z, mob->Pos.y - Tour.Local().Pos.y));
-    }
     Tour.Check("4 click on the hovering Wing selects it", Same(picked, mob),
                s ? Format("model centre ({0:0} {1:0}), picked {2}", s->x, s->y,
                           picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")

@@ -39,12 +39,6 @@ namespace {
 
 using Page = ZqLobby::Page;
 
-constexpr std::string_view PresetNames[] = {"Low", "Medium", "High", "Ultra", "Custom"};
-
-std::string PresetName(GraphicsPreset preset) {
-    return std::string(PresetNames[std::clamp(static_cast<int>(preset), 0, 4)]);
-}
-
 /// The topmost UI element under a screen point, for a rectangle that the HUD hands out as numbers.
 ElementHandle ElementAt(Vec2 at) {
     if (!CanvasSystem::Exists()) return {};
@@ -114,17 +108,20 @@ Task<> ZqBetaTour::DeathRevive() {
 
 Task<> ZqBetaTour::PortalTrip() {
     const int home = MapIndex();
-    co_await UsePortal([home](const ZqPortal& p) { return p.LinkMapIndex >= 0 && p.LinkMapIndex != home; }, "out");
+    co_await Nested([this, home] {
+        return UsePortal([home](const ZqPortal& p) { return p.LinkMapIndex >= 0 && p.LinkMapIndex != home; }, "out");
+    });
     if (MapIndex() == home) co_return;
     co_await Tour.Shot("26_other_map");
     co_await Tour.Wait(3);
-    co_await UsePortal([home](const ZqPortal& p) { return p.LinkMapIndex == home; }, "back");
+    co_await Nested(
+        [this, home] { return UsePortal([home](const ZqPortal& p) { return p.LinkMapIndex == home; }, "back"); });
     Tour.Check("6 back on the home map", MapIndex() == home, MapCode(MapIndex()));
 }
 
 Task<> ZqBetaTour::UsePortal(std::function<bool(const ZqPortal&)> pick, std::string key) {
     const int start = MapIndex();
-    PortalPrompts& portals = FeatureOf<PortalPrompts>(*_app.OfMap());
+    PortalPrompts& portals = FeatureOf<PortalPrompts>(Tour.OfMap());
     const ZqPortal* chosen = nullptr;
     float best = 1e30f;
     for (const ZqPortal& p : portals.Portals) {
@@ -173,7 +170,6 @@ Task<> ZqBetaTour::Social() {
     }
     CombatModel& combat = Tour.Login().Combat;
     Step3Model& step3 = Tour.Login().Step3;
-    ZoneDispatch& zone = _app.Zone;
     co_await WalkTo(_spawn, 240, 30, "to the spawn point (peer)");
     co_await Tour.Until([this] { return Peer() != nullptr; }, 60);
     EntityRef peer = Peer();
@@ -182,19 +178,12 @@ Task<> ZqBetaTour::Social() {
 
     std::mt19937 random(std::random_device{}());
     const int n = std::uniform_int_distribution(100, 998)(random);
-    const auto round = [&](const std::string& sent, std::string_view ping, int type) -> Task<bool> {
-        const int since = combat.ChatLines;
-        const std::string answer = PongOf(ping);
-        zone.SubmitChat(sent);
-        co_return co_await Tour.Until([&combat, since, answer, type] { return HasLine(combat, since, answer, type); },
-                                      10);
-    };
     const std::string around = Format("ping Привіт, Ёлка {0}", n);
-    Tour.Check("6 normal chat round trip (Cyrillic)", co_await round(around, around, -1));
+    Tour.Check("6 normal chat round trip (Cyrillic)", co_await ChatRound(around, PongOf(around), -1));
     const std::string whisper = Format("ping шёпот {0}", n);
-    Tour.Check("6 whisper round trip", co_await round("/" + Opt.Peer + " " + whisper, whisper, 2));
+    Tour.Check("6 whisper round trip", co_await ChatRound("/" + Opt.Peer + " " + whisper, PongOf(whisper), 2));
 
-    ChatInput& chat = FeatureOf<ChatInput>(*_app.OfLogin());
+    ChatInput& chat = FeatureOf<ChatInput>(Tour.OfLogin());
     bool inParty = false;
     if (!chat.PartyInvite(peer)) {
         Tour.Check("6 party invite sent", false);
@@ -207,25 +196,29 @@ Task<> ZqBetaTour::Social() {
     }
     if (inParty) {
         const std::string party = Format("ping группа {0}", n);
-        Tour.Check("6 party chat round trip", co_await round("/Party " + party, party, 3));
-        Windows().Toggle(ZqWindows::Kind::Party);
+        Tour.Check("6 party chat round trip", co_await ChatRound("/Party " + party, PongOf(party), 3));
+        Tour.Windows().Toggle(ZqWindows::Kind::Party);
         co_await Tour.Wait(1);
         co_await Tour.Shot("28_party");
         ScanTexts("party");
-        Windows().Toggle(ZqWindows::Kind::Party);
+        Tour.Windows().Toggle(ZqWindows::Kind::Party);
     }
 
     for (const std::string_view word : {"/Race race", "/Map map", "/Whole all", "/Sell trade", "/Guild guild"}) {
         const std::string line = Format("{0} {1}", word, n);
         const int system0 = combat.SystemSeq;
         const int lines0 = combat.ChatLines;
-        const int out0 = zone.ChatSent;
-        zone.SubmitChat(line);
+        const auto packetsOut = [this] {
+            const ZqConnection* link = Tour.Session().Zone.get();
+            return link ? link->PacketsOut.load() : int64_t{0};
+        };
+        const int64_t out0 = packetsOut();
+        _app.Zone.SubmitChat(line);
         co_await Tour.Wait(1.5);
         const ZqConnection* link = Tour.Session().Zone.get();
         Tour.Check(
             "6 chat " + std::string(word.substr(0, word.find(' '))), link && link->IsOpen(),
-            Format("packets out {0}, chat lines in {1}, system '{2}'", zone.ChatSent - out0, combat.ChatLines - lines0,
+            Format("packets out {0}, chat lines in {1}, system '{2}'", packetsOut() - out0, combat.ChatLines - lines0,
                    combat.SystemSeq != system0 && !combat.System.empty() ? combat.System.back() : "-"));
     }
     if (_app.Hud) _app.Hud->ToggleChatWindow();
@@ -248,7 +241,7 @@ Task<> ZqBetaTour::Social() {
     Step4Trade& trade = Tour.Login().Step4.Trade;
     if (!Tour.Check("6 trade window ((18,6))", co_await Tour.Until([&trade] { return trade.Trading; }, 10))) co_return;
     const int potions0 = Potions();
-    ZqTradeWindow* window = FeatureOf<TradeWindowFeature>(*_app.OfLogin()).Window();
+    ZqTradeWindow* window = FeatureOf<TradeWindowFeature>(Tour.OfLogin()).Window();
     if (!window) throw std::logic_error("no trade window");
     window->OfferHeld(goods);
     if (const auto& box = window->TradeQuantity(); box && box->Open()) {
@@ -270,6 +263,13 @@ Task<> ZqBetaTour::Social() {
     co_await Tour.Wait(0.5);
     Tour.Check("6 trade accomplished", trade.TradesDone > done0 && potions0 == Potions() + 1,
                Format("potions {0} -> {1}, closes {2}", potions0, Potions(), trade.TradeCloses - closes0));
+}
+
+Task<bool> ZqBetaTour::ChatRound(std::string sent, std::string answer, int type) {
+    const int since = Tour.Login().Combat.ChatLines;
+    _app.Zone.SubmitChat(sent);
+    co_return co_await Tour.Until(
+        [this, since, answer, type] { return HasLine(Tour.Login().Combat, since, answer, type); }, 10);
 }
 
 Task<> ZqBetaTour::OptionsStep() {
@@ -300,18 +300,19 @@ Task<> ZqBetaTour::OptionsStep() {
     for (const std::string& code : ZqLang::Codes()) {
         ZqLang::Set(code);
         co_await Tour.Wait(1);
-        Windows().Toggle(ZqWindows::Kind::Inventory);
+        Tour.Windows().Toggle(ZqWindows::Kind::Inventory);
         window->Show(true);
         co_await Tour.Wait(1);
         Tour.Check("7 language switch to " + code, ZqLang::Code() == code);
         co_await Tour.Shot("33_lang_" + code);
         ScanTexts("options + inventory after the switch to " + code);
         window->Show(false);
-        Windows().Toggle(ZqWindows::Kind::Inventory);
+        Tour.Windows().Toggle(ZqWindows::Kind::Inventory);
     }
     ZqLang::Set(lang);
     co_await Tour.Wait(0.5);
-    Tour.Info("7 fullscreen / window", "not switched by the tour (it would take over the user's desktop)");
+    Tour.Info("7 fullscreen / window",
+              "not switched by the tour (it would take over the user's desktop); covered by ZqDisplay unit tests only");
 }
 
 Task<> ZqBetaTour::Relog() {
@@ -335,7 +336,7 @@ Task<> ZqBetaTour::Relog() {
                                15));
     const bool atLogin =
         co_await Tour.Until([this] { return Tour.Lobby().Current == Page::Login && Tour.Lobby().SceneReady(); }, 60);
-    Tour.Check("7 back at the login screen", atLogin, atLogin ? "page Login" : "page other");
+    Tour.Check("7 back at the login screen", atLogin, "page " + LobbyPage());
     co_await Tour.Wait(2);
     Tour.Lobby().TourLogin(_app.App.Config.Account, _app.App.Password);
     const bool again = co_await Tour.Until([this] { return Tour.Session().State == SessionState::WorldSelect; }, 60);

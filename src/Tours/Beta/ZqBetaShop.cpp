@@ -52,30 +52,16 @@ std::string YesNo(bool value) {
 }  // namespace
 
 EntityRef ZqBetaTour::NearestNpc(const std::function<bool(const StoreEntry&)>& test) const {
-    const glm::vec3 self = Tour.Local().Pos;
-    EntityRef nearest;
-    float best = 1e30f;
-    for (const EntityRef& entity : Tour.Login().Model.Entities()) {
-        if (!entity || entity->Kind != ObjKind::Npc) continue;
-        const StoreEntry* store = ZqTables::Store(entity->StoreIndex);
-        if (!store || !test(*store)) continue;
-        if (const float d = ZqCoords::DistXZ(entity->Pos, self); d < best) {
-            best = d;
-            nearest = entity;
-        }
-    }
-    return nearest;
+    return Nearest(
+        [&test](const WorldEntity& e) {
+            const StoreEntry* store = e.Kind == ObjKind::Npc ? ZqTables::Store(e.StoreIndex) : nullptr;
+            return store && test(*store);
+        },
+        Tour.Local().Pos);
 }
 
 EntityRef ZqBetaTour::Merchant() const {
     return NearestNpc([](const StoreEntry& store) { return Lists(store, ShopMenu) && SellsPotions(store); });
-}
-
-ZqWindows& ZqBetaTour::Windows() const {
-    LoginFeatures* features = _app.OfLogin();
-    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
-    if (!windows) throw std::logic_error("no play windows");
-    return *windows;
 }
 
 void ZqBetaTour::CloseDialog() {
@@ -95,7 +81,7 @@ Task<> ZqBetaTour::Shop() {
     _shopNpc = merchant;
     co_await WalkTo(merchant->Pos, 120, 24, "to merchant " + merchant->Name);
 
-    NpcFeature& npcs = FeatureOf<NpcFeature>(*_app.OfLogin());
+    NpcFeature& npcs = FeatureOf<NpcFeature>(Tour.OfLogin());
     const int talks0 = npcs.NpcTalks;
     const int opens0 = npcs.ShopOpens;
     _app.Pointer.ClickObject(merchant, false);
@@ -108,8 +94,8 @@ Task<> ZqBetaTour::Shop() {
     Tour.Check("3 shop window opens", co_await Tour.Until([&] { return npcs.ShopOpens > opens0; }, 10));
     co_await Tour.Wait(1);
 
-    ZqShopWindow* shop = FeatureOf<ShopWindowFeature>(*_app.OfLogin()).Window();
-    ZqWindows& windows = Windows();
+    ZqShopWindow* shop = FeatureOf<ShopWindowFeature>(Tour.OfLogin()).Window();
+    ZqWindows& windows = Tour.Windows();
     const std::vector<ZqShopWindow::Good> goods = shop ? shop->Goods() : std::vector<ZqShopWindow::Good>{};
     Tour.Info("3 shop", Format("store {0}, goods {1}, money {2}", step3.Store.ShopStore, goods.size(), step3.Rizazi));
     const ZqShopWindow::Good* good = nullptr;
@@ -192,8 +178,8 @@ Task<> ZqBetaTour::Trunk() {
                co_await Tour.Until([&] { return DialogOpen() && trunk.CreateCostState != 255; }, 10),
                Format("cost state {0}, has trunk {1}", trunk.CreateCostState, YesNo(trunk.HasTrunk)));
     const bool create = !trunk.HasTrunk;
-    FeatureOf<NpcFeature>(*_app.OfLogin()).NpcMenu(banker, create ? TrunkCreateMenu : TrunkOpenMenu);
-    TrunkWindowFeature& trunkWindow = FeatureOf<TrunkWindowFeature>(*_app.OfLogin());
+    FeatureOf<NpcFeature>(Tour.OfLogin()).NpcMenu(banker, create ? TrunkCreateMenu : TrunkOpenMenu);
+    TrunkWindowFeature& trunkWindow = FeatureOf<TrunkWindowFeature>(Tour.OfLogin());
     co_await Tour.Until([&trunkWindow] { return trunkWindow.Window() && trunkWindow.Window()->TrunkMode() >= 0; }, 5);
     co_await Tour.Wait(0.5);
     ZqTrunkWindow* window = trunkWindow.Window();
@@ -236,7 +222,7 @@ Task<> ZqBetaTour::Trunk() {
     const uint16_t serial = item->Serial;
     const std::string name = item->Def() ? item->Def()->NameEn : std::string();
     const int ops0 = trunk.TrunkOps;
-    Windows().PickUp(Windows().HeldItemOf(*item));
+    Tour.Windows().PickUp(Tour.Windows().HeldItemOf(*item));
     window->ClickTrunkSlot(0);
     co_await Tour.Until([&] { return trunk.TrunkOps > ops0 || failed(); }, 10);
     const bool stored = trunk.Trunk.contains(serial);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <tuple>
 
 #include <glm/geometric.hpp>
 
@@ -23,6 +25,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/Text/ZqLang.h"
 #include "Net/Session/ZqSession.h"
+#include "Platform/Files.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqLangUi.h"
 #include "UI/Lobby/ZqLobby.h"
@@ -52,6 +55,19 @@ TourParams BetaParams(const ZqBetaTour::Options& options) {
         .ShotFramesAfter = 1,
         .AppWaitSeconds = 120,
         .CaptureConsole = true};
+}
+
+constexpr std::string_view PageNames[] = {"None",   "Login", "Worlds",    "Connecting", "Menu",    "Credits",
+                                          "Select", "Race",  "Attribute", "Create",     "Entering"};
+constexpr std::string_view PresetNames[] = {"Low", "Medium", "High", "Ultra", "Custom"};
+constexpr std::string_view IntegrityNames[] = {"NotStarted", "Checking", "Ok", "Failed", "NoManifest"};
+
+/// When the program's file was last written: the build the log's header names.
+std::string BuildTime() {
+    std::error_code error;
+    const Path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::optional<Files::Info> info = error ? std::nullopt : Files::Stat(program);
+    return info ? Format("{0:yyyy-MM-dd HH:mm}", DateTime::Local(info->ModifiedUnixNs / 1'000'000)) : "unknown";
 }
 
 }  // namespace
@@ -114,6 +130,30 @@ ZqBetaTour::Options ZqBetaTour::Read(std::span<const std::string> arguments) {
     return o;
 }
 
+std::string ZqBetaTour::PageName(ZqLobby::Page page) {
+    const auto at = static_cast<size_t>(page);
+    return at < std::size(PageNames) ? std::string(PageNames[at]) : Format("{0}", at);
+}
+
+std::string ZqBetaTour::PresetName(GraphicsPreset preset) {
+    const auto at = static_cast<size_t>(preset);
+    return at < std::size(PresetNames) ? std::string(PresetNames[at]) : Format("{0}", at);
+}
+
+std::vector<std::string> ZqBetaTour::ErrLines(const TourLog::Captured& captured) {
+    // (count, order of first sight, key): sorted, the highest count first and the earliest of equal counts.
+    std::vector<std::tuple<int, size_t, std::string>> keys;
+    for (size_t seen = 0; seen < captured.Order.size(); ++seen) {
+        const auto found = captured.ByLine.find(captured.Order[seen]);
+        if (found != captured.ByLine.end()) keys.emplace_back(-found->second, seen, found->first);
+    }
+    std::ranges::sort(keys);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < keys.size() && i < 30; ++i)
+        lines.push_back(Format("ERR  x{0} {1}", -std::get<0>(keys[i]), std::get<2>(keys[i])));
+    return lines;
+}
+
 glm::vec3 ZqBetaTour::FieldOf(int map) {
     if (map == 0) return {-4440, 395, 5260};
     if (map == 1) return {7390, -124, 2850};
@@ -143,7 +183,7 @@ std::string ZqBetaTour::LatinOnly(std::string_view text, std::string_view name, 
         trimmed.starts_with("mvbot") || trimmed.find("ZQ QUILM") != std::string::npos ||
         trimmed.find("ZQ Vantor!") != std::string::npos)
         return {};
-    return trimmed.substr(0, 60);
+    return std::string(CutUtf16(trimmed, 60));
 }
 
 ZqBetaTour::ZqBetaTour(ZqGameApp& app, std::span<const std::string> arguments)
@@ -165,8 +205,8 @@ void ZqBetaTour::Frame(double realNow) {
 
 Task<> ZqBetaTour::Run() {
     const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
-    Tour.Write(Format("=== beta tour '{0}' race {1} name '{2}' phase {3}, build {4}, screen {5}x{6}", Opt.Tag,
-                      Opt.RaceSex, Opt.Name, Opt.Phase, AppVersion(), screen.x, screen.y));
+    Tour.Write(Format("=== beta tour '{0}' race {1} name '{2}' phase {3}, build {4} ({5}), screen {6}x{7}", Opt.Tag,
+                      Opt.RaceSex, Opt.Name, Opt.Phase, AppVersion(), BuildTime(), screen.x, screen.y));
     Tour.App = &_app;
     if (!co_await Tour.AwaitApp()) {
         // Without a controller nothing can be played; the run ends rather than waiting for ever.
@@ -216,15 +256,13 @@ Task<> ZqBetaTour::Run() {
 Task<> ZqBetaTour::StartScreens() {
     const bool shown =
         co_await Tour.Until([this] { return Tour.Lobby().Current == Page::Login && Tour.Lobby().SceneReady(); }, 90);
-    Tour.Check(
-        "1 login screen shown", shown,
-        TourHarness::SafeBool([this] { return Tour.Lobby().Current == Page::Login; }) ? "page Login" : "page other");
+    Tour.Check("1 login screen shown", shown, "page " + LobbyPage());
     ZqIntegrity& integrity = _app.App.Integrity;
     co_await Tour.Until([&integrity] { return integrity.State() != ZqIntegrity::Status::Checking; }, 120);
     const ZqIntegrity::Result found = integrity.Published();
     Tour.Check("1 integrity check", integrity.WorldAllowed(),
-               Format("state {0}, files {1}, problem {2}", static_cast<int>(integrity.State()), found.FilesChecked,
-                      found.Problem.value_or("-")));
+               Format("state {0}, files {1}, problem {2}", IntegrityNames[static_cast<size_t>(integrity.State()) % 5],
+                      found.FilesChecked, found.Problem.value_or("-")));
     Tour.Info("1 language", Format("{0} (offered: {1})", ZqLang::Code(), Join(ZqLang::Codes(), ",")));
     co_await Tour.Wait(2);
     co_await Tour.Shot("01_login");
@@ -243,13 +281,13 @@ Task<> ZqBetaTour::Prefs(bool set) {
         co_await Tour.Wait(1);
         const GraphicsOptions saved = ZqGraphics::LoadSaved();
         Tour.Check("prefs set", saved.preset == GraphicsPreset::Low && ZqLang::Code() == "uk",
-                   Format("preset {0}, lang {1}, view range {2}", static_cast<int>(saved.preset), ZqLang::Code(),
+                   Format("preset {0}, lang {1}, view range {2}", PresetName(saved.preset), ZqLang::Code(),
                           ZqOptions::V.viewRange));
         co_await Tour.Shot("prefs_set");
         co_return;
     }
     Tour.Check("prefs: graphics preset kept after a restart", options.Gfx.preset == GraphicsPreset::Low,
-               Format("preset {0}", static_cast<int>(options.Gfx.preset)));
+               "preset " + PresetName(options.Gfx.preset));
     Tour.Check("prefs: language kept after a restart", ZqLang::Code() == "uk", "lang " + ZqLang::Code());
     Tour.Check("prefs: options value kept after a restart", ZqOptions::V.viewRange == 2,
                Format("view range {0}", ZqOptions::V.viewRange));
@@ -263,12 +301,8 @@ Task<> ZqBetaTour::Finish() {
     const TourLog::Captured captured = Tour.Log.Capture();
     Tour.Write(Format("--- Vantor log: {0} exceptions, {1} error lines ({2} distinct)", captured.Exceptions,
                       captured.Errors, captured.ByLine.size()));
-    std::vector<std::pair<std::string, int>> lines(captured.ByLine.begin(), captured.ByLine.end());
-    std::ranges::sort(lines, [](const auto& a, const auto& b) {
-        return a.second > b.second || (a.second == b.second && a.first < b.first);
-    });
-    for (size_t i = 0; i < lines.size() && i < 30; ++i)
-        Tour.Write(Format("ERR  x{0} {1}", lines[i].second, lines[i].first));
+    for (const std::string& line : ErrLines(captured))
+        Tour.Write(line);
     if (!_untranslated.empty())
         Tour.Write(Format("--- Latin-only texts seen in {0}: {1}", ZqLang::Code(), _untranslated.size()));
     const std::vector<std::string>& fails = Tour.Log.Failures();
@@ -302,6 +336,14 @@ std::string ZqBetaTour::SessionText() const {
     }
 }
 
+std::string ZqBetaTour::LobbyPage() const {
+    try {
+        return PageName(Tour.Lobby().Current);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
 int ZqBetaTour::Idx() const {
     return Tour.Session().Base.ZoneIndex;
 }
@@ -321,12 +363,22 @@ float ZqBetaTour::Ground(glm::vec3 at) const {
     return ground.value_or(local.Pos.y);
 }
 
+Task<> ZqBetaTour::Nested(std::function<Task<>()> body) {
+    co_await Tour.Step(_phases.Current(), std::move(body));
+}
+
 Task<bool> ZqBetaTour::WalkTo(glm::vec3 target, double seconds, float near, std::string what) {
+    const auto reached = std::make_shared<bool>(false);
+    co_await Nested([=, this] { return Walk(target, seconds, near, what, reached); });
+    co_return *reached;
+}
+
+Task<> ZqBetaTour::Walk(glm::vec3 target, double seconds, float near, std::string what, std::shared_ptr<bool> reached) {
     const double start = Tour.Now();
     const int refused0 = Tour.Login().Model.SelfMoveErrors;
     const int corrections0 = Tour.Local().Corrections;
     const int changes0 = Tour.Session().MapChanges;
-    const auto distance = [this, &target] { return ZqCoords::DistXZ(Tour.Local().Pos, target); };
+    const auto distance = [this, target] { return ZqCoords::DistXZ(Tour.Local().Pos, target); };
     float best = distance();
     double progressAt = start;
     double orderedAt = -10;
@@ -361,13 +413,12 @@ Task<bool> ZqBetaTour::WalkTo(glm::vec3 target, double seconds, float near, std:
         co_await NextFrame();
     }
     co_await Tour.Wait(1);
-    const bool reached = distance() <= near + 2 || Tour.Session().MapChanges != changes0;
+    *reached = distance() <= near + 2 || Tour.Session().MapChanges != changes0;
     Tour.Info("walk", Format("{0}: {1} in {2:0.0} s, {3:0} units left, stuck spots {4}, refused moves {5}, "
                              "corrections {6}, paths {7}",
-                             what, reached ? "arrived" : "NOT arrived", Tour.Now() - start, distance(), stuck,
+                             what, *reached ? "arrived" : "NOT arrived", Tour.Now() - start, distance(), stuck,
                              Tour.Login().Model.SelfMoveErrors - refused0, Tour.Local().Corrections - corrections0,
                              Tour.Local().PathsFound));
-    co_return reached;
 }
 
 void ZqBetaTour::ScanTexts(const std::string& screen) {
@@ -380,6 +431,7 @@ void ZqBetaTour::ScanTexts(const std::string& screen) {
             if (!latin.empty() && _untranslated.insert(latin).second) {
                 std::string flat = latin;
                 std::ranges::replace(flat, '\n', ' ');
+                std::ranges::replace(flat, '\r', ' ');
                 fresh.push_back(Format("'{0}' ({1})", flat, element.Name));
             }
         }
@@ -415,18 +467,22 @@ int ZqBetaTour::Potions() const {
     return total;
 }
 
-EntityRef ZqBetaTour::Ordinary() const {
-    const glm::vec3 self = Tour.Local().Pos;
+EntityRef ZqBetaTour::Nearest(const std::function<bool(const WorldEntity&)>& test, glm::vec3 from) const {
     EntityRef nearest;
     float best = 1e30f;
     for (const EntityRef& entity : Tour.Login().Model.Entities()) {
-        if (!entity || entity->Kind != ObjKind::Monster || entity->Dead || Kind(*entity, "Wing")) continue;
-        if (const float d = ZqCoords::DistXZ(entity->Pos, self); d < best) {
+        if (!entity || !test(*entity)) continue;
+        if (const float d = ZqCoords::DistXZ(entity->Pos, from); d < best) {
             best = d;
             nearest = entity;
         }
     }
     return nearest;
+}
+
+EntityRef ZqBetaTour::Ordinary() const {
+    return Nearest([this](const WorldEntity& e) { return e.Kind == ObjKind::Monster && !e.Dead && !Kind(e, "Wing"); },
+                   Tour.Local().Pos);
 }
 
 EntityRef ZqBetaTour::Peer() const {
@@ -447,14 +503,13 @@ void ZqBetaTour::LookAt(const WorldEntity& entity) {
 }
 
 Task<> ZqBetaTour::RightClickBag(HeldItem item, std::function<void(const std::string&)> hit) {
-    LoginFeatures* features = _app.OfLogin();
-    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
-    if (!windows || !item) throw std::logic_error("no windows or no item");
-    if (!windows->IsOpen(ZqWindows::Kind::Inventory)) windows->Toggle(ZqWindows::Kind::Inventory);
-    windows->ShowBag(item->Slot / 20);
+    if (!item) throw std::logic_error("no item");
+    ZqWindows& windows = Tour.Windows();
+    if (!windows.IsOpen(ZqWindows::Kind::Inventory)) windows.Toggle(ZqWindows::Kind::Inventory);
+    windows.ShowBag(item->Slot / 20);
     if (_app.Hud) _app.Hud->ClampWindows();
     co_await Tour.Frames(2);
-    InventoryWindow* inventory = FeatureOf<PlayWindows>(*features).Inventory();
+    InventoryWindow* inventory = FeatureOf<PlayWindows>(Tour.OfLogin()).Inventory();
     Element* slot = inventory ? inventory->BagSlotRect(item->Slot) : nullptr;
     if (!slot) throw std::logic_error("no bag slot on screen");
     Element* top = slot;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -16,6 +17,8 @@
 #include "Game/Items/InvItem.h"
 #include "Game/World/WorldEntity.h"
 #include "Tours/Harness/TourHarness.h"
+#include "UI/Lobby/ZqLobby.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
 
 namespace zq {
 
@@ -83,6 +86,11 @@ public:
     /// A UI text that the scan reports under another language than English: trimmed, without Cyrillic, with a run of
     /// more than 3 Latin letters, and none of the tour's own names; empty when it is not reported.
     static std::string LatinOnly(std::string_view text, std::string_view name, std::string_view peer);
+    /// The "ERR" lines of the finish: at most 30 keys by their counts, highest first, equal counts in the order
+    /// they were first seen.
+    static std::vector<std::string> ErrLines(const TourLog::Captured& captured);
+    static std::string PageName(ZqLobby::Page page);
+    static std::string PresetName(GraphicsPreset preset);
 
     ZqBetaTour(ZqGameApp& app, std::span<const std::string> arguments);
     ~ZqBetaTour();
@@ -115,33 +123,48 @@ private:
     Task<> PortalTrip();
     Task<> UsePortal(std::function<bool(const ZqPortal&)> pick, std::string key);
     Task<> Social();
+    /// Sends a chat line and waits up to 10 s for a line of the answer's text (and of the type, unless below 0).
+    Task<bool> ChatRound(std::string sent, std::string answer, int type);
     Task<> OptionsStep();
     Task<> Relog();
 
     // Helpers of the phases.
+
+    /// Runs a sequence of the current phase as its nested step: an exception inside it fails the check
+    /// "PHASE (no exception)" and ends only that sequence, and the phase goes on.
+    Task<> Nested(std::function<Task<>()> body);
+    /// Walks to a point in server units; answers whether it got within `near` + 2 or the map changed. Never throws.
     Task<bool> WalkTo(glm::vec3 target, double seconds, float near, std::string what);
+    Task<> Walk(glm::vec3 target, double seconds, float near, std::string what, std::shared_ptr<bool> reached);
     Task<> RightClickBag(HeldItem item, std::function<void(const std::string&)> hit);
     void ScanTexts(const std::string& screen);
     bool Kind(const WorldEntity& entity, std::string_view prefix) const;
     HeldItem Bag(const std::function<bool(const InvItem&)>& test) const;
     int Potions() const;
+    /// The world's entity nearest to `from` by horizontal distance that passes the test; the first of a tie.
+    EntityRef Nearest(const std::function<bool(const WorldEntity&)>& test, glm::vec3 from) const;
+    /// The nearest live monster to the avatar that is not a hovering one.
     EntityRef Ordinary() const;
     EntityRef Peer() const;
     /// The nearest NPC whose store passes the test.
     EntityRef NearestNpc(const std::function<bool(const StoreEntry&)>& test) const;
     /// The nearest NPC that sells potions.
     EntityRef Merchant() const;
-    ZqWindows& Windows() const;
     bool DialogOpen() const;
     void CloseDialog();
     /// The screen point of the centre of an entity's drawn model; none off screen or behind the camera.
     std::optional<Vec2> ScreenOf(const WorldEntity& entity) const;
+    bool HasModel(const WorldEntity& entity) const;
+    /// After the camera has turned to an entity: frames until its body is on the screen, at most 5 s.
+    Task<> OnScreen(EntityRef entity);
     /// Whether a character view shows its model, with a short text for the log.
     std::string Drawn(const WorldEntity& entity, bool& visible) const;
     float Ground(glm::vec3 at) const;
     int Idx() const;
     /// The session's state and error text, or why there is no session.
     std::string SessionText() const;
+    /// The name of the lobby's page, or why there is none.
+    std::string LobbyPage() const;
     int MapIndex() const;
     std::string MapCode(int map) const;
     void LookAt(const WorldEntity& entity);

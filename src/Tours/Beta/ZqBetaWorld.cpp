@@ -42,14 +42,6 @@ namespace {
 
 using Page = ZqLobby::Page;
 
-constexpr std::string_view PageNames[] = {"None",   "Login", "Worlds",    "Connecting", "Menu",    "Credits",
-                                          "Select", "Race",  "Attribute", "Create",     "Entering"};
-
-std::string PageName(Page page) {
-    const auto at = static_cast<size_t>(page);
-    return at < std::size(PageNames) ? std::string(PageNames[at]) : Format("{0}", at);
-}
-
 std::optional<int> SlotOf(const ZqSession& session, std::string_view name) {
     for (size_t i = 0; i < session.Characters.size(); ++i) {
         if (session.Characters[i] && session.Characters[i]->Name == name) return static_cast<int>(i);
@@ -68,15 +60,13 @@ constexpr std::string_view SeasonNames[] = {"Spring", "Summer", "Autumn", "Winte
 }  // namespace
 
 Task<> ZqBetaTour::LoginCreate() {
-    ZqLobby& lobby = Tour.Lobby();
     const ZqGameConfig& config = _app.App.Config;
-    const auto page = [this] { return Tour.Lobby().Current; };
     const auto reached = [this](Page wanted) {
         return [this, wanted] { return Tour.Lobby().Current == wanted && Tour.Lobby().TrackDone(); };
     };
 
     const double loginAt = Tour.Now();
-    lobby.TourLogin(config.Account, _app.App.Password);
+    Tour.Lobby().TourLogin(config.Account, _app.App.Password);
     co_await Tour.Until(
         [this] {
             const SessionState s = Tour.Session().State;
@@ -84,25 +74,25 @@ Task<> ZqBetaTour::LoginCreate() {
         },
         60);
     const bool loggedIn = TourHarness::SafeBool([this] { return Tour.Session().State == SessionState::WorldSelect; });
+    // A failed login is this check's failure; the step goes on, and the runner stops at "2 in world".
     Tour.Check("2 login", loggedIn, Format("{0:0.0} s, state {1}", Tour.Now() - loginAt, SessionText()));
-    if (!loggedIn) co_return;
 
     co_await Tour.Wait(1.5);
     co_await Tour.Shot("02_worlds");
-    lobby.ChooseWorld(0);
-    Tour.Check("2 world chosen", co_await Tour.Until([&] { return page() == Page::Menu; }, 30),
-               "page " + PageName(page()));
+    Tour.Lobby().ChooseWorld(0);
+    Tour.Check("2 world chosen", co_await Tour.Until([this] { return Tour.Lobby().Current == Page::Menu; }, 30),
+               "page " + LobbyPage());
     co_await Tour.Wait(2);
-    lobby.Start();
-    Tour.Check("2 character select", co_await Tour.Until(reached(Page::Select), 40), "page " + PageName(page()));
+    Tour.Lobby().Start();
+    Tour.Check("2 character select", co_await Tour.Until(reached(Page::Select), 40), "page " + LobbyPage());
     co_await Tour.Wait(2);
 
     if (const std::optional<int> old = SlotOf(Tour.Session(), Opt.Name)) {
-        lobby.SelectSlot(*old);
+        Tour.Lobby().SelectSlot(*old);
         co_await Tour.Wait(2);
-        lobby.ClickDelete();
+        Tour.Lobby().ClickDelete();
         co_await Tour.Wait(1);
-        if (lobby.BoxOpen()) lobby.AnswerBox(true);
+        if (Tour.Lobby().BoxOpen()) Tour.Lobby().AnswerBox(true);
         const bool deleted = co_await Tour.Until([this] { return !SlotOf(Tour.Session(), Opt.Name).has_value(); }, 20);
         Tour.Info("2 old character", Format("deleted {0}", deleted ? "True" : "False"));
         co_await Tour.Wait(2);
@@ -115,25 +105,25 @@ Task<> ZqBetaTour::LoginCreate() {
         Tour.Check("2 free slot", false, "3 characters on the account");
         co_return;
     }
-    lobby.SelectSlot(free);
+    Tour.Lobby().SelectSlot(free);
     co_await Tour.Wait(1.5);
-    lobby.ClickCreate();
+    Tour.Lobby().ClickCreate();
     Tour.Check("2 race page", co_await Tour.Until(reached(Page::Race), 20));
     co_await Tour.Wait(1);
-    lobby.ChooseRace(RaceIndex(Opt.RaceSex));
+    Tour.Lobby().ChooseRace(RaceIndex(Opt.RaceSex));
     co_await Tour.Wait(1);
     co_await Tour.Shot("03_race");
-    lobby.TourNext();
+    Tour.Lobby().TourNext();
     Tour.Check("2 class page", co_await Tour.Until(reached(Page::Attribute), 20));
     co_await Tour.Wait(1);
     ScanTexts("class page");
-    lobby.TourNext();
+    Tour.Lobby().TourNext();
     Tour.Check("2 appearance page", co_await Tour.Until(reached(Page::Create), 20));
     co_await Tour.Wait(1);
-    if (Opt.RaceSex <= 3) lobby.SetGender(Opt.RaceSex & 1);
+    if (Opt.RaceSex <= 3) Tour.Lobby().SetGender(Opt.RaceSex & 1);
     co_await Tour.Wait(1.5);
-    Tour.Check("2 race / sex chosen", lobby.RaceSex() == Opt.RaceSex,
-               Format("lobby race-sex {0}, wanted {1}", lobby.RaceSex(), Opt.RaceSex));
+    Tour.Check("2 race / sex chosen", Tour.Lobby().RaceSex() == Opt.RaceSex,
+               Format("lobby race-sex {0}, wanted {1}", Tour.Lobby().RaceSex(), Opt.RaceSex));
     co_await Tour.Shot("04_create");
 
     const auto count = [this] {
@@ -141,27 +131,28 @@ Task<> ZqBetaTour::LoginCreate() {
     };
     if (!Opt.Mixed.empty()) {
         const auto before = count();
-        lobby.SetName(Opt.Mixed);
-        lobby.CreateOk();
+        Tour.Lobby().SetName(Opt.Mixed);
+        Tour.Lobby().CreateOk();
         co_await Tour.Wait(1);
-        const bool box = lobby.BoxOpen();
-        Tour.Check("2 mixed-script name refused with a message", box && !lobby.BoxText().empty() && count() == before,
-                   Format("'{0}' -> box '{1}' (text 1952 = '{2}')", Opt.Mixed, box ? lobby.BoxText() : "",
+        const bool box = Tour.Lobby().BoxOpen();
+        Tour.Check("2 mixed-script name refused with a message",
+                   box && !Tour.Lobby().BoxText().empty() && count() == before,
+                   Format("'{0}' -> box '{1}' (text 1952 = '{2}')", Opt.Mixed, box ? Tour.Lobby().BoxText() : "",
                           ZqStep3Data::Text(1952)));
         co_await Tour.Shot("05_name_refused");
         co_await Tour.Wait(0.5);
-        if (lobby.BoxOpen()) lobby.AnswerBox(true);
+        if (Tour.Lobby().BoxOpen()) Tour.Lobby().AnswerBox(true);
         co_await Tour.Wait(1);
     }
 
-    lobby.SetName(Opt.Name);
+    Tour.Lobby().SetName(Opt.Name);
     const double createAt = Tour.Now();
-    lobby.CreateOk();
+    Tour.Lobby().CreateOk();
     co_await Tour.Until([&] { return SlotOf(Tour.Session(), Opt.Name).has_value() || Tour.Lobby().BoxOpen(); }, 30);
     const std::optional<int> slot = SlotOf(Tour.Session(), Opt.Name);
     Tour.Check("2 character created", slot.has_value(),
                Format("'{0}' in {1:0.0} s{2}", Opt.Name, Tour.Now() - createAt,
-                      lobby.BoxOpen() ? ", message '" + lobby.BoxText() + "'" : std::string()));
+                      Tour.Lobby().BoxOpen() ? ", message '" + Tour.Lobby().BoxText() + "'" : std::string()));
     if (!slot) {
         co_await Tour.Shot("05_create_failed");
         co_return;
@@ -170,15 +161,16 @@ Task<> ZqBetaTour::LoginCreate() {
     Tour.Check("2 created race-sex", made.RaceSex == Opt.RaceSex, made.ToString());
     co_await Tour.Until([&] { return reached(Page::Select)() && Tour.Lobby().LobbyModels() > 0; }, 30);
     co_await Tour.Wait(3);
-    Tour.Check("2 lobby preview model", lobby.LobbyModels() > 0,
-               Format("lobby models {0}, preview {1}", lobby.LobbyModels(), lobby.PreviewHolder() ? "yes" : "no"));
+    Tour.Check("2 lobby preview model", Tour.Lobby().LobbyModels() > 0,
+               Format("lobby models {0}, preview {1}", Tour.Lobby().LobbyModels(),
+                      Tour.Lobby().PreviewHolder() ? "yes" : "no"));
     co_await Tour.Shot("06_select_preview");
     ScanTexts("select");
-    lobby.SelectSlot(*slot);
+    Tour.Lobby().SelectSlot(*slot);
     co_await Tour.Wait(1.5);
 
     const double enterAt = Tour.Now();
-    lobby.ClickEnter();
+    Tour.Lobby().ClickEnter();
     bool loadingSeen = false;
     const auto shown = [this] {
         return Tour.Session().State == SessionState::InWorld && _app.MapReady() && !_app.Gate.Visible();
@@ -197,7 +189,6 @@ Task<> ZqBetaTour::LoginCreate() {
     Tour.Check("2 entered the world", entered,
                Format("{0:0.0} s, state {1}, map {2}", Tour.Now() - enterAt, SessionText(),
                       MapCode(Tour.Session().Base.MapIndex)));
-    if (!entered) co_return;
     co_await Tour.Until([this] { return _app.Gate.WorldComplete; }, 60);
     Tour.Check("2 character data downloaded", co_await Tour.Until(
                                                   [this] {
@@ -315,7 +306,7 @@ Task<> ZqBetaTour::HqWalk() {
                Format("corrections {0}, (4,3) {1}", Tour.Local().Corrections - corrections0,
                       Tour.Login().Model.SelfMoveErrors - refused0));
 
-    PortalPrompts& portals = FeatureOf<PortalPrompts>(*_app.OfMap());
+    PortalPrompts& portals = FeatureOf<PortalPrompts>(Tour.OfMap());
     const ZqPortal* portal = nullptr;
     float best = 1e30f;
     const glm::vec3 self = Tour.Local().Pos;
@@ -373,7 +364,7 @@ Task<> ZqBetaTour::ItemUse() {
         // Grown since the click, not merely above zero: an earlier refusal must not end this wait.
         const int errors0 = step3.Inventory.PotionErrors;
         std::string clicked;
-        co_await RightClickBag(potion, [&clicked](const std::string& name) { clicked = name; });
+        co_await Nested([&] { return RightClickBag(potion, [&clicked](const std::string& name) { clicked = name; }); });
         co_await Tour.Until([&] { return combat.Hp > hp0 || step3.Inventory.PotionErrors > errors0; }, 6);
         Tour.Check("3 right-click potion heals", combat.Hp > hp0,
                    Format("HP {0} -> {1}/{2}, requests {3}, errors {4}, clicked '{5}'", hp0, combat.Hp, combat.MaxHp,
@@ -388,7 +379,7 @@ Task<> ZqBetaTour::ItemUse() {
     });
     if (knife) {
         std::string clicked;
-        co_await RightClickBag(knife, [&clicked](const std::string& name) { clicked = name; });
+        co_await Nested([&] { return RightClickBag(knife, [&clicked](const std::string& name) { clicked = name; }); });
         co_await Tour.Until([&knife] { return knife->Storage == StorageCode::Worn; }, 6);
         Tour.Check("3 right-click weapon equips it", knife->Storage == StorageCode::Worn,
                    Format("'{0}' storage {1}, clicked '{2}', last system '{3}'", knife->Def()->Name(), knife->Storage,
@@ -406,8 +397,7 @@ Task<> ZqBetaTour::ItemUse() {
     }
     co_await Tour.Shot("16_inventory");
     ScanTexts("inventory");
-    LoginFeatures* features = _app.OfLogin();
-    if (ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).Windows() : nullptr;
+    if (ZqWindows* windows = FeatureOf<PlayWindows>(Tour.OfLogin()).Windows();
         windows && windows->IsOpen(ZqWindows::Kind::Inventory))
         windows->Toggle(ZqWindows::Kind::Inventory);
 }

@@ -142,6 +142,18 @@ LocalPlayer& TourHarness::Local() const {
     return *local;
 }
 
+LoginFeatures& TourHarness::OfLogin() const {
+    LoginFeatures* features = Game().OfLogin();
+    if (!features) throw std::logic_error("no login features");
+    return *features;
+}
+
+MapFeatures& TourHarness::OfMap() const {
+    MapFeatures* features = Game().OfMap();
+    if (!features) throw std::logic_error("no map features");
+    return *features;
+}
+
 ZqLobby& TourHarness::Lobby() const {
     ZqLobby* lobby = Game().Lobby.Lobby();
     if (!lobby) throw std::logic_error("no lobby");
@@ -149,8 +161,7 @@ ZqLobby& TourHarness::Lobby() const {
 }
 
 ZqWindows& TourHarness::Windows() const {
-    LoginFeatures* features = Game().OfLogin();
-    ZqWindows* windows = features ? FeatureOf<PlayWindows>(*features).EnsureWindows() : nullptr;
+    ZqWindows* windows = FeatureOf<PlayWindows>(OfLogin()).EnsureWindows();
     if (!windows) throw std::logic_error("no play windows");
     return *windows;
 }

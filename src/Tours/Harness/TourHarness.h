@@ -22,6 +22,8 @@ class ZqGameApp;
 class ZqLobby;
 class ZqSession;
 class ZqWindows;
+struct LoginFeatures;
+struct MapFeatures;
 struct SessionScope;
 
 /// How a guarded step reports a failure: the beta tour goes on with the enclosing sequence after "NAME (no
@@ -116,6 +118,9 @@ public:
     ZqSession& Session() const;
     SessionScope& Login() const;
     LocalPlayer& Local() const;
+    /// The features of the login and of the map entry.
+    LoginFeatures& OfLogin() const;
+    MapFeatures& OfMap() const;
     ZqLobby& Lobby() const;
     /// The play windows, made when the login has none yet.
     ZqWindows& Windows() const;

@@ -108,6 +108,7 @@ void TourLog::Heard(Severity severity, std::string_view text) {
         const std::scoped_lock lock(_captureLock);
         ++(severity == Severity::Exception ? _captured.Exceptions : _captured.Errors);
         first = ++_captured.ByLine[key] == 1;
+        if (first) _captured.Order.push_back(key);
     }
     // The console's lines are single lines and carry no stack, so the place after the bar stays empty.
     if (first && severity == Severity::Exception) Write(Format("EXC  {0} | ", key));

@@ -68,6 +68,8 @@ public:
         int Exceptions = 0;
         int Errors = 0;
         std::map<std::string, int> ByLine;
+        /// The keys of `ByLine` in the order they were first seen.
+        std::vector<std::string> Order;
     };
     Captured Capture() const;
 

@@ -35,8 +35,9 @@ std::optional<ZqPeerBot::Answer> ZqPeerBot::AnswerTo(const ChatLine& line, std::
 void ZqPeerBot::Frame(ZqGameApp& app) {
     SessionScope* login = app.Login();
     if (!login || login->Session.State != SessionState::InWorld) return;
-    if (_login != login) {
-        _login = login;
+    // A new login starts its lines afresh; the scope's generation tells it, where an address could be reused.
+    if (_generation != login->Generation) {
+        _generation = login->Generation;
         _seen = login->Combat.ChatLines;
     }
     CombatModel& combat = login->Combat;

@@ -35,9 +35,9 @@ public:
     int TradesAccepted = 0;
 
 private:
-    /// The combat model's count of lines already looked at, per login.
+    /// The combat model's count of lines already looked at, in the login of that generation.
     int _seen = 0;
-    const void* _login = nullptr;
+    int _generation = -1;
 };
 
 }  // namespace zq

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Base/Format.h"
 #include "Tours/Beta/ZqBetaTour.h"
 
 namespace zq {
@@ -95,6 +96,35 @@ TEST(BetaTour, TheTextScanReportsOnlyLatinWordsThatAreNotTheToursOwn) {
     for (const auto& c : cases)
         EXPECT_EQ(ZqBetaTour::LatinOnly(c.Text, "QaBeta", "QaPeer"), c.Reported) << c.Text;
     EXPECT_EQ(ZqBetaTour::LatinOnly(std::string(80, 'a'), "QaBeta", "").size(), 60u);
+    // Sixty characters, not bytes: a long text of accented Latin letters keeps whole letters.
+    std::string accented;
+    for (int i = 0; i < 40; ++i)
+        accented += "Entr\u00e9e ";  // seven characters in eight bytes
+    const std::string cut = ZqBetaTour::LatinOnly(accented, "QaBeta", "");
+    EXPECT_EQ(cut, accented.substr(0, 8 * 8 + 4)) << "eight words and four letters of the ninth";
+}
+
+TEST(BetaTour, TheErrorLinesGoByCountThenByFirstSightAndStopAtThirty) {
+    TourLog::Captured captured;
+    const auto seen = [&captured](const std::string& key, int times) {
+        captured.ByLine[key] = times;
+        captured.Order.push_back(key);
+    };
+    seen("Error: z late", 2);
+    seen("Exception: boom", 5);
+    seen("Error: a early", 2);  // after "z late" in the alphabet's order, before it never
+    seen("Assert: once", 1);
+    EXPECT_EQ(ZqBetaTour::ErrLines(captured), (std::vector<std::string>{
+                                                  "ERR  x5 Exception: boom",
+                                                  "ERR  x2 Error: z late",
+                                                  "ERR  x2 Error: a early",
+                                                  "ERR  x1 Assert: once",
+                                              }));
+    for (int i = 0; i < 40; ++i)
+        seen(Format("Error: line {0}", i), 1);
+    const std::vector<std::string> lines = ZqBetaTour::ErrLines(captured);
+    ASSERT_EQ(lines.size(), 30u);
+    EXPECT_EQ(lines.back(), "ERR  x1 Error: line 25") << "the first seen of the equal counts come first";
 }
 
 }  // namespace

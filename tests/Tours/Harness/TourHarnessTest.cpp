@@ -123,6 +123,8 @@ TEST(TourWaits, UntilEndsOnItsConditionOrItsDeadlineAndAThrowingConditionIsFalse
     ASSERT_TRUE(never.IsDone());
     EXPECT_FALSE(never.Result());
     EXPECT_EQ(frames, 8);
+    EXPECT_THROW((void)tour.Tour->OfLogin(), std::logic_error) << "the login's features throw while missing";
+    EXPECT_THROW((void)tour.Tour->OfMap(), std::logic_error) << "and so do the map's";
 
     int count = 0;
     Task<bool> third = tour.Tour->Until([&] { return ++count == 3; }, 10);
@@ -177,6 +179,35 @@ TEST(TourSteps, AnExceptionFailsItsStepAndTheTourGoesOn) {
         EXPECT_EQ(tour.Tour->Log.Failed(), 1);
         EXPECT_EQ(tour.Tour->Log.Passed(), 0);
     }
+}
+
+/// A beta phase whose nested sequence throws: the nested step of the same name ends, and the phase goes on.
+Task<> PhaseWithNested(TourHarness& tour, int* after) {
+    co_await tour.Step("3d item use", [&tour, after]() -> Task<> {
+        return [](TourHarness& harness, int* count) -> Task<> {
+            co_await harness.Step("3d item use", [&harness] { return Throws(harness); });
+            ++*count;  // the knife after a potion click that threw
+            harness.Check("3 right-click weapon equips it", true);
+        }(tour, after);
+    });
+}
+
+TEST(TourSteps, ABetaSequenceNestedInAPhaseEndsAloneAndThePhaseGoesOn) {
+    Harnessed tour(Harnessed::Beta());
+    std::vector<std::string> phases;
+    tour.Tour->PhaseStarted = [&phases](const std::string& name) { phases.push_back(name); };
+    int ended = 0;
+    tour.Tour->PhaseEnded = [&ended] { ++ended; };
+    int after = 0;
+    Task<> phase = PhaseWithNested(*tour.Tour, &after);
+    for (int i = 0; i < 40 && phase.IsPending(); ++i)
+        tour.Frame();
+    ASSERT_TRUE(phase.Succeeded());
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(tour.Lines(), (std::vector<std::string>{"FAIL 3d item use (no exception) - std::runtime_error: no bag",
+                                                      "PASS 3 right-click weapon equips it"}));
+    EXPECT_EQ(phases, (std::vector<std::string>{"3d item use", "3d item use"})) << "the nested step keeps the phase";
+    EXPECT_EQ(ended, 2);
 }
 
 /// A console that answers each connection with its text, on a thread of its own.
