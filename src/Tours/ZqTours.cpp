@@ -13,6 +13,7 @@
 #include "Tours/Bench/ZqLoadBench.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
 #include "Tours/Beta/ZqBetaTour.h"
+#include "Tours/CashShop/ZqCashShopQa.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
@@ -35,6 +36,7 @@ struct RunTours {
     std::unique_ptr<ZqBetaTour> Beta;
     std::unique_ptr<ZqTeleportQa> Teleport;
     std::unique_ptr<ZqShipQa> Ship;
+    std::unique_ptr<ZqCashShopQa> CashShop;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -46,6 +48,8 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqTeleportQa::Option))
             Teleport = std::make_unique<ZqTeleportQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqShipQa::Option)) Ship = std::make_unique<ZqShipQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqCashShopQa::Option))
+            CashShop = std::make_unique<ZqCashShopQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -68,6 +72,7 @@ struct RunTours {
             std::string(AppVersion()));
     }
     void End() {
+        CashShop.reset();
         Ship.reset();
         Teleport.reset();
         Beta.reset();
