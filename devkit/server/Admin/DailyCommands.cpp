@@ -81,6 +81,12 @@ void AddDailyCommands(ServerFeatures& features) {
         features.CreditShop.SetRule(rule, state == "on");
         return Format("cash rule {0} {1}", name, state);
     });
+    commands.Add("/bind answers", "on|off", [&features](auto words) {
+        const std::string& state = Args::Word(words, 0);
+        if (state != "on" && state != "off") throw std::invalid_argument("bind answers are on or off");
+        features.MoneyDesk.AnswerBinds = state == "on";
+        return Format("bind answers {0}", state);
+    });
     commands.Add("/badge", "INDEX BITS", [&features](auto words) {
         // One character's emblems, told to everyone in the world.
         const ZoneClient& wearer = InWorld(features, words, 0);

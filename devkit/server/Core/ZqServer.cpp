@@ -58,6 +58,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Upgrades(context, Items),
       Making(context, Items),
       Combining(context, Items),
+      Recipes(context, Items),
       Smelting(context, Items),
       Mining(context, Items),
       Classes(context, Items, Entry),
