@@ -282,6 +282,12 @@ def cash_tour(name: str, seed: bool, rule: str = "", long_only: bool = False) ->
                 files=lambda run: [("done file", run.out / "cashqa_done_CashQa.txt")], long_only=long_only)
 
 
+def npc_args(run: Run) -> list[str]:
+    # The gem trader's parcel is the material of its recipe.
+    return ["-zqAuto", "-zqAccount", "npctour", "-zqPassword", "npc-pw", "-zqChar", "NpcQa",
+            "-zqNpcQa", str(run.out), "-zqNpcQaAdmin", str(run.admin_port), "-zqNpcQaItem", "igift362"]
+
+
 TOURS = {
     tour.name: tour
     for tour in [
@@ -395,6 +401,11 @@ TOURS = {
             long_timeout=600,
             logs=["ship_qa_run.log"],
         ),
+        Tour(name="npc", clients=[Client("main", npc_args, picture=True)], timeout=300, long_timeout=600,
+             logs=["npc_qa_run.log"]),
+        # The planted break: unanswered bind requests must fail the NPC tour's bind check.
+        Tour(name="npc-nobind", clients=[Client("main", npc_args, picture=True, exit_code=1)], timeout=300,
+             server_args=["--command", "/bind answers off"], logs=["npc_qa_run.log"], long_only=True),
         # The cash shop with five free slots in CI; with a new character's bag and credits under --long.
         cash_tour("cash", seed=True),
         cash_tour("cash-full", seed=False, long_only=True),

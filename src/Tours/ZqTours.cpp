@@ -17,6 +17,7 @@
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
+#include "Tours/NpcMenu/ZqNpcMenuQa.h"
 #include "Tours/Ship/ZqShipQa.h"
 #include "Tours/Soak/ZqSoak.h"
 #include "Tours/Teleport/ZqTeleportQa.h"
@@ -37,6 +38,7 @@ struct RunTours {
     std::unique_ptr<ZqTeleportQa> Teleport;
     std::unique_ptr<ZqShipQa> Ship;
     std::unique_ptr<ZqCashShopQa> CashShop;
+    std::unique_ptr<ZqNpcMenuQa> NpcMenu;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -50,6 +52,7 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqShipQa::Option)) Ship = std::make_unique<ZqShipQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqCashShopQa::Option))
             CashShop = std::make_unique<ZqCashShopQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqNpcMenuQa::Option)) NpcMenu = std::make_unique<ZqNpcMenuQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -72,6 +75,7 @@ struct RunTours {
             std::string(AppVersion()));
     }
     void End() {
+        NpcMenu.reset();
         CashShop.reset();
         Ship.reset();
         Teleport.reset();
