@@ -417,6 +417,28 @@ def field_seed(character: str) -> Callable[[Path], list[str]]:
     return seed
 
 
+def cash_args(run: Run) -> list[str]:
+    # The classic window, whose pager the tour turns.
+    return ["-zqCashQa", str(run.out), "-zqAccount", "cashqa", "-zqPassword", "cash-pw", "-zqChar", "CashQa",
+            "-zqOldCashShop"]
+
+
+def cash_tour(name: str, seed: bool, rule: str = "", long_only: bool = False) -> Tour:
+    """`seed`: the short form's bag, filled to five free slots, with the credits for them; `rule`: a purchase check
+    of the server lifted, so that the tour must fail."""
+    commands = (["--command", "/cash seed CashQa 5"] if seed else []) + \
+        (["--command", f"/cash rule {rule} off"] if rule else [])
+    return Tour(name=name, clients=[Client("main", cash_args, picture=True, exit_code=1 if rule else 0)],
+                timeout=240, long_timeout=420, server_args=commands, logs=["cashqa_CashQa.log"],
+                files=lambda run: [("done file", run.out / "cashqa_done_CashQa.txt")], long_only=long_only)
+
+
+def npc_args(run: Run) -> list[str]:
+    # The gem trader's parcel is the material of its recipe.
+    return ["-zqAuto", "-zqAccount", "npctour", "-zqPassword", "npc-pw", "-zqChar", "NpcQa",
+            "-zqNpcQa", str(run.out), "-zqNpcQaAdmin", str(run.admin_port), "-zqNpcQaItem", "igift362"]
+
+
 TOURS = {
     tour.name: tour
     for tour in [
@@ -547,6 +569,17 @@ TOURS = {
              server=False, long_only=True, judge=env_nomap_judge),
         env_tour("env-double", "Improved:Day", ["-zqFlicker", "1", "-zqBenchPlant", "double"], ["FLICKER"],
                  lambda run: [], failing="FLICKER"),
+        Tour(name="npc", clients=[Client("main", npc_args, picture=True)], timeout=300, long_timeout=600,
+             logs=["npc_qa_run.log"]),
+        # The planted break: unanswered bind requests must fail the NPC tour's bind check.
+        Tour(name="npc-nobind", clients=[Client("main", npc_args, picture=True, exit_code=1)], timeout=300,
+             server_args=["--command", "/bind answers off"], logs=["npc_qa_run.log"], long_only=True),
+        # The cash shop with five free slots in CI; with a new character's bag and credits under --long.
+        cash_tour("cash", seed=True),
+        cash_tour("cash-full", seed=False, long_only=True),
+        # The planted breaks: with one purchase rule of the server lifted the cash shop tour must fail on it.
+        *[cash_tour(name, seed=True, rule=rule, long_only=True)
+          for name, rule in [("cash-dear", "credits"), ("cash-price", "price"), ("cash-room", "room")]],
         # The planted breaks: with a rule of the ship lifted the ship tour must fail, saying which check.
         *[ship_break(name, rule) for name, rule in [("ship-open", "portals"), ("ship-free", "tickets")]],
         # The morning smoke run: in CI its hand-over alone (world entry, then the second login pushing the first

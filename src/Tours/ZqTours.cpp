@@ -13,11 +13,13 @@
 #include "Tours/Bench/ZqLoadBench.h"
 #include "Tours/Bench/ZqPhysicsBench.h"
 #include "Tours/Beta/ZqBetaTour.h"
+#include "Tours/CashShop/ZqCashShopQa.h"
 #include "Tours/Env/ZqEnvBench.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
 #include "Tours/Mastery/ZqMasteryQa.h"
+#include "Tours/NpcMenu/ZqNpcMenuQa.h"
 #include "Tours/Ship/ZqShipQa.h"
 #include "Tours/Smoke/ZqMorningQa.h"
 #include "Tours/Soak/ZqSoak.h"
@@ -41,6 +43,8 @@ struct RunTours {
     std::unique_ptr<ZqEnvBench> Env;
     std::unique_ptr<ZqMasteryQa> Mastery;
     std::unique_ptr<ZqMorningQa> Morning;
+    std::unique_ptr<ZqCashShopQa> CashShop;
+    std::unique_ptr<ZqNpcMenuQa> NpcMenu;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -54,6 +58,9 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqShipQa::Option)) Ship = std::make_unique<ZqShipQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqMasteryQa::Option)) Mastery = std::make_unique<ZqMasteryQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqMorningQa::Option)) Morning = std::make_unique<ZqMorningQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqCashShopQa::Option))
+            CashShop = std::make_unique<ZqCashShopQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqNpcMenuQa::Option)) NpcMenu = std::make_unique<ZqNpcMenuQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -79,6 +86,8 @@ struct RunTours {
         Env.reset();
         Morning.reset();
         Mastery.reset();
+        NpcMenu.reset();
+        CashShop.reset();
         Ship.reset();
         Teleport.reset();
         Beta.reset();

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "Base/Format.h"
@@ -81,6 +84,79 @@ TEST(ServerCreditShop, TheCatalogueComesInPartsAndPurchasesArePaidOrRefused) {
     EXPECT_EQ(items.size(), 3u);
     EXPECT_EQ(shop.Credits, int32_t{CreditsFeature::Start} - setCost);
     EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.CreditShop.Purchases; }), 1);
+}
+
+/// The console seeds a character before it is made: its bag filled up to five free slots and its credits enough for
+/// seven of the cheapest good. A purchase into the full bag is told the room (16) even when the credits are short
+/// too, one above the balance 13, a changed price 5; each rule that the console lifts lets that purchase through.
+TEST(ServerCreditShop, ASeededCharacterIsRefusedByRoomBeforeCreditsAndLiftedRulesLetPurchasesThrough) {
+    LocalServer server;
+    EXPECT_NE(server.Command("/cash seed Bea 5").find("5 free slots, 140 credits"), std::string::npos);
+    EXPECT_NE(server.Command("/cash rule spare off").find("credits, price and room"), std::string::npos);
+    HeadlessClient bea(server);
+    bea.EnterWorld("bea", "pw", "Bea");
+    const auto bag = [&server] {
+        return server.With([](ServerContext&, ServerFeatures& f) {
+            size_t held = 0;
+            f.Clients.ForEach([&](ZoneClient& client) {
+                if (client.Character && client.Character->Name == "Bea")
+                    held = std::ranges::count(client.Character->Items, StorageCode::Bag, &StoredItem::Storage);
+            });
+            return held;
+        });
+    };
+    EXPECT_EQ(bag(), 15u);
+    const int index = server.With([](ServerContext&, ServerFeatures& f) {
+        int found = -1;
+        f.Clients.ForEach([&](ZoneClient& client) {
+            if (client.Character && client.Character->Name == "Bea") found = client.Index;
+        });
+        return found;
+    });
+    EXPECT_EQ(server.Command(Format("/credits {0}", index)), "credits 140");
+    ZqCashShop shop;
+    bea.PumpUntil([&] { return bea.Received(ZqCashShopFeed::Catalog) >= 3; }, "the catalogue's parts");
+    for (const auto& [op, body] : bea.Packets)
+        if (op == ZqCashShopFeed::Catalog) ASSERT_TRUE(shop.OnCatalogPart(body));
+    const auto buy = [&](const CashGood& good, const char* what) {
+        const int before = bea.Received(ZqCashShopFeed::Error) + bea.Received(ZqCashShopFeed::BuyResult);
+        const ZqCashShopFeed::BuyLine line{.Good = good, .Count = 1};
+        EXPECT_TRUE(bea.Session.Zone->Send(*ZqCashShopFeed::BuildBuy({&line, 1}, 0)));
+        bea.PumpUntil(
+            [&] { return bea.Received(ZqCashShopFeed::Error) + bea.Received(ZqCashShopFeed::BuyResult) > before; },
+            what);
+        const Bytes& last = bea.Packets.back().second;
+        return bea.Packets.back().first == ZqCashShopFeed::Error ? int(last.at(0)) : 0;
+    };
+    std::vector<CashGood> items;
+    std::ranges::copy_if(shop.Goods, std::back_inserter(items),
+                         [](const CashGood& good) { return !ZqCashShopFeed::IsPremium(good); });
+    const CashGood cheap = *std::ranges::min_element(items, {}, &CashGood::Price);
+    const CashGood dear = *std::ranges::max_element(items, {}, &CashGood::Price);
+    CashGood wrong = cheap;
+    wrong.Price += 1;
+    const struct {
+        const char* Rule;
+        const CashGood& Good;
+        int Refused;
+    } cases[] = {{"price", wrong, CreditShopFeature::Outdated}, {"credits", dear, CreditShopFeature::NoCredits}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Rule);
+        EXPECT_EQ(buy(c.Good, "the refusal"), c.Refused);
+        server.Command(Format("/cash rule {0} off", c.Rule));
+        EXPECT_EQ(buy(c.Good, "the purchase without the rule"), 0);
+        server.Command(Format("/cash rule {0} on", c.Rule));
+    }
+    EXPECT_EQ(bag(), 17u);
+    server.Command(Format("/credits {0} 1000", index));
+    for (size_t held = bag(); held < 20; held = bag())
+        ASSERT_EQ(buy(cheap, "a purchase into a free slot"), 0) << held;
+    server.Command(Format("/credits {0} 0", index));
+    EXPECT_EQ(buy(cheap, "the full bag without credits"), CreditShopFeature::NoRoom);
+    server.Command("/cash rule room off");
+    server.Command("/cash rule credits off");
+    EXPECT_EQ(buy(cheap, "the purchase past both rules"), 0);
+    EXPECT_EQ(bag(), 21u);
 }
 
 /// The console's premium is kept by the shop as its own: the status that answers the auto-loot switch still tells it,

@@ -60,6 +60,33 @@ void AddDailyCommands(ServerFeatures& features) {
         }
         return Format("credits {0}", features.Credits.Balance(client));
     });
+    commands.Add("/cash seed", "NAME FREE_SLOTS", [&features](auto words) {
+        // For a character that is yet to be made: its bag is filled up to that many free slots, and its account
+        // gets the credits for buying the cheapest good into each of them, and two more.
+        const int free = Args::Int(words, 1);
+        features.CreditShop.SeedFor(Args::Word(words, 0), {.Free = free});
+        return Format("cash seed for {0}: {1} free slots, {2} credits", Args::Word(words, 0), free,
+                      (int64_t{free} + 2) * features.CreditShop.Cheapest());
+    });
+    commands.Add("/cash rule", "credits|price|room on|off", [&features](auto words) {
+        // Lifting a rule lets the shop sell what it must refuse: above the balance, at a wrong price, into a full bag.
+        using Rule = CreditShopFeature::Rule;
+        const std::string& name = Args::Word(words, 0);
+        const Rule rule = name == "credits" ? Rule::Credits
+                          : name == "price" ? Rule::Price
+                          : name == "room"  ? Rule::Room
+                                            : throw std::invalid_argument("the rules are credits, price and room");
+        const std::string& state = Args::Word(words, 1);
+        if (state != "on" && state != "off") throw std::invalid_argument("a rule is on or off");
+        features.CreditShop.SetRule(rule, state == "on");
+        return Format("cash rule {0} {1}", name, state);
+    });
+    commands.Add("/bind answers", "on|off", [&features](auto words) {
+        const std::string& state = Args::Word(words, 0);
+        if (state != "on" && state != "off") throw std::invalid_argument("bind answers are on or off");
+        features.MoneyDesk.AnswerBinds = state == "on";
+        return Format("bind answers {0}", state);
+    });
     commands.Add("/badge", "INDEX BITS", [&features](auto words) {
         // One character's emblems, told to everyone in the world.
         const ZoneClient& wearer = InWorld(features, words, 0);

@@ -49,6 +49,8 @@ struct ServerContext {
     std::vector<std::function<void(Peer&)>> ClosedHandlers;
     /// Called each time a player stands in the world after a map entry, in the order of adding.
     std::vector<std::function<void(ZoneClient&)>> EnteredHandlers;
+    /// Called when a character has been made in the lobby, before it is kept, in the order of adding.
+    std::vector<std::function<void(Account&, CharacterRecord&)>> CreatedHandlers;
     /// Called about ten times a second.
     std::vector<Tick> Ticks;
     /// Runs slow work that touches nothing of the server, such as a password's digest, on another thread, and then

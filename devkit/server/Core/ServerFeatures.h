@@ -24,6 +24,7 @@
 #include "server/People/PartyFeature.h"
 #include "server/People/QuestGiverFeature.h"
 #include "server/People/RaceOfficeFeature.h"
+#include "server/People/RecipeDeskFeature.h"
 #include "server/People/SmeltingFeature.h"
 #include "server/People/StoreFeature.h"
 #include "server/People/TradeFeature.h"
@@ -108,6 +109,7 @@ struct ServerFeatures {
     UpgradeFeature Upgrades;
     MakingFeature Making;
     CombiningFeature Combining;
+    RecipeDeskFeature Recipes;
     SmeltingFeature Smelting;
     MiningFeature Mining;
     ClassChangeFeature Classes;

@@ -58,6 +58,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
       Upgrades(context, Items),
       Making(context, Items),
       Combining(context, Items),
+      Recipes(context, Items),
       Smelting(context, Items),
       Mining(context, Items),
       Classes(context, Items, Entry),
@@ -79,7 +80,7 @@ ServerFeatures::ServerFeatures(ServerContext& context)
     // The dark hole opens before combat: its hunt job hears the kills from here.
     Combat.Killed.push_back([this](const Monster&, ZoneClient& client) { DarkHole.OnKill(client); });
     // What the console seeded for a character is given when the character is made.
-    Lobby.Made = [this](CharacterRecord& character) { Entry.Plant(character); };
+    context.CreatedHandlers.push_back([this](Account&, CharacterRecord& character) { Entry.Plant(character); });
     RaceOffice.GuildName = [this](uint32_t character) {
         const GuildFeature::Guild* guild = Guilds.GuildOf(character);
         return guild ? guild->Name : std::string();

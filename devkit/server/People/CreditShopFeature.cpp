@@ -7,6 +7,7 @@
 #include "Game/CashShop/ZqCashShop.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "server/People/ItemFeature.h"
+#include "server/Zone/LobbyFeature.h"
 
 namespace zq {
 namespace {
@@ -81,6 +82,8 @@ CreditShopFeature::CreditShopFeature(ServerContext& context, ZoneClients& client
                [this](Peer& peer, ByteView body) { OnBuy(peer, body); });
     router.Exact(AutoLootSet, 2, [this](Peer& peer, ByteView body) { OnAutoLoot(peer, body); });
     // The client never asks for the catalogue, the premium or the switch; they come with every entry to the world.
+    context.CreatedHandlers.push_back(
+        [this](Account& account, CharacterRecord& character) { OnCreated(account.Serial, character); });
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
         SendCatalog(client);
         SendEvents(client);
@@ -103,6 +106,55 @@ int64_t CreditShopFeature::PremiumUntil(const ZoneClient& client) {
 void CreditShopFeature::GrantPremium(ZoneClient& client, int days) {
     WalletOf(client).GrantedUntil = days > 0 ? std::time(nullptr) + int64_t{days} * 86400 : 0;
     SendPremium(client);
+}
+
+void CreditShopFeature::SetRule(Rule rule, bool on) {
+    _rules.at(static_cast<size_t>(rule)) = on;
+}
+
+bool CreditShopFeature::RuleOn(Rule rule) const {
+    return _rules.at(static_cast<size_t>(rule));
+}
+
+void CreditShopFeature::SeedFor(const std::string& name, Seed seed) {
+    if (seed.Free < 0) throw std::invalid_argument("free slots are 0 or more");
+    _seeds[name] = seed;
+}
+
+int32_t CreditShopFeature::Cheapest() const {
+    int32_t cheapest = 0;
+    for (const CashGood& good : _goods) {
+        if (good.Price > 0 && DefOf(good) && (cheapest == 0 || good.Price < cheapest)) cheapest = good.Price;
+    }
+    return cheapest;
+}
+
+void CreditShopFeature::OnCreated(uint32_t account, CharacterRecord& character) {
+    const auto found = _seeds.find(character.Name);
+    if (found == _seeds.end()) return;
+    const Seed seed = found->second;
+    _seeds.erase(found);
+    // The filling is the starter weapon, one to a slot, in the lowest free slots.
+    const int slots = character.BagNum * BagSlots;
+    const auto taken = [&character](int slot) {
+        return std::ranges::any_of(character.Items, [slot](const StoredItem& item) {
+            return item.Storage == StorageCode::Bag && item.Slot == slot;
+        });
+    };
+    int free = 0;
+    for (int slot = 0; slot < slots; ++slot)
+        free += taken(slot) ? 0 : 1;
+    for (int slot = 0; slot < slots && free > seed.Free; ++slot) {
+        if (taken(slot)) continue;
+        character.Items.push_back({.Storage = StorageCode::Bag,
+                                   .Table = StarterKit::WeaponTable,
+                                   .Index = StarterKit::WeaponIndex,
+                                   .Slot = slot});
+        --free;
+    }
+    _credits.Set(account, static_cast<uint32_t>((int64_t{free} + 2) * Cheapest()));
+    _context.Log.Info("cash", "{0} seeded: {1} free slots, {2} credits", character.Name, free,
+                      _credits.Balance(account));
 }
 
 void CreditShopFeature::SendEvents(ZoneClient& client) {
@@ -229,7 +281,8 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
         if (found == _goods.end()) return Refuse(client, NotSold);
         const CashGood& good = *found;
         // A client that shows other prices or items than the shop has an old catalogue.
-        if (good.Table != table || good.Index != index || good.Price != linePrice || good.Discount != discount)
+        const bool samePrice = good.Price == linePrice || !RuleOn(Rule::Price);
+        if (good.Table != table || good.Index != index || !samePrice || good.Discount != discount)
             return Refuse(client, Outdated);
         if (ZqCashShopFeed::IsPremium(good)) {
             // A package is bought alone, once, at its list price.
@@ -258,12 +311,15 @@ void CreditShopFeature::OnBuy(Peer& peer, ByteView body) {
     std::ranges::sort(rows);
     if (std::ranges::adjacent_find(rows) != rows.end() && setKind == 4) return Refuse(client, BadRequest);
 
-    if (price > _credits.Balance(client)) return Refuse(client, NoCredits);
     CharacterRecord& character = *client.Character;
     const auto held = std::ranges::count(character.Items, StorageCode::Bag, &StoredItem::Storage);
-    if (held + std::ssize(lines) > character.BagNum * BagSlots ||
+    if ((RuleOn(Rule::Room) && held + std::ssize(lines) > character.BagNum * BagSlots) ||
         client.NextSerial + lines.size() > ItemFeature::SerialLimit) {
         return Refuse(client, NoRoom);
+    }
+    if (price > _credits.Balance(client)) {
+        if (RuleOn(Rule::Credits)) return Refuse(client, NoCredits);
+        price = _credits.Balance(client);
     }
     _credits.Pay(client, static_cast<uint32_t>(price));
     ByteWriter out;

@@ -98,6 +98,7 @@ void MoneyDeskFeature::OnBind(Peer& peer, ByteView body) {
     ZoneClient& client = InWorld(peer, "a bind");
     const int store = ByteReader(body).U16();
     const bool near = NearNpcWith(client, BindCode, store);
+    if (!AnswerBinds) return;
     if (near) ++Binds;
     ByteWriter out;
     out.U8(near ? 0 : 1);

@@ -31,6 +31,8 @@ public:
 
     int Exchanges = 0;
     int Binds = 0;
+    /// Off, bind requests go unanswered: the console's way to show that a client notices.
+    bool AnswerBinds = true;
     /// Draws the PvP cash as that much gold, `near` telling whether a race manager stands near; unset, there is never
     /// cash to draw.
     std::function<Result(ZoneClient& client, uint32_t gold, bool near)> Reward;

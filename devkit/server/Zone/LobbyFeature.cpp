@@ -128,7 +128,8 @@ void LobbyFeature::OnAdd(Peer& peer, ByteView body) {
         return;
     }
     account.Characters[slot] = NewCharacter(request, name);
-    if (Made) Made(*account.Characters[slot]);
+    for (const auto& created : _context.CreatedHandlers)
+        created(account, *account.Characters[slot]);
     _context.Accounts.Changed(account);
     _context.Log.Info("zone", "character {0} created for {1}", name, account.Name);
     peer.Send(_add_char_result_zone{.byRetCode = 0, .byAddSlotIndex = slot});

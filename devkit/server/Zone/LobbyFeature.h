@@ -22,8 +22,6 @@ public:
 
     /// A new character at its headquarters, level 1, with a weapon and return items.
     CharacterRecord NewCharacter(const _add_char_request_zone& request, std::string name) const;
-    /// Hears each character made, before it is kept.
-    std::function<void(CharacterRecord&)> Made;
 
 private:
     void OnEnterWorld(Peer& peer, ByteView body);
