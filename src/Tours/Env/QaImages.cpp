@@ -31,6 +31,13 @@ float Sign(float v) {
 
 }  // namespace
 
+CropSink FolderSink(const std::string& folder) {
+    if (folder.empty()) return {};
+    return [folder](const std::string& name, const Image& crop) {
+        EnvShared::WritePng(Path(folder) / ("qa_" + name + ".png"), crop);
+    };
+}
+
 bool Magenta(Color32 c) {
     return c.R >= 205 && c.G < 38 && c.B >= 205;
 }

@@ -48,6 +48,10 @@ struct Reduced {
 /// Called with a crop's name (without "qa_" and ".png") and its picture.
 using CropSink = std::function<void(const std::string& name, const Image& crop)>;
 
+/// Writes each crop as "qa_" + name + ".png" into `folder`, replacing an older one and making the folder first; no
+/// sink for an empty folder, so that nothing is written.
+CropSink FolderSink(const std::string& folder);
+
 bool Magenta(Color32 c);
 /// The spot, "_", and the mode with ":" as "_", in lower case.
 std::string ViewTag(const std::string& spot, const std::string& mode);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Files.h"
+#include "Support/TempDir.h"
 #include "Tours/Env/QaImages.h"
 
 namespace zq {
@@ -259,6 +261,19 @@ TEST(QaFly, FramesAreReducedToLuminanceBytesAndTheQueueStopsAt600) {
     EXPECT_FALSE(queue.Offer({{}, 600, 0}));
     EXPECT_EQ(queue.Frames().size(), 600u);
     EXPECT_EQ(queue.Frames().back().Sky, 599);
+}
+
+TEST(QaImages, CropsGoIntoTheShotsFolderOnlyWhenOneIsGiven) {
+    EXPECT_FALSE(FolderSink(""));
+    const TempDir dir;
+    const CropSink sink = FolderSink((dir / "shots").string());
+    Image crop(360, 120, Color32{7, 8, 9, 255});
+    sink("pop_x_2", Image(4, 4));
+    sink("pop_x_2", crop);  // replaces the older file
+    const Bytes file = Files::ReadBytes(dir / "shots" / "qa_pop_x_2.png");
+    const Image read = Image::Decode(file);
+    EXPECT_EQ(read.Width, 360);
+    EXPECT_EQ(read.At(10, 10), (Color32{7, 8, 9, 255}));
 }
 
 TEST(QaImages, TagsAndIssueLines) {
