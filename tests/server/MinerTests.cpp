@@ -1,3 +1,8 @@
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "Game/Field/ZqFieldBag.h"
@@ -55,10 +60,71 @@ TEST(ServerMiners, InstallsFeedsEmptiesAndCollectsAMiner) {
     EXPECT_EQ(last(MinerFeature::Error, 2), Bytes{MinerFeature::NoMoney});
 }
 
+/// The serial of the first held item of a table, from lines as `PlayedClient::Held` writes them.
+std::optional<uint16_t> FirstOf(const std::set<std::string>& held, int table, int storage) {
+    for (const std::string& line : held) {
+        std::istringstream in(line);
+        std::string serial, item;
+        uint32_t amount = 0;
+        int stored = -1;
+        in >> serial >> item >> amount >> stored;
+        if (item.starts_with(Format("{0}:", table)) && stored == storage)
+            return static_cast<uint16_t>(std::stoul(serial));
+    }
+    return std::nullopt;
+}
+
+/// A miner stands on when its owner leaves, its battery back in his bag. Back in the world, with his items numbered
+/// anew, he is told of it as at its install, under the new serial of its item and with both slots empty, and it is
+/// his to feed and collect again.
+TEST(ServerMiners, AMinerOutlivesItsOwnersSessionAndIsHisAgainAfterARelog) {
+    LocalServer server;
+    auto ada = std::make_unique<PlayedClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag");
+    const uint16_t drill = GiveItem(server, *ada, "imnr01", 1), battery = GiveItem(server, *ada, "ibbat01", 40);
+    ada->Session.Send(ZqFieldFeed::AmpInstall(0, drill));
+    const StructureAppear placed = ZqFieldFeed::MinerInstall(AwaitLast(*ada, MinerFeature::Installed, 0));
+    ada->Session.Send(ZqFieldFeed::AmpBatteryInsert(placed.Serial, 0, battery));
+    AwaitLast(*ada, MinerFeature::BatteryIn, 0);
+
+    ada->Session.Logout();
+    ada->Client.PumpUntil(SessionState::Closed);
+    ada = std::make_unique<PlayedClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    const StructureAppear again = ZqFieldFeed::MinerInstall(AwaitLast(*ada, MinerFeature::Installed, 0));
+    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after a relog");
+    const std::set<std::string> held = ada->HeldOnServer();
+    const std::optional<uint16_t> item = FirstOf(held, MinerFeature::MinerTable, StorageCode::Bag);
+    const std::optional<uint16_t> cell = FirstOf(held, MinerFeature::BatteryTable, StorageCode::Bag);
+    ASSERT_TRUE(item && cell) << "the miner item stays in the bag, and the battery came back to it";
+    EXPECT_EQ(again.Serial, placed.Serial) << "the same miner";
+    EXPECT_EQ(again.ItemSerial, *item) << "under its item's new number";
+    EXPECT_EQ(again.MasterSerial, ada->Session.AvatarSerial);
+    EXPECT_EQ(ada->Held(), held);
+
+    ada->Session.Send(ZqFieldFeed::AmpBatteryInsert(again.Serial, 0, *cell));
+    AwaitLast(*ada, MinerFeature::BatteryIn, 0);
+    ada->Session.Send(ZqFieldFeed::AmpUninstall(again.Serial, *item));
+    const Bytes gone = AwaitLast(*ada, MinerFeature::Uninstalled, 0);
+    ASSERT_EQ(gone.size(), 18u);
+    EXPECT_EQ(gone[16] | gone[17] << 8, *cell) << "collected with the battery fed after the relog";
+
+    ada->Session.Logout();
+    ada->Client.PumpUntil(SessionState::Closed);
+    ada = std::make_unique<PlayedClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after collecting");
+    // Any answer after the world entry comes after what the entry tells.
+    ada->Session.Send(ZqFieldFeed::AmpMakeStorage(ada->Session.AvatarSerial));
+    AwaitLast(*ada, MinerFeature::Error, 0);
+    EXPECT_EQ(CountOf(*ada, MinerFeature::Installed), 0u) << "a collected miner is not told of again";
+}
+
 /// The ore storage and the machine outlive the server: a storage mined into and a charged machine come back after a
-/// restart, the storage in the download at world entry. The miner itself does not: leaving the world collects it,
-/// and its battery is back in the bag then.
-TEST(ServerMiners, TheStorageAndTheMachineAreKeptAcrossARestartAndLeavingCollectsTheMiner) {
+/// restart, the storage in the download at world entry. The miner itself does not, and leaving the world gives its
+/// battery back to the bag.
+TEST(ServerMiners, TheStorageAndTheMachineAreKeptAcrossARestartAndLeavingGivesTheMinersBatteryBack) {
     TempDir folder;
     constexpr uint8_t Ore = 2;
     uint16_t battery = 0;

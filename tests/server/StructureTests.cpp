@@ -1,5 +1,8 @@
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,84 @@ TEST(ServerStructures, ATowerShootsAMonsterThatStrikesBackUntilTheTowerFalls) {
     EXPECT_EQ(fell[6], StructureFeature::Destroyed);
     ada.PumpUntil([&] { return !ada.Character.Items.Find(kit); }, "the kit lost with the tower");
     EXPECT_EQ(field.server.With([](ServerContext&, ServerFeatures& f) { return f.Structures.Fallen; }), 1);
+}
+
+/// The serial and amount of the tower kit in a list of held items, as `PlayedClient::Held` writes it.
+std::optional<std::pair<uint16_t, uint32_t>> KitIn(const std::set<std::string>& held) {
+    for (const std::string& line : held) {
+        std::istringstream in(line);
+        std::string serial, item, amount;
+        in >> serial >> item >> amount;
+        if (item.starts_with(Format("{0}:", StructureFeature::TowerTable)))
+            return std::pair{static_cast<uint16_t>(std::stoul(serial)), static_cast<uint32_t>(std::stoul(amount))};
+    }
+    return std::nullopt;
+}
+
+/// A tower stands on while its owner is away, and its kit on the stored character carries its hit points: blows
+/// while he is away reach the kit, and a fall loses it. Back in the world his items are numbered anew, so he is told
+/// which kit the tower stands on, and later blows go to that kit and no other item.
+TEST(ServerStructures, ATowerOutlivesItsOwnersSessionWithItsKitOnTheStoredCharacter) {
+    LocalServer server;
+    auto ada = std::make_unique<PlayedClient>(server);
+    const auto relog = [&] {
+        ada->Session.Logout();
+        ada->Client.PumpUntil(SessionState::Closed);
+        ada = std::make_unique<PlayedClient>(server);
+        ada->EnterWorld("ada", "pw", "Ada");
+        ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after a relog");
+    };
+    const auto hp = [&](uint32_t tower, int left) {
+        EXPECT_EQ(server.Command(Format("/structure hp {0} {1}", tower, left)),
+                  Format("structure {0} hp {1}", tower, left));
+    };
+    ada->EnterWorld("ada", "pw", "Ada");
+    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag");
+    const uint16_t kit = GiveItem(server, *ada, "itwr01", 1), ore = GiveItem(server, *ada, "ioore01", 5),
+                   res = GiveItem(server, *ada, "irres01", 2);
+    const uint16_t none[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    ada->Session.Send(
+        ZqFieldFeed::MakeTower(0, static_cast<int16_t>(ada->Session.Base.X), static_cast<int16_t>(ada->Session.Base.Y),
+                               static_cast<int16_t>(ada->Session.Base.Z), kit, none, {{{ore, 0, 5}, {res, 1, 2}}}));
+    const uint32_t tower = ZqFieldFeed::TowerCreate(AwaitLast(*ada, StructureFeature::TowerCreate, 0)).Serial;
+
+    ada->Session.Logout();
+    ada->Client.PumpUntil(SessionState::Closed);
+    ada.reset();
+    hp(tower, 100);
+    ada = std::make_unique<PlayedClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    const Bytes goesOn = AwaitLast(*ada, StructureFeature::TowerContinues, 0);
+    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after a relog");
+    const std::optional<std::pair<uint16_t, uint32_t>> stored = KitIn(ada->HeldOnServer());
+    ASSERT_TRUE(stored) << "the kit stays with the character";
+    EXPECT_EQ(stored->second, 100u) << "a blow while the owner was away reached the stored kit";
+    ASSERT_TRUE(KitIn(ada->Held()));
+    EXPECT_EQ(KitIn(ada->Held())->first, stored->first) << "both sides number the kit alike";
+    ASSERT_EQ(goesOn.size(), 10u);
+    EXPECT_EQ(ByteReader(goesOn).U16At(0), stored->first) << "the kit under its new number";
+    EXPECT_EQ(ByteReader(goesOn).U32At(6), tower);
+    EXPECT_EQ(ZqFieldFeed::TowerFix(AwaitLast(*ada, StructureFeature::TowerFix, 0)).Serial, tower);
+
+    hp(tower, 90);
+    const Bytes blow = AwaitLast(*ada, StructureFeature::TowerHp, 0);
+    EXPECT_EQ(ByteReader(blow).U16At(0), stored->first);
+    EXPECT_EQ(ByteReader(blow).U16At(2), 90);
+    EXPECT_EQ(KitIn(ada->HeldOnServer()), std::pair(stored->first, 90u));
+    relog();
+    EXPECT_EQ(CountOf(*ada, StructureFeature::TowerContinues), 1u) << "told once for each numbering of the items";
+
+    ada->Session.Logout();
+    ada->Client.PumpUntil(SessionState::Closed);
+    ada.reset();
+    hp(tower, 0);
+    ada = std::make_unique<PlayedClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    ada->PumpUntil([&] { return ada->Character.Inventory.InventoryLoaded; }, "the bag after the fall");
+    EXPECT_FALSE(KitIn(ada->HeldOnServer())) << "the tower fell while its owner was away, and its kit with it";
+    EXPECT_FALSE(KitIn(ada->Held()));
+    EXPECT_EQ(server.With([](ServerContext&, ServerFeatures& f) { return f.Structures.All().size(); }), 0u);
+    EXPECT_EQ(CountOf(*ada, StructureFeature::TowerContinues), 0u);
 }
 
 /// A trap arms when it is built and then hides from the other races; one who comes into the map later is told of it

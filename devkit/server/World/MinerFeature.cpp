@@ -32,6 +32,11 @@ MinerFeature::MinerFeature(ServerContext& context, ItemFeature& items, EntryFeat
         const auto found = _players.find(client->Character->Serial);
         if (found != _players.end()) TakeBack(*client, found->second);
     });
+    context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        if (!client.Character) return;
+        const auto found = _players.find(client.Character->Serial);
+        if (found != _players.end()) Reclaim(client, found->second);
+    });
     Router& router = context.ZoneRouter;
     router.Exact(MakeStorage, 4, [this](Peer& peer, ByteView) { OnMakeStorage(peer); });
     router.Exact(Install, 3, [this](Peer& peer, ByteView body) { OnInstall(peer, body); });
@@ -100,7 +105,12 @@ Bytes MinerFeature::Download(ZoneClient& client) {
 void MinerFeature::TakeBack(ZoneClient& client, Player& player) {
     if (!player.Placed) return;
     CharacterRecord& character = *client.Character;
-    for (const Battery& cell : player.Placed->Slots) {
+    Miner& miner = *player.Placed;
+    if (miner.Era == client.SerialEra) {
+        const StoredItem* item = _items.Find(client, StorageCode::Bag, miner.Item);
+        if (item && item->Table == MinerTable) miner.ItemSlot = item->Slot;
+    }
+    for (const Battery& cell : miner.Slots) {
         if (cell.Serial == 0xFFFF) continue;
         const auto held = std::ranges::find_if(character.Items, [&](const StoredItem& item) {
             return item.Storage == InMiner && item.Serial == cell.Serial;
@@ -115,8 +125,52 @@ void MinerFeature::TakeBack(ZoneClient& client, Player& player) {
             }
         }
     }
-    player.Placed.reset();
+    miner.Slots = {};
     if (client.Login) _context.Accounts.Changed(*client.Login);
+}
+
+void MinerFeature::Reclaim(ZoneClient& client, Player& player) {
+    if (!player.Placed) return;
+    Miner& miner = *player.Placed;
+    // The same numbering: told already, or told once he comes to the miner's map.
+    if (miner.Era == client.SerialEra) {
+        if (!miner.Told && miner.Map == client.Character->Map) SendInstalled(client, miner);
+        return;
+    }
+    // Left through the character list rather than by closing, the batteries are still inside: they come home first.
+    TakeBack(client, player);
+    const auto minerItem = [&](const StoredItem& item) {
+        return item.Storage == StorageCode::Bag && item.Table == MinerTable && item.Index == miner.Rec;
+    };
+    std::vector<StoredItem>& items = client.Character->Items;
+    auto item = std::ranges::find_if(
+        items, [&](const StoredItem& held) { return minerItem(held) && held.Slot == miner.ItemSlot; });
+    if (item == items.end()) item = std::ranges::find_if(items, minerItem);
+    if (item == items.end()) {
+        player.Placed.reset();
+        return;
+    }
+    miner.Item = item->Serial;
+    miner.ItemSlot = item->Slot;
+    miner.Era = client.SerialEra;
+    miner.Avatar = client.AvatarSerial;
+    miner.Told = false;
+    if (miner.Map == client.Character->Map) SendInstalled(client, miner);
+}
+
+void MinerFeature::SendInstalled(ZoneClient& client, Miner& miner) {
+    miner.Told = true;
+    client.Link.Send(Installed, ByteWriter()
+                                    .U32(miner.Obj)
+                                    .U16(static_cast<uint16_t>(miner.Obj & 0xFFFF))
+                                    .U32(miner.Avatar)
+                                    .U16(miner.Rec)
+                                    .U16(miner.Item)
+                                    .F32(miner.At[0])
+                                    .F32(miner.At[1])
+                                    .F32(miner.At[2])
+                                    .U8(0)
+                                    .View());
 }
 
 const MinerFeature::Player* MinerFeature::Of(uint32_t character) const {
@@ -160,23 +214,15 @@ void MinerFeature::OnInstall(Peer& peer, ByteView body) {
     if (player.Placed || !item || item->Table != MinerTable) return peer.Send(Error, ByteWriter().U8(Failed).View());
     Miner miner{.Obj = _nextObj++,
                 .Item = serial,
+                .Era = client.SerialEra,
+                .ItemSlot = item->Slot,
                 .Rec = item->Index,
                 .Avatar = client.AvatarSerial,
                 .Map = character.Map,
                 .At = {character.Pos[0] + Aside, character.Pos[1], character.Pos[2]},
                 .NextMs = _nowMs + MineEveryMs};
     player.Placed = miner;
-    peer.Send(Installed, ByteWriter()
-                             .U32(miner.Obj)
-                             .U16(static_cast<uint16_t>(miner.Obj & 0xFFFF))
-                             .U32(miner.Avatar)
-                             .U16(miner.Rec)
-                             .U16(miner.Item)
-                             .F32(miner.At[0])
-                             .F32(miner.At[1])
-                             .F32(miner.At[2])
-                             .U8(0)
-                             .View());
+    SendInstalled(client, *player.Placed);
 }
 
 void MinerFeature::OnCollect(Peer& peer, ByteView body) {

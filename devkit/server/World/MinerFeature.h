@@ -15,8 +15,9 @@ class EntryFeature;
 
 /// Personal miners: a miner item set down in the field becomes a miner object that, while a battery in one of its
 /// two slots has charge, mines the chosen ore into the player's ore storage; the storage is bought once, and its ore
-/// is taken into the bag a stack at a time. The storage is kept in the state database and sent at each world entry;
-/// a miner lives while its owner plays, and leaving the world collects it with its batteries.
+/// is taken into the bag a stack at a time. The storage is kept in the state database and sent at each world entry.
+/// A miner stands until it is collected, while the server runs: when its owner leaves, its batteries go back to his
+/// bag, and when he is back in the world, his items numbered anew, he is told of it again as he was at its install.
 class MinerFeature final : public StateWriter {
 public:
     static constexpr ZqOp MakeStorage{14, 42}, StorageMade{14, 43}, Install{14, 44}, Installed{14, 45}, Collect{14, 46},
@@ -40,7 +41,13 @@ public:
     };
     struct Miner {
         uint32_t Obj = 0;
+        /// The miner item: its serial in the numbering of `Era`, and its last known bag place, which finds it again
+        /// once the owner's items were numbered anew.
         uint16_t Item = 0;
+        uint32_t Era = 0;
+        int ItemSlot = -1;
+        /// Whether the owner was told of it in the numbering of `Era`.
+        bool Told = false;
         uint16_t Rec = 0;
         uint32_t Avatar = 0;
         int Map = 0;
@@ -76,8 +83,12 @@ public:
 private:
     void Load();
     void Changed(uint32_t character) { _dirty.insert(character); }
-    /// The placed miner comes back with its batteries, which go to free bag places.
+    /// The placed miner's batteries go to free bag places; the miner stays.
     void TakeBack(ZoneClient& client, Player& player);
+    /// A player back in the world under a new numbering of his items learns of his miner again; a miner whose item
+    /// has left the bag goes.
+    void Reclaim(ZoneClient& client, Player& player);
+    void SendInstalled(ZoneClient& client, Miner& miner);
     void OnMakeStorage(Peer& peer);
     void OnInstall(Peer& peer, ByteView body);
     void OnCollect(Peer& peer, ByteView body);

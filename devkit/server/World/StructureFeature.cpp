@@ -44,9 +44,20 @@ StructureFeature::StructureFeature(ServerContext& context, ItemFeature& items, S
     // A player who comes into a map, also after the structure was set down, is told of what stands there, as it
     // stands: built or not, and a trap hidden or not.
     context.EnteredHandlers.push_back([this](ZoneClient& client) {
+        if (!client.Character) return;
         const int64_t now = _context.NowMs();
-        for (const auto& [serial, placed] : _placed) {
-            if (client.Character && placed.Map == client.Character->Map) ShowTo(client, serial, placed, now);
+        for (auto& [serial, placed] : _placed) {
+            if (placed.Map == client.Character->Map) ShowTo(client, serial, placed, now);
+            // A builder back in the world after his items were numbered anew learns which kit each tower stands on.
+            if (!placed.Tower || placed.Character != client.Character->Serial || placed.KitEra == client.SerialEra)
+                continue;
+            if (const StoredItem* kit = KitOf(placed, *client.Character, &client))
+                client.Link.Send(TowerContinues, ByteWriter()
+                                                     .U16(kit->Serial)
+                                                     .U16(placed.Index)
+                                                     .U16(static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)))
+                                                     .U32(serial)
+                                                     .View());
         }
     });
 }
@@ -127,6 +138,40 @@ ZoneClient* StructureFeature::OwnerOf(const Placed& placed) {
     ZoneClient* owner = _clients.ByAvatar(placed.Owner);
     return owner && owner->InWorld() && owner->Character && owner->Character->Serial == placed.Character ? owner
                                                                                                          : nullptr;
+}
+
+CharacterRecord* StructureFeature::BuilderOf(const Placed& placed, std::shared_ptr<Account>& account) {
+    account = _context.Accounts.FindBySerial(placed.AccountSerial);
+    if (!account) return nullptr;
+    for (std::optional<CharacterRecord>& character : account->Characters)
+        if (character && character->Serial == placed.Character) return &*character;
+    return nullptr;
+}
+
+StoredItem* StructureFeature::KitOf(Placed& placed, CharacterRecord& builder, const ZoneClient* owner) {
+    const auto kitKind = [&](const StoredItem& item) {
+        return item.Storage == StorageCode::Bag && item.Table == TowerTable && item.Index == placed.Rec;
+    };
+    StoredItem* kit = nullptr;
+    if (owner && owner->SerialEra == placed.KitEra) {
+        const auto found = std::ranges::find_if(
+            builder.Items, [&](const StoredItem& item) { return kitKind(item) && item.Serial == placed.Kit; });
+        if (found != builder.Items.end()) kit = &*found;
+    }
+    if (!kit) {
+        // The serials of an earlier numbering name other items now: the kit is known by its kind and place.
+        const auto at = std::ranges::find_if(
+            builder.Items, [&](const StoredItem& item) { return kitKind(item) && item.Slot == placed.KitSlot; });
+        const auto any = std::ranges::find_if(builder.Items, kitKind);
+        kit = at != builder.Items.end() ? &*at : any != builder.Items.end() ? &*any : nullptr;
+    }
+    if (!kit) return nullptr;
+    placed.KitSlot = kit->Slot;
+    if (owner) {
+        placed.Kit = kit->Serial;
+        placed.KitEra = owner->SerialEra;
+    }
+    return kit;
 }
 
 bool StructureFeature::Enemy(const ZoneClient& client, const Placed& placed) const {
@@ -288,21 +333,29 @@ bool StructureFeature::SetHp(uint32_t serial, int hp) {
     Placed& placed = found->second;
     placed.Hp = std::max(hp, 0);
     ZoneClient* owner = OwnerOf(placed);
-    // A tower's kit carries its hit points, which its owner is told of.
-    StoredItem* kit = owner && placed.Tower ? _items.Find(*owner, StorageCode::Bag, placed.Kit) : nullptr;
+    // A tower's kit carries its hit points, which its owner is told of; while he is away, his stored character
+    // takes them.
+    std::shared_ptr<Account> account = owner ? owner->Login : nullptr;
+    CharacterRecord* builder = owner ? owner->Character : placed.Tower ? BuilderOf(placed, account) : nullptr;
+    StoredItem* kit = builder && placed.Tower ? KitOf(placed, *builder, owner) : nullptr;
     if (kit) {
         kit->Dur = static_cast<uint32_t>(std::min(placed.Hp, 65535));
-        owner->Link.Send(TowerHp, ByteWriter().U16(placed.Kit).U16(static_cast<uint16_t>(kit->Dur)).View());
+        if (owner) owner->Link.Send(TowerHp, ByteWriter().U16(placed.Kit).U16(static_cast<uint16_t>(kit->Dur)).View());
     }
-    if (placed.Hp > 0) return true;
-    const Placed fallen = placed;
-    _placed.erase(found);
-    ++Fallen;
-    Hide(serial, fallen, Destroyed);
-    _context.Log.Info("field", "{0} {1} destroyed", fallen.Tower ? "tower" : "trap", serial);
-    // A fallen tower's kit is lost with it.
-    if (kit) Spend(*owner, fallen.Kit, kit->Dur);
-    if (owner) _context.Accounts.Changed(*owner->Login);
+    if (placed.Hp <= 0) {
+        const Placed fallen = placed;
+        _placed.erase(found);
+        ++Fallen;
+        Hide(serial, fallen, Destroyed);
+        _context.Log.Info("field", "{0} {1} destroyed", fallen.Tower ? "tower" : "trap", serial);
+        // A fallen tower's kit is lost with it.
+        if (kit && owner) {
+            Spend(*owner, fallen.Kit, kit->Dur);
+        } else if (kit) {
+            std::erase_if(builder->Items, [&](const StoredItem& held) { return &held == kit; });
+        }
+    }
+    if (kit && account) _context.Accounts.Changed(*account);
     return true;
 }
 
@@ -355,7 +408,10 @@ void StructureFeature::OnMakeTower(Peer& peer, ByteView body) {
                         .Rec = static_cast<uint16_t>(def->i),
                         .Race = static_cast<uint8_t>(character.RaceSex / 2),
                         .At = *at,
+                        .AccountSerial = client.Login->Serial,
                         .Kit = kit,
+                        .KitEra = client.SerialEra,
+                        .KitSlot = item->Slot,
                         .Hp = def->hp,
                         .ReadyAtMs = _context.NowMs() + def->install_ms};
     _placed[serial] = placed;
@@ -372,16 +428,13 @@ void StructureFeature::OnBackTower(Peer& peer, ByteView body) {
     const auto found = _placed.find(serial);
     if (found == _placed.end() || !found->second.Tower || found->second.Character != client.Character->Serial)
         return peer.Send(BackTowerResult, ByteWriter().U8(NotYours).U16(0xFFFF).U16(0).View());
-    const Placed placed = found->second;
+    Placed placed = found->second;
     _placed.erase(found);
     Hide(serial, placed);
     // The kit stays in the bag while its tower stands; taking the tower back leaves it as it was.
-    const auto kit = std::ranges::find_if(client.Character->Items, [&](const StoredItem& item) {
-        return item.Storage == StorageCode::Bag && item.Table == TowerTable && item.Index == placed.Rec;
-    });
-    const uint16_t kitSerial = kit != client.Character->Items.end() ? kit->Serial : 0xFFFF;
-    const uint16_t amount =
-        kit != client.Character->Items.end() ? static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)) : 0;
+    const StoredItem* kit = KitOf(placed, *client.Character, &client);
+    const uint16_t kitSerial = kit ? kit->Serial : 0xFFFF;
+    const uint16_t amount = kit ? static_cast<uint16_t>(std::min<uint32_t>(kit->Dur, 65535)) : 0;
     peer.Send(BackTowerResult, ByteWriter().U8(Ok).U16(kitSerial).U16(amount).View());
 }
 

@@ -20,7 +20,7 @@ public:
         MakeTrap{17, 27}, MakeTrapResult{17, 28}, BackTrap{17, 38}, BackTrapResult{17, 39}, TowerCreate{3, 19},
         TowerDestroy{3, 27}, TrapCreate{3, 213}, TrapDestroy{3, 208}, StillThere{4, 10}, ItemDeleted{7, 23},
         ItemAmount{20, 3}, TowerFix{4, 14}, TrapFix{4, 168}, TrapStealth{4, 35}, TowerShot{5, 15}, TrapSprung{5, 152},
-        TowerHp{17, 22}, TowerComplete{17, 23}, TrapComplete{17, 231};
+        TowerHp{17, 22}, TowerComplete{17, 23}, TowerContinues{17, 30}, TrapComplete{17, 231};
     /// A client forgets a structure that it hears nothing of for 20 s, so each is named again well within that.
     static constexpr int64_t MentionEveryMs = 5000;
     static constexpr uint8_t TowerTable = 25, TrapTable = 26;
@@ -44,7 +44,12 @@ public:
         uint16_t Rec = 0;
         uint8_t Race = 0;
         Point3 At{};
-        uint16_t Kit = 0;  ///< A tower's kit, whose durability is the tower's hit points.
+        uint32_t AccountSerial = 0;
+        /// A tower's kit, whose durability is the tower's hit points: its serial in the numbering of `KitEra`, and
+        /// its last known bag place, which finds it again once the owner's items were numbered anew.
+        uint16_t Kit = 0;
+        uint32_t KitEra = 0;
+        int KitSlot = -1;
         int Hp = 0;
         int64_t ReadyAtMs = 0;
         /// Built: a tower fights, a trap is armed and hidden from the other races.
@@ -85,6 +90,11 @@ private:
     bool Enemy(const ZoneClient& client, const Placed& placed) const;
     /// The structure's owner while he is in the world with the character that built it.
     ZoneClient* OwnerOf(const Placed& placed);
+    /// The stored character that built the structure, in play or not; `account` holds it in memory meanwhile.
+    CharacterRecord* BuilderOf(const Placed& placed, std::shared_ptr<Account>& account);
+    /// A tower's kit in its builder's bag: by serial while the numbering it was known in stands, else by its kind at
+    /// its last place, then by its kind. Found for an owner in play, it takes his numbering.
+    StoredItem* KitOf(Placed& placed, CharacterRecord& builder, const ZoneClient* owner);
     /// Hurts a monster as the structure's blow; a kill is the owner's while he plays.
     void Wound(Monster& monster, const Placed& placed, int damage);
     void ToMap(int map, ZqOp op, ByteView body);

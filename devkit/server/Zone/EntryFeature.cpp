@@ -123,6 +123,7 @@ void EntryFeature::OnBase(Peer& peer) {
     client.MoveCount = 0;
     client.TargetCount = 0;
     client.NextSerial = 0;
+    client.SerialEra = ++_serialEras;
     client.BaseSent = true;
     // A character that logged out dead was never revived: it comes back as a revival would bring it, at home with
     // its points full, for no revival can be asked of a character that enters alive.

@@ -63,6 +63,7 @@ private:
     ServerContext& _context;
     ZoneClients& _clients;
     WorldPresence& _world;
+    uint32_t _serialEras = 0;
 };
 
 }  // namespace zq

@@ -54,6 +54,9 @@ struct ZoneClient {
     bool PartyAsksBlocked = false;
     bool TradeAsksBlocked = false;
     uint16_t NextSerial = 0;  ///< The serial that the next item to arrive gets, counted as the client counts.
+    /// Names the base download whose numbering the item serials follow; every download numbers them anew, and no two
+    /// downloads of the server's run share a value.
+    uint32_t SerialEra = 0;
 
     // The speed check that is out.
     CodeKey Challenge{};

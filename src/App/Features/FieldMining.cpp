@@ -10,9 +10,9 @@
 #include "Net/Feeds/World/ZqFieldFeed.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Field/ZqMiningWindow.h"
+#include "View/Characters/CharacterFactory.h"
 #include "View/Characters/CharacterRig.h"
 #include "View/Characters/CharacterView.h"
-#include "View/Characters/ZqStructures.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -126,7 +126,8 @@ std::optional<std::string> FieldMining::SwingClip(const CharacterRig& rig) const
         const std::string_view words[] = {SwingKey};
         if (auto found = world->Factory.Clips.Find(rig.Race, "", words)) return found;
     }
-    return ZqStructures::Find(rig.Anim.Get(), {SwingKey, "MININGTOOL"});
+    // Without a library clip, a clip of the model's own that swings the tool; one that only holds it will not do.
+    return CharacterFactory::FindWithAll(rig.Anim.Get(), {"MININGTOOL", "ATTACK"});
 }
 
 Task<> FieldMining::LoadClip(Handle<CharacterRig> rig, std::string race, std::string name) {

@@ -175,6 +175,8 @@ void ZqMiners::BatteryBack(uint16_t serial, uint32_t dur, int minerSlot, std::op
 void ZqMiners::OnInstalled(const StructureAppear& record, uint32_t avatar) {
     Pending.Lower();
     if (record.MasterSerial != avatar) return;
+    // The same miner told again, as after the owner's items were numbered anew, keeps only its newest item serial.
+    std::erase_if(Miners, [&](const auto& entry) { return entry.second.Obj == record.Serial; });
     Miners[record.ItemSerial] = {.Obj = record.Serial,
                                  .Index = record.Index,
                                  .Rec = record.RecIndex,

@@ -57,6 +57,8 @@ public:
     static std::optional<std::string> FindClip(const Animation* anim, const std::string& exact,
                                                const std::vector<std::string>& keywords);
     static std::vector<std::string> FindAll(const Animation* anim, std::string_view keyword);
+    /// The first clip whose name holds every one of `words`, letter case aside.
+    static std::optional<std::string> FindWithAll(const Animation* anim, const std::vector<std::string>& words);
 
     // Dressing.
     static std::map<std::string, NodeHandle> BonesOf(NodeHandle root);

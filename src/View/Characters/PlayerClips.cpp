@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -131,6 +132,16 @@ std::optional<std::string> CharacterFactory::FindClip(const Animation* anim, con
         for (const AnimationState& state : anim->States()) {
             if (!IsTwin(state) && ContainsIgnoreCase(state.Name(), keyword)) return state.Name();
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CharacterFactory::FindWithAll(const Animation* anim, const std::vector<std::string>& words) {
+    if (!anim) return std::nullopt;
+    for (const AnimationState& state : anim->States()) {
+        if (IsTwin(state)) continue;
+        if (std::ranges::all_of(words, [&](const std::string& word) { return ContainsIgnoreCase(state.Name(), word); }))
+            return state.Name();
     }
     return std::nullopt;
 }

@@ -58,6 +58,16 @@ TEST_F(MinersFixture, InstallsOnceInAShortWhileAndForgetsAnUnansweredInstall) {
     EXPECT_TRUE(miners.Collect(MinerItem, 4.6f));
 }
 
+TEST_F(MinersFixture, AMinerToldAgainUnderANewItemSerialIsKeptOnceUnderIt) {
+    Installed();
+    constexpr uint16_t Renumbered = 2;
+    miners.OnInstalled({.Serial = MinerObj, .MasterSerial = Avatar, .ItemSerial = Renumbered}, Avatar);
+    ASSERT_EQ(miners.Miners.size(), 1u);
+    EXPECT_EQ(miners.Own()->Item, Renumbered);
+    miners.OnInstalled({.Serial = MinerObj + 1, .MasterSerial = Avatar + 1, .ItemSerial = 9}, Avatar);
+    EXPECT_EQ(miners.Miners.size(), 1u) << "another player's miner is not ours";
+}
+
 TEST_F(MinersFixture, FeedsABatteryAndTakesItBackToTheServersBagPosition) {
     EXPECT_FALSE(miners.InsertBattery(0, step3.Items.Find(Battery)));
     EXPECT_EQ(said.back(), "no miner");

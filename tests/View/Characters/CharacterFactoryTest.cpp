@@ -36,6 +36,16 @@ TEST(CharacterFactoryClips, KeywordsAreTriedInOrderAgainstEveryClip) {
     EXPECT_FALSE(CharacterFactory::FindClip(anim, {}, {"IDLEX"}));
 }
 
+TEST(CharacterFactoryClips, AClipWithAllWordsIsTheFirstThatHoldsEachOfThem) {
+    Scene scene;
+    RigModel model(scene, {{"M_MININGTOOL_STAND", 1}, {"M_ATTACK_01", 1}, {"m_attack_miningtool", 1}});
+    const Animation* anim = model.Anim.Get();
+    EXPECT_EQ(CharacterFactory::FindWithAll(anim, {"MININGTOOL", "ATTACK"}), "m_attack_miningtool")
+        << "both words, in any order and letter case; a clip with one of them is passed over";
+    EXPECT_FALSE(CharacterFactory::FindWithAll(anim, {"MININGTOOL", "DIE"}));
+    EXPECT_FALSE(CharacterFactory::FindWithAll(nullptr, {"ATTACK"}));
+}
+
 TEST(CharacterFactoryClips, VariantsComeFromTheCountInTheName) {
     const std::set<std::string> known = {"A_TOP_03_00", "A_TOP_03_02", "B_TOP_01_00"};
     const CharacterFactory::ClipFinder find = [&](const std::string& exact, const std::vector<std::string>&) {

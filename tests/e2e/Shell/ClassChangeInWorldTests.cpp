@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
+#include "App/Features/CharInfoFeature.h"
 #include "App/Features/FieldClass.h"
 #include "App/Features/NpcFeature.h"
 #include "App/Features/PlayWindows.h"
@@ -9,6 +10,7 @@
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/Character/ZqCharInfo.h"
 #include "Game/Npc/ZqNpcMenu.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Presentation/ZqEventQueue.h"
@@ -20,6 +22,7 @@
 #include "NpcVisit.h"
 #include "PlayRoad.h"
 #include "Pointing.h"
+#include "UI/Windows/CharInfo/ZqCharInfoWindow.h"
 #include "UI/Windows/Field/ZqClassWindows.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
@@ -38,8 +41,9 @@ bool BoxSays(int text) {
 
 /// The class NPC's menu opens the class window with the classes that follow the character's; one with a reward is
 /// chosen and confirmed, the reward window offers its items, one is taken and confirmed, and the character's class,
-/// its history and the bag then agree with the server's. A refine capsule from the bag then puts the character back
-/// to its first class, which may be promoted again; the NPC's own reset, with nothing left to reset, is refused.
+/// its history and the bag then agree with the server's; the character window names the new class. A refine capsule
+/// from the bag then puts the character back to its first class, which may be promoted again; the NPC's own reset, with
+/// nothing left to reset, is refused.
 TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUndoesIt) {
     const NpcScreen& screen = GetParam();
     LocalServer server;
@@ -50,6 +54,9 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUn
     const auto played = [&](ZqGameApp&) { return hand.Frame(*CanvasSystem::Current().Input()); };
     const auto feature = [](ZqGameApp& app) -> FieldClass& { return FeatureOf<FieldClass>(*app.OfLogin()); };
     const auto windows = [feature](ZqGameApp& app) { return feature(app).Windows(); };
+    const auto info = [](ZqGameApp& app) -> CharInfoFeature& { return FeatureOf<CharInfoFeature>(*app.OfLogin()); };
+    // The information window's rows: the first class, then the class of now.
+    constexpr int ClassRow = 5;
     road.Then("find the class NPC and click it",
               [&](ZqGameApp& app) {
                   zone = app.Login()->Session.Base.ZoneIndex;
@@ -137,22 +144,41 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUn
                   return true;
               })
         .Then("confirmed", played)
-        .Then("the class, its history and the bag with the reward agree with the server's", [&](ZqGameApp& app) {
-            const Step3Feature& step3 = FeatureOf<Step3Feature>(*app.OfLogin());
-            const ClassDef* next = windows(app)->ClassList()[chosen];
-            if (step3.ClassIndex != next->index) return false;
-            if (BagOfClient(app.Login()->Step3) != BagOnServer(server, zone)) return false;
-            EXPECT_EQ(step3.ClassHistory[0], before);
-            EXPECT_EQ(app.Login()->Step3.Abilities.ClassHistory, step3.ClassHistory);
-            EXPECT_EQ(app.Login()->Session.Selected->ClassCode, next->code);
-            const ItemDef* reward = ZqClassChange::Rewards(*next)[0].first;
-            bool held = false;
-            app.Login()->Step3.Items.ForEach([&](const auto& item) { held = held || item->Def() == reward; });
-            EXPECT_TRUE(held) << "the reward lies in the bag";
-            EXPECT_FALSE(windows(app)->ClassVisible());
-            EXPECT_FALSE(windows(app)->RewardVisible());
-            return true;
-        });
+        .Then("the class, its history and the bag with the reward agree with the server's",
+              [&](ZqGameApp& app) {
+                  const Step3Feature& step3 = FeatureOf<Step3Feature>(*app.OfLogin());
+                  const ClassDef* next = windows(app)->ClassList()[chosen];
+                  if (step3.ClassIndex != next->index) return false;
+                  if (BagOfClient(app.Login()->Step3) != BagOnServer(server, zone)) return false;
+                  EXPECT_EQ(step3.ClassHistory[0], before);
+                  EXPECT_EQ(app.Login()->Step3.Abilities.ClassHistory, step3.ClassHistory);
+                  EXPECT_EQ(app.Login()->Session.Selected->ClassCode, next->code);
+                  const ItemDef* reward = ZqClassChange::Rewards(*next)[0].first;
+                  bool held = false;
+                  app.Login()->Step3.Items.ForEach([&](const auto& item) { held = held || item->Def() == reward; });
+                  EXPECT_TRUE(held) << "the reward lies in the bag";
+                  EXPECT_FALSE(windows(app)->ClassVisible());
+                  EXPECT_FALSE(windows(app)->RewardVisible());
+                  hand.Tap(Key::C);
+                  return true;
+              })
+        .Then("C", played)
+        .Then("the character window names the new class over the first one; C again",
+              [&](ZqGameApp& app) {
+                  const ZqCharInfoWindow* w = info(app).Window();
+                  const ClassDef* next = windows(app)->ClassList()[chosen];
+                  const std::string name = ZqCharInfo::ClassName(next->code).value_or(next->code);
+                  if (!w || !w->InfoVisible() || w->ValueText(ClassRow) != name) return false;
+                  const ClassDef* first = ZqField::ClassByIndex(before);
+                  EXPECT_TRUE(first);
+                  if (first)
+                      EXPECT_EQ(w->ValueText(ClassRow - 1), ZqCharInfo::ClassName(first->code).value_or(first->name));
+                  PlayRoad::Shot("class-info-" + screen.Tag() + ".png");
+                  hand.Tap(Key::C);
+                  return true;
+              })
+        .Then("C again", played)
+        .Then("the character window is closed", [&](ZqGameApp& app) { return !info(app).Window()->InfoVisible(); });
 
     uint16_t capsule = 0;
     const auto bag = [](ZqGameApp& app) { return FeatureOf<PlayWindows>(*app.OfLogin()).Inventory(); };

@@ -83,6 +83,8 @@ TEST_P(MacroInWorld, APotionRowSavedOnCloseFiresAfterARelogAndStaysWithItsCharac
                                 [macro] { return macro->PotionSlot(0); });
                       threshold = static_cast<uint32_t>(app.Login()->Combat.MaxHp * 8 / 10);
                       hand.Click([macro] { return &macro->ThresholdEdit(0)->GetElement(); });
+                      // The number stands at the right of its box, so a click lands before it: End, then erase it.
+                      hand.Steps.push_back([](InputSystem& in) { return in.TapKey(Key::End), true; });
                       hand.Steps.push_back([](InputSystem& in) { return in.TapKey(Key::Backspace), true; });
                       hand.Steps.push_back(
                           [&threshold](InputSystem& in) { return in.Type(std::to_string(threshold)), true; });

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "App/Core/FeatureOf.h"
@@ -30,11 +32,12 @@ uint16_t Given(const std::string& answer) {
     return static_cast<uint16_t>(std::stoi(answer.substr(answer.find(' ') + 1)));
 }
 
-/// The stack of ore `ore` in the bag, null while there is none.
-HeldItem OreInBag(const Step3Model& s, int ore) {
+/// A bag item of the table (and of the index, when one is named), null while there is none.
+HeldItem InBag(const Step3Model& s, ServerItemTable table, std::optional<int> index = std::nullopt) {
     HeldItem found;
     s.Items.ForEach([&](const HeldItem& item) {
-        if (item->Table == ZqField::TblOre && item->Index == ore && item->Storage == StorageCode::Bag) found = item;
+        if (item->Table == table && (!index || item->Index == *index) && item->Storage == StorageCode::Bag)
+            found = item;
     });
     return found;
 }
@@ -42,8 +45,10 @@ HeldItem OreInBag(const Step3Model& s, int ore) {
 /// The foreman's storage entry makes the ore storage for its price; the miner item, used from the bag away from
 /// him, sets a miner down and its control window stands beside it. A battery dragged onto a slot feeds it, the ore
 /// chosen is the one it digs into the storage, and a click on the slot gives the battery back to the bag. Walking
-/// back to the foreman closes the control window once; his storage shows the ore, a click takes it into the bag,
-/// and the miner item, used again, collects the miner. The bag and the purse agree with the server's throughout.
+/// back to the foreman closes the control window once; his storage shows the ore and a click takes it into the bag.
+/// The player leaves with the miner standing and comes back: the miner is his again under its item's new serial, its
+/// control window opens when he walks up to it, it takes a battery, and the miner item, used again, collects it with
+/// the battery. The bag and the purse agree with the server's throughout.
 TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
     const NpcScreen& screen = GetParam();
     LocalServer server;
@@ -206,18 +211,54 @@ TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
         .Then("taken", played)
         .Then("the ore lies in the bag as the server has it and the storage is empty; close it",
               [&](ZqGameApp& app) {
-                  const HeldItem ore = OreInBag(app.Login()->Step3, Ore);
+                  const HeldItem ore = InBag(app.Login()->Step3, ZqField::TblOre, Ore);
                   if (!ore || !miners(app).Storage.empty() || !agrees(app)) return false;
                   ZqMinerStorageWindow* w = feature(app).StorageWindow();
                   EXPECT_EQ(w->CountShown(0), 0);
                   hand.Click([w] { return w->CloseButton(); });
+                  return true;
+              })
+        .Then("closed", played)
+        .Then("the storage window is gone", [&](ZqGameApp& app) { return !feature(app).StorageWindow()->Visible(); });
+    ASSERT_EQ(road.Play(), "") << road.Log.Text() << server.LogText();
+
+    // The same player comes back, the miner left standing; his items are numbered anew.
+    road.Again();
+    road.Then("the miner is his again under its item's new serial; he walks up to it and opens the bag",
+              [&](ZqGameApp& app) {
+                  const Step3Model& s = app.Login()->Step3;
+                  const MinerInfo* own = miners(app).Own();
+                  const EntityRef miner = app.Login()->Model.TryGet(ObjKind::Miner, placed);
+                  const HeldItem item = InBag(s, ZqField::TblMiner), cell = InBag(s, ZqField::TblBattery);
+                  if (!s.Inventory.InventoryLoaded || !own || !miner || !item || !cell) return false;
+                  zone = app.Login()->Session.Base.ZoneIndex;
+                  drill = item->Serial;
+                  battery = cell->Serial;
+                  EXPECT_EQ(own->Item, drill);
+                  EXPECT_EQ(miners(app).Battery[0], ZqMiners::NoSerial) << "the battery came home with its owner";
+                  app.Local()->MoveTo(miner->Pos + glm::vec3(-10, 0, 0));
                   hand.Tap(Key::I);
                   return true;
               })
-        .Then("closed; bag opened", played)
-        .Then("the miner item is used again",
+        .Then("walking", played)
+        .Then("beside it the control window opens; the battery is dragged onto slot 0",
               [&](ZqGameApp& app) {
-                  if (feature(app).StorageWindow()->Visible() || !bagSlot(app, drill)()) return false;
+                  ZqMinerControlWindow* w = feature(app).Control();
+                  if (app.Local()->Moving() || !w || !w->Visible() || !miners(app).ControlOpen ||
+                      !bagSlot(app, battery)())
+                      return false;
+                  EXPECT_FALSE(w->SlotHasIcon(0));
+                  EXPECT_TRUE(agrees(app));
+                  PlayRoad::Shot("miner-relog-" + screen.Tag() + ".png");
+                  hand.Drag(bagSlot(app, battery), [w] { return w->Slot(0); });
+                  return true;
+              })
+        .Then("dragged", played)
+        .Then("the battery sits in slot 0; the miner item is used again",
+              [&](ZqGameApp& app) {
+                  if (miners(app).Battery[0] != battery || !feature(app).Control()->SlotHasIcon(0) ||
+                      !bagSlot(app, drill)())
+                      return false;
                   hand.Click(bagSlot(app, drill), 1);
                   return true;
               })
@@ -230,10 +271,12 @@ TEST_P(MinerInWorld, AMinerIsInstalledFedABatteryAndEmptied) {
                   return true;
               })
         .Then("OK pressed", played)
-        .Then("the miner is gone from the list and the world, and the bag agrees", [&](ZqGameApp& app) {
-            if (!miners(app).Miners.empty() || app.Login()->Model.TryGet(ObjKind::Miner, placed)) return false;
-            return agrees(app);
-        });
+        .Then("the miner is gone from the list and the world, its battery is back in the bag, and the bag agrees",
+              [&](ZqGameApp& app) {
+                  if (!miners(app).Miners.empty() || app.Login()->Model.TryGet(ObjKind::Miner, placed)) return false;
+                  const HeldItem item = app.Login()->Step3.Items.Find(battery);
+                  return item && item->Storage == StorageCode::Bag && agrees(app);
+              });
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }

@@ -78,6 +78,13 @@ ZqIconCell& ZqMacroWindow::Slot(Element& parent, std::string name, float x, floa
                                 std::function<std::string()> tip) {
     Element& rect = ZqUi::NewRect(name, parent, x, y, size, size);
     rect.Show<CanvasImage>().SetTint(Color(1, 1, 1, 0.004f));
+    // The icon and its cooldown shade keep the icon size and sit inset in a larger slot, inside its frame.
+    const float inset = IconInset(size);
+    for (const char* part : {"icon", "cd"}) {
+        Element& image = ZqUi::NewRect(part, rect, inset, inset, IconSize, IconSize);
+        image.HitTarget = false;
+        image.Show<CanvasImage>().SetEnabled(false);
+    }
     auto cell = std::make_unique<ZqIconCell>(_ui, rect);
     ZqUiMouse& mouse = cell->Mouse();
     mouse.Left = [left = std::move(left)](PointerEvent&) { left(); };
@@ -112,6 +119,8 @@ void ZqMacroWindow::BuildPotions(Element& page) {
         _sliders[static_cast<size_t>(k)]->Track().Name = "threshold_slider" + std::to_string(k);
         InputField& edit = ZqUiKit::Edit(_ui, page, 222, 123 + c, 67, 15, 5, false, true, Val);
         edit.Filter = InputFilter::Integer;
+        for (size_t i = 0; i < edit.GetElement().ChildCount(); ++i)
+            if (auto* shown = edit.GetElement().Child(i).As<Label>()) shown->SetAlignment(TextAnchor::MiddleRight);
         edit.GetElement().Name = "threshold" + std::to_string(k);
         _wiring += edit.EditEnded.Connect([this, k](const std::string& text) { EditThreshold(k, text); });
         _thresholdEdits[static_cast<size_t>(k)] = &edit;

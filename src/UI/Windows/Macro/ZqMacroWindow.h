@@ -33,6 +33,10 @@ public:
     static constexpr int OpenSound = 273000;
     static constexpr int CloseSound = 273001;
     static constexpr int ClickSound = 273002;
+    static constexpr float IconSize = 32;
+
+    /// Where the icon of a slot of `size` starts: a slot larger than an icon holds it 3 units in.
+    static constexpr float IconInset(float size) { return size > IconSize ? 3 : 0; }
 
     /// A slot's look: its icon, the share of its cooldown left and whether it is dimmed.
     struct SlotLook {

@@ -1,5 +1,6 @@
 // The macro window on a canvas of its own over a macro set: thresholds from the slider and the box, the chat lines
-// written into the set, Tab going round one chat set, and hiding that saves only after a showing.
+// written into the set, Tab going round one chat set, hiding that saves only after a showing, and the icons inset in
+// the larger slots.
 #include <gtest/gtest.h>
 
 #include "Engine/Canvas/InputField.h"
@@ -72,6 +73,27 @@ TEST_F(MacroWindowTest, ShowingTwiceCountsOnceAndOnlyAShownWindowSavesWhenHidden
     Window->ShowMacro(false);
     Window->ShowMacro(false);
     EXPECT_EQ(Saves, 1);
+}
+
+TEST_F(MacroWindowTest, IconsKeepTheirSizeAndSitInsetInTheLargerPotionSlots) {
+    const struct {
+        Element* Slot;
+        float Inset;
+    } cases[] = {{Window->PotionSlot(0), 3},
+                 {Window->PotionSlot(2), 3},
+                 {Window->StepSlot(29), 0},
+                 {Window->LauncherSlot(4), 0}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.Slot, nullptr);
+        for (const std::string_view part : {"icon", "cd"}) {
+            const Element* image = nullptr;
+            for (size_t i = 0; i < c.Slot->ChildCount(); ++i)
+                if (c.Slot->Child(i).Name == part) image = &c.Slot->Child(i);
+            ASSERT_NE(image, nullptr) << c.Slot->Name << " " << part;
+            EXPECT_EQ(image->Layout().SizeDelta, Vec2(32, 32)) << c.Slot->Name << " " << part;
+            EXPECT_EQ(image->Layout().Position, Vec2(c.Inset, -c.Inset)) << c.Slot->Name << " " << part;
+        }
+    }
 }
 
 }  // namespace
