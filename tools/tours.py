@@ -109,6 +109,10 @@ SOAK_LINE = re.compile(r"^\S+ \[[^\]]*\] (.*)$")
 SHOP_FORCES = ["-zqSoakStaff", "iwstf01", "-zqSoakForce", "ifflm01", "-zqSoakSupport", "ifhel01"]
 
 
+# The verdict lines of the force stages.
+FORCE_VERDICTS = ("QA force", "QA support", "QA force after a death + revival")
+
+
 def soak_args(mode: str, tag: str, short: list[str], fixed: list[str]) -> Callable[[Run], list[str]]:
     def args(run: Run) -> list[str]:
         return ["-zqSoak", str(run.out), "-zqSoakTag", tag, "-zqSoakMode", mode, "-zqSoakAdmin", str(run.admin_port),
@@ -380,9 +384,13 @@ TOURS = {
                   shots=[f"{burst}_{i:03}" for burst in ("melee", "revived") for i in range(2)]),
         # A Zivoror force user runs the force stages instead, with the soak's own staff and force items.
         soak_tour("combat", [], 300, 300, tag="force", items=[],
-                  needs=("QA force", "QA support", "QA force after a death + revival"),
+                  needs=FORCE_VERDICTS,
                   fixed=["-zqSoakClass", "BFB0", "-zqSoakRace", "0", "-zqSoakShots", "2"],
                   shots=[f"{burst}_{i:03}" for burst in ("force0", "support", "revived") for i in range(2)]),
+        # And a Rivo one, whose support force comes from the other race's orb.
+        soak_tour("combat", [], 300, 300, tag="rivo", items=[],
+                  needs=FORCE_VERDICTS,
+                  fixed=["-zqSoakClass", "CFB0", "-zqSoakRace", "2"]),
         soak_tour("quit", [], 240, 240),
         soak_tour("lobbyquit", [], 180, 180),
         Tour(
