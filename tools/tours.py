@@ -109,15 +109,19 @@ SOAK_TOTALS = re.compile(
 SOAK_LINE = re.compile(r"^\S+ \[[^\]]*\] (.*)$")
 
 
-def soak_args(mode: str, short: list[str], fixed: list[str]) -> Callable[[Run], list[str]]:
+# The staff and force items of the sample game's shops, in place of the soak's own defaults.
+SHOP_FORCES = ["-zqSoakStaff", "iwstf01", "-zqSoakForce", "ifflm01", "-zqSoakSupport", "ifhel01"]
+
+
+# The verdict lines of the force stages.
+FORCE_VERDICTS = ("QA force", "QA support", "QA force after a death + revival")
+
+
+def soak_args(mode: str, tag: str, short: list[str], fixed: list[str]) -> Callable[[Run], list[str]]:
     def args(run: Run) -> list[str]:
-        name = mode
-        return ["-zqSoak", str(run.out), "-zqSoakTag", name, "-zqSoakMode", mode, "-zqSoakAdmin", str(run.admin_port),
-                "-zqAccount", f"soak{name}", "-zqPassword", "soak-pw", "-zqChar", f"Soak{name.capitalize()}",
-                "-zqFrameLog", str(run.out / f"frames_{name}.log"),
-                # The sample game's staff and force items.
-                "-zqSoakStaff", "iwstf01", "-zqSoakForce", "ifflm01", "-zqSoakSupport", "ifhel01", *fixed,
-                *([] if run.long else short)]
+        return ["-zqSoak", str(run.out), "-zqSoakTag", tag, "-zqSoakMode", mode, "-zqSoakAdmin", str(run.admin_port),
+                "-zqAccount", f"soak{tag}", "-zqPassword", "soak-pw", "-zqChar", f"Soak{tag.capitalize()}",
+                "-zqFrameLog", str(run.out / f"frames_{tag}.log"), *fixed, *([] if run.long else short)]
     return args
 
 
@@ -143,8 +147,10 @@ def steady_growth(objects: Path) -> list[str]:
     return steady
 
 
-def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1) -> Callable[[Run], tuple[int, list[str]]]:
-    """The soak always exits 0: its log says how it went."""
+def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1,
+               needs: tuple[str, ...] = ()) -> Callable[[Run], tuple[int, list[str]]]:
+    """The soak always exits 0: its log says how it went. `needs` are the verdict lines (by their start) that must
+    be there and pass."""
     def judge(run: Run) -> tuple[int, list[str]]:
         log = run.out / f"soak_{tag}.log"
         lines = [match.group(1) for line in read_lines(log) if (match := SOAK_LINE.match(line))]
@@ -156,6 +162,9 @@ def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1) -> Callable[[R
                 problems.append(text[:200])
             elif text.startswith("QA ") and text.endswith("-> PASS"):
                 passed += 1
+        for need in needs:
+            if not any(text.startswith(need + " (") and text.endswith("-> PASS") for text in lines):
+                problems.append(f"no passing \"{need}\" line")
         totals = [match for text in lines if (match := SOAK_TOTALS.match(text))]
         if not totals:
             problems.append(f"{log.name}: no totals, so the soak did not reach its end")
@@ -176,12 +185,16 @@ def soak_judge(tag: str, least_cycles: int = 0, relogs: int = -1) -> Callable[[R
 
 
 def soak_tour(mode: str, short: list[str], timeout: int, long_timeout: int, least_cycles: int = 0,
-              relogs: int = -1, fixed: list[str] | None = None, shots: list[str] | None = None) -> Tour:
+              relogs: int = -1, fixed: list[str] | None = None, shots: list[str] | None = None,
+              tag: str = "", items: list[str] | None = None, needs: tuple[str, ...] = ()) -> Tour:
     """`short` is the short form, left out by `--long`; `fixed` what the sample game needs in both; `shots` the
-    screenshots that the run must leave."""
-    return Tour(name=f"soak-{mode}", clients=[Client("main", soak_args(mode, short, fixed or []), picture=True)],
-                timeout=timeout, long_timeout=long_timeout, assess=soak_judge(mode, least_cycles, relogs),
-                files=lambda run: [(f"shot {shot}", run.out / f"qa_{mode}_{shot}.png") for shot in shots or []])
+    screenshots that the run must leave; `needs` the verdict lines that must pass; `tag` names the row, its files and its character (the mode by default);
+    `items` the staff and force options (the shop's by default, none for the soak's own defaults)."""
+    tag = tag or mode
+    fixed = [*(SHOP_FORCES if items is None else items), *(fixed or [])]
+    return Tour(name=f"soak-{tag}", clients=[Client("main", soak_args(mode, tag, short, fixed), picture=True)],
+                timeout=timeout, long_timeout=long_timeout, assess=soak_judge(tag, least_cycles, relogs, needs),
+                files=lambda run: [(f"shot {shot}", run.out / f"qa_{tag}_{shot}.png") for shot in shots or []])
 
 
 def keys_args(run: Run) -> list[str]:
@@ -536,10 +549,18 @@ TOURS = {
         # The slope lies on the Rivo home map.
         soak_tour("slope", ["-zqSoakCount", "1"], 300, 1200, fixed=["-zqSoakRace", "2"]),
         soak_tour("idle", ["-zqSoakMinutes", "1"], 300, 4200),
-        # The sample game's one attack force is of the master tier, which its server does not open, so no test
-        # character can cast it: a Davadezi, who has no forces, runs the melee stages and skips the force stage.
+        # A Davadezi, who has no forces, runs the melee stages and skips the force stage.
         soak_tour("combat", [], 420, 600, fixed=["-zqSoakRace", "4", "-zqSoakShots", "2"],
                   shots=[f"{burst}_{i:03}" for burst in ("melee", "revived") for i in range(2)]),
+        # A Zivoror force user runs the force stages instead, with the soak's own staff and force items.
+        soak_tour("combat", [], 300, 300, tag="force", items=[],
+                  needs=FORCE_VERDICTS,
+                  fixed=["-zqSoakClass", "BFB0", "-zqSoakRace", "0", "-zqSoakShots", "2"],
+                  shots=[f"{burst}_{i:03}" for burst in ("force0", "support", "revived") for i in range(2)]),
+        # And a Rivo one, whose support force comes from the other race's orb.
+        soak_tour("combat", [], 300, 300, tag="rivo", items=[],
+                  needs=FORCE_VERDICTS,
+                  fixed=["-zqSoakClass", "CFB0", "-zqSoakRace", "2"]),
         soak_tour("quit", [], 240, 240),
         soak_tour("lobbyquit", [], 180, 180),
         Tour(

@@ -211,6 +211,13 @@ void GenerateEffectFiles(Workshop& shop) {
         {"time": 0.6, "entity_kind": "particle", "ref": "particle/fx/spark_p.json", "pos": [0, 8, 0]},
         {"time": 0.6, "ref": "mesh/fx/flare.json", "pos": [0, 9, 0], "scale": 26, "entity_life": 0.35,
          "argb": "#FFFFD8A0", "alpha_disappear": 0.2, "flags": ["billboard"]}]})");
+    // A mending force: a soft golden glow rises around the one it heals.
+    WriteJsonText(shop, "magic/fx/mend_light.json", R"({"create_type": 0, "tracks": [
+        {"time": 0, "ref": "mesh/fx/runes.json", "scale": 30, "entity_life": 1.6, "argb": "#FFFFE8A0",
+         "alpha_appear": 0.15, "alpha_disappear": 0.6, "flags": ["magic_light"]},
+        {"time": 0, "kind": "light", "argb": "#FFFFF0B0", "scale": 2, "entity_life": 1.5, "flags": ["dynamic_light"]},
+        {"time": 0.2, "ref": "mesh/fx/flare.json", "pos": [0, 10, 0], "scale": 18, "entity_life": 0.8,
+         "argb": "#FFFFF4C8", "alpha_disappear": 0.5, "flags": ["billboard"]}]})");
     // The arrow that a bow shoots: the flight takes its mesh from the script's first mesh track.
     WriteJsonText(shop, "magic/fx/arrow.json",
                   R"({"tracks": [{"kind": "spawn", "entity_kind": "mesh", "ref": "mesh/fx/arrow.json"}]})");

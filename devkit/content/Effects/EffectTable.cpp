@@ -34,8 +34,22 @@ void GenerateEffectTable(Workshop& shop) {
                                        {"critical_and_character", muzzles},
                                        {"bullets", bullets},
                                        {"attack_clips", PlayerClipEntries(shop, "_ATTACK_")}});
-    shop.WriteJson(Root::Assets, "Effect/skill_effects.json",
-                   Json::Object({{"monsters", MonsterClipRecords(shop)}, {"general_attack", general}}));
+    // The forces of "data/skills.json" by index: the clip the caster plays and the magic at its phase.
+    const auto force = [&](int index, std::string_view name, std::string_view clip, Json effect) {
+        return Json::Object({{"index", index},
+                             {"name", std::string(name)},
+                             {"effects", Json::Array({std::move(effect)})},
+                             {"clips", PlayerClipEntries(shop, clip)}});
+    };
+    Json dart = Effect(0x00010001, "magic/fx/fire_force.json");
+    dart.Set("phase", "damage");
+    Json mend = Effect(0x00010011, "magic/fx/mend_light.json");
+    mend.Set("phase", "damage");
+    const Json forces = Json::Array({force(0, "Ember Dart", "FORCE_NONE_BOLT", std::move(dart)),
+                                     force(1, "Soothing Light", "FORCE_NONE_BLESS", std::move(mend))});
+    shop.WriteJson(
+        Root::Assets, "Effect/skill_effects.json",
+        Json::Object({{"monsters", MonsterClipRecords(shop)}, {"forces", forces}, {"general_attack", general}}));
 }
 
 }  // namespace zq::content

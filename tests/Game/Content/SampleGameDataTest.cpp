@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/Clock.h"
 #include "Base/Text.h"
 #include "Game/Auction/ZqAuction.h"
+#include "Game/Character/Step3Model.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Items/ZqItemUse.h"
 #include "Game/Keys/ZqKeyMap.h"
@@ -202,6 +204,37 @@ TEST_F(SampleGameData, EachRaceMayUseItsStartingGearAndWhatItsClassesGive) {
                 const ItemDef* item = ZqStep3Data::ItemByKey(reward.kind, reward.key);
                 EXPECT_TRUE(item && ZqItemUse::RaceOk(item->Code, raceSex)) << next->code << " " << reward.key;
             }
+        }
+    }
+}
+
+// A new force user of each people with forces, with the first-lesson staff in the bag, learns the starter attack
+// orb and its people's mending orb, and the class and mastery rule lets it cast both at once.
+TEST_F(SampleGameData, ANewForceUserOfEachPeopleMayCastTheStarterForces) {
+    const ItemDef* staff = ZqStep3Data::Item(ClientItemTable::Weapon, 10);
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(staff->WeaponType, 9);
+    EXPECT_EQ(staff->Level, 1);
+    constexpr int Dart = 4, DawnMend = 2, DuskMend = 3;
+    for (uint8_t raceSex = 0; raceSex < 4; ++raceSex) {
+        EXPECT_TRUE(ZqItemUse::RaceOk(staff->Code, raceSex)) << int{raceSex};
+        const ClassDef* mage = ZqField::ClassByCode(raceSex < 2 ? "BFB0" : "CFB0");
+        ASSERT_NE(mage, nullptr);
+        ManualClock clock;
+        Step3Model model(clock.AsClock());
+        model.RaceSex = raceSex;
+        model.Abilities.ClassIndexOf = [mage] { return mage->index; };
+        const int mend = raceSex < 2 ? DawnMend : DuskMend;
+        model.OnForces({{.Index = static_cast<uint16_t>(Dart)}, {.Index = static_cast<uint16_t>(mend)}}, {0, 0});
+        for (const int orb : {Dart, mend}) {
+            const ItemDef* item = ZqStep3Data::Item(ClientItemTable::Force, orb);
+            ASSERT_NE(item, nullptr) << orb;
+            EXPECT_EQ(item->Level, 1) << item->NameEn;
+            const SfDef* force = ZqStep3Data::Sf(SfDef::ForceType, Step3Abilities::ForceRecordOf(orb));
+            ASSERT_NE(force, nullptr) << item->NameEn;
+            EXPECT_EQ(force->Attack, orb == Dart) << force->NameEn;
+            EXPECT_TRUE(model.Abilities.Learned(force)) << force->NameEn;
+            EXPECT_EQ(model.Abilities.ClassMasteryRule(force), 0) << force->NameEn << " race " << int{raceSex};
         }
     }
 }

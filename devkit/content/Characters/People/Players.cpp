@@ -95,6 +95,9 @@ std::vector<std::string> FilesOf(Part part) {
     std::vector<std::string> files;
     if (part == HeldWeapon) {
         std::ranges::transform(Weapons(), std::back_inserter(files), WeaponPath);
+        // Item 10, the apprentice's staff, is carved like the other staff.
+        const auto staff = std::ranges::find(Weapons(), std::string_view("RSTAFF"), &Weapon::Kind);
+        files.push_back(WeaponPath(*staff));
         return files;
     }
     for (const Body& body : Bodies) {
