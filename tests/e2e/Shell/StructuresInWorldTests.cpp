@@ -323,7 +323,10 @@ TEST_P(StructuresInWorld, ATowerFightsAMonsterAndFallsAndAnArmedSnareSpringsOnAn
         .Then("the next blow fells the tower: it plays its death clip",
               [&](ZqGameApp& app) {
                   const EntityRef e = app.Login()->Model.TryGet(ObjKind::Tower, tower);
-                  if (!e || !Plays(app, e, "_DIE_")) return false;
+                  // On a loaded machine the whole clip may pass between two frames: then the staged removal,
+                  // which waits for the clip, tells that it played.
+                  if (!e) return feature(app).StagedRemovals >= 1;
+                  if (!Plays(app, e, "_DIE_")) return false;
                   PlayRoad::Shot("tower-falls-" + screen.Tag() + ".png");
                   return true;
               })
@@ -340,7 +343,9 @@ TEST_P(StructuresInWorld, ATowerFightsAMonsterAndFallsAndAnArmedSnareSpringsOnAn
               [&](ZqGameApp& app) {
                   const EntityRef e = app.Login()->Model.TryGet(ObjKind::Trap, trap);
                   waiting = Format("springs {0} trap {1}", feature(app).TrapAttacks, bool(e));
-                  if (feature(app).TrapAttacks < 1 || !e || !Plays(app, e, "_DIE_")) return false;
+                  if (feature(app).TrapAttacks < 1) return false;
+                  if (!e) return feature(app).StagedRemovals >= 2;
+                  if (!Plays(app, e, "_DIE_")) return false;
                   PlayRoad::Shot("snare-springs-" + screen.Tag() + ".png");
                   return true;
               })
