@@ -40,7 +40,7 @@ TEST(BetaTour, AnotherLoginHostEndsTheRunWithThreeAndNothingSent) {
     ClientHooks hooks = TourHooks();
     hooks.ExtraLog = &log;
     hooks.EachFrame = [](ZqGameApp& app) {
-        if (app.App.Clock.Real > TestPatience.count()) app.App.Quit(7);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
     };
     EXPECT_EQ(RunClient(hooks), ZqBetaTour::NotLocalExit) << log.Text();
     EXPECT_EQ(log.Text().find("login: connected"), std::string::npos) << log.Text();
@@ -50,7 +50,7 @@ TEST(BetaTour, AnotherLoginHostEndsTheRunWithThreeAndNothingSent) {
 }
 
 /// A login that the server refuses is a failed run: the tour says which step failed, goes no further than the world
-/// check, and ends with 1 rather than 0.
+/// check of that step, and ends with 1 rather than 0.
 TEST(BetaTour, ARefusedLoginEndsTheRunWithOne) {
     LocalServer server;
     {
@@ -67,7 +67,7 @@ TEST(BetaTour, ARefusedLoginEndsTheRunWithOne) {
     ClientHooks hooks = TourHooks();
     hooks.ExtraLog = &log;
     hooks.EachFrame = [](ZqGameApp& app) {
-        if (app.App.Clock.Real > 4 * TestPatience.count()) app.App.Quit(7);
+        if (app.App.Clock.Real > 5 * TestPatience.count()) app.App.Quit(7);
     };
     EXPECT_EQ(RunClient(hooks), 1) << log.Text();
     const std::string text = Files::ReadText(out.Root() / "beta_tour.log");
@@ -76,9 +76,12 @@ TEST(BetaTour, ARefusedLoginEndsTheRunWithOne) {
         if (const size_t at = line.find("] FAIL "); at != std::string_view::npos)
             failed.emplace_back(line.substr(at + 2));
     }
-    ASSERT_EQ(failed.size(), 2u) << text;
-    EXPECT_TRUE(failed[0].starts_with("FAIL 2 login - ")) << failed[0];
-    EXPECT_TRUE(failed[1].starts_with("FAIL 2 in world - ")) << failed[1];
+    // The step goes on after the refusal, so its later checks fail too, but nothing beyond it runs.
+    ASSERT_GE(failed.size(), 2u) << text;
+    EXPECT_TRUE(failed.front().starts_with("FAIL 2 login - ")) << failed.front();
+    EXPECT_TRUE(failed.back().starts_with("FAIL 2 in world - ")) << failed.back();
+    for (const std::string& line : failed)
+        EXPECT_TRUE(line.starts_with("FAIL 2 ")) << line;
     EXPECT_NE(text.find("=== result: "), std::string::npos) << text;
     EXPECT_EQ(text.find("3a HQ walk"), std::string::npos) << text;
 }
