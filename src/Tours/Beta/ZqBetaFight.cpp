@@ -61,10 +61,6 @@ bool Same(const EntityRef& a, const EntityRef& b) {
     return a && b && a->Kind == b->Kind && a->Serial == b->Serial;
 }
 
-std::string Bool(bool value) {
-    return value ? "True" : "False";
-}
-
 /// Presses the left button on the element under an element's centre, as a pointer would.
 void PressOn(Element* element) {
     if (!element || !CanvasSystem::Exists()) return;
@@ -162,7 +158,7 @@ Task<> ZqBetaTour::Fight() {
             const float moved = ZqCoords::DistXZ(Tour.Local().Pos, p);
             Tour.Info("4 stuck spot",
                       Format("short click {0:0.0},{1:0.0} x40: moved {2:0.0} units, paths {3}, moving {4}", q.x, q.z,
-                             moved, Tour.Local().PathsFound, Bool(Tour.Local().Moving())));
+                             moved, Tour.Local().PathsFound, TrueFalse(Tour.Local().Moving())));
             if (moved > 10) break;
         }
     }
@@ -255,7 +251,7 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
         Drawn(*mob, drawn);
         ++frames;
         if (!inModel || !drawn) {
-            if (unseen++ == 0) firstUnseen = Format("{0:0.0} s in model {1}", Tour.Now() - t0, Bool(inModel));
+            if (unseen++ == 0) firstUnseen = Format("{0:0.0} s in model {1}", Tour.Now() - t0, TrueFalse(inModel));
         }
         if (!combat.Attacking && combat.Target == mob) {
             if (restarts++ < 3)
@@ -274,7 +270,7 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     Tour.Check(t + "kill " + mob->Name, mob->Dead,
                Format("{0:0.0} s, attacks {1}, results {2}, errors {3} (last {4}), dead self {5}", Tour.Now() - t0,
                       combat.Loop.AttacksSent - sent0, combat.AttackResults - results0, combat.AttackErrors - errors0,
-                      combat.LastError, Bool(combat.Dead)));
+                      combat.LastError, TrueFalse(combat.Dead)));
     Tour.Check(t + "auto-attack keeps going (no restart needed)", restarts == 0,
                Format("{0} restarts over {1} attacks", restarts, combat.Loop.AttacksSent - sent0));
     Tour.Check(
@@ -307,7 +303,7 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     }
     Tour.Check(t + "corpse visible until the death animation ends", undrawn == 0 && clipEnded,
                Format("not drawn {0} ({1}), die clip ended {2}, removed after {3:0.0} s", undrawn, firstUndrawn,
-                      Bool(clipEnded), Tour.Now() - mob->DeathTime));
+                      TrueFalse(clipEnded), Tour.Now() - mob->DeathTime));
 }
 
 Task<> ZqBetaTour::Loot() {
@@ -389,7 +385,7 @@ Task<> ZqBetaTour::Skills() {
     }
     if (!Tour.Check("4 attack skill for the weapon", skill != nullptr, Format("weapon type {0}", w))) co_return;
     Tour.Info("4 skill", Format("{0} #{1} FP {2}, learned {3}", skill->Name(), skill->Index, skill->Fp,
-                                Bool(step3.Abilities.Learned(skill))));
+                                TrueFalse(step3.Abilities.Learned(skill))));
     ZqWindows& windows = Tour.Windows();
     if (!windows.IsOpen(ZqWindows::Kind::Skill)) windows.Toggle(ZqWindows::Kind::Skill);
     step3.HotBar.SetPage(0);
@@ -415,9 +411,9 @@ Task<> ZqBetaTour::Skills() {
     const auto [code, index] = Step3HotBar::LinkOf(step3.HotBar.Links[0]);
     const HeldPtr still = windows.Hold.Held();
     const bool icon = windows.Hold.CursorShown();
-    Tour.Check(
-        "4 skill dropped on quick slot 1", code == 0 && index == skill->Index && !still && !icon,
-        Format("link ({0} {1}), held {2}, drag icon {3}", code, index, still ? still->Text() : "nothing", Bool(icon)));
+    Tour.Check("4 skill dropped on quick slot 1", code == 0 && index == skill->Index && !still && !icon,
+               Format("link ({0} {1}), held {2}, drag icon {3}", code, index, still ? still->Text() : "nothing",
+                      TrueFalse(icon)));
     if (windows.IsOpen(ZqWindows::Kind::Skill)) windows.Toggle(ZqWindows::Kind::Skill);
 
     const auto ready = [&](const SfDef* def) {
@@ -490,8 +486,8 @@ Task<> ZqBetaTour::Skills() {
                     Format("'{0}' results {1}, errors {2} (last {3}), refusal {4}, buffs {5}, target cursor "
                            "first {6}, FP {7}/{8} (needs {9}), dead {10}",
                            force->Name(), step3.Casting.CastResults - forceResults0, step3.Casting.CastErrors - errors0,
-                           step3.Casting.LastSfError, cast.LastCastRefusal, step3.Effects.Buffs.size(), Bool(second),
-                           combat.Fp, combat.MaxFp, force->Fp, Bool(combat.Dead)));
+                           step3.Casting.LastSfError, cast.LastCastRefusal, step3.Effects.Buffs.size(),
+                           TrueFalse(second), combat.Fp, combat.MaxFp, force->Fp, TrueFalse(combat.Dead)));
             }
         }
     }
@@ -551,7 +547,7 @@ Task<> ZqBetaTour::Hover() {
     combat.AutoAttack = false;
     Tour.Check("4 attack the hovering Wing", combat.AttackResults > results0 && mob->Dead,
                Format("results {0}, hits {1}, errors {2} (last {3}), dead {4}", combat.AttackResults - results0,
-                      combat.Hits - hits0, combat.AttackErrors - errors0, combat.LastError, Bool(mob->Dead)));
+                      combat.Hits - hits0, combat.AttackErrors - errors0, combat.LastError, TrueFalse(mob->Dead)));
     if (mob->Dead) ++_kills;
 }
 

@@ -45,10 +45,6 @@ bool SellsPotions(const StoreEntry& store) {
     return false;
 }
 
-std::string YesNo(bool value) {
-    return value ? "True" : "False";
-}
-
 }  // namespace
 
 EntityRef ZqBetaTour::NearestNpc(const std::function<bool(const StoreEntry&)>& test) const {
@@ -153,7 +149,7 @@ Task<> ZqBetaTour::Shop() {
             const ItemDef* def = stack->Def();
             Tour.Check("3 sell 1 potion (quantity dialog)", Potions() == potions1 - 1 && step3.Rizazi > money0,
                        Format("'{0}' (price {1}), dialog {2}, potions {3} -> {4}, money {5} -> {6}",
-                              def ? def->NameEn : "", def ? std::to_string(def->Price) : std::string(), YesNo(box),
+                              def ? def->NameEn : "", def ? std::to_string(def->Price) : std::string(), TrueFalse(box),
                               potions1, Potions(), money0, step3.Rizazi));
         }
     }
@@ -176,7 +172,7 @@ Task<> ZqBetaTour::Trunk() {
     _app.Pointer.ClickObject(banker, false);
     Tour.Check("3 banker menu + (34,25)",
                co_await Tour.Until([&] { return DialogOpen() && trunk.CreateCostState != 255; }, 10),
-               Format("cost state {0}, has trunk {1}", trunk.CreateCostState, YesNo(trunk.HasTrunk)));
+               Format("cost state {0}, has trunk {1}", trunk.CreateCostState, TrueFalse(trunk.HasTrunk)));
     const bool create = !trunk.HasTrunk;
     FeatureOf<NpcFeature>(Tour.OfLogin()).NpcMenu(banker, create ? TrunkCreateMenu : TrunkOpenMenu);
     TrunkWindowFeature& trunkWindow = FeatureOf<TrunkWindowFeature>(Tour.OfLogin());

@@ -496,4 +496,21 @@ TourParams FeatureTourParams(std::string_view option, std::string_view adminOpti
             .ShotFramesAfter = 3};
 }
 
+TourParams PlainTourParams(std::string_view option, std::string_view adminOption, std::string name,
+                           std::string consolePrefix, std::string_view stem, std::string_view shots,
+                           std::string_view tag) {
+    return {.MainOption = std::string(option),
+            .AdminOption = std::string(adminOption),
+            .Name = std::move(name),
+            .LogFile = Format("{0}_{1}.log", stem, tag),
+            .AppendLog = true,
+            .Lines = {.Lines = TourLines::Plain, .ConsolePrefix = std::move(consolePrefix)},
+            .Steps = TourSteps::Feature,
+            .ShotPrefix = Format("{0}_{1}", shots, tag),
+            .ShotFramesBefore = 0,
+            .ShotFramesAfter = 1,
+            .AppWaitSeconds = 60,
+            .AdminReadMs = 2000};
+}
+
 }  // namespace zq

@@ -72,6 +72,18 @@ struct TourParams {
 TourParams FeatureTourParams(std::string_view option, std::string_view adminOption, std::string name,
                              std::string consolePrefix);
 
+/// The record of a tour of plain lines that a run tag names: its log "`stem`_`tag`.log", appended to, its shots
+/// "`shots`_`tag`", console lines after `consolePrefix`, feature steps, shots with one frame after, a minute's wait
+/// for the controller and console answers read for two seconds.
+TourParams PlainTourParams(std::string_view option, std::string_view adminOption, std::string name,
+                           std::string consolePrefix, std::string_view stem, std::string_view shots,
+                           std::string_view tag);
+
+/// "True" or "False", as the tours' lines write a flag.
+inline std::string TrueFalse(bool value) {
+    return value ? "True" : "False";
+}
+
 /// The parts that every tour shares: options, the timed log with its checks, waits with deadlines, guarded steps,
 /// screenshots, the test server's console, real input off and the virtual keyboard and mouse, clicks on the UI, and
 /// the end with an exit code. A tour owns one; its waits and steps are tasks of the main thread, resumed by the

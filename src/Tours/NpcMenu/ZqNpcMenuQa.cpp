@@ -36,26 +36,12 @@ namespace {
 
 TourParams NpcParams(std::span<const std::string> arguments) {
     const std::string tag = TourHarness::Arg(arguments, ZqNpcMenuQa::TagOption).value_or("run");
-    return {.MainOption = std::string(ZqNpcMenuQa::Option),
-            .AdminOption = std::string(ZqNpcMenuQa::AdminOption),
-            .Name = "ZQ npc menu qa",
-            .LogFile = Format("npc_qa_{0}.log", tag),
-            .AppendLog = true,
-            .Lines = {.Lines = TourLines::Plain, .ConsolePrefix = "[zq] npcqa "},
-            .Steps = TourSteps::Feature,
-            .ShotPrefix = Format("npc_{0}", tag),
-            .ShotFramesBefore = 0,
-            .ShotFramesAfter = 1,
-            .AppWaitSeconds = 60,
-            .AdminReadMs = 2000};
+    return PlainTourParams(ZqNpcMenuQa::Option, ZqNpcMenuQa::AdminOption, "ZQ npc menu qa", "[zq] npcqa ", "npc_qa",
+                           "npc", tag);
 }
 
 float Flat(glm::vec3 a, glm::vec3 b) {
     return ZqCoords::DistXZ(a, b);
-}
-
-std::string Bool(bool value) {
-    return value ? "True" : "False";
 }
 
 bool Has(const StoreEntry& store, int code) {
@@ -308,16 +294,16 @@ std::string ZqNpcMenuQa::ClickLine(int click, const EntityRef& npc) const {
     return Format("click {0} from ({1:0.0} {2:0.0} {3:0.0}) to ({4:0.0} {5:0.0}), npc ({6:0.0} {7:0.0} {8:0.0}): ",
                   click, me.x, me.y, me.z, aim.x, aim.z, npc->Pos.x, npc->Pos.y, npc->Pos.z) +
            Format("moving {0} searching {1} coarse {2} straight {3} target ({4:0.0} {5:0.0}) path {6}, ",
-                  Bool(local.Moving()), Bool(local.Searching()), Bool(local.CoarseSearching()), Bool(local.Straight()),
-                  local.Target().x, local.Target().z, local.Path().size()) +
-           Format("wall on the line {0}, ", Bool(wall)) +
-           Format("in an object {0}, object on the line {1}, ground {2}, plan '{3}'", Bool(inside), Bool(blocked),
-                  ground ? Format("{0:0.0}", *ground) : std::string(), local.LastPlan);
+                  TrueFalse(local.Moving()), TrueFalse(local.Searching()), TrueFalse(local.CoarseSearching()),
+                  TrueFalse(local.Straight()), local.Target().x, local.Target().z, local.Path().size()) +
+           Format("wall on the line {0}, ", TrueFalse(wall)) +
+           Format("in an object {0}, object on the line {1}, ground {2}, plan '{3}'", TrueFalse(inside),
+                  TrueFalse(blocked), ground ? Format("{0:0.0}", *ground) : std::string(), local.LastPlan);
 }
 
 std::string ZqNpcMenuQa::NoWindowLine(int click, const EntityRef& npc) const {
     const LocalPlayer& local = Tour.Local();
-    return Format("click {0}: no window, moving {1}, distance {2:0}, ", click, Bool(local.Moving()),
+    return Format("click {0}: no window, moving {1}, distance {2:0}, ", click, TrueFalse(local.Moving()),
                   Flat(local.Pos, npc->Pos)) +
            Format("edge stops {0}, obstacle stops {1}, refusals {2}, stop '{3}'", local.EdgeStops, local.ObstacleStops,
                   local.Corrections, local.StopReason());
@@ -442,7 +428,7 @@ Task<> ZqNpcMenuQa::GemExchange(EntityRef npc) {
     });
     const bool product = Tour.Login().Step3.Items.FindIf(of(ProductTable, ProductIndex)) != nullptr;
     Tour.Check("result in the bag, material used", product && amount == left + 1,
-               Format("Master's Small Gift {0}, ore {1} -> {2}", Bool(product), amount, left));
+               Format("Master's Small Gift {0}, ore {1} -> {2}", TrueFalse(product), amount, left));
     co_await Tour.Wait(0.8);
     co_await Tour.Shot("gem_exchange_done");
 }

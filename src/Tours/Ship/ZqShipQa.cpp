@@ -24,26 +24,12 @@ namespace {
 
 TourParams ShipParams(std::span<const std::string> arguments) {
     const std::string tag = TourHarness::Arg(arguments, ZqShipQa::TagOption).value_or("run");
-    return {.MainOption = std::string(ZqShipQa::Option),
-            .AdminOption = std::string(ZqShipQa::AdminOption),
-            .Name = "ZQ ship qa",
-            .LogFile = Format("ship_qa_{0}.log", tag),
-            .AppendLog = true,
-            .Lines = {.Lines = TourLines::Plain, .ConsolePrefix = "[zq] shipqa "},
-            .Steps = TourSteps::Feature,
-            .ShotPrefix = Format("ship_{0}", tag),
-            .ShotFramesBefore = 0,
-            .ShotFramesAfter = 1,
-            .AppWaitSeconds = 60,
-            .AdminReadMs = 2000};
+    return PlainTourParams(ZqShipQa::Option, ZqShipQa::AdminOption, "ZQ ship qa", "[zq] shipqa ", "ship_qa", "ship",
+                           tag);
 }
 
 float Flat(glm::vec3 a, glm::vec3 b) {
     return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
-}
-
-std::string Flag(bool value) {
-    return value ? "True" : "False";
 }
 
 std::string Height(std::optional<float> ground) {
@@ -197,7 +183,7 @@ Task<> ZqShipQa::Trip() {
     Tour.Info("character", Format("{0} race {1} map {2} socket {3}", name, r, Map(), zone));
     const ZqShip& ship = FeatureOf<ShipNotices>(*Tour.Game().OfLogin()).Ship;
     Tour.Check("(33,1) ship state at login", ship.Known,
-               Format("sailing {0} direct {1}", Flag(ship.Sailing), int(ship.Direct)));
+               Format("sailing {0} direct {1}", TrueFalse(ship.Sailing), int(ship.Direct)));
     const int home = HomeMap[size_t(r)];
     if (Map() != home) {
         const int changes = Tour.Session().MapChanges;
@@ -374,7 +360,7 @@ Task<bool> ZqShipQa::UsePortal(int index, std::string key) {
                    [&] { return FeatureOf<PortalPrompts>(*Tour.Game().OfMap()).PortalRequests == requests; })) {
         const glm::vec3 at = Tour.Local().Pos;
         Tour.Info("portal " + key, Format("the walk-in sent no (8,1) (at ({0:0} {1:0} {2:0}), inside {3})", at.x, at.y,
-                                          at.z, Flag(portal.Contains(at))));
+                                          at.z, TrueFalse(portal.Contains(at))));
     }
     co_await Tour.Until(
         [&] {
