@@ -247,6 +247,22 @@ Task<bool> TourHarness::AwaitLocalApp() {
     co_return false;
 }
 
+Task<bool> TourHarness::AwaitPlainStart(std::string check, int notLocal) {
+    constexpr std::string_view Summary = "SUMMARY pass {0} fail {1}";
+    if (!co_await AwaitApp()) {
+        Check(check, false, "no controller");
+        Finish(Summary);
+        co_return false;
+    }
+    if (HostIsLocal()) co_return true;
+    // Console commands and walks are for this machine's test server only.
+    Check("local test server", false, Format("login host {0}", App->App.Config.Host));
+    Write(Format(Summary, Log.Passed(), Log.Failed()));
+    RestoreInput();
+    QuitWith(notLocal);
+    co_return false;
+}
+
 Task<> TourHarness::Guard(std::string name, std::function<Task<>()> body) {
     try {
         co_await body();

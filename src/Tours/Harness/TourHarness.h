@@ -168,6 +168,9 @@ public:
     /// `AwaitApp`, then the local-host rule: false, after the console line "local stack only" and the quit with the
     /// tour's `NotLocalExit`, when the controller did not come or the login host is not local.
     Task<bool> AwaitLocalApp();
+    /// The start of a tour of plain lines: false after its failed check, its summary line and the quit, when the
+    /// controller did not come (the check `check` fails) or the login host is not local (the quit with `notLocal`).
+    Task<bool> AwaitPlainStart(std::string check, int notLocal);
 
     /// Runs one step so that an exception inside it never stops the tour; see `TourSteps`.
     Task<> Step(std::string name, std::function<Task<>()> body);

@@ -188,18 +188,7 @@ Task<> ZqNpcMenuQa::Idle(double seconds) {
 }
 
 Task<> ZqNpcMenuQa::Start() {
-    if (!co_await Tour.AwaitApp()) {
-        Tour.Check("in the world with merchants", false, "no controller");
-        Tour.Finish("SUMMARY pass {0} fail {1}");
-        co_return;
-    }
-    if (!Tour.HostIsLocal()) {
-        // The console commands and the walks are for this machine's test server only.
-        Tour.Check("local test server", false, Format("login host {0}", _app.App.Config.Host));
-        Tour.Write(Format("SUMMARY pass {0} fail {1}", Tour.Log.Passed(), Tour.Log.Failed()));
-        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
-        co_return;
-    }
+    if (!co_await Tour.AwaitPlainStart("in the world with merchants", NotLocalExit)) co_return;
     Tour.DisableRealInput();
     co_await Tour.Until(
         [this] {

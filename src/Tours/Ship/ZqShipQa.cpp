@@ -136,19 +136,7 @@ void ZqShipQa::CloseWindows() {
 }
 
 Task<> ZqShipQa::Run() {
-    if (!co_await Tour.AwaitApp()) {
-        Tour.Check("in the world", false, "no controller");
-        Tour.Finish("SUMMARY pass {0} fail {1}");
-        co_return;
-    }
-    if (!Tour.HostIsLocal()) {
-        // Console commands and the walk-ins are for this machine's test server only.
-        Tour.Check("local test server", false, Format("login host {0}", _app.App.Config.Host));
-        Tour.Write(Format("SUMMARY pass {0} fail {1}", Tour.Log.Passed(), Tour.Log.Failed()));
-        Tour.RestoreInput();
-        if (_app.App.Quit) _app.App.Quit(NotLocalExit);
-        co_return;
-    }
+    if (!co_await Tour.AwaitPlainStart("in the world", NotLocalExit)) co_return;
     Tour.DisableRealInput();
     co_await Tour.Until([this] { return Ready() && Tour.Game().Local() != nullptr; }, 300);
     if (Tour.Check("in the world",
