@@ -101,12 +101,16 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
                   return true;
               })
         .Then("the bed plays",
-              [&](ZqGameApp& app) {
+              [&, tries = 0](ZqGameApp& app) mutable {
                   LocalPlayer& local = *app.Local();
                   if (local.Moving() || local.Searching()) return false;
                   if (bed->Weight(listener(app)) < 1) {
-                      // Stopped short, as a busy frame or a passer-by can make it: on towards the bed.
-                      local.MoveTo(bed->Pos);
+                      // Stopped short, as a busy frame or a passer-by can make it: on towards the bed. What hears is
+                      // the camera, behind the avatar: every other try the avatar walks so as to bring the camera over
+                      // the bed, for a camera that stands off it farther than the bed's full reach.
+                      const glm::vec3 ear = listener(app);
+                      const glm::vec3 under = bed->Pos - glm::vec3(ear.x - local.Pos.x, 0, ear.z - local.Pos.z);
+                      local.MoveTo(++tries % 2 ? bed->Pos : glm::vec3(under.x, bed->Pos.y, under.z));
                       return false;
                   }
                   // Away from the plaza, past the bed's reach, towards the middle of the map's rim-free ground.
