@@ -267,6 +267,9 @@ TEST(ServerStructures, ATowerOutlivesItsOwnersSessionWithItsKitOnTheStoredCharac
     EXPECT_EQ(ByteReader(blow).U16At(2), 90);
     EXPECT_EQ(KitIn(ada->HeldOnServer()), std::pair(stored->first, 90u));
     relog();
+    // Both words of an entry are awaited before they are counted, as they may come after the bag.
+    AwaitLast(*ada, StructureFeature::TowerContinues, 0);
+    AwaitLast(*ada, StructureFeature::TowerFix, 0);
     EXPECT_EQ(CountOf(*ada, StructureFeature::TowerContinues), 1u) << "told once for each numbering of the items";
 
     ada->Session.Logout();
