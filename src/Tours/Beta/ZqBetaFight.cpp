@@ -219,9 +219,20 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     co_await Tour.Until([&] { return HasModel(*mob); }, 20);
     LookAt(*mob);
     co_await Tour.Wait(0.5);
-    co_await OnScreen(mob);
-    const std::optional<Vec2> s = ScreenOf(*mob);
-    const EntityRef picked = s ? _app.Pointer.PickObject(*s) : nullptr;
+    std::optional<Vec2> s;
+    EntityRef picked;
+    // Other monsters roam and may stand in front of this one for a while, and on slow frames the camera's turn may
+    // not have brought it in yet: the pick is tried again for a few seconds, the camera turned to it each time.
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (attempt > 0) {
+            LookAt(*mob);
+            co_await Tour.Wait(1);
+        }
+        co_await OnScreen(mob);
+        s = ScreenOf(*mob);
+        picked = s ? _app.Pointer.PickObject(*s) : nullptr;
+        if (Same(picked, mob)) break;
+    }
     Tour.Check(t + "click-pick monster " + mob->Name, Same(picked, mob),
                s ? Format("at ({0:0} {1:0}), picked {2}", s->x, s->y,
                           picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")
