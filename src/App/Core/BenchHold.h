@@ -10,7 +10,7 @@ namespace zq {
 
 class Json;
 
-/// One camera spot of the bench spec: where the camera looks from, and what the runs that read the spot cover there.
+/// One camera spot of the bench file: where the camera looks from, and what the runs that read the spot cover there.
 struct BenchSpot {
     std::string name;
     int32_t map = 0;
@@ -37,11 +37,11 @@ struct BenchSpot {
     bool pass = false;
 };
 
-/// The spots of a bench spec file, in file order.
+/// The spots of a bench file, in file order.
 struct BenchSpec {
     std::vector<BenchSpot> shots;
 
-    /// The spec file's text; keys the records lack are ignored. Throws for text that is not JSON.
+    /// The text of a bench file; keys the records lack are ignored. Throws for text that is not JSON.
     static BenchSpec Read(std::string_view text);
 };
 

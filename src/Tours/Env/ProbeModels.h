@@ -16,7 +16,7 @@ class ZqWorldView;
 namespace ProbeModels {
 
 /// A monster ("monster:" and its record), an NPC ("npc:" and its store record) or glTF parts ("glb:" and paths under
-/// the model cache's roots, joined by "+") under `parent`. Nothing for any other spec or when nothing could be
+/// the model cache's roots, joined by "+") under `parent`. Nothing for any other description or when nothing could be
 /// built; a failure is written to the console as a warning.
 Task<NodeHandle> BuildModel(ZqWorldView& world, std::string spec, NodeHandle parent);
 

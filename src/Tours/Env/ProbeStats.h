@@ -27,8 +27,8 @@ float WinMax(const std::vector<float>& l, int w, int h, int i, int r);
 /// The square maximum of every pixel, in a pass along the rows and one along the columns; never below 0.
 std::vector<float> MaxFilter(const std::vector<float>& l, int w, int h, int r);
 
-/// A short lower-case name of a model spec ("monster:7", "npc:45", "glb:Chars/Body.glb+Chars/Sword.glb") for case
-/// and file names.
+/// A short lower-case name of a model description ("monster:7", "npc:45", "glb:Chars/Body.glb+Chars/Sword.glb") for
+/// case and file names.
 std::string ModelName(std::string_view spec);
 
 /// An integer rectangle from the bottom-left corner of the screen; the far edges are exclusive.

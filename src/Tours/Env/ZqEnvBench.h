@@ -21,8 +21,8 @@ class ZqMover;
 class ZqWorldView;
 
 /// The environment bench: camera spots of maps rendered without a server, frame rates measured under environment
-/// modes and image checks run on the pictures. Made by the run's hooks when "-zqEnvBench" names a spec; it fills the
-/// controller's bench hold, which starts it at the end of start-up and hands it every frame from then on. It ends
+/// modes and image checks run on the pictures. Made by the run's hooks when "-zqEnvBench" names a bench file; it fills
+/// the controller's bench hold, which starts it at the end of start-up and hands it every frame from then on. It ends
 /// the process: 0 when all went well, 1 when a check failed, 3 when the run ended with an error. Main thread.
 class ZqEnvBench {
 public:
@@ -33,7 +33,7 @@ public:
     static constexpr std::string_view DefaultModes =
         "Original,Improved,Low,Improved:Winter,Improved:Night,Improved:VHigh";
 
-    /// A run that takes the place of the spot loop: the spec, and the log to add to.
+    /// A run that takes the place of the spot loop: the bench file read, and the log to add to.
     using Replacement = std::function<Task<>(const BenchSpec& spec, BenchLog& log)>;
     /// The glint run and visual QA, checked in this order when their options are given.
     struct Replacements {
