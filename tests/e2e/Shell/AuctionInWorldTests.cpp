@@ -289,8 +289,12 @@ TEST_P(AuctionInWorld, APartOfAStackListedAtTheBrokerIsFoundOnTheSecondPageAndBo
             .Then("the first page shows the cheapest ten; the second page is asked for by its label",
                   [&](ZqGameApp& app) {
                       ZqAuctionWindows* windows = Windows(app);
-                      const AuctionPage* page = Auction(app).Auction().ShownPage();
-                      if (!page || Auction(app).Auction().Busy) return false;
+                      const ZqAuction& auction = Auction(app).Auction();
+                      const AuctionPage* page = auction.ShownPage();
+                      if (!page || auction.Busy) return false;
+                      // The broker refuses another search within half a second of the last answer, as a player
+                      // who clicks too fast is told; on a slow machine the three frames of a click can be shorter.
+                      if (app.App.Clock.Real * 1000 - static_cast<double>(auction.LastResultMs) < 600) return false;
                       EXPECT_EQ(page->Items.size(), 10u);
                       EXPECT_EQ(page->MaxPage, 2u);
                       EXPECT_EQ(windows->RowPrice(0).value_or(""), "100 " + windows->Currency());
