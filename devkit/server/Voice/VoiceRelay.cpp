@@ -85,9 +85,10 @@ struct VoiceRelay::Impl {
     };
 
     // Each start draws other session ids, so that a client of the relay before a restart is never taken for one of
-    // the relay after it, whose message ids begin again.
+    // the relay after it, whose message ids begin again. The start's seed is itself a draw: seeds a generator step
+    // apart would give the same ids one draw later.
     Impl(VoiceRelay& owner)
-        : Owner(owner), Rng(owner._options.Seed + 0x9E3779B97F4A7C15 * owner._starts), Tone(ToneLoop()) {}
+        : Owner(owner), Rng(Random(owner._options.Seed + owner._starts).NextU64()), Tone(ToneLoop()) {}
 
     VoiceRelay& Owner;
     asio::io_context Io;

@@ -14,6 +14,13 @@ namespace zq {
 namespace {
 
 using Phase = VoiceCall::Phase;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + " | ";
+    return all;
+}
 using Status = VoiceClient::Status;
 
 /// One player's voice client against the relay, with what it logged and the sequence numbers of the frames that
@@ -139,7 +146,10 @@ TEST(VoiceRelayRestart, BothClientsReconnectAtTheirNextKeepAliveAndTalkOn) {
 
     relay.Restart();
     ASSERT_TRUE(
-        pump([&] { return connected() && ann.Client.Session() != annBefore && bob.Client.Session() != bobBefore; }));
+        pump([&] { return connected() && ann.Client.Session() != annBefore && bob.Client.Session() != bobBefore; }))
+        << "Ann " << int(ann.Client.State()) << " session " << ann.Client.Session() << " (was " << annBefore << "): "
+        << Joined(ann.Lines) << "\nBob " << int(bob.Client.State()) << " session " << bob.Client.Session() << " (was "
+        << bobBefore << "): " << Joined(bob.Lines);
     EXPECT_EQ(ann.Logged("KEEPALIVE echo for session 0"), 1);
     EXPECT_EQ(ann.Client.Welcomes, 2);
     std::array<uint8_t, VoiceProto::MaxDatagram> scratch{};

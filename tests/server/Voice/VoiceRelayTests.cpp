@@ -102,13 +102,19 @@ TEST(VoiceRelay, WelcomesOnlyAPlayerOnlineWithHisTokenAndEchoesKeepAlives) {
     ann.Send(P::WriteKeepAlive(ann.out, ann.session));
     EXPECT_EQ(ann.Next(P::TKeepAlive)->SessionId, ann.session);
 
-    // A relay that came back knows no session, and says so with another id.
+    Player& bob = r.Add(12, "Bob", 0, 0);
+    bob.Join();
+
+    // A relay that came back knows no session, and says so with another id. Whoever says HELLO first, nobody gets
+    // an id of the relay before, or the client would take the new relay's messages for repeats.
     r.relay.Restart();
     ann.Send(P::WriteKeepAlive(ann.out, ann.session));
     EXPECT_EQ(ann.Next(P::TKeepAlive)->SessionId, 0u);
-    const uint32_t before = ann.session;
+    const uint32_t before = ann.session, bobBefore = bob.session;
+    bob.Join();
     ann.Join();
-    EXPECT_NE(ann.session, before);  // or the client would take the new relay's messages for repeats
+    EXPECT_NE(ann.session, before);
+    EXPECT_NE(bob.session, bobBefore);
     ann.Hello(ann.who.Token);
     const auto welcome = ann.Next(P::TWelcome);
     EXPECT_EQ(welcome->SessionId, ann.session);
