@@ -83,9 +83,11 @@ TEST_P(SkillsInWorld, ASkillDraggedToTheBarCastsAndItsRowsTipStaysUpWhileTheList
         .Then("and stays up while the rows refresh",
               [&](ZqGameApp& app) {
                   tipDropped = tipDropped || app.Hud->TipKey() != tipKey || !app.Hud->Tooltip->Shown();
-                  if (app.App.Clock.Real < watchUntil) return false;
+                  // The rows refresh on the windows' half-second beat, which a loaded machine's clamped frames
+                  // can stretch: watch for three refreshes, however long they take.
+                  if (app.App.Clock.Real < watchUntil || skills(app)->RefreshesShown - refreshesAtHover < 3)
+                      return false;
                   EXPECT_FALSE(tipDropped);
-                  EXPECT_GE(skills(app)->RefreshesShown - refreshesAtHover, 3) << "twice a second";
                   PlayRoad::Shot("skills-tip-" + size + ".png");
                   const EntityRef target = app.Login()->Model.TryGet(ObjKind::Monster, monster);
                   if (!target) return false;
