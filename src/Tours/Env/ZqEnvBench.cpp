@@ -14,12 +14,15 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
+#include "Engine/Render/Primitives.h"
+#include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Session/ZqMover.h"
 #include "Platform/Launch.h"
 #include "Tours/Env/EnvImages.h"
+#include "Tours/Env/ZqVisualQa.h"
 #include "UI/Touch/ZqTouchControls.h"
 #include "View/Assets/ZqAstcImages.h"
 #include "View/Assets/ZqTexCache.h"
@@ -62,6 +65,9 @@ double Seconds(const std::string& text, std::string_view option) {
 ZqEnvBench::ZqEnvBench(ZqGameApp& app) : _app(app), _hold(app.Bench) {
     _hold.Start = [this] { Start(); };
     _hold.Update = [this] { return Update(); };
+    Replacing.push_back({std::string(ZqVisualQa::Option), [this](const BenchSpec& spec, BenchLog& log) {
+                             return ZqVisualQa::Run(_app, *this, spec, log);
+                         }});
 }
 
 ZqEnvBench::~ZqEnvBench() {
@@ -155,6 +161,13 @@ void ZqEnvBench::Plant() {
         copy->ServerPos = [at = _local->Pos] { return at; };
         copy->Yaw = [] { return 0.0f; };
         _double->SetPosition(world->Avatar()->GetNode().Position());
+    } else if (_plant == "magenta" && world->Avatar() && !_magenta) {
+        // A part whose shader is missing draws flat magenta; a new spot's avatar gets one of its own.
+        _magenta = world->Avatar()->GetNode().CreateChild("Planted magenta");
+        _magenta->SetLocalPose(Vec3(0, 1.3f, 0), Quat(1, 0, 0, 0), Vec3(0.5f));
+        const MaterialPtr flat = Material::Create(BuiltinShader::Unlit, "planted magenta");
+        flat->SetColor("_BaseColor", Color(1, 0, 1, 1));
+        _magenta->Add<MeshRenderer>(Primitives::Sphere(), flat);
     }
 }
 
