@@ -21,7 +21,6 @@ class ZqWorldView;
 class QaPasses {
 public:
     static constexpr int StaticFrames = 8;
-    static constexpr double FlySeconds = 8;
     /// The most wall-clock seconds that a wait for a map, a model or the capture may take before the run gives up.
     static constexpr double WaitLimit = 180;
 
@@ -29,6 +28,9 @@ public:
     using Place = std::function<void()>;
 
     explicit QaPasses(std::function<ZqWorldView*()> world) : _world(std::move(world)) {}
+
+    /// The fly pass's length in seconds of the engine's real time.
+    double FlySeconds = 8;
 
     /// One full frame, taken at the end of the rendered frame after `place`, and the frame after it begun.
     Task<QaImages::QaFrame> QaCapture(Place place);

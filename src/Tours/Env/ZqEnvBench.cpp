@@ -33,34 +33,6 @@
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
-namespace {
-
-std::vector<std::string> SplitAtCommas(std::string_view text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        const size_t comma = text.find(',', from);
-        parts.emplace_back(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
-        if (comma == std::string_view::npos) return parts;
-        from = comma + 1;
-    }
-}
-
-/// A decimal number with a point; throws for anything else.
-double Seconds(const std::string& text, std::string_view option) {
-    size_t used = 0;
-    double value = 0;
-    try {
-        value = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || text.find(',') != std::string::npos || !std::isfinite(value))
-        throw std::runtime_error(Format("{0} is not a number: {1}", option, text));
-    return value;
-}
-
-}  // namespace
 
 ZqEnvBench::ZqEnvBench(ZqGameApp& app) : _app(app), _hold(app.Bench) {
     _hold.Start = [this] { Start(); };
@@ -227,8 +199,8 @@ Task<> ZqEnvBench::Run(std::string specPath) {
         EnvShared::Arg("-zqBenchOut").value_or((Launch::Current().PersistentFolder() / "env_bench.log").string());
     const std::optional<std::string> folder = EnvShared::Arg("-zqBenchShots");
     const std::vector<std::string> modes =
-        SplitAtCommas(EnvShared::Arg("-zqBenchModes").value_or(std::string(DefaultModes)));
-    const double seconds = Seconds(EnvShared::Arg("-zqBenchSeconds").value_or("8"), "-zqBenchSeconds");
+        EnvShared::SplitAtCommas(EnvShared::Arg("-zqBenchModes").value_or(std::string(DefaultModes)));
+    const double seconds = EnvShared::Seconds(EnvShared::Arg("-zqBenchSeconds").value_or("8"), "-zqBenchSeconds");
     const EnvOptions saved = ZqEnvironment::Options().Clone();
     BenchLog log(logPath, [](std::string_view error) { Console::Warning("[zq] bench log: {0}", error); });
 
@@ -257,7 +229,7 @@ Task<> ZqEnvBench::Run(std::string specPath) {
     const std::optional<std::string> only = EnvShared::Arg("-zqOnly");
     for (const BenchSpot& spot : spec.shots) {
         if (only) {
-            const std::vector<std::string> names = SplitAtCommas(*only);
+            const std::vector<std::string> names = EnvShared::SplitAtCommas(*only);
             if (std::ranges::find(names, spot.name) == names.end()) continue;
         }
         co_await Spot(spot, log, modes, seconds, folder);
@@ -331,7 +303,7 @@ Task<> ZqEnvBench::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<
         }
         if (const std::optional<std::string> watch = EnvShared::Arg("-zqFlickerLong")) {
             Place(0);
-            log.Add(co_await LongWatch(spot.name, mode, float(Seconds(*watch, "-zqFlickerLong")), spot.box));
+            log.Add(co_await LongWatch(spot.name, mode, float(EnvShared::Seconds(*watch, "-zqFlickerLong")), spot.box));
             log.Flush();
             if (log.LastHas("| FAIL |")) _hold.SmokeFailed = true;
         }

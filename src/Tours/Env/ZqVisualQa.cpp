@@ -21,17 +21,6 @@
 namespace zq {
 namespace {
 
-std::vector<std::string> SplitAtCommas(std::string_view text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        const size_t comma = text.find(',', from);
-        parts.emplace_back(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
-        if (comma == std::string_view::npos) return parts;
-        from = comma + 1;
-    }
-}
-
 /// The avatar stands where its player is, facing as the player does.
 void Stand(CharacterView& view, const LocalPlayer& local) {
     view.ServerPos = [at = local.Pos] { return at; };
@@ -112,13 +101,16 @@ Task<> ZqVisualQa::Run(ZqGameApp& app, ZqEnvBench& bench, BenchSpec spec, BenchL
 Task<> ZqVisualQa::RunVisualQA(const BenchSpec& spec, BenchLog& log) {
     const std::optional<std::string> only = EnvShared::Arg("-zqOnly");
     const std::vector<std::string> modes =
-        SplitAtCommas(EnvShared::Arg("-zqQaModes").value_or(std::string(DefaultModes)));
+        EnvShared::SplitAtCommas(EnvShared::Arg("-zqQaModes").value_or(std::string(DefaultModes)));
+    // Shorter phases for quick runs; the defaults are the full ones.
+    _crowdSettle = EnvShared::Seconds(EnvShared::Arg("-zqQaSettle").value_or("6"), "-zqQaSettle");
+    Passes.FlySeconds = EnvShared::Seconds(EnvShared::Arg("-zqQaFly").value_or("8"), "-zqQaFly");
     std::vector<QaImages::QaIssue> issues;
     if (Engine::Exists()) Engine::Current().GetGraphics().Globals.SetFloat("_ZqDbgNaN", 0);
 
     for (const BenchSpot& spot : spec.shots) {
         if (only) {
-            const std::vector<std::string> names = SplitAtCommas(*only);
+            const std::vector<std::string> names = EnvShared::SplitAtCommas(*only);
             if (std::ranges::find(names, spot.name) == names.end()) continue;
         }
         co_await Spot(spot, log, modes, issues);
@@ -175,7 +167,7 @@ Task<> ZqVisualQa::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<
     _spot = &spot;
     const std::vector<Handle<CharacterView>> crowd = co_await SpawnCrowd(target);
     const Place still = [this] { PlaceStatic(); };
-    co_await Hold(CrowdSettle, still);
+    co_await Hold(_crowdSettle, still);
 
     const float speed = ZqTables::PlayerSpeed(uint8_t(spot.race & 0xFF), true);
     for (const std::string& mode : modes) {

@@ -32,8 +32,9 @@ public:
     static constexpr std::string_view DefaultModes =
         "Improved:Defaults:Winter:Modern:Noon,Improved:Defaults:Winter:Modern:Night,"
         "Improved:Defaults:Summer:Modern:Dusk,Original";
-    /// Seconds of the phases, waited frame by frame on the engine's real time.
-    static constexpr double CrowdSettle = 6, StillSettle = 2, FollowSettle = 1;
+    /// Seconds of the phases, waited frame by frame on the engine's real time. "-zqQaSettle" shortens the crowd's
+    /// settling (6 s) and "-zqQaFly" the fly pass (8 s) for quick runs.
+    static constexpr double StillSettle = 2, FollowSettle = 1;
     using Place = QaPasses::Place;
 
     /// A member of the crowd: its model and where it stands on the ring around the spot.
@@ -78,6 +79,7 @@ private:
     BenchHold& _hold;
     QaFloor::WallCache _walls;
     const BenchSpot* _spot = nullptr;
+    double _crowdSettle = 6;
 };
 
 }  // namespace zq
