@@ -47,6 +47,7 @@ ZqEnvBench::~ZqEnvBench() {
     _hold.Update = nullptr;
     if (_run) _run.Cancel();
     if (_double) _double->Destroy();
+    if (_magenta) _magenta->Destroy();
     // The world view follows the test avatar's player, which goes with the bench.
     if (ZqWorldView* world = World(); world && _local) world->DropAvatar();
 }
@@ -133,13 +134,17 @@ void ZqEnvBench::Plant() {
         copy->ServerPos = [at = _local->Pos] { return at; };
         copy->Yaw = [] { return 0.0f; };
         _double->SetPosition(world->Avatar()->GetNode().Position());
-    } else if (_plant == "magenta" && world->Avatar() && !_magenta) {
-        // A part whose shader is missing draws flat magenta; a new spot's avatar gets one of its own.
-        _magenta = world->Avatar()->GetNode().CreateChild("Planted magenta");
-        _magenta->SetLocalPose(Vec3(0, 1.3f, 0), Quat(1, 0, 0, 0), Vec3(0.5f));
-        const MaterialPtr flat = Material::Create(BuiltinShader::Unlit, "planted magenta");
-        flat->SetColor("_BaseColor", Color(1, 0, 1, 1));
-        _magenta->Add<MeshRenderer>(Primitives::Sphere(), flat);
+    } else if (_plant == "magenta" && world->Avatar()) {
+        // A part whose shader is missing draws flat magenta. It stands in world units at the avatar's chest, whatever
+        // the avatar's own scale, and follows it as it runs.
+        if (!_magenta) {
+            _magenta = Engine::Current().GetScene().Create("Planted magenta");
+            _magenta->SetLocalScale(Vec3(0.5f));
+            const MaterialPtr flat = Material::Create(BuiltinShader::Unlit, "planted magenta");
+            flat->SetColor("_BaseColor", Color(1, 0, 1, 1));
+            _magenta->Add<MeshRenderer>(Primitives::Sphere(), flat);
+        }
+        _magenta->SetPosition(world->Avatar()->GetNode().Position() + Vec3(0, 1.3f, 0));
     }
 }
 
