@@ -281,6 +281,82 @@ def env_pictures(run: Run) -> list[str]:
     return [f"{kind}_{ENV_SPOT}_{mode}" for kind in ("smoke", "flicker") for mode in ("improved_day", "improved_night")]
 
 
+QA_MODES = "Improved:Defaults:Winter:Modern:Noon,Original"
+QA_LONG_MODES = 4  # visual QA's own list of modes, which `--long` runs
+QA_STATIC = re.compile(
+    r"^QA (\S+) \| ([^|]+) \| static \| mean change [\d.]+ \| z-fight px \d+ \| magenta \d+ \| black ")
+QA_FLY = re.compile(r"^QA (\S+) \| ([^|]+) \| fly \| (\d+) frames \| ")
+QA_TOTAL = re.compile(r"^# visual QA: (\d+) issues, (\d+) hits$")
+# The fly pass's frames: two seconds of a fixed step of 1/60 s hold 120, and the full eight 480.
+QA_FLY_FRAMES, QA_LONG_FLY_FRAMES = 100, 400
+
+
+def qa_args(plant: str = "") -> Callable[[Run], list[str]]:
+    """Visual QA on the sample game's spot, on one clock with a fixed step, in two modes with the crowd's settling and
+    the fly pass cut to two seconds; `--long` takes the run's own modes and times."""
+    def args(run: Run) -> list[str]:
+        short = [] if run.long else ["-zqQaModes", QA_MODES, "-zqQaSettle", "2", "-zqQaFly", "2"]
+        return ["--fixed-step", "-zqEnvBench", str(run.bin / "ZqData" / "envbench.json"), "-zqVisualQA", "1",
+                "-zqOnly", ENV_SPOT, "-zqBenchOut", str(run.out / "bench.log"), "-zqBenchShots", str(run.out / "shots"),
+                *short, *(["-zqBenchPlant", plant] if plant else [])]
+    return args
+
+
+def qa_judge(failing: str = "") -> Callable[[Run], tuple[int, list[str]]]:
+    """Both passes of every mode wrote their summaries, the fly pass over most of its frames, and the run ranked its
+    issues: none on the clean scene; with a planted fault, issues of the kind `failing`, which the log names."""
+    def judge(run: Run) -> tuple[int, list[str]]:
+        count = QA_LONG_MODES if run.long else len(QA_MODES.split(","))
+        lines = read_lines(run.out / "bench.log")
+        problems, passed = [], 0
+        statics = [line for line in lines if QA_STATIC.match(line)]
+        flies = [m for line in lines if (m := QA_FLY.match(line))]
+        placed = [line for line in lines if line.startswith(f"QA {ENV_SPOT} | placed on the floor at ")]
+        totals = [m for line in lines if (m := QA_TOTAL.match(line))]
+        for name, ok in [("placed line", len(placed) == 1), (f"{count} static summaries", len(statics) == count),
+                         (f"{count} fly summaries", len(flies) == count),
+                         ("ranking", "# visual QA ranking (kind | spot | modes | hits):" in lines),
+                         ("total line", len(totals) == 1), ("# done", lines[-1:] == ["# done"])]:
+            (problems.append(f"bench.log: no {name}") if not ok else None)
+            passed += ok
+        fewest = QA_LONG_FLY_FRAMES if run.long else QA_FLY_FRAMES
+        for fly in flies:
+            if int(fly.group(3)) < fewest:
+                problems.append(f"fly pass of {fly.group(2)}: {fly.group(3)} frames, fewer than {fewest}")
+        issues = [line for line in lines if line.startswith("QA ") and line.count(" | ") == 4
+                  and not QA_STATIC.match(line)]
+        if failing:
+            hits = [line for line in issues if f" | {failing} | " in line]
+            if not hits:
+                problems.append(f"no \"{failing}\" issue: {issues[:3]}")
+            if totals and totals[0].group(1) == "0":
+                problems.append("the planted fault gave no issue")
+        elif issues or (totals and totals[0].group(1) != "0"):
+            problems.append(f"issues on the clean scene: {issues[:4]}")
+        for line in lines:
+            if " | map " in line and line.endswith(" failed") or " | SKIP | " in line:
+                problems.append(line)
+        return passed, problems
+    return judge
+
+
+def qa_nomap_args(run: Run) -> list[str]:
+    return [*env_nomap_args(run), "-zqVisualQA", "1", "-zqQaModes", "Original"]
+
+
+def qa_nomap_judge(run: Run) -> list[tuple[str, bool]]:
+    lines = read_lines(run.out / "bench.log")
+    return [("map failure line", "QA nowhere | map  failed" in lines),
+            ("no issue of its own", "# visual QA: 0 issues, 0 hits" in lines),
+            ("bench reached its end", lines[-1:] == ["# done"])]
+
+
+def qa_tour(name: str, failing: str = "", plant: str = "") -> Tour:
+    return Tour(name=name, clients=[Client("main", qa_args(plant), picture=True, exit_code=int(bool(failing)))],
+                timeout=600, long_timeout=2400, size="1280x720", threads=4, server=False, long_only=bool(failing),
+                assess=qa_judge(failing))
+
+
 def item_args(run: Run) -> list[str]:
     return ["-zqItemQa", str(run.out), "-zqItemQaAdmin", str(run.admin_port), "-zqAccount", "itemqa",
             "-zqPassword", "item-pw", "-zqChar", "ItemQa"]
@@ -590,6 +666,15 @@ TOURS = {
              server=False, long_only=True, judge=env_nomap_judge),
         env_tour("env-double", "Improved:Day", ["-zqFlicker", "1", "-zqBenchPlant", "double"], ["FLICKER"],
                  lambda run: [], failing="FLICKER"),
+        # Visual QA on the sample game's spot: a still view and a run in two modes, no issue on the clean scene; a
+        # part drawn as a missing shader fails it with the magenta figures, and the run ends with 1.
+        qa_tour("visual-qa"),
+        qa_tour("visual-qa-magenta", failing="magenta (missing shader)", plant="magenta"),
+        # A light that flashes every sixth frame makes one-frame spikes in the run, whose crops are saved.
+        qa_tour("visual-qa-flash", failing="one-frame spike / blob", plant="flash"),
+        # A spot whose map does not load fails visual QA too, though it gives no issue.
+        Tour(name="visual-qa-nomap", clients=[Client("main", qa_nomap_args, picture=True, exit_code=1)], timeout=300,
+             server=False, long_only=True, judge=qa_nomap_judge),
         Tour(name="npc", clients=[Client("main", npc_args, picture=True)], timeout=300, long_timeout=600,
              logs=["npc_qa_run.log"]),
         # The planted break: unanswered bind requests must fail the NPC tour's bind check.

@@ -1,8 +1,10 @@
 #include "Tours/Env/EnvShared.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 
 #include "Base/Format.h"
 #include "Base/Scheduler.h"
@@ -39,6 +41,30 @@ std::string ShotPath(std::string_view path, bool mobile, std::string_view persis
 
 std::string ShotPath(std::string_view path) {
     return ShotPath(path, ZqPlatformPaths::IsMobile(), Launch::Current().PersistentFolder().string());
+}
+
+std::vector<std::string> SplitAtCommas(std::string_view text) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (true) {
+        const size_t comma = text.find(',', from);
+        parts.emplace_back(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+        if (comma == std::string_view::npos) return parts;
+        from = comma + 1;
+    }
+}
+
+double Seconds(const std::string& text, std::string_view option) {
+    size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || text.find(',') != std::string::npos || !std::isfinite(value))
+        throw std::runtime_error(Format("{0} is not a number: {1}", option, text));
+    return value;
 }
 
 std::string ModeFileName(std::string_view mode) {

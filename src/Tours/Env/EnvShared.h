@@ -32,6 +32,11 @@ inline bool Given(std::string_view name) {
 std::string ShotPath(std::string_view path, bool mobile, std::string_view persistentFolder);
 std::string ShotPath(std::string_view path);
 
+/// The pieces of an option's list between commas; empty pieces stay.
+std::vector<std::string> SplitAtCommas(std::string_view text);
+/// A decimal number with a point, the value of `option`; throws for anything else.
+double Seconds(const std::string& text, std::string_view option);
+
 /// A mode string as it goes into file names: every ":" becomes "_", the rest lower case.
 std::string ModeFileName(std::string_view mode);
 

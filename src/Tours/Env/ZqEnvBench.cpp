@@ -14,12 +14,15 @@
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
+#include "Engine/Render/Primitives.h"
+#include "Engine/Render/Renderer.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Session/ZqMover.h"
 #include "Platform/Launch.h"
 #include "Tours/Env/EnvImages.h"
+#include "Tours/Env/ZqVisualQa.h"
 #include "UI/Touch/ZqTouchControls.h"
 #include "View/Assets/ZqAstcImages.h"
 #include "View/Assets/ZqTexCache.h"
@@ -30,38 +33,13 @@
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
-namespace {
-
-std::vector<std::string> SplitAtCommas(std::string_view text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        const size_t comma = text.find(',', from);
-        parts.emplace_back(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
-        if (comma == std::string_view::npos) return parts;
-        from = comma + 1;
-    }
-}
-
-/// A decimal number with a point; throws for anything else.
-double Seconds(const std::string& text, std::string_view option) {
-    size_t used = 0;
-    double value = 0;
-    try {
-        value = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || text.find(',') != std::string::npos || !std::isfinite(value))
-        throw std::runtime_error(Format("{0} is not a number: {1}", option, text));
-    return value;
-}
-
-}  // namespace
 
 ZqEnvBench::ZqEnvBench(ZqGameApp& app) : _app(app), _hold(app.Bench) {
     _hold.Start = [this] { Start(); };
     _hold.Update = [this] { return Update(); };
+    Replacing.push_back({std::string(ZqVisualQa::Option), [this](const BenchSpec& spec, BenchLog& log) {
+                             return ZqVisualQa::Run(_app, *this, spec, log);
+                         }});
 }
 
 ZqEnvBench::~ZqEnvBench() {
@@ -69,6 +47,7 @@ ZqEnvBench::~ZqEnvBench() {
     _hold.Update = nullptr;
     if (_run) _run.Cancel();
     if (_double) _double->Destroy();
+    if (_magenta) _magenta->Destroy();
     // The world view follows the test avatar's player, which goes with the bench.
     if (ZqWorldView* world = World(); world && _local) world->DropAvatar();
 }
@@ -155,6 +134,17 @@ void ZqEnvBench::Plant() {
         copy->ServerPos = [at = _local->Pos] { return at; };
         copy->Yaw = [] { return 0.0f; };
         _double->SetPosition(world->Avatar()->GetNode().Position());
+    } else if (_plant == "magenta" && world->Avatar()) {
+        // A part whose shader is missing draws flat magenta. It stands in world units at the avatar's chest, whatever
+        // the avatar's own scale, and follows it as it runs.
+        if (!_magenta) {
+            _magenta = Engine::Current().GetScene().Create("Planted magenta");
+            _magenta->SetLocalScale(Vec3(0.5f));
+            const MaterialPtr flat = Material::Create(BuiltinShader::Unlit, "planted magenta");
+            flat->SetColor("_BaseColor", Color(1, 0, 1, 1));
+            _magenta->Add<MeshRenderer>(Primitives::Sphere(), flat);
+        }
+        _magenta->SetPosition(world->Avatar()->GetNode().Position() + Vec3(0, 1.3f, 0));
     }
 }
 
@@ -214,8 +204,8 @@ Task<> ZqEnvBench::Run(std::string specPath) {
         EnvShared::Arg("-zqBenchOut").value_or((Launch::Current().PersistentFolder() / "env_bench.log").string());
     const std::optional<std::string> folder = EnvShared::Arg("-zqBenchShots");
     const std::vector<std::string> modes =
-        SplitAtCommas(EnvShared::Arg("-zqBenchModes").value_or(std::string(DefaultModes)));
-    const double seconds = Seconds(EnvShared::Arg("-zqBenchSeconds").value_or("8"), "-zqBenchSeconds");
+        EnvShared::SplitAtCommas(EnvShared::Arg("-zqBenchModes").value_or(std::string(DefaultModes)));
+    const double seconds = EnvShared::Seconds(EnvShared::Arg("-zqBenchSeconds").value_or("8"), "-zqBenchSeconds");
     const EnvOptions saved = ZqEnvironment::Options().Clone();
     BenchLog log(logPath, [](std::string_view error) { Console::Warning("[zq] bench log: {0}", error); });
 
@@ -244,7 +234,7 @@ Task<> ZqEnvBench::Run(std::string specPath) {
     const std::optional<std::string> only = EnvShared::Arg("-zqOnly");
     for (const BenchSpot& spot : spec.shots) {
         if (only) {
-            const std::vector<std::string> names = SplitAtCommas(*only);
+            const std::vector<std::string> names = EnvShared::SplitAtCommas(*only);
             if (std::ranges::find(names, spot.name) == names.end()) continue;
         }
         co_await Spot(spot, log, modes, seconds, folder);
@@ -318,7 +308,7 @@ Task<> ZqEnvBench::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<
         }
         if (const std::optional<std::string> watch = EnvShared::Arg("-zqFlickerLong")) {
             Place(0);
-            log.Add(co_await LongWatch(spot.name, mode, float(Seconds(*watch, "-zqFlickerLong")), spot.box));
+            log.Add(co_await LongWatch(spot.name, mode, float(EnvShared::Seconds(*watch, "-zqFlickerLong")), spot.box));
             log.Flush();
             if (log.LastHas("| FAIL |")) _hold.SmokeFailed = true;
         }

@@ -28,7 +28,8 @@ class ZqEnvBench {
 public:
     static constexpr std::string_view Option = "-zqEnvBench";
     /// A fault planted on purpose, to show that a check fails on it: "fog" hides the ground behind a flat picture of
-    /// the fog's colour, "flash" lights every sixth frame up, "double" puts a second character view on the avatar.
+    /// the fog's colour, "flash" lights every sixth frame up, "double" puts a second character view on the avatar,
+    /// "magenta" gives it a part drawn as a missing shader.
     static constexpr std::string_view PlantOption = "-zqBenchPlant";
     static constexpr std::string_view DefaultModes =
         "Original,Improved,Low,Improved:Winter,Improved:Night,Improved:VHigh";
@@ -100,6 +101,7 @@ private:
     std::string _plant;
     std::optional<float> _flashedSun;
     NodeHandle _double;
+    NodeHandle _magenta;
     std::unique_ptr<ZqMover> _mover;
     std::unique_ptr<LocalPlayer> _local;
     // The current spot's camera pose.
