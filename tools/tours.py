@@ -878,6 +878,8 @@ def main() -> int:
     parser.add_argument("--size", default="800x600", help="the window of the tours that draw")
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("ZQ_TOUR_JOBS", "4")),
                         help="tours run at once")
+    parser.add_argument("--again", type=int, default=0, metavar="N",
+                        help="run a failed tour again, up to N times; the table still lists each failed run")
     parser.add_argument("--bin", default=str(Path(__file__).resolve().parent.parent / "build/release/bin"))
     parser.add_argument("--out", default=str(Path(__file__).resolve().parent.parent / "build/tours"))
     args = parser.parse_args()
@@ -893,6 +895,24 @@ def main() -> int:
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in chosen]
         verdicts = [future.result() for future in futures]
+        # A tour that failed is run again on its own, so that a loaded machine cannot fail it twice the same way; the
+        # failed runs stay in the report.
+        earlier: dict[str, list[Verdict]] = {}
+        for attempt in range(args.again):
+            failed = [tour for tour in chosen
+                      if not next(verdict for verdict in verdicts if verdict.name == tour.name).ok]
+            if not failed:
+                break
+            for tour in failed:
+                earlier.setdefault(tour.name, []).append(
+                    next(verdict for verdict in verdicts if verdict.name == tour.name))
+                kept = root / f"{tour.name}.run{attempt + 1}"
+                shutil.rmtree(kept, ignore_errors=True)
+                if (root / tour.name).exists():
+                    shutil.move(root / tour.name, kept)
+            again = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in failed]
+            fresh = {verdict.name: verdict for verdict in (future.result() for future in again)}
+            verdicts = [fresh.get(verdict.name, verdict) for verdict in verdicts]
     verdicts.sort(key=lambda verdict: [tour.name for tour in chosen].index(verdict.name))
     print(f"{'tour':<12} {'verdict':<8} {'passed':>6} {'failed':>6} {'seconds':>8}")
     for verdict in verdicts:
@@ -901,6 +921,10 @@ def main() -> int:
     for verdict in verdicts:
         for problem in verdict.problems:
             print(f"  {verdict.name}: {problem}")
+    for name, runs in earlier.items():
+        for number, run in enumerate(runs, 1):
+            print(f"  {name}: run {number} failed ({run.passed} passed, {run.failed} failed, {run.seconds:.0f} s, "
+                  f"kept in {name}.run{number})" + "".join(f"; {problem}" for problem in run.problems))
     good = sum(verdict.ok for verdict in verdicts)
     print(f"tours: {good} of {len(verdicts)} passed in {time.monotonic() - began:.0f} s; files under {root}")
     return 0 if good == len(verdicts) else 1
