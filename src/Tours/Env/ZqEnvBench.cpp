@@ -43,8 +43,9 @@ std::vector<std::string> SplitAtCommas(std::string_view text) {
     }
 }
 
-/// A decimal number with a point; throws for anything else.
-double Seconds(const std::string& text, std::string_view option) {
+}  // namespace
+
+double ZqEnvBench::ParseSeconds(const std::string& text, std::string_view option) {
     size_t used = 0;
     double value = 0;
     try {
@@ -56,8 +57,6 @@ double Seconds(const std::string& text, std::string_view option) {
         throw std::runtime_error(Format("{0} is not a number: {1}", option, text));
     return value;
 }
-
-}  // namespace
 
 ZqEnvBench::ZqEnvBench(ZqGameApp& app) : _app(app), _hold(app.Bench) {
     _hold.Start = [this] { Start(); };
@@ -181,13 +180,27 @@ Task<> ZqEnvBench::Settle(double seconds) {
     }
 }
 
-LocalPlayer& ZqEnvBench::SpawnTestAvatar(Vec3 point, int race) {
+bool ZqEnvBench::OnGround(Vec3& point) {
+    float ground = 0;
+    Vec3 normal{0};
+    if (MapView::GroundNear(point, point.y, ground, normal, 400)) {
+        point.y = ground;
+        return true;
+    }
+    if (const std::optional<float> hit = MapView::GroundAt({point.x, 8000, point.z}, 0, 20000)) {
+        point.y = *hit;
+        return true;
+    }
+    return false;
+}
+
+LocalPlayer& ZqEnvBench::SpawnTestAvatar(Vec3 point, int race, CombatModel* combat) {
     ZqWorldView* world = World();
     if (!world) throw std::runtime_error("there is no world view");
     // The avatar sends nothing: a mover whose frames are all taken, on a clock that stands at 0.
     auto mover = std::make_unique<ZqMover>(0, [](Bytes) { return true; });
     auto local = std::make_unique<LocalPlayer>(*mover, [] { return int64_t(0); }, point, uint8_t(race & 0xFF));
-    world->SpawnAvatar(*local, {}, nullptr);
+    world->SpawnAvatar(*local, {}, combat);
     // The previous player goes only once the world view follows the new one.
     _local = std::move(local);
     _mover = std::move(mover);
@@ -215,7 +228,7 @@ Task<> ZqEnvBench::Run(std::string specPath) {
     const std::optional<std::string> folder = EnvShared::Arg("-zqBenchShots");
     const std::vector<std::string> modes =
         SplitAtCommas(EnvShared::Arg("-zqBenchModes").value_or(std::string(DefaultModes)));
-    const double seconds = Seconds(EnvShared::Arg("-zqBenchSeconds").value_or("8"), "-zqBenchSeconds");
+    const double seconds = ParseSeconds(EnvShared::Arg("-zqBenchSeconds").value_or("8"), "-zqBenchSeconds");
     const EnvOptions saved = ZqEnvironment::Options().Clone();
     BenchLog log(logPath, [](std::string_view error) { Console::Warning("[zq] bench log: {0}", error); });
 
@@ -278,13 +291,7 @@ Task<> ZqEnvBench::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<
         }
     }
 
-    float ground = 0;
-    Vec3 normal{0};
-    if (MapView::GroundNear(target, target.y, ground, normal, 400)) {
-        target.y = ground;
-    } else if (const std::optional<float> hit = MapView::GroundAt({target.x, 8000, target.z}, 0, 20000)) {
-        target.y = *hit;
-    }
+    OnGround(target);
 
     LocalPlayer& local = SpawnTestAvatar(target, spot.race);
     _spot = &spot;
@@ -318,7 +325,7 @@ Task<> ZqEnvBench::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<
         }
         if (const std::optional<std::string> watch = EnvShared::Arg("-zqFlickerLong")) {
             Place(0);
-            log.Add(co_await LongWatch(spot.name, mode, float(Seconds(*watch, "-zqFlickerLong")), spot.box));
+            log.Add(co_await LongWatch(spot.name, mode, float(ParseSeconds(*watch, "-zqFlickerLong")), spot.box));
             log.Flush();
             if (log.LastHas("| FAIL |")) _hold.SmokeFailed = true;
         }

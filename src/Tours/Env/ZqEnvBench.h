@@ -15,6 +15,7 @@
 namespace zq {
 
 class Camera;
+class CombatModel;
 class LocalPlayer;
 class ZqGameApp;
 class ZqMover;
@@ -66,8 +67,12 @@ public:
 
     /// The test avatar of the current spot, or null.
     LocalPlayer* Avatar() const { return _local.get(); }
-    /// Makes a test avatar at a server point and gives it to the world view.
-    LocalPlayer& SpawnTestAvatar(Vec3 point, int race);
+    /// Makes a test avatar at a server point and gives it to the world view, dressed by `combat` when given.
+    LocalPlayer& SpawnTestAvatar(Vec3 point, int race, CombatModel* combat = nullptr);
+    /// Puts a server point on the map's ground near it, or under it; false when there is none.
+    static bool OnGround(Vec3& point);
+    /// A decimal number with a point, the value of `option`; throws for anything else.
+    static double ParseSeconds(const std::string& text, std::string_view option);
 
     /// The last frame's length in seconds: the engine's unscaled frame time, or with a fixed step the time that the
     /// frame really took.
