@@ -252,6 +252,8 @@ void ZqGlintRun::Moving(bool moving) {
     if (const Handle<CharacterView> avatar = World().Avatar()) {
         avatar->Moving = [flag = _moving] { return *flag; };
         avatar->Running = [flag = _moving] { return *flag; };
+        // It runs in place: with the player's speed and no ground covered, the loop would stand still.
+        avatar->MoveSpeed = nullptr;
     }
 }
 
