@@ -70,6 +70,8 @@ ZqGlintRun::ZqGlintRun(ZqEnvBench& bench, ZqGameApp& app) : _bench(bench), _app(
 }
 
 ZqGlintRun::~ZqGlintRun() {
+    // The avatar may be dressed by the armour, which goes with the run.
+    if (ZqWorldView* world = _app.World(); world && _armour) world->DropAvatar();
     std::erase_if(_bench.Replacing, [](const ZqEnvBench::Replacements& r) { return r.Option == Option; });
 }
 
@@ -325,7 +327,10 @@ Task<> ZqGlintRun::AvatarCases(const BenchSpot& spot, Vec3 target, Vec3 focus, f
             race = c.Race, outfit = c.Outfit, time.clear();
             CombatModel* combat = nullptr;
             if (outfit == 1) {
-                // The armour: worn-part codes 16 on the first four parts and 3 on the seventh.
+                // The armour: worn-part codes 16 on the first four parts and 3 on the seventh. The last one goes
+                // before what it was made on.
+                _armour.reset();
+                _worldModel.reset();
                 _clock = std::make_unique<GameClock>();
                 _worldModel = std::make_unique<WorldModel>(*_clock);
                 _armour = std::make_unique<CombatModel>(*_worldModel, *_clock, [] { return int64_t(0); });
