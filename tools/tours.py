@@ -357,6 +357,76 @@ def qa_tour(name: str, failing: str = "", plant: str = "") -> Tour:
                 assess=qa_judge(failing))
 
 
+GLINT_CASE = re.compile(r"^GLINTS (\S+) \| (PASS|FAIL) \| hits (\d+)(.*)$")
+GLINT_SUMMARY = re.compile(r"^# glints: (\d+) cases, (\d+) hits, (\d+) failing cases$")
+
+
+def glint_spot(run: Run) -> dict:
+    """The sample game's bench spot for the glint run: in CI race 0, both outfits, the front view, both animations and
+    one time for 2 s with a strip picture; under `--long` every race, outfit, time, view and animation for the
+    default watch (about 30 minutes)."""
+    spot = dict(json.loads((run.bin / "ZqData" / "envbench.json").read_text())["shots"][0])
+    if run.long:
+        spot.update(races=[], outfits=[], views=[], anims=[], times=[], seconds=0, strip=False)
+    else:
+        spot.update(races=[0], outfits=[0, 1], views=[0], anims=[0, 1], times=["Noon"], seconds=2, strip=True)
+    return {**spot, "models": [], "pass": False}
+
+
+def glint_cases(run: Run) -> list[str]:
+    spot = glint_spot(run)
+    races = ["zivoror_m", "zivoror_f", "rivo_m", "rivo_f", "davadezi"]
+    return [f"{spot['name']}_{races[r]}_{o}_{t.lower()}_{v}_{a}"
+            for r in (spot["races"] or range(5)) for o in [("starter", "armour")[i] for i in (spot["outfits"] or [0, 1])]
+            for t in (spot["times"] or ["Dawn", "Noon", "Dusk", "Night"])
+            for v in [("front", "back", "side")[i] for i in (spot["views"] or [0, 1, 2])]
+            for a in [("idle", "run")[i] for i in (spot["anims"] or [0, 1])]]
+
+
+def glint_args(run: Run) -> list[str]:
+    spec = run.folder / "glints.json"
+    spec.write_text(json.dumps({"shots": [glint_spot(run)]}))
+    return ["--fixed-step", "-zqEnvBench", str(spec), "-zqGlints", "1", "-zqBenchOut", str(run.out / "bench.log"),
+            "-zqBenchShots", str(run.out / "shots")]
+
+
+def glint_judge(run: Run) -> tuple[int, list[str]]:
+    """Every case of the spot in its order, each without hits, then the summary and the bench's end."""
+    log = run.out / "bench.log"
+    lines = read_lines(log)
+    expected, seen, problems, passed = glint_cases(run), [], [], 0
+    for line in lines:
+        if match := GLINT_CASE.match(line):
+            seen.append(match.group(1))
+            if match.group(2) == "PASS" and match.group(3) == "0":
+                passed += 1
+            else:
+                problems.append(line[:240])
+        elif line.startswith("GLINTS ") or line.startswith("GHOST ") or (" | map " in line and line.endswith(" failed")):
+            problems.append(line[:240])
+    if seen != expected:
+        problems.append(f"{log.name}: cases {seen}, expected {expected}")
+    summaries = [m for line in lines if (m := GLINT_SUMMARY.match(line))]
+    if [m.groups() for m in summaries] != [(str(len(expected)), "0", "0")]:
+        problems.append(f"{log.name}: no summary of {len(expected)} clean cases")
+    if not lines or lines[-1] != "# done":
+        problems.append(f"{log.name}: no \"# done\", so the bench did not reach its end")
+    return passed, problems
+
+
+def glint_nomap_judge(run: Run) -> list[tuple[str, bool]]:
+    lines = read_lines(run.out / "bench.log")
+    return [("map failure line", "nowhere | map  failed" in lines),
+            ("no cases", "# glints: 0 cases, 0 hits, 0 failing cases" in lines),
+            ("bench reached its end", lines[-1:] == ["# done"])]
+
+
+def glint_pictures(run: Run) -> list[tuple[str, Path]]:
+    if run.long:
+        return []
+    return [(f"picture strip {case}", run.out / "shots" / f"strip_{case}.png") for case in glint_cases(run)]
+
+
 def item_args(run: Run) -> list[str]:
     return ["-zqItemQa", str(run.out), "-zqItemQaAdmin", str(run.admin_port), "-zqAccount", "itemqa",
             "-zqPassword", "item-pw", "-zqChar", "ItemQa"]
@@ -675,6 +745,13 @@ TOURS = {
         # A spot whose map does not load fails visual QA too, though it gives no issue.
         Tour(name="visual-qa-nomap", clients=[Client("main", qa_nomap_args, picture=True, exit_code=1)], timeout=300,
              server=False, long_only=True, judge=qa_nomap_judge),
+        # The glint watch of the bench's test characters: no case may show a one-frame glint, flash or invalid colour.
+        Tour(name="env-glints", clients=[Client("main", glint_args, picture=True)], timeout=600, long_timeout=3600,
+             size="1280x720", threads=4, server=False, assess=glint_judge, files=glint_pictures),
+        # A spot whose map does not load fails the glint run too (exit 1), though no case failed.
+        Tour(name="env-glints-nomap", clients=[Client("main", lambda run: [*env_nomap_args(run), "-zqGlints", "1"],
+                                                      picture=True, exit_code=1)],
+             timeout=300, server=False, long_only=True, judge=glint_nomap_judge),
         Tour(name="npc", clients=[Client("main", npc_args, picture=True)], timeout=300, long_timeout=600,
              logs=["npc_qa_run.log"]),
         # The planted break: unanswered bind requests must fail the NPC tour's bind check.

@@ -15,6 +15,7 @@
 #include "Tours/Beta/ZqBetaTour.h"
 #include "Tours/CashShop/ZqCashShopQa.h"
 #include "Tours/Env/ZqEnvBench.h"
+#include "Tours/Env/ZqGlintRun.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
@@ -41,6 +42,7 @@ struct RunTours {
     std::unique_ptr<ZqTeleportQa> Teleport;
     std::unique_ptr<ZqShipQa> Ship;
     std::unique_ptr<ZqEnvBench> Env;
+    std::unique_ptr<ZqGlintRun> Glints;
     std::unique_ptr<ZqMasteryQa> Mastery;
     std::unique_ptr<ZqMorningQa> Morning;
     std::unique_ptr<ZqCashShopQa> CashShop;
@@ -83,6 +85,7 @@ struct RunTours {
             std::string(AppVersion()));
     }
     void End() {
+        Glints.reset();
         Env.reset();
         Morning.reset();
         Mastery.reset();
@@ -128,7 +131,10 @@ ClientHooks TourHooks() {
             return RunKeyCheck(app, std::move(folder), ZqKeyCheck::ConsolePortOf(Launch::Current().Arguments));
         };
         // The bench starts at the end of start-up, which the controller's bench hold calls.
-        if (EnvShared::Arg(ZqEnvBench::Option) && !tours->Env) tours->Env = std::make_unique<ZqEnvBench>(*app);
+        if (EnvShared::Arg(ZqEnvBench::Option) && !tours->Env) {
+            tours->Env = std::make_unique<ZqEnvBench>(*app);
+            tours->Glints = std::make_unique<ZqGlintRun>(*tours->Env, *app);
+        }
     };
     return hooks;
 }

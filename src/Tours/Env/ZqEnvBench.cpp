@@ -171,13 +171,27 @@ Task<> ZqEnvBench::Settle(double seconds) {
     }
 }
 
-LocalPlayer& ZqEnvBench::SpawnTestAvatar(Vec3 point, int race) {
+bool ZqEnvBench::OnGround(Vec3& point) {
+    float ground = 0;
+    Vec3 normal{0};
+    if (MapView::GroundNear(point, point.y, ground, normal, 400)) {
+        point.y = ground;
+        return true;
+    }
+    if (const std::optional<float> hit = MapView::GroundAt({point.x, 8000, point.z}, 0, 20000)) {
+        point.y = *hit;
+        return true;
+    }
+    return false;
+}
+
+LocalPlayer& ZqEnvBench::SpawnTestAvatar(Vec3 point, int race, CombatModel* combat) {
     ZqWorldView* world = World();
     if (!world) throw std::runtime_error("there is no world view");
     // The avatar sends nothing: a mover whose frames are all taken, on a clock that stands at 0.
     auto mover = std::make_unique<ZqMover>(0, [](Bytes) { return true; });
     auto local = std::make_unique<LocalPlayer>(*mover, [] { return int64_t(0); }, point, uint8_t(race & 0xFF));
-    world->SpawnAvatar(*local, {}, nullptr);
+    world->SpawnAvatar(*local, {}, combat);
     // The previous player goes only once the world view follows the new one.
     _local = std::move(local);
     _mover = std::move(mover);
@@ -268,13 +282,7 @@ Task<> ZqEnvBench::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<
         }
     }
 
-    float ground = 0;
-    Vec3 normal{0};
-    if (MapView::GroundNear(target, target.y, ground, normal, 400)) {
-        target.y = ground;
-    } else if (const std::optional<float> hit = MapView::GroundAt({target.x, 8000, target.z}, 0, 20000)) {
-        target.y = *hit;
-    }
+    OnGround(target);
 
     LocalPlayer& local = SpawnTestAvatar(target, spot.race);
     _spot = &spot;

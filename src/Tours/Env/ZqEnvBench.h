@@ -15,6 +15,7 @@
 namespace zq {
 
 class Camera;
+class CombatModel;
 class LocalPlayer;
 class ZqGameApp;
 class ZqMover;
@@ -67,8 +68,10 @@ public:
 
     /// The test avatar of the current spot, or null.
     LocalPlayer* Avatar() const { return _local.get(); }
-    /// Makes a test avatar at a server point and gives it to the world view.
-    LocalPlayer& SpawnTestAvatar(Vec3 point, int race);
+    /// Makes a test avatar at a server point and gives it to the world view, dressed by `combat` when given.
+    LocalPlayer& SpawnTestAvatar(Vec3 point, int race, CombatModel* combat = nullptr);
+    /// Puts a server point on the map's ground near it, or under it; false when there is none.
+    static bool OnGround(Vec3& point);
 
     /// The last frame's length in seconds: the engine's unscaled frame time, or with a fixed step the time that the
     /// frame really took.
