@@ -432,6 +432,33 @@ def item_args(run: Run) -> list[str]:
             "-zqPassword", "item-pw", "-zqChar", "ItemQa"]
 
 
+STACK_MAIN, STACK_PEER, STACK_OLD = "StackQa", "StackPeer", "StackOld"
+
+
+def stack_args(role: str, name: str, *extra: str) -> Callable[[Run], list[str]]:
+    """A client of the item-stack tour; its clients share the run's output folder, through which they meet."""
+    return lambda run: ["-zqStackQa", str(run.out), "-zqStackQaAdmin", str(run.admin_port), "-zqStackQaRole", role,
+                        "-zqAccount", name.lower(), "-zqPassword", "stack-pw", "-zqChar", name, *extra]
+
+
+def stack_tour(name: str, commands: list[str] | None = None, long_only: bool = False) -> Tour:
+    """The item-stack tour on a server whose stacks reach 9999: the main client, the peer that takes its trade and
+    a client that keeps the classic cap. `commands` break a rule of the server on purpose: the main client alone
+    then runs, and must fail."""
+    broken = bool(commands)
+    main = Client("main", stack_args("main", STACK_MAIN, *([] if broken else ["-zqStackQaPeer", STACK_PEER])),
+                  picture=True, exit_code=int(broken))
+    others = [] if broken else [Client("peer", stack_args("peer", STACK_PEER), picture=True),
+                                Client("old", stack_args("old", STACK_OLD), picture=True)]
+    return Tour(name=name, clients=[main, *others], timeout=300, long_timeout=900,
+                server_args=["--stack-cap", "9999", *(commands or [])],
+                logs=[f"stackqa_{STACK_MAIN}.log", *([] if broken else [f"stackqa_{STACK_PEER}.log",
+                                                                       f"stackqa_{STACK_OLD}.log"])],
+                files=lambda run: [(f"done file {client.role}", run.out / f"done_{client.role}.txt")
+                                   for client in [main, *others]],
+                long_only=long_only)
+
+
 ARMOUR_WEARER = "ArmourQa"
 ARMOUR_OBSERVER = "ArmourEye"
 
@@ -595,7 +622,7 @@ def cash_tour(name: str, seed: bool, rule: str = "", long_only: bool = False) ->
 def npc_args(run: Run) -> list[str]:
     # The gem trader's parcel is the material of its recipe.
     return ["-zqAuto", "-zqAccount", "npctour", "-zqPassword", "npc-pw", "-zqChar", "NpcQa",
-            "-zqNpcQa", str(run.out), "-zqNpcQaAdmin", str(run.admin_port), "-zqNpcQaItem", "igift362"]
+            "-zqNpcQa", str(run.out), "-zqNpcQaAdmin", str(run.admin_port), "-zqNpcQaItem", "iygem02"]
 
 
 TOURS = {
@@ -630,6 +657,9 @@ TOURS = {
             server_args=["--stack-cap", "99"],
             logs=["itemqa_ItemQa.log"],
         ),
+        # The item-stack tour; with the stack limit kept from the clients it must fail.
+        stack_tour("stack"),
+        stack_tour("stack-unsaid", ["--command", "/item limits off"], long_only=True),
         # The town-return tour with the race of its defaults; the other two races' rows run with --long.
         *[
             Tour(

@@ -16,6 +16,7 @@
 #include "Tours/CashShop/ZqCashShopQa.h"
 #include "Tours/Env/ZqEnvBench.h"
 #include "Tours/Env/ZqGlintRun.h"
+#include "Tours/ItemStack/ZqStackQa.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
@@ -47,6 +48,7 @@ struct RunTours {
     std::unique_ptr<ZqMorningQa> Morning;
     std::unique_ptr<ZqCashShopQa> CashShop;
     std::unique_ptr<ZqNpcMenuQa> NpcMenu;
+    std::unique_ptr<ZqStackQa> Stack;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -63,6 +65,7 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqCashShopQa::Option))
             CashShop = std::make_unique<ZqCashShopQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqNpcMenuQa::Option)) NpcMenu = std::make_unique<ZqNpcMenuQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqStackQa::Option)) Stack = std::make_unique<ZqStackQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -86,6 +89,7 @@ struct RunTours {
     }
     void End() {
         Glints.reset();
+        Stack.reset();
         Env.reset();
         Morning.reset();
         Mastery.reset();

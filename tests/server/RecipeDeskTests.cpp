@@ -45,7 +45,7 @@ TEST(ServerRecipeDesk, AParcelAndTheFeeBecomeTheGiftAndEveryShortfallIsRefusedWi
         });
     };
     const int index = held().Index;
-    server.Command(Format("/player give {0} igift362 2", index));
+    server.Command(Format("/player give {0} iygem02 2", index));
     const auto ask = [&](ZqNpcMenu::Mats mats) {
         const int before = ada.Received(RecipeDeskFeature::Answer);
         EXPECT_TRUE(ada.Session.Zone->Send(ZqNpcMenu::BuildCombine(7, RecipeDeskFeature::NoStack, mats)));

@@ -78,9 +78,10 @@ void AdminFeature::AddPlayerCommands() {
         if (client.Login->Trunk) std::ranges::copy(client.Login->Trunk->Items, std::back_inserter(items));
         for (const StoredItem& item : items) {
             if (storage >= 0 && item.Storage != storage) continue;
-            reply += Format("slot {0} serial {1} item {2}:{3} amount {4} storage {5} dur {6} upt {7:X}\n", item.Slot,
-                            item.Serial, item.Table, item.Index, std::max<uint32_t>(item.Dur, 1), item.Storage,
-                            item.Dur, item.Upt);
+            // The line ends with the amount once more, after " dur ", where a reader of one item's line looks.
+            reply += Format("slot {0} serial {1} item {2}:{3} amount {4} storage {5} dur {6} upt {7:X} dur {6}\n",
+                            item.Slot, item.Serial, item.Table, item.Index, std::max<uint32_t>(item.Dur, 1),
+                            item.Storage, item.Dur, item.Upt);
         }
         return reply;
     });
@@ -261,6 +262,12 @@ void AdminFeature::AddWorldCommands() {
     AdminCommands& commands = _features.Commands;
     commands.Add("/gm as", "NAME jump MAP X Y Z | port RACE | *CODE AMOUNT | ...",
                  [this](auto words) { return GmAs(words); });
+    commands.Add("/item limits", "on|off", [this](auto words) {
+        const std::string& state = Args::Word(words, 0);
+        if (state != "on" && state != "off") throw std::invalid_argument("on or off");
+        _features.Stores.AnnounceLimits = state == "on";
+        return std::string(_features.Stores.AnnounceLimits ? "stack limit told at entry" : "stack limit not told");
+    });
     commands.Add("/town levels", "on|off", [this](auto words) {
         const std::string& state = Args::Word(words, 0);
         if (state != "on" && state != "off") throw std::invalid_argument("on or off");

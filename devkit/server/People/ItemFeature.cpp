@@ -270,6 +270,12 @@ void ItemFeature::OnTake(Peer& peer, ByteView body) {
         // The answer gives the stack's new size, which the client takes as the stack's amount.
         out.U8(Ok).U16(stack->Serial).U8(static_cast<uint8_t>(std::min<uint32_t>(total, 255)));
         peer.Send(TakeAddResult, out.View());
+        // That answer holds one byte: a larger stack's whole amount follows in the amount message.
+        if (total > 255) {
+            ByteWriter amount;
+            amount.U8(StorageCode::Bag).U16(stack->Serial).U32(total);
+            peer.Send(AmountOp, amount.View());
+        }
     } else {
         const std::optional<int> slot = FreeBagSlot(*client.Character);
         const std::optional<uint16_t> serial = slot ? NextSerial(client) : std::nullopt;
@@ -302,10 +308,8 @@ void ItemFeature::OnThrow(Peer& peer, ByteView body) {
     StoredItem thrown = *item;
     thrown.Dur = std::min<uint32_t>(amount, std::max<uint32_t>(item->Dur, 1));
     if (item->Dur > amount) {
+        // The client takes the thrown part off the stack itself when the throw is answered.
         item->Dur -= amount;
-        ByteWriter out;
-        out.U8(storage).U16(serial).U32(item->Dur);
-        peer.Send(AmountOp, out.View());
     } else {
         std::erase_if(client.Character->Items, [&](const StoredItem& held) { return &held == item; });
         ByteWriter out;

@@ -50,6 +50,7 @@ StoreFeature::StoreFeature(ServerContext& context) : _context(context), _clients
 }
 
 void StoreFeature::SendLimits(ZoneClient& client) {
+    if (!AnnounceLimits) return;
     ByteWriter out;
     out.U16(static_cast<uint16_t>(_context.Options.StackCap)).U8(0);
     client.Link.Send(ItemLimitsOp, out.View());
@@ -204,14 +205,19 @@ void StoreFeature::OnSell(Peer& peer, ByteView body) {
         const ItemDef* def = item != character.Items.end()
                                  ? ZqStep3Data::ItemOf(static_cast<ServerItemTable>(item->Table), item->Index)
                                  : nullptr;
-        const bool twice = std::ranges::any_of(lines, [&](const Line& line) { return line.Serial == serial; });
+        // A stack larger than one line holds is sold in several lines of its serial, together no more than it has.
+        uint32_t already = 0;
+        for (const Line& line : lines)
+            if (line.Serial == serial) already += line.Pieces;
+        const bool twice = already > 0 && (!def || !def->Overlap() || already >= std::max<uint32_t>(item->Dur, 1));
         if (storage != StorageCode::Bag || !def || !def->Sellable() || amount == 0 || twice || item->Listing != 0) {
             return answer(NotSellable);
         }
-        const uint32_t pieces = def->Overlap() ? std::min<uint32_t>(amount, std::max<uint32_t>(item->Dur, 1)) : 1;
+        const uint32_t pieces =
+            def->Overlap() ? std::min<uint32_t>(amount, std::max<uint32_t>(item->Dur, 1) - already) : 1;
         (def->Currency == GoldCurrency ? goldEarned : earned) +=
             uint64_t{static_cast<uint32_t>(std::max(def->Price, 0))} * pieces / 2;
-        lines.push_back({serial, pieces, def->Overlap() && item->Dur > pieces});
+        lines.push_back({serial, pieces, def->Overlap() && item->Dur > already + pieces});
     }
     for (const Line& line : lines) {
         const auto item = std::ranges::find_if(character.Items, [&](const StoredItem& held) {

@@ -40,6 +40,9 @@ public:
     int Sales = 0;
     int Talks = 0;
     int ShopOpens = 0;
+    /// Whether a player entering the world is told the stack limit; the console switches it off to show what a client
+    /// does that keeps the classic limit while the server's stacks go beyond it.
+    bool AnnounceLimits = true;
 
 private:
     void OnTalk(Peer& peer, ByteView body);

@@ -9,9 +9,10 @@
 
 namespace zq {
 
-LocalServer::LocalServer(const Path& stateFolder)
+LocalServer::LocalServer(const Path& stateFolder, int stackCap)
     : Platform({"--data", SampleGameFolder().string()}), State(stateFolder.empty() ? Folder / "state" : stateFolder) {
     ServerOptions options{.Data = SampleGameFolder(), .State = State, .Port = 0, .AdminPort = 0, .Seed = 7};
+    options.StackCap = stackCap;
     Server = std::make_unique<ZqServer>(options, Log);
     Server->Start();
 }

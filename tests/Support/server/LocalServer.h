@@ -16,8 +16,9 @@ namespace zq {
 /// A server on free ports, with the sample game and a state folder of its own, running on its thread.
 class LocalServer final : public ServerEnd {
 public:
-    /// A server that keeps its state in `stateFolder`, or in a fresh folder of its own.
-    explicit LocalServer(const Path& stateFolder = {});
+    /// A server that keeps its state in `stateFolder`, or in a fresh folder of its own, and lets a bag entry hold up
+    /// to `stackCap`.
+    explicit LocalServer(const Path& stateFolder = {}, int stackCap = ServerOptions{}.StackCap);
     ~LocalServer() override;
 
     /// Stops the server, as a kill would leave it, or as a clean shutdown does.
