@@ -79,6 +79,9 @@ void TouchFeature::MakeOverlay() {
     };
     sources.GameText = [](int id) { return ZqStep3Data::Text(id); };
     sources.Say = [this](const std::string& text) { _context.Say(text); };
+    sources.CloseMenu = [this] {
+        if (_menu) _menu->Close();
+    };
     CanvasSystem& canvases = CanvasSystem::Current();
     const bool phone = app.Settings.Phone;
     _overlay =
