@@ -123,6 +123,9 @@ TEST_F(InWorldInputTest, KeysWalkInTheKeyboardSchemeAndStopOnceOnRelease) {
 }
 
 TEST_F(InWorldInputTest, AWorldTouchIsATapOrALongPressAndHoldsTheMouseStepsOff) {
+    // In the world, its map loaded.
+    _app.Session()->State = SessionState::InWorld;
+    _app.Map()->Ready = true;
     _input.TouchDown(1, {400, 300});
     Frame(1);
     EXPECT_TRUE(_app.App.TouchActive) << "while a finger is down the mouse steps stand aside";
@@ -140,8 +143,18 @@ TEST_F(InWorldInputTest, AWorldTouchIsATapOrALongPressAndHoldsTheMouseStepsOff) 
     Frame(2.6);
     EXPECT_EQ(_app.Keys.LastKeyAction(), "Touch:hold") << "the release after a long press is no tap";
 
+    // While the loading gate holds the input a tap does nothing, nor does it note anything.
+    size_t noted = _app.Keys.Entries().size();
+    {
+        const auto gate = _app.App.Queries.Add(Query::LoadingHoldsInput, [] { return true; });
+        _input.TouchDown(4, {400, 300});
+        _input.TouchUp(4, {400, 300});
+        Frame(2.8);
+        EXPECT_EQ(_app.Keys.Entries().size(), noted) << "a tap behind the loading gate";
+    }
+
     _app.Login()->Combat.Dead = true;
-    const size_t noted = _app.Keys.Entries().size();
+    noted = _app.Keys.Entries().size();
     _input.TouchDown(3, {400, 300});
     _input.TouchUp(3, {400, 300});
     Frame(3);

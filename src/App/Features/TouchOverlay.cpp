@@ -1,7 +1,5 @@
 // The touch feature's on-screen buttons and stick: made once the HUD is there, fed every frame with the touches, and
 // asked by the in-world input step which touches are theirs.
-#include <algorithm>
-
 #include "App/Core/LoginContext.h"
 #include "App/Features/CastEntry.h"
 #include "App/Features/QuestFeature.h"
@@ -79,6 +77,9 @@ void TouchFeature::MakeOverlay() {
     };
     sources.GameText = [](int id) { return ZqStep3Data::Text(id); };
     sources.Say = [this](const std::string& text) { _context.Say(text); };
+    sources.CloseMenu = [this] {
+        if (_menu) _menu->Close();
+    };
     CanvasSystem& canvases = CanvasSystem::Current();
     const bool phone = app.Settings.Phone;
     _overlay =
@@ -222,7 +223,9 @@ void TouchFeature::TickOverlay() {
         _vmouse->Create();
         _gestures->SetMouse(_vmouse.get());
     }
-    if (_vmouse) _vmouse->Tick(app.Queries.Any(Query::Holding));
+    const InputSystem& devices = *app.Devices;
+    // The pointer stays while a finger is on the screen, or while something held on the cursor shows where it is.
+    if (_vmouse) _vmouse->Tick(ZqTouchMouse::FingerDown(devices.Touches()) || app.Queries.Any(Query::Holding));
     if (ZqHud* hud = _context.Hud()) _overlay->HudScale = hud->Ui.Scale();
     const Vec2i screen = CanvasSystem::Current().ScreenSize();
     // This platform reports no safe area: it is the window.
@@ -235,7 +238,6 @@ void TouchFeature::TickOverlay() {
     _overlay->SetReviveOffered(world && _context.Combat.Dead && app.Events.Has(EventKind::Revive));
     TickTrackerHandle(world);
     _ptrs.clear();
-    const InputSystem& devices = *app.Devices;
     // The desktop mouse counts as a finger too, unless the virtual mouse speaks for the fingers.
     _gestures->Gather(devices.Touches(), _vmouse ? nullptr : &devices.Mouse(), _ptrs);
     _gestures->Frame(_ptrs, app.Clock.Real);

@@ -40,7 +40,11 @@ PointerInput::PointerInput(AppContext& app, const ScopeHost& scopes, KeyLog& key
         return OverGui(at) || _app.Queries.Any(Query::PointerOverHud) || (_app.TouchClaims && _app.TouchClaims(at));
     };
     Touch.Tapped = [this](Vec2 at, bool longPress) {
-        if (!_scopes.Login() || _scopes.Login()->Combat.Dead) return;
+        // In the world and ready for input, alive: a tap while the map loads or the loading gate holds does nothing.
+        const ZqSession* session = _scopes.Session();
+        if (!_scopes.Login() || _scopes.Login()->Combat.Dead || !session || session->State != SessionState::InWorld ||
+            !_scopes.Local() || !_scopes.MapReady() || _app.Queries.Any(Query::LoadingHoldsInput))
+            return;
         _keys.KeyNote(longPress ? "Touch:hold" : "Touch:tap");
         // A long press acts as a click with Ctrl held.
         WorldPress(at, longPress);

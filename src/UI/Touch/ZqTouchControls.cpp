@@ -398,6 +398,10 @@ void ZqTouchControls::Say(const std::string& text) const {
     if (_sources.Say) _sources.Say(text);
 }
 
+void ZqTouchControls::CloseMenu() const {
+    if (_sources.CloseMenu) _sources.CloseMenu();
+}
+
 Element& ZqTouchControls::Root() {
     return _canvas->Root();
 }

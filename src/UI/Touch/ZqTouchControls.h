@@ -77,6 +77,8 @@ public:
         std::function<std::string(int id)> GameText;
         /// A line in the system log: the slot lock's messages and hints.
         std::function<void(const std::string&)> Say;
+        /// Hides the quick menu: the layout editor and the tutorial close it as they start.
+        std::function<void()> CloseMenu;
     };
 
     /// One touch button.
@@ -245,6 +247,8 @@ private:
     void SetIcon(Btn& b, const SpritePtr& icon, float cd, bool dim);
     void LockGlyph(Btn& b);
     void Say(const std::string& text) const;
+    /// Hides the quick menu, when there is one.
+    void CloseMenu() const;
     static void Stretch(Element& rect, float k);
 
     CanvasSystem& _canvases;

@@ -56,6 +56,7 @@ bool ZqTouchLayoutEditor::BarShown() const {
 void ZqTouchLayoutEditor::Start() {
     Selected.clear();
     _view.Editing = true;
+    _view.CloseMenu();
     BuildBar();
 }
 

@@ -1,5 +1,6 @@
 #include "UI/Touch/ZqTouchMouse.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Engine/Canvas/EventSystem.h"
@@ -86,6 +87,11 @@ void ZqTouchMouse::RightClick(Vec2 p) {
     Send();
     _pendingRightUp = true;
     _releasedAt = _now();
+}
+
+bool ZqTouchMouse::FingerDown(std::span<const TouchState> touches) {
+    return std::ranges::any_of(
+        touches, [](const TouchState& t) { return t.Phase != TouchPhase::Ended && t.Phase != TouchPhase::Canceled; });
 }
 
 void ZqTouchMouse::Tick(bool holding) {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Input/InputSystem.h"
 
 namespace zq {
 
 class EventSystem;
-class InputSystem;
 
 /// The virtual mouse through which touches on the HUD and the play windows reach them: a tap is a left click, a long
 /// press a right click, a moving finger a left-button drag. It becomes the one mouse for everything that polls the
@@ -41,6 +42,9 @@ public:
     void Send();
     /// Every frame; `holding` while a finger is on the screen.
     void Tick(bool holding);
+    /// Whether one of the input's touches is still on the screen: it began, moves or rests, and has not ended or
+    /// been cancelled.
+    static bool FingerDown(std::span<const TouchState> touches);
 
     // At screen pixels from the bottom left.
     void Move(Vec2 p);

@@ -69,6 +69,7 @@ void ZqTouchTutorial::Update(bool world, bool busy, double now, bool preview) {
 }
 
 void ZqTouchTutorial::Start(int step) {
+    _view.CloseMenu();
     _view.Editor().End();
     _step = std::clamp(step, 0, StepCount - 1);
     _worldSince = -1;

@@ -90,6 +90,27 @@ TEST_F(TouchMouseTest, ParksAfterTheFingersLeftUnlessSomethingCameFirst) {
     EXPECT_EQ(Mouse.Sent, before);
 }
 
+TEST_F(TouchMouseTest, AFingerOnTheScreenKeepsThePointerUntilItLiftsOrIsCancelled) {
+    Mouse.Create();
+    Mouse.LeftClick({100, 200});
+    Frame();
+    const auto frames = [this](double seconds) {
+        for (int frame = 0; frame < int(seconds * 60); ++frame)
+            Frame(ZqTouchMouse::FingerDown(Ui.Input.Touches()));
+    };
+    for (const bool cancel : {false, true}) {
+        Ui.Input.TouchDown(1, {400, 300});
+        frames(2.0);
+        EXPECT_EQ(State().Position, Vec2(100, 200)) << "held, cancel " << cancel;
+        cancel ? Ui.Input.TouchCancel(1, {400, 300}) : Ui.Input.TouchUp(1, {400, 300});
+        frames(0.1);
+        EXPECT_EQ(State().Position, ZqTouchMouse::Parked) << "lifted, cancel " << cancel;
+        Mouse.LeftClick({100, 200});
+        Frame();
+    }
+    EXPECT_FALSE(ZqTouchMouse::FingerDown({}));
+}
+
 TEST_F(TouchMouseTest, WhileItExistsTheUiHearsTouchesOnlyThroughIt) {
     Element& rect = ZqUi::NewRect("button", Ui.Ui->Screen, 100, 100, 200, 100);
     rect.HitTarget = true;

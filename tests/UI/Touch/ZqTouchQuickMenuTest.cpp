@@ -14,8 +14,10 @@
 #include "Platform/Settings.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Touch/ZqTouchControls.h"
+#include "UI/Touch/ZqTouchLayoutEditor.h"
 #include "UI/Touch/ZqTouchQuickMenu.h"
 #include "UI/Touch/ZqTouchTargetRow.h"
+#include "UI/Touch/ZqTouchTutorial.h"
 
 namespace zq {
 namespace {
@@ -63,6 +65,7 @@ struct TouchQuickMenuTest : testing::Test {
         Settings::Current().DeleteKey(ZqTouchControls::SlotLockPref);
         ZqTouchControls::Sources sources;
         sources.Say = [this](const std::string& text) { Said.push_back(text); };
+        sources.CloseMenu = [this] { Menu->Close(); };
         View = std::make_unique<ZqTouchControls>(Ui.Canvases, 96, false, nullptr, std::move(sources));
         View->UpdateScreen(Screen, {0, 0, float(Screen.x), float(Screen.y)});
         ZqTouchQuickMenu::Hooks hooks;
@@ -130,6 +133,19 @@ TEST_F(TouchQuickMenuTest, EachOpeningIsBuiltAfreshAndAFailingEntryIsReportedWit
     EXPECT_FALSE(Menu->Shown());
     EXPECT_EQ(Failed, (std::vector<std::string>{"no window"}));
     EXPECT_TRUE(Ran.empty());
+}
+
+TEST_F(TouchQuickMenuTest, TheLayoutEditorAndTheTutorialCloseTheMenuAsTheyStart) {
+    Menu->Open();
+    View->OpenLayoutEditor();
+    EXPECT_TRUE(View->Editing);
+    EXPECT_FALSE(Menu->Shown());
+    Menu->Open();
+    View->OpenTutorial();
+    EXPECT_FALSE(View->Editing) << "the tutorial ends the editor";
+    EXPECT_GE(View->Tutorial().Shown(), 0);
+    EXPECT_FALSE(Menu->Shown());
+    View->Tutorial().Close(false);
 }
 
 TEST_F(TouchQuickMenuTest, TheLockSaysWhatItDoesAndTheLockedHintComesOnceUntilTheNextToggle) {
