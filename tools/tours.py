@@ -414,6 +414,26 @@ def glint_judge(run: Run) -> tuple[int, list[str]]:
     return passed, problems
 
 
+def glint_flash_args(run: Run) -> list[str]:
+    spot = {**glint_spot(run), "outfits": [0], "anims": [0], "strip": False}
+    spec = run.folder / "glints_flash.json"
+    spec.write_text(json.dumps({"shots": [spot]}))
+    return ["--fixed-step", "-zqEnvBench", str(spec), "-zqGlints", "1", "-zqBenchOut", str(run.out / "bench.log"),
+            "-zqBenchShots", str(run.out / "shots"), "-zqBenchPlant", "flash"]
+
+
+def glint_flash_judge(run: Run) -> list[tuple[str, bool]]:
+    lines = read_lines(run.out / "bench.log")
+    failed = [int(m.group(3)) for line in lines if (m := GLINT_CASE.match(line)) and m.group(2) == "FAIL"]
+    # One frame in six of 120 is lit; each is told with the render state that changed around it (the sun).
+    return [("the case fails on the lit frames", bool(failed) and failed[0] >= 10),
+            ("a lit frame shows what changed",
+             any(line.startswith("  frame ") and " | state: " in line for line in lines)),
+            ("the summary counts it", any(GLINT_SUMMARY.match(line) and line.endswith(" 1 failing cases")
+                                          for line in lines)),
+            ("bench reached its end", lines[-1:] == ["# done"])]
+
+
 def glint_nomap_judge(run: Run) -> list[tuple[str, bool]]:
     lines = read_lines(run.out / "bench.log")
     return [("map failure line", "nowhere | map  failed" in lines),
@@ -782,6 +802,9 @@ TOURS = {
         Tour(name="env-glints-nomap", clients=[Client("main", lambda run: [*env_nomap_args(run), "-zqGlints", "1"],
                                                       picture=True, exit_code=1)],
              timeout=300, server=False, long_only=True, judge=glint_nomap_judge),
+        # The sun lit up every sixth frame: the glint watch counts the flashes, and the run ends with 1.
+        Tour(name="env-glints-flash", clients=[Client("main", glint_flash_args, picture=True, exit_code=1)],
+             timeout=600, size="1280x720", threads=4, server=False, long_only=True, judge=glint_flash_judge),
         Tour(name="npc", clients=[Client("main", npc_args, picture=True)], timeout=300, long_timeout=600,
              logs=["npc_qa_run.log"]),
         # The planted break: unanswered bind requests must fail the NPC tour's bind check.
