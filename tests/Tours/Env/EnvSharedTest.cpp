@@ -51,6 +51,16 @@ TEST(EnvShared, ModeNamesInFilesAreLowerCaseWithoutColons) {
     EXPECT_EQ(EnvShared::ModeFileName("Original"), "original");
 }
 
+TEST(EnvShared, ListsKeepEmptyPiecesAndNumbersNeedAPoint) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(EnvShared::SplitAtCommas("bridge,cave"), (List{"bridge", "cave"}));
+    EXPECT_EQ(EnvShared::SplitAtCommas("Original,"), (List{"Original", ""})) << "a trailing comma is one more mode";
+    EXPECT_EQ(EnvShared::SplitAtCommas("bridge, cave"), (List{"bridge", " cave"}));
+    EXPECT_EQ(EnvShared::Seconds("2.5", "-zqQaFly"), 2.5);
+    for (const char* bad : {"", "2,5", "two", "2s", "inf"})
+        EXPECT_THROW(EnvShared::Seconds(bad, "-zqQaFly"), std::runtime_error) << bad;
+}
+
 TEST(BenchSpec, ReadsEveryFieldAndIgnoresKeysTheRecordsLack) {
     const BenchSpec spec = BenchSpec::Read(R"({"shots": [
         {"name": "gate", "map": 3, "pos": [1.5, 2, -3], "yaw": 45, "pitch": 10, "dist": 60, "height": 14, "race": 258,
