@@ -837,6 +837,9 @@ TOURS = {
     ]
 }
 
+# Below the output folder: the seconds of each tour's last run, short form and long form.
+SECONDS_FILES = {False: "seconds.json", True: "seconds-long.json"}
+
 # "PASS name - detail" / "FAIL name" (the beta form) and "QA name: detail -> PASS" (the feature form), after the time.
 BETA_CHECK = re.compile(r"^\S+ \[[^\]]*\] (PASS|FAIL) (.*)$")
 FEATURE_CHECK = re.compile(r"^\S+ QA (.*) -> (PASS|FAIL)$")
@@ -1001,6 +1004,33 @@ def run_tour(bin_dir: Path, root: Path, tour: Tour, size: str, long: bool, threa
     return verdict
 
 
+def expected_seconds(root: Path, long: bool) -> dict[str, float]:
+    """The seconds that each tour took when it last ran in this form, from the table that `remember_seconds` keeps."""
+    try:
+        table = json.loads((root / SECONDS_FILES[long]).read_text())
+    except (OSError, ValueError):
+        return {}
+    if not isinstance(table, dict):
+        return {}
+    return {name: float(seconds) for name, seconds in table.items() if isinstance(seconds, (int, float))}
+
+
+def remember_seconds(root: Path, long: bool, verdicts: list[Verdict]) -> None:
+    table = expected_seconds(root, long)
+    table.update({verdict.name: round(verdict.seconds, 1) for verdict in verdicts})
+    path = root / SECONDS_FILES[long]
+    spare = path.with_suffix(".tmp")
+    spare.write_text(json.dumps(table, indent=1, sort_keys=True))
+    spare.replace(path)
+
+
+def longest_first(chosen: list[Tour], root: Path, long: bool) -> list[Tour]:
+    """The tours in the order they start: the longest first, so that no long one starts last and runs alone while
+    the other workers are idle. A tour's length is what it took last time, or else its time-out."""
+    past = expected_seconds(root, long)
+    return sorted(chosen, key=lambda tour: -past.get(tour.name, tour.long_timeout if long else tour.timeout))
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(prog="./dev tours", description=__doc__.splitlines()[0])
     parser.add_argument("names", nargs="*", help=f"tours to run (default all: {', '.join(TOURS)})")
@@ -1019,11 +1049,12 @@ def main() -> int:
     chosen = [TOURS[name] for name in args.names] or [tour for tour in TOURS.values() if args.long or not tour.long_only]
     bin_dir, root = Path(args.bin), Path(args.out)
     root.mkdir(parents=True, exist_ok=True)
-    clients = sum(len(tour.clients) for tour in chosen[: args.jobs])
+    order = longest_first(chosen, root, args.long)
+    clients = sum(len(tour.clients) for tour in order[: args.jobs])
     threads = max(1, (os.cpu_count() or 2) // max(1, clients))
     began = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in chosen]
+        futures = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in order]
         verdicts = [future.result() for future in futures]
         # A tour that failed is run again on its own, so that a loaded machine cannot fail it twice the same way; the
         # failed runs stay in the report.
@@ -1043,6 +1074,7 @@ def main() -> int:
             again = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in failed]
             fresh = {verdict.name: verdict for verdict in (future.result() for future in again)}
             verdicts = [fresh.get(verdict.name, verdict) for verdict in verdicts]
+    remember_seconds(root, args.long, verdicts)
     verdicts.sort(key=lambda verdict: [tour.name for tour in chosen].index(verdict.name))
     print(f"{'tour':<12} {'verdict':<8} {'passed':>6} {'failed':>6} {'seconds':>8}")
     for verdict in verdicts:

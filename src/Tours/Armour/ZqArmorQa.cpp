@@ -145,14 +145,13 @@ ZqArmorQa::~ZqArmorQa() {
 }
 
 Task<> ZqArmorQa::Run() {
-    if (!co_await Tour.AwaitLocalApp()) co_return;
     _name = _app.App.Config.CharName;
-    if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("armorqa_{0}.log", _name), false);
-    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
+    const std::optional<Vec2i> screen = co_await Tour.AwaitLocalStart(Format("armorqa_{0}.log", _name));
+    if (!screen) co_return;
     const std::string_view modes[] = {"Low", "Original", "Improved"};
     const int mode = static_cast<int>(ZqEnvironment::Mode());
     Tour.Write(Format("=== armour QA {0} ({1}, race {2}), build {3}, screen {4}x{5}, env {6}, modern characters {7}",
-                      _name, RoleName(Opt.Role), Opt.Race, AppVersion(), screen.x, screen.y,
+                      _name, RoleName(Opt.Role), Opt.Race, AppVersion(), screen->x, screen->y,
                       mode >= 0 && mode < 3 ? modes[mode] : "?", ZqCharacterPbr::Enabled() ? "True" : "False"));
     Tour.DisableRealInput();
 

@@ -247,6 +247,12 @@ Task<bool> TourHarness::AwaitLocalApp() {
     co_return false;
 }
 
+Task<std::optional<Vec2i>> TourHarness::AwaitLocalStart(std::string logFile) {
+    if (!co_await AwaitLocalApp()) co_return std::nullopt;
+    if (!Folder.empty()) Log.Open(Folder / logFile, false);
+    co_return Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
+}
+
 Task<bool> TourHarness::AwaitPlainStart(std::string check, int notLocal) {
     constexpr std::string_view Summary = "SUMMARY pass {0} fail {1}";
     if (!co_await AwaitApp()) {

@@ -168,6 +168,9 @@ public:
     /// `AwaitApp`, then the local-host rule: false, after the console line "local stack only" and the quit with the
     /// tour's `NotLocalExit`, when the controller did not come or the login host is not local.
     Task<bool> AwaitLocalApp();
+    /// The start of a feature tour: `AwaitLocalApp`, then its log `logFile` opened in the output folder, when there is
+    /// one. The screen's size in pixels (0 without an engine), or none when the start has ended the tour.
+    Task<std::optional<Vec2i>> AwaitLocalStart(std::string logFile);
     /// The start of a tour of plain lines: false after its failed check, its summary line and the quit, when the
     /// controller did not come (the check `check` fails) or the login host is not local (the quit with `notLocal`).
     Task<bool> AwaitPlainStart(std::string check, int notLocal);

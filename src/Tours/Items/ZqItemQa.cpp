@@ -51,12 +51,11 @@ bool ZqItemQa::BuyAnswered(int buys0, int errors0, int buys, int errors) {
 }
 
 Task<> ZqItemQa::Run() {
-    if (!co_await Tour.AwaitLocalApp()) co_return;
     const ZqGameConfig& config = _app.App.Config;
     const std::string name = config.CharName;
-    if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("itemqa_{0}.log", name), false);
-    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
-    Tour.Write(Format("=== item QA {0}, build {1}, screen {2}x{3}", name, AppVersion(), screen.x, screen.y));
+    const std::optional<Vec2i> screen = co_await Tour.AwaitLocalStart(Format("itemqa_{0}.log", name));
+    if (!screen) co_return;
+    Tour.Write(Format("=== item QA {0}, build {1}, screen {2}x{3}", name, AppVersion(), screen->x, screen->y));
     Tour.DisableRealInput();
 
     const bool entered = co_await _roads.Enter({.Account = config.Account,

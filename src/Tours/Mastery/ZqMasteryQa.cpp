@@ -95,12 +95,11 @@ ZqMasteryQa::~ZqMasteryQa() {
 }
 
 Task<> ZqMasteryQa::Run() {
-    if (!co_await Tour.AwaitLocalApp()) co_return;
     _name = _app.App.Config.CharName;
-    if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("masteryqa_{0}.log", _name), false);
-    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
-    Tour.Write(
-        Format("=== mastery / buff queue QA {0}, build {1}, screen {2}x{3}", _name, AppVersion(), screen.x, screen.y));
+    const std::optional<Vec2i> screen = co_await Tour.AwaitLocalStart(Format("masteryqa_{0}.log", _name));
+    if (!screen) co_return;
+    Tour.Write(Format("=== mastery / buff queue QA {0}, build {1}, screen {2}x{3}", _name, AppVersion(), screen->x,
+                      screen->y));
     co_await Tour.Guard("tour", [this] { return Steps(); });
     co_await Tour.LeaveAndQuit(3);
 }

@@ -97,12 +97,11 @@ ZqMorningQa::~ZqMorningQa() {
 }
 
 Task<> ZqMorningQa::Run() {
-    if (!co_await Tour.AwaitLocalApp()) co_return;
+    const std::optional<Vec2i> screen = co_await Tour.AwaitLocalStart(Format("morningqa_{0}.log", Role));
+    if (!screen) co_return;
     _name = _app.App.Config.CharName;
-    if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("morningqa_{0}.log", Role), false);
-    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
-    Tour.Write(Format("=== morning QA {0} role {1}, build {2}, screen {3}x{4}", _name, Role, AppVersion(), screen.x,
-                      screen.y));
+    Tour.Write(Format("=== morning QA {0} role {1}, build {2}, screen {3}x{4}", _name, Role, AppVersion(), screen->x,
+                      screen->y));
     co_await Tour.Guard("tour", [this] { return Steps(); });
     co_await Finish();
 }

@@ -99,13 +99,11 @@ ZqTeleportQa::~ZqTeleportQa() {
 }
 
 Task<> ZqTeleportQa::Run() {
-    if (!co_await Tour.AwaitLocalApp()) co_return;
-    const ZqGameConfig& config = _app.App.Config;
-    _name = config.CharName;
-    if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("teleportqa_{0}.log", _name), false);
-    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
-    Tour.Write(Format("=== teleport QA {0} race {1}, build {2}, screen {3}x{4}", _name, Race, AppVersion(), screen.x,
-                      screen.y));
+    _name = _app.App.Config.CharName;
+    const std::optional<Vec2i> screen = co_await Tour.AwaitLocalStart(Format("teleportqa_{0}.log", _name));
+    if (!screen) co_return;
+    Tour.Write(Format("=== teleport QA {0} race {1}, build {2}, screen {3}x{4}", _name, Race, AppVersion(), screen->x,
+                      screen->y));
     Tour.DisableRealInput();
     co_await Tour.Guard("tour", [this] { return Steps(); });
     co_await Tour.LeaveAndQuit();
