@@ -15,6 +15,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -645,6 +646,44 @@ def npc_args(run: Run) -> list[str]:
             "-zqNpcQa", str(run.out), "-zqNpcQaAdmin", str(run.admin_port), "-zqNpcQaItem", "iygem02"]
 
 
+MAIL_SELLER, MAIL_BUYER = "MailSeller", "MailBuyer"
+
+
+def console(run: Run, command: str) -> list[str]:
+    """One command to the run's server console, as the tours send them: its reply lines until "."."""
+    with socket.create_connection(("127.0.0.1", run.admin_port), timeout=10) as link:
+        link.sendall(command.encode() + b"\n")
+        reply = b""
+        while not reply.endswith(b"\n.\n") and (chunk := link.recv(4096)):
+            reply += chunk
+    return [line for line in reply.decode(errors="replace").splitlines() if line != "."]
+
+
+def mail_args(role: str, account: str, name: str, peer: str) -> Callable[[Run], list[str]]:
+    """The settle run is seeded just before it starts: the returned mail with 100 gold that it accepts, and its
+    unsold listing's end a few seconds after its login (a minute under --long)."""
+    def args(run: Run) -> list[str]:
+        if role == "settle":
+            console(run, f"/mail return {name} 100 {peer}")
+            console(run, f"/auction lapse {name} {60 if run.long else 5}")
+        return ["-zqMailQa", str(run.out), "-zqMailQaAdmin", str(run.admin_port), "-zqMailQaRole", role,
+                "-zqMailQaPeer", peer, "-zqAccount", account, "-zqPassword", "mail-pw", "-zqChar", name]
+    return args
+
+
+def mail_tour(name: str, rule: str = "", long_only: bool = False) -> Tour:
+    """Seller, buyer and settle in turn on one server state; the buyer's character is made first, since the seller
+    mails it. `rule`: a rule of the post lifted, which the buyer's checks must catch."""
+    roles = [("make", "mailbuyer", MAIL_BUYER, MAIL_SELLER), ("seller", "mailseller", MAIL_SELLER, MAIL_BUYER),
+             ("buyer", "mailbuyer", MAIL_BUYER, MAIL_SELLER), ("settle", "mailseller", MAIL_SELLER, MAIL_BUYER)]
+    clients = [Client(role, mail_args(role, account, character, peer), picture=True,
+                      exit_code=1 if rule and role == "buyer" else 0) for role, account, character, peer in roles]
+    return Tour(name=name, clients=clients, timeout=420, long_timeout=600, in_turn=True, long_only=long_only,
+                server_args=["--command", f"/mail rule {rule} off"] if rule else [],
+                logs=[f"mailqa_{role}.log" for role, _, _, _ in roles],
+                files=lambda run: [(f"done file {role}", run.out / f"done_{role}.txt") for role, _, _, _ in roles])
+
+
 TOURS = {
     tour.name: tour
     for tour in [
@@ -834,6 +873,9 @@ TOURS = {
         # The planted break: with learning allowed in towns the headquarters phase must fail.
         mastery_tour("mastery-town", "MasteryTown", "hq", ["--command", "/mastery town off"], exit_code=1,
                      long_only=True),
+        # The mail and auction tour's three runs; the planted break lets a second take of an emptied mail through.
+        mail_tour("mail"),
+        mail_tour("mail-empty", rule="empty", long_only=True),
     ]
 }
 

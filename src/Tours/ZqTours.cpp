@@ -20,6 +20,7 @@
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
 #include "Tours/Lobby/ZqLobbyTour.h"
+#include "Tours/MailAuction/ZqMailQa.h"
 #include "Tours/Mastery/ZqMasteryQa.h"
 #include "Tours/NpcMenu/ZqNpcMenuQa.h"
 #include "Tours/Ship/ZqShipQa.h"
@@ -49,6 +50,7 @@ struct RunTours {
     std::unique_ptr<ZqCashShopQa> CashShop;
     std::unique_ptr<ZqNpcMenuQa> NpcMenu;
     std::unique_ptr<ZqStackQa> Stack;
+    std::unique_ptr<ZqMailQa> MailAuction;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -66,6 +68,7 @@ struct RunTours {
             CashShop = std::make_unique<ZqCashShopQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqNpcMenuQa::Option)) NpcMenu = std::make_unique<ZqNpcMenuQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqStackQa::Option)) Stack = std::make_unique<ZqStackQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqMailQa::Option)) MailAuction = std::make_unique<ZqMailQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -90,6 +93,7 @@ struct RunTours {
     void End() {
         Glints.reset();
         Stack.reset();
+        MailAuction.reset();
         Env.reset();
         Morning.reset();
         Mastery.reset();

@@ -53,11 +53,11 @@ struct Auction : testing::Test {
 
 TEST_F(Auction, APartOfAStackIsListedWithItsFeeAndFoundInPagesOfTenCheapestFirst) {
     const uint16_t stack = Give(*ada, "17.0", 20);
-    const AuctionRegistered listed = List(stack, 5, 900);
+    const AuctionRegistered listed = List(stack, 5, 9000);
     EXPECT_EQ(listed.Serial, stack);
     EXPECT_NE(listed.SepaSerial, NoItemSerial) << "the five became an item of their own";
     EXPECT_EQ(listed.SepaAmount, 5);
-    EXPECT_EQ(listed.Tax, 9u) << "a fee of 1%";
+    EXPECT_EQ(listed.Tax, 9u) << "a fee of 0.1%";
     EXPECT_EQ(listed.Rizazi, 10000u - 9);
     EXPECT_EQ(Money("Ada"), "rizazi 9991 gold 0");
     EXPECT_EQ(server.Command("/auction seed Ada 11 17 0 3 100"), "listed 11") << "the console lists past the limit";
@@ -111,7 +111,7 @@ TEST_F(Auction, ABuyerPaysTheSellerLessTheTaxAtOnceOrAtTheSellersNextEntry) {
     const AuctionSold sold = ZqAuctionFeed::ParseSellInform(Await(*ada, {30, 9}));
     EXPECT_EQ(sold.Serial, online.SepaSerial);
     EXPECT_EQ(sold.Tax, 50u);
-    EXPECT_EQ(sold.Rizazi, 10000u - 10 - 20 + 950);
+    EXPECT_EQ(sold.Rizazi, 10000u - 1 - 2 + 950);
     Await(*ada, {7, 23});
     EXPECT_EQ(Money("Ada"), Format("rizazi {0} gold 0", sold.Rizazi));
 
@@ -144,7 +144,7 @@ TEST_F(Auction, AnExpiredListingIsToldAndListedAgainOrTakenBackAndAPriceChangePa
     ada->Session.Send(ZqAuctionFeed::BuildReprice(AnyStore, kept.SepaSerial, 1500, kept.Regist, 10));
     const AuctionRepriced repriced = ZqAuctionFeed::ParseReprice(Await(*ada, {30, 10}));
     EXPECT_EQ(repriced.Ret, 0);
-    EXPECT_EQ(repriced.Tax, 15u);
+    EXPECT_EQ(repriced.Tax, 1u);
     EXPECT_EQ(server.Command("/auction expire Ada"), "expired 2");
     Await(*ada, {30, 27}, 2);
     const ZqAuctionFeed::ReRegistRow rows[] = {{.Regist = true,
@@ -163,9 +163,9 @@ TEST_F(Auction, AnExpiredListingIsToldAndListedAgainOrTakenBackAndAPriceChangePa
     const AuctionReRegistered again = ZqAuctionFeed::ParseReRegist(Await(*ada, {30, 37}));
     ASSERT_EQ(again.Items.size(), 2u);
     EXPECT_TRUE(again.Items[0].Regist && again.Items[0].Ret == 0);
-    EXPECT_EQ(again.Items[0].Tax, 12u);
+    EXPECT_EQ(again.Items[0].Tax, 1u);
     EXPECT_FALSE(again.Items[1].Regist);
-    EXPECT_EQ(again.Rizazi, 10000u - 10 - 10 - 15 - 12);
+    EXPECT_EQ(again.Rizazi, 10000u - 1 - 1 - 1 - 1);
     const std::string lots = server.Command("/auction show");
     EXPECT_NE(lots.find("price 1200 state 0"), std::string::npos) << lots;
     EXPECT_EQ(std::ranges::count_if(SplitLines(lots), [](std::string_view line) { return line.starts_with("lot "); }),
@@ -204,6 +204,31 @@ TEST_F(Auction, AListingInCreditsPaysItsFeeAndTaxInRaceMoneyAndIsBoughtAloneWith
     EXPECT_EQ(bought.Rizazi, 10000u);
     EXPECT_EQ(ZqAuctionFeed::ParseSellInform(Await(*ada, {30, 9})).Add, 0u);
     EXPECT_EQ(server.Command("/auction credits Ada"), Format("credits {0}", CreditsFeature::Start + 50));
+}
+
+/// Potions are found in the supplies (division 7). A lapse asked of the console shortens the listings on sale only
+/// at the seller's next entry: they stand until then, and run out a few seconds after it.
+TEST_F(Auction, PotionsAreSuppliesAndALapseEndsListingsOnlyAfterTheSellersNextEntry) {
+    const uint16_t stack = Give(*ada, "13.0", 10);
+    const AuctionRegistered listed = List(stack, 5, 150);
+    ben->Session.Send(ZqAuctionFeed::BuildSearch(AnyStore, 7, 0, 0, 0, 0, 0, false, AuctionCurrency::All));
+    const AuctionPage supplies = *ZqAuctionFeed::ParseSearch(Await(*ben, {30, 33}));
+    ASSERT_EQ(supplies.Items.size(), 1u);
+    EXPECT_EQ(supplies.Items[0].Regist, listed.Regist);
+
+    EXPECT_NE(server.Command("/auction lapse Ada 1").find("1 s after the next entry"), std::string::npos);
+    EXPECT_NE(server.Command("/auction show").find("state 0"), std::string::npos) << "nothing ends before the entry";
+    ada.reset();
+    ada = std::make_unique<HeadlessClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    Await(*ada, {30, 27});
+    EXPECT_NE(server.Command("/auction show").find("state 1"), std::string::npos) << server.Command("/auction show");
+    ada.reset();
+    ada = std::make_unique<HeadlessClient>(server);
+    ada->EnterWorld("ada", "pw", "Ada");
+    Await(*ada, {30, 38});
+    EXPECT_EQ(server.Command("/auction lapse Ada -1").find("after the next entry"), std::string::npos)
+        << "a negative lapse is refused";
 }
 
 }  // namespace

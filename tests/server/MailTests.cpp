@@ -151,10 +151,60 @@ TEST(ServerMail, AMailDeletedWithItsAttachmentGoesBackToItsSender) {
     bob.Session.Send(Serial(Accept, mail));
     bob.PumpUntil([&] { return bob.Received(AcceptResult) == 1 && bob.Received(Money) > 0; }, "the acceptance");
     EXPECT_EQ(Last(bob, AcceptResult)[0], 0);
-    EXPECT_EQ(GoldOf(server, "Bob"), 45u) << "the postage stays spent";
+    EXPECT_EQ(GoldOf(server, "Bob"), 50u) << "the mail never arrived: its gold and the postage come back";
     bob.Session.Send(Serial(Accept, mail));
     bob.PumpUntil([&] { return bob.Received(AcceptResult) == 2; }, "the second acceptance");
     EXPECT_NE(Last(bob, AcceptResult)[0], 0) << "it was given back once";
+}
+
+/// The console seeds a returned mail for a character who is away: it comes with the mailbox at the next entry, and
+/// accepting it gives back its gold and the postage. With the empty-take rule lifted, a take of an emptied mail is
+/// answered as a success, as the tours' planted break needs.
+TEST(ServerMail, TheConsoleSeedsAReturnedMailAndLiftsTheEmptyTakeRule) {
+    LocalServer server;
+    {
+        HeadlessClient dee(server);
+        dee.EnterWorld("dee", "pw", "Dee");
+    }
+    EXPECT_EQ(server.Command("/mail return Nobody 100"), "no such character");
+    EXPECT_NE(server.Command("/mail return Dee 100 Eve").find("with 100 gold"), std::string::npos);
+    HeadlessClient dee(server);
+    dee.EnterWorld("dee", "pw", "Dee");
+    dee.Session.Send(ZqWire::Build(List, {}));
+    dee.PumpUntil([&] { return dee.Received(Returned) == 1; }, "the returned mail");
+    const Bytes back = Last(dee, Returned);
+    EXPECT_EQ(ZqText::CStr(ByteView(back).subspan(5, 17)), "Eve");
+    EXPECT_EQ(ByteReader(ByteView(back).subspan(255)).U32(), 100u);
+    const uint32_t mail = ByteReader(ByteView(back).subspan(1)).U32();
+    const uint32_t before = GoldOf(server, "Dee");
+    dee.Session.Send(Serial(Accept, mail));
+    dee.PumpUntil([&] { return dee.Received(AcceptResult) == 1; }, "the acceptance");
+    EXPECT_EQ(Last(dee, AcceptResult)[0], 0);
+    EXPECT_EQ(GoldOf(server, "Dee"), before + 100 + 5);
+
+    HeadlessClient eve(server);
+    eve.EnterWorld("eve", "pw", "Eve");
+    server.With([](ServerContext&, ServerFeatures& features) {
+        features.Items.AddMoney(*features.Clients.ByName("Dee"), 0, 50);
+    });
+    dee.Session.Send(Letter("Eve", 0xFFFF, 0, 20));
+    eve.PumpUntil(
+        [&] {
+            dee.Pump();
+            return eve.Received(Delivery) == 1;
+        },
+        "the mail");
+    const uint32_t letter = ByteReader(ByteView(Last(eve, Delivery)).subspan(1)).U32();
+    const auto take = [&](int answers) {
+        eve.Session.Send(Serial(Take, letter));
+        eve.PumpUntil([&] { return eve.Received(TakeResult) == answers; }, "the take");
+        return Last(eve, TakeResult)[0];
+    };
+    EXPECT_EQ(take(1), 0);
+    EXPECT_EQ(take(2), 12) << "nothing is left to take";
+    EXPECT_EQ(server.Command("/mail rule empty off"), "mail empty off");
+    EXPECT_EQ(take(3), 0) << "the lifted rule lets the empty take through";
+    EXPECT_EQ(GoldOf(server, "Eve"), 20u) << "and gives nothing";
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(Archery, AWeaponsOwnRangeDecidesHowFarItStrikes) {
     // The bow reaches 90 beyond a bare hand, the rifle 110; the line's lag is allowed for on top.
     constexpr Case Cases[] = {
         {"", 40, true},          {"", 130, false},       {"iwbow01", 130, true},  {"iwbow01", 170, true},
-        {"iwbow01", 230, false}, {"iwrfl01", 190, true}, {"iwrfl01", 250, false}, {"iwknd21", 130, false},
+        {"iwbow01", 230, false}, {"iwrfl01", 190, true}, {"iwrfl01", 250, false}, {"iwkna01", 130, false},
     };
     for (const Case& c : Cases) {
         if (*c.Weapon != 0) Wear(c.Weapon);

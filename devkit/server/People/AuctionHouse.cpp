@@ -477,6 +477,7 @@ void AuctionHouse::SendOwn(ZoneClient& client) {
 void AuctionHouse::OnEntered(ZoneClient& client) {
     if (!client.Character || !_told.insert(&client.Link).second) return;
     CharacterRecord& me = *client.Character;
+    Lapse(client);
     client.Link.Send(FeeRateNews, Bytes{FeeRate});
     SendOwn(client);
 
@@ -523,6 +524,19 @@ void AuctionHouse::OnEntered(ZoneClient& client) {
     if (!gone.empty()) _context.Accounts.Changed(*client.Login);
 }
 
+void AuctionHouse::Lapse(ZoneClient& client) {
+    const auto lapse = _lapses.find(client.Character->Name);
+    if (lapse == _lapses.end()) return;
+    const int64_t ends = WallSeconds() + lapse->second;
+    _lapses.erase(lapse);
+    for (AuctionLot* lot : Book.OfSeller(client.Character->Serial)) {
+        if (lot->Now != AuctionLot::OnSale || lot->EndsAt <= ends) continue;
+        lot->EndsAt = ends;
+        Book.Update(*lot);
+    }
+    _nextExpiryMs = 0;
+}
+
 void AuctionHouse::Tick(int64_t nowMs) {
     if (nowMs < _nextExpiryMs) return;
     _nextExpiryMs = nowMs + 1000;
@@ -556,6 +570,15 @@ void AuctionHouse::AddCommands(AdminCommands& commands) {
         _nextExpiryMs = 0;
         return Format("expired {0}", count);
     });
+    commands.Add("/auction lapse",
+                 "NAME SECONDS: the listings on sale of that character run out so long after its next entry",
+                 [this](auto words) {
+                     const std::string& name = AdminArguments::Word(words, 0);
+                     const int seconds = AdminArguments::Int(words, 1);
+                     if (seconds < 0) throw std::invalid_argument("a lapse is 0 seconds or more");
+                     _lapses[name] = seconds;
+                     return Format("{0}'s listings run out {1} s after the next entry", name, seconds);
+                 });
     commands.Add("/auction credits", "NAME [CREDITS]: shows or sets the credits of that player's account",
                  [this](auto words) {
                      ZoneClient* client = _clients.ByName(AdminArguments::Word(words, 0));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 
 #include "server/People/AuctionBook.h"
 #include "server/People/CreditsFeature.h"
@@ -15,8 +17,8 @@ namespace zq {
 /// re-listing. A listed item stays in its seller's bag, marked, until it is sold or taken back.
 class AuctionHouse {
 public:
-    static constexpr uint8_t FeeRate = 10;  ///< Per mille of the price, paid when listing.
-    static constexpr uint8_t TaxRate = 5;   ///< Percent of a sale, kept back from the seller.
+    static constexpr uint8_t FeeRate = 1;  ///< Per mille of the price, paid when listing.
+    static constexpr uint8_t TaxRate = 5;  ///< Percent of a sale, kept back from the seller.
     static constexpr int64_t ListingSeconds = 7 * 24 * 3600;
     static constexpr uint32_t MaxPrice = 2'000'000'000;
     static constexpr uint32_t CoinRizazi = 1000;  ///< What one credit is worth in race money.
@@ -67,6 +69,8 @@ private:
     void OnReRegister(Peer& peer, ByteView body);
     void OnEntered(ZoneClient& client);
     void Tick(int64_t nowMs);
+    /// Shortens the listings of a character that entered, when the console asked for it.
+    void Lapse(ZoneClient& client);
     void AddCommands(AdminCommands& commands);
 
     ZoneClient& InWorld(Peer& peer, const char* what);
@@ -89,6 +93,8 @@ private:
     /// The connections that were told of their listings since they entered.
     std::set<const Peer*> _told;
     int64_t _nextExpiryMs = 0;
+    /// Characters by name whose listings on sale run out that many seconds after their next entry.
+    std::map<std::string, int64_t, std::less<>> _lapses;
 };
 
 }  // namespace zq

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Base/Format.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Net/Feeds/Chat/ZqText.h"
+#include "server/Admin/AdminCommands.h"
 
 namespace zq {
 namespace {
@@ -47,6 +49,47 @@ MailboxFeature::MailboxFeature(ServerContext& context, ItemFeature& items)
     router.Exact(TakeRequest, 4, [this](Peer& peer, ByteView body) { OnTake(peer, body); });
     router.Exact(DeleteRequest, 4, [this](Peer& peer, ByteView body) { OnDelete(peer, body); });
     router.Exact(AcceptRequest, 4, [this](Peer& peer, ByteView body) { OnAccept(peer, body); });
+    if (context.Admin) AddCommands(*context.Admin);
+}
+
+void MailboxFeature::AddCommands(AdminCommands& commands) {
+    commands.Add("/mail return", "NAME GOLD [FROM]: a mail of that character's with GOLD comes back from FROM",
+                 [this](auto words) {
+                     const std::string& name = AdminArguments::Word(words, 0);
+                     const int gold = AdminArguments::Int(words, 1);
+                     if (gold < 0) throw std::invalid_argument("gold is 0 or more");
+                     const std::string from = words.size() > 2 ? AdminArguments::Word(words, 2) : "Postmaster";
+                     SqlStatement& found =
+                         _context.State.Read().Prepare("SELECT serial, name FROM characters WHERE name = ?").Bind(name);
+                     if (!found.Step()) return std::string("no such character");
+                     Mail mail{.Owner = found.Get<uint32_t>(0),
+                               .SenderName = found.Text(1),
+                               .ReceiverName = from,
+                               .Title = "Returned",
+                               .Content = "Nobody took this mail.",
+                               .Gold = static_cast<uint32_t>(gold),
+                               .Returned = true};
+                     found.Step();
+                     mail.Sender = mail.Owner;
+                     _context.State.Write().Run(
+                         "INSERT INTO mail (owner, sender, sender_name, receiver_name, title, content, item_table, "
+                         "item_index, dur, upt, gold, read, returned) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 1, 1)",
+                         mail.Owner, mail.Sender, mail.SenderName, mail.ReceiverName, mail.Title, mail.Content,
+                         mail.Table, mail.Index, mail.Gold);
+                     mail.Id = static_cast<uint32_t>(_context.State.Write().Scalar("SELECT last_insert_rowid()"));
+                     if (ZoneClient* there = _clients.ByName(mail.SenderName); there && there->InWorld())
+                         there->Link.Send(ReturnInform, ReturnRecord(mail));
+                     return Format("returned mail {0} with {1} gold", mail.Id, mail.Gold);
+                 });
+    commands.Add("/mail rule", "empty on|off: whether a take of a mail that carries nothing is refused",
+                 [this](auto words) {
+                     const std::string& rule = AdminArguments::Word(words, 0);
+                     const std::string& state = AdminArguments::Word(words, 1);
+                     if (rule != "empty") throw std::invalid_argument("the rule is empty");
+                     if (state != "on" && state != "off") throw std::invalid_argument("say on or off");
+                     RefuseEmptyTake = state == "on";
+                     return Format("mail {0} {1}", rule, state);
+                 });
 }
 
 ZoneClient& MailboxFeature::Playing(Peer& peer) {
@@ -237,7 +280,7 @@ void MailboxFeature::OnTake(Peer& peer, ByteView body) {
         return;
     }
     if (!mail->HasItem() && mail->Gold == 0) {
-        peer.Send(TakeResult, Bytes{NothingToTake});
+        peer.Send(TakeResult, Bytes{RefuseEmptyTake ? uint8_t{NothingToTake} : uint8_t{Ok}});
         return;
     }
     const auto held = std::ranges::count(client.Character->Items, StorageCode::Bag, &StoredItem::Storage);
@@ -298,6 +341,7 @@ void MailboxFeature::OnAccept(Peer& peer, ByteView body) {
         return;
     }
     _context.State.Write().Run("DELETE FROM mail WHERE id = ?", id);
+    _items.AddMoney(client, 0, Postage);
     out.U8(Ok).U32(id);
     peer.Send(AcceptResult, out.View());
 }

@@ -7,6 +7,10 @@
 #include "server/People/ItemFeature.h"
 
 namespace zq {
+class AdminCommands;
+}
+
+namespace zq {
 
 /// The post between characters, kept in the state database so that a mail waits for a receiver who is away. Sending
 /// costs `Postage` gold and takes the attached item and gold out of the sender's bag at once; the send result (58,2)
@@ -15,7 +19,8 @@ namespace zq {
 /// delivers the item as (11,9) with origin `MailOrigin` and the gold as the money message (11,19), since the take
 /// result has no room for it. Deleting a mail that still carries an attachment sends it back to its sender as (58,13),
 /// who accepts it with (58,14) and gets the attachment as above. This server's own error codes: `UnknownReceiver` for
-/// a receiver nobody has, `NothingToTake` for a take of a mail that carries nothing (also the second take).
+/// a receiver nobody has, `NothingToTake` for a take of a mail that carries nothing (also the second take). A returned
+/// mail never reached anybody, so its acceptance gives back the postage too.
 class MailboxFeature {
 public:
     static constexpr uint8_t MailType = 58;
@@ -39,6 +44,8 @@ public:
 
     int Sent = 0;
     int Returned = 0;
+    /// Whether a take of a mail that carries nothing is refused; the console lifts it to show that the tours notice.
+    bool RefuseEmptyTake = true;
 
 private:
     /// One row of the mail table.
@@ -74,6 +81,7 @@ private:
     Bytes Entry(const Mail& mail, uint8_t index, uint8_t state) const;
     Bytes ReturnRecord(const Mail& mail) const;
     ZoneClient& Playing(Peer& peer);
+    void AddCommands(AdminCommands& commands);
 
     ServerContext& _context;
     ZoneClients& _clients;

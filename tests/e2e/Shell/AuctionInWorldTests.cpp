@@ -183,7 +183,7 @@ void ListPart(PlayRoad& road, Hand& hand, uint16_t& stack, int amount, int price
               [&, price, shot](ZqGameApp& app) {
                   ZqAuctionWindows* windows = Windows(app);
                   EXPECT_EQ(windows->DialogPriceText(), ZqUi::Money(price));
-                  EXPECT_NE(windows->FeeText().value_or("").find(ZqUi::Money(price / 100)), std::string::npos)
+                  EXPECT_NE(windows->FeeText().value_or("").find(ZqUi::Money(price / 1000)), std::string::npos)
                       << windows->FeeText().value_or("");
                   if (!shot.empty()) PlayRoad::Shot(shot);
                   hand.Click([windows] { return windows->DialogOkButton(); });
@@ -233,7 +233,7 @@ TEST_P(AuctionInWorld, APartOfAStackListedAtTheBrokerIsFoundOnTheSecondPageAndBo
     {
         PlayRoad road(server, "marta" + tag, size);
         AtBrokerWithAStack(road, server, hand, npc, stack, played);
-        ListPart(road, hand, stack, 5, 900, "auction-dialog-" + size + ".png", played);
+        ListPart(road, hand, stack, 5, 9000, "auction-dialog-" + size + ".png", played);
         road.Then("the listing stands; the bag and purse agree with the server's", [&](ZqGameApp& app) {
             ZqAuction& auction = Auction(app).Auction();
             if (auction.Own.size() != 1 || auction.Busy) return false;
@@ -244,7 +244,7 @@ TEST_P(AuctionInWorld, APartOfAStackListedAtTheBrokerIsFoundOnTheSecondPageAndBo
             EXPECT_TRUE(part && part->Dur == 5 && part->Serial != stack);
             EXPECT_EQ(Bag(app), BagOnServer(server, app));
             EXPECT_EQ(Money(app), MoneyOnServer(server, "Marta"));
-            EXPECT_EQ(app.Login()->Step3.Rizazi, 100000u - 9) << "a fee of 1% of 900";
+            EXPECT_EQ(app.Login()->Step3.Rizazi, 100000u - 9) << "a fee of 0.1% of 9000";
             EXPECT_TRUE(Windows(app)->RegisterOpen());
             PlayRoad::Shot("auction-register-" + size + ".png");
             return true;
@@ -326,7 +326,7 @@ TEST_P(AuctionInWorld, APartOfAStackListedAtTheBrokerIsFoundOnTheSecondPageAndBo
                   [&](ZqGameApp& app) {
                       if (!BoxButton(106)) return false;
                       EXPECT_NE(BoxText().find("Raw Ironstone"), std::string::npos) << BoxText();
-                      EXPECT_NE(Windows(app)->TotalText().find("900"), std::string::npos);
+                      EXPECT_NE(Windows(app)->TotalText().find(ZqUi::Money(9000)), std::string::npos);
                       PlayRoad::Shot("auction-cart-" + size + ".png");
                       hand.Click([] { return BoxButton(106); });
                       return true;
@@ -339,7 +339,7 @@ TEST_P(AuctionInWorld, APartOfAStackListedAtTheBrokerIsFoundOnTheSecondPageAndBo
                 });
                 if (!bought || Auction(app).Auction().Busy) return false;
                 EXPECT_TRUE(Auction(app).Auction().Cart.empty());
-                EXPECT_EQ(app.Login()->Step3.Rizazi, 50000u - 900);
+                EXPECT_EQ(app.Login()->Step3.Rizazi, 50000u - 9000);
                 EXPECT_EQ(Money(app), MoneyOnServer(server, "Bob"));
                 EXPECT_EQ(Bag(app), BagOnServer(server, app));
                 PlayRoad::Shot("auction-bought-" + size + ".png");
@@ -352,9 +352,9 @@ TEST_P(AuctionInWorld, APartOfAStackListedAtTheBrokerIsFoundOnTheSecondPageAndBo
         PlayRoad road(server, "marta" + tag, size);
         road.Then("Marta is told what sold while she was away; bag and purse agree", [&](ZqGameApp& app) {
             if (BoxText().find("Raw Ironstone") == std::string::npos) return false;
-            EXPECT_NE(BoxText().find("sale tax 45"), std::string::npos) << BoxText();
-            EXPECT_NE(BoxText().find("100,846"), std::string::npos) << "the purse after the sale: " << BoxText();
-            EXPECT_EQ(app.Login()->Step3.Rizazi, 100000u - 9 + 900 - 45);
+            EXPECT_NE(BoxText().find("sale tax 450"), std::string::npos) << BoxText();
+            EXPECT_NE(BoxText().find("108,541"), std::string::npos) << "the purse after the sale: " << BoxText();
+            EXPECT_EQ(app.Login()->Step3.Rizazi, 100000u - 9 + 9000 - 450);
             EXPECT_EQ(Money(app), MoneyOnServer(server, "Marta"));
             EXPECT_EQ(Bag(app), BagOnServer(server, app));
             EXPECT_TRUE(Auction(app).Auction().Own.empty());
@@ -417,7 +417,7 @@ TEST_P(AuctionInWorld, APriceChangeASaleInTheWorldARelistingOfAnExpiredListingAC
                   ZqAuction& auction = Auction(app).Auction();
                   if (auction.Busy || auction.Own.empty() || auction.Own[0]->Price != 1200) return false;
                   EXPECT_NE(BoxText().find("1,200"), std::string::npos) << BoxText();
-                  EXPECT_EQ(app.Login()->Step3.Rizazi, 100000u - 15 - 12);
+                  EXPECT_EQ(app.Login()->Step3.Rizazi, 100000u - 1 - 1);
                   agree(app);
                   PlayRoad::Shot("auction-reprice-" + size + ".png");
                   const ZqAuctionFeed::CartEntry line{auction.Own[0]->Regist, 1200};
@@ -431,7 +431,7 @@ TEST_P(AuctionInWorld, APriceChangeASaleInTheWorldARelistingOfAnExpiredListingAC
                   if (!event || !Auction(app).Auction().Own.empty()) return false;
                   app.App.Events.Accept(event);
                   EXPECT_NE(BoxText().find("1,200"), std::string::npos) << BoxText();
-                  EXPECT_EQ(app.Login()->Step3.Rizazi, 100000u - 15 - 12 + 1200 - 60);
+                  EXPECT_EQ(app.Login()->Step3.Rizazi, 100000u - 1 - 1 + 1200 - 60);
                   return true;
               })
         .Then("the sold part left the bag", [&](ZqGameApp& app) {
@@ -441,7 +441,7 @@ TEST_P(AuctionInWorld, APriceChangeASaleInTheWorldARelistingOfAnExpiredListingAC
             PlayRoad::Shot("auction-sold-" + size + ".png");
             return true;
         });
-    ListPart(road, hand, stack, 5, 800, "", played);
+    ListPart(road, hand, stack, 5, 8000, "", played);
     road.Then("listed again; it runs out", [&](ZqGameApp& app) {
         if (Auction(app).Auction().Own.size() != 1 || Auction(app).Auction().Busy) return false;
         EXPECT_EQ(server.Command("/auction expire Marta"), "expired 1");
@@ -466,7 +466,7 @@ TEST_P(AuctionInWorld, APriceChangeASaleInTheWorldARelistingOfAnExpiredListingAC
                   ZqAuction& auction = Auction(app).Auction();
                   if (auction.Busy || auction.ReRegisterMode() || auction.Own.size() != 1) return false;
                   EXPECT_FALSE(Windows(app)->RegisterOpen());
-                  EXPECT_NE(server.Command("/auction show").find("price 800 state 0"), std::string::npos);
+                  EXPECT_NE(server.Command("/auction show").find("price 8000 state 0"), std::string::npos);
                   agree(app);
                   hand.Click([] { return BoxButton(106); });
                   return true;

@@ -43,7 +43,7 @@ TEST_P(MakeInWorld, AToolFromTheBagMakesARecipeAndTheBagAgreesWithTheServer) {
     };
     // The sample game's smith's hammer, iron ingot, raw ironstone and hunting knife, by client table and index.
     const std::map<std::string_view, std::pair<int, int>> items = {
-        {"itmkw01", {12, 0}}, {"irres01", {17, 0}}, {"ioore01", {16, 0}}, {"iwknd21", {6, 0}}};
+        {"itmkw01", {12, 0}}, {"irres01", {17, 0}}, {"ioore01", {16, 0}}, {"iwkna01", {6, 0}}};
     const auto find = [&items](ZqGameApp& app, std::string_view code) -> HeldItem {
         const auto [table, index] = items.at(code);
         const ItemDef* wanted = ZqStep3Data::Item(ClientItemTable{static_cast<uint8_t>(table)}, index);
@@ -128,7 +128,7 @@ TEST_P(MakeInWorld, AToolFromTheBagMakesARecipeAndTheBagAgreesWithTheServer) {
         .Then("the knife is made and the bag agrees with the server's",
               [&](ZqGameApp& app) {
                   if (app.Login()->Step3.Items.Find(tool) == nullptr || feature(app).Make()->Made < 1) return false;
-                  EXPECT_TRUE(find(app, "iwknd21"));
+                  EXPECT_TRUE(find(app, "iwkna01"));
                   EXPECT_EQ(total(app, "irres01"), ingots - 2) << "two ingots";
                   EXPECT_EQ(total(app, "ioore01"), ores - 1) << "and one ironstone";
                   EXPECT_EQ(BagOfClient(app.Login()->Step3), BagOnServer(server, zone));
