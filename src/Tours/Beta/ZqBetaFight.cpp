@@ -213,6 +213,23 @@ Task<> ZqBetaTour::Fight() {
                       _kills));
 }
 
+Task<EntityRef> ZqBetaTour::Pick(EntityRef mob, std::optional<Vec2>& at) {
+    // Other monsters roam and may stand in front of this one for a while, and on slow frames the camera's turn may
+    // not have brought it in yet: the pick is tried again for a few seconds, the camera turned to it each time.
+    EntityRef picked;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (attempt > 0) {
+            LookAt(*mob);
+            co_await Tour.Wait(1);
+        }
+        co_await OnScreen(mob);
+        at = ScreenOf(*mob);
+        picked = at ? _app.Pointer.PickObject(*at) : nullptr;
+        if (Same(picked, mob)) break;
+    }
+    co_return picked;
+}
+
 Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     CombatModel& combat = Tour.Login().Combat;
     const std::string t = sustained ? "4 sustained fight: " : "4 ";
@@ -220,19 +237,7 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     LookAt(*mob);
     co_await Tour.Wait(0.5);
     std::optional<Vec2> s;
-    EntityRef picked;
-    // Other monsters roam and may stand in front of this one for a while, and on slow frames the camera's turn may
-    // not have brought it in yet: the pick is tried again for a few seconds, the camera turned to it each time.
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        if (attempt > 0) {
-            LookAt(*mob);
-            co_await Tour.Wait(1);
-        }
-        co_await OnScreen(mob);
-        s = ScreenOf(*mob);
-        picked = s ? _app.Pointer.PickObject(*s) : nullptr;
-        if (Same(picked, mob)) break;
-    }
+    const EntityRef picked = co_await Pick(mob, s);
     Tour.Check(t + "click-pick monster " + mob->Name, Same(picked, mob),
                s ? Format("at ({0:0} {1:0}), picked {2}", s->x, s->y,
                           picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")
@@ -537,9 +542,8 @@ Task<> ZqBetaTour::Hover() {
     co_await Tour.Until([&] { return HasModel(*mob); }, 20);
     LookAt(*mob);
     co_await Tour.Wait(0.8);
-    co_await OnScreen(mob);
-    const std::optional<Vec2> s = ScreenOf(*mob);
-    const EntityRef picked = s ? _app.Pointer.PickObject(*s) : nullptr;
+    std::optional<Vec2> s;
+    const EntityRef picked = co_await Pick(mob, s);
     Tour.Check("4 click on the hovering Wing selects it", Same(picked, mob),
                s ? Format("model centre ({0:0} {1:0}), picked {2}", s->x, s->y,
                           picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")

@@ -115,6 +115,9 @@ private:
     Task<> ItemUse();
     Task<> Fight();
     Task<> FightOne(EntityRef mob, bool shots, bool sustained);
+    /// The monster's screen point into `at` and what a click there picks: tried again a few times with the camera
+    /// turned to it, until the pick finds it.
+    Task<EntityRef> Pick(EntityRef mob, std::optional<Vec2>& at);
     Task<> Loot();
     Task<> Skills();
     Task<> Hover();

@@ -155,12 +155,15 @@ Task<> ZqKeyCheck::Press(Key key, std::vector<Key> mods) {
         Down.insert(mod);
     SendKeys();
     co_await Frames(2);
+    // An Alt chord that is still held half a second after it fired fires again, and on a slow machine three frames
+    // last longer than that: its key is let go after one frame, and the stroke keeps its length.
+    const bool alt = std::ranges::find(mods, Key::LeftAlt) != mods.end();
     Down.insert(key);
     SendKeys();
-    co_await Frames(3);
+    co_await Frames(alt ? 1 : 3);
     Down.erase(key);
     SendKeys();
-    co_await Frames(2);
+    co_await Frames(alt ? 4 : 2);
     for (const Key mod : mods)
         Down.erase(mod);
     SendKeys();
