@@ -14,6 +14,7 @@
 #include "Tours/Bench/ZqPhysicsBench.h"
 #include "Tours/Beta/ZqBetaTour.h"
 #include "Tours/CashShop/ZqCashShopQa.h"
+#include "Tours/Env/GhostProbes.h"
 #include "Tours/Env/ZqEnvBench.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
@@ -41,6 +42,8 @@ struct RunTours {
     std::unique_ptr<ZqTeleportQa> Teleport;
     std::unique_ptr<ZqShipQa> Ship;
     std::unique_ptr<ZqEnvBench> Env;
+    // Goes before the bench, whose replacement it is.
+    std::unique_ptr<GhostProbes> Ghosts;
     std::unique_ptr<ZqMasteryQa> Mastery;
     std::unique_ptr<ZqMorningQa> Morning;
     std::unique_ptr<ZqCashShopQa> CashShop;
@@ -128,7 +131,10 @@ ClientHooks TourHooks() {
             return RunKeyCheck(app, std::move(folder), ZqKeyCheck::ConsolePortOf(Launch::Current().Arguments));
         };
         // The bench starts at the end of start-up, which the controller's bench hold calls.
-        if (EnvShared::Arg(ZqEnvBench::Option) && !tours->Env) tours->Env = std::make_unique<ZqEnvBench>(*app);
+        if (EnvShared::Arg(ZqEnvBench::Option) && !tours->Env) {
+            tours->Env = std::make_unique<ZqEnvBench>(*app);
+            tours->Ghosts = std::make_unique<GhostProbes>(*app, *tours->Env);
+        }
     };
     return hooks;
 }

@@ -69,6 +69,12 @@ public:
     /// Makes a test avatar at a server point and gives it to the world view.
     LocalPlayer& SpawnTestAvatar(Vec3 point, int race);
 
+    /// Loads the spot's map unless it is loaded and answers the spot's point on the floor; none, with the map failure
+    /// line and the run failed, when the map does not load.
+    Task<std::optional<Vec3>> LoadSpotMap(const BenchSpot& spot, BenchLog& log);
+    /// Whether "-zqOnly", split at its commas, names the spot; every spot without it.
+    static bool Picked(const std::optional<std::string>& only, std::string_view name);
+
     /// The last frame's length in seconds: the engine's unscaled frame time, or with a fixed step the time that the
     /// frame really took.
     static float FrameSeconds();
