@@ -15,7 +15,6 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Shader.h"
 #include "Game/Navigation/ZqCoords.h"
-#include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqTables.h"
 #include "Tours/Env/ProbeModels.h"
 #include "Tours/Env/ZqEnvBench.h"
@@ -81,7 +80,7 @@ std::string GhostProbes::RendererLines(CharacterView& av) const {
     std::string lines;
     for (const Handle<Renderer>& renderer : av.GetNode().GetAllInChildren<Renderer>(Search::All)) {
         const MaterialPtr material = renderer->FirstMaterial();
-        std::string mesh = renderer->SharedMesh ? renderer->SharedMesh->Name : std::string();
+        const std::string mesh = renderer->SharedMesh ? renderer->SharedMesh->Name : std::string();
         lines += Format("\n  renderer {0} {1} on={2} shader={3} queue={4} mesh={5} mats={6}", renderer->GetNode().Name,
                         TypeName(*renderer), renderer->IsEnabled() && renderer->GetNode().IsActiveInHierarchy(),
                         material ? material->GetShader().Name() : std::string("-"), material ? material->Queue : 0,
@@ -104,7 +103,7 @@ Task<GhostProbes::GhostResult> GhostProbes::GhostPass(std::string name, Vec3 tar
     std::string log;
 
     // 1. The test avatar, which sends nothing.
-    LocalPlayer& local = _bench.SpawnTestAvatar(targetServer, race);
+    _bench.SpawnTestAvatar(targetServer, race);
     const Handle<CharacterView> av = world.Avatar();
     if (!av) throw std::runtime_error("the test avatar has no view");
 
@@ -178,7 +177,6 @@ Task<GhostProbes::GhostResult> GhostProbes::GhostPass(std::string name, Vec3 tar
     av->Moving = [] { return true; };
     av->Running = [] { return true; };
     av->PlaceNow();
-    (void)local;
 
     // 9. Measured at the end of every frame while it walks.
     const int rate = engine.TargetFrameRate;
