@@ -448,6 +448,52 @@ def glint_pictures(run: Run) -> list[tuple[str, Path]]:
     return [(f"picture strip {case}", run.out / "shots" / f"strip_{case}.png") for case in glint_cases(run)]
 
 
+GHOST_LINE = re.compile(r"^GHOST (\S+) \| (PASS|FAIL) \| follow cam: screen judder mean ([\d.]+) px .*"
+                        r"\| trail px/frame mean (\d+) max (\d+)")
+GHOST_RACE = 2  # the race of the short form; `--long` runs the Part's three
+
+
+def ghost_args(run: Run) -> list[str]:
+    """The ghost and follow passes on the sample game's spot, from a still camera: one race in the short form."""
+    races = [] if run.long else [GHOST_RACE]
+    spec = run.folder / "ghosts.json"
+    spec.write_text(json.dumps({"shots": [{"name": "canyon_walk", "map": 3, "pos": [-4096, 0, -5225], "pitch": 12,
+                                           "dist": 55, "races": races, "pass": True}]}))
+    return ["--fixed-step", "-zqEnvBench", str(spec), "-zqGhosts", "1", "-zqBenchOut", str(run.out / "bench.log"),
+            "-zqBenchShots", str(run.out / "shots")]
+
+
+def ghost_cases(run: Run) -> list[str]:
+    races = ["zivoror_m", "rivo_m", "davadezi"] if run.long else ["rivo_m"]
+    return [f"canyon_walk_{race}_noon_{look}" for race in races for look in ("default", "modern")]
+
+
+def ghost_judge(run: Run) -> tuple[int, list[str]]:
+    """Every case has its GHOST line, passing with a measured trail; the summary counts them; the strips exist."""
+    lines = read_lines(run.out / "bench.log")
+    cases, problems, passed = ghost_cases(run), [], 0
+    seen = {}
+    for line in lines:
+        if match := GHOST_LINE.match(line):
+            seen[match.group(1)] = match
+    for case in cases:
+        match = seen.get(case)
+        if not match:
+            problems.append(f"no GHOST line for {case}")
+        elif match.group(2) != "PASS":
+            problems.append(f"{case}: FAIL, judder {match.group(3)} px, trail {match.group(4)} px/frame")
+        else:
+            passed += 1
+        for kind in ("ghost", "follow"):
+            if not (run.out / "shots" / f"{kind}_{case}.png").is_file():
+                problems.append(f"no {kind}_{case}.png")
+    if f"# ghosts: {len(cases)} cases, 0 failing cases" not in lines:
+        problems.append("no summary line with every case passing")
+    if lines[-1:] != ["# done"]:
+        problems.append("bench.log: no \"# done\", so the run did not reach its end")
+    return passed, problems
+
+
 def item_args(run: Run) -> list[str]:
     return ["-zqItemQa", str(run.out), "-zqItemQaAdmin", str(run.admin_port), "-zqAccount", "itemqa",
             "-zqPassword", "item-pw", "-zqChar", "ItemQa"]
@@ -779,6 +825,9 @@ TOURS = {
         ),
         # The soak's short forms still run every step and check; `--long` runs its own defaults.
         soak_tour("play", ["-zqSoakMinutes", "6", "-zqSoakDump", "60"], 600, 4200, least_cycles=5),
+        # Twenty minutes of play, by `--long` or by name: long enough for a walk that gets stuck to show.
+        dataclasses.replace(soak_tour("play", [], 1800, 1800, tag="twenty", fixed=["-zqSoakMinutes", "20"]),
+                            long_only=True),
         soak_tour("normal", ["-zqSoakMinutes", "3"], 420, 4200, least_cycles=1),
         soak_tour("relog", ["-zqSoakCount", "2"], 420, 3600, relogs=2),
         # The slope lies on the Rivo home map.
@@ -844,6 +893,10 @@ TOURS = {
         # The sun lit up every sixth frame: the glint watch counts the flashes, and the run ends with 1.
         Tour(name="env-glints-flash", clients=[Client("main", glint_flash_args, picture=True, exit_code=1)],
              timeout=600, size="1280x720", threads=4, server=False, long_only=True, judge=glint_flash_judge),
+        # The ghost and follow probes: a walking avatar's trail from a still camera and its judder under the
+        # following one.
+        Tour(name="env-ghost", clients=[Client("main", ghost_args, picture=True)], timeout=900, long_timeout=2400,
+             size="1280x720", threads=4, server=False, assess=ghost_judge),
         Tour(name="npc", clients=[Client("main", npc_args, picture=True)], timeout=300, long_timeout=600,
              logs=["npc_qa_run.log"]),
         # The planted break: unanswered bind requests must fail the NPC tour's bind check.

@@ -14,6 +14,7 @@
 #include "Tours/Bench/ZqPhysicsBench.h"
 #include "Tours/Beta/ZqBetaTour.h"
 #include "Tours/CashShop/ZqCashShopQa.h"
+#include "Tours/Env/GhostProbes.h"
 #include "Tours/Env/ZqEnvBench.h"
 #include "Tours/Env/ZqGlintRun.h"
 #include "Tours/ItemStack/ZqStackQa.h"
@@ -45,6 +46,8 @@ struct RunTours {
     std::unique_ptr<ZqShipQa> Ship;
     std::unique_ptr<ZqEnvBench> Env;
     std::unique_ptr<ZqGlintRun> Glints;
+    // Goes before the bench, whose replacement it is.
+    std::unique_ptr<GhostProbes> Ghosts;
     std::unique_ptr<ZqMasteryQa> Mastery;
     std::unique_ptr<ZqMorningQa> Morning;
     std::unique_ptr<ZqCashShopQa> CashShop;
@@ -92,6 +95,7 @@ struct RunTours {
     }
     void End() {
         Glints.reset();
+        Ghosts.reset();
         Stack.reset();
         MailAuction.reset();
         Env.reset();
@@ -142,6 +146,7 @@ ClientHooks TourHooks() {
         if (EnvShared::Arg(ZqEnvBench::Option) && !tours->Env) {
             tours->Env = std::make_unique<ZqEnvBench>(*app);
             tours->Glints = std::make_unique<ZqGlintRun>(*tours->Env, *app);
+            tours->Ghosts = std::make_unique<GhostProbes>(*app, *tours->Env);
         }
     };
     return hooks;

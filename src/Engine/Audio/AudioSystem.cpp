@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioSource.h"
 #include "Engine/Scene/Scene.h"
 
 namespace zq {
@@ -11,6 +13,14 @@ namespace {
 constexpr double LongestOfflineMix = 1;
 
 }  // namespace
+
+int AudioSystem::LoadedClips() {
+    return AudioClip::LiveCount();
+}
+
+int AudioSystem::Sources(Scene& scene) {
+    return int(scene.FindAll<AudioSource>(Search::All).size());
+}
 
 AudioSystem& AudioSystem::Of(Scene& scene) {
     return scene.Service<AudioSystem>();

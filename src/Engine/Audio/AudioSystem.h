@@ -26,6 +26,10 @@ public:
     /// Hands the mixing over to the default device. False when there is none, which is no error.
     bool OpenSpeakers();
 
+    /// The clips that exist, and the sources of a scene, running or not: the counts of the search for leaks.
+    static int LoadedClips();
+    static int Sources(Scene& scene);
+
     /// Called by every running source; acts once a frame.
     void Update(const FrameTime& time);
 

@@ -247,10 +247,7 @@ Task<> ZqEnvBench::Run(std::string specPath) {
 
     const std::optional<std::string> only = EnvShared::Arg("-zqOnly");
     for (const BenchSpot& spot : spec.shots) {
-        if (only) {
-            const std::vector<std::string> names = EnvShared::SplitAtCommas(*only);
-            if (std::ranges::find(names, spot.name) == names.end()) continue;
-        }
+        if (!Picked(only, spot.name)) continue;
         co_await Spot(spot, log, modes, seconds, folder);
     }
 
@@ -262,8 +259,7 @@ Task<> ZqEnvBench::Run(std::string specPath) {
     log.Flush();
 }
 
-Task<> ZqEnvBench::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<std::string>& modes, double seconds,
-                        const std::optional<std::string>& folder) {
+Task<std::optional<Vec3>> ZqEnvBench::LoadSpotMap(const BenchSpot& spot, BenchLog& log) {
     ZqWorldView* world = World();
     if (!world) throw std::runtime_error("there is no world view");
     if (spot.pos.size() < 3) throw std::runtime_error(Format("spot {0}: pos needs x, y and z", spot.name));
@@ -278,11 +274,26 @@ Task<> ZqEnvBench::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<
             log.Flush();
             // The run goes on with the next spot, but a map that does not load is no success.
             _hold.SmokeFailed = true;
-            co_return;
+            co_return std::nullopt;
         }
     }
 
     OnGround(target);
+    co_return target;
+}
+
+bool ZqEnvBench::Picked(const std::optional<std::string>& only, std::string_view name) {
+    if (!only) return true;
+    const std::vector<std::string> names = EnvShared::SplitAtCommas(*only);
+    return std::ranges::find(names, name) != names.end();
+}
+
+Task<> ZqEnvBench::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<std::string>& modes, double seconds,
+                        const std::optional<std::string>& folder) {
+    ZqWorldView* world = World();
+    const std::optional<Vec3> floor = co_await LoadSpotMap(spot, log);
+    if (!floor) co_return;
+    const Vec3 target = *floor;
 
     LocalPlayer& local = SpawnTestAvatar(target, spot.race);
     _spot = &spot;

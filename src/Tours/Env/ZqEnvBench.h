@@ -73,6 +73,12 @@ public:
     /// Puts a server point on the map's ground near it, or under it; false when there is none.
     static bool OnGround(Vec3& point);
 
+    /// Loads the spot's map unless it is loaded and answers the spot's point on the floor; none, with the map failure
+    /// line and the run failed, when the map does not load.
+    Task<std::optional<Vec3>> LoadSpotMap(const BenchSpot& spot, BenchLog& log);
+    /// Whether "-zqOnly", split at its commas, names the spot; every spot without it.
+    static bool Picked(const std::optional<std::string>& only, std::string_view name);
+
     /// The last frame's length in seconds: the engine's unscaled frame time, or with a fixed step the time that the
     /// frame really took.
     static float FrameSeconds();

@@ -285,11 +285,33 @@ Task<> ZqSoak::WalkTo(glm::vec3 target, float seconds, float near) {
     const double start = Now();
     const int changes = Tour.Session().MapChanges;
     double issued = -10;
+    float closest = DistXZ(Tour.Local().Pos, target);
+    double closerAt = start;
     for (;;) {
-        if (DistXZ(Tour.Local().Pos, target) <= near) co_return;
+        const LocalPlayer& local = Tour.Local();
+        const float distance = DistXZ(local.Pos, target);
+        if (distance <= near) co_return;
         if (Tour.Session().MapChanges != changes || Tour.Session().State != SessionState::InWorld) co_return;
         if (Now() - start >= seconds) co_return;
-        if (!Tour.Local().Moving() && Now() - issued > WalkReissue) {
+        if (distance < closest - 1) {
+            closest = distance;
+            closerAt = Now();
+        } else if (Now() - closerAt >= WalkStall) {
+            // Told, so that a walk that gets nowhere can be read from the log; the walk is asked for again.
+            ++WalkStalls;
+            Write(
+                Format("walk: no closer for {0:0} s at ({1:0} {2:0}), {3:0} from ({4:0} {5:0}); moving {6} "
+                       "planning {7} path {8} corrections {9} plan '{10}'",
+                       Now() - closerAt, local.Pos.x, local.Pos.z, distance, target.x, target.z, local.Moving(),
+                       local.Planning(), local.Path().size(), local.Corrections, local.LastPlan));
+            closerAt = Now();
+            issued = -10;
+            // One that walks on without getting closer plans its way again.
+            if (local.Moving() && !local.Planning()) Tour.Local().MoveTo(target);
+        }
+        // A path search spread over frames is still under way: asking again would start it over, and a search
+        // that needs more frames than the wait between two asks would never end.
+        if (!local.Moving() && !local.Planning() && Now() - issued > WalkReissue) {
             Combat().StopAttack();
             Tour.Local().MoveTo(target);
             issued = Now();

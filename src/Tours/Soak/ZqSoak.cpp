@@ -8,6 +8,9 @@
 #include "App/Shell/ZqBackgroundThrottle.h"
 #include "Base/Format.h"
 #include "Base/NamedSwitches.h"
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioSource.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Census.h"
 #include "Engine/Render/Material.h"
@@ -129,9 +132,9 @@ void ZqSoak::WireMonitor() {
                                   int(census.Count(Census::Kind::Texture) + census.Count(Census::Kind::CubeMap)),
                                   int(census.Count(Census::Kind::Mesh)),
                                   int(census.Count(Census::Kind::Material)),
-                                  0,
+                                  AudioSystem::LoadedClips(),
                                   int(census.Count(Census::Kind::RenderTarget)),
-                                  0};
+                                  AudioSystem::Sources(Engine::Current().GetScene())};
     };
     Monitor.Objects = [] {
         const Census census = Census::Take(Engine::Current().GetScene());
@@ -156,6 +159,15 @@ void ZqSoak::WireMonitor() {
             }
             if (!object.Scene && entry.User) object.Owner = SoakMonitor::OwnerOf(PathOf(entry.User->GetNode()));
             objects.push_back(std::move(object));
+        }
+        // The clips that sources hold, each once, owned by the first source met.
+        std::vector<const AudioClip*> clips;
+        for (const Handle<AudioSource>& source : Engine::Current().GetScene().FindAll<AudioSource>(Search::All)) {
+            if (!source->Clip || std::ranges::find(clips, source->Clip.get()) != clips.end()) continue;
+            clips.push_back(source->Clip.get());
+            objects.push_back({.Label = "AudioClip",
+                               .Name = source->Clip->Name(),
+                               .Owner = SoakMonitor::OwnerOf(PathOf(source->GetNode()))});
         }
         return objects;
     };

@@ -40,6 +40,8 @@ public:
     static constexpr float SpawnDistance = 40;
     static constexpr float LootReach = 250;
     static constexpr double WalkReissue = 0.8;
+    /// Seconds of a walk without getting a unit closer before it is told and asked for again.
+    static constexpr double WalkStall = 20;
 
     ZqSoak(ZqGameApp& app, SoakOptions options, Clock now = {});
     ~ZqSoak();
@@ -57,6 +59,8 @@ public:
 
     // Totals.
     int Cycles = 0, Kills = 0, Loots = 0, Portals = 0, PortalFails = 0, Relogs = 0, RelogFails = 0, EnterFails = 0;
+    /// Walks that got no closer for `WalkStall` seconds.
+    int WalkStalls = 0;
     std::vector<float> EnterTimes;
 
     /// The admin command's number format, and the monster of a map.

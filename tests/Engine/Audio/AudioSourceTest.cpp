@@ -47,5 +47,32 @@ TEST(AudioSource, ACallbackGetsTheRollOffAndPanningOfItsPlace) {
     EXPECT_FALSE(source->IsPlaying());
 }
 
+TEST(AudioSystem, CountsTheClipsThatLiveAndTheSourcesOfAScene) {
+    Scene scene;
+    const int clips = AudioSystem::LoadedClips();
+    std::shared_ptr<const AudioClip> tone = AudioClip::FromSamples("tone", Tone(440, 0.1f, 8000), 1, 8000);
+    EXPECT_EQ(AudioSystem::LoadedClips(), clips + 1);
+    EXPECT_EQ(AudioSystem::Sources(scene), 0);
+
+    const Handle<AudioSource> speaker = scene.Create("speaker")->Add<AudioSource>();
+    speaker->Clip = tone;
+    // A source that is switched off, or on a node that is not active, is loaded all the same.
+    scene.Create("quiet")->Add<AudioSource>()->SetEnabled(false);
+    const NodeHandle shelf = scene.Create("shelf");
+    shelf->Add<AudioSource>();
+    shelf->SetActive(false);
+    EXPECT_EQ(AudioSystem::Sources(scene), 3);
+
+    // The source holds the clip on; once both let go it is gone.
+    tone.reset();
+    EXPECT_EQ(AudioSystem::LoadedClips(), clips + 1);
+    speaker->GetNode().Destroy();
+    scene.Time.Advance(1.0 / 60);
+    scene.Run(Hook::Simulate);
+    scene.EndFrame();
+    EXPECT_EQ(AudioSystem::Sources(scene), 2);
+    EXPECT_EQ(AudioSystem::LoadedClips(), clips);
+}
+
 }  // namespace
 }  // namespace zq
