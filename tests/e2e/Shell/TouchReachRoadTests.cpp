@@ -140,7 +140,7 @@ TEST(TouchReachRoad, LongPressesOpenObjectMenusLootTakesABoxAndTargetButtonsKeep
     // without one, the entity having moved from under it.
     const auto longPress = [&](int finger, std::function<EntityRef(ZqGameApp&)> which, std::string shot, size_t entries,
                                bool targets) {
-        return along([=, &state, frame = 0, at = Vec2(0), since = 0.0, seen = 0](ZqGameApp& app) mutable {
+        return along([=, &state, frame = 0, at = Vec2(0), since = 0.0](ZqGameApp& app) mutable {
             const EntityRef e = which(app);
             if (++frame == 1) {
                 const std::optional<Vec2> point = e ? PressPoint(app, e) : std::nullopt;
@@ -157,15 +157,11 @@ TEST(TouchReachRoad, LongPressesOpenObjectMenusLootTakesABoxAndTargetButtonsKeep
                 frame = 0;
             }
             if (!open) return false;
-            // The menu is drawn in the frames after the one that made it.
-            if (seen == 0) {
-                EXPECT_GE(app.App.Clock.Real - since, ZqTouchControls::LongPressSec) << shot;
-                EXPECT_EQ(menus(app).ObjMenuItems.size(), entries) << shot;
-                const EntityRef& target = app.Login()->Combat.Target;
-                if (targets)
-                    EXPECT_TRUE(target && e && target->Key() == e->Key()) << shot << ": the pressed one is the target";
-            }
-            if (++seen < 4) return false;
+            EXPECT_GE(app.App.Clock.Real - since, ZqTouchControls::LongPressSec) << shot;
+            EXPECT_EQ(menus(app).ObjMenuItems.size(), entries) << shot;
+            const EntityRef& target = app.Login()->Combat.Target;
+            if (targets)
+                EXPECT_TRUE(target && e && target->Key() == e->Key()) << shot << ": the pressed one is the target";
             PlayRoad::Shot(Format("{0}-{1}.png", shot, screen));
             Fingers().TouchUp(finger, at);
             menus(app).CloseAll();
