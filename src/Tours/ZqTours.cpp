@@ -45,9 +45,9 @@ struct RunTours {
     std::unique_ptr<ZqTeleportQa> Teleport;
     std::unique_ptr<ZqShipQa> Ship;
     std::unique_ptr<ZqEnvBench> Env;
-    std::unique_ptr<ZqGlintRun> Glints;
-    // Goes before the bench, whose replacement it is.
+    // The bench's replacements go before it, and the glint run, which runs ghost passes, before those.
     std::unique_ptr<GhostProbes> Ghosts;
+    std::unique_ptr<ZqGlintRun> Glints;
     std::unique_ptr<ZqMasteryQa> Mastery;
     std::unique_ptr<ZqMorningQa> Morning;
     std::unique_ptr<ZqCashShopQa> CashShop;
@@ -145,8 +145,8 @@ ClientHooks TourHooks() {
         // The bench starts at the end of start-up, which the controller's bench hold calls.
         if (EnvShared::Arg(ZqEnvBench::Option) && !tours->Env) {
             tours->Env = std::make_unique<ZqEnvBench>(*app);
-            tours->Glints = std::make_unique<ZqGlintRun>(*tours->Env, *app);
             tours->Ghosts = std::make_unique<GhostProbes>(*app, *tours->Env);
+            tours->Glints = std::make_unique<ZqGlintRun>(*tours->Env, *app, *tours->Ghosts);
         }
     };
     return hooks;

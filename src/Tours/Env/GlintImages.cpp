@@ -274,10 +274,10 @@ std::string TermText(int32_t hits, const std::array<int32_t, 6>& without) {
     return " | removed by: " + (removing.empty() ? std::string("no single term (not ZQ/CharacterPBR)") : removing);
 }
 
-std::string RunSummary(int32_t cases, int32_t total, const std::vector<std::string>& caseLines) {
+std::string RunSummary(int32_t cases, int32_t total, const std::vector<std::string>& caseLines, int32_t ghostFailing) {
     const auto failing = std::ranges::count_if(
         caseLines, [](const std::string& line) { return line.find("| FAIL |") != std::string::npos; });
-    return Format("# glints: {0} cases, {1} hits, {2} failing cases", cases, total, int64_t(failing));
+    return Format("# glints: {0} cases, {1} hits, {2} failing cases", cases, total, int64_t(failing) + ghostFailing);
 }
 
 }  // namespace zq::GlintImages

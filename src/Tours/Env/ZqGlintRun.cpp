@@ -22,6 +22,7 @@
 #include "Game/World/GameClock.h"
 #include "Game/World/WorldModel.h"
 #include "Tours/Env/EnvShared.h"
+#include "Tours/Env/GhostProbes.h"
 #include "Tours/Env/ProbeModels.h"
 #include "Tours/Env/ZqEnvBench.h"
 #include "View/Characters/CharacterView.h"
@@ -64,7 +65,8 @@ bool IsWeaponPart(const Node& node) {
 
 }  // namespace
 
-ZqGlintRun::ZqGlintRun(ZqEnvBench& bench, ZqGameApp& app) : _bench(bench), _app(app) {
+ZqGlintRun::ZqGlintRun(ZqEnvBench& bench, ZqGameApp& app, GhostProbes& ghosts)
+    : _bench(bench), _app(app), _ghosts(ghosts) {
     _bench.Replacing.push_back(
         {std::string(Option), [this](const BenchSpec& spec, BenchLog& log) { return RunGlints(spec, log); }});
 }
@@ -272,6 +274,7 @@ Task<> ZqGlintRun::Settle(double until, const std::function<void()>& place, bool
 Task<> ZqGlintRun::RunGlints(const BenchSpec& spec, BenchLog& log) {
     _cases = 0, _total = 0;
     _caseLines.clear();
+    _ghostFailing = 0;
     const std::optional<std::string> seconds = EnvShared::Arg("-zqGlintSeconds");
     const float secsDefault = seconds ? float(EnvShared::Seconds(*seconds, "-zqGlintSeconds")) : 6.0f;
     const bool terms = EnvShared::Given("-zqGlintTerms");
@@ -305,7 +308,12 @@ Task<> ZqGlintRun::RunGlints(const BenchSpec& spec, BenchLog& log) {
         const Vec3 focus = ZqCoords::ToVantor(target) + Vec3(0, spot.height * 0.1f, 0);
         const float secs = spot.seconds > 0 ? spot.seconds : secsDefault;
         if (spot.pass) {
-            Line(log, Format("GHOST {0} | SKIP | ghost passes are not part of this run", spot.name), false);
+            // A pass spot's cases are the ghost and follow passes; each failing one counts as a hit.
+            int cases = 0, failing = 0;
+            co_await _ghosts.Cases(spot, target, log, cases, failing);
+            _cases += cases;
+            _total += failing;
+            _ghostFailing += failing;
         } else if (!spot.models.empty()) {
             co_await ModelCases(spot, target, secs, log);
         } else {
@@ -313,7 +321,7 @@ Task<> ZqGlintRun::RunGlints(const BenchSpec& spec, BenchLog& log) {
         }
     }
 
-    log.Add(GlintImages::RunSummary(_cases, _total, _caseLines));
+    log.Add(GlintImages::RunSummary(_cases, _total, _caseLines, _ghostFailing));
     log.Flush();
     if (_total >= 1) _app.Bench.SmokeFailed = true;
 }

@@ -14,6 +14,7 @@ namespace zq {
 
 class BenchLog;
 class CombatModel;
+class GhostProbes;
 
 class WorldModel;
 class ZqEnvBench;
@@ -31,7 +32,7 @@ public:
     static constexpr std::string_view Option = "-zqGlints";
     static constexpr size_t MaxCrops = 400;
 
-    ZqGlintRun(ZqEnvBench& bench, ZqGameApp& app);
+    ZqGlintRun(ZqEnvBench& bench, ZqGameApp& app, GhostProbes& ghosts);
     ~ZqGlintRun();
     ZqGlintRun(const ZqGlintRun&) = delete;
     ZqGlintRun& operator=(const ZqGlintRun&) = delete;
@@ -70,6 +71,9 @@ private:
 
     ZqEnvBench& _bench;
     ZqGameApp& _app;
+    // The ghost and follow passes of pass spots.
+    GhostProbes& _ghosts;
+    int32_t _ghostFailing = 0;
     std::shared_ptr<bool> _moving = std::make_shared<bool>(false);
     // The armour outfit's worn parts, on a world model and clock of their own.
     std::unique_ptr<GameClock> _clock;
