@@ -136,7 +136,8 @@ double SettleSeconds(int32_t casesSoFar);
 /// The term test's text from the case's hits and the hits left with each term off (-1 for a term not tried).
 std::string TermText(int32_t hits, const std::array<int32_t, 6>& without);
 /// The run's summary line.
-std::string RunSummary(int32_t cases, int32_t total, const std::vector<std::string>& caseLines, int32_t ghostFailing = 0);
+std::string RunSummary(int32_t cases, int32_t total, const std::vector<std::string>& caseLines,
+                       int32_t ghostFailing = 0);
 
 }  // namespace GlintImages
 }  // namespace zq

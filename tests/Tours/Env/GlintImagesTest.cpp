@@ -266,6 +266,9 @@ TEST(GlintCases, TermsAndDebugValues) {
     EXPECT_EQ(DbgOff(5)[1], Vec4(0, 1, 0, 0));
     EXPECT_EQ(RunSummary(3, 5, {"GLINTS a | FAIL | hits 5", "GLINTS b | PASS | hits 0", "GLINTS FAIL | PASS | hits 0"}),
               "# glints: 3 cases, 5 hits, 1 failing cases");
+    EXPECT_EQ(RunSummary(4, 6, {"GLINTS a | FAIL | hits 5", "GLINTS b | PASS | hits 0"}, 1),
+              "# glints: 4 cases, 6 hits, 2 failing cases")
+        << "a failing ghost case of a pass spot counts too";
 }
 
 }  // namespace

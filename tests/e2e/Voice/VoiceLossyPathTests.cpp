@@ -145,11 +145,12 @@ TEST(VoiceRelayRestart, BothClientsReconnectAtTheirNextKeepAliveAndTalkOn) {
     const uint32_t annBefore = ann.Client.Session(), bobBefore = bob.Client.Session();
 
     relay.Restart();
-    ASSERT_TRUE(
-        pump([&] { return connected() && ann.Client.Session() != annBefore && bob.Client.Session() != bobBefore; }))
-        << "Ann " << int(ann.Client.State()) << " session " << ann.Client.Session() << " (was " << annBefore << "): "
-        << Joined(ann.Lines) << "\nBob " << int(bob.Client.State()) << " session " << bob.Client.Session() << " (was "
-        << bobBefore << "): " << Joined(bob.Lines);
+    ASSERT_TRUE(pump([&] {
+        return connected() && ann.Client.Session() != annBefore && bob.Client.Session() != bobBefore;
+    })) << "Ann "
+        << int(ann.Client.State()) << " session " << ann.Client.Session() << " (was " << annBefore
+        << "): " << Joined(ann.Lines) << "\nBob " << int(bob.Client.State()) << " session " << bob.Client.Session()
+        << " (was " << bobBefore << "): " << Joined(bob.Lines);
     EXPECT_EQ(ann.Logged("KEEPALIVE echo for session 0"), 1);
     EXPECT_EQ(ann.Client.Welcomes, 2);
     std::array<uint8_t, VoiceProto::MaxDatagram> scratch{};
