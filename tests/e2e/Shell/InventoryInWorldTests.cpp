@@ -272,7 +272,7 @@ TEST(InventoryInWorld, DragsMoveItemsTheServerKeepsThemAndEquipmentGoesOnAndOff)
     EXPECT_GE(played.Redresses[0], 1) << "each change dresses the avatar again";
     for (size_t i = 1; i < played.Redresses.size(); ++i)
         EXPECT_LT(played.Redresses[i - 1], played.Redresses[i]) << "after change " << i;
-    EXPECT_EQ(server.ViolationText().find("placed in bag slot"), std::string::npos);
+    EXPECT_EQ(server.ViolationText().find("placed in bag slot"), std::string::npos) << server.ViolationText();
 
     // The next session finds the potion where it was left, and its first move is reported at once.
     int potionAtStart = -1, reportsSoon = 0, potionAfter = -1;
