@@ -14,6 +14,7 @@
 #include "Tours/Bench/ZqPhysicsBench.h"
 #include "Tours/Beta/ZqBetaTour.h"
 #include "Tours/CashShop/ZqCashShopQa.h"
+#include "Tours/Combine/ZqCombineQa.h"
 #include "Tours/Env/ZqEnvBench.h"
 #include "Tours/Items/ZqItemQa.h"
 #include "Tours/Keys/ZqKeyCheck.h"
@@ -45,6 +46,7 @@ struct RunTours {
     std::unique_ptr<ZqMorningQa> Morning;
     std::unique_ptr<ZqCashShopQa> CashShop;
     std::unique_ptr<ZqNpcMenuQa> NpcMenu;
+    std::unique_ptr<ZqCombineQa> Combine;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -61,6 +63,7 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqCashShopQa::Option))
             CashShop = std::make_unique<ZqCashShopQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqNpcMenuQa::Option)) NpcMenu = std::make_unique<ZqNpcMenuQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqCombineQa::Option)) Combine = std::make_unique<ZqCombineQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -87,6 +90,7 @@ struct RunTours {
         Morning.reset();
         Mastery.reset();
         NpcMenu.reset();
+        Combine.reset();
         CashShop.reset();
         Ship.reset();
         Teleport.reset();
