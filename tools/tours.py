@@ -730,6 +730,25 @@ def mail_tour(name: str, rule: str = "", long_only: bool = False) -> Tour:
                 files=lambda run: [(f"done file {role}", run.out / f"done_{role}.txt") for role, _, _, _ in roles])
 
 
+def combine_tour(name: str, race: int, long_only: bool = False, rule: str = "") -> Tour:
+    """One race's combine tour; `rule`: a combine rule of the server lifted, so that the tour must fail."""
+    character = f"CombineQa{race}"
+
+    def args(run: Run) -> list[str]:
+        return ["-zqCombineQa", str(run.out), "-zqCombineQaAdmin", str(run.admin_port), "-zqCombineQaRace",
+                str(race), "-zqAccount", f"combineqa{race}", "-zqPassword", "combine-pw", "-zqChar", character]
+
+    tag = COMBINE_TAGS[race]
+    # About 150 s for all ten steps.
+    return Tour(name=name, clients=[Client("main", args, picture=True, exit_code=1 if rule else 0)], timeout=300,
+                long_timeout=600, server_args=["--command", f"/combine rule {rule} off"] if rule else [],
+                logs=[f"combineqa_{character}_{tag}.log"],
+                files=lambda run: [("done file", run.out / f"combineqa_done_{tag}.txt")], long_only=long_only)
+
+
+COMBINE_TAGS = ["zivoror", "rivo", "davadezi"]
+
+
 TOURS = {
     tour.name: tour
     for tour in [
@@ -908,6 +927,11 @@ TOURS = {
         # The planted breaks: with one purchase rule of the server lifted the cash shop tour must fail on it.
         *[cash_tour(name, seed=True, rule=rule, long_only=True)
           for name, rule in [("cash-dear", "credits"), ("cash-price", "price"), ("cash-room", "room")]],
+        # The combine tour for the first race in CI (all ten steps); the other two races with --long.
+        combine_tour("combine", 0),
+        *[combine_tour(name, race, long_only=True) for name, race in [("combine-rivo", 1), ("combine-davadezi", 2)]],
+        # The planted break: with a taken result given again, the replayed accept of the relog must fail.
+        combine_tour("combine-replay", 0, long_only=True, rule="once"),
         # The planted breaks: with a rule of the ship lifted the ship tour must fail, saying which check.
         *[ship_break(name, rule) for name, rule in [("ship-open", "portals"), ("ship-free", "tickets")]],
         # The morning smoke run: in CI its hand-over alone (world entry, then the second login pushing the first

@@ -15,6 +15,7 @@
 #include "Tours/Beta/ZqBetaTour.h"
 #include "Tours/CashShop/ZqCashShopQa.h"
 #include "Tours/Env/GhostProbes.h"
+#include "Tours/Combine/ZqCombineQa.h"
 #include "Tours/Env/ZqEnvBench.h"
 #include "Tours/Env/ZqGlintRun.h"
 #include "Tours/ItemStack/ZqStackQa.h"
@@ -54,6 +55,7 @@ struct RunTours {
     std::unique_ptr<ZqNpcMenuQa> NpcMenu;
     std::unique_ptr<ZqStackQa> Stack;
     std::unique_ptr<ZqMailQa> MailAuction;
+    std::unique_ptr<ZqCombineQa> Combine;
 
     void Start(ZqGameApp& app, std::span<const std::string> arguments) {
         if (!app.App.Config.LobbyShots.empty())
@@ -72,6 +74,7 @@ struct RunTours {
         if (TourHarness::Arg(arguments, ZqNpcMenuQa::Option)) NpcMenu = std::make_unique<ZqNpcMenuQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqStackQa::Option)) Stack = std::make_unique<ZqStackQa>(app, arguments);
         if (TourHarness::Arg(arguments, ZqMailQa::Option)) MailAuction = std::make_unique<ZqMailQa>(app, arguments);
+        if (TourHarness::Arg(arguments, ZqCombineQa::Option)) Combine = std::make_unique<ZqCombineQa>(app, arguments);
         Engine* engine = Engine::Exists() ? &Engine::Current() : nullptr;
         if (std::optional<SoakOptions> options = SoakOptions::From(arguments)) {
             Soak = std::make_unique<ZqSoak>(app, std::move(*options));
@@ -102,6 +105,7 @@ struct RunTours {
         Morning.reset();
         Mastery.reset();
         NpcMenu.reset();
+        Combine.reset();
         CashShop.reset();
         Ship.reset();
         Teleport.reset();

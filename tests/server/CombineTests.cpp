@@ -104,5 +104,91 @@ TEST(ServerCombine, ChecksTheMaterialsAndHoldsTheResultUntilItIsAccepted) {
     EXPECT_EQ(accept(result->Key, {1}), Bytes{CombiningFeature::NoResult}) << "a result is taken once";
 }
 
+/// A result that the bag cannot hold goes in as far as the bag takes it and the rest lies on the ground beside the
+/// player; a recipe that can fail loses only the materials that its answer lists; and an accept of a taken result
+/// gives nothing, unless the console lifts that rule.
+TEST(ServerCombine, AFullBagDropsTheRestAFailureTakesWhatItListsAndAResultIsTakenOnce) {
+    LocalServer server;
+    PlayedClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    ada.PumpUntil([&] { return ada.Character.Inventory.InventoryLoaded; }, "the bag");
+    const int zone = ada.Session.Base.ZoneIndex;
+    server.Server->Command("/gm as Ada show me the money 1000000");
+    const auto give = [&](const std::string& item) -> std::optional<uint16_t> {
+        const std::string reply = server.Server->Command(Format("/player give {0} {1} 1", zone, item));
+        if (!reply.starts_with("serial ")) return std::nullopt;
+        const auto serial = static_cast<uint16_t>(std::stoi(reply.substr(reply.find(' ') + 1)));
+        ada.PumpUntil([&] { return ada.Character.Items.Contains(serial); }, "the given item");
+        return serial;
+    };
+    const auto ask = [&](int32_t recipe, const Mats& mats) {
+        const size_t before = Count(ada, CombiningFeature::Answer);
+        ada.Session.Send(ZqCombine::BuildRequest(recipe, mats));
+        ada.PumpUntil([&] { return Count(ada, CombiningFeature::Answer) > before; }, "the answer");
+        return ZqCombine::ParseResult(Last(ada, CombiningFeature::Answer));
+    };
+    const auto accept = [&](uint32_t key, uint8_t dlg) {
+        const size_t before = Count(ada, CombiningFeature::AcceptAnswer);
+        ada.Session.Send(ZqCombine::BuildAccept(key, dlg, {}));
+        ada.PumpUntil([&] { return Count(ada, CombiningFeature::AcceptAnswer) > before; }, "the accept answer");
+        return Last(ada, CombiningFeature::AcceptAnswer);
+    };
+
+    const auto bagged = [&] {
+        size_t n = 0;
+        ada.Character.Items.ForEach([&](const auto& item) { n += item->Storage == StorageCode::Bag ? 1 : 0; });
+        return n;
+    };
+    const uint16_t coffer = *give("iycsa13");
+    // A worn piece given without an upgrade word comes empty, with the sockets of its kind.
+    const std::optional<uint16_t> blade = give("iwevn01");
+    ASSERT_TRUE(blade);
+    EXPECT_EQ(ada.Character.Items.Find(*blade)->Upt, 0x4FFFFFFFu);
+    while (give("iwevn01")) {
+    }
+    const auto result = ask(3, {{coffer, 1}});
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->Err, 0);
+    ASSERT_EQ(result->Items.size(), 4u);
+    ada.PumpUntil([&] { return !ada.Character.Items.Contains(coffer); }, "the coffer taken");
+    const size_t items = ada.Character.Items.Size(), boxes = ada.Character.Loot.Ground.size();
+    EXPECT_EQ(accept(result->Key, 1), Bytes{CombiningFeature::Accepted});
+    ada.PumpUntil([&] { return ada.Character.Loot.Ground.size() == boxes + 3; }, "three boxes on the ground");
+    ada.PumpUntil([&] { return ada.Character.Items.Size() == items + 1; }, "one result in the freed slot");
+    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
+
+    server.Server->Command("/gm as Ada clear inven");
+    ada.PumpUntil([&] { return bagged() == 0; }, "an empty bag");
+    // Seeded so that the first throw of the dice fails.
+    std::optional<CombineResult> failed;
+    for (int seed = 1; seed < 20 && !failed; ++seed) {
+        server.Server->Command(Format("/combine dice {0}", seed));
+        const Mats mats{{*give("icdls01"), 1}, {*give("icdms01"), 1}, {*give("iybla01"), 1}, {*give("irtal03"), 1}};
+        const auto answer = ask(586, mats);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->Err, 0);
+        if (answer->Dlg == 2) {
+            failed = answer;
+            ada.PumpUntil([&] { return bagged() == 1; }, "three materials gone");
+            EXPECT_TRUE(ada.Character.Items.Contains(mats[3].first)) << "the talic stays";
+        } else {
+            EXPECT_EQ(accept(answer->Key, answer->Dlg), Bytes{CombiningFeature::Accepted});
+            server.Server->Command("/gm as Ada clear inven");
+            ada.PumpUntil([&] { return bagged() == 0; }, "an empty bag");
+        }
+    }
+    ASSERT_TRUE(failed) << "at 80 % a failure comes within 19 seeds";
+    EXPECT_EQ(failed->Items.size(), 3u);
+    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
+
+    const uint16_t again = *give("iycsa13");
+    const auto taken = ask(3, {{again, 1}});
+    ASSERT_TRUE(taken && taken->Err == 0);
+    EXPECT_EQ(accept(taken->Key, 1), Bytes{CombiningFeature::Accepted});
+    EXPECT_EQ(accept(taken->Key, 1), Bytes{CombiningFeature::NoResult});
+    server.Server->Command("/combine rule once off");
+    EXPECT_EQ(accept(taken->Key, 1), Bytes{CombiningFeature::Accepted}) << "the planted fault gives it again";
+}
+
 }  // namespace
 }  // namespace zq

@@ -47,7 +47,7 @@ TEST(ServerUpgrade, LevelsAreAddedAndRemovedAsTheClientCountsThem) {
         ada.PumpUntil([&] { return ada.Character.Items.Contains(serial); }, "the given item");
         return ada.Character.Items.Find(serial);
     };
-    const HeldItem tool = give("itmak01");
+    const HeldItem tool = give("immmm04");
     Step4Upgrade& window = ada.Exchange.Upgrade;
     for (const UpgradeCase& test : cases) {
         SCOPED_TRACE(test.Name);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Base/Text.h"
+#include "Game/Tables/ItemDef.h"
 #include "Game/Tables/ZqField.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
@@ -16,6 +17,9 @@ namespace zq {
 namespace {
 
 using Args = AdminArguments;
+/// The server tables of worn pieces, which carry an upgrade word; its levels, all empty.
+constexpr uint8_t WornTables = 8;
+constexpr uint32_t EmptyLevels = 0x0FFFFFFF;
 
 std::string Fixed(float value) {
     return Format("{0:0.0}", value);
@@ -57,7 +61,12 @@ void AdminFeature::AddPlayerCommands() {
             throw std::invalid_argument("no item " + code + ": an item is TABLE.INDEX or a code of the item table");
         }
         const int amount = std::clamp(Args::Int(words, 2), 1, _context.Options.StackCap);
-        const uint32_t upt = words.size() > 3 ? static_cast<uint32_t>(std::stoul(words[3], nullptr, 0)) : 0;
+        // Without a word a worn piece comes as a new one would: every level empty, its own number of sockets.
+        const ItemDef* def = ZqStep3Data::ItemOf(static_cast<ServerItemTable>(name.Table), name.Index);
+        const uint32_t fresh = name.Table < WornTables && def && def->Sockets >= 0
+                                   ? (static_cast<uint32_t>(std::min(def->Sockets, 15)) << 28) | EmptyLevels
+                                   : 0;
+        const uint32_t upt = words.size() > 3 ? static_cast<uint32_t>(std::stoul(words[3], nullptr, 0)) : fresh;
         const StoredItem* item = _features.Items.Give(client, name.Table, name.Index, amount, upt);
         if (!item) throw std::invalid_argument("the bag is full");
         return Format("serial {0}", item->Serial);
@@ -361,6 +370,18 @@ void AdminFeature::AddWorldCommands() {
                             _context.Content.CodeOf(item), limit, StoreFeature::PriceOf(*store, *good.Def, 1));
         }
         return reply;
+    });
+    commands.Add("/combine rule", "once on|off", [this](auto words) {
+        const std::string& rule = Args::Word(words, 0);
+        const std::string& state = Args::Word(words, 1);
+        if (rule != "once") throw std::invalid_argument("the rule is once");
+        if (state != "on" && state != "off") throw std::invalid_argument("on or off");
+        _features.Combining.Once = state == "on";
+        return std::string(_features.Combining.Once ? "a result is taken once" : "a taken result may be taken again");
+    });
+    commands.Add("/combine dice", "SEED", [this](auto words) {
+        _features.Combining.Seed(static_cast<uint32_t>(Args::Int(words, 0)));
+        return Format("combine dice seeded with {0}", Args::Int(words, 0));
     });
     commands.Add("/pvp info", "NAME", [this](auto words) {
         const ZoneClient& client = ByName(Args::Word(words, 0));

@@ -24,12 +24,26 @@ uint8_t ServerTableOf(uint8_t clientTable) {
 
 const std::vector<CombiningFeature::Outcome>& CombiningFeature::Outcomes() {
     // The sample game's recipes: the two ores give one of three, the two draughts a stack of scrolls, and the jewel
-    // with its ingots and trinket fails.
-    static const std::vector<Outcome> outcomes = {
-        {.Recipe = 0, .Dlg = 0, .Choose = 1, .Items = {{17, 0, 3}, {17, 52, 2}, {24, 0, 1}}},
-        {.Recipe = 1, .Dlg = 2},
-        {.Recipe = 2, .Dlg = 1, .Items = {{13, 5, 5}}},
-    };
+    // with its ingots and trinket fails. The coffer opens into four pieces, each race's package offers five of
+    // fifteen, and the mend orbs with a blank scroll and a talic make a jewel, or fail and lose all but the talic.
+    static const std::vector<Outcome> outcomes = [] {
+        std::vector<Output> package;
+        for (uint16_t i = 0; i < 9; ++i)
+            package.push_back({13, i, 1});
+        for (uint16_t i = 0; i < 5; ++i)
+            package.push_back({16, i, 1});
+        package.push_back({17, 0, 1});
+        std::vector<Outcome> all = {
+            {.Recipe = 0, .Dlg = 0, .Choose = 1, .Items = {{17, 0, 3}, {17, 52, 2}, {24, 0, 1}}},
+            {.Recipe = 1, .Dlg = 2},
+            {.Recipe = 2, .Dlg = 1, .Items = {{13, 5, 5}}},
+            {.Recipe = 3, .Dlg = 1, .Items = {{6, 0, 1}, {13, 0, 1}, {13, 3, 1}, {16, 2, 1}}},
+            {.Recipe = 586, .Dlg = 1, .Items = {{17, 34, 1}}, .FailPercent = 80, .Lost = 3},
+        };
+        for (int32_t race = 4; race <= 6; ++race)
+            all.push_back({.Recipe = race, .Dlg = 0, .Choose = 5, .Items = package});
+        return all;
+    }();
     return outcomes;
 }
 
@@ -56,7 +70,7 @@ Bytes CombiningFeature::AnswerBody(Error error, const Held* held) {
     ByteWriter out(AnswerSize);
     out.WriteAt<uint8_t>(0, error);
     if (!held) return Bytes(out.View().begin(), out.View().end());
-    const Outcome& of = *held->Of;
+    const Outcome& of = held->Of;
     out.WriteAt<uint8_t>(1, of.Dlg);
     out.WriteAt<uint32_t>(2, held->Fee);
     out.WriteAt<uint32_t>(6, held->Key);
@@ -113,14 +127,24 @@ void CombiningFeature::OnCombine(Peer& peer, ByteView body) {
     const auto outcome = std::ranges::find(Outcomes(), index, &Outcome::Recipe);
     if (outcome == Outcomes().end()) return refuse(NoFit);
     if (recipe->Fee > character.Rizazi) return refuse(NoMoney);
-    const size_t room = outcome->Dlg == 0 ? outcome->Choose : outcome->Items.size();
-    if (static_cast<size_t>(_items.FreeBagSlots(character)) < room) return refuse(BagFull);
 
-    const Held held{.Key = _nextKey++, .Fee = recipe->Fee, .Of = &*outcome};
-    if (outcome->Dlg != 2) _held[character.Name] = held;
+    // What does not fit into the bag at the accept lies on the ground beside the player.
+    Held held{.Key = _nextKey++, .Fee = recipe->Fee, .Of = *outcome};
+    if (outcome->FailPercent > 0 && static_cast<int>(_dice() % 100) < outcome->FailPercent) {
+        held.Of = {.Recipe = index, .Dlg = 2};
+        used.resize(std::min(used.size(), outcome->Lost));
+        for (const auto& [serial, amount] : used) {
+            const StoredItem* item = _items.Find(client, StorageCode::Bag, serial);
+            held.Of.Items.push_back(
+                {.ClientTable = static_cast<uint8_t>(ZqStep3Data::ClientTable(ServerItemTable{item->Table})),
+                 .Index = item->Index,
+                 .Amount = amount});
+        }
+    }
+    if (held.Of.Dlg != 2) _held[character.Name] = held;
     character.Rizazi -= recipe->Fee;
     ++Combined;
-    _context.Log.Info("combine", "{0} combined by recipe {1}, dialog {2}", character.Name, index, outcome->Dlg);
+    _context.Log.Info("combine", "{0} combined by recipe {1}, dialog {2}", character.Name, index, held.Of.Dlg);
     peer.Send(Answer, AnswerBody(Ok, &held));
     // The answer leaves the bag and the purse alone; these messages change them.
     for (const auto& [serial, amount] : used) {
@@ -149,10 +173,14 @@ void CombiningFeature::OnAccept(Peer& peer, ByteView body) {
     const uint32_t key = in.U32At(1);
     const uint8_t n = in.U8At(5);
     const auto answer = [&](AcceptError error) { peer.Send(AcceptAnswer, Bytes{error}); };
-    const auto found = _held.find(client.Character->Name);
-    if (found == _held.end() || found->second.Key != key || found->second.Of->Dlg != dlg) return answer(NoResult);
+    auto found = _held.find(client.Character->Name);
+    if (found == _held.end() || found->second.Key != key || found->second.Of.Dlg != dlg) {
+        const auto taken = _taken.find(client.Character->Name);
+        if (Once || taken == _taken.end() || taken->second.Key != key) return answer(NoResult);
+        found = _held.insert_or_assign(client.Character->Name, taken->second).first;
+    }
     const Held held = found->second;
-    const Outcome& of = *held.Of;
+    const Outcome& of = held.Of;
     // A choice that the result cannot take is refused and the result offered again, so nothing paid for is lost.
     const auto again = [&](AcceptError error) {
         answer(error);
@@ -171,13 +199,14 @@ void CombiningFeature::OnAccept(Peer& peer, ByteView body) {
         for (const Output& item : of.Items)
             give.push_back(&item);
     }
-    if (static_cast<size_t>(_items.FreeBagSlots(*client.Character)) < give.size()) return again(NoRoom);
+    _taken[client.Character->Name] = held;
     _held.erase(found);
     ++Accepts;
     answer(Accepted);
     for (const Output* item : give) {
         const uint8_t table = ServerTableOf(item->ClientTable);
-        _items.Give(client, table, item->Index, item->Amount, table < WornTables ? NoUpgrade : 0);
+        if (!_items.Give(client, table, item->Index, item->Amount, table < WornTables ? NoUpgrade : 0))
+            _items.DropAt(client, table, item->Index, item->Amount);
     }
     _context.Log.Info("combine", "{0} took {1} items of a combination", client.Character->Name, give.size());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,24 +36,34 @@ public:
         uint16_t Index = 0;
         uint32_t Amount = 1;
     };
-    /// What a recipe gives: the dialog (0 choose, 1 take all, 2 failed), how many to choose, and the items.
+    /// What a recipe gives: the dialog (0 choose, 1 take all, 2 failed), how many to choose, and the items. A
+    /// recipe that can fail does so at `FailPercent` of the dice, and the failure takes only the first `Lost`
+    /// materials of the request, which its answer lists; the others stay in the bag.
     struct Outcome {
         int32_t Recipe = 0;
         uint8_t Dlg = 1;
         uint8_t Choose = 0;
         std::vector<Output> Items;
+        int FailPercent = 0;
+        size_t Lost = 0;
     };
     static const std::vector<Outcome>& Outcomes();
 
     CombiningFeature(ServerContext& context, ItemFeature& items);
 
+    /// The dice of the recipes that can fail; a console command seeds them.
+    void Seed(uint32_t seed) { _dice.seed(seed); }
+
     int Combined = 0, Accepts = 0;
+    /// Whether an accept of a result already taken is refused; off, it gives the items again (a planted fault for
+    /// the tours to find).
+    bool Once = true;
 
 private:
     struct Held {
         uint32_t Key = 0;
         uint32_t Fee = 0;
-        const Outcome* Of = nullptr;
+        Outcome Of;
     };
 
     void OnCombine(Peer& peer, ByteView body);
@@ -65,6 +76,9 @@ private:
     ItemFeature& _items;
     /// The results waiting to be accepted, by character name.
     std::map<std::string, Held> _held;
+    /// The result that each character accepted last.
+    std::map<std::string, Held> _taken;
+    std::mt19937 _dice{1};
     uint32_t _nextKey = 0x10000;
 };
 

@@ -51,8 +51,8 @@ void Step3Items::InitBase(const BaseInfo& b, uint32_t rizazi, uint32_t gold) {
     for (size_t i = 0; i < BaseInfo::EquipCount; ++i) {
         if (b.EquipTable[i] < 0) continue;
         const auto table = static_cast<ServerItemTable>(b.EquipTable[i]);
-        _m.Items.Put(Make(StorageCode::Worn, table, b.EquipIndex[i], AllocSerial(), 0, 0, b.EquipTable[i], b.EquipCs[i],
-                          b.EquipT[i]));
+        _m.Items.Put(Make(StorageCode::Worn, table, b.EquipIndex[i], AllocSerial(), 0, b.EquipUpt[i], b.EquipTable[i],
+                          b.EquipCs[i], b.EquipT[i]));
     }
     for (size_t i = 0; i < BaseInfo::EmbellishCount; ++i) {
         if (b.EmbTable[i] < 0) continue;

@@ -54,6 +54,7 @@ BaseInfo ToBaseInfo(const _base_download_result_zocl& base) {
         info.EquipIndex[i] = item.wItemIndex;
         info.EquipCs[i] = item.byCsMethod;
         info.EquipT[i] = item.dwT;
+        info.EquipUpt[i] = item.dwUptInfo;
     }
     for (size_t i = 0; i < BaseInfo::EmbellishCount; ++i) {
         const auto& item = base.EmbellishList[i];

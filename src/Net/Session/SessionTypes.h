@@ -68,7 +68,8 @@ struct BaseInfo {
     std::array<int8_t, EmbellishCount> EmbSlot{};
     std::array<uint8_t, EquipCount> EquipCs{};  ///< How each item is rented.
     std::array<uint8_t, EmbellishCount> EmbCs{};
-    std::array<uint32_t, EquipCount> EquipT{};  ///< Each item's rental time.
+    std::array<uint32_t, EquipCount> EquipT{};    ///< Each item's rental time.
+    std::array<uint32_t, EquipCount> EquipUpt{};  ///< Each item's upgrade word.
     std::array<uint32_t, EmbellishCount> EmbT{};
     uint16_t ExpRate = 0;
     uint16_t Dp = 0;

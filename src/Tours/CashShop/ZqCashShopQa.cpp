@@ -34,12 +34,6 @@ TourParams CashParams() {
             .IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); }};
 }
 
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-    return std::ranges::search(text, part, [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           }).begin() != text.end();
-}
-
 }  // namespace
 
 std::optional<CashGood> ZqCashShopQa::Cheapest(const std::vector<CashGood>& goods, int32_t credits,
@@ -190,15 +184,7 @@ void ZqCashShopQa::SendDirect(const CashGood& good) {
 }
 
 void ZqCashShopQa::CloseBoxes() {
-    Element* root = _app.Hud ? _app.Hud->Root() : nullptr;
-    if (!root) return;
-    std::vector<Element*> boxes;
-    for (size_t i = 0; i < root->ChildCount(); ++i) {
-        Element& child = root->Child(i);
-        if (child.ActiveSelf() && ContainsNoCase(child.Name, "messagebox")) boxes.push_back(&child);
-    }
-    for (Element* box : boxes)
-        box->Destroy();
+    Tour.CloseMessageBoxes();
 }
 
 Task<> ZqCashShopQa::Shot(std::string name) {

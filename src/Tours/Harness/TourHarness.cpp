@@ -187,6 +187,19 @@ void TourHarness::CloseDialogs() {
     }
 }
 
+void TourHarness::CloseMessageBoxes() {
+    Element* root = App && App->Hud ? App->Hud->Root() : nullptr;
+    if (!root) return;
+    std::vector<Element*> boxes;
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        Element& child = root->Child(i);
+        const std::string name = ToLower(child.Name);
+        if (child.ActiveSelf() && name.find("messagebox") != std::string::npos) boxes.push_back(&child);
+    }
+    for (Element* box : boxes)
+        box->Destroy();
+}
+
 bool TourHarness::HostIsLocal() const {
     if (!App) return false;
     const std::string& host = App->App.Config.Host;

@@ -140,6 +140,8 @@ public:
     void CloseWindows();
     /// Closes the quest windows and the HUD's NPC dialog, where they exist; an error of either is ignored.
     void CloseDialogs();
+    /// Takes away every message box that the HUD shows, as their OK would.
+    void CloseMessageBoxes();
     /// The configured login host passes the tour's rule.
     bool HostIsLocal() const;
 

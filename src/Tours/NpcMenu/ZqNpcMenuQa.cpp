@@ -74,7 +74,7 @@ const std::vector<ZqNpcMenuQa::Row>& ZqNpcMenuQa::Rows() {
         {"guild", code(44)},
         {"mau", code(10)},
         {"auction", code(19)},
-        {"hero", code(22)},
+        {"hero", [](const StoreEntry& s) { return ZqNpcMenu::IsHero(&s); }},
         {"guildstore", named("Guild Storage Manager")},
     };
     return rows;

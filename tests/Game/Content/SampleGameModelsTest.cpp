@@ -50,7 +50,8 @@ TEST_F(SampleGameModels, QuestsMakingCombiningAndTheRestLoadAndReferToWhatExists
     }
     EXPECT_EQ(ZqQuestData::RecordCount(), ZqQuestData::Loaded());
 
-    ASSERT_EQ(ZqCombine::Recipes().size(), 3u);
+    // The ores, the draughts, the jewel, the coffer, the three race packages and the mend-orb recipe.
+    ASSERT_EQ(ZqCombine::Recipes().size(), 8u);
     EXPECT_FALSE(ZqCombine::LinkList(1).empty());
     for (const auto& [table, key] : ZqCombine::LinkList(1)) {
         EXPECT_NE(ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(table), key), nullptr);

@@ -67,21 +67,7 @@ TEST_P(ClassChangeInWorld, APromotionWithARewardUpdatesTheCharacterAndTheResetUn
                   hand.ClickPoint([&app, &npc] { return OnScreen(app, npc); });
                   return true;
               })
-        .Then("clicked", played)
-        .Then("the hero's quest briefing comes first", [&](ZqGameApp& app) {
-            const ZqQuestWindows* w = FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows();
-            return w && w->BriefingVisible();
-        });
-    // Its pages are read to the end, so that it no longer stands over the dialog.
-    for (int press = 0; press < 8; ++press) {
-        road.Then(Format("press the briefing's button ({0})", press),
-                  [&](ZqGameApp& app) {
-                      ZqQuestWindows* w = FeatureOf<QuestFeature>(*app.OfLogin()).QuestWindows();
-                      if (w->BriefingVisible()) hand.Click([w] { return w->BriefingButton(); });
-                      return true;
-                  })
-            .Then(Format("pressed ({0})", press), played);
-    }
+        .Then("clicked", played);
     road.Then("the dialog opens on arrival and its class button is pressed",
               PressDialogButtonAfterClick(hand, npc, code))
         .Then("pressed", played)

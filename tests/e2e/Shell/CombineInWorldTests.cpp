@@ -90,7 +90,9 @@ TEST_P(CombineInWorld, TwoOresCombineIntoTheChosenResultAsTheServerSays) {
         .Then("find a gem trader and click him",
               [&](ZqGameApp& app) {
                   if (!stackOf(app, 0) || !stackOf(app, 1) || app.Login()->Step3.Rizazi < 100000) return false;
-                  npc = NearestNpcWith(app, NpcAction::ItemCombine);
+                  // The gem trader: a Hero combines too, but greets a newcomer with its quest briefing first.
+                  npc = NearestNpcWith(app, NpcAction::ItemCombine,
+                                       [](const StoreEntry& store) { return !ZqNpcMenu::IsHero(&store); });
                   if (!npc) return false;
                   code = MenuCode(*ZqTables::Store(npc->StoreIndex), NpcAction::ItemCombine);
                   hand.ClickPoint([&app, &npc] { return OnScreen(app, npc); });

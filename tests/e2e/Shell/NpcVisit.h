@@ -45,21 +45,23 @@ inline std::string NpcScreenName(const testing::TestParamInfo<NpcScreen>& info) 
     return info.param.Size.substr(0, info.param.Size.find('x')) + info.param.Lang;
 }
 
-/// The menu code of the store that leads to the action, -1 when its menu has none.
+/// The menu code of the store that leads to the action, -1 when its dialog has none. The dialog's buttons are read,
+/// which add the Hero's class button to its store menu.
 inline int MenuCode(const StoreEntry& store, NpcAction action) {
-    for (const int32_t code : store.menu)
+    for (const int32_t code : ZqNpcMenu::Buttons(&store))
         if (ZqNpcMenu::ActionOf(code) == action) return code;
     return -1;
 }
 
-/// The NPC nearest the avatar whose menu offers the action, or null.
-inline EntityRef NearestNpcWith(ZqGameApp& app, NpcAction action) {
+/// The NPC nearest the avatar whose menu offers the action, and whose store passes `also` when given, or null.
+inline EntityRef NearestNpcWith(ZqGameApp& app, NpcAction action,
+                                const std::function<bool(const StoreEntry&)>& also = {}) {
     const glm::vec3 at = app.Local()->Pos;
     const auto flat = [at](const EntityRef& e) { return std::hypot(e->Pos.x - at.x, e->Pos.z - at.z); };
     EntityRef nearest;
     for (const EntityRef& entity : app.Login()->Model.Entities()) {
         const StoreEntry* store = entity->Kind == ObjKind::Npc ? ZqTables::Store(entity->StoreIndex) : nullptr;
-        if (!store || MenuCode(*store, action) < 0) continue;
+        if (!store || MenuCode(*store, action) < 0 || (also && !also(*store))) continue;
         if (!nearest || flat(entity) < flat(nearest)) nearest = entity;
     }
     return nearest;

@@ -55,7 +55,7 @@ TEST_P(UpgradeInWorld, AnItemATalicAndAJewelGoInByPointerAndTheLevelHolds) {
               [&](ZqGameApp& app) {
                   const int zone = app.Login()->Session.Base.ZoneIndex;
                   for (const auto& [code, upt] : std::vector<std::pair<std::string, uint32_t>>{
-                           {"itmak01", 0}, {"iwswd01", FourSockets}, {"irtlc20", 0}, {"irjwl51", 0}}) {
+                           {"immmm04", 0}, {"iwswd01", FourSockets}, {"irtlc20", 0}, {"irjwl51", 0}}) {
                       const std::string reply = server.Command(Format("/player give {0} {1} 1 {2}", zone, code, upt));
                       serials[code] = static_cast<uint16_t>(std::stoi(reply.substr(reply.find(' ') + 1)));
                   }
@@ -69,7 +69,7 @@ TEST_P(UpgradeInWorld, AnItemATalicAndAJewelGoInByPointerAndTheLevelHolds) {
                   if (!windows) return false;
                   if (!windows->InventoryVisible()) app.App.Commands.Run(Command::ToggleWindow, 0);
                   hand.Wait(3);
-                  hand.Click([&app, slotOf] { return slotOf(app, "itmak01"); }, 1);
+                  hand.Click([&app, slotOf] { return slotOf(app, "immmm04"); }, 1);
                   return true;
               })
         .Then("the kit used by a right press", played)
