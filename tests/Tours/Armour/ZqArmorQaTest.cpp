@@ -222,5 +222,44 @@ TEST(ArmourTour, EverySetPieceExistsAndShowsAsArmourOnItsRace) {
     }
 }
 
+/// Item 16 of the first four parts dresses every body in its own armour, except the second body, whose first look
+/// it is; no body's looks change for it, and the weapon beside it is a real one.
+TEST(ArmourOutfit, ItemSixteenIsArmourOnEveryBodyButTheOneWhoseLookItIs) {
+    const Path game = SampleGameFolder();
+    ASSERT_TRUE(Files::IsFile(game / "ZqData" / "itemdb.json")) << "build the target sample_game first";
+    const GameData data{{"--data", game.string()}};
+    constexpr std::array<std::string_view, 4> Slots{"UPPER", "LOWER", "GLOVES", "SHOES"};
+    const auto lookFile = [](std::string_view prefix, std::string_view slot, int look) {
+        return Format("Character/Player/{0}_DEFAULT_{1}_{2}.glb", prefix, slot, Format("00{0}", look));
+    };
+    for (uint8_t race = 0; race < 5; ++race) {
+        SCOPED_TRACE(Format("race {0}", race));
+        const std::string prefix(ZqTables::PlayerModel(race).Prefix);
+        CharacterFactory::Parts worn;
+        worn.fill(CharacterFactory::Empty);
+        for (size_t part = 0; part < 4; ++part)
+            worn[part] = 16;
+        worn[6] = 3;
+        const std::array<std::string, 10> files = CharacterFactory::ShapeFiles(race, worn, -1, -1);
+        for (size_t part = 0; part < 4; ++part) {
+            const std::string expected = race == 1 ? lookFile(prefix, Slots[part], 0)
+                                                   : Format("Item/Armor/{0}_ARMOR_{1}_001.glb", prefix, Slots[part]);
+            EXPECT_EQ(files[part], expected);
+            EXPECT_TRUE(Files::IsFile(game / "Assets" / "out" / files[part])) << files[part];
+        }
+        EXPECT_NE(files[6].find("_WEAPON_"), std::string::npos) << files[6];
+        EXPECT_TRUE(Files::IsFile(game / "Assets" / "out" / files[6])) << files[6];
+
+        // Every look of the body, worn as its base shape, still shows its own clothes.
+        for (int look = 0; look < 5; ++look) {
+            const CharacterFactory::Parts own =
+                CharacterFactory::OwnParts(race, std::nullopt, uint32_t(look) * 0x11111);
+            const std::array<std::string, 10> shown = CharacterFactory::ShapeFiles(race, own, -1, -1);
+            for (size_t part = 0; part < 4; ++part)
+                EXPECT_EQ(shown[part], lookFile(prefix, Slots[part], look)) << "look " << look;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zq

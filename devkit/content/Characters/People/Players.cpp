@@ -25,6 +25,11 @@ constexpr int ArmourItem = 80;
 /// The armour items of the sample game: the warden's set and the three race sets after it, each worn as the
 /// armour model of the wearer's body.
 constexpr int ArmourItems = 4;
+/// The item that the second body wears as its first look. Every other body wears it as its armour, so that a caller
+/// can dress any body in armour with one item: the second body's look stays as it is, and no other body wears this
+/// item as a look or as a sold piece.
+constexpr int ArmourOutfitItem = ItemsPerBody;
+constexpr std::array OutfitParts{Upper, Lower, Gloves, Shoes};
 /// The shields and cloaks: the common one, then the race sets'.
 constexpr int ShieldItems = 3;
 constexpr int CloakItems = 4;
@@ -139,6 +144,11 @@ Json ItemFile() {
                 ids.Add(ModelNumber(part, body.RaceSex, item));
                 files.Add(ArmourPath(body, part));
             }
+        }
+        if (body.RaceSex == ArmourOutfitItem / ItemsPerBody) continue;
+        for (const Part part : OutfitParts) {
+            ids.Add(ModelNumber(part, body.RaceSex, ArmourOutfitItem));
+            files.Add(ArmourPath(body, part));
         }
     }
     return Json::Object({{"parts", parts}, {"meshes", Json::Object({{"id", ids}, {"glb", files}})}});
