@@ -153,6 +153,11 @@ private:
         if (node == 0 && _model.HeldBy) {
             json.Set("extras", AttachmentExtras(*_model.HeldBy));
         }
+        for (const NodeAttachment& held : _model.HeldNodes) {
+            if (held.Node == node && node != 0) {
+                json.Set("extras", AttachmentExtras(held.At));
+            }
+        }
         _file.Add("nodes", std::move(json));
     }
 

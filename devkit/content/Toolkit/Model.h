@@ -34,6 +34,12 @@ struct Attachment {
     quat Rotation = NoTurn;
 };
 
+/// A further node of a held item that hangs on a bone of its own, as each blade of a pair does.
+struct NodeAttachment {
+    int Node = 0;
+    Attachment At;
+};
+
 /// The triangles of one material.
 struct Surface {
     Mesh Shape;
@@ -48,7 +54,8 @@ struct Model {
     std::vector<Surface> Surfaces{};
     std::vector<Clip> Clips{};
     std::optional<Attachment> HeldBy{};
-    bool Skinned = false;  ///< The surfaces follow their vertices' bones and not one node each.
+    std::vector<NodeAttachment> HeldNodes{};  ///< Nodes after the first that hang on bones of their own.
+    bool Skinned = false;                     ///< The surfaces follow their vertices' bones and not one node each.
 };
 
 }  // namespace zq::content

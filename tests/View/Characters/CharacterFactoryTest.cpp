@@ -4,9 +4,11 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Primitives.h"
 #include "Engine/Render/Renderer.h"
+#include "Game/Tables/ZqTables.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/PoolGate.h"
+#include "Support/SampleGame.h"
 #include "Support/TempDir.h"
 #include "Support/View/ModelFiles.h"
 #include "Support/View/RigModel.h"
@@ -136,6 +138,27 @@ TEST(ItemLinksTest, LinkedNodesMoveOntoTheirBonesAndAreRemembered) {
     EXPECT_EQ(blade->Parent(), hand);
     EXPECT_EQ(blade->LocalPosition(), Vec3(-1, 2, 3)) << "the file's right-handed x is mirrored";
     EXPECT_EQ(ZqItemNodes::Roots(item), (std::vector<NodeHandle>{blade, item}));
+}
+
+TEST(ItemLinksTest, TheSampleGamesDualSwordsHangABladeOnEachHand) {
+    constexpr const char* File = "Item/Weapon/COM_WEAPON_DSWORD_200.glb";
+    const Path out = SampleGameFolder() / "Assets" / "out";
+    if (!std::filesystem::exists(out / File)) GTEST_SKIP() << "build sample_game";
+    HeadlessEngine engine;
+    GltfCache cache(out, true);
+    const NodeHandle body = engine.GetScene().Create("body");
+    const NodeHandle right = body->CreateChild("Bip01 R Hand");
+    const NodeHandle left = body->CreateChild("Bip01 L Hand");
+    const NodeHandle item = engine.Finish(cache.Instantiate(File, body, "part6"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(ZqTables::WeaponKind(File), "DSWORD") << "the wielder takes the pair's clips";
+    ASSERT_TRUE(ZqItemLinks::AttachLinked(CharacterFactory::BonesOf(body), item, File));
+    std::map<std::string, NodeHandle> blades;
+    for (const Handle<Renderer>& renderer : body->GetAllInChildren<Renderer>(Search::All))
+        blades.emplace(renderer->GetNode().Name, renderer->GetNode().Parent());
+    EXPECT_EQ(blades, (std::map<std::string, NodeHandle>{{"COM_WEAPON_DSWORD_200_L", left},
+                                                         {"COM_WEAPON_DSWORD_200_R", right}}));
+    EXPECT_EQ(ZqItemNodes::Roots(item).size(), 3u) << "both blades are remembered as the item's";
 }
 
 TEST(CharacterFactoryBuilds, ABuildStoppedHalfWayLeavesNoHalfDressedModel) {

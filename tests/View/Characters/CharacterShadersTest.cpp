@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,37 @@ TEST(CharacterShaders, AllLootKindsDraw) {
     }
     EXPECT_GT(lit, int(shot.Pixels.size()) / 20) << "the models fill part of the picture";
     L::Clear();
+}
+
+/// The sample game's player holding its pair of swords, a blade in each hand, seen from the front.
+TEST(CharacterShaders, APlayerHoldsTheDualSwordsOneInEachHand) {
+    if (!std::filesystem::exists(SampleGameFolder() / "ZqData" / "maps.json")) GTEST_SKIP() << "build sample_game";
+    GameData data{{"--data", SampleGameFolder().string()}};
+    OffscreenEngine engine({1280, 720});
+    GltfCache cache(SampleGameFolder() / "Assets" / "out", true);
+    CharacterFactory factory(cache);
+    CharacterFactory::Parts parts;
+    parts.fill(CharacterFactory::Empty);
+    parts[6] = 11;
+    const NodeHandle stage = engine.GetScene().Create("stage");
+    const NodeHandle player = engine.Finish(factory.CreatePlayer(0, stage, parts, 0, 0));
+    ASSERT_TRUE(player);
+    player->SetLocalRotation(AngleAxis(180, Axis::Up));
+    std::map<std::string, std::string> hands;
+    std::optional<Bounds> all;
+    for (const Handle<Renderer>& renderer : player->GetAllInChildren<Renderer>()) {
+        const Bounds b = renderer->WorldBounds();
+        all = all ? Bounds::FromMinMax(glm::min(all->Min(), b.Min()), glm::max(all->Max(), b.Max())) : b;
+        const Node& node = renderer->GetNode();
+        if (node.Name.starts_with("COM_WEAPON_DSWORD_200")) hands[node.Name] = node.Parent()->Name;
+    }
+    EXPECT_EQ(hands, (std::map<std::string, std::string>{{"COM_WEAPON_DSWORD_200_L", "Bip01 L Hand"},
+                                                         {"COM_WEAPON_DSWORD_200_R", "Bip01 R Hand"}}));
+    ASSERT_TRUE(all);
+    const float height = all->Extents.y * 2;
+    engine.AddCamera(all->Center + Vec3(0, height * 0.05f, -height * 1.6f), all->Center);
+    engine.AddSun({0.35f, -0.7f, 0.6f});
+    engine.Shot("dual_swords_held");
 }
 
 /// The sample game's player twice: as converted, and in the modern look with a glow layer of an upgrade.

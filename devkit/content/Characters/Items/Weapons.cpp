@@ -118,6 +118,23 @@ constexpr std::array<Weapon, 10> AllWeapons{{
     {"MININGTOOL", "hammer", SculptPick, 3, 6},
 }};
 
+// The pair is sculpted as two of the long sword, lighter in the hand.
+void SculptLightSword(Sculptor& s) {
+    const auto lighter = s.Place({}, {}, {0.85f, 0.85f, 0.85f});
+    SculptSword(s);
+}
+
+constexpr Weapon Pair{"DSWORD", "blade", SculptLightSword, 1.3f, 7.6f};
+
+/// Each blade's node starts with this, by which the client finds the pair's blades.
+constexpr std::string_view PairName = "COM_WEAPON_DSWORD_200";
+
+void AddBladeNodes(Model& model) {
+    model.Nodes.Add("effect1", 0, Up * Pair.BladeTo);
+    model.Nodes.Add("effect2", 0, Up * Pair.BladeFrom);
+    model.Nodes.Add("fire1", 0, Up * Pair.BladeTo);
+}
+
 }  // namespace
 
 std::span<const Weapon> Weapons() {
@@ -136,6 +153,29 @@ Model MakeWeapon(const Weapon& weapon) {
     model.Nodes.Add("effect2", 0, Up * weapon.BladeFrom);
     model.Nodes.Add("fire1", 0, Up * weapon.BladeTo);
     model.HeldBy = {"Bip01 R Hand", Palm, Turn({90, 0, 0})};
+    return model;
+}
+
+const Weapon& DualSwords() {
+    return Pair;
+}
+
+std::string DualSwordsPath() {
+    return fmt::format("Item/Weapon/{}.glb", PairName);
+}
+
+Model MakeDualSwords() {
+    Model model;
+    const int right = model.Nodes.Add(fmt::format("{}_R", PairName), NoBone, {});
+    AddBladeNodes(model);
+    const int left = model.Nodes.Add(fmt::format("{}_L", PairName), NoBone, {});
+    for (const int blade : {right, left}) {
+        Sculptor sculptor;
+        Pair.Sculpt(sculptor);
+        model.Surfaces.push_back({.Shape = sculptor.Take(), .Node = blade});
+    }
+    model.HeldBy = {"Bip01 R Hand", Palm, Turn({90, 0, 0})};
+    model.HeldNodes = {{left, {"Bip01 L Hand", Palm, Turn({90, 0, 0})}}};
     return model;
 }
 

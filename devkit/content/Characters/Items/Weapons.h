@@ -25,6 +25,12 @@ std::span<const Weapon> Weapons();
 
 std::string WeaponPath(const Weapon& weapon);
 Model MakeWeapon(const Weapon& weapon);
+
+/// The pair of swords, one in each hand: two blades, each a node of its own that hangs on its hand.
+const Weapon& DualSwords();
+std::string DualSwordsPath();
+Model MakeDualSwords();
+
 Model MakeShield();
 
 }  // namespace zq::content

@@ -111,6 +111,7 @@ std::vector<ClipGroup> PlayerClipGroups(const MotionBook& book) {
     for (const Weapon& weapon : Weapons()) {
         groups.push_back(CombatClips(book, weapon.Kind, weapon.Style));
     }
+    groups.push_back(CombatClips(book, DualSwords().Kind, DualSwords().Style));
     return groups;
 }
 

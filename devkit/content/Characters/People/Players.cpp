@@ -103,6 +103,8 @@ std::vector<std::string> FilesOf(Part part) {
         // Item 10, the apprentice's staff, is carved like the other staff.
         const auto staff = std::ranges::find(Weapons(), std::string_view("RSTAFF"), &Weapon::Kind);
         files.push_back(WeaponPath(*staff));
+        // Item 11 is the pair of swords, a blade for each hand.
+        files.push_back(DualSwordsPath());
         return files;
     }
     for (const Body& body : Bodies) {
@@ -182,6 +184,7 @@ void GeneratePlayers(Workshop& shop) {
     for (const Weapon& weapon : Weapons()) {
         WritePaintedModel(shop, WeaponPath(weapon), MakeWeapon(weapon), Variants::All);
     }
+    WritePaintedModel(shop, DualSwordsPath(), MakeDualSwords(), Variants::All);
     WritePaintedModel(shop, ShieldPath, MakeShield(), Variants::All);
     WritePaintedModel(shop, SiegeKitPath(), MakeSiegeKit());
     shop.WriteJson(Root::Data, "items.json", ItemFile());
