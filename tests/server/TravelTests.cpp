@@ -248,7 +248,7 @@ TEST(ServerTravel, TheConsoleLaysItemsOnTheGroundBesideThePlayer) {
         return std::ranges::count_if(held, [&](const std::string& line) { return line.find(item) != line.npos; });
     };
     // A take changes the model before the server's answer brings the item, so the last box may still be on its way.
-    ada.PumpUntil([&] { return count(ada.Held(), " 6:1 1 ") == 2 && count(ada.Held(), " 18:53 2 ") == 1; },
+    ada.PumpUntil([&] { return count(ada.Held(), " 6:1 1 ") == 2 && count(ada.Held(), " 18:54 2 ") == 1; },
                   "both swords and the stack in the bag");
     EXPECT_EQ(ada.Held(), ada.HeldOnServer());
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
