@@ -28,9 +28,11 @@ TEST_F(HeadlessRunTest, AnAutomaticLoginReachesTheWorldAndQuitsCleanly) {
     const Path data = SampleGameFolder() / "ZqData";
     _game.WriteList(ZqIntegrity::BuildManifest(data, SampleGameFolder() / "Assets" / "out"));
 
+    // The quit counts from the world entry, and the world is ready a few seconds later on a loaded machine: the first
+    // run stays long enough to see it.
     const ClientRun run = RunHeadless(
         _server, _game, _home,
-        {"-zqAuto", "-zqAccount", "auto1", "-zqPassword", "secret1", "-zqChar", "Autorun", "-zqQuitAfter", "1"});
+        {"-zqAuto", "-zqAccount", "auto1", "-zqPassword", "secret1", "-zqChar", "Autorun", "-zqQuitAfter", "15"});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_TRUE(run.Has("data integrity Ok")) << run.Output;
     EXPECT_TRUE(run.Has("character created in slot 0")) << run.Output;
