@@ -7,6 +7,7 @@
 #include "Base/Console.h"
 #include "Base/Format.h"
 #include "Base/Scheduler.h"
+#include "Base/Text.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Window.h"
 #include "Engine/Render/Graphics.h"
@@ -16,6 +17,7 @@
 #include "Engine/Render/Shader.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/ZqTables.h"
+#include "Tours/Env/GlintImages.h"
 #include "Tours/Env/ProbeModels.h"
 #include "Tours/Env/ZqEnvBench.h"
 #include "View/Map/Environment/MapEnvironment.h"
@@ -32,13 +34,6 @@ std::string TypeName(const Renderer& renderer) {
     if (dynamic_cast<const SkinnedMeshRenderer*>(&renderer)) return "SkinnedMeshRenderer";
     if (dynamic_cast<const MeshRenderer*>(&renderer)) return "MeshRenderer";
     return "Renderer";
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return lower;
 }
 
 }  // namespace
@@ -65,9 +60,7 @@ double GhostProbes::Now() const {
 }
 
 std::string GhostProbes::CaseName(std::string_view spot, int race, std::string_view time, std::string_view look) {
-    if (race < 0 || race >= int(std::size(RaceNames)))
-        throw std::out_of_range(Format("a pass spot's race must be 0 to 4, not {0}", race));
-    std::string name = Format("{0}_{1}_{2}", spot, RaceNames[race], Lower(time));
+    std::string name = Format("{0}_{1}_{2}", spot, GlintImages::RaceName(race), ToLower(time));
     if (!look.empty()) name += "_" + std::string(look);
     return name;
 }
@@ -343,7 +336,7 @@ Task<> GhostProbes::Cases(BenchSpot spot, Vec3 target, BenchLog& log, int& cases
     }
     for (const std::string& model : spot.models) {
         for (const std::string& time : times) {
-            const std::string name = Format("{0}_{1}_{2}", spot.name, ProbeStats::ModelName(model), Lower(time));
+            const std::string name = Format("{0}_{1}_{2}", spot.name, ProbeStats::ModelName(model), ToLower(time));
             ZqEnvironment::ApplyModeString(CaseMode(time, false));
             world.Map.Environment().EnvRefreshProbe();
             co_await Case(name, target, 0, spot.pitch, spot.dist * 0.1f, model, log, cases, failing);
@@ -368,8 +361,8 @@ Task<> GhostProbes::Run(BenchSpec spec, BenchLog& log) {
     int cases = 0, failing = 0;
     bool skipped = false;
     for (const BenchSpot& spot : spec.shots) {
-        if (!spot.pass || !ZqEnvBench::Picked(only, spot.name)) continue;
-        const std::optional<Vec3> target = co_await _bench.LoadSpotMap(spot, log);
+        if (!spot.pass || !GlintImages::OnlyLets(only, spot.name)) continue;
+        const std::optional<Vec3> target = co_await _bench.SpotOnFloor(spot, log);
         if (!target) {
             skipped = true;
             continue;

@@ -31,7 +31,6 @@ public:
     static constexpr std::string_view Option = "-zqGhosts";
     /// The races of a pass spot that names none.
     static constexpr int DefaultRaces[] = {0, 2, 4};
-    static constexpr std::string_view RaceNames[] = {"zivoror_m", "zivoror_f", "rivo_m", "rivo_f", "davadezi"};
 
     /// What the ghost pass shares with its capture, with the avatar and the camera that watches it.
     struct GhostState : GhostImages::GhostState {
@@ -67,7 +66,7 @@ public:
     /// The ghost cases of a pass spot at its floor point, a "GHOST" line each. Counts them and the failing ones.
     Task<> Cases(BenchSpot spot, Vec3 target, BenchLog& log, int& cases, int& failing);
     /// The "-zqGhosts" run: the ghost cases of every pass spot, then a summary line; a failing case, a map that does
-    /// not load and a run without any case fail the bench.
+    /// not load, a spot without walkable floor and a run without any case fail the bench.
     Task<> Run(BenchSpec spec, BenchLog& log);
 
     /// A case name: spot, race, time in lower case and look; throws for a race outside 0 to 4.

@@ -22,6 +22,9 @@
 #include "Net/Session/ZqMover.h"
 #include "Platform/Launch.h"
 #include "Tours/Env/EnvImages.h"
+#include "Tours/Env/GlintImages.h"
+#include "Tours/Env/QaFloor.h"
+#include "Tours/Env/QaPasses.h"
 #include "Tours/Env/ZqVisualQa.h"
 #include "UI/Touch/ZqTouchControls.h"
 #include "View/Assets/ZqAstcImages.h"
@@ -247,7 +250,7 @@ Task<> ZqEnvBench::Run(std::string specPath) {
 
     const std::optional<std::string> only = EnvShared::Arg("-zqOnly");
     for (const BenchSpot& spot : spec.shots) {
-        if (!Picked(only, spot.name)) continue;
+        if (!GlintImages::OnlyLets(only, spot.name)) continue;
         co_await Spot(spot, log, modes, seconds, folder);
     }
 
@@ -259,33 +262,50 @@ Task<> ZqEnvBench::Run(std::string specPath) {
     log.Flush();
 }
 
-Task<std::optional<Vec3>> ZqEnvBench::LoadSpotMap(const BenchSpot& spot, BenchLog& log) {
+Vec3 ZqEnvBench::SpotPoint(const BenchSpot& spot) {
+    if (spot.pos.size() < 3) throw std::runtime_error(Format("spot {0}: pos needs x, y and z", spot.name));
+    return {spot.pos[0], spot.pos[1], spot.pos[2]};
+}
+
+Task<bool> ZqEnvBench::LoadMapOf(const BenchSpot& spot, Vec3 focus, BenchLog& log) {
     ZqWorldView* world = World();
     if (!world) throw std::runtime_error("there is no world view");
-    if (spot.pos.size() < 3) throw std::runtime_error(Format("spot {0}: pos needs x, y and z", spot.name));
     const MapEntry* entry = ZqTables::Map(spot.map);
-    Vec3 target(spot.pos[0], spot.pos[1], spot.pos[2]);
+    if (world->Map.Entry && world->Map.Entry->index == spot.map) co_return true;
 
-    if (!world->Map.Entry || world->Map.Entry->index != spot.map) {
-        world->ClearObjects();
-        const bool loaded = entry && co_await world->LoadMap(*entry, target);
-        if (!loaded) {
-            log.Add(Format("{0} | map {1} failed", spot.name, entry ? entry->code : std::string()));
-            log.Flush();
-            // The run goes on with the next spot, but a map that does not load is no success.
-            _hold.SmokeFailed = true;
-            co_return std::nullopt;
-        }
+    world->ClearObjects();
+    bool loaded = false;
+    if (entry) {
+        // A load that never ends must not hang the run.
+        Task<bool> load = world->LoadMap(*entry, focus);
+        co_await QaPasses::Finished(load, "the map " + entry->code);
+        loaded = load.Result();
     }
+    if (!loaded) {
+        log.Add(Format("{0} | map {1} failed", spot.name, entry ? entry->code : std::string()));
+        log.Flush();
+        // The run goes on with the next spot, but a map that does not load is no success.
+        _hold.SmokeFailed = true;
+    }
+    co_return loaded;
+}
 
+Task<std::optional<Vec3>> ZqEnvBench::LoadSpotMap(const BenchSpot& spot, BenchLog& log) {
+    Vec3 target = SpotPoint(spot);
+    if (!co_await LoadMapOf(spot, target, log)) co_return std::nullopt;
     OnGround(target);
     co_return target;
 }
 
-bool ZqEnvBench::Picked(const std::optional<std::string>& only, std::string_view name) {
-    if (!only) return true;
-    const std::vector<std::string> names = EnvShared::SplitAtCommas(*only);
-    return std::ranges::find(names, name) != names.end();
+Task<std::optional<Vec3>> ZqEnvBench::SpotOnFloor(const BenchSpot& spot, BenchLog& log) {
+    Vec3 target = SpotPoint(spot);
+    if (!co_await LoadMapOf(spot, target, log)) co_return std::nullopt;
+    if (!QaFloor::SnapToFloor(target)) {
+        log.Add(Format("GLINTS {0} | SKIP | no walkable floor at {1}", spot.name, QaFloor::Fmt(target)));
+        log.Flush();
+        co_return std::nullopt;
+    }
+    co_return target;
 }
 
 Task<> ZqEnvBench::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<std::string>& modes, double seconds,

@@ -73,11 +73,17 @@ public:
     /// Puts a server point on the map's ground near it, or under it; false when there is none.
     static bool OnGround(Vec3& point);
 
-    /// Loads the spot's map unless it is loaded and answers the spot's point on the floor; none, with the map failure
+    /// The spot's position; a spot without three coordinates throws.
+    static Vec3 SpotPoint(const BenchSpot& spot);
+    /// Loads the spot's map around `focus` unless it is loaded; false, with the map failure line and the run failed,
+    /// when the map does not load. A load that takes longer than the wait limit throws.
+    Task<bool> LoadMapOf(const BenchSpot& spot, Vec3 focus, BenchLog& log);
+    /// Loads the spot's map unless it is loaded and answers the spot's point on the ground; none, with the map failure
     /// line and the run failed, when the map does not load.
     Task<std::optional<Vec3>> LoadSpotMap(const BenchSpot& spot, BenchLog& log);
-    /// Whether "-zqOnly", split at its commas, names the spot; every spot without it.
-    static bool Picked(const std::optional<std::string>& only, std::string_view name);
+    /// As `LoadSpotMap`, for the glint and ghost runs: the point goes onto the walkable floor, and a spot without one
+    /// gives none with its skip line.
+    Task<std::optional<Vec3>> SpotOnFloor(const BenchSpot& spot, BenchLog& log);
 
     /// The last frame's length in seconds: the engine's unscaled frame time, or with a fixed step the time that the
     /// frame really took.

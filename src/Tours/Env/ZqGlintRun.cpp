@@ -283,27 +283,11 @@ Task<> ZqGlintRun::RunGlints(const BenchSpec& spec, BenchLog& log) {
 
     for (const BenchSpot& spot : spec.shots) {
         if (!GlintImages::OnlyLets(only, spot.name)) continue;
-        if (spot.pos.size() < 3) throw std::runtime_error(Format("spot {0}: pos needs x, y and z", spot.name));
+        // The map failure and the missing floor are told by their lines; a map that does not load fails the run.
+        const std::optional<Vec3> floor = co_await _bench.SpotOnFloor(spot, log);
+        if (!floor) continue;
+        const Vec3 target = *floor;
         ZqWorldView& world = World();
-        const MapEntry* entry = ZqTables::Map(spot.map);
-        Vec3 target(spot.pos[0], spot.pos[1], spot.pos[2]);
-        if (!world.Map.Entry || world.Map.Entry->index != spot.map) {
-            world.ClearObjects();
-            const bool loaded = entry && co_await world.LoadMap(*entry, target);
-            if (!loaded) {
-                Line(log, Format("{0} | map {1} failed", spot.name, entry ? entry->code : std::string()), false);
-                // A map that does not load fails the run; the next spot still runs.
-                _app.Bench.SmokeFailed = true;
-                continue;
-            }
-        }
-        if (!ZqEnvBench::OnGround(target)) {
-            Line(log,
-                 Format("GLINTS {0} | SKIP | no walkable floor at ({1:0}, {2:0}, {3:0})", spot.name, target.x, target.y,
-                        target.z),
-                 false);
-            continue;
-        }
         if (world.CamRig()) world.CamRig()->SetEnabled(false);
         const Vec3 focus = ZqCoords::ToVantor(target) + Vec3(0, spot.height * 0.1f, 0);
         const float secs = spot.seconds > 0 ? spot.seconds : secsDefault;

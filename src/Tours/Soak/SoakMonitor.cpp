@@ -160,12 +160,30 @@ void SoakMonitor::DumpLine(std::string_view line) {
     }
 }
 
+int SoakMonitor::CensusRank(std::string_view label) {
+    if (label == "Material") return 0;
+    if (label == "Mesh") return 1;
+    if (label == "AudioClip") return 3;
+    if (label == "SceneObject") return 4;
+    // Every texture goes under its own type's name.
+    return 2;
+}
+
 void SoakMonitor::DumpObjects() {
     const double now = _now();
     SkipHitchUntil = now + 1.5;
     std::map<std::string, int> counts;
     std::vector<std::string> order;
-    for (const SoakObject& object : Objects ? Objects() : std::vector<SoakObject>{}) {
+    const std::vector<SoakObject> found = Objects ? Objects() : std::vector<SoakObject>{};
+    // Kind after kind, whatever order the objects were found in: the order of the totals, and of equal counts.
+    std::vector<const SoakObject*> objects;
+    objects.reserve(found.size());
+    for (int rank = 0; rank <= CensusRank("SceneObject"); ++rank) {
+        for (const SoakObject& object : found)
+            if (CensusRank(object.Label) == rank) objects.push_back(&object);
+    }
+    for (const SoakObject* each : objects) {
+        const SoakObject& object = *each;
         std::string name = object.Name.empty() ? "(no name)" : object.Name;
         name = std::string(CutUtf16(name, 80));
         const std::string use = object.Scene ? "" : object.Owner ? " @" + *object.Owner : " (unused)";

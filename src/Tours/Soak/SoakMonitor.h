@@ -59,6 +59,8 @@ public:
     void HitchBreakdown();
     void Sample();
     void DumpObjects();
+    /// Where a kind stands in the census: materials, meshes, textures of every type, audio clips, scene objects.
+    static int CensusRank(std::string_view label);
     /// The owner text of a node path from its root down (the component's node last).
     static std::string OwnerOf(const std::vector<std::string>& path);
     /// Private bytes and working set of the process, or 0 and 0 where the system does not tell.

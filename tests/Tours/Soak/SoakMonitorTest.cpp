@@ -1,3 +1,4 @@
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,36 @@ TEST(SoakMonitor, TheCensusReportsGrowthAboveTwoSinceTheFirstInTheWorld) {
     EXPECT_NE(text.find("ALL 1 Texture2D | " + std::string(80, 'x') + " (unused)\n"), std::string::npos);
     EXPECT_EQ(Occurrences(text, "ALL 19 SceneObject"), 0u) << "small groups of scene objects are left out";
     EXPECT_NE(text.find("ALL 20 SceneObject | Mob\n"), std::string::npos);
+}
+
+TEST(SoakMonitor, TheCensusGoesKindAfterKindWhateverOrderTheObjectsCameIn) {
+    TempDir folder;
+    Watched watch;
+    // As the engine lists them: a texture and a mesh between materials, the sound clips after the scene objects.
+    const std::vector<SoakObject> objects = {
+        {.Label = "Texture2D", .Name = "Grass"},
+        {.Label = "Material", .Name = "Water"},
+        {.Label = "Mesh", .Name = "Rock"},
+        {.Label = "Material", .Name = "Leaf"},
+        {.Label = "SceneObject", .Name = "Mob", .Scene = true},
+        {.Label = "Cubemap", .Name = "Sky"},
+        {.Label = "AudioClip", .Name = "wind.mp3", .Owner = "Map/Wind"},
+    };
+    watch.Monitor.Objects = [&objects] { return objects; };
+    watch.Monitor.DumpFile = folder.Root() / "objects.log";
+    watch.Monitor.DumpObjects();
+    std::vector<std::string> totals, all;
+    std::istringstream lines(Files::ReadText(folder.Root() / "objects.log"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("TOTAL ")) totals.push_back(line);
+        if (line.starts_with("ALL ")) all.push_back(line);
+    }
+    EXPECT_EQ(totals, (std::vector<std::string>{"TOTAL Material 2", "TOTAL Mesh 1", "TOTAL Texture2D 1",
+                                                "TOTAL Cubemap 1", "TOTAL AudioClip 1", "TOTAL SceneObject 1"}));
+    // Equal counts keep the census order; the lone scene object is below the floor of 20.
+    EXPECT_EQ(all, (std::vector<std::string>{"ALL 1 Material | Water (unused)", "ALL 1 Material | Leaf (unused)",
+                                             "ALL 1 Mesh | Rock (unused)", "ALL 1 Texture2D | Grass (unused)",
+                                             "ALL 1 Cubemap | Sky (unused)", "ALL 1 AudioClip | wind.mp3 @Map/Wind"}));
 }
 
 TEST(SoakMonitor, OwnersNameTheTopTwoLevelsOfTheBranch) {
