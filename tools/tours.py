@@ -742,8 +742,8 @@ def combine_tour(name: str, race: int, long_only: bool = False, rule: str = "") 
     # About 150 s for all ten steps.
     return Tour(name=name, clients=[Client("main", args, picture=True, exit_code=1 if rule else 0)], timeout=300,
                 long_timeout=600, server_args=["--command", f"/combine rule {rule} off"] if rule else [],
-                logs=[f"combineqa_{character}_{tag}.log"],
-                files=lambda run: [("done file", run.out / f"combineqa_done_{tag}.txt")], long_only=long_only)
+                logs=[f"combineqa_{tag}.log"],
+                files=lambda run: [("done file", run.out / f"done_{tag}.txt")], long_only=long_only)
 
 
 COMBINE_TAGS = ["zivoror", "rivo", "davadezi"]

@@ -14,10 +14,13 @@
 #include "App/Startup/LoadingGate.h"
 #include "Base/Console.h"
 #include "Base/Text.h"
+#include "Engine/Core/Engine.h"
 #include "Game/Character/Step3Model.h"
 #include "Game/Combine/CombineModel.h"
+#include "Game/Exchange/Step4Model.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Npc/ZqNpcMenu.h"
+#include "Game/Services/AppVersion.h"
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/TableRecords.h"
 #include "Game/Tables/ZqStep3Data.h"
@@ -33,11 +36,22 @@
 namespace zq {
 namespace {
 
-TourParams CombineParams() {
+TourParams CombineParams(std::span<const std::string> arguments) {
     TourParams params =
         FeatureTourParams(ZqCombineQa::Option, ZqCombineQa::AdminOption, "ZQ combine QA", "[zq combineqa] ");
     params.IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); };
     params.NotLocalExit = ZqCombineQa::NotLocalExit;
+    // The race's tag stands in every check line and names every picture.
+    const std::string_view tag = ZqCombineQa::Races[static_cast<size_t>(ZqCombineQa::RaceOf(
+                                                        TourHarness::Arg(arguments, ZqCombineQa::RaceOption)))]
+                                     .Tag;
+    params.Lines.CheckTag = std::string(tag);
+    params.ShotPrefix = std::string(tag);
+    // A box that a step left open would stand over the next one.
+    params.AfterStep = [] {
+        for (int i = 0; i < 4 && ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open(); ++i)
+            ZqUiKit::LastMessage->Close();
+    };
     return params;
 }
 
@@ -62,8 +76,7 @@ ZqCombineQa::Census ZqCombineQa::CensusOf(const ItemBag& items) {
     Census census;
     items.ForEach([&](const HeldItem& item) {
         if (!item || item->Storage != StorageCode::Bag) return;
-        const ItemDef* def = item->Def();
-        census[{static_cast<uint8_t>(item->Table), item->Index}] += def && def->Stackable() ? item->Dur : 1;
+        census[{static_cast<uint8_t>(item->Table), item->Index}] += item->Amount();
     });
     return census;
 }
@@ -112,14 +125,14 @@ std::vector<std::string> ZqCombineQa::Fields(std::string_view line) {
     return fields;
 }
 
-std::optional<std::array<float, 3>> ZqCombineQa::NpcPlace(std::span<const std::string> reply, int store) {
+std::optional<ZqCombineQa::NpcLine> ZqCombineQa::NpcPlace(std::span<const std::string> reply, int store) {
     for (const std::string& line : reply) {
         const std::vector<std::string> f = Fields(line);
         // The store is compared as text: "088" is not store 88.
         if (f.size() < 16 || f[0] != "npc" || f[5] != Format("{0}", store)) continue;
         const std::optional<float> x = Decimal(f[13]), y = Decimal(f[14]), z = Decimal(f[15]);
         if (!x || !y || !z) throw std::invalid_argument("the npc line's place is not a number: " + line);
-        return std::array<float, 3>{*x, *y, *z};
+        return NpcLine{.Line = line, .At = {*x, *y, *z}};
     }
     return std::nullopt;
 }
@@ -152,8 +165,13 @@ bool ZqCombineQa::HeroMenuRight(std::span<const int32_t> menu) {
     return std::ranges::equal(menu, std::array<int32_t, 3>{1, 22, 2});
 }
 
+std::optional<CombineResult> ZqCombineQa::AnswerOf(const CombineModel& model, int resultsBefore) {
+    if (model.Results <= resultsBefore || model.LastError != 0) return std::nullopt;
+    return model.Result;
+}
+
 ZqCombineQa::ZqCombineQa(ZqGameApp& app, std::span<const std::string> arguments)
-    : Tour(CombineParams(), arguments),
+    : Tour(CombineParams(arguments), arguments),
       _app(app),
       _roads(Tour),
       _race(RaceOf(TourHarness::Arg(arguments, RaceOption))) {
@@ -181,6 +199,10 @@ CombineFeature& ZqCombineQa::Combining() const {
 
 CombineModel& ZqCombineQa::C() const {
     return Combining().Combine();
+}
+
+Step4Upgrade& ZqCombineQa::Up() const {
+    return Tour.Login().Step4.Upgrade;
 }
 
 NpcFeature& ZqCombineQa::Npcs() const {
@@ -293,15 +315,24 @@ Task<bool> ZqCombineQa::EnterWorld() {
                                                 .RaceSex = static_cast<uint8_t>(_race * 2)});
     if (!entered) co_return false;
     co_await _roads.CharacterLoaded();
+    TourHarness::SafeBool([this] {
+        Tour.Write(Format("in world: map {0}, race-sex {1}, bags {2}, rizazi {3}",
+                          TourRoads::MapCode(Tour.Session().Base.MapIndex), St().RaceSex, St().BagNum, St().Rizazi));
+        return true;
+    });
+    Tour.CloseWindows();
+    Tour.CloseDialogs();
+    co_await Tour.Wait(1.5);
     co_return TourHarness::SafeBool([this] { return Tour.Session().State == SessionState::InWorld; });
 }
 
 Task<> ZqCombineQa::Main() {
     if (!co_await Tour.AwaitLocalApp()) co_return;
     _name = _app.App.Config.CharName;
-    if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("combineqa_{0}_{1}.log", _name, _tag), false);
-    Tour.Write(Format("=== combine QA {0}, race {1} ({2}), hero store {3}", _name, _race, _tag,
-                      Races[static_cast<size_t>(_race)].Hero));
+    if (!Tour.Folder.empty()) Tour.Log.Open(Tour.Folder / Format("combineqa_{0}.log", _tag), false);
+    const Vec2i screen = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
+    Tour.Write(Format("=== combine / upgrade QA {0} race {1} ({2}), build {3}, screen {4}x{5}", _name, _race, _tag,
+                      AppVersion(), screen.x, screen.y));
     co_await Tour.Guard("tour", [this]() -> Task<> { return Run(); });
     try {
         Tour.Write(CensusLine());
@@ -310,13 +341,13 @@ Task<> ZqCombineQa::Main() {
     }
     if (!Tour.Folder.empty()) {
         try {
-            Files::WriteAtomically(Tour.Folder / Format("combineqa_done_{0}.txt", _tag),
+            Files::WriteAtomically(Tour.Folder / Format("done_{0}.txt", _tag),
                                    Format("{0} {1}", Tour.Log.Passed(), Tour.Log.Failed()));
         } catch (const std::exception&) {
             // The log and the exit code say the same.
         }
     }
-    co_await Tour.LeaveAndQuit();
+    co_await Tour.LeaveAndQuit(2, "=== totals " + _tag + ": {0} passed, {1} failed");
 }
 
 Task<> ZqCombineQa::Run() {
@@ -341,13 +372,13 @@ Task<> ZqCombineQa::ToHero() {
     const Race& race = Races[static_cast<size_t>(_race)];
     Gm("matchless");
     Gm("show me the rizazi 50000000");
-    const std::optional<std::array<float, 3>> at =
-        NpcPlace(Tour.QuietAdmin(Format("/item npc {0}", race.MapIndex)), race.Hero);
-    if (!Tour.Check("the Hero exists on the server", at.has_value(),
-                    at ? Format("store {0} at {1:0.0} {2:0.0} {3:0.0}", race.Hero, (*at)[0], (*at)[1], (*at)[2])
-                       : Format("no npc line for store {0}", race.Hero)))
+    const std::optional<NpcLine> npc = NpcPlace(Tour.QuietAdmin(Format("/item npc {0}", race.MapIndex)), race.Hero);
+    // Split at single spaces and joined again, the fields are the line itself.
+    if (!Tour.Check("the Hero exists on the server", npc.has_value(),
+                    npc ? npc->Line : Format("no npc line for store {0}", race.Hero)))
         co_return;
-    Gm(Format("jump {0} {1:0.0} {2:0.0} {3:0.0}", race.MapCode, (*at)[0] + 14, (*at)[1], (*at)[2] + 8));
+    const std::array<float, 3>& at = npc->At;
+    Gm(Format("jump {0} {1:0.0} {2:0.0} {3:0.0}", race.MapCode, at[0] + 14, at[1], at[2] + 8));
     const auto near = [this] {
         const EntityRef hero = HeroNpc();
         return hero && ZqCoords::DistXZ(hero->Pos, Tour.Local().Pos) < 40;
@@ -414,9 +445,11 @@ Task<> ZqCombineQa::HeroMenu() {
     const auto index = static_cast<uint16_t>(std::stoi(good[2].substr(colon + 1)));
     const uint32_t rizazi = St().Rizazi;
     const int buys = St().Store.Buys;
+    const int errors = St().Store.StoreErrors;
     const Census before = Count();
     St().Store.Buy(static_cast<uint16_t>(store), number, ServerItemTable{table}, index, 1);
-    co_await Tour.Until([this, buys] { return St().Store.Buys > buys || St().Store.StoreErrors > 0; }, 8);
+    // A refusal of this buy ends the wait; one counted before it does not.
+    co_await Tour.Until([this, buys, errors] { return St().Store.Buys > buys || St().Store.StoreErrors > errors; }, 8);
     co_await Tour.Wait(0.5);
     const Census after = Count();
     const ItemDef* def = ZqStep3Data::ItemOf(ServerItemTable{table}, index);

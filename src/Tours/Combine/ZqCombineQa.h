@@ -13,6 +13,7 @@
 
 #include "Base/Task.h"
 #include "Game/Character/ItemBag.h"
+#include "Game/Combine/ZqCombine.h"
 #include "Game/World/WorldEntity.h"
 #include "Tours/Harness/TourHarness.h"
 #include "Tours/Harness/TourRoads.h"
@@ -23,6 +24,7 @@ class CombineFeature;
 class CombineModel;
 class NpcFeature;
 class Step3Model;
+class Step4Upgrade;
 class ZqGameApp;
 
 /// The combine tour: one character of a chosen race goes to its race's Hero, checks the Hero's menu and shop, buys
@@ -68,8 +70,13 @@ public:
 
     /// A console reply line split at single spaces, empty fields kept.
     static std::vector<std::string> Fields(std::string_view line);
-    /// The place (fields 13 to 15) of the first "npc" line of at least 16 fields whose field 5 is the store.
-    static std::optional<std::array<float, 3>> NpcPlace(std::span<const std::string> reply, int store);
+    /// An NPC's line of the console and the place that its fields 13 to 15 give.
+    struct NpcLine {
+        std::string Line;
+        std::array<float, 3> At{};
+    };
+    /// The first "npc" line of at least 16 fields whose field 5 is the store.
+    static std::optional<NpcLine> NpcPlace(std::span<const std::string> reply, int store);
     /// The "good" lines of more than four fields, in reply order.
     static std::vector<std::vector<std::string>> Goods(std::span<const std::string> reply);
     /// The first field "limit" after field 0 is followed by "-1".
@@ -79,6 +86,9 @@ public:
     static std::optional<size_t> ChooseGood(std::span<const std::vector<std::string>> goods);
     /// A Hero menu is exactly trade, item combine, close.
     static bool HeroMenuRight(std::span<const int32_t> menu);
+    /// The success that answered a press made when the model had counted `resultsBefore` answers; none when no
+    /// answer has come since, or the answer was a refusal, so that an older result is never taken for it.
+    static std::optional<CombineResult> AnswerOf(const CombineModel& model, int resultsBefore);
 
     ZqCombineQa(ZqGameApp& app, std::span<const std::string> arguments);
     ~ZqCombineQa();
@@ -99,7 +109,8 @@ private:
     // Steps 2 to 5 and the sequences that they share with 8 and 9.
     Task<> OpenCombine();
     Task<> Put(int slot, HeldItem item, int amount);
-    Task<> Combine(std::optional<std::string> shot);
+    /// The answer of this press, as `AnswerOf` reads it.
+    Task<std::optional<CombineResult>> Combine(std::optional<std::string> shot);
     Task<> Refused();
     Task<> CombineAll();
     Task<> CombineSelect();
@@ -126,6 +137,7 @@ private:
     Step3Model& St() const;
     CombineFeature& Combining() const;
     CombineModel& C() const;
+    Step4Upgrade& Up() const;
     NpcFeature& Npcs() const;
     Census Count() const { return CensusOf(ItemsNow()); }
     const ItemBag& ItemsNow() const;

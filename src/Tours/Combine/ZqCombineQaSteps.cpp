@@ -32,7 +32,6 @@ namespace {
 constexpr uint8_t ToolTable = 11;
 constexpr uint16_t ToolIndex = 3;
 constexpr uint8_t TalicTable = 18;
-constexpr uint16_t JewelIndex = 34;
 constexpr int CombineMenu = 22;
 
 std::string UpgradeText(uint8_t code) {
@@ -76,17 +75,18 @@ Task<> ZqCombineQa::Put(int slot, HeldItem item, int amount) {
     co_await Tour.Frames(2);
 }
 
-Task<> ZqCombineQa::Combine(std::optional<std::string> shot) {
+Task<std::optional<CombineResult>> ZqCombineQa::Combine(std::optional<std::string> shot) {
     const int requests = C().Requests, results = C().Results;
     Combining().CombinePress();
     co_await Tour.Frames(2);
     const CombineRecipe* recipe = ZqCombine::Recipe(C().Recipe);
-    const auto& box = ZqUiKit::LastMessage;
+    // The box itself is kept over the screenshot's frames: the kit's last box may be another one by then.
+    const auto box = ZqUiKit::LastMessage;
     const bool asked = box && box->Open() && box->Text.find(ZqUi::Money(recipe ? recipe->Fee : 0)) != std::string::npos;
     Tour.Check("box 2632 with the fee", asked, BoxText());
     if (shot) co_await Tour.Shot(*shot + "_a_fee");
-    if (!asked) co_return;
-    box->PressOk();
+    if (!asked) co_return std::nullopt;
+    if (box->Open()) box->PressOk();
     co_await Tour.Wait(1.2);
     if (shot) co_await Tour.Shot(*shot + "_b_anim");
     Combining().CombinePress();
@@ -94,6 +94,7 @@ Task<> ZqCombineQa::Combine(std::optional<std::string> shot) {
     Tour.Check(
         "one (7,32), one (7,33)", C().Requests == requests + 1 && C().Results == results + 1,
         Format("requests {0}, results {1}, err {2}", C().Requests - requests, C().Results - results, C().LastError));
+    co_return AnswerOf(C(), results);
 }
 
 Task<> ZqCombineQa::Refused() {
@@ -121,8 +122,7 @@ Task<> ZqCombineQa::CombineAll() {
     co_await Tour.Shot("05_combine_filled");
     const Census before = Count();
     const uint32_t rizazi = St().Rizazi;
-    co_await Combine("06");
-    const std::optional<CombineResult> r = C().Result;
+    const std::optional<CombineResult> r = co_await Combine("06");
     Tour.Check("dialog 1 with 4 items", r && C().ResultOpen && r->Dlg == 1 && r->Items.size() == 4,
                r ? Format("dlg {0}, {1} items", r->Dlg, r->Items.size()) : "no result");
     co_await Tour.Wait(0.6);
@@ -146,8 +146,7 @@ Task<> ZqCombineQa::CombineAll() {
 Task<> ZqCombineQa::CombineSelect() {
     co_await OpenCombine();
     co_await Put(0, BagItem(co_await Give(std::string(Races[static_cast<size_t>(_race)].Package), 1)), 1);
-    co_await Combine("09");
-    const std::optional<CombineResult> r = C().Result;
+    const std::optional<CombineResult> r = co_await Combine("09");
     Tour.Check("dialog 0: choose 5 of 15",
                r && C().ResultOpen && r->Dlg == 0 && r->SelectCount == 5 && r->Items.size() == 15,
                r ? Format("dlg {0}, select {1}, {2} items", r->Dlg, r->SelectCount, r->Items.size()) : "no result");
@@ -200,8 +199,8 @@ Task<> ZqCombineQa::CombineFail() {
             co_return;
         }
         const Census before = Count();
-        co_await Combine(attempt == 0 ? std::optional<std::string>("13") : std::nullopt);
-        const std::optional<CombineResult> r = C().Result;
+        const std::optional<CombineResult> r =
+            co_await Combine(attempt == 0 ? std::optional<std::string>("13") : std::nullopt);
         co_await Tour.Wait(0.6);
         const Census now = Count();
         if (r && r->Dlg == 1) {
@@ -226,7 +225,6 @@ Task<> ZqCombineQa::CombineFail() {
 }
 
 Task<> ZqCombineQa::Upgrade(bool weapon) {
-    Step4Upgrade& up = Tour.Login().Step4.Upgrade;
     Tour.CloseWindows();
     Gm("clear inven");
     co_await Tour.Wait(1);
@@ -254,16 +252,17 @@ Task<> ZqCombineQa::Upgrade(bool weapon) {
                            item ? item->Upt : 0, name(talic), talic ? talic->Dur : 0)))
         co_return;
     FeatureOf<ItemUseFeature>(Tour.OfLogin()).UseItem(tool);
+    // The window, the upgrade model and the play windows are read afresh after every wait, never kept over one.
     const auto window = [this] { return FeatureOf<UpgradeWindowFeature>(Tour.OfLogin()).Window(); };
     co_await Tour.Until([window] { return window() && window()->UpgradeVisible(); }, 5);
     Tour.Check("right click on the Upgrader opens the upgrade window",
-               up.UpgradeOpen && window() && window()->UpgradeVisible());
-    int requests = up.Upgrades;
+               Up().UpgradeOpen && window() && window()->UpgradeVisible());
+    int requests = Up().Upgrades;
     const Kind talicKind{static_cast<uint8_t>(talic->Table), talic->Index};
     const uint16_t serial = item->Serial;
-    ZqWindows& windows = Tour.Windows();
-    const auto drop = [&](const HeldItem& it, int slot) {
+    const auto drop = [this, window](const HeldItem& it, int slot) {
         if (!it || !window()) return;
+        ZqWindows& windows = Tour.Windows();
         windows.PickUp(windows.HeldItemOf(*it), -1, DragSource::Bag);
         window()->DropUpg(slot);
     };
@@ -280,38 +279,42 @@ Task<> ZqCombineQa::Upgrade(bool weapon) {
             const std::vector<HeldItem> jewel = co_await Give("irgef01", 1);
             if (!jewel.empty()) drop(jewel.front(), ZqUpgradeWindow::FirstJewelSlot);
         }
-        Tour.Check(Format("round {0}: item and talic in the window", round),
-                   up.UpgItem && up.UpgItem->Serial == serial && up.UpgTalic && up.UpgTalic->Serial == t->Serial);
+        Tour.Check(
+            Format("round {0}: item and talic in the window", round),
+            Up().UpgItem && Up().UpgItem->Serial == serial && Up().UpgTalic && Up().UpgTalic->Serial == t->Serial);
         co_await Tour.Frames(3);
         if (round == 0) co_await Tour.Shot(weapon ? "15_upgrade_weapon_ready" : "18_upgrade_armour_ready");
         const Census before = Count();
         const uint32_t upt0 = now->Upt;
         const int rank0 = Step4Upgrade::Rank(upt0);
-        const HeldItem jewel = up.UpgJewels[0];
-        const int answers = up.UpgradeResults;
-        const bool sent = up.Upgrade();
-        up.Upgrade();
-        Tour.Check(Format("round {0}: one (7,17)", round), sent && up.Upgrades == requests + 1,
-                   Format("upgrades {0}", up.Upgrades));
-        requests = up.Upgrades;
-        const bool answered = co_await Tour.Until([&up, answers] { return up.UpgradeResults > answers; }, 8);
+        const HeldItem jewel = Up().UpgJewels[0];
+        const int answers = Up().UpgradeResults;
+        const bool sent = Up().Upgrade();
+        Up().Upgrade();
+        Tour.Check(Format("round {0}: one (7,17)", round), sent && Up().Upgrades == requests + 1,
+                   Format("upgrades {0}", Up().Upgrades));
+        requests = Up().Upgrades;
+        co_await Tour.Until([this, answers] { return Up().UpgradeResults > answers; }, 8);
         co_await Tour.Wait(0.8);
-        const uint8_t code = up.LastUpgradeResult;
+        // Only this round's own answer is judged: without one the code is the last round's, or 255.
+        const bool answered = TourHarness::SafeBool([this, answers] { return Up().UpgradeResults > answers; });
+        const uint8_t code = Up().LastUpgradeResult;
         const Census after = Count();
         const int64_t used = Delta(before, after, talicKind);
         const HeldItem later = ItemsNow().Find(serial);
         const uint32_t upt = later ? later->Upt : 0;
         Tour.Write(Format("round {0}: (7,18) {1} {2}; upt {3:X8} -> {4:X8}; bag {5}", round, code, UpgradeText(code),
                           upt0, upt, Diff(before, after)));
-        // Only this round's own answer is judged: without one the code is the last round's, or 255.
         const bool known = answered && (code == 0 || code >= 100);
         Tour.Check(Format("round {0}: an answer the original knows", round), known,
                    answered ? UpgradeText(code) : "no answer");
         if (known) {
             Tour.Check(Format("round {0}: the talic consumed once", round), used == -1, Format("{0}", used));
+            // The jewel's own kind: the bag must not hold more of it than before, and the piece set is gone.
             if (jewel)
                 Tour.Check(Format("round {0}: the jewel consumed once", round),
-                           Delta(before, after, {TalicTable, JewelIndex}) < 1 && !Has(jewel->Serial));
+                           Delta(before, after, {static_cast<uint8_t>(jewel->Table), jewel->Index}) < 1 &&
+                               !Has(jewel->Serial));
             const Kind itemKind{static_cast<uint8_t>(now->Table), now->Index};
             if (code == 0)
                 Tour.Check(Format("round {0}: +1 level, the socket limit kept", round),
@@ -333,7 +336,7 @@ Task<> ZqCombineQa::Upgrade(bool weapon) {
         if (!later) break;
     }
     co_await Tour.Shot(weapon ? "17_upgrade_weapon_after" : "20_upgrade_armour_after");
-    up.CloseUpgrade();
+    Up().CloseUpgrade();
 }
 
 Task<> ZqCombineQa::FullBag() {
@@ -346,13 +349,13 @@ Task<> ZqCombineQa::FullBag() {
         Tour.QuietAdmin(Format("/player give {0} iwevn01 1", Tour.Session().Base.ZoneIndex));
         co_await Tour.Until([this, items] { return ItemsNow().Size() > items; }, 4);
     }
-    Tour.Check("bag full", St().Inventory.FreeBagSlot() < 0,
-               Format("{0} items, {1} bags", Total(Count()), St().BagNum));
+    size_t inBag = 0;
+    ItemsNow().ForEach([&inBag](const HeldItem& item) { inBag += item->Storage == StorageCode::Bag ? 1 : 0; });
+    Tour.Check("bag full", St().Inventory.FreeBagSlot() < 0, Format("{0} items, {1} bags", inBag, St().BagNum));
     co_await Put(0, material, 1);
     const size_t ground = St().Loot.Ground.size();
     const Census before = Count();
-    co_await Combine("21");
-    const std::optional<CombineResult> r = C().Result;
+    const std::optional<CombineResult> r = co_await Combine("21");
     if (!r || !C().ResultOpen) co_return;
     Combining().CombineAccept(false);
     co_await Tour.Wait(3);
@@ -370,8 +373,7 @@ Task<> ZqCombineQa::Relog() {
     co_await Tour.Wait(1.5);
     co_await OpenCombine();
     co_await Put(0, BagItem(co_await Give("iycsa13", 1)), 1);
-    co_await Combine(std::nullopt);
-    const std::optional<CombineResult> r = C().Result;
+    const std::optional<CombineResult> r = co_await Combine(std::nullopt);
     Tour.Check("a result waits", r && C().ResultOpen, r ? Format("key {0:X8}", r->Key) : "none");
     if (!r) co_return;
     const uint32_t key = r->Key;

@@ -306,6 +306,13 @@ Task<> TourHarness::Step(std::string name, std::function<Task<>()> body) {
     if (failure) {
         Check(name + (Params.Steps == TourSteps::Beta ? " (no exception)" : " step"), false, Describe(failure));
     } else if (Params.Steps == TourSteps::Feature) {
+        if (Params.AfterStep) {
+            try {
+                Params.AfterStep();
+            } catch (const std::exception& error) {
+                Write(Format("after step {0}: {1}", name, error.what()));
+            }
+        }
         co_await Wait(Params.StepPause);
     }
     if (Params.Steps == TourSteps::Beta && PhaseEnded) PhaseEnded();
@@ -493,8 +500,8 @@ Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
     if (Params.PointerLeaves) co_await MouseTo({to.x, to.y - 200});
 }
 
-Task<> TourHarness::LeaveAndQuit(double linger) {
-    Write(Format("=== totals: {0} passed, {1} failed", Log.Passed(), Log.Failed()));
+Task<> TourHarness::LeaveAndQuit(double linger, std::string totalsPattern) {
+    Write(Format(totalsPattern, Log.Passed(), Log.Failed()));
     RestoreInput();
     try {
         if (ZqSession* session = App ? App->Session() : nullptr) session->Logout();

@@ -65,6 +65,8 @@ struct TourParams {
     bool CaptureConsole = false;
     /// The feature form's pause after a step whose body ended normally.
     double StepPause = 0.5;
+    /// What the feature form does after a step whose body ended normally, before its pause; nothing when empty.
+    std::function<void()> AfterStep;
 };
 
 /// The record of a feature tour: its option, console option and name, feature lines with a console prefix, feature
@@ -222,9 +224,9 @@ public:
 
     /// Writes the totals, gives the input back and quits with 1 when a check failed, else 0; answers the code.
     int Finish(std::string_view totalsPattern = "=== totals: {0} passed, {1} failed");
-    /// The feature tours' end: the totals, the input given back, the logout (an exception of it ignored), `linger`
-    /// seconds, and the quit with 1 when a check failed, else 0.
-    Task<> LeaveAndQuit(double linger = 2);
+    /// The feature tours' end: the totals (`totalsPattern` with the passed and failed checks), the input given back,
+    /// the logout (an exception of it ignored), `linger` seconds, and the quit with 1 when a check failed, else 0.
+    Task<> LeaveAndQuit(double linger = 2, std::string totalsPattern = "=== totals: {0} passed, {1} failed");
     /// Quits the application with a code; the controller's quit unless a test sets another.
     std::function<void(int)> Quit;
 

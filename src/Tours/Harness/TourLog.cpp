@@ -69,7 +69,9 @@ std::string TourLog::CheckLine(TourLines lines, std::string_view name, bool ok, 
     return Format("QA {0}{1} -> {2}", name, detail.empty() ? "" : Format(": {0}", detail), ok ? "PASS" : "FAIL");
 }
 
-bool TourLog::Check(std::string_view name, bool ok, std::string_view detail) {
+bool TourLog::Check(std::string_view plainName, bool ok, std::string_view detail) {
+    const std::string name =
+        _shape.CheckTag.empty() ? std::string(plainName) : Format("{0} {1}", _shape.CheckTag, plainName);
     {
         const std::scoped_lock lock(_lock);
         ++(ok ? _passed : _failed);

@@ -28,6 +28,8 @@ struct TourLogShape {
     std::string ConsolePrefix;
     /// How many reply lines an admin line shows; below 0, all of them.
     int AdminReplyLines = 3;
+    /// Put with a blank before the name of every check, such as a race's tag; none when empty.
+    std::string CheckTag;
 };
 
 /// A tour's timed log: one file line for every line, echoed to the console, with the check counts, the failure list

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Combine/CombineModel.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Tours/Combine/ZqCombineQa.h"
@@ -55,8 +56,9 @@ TEST(CombineTour, TheConsoleLinesAreReadByTheirFields) {
     };
     const auto at = ZqCombineQa::NpcPlace(npcs, 88);
     ASSERT_TRUE(at);
-    EXPECT_FLOAT_EQ((*at)[0], -4103.5f);
-    EXPECT_FLOAT_EQ((*at)[2], 4931.0f);
+    EXPECT_EQ(at->Line, npcs[3]);
+    EXPECT_FLOAT_EQ(at->At[0], -4103.5f);
+    EXPECT_FLOAT_EQ(at->At[2], 4931.0f);
     EXPECT_FALSE(ZqCombineQa::NpcPlace(npcs, 89));
     const std::vector<std::string> bad{"npc 0 4 hero store 88 race 0 - - - - - x 1 2"};
     EXPECT_THROW(ZqCombineQa::NpcPlace(bad, 88), std::invalid_argument);
@@ -82,7 +84,7 @@ TEST(CombineTour, TheConsoleLinesAreReadByTheirFields) {
     EXPECT_FALSE(ZqCombineQa::Unlimited(ZqCombineQa::Fields("good 1 1:1 x limit")));
 }
 
-TEST(CombineTour, OptionsAndTheHeroMenuAreReadAsThePartsSay) {
+TEST(CombineTour, TheRaceOptionIsClampedAndTheHeroMenuIsExactlyTradeCombineClose) {
     const struct {
         std::optional<std::string> Text;
         int Race;
@@ -96,6 +98,29 @@ TEST(CombineTour, OptionsAndTheHeroMenuAreReadAsThePartsSay) {
     EXPECT_TRUE(ZqCombineQa::HeroMenuRight(std::vector<int32_t>{1, 22, 2}));
     EXPECT_FALSE(ZqCombineQa::HeroMenuRight(std::vector<int32_t>{1, 2, 22}));
     EXPECT_FALSE(ZqCombineQa::HeroMenuRight(std::vector<int32_t>{22, 12, 21, 2}));
+}
+
+TEST(CombineTour, APressIsJudgedByItsOwnAnswerNeverByAnOlderResult) {
+    CombineModel model(nullptr);
+    model.Send = [](ByteView) { return true; };
+    const auto success = [](uint32_t key) {
+        return CombineResult{.Err = 0, .Dlg = 1, .Key = key, .Items = {CombineOut{}, CombineOut{}}};
+    };
+    // An earlier result, left open, is no answer to a press that nothing has answered yet.
+    model.OnResult(success(0x10001));
+    const int before = model.Results;
+    EXPECT_FALSE(ZqCombineQa::AnswerOf(model, before));
+    // A refusal answers the press, but brings no result: the open one is not it.
+    model.OnResult(CombineResult{.Err = 10});
+    EXPECT_EQ(model.Result->Key, 0x10001U);
+    EXPECT_FALSE(ZqCombineQa::AnswerOf(model, before));
+    // After the accept the press's own success is taken.
+    model.Accept(false);
+    const int again = model.Results;
+    model.OnResult(success(0x10002));
+    const std::optional<CombineResult> own = ZqCombineQa::AnswerOf(model, again);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->Key, 0x10002U);
 }
 
 }  // namespace

@@ -181,6 +181,26 @@ TEST(TourSteps, AnExceptionFailsItsStepAndTheTourGoesOn) {
     }
 }
 
+TEST(TourSteps, ATaggedTourNamesEveryCheckWithItsTagAndTidiesOnlyAfterAStepThatEnded) {
+    TourParams params = Harnessed::Feature();
+    params.Lines.CheckTag = "rivo";
+    int tidied = 0;
+    params.AfterStep = [&tidied] { ++tidied; };
+    Harnessed tour(std::move(params));
+    int after = 0;
+    Task<> steps = TwoSteps(*tour.Tour, &after);
+    for (int i = 0; i < 40 && steps.IsPending(); ++i)
+        tour.Frame();
+    ASSERT_TRUE(steps.Succeeded());
+    EXPECT_EQ(tidied, 1) << "the step that threw ends at once; the one that ended is tidied after";
+    tour.Tour->Check("stack", true, "2 + 3");
+    const std::vector<std::string> lines = tour.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "QA rivo 1 stacking step: std::runtime_error: no bag -> FAIL");
+    EXPECT_EQ(lines[3], "QA rivo stack: 2 + 3 -> PASS");
+    EXPECT_EQ(tour.Tour->Log.Failures(), std::vector<std::string>{"rivo 1 stacking step (std::runtime_error: no bag)"});
+}
+
 /// A beta phase whose nested sequence throws: the nested step of the same name ends, and the phase goes on.
 Task<> PhaseWithNested(TourHarness& tour, int* after) {
     co_await tour.Step("3d item use", [&tour, after]() -> Task<> {
