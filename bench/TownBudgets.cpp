@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 
 #include "App/Core/ZqGameApp.h"
 #include "App/Integrity/ZqIntegrity.h"
@@ -28,12 +30,31 @@ constexpr int Crowd = 200;
 constexpr int SettleFrames = 40;
 constexpr int CountedFrames = 80;
 
-/// Frame times of each preset, in milliseconds, in the order drawn.
+/// Frame times of one preset, in milliseconds, in the order drawn.
+struct PresetFrames {
+    std::vector<double> Wall;
+    /// Processor time of the whole process, the renderer's threads included. On a shared machine it moves much less
+    /// with the load than the wall time does, so it tells a change of work from a busier neighbour.
+    std::vector<double> Processor;
+};
+
 struct TownFrames {
-    std::vector<double> Low;
-    std::vector<double> Default;
+    PresetFrames Low;
+    PresetFrames Default;
     std::string Failure;
 };
+
+double ProcessorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+/// The machine's load over the last minute; 0 where the system does not tell.
+double LoadAverage() {
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : 0;
+}
 
 /// Enters the world, brings the crowd and counts frames at each preset in turn.
 class TownRun {
@@ -43,7 +64,10 @@ public:
     void Frame(ZqGameApp& app) {
         const auto now = Clock::now();
         const double ms = std::chrono::duration<double, std::milli>(now - _last).count();
+        const double processor = ProcessorMs();
+        const double processorMs = processor - _lastProcessor;
         _last = now;
+        _lastProcessor = processor;
         if (std::chrono::duration<double>(now - _began).count() > 300) {
             _frames.Failure = Format("stuck in step {0}", _step);
             return app.App.Quit(1);
@@ -61,14 +85,14 @@ public:
                 ++_step;
                 return;
             case 2:
-                if (Count(ms, _frames.Low)) {
+                if (Count(ms, processorMs, _frames.Low)) {
                     app.PlayerOptions.ApplyGraphics(GraphicsOptions::ForDesktop(GraphicsOptions::DefaultPreset()));
                     _counted = 0;
                     ++_step;
                 }
                 return;
             case 3:
-                if (Count(ms, _frames.Default)) app.App.Quit(0);
+                if (Count(ms, processorMs, _frames.Default)) app.App.Quit(0);
                 return;
         }
     }
@@ -80,15 +104,19 @@ private:
     }
 
     /// True once enough frames are counted.
-    bool Count(double ms, std::vector<double>& into) {
-        if (++_counted > SettleFrames) into.push_back(ms);
-        return int(into.size()) >= CountedFrames;
+    bool Count(double ms, double processorMs, PresetFrames& into) {
+        if (++_counted > SettleFrames) {
+            into.Wall.push_back(ms);
+            into.Processor.push_back(processorMs);
+        }
+        return int(into.Wall.size()) >= CountedFrames;
     }
 
     LocalServer& _server;
     TownFrames& _frames;
     Clock::time_point _began = Clock::now();
     Clock::time_point _last = Clock::now();
+    double _lastProcessor = ProcessorMs();
     int _step = 0;
     int _counted = 0;
 };
@@ -115,6 +143,7 @@ ZQ_BUDGET("town") {
                ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
 
     // The machine's fill limit, before and after the client, of which the better counts.
+    const double loadBefore = LoadAverage();
     RunReferenceMs(Size);
     TownFrames frames;
     TownRun run(server, frames);
@@ -133,15 +162,19 @@ ZQ_BUDGET("town") {
     if (code != 0 || !frames.Failure.empty()) throw std::runtime_error("the town run failed: " + frames.Failure);
     const double reference = RunReferenceMs(Size);
 
+    std::printf("town: load average %.1f before the run, %.1f after it\n", loadBefore, LoadAverage());
     for (const auto& [name, counted, passes] :
          {std::tuple("Low", &frames.Low, 10.0), std::tuple("the default preset", &frames.Default, 20.0)}) {
-        const double median = Median(*counted);
-        std::printf("town at %s: median frame %.1f ms (%.1f fps), slowest %.1f ms, reference pass %.3f ms\n", name,
-                    median, 1000 / median, std::ranges::max(*counted), reference);
+        const double median = Median(counted->Wall);
+        const double slowest = std::ranges::max(counted->Wall);
+        std::printf(
+            "town at %s: median frame %.1f ms (%.1f fps), slowest %.1f ms, processor time %.1f ms a frame, "
+            "reference pass %.3f ms\n",
+            name, median, 1000 / median, slowest, Median(counted->Processor), reference);
         report.AtMostTimes(Format("town: median frame with {0} monsters at {1}, drawn at 1280x720", Crowd, name),
                            median, reference, passes, "ms");
-        report.AtMostTimes(Format("town: slowest steady frame at {0}, against the median", name),
-                           std::ranges::max(*counted), median, 2, "ms");
+        report.AtMostTimes(Format("town: slowest steady frame at {0}, against the median", name), slowest, median, 2,
+                           "ms");
     }
 }
 
