@@ -22,6 +22,7 @@
 #include "Net/Session/ZqMover.h"
 #include "Platform/Launch.h"
 #include "Tours/Env/EnvImages.h"
+#include "Tours/Env/QaPasses.h"
 #include "Tours/Env/ZqVisualQa.h"
 #include "UI/Touch/ZqTouchControls.h"
 #include "View/Assets/ZqAstcImages.h"
@@ -259,25 +260,31 @@ Task<> ZqEnvBench::Run(std::string specPath) {
     log.Flush();
 }
 
-Task<std::optional<Vec3>> ZqEnvBench::LoadSpotMap(const BenchSpot& spot, BenchLog& log) {
+Task<bool> ZqEnvBench::EnsureMap(const BenchSpot& spot, Vec3 focus, BenchLog& log, std::string lead) {
     ZqWorldView* world = World();
     if (!world) throw std::runtime_error("there is no world view");
-    if (spot.pos.size() < 3) throw std::runtime_error(Format("spot {0}: pos needs x, y and z", spot.name));
+    if (world->Map.Entry && world->Map.Entry->index == spot.map) co_return true;
     const MapEntry* entry = ZqTables::Map(spot.map);
-    Vec3 target(spot.pos[0], spot.pos[1], spot.pos[2]);
-
-    if (!world->Map.Entry || world->Map.Entry->index != spot.map) {
-        world->ClearObjects();
-        const bool loaded = entry && co_await world->LoadMap(*entry, target);
-        if (!loaded) {
-            log.Add(Format("{0} | map {1} failed", spot.name, entry ? entry->code : std::string()));
-            log.Flush();
-            // The run goes on with the next spot, but a map that does not load is no success.
-            _hold.SmokeFailed = true;
-            co_return std::nullopt;
-        }
+    world->ClearObjects();
+    bool loaded = false;
+    if (entry) {
+        Task<bool> load = world->LoadMap(*entry, focus);
+        co_await QaPasses::Finished(load, "the map " + entry->code);
+        loaded = load.Result();
     }
+    if (!loaded) {
+        log.Add(Format("{0}{1} | map {2} failed", lead, spot.name, entry ? entry->code : std::string()));
+        log.Flush();
+        // The run goes on with the next spot, but a map that does not load is no success.
+        _hold.SmokeFailed = true;
+    }
+    co_return loaded;
+}
 
+Task<std::optional<Vec3>> ZqEnvBench::LoadSpotMap(const BenchSpot& spot, BenchLog& log) {
+    if (spot.pos.size() < 3) throw std::runtime_error(Format("spot {0}: pos needs x, y and z", spot.name));
+    Vec3 target(spot.pos[0], spot.pos[1], spot.pos[2]);
+    if (!co_await EnsureMap(spot, target, log, "")) co_return std::nullopt;
     OnGround(target);
     co_return target;
 }

@@ -73,6 +73,10 @@ public:
     /// Puts a server point on the map's ground near it, or under it; false when there is none.
     static bool OnGround(Vec3& point);
 
+    /// Loads the spot's map, around `focus`, unless it is loaded. False when it does not load, or has no entry: the
+    /// line `lead` + "<spot> | map <code> failed" is logged and flushed, and the run is failed. A load that takes
+    /// longer than `QaPasses::WaitLimit` ends the run with an error.
+    Task<bool> EnsureMap(const BenchSpot& spot, Vec3 focus, BenchLog& log, std::string lead);
     /// Loads the spot's map unless it is loaded and answers the spot's point on the floor; none, with the map failure
     /// line and the run failed, when the map does not load.
     Task<std::optional<Vec3>> LoadSpotMap(const BenchSpot& spot, BenchLog& log);

@@ -3,6 +3,7 @@
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
 #include "Tours/Env/QaPasses.h"
+#include "Tours/Env/ZqEnvBench.h"
 #include "Tours/Env/ZqVisualQa.h"
 
 namespace zq {
@@ -32,6 +33,22 @@ TEST(VisualQaRanking, GroupsOfKindAndSpotRankByTheirHitsAndTiesKeepTheirOrder) {
     EXPECT_EQ(ZqVisualQa::Ranking(issues), expected);
     EXPECT_EQ(ZqVisualQa::Ranking({}), (std::vector<std::string>{"# visual QA ranking (kind | spot | modes | hits):",
                                                                  "# visual QA: 0 issues, 0 hits"}));
+}
+
+TEST(VisualQaSpots, OnlyTheSpotsNamedExactlyRun) {
+    struct Case {
+        std::optional<std::string> Only;
+        const char* Spot;
+        bool Runs;
+    };
+    for (const Case& c : {Case{std::nullopt, "bridge", true},
+                          {"bridge,cave", "bridge", true},
+                          {"bridge,cave", "cave", true},
+                          {"bridge,cave", "Bridge", false},
+                          {"bridge,cave", "tower", false},
+                          {"bridge,cave", "bridge,cave", false}}) {
+        EXPECT_EQ(ZqEnvBench::Picked(c.Only, c.Spot), c.Runs) << c.Only.value_or("(none)") << " / " << c.Spot;
+    }
 }
 
 /// A drawn scene: a grey wall filling the view, with a flat magenta ball in the middle when asked.
