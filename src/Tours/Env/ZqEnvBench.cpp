@@ -267,22 +267,20 @@ Vec3 ZqEnvBench::SpotPoint(const BenchSpot& spot) {
     return {spot.pos[0], spot.pos[1], spot.pos[2]};
 }
 
-Task<bool> ZqEnvBench::LoadMapOf(const BenchSpot& spot, Vec3 focus, BenchLog& log) {
+Task<bool> ZqEnvBench::EnsureMap(const BenchSpot& spot, Vec3 focus, BenchLog& log, std::string lead) {
     ZqWorldView* world = World();
     if (!world) throw std::runtime_error("there is no world view");
-    const MapEntry* entry = ZqTables::Map(spot.map);
     if (world->Map.Entry && world->Map.Entry->index == spot.map) co_return true;
-
+    const MapEntry* entry = ZqTables::Map(spot.map);
     world->ClearObjects();
     bool loaded = false;
     if (entry) {
-        // A load that never ends must not hang the run.
         Task<bool> load = world->LoadMap(*entry, focus);
         co_await QaPasses::Finished(load, "the map " + entry->code);
         loaded = load.Result();
     }
     if (!loaded) {
-        log.Add(Format("{0} | map {1} failed", spot.name, entry ? entry->code : std::string()));
+        log.Add(Format("{0}{1} | map {2} failed", lead, spot.name, entry ? entry->code : std::string()));
         log.Flush();
         // The run goes on with the next spot, but a map that does not load is no success.
         _hold.SmokeFailed = true;
@@ -292,14 +290,14 @@ Task<bool> ZqEnvBench::LoadMapOf(const BenchSpot& spot, Vec3 focus, BenchLog& lo
 
 Task<std::optional<Vec3>> ZqEnvBench::LoadSpotMap(const BenchSpot& spot, BenchLog& log) {
     Vec3 target = SpotPoint(spot);
-    if (!co_await LoadMapOf(spot, target, log)) co_return std::nullopt;
+    if (!co_await EnsureMap(spot, target, log, "")) co_return std::nullopt;
     OnGround(target);
     co_return target;
 }
 
 Task<std::optional<Vec3>> ZqEnvBench::SpotOnFloor(const BenchSpot& spot, BenchLog& log) {
     Vec3 target = SpotPoint(spot);
-    if (!co_await LoadMapOf(spot, target, log)) co_return std::nullopt;
+    if (!co_await EnsureMap(spot, target, log, "")) co_return std::nullopt;
     if (!QaFloor::SnapToFloor(target)) {
         log.Add(Format("GLINTS {0} | SKIP | no walkable floor at {1}", spot.name, QaFloor::Fmt(target)));
         log.Flush();

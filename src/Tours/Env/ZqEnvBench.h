@@ -75,10 +75,11 @@ public:
 
     /// The spot's position; a spot without three coordinates throws.
     static Vec3 SpotPoint(const BenchSpot& spot);
-    /// Loads the spot's map around `focus` unless it is loaded; false, with the map failure line and the run failed,
-    /// when the map does not load. A load that takes longer than the wait limit throws.
-    Task<bool> LoadMapOf(const BenchSpot& spot, Vec3 focus, BenchLog& log);
-    /// Loads the spot's map unless it is loaded and answers the spot's point on the ground; none, with the map failure
+    /// Loads the spot's map, around `focus`, unless it is loaded. False when it does not load, or has no entry: the
+    /// line `lead` + "<spot> | map <code> failed" is logged and flushed, and the run is failed. A load that takes
+    /// longer than `QaPasses::WaitLimit` ends the run with an error.
+    Task<bool> EnsureMap(const BenchSpot& spot, Vec3 focus, BenchLog& log, std::string lead);
+    /// Loads the spot's map unless it is loaded and answers the spot's point on the floor; none, with the map failure
     /// line and the run failed, when the map does not load.
     Task<std::optional<Vec3>> LoadSpotMap(const BenchSpot& spot, BenchLog& log);
     /// As `LoadSpotMap`, for the glint and ghost runs: the point goes onto the walkable floor, and a spot without one

@@ -10,6 +10,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/Tables/ZqTables.h"
+#include "Tours/Env/GlintImages.h"
 #include "Tours/Env/ProbeModels.h"
 #include "Tours/Env/ZqEnvBench.h"
 #include "View/Characters/CharacterView.h"
@@ -109,11 +110,7 @@ Task<> ZqVisualQa::RunVisualQA(const BenchSpec& spec, BenchLog& log) {
     if (Engine::Exists()) Engine::Current().GetGraphics().Globals.SetFloat("_ZqDbgNaN", 0);
 
     for (const BenchSpot& spot : spec.shots) {
-        if (only) {
-            const std::vector<std::string> names = EnvShared::SplitAtCommas(*only);
-            if (std::ranges::find(names, spot.name) == names.end()) continue;
-        }
-        co_await Spot(spot, log, modes, issues);
+        if (GlintImages::OnlyLets(only, spot.name)) co_await Spot(spot, log, modes, issues);
     }
 
     for (std::string& line : Ranking(issues))
@@ -128,23 +125,7 @@ Task<> ZqVisualQa::Spot(const BenchSpot& spot, BenchLog& log, const std::vector<
     if (spot.pos.size() < 3) throw std::runtime_error(Format("spot {0}: pos needs x, y and z", spot.name));
     const MapEntry* entry = ZqTables::Map(spot.map);
     Vec3 target(spot.pos[0], spot.pos[1], spot.pos[2]);
-
-    if (!world.Map.Entry || world.Map.Entry->index != spot.map) {
-        world.ClearObjects();
-        bool loaded = false;
-        if (entry) {
-            Task<bool> load = world.LoadMap(*entry, target);
-            co_await QaPasses::Finished(load, "the map " + entry->code);
-            loaded = load.Result();
-        }
-        if (!loaded) {
-            log.Add(Format("QA {0} | map {1} failed", spot.name, entry ? entry->code : std::string()));
-            log.Flush();
-            // The run goes on with the next spot, but a map that does not load is no success.
-            _hold.SmokeFailed = true;
-            co_return;
-        }
-    }
+    if (!co_await _bench.EnsureMap(spot, target, log, "QA ")) co_return;
 
     if (!QaFloor::SnapToFloor(target)) {
         log.Add(Format("QA {0} | SKIP | no walkable floor at {1}", spot.name, QaFloor::Fmt(target)));

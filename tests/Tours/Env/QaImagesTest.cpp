@@ -199,6 +199,19 @@ Reduced WithBlocks(Reduced r, std::vector<std::pair<int, int>> blocks) {
     return r;
 }
 
+/// Makes the first `count` blocks in row order 0.04 brighter, leaving those that the pop-in tests light alone.
+Reduced Brighter(Reduced r, int count) {
+    for (int b = 0, lit = 0; lit < count; ++b) {
+        const int i = b / (QW / QB), j = b % (QW / QB);
+        if ((i == 10 && j == 10) || (i == 30 && j == 60)) continue;
+        ++lit;
+        for (int y = QB * i; y < QB * i + QB; ++y)
+            for (int x = QB * j; x < QB * j + QB; ++x)
+                r.Lum[y * QW + x] += 10;
+    }
+    return r;
+}
+
 TEST(QaFly, PopInNeedsTwoNewBlocksAndNoCameraCut) {
     const Found two = Fly({Flat(), WithBlocks(Flat(), {{10, 10}, {30, 60}})});
     EXPECT_EQ(two.Kinds(), std::vector<std::string>{"pop-in 1 1 of 2 frames"});
@@ -217,10 +230,15 @@ TEST(QaFly, PopInNeedsTwoNewBlocksAndNoCameraCut) {
          {WithBlocks(Flat(), {{12, 12}, {30, 62}}), WithBlocks(Flat(), {{10, 10}, {30, 60}})}},
         // Everything changed by 0.04: a cut, so the new blocks are not tested.
         {"camera cut", {Flat(), WithBlocks(Flat(61), {{10, 10}, {30, 60}})}},
+        // 1800 of the 3600 blocks changed, the two new ones among them, is a cut already.
+        {"half the blocks changed", {Flat(), WithBlocks(Brighter(Flat(), 1798), {{10, 10}, {30, 60}})}},
         {"one frame", {WithBlocks(Flat(), {{10, 10}, {30, 60}})}},
     };
     for (const Case& c : quiet)
         EXPECT_TRUE(Fly(c.Frames).Issues.empty()) << c.Name;
+    // One block fewer is no cut: the pop-in test runs.
+    EXPECT_EQ(Fly({Flat(), WithBlocks(Brighter(Flat(), 1797), {{10, 10}, {30, 60}})}).Kinds(),
+              std::vector<std::string>{"pop-in 1 1 of 2 frames"});
 }
 
 TEST(QaFly, MagentaAndLaggingSkyFramesAreCountedInOrder) {

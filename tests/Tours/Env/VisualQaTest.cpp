@@ -3,6 +3,7 @@
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
 #include "Tours/Env/QaPasses.h"
+#include "Tours/Env/ZqEnvBench.h"
 #include "Tours/Env/ZqVisualQa.h"
 
 namespace zq {
