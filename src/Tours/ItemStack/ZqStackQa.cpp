@@ -257,38 +257,7 @@ Task<> ZqStackQa::ShowBag(std::string shot) {
 }
 
 Task<EntityRef> ZqStackQa::GoToNpc(std::function<bool(const StoreEntry&)> want) {
-    EntityRef found;
-    const std::vector<std::string> reply = Tour.QuietAdmin(Format("/item npc {0}", Tour.Session().Base.MapIndex));
-    for (const std::string& text : reply) {
-        for (const std::string_view line : SplitLines(text)) {
-            const std::optional<ZqMorningQa::NpcLine> npc = ZqMorningQa::ReadNpcLine(line);
-            if (!npc || npc->Store < 0) continue;
-            const StoreEntry* store = ZqTables::Store(npc->Store);
-            if (!store || !ZqMorningQa::MerchantStore(*store, want)) continue;
-            const glm::vec3 at = npc->At;
-            Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", _roads.Zone(), at.x + 12, at.y, at.z + 6));
-            co_await Tour.Until([this, at] { return ZqCoords::DistXZ(Tour.Local().Pos, at) < 25; }, 8);
-            const int storeIndex = npc->Store;
-            co_await Tour.Until(
-                [&] {
-                    found = nullptr;
-                    for (const EntityRef& entity : Tour.Login().Model.Entities()) {
-                        if (!entity || entity->Kind != ObjKind::Npc || entity->StoreIndex != storeIndex) continue;
-                        if (!found || ZqCoords::DistXZ(entity->Pos, at) < ZqCoords::DistXZ(found->Pos, at))
-                            found = entity;
-                    }
-                    return found != nullptr;
-                },
-                10);
-            Tour.Write(Format("npc store {0} '{1}' at {2:0} {3:0} {4:0}: entity {5}, distance {6:0}", storeIndex,
-                              store->name, at.x, at.y, at.z, found ? found->Name : std::string("none"),
-                              ZqCoords::DistXZ(Tour.Local().Pos, at)));
-            if (found) break;
-        }
-        if (found) break;
-    }
-    co_await Tour.Wait(1);
-    co_return found;
+    co_return co_await _roads.NearNpc(std::move(want), {.OffsetX = 12, .OffsetZ = 6});
 }
 
 bool ZqStackQa::IsPotionGood(const StoreEntry& store, size_t good) const {

@@ -208,37 +208,7 @@ Task<> ZqMailQa::Give(std::string code, int amount, std::function<bool()> arrive
 }
 
 Task<EntityRef> ZqMailQa::GoToNpc(std::function<bool(const StoreEntry&)> want) {
-    EntityRef best;
-    for (const std::string& line : Tour.QuietAdmin(Format("/item npc {0}", Tour.Session().Base.MapIndex))) {
-        const std::optional<ZqMorningQa::NpcLine> npc = ZqMorningQa::ReadNpcLine(line);
-        const StoreEntry* store = npc ? ZqTables::Store(npc->Store) : nullptr;
-        if (!store || !ZqMorningQa::MerchantStore(*store, want)) continue;
-        const glm::vec3 at = npc->At;
-        Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", Socket(), at.x + 14, at.y, at.z + 8));
-        co_await Tour.Until([this, at] { return ZqCoords::DistXZ(Tour.Local().Pos, at) < 25; }, 8);
-        const int index = npc->Store;
-        const auto nearest = [this, index, at] {
-            EntityRef found;
-            for (const EntityRef& entity : Tour.Login().Model.Entities()) {
-                if (!entity || entity->Kind != ObjKind::Npc || entity->StoreIndex != index) continue;
-                if (!found || ZqCoords::DistXZ(entity->Pos, at) < ZqCoords::DistXZ(found->Pos, at)) found = entity;
-            }
-            return found;
-        };
-        co_await Tour.Until([&nearest] { return nearest() != nullptr; }, 10);
-        best = nearest();
-        double distance = -1;
-        try {
-            distance = ZqCoords::DistXZ(Tour.Local().Pos, at);
-        } catch (const std::exception&) {
-            // No avatar: the line says -1.
-        }
-        Tour.Write(Format("npc store {0} '{1}' at {2:0} {3:0} {4:0}: entity {5}, distance {6:0}", index, store->name,
-                          at.x, at.y, at.z, best ? best->Name : std::string("none"), distance));
-        if (best) break;
-    }
-    co_await Tour.Wait(1);
-    co_return best;
+    co_return co_await _roads.NearNpc(std::move(want), {.OffsetX = 14, .OffsetZ = 8});
 }
 
 Task<> ZqMailQa::OpenAuction(int code) {
