@@ -103,8 +103,7 @@ ZqStackQa::~ZqStackQa() {
 Task<> ZqStackQa::Run() {
     if (!co_await Tour.AwaitLocalApp()) co_return;
     co_await Tour.Guard("tour", [this] { return Body(); });
-    Finish();
-    co_await Tour.LeaveAndQuit();
+    co_await Tour.LeaveAndQuit(2, [this] { Finish(); });
 }
 
 Task<> ZqStackQa::Body() {

@@ -36,7 +36,9 @@ TourParams MailParams(std::span<const std::string> arguments) {
     TourParams params = FeatureTourParams(ZqMailQa::Option, ZqMailQa::AdminOption, "ZQ mail QA", "[zq mailqa] ");
     params.ShotPrefix = TourHarness::Arg(arguments, ZqMailQa::RoleOption).value_or("seller");
     params.ShotFramesBefore = 4;
-    params.IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); };
+    // A test server on this machine or on a private network of 172.16.0.0/12; the console is asked there too.
+    params.IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackOrPrivate172(host); };
+    params.AdminAtLoginHost = true;
     return params;
 }
 
@@ -263,7 +265,9 @@ Task<> ZqMailQa::RunSteps() {
     // What the steps moved, the server holds too: nothing was lost or made on the way.
     co_await Tour.Wait(1);
     const std::string server = ServerHoldings(Tour.QuietAdmin(Format("/player inv {0} 0", Socket())));
-    Tour.Check("the bag and the purse agree with the server's", server == Holdings(), Holdings());
+    const std::string client = Holdings();
+    Tour.Check("the bag and the purse agree with the server's", server == client,
+               server == client ? client : Format("client {0} / server {1}", client, server));
 }
 
 Task<> ZqMailQa::Main() {
@@ -283,11 +287,12 @@ Task<> ZqMailQa::Main() {
     co_await Tour.Guard("tour", [this]() -> Task<> {
         if (co_await Enter()) co_await RunSteps();
     });
-    if (!Tour.Folder.empty()) {
-        ZqMorningQa::WriteWhole(Tour.Folder / Format("done_{0}.txt", Role),
-                                Format("{0} {1}", Tour.Log.Passed(), Tour.Log.Failed()));
-    }
-    co_await Tour.LeaveAndQuit();
+    // The done file follows the totals line, so that whoever waits for it finds the log whole.
+    co_await Tour.LeaveAndQuit(2, [this] {
+        if (!Tour.Folder.empty())
+            ZqMorningQa::WriteWhole(Tour.Folder / Format("done_{0}.txt", Role),
+                                    Format("{0} {1}", Tour.Log.Passed(), Tour.Log.Failed()));
+    });
 }
 
 }  // namespace zq
