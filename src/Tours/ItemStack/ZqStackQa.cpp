@@ -4,7 +4,12 @@
 #include <charconv>
 #include <set>
 
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/LootFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubsFeature.h"
 #include "Base/Text.h"
 #include "Engine/Core/Engine.h"
 #include "Game/Navigation/ZqCoords.h"
@@ -161,6 +166,42 @@ void ZqStackQa::Finish() {
 
 // Helpers.
 
+Step3Model& ZqStackQa::St() const {
+    return Tour.Login().Step3;
+}
+
+Step4Trunk& ZqStackQa::TrunkModel() const {
+    return Tour.Login().Step4.Trunk;
+}
+
+Step4Trade& ZqStackQa::TradeModel() const {
+    return Tour.Login().Step4.Trade;
+}
+
+LootFeature& ZqStackQa::Looting() const {
+    return FeatureOf<LootFeature>(Tour.OfLogin());
+}
+
+NpcFeature& ZqStackQa::Npcs() const {
+    return FeatureOf<NpcFeature>(Tour.OfLogin());
+}
+
+NpcStubsFeature& ZqStackQa::Desk() const {
+    return FeatureOf<NpcStubsFeature>(Tour.OfLogin());
+}
+
+ZqStackQa::Counts ZqStackQa::Buys() const {
+    return {St().Store.Buys, St().Store.StoreErrors};
+}
+
+ZqStackQa::Counts ZqStackQa::Sells() const {
+    return {St().Store.Sells, St().Store.StoreErrors};
+}
+
+ZqStackQa::Counts ZqStackQa::TrunkMoves() const {
+    return {TrunkModel().TrunkOps, TrunkModel().TrunkErrors};
+}
+
 std::vector<HeldItem> ZqStackQa::Bag() const {
     return Tour.Login().Step3.Inventory.InStorage(StorageCode::Bag);
 }
@@ -210,14 +251,13 @@ int64_t ZqStackQa::AmountNow(const HeldItem& item) const {
 }
 
 Task<GroundRef> ZqStackQa::ThrowPart(HeldItem item, int n) {
-    Step3Loot& loot = Tour.Login().Step3.Loot;
     std::set<uint16_t> before;
-    for (const auto& [index, box] : loot.Ground)
+    for (const auto& [index, box] : St().Loot.Ground)
         before.insert(index);
     GroundRef found;
     const HeldItem now = Now(item);
     if (now) {
-        loot.Throw(now, n);
+        St().Loot.Throw(now, n);
         co_await Tour.Until(
             [&] {
                 for (const auto& [index, box] : Tour.Login().Step3.Loot.Ground) {
