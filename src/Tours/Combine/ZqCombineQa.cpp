@@ -347,7 +347,7 @@ Task<> ZqCombineQa::Main() {
             // The log and the exit code say the same.
         }
     }
-    co_await Tour.LeaveAndQuit(2, "=== totals " + _tag + ": {0} passed, {1} failed");
+    co_await Tour.LeaveAndQuit(2, {}, "=== totals " + _tag + ": {0} passed, {1} failed");
 }
 
 Task<> ZqCombineQa::Run() {

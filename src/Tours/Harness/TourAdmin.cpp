@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <stdexcept>
 
 #include "Base/Console.h"
 #include "Base/Text.h"
@@ -13,7 +14,9 @@ std::vector<std::string> TourAdmin::Send(const std::string& command) const {
     if (Port < 1) return {std::string(Off)};
     std::vector<std::string> lines;
     try {
-        TcpSocket socket(*IpAddress::Parse(Host), Port, ConnectTimeoutMs, Interrupter());
+        const std::optional<IpAddress> address = IpAddress::Parse(Address);
+        if (!address) throw std::runtime_error("not an address: " + Address);
+        TcpSocket socket(*address, Port, ConnectTimeoutMs, Interrupter());
         socket.SetReadTimeout(ReadTimeoutMs);
         socket.SetWriteTimeout(ReadTimeoutMs);
         socket.Write(AsBytes(command + "\n"));

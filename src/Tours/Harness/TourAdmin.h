@@ -1,12 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zq {
 
-/// The client of a test server's console: one command line per connection to the loopback address, the reply read
-/// as lines until the end-of-reply line "." or the end of the stream. Blocks its thread; never throws.
+/// The client of a test server's console: one command line per connection to its address (the loopback address unless
+/// told another), the reply read as lines until the end-of-reply line "." or the end of the stream. Blocks its thread;
+/// never throws.
 struct TourAdmin {
     static constexpr std::string_view Host = "127.0.0.1";
     static constexpr std::string_view EndOfReply = ".";
@@ -18,6 +20,8 @@ struct TourAdmin {
     int ConnectTimeoutMs = 5000;
     /// Whether "." ends the reply; without it only the end of the stream does.
     bool StopAtDot = true;
+    /// Where the console listens: a dotted IPv4 address.
+    std::string Address = std::string(Host);
 
     /// The reply's lines ("." not among them). A console that is off answers "admin off"; a failure on the way ends
     /// the lines read so far with "admin error: " and its message.

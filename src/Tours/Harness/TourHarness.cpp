@@ -119,6 +119,13 @@ bool TourHarness::LoopbackAddress(std::string_view host) {
     return Ipv4(host) == std::array<uint8_t, 4>{127, 0, 0, 1};
 }
 
+bool TourHarness::LoopbackOrPrivate172(std::string_view host) {
+    const std::optional<std::array<uint8_t, 4>> address = Ipv4(host);
+    if (!address) return false;
+    const auto [a, b, c, d] = *address;
+    return (a == 127 && b == 0 && c == 0 && d == 1) || (a == 172 && b >= 16 && b <= 31);
+}
+
 ZqGameApp& TourHarness::Game() const {
     if (!App) throw std::logic_error("no controller");
     return *App;
@@ -344,7 +351,12 @@ std::vector<std::string> TourHarness::Admin(const std::string& command) {
 
 std::vector<std::string> TourHarness::QuietAdmin(const std::string& command) {
     if (AdminPort < 1 || !App || !HostIsLocal()) return {std::string(TourAdmin::Off)};
-    const TourAdmin console{.Port = AdminPort, .ReadTimeoutMs = Params.AdminReadMs};
+    TourAdmin console{.Port = AdminPort, .ReadTimeoutMs = Params.AdminReadMs};
+    if (Params.AdminAtLoginHost) {
+        // The host rule has read it as four numbers; they are written back plainly for the connection.
+        if (const std::optional<std::array<uint8_t, 4>> address = Ipv4(App->App.Config.Host))
+            console.Address = Format("{0}.{1}.{2}.{3}", (*address)[0], (*address)[1], (*address)[2], (*address)[3]);
+    }
     return console.Send(command);
 }
 
@@ -500,8 +512,9 @@ Task<> TourHarness::Drag(Vec2 from, Vec2 to) {
     if (Params.PointerLeaves) co_await MouseTo({to.x, to.y - 200});
 }
 
-Task<> TourHarness::LeaveAndQuit(double linger, std::string totalsPattern) {
+Task<> TourHarness::LeaveAndQuit(double linger, std::function<void()> afterTotals, std::string totalsPattern) {
     Write(Format(totalsPattern, Log.Passed(), Log.Failed()));
+    if (afterTotals) afterTotals();
     RestoreInput();
     try {
         if (ZqSession* session = App ? App->Session() : nullptr) session->Logout();

@@ -56,6 +56,9 @@ struct TourParams {
     /// Which configured login hosts the tour will play against, and send console commands for; empty: only
     /// "127.0.0.1".
     std::function<bool(std::string_view host)> IsLocalHost;
+    /// Whether the console is reached at the configured login host, once the host rule has let it through; else at
+    /// "127.0.0.1".
+    bool AdminAtLoginHost = false;
     /// The exit code when the host is not local.
     int NotLocalExit = 3;
     /// How long the tour waits for the controller and its lobby.
@@ -118,6 +121,8 @@ public:
     static std::optional<std::array<uint8_t, 4>> Ipv4(std::string_view text);
     /// Whether the address, read as numbers, is 127.0.0.1.
     static bool LoopbackAddress(std::string_view host);
+    /// Whether the address, read as numbers, is 127.0.0.1 or lies in the private range 172.16.0.0 to 172.31.255.255.
+    static bool LoopbackOrPrivate172(std::string_view host);
 
     const TourParams Params;
     const Path Folder;
@@ -224,9 +229,11 @@ public:
 
     /// Writes the totals, gives the input back and quits with 1 when a check failed, else 0; answers the code.
     int Finish(std::string_view totalsPattern = "=== totals: {0} passed, {1} failed");
-    /// The feature tours' end: the totals (`totalsPattern` with the passed and failed checks), the input given back,
-    /// the logout (an exception of it ignored), `linger` seconds, and the quit with 1 when a check failed, else 0.
-    Task<> LeaveAndQuit(double linger = 2, std::string totalsPattern = "=== totals: {0} passed, {1} failed");
+    /// The feature tours' end: the totals (`totalsPattern` with the passed and failed checks), then `afterTotals` (a
+    /// tour's done file), the input given back, the logout (an exception of it ignored), `linger` seconds, and the quit
+    /// with 1 when a check failed, else 0.
+    Task<> LeaveAndQuit(double linger = 2, std::function<void()> afterTotals = {},
+                        std::string totalsPattern = "=== totals: {0} passed, {1} failed");
     /// Quits the application with a code; the controller's quit unless a test sets another.
     std::function<void(int)> Quit;
 

@@ -1,5 +1,7 @@
 #include "Tours/Harness/TourRoads.h"
 
+#include <charconv>
+
 #include <glm/geometric.hpp>
 
 #include "App/Core/FeatureOf.h"
@@ -10,9 +12,11 @@
 #include "App/Lobby/LobbyLink.h"
 #include "App/Startup/LoadingGate.h"
 #include "Base/Text.h"
+#include "Game/Navigation/ZqCoords.h"
 #include "Game/Tables/TableRecords.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
+#include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Tours/Harness/TourHarness.h"
 #include "UI/Lobby/ZqLobby.h"
@@ -25,6 +29,13 @@ using Page = ZqLobby::Page;
 
 float Flat(glm::vec3 a, glm::vec3 b) {
     return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+}
+
+std::optional<float> Decimal(std::string_view text) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 std::optional<int> SlotOf(const ZqSession& session, const std::string& name) {
@@ -49,6 +60,21 @@ size_t BagEntries(const ZqGameApp& app) {
 }
 
 }  // namespace
+
+std::optional<TourRoads::NpcLine> TourRoads::ReadNpcLine(std::string_view line) {
+    const std::vector<std::string_view> fields = Split(line, " ");
+    if (fields.size() < 16 || fields[0] != "npc") return std::nullopt;
+    int store = 0;
+    const std::string_view storeText = fields[5];
+    const auto [end, error] = std::from_chars(storeText.data(), storeText.data() + storeText.size(), store);
+    const std::optional<float> x = Decimal(fields[13]), y = Decimal(fields[14]), z = Decimal(fields[15]);
+    if (error != std::errc() || end != storeText.data() + storeText.size() || !x || !y || !z) return std::nullopt;
+    return NpcLine{.Store = store, .At = {*x, *y, *z}};
+}
+
+bool TourRoads::MerchantStore(const StoreEntry& store, const std::function<bool(const StoreEntry&)>& test) {
+    return (store.race == 0 || store.race == 255) && (!test || test(store));
+}
 
 int TourRoads::Zone() const {
     return _tour.Session().Base.ZoneIndex;
@@ -196,6 +222,51 @@ Task<bool> TourRoads::GoToNpc(uint32_t serial, double seconds) {
         co_return tour.Check("npc", false, Format("no NPC {0} in sight", serial));
     co_return co_await tour.Until(
         [&tour, talks] { return FeatureOf<NpcFeature>(*tour.Game().OfLogin()).NpcTalks > talks; }, seconds);
+}
+
+Task<EntityRef> TourRoads::NearNpc(std::function<bool(const StoreEntry&)> want, Approach how) {
+    TourHarness& tour = _tour;
+    EntityRef found;
+    for (const std::string& text : tour.QuietAdmin(Format("/item npc {0}", tour.Session().Base.MapIndex))) {
+        for (const std::string_view one : SplitLines(text)) {
+            const std::optional<NpcLine> npc = ReadNpcLine(one);
+            const StoreEntry* store = npc ? ZqTables::Store(npc->Store) : nullptr;
+            if (!store || !MerchantStore(*store, want)) continue;
+            const glm::vec3 at = npc->At;
+            tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", Zone(), at.x + how.OffsetX, at.y,
+                              at.z + how.OffsetZ));
+            co_await tour.Until([&tour, at] { return ZqCoords::DistXZ(tour.Local().Pos, at) < 25; }, 8);
+            const int index = npc->Store;
+            // Asked afresh in every frame, so that an NPC that left the view is never the answer.
+            const auto nearest = [&tour, index, at] {
+                EntityRef best;
+                for (const EntityRef& entity : tour.Login().Model.Entities()) {
+                    if (!entity || entity->Kind != ObjKind::Npc || entity->StoreIndex != index) continue;
+                    if (!best || ZqCoords::DistXZ(entity->Pos, at) < ZqCoords::DistXZ(best->Pos, at)) best = entity;
+                }
+                return best;
+            };
+            co_await tour.Until([&nearest] { return nearest() != nullptr; }, 10);
+            found = TourHarness::SafeBool([&nearest] { return nearest() != nullptr; }) ? nearest() : nullptr;
+            const std::string name = found ? found->Name : std::string("none");
+            if (how.SayDistance) {
+                double distance = -1;  // no avatar
+                TourHarness::SafeBool([&tour, &distance, at] {
+                    distance = ZqCoords::DistXZ(tour.Local().Pos, at);
+                    return true;
+                });
+                tour.Write(Format("npc store {0} '{1}' at {2:0} {3:0} {4:0}: entity {5}, distance {6:0}", index,
+                                  store->name, at.x, at.y, at.z, name, distance));
+            } else {
+                tour.Write(Format("npc store {0} '{1}' at {2:0} {3:0} {4:0}: {5}", index, store->name, at.x, at.y, at.z,
+                                  name));
+            }
+            if (found) break;
+        }
+        if (found) break;
+    }
+    co_await tour.Wait(1);
+    co_return found;
 }
 
 Task<bool> TourRoads::Give(std::string code, int amount, double seconds) {

@@ -9,10 +9,12 @@
 #include <glm/vec3.hpp>
 
 #include "Base/Task.h"
+#include "Game/World/WorldEntity.h"
 
 namespace zq {
 
 class TourHarness;
+struct StoreEntry;
 
 /// The ways through the game that the tours share, written once: into the world through the lobby, a walk, a
 /// portal, a talk with an NPC, items and monsters from the test server's console. Each acts as a player's input or
@@ -46,10 +48,33 @@ public:
     Task<bool> UsePortal(int index, double seconds = 60);
     /// Clicks the NPC (walking to it when it stands far) and waits until its talk has been asked.
     Task<bool> GoToNpc(uint32_t serial, double seconds = 30);
+    /// One NPC line of the console's "/item npc": its store and its place (server units).
+    struct NpcLine {
+        int Store = -1;
+        glm::vec3 At{0};
+    };
+    /// How `NearNpc` stands beside an NPC: the avatar is put `Offset` (x and z) from it, and the line of each NPC tried
+    /// ends with the avatar's distance from it when `SayDistance`.
+    struct Approach {
+        float OffsetX = 14;
+        float OffsetZ = 8;
+        bool SayDistance = true;
+    };
+    /// Goes through the console's "/item npc" lines of the current map in their order and stops at the first NPC whose
+    /// store, of no race, passes `want`: the avatar is put beside it, waits until it stands within 25 of the NPC's
+    /// place (8 s) and until the world model shows an NPC of that store (10 s; the one nearest the place), and writes
+    /// "npc store ..." for every NPC tried. Answers the NPC, or nothing when no line led to one, a second later.
+    Task<EntityRef> NearNpc(std::function<bool(const StoreEntry&)> want, Approach how);
     /// "/player give": waits until the bag holds more entries than before.
     Task<bool> Give(std::string code, int amount, double seconds = 8);
     /// "/monster spawn" on the current map: the monster's id once it stands there alive in the world model.
     Task<std::optional<uint32_t>> Spawn(std::string code, glm::vec3 at, double seconds = 20);
+
+    /// An "npc" line of at least 16 fields: the store from field 6 and the place from fields 14 to 16 (counting from
+    /// 1); none for any other line.
+    static std::optional<NpcLine> ReadNpcLine(std::string_view line);
+    /// A store that an NPC walk may stop at: of race 0 or 255 and passing the test, when there is one.
+    static bool MerchantStore(const StoreEntry& store, const std::function<bool(const StoreEntry&)>& test);
 
     /// The character's index in the console's commands.
     int Zone() const;

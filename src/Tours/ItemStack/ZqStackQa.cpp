@@ -4,7 +4,12 @@
 #include <charconv>
 #include <set>
 
+#include "App/Core/FeatureOf.h"
+#include "App/Core/Features.h"
 #include "App/Core/ZqGameApp.h"
+#include "App/Features/LootFeature.h"
+#include "App/Features/NpcFeature.h"
+#include "App/Features/NpcStubsFeature.h"
 #include "Base/Text.h"
 #include "Engine/Core/Engine.h"
 #include "Game/Navigation/ZqCoords.h"
@@ -103,8 +108,7 @@ ZqStackQa::~ZqStackQa() {
 Task<> ZqStackQa::Run() {
     if (!co_await Tour.AwaitLocalApp()) co_return;
     co_await Tour.Guard("tour", [this] { return Body(); });
-    Finish();
-    co_await Tour.LeaveAndQuit();
+    co_await Tour.LeaveAndQuit(2, [this] { Finish(); });
 }
 
 Task<> ZqStackQa::Body() {
@@ -162,6 +166,42 @@ void ZqStackQa::Finish() {
 
 // Helpers.
 
+Step3Model& ZqStackQa::St() const {
+    return Tour.Login().Step3;
+}
+
+Step4Trunk& ZqStackQa::TrunkModel() const {
+    return Tour.Login().Step4.Trunk;
+}
+
+Step4Trade& ZqStackQa::TradeModel() const {
+    return Tour.Login().Step4.Trade;
+}
+
+LootFeature& ZqStackQa::Looting() const {
+    return FeatureOf<LootFeature>(Tour.OfLogin());
+}
+
+NpcFeature& ZqStackQa::Npcs() const {
+    return FeatureOf<NpcFeature>(Tour.OfLogin());
+}
+
+NpcStubsFeature& ZqStackQa::Desk() const {
+    return FeatureOf<NpcStubsFeature>(Tour.OfLogin());
+}
+
+ZqStackQa::Counts ZqStackQa::Buys() const {
+    return {St().Store.Buys, St().Store.StoreErrors};
+}
+
+ZqStackQa::Counts ZqStackQa::Sells() const {
+    return {St().Store.Sells, St().Store.StoreErrors};
+}
+
+ZqStackQa::Counts ZqStackQa::TrunkMoves() const {
+    return {TrunkModel().TrunkOps, TrunkModel().TrunkErrors};
+}
+
 std::vector<HeldItem> ZqStackQa::Bag() const {
     return Tour.Login().Step3.Inventory.InStorage(StorageCode::Bag);
 }
@@ -211,14 +251,13 @@ int64_t ZqStackQa::AmountNow(const HeldItem& item) const {
 }
 
 Task<GroundRef> ZqStackQa::ThrowPart(HeldItem item, int n) {
-    Step3Loot& loot = Tour.Login().Step3.Loot;
     std::set<uint16_t> before;
-    for (const auto& [index, box] : loot.Ground)
+    for (const auto& [index, box] : St().Loot.Ground)
         before.insert(index);
     GroundRef found;
     const HeldItem now = Now(item);
     if (now) {
-        loot.Throw(now, n);
+        St().Loot.Throw(now, n);
         co_await Tour.Until(
             [&] {
                 for (const auto& [index, box] : Tour.Login().Step3.Loot.Ground) {
@@ -257,38 +296,7 @@ Task<> ZqStackQa::ShowBag(std::string shot) {
 }
 
 Task<EntityRef> ZqStackQa::GoToNpc(std::function<bool(const StoreEntry&)> want) {
-    EntityRef found;
-    const std::vector<std::string> reply = Tour.QuietAdmin(Format("/item npc {0}", Tour.Session().Base.MapIndex));
-    for (const std::string& text : reply) {
-        for (const std::string_view line : SplitLines(text)) {
-            const std::optional<ZqMorningQa::NpcLine> npc = ZqMorningQa::ReadNpcLine(line);
-            if (!npc || npc->Store < 0) continue;
-            const StoreEntry* store = ZqTables::Store(npc->Store);
-            if (!store || !ZqMorningQa::MerchantStore(*store, want)) continue;
-            const glm::vec3 at = npc->At;
-            Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", _roads.Zone(), at.x + 12, at.y, at.z + 6));
-            co_await Tour.Until([this, at] { return ZqCoords::DistXZ(Tour.Local().Pos, at) < 25; }, 8);
-            const int storeIndex = npc->Store;
-            co_await Tour.Until(
-                [&] {
-                    found = nullptr;
-                    for (const EntityRef& entity : Tour.Login().Model.Entities()) {
-                        if (!entity || entity->Kind != ObjKind::Npc || entity->StoreIndex != storeIndex) continue;
-                        if (!found || ZqCoords::DistXZ(entity->Pos, at) < ZqCoords::DistXZ(found->Pos, at))
-                            found = entity;
-                    }
-                    return found != nullptr;
-                },
-                10);
-            Tour.Write(Format("npc store {0} '{1}' at {2:0} {3:0} {4:0}: entity {5}, distance {6:0}", storeIndex,
-                              store->name, at.x, at.y, at.z, found ? found->Name : std::string("none"),
-                              ZqCoords::DistXZ(Tour.Local().Pos, at)));
-            if (found) break;
-        }
-        if (found) break;
-    }
-    co_await Tour.Wait(1);
-    co_return found;
+    co_return co_await _roads.NearNpc(std::move(want), {.OffsetX = 12, .OffsetZ = 6});
 }
 
 bool ZqStackQa::IsPotionGood(const StoreEntry& store, size_t good) const {

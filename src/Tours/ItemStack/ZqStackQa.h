@@ -18,6 +18,12 @@
 
 namespace zq {
 
+class LootFeature;
+class NpcFeature;
+class NpcStubsFeature;
+class Step3Model;
+class Step4Trade;
+class Step4Trunk;
 class ZqGameApp;
 struct StoreEntry;
 
@@ -67,6 +73,16 @@ public:
                                      const std::function<bool(uint32_t serial)>& held);
     /// The meeting point as "meet.txt" holds it: x + 15, y and z with one decimal and a point.
     static std::string MeetText(glm::vec3 avatar);
+    /// A model's counts of answers and of refusals at one moment.
+    struct Counts {
+        int Done = 0;
+        int Errors = 0;
+    };
+    /// Whether a request was answered since `before`: an answer or a refusal counted since then. Refusals counted
+    /// earlier in the session do not end the wait.
+    static bool AnsweredSince(Counts before, Counts now) {
+        return now.Done > before.Done || now.Errors > before.Errors;
+    }
     /// Whether a store's menu holds one of the codes.
     static bool HasMenu(const StoreEntry& store, std::initializer_list<int> codes);
 
@@ -96,6 +112,17 @@ private:
     Task<> TradePeer();
 
     // Helpers.
+    /// The models and features, asked afresh each time, so that none is held across frames.
+    Step3Model& St() const;
+    Step4Trunk& TrunkModel() const;
+    Step4Trade& TradeModel() const;
+    LootFeature& Looting() const;
+    NpcFeature& Npcs() const;
+    NpcStubsFeature& Desk() const;
+    /// The shop's purchases, its sales and the trunk's moves, each with the refusals of its model.
+    Counts Buys() const;
+    Counts Sells() const;
+    Counts TrunkMoves() const;
     std::vector<HeldItem> Bag() const;
     /// "/player give": the new bag item, or nothing when no new serial came within 8 s.
     Task<HeldItem> Give(std::string code, int n);

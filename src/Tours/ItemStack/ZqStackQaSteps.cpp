@@ -38,15 +38,19 @@ std::string Shown(int64_t amount) {
 // The limits and bag steps.
 
 Task<> ZqStackQa::Limits(int want, bool known) {
-    const Step3Items& items = Tour.Login().Step3.Inventory;
-    co_await Tour.Until([&items, want, known] { return items.LimitsKnown == known && items.OverlapCap == want; }, 5);
+    co_await Tour.Until(
+        [this, want, known] {
+            const Step3Items& items = St().Inventory;
+            return items.LimitsKnown == known && items.OverlapCap == want;
+        },
+        5);
+    const Step3Items& items = St().Inventory;
     Tour.Check(Format("(90,2) stack size: client works with {0}", want),
                items.OverlapCap == want && items.LimitsKnown == known,
                Format("cap {0}, known {1}", items.OverlapCap, TrueFalse(items.LimitsKnown)));
 }
 
 Task<> ZqStackQa::Loot() {
-    Step3Loot& loot = Tour.Login().Step3.Loot;
     const HeldItem a = co_await Give(std::string(Pot), 9990);
     const HeldItem b = co_await Give(std::string(Pot), 10);
     if (!Tour.Check("GM give 9990 + 10", a && b && AmountNow(a) == 9990 && AmountNow(b) == 10,
@@ -58,22 +62,22 @@ Task<> ZqStackQa::Loot() {
     if (!Tour.Check("throw 9: a box of 9", g9 && g9->Box.Amount == 9 && AmountNow(b) == 1,
                     Format("box {0}, left {1}", BoxAmount(g9), Shown(AmountNow(b)))))
         co_return;
-    int merges = loot.TakeMergeSends;
+    int merges = St().Loot.TakeMergeSends;
     int stacks = Count(t, ix);
-    const HeldItem choice = loot.StackFor(g9.get());
+    const HeldItem choice = St().Loot.StackFor(g9.get());
     Tour.Check("stack choice: the 9990 stack (9990 + 9 <= 9999)", choice && choice->Serial == a->Serial);
     co_await TakeBox(g9);
     Tour.Check("pickup into the 9990 stack: 9999",
-               AmountNow(a) == 9999 && loot.TakeMergeSends > merges && Count(t, ix) == stacks,
+               AmountNow(a) == 9999 && St().Loot.TakeMergeSends > merges && Count(t, ix) == stacks,
                Format("stack {0}, stacks {1} -> {2}", Shown(AmountNow(a)), stacks, Count(t, ix)));
     co_await ShowBag("loot_9990_to_9999");
 
     const GroundRef g1 = co_await ThrowPart(b, 1);
     if (!Tour.Check("throw the last 1", g1 && !Now(b))) co_return;
-    const int sends = loot.TakeSends;
-    merges = loot.TakeMergeSends;
+    const int sends = St().Loot.TakeSends;
+    merges = St().Loot.TakeMergeSends;
     stacks = Count(t, ix);
-    Tour.Check("stack choice: the full 9999 stack takes nothing", loot.StackFor(g1.get()) == nullptr);
+    Tour.Check("stack choice: the full 9999 stack takes nothing", St().Loot.StackFor(g1.get()) == nullptr);
     co_await TakeBox(g1);
     HeldItem fresh;
     for (const HeldItem& item : Bag()) {
@@ -82,10 +86,10 @@ Task<> ZqStackQa::Loot() {
             break;
         }
     }
-    Tour.Check(
-        "overflow: the box goes to a new slot, the 9999 stack unchanged",
-        loot.TakeSends > sends && loot.TakeMergeSends == merges && fresh && AmountNow(a) == 9999 && fresh->Dur == 1,
-        Format("stack {0}, new {1}", Shown(AmountNow(a)), AmountOf(fresh)));
+    Tour.Check("overflow: the box goes to a new slot, the 9999 stack unchanged",
+               St().Loot.TakeSends > sends && St().Loot.TakeMergeSends == merges && fresh && AmountNow(a) == 9999 &&
+                   fresh->Dur == 1,
+               Format("stack {0}, new {1}", Shown(AmountNow(a)), AmountOf(fresh)));
     co_await ShowBag("overflow_new_slot");
     _big = a;
 }
@@ -94,16 +98,15 @@ Task<> ZqStackQa::BagMerge() {
     const HeldItem c = co_await Give(std::string(Pot), 600);
     const HeldItem d = co_await Give(std::string(Pot), 9500);
     if (!Tour.Check("GM give 600 + 9500", c && d)) co_return;
-    LootFeature& loot = FeatureOf<LootFeature>(*_app.OfLogin());
     const auto merged = [this, c, d] { return AmountNow(d) == 9999 && AmountNow(c) == 101; };
     const auto detail = [this, c, d] {
         return Format("target {0}, source {1}", Shown(AmountNow(d)), Shown(AmountNow(c)));
     };
-    loot.MergeItems(Now(c), Now(d));
+    Looting().MergeItems(Now(c), Now(d));
     co_await Tour.Until([this, d] { return AmountNow(d) == 9999; }, 6);
     co_await Tour.Wait(0.5);
     Tour.Check("bag merge 600 onto 9500: 9999 + 101 (requests of <= 255, (20,3) both)", merged(), detail());
-    loot.MergeItems(Now(c), Now(d));
+    Looting().MergeItems(Now(c), Now(d));
     co_await Tour.Wait(1.5);
     Tour.Check("merge onto a full stack: nothing moves", merged(), detail());
     co_await ShowBag("bag_merge");
@@ -111,13 +114,12 @@ Task<> ZqStackQa::BagMerge() {
 
 Task<> ZqStackQa::Throw255() {
     if (!_big) co_return;
-    Step3Loot& loot = Tour.Login().Step3.Loot;
     const GroundRef g = co_await ThrowPart(_big, 255);
     if (!Tour.Check("throw 255 of 9999: one box of 255", g && g->Box.Amount == 255 && AmountNow(_big) == 9744,
                     Format("box {0}, left {1}", BoxAmount(g), Shown(AmountNow(_big)))))
         co_return;
     co_await Tour.Shot("throw_255_box");
-    const HeldItem choice = loot.StackFor(g.get());
+    const HeldItem choice = St().Loot.StackFor(g.get());
     Tour.Check("stack choice for 255: back onto the 9744 stack", choice && choice->Serial == _big->Serial);
     co_await TakeBox(g);
     Tour.Check("pickup 255 onto 9744: 9999 ((7,4) 255 + (20,3) 9999)", AmountNow(_big) == 9999,
@@ -125,7 +127,6 @@ Task<> ZqStackQa::Throw255() {
 }
 
 Task<> ZqStackQa::OldClient() {
-    Step3Model& step3 = Tour.Login().Step3;
     const HeldItem big = co_await Give(std::string(Pot), 9999);
     const HeldItem small = co_await Give(std::string(Pot), 10);
     const HeldItem mid = co_await Give(std::string(Pot), 150);
@@ -134,7 +135,7 @@ Task<> ZqStackQa::OldClient() {
         co_return;
     co_await ShowBag("old_client_big_stacks");
     const GroundRef g = co_await ThrowPart(small, 3);
-    const HeldItem choice = g ? step3.Loot.StackFor(g.get()) : nullptr;
+    const HeldItem choice = g ? St().Loot.StackFor(g.get()) : nullptr;
     Tour.Check("old stack choice: the 99 rule (onto the 7 stack, never the 150 / 9999 stacks)",
                g && choice && choice->Serial == small->Serial);
     co_await TakeBox(g);
@@ -151,18 +152,17 @@ Task<> ZqStackQa::OldClient() {
     const EntityRef merchant =
         co_await GoToNpc([this](const StoreEntry& store) { return HasMenu(store, {ShopMenu}) && SellsPotion(store); });
     if (!merchant) co_return;
-    ZqWindows& w = Tour.Windows();
-    FeatureOf<NpcFeature>(*_app.OfLogin()).NpcMenu(merchant, ShopMenu);
-    co_await Tour.Until([&w] { return w.IsOpen(ZqWindows::Kind::Shop); }, 8);
-    const int sells = step3.Store.Sells;
-    const std::vector<ZqStep3Feed::SellLine> lines = step3.Store.SellLines(Now(big), 9744);
-    step3.Store.SellList(step3.Store.ShopStore, lines);
-    co_await Tour.Until([&step3, sells] { return step3.Store.Sells > sells || step3.Store.StoreErrors > 0; }, 8);
+    Npcs().NpcMenu(merchant, ShopMenu);
+    co_await Tour.Until([this] { return Tour.Windows().IsOpen(ZqWindows::Kind::Shop); }, 8);
+    const Counts sold0 = Sells();
+    const std::vector<ZqStep3Feed::SellLine> lines = St().Store.SellLines(Now(big), 9744);
+    St().Store.SellList(St().Store.ShopStore, lines);
+    co_await Tour.Until([this, sold0] { return AnsweredSince(sold0, Sells()); }, 8);
     co_await Tour.Wait(0.6);
     Tour.Check("old sell of a 9744 stack: one line of 255 (the live client's clamp), 9489 left",
                lines.size() == 1 && AmountNow(big) == 9489,
                Format("lines {0}, stack {1}", lines.size(), Shown(AmountNow(big))));
-    w.Toggle(ZqWindows::Kind::Shop);
+    Tour.Windows().Toggle(ZqWindows::Kind::Shop);
 }
 
 Task<> ZqStackQa::Sync() {
@@ -188,16 +188,16 @@ Task<> ZqStackQa::Shop() {
     const EntityRef merchant =
         co_await GoToNpc([this](const StoreEntry& store) { return HasMenu(store, {ShopMenu}) && SellsPotion(store); });
     if (!Tour.Check("a merchant selling the potion", merchant != nullptr)) co_return;
-    Step3Model& step3 = Tour.Login().Step3;
-    ZqWindows& w = Tour.Windows();
-    FeatureOf<NpcFeature>(*_app.OfLogin()).NpcMenu(merchant, ShopMenu);
-    co_await Tour.Until([&w] { return w.IsOpen(ZqWindows::Kind::Shop); }, 8);
-    if (!Tour.Check("shop open", w.IsOpen(ZqWindows::Kind::Shop) && step3.Store.ShopStore != 0xFFFF)) co_return;
+    Npcs().NpcMenu(merchant, ShopMenu);
+    co_await Tour.Until([this] { return Tour.Windows().IsOpen(ZqWindows::Kind::Shop); }, 8);
+    if (!Tour.Check("shop open", Tour.Windows().IsOpen(ZqWindows::Kind::Shop) && St().Store.ShopStore != 0xFFFF))
+        co_return;
 
     const StoreEntry* store = ZqTables::Store(merchant->StoreIndex);
     size_t good = 0;
     while (store && 2 * good + 1 < store->goods.size() && !IsPotionGood(*store, good))
         ++good;
+    if (!store || 2 * good + 1 >= store->goods.size()) throw std::runtime_error("the merchant sells no potion");
     const ItemDef* def = store ? ZqStep3Data::ItemByKey(static_cast<ClientItemTable>(store->goods[2 * good]),
                                                         static_cast<uint32_t>(store->goods[2 * good + 1]))
                                : nullptr;
@@ -205,33 +205,33 @@ Task<> ZqStackQa::Shop() {
     const ServerItemTable t = ZqStep3Data::ServerTable(def->Table);
     const uint16_t ix = static_cast<uint16_t>(def->Index);
     const int stacks = Count(t, ix);
-    const int buys = step3.Store.Buys;
-    const uint32_t money = step3.Rizazi;
-    step3.Store.Buy(step3.Store.ShopStore, static_cast<uint32_t>(good), t, ix, 200);
-    co_await Tour.Until([&step3, buys] { return step3.Store.Buys > buys || step3.Store.StoreErrors > 0; }, 8);
+    const Counts bought0 = Buys();
+    const uint32_t money = St().Rizazi;
+    St().Store.Buy(St().Store.ShopStore, static_cast<uint32_t>(good), t, ix, 200);
+    co_await Tour.Until([this, bought0] { return AnsweredSince(bought0, Buys()); }, 8);
     co_await Tour.Wait(0.6);
     HeldItem newest;
     for (const HeldItem& item : Bag())
         if (item && item->Table == t && item->Index == ix && (!newest || item->Serial > newest->Serial)) newest = item;
     Tour.Check("buy 200 in one line: a new slot of 200 (no merge on buy, like the original)",
-               step3.Store.Buys > buys && newest && Count(t, ix) == stacks + 1 && newest->Dur == 200,
+               Buys().Done > bought0.Done && newest && Count(t, ix) == stacks + 1 && newest->Dur == 200,
                Format("stacks {0} -> {1}, new {2}, rizazi {3} -> {4}", stacks, Count(t, ix), AmountOf(newest), money,
-                      step3.Rizazi));
+                      St().Rizazi));
 
     if (_big) {
-        const int sells = step3.Store.Sells;
-        const uint32_t before = step3.Rizazi;
-        const std::vector<ZqStep3Feed::SellLine> lines = step3.Store.SellLines(Now(_big), 600);
-        step3.Store.SellList(step3.Store.ShopStore, lines);
-        co_await Tour.Until([&step3, sells] { return step3.Store.Sells > sells || step3.Store.StoreErrors > 0; }, 8);
+        const Counts sold0 = Sells();
+        const uint32_t before = St().Rizazi;
+        const std::vector<ZqStep3Feed::SellLine> lines = St().Store.SellLines(Now(_big), 600);
+        St().Store.SellList(St().Store.ShopStore, lines);
+        co_await Tour.Until([this, sold0] { return AnsweredSince(sold0, Sells()); }, 8);
         co_await Tour.Wait(0.6);
         Tour.Check("sell 600 of 9999 in one request (3 lines of one stack): 9399 left",
-                   step3.Store.Sells > sells && AmountNow(_big) == 9399 && step3.Rizazi > before,
+                   Sells().Done > sold0.Done && AmountNow(_big) == 9399 && St().Rizazi > before,
                    Format("lines {0}, stack {1}, rizazi {2} -> {3}", lines.size(), Shown(AmountNow(_big)), before,
-                          step3.Rizazi));
+                          St().Rizazi));
     }
     co_await Tour.Shot("shop_buy_sell");
-    w.Toggle(ZqWindows::Kind::Shop);
+    Tour.Windows().Toggle(ZqWindows::Kind::Shop);
     co_await Tour.Wait(0.4);
 }
 
@@ -239,49 +239,50 @@ Task<> ZqStackQa::Trunk() {
     const EntityRef keeper =
         co_await GoToNpc([](const StoreEntry& store) { return HasMenu(store, {TrunkOpenMenu, TrunkCreateMenu}); });
     if (!Tour.Check("a trunk keeper", keeper != nullptr)) co_return;
-    Step4Trunk& trunk = Tour.Login().Step4.Trunk;
-    const auto answered = [&trunk](int ops) {
-        return [&trunk, ops] { return trunk.TrunkOps > ops || trunk.TrunkErrors > 0; };
+    // Each wait ends on an answer to its own request: a refusal counted earlier does not end it.
+    const auto answered = [this](Counts before) {
+        return [this, before] { return AnsweredSince(before, TrunkMoves()); };
     };
-    if (!trunk.HasTrunk) {
+    if (!TrunkModel().HasTrunk) {
         // A new trunk is made closed: it is opened with the same password once the server has made it.
-        trunk.CreateTrunk(_trunkPassword, 0, _trunkAnswer);
-        co_await Tour.Until([&trunk] { return trunk.HasTrunk || trunk.TrunkErrors > 0; }, 8);
+        const int errors = TrunkModel().TrunkErrors;
+        TrunkModel().CreateTrunk(_trunkPassword, 0, _trunkAnswer);
+        co_await Tour.Until([this, errors] { return TrunkModel().HasTrunk || TrunkModel().TrunkErrors > errors; }, 8);
     }
-    if (trunk.HasTrunk && !trunk.TrunkOpen) trunk.OpenTrunk(_trunkPassword);
-    co_await Tour.Until([&trunk] { return trunk.TrunkOpen; }, 8);
-    if (!Tour.Check("trunk open", trunk.TrunkOpen,
-                    Format("errors {0} last {1}", trunk.TrunkErrors, int(trunk.LastTrunkError))))
+    if (TrunkModel().HasTrunk && !TrunkModel().TrunkOpen) TrunkModel().OpenTrunk(_trunkPassword);
+    co_await Tour.Until([this] { return TrunkModel().TrunkOpen; }, 8);
+    if (!Tour.Check("trunk open", TrunkModel().TrunkOpen,
+                    Format("errors {0} last {1}", TrunkModel().TrunkErrors, int(TrunkModel().LastTrunkError))))
         co_return;
 
     const HeldItem e = co_await Give(std::string(Pot), 9399);
     if (!e) throw std::runtime_error("no 9399 stack came");
-    int ops = trunk.TrunkOps;
-    trunk.Deposit(Now(e), TrunkSlot{0});
-    co_await Tour.Until(answered(ops), 8);
-    HeldItem t = trunk.TrunkAt(0);
+    Counts moves = TrunkMoves();
+    TrunkModel().Deposit(Now(e), TrunkSlot{0});
+    co_await Tour.Until(answered(moves), 8);
+    const HeldItem t = TrunkModel().TrunkAt(0);
     Tour.Check("trunk in: a 9399 stack (move)", t && t->Dur == 9399 && !Now(e), Format("trunk {0}", AmountOf(t)));
-    if (!t) co_return;
-    const uint16_t serial = t->Serial;
-    const auto inTrunk = [&trunk, serial] {
-        const auto found = trunk.Trunk.find(serial);
-        return found == trunk.Trunk.end() ? HeldItem() : found->second;
+    // Without the trunk stack the step goes on, and its checks fail on what they see.
+    const std::optional<uint16_t> serial = t ? std::optional(t->Serial) : std::nullopt;
+    const auto inTrunk = [this, serial] {
+        const auto found = serial ? TrunkModel().Trunk.find(*serial) : TrunkModel().Trunk.end();
+        return found == TrunkModel().Trunk.end() ? HeldItem() : found->second;
     };
 
     const HeldItem f = co_await Give(std::string(Pot), 900);
     if (!f) throw std::runtime_error("no 900 stack came");
-    ops = trunk.TrunkOps;
-    trunk.Deposit(Now(f), TrunkSlot{0});
-    co_await Tour.Until(answered(ops), 8);
+    moves = TrunkMoves();
+    TrunkModel().Deposit(Now(f), TrunkSlot{0});
+    co_await Tour.Until(answered(moves), 8);
     co_await Tour.Wait(0.8);
     Tour.Check("trunk merge in: 900 onto 9399 -> trunk 9999, 300 stay in the bag",
                inTrunk() && inTrunk()->Dur == 9999 && AmountNow(f) == 300,
                Format("trunk {0}, bag {1}", AmountOf(inTrunk()), Shown(AmountNow(f))));
 
-    ops = trunk.TrunkOps;
+    moves = TrunkMoves();
     const HeldItem bagF = Now(f);
-    trunk.Withdraw(inTrunk(), bagF ? BagSlot{bagF->Slot} : BagSlot::FirstFree);
-    co_await Tour.Until(answered(ops), 8);
+    TrunkModel().Withdraw(inTrunk(), bagF ? BagSlot{bagF->Slot} : BagSlot::FirstFree);
+    co_await Tour.Until(answered(moves), 8);
     co_await Tour.Wait(0.8);
     Tour.Check("trunk merge out: 9999 onto 300 -> bag 9999, trunk 300",
                AmountNow(f) == 9999 && inTrunk() && inTrunk()->Dur == 300,
@@ -290,19 +291,19 @@ Task<> ZqStackQa::Trunk() {
     const std::vector<std::string> reply =
         Tour.QuietAdmin(Format("/player inv {0} {1}", _roads.Zone(), int(Step4Trunk::TrunkStorage)));
     std::string line;
-    const std::string wanted = Format("serial {0} ", serial);
+    const std::string wanted = serial ? Format("serial {0} ", *serial) : std::string();
     for (const std::string& text : reply) {
         for (const std::string_view one : SplitLines(text)) {
-            if (line.empty() && one.find(wanted) != std::string_view::npos) line = std::string(one);
+            if (serial && line.empty() && one.find(wanted) != std::string_view::npos) line = std::string(one);
         }
     }
     Tour.Check("server trunk agrees", !line.empty() && line.ends_with(" dur 300"), line.empty() ? "none" : line);
 
-    ops = trunk.TrunkOps;
-    if (inTrunk()) trunk.Withdraw(inTrunk(), BagSlot::FirstFree);
-    co_await Tour.Until(answered(ops), 8);
+    moves = TrunkMoves();
+    if (inTrunk()) TrunkModel().Withdraw(inTrunk(), BagSlot::FirstFree);
+    co_await Tour.Until(answered(moves), 8);
     co_await ShowBag("trunk_in_out");
-    trunk.CloseTrunk();
+    TrunkModel().CloseTrunk();
 }
 
 Task<> ZqStackQa::Exchange() {
@@ -313,28 +314,26 @@ Task<> ZqStackQa::Exchange() {
     if (!Tour.Check("GM give 9998 Master's Small Gifts + 2 ores", gift && ore && AmountNow(gift) == 9998,
                     Format("{0} {1}", Shown(AmountNow(gift)), Shown(AmountNow(ore)))))
         co_return;
-    const NpcStubsFeature& desk = FeatureOf<NpcStubsFeature>(*_app.OfLogin());
-    NpcFeature& npcs = FeatureOf<NpcFeature>(*_app.OfLogin());
-    int results = desk.RecipeResults;
-    npcs.NpcMenu(trader, ExchangeMenu);
-    co_await Tour.Until([&desk, results] { return desk.RecipeResults > results; }, 10);
+    int results = Desk().RecipeResults;
+    Npcs().NpcMenu(trader, ExchangeMenu);
+    co_await Tour.Until([this, results] { return Desk().RecipeResults > results; }, 10);
     co_await Tour.Wait(0.6);
     Tour.Check(
         "exchange (7,28) onto the 9998 stack: 9999 ((7,29) dwDurPoint)",
-        desk.RecipeResults > results && desk.LastRecipeError == 0 && AmountNow(gift) == 9999 && AmountNow(ore) == 1,
-        Format("error {0}, gifts {1}, ores {2}", int(desk.LastRecipeError), Shown(AmountNow(gift)),
+        Desk().RecipeResults > results && Desk().LastRecipeError == 0 && AmountNow(gift) == 9999 && AmountNow(ore) == 1,
+        Format("error {0}, gifts {1}, ores {2}", int(Desk().LastRecipeError), Shown(AmountNow(gift)),
                Shown(AmountNow(ore))));
     const int stacks = Count(gift->Table, gift->Index);
-    results = desk.RecipeResults;
+    results = Desk().RecipeResults;
     co_await Tour.Wait(1.2);
-    npcs.NpcMenu(trader, ExchangeMenu);
-    co_await Tour.Until([&desk, results] { return desk.RecipeResults > results; }, 10);
+    Npcs().NpcMenu(trader, ExchangeMenu);
+    co_await Tour.Until([this, results] { return Desk().RecipeResults > results; }, 10);
     co_await Tour.Wait(0.6);
     Tour.Check(
         "exchange with the stack full: a new slot",
-        desk.RecipeResults > results && desk.LastRecipeError == 0 && AmountNow(gift) == 9999 &&
+        Desk().RecipeResults > results && Desk().LastRecipeError == 0 && AmountNow(gift) == 9999 &&
             Count(gift->Table, gift->Index) == stacks + 1,
-        Format("error {0}, stacks {1} -> {2}", int(desk.LastRecipeError), stacks, Count(gift->Table, gift->Index)));
+        Format("error {0}, stacks {1} -> {2}", int(Desk().LastRecipeError), stacks, Count(gift->Table, gift->Index)));
     co_await ShowBag("exchange_9999");
 }
 
@@ -362,30 +361,29 @@ Task<> ZqStackQa::TradeMain() {
         30);
     if (!Tour.Check("peer next to me", partner != nullptr)) co_return;
 
-    Step4Trade& trade = Tour.Login().Step4.Trade;
     const int64_t before = AmountNow(_big);
-    const int done = trade.TradesDone;
-    trade.AskTrade(partner->Index, partner->Serial, partner->Name, false);
-    co_await Tour.Until([&trade] { return trade.Trading; }, 15);
-    if (!Tour.Check("trade open", trade.Trading)) co_return;
-    trade.Offer(Now(_big), 9999);
+    const int done = TradeModel().TradesDone;
+    TradeModel().AskTrade(partner->Index, partner->Serial, partner->Name, false);
+    co_await Tour.Until([this] { return TradeModel().Trading; }, 15);
+    if (!Tour.Check("trade open", TradeModel().Trading)) co_return;
+    TradeModel().Offer(Now(_big), 9999);
     const uint16_t serial = _big->Serial;
-    const auto offered = [&trade, serial] {
-        for (const HeldItem& item : trade.Mine)
+    const auto offered = [this, serial] {
+        for (const HeldItem& item : TradeModel().Mine)
             if (item && item->Serial == serial) return true;
         return false;
     };
     co_await Tour.Until(offered, 6);
     Tour.Check("offer: 255 of the stack (a trade slot is 1 byte)",
-               std::ranges::any_of(trade.MineAmount, [](uint8_t amount) { return amount == 255; }));
+               std::ranges::any_of(TradeModel().MineAmount, [](uint8_t amount) { return amount == 255; }));
     co_await Tour.Wait(0.5);
-    trade.Lock(0, 0);
-    co_await Tour.Until([&trade] { return trade.Locked && trade.PartnerLocked; }, 15);
+    TradeModel().Lock(0, 0);
+    co_await Tour.Until([this] { return TradeModel().Locked && TradeModel().PartnerLocked; }, 15);
     co_await Tour.Shot("trade_255");
-    trade.Confirm();
-    co_await Tour.Until([&trade, done] { return trade.TradesDone > done || !trade.Trading; }, 15);
+    TradeModel().Confirm();
+    co_await Tour.Until([this, done] { return TradeModel().TradesDone > done || !TradeModel().Trading; }, 15);
     co_await Tour.Wait(1);
-    Tour.Check("trade done: 255 left my 9999 stack", trade.TradesDone > done && before == AmountNow(_big) + 255,
+    Tour.Check("trade done: 255 left my 9999 stack", TradeModel().TradesDone > done && before == AmountNow(_big) + 255,
                Format("stack {0} -> {1}", before, Shown(AmountNow(_big))));
     ZqMorningQa::WriteWhole(Meeting(TradeDoneFile), "ok");
 }
@@ -405,13 +403,14 @@ Task<> ZqStackQa::TradePeer() {
     if (fields.size() < 3) throw std::runtime_error("the meeting point has fewer than three numbers");
     Tour.Admin(Format("/move setpos {0} {1} {2} {3}", _roads.Zone(), fields[0], fields[1], fields[2]));
 
-    Step4Trade& trade = Tour.Login().Step4.Trade;
-    const int done = trade.TradesDone;
+    const int done = TradeModel().TradesDone;
     const double began = Tour.Now();
-    while (Tour.Now() - began < 120 && trade.TradesDone == done) {
-        if (trade.Asked && !trade.Trading) trade.AnswerTrade(true);
-        if (trade.Trading && trade.PartnerLocked && !trade.Locked) trade.Lock(0, 0);
-        if (trade.Trading && trade.Locked && trade.PartnerLocked && trade.PartnerOk && !trade.OkSent) trade.Confirm();
+    while (Tour.Now() - began < 120 && TradeModel().TradesDone == done) {
+        if (TradeModel().Asked && !TradeModel().Trading) TradeModel().AnswerTrade(true);
+        if (TradeModel().Trading && TradeModel().PartnerLocked && !TradeModel().Locked) TradeModel().Lock(0, 0);
+        if (TradeModel().Trading && TradeModel().Locked && TradeModel().PartnerLocked && TradeModel().PartnerOk &&
+            !TradeModel().OkSent)
+            TradeModel().Confirm();
         co_await Tour.Wait(0.3);
     }
     co_await Tour.Wait(1);
@@ -421,8 +420,8 @@ Task<> ZqStackQa::TradePeer() {
                                    [](const HeldItem& item) {
                                        return item && item->Table == ServerItemTable::Potion && item->Dur == 255;
                                    }) &&
-                   trade.TradesDone > done,
-               Format("trades {0}, bag {1} -> {2}", trade.TradesDone - done, items0, bag.size()));
+                   TradeModel().TradesDone > done,
+               Format("trades {0}, bag {1} -> {2}", TradeModel().TradesDone - done, items0, bag.size()));
     co_await ShowBag("trade_received");
     co_await Tour.Until([this] { return Arrived(TradeDoneFile); }, 30);
 }

@@ -36,7 +36,9 @@ TourParams MailParams(std::span<const std::string> arguments) {
     TourParams params = FeatureTourParams(ZqMailQa::Option, ZqMailQa::AdminOption, "ZQ mail QA", "[zq mailqa] ");
     params.ShotPrefix = TourHarness::Arg(arguments, ZqMailQa::RoleOption).value_or("seller");
     params.ShotFramesBefore = 4;
-    params.IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackAddress(host); };
+    // A test server on this machine or on a private network of 172.16.0.0/12; the console is asked there too.
+    params.IsLocalHost = [](std::string_view host) { return TourHarness::LoopbackOrPrivate172(host); };
+    params.AdminAtLoginHost = true;
     return params;
 }
 
@@ -208,37 +210,7 @@ Task<> ZqMailQa::Give(std::string code, int amount, std::function<bool()> arrive
 }
 
 Task<EntityRef> ZqMailQa::GoToNpc(std::function<bool(const StoreEntry&)> want) {
-    EntityRef best;
-    for (const std::string& line : Tour.QuietAdmin(Format("/item npc {0}", Tour.Session().Base.MapIndex))) {
-        const std::optional<ZqMorningQa::NpcLine> npc = ZqMorningQa::ReadNpcLine(line);
-        const StoreEntry* store = npc ? ZqTables::Store(npc->Store) : nullptr;
-        if (!store || !ZqMorningQa::MerchantStore(*store, want)) continue;
-        const glm::vec3 at = npc->At;
-        Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", Socket(), at.x + 14, at.y, at.z + 8));
-        co_await Tour.Until([this, at] { return ZqCoords::DistXZ(Tour.Local().Pos, at) < 25; }, 8);
-        const int index = npc->Store;
-        const auto nearest = [this, index, at] {
-            EntityRef found;
-            for (const EntityRef& entity : Tour.Login().Model.Entities()) {
-                if (!entity || entity->Kind != ObjKind::Npc || entity->StoreIndex != index) continue;
-                if (!found || ZqCoords::DistXZ(entity->Pos, at) < ZqCoords::DistXZ(found->Pos, at)) found = entity;
-            }
-            return found;
-        };
-        co_await Tour.Until([&nearest] { return nearest() != nullptr; }, 10);
-        best = nearest();
-        double distance = -1;
-        try {
-            distance = ZqCoords::DistXZ(Tour.Local().Pos, at);
-        } catch (const std::exception&) {
-            // No avatar: the line says -1.
-        }
-        Tour.Write(Format("npc store {0} '{1}' at {2:0} {3:0} {4:0}: entity {5}, distance {6:0}", index, store->name,
-                          at.x, at.y, at.z, best ? best->Name : std::string("none"), distance));
-        if (best) break;
-    }
-    co_await Tour.Wait(1);
-    co_return best;
+    co_return co_await _roads.NearNpc(std::move(want), {.OffsetX = 14, .OffsetZ = 8});
 }
 
 Task<> ZqMailQa::OpenAuction(int code) {
@@ -293,7 +265,9 @@ Task<> ZqMailQa::RunSteps() {
     // What the steps moved, the server holds too: nothing was lost or made on the way.
     co_await Tour.Wait(1);
     const std::string server = ServerHoldings(Tour.QuietAdmin(Format("/player inv {0} 0", Socket())));
-    Tour.Check("the bag and the purse agree with the server's", server == Holdings(), Holdings());
+    const std::string client = Holdings();
+    Tour.Check("the bag and the purse agree with the server's", server == client,
+               server == client ? client : Format("client {0} / server {1}", client, server));
 }
 
 Task<> ZqMailQa::Main() {
@@ -313,11 +287,12 @@ Task<> ZqMailQa::Main() {
     co_await Tour.Guard("tour", [this]() -> Task<> {
         if (co_await Enter()) co_await RunSteps();
     });
-    if (!Tour.Folder.empty()) {
-        ZqMorningQa::WriteWhole(Tour.Folder / Format("done_{0}.txt", Role),
-                                Format("{0} {1}", Tour.Log.Passed(), Tour.Log.Failed()));
-    }
-    co_await Tour.LeaveAndQuit();
+    // The done file follows the totals line, so that whoever waits for it finds the log whole.
+    co_await Tour.LeaveAndQuit(2, [this] {
+        if (!Tour.Folder.empty())
+            ZqMorningQa::WriteWhole(Tour.Folder / Format("done_{0}.txt", Role),
+                                    Format("{0} {1}", Tour.Log.Passed(), Tour.Log.Failed()));
+    });
 }
 
 }  // namespace zq

@@ -95,14 +95,14 @@ Task<> ZqMailQa::BuyerMail() {
 
 Task<> ZqMailQa::BuyerAuction() {
     co_await OpenAuction(BuyMenu);
-    ZqAuctionWindows* aw = Auction().Windows();
+    const ZqAuctionWindows* aw = Auction().Windows();
     if (!Tour.Check("menu 20 opens the buy window", aw && aw->BuyOpen())) co_return;
     co_await Shot("08_buy_empty");
-    aw->PickDivision(0);
-    aw->PickCombo(1, 0);
-    aw->PickCombo(2, 0);
-    aw->PickCombo(3, 0);
-    Tour.Check("Search enabled for weapon / knife / 1-20", aw->SearchButtonEnabled());
+    AuctionWindows().PickDivision(0);
+    AuctionWindows().PickCombo(1, 0);
+    AuctionWindows().PickCombo(2, 0);
+    AuctionWindows().PickCombo(3, 0);
+    Tour.Check("Search enabled for weapon / knife / 1-20", AuctionWindows().SearchButtonEnabled());
     co_await SearchGate();
     Auction().AuctionSearch(0);
     co_await Tour.Until([this] { return Lots().ShownPage() != nullptr && !Lots().ShownPage()->Items.empty(); }, 8);

@@ -61,18 +61,19 @@ Task<> ZqMailQa::SellerMail() {
 
 Task<> ZqMailQa::SellerAuction() {
     co_await OpenAuction(RegisterMenu);
-    ZqAuctionWindows* aw = Auction().Windows();
+    // The windows are asked for afresh after every frame that passes: none is held across a wait.
+    const ZqAuctionWindows* aw = Auction().Windows();
     if (!Tour.Check("menu 19 opens the register window", aw && aw->RegisterOpen())) co_return;
     co_await Shot("05_register_empty");
 
     const HeldItem knife = BagItem(KnifeTable, KnifeIndex, 1);
-    Tour.Check("knife registered: dialog id 100",
-               aw->TryRegister(knife.get(), false) && aw->DialogId() == ZqAuctionWindows::DialogNew);
-    aw->SetDialogValues(1, 5000);
+    Tour.Check("knife registered: dialog id 100", AuctionWindows().TryRegister(knife.get(), false) &&
+                                                      AuctionWindows().DialogId() == ZqAuctionWindows::DialogNew);
+    AuctionWindows().SetDialogValues(1, 5000);
     co_await Shot("06_register_dialog");
-    const std::string feeText = aw->FeeText().value_or("");
+    const std::string feeText = AuctionWindows().FeeText().value_or("");
     Tour.Check("fee 0.1 % shown", feeText.starts_with("5 "), feeText);
-    aw->DialogOk();
+    AuctionWindows().DialogOk();
     co_await Tour.Until([this] { return Lots().Own.size() == 1; }, 8);
     Tour.Check("(30,28): one listing", Lots().Own.size() == 1, Format("code {0}", Auction().LastAuctionCode));
     Tour.Check("the knife is marked listed", knife && Auction().IsAuctionListed(*knife));

@@ -206,7 +206,7 @@ Task<bool> ZqMorningQa::AwaitMap(int index) {
 
 std::optional<ZqMorningQa::NpcLine> ZqMorningQa::FirstNpc(int map) {
     for (const std::string& line : Tour.QuietAdmin(Format("/item npc {0}", map))) {
-        if (std::optional<NpcLine> npc = ReadNpcLine(line)) return npc;
+        if (std::optional<NpcLine> npc = TourRoads::ReadNpcLine(line)) return npc;
     }
     return std::nullopt;
 }

@@ -39,20 +39,13 @@ public:
     static constexpr int TextAccountInUse = 510;
     static constexpr int QuestionBox = 3;
 
-    /// One NPC line of the console's "/item npc": its store and its place; none for another line.
-    struct NpcLine {
-        int Store = -1;
-        glm::vec3 At{0};
-    };
-    static std::optional<NpcLine> ReadNpcLine(std::string_view line);
+    using NpcLine = TourRoads::NpcLine;
     /// The gold that the sale of `pieces` may bring after the store's tax: from 400 to 500 each, both included.
     static bool GoldGainRight(int64_t gain, int64_t pieces) { return gain >= 400 * pieces && gain <= 500 * pieces; }
     /// The race money that potions fetch: half their price, rounded down.
     static int64_t PotionMoney(int64_t price, int64_t amount) { return price * amount / 2; }
     /// Whether a character window that changed on this many of its compared frames is steady.
     static bool Steady(int changedFrames) { return changedFrames < 4; }
-    /// A store that a merchant walk may stop at: of race 0 or 255 and passing the step's test.
-    static bool MerchantStore(const StoreEntry& store, const std::function<bool(const StoreEntry&)>& test);
     /// Writes `text` to the file through a file beside it that is renamed over it, so that a reader never sees half.
     static bool WriteWhole(const std::filesystem::path& file, std::string_view text);
     /// Whether a meeting file was written at or after `since`: one that an earlier run left is not this run's.

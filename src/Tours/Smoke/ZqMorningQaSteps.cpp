@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "App/Core/FeatureOf.h"
@@ -73,13 +72,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
-std::optional<float> Number(std::string_view text) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 /// Every element under the root, inactive ones too, in hierarchy order.
 void Collect(Element& root, std::vector<Element*>& out) {
     out.push_back(&root);
@@ -121,21 +113,6 @@ std::vector<Handle<Renderer>> Blades(ZqWorldView* world) {
 }
 
 }  // namespace
-
-std::optional<ZqMorningQa::NpcLine> ZqMorningQa::ReadNpcLine(std::string_view line) {
-    const std::vector<std::string_view> fields = Split(line, " ");
-    if (fields.size() < 16 || fields[0] != "npc") return std::nullopt;
-    int store = 0;
-    const std::string_view storeText = fields[5];
-    const auto [end, error] = std::from_chars(storeText.data(), storeText.data() + storeText.size(), store);
-    const std::optional<float> x = Number(fields[13]), y = Number(fields[14]), z = Number(fields[15]);
-    if (error != std::errc() || end != storeText.data() + storeText.size() || !x || !y || !z) return std::nullopt;
-    return NpcLine{.Store = store, .At = {*x, *y, *z}};
-}
-
-bool ZqMorningQa::MerchantStore(const StoreEntry& store, const std::function<bool(const StoreEntry&)>& test) {
-    return (store.race == 0 || store.race == 255) && (!test || test(store));
-}
 
 std::vector<HeldItem> ZqMorningQa::Bag() const {
     return Tour.Login().Step3.Inventory.InStorage(StorageCode::Bag);
@@ -190,31 +167,7 @@ Task<> ZqMorningQa::Reward() {
 // Merchant walk and shop sale.
 
 Task<EntityRef> ZqMorningQa::GoToNpc(std::function<bool(const StoreEntry&)> test) {
-    EntityRef found;
-    for (const std::string& line : Tour.QuietAdmin(Format("/item npc {0}", MapIndex()))) {
-        const std::optional<NpcLine> npc = ReadNpcLine(line);
-        const StoreEntry* store = npc ? ZqTables::Store(npc->Store) : nullptr;
-        if (!store || !MerchantStore(*store, test)) continue;
-        const glm::vec3 at = npc->At;
-        Tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", Socket(), at.x + 14, at.y, at.z + 8));
-        co_await Tour.Until([this, at] { return ZqCoords::DistXZ(Tour.Local().Pos, at) < 25; }, 8);
-        const int index = npc->Store;
-        const auto nearest = [this, index, at] {
-            EntityRef best;
-            for (const EntityRef& entity : Tour.Login().Model.Entities()) {
-                if (!entity || entity->Kind != ObjKind::Npc || entity->StoreIndex != index) continue;
-                if (!best || ZqCoords::DistXZ(entity->Pos, at) < ZqCoords::DistXZ(best->Pos, at)) best = entity;
-            }
-            return best;
-        };
-        co_await Tour.Until([&] { return nearest() != nullptr; }, 10);
-        found = TourHarness::SafeBool([&] { return nearest() != nullptr; }) ? nearest() : nullptr;
-        Tour.Write(Format("npc store {0} '{1}' at {2:0} {3:0} {4:0}: {5}", index, store->name, at.x, at.y, at.z,
-                          found ? found->Name : std::string("none")));
-        if (found) break;
-    }
-    co_await Tour.Wait(1);
-    co_return found;
+    co_return co_await _roads.NearNpc(std::move(test), {.OffsetX = 14, .OffsetZ = 8, .SayDistance = false});
 }
 
 Task<bool> ZqMorningQa::OpenShop(const EntityRef& merchant) {

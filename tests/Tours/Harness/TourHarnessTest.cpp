@@ -381,19 +381,32 @@ TEST(TourInput, AClickAndADragLeaveThePointerOffTheirEndUnlessTheTourKeepsItTher
     }
 }
 
-TEST(TourHosts, OnlyTheLoopbackAddressReadAsNumbersIsLocal) {
+TEST(TourHosts, TheLoopbackAddressAndForSomeToursThePrivate172RangeAreLocalReadAsNumbers) {
     const struct {
         std::string_view Host;
-        bool Local;
-    } cases[] = {{"127.0.0.1", true},    {"127.000.000.001", true}, {"127.0.0.2", false},   {"172.16.0.1", false},
-                 {"172.99.1.1", false},  {"10.0.0.1", false},       {"localhost", false},   {"127.0.0.1 ", false},
-                 {"127.0.0.1x", false},  {"127.0.0", false},        {"127.0.0.1.1", false}, {"127..0.1", false},
-                 {"127.0.0.256", false}, {"+127.0.0.1", false},     {"1270.0.0.1", false},  {"", false}};
+        bool Loopback;
+        bool Private172;
+    } cases[] = {{"127.0.0.1", true, true},        {"127.000.000.001", true, true},
+                 {"127.0.0.2", false, false},      {"172.16.0.0", false, true},
+                 {"172.20.0.5", false, true},      {"172.31.255.255", false, true},
+                 {"172.15.255.255", false, false}, {"172.32.0.5", false, false},
+                 {"172.99.1.1", false, false},     {"10.0.0.1", false, false},
+                 {"192.168.0.1", false, false},    {"localhost", false, false},
+                 {"127.0.0.1 ", false, false},     {"172.20.0.5x", false, false},
+                 {"127.0.0", false, false},        {"127.0.0.1.1", false, false},
+                 {"127..0.1", false, false},       {"127.0.0.256", false, false},
+                 {"+127.0.0.1", false, false},     {"1270.0.0.1", false, false},
+                 {"172.016.0.1x", false, false},   {"", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Host);
-        EXPECT_EQ(TourHarness::LoopbackAddress(c.Host), c.Local);
+        EXPECT_EQ(TourHarness::LoopbackAddress(c.Host), c.Loopback);
+        EXPECT_EQ(TourHarness::LoopbackOrPrivate172(c.Host), c.Private172);
     }
     EXPECT_EQ(TourHarness::Ipv4("172.31.255.0"), (std::array<uint8_t, 4>{172, 31, 255, 0}));
+    // A console told an address that is none answers with an error line, never by asking the loopback address.
+    const std::vector<std::string> named = TourAdmin{.Port = 1, .Address = "localhost"}.Send("/ship step");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_TRUE(named[0].starts_with("admin error: ")) << named[0];
 }
 
 TEST(TourInput, ARightClickIsThreeStatesOverTheCentreAndHeldKeysStayDownWhenAnotherIsLetGo) {

@@ -61,5 +61,26 @@ TEST(StackTour, TheMeetingPointIsFifteenAlongXWithOneDecimalAndMenusAreFoundByCo
     EXPECT_FALSE(ZqStackQa::HasMenu(StoreEntry{}, {ZqStackQa::ShopMenu}));
 }
 
+TEST(StackTour, AWaitEndsOnAnAnswerOrARefusalCountedSinceItBeganNotOnOneFromBefore) {
+    using Counts = ZqStackQa::Counts;
+    const struct {
+        Counts Before, Now;
+        bool Answered;
+    } cases[] = {
+        {{.Done = 3, .Errors = 0}, {.Done = 3, .Errors = 0}, false},
+        {{.Done = 3, .Errors = 0}, {.Done = 4, .Errors = 0}, true},
+        {{.Done = 3, .Errors = 0}, {.Done = 3, .Errors = 1}, true},
+        // A refusal of an earlier request in the session: the wait goes on until this one is answered.
+        {{.Done = 3, .Errors = 2}, {.Done = 3, .Errors = 2}, false},
+        {{.Done = 3, .Errors = 2}, {.Done = 3, .Errors = 3}, true},
+        {{.Done = 0, .Errors = 5}, {.Done = 1, .Errors = 5}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Before.Done << "/" << c.Before.Errors << " -> " << c.Now.Done << "/"
+                                        << c.Now.Errors);
+        EXPECT_EQ(ZqStackQa::AnsweredSince(c.Before, c.Now), c.Answered);
+    }
+}
+
 }  // namespace
 }  // namespace zq

@@ -23,7 +23,7 @@ TEST(MorningTour, NpcLinesAreReadByTheirFieldsAndOthersAreSkipped) {
                  {"admin off", std::nullopt, {}}};
     for (const auto& line : lines) {
         SCOPED_TRACE(line.Line);
-        const std::optional<ZqMorningQa::NpcLine> npc = ZqMorningQa::ReadNpcLine(line.Line);
+        const std::optional<TourRoads::NpcLine> npc = TourRoads::ReadNpcLine(line.Line);
         ASSERT_EQ(npc.has_value(), line.Store.has_value());
         if (!npc) continue;
         EXPECT_EQ(npc->Store, *line.Store);
@@ -43,10 +43,10 @@ TEST(MorningTour, TheSaleAndTheWindowAreJudgedAtTheirBounds) {
     StoreEntry store;
     for (const int race : {0, 255, 1}) {
         store.race = race;
-        EXPECT_EQ(ZqMorningQa::MerchantStore(store, {}), race != 1) << race;
+        EXPECT_EQ(TourRoads::MerchantStore(store, {}), race != 1) << race;
     }
     store.race = 0;
-    EXPECT_FALSE(ZqMorningQa::MerchantStore(store, [](const StoreEntry&) { return false; }));
+    EXPECT_FALSE(TourRoads::MerchantStore(store, [](const StoreEntry&) { return false; }));
 }
 
 TEST(MorningTour, AMeetingFileIsWrittenWholeAndOneFromAnEarlierRunDoesNotCount) {
