@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "Game/Chains/ZqChain.h"
@@ -6,6 +8,7 @@
 #include "Protocol/ZqWire.h"
 #include "Support/server/LocalServer.h"
 #include "Support/server/ServiceMessages.h"
+#include "server/People/DailyEventsFeature.h"
 
 namespace zq {
 namespace {
@@ -70,6 +73,17 @@ TEST(ServerDailyEvents, StatesComeUnaskedAndClaimsFollowTheConsolesProgress) {
     EXPECT_EQ(LastState(ada, ChainState, chains).Result, 0);
     EXPECT_EQ(chains.Find(1)->StageAt(1)->St(), ZqChain::StageState::Claimed);
     EXPECT_EQ(chains.Find(1)->StageAt(2)->St(), ZqChain::StageState::InProgress);
+
+    // The second stage is a talk: another NPC is refused and leaves it open, its own NPC finishes it.
+    const int ownNpc = DailyEventsFeature::ChainNpc;
+    for (const auto& [npc, result, state] : {std::tuple{ownNpc + 1, 3, ZqChain::StageState::InProgress},
+                                             std::tuple{ownNpc, 0, ZqChain::StageState::Done}}) {
+        answers = ada.Received(ChainState);
+        SendToZone(ada, {90, 40}, ZqChain::NpcBody(1, 2, npc));
+        ada.PumpUntil([&] { return ada.Received(ChainState) > answers; }, "the talk's answer");
+        EXPECT_EQ(LastState(ada, ChainState, chains).Result, result) << "NPC " << npc;
+        EXPECT_EQ(chains.Find(1)->StageAt(2)->St(), state) << "NPC " << npc;
+    }
     EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
 

@@ -34,6 +34,14 @@ uint32_t SecondsToMidnight() {
     return static_cast<uint32_t>(86400 - now % 86400);
 }
 
+/// The board's chain `id` when it has a stage `n` (counted from 1), or nullptr.
+DailyEventsFeature::Chain* ChainWith(DailyEventsFeature::Board& board, int id, int n) {
+    const auto chain =
+        std::ranges::find(board.Chains, id, [](const DailyEventsFeature::Chain& c) { return int(c.Id); });
+    if (chain == board.Chains.end() || n < 1 || n > int(chain->Stages.size())) return nullptr;
+    return &*chain;
+}
+
 }  // namespace
 
 DailyEventsFeature::DailyEventsFeature(ServerContext& context, ZoneClients& clients) : _clients(clients) {
@@ -215,9 +223,8 @@ void DailyEventsFeature::OnChainClaim(Peer& peer, ByteView body) {
     in.U8();
     const uint16_t id = in.U16();
     const uint8_t n = in.U8();
-    const auto chain = std::ranges::find(board.Chains, id, &Chain::Id);
-    if (chain == board.Chains.end() || n < 1 || n > chain->Stages.size())
-        throw std::runtime_error("a claim of a stage that is not there");
+    Chain* chain = ChainWith(board, id, n);
+    if (!chain) throw std::runtime_error("a claim of a stage that is not there");
     Stage& stage = chain->Stages[n - 1u];
     const uint8_t result = stage.State == Claimed ? 2 : stage.State == Done ? 0 : stage.State == Locked ? 3 : 1;
     if (result == 0) {
@@ -226,7 +233,7 @@ void DailyEventsFeature::OnChainClaim(Peer& peer, ByteView body) {
         // The stages go in order: the next one opens with this one's reward.
         if (n < chain->Stages.size() && chain->Stages[n].State == Locked) chain->Stages[n].State = InProgress;
     }
-    SendChain(client, static_cast<size_t>(chain - board.Chains.begin()), ClaimAnswer, result, n);
+    SendChain(client, static_cast<size_t>(chain - board.Chains.data()), ClaimAnswer, result, n);
 }
 
 void DailyEventsFeature::OnChainNpc(Peer& peer, ByteView body) {
@@ -237,9 +244,8 @@ void DailyEventsFeature::OnChainNpc(Peer& peer, ByteView body) {
     const uint16_t id = in.U16();
     const uint8_t n = in.U8();
     const int16_t npc = in.I16();
-    const auto chain = std::ranges::find(board.Chains, id, &Chain::Id);
-    if (chain == board.Chains.end() || n < 1 || n > chain->Stages.size())
-        throw std::runtime_error("an NPC talk for a stage that is not there");
+    Chain* chain = ChainWith(board, id, n);
+    if (!chain) throw std::runtime_error("an NPC talk for a stage that is not there");
     Stage& stage = chain->Stages[n - 1u];
     uint8_t result = 3;
     if (stage.State == InProgress && stage.Npc == npc && (stage.Kind == StageTalk || stage.Kind == StageHandIn)) {
@@ -247,7 +253,7 @@ void DailyEventsFeature::OnChainNpc(Peer& peer, ByteView body) {
         stage.Progress = stage.Kind == StageTalk ? stage.Target : std::min(stage.Target, stage.Progress + 1);
         if (stage.Progress >= stage.Target) stage.State = Done;
     }
-    SendChain(client, static_cast<size_t>(chain - board.Chains.begin()), ReplaceOrNpcAnswer, result, n);
+    SendChain(client, static_cast<size_t>(chain - board.Chains.data()), ReplaceOrNpcAnswer, result, n);
 }
 
 bool DailyEventsFeature::AddTaskProgress(ZoneClient& client, int slot, int amount) {
@@ -265,14 +271,14 @@ bool DailyEventsFeature::AddTaskProgress(ZoneClient& client, int slot, int amoun
 
 bool DailyEventsFeature::AddStageProgress(ZoneClient& client, int id, int n, int amount) {
     Board& board = BoardOf(client);
-    const auto chain = std::ranges::find(board.Chains, id, [](const Chain& c) { return int(c.Id); });
-    if (chain == board.Chains.end() || n < 1 || n > int(chain->Stages.size())) return false;
+    Chain* chain = ChainWith(board, id, n);
+    if (!chain) return false;
     Stage& stage = chain->Stages[size_t(n - 1)];
     if (stage.State != InProgress) return false;
     stage.Progress = static_cast<uint32_t>(std::clamp<int64_t>(int64_t(stage.Progress) + amount, 0, stage.Target));
     const bool done = stage.Progress >= stage.Target;
     if (done) stage.State = Done;
-    SendChain(client, static_cast<size_t>(chain - board.Chains.begin()), done ? DoneEvent : StateEvent, 0,
+    SendChain(client, static_cast<size_t>(chain - board.Chains.data()), done ? DoneEvent : StateEvent, 0,
               static_cast<uint8_t>(n));
     return true;
 }

@@ -100,14 +100,10 @@ void TrunkFeature::OnOpen(Peer& peer, ByteView body) {
 }
 
 void TrunkFeature::OnMove(Peer& peer, ByteView body) {
-    ZoneClient& client = InWorld(peer);
-    TrunkRecord& trunk = Opened(client);
     ByteReader in(body);
-    const uint8_t from = in.U8();
-    const uint8_t to = in.U8();
+    auto [client, trunk, from, to, sides] = ExchangeOf(peer, in);
     const uint16_t serial = in.U16();
     const uint8_t slot = in.U8();
-    const Sides sides = SidesOf(client, trunk, from, to);
     if (!sides.From) return AnswerIo(client, false, Refused);
     const auto item = HeldIn(*sides.From, from, serial);
     const int slots = sides.Deposit ? trunk.Pages * SlotsPerPage : client.Character->BagNum * BagSlots;
@@ -156,6 +152,14 @@ TrunkFeature::Sides TrunkFeature::SidesOf(ZoneClient& client, TrunkRecord& trunk
     return {};
 }
 
+TrunkFeature::Exchange TrunkFeature::ExchangeOf(Peer& peer, ByteReader& in) {
+    ZoneClient& client = InWorld(peer);
+    TrunkRecord& trunk = Opened(client);
+    const uint8_t from = in.U8();
+    const uint8_t to = in.U8();
+    return {client, trunk, from, to, SidesOf(client, trunk, from, to)};
+}
+
 void TrunkFeature::AnswerIo(ZoneClient& client, bool deposit, Error error) {
     ByteWriter out;
     out.U8(deposit ? 0 : 1).U8(error).U32(client.Character->Rizazi).U32(0);
@@ -163,14 +167,10 @@ void TrunkFeature::AnswerIo(ZoneClient& client, bool deposit, Error error) {
 }
 
 void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
-    ZoneClient& client = InWorld(peer);
-    TrunkRecord& trunk = Opened(client);
     ByteReader in(body);
-    const uint8_t from = in.U8();
-    const uint8_t to = in.U8();
+    auto [client, trunk, from, to, sides] = ExchangeOf(peer, in);
     const uint16_t fromSerial = in.U16();
     const uint16_t toSerial = in.U16();
-    const Sides sides = SidesOf(client, trunk, from, to);
     const auto find = [](std::vector<StoredItem>* items, uint8_t storage, uint16_t serial) -> StoredItem* {
         if (!items) return nullptr;
         const auto found = HeldIn(*items, storage, serial);
@@ -194,15 +194,11 @@ void TrunkFeature::OnSwap(Peer& peer, ByteView body) {
 }
 
 void TrunkFeature::OnMerge(Peer& peer, ByteView body) {
-    ZoneClient& client = InWorld(peer);
-    TrunkRecord& trunk = Opened(client);
     ByteReader in(body);
-    const uint8_t from = in.U8();
-    const uint8_t to = in.U8();
+    auto [client, trunk, from, to, sides] = ExchangeOf(peer, in);
     const uint16_t fromSerial = in.U16();
     const uint16_t toSerial = in.U16();
     const uint16_t amount = in.U16();
-    const Sides sides = SidesOf(client, trunk, from, to);
     if (!sides.From) return AnswerIo(client, false, Refused);
     const auto source = HeldIn(*sides.From, from, fromSerial);
     const auto target = HeldIn(*sides.To, to, toSerial);

@@ -37,6 +37,16 @@ private:
         bool Deposit = false;
     };
     Sides SidesOf(ZoneClient& client, TrunkRecord& trunk, uint8_t from, uint8_t to);
+    /// What a move, swap or merge starts with: the client, its open trunk, and the two storages that the body
+    /// names first (read from `in`) with their sides.
+    struct Exchange {
+        ZoneClient& Client;
+        TrunkRecord& Trunk;
+        uint8_t From;
+        uint8_t To;
+        Sides Way;
+    };
+    Exchange ExchangeOf(Peer& peer, ByteReader& in);
     void AnswerIo(ZoneClient& client, bool deposit, Error error);
     ZoneClient& InWorld(Peer& peer);
     /// The trunk of a client that has opened it.

@@ -302,22 +302,31 @@ void ZqLobbyTour::CreateViews(int view) {
         1.5);
 }
 
+void ZqLobbyTour::EnterRound(ZqLobby& lobby, SessionState state, int first, std::array<double, 3> settle) {
+    switch (_step - first) {
+        case 0:
+            if (lobby.Current != Page::Login || !Settled(settle[0])) return;
+            Go(first + 1);
+            return LogIn(lobby);
+        case 1:
+            if (state != SessionState::WorldSelect || !Settled(settle[1])) return;
+            Go(first + 2);
+            return lobby.ChooseWorld(0);
+        case 2:
+            if (lobby.Current != Page::Menu || !Settled(settle[2])) return;
+            Go(first + 3);
+            return lobby.Start();
+        default: return;
+    }
+}
+
 void ZqLobbyTour::CheckStage(ZqLobby& lobby, ZqSession& session) {
     const SessionState state = session.State;
     const bool trackDone = lobby.TrackDone();
     switch (_step) {
         case 0:
-            if (lobby.Current != Page::Login || !Settled(6)) return;
-            Go(1);
-            return LogIn(lobby);
         case 1:
-            if (state != SessionState::WorldSelect || !Settled(1.5)) return;
-            Go(2);
-            return lobby.ChooseWorld(0);
-        case 2:
-            if (lobby.Current != Page::Menu || !Settled(3)) return;
-            Go(3);
-            return lobby.Start();
+        case 2: return EnterRound(lobby, state, 0, {6, 1.5, 3});
         case 3: {
             if (lobby.Current != Page::Select || !trackDone || !Settled(4)) return;
             Go(4);
@@ -482,17 +491,8 @@ void ZqLobbyTour::Stage(ZqLobby& lobby, ZqSession& session) {
             if (state == SessionState::Closed || state == SessionState::Offline) Go(14);
             return;
         case 14:
-            if (lobby.Current != Page::Login || !Settled(2)) return;
-            Go(15);
-            return LogIn(lobby);
         case 15:
-            if (state != SessionState::WorldSelect || !Settled(1)) return;
-            Go(16);
-            return lobby.ChooseWorld(0);
-        case 16:
-            if (lobby.Current != Page::Menu || !Settled(1)) return;
-            Go(17);
-            return lobby.Start();
+        case 16: return EnterRound(lobby, state, 14, {2, 1, 1});
         case 17: {
             if (lobby.Current != Page::Select || !trackDone || !Settled(2)) return;
             const std::optional<int> own = OwnSlot(session);

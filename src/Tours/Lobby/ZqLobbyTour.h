@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -61,6 +62,9 @@ public:
 private:
     void Stage(ZqLobby& lobby, ZqSession& session);
     void CheckStage(ZqLobby& lobby, ZqSession& session);
+    /// Steps `first` to `first + 2` of a round: log in, choose the first world and start, each once its page is up
+    /// and the screen has stood for that step's `settle` seconds.
+    void EnterRound(ZqLobby& lobby, SessionState state, int first, std::array<double, 3> settle);
     void SelectView(int slot);
     void CreateViews(int view);
     void Shot(std::string_view name);
