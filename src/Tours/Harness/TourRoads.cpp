@@ -1,6 +1,7 @@
 #include "Tours/Harness/TourRoads.h"
 
 #include <charconv>
+#include <stdexcept>
 
 #include <glm/geometric.hpp>
 
@@ -229,9 +230,18 @@ Task<EntityRef> TourRoads::NearNpc(std::function<bool(const StoreEntry&)> want, 
     EntityRef found;
     for (const std::string& text : tour.QuietAdmin(Format("/item npc {0}", tour.Session().Base.MapIndex))) {
         for (const std::string_view one : SplitLines(text)) {
-            const std::optional<NpcLine> npc = ReadNpcLine(one);
-            const StoreEntry* store = npc ? ZqTables::Store(npc->Store) : nullptr;
+            const std::vector<std::string_view> fields = Split(one, " ");
+            if (fields.size() < 16 || fields[0] != "npc") continue;
+            // The stand-in's own lines; one that breaks their form ends the step rather than passing unread.
+            int storeIndex = 0;
+            const auto [end, error] =
+                std::from_chars(fields[5].data(), fields[5].data() + fields[5].size(), storeIndex);
+            if (error != std::errc() || end != fields[5].data() + fields[5].size())
+                throw std::runtime_error(Format("the NPC line '{0}' has no store number", one));
+            const StoreEntry* store = ZqTables::Store(storeIndex);
             if (!store || !MerchantStore(*store, want)) continue;
+            const std::optional<NpcLine> npc = ReadNpcLine(one);
+            if (!npc) throw std::runtime_error(Format("the NPC line '{0}' has no position", one));
             const glm::vec3 at = npc->At;
             tour.Admin(Format("/move setpos {0} {1:0.0} {2:0.0} {3:0.0}", Zone(), at.x + how.OffsetX, at.y,
                               at.z + how.OffsetZ));
