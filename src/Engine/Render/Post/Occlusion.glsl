@@ -32,8 +32,7 @@ vec3 Slope(vec3 center, ivec2 pixel, ivec2 axis) {
 void main() {
     ivec2 cell = ivec2(gl_FragCoord.xy);
     ivec2 pixel = cell * 2;
-    float stored = Fetch(_Depth, pixel).r;
-    vec3 center = ViewPosition((vec2(pixel) + 0.5) * uScreen.zw, stored);
+    vec3 center = PointAt(pixel);
     vec3 normal = normalize(cross(Slope(center, pixel, ivec2(0, 1)), Slope(center, pixel, ivec2(1, 0))));
     float perspective = uCameraPosition.w > 0.5 ? 1.0 : center.z;
     float reach = min(Radius * 0.5 * uViewToClip[1].y / perspective, LargestReach) * uScreen.y;
@@ -41,12 +40,10 @@ void main() {
     // The spiral turns in a pattern of 3 x 3 cells, which the blur then averages away.
     float turn = (float((cell.x % 3 + cell.y % 3 * 3) * 4 % 9) + 0.5) / 9.0;
     float sum = 0.0;
-    // The sky takes no samples: a software renderer leaves the loop at once for a block of cells that are all sky.
-    int samples = stored < 1.0 ? Samples : 0;
     // Each sample turns on by the golden angle: one turn of a vector a sample, in place of a sine and a cosine.
     vec2 direction = vec2(cos(turn * 6.2831853), sin(turn * 6.2831853));
     const vec2 step = vec2(cos(GoldenAngle), sin(GoldenAngle));
-    for (int i = 0; i < samples; ++i) {
+    for (int i = 0; i < Samples; ++i) {
         vec2 offset = direction * reach * (float(i) + turn) / float(Samples);
         direction = vec2(direction.x * step.x - direction.y * step.y, direction.y * step.x + direction.x * step.y);
         ivec2 other = clamp(pixel + ivec2(round(offset)), ivec2(0), ivec2(uScreen.xy) - 1);
@@ -55,7 +52,7 @@ void main() {
         float rise = (dot(toOther, normal) - 0.002 * abs(center.z)) * inversesqrt(squared + 1e-6);
         sum += max(rise - 0.1, 0.0) * max(1.0 - squared / (4.0 * Radius * Radius), 0.0);
     }
-    float shade = stored < 1.0 ? min(Strength * sum / float(Samples), 0.8) : 0.0;
+    float shade = Fetch(_Depth, pixel).r < 1.0 ? min(Strength * sum / float(Samples), 0.8) : 0.0;
     outColor = vec4(1.0 - shade * (1.0 - FogAtDepth(center.z)), PackedDepth(center.z), 0.0);
 }
 
