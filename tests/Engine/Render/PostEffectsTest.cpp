@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Render/PostVolume.h"
@@ -105,25 +107,30 @@ TEST_F(PostEffectsTest, TheVolumeOfTheHighestPriorityWinsEachEffect) {
 
 TEST(AmbientOcclusion, DarkensCreasesAndNothingElse) {
     OffscreenEngine engine({96, 96});
-    engine.AddCamera({0, 2, -4}, {0, 0.5f, 0})->PostProcessing = true;
+    const Handle<Camera> camera = engine.AddCamera({0, 2, -4}, {0, 0.5f, 0});
+    camera->PostProcessing = true;
+    // A grey sky, which any shade would show.
+    camera->Background = Color(0.5f, 0.5f, 0.5f);
     engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.8f, 0.8f, 0.8f, 1});
     const MaterialPtr white = LitMaterial(Color::White);
     engine.AddMesh(Primitives::Cube(), white, {.Position = {0, -0.5f, 0}, .Scale = {8, 1, 8}});
     engine.AddMesh(Primitives::Cube(), white, {.Position = {0, 0.5f, 0}});
 
     const auto crease = [](const Image& shot) {
-        // The floor just in front of the cube's foot, and the floor far from it.
+        // The floor just in front of the cube's foot, the floor far from it, and the sky above the floor's far rim.
         int nearest = 255;
         for (int y = 20; y < 48; ++y) {
             nearest = std::min(nearest, Brightness(shot.At(48, y)));
         }
-        return std::pair(nearest, Brightness(shot.At(8, 8)));
+        return std::tuple(nearest, Brightness(shot.At(8, 8)), shot.At(48, 90));
     };
-    const auto [plainCrease, plainFloor] = crease(engine.Shot());
+    const auto [plainCrease, plainFloor, plainSky] = crease(engine.Shot());
     engine.GetGraphics().Settings.AmbientOcclusion = true;
-    const auto [occludedCrease, occludedFloor] = crease(engine.Shot("ambient-occlusion"));
+    const auto [occludedCrease, occludedFloor, occludedSky] = crease(engine.Shot("ambient-occlusion"));
     EXPECT_LT(occludedCrease, plainCrease - 15);
     EXPECT_NEAR(occludedFloor, plainFloor, 3);
+    EXPECT_GT(Brightness(plainSky), 100);
+    EXPECT_EQ(occludedSky, plainSky);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Primitives.h"
@@ -68,6 +71,51 @@ TEST_F(SmoothingTest, EachAntiAliasingModeSoftensTheEdgeItsOwnWay) {
         EXPECT_GT(look.Partial, 30) << "most of the 64 rows that the edge crosses get a softer step";
         EXPECT_LT(look.Partial, 250) << "and nothing else is blurred";
         EXPECT_NEAR(look.White, hard.White, 80) << "the edge stays where it was";
+    }
+}
+
+TEST(Smaa, SoftensEachSideOfEveryEdgeOnBothOfItsPixelsAndNothingElse) {
+    // A white square turned a little on black, in a picture whose sides are no multiple of a block of pixels: each
+    // side is a long edge with a step now and then.
+    OffscreenEngine engine({90, 70});
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->Orthographic = true;
+    camera->OrthographicSize = 1;
+    camera->PostProcessing = true;
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White), {.Rotation = Euler(0, 0, 8), .Scale = Vec3(1.1f)});
+    engine.Frames(2);
+    const Image plain = engine.Shot("smaa-square-plain");
+    camera->Smoothing = AntiAliasing::Smaa;
+    engine.Frames(2);
+    const Image smoothed = engine.Shot("smaa-square");
+
+    // Changed pixels by the side of the square that they lie on (left, right, below, above), and by whether they
+    // were black or white: the last step mixes both pixels of an edge, so that along each side about as many of
+    // each change, whichever side of the edge is the lighter.
+    int changed[4][2] = {};
+    int far = 0;
+    for (int y = 0; y < plain.Height; ++y) {
+        for (int x = 0; x < plain.Width; ++x) {
+            if (plain.At(x, y) == smoothed.At(x, y)) continue;
+            const Vec2 offset(float(x) - 44.5f, float(y) - 34.5f);
+            const int side = std::abs(offset.x) > std::abs(offset.y) ? offset.x > 0 : 2 + (offset.y > 0);
+            ++changed[side][Brightness(plain.At(x, y)) > 128];
+            bool nearEdge = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = std::clamp(x + dx, 0, plain.Width - 1);
+                    const int ny = std::clamp(y + dy, 0, plain.Height - 1);
+                    nearEdge |= std::abs(Brightness(plain.At(nx, ny)) - Brightness(plain.At(x, y))) > 100;
+                }
+            }
+            far += !nearEdge;
+        }
+    }
+    EXPECT_EQ(far, 0) << "only pixels beside an edge change";
+    for (int side = 0; side < 4; ++side) {
+        const auto [black, white] = changed[side];
+        EXPECT_GE(black + white, 20) << "side " << side;
+        EXPECT_GE(std::min(black, white) * 3, std::max(black, white)) << "side " << side;
     }
 }
 

@@ -33,8 +33,15 @@ FullScreenPass& FullScreenPass::Blend(BlendFactor source, BlendFactor destinatio
     return *this;
 }
 
+FullScreenPass& FullScreenPass::Depth(GpuTexture& plane, DepthTest test, bool write) {
+    _depth = &plane;
+    _state.Depth = test;
+    _state.DepthWrite = write;
+    return *this;
+}
+
 void FullScreenPass::DrawTo(GpuTexture& target, int cubeFace) {
-    target.BindAsTarget(nullptr, cubeFace);
+    target.BindAsTarget(_depth, cubeFace);
     GlContext::Current()->Apply(_state);
     // The shader makes its one triangle from the vertex numbers.
     glBindVertexArray(0);

@@ -17,11 +17,15 @@ public:
     FullScreenPass& Set(PropertyId id, Vec4 value);
     FullScreenPass& Set(PropertyId id, const Mat4& matrix);
     FullScreenPass& Blend(BlendFactor source, BlendFactor destination);
+    /// Tests each pixel against a depth plane of the target's size, and with `write` leaves the pass's own depth, 0.5,
+    /// on each pixel that it draws. A software renderer shades no block of pixels that all fail the test.
+    FullScreenPass& Depth(GpuTexture& plane, DepthTest test, bool write = false);
     void DrawTo(GpuTexture& target, int cubeFace = 0);
 
 private:
     Program* _program;
     RenderState _state = FlatState;
+    GpuTexture* _depth = nullptr;
 };
 
 /// The keywords of the shader "Post/Copy".

@@ -163,17 +163,32 @@ void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTex
 }
 
 void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& output) {
-    // The first two steps write only pixels on an edge, and the last only those that it changes: clearing and copying
-    // cost far less than a shader over every pixel.
-    const auto cleared = [](GpuTexture& target, Vec2i size) -> GpuTexture& {
-        Sized(target, size).BindAsTarget();
-        GlContext::Current()->ClearColor({0, 0, 0, 0});
-        return target;
-    };
-    FullScreenPass(programs, "Post/SmaaEdges").Input("_Source", color).DrawTo(cleared(_edges, color.Size()));
-    FullScreenPass(programs, "Post/SmaaWeights").Input("_Edges", _edges).DrawTo(cleared(_weights, color.Size()));
+    // Step 1 leaves a mark in a depth plane on every pixel that a later step may change: those on an edge and their
+    // neighbours on the left and below, which the last step mixes with them. The later steps test against it, and a
+    // software renderer shades no block of pixels that all fail, which most blocks of a picture do. What they leave
+    // alone was cleared or copied, which costs far less than a shader over every pixel.
+    const Vec2i size = color.Size();
+    GlContext& context = *GlContext::Current();
+    _marks.Ensure({.Size = size, .Use = TextureShape::Role::Depth});
+    Sized(_edges, size).BindAsTarget(&_marks);
+    context.ClearColor({0, 0, 0, 0});
+    context.ClearDepth();
+    FullScreenPass(programs, "Post/SmaaEdges")
+        .Input("_Source", color)
+        .Depth(_marks, DepthTest::Always, true)
+        .DrawTo(_edges);
+    Sized(_weights, size).BindAsTarget();
+    context.ClearColor({0, 0, 0, 0});
+    FullScreenPass(programs, "Post/SmaaWeights")
+        .Input("_Edges", _edges)
+        .Depth(_marks, DepthTest::GreaterEqual)
+        .DrawTo(_weights);
     color.CopyTo(output);
-    FullScreenPass(programs, "Post/SmaaBlend").Input("_Source", color).Input("_Weights", _weights).DrawTo(output);
+    FullScreenPass(programs, "Post/SmaaBlend")
+        .Input("_Source", color)
+        .Input("_Weights", _weights)
+        .Depth(_marks, DepthTest::GreaterEqual)
+        .DrawTo(output);
 }
 
 void PostChain::Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output) {

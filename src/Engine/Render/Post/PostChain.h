@@ -55,6 +55,8 @@ private:
     uint32_t _resolves = 0;
     std::array<GpuTexture, MaxBloomLevels> _bloom;
     GpuTexture _graded;
+    /// Marks the pixels that the last two steps of SMAA shade.
+    GpuTexture _marks;
     GpuTexture _edges;
     GpuTexture _weights;
     GpuTexture _smoothed;

@@ -24,13 +24,17 @@ void main() {
     vec3 center = At(0, 0);
     vec3 left = At(-1, 0);
     vec3 below = At(0, -1);
+    vec3 right = At(1, 0);
+    vec3 above = At(0, 1);
     vec2 contrast = vec2(Contrast(center, left), Contrast(center, below));
+    vec2 beyond = vec2(Contrast(center, right), Contrast(center, above));
     vec2 edges = step(Threshold, contrast);
-    // The target starts cleared, and a software renderer skips the rest for a block of pixels that all leave here.
-    if (edges == vec2(0.0)) discard;
+    // The target starts cleared, and a pixel left here keeps its mark off: neither it nor any neighbour across its
+    // right or upper side can be on an edge, so the later steps change nothing of it. A software renderer skips the
+    // rest for a block of pixels that all leave here.
+    if (edges == vec2(0.0) && max(beyond.x, beyond.y) < Threshold) discard;
     {
-        vec2 around = max(vec2(Contrast(center, At(1, 0)), Contrast(center, At(0, 1))),
-                          vec2(Contrast(left, At(-2, 0)), Contrast(below, At(0, -2))));
+        vec2 around = max(beyond, vec2(Contrast(left, At(-2, 0)), Contrast(below, At(0, -2))));
         around = max(around, contrast);
         edges *= step(max(around.x, around.y), LocalContrast * contrast);
     }
