@@ -19,6 +19,7 @@
 #include "UI/Options/ZqOptionWindow.h"
 #include "UI/Options/ZqOptions.h"
 #include "View/Assets/Ground/ZqGroundItemTag.h"
+#include "View/Characters/ZqDropTumble.h"
 #include "View/World/ZqWorldView.h"
 
 namespace zq {
@@ -52,156 +53,179 @@ std::optional<Vec2> BoxOnScreen(ZqGameApp& app, uint16_t box) {
     return Vec2(at);
 }
 
+Handle<ZqGroundItemTag> TagOf(ZqGameApp& app, uint16_t box) {
+    const NodeHandle view = FeatureOf<GroundItems>(*app.OfLogin()).BoxView(box);
+    return view ? view->Get<ZqGroundItemTag>() : Handle<ZqGroundItemTag>();
+}
+
 Handle<SpriteRenderer> IconOf(ZqGameApp& app, uint16_t box) {
     const NodeHandle view = FeatureOf<GroundItems>(*app.OfLogin()).BoxView(box);
     const NodeHandle icon = view ? view->Find("ground icon") : NodeHandle();
     return icon ? icon->Get<SpriteRenderer>() : Handle<SpriteRenderer>();
 }
 
+/// Each screen size is a test of its own, so that each has the whole of a test's time at a frame a second.
+class GroundIconsRoad : public testing::TestWithParam<std::string> {};
+
 /// The player turns the 3D ground items off on the graphics page, throws a potion, and finds it lying as its flat
 /// icon: the pointer over it tints it, Alt shows its name, and a click on it from afar walks up and takes it back,
 /// with the bag in step with the server's. A second stack thrown and left alone leaves the client after a minute,
 /// while the server still keeps it.
-TEST(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
-    for (const std::string_view size : {"1280x720", "1024x640"}) {
-        SCOPED_TRACE(size);
-        ZqOptions::V = {};
-        LocalServer server;
-        PlayRoad road(server, "flatlooter", std::string(size));
-        Hand hand;
-        bool prepared = false;
-        uint16_t box = 0xFFFF;
-        bool tinted = false;
-        bool named = false;
-        uint16_t left = 0xFFFF;
-        bool kept = false;
-        const auto serverPotions = [&server] {
-            return server.With([](ServerContext& context, ServerFeatures&) {
-                int potions = 0;
-                context.Clients->ForEach([&](ZoneClient& client) {
-                    if (!client.Character) return;
-                    for (const StoredItem& item : client.Character->Items)
-                        if (item.Storage == StorageCode::Bag && item.Table == Potions) potions += int(item.Dur);
-                });
-                return potions;
+TEST_P(GroundIconsRoad, TheFlatIconOfAThrownItemIsTintedNamedAndTakenByAClick) {
+    const std::string size = GetParam();
+    ZqOptions::V = {};
+    LocalServer server;
+    PlayRoad road(server, "flatlooter", size);
+    Hand hand;
+    bool prepared = false;
+    uint16_t box = 0xFFFF;
+    bool tinted = false;
+    bool named = false;
+    uint16_t left = 0xFFFF;
+    bool kept = false;
+    const auto serverPotions = [&server] {
+        return server.With([](ServerContext& context, ServerFeatures&) {
+            int potions = 0;
+            context.Clients->ForEach([&](ZoneClient& client) {
+                if (!client.Character) return;
+                for (const StoredItem& item : client.Character->Items)
+                    if (item.Storage == StorageCode::Bag && item.Table == Potions) potions += int(item.Dur);
             });
-        };
-        road.Then("the hand's steps", [&](ZqGameApp& app) {
-            if (prepared) return hand.Frame(*CanvasSystem::Current().Input());
-            ZqHud* hud = app.Hud.get();
-            ZqOptionWindow* window = app.OptionWindow.Window();
-            if (!hud || !hud->Visible() || !window) return false;
-            prepared = true;
-            for (int i = 0; i < 2; ++i)
-                server.Command(Format("/player give {0} 13.0 5", app.Session()->Base.ZoneIndex));
-            hand.Click([hud] { return hud->Root()->FindDeep("btn_options"); });
-            hand.Do([window] { return window->Visible(); });
-            hand.Click([window] { return window->Root()->FindDeep("graphics_button"); });
-            hand.Do([window] { return window->AdvancedVisible(); });
-            hand.Click([window] { return window->CheckOf("ground3D"); });
-            hand.Do([] { return !GroundItems::Ground3D && !ZqOptions::V.ground3D; });
-            hand.Wait(3);
-            hand.Do([size] { return PlayRoad::Shot(Format("options-ground-{0}.png", size)), true; });
-            hand.Tap(Key::O);
-            hand.Do([window] { return !window->Visible(); });
-            hand.Do([&] {
-                const HeldItem potion = PotionOf(app.Login()->Step3);
-                if (!potion || serverPotions() < 10 || PotionsIn(app.Login()->Step3) < 10) return false;
-                FeatureOf<LootFeature>(*app.OfLogin()).ConfirmThrow(potion);
+            return potions;
+        });
+    };
+    bool young = true;
+    int letGo = 0;
+    road.Then("the hand's steps", [&](ZqGameApp& app) {
+        letGo = FeatureOf<GroundItems>(*app.OfLogin()).GroundExpired;
+        // The client lets a box go a minute after it came, which the second stack shows; the first is held young
+        // until it is taken, since at a frame a second the walk and the looks before the take outlast a minute.
+        if (const Handle<ZqGroundItemTag> tag = young ? TagOf(app, box) : Handle<ZqGroundItemTag>())
+            tag->Created = app.App.Clock.Real;
+        if (prepared) return hand.Frame(*CanvasSystem::Current().Input());
+        ZqHud* hud = app.Hud.get();
+        ZqOptionWindow* window = app.OptionWindow.Window();
+        if (!hud || !hud->Visible() || !window) return false;
+        prepared = true;
+        for (int i = 0; i < 2; ++i)
+            server.Command(Format("/player give {0} 13.0 5", app.Session()->Base.ZoneIndex));
+        hand.Click([hud] { return hud->Root()->FindDeep("btn_options"); });
+        hand.Do([window] { return window->Visible(); });
+        hand.Click([window] { return window->Root()->FindDeep("graphics_button"); });
+        hand.Do([window] { return window->AdvancedVisible(); });
+        hand.Click([window] { return window->CheckOf("ground3D"); });
+        hand.Do([] { return !GroundItems::Ground3D && !ZqOptions::V.ground3D; });
+        hand.Wait(3);
+        hand.Do([size] { return PlayRoad::Shot(Format("options-ground-{0}.png", size)), true; });
+        hand.Tap(Key::O);
+        hand.Do([window] { return !window->Visible(); });
+        hand.Do([&] {
+            const HeldItem potion = PotionOf(app.Login()->Step3);
+            if (!potion || serverPotions() < 10 || PotionsIn(app.Login()->Step3) < 10) return false;
+            FeatureOf<LootFeature>(*app.OfLogin()).ConfirmThrow(potion);
+            return true;
+        });
+        hand.Do([&] { return app.Hud->Menus->ConfirmOpen(); });
+        hand.Tap(Key::Return);
+        hand.Do([&] {
+            const Step3Model& step3 = app.Login()->Step3;
+            if (PotionsIn(step3) != 5 || step3.Loot.Ground.empty()) return false;
+            box = step3.Loot.Ground.begin()->first;
+            return true;
+        });
+        // The flat icon, once its fall has ended.
+        hand.Do([&] {
+            const Handle<ZqGroundItemTag> tag = TagOf(app, box);
+            return tag && tag->Model == "icon" && IconOf(app, box) && !app.Local()->Moving();
+        });
+        hand.Do([&] {
+            const NodeHandle view = FeatureOf<GroundItems>(*app.OfLogin()).BoxView(box);
+            return view && !view->Get<ZqDropTumble>();
+        });
+        hand.Wait(3);
+        // Toward the camera, so that the box lies in view beyond the avatar.
+        hand.Do([&] {
+            const Handle<Camera> camera = app.World()->MainCamera();
+            if (!camera) return false;
+            glm::vec3 ahead = ZqCoords::DirToServer(camera->GetNode().Forward());
+            ahead.y = 0;
+            app.Local()->MoveTo(app.Local()->Pos - 45.0f * glm::normalize(ahead));
+            return true;
+        });
+        hand.Do([&] { return !app.Local()->Moving() && !app.Local()->Searching(); });
+        hand.Wait(10);
+        hand.Do([size] { return PlayRoad::Shot(Format("ground-icon-{0}.png", size)), true; });
+        // Alt names the items near by.
+        hand.Steps.push_back([](InputSystem& in) { return in.PressKey(Key::LeftAlt), true; });
+        hand.Do([&] {
+            const auto& names = FeatureOf<GroundItems>(*app.OfLogin()).GroundNames;
+            named = std::ranges::any_of(names, [&](const GroundNameCand& c) { return c.Box == box; });
+            return named;
+        });
+        hand.Wait(3);
+        hand.Do([size] { return PlayRoad::Shot(Format("ground-icon-names-{0}.png", size)), true; });
+        hand.Steps.push_back([](InputSystem& in) { return in.ReleaseKey(Key::LeftAlt), true; });
+        // Under the pointer it turns green: this player may take it.
+        hand.Steps.push_back([&](InputSystem& in) {
+            const std::optional<Vec2> at = BoxOnScreen(app, box);
+            if (at) in.MoveMouse(*at);
+            return at.has_value();
+        });
+        hand.Do([&] {
+            const Handle<SpriteRenderer> icon = IconOf(app, box);
+            const Color colour = icon ? icon->GetColor() : Color::White;
+            tinted = colour.G > 0.99f && colour.R < 0.5f;
+            return tinted;
+        });
+        hand.Wait(3);
+        hand.Do([size] { return PlayRoad::Shot(Format("ground-icon-hover-{0}.png", size)), true; });
+        hand.ClickPoint([&] { return BoxOnScreen(app, box); });
+        hand.Do([&] {
+            const Step3Model& step3 = app.Login()->Step3;
+            young = step3.Loot.Ground.contains(box) || PotionsIn(step3) != 10 || serverPotions() != 10;
+            return !young;
+        });
+        // The other stack goes down and is left there; its minute is taken as passed.
+        hand.Do([&] {
+            const HeldItem potion = PotionOf(app.Login()->Step3);
+            if (!potion) return false;
+            FeatureOf<LootFeature>(*app.OfLogin()).ConfirmThrow(potion);
+            return app.Hud->Menus->ConfirmOpen();
+        });
+        hand.Tap(Key::Return);
+        hand.Do([&] {
+            for (const auto& [index, item] : app.Login()->Step3.Loot.Ground) {
+                const NodeHandle view = FeatureOf<GroundItems>(*app.OfLogin()).BoxView(index);
+                if (!view || index == box) continue;
+                left = index;
+                view->Get<ZqGroundItemTag>()->Created = app.App.Clock.Real - 61;
                 return true;
-            });
-            hand.Do([&] { return app.Hud->Menus->ConfirmOpen(); });
-            hand.Tap(Key::Return);
-            hand.Do([&] {
-                const Step3Model& step3 = app.Login()->Step3;
-                if (PotionsIn(step3) != 5 || step3.Loot.Ground.empty()) return false;
-                box = step3.Loot.Ground.begin()->first;
-                return true;
-            });
-            // The flat icon, once its fall has ended.
-            hand.Do([&] {
-                const NodeHandle view = FeatureOf<GroundItems>(*app.OfLogin()).BoxView(box);
-                const Handle<ZqGroundItemTag> tag = view ? view->Get<ZqGroundItemTag>() : Handle<ZqGroundItemTag>();
-                return tag && tag->Model == "icon" && IconOf(app, box) && !app.Local()->Moving();
-            });
-            hand.Wait(50);
-            // Toward the camera, so that the box lies in view beyond the avatar.
-            hand.Do([&] {
-                const Handle<Camera> camera = app.World()->MainCamera();
-                if (!camera) return false;
-                glm::vec3 ahead = ZqCoords::DirToServer(camera->GetNode().Forward());
-                ahead.y = 0;
-                app.Local()->MoveTo(app.Local()->Pos - 45.0f * glm::normalize(ahead));
-                return true;
-            });
-            hand.Do([&] { return !app.Local()->Moving() && !app.Local()->Searching(); });
-            hand.Wait(10);
-            hand.Do([size] { return PlayRoad::Shot(Format("ground-icon-{0}.png", size)), true; });
-            // Alt names the items near by.
-            hand.Steps.push_back([](InputSystem& in) { return in.PressKey(Key::LeftAlt), true; });
-            hand.Do([&] {
-                const auto& names = FeatureOf<GroundItems>(*app.OfLogin()).GroundNames;
-                named = std::ranges::any_of(names, [&](const GroundNameCand& c) { return c.Box == box; });
-                return named;
-            });
-            hand.Wait(3);
-            hand.Do([size] { return PlayRoad::Shot(Format("ground-icon-names-{0}.png", size)), true; });
-            hand.Steps.push_back([](InputSystem& in) { return in.ReleaseKey(Key::LeftAlt), true; });
-            // Under the pointer it turns green: this player may take it.
-            hand.Steps.push_back([&](InputSystem& in) {
-                const std::optional<Vec2> at = BoxOnScreen(app, box);
-                if (at) in.MoveMouse(*at);
-                return at.has_value();
-            });
-            hand.Do([&] {
-                const Handle<SpriteRenderer> icon = IconOf(app, box);
-                const Color colour = icon ? icon->GetColor() : Color::White;
-                tinted = colour.G > 0.99f && colour.R < 0.5f;
-                return tinted;
-            });
-            hand.Wait(3);
-            hand.Do([size] { return PlayRoad::Shot(Format("ground-icon-hover-{0}.png", size)), true; });
-            hand.ClickPoint([&] { return BoxOnScreen(app, box); });
-            hand.Do([&] {
-                const Step3Model& step3 = app.Login()->Step3;
-                return !step3.Loot.Ground.contains(box) && PotionsIn(step3) == 10 && serverPotions() == 10;
-            });
-            // The other stack goes down and is left there; its minute is taken as passed.
-            hand.Do([&] {
-                const HeldItem potion = PotionOf(app.Login()->Step3);
-                if (!potion) return false;
-                FeatureOf<LootFeature>(*app.OfLogin()).ConfirmThrow(potion);
-                return app.Hud->Menus->ConfirmOpen();
-            });
-            hand.Tap(Key::Return);
-            hand.Do([&] {
-                for (const auto& [index, item] : app.Login()->Step3.Loot.Ground) {
-                    const NodeHandle view = FeatureOf<GroundItems>(*app.OfLogin()).BoxView(index);
-                    if (!view || index == box) continue;
-                    left = index;
-                    view->Get<ZqGroundItemTag>()->Created = app.App.Clock.Real - 61;
-                    return true;
-                }
-                return false;
-            });
-            hand.Do([&] {
-                if (app.Login()->Step3.Loot.Ground.contains(left) ||
-                    FeatureOf<GroundItems>(*app.OfLogin()).GroundExpired != 1)
-                    return false;
-                kept = server.With(
-                    [&](ServerContext&, ServerFeatures& features) { return features.Items.Boxes().contains(left); });
-                return true;
-            });
+            }
             return false;
         });
-        EXPECT_EQ(road.Play(), "") << hand.Steps.size() << " steps of the hand left\n" << road.Log.Text();
-        EXPECT_TRUE(tinted) << "the pointer's tint";
-        EXPECT_TRUE(named) << "the label with Alt";
-        EXPECT_TRUE(kept) << "the server keeps a box that the client let go";
-        EXPECT_NE(road.Log.Text().find("take box"), std::string::npos);
-        EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
-    }
+        hand.Do([&] {
+            if (app.Login()->Step3.Loot.Ground.contains(left) ||
+                FeatureOf<GroundItems>(*app.OfLogin()).GroundExpired != 1)
+                return false;
+            kept = server.With(
+                [&](ServerContext&, ServerFeatures& features) { return features.Items.Boxes().contains(left); });
+            return true;
+        });
+        return false;
+    });
+    EXPECT_EQ(road.Play(), "") << hand.Steps.size() << " steps of the hand left, " << letGo << " boxes let go\n"
+                               << road.Log.Text();
+    EXPECT_TRUE(tinted) << "the pointer's tint";
+    EXPECT_TRUE(named) << "the label with Alt";
+    EXPECT_TRUE(kept) << "the server keeps a box that the client let go";
+    EXPECT_NE(road.Log.Text().find("take box"), std::string::npos);
+    EXPECT_EQ(server.Violations(), 0) << server.ViolationText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, GroundIconsRoad, testing::Values("1280x720", "1024x640"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(0, info.param.find('x'));
+                         });
 
 }  // namespace
 }  // namespace zq

@@ -308,6 +308,9 @@ TEST(TouchReachRoad, LongPressesOpenObjectMenusLootTakesABoxAndTargetButtonsKeep
         "four monsters stand in front of the camera, at 60, 110, 170 and 225 units",
         along([&, spawned = false](ZqGameApp& app) mutable {
             if (!spawned) {
+                // The guard tower built above shoots every monster within its range and fells one in a few shots;
+                // it is taken down first, so that the four live through the presses however slowly frames come.
+                EXPECT_EQ(server.Command(Format("/structure hp {0} 0", tower)), Format("structure {0} hp 0", tower));
                 // The camera looks out along the ground, so that the farthest of them is on the screen too.
                 if (ThirdPersonCamera* rig = app.World()->CamRig().Get()) {
                     rig->SetPitch(6);
