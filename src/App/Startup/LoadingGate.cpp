@@ -9,6 +9,7 @@
 #include "Base/Text.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
+#include "Platform/Device.h"
 #include "UI/Hud/ZqHud.h"
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqTexCache.h"
@@ -200,6 +201,10 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
     }
     // The select page's pre-load kept its map's pictures; the map now holds what it needs.
     ZqTexCache::KeepFolder.clear();
+    // The login pages, whose atlases are the largest, are not seen again before the player leaves the world: the
+    // lobby shares this skin, and its pictures decode again when it is next drawn.
+    if (Skin) Skin->Evict("login");
+    if (const auto& giveBack = Device::Current().ReturnFreeMemory) giveBack();
     if (done) {
         _app.App.Log.Info("load", "world {0}", LoadingReport);
     } else {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "Base/Console.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Gl/GpuTexture.h"
 #include "Engine/Render/Graphics.h"
@@ -55,6 +56,41 @@ TexturePtr Texture::FromImage(std::string name, const Image& image, bool srgb, b
 
 TexturePtr Texture::Decode(std::string name, std::span<const uint8_t> file, bool srgb, bool mipmaps) {
     return FromImage(std::move(name), Image::Decode(file), srgb, mipmaps);
+}
+
+TexturePtr Texture::CreateDeferred(std::string name, TextureData shape, std::function<TextureData()> fill) {
+    shape.Levels.clear();
+    TexturePtr texture = CreateEmpty(std::move(name), TextureKind::Picture, std::move(shape));
+    texture->Sampling = {};
+    texture->_fill = std::move(fill);
+    texture->_pending = true;
+    return texture;
+}
+
+bool Texture::Evict() {
+    if (!_fill) return false;
+    _gpu.reset();
+    _data.Levels = std::vector<uint8_t>();
+    _pending = true;
+    return true;
+}
+
+void Texture::Fill() {
+    _pending = false;
+    try {
+        TextureData data = _fill();
+        data.Validate();
+        if (data.Width != Width() || data.Height != Height() || data.Format != Format() ||
+            data.MipCount != MipCount()) {
+            throw std::runtime_error(fmt::format("it came as {} x {} {}, not as {} x {} {}", data.Width, data.Height,
+                                                 TextureLayout::Of(data.Format).Name, Width(), Height(),
+                                                 TextureLayout::Of(Format()).Name));
+        }
+        _data.Levels = std::move(data.Levels);
+    } catch (const std::exception& failure) {
+        Console::Warning("[zq] texture {0} stays clear: {1}", Name, failure.what());
+        _data.Levels.assign(_data.ExpectedBytes(), 0);
+    }
 }
 
 TexturePtr Texture::CreateBlank(std::string name, int width, int height, TextureFormat format, bool srgb) {
@@ -110,6 +146,8 @@ void Texture::SetData(TextureData data) {
     if (_kind != TextureKind::Picture) throw std::logic_error(Name + " is a target, and takes no data");
     data.Validate();
     CheckDevice(data);
+    _fill = nullptr;
+    _pending = false;
     _data = std::move(data);
     _data.Srgb &= HasColor(_data.Format);
     _gpu.reset();
@@ -138,6 +176,7 @@ void Texture::Upload() {
 }
 
 Image Texture::ReadPixels(int width, int height) {
+    if (_pending) Fill();
     if (Format() == TextureFormat::Rgba8 && !_data.Levels.empty()) {
         Image image(Width(), Height());
         std::memcpy(image.Pixels.data(), _data.Levels.data(), image.RawBytes().size());
@@ -154,6 +193,7 @@ GpuTexture& Texture::Gpu() {
         if (_changedRowsEnd > _firstChangedRow) _gpu->UploadRows(_data, _firstChangedRow, _changedRowsEnd);
     } else {
         const auto role = _kind == TextureKind::Cube ? TextureShape::Role::Cube : TextureShape::Role::Color;
+        if (_pending) Fill();
         _gpu = std::make_unique<GpuTexture>();
         _gpu->Ensure({Size(), Format(), IsSrgb(), MipCount(), role});
         // A target starts clear. Uploading zeros leaves the current target alone, which may be in mid-draw.

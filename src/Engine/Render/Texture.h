@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,6 +42,9 @@ public:
     static TexturePtr FromImage(std::string name, const Image& image, bool srgb = true, bool mipmaps = true);
     /// From a PNG or JPEG file; throws when it is neither.
     static TexturePtr Decode(std::string name, std::span<const uint8_t> file, bool srgb = true, bool mipmaps = true);
+    /// A picture of the shape's size and format whose content `fill` makes at its first upload or read, so that
+    /// pictures which nothing draws yet cost no memory. A fill that throws or gives another shape leaves it clear.
+    static TexturePtr CreateDeferred(std::string name, TextureData shape, std::function<TextureData()> fill);
     /// Zero-filled, clamped, without mipmaps and readable, to be filled with `Write`.
     static TexturePtr CreateBlank(std::string name, int width, int height, TextureFormat format, bool srgb = false);
     /// Clear until a camera or a blit draws into it.
@@ -68,6 +72,11 @@ public:
     size_t ByteSize() const { return _data.ExpectedBytes() * (_kind == TextureKind::Cube ? 6 : 1); }
     /// `Levels` is empty for a target, and after the upload unless `KeepReadable` is set.
     const TextureData& Data() const { return _data; }
+    /// Whether the content of a deferred picture is still to be made.
+    bool Deferred() const { return _pending; }
+    /// Drops the device's copy of a deferred picture, which its fill makes again when it is next drawn; false for
+    /// any other texture.
+    bool Evict();
 
     /// Replaces size, format and content; every holder sees the new picture. Throws as `Create` does.
     void SetData(TextureData data);
@@ -87,12 +96,15 @@ public:
 private:
     Texture(std::string name, TextureKind kind);
     static TexturePtr CreateEmpty(std::string name, TextureKind kind, TextureData shape);
+    void Fill();
 
     TextureKind _kind;
     TextureData _data;
     int _firstChangedRow = 0;
     int _changedRowsEnd = 0;
     std::unique_ptr<GpuTexture> _gpu;
+    std::function<TextureData()> _fill;
+    bool _pending = false;
 };
 
 }  // namespace zq

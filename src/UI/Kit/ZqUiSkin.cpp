@@ -1,5 +1,6 @@
 #include "UI/Kit/ZqUiSkin.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Base/Console.h"
@@ -31,8 +32,8 @@ std::optional<Path> PackFile(const Path& root, std::string_view folder, std::str
 
 // Atlases this wide cost a noticeable decode at every start, so they are kept compressed in the texture cache. Atlases
 // draw without mipmaps, so only the first level is kept.
-TexturePtr DecodeAtlas(const Path& file) {
-    const Image image = Image::Decode(ZqFs::ReadAllBytes(file));
+TexturePtr DecodeAtlas(const Path& file, std::span<const uint8_t> bytes) {
+    const Image image = Image::Decode(bytes);
     const bool blocks =
         image.Width > ZqUiSkin::CompressAbove && image.Width % 4 == 0 && image.Height % 4 == 0 && ZqTexCache::AllowBc();
     if (!blocks) return Texture::FromImage(file.stem().string(), image, true, false);
@@ -42,6 +43,39 @@ TexturePtr DecodeAtlas(const Path& file) {
     TexturePtr texture = Texture::Create(file.stem().string(), std::move(data));
     ZqTexCache::Store(file, texture);
     return texture;
+}
+
+// A PNG's size from its header, without decoding it; none for anything else.
+std::optional<Vec2i> PngSize(std::span<const uint8_t> file) {
+    constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (file.size() < 24 || !std::equal(std::begin(Signature), std::end(Signature), file.begin())) return std::nullopt;
+    const auto word = [&](size_t at) {
+        return int64_t(file[at]) << 24 | int64_t(file[at + 1]) << 16 | int64_t(file[at + 2]) << 8 | file[at + 3];
+    };
+    const int64_t width = word(16);
+    const int64_t height = word(20);
+    if (width < 1 || height < 1 || width > Image::MaxSide || height > Image::MaxSide) return std::nullopt;
+    return Vec2i(int(width), int(height));
+}
+
+// Most atlases are only partly filled: the device gets the top-left part that the pack's frames reach, with a pixel
+// more on the right and below, so that a filtered edge reads the same neighbour as it did in the whole atlas. Its
+// pixels are decoded when a screen first draws it, since many windows are built long before they are shown.
+TexturePtr DeferAtlas(const Path& file, Bytes& bytes, Vec2i used) {
+    const std::optional<Vec2i> size = PngSize(bytes);
+    if (!size || size->x > ZqUiSkin::CompressAbove) return nullptr;
+    const Vec2i kept = glm::clamp(used + 1, Vec2i(1), *size);
+    TextureData shape{kept.x, kept.y, TextureFormat::Rgba8, true, 1, {}};
+    return Texture::CreateDeferred(file.stem().string(), shape, [bytes = std::move(bytes), kept, file] {
+        const auto profile = ZqProf::S("ui.atlas");
+        Image image = Image::Decode(bytes);
+        // Rows count from the bottom, so the top of the picture is its last rows.
+        if (image.Width != kept.x || image.Height != kept.y) {
+            const Vec2i part = glm::min(kept, Vec2i(image.Width, image.Height));
+            image = image.Cropped(0, image.Height - part.y, part.x, part.y);
+        }
+        return TextureData::FromImage(image, true, false);
+    });
 }
 
 }  // namespace
@@ -90,25 +124,6 @@ std::optional<ZqUiSkin::Pack> ZqUiSkin::Read(std::string_view name, const Path& 
     pack.Scale = json.Float("scale", 1);
     if (!(pack.Scale > 0) || !std::isfinite(pack.Scale)) throw DataError("the scale is not a positive number");
     pack.From = file;
-    const std::span<const Json> atlases = json["atlases"].Items();
-    pack.Atlases.resize(atlases.size());
-    for (size_t i = 0; i < atlases.size(); ++i) {
-        if (!atlases[i].Has("file")) throw DataError(Format("atlas {0} has no file", i));
-        const std::string relative = atlases[i].Str("file");
-        const std::optional<Path> image = Files::Confine(root, relative);
-        if (!image) throw DataError(Format("the atlas path {0} leaves the assets root", relative));
-        if (!ZqFs::Exists(*image)) throw FileError("find", *image, ENOENT);
-        const std::string scope = "ui.pack " + std::string(name);
-        const auto profile = ZqProf::S(scope);
-        TexturePtr texture = ZqTexCache::Load(*image, false, image->stem().string());
-        if (!texture) texture = DecodeAtlas(*image);
-        texture->Sampling = TextureSampling::Clamped(pack.Scale > 1 ? TextureFilter::Bilinear : TextureFilter::Point);
-        if (!texture->Data().Levels.empty()) {
-            texture->KeepReadable = false;
-            texture->Upload();
-        }
-        pack.Atlases[i] = std::move(texture);
-    }
     for (const Json& group : json["groups"].Items()) {
         const double wanted = group.Num("index", double(pack.Groups.size()));
         const std::span<const Json> frames = group["frames"].Items();
@@ -122,6 +137,38 @@ std::optional<ZqUiSkin::Pack> ZqUiSkin::Read(std::string_view name, const Path& 
             pack.Groups[index].push_back({frame.Int("atlas", 0), frame.Int("x", 0), frame.Int("y", 0),
                                           frame.Int("w", 0), frame.Int("h", 0), nullptr});
         }
+    }
+    const std::span<const Json> atlases = json["atlases"].Items();
+    // How far right and down each atlas's frames reach.
+    std::vector<Vec2i> used(atlases.size(), Vec2i(0));
+    for (const auto& frames : pack.Groups) {
+        for (const Frame& frame : frames) {
+            if (frame.Atlas < 0 || size_t(frame.Atlas) >= used.size()) continue;
+            const Vec2i end = glm::max(Vec2i(frame.X, frame.Y), 0) + glm::max(Vec2i(frame.W, frame.H), 0);
+            used[size_t(frame.Atlas)] = glm::max(used[size_t(frame.Atlas)], end);
+        }
+    }
+    pack.Atlases.resize(atlases.size());
+    for (size_t i = 0; i < atlases.size(); ++i) {
+        if (!atlases[i].Has("file")) throw DataError(Format("atlas {0} has no file", i));
+        const std::string relative = atlases[i].Str("file");
+        const std::optional<Path> image = Files::Confine(root, relative);
+        if (!image) throw DataError(Format("the atlas path {0} leaves the assets root", relative));
+        if (!ZqFs::Exists(*image)) throw FileError("find", *image, ENOENT);
+        const std::string scope = "ui.pack " + std::string(name);
+        const auto profile = ZqProf::S(scope);
+        TexturePtr texture = ZqTexCache::Load(*image, false, image->stem().string());
+        if (!texture) {
+            Bytes bytes = ZqFs::ReadAllBytes(*image);
+            texture = used[i] == Vec2i(0) ? nullptr : DeferAtlas(*image, bytes, used[i]);
+            if (!texture) texture = DecodeAtlas(*image, bytes);
+        }
+        texture->Sampling = TextureSampling::Clamped(pack.Scale > 1 ? TextureFilter::Bilinear : TextureFilter::Point);
+        if (!texture->Data().Levels.empty()) {
+            texture->KeepReadable = false;
+            texture->Upload();
+        }
+        pack.Atlases[i] = std::move(texture);
     }
     return pack;
 }
@@ -245,6 +292,21 @@ std::vector<Path> ZqUiSkin::AtlasFiles(std::string_view name) const {
         break;
     }
     return files;
+}
+
+void ZqUiSkin::Ensure(std::string_view name) {
+    // A screen about to show asks for its packs ahead: their pictures go to the device now, not at its first frame.
+    if (const Pack* pack = Load(name)) {
+        for (const TexturePtr& atlas : pack->Atlases)
+            atlas->Upload();
+    }
+}
+
+void ZqUiSkin::Evict(std::string_view name) {
+    const auto found = _packs.find(name);
+    if (found == _packs.end() || !found->second) return;
+    for (const TexturePtr& atlas : found->second->Atlases)
+        atlas->Evict();
 }
 
 void ZqUiSkin::Release(std::string_view name) {

@@ -22,9 +22,9 @@ struct IgnoreCaseLess {
     bool operator()(std::string_view left, std::string_view right) const;
 };
 
-/// The sprite packs of one UI: finds each pack's files (HD art when wanted and there), loads its atlases once, cuts
-/// sprites on demand and keeps them. A sprite holds its atlas, so releasing a pack never blanks an image that still
-/// shows one. Main thread only.
+/// The sprite packs of one UI: finds each pack's files (HD art when wanted and there), loads its atlases once (their
+/// pixels when first drawn or ensured), cuts sprites on demand and keeps them. A sprite holds its atlas, so releasing
+/// a pack never blanks an image that still shows one. Main thread only.
 class ZqUiSkin {
 public:
     struct Frame {
@@ -83,13 +83,17 @@ public:
     SpritePtr Sub(int pack, int group, int frame, float x, float y, float w, float h);
     SpritePtr Sub(std::string_view name, int group, int frame, float x, float y, float w, float h);
 
-    void Ensure(std::string_view name) { Load(name); }
+    /// Loads a pack and sends its atlases to the device.
+    void Ensure(std::string_view name);
     bool IsLoaded(std::string_view name) const { return _packs.contains(name); }
     size_t Loaded() const { return _packs.size(); }
     std::optional<Path> PackFrom(std::string_view name) const;
     /// The atlas files of a pack not loaded yet, to read ahead.
     std::vector<Path> AtlasFiles(std::string_view name) const;
     void Release(std::string_view name);
+    /// Drops the device's copies of a pack's atlases that can be decoded again, for a screen that is gone for now;
+    /// its images draw again as they were, decoding at their next frame.
+    void Evict(std::string_view name);
     void Clear();
 
     /// The places a pack's JSON is looked for, in order: root and file.

@@ -2,6 +2,7 @@
 
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
+#include "Support/LogCapture.h"
 
 namespace zq {
 namespace {
@@ -45,6 +46,45 @@ TEST(Textures, FloatChannelsReachShadersAsTheyAre) {
         EXPECT_EQ(pixel.R, 255);
         EXPECT_NEAR(pixel.G, 255 * LinearToSrgb(0.5f), 1);
         EXPECT_NEAR(pixel.B, 255 * LinearToSrgb(0.25f), 1);
+    }
+}
+
+TEST(Textures, ADeferredPictureIsMadeOnceAtItsFirstDrawAndABrokenOneStaysClear) {
+    OffscreenEngine engine({32, 32});
+    CloseUp(engine);
+    const TextureData green = TextureData::FromImage(Image(2, 2, {0, 255, 0}), false, false);
+    int fills = 0;
+    const TexturePtr picture = Texture::CreateDeferred("later", {2, 2, TextureFormat::Rgba8, false, 1, {}}, [&] {
+        ++fills;
+        return green;
+    });
+    const MaterialPtr material = UnlitMaterial(Color::White, picture);
+    engine.AddMesh(Primitives::Quad(), material);
+    EXPECT_TRUE(picture->Deferred());
+    EXPECT_EQ(picture->Size(), Vec2i(2, 2));
+    EXPECT_EQ(fills, 0) << "nothing has drawn it yet";
+    EXPECT_EQ(engine.Shot().At(16, 16), (Color32{0, 255, 0}));
+    EXPECT_EQ(engine.Shot().At(16, 16), (Color32{0, 255, 0}));
+    EXPECT_EQ(fills, 1);
+    EXPECT_FALSE(picture->Deferred());
+    EXPECT_TRUE(picture->Data().Levels.empty()) << "the device holds the only copy";
+    // Evicted, it is made again for its next draw, and looks the same.
+    EXPECT_TRUE(picture->Evict());
+    EXPECT_TRUE(picture->Deferred());
+    EXPECT_EQ(engine.Shot().At(16, 16), (Color32{0, 255, 0}));
+    EXPECT_EQ(fills, 2);
+    EXPECT_FALSE(Texture::Create("plain", green)->Evict()) << "a picture without a fill has nothing to make it from";
+
+    // A fill that fails, or that gives another shape, leaves the picture clear and says why.
+    const std::pair<std::string_view, std::function<TextureData()>> broken[] = {
+        {"the file is gone", []() -> TextureData { throw std::runtime_error("the file is gone"); }},
+        {"not as 2 x 2", [] { return TextureData::FromImage(Image(4, 2, {0, 255, 0}), false, false); }},
+    };
+    for (const auto& [reason, fill] : broken) {
+        ConsoleCapture console;
+        material->SetTexture("_BaseMap", Texture::CreateDeferred("broken", {2, 2, TextureFormat::Rgba8, false}, fill));
+        EXPECT_EQ(engine.Shot().At(16, 16).G, 0) << reason;
+        EXPECT_TRUE(console.Has(reason)) << reason;
     }
 }
 

@@ -107,6 +107,35 @@ TEST(ZqUiSkin, BrokenPacksWarnOnceAndFallBack) {
     EXPECT_TRUE(ui.Skin->AtlasFiles("absent").empty());
 }
 
+TEST(ZqUiSkin, AnAtlasKeepsWhatItsFramesReachAndDecodesWhenFirstRead) {
+    UiFixture ui;
+    constexpr Vec2i Whole(64, 32);
+    // Frames reach 24 pixels right and 16 down; a pixel more of each way keeps filtered edges as they were.
+    ui.Packs.WriteGradientPack("login", Whole, R"([{"frames": [{"x": 8, "y": 4, "w": 16, "h": 8},
+        {"x": 0, "y": 10, "w": 4, "h": 6}]}])");
+    ui.Remake();
+    const SpritePtr frame = ui.Skin->Get("login", 0, 0);
+    ASSERT_TRUE(frame);
+    Texture& atlas = *frame->Picture;
+    EXPECT_TRUE(atlas.Deferred()) << "a pack's pixels wait for a screen that draws them";
+    EXPECT_EQ(atlas.Size(), Vec2i(25, 17));
+    EXPECT_EQ(frame->Area, (Rect{8, 17 - 4 - 8, 16, 8}));
+    const Image kept = atlas.ReadPixels();
+    EXPECT_FALSE(atlas.Deferred());
+    ASSERT_EQ(Vec2i(kept.Width, kept.Height), atlas.Size());
+    int differing = 0;
+    for (int top = 0; top < kept.Height; ++top) {
+        for (int x = 0; x < kept.Width; ++x) {
+            const Color32 whole{uint8_t(x * 255 / (Whole.x - 1)), uint8_t(top * 255 / (Whole.y - 1)), 0, 255};
+            differing += kept.At(x, kept.Height - 1 - top) != whole;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "every pixel kept is the whole atlas's pixel at the same place from the top left";
+    ui.Skin->Evict("LOGIN");
+    EXPECT_TRUE(atlas.Deferred());
+    EXPECT_EQ(atlas.ReadPixels().Pixels, kept.Pixels) << "an evicted atlas decodes again as it was";
+}
+
 TEST(ZqUiSkin, ReleasingAPackKeepsShownImagesWhole) {
     UiFixture ui;
     ui.Packs.WritePack("guild", {8, 8}, Red, R"([{"frames": [{"w": 8, "h": 8}]}])");

@@ -133,10 +133,11 @@ TEST(LoadingScreen, TheDissolveReadsTheMaskFromItsOwnCutOfTheAtlas) {
     const Material& dissolve = *picture->CustomMaterial();
     const Rect pictureUv = picture->UvRect();
     EXPECT_EQ(dissolve.GetVector("_PictureRect"), Vec4(pictureUv.X, pictureUv.Y, pictureUv.Width, pictureUv.Height));
-    EXPECT_FLOAT_EQ(pictureUv.Height, 0.5f);
+    // An atlas keeps what its frames reach and a pixel more: the picture's is 16 x 9, the mask's 5 x 5.
+    EXPECT_FLOAT_EQ(pictureUv.Height, 8.0f / 9);
     const Vec4 mask = dissolve.GetVector("_MaskRect");
-    EXPECT_FLOAT_EQ(mask.z, 0.25f);
-    EXPECT_FLOAT_EQ(mask.w, 0.5f);
+    EXPECT_FLOAT_EQ(mask.z, 0.8f);
+    EXPECT_FLOAT_EQ(mask.w, 0.8f);
     EXPECT_FLOAT_EQ(dissolve.GetFloat("_UseMask"), 1);
 }
 
