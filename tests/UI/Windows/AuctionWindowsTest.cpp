@@ -5,6 +5,10 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Character/Step3Model.h"
+#include "Game/Tables/ZqStep3Data.h"
+#include "Game/Text/ZqLang.h"
+#include "Platform/Files.h"
+#include "Support/SampleGame.h"
 #include "Support/UI/QuietAuction.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
@@ -169,6 +173,41 @@ TEST_F(AuctionWindowsTest, ANewPriceOfAnExpiredListingGoesIntoTheListingThatStan
     windows->DialogOk();
     EXPECT_EQ(_auction.Expired[0]->Price, 700u);
     EXPECT_EQ(windows->DialogId(), 0);
+}
+
+/// The label under `root` that shows `text`, or null.
+Label* LabelShowing(Element& root, const std::string& text) {
+    if (Label* label = root.As<Label>(); label && label->Text() == text) return label;
+    for (size_t i = 0; i < root.ChildCount(); ++i)
+        if (Label* found = LabelShowing(root.Child(i), text)) return found;
+    return nullptr;
+}
+
+// The hint under the listings has room for two lines; a third one would lie on the box's lower edge.
+TEST_F(AuctionWindowsTest, TheSampleGamesListingHintsFitTheirTwoLinesInEveryLanguage) {
+    const Path game = SampleGameFolder() / "ZqData";
+    for (const char* file : {"en.json", "uk.json", "languages.json"})
+        _ui.Data.Write(std::string("lang/") + file, Files::ReadText(game / "lang" / file));
+    ZqLang::Rescan();
+    for (const char* language : {"en", "uk"}) {
+        ZqLang::Set(language);
+        for (const bool expired : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (expired ? " expired" : " own"));
+            _auction.Expired.clear();
+            if (expired) _auction.Expired.push_back(std::make_shared<AuctionOwn>(AuctionOwn{1, 41, 900}));
+            const auto windows = Make();
+            windows->OpenRegister();
+            const std::string hint = ZqStep3Data::Text(expired ? 3347 : 3348);
+            ASSERT_FALSE(hint.empty());
+            Label* label = LabelShowing(*windows->RegisterRoot(), hint);
+            ASSERT_NE(label, nullptr) << hint;
+            const Vec2 box = label->Owner()->Layout().SizeDelta;
+            ASSERT_GT(box.x, 0);
+            EXPECT_LE(label->Measure(box.x).y, box.y) << hint;
+            windows->ForceClose();
+        }
+    }
+    ZqLang::Set("en");
 }
 
 }  // namespace
