@@ -155,6 +155,31 @@ TEST_F(TwoPlayers, WhatStandsStillIsMentionedBeforeTheClientWouldDropItForSilenc
     }
 }
 
+TEST(ServerWorld, APlaceReportThatCrossesAnItemsThrowIsLetGoButOneOfANeverGivenItemIsAViolation) {
+    LocalServer server;
+    HeadlessClient ada(server);
+    ada.EnterWorld("ada", "pw", "Ada");
+    const int zone = ada.Session.Base.ZoneIndex;
+    const std::string given = server.Server->Command(Format("/player give {0} ipbhp01 1", zone));
+    ASSERT_TRUE(given.starts_with("serial ")) << given;
+    const auto serial = static_cast<uint16_t>(std::stoi(given.substr(7)));
+    const std::string held = Format("serial {0} ", serial);
+    ada.Session.Send(ZqStep3Feed::BuildThrow(StorageCode::Bag, serial, 1));
+    ada.PumpUntil(
+        [&] { return server.Server->Command(Format("/player inv {0} 0", zone)).find(held) == std::string::npos; },
+        "the throw");
+
+    // The client's report of where the item lay was on its way when the throw took it.
+    const ZqStep3Feed::ItemSlot crossed{StorageCode::Bag, serial, 5}, never{StorageCode::Bag, 9000, 6};
+    ada.Session.Send(ZqStep3Feed::BuildItemSlots(std::span(&crossed, 1)));
+    ada.Session.Send(ZqStep3Feed::BuildItemSlots(std::span(&never, 1)));
+    ada.PumpUntil([&] { return server.Violations() >= 1; }, "the violation");
+    const std::string text = server.ViolationText();
+    EXPECT_EQ(server.Violations(), 1) << text;
+    EXPECT_NE(text.find("item 9000 placed in bag slot 6"), std::string::npos) << text;
+    EXPECT_EQ(text.find(Format("item {0} placed", serial)), std::string::npos) << text;
+}
+
 TEST(ServerWorld, SpeedCheckAnsweredByTheRealConnectionPasses) {
     LocalServer server;
     HeadlessClient ada(server);

@@ -65,6 +65,9 @@ void HotBarFeature::OnItemSlots(Peer& peer, ByteView body) {
         const uint8_t slot = in.U8();
         const auto item = std::ranges::find_if(
             character.Items, [&](const StoredItem& held) { return held.Storage == storage && held.Serial == serial; });
+        // A client reports its places a little after the moves, so a report can cross the use, sale or throw that
+        // took an item away: an item that this session gave and that is gone since has no place to keep.
+        if (storage == StorageCode::Bag && item == character.Items.end() && serial < client.NextSerial) continue;
         if (storage != StorageCode::Bag || item == character.Items.end() || slot >= character.BagNum * BagSlots) {
             _context.Violations.Report(peer, Format("item {0} placed in bag slot {1}", serial, slot));
             continue;
