@@ -1,14 +1,18 @@
 #include "ClientRun.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include <sys/wait.h>
 
 #include "App/Integrity/ZqIntegrity.h"
+#include "Base/Json.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Platform/Files.h"
+#include "Platform/Settings.h"
 #include "Support/Waiting.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 
 namespace zq {
 
@@ -22,11 +26,26 @@ GameFolder::GameFolder() {
     }
 }
 
+void ChooseThePlainestLook(const TempDir& home) {
+    if (std::getenv("ZQ_SHOT_DIR")) return;
+    EnvOptions plain;
+    plain.mode = int(EnvMode::Low);
+    plain.ssao = false;
+    plain.antiAliasing = 2;
+    plain.waterReflections = false;
+    Settings saved;
+    // The client's own place for its settings under a home folder given on its command line.
+    saved.Open(home / "config" / "settings.json");
+    saved.SetString(ZqEnvironment::PrefKey, MiniJson::Write(plain.ToJson()));
+    saved.Close();
+}
+
 std::vector<std::string> OffscreenAutoLogin(LocalServer& server, const GameFolder& game, const TempDir& home,
                                             const std::string& account, const std::string& password,
                                             const std::string& character) {
     game.WriteList(ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ChooseThePlainestLook(home);
     return {"--home",  home.Root().string(),
             "--data",  game.Root().string(),
             "--size",  "800x480",

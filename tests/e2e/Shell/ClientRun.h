@@ -22,6 +22,13 @@ private:
     TempDir _folder;
 };
 
+/// Saves in `home` the look of a player who chose the plainest one: the Low look, without ambient occlusion, edge
+/// smoothing or water reflections. A road checks what the game does, not its picture, and the software renderer
+/// draws every pass of the picture on the processor: with this look a road's frames cost about half, and the whole
+/// run of the roads takes less of the machine. A run that saves pictures (ZQ_SHOT_DIR set) keeps the player's
+/// default look, so that they show what he sees.
+void ChooseThePlainestLook(const TempDir& home);
+
 /// One run of the real client program, with its log in a file.
 struct ClientRun {
     int ExitCode = -1;

@@ -92,6 +92,7 @@ private:
         _game.WriteList(
             ZqIntegrity::BuildManifest(SampleGameFolder() / "ZqData", SampleGameFolder() / "Assets" / "out"));
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ChooseThePlainestLook(_home);
     }
 };
 
