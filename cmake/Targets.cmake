@@ -73,16 +73,13 @@ function(zq_tests layer)
         target_compile_options(${name}_tests PRIVATE ${ZQ_PRECOMPILED_FOR_TESTS})
         target_link_libraries(${name}_tests PRIVATE zq_${name}_fixtures zq_test_main)
         # An end-to-end test runs a whole client and a server: a parallel run counts it as two cores, so that a
-        # full machine does not starve its frames. One such test keeps about one and a third cores busy, its
-        # client's frames and render threads, its server and the test's own waits together; three counted left
-        # a third of an eight-core machine idle while the long tests ran. A sanitized build draws each frame
-        # several times slower and still counts three. The software renderer would start a thread per core in
+        # full machine does not starve its frames. One such test keeps about two cores busy, sanitized or not:
+        # its client draws all the time, on the main thread and the software renderer's two threads, and the
+        # sanitizers slow our code, not the renderer's. The software renderer would start a thread per core in
         # every process that draws; two each keep a parallel run from drowning the machine, and give the same
         # pixels.
         set(cores 1)
-        if(name STREQUAL "e2e" AND ZQ_FLAGS MATCHES "-fsanitize")
-            set(cores 3)
-        elseif(name STREQUAL "e2e")
+        if(name STREQUAL "e2e")
             set(cores 2)
         endif()
         gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
