@@ -1170,7 +1170,9 @@ def main() -> int:
     root.mkdir(parents=True, exist_ok=True)
     order = longest_first(chosen, root, args.long)
     clients = sum(len(tour.clients) for tour in order[: args.jobs])
-    threads = max(1, (os.cpu_count() or 2) // max(1, clients))
+    # The cores this run may use, which a run pinned to some of the machine's has fewer of than the machine.
+    cores = len(os.sched_getaffinity(0))
+    threads = max(1, cores // max(1, clients))
     began = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = [pool.submit(run_tour, bin_dir, root, tour, args.size, args.long, threads) for tour in order]
