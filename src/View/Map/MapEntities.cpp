@@ -73,12 +73,18 @@ Task<MapEntities::TemplatePtr> MapEntities::TemplateOf(const std::string& glb) {
     return task;
 }
 
+void MapEntities::StartTemplates(std::span<const MapEntityInfo* const> records) {
+    for (const MapEntityInfo* record : records)
+        (void)TemplateOf(record->glb);
+}
+
 Task<> MapEntities::LoadCellEntities(int64_t key, std::function<MapCell*()> cellOf, std::function<bool()> stillWanted) {
     MapCell* cell = cellOf();
     if (!cell) co_return;
     const NodeHandle holder = cell->Ents;
     const std::vector<const MapEntityInfo*> records = cell->Entities;
     std::map<std::tuple<const Mesh*, size_t, const Material*, int, int>, size_t> batchIndex;
+    StartTemplates(records);
     for (const MapEntityInfo* record : records) {
         const TemplatePtr tpl = co_await TemplateOf(record->glb);
         if (!ZqLoading::Legacy) co_await ZqLoading::BreakPoint(0.3f);

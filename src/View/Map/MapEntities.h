@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     void End();
 
     Task<TemplatePtr> TemplateOf(const std::string& glb);
+    /// Starts the models that these objects copy, side by side on the workers, so that placing them waits for the
+    /// slowest and not for the sum of them; each model is read once.
+    void StartTemplates(std::span<const MapEntityInfo* const> records);
     /// Places the objects of one cell under its holder; stops when `stillWanted` says the map has moved on.
     Task<> LoadCellEntities(int64_t key, std::function<MapCell*()> cell, std::function<bool()> stillWanted);
     void BakeBatch(Batch& batch) const;

@@ -120,8 +120,13 @@ Task<bool> MapView::LoadNow(MapEntry entry, Vec3 focusServer) {
     _environment->BeginMap(*Entry, Root);
 
     std::vector<int64_t> wanted;
-    for (const Cell* cell : Wanted(focusServer, StreamDistance))
+    for (const Cell* cell : Wanted(focusServer, StreamDistance)) {
         wanted.push_back(MapGrid::CellKey(cell->X, cell->Z));
+        // Every cell of the first view is read at once, nearest first, while the cells are put up one by one: each
+        // read goes to a worker and back, and in turn they cost a frame or two apiece.
+        if (cell->ChunkInfo && !cell->ChunkInfo->file.empty()) (void)_cache.Preload(cell->ChunkInfo->file);
+        _entities.StartTemplates(cell->Entities);
+    }
     for (size_t n = 0; n < wanted.size(); ++n) {
         if (!IsCurrent(gen)) co_return false;
         Status = Format("map {0}: cell {1}/{2}", Info->name, n + 1, wanted.size());

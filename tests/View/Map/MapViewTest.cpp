@@ -79,6 +79,16 @@ protected:
     MapView _map{_cache, _world};
 };
 
+TEST_F(MapViewTest, TheFirstViewAsksForAllItsFilesAtOnceAndPlacesThemAsBefore) {
+    // Read one after another, every chunk and model waited a round trip to a worker for the one before it.
+    Task<bool> load = _map.Load(_content.Entry, {256, 0, 256});
+    const int askedAtOnce = _cache.Loaded();
+    ASSERT_TRUE(_engine.Finish(std::move(load)));
+    EXPECT_EQ(askedAtOnce, _cache.Loaded());
+    EXPECT_GE(askedAtOnce, 4) << "two chunks and two models";
+    EXPECT_EQ(_map.Status, "map Small: 2 chunks, 2 entities (0 instanced)");
+}
+
 TEST_F(MapViewTest, LoadsTheCellsAroundTheEntryAndStandsOnTheirGround) {
     ASSERT_TRUE(Load({256, 0, 256}));
     EXPECT_EQ(_map.Status, "map Small: 2 chunks, 2 entities (0 instanced)");
