@@ -43,6 +43,15 @@
 namespace zq {
 namespace {
 
+/// Every picture that an element shows, on the device now.
+void UploadShown(Element& element) {
+    const auto* image = dynamic_cast<const CanvasImage*>(element.GetGraphic());
+    if (image && image->GetSprite() && image->GetSprite()->Picture) image->GetSprite()->Picture->Upload();
+    for (size_t child = 0; child < element.ChildCount(); ++child) {
+        if (Element& next = element.Child(child); next.ActiveSelf()) UploadShown(next);
+    }
+}
+
 // The talics are the resources from index 20 on.
 constexpr int32_t FirstTalic = 20;
 /// Screen units between the chat and the hot bar.
@@ -282,8 +291,9 @@ void ZqHud::SetUiHd(bool on) {
 }
 
 void ZqHud::EnsurePacks() {
-    for (const std::string_view pack : HudPacks)
-        Ui.Skin.Ensure(pack);
+    // Only what is shown: the HUD's packs hold the atlases of closed windows too, some 20 MB on the device that the
+    // first frames never read.
+    if (Element* root = Root()) UploadShown(*root);
 }
 
 void ZqHud::ShowTip(const void* owner, std::string_view key, std::string_view text, const Element& near,

@@ -124,7 +124,8 @@ public:
     std::string_view TipKey() const;
     /// Gives a HUD element a hover text: `img` takes the pointer, and `rt` shows `text` while it is over it.
     void Tip(Element& rt, Element& img, std::string text);
-    /// Loads every HUD pack now, so that the first in-world frames do not.
+    /// Sends the pictures that the HUD shows now to the device, so that the first in-world frames do not. A window's
+    /// atlases wait for its first opening, as they would after any other loading screen.
     void EnsurePacks();
 
     /// The tutorial panel, made on first use, for one step with Next and an optional Skip.

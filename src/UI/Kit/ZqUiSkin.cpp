@@ -302,6 +302,11 @@ void ZqUiSkin::Ensure(std::string_view name) {
     }
 }
 
+std::span<const TexturePtr> ZqUiSkin::Atlases(std::string_view name) {
+    const Pack* pack = Load(name);
+    return pack ? std::span<const TexturePtr>(pack->Atlases) : std::span<const TexturePtr>();
+}
+
 void ZqUiSkin::Evict(std::string_view name) {
     const auto found = _packs.find(name);
     if (found == _packs.end() || !found->second) return;

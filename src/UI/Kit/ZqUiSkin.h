@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -85,6 +86,8 @@ public:
 
     /// Loads a pack and sends its atlases to the device.
     void Ensure(std::string_view name);
+    /// The atlases of a pack, loaded now; none when it is missing.
+    std::span<const TexturePtr> Atlases(std::string_view name);
     bool IsLoaded(std::string_view name) const { return _packs.contains(name); }
     size_t Loaded() const { return _packs.size(); }
     std::optional<Path> PackFrom(std::string_view name) const;

@@ -1,6 +1,7 @@
 // The HUD root and its widgets on the sample game's layouts and sprites, fed by a combat model.
 #include <gtest/gtest.h>
 
+#include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
@@ -10,6 +11,7 @@
 #include "Game/Tables/ZqTables.h"
 #include "Game/World/WorldModel.h"
 #include "Platform/Settings.h"
+#include "Support/Engine/TestEngine.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
@@ -123,6 +125,36 @@ TEST_F(HudTest, TheRootShowsOnlyInTheWorldAndHideUiKeepsWidgetsUpdating) {
     Frames();
     EXPECT_FALSE(Hud->Visible());
     EXPECT_NE(Hud->Chat->ShownText().find("behind the curtain"), std::string::npos);
+}
+
+/// The pictures that the shown elements under one draw.
+void CollectShown(const Element& element, std::set<const Texture*>& pictures) {
+    const auto* image = dynamic_cast<const CanvasImage*>(element.GetGraphic());
+    if (image && image->GetSprite() && image->GetSprite()->Picture) pictures.insert(image->GetSprite()->Picture.get());
+    for (size_t child = 0; child < element.ChildCount(); ++child) {
+        if (element.Child(child).ActiveSelf()) CollectShown(element.Child(child), pictures);
+    }
+}
+
+TEST_F(HudTest, BehindTheLoadingScreenTheShownAtlasesGoToTheDeviceAndClosedWindowsWait) {
+    OffscreenEngine engine({64, 64});
+    Frames();
+    std::set<const Texture*> shown;
+    CollectShown(*Hud->Root(), shown);
+    std::vector<const Texture*> waiting;  // atlases of the HUD's packs that nothing shown draws
+    for (const std::string_view name : ZqHud::HudPacks) {
+        for (const TexturePtr& atlas : _skin.Atlases(name)) {
+            if (atlas->Deferred() && !shown.contains(atlas.get())) waiting.push_back(atlas.get());
+        }
+    }
+    ASSERT_FALSE(waiting.empty()) << "the closed windows' atlases";
+    ASSERT_TRUE(std::ranges::any_of(shown, [](const Texture* picture) { return picture->Deferred(); }));
+
+    Hud->EnsurePacks();
+    for (const Texture* picture : shown)
+        EXPECT_FALSE(picture->Deferred()) << picture->Name << " would be decoded in the first frame in the world";
+    for (const Texture* atlas : waiting)
+        EXPECT_TRUE(atlas->Deferred()) << atlas->Name << " is held although no window shows it";
 }
 
 TEST_F(HudTest, OtherPeoplesChatIsColouredButItsMarkupIsText) {

@@ -47,6 +47,13 @@ GlObject Compile(const std::string& vertex, const std::string& fragment) {
     glProgramParameteri(program.Name(), GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program.Name());
     if (!IsLinked(program)) throw std::runtime_error(LogOf(program.Name(), glGetProgramInfoLog));
+    // A linked program needs its stages no more. Detached, they go (they were deleted when attached), and with them
+    // their sources and compiled forms, which the driver would otherwise keep for the life of the program.
+    std::array<GLuint, 2> stages{};
+    GLsizei count = 0;
+    glGetAttachedShaders(program.Name(), GLsizei(stages.size()), &count, stages.data());
+    for (GLsizei stage = 0; stage < count; ++stage)
+        glDetachShader(program.Name(), stages[size_t(stage)]);
     return program;
 }
 
