@@ -13,6 +13,7 @@
 #include "Platform/Settings.h"
 #include "Support/Waiting.h"
 #include "View/Map/Environment/ZqEnvironment.h"
+#include "View/Map/Graphics/GraphicsOptions.h"
 
 namespace zq {
 
@@ -37,6 +38,12 @@ void ChooseThePlainestLook(const TempDir& home) {
     // The client's own place for its settings under a home folder given on its command line.
     saved.Open(home / "config" / "settings.json");
     saved.SetString(ZqEnvironment::PrefKey, MiniJson::Write(plain.ToJson()));
+    GraphicsOptions graphics = GraphicsOptions::For(GraphicsOptions::DefaultPreset());
+    graphics.preset = GraphicsPreset::Custom;
+    graphics.renderScale = 0.5f;
+    graphics.upscaler = GraphicsOptions::Linear;
+    graphics.shadowDistance = 0;
+    saved.SetString(ZqGraphics::SettingsKey, MiniJson::Write(graphics.ToJson()));
     saved.Close();
 }
 

@@ -22,11 +22,12 @@ private:
     TempDir _folder;
 };
 
-/// Saves in `home` the look of a player who chose the plainest one: the Low look, without ambient occlusion, edge
-/// smoothing or water reflections. A road checks what the game does, not its picture, and the software renderer
-/// draws every pass of the picture on the processor: with this look a road's frames cost about half, and the whole
-/// run of the roads takes less of the machine. A run that saves pictures (ZQ_SHOT_DIR set) keeps the player's
-/// default look, so that they show what he sees.
+/// Saves in `home` the options of a player who chose the plainest picture: the Low look without ambient occlusion,
+/// edge smoothing or water reflections, the world drawn at half the window's size and no shadows. A road checks what
+/// the game does, not its picture, and the software renderer draws every pass of the picture on the processor: with
+/// these options a road's frames cost a third of the default's, and the whole run of the roads takes far less of the
+/// machine. The interface is drawn at the window's size as always. A run that saves pictures (ZQ_SHOT_DIR set) keeps
+/// the player's defaults, so that they show what he sees.
 void ChooseThePlainestLook(const TempDir& home);
 
 /// One run of the real client program, with its log in a file.
