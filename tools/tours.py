@@ -1019,9 +1019,37 @@ def stop(process: subprocess.Popen) -> None:
         process.wait()
 
 
+# The tours whose pictures or drawing times are what they judge, which keep the player's default picture.
+LOOK_TOURS = re.compile(r"^(lobby|armour|env-|visual-qa|loadbench)")
+
+# The options of a player who chose the plainest picture, in the client's settings file: the Low look without
+# ambient occlusion, edge smoothing or water reflections, the world at half the window's size and no shadows. The
+# software renderer draws every pass on the processor, and a short form that judges the game, not its picture, then
+# takes a third of the drawing; the interface is drawn at the window's size as always.
+PLAIN_SETTINGS = {
+    "texts": {
+        "zq.environment": json.dumps({"mode": 0, "ssao": False, "antiAliasing": 2, "waterReflections": False}),
+        "zq.graphics": json.dumps({"preset": 4, "renderScale": 0.5, "upscaler": 1, "shadowDistance": 0}),
+    },
+    "ints": {},
+    "floats": {},
+}
+
+
+def choose_plain_picture(home: Path) -> None:
+    """Saves the plainest picture's options in a fresh home folder; a folder that a client has used keeps its own."""
+    settings = home / "config" / "settings.json"
+    if settings.exists():
+        return
+    settings.parent.mkdir(parents=True, exist_ok=True)
+    settings.write_text(json.dumps(PLAIN_SETTINGS, indent=2))
+
+
 def start_client(bin_dir: Path, run: Run, client: Client, threads: int) -> subprocess.Popen:
     home = run.folder / f"home_{client.home or client.role}"
     home.mkdir(parents=True, exist_ok=True)
+    if client.picture and not run.long and not LOOK_TOURS.match(run.tour.name):
+        choose_plain_picture(home)
     env = dict(os.environ)
     # The software renderer's threads: each client keeps to its share of the machine's cores.
     env["LP_NUM_THREADS"] = str(run.tour.threads or threads)
