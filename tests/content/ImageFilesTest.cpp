@@ -70,31 +70,34 @@ Image Marked(int width, int height, int mark) {
     return frame;
 }
 
-TEST(ImageFiles, FramesOverSeveralAtlasesEachLandWholeInTheirOwn) {
-    // Tall frames fill at most two rows of an atlas, so the pack takes three, and the small ones fill in between.
-    const std::vector<glm::ivec2> sizes{{1000, 900}, {1000, 900}, {1000, 900}, {40, 30},
-                                        {1000, 900}, {1000, 900}, {17, 9}};
-    SpritePack pack{.Name = "tall"};
-    for (std::size_t at = 0; at < sizes.size(); ++at)
-        pack.Add(at < 3 ? 0 : 1, Marked(sizes[at].x, sizes[at].y, static_cast<int>(at) + 1));
+struct Written {
+    Json Description;
+    std::vector<Decoded> Atlases;
+};
+
+Written WriteAndRead(SpritePack pack) {
+    const std::string name = pack.Name;
     const TempDir out;
     Workshop shop(out.Root(), out.Root());
     WriteSpritePack(shop, Root::Assets, std::move(pack));
-
     const Path folder = out / "Assets" / "out";
-    const Json written = MiniJson::Parse(Files::ReadText(folder / "SpriteImage" / "tall.json"));
-    std::vector<Decoded> atlases;
-    for (const Json& atlas : written["atlases"].Items())
-        atlases.push_back(Decode(Files::ReadBytes(folder / atlas.Str("file"))));
-    ASSERT_EQ(atlases.size(), 3u);
-    int mark = 0;
-    for (const Json& group : written["groups"].Items()) {
+    Written written{MiniJson::Parse(Files::ReadText(folder / "SpriteImage" / (name + ".json"))), {}};
+    for (const Json& atlas : written.Description["atlases"].Items())
+        written.Atlases.push_back(Decode(Files::ReadBytes(folder / atlas.Str("file"))));
+    return written;
+}
+
+/// Checks that every frame, numbered from 1 in pack order, holds its own marked pixels; gives each frame's atlas.
+std::vector<int> ExpectMarkedFrames(const Written& written, const std::vector<glm::ivec2>& sizes) {
+    std::vector<int> atlasOf;
+    for (const Json& group : written.Description["groups"].Items()) {
         for (const Json& frame : group["frames"].Items()) {
-            ++mark;
+            const int mark = static_cast<int>(atlasOf.size()) + 1;
             SCOPED_TRACE(testing::Message() << "frame " << mark);
-            const Decoded& atlas = atlases.at(static_cast<std::size_t>(frame.Int("atlas")));
+            atlasOf.push_back(frame.Int("atlas"));
+            const Decoded& atlas = written.Atlases.at(static_cast<std::size_t>(frame.Int("atlas")));
             const glm::ivec2 size(frame.Int("w"), frame.Int("h"));
-            ASSERT_EQ(size, sizes.at(static_cast<std::size_t>(mark - 1)));
+            EXPECT_EQ(size, sizes.at(static_cast<std::size_t>(mark - 1)));
             int wrong = 0;
             for (int y = 0; y < size.y; ++y) {
                 for (int x = 0; x < size.x; ++x) {
@@ -105,7 +108,41 @@ TEST(ImageFiles, FramesOverSeveralAtlasesEachLandWholeInTheirOwn) {
             EXPECT_EQ(wrong, 0);
         }
     }
-    EXPECT_EQ(mark, 7);
+    EXPECT_EQ(atlasOf.size(), sizes.size());
+    return atlasOf;
+}
+
+TEST(ImageFiles, FramesOverSeveralAtlasesEachLandWholeInTheirOwn) {
+    // Tall frames fill at most two rows of an atlas, so the pack takes three, and the small ones fill in between.
+    const std::vector<glm::ivec2> sizes{{1000, 900}, {1000, 900}, {1000, 900}, {40, 30},
+                                        {1000, 900}, {1000, 900}, {17, 9}};
+    SpritePack pack{.Name = "tall"};
+    for (std::size_t at = 0; at < sizes.size(); ++at)
+        pack.Add(at < 3 ? 0 : 1, Marked(sizes[at].x, sizes[at].y, static_cast<int>(at) + 1));
+    const Written written = WriteAndRead(std::move(pack));
+    ASSERT_EQ(written.Atlases.size(), 3u);
+    ExpectMarkedFrames(written, sizes);
+}
+
+TEST(ImageFiles, ANamedSheetsFramesShareASmallAtlasOfTheirOwn) {
+    // A large panel first, then small frames of a sheet mixed in among the main sheet's, over two groups.
+    const std::vector<glm::ivec2> sizes{{1412, 1252}, {282, 72}, {660, 660}, {48, 48}, {644, 44}, {68, 88}};
+    const std::vector<std::string> sheets{"", "notice", "", "notice", "", "notice"};
+    SpritePack pack{.Name = "shop"};
+    for (std::size_t at = 0; at < sizes.size(); ++at) {
+        const int group = at < 4 ? 0 : 1;
+        pack.Add(group, Marked(sizes[at].x, sizes[at].y, static_cast<int>(at) + 1));
+        if (!sheets[at].empty())
+            pack.SetSheet(group, static_cast<int>(pack.Groups[static_cast<std::size_t>(group)].size()) - 1, sheets[at]);
+    }
+    const Written written = WriteAndRead(std::move(pack));
+    ASSERT_EQ(written.Atlases.size(), 2u);
+    const std::vector<int> atlasOf = ExpectMarkedFrames(written, sizes);
+    EXPECT_EQ(atlasOf, (std::vector<int>{0, 1, 0, 1, 0, 1}));
+    // The main sheet is as wide as its widest frame needs; the sheet's atlas holds one short row.
+    EXPECT_EQ(written.Atlases[0].Width, 2048);
+    EXPECT_EQ(written.Atlases[1].Width, 1024);
+    EXPECT_EQ(written.Atlases[1].Height, 128);
 }
 
 }  // namespace

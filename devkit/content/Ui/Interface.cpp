@@ -42,14 +42,19 @@ void AddEntry(SpritePack& pack, int group, const Json& entry, int zoom, const Ra
     while (std::ssize(frames) < at)
         frames.emplace_back(8 * zoom, 8 * zoom);
     const std::span<const Json> states = entry["states"].Items();
+    const int first = static_cast<int>(frames.size());
     if (entry.Str("style") == "race") {
         frames.push_back(raceArt(entry.Int("race"), zoom));
-        return;
+    } else {
+        for (int copy = 0; copy < std::max(1, entry.Int("count", 1)); ++copy) {
+            if (states.empty()) frames.push_back(DrawControl(sized, "normal"));
+            for (const Json& state : states)
+                frames.push_back(DrawControl(sized, state.ToStr()));
+        }
     }
-    for (int copy = 0; copy < std::max(1, entry.Int("count", 1)); ++copy) {
-        if (states.empty()) frames.push_back(DrawControl(sized, "normal"));
-        for (const Json& state : states)
-            frames.push_back(DrawControl(sized, state.ToStr()));
+    if (const std::string sheet = entry.Str("sheet"); !sheet.empty()) {
+        for (int frame = first; frame < std::ssize(frames); ++frame)
+            pack.SetSheet(group, frame, sheet);
     }
 }
 

@@ -58,14 +58,33 @@ int Rounded(int size, int least = 4) {
     return rounded;
 }
 
-/// As wide as the widest frame needs, so that a large picture keeps a row of its own.
-int AtlasWidthFor(const SpritePack& pack) {
+/// As wide as the widest frame of the sheet needs, so that a large picture keeps a row of its own.
+int AtlasWidthFor(const SpritePack& pack, const std::string& sheet) {
     int widest = 0;
-    for (const std::vector<Image>& group : pack.Groups) {
-        for (const Image& frame : group)
-            widest = std::max(widest, frame.Width());
+    for (std::size_t g = 0; g < pack.Groups.size(); ++g) {
+        for (std::size_t f = 0; f < pack.Groups[g].size(); ++f) {
+            if (pack.SheetOf(g, f) == sheet) widest = std::max(widest, pack.Groups[g][f].Width());
+        }
     }
     return Rounded(widest, MinAtlasWidth);
+}
+
+/// The main sheet first (it is there even in an empty pack), then the named ones as they first appear.
+std::vector<std::string> SheetsOf(const SpritePack& pack) {
+    std::vector<std::string> sheets;
+    bool main = false;
+    for (std::size_t g = 0; g < pack.Groups.size(); ++g) {
+        for (std::size_t f = 0; f < pack.Groups[g].size(); ++f) {
+            const std::string& sheet = pack.SheetOf(g, f);
+            if (sheet.empty()) {
+                main = true;
+            } else if (std::ranges::find(sheets, sheet) == sheets.end()) {
+                sheets.push_back(sheet);
+            }
+        }
+    }
+    if (main || sheets.empty()) sheets.insert(sheets.begin(), std::string());
+    return sheets;
 }
 
 }  // namespace
@@ -75,16 +94,44 @@ Image& SpritePack::Add(int group, Image frame) {
     return Groups[static_cast<std::size_t>(group)].emplace_back(std::move(frame));
 }
 
+void SpritePack::SetSheet(int group, int frame, std::string sheet) {
+    if (std::ssize(Sheets) <= group) Sheets.resize(static_cast<std::size_t>(group) + 1);
+    std::vector<std::string>& row = Sheets[static_cast<std::size_t>(group)];
+    if (std::ssize(row) <= frame) row.resize(static_cast<std::size_t>(frame) + 1);
+    row[static_cast<std::size_t>(frame)] = std::move(sheet);
+}
+
+const std::string& SpritePack::SheetOf(std::size_t group, std::size_t frame) const {
+    static const std::string main;
+    if (group >= Sheets.size() || frame >= Sheets[group].size()) return main;
+    return Sheets[group][frame];
+}
+
 void WriteSpritePack(Workshop& shop, Root root, SpritePack pack) {
-    const int width = AtlasWidthFor(pack);
-    Shelves shelves(width);
-    std::vector<std::vector<Placed>> places;
+    std::vector<std::vector<Placed>> places(pack.Groups.size());
+    for (std::size_t g = 0; g < pack.Groups.size(); ++g)
+        places[g].resize(pack.Groups[g].size());
+    std::vector<glm::ivec2> sizes;
+    for (const std::string& sheet : SheetsOf(pack)) {
+        const int width = AtlasWidthFor(pack, sheet);
+        Shelves shelves(width);
+        const int first = static_cast<int>(sizes.size());
+        for (std::size_t g = 0; g < pack.Groups.size(); ++g) {
+            for (std::size_t f = 0; f < pack.Groups[g].size(); ++f) {
+                if (pack.SheetOf(g, f) != sheet) continue;
+                places[g][f] = shelves.Place(pack.Groups[g][f]);
+                places[g][f].Atlas += first;
+            }
+        }
+        for (const int height : shelves.Heights())
+            sizes.emplace_back(width, Rounded(std::max(height, 1)));
+    }
     Json groups = Json::Array();
     for (std::size_t g = 0; g < pack.Groups.size(); ++g) {
-        std::vector<Placed>& row = places.emplace_back();
         Json frames = Json::Array();
-        for (const Image& frame : pack.Groups[g]) {
-            const Placed& at = row.emplace_back(shelves.Place(frame));
+        for (std::size_t f = 0; f < pack.Groups[g].size(); ++f) {
+            const Placed& at = places[g][f];
+            const Image& frame = pack.Groups[g][f];
             frames.Add(Json::Object(
                 {{"atlas", at.Atlas}, {"x", at.X}, {"y", at.Y}, {"w", frame.Width()}, {"h", frame.Height()}}));
         }
@@ -92,8 +139,8 @@ void WriteSpritePack(Workshop& shop, Root root, SpritePack pack) {
     }
     // Large packs fill several atlases, so each is drawn and written in turn, and a frame goes once it is drawn.
     Json files = Json::Array();
-    for (std::size_t a = 0; a < shelves.Heights().size(); ++a) {
-        Image atlas(width, Rounded(std::max(shelves.Heights()[a], 1)));
+    for (std::size_t a = 0; a < sizes.size(); ++a) {
+        Image atlas(sizes[a].x, sizes[a].y);
         for (std::size_t g = 0; g < pack.Groups.size(); ++g) {
             for (std::size_t f = 0; f < pack.Groups[g].size(); ++f) {
                 const Placed& at = places[g][f];

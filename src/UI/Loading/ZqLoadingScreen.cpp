@@ -195,6 +195,21 @@ void ZqLoadingScreen::Hide() {
     Current = Kind::None;
     _bar->SetAlpha(0);
     _root->SetActive(false);
+    LetPicturesGo();
+}
+
+void ZqLoadingScreen::LetPicturesGo() {
+    // Once the fade is over nothing draws the picture or the mask; the next loading screen decodes them again.
+    if (!_picture->Picture() && !_mask && !_picturePack) return;
+    _picture->SetMaterial(nullptr);
+    _picture->SetPicture(nullptr);
+    if (_dissolve) _dissolve->SetTexture("_MaskTex", Texture::White());
+    if (_mask) {
+        _mask.reset();
+        _ui.Skin.Release("Loading/transition");
+    }
+    if (_picturePack) _ui.Skin.Release(*_picturePack);
+    _picturePack.reset();
 }
 
 void ZqLoadingScreen::Update(float dt) {

@@ -73,6 +73,7 @@ public:
 private:
     void SetPicture(std::string name, std::optional<std::string_view> pack);
     void UseDissolve();
+    void LetPicturesGo();
     void Advance(float dt, bool& barVisible);
     void Place(float dt, bool barVisible);
 

@@ -168,6 +168,37 @@ TEST(LoadingScreen, PicturesFallBackAndOnlyTheOneInUseStaysLoaded) {
     EXPECT_TRUE(skin.IsLoaded("loading"));
 }
 
+TEST(LoadingScreen, WhenTheFadeEndsItsPicturesGoAndTheNextScreenDecodesThemAgain) {
+    struct Case {
+        Kind Kind;
+        double Out;  ///< Seconds from the end to the last frame drawn.
+        bool Mask;
+    };
+    for (const Case c : {Case{Kind::EnterWorld, 0.1, false}, Case{Kind::MapChange, 1.6, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.Kind));
+        LoadingFixture f;
+        ZqUiSkin& skin = *f.Ui.Skin;
+        const auto* picture = f.Screen->Root().FindDeep("Picture")->As<RawImage>();
+        f.Screen->SetMapFallback("town");
+        for (int round = 0; round < 2; ++round) {
+            f.Screen->Begin(c.Kind, "town");
+            f.Run(2);
+            ASSERT_TRUE(f.Screen->Covering);
+            EXPECT_NE(picture->Picture(), nullptr);
+            EXPECT_TRUE(skin.IsLoaded("Loading/" + f.Screen->Picture));
+            EXPECT_EQ(skin.IsLoaded("Loading/transition"), c.Mask);
+
+            f.Screen->End();
+            f.Run(c.Out);
+            ASSERT_FALSE(f.Screen->Shown);
+            EXPECT_EQ(picture->Picture(), nullptr);
+            EXPECT_EQ(picture->CustomMaterial(), nullptr);
+            EXPECT_FALSE(skin.IsLoaded("Loading/" + f.Screen->Picture));
+            EXPECT_FALSE(skin.IsLoaded("Loading/transition"));
+        }
+    }
+}
+
 TEST(LoadingScreen, RandomPicturesAreTheMapsOwnThreeTimesInTen) {
     std::mt19937 random(11);
     EXPECT_EQ(ZqLoadingScreen::RandomPicture(std::nullopt, random), "001");
