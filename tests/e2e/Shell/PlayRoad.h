@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ public:
         if (at < _steps.size()) return _steps[at].Name;
         return code == 0 ? std::string() : "the client's exit";
     }
+
+    /// Plays with the player's default look rather than the plainest (see `ChooseThePlainestLook`); before `Play`.
+    void KeepTheDefaultLook() const { std::filesystem::remove(_home / "config" / "settings.json"); }
 
     /// Forgets the steps played, so that the next `Play` is a restart of the client on the same home folder.
     void Again() { _steps.clear(); }

@@ -53,6 +53,9 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     setenv("SDL_AUDIODRIVER", "none", 1);
     LocalServer server;
     PlayRoad road(server, "listener", "1024x640");
+    // The loudness checks below read the mix a frame's block at a time and were tuned at the default look's frame
+    // rate; at the plainest look's, on a loaded machine, the bed's two stretches came out too close.
+    road.KeepTheDefaultLook();
     std::vector<Heard> heard;
     Subscription meter;
     std::optional<AmbientEmitter> bed;
