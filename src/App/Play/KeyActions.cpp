@@ -294,7 +294,7 @@ void KeyActions::Pressable(ZqAction action) {
         case ZqAction::ChangeBeltKey: ToggleBeltKeys(); break;
         // This client has no observer mode; its keys only say so.
         case ZqAction::ChangeToObserver:
-        case ZqAction::ChangeObserverMode: log.Info("keys", "{0}: not implemented in this client", name); break;
+        case ZqAction::ChangeObserverMode: log.Info("keys", "{0}: this client has no observer mode", name); break;
         case ZqAction::Inventory: ToggleWindow(ZqWindows::Kind::Inventory); break;
         case ZqAction::SkillWindow: ToggleWindow(ZqWindows::Kind::Skill); break;
         case ZqAction::ForceWindow: ToggleWindow(ZqWindows::Kind::Force); break;
