@@ -90,7 +90,7 @@ bool ServerMenuFeature::Make() {
     AppContext& app = _context.App;
     ServerEventsFeature& events = _events;
     ZqServerMenuWindow::Requests requests;
-    requests.Now = [&app] { return app.FrameSeconds; };
+    requests.Now = [&clock = app.Clock] { return double(clock.Real); };
     requests.FrameNumber = [] { return Engine::Exists() ? Engine::Current().Time().Frame : int64_t(-1); };
     requests.HasKeyboard = [&app] { return app.Devices != nullptr; };
     requests.WentDown = [&app](Key key) { return app.Devices && app.Devices->WasPressed(key); };

@@ -81,6 +81,12 @@ TEST_P(ServerMenuPassInWorld, AFreeRewardThePassAndTakeAllAreTakenFromTheTab) {
             hand.Do([&credits, client] {
                 return credits(*client) == CreditsFeature::Start - BattlePassFeature::TicketPrice;
             });
+            // Claims go out half a second apart at the most, and the pass was bought just now.
+            hand.Do([client, since = -1.0]() mutable {
+                const double now = client->App.Clock.Real;
+                if (since < 0) since = now;
+                return now - since >= PassFeature::ClaimGap;
+            });
             hand.Click([client, &page]() -> const Element* { return page(client).All->Rect.Get(); });
             hand.Do([client] {
                 const ZqPass& pass = FeatureOf<PassFeature>(*client->OfLogin()).Pass;

@@ -58,6 +58,8 @@ TEST(TrainingRoad, CastsAtTheDummyUntilTheServerEndsTheDayTime) {
                       const EntityRef body =
                           app.Login()->Model.TryGet(ObjKind::Monster, model.Dummies.front().MonSerial);
                       if (!body || ++frames < 20) return false;
+                      // The map change's loading screen takes the pointer until it has faded.
+                      if (app.App.Queries.Any(Query::LoadingShown)) return false;
                       EXPECT_EQ(body->Name, "Training dummy");
                       // The player looks at the dummy, so that its frame shows its name.
                       app.Login()->Combat.Select(body);
