@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -113,15 +114,19 @@ protected:
 
 TEST_F(InstallKillTest, KilledAtFiftySeededMomentsTheNextStartResumesAndEndsWithExactlyTheManifestsFiles) {
     MakeVersion(1);
-    // How long an uninterrupted install takes from its first request, so that the moments spread over all of it.
+    // How long an uninterrupted install takes from its first request, so that the moments spread over all of it:
+    // the shortest of three, since the first start of the client is slower than those that follow.
     TempDir scratch;
-    Clock::duration span{};
-    {
+    Clock::duration span = Clock::duration::max();
+    for (int round = 0; round < 3; ++round) {
+        std::filesystem::remove_all(scratch.Root());
+        std::filesystem::create_directories(scratch.Root());
+        const int requests = _web->Stats.Requests;
         ChildProcess client = StartClient(scratch.Root());
-        ASSERT_TRUE(AwaitFirstRequest(0));
+        ASSERT_TRUE(AwaitFirstRequest(requests));
         const Clock::time_point start = Clock::now();
         ASSERT_TRUE(Eventually([&] { return Installed(scratch.Root()); })) << Files::ReadText(_home / "client.log");
-        span = Clock::now() - start;
+        span = std::min(span, Clock::now() - start);
     }
     ASSERT_EQ(Content(scratch.Root()), _expected);
 
