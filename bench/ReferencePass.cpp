@@ -51,26 +51,27 @@ DrawCost ReferencePass(Vec2i size) {
                                     "void main() { color = texture(source, uv); }\n"));
     glLinkProgram(program);
 
-    // A picture with something in it, so that nothing can be skipped as uniform.
+    // A picture with something in it, so that nothing can be skipped as uniform, in two textures that the passes
+    // draw into in turn, each reading the other: a pass that covers its target opaquely with nothing reading it
+    // afterwards may be dropped by a tiled renderer, which would leave only the binning of the draws measured.
     std::vector<uint32_t> pixels(size_t(size.x) * size_t(size.y));
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint32_t(i * 2654435761u) | 0xff000000u;
     GLuint textures[2];
+    GLuint framebuffers[2];
     glGenTextures(2, textures);
-    for (const GLuint texture : textures) {
-        glBindTexture(GL_TEXTURE_2D, texture);
+    glGenFramebuffers(2, framebuffers);
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
         glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[i], 0);
     }
-    glBindTexture(GL_TEXTURE_2D, textures[0]);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
 
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
@@ -81,17 +82,19 @@ DrawCost ReferencePass(Vec2i size) {
     glDisable(GL_CULL_FACE);
     glUseProgram(program);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures[0]);
     glUniform1i(glGetUniformLocation(program, "source"), 0);
-    const auto passes = [](int count) {
-        for (int pass = 0; pass < count; ++pass)
+    const auto passes = [&](int count) {
+        for (int pass = 0; pass < count; ++pass) {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[pass & 1]);
+            glBindTexture(GL_TEXTURE_2D, textures[(pass & 1) ^ 1]);
             glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         glFinish();
     };
     passes(2);
     const DrawCost best = BestDrawCost([&] { passes(PassesPerRun); }, 7) / PassesPerRun;
 
-    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteFramebuffers(2, framebuffers);
     glDeleteTextures(2, textures);
     glDeleteVertexArrays(1, &vertexArray);
     glDeleteProgram(program);
