@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Gl/GlContext.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
 
@@ -143,6 +144,40 @@ TEST(TemporalSmoothing, LeavesNoTrailBehindWhatMovesOrWhenTheCameraTurns) {
     }
     EXPECT_GT(Brightness(turned.At(32, 32)), 200) << "now in the middle";
     EXPECT_NEAR(bright, LookAt(moved).White, 30) << "one square, not two";
+}
+
+TEST(TemporalUpscaling, ReadsTheSourceAlikeWhetherOrNotItsInputsAreMadeOnceAPixel) {
+    // Two squares at different depths, one across the rim of the picture, seen by a camera that moves: each frame
+    // reprojects the history by the nearest depth, and the rim is where the inputs repeat.
+    bool floats = false;
+    const auto frames = [&floats](bool prepared) {
+        OffscreenEngine engine({75, 53});
+        engine.GetGraphics().Settings.RenderScale = 0.67f;
+        engine.GetGraphics().Settings.Upscaling = Upscaler::Temporal;
+        floats = GlContext::Current()->DrawsToFloats;
+        GlContext::Current()->DrawsToFloats = prepared && floats;
+        const Handle<Camera> camera = engine.AddCamera({0, 0, -4});
+        camera->PostProcessing = true;
+        engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::FromBytes(250, 40, 20)),
+                       {.Position = {0.3f, 0.2f, 0}, .Rotation = Euler(0, 0, 17), .Scale = Vec3(1.4f)});
+        engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::FromBytes(30, 200, 240)),
+                       {.Position = {-1.6f, -0.4f, 2}, .Rotation = Euler(0, 25, -9), .Scale = Vec3(2.5f)});
+        std::vector<Image> shots;
+        for (int frame = 0; frame < 8; ++frame) {
+            camera->GetNode().SetPosition({0.05f * float(frame), 0, -4});
+            engine.Frames(1);
+            shots.push_back(engine.Shot());
+        }
+        return shots;
+    };
+    const std::vector<Image> direct = frames(false);
+    const std::vector<Image> prepared = frames(true);
+    if (!floats) GTEST_SKIP() << "the device draws to no 32-bit target";
+    ASSERT_EQ(direct.size(), prepared.size());
+    for (size_t frame = 0; frame < direct.size(); ++frame) {
+        EXPECT_TRUE(direct[frame].Pixels == prepared[frame].Pixels) << "frame " << frame;
+    }
+    EXPECT_FALSE(direct.front().Pixels == direct.back().Pixels) << "the camera moved";
 }
 
 TEST_F(SmoothingTest, EachUpscalerEnlargesAHalfSizePicture) {

@@ -45,6 +45,8 @@ public:
     int VideoMemoryMb = 0;
     int MaxAnisotropy = 1;
     bool DrawsToHalfFloats = false;
+    /// To 32-bit floats as well.
+    bool DrawsToFloats = false;
     bool FiltersFloats = false;
 
     GlContext();

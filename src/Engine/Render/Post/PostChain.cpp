@@ -10,6 +10,7 @@ constexpr int LeastBloomSide = 4;
 
 // The keywords of the shaders, as bits.
 constexpr uint16_t BloomFirstLevel = 1;
+constexpr uint16_t TemporalPrepared = 1;
 constexpr uint16_t GradeBloom = 1;
 constexpr uint16_t GradeColors = 2;
 constexpr uint16_t GradeToneMap = 4;
@@ -107,9 +108,20 @@ GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& reques
         if (history.Ensure({size, precise ? TextureFormat::RgbaHalf : TextureFormat::Rgba8, true}))
             _historyView.reset();
     }
+    // Each source pixel is read by the nine output pixels around it and more, so what they read of it is made once,
+    // where the target holds it exactly. Without 32-bit targets the resolve reads the source itself.
+    const bool prepares = GlContext::Current()->DrawsToFloats;
+    if (prepares) {
+        _temporalInputs.Ensure({color.Size() + 2, TextureFormat::RgbaFloat});
+        FullScreenPass(programs, "Post/TemporalInputs")
+            .Input("_Source", color)
+            .Input("_Depth", depth)
+            .DrawTo(_temporalInputs);
+    }
     GpuTexture& next = _history[_resolves % 2];
-    FullScreenPass(programs, "Post/Temporal")
-        .Input("_Source", color)
+    FullScreenPass resolve(programs, "Post/Temporal", prepares ? TemporalPrepared : 0);
+    if (prepares) resolve.Input("_Prepared", _temporalInputs, TextureFilter::Point);
+    resolve.Input("_Source", color)
         .Input("_Depth", depth)
         .Input("_History", _history[(_resolves + 1) % 2])
         .Set("_Jitter", Vec4(Jitter(request), _historyView.has_value(), 0))

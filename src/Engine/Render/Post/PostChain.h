@@ -50,6 +50,8 @@ private:
 
     GpuTexture _occlusion;
     GpuTexture _smoothedOcclusion;
+    /// What the resolve reads of each source pixel, with a rim of one pixel.
+    GpuTexture _temporalInputs;
     std::array<GpuTexture, 2> _history;
     std::optional<CameraView> _historyView;
     uint32_t _resolves = 0;

@@ -2,8 +2,9 @@
 // the camera. Objects have no motion vectors; clamping the history to the colours nearby keeps them from trailing.
 
 #pragma shader Post/Temporal
+#pragma keywords PREPARED
 
-#include "Engine/Render/Post/FullScreen.glsl"
+#include "Engine/Render/Post/TemporalColor.glsl"
 
 #ifdef FRAGMENT
 
@@ -12,16 +13,12 @@ uniform sampler2D _Depth;
 uniform sampler2D _History;
 uniform vec3 _Jitter;        // in source pixels; 1 when there is a history
 uniform mat4 _Reprojection;  // from this frame's clip space to the last one's
+#ifdef PREPARED
+uniform sampler2D _Prepared;  // Post/TemporalInputs of _Source and _Depth
+#endif
 
 // The share of a frame whose sample falls on the centre of the output pixel.
 const float FrameShare = 0.16;
-
-// Luma and chroma make a tighter box than RGB, and squeezing the range keeps one bright pixel from flickering.
-vec3 Encode(vec3 color) {
-    color = Sanitized(color);
-    color /= 1.0 + MaxChannel(color);
-    return mat3(0.25, 0.5, -0.25, 0.5, 0.0, 0.5, 0.25, -0.5, -0.25) * color;
-}
 
 vec3 Decode(vec3 encoded) {
     vec3 color = max(mat3(1.0, 1.0, 1.0, 1.0, 0.0, -1.0, -1.0, 1.0, -1.0) * encoded, 0.0);
@@ -75,16 +72,25 @@ void main() {
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
             ivec2 pixel = nearest + ivec2(x, y);
+#ifdef PREPARED
+            vec4 prepared = Fetch(_Prepared, pixel + 1);
+            if (x == 0 && y == 0) depth = prepared.a;
+            vec4 color = vec4(prepared.rgb, 1.0);
+#else
             vec4 texel = Fetch(_Source, pixel);
             if (x == 0 && y == 0) alpha = texel.a;
             vec4 color = vec4(Encode(texel.rgb), 1.0);
+            depth = min(depth, Fetch(_Depth, pixel).r);
+#endif
             wide += color * (wideX[x + 1] * wideY[y + 1]);
             narrow += color * (narrowX[x + 1] * narrowY[y + 1]);
             least = min(least, color.rgb);
             most = max(most, color.rgb);
-            depth = min(depth, Fetch(_Depth, pixel).r);
         }
     }
+#ifdef PREPARED
+    alpha = Fetch(_Source, nearest).a;
+#endif
 
     vec4 before = _Reprojection * vec4(vec3(vUv, depth) * 2.0 - 1.0, 1.0);
     vec2 historyUv = before.xy / before.w * 0.5 + 0.5;
