@@ -2,22 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "App/Features/ServerMenuFeature.h"
-#include "Support/App/LoginFixture.h"
-#include "Support/LogCapture.h"
-#include "Support/ScopedPlatform.h"
-#include "Support/UI/UiFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/ServerMenu/ZqServerMenuWindow.h"
 
 namespace zq {
 namespace {
 
-class ServerMenuFeatureTest : public testing::Test {
+class ServerMenuFeatureTest : public HudLoginTest {
 protected:
-    ServerMenuFeatureTest() {
-        Logins.Answers.Screen = &Hud;
-        Hud.SetVisible(true);
-    }
+    ServerMenuFeatureTest() { Hud.SetVisible(true); }
 
     /// One frame of the given length: the run's clock moves by it, as the app's frame moves it, and the open menu
     /// ticks.
@@ -27,13 +21,6 @@ protected:
         app.Clock.Real += static_cast<float>(seconds);
         menu.Tick();
     }
-
-    ScopedPlatform _platform;
-    ConsoleCapture _console;
-    MemoryLog _log;
-    UiFixture Ui{{1280, 720}};
-    ZqHud Hud{*Ui.Skin, ""};
-    LoginFixture Logins{_log};
 };
 
 // Short frames add up: the refreshes follow the time that passed, whatever each frame's length.

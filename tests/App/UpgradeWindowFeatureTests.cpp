@@ -5,10 +5,7 @@
 #include "App/Features/UpgradeWindowFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "Game/Exchange/Step4Model.h"
-#include "Support/App/LoginFixture.h"
-#include "Support/LogCapture.h"
-#include "Support/ScopedPlatform.h"
-#include "Support/UI/UiFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
 #include "UI/Windows/Upgrade/ZqUpgradeWindow.h"
@@ -16,11 +13,10 @@
 namespace zq {
 namespace {
 
-class UpgradeWindowFeatureTest : public testing::Test {
+class UpgradeWindowFeatureTest : public HudLoginTest {
 protected:
     UpgradeWindowFeatureTest() {
         Ui.Data.WriteItems({{ClientItemTable::Weapon, R"([{"i": 1, "n": "Sword", "us": 4}])"}});
-        Logins.Answers.Screen = &Hud;
         Frame();
     }
 
@@ -37,13 +33,6 @@ protected:
         Character().Inventory.Insert(StorageCode::Bag, table, index, serial, 1, slot, upt);
         return *Character().Items.Find(serial);
     }
-
-    ScopedPlatform _platform;
-    ConsoleCapture _console;
-    MemoryLog _log;
-    UiFixture Ui{{1280, 720}};
-    ZqHud Hud{*Ui.Skin, ""};
-    LoginFixture Logins{_log};
 };
 
 TEST_F(UpgradeWindowFeatureTest, TheBagFeedsTheOpenUpgradeAndEscClosesIt) {

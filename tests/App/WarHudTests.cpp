@@ -4,20 +4,15 @@
 
 #include "App/Features/WarFeature.h"
 #include "Base/Bytes.h"
-#include "Support/App/LoginFixture.h"
-#include "Support/LogCapture.h"
-#include "Support/ScopedPlatform.h"
-#include "Support/UI/UiFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "UI/Hud/HudWar.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
 namespace {
 
-class WarHudTest : public testing::Test {
+class WarHudTest : public HudLoginTest {
 protected:
-    WarHudTest() { Logins.Answers.Screen = &Hud; }
-
     bool Route(ZqOp op, const Bytes& body) { return Logins.App.Router.Route(op, ByteView(body.data(), body.size())); }
     bool Inform(uint8_t sub, const Bytes& body) { return Route({25, sub}, body); }
     /// The number of the banner on show, empty for none.
@@ -30,12 +25,6 @@ protected:
     }
 
     static constexpr std::string_view Prefix = "CGUIBattleScene banner ";
-    ScopedPlatform _platform;
-    ConsoleCapture _console;
-    MemoryLog _log;
-    UiFixture Ui{{1280, 720}};
-    ZqHud Hud{*Ui.Skin, ""};
-    LoginFixture Logins{_log};
 };
 
 TEST_F(WarHudTest, TheInformsRunTheBattleClock) {

@@ -6,10 +6,7 @@
 #include "App/Features/ServerMenuFeature.h"
 #include "App/Features/WindowsFeature.h"
 #include "Game/Character/Step3Model.h"
-#include "Support/App/LoginFixture.h"
-#include "Support/LogCapture.h"
-#include "Support/ScopedPlatform.h"
-#include "Support/UI/UiFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "UI/Common/ZqHeldKinds.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -19,12 +16,9 @@ namespace {
 
 using Kind = ZqWindows::Kind;
 
-class WindowsFeatureTest : public testing::Test {
+class WindowsFeatureTest : public HudLoginTest {
 protected:
-    WindowsFeatureTest() {
-        Logins.Answers.Screen = &Hud;
-        Frame();
-    }
+    WindowsFeatureTest() { Frame(); }
 
     ZqWindows* Windows() { return Logins.Feature<WindowsFeature>().Windows(); }
     void Frame() {
@@ -40,13 +34,6 @@ protected:
         Frame();
     }
     std::string Esc() { return Logins.App.Close.EscapeOne({}, {}, {}); }
-
-    ScopedPlatform _platform;
-    ConsoleCapture _console;
-    MemoryLog _log;
-    UiFixture Ui{{1280, 720}};
-    ZqHud Hud{*Ui.Skin, ""};
-    LoginFixture Logins{_log};
 };
 
 TEST_F(WindowsFeatureTest, TheCommandOpensWindowsAndEscClosesTheNewestFirst) {
