@@ -41,9 +41,7 @@ HudEvents::HudEvents(ZqHud& hud) : _hud(hud) {
         slot.HitTarget = true;
         ZqUiMouse& mouse = ZqUiMouse::Of(slot);
         mouse.Enter = [this, j](PointerEvent&) { HoverSlot(j); };
-        mouse.Exit = [this](PointerEvent& e) {
-            if (!Over(_evBubble.Get(), e)) CloseBubble();
-        };
+        mouse.Exit = [this](PointerEvent& e) { PointerLeft(e); };
         _evSlots[static_cast<size_t>(j)] = slot;
     }
     for (const auto& [id, delta] : {std::pair{"scroll_up", -1}, std::pair{"scroll_down", 1}}) {
@@ -57,9 +55,8 @@ HudEvents::HudEvents(ZqHud& hud) : _hud(hud) {
     Element& bubble = ZqUi::NewRect("bubble", root, 0, 0, 100, EvBubbleH);
     bubble.Show<CanvasImage>(nullptr, EvBubbleFill);
     bubble.HitTarget = true;
-    ZqUiMouse::Of(bubble).Exit = [this](PointerEvent& e) {
-        if (!OverSlotOf(_evBubbleEv, e)) CloseBubble();
-    };
+    // The bubble's buttons take the hover from the bubble, and the pointer may leave the bubble from one of them.
+    ZqUiMouse::Of(bubble).Exit = [this](PointerEvent& e) { PointerLeft(e); };
     _evBubble = bubble;
     for (int i = 0; i < 4; ++i) {
         Element& line = ZqUi::NewRect("line" + std::to_string(i), bubble, 0, 0, 1, 1);
@@ -103,7 +100,10 @@ Element& HudEvents::BubbleButton(std::string name, float w, std::function<void()
     ZqUiMouse& mouse = ZqUiMouse::Of(rect);
     zq::Label* shown = &label;
     mouse.Enter = [shown](PointerEvent&) { shown->SetTint(EvButtonHover); };
-    mouse.Exit = [shown](PointerEvent&) { shown->SetTint(EvButtonText); };
+    mouse.Exit = [this, shown](PointerEvent& e) {
+        shown->SetTint(EvButtonText);
+        PointerLeft(e);
+    };
     mouse.Left = [shown, click = std::move(click)](PointerEvent&) {
         shown->SetTint(EvButtonText);
         click();
@@ -325,6 +325,10 @@ bool HudEvents::OverSlotOf(const GameEventPtr& ev, const PointerEvent& e) const 
     ZqEventQueue* list = List();
     const int slot = list && ev ? list->SlotOf(ev) : -1;
     return slot >= 0 && Over(_evSlots[static_cast<size_t>(slot)].Get(), e);
+}
+
+void HudEvents::PointerLeft(const PointerEvent& e) {
+    if (!Over(_evBubble.Get(), e) && !OverSlotOf(_evBubbleEv, e)) CloseBubble();
 }
 
 bool HudEvents::AcceptEvent() {

@@ -65,6 +65,8 @@ private:
     ZqEventQueue* List() const;
     bool Over(const Element* rt, const PointerEvent& e) const;
     bool OverSlotOf(const GameEventPtr& ev, const PointerEvent& e) const;
+    /// Closes the bubble once the pointer is over neither the bubble nor the icon it belongs to.
+    void PointerLeft(const PointerEvent& e);
     void SetLine(int i, float x, float y, float w, float h);
     static void Place(Element& t, float x, float y, float w);
     Element& BubbleButton(std::string name, float w, std::function<void()> click);

@@ -62,6 +62,7 @@ protected:
     void Frames(int n = 1, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) {
             _now += dt;
+            _input.Settle();
             _canvases.Frame(_now);
             Hud->Frame(static_cast<float>(dt), _now);
         }
@@ -114,6 +115,42 @@ TEST_F(HudEventsTest, APartyQuestionIsListedOnceAndYesOnTheBubbleAnswersIt) {
     Frames();
     EXPECT_EQ(Events.Count(), 0);
     EXPECT_FALSE(ev.EventBubble());
+}
+
+// A player's pointer goes from the icon over the bubble's text to its Yes: the bubble stays open on the way, and
+// closes once the pointer has left both the bubble and the icon, whichever of them it left from.
+TEST_F(HudEventsTest, ThePointerCrossesTheBubbleToYesAndClosesItByLeaving) {
+    HudEvents& ev = *Hud->EventWin;
+    Player(7, "Oksana");
+    const auto move = [&](Vec2 at) {
+        _input.MoveMouse(at);
+        Frames();
+    };
+    const auto hoverIcon = [&] {
+        Frames(120);  // the icon has flown in
+        move(ev.EventSlot(0)->ScreenRect().Center());
+        ASSERT_TRUE(ev.EventBubble());
+    };
+    Step3.Group.OnPartyQuestion(false, 3, 7);
+    hoverIcon();
+    const Rect bubble = ev.EventBubble()->ScreenRect();
+    move({bubble.X + 12, bubble.Center().y});
+    ASSERT_TRUE(ev.EventBubble()) << "over the bubble's text";
+    move(ev.EventBubble()->FindDeep("yes")->ScreenRect().Center());
+    ASSERT_TRUE(ev.EventBubble()) << "over its Yes";
+    _input.PressMouse(0);
+    Frames();
+    _input.ReleaseMouse(0);
+    Frames();
+    EXPECT_EQ(Sent.size(), 1u) << "Yes answered the question";
+    EXPECT_EQ(Events.Count(), 0);
+
+    Step3.Group.OnPartyQuestion(false, 3, 7);
+    hoverIcon();
+    move(ev.EventBubble()->FindDeep("no")->ScreenRect().Center());
+    move({bubble.X - 40, bubble.Y - 40});
+    EXPECT_FALSE(ev.EventBubble()) << "the pointer left from the No button";
+    EXPECT_EQ(Events.Count(), 1) << "leaving answers nothing";
 }
 
 TEST_F(HudEventsTest, AnotherAskerReplacesTheEntryAndNoSendsNothing) {
