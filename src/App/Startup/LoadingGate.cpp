@@ -7,6 +7,8 @@
 #include "App/Startup/SelectPreload.h"
 #include "App/Startup/WarmupLink.h"
 #include "Base/Text.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Render/Graphics.h"
 #include "Game/Services/ZqProf.h"
 #include "Game/Tables/ZqTables.h"
 #include "Platform/Device.h"
@@ -204,7 +206,12 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
     // The login pages, whose atlases are the largest, are not seen again before the player leaves the world: the
     // lobby shares this skin, and its pictures decode again when it is next drawn.
     if (Skin) Skin->Evict("login");
-    if (const auto& giveBack = Device::Current().ReturnFreeMemory) giveBack();
+    // Their device copies are only released by the eviction, and would otherwise be deleted after this give-back.
+    if (Engine::Exists()) {
+        Engine::Current().GetGraphics().ReturnFreeMemory();
+    } else if (const auto& giveBack = Device::Current().ReturnFreeMemory) {
+        giveBack();
+    }
     if (done) {
         _app.App.Log.Info("load", "world {0}", LoadingReport);
     } else {
