@@ -90,7 +90,7 @@ void PostChain::Run(ProgramCache& programs, const PostRequest& request, GpuTextu
     const bool enlarges = size != output.Size();
     GpuTexture& graded = smooths || enlarges ? Sized(_graded, size) : output;
     Grade(programs, request.Effects, *linear, graded);
-    if (smooths) Smooth(programs, graded, enlarges ? Sized(_smoothed, size) : output);
+    if (smooths) Smooth(programs, graded, depth, enlarges ? Sized(_smoothed, size) : output);
     if (enlarges) Upscale(programs, request.Upscaling, smooths ? _smoothed : graded, output);
 }
 
@@ -174,32 +174,31 @@ void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTex
         .DrawTo(output);
 }
 
-void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& output) {
+void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& marks, GpuTexture& output) {
     // Step 1 leaves a mark in a depth plane on every pixel that a later step may change: those on an edge and their
     // neighbours on the left and below, which the last step mixes with them. The later steps test against it, and a
     // software renderer shades no block of pixels that all fail, which most blocks of a picture do. What they leave
     // alone was cleared or copied, which costs far less than a shader over every pixel.
     const Vec2i size = color.Size();
     GlContext& context = *GlContext::Current();
-    _marks.Ensure({.Size = size, .Use = TextureShape::Role::Depth});
-    Sized(_edges, size).BindAsTarget(&_marks);
+    Sized(_edges, size).BindAsTarget(&marks);
     context.ClearColor({0, 0, 0, 0});
     context.ClearDepth();
     FullScreenPass(programs, "Post/SmaaEdges")
         .Input("_Source", color)
-        .Depth(_marks, DepthTest::Always, true)
+        .Depth(marks, DepthTest::Always, true)
         .DrawTo(_edges);
     Sized(_weights, size).BindAsTarget();
     context.ClearColor({0, 0, 0, 0});
     FullScreenPass(programs, "Post/SmaaWeights")
         .Input("_Edges", _edges)
-        .Depth(_marks, DepthTest::GreaterEqual)
+        .Depth(marks, DepthTest::GreaterEqual)
         .DrawTo(_weights);
     color.CopyTo(output);
     FullScreenPass(programs, "Post/SmaaBlend")
         .Input("_Source", color)
         .Input("_Weights", _weights)
-        .Depth(_marks, DepthTest::GreaterEqual)
+        .Depth(marks, DepthTest::GreaterEqual)
         .DrawTo(output);
 }
 

@@ -31,7 +31,7 @@ public:
     /// Darkens creases in the opaque scene. Reads the frame block, and changes the target.
     void Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& depth);
 
-    /// Leaves sRGB values in a plain RGBA8 output.
+    /// Leaves sRGB values in a plain RGBA8 output. With SMAA the depth plane holds its marks afterwards.
     void Run(ProgramCache& programs, const PostRequest& request, GpuTexture& color, GpuTexture& depth,
              GpuTexture& output);
     /// For an output that takes linear values.
@@ -45,7 +45,9 @@ private:
                         Vec2i size);
     GpuTexture& Bloom(ProgramCache& programs, const BloomSettings& settings, GpuTexture& color);
     void Grade(ProgramCache& programs, const PostEffects& effects, GpuTexture& color, GpuTexture& output);
-    void Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& output);
+    /// Marks its pixels in `marks`, a depth plane of the picture's size: the scene's, which nothing reads after the
+    /// grading, so that smoothing keeps no plane of its own.
+    void Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& marks, GpuTexture& output);
     void Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output);
 
     GpuTexture _occlusion;
@@ -57,8 +59,6 @@ private:
     uint32_t _resolves = 0;
     std::array<GpuTexture, MaxBloomLevels> _bloom;
     GpuTexture _graded;
-    /// Marks the pixels that the last two steps of SMAA shade.
-    GpuTexture _marks;
     GpuTexture _edges;
     GpuTexture _weights;
     GpuTexture _smoothed;
