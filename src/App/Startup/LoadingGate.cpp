@@ -16,6 +16,7 @@
 #include "View/Assets/ZqMapTextures.h"
 #include "View/Assets/ZqTexCache.h"
 #include "View/Assets/ZqWarmup.h"
+#include "View/Map/Environment/MapEnvironment.h"
 #include "View/Map/MapView.h"
 #include "View/World/ZqWorldView.h"
 
@@ -107,6 +108,7 @@ void LoadingGate::BeginWorldLoad() {
     _passed = false;
     WorldComplete = false;
     _settled = false;
+    _mirrorFrames = 0;
     _since = -1;
     _stable = 0;
     _steadiness.Clear();
@@ -163,8 +165,13 @@ void LoadingGate::Gate() {
             _settled = true;
             _stable = -1;
             Settled.Emit();
+            RedrawMirror();
         }
-        if (_steadiness.IsSteady(frameMs)) {
+        if (MirrorRefreshing()) {
+            ++_mirrorFrames;
+            _stable = 0;
+            missing.emplace_back("water reflection");
+        } else if (_steadiness.IsSteady(frameMs)) {
             ++_stable;
         } else {
             _stable = 0;
@@ -183,6 +190,23 @@ void LoadingGate::Gate() {
             Screen->End();
         }
     }
+}
+
+void LoadingGate::RedrawMirror() {
+    // The mirror's first picture was taken while the map was still arriving. Drawn again now, what it sees of the
+    // complete scene has its programs built behind the loading screen, and not at its next refresh in play, when a
+    // software renderer stalls for seconds on them.
+    ZqWorldView* world = _app.World();
+    if (world && Engine::Exists() && Engine::Current().GetGraphics().HasDevice()) {
+        world->Map.Environment().EnvRefreshProbe();
+    }
+}
+
+bool LoadingGate::MirrorRefreshing() const {
+    ZqWorldView* world = _app.World();
+    if (!world || _mirrorFrames >= MirrorFrames || !Engine::Exists() || !Engine::Current().GetGraphics().HasDevice())
+        return false;
+    return world->Map.Environment().EnvProbeRefreshing();
 }
 
 void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& missing) {

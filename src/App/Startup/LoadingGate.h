@@ -22,6 +22,8 @@ public:
     static constexpr double HoldCapSeconds = 22;
     static constexpr double StableFrameMs = FrameSteadiness::FastFrameMs;
     static constexpr int StableFrames = 3;
+    /// How many frames after it settles the gate waits, at most, for the water's mirror to be redrawn whole.
+    static constexpr int MirrorFrames = 30;
 
     /// Whether a frame draws the covering screen alone: the scene behind it is a map still loading, or the lobby's
     /// scene still being built. The gate's frames in the world always draw it.
@@ -70,6 +72,9 @@ private:
     void BeginWorldLoad();
     /// Says which map loads, once the session knows it.
     void NameMap();
+    /// Has the water's mirror drawn the settled scene; whether that redraw is still under way.
+    void RedrawMirror();
+    bool MirrorRefreshing() const;
     void Gate();
     void Pass(double now, bool done, const std::vector<std::string>& missing);
     /// How far the camera sees, in server units.
@@ -95,6 +100,7 @@ private:
     FrameSteadiness _steadiness;  ///< The frames of this load's gate.
     int _lastCount = -1;
     bool _settled = false;  ///< Nothing else was missing once in this load; the frame count restarted then.
+    int _mirrorFrames = 0;  ///< Frames of this load that waited for the mirror's redraw.
     bool _holdCapLogged = false;
     double _storesAt = -1;
     std::string _missingNow;

@@ -91,6 +91,8 @@ public:
     void Refresh() { _isDue = true; }
     /// Null until it has been drawn whole.
     const TexturePtr& Cube() const { return _cube; }
+    /// A refresh is asked for or its faces are still being drawn.
+    bool IsRefreshing() const { return _isDue || _nextFace >= 0; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -70,12 +70,16 @@ TEST(SceneInputs, AProbeReflectsTheSceneOnceItIsDrawn) {
     // Drawn a face a frame, the new picture serves once its six faces are there, and the old one until then.
     wall->Materials = {UnlitMaterial({0, 1, 0})};
     probe->FacesPerFrame = 1;
+    EXPECT_FALSE(probe->IsRefreshing());
     probe->Refresh();
+    EXPECT_TRUE(probe->IsRefreshing()) << "asked for";
     for (int frame = 1; frame < 6; ++frame) {
         const Color32 seen = engine.Shot().At(16, 16);
         EXPECT_GT(seen.R, 150) << "frame " << frame << " " << testing::PrintToString(seen);
+        EXPECT_TRUE(probe->IsRefreshing()) << "frame " << frame;
     }
     const Color32 greened = engine.Shot().At(16, 16);
+    EXPECT_FALSE(probe->IsRefreshing()) << "all six faces drawn";
     EXPECT_GT(greened.G, 150) << testing::PrintToString(greened);
     EXPECT_LT(greened.R, 30);
 

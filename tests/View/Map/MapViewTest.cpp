@@ -405,8 +405,10 @@ TEST_F(MapViewTest, TheWatersMirrorIsRedrawnWhereThePlayerGoes) {
     EXPECT_EQ(environment.ProbeRenders, 2);
     EXPECT_EQ(environment.Probe()->Position(), Vec3(-90, 5, 20));
     environment.EnvRefreshProbe();
+    EXPECT_TRUE(environment.EnvProbeRefreshing()) << "asked for, before the next update";
     _map.UpdateSky(camera.Get());
     EXPECT_EQ(environment.ProbeRenders, 3) << "asked for, even where it was drawn a moment ago";
+    EXPECT_TRUE(environment.EnvProbeRefreshing()) << "headless, no face is ever drawn";
     _map.UpdateSky(camera.Get());
     EXPECT_EQ(environment.ProbeRenders, 3) << "once";
 
@@ -415,6 +417,7 @@ TEST_F(MapViewTest, TheWatersMirrorIsRedrawnWhereThePlayerGoes) {
     ZqEnvironment::Set(dry, false);
     _map.UpdateSky(camera.Get());
     EXPECT_FALSE(environment.Probe()->IsActive());
+    EXPECT_FALSE(environment.EnvProbeRefreshing()) << "a mirror switched off waits for nothing";
     ZqEnvironment::Set(EnvOptions{}, false);
     _map.Unload();
     EXPECT_EQ(environment.ProbeRenders, 0);

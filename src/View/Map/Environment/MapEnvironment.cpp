@@ -344,6 +344,12 @@ void MapEnvironment::EnvProbe(const Camera* camera, Color fog) {
     ++ProbeRenders;
 }
 
+bool MapEnvironment::EnvProbeRefreshing() const {
+    if (!_probe || !_probe->IsActiveInHierarchy()) return false;
+    const Handle<ReflectionProbe> probe = _probe->Get<ReflectionProbe>();
+    return probe && (_probeTime < -50 || probe->IsRefreshing());
+}
+
 void MapEnvironment::PrepareEntity(const MapEntityInfo& record, Node& copy) {
     if (MapFoliage::IsGrass(record, copy, _settings.Sway)) {
         for (const Handle<MeshRenderer>& renderer : copy.GetAllInChildren<MeshRenderer>(Search::All)) {

@@ -93,6 +93,8 @@ public:
         _probeAt = Vec3(1e6f);
         _probeTime = -100;
     }
+    /// A redraw of the mirror is asked for and not yet whole.
+    bool EnvProbeRefreshing() const;
     /// How far the mirror sees, in scene units: what lies farther is too small in a 128-pixel face to be worth
     /// drawing, and the camera's own distance would bring in the whole town.
     static constexpr float ProbeFar = 300;
