@@ -230,12 +230,7 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
     // The login pages, whose atlases are the largest, are not seen again before the player leaves the world: the
     // lobby shares this skin, and its pictures decode again when it is next drawn.
     if (Skin) Skin->Evict("login");
-    // Their device copies are only released by the eviction, and would otherwise be deleted after this give-back.
-    if (Engine::Exists()) {
-        Engine::Current().GetGraphics().ReturnFreeMemory();
-    } else if (const auto& giveBack = Device::Current().ReturnFreeMemory) {
-        giveBack();
-    }
+    if (const auto& giveBack = Device::Current().ReturnFreeMemory) giveBack();
     if (done) {
         _app.App.Log.Info("load", "world {0}", LoadingReport);
     } else {

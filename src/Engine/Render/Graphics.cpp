@@ -5,7 +5,6 @@
 #include "Engine/Core/Window.h"
 #include "Engine/Render/Pipeline/Pipeline.h"
 #include "Engine/Scene/Scene.h"
-#include "Platform/Device.h"
 #include "Platform/Files.h"
 
 namespace zq {
@@ -165,11 +164,6 @@ void Graphics::DrawFrame() {
     }
     if (_pipeline) _pipeline->DrawOverlay();
     WriteScreenshots();
-}
-
-void Graphics::ReturnFreeMemory() {
-    if (_pipeline) _pipeline->DeleteReleased();
-    if (const auto& giveBack = Device::Current().ReturnFreeMemory) giveBack();
 }
 
 void Graphics::Present() {

@@ -98,9 +98,6 @@ public:
     bool WarmUp(const GraphicsState& state);
     /// Whether the shader's plain variant compiles on this device; true when headless.
     bool Supports(const Shader& shader);
-    /// Hands the allocator's free pages back to the system. The device objects released so far are deleted first,
-    /// since the device lets go of their memory only then, at the end of the frame otherwise.
-    void ReturnFreeMemory();
 
     // For the loop.
     void DrawFrame();

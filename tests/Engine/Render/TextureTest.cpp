@@ -1,13 +1,6 @@
-#include <algorithm>
-#include <functional>
-#include <utility>
-
 #include <gmock/gmock.h>
-#include <malloc.h>
 
-#include "Base/ScopeExit.h"
 #include "Engine/Render/Primitives.h"
-#include "Platform/Device.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 
@@ -93,38 +86,6 @@ TEST(Textures, ADeferredPictureIsMadeOnceAtItsFirstDrawAndABrokenOneStaysClear) 
         EXPECT_EQ(engine.Shot().At(16, 16).G, 0) << reason;
         EXPECT_TRUE(console.Has(reason)) << reason;
     }
-}
-
-size_t HeapInUse() {
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-}
-
-TEST(Textures, AnEvictedPictureIsOffTheHeapWhenFreeMemoryIsHandedBack) {
-    OffscreenEngine engine({32, 32});
-    CloseUp(engine);
-    constexpr int Side = 2048;
-    const TexturePtr picture = Texture::CreateDeferred("large", {Side, Side, TextureFormat::Rgba8, false, 1, {}}, [] {
-        return TextureData::FromImage(Image(Side, Side, {0, 255, 0}), false, false);
-    });
-    const MaterialPtr material = UnlitMaterial(Color::White, picture);
-    engine.AddMesh(Primitives::Quad(), material);
-    ASSERT_EQ(engine.Shot().At(16, 16), (Color32{0, 255, 0}));
-    // Out of sight: a picture that no screen shows any more.
-    material->SetTexture("_BaseMap", Texture::White());
-    engine.Frames(2);
-
-    const size_t drawn = HeapInUse();
-    size_t atGiveBack = drawn;
-    const std::function<void()> giveBack =
-        std::exchange(Device::Current().ReturnFreeMemory, [&] { atGiveBack = HeapInUse(); });
-    const ScopeExit restore([&] { Device::Current().ReturnFreeMemory = giveBack; });
-    ASSERT_TRUE(picture->Evict());
-    engine.GetGraphics().ReturnFreeMemory();
-    // The device holds the picture in 16 MB; a give-back before the device let go of them would return none of it.
-    EXPECT_GT(drawn - std::min(drawn, atGiveBack), size_t{12} << 20);
-    material->SetTexture("_BaseMap", picture);
-    EXPECT_EQ(engine.Shot().At(16, 16), (Color32{0, 255, 0})) << "drawn again, it is made again";
 }
 
 TEST(Textures, RefuseWhatTheyCannotHoldWithAReason) {

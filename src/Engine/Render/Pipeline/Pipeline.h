@@ -40,8 +40,6 @@ public:
     bool Compiles(const Shader& shader) { return _programs.Get(shader) != nullptr; }
     /// Frees the buffers of cameras that have stopped, and whatever else was released.
     void EndFrame();
-    /// Deletes the device objects released so far, without waiting for the end of the frame.
-    void DeleteReleased() { _context.CollectGarbage(); }
 
 private:
     /// What one camera draws into.
