@@ -18,6 +18,7 @@
 #include "Support/SampleGame.h"
 #include "Support/e2e/InProcessClient.h"
 #include "Support/server/LocalServer.h"
+#include "View/Map/Environment/ZqDayNight.h"
 
 namespace zq {
 namespace {
@@ -158,7 +159,11 @@ ZQ_BUDGET("town") {
                         "secret1", "-zqChar",
                         "Towner"};
     client.EachFrame = [&](ZqGameApp& app) { run.Frame(app); };
+    // The town's day follows the clock, and its sun and shadows with it: the frames are counted at noon, whenever the
+    // bench runs.
+    ZqDayNight::TimeOverride = 0.5f;
     const int code = client.Run();
+    ZqDayNight::TimeOverride.reset();
     if (code != 0 || !frames.Failure.empty()) throw std::runtime_error("the town run failed: " + frames.Failure);
     const double reference = RunReferenceMs(Size);
 
