@@ -1,6 +1,7 @@
 // What each step after the opaque scene costs a frame of the home map at 1280x720, counted in reference passes: the
 // frame with the step against the same frame without it. Each is held near the work that it has to do: SMAA reads
-// and writes the picture three times, the edge-adaptive upscaler twice.
+// and writes the picture three times; the edge-adaptive upscaler enlarges and sharpens in one pass, which reads twelve
+// texels a pixel, and may cost two more than a plain enlargement.
 
 #include "Base/Format.h"
 #include "Budget.h"

@@ -209,6 +209,41 @@ TEST_F(SmoothingTest, EachUpscalerEnlargesAHalfSizePicture) {
     }
 }
 
+TEST(EdgeAdaptiveUpscaling, SharpensAsItEnlargesWhereAPlainFilterOnlyBlurs) {
+    // A light grey half-plane on a darker grey, whose edge follows the columns of the half-size source: sharpening
+    // shows as a rim on each side, darker and lighter than either grey, which a plain filter never makes.
+    OffscreenEngine engine({64, 64});
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->Orthographic = true;
+    camera->OrthographicSize = 1;
+    camera->PostProcessing = true;
+    camera->Background = Color(0.2f, 0.2f, 0.2f);
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color(0.6f, 0.6f, 0.6f)),
+                   {.Position = {50, 0, 0}, .Scale = Vec3(100)});
+    RenderSettings& settings = engine.GetGraphics().Settings;
+    const auto range = [&](float scale, Upscaler upscaler) {
+        settings.RenderScale = scale;
+        settings.Upscaling = upscaler;
+        engine.Frames(2);
+        const Image shot = engine.Shot();
+        int least = 255;
+        int most = 0;
+        for (const Color32 pixel : shot.Pixels) {
+            least = std::min(least, Brightness(pixel));
+            most = std::max(most, Brightness(pixel));
+        }
+        return std::pair(least, most);
+    };
+    const auto [dark, light] = range(1, Upscaler::Auto);
+    ASSERT_GT(light, dark + 50);
+    const auto [linearLeast, linearMost] = range(0.5f, Upscaler::Linear);
+    EXPECT_GE(linearLeast, dark - 1);
+    EXPECT_LE(linearMost, light + 1);
+    const auto [sharpLeast, sharpMost] = range(0.5f, Upscaler::EdgeAdaptive);
+    EXPECT_LT(sharpLeast, dark - 3);
+    EXPECT_GT(sharpMost, light + 3);
+}
+
 TEST_F(SmoothingTest, AtFullScaleNoUpscalerOrSharpenTouchesThePicture) {
     _settings.RenderScale = 1;
     _settings.Upscaling = Upscaler::Auto;

@@ -1,5 +1,7 @@
 // Edge-adaptive upsampling (Lottes, 2021): a Lanczos-like kernel over twelve texels, stretched along the edge that
-// the inner four lie on, and clamped to them so that it cannot ring.
+// the inner four lie on, and clamped to them so that it cannot ring. The inner four are sharpened first, at the
+// source's size, from the neighbours that the kernel reads anyway: one pass over the output instead of two, and the
+// sharpening works on fewer pixels.
 
 #pragma shader Post/EdgeUpscale
 
@@ -30,6 +32,21 @@ float Kernel(vec2 offset, float lobe) {
     float base = 0.4 * squared - 1.0;
     float window = lobe * squared - 1.0;
     return (1.5625 * base * base - 0.5625) * window * window;
+}
+
+const float StrongestLobe = 0.1875;
+// Gentler than over the output, whose pixels are smaller than a texel of the source: this looks as the sharpening of
+// the enlarged picture did.
+const float SharpenAmount = 0.7;
+
+// Contrast-adaptive sharpening (Lottes, 2021): as strong at a texel as it can be without clipping.
+vec3 Sharpened(vec3 center, vec3 left, vec3 right, vec3 below, vec3 above) {
+    vec3 least = min(min(left, right), min(below, above));
+    vec3 most = max(max(left, right), max(below, above));
+    vec3 roomBelow = (min(least, center) + 1e-4) / (4.0 * most + 1e-4);
+    vec3 roomAbove = (1.0 - max(most, center) + 1e-4) / (4.0 * (1.0 - least) + 1e-4);
+    float lobe = max(MaxChannel(-min(roomBelow, roomAbove)), -StrongestLobe) * SharpenAmount;
+    return (center + lobe * (left + right + below + above)) / (1.0 + 4.0 * lobe);
 }
 
 // The twelve texels are named by their place, row by row from the one below the inner four:
@@ -73,6 +90,16 @@ void main() {
     float diagonal = 1.0 / max(abs(across.x), abs(across.y));
     vec2 stretch = vec2(mix(1.0, diagonal, sharpness), 1.0 - 0.5 * sharpness);
     float lobe = mix(0.5, 0.21, sharpness);
+
+    // Each of the inner four has its four neighbours among the twelve.
+    vec3 sharpF = Sharpened(f, e, g, b, j);
+    vec3 sharpG = Sharpened(g, f, h, c, k);
+    vec3 sharpJ = Sharpened(j, i, k, f, n);
+    vec3 sharpK = Sharpened(k, j, l, g, o);
+    f = sharpF;
+    g = sharpG;
+    j = sharpJ;
+    k = sharpK;
 
     vec4 sum = vec4(0.0);
     WEIGHT(b, 0.0, -1.0);

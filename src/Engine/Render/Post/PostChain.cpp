@@ -204,8 +204,8 @@ void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& ma
 
 void PostChain::Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output) {
     if (upscaler == Upscaler::EdgeAdaptive) {
-        FullScreenPass(programs, "Post/EdgeUpscale").Input("_Source", color).DrawTo(Sized(_enlarged, output.Size()));
-        FullScreenPass(programs, "Post/Sharpen").Input("_Source", _enlarged).DrawTo(output);
+        // It sharpens as it enlarges, at the source's size: one pass over the output.
+        FullScreenPass(programs, "Post/EdgeUpscale").Input("_Source", color).DrawTo(output);
         return;
     }
     const TextureFilter filter = upscaler == Upscaler::Point ? TextureFilter::Point : TextureFilter::Bilinear;

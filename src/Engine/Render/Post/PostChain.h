@@ -62,7 +62,6 @@ private:
     GpuTexture _edges;
     GpuTexture _weights;
     GpuTexture _smoothed;
-    GpuTexture _enlarged;
     GpuTexture _encoded;
 };
 
