@@ -256,6 +256,54 @@ TEST(Drawing, ImmediateAndInstancedDrawsLastOneFrame) {
     EXPECT_EQ(engine.Shot().At(8, 8), Black) << "gone in the next frame";
 }
 
+TEST(Drawing, CopiesOfOneMeshAndMaterialGoInOneCallEachInItsPlaceUnlessSomethingOfTheirOwnDiffers) {
+    OffscreenEngine engine({64, 16});
+    StripCamera(engine);
+    const MaterialPtr red = UnlitMaterial({1, 0, 0});
+    engine.AddMesh(Primitives::Quad(), red, {.Position = {-1.5f, 0, 0}});
+    engine.Shot();
+    const int one = engine.GetGraphics().Stats().DrawCalls;
+
+    engine.AddMesh(Primitives::Quad(), red, {.Position = {-0.5f, 0, 0}});
+    engine.AddMesh(Primitives::Quad(), red, {.Position = {1.5f, 0, 0}});
+    // Nearer than the others, so that it comes first and leaves the three plain copies side by side.
+    const Handle<MeshRenderer> own = engine.AddMesh(Primitives::Quad(), red, {.Position = {0.5f, 0, 1}});
+    own->Properties.SetColor("_BaseColor", {0, 0, 1});
+    const Image shot = engine.Shot();
+    EXPECT_EQ(shot.At(8, 8), Red);
+    EXPECT_EQ(shot.At(24, 8), Red);
+    EXPECT_EQ(shot.At(40, 8), Blue) << "a renderer's own properties keep it apart";
+    EXPECT_EQ(shot.At(56, 8), Red);
+    EXPECT_EQ(engine.GetGraphics().Stats().DrawCalls, one + 1) << "the three plain copies in one call";
+
+    // A mirrored copy turns its faces the other way, so it cannot join the others.
+    own->Properties.Clear();
+    own->GetNode().SetLocalScale({-1, 1, 1});
+    const Image mirrored = engine.Shot();
+    for (const int x : {8, 24, 40, 56})
+        EXPECT_EQ(mirrored.At(x, 8), Red) << x;
+    EXPECT_EQ(engine.GetGraphics().Stats().DrawCalls, one + 1);
+}
+
+TEST(Drawing, CopiesInOneCallKeepThePointLightsThatReachEachOfThem) {
+    OffscreenEngine engine({64, 16});
+    StripCamera(engine);
+    const MaterialPtr matt = LitMaterial({1, 1, 1});
+    matt->SetFloat("_Smoothness", 0);
+    for (const float x : {-1.5f, -0.5f, 0.5f, 1.5f})
+        engine.AddMesh(Primitives::Quad(), matt, {.Position = {x, 0, 0}});
+    const Image dark = engine.Shot();
+    const NodeHandle node = engine.GetScene().Create("lamp");
+    node->SetPosition({1.5f, 0, -0.3f});
+    const Handle<Light> lamp = node->Add<Light>(LightType::Point);
+    lamp->Range = 0.6f;
+    lamp->Intensity = 0.05f;
+    const Image lit = engine.Shot();
+    EXPECT_GT(Brightness(lit.At(56, 8)), Brightness(dark.At(56, 8)) + 50) << "the lamp lights the copy it reaches";
+    for (const int x : {8, 24, 40})
+        EXPECT_EQ(lit.At(x, 8), dark.At(x, 8)) << x << ": out of the lamp's reach";
+}
+
 TEST(Drawing, AHiddenSceneDrawsTheOverlayAloneAndComesBackWhenShownAgain) {
     OffscreenEngine engine({64, 16});
     StripCamera(engine);

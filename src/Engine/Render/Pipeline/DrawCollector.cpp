@@ -19,12 +19,13 @@ Bounds BoundsOfAll(const Mesh& mesh, std::span<const Mat4> toWorld) {
     return all;
 }
 
-/// Near things go first so that they hide the far ones, but only roughly, so that equal materials stay together.
+/// Near things go first so that they hide the far ones, but only roughly, so that equal materials stay together, and
+/// within them copies of one mesh, which the drawer joins into one call.
 auto OpaqueRank(const DrawItem& item) {
     const bool drawsAgain = item.Slot > item.Submesh;
     const int ring = std::ilogb(item.Distance + 1);
-    return std::tuple(drawsAgain ? item.Slot : 0, ring, &item.Paint->GetShader(), item.Paint->Id(), item.Distance,
-                      item.Object, item.Slot);
+    return std::tuple(drawsAgain ? item.Slot : 0, ring, &item.Paint->GetShader(), item.Paint->Id(), item.Object->Shape,
+                      item.Submesh, item.Distance, item.Object, item.Slot);
 }
 
 auto TransparentRank(const DrawItem& item) {

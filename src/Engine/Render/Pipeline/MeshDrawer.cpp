@@ -12,8 +12,23 @@ constexpr size_t RowsPerBone = 3;
 constexpr size_t SkinBlockBytes = MeshData::MaxBones * RowsPerBone * sizeof(Vec4);
 constexpr std::string_view FlatShader = "Engine/Flat";
 
-ShaderVariant GeometryVariant(const Drawable& object, bool shadowPass) {
-    return {.ShadowPass = shadowPass, .Skinned = object.BoneCount > 0, .Instanced = object.InstanceCount > 0};
+ShaderVariant GeometryVariant(const Drawable& object, bool shadowPass, bool batched = false) {
+    return {
+        .ShadowPass = shadowPass, .Skinned = object.BoneCount > 0, .Instanced = batched || object.InstanceCount > 0};
+}
+
+/// Whether a renderer's draw of the item could be one copy of an instanced draw: a plain opaque mesh with nothing of
+/// its own to set, and no further material drawn over the same submesh, which must land on exactly its depth.
+bool IsBatchable(const DrawItem& item) {
+    const Drawable& object = *item.Object;
+    return object.Source && object.BoneCount == 0 && object.InstanceCount == 0 &&
+           item.Paint->Queue <= RenderQueue::LastOpaque && object.Materials.size() <= object.Shape->SubmeshCount() &&
+           object.Properties->IsEmpty() && !object.Source->FindSlotProperties(item.Slot);
+}
+
+bool SameLights(const ObjectUniforms& a, const ObjectUniforms& b) {
+    return a.PointLightCount == b.PointLightCount &&
+           std::equal(a.PointLights.begin(), a.PointLights.begin() + 2 * a.PointLightCount, b.PointLights.begin());
 }
 
 RenderState ShadowState(RenderState state, ShadowCasting casting) {
@@ -103,29 +118,86 @@ void MeshDrawer::DrawShadows(std::span<const DrawItem> items) {
     DrawAll(items, nullptr);
 }
 
-void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
-    GlContext& context = *GlContext::Current();
-    Held held;
-    for (const DrawItem& item : items) {
-        if (!SetMaterial(item, !lights, held)) continue;
-        const Drawable& object = *item.Object;
-        context.Apply(lights ? held.State : ShadowState(held.State, object.Shadows));
-        context.SetMirrored(Mirrors(held.Variant.Skinned ? _bones[object.FirstBone] : *object.ToWorld));
-
-        _object.ToWorld = object.ToWorld;
-        _object.ReceivesShadows = object.ReceivesShadows;
-        _object.PointLightCount = 0;
-        if (lights) lights->Choose(object.WorldBounds, _graphics.Settings.PointLightLimit, _object);
-        held.InUse->SetObject(_object);
-        if (held.Variant.Skinned) BindBones(object.FirstBone);
-
-        const GpuMesh& mesh = object.Shape->Gpu();
-        _stats.Triangles +=
-            int64_t(held.Variant.Instanced
-                        ? mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount)
-                        : mesh.Draw(item.Submesh));
-        ++_stats.DrawCalls;
+void MeshDrawer::PlanBatches(std::span<const DrawItem> items, LightSet& lights) {
+    _batches.clear();
+    _batchMatrices.clear();
+    const int limit = _graphics.Settings.PointLightLimit;
+    ObjectUniforms first, next;
+    for (size_t i = 0; i < items.size();) {
+        const DrawItem& lead = items[i];
+        size_t end = i + 1;
+        if (IsBatchable(lead)) {
+            const Drawable& object = *lead.Object;
+            const bool mirrored = Mirrors(*object.ToWorld);
+            const bool sunShadows = TakesSunShadow(object, false);
+            lights.Choose(object.WorldBounds, limit, first);
+            for (; end < items.size(); ++end) {
+                const DrawItem& item = items[end];
+                const Drawable& other = *item.Object;
+                if (item.Paint != lead.Paint || item.Slot != lead.Slot || item.Submesh != lead.Submesh ||
+                    other.Shape != object.Shape || other.ReceivesShadows != object.ReceivesShadows ||
+                    !IsBatchable(item) || Mirrors(*other.ToWorld) != mirrored ||
+                    TakesSunShadow(other, false) != sunShadows) {
+                    break;
+                }
+                lights.Choose(other.WorldBounds, limit, next);
+                if (!SameLights(first, next)) break;
+            }
+        }
+        const size_t count = end - i;
+        _batches.push_back({_batchMatrices.size(), count});
+        if (count > 1) {
+            for (const DrawItem& item : items.subspan(i, count))
+                _batchMatrices.push_back(*item.Object->ToWorld);
+        }
+        i = end;
     }
+    if (!_batchMatrices.empty()) Fill<Mat4>(GL_ARRAY_BUFFER, _batchBuffer, _batchMatrices);
+}
+
+void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
+    Held held;
+    if (!lights) {
+        for (const DrawItem& item : items)
+            DrawOne(item, nullptr, nullptr, held);
+        return;
+    }
+    PlanBatches(items, *lights);
+    size_t next = 0;
+    for (const Batch& batch : _batches) {
+        const std::span<const DrawItem> run = items.subspan(next, batch.Count);
+        next += batch.Count;
+        // Without an instanced program the copies go one by one.
+        if (batch.Count > 1 && ProgramFor(run.front(), false, true)) {
+            DrawOne(run.front(), &batch, lights, held);
+        } else {
+            for (const DrawItem& item : run)
+                DrawOne(item, nullptr, lights, held);
+        }
+    }
+}
+
+void MeshDrawer::DrawOne(const DrawItem& item, const Batch* batch, LightSet* lights, Held& held) {
+    if (!SetMaterial(item, !lights, held, batch != nullptr)) return;
+    GlContext& context = *GlContext::Current();
+    const Drawable& object = *item.Object;
+    context.Apply(lights ? held.State : ShadowState(held.State, object.Shadows));
+    context.SetMirrored(Mirrors(held.Variant.Skinned ? _bones[object.FirstBone] : *object.ToWorld));
+
+    _object.ToWorld = object.ToWorld;
+    _object.ReceivesShadows = object.ReceivesShadows;
+    _object.PointLightCount = 0;
+    if (lights) lights->Choose(object.WorldBounds, _graphics.Settings.PointLightLimit, _object);
+    held.InUse->SetObject(_object);
+    if (held.Variant.Skinned) BindBones(object.FirstBone);
+
+    const GpuMesh& mesh = object.Shape->Gpu();
+    _stats.Triangles +=
+        int64_t(batch ? mesh.DrawInstanced(item.Submesh, _batchBuffer, batch->FirstMatrix, batch->Count)
+                : held.Variant.Instanced
+                    ? mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount)
+                    : mesh.Draw(item.Submesh));
+    ++_stats.DrawCalls;
 }
 
 void MeshDrawer::DrawFlat(std::span<const DrawItem> items, const Mat4& worldToClip) {
@@ -190,9 +262,9 @@ void MeshDrawer::SetFlatPaint(const Material& paint) {
     _flatPaint.SetVector(tiling, paint.Has(known->second) ? paint.GetVector(known->second) : Vec4(1, 1, 0, 0));
 }
 
-bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) {
+bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held, bool batched) {
     const Drawable& object = *item.Object;
-    const ShaderVariant variant = GeometryVariant(object, shadowPass);
+    const ShaderVariant variant = GeometryVariant(object, shadowPass, batched);
     const PropertyBlock* slot = object.Source ? object.Source->FindSlotProperties(item.Slot) : nullptr;
     const bool hasOverrides = slot || !object.Properties->IsEmpty();
     const bool sunShadows = TakesSunShadow(object, shadowPass);
@@ -200,10 +272,10 @@ bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) 
     const bool isSame =
         item.Paint == held.Paint && variant == held.Variant && sunShadows == held.SunShadows && own == held.OwnKeywords;
     if (!isSame) {
-        Program* program = ProgramFor(item, shadowPass);
+        Program* program = ProgramFor(item, shadowPass, batched);
         if (program && program != held.InUse) program->Use();
         held = {item.Paint, variant, sunShadows, own, program, item.Paint->State()};
-        if (_graphics.Trace) Note(item, shadowPass);
+        if (_graphics.Trace) Note(item, shadowPass, batched);
     }
     if (held.InUse && (!isSame || hasOverrides || held.HasOverrides)) {
         held.InUse->SetProperties({slot, object.Properties, item.Paint, &_graphics.Globals}, _graphics.Settings);
@@ -212,9 +284,9 @@ bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) 
     return held.InUse != nullptr;
 }
 
-ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass) const {
+ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass, bool batched) const {
     const Shader& shader = item.Paint->GetShader();
-    ShaderVariant variant = GeometryVariant(*item.Object, shadowPass);
+    ShaderVariant variant = GeometryVariant(*item.Object, shadowPass, batched);
     variant.Keywords =
         shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords) | OwnKeywords(item);
     if (TakesSunShadow(*item.Object, shadowPass)) variant.Keywords |= shader.SunShadowBit();
@@ -235,14 +307,14 @@ bool MeshDrawer::TakesSunShadow(const Drawable& object, bool shadowPass) const {
     return false;
 }
 
-Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass) {
-    return _programs.Get(item.Paint->GetShader(), VariantFor(item, shadowPass));
+Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass, bool batched) {
+    return _programs.Get(item.Paint->GetShader(), VariantFor(item, shadowPass, batched));
 }
 
-void MeshDrawer::Note(const DrawItem& item, bool shadowPass) {
+void MeshDrawer::Note(const DrawItem& item, bool shadowPass, bool batched) {
     const Shader& shader = item.Paint->GetShader();
     const RenderState state = item.Paint->State();
-    _graphics.Trace->Add(GraphicsState::Of(shader, VariantFor(item, shadowPass),
+    _graphics.Trace->Add(GraphicsState::Of(shader, VariantFor(item, shadowPass, batched),
                                            shadowPass ? ShadowState(state, ShadowCasting::On) : state));
 }
 

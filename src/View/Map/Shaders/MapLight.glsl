@@ -83,13 +83,14 @@ float SnowCover(vec3 color, vec3 normal, vec3 position, out SnowNoise noise) {
 #ifndef _ZQ_SNOW
     return 0.0;
 #else
+    // What does not face the sky takes no snow, so it reads neither the cover above it nor the noise.
+    float up = smoothstep(0.62, 0.93, normal.y);
     float snow = clamp(_ZqSnow.x, 0.0, 1.0);
-    if (snow <= 0.0) return 0.0;
+    if (snow * up <= 0.0) return 0.0;
     snow *= OpenSky(position);
     if (snow <= 0.0) return 0.0;
     noise.broad = texture(_ZqNoiseTex, position.xz * 0.07);
     noise.crust = texture(_ZqNoiseTex, position.xz * 0.31);
-    float up = smoothstep(0.62, 0.93, normal.y);
     float drift = noise.broad.b * 0.6 + noise.crust.b * 0.4;
     // Snow lies thinner in the dark of the ground's pattern, so the joints of paving and the darker stones show.
     float ground = dot(color, vec3(0.3, 0.59, 0.11));
