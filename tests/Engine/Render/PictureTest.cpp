@@ -196,6 +196,48 @@ TEST(Picture, OnlyWhatTheShadowsReachIsDrawnWithTheShadowSamples) {
     }
 }
 
+struct ShadowCasterCase {
+    const char* Name;
+    /// Where a cube that casts but takes no shadow stands, over a floor around (0, -1, 15); none without a value.
+    std::optional<Vec3> Caster;
+    bool FloorSamples;
+};
+
+const ShadowCasterCase ShadowCasterCases[] = {
+    {"nothing casts", std::nullopt, false},
+    {"a caster over the floor", Vec3(0, 1, 15), true},
+    {"a caster far beside the floor", Vec3(12, 1, 15), false},
+};
+
+// The map reads as open sky wherever no caster stands between a surface and the sun: with no caster at all the map is
+// not drawn, and a surface that no caster can reach is drawn without the map's samples.
+TEST(Picture, OnlyWhatACasterCanShadeIsDrawnWithTheShadowSamples) {
+    for (const ShadowCasterCase& test : ShadowCasterCases) {
+        SCOPED_TRACE(test.Name);
+        OffscreenEngine engine({32, 32});
+        engine.AddCamera({0, 0, 0}, {0, 0, 1})->Far = 1000;
+        engine.AddSun({0.3f, -1, 0.2f})->CastsShadows = true;
+        engine.GetGraphics().Settings.ShadowDistance = 50;
+        const auto trace = std::make_shared<GraphicsStateList>();
+        engine.GetGraphics().Trace = trace;
+        engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, -1, 15}, .Scale = {8, 0.1f, 8}})
+            ->Shadows = ShadowCasting::Off;
+        if (test.Caster) {
+            engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = *test.Caster})->ReceivesShadows =
+                false;
+        }
+        engine.Shot();
+
+        const auto drawn = trace->All();
+        const bool mapDrawn = std::ranges::any_of(drawn, &GraphicsState::ShadowPass);
+        const bool sampled = std::ranges::any_of(drawn, [](const GraphicsState& state) {
+            return !state.ShadowPass && std::ranges::count(state.Keywords, BuiltinKeyword::SunShadows) == 1;
+        });
+        EXPECT_EQ(mapDrawn, test.Caster.has_value());
+        EXPECT_EQ(sampled, test.FloorSamples);
+    }
+}
+
 // A map that a glTF material lacks is left out of its shader, and the picture is the same as with a map of white.
 TEST(Picture, AGltfMaterialWithoutMapsLooksAsWithWhiteOnes) {
     const auto shot = [](bool maps) {

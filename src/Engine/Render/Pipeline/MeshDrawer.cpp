@@ -65,8 +65,7 @@ MeshDrawer::MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderS
 }
 
 void MeshDrawer::SetFrame(const FrameUniforms& frame) {
-    _cascades = frame.CascadeSpheres;
-    _cascadeCount = frame.Shadow.x > 0 ? std::clamp(int(frame.Shadow.z), 0, MaxShadowCascades) : 0;
+    _sunShadows = frame.Shadow.x > 0 && frame.Shadow.z > 0;
     Fill(GL_UNIFORM_BUFFER, _frameBuffer, std::span(&frame, 1));
     glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(UniformBlock::Frame), _frameBuffer.Name());
 }
@@ -227,12 +226,9 @@ uint16_t MeshDrawer::OwnKeywords(const DrawItem& item) {
 }
 
 bool MeshDrawer::TakesSunShadow(const Drawable& object, bool shadowPass) const {
-    if (shadowPass || !object.ReceivesShadows) return false;
-    // A pixel outside every cascade's sphere reads no shadow, so neither does an object that lies outside them all.
-    for (const Vec4& sphere : std::span(_cascades).first(size_t(_cascadeCount))) {
-        if (object.WorldBounds.DistanceSquared(Vec3(sphere)) < sphere.w) return true;
-    }
-    return false;
+    if (shadowPass || !object.ReceivesShadows || !_sunShadows || !_shadowReach) return false;
+    // Where no caster can reach, the map reads as open sky and its samples would change nothing.
+    return _shadowReach->MayShade(object.WorldBounds);
 }
 
 Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass) {

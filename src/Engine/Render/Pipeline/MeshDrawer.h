@@ -7,6 +7,7 @@
 #include "Engine/Render/Pipeline/DrawCollector.h"
 #include "Engine/Render/Pipeline/FrameUniforms.h"
 #include "Engine/Render/Pipeline/LightSet.h"
+#include "Engine/Render/Pipeline/ShadowReach.h"
 
 namespace zq {
 
@@ -16,6 +17,8 @@ public:
     MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderStats& stats);
 
     void SetFrame(const FrameUniforms& frame);
+    /// Where the sun's shadow map of the frame can shade; nothing when null. Kept, not copied.
+    void SetShadowReach(const ShadowReach* reach) { _shadowReach = reach; }
     /// Sends the bones and instances of everything collected so far.
     void Upload(const DrawCollector& collector);
 
@@ -46,7 +49,7 @@ private:
     ShaderVariant VariantFor(const DrawItem& item, bool shadowPass) const;
     /// The bits of the keywords that the object's own block adds.
     static uint16_t OwnKeywords(const DrawItem& item);
-    /// Whether some pixel of the object may lie in the sun's shadow map, which it then samples.
+    /// Whether a caster of the sun's shadow map can shade some pixel of the object, which then samples the map.
     bool TakesSunShadow(const Drawable& object, bool shadowPass) const;
     /// Adds the item's way of drawing to the graphics' trace.
     void Note(const DrawItem& item, bool shadowPass);
@@ -67,9 +70,9 @@ private:
     std::vector<Vec4> _boneRows;
     uint64_t _instancesRevision = 0;
     ObjectUniforms _object;
-    /// The spheres of the shadow cascades of the frame, with their squared radii; none without shadows.
-    std::array<Vec4, MaxShadowCascades> _cascades{};
-    int _cascadeCount = 0;
+    /// Whether the frame samples the sun's shadow map at all.
+    bool _sunShadows = false;
+    const ShadowReach* _shadowReach = nullptr;
     MeshPtr _sample;
     PropertyBlock _flatPaint;
     /// The tiling property of each main texture met so far, so that a frame makes no names.
