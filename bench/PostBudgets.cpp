@@ -11,6 +11,7 @@
 #include "Game/Navigation/ZqCoords.h"
 #include "HomeView.h"
 #include "ReferencePass.h"
+#include "View/Map/Environment/ZqDayNight.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 
 namespace zq {
@@ -85,10 +86,13 @@ ZQ_BUDGET("post") {
         noBloom->Priority = 1000;
         noBloom->Bloom = BloomSettings{};
         row("bloom", ExtraMs(view, [&](bool on) { noBloom->SetEnabled(!on); }), 2);
+        // The map's day follows the wall clock, and its shadows fade as the sun sinks: they are measured at noon.
+        ZqDayNight::TimeOverride = 0.5f;
         row("sun shadows", ExtraMs(view, [&](bool on) { view.Eye->RenderShadows = on; }), 3);
         AddCrowd(view);
         row(Format("sun shadows of {0} figures", CrowdSide * CrowdSide),
             ExtraMs(view, [&](bool on) { view.Eye->RenderShadows = on; }), 3);
+        ZqDayNight::TimeOverride.reset();
     }
     {
         HomeView view(GraphicsPreset::Low);
