@@ -238,6 +238,64 @@ TEST(Picture, OnlyWhatACasterCanShadeIsDrawnWithTheShadowSamples) {
     }
 }
 
+/// A floor of 24 by 24 at height 0, facing up, in rows of 64 cells along x, so that each row is one run of triangles.
+MeshPtr RowedFloor() {
+    constexpr int Columns = 64;
+    constexpr int Rows = 16;
+    MeshData data;
+    for (int row = 0; row <= Rows; ++row) {
+        for (int column = 0; column <= Columns; ++column) {
+            data.Positions.push_back({-12 + 24.0f * float(column) / Columns, 0, -12 + 24.0f * float(row) / Rows});
+            data.Normals.push_back({0, 1, 0});
+        }
+    }
+    std::vector<uint32_t>& triangles = data.Submeshes.emplace_back();
+    for (uint32_t row = 0; row < Rows; ++row) {
+        for (uint32_t column = 0; column < Columns; ++column) {
+            const uint32_t corner = row * (Columns + 1) + column;
+            const uint32_t above = corner + Columns + 1;
+            triangles.insert(triangles.end(), {corner, above, above + 1, corner, above + 1, corner + 1});
+        }
+    }
+    return Mesh::Create("rowed floor", std::move(data));
+}
+
+// Of a large surface only the runs that a caster can shade take the map's samples; the shadow falls as before.
+TEST(Picture, ALargeSurfaceSamplesTheShadowMapOnlyWhereACasterCanReach) {
+    OffscreenEngine engine;
+    const NodeHandle eye = engine.GetScene().Create("Camera");
+    eye->SetPosition({0, 8, 0});
+    eye->SetRotation(Euler(90, 0, 0));  // looking down, with +z at the top of the picture
+    eye->Add<Camera>()->Background = Color::Black;
+    const Handle<Light> sun = engine.AddSun({1, -1, 0});
+    engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.05f, 0.05f, 0.05f, 1});
+    engine.AddMesh(RowedFloor(), LitMaterial(Color::White))->Shadows = ShadowCasting::Off;
+    // Another shader, so that every lit draw in the trace is the floor's.
+    engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
+
+    const auto floorAt = [](const Image& shot, float x, float z) {
+        return Brightness(shot.At(64 + int(x * 128 / 9.2f), 64 + int(z * 128 / 9.2f)));
+    };
+    const Image unshadowed = engine.Shot();
+    sun->CastsShadows = true;
+    const auto trace = std::make_shared<GraphicsStateList>();
+    engine.GetGraphics().Trace = trace;
+    const Image shadowed = engine.Shot("rowed-floor-shadow");
+    EXPECT_LT(floorAt(shadowed, 1.5f, 0), floorAt(unshadowed, 1.5f, 0) / 2) << "in the shadow";
+    for (const Vec2& open : {Vec2(-2.5f, 0), Vec2(4, 0), Vec2(1.5f, 3), Vec2(1.5f, -3)}) {
+        EXPECT_NEAR(floorAt(shadowed, open.x, open.y), floorAt(unshadowed, open.x, open.y), 3)
+            << open.x << " " << open.y;
+    }
+
+    std::array<bool, 2> drawnWithSamples{};
+    for (const GraphicsState& state : trace->All()) {
+        if (state.Shader != BuiltinShader::Lit || state.ShadowPass) continue;
+        drawnWithSamples[std::ranges::count(state.Keywords, BuiltinKeyword::SunShadows)] = true;
+    }
+    EXPECT_TRUE(drawnWithSamples[1]) << "the rows under the cube";
+    EXPECT_TRUE(drawnWithSamples[0]) << "the other rows";
+}
+
 // A map that a glTF material lacks is left out of its shader, and the picture is the same as with a map of white.
 TEST(Picture, AGltfMaterialWithoutMapsLooksAsWithWhiteOnes) {
     const auto shot = [](bool maps) {

@@ -103,28 +103,69 @@ void MeshDrawer::DrawShadows(std::span<const DrawItem> items) {
 }
 
 void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
-    GlContext& context = *GlContext::Current();
     Held held;
     for (const DrawItem& item : items) {
-        if (!SetMaterial(item, !lights, held)) continue;
-        const Drawable& object = *item.Object;
-        context.Apply(lights ? held.State : ShadowState(held.State, object.Shadows));
-        context.SetMirrored(Mirrors(held.Variant.Skinned ? _bones[object.FirstBone] : *object.ToWorld));
-
-        _object.ToWorld = object.ToWorld;
-        _object.ReceivesShadows = object.ReceivesShadows;
-        _object.PointLightCount = 0;
-        if (lights) lights->Choose(object.WorldBounds, _graphics.Settings.PointLightLimit, _object);
-        held.InUse->SetObject(_object);
-        if (held.Variant.Skinned) BindBones(object.FirstBone);
-
-        const GpuMesh& mesh = object.Shape->Gpu();
-        _stats.Triangles +=
-            int64_t(held.Variant.Instanced
-                        ? mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount)
-                        : mesh.Draw(item.Submesh));
-        ++_stats.DrawCalls;
+        const bool sunShadows = TakesSunShadow(*item.Object, !lights);
+        if (!sunShadows || !SplitByShadowReach(item)) {
+            DrawItemAs(item, lights, sunShadows, {}, held);
+        } else if (_openParts.empty()) {
+            DrawItemAs(item, lights, true, {}, held);
+        } else if (_shadedParts.empty()) {
+            DrawItemAs(item, lights, false, {}, held);
+        } else {
+            DrawItemAs(item, lights, true, _shadedParts, held);
+            DrawItemAs(item, lights, false, _openParts, held);
+        }
     }
+}
+
+void MeshDrawer::DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows, std::span<const IndexRange> parts,
+                            Held& held) {
+    if (!SetMaterial(item, !lights, sunShadows, held)) return;
+    GlContext& context = *GlContext::Current();
+    const Drawable& object = *item.Object;
+    context.Apply(lights ? held.State : ShadowState(held.State, object.Shadows));
+    context.SetMirrored(Mirrors(held.Variant.Skinned ? _bones[object.FirstBone] : *object.ToWorld));
+
+    _object.ToWorld = object.ToWorld;
+    _object.ReceivesShadows = object.ReceivesShadows;
+    _object.PointLightCount = 0;
+    if (lights) lights->Choose(object.WorldBounds, _graphics.Settings.PointLightLimit, _object);
+    held.InUse->SetObject(_object);
+    if (held.Variant.Skinned) BindBones(object.FirstBone);
+
+    const GpuMesh& mesh = object.Shape->Gpu();
+    if (held.Variant.Instanced) {
+        _stats.Triangles +=
+            int64_t(mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount));
+    } else if (parts.empty()) {
+        _stats.Triangles += int64_t(mesh.Draw(item.Submesh));
+    } else {
+        for (const IndexRange& part : parts) {
+            _stats.Triangles += int64_t(mesh.DrawPart(item.Submesh, part.First, part.Count));
+        }
+    }
+    ++_stats.DrawCalls;
+}
+
+bool MeshDrawer::SplitByShadowReach(const DrawItem& item) {
+    const Drawable& object = *item.Object;
+    // Only a still, opaque mesh: blended triangles must keep their order, and moving ones have no fixed runs.
+    if (object.BoneCount > 0 || object.InstanceCount > 0 || item.Paint->Queue > RenderQueue::LastOpaque) return false;
+    const std::span<const TriangleRun> runs = object.Shape->Runs(item.Submesh);
+    if (runs.empty()) return false;
+    _shadedParts.clear();
+    _openParts.clear();
+    for (const TriangleRun& run : runs) {
+        std::vector<IndexRange>& parts =
+            _shadowReach->MayShade(run.Box.Transformed(*object.ToWorld)) ? _shadedParts : _openParts;
+        if (!parts.empty() && parts.back().First + parts.back().Count == run.FirstIndex) {
+            parts.back().Count += run.IndexCount;
+        } else {
+            parts.push_back({run.FirstIndex, run.IndexCount});
+        }
+    }
+    return true;
 }
 
 void MeshDrawer::DrawFlat(std::span<const DrawItem> items, const Mat4& worldToClip) {
@@ -189,20 +230,19 @@ void MeshDrawer::SetFlatPaint(const Material& paint) {
     _flatPaint.SetVector(tiling, paint.Has(known->second) ? paint.GetVector(known->second) : Vec4(1, 1, 0, 0));
 }
 
-bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) {
+bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, bool sunShadows, Held& held) {
     const Drawable& object = *item.Object;
     const ShaderVariant variant = GeometryVariant(object, shadowPass);
     const PropertyBlock* slot = object.Source ? object.Source->FindSlotProperties(item.Slot) : nullptr;
     const bool hasOverrides = slot || !object.Properties->IsEmpty();
-    const bool sunShadows = TakesSunShadow(object, shadowPass);
     const uint16_t own = OwnKeywords(item);
     const bool isSame =
         item.Paint == held.Paint && variant == held.Variant && sunShadows == held.SunShadows && own == held.OwnKeywords;
     if (!isSame) {
-        Program* program = ProgramFor(item, shadowPass);
+        Program* program = _programs.Get(item.Paint->GetShader(), VariantFor(item, shadowPass, sunShadows));
         if (program && program != held.InUse) program->Use();
         held = {item.Paint, variant, sunShadows, own, program, item.Paint->State()};
-        if (_graphics.Trace) Note(item, shadowPass);
+        if (_graphics.Trace) Note(item, shadowPass, sunShadows);
     }
     if (held.InUse && (!isSame || hasOverrides || held.HasOverrides)) {
         held.InUse->SetProperties({slot, object.Properties, item.Paint, &_graphics.Globals}, _graphics.Settings);
@@ -211,12 +251,12 @@ bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held) 
     return held.InUse != nullptr;
 }
 
-ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass) const {
+ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass, bool sunShadows) const {
     const Shader& shader = item.Paint->GetShader();
     ShaderVariant variant = GeometryVariant(*item.Object, shadowPass);
     variant.Keywords =
         shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords) | OwnKeywords(item);
-    if (TakesSunShadow(*item.Object, shadowPass)) variant.Keywords |= shader.SunShadowBit();
+    if (sunShadows) variant.Keywords |= shader.SunShadowBit();
     return variant;
 }
 
@@ -232,13 +272,14 @@ bool MeshDrawer::TakesSunShadow(const Drawable& object, bool shadowPass) const {
 }
 
 Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass) {
-    return _programs.Get(item.Paint->GetShader(), VariantFor(item, shadowPass));
+    return _programs.Get(item.Paint->GetShader(),
+                         VariantFor(item, shadowPass, TakesSunShadow(*item.Object, shadowPass)));
 }
 
-void MeshDrawer::Note(const DrawItem& item, bool shadowPass) {
+void MeshDrawer::Note(const DrawItem& item, bool shadowPass, bool sunShadows) {
     const Shader& shader = item.Paint->GetShader();
     const RenderState state = item.Paint->State();
-    _graphics.Trace->Add(GraphicsState::Of(shader, VariantFor(item, shadowPass),
+    _graphics.Trace->Add(GraphicsState::Of(shader, VariantFor(item, shadowPass, sunShadows),
                                            shadowPass ? ShadowState(state, ShadowCasting::On) : state));
 }
 

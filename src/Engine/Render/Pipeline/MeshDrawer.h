@@ -46,15 +46,27 @@ private:
         bool HasOverrides = false;
     };
 
-    ShaderVariant VariantFor(const DrawItem& item, bool shadowPass) const;
+    /// A stretch of a submesh's indices.
+    struct IndexRange {
+        uint32_t First = 0;
+        uint32_t Count = 0;
+    };
+
+    ShaderVariant VariantFor(const DrawItem& item, bool shadowPass, bool sunShadows) const;
     /// The bits of the keywords that the object's own block adds.
     static uint16_t OwnKeywords(const DrawItem& item);
     /// Whether a caster of the sun's shadow map can shade some pixel of the object, which then samples the map.
     bool TakesSunShadow(const Drawable& object, bool shadowPass) const;
     /// Adds the item's way of drawing to the graphics' trace.
-    void Note(const DrawItem& item, bool shadowPass);
+    void Note(const DrawItem& item, bool shadowPass, bool sunShadows);
     void DrawAll(std::span<const DrawItem> items, LightSet* lights);
-    bool SetMaterial(const DrawItem& item, bool shadowPass, Held& held);
+    /// Draws the item with or without the shadow map's samples: the parts given, or the whole submesh when none are.
+    void DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows, std::span<const IndexRange> parts,
+                    Held& held);
+    /// Sorts the runs of a still, opaque submesh into those that a caster can shade and the rest, neighbours
+    /// joined. False when the item has no runs to sort.
+    bool SplitByShadowReach(const DrawItem& item);
+    bool SetMaterial(const DrawItem& item, bool shadowPass, bool sunShadows, Held& held);
     /// Hands the material's main texture and its tiling to the flat shader.
     void SetFlatPaint(const Material& paint);
     void UploadBones(std::span<const Mat4> bones);
@@ -73,6 +85,9 @@ private:
     /// Whether the frame samples the sun's shadow map at all.
     bool _sunShadows = false;
     const ShadowReach* _shadowReach = nullptr;
+    /// What `SplitByShadowReach` found last.
+    std::vector<IndexRange> _shadedParts;
+    std::vector<IndexRange> _openParts;
     MeshPtr _sample;
     PropertyBlock _flatPaint;
     /// The tiling property of each main texture met so far, so that a frame makes no names.
