@@ -122,14 +122,20 @@ TEST(Picture, ASkinnedMeshFollowsACrossFadeBetweenTwoClips) {
     EXPECT_NEAR(skinned->WorldBounds().Center.x, 2, 1e-4f);
 }
 
-TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
-    OffscreenEngine engine;
+/// A camera 8 above the origin looking down, with +z at the top of the picture, 9.2 across; a sun that shines
+/// towards +x and down, casting no shadows yet; and a dim ambient light.
+Handle<Light> LookDownInTheSun(OffscreenEngine& engine) {
     const NodeHandle eye = engine.GetScene().Create("Camera");
     eye->SetPosition({0, 8, 0});
-    eye->SetRotation(Euler(90, 0, 0));  // looking down, with +z at the top of the picture
+    eye->SetRotation(Euler(90, 0, 0));
     eye->Add<Camera>()->Background = Color::Black;
-    const Handle<Light> sun = engine.AddSun({1, -1, 0});
     engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.05f, 0.05f, 0.05f, 1});
+    return engine.AddSun({1, -1, 0});
+}
+
+TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
+    OffscreenEngine engine;
+    const Handle<Light> sun = LookDownInTheSun(engine);
     engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}});
     engine.AddMesh(Primitives::Cube(), LitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
 
@@ -263,12 +269,7 @@ MeshPtr RowedFloor() {
 // Of a large surface only the runs that a caster can shade take the map's samples; the shadow falls as before.
 TEST(Picture, ALargeSurfaceSamplesTheShadowMapOnlyWhereACasterCanReach) {
     OffscreenEngine engine;
-    const NodeHandle eye = engine.GetScene().Create("Camera");
-    eye->SetPosition({0, 8, 0});
-    eye->SetRotation(Euler(90, 0, 0));  // looking down, with +z at the top of the picture
-    eye->Add<Camera>()->Background = Color::Black;
-    const Handle<Light> sun = engine.AddSun({1, -1, 0});
-    engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.05f, 0.05f, 0.05f, 1});
+    const Handle<Light> sun = LookDownInTheSun(engine);
     engine.AddMesh(RowedFloor(), LitMaterial(Color::White))->Shadows = ShadowCasting::Off;
     // Another shader, so that every lit draw in the trace is the floor's.
     engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
