@@ -1,19 +1,27 @@
 // What each step after the opaque scene costs a frame of the home map at 1280x720, counted in reference passes: the
 // frame with the step against the same frame without it. Each is held near the work that it has to do: SMAA reads
 // and writes the picture three times; the edge-adaptive upscaler enlarges and sharpens in one pass, which reads twelve
-// texels a pixel, and may cost two more than a plain enlargement.
+// texels a pixel, and may cost two more than a plain enlargement. The map's own ground and buildings cast no sun
+// shadows, so the shadows are measured twice: as the map stands, and with a crowd of figures casting them onto the
+// ground, as characters do in play.
 
 #include "Base/Format.h"
 #include "Budget.h"
 #include "Engine/Render/PostVolume.h"
+#include "Engine/Render/Primitives.h"
+#include "Game/Navigation/ZqCoords.h"
 #include "HomeView.h"
 #include "ReferencePass.h"
+#include "View/Map/Environment/ZqDayNight.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 
 namespace zq {
 namespace {
 
 constexpr Vec2i Size{1280, 720};
+constexpr int CrowdSide = 5;
+/// Between neighbours of the crowd, in the server's units.
+constexpr float CrowdSpacing = 60;
 
 /// The frame with a change against the frame without it, on the wall clock as the reference pass and the town's
 /// frames are. Each is measured several times, in turn, and the best of each kept, so that a busy moment of the
@@ -28,6 +36,20 @@ double ExtraMs(HomeView& view, const std::function<void(bool)>& with) {
         off = std::min(off, view.FrameCost().WallMs);
     }
     return on - off;
+}
+
+/// Figures of a character's size that cast and take the sun's shadows, on the ground around the map's centre.
+void AddCrowd(HomeView& view) {
+    const Vec3 centre = HomeMap::Centre();
+    const MaterialPtr paint = LitMaterial(Color::White);
+    for (int i = 0; i < CrowdSide * CrowdSide; ++i) {
+        const float x = centre.x + float(i % CrowdSide - CrowdSide / 2) * CrowdSpacing;
+        const float z = centre.z + float(i / CrowdSide - CrowdSide / 2) * CrowdSpacing;
+        const float ground = MapView::GroundAt({x, 3000, z}, 0, 5000).value_or(centre.y);
+        view.Engine.AddMesh(
+            Primitives::Cube(), paint,
+            {.Position = ZqCoords::ToVantor(x, ground, z) + Vec3(0, 0.9f, 0), .Scale = {0.6f, 1.8f, 0.6f}});
+    }
 }
 
 }  // namespace
@@ -65,7 +87,13 @@ ZQ_BUDGET("post") {
         noBloom->Priority = 1000;
         noBloom->Bloom = BloomSettings{};
         row("bloom", ExtraMs(view, [&](bool on) { noBloom->SetEnabled(!on); }), 2);
+        // The map's day follows the wall clock, and its shadows fade as the sun sinks: they are measured at noon.
+        ZqDayNight::TimeOverride = 0.5f;
         row("sun shadows", ExtraMs(view, [&](bool on) { view.Eye->RenderShadows = on; }), 3);
+        AddCrowd(view);
+        row(Format("sun shadows of {0} figures", CrowdSide * CrowdSide),
+            ExtraMs(view, [&](bool on) { view.Eye->RenderShadows = on; }), 3);
+        ZqDayNight::TimeOverride.reset();
     }
     {
         HomeView view(GraphicsPreset::Low);

@@ -122,14 +122,20 @@ TEST(Picture, ASkinnedMeshFollowsACrossFadeBetweenTwoClips) {
     EXPECT_NEAR(skinned->WorldBounds().Center.x, 2, 1e-4f);
 }
 
-TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
-    OffscreenEngine engine;
+/// A camera 8 above the origin looking down, with +z at the top of the picture, 9.2 across; a sun that shines
+/// towards +x and down, casting no shadows yet; and a dim ambient light.
+Handle<Light> LookDownInTheSun(OffscreenEngine& engine) {
     const NodeHandle eye = engine.GetScene().Create("Camera");
     eye->SetPosition({0, 8, 0});
-    eye->SetRotation(Euler(90, 0, 0));  // looking down, with +z at the top of the picture
+    eye->SetRotation(Euler(90, 0, 0));
     eye->Add<Camera>()->Background = Color::Black;
-    const Handle<Light> sun = engine.AddSun({1, -1, 0});
     engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.05f, 0.05f, 0.05f, 1});
+    return engine.AddSun({1, -1, 0});
+}
+
+TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
+    OffscreenEngine engine;
+    const Handle<Light> sun = LookDownInTheSun(engine);
     engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}});
     engine.AddMesh(Primitives::Cube(), LitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
 
@@ -194,6 +200,101 @@ TEST(Picture, OnlyWhatTheShadowsReachIsDrawnWithTheShadowSamples) {
         ASSERT_NE(forward, drawn.end());
         EXPECT_EQ(std::ranges::count(forward->Keywords, BuiltinKeyword::SunShadows) == 1, test.Expected);
     }
+}
+
+struct ShadowCasterCase {
+    const char* Name;
+    /// Where a cube that casts but takes no shadow stands, over a floor around (0, -1, 15); none without a value.
+    std::optional<Vec3> Caster;
+    bool FloorSamples;
+};
+
+const ShadowCasterCase ShadowCasterCases[] = {
+    {"nothing casts", std::nullopt, false},
+    {"a caster over the floor", Vec3(0, 1, 15), true},
+    {"a caster far beside the floor", Vec3(12, 1, 15), false},
+};
+
+// The map reads as open sky wherever no caster stands between a surface and the sun: with no caster at all the map is
+// not drawn, and a surface that no caster can reach is drawn without the map's samples.
+TEST(Picture, OnlyWhatACasterCanShadeIsDrawnWithTheShadowSamples) {
+    for (const ShadowCasterCase& test : ShadowCasterCases) {
+        SCOPED_TRACE(test.Name);
+        OffscreenEngine engine({32, 32});
+        engine.AddCamera({0, 0, 0}, {0, 0, 1})->Far = 1000;
+        engine.AddSun({0.3f, -1, 0.2f})->CastsShadows = true;
+        engine.GetGraphics().Settings.ShadowDistance = 50;
+        const auto trace = std::make_shared<GraphicsStateList>();
+        engine.GetGraphics().Trace = trace;
+        engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, -1, 15}, .Scale = {8, 0.1f, 8}})
+            ->Shadows = ShadowCasting::Off;
+        if (test.Caster) {
+            engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = *test.Caster})->ReceivesShadows =
+                false;
+        }
+        engine.Shot();
+
+        const auto drawn = trace->All();
+        const bool mapDrawn = std::ranges::any_of(drawn, &GraphicsState::ShadowPass);
+        const bool sampled = std::ranges::any_of(drawn, [](const GraphicsState& state) {
+            return !state.ShadowPass && std::ranges::count(state.Keywords, BuiltinKeyword::SunShadows) == 1;
+        });
+        EXPECT_EQ(mapDrawn, test.Caster.has_value());
+        EXPECT_EQ(sampled, test.FloorSamples);
+    }
+}
+
+/// A floor of 24 by 24 at height 0, facing up, in rows of 64 cells along x, so that each row is one run of triangles.
+MeshPtr RowedFloor() {
+    constexpr int Columns = 64;
+    constexpr int Rows = 16;
+    MeshData data;
+    for (int row = 0; row <= Rows; ++row) {
+        for (int column = 0; column <= Columns; ++column) {
+            data.Positions.push_back({-12 + 24.0f * float(column) / Columns, 0, -12 + 24.0f * float(row) / Rows});
+            data.Normals.push_back({0, 1, 0});
+        }
+    }
+    std::vector<uint32_t>& triangles = data.Submeshes.emplace_back();
+    for (uint32_t row = 0; row < Rows; ++row) {
+        for (uint32_t column = 0; column < Columns; ++column) {
+            const uint32_t corner = row * (Columns + 1) + column;
+            const uint32_t above = corner + Columns + 1;
+            triangles.insert(triangles.end(), {corner, above, above + 1, corner, above + 1, corner + 1});
+        }
+    }
+    return Mesh::Create("rowed floor", std::move(data));
+}
+
+// Of a large surface only the runs that a caster can shade take the map's samples; the shadow falls as before.
+TEST(Picture, ALargeSurfaceSamplesTheShadowMapOnlyWhereACasterCanReach) {
+    OffscreenEngine engine;
+    const Handle<Light> sun = LookDownInTheSun(engine);
+    engine.AddMesh(RowedFloor(), LitMaterial(Color::White))->Shadows = ShadowCasting::Off;
+    // Another shader, so that every lit draw in the trace is the floor's.
+    engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
+
+    const auto floorAt = [](const Image& shot, float x, float z) {
+        return Brightness(shot.At(64 + int(x * 128 / 9.2f), 64 + int(z * 128 / 9.2f)));
+    };
+    const Image unshadowed = engine.Shot();
+    sun->CastsShadows = true;
+    const auto trace = std::make_shared<GraphicsStateList>();
+    engine.GetGraphics().Trace = trace;
+    const Image shadowed = engine.Shot("rowed-floor-shadow");
+    EXPECT_LT(floorAt(shadowed, 1.5f, 0), floorAt(unshadowed, 1.5f, 0) / 2) << "in the shadow";
+    for (const Vec2& open : {Vec2(-2.5f, 0), Vec2(4, 0), Vec2(1.5f, 3), Vec2(1.5f, -3)}) {
+        EXPECT_NEAR(floorAt(shadowed, open.x, open.y), floorAt(unshadowed, open.x, open.y), 3)
+            << open.x << " " << open.y;
+    }
+
+    std::array<bool, 2> drawnWithSamples{};
+    for (const GraphicsState& state : trace->All()) {
+        if (state.Shader != BuiltinShader::Lit || state.ShadowPass) continue;
+        drawnWithSamples[std::ranges::count(state.Keywords, BuiltinKeyword::SunShadows)] = true;
+    }
+    EXPECT_TRUE(drawnWithSamples[1]) << "the rows under the cube";
+    EXPECT_TRUE(drawnWithSamples[0]) << "the other rows";
 }
 
 // A map that a glTF material lacks is left out of its shader, and the picture is the same as with a map of white.

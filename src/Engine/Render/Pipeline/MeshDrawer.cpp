@@ -80,8 +80,7 @@ MeshDrawer::MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderS
 }
 
 void MeshDrawer::SetFrame(const FrameUniforms& frame) {
-    _cascades = frame.CascadeSpheres;
-    _cascadeCount = frame.Shadow.x > 0 ? std::clamp(int(frame.Shadow.z), 0, MaxShadowCascades) : 0;
+    _sunShadows = frame.Shadow.x > 0 && frame.Shadow.z > 0;
     Fill(GL_UNIFORM_BUFFER, _frameBuffer, std::span(&frame, 1));
     glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(UniformBlock::Frame), _frameBuffer.Name());
 }
@@ -159,7 +158,7 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
     Held held;
     if (!lights) {
         for (const DrawItem& item : items)
-            DrawOne(item, nullptr, nullptr, held);
+            DrawSingle(item, nullptr, held);
         return;
     }
     PlanBatches(items, *lights);
@@ -169,16 +168,31 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
         next += batch.Count;
         // Without an instanced program the copies go one by one.
         if (batch.Count > 1 && ProgramFor(run.front(), false, true)) {
-            DrawOne(run.front(), &batch, lights, held);
+            DrawItemAs(run.front(), lights, TakesSunShadow(*run.front().Object, false), {}, &batch, held);
         } else {
             for (const DrawItem& item : run)
-                DrawOne(item, nullptr, lights, held);
+                DrawSingle(item, lights, held);
         }
     }
 }
 
-void MeshDrawer::DrawOne(const DrawItem& item, const Batch* batch, LightSet* lights, Held& held) {
-    if (!SetMaterial(item, !lights, held, batch != nullptr)) return;
+void MeshDrawer::DrawSingle(const DrawItem& item, LightSet* lights, Held& held) {
+    const bool sunShadows = TakesSunShadow(*item.Object, !lights);
+    if (!sunShadows || !SplitByShadowReach(item)) {
+        DrawItemAs(item, lights, sunShadows, {}, nullptr, held);
+    } else if (_openParts.empty()) {
+        DrawItemAs(item, lights, true, {}, nullptr, held);
+    } else if (_shadedParts.empty()) {
+        DrawItemAs(item, lights, false, {}, nullptr, held);
+    } else {
+        DrawItemAs(item, lights, true, _shadedParts, nullptr, held);
+        DrawItemAs(item, lights, false, _openParts, nullptr, held);
+    }
+}
+
+void MeshDrawer::DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows, std::span<const IndexRange> parts,
+                            const Batch* batch, Held& held) {
+    if (!SetMaterial(item, !lights, sunShadows, held, batch != nullptr)) return;
     GlContext& context = *GlContext::Current();
     const Drawable& object = *item.Object;
     context.Apply(lights ? held.State : ShadowState(held.State, object.Shadows));
@@ -192,12 +206,39 @@ void MeshDrawer::DrawOne(const DrawItem& item, const Batch* batch, LightSet* lig
     if (held.Variant.Skinned) BindBones(object.FirstBone);
 
     const GpuMesh& mesh = object.Shape->Gpu();
-    _stats.Triangles +=
-        int64_t(batch ? mesh.DrawInstanced(item.Submesh, _batchBuffer, batch->FirstMatrix, batch->Count)
-                : held.Variant.Instanced
-                    ? mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount)
-                    : mesh.Draw(item.Submesh));
+    if (batch) {
+        _stats.Triangles += int64_t(mesh.DrawInstanced(item.Submesh, _batchBuffer, batch->FirstMatrix, batch->Count));
+    } else if (held.Variant.Instanced) {
+        _stats.Triangles +=
+            int64_t(mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount));
+    } else if (parts.empty()) {
+        _stats.Triangles += int64_t(mesh.Draw(item.Submesh));
+    } else {
+        for (const IndexRange& part : parts) {
+            _stats.Triangles += int64_t(mesh.DrawPart(item.Submesh, part.First, part.Count));
+        }
+    }
     ++_stats.DrawCalls;
+}
+
+bool MeshDrawer::SplitByShadowReach(const DrawItem& item) {
+    const Drawable& object = *item.Object;
+    // Only a still, opaque mesh: blended triangles must keep their order, and moving ones have no fixed runs.
+    if (object.BoneCount > 0 || object.InstanceCount > 0 || item.Paint->Queue > RenderQueue::LastOpaque) return false;
+    const std::span<const TriangleRun> runs = object.Shape->Runs(item.Submesh);
+    if (runs.empty()) return false;
+    _shadedParts.clear();
+    _openParts.clear();
+    for (const TriangleRun& run : runs) {
+        std::vector<IndexRange>& parts =
+            _shadowReach->MayShade(run.Box.Transformed(*object.ToWorld)) ? _shadedParts : _openParts;
+        if (!parts.empty() && parts.back().First + parts.back().Count == run.FirstIndex) {
+            parts.back().Count += run.IndexCount;
+        } else {
+            parts.push_back({run.FirstIndex, run.IndexCount});
+        }
+    }
+    return true;
 }
 
 void MeshDrawer::DrawFlat(std::span<const DrawItem> items, const Mat4& worldToClip) {
@@ -262,20 +303,19 @@ void MeshDrawer::SetFlatPaint(const Material& paint) {
     _flatPaint.SetVector(tiling, paint.Has(known->second) ? paint.GetVector(known->second) : Vec4(1, 1, 0, 0));
 }
 
-bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held, bool batched) {
+bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, bool sunShadows, Held& held, bool batched) {
     const Drawable& object = *item.Object;
     const ShaderVariant variant = GeometryVariant(object, shadowPass, batched);
     const PropertyBlock* slot = object.Source ? object.Source->FindSlotProperties(item.Slot) : nullptr;
     const bool hasOverrides = slot || !object.Properties->IsEmpty();
-    const bool sunShadows = TakesSunShadow(object, shadowPass);
     const uint16_t own = OwnKeywords(item);
     const bool isSame =
         item.Paint == held.Paint && variant == held.Variant && sunShadows == held.SunShadows && own == held.OwnKeywords;
     if (!isSame) {
-        Program* program = ProgramFor(item, shadowPass, batched);
+        Program* program = _programs.Get(item.Paint->GetShader(), VariantFor(item, shadowPass, sunShadows, batched));
         if (program && program != held.InUse) program->Use();
         held = {item.Paint, variant, sunShadows, own, program, item.Paint->State()};
-        if (_graphics.Trace) Note(item, shadowPass, batched);
+        if (_graphics.Trace) Note(item, shadowPass, sunShadows, batched);
     }
     if (held.InUse && (!isSame || hasOverrides || held.HasOverrides)) {
         held.InUse->SetProperties({slot, object.Properties, item.Paint, &_graphics.Globals}, _graphics.Settings);
@@ -284,12 +324,12 @@ bool MeshDrawer::SetMaterial(const DrawItem& item, bool shadowPass, Held& held, 
     return held.InUse != nullptr;
 }
 
-ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass, bool batched) const {
+ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass, bool sunShadows, bool batched) const {
     const Shader& shader = item.Paint->GetShader();
     ShaderVariant variant = GeometryVariant(*item.Object, shadowPass, batched);
     variant.Keywords =
         shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords) | OwnKeywords(item);
-    if (TakesSunShadow(*item.Object, shadowPass)) variant.Keywords |= shader.SunShadowBit();
+    if (sunShadows) variant.Keywords |= shader.SunShadowBit();
     return variant;
 }
 
@@ -299,22 +339,20 @@ uint16_t MeshDrawer::OwnKeywords(const DrawItem& item) {
 }
 
 bool MeshDrawer::TakesSunShadow(const Drawable& object, bool shadowPass) const {
-    if (shadowPass || !object.ReceivesShadows) return false;
-    // A pixel outside every cascade's sphere reads no shadow, so neither does an object that lies outside them all.
-    for (const Vec4& sphere : std::span(_cascades).first(size_t(_cascadeCount))) {
-        if (object.WorldBounds.DistanceSquared(Vec3(sphere)) < sphere.w) return true;
-    }
-    return false;
+    if (shadowPass || !object.ReceivesShadows || !_sunShadows || !_shadowReach) return false;
+    // Where no caster can reach, the map reads as open sky and its samples would change nothing.
+    return _shadowReach->MayShade(object.WorldBounds);
 }
 
 Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass, bool batched) {
-    return _programs.Get(item.Paint->GetShader(), VariantFor(item, shadowPass, batched));
+    return _programs.Get(item.Paint->GetShader(),
+                         VariantFor(item, shadowPass, TakesSunShadow(*item.Object, shadowPass), batched));
 }
 
-void MeshDrawer::Note(const DrawItem& item, bool shadowPass, bool batched) {
+void MeshDrawer::Note(const DrawItem& item, bool shadowPass, bool sunShadows, bool batched) {
     const Shader& shader = item.Paint->GetShader();
     const RenderState state = item.Paint->State();
-    _graphics.Trace->Add(GraphicsState::Of(shader, VariantFor(item, shadowPass, batched),
+    _graphics.Trace->Add(GraphicsState::Of(shader, VariantFor(item, shadowPass, sunShadows, batched),
                                            shadowPass ? ShadowState(state, ShadowCasting::On) : state));
 }
 

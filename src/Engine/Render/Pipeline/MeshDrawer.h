@@ -7,6 +7,7 @@
 #include "Engine/Render/Pipeline/DrawCollector.h"
 #include "Engine/Render/Pipeline/FrameUniforms.h"
 #include "Engine/Render/Pipeline/LightSet.h"
+#include "Engine/Render/Pipeline/ShadowReach.h"
 
 namespace zq {
 
@@ -16,6 +17,8 @@ public:
     MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderStats& stats);
 
     void SetFrame(const FrameUniforms& frame);
+    /// Where the sun's shadow map of the frame can shade; nothing when null. Kept, not copied.
+    void SetShadowReach(const ShadowReach* reach) { _shadowReach = reach; }
     /// Sends the bones and instances of everything collected so far.
     void Upload(const DrawCollector& collector);
 
@@ -50,20 +53,33 @@ private:
         size_t Count = 1;
     };
 
-    ShaderVariant VariantFor(const DrawItem& item, bool shadowPass, bool batched = false) const;
+    /// A stretch of a submesh's indices.
+    struct IndexRange {
+        uint32_t First = 0;
+        uint32_t Count = 0;
+    };
+
+    ShaderVariant VariantFor(const DrawItem& item, bool shadowPass, bool sunShadows, bool batched = false) const;
     /// The bits of the keywords that the object's own block adds.
     static uint16_t OwnKeywords(const DrawItem& item);
-    /// Whether some pixel of the object may lie in the sun's shadow map, which it then samples.
+    /// Whether a caster of the sun's shadow map can shade some pixel of the object, which then samples the map.
     bool TakesSunShadow(const Drawable& object, bool shadowPass) const;
     /// Adds the item's way of drawing to the graphics' trace.
-    void Note(const DrawItem& item, bool shadowPass, bool batched);
+    void Note(const DrawItem& item, bool shadowPass, bool sunShadows, bool batched);
     void DrawAll(std::span<const DrawItem> items, LightSet* lights);
     /// Splits the items into batches: neighbours that differ in nothing but their place, the point lights that reach
-    /// them included, are joined. Sends the joined ones' matrices.
+    /// them and the shadow map's samples included, are joined. Sends the joined ones' matrices.
     void PlanBatches(std::span<const DrawItem> items, LightSet& lights);
-    /// Draws an item, or with a batch all its copies.
-    void DrawOne(const DrawItem& item, const Batch* batch, LightSet* lights, Held& held);
-    bool SetMaterial(const DrawItem& item, bool shadowPass, Held& held, bool batched = false);
+    /// Draws an item alone, whole or split by the reach of the sun's shadows.
+    void DrawSingle(const DrawItem& item, LightSet* lights, Held& held);
+    /// Draws the item with or without the shadow map's samples: with a batch all its copies, else the parts given,
+    /// or the whole submesh when none are.
+    void DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows, std::span<const IndexRange> parts,
+                    const Batch* batch, Held& held);
+    /// Sorts the runs of a still, opaque submesh into those that a caster can shade and the rest, neighbours
+    /// joined. False when the item has no runs to sort.
+    bool SplitByShadowReach(const DrawItem& item);
+    bool SetMaterial(const DrawItem& item, bool shadowPass, bool sunShadows, Held& held, bool batched = false);
     /// Hands the material's main texture and its tiling to the flat shader.
     void SetFlatPaint(const Material& paint);
     void UploadBones(std::span<const Mat4> bones);
@@ -82,9 +98,12 @@ private:
     std::vector<Vec4> _boneRows;
     uint64_t _instancesRevision = 0;
     ObjectUniforms _object;
-    /// The spheres of the shadow cascades of the frame, with their squared radii; none without shadows.
-    std::array<Vec4, MaxShadowCascades> _cascades{};
-    int _cascadeCount = 0;
+    /// Whether the frame samples the sun's shadow map at all.
+    bool _sunShadows = false;
+    const ShadowReach* _shadowReach = nullptr;
+    /// What `SplitByShadowReach` found last.
+    std::vector<IndexRange> _shadedParts;
+    std::vector<IndexRange> _openParts;
     MeshPtr _sample;
     PropertyBlock _flatPaint;
     /// The tiling property of each main texture met so far, so that a frame makes no names.

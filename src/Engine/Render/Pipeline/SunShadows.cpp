@@ -11,6 +11,9 @@ constexpr int LeastResolution = 64;
 constexpr float CasterReach = 300;
 /// Texels at the rim of a tile that only the filter reads.
 constexpr float RimTexels = 4;
+/// How far from a point, in texels, its lookup can read: the lift along the normal and the filter's reach, with room
+/// to spare.
+constexpr float LookupReachTexels = 6;
 constexpr float SlopeBias = 2;
 constexpr float ConstantBias = 4;
 
@@ -47,6 +50,7 @@ Mat4 SunView(Quat sun, const Sphere& sphere, float halfSide, float texel) {
 void SunShadows::Plan(const Light* sun, const CameraSettings& camera, const CameraView& view,
                       const RenderSettings& settings, DrawCollector& collector, FrameUniforms& frame) {
     _count = 0;
+    _reach.Clear(sun ? sun->GetNode().Rotation() : NoRotation);
     const float distance = std::min(settings.ShadowDistance, camera.Far);
     if (!sun || !sun->CastsShadows || !(sun->ShadowStrength > 0) || !camera.RenderShadows || !(distance > 0)) return;
 
@@ -65,6 +69,11 @@ void SunShadows::Plan(const Light* sun, const CameraSettings& camera, const Came
         cascade.WorldToClip = SunView(sun->GetNode().Rotation(), sphere, texel * float(_tileSide) / 2, texel);
         cascade.Corner = tile * _tileSide;
         collector.CollectCasters(Frustum::Of(cascade.WorldToClip), cascade.Casters);
+        _reach.AddCascade(Vec4(sphere.Center, sphere.Radius * sphere.Radius), LookupReachTexels * texel);
+        const Drawable* previous = nullptr;
+        for (const DrawItem& caster : cascade.Casters) {
+            if (std::exchange(previous, caster.Object) != caster.Object) _reach.AddCaster(caster.Object->WorldBounds);
+        }
 
         const Vec3 halfTile(0.5f / Vec2(tiles), 0.5f);
         const Mat4 clipToTile = Trs(Vec3(Vec2(tile) / Vec2(tiles), 0) + halfTile, NoRotation, halfTile);
@@ -72,9 +81,15 @@ void SunShadows::Plan(const Light* sun, const CameraSettings& camera, const Came
         frame.CascadeSpheres[size_t(index)] = Vec4(sphere.Center, sphere.Radius * sphere.Radius);
         frame.CascadeTexels[index] = texel;
     }
+    // A map without casters reads as open sky everywhere: neither it nor any lookup of it would change a pixel.
+    if (!_reach.HasCasters()) {
+        _count = 0;
+        frame.Shadow = Vec4(0);
+    }
 }
 
 void SunShadows::Draw(MeshDrawer& drawer, FrameUniforms frame) {
+    drawer.SetShadowReach(&_reach);
     if (_count > 0) {
         _map.Ensure({.Size = _mapSize, .Use = TextureShape::Role::Shadow});
         _map.BindAsTarget();

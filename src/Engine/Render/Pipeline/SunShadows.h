@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Render/Pipeline/MeshDrawer.h"
+#include "Engine/Render/Pipeline/ShadowReach.h"
 
 namespace zq {
 
@@ -11,10 +12,11 @@ namespace zq {
 class SunShadows {
 public:
     /// Fits the cascades to the view, collects their casters and writes what shaders need to `frame`.
-    /// Without a sun that casts shadows there are no cascades.
+    /// Without a sun that casts shadows, or without anything to cast them, there are no cascades.
     void Plan(const Light* sun, const CameraSettings& camera, const CameraView& view, const RenderSettings& settings,
               DrawCollector& collector, FrameUniforms& frame);
-    /// Draws the planned cascades, and leaves the map bound for sampling. Changes the target and the frame block.
+    /// Draws the planned cascades, and leaves the map bound for sampling and the drawer told where it can shade.
+    /// Changes the target and the frame block.
     void Draw(MeshDrawer& drawer, FrameUniforms frame);
     /// Binds a map for a draw that casts no shadows but may sample them.
     void BindForSampling();
@@ -30,6 +32,7 @@ private:
     int _count = 0;
     int _tileSide = 1;
     Vec2i _mapSize{1};
+    ShadowReach _reach;
     GpuTexture _map;
 };
 
