@@ -1,4 +1,6 @@
-// Doubles a level of the glow with a tent filter, to be blended over the next larger one.
+// Doubles a level of the glow, to be blended over the next larger one. Four filtered reads, each half a texel off
+// diagonally, weigh the texels around a pixel by 1, 4 and 3 eighths along each axis (3, 4, 1 on the other side): as a
+// tent of eight reads does within a few hundredths, for half the reads.
 
 #pragma shader Post/BloomUp
 
@@ -14,9 +16,8 @@ vec3 Tap(float x, float y) {
 }
 
 void main() {
-    vec3 sides = Tap(-1.0, 0.0) + Tap(1.0, 0.0) + Tap(0.0, -1.0) + Tap(0.0, 1.0);
     vec3 corners = Tap(-0.5, -0.5) + Tap(0.5, -0.5) + Tap(-0.5, 0.5) + Tap(0.5, 0.5);
-    outColor = vec4((sides + corners * 2.0) / 12.0, _Scatter);
+    outColor = vec4(corners * 0.25, _Scatter);
 }
 
 #endif
