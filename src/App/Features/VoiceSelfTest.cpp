@@ -426,8 +426,10 @@ Task<> VoiceSelfTest::Pair() {
             decoded() - heardBefore > 99,
             Format("{0} heard on Private ({1} frames, channel {2}, 2D: {3})", options.TestPeer, decoded() - heardBefore,
                    now ? int(now->Channel()) : 0, flat && flat->SpatialBlend == 0 ? "True" : "False"));
-        co_await WaitFor([&] { return !client->Call(); }, 20);
-        Check(!client->Call() && !client->Rights(VoiceChannel::Private), "the caller hung up: call ended here too");
+        // The call's end and the taking back of its channel come in messages of their own, maybe frames apart.
+        const auto ended = [&] { return !client->Call() && !client->Rights(VoiceChannel::Private); };
+        co_await WaitFor(ended, 20);
+        Check(ended(), "the caller hung up: call ended here too");
     }
     const auto path = client->Transport();
     const VoiceCapture* capture = _voice.Capture();
