@@ -89,8 +89,10 @@ void ZqPassPage::Build(Element& page) {
     All->Rect->Name = "all";
     const std::string current = ZqLang::T(907243, "This season"), previous = ZqLang::T(907244, "Previous season");
     const float w1 = std::ceil(TextWidth(ui, current, 12)) + 28, w2 = std::ceil(TextWidth(ui, previous, 12)) + 28;
-    Current = MakeButton(ui, page, Kind::Chip, 16, 122, w1, 26, current, [this] { ShowSeason(false); }, 13, 12);
-    Previous = MakeButton(ui, page, Kind::Chip, 22 + w1, 122, w2, 26, previous, [this] { ShowSeason(true); }, 13, 12);
+    Current = MakeButton(
+        ui, page, Kind::Chip, 16, 122, w1, 26, current, [this] { ShowSeason(false); }, 13, 12);
+    Previous = MakeButton(
+        ui, page, Kind::Chip, 22 + w1, 122, w2, 26, previous, [this] { ShowSeason(true); }, 13, 12);
     Grace = &ZqBrand::Label(ui, page, "", 34 + w1 + w2, 122, 550 - w1 - w2, 26, 12, Gold2(), TextAnchor::MiddleRight);
     Grace->Owner()->Name = "grace";
     ZqBrand::Label(ui, page, ZqLang::T(907245, "Lv."), 16, 152, 46, 16, 11, Dim(), TextAnchor::MiddleCenter);
@@ -132,10 +134,11 @@ void ZqPassPage::BuyTicket() {
     const double now = _menu.Clock();
     if (now > _ticketArmed) {
         _ticketArmed = now + ConfirmFor;
-    } else {
+    } else if (ask.ClaimPass && ask.ClaimPass(ZqPass::BranchTicket, 0, 0)) {
         _ticketArmed = 0;
-        if (ask.ClaimPass) ask.ClaimPass(ZqPass::BranchTicket, 0, 0);
     }
+    // A confirmation that the claim gate held back (another take went out less than half a second ago) keeps its
+    // question standing, so that the next press buys instead of only asking again.
     _menu.Refresh();
 }
 

@@ -27,6 +27,7 @@ struct PassFixture : testing::Test {
         requests.Pass = [this] { return &Pass; };
         requests.QueryPass = [this] { return ++Queries, true; };
         requests.ClaimPass = [this](uint8_t branch, int32_t level, uint32_t season) {
+            if (HoldClaims) return false;
             Claims.push_back({branch, level, season});
             return true;
         };
@@ -71,6 +72,7 @@ struct PassFixture : testing::Test {
     ZqPass Pass{[this] { return Clock; }};
     int Queries = 0;
     std::vector<Claim> Claims;
+    bool HoldClaims = false;  ///< as the claim gate does within half a second of the last claim
     std::unique_ptr<ZqServerMenuWindow> Window;
 };
 
@@ -139,6 +141,16 @@ TEST_F(PassFixture, TheSeasonPassIsBoughtByASecondPressWithinFiveSeconds) {
     Page().Ticket->Press();
     EXPECT_EQ(Claims.size(), 1u) << "a confirmation that waited too long only arms again";
     EXPECT_EQ(Page().Ticket->Label->Text(), "Confirm: 500 credits");
+
+    // A confirmation that the claim gate holds back leaves the question standing: the next press buys.
+    HoldClaims = true;
+    Page().Ticket->Press();
+    EXPECT_EQ(Page().Ticket->Label->Text(), "Confirm: 500 credits");
+    HoldClaims = false;
+    Clock += 1;
+    Page().Ticket->Press();
+    EXPECT_EQ(Claims, (std::vector<Claim>{{254, 0, 0}, {254, 0, 0}}));
+    EXPECT_EQ(Page().Ticket->Label->Text(), "Buy the pass");
 }
 
 TEST_F(PassFixture, ThePreviousSeasonIsShownByItsChipAndItsTakesNameIt) {

@@ -81,6 +81,14 @@ public:
         return Steps.empty();
     }
 
+    /// Puts the steps that `queue` gives a fresh hand before those left, for a step that finds it must act again
+    /// before it can pass (a press that came too late, say). That step then returns false, and runs again after them.
+    void First(const std::function<void(Hand&)>& queue) {
+        Hand more;
+        queue(more);
+        Steps.insert(Steps.begin(), more.Steps.begin(), more.Steps.end());
+    }
+
     std::deque<std::function<bool(InputSystem&)>> Steps;
 
 private:

@@ -5,6 +5,7 @@
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Canvas/Label.h"
+#include "Game/Text/ZqLang.h"
 #include "Hand.h"
 #include "PlayRoad.h"
 #include "ServerMenuRoad.h"
@@ -69,12 +70,26 @@ TEST_P(ServerMenuPassInWorld, AFreeRewardThePassAndTakeAllAreTakenFromTheTab) {
             hand.Do([&holder, client] { return (holder(*client).Current.Claimed[0] & 1) != 0; });
             hand.Do([client, &page] { return page(client).Rows[0].Free.Shown == ZqPass::Cell::Claimed; });
             // The season pass: the first press asks, the second buys.
-            hand.Click([client, &page]() -> const Element* { return page(client).Ticket->Rect.Get(); });
-            hand.Do([client, &page] { return page(client).Ticket->Label->Text() != ZqPass::TicketText(0); });
+            const auto ticket = [client, &page]() -> const Element* { return page(client).Ticket->Rect.Get(); };
+            const auto asking = [client, &page] {
+                const ZqPass& pass = FeatureOf<PassFeature>(*client->OfLogin()).Pass;
+                return page(client).Ticket->Label->Text() == ZqLang::F(907252, "Confirm: %u credits", pass.TicketPrice);
+            };
+            hand.Click(ticket);
+            hand.Do(asking);
             hand.Wait(2);
             hand.Do([tag] { return PlayRoad::Shot(Format("servermenu-pass-confirm-{0}.png", tag)), true; });
-            hand.Click([client, &page]() -> const Element* { return page(client).Ticket->Rect.Get(); });
-            hand.Do([&holder, client] { return holder(*client).PremiumOpen; });
+            hand.Click(ticket);
+            // The second press buys while the first one's question stands, once the claim gate lets it out: within
+            // half a second of the free reward's take it is held back, and on a busy machine the hand can come back
+            // after the question lapsed, when the press only asks again. A player then presses again, and so does
+            // the hand.
+            hand.Do([&hand, &holder, &road, client, ticket] {
+                if (holder(*client).PremiumOpen) return true;
+                if (!road.Log.Has("(90,34) claim branch 254"))
+                    hand.First([&ticket](Hand& again) { again.Click(ticket); });
+                return false;
+            });
             hand.Do([client, &page] {
                 return page(client).Rows[0].Prem && page(client).Rows[0].Prem->Shown == ZqPass::Cell::Claimable;
             });
