@@ -53,8 +53,7 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     setenv("SDL_AUDIODRIVER", "none", 1);
     LocalServer server;
     PlayRoad road(server, "listener", "1024x640");
-    // The loudness checks below read the mix a frame's block at a time and were tuned at the default look's frame
-    // rate; at the plainest look's, on a loaded machine, the bed's two stretches came out too close.
+    // The steps are counted below from the mix a frame's block at a time, at the default look's frame rate.
     road.KeepTheDefaultLook();
     std::vector<Heard> heard;
     Subscription meter;
@@ -62,13 +61,28 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     glm::vec3 away{0};
     float lastPhase = -1;
     int cycles = 0;
-    size_t walkStart = 0;
+    std::vector<float> plaza, middle;
     size_t silentStart = 0;
     int stepsAtSilence = 0;
     int steps = 0;
     const auto sound = [](ZqGameApp& app) -> WorldSound& { return FeatureOf<WorldSound>(*app.OfMap()); };
     const auto listener = [](ZqGameApp& app) {
         return ZqCoords::ToServer(app.World()->MainCamera()->GetNode().Position());
+    };
+    // Gathers the mix for three seconds while the avatar stands and the camera, which hears, takes the bed at a weight
+    // within the given range; the first half second after a stop is left out, for the last step's sound to end.
+    double stillSince = -1;
+    size_t blocksSeen = 0;
+    const auto listenStill = [&](ZqGameApp& app, std::vector<float>& into, float least, float most) {
+        if (app.Local()->Moving()) return false;
+        const double now = app.App.Clock.Real;
+        if (stillSince < 0) stillSince = now, blocksSeen = heard.size();
+        const float weight = bed->Weight(listener(app));
+        for (; blocksSeen < heard.size(); ++blocksSeen)
+            if (now - stillSince >= 0.5 && weight >= least && weight <= most) into.push_back(heard[blocksSeen].Rms);
+        if (now - stillSince < 3.5) return false;
+        stillSince = -1;
+        return true;
     };
     road.Then("hear the mix",
               [&](ZqGameApp& app) {
@@ -116,16 +130,27 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
                       local.MoveTo(++tries % 2 ? bed->Pos : glm::vec3(under.x, bed->Pos.y, under.z));
                       return false;
                   }
-                  // Away from the plaza, past the bed's reach, towards the middle of the map's rim-free ground.
-                  const glm::vec3 towards = glm::normalize(glm::vec3(-1, 0, -0.25f));
-                  away = bed->Pos + towards * (bed->Max + 180);
-                  app.Local()->MoveTo(away);
-                  walkStart = heard.size();
+                  app.Local()->Halt();
                   return true;
               })
+        .Then("listen in the plaza", [&](ZqGameApp& app) { return listenStill(app, plaza, 0.85f, 1); })
+        .Then("walk out to where the bed is faint",
+              [&](ZqGameApp& app) {
+                  // Away from the plaza, towards the middle of the map's rim-free ground, to stand where the bed is
+                  // heard at about a quarter of its strength.
+                  const glm::vec3 towards = glm::normalize(glm::vec3(-1, 0, -0.25f));
+                  away = bed->Pos + towards * (bed->Max + 180);
+                  LocalPlayer& local = *app.Local();
+                  if (!local.Moving() && !local.Searching()) local.MoveTo(away);
+                  if (bed->Weight(listener(app)) > 0.25f) return false;
+                  local.Halt();
+                  return true;
+              })
+        .Then("listen out there", [&](ZqGameApp& app) { return listenStill(app, middle, 0.1f, 0.4f); })
         .Then("walk away from it",
               [&](ZqGameApp& app) {
-                  if (!heard.empty()) heard.back().Listener = glm::distance(listener(app), bed->Pos);
+                  LocalPlayer& local = *app.Local();
+                  if (!local.Moving() && !local.Searching()) local.MoveTo(away);
                   if (bed->Weight(listener(app)) > 0) return false;
                   silentStart = heard.size();
                   stepsAtSilence = sound(app).Footsteps;
@@ -151,26 +176,11 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     EXPECT_EQ(road.Play(), "") << road.Log.Text();
     ZqSound::BgmOn = true;
     unsetenv("SDL_AUDIODRIVER");
-    ASSERT_GT(silentStart, walkStart);
-
-    // The bed fades: louder near the plaza than halfway out, and nothing of it at the edge of its reach.
-    std::vector<float> near, middle;
-    for (size_t i = walkStart; i < silentStart; ++i) {
-        const Heard& frame = heard[i];
-        if (frame.Listener <= 0) continue;
-        const float share = (frame.Listener - bed->Min) / (bed->Max - bed->Min);
-        if (share < 0.15f) near.push_back(frame.Rms);
-        if (share > 0.55f && share < 0.75f) middle.push_back(frame.Rms);
-    }
-    ASSERT_FALSE(near.empty());
-    ASSERT_FALSE(middle.empty());
-    // A step in a frame's block lifts its loudness, and on a slow frame most blocks hold one; the quieter blocks of
-    // each stretch are those of the bed alone.
-    // On a busy machine a frame's block also spans more of the walk, which blurs the two stretches into each other:
-    // the bed must still be clearly louder near the plaza.
-    const float nearBed = Quantile(near, 0.2f);
-    const float middleBed = Quantile(middle, 0.2f);
-    EXPECT_GT(nearBed, 1.3f * middleBed) << nearBed << " " << middleBed;
+    // The bed fades: heard standing still, so that no step is in the mix, it is clearly louder in the plaza than
+    // farther out, where it plays at a tenth to two fifths of its strength.
+    ASSERT_GE(plaza.size(), 10u);
+    ASSERT_GE(middle.size(), 10u);
+    EXPECT_GT(Median(plaza), 2 * Median(middle)) << Median(plaza) << " " << Median(middle);
 
     // Out of reach only the steps sound: a rise of the mix out of silence for each, two a loop of the run clip.
     int rises = 0;
