@@ -42,10 +42,12 @@ inline int Notes(ZqGameApp& app, std::string_view note) {
 }
 
 /// A road's step of one finger on a point asked when it goes down: down in one frame, up in the next, and done once
-/// `done` holds after that.
+/// `done` holds after that. With `again` set, a tap whose effect has not come after that many seconds is tapped
+/// anew, at the point asked then, as a player taps again on a moving target that the first tap missed.
 inline PlayRoad::Step Tap(int finger, std::function<std::optional<Vec2>(ZqGameApp&)> where,
-                          std::function<bool(ZqGameApp&)> done) {
-    return [finger, where = std::move(where), done = std::move(done), frame = 0, at = Vec2(0)](ZqGameApp& app) mutable {
+                          std::function<bool(ZqGameApp&)> done, std::optional<double> again = std::nullopt) {
+    return [finger, where = std::move(where), done = std::move(done), again, frame = 0, at = Vec2(0),
+            upAt = 0.0](ZqGameApp& app) mutable {
         ++frame;
         if (frame == 1) {
             const std::optional<Vec2> point = where(app);
@@ -54,8 +56,13 @@ inline PlayRoad::Step Tap(int finger, std::function<std::optional<Vec2>(ZqGameAp
             Fingers().TouchDown(finger, at);
             return false;
         }
-        if (frame == 2) Fingers().TouchUp(finger, at);
-        return frame > 2 && done(app);
+        if (frame == 2) {
+            Fingers().TouchUp(finger, at);
+            upAt = app.App.Clock.Real;
+        }
+        if (frame > 2 && done(app)) return true;
+        if (again && app.App.Clock.Real - upAt > *again) frame = 0;
+        return false;
     };
 }
 

@@ -101,8 +101,9 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
         return nullptr;
     };
     // A tap of one finger on a point: down in one frame, up in the next.
-    const auto tap = [](std::function<std::optional<Vec2>(ZqGameApp&)> where, std::function<bool(ZqGameApp&)> done) {
-        return Tap(7, std::move(where), std::move(done));
+    const auto tap = [](std::function<std::optional<Vec2>(ZqGameApp&)> where, std::function<bool(ZqGameApp&)> done,
+                        std::optional<double> again = std::nullopt) {
+        return Tap(7, std::move(where), std::move(done), again);
     };
     road.Then("the touch buttons show",
               [&](ZqGameApp& app) {
@@ -215,7 +216,9 @@ TEST(TouchRoad, StickButtonsCameraPinchTapsSlotsBackKeyAndLockedWindows) {
                                       [&](ZqGameApp& app) {
                                           const EntityRef& target = app.Login()->Combat.Target;
                                           return target && target->Serial == monster && Notes(app, "Touch:tap") > taps;
-                                      }))
+                                      },
+                                      // The monster wanders: a tap on where it stood a frame ago can miss it.
+                                      2.0))
         .Then("a long press acts as a click with Ctrl",
               [&, frame = 0, at = Vec2(0)](ZqGameApp& app) mutable {
                   if (++frame == 1) {
