@@ -89,10 +89,8 @@ void ZqPassPage::Build(Element& page) {
     All->Rect->Name = "all";
     const std::string current = ZqLang::T(907243, "This season"), previous = ZqLang::T(907244, "Previous season");
     const float w1 = std::ceil(TextWidth(ui, current, 12)) + 28, w2 = std::ceil(TextWidth(ui, previous, 12)) + 28;
-    Current = MakeButton(
-        ui, page, Kind::Chip, 16, 122, w1, 26, current, [this] { ShowSeason(false); }, 13, 12);
-    Previous = MakeButton(
-        ui, page, Kind::Chip, 22 + w1, 122, w2, 26, previous, [this] { ShowSeason(true); }, 13, 12);
+    Current = MakeButton(ui, page, Kind::Chip, 16, 122, w1, 26, current, [this] { ShowSeason(false); }, 13, 12);
+    Previous = MakeButton(ui, page, Kind::Chip, 22 + w1, 122, w2, 26, previous, [this] { ShowSeason(true); }, 13, 12);
     Grace = &ZqBrand::Label(ui, page, "", 34 + w1 + w2, 122, 550 - w1 - w2, 26, 12, Gold2(), TextAnchor::MiddleRight);
     Grace->Owner()->Name = "grace";
     ZqBrand::Label(ui, page, ZqLang::T(907245, "Lv."), 16, 152, 46, 16, 11, Dim(), TextAnchor::MiddleCenter);
