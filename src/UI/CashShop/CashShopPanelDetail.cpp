@@ -16,6 +16,7 @@
 #include "UI/CashShop/ZqCashShopPanel.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Kit/ZqUiText.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -43,8 +44,7 @@ void Strike(zq::Label& old, CanvasImage& line, const zq::Label& now, const std::
     if (!text) return;
     old.SetText(*text);
     const float ow = std::ceil(old.Measure().x) + 2;
-    const RectLayout& place = now.Owner()->Layout();
-    const float x = place.Position.x + place.SizeDelta.x - std::ceil(now.Measure().x) - 8 - ow;
+    const float x = ZqUiText::RightEdge(*now.Owner()) - std::ceil(now.Measure().x) - 8 - ow;
     ZqUi::Place(*old.Owner(), x, -old.Owner()->Layout().Position.y);
     old.Owner()->SetSize({ow, old.Owner()->Layout().SizeDelta.y});
     ZqUi::Place(*line.Owner(), x + 1, lineY);
