@@ -26,10 +26,6 @@ using namespace ZqBrand;
 
 constexpr int32_t OpenSound = 273000, ClickSound = 273002;
 
-void Shown(Element* element, bool on) {
-    if (element && element->ActiveSelf() != on) element->SetActive(on);
-}
-
 void Paint(zq::Label* label, std::string_view text, Color colour) {
     if (!label) return;
     label->SetText(text);
@@ -39,8 +35,8 @@ void Paint(zq::Label* label, std::string_view text, Color colour) {
 /// Puts the struck-out list price so that it ends 8 units left of the right-aligned current price.
 void Strike(zq::Label& old, CanvasImage& line, const zq::Label& now, const std::optional<std::string>& text,
             float lineY) {
-    Shown(old.Owner(), text.has_value());
-    Shown(line.Owner(), text.has_value());
+    ZqUi::Show(old.Owner(), text.has_value());
+    ZqUi::Show(line.Owner(), text.has_value());
     if (!text) return;
     old.SetText(*text);
     const float ow = std::ceil(old.Measure().x) + 2;
@@ -163,8 +159,8 @@ void ZqCashShopPanel::BuildDetail(Element& win) {
 void ZqCashShopPanel::RefreshDetail() {
     if (!_win) return;
     const bool any = Shop.Selected.has_value();
-    Shown(_dHint.Get(), !any);
-    Shown(_dBody.Get(), any);
+    ZqUi::Show(_dHint.Get(), !any);
+    ZqUi::Show(_dBody.Get(), any);
     if (!any) return;
     const CashGood& good = *Shop.Selected;
 

@@ -525,8 +525,8 @@ void ZqUnitTuningWindow::Refresh() {
         ZqUiKit::Set(_ui, _tabs[size_t(t)].Get(), on ? _window->SpriteOf(id, "on") : _window->SpriteOf(id));
         LabelOf(_tabTexts[size_t(t)]).SetTint(on ? TabOnColour : TabColour);
     }
-    ZqUi::Show(_partsPanel.Get(), Tuning.Tab == 0);
-    ZqUi::Show(_ammoPanel.Get(), Tuning.Tab == 1);
+    ZqUi::Show(_partsPanel, Tuning.Tab == 0);
+    ZqUi::Show(_ammoPanel, Tuning.Tab == 1);
 }
 
 void ZqUnitTuningWindow::RefreshInfo() {
@@ -630,8 +630,8 @@ void ZqUnitTuningWindow::RefreshCategories() {
         line.SetActive(w > 0 && Tuning.Tab == 0);
     }
     for (int i = 0; i < Parts; ++i)
-        ZqUi::Show(_categoryIcons[size_t(i)].Get(), Tuning.Tab == 0);
-    ZqUi::Show(_categoryLabel.Get(), Tuning.Tab == 0);
+        ZqUi::Show(_categoryIcons[size_t(i)], Tuning.Tab == 0);
+    ZqUi::Show(_categoryLabel, Tuning.Tab == 0);
 }
 
 void ZqUnitTuningWindow::RefreshSlots() {
