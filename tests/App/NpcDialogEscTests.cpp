@@ -10,12 +10,12 @@ TEST(NpcDialogEsc, OneEscClosesTheDialogAndEndsTheTalk) {
     NpcTalkFixture talk;
     NpcFeature& npc = talk.Npc();
     ASSERT_TRUE(talk.Talk());
-    talk.logins.App.Close.Track(0, 0);
+    talk.Logins.App.Close.Track(0, 0);
 
-    EXPECT_EQ(talk.logins.App.Close.EscapeOne({}, {}, {}), "window npc");
-    EXPECT_FALSE(talk.hud.NpcDialog->DialogOpen());
+    EXPECT_EQ(talk.Logins.App.Close.EscapeOne({}, {}, {}), "window npc");
+    EXPECT_FALSE(talk.Hud.NpcDialog->DialogOpen());
     EXPECT_FALSE(npc.Talking) << "the talk ends with the dialog";
-    EXPECT_EQ(talk.logins.App.Close.EscapeOne({}, {}, {}), "") << "nothing else of the talk is left for Esc";
+    EXPECT_EQ(talk.Logins.App.Close.EscapeOne({}, {}, {}), "") << "nothing else of the talk is left for Esc";
 }
 
 }  // namespace

@@ -6,10 +6,8 @@
 #include "Base/Bytes.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
-#include "Support/App/LoginFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/Game/GameData.h"
-#include "Support/LogCapture.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -20,12 +18,11 @@ namespace {
 /// Bit 16 of the own state flags: the race's leader, who may drop the race's bomb of class 0.
 constexpr uint64_t LeaderFlag = uint64_t(1) << 16;
 
-class NuclearFeatureTest : public testing::Test {
+class NuclearFeatureTest : public HudLoginTestWith<GameData> {
 protected:
     NuclearFeatureTest() {
-        _data.Write("texts.json",
-                    R"({"3303": "Choose the drop point", "3098": "Picking cancelled", "3136": "Drop it here?"})");
-        Logins.Answers.Screen = &Hud;
+        Platform.Write("texts.json",
+                       R"({"3303": "Choose the drop point", "3098": "Picking cancelled", "3136": "Drop it here?"})");
     }
 
     NuclearFeature& Nuke() { return Logins.Feature<NuclearFeature>(); }
@@ -36,13 +33,6 @@ protected:
         out.U32(0).F32(at.x).F32(at.y).F32(at.z).U8(static_cast<uint8_t>(cls));
         return out.Take();
     }
-
-    GameData _data;
-    ConsoleCapture _console;
-    MemoryLog _log;
-    UiFixture Ui{{1280, 720}};
-    ZqHud Hud{*Ui.Skin, ""};
-    LoginFixture Logins{_log};
 };
 
 TEST_F(NuclearFeatureTest, TheOwnDropPositionMarksTheBigMapUntilTheStrikeIsOver) {

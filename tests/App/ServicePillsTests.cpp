@@ -7,10 +7,8 @@
 #include "Base/Format.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
-#include "Support/App/LoginFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/Game/GameData.h"
-#include "Support/LogCapture.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/HudNotices.h"
 #include "UI/Hud/HudPill.h"
 #include "UI/Hud/HudPills.h"
@@ -19,10 +17,9 @@
 namespace zq {
 namespace {
 
-class ServicePillsTest : public testing::Test {
+class ServicePillsTest : public HudLoginTestWith<GameData> {
 protected:
     ServicePillsTest() {
-        Logins.Answers.Screen = &Hud;
         // A login made with the screen there binds it.
         Logins.NewLogin();
     }
@@ -45,13 +42,6 @@ protected:
         out.U8(1).U8(on ? 1 : 0).U16(100).U16(150).U32(on ? 900 : 0);
         return out.Take();
     }
-
-    GameData _data;
-    ConsoleCapture _console;
-    MemoryLog _log;
-    UiFixture Ui{{1280, 720}};
-    ZqHud Hud{*Ui.Skin, ""};
-    LoginFixture Logins{_log};
 };
 
 TEST_F(ServicePillsTest, APremiumStatusShowsThePillAndAMalformedOneIsTakenAndLogged) {
@@ -63,7 +53,7 @@ TEST_F(ServicePillsTest, APremiumStatusShowsThePillAndAMalformedOneIsTakenAndLog
     EXPECT_EQ(Hud.Pills->Premium->ShownText(), premium.IndicatorText());
 
     EXPECT_TRUE(Route({90, 6}, Bytes(26, 1))) << "consumed";
-    EXPECT_NE(_log.Text().find("(90,6) malformed (26 B)"), std::string::npos);
+    EXPECT_NE(Log.Text().find("(90,6) malformed (26 B)"), std::string::npos);
     EXPECT_FALSE(Route({90, 8}, Bytes{1, 1})) << "the switch is a request, not an answer";
 
     ASSERT_TRUE(Route({90, 6}, PremiumInfo(false, 0)));
@@ -96,7 +86,7 @@ TEST_F(ServicePillsTest, TheMutantEventShowsItsPillNamesTheTerminalAndTellsThePe
     EXPECT_TRUE(Hud.Notices->Ticker.Open) << "and a notice";
 
     EXPECT_TRUE(Route({90, 48}, Bytes(24, 1)));
-    EXPECT_NE(_log.Text().find("(90,48) malformed (24 B)"), std::string::npos);
+    EXPECT_NE(Log.Text().find("(90,48) malformed (24 B)"), std::string::npos);
     EXPECT_FALSE(Route({90, 47}, Bytes{1}));
 }
 
@@ -115,10 +105,10 @@ TEST_F(ServicePillsTest, MalformedEventStatesAreTakenSilentlyAndTheRewardIsANoti
         const size_t chat = combat.Chat.size();
         EXPECT_TRUE(Route({90, 48}, c.Body)) << c.Why << ": still taken";
         EXPECT_EQ(combat.Chat.size(), chat) << c.Why << ": nothing shown";
-        EXPECT_NE(_log.Text().find(Format("(90,48) malformed ({0} B)", c.Body.size())), std::string::npos) << c.Why;
+        EXPECT_NE(Log.Text().find(Format("(90,48) malformed ({0} B)", c.Body.size())), std::string::npos) << c.Why;
     }
     EXPECT_TRUE(Route({90, 49}, Bytes(9, 1))) << "a short penalty is taken too";
-    EXPECT_NE(_log.Text().find("(90,49) malformed (9 B)"), std::string::npos);
+    EXPECT_NE(Log.Text().find("(90,49) malformed (9 B)"), std::string::npos);
     EXPECT_FALSE(Route({90, 50}, good)) << "not the event's";
     EXPECT_FALSE(Route({90, 48}, Bytes{})) << "an empty body is not taken";
 
@@ -128,7 +118,7 @@ TEST_F(ServicePillsTest, MalformedEventStatesAreTakenSilentlyAndTheRewardIsANoti
     ASSERT_TRUE(Route({90, 48}, reward));
     EXPECT_EQ(combat.Chat.back().Text, ZqMutant::RewardText(1000));
     EXPECT_TRUE(Hud.Notices->Ticker.Open) << "the reward is a notice";
-    EXPECT_NE(_log.Text().find("(90,48) event 7 phase 5"), std::string::npos);
+    EXPECT_NE(Log.Text().find("(90,48) event 7 phase 5"), std::string::npos);
 }
 
 }  // namespace

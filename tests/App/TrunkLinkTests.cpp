@@ -12,8 +12,8 @@ namespace {
 TEST(TrunkLink, TheTrunkServiceOpensTheStorageFromAfarAndEndsTheTalkOtherServicesDoNot) {
     NpcTalkFixture talk;
     NpcFeature& npc = talk.Npc();
-    ItemUseFeature& use = talk.logins.Feature<ItemUseFeature>();
-    TrunkWindowFeature& trunk = talk.logins.Feature<TrunkWindowFeature>();
+    ItemUseFeature& use = talk.Logins.Feature<ItemUseFeature>();
+    TrunkWindowFeature& trunk = talk.Logins.Feature<TrunkWindowFeature>();
     ASSERT_TRUE(talk.Talk());
 
     use.NpcLinkOpened.Emit("elsewhere");
@@ -25,7 +25,7 @@ TEST(TrunkLink, TheTrunkServiceOpensTheStorageFromAfarAndEndsTheTalkOtherService
     EXPECT_EQ(trunk.Window()->TrunkMode(), ZqTrunkWindow::Create) << "without a storage yet, it opens to make one";
     EXPECT_TRUE(trunk.Window()->Remote()) << "no keeper to walk away from";
     EXPECT_FALSE(npc.Talking);
-    EXPECT_FALSE(talk.hud.NpcDialog->DialogOpen());
+    EXPECT_FALSE(talk.Hud.NpcDialog->DialogOpen());
 }
 
 }  // namespace

@@ -13,15 +13,13 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
-#include "Game/Presentation/ZqHudRules.h"
 #include "Game/Services/ZqFeatures.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "Game/Units/ZqUnitData.h"
-#include "Game/Units/ZqUnitFx.h"
+#include "Game/Units/ZqUnitWire.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Session/ZqSession.h"
-#include "Platform/Settings.h"
 #include "Protocol/Position.h"
 #include "Protocol/ZqWire.h"
 #include "UI/Hud/HudLinkBar.h"
@@ -36,7 +34,6 @@ namespace zq {
 namespace {
 
 constexpr ZqOp DeliveryResult{23, 14};
-constexpr std::string_view BoardX = "zq.unitboard.x", BoardY = "zq.unitboard.y";
 
 float Flat(glm::vec3 a, glm::vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -59,7 +56,9 @@ UnitFeature::UnitFeature(LoginContext& context, EffectHooks& effects, ItemUseFea
       _items(items),
       _vehicle(vehicle),
       _dress(dress),
-      _self(std::make_shared<UnitFeature*>(this)) {
+      _self(std::make_shared<UnitFeature*>(this)),
+      _looks(context, Units,
+             {.SelectWeapon = [this](int part) { UnitSelectWeapon(part); }, .Leave = [this] { UnitLeave(); }}) {
     ZoneOpen = [&context] { return context.Session.Zone != nullptr; };
     AppContext& app = context.App;
     context.Wiring += app.Router.Add(ZoneRank::Unit, this, &UnitFeature::OnUnitPacket);
@@ -144,19 +143,14 @@ bool UnitFeature::OnUnitPacket(ZqOp op, ByteView body) {
             ZqUnitWire::Parked parked;
             const bool create = op == ZqOp{3, 21};
             if (create ? ZqUnitWire::ParseCreate(body, parked) : ZqUnitWire::ParseFix(body, parked))
-                UnitAppear(parked, create);
+                _looks.UnitAppear(parked, create);
             return true;
         }
-        case ZqOp{3, 29}.Key(): {
-            uint32_t serial = 0;
-            uint8_t code = 0;
-            if (!ZqUnitWire::ParseDestroy(body, serial, code)) return true;
-            _unitGetOff.erase(serial);
-            _context.Model.OnRemove({.Kind = ObjKind::Unit, .Serial = serial, .Code = code});
+        case ZqOp{3, 29}.Key(): _looks.OnUnitGone(body); return true;
+        case ZqOp{3, 35}.Key(): _looks.OnRide(body); return true;
+        case ZqOp{5, 10}.Key():
+            if (_looks.OnAttackResult(body)) ++UnitResults;
             return true;
-        }
-        case ZqOp{3, 35}.Key(): OnRide(body); return true;
-        case ZqOp{5, 10}.Key(): OnAttackResult(body); return true;
         case ZqOp{5, 22}.Key(): OnRounds(body); return true;
         case ZqOp{5, 23}.Key():
             if (n < 5) return true;
@@ -276,32 +270,12 @@ void UnitFeature::OnTake(ByteView body) {
     Units.WeaponPart = UnitPart::Arms;
     if (const ZqUnitSlot* ridden = Units.Ridden()) {
         Units.Hp = ridden->Gauge;
-        _ridingClip = true;
-        _ridingSince = Now();
-        if (ZqWorldView* world = _context.World()) {
-            const std::vector<uint8_t> parts(ridden->Parts.begin(), ridden->Parts.end());
-            std::weak_ptr<UnitFeature*> self = _self;
-            world->DressAvatarUnit(&parts, [self, world](NodeHandle) {
-                const auto alive = self.lock();
-                if (!alive) return;
-                UnitFeature& units = **alive;
-                const Handle<CharacterView> avatar = world->Avatar();
-                CharacterRig* rig = avatar ? avatar->Rig().Get() : nullptr;
-                if (rig) CharacterFactory::SelectUnitWeapon(*rig, false);
-                if (rig && !rig->UnitRiding.empty() && rig->PlayOnceClip(rig->UnitRiding)) {
-                    world->UnitShots.UnitSpecialFx(avatar.Get(), ZqUnitFx::Riding, rig);
-                } else {
-                    units._ridingClip = false;
-                }
-            });
-        } else {
-            _ridingClip = false;
-        }
+        _looks.StartRidingClip(*ridden);
     } else {
         Units.Hp = 0;
     }
     _vehicle.ApplySiegeCombat();
-    ShowUnitBoard(true);
+    _looks.ShowBoard(true);
     if (ZqHud* hud = _context.Hud(); hud && hud->LinkBar) hud->LinkBar->Show(false);
     _context.App.Log.Info("unit", "(23,18) riding slot {0}", Units.DeliveredSlot);
 }
@@ -310,7 +284,7 @@ void UnitFeature::OnTake(ByteView body) {
 
 bool UnitFeature::UnitLeave() {
     LocalPlayer* local = _context.Local();
-    if (!Units.Riding || Units.LeavePending || !local || _ridingClip) return false;
+    if (!Units.Riding || Units.LeavePending || !local || _looks.RidingClip()) return false;
     if (!Send(ZqUnitWire::BuildLeave(WireCoordinate(local->Pos.x), WireCoordinate(local->Pos.y),
                                      WireCoordinate(local->Pos.z))))
         return false;
@@ -331,8 +305,8 @@ void UnitFeature::OnLeft(ByteView body) {
 void UnitFeature::UnitOff(bool restoreMode) {
     const bool wasRiding = Units.Riding;
     Units.Riding = false;
-    _ridingClip = false;
-    ShowUnitBoard(false);
+    _looks.StopRidingClip();
+    _looks.ShowBoard(false);
     if (ZqHud* hud = _context.Hud(); hud && hud->LinkBar) hud->LinkBar->Show(true);
     _vehicle.ApplySiegeCombat();
     if (wasRiding) {
@@ -462,7 +436,7 @@ void UnitFeature::OnRounds(ByteView body) {
 }
 
 bool UnitFeature::SendUnitAttack(const WorldEntity& target, uint8_t, uint16_t) {
-    if (!Units.Riding || _ridingClip) return false;
+    if (!Units.Riding || _looks.RidingClip()) return false;
     ZqAttackLoop& loop = _context.Combat.Loop;
     const uint32_t count = loop.AttackCount + 1;
     const uint8_t weapon = Units.WeaponPart == UnitPart::Shoulder ? 1 : 0;
@@ -494,7 +468,7 @@ std::vector<int> UnitFeature::UnitGauges() const {
 }
 
 bool UnitFeature::UnitMoveLocked() const {
-    return FeatureOn() && (_ridingClip || _getOffPlaying != 0);
+    return FeatureOn() && _looks.MoveLocked();
 }
 
 void UnitFeature::TickRunning() {
@@ -504,141 +478,6 @@ void UnitFeature::TickRunning() {
     const int boosterMax = ZqUnitData::BoosterMax(ridden->Parts[UnitPart::Back]);
     if (boosterMax >= 1 && ridden->Booster != 0) return;
     if (local->ToggleRun() && boosterMax < 1) _context.Say(ZqStep3Data::Text(TextNoBooster));
-}
-
-// Other players' units and riders.
-
-void UnitFeature::UnitAppear(const ZqUnitWire::Parked& parked, bool create) {
-    WorldModel& model = _context.Model;
-    model.OnAppear({.Kind = ObjKind::Unit,
-                    .Index = parked.Index,
-                    .Serial = parked.Serial,
-                    .X = float(parked.X),
-                    .Y = float(parked.Y),
-                    .Z = float(parked.Z),
-                    .Arriving = true});
-    const EntityRef unit = model.TryGet(ObjKind::Unit, parked.Serial);
-    if (!unit) return;
-    unit->UnitParts = parked.Parts;
-    unit->UnitFrame = parked.Frame;
-    unit->Name.clear();
-    unit->MasterSerial = parked.Owner;
-    if (parked.Owner == model.SelfSerial && model.SelfSerial != 0) {
-        Units.ParkedSerial = parked.Serial;
-        if (create) {
-            if (const LocalPlayer* local = _context.Local()) unit->Yaw = local->Yaw;
-        }
-        if (Units.DeliveredSlot < 0) {
-            for (const ZqUnitSlot& slot : Units.Slots) {
-                if (slot.Exists() && slot.Frame == parked.Frame && slot.Parts == parked.Parts) {
-                    Units.DeliveredSlot = slot.Slot;
-                    break;
-                }
-            }
-        }
-    }
-    if (create && parked.CreateType != 0) _unitGetOff[parked.Serial] = Now();
-    if (ZqWorldView* world = _context.World()) {
-        if (CharacterView* view = world->ViewOf(unit.get()); view && !view->Rig()) world->Rebuild(unit);
-    }
-}
-
-void UnitFeature::OnRide(ByteView body) {
-    ZqUnitWire::Ride ride;
-    if (!ZqUnitWire::ParseRide(body, ride)) return;
-    WorldModel& model = _context.Model;
-    const EntityRef player = model.TryGet(ObjKind::Player, ride.Serial);
-    if (!player) return;
-    if (ride.Take) {
-        if (const EntityRef unit = model.TryGet(ObjKind::Unit, ride.Unit)) {
-            player->UnitParts = unit->UnitParts;
-            player->UnitFrame = unit->UnitFrame;
-        }
-    }
-    player->RidingUnit = ride.Take && player->UnitParts.has_value();
-    player->Pos = player->Target = {float(ride.X), float(ride.Y), float(ride.Z)};
-    if (player->RidingUnit) {
-        _riderClip[ride.Serial] = Now();
-    } else {
-        _riderClip.erase(ride.Serial);
-    }
-    ++player->ShapeVersion;
-    if (ZqWorldView* world = _context.World()) world->Rebuild(player);
-}
-
-void UnitFeature::OnAttackResult(ByteView body) {
-    ZqUnitWire::Attack attack;
-    if (!ZqUnitWire::ParseAttack(body, attack)) return;
-    ++UnitResults;
-    if (attack.Serial != _context.Model.SelfSerial) {
-        ZqWorldView* world = _context.World();
-        const EntityRef player = _context.Model.TryGet(ObjKind::Player, attack.Serial);
-        CharacterView* view = world && player ? world->ViewOf(player.get()) : nullptr;
-        if (CharacterRig* rig = view ? view->Rig().Get() : nullptr) CharacterFactory::SelectUnitWeapon(*rig, false);
-    }
-    AttackResult result{.AttackerKind = CombatKind::Player,
-                        .AttackerSerial = attack.Serial,
-                        .Part = attack.Part,
-                        .Critical = attack.Critical};
-    for (const ZqUnitWire::AttackTarget& target : attack.List)
-        result.Targets.push_back({.Kind = CombatKind(target.Kind), .Serial = target.Serial, .Damage = target.Damage});
-    _context.Combat.OnAttack(result);
-}
-
-// Clips.
-
-void UnitFeature::TickUnitClips() {
-    ZqWorldView* world = _context.World();
-    const double now = Now();
-    if (_ridingClip) {
-        const Handle<CharacterView> avatar = world ? world->Avatar() : Handle<CharacterView>();
-        const CharacterRig* rig = avatar ? avatar->Rig().Get() : nullptr;
-        if (!rig || !Units.Riding) {
-            _ridingClip = false;
-        } else if (!rig->UnitSkel.empty() && !rig->InOneShot()) {
-            _ridingClip = false;
-        } else if (now - _ridingSince > RidingClipCapSeconds) {
-            _ridingClip = false;
-        }
-    }
-    _getOffPlaying = 0;
-    if (!world) return;
-    for (const EntityRef& entity : _context.Model.Entities()) {
-        if (entity->Kind != ObjKind::Unit) continue;
-        CharacterView* view = world->ViewOf(entity.get());
-        CharacterRig* rig = view ? view->Rig().Get() : nullptr;
-        if (!rig || rig->UnitSkel.empty()) continue;
-        if (const auto found = _unitGetOff.find(entity->Serial); found != _unitGetOff.end()) {
-            const double since = found->second;
-            _unitGetOff.erase(found);
-            if (now - since < GetOffWindowSeconds && !rig->UnitGetOff.empty() && rig->PlayOnceClip(rig->UnitGetOff)) {
-                world->UnitShots.UnitSpecialFx(view, ZqUnitFx::GetOff, rig);
-                if (entity->MasterSerial == _context.Model.SelfSerial) _getOffSerial = entity->Serial;
-            }
-        }
-        if (entity->Serial == _getOffSerial) {
-            if (rig->InOneShot()) {
-                _getOffPlaying = entity->Serial;
-            } else {
-                _getOffSerial = 0;
-            }
-        }
-    }
-    if (_riderClip.empty()) return;
-    const auto riders = _riderClip;
-    for (const auto& [serial, since] : riders) {
-        const EntityRef player = _context.Model.TryGet(ObjKind::Player, serial);
-        if (!player || now - since > RiderClipWaitSeconds) {
-            _riderClip.erase(serial);
-            continue;
-        }
-        CharacterView* view = world->ViewOf(player.get());
-        CharacterRig* rig = view ? view->Rig().Get() : nullptr;
-        if (!rig || rig->UnitSkel.empty()) continue;
-        _riderClip.erase(serial);
-        if (!rig->UnitRiding.empty() && rig->PlayOnceClip(rig->UnitRiding))
-            world->UnitShots.UnitSpecialFx(view, ZqUnitFx::Riding, rig);
-    }
 }
 
 // The frame.
@@ -656,51 +495,9 @@ void UnitFeature::TickUnits() {
         };
     }
     TickUnitBoarding();
-    TickUnitClips();
+    _looks.TickClips();
     TickRunning();
-    RefreshBoard();
-}
-
-void UnitFeature::RefreshBoard() {
-    const ZqUnitSlot* ridden = Units.Ridden();
-    if (!_board || !_board->Visible() || !ridden) return;
-    ZqUnitBoard::Shown shown{.WeaponPart = Units.WeaponPart};
-    for (size_t k = 0; k < 2; ++k) {
-        if (ZqUnitSlot::BulletFilled(ridden->Bullet[k])) shown.Rounds[k] = ZqUnitSlot::BulletLeft(ridden->Bullet[k]);
-    }
-    _board->Refresh(shown);
-}
-
-Vec2 UnitFeature::UnitBoardOffset() {
-    if (!_boardOffset) {
-        const Settings& settings = Settings::Current();
-        _boardOffset = Vec2{settings.GetFloat(BoardX, 0), settings.GetFloat(BoardY, 0)};
-    }
-    return *_boardOffset;
-}
-
-void UnitFeature::ShowUnitBoard(bool on) {
-    ZqHud* hud = _context.Hud();
-    if (!hud || !hud->Root()) return;
-    if (!_board) {
-        if (!on) return;
-        _board = std::make_unique<ZqUnitBoard>(
-            hud->Ui, *hud->Root(),
-            ZqUnitBoard::Requests{.SelectWeapon = [this](int part) { UnitSelectWeapon(part); },
-                                  .Leave = [this] { UnitLeave(); },
-                                  .Moved =
-                                      [this](Vec2 offset) {
-                                          _boardOffset = offset;
-                                          Settings& settings = Settings::Current();
-                                          settings.SetFloat(BoardX, offset.x);
-                                          settings.SetFloat(BoardY, offset.y);
-                                      }},
-            UnitBoardOffset());
-    }
-    // The default place is 45 above the bottom; a taller hot-key bar would hide it, so it rests on the bar's top.
-    _board->BottomGap = std::max(ZqUnitBoard::DefaultBottomGap, ZqHudRules::BarH * hud->BarScale() + 2);
-    _board->Show(on);
-    if (on) RefreshBoard();
+    _looks.RefreshBoard();
 }
 
 // The delivery's answer puts the unit out; its money and refusal are the workshop's.

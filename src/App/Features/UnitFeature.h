@@ -4,12 +4,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "App/Features/UnitLooks.h"
 #include "Base/Bytes.h"
 #include "Game/Units/ZqUnitState.h"
-#include "Game/Units/ZqUnitWire.h"
 #include "Game/World/WorldEntity.h"
 #include "Protocol/ZqOp.h"
 #include "UI/Windows/Units/ZqUnitBoard.h"
@@ -23,17 +22,14 @@ class LoginContext;
 class VehiclePolicy;
 
 /// The player's battle units in play: boarding a parked unit, riding it with its own speed, gauges and two weapons,
-/// attacking and refilling with it, leaving it and sending it back to storage; other players' parked units and
-/// riders with their boarding and getting-off clips; and the control board. Everything waits for the battle-unit
-/// switch, except the unit download. A feature of the login, so a new login starts with no unit out.
+/// attacking and refilling with it, leaving it and sending it back to storage. How units look in the world, with
+/// their clips and the control board, is its `UnitLooks`. Everything waits for the battle-unit switch, except the
+/// unit download. A feature of the login, so a new login starts with no unit out.
 class UnitFeature {
 public:
     static constexpr float TakeApproach = 15;
     static constexpr float BoardArrival = 15.5f;
     static constexpr double BoardGiveUpSeconds = 30;
-    static constexpr double RidingClipCapSeconds = 8;
-    static constexpr double GetOffWindowSeconds = 5;
-    static constexpr double RiderClipWaitSeconds = 10;
     static constexpr int ExtraDelayMs = 50;
     static constexpr int AmmoRefusal = 150;
     /// The object menu of the own parked unit: board, the unit (no action), send to storage.
@@ -69,7 +65,6 @@ public:
     bool UnitRefill(int slot, int weapon);
     bool SendUnitAttack(const WorldEntity& target, uint8_t part, uint16_t bullet);
     std::optional<Bytes> UnitThrowFrame(uint8_t kind, uint16_t index, uint32_t serial, uint8_t attackSerial) const;
-    void UnitAppear(const ZqUnitWire::Parked& parked, bool create);
     void UnitOff(bool restoreMode);
     /// The ridden unit's gauges {HP, HP max, 0, 0, booster, booster max, 0, 0}; empty when not riding.
     std::vector<int> UnitGauges() const;
@@ -84,8 +79,8 @@ public:
     std::function<bool()> ZoneOpen;
     /// The serial of the unit that the avatar walks to for boarding; 0 when idle.
     uint32_t BoardTarget() const { return _boardSerial; }
-    bool RidingClip() const { return _ridingClip; }
-    ZqUnitBoard* Board() const { return _board.get(); }
+    bool RidingClip() const { return _looks.RidingClip(); }
+    ZqUnitBoard* Board() const { return _looks.Board(); }
 
 private:
     bool FeatureOn() const;
@@ -93,18 +88,12 @@ private:
     void OnTake(ByteView body);
     void OnLeft(ByteView body);
     void OnReturned(ByteView body);
-    void OnRide(ByteView body);
     void OnRounds(ByteView body);
-    void OnAttackResult(ByteView body);
     void OnDelivered(ByteView body);
     void OnDestroyed(ByteView body);
     void OnKept(ByteView body);
     void TickUnitBoarding();
-    void TickUnitClips();
     void TickRunning();
-    void RefreshBoard();
-    void ShowUnitBoard(bool on);
-    Vec2 UnitBoardOffset();
     void Redress();
     bool Send(const Bytes& frame) const;
     double Now() const;
@@ -118,15 +107,8 @@ private:
     uint32_t _boardSerial = 0;
     double _boardSince = 0;
     bool _unitSavedRun = false;
-    bool _ridingClip = false;
-    double _ridingSince = 0;
-    std::unordered_map<uint32_t, double> _unitGetOff;
-    std::unordered_map<uint32_t, double> _riderClip;
-    uint32_t _getOffPlaying = 0;
-    uint32_t _getOffSerial = 0;
     bool _hooked = false;
-    std::unique_ptr<ZqUnitBoard> _board;
-    std::optional<Vec2> _boardOffset;
+    UnitLooks _looks;
 };
 
 }  // namespace zq

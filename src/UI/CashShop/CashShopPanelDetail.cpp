@@ -16,6 +16,7 @@
 #include "UI/CashShop/ZqCashShopPanel.h"
 #include "UI/Kit/ZqUi.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Kit/ZqUiText.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -24,10 +25,6 @@ namespace {
 using namespace ZqBrand;
 
 constexpr int32_t OpenSound = 273000, ClickSound = 273002;
-
-void Shown(Element* element, bool on) {
-    if (element && element->ActiveSelf() != on) element->SetActive(on);
-}
 
 void Paint(zq::Label* label, std::string_view text, Color colour) {
     if (!label) return;
@@ -38,13 +35,12 @@ void Paint(zq::Label* label, std::string_view text, Color colour) {
 /// Puts the struck-out list price so that it ends 8 units left of the right-aligned current price.
 void Strike(zq::Label& old, CanvasImage& line, const zq::Label& now, const std::optional<std::string>& text,
             float lineY) {
-    Shown(old.Owner(), text.has_value());
-    Shown(line.Owner(), text.has_value());
+    ZqUi::Show(old.Owner(), text.has_value());
+    ZqUi::Show(line.Owner(), text.has_value());
     if (!text) return;
     old.SetText(*text);
     const float ow = std::ceil(old.Measure().x) + 2;
-    const RectLayout& place = now.Owner()->Layout();
-    const float x = place.Position.x + place.SizeDelta.x - std::ceil(now.Measure().x) - 8 - ow;
+    const float x = ZqUiText::RightEdge(*now.Owner()) - std::ceil(now.Measure().x) - 8 - ow;
     ZqUi::Place(*old.Owner(), x, -old.Owner()->Layout().Position.y);
     old.Owner()->SetSize({ow, old.Owner()->Layout().SizeDelta.y});
     ZqUi::Place(*line.Owner(), x + 1, lineY);
@@ -163,8 +159,8 @@ void ZqCashShopPanel::BuildDetail(Element& win) {
 void ZqCashShopPanel::RefreshDetail() {
     if (!_win) return;
     const bool any = Shop.Selected.has_value();
-    Shown(_dHint.Get(), !any);
-    Shown(_dBody.Get(), any);
+    ZqUi::Show(_dHint.Get(), !any);
+    ZqUi::Show(_dBody.Get(), any);
     if (!any) return;
     const CashGood& good = *Shop.Selected;
 

@@ -44,10 +44,6 @@ std::string JoinNumbers(const std::vector<uint16_t>& numbers) {
     return joined;
 }
 
-void SetShown(Element* element, bool on) {
-    if (element && element->ActiveSelf() != on) element->SetActive(on);
-}
-
 void Tint(zq::Label* label, Color colour) {
     if (label) label->SetTint(colour);
 }
@@ -231,7 +227,7 @@ void ZqCashShopPanel::BuildHeader(Element& win) {
     _search->CaretTint = Gold();
     _search->SelectionTint = Gold().WithAlpha(0.35f);
     _wiring += _search->Changed.Connect([this](const std::string& text) {
-        SetShown(_searchHint.Get(), text.empty());
+        ZqUi::Show(_searchHint.Get(), text.empty());
         Shop.SetSearch(text);
     });
     _clear = MakeButton(_ui, search, Kind::Icon, 270, 5, 24, 24, "", [this] { SetSearchText(""); }, 6, 13, Cross(), 12);
@@ -317,7 +313,7 @@ ZqCashShopPanel::CatRow& ZqCashShopPanel::NewCatRow() {
 void ZqCashShopPanel::PaintCat(CatRow& row) {
     const bool selected = row.Cat == Shop.Category;
     Fill(*row.Bg, Round(8), selected ? GoldSoft() : row.Hover ? HoverFill() : Clear());
-    SetShown(row.Bar->Owner(), selected);
+    ZqUi::Show(row.Bar->Owner(), selected);
     Tint(row.Label, selected ? Gold2() : row.N == 0 ? Dim() : row.Hover ? Ink() : ZqUiKit::Hex("#c3ccdb"));
     Flag(*row.Label, &TextStyle::Bold, selected);
     Tint(row.Count, selected ? Gold() : Dim());
@@ -395,7 +391,7 @@ void ZqCashShopPanel::FillCard(Card& card, const CashGood& good) {
     card.Name->SetText(GoodName(good));
 
     const int32_t badge = Shop.Badge(&good);
-    SetShown(card.Badge->Owner(), badge >= 0);
+    ZqUi::Show(card.Badge->Owner(), badge >= 0);
     if (badge >= 0) {
         const bool onePlus = badge == 1;
         card.BadgeText->SetText(onePlus ? std::string("1+1") : "-" + std::to_string(good.Discount) + "%");
@@ -404,7 +400,7 @@ void ZqCashShopPanel::FillCard(Card& card, const CashGood& good) {
         Width(*card.Badge, *card.BadgeText, 12);
     }
     const bool rent = good.Method != 0 && good.Lend > 0;
-    SetShown(card.Rent->Owner(), rent);
+    ZqUi::Show(card.Rent->Owner(), rent);
     if (rent) {
         card.RentText->SetText(LendShort(good.Lend));
         const float w = Width(*card.Rent, *card.RentText, 12);
@@ -415,8 +411,8 @@ void ZqCashShopPanel::FillCard(Card& card, const CashGood& good) {
     card.Price->SetText(ZqUi::Money(price));
     card.Price->SetTint(Shop.CreditsKnown && Shop.Credits < price ? Bad() : Gold2());
     const bool old = Shop.HasOldPrice(&good);
-    SetShown(card.Old->Owner(), old);
-    SetShown(card.Strike->Owner(), old);
+    ZqUi::Show(card.Old->Owner(), old);
+    ZqUi::Show(card.Strike->Owner(), old);
     if (old) card.Old->SetText(ZqUi::Money(good.Price));
 
     const float pw = card.Price->Measure().x;
@@ -528,7 +524,7 @@ void ZqCashShopPanel::Refresh() {
     }
     _setBtn->SetVisible(Shop.SetOn);
     _clear->SetVisible(!Shop.Search.empty());
-    SetShown(_searchHint.Get(), Shop.Search.empty());
+    ZqUi::Show(_searchHint.Get(), Shop.Search.empty());
     RefreshCats();
     const ZqCashShop::Order order = Shop.CurrentOrder();
     for (size_t i = 0; i < _sorts.size(); ++i) {
@@ -557,7 +553,7 @@ void ZqCashShopPanel::RefreshCats() {
     for (size_t i = 0; i < _cats.size(); ++i) {
         CatRow& row = *_cats[i];
         const bool shown = i < list.size();
-        SetShown(row.Rt.Get(), shown);
+        ZqUi::Show(row.Rt.Get(), shown);
         if (!shown) continue;
         row.Cat = list[i];
         ZqUi::Place(*row.Rt, 0, 36.0f * float(i));
@@ -576,7 +572,7 @@ void ZqCashShopPanel::RefreshGrid() {
     for (size_t i = 0; i < _cards.size(); ++i) {
         Card& card = *_cards[i];
         const bool active = i < list.size();
-        SetShown(card.Rt.Get(), active);
+        ZqUi::Show(card.Rt.Get(), active);
         if (!active) {
             card.Good.reset();
             continue;
@@ -588,7 +584,7 @@ void ZqCashShopPanel::RefreshGrid() {
                             (Shop.Descending ? "True" : "False");
     SetContentHeight(_grid, GridHeight(list.size()), key != _gridKey);
     _gridKey = key;
-    SetShown(_empty->Owner(), list.empty());
+    ZqUi::Show(_empty->Owner(), list.empty());
     if (list.empty()) {
         _empty->SetText(Shop.Goods.empty() && !Shop.CatalogFromServer ? L(901228, "Loading the catalogue")
                                                                       : L(901221, "Nothing found"));

@@ -41,10 +41,6 @@ void SizeTo(Element& element, float w, float h) {
     if (element.Layout().SizeDelta != Vec2(w, h)) element.SetSize({w, h});
 }
 
-void Shown(const ElementHandle& handle, bool on) {
-    if (Element* element = handle.Get(); element && element->ActiveSelf() != on) element->SetActive(on);
-}
-
 bool Active(const CharacterView* view) {
     return view && view->IsEnabled() && view->GetNode().IsActiveInHierarchy();
 }
@@ -161,7 +157,7 @@ void HudCharNames::Update(const CombatModel& combat) {
             ++PlatesShown;
             continue;
         }
-        Shown(plate.Root, false);
+        ZqUi::Show(plate.Root, false);
         if (!plate.Root) {
             _gone.push_back(key);
             continue;
@@ -229,7 +225,7 @@ void HudCharNames::Place(int64_t key, const CharacterView& view, const PlateIn& 
     auto found = Plates.find(key);
     CharPlate& cp = found != Plates.end() && found->second.Root ? found->second : NewPlate(key);
     MoveTo(*cp.Root.Get(), x, y);
-    Shown(cp.Root, true);
+    ZqUi::Show(cp.Root, true);
 
     const std::optional<std::string> title = ZqStreamers::PlateTitle(p.Streamer, !p.Guild.empty(), p.Honor);
     const std::string_view second = title ? std::string_view(*title) : std::string_view();
@@ -268,9 +264,9 @@ void HudCharNames::Place(int64_t key, const CharacterView& view, const PlateIn& 
             cp.IconCell = p.Icon;
         }
         MoveTo(*cp.Icon.Get(), l.IconX, l.IconY);
-        Shown(cp.Icon, true);
+        ZqUi::Show(cp.Icon, true);
     } else {
-        Shown(cp.Icon, false);
+        ZqUi::Show(cp.Icon, false);
     }
     const bool emblem = !p.Guild.empty() && p.EmBack != NoEmblem && std::isfinite(l.EmblemX);
     if (emblem && _hud.Login().EmblemLayer) {
@@ -284,18 +280,18 @@ void HudCharNames::Place(int64_t key, const CharacterView& view, const PlateIn& 
         }
         MoveTo(*cp.EmBack.Get(), l.EmblemX, l.EmblemY);
         MoveTo(*cp.EmMark.Get(), l.EmblemX, l.EmblemY);
-        Shown(cp.EmBack, true);
-        Shown(cp.EmMark, p.EmMark != NoEmblem);
+        ZqUi::Show(cp.EmBack, true);
+        ZqUi::Show(cp.EmMark, p.EmMark != NoEmblem);
     } else {
-        Shown(cp.EmBack, false);
-        Shown(cp.EmMark, false);
+        ZqUi::Show(cp.EmBack, false);
+        ZqUi::Show(cp.EmMark, false);
     }
     cp.On = true;
 }
 
 void HudCharNames::PlaceBars(CharPlate& cp, const PlateIn& p, const ZqCharPlate::BarRects& r, bool on) {
     if (!on) {
-        Shown(cp.Bars, false);
+        ZqUi::Show(cp.Bars, false);
         return;
     }
     if (!cp.Bars) {
@@ -314,7 +310,7 @@ void HudCharNames::PlaceBars(CharPlate& cp, const PlateIn& p, const ZqCharPlate:
             cp.Fill[i] = fill;
         }
     }
-    Shown(cp.Bars, true);
+    ZqUi::Show(cp.Bars, true);
     MoveTo(*cp.Bars.Get(), r.Left, r.Top);
     if (cp.BarsMode != p.Mode) {
         for (size_t i = 0; i < 3; ++i) {
@@ -324,7 +320,7 @@ void HudCharNames::PlaceBars(CharPlate& cp, const PlateIn& p, const ZqCharPlate:
         cp.BarsMode = p.Mode;
     }
     for (const ElementHandle* part : {&cp.DpBox, &cp.DpBg, &cp.DpFill})
-        Shown(*part, r.Dp);
+        ZqUi::Show(*part, r.Dp);
     if (r.Dp) {
         const float dp = std::clamp(p.Dp, 0.0f, 1.0f);
         Element& fill = *cp.DpFill.Get();
@@ -334,7 +330,7 @@ void HudCharNames::PlaceBars(CharPlate& cp, const PlateIn& p, const ZqCharPlate:
         CanvasImage& image = *fill.As<CanvasImage>();
         if (image.Tint() != colour) image.SetTint(colour);
     }
-    Shown(cp.Group, r.Group);
+    ZqUi::Show(cp.Group, r.Group);
     if (r.Group) {
         MoveTo(*cp.Group.Get(), r.GroupBox.X, r.GroupBox.Y);
         SizeTo(*cp.Group.Get(), r.GroupBox.W, r.GroupBox.H);
@@ -343,8 +339,8 @@ void HudCharNames::PlaceBars(CharPlate& cp, const PlateIn& p, const ZqCharPlate:
     for (size_t i = 0; i < 3; ++i) {
         const ZqCharPlate::Rect& bar = r.Bar[i];
         const bool shown = bar.W > 0;
-        Shown(cp.Bg[i], shown);
-        Shown(cp.Fill[i], shown);
+        ZqUi::Show(cp.Bg[i], shown);
+        ZqUi::Show(cp.Fill[i], shown);
         if (!shown) continue;
         for (const ElementHandle* part : {&cp.Bg[i], &cp.Fill[i]}) {
             MoveTo(*part->Get(), bar.X, bar.Y);
@@ -366,7 +362,7 @@ void HudCharNames::PlaceBadges(CharPlate& cp, const PlateIn& p, const ZqCharPlat
         const SpritePtr sprite = b >= 0 ? _hud.Ui.Skin.Get(ZqBadges::Images[static_cast<size_t>(b)], 0, 0) : nullptr;
         ElementHandle& badge = cp.Badge[static_cast<size_t>(i)];
         if (!sprite) {
-            Shown(badge, false);
+            ZqUi::Show(badge, false);
             continue;
         }
         if (!badge) {
@@ -380,7 +376,7 @@ void HudCharNames::PlaceBadges(CharPlate& cp, const PlateIn& p, const ZqCharPlat
             cp.BadgeIdx[static_cast<size_t>(i)] = b;
         }
         MoveTo(*badge.Get(), origin.x + 62 * static_cast<float>(i), origin.y);
-        Shown(badge, true);
+        ZqUi::Show(badge, true);
     }
 }
 

@@ -20,10 +20,6 @@ constexpr Color BoxFill = Color::FromBytes(34, 38, 40, 216);
 constexpr Color BoxLine = Color::FromBytes(106, 110, 114, 255);
 constexpr Color MarkText = Color::FromBytes(255, 77, 77, 255);
 
-void Activate(Element* element, bool on) {
-    if (element && element->ActiveSelf() != on) element->SetActive(on);
-}
-
 }  // namespace
 
 HudNotices::HudNotices(ZqHud& hud) : _hud(hud) {
@@ -63,7 +59,7 @@ HudNotices::HudNotices(ZqHud& hud) : _hud(hud) {
     ZqUiKit::Button(ui, win, {ZqUiSkin::Common, 0, 15}, {ZqUiSkin::Common, 0, 16}, {ZqUiSkin::Common, 0, 17}, closeX,
                     ZqUi::Round((_noticeH - close.y) / 2), close.x, close.y, {}, Color::White, [this] {
                         Ticker.Close();
-                        Activate(_noticeWin.Get(), false);
+                        ZqUi::Show(_noticeWin.Get(), false);
                     });
     Element& area = ZqUi::NewRect("ticker_text", win, 25, ZqUi::Round((_noticeH - line) / 2), closeX - 28, line);
     area.SetClips(true);
@@ -149,7 +145,7 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
     for (size_t i = 0; i < _gmTexts.size(); ++i) {
         Element& rect = *_gmTexts[i].Get();
         const bool shown = i < GmNotices.Shown().size();
-        Activate(&rect, shown);
+        ZqUi::Show(&rect, shown);
         if (!shown) continue;
         const ZqGmNoticeLines::Line& line = GmNotices.Shown()[i];
         zq::Label& label = *rect.As<zq::Label>();
@@ -170,7 +166,7 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
     Element& win = *_noticeWin.Get();
     ZqUi::Place(win, ZqUi::Round((_hud.SW() - NoticeW) / 2), 5);
     Ticker.Tick(now);
-    Activate(&win, Ticker.Open);
+    ZqUi::Show(&win, Ticker.Open);
     TickerLinesShown = 0;
     if (Ticker.Open) {
         Element& area = *_noticeArea.Get();
@@ -185,7 +181,7 @@ void HudNotices::UpdateNotices(CombatModel* combat, int64_t now, float dt) {
             Element& rect = *_tickerTexts[i].Get();
             const bool shown =
                 i < Ticker.Lines().size() && Ticker.Lines()[i].Y < h && Ticker.Lines()[i].Y > -Ticker.Step;
-            Activate(&rect, shown);
+            ZqUi::Show(&rect, shown);
             if (!shown) continue;
             ++TickerLinesShown;
             const ZqNoticeTicker::Line& line = Ticker.Lines()[i];
@@ -230,7 +226,7 @@ void HudNotices::UpdateRadarScan(CombatModel* combat, int64_t now, float dt) {
     for (const ElementHandle* part : {&_radarBar, &_radarLabel}) {
         Element* element = part->Get();
         const CanvasImage* image = element ? element->As<CanvasImage>() : nullptr;
-        Activate(element, sweep && image && image->GetSprite());
+        ZqUi::Show(element, sweep && image && image->GetSprite());
     }
 
     size_t accepted = 0;
@@ -252,12 +248,12 @@ void HudNotices::UpdateRadarScan(CombatModel* combat, int64_t now, float dt) {
             Vec2 size = ui.Skin.Size(ref.Pack, ref.Group, ref.Frame);
             if (size.x <= 0 || size.y <= 0) size = {7, 7};
             dot.SetSize(size);
-            Activate(&dot, sprite != nullptr);
+            ZqUi::Show(&dot, sprite != nullptr);
             ZqUi::Place(dot, ZqUi::Round(at->x), ZqUi::Round(at->y));
         }
     }
     for (size_t i = accepted; i < _radarBlips.size(); ++i)
-        Activate(_radarBlips[i].Get(), false);
+        ZqUi::Show(_radarBlips[i].Get(), false);
     RadarBlipsShown = static_cast<int>(accepted);
     if (accepted > 0 && _hud.Radar->AvatarArrow()) _hud.Radar->AvatarArrow()->SetAsLastSibling();
 }
@@ -274,10 +270,10 @@ void HudNotices::UpdateNukeMarks(double seconds) {
             area && stored != _nukeMarks.end() ? ToPicture(stored->second.x, stored->second.z) : std::nullopt;
         Element* mark = parts.first.Get();
         Element* label = parts.second.Get();
-        Activate(label, at.has_value());
+        ZqUi::Show(label, at.has_value());
         const CanvasImage* image = mark ? mark->As<CanvasImage>() : nullptr;
         const bool markShown = at && image && image->GetSprite() && blinkOn;
-        Activate(mark, markShown);
+        ZqUi::Show(mark, markShown);
         if (markShown) ++NukeMarksShown;
         if (!at) continue;
         ++NukeLabelsShown;

@@ -55,6 +55,11 @@ public:
     }
     /// Moves a rect made by `NewRect` to (x, y), y down.
     static void Place(Element& rect, float x, float y);
+    /// Shows or hides the element; nothing without one.
+    static void Show(Element* element, bool on) {
+        if (element) element->SetActive(on);
+    }
+    static void Show(const ElementHandle& handle, bool on) { Show(handle.Get(), on); }
     static const Json* LoadDef(std::string_view windowClass);
     static Path UiDir();
     /// 1 off the phone; on it the screen's shorter side over 640, within 1..4.

@@ -42,6 +42,18 @@ void Set(ZqUi& ui, Element* image, const ZqSpriteRef& ref) {
     }
 }
 
+void ShowSprite(ZqUi& ui, Element* image, const ZqSpriteRef& ref, bool on, float alpha) {
+    if (!image) return;
+    const SpritePtr sprite = on ? ui.Skin.Get(ref) : nullptr;
+    CanvasImage& shown = *image->As<CanvasImage>();
+    if (sprite) {
+        shown.SetSprite(sprite);
+        shown.SetTint({1, 1, 1, alpha});
+        shown.SetEnabled(true);
+    }
+    image->SetActive(sprite != nullptr);
+}
+
 Element& Button(ZqUi& ui, Element& parent, ZqSpriteRef n, ZqSpriteRef h, ZqSpriteRef d, float x, float y, float w,
                 float hgt, std::string_view label, Color textColor, std::function<void()> click, int sound,
                 std::optional<Vec2> textAt) {

@@ -78,6 +78,8 @@ void SetEnabled(Element* button, bool on);
 bool Enabled(const Element* image);
 /// Shows the skin sprite on the image when the skin has one.
 void Set(ZqUi& ui, Element* image, const ZqSpriteRef& ref);
+/// Shows the image with the skin sprite at alpha `alpha` when `on` and the skin has it; hides the image otherwise.
+void ShowSprite(ZqUi& ui, Element* image, const ZqSpriteRef& ref, bool on, float alpha = 1);
 /// "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA", the "#" optional; white when it cannot be read. Alpha times `a`.
 Color Hex(std::optional<std::string_view> text, float a = 1);
 inline ZqSpriteRef Invalid(const ZqSpriteRef&) {

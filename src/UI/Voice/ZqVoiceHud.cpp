@@ -63,10 +63,6 @@ ZqVoiceHud::~ZqVoiceHud() {
     DropHud();
 }
 
-void ZqVoiceHud::Shown(Element* element, bool on) {
-    if (element && element->ActiveSelf() != on) element->SetActive(on);
-}
-
 void ZqVoiceHud::DropHud() {
     if (_hud && _hudRoot) _hud->HideTip(this, "voice");
     for (ElementHandle* part : {&_widget, &_popup, &_callBox, &_callBar, &_talkList, &_icons, &_consentBox})
@@ -130,12 +126,12 @@ void ZqVoiceHud::BuildHud(ZqHud& hud) {
 void ZqVoiceHud::HideAll() {
     DestroyHandle(_popup);
     CloseCallBox();
-    Shown(_callBar.Get(), false);
-    Shown(_talkList.Get(), false);
+    ZqUi::Show(_callBar.Get(), false);
+    ZqUi::Show(_talkList.Get(), false);
     Listed.clear();
     _talkSig = 0;
     for (size_t i = 0; i < _headIcons.size(); ++i)
-        Shown(_headIcons[i].Get(), false);
+        ZqUi::Show(_headIcons[i].Get(), false);
     _headUsed = 0;
     HeadMarksShown = 0;
 }
@@ -143,7 +139,7 @@ void ZqVoiceHud::HideAll() {
 void ZqVoiceHud::UiReset() {
     HideAll();
     CloseConsentBox();
-    Shown(_widget.Get(), false);
+    ZqUi::Show(_widget.Get(), false);
     if (_hud && _hudRoot) _hud->HideTip(this, "voice");
     if (_requests.PageDirty) _requests.PageDirty();
 }
@@ -154,7 +150,7 @@ void ZqVoiceHud::UiTick(ZqHud* hud, double now) {
     ConsentTick(*hud);
     VoiceClient* client = Client();
     const bool show = InWorld() && client && client->ServerEnabled() && hud->Visible();
-    Shown(_widget.Get(), show);
+    ZqUi::Show(_widget.Get(), show);
     if (!show) {
         HideAll();
         return;
@@ -201,7 +197,7 @@ void ZqVoiceHud::PlaceWidget(const VoiceClient& client) {
         mic = client.Muted() ? MicMuted : capture && capture->Sending ? MicTalk : MicIdle;
     }
     Tint(_widgetMic, mic);
-    Shown(_widgetSlash.Get(), on && client.Muted());
+    ZqUi::Show(_widgetSlash.Get(), on && client.Muted());
 }
 
 std::string ZqVoiceHud::NearbyTip() const {
@@ -311,7 +307,7 @@ void ZqVoiceHud::CloseCallBox() {
 
 void ZqVoiceHud::UpdateCallBar(const VoiceClient& client) {
     const std::optional<VoiceCall>& call = client.Call();
-    Shown(_callBar.Get(), call.has_value());
+    ZqUi::Show(_callBar.Get(), call.has_value());
     if (!call) return;
     ZqUi::Place(*_callBar, ZqUi::Round((_hud->SW() - CallBarW) / 2), ZqUi::Round(_hud->SH() * 0.22f - 32));
     SetText(_callBarText,
@@ -336,7 +332,7 @@ void ZqVoiceHud::UpdateTalking(double now) {
         const uint32_t mixed = speaker->Serial * 7u;
         signature = int64_t(uint64_t(signature) * 31u + mixed + uint64_t(speaker->Channel()));
     }
-    Shown(_talkList.Get(), taken > 0);
+    ZqUi::Show(_talkList.Get(), taken > 0);
     if (taken == 0) {
         Listed.clear();
         _talkSig = 0;
@@ -376,7 +372,7 @@ void ZqVoiceHud::RebuildTalkList() {
     const size_t n = Listed.size();
     for (size_t i = 0; i < _talkLines.size(); ++i) {
         TalkLine& line = _talkLines[i];
-        Shown(line.Row.Get(), i < n);
+        ZqUi::Show(line.Row.Get(), i < n);
         if (i >= n) continue;
         const auto& [channel, name] = Listed[i];
         ZqUi::Place(*line.Row, 0, TalkListH - static_cast<float>(n - i) * _lineH);
@@ -405,7 +401,7 @@ Element& ZqVoiceHud::HeadIcon(size_t i) {
     while (_headIcons.size() <= i)
         _headIcons.emplace_back(Icon(*_icons, 0, 0, MarkSize, MicSprite(), MicTalk));
     Element& mark = *_headIcons[i];
-    Shown(&mark, true);
+    ZqUi::Show(&mark, true);
     return mark;
 }
 
@@ -434,7 +430,7 @@ void ZqVoiceHud::HeadIcons() {
         if (capture && capture->Running() && capture->Sending && avatar) mark(*avatar);
     }
     for (size_t i = used; i < _headIcons.size(); ++i)
-        Shown(_headIcons[i].Get(), false);
+        ZqUi::Show(_headIcons[i].Get(), false);
     _headUsed = used;
     HeadMarksShown = static_cast<int>(used);
 }
@@ -448,7 +444,8 @@ void ZqVoiceHud::PartyMember(ZqUiWindow& row, uint32_t serial) {
     const VoiceClient* client = Client();
     const VoicePlayback* playback = Playback();
     const std::shared_ptr<VoiceSpeaker> speaker = playback ? playback->Speaker(serial) : nullptr;
-    Shown(mic, client && client->ServerEnabled() && speaker && speaker->Talking(client->NowMs()) && !IsMuted(serial));
+    ZqUi::Show(mic,
+               client && client->ServerEnabled() && speaker && speaker->Talking(client->NowMs()) && !IsMuted(serial));
 }
 
 }  // namespace zq

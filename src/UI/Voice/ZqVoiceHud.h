@@ -120,7 +120,6 @@ private:
     void HeadIcons();
     Element& HeadIcon(size_t i);
     bool Heard(const VoiceSpeaker& speaker) const;
-    void Shown(Element* element, bool on);
     std::string NearbyTip() const;
 
     VoiceClient* Client() const { return _source.Client ? _source.Client() : nullptr; }

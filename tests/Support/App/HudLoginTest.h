@@ -10,17 +10,26 @@
 
 namespace zq {
 
-/// A login whose features find a HUD at 1280x720 on the screen, for the tests of features that open windows on it.
-class HudLoginTest : public testing::Test {
-protected:
-    HudLoginTest() { Logins.Answers.Screen = &Hud; }
+/// A login whose features find a HUD at 1280x720 on the screen. `Folders` is the test's platform, or `GameData` for
+/// a test that writes tables of its own; it comes first, so that it stands before the UI and the login are made.
+template <class Folders = ScopedPlatform>
+struct HudLoginFixture {
+    HudLoginFixture() { Logins.Answers.Screen = &Hud; }
+    HudLoginFixture(const HudLoginFixture&) = delete;
+    HudLoginFixture& operator=(const HudLoginFixture&) = delete;
 
-    ScopedPlatform _platform;
-    ConsoleCapture _console;
-    MemoryLog _log;
+    Folders Platform;
+    ConsoleCapture Console;
+    MemoryLog Log;
     UiFixture Ui{{1280, 720}};
     ZqHud Hud{*Ui.Skin, ""};
-    LoginFixture Logins{_log};
+    LoginFixture Logins{Log};
 };
+
+/// The same as a test fixture, for the tests of features that open windows on the HUD.
+template <class Folders = ScopedPlatform>
+class HudLoginTestWith : public testing::Test, protected HudLoginFixture<Folders> {};
+
+using HudLoginTest = HudLoginTestWith<>;
 
 }  // namespace zq

@@ -69,6 +69,28 @@ TEST(ZqUiKit, ADisabledButtonIsDimmedAndDoesNothingUntilEnabledAgain) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST(ZqUiKit, ASpriteShowsAtItsAlphaOnlyWhenAskedForAndInTheSkin) {
+    UiFixture ui;
+    ui.Packs.WritePack("main", {4, 4}, Color32{200, 40, 40, 255}, R"([{"frames": [{"w": 4, "h": 4}]}])");
+    ui.Remake();
+    const ZqSpriteRef there{ZqUiSkin::Main, 0, 0}, missing{ZqUiSkin::Main, 0, 5};
+    Element& image = ui.Ui->Sprite(ui.Ui->Screen, ZqSpriteRef::Invalid(), 0, 0, 4, 4);
+    CanvasImage& shown = *image.As<CanvasImage>();
+
+    ZqUiKit::ShowSprite(*ui.Ui, &image, there, true, 0.5f);
+    EXPECT_TRUE(image.ActiveSelf());
+    EXPECT_TRUE(shown.Enabled());
+    EXPECT_EQ(shown.GetSprite(), ui.Skin->Get(there));
+    EXPECT_FLOAT_EQ(shown.Tint().A, 0.5f);
+    ZqUiKit::ShowSprite(*ui.Ui, &image, there, false);
+    EXPECT_FALSE(image.ActiveSelf()) << "not asked for";
+    ZqUiKit::ShowSprite(*ui.Ui, &image, there, true);
+    ASSERT_TRUE(image.ActiveSelf());
+    ZqUiKit::ShowSprite(*ui.Ui, &image, missing, true);
+    EXPECT_FALSE(image.ActiveSelf()) << "a frame the skin lacks hides the image rather than show the last one";
+    ZqUiKit::ShowSprite(*ui.Ui, nullptr, there, true);
+}
+
 TEST(ZqUiKit, AQuantityBoxClampsWhatIsTyped) {
     UiFixture ui;
     EXPECT_EQ(ZqUiKit::QuantityPlace({50, 30}, 1280, 720), Vec2(0, 0));

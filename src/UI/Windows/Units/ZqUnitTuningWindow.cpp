@@ -1,10 +1,8 @@
 #include "UI/Windows/Units/ZqUnitTuningWindow.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Base/Format.h"
-#include "Base/Text.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Items/InvItem.h"
@@ -16,6 +14,7 @@
 #include "UI/Common/HudIcons.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
+#include "UI/Kit/ZqUiText.h"
 #include "UI/Windows/Units/ZqUnitTips.h"
 #include "View/Sound/ZqSound.h"
 
@@ -45,65 +44,25 @@ CanvasImage& ImageOf(const ElementHandle& handle) {
 }
 
 float TextWidth(const ElementHandle& handle) {
-    return std::max(1.0f, std::ceil(LabelOf(handle).Measure().x));
+    return ZqUiText::Width(LabelOf(handle));
 }
 
-/// Sets the text at the UI's size, then a pixel smaller, until it fits `width`. A text still too wide is cut with an
-/// ellipsis rather than drawn too small to read: the tooltips of the frame and of the parts name them whole.
 void FitWidth(const ElementHandle& handle, float width) {
-    zq::Label& label = LabelOf(handle);
-    float px = ZqUi::FontPx;
-    label.SetSize(px);
-    while (px > ZqUnitTuningWindow::LeastFontPx && TextWidth(handle) > width) {
-        px -= 1;
-        label.SetSize(px);
-    }
-    if (TextWidth(handle) <= width) return;
-    const std::string whole = label.Text();
-    for (size_t units = Utf16Length(whole); units > 1 && TextWidth(handle) > width; --units)
-        label.SetText(std::string(TrimEnd(CutUtf16(whole, units - 1))) + "\u2026");
+    ZqUiText::Fit(LabelOf(handle), width, ZqUnitTuningWindow::LeastFontPx);
 }
 
 /// Sizes a value text to its width and puts it at x (its right edge there when right-aligned), on row y.
 void PlaceText(const ElementHandle& handle, float x, float y, bool right = false) {
-    Element& element = *handle.Get();
-    const float w = TextWidth(handle);
-    LabelOf(handle).SetAlignment(TextAnchor::UpperLeft);
-    element.SetSize({w, ValueH});
-    ZqUi::Place(element, ZqUi::Round(right ? x - w : x), y);
+    ZqUiText::Place(LabelOf(handle), x, y, ValueH, right);
 }
 
 float RightEdge(const ElementHandle& handle) {
-    const Element& element = *handle.Get();
-    return element.Layout().Position.x + element.Layout().SizeDelta.x;
+    return ZqUiText::RightEdge(*handle.Get());
 }
 
-/// Centres a value between the right edge of one label and the left edge of the next, on row y.
+/// Centres a value between the right edge of one label and the left edge of the next, on row y, two units to the left.
 void CentreBetween(const ElementHandle& handle, const ElementHandle& left, const ElementHandle& right, float y) {
-    const float from = RightEdge(left);
-    const float gap = right.Get()->Layout().Position.x - from;
-    const float w = TextWidth(handle);
-    LabelOf(handle).SetAlignment(TextAnchor::UpperLeft);
-    handle.Get()->SetSize({w, ValueH});
-    ZqUi::Place(*handle.Get(), ZqUi::Round(from + (gap - w) / 2 - 2), y);
-}
-
-void Show(const ElementHandle& handle, bool on) {
-    if (Element* element = handle.Get()) element->SetActive(on);
-}
-
-/// Shows a skin sprite on an image when the skin has it; hides the image otherwise.
-void ShowSprite(ZqUi& ui, const ElementHandle& handle, const ZqSpriteRef& ref, bool on, float alpha = 1) {
-    Element* element = handle.Get();
-    if (!element) return;
-    const SpritePtr sprite = on ? ui.Skin.Get(ref) : nullptr;
-    CanvasImage& image = *element->As<CanvasImage>();
-    if (sprite) {
-        image.SetSprite(sprite);
-        image.SetTint({1, 1, 1, alpha});
-        image.SetEnabled(true);
-    }
-    element->SetActive(sprite != nullptr);
+    ZqUiText::CentreBetween(LabelOf(handle), RightEdge(left), right.Get()->Layout().Position.x, y, ValueH, -2);
 }
 
 }  // namespace
@@ -566,8 +525,8 @@ void ZqUnitTuningWindow::Refresh() {
         ZqUiKit::Set(_ui, _tabs[size_t(t)].Get(), on ? _window->SpriteOf(id, "on") : _window->SpriteOf(id));
         LabelOf(_tabTexts[size_t(t)]).SetTint(on ? TabOnColour : TabColour);
     }
-    Show(_partsPanel, Tuning.Tab == 0);
-    Show(_ammoPanel, Tuning.Tab == 1);
+    ZqUi::Show(_partsPanel, Tuning.Tab == 0);
+    ZqUi::Show(_ammoPanel, Tuning.Tab == 1);
 }
 
 void ZqUnitTuningWindow::RefreshInfo() {
@@ -671,8 +630,8 @@ void ZqUnitTuningWindow::RefreshCategories() {
         line.SetActive(w > 0 && Tuning.Tab == 0);
     }
     for (int i = 0; i < Parts; ++i)
-        Show(_categoryIcons[size_t(i)], Tuning.Tab == 0);
-    Show(_categoryLabel, Tuning.Tab == 0);
+        ZqUi::Show(_categoryIcons[size_t(i)], Tuning.Tab == 0);
+    ZqUi::Show(_categoryLabel, Tuning.Tab == 0);
 }
 
 void ZqUnitTuningWindow::RefreshSlots() {
@@ -692,12 +651,13 @@ void ZqUnitTuningWindow::RefreshSlots() {
         const SpritePtr icon =
             loaded && index != UnitPart::NoPart ? UnitIcon(k, ZqUnitRecords::PartItem(k, index)) : nullptr;
         SetIcon(_parts[size_t(k)], icon);
-        ShowSprite(_ui, _partHolders[size_t(k)], {SkinPack, 2, k}, !icon, 112 / 255.0f);
-        ShowSprite(_ui, _partMarks[size_t(k)], _window->SpriteOf("part_change_marker"), Tuning.Pending(k));
+        ZqUiKit::ShowSprite(_ui, _partHolders[size_t(k)].Get(), {SkinPack, 2, k}, !icon, 112 / 255.0f);
+        ZqUiKit::ShowSprite(_ui, _partMarks[size_t(k)].Get(), _window->SpriteOf("part_change_marker"),
+                            Tuning.Pending(k));
     }
     const Vec2 high = PartSlotPos[size_t(std::clamp(c, 0, Parts - 1))] - Vec2{1, 301};
     ZqUi::Place(*_partHighlight.Get(), high.x, high.y);
-    ShowSprite(_ui, _partHighlight, _window->SpriteOf("part_select_highlight"), true, 144 / 255.0f);
+    ZqUiKit::ShowSprite(_ui, _partHighlight.Get(), _window->SpriteOf("part_select_highlight"), true, 144 / 255.0f);
 
     for (int k = 0; k < Mags; ++k) {
         const bool locked = Tuning.MagazineLocked(k);
@@ -706,9 +666,10 @@ void ZqUnitTuningWindow::RefreshSlots() {
         if (loaded && !locked && value != ZqUnitSlot::EmptyBullet && ZqUnitSlot::BulletIndex(value) != 0)
             icon = UnitIcon(BulletPage, ZqUnitRecords::BulletItem(ZqUnitSlot::BulletIndex(value)));
         SetIcon(_mags[size_t(k)], icon);
-        ShowSprite(_ui, _magHolders[size_t(k)], {SkinPack, 2, 6 + k}, locked || !icon);
+        ZqUiKit::ShowSprite(_ui, _magHolders[size_t(k)].Get(), {SkinPack, 2, 6 + k}, locked || !icon);
         const bool pending = Tuning.Pending(ZqUnitTuning::MagCode + k);
-        ShowSprite(_ui, _magFrames[size_t(k)], {InventoryPack, 0, locked ? 10 : 12}, locked || pending, 160 / 255.0f);
+        ZqUiKit::ShowSprite(_ui, _magFrames[size_t(k)].Get(), {InventoryPack, 0, locked ? 10 : 12}, locked || pending,
+                            160 / 255.0f);
         ZqUiMouse::Of(*_mags[size_t(k)].Get()).Off = locked;
     }
     for (int j = 0; j < Packs; ++j) {
@@ -718,18 +679,18 @@ void ZqUnitTuningWindow::RefreshSlots() {
         if (loaded && !locked && ZqUnitSlot::BulletFilled(value))
             icon = UnitIcon(BulletPage, ZqUnitRecords::BulletItem(ZqUnitSlot::BulletIndex(value)));
         SetIcon(_packs[size_t(j)], icon);
-        ShowSprite(_ui, _packHolders[size_t(j)], {SkinPack, 2, 7}, locked || !icon);
+        ZqUiKit::ShowSprite(_ui, _packHolders[size_t(j)].Get(), {SkinPack, 2, 7}, locked || !icon);
         const bool pending = Tuning.Pending(ZqUnitTuning::PackCode + j);
-        ShowSprite(_ui, _packFrames[size_t(j)], {InventoryPack, 0, locked ? 9 : 11}, locked || pending,
-                   locked ? 160 / 255.0f : 1);
+        ZqUiKit::ShowSprite(_ui, _packFrames[size_t(j)].Get(), {InventoryPack, 0, locked ? 9 : 11}, locked || pending,
+                            locked ? 160 / 255.0f : 1);
         ZqUiMouse::Of(*_packs[size_t(j)].Get()).Off = locked;
     }
     const int t = Tuning.AmmoTarget;
     const Vec4 at = t < Mags ? _window->RectOf("magazine_slots", t) : _window->RectOf("pack_slots", t - Mags);
     ZqUi::Place(*_ammoHighlight.Get(), at.x - 1, at.y - 301);
     _ammoHighlight.Get()->SetSize(t < Mags ? Vec2{66, 66} : Vec2{34, 34});
-    ShowSprite(_ui, _ammoHighlight, t < Mags ? ZqSpriteRef{InventoryPack, 0, 8} : ZqSpriteRef{InventoryPack, 0, 7},
-               loaded);
+    ZqUiKit::ShowSprite(_ui, _ammoHighlight.Get(),
+                        t < Mags ? ZqSpriteRef{InventoryPack, 0, 8} : ZqSpriteRef{InventoryPack, 0, 7}, loaded);
 }
 
 void ZqUnitTuningWindow::RefreshFee() {
