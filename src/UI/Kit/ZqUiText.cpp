@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Base/Text.h"
+#include "UI/Kit/ZqLangUi.h"
 
 namespace zq::ZqUiText {
 
@@ -22,6 +23,9 @@ void Fit(zq::Label& label, float width, float leastPx, float px) {
         px -= 1;
         label.SetSize(px);
     }
+    // The language's shrinker of the label starts from the size chosen here: from its own base it would set the
+    // label back to the full size when the text is next laid out, and an English text would outgrow its room.
+    if (ZqTextFit* shrinker = label.Owner() ? label.Owner()->Get<ZqTextFit>() : nullptr) shrinker->BaseSize = px;
     if (Width(label) <= width) return;
     const std::string whole = label.Text();
     for (size_t units = Utf16Length(whole); units > 1 && Width(label) > width; --units)

@@ -21,7 +21,7 @@ float Width(const zq::Label& label);
 float RightEdge(const Element& rect);
 /// Sets the text at `px`, then a unit smaller, until it fits `width` or reaches `leastPx`. A text still too wide is
 /// cut, by UTF-16 units and without the blanks before the cut, and ends in an ellipsis, rather than drawn too small
-/// to read.
+/// to read. The size chosen holds when the text is laid out again: the label's language shrinker starts from it.
 void Fit(zq::Label& label, float width, float leastPx, float px = ZqUi::FontPx);
 /// Sizes the text's rect to its width and `h`, aligned top left, and puts it at x on row y; with `right` its right
 /// edge stands at x.

@@ -61,6 +61,18 @@ TEST(ZqUiText, FitKeepsShrinksOrCutsWithAnEllipsis) {
     }
 }
 
+TEST(ZqUiText, AFittedSizeHoldsWhenTheTextIsLaidOutAgain) {
+    UiFixture ui;
+    const std::string text = "Heavy Armour Frame";
+    Label& label = ui.Ui->Label(ui.Ui->Screen, text, 0, 0, 400, 14, TextAnchor::UpperLeft);
+    ZqUiText::Fit(label, WidthAt(*ui.Ui, text, 11), Least);
+    ASSERT_EQ(label.Style().Size, 11);
+    ZqUiText::Place(label, 20, 3, 14);
+    for (int frame = 0; frame < 4; ++frame)
+        ui.Frame();
+    EXPECT_EQ(label.Style().Size, 11) << "the label's own shrinker must not set it back to its full size";
+}
+
 TEST(ZqUiText, APlacedTextIsSizedToItselfAndStandsLeftRightOrBetween) {
     UiFixture ui;
     Element& row = ZqUi::NewRect("row", ui.Ui->Screen, 0, 0, 300, 20);
