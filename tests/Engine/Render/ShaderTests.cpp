@@ -106,20 +106,24 @@ TEST(Shaders, ProgramsComeFromDiskOnTheNextRunUnlessDamaged) {
 }
 
 TEST(Shaders, AWarmedMaterialNeedsNoCompilingWhenItAppears) {
-    OffscreenEngine engine;
-    engine.AddCamera();
-    engine.AddSun()->CastsShadows = true;
-    const Image empty = engine.Shot();
+    for (const ShadowFilter filter : {ShadowFilter::Tent, ShadowFilter::OneTap}) {
+        SCOPED_TRACE(int(filter));
+        OffscreenEngine engine;
+        engine.AddCamera();
+        engine.AddSun()->CastsShadows = true;
+        engine.GetGraphics().Settings.ShadowFiltering = filter;
+        const Image empty = engine.Shot();
 
-    const MaterialPtr material = LitMaterial(Color::White);
-    material->MakeCutout();
-    EXPECT_TRUE(engine.GetGraphics().WarmUp(*material));
-    EXPECT_EQ(engine.GetGraphics().CaptureScreen().Pixels, empty.Pixels);
+        const MaterialPtr material = LitMaterial(Color::White);
+        material->MakeCutout();
+        EXPECT_TRUE(engine.GetGraphics().WarmUp(*material));
+        EXPECT_EQ(engine.GetGraphics().CaptureScreen().Pixels, empty.Pixels);
 
-    engine.AddMesh(Primitives::Cube(), material);
-    engine.Step();
-    EXPECT_GE(engine.GetGraphics().Stats().DrawCalls, 2);
-    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+        engine.AddMesh(Primitives::Cube(), material);
+        engine.Step();
+        EXPECT_GE(engine.GetGraphics().Stats().DrawCalls, 2);
+        EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+    }
 }
 
 TEST(Shaders, ARecordedVariantWarmsOnlyTheWaysOfDrawingThatWereBuiltBefore) {
