@@ -105,13 +105,18 @@ TEST(Shaders, ProgramsComeFromDiskOnTheNextRunUnlessDamaged) {
     EXPECT_EQ(CompilesForFirstFrame(cache.Root()), compiled);
 }
 
+/// A camera and a sun that casts shadows, filtered as `filter` asks.
+void LookInTheSun(OffscreenEngine& engine, ShadowFilter filter) {
+    engine.AddCamera();
+    engine.AddSun()->CastsShadows = true;
+    engine.GetGraphics().Settings.ShadowFiltering = filter;
+}
+
 TEST(Shaders, AWarmedMaterialNeedsNoCompilingWhenItAppears) {
     for (const ShadowFilter filter : {ShadowFilter::Tent, ShadowFilter::OneTap}) {
         SCOPED_TRACE(int(filter));
         OffscreenEngine engine;
-        engine.AddCamera();
-        engine.AddSun()->CastsShadows = true;
-        engine.GetGraphics().Settings.ShadowFiltering = filter;
+        LookInTheSun(engine, filter);
         const Image empty = engine.Shot();
 
         const MaterialPtr material = LitMaterial(Color::White);
@@ -122,6 +127,26 @@ TEST(Shaders, AWarmedMaterialNeedsNoCompilingWhenItAppears) {
         engine.AddMesh(Primitives::Cube(), material);
         engine.Step();
         EXPECT_GE(engine.GetGraphics().Stats().DrawCalls, 2);
+        EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+    }
+}
+
+// A recorded line says whether a draw took the sun's shadow, and the run that warms it gives it its own filter.
+TEST(Shaders, ARecordedShadowedVariantWarmsWithTheShadowFilterOfTheSettings) {
+    for (const ShadowFilter filter : {ShadowFilter::Tent, ShadowFilter::OneTap}) {
+        SCOPED_TRACE(int(filter));
+        OffscreenEngine engine;
+        LookInTheSun(engine, filter);
+        engine.Step();
+        const Shader& lit = *Shader::Find(BuiltinShader::Lit);
+        KeywordSet shadowed;
+        shadowed.Set(BuiltinKeyword::SunShadows);
+        shadowed.Set(BuiltinKeyword::SunShadowOneTap);
+        EXPECT_TRUE(engine.GetGraphics().WarmUpBuilt(lit, shadowed));
+        EXPECT_TRUE(engine.GetGraphics().WarmUpBuilt(lit, {}, true));
+
+        engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White));
+        engine.Step();
         EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
     }
 }
