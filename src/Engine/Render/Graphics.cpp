@@ -82,14 +82,15 @@ void Graphics::SaveScreenshot(std::filesystem::path file) {
 
 bool Graphics::WarmUp(const Shader& shader, const KeywordSet& keywords, bool shadowPass) {
     if (!_pipeline || (shadowPass && !shader.CastsShadows())) return true;
-    return WarmUpPass(*Material::Create(shader), shader.KeywordBits(keywords), shadowPass);
+    const uint16_t bits = shader.WithShadowFilter(shader.KeywordBits(keywords), Settings.ShadowFiltering);
+    return WarmUpPass(*Material::Create(shader), bits, shadowPass);
 }
 
 bool Graphics::WarmUp(const Material& material) {
     if (!_pipeline) return true;
     const Shader& shader = material.GetShader();
     const uint16_t keywords = shader.KeywordBits(material.Keywords) | shader.KeywordBits(GlobalKeywords);
-    const uint16_t sun = shader.SunShadowBit();
+    const uint16_t sun = shader.SunShadowBits(Settings.ShadowFiltering);
     return WarmUpPass(material, keywords, false) && (sun == 0 || WarmUpPass(material, keywords | sun, false)) &&
            (!shader.CastsShadows() || WarmUpPass(material, keywords, true));
 }
@@ -106,8 +107,9 @@ bool Graphics::WarmUp(const GraphicsState& state) {
     for (const std::string& keyword : state.Keywords) {
         keywords.Set(keyword);
     }
-    return _pipeline->WarmUp(*material, {shader->KeywordBits(keywords), state.ShadowPass, state.Skinned,
-                                         state.Instanced && shader->DrawsMeshes()});
+    const uint16_t bits = shader->WithShadowFilter(shader->KeywordBits(keywords), Settings.ShadowFiltering);
+    return _pipeline->WarmUp(*material,
+                             {bits, state.ShadowPass, state.Skinned, state.Instanced && shader->DrawsMeshes()});
 }
 
 bool Graphics::WarmUpPass(const Material& material, uint16_t keywords, bool shadowPass) {
@@ -120,7 +122,7 @@ bool Graphics::WarmUpPass(const Material& material, uint16_t keywords, bool shad
 bool Graphics::WarmUpBuilt(const Shader& shader, const KeywordSet& keywords, bool shadowPass) {
     if (!_pipeline || (shadowPass && !shader.CastsShadows())) return true;
     const MaterialPtr material = Material::Create(shader);
-    const uint16_t bits = shader.KeywordBits(keywords);
+    const uint16_t bits = shader.WithShadowFilter(shader.KeywordBits(keywords), Settings.ShadowFiltering);
     const ShaderVariant plain{bits, shadowPass};
     if (!shader.DrawsMeshes()) return _pipeline->WarmUp(*material, plain);
     // Building a variant that nobody draws costs as much as building the one that is needed.

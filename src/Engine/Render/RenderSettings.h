@@ -15,6 +15,12 @@ enum class Upscaler : uint8_t {
 
 enum class AnisotropicFiltering : uint8_t { Off, PerTexture, ForcedOn };
 
+/// How the edge of the sun's shadow is filtered where a surface looks it up in the map.
+enum class ShadowFilter : uint8_t {
+    OneTap,  ///< one filtered comparison: an edge one texel soft, for a quarter of the reads
+    Tent,    ///< four filtered comparisons as a tent three texels wide
+};
+
 inline constexpr int MaxPointLights = 8;
 inline constexpr int MaxShadowCascades = 4;
 
@@ -31,6 +37,7 @@ struct RenderSettings {
     /// The side of the map that the cascades share.
     int ShadowResolution = 2048;
     int ShadowCascades = 2;
+    ShadowFilter ShadowFiltering = ShadowFilter::Tent;
     /// For each object.
     int PointLightLimit = MaxPointLights;
 

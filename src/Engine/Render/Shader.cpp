@@ -83,6 +83,18 @@ Shader::Shader(std::string_view text) {
     KeywordSet sun;
     sun.Set(BuiltinKeyword::SunShadows);
     _sunShadowBit = KeywordBits(sun);
+    KeywordSet oneTap;
+    oneTap.Set(BuiltinKeyword::SunShadowOneTap);
+    _oneTapBit = _sunShadowBit != 0 ? KeywordBits(oneTap) : 0;
+}
+
+uint16_t Shader::SunShadowBits(ShadowFilter filter) const {
+    return _sunShadowBit | (filter == ShadowFilter::OneTap ? _oneTapBit : 0);
+}
+
+uint16_t Shader::WithShadowFilter(uint16_t bits, ShadowFilter filter) const {
+    bits &= uint16_t(~_oneTapBit);
+    return (bits & _sunShadowBit) != 0 ? uint16_t(bits | SunShadowBits(filter)) : bits;
 }
 
 void Shader::Read(std::string_view text, std::vector<std::string_view>& included) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Render/PropertyBlock.h"
+#include "Engine/Render/RenderSettings.h"
 
 namespace zq {
 
@@ -32,6 +33,8 @@ namespace BuiltinKeyword {
 /// On while the drawn object lies where the sun's shadow map reaches and takes its shadow; declared by Shadow.glsl, so
 /// that every other surface leaves the shadow map's samples out.
 inline constexpr std::string_view SunShadows = "SUN_SHADOWS";
+/// On beside `SunShadows` while the settings ask for `ShadowFilter::OneTap`; declared by Shadow.glsl too.
+inline constexpr std::string_view SunShadowOneTap = "SUN_SHADOW_ONE_TAP";
 }  // namespace BuiltinKeyword
 
 /// One compiled form of a shader.
@@ -75,6 +78,11 @@ public:
     uint16_t KeywordBits(const KeywordSet& keywords) const;
     /// The bit of `BuiltinKeyword::SunShadows`, 0 when the shader does not declare it.
     uint16_t SunShadowBit() const { return _sunShadowBit; }
+    /// The bits that a draw taking the sun's shadow adds, with the filter's; 0 when the shader takes no shadow.
+    uint16_t SunShadowBits(ShadowFilter filter) const;
+    /// `bits` with the filter's bit as `filter` wants it where they take the sun's shadow, and without it elsewhere:
+    /// a recorded variant stands for the one that the settings of now would draw.
+    uint16_t WithShadowFilter(uint16_t bits, ShadowFilter filter) const;
 
     enum class Stage { Vertex, Fragment };
     /// The complete text for the driver.
@@ -94,6 +102,7 @@ private:
     std::vector<std::pair<PropertyId, const TexturePtr& (*)()>> _defaultTextures;
     std::vector<PropertyId> _keywords;
     uint16_t _sunShadowBit = 0;
+    uint16_t _oneTapBit = 0;
     std::string _body;
 };
 

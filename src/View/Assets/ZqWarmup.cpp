@@ -311,7 +311,8 @@ int Record() {
                 if (pass == ShadowPass && !shader.CastsShadows()) continue;
                 AddLine(state, Format("{0}|{1}|{2}", shader.Name(), pass, Join(keywords, " ")));
             }
-            // The renderer chooses the sun's shadow draw by draw, by where the object stands.
+            // The renderer chooses the sun's shadow draw by draw, by where the object stands. The line leaves the
+            // shadow's filter out: the warm-up builds the one that the settings of its run ask for.
             if (shader.SunShadowBit() != 0 && renderer->ReceivesShadows) {
                 keywords.emplace_back(BuiltinKeyword::SunShadows);
                 std::ranges::sort(keywords);

@@ -1,3 +1,5 @@
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Animation/Animation.h"
@@ -157,6 +159,63 @@ TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
         between += level > dark + 10 && level < open - 10;
     }
     EXPECT_GE(between, 1);
+}
+
+/// How many pixels of the floor's row through the shadow lie between the full shadow and the open floor, from the
+/// middle of the shadow to the open floor beyond it, of a shot from `LookDownInTheSun` with a cube over the origin.
+int RimPixels(const Image& shot) {
+    const auto pixelAt = [](float x) { return 64 + int(x * 128 / 9.2f); };
+    const int dark = Brightness(shot.At(pixelAt(1.5f), 64));
+    const int open = Brightness(shot.At(pixelAt(4), 64));
+    int between = 0;
+    for (int x = pixelAt(1.5f); x < pixelAt(4); ++x) {
+        const int level = Brightness(shot.At(x, 64));
+        between += level > dark + 10 && level < open - 10;
+    }
+    return between;
+}
+
+// One filtered read of the map casts the shadow where the tent does, with a narrower rim, and the draw says which
+// filter it was compiled with.
+TEST(Picture, OneReadOfTheShadowMapCastsTheSameShadowWithANarrowerRim) {
+    std::map<ShadowFilter, int> rims;
+    for (const ShadowFilter filter : {ShadowFilter::Tent, ShadowFilter::OneTap}) {
+        SCOPED_TRACE(int(filter));
+        OffscreenEngine engine;
+        const Handle<Light> sun = LookDownInTheSun(engine);
+        // A coarse map, so that a texel spans a few pixels and the rims can be told apart.
+        RenderSettings& settings = engine.GetGraphics().Settings;
+        settings.ShadowResolution = 256;
+        settings.ShadowFiltering = filter;
+        engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}});
+        engine.AddMesh(Primitives::Cube(), LitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
+
+        const auto floorAt = [](const Image& shot, float x) {
+            return Brightness(shot.At(64 + int(x * 128 / 9.2f), 64));
+        };
+        const Image unshadowed = engine.Shot();
+        sun->CastsShadows = true;
+        const auto trace = std::make_shared<GraphicsStateList>();
+        engine.GetGraphics().Trace = trace;
+        const Image shadowed = engine.Shot(filter == ShadowFilter::OneTap ? "shadow-one-tap" : "shadow-coarse-tent");
+        EXPECT_LT(floorAt(shadowed, 1.5f), floorAt(unshadowed, 1.5f) / 2) << "in the shadow";
+        EXPECT_NEAR(floorAt(shadowed, -2.5f), floorAt(unshadowed, -2.5f), 3) << "in the open";
+        EXPECT_NEAR(floorAt(shadowed, 4), floorAt(unshadowed, 4), 3) << "beyond the shadow";
+        rims[filter] = RimPixels(shadowed);
+
+        int oneRead = 0;
+        int sampled = 0;
+        for (const GraphicsState& state : trace->All()) {
+            if (state.ShadowPass || std::ranges::count(state.Keywords, BuiltinKeyword::SunShadows) == 0) continue;
+            ++sampled;
+            oneRead += int(std::ranges::count(state.Keywords, BuiltinKeyword::SunShadowOneTap));
+        }
+        EXPECT_GT(sampled, 0);
+        EXPECT_EQ(oneRead, filter == ShadowFilter::OneTap ? sampled : 0);
+    }
+    EXPECT_GE(rims[ShadowFilter::OneTap], 1) << "the edge is still filtered";
+    EXPECT_LT(rims[ShadowFilter::OneTap] * 2, rims[ShadowFilter::Tent])
+        << rims[ShadowFilter::OneTap] << " " << rims[ShadowFilter::Tent];
 }
 
 struct SunShadowCase {

@@ -105,21 +105,50 @@ TEST(Shaders, ProgramsComeFromDiskOnTheNextRunUnlessDamaged) {
     EXPECT_EQ(CompilesForFirstFrame(cache.Root()), compiled);
 }
 
-TEST(Shaders, AWarmedMaterialNeedsNoCompilingWhenItAppears) {
-    OffscreenEngine engine;
+/// A camera and a sun that casts shadows, filtered as `filter` asks.
+void LookInTheSun(OffscreenEngine& engine, ShadowFilter filter) {
     engine.AddCamera();
     engine.AddSun()->CastsShadows = true;
-    const Image empty = engine.Shot();
+    engine.GetGraphics().Settings.ShadowFiltering = filter;
+}
 
-    const MaterialPtr material = LitMaterial(Color::White);
-    material->MakeCutout();
-    EXPECT_TRUE(engine.GetGraphics().WarmUp(*material));
-    EXPECT_EQ(engine.GetGraphics().CaptureScreen().Pixels, empty.Pixels);
+TEST(Shaders, AWarmedMaterialNeedsNoCompilingWhenItAppears) {
+    for (const ShadowFilter filter : {ShadowFilter::Tent, ShadowFilter::OneTap}) {
+        SCOPED_TRACE(int(filter));
+        OffscreenEngine engine;
+        LookInTheSun(engine, filter);
+        const Image empty = engine.Shot();
 
-    engine.AddMesh(Primitives::Cube(), material);
-    engine.Step();
-    EXPECT_GE(engine.GetGraphics().Stats().DrawCalls, 2);
-    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+        const MaterialPtr material = LitMaterial(Color::White);
+        material->MakeCutout();
+        EXPECT_TRUE(engine.GetGraphics().WarmUp(*material));
+        EXPECT_EQ(engine.GetGraphics().CaptureScreen().Pixels, empty.Pixels);
+
+        engine.AddMesh(Primitives::Cube(), material);
+        engine.Step();
+        EXPECT_GE(engine.GetGraphics().Stats().DrawCalls, 2);
+        EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+    }
+}
+
+// A recorded line says whether a draw took the sun's shadow, and the run that warms it gives it its own filter.
+TEST(Shaders, ARecordedShadowedVariantWarmsWithTheShadowFilterOfTheSettings) {
+    for (const ShadowFilter filter : {ShadowFilter::Tent, ShadowFilter::OneTap}) {
+        SCOPED_TRACE(int(filter));
+        OffscreenEngine engine;
+        LookInTheSun(engine, filter);
+        engine.Step();
+        const Shader& lit = *Shader::Find(BuiltinShader::Lit);
+        KeywordSet shadowed;
+        shadowed.Set(BuiltinKeyword::SunShadows);
+        shadowed.Set(BuiltinKeyword::SunShadowOneTap);
+        EXPECT_TRUE(engine.GetGraphics().WarmUpBuilt(lit, shadowed));
+        EXPECT_TRUE(engine.GetGraphics().WarmUpBuilt(lit, {}, true));
+
+        engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White));
+        engine.Step();
+        EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+    }
 }
 
 TEST(Shaders, ARecordedVariantWarmsOnlyTheWaysOfDrawingThatWereBuiltBefore) {

@@ -29,7 +29,9 @@ TEST(CharacterShaders, EveryVariantCompilesInBothPasses) {
     for (const std::string_view name : {"ZQ/CharacterPBR", "ZQ/CharacterLayer"}) {
         const Shader* shader = Shader::Find(name);
         ASSERT_TRUE(shader) << name;
-        EXPECT_LE(shader->Keywords().size(), 4u);
+        // The shadow filter's keyword never adds a variant: it only stands in for another one at Low.
+        const PropertyId oneTap = BuiltinKeyword::SunShadowOneTap;
+        EXPECT_LE(std::ranges::count_if(shader->Keywords(), [&](const PropertyId& id) { return id != oneTap; }), 4);
         EXPECT_TRUE(engine.GetGraphics().WarmUp(*shader, {})) << name;
         EXPECT_TRUE(engine.GetGraphics().WarmUp(*shader, {}, true)) << name;
     }

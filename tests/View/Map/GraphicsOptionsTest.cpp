@@ -131,22 +131,68 @@ TEST(GraphicsOptions, ApplyToTheRendererAndTheCamera) {
 namespace zq {
 namespace {
 
+struct ShadowFilterCase {
+    const char* Name;
+    bool Phone;
+    GraphicsPreset Preset;
+    /// The shadow map's side of a custom mix; the preset's own at 0.
+    int ShadowSide;
+    ShadowFilter Expected;
+};
+
+const ShadowFilterCase ShadowFilterCases[] = {
+    {"Low", false, GraphicsPreset::Low, 0, ShadowFilter::OneTap},
+    {"Medium", false, GraphicsPreset::Medium, 0, ShadowFilter::Tent},
+    {"High", false, GraphicsPreset::High, 0, ShadowFilter::Tent},
+    {"Ultra", false, GraphicsPreset::Ultra, 0, ShadowFilter::Tent},
+    {"a custom mix made from Low", false, GraphicsPreset::Custom, 1024, ShadowFilter::OneTap},
+    {"a custom mix with a smaller map", false, GraphicsPreset::Custom, 512, ShadowFilter::OneTap},
+    {"a custom mix made from Medium", false, GraphicsPreset::Custom, 2048, ShadowFilter::Tent},
+    {"a custom mix made from Ultra", false, GraphicsPreset::Custom, 4096, ShadowFilter::Tent},
+    {"a phone at Low", true, GraphicsPreset::Low, 0, ShadowFilter::OneTap},
+    {"a phone at High", true, GraphicsPreset::High, 0, ShadowFilter::Tent},
+    {"a phone's custom mix", true, GraphicsPreset::Custom, 1024, ShadowFilter::Tent},
+};
+
+// Low trades the soft rim of the sun's shadow for a quarter of its reads; a custom mix keeps its preset's rim, also
+// after a restart, since the saved record says nothing of it.
+TEST(GraphicsOptions, LowFiltersTheSunsShadowWithOneReadAndTheOthersWithTheTent) {
+    for (const ShadowFilterCase& test : ShadowFilterCases) {
+        SCOPED_TRACE(test.Name);
+        const ScopedPlatform platform(test.Phone ? std::vector<std::string>{"--phone"} : std::vector<std::string>{});
+        HeadlessEngine engine;
+        GraphicsOptions options = GraphicsOptions::For(test.Preset);
+        if (test.ShadowSide > 0) options.shadowResolution = test.ShadowSide;
+        ZqGraphics::Save(options);
+        const GraphicsOptions saved = ZqGraphics::LoadSaved();
+        EXPECT_EQ(saved.ShadowFiltering(), test.Expected);
+        EXPECT_EQ(MiniJson::Write(saved.ToJson()), MiniJson::Write(options.ToJson())) << "the record is as it was";
+
+        engine.GetGraphics().Settings.ShadowFiltering =
+            test.Expected == ShadowFilter::Tent ? ShadowFilter::OneTap : ShadowFilter::Tent;
+        ZqGraphics::Apply(saved, nullptr);
+        EXPECT_EQ(engine.GetGraphics().Settings.ShadowFiltering, test.Expected);
+    }
+}
+
 TEST(GraphicsOptions, ADevelopersRunGetsTheEngineBackAsItWasAndAPlayersKeepsIt) {
     for (const bool developer : {true, false}) {
         ScopedPlatform platform(developer ? std::vector<std::string>{"--developer"} : std::vector<std::string>{});
         HeadlessEngine engine;
         const RenderSettings before = engine.GetGraphics().Settings;
-        ZqGraphics::Apply(GraphicsOptions::ForDesktop(GraphicsPreset::Low), nullptr);
         ZqGraphics::Apply(GraphicsOptions::ForDesktop(GraphicsPreset::Medium), nullptr);
+        ZqGraphics::Apply(GraphicsOptions::ForDesktop(GraphicsPreset::Low), nullptr);
         ZqGraphics::Restore();
         const RenderSettings& after = engine.GetGraphics().Settings;
         if (developer) {
             EXPECT_EQ(after.RenderScale, before.RenderScale) << "what it was before the first apply";
             EXPECT_EQ(after.Anisotropy, before.Anisotropy);
             EXPECT_EQ(after.TextureMipLimit, before.TextureMipLimit);
+            EXPECT_EQ(after.ShadowFiltering, before.ShadowFiltering);
         } else {
-            EXPECT_EQ(after.RenderScale, 0.8f);
-            EXPECT_EQ(after.Anisotropy, AnisotropicFiltering::PerTexture);
+            EXPECT_EQ(after.RenderScale, 0.67f);
+            EXPECT_EQ(after.Anisotropy, AnisotropicFiltering::Off);
+            EXPECT_EQ(after.ShadowFiltering, ShadowFilter::OneTap);
         }
         ZqGraphics::Restore();
     }

@@ -329,7 +329,7 @@ ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass, bool
     ShaderVariant variant = GeometryVariant(*item.Object, shadowPass, batched);
     variant.Keywords =
         shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords) | OwnKeywords(item);
-    if (sunShadows) variant.Keywords |= shader.SunShadowBit();
+    if (sunShadows) variant.Keywords |= shader.SunShadowBits(_graphics.Settings.ShadowFiltering);
     return variant;
 }
 

@@ -1,8 +1,9 @@
 // The sun's shadows. The renderer turns SUN_SHADOWS on for what lies where the shadow map reaches and takes its
 // shadow; everything else is compiled without the map's samples, which a software renderer would pay for at every
-// pixel even when the branch around them is never taken.
+// pixel even when the branch around them is never taken. SUN_SHADOW_ONE_TAP, which the renderer sets beside it when
+// the settings ask for it, reads the map once instead of four times, for an edge one texel soft.
 
-#pragma keywords SUN_SHADOWS
+#pragma keywords SUN_SHADOWS SUN_SHADOW_ONE_TAP
 
 #include "Engine/Render/Shaders/Frame.glsl"
 
@@ -11,7 +12,15 @@
 uniform sampler2DShadow uShadowMap;
 uniform ivec2 uObjectFlags;  // the number of point lights; 1 when the object receives shadows
 
-// A tent three texels wide, from four filtered comparisons.
+#ifdef SUN_SHADOW_ONE_TAP
+// The 2x2 texels around the point, from one filtered comparison; it reads at most a texel away.
+const float FilterReach = 1.0;
+float SoftShadowAt(vec3 coord) {
+    return textureLod(uShadowMap, coord, 0.0);
+}
+#else
+// A tent three texels wide, from four filtered comparisons; it reads up to a texel and a half away.
+const float FilterReach = 1.5;
 float SoftShadowAt(vec3 coord) {
     vec2 size = vec2(textureSize(uShadowMap, 0));
     vec2 texel = coord.xy * size;
@@ -26,6 +35,7 @@ float SoftShadowAt(vec3 coord) {
             lowWeight.x * highWeight.y * textureLod(uShadowMap, vec3(low.x, high.y, coord.z), 0.0) +
             highWeight.x * highWeight.y * textureLod(uShadowMap, vec3(high.x, high.y, coord.z), 0.0)) / 16.0;
 }
+#endif
 
 // 1 in the sun and 0 in full shadow, before the light's shadow strength.
 float SunVisibility(vec3 position, vec3 normal) {
@@ -40,7 +50,7 @@ float SunVisibility(vec3 position, vec3 normal) {
     float visibility = 1.0;
     if (cascade >= 0) {
         // Lifting the point by the filter's reach keeps a surface from shading itself.
-        vec3 lifted = position + normal * (1.5 * uCascadeTexels[cascade]);
+        vec3 lifted = position + normal * (FilterReach * uCascadeTexels[cascade]);
         float fade = smoothstep(0.8, 1.0, distance(position, uCameraPosition.xyz) / uShadow.y);
         visibility = mix(SoftShadowAt((uWorldToShadow[cascade] * vec4(lifted, 1.0)).xyz), 1.0, fade);
     }

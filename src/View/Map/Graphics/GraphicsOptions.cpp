@@ -133,6 +133,13 @@ GraphicsOptions GraphicsOptions::ForMobile(GraphicsPreset preset) {
     return o;
 }
 
+ShadowFilter GraphicsOptions::ShadowFiltering() const {
+    if (preset == GraphicsPreset::Low) return ShadowFilter::OneTap;
+    const bool lowMap = shadowResolution <= ForDesktop(GraphicsPreset::Low).shadowResolution;
+    return preset == GraphicsPreset::Custom && lowMap && !ZqPlatformPaths::IsMobile() ? ShadowFilter::OneTap
+                                                                                      : ShadowFilter::Tent;
+}
+
 Json GraphicsOptions::ToJson() const {
     return Json::Object({{"preset", int(preset)},
                          {"renderScale", renderScale},
@@ -226,6 +233,7 @@ void Apply(const GraphicsOptions& o, Camera* camera) {
         settings.ShadowDistance = std::max(0.0f, o.shadowDistance);
         settings.ShadowResolution = mobile ? std::min(2048, o.shadowResolution) : o.shadowResolution;
         if (mobile) settings.ShadowCascades = 1;
+        settings.ShadowFiltering = o.ShadowFiltering();
         settings.Hdr = o.hdr;
         settings.TextureMipLimit = std::clamp(o.textureMipLimit, 0, 3);
         settings.Anisotropy = AnisotropicFiltering(std::clamp(o.anisotropic, 0, 2));
@@ -255,6 +263,7 @@ void Restore() {
         settings.ShadowDistance = before.ShadowDistance;
         settings.ShadowResolution = before.ShadowResolution;
         settings.ShadowCascades = before.ShadowCascades;
+        settings.ShadowFiltering = before.ShadowFiltering;
         settings.Hdr = before.Hdr;
         settings.TextureMipLimit = before.TextureMipLimit;
         settings.Anisotropy = before.Anisotropy;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Base/Json.h"
+#include "Engine/Render/RenderSettings.h"
 
 namespace zq {
 
@@ -39,6 +40,10 @@ struct GraphicsOptions {
     static GraphicsOptions ForDesktop(GraphicsPreset preset);
     static GraphicsOptions ForMobile(GraphicsPreset preset);
     GraphicsOptions Clone() const { return *this; }
+    /// How soft the sun's shadow edge is: one filtered read at Low, the tent elsewhere. A custom mix keeps the edge
+    /// of the preset that it was made from, which on the desktop its shadow map tells (the options page never changes
+    /// it, and only Low's is 1024); on a phone it takes the tent, as every phone preset with shadows does.
+    ShadowFilter ShadowFiltering() const;
 
     Json ToJson() const;
 };
