@@ -9,10 +9,8 @@
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
 #include "Net/Feeds/Services/ZqAuctionFeed.h"
-#include "Support/App/LoginFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/Game/SentFrames.h"
-#include "Support/LogCapture.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
@@ -25,37 +23,36 @@ constexpr uint32_t Broker = 77;
 
 /// One login in the world on an in-world screen, a broker 10 units from the avatar, and a bag with a stack of 20 ore
 /// (serial 1) and a sword (serial 2); the requests are caught.
-class AuctionFeatureTest : public ::testing::Test {
+class AuctionFeatureTest : public HudLoginTest {
 protected:
     AuctionFeatureTest() {
-        _ui.Data.Write("texts.json", R"({"10": "Rizazi", "494": "wait", "1892": "tax %s %s of %s %s for %s",
+        Ui.Data.Write("texts.json", R"({"10": "Rizazi", "494": "wait", "1892": "tax %s %s of %s %s for %s",
             "1891": "sold", "1540": "refused", "2910": "changed", "1899": "no room", "1901": "Bought:",
             "2093": "%s%d. %s x%d %s %s;", "2095": "%s|paid ", "1754": "%s%d. %s x%d: %s;", "1902": "%s+",
             "2725": "gone", "2851": "Away:", "2852": "%s%d. %s x%d", "3215": "%s sold %s %s", "3216": "%s tax %s %s;",
             "3217": "%s total %s %s", "3218": "%s taxes %s %s", "3219": "%s purse %s %s"})");
-        _ui.Data.WriteItems({{ClientItemTable::Ore, R"([{"i": 0, "n": "Ironstone", "dur": 99, "tr": 1}])"},
-                             {ClientItemTable{6}, R"([{"i": 1, "n": "Sword", "tr": 1}])"}});
-        _login.Answers.Screen = &_hud;
-        _login.NewLogin().Session.State = SessionState::InWorld;
-        _login.NewMap({0, 0, 0});
+        Ui.Data.WriteItems({{ClientItemTable::Ore, R"([{"i": 0, "n": "Ironstone", "dur": 99, "tr": 1}])"},
+                            {ClientItemTable{6}, R"([{"i": 1, "n": "Sword", "tr": 1}])"}});
+        Logins.NewLogin().Session.State = SessionState::InWorld;
+        Logins.NewMap({0, 0, 0});
         Feature().SendFrame = [this](const Bytes& frame) { return _zone.SendFrame(frame); };
-        Step3Model& step3 = _login.Login().Step3;
+        Step3Model& step3 = Logins.Login().Step3;
         step3.BagNum = 1;
         step3.Rizazi = 10000;
         step3.Inventory.Insert(StorageCode::Bag, ServerItemTable::Ore, 0, 1, 20, 0);
         step3.Inventory.Insert(StorageCode::Bag, ServerItemTable::Weapon, 1, 2, 500, 1);
-        WorldModel& model = _login.Login().Model;
+        WorldModel& model = Logins.Login().Model;
         model.OnAppear({.Kind = ObjKind::Npc, .Index = 3, .Serial = Broker, .X = 10, .Z = 0, .Arriving = true});
         _npc = model.TryGet(ObjKind::Npc, Broker);
         _npc->StoreIndex = 4;
     }
 
-    AuctionFeature& Feature() { return _login.Feature<AuctionFeature>(); }
+    AuctionFeature& Feature() { return Logins.Feature<AuctionFeature>(); }
     ZqAuction& Model() { return Feature().Auction(); }
     ZqAuctionWindows& Windows() { return *Feature().Windows(); }
-    Step3Model& Step3() { return _login.Login().Step3; }
-    void At(double seconds) { _login.App.Clock.Real = float(seconds); }
-    void Tick() { _login.App.Frame.Run(TickRank::Auction, TickRank::Auction); }
+    Step3Model& Step3() { return Logins.Login().Step3; }
+    void At(double seconds) { Logins.App.Clock.Real = float(seconds); }
+    void Tick() { Logins.App.Frame.Run(TickRank::Auction, TickRank::Auction); }
     bool Answer(uint8_t sub, const ByteWriter& body) { return Feature().OnAuctionPacket({30, sub}, body.View()); }
     /// The ops of the requests sent, in order.
     std::vector<ZqOp> Sent() const {
@@ -66,17 +63,13 @@ protected:
     }
     std::string BoxText() const { return ZqUiKit::LastMessage ? ZqUiKit::LastMessage->Text : std::string(); }
 
-    UiFixture _ui{{1280, 720}};
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
     SentFrames _zone;
     EntityRef _npc;
 };
 
 TEST_F(AuctionFeatureTest, TheBrokersMenuOpensEachWindowAndAsksForTheOptionsAndTheTax) {
     // As the dialog's button does it: the talk's NPC, whose dialog closes on the way.
-    NpcFeature& npc = _login.Feature<NpcFeature>();
+    NpcFeature& npc = Logins.Feature<NpcFeature>();
     npc.Talking = _npc;
     npc.NpcMenu(npc.Talking, RegisterCode);
     EXPECT_FALSE(npc.Talking);
@@ -106,7 +99,7 @@ TEST_F(AuctionFeatureTest, APartOfAStackIsListedOnceAndTheAnswerSplitsTheBag) {
     EXPECT_EQ(regist.Op, (ZqOp{30, 3}));
     EXPECT_EQ(regist.Body[3], 5) << "the amount";
     EXPECT_EQ(regist.Body[15] & 2, 0) << "no credits while the options do not allow them";
-    EXPECT_TRUE(_log.Has("(30,3) register 1 17:0 x5 for 900")) << _log.Text();
+    EXPECT_TRUE(Log.Has("(30,3) register 1 17:0 x5 for 900")) << Log.Text();
     ByteWriter ok;
     ok.U16(1).U32(900).U32(41).U32(0).U32(9).U32(9991).U16(7).U8(5);
     EXPECT_TRUE(Answer(28, ok));
@@ -128,7 +121,7 @@ TEST_F(AuctionFeatureTest, ARequestThatIsNeverAnsweredFreesTheAuctionAfterTenSec
     At(100);
     Feature().AuctionSearch(0);
     Feature().AuctionSearch(0);
-    EXPECT_EQ(_login.Login().Combat.System.back(), "wait") << "a search while one waits says so";
+    EXPECT_EQ(Logins.Login().Combat.System.back(), "wait") << "a search while one waits says so";
     At(110);
     Tick();
     EXPECT_TRUE(Model().Busy);
@@ -173,7 +166,7 @@ TEST_F(AuctionFeatureTest, AListThatChangedMeanwhileIsAskedForAgainAndAOneByteAn
     At(1);
     EXPECT_TRUE(Answer(31, ByteWriter().U8(52)));
     EXPECT_EQ(BoxText(), "refused");
-    EXPECT_EQ(_login.Login().Combat.System.back(), "changed");
+    EXPECT_EQ(Logins.Login().Combat.System.back(), "changed");
     EXPECT_EQ(Sent().back(), (ZqOp{30, 32})) << "within 500 ms of the last result, still asked for";
     EXPECT_TRUE(Answer(31, ByteWriter().U8(0)));
     EXPECT_EQ(BoxText(), "refused") << "a success of one byte tells nothing bought";
@@ -187,10 +180,10 @@ TEST_F(AuctionFeatureTest, ASaleAddsAnEventWhoseYesTellsTheSaleAndTheReportOfSal
     EXPECT_TRUE(Answer(9, sold));
     EXPECT_TRUE(Model().Own.empty());
     EXPECT_EQ(Step3().Rizazi, 10855u);
-    const GameEventPtr event = _login.App.Events.Find(EventKind::Auction);
+    const GameEventPtr event = Logins.App.Events.Find(EventKind::Auction);
     ASSERT_TRUE(event);
     EXPECT_EQ(event->Text(), "sold");
-    _login.App.Events.Accept(event);
+    Logins.App.Events.Accept(event);
     EXPECT_EQ(BoxText(), "tax 45 Rizazi of 900 Rizazi for Ironstone");
 
     ByteWriter away;
@@ -203,14 +196,14 @@ TEST_F(AuctionFeatureTest, ASaleAddsAnEventWhoseYesTellsTheSaleAndTheReportOfSal
 TEST_F(AuctionFeatureTest, WalkingThirtyUnitsFromTheBrokerClosesTheWindowsButNotThoseOpenedFromAfar) {
     Feature().AuctionNpcMenu(_npc, BrowseCode);
     Feature().AuctionNpcMenu(_npc, RegisterCode);
-    _login.Map().Local.Pos = {39.9f, 0, 0};
+    Logins.Map().Local.Pos = {39.9f, 0, 0};
     Tick();
     EXPECT_TRUE(Windows().BuyOpen() && Windows().RegisterOpen());
-    _login.Map().Local.Pos = {40, 0, 0};
+    Logins.Map().Local.Pos = {40, 0, 0};
     Tick();
     EXPECT_FALSE(Windows().BuyOpen() || Windows().RegisterOpen());
     Feature().OpenAuctionRemote(true, false);
-    _login.Map().Local.Pos = {500, 0, 0};
+    Logins.Map().Local.Pos = {500, 0, 0};
     Tick();
     EXPECT_TRUE(Windows().BuyOpen()) << "no broker, no range";
 }

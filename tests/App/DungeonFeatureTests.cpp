@@ -8,10 +8,10 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Player/LocalPlayer.h"
 #include "Game/World/WorldModel.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/App/LoginFixture.h"
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 
 namespace zq {
@@ -216,41 +216,35 @@ TEST_F(DungeonFeatureTest, TheCauldronWantsLevelFortyAndItsPortal) {
 
 /// The gate's window on an in-world screen, opened at a keeper 10 units from the avatar, whose key (serial 40) is
 /// in the bag.
-class DungeonGateWindowTest : public ::testing::Test {
+class DungeonGateWindowTest : public HudLoginTest {
 protected:
     static constexpr uint32_t Keeper = 77;
 
     DungeonGateWindowTest() {
-        _ui.Data.WriteItems({{ClientItemTable{23}, R"([{"i": 0, "n": "Burrow Key", "dur": 99}])"}});
-        _login.Answers.Screen = &_hud;
-        _login.NewLogin().Session.State = SessionState::InWorld;
-        _login.NewMap({0, 0, 0});
-        _login.Login().Step3.Inventory.Insert(StorageCode::Bag, ServerItemTable{KeyTable}, 0, 40, 3);
+        Ui.Data.WriteItems({{ClientItemTable{23}, R"([{"i": 0, "n": "Burrow Key", "dur": 99}])"}});
+        Logins.NewLogin().Session.State = SessionState::InWorld;
+        Logins.NewMap({0, 0, 0});
+        Logins.Login().Step3.Inventory.Insert(StorageCode::Bag, ServerItemTable{KeyTable}, 0, 40, 3);
         Appear();
         Open();
     }
 
-    DungeonFeature& Dungeon() { return _login.Feature<DungeonFeature>(); }
+    DungeonFeature& Dungeon() { return Logins.Feature<DungeonFeature>(); }
     void Appear() {
-        _login.Login().Model.OnAppear(
+        Logins.Login().Model.OnAppear(
             {.Kind = ObjKind::Npc, .Index = 3, .Serial = Keeper, .X = 10, .Z = 0, .Arriving = true});
     }
     void Open() {
-        ASSERT_TRUE(Dungeon().OpenGate(_login.Login().Model.TryGet(ObjKind::Npc, Keeper)));
-        ASSERT_TRUE(Dungeon().GatePutKey(_login.Login().Step3.Items.Find(40).get()));
+        ASSERT_TRUE(Dungeon().OpenGate(Logins.Login().Model.TryGet(ObjKind::Npc, Keeper)));
+        ASSERT_TRUE(Dungeon().GatePutKey(Logins.Login().Step3.Items.Find(40).get()));
         ASSERT_TRUE(Dungeon().GateOpen());
     }
-    bool KeyLocked() { return _login.Login().Step3.ItemLocked(*_login.Login().Step3.Items.Find(40)); }
-
-    UiFixture _ui{{1280, 720}};
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
+    bool KeyLocked() { return Logins.Login().Step3.ItemLocked(*Logins.Login().Step3.Items.Find(40)); }
 };
 
 TEST_F(DungeonGateWindowTest, TheGateLocksItsKeyAndClosesAtThirtyUnitsOrWhenItsKeeperIsNoLongerThere) {
     DungeonFeature& gate = Dungeon();
-    LocalPlayer& local = _login.Map().Local;
+    LocalPlayer& local = Logins.Map().Local;
     EXPECT_TRUE(KeyLocked()) << "the key shown in the slot";
     local.Pos = {29.9f, 0, 0};
     gate.TickDungeon();
@@ -264,24 +258,24 @@ TEST_F(DungeonGateWindowTest, TheGateLocksItsKeyAndClosesAtThirtyUnitsOrWhenItsK
 
     local.Pos = {0, 0, 0};
     Open();
-    _login.Login().Model.OnRemove({.Kind = ObjKind::Npc, .Index = 3, .Serial = Keeper});
+    Logins.Login().Model.OnRemove({.Kind = ObjKind::Npc, .Index = 3, .Serial = Keeper});
     gate.TickDungeon();
     EXPECT_FALSE(gate.GateOpen()) << "the keeper went";
 
     // The keeper comes back as another entity of the same serial: the gate was opened at the one that went.
     Appear();
     Open();
-    const EntityRef first = _login.Login().Model.TryGet(ObjKind::Npc, Keeper);
-    _login.Login().Model.OnRemove({.Kind = ObjKind::Npc, .Index = 3, .Serial = Keeper});
+    const EntityRef first = Logins.Login().Model.TryGet(ObjKind::Npc, Keeper);
+    Logins.Login().Model.OnRemove({.Kind = ObjKind::Npc, .Index = 3, .Serial = Keeper});
     Appear();
-    ASSERT_NE(_login.Login().Model.TryGet(ObjKind::Npc, Keeper), first);
+    ASSERT_NE(Logins.Login().Model.TryGet(ObjKind::Npc, Keeper), first);
     gate.TickDungeon();
     EXPECT_FALSE(gate.GateOpen());
 }
 
 TEST_F(DungeonGateWindowTest, AKeyThatLeftTheBagLeavesTheSlotAtTheNextTick) {
     DungeonFeature& gate = Dungeon();
-    _login.Login().Step3.Inventory.OnItemDelete(StorageCode::Bag, 40);
+    Logins.Login().Step3.Inventory.OnItemDelete(StorageCode::Bag, 40);
     gate.TickDungeon();
     EXPECT_TRUE(gate.GateOpen());
     EXPECT_EQ(gate.GateKey(), DungeonFeature::NoKey);

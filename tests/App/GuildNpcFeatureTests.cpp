@@ -11,9 +11,7 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/World/WorldModel.h"
 #include "Protocol/ZqWire.h"
-#include "Support/App/LoginFixture.h"
-#include "Support/LogCapture.h"
-#include "Support/UI/UiFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Guild/ZqGuildNpcWindows.h"
@@ -41,39 +39,38 @@ Bytes Download(uint8_t grade, double rizazi, uint8_t room, int32_t rest, uint8_t
     return out.Take();
 }
 
-class GuildNpcFeatureTest : public ::testing::Test {
+class GuildNpcFeatureTest : public HudLoginTest {
 protected:
     GuildNpcFeatureTest() {
-        _ui.Data.Write("texts.json", R"({"10": "Rizazi", "11": "Disena", "106": "OK", "107": "Cancel", "1291": "name?",
+        Ui.Data.Write("texts.json", R"({"10": "Rizazi", "11": "Disena", "106": "OK", "107": "Cancel", "1291": "name?",
             "1293": "empty", "1294": "cannot", "1614": "failed %d", "1582": "taken", "2754": "Hall",
             "2755": "Great hall", "2756": "no guild", "2757": " %s: %d days for %s %s", "2758": "not senior",
             "2759": "costs %s %s", "2760": "rent?", "2761": "enter %s?", "2762": "room %s left",
             "2612": "under a minute", "2045": "%d min", "2613": "%d h %d min", "2670": "%d h"})");
-        _login.Answers.Screen = &_hud;
-        _login.NewLogin().Session.State = SessionState::InWorld;
-        _login.NewMap({0, 0, 0});
-        _login.Feature<NpcStubsFeature>().SendFrame = [this](const Bytes& frame) {
+        Logins.NewLogin().Session.State = SessionState::InWorld;
+        Logins.NewMap({0, 0, 0});
+        Logins.Feature<NpcStubsFeature>().SendFrame = [this](const Bytes& frame) {
             _sent.push_back(frame);
             return true;
         };
-        Step3Model& step3 = _login.Login().Step3;
+        Step3Model& step3 = Logins.Login().Step3;
         step3.SelfSerial = Self;
         step3.RaceSex = 2;
         step3.Group.GuildSerial = 0xFFFFFFFF;
-        _login.Login().Model.OnAppear(
+        Logins.Login().Model.OnAppear(
             {.Kind = ObjKind::Npc, .Index = 4, .Serial = BattleNpc, .X = 10, .Z = 0, .Arriving = true});
     }
     ~GuildNpcFeatureTest() override { ZqUiKit::LastMessage.reset(); }
 
-    F& Npc() { return _login.Feature<F>(); }
+    F& Npc() { return Logins.Feature<F>(); }
     ZqGuildNpc& Model() { return Npc().EnsureGuildNpc(); }
     ZqGuildNpcWindows& Windows() { return *Npc().GuildWindows(); }
     void At(double seconds) {
-        _login.App.Clock.Real = float(seconds);
-        _login.App.Frame.Run(TickRank::NpcStubs, TickRank::NpcStubs);
+        Logins.App.Clock.Real = float(seconds);
+        Logins.App.Frame.Run(TickRank::NpcStubs, TickRank::NpcStubs);
     }
     std::string LastLine() {
-        const auto& lines = _login.Login().Combat.System;
+        const auto& lines = Logins.Login().Combat.System;
         return lines.empty() ? std::string() : lines.back();
     }
     std::vector<ZqOp> Sent() const {
@@ -84,21 +81,17 @@ protected:
     }
     std::string BoxText() const { return ZqUiKit::LastMessage ? ZqUiKit::LastMessage->Text : std::string(); }
     void Party(int members, bool lead) {
-        Step3Group& group = _login.Login().Step3.Group;
+        Step3Group& group = Logins.Login().Step3.Group;
         group.Party.clear();
         for (int i = 0; i < members; ++i)
             group.Party.push_back({.Serial = i == 0 ? Self : Self + static_cast<uint32_t>(i)});
         group.PartyBoss = lead ? Self : Self + 1;
     }
     void InGuild(uint8_t grade, double rizazi, uint8_t cls = 3) {
-        _login.Login().Step3.Group.GuildSerial = Guild;
-        _login.Zone({27, 3}, Download(grade, rizazi, 2, 0, cls));
+        Logins.Login().Step3.Group.GuildSerial = Guild;
+        Logins.Zone({27, 3}, Download(grade, rizazi, 2, 0, cls));
     }
 
-    UiFixture _ui{{1280, 720}};
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
     std::vector<Bytes> _sent;
 };
 
@@ -117,8 +110,8 @@ TEST_F(GuildNpcFeatureTest, OnlyTheLeaderOfAPartyOfEightInNoGuildIsAskedForAName
                          {0, false, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.Members << " lead " << c.Lead << " guild " << c.InGuild);
         Party(c.Members, c.Lead);
-        _login.Login().Step3.Group.GuildSerial = c.InGuild ? Guild : 0xFFFFFFFF;
-        _login.Login().Combat.System.clear();
+        Logins.Login().Step3.Group.GuildSerial = c.InGuild ? Guild : 0xFFFFFFFF;
+        Logins.Login().Combat.System.clear();
         EXPECT_TRUE(Npc().GuildNpcMenu(nullptr, FoundCode));
         EXPECT_EQ(Npc().GuildWindows() && Windows().InputOpen(), c.Asked);
         EXPECT_EQ(LastLine(), c.Asked ? "" : "cannot");
@@ -137,34 +130,34 @@ TEST_F(GuildNpcFeatureTest, TheNameBoxSendsAGoodNameOnlyAndSaysWhenItIsEmpty) {
     ASSERT_TRUE(Windows().SubmitName("AVeryLongGuildName"));  // the field keeps 16 of them
     ASSERT_EQ(Sent(), (std::vector<ZqOp>{{27, 1}}));
     EXPECT_EQ(BodyOf(_sent[0]), ZqGuildNpc::Name17("AVeryLongGuildNa"));
-    EXPECT_NE(_log.Text().find("(27,1) guild establish AVeryLongGuildNa"), std::string::npos);
+    EXPECT_NE(Log.Text().find("(27,1) guild establish AVeryLongGuildNa"), std::string::npos);
     // A second box replaces the first, whose answer never comes; Cancel and the registry close without one.
     Npc().CreateGuild();
     Npc().CreateGuild();
-    EXPECT_FALSE(_login.App.Close.Find(F::GuildNameId) == nullptr);
-    ASSERT_TRUE(_login.App.Close.Find(F::GuildNameId)->IsOpen());
-    _login.App.Close.Find(F::GuildNameId)->Close();
+    EXPECT_FALSE(Logins.App.Close.Find(F::GuildNameId) == nullptr);
+    ASSERT_TRUE(Logins.App.Close.Find(F::GuildNameId)->IsOpen());
+    Logins.App.Close.Find(F::GuildNameId)->Close();
     EXPECT_FALSE(Windows().InputOpen());
     EXPECT_EQ(Sent().size(), 1u);
-    _login.Zone({27, 2}, Bytes{99});
+    Logins.Zone({27, 2}, Bytes{99});
     EXPECT_EQ(LastLine(), "failed 99");
 }
 
 TEST_F(GuildNpcFeatureTest, TheMemberDownloadFeedsTheModelTheBoardAndTheAurasAndGoesOn) {
     int later = 0;
     const Subscription after =
-        _login.App.Router.Add(ZoneRank::Social, [&](ZqOp op, ByteView) { return op == ZqOp{27, 3} && ++later; });
-    _login.Login().Step3.Group.GuildSerial = Guild;
-    _login.Zone({27, 3}, Download(3, 7.5e6, 1, 3660, 0));
+        Logins.App.Router.Add(ZoneRank::Social, [&](ZqOp op, ByteView) { return op == ZqOp{27, 3} && ++later; });
+    Logins.Login().Step3.Group.GuildSerial = Guild;
+    Logins.Zone({27, 3}, Download(3, 7.5e6, 1, 3660, 0));
     EXPECT_EQ(later, 1);
     EXPECT_EQ(Model().OwnGrade, 3);
     EXPECT_EQ(Model().OwnRizazi, 7.5e6);
     EXPECT_EQ(Model().State, 4) << "an officer";
     EXPECT_EQ(Model().RoomType, 1);
     EXPECT_EQ(LastLine(), "room 1 h 1 min left");
-    EXPECT_EQ(_login.Feature<GuildBoardFeature>().GuildBoard.Name, "Clan");
-    EXPECT_EQ(_login.Feature<AuraTicks>().OwnGuildGrade(), std::optional<int>(3));
-    _login.Zone({27, 3}, Download(0, 0, 2, 59, 2));
+    EXPECT_EQ(Logins.Feature<GuildBoardFeature>().GuildBoard.Name, "Clan");
+    EXPECT_EQ(Logins.Feature<AuraTicks>().OwnGuildGrade(), std::optional<int>(3));
+    Logins.Zone({27, 3}, Download(0, 0, 2, 59, 2));
     EXPECT_EQ(Model().OwnGrade, 1) << "a grade below 2 counts as 1";
     EXPECT_EQ(Model().RoomType, 1) << "no room in the download leaves the known one";
 }
@@ -180,40 +173,40 @@ TEST_F(GuildNpcFeatureTest, TheRankingAsksOncePerTabAndRaceButARaceButtonAlwaysA
     Windows().SelectRankRace(1);
     EXPECT_EQ(Sent(), (std::vector<ZqOp>{{13, 37}, {13, 39}, {13, 37}}));
     EXPECT_EQ(BodyOf(_sent[1]), (Bytes{0, 0, 0, 0, 1}));
-    ASSERT_NE(_login.App.Close.Find(F::RankingId), nullptr);
-    EXPECT_TRUE(_login.App.Close.Find(F::RankingId)->IsOpen());
-    _login.App.Close.Find(F::RankingId)->Close();
+    ASSERT_NE(Logins.App.Close.Find(F::RankingId), nullptr);
+    EXPECT_TRUE(Logins.App.Close.Find(F::RankingId)->IsOpen());
+    Logins.App.Close.Find(F::RankingId)->Close();
     EXPECT_FALSE(Windows().RankOpen());
 }
 
 TEST_F(GuildNpcFeatureTest, TheBattleWindowClosesThirtyUnitsFromItsNpc) {
-    const EntityRef npc = _login.Login().Model.TryGet(ObjKind::Npc, BattleNpc);
+    const EntityRef npc = Logins.Login().Model.TryGet(ObjKind::Npc, BattleNpc);
     ASSERT_TRUE(npc);
     // The dialog passes its own NPC, which closing the dialog forgets: the window keeps it all the same.
-    NpcFeature& dialog = _login.Feature<NpcFeature>();
+    NpcFeature& dialog = Logins.Feature<NpcFeature>();
     dialog.Talking = npc;
     EXPECT_TRUE(Npc().GuildNpcMenu(dialog.Talking, BattleCode));
     EXPECT_FALSE(dialog.Talking);
     EXPECT_EQ(Npc().From(), npc);
     ASSERT_TRUE(Windows().NpcOpen());
     EXPECT_EQ(Sent(), (std::vector<ZqOp>{{27, 50}}));
-    _login.Map().Local.Pos = {10 - 29.9f, 0, 0};
+    Logins.Map().Local.Pos = {10 - 29.9f, 0, 0};
     At(1);
     EXPECT_TRUE(Windows().NpcOpen());
-    _login.Map().Local.Pos = {10 + 30.0f, 0, 0};
+    Logins.Map().Local.Pos = {10 + 30.0f, 0, 0};
     At(2);
     EXPECT_FALSE(Windows().NpcOpen());
 }
 
 TEST_F(GuildNpcFeatureTest, AnUnchangedScheduleRestoresItsVersionAndRedraws) {
-    Npc().GuildNpcMenu(_login.Login().Model.TryGet(ObjKind::Npc, BattleNpc), BattleCode);
+    Npc().GuildNpcMenu(Logins.Login().Model.TryGet(ObjKind::Npc, BattleNpc), BattleCode);
     Model().SchedVer = 41;
     Windows().SelectNpcTab(1);
     ASSERT_EQ(Sent().back(), (ZqOp{27, 58}));
     EXPECT_EQ(BodyOf(_sent.back()), (Bytes{41, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Model().SchedVer, ZqGuildNpc::NoVersion);
     const int redraws = Windows().NpcRedraws;
-    _login.Zone({27, 59}, ByteWriter().U32(41).Take());
+    Logins.Zone({27, 59}, ByteWriter().U32(41).Take());
     EXPECT_EQ(Model().SchedVer, 41u);
     EXPECT_EQ(Windows().NpcRedraws, redraws + 1);
 }
@@ -243,7 +236,7 @@ TEST_F(GuildNpcFeatureTest, TheRoomOfferFollowsGradeRightAndFunds) {
     ZqUiKit::LastMessage->PressOk();
     EXPECT_EQ(Sent().size(), 2u) << "sent again once the first was given up";
 
-    _login.Zone({27, 103}, Bytes{10, 0, 1});
+    Logins.Zone({27, 103}, Bytes{10, 0, 1});
     EXPECT_EQ(BoxText(), "enter Great hall?");
     EXPECT_EQ(Model().RoomPending, ZqGuildNpc::NoRoom);
 
@@ -251,21 +244,21 @@ TEST_F(GuildNpcFeatureTest, TheRoomOfferFollowsGradeRightAndFunds) {
     Model().RoomType = ZqGuildNpc::NoRoom;
     Npc().GuildRoom();
     EXPECT_EQ(BoxText(), "not senior");
-    _login.Login().Step3.Group.GuildSerial = 0xFFFFFFFF;
+    Logins.Login().Step3.Group.GuildSerial = 0xFFFFFFFF;
     Npc().GuildRoom();
     EXPECT_EQ(BoxText(), "no guild");
 }
 
 TEST_F(GuildNpcFeatureTest, RoomEntryMovesThePlayerOrSaysWhy) {
     InGuild(2, 1e7);
-    _login.Zone({27, 105}, Bytes{60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Logins.Zone({27, 105}, Bytes{60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(LastLine(), "Unable to teleport during a battle.");
     ByteWriter ok;
     ok.U8(10).U8(0).U8(10).U16(0).I16(100).I16(5).I16(-200).I32(59);
-    _login.Zone({27, 105}, ok.Take());
+    Logins.Zone({27, 105}, ok.Take());
     EXPECT_EQ(LastLine(), "room under a minute left");
-    EXPECT_EQ(_login.Login().Session.State, SessionState::MapLoading);
-    _login.Zone({27, 110}, Bytes{0});
+    EXPECT_EQ(Logins.Login().Session.State, SessionState::MapLoading);
+    Logins.Zone({27, 110}, Bytes{0});
     EXPECT_EQ(Model().RoomType, 0);
 }
 

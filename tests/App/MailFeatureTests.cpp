@@ -8,10 +8,8 @@
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/Chat/ZqText.h"
 #include "Net/Session/ZqSession.h"
-#include "Support/App/LoginFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/Game/SentFrames.h"
-#include "Support/LogCapture.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Mail/ZqMailWindows.h"
@@ -50,32 +48,31 @@ Bytes Arrived(uint16_t serial, uint8_t origin) {
 }
 
 /// One login in the world as Marta, with a bag of one 20-slot page, on an in-world screen; her requests are caught.
-class MailFeatureTest : public ::testing::Test {
+class MailFeatureTest : public HudLoginTest {
 protected:
     MailFeatureTest() {
-        _ui.Data.WriteItems({{ClientItemTable::Potion, R"([{"i": 0, "n": "Potion", "tr": true}])"},
-                             {ClientItemTable::Weapon, R"([{"i": 1, "n": "Sword", "tr": true}])"}});
-        _ui.Data.Write("texts.json", R"({"2916": "column %d of bag %d", "2932": "new mail", "2771": "box full",
+        Ui.Data.WriteItems({{ClientItemTable::Potion, R"([{"i": 0, "n": "Potion", "tr": true}])"},
+                            {ClientItemTable::Weapon, R"([{"i": 1, "n": "Sword", "tr": true}])"}});
+        Ui.Data.Write("texts.json", R"({"2916": "column %d of bag %d", "2932": "new mail", "2771": "box full",
             "2933": "came back", "2946": "sent back", "3039": "empty", "3040": "fee %d", "3041": "gold short",
             "3042": "postage %d?", "2774": "refused", "2773": "sent", "364": "bag full", "3105": "over cap %d",
             "2945": "nothing"})");
-        _login.Answers.Screen = &_hud;
-        SessionScope& login = _login.NewLogin();
+        SessionScope& login = Logins.NewLogin();
         login.Session.State = SessionState::InWorld;
         login.Step3.SelfSerial = 100;
         login.Step3.BagNum = 1;
-        _login.Answers.Ready = true;
+        Logins.Answers.Ready = true;
         Mail().Send = [this](const Bytes& frame) { return _zone.SendFrame(frame); };
     }
 
-    MailFeature& Mail() { return _login.Feature<MailFeature>(); }
+    MailFeature& Mail() { return Logins.Feature<MailFeature>(); }
     ZqMailWindows& Windows() {
         EXPECT_TRUE(Mail().EnsureMailWindows());
         return *Mail().MailWindows();
     }
-    Step3Model& Step3() { return _login.Login().Step3; }
-    void Tick() { _login.App.Frame.Run(TickRank::Mail, TickRank::Mail); }
-    const std::string& Said() { return _login.Login().Combat.System.back(); }
+    Step3Model& Step3() { return Logins.Login().Step3; }
+    void Tick() { Logins.App.Frame.Run(TickRank::Mail, TickRank::Mail); }
+    const std::string& Said() { return Logins.Login().Combat.System.back(); }
     /// The opcodes sent so far, as text.
     std::vector<std::string> Sent() const {
         std::vector<std::string> ops;
@@ -92,14 +89,10 @@ protected:
             Step3().Inventory.Insert(StorageCode::Bag, ServerItemTable::Weapon, 1, serial, 1);
     }
     void Read(uint32_t serial, uint32_t gold, bool potion) {
-        _login.Zone({58, 4}, Entry(serial, 1, potion, gold != 0));
-        _login.Zone({58, 6}, Content(serial, gold, potion));
+        Logins.Zone({58, 4}, Entry(serial, 1, potion, gold != 0));
+        Logins.Zone({58, 6}, Content(serial, gold, potion));
     }
 
-    UiFixture _ui{{1280, 720}};
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
     SentFrames _zone;
 };
 
@@ -112,20 +105,20 @@ TEST_F(MailFeatureTest, TheMailboxIsAskedOnceInTheWorldAndItsEntriesRaiseTheirNo
     Tick();
     EXPECT_EQ(Sent(), std::vector<std::string>{"(58,3)"});
 
-    _login.Zone({58, 4}, Entry(7, 2));
-    const GameEventPtr unread = _login.App.Events.Find(EventKind::Mail);
+    Logins.Zone({58, 4}, Entry(7, 2));
+    const GameEventPtr unread = Logins.App.Events.Find(EventKind::Mail);
     ASSERT_TRUE(unread && unread->Question);
-    _login.App.Events.Clear();
-    _login.Zone({58, 4}, Entry(8, 2));
-    EXPECT_FALSE(_login.App.Events.Has(EventKind::Mail)) << "the unread notice comes once a login";
+    Logins.App.Events.Clear();
+    Logins.Zone({58, 4}, Entry(8, 2));
+    EXPECT_FALSE(Logins.App.Events.Has(EventKind::Mail)) << "the unread notice comes once a login";
 
-    _login.Zone({58, 4}, Entry(9, 0, true));
+    Logins.Zone({58, 4}, Entry(9, 0, true));
     EXPECT_EQ(Said(), "new mail");
-    ASSERT_TRUE(_login.App.Events.Accept(_login.App.Events.Find(EventKind::Mail)));
+    ASSERT_TRUE(Logins.App.Events.Accept(Logins.App.Events.Find(EventKind::Mail)));
     EXPECT_EQ(Sent().back(), "(58,5)") << "the new mail's event asks for its content";
     EXPECT_EQ(ByteReader(LastBody()).U32(), 9u);
     for (uint32_t serial = 10; serial < 10 + ZqMail::WarnCount; ++serial)
-        _login.Zone({58, 4}, Entry(serial, 1));
+        Logins.Zone({58, 4}, Entry(serial, 1));
     EXPECT_EQ(Said(), "box full");
     EXPECT_EQ(Mail().MailDelivered, 3 + ZqMail::WarnCount);
 
@@ -165,21 +158,21 @@ TEST_F(MailFeatureTest, EveryMailWindowIsAPanelThatTheWorldDoesNotShowThrough) {
 }
 
 TEST_F(MailFeatureTest, TakingIsGuardedAgainstRepeatsAndAFullBagAndClearsTheMailAskedFor) {
-    _login.App.Clock.Real = 50;
+    Logins.App.Clock.Real = 50;
     Read(5, 500, false);
     FillBag();
     Windows().ReceivePressed();
     Windows().ReceivePressed();
     EXPECT_EQ(Sent(), std::vector<std::string>{"(58,9)"}) << "gold needs no room; a second press waits";
-    _login.Zone({58, 10}, Bytes{12});
+    Logins.Zone({58, 10}, Bytes{12});
     EXPECT_EQ(Said(), "nothing");
     Windows().ReceivePressed();
     EXPECT_EQ(Sent().size(), 2u) << "an error ends the wait";
 
     // The answer clears the mail that was asked for, also when another one is open by then.
-    _login.Zone({58, 4}, Entry(6, 1, true, false, 1));
-    _login.Zone({58, 6}, Content(6, 0, true));
-    _login.Zone({58, 10}, Bytes{0});
+    Logins.Zone({58, 4}, Entry(6, 1, true, false, 1));
+    Logins.Zone({58, 6}, Content(6, 0, true));
+    Logins.Zone({58, 10}, Bytes{0});
     EXPECT_FALSE(Mail().Mail.Find(5)->Gold);
     EXPECT_TRUE(Mail().Mail.Find(6)->Item);
     EXPECT_EQ(Windows().ReadGold(), "0");
@@ -226,7 +219,7 @@ TEST_F(MailFeatureTest, ASentStackShrinksByTheAmountSentAndTheWriteChecksComeFir
     windows.SendPressed();
     EXPECT_EQ(Sent().size(), 1u) << "no second send while the first waits";
 
-    _login.Zone({58, 2}, ByteWriter().U8(0).U32(1234).Take());
+    Logins.Zone({58, 2}, ByteWriter().U8(0).U32(1234).Take());
     EXPECT_EQ(Step3().Items.Find(30)->Dur, 7u);
     EXPECT_EQ(Step3().Gold, 1234u);
     EXPECT_FALSE(windows.WriteOpen());
@@ -243,7 +236,7 @@ TEST_F(MailFeatureTest, ARefusedSendKeepsTheLetterAndItsAttachment) {
     windows.SendPressed();
     ZqUiKit::LastMessage->PressOk();
     EXPECT_EQ(LastBody()[242], 12);
-    _login.Zone({58, 2}, ByteWriter().U8(9).U32(100).Take());
+    Logins.Zone({58, 2}, ByteWriter().U8(9).U32(100).Take());
     EXPECT_TRUE(windows.WriteOpen());
     EXPECT_EQ(windows.Receiver(), "Nobody");
     EXPECT_EQ(windows.AttachAmount, 12);
@@ -256,21 +249,21 @@ TEST_F(MailFeatureTest, ARefusedSendKeepsTheLetterAndItsAttachment) {
     // Sending the whole stack removes it.
     windows.SendPressed();
     ZqUiKit::LastMessage->PressOk();
-    _login.Zone({58, 2}, ByteWriter().U8(0).U32(80).Take());
+    Logins.Zone({58, 2}, ByteWriter().U8(0).U32(80).Take());
     EXPECT_FALSE(Step3().Items.Find(30));
 }
 
 TEST_F(MailFeatureTest, AReturnedMailIsKeptOnScreenUntilAcceptedOrRefused) {
-    const auto escOpen = [&] { return _login.App.Close.Find(ZqMailWindows::ListId)->IsOpen(); };
+    const auto escOpen = [&] { return Logins.App.Close.Find(ZqMailWindows::ListId)->IsOpen(); };
     Step3().Gold = 4999000;
-    _login.Zone({58, 13}, Returned(70, 996));
+    Logins.Zone({58, 13}, Returned(70, 996));
     EXPECT_EQ(Said(), "came back");
-    EXPECT_TRUE(_login.App.Events.Has(EventKind::Mail));
+    EXPECT_TRUE(Logins.App.Events.Has(EventKind::Mail));
     Mail().ConfirmReturnedMail(70);
     EXPECT_FALSE(Windows().ReadOpen()) << "4,999,000 + 996 + 5 is over the cap";
     EXPECT_EQ(ZqUiKit::LastMessage->Text, "over cap 996");
 
-    _login.Zone({58, 13}, Returned(71, 995));
+    Logins.Zone({58, 13}, Returned(71, 995));
     Mail().ConfirmReturnedMail(71);
     ZqMailWindows& windows = Windows();
     ASSERT_TRUE(windows.ReadOpen());
@@ -282,7 +275,7 @@ TEST_F(MailFeatureTest, AReturnedMailIsKeptOnScreenUntilAcceptedOrRefused) {
     windows.ReceivePressed();
     ZqUiKit::LastMessage->PressOk();
     EXPECT_EQ(Sent().back(), "(58,14)");
-    _login.Zone({58, 15}, ByteWriter().U8(1).U32(71).Take());
+    Logins.Zone({58, 15}, ByteWriter().U8(1).U32(71).Take());
     EXPECT_TRUE(escOpen()) << "a refused returned mail may be closed";
     windows.CloseAll();
     EXPECT_FALSE(windows.AnyOpen());
@@ -291,7 +284,7 @@ TEST_F(MailFeatureTest, AReturnedMailIsKeptOnScreenUntilAcceptedOrRefused) {
     Mail().ConfirmReturnedMail(71);
     windows.ReceivePressed();
     ZqUiKit::LastMessage->PressOk();
-    _login.Zone({58, 15}, ByteWriter().U8(0).U32(71).Take());
+    Logins.Zone({58, 15}, ByteWriter().U8(0).U32(71).Take());
     EXPECT_FALSE(Mail().Mail.FindReturn(71));
     EXPECT_TRUE(windows.ListOpen());
     ASSERT_TRUE(ZqUiKit::LastMessage->Open()) << "another returned mail waits: the list asks for it";

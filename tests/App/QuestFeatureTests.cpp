@@ -5,10 +5,8 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Combat/CombatModel.h"
 #include "Net/Feeds/World/ZqFieldFeed.h"
-#include "Support/App/LoginFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/Game/SentFrames.h"
-#include "Support/LogCapture.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Quests/ZqQuestWindows.h"
 
@@ -40,26 +38,25 @@ Bytes Reward(uint16_t serial, uint8_t reason = 1) {
 }
 
 /// One login on an in-world screen, whose quest requests are caught.
-class QuestFeatureTest : public ::testing::Test {
+class QuestFeatureTest : public HudLoginTest {
 protected:
     QuestFeatureTest() {
         ZqQuestData::Reset();
-        _ui.Data.Write("quests.json", QuestFile);
-        _ui.Data.Write("texts.json", R"({"723": "bag %d slot %d"})");
-        _login.Answers.Screen = &_hud;
-        _login.NewLogin().Session.State = SessionState::InWorld;
+        Ui.Data.Write("quests.json", QuestFile);
+        Ui.Data.Write("texts.json", R"({"723": "bag %d slot %d"})");
+        Logins.NewLogin().Session.State = SessionState::InWorld;
         ZqQuestFlow& flow = Quest().Quests;
         flow.Send = [this](ByteView frame) { return _zone.SendFrame(Bytes(frame.begin(), frame.end())); };
-        _held = _login.App.Queries.Add(Query::LoadingHoldsInput, [this] { return _loading; });
+        _held = Logins.App.Queries.Add(Query::LoadingHoldsInput, [this] { return _loading; });
     }
     ~QuestFeatureTest() override {
         ZqFieldFeed::SetEnabled(_fieldWas);
         ZqQuestData::Reset();
     }
 
-    QuestFeature& Quest() { return _login.Feature<QuestFeature>(); }
+    QuestFeature& Quest() { return Logins.Feature<QuestFeature>(); }
     ZqQuestWindows& Windows() { return *Quest().QuestWindows(); }
-    void Tick() { _login.App.Frame.Run(TickRank::Quest, TickRank::Quest); }
+    void Tick() { Logins.App.Frame.Run(TickRank::Quest, TickRank::Quest); }
     /// The slot of the briefing on screen, -1 for none.
     int Shown() { return Windows().BriefingVisible() ? Quest().Quests.BriefSlot : -1; }
     bool Offer(ZqOp op, const Bytes& body) { return Quest().OnQuestPacket(op, body); }
@@ -73,10 +70,6 @@ protected:
         return slots;
     }
 
-    UiFixture _ui{{1280, 720}};
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
     SentFrames _zone;
     bool _loading = false;
     Subscription _held;
@@ -88,7 +81,7 @@ TEST_F(QuestFeatureTest, EveryBriefingOfTheListIsSeenAndAcknowledgedInTurnOnceTh
     EXPECT_FALSE(Offer(QuestFeature::QuestList, QuestList(0, {SlotRecord(2, 0, 5), SlotRecord(3, 0, 7),
                                                               SlotRecord(4, 1, 6), SlotRecord(9, 0, 99)})))
         << "the list is read and passed on";
-    EXPECT_TRUE(_log.Has("(3,12) ret 0: 4 quests (3 in the journal), 2 briefings to open"));
+    EXPECT_TRUE(Log.Has("(3,12) ret 0: 4 quests (3 in the journal), 2 briefings to open"));
     Tick();
     EXPECT_FALSE(Windows().BriefingVisible()) << "the loading screen holds the input";
 
@@ -114,7 +107,7 @@ TEST_F(QuestFeatureTest, AFailedListFillsNothingAndANewListReplacesTheWaitingBri
     _loading = true;
     Offer(QuestFeature::QuestList, QuestList(0, {SlotRecord(2, 0, 5)}));
     Offer(QuestFeature::QuestList, Bytes{1});
-    EXPECT_TRUE(_log.Has("(3,12) ret 1: 0 quests (1 in the journal), 0 briefings to open"));
+    EXPECT_TRUE(Log.Has("(3,12) ret 1: 0 quests (1 in the journal), 0 briefings to open"));
     _loading = false;
     Tick();
     EXPECT_FALSE(Windows().BriefingVisible());
@@ -137,7 +130,7 @@ TEST_F(QuestFeatureTest, TheChosenRewardIsSentAndOnlyAPlainBriefingIsClosedByEsc
     EXPECT_EQ(choice.Op, (ZqOp{24, 9}));
     EXPECT_EQ(Bytes(choice.Body.begin(), choice.Body.end()), (Bytes{0, 1, 255}));
 
-    const auto escOpen = [&] { return _login.App.Close.Find(QuestFeature::PlainBriefingCloseId)->IsOpen(); };
+    const auto escOpen = [&] { return Logins.App.Close.Find(QuestFeature::PlainBriefingCloseId)->IsOpen(); };
     Quest().Quests.OpenBriefing(0);
     ASSERT_TRUE(windows.BriefingVisible());
     EXPECT_FALSE(escOpen()) << "a quest briefing is not Esc's";
@@ -166,13 +159,13 @@ TEST_F(QuestFeatureTest, QuestMessagesAreTakenCountedAndLoggedWithTheFlowsNote) 
     };
     int taken = 0;
     for (const Case& c : cases) {
-        const int lines = int(_log.Lines().size());
+        const int lines = int(Log.Lines().size());
         EXPECT_EQ(Offer(c.Op, c.Body), c.Taken) << c.Op.ToString();
         if (c.Taken) {
             ++taken;
-            EXPECT_TRUE(_log.Has(c.Line)) << c.Op.ToString();
+            EXPECT_TRUE(Log.Has(c.Line)) << c.Op.ToString();
         } else {
-            EXPECT_EQ(int(_log.Lines().size()), lines) << c.Op.ToString() << " writes no line";
+            EXPECT_EQ(int(Log.Lines().size()), lines) << c.Op.ToString() << " writes no line";
         }
         EXPECT_EQ(Quest().QuestPackets, taken) << c.Op.ToString();
     }
@@ -182,39 +175,39 @@ TEST_F(QuestFeatureTest, QuestMessagesAreTakenCountedAndLoggedWithTheFlowsNote) 
 TEST_F(QuestFeatureTest, TheTownFlagTakesOneByteOnly) {
     EXPECT_FALSE(Offer({4, 34}, Bytes{1, 0}));
     EXPECT_EQ(Quest().Quests.Town, ZqQuestFlow::FieldTown);
-    EXPECT_FALSE(_log.Has("(4,34)"));
+    EXPECT_FALSE(Log.Has("(4,34)"));
     EXPECT_FALSE(Offer({4, 34}, Bytes{0}));
     EXPECT_EQ(Quest().Quests.Town, 0);
-    EXPECT_TRUE(_log.Has("(4,34) town/field 0"));
+    EXPECT_TRUE(Log.Has("(4,34) town/field 0"));
 }
 
 TEST_F(QuestFeatureTest, ARewardItemReachesTheBagOnceWhetherTheFieldWorksAreOnOrOff) {
     ZqFieldFeed::SetEnabled(false);
-    Step3Model& step3 = _login.Login().Step3;
+    Step3Model& step3 = Logins.Login().Step3;
     EXPECT_FALSE(Offer(RewardItems::Op, Bytes(13, 0)));
     EXPECT_FALSE(Offer(RewardItems::Op, Bytes(15, 0)));
     EXPECT_EQ(Quest().QuestRewardItems, 0);
 
-    _login.Zone(RewardItems::Op, Reward(70));
+    Logins.Zone(RewardItems::Op, Reward(70));
     const HeldItem item = step3.Items.Find(70);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->Dur, 4u);
     EXPECT_EQ(item->Upt, 0x77u);
     EXPECT_EQ(item->Storage, StorageCode::Bag);
-    EXPECT_EQ(_login.Login().Combat.System.back(), "bag 1 slot " + std::to_string(item->Slot + 1));
-    EXPECT_TRUE(_log.Has("(11,9) reward item table 13 #2 serial 70 reason 1"));
+    EXPECT_EQ(Logins.Login().Combat.System.back(), "bag 1 slot " + std::to_string(item->Slot + 1));
+    EXPECT_TRUE(Log.Has("(11,9) reward item table 13 #2 serial 70 reason 1"));
 
-    const size_t messages = _login.Login().Combat.System.size();
+    const size_t messages = Logins.Login().Combat.System.size();
     EXPECT_TRUE(Offer(RewardItems::Op, Reward(70)));
-    EXPECT_EQ(_login.Login().Combat.System.size(), messages) << "the serial is in the bag already";
+    EXPECT_EQ(Logins.Login().Combat.System.size(), messages) << "the serial is in the bag already";
     EXPECT_EQ(Quest().QuestRewardItems, 2);
 
     ZqFieldFeed::SetEnabled(true);
     EXPECT_FALSE(Offer(RewardItems::Op, Reward(71))) << "left to the field works";
     EXPECT_EQ(Quest().QuestRewardItems, 3);
-    _login.Zone(RewardItems::Op, Reward(71));
+    Logins.Zone(RewardItems::Op, Reward(71));
     EXPECT_NE(step3.Items.Find(71), nullptr);
-    EXPECT_EQ(_login.Feature<FieldRewards>().Placed, 1);
+    EXPECT_EQ(Logins.Feature<FieldRewards>().Placed, 1);
 }
 
 }  // namespace
