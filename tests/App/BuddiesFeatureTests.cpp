@@ -9,9 +9,8 @@
 #include "Game/Combat/CombatModel.h"
 #include "Net/Session/ZqSession.h"
 #include "Protocol/ZqWire.h"
-#include "Support/App/LoginFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/Game/GameData.h"
-#include "Support/LogCapture.h"
 #include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
@@ -64,13 +63,15 @@ TEST(BuddyList, ReadsTheRecordsThatFit) {
 }
 
 /// One login in the world as Marta (serial 100) with her buddy Ann (serial 5), whose requests are caught.
-class BuddiesFeatureTest : public ::testing::Test {
+class BuddiesFeatureTest : public HudLoginTestWith<GameData> {
 protected:
     BuddiesFeatureTest() {
-        _data.Write("texts.json", R"({"1370": "no name", "1554": "listed", "1628": "full", "1634": "failed %d",
+        // The login is made with no screen up: the tests that need one put the HUD up themselves.
+        Logins.Answers.Screen = nullptr;
+        Platform.Write("texts.json", R"({"1370": "no name", "1554": "listed", "1628": "full", "1634": "failed %d",
             "1629": "not online", "2752": "%s in", "2753": "%s out", "1531": "%s asks", "1533": "%s added",
             "1532": "%s refused"})");
-        SessionScope& login = _login.NewLogin();
+        SessionScope& login = Logins.NewLogin();
         login.Session.State = SessionState::InWorld;
         login.Step3.SelfSerial = 100;
         login.Step3.Send = [this](const Bytes& frame) {
@@ -79,17 +80,12 @@ protected:
             return true;
         };
         Buddies().TickBuddies();
-        _login.Zone(ZqBuddyList::DownloadResult, List(1, {Record("Ann", 5, false)}));
+        Logins.Zone(ZqBuddyList::DownloadResult, List(1, {Record("Ann", 5, false)}));
     }
-    BuddiesFeature& Buddies() { return _login.Feature<BuddiesFeature>(); }
-    const auto& Lines() { return _login.Login().Combat.System; }
+    BuddiesFeature& Buddies() { return Logins.Feature<BuddiesFeature>(); }
+    const auto& Lines() { return Logins.Login().Combat.System; }
     std::string Sent(size_t back = 0) const { return _sent[_sent.size() - 1 - back].Op.ToString(); }
 
-    GameData _data;
-    UiFixture _ui;
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
     struct Frame {
         ZqOp Op;
         Bytes Body;
@@ -124,25 +120,25 @@ TEST_F(BuddiesFeatureTest, TheListIsAskedOnceAndAddingByNameIsTrimmedAndRefusedF
 }
 
 TEST_F(BuddiesFeatureTest, NoticesAndStatesFollowTheServer) {
-    _login.Zone(ZqBuddyList::LoggedIn, Bytes{5, 0, 0, 0, 3, 1});
+    Logins.Zone(ZqBuddyList::LoggedIn, Bytes{5, 0, 0, 0, 3, 1});
     EXPECT_EQ(Lines().back(), "Ann in");
     EXPECT_EQ(Buddies().List.StateOf(5), (ZqBuddyList::State{true, 3, 1}));
-    _login.Zone(ZqBuddyList::LoggedIn, Bytes{77, 0, 0, 0, 3, 1});
+    Logins.Zone(ZqBuddyList::LoggedIn, Bytes{77, 0, 0, 0, 3, 1});
     EXPECT_EQ(Buddies().Notices, 1) << "somebody not listed";
-    _login.Zone(ZqBuddyList::LoggedOff, Bytes{5, 0, 0, 0});
+    Logins.Zone(ZqBuddyList::LoggedOff, Bytes{5, 0, 0, 0});
     EXPECT_EQ(Lines().back(), "Ann out");
     EXPECT_FALSE(Buddies().List.StateOf(5).Online);
-    _login.Zone(ZqBuddyList::AddFail, Bytes{9});
+    Logins.Zone(ZqBuddyList::AddFail, Bytes{9});
     EXPECT_EQ(Lines().back(), "failed 9");
-    _login.Zone(ZqBuddyList::DeleteResult, Bytes{0, 5, 0, 0, 0});
+    Logins.Zone(ZqBuddyList::DeleteResult, Bytes{0, 5, 0, 0, 0});
     EXPECT_TRUE(Buddies().List.Buddies.empty());
 }
 
 TEST_F(BuddiesFeatureTest, ABuddyInTheOwnGuildIsToldOfByTheGuildAlone) {
-    _login.Feature<GuildBoardFeature>().GuildBoard.Members.push_back({.Serial = 5, .Name = "Ann"});
+    Logins.Feature<GuildBoardFeature>().GuildBoard.Members.push_back({.Serial = 5, .Name = "Ann"});
     const size_t before = Lines().size();
-    _login.Zone(ZqBuddyList::LoggedIn, Bytes{5, 0, 0, 0, 3, 1});
-    _login.Zone(ZqBuddyList::LoggedOff, Bytes{5, 0, 0, 0});
+    Logins.Zone(ZqBuddyList::LoggedIn, Bytes{5, 0, 0, 0, 3, 1});
+    Logins.Zone(ZqBuddyList::LoggedOff, Bytes{5, 0, 0, 0});
     EXPECT_EQ(Lines().size(), before) << "no buddy line for a guild member";
     EXPECT_FALSE(Buddies().List.StateOf(5).Online) << "the list still follows";
 }
@@ -150,11 +146,11 @@ TEST_F(BuddiesFeatureTest, ABuddyInTheOwnGuildIsToldOfByTheGuildAlone) {
 TEST_F(BuddiesFeatureTest, AQuestionIsAnsweredAndAnAcceptedAnswerListsTheNewBuddyOnce) {
     ByteWriter ask;
     ask.U16(7).U32(42).Append(Named("Cid"));
-    _login.Zone(ZqBuddyList::AddAsk, ask.Take());
-    const GameEventPtr question = _login.App.Events.Find(EventKind::Buddy);
+    Logins.Zone(ZqBuddyList::AddAsk, ask.Take());
+    const GameEventPtr question = Logins.App.Events.Find(EventKind::Buddy);
     ASSERT_TRUE(question && question->Question);
     EXPECT_EQ(question->Text(), "Cid asks");
-    ASSERT_TRUE(_login.App.Events.Accept(question));
+    ASSERT_TRUE(Logins.App.Events.Accept(question));
     EXPECT_EQ(Sent(), "(31,12)");
     EXPECT_EQ(_sent.back().Body, (Bytes{1, 7, 0, 42, 0, 0, 0}));
 
@@ -164,31 +160,31 @@ TEST_F(BuddiesFeatureTest, AQuestionIsAnsweredAndAnAcceptedAnswerListsTheNewBudd
         out.U8(0).U8(accepted).U32(asker).U16(0).U32(target).Append(Named(name));
         return out.Take();
     };
-    _login.Zone(ZqBuddyList::AnswerResult, result(1, 42, 100, "Cid"));
+    Logins.Zone(ZqBuddyList::AnswerResult, result(1, 42, 100, "Cid"));
     ASSERT_EQ(Buddies().List.Buddies.front(), (ZqBuddyList::Entry{"Cid", 42}));
     EXPECT_TRUE(Buddies().List.New.contains(42));
     EXPECT_TRUE(Buddies().List.StateOf(42).Online);
-    _login.Zone(ZqBuddyList::AnswerResult, result(1, 42, 100, "Cid"));
+    Logins.Zone(ZqBuddyList::AnswerResult, result(1, 42, 100, "Cid"));
     EXPECT_EQ(Buddies().List.Buddies.size(), 2u) << "listed already";
 
     // Marta asked Dee, who accepted; then Eve, who refused.
-    _login.Zone(ZqBuddyList::AnswerResult, result(1, 100, 50, "Dee"));
+    Logins.Zone(ZqBuddyList::AnswerResult, result(1, 100, 50, "Dee"));
     EXPECT_EQ(Buddies().List.Buddies.front(), (ZqBuddyList::Entry{"Dee", 50}));
-    _login.Zone(ZqBuddyList::AnswerResult, result(0, 100, 51, "Eve"));
+    Logins.Zone(ZqBuddyList::AnswerResult, result(0, 100, 51, "Eve"));
     EXPECT_EQ(Buddies().List.Buddies.size(), 3u);
-    const GameEventPtr refused = _login.App.Events.Find(EventKind::Buddy);
+    const GameEventPtr refused = Logins.App.Events.Find(EventKind::Buddy);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->Text(), "Eve refused");
 }
 
 TEST_F(BuddiesFeatureTest, TheGuildTabFollowsANewGuildOrNone) {
-    _login.Answers.Screen = &_hud;
+    Logins.Answers.Screen = &Hud;
     Buddies().ToggleBuddy();
     ZqBuddyWindow& window = *Buddies().Window();
     window.SetTab(1);
     EXPECT_EQ(window.RowsShown, 0);
 
-    auto& guild = _login.Feature<GuildBoardFeature>();
+    auto& guild = Logins.Feature<GuildBoardFeature>();
     guild.EnsureGuildBoard().Reset(100, 7);
     guild.GuildBoard.Members = {{.Serial = 100, .Name = "Marta"}, {.Serial = 8, .Name = "Bo"}};
     guild.TickGuildBoard(1);
@@ -201,7 +197,7 @@ TEST_F(BuddiesFeatureTest, TheGuildTabFollowsANewGuildOrNone) {
 
 TEST_F(BuddiesFeatureTest, AnotherCharacterStartsAFreshList) {
     EXPECT_EQ(Buddies().List.Buddies.size(), 1u);
-    _login.Login().Step3.SelfSerial = 200;
+    Logins.Login().Step3.SelfSerial = 200;
     Buddies().TickBuddies();
     EXPECT_TRUE(Buddies().List.Buddies.empty());
     EXPECT_EQ(_sent.size(), 2u) << "asked again";
