@@ -6,10 +6,8 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldModel.h"
-#include "Support/App/LoginFixture.h"
-#include "Support/LogCapture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/SampleGame.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Combine/ZqCombineWindows.h"
@@ -28,36 +26,34 @@ Bytes Result(uint8_t err, uint8_t dlg = 1) {
     return Bytes(out.View().begin(), out.View().end());
 }
 
-class CombineFeatureTest : public ::testing::Test {
+class CombineFeatureTest : public HudLoginTest {
 protected:
-    CombineFeatureTest() {
-        _login.NewLogin().Session.State = SessionState::InWorld;
-        _login.NewMap({0, 0, 0});
+    CombineFeatureTest() : HudLoginTest(SampleGameFolder()) {
+        // The login is made with no screen up: the tests put the HUD up themselves, when they need it.
+        Logins.Answers.Screen = nullptr;
+        Logins.NewLogin().Session.State = SessionState::InWorld;
+        Logins.NewMap({0, 0, 0});
         Combine().Combine().Send = [this](ByteView frame) {
             Sent.emplace_back(frame.begin(), frame.end());
             return true;
         };
     }
-    CombineFeature& Combine() { return _login.Feature<CombineFeature>(); }
+    CombineFeature& Combine() { return Logins.Feature<CombineFeature>(); }
     void Tick(double seconds = 0) {
-        _login.App.Clock.Real += static_cast<float>(seconds);
+        Logins.App.Clock.Real += static_cast<float>(seconds);
         Combine().TickCombine();
     }
     EntityRef Npc(uint32_t serial, float x) {
-        WorldModel& model = _login.Login().Model;
+        WorldModel& model = Logins.Login().Model;
         model.OnAppear({.Kind = ObjKind::Npc, .Index = 3, .Serial = serial, .X = x, .Z = 0, .Arriving = true});
         return model.TryGet(ObjKind::Npc, serial);
     }
 
-    UiFixture _ui{{1280, 720}, SampleGameFolder()};
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
     std::vector<Bytes> Sent;
 };
 
 TEST_F(CombineFeatureTest, ARefusalIsSaidInABoxOrAsASystemLineAndAnAcceptAnswerIsOnlyLogged) {
-    _login.Answers.Screen = &_hud;
+    Logins.Answers.Screen = &Hud;
     Tick();
     ASSERT_TRUE(Combine().Windows());
     Combine().OpenCombine(Npc(77, 10));
@@ -65,7 +61,7 @@ TEST_F(CombineFeatureTest, ARefusalIsSaidInABoxOrAsASystemLineAndAnAcceptAnswerI
     ASSERT_TRUE(ZqUiKit::LastMessage && ZqUiKit::LastMessage->Open());
     EXPECT_EQ(ZqUiKit::LastMessage->Text, ZqStep3Data::Text(2290));
     EXPECT_TRUE(Combine().OnCombinePacket(CombineFeature::Answer, Result(25)));
-    EXPECT_NE(_login.Login().Combat.System.back().find("25"), std::string::npos);
+    EXPECT_NE(Logins.Login().Combat.System.back().find("25"), std::string::npos);
     EXPECT_TRUE(Combine().Combine().Open) << "a refusal leaves the window open";
 
     ZqUiKit::LastMessage->PressOk();
@@ -77,7 +73,7 @@ TEST_F(CombineFeatureTest, ARefusalIsSaidInABoxOrAsASystemLineAndAnAcceptAnswerI
     EXPECT_EQ(Combine().LastAccept, -1);
     EXPECT_TRUE(Combine().OnCombinePacket(CombineFeature::AcceptAnswer, Bytes{0}));
     EXPECT_EQ(Combine().LastAccept, 0);
-    EXPECT_EQ(_log.Count("(7,36) accept result 0"), 1);
+    EXPECT_EQ(Log.Count("(7,36) accept result 0"), 1);
     EXPECT_FALSE(Combine().OnCombinePacket({7, 16}, Bytes{0}));
 }
 
@@ -87,7 +83,7 @@ TEST_F(CombineFeatureTest, AResultBeforeTheWindowsWaitsForThemAndContinueAwayFro
     EXPECT_FALSE(Combine().Combine().ResultOpen) << "held until the windows exist";
     Tick(30);
     EXPECT_FALSE(Combine().Combine().ResultOpen);
-    _login.Answers.Screen = &_hud;
+    Logins.Answers.Screen = &Hud;
     Tick(1);
     ASSERT_TRUE(Combine().Windows());
     EXPECT_TRUE(Combine().Combine().ResultOpen);

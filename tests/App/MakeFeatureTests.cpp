@@ -6,11 +6,9 @@
 #include "Game/Character/Step3Model.h"
 #include "Game/Items/InvItem.h"
 #include "Game/Make/MakeModel.h"
-#include "Support/App/LoginFixture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/Game/SentFrames.h"
-#include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Windows/Make/ZqMakeWindow.h"
 
@@ -20,12 +18,11 @@ namespace {
 constexpr uint16_t Hammer = 30, Ingots = 31, Ore = 32;
 
 /// One login on an in-world screen of the sample game, with a smith's hammer, 5 iron ingots and 3 raw ironstones.
-class MakeFeatureTest : public ::testing::Test {
+class MakeFeatureTest : public HudLoginTest {
 protected:
-    MakeFeatureTest() {
-        _login.Answers.Screen = &_hud;
-        _login.NewLogin().Session.State = SessionState::InWorld;
-        Step3Model& step3 = _login.Login().Step3;
+    MakeFeatureTest() : HudLoginTest(SampleGameFolder()) {
+        Logins.NewLogin().Session.State = SessionState::InWorld;
+        Step3Model& step3 = Logins.Login().Step3;
         step3.Abilities.ClassIndexOf = [] { return 0; };
         step3.BagNum = 1;
         step3.Inventory.Insert(StorageCode::Bag, ServerItemTable{11}, 0, Hammer, 50, 0);
@@ -36,20 +33,16 @@ protected:
         };
     }
 
-    MakeFeature& Make() { return _login.Feature<MakeFeature>(); }
+    MakeFeature& Make() { return Logins.Feature<MakeFeature>(); }
     MakeModel& Model() { return *Make().Make(); }
-    ItemRef Item(uint16_t serial) { return _login.Login().Step3.Items.Find(serial); }
-    void Tick() { _login.App.Frame.Run(TickRank::MakeTicker, TickRank::MakeTicker); }
+    ItemRef Item(uint16_t serial) { return Logins.Login().Step3.Items.Find(serial); }
+    void Tick() { Logins.App.Frame.Run(TickRank::MakeTicker, TickRank::MakeTicker); }
     void PickKnife() {
         ASSERT_TRUE(Make().OpenMakeForUse(Item(Hammer), "make"));
         Model().SelectTab(1);
         ASSERT_TRUE(Model().Pick(0));
     }
 
-    UiFixture _ui{{1280, 720}, SampleGameFolder()};
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
     SentFrames _zone;
 };
 
@@ -59,7 +52,7 @@ TEST_F(MakeFeatureTest, TheToolsUseOpensTheWindowAndTheLeonToolOnlyItsBareWindow
     Tick();
     EXPECT_EQ(Make().MakeOpens, 1);
     EXPECT_TRUE(Make().Window()->Visible());
-    EXPECT_TRUE(_log.Has("make window kind 0 tool 30, level 1"));
+    EXPECT_TRUE(Log.Has("make window kind 0 tool 30, level 1"));
     EXPECT_GT(Make().CountRecipes(), 0);
 
     EXPECT_TRUE(Make().OpenMakeForUse(Item(Hammer), "make4"));
@@ -77,9 +70,9 @@ TEST_F(MakeFeatureTest, ProducePressedTwiceSendsOneRequestAndTheAnswerTakesTheMa
     const FrameView sent = *ZqWire::TryRead(_zone.Frames[0]);
     EXPECT_EQ(sent.Op, (ZqOp{7, 15}));
     EXPECT_EQ(sent.Body[1] | sent.Body[2] << 8, Hammer);
-    EXPECT_TRUE(_log.Has("(7,15) recipe 0 tool 30, 2 stacks"));
+    EXPECT_TRUE(Log.Has("(7,15) recipe 0 tool 30, 2 stacks"));
 
-    _login.Login().Step3.Inventory.Insert(StorageCode::Bag, ServerItemTable{6}, 0, 33, 1, 3);
+    Logins.Login().Step3.Inventory.Insert(StorageCode::Bag, ServerItemTable{6}, 0, 33, 1, 3);
     EXPECT_TRUE(Make().OnMakePacket({7, 16}, Bytes{0}));
     EXPECT_EQ(Item(Ingots)->Dur, 3u);
     EXPECT_EQ(Item(Ore)->Dur, 2u);
@@ -91,13 +84,13 @@ TEST_F(MakeFeatureTest, AnEmptyAnswerOnlyEndsTheWaitAndAnEmptyClassEntryAllowsNo
     PickKnife();
     Make().MakePress();
     EXPECT_TRUE(Make().OnMakePacket({7, 16}, {}));
-    EXPECT_TRUE(_log.Has("(7,16) make result -1"));
+    EXPECT_TRUE(Log.Has("(7,16) make result -1"));
     EXPECT_FALSE(Model().Pending);
     EXPECT_EQ(Item(Ingots)->Dur, 5u);
     EXPECT_FALSE(Make().OnMakePacket({7, 17}, Bytes{0}));
 
-    _login.Login().Step3.Abilities.ClassIndexOf = [] { return -1; };
-    _login.Login().Step3.Abilities.ClassHistory = {0xFFFF, 0xFFFF, 0xFFFF};
+    Logins.Login().Step3.Abilities.ClassIndexOf = [] { return -1; };
+    Logins.Login().Step3.Abilities.ClassHistory = {0xFFFF, 0xFFFF, 0xFFFF};
     EXPECT_EQ(Make().MakeClasses(), (std::vector<int32_t>{-1, -1, -1, -1}));
     Model().Close();
     EXPECT_TRUE(Make().OpenMakeForUse(Item(Hammer), "make"));

@@ -11,10 +11,8 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/World/WorldModel.h"
 #include "Protocol/ZqWire.h"
-#include "Support/App/LoginFixture.h"
-#include "Support/LogCapture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/SampleGame.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Inventory/InventoryWindow.h"
@@ -35,37 +33,32 @@ Bytes Cut(uint8_t left, uint32_t rizazi, std::vector<std::pair<uint16_t, uint8_t
 }
 
 /// One login at a smelter of the sample game, with 8 raw ironstones, 5 raw glowstones and 4 iron ingots.
-class OreFeatureTest : public ::testing::Test {
+class OreFeatureTest : public HudLoginTest {
 protected:
-    OreFeatureTest() {
-        _login.Answers.Screen = &_hud;
-        _login.NewLogin().Session.State = SessionState::InWorld;
-        _login.NewMap({0, 0, 0});
+    OreFeatureTest() : HudLoginTest(SampleGameFolder()) {
+        Logins.NewLogin().Session.State = SessionState::InWorld;
+        Logins.NewMap({0, 0, 0});
         Stubs().SendFrame = [this](const Bytes& frame) {
             _frames.push_back(frame);
             return true;
         };
-        Step3Model& step3 = _login.Login().Step3;
+        Step3Model& step3 = Logins.Login().Step3;
         step3.BagNum = 1;
         step3.Rizazi = 100000;
         step3.Inventory.Insert(StorageCode::Bag, ServerItemTable{Ore}, 0, Ironstone, 8, 0);
         step3.Inventory.Insert(StorageCode::Bag, ServerItemTable{Ore}, 1, Glowstone, 5, 1);
         step3.Inventory.Insert(StorageCode::Bag, ServerItemTable{Resource}, 0, Ingots, 4, 2);
-        WorldModel& model = _login.Login().Model;
+        WorldModel& model = Logins.Login().Model;
         model.OnAppear({.Kind = ObjKind::Npc, .Index = 3, .Serial = 77, .X = 10, .Z = 0, .Arriving = true});
         EXPECT_TRUE(Ores().OpenOreProc(model.TryGet(ObjKind::Npc, 77)));
     }
 
-    NpcStubsFeature& Stubs() { return _login.Feature<NpcStubsFeature>(); }
-    OreFeature& Ores() { return _login.Feature<OreFeature>(); }
+    NpcStubsFeature& Stubs() { return Logins.Feature<NpcStubsFeature>(); }
+    OreFeature& Ores() { return Logins.Feature<OreFeature>(); }
     ZqOreProc& Model() { return Stubs().OreProc; }
-    HeldItem Item(uint16_t serial) { return _login.Login().Step3.Items.Find(serial); }
+    HeldItem Item(uint16_t serial) { return Logins.Login().Step3.Items.Find(serial); }
     void Answer(ZqOp op, const Bytes& body) { EXPECT_TRUE(Stubs().OnNpcStubPacket(op, body)); }
 
-    UiFixture _ui{{1280, 720}, SampleGameFolder()};
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
     /// The requests sent, each as its type, sub and body.
     std::vector<std::pair<ZqOp, Bytes>> Sent() const {
         std::vector<std::pair<ZqOp, Bytes>> sent;
@@ -95,13 +88,13 @@ TEST_F(OreFeatureTest, TheCutAnswerChangesTheOreThatWasSentNotWhatTheSlotHoldsBy
     EXPECT_EQ(Item(Ironstone)->Dur, 3u) << "the ore that was cut keeps what is left";
     EXPECT_EQ(Item(Glowstone)->Dur, 5u) << "the ore put in since is untouched";
     EXPECT_EQ(Model().OreSerial, Glowstone) << "and stays in the slot";
-    EXPECT_EQ(_login.Login().Step3.Rizazi, 99000u);
+    EXPECT_EQ(Logins.Login().Step3.Rizazi, 99000u);
     EXPECT_EQ(Model().Results, (std::vector<ZqOreProc::Result>{{0, 5}, {52, 1}}));
     EXPECT_EQ(Model().Waiting, 0);
 }
 
 TEST_F(OreFeatureTest, ACutSentAfterTheWaitAndBothAnswersLeaveWhatTheLastAnswerSays) {
-    auto at = [this](double seconds) { _login.App.Clock.Real = float(seconds); };
+    auto at = [this](double seconds) { Logins.App.Clock.Real = float(seconds); };
     at(1);
     Model().PutOre(*Item(Ironstone), 3);
     Ores().OreProcess();
@@ -114,7 +107,7 @@ TEST_F(OreFeatureTest, ACutSentAfterTheWaitAndBothAnswersLeaveWhatTheLastAnswerS
     EXPECT_EQ(Item(Ironstone)->Dur, 5u);
     Answer({14, 10}, Cut(2, 98000, {{0, 3}}));
     EXPECT_EQ(Item(Ironstone)->Dur, 2u) << "the second answer is about the same ore";
-    EXPECT_EQ(_login.Login().Step3.Rizazi, 98000u);
+    EXPECT_EQ(Logins.Login().Step3.Rizazi, 98000u);
     EXPECT_EQ(Model().Results, (std::vector<ZqOreProc::Result>{{0, 6}}));
 }
 
@@ -144,13 +137,13 @@ TEST_F(OreFeatureTest, AKindJoinsItsStackOrANewSlotAndADisposeSellsTheRest) {
     Ores().OreDispose();
     Answer({14, 14}, ByteWriter().U32(7).U8(0).Take());
     EXPECT_TRUE(Model().Results.empty());
-    EXPECT_EQ(_login.Login().Step3.Gold, 7u);
+    EXPECT_EQ(Logins.Login().Step3.Gold, 7u);
 }
 
 // Two takes on the wire at once (the second after the wait ran out): each answer adds what its own request asked for,
 // though the first answer moves the second kind up the list.
 TEST_F(OreFeatureTest, ATakeSentAfterTheWaitAndBothAnswersEachAddTheirOwnKind) {
-    auto at = [this](double seconds) { _login.App.Clock.Real = float(seconds); };
+    auto at = [this](double seconds) { Logins.App.Clock.Real = float(seconds); };
     Model().Results = {{0, 5}, {52, 1}};
     at(1);
     Ores().OreTake(0);
@@ -172,14 +165,14 @@ TEST_F(OreFeatureTest, ATakeSentAfterTheWaitAndBothAnswersEachAddTheirOwnKind) {
 
 // What the auction lists stays out of the slot, with the text that says why.
 TEST_F(OreFeatureTest, AnOreListedOnTheAuctionIsNotPutInTheSlot) {
-    _login.Feature<PlayWindows>().EnsureWindows();
-    InventoryWindow* inventory = _login.Feature<PlayWindows>().Inventory();
+    Logins.Feature<PlayWindows>().EnsureWindows();
+    InventoryWindow* inventory = Logins.Feature<PlayWindows>().Inventory();
     ASSERT_TRUE(inventory);
     inventory->BagListed = [](const InvItem& item) { return item.Serial == Glowstone; };
     Ores().OreDrop(Item(Glowstone));
     EXPECT_FALSE(Model().HasOre());
-    ASSERT_FALSE(_login.Login().Combat.System.empty());
-    EXPECT_EQ(_login.Login().Combat.System.back(), ZqStep3Data::Text(OreFeature::TextListed));
+    ASSERT_FALSE(Logins.Login().Combat.System.empty());
+    EXPECT_EQ(Logins.Login().Combat.System.back(), ZqStep3Data::Text(OreFeature::TextListed));
     Ores().OreDrop(Item(Ironstone));
     ASSERT_TRUE(ZqUiKit::LastQuantity && ZqUiKit::LastQuantity->Open()) << "an ore not listed is asked for";
     ZqUiKit::LastQuantity->PressOk();

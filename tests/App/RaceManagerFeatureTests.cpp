@@ -7,10 +7,8 @@
 #include "Game/Combat/CombatModel.h"
 #include "Game/Tables/ZqStep3Data.h"
 #include "Protocol/ZqWire.h"
-#include "Support/App/LoginFixture.h"
-#include "Support/LogCapture.h"
+#include "Support/App/HudLoginTest.h"
 #include "Support/SampleGame.h"
-#include "Support/UI/UiFixture.h"
 #include "UI/Hud/ZqHud.h"
 #include "UI/Kit/ZqUiKit.h"
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
@@ -35,35 +33,30 @@ Bytes Cash(double total, bool show) {
     return out.Take();
 }
 
-class RaceManagerFeatureTest : public ::testing::Test {
+class RaceManagerFeatureTest : public HudLoginTest {
 protected:
-    RaceManagerFeatureTest() {
-        _login.Answers.Screen = &_hud;
-        _login.NewLogin().Session.State = SessionState::InWorld;
-        _login.NewMap({0, 0, 0});
-        _login.Feature<NpcStubsFeature>().SendFrame = [this](const Bytes& frame) {
+    RaceManagerFeatureTest() : HudLoginTest(SampleGameFolder()) {
+        Logins.NewLogin().Session.State = SessionState::InWorld;
+        Logins.NewMap({0, 0, 0});
+        Logins.Feature<NpcStubsFeature>().SendFrame = [this](const Bytes& frame) {
             _sent.push_back(ZqWire::TryRead(frame)->Op);
             return true;
         };
     }
     ~RaceManagerFeatureTest() override { ZqUiKit::LastMessage.reset(); }
 
-    F& Race() { return _login.Feature<F>(); }
+    F& Race() { return Logins.Feature<F>(); }
     ZqRaceManagerWindows* Windows() { return Race().RaceWindows(); }
     void At(double seconds) {
-        _login.App.Clock.Real = float(seconds);
-        _login.App.Frame.Run(TickRank::NpcStubs, TickRank::NpcStubs);
+        Logins.App.Clock.Real = float(seconds);
+        Logins.App.Frame.Run(TickRank::NpcStubs, TickRank::NpcStubs);
     }
     std::string LastLine() {
-        const auto& lines = _login.Login().Combat.System;
+        const auto& lines = Logins.Login().Combat.System;
         return lines.empty() ? std::string() : lines.back();
     }
     void Menu(int code) { EXPECT_TRUE(Race().RaceNpcMenu(nullptr, code)); }
 
-    UiFixture _ui{{1280, 720}, SampleGameFolder()};
-    ZqHud _hud{*_ui.Skin, ""};
-    MemoryLog _log;
-    LoginFixture _login{_log};
     std::vector<ZqOp> _sent;
 };
 
@@ -71,25 +64,25 @@ TEST_F(RaceManagerFeatureTest, TheCandidateListOpensRegistrationOnlyWhenAskedInT
     At(100);
     Menu(RaceLeaderCode);
     EXPECT_EQ(_sent, (std::vector<ZqOp>{{56, 1}}));
-    _login.Zone(F::Base, Bytes(38, 0));  // class grade 0
+    Logins.Zone(F::Base, Bytes(38, 0));  // class grade 0
     Race().RaceMgr()->PvpClass = 2;
-    _login.Zone(F::Candidates, CandidateList({"Ann"}));
+    Logins.Zone(F::Candidates, CandidateList({"Ann"}));
     EXPECT_EQ(LastLine(), ZqStep3Data::Text(F::TextLowGrade));
     EXPECT_TRUE(!Windows() || !Windows()->RegOpen());
 
     Race().RaceMgr()->PvpClass = 3;
-    _login.Zone(F::Candidates, CandidateList({"Ann"}));
+    Logins.Zone(F::Candidates, CandidateList({"Ann"}));
     EXPECT_TRUE(!Windows() || !Windows()->RegOpen()) << "a list nobody asked for only updates the model";
     Menu(RaceLeaderCode);
     At(111);
     EXPECT_FALSE(Race().ElectFromNpc()) << "given up after ten seconds";
-    _login.Zone(F::Candidates, CandidateList({"Ann", "Ben"}));
+    Logins.Zone(F::Candidates, CandidateList({"Ann", "Ben"}));
     EXPECT_TRUE(!Windows() || !Windows()->RegOpen());
     EXPECT_EQ(Race().RaceMgr()->Candidates.size(), 2u);
 
     Menu(RaceLeaderCode);
     At(115);
-    _login.Zone(F::Candidates, CandidateList({"Ann"}));
+    Logins.Zone(F::Candidates, CandidateList({"Ann"}));
     ASSERT_TRUE(Windows());
     EXPECT_TRUE(Windows()->RegOpen());
 }
@@ -98,7 +91,7 @@ TEST_F(RaceManagerFeatureTest, RegistrationNeedsMoreThanTheFeeInRaceCurrency) {
     for (const auto& [currency, sent] : {std::pair{9999999u, false}, {10000000u, true}}) {
         SCOPED_TRACE(currency);
         _sent.clear();
-        _login.Login().Step3.Rizazi = currency;
+        Logins.Login().Step3.Rizazi = currency;
         Race().ElectRegister();
         EXPECT_EQ(!_sent.empty(), sent);
         if (!sent) EXPECT_EQ(LastLine(), ZqStep3Data::Text(F::TextNoCurrency));
@@ -108,17 +101,17 @@ TEST_F(RaceManagerFeatureTest, RegistrationNeedsMoreThanTheFeeInRaceCurrency) {
 }
 
 TEST_F(RaceManagerFeatureTest, CashGainsSayTheirDifferenceOnlyWhenFlagged) {
-    const size_t before = _login.Login().Combat.System.size();
-    _login.Zone(F::Cash, Cash(1000, false));
-    EXPECT_EQ(_login.Login().Combat.System.size(), before);
+    const size_t before = Logins.Login().Combat.System.size();
+    Logins.Zone(F::Cash, Cash(1000, false));
+    EXPECT_EQ(Logins.Login().Combat.System.size(), before);
     EXPECT_EQ(Race().RaceMgr()->PvpCash, 1000);
     const std::string text = ZqStep3Data::Text(F::TextGain);
     const auto filled = [&](const std::string& n) { return text.substr(0, text.find("%d")) + n; };
-    _login.Zone(F::Cash, Cash(1150, true));
+    Logins.Zone(F::Cash, Cash(1150, true));
     EXPECT_EQ(LastLine().substr(0, filled("150").size()), filled("150"));
-    _login.Zone(F::Cash, Cash(1100, true));
+    Logins.Zone(F::Cash, Cash(1100, true));
     EXPECT_EQ(LastLine().substr(0, filled("-50").size()), filled("-50"));
-    _login.Zone(F::Cash, Cash(1e30, true));
+    Logins.Zone(F::Cash, Cash(1e30, true));
     EXPECT_EQ(LastLine().substr(0, filled("2147483647").size()), filled("2147483647")) << "a huge gain saturates";
 }
 
@@ -144,7 +137,7 @@ TEST_F(RaceManagerFeatureTest, ReadMessagesPassOnAndElectionCodesSayTheirText) {
     for (const auto& c : codes) {
         SCOPED_TRACE(int(c.Code));
         Menu(RaceLeaderCode);
-        _login.Zone(F::Result, Bytes{c.Code});
+        Logins.Zone(F::Result, Bytes{c.Code});
         EXPECT_EQ(Race().ElectFromNpc(), c.KeepsAsk);
         EXPECT_EQ(LastLine(), c.Line);
     }
@@ -152,34 +145,34 @@ TEST_F(RaceManagerFeatureTest, ReadMessagesPassOnAndElectionCodesSayTheirText) {
 }
 
 TEST_F(RaceManagerFeatureTest, BallotsAndTheFinalAreOfferedAsEventLinesAndAMalformedBallotIsNot) {
-    const int added = _login.App.Events.AddSerial();
-    _login.Zone(F::Papers, Bytes{2, 1});
-    EXPECT_EQ(_login.App.Events.AddSerial(), added) << "a ballot that does not read is not offered";
+    const int added = Logins.App.Events.AddSerial();
+    Logins.Zone(F::Papers, Bytes{2, 1});
+    EXPECT_EQ(Logins.App.Events.AddSerial(), added) << "a ballot that does not read is not offered";
 
     ByteWriter papers;
     papers.U8(1).U8(1).FixedText("Ann", 17).FixedText("", 17).U32(3);
-    _login.Zone(F::Papers, papers.Take());
-    ASSERT_TRUE(_login.App.Events.Has(EventKind::Race));
-    _login.App.Events.Accept(_login.App.Events.Find(EventKind::Race));
+    Logins.Zone(F::Papers, papers.Take());
+    ASSERT_TRUE(Logins.App.Events.Has(EventKind::Race));
+    Logins.App.Events.Accept(Logins.App.Events.Find(EventKind::Race));
     ASSERT_TRUE(Windows());
     EXPECT_TRUE(Windows()->VoteOpen());
 
     ByteWriter scores;
     scores.U8(0).U8(50).U8(50).U8(1).U8(1).FixedText("Ann", 17).U8(100);
-    _login.Zone(F::Scores, scores.Take());
+    Logins.Zone(F::Scores, scores.Take());
     EXPECT_TRUE(Windows()->CastOpen());
     Bytes final(85, 0);
     final[0] = 'A';
-    _login.Zone(F::Final, final);
+    Logins.Zone(F::Final, final);
     EXPECT_FALSE(Windows()->CastOpen());
-    _login.App.Events.Accept(_login.App.Events.Find(EventKind::Race));
+    Logins.App.Events.Accept(Logins.App.Events.Find(EventKind::Race));
     EXPECT_TRUE(Windows()->ResultOpen());
     EXPECT_EQ(Windows()->ResultName(0), "A");
 }
 
 TEST_F(RaceManagerFeatureTest, TheRewardAnswerIsTakenWhileItWaitsAndNotAfterTheTimeOut) {
     At(50);
-    _login.Zone(F::Cash, Cash(100000, false));
+    Logins.Zone(F::Cash, Cash(100000, false));
     Menu(KillPointCode);
     ASSERT_TRUE(Windows() && Windows()->RewardOpen());
     Windows()->SetRewardSlider(20);
@@ -187,7 +180,7 @@ TEST_F(RaceManagerFeatureTest, TheRewardAnswerIsTakenWhileItWaitsAndNotAfterTheT
     EXPECT_EQ(_sent, (std::vector<ZqOp>{{12, 12}}));
     ByteWriter money;
     money.U8(1).U32(0).U32(0);
-    _login.Zone(NpcStubsFeature::MoneyAnswer, money.Take());
+    Logins.Zone(NpcStubsFeature::MoneyAnswer, money.Take());
     EXPECT_FALSE(Race().RaceMgr()->RewardWaiting);
     EXPECT_EQ(Windows()->RewardFailures, 1);
 
@@ -202,25 +195,25 @@ TEST_F(RaceManagerFeatureTest, TheRewardAnswerIsTakenWhileItWaitsAndNotAfterTheT
 
 TEST_F(RaceManagerFeatureTest, EscClosesTheNewestRaceManagerWindowFirstAndLeavesTheResult) {
     Menu(KillPointCode);
-    _login.App.Close.Track(0, 0);
+    Logins.App.Close.Track(0, 0);
     Windows()->OpenVote();
-    _login.App.Close.Track(0, 0);
+    Logins.App.Close.Track(0, 0);
     Windows()->OpenResult();
-    _login.App.Close.Track(0, 0);
+    Logins.App.Close.Track(0, 0);
     const auto none = [] { return false; };
-    EXPECT_NE(_login.App.Close.EscapeOne(none, none, none), "");
+    EXPECT_NE(Logins.App.Close.EscapeOne(none, none, none), "");
     EXPECT_FALSE(Windows()->VoteOpen());
     EXPECT_TRUE(Windows()->RewardOpen());
-    EXPECT_NE(_login.App.Close.EscapeOne(none, none, none), "");
+    EXPECT_NE(Logins.App.Close.EscapeOne(none, none, none), "");
     EXPECT_FALSE(Windows()->RewardOpen());
     EXPECT_TRUE(Windows()->ResultOpen()) << "the result is one of the windows that Esc leaves";
     for (const int id : {F::PvpRewardId, F::LeaderBoardId, F::RunForArchonId, F::ArchonElectionId, F::ElectionResultId})
-        EXPECT_TRUE(_login.App.Close.Find(id)) << id;
+        EXPECT_TRUE(Logins.App.Close.Find(id)) << id;
 }
 
 TEST_F(RaceManagerFeatureTest, TheRankingAsksOnceAtATimeForItsRaceAndPage) {
-    _login.Login().Step3.RaceSex = 3;
-    _login.Zone(F::RankVersion, Bytes{7});
+    Logins.Login().Step3.RaceSex = 3;
+    Logins.Zone(F::RankVersion, Bytes{7});
     At(10);
     Menu(RankCode);
     ASSERT_TRUE(Windows() && Windows()->RankOpen());
@@ -230,7 +223,7 @@ TEST_F(RaceManagerFeatureTest, TheRankingAsksOnceAtATimeForItsRaceAndPage) {
     EXPECT_EQ(_sent.size(), 1u);
     EXPECT_EQ(LastLine(), ZqStep3Data::Text(F::TextWait));
     EXPECT_EQ(Race().RaceMgr()->RankRace, 1) << "the shown race stays";
-    _login.Zone(F::RankNoData, Bytes{1, 0, 1});
+    Logins.Zone(F::RankNoData, Bytes{1, 0, 1});
     Race().RankRequest(2, 0);
     EXPECT_EQ(_sent.size(), 2u);
     At(21);

@@ -15,6 +15,8 @@ namespace zq {
 template <class Folders = ScopedPlatform>
 struct HudLoginFixture {
     HudLoginFixture() { Logins.Answers.Screen = &Hud; }
+    /// The same on a game folder's data, layouts and skin, such as the sample game's.
+    explicit HudLoginFixture(const Path& game) : Ui{{1280, 720}, game} { Logins.Answers.Screen = &Hud; }
     HudLoginFixture(const HudLoginFixture&) = delete;
     HudLoginFixture& operator=(const HudLoginFixture&) = delete;
 
@@ -28,7 +30,10 @@ struct HudLoginFixture {
 
 /// The same as a test fixture, for the tests of features that open windows on the HUD.
 template <class Folders = ScopedPlatform>
-class HudLoginTestWith : public testing::Test, protected HudLoginFixture<Folders> {};
+class HudLoginTestWith : public testing::Test, protected HudLoginFixture<Folders> {
+protected:
+    using HudLoginFixture<Folders>::HudLoginFixture;
+};
 
 using HudLoginTest = HudLoginTestWith<>;
 
