@@ -96,9 +96,8 @@ void ZqRaceManagerWindows::BuildReg() {
 }
 
 void ZqRaceManagerWindows::OpenReg() {
-    if (!_reg) BuildReg();
+    Present(_reg, &ZqRaceManagerWindows::BuildReg);
     _regPage = 0;
-    Kit::Show(_reg.Get());
     RefreshReg();
 }
 
@@ -203,9 +202,8 @@ void ZqRaceManagerWindows::BuildVote() {
 }
 
 void ZqRaceManagerWindows::OpenVote() {
-    if (!_vote) BuildVote();
+    Present(_vote, &ZqRaceManagerWindows::BuildVote);
     _votePick = -1;
-    Kit::Show(_vote.Get());
     RefreshVote();
 }
 
@@ -324,8 +322,7 @@ void ZqRaceManagerWindows::BuildResult() {
 }
 
 void ZqRaceManagerWindows::OpenResult() {
-    if (!_result) BuildResult();
-    Kit::Show(_result.Get());
+    Present(_result, &ZqRaceManagerWindows::BuildResult);
     RefreshResult();
 }
 

@@ -51,6 +51,11 @@ void ZqRaceManagerWindows::Destroy() {
     _rankCells.clear();
 }
 
+void ZqRaceManagerWindows::Present(ElementHandle& window, void (ZqRaceManagerWindows::*build)()) {
+    if (!window) (this->*build)();
+    Kit::Show(window.Get());
+}
+
 std::optional<ZqRaceManagerWindows::Player> ZqRaceManagerWindows::ReadMe() const {
     if (!Me) return std::nullopt;
     return Me();
@@ -109,8 +114,7 @@ void ZqRaceManagerWindows::BuildReward() {
 }
 
 void ZqRaceManagerWindows::OpenReward() {
-    if (!_reward) BuildReward();
-    Kit::Show(_reward.Get());
+    Present(_reward, &ZqRaceManagerWindows::BuildReward);
     RefreshReward(true);
 }
 
@@ -246,8 +250,7 @@ void ZqRaceManagerWindows::BuildRank() {
 }
 
 void ZqRaceManagerWindows::OpenRank() {
-    if (!_rank) BuildRank();
-    Kit::Show(_rank.Get());
+    Present(_rank, &ZqRaceManagerWindows::BuildRank);
     RefreshRank();
 }
 

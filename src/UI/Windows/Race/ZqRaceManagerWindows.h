@@ -138,6 +138,8 @@ private:
     void BuildResult();
     void RefreshResult();
 
+    /// Builds a window on its first opening, then shows it in front with the opening sound.
+    void Present(ElementHandle& window, void (ZqRaceManagerWindows::*build)());
     std::optional<Player> ReadMe() const;
     Label& Text(std::vector<ElementHandle>& made, Element& parent, std::string_view text, float x, float y, float w,
                 float h, Color color);
