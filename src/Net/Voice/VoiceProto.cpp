@@ -21,14 +21,39 @@ bool Framed(ByteView bytes) {
            bytes[0] == VoiceProto::Magic && bytes[1] == VoiceProto::Ver;
 }
 
-/// The Opus packet of a VOICE datagram in either direction: a length of 1 to 400 that fills the rest exactly.
+// A VOICE datagram in either direction ends in the same way: the Opus length at 11, then the packet from 13 on.
+constexpr int OpusLengthAt = 11, OpusAt = 13;
+
+/// The Opus packet of a VOICE datagram: a length of 1 to 400 that fills the rest exactly.
 bool OpusFits(ByteView bytes, int& offset, int& length) {
-    if (bytes.size() < 14) return false;
-    const int n = VoiceProto::R16(bytes, 11);
-    if (n < 1 || n > VoiceProto::MaxOpus || int(bytes.size()) != n + 13) return false;
-    offset = 13;
+    if (bytes.size() < size_t(OpusAt) + 1) return false;
+    const int n = VoiceProto::R16(bytes, OpusLengthAt);
+    if (n < 1 || n > VoiceProto::MaxOpus || int(bytes.size()) != n + OpusAt) return false;
+    offset = OpusAt;
     length = n;
     return true;
+}
+
+/// Writes a datagram of `length` bytes: the head, then what `fields` puts after it. Returns the length.
+template <class Fields>
+int Frame(Out buffer, uint8_t type, int length, const Fields& fields) {
+    Need(buffer, length);
+    VoiceProto::Head(buffer, type);
+    fields();
+    return length;
+}
+
+/// Writes a VOICE datagram: the head, what `fields` puts from 3 to 10, and the Opus packet. Writes nothing and
+/// returns 0 for a packet that is empty or longer than 400 bytes.
+template <class Fields>
+int OpusFrame(Out buffer, uint8_t type, ByteView opus, const Fields& fields) {
+    const int n = int(opus.size());
+    if (n < 1 || n > VoiceProto::MaxOpus) return 0;
+    return Frame(buffer, type, OpusAt + n, [&] {
+        fields();
+        VoiceProto::U16(buffer, OpusLengthAt, uint16_t(n));
+        std::memcpy(buffer.data() + OpusAt, opus.data(), n);
+    });
 }
 
 }  // namespace
@@ -227,154 +252,127 @@ bool VoiceProto::TryReadClient(ByteView bytes, ClientMessage& m) {
 }
 
 int VoiceProto::WriteHello(Out b, uint32_t serial, ByteView token, uint16_t build) {
-    Need(b, HelloLen);
     if (token.size() < size_t(TokenLen)) throw std::out_of_range("voice token shorter than 16 bytes");
-    Head(b, THello);
-    U32(b, 3, serial);
-    std::copy_n(token.begin(), TokenLen, b.begin() + 7);
-    U16(b, 23, build);
-    return HelloLen;
+    return Frame(b, THello, HelloLen, [&] {
+        U32(b, 3, serial);
+        std::copy_n(token.begin(), TokenLen, b.begin() + 7);
+        U16(b, 23, build);
+    });
 }
 
 int VoiceProto::WriteKeepAlive(Out b, uint32_t session) {
-    Need(b, KeepAliveLen);
-    Head(b, TKeepAlive);
-    U32(b, 3, session);
-    return KeepAliveLen;
+    return Frame(b, TKeepAlive, KeepAliveLen, [&] { U32(b, 3, session); });
 }
 
 int VoiceProto::WriteAck(Out b, uint32_t session, uint32_t msgId) {
-    Need(b, AckLen);
-    Head(b, TAck);
-    U32(b, 3, session);
-    U32(b, 7, msgId);
-    return AckLen;
+    return Frame(b, TAck, AckLen, [&] {
+        U32(b, 3, session);
+        U32(b, 7, msgId);
+    });
 }
 
 int VoiceProto::WriteVoice(Out b, uint32_t session, uint16_t seq, VoiceChannel channel, ByteView opus) {
-    const int n = int(opus.size());
-    if (n < 1 || n > MaxOpus) return 0;
-    Need(b, VoiceHeadLen + n);
-    Head(b, TVoice);
-    U32(b, 3, session);
-    U16(b, 7, seq);
-    b[9] = uint8_t(channel);
-    b[10] = 0;
-    U16(b, 11, uint16_t(n));
-    std::memcpy(b.data() + VoiceHeadLen, opus.data(), n);
-    return VoiceHeadLen + n;
+    static_assert(VoiceHeadLen == OpusAt);
+    return OpusFrame(b, TVoice, opus, [&] {
+        U32(b, 3, session);
+        U16(b, 7, seq);
+        b[9] = uint8_t(channel);
+        b[10] = 0;
+    });
 }
 
 int VoiceProto::WriteCallReq(Out b, uint32_t session, uint32_t msgId, std::string_view name) {
-    Need(b, CallReqLen);
-    Head(b, TCallReq);
-    U32(b, 3, session);
-    U32(b, 7, msgId);
-    WriteName(b, 11, name);
-    return CallReqLen;
+    return Frame(b, TCallReq, CallReqLen, [&] {
+        U32(b, 3, session);
+        U32(b, 7, msgId);
+        WriteName(b, 11, name);
+    });
 }
 
 int VoiceProto::WriteCallAnswer(Out b, uint32_t session, uint32_t msgId, uint32_t callId, uint8_t answer) {
-    Need(b, CallAnswerLen);
-    Head(b, TCallAnswer);
-    U32(b, 3, session);
-    U32(b, 7, msgId);
-    U32(b, 11, callId);
-    b[15] = answer;
-    return CallAnswerLen;
+    return Frame(b, TCallAnswer, CallAnswerLen, [&] {
+        U32(b, 3, session);
+        U32(b, 7, msgId);
+        U32(b, 11, callId);
+        b[15] = answer;
+    });
 }
 
 int VoiceProto::WriteCallHangup(Out b, uint32_t session, uint32_t msgId, uint32_t callId) {
-    Need(b, CallHangupLen);
-    Head(b, TCallHangup);
-    U32(b, 3, session);
-    U32(b, 7, msgId);
-    U32(b, 11, callId);
-    return CallHangupLen;
+    return Frame(b, TCallHangup, CallHangupLen, [&] {
+        U32(b, 3, session);
+        U32(b, 7, msgId);
+        U32(b, 11, callId);
+    });
 }
 
 int VoiceProto::WriteSettings(Out b, uint32_t session, uint32_t msgId, uint8_t flags, uint8_t recvMask,
                               std::span<const uint32_t> blocked) {
     const int n = int(std::min<size_t>(blocked.size(), MaxBlocked));
-    Need(b, SettingsLen(n));
-    Head(b, TSettings);
-    U32(b, 3, session);
-    U32(b, 7, msgId);
-    b[11] = flags;
-    b[12] = recvMask;
-    U16(b, 13, uint16_t(n));
-    for (int i = 0; i < n; ++i)
-        U32(b, 15 + 4 * i, blocked[i]);
-    return SettingsLen(n);
+    return Frame(b, TSettings, SettingsLen(n), [&] {
+        U32(b, 3, session);
+        U32(b, 7, msgId);
+        b[11] = flags;
+        b[12] = recvMask;
+        U16(b, 13, uint16_t(n));
+        for (int i = 0; i < n; ++i)
+            U32(b, 15 + 4 * i, blocked[i]);
+    });
 }
 
 int VoiceProto::WriteWelcome(Out b, uint32_t session, uint16_t nearRadius, uint8_t speakMask, uint32_t mutedSec) {
-    Need(b, WelcomeLen);
-    Head(b, TWelcome);
-    U32(b, 3, session);
-    U16(b, 7, nearRadius);
-    b[9] = speakMask;
-    U32(b, 10, mutedSec);
-    return WelcomeLen;
+    return Frame(b, TWelcome, WelcomeLen, [&] {
+        U32(b, 3, session);
+        U16(b, 7, nearRadius);
+        b[9] = speakMask;
+        U32(b, 10, mutedSec);
+    });
 }
 
 int VoiceProto::WriteReject(Out b, RejectReason reason) {
-    Need(b, RejectLen);
-    Head(b, TReject);
-    b[3] = uint8_t(reason);
-    return RejectLen;
+    return Frame(b, TReject, RejectLen, [&] { b[3] = uint8_t(reason); });
 }
 
 int VoiceProto::WriteAckOut(Out b, uint32_t msgId) {
-    Need(b, AckInLen);
-    Head(b, TAck);
-    U32(b, 3, msgId);
-    return AckInLen;
+    return Frame(b, TAck, AckInLen, [&] { U32(b, 3, msgId); });
 }
 
 int VoiceProto::WriteVoiceOut(Out b, uint32_t speaker, VoiceChannel channel, uint16_t seq, ByteView opus) {
-    const int n = int(opus.size());
-    if (n < 1 || n > MaxOpus) return 0;
-    Need(b, VoiceOutHeadLen + n);
-    Head(b, TVoiceOut);
-    U32(b, 3, speaker);
-    b[7] = uint8_t(channel);
-    b[8] = 0;
-    U16(b, 9, seq);
-    U16(b, 11, uint16_t(n));
-    std::memcpy(b.data() + VoiceOutHeadLen, opus.data(), n);
-    return VoiceOutHeadLen + n;
+    static_assert(VoiceOutHeadLen == OpusAt);
+    return OpusFrame(b, TVoiceOut, opus, [&] {
+        U32(b, 3, speaker);
+        b[7] = uint8_t(channel);
+        b[8] = 0;
+        U16(b, 9, seq);
+    });
 }
 
 int VoiceProto::WriteCallIncoming(Out b, uint32_t msgId, uint32_t callId, uint32_t caller, std::string_view name) {
-    Need(b, CallIncomingLen);
-    Head(b, TCallIncoming);
-    U32(b, 3, msgId);
-    U32(b, 7, callId);
-    U32(b, 11, caller);
-    WriteName(b, 15, name);
-    return CallIncomingLen;
+    return Frame(b, TCallIncoming, CallIncomingLen, [&] {
+        U32(b, 3, msgId);
+        U32(b, 7, callId);
+        U32(b, 11, caller);
+        WriteName(b, 15, name);
+    });
 }
 
 int VoiceProto::WriteCallState(Out b, uint32_t msgId, uint32_t callId, uint32_t peer, std::string_view name,
                                CallState state) {
-    Need(b, CallStateLen);
-    Head(b, TCallState);
-    U32(b, 3, msgId);
-    U32(b, 7, callId);
-    U32(b, 11, peer);
-    WriteName(b, 15, name);
-    b[32] = uint8_t(state);
-    return CallStateLen;
+    return Frame(b, TCallState, CallStateLen, [&] {
+        U32(b, 3, msgId);
+        U32(b, 7, callId);
+        U32(b, 11, peer);
+        WriteName(b, 15, name);
+        b[32] = uint8_t(state);
+    });
 }
 
 int VoiceProto::WriteRights(Out b, uint32_t msgId, uint8_t speakMask, uint32_t mutedSec) {
-    Need(b, RightsLen);
-    Head(b, TRights);
-    U32(b, 3, msgId);
-    b[7] = speakMask;
-    U32(b, 8, mutedSec);
-    return RightsLen;
+    return Frame(b, TRights, RightsLen, [&] {
+        U32(b, 3, msgId);
+        b[7] = speakMask;
+        U32(b, 8, mutedSec);
+    });
 }
 
 }  // namespace zq
