@@ -63,8 +63,7 @@ std::string ZqAutofarm::StatusText(ZoneStatus s) {
 }
 
 std::string ZqAutofarm::ResultText(uint8_t code, int64_t resetIn) {
-    if (code == static_cast<uint8_t>(Result::NoTime)) return ZqLang::Printf(Results[code].Text(), Duration(resetIn));
-    return CodeText(Results, code, ResultOther);
+    return ResultTextOf(Results, code, static_cast<uint8_t>(Result::NoTime), resetIn, ResultOther);
 }
 
 std::string ZqAutofarm::StopText(uint8_t reason) {
@@ -94,8 +93,8 @@ std::string ZqAutofarm::IndicatorText() const {
 }
 
 std::string ZqAutofarm::OutsideText() const {
-    if (Outside == 0 || Grace == 0) return {};
-    return ZqLang::F(902130, "Back into the zone! Autofarm stops in %d s", std::max(0, int{Grace} - int{Outside}));
+    const std::optional<int> left = GraceLeft(Outside);
+    return left ? ZqLang::F(902130, "Back into the zone! Autofarm stops in %d s", *left) : std::string();
 }
 
 }  // namespace zq

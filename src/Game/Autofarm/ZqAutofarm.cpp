@@ -28,12 +28,11 @@ bool ZqAutofarm::ParseState(ByteView body, StateMsg& m) {
 bool ZqAutofarm::ParseZones(ByteView body, uint32_t& version, std::vector<Zone>& zones) {
     version = 0;
     zones.clear();
-    if (body.size() < ZonesHeader || body[0] == 0 || body[1] > MaxZones) return false;
-    const size_t count = body[1];
-    if (body.size() != ZonesHeader + ZoneEntrySize * count) return false;
+    const std::optional<size_t> count = ListCount(body, ZonesHeader, ZoneEntrySize, MaxZones);
+    if (!count) return false;
     const ByteReader in(body);
     version = in.U32At(2);
-    for (size_t entry = 0; entry < count; ++entry) {
+    for (size_t entry = 0; entry < *count; ++entry) {
         const size_t at = ZonesHeader + ZoneEntrySize * entry;
         Zone zone{.Id = in.U16At(at),
                   .Map = in.U16At(at + 2),
@@ -54,11 +53,10 @@ bool ZqAutofarm::ParseZones(ByteView body, uint32_t& version, std::vector<Zone>&
 
 bool ZqAutofarm::ParseEngaged(ByteView body, std::vector<EngagedEntry>& list) {
     list.clear();
-    if (body.size() < EngagedHeader || body[0] == 0 || body[1] > MaxEngaged) return false;
-    const size_t count = body[1];
-    if (body.size() != EngagedHeader + EngagedEntrySize * count) return false;
+    const std::optional<size_t> count = ListCount(body, EngagedHeader, EngagedEntrySize, MaxEngaged);
+    if (!count) return false;
     const ByteReader in(body);
-    for (size_t entry = 0; entry < count; ++entry) {
+    for (size_t entry = 0; entry < *count; ++entry) {
         const size_t at = EngagedHeader + EngagedEntrySize * entry;
         list.push_back({in.U16At(at), in.U32At(at + 2), in.U8At(at + 6)});
     }
@@ -74,10 +72,7 @@ bool ZqAutofarm::ParseRefused(ByteView body, RefusedMsg& m) {
 }
 
 bool ZqAutofarm::OnState(ByteView body, StateMsg& m) {
-    if (!ParseState(body, m)) {
-        ++Malformed;
-        return false;
-    }
+    if (!Counted(ParseState(body, m))) return false;
     TakeReport(m);
     Last = m;
     SessionZone = m.Zone;
@@ -93,10 +88,7 @@ bool ZqAutofarm::OnState(ByteView body, StateMsg& m) {
 bool ZqAutofarm::OnZones(ByteView body) {
     uint32_t version = 0;
     std::vector<Zone> zones;
-    if (!ParseZones(body, version, zones)) {
-        ++Malformed;
-        return false;
-    }
+    if (!Counted(ParseZones(body, version, zones))) return false;
     ZonesKnown = true;
     ZonesVersion = version;
     Zones = std::move(zones);
@@ -107,10 +99,7 @@ bool ZqAutofarm::OnZones(ByteView body) {
 
 bool ZqAutofarm::OnEngaged(ByteView body) {
     std::vector<EngagedEntry> list;
-    if (!ParseEngaged(body, list)) {
-        ++Malformed;
-        return false;
-    }
+    if (!Counted(ParseEngaged(body, list))) return false;
     const double now = Clock();
     _engaged.clear();
     for (const EngagedEntry& entry : list) {
@@ -121,10 +110,7 @@ bool ZqAutofarm::OnEngaged(ByteView body) {
 }
 
 bool ZqAutofarm::OnRefused(ByteView body, RefusedMsg& m) {
-    if (!ParseRefused(body, m)) {
-        ++Malformed;
-        return false;
-    }
+    if (!Counted(ParseRefused(body, m))) return false;
     _refused[m.Serial] = {m.Index, Clock() + std::max(RefusedMinHold, static_cast<double>(m.FreeIn))};
     ++RefusedPackets;
     return true;

@@ -1,5 +1,7 @@
 #include "Game/Extension/TimedService.h"
 
+#include <algorithm>
+
 #include "Game/Premium/ZqPremium.h"
 
 namespace zq {
@@ -29,6 +31,24 @@ bool ZqTimedService::ReadReport(ByteView body, size_t size, ZqServiceReport& hea
     place = in.U16At(5);
     away = in.U8At(24);
     return true;
+}
+
+std::optional<size_t> ZqTimedService::ListCount(ByteView body, size_t head, size_t entrySize, size_t most) {
+    if (body.size() < head || head < 2 || body[0] == 0 || body[1] > most) return std::nullopt;
+    const size_t count = body[1];
+    if (body.size() != head + entrySize * count) return std::nullopt;
+    return count;
+}
+
+std::string ZqTimedService::ResultTextOf(std::span<const LangText> results, uint8_t code, uint8_t noTime,
+                                         int64_t resetIn, const LangText& other) {
+    if (code == noTime && code < results.size()) return ZqLang::Printf(results[code].Text(), Duration(resetIn));
+    return CodeText(results, code, other);
+}
+
+std::optional<int> ZqTimedService::GraceLeft(uint8_t away) const {
+    if (away == 0 || Grace == 0) return std::nullopt;
+    return std::max(0, int{Grace} - int{away});
 }
 
 std::string ZqTimedService::Duration(int64_t seconds) {

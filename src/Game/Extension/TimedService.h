@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "Base/Bytes.h"
 #include "Base/Signal.h"
 #include "Game/Extension/ServiceTime.h"
+#include "Game/Extension/TextTable.h"
 
 namespace zq {
 
@@ -46,6 +49,9 @@ public:
     /// Reads a state message of exactly `size` bytes whose first byte is not 0 and whose event is known; `place` is
     /// the u16 at 5 and `away` the byte at 24. False, with everything zero, otherwise.
     static bool ReadReport(ByteView body, size_t size, ZqServiceReport& head, uint16_t& place, uint8_t& away);
+    /// The entry count of a list message: a first byte that is not 0, a count byte of at most `most`, and exactly
+    /// that many entries of `entrySize` bytes after a head of `head` bytes. Nothing otherwise.
+    static std::optional<size_t> ListCount(ByteView body, size_t head, size_t entrySize, size_t most);
 
     /// Forgets a start request that has waited more than `timeout` seconds for its answer.
     void ExpirePending(double timeout) {
@@ -77,6 +83,18 @@ protected:
         StartPending = true;
         StartSentAt = Clock();
     }
+    /// Passes on whether a message was read, counting one that was not as malformed.
+    bool Counted(bool read) {
+        if (!read) ++Malformed;
+        return read;
+    }
+    /// The text of a start result: its entry, the one for the daily time used up filled with the wait until it
+    /// comes back, or past the end of the table `other` filled with the code.
+    static std::string ResultTextOf(std::span<const LangText> results, uint8_t code, uint8_t noTime, int64_t resetIn,
+                                    const LangText& other);
+    /// The seconds left before a session stops whose player has been away from its place for `away` seconds;
+    /// nothing while the player is back or when the service gives no grace.
+    std::optional<int> GraceLeft(uint8_t away) const;
     /// Takes what every accepted state report says: the session, the daily time from now on, and the end of a
     /// start request that the report answers.
     void TakeReport(const ZqServiceReport& m);

@@ -72,8 +72,7 @@ std::string ZqTraining::StatusText(DummyStatus s, float dist) {
 }
 
 std::string ZqTraining::ResultText(uint8_t code, int64_t resetIn) {
-    if (code == static_cast<uint8_t>(Result::NoTime)) return ZqLang::Printf(Results[code].Text(), Duration(resetIn));
-    return CodeText(Results, code, ResultOther);
+    return ResultTextOf(Results, code, static_cast<uint8_t>(Result::NoTime), resetIn, ResultOther);
 }
 
 std::string ZqTraining::StopText(uint8_t reason) {
@@ -104,8 +103,8 @@ std::string ZqTraining::IndicatorText() const {
 }
 
 std::string ZqTraining::AwayText() const {
-    if (Away == 0 || Grace == 0) return {};
-    return ZqLang::F(902223, "Back to the dummy! Training stops in %d s", std::max(0, int{Grace} - int{Away}));
+    const std::optional<int> left = GraceLeft(Away);
+    return left ? ZqLang::F(902223, "Back to the dummy! Training stops in %d s", *left) : std::string();
 }
 
 }  // namespace zq

@@ -25,12 +25,11 @@ bool ZqTraining::ParseState(ByteView body, StateMsg& m) {
 bool ZqTraining::ParseDummies(ByteView body, uint32_t& version, std::vector<Dummy>& dummies) {
     version = 0;
     dummies.clear();
-    if (body.size() < DummiesHeader || body[0] == 0 || body[1] > MaxDummies) return false;
-    const size_t count = body[1];
-    if (body.size() != DummiesHeader + DummyEntrySize * count) return false;
+    const std::optional<size_t> count = ListCount(body, DummiesHeader, DummyEntrySize, MaxDummies);
+    if (!count) return false;
     const ByteReader in(body);
     version = in.U32At(2);
-    for (size_t entry = 0; entry < count; ++entry) {
+    for (size_t entry = 0; entry < *count; ++entry) {
         const size_t at = DummiesHeader + DummyEntrySize * entry;
         const Dummy dummy{.Id = in.U16At(at),
                           .Map = in.U16At(at + 2),
@@ -56,10 +55,7 @@ bool ZqTraining::ParseRemoved(ByteView body, RemovedMsg& m) {
 }
 
 bool ZqTraining::OnState(ByteView body, StateMsg& m) {
-    if (!ParseState(body, m)) {
-        ++Malformed;
-        return false;
-    }
+    if (!Counted(ParseState(body, m))) return false;
     TakeReport(m);
     Last = m;
     SessionDummy = m.Active ? m.Dummy : 0;
@@ -73,10 +69,7 @@ bool ZqTraining::OnState(ByteView body, StateMsg& m) {
 bool ZqTraining::OnDummies(ByteView body) {
     uint32_t version = 0;
     std::vector<Dummy> dummies;
-    if (!ParseDummies(body, version, dummies)) {
-        ++Malformed;
-        return false;
-    }
+    if (!Counted(ParseDummies(body, version, dummies))) return false;
     DummiesKnown = true;
     DummiesVersion = version;
     Dummies = std::move(dummies);
@@ -86,10 +79,7 @@ bool ZqTraining::OnDummies(ByteView body) {
 }
 
 bool ZqTraining::OnRemoved(ByteView body, RemovedMsg& m) {
-    if (!ParseRemoved(body, m)) {
-        ++Malformed;
-        return false;
-    }
+    if (!Counted(ParseRemoved(body, m))) return false;
     ++RemovedPackets;
     return true;
 }
