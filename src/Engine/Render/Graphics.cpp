@@ -80,9 +80,20 @@ void Graphics::SaveScreenshot(std::filesystem::path file) {
     _screenshots.push_back(std::move(file));
 }
 
+void Graphics::SetOptionKeyword(PropertyId keyword, bool on) {
+    _optionKeywords.Set(keyword);
+    GlobalKeywords.Set(keyword, on);
+}
+
+uint16_t Graphics::RecordedBits(const Shader& shader, const KeywordSet& keywords) const {
+    const uint16_t options = shader.KeywordBits(_optionKeywords);
+    const uint16_t bits = (shader.KeywordBits(keywords) & ~options) | (shader.KeywordBits(GlobalKeywords) & options);
+    return shader.WithShadowFilter(uint16_t(bits), Settings.ShadowFiltering);
+}
+
 bool Graphics::WarmUp(const Shader& shader, const KeywordSet& keywords, bool shadowPass) {
     if (!_pipeline || (shadowPass && !shader.CastsShadows())) return true;
-    const uint16_t bits = shader.WithShadowFilter(shader.KeywordBits(keywords), Settings.ShadowFiltering);
+    const uint16_t bits = RecordedBits(shader, keywords);
     return WarmUpPass(*Material::Create(shader), bits, shadowPass);
 }
 
@@ -107,7 +118,7 @@ bool Graphics::WarmUp(const GraphicsState& state) {
     for (const std::string& keyword : state.Keywords) {
         keywords.Set(keyword);
     }
-    const uint16_t bits = shader->WithShadowFilter(shader->KeywordBits(keywords), Settings.ShadowFiltering);
+    const uint16_t bits = RecordedBits(*shader, keywords);
     return _pipeline->WarmUp(*material,
                              {bits, state.ShadowPass, state.Skinned, state.Instanced && shader->DrawsMeshes()});
 }
@@ -122,7 +133,7 @@ bool Graphics::WarmUpPass(const Material& material, uint16_t keywords, bool shad
 bool Graphics::WarmUpBuilt(const Shader& shader, const KeywordSet& keywords, bool shadowPass) {
     if (!_pipeline || (shadowPass && !shader.CastsShadows())) return true;
     const MaterialPtr material = Material::Create(shader);
-    const uint16_t bits = shader.WithShadowFilter(shader.KeywordBits(keywords), Settings.ShadowFiltering);
+    const uint16_t bits = RecordedBits(shader, keywords);
     const ShaderVariant plain{bits, shadowPass};
     if (!shader.DrawsMeshes()) return _pipeline->WarmUp(*material, plain);
     // Building a variant that nobody draws costs as much as building the one that is needed.

@@ -50,6 +50,9 @@ public:
     /// Values and keywords for every shader that has them.
     PropertyBlock Globals;
     KeywordSet GlobalKeywords;
+    /// Turns a keyword of `GlobalKeywords` on or off as one that follows the applied graphics options: a recorded
+    /// variant is then warmed with it as it stands now, whatever the record says of it.
+    void SetOptionKeyword(PropertyId keyword, bool on);
     /// Drawn over the screen every frame; the canvas fills it.
     OverlayList Overlay;
     /// Just before each camera draws, also the one that draws a reflection probe.
@@ -106,6 +109,8 @@ public:
 
 private:
     bool WarmUpPass(const Material& material, uint16_t keywords, bool shadowPass);
+    /// The bits of a recorded variant as the settings and option keywords of now would draw it.
+    uint16_t RecordedBits(const Shader& shader, const KeywordSet& keywords) const;
     /// Draws at most one probe a frame.
     void RefreshProbes();
     void DrawProbe(ReflectionProbe& probe);
@@ -119,6 +124,8 @@ private:
     std::unique_ptr<Pipeline> _pipeline;
     std::vector<Handle<Camera>> _cameras;
     std::vector<std::filesystem::path> _screenshots;
+    /// Every keyword ever given to `SetOptionKeyword`, on or off.
+    KeywordSet _optionKeywords;
 };
 
 }  // namespace zq

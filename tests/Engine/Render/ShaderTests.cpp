@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "Base/Format.h"
+#include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
@@ -148,6 +150,35 @@ TEST(Shaders, ARecordedShadowedVariantWarmsWithTheShadowFilterOfTheSettings) {
         engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White));
         engine.Step();
         EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+    }
+}
+
+// A keyword that follows the graphics options is warmed as the options of the warming run have it, whatever the
+// recording run had; every draw of a shader that declares it takes it.
+TEST(Shaders, ARecordedVariantWarmsWithTheOptionKeywordsOfNow) {
+    const Shader& unlit = *Shader::Find(BuiltinShader::Unlit);
+    const std::string_view option = "_ALPHATEST_ON";
+    for (const bool recorded : {false, true}) {
+        for (const bool now : {false, true}) {
+            SCOPED_TRACE(Format("recorded {0}, now {1}", recorded, now));
+            OffscreenEngine engine;
+            engine.AddCamera();
+            engine.Step();
+            Graphics& graphics = engine.GetGraphics();
+            graphics.SetOptionKeyword(option, now);
+            EXPECT_EQ(graphics.GlobalKeywords.Has(option), now);
+            KeywordSet keywords;
+            keywords.Set(option, recorded);
+            EXPECT_TRUE(graphics.WarmUpBuilt(unlit, keywords));
+            EXPECT_TRUE(graphics.WarmUp(GraphicsState{
+                .Shader = std::string(unlit.Name()),
+                .Keywords = recorded ? std::vector<std::string>{std::string(option)} : std::vector<std::string>{}}));
+
+            engine.AddMesh(Primitives::Cube(), UnlitMaterial(Color::White));
+            engine.Step();
+            EXPECT_GE(graphics.Stats().DrawCalls, 1);
+            EXPECT_EQ(graphics.Stats().ProgramsCompiled, 0);
+        }
     }
 }
 

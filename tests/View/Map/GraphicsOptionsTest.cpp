@@ -154,9 +154,9 @@ const ShadowFilterCase ShadowFilterCases[] = {
     {"a phone's custom mix", true, GraphicsPreset::Custom, 1024, ShadowFilter::Tent},
 };
 
-// Low trades the soft rim of the sun's shadow for a quarter of its reads; a custom mix keeps its preset's rim, also
-// after a restart, since the saved record says nothing of it.
-TEST(GraphicsOptions, LowFiltersTheSunsShadowWithOneReadAndTheOthersWithTheTent) {
+// Low trades the soft rim of the sun's shadow for a quarter of its reads, and the map's fine detail for fewer reads
+// again; a custom mix keeps its preset's choice, also after a restart, since the saved record says nothing of it.
+TEST(GraphicsOptions, LowFiltersTheSunsShadowWithOneReadAndLeavesTheMapsFineDetailOut) {
     for (const ShadowFilterCase& test : ShadowFilterCases) {
         SCOPED_TRACE(test.Name);
         const ScopedPlatform platform(test.Phone ? std::vector<std::string>{"--phone"} : std::vector<std::string>{});
@@ -166,12 +166,16 @@ TEST(GraphicsOptions, LowFiltersTheSunsShadowWithOneReadAndTheOthersWithTheTent)
         ZqGraphics::Save(options);
         const GraphicsOptions saved = ZqGraphics::LoadSaved();
         EXPECT_EQ(saved.ShadowFiltering(), test.Expected);
+        const bool plain = test.Expected == ShadowFilter::OneTap;
+        EXPECT_EQ(saved.PlainDetail(), plain);
         EXPECT_EQ(MiniJson::Write(saved.ToJson()), MiniJson::Write(options.ToJson())) << "the record is as it was";
 
         engine.GetGraphics().Settings.ShadowFiltering =
             test.Expected == ShadowFilter::Tent ? ShadowFilter::OneTap : ShadowFilter::Tent;
+        engine.GetGraphics().SetOptionKeyword(PlainDetailKeyword, !plain);
         ZqGraphics::Apply(saved, nullptr);
         EXPECT_EQ(engine.GetGraphics().Settings.ShadowFiltering, test.Expected);
+        EXPECT_EQ(engine.GetGraphics().GlobalKeywords.Has(PlainDetailKeyword), plain);
     }
 }
 
@@ -180,6 +184,7 @@ TEST(GraphicsOptions, ADevelopersRunGetsTheEngineBackAsItWasAndAPlayersKeepsIt) 
         ScopedPlatform platform(developer ? std::vector<std::string>{"--developer"} : std::vector<std::string>{});
         HeadlessEngine engine;
         const RenderSettings before = engine.GetGraphics().Settings;
+        const KeywordSet& keywords = engine.GetGraphics().GlobalKeywords;
         ZqGraphics::Apply(GraphicsOptions::ForDesktop(GraphicsPreset::Medium), nullptr);
         ZqGraphics::Apply(GraphicsOptions::ForDesktop(GraphicsPreset::Low), nullptr);
         ZqGraphics::Restore();
@@ -189,10 +194,12 @@ TEST(GraphicsOptions, ADevelopersRunGetsTheEngineBackAsItWasAndAPlayersKeepsIt) 
             EXPECT_EQ(after.Anisotropy, before.Anisotropy);
             EXPECT_EQ(after.TextureMipLimit, before.TextureMipLimit);
             EXPECT_EQ(after.ShadowFiltering, before.ShadowFiltering);
+            EXPECT_FALSE(keywords.Has(PlainDetailKeyword));
         } else {
             EXPECT_EQ(after.RenderScale, 0.67f);
             EXPECT_EQ(after.Anisotropy, AnisotropicFiltering::Off);
             EXPECT_EQ(after.ShadowFiltering, ShadowFilter::OneTap);
+            EXPECT_TRUE(keywords.Has(PlainDetailKeyword));
         }
         ZqGraphics::Restore();
     }

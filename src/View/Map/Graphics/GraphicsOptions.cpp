@@ -35,6 +35,7 @@ struct EngineSnapshot {
     uint64_t Engine = 0;
     RenderSettings Settings;
     bool VSync = true;
+    bool PlainDetail = false;
 };
 
 std::optional<EngineSnapshot>& Snapshot() {
@@ -46,7 +47,9 @@ void TakeSnapshot(Engine& engine) {
     std::optional<EngineSnapshot>& snapshot = Snapshot();
     // A snapshot of an engine that has gone since says nothing about this one.
     if (snapshot && snapshot->Engine == engine.Serial) return;
-    snapshot = EngineSnapshot{engine.Serial, engine.GetGraphics().Settings, engine.GetWindow().VSync()};
+    Graphics& graphics = engine.GetGraphics();
+    snapshot = EngineSnapshot{engine.Serial, graphics.Settings, engine.GetWindow().VSync(),
+                              graphics.GlobalKeywords.Has(PlainDetailKeyword)};
 }
 
 }  // namespace
@@ -133,11 +136,24 @@ GraphicsOptions GraphicsOptions::ForMobile(GraphicsPreset preset) {
     return o;
 }
 
+namespace {
+
+// Low, or a custom mix made from it on the desktop, which its shadow map tells (the options page never changes it,
+// and only Low's is 1024).
+bool FromLow(const GraphicsOptions& o) {
+    if (o.preset == GraphicsPreset::Low) return true;
+    const bool lowMap = o.shadowResolution <= GraphicsOptions::ForDesktop(GraphicsPreset::Low).shadowResolution;
+    return o.preset == GraphicsPreset::Custom && lowMap && !ZqPlatformPaths::IsMobile();
+}
+
+}  // namespace
+
 ShadowFilter GraphicsOptions::ShadowFiltering() const {
-    if (preset == GraphicsPreset::Low) return ShadowFilter::OneTap;
-    const bool lowMap = shadowResolution <= ForDesktop(GraphicsPreset::Low).shadowResolution;
-    return preset == GraphicsPreset::Custom && lowMap && !ZqPlatformPaths::IsMobile() ? ShadowFilter::OneTap
-                                                                                      : ShadowFilter::Tent;
+    return FromLow(*this) ? ShadowFilter::OneTap : ShadowFilter::Tent;
+}
+
+bool GraphicsOptions::PlainDetail() const {
+    return FromLow(*this);
 }
 
 Json GraphicsOptions::ToJson() const {
@@ -234,6 +250,7 @@ void Apply(const GraphicsOptions& o, Camera* camera) {
         settings.ShadowResolution = mobile ? std::min(2048, o.shadowResolution) : o.shadowResolution;
         if (mobile) settings.ShadowCascades = 1;
         settings.ShadowFiltering = o.ShadowFiltering();
+        engine.GetGraphics().SetOptionKeyword(PlainDetailKeyword, o.PlainDetail());
         settings.Hdr = o.hdr;
         settings.TextureMipLimit = std::clamp(o.textureMipLimit, 0, 3);
         settings.Anisotropy = AnisotropicFiltering(std::clamp(o.anisotropic, 0, 2));
@@ -264,6 +281,7 @@ void Restore() {
         settings.ShadowResolution = before.ShadowResolution;
         settings.ShadowCascades = before.ShadowCascades;
         settings.ShadowFiltering = before.ShadowFiltering;
+        engine.GetGraphics().SetOptionKeyword(PlainDetailKeyword, snapshot->PlainDetail);
         settings.Hdr = before.Hdr;
         settings.TextureMipLimit = before.TextureMipLimit;
         settings.Anisotropy = before.Anisotropy;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Base/Json.h"
 #include "Engine/Render/RenderSettings.h"
@@ -9,6 +10,10 @@
 namespace zq {
 
 class Camera;
+
+/// On for every map shader while the options ask for plain detail: the ground leaves its detail map out, and snow
+/// reads its broad drifts alone, without the crust and grain of its own.
+inline constexpr std::string_view PlainDetailKeyword = "_ZQ_PLAIN_DETAIL";
 
 enum class GraphicsPreset : int { Low = 0, Medium = 1, High = 2, Ultra = 3, Custom = 4 };
 
@@ -44,6 +49,9 @@ struct GraphicsOptions {
     /// of the preset that it was made from, which on the desktop its shadow map tells (the options page never changes
     /// it, and only Low's is 1024); on a phone it takes the tent, as every phone preset with shadows does.
     ShadowFilter ShadowFiltering() const;
+    /// Whether the map's shaders leave their fine detail out (`PlainDetailKeyword`): at Low, and in a custom mix made
+    /// from it, as the shadow's edge is chosen.
+    bool PlainDetail() const;
 
     Json ToJson() const;
 };

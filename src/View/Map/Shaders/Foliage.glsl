@@ -17,7 +17,7 @@
 #pragma shader ZQ/Foliage
 #pragma queue 2450
 #pragma shadows
-#pragma keywords _ZQ_CUTOUT _ZQ_SNOW
+#pragma keywords _ZQ_CUTOUT _ZQ_SNOW _ZQ_PLAIN_DETAIL
 #pragma property texture _BaseMap white
 #pragma property vector _BaseMap_ST 1 1 0 0
 #pragma property color _BaseColor 1 1 1 1

@@ -34,11 +34,12 @@
 // _ZQ_MULTI (mode 0 with more than one layer), _ZQ_BUMP, _ZQ_SPLAT, _ZQ_MOVING (layer 0 moves), _ZQ_DETAIL,
 // _ZQ_LIVE (_Lit 2), _ZQ_UNLIT (_Lit 0) and _ZQ_MANY_LAYERS (more than three layers: without it only layers 1 and
 // 2 are compiled above the first). The environment turns _ZQ_SNOW on in winter, and the renderer SUN_SHADOWS
-// where the sun's shadow map reaches.
+// where the sun's shadow map reaches. The graphics options turn _ZQ_PLAIN_DETAIL on at Low, which leaves the detail
+// map out and lays the plainer snow of MapLight.glsl.
 
 #pragma shader ZQ/Layered
 #pragma shadows
-#pragma keywords _ZQ_MULTI _ZQ_BUMP _ZQ_SPLAT _ZQ_MOVING _ZQ_DETAIL _ZQ_LIVE _ZQ_UNLIT _ZQ_SNOW _ZQ_MANY_LAYERS
+#pragma keywords _ZQ_MULTI _ZQ_BUMP _ZQ_SPLAT _ZQ_MOVING _ZQ_DETAIL _ZQ_LIVE _ZQ_UNLIT _ZQ_SNOW _ZQ_PLAIN_DETAIL _ZQ_MANY_LAYERS
 #pragma property texture _BaseMap white
 #pragma property texture _Tex1 white
 #pragma property texture _Tex2 white
@@ -230,7 +231,7 @@ void main() {
     alpha = SurfaceAlpha(clamp(alpha, 0.0, 1.0), _Cutoff);
 
 #ifndef SHADOW_PASS
-#ifdef _ZQ_DETAIL
+#if defined(_ZQ_DETAIL) && !defined(_ZQ_PLAIN_DETAIL)
     float near = 1.0 - clamp(ViewDepth(vPosition) / 60.0, 0.0, 1.0);
     color *= mix(1.0, texture(_DetailMap, vUv * _Detail).r * 2.0, near);
 #endif

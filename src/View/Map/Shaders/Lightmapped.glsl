@@ -12,7 +12,7 @@
 
 #pragma shader ZQ/Lightmapped
 #pragma shadows
-#pragma keywords _LIGHTMAP_ON_UV1 _ZQ_SNOW
+#pragma keywords _LIGHTMAP_ON_UV1 _ZQ_SNOW _ZQ_PLAIN_DETAIL
 #pragma property texture _BaseMap white
 #pragma property color _BaseColor 1 1 1 1
 #pragma property texture _LightMap white

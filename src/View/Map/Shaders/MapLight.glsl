@@ -25,6 +25,9 @@
 //   _ZqSnowOccl  the height of the highest opaque cover above each 1.2 m cell around the camera, over the square
 //   _ZqSnowOcclRect (x0, z0, size, on); a surface more than about half a metre below its cover (under a roof, a
 //                bridge, a balcony) takes no snow. Outside the square, or while it is off, everything is open sky.
+//   _ZQ_PLAIN_DETAIL  (a keyword, which the graphics options turn on at Low) plainer snow: the broad drifts are
+//                read alone and stand for the crust too, and the snow has no grain of its own; two reads of the
+//                noise fewer on every pixel that may take snow.
 
 uniform vec4 _ZqNight;
 uniform vec4 _ZqDayLight;
@@ -90,7 +93,12 @@ float SnowCover(vec3 color, vec3 normal, vec3 position, out SnowNoise noise) {
     snow *= OpenSky(position);
     if (snow <= 0.0) return 0.0;
     noise.broad = texture(_ZqNoiseTex, position.xz * 0.07);
+#ifdef _ZQ_PLAIN_DETAIL
+    // The plain snow reads the broad drifts alone and lets them stand for the crust as well.
+    noise.crust = noise.broad;
+#else
     noise.crust = texture(_ZqNoiseTex, position.xz * 0.31);
+#endif
     float drift = noise.broad.b * 0.6 + noise.crust.b * 0.4;
     // Snow lies thinner in the dark of the ground's pattern, so the joints of paving and the darker stones show.
     float ground = dot(color, vec3(0.3, 0.59, 0.11));
@@ -102,7 +110,12 @@ float SnowCover(vec3 color, vec3 normal, vec3 position, out SnowNoise noise) {
 // The snow's own colour at a point, before the light: a slightly blue white with a grain, raked by the main light
 // over its crust and over the slope of the ground beneath it.
 vec3 SnowColor(vec3 normal, vec3 position, SnowNoise noise) {
+#ifdef _ZQ_PLAIN_DETAIL
+    // Without a grain of its own: mid grey leaves the relief and the specks to the drifts.
+    const vec4 grain = vec4(0.5);
+#else
     vec4 grain = texture(_ZqNoiseTex, mat2(0.28, 0.96, -0.96, 0.28) * position.xz * 0.61 + vec2(0.53, 0.71));
+#endif
     // The noise is opaque; without it (a black picture) the snow lies smooth and plain.
     float textured = step(0.5, noise.broad.a);
     vec2 slope = ((noise.broad.rg - 0.5) * 0.8 + (noise.crust.rg - 0.5) * 1.2 + (grain.rg - 0.5) * 0.7) * textured;
