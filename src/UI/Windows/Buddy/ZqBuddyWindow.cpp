@@ -5,7 +5,6 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Kit/ZqUi.h"
@@ -29,9 +28,7 @@ constexpr float RowAlpha = 216.0f / 255;
 constexpr int ButtonOn = 4, ButtonOff = 7;
 constexpr float TabX[3] = {21, 114, 207};
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 }  // namespace
 

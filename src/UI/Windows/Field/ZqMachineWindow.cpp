@@ -25,9 +25,7 @@ constexpr ZqSpriteRef ButtonNormal{1, 1, 4}, ButtonHover{1, 1, 5}, ButtonDown{1,
 constexpr ZqSpriteRef PageSprites[2][3] = {{{11, 1, 5}, {11, 1, 6}, {11, 1, 7}}, {{11, 1, 8}, {11, 1, 9}, {11, 1, 10}}};
 constexpr float ButtonX = 105, ButtonW = 80, ButtonH = 21, RowH = 14;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 float Share(uint32_t seconds) {
     return std::min(1.0f, static_cast<float>(seconds) / static_cast<float>(ZqMachine::FullDay));
