@@ -9,9 +9,7 @@
 namespace zq {
 namespace {
 
-constexpr ZqSpriteRef Look{1, 1, 4};
-constexpr ZqSpriteRef LookHover{1, 1, 5};
-constexpr ZqSpriteRef LookDown{1, 1, 6};
+using ZqUiKit::ButtonDown, ZqUiKit::ButtonHover, ZqUiKit::ButtonUp;
 
 /// Closes the list when the head goes; the open list itself watches for a head that was switched off, since an
 /// inactive head gets no ticks.
@@ -134,9 +132,9 @@ void ZqDropdown::Open() {
 
     const int current = _current ? _current() : -1;
     for (int i = 0; i < _count; ++i) {
-        Element& row = ZqUiKit::Button(_ui, content, Look, LookHover, LookDown, 0, _rowH * float(i), inner, _rowH,
-                                       names[size_t(i)], i == current ? ZqUiKit::Hex("#FFE38A") : _color, nullptr,
-                                       ZqUiKit::ClickSound);
+        Element& row = ZqUiKit::Button(_ui, content, ButtonUp, ButtonHover, ButtonDown, 0, _rowH * float(i), inner,
+                                       _rowH, names[size_t(i)], i == current ? ZqUiKit::Hex("#FFE38A") : _color,
+                                       nullptr, ZqUiKit::ClickSound);
         // A row is chosen on the press.
         ZqUiMouse& mouse = *row.Get<ZqUiMouse>();
         mouse.Down = [this, alive, i, press = std::move(mouse.Down)](PointerEvent& event) {
@@ -228,7 +226,7 @@ std::shared_ptr<ZqDropdown> ZqUiKit::DropDown(ZqUi& ui, Element& parent, float x
                                                  std::move(fontOf));
     ZqDropdown* self = dropdown.get();
     const std::weak_ptr<ZqDropdown> weak = dropdown;
-    Element& head = Button(ui, parent, Look, LookHover, LookDown, x, y, w, h, {}, textColor, [weak] {
+    Element& head = Button(ui, parent, ButtonUp, ButtonHover, ButtonDown, x, y, w, h, {}, textColor, [weak] {
         if (const auto held = weak.lock()) held->Toggle();
     });
     dropdown->Head = head;

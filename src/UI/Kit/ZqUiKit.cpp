@@ -2,10 +2,15 @@
 
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Input/InputSystem.h"
+#include "Game/Tables/ZqStep3Data.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq::ZqUiKit {
+
+std::string T(int32_t id) {
+    return ZqStep3Data::Text(id);
+}
 
 Color Hex(std::optional<std::string_view> text, float a) {
     if (!text) return Color::White.WithAlpha(a);

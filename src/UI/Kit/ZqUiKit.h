@@ -20,6 +20,12 @@ namespace ZqUiKit {
 inline constexpr int ClickSound = 273002;
 inline constexpr int OpenSound = 273000;
 
+/// The skin's plain button frame, normal, hover and pressed, that most windows give their text buttons.
+inline constexpr ZqSpriteRef ButtonUp{1, 1, 4}, ButtonHover{1, 1, 5}, ButtonDown{1, 1, 6};
+
+/// A numbered game text as a window shows it: its translation, else the game's own wording, else empty.
+std::string T(int32_t id);
+
 /// One message box. Type 3 has OK and Cancel, 4 only OK, 5 is a notice without buttons that is not modal.
 struct MessageBox {
     ElementHandle Root;

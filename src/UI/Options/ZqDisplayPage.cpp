@@ -13,7 +13,7 @@ namespace {
 
 constexpr ZqSpriteRef Background{5, 0, 17};
 constexpr ZqSpriteRef TitleBar{1, 4, 0};
-constexpr ZqSpriteRef ButtonUp{1, 1, 4}, ButtonHover{1, 1, 5}, ButtonDown{1, 1, 6};
+using ZqUiKit::ButtonDown, ZqUiKit::ButtonHover, ZqUiKit::ButtonUp;
 constexpr float PageW = 228, PageH = 260;
 constexpr Color Chosen{1, 1, 1, 1}, Other{0.6f, 0.6f, 0.6f, 1};
 const std::string Empty;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr ZqSpriteRef Background{5, 0, 17};
 constexpr ZqSpriteRef TitleStrip{1, 4, 0};
-constexpr ZqSpriteRef ButtonUp{1, 1, 4}, ButtonHover{1, 1, 5}, ButtonDown{1, 1, 6};
+using ZqUiKit::ButtonDown, ZqUiKit::ButtonHover, ZqUiKit::ButtonUp;
 constexpr float SliderWidth = 182;
 constexpr float StepperW = 102, StepperH = 18;
 constexpr std::string_view DisabledKey = "optdisabled";

@@ -139,10 +139,10 @@ void ZqOptionWindow::BuildMain() {
     ZqUiKit::Button(ui, root, {1, 0, 3}, {1, 0, 4}, {1, 0, 5}, 9, 10, 24, 14, {}, Color::White, [this] {
         ShowAdvanced(!AdvancedVisible());
     }).Name = "graphics_button";
-    ZqUiKit::Button(ui, root, {1, 1, 4}, {1, 1, 5}, {1, 1, 6}, 18, 38, 80, 21, ZqStep3Data::Text(LogoutText), Btn,
-                    [this] { LogoutPressed(); });
-    ZqUiKit::Button(ui, root, {1, 1, 4}, {1, 1, 5}, {1, 1, 6}, 127, 38, 80, 21, ZqStep3Data::Text(QuitText), Btn,
-                    [this] { QuitPressed(); });
+    ZqUiKit::Button(ui, root, ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown, 18, 38, 80, 21,
+                    ZqStep3Data::Text(LogoutText), Btn, [this] { LogoutPressed(); });
+    ZqUiKit::Button(ui, root, ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown, 127, 38, 80, 21,
+                    ZqStep3Data::Text(QuitText), Btn, [this] { QuitPressed(); });
     Text(ui, root, ZqStep3Data::Text(1007), 11, 76, 200, 14, Head);
     for (const SliderRow& row : SliderRows) {
         if (row.Id == "gamma") Text(ui, root, ZqStep3Data::Text(1010), 11, 174, 200, 14, Head);

@@ -161,7 +161,7 @@ Element& Panel(std::string name, Element& parent, float x, float y, float w, flo
 
 Element& Button(ZqUi& ui, Element& parent, std::string name, float x, float y, float w, float h, std::string_view label,
                 Color textColour, std::function<void()> click) {
-    Element& button = ZqUiKit::Button(ui, parent, ButtonLook, ButtonLook.WithFrame(5), ButtonLook.WithFrame(6), x, y, w,
+    Element& button = ZqUiKit::Button(ui, parent, ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown, x, y, w,
                                       h, label, textColour, std::move(click));
     button.Name = std::move(name);
     return button;

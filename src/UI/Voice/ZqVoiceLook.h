@@ -9,7 +9,6 @@
 #include "Engine/Canvas/Sprite.h"
 #include "Engine/Core/Color.h"
 #include "Net/Voice/VoiceProto.h"
-#include "UI/Kit/ZqSpriteRef.h"
 
 namespace zq {
 
@@ -42,8 +41,6 @@ inline constexpr Color MicOff{0.42f, 0.42f, 0.42f, 1};
 /// The order in which the page and the quick popup list the channels.
 inline constexpr std::array<VoiceChannel, 5> Order{VoiceChannel::Party, VoiceChannel::Guild, VoiceChannel::Private,
                                                    VoiceChannel::Nearby, VoiceChannel::Race};
-/// The skin button of the voice interface: normal, hover and pressed are frames 4, 5 and 6.
-inline constexpr ZqSpriteRef ButtonLook{1, 1, 4};
 
 /// The channel's name in the player's language; empty outside the five channels.
 std::string ChannelName(VoiceChannel channel);

@@ -5,6 +5,7 @@
 #include "Game/Text/ZqLang.h"
 #include "Support/Game/GameData.h"
 #include "Support/SampleGame.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiSkin.h"
 #include "UI/Voice/ZqVoiceLook.h"
 
@@ -14,8 +15,8 @@ namespace {
 TEST(SampleGameVoice, HasTheButtonOfTheVoicePanelsAndEveryVoiceTextInBothLanguages) {
     GameData data{{"--data", SampleGameFolder().string()}};
     ZqUiSkin skin{SampleGameFolder() / "Assets" / "out", false};
-    for (int frame = 4; frame <= 6; ++frame)
-        EXPECT_NE(skin.Get(ZqVoice::ButtonLook.WithFrame(frame)), nullptr) << frame;
+    for (const ZqSpriteRef& frame : {ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown})
+        EXPECT_NE(skin.Get(frame), nullptr) << frame.Frame;
     // The widget, popup, call box and bar, terms box, channel, status and binding names, and the host's notices.
     std::vector<int> ids{901000, 901004, 901005, 901019, 901029, 901036,
                          901037, 901038, 901051, 901054, 901063, 901064};

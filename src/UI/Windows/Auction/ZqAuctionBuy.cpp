@@ -28,6 +28,8 @@ constexpr Color SocketFull{1, 0.85f, 0.35f, 1};
 constexpr int Divisions = 10, PageLabels = 12;
 constexpr float PagerW = 30, DotsW = 16;
 
+using ZqUiKit::T;
+
 }  // namespace
 
 Element& ZqAuctionWindows::B(Element& element) {
@@ -72,7 +74,7 @@ void ZqAuctionWindows::BuildBuy() {
     };
     combo(
         0, 9, 120,
-        [this] {
+        [] {
             std::vector<std::string> names;
             for (const int32_t id : ZqAuction::DivisionTexts)
                 names.push_back(T(id));

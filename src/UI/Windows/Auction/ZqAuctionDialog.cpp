@@ -20,6 +20,8 @@ namespace {
 constexpr ZqSpriteRef DialogBack{16, 1, 0}, OkSprite{1, 1, 0}, Picked{1, 9, 3}, Unpicked{1, 9, 2};
 constexpr int64_t ParseCap = 9'999'999'999;
 
+using ZqUiKit::T;
+
 }  // namespace
 
 void ZqAuctionWindows::OpenDialog(int kind, const InvItem* item, bool amountEditable, int amount, uint32_t price,

@@ -8,6 +8,7 @@
 #include "UI/Common/ZqIconCell.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Windows/Auction/ZqAuctionWindows.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr ZqSpriteRef RegBar{1, 4, 0}, RegClose{1, 0, 0}, SlotFrame{1, 7, 8}, EndButton{1, 0, 11};
 constexpr ZqSpriteRef Picked{1, 9, 3}, Unpicked{1, 9, 2}, SmallButton{1, 1, 8}, OkButton{1, 1, 0};
 constexpr int TextTitle = 1514, TextReTitle = 1922, TextPriceTip = 1763, TextEnd = 1518, TextFeeCap = 3349;
+
+using ZqUiKit::T;
 
 }  // namespace
 
@@ -106,7 +109,7 @@ void ZqAuctionWindows::RebuildRegister() {
         const float x0 = re ? 88 : 57;
         Element& priceBox = R(HitBox(*rows, x0, top + (40 - (fh + 4)) / 2, 85, fh + 4, Box));
         priceBox.Name = "price_box" + std::to_string(i);
-        Hover(priceBox, "auc_price" + std::to_string(i), [this] { return T(TextPriceTip); });
+        Hover(priceBox, "auc_price" + std::to_string(i), [] { return T(TextPriceTip); });
         ZqUiMouse::Of(priceBox).Left = [this, i](PointerEvent&) { PricePressed(i); };
         Label& price = Text(priceBox, ZqUi::Money(own->Price), 0, 2, 81, fh, TextAnchor::MiddleRight, Color::White);
         price.Owner()->Name = "price";

@@ -20,6 +20,8 @@ constexpr ZqSpriteRef TaxBack{16, 0, 6}, TaxBar{1, 4, 1}, TaxClose{1, 0, 0};
 constexpr Color TaxValue = Color::FromBytes(0xC1, 0xC2, 0xC0, 255);
 constexpr Color TaxLabel = Color::FromBytes(0xC5, 0xB4, 0xA6, 255);
 
+using ZqUiKit::T;
+
 }  // namespace
 
 ZqAuctionWindows::ZqAuctionWindows(ZqUi& ui, Element& root, ZqAuction& model, Step3Model& character, Services services,
@@ -150,10 +152,6 @@ float ZqAuctionWindows::Fh() const {
     const FontPtr font = _ui.Font();
     if (!font) return 12;
     return std::max(12.0f, font->LineHeight(static_cast<int>(ZqUi::FontPx)));
-}
-
-std::string ZqAuctionWindows::T(int32_t id) const {
-    return ZqStep3Data::Text(id);
 }
 
 void ZqAuctionWindows::Fit(Label& text) {

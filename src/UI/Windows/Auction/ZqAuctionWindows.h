@@ -198,7 +198,6 @@ private:
     };
 
     // Shared drawing
-    std::string T(int32_t id) const;
     static void Fit(Label& text);
     Element& Btn(Element& parent, ZqSpriteRef sprite, float x, float y, float w, float h, std::string_view label,
                  std::function<void()> click);

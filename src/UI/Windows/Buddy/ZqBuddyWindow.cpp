@@ -5,7 +5,6 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Kit/ZqUi.h"
@@ -29,9 +28,7 @@ constexpr float RowAlpha = 216.0f / 255;
 constexpr int ButtonOn = 4, ButtonOff = 7;
 constexpr float TabX[3] = {21, 114, 207};
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 }  // namespace
 
@@ -85,8 +82,8 @@ void ZqBuddyWindow::Build() {
     _rows = ZqUi::NewRect("rows", w, 0, 0, W, H);
     _pager = Kit::PageBoard(_ui, w, 66, 361, [this](int page) { SetPage(page); });
     const auto button = [&](float x, int text, std::function<void()> click) {
-        return &ZqUiKit::Button(_ui, w, {1, 1, 4}, {1, 1, 5}, {1, 1, 6}, x, 402, 80, 21, T(text), Kit::ButtonText,
-                                std::move(click), Kit::PressSound);
+        return &ZqUiKit::Button(_ui, w, ZqUiKit::ButtonUp, ZqUiKit::ButtonHover, ZqUiKit::ButtonDown, x, 402, 80, 21,
+                                T(text), Kit::ButtonText, std::move(click), Kit::PressSound);
     };
     _btnWhisper = button(27, TextWhisper, [this] {
         const std::optional<Row> row = Picked();

@@ -38,17 +38,15 @@ constexpr float TabY = 36, TabSize = 34;
 /// How far inside the window's edge `ZqUi::Backing` lays its board.
 constexpr float BackingInset = 3;
 
-std::string Text(int id) {
-    return std::string(ZqStep3Data::Text(id));
-}
+using ZqUiKit::T;
 
 std::string AbilityLabel(int row, int raceSex) {
     static constexpr std::array<int, ZqCharInfoWindow::AbilityRows> Ids{1113, 1114, 0,    1115, 1116,
                                                                         1117, 1119, 1120, 1121};
     int id = Ids[static_cast<size_t>(row)];
     if (row == 2) id = raceSex < 2 ? 1221 : raceSex < 4 ? 1222 : 1223;
-    std::string text = Text(id);
-    return text.empty() ? Text(TextNoLabel + std::min(row, 7)) : text;
+    std::string text = T(id);
+    return text.empty() ? T(TextNoLabel + std::min(row, 7)) : text;
 }
 
 void SetText(Label* label, const std::string& text) {
@@ -141,7 +139,7 @@ void ZqCharInfoWindow::BuildTabs(Element& root) {
         };
         const std::string key = "chartab" + std::to_string(k);
         mouse.Enter = [this, key, k, &tab](PointerEvent&) {
-            if (_requests.Tips.Show) _requests.Tips.Show(key, Text(TextFirstTabTip + k), tab, nullptr);
+            if (_requests.Tips.Show) _requests.Tips.Show(key, T(TextFirstTabTip + k), tab, nullptr);
         };
         mouse.Exit = [this, key](PointerEvent&) {
             if (_requests.Tips.Hide) _requests.Tips.Hide(key);
@@ -158,7 +156,7 @@ void ZqCharInfoWindow::BuildRows() {
         Element& body = *_ib->Sections[r < 9 ? 0 : 1].Body;
         const float y = 5 + RowH * float(r < 9 ? r : r - 9);
         Label& label =
-            _ui.Label(body, Text(LabelIds[static_cast<size_t>(r)]), 20, y, 180, 14, TextAnchor::UpperLeft, RowLbl, Fh);
+            _ui.Label(body, T(LabelIds[static_cast<size_t>(r)]), 20, y, 180, 14, TextAnchor::UpperLeft, RowLbl, Fh);
         label.Owner()->Name = "label" + std::to_string(r);
         _labels[static_cast<size_t>(r)] = &label;
         Label& value = _ui.Label(body, "", 20, y, 180, 14, TextAnchor::UpperLeft, ValC, Fh);
@@ -170,10 +168,10 @@ void ZqCharInfoWindow::BuildRows() {
 void ZqCharInfoWindow::BuildAbilities(Element& body) {
     Element& combat = _ui.Sprite(body, AbilityHeader, 3, 3, 200, 16);
     combat.Name = "combat_header";
-    _ui.Label(combat, Text(TextCombat), 0, 0, 200, 16, TextAnchor::MiddleCenter, Hdr, Fh);
+    _ui.Label(combat, T(TextCombat), 0, 0, 200, 16, TextAnchor::MiddleCenter, Hdr, Fh);
     _craftHeader = &_ui.Sprite(body, AbilityHeader, 3, 0, 200, 16);
     _craftHeader->Name = "craft_header";
-    _ui.Label(*_craftHeader, Text(TextCrafting), 0, 0, 200, 16, TextAnchor::MiddleCenter, Hdr, Fh);
+    _ui.Label(*_craftHeader, T(TextCrafting), 0, 0, 200, 16, TextAnchor::MiddleCenter, Hdr, Fh);
     for (int i = 0; i < AbilityRows; ++i) {
         const auto at = static_cast<size_t>(i);
         Element& row = _ui.Sprite(body, AbilityRowSprite, 3, 0, 200, 17);
@@ -191,7 +189,7 @@ void ZqCharInfoWindow::BuildResists(Element& body) {
         const auto at = static_cast<size_t>(k);
         Element& row = _ui.Sprite(body, ResistRow, 3, 10 + 22.0f * float(k), 200, 17);
         row.Name = "elem" + std::to_string(k);
-        _ui.Label(row, Text(ResistIds[at]), 0, 0, 48, 16, TextAnchor::MiddleCenter, Elem, Fh);
+        _ui.Label(row, T(ResistIds[at]), 0, 0, 48, 16, TextAnchor::MiddleCenter, Elem, Fh);
         const ZqSpriteRef bar{FirstResistBar.Pack, FirstResistBar.Group, FirstResistBar.Frame + k};
         _resistBars[at] = &FilledBar(_ui, row, bar, ResistMiddle, 4, ResistBarW, 9);
         _resistBars[at]->SetEnabled(false);
@@ -327,7 +325,7 @@ void ZqCharInfoWindow::Show(const InfoData& d) {
     ++Refreshes;
     LayoutAbility(d.RaceSex / 2);
     const ZqCharStats& s = d.Stats;
-    std::string speed = Text(TextSpeed);
+    std::string speed = T(TextSpeed);
     const std::array<std::string, Rows> values{
         d.Name,
         d.Race,
@@ -337,7 +335,7 @@ void ZqCharInfoWindow::Show(const InfoData& d) {
         d.Class,
         d.Rank,
         std::to_string(static_cast<int64_t>(d.Contribution)),
-        d.Guild.empty() ? Text(TextNoGuild) : d.Guild,
+        d.Guild.empty() ? T(TextNoGuild) : d.Guild,
         ZqCharStats::Pair(d.Hp, d.MaxHp, false),
         ZqCharStats::Pair(d.Fp, d.MaxFp, true),
         ZqCharStats::Pair(d.Sp, d.MaxSp, true),

@@ -155,7 +155,7 @@ void ZqCombineWindows::BuildResult() {
     _result = std::make_unique<ZqUiWindow>(_ui, "CGUIItemCombineResultWindow", _root, Vec2(ResultW, ResultH), false);
     Element& w = _result->Root;
     _result->DragBy(Board(_ui, w, ResultBack, ResultW, ResultH));
-    const auto T = [](int id) { return ZqStep3Data::Text(id); };
+    using ZqUiKit::T;
     _choose = &Text(_ui, w, "choose", T(TextChoose), 21, 11, 420, 14, Txt);
     _success = &Text(_ui, w, "success", T(TextSuccess), 18, 43, 420, 14, Txt);
     _footer = &Text(_ui, w, "footer", T(TextFooter), 18, 185, 420, 14, Txt);

@@ -7,12 +7,12 @@
 #include "Base/Format.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Money.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Common/ZqMoneySlider.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
 
 namespace zq {
 namespace {
@@ -29,9 +29,7 @@ const std::array<Color, 3> RaceColors = {ZqUiKit::Hex("#F3C047"), ZqUiKit::Hex("
 constexpr float SegmentThickness = 1.5f;
 constexpr int ButtonOn = 0, ButtonOff = 3;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 void Wrapped(Label& label) {
     TextStyle style = label.Style();

@@ -10,7 +10,6 @@
 #include "Game/Tables/ItemDef.h"
 #include "Game/Tables/SfDef.h"
 #include "Game/Tables/ZqField.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Kit/ZqUi.h"
@@ -31,9 +30,7 @@ const Color BodyLine = ZqUiKit::Hex("#5A5857");
 constexpr Color SlotFill = Color::FromBytes(3, 3, 3, 117);
 constexpr Color NoIcon = {0.3f, 0.3f, 0.35f, 0.9f};
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 /// The left edge of a row of n cells `step` apart, centred in a window `width` wide.
 float RowStart(float width, float step, int n) {

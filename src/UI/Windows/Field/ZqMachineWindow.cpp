@@ -21,13 +21,11 @@ namespace Kit = ZqNpcWindowKit;
 const Color TabText = ZqUiKit::Hex("#BAAA9F");
 const Color Caption = ZqUiKit::Hex("#A1ACC4");
 const Color Currency = ZqUiKit::Hex("#C6B3A4");
-constexpr ZqSpriteRef ButtonNormal{1, 1, 4}, ButtonHover{1, 1, 5}, ButtonDown{1, 1, 6};
+using ZqUiKit::ButtonDown, ZqUiKit::ButtonHover, ZqUiKit::ButtonUp;
 constexpr ZqSpriteRef PageSprites[2][3] = {{{11, 1, 5}, {11, 1, 6}, {11, 1, 7}}, {{11, 1, 8}, {11, 1, 9}, {11, 1, 10}}};
 constexpr float ButtonX = 105, ButtonW = 80, ButtonH = 21, RowH = 14;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 float Share(uint32_t seconds) {
     return std::min(1.0f, static_cast<float>(seconds) / static_cast<float>(ZqMachine::FullDay));
@@ -90,7 +88,7 @@ void ZqMachineWindow::BuildControl(Element& tab) {
     _gold->GetElement().Name = "gold";
     _ui.Label(tab, T(TextGold), 109, 125, 40, RowH, TextAnchor::MiddleLeft, Currency, Kit::TitlePx);
     _pendingTime = &_ui.Label(tab, "", 150, 125, 130, RowH, TextAnchor::MiddleCenter, Color::White, Kit::TitlePx);
-    _charge = &ZqUiKit::Button(_ui, tab, ButtonNormal, ButtonHover, ButtonDown, ButtonX, 157, ButtonW, ButtonH,
+    _charge = &ZqUiKit::Button(_ui, tab, ButtonUp, ButtonHover, ButtonDown, ButtonX, 157, ButtonW, ButtonH,
                                T(TextCharge), Kit::ButtonText, [this] {
                                    if (_ask.Charge && _ask.Charge(GoldTyped())) _gold->SetText("");
                                });
@@ -100,13 +98,13 @@ void ZqMachineWindow::BuildControl(Element& tab) {
         _ui, tab, 80, 234, ZqOrePicker::Args{.Sheet = OreSheet, .FrameSeconds = 0.1, .Picked = [this](int i) {
                                                  if (_ask.OreChosen) _ask.OreChosen(i);
                                              }});
-    _start = &ZqUiKit::Button(_ui, tab, ButtonNormal, ButtonHover, ButtonDown, ButtonX, 281, ButtonW, ButtonH,
-                              T(TextStart), Kit::ButtonText, [this] {
+    _start = &ZqUiKit::Button(_ui, tab, ButtonUp, ButtonHover, ButtonDown, ButtonX, 281, ButtonW, ButtonH, T(TextStart),
+                              Kit::ButtonText, [this] {
                                   if (_ask.Start) _ask.Start();
                               });
     _start->Name = "btn_start";
-    _stop = &ZqUiKit::Button(_ui, tab, ButtonNormal, ButtonHover, ButtonDown, ButtonX, 281, ButtonW, ButtonH,
-                             T(TextStop), Kit::ButtonText, [this] {
+    _stop = &ZqUiKit::Button(_ui, tab, ButtonUp, ButtonHover, ButtonDown, ButtonX, 281, ButtonW, ButtonH, T(TextStop),
+                             Kit::ButtonText, [this] {
                                  if (_ask.Stop) _ask.Stop();
                              });
     _stop->Name = "btn_stop";

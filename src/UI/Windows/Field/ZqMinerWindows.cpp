@@ -9,6 +9,7 @@
 #include "UI/Common/HudIcons.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 
 namespace zq {
@@ -19,9 +20,7 @@ namespace Kit = ZqNpcWindowKit;
 constexpr Color Catch = {0, 0, 0, 0.01f};
 constexpr float CaptionY = 35, CaptionH = 16, OreCaptionY = 143, DurY = 50, DurH = 14;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 }  // namespace
 

@@ -37,6 +37,8 @@ constexpr int32_t TextSearchLabel = 1312, TextSearch = 1313, TextNoCase = 1317, 
 constexpr ZqSpriteRef ArrowUp{1, 0, 14}, ArrowDown{1, 0, 13}, AgreeBar{1, 7, 10}, DisagreeBar{1, 7, 11};
 constexpr ZqSpriteRef EmblemBackSheet{24, 0, 0}, EmblemMarkSheet{24, 0, 1};
 
+using ZqUiKit::T;
+
 }  // namespace
 
 std::string ZqGuildPaint::PadLeft(std::string text, size_t width) {

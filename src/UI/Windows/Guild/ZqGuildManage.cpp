@@ -9,7 +9,6 @@
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
 #include "Game/Guild/ZqGuildBoard.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Common/ZqPager.h"
 #include "UI/Kit/ZqDropdown.h"
@@ -46,6 +45,8 @@ Element* Child(Element* parent, std::string_view name) {
     }
     return nullptr;
 }
+
+using ZqUiKit::T;
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/ZqLang.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Common/ZqPager.h"
@@ -71,6 +70,8 @@ int64_t WholeSeconds(float t) {
     return static_cast<int64_t>(std::floor(t));
 }
 
+using ZqUiKit::T;
+
 }  // namespace
 
 ZqGuildNpcWindows::ZqGuildNpcWindows(ZqUi& ui, Element& root, ZqGuildNpc& model) : _ui(ui), _root(root), _m(model) {
@@ -95,10 +96,6 @@ void ZqGuildNpcWindows::Destroy() {
     _rkCells.clear();
     _pageDyn.clear();
     _npcTexts.clear();
-}
-
-std::string ZqGuildNpcWindows::T(int id) {
-    return ZqStep3Data::Text(id);
 }
 
 std::pair<int, std::string> ZqGuildNpcWindows::ReadMe() const {

@@ -84,7 +84,6 @@ public:
 
     void Destroy();
     void Refresh();
-    static std::string T(int id);
 
     // The name box.
     void AskName(int prompt, int maxBytes, std::function<void(const std::string&)> ok);

@@ -47,11 +47,9 @@ bool InGuildState(int state) {
     return state >= 2;
 }
 
-}  // namespace
+using ZqUiKit::T;
 
-std::string ZqGuildWindow::T(int32_t id) {
-    return ZqStep3Data::Text(id);
-}
+}  // namespace
 
 ZqGuildWindow::ZqGuildWindow(ZqUi& ui, ZqUiWindow& frame, Element& root) : _ui(ui), _w(frame), _root(root) {
     // The skin's panel lets the world show through; the guild's pages want a solid board under them.

@@ -123,7 +123,6 @@ public:
 
 private:
     ZqGuildBoard* B() const { return Board ? Board() : nullptr; }
-    static std::string T(int32_t id);
     bool EntryEnabled(int tab, int entry) const;
     void ClearPage();
     void Header(const ZqGuildBoard* board);

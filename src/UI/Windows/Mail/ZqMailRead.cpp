@@ -17,9 +17,7 @@ constexpr int TextReadTitle = 3023, TextReturnedTitle = 3028, TextSenderLabel = 
 constexpr float ContentInset = 8;
 constexpr uint32_t UpgradeMask = 0x0FFFFFFF;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/InputField.h"
 #include "Engine/Canvas/Label.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "UI/Common/ZqIconCell.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Common/ZqWindowFrame.h"
@@ -32,9 +31,7 @@ constexpr Color FlatEdge{0.35f, 0.33f, 0.3f, 1};
 // Behind the board's art, inside its rounded rim: a mail window is a panel that the world never shows through.
 constexpr float SlotAlpha = 144.0f / 255;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 float Clamped(float value) {
     return std::max(0.0f, ZqUi::Round(value));

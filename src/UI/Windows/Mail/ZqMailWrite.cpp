@@ -18,9 +18,7 @@ constexpr int TextWriteTitle = 3033, TextHint = 3036, TextReceiverLabel = 3034, 
 constexpr float FieldInset = 4, ContentInset = 8;
 constexpr uint32_t UpgradeMask = 0x0FFFFFFF;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 std::string Postage(int text) {
     return Fill(FillStyle::Bare, ZqStep3Data::Text(text), int64_t{ZqMail::PostFee});

@@ -28,9 +28,7 @@ constexpr Color Catch = {0, 0, 0, 0.01f};
 constexpr int ButtonOn = 0, ButtonOff = 3;
 constexpr float CellSize = 34, CellStep = 38;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 Element& CatchingBox(Element& parent, std::string name, float x, float y, float w, float h) {
     Element& box = ZqUi::NewRect(std::move(name), parent, x, y, w, h);

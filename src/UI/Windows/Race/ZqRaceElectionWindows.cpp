@@ -5,9 +5,9 @@
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Font.h"
 #include "Engine/Canvas/Label.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "UI/Common/ZqNpcWindowKit.h"
 #include "UI/Kit/ZqUi.h"
+#include "UI/Kit/ZqUiKit.h"
 #include "UI/Kit/ZqUiMouse.h"
 #include "UI/Windows/Race/ZqRaceManagerWindows.h"
 #include "UI/Windows/Race/ZqRaceWindowColors.h"
@@ -20,9 +20,7 @@ namespace {
 namespace Kit = ZqNpcWindowKit;
 using namespace RaceWindowColors;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 std::string GuildOrStar(const std::string& guild) {
     return guild.empty() ? std::string("*") : guild;

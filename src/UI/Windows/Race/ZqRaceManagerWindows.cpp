@@ -6,7 +6,6 @@
 #include "Base/Numbers.h"
 #include "Engine/Canvas/CanvasImage.h"
 #include "Engine/Canvas/Label.h"
-#include "Game/Tables/ZqStep3Data.h"
 #include "Game/Text/Money.h"
 #include "UI/Common/ZqMoneySlider.h"
 #include "UI/Common/ZqNpcWindowKit.h"
@@ -21,9 +20,7 @@ namespace {
 namespace Kit = ZqNpcWindowKit;
 using namespace RaceWindowColors;
 
-std::string T(int id) {
-    return ZqStep3Data::Text(id);
-}
+using ZqUiKit::T;
 
 }  // namespace
 

@@ -17,9 +17,7 @@ namespace {
 
 constexpr Color Txt = Color::FromBytes(0xE8, 0xE8, 0xE8, 255);
 constexpr ZqSpriteRef Backing{6, 0, 9};
-constexpr ZqSpriteRef ButtonNormal{1, 1, 4};
-constexpr ZqSpriteRef ButtonHover{1, 1, 5};
-constexpr ZqSpriteRef ButtonDown{1, 1, 6};
+using ZqUiKit::ButtonDown, ZqUiKit::ButtonHover, ZqUiKit::ButtonUp;
 constexpr int CloseSound = 273001;
 constexpr int MaxLevels = 7;
 
@@ -79,7 +77,7 @@ void ZqUpgradeWindow::Build() {
     _uLevel->Owner()->Name = "upgrade_level";
     _uName = &_ui.Label(root, "", 0, 314, 228, 14, TextAnchor::UpperCenter, Txt, 12);
     _uName->Owner()->Name = "upgrade_name";
-    _upgBtn = &ZqUiKit::Button(_ui, root, ButtonNormal, ButtonHover, ButtonDown, 74, 363, 80, 21,
+    _upgBtn = &ZqUiKit::Button(_ui, root, ButtonUp, ButtonHover, ButtonDown, 74, 363, 80, 21,
                                ZqStep3Data::Text(TextTitle), Txt, [this] {
                                    if (_requests.Upgrade) _requests.Upgrade();
                                });

@@ -103,14 +103,14 @@ TEST_F(GuildNpcWindowsTest, TheRankPageShowsOnlyItsRaceAndItsPageBoardGoesWithTh
     EXPECT_EQ(Asks.back(), "score");
     Ui.Frame();
     EXPECT_FALSE(Windows->NpcRoot()->Find("page/pager")) << "the score page keeps no page board";
-    EXPECT_EQ(Windows->NpcText("nobattle"), W::T(W::TextNoBattle));
+    EXPECT_EQ(Windows->NpcText("nobattle"), ZqUiKit::T(W::TextNoBattle));
 }
 
 TEST_F(GuildNpcWindowsTest, TheScheduleDrawsTheOwnFrameOrTheNoteAndItsDayButtonsAsk) {
     Windows->OpenNpc();
     Click(Windows->NpcRoot(), "page_tab1");
     EXPECT_EQ(Asks.back(), "schedule 0 0");
-    EXPECT_EQ(Windows->NpcText("nodata"), W::T(W::TextNoSchedule));
+    EXPECT_EQ(Windows->NpcText("nodata"), ZqUiKit::T(W::TextNoSchedule));
     Model.Schedule = {{.Name1 = "Wolves", .Name2 = "Bears", .Race1 = 1, .Race2 = 1, .SH = 9, .SM = 5, .EH = 10}};
     Model.Touch();
     EXPECT_EQ(Windows->NpcText("sched0.s"), "09:05");
