@@ -31,20 +31,22 @@ struct WorldEntity {
     uint16_t Index = 0;
     uint16_t RecIndex = 0;
     uint8_t RaceSex = 0;
+    // What the world's tick reads of every entity each frame, from `Pos` to `MoveDir`, lies together: in one or two
+    // cache lines a crowd of thousands stays in the processor's cache.
     glm::vec3 Pos{};  ///< Drawn position, in server units.
     glm::vec3 Target{};
     bool Moving = false;
+    bool Dead = false;
     float Speed = 0;     ///< Server units a second, for both walks.
     glm::vec3 NetPos{};  ///< Where the server last had it, walked on towards `NetTarget`.
     glm::vec3 NetTarget{};
     bool HasNet = false;
-    float AddSpeed = 0;
     uint8_t MoveDir = 0;  ///< 0 forward, 1 backward, 2 and 3 sideways, 4 other.
+    float AddSpeed = 0;
     float Yaw = 0;
     float LastUpdate = 0;  ///< Frame clock.
     std::string Name;
     bool Running = false;
-    bool Dead = false;
     float DeathTime = 0;  ///< Real clock.
     float VanishEnd = 0;  ///< Real clock; 0 until the corpse starts to vanish.
     uint16_t HpRate = 10000;

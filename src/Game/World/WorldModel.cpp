@@ -23,12 +23,33 @@ uint64_t KeyOf(ObjKind kind, uint32_t serial, uint8_t holy) {
 
 WorldModel::WorldModel(const GameClock& clock) : _clock(clock) {
     _all.reserve(1024);
+    _walkers.reserve(1024);
     _scratch.reserve(256);
 }
 
 EntityRef WorldModel::Find(uint64_t key) const {
     const auto found = _all.find(key);
-    return found != _all.end() ? found->second : nullptr;
+    return found != _all.end() ? found->second.Entity : nullptr;
+}
+
+void WorldModel::Store(uint64_t key, const EntityRef& entity) {
+    const auto [found, isNew] = _all.try_emplace(key, Stored{entity, static_cast<uint32_t>(_walkers.size())});
+    if (isNew) {
+        _walkers.push_back({entity, key});
+        return;
+    }
+    found->second.Entity = entity;
+    _walkers[found->second.Slot].Entity = entity;
+}
+
+void WorldModel::Erase(Map::iterator found) {
+    const uint32_t slot = found->second.Slot;
+    _all.erase(found);
+    if (slot + 1 != _walkers.size()) {
+        _walkers[slot] = std::move(_walkers.back());
+        _all.at(_walkers[slot].Key).Slot = slot;
+    }
+    _walkers.pop_back();
 }
 
 EntityRef WorldModel::FindCombat(CombatKind kind, uint32_t serial) const {
@@ -49,15 +70,16 @@ EntityRef WorldModel::FindCombat(CombatKind kind, uint32_t serial) const {
 bool WorldModel::Contains(const WorldEntity* entity) const {
     if (entity == nullptr) return false;
     const auto found = _all.find(entity->Key());
-    return found != _all.end() && found->second.get() == entity;
+    return found != _all.end() && found->second.Entity.get() == entity;
 }
 
 void WorldModel::Clear() {
     std::vector<EntityRef> gone = std::exchange(_scratch, {});
     gone.clear();
-    for (const auto& [key, entity] : _all)
-        gone.push_back(entity);
+    for (const auto& [key, stored] : _all)
+        gone.push_back(stored.Entity);
     _all.clear();
+    _walkers.clear();
     _dying.clear();
     for (const EntityRef& entity : gone)
         Removed.Emit(entity);
@@ -79,7 +101,7 @@ void WorldModel::RemoveFromDying(const WorldEntity* entity) {
 
 void WorldModel::Drop(const EntityRef& entity) {
     const auto found = _all.find(entity->Key());
-    if (found != _all.end() && found->second == entity) _all.erase(found);
+    if (found != _all.end() && found->second.Entity == entity) Erase(found);
     RemoveFromDying(entity.get());
     Removed.Emit(entity);
 }
@@ -100,7 +122,7 @@ void WorldModel::OnAppear(const ObjAppear& a) {
         entity->Kind = a.Kind;
         entity->Serial = a.Serial;
         if (a.Holy != 0) entity->WireKind = a.Holy;
-        _all.emplace(key, entity);
+        Store(key, entity);
     }
     WorldEntity& e = *entity;
     e.Index = a.Index;
@@ -252,8 +274,8 @@ void WorldModel::OnMonsterState(uint32_t serial, uint16_t state) {
 void WorldModel::SetStores(std::span<const StorePos> stores) {
     std::vector<EntityRef> old = std::exchange(_scratch, {});
     old.clear();
-    for (const auto& [key, entity] : _all) {
-        if (entity->Kind == ObjKind::Npc) old.push_back(entity);
+    for (const auto& [key, stored] : _all) {
+        if (stored.Entity->Kind == ObjKind::Npc) old.push_back(stored.Entity);
     }
     for (const EntityRef& entity : old) {
         if (Contains(entity.get())) Drop(entity);
@@ -268,7 +290,7 @@ void WorldModel::SetStores(std::span<const StorePos> stores) {
         entity->Name = NpcName(store.StoreIndex);
         entity->Yaw = 180;
         entity->LastUpdate = std::numeric_limits<float>::max();
-        _all.insert_or_assign(entity->Key(), entity);
+        Store(entity->Key(), entity);
         Added.Emit(entity);
     }
 }

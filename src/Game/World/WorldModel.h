@@ -44,7 +44,9 @@ public:
     void OnMonsterState(uint32_t serial, uint16_t state) override;
 
     /// Every entity, in no particular order.
-    auto Entities() const { return std::views::values(_all); }
+    auto Entities() const {
+        return std::views::transform(_all, [](const auto& stored) -> const EntityRef& { return stored.second.Entity; });
+    }
     int Count() const { return static_cast<int>(_all.size()); }
     EntityRef TryGet(ObjKind kind, uint32_t serial) const { return Find(WorldEntity::Keyof(kind, serial)); }
     EntityRef TryGetHoly(uint8_t wire, uint32_t serial) const { return Find(WorldEntity::HolyKey(wire, serial)); }
@@ -115,13 +117,31 @@ public:
     std::function<std::optional<std::string>(uint16_t index, uint32_t serial)> MonsterNameOverride;
 
 private:
+    /// An entity under its key, and its place in `_walkers`.
+    struct Stored {
+        EntityRef Entity;
+        uint32_t Slot = 0;
+    };
+    struct Walker {
+        EntityRef Entity;
+        uint64_t Key = 0;
+    };
+    using Map = std::unordered_map<uint64_t, Stored>;
+
     EntityRef Find(uint64_t key) const;
+    /// Stores a new entity, or puts it in the place of the one under its key.
+    void Store(uint64_t key, const EntityRef& entity);
+    /// Forgets a stored entity; the last walker takes its place.
+    void Erase(Map::iterator found);
     /// Takes the entity out of the map and the corpse list, and says so.
     void Drop(const EntityRef& entity);
     void RemoveFromDying(const WorldEntity* entity);
 
     const GameClock& _clock;
-    std::unordered_map<uint64_t, EntityRef> _all;
+    Map _all;
+    // The entities of `_all` side by side, which the tick walks without chasing the map's nodes. Every change to
+    // `_all` goes through `Store`, `Erase` or `Clear`, which keep the two in step.
+    std::vector<Walker> _walkers;
     std::vector<EntityRef> _scratch;
     std::vector<EntityRef> _dying;
 };

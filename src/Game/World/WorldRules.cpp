@@ -207,8 +207,8 @@ std::string WorldModel::NpcName(uint16_t storeIndex) {
 
 void WorldModel::Tick(float dt) {
     if (dt <= 0) return;
-    for (const auto& [key, entity] : _all) {
-        WorldEntity& e = *entity;
+    for (const Walker& walker : _walkers) {
+        WorldEntity& e = *walker.Entity;
         if (e.Dead) continue;
         const float step = e.Speed * dt;
         if (e.HasNet) Walk(e.NetPos, e.NetTarget, step);
@@ -224,7 +224,8 @@ void WorldModel::Expire(float now, float maxSilence) {
     // The list is taken out while its handlers run, so that a pass they start keeps a list of its own.
     std::vector<EntityRef> due = std::exchange(_scratch, {});
     due.clear();
-    for (const auto& [key, entity] : _all) {
+    for (const Walker& walker : _walkers) {
+        const EntityRef& entity = walker.Entity;
         if (entity->Kind != ObjKind::Npc && !entity->Dead && now - entity->LastUpdate > maxSilence) {
             due.push_back(entity);
         }
@@ -246,8 +247,8 @@ void WorldModel::ExpireCorpses(float now) {
         const EntityRef corpse = _dying[i];
         _dying.erase(_dying.begin() + static_cast<std::ptrdiff_t>(i));
         const auto found = _all.find(corpse->Key());
-        if (found != _all.end() && found->second == corpse) {
-            _all.erase(found);
+        if (found != _all.end() && found->second.Entity == corpse) {
+            Erase(found);
             Removed.Emit(corpse);
         }
     }

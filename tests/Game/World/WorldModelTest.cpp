@@ -173,6 +173,74 @@ TEST_F(World, AnEntityEndedByAHandlerOfAnotherRemovalIsAnnouncedOnce) {
     EXPECT_EQ(world.Count(), 0);
 }
 
+TEST_F(World, TheTickWalksTheStoredEntitiesAndNoOthers) {
+    // Every way into and out of the world, also from a handler of another removal, with everything walking east.
+    std::vector<EntityRef> seen;
+    const auto appear = [&](uint32_t serial) {
+        world.OnAppear({.Kind = ObjKind::Monster, .Serial = serial, .Moving = true, .TargetX = 1000});
+        seen.push_back(world.TryGet(ObjKind::Monster, serial));
+    };
+    const auto setStores = [&](const std::vector<StorePos>& stores) {
+        std::vector<EntityRef> added;
+        const Subscription adding = world.Added.Connect([&](const EntityRef& npc) { added.push_back(npc); });
+        world.SetStores(stores);
+        for (const EntityRef& npc : added) {
+            npc->Moving = true;
+            npc->Target.x = 1000;
+            npc->Speed = 30;
+            seen.push_back(npc);
+        }
+    };
+    const auto expectWalkers = [&](std::string_view step) {
+        std::vector<float> before;
+        for (const EntityRef& e : seen)
+            before.push_back(e->Pos.x);
+        world.Tick(0.1f);
+        for (size_t i = 0; i < seen.size(); ++i) {
+            const bool walks = world.Contains(seen[i].get()) && !seen[i]->Dead;
+            EXPECT_EQ(seen[i]->Pos.x != before[i], walks) << step << ", entity " << i;
+        }
+    };
+    const auto remove = [&](uint32_t serial, uint8_t code) {
+        world.OnRemove({.Kind = ObjKind::Monster, .Serial = serial, .Code = code});
+    };
+
+    for (uint32_t serial = 1; serial <= 6; ++serial)
+        appear(serial);
+    expectWalkers("appeared");
+    remove(1, 1);
+    remove(6, 1);  // the last one, which took the place of the first
+    expectWalkers("removed");
+    remove(2, 0);
+    expectWalkers("died");
+    world.ExpireCorpses(clock.Real + 10);
+    expectWalkers("corpse gone");
+    bool nested = false;
+    subscriptions.push_back(world.Removed.Connect([&](const EntityRef& e) {
+        if (e->Serial == 3 && !std::exchange(nested, true)) remove(5, 1);
+    }));
+    remove(3, 1);
+    EXPECT_TRUE(nested);
+    expectWalkers("removed by a handler");
+    appear(7);
+    appear(8);
+    seen.back()->LastUpdate = clock.Frame + 100;
+    world.Expire(clock.Frame + 50, WorldModel::ExpireSeconds);
+    EXPECT_EQ(world.Expired, 2);
+    expectWalkers("expired");
+    setStores({{.StoreIndex = 3}, {.StoreIndex = 4}, {.StoreIndex = 3}});  // the second of store 3 replaces the first
+    expectWalkers("stores");
+    setStores({{.StoreIndex = 4}});
+    expectWalkers("stores replaced");
+    appear(1);
+    expectWalkers("appeared again");
+    EXPECT_EQ(world.Count(), 3);
+    world.Clear();
+    appear(9);
+    expectWalkers("cleared");
+    EXPECT_EQ(std::ranges::distance(world.Entities()), 1);
+}
+
 TEST_F(World, HolyStonesAndMonstersOfOneSerialAreTwoEntities) {
     world.OnAppear({.Kind = ObjKind::Monster, .Serial = 44, .Holy = 5});
     world.OnAppear({.Kind = ObjKind::Monster, .Serial = 44});
