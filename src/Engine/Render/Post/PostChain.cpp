@@ -185,7 +185,7 @@ void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& ma
     context.ClearColor({0, 0, 0, 0});
     context.ClearDepth();
     FullScreenPass(programs, "Post/SmaaEdges")
-        .Input("_Source", color)
+        .Input("_Source", color, TextureFilter::Point)
         .Depth(marks, DepthTest::Always, true)
         .DrawTo(_edges);
     Sized(_weights, size).BindAsTarget();
