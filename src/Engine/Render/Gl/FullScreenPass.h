@@ -18,7 +18,8 @@ public:
     FullScreenPass& Set(PropertyId id, const Mat4& matrix);
     FullScreenPass& Blend(BlendFactor source, BlendFactor destination);
     /// Tests each pixel against a depth plane of the target's size, and with `write` leaves the pass's own depth, 0.5,
-    /// on each pixel that it draws. A software renderer shades no block of pixels that all fail the test.
+    /// on each pixel that it draws. A software renderer shades no block of pixels that all fail the test, unless the
+    /// shader may discard: then it runs the whole shader for them, with every pixel masked off.
     FullScreenPass& Depth(GpuTexture& plane, DepthTest test, bool write = false);
     void DrawTo(GpuTexture& target, int cubeFace = 0);
 

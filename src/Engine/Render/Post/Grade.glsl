@@ -35,7 +35,8 @@ vec3 ToneMapped(vec3 color) {
 }
 
 void main() {
-    vec4 source = texelFetch(_Source, ivec2(gl_FragCoord.xy), 0);
+    // Point-sampled at the texel's centre: the texel itself, read for less than a fetch costs a software renderer.
+    vec4 source = textureLod(_Source, vUv, 0.0);
     vec3 color = Sanitized(source.rgb);
 #ifdef BLOOM
     color += textureLod(_Bloom, vUv, 0.0).rgb * _Gain.w;

@@ -167,7 +167,7 @@ void PostChain::Grade(ProgramCache& programs, const PostEffects& effects, GpuTex
     const ColorAdjustments& adjustments = effects.Adjustments;
     const Vec3 balance = ConeResponse(WhitePoint({})) / ConeResponse(WhitePoint(effects.Balance));
     FullScreenPass(programs, "Post/Grade", keywords)
-        .Input("_Source", color)
+        .Input("_Source", color, TextureFilter::Point)
         .Input("_Bloom", glow)
         .Set("_Gain", Vec4(balance * std::exp2(adjustments.Exposure), effects.Bloom.Intensity))
         .Set("_Curve", Vec4(1 + adjustments.Contrast / 100, 1 + adjustments.Saturation / 100, gamma, 0))
@@ -185,7 +185,7 @@ void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& ma
     context.ClearColor({0, 0, 0, 0});
     context.ClearDepth();
     FullScreenPass(programs, "Post/SmaaEdges")
-        .Input("_Source", color)
+        .Input("_Source", color, TextureFilter::Point)
         .Depth(marks, DepthTest::Always, true)
         .DrawTo(_edges);
     Sized(_weights, size).BindAsTarget();

@@ -21,13 +21,14 @@ void main() {
     bool sideways = max(horizontal.x, horizontal.y) > max(vertical.x, vertical.y);
     vec2 shares = sideways ? horizontal : vertical;
 
-    // The target holds a copy of the picture: only pixels on an edge are drawn again.
-    if (shares == vec2(0.0)) discard;
+    // The target holds a copy of the picture, and a marked pixel without shares gets the same texel back. A shader
+    // that may discard is shaded in full even where every pixel of a block fails the depth test, so this one never
+    // does: the unmarked blocks, most of the picture, then cost next to nothing.
     ivec2 axis = sideways ? ivec2(1, 0) : ivec2(0, 1);
     vec4 own = Fetch(_Source, pixel);
     vec3 mixed = SrgbToLinear(own.rgb) * (1.0 - shares.x - shares.y) + LightAt(pixel - axis) * shares.x +
                  LightAt(pixel + axis) * shares.y;
-    outColor = vec4(LinearToSrgb(max(mixed, 0.0)), own.a);
+    outColor = shares == vec2(0.0) ? own : vec4(LinearToSrgb(max(mixed, 0.0)), own.a);
 }
 
 #endif

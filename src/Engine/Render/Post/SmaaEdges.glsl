@@ -12,20 +12,20 @@ const float Threshold = 0.1;
 // An edge is dropped next to one that is this many times stronger, since the eye sees only that.
 const float LocalContrast = 2.0;
 
-vec3 At(int x, int y) {
-    return Fetch(_Source, ivec2(gl_FragCoord.xy) + ivec2(x, y)).rgb;
-}
+// The source is point-sampled and clamped at its rim, so a read is one texel, as a fetch would be. A software renderer
+// reads eight-bit texels this way for less than a fetch costs, and each read here is one texel of every pixel.
+#define AT(x, y) textureLodOffset(_Source, vUv, 0.0, ivec2(x, y)).rgb
 
 float Contrast(vec3 a, vec3 b) {
     return MaxChannel(abs(a - b));
 }
 
 void main() {
-    vec3 center = At(0, 0);
-    vec3 left = At(-1, 0);
-    vec3 below = At(0, -1);
-    vec3 right = At(1, 0);
-    vec3 above = At(0, 1);
+    vec3 center = AT(0, 0);
+    vec3 left = AT(-1, 0);
+    vec3 below = AT(0, -1);
+    vec3 right = AT(1, 0);
+    vec3 above = AT(0, 1);
     vec2 contrast = vec2(Contrast(center, left), Contrast(center, below));
     vec2 beyond = vec2(Contrast(center, right), Contrast(center, above));
     vec2 edges = step(Threshold, contrast);
@@ -34,7 +34,7 @@ void main() {
     // rest for a block of pixels that all leave here.
     if (edges == vec2(0.0) && max(beyond.x, beyond.y) < Threshold) discard;
     {
-        vec2 around = max(beyond, vec2(Contrast(left, At(-2, 0)), Contrast(below, At(0, -2))));
+        vec2 around = max(beyond, vec2(Contrast(left, AT(-2, 0)), Contrast(below, AT(0, -2))));
         around = max(around, contrast);
         edges *= step(max(around.x, around.y), LocalContrast * contrast);
     }
