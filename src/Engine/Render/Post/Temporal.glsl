@@ -92,8 +92,8 @@ void main() {
             ivec2 pixel = nearest + ivec2(x, y);
 #ifdef PREPARED
             vec4 prepared = Fetch(_Prepared, pixel + 1);
-            if (x == 0 && y == 0) depth = prepared.a;
             vec3 color = prepared.rgb;
+            depth = min(depth, prepared.a);
 #else
             vec4 texel = Fetch(_Source, pixel);
             if (x == 0 && y == 0) alpha = texel.a;
@@ -113,6 +113,7 @@ void main() {
     float wideSum = dot(wideX, vec3(1.0)) * dot(wideY, vec3(1.0));
     float narrowSum = dot(narrowX, vec3(1.0)) * dot(narrowY, vec3(1.0));
 
+    // The history is followed by the nearest depth of the nine, so that an edge moves with what lies in front.
     vec4 before = _Reprojection * vec4(vec3(vUv, depth) * 2.0 - 1.0, 1.0);
     vec2 historyUv = before.xy / before.w * 0.5 + 0.5;
     // Both results are made for every pixel and one of them kept: a software renderer runs both sides of a branch
