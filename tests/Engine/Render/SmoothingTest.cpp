@@ -180,6 +180,29 @@ TEST(TemporalUpscaling, ReadsTheSourceAlikeWhetherOrNotItsInputsAreMadeOnceAPixe
     EXPECT_FALSE(direct.front().Pixels == direct.back().Pixels) << "the camera moved";
 }
 
+TEST(TemporalResolve, KeepsAFlatColourOnItsFirstFrameAndOnceSettled) {
+    // The first frame has only the wide filter and later ones add the narrow one to the history: each divides by
+    // the sum of its nine weights, or a flat colour comes out lighter or darker.
+    for (const float scale : {1.0f, 0.67f}) {
+        OffscreenEngine engine({75, 53});
+        RenderSettings& settings = engine.GetGraphics().Settings;
+        settings.RenderScale = scale;
+        const Handle<Camera> camera = engine.AddCamera();
+        camera->PostProcessing = true;
+        camera->Background = Color(0.6f, 0.3f, 0.15f);
+        settings.Upscaling = Upscaler::Linear;
+        const Color32 plain = engine.Shot().At(10, 10);
+        settings.Upscaling = Upscaler::Temporal;
+        camera->Smoothing = AntiAliasing::Temporal;
+        const auto flat = [&](const Image& shot) {
+            return std::ranges::all_of(shot.Pixels, [&](Color32 pixel) { return IsNear(pixel, plain, 1); });
+        };
+        EXPECT_TRUE(flat(engine.Shot())) << "the first frame at scale " << scale;
+        engine.Frames(16);
+        EXPECT_TRUE(flat(engine.Shot())) << "settled at scale " << scale;
+    }
+}
+
 TEST_F(SmoothingTest, EachUpscalerEnlargesAHalfSizePicture) {
     _settings.RenderScale = 0.5f;
     const auto look = [&](Upscaler upscaler, std::string_view name) {

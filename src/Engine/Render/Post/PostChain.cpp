@@ -6,6 +6,8 @@ namespace zq {
 namespace {
 
 constexpr uint32_t JitterPhases = 16;
+/// The spread of the temporal resolve's window, exp(-spread d^2) at an offset of d pixels, as Post/Temporal has it.
+constexpr float TemporalSpread = 2.29f;
 constexpr int LeastBloomSide = 4;
 
 // The keywords of the shaders, as bits.
@@ -46,6 +48,11 @@ Vec2 WhitePoint(WhiteBalance balance) {
     const Vec2 shift = Vec2(balance.Temperature, balance.Tint) / 65.0f;
     const float x = NeutralX - shift.x * (shift.x < 0 ? 0.1f : 0.05f);
     return {x, 2.87f * x - 3 * x * x - 0.27509507f + shift.y * 0.05f};
+}
+
+/// The resolve's narrow window one source pixel from its centre, along each axis, at this enlargement.
+Vec4 NarrowSide(Vec2 enlargement) {
+    return {glm::exp(-TemporalSpread * enlargement * enlargement), 0, 0};
 }
 
 GpuTexture& Sized(GpuTexture& texture, Vec2i size) {
@@ -126,6 +133,7 @@ GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& reques
         .Input("_History", _history[(_resolves + 1) % 2])
         .Set("_Jitter", Vec4(Jitter(request), _historyView.has_value(), 0))
         .Set("_Reprojection", Reprojection(request.View, _historyView.value_or(request.View)))
+        .Set("_NarrowSide", NarrowSide(Vec2(size) / Vec2(color.Size())))
         .DrawTo(next);
     _historyView = request.View;
     ++_resolves;

@@ -13,6 +13,7 @@ uniform sampler2D _Depth;
 uniform sampler2D _History;
 uniform vec3 _Jitter;        // in source pixels; 1 when there is a history
 uniform mat4 _Reprojection;  // from this frame's clip space to the last one's
+uniform vec2 _NarrowSide;    // the narrow window one source pixel off, exp(-Spread e^2) for each axis's enlargement e
 #ifdef PREPARED
 uniform sampler2D _Prepared;  // Post/TemporalInputs of _Source and _Depth
 #endif
@@ -45,10 +46,23 @@ vec3 SharpHistory(vec2 uv) {
     return sum.rgb / sum.a;
 }
 
-// A Gaussian fit to the Blackman-Harris window, along one axis: the window of an offset is the product of its two
-// axes', so that nine taps need six exponentials and not nine.
-vec3 Window(vec3 offsets) {
-    return exp(-2.29 * offsets * offsets);
+// A Gaussian fit to the Blackman-Harris window, exp(-k d^2) at an offset of d pixels; the window of a tap is the
+// product of its two axes'. Along an axis the three taps lie at d - 1, d and d + 1, and exp(-k (d + i)^2) is
+// exp(-k d^2) side ahead^i, with side = exp(-k) and ahead = exp(-2 k d): two exponentials an axis, and one where the
+// first factor, the same for all nine taps, is divided out with their sum.
+const float Spread = 2.29;
+
+// exp(-k d^2) along each axis.
+vec2 Centres(vec2 offset, vec2 spread) {
+    return exp(-spread * offset * offset);
+}
+
+// The three taps of each axis, divided by the window at the offset itself.
+void Sides(vec2 offset, vec2 spread, vec2 side, out vec3 windowX, out vec3 windowY) {
+    vec2 ahead = exp(-2.0 * spread * offset);
+    vec2 behind = 1.0 / ahead;
+    windowX = vec3(side.x * behind.x, 1.0, side.x * ahead.x);
+    windowY = vec3(side.y * behind.y, 1.0, side.y * ahead.y);
 }
 
 void main() {
@@ -57,49 +71,57 @@ void main() {
     vec2 spot = vUv * sourceSize + _Jitter.xy;
     ivec2 nearest = ivec2(spot);
 
-    vec4 wide = vec4(0.0);
-    vec4 narrow = vec4(0.0);
+    vec3 wide = vec3(0.0);
+    vec3 narrow = vec3(0.0);
     vec3 least = vec3(1.0);
     vec3 most = vec3(-1.0);
     float depth = 1.0;
     float alpha = 1.0;
-    // The offsets of the three columns and the three rows from the sample's spot.
+    // The offsets of the three columns and the three rows from the sample's spot, in source pixels; the narrow
+    // window's spread counts them in output pixels. The wide weights lack their common factor.
     vec2 middle = vec2(nearest) + 0.5 - spot;
-    vec3 wideX = Window(middle.x + vec3(-1.0, 0.0, 1.0));
-    vec3 wideY = Window(middle.y + vec3(-1.0, 0.0, 1.0));
-    vec3 narrowX = Window((middle.x + vec3(-1.0, 0.0, 1.0)) * enlargement.x);
-    vec3 narrowY = Window((middle.y + vec3(-1.0, 0.0, 1.0)) * enlargement.y);
+    vec2 narrowSpread = Spread * enlargement * enlargement;
+    vec3 wideX, wideY, narrowX, narrowY;
+    Sides(middle, vec2(Spread), vec2(exp(-Spread)), wideX, wideY);
+    Sides(middle, narrowSpread, _NarrowSide, narrowX, narrowY);
+    vec2 centre = Centres(middle, narrowSpread);
+    narrowX *= centre.x;
+    narrowY *= centre.y;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
             ivec2 pixel = nearest + ivec2(x, y);
 #ifdef PREPARED
             vec4 prepared = Fetch(_Prepared, pixel + 1);
-            if (x == 0 && y == 0) depth = prepared.a;
-            vec4 color = vec4(prepared.rgb, 1.0);
+            vec3 color = prepared.rgb;
+            depth = min(depth, prepared.a);
 #else
             vec4 texel = Fetch(_Source, pixel);
             if (x == 0 && y == 0) alpha = texel.a;
-            vec4 color = vec4(Encode(texel.rgb), 1.0);
+            vec3 color = Encode(texel.rgb);
             depth = min(depth, Fetch(_Depth, pixel).r);
 #endif
             wide += color * (wideX[x + 1] * wideY[y + 1]);
             narrow += color * (narrowX[x + 1] * narrowY[y + 1]);
-            least = min(least, color.rgb);
-            most = max(most, color.rgb);
+            least = min(least, color);
+            most = max(most, color);
         }
     }
 #ifdef PREPARED
     alpha = Fetch(_Source, nearest).a;
 #endif
+    // The sums of the weights, as the products of each axis's.
+    float wideSum = dot(wideX, vec3(1.0)) * dot(wideY, vec3(1.0));
+    float narrowSum = dot(narrowX, vec3(1.0)) * dot(narrowY, vec3(1.0));
 
+    // The history is followed by the nearest depth of the nine, so that an edge moves with what lies in front.
     vec4 before = _Reprojection * vec4(vec3(vUv, depth) * 2.0 - 1.0, 1.0);
     vec2 historyUv = before.xy / before.w * 0.5 + 0.5;
-    vec3 result = wide.rgb / wide.a;
-    if (_Jitter.z > 0.5 && before.w > 0.0 && historyUv == clamp(historyUv, 0.0, 1.0)) {
-        vec3 history = clamp(Encode(SharpHistory(historyUv)), least, most);
-        result = history + (narrow.rgb - history * narrow.a) * FrameShare / max(narrow.a, 1.5);
-    }
-    outColor = vec4(Decode(result), alpha);
+    // Both results are made for every pixel and one of them kept: a software renderer runs both sides of a branch
+    // anyway, and pays for the branch besides. A spot off the history reads its rim, which is then left unused.
+    vec3 history = clamp(Encode(SharpHistory(historyUv)), least, most);
+    vec3 blended = history + (narrow - history * narrowSum) * FrameShare / max(narrowSum, 1.5);
+    bool tracked = all(bvec3(_Jitter.z > 0.5, before.w > 0.0, historyUv == clamp(historyUv, 0.0, 1.0)));
+    outColor = vec4(Decode(tracked ? blended : wide / wideSum), alpha);
 }
 
 #endif
