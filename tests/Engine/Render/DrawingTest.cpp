@@ -3,6 +3,7 @@
 #include "Engine/Render/Census.h"
 #include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Mesh.h"
+#include "Engine/Render/Pipeline/DrawCollector.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
 
@@ -208,6 +209,55 @@ TEST(Drawing, FarSurfacesComeAfterTheOpaqueOnesAndShowOnlyWhereNothingIs) {
     const auto at = [&](std::string_view name) { return std::ranges::find(drawn, name, &GraphicsState::Shader); };
     ASSERT_NE(at("Test/Far"), drawn.end());
     EXPECT_LT(at("Engine/Unlit"), at("Test/Far")) << "the background queue would have gone first";
+}
+
+TEST(Drawing, CutOutSurfacesComeBeforeTheOtherOpaqueOnesOnASoftwareRenderer) {
+    static const Shader cutout(R"(
+        #pragma shader Test/Cutout
+        #pragma queue 2450
+        #pragma property color _BaseColor 1 1 1 1
+        #include "Engine/Render/Shaders/Mesh.glsl"
+        #ifdef VERTEX
+        void main() { gl_Position = WorldToClip(WorldVertex().position); }
+        #else
+        void main() {
+            if (_BaseColor.a < 0.5) discard;
+            outColor = _BaseColor;
+        }
+        #endif
+    )");
+    OffscreenEngine engine({64, 16});
+    const Handle<Camera> camera = StripCamera(engine);
+    camera->Background = Color::Black;
+    const auto trace = std::make_shared<GraphicsStateList>();
+    engine.GetGraphics().Trace = trace;
+    const MaterialPtr leaves = Material::Create(cutout);
+    leaves->SetColor("_BaseColor", {0, 1, 0});
+    const MaterialPtr solid = UnlitMaterial({1, 0, 0});
+    // Made first and lying in the same place, so that the one drawn last wins the tie of the depth test.
+    engine.AddMesh(Primitives::Quad(), leaves, {.Position = {-1.5f, 0, 0}});
+    engine.AddMesh(Primitives::Quad(), solid, {.Position = {-1.5f, 0, 0}});
+
+    const Image shot = engine.Shot();
+    const auto drawn = trace->All();
+    const auto at = [&](std::string_view name) { return std::ranges::find(drawn, name, &GraphicsState::Shader); };
+    ASSERT_NE(at("Test/Cutout"), drawn.end());
+    ASSERT_NE(at("Engine/Unlit"), drawn.end());
+    EXPECT_LT(at("Test/Cutout"), at("Engine/Unlit")) << "the alpha-tested queue would have gone last";
+    EXPECT_EQ(shot.At(8, 8), Red);
+
+    // Elsewhere the queues keep their order.
+    DrawCollector collector;
+    const auto order = [&] {
+        collector.Collect(engine.GetScene(), *camera, camera->View());
+        std::vector<const Material*> paints;
+        for (const DrawItem& item : collector.Opaque())
+            paints.push_back(item.Paint);
+        return paints;
+    };
+    EXPECT_EQ(order(), (std::vector<const Material*>{solid.get(), leaves.get()}));
+    collector.CutoutsFirst = true;
+    EXPECT_EQ(order(), (std::vector<const Material*>{leaves.get(), solid.get()}));
 }
 
 TEST(Drawing, TransparentSurfacesBlendFromTheBackWhateverTheirOrderOfMaking) {

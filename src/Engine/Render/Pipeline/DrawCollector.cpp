@@ -36,15 +36,19 @@ auto TransparentRank(const DrawItem& item) {
 }
 
 /// Opaque surfaces that lie on the far plane go after the other opaque ones, whatever their queue: a sky drawn first
-/// would be paid for at every pixel that the ground then covers.
-auto QueueRank(const DrawItem& item) {
+/// would be paid for at every pixel that the ground then covers. With `cutoutsFirst`, the alpha-tested queue goes
+/// before the rest of the opaque ones.
+auto QueueRank(const DrawItem& item, bool cutoutsFirst) {
     const int queue = item.Paint->Queue;
     const bool opaque = queue <= RenderQueue::LastOpaque;
-    return std::tuple(!opaque, opaque && item.Paint->GetShader().LiesFar(), queue);
+    const bool early = cutoutsFirst && opaque && queue >= RenderQueue::AlphaTest;
+    return std::tuple(!opaque, opaque && item.Paint->GetShader().LiesFar(), !early, queue);
 }
 
-bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
-    if (const auto first = QueueRank(a), second = QueueRank(b); first != second) return first < second;
+bool DrawsBefore(const DrawItem& a, const DrawItem& b, bool cutoutsFirst) {
+    if (const auto first = QueueRank(a, cutoutsFirst), second = QueueRank(b, cutoutsFirst); first != second) {
+        return first < second;
+    }
     return a.Paint->Queue <= RenderQueue::LastOpaque ? OpaqueRank(a) < OpaqueRank(b)
                                                      : TransparentRank(a) < TransparentRank(b);
 }
@@ -105,7 +109,7 @@ void DrawCollector::Collect(Scene& scene, const CameraSettings& camera, const Ca
         if (drawable.Source) drawable.Source->MarkSeen();
         AddItems(drawable, false, _items);
     }
-    std::ranges::sort(_items, DrawsBefore);
+    std::ranges::sort(_items, [this](const DrawItem& a, const DrawItem& b) { return DrawsBefore(a, b, CutoutsFirst); });
     const auto isOpaque = [](const DrawItem& item) { return item.Paint->Queue <= RenderQueue::LastOpaque; };
     _opaqueCount = size_t(std::ranges::partition_point(_items, isOpaque) - _items.begin());
 }

@@ -39,6 +39,12 @@ struct DrawItem {
 /// Decides what a camera draws, and in which order. Needs no device, and allocates nothing once its lists have grown.
 class DrawCollector {
 public:
+    /// Whether the alpha-tested opaque surfaces go before the other opaque ones. A device that shades every pixel of a
+    /// shader that may discard, whatever lies in front of it (a software renderer), pays no more for them first, and
+    /// then skips the blocks of the surfaces behind them that they hide. A graphics card keeps them last, where its
+    /// early depth test spares it their pixels that the solid surfaces hide.
+    bool CutoutsFirst = false;
+
     void AddImmediate(const MeshPtr& mesh, std::span<const Mat4> toWorld, bool instanced, const MaterialPtr& material,
                       const DrawOptions& options);
     /// Forgets the immediate draws.

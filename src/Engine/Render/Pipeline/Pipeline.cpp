@@ -34,7 +34,9 @@ Pipeline::Pipeline(const Graphics& graphics, Scene& scene, DrawCollector& collec
       _collector(collector),
       _programs(programCache, stats),
       _drawer(graphics, _programs, stats),
-      _overlay(graphics, _programs, stats) {}
+      _overlay(graphics, _programs, stats) {
+    _collector.CutoutsFirst = _context.IsSoftware();
+}
 
 TextureFormat Pipeline::HdrFormat() const {
     return _context.DrawsToHalfFloats ? TextureFormat::RgbaHalf : TextureFormat::Rgba8;

@@ -54,9 +54,11 @@ vec3 Sharpened(vec3 center, vec3 left, vec3 right, vec3 below, vec3 above) {
 //     e f g h
 //     i j k l
 //       n o
-// Written out, not as an array in a loop: a software renderer keeps an array that a loop indexes in memory.
-#define TAP(name, luma, x, y)                              \
-    vec3 name = Fetch(_Source, corner + ivec2(x, y)).rgb; \
+// Written out, not as an array in a loop: a software renderer keeps an array that a loop indexes in memory. Each is
+// a point-sampled read at a whole offset from the centre of the corner texel, clamped to the rim as a fetch would be,
+// which a software renderer reads for less than a fetch with its clamp.
+#define TAP(name, luma, x, y)                                              \
+    vec3 name = textureLodOffset(_Source, cornerUv, 0.0, ivec2(x, y)).rgb; \
     float luma = Luma(name)
 #define WEIGHT(name, x, y) sum += vec4(name, 1.0) * Weight(vec2(x, y) - part, across, stretch, lobe)
 
@@ -69,6 +71,7 @@ void main() {
     vec2 spot = vUv * vec2(textureSize(_Source, 0)) - 0.5;
     ivec2 corner = ivec2(floor(spot));
     vec2 part = spot - vec2(corner);
+    vec2 cornerUv = (vec2(corner) + 0.5) / vec2(textureSize(_Source, 0));
     TAP(b, bLuma, 0, -1);
     TAP(c, cLuma, 1, -1);
     TAP(e, eLuma, -1, 0);

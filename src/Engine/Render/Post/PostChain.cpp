@@ -213,7 +213,7 @@ void PostChain::Smooth(ProgramCache& programs, GpuTexture& color, GpuTexture& ma
 void PostChain::Upscale(ProgramCache& programs, Upscaler upscaler, GpuTexture& color, GpuTexture& output) {
     if (upscaler == Upscaler::EdgeAdaptive) {
         // It sharpens as it enlarges, at the source's size: one pass over the output.
-        FullScreenPass(programs, "Post/EdgeUpscale").Input("_Source", color).DrawTo(output);
+        FullScreenPass(programs, "Post/EdgeUpscale").Input("_Source", color, TextureFilter::Point).DrawTo(output);
         return;
     }
     const TextureFilter filter = upscaler == Upscaler::Point ? TextureFilter::Point : TextureFilter::Bilinear;
