@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "Platform/Device.h"
 #include "Platform/Launch.h"
 #include "Tours/ZqTours.h"
 
 int main(int argc, char** argv) {
+    zq::LimitAllocatorArenas();
     try {
         zq::Launch::Current() = zq::Launch::FromProcess(argc, argv);
         return zq::RunClient(zq::TourHooks());

@@ -102,6 +102,14 @@ void ReturnFreePages() {
 
 }  // namespace
 
+void LimitAllocatorArenas(int arenas) {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, arenas);
+#else
+    (void)arenas;
+#endif
+}
+
 Device Device::Detect() {
     const Launch& launch = Launch::Current();
     utsname system{};

@@ -57,4 +57,11 @@ struct Device {
     std::function<std::optional<uint32_t>()> SystemVolumeSerial;
 };
 
+/// The allocator gives each thread that allocates an arena of its own, up to eight for each core, and keeps what a
+/// thread has freed in its arena: the client's workers, which decode pictures and models, left tens of megabytes of
+/// free pages resident there. This many arenas are shared by all threads instead.
+inline constexpr int AllocatorArenas = 4;
+/// Caps the allocator's arenas at `arenas`. It must come before the second thread starts; without arenas, a no-op.
+void LimitAllocatorArenas(int arenas = AllocatorArenas);
+
 }  // namespace zq

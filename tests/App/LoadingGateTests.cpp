@@ -5,6 +5,8 @@
 #include "App/Startup/LoadingGate.h"
 #include "App/Startup/WarmupLink.h"
 #include "Engine/Canvas/CanvasSystem.h"
+#include "Engine/Render/Graphics.h"
+#include "Support/Engine/TestEngine.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedPlatform.h"
 #include "View/Assets/ZqLoading.h"
@@ -135,6 +137,35 @@ TEST_F(GateTest, TheAssetLoaderTakesTheLargeBudgetOnlyWhileTheScreenHoldsTheWorl
     EXPECT_FALSE(ZqLoading::Holding);
     EXPECT_FALSE(ZqLoading::Covered);
     EXPECT_EQ(ZqLoading::BudgetMs(), ZqLoading::PlayBudgetMs);
+}
+
+TEST(LoadingGate, LetsGoOfTheProgramsThatTheWorldsKeywordsRuleOutAsItOpens) {
+    OffscreenEngine engine;
+    Graphics& graphics = engine.GetGraphics();
+    const ScopedPlatform platform;
+    const CanvasSystem canvases;
+    MemoryLog log;
+    ZqGameApp app(log, ZqGameConfig{}, ZqGameApp::Options{.Deferred = false});
+    app.App.Quit = [](int) {};
+    app.Start();
+    // The lobby drew a shader without a keyword that the world then turns on for every draw.
+    ASSERT_TRUE(graphics.WarmUp(Shader::Get(BuiltinShader::Unlit), {}));
+    graphics.GlobalKeywords.Set("_ALPHATEST_ON", true);
+    ZqSession& session = *app.Session();
+    session.State = SessionState::MapLoading;
+    double now = 0.1;
+    app.Frame(0.1, 0.1, now);
+    session.Mover.emplace(0, [](Bytes) { return true; });
+    app.ReplaceMap({0, 0, 0}, 0);
+    app.Map()->Ready = true;
+    session.State = SessionState::InWorld;
+    for (int frame = 0; !app.Gate.WorldComplete && frame < 200; ++frame) {
+        now += 0.016;
+        app.Frame(0.016, 0.016, now);
+    }
+    ASSERT_TRUE(app.Gate.WorldComplete) << log.Text();
+    EXPECT_EQ(graphics.ReleaseUnreachablePrograms(), 0) << "the gate let them go";
+    ZqLoading::Holding = ZqLoading::Covered = true;
 }
 
 TEST(WarmupLink, WarmsBehindTheWorldsLoadingScreenButNotBehindTheFirstOne) {

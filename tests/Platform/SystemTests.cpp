@@ -1,4 +1,12 @@
+#include <barrier>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "Platform/Device.h"
 #include "Support/ScopedPlatform.h"
@@ -28,6 +36,56 @@ TEST(Launch, FollowsTheXdgVariablesOnlyWhenTheyAreAbsolute) {
     EXPECT_EQ(launch.SettingsFolder(), "/me/.config/zqclient");
     EXPECT_EQ(launch.PersistentFolder(), "/me/.local/share/zqclient");
 }
+
+#if defined(__GLIBC__) && !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+/// How many arenas the allocator has made so far in this process.
+int ArenaCount() {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    malloc_info(0, out);
+    std::fclose(out);
+    int count = 0;
+    for (std::string_view rest(text, size); rest.find("<heap nr=") != std::string_view::npos; ++count)
+        rest.remove_prefix(rest.find("<heap nr=") + 1);
+    std::free(text);
+    return count;
+}
+
+/// Threads that allocate all at once, each while the others are still there.
+void AllocateOnThreads(int threads) {
+    std::barrier met(threads);
+    std::vector<std::thread> all;
+    for (int thread = 0; thread < threads; ++thread) {
+        all.emplace_back([&met] {
+            std::vector<char> bytes(1 << 16, 1);
+            met.arrive_and_wait();
+        });
+    }
+    for (std::thread& thread : all)
+        thread.join();
+}
+
+TEST(Device, TheAllocatorSharesAFewArenasAmongAllThreads) {
+    // In a fresh process, since the allocator settles its limit once it has made a few arenas.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LimitAllocatorArenas(2);
+            AllocateOnThreads(12);
+            std::fprintf(stderr, "arenas %d\n", ArenaCount());
+            std::exit(ArenaCount() <= 2 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "arenas [12]\n");
+    EXPECT_EXIT(
+        {
+            AllocateOnThreads(12);
+            std::exit(ArenaCount() > 2 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << "without the cap, each thread takes an arena of its own";
+}
+#endif
 
 TEST(Device, ReadsTheMachine) {
     const ScopedPlatform platform({"--phone"}, {{"LANG", "uk_UA.UTF-8"}});

@@ -230,6 +230,9 @@ void LoadingGate::Pass(double now, bool done, const std::vector<std::string>& mi
     // The login pages, whose atlases are the largest, are not seen again before the player leaves the world: the
     // lobby shares this skin, and its pictures decode again when it is next drawn.
     if (Skin) Skin->Evict("login");
+    // Nor are the lobby's programs that lack a keyword which the world turns on for every draw (its season's, its
+    // options'); they too are built again if the lobby is drawn again.
+    if (Engine::Exists()) Engine::Current().GetGraphics().ReleaseUnreachablePrograms();
     if (const auto& giveBack = Device::Current().ReturnFreeMemory) giveBack();
     if (done) {
         _app.App.Log.Info("load", "world {0}", LoadingReport);

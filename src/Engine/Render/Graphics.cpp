@@ -152,6 +152,10 @@ bool Graphics::Supports(const Shader& shader) {
     return !_pipeline || _pipeline->Compiles(shader);
 }
 
+int Graphics::ReleaseUnreachablePrograms() {
+    return _pipeline ? _pipeline->ReleaseUnreachablePrograms() : 0;
+}
+
 void Graphics::DrawFrame() {
     _stats = {};
     _cameras.clear();

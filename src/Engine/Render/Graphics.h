@@ -102,6 +102,10 @@ public:
     bool WarmUp(const GraphicsState& state);
     /// Whether the shader's plain variant compiles on this device; true when headless.
     bool Supports(const Shader& shader);
+    /// Lets go of the programs built without a keyword that `GlobalKeywords` turns on, since every mesh draw takes
+    /// those: the variants of another scene or of other options, which are built again if they are drawn again.
+    /// Returns how many went; none when headless.
+    int ReleaseUnreachablePrograms();
 
     // For the loop.
     void DrawFrame();

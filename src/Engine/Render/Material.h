@@ -54,6 +54,9 @@ public:
     ~Material() override;
 
     const Shader& GetShader() const { return *_shader; }
+    /// Whether a renderer that casts draws it into the sun's shadow map: opaque, of a shader with a shadow pass, and
+    /// not kept out by `CastsShadows`.
+    bool DrawsShadows() const { return CastsShadows && _shader->CastsShadows() && Queue <= RenderQueue::LastOpaque; }
     /// The texture of the shader's first texture property.
     TexturePtr MainTexture() const;
 

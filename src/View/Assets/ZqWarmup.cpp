@@ -307,8 +307,11 @@ int Record() {
                 if (local && std::ranges::find(keywords, name) == keywords.end()) keywords.push_back(name);
             }
             std::ranges::sort(keywords);
+            // A renderer that casts no shadow, or a material that the shadow map leaves out, is never drawn in its
+            // pass.
+            const bool casts = renderer->Shadows != ShadowCasting::Off && material->DrawsShadows();
             for (const int pass : {ForwardPass, ShadowPass}) {
-                if (pass == ShadowPass && !shader.CastsShadows()) continue;
+                if (pass == ShadowPass && !casts) continue;
                 AddLine(state, Format("{0}|{1}|{2}", shader.Name(), pass, Join(keywords, " ")));
             }
             // The renderer chooses the sun's shadow draw by draw, by where the object stands. The line leaves the

@@ -182,6 +182,35 @@ TEST(Shaders, ARecordedVariantWarmsWithTheOptionKeywordsOfNow) {
     }
 }
 
+// While a global keyword is on, every mesh draw of a shader that declares it takes it: the programs built without it
+// (another scene's, other options') are let go, the rest stay, and a draw after the keyword is off builds its own
+// again.
+TEST(Shaders, ProgramsThatTheGlobalKeywordsRuleOutAreLetGo) {
+    const Shader& unlit = *Shader::Find(BuiltinShader::Unlit);
+    const std::string_view keyword = "_ALPHATEST_ON";
+    OffscreenEngine engine;
+    engine.AddCamera();
+    engine.Step();
+    Graphics& graphics = engine.GetGraphics();
+    KeywordSet with;
+    with.Set(keyword);
+    ASSERT_TRUE(graphics.WarmUp(unlit, {}));
+    ASSERT_TRUE(graphics.WarmUp(unlit, with));
+    EXPECT_EQ(graphics.ReleaseUnreachablePrograms(), 0) << "no keyword is on for every draw yet";
+
+    graphics.GlobalKeywords.Set(keyword, true);
+    EXPECT_EQ(graphics.ReleaseUnreachablePrograms(), 3) << "the plain, skinned and instanced ways without the keyword";
+    EXPECT_EQ(graphics.ReleaseUnreachablePrograms(), 0);
+    engine.AddMesh(Primitives::Cube(), UnlitMaterial(Color::White));
+    EXPECT_EQ(engine.Shot().At(64, 64), (Color32{255, 255, 255}));
+    EXPECT_GE(graphics.Stats().DrawCalls, 1);
+    EXPECT_EQ(graphics.Stats().ProgramsCompiled, 0) << "the programs with the keyword were kept";
+
+    graphics.GlobalKeywords.Set(keyword, false);
+    EXPECT_EQ(engine.Shot().At(64, 64), (Color32{255, 255, 255}));
+    EXPECT_EQ(graphics.Stats().ProgramsCompiled, 1) << "the plain one is built again when it is drawn again";
+}
+
 TEST(Shaders, ARecordedVariantWarmsOnlyTheWaysOfDrawingThatWereBuiltBefore) {
     const TempDir cache;
     const Shader& unlit = *Shader::Find("Engine/Unlit");

@@ -143,5 +143,29 @@ TEST_F(ZqWarmupTest, RecordsTheVariantsOfWhatIsShownForTheNextStartInTheOrderOfT
     EXPECT_TRUE(_log.empty());
 }
 
+TEST_F(ZqWarmupTest, RecordsTheShadowPassOnlyOfWhatCastsIntoTheSunsShadowMap) {
+    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Lit"));
+    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Unlit"))->Shadows = ShadowCasting::Off;
+    const MaterialPtr glass = Material::Create("Engine/Lit");
+    glass->MakeTransparent();
+    _engine.AddMesh(Primitives::Cube(), glass);
+    const MaterialPtr kept = Material::Create("Engine/Lit");
+    kept->MakeCutout();
+    kept->CastsShadows = false;
+    _engine.AddMesh(Primitives::Cube(), kept);
+    EXPECT_GE(ZqWarmup::Record(), 4);
+    ZqWarmup::SaveVariants();
+    const std::string text = ZqFs::ReadAllText(ZqWarmup::VariantFile());
+    EXPECT_NE(text.find("Engine/Lit|8|\n"), std::string::npos) << text;
+    for (const char* line :
+         {"Engine/Unlit|13|\n", "Engine/Lit|13|_SURFACE_TYPE_TRANSPARENT\n", "Engine/Lit|13|_ALPHATEST_ON\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << "drawn all the same: " << line << text;
+    }
+    for (const char* line :
+         {"Engine/Unlit|8|", "Engine/Lit|8|_SURFACE_TYPE_TRANSPARENT", "Engine/Lit|8|_ALPHATEST_ON"}) {
+        EXPECT_EQ(text.find(line), std::string::npos) << "never drawn in the shadow pass: " << line << "\n" << text;
+    }
+}
+
 }  // namespace
 }  // namespace zq

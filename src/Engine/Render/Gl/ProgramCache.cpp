@@ -15,6 +15,10 @@ uint32_t KeyOf(ShaderVariant variant) {
     return uint32_t(variant.Keywords) << 3 | variant.ShadowPass << 2 | variant.Skinned << 1 | variant.Instanced;
 }
 
+uint16_t KeywordsOf(uint32_t key) {
+    return uint16_t(key >> 3);
+}
+
 bool IsLinked(const GlObject& program) {
     GLint linked = GL_FALSE;
     glGetProgramiv(program.Name(), GL_LINK_STATUS, &linked);
@@ -100,6 +104,16 @@ Program* ProgramCache::Get(const Shader& shader, ShaderVariant variant) {
                    [&] { entry->second = std::make_unique<Program>(shader, Build(shader, variant)); });
     }
     return entry->second.get();
+}
+
+int ProgramCache::ReleaseWithout(const KeywordSet& required) {
+    const size_t before = _programs.size();
+    std::erase_if(_programs, [&](const auto& entry) {
+        const auto& [shader, key] = entry.first;
+        const uint16_t bits = shader->DrawsMeshes() ? shader->KeywordBits(required) : 0;
+        return (KeywordsOf(key) & bits) != bits;
+    });
+    return int(before - _programs.size());
 }
 
 bool ProgramCache::WasBuilt(const Shader& shader, ShaderVariant variant) const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Render/Gl/Program.h"
+#include "Engine/Render/Shader.h"
 
 namespace zq {
 
@@ -19,6 +20,9 @@ public:
     Program* Get(const Shader& shader, ShaderVariant variant = {});
     /// Whether the variant was built in this run, or in an earlier one whose binary is on disk.
     bool WasBuilt(const Shader& shader, ShaderVariant variant) const;
+    /// Lets go of the programs of mesh shaders that lack a keyword of `required`, which every draw of them takes: the
+    /// driver holds a megabyte or two for each. A later `Get` builds one again. Returns how many went.
+    int ReleaseWithout(const KeywordSet& required);
 
 private:
     GlObject Build(const Shader& shader, ShaderVariant variant);

@@ -60,10 +60,6 @@ bool DrawsFlat(const Renderer& renderer) {
     });
 }
 
-bool Casts(const Material& material) {
-    return material.CastsShadows && material.GetShader().CastsShadows() && material.Queue <= RenderQueue::LastOpaque;
-}
-
 }  // namespace
 
 void DrawCollector::AddImmediate(const MeshPtr& mesh, std::span<const Mat4> toWorld, bool instanced,
@@ -193,7 +189,7 @@ void DrawCollector::AddItems(Drawable& drawable, bool castersOnly, std::vector<D
         const Material* material = drawable.Materials[slot].get();
         const size_t submesh = std::min(drawable.FirstSubmesh + slot, drawable.Shape->SubmeshCount() - 1);
         if (!material || drawable.Shape->Data().Submeshes[submesh].empty()) continue;
-        if (!castersOnly || Casts(*material)) {
+        if (!castersOnly || material->DrawsShadows()) {
             items.push_back({&drawable, material, uint32_t(slot), uint32_t(submesh), distance});
         }
     }

@@ -178,6 +178,12 @@ bool Pipeline::WarmUp(const Material& material, ShaderVariant variant) {
     return _drawer.DrawSample(material, variant);
 }
 
+int Pipeline::ReleaseUnreachablePrograms() {
+    const int released = _programs.ReleaseWithout(_graphics.GlobalKeywords);
+    _context.CollectGarbage();
+    return released;
+}
+
 void Pipeline::EndFrame() {
     const int64_t oldest = _scene.Time.Frame - BufferKeepFrames;
     std::erase_if(_buffers, [oldest](const auto& entry) { return entry.second.UsedInFrame < oldest; });

@@ -40,6 +40,9 @@ public:
     bool Compiles(const Shader& shader) { return _programs.Get(shader) != nullptr; }
     /// Frees the buffers of cameras that have stopped, and whatever else was released.
     void EndFrame();
+    /// Deletes the programs that no mesh can be drawn with while the graphics' global keywords stand as they do, at
+    /// once and not at the end of the frame, so that a give-back of free memory that follows finds them gone.
+    int ReleaseUnreachablePrograms();
 
 private:
     /// What one camera draws into.
