@@ -54,8 +54,8 @@ void main() {
     for (int i = 0; i < Samples; ++i) {
         vec2 offset = direction * reach * (float(i) + turn) / float(Samples);
         direction = vec2(direction.x * step.x - direction.y * step.y, direction.y * step.x + direction.x * step.y);
-        ivec2 other = clamp(pixel + ivec2(round(offset)), ivec2(0), ivec2(uScreen.xy) - 1);
-        vec3 toOther = PointAt(other) - center;
+        vec2 other = clamp(vec2(pixel) + round(offset), vec2(0.0), uScreen.xy - 1.0);
+        vec3 toOther = PointAt((other + 0.5) * uScreen.zw) - center;
         float squared = dot(toOther, toOther);
         float rise = (dot(toOther, normal) - 0.002 * abs(center.z)) * inversesqrt(squared + 1e-6);
         sum += max(rise - 0.1, 0.0) * max(1.0 - squared / (4.0 * Radius * Radius), 0.0);
