@@ -16,8 +16,14 @@ const float LargestReach = 0.08;  // of the picture's height
 const float Strength = 1.6;
 const float GoldenAngle = 2.3999632;
 
+// The depth is point-sampled, which reads the texel at the pixel's centre for less than a fetch does. The rim
+// repeats outside the picture, as the sampler clamps to the edge.
+vec3 PointAt(vec2 uv) {
+    return ViewPosition(uv, textureLod(_Depth, uv, 0.0).r);
+}
+
 vec3 PointAt(ivec2 pixel) {
-    return ViewPosition((vec2(pixel) + 0.5) * uScreen.zw, Fetch(_Depth, pixel).r);
+    return PointAt((vec2(pixel) + 0.5) * uScreen.zw);
 }
 
 // Takes the side with the smaller step in depth, which is the one on the same surface.
@@ -32,7 +38,9 @@ vec3 Slope(vec3 center, ivec2 pixel, ivec2 axis) {
 void main() {
     ivec2 cell = ivec2(gl_FragCoord.xy);
     ivec2 pixel = cell * 2;
-    vec3 center = PointAt(pixel);
+    vec2 uv = (vec2(pixel) + 0.5) * uScreen.zw;
+    float stored = textureLod(_Depth, uv, 0.0).r;
+    vec3 center = ViewPosition(uv, stored);
     vec3 normal = normalize(cross(Slope(center, pixel, ivec2(0, 1)), Slope(center, pixel, ivec2(1, 0))));
     float perspective = uCameraPosition.w > 0.5 ? 1.0 : center.z;
     float reach = min(Radius * 0.5 * uViewToClip[1].y / perspective, LargestReach) * uScreen.y;
@@ -46,13 +54,13 @@ void main() {
     for (int i = 0; i < Samples; ++i) {
         vec2 offset = direction * reach * (float(i) + turn) / float(Samples);
         direction = vec2(direction.x * step.x - direction.y * step.y, direction.y * step.x + direction.x * step.y);
-        ivec2 other = clamp(pixel + ivec2(round(offset)), ivec2(0), ivec2(uScreen.xy) - 1);
-        vec3 toOther = PointAt(other) - center;
+        vec2 other = clamp(vec2(pixel) + round(offset), vec2(0.0), uScreen.xy - 1.0);
+        vec3 toOther = PointAt((other + 0.5) * uScreen.zw) - center;
         float squared = dot(toOther, toOther);
         float rise = (dot(toOther, normal) - 0.002 * abs(center.z)) * inversesqrt(squared + 1e-6);
         sum += max(rise - 0.1, 0.0) * max(1.0 - squared / (4.0 * Radius * Radius), 0.0);
     }
-    float shade = Fetch(_Depth, pixel).r < 1.0 ? min(Strength * sum / float(Samples), 0.8) : 0.0;
+    float shade = stored < 1.0 ? min(Strength * sum / float(Samples), 0.8) : 0.0;
     outColor = vec4(1.0 - shade * (1.0 - FogAtDepth(center.z)), PackedDepth(center.z), 0.0);
 }
 

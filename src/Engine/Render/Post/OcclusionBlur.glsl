@@ -9,20 +9,18 @@
 
 uniform sampler2D _Occlusion;
 
-// One texel holds both the obscurance and the distance that it was measured at.
-#define TAP(x, y)                                                                         \
-    {                                                                                     \
-        vec3 other = texelFetch(_Occlusion, clamp(cell + ivec2(x, y), least, most), 0).rgb; \
-        float weight = max(1.0 - DepthRatioOff(DepthSteps(other.gb), here) * 10.0, 0.0);  \
-        sum += other.r * weight;                                                          \
-        weights += weight;                                                                \
+// One texel holds both the obscurance and the distance that it was measured at. The taps are point-sampled, which
+// costs less than a fetch, and the sampler repeats the rim outside the picture.
+#define TAP(x, y)                                                                        \
+    {                                                                                    \
+        vec3 other = textureLodOffset(_Occlusion, vUv, 0.0, ivec2(x, y)).rgb;            \
+        float weight = max(1.0 - DepthRatioOff(DepthSteps(other.gb), here) * 10.0, 0.0); \
+        sum += other.r * weight;                                                         \
+        weights += weight;                                                               \
     }
 
 void main() {
-    ivec2 cell = ivec2(gl_FragCoord.xy);
-    ivec2 least = ivec2(0);
-    ivec2 most = textureSize(_Occlusion, 0) - 1;
-    vec3 center = texelFetch(_Occlusion, cell, 0).rgb;
+    vec3 center = textureLod(_Occlusion, vUv, 0.0).rgb;
     float here = DepthSteps(center.gb);
     // The middle tap has the weight 1 of a ratio of 1.
     float sum = 1e-4 + center.r;

@@ -74,8 +74,10 @@ void PostChain::Occlude(ProgramCache& programs, GpuTexture& color, GpuTexture& d
     const Vec2i half = (color.Size() + 1) / 2;
     _occlusion.Ensure({half, TextureFormat::Rgba8});
     _smoothedOcclusion.Ensure({half, TextureFormat::R8});
-    FullScreenPass(programs, "Post/Occlusion").Input("_Depth", depth).DrawTo(_occlusion);
-    FullScreenPass(programs, "Post/OcclusionBlur").Input("_Occlusion", _occlusion).DrawTo(_smoothedOcclusion);
+    FullScreenPass(programs, "Post/Occlusion").Input("_Depth", depth, TextureFilter::Point).DrawTo(_occlusion);
+    FullScreenPass(programs, "Post/OcclusionBlur")
+        .Input("_Occlusion", _occlusion, TextureFilter::Point)
+        .DrawTo(_smoothedOcclusion);
     FullScreenPass(programs, "Post/OcclusionApply")
         .Input("_Occlusion", _smoothedOcclusion)
         .Blend(BlendFactor::Zero, BlendFactor::SrcColor)
