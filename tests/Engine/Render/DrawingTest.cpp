@@ -117,6 +117,76 @@ TEST(Drawing, FlatColorsShowMainTexturesUnlitAndLeaveOutTheBackgroundTheTranspar
     EXPECT_TRUE(kept->IsVisible());
 }
 
+TEST(Drawing, AFlatPictureInATextureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+    OffscreenEngine engine({64, 16});
+    StripCamera(engine);
+    // A flat camera far above the strip sees a square on layer 3; the strip shows its picture on the left.
+    const NodeHandle eye = engine.GetScene().Create("eye");
+    eye->SetPosition({0, 100, -5});
+    const Handle<Camera> flat = eye->Add<Camera>();
+    flat->Orthographic = true;
+    flat->OrthographicSize = 0.5f;
+    flat->Aspect = 1;
+    flat->Layers = 1u << 3;
+    flat->FlatColors = true;
+    flat->Background = Color::Black;
+    flat->Target = Texture::CreateTarget("flat", 16, 16);
+    const TexturePtr picture = Texture::FromImage("picture", Image(4, 4, {255, 255, 255}), false, false);
+    picture->KeepReadable = true;
+    const MaterialPtr paint = UnlitMaterial(Color::White, picture);
+    const Handle<MeshRenderer> square = engine.AddMesh(Primitives::Quad(), paint, {.Position = {0, 100, 0}});
+    square->GetNode().SetLayer(3);
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White, flat->Target), {.Position = {-1.5f, 0, 0}});
+    const auto kept = [&] { return engine.GetGraphics().Stats().PicturesKept; };
+
+    // The first frames send the mesh and the texture to the device, which counts as a change.
+    engine.Frames(3);
+    EXPECT_EQ(engine.Shot().At(8, 8), (Color32{255, 255, 255}));
+    EXPECT_EQ(kept(), 1) << "nothing that it shows changed";
+
+    const std::vector<uint8_t> magenta = [] {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 16; ++i)
+            bytes.insert(bytes.end(), {255, 0, 255, 255});
+        return bytes;
+    }();
+    struct Change {
+        const char* What;
+        std::function<void()> Make;
+        Color32 Shown;
+    };
+    const Change changes[] = {
+        {"the material's tint", [&] { paint->SetColor("_BaseColor", {1, 1, 0}); }, {255, 255, 0}},
+        {"the texture's pixels", [&] { picture->Write(0, 0, 4, 4, magenta); }, Red},
+        {"the square moving aside", [&] { square->GetNode().SetPosition({3, 100, 0}); }, Black},
+        {"the camera following it", [&] { eye->SetPosition({3, 100, -5}); }, Red},
+        {"a square in front of it",
+         [&] {
+             engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 1, 0}), {.Position = {3, 100, -1}})
+                 ->GetNode()
+                 .SetLayer(3);
+         },
+         Green},
+    };
+    for (const Change& change : changes) {
+        change.Make();
+        EXPECT_EQ(engine.Shot().At(8, 8), change.Shown) << change.What;
+        EXPECT_EQ(kept(), 0) << change.What;
+        EXPECT_EQ(engine.Shot().At(8, 8), change.Shown) << change.What;
+        EXPECT_EQ(kept(), 1) << change.What;
+    }
+
+    // Another camera that draws over the texture for a frame leaves a picture that the flat one must replace.
+    const Handle<Camera> other = engine.AddCamera({0, -100, -5}, {0, -100, 0});
+    other->Target = flat->Target;
+    other->DrawOrder = 5;
+    other->Background = Color(0, 0, 1);
+    EXPECT_EQ(engine.Shot().At(8, 8), Blue);
+    other->SetEnabled(false);
+    EXPECT_EQ(engine.Shot().At(8, 8), Green);
+    EXPECT_EQ(kept(), 0);
+}
+
 /// A grid of cells a quarter unit wide over x in [x0, x1) and y in [-5, 5), both faces of each cell, with the
 /// texture laid over the whole 40 x 10 units, so that every cell shows its own colours.
 MeshData Grid(int x0, int x1) {
