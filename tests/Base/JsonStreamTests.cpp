@@ -50,13 +50,16 @@ std::string Streamed(const std::string& text) {
     });
 }
 
-/// Looks at the keys of the outermost object and at nothing else, which the stream still checks.
-std::string KeysOnly(const std::string& text) {
+/// Looks at no more than `most` keys of the outermost object and at nothing else, all of which the stream still
+/// checks.
+std::string Keys(const std::string& text, int most) {
     return Outcome([&] {
         JsonStream in(text);
         std::string keys = "keys";
         if (in.EnterObject()) {
-            while (const auto key = in.NextMember()) {
+            for (int count = 0; count < most; ++count) {
+                const auto key = in.NextMember();
+                if (!key) break;
                 keys += " " + *key;
             }
         }
@@ -91,15 +94,18 @@ TEST(JsonStream, ReadsAndFailsAsTheWholeDocumentDoes) {
         texts.push_back(document.substr(0, length));
     }
 
+    EXPECT_EQ(Streamed(std::string(300, '[')), "json: nested too deeply at 256");
     for (const std::string& text : texts) {
         const std::string parsed = Parsed(text);
         EXPECT_EQ(Streamed(text), parsed) << text.substr(0, 80);
-        const bool failed = parsed.starts_with("json: ");
-        const std::string keys = KeysOnly(text);
-        EXPECT_EQ(keys.starts_with("json: ") ? keys : "", failed ? parsed : "") << text.substr(0, 80);
+        const std::string failure = parsed.starts_with("json: ") ? parsed : "";
+        for (const int most : {1, 99}) {
+            const std::string keys = Keys(text, most);
+            EXPECT_EQ(keys.starts_with("json: ") ? keys : "", failure) << most << " " << text.substr(0, 80);
+        }
     }
-    EXPECT_EQ(KeysOnly(document), "keys a c a f");
-    EXPECT_EQ(Streamed(std::string(300, '[')), "json: nested too deeply at 256");
+    EXPECT_EQ(Keys(document, 99), "keys a c a f");
+    EXPECT_EQ(Keys(document, 1), "keys a");
 }
 
 TEST(JsonStream, RefusesAReadWhereNoValueComesNext) {
