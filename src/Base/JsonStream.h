@@ -24,7 +24,8 @@ namespace zq {
 ///     in.End();
 ///
 /// A member or item whose value is not read is read and dropped before the next, so that it is still checked. The
-/// keys of an object come in the order of the text, repeats included.
+/// keys of an object come in the order of the text, repeats included. A read where no value comes next, or a step
+/// through a container that is not the innermost open one, is a fault of the caller: `std::logic_error`.
 class JsonStream {
 public:
     explicit JsonStream(std::string_view text);
