@@ -69,6 +69,10 @@ void Pipeline::DrawCamera(const Camera& camera) {
         .Upscaling = size == output.Size() ? Upscaler::Auto : settings.Upscaling,
         .View = camera.View(),
     };
+    if (camera.Target && camera.FlatColors && output.Shape() == buffers.Color.Shape()) {
+        // A copy into a target of the picture's own shape would change no pixel, so the picture is drawn there.
+        return DrawScene(camera, Vec2(0), buffers, &output);
+    }
     DrawScene(camera, buffers.Post.Jitter(request), buffers);
 
     if (!camera.Target) {
@@ -102,11 +106,11 @@ Pipeline::CameraBuffers& Pipeline::BuffersFor(uint64_t key, Vec2i size, bool hdr
     return buffers;
 }
 
-void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers) {
+void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers, GpuTexture* flatTarget) {
     const CameraView view = camera.View();
     FrameUniforms frame = FrameOf(view, buffers.Color.Size(), jitter, _scene.Time);
     _collector.Collect(_scene, camera, view);
-    if (camera.FlatColors) return DrawFlat(camera, frame, buffers);
+    if (camera.FlatColors) return DrawFlat(camera, frame, buffers.Depth, flatTarget ? *flatTarget : buffers.Color);
     _lights.Gather(_scene, _graphics.Lighting, Frustum::Of(view.WorldToClip()), frame);
     _shadows.Plan(_lights.Sun(), camera, view, _graphics.Settings, _collector, frame);
     _drawer.Upload(_collector);
@@ -128,10 +132,10 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
     _drawer.Draw(_collector.Transparent(), _lights);
 }
 
-void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, CameraBuffers& buffers) {
+void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target) {
     _drawer.Upload(_collector);
     _drawer.SetFrame(frame);
-    buffers.Color.BindAsTarget(&buffers.Depth);
+    target.BindAsTarget(&depth);
     _context.ClearColor(camera.Background.ToLinear());
     _context.ClearDepth();
     _drawer.DrawFlat(_collector.Opaque(), frame.WorldToClip);

@@ -56,8 +56,9 @@ private:
     };
 
     CameraBuffers& BuffersFor(uint64_t key, Vec2i size, bool hdr);
-    void DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers);
-    void DrawFlat(const Camera& camera, const FrameUniforms& frame, CameraBuffers& buffers);
+    /// Into the camera's own buffers; a flat picture may go straight into `flatTarget` instead.
+    void DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers, GpuTexture* flatTarget = nullptr);
+    void DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target);
     void CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& frame);
     void BindReflection(FrameUniforms& frame);
 
