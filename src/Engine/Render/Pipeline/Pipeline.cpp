@@ -103,8 +103,11 @@ void Pipeline::DrawFlatTarget(const Camera& camera, CameraBuffers& buffers) {
         ++_stats.PicturesKept;
         return;
     }
-    DrawFlat(camera, FrameOf(view, buffers.Color.Size(), Vec2(0), _scene.Time), buffers);
-    FullScreenPass(_programs, "Post/Copy").Input("_Source", buffers.Color).DrawTo(output);
+    // A copy into a target of the picture's own shape would change no pixel, so the picture is drawn there.
+    const bool direct = output.Shape() == buffers.Color.Shape();
+    DrawFlat(camera, FrameOf(view, buffers.Color.Size(), Vec2(0), _scene.Time), buffers.Depth,
+             direct ? output : buffers.Color);
+    if (!direct) FullScreenPass(_programs, "Post/Copy").Input("_Source", buffers.Color).DrawTo(output);
     target.NoteDrawnInto();
     // Something the digest cannot see is drawn anew every frame.
     buffers.FlatShown = items != 0 ? shown.Value : 0;
@@ -139,7 +142,7 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
     const CameraView view = camera.View();
     FrameUniforms frame = FrameOf(view, buffers.Color.Size(), jitter, _scene.Time);
     _collector.Collect(_scene, camera, view);
-    if (camera.FlatColors) return DrawFlat(camera, frame, buffers);
+    if (camera.FlatColors) return DrawFlat(camera, frame, buffers.Depth, buffers.Color);
     _lights.Gather(_scene, _graphics.Lighting, Frustum::Of(view.WorldToClip()), frame);
     _shadows.Plan(_lights.Sun(), camera, view, _graphics.Settings, _collector, frame);
     _drawer.Upload(_collector);
@@ -161,10 +164,10 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
     _drawer.Draw(_collector.Transparent(), _lights);
 }
 
-void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, CameraBuffers& buffers) {
+void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target) {
     _drawer.Upload(_collector);
     _drawer.SetFrame(frame);
-    buffers.Color.BindAsTarget(&buffers.Depth);
+    target.BindAsTarget(&depth);
     _context.ClearColor(camera.Background.ToLinear());
     _context.ClearDepth();
     _drawer.DrawFlat(_collector.Opaque(), frame.WorldToClip);

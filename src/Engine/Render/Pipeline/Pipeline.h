@@ -60,7 +60,7 @@ private:
 
     CameraBuffers& BuffersFor(uint64_t key, Vec2i size, bool hdr);
     void DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers);
-    void DrawFlat(const Camera& camera, const FrameUniforms& frame, CameraBuffers& buffers);
+    void DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target);
     void DrawFlatTarget(const Camera& camera, CameraBuffers& buffers);
     void CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& frame);
     void BindReflection(FrameUniforms& frame);
