@@ -540,8 +540,9 @@ TEST(Drawing, OverlayBatchesDrawWithTheVariantOfTheirPictureAndGlyphs) {
     EXPECT_NEAR(shot.At(40, 8).G, 128, 1) << "half covered";
     EXPECT_EQ(shot.At(40, 8).R, 0);
     EXPECT_EQ(shot.At(56, 8), Green);
-    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 3)
-        << "an sRGB picture, a linear picture and no glyphs, and glyphs on a white picture: each its own variant";
+    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0)
+        << "an sRGB picture, a linear picture and no glyphs, and glyphs on a white picture: each its own variant, "
+           "all built before the first frame";
 }
 
 TEST(Introspection, DescribesRenderersAndCountsWhatLives) {
