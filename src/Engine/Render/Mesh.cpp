@@ -1,10 +1,23 @@
 #include "Engine/Render/Mesh.h"
 
+#include <atomic>
+
 #include "Engine/Render/Gl/GpuMesh.h"
 
 namespace zq {
 
-Mesh::Mesh(std::string name, MeshData data) : Resource(std::move(name)), _data(std::move(data)) {}
+namespace {
+
+// One count for all meshes: a mesh made where a freed one lay never matches what was kept of the old one.
+uint32_t NewRevision() {
+    static std::atomic<uint32_t> last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+Mesh::Mesh(std::string name, MeshData data)
+    : Resource(std::move(name)), _data(std::move(data)), _revision(NewRevision()) {}
 
 Mesh::~Mesh() {
     Unlist();
@@ -16,7 +29,7 @@ MeshPtr Mesh::Create(std::string name, MeshData data) {
 }
 
 MeshData& Mesh::Edit() {
-    ++_revision;
+    _revision = NewRevision();
     _bounds.reset();
     _boneBounds.clear();
     _runs.clear();

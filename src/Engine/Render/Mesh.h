@@ -31,7 +31,7 @@ public:
     /// For changing the data; ask again for each change. Bounds and the device's copy follow by themselves, and data
     /// left invalid is reported once and not drawn.
     MeshData& Edit();
-    /// Grows with every `Edit`.
+    /// Grows with every `Edit`; no two meshes share one.
     uint32_t Revision() const { return _revision; }
 
     size_t VertexCount() const { return _data.Positions.size(); }
@@ -61,7 +61,7 @@ private:
     Mesh(std::string name, MeshData data);
 
     MeshData _data;
-    uint32_t _revision = 1;
+    uint32_t _revision;
     mutable std::optional<Bounds> _bounds;
     mutable std::vector<std::optional<Bounds>> _boneBounds;
     mutable std::vector<std::optional<std::vector<TriangleRun>>> _runs;

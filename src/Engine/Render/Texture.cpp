@@ -1,5 +1,6 @@
 #include "Engine/Render/Texture.h"
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,7 +39,15 @@ TexturePtr Plain(std::string name, Color32 color) {
 
 }  // namespace
 
-Texture::Texture(std::string name, TextureKind kind) : Resource(std::move(name)), _kind(kind) {}
+Texture::Texture(std::string name, TextureKind kind) : Resource(std::move(name)), _kind(kind) {
+    Renew();
+}
+
+void Texture::Renew() {
+    // One count for all textures: a texture made where a freed one lay starts from a revision of its own.
+    static std::atomic<uint64_t> last = 0;
+    _revision = ++last;
+}
 
 Texture::~Texture() {
     Unlist();
@@ -77,7 +86,7 @@ bool Texture::Evict() {
 
 void Texture::Fill() {
     _pending = false;
-    ++_revision;
+    Renew();
     try {
         TextureData data = _fill();
         data.Validate();
@@ -149,7 +158,7 @@ void Texture::SetData(TextureData data) {
     CheckDevice(data);
     _fill = nullptr;
     _pending = false;
-    ++_revision;
+    Renew();
     _data = std::move(data);
     _data.Srgb &= HasColor(_data.Format);
     _gpu.reset();
@@ -169,7 +178,7 @@ void Texture::Write(int x, int y, int width, int height, std::span<const uint8_t
         const size_t offset = layout.LevelBytes(Width(), y + row) + layout.LevelBytes(x, 1);
         std::ranges::copy(pixels.subspan(size_t(row) * rowBytes, rowBytes), _data.Levels.data() + offset);
     }
-    ++_revision;
+    Renew();
     _firstChangedRow = _changedRowsEnd == 0 ? y : std::min(_firstChangedRow, y);
     _changedRowsEnd = std::max(_changedRowsEnd, y + height);
 }
@@ -196,7 +205,7 @@ GpuTexture& Texture::Gpu() {
         if (_changedRowsEnd > _firstChangedRow) _gpu->UploadRows(_data, _firstChangedRow, _changedRowsEnd);
     } else {
         const auto role = _kind == TextureKind::Cube ? TextureShape::Role::Cube : TextureShape::Role::Color;
-        ++_revision;
+        Renew();
         if (_pending) Fill();
         _gpu = std::make_unique<GpuTexture>();
         _gpu->Ensure({Size(), Format(), IsSrgb(), MipCount(), role});

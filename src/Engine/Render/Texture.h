@@ -93,13 +93,15 @@ public:
     /// The device's copy, brought up to date. For the renderer.
     GpuTexture& Gpu();
     /// Grows whenever what the texture holds may have changed: new data, a written block, a deferred picture made,
-    /// a new device copy, or a draw into a target. Equal revisions mean the same picture.
+    /// a new device copy, or a draw into a target. No two textures share a revision, so equal revisions mean the same
+    /// texture with the same picture.
     uint64_t Revision() const { return _revision; }
     /// For the renderer, after it has drawn into the texture.
-    void NoteDrawnInto() { ++_revision; }
+    void NoteDrawnInto() { Renew(); }
 
 private:
     Texture(std::string name, TextureKind kind);
+    void Renew();
     static TexturePtr CreateEmpty(std::string name, TextureKind kind, TextureData shape);
     void Fill();
 

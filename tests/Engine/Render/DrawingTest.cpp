@@ -151,6 +151,7 @@ TEST(Drawing, AFlatPictureInATextureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
             bytes.insert(bytes.end(), {255, 0, 255, 255});
         return bytes;
     }();
+    const MaterialPtr front = UnlitMaterial({0, 1, 0});
     struct Change {
         const char* What;
         std::function<void()> Make;
@@ -162,12 +163,9 @@ TEST(Drawing, AFlatPictureInATextureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
         {"the square moving aside", [&] { square->GetNode().SetPosition({3, 100, 0}); }, Black},
         {"the camera following it", [&] { eye->SetPosition({3, 100, -5}); }, Red},
         {"a square in front of it",
-         [&] {
-             engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 1, 0}), {.Position = {3, 100, -1}})
-                 ->GetNode()
-                 .SetLayer(3);
-         },
-         Green},
+         [&] { engine.AddMesh(Primitives::Quad(), front, {.Position = {3, 100, -1}})->GetNode().SetLayer(3); }, Green},
+        {"the front square culling its face", [&] { front->SetCull(CullMode::Front); }, Red},
+        {"and drawing both faces", [&] { front->SetCull(CullMode::Off); }, Green},
     };
     for (const Change& change : changes) {
         change.Make();
@@ -186,6 +184,29 @@ TEST(Drawing, AFlatPictureInATextureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
     other->SetEnabled(false);
     EXPECT_EQ(engine.Shot().At(8, 8), Green);
     EXPECT_EQ(kept(), 0);
+}
+
+TEST(Drawing, TexturesAndMeshesNeverShareARevision) {
+    // A flat picture is kept while the address and revision of each texture and mesh in it stay the same; one made
+    // where a freed one lay, the same way, must not look like the old one.
+    OffscreenEngine engine({16, 16});
+    const TexturePtr texture = Texture::FromImage("one", Image(4, 4, Color32{255, 0, 0}), false, false);
+    const TexturePtr other = Texture::FromImage("two", Image(4, 4, Color32{0, 255, 0}), false, false);
+    EXPECT_NE(texture->Revision(), other->Revision());
+    const uint64_t before = texture->Revision();
+    texture->Gpu();
+    other->Gpu();
+    EXPECT_NE(texture->Revision(), before) << "a new device copy";
+    EXPECT_NE(texture->Revision(), other->Revision());
+
+    const MeshPtr mesh = Mesh::Create("one", Primitives::Quad()->Data());
+    const MeshPtr copy = Mesh::Create("two", Primitives::Quad()->Data());
+    EXPECT_NE(mesh->Revision(), copy->Revision());
+    const uint32_t unedited = mesh->Revision();
+    mesh->Edit();
+    copy->Edit();
+    EXPECT_GT(mesh->Revision(), unedited);
+    EXPECT_NE(mesh->Revision(), copy->Revision());
 }
 
 /// A grid of cells a quarter unit wide over x in [x0, x1) and y in [-5, 5), both faces of each cell, with the
@@ -519,8 +540,9 @@ TEST(Drawing, OverlayBatchesDrawWithTheVariantOfTheirPictureAndGlyphs) {
     EXPECT_NEAR(shot.At(40, 8).G, 128, 1) << "half covered";
     EXPECT_EQ(shot.At(40, 8).R, 0);
     EXPECT_EQ(shot.At(56, 8), Green);
-    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 3)
-        << "an sRGB picture, a linear picture and no glyphs, and glyphs on a white picture: each its own variant";
+    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0)
+        << "an sRGB picture, a linear picture and no glyphs, and glyphs on a white picture: each its own variant, "
+           "all built before the first frame";
 }
 
 TEST(Introspection, DescribesRenderersAndCountsWhatLives) {

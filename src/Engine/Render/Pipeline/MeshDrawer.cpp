@@ -318,6 +318,10 @@ uint64_t MeshDrawer::FlatDigest(std::span<const DrawItem> items, std::span<const
                 digest.Add(property->ShaderValue);
             }
         }
+        // The paint's culling and depth test decide which faces show, whatever its colours.
+        const RenderState state = item.Paint->State();
+        digest.Add(state.Cull);
+        digest.Add(state.Depth);
         digest.Add(uintptr_t(object.Shape));
         digest.Add(object.Shape->Revision());
         digest.Add(item.Submesh);

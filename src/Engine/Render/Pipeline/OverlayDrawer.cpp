@@ -33,6 +33,14 @@ OverlayDrawer::OverlayDrawer(const Graphics& graphics, ProgramCache& programs, R
     };
     _srgbPictureBit = bit("SRGB_PICTURE");
     _noGlyphsBit = bit("NO_GLYPHS");
+    // Each kind of batch has its own variant, and the first of a kind may come long after the first frame: all are
+    // built now rather than in the middle of play.
+    const Shader& shader = _material->GetShader();
+    const uint16_t keywords = shader.KeywordBits(_material->Keywords);
+    for (const uint16_t srgb : {uint16_t(0), _srgbPictureBit}) {
+        for (const uint16_t noGlyphs : {uint16_t(0), _noGlyphsBit})
+            _programs.Get(shader, {.Keywords = uint16_t(keywords | srgb | noGlyphs)});
+    }
     glBindVertexArray(_vertexArray.Name());
     glBindBuffer(GL_ARRAY_BUFFER, _vertices.Name());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices.Name());
