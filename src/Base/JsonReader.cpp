@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "Base/Format.h"
 #include "Base/Json.h"
+#include "Base/JsonStream.h"
 #include "Base/Text.h"
 
 namespace zq {
@@ -18,48 +21,18 @@ public:
 
     Json Document() {
         Json root = Value(0);
-        Ws();
-        if (!AtEnd()) Fail("json: trailing data at {0}");
+        Finish();
         return root;
     }
 
-private:
-    static constexpr size_t MostMembersSearchedLinearly = 48;
-
-    bool AtEnd() const { return _position >= _text.size(); }
-    char Peek() const { return AtEnd() ? '\0' : _text[_position]; }
-    size_t Utf16Position() const { return Utf16Length(_text.substr(0, _position)); }
-
-    [[noreturn]] void Fail(std::string_view pattern) const { throw JsonError(Format(pattern, Utf16Position())); }
-
-    void Ws() {
-        while (!AtEnd() && Peek() <= ' ') {  // a char is signed, so this takes in all that is not ASCII
-            size_t next = _position;
-            if (!IsWhiteSpace(NextCodePoint(_text, next))) return;
-            _position = next;
-        }
-    }
-
-    bool Take(char expected) {
-        Ws();
-        if (Peek() != expected) return false;
-        ++_position;
-        return true;
-    }
-
-    bool Match(std::string_view word) {
-        if (!_text.substr(_position).starts_with(word)) return false;
-        _position += word.size();
-        return true;
-    }
-
+    /// The value that begins at the next character other than white space, which lies `depth` containers deep.
     Json Value(int depth) {
         Ws();
         if (AtEnd()) Fail("json: unexpected end");
         const char first = Peek();
         if (first == '"') return Str();
         if (first == '[' || first == '{') {
-            if (depth >= MiniJson::MaxDepth) Fail("json: nested too deeply at {0}");
+            CheckDepth(depth);
             ++_position;
             return first == '[' ? Items(depth + 1) : Members(depth + 1);
         }
@@ -72,13 +45,76 @@ private:
         throw JsonError(Format("json: unexpected '{0}' at {1}", NextCodePoint(_text, next), Utf16Position()));
     }
 
+    /// Takes the bracket that opens a container `depth` containers deep, if that is what comes next.
+    bool Open(char bracket, int depth) {
+        Ws();
+        if (Peek() != bracket) return false;
+        CheckDepth(depth);
+        ++_position;
+        return true;
+    }
+
+    /// Takes the next character other than white space if it is the one expected.
+    bool Take(char expected) {
+        Ws();
+        if (Peek() != expected) return false;
+        ++_position;
+        return true;
+    }
+
+    /// A member's key and the colon after it.
+    std::string Key() {
+        Ws();
+        std::string key = Str();
+        if (!Take(':')) Fail("json: ':' expected at {0}");
+        return key;
+    }
+
+    /// After an item or a member: the comma before the next, else the closing bracket, which ends the container.
+    bool NextAfter(char closing) {
+        if (Take(',')) return true;
+        if (Take(closing)) return false;
+        Fail(closing == ']' ? "json: ',' or ']' expected at {0}" : "json: ',' or '}}' expected at {0}");
+    }
+
+    void Finish() {
+        Ws();
+        if (!AtEnd()) Fail("json: trailing data at {0}");
+    }
+
+private:
+    static constexpr size_t MostMembersSearchedLinearly = 48;
+
+    bool AtEnd() const { return _position >= _text.size(); }
+    char Peek() const { return AtEnd() ? '\0' : _text[_position]; }
+    size_t Utf16Position() const { return Utf16Length(_text.substr(0, _position)); }
+
+    [[noreturn]] void Fail(std::string_view pattern) const { throw JsonError(Format(pattern, Utf16Position())); }
+
+    void CheckDepth(int depth) const {
+        if (depth >= MiniJson::MaxDepth) Fail("json: nested too deeply at {0}");
+    }
+
+    void Ws() {
+        while (!AtEnd() && Peek() <= ' ') {  // a char is signed, so this takes in all that is not ASCII
+            size_t next = _position;
+            if (!IsWhiteSpace(NextCodePoint(_text, next))) return;
+            _position = next;
+        }
+    }
+
+    bool Match(std::string_view word) {
+        if (!_text.substr(_position).starts_with(word)) return false;
+        _position += word.size();
+        return true;
+    }
+
     Json Items(int depth) {
         if (Take(']')) return Json::List();
         const size_t first = _items.size();
         do {
             _items.push_back(Value(depth));
-        } while (Take(','));
-        if (!Take(']')) Fail("json: ',' or ']' expected at {0}");
+        } while (NextAfter(']'));
         return PopFrom(_items, first);
     }
 
@@ -87,17 +123,14 @@ private:
         const size_t first = _members.size();
         std::optional<TextMap<size_t>> places;
         do {
-            Ws();
-            std::string key = Str();
-            if (!Take(':')) Fail("json: ':' expected at {0}");
+            std::string key = Key();
             Json value = Value(depth);
             if (const size_t place = PlaceOf(key, first, places); place < _members.size()) {
                 _members[place].Value = std::move(value);
             } else {
                 _members.emplace_back(std::move(key), std::move(value));
             }
-        } while (Take(','));
-        if (!Take('}')) Fail("json: ',' or '}}' expected at {0}");
+        } while (NextAfter('}'));
         return PopFrom(_members, first);
     }
 
@@ -201,6 +234,72 @@ private:
 
 Json MiniJson::Parse(std::string_view text) {
     return JsonReader(text).Document();
+}
+
+class JsonStream::Reader : public JsonReader {
+public:
+    using JsonReader::JsonReader;
+};
+
+JsonStream::JsonStream(std::string_view text) : _reader(std::make_unique<Reader>(text)) {}
+
+JsonStream::~JsonStream() = default;
+
+Json JsonStream::Value() {
+    TakeDue();
+    return _reader->Value(static_cast<int>(_open.size()));
+}
+
+bool JsonStream::EnterObject() {
+    return Enter('{', true);
+}
+
+bool JsonStream::EnterList() {
+    return Enter('[', false);
+}
+
+std::optional<std::string> JsonStream::NextMember() {
+    if (!Advance(true)) return std::nullopt;
+    return _reader->Key();
+}
+
+bool JsonStream::NextItem() {
+    return Advance(false);
+}
+
+void JsonStream::End() {
+    while (!_open.empty()) {
+        while (_open.back().Object ? NextMember().has_value() : NextItem()) {
+        }
+    }
+    if (_due) Value();
+    _reader->Finish();
+}
+
+void JsonStream::TakeDue() {
+    if (!_due) throw std::logic_error("json stream: no value comes next");
+    _due = false;
+}
+
+bool JsonStream::Enter(char opening, bool object) {
+    if (!_due) throw std::logic_error("json stream: no value comes next");
+    if (!_reader->Open(opening, static_cast<int>(_open.size()))) return false;
+    _due = false;
+    _open.push_back({.Object = object});
+    return true;
+}
+
+bool JsonStream::Advance(bool object) {
+    if (_open.empty() || _open.back().Object != object) {
+        throw std::logic_error(object ? "json stream: no object is open" : "json stream: no list is open");
+    }
+    if (_due) Value();
+    Frame& frame = _open.back();
+    const char closing = object ? '}' : ']';
+    const bool more = std::exchange(frame.First, false) ? !_reader->Take(closing) : _reader->NextAfter(closing);
+    if (!more) _open.pop_back();
+    _due = more;
+    return more;
 }
 
 }  // namespace zq

@@ -155,7 +155,8 @@ TEST(ServerCombine, AFullBagDropsTheRestAFailureTakesWhatItListsAndAResultIsTake
     EXPECT_EQ(accept(result->Key, 1), Bytes{CombiningFeature::Accepted});
     ada.PumpUntil([&] { return ada.Character.Loot.Ground.size() == boxes + 3; }, "three boxes on the ground");
     ada.PumpUntil([&] { return ada.Character.Items.Size() == items + 1; }, "one result in the freed slot");
-    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
+    // The fee's money change may come after the bag's, so the two sides are compared once the client has both.
+    ada.PumpUntil([&] { return ada.Held() == ada.HeldOnServer(); }, "the bag and money as the server holds them");
 
     server.Server->Command("/gm as Ada clear inven");
     ada.PumpUntil([&] { return bagged() == 0; }, "an empty bag");
@@ -179,7 +180,7 @@ TEST(ServerCombine, AFullBagDropsTheRestAFailureTakesWhatItListsAndAResultIsTake
     }
     ASSERT_TRUE(failed) << "at 80 % a failure comes within 19 seeds";
     EXPECT_EQ(failed->Items.size(), 3u);
-    EXPECT_EQ(ada.Held(), ada.HeldOnServer());
+    ada.PumpUntil([&] { return ada.Held() == ada.HeldOnServer(); }, "the bag and money as the server holds them");
 
     const uint16_t again = *give("iycsa13");
     const auto taken = ask(3, {{again, 1}});

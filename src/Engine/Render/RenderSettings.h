@@ -55,6 +55,8 @@ struct RenderStats {
     int Flushes = 0;
     /// Shader variants that neither a warm-up nor the cache on disk had ready.
     int ProgramsCompiled = 0;
+    /// Pictures of cameras that draw into textures, left as they were because nothing that they show changed.
+    int PicturesKept = 0;
 };
 
 }  // namespace zq

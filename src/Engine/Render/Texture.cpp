@@ -77,6 +77,7 @@ bool Texture::Evict() {
 
 void Texture::Fill() {
     _pending = false;
+    ++_revision;
     try {
         TextureData data = _fill();
         data.Validate();
@@ -148,6 +149,7 @@ void Texture::SetData(TextureData data) {
     CheckDevice(data);
     _fill = nullptr;
     _pending = false;
+    ++_revision;
     _data = std::move(data);
     _data.Srgb &= HasColor(_data.Format);
     _gpu.reset();
@@ -167,6 +169,7 @@ void Texture::Write(int x, int y, int width, int height, std::span<const uint8_t
         const size_t offset = layout.LevelBytes(Width(), y + row) + layout.LevelBytes(x, 1);
         std::ranges::copy(pixels.subspan(size_t(row) * rowBytes, rowBytes), _data.Levels.data() + offset);
     }
+    ++_revision;
     _firstChangedRow = _changedRowsEnd == 0 ? y : std::min(_firstChangedRow, y);
     _changedRowsEnd = std::max(_changedRowsEnd, y + height);
 }
@@ -193,6 +196,7 @@ GpuTexture& Texture::Gpu() {
         if (_changedRowsEnd > _firstChangedRow) _gpu->UploadRows(_data, _firstChangedRow, _changedRowsEnd);
     } else {
         const auto role = _kind == TextureKind::Cube ? TextureShape::Role::Cube : TextureShape::Role::Color;
+        ++_revision;
         if (_pending) Fill();
         _gpu = std::make_unique<GpuTexture>();
         _gpu->Ensure({Size(), Format(), IsSrgb(), MipCount(), role});

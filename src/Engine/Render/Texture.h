@@ -92,6 +92,11 @@ public:
 
     /// The device's copy, brought up to date. For the renderer.
     GpuTexture& Gpu();
+    /// Grows whenever what the texture holds may have changed: new data, a written block, a deferred picture made,
+    /// a new device copy, or a draw into a target. Equal revisions mean the same picture.
+    uint64_t Revision() const { return _revision; }
+    /// For the renderer, after it has drawn into the texture.
+    void NoteDrawnInto() { ++_revision; }
 
 private:
     Texture(std::string name, TextureKind kind);
@@ -105,6 +110,7 @@ private:
     std::unique_ptr<GpuTexture> _gpu;
     std::function<TextureData()> _fill;
     bool _pending = false;
+    uint64_t _revision = 0;
 };
 
 }  // namespace zq

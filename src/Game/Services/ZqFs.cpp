@@ -45,6 +45,9 @@ Bytes ReadAllBytes(const Path& path) {
 }
 
 std::string ReadAllText(const Path& path, Encoding encoding) {
+    // The usual decoding reads straight into the text rather than through a copy of the bytes: tables run to
+    // megabytes.
+    if (encoding == Files::DecodeText) return Files::ReadText(ResolveForReading(path));
     return encoding(ReadAllBytes(path));
 }
 

@@ -128,32 +128,65 @@ const ItemDef* ItemIn(const Index& index, Key key) {
 
 }  // namespace
 
-ItemCatalogue::ItemCatalogue(const Json& file) {
-    for (const Json& player : file["players"].Items()) {
-        _players.push_back({player.Float("w", DefaultPlayerWidth), player.Float("r", DefaultPlayerRange)});
+// Each member counts as it would in the document of the whole file: the last of a repeated key wins, the order of
+// the members does not matter, and a value of another kind where an object or a list belongs counts as an empty one.
+ItemCatalogue::ItemCatalogue(JsonStream& file) {
+    if (file.EnterObject()) {
+        while (const std::optional<std::string> key = file.NextMember()) {
+            if (*key == "players") {
+                _players.clear();
+                const Json players = file.Value();
+                for (const Json& player : players.Items()) {
+                    _players.push_back({player.Float("w", DefaultPlayerWidth), player.Float("r", DefaultPlayerRange)});
+                }
+            } else if (*key == "tables") {
+                ReadTables(file);
+            }
+        }
     }
-    for (const Json& table : file["tables"].Items()) {
-        ReadTable(table);
+    file.End();
+}
+
+void ItemCatalogue::ReadTables(JsonStream& file) {
+    _items.clear();
+    _tables = {};
+    if (!file.EnterList()) return;
+    while (file.NextItem()) {
+        ReadTable(file);
     }
 }
 
-void ItemCatalogue::ReadTable(const Json& entry) {
-    const int number = entry.Int("table");
-    if (number < 0 || number >= TableCount) return;
+void ItemCatalogue::ReadTable(JsonStream& file) {
+    // The table's number may follow its items, so they are indexed once the entry has been read.
+    const size_t first = _items.size();
+    Json number;
+    if (file.EnterObject()) {
+        while (const std::optional<std::string> key = file.NextMember()) {
+            if (*key == "table") {
+                number = file.Value();
+            } else if (*key == "items") {
+                _items.resize(first);
+                if (!file.EnterList()) continue;
+                while (file.NextItem()) {
+                    ReadItem(file.Value(), _items.emplace_back());
+                }
+            }
+        }
+    }
 
-    const std::span<const Json> entries = entry["items"].Items();
-    Table& table = _tables[number];
+    const int tableNumber = number.ToInt();
+    if (tableNumber < 0 || tableNumber >= TableCount) {
+        _items.resize(first);
+        return;
+    }
+    const size_t count = _items.size() - first;
+    Table& table = _tables[tableNumber];
     table.ByIndex.clear();
-    table.ByIndex.reserve(entries.size());
-    table.ByKey.reserve(entries.size());
-
-    // Reserved in full, because the indexes point into it.
-    std::vector<ItemDef>& items = _items.emplace_back();
-    items.reserve(entries.size());
-    for (const Json& itemEntry : entries) {
-        ItemDef& item = items.emplace_back();
-        item.Table = ClientItemTable{number};
-        ReadItem(itemEntry, item);
+    table.ByIndex.reserve(count);
+    table.ByKey.reserve(count);
+    for (size_t place = first; place < _items.size(); ++place) {
+        ItemDef& item = _items[place];
+        item.Table = ClientItemTable{tableNumber};
         table.ByIndex[item.Index] = &item;
         table.ByKey[item.Key] = &item;
     }

@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Base/Json.h"
+#include "Base/JsonStream.h"
 #include "Game/Tables/ItemDef.h"
 
 namespace zq {
 
-/// The contents of "itemdb.json". Built on one thread, then only read.
+/// The contents of "itemdb.json". Built on one thread as the file is read, then only read.
 class ItemCatalogue {
 public:
     /// The body width and bare-handed reach of one race-sex.
@@ -20,7 +20,10 @@ public:
         float Range = 0;
     };
 
-    explicit ItemCatalogue(const Json& file);
+    /// No items and no players: the catalogue of a game without the file.
+    ItemCatalogue() = default;
+    /// Reads the whole file, one item at a time, so that the file's document is never held. Throws `JsonError`.
+    explicit ItemCatalogue(JsonStream& file);
     ItemCatalogue(const ItemCatalogue&) = delete;
     ItemCatalogue& operator=(const ItemCatalogue&) = delete;
 
@@ -36,9 +39,10 @@ private:
         std::unordered_map<uint32_t, const ItemDef*> ByKey;
     };
 
-    void ReadTable(const Json& entry);
+    void ReadTables(JsonStream& file);
+    void ReadTable(JsonStream& file);
 
-    std::deque<std::vector<ItemDef>> _items;
+    std::deque<ItemDef> _items;  // a deque, because the indexes point into it
     std::array<Table, TableCount> _tables;
     std::vector<PlayerReach> _players;
 };

@@ -59,15 +59,21 @@ public:
 
 private:
     std::unique_ptr<const ItemCatalogue> Read(const Path& file) {
-        Json root;
+        std::unique_ptr<const ItemCatalogue> catalogue;
         try {
-            if (ZqFs::Exists(file)) root = MiniJson::Parse(ZqFs::ReadAllText(file));
+            if (ZqFs::Exists(file)) {
+                // Built as the text is read: the document of a large file would take several times its size.
+                const std::string text = ZqFs::ReadAllText(file);
+                JsonStream stream(text);
+                catalogue = std::make_unique<const ItemCatalogue>(stream);
+            } else {
+                catalogue = std::make_unique<const ItemCatalogue>();
+            }
         } catch (const std::exception& error) {
             // Lookups that only ask whether the table is ready never see the failure, so it is said here.
             Console::Error("[zq] {0}: {1}", file.filename().string(), error.what());
             throw;
         }
-        auto catalogue = std::make_unique<const ItemCatalogue>(root);
         _ready = catalogue.get();
         return catalogue;
     }

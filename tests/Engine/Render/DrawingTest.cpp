@@ -2,6 +2,7 @@
 
 #include "Engine/Render/Census.h"
 #include "Engine/Render/Gl/GlContext.h"
+#include "Engine/Render/Gl/GpuTexture.h"
 #include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Pipeline/DrawCollector.h"
@@ -118,6 +119,76 @@ TEST(Drawing, FlatColorsShowMainTexturesUnlitAndLeaveOutTheBackgroundTheTranspar
     EXPECT_TRUE(kept->IsVisible());
 }
 
+TEST(Drawing, AFlatPictureInATextureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+    OffscreenEngine engine({64, 16});
+    StripCamera(engine);
+    // A flat camera far above the strip sees a square on layer 3; the strip shows its picture on the left.
+    const NodeHandle eye = engine.GetScene().Create("eye");
+    eye->SetPosition({0, 100, -5});
+    const Handle<Camera> flat = eye->Add<Camera>();
+    flat->Orthographic = true;
+    flat->OrthographicSize = 0.5f;
+    flat->Aspect = 1;
+    flat->Layers = 1u << 3;
+    flat->FlatColors = true;
+    flat->Background = Color::Black;
+    flat->Target = Texture::CreateTarget("flat", 16, 16);
+    const TexturePtr picture = Texture::FromImage("picture", Image(4, 4, {255, 255, 255}), false, false);
+    picture->KeepReadable = true;
+    const MaterialPtr paint = UnlitMaterial(Color::White, picture);
+    const Handle<MeshRenderer> square = engine.AddMesh(Primitives::Quad(), paint, {.Position = {0, 100, 0}});
+    square->GetNode().SetLayer(3);
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White, flat->Target), {.Position = {-1.5f, 0, 0}});
+    const auto kept = [&] { return engine.GetGraphics().Stats().PicturesKept; };
+
+    // The first frames send the mesh and the texture to the device, which counts as a change.
+    engine.Frames(3);
+    EXPECT_EQ(engine.Shot().At(8, 8), (Color32{255, 255, 255}));
+    EXPECT_EQ(kept(), 1) << "nothing that it shows changed";
+
+    const std::vector<uint8_t> magenta = [] {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 16; ++i)
+            bytes.insert(bytes.end(), {255, 0, 255, 255});
+        return bytes;
+    }();
+    struct Change {
+        const char* What;
+        std::function<void()> Make;
+        Color32 Shown;
+    };
+    const Change changes[] = {
+        {"the material's tint", [&] { paint->SetColor("_BaseColor", {1, 1, 0}); }, {255, 255, 0}},
+        {"the texture's pixels", [&] { picture->Write(0, 0, 4, 4, magenta); }, Red},
+        {"the square moving aside", [&] { square->GetNode().SetPosition({3, 100, 0}); }, Black},
+        {"the camera following it", [&] { eye->SetPosition({3, 100, -5}); }, Red},
+        {"a square in front of it",
+         [&] {
+             engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 1, 0}), {.Position = {3, 100, -1}})
+                 ->GetNode()
+                 .SetLayer(3);
+         },
+         Green},
+    };
+    for (const Change& change : changes) {
+        change.Make();
+        EXPECT_EQ(engine.Shot().At(8, 8), change.Shown) << change.What;
+        EXPECT_EQ(kept(), 0) << change.What;
+        EXPECT_EQ(engine.Shot().At(8, 8), change.Shown) << change.What;
+        EXPECT_EQ(kept(), 1) << change.What;
+    }
+
+    // Another camera that draws over the texture for a frame leaves a picture that the flat one must replace.
+    const Handle<Camera> other = engine.AddCamera({0, -100, -5}, {0, -100, 0});
+    other->Target = flat->Target;
+    other->DrawOrder = 5;
+    other->Background = Color(0, 0, 1);
+    EXPECT_EQ(engine.Shot().At(8, 8), Blue);
+    other->SetEnabled(false);
+    EXPECT_EQ(engine.Shot().At(8, 8), Green);
+    EXPECT_EQ(kept(), 0);
+}
+
 /// A grid of cells a quarter unit wide over x in [x0, x1) and y in [-5, 5), both faces of each cell, with the
 /// texture laid over the whole 40 x 10 units, so that every cell shows its own colours.
 MeshData Grid(int x0, int x1) {
@@ -174,6 +245,40 @@ TEST(Drawing, AFlatPictureOfALargeMeshDrawsOnlyThePartsInViewAndLooksTheSame) {
     EXPECT_EQ(differing, 0);
     EXPECT_NE(shot.At(8, 8), Black) << "the grid fills the picture";
     EXPECT_NE(shot.At(8, 8), shot.At(56, 8));
+}
+
+TEST(Drawing, AFlatPictureInATargetShowsWhatTheScreenShowsAndClearsWhatWasThere) {
+    OffscreenEngine engine({64, 16});
+    const Handle<Camera> camera = StripCamera(engine);
+    camera->FlatColors = true;
+    camera->Background = Color::Black;
+    Image colours(64, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 64; ++x)
+            colours.At(x, y) = {uint8_t(x * 4), uint8_t(y * 16), uint8_t(255 - x * 4)};
+    }
+    const MaterialPtr paint = UnlitMaterial(Color::White, Texture::FromImage("ramp", colours, true, false));
+    const Handle<MeshRenderer> ramp =
+        engine.AddMesh(Primitives::Quad(), paint, {.Position = {-1, 0, 0}, .Scale = Vec3(2, 1, 1)});
+    const Image screen = engine.Shot();
+
+    camera->Target = Texture::CreateTarget("flat", 64, 16);
+    engine.Shot();
+    const Image drawn = camera->Target->Gpu().Read();
+    ASSERT_EQ(drawn.Pixels.size(), screen.Pixels.size());
+    int largest = 0;
+    for (size_t i = 0; i < drawn.Pixels.size(); ++i) {
+        for (const auto channel : {&Color32::R, &Color32::G, &Color32::B})
+            largest = std::max(largest, std::abs(int(drawn.Pixels[i].*channel) - int(screen.Pixels[i].*channel)));
+    }
+    EXPECT_LE(largest, 1) << "an sRGB target holds what the screen shows";
+    EXPECT_NE(drawn.At(8, 8), drawn.At(24, 8));
+    EXPECT_EQ(drawn.At(48, 8), Black);
+
+    // Drawn again without the ramp, the target holds the background alone.
+    ramp->GetNode().Destroy();
+    engine.Shot();
+    EXPECT_EQ(camera->Target->Gpu().Read().At(24, 8), Black);
 }
 
 TEST(Drawing, FarSurfacesComeAfterTheOpaqueOnesAndShowOnlyWhereNothingIs) {
@@ -400,6 +505,45 @@ TEST(Drawing, AHiddenSceneDrawsTheOverlayAloneAndComesBackWhenShownAgain) {
     EXPECT_EQ(shot.At(8, 8), Red);
     EXPECT_EQ(shot.At(48, 8), Green);
     EXPECT_LT(hiddenCalls, engine.GetGraphics().Stats().DrawCalls) << "the hidden frame drew no mesh";
+}
+
+TEST(Drawing, OverlayBatchesDrawWithTheVariantOfTheirPictureAndGlyphs) {
+    OffscreenEngine engine({64, 16});
+    engine.GetGraphics().SceneHidden = true;
+    constexpr Color32 Grey{128, 128, 128};
+    const TexturePtr encoded = Texture::FromImage("encoded", Image(4, 4, Grey), true, false);
+    const TexturePtr plain = Texture::FromImage("plain", Image(4, 4, Grey), false, false);
+    const TexturePtr glyphs = Texture::FromImage("glyphs", Image(4, 4, Color32{128, 0, 0}), false, false);
+    // Four squares side by side: an sRGB picture, a linear one, glyphs at half coverage, and a solid one.
+    OverlayList& overlay = engine.GetGraphics().Overlay;
+    const auto square = [&](float left, OverlaySource source, TexturePtr picture, TexturePtr coverage) {
+        const auto first = uint32_t(overlay.Vertices.size());
+        for (const Vec2& corner : {Vec2(0, 0), Vec2(16, 0), Vec2(16, 16), Vec2(0, 16)})
+            overlay.Vertices.push_back({.Position = corner + Vec2(left, 0),
+                                        .Uv = corner / 16.0f,
+                                        .Tint = source == OverlaySource::Picture ? Color32{255, 255, 255} : Green,
+                                        .Source = source});
+        const auto at = uint32_t(overlay.Indices.size());
+        overlay.Indices.insert(overlay.Indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        overlay.Batches.push_back({.Picture = picture, .Glyphs = coverage, .FirstIndex = at, .IndexCount = 6});
+    };
+    square(0, OverlaySource::Picture, encoded, nullptr);
+    square(16, OverlaySource::Picture, plain, nullptr);
+    square(32, OverlaySource::Glyphs, nullptr, glyphs);
+    square(48, OverlaySource::Solid, nullptr, nullptr);
+    ++overlay.Revision;
+
+    const Image shot = engine.Shot();
+    // The overlay blends in sRGB, so both pictures show their stored values.
+    for (const int x : {8, 24}) {
+        EXPECT_NEAR(shot.At(x, 8).R, 128, 1) << x;
+        EXPECT_EQ(shot.At(x, 8).R, shot.At(x, 8).B) << x;
+    }
+    EXPECT_NEAR(shot.At(40, 8).G, 128, 1) << "half covered";
+    EXPECT_EQ(shot.At(40, 8).R, 0);
+    EXPECT_EQ(shot.At(56, 8), Green);
+    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 3)
+        << "an sRGB picture, a linear picture and no glyphs, and glyphs on a white picture: each its own variant";
 }
 
 TEST(Introspection, DescribesRenderersAndCountsWhatLives) {

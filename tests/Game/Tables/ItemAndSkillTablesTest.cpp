@@ -71,6 +71,55 @@ TEST(ItemTables, AreEmptyWhenMissingAndFailEveryLookupWhenBroken) {
     EXPECT_FALSE(ZqStep3Data::ItemsReady());
 }
 
+TEST(ItemTables, ReadTheFileAsItsWholeDocumentWould) {
+    const GameData data;
+    // A repeated key counts once, with its last value; the table's number may follow its items.
+    data.Write("itemdb.json", R"({
+        "tables": [{"table": 1, "items": [{"i": 9}]}],
+        "note": {"made by": ["hand", {"at": [2, 3]}]},
+        "tables": [
+            {"items": [{"i": 1, "n": "Early"}], "items": [{"i": 2, "n": "Late", "ef": [[3, 1]], "ef": [[4, 2]]}],
+             "table": 9, "table": 2},
+            {"table": 70, "items": [{"i": 1}]},
+            {"table": 3, "items": {"i": 1}, "extra": [[[]]]}],
+        "players": [{"w": 1}], "players": [{}, {"w": 2, "r": 3}]})");
+
+    EXPECT_EQ(ZqStep3Data::Item(ClientItemTable{1}, 9), nullptr);
+    EXPECT_EQ(ZqStep3Data::Item(ClientItemTable{2}, 1), nullptr);
+    const ItemDef& item = *ZqStep3Data::Item(ClientItemTable{2}, 2);
+    EXPECT_EQ(item.NameEn, "Late");
+    EXPECT_EQ(item.Table, ClientItemTable{2});
+    EXPECT_THAT(item.EffectCodes, ElementsAre(4));
+    EXPECT_EQ(ZqStep3Data::Item(ClientItemTable{3}, 1), nullptr);
+    EXPECT_EQ(ZqStep3Data::GeneralAttackRange(0, 0xFFFF), 14);
+    EXPECT_EQ(ZqStep3Data::GeneralAttackRange(1, 0xFFFF), 4);
+    EXPECT_EQ(ZqStep3Data::GeneralAttackRange(2, 0xFFFF), -1);
+
+    data.Write("itemdb.json", R"([{"table": 1, "items": [{"i": 1}]}])");
+    EXPECT_EQ(ZqStep3Data::Item(ClientItemTable{1}, 1), nullptr);
+    EXPECT_EQ(ZqStep3Data::GeneralAttackRange(0, 0xFFFF), -1);
+}
+
+TEST(ItemTables, FailAndSayOnceWhereTheFileIsBroken) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"tables": [{"table": 1, "items": [{"i": 1, "n": "Cut)", "json: unterminated string"},
+        {R"({"tables": [{"table": 1, "items": [{"i": 1})", "json: ',' or ']' expected at 43"},
+        {R"({"odd": {"x": [1, }, "tables": []})", "json: unexpected '}' at 18"},
+        {R"({"tables": [{"table": 1, "items": [{"i": 1, "p": tru}]}]})", "json: unexpected 't' at 49"},
+        {R"({"tables": [{"table": 1, "items": [], "x": )" + std::string(300, '['), "json: nested too deeply at 296"},
+        {R"({"tables": []} {})", "json: trailing data at 15"},
+    };
+    for (const auto& [text, message] : cases) {
+        const GameData data;
+        const ConsoleCapture console;
+        data.Write("itemdb.json", text);
+        EXPECT_THAT([] { ZqStep3Data::Item(ClientItemTable::Weapon, 1); },
+                    testing::ThrowsMessage<JsonError>(testing::StrEq(message)));
+        EXPECT_FALSE(ZqStep3Data::ItemsReady());
+        EXPECT_EQ(console.Count("[zq] itemdb.json: " + message), 1) << console.Text();
+    }
+}
+
 TEST(SkillTables, TakeStatesAndBonusesFromTheirBlocks) {
     const GameData data;
     data.Write("skills.json", R"({"force": [{"i": 5, "race": [0, 1], "dst": [1, 0, 0, 1], "dur": [10, -1], "blocks": [

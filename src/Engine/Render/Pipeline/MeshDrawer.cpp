@@ -297,6 +297,59 @@ void MeshDrawer::DrawFlat(std::span<const DrawItem> items, const Mat4& worldToCl
     }
 }
 
+uint64_t MeshDrawer::FlatDigest(std::span<const DrawItem> items, std::span<const Mat4> bones,
+                                std::span<const Mat4> instances) {
+    static const PropertyId map = "_BaseMap";
+    static const PropertyId tiling = "_BaseMap_ST";
+    static const PropertyId tint = "_BaseColor";
+    ValueDigest digest;
+    // False for a texture whose pixels can change unseen.
+    const auto addTexture = [&digest](const Texture* texture) {
+        if (texture && texture->Kind() != TextureKind::Picture) return false;
+        const TextureSampling sampling = texture ? texture->Sampling : TextureSampling();
+        digest.Add(uintptr_t(texture));
+        digest.Add(texture ? texture->Revision() : 0);
+        digest.Add(sampling.Filter);
+        digest.Add(sampling.WrapU);
+        digest.Add(sampling.WrapV);
+        digest.Add(sampling.Anisotropy);
+        return true;
+    };
+    const Material* paint = nullptr;
+    for (const DrawItem& item : items) {
+        if (item.Paint->Queue < RenderQueue::Opaque) continue;
+        const Drawable& object = *item.Object;
+        // Of a renderer's own properties the flat shader reads only its three, which win over the paint's.
+        for (const PropertyBlock* own :
+             {object.Source ? object.Source->FindSlotProperties(item.Slot) : nullptr, object.Properties}) {
+            if (!own) continue;
+            for (const PropertyId id : {map, tiling, tint}) {
+                const Property* property = own->Find(id);
+                digest.Add(property != nullptr);
+                if (!property) continue;
+                if (!addTexture(property->Map.get())) return 0;
+                digest.Add(property->ShaderValue);
+            }
+        }
+        digest.Add(uintptr_t(object.Shape));
+        digest.Add(object.Shape->Revision());
+        digest.Add(item.Submesh);
+        digest.Add(*object.ToWorld);
+        if (object.BoneCount > 0) digest.Add(bones.subspan(object.FirstBone, object.BoneCount));
+        if (object.InstanceCount > 0) digest.Add(instances.subspan(object.FirstInstance, object.InstanceCount));
+        if (item.Paint != paint) {
+            paint = item.Paint;
+            SetFlatPaint(*paint);
+            if (!addTexture(_flatPaint.GetTexture(map).get())) return 0;
+            digest.Add(_flatPaint.GetVector(tiling));
+            digest.Add(_flatPaint.GetVector(tint));
+        }
+    }
+    digest.Add(_graphics.Settings.TextureMipLimit);
+    digest.Add(_graphics.Settings.Anisotropy);
+    return digest.Value == 0 ? 1 : digest.Value;
+}
+
 void MeshDrawer::SetFlatPaint(const Material& paint) {
     static const PropertyId map = "_BaseMap";
     static const PropertyId tiling = "_BaseMap_ST";

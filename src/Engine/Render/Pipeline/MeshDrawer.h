@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "Engine/Render/Gl/ProgramCache.h"
@@ -10,6 +11,31 @@
 #include "Engine/Render/Pipeline/ShadowReach.h"
 
 namespace zq {
+
+/// FNV-1a over the bytes of plain values: what a picture was drawn from, to tell whether it would come out the same.
+struct ValueDigest {
+    uint64_t Value = 14695981039346656037ull;
+
+    template <class T>
+    void Add(const T& value) {
+        static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i)
+            Value = (Value ^ bytes[i]) * 1099511628211ull;
+    }
+    void Add(const Vec4& value) {
+        for (int i = 0; i < 4; ++i)
+            Add(value[i]);
+    }
+    void Add(const Mat4& matrix) {
+        for (int i = 0; i < 4; ++i)
+            Add(matrix[i]);
+    }
+    void Add(std::span<const Mat4> matrices) {
+        for (const Mat4& matrix : matrices)
+            Add(matrix);
+    }
+};
 
 /// Turns draw items into calls to the device, on whatever target is bound.
 class MeshDrawer {
@@ -32,6 +58,9 @@ public:
     /// The opaque items after the background, each in the plain colour of its material's main texture. Of a large
     /// submesh only the runs that the view can see go to the device.
     void DrawFlat(std::span<const DrawItem> items, const Mat4& worldToClip);
+    /// A digest of everything that `DrawFlat` would draw of the items: equal digests draw the same picture. 0 when
+    /// something in them can change without the digest seeing it (an own property, a texture that is a target).
+    uint64_t FlatDigest(std::span<const DrawItem> items, std::span<const Mat4> bones, std::span<const Mat4> instances);
 
     /// The program that `Draw` will use for the item, or for a run of copies of it drawn as one; null when it does
     /// not compile.

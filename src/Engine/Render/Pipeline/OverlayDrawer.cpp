@@ -26,6 +26,13 @@ constexpr Attribute Attributes[] = {
 
 OverlayDrawer::OverlayDrawer(const Graphics& graphics, ProgramCache& programs, RenderStats& stats)
     : _graphics(graphics), _programs(programs), _stats(stats), _material(Material::Create("Engine/Canvas")) {
+    const auto bit = [this](std::string_view keyword) {
+        KeywordSet keywords;
+        keywords.Set(keyword);
+        return _material->GetShader().KeywordBits(keywords);
+    };
+    _srgbPictureBit = bit("SRGB_PICTURE");
+    _noGlyphsBit = bit("NO_GLYPHS");
     glBindVertexArray(_vertexArray.Name());
     glBindBuffer(GL_ARRAY_BUFFER, _vertices.Name());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices.Name());
@@ -69,13 +76,17 @@ void OverlayDrawer::DrawBatch(const OverlayBatch& batch, Vec2 screenSize) {
 
     const Material& material = batch.CustomMaterial ? *batch.CustomMaterial : *_material;
     const Shader& shader = material.GetShader();
-    Program* program = _programs.Get(shader, {.Keywords = shader.KeywordBits(material.Keywords)});
+    Texture& picture = batch.Picture ? *batch.Picture : *Texture::White();
+    Texture& glyphs = batch.Glyphs ? *batch.Glyphs : *Texture::White();
+    uint16_t keywords = shader.KeywordBits(material.Keywords);
+    if (!batch.CustomMaterial) {
+        keywords |= (picture.IsSrgb() ? _srgbPictureBit : 0) | (batch.Glyphs ? 0 : _noGlyphsBit);
+    }
+    Program* program = _programs.Get(shader, {.Keywords = keywords});
     if (!program) return;
     program->Use();
     if (batch.CustomMaterial) program->SetProperties({&material, &_graphics.Globals}, RenderSettings());
 
-    Texture& picture = batch.Picture ? *batch.Picture : *Texture::White();
-    Texture& glyphs = batch.Glyphs ? *batch.Glyphs : *Texture::White();
     program->Set(pictureId, picture.Gpu(), picture.Sampling);
     program->Set(glyphsId, glyphs.Gpu(), glyphs.Sampling);
     program->Set(overlayId, Vec4(2.0f / screenSize, picture.IsSrgb(), 0));

@@ -22,6 +22,9 @@ private:
     ProgramCache& _programs;
     RenderStats& _stats;
     MaterialPtr _material;
+    /// The default material's variants: for an sRGB picture, and for a batch without glyphs.
+    uint16_t _srgbPictureBit = 0;
+    uint16_t _noGlyphsBit = 0;
     GlObject _vertexArray{GlObject::Kind::VertexArray};
     GlObject _vertices{GlObject::Kind::Buffer};
     GlObject _indices{GlObject::Kind::Buffer};

@@ -65,6 +65,7 @@ void Pipeline::DrawCamera(const Camera& camera) {
     const float scale = camera.Target ? 1 : std::max(Clamp01(settings.RenderScale), LeastRenderScale);
     const Vec2i size = glm::max(Vec2i(glm::round(Vec2(output.Size()) * scale)), 1);
     CameraBuffers& buffers = BuffersFor(camera.Id(), size, settings.Hdr && camera.AllowHdr);
+    if (camera.Target && camera.FlatColors) return DrawFlatTarget(camera, buffers);
 
     const bool post = camera.PostProcessing && !camera.FlatColors;
     const PostRequest request{
@@ -82,6 +83,38 @@ void Pipeline::DrawCamera(const Camera& camera) {
     } else {
         buffers.Post.RunToLinear(_programs, request, buffers.Color, buffers.Depth, output);
     }
+    if (camera.Target) camera.Target->NoteDrawnInto();
+}
+
+void Pipeline::DrawFlatTarget(const Camera& camera, CameraBuffers& buffers) {
+    Texture& target = *camera.Target;
+    GpuTexture& output = target.Gpu();
+    const CameraView view = camera.View();
+    _collector.Collect(_scene, camera, view);
+    // A flat picture has no light, time or effects: while what it shows stays the same, the target still holds it.
+    const uint64_t items = _drawer.FlatDigest(_collector.Opaque(), _collector.Bones(), _collector.Instances());
+    ValueDigest shown;
+    shown.Add(items);
+    shown.Add(uintptr_t(&target));
+    shown.Add(view.WorldToView);
+    shown.Add(view.Projection);
+    shown.Add(camera.Background.ToLinear());
+    shown.Add(output.Size().x);
+    shown.Add(output.Size().y);
+    shown.Add(buffers.Color.Shape().Format);
+    if (items != 0 && shown.Value == buffers.FlatShown && target.Revision() == buffers.FlatTargetRevision) {
+        ++_stats.PicturesKept;
+        return;
+    }
+    // A copy into a target of the picture's own shape would change no pixel, so the picture is drawn there.
+    const bool direct = output.Shape() == buffers.Color.Shape();
+    DrawFlat(camera, FrameOf(view, buffers.Color.Size(), Vec2(0), _scene.Time), buffers.Depth,
+             direct ? output : buffers.Color);
+    if (!direct) FullScreenPass(_programs, "Post/Copy").Input("_Source", buffers.Color).DrawTo(output);
+    target.NoteDrawnInto();
+    // Something the digest cannot see is drawn anew every frame.
+    buffers.FlatShown = items != 0 ? shown.Value : 0;
+    buffers.FlatTargetRevision = target.Revision();
 }
 
 void Pipeline::DrawCubeFace(const Camera& camera, Texture& cube, int face) {
@@ -89,6 +122,7 @@ void Pipeline::DrawCubeFace(const Camera& camera, Texture& cube, int face) {
     DrawScene(camera, Vec2(0), buffers);
     // Unlike every other texture, a cube's faces hold their top row first.
     FullScreenPass(_programs, "Post/Copy", CopyFlipRows).Input("_Source", buffers.Color).DrawTo(cube.Gpu(), face);
+    cube.NoteDrawnInto();
 }
 
 void Pipeline::Submit() {
@@ -101,6 +135,7 @@ void Pipeline::Blit(Texture& source, Texture& target) {
         throw std::logic_error(source.Name + " cannot be drawn into " + target.Name);
     }
     FullScreenPass(_programs, "Post/Copy").Input("_Source", source.Gpu(), source.Sampling.Filter).DrawTo(target.Gpu());
+    target.NoteDrawnInto();
 }
 
 Pipeline::CameraBuffers& Pipeline::BuffersFor(uint64_t key, Vec2i size, bool hdr) {
@@ -115,7 +150,7 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
     const CameraView view = camera.View();
     FrameUniforms frame = FrameOf(view, buffers.Color.Size(), jitter, _scene.Time);
     _collector.Collect(_scene, camera, view);
-    if (camera.FlatColors) return DrawFlat(camera, frame, buffers);
+    if (camera.FlatColors) return DrawFlat(camera, frame, buffers.Depth, buffers.Color);
     _lights.Gather(_scene, _graphics.Lighting, Frustum::Of(view.WorldToClip()), frame);
     _shadows.Plan(_lights.Sun(), camera, view, _graphics.Settings, _collector, frame);
     _drawer.Upload(_collector);
@@ -137,10 +172,10 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
     _drawer.Draw(_collector.Transparent(), _lights);
 }
 
-void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, CameraBuffers& buffers) {
+void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target) {
     _drawer.Upload(_collector);
     _drawer.SetFrame(frame);
-    buffers.Color.BindAsTarget(&buffers.Depth);
+    target.BindAsTarget(&depth);
     _context.ClearColor(camera.Background.ToLinear());
     _context.ClearDepth();
     _drawer.DrawFlat(_collector.Opaque(), frame.WorldToClip);

@@ -57,11 +57,15 @@ private:
         GpuTexture DepthCopy;
         PostChain Post;
         int64_t UsedInFrame = 0;
+        /// Of the flat picture in the camera's target: what it shows, and the target's revision once it was drawn.
+        uint64_t FlatShown = 0;
+        uint64_t FlatTargetRevision = 0;
     };
 
     CameraBuffers& BuffersFor(uint64_t key, Vec2i size, bool hdr);
     void DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers);
-    void DrawFlat(const Camera& camera, const FrameUniforms& frame, CameraBuffers& buffers);
+    void DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target);
+    void DrawFlatTarget(const Camera& camera, CameraBuffers& buffers);
     void CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& frame);
     void BindReflection(FrameUniforms& frame);
 

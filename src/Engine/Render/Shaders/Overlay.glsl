@@ -30,10 +30,24 @@ void main() {
 uniform sampler2D uPicture;
 uniform sampler2D uGlyphs;
 
+// A shader that defines OVERLAY_VARIANTS declares the keywords SRGB_PICTURE and NO_GLYPHS, which the drawer sets
+// batch by batch: a software renderer runs both sides of a branch, so what a batch cannot need is left out instead.
 vec4 OverlayColor() {
     vec4 picture = texture(uPicture, vUv);
+#ifndef OVERLAY_VARIANTS
     if (uOverlay.z > 0.5) picture.rgb = LinearToSrgb(picture.rgb);
     float coverage = vSource < 1.5 ? textureLod(uGlyphs, vUv, 0.0).r : 1.0;
+#else
+#ifdef SRGB_PICTURE
+    picture.rgb = LinearToSrgb(picture.rgb);
+#endif
+#ifdef NO_GLYPHS
+    // What stands in for missing glyphs is white, which covers all.
+    float coverage = 1.0;
+#else
+    float coverage = vSource < 1.5 ? textureLod(uGlyphs, vUv, 0.0).r : 1.0;
+#endif
+#endif
     return vTint * (vSource < 0.5 ? picture : vec4(1.0, 1.0, 1.0, coverage));
 }
 
