@@ -169,6 +169,7 @@ void Graphics::DrawFrame() {
     if (_pipeline && SceneHidden) {
         _pipeline->ClearScreen(_window.Size());
         _pipeline->DrawOverlay();
+        _pipeline->Submit();
         WriteScreenshots();
         return;
     }
@@ -179,7 +180,10 @@ void Graphics::DrawFrame() {
     for (const Handle<Camera>& camera : _cameras) {
         if (camera && camera->IsRunning()) RunGuarded("camera", [&] { Render(*camera); });
     }
-    if (_pipeline) _pipeline->DrawOverlay();
+    if (_pipeline) {
+        _pipeline->DrawOverlay();
+        _pipeline->Submit();
+    }
     WriteScreenshots();
 }
 

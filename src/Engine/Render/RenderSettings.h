@@ -50,6 +50,9 @@ struct RenderSettings {
 struct RenderStats {
     int DrawCalls = 0;
     int64_t Triangles = 0;
+    /// Times the work asked so far was sent to the device before a change of target would have sent it: the pieces of
+    /// long passes and the end of the frame.
+    int Flushes = 0;
     /// Shader variants that neither a warm-up nor the cache on disk had ready.
     int ProgramsCompiled = 0;
     /// Pictures of cameras that draw into textures, left as they were because nothing that they show changed.

@@ -11,6 +11,10 @@ constexpr size_t RowsPerBone = 3;
 /// The size of the block `Skin`; a bound range may not be shorter.
 constexpr size_t SkinBlockBytes = MeshData::MaxBones * RowsPerBone * sizeof(Vec4);
 constexpr std::string_view FlatShader = "Engine/Flat";
+/// Draw calls in the first piece of a pass sent in pieces; each further piece is twice as long as the one before. The
+/// first is short so that the device starts soon, and the pieces grow so that a long pass is sent only a few times:
+/// the device finishes each piece on all its threads before it begins the next.
+constexpr int FirstPieceDraws = 4;
 
 ShaderVariant GeometryVariant(const Drawable& object, bool shadowPass, bool batched = false) {
     return {
@@ -162,6 +166,8 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
         return;
     }
     PlanBatches(items, *lights);
+    int piece = FirstPieceDraws;
+    int pieceEnd = _stats.DrawCalls + piece;
     size_t next = 0;
     for (const Batch& batch : _batches) {
         const std::span<const DrawItem> run = items.subspan(next, batch.Count);
@@ -172,6 +178,13 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
         } else {
             for (const DrawItem& item : run)
                 DrawSingle(item, lights, held);
+        }
+        // The last piece goes with the change of target that ends the pass.
+        if (SendsInPieces && _stats.DrawCalls >= pieceEnd && next < items.size()) {
+            glFlush();
+            ++_stats.Flushes;
+            piece *= 2;
+            pieceEnd = _stats.DrawCalls + piece;
         }
     }
 }

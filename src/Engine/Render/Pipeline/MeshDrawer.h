@@ -42,6 +42,11 @@ class MeshDrawer {
 public:
     MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderStats& stats);
 
+    /// Whether a long colour pass goes to the device in pieces, so that the device shades one piece while the next is
+    /// being sent. A software renderer starts on a pass only when it is sent, and would otherwise wait for the calling
+    /// thread to work through the whole of it; a graphics card starts on its own, and would pay for each piece sent.
+    bool SendsInPieces = false;
+
     void SetFrame(const FrameUniforms& frame);
     /// Where the sun's shadow map of the frame can shade; nothing when null. Kept, not copied.
     void SetShadowReach(const ShadowReach* reach) { _shadowReach = reach; }

@@ -1,5 +1,7 @@
 #include "Engine/Render/Pipeline/Pipeline.h"
 
+#include <GLES3/gl3.h>
+
 #include "Base/Numbers.h"
 #include "Engine/Render/Gl/FullScreenPass.h"
 #include "Engine/Scene/Scene.h"
@@ -37,6 +39,7 @@ Pipeline::Pipeline(const Graphics& graphics, Scene& scene, DrawCollector& collec
       _drawer(graphics, _programs, stats),
       _overlay(graphics, _programs, stats) {
     _collector.CutoutsFirst = _context.IsSoftware();
+    _drawer.SendsInPieces = _context.IsSoftware();
 }
 
 TextureFormat Pipeline::HdrFormat() const {
@@ -120,6 +123,11 @@ void Pipeline::DrawCubeFace(const Camera& camera, Texture& cube, int face) {
     // Unlike every other texture, a cube's faces hold their top row first.
     FullScreenPass(_programs, "Post/Copy", CopyFlipRows).Input("_Source", buffers.Color).DrawTo(cube.Gpu(), face);
     cube.NoteDrawnInto();
+}
+
+void Pipeline::Submit() {
+    glFlush();
+    ++_stats.Flushes;
 }
 
 void Pipeline::Blit(Texture& source, Texture& target) {

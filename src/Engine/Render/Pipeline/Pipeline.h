@@ -30,6 +30,10 @@ public:
     void DrawCamera(const Camera& camera);
     void DrawCubeFace(const Camera& camera, Texture& cube, int face);
     void DrawOverlay() { _overlay.Draw(_screen); }
+    /// Sends the frame's last work to the device, so that it is drawn while the next frame is being made rather than
+    /// when that frame first changes target. Swapping a window would send it too, but later, and an offscreen window
+    /// never swaps.
+    void Submit();
     void Blit(Texture& source, Texture& target);
     /// In sRGB.
     GpuTexture& Screen() { return _screen; }
