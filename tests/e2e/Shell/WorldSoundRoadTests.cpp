@@ -69,8 +69,8 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     const auto listener = [](ZqGameApp& app) {
         return ZqCoords::ToServer(app.World()->MainCamera()->GetNode().Position());
     };
-    // Gathers the mix for three seconds while the avatar stands and the camera, which hears, takes the bed at a weight
-    // within the given range; the first half second after a stop is left out, for the last step's sound to end.
+    // Gathers the mix for three seconds or more while the avatar stands and the camera, which hears, takes the bed at a
+    // weight within the given range; the first half second after a stop is left out, for the last step's sound to end.
     double stillSince = -1;
     size_t blocksSeen = 0;
     const auto listenStill = [&](ZqGameApp& app, std::vector<float>& into, float least, float most) {
@@ -80,7 +80,9 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
         const float weight = bed->Weight(listener(app));
         for (; blocksSeen < heard.size(); ++blocksSeen)
             if (now - stillSince >= 0.5 && weight >= least && weight <= most) into.push_back(heard[blocksSeen].Rms);
-        if (now - stillSince < 3.5) return false;
+        // On a machine whose frames come slowly, it listens on until a dozen blocks are in, so that the fade is
+        // judged on enough of them.
+        if (now - stillSince < 3.5 || into.size() < 12) return false;
         stillSince = -1;
         return true;
     };
