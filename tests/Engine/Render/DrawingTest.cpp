@@ -235,17 +235,29 @@ MeshData Grid(int x0, int x1) {
     return data;
 }
 
-TEST(Drawing, AFlatPictureOfALargeMeshDrawsOnlyThePartsInViewAndLooksTheSame) {
-    OffscreenEngine engine({64, 16});
+/// The strip camera drawing flat colours over black.
+Handle<Camera> FlatStripCamera(OffscreenEngine& engine) {
     const Handle<Camera> camera = StripCamera(engine);
     camera->FlatColors = true;
     camera->Background = Color::Black;
-    Image colours(40, 10);
-    for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 40; ++x)
-            colours.At(x, y) = {uint8_t(x * 6), uint8_t(y * 25), uint8_t(255 - x * 6)};
+    return camera;
+}
+
+/// A picture in which every texel differs: red rising and blue falling along x, green rising along y, by the steps.
+Image Ramp(int width, int height, int xStep, int yStep) {
+    Image colours(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            colours.At(x, y) = {uint8_t(x * xStep), uint8_t(y * yStep), uint8_t(255 - x * xStep)};
     }
-    const MaterialPtr paint = UnlitMaterial(Color::White, Texture::FromImage("cells", colours, false, false));
+    return colours;
+}
+
+TEST(Drawing, AFlatPictureOfALargeMeshDrawsOnlyThePartsInViewAndLooksTheSame) {
+    OffscreenEngine engine({64, 16});
+    FlatStripCamera(engine);
+    const MaterialPtr paint =
+        UnlitMaterial(Color::White, Texture::FromImage("cells", Ramp(40, 10, 6, 25), false, false));
     // Forty times wider and ten times higher than the view: far more triangles lie beside it than in it.
     const MeshPtr large = Mesh::Create("large", Grid(-20, 20));
     const Handle<MeshRenderer> whole = engine.AddMesh(large, paint, {.Position = {2.5f, 0.6f, 0}});
@@ -270,15 +282,8 @@ TEST(Drawing, AFlatPictureOfALargeMeshDrawsOnlyThePartsInViewAndLooksTheSame) {
 
 TEST(Drawing, AFlatPictureInATargetShowsWhatTheScreenShowsAndClearsWhatWasThere) {
     OffscreenEngine engine({64, 16});
-    const Handle<Camera> camera = StripCamera(engine);
-    camera->FlatColors = true;
-    camera->Background = Color::Black;
-    Image colours(64, 16);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 64; ++x)
-            colours.At(x, y) = {uint8_t(x * 4), uint8_t(y * 16), uint8_t(255 - x * 4)};
-    }
-    const MaterialPtr paint = UnlitMaterial(Color::White, Texture::FromImage("ramp", colours, true, false));
+    const Handle<Camera> camera = FlatStripCamera(engine);
+    const MaterialPtr paint = UnlitMaterial(Color::White, Texture::FromImage("ramp", Ramp(64, 16, 4, 16), true, false));
     const Handle<MeshRenderer> ramp =
         engine.AddMesh(Primitives::Quad(), paint, {.Position = {-1, 0, 0}, .Scale = Vec3(2, 1, 1)});
     const Image screen = engine.Shot();
