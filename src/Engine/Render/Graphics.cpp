@@ -102,7 +102,13 @@ bool Graphics::WarmUp(const Material& material) {
     const Shader& shader = material.GetShader();
     const uint16_t keywords = shader.KeywordBits(material.Keywords) | shader.KeywordBits(GlobalKeywords);
     const uint16_t sun = shader.SunShadowBits(Settings.ShadowFiltering);
-    return WarmUpPass(material, keywords, false) && (sun == 0 || WarmUpPass(material, keywords | sun, false)) &&
+    // While a probe runs, its picture is there from its first frame on, and the drawer may mark it.
+    const bool probe = shader.ReflectionProbeBit() != 0 && _pipeline->MarksReflectionProbe() &&
+                       !_scene.Running<ReflectionProbe>().empty();
+    const auto colour = [&](uint16_t bits) {
+        return WarmUpPass(material, bits, false) && (sun == 0 || WarmUpPass(material, bits | sun, false));
+    };
+    return colour(keywords) && (!probe || colour(keywords | shader.ReflectionProbeBit())) &&
            (!shader.CastsShadows() || WarmUpPass(material, keywords, true));
 }
 

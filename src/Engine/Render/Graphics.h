@@ -95,7 +95,8 @@ public:
     /// of them and a list of what was drawn may not say which; the plain one when none was.
     bool WarmUpBuilt(const Shader& shader, const KeywordSet& keywords, bool shadowPass = false);
     /// The same for a material with the global keywords, in its own render state and in both passes, and with the
-    /// sun's shadow and without where its shader takes it.
+    /// sun's shadow and without where its shader takes it; while a reflection probe runs, also with the probe's mark
+    /// where the drawer sets it.
     bool WarmUp(const Material& material);
     /// Prepares one traced way of drawing, out of sight. False when its shader is unknown or does not compile; true
     /// when headless.

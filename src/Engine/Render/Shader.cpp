@@ -86,6 +86,9 @@ Shader::Shader(std::string_view text) {
     KeywordSet oneTap;
     oneTap.Set(BuiltinKeyword::SunShadowOneTap);
     _oneTapBit = _sunShadowBit != 0 ? KeywordBits(oneTap) : 0;
+    KeywordSet probe;
+    probe.Set(BuiltinKeyword::ReflectionProbe);
+    _reflectionProbeBit = KeywordBits(probe);
 }
 
 uint16_t Shader::SunShadowBits(ShadowFilter filter) const {

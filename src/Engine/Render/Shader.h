@@ -35,6 +35,9 @@ namespace BuiltinKeyword {
 inline constexpr std::string_view SunShadows = "SUN_SHADOWS";
 /// On beside `SunShadows` while the settings ask for `ShadowFilter::OneTap`; declared by Shadow.glsl too.
 inline constexpr std::string_view SunShadowOneTap = "SUN_SHADOW_ONE_TAP";
+/// On while the camera's reflection probe is bound, where the drawer marks it; declared by the figures' shaders, which
+/// then leave out the ambient light that would stand in for a missing probe.
+inline constexpr std::string_view ReflectionProbe = "REFLECTION_PROBE";
 }  // namespace BuiltinKeyword
 
 /// One compiled form of a shader.
@@ -83,6 +86,8 @@ public:
     /// `bits` with the filter's bit as `filter` wants it where they take the sun's shadow, and without it elsewhere:
     /// a recorded variant stands for the one that the settings of now would draw.
     uint16_t WithShadowFilter(uint16_t bits, ShadowFilter filter) const;
+    /// The bit of `BuiltinKeyword::ReflectionProbe`, 0 when the shader does not declare it.
+    uint16_t ReflectionProbeBit() const { return _reflectionProbeBit; }
 
     enum class Stage { Vertex, Fragment };
     /// The complete text for the driver.
@@ -103,6 +108,7 @@ private:
     std::vector<PropertyId> _keywords;
     uint16_t _sunShadowBit = 0;
     uint16_t _oneTapBit = 0;
+    uint16_t _reflectionProbeBit = 0;
     std::string _body;
 };
 

@@ -1,5 +1,9 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Gl/GlContext.h"
+#include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
 
@@ -89,6 +93,47 @@ TEST(SceneInputs, AProbeReflectsTheSceneOnceItIsDrawn) {
     for (int frame = 0; frame < 6; ++frame)
         engine.Step();
     EXPECT_LT(Brightness(engine.Shot().At(16, 16)), 5);
+}
+
+TEST(SceneInputs, AFigureOnASoftwareRendererLeavesOutTheAmbientStandInWhileAProbeReflects) {
+    OffscreenEngine engine({32, 32});
+    engine.AddCamera()->Background = Color::Black;
+    const auto trace = std::make_shared<GraphicsStateList>();
+    engine.GetGraphics().Trace = trace;
+    // Only the mirrored surroundings light a white metal mirror: the ambient light is red, and the green wall behind
+    // the camera shows once the probe has a picture of it.
+    engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({1, 0, 0, 1});
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({0, 1, 0}),
+                   {.Position = {0, 0, -10}, .Rotation = Euler(0, 180, 0), .Scale = Vec3(40)});
+    const MaterialPtr mirror = Material::Create(Shader::Get(BuiltinShader::Gltf));
+    mirror->SetFloat("metallicFactor", 1);
+    mirror->SetFloat("roughnessFactor", 0);
+    engine.AddMesh(Primitives::Sphere(), mirror, {.Scale = Vec3(2)});
+    const auto marked = [&] {
+        return std::ranges::count_if(trace->All(), [](const GraphicsState& state) {
+            return state.Shader == BuiltinShader::Gltf &&
+                   std::ranges::find(state.Keywords, BuiltinKeyword::ReflectionProbe) != state.Keywords.end();
+        });
+    };
+
+    const Color32 ambient = engine.Shot().At(16, 16);
+    EXPECT_GT(ambient.R, 150) << "no probe: the ambient light stands in " << testing::PrintToString(ambient);
+    EXPECT_LT(ambient.G, 30);
+    EXPECT_EQ(marked(), 0);
+
+    const Handle<ReflectionProbe> probe = engine.GetScene().Create("probe")->Add<ReflectionProbe>();
+    probe->Refresh();
+    const Color32 reflected = engine.Shot().At(16, 16);
+    ASSERT_TRUE(probe->Cube());
+    EXPECT_GT(reflected.G, 150) << "the probe's picture " << testing::PrintToString(reflected);
+    EXPECT_LT(reflected.R, 30);
+    EXPECT_EQ(marked(), GlContext::Current()->IsSoftware() ? 1 : 0) << "the variant without the stand-in";
+
+    // A probe that goes away takes its picture along, and the ambient light serves again.
+    probe->GetNode().Destroy();
+    const Color32 again = engine.Shot().At(16, 16);
+    EXPECT_GT(again.R, 150) << testing::PrintToString(again);
+    EXPECT_LT(again.G, 30);
 }
 
 }  // namespace

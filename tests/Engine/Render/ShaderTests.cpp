@@ -133,6 +133,20 @@ TEST(Shaders, AWarmedMaterialNeedsNoCompilingWhenItAppears) {
     }
 }
 
+TEST(Shaders, AWarmedFigureNeedsNoCompilingWhenItAppearsInAProbesReflection) {
+    OffscreenEngine engine;
+    LookInTheSun(engine, ShadowFilter::OneTap);
+    engine.GetScene().Create("probe")->Add<ReflectionProbe>()->Refresh();
+    engine.Step();
+    const MaterialPtr material = Material::Create(Shader::Get(BuiltinShader::Gltf));
+    EXPECT_TRUE(engine.GetGraphics().WarmUp(*material));
+
+    engine.AddMesh(Primitives::Sphere(), material);
+    engine.Step();
+    EXPECT_GE(engine.GetGraphics().Stats().DrawCalls, 2);
+    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+}
+
 // A recorded line says whether a draw took the sun's shadow, and the run that warms it gives it its own filter.
 TEST(Shaders, ARecordedShadowedVariantWarmsWithTheShadowFilterOfTheSettings) {
     for (const ShadowFilter filter : {ShadowFilter::Tent, ShadowFilter::OneTap}) {

@@ -85,6 +85,7 @@ MeshDrawer::MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderS
 
 void MeshDrawer::SetFrame(const FrameUniforms& frame) {
     _sunShadows = frame.Shadow.x > 0 && frame.Shadow.z > 0;
+    _reflection = frame.SceneInputs.z > 0.5f;
     Fill(GL_UNIFORM_BUFFER, _frameBuffer, std::span(&frame, 1));
     glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(UniformBlock::Frame), _frameBuffer.Name());
 }
@@ -400,6 +401,7 @@ ShaderVariant MeshDrawer::VariantFor(const DrawItem& item, bool shadowPass, bool
     variant.Keywords =
         shader.KeywordBits(item.Paint->Keywords) | shader.KeywordBits(_graphics.GlobalKeywords) | OwnKeywords(item);
     if (sunShadows) variant.Keywords |= shader.SunShadowBits(_graphics.Settings.ShadowFiltering);
+    if (MarksReflectionProbe && _reflection && !shadowPass) variant.Keywords |= shader.ReflectionProbeBit();
     return variant;
 }
 

@@ -46,6 +46,10 @@ public:
     /// being sent. A software renderer starts on a pass only when it is sent, and would otherwise wait for the calling
     /// thread to work through the whole of it; a graphics card starts on its own, and would pay for each piece sent.
     bool SendsInPieces = false;
+    /// Whether a colour draw turns on `BuiltinKeyword::ReflectionProbe` while the frame has a probe's picture. A
+    /// software renderer runs both sides of a branch, so the shaders that declare it would light every pixel with the
+    /// ambient light as well, only to throw it away; a graphics card takes one side and would only build more variants.
+    bool MarksReflectionProbe = false;
 
     void SetFrame(const FrameUniforms& frame);
     /// Where the sun's shadow map of the frame can shade; nothing when null. Kept, not copied.
@@ -134,6 +138,8 @@ private:
     ObjectUniforms _object;
     /// Whether the frame samples the sun's shadow map at all.
     bool _sunShadows = false;
+    /// Whether the frame has a reflection probe's picture bound.
+    bool _reflection = false;
     const ShadowReach* _shadowReach = nullptr;
     /// What `SplitByShadowReach` found last.
     std::vector<IndexRange> _shadedParts;

@@ -41,6 +41,8 @@ public:
     /// False when the variant does not compile.
     bool WarmUp(const Material& material, ShaderVariant variant);
     bool WasBuilt(const Shader& shader, ShaderVariant variant) const { return _programs.WasBuilt(shader, variant); }
+    /// Whether draws turn `BuiltinKeyword::ReflectionProbe` on while a probe's picture is there.
+    bool MarksReflectionProbe() const { return _drawer.MarksReflectionProbe; }
     bool Compiles(const Shader& shader) { return _programs.Get(shader) != nullptr; }
     /// Frees the buffers of cameras that have stopped, and whatever else was released.
     void EndFrame();

@@ -4,6 +4,7 @@
 #pragma shader Engine/Gltf
 #pragma shadows
 #pragma keywords _NORMALMAP _UNLIT _FINISH_MAP _OCCLUSION_MAP _EMISSIVE_MAP
+#pragma keywords REFLECTION_PROBE
 #pragma property texture baseColorTexture white
 #pragma property vector baseColorTexture_ST 1 1 0 0  // scale and offset of the first UV set
 #pragma property color baseColorFactor 1 1 1 1

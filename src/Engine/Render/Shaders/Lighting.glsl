@@ -67,10 +67,16 @@ bool HasReflectionProbe() {
     return uSceneInputs.z > 0.5;
 }
 
-// The surroundings in a direction: the probe's picture, or the ambient light without one.
+// The surroundings in a direction: the probe's picture, or the ambient light without one. A shader that declares
+// REFLECTION_PROBE has it on while the probe's picture is there, and then leaves the ambient light out, which a
+// software renderer would work out at every pixel beside the picture.
 vec3 Reflection(vec3 direction, float roughness) {
+#ifdef REFLECTION_PROBE
+    return textureLod(uReflection, direction, roughness * uSceneInputs.w).rgb;
+#else
     return HasReflectionProbe() ? textureLod(uReflection, direction, roughness * uSceneInputs.w).rgb
                                 : AmbientLight(direction);
+#endif
 }
 
 #endif
