@@ -369,6 +369,15 @@ TEST(Drawing, CutOutSurfacesComeBeforeTheOtherOpaqueOnesOnASoftwareRenderer) {
     // Made first and lying in the same place, so that the one drawn last wins the tie of the depth test.
     engine.AddMesh(Primitives::Quad(), leaves, {.Position = {-1.5f, 0, 0}});
     engine.AddMesh(Primitives::Quad(), solid, {.Position = {-1.5f, 0, 0}});
+    // A print of that queue laid just over a solid surface blends and writes no depth: drawn before the surface, it
+    // would be painted over.
+    const MaterialPtr print = UnlitMaterial({0, 0, 1});
+    print->Queue = RenderQueue::AlphaTest + 10;
+    print->SetBlend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
+    print->SetFloat("_ZWrite", 0);
+    const MaterialPtr ground = UnlitMaterial({1, 0, 0});
+    engine.AddMesh(Primitives::Quad(), print, {.Position = {1.5f, 0, -0.01f}});
+    engine.AddMesh(Primitives::Quad(), ground, {.Position = {1.5f, 0, 0}});
 
     const Image shot = engine.Shot();
     const auto drawn = trace->All();
@@ -377,6 +386,7 @@ TEST(Drawing, CutOutSurfacesComeBeforeTheOtherOpaqueOnesOnASoftwareRenderer) {
     ASSERT_NE(at("Engine/Unlit"), drawn.end());
     EXPECT_LT(at("Test/Cutout"), at("Engine/Unlit")) << "the alpha-tested queue would have gone last";
     EXPECT_EQ(shot.At(8, 8), Red);
+    EXPECT_EQ(shot.At(56, 8), Blue) << "the print went under the surface that it lies on";
 
     // Elsewhere the queues keep their order.
     DrawCollector collector;
@@ -387,9 +397,18 @@ TEST(Drawing, CutOutSurfacesComeBeforeTheOtherOpaqueOnesOnASoftwareRenderer) {
             paints.push_back(item.Paint);
         return paints;
     };
-    EXPECT_EQ(order(), (std::vector<const Material*>{solid.get(), leaves.get()}));
-    collector.CutoutsFirst = true;
-    EXPECT_EQ(order(), (std::vector<const Material*>{leaves.get(), solid.get()}));
+    const auto placeOf = [](const std::vector<const Material*>& paints, const MaterialPtr& paint) {
+        return std::ranges::find(paints, paint.get()) - paints.begin();
+    };
+    for (const bool cutoutsFirst : {false, true}) {
+        SCOPED_TRACE(cutoutsFirst);
+        collector.CutoutsFirst = cutoutsFirst;
+        const std::vector<const Material*> paints = order();
+        ASSERT_EQ(paints.size(), 4U);
+        EXPECT_EQ(placeOf(paints, leaves) < placeOf(paints, solid), cutoutsFirst);
+        EXPECT_LT(placeOf(paints, ground), placeOf(paints, print));
+        EXPECT_LT(placeOf(paints, solid), placeOf(paints, print));
+    }
 }
 
 TEST(Drawing, ALongPassReachesASoftwareRendererInGrowingPiecesAndEveryFrameIsSentWhenDrawn) {
