@@ -25,6 +25,21 @@ Handle<Camera> StripCamera(OffscreenEngine& engine) {
     return camera;
 }
 
+/// A flat camera far above the strip that sees one unit across on layer 3, looking along +z, into a 16 x 16 texture.
+Handle<Camera> FlatCameraAbove(OffscreenEngine& engine) {
+    const NodeHandle eye = engine.GetScene().Create("eye");
+    eye->SetPosition({0, 100, -5});
+    const Handle<Camera> flat = eye->Add<Camera>();
+    flat->Orthographic = true;
+    flat->OrthographicSize = 0.5f;
+    flat->Aspect = 1;
+    flat->Layers = 1u << 3;
+    flat->FlatColors = true;
+    flat->Background = Color::Black;
+    flat->Target = Texture::CreateTarget("flat", 16, 16);
+    return flat;
+}
+
 TEST(Drawing, PropertiesComeFromTheSlotThenTheRendererThenTheMaterial) {
     OffscreenEngine engine({64, 16});
     StripCamera(engine);
@@ -123,16 +138,8 @@ TEST(Drawing, AFlatPictureInATextureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
     OffscreenEngine engine({64, 16});
     StripCamera(engine);
     // A flat camera far above the strip sees a square on layer 3; the strip shows its picture on the left.
-    const NodeHandle eye = engine.GetScene().Create("eye");
-    eye->SetPosition({0, 100, -5});
-    const Handle<Camera> flat = eye->Add<Camera>();
-    flat->Orthographic = true;
-    flat->OrthographicSize = 0.5f;
-    flat->Aspect = 1;
-    flat->Layers = 1u << 3;
-    flat->FlatColors = true;
-    flat->Background = Color::Black;
-    flat->Target = Texture::CreateTarget("flat", 16, 16);
+    const Handle<Camera> flat = FlatCameraAbove(engine);
+    const NodeHandle eye(&flat->GetNode());
     const TexturePtr picture = Texture::FromImage("picture", Image(4, 4, {255, 255, 255}), false, false);
     picture->KeepReadable = true;
     const MaterialPtr paint = UnlitMaterial(Color::White, picture);
@@ -190,16 +197,8 @@ TEST(Drawing, AFlatPictureInATextureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
 TEST(Drawing, AFlatPictureWhoseLastItemsChangeStartsFromACopyOfWhatCameBefore) {
     OffscreenEngine engine({16, 16});
     StripCamera(engine);
-    const NodeHandle eye = engine.GetScene().Create("eye");
-    eye->SetPosition({0, 100, -5});
-    const Handle<Camera> flat = eye->Add<Camera>();
-    flat->Orthographic = true;
-    flat->OrthographicSize = 0.5f;
-    flat->Aspect = 1;
-    flat->Layers = 1u << 3;
-    flat->FlatColors = true;
-    flat->Background = Color::Black;
-    flat->Target = Texture::CreateTarget("flat", 16, 16);
+    const Handle<Camera> flat = FlatCameraAbove(engine);
+    const NodeHandle eye(&flat->GetNode());
     const MaterialPtr ground = UnlitMaterial({1, 0, 0});
     engine.AddMesh(Primitives::Quad(), ground, {.Position = {0, 100, 0}, .Scale = Vec3(2)})->GetNode().SetLayer(3);
     // A print over the ground: it blends and writes no depth, so it comes after everything solid.
