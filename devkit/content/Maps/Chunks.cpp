@@ -1,5 +1,10 @@
 #include "content/Maps/Chunks.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+
 #include <fmt/format.h>
 
 #include "content/Maps/Waters.h"
@@ -21,6 +26,12 @@ constexpr float PavingHeight = 0.3f;
 constexpr int RampLightmap = 0;
 constexpr int FirstPlazaLightmap = 1;
 
+/// The corners of the paving's polygon lie on the plaza's circle; this much of the radius is inside it everywhere.
+const float PavedShare = std::cos(Pi / PlazaSides);
+
+/// The kerb's outer wall reaches this far below the plaza's height.
+constexpr float KerbFoot = -1;
+
 /// A picture of an area whose border pixels lie on the area's border, so that neighbours meet without a seam.
 Image PaintArea(Area area, int pixels, const std::function<vec4(vec2)>& shader) {
     const auto size = static_cast<float>(pixels);
@@ -38,7 +49,7 @@ Mesh Kerb(const Plaza& plaza, const Theme& theme) {
     const float radius = plaza.Radius;
     Sculptor s;
     s.With(theme.Stone).Faceted(PlazaSides);
-    s.Lathe(FlipZ(plaza.At), {{radius + 3, -1}, {radius + 2, 0.7f}, {radius - 1.5f, 0.7f}, {radius - 2, 0}});
+    s.Lathe(FlipZ(plaza.At), {{radius + 3, KerbFoot}, {radius + 2, 0.7f}, {radius - 1.5f, 0.7f}, {radius - 2, 0}});
     return s.Take();
 }
 
@@ -115,7 +126,7 @@ private:
         constexpr float UnitsPerTile = 36;
         const Plaza& plaza = _plan.Plazas[static_cast<std::size_t>(number)];
         const Area area{Flat(plaza.At) - plaza.Radius, Flat(plaza.At) + plaza.Radius};
-        const float height = plaza.At.y + PavingHeight;
+        const float height = PavingAbove(plaza);
         Mesh paving = Sculptor()
                           .Smooth(PlazaSides)
                           .Lathe(FlipZ(Raised(area.Centre(), height)), {{plaza.Radius, 0}, {0, 0}})
@@ -135,6 +146,7 @@ private:
     void AddGround(Model& chunk, int number, Area area) {
         const Terrain& ground = _land.Ground;
         Mesh mesh = ground.Shape(area);
+        LeaveOutPavedGround(mesh, _plan.Plazas);
         for (Vertex& vertex : mesh.Vertices) {
             vertex.Uv = PixelCentred(vertex.Uv, GroundPixels);
             vertex.LightUv = PixelCentred(vertex.LightUv, LightPixels);
@@ -184,6 +196,50 @@ private:
 };
 
 }  // namespace
+
+float PavingAbove(const Plaza& plaza) {
+    return plaza.At.y + PavingHeight;
+}
+
+void LeaveOutPavedGround(Mesh& ground, const std::vector<Plaza>& plazas) {
+    const auto paved = [&](const Vertex& vertex, const Plaza& plaza) {
+        const vec3 point = FlipZ(vertex.Position);
+        return glm::distance(Flat(point), Flat(plaza.At)) <= plaza.Radius * PavedShare &&
+               point.y < PavingAbove(plaza) && point.y >= plaza.At.y + KerbFoot;
+    };
+    // The paving is a flat convex polygon. A triangle whose corners all lie inside it, below it and no lower than the
+    // kerb's foot is hidden by it from above, and by the kerb from the side.
+    const auto hidden = [&](std::size_t first) {
+        return std::ranges::any_of(plazas, [&](const Plaza& plaza) {
+            return std::ranges::all_of(std::span(ground.Indices).subspan(first, 3),
+                                       [&](std::uint32_t index) { return paved(ground.Vertices[index], plaza); });
+        });
+    };
+    std::vector<std::uint32_t> indices;
+    std::vector<bool> used(ground.Vertices.size());
+    for (std::size_t first = 0; first + 3 <= ground.Indices.size(); first += 3) {
+        if (hidden(first)) {
+            continue;
+        }
+        for (std::size_t corner = first; corner < first + 3; ++corner) {
+            indices.push_back(ground.Indices[corner]);
+            used[ground.Indices[corner]] = true;
+        }
+    }
+    // The corners keep their order, so that a ground without paving over it stays as it was.
+    Mesh kept;
+    std::vector<std::uint32_t> renumbered(ground.Vertices.size());
+    for (std::size_t vertex = 0; vertex < ground.Vertices.size(); ++vertex) {
+        renumbered[vertex] = static_cast<std::uint32_t>(kept.Vertices.size());
+        if (used[vertex]) {
+            kept.Vertices.push_back(ground.Vertices[vertex]);
+        }
+    }
+    for (const std::uint32_t index : indices) {
+        kept.Indices.push_back(renumbered[index]);
+    }
+    ground = std::move(kept);
+}
 
 Json WriteChunks(Workshop& shop, const Landscape& landscape, MapMaterials& materials) {
     return ChunkCutter(shop, landscape, materials).Write();

@@ -57,6 +57,8 @@ struct RenderStats {
     int ProgramsCompiled = 0;
     /// Pictures of cameras that draw into textures, left as they were because nothing that they show changed.
     int PicturesKept = 0;
+    /// Of those drawn again, the pictures that started from a copy of their unchanged first part.
+    int PicturesResumed = 0;
 };
 
 }  // namespace zq

@@ -322,6 +322,7 @@ void MapView::SkyRenderHook(const Camera* camera) {
     // Whatever moves the camera after the update, the sky is drawn around the eye that draws it.
     _skyHook = Engine::Current().GetGraphics().CameraBeginning.Connect([this](Camera& drawing) {
         if (drawing.Id() == _skyCam && Root) FollowCamera(drawing);
+        if (Root) _environment->CloudsSeenFrom(drawing.GetNode().Position());
     });
 }
 

@@ -25,6 +25,21 @@ Handle<Camera> StripCamera(OffscreenEngine& engine) {
     return camera;
 }
 
+/// A flat camera far above the strip that sees one unit across on layer 3, looking along +z, into a 16 x 16 texture.
+Handle<Camera> FlatCameraAbove(OffscreenEngine& engine) {
+    const NodeHandle eye = engine.GetScene().Create("eye");
+    eye->SetPosition({0, 100, -5});
+    const Handle<Camera> flat = eye->Add<Camera>();
+    flat->Orthographic = true;
+    flat->OrthographicSize = 0.5f;
+    flat->Aspect = 1;
+    flat->Layers = 1u << 3;
+    flat->FlatColors = true;
+    flat->Background = Color::Black;
+    flat->Target = Texture::CreateTarget("flat", 16, 16);
+    return flat;
+}
+
 TEST(Drawing, PropertiesComeFromTheSlotThenTheRendererThenTheMaterial) {
     OffscreenEngine engine({64, 16});
     StripCamera(engine);
@@ -123,16 +138,8 @@ TEST(Drawing, AFlatPictureInATextureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
     OffscreenEngine engine({64, 16});
     StripCamera(engine);
     // A flat camera far above the strip sees a square on layer 3; the strip shows its picture on the left.
-    const NodeHandle eye = engine.GetScene().Create("eye");
-    eye->SetPosition({0, 100, -5});
-    const Handle<Camera> flat = eye->Add<Camera>();
-    flat->Orthographic = true;
-    flat->OrthographicSize = 0.5f;
-    flat->Aspect = 1;
-    flat->Layers = 1u << 3;
-    flat->FlatColors = true;
-    flat->Background = Color::Black;
-    flat->Target = Texture::CreateTarget("flat", 16, 16);
+    const Handle<Camera> flat = FlatCameraAbove(engine);
+    const NodeHandle eye(&flat->GetNode());
     const TexturePtr picture = Texture::FromImage("picture", Image(4, 4, {255, 255, 255}), false, false);
     picture->KeepReadable = true;
     const MaterialPtr paint = UnlitMaterial(Color::White, picture);
@@ -185,6 +192,83 @@ TEST(Drawing, AFlatPictureInATextureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
     other->SetEnabled(false);
     EXPECT_EQ(engine.Shot().At(8, 8), Green);
     EXPECT_EQ(kept(), 0);
+}
+
+TEST(Drawing, AFlatPictureWhoseLastItemsChangeStartsFromACopyOfWhatCameBefore) {
+    OffscreenEngine engine({16, 16});
+    StripCamera(engine);
+    const Handle<Camera> flat = FlatCameraAbove(engine);
+    const NodeHandle eye(&flat->GetNode());
+    const MaterialPtr ground = UnlitMaterial({1, 0, 0});
+    engine.AddMesh(Primitives::Quad(), ground, {.Position = {0, 100, 0}, .Scale = Vec3(2)})->GetNode().SetLayer(3);
+    // A print over the ground: it blends and writes no depth, so it comes after everything solid.
+    const MaterialPtr paint = UnlitMaterial({0, 0, 1});
+    paint->Queue = RenderQueue::AlphaTest + 10;
+    paint->SetBlend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
+    paint->SetFloat("_ZWrite", 0);
+    const Handle<MeshRenderer> print =
+        engine.AddMesh(Primitives::Quad(), paint, {.Position = {-0.25f, 100, -0.5f}, .Scale = Vec3(0.25f)});
+    print->GetNode().SetLayer(3);
+
+    struct Seen {
+        int Prints = 0;
+        int Ground = 0;
+        float PrintX = 0;
+        int Resumed = 0;
+    };
+    const auto frame = [&] {
+        engine.Frames(1);
+        Seen seen{.Resumed = engine.GetGraphics().Stats().PicturesResumed};
+        const Image picture = flat->Target->Gpu().Read();
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const Color32 pixel = picture.At(x, y);
+                if (pixel == Blue) {
+                    ++seen.Prints;
+                    seen.PrintX += float(x);
+                } else if (pixel == Color32{255, 0, 0}) {
+                    ++seen.Ground;
+                }
+            }
+        }
+        if (seen.Prints > 0) seen.PrintX /= float(seen.Prints);
+        return seen;
+    };
+    engine.Frames(3);
+    const Seen first = frame();
+    ASSERT_EQ(first.Prints, 16);
+    EXPECT_EQ(first.Ground, 256 - 16);
+
+    // The first move draws the whole picture and keeps a copy of the ground; the next ones start from that copy and
+    // show only the print where it is now.
+    Seen last = first;
+    for (const float x : {0.25f, -0.125f, 0.0f}) {
+        print->GetNode().SetPosition({x, 100, -0.5f});
+        const Seen now = frame();
+        SCOPED_TRACE(x);
+        EXPECT_EQ(now.Prints, 16) << "a print left behind, or none";
+        EXPECT_EQ(now.Ground, 256 - 16);
+        EXPECT_NE(now.PrintX, last.PrintX);
+        EXPECT_EQ(now.Resumed, x == 0.25f ? 0 : 1);
+        last = now;
+    }
+    // A change before the print draws everything again: no copy of the old ground shows.
+    ground->SetColor("_BaseColor", {0, 1, 0});
+    const Seen green = frame();
+    EXPECT_EQ(green.Resumed, 0);
+    EXPECT_EQ(green.Ground, 0);
+    EXPECT_EQ(green.Prints, 16);
+    print->GetNode().SetPosition({0.25f, 100, -0.5f});
+    EXPECT_EQ(frame().Resumed, 0) << "the copy was of the red ground";
+    print->GetNode().SetPosition({-0.25f, 100, -0.5f});
+    const Seen back = frame();
+    EXPECT_EQ(back.Resumed, 1);
+    EXPECT_EQ(back.Ground, 0);
+    EXPECT_EQ(back.PrintX, first.PrintX);
+    // So does a camera that moves.
+    eye->SetPosition({0.0625f, 100, -5});
+    print->GetNode().SetPosition({0, 100, -0.5f});
+    EXPECT_EQ(frame().Resumed, 0);
 }
 
 TEST(Drawing, TexturesAndMeshesNeverShareARevision) {
@@ -369,6 +453,15 @@ TEST(Drawing, CutOutSurfacesComeBeforeTheOtherOpaqueOnesOnASoftwareRenderer) {
     // Made first and lying in the same place, so that the one drawn last wins the tie of the depth test.
     engine.AddMesh(Primitives::Quad(), leaves, {.Position = {-1.5f, 0, 0}});
     engine.AddMesh(Primitives::Quad(), solid, {.Position = {-1.5f, 0, 0}});
+    // A print of that queue laid just over a solid surface blends and writes no depth: drawn before the surface, it
+    // would be painted over.
+    const MaterialPtr print = UnlitMaterial({0, 0, 1});
+    print->Queue = RenderQueue::AlphaTest + 10;
+    print->SetBlend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
+    print->SetFloat("_ZWrite", 0);
+    const MaterialPtr ground = UnlitMaterial({1, 0, 0});
+    engine.AddMesh(Primitives::Quad(), print, {.Position = {1.5f, 0, -0.01f}});
+    engine.AddMesh(Primitives::Quad(), ground, {.Position = {1.5f, 0, 0}});
 
     const Image shot = engine.Shot();
     const auto drawn = trace->All();
@@ -377,6 +470,7 @@ TEST(Drawing, CutOutSurfacesComeBeforeTheOtherOpaqueOnesOnASoftwareRenderer) {
     ASSERT_NE(at("Engine/Unlit"), drawn.end());
     EXPECT_LT(at("Test/Cutout"), at("Engine/Unlit")) << "the alpha-tested queue would have gone last";
     EXPECT_EQ(shot.At(8, 8), Red);
+    EXPECT_EQ(shot.At(56, 8), Blue) << "the print went under the surface that it lies on";
 
     // Elsewhere the queues keep their order.
     DrawCollector collector;
@@ -387,9 +481,18 @@ TEST(Drawing, CutOutSurfacesComeBeforeTheOtherOpaqueOnesOnASoftwareRenderer) {
             paints.push_back(item.Paint);
         return paints;
     };
-    EXPECT_EQ(order(), (std::vector<const Material*>{solid.get(), leaves.get()}));
-    collector.CutoutsFirst = true;
-    EXPECT_EQ(order(), (std::vector<const Material*>{leaves.get(), solid.get()}));
+    const auto placeOf = [](const std::vector<const Material*>& paints, const MaterialPtr& paint) {
+        return std::ranges::find(paints, paint.get()) - paints.begin();
+    };
+    for (const bool cutoutsFirst : {false, true}) {
+        SCOPED_TRACE(cutoutsFirst);
+        collector.CutoutsFirst = cutoutsFirst;
+        const std::vector<const Material*> paints = order();
+        ASSERT_EQ(paints.size(), 4U);
+        EXPECT_EQ(placeOf(paints, leaves) < placeOf(paints, solid), cutoutsFirst);
+        EXPECT_LT(placeOf(paints, ground), placeOf(paints, print));
+        EXPECT_LT(placeOf(paints, solid), placeOf(paints, print));
+    }
 }
 
 TEST(Drawing, ALongPassReachesASoftwareRendererInGrowingPiecesAndEveryFrameIsSentWhenDrawn) {

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Census.h"
 #include "Engine/Render/PostVolume.h"
+#include "Engine/Render/Primitives.h"
 #include "Game/Navigation/ZqCoords.h"
 #include "Platform/Device.h"
 #include "Support/Engine/TestEngine.h"
@@ -336,6 +339,57 @@ TEST(MapSky, MakesSkyLayersInTheirOwnOrderAndBlend) {
     EXPECT_FALSE(MapEnvironment::SkyMaterial(nullptr, 0, false));
 }
 
+/// The distance along a ray to the nearest triangle of a mesh that it meets, from either side.
+std::optional<float> Meets(const Mesh& mesh, Vec3 from, Vec3 direction) {
+    const MeshData& data = mesh.Data();
+    std::optional<float> nearest;
+    for (const std::vector<uint32_t>& triangles : data.Submeshes) {
+        for (size_t first = 0; first + 3 <= triangles.size(); first += 3) {
+            const Vec3 a = data.Positions[triangles[first]];
+            const Vec3 ab = data.Positions[triangles[first + 1]] - a;
+            const Vec3 ac = data.Positions[triangles[first + 2]] - a;
+            const Vec3 p = glm::cross(direction, ac);
+            const float det = glm::dot(ab, p);
+            if (std::abs(det) < 1e-9f) continue;
+            const Vec3 t = from - a;
+            const float u = glm::dot(t, p) / det;
+            const Vec3 q = glm::cross(t, ab);
+            const float v = glm::dot(direction, q) / det;
+            const float along = glm::dot(ac, q) / det;
+            if (u < 0 || v < 0 || u + v > 1 || along <= 0) continue;
+            if (!nearest || along < *nearest) nearest = along;
+        }
+    }
+    return nearest;
+}
+
+TEST(MapSky, TheCloudsDomeLeavesOutOnlyWhatLiesWhereTheyAreClear) {
+    const Mesh& sphere = *Primitives::Sphere();
+    const Mesh& dome = *MapEnvironment::CloudMesh();
+    const float radius = sphere.LocalBounds().Extents.y;
+    EXPECT_EQ(dome.LocalBounds().Center, sphere.LocalBounds().Center) << "the clouds would move among the transparent";
+    EXPECT_EQ(dome.LocalBounds().Extents, sphere.LocalBounds().Extents);
+    EXPECT_LT(dome.Data().Submeshes[0].size(), sphere.Data().Submeshes[0].size() * 2 / 3);
+    // From any eye near the centre, every view that can show a cloud or a star (from 0.02 under the horizon up)
+    // meets the dome where it meets the sphere.
+    const float near = MapEnvironment::CloudCentre * radius;
+    for (const Vec3& eye : {Vec3(0), Vec3(0, -near, 0), Vec3(near, 0, 0), Vec3(0, near * 0.7f, -near * 0.7f)}) {
+        for (float up = -0.02f; up <= 1; up += 0.02f) {
+            for (int step = 0; step < 48; ++step) {
+                // Off the seams between the sphere's cells, where a ray can slip between two triangles.
+                const float turn = (float(step) + 0.37f) * 2 * Pi / 48;
+                const float across = std::sqrt(1 - up * up);
+                const Vec3 view(across * std::cos(turn), up, across * std::sin(turn));
+                const std::optional<float> onDome = Meets(dome, eye, view);
+                const std::optional<float> onSphere = Meets(sphere, eye, view);
+                ASSERT_TRUE(onSphere);
+                ASSERT_TRUE(onDome) << up << " " << turn << " from " << eye.y;
+                EXPECT_FLOAT_EQ(*onDome, *onSphere);
+            }
+        }
+    }
+}
+
 TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
     TempDir folder;
     folder.Write("map_env.json", R"({"maps": {"snowy": {"season": {"snow": true}}, "plain": {}}})");
@@ -348,6 +402,16 @@ TEST(MapSky, ShowsCloudsAndTheClockOnlyOnMapsOfTheSeasons) {
         environment.BeginMap(MapEntry{.code = code}, engine.GetScene().Create("root"));
         environment.Update(camera.Get());
         EXPECT_EQ(bool(environment.CloudDome()), seasonal) << code;
+        if (seasonal) {
+            // The whole sphere until a camera at its centre draws, then its dome; any other eye gets the sphere.
+            const Handle<MeshRenderer> clouds = environment.CloudDome()->Get<MeshRenderer>();
+            ASSERT_TRUE(clouds);
+            EXPECT_EQ(clouds->SharedMesh, Primitives::Sphere());
+            environment.CloudsSeenFrom(environment.CloudDome()->Position() + Vec3(0.5f, -1, 0));
+            EXPECT_EQ(clouds->SharedMesh, MapEnvironment::CloudMesh());
+            environment.CloudsSeenFrom(environment.CloudDome()->Position() + Vec3(0, -4, 0));
+            EXPECT_EQ(clouds->SharedMesh, Primitives::Sphere()) << "a mirror's eye below the player's";
+        }
         EXPECT_EQ(environment.SkyTimeOfDay() >= 0, seasonal) << code;
         if (seasonal) EXPECT_NEAR(environment.SkyOffset(camera.Get()), 0, 1e-4f);
         environment.Unload();

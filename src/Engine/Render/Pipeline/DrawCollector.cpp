@@ -41,7 +41,7 @@ auto TransparentRank(const DrawItem& item) {
 auto QueueRank(const DrawItem& item, bool cutoutsFirst) {
     const int queue = item.Paint->Queue;
     const bool opaque = queue <= RenderQueue::LastOpaque;
-    const bool early = cutoutsFirst && opaque && queue >= RenderQueue::AlphaTest;
+    const bool early = cutoutsFirst && opaque && item.SolidCutout;
     return std::tuple(!opaque, opaque && item.Paint->GetShader().LiesFar(), !early, queue);
 }
 
@@ -190,7 +190,12 @@ void DrawCollector::AddItems(Drawable& drawable, bool castersOnly, std::vector<D
         const size_t submesh = std::min(drawable.FirstSubmesh + slot, drawable.Shape->SubmeshCount() - 1);
         if (!material || drawable.Shape->Data().Submeshes[submesh].empty()) continue;
         if (!castersOnly || material->DrawsShadows()) {
-            items.push_back({&drawable, material, uint32_t(slot), uint32_t(submesh), distance});
+            bool solidCutout = false;
+            if (material->Queue >= RenderQueue::AlphaTest && material->Queue <= RenderQueue::LastOpaque) {
+                const RenderState state = material->State();
+                solidCutout = state.DepthWrite && state.Destination == BlendFactor::Zero;
+            }
+            items.push_back({&drawable, material, uint32_t(slot), uint32_t(submesh), distance, solidCutout});
         }
     }
 }

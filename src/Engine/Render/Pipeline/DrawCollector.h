@@ -34,6 +34,8 @@ struct DrawItem {
     uint32_t Slot;
     uint32_t Submesh;
     float Distance;
+    /// In the alpha-tested queue, and solid: it writes depth and does not blend.
+    bool SolidCutout = false;
 };
 
 /// Decides what a camera draws, and in which order. Needs no device, and allocates nothing once its lists have grown.
@@ -42,7 +44,8 @@ public:
     /// Whether the alpha-tested opaque surfaces go before the other opaque ones. A device that shades every pixel of a
     /// shader that may discard, whatever lies in front of it (a software renderer), pays no more for them first, and
     /// then skips the blocks of the surfaces behind them that they hide. A graphics card keeps them last, where its
-    /// early depth test spares it their pixels that the solid surfaces hide.
+    /// early depth test spares it their pixels that the solid surfaces hide. A surface of that queue that blends or
+    /// leaves depth alone (a print laid on the ground) keeps its place, after the ground that it lies on.
     bool CutoutsFirst = false;
 
     void AddImmediate(const MeshPtr& mesh, std::span<const Mat4> toWorld, bool instanced, const MaterialPtr& material,

@@ -299,7 +299,7 @@ void MeshDrawer::DrawFlat(std::span<const DrawItem> items, const Mat4& worldToCl
 }
 
 uint64_t MeshDrawer::FlatDigest(std::span<const DrawItem> items, std::span<const Mat4> bones,
-                                std::span<const Mat4> instances) {
+                                std::span<const Mat4> instances, std::vector<uint64_t>* steps) {
     static const PropertyId map = "_BaseMap";
     static const PropertyId tiling = "_BaseMap_ST";
     static const PropertyId tint = "_BaseColor";
@@ -317,7 +317,9 @@ uint64_t MeshDrawer::FlatDigest(std::span<const DrawItem> items, std::span<const
         return true;
     };
     const Material* paint = nullptr;
+    if (steps) steps->clear();
     for (const DrawItem& item : items) {
+        if (steps) steps->push_back(digest.Value);
         if (item.Paint->Queue < RenderQueue::Opaque) continue;
         const Drawable& object = *item.Object;
         // Of a renderer's own properties the flat shader reads only its three, which win over the paint's.
@@ -350,6 +352,7 @@ uint64_t MeshDrawer::FlatDigest(std::span<const DrawItem> items, std::span<const
             digest.Add(_flatPaint.GetVector(tint));
         }
     }
+    if (steps) steps->push_back(digest.Value);
     digest.Add(_graphics.Settings.TextureMipLimit);
     digest.Add(_graphics.Settings.Anisotropy);
     return digest.Value == 0 ? 1 : digest.Value;

@@ -64,7 +64,10 @@ public:
     void DrawFlat(std::span<const DrawItem> items, const Mat4& worldToClip);
     /// A digest of everything that `DrawFlat` would draw of the items: equal digests draw the same picture. 0 when
     /// something in them can change without the digest seeing it (an own property, a texture that is a target).
-    uint64_t FlatDigest(std::span<const DrawItem> items, std::span<const Mat4> bones, std::span<const Mat4> instances);
+    /// With `steps`, it also gives for each item the digest of the items before it, and last that of them all: equal
+    /// steps at one place draw the same part of the picture up to there.
+    uint64_t FlatDigest(std::span<const DrawItem> items, std::span<const Mat4> bones, std::span<const Mat4> instances,
+                        std::vector<uint64_t>* steps = nullptr);
 
     /// The program that `Draw` will use for the item, or for a run of copies of it drawn as one; null when it does
     /// not compile.

@@ -93,29 +93,73 @@ void Pipeline::DrawFlatTarget(const Camera& camera, CameraBuffers& buffers) {
     const CameraView view = camera.View();
     _collector.Collect(_scene, camera, view);
     // A flat picture has no light, time or effects: while what it shows stays the same, the target still holds it.
-    const uint64_t items = _drawer.FlatDigest(_collector.Opaque(), _collector.Bones(), _collector.Instances());
-    ValueDigest shown;
+    const uint64_t items = _drawer.FlatDigest(_collector.Opaque(), _collector.Bones(), _collector.Instances(), &_steps);
+    ValueDigest seen;
+    seen.Add(view.WorldToView);
+    seen.Add(view.Projection);
+    seen.Add(camera.Background.ToLinear());
+    seen.Add(output.Size().x);
+    seen.Add(output.Size().y);
+    seen.Add(buffers.Color.Shape().Format);
+    seen.Add(_graphics.Settings.TextureMipLimit);
+    seen.Add(_graphics.Settings.Anisotropy);
+    ValueDigest shown = seen;
     shown.Add(items);
     shown.Add(uintptr_t(&target));
-    shown.Add(view.WorldToView);
-    shown.Add(view.Projection);
-    shown.Add(camera.Background.ToLinear());
-    shown.Add(output.Size().x);
-    shown.Add(output.Size().y);
-    shown.Add(buffers.Color.Shape().Format);
     if (items != 0 && shown.Value == buffers.FlatShown && target.Revision() == buffers.FlatTargetRevision) {
         ++_stats.PicturesKept;
         return;
     }
+    // The items up to a place in the list, drawn from the same view, leave the same picture and depth: when only
+    // the last ones change (prints on the ground), the picture resumes from a copy made at the first of them.
+    const auto partShown = [&](size_t count) {
+        ValueDigest part = seen;
+        part.Add(count);
+        part.Add(_steps[count]);
+        return part.Value;
+    };
+    const size_t count = _steps.size() - 1;
+    size_t resume = 0;
+    size_t split = 0;
+    if (items != 0 && buffers.PartCount > 0 && buffers.PartCount < count &&
+        partShown(buffers.PartCount) == buffers.PartShown) {
+        resume = buffers.PartCount;
+    } else if (items != 0 && buffers.FlatView == seen.Value) {
+        // The first step that differs follows the first item that changed.
+        const auto [changed, was] = std::ranges::mismatch(_steps, buffers.FlatSteps);
+        split = changed == _steps.begin() || changed == _steps.end() ? 0 : size_t(changed - _steps.begin()) - 1;
+    }
+
     // A copy into a target of the picture's own shape would change no pixel, so the picture is drawn there.
     const bool direct = output.Shape() == buffers.Color.Shape();
-    DrawFlat(camera, FrameOf(view, buffers.Color.Size(), Vec2(0), _scene.Time), buffers.Depth,
-             direct ? output : buffers.Color);
+    GpuTexture& picture = direct ? output : buffers.Color;
+    const FrameUniforms frame = FrameOf(view, buffers.Color.Size(), Vec2(0), _scene.Time);
+    if (resume > 0) {
+        buffers.PartColor.CopyTo(picture);
+        buffers.PartDepth.CopyTo(buffers.Depth);
+        DrawFlat(camera, frame, buffers.Depth, picture, resume);
+        ++_stats.PicturesResumed;
+    } else if (split > 0) {
+        DrawFlat(camera, frame, buffers.Depth, picture, 0, split);
+        const auto keep = [](GpuTexture& from, GpuTexture& to) {
+            to.Ensure(from.Shape());
+            from.CopyTo(to);
+        };
+        keep(picture, buffers.PartColor);
+        keep(buffers.Depth, buffers.PartDepth);
+        buffers.PartCount = split;
+        buffers.PartShown = partShown(split);
+        DrawFlat(camera, frame, buffers.Depth, picture, split);
+    } else {
+        DrawFlat(camera, frame, buffers.Depth, picture);
+    }
     if (!direct) FullScreenPass(_programs, "Post/Copy").Input("_Source", buffers.Color).DrawTo(output);
     target.NoteDrawnInto();
     // Something the digest cannot see is drawn anew every frame.
     buffers.FlatShown = items != 0 ? shown.Value : 0;
     buffers.FlatTargetRevision = target.Revision();
+    buffers.FlatSteps.swap(_steps);
+    buffers.FlatView = items != 0 ? seen.Value : 0;
 }
 
 void Pipeline::DrawCubeFace(const Camera& camera, Texture& cube, int face) {
@@ -173,13 +217,17 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
     _drawer.Draw(_collector.Transparent(), _lights);
 }
 
-void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target) {
+void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target,
+                        size_t first, size_t end) {
     _drawer.Upload(_collector);
     _drawer.SetFrame(frame);
     target.BindAsTarget(&depth);
-    _context.ClearColor(camera.Background.ToLinear());
-    _context.ClearDepth();
-    _drawer.DrawFlat(_collector.Opaque(), frame.WorldToClip);
+    if (first == 0) {
+        _context.ClearColor(camera.Background.ToLinear());
+        _context.ClearDepth();
+    }
+    const std::span<const DrawItem> items = _collector.Opaque();
+    _drawer.DrawFlat(items.subspan(first, std::min(end, items.size()) - first), frame.WorldToClip);
 }
 
 void Pipeline::CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& frame) {

@@ -62,11 +62,22 @@ private:
         /// Of the flat picture in the camera's target: what it shows, and the target's revision once it was drawn.
         uint64_t FlatShown = 0;
         uint64_t FlatTargetRevision = 0;
+        /// Of the flat picture's last drawing: the digest of its items up to each one, under `FlatView`.
+        std::vector<uint64_t> FlatSteps;
+        uint64_t FlatView = 0;
+        /// The flat picture and its depth once its first `PartCount` items were drawn, under the digest `PartShown`.
+        GpuTexture PartColor;
+        GpuTexture PartDepth;
+        size_t PartCount = 0;
+        uint64_t PartShown = 0;
     };
 
     CameraBuffers& BuffersFor(uint64_t key, Vec2i size, bool hdr);
     void DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers);
-    void DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target);
+    /// Draws the items of the flat picture from `first` up to `end`, over what the target and the depth hold; from
+    /// the first item on, over the camera's background.
+    void DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target,
+                  size_t first = 0, size_t end = SIZE_MAX);
     void DrawFlatTarget(const Camera& camera, CameraBuffers& buffers);
     void CopySceneForTransparents(CameraBuffers& buffers, FrameUniforms& frame);
     void BindReflection(FrameUniforms& frame);
@@ -78,6 +89,8 @@ private:
     RenderStats& _stats;
     ProgramCache _programs;
     MeshDrawer _drawer;
+    /// The digests of a flat picture's items up to each one, of the picture being drawn.
+    std::vector<uint64_t> _steps;
     OverlayDrawer _overlay;
     LightSet _lights;
     SunShadows _shadows;

@@ -1,6 +1,8 @@
 #include "View/Map/Environment/MapEnvironment.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "Base/Console.h"
 #include "Base/Json.h"
@@ -270,6 +272,42 @@ void MapEnvironment::DressSky(Node& sky) {
         }
         ++order;
     }
+}
+
+const MeshPtr& MapEnvironment::CloudMesh() {
+    // The clouds are fully transparent a little below the horizon and lower: the sphere's triangles that lie wholly
+    // there blend nothing, and only cost the pixels they cover. Its corners all stay, so that its bounds do too and
+    // the clouds keep their place last among the transparent surfaces.
+    static const MeshPtr mesh = [] {
+        MeshData data = Primitives::Sphere()->Data();
+        const float radius = Primitives::Sphere()->LocalBounds().Extents.y;
+        for (std::vector<uint32_t>& triangles : data.Submeshes) {
+            std::vector<uint32_t> kept;
+            for (size_t first = 0; first + 3 <= triangles.size(); first += 3) {
+                const auto corners = std::span(triangles).subspan(first, 3);
+                if (std::ranges::all_of(
+                        corners, [&](uint32_t corner) { return data.Positions[corner].y < CloudFloor * radius; })) {
+                    continue;
+                }
+                kept.insert(kept.end(), corners.begin(), corners.end());
+            }
+            triangles = std::move(kept);
+        }
+        return Mesh::Create("ZQ cloud dome", std::move(data));
+    }();
+    return mesh;
+}
+
+void MapEnvironment::CloudsSeenFrom(Vec3 eye) {
+    if (!_clouds || !_clouds->IsActiveInHierarchy()) return;
+    const Handle<MeshRenderer> renderer = _clouds->Get<MeshRenderer>();
+    if (!renderer) return;
+    // From near the centre, every view above the dome's floor meets the dome above it; from farther off (a probe's
+    // eye, a mirror's) a view that clears the horizon can meet the sphere below it.
+    const float radius = Primitives::Sphere()->LocalBounds().Extents.y * _clouds->LossyScale().y;
+    const bool centred = glm::distance(eye, _clouds->Position()) <= CloudCentre * radius;
+    const MeshPtr& mesh = centred ? CloudMesh() : Primitives::Sphere();
+    if (renderer->SharedMesh != mesh) renderer->SharedMesh = mesh;
 }
 
 void MapEnvironment::Clouds(const Camera* camera, bool on) {

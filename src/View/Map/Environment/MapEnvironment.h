@@ -115,6 +115,15 @@ public:
     /// How far the sky or the cloud dome is off the camera.
     float SkyOffset(const Camera* camera) const;
     NodeHandle CloudDome() const { return _clouds; }
+    /// The clouds' shader leaves the picture as it is wherever a view points this far below the horizon (as a share
+    /// of the dome's radius) or lower; it fades them out from just under the horizon.
+    static constexpr float CloudFloor = -0.1f;
+    /// The clouds' dome: a sphere without the triangles that lie wholly below `CloudFloor`.
+    static const MeshPtr& CloudMesh();
+    /// How far from the clouds' centre, as a share of their radius, a camera may stand to be drawn the dome.
+    static constexpr float CloudCentre = 0.05f;
+    /// Before a camera draws: the clouds' dome for a camera at their centre, the whole sphere for any other.
+    void CloudsSeenFrom(Vec3 eye);
     /// The sky shader's material for one layer of the map's sky; none without the shader.
     static MaterialPtr SkyMaterial(const MaterialPtr& source, int order, bool clearSky);
 
