@@ -267,6 +267,32 @@ TEST(EdgeAdaptiveUpscaling, SharpensAsItEnlargesWhereAPlainFilterOnlyBlurs) {
     EXPECT_GT(sharpMost, light + 3);
 }
 
+TEST(EdgeAdaptiveUpscaling, TurnsItsKernelAcrossADiagonalEdge) {
+    // A white half-plane on black, its edge at 45 degrees, enlarged from half size. The kernel is narrowed across the
+    // edge and widened along it, wherever the edge points: a kernel that kept to the axes would blur a diagonal edge
+    // over about twice as many pixels, nearer to what a plain filter does.
+    OffscreenEngine engine({64, 64});
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->Orthographic = true;
+    camera->OrthographicSize = 1;
+    const Quat slant = Euler(0, 0, 45);
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial(Color::White),
+                   {.Position = slant * Vec3(50, 0, 0), .Rotation = slant, .Scale = Vec3(100)});
+    RenderSettings& settings = engine.GetGraphics().Settings;
+    settings.RenderScale = 0.5f;
+    const auto look = [&](Upscaler upscaler) {
+        settings.Upscaling = upscaler;
+        engine.Frames(2);
+        return LookAt(engine.Shot());
+    };
+    const EdgeLook linear = look(Upscaler::Linear);
+    const EdgeLook edgeAdaptive = look(Upscaler::EdgeAdaptive);
+    ASSERT_GT(linear.Partial, 150) << "a blur of a few pixels along the whole edge";
+    EXPECT_GT(edgeAdaptive.Partial, 0);
+    EXPECT_LT(edgeAdaptive.Partial * 10, linear.Partial * 4) << "under 40 % of the plain filter's soft pixels";
+    EXPECT_NEAR(edgeAdaptive.White, linear.White, 100);
+}
+
 TEST_F(SmoothingTest, AtFullScaleNoUpscalerOrSharpenTouchesThePicture) {
     _settings.RenderScale = 1;
     _settings.Upscaling = Upscaler::Auto;

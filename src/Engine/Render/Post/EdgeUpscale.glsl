@@ -26,9 +26,9 @@ vec3 EdgeAt(float here, float left, float below, float right, float above) {
     return vec3(right - left, above - below, Steadiness(left, here, right) + Steadiness(below, here, above));
 }
 
-// A polynomial fit to Lanczos 2, whose negative lobe deepens as `lobe` shrinks.
-float Kernel(vec2 offset, float lobe) {
-    float squared = min(dot(offset, offset), 1.0 / lobe);
+// A polynomial fit to Lanczos 2, whose negative lobe deepens as `lobe` shrinks, of the squared distance.
+float Kernel(float squared, float lobe) {
+    squared = min(squared, 1.0 / lobe);
     float base = 0.4 * squared - 1.0;
     float window = lobe * squared - 1.0;
     return (1.5625 * base * base - 0.5625) * window * window;
@@ -60,12 +60,12 @@ vec3 Sharpened(vec3 center, vec3 left, vec3 right, vec3 below, vec3 above) {
 #define TAP(name, luma, x, y)                                              \
     vec3 name = textureLodOffset(_Source, cornerUv, 0.0, ivec2(x, y)).rgb; \
     float luma = Luma(name)
-#define WEIGHT(name, x, y) sum += vec4(name, 1.0) * Weight(vec2(x, y) - part, across, stretch, lobe)
-
-float Weight(vec2 offset, vec2 across, vec2 stretch, float lobe) {
-    vec2 turned = vec2(dot(offset, across), dot(offset, vec2(-across.y, across.x)));
-    return Kernel(turned * stretch, lobe);
-}
+// The kernel's squared distance to a texel, turned to the edge and stretched, is a quadratic in the texel's whole
+// offset (dx, dy) from the corner texel: its coefficients are worked out once a pixel, and each texel then costs a few
+// multiply-adds by constants instead of turning and stretching its own offset.
+#define WEIGHT(name, dx, dy)                                                                                 \
+    sum += vec4(name, 1.0) *                                                                                 \
+           Kernel(reach + (dx) * (slope.x + (dx) * curve.x) + (dy) * (slope.y + (dy) * curve.z + (dx) * curve.y), lobe)
 
 void main() {
     vec2 spot = vUv * vec2(textureSize(_Source, 0)) - 0.5;
@@ -103,6 +103,15 @@ void main() {
     g = sharpG;
     j = sharpJ;
     k = sharpK;
+
+    // An offset o from the pixel is stretched by stretch.x along `across` and by stretch.y across it, so its squared
+    // length is the quadratic form `form` (xx, xy, yy) of o; with o = (dx, dy) - part it falls into terms in dx, dy.
+    vec2 squares = stretch * stretch;
+    vec2 across2 = across * across;
+    vec3 form = vec3(dot(squares, across2), (squares.x - squares.y) * across.x * across.y, dot(squares, across2.yx));
+    vec3 curve = vec3(form.x, 2.0 * form.y, form.z);
+    vec2 slope = -2.0 * vec2(form.x * part.x + form.y * part.y, form.y * part.x + form.z * part.y);
+    float reach = part.x * (form.x * part.x + 2.0 * form.y * part.y) + form.z * part.y * part.y;
 
     vec4 sum = vec4(0.0);
     WEIGHT(b, 0.0, -1.0);
