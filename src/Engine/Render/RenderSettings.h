@@ -57,6 +57,9 @@ struct RenderStats {
     int ProgramsCompiled = 0;
     /// Pictures of cameras that draw into textures, left as they were because nothing that they show changed.
     int PicturesKept = 0;
+    /// Draws of large surfaces that took the sun's shadow samples only in the part of the picture where a caster can
+    /// shade them.
+    int ShadowSamplesBounded = 0;
 };
 
 }  // namespace zq

@@ -40,6 +40,7 @@ Pipeline::Pipeline(const Graphics& graphics, Scene& scene, DrawCollector& collec
       _overlay(graphics, _programs, stats) {
     _collector.CutoutsFirst = _context.IsSoftware();
     _drawer.SendsInPieces = _context.IsSoftware();
+    _drawer.BoundsShadowSamples = _context.IsSoftware();
 }
 
 TextureFormat Pipeline::HdrFormat() const {
