@@ -59,6 +59,9 @@ struct RenderStats {
     int PicturesKept = 0;
     /// Of those drawn again, the pictures that started from a copy of their unchanged first part.
     int PicturesResumed = 0;
+    /// Draws of large surfaces that took the sun's shadow samples only in the part of the picture where a caster can
+    /// shade them.
+    int ShadowSamplesBounded = 0;
 };
 
 }  // namespace zq

@@ -5,6 +5,7 @@
 #include "Engine/Animation/Animation.h"
 #include "Engine/Gltf/GlbBuilder.h"
 #include "Engine/Gltf/GltfImport.h"
+#include "Engine/Render/Gl/GlContext.h"
 #include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Primitives.h"
@@ -354,6 +355,44 @@ TEST(Picture, ALargeSurfaceSamplesTheShadowMapOnlyWhereACasterCanReach) {
     }
     EXPECT_TRUE(drawnWithSamples[1]) << "the rows under the cube";
     EXPECT_TRUE(drawnWithSamples[0]) << "the other rows";
+}
+
+// A wide floor of a few triangles takes the map's samples only in the part of the picture where the cube's shadow
+// can fall, and is drawn without them around it: the shadow falls as before, and the open floor is the unshadowed one.
+TEST(Picture, AWideSurfaceSamplesTheShadowMapOnlyInThePartOfThePictureThatACasterCanShade) {
+    OffscreenEngine engine;
+    const Handle<Light> sun = LookDownInTheSun(engine);
+    engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White), {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}})
+        ->Shadows = ShadowCasting::Off;
+    engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
+    const auto pixelAt = [](float along) { return 64 + int(along * 128 / 9.2f); };
+
+    const Image unshadowed = engine.Shot();
+    sun->CastsShadows = true;
+    const auto trace = std::make_shared<GraphicsStateList>();
+    engine.GetGraphics().Trace = trace;
+    const Image shadowed = engine.Shot("wide-floor-shadow");
+    const bool software = GlContext::Current()->IsSoftware();
+    EXPECT_EQ(engine.GetGraphics().Stats().ShadowSamplesBounded, software ? 1 : 0);
+    EXPECT_LT(Brightness(shadowed.At(pixelAt(1.5f), 64)), Brightness(unshadowed.At(pixelAt(1.5f), 64)) / 2);
+
+    // Beyond the cube, its shadow and the filter's reach, every pixel is the unshadowed picture's.
+    int differing = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const bool nearShadow = x >= pixelAt(-1) && x <= pixelAt(3.5f) && y >= pixelAt(-1) && y <= pixelAt(1);
+            differing += !nearShadow && shadowed.At(x, y) != unshadowed.At(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+
+    std::array<bool, 2> drawnWithSamples{};
+    for (const GraphicsState& state : trace->All()) {
+        if (state.Shader != BuiltinShader::Lit || state.ShadowPass) continue;
+        drawnWithSamples[std::ranges::count(state.Keywords, BuiltinKeyword::SunShadows)] = true;
+    }
+    EXPECT_TRUE(drawnWithSamples[1]) << "around the shadow";
+    EXPECT_EQ(drawnWithSamples[0], software) << "the rest of the floor";
 }
 
 // A map that a glTF material lacks is left out of its shader, and the picture is the same as with a map of white.

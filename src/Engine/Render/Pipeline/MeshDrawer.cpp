@@ -86,6 +86,8 @@ MeshDrawer::MeshDrawer(const Graphics& graphics, ProgramCache& programs, RenderS
 void MeshDrawer::SetFrame(const FrameUniforms& frame) {
     _sunShadows = frame.Shadow.x > 0 && frame.Shadow.z > 0;
     _reflection = frame.SceneInputs.z > 0.5f;
+    _worldToClip = frame.WorldToClip;
+    _targetSize = Vec2(frame.Screen);
     Fill(GL_UNIFORM_BUFFER, _frameBuffer, std::span(&frame, 1));
     glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(UniformBlock::Frame), _frameBuffer.Name());
 }
@@ -192,16 +194,77 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
 
 void MeshDrawer::DrawSingle(const DrawItem& item, LightSet* lights, Held& held) {
     const bool sunShadows = TakesSunShadow(*item.Object, !lights);
-    if (!sunShadows || !SplitByShadowReach(item)) {
-        DrawItemAs(item, lights, sunShadows, {}, nullptr, held);
-    } else if (_openParts.empty()) {
-        DrawItemAs(item, lights, true, {}, nullptr, held);
+    if (!sunShadows) {
+        DrawItemAs(item, lights, false, {}, nullptr, held);
+    } else if (!SplitByShadowReach(item) || _openParts.empty()) {
+        DrawShadowed(item, lights, {}, held);
     } else if (_shadedParts.empty()) {
         DrawItemAs(item, lights, false, {}, nullptr, held);
     } else {
-        DrawItemAs(item, lights, true, _shadedParts, nullptr, held);
+        DrawShadowed(item, lights, _shadedParts, held);
         DrawItemAs(item, lights, false, _openParts, nullptr, held);
     }
+}
+
+void MeshDrawer::DrawShadowed(const DrawItem& item, LightSet* lights, std::span<const IndexRange> parts, Held& held) {
+    const Drawable& object = *item.Object;
+    // Splitting pays only where the samples would cover much more than they need: a tile of the renderer at least.
+    constexpr int LeastPixelsSaved = 64 * 64;
+    const bool still =
+        object.BoneCount == 0 && object.InstanceCount == 0 && item.Paint->Queue <= RenderQueue::LastOpaque;
+    if (!BoundsShadowSamples || !lights || !still) return DrawItemAs(item, lights, true, parts, nullptr, held);
+    // What lies partly behind the eye may cover the whole target.
+    const PixelRect whole =
+        OnScreen(object.WorldBounds.Corners()).value_or(PixelRect(0, 0, int(_targetSize.x), int(_targetSize.y)));
+    if (whole.z * whole.w < LeastPixelsSaved) return DrawItemAs(item, lights, true, parts, nullptr, held);
+    if (!_shadowReach || !_shadowReach->ShadedHull(object.WorldBounds, _shadedHull)) {
+        return DrawItemAs(item, lights, false, parts, nullptr, held);
+    }
+    const std::optional<PixelRect> inner = OnScreen(_shadedHull);
+    if (!inner) return DrawItemAs(item, lights, true, parts, nullptr, held);
+    // Corners of the whole, and of the shaded part within it.
+    const glm::ivec2 from(whole.x, whole.y);
+    const glm::ivec2 to = from + glm::ivec2(whole.z, whole.w);
+    const glm::ivec2 low = glm::clamp(glm::ivec2(inner->x, inner->y), from, to);
+    const glm::ivec2 high = glm::clamp(glm::ivec2(inner->x + inner->z, inner->y + inner->w), low, to);
+    if (whole.z * whole.w - (high.x - low.x) * (high.y - low.y) < LeastPixelsSaved) {
+        return DrawItemAs(item, lights, true, parts, nullptr, held);
+    }
+    // The rectangles share no pixel, so that each pixel is drawn once, as it would be by one draw.
+    const PixelRect open[] = {
+        {from.x, from.y, to.x - from.x, low.y - from.y},
+        {from.x, high.y, to.x - from.x, to.y - high.y},
+        {from.x, low.y, low.x - from.x, high.y - low.y},
+        {high.x, low.y, to.x - high.x, high.y - low.y},
+    };
+    glEnable(GL_SCISSOR_TEST);
+    if (high.x > low.x && high.y > low.y) {
+        glScissor(low.x, low.y, high.x - low.x, high.y - low.y);
+        DrawItemAs(item, lights, true, parts, nullptr, held);
+    }
+    for (const PixelRect& rect : open) {
+        if (rect.z <= 0 || rect.w <= 0) continue;
+        glScissor(rect.x, rect.y, rect.z, rect.w);
+        DrawItemAs(item, lights, false, parts, nullptr, held);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    ++_stats.ShadowSamplesBounded;
+}
+
+std::optional<MeshDrawer::PixelRect> MeshDrawer::OnScreen(std::span<const Vec3> points) const {
+    Vec2 least(std::numeric_limits<float>::max());
+    Vec2 most(std::numeric_limits<float>::lowest());
+    for (const Vec3& corner : points) {
+        const Vec4 clip = _worldToClip * Vec4(corner, 1);
+        if (!(clip.w > 1e-3f)) return std::nullopt;
+        const Vec2 pixel = (Vec2(clip) / clip.w * 0.5f + 0.5f) * _targetSize;
+        least = glm::min(least, pixel);
+        most = glm::max(most, pixel);
+    }
+    // A pixel of room on each side for rounding; the target's edge bounds it.
+    least = glm::clamp(glm::floor(least) - 1.0f, Vec2(0), _targetSize);
+    most = glm::clamp(glm::ceil(most) + 1.0f, least, _targetSize);
+    return PixelRect(int(least.x), int(least.y), int(most.x - least.x), int(most.y - least.y));
 }
 
 void MeshDrawer::DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows, std::span<const IndexRange> parts,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     /// software renderer runs both sides of a branch, so the shaders that declare it would light every pixel with the
     /// ambient light as well, only to throw it away; a graphics card takes one side and would only build more variants.
     bool MarksReflectionProbe = false;
+    /// Whether a large still surface that takes the sun's shadow samples takes them only in the rectangle of the
+    /// picture where a caster can shade it, and is drawn without them around it. A software renderer pays for the
+    /// samples at every pixel that a draw covers; a graphics card would pay for the extra draws.
+    bool BoundsShadowSamples = false;
 
     void SetFrame(const FrameUniforms& frame);
     /// Where the sun's shadow map of the frame can shade; nothing when null. Kept, not copied.
@@ -117,6 +122,12 @@ private:
     /// or the whole submesh when none are.
     void DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows, std::span<const IndexRange> parts,
                     const Batch* batch, Held& held);
+    /// Draws the item with the shadow map's samples, on a large still surface only where a caster can shade it.
+    void DrawShadowed(const DrawItem& item, LightSet* lights, std::span<const IndexRange> parts, Held& held);
+    /// A rectangle of the target in pixels, from the lower left: x, y, width, height.
+    using PixelRect = glm::ivec4;
+    /// The pixels that the hull of the points can cover; none when some of it lies behind the eye.
+    std::optional<PixelRect> OnScreen(std::span<const Vec3> points) const;
     /// Sorts the runs of a still, opaque submesh into those that a caster can shade and the rest, neighbours
     /// joined. False when the item has no runs to sort.
     bool SplitByShadowReach(const DrawItem& item);
@@ -143,10 +154,14 @@ private:
     bool _sunShadows = false;
     /// Whether the frame has a reflection probe's picture bound.
     bool _reflection = false;
+    Mat4 _worldToClip{1};
+    Vec2 _targetSize{0};
     const ShadowReach* _shadowReach = nullptr;
     /// What `SplitByShadowReach` found last.
     std::vector<IndexRange> _shadedParts;
     std::vector<IndexRange> _openParts;
+    /// What `ShadowReach::ShadedHull` found last.
+    std::vector<Vec3> _shadedHull;
     MeshPtr _sample;
     PropertyBlock _flatPaint;
     /// The tiling property of each main texture met so far, so that a frame makes no names.

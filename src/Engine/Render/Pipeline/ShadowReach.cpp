@@ -27,24 +27,89 @@ void ShadowReach::AddCaster(const Bounds& worldBox) {
     cascade.Casters.push_back(box);
 }
 
-bool ShadowReach::MayShade(const Bounds& worldBox) const {
-    const Box box = InSunSpace(worldBox);
+bool ShadowReach::Shades(const Box& box, const Box& caster, float margin) {
     // A caster shades what lies across from it, and further along the light than its nearest point.
-    const auto shades = [&](const Box& caster, float margin) {
-        return box.Min.x <= caster.Max.x + margin && box.Max.x >= caster.Min.x - margin &&
-               box.Min.y <= caster.Max.y + margin && box.Max.y >= caster.Min.y - margin &&
-               box.Max.z >= caster.Min.z - margin;
-    };
+    return box.Min.x <= caster.Max.x + margin && box.Max.x >= caster.Min.x - margin &&
+           box.Min.y <= caster.Max.y + margin && box.Max.y >= caster.Min.y - margin &&
+           box.Max.z >= caster.Min.z - margin;
+}
+
+template <class Visit>
+void ShadowReach::ForCascadesOver(const Bounds& worldBox, const Box& box, Visit&& visit) const {
     for (const Cascade& cascade : std::span(_cascades).first(_count)) {
-        if (cascade.Casters.empty() || !shades(cascade.All, cascade.Margin) ||
-            !(worldBox.DistanceSquared(Vec3(cascade.Sphere)) < cascade.Sphere.w)) {
-            continue;
-        }
-        for (const Box& caster : cascade.Casters) {
-            if (shades(caster, cascade.Margin)) return true;
+        if (!cascade.Casters.empty() && Shades(box, cascade.All, cascade.Margin) &&
+            worldBox.DistanceSquared(Vec3(cascade.Sphere)) < cascade.Sphere.w) {
+            if (!visit(cascade)) return;
         }
     }
-    return false;
+}
+
+bool ShadowReach::MayShade(const Bounds& worldBox) const {
+    const Box box = InSunSpace(worldBox);
+    bool found = false;
+    ForCascadesOver(worldBox, box, [&](const Cascade& cascade) {
+        found = std::ranges::any_of(cascade.Casters,
+                                    [&](const Box& caster) { return Shades(box, caster, cascade.Margin); });
+        return !found;
+    });
+    return found;
+}
+
+bool ShadowReach::ShadedHull(const Bounds& worldBox, std::vector<Vec3>& hull) const {
+    hull.clear();
+    const Box box = InSunSpace(worldBox);
+    const Mat4 toWorld = glm::transpose(_toSun);
+    // The box's faces in the sun's space, each corner numbered by which of its axes lie at the top.
+    std::array<Vec3, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = worldBox.Min() + worldBox.Size() * Vec3(i & 1, (i >> 1) & 1, (i >> 2) & 1);
+        corners[size_t(i)] = Vec3(_toSun * Vec4(corner, 1));
+    }
+    static constexpr int Faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                        {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    // The shadow of a caster runs along the light from its nearest point on, as wide as the caster and the margin.
+    // What of the box lies in it is bounded by the faces of the box cut to it, and by the corners of its near end
+    // that lie in the box.
+    const auto add = [&](Vec3 inSun) { hull.push_back(Vec3(toWorld * Vec4(inSun, 1))); };
+    std::vector<Vec3> polygon;
+    std::vector<Vec3> cut;
+    const auto clip = [&](int axis, float limit, float side) {
+        cut.clear();
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Vec3 a = polygon[i];
+            const Vec3 b = polygon[(i + 1) % polygon.size()];
+            const float da = side * (a[axis] - limit);
+            const float db = side * (b[axis] - limit);
+            if (da >= 0) cut.push_back(a);
+            if ((da >= 0) != (db >= 0)) cut.push_back(a + (b - a) * (da / (da - db)));
+        }
+        std::swap(polygon, cut);
+    };
+    ForCascadesOver(worldBox, box, [&](const Cascade& cascade) {
+        for (const Box& caster : cascade.Casters) {
+            if (!Shades(box, caster, cascade.Margin)) continue;
+            const Vec3 low = caster.Min - cascade.Margin;
+            const Vec3 high = caster.Max + cascade.Margin;
+            for (const auto& face : Faces) {
+                polygon.assign({corners[size_t(face[0])], corners[size_t(face[1])], corners[size_t(face[2])],
+                                corners[size_t(face[3])]});
+                for (int axis = 0; axis < 2; ++axis) {
+                    clip(axis, low[axis], 1);
+                    clip(axis, high[axis], -1);
+                }
+                clip(2, low.z, 1);
+                for (const Vec3& point : polygon)
+                    add(point);
+            }
+            for (int i = 0; i < 4; ++i) {
+                const Vec3 end(i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, low.z);
+                const Vec3 world = Vec3(toWorld * Vec4(end, 1));
+                if (worldBox.Contains(world)) add(end);
+            }
+        }
+        return true;
+    });
+    return !hull.empty();
 }
 
 bool ShadowReach::HasCasters() const {

@@ -22,6 +22,9 @@ public:
 
     /// Whether some caster can shade some point of the box.
     bool MayShade(const Bounds& worldBox) const;
+    /// Fills `hull` with points whose hull holds every point of the box that some caster can shade. False, with none,
+    /// when no caster can shade any point of it.
+    bool ShadedHull(const Bounds& worldBox, std::vector<Vec3>& hull) const;
     /// Whether any cascade has a caster at all.
     bool HasCasters() const;
 
@@ -40,6 +43,11 @@ private:
     };
 
     Box InSunSpace(const Bounds& worldBox) const;
+    /// Whether the caster, widened by the margin, can shade some point of the box (both in the sun's space).
+    static bool Shades(const Box& box, const Box& caster, float margin);
+    /// The cascades whose sphere meets the box and whose casters together can shade it.
+    template <class Visit>
+    void ForCascadesOver(const Bounds& worldBox, const Box& box, Visit&& visit) const;
 
     Mat4 _toSun{1};
     std::array<Cascade, MaxShadowCascades> _cascades;
