@@ -26,6 +26,9 @@ Mesh Sheet(float height, vec2 bumpAt = vec2(-1), float bump = 0) {
     return mesh;
 }
 
+/// The chunk that such a sheet is the ground of.
+constexpr Area SheetChunk{{0, 0}, {64, 64}};
+
 /// Whether a triangle of the mesh touches a point of the plan (corners included).
 bool Covers(const Mesh& mesh, vec2 point) {
     for (std::size_t first = 0; first < mesh.Indices.size(); first += 3) {
@@ -63,7 +66,7 @@ TEST(PavedGround, OnlyTheGroundWhollyUnderThePavingIsLeftOut) {
         SCOPED_TRACE(test.Name);
         Mesh ground = test.Ground;
         const std::size_t before = ground.Triangles();
-        LeaveOutPavedGround(ground, {plaza});
+        LeaveOutPavedGround(ground, {plaza}, SheetChunk);
         EXPECT_EQ(!Covers(ground, {32, 32}), test.CentreLeftOut);
         // Whatever happens under the plaza, the ground beyond the paving's polygon stays whole, and near its rim.
         for (const vec2& outside : {vec2(1, 1), vec2(63, 32), vec2(32, 13), vec2(51.5f, 32), vec2(32, 52)}) {
@@ -84,12 +87,31 @@ TEST(PavedGround, OnlyTheGroundWhollyUnderThePavingIsLeftOut) {
     }
 }
 
-TEST(PavedGround, AGroundFarFromEveryPlazaStaysAsItIs) {
+TEST(PavedGround, TheGroundStaysWhereThePavingIsNotInItsChunk) {
+    // Far from the plaza, though in the chunk that holds it; and under a plaza whose centre, and so its paving and
+    // kerb, lie in the next chunk, which may not be loaded while this one is.
+    const struct {
+        const char* Name;
+        Plaza Plaza;
+        Area Chunk;
+    } cases[] = {
+        {"far from the plaza", {.At = {500, 10, 500}, .Radius = 40}, {{0, 0}, {512, 512}}},
+        {"under a plaza of the next chunk", {.At = {70, 10, 32}, .Radius = 20}, SheetChunk},
+        {"under a plaza centred on the next chunk's border", {.At = {64, 10, 32}, .Radius = 20}, SheetChunk},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        Mesh ground = Sheet(10);
+        const Mesh before = ground;
+        LeaveOutPavedGround(ground, {test.Plaza}, test.Chunk);
+        EXPECT_EQ(ground.Indices, before.Indices);
+        EXPECT_EQ(ground.Vertices.size(), before.Vertices.size());
+    }
+    // A plaza near the border whose centre lies in the chunk does cut its ground, up to the border.
     Mesh ground = Sheet(10);
-    const Mesh before = ground;
-    LeaveOutPavedGround(ground, {Plaza{.At = {500, 10, 500}, .Radius = 40}});
-    EXPECT_EQ(ground.Indices, before.Indices);
-    EXPECT_EQ(ground.Vertices.size(), before.Vertices.size());
+    LeaveOutPavedGround(ground, {Plaza{.At = {60, 10, 32}, .Radius = 20}}, SheetChunk);
+    EXPECT_LT(ground.Triangles(), Sheet(10).Triangles());
+    EXPECT_FALSE(Covers(ground, {62, 32}));
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ const float PavedShare = std::cos(Pi / PlazaSides);
 /// The kerb's outer wall reaches this far below the plaza's height.
 constexpr float KerbFoot = -1;
 
+/// The square around a plaza's paving; the chunk of its centre holds the paving and the kerb.
+Area PavedArea(const Plaza& plaza) {
+    return {Flat(plaza.At) - plaza.Radius, Flat(plaza.At) + plaza.Radius};
+}
+
 /// A picture of an area whose border pixels lie on the area's border, so that neighbours meet without a seam.
 Image PaintArea(Area area, int pixels, const std::function<vec4(vec2)>& shader) {
     const auto size = static_cast<float>(pixels);
@@ -125,7 +130,7 @@ private:
     void AddPlaza(int number) {
         constexpr float UnitsPerTile = 36;
         const Plaza& plaza = _plan.Plazas[static_cast<std::size_t>(number)];
-        const Area area{Flat(plaza.At) - plaza.Radius, Flat(plaza.At) + plaza.Radius};
+        const Area area = PavedArea(plaza);
         const float height = PavingAbove(plaza);
         Mesh paving = Sculptor()
                           .Smooth(PlazaSides)
@@ -146,7 +151,7 @@ private:
     void AddGround(Model& chunk, int number, Area area) {
         const Terrain& ground = _land.Ground;
         Mesh mesh = ground.Shape(area);
-        LeaveOutPavedGround(mesh, _plan.Plazas);
+        LeaveOutPavedGround(mesh, _plan.Plazas, area);
         for (Vertex& vertex : mesh.Vertices) {
             vertex.Uv = PixelCentred(vertex.Uv, GroundPixels);
             vertex.LightUv = PixelCentred(vertex.LightUv, LightPixels);
@@ -201,7 +206,13 @@ float PavingAbove(const Plaza& plaza) {
     return plaza.At.y + PavingHeight;
 }
 
-void LeaveOutPavedGround(Mesh& ground, const std::vector<Plaza>& plazas) {
+void LeaveOutPavedGround(Mesh& ground, const std::vector<Plaza>& plazas, Area chunk) {
+    // Chunks are loaded and dropped one by one: a chunk that lacks the paving cannot count on its neighbour to cover
+    // the hole, nor to stand on. The paving goes to the chunk of its centre, as `ChunkCutter::ChunkAt` places it.
+    const auto holds = [&](const Plaza& plaza) {
+        const vec2 centre = PavedArea(plaza).Centre();
+        return glm::all(glm::greaterThanEqual(centre, chunk.Min)) && glm::all(glm::lessThan(centre, chunk.Max));
+    };
     const auto paved = [&](const Vertex& vertex, const Plaza& plaza) {
         const vec3 point = FlipZ(vertex.Position);
         return glm::distance(Flat(point), Flat(plaza.At)) <= plaza.Radius * PavedShare &&
@@ -211,7 +222,8 @@ void LeaveOutPavedGround(Mesh& ground, const std::vector<Plaza>& plazas) {
     // kerb's foot is hidden by it from above, and by the kerb from the side.
     const auto hidden = [&](std::size_t first) {
         return std::ranges::any_of(plazas, [&](const Plaza& plaza) {
-            return std::ranges::all_of(std::span(ground.Indices).subspan(first, 3),
+            return holds(plaza) &&
+                   std::ranges::all_of(std::span(ground.Indices).subspan(first, 3),
                                        [&](std::uint32_t index) { return paved(ground.Vertices[index], plaza); });
         });
     };

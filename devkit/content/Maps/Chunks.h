@@ -17,8 +17,9 @@ struct Landscape {
 float PavingAbove(const Plaza& plaza);
 
 /// Leaves out the triangles of a ground mesh (in the axes of model files) that lie wholly under the paving of a
-/// plaza, where no camera can see them, and the corners that only they used.
-void LeaveOutPavedGround(Mesh& ground, const std::vector<Plaza>& plazas);
+/// plaza, where no camera can see them, and the corners that only they used. The ground is that of the chunk over
+/// `chunk`, and only the plazas whose paving that chunk holds (their centre lies in it) count.
+void LeaveOutPavedGround(Mesh& ground, const std::vector<Plaza>& plazas, Area chunk);
 
 /// Cuts a map into chunk files and answers their records for the description file.
 Json WriteChunks(Workshop& shop, const Landscape& landscape, MapMaterials& materials);
