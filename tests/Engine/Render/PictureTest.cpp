@@ -423,16 +423,18 @@ TEST(Picture, ASurfaceThatReachesPastItsBoundsIsDrawnWholeWhereItsShadowSamplesA
     // Six across by its bounds, nine as drawn.
     engine.AddMesh(Primitives::Cube(), Material::Create(widened), {.Position = {0, 0, 0}, .Scale = {6, 0.1f, 6}})
         ->Shadows = ShadowCasting::Off;
-    engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
+    // Off the middle row, so that the rectangle with the samples must stand the right way up to hold the shadow.
+    engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 2}});
     const auto pixelAt = [](float along) { return 64 + int(along * 128 / 9.2f); };
 
     const Image unshadowed = engine.Shot();
     sun->CastsShadows = true;
     const Image shadowed = engine.Shot("widened-floor-shadow");
     EXPECT_EQ(engine.GetGraphics().Stats().ShadowSamplesBounded, GlContext::Current()->IsSoftware() ? 1 : 0);
-    EXPECT_LT(Brightness(shadowed.At(pixelAt(1.5f), 64)), Brightness(unshadowed.At(pixelAt(1.5f), 64)) / 2);
+    EXPECT_LT(Brightness(shadowed.At(pixelAt(1.5f), pixelAt(2))),
+              Brightness(unshadowed.At(pixelAt(1.5f), pixelAt(2))) / 2);
     for (const Vec2i& at : {Vec2i(pixelAt(4), 64), Vec2i(pixelAt(-4), 64), Vec2i(64, pixelAt(4)),
-                            Vec2i(64, pixelAt(-4)), Vec2i(pixelAt(4), pixelAt(4))}) {
+                            Vec2i(64, pixelAt(-4)), Vec2i(pixelAt(4), pixelAt(4)), Vec2i(pixelAt(1.5f), pixelAt(-2))}) {
         EXPECT_GT(Brightness(unshadowed.At(at.x, at.y)), 100) << at.x << ", " << at.y;
         EXPECT_EQ(shadowed.At(at.x, at.y), unshadowed.At(at.x, at.y)) << at.x << ", " << at.y;
     }
