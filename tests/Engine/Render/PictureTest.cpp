@@ -395,6 +395,51 @@ TEST(Picture, AWideSurfaceSamplesTheShadowMapOnlyInThePartOfThePictureThatACaste
     EXPECT_EQ(drawnWithSamples[0], software) << "the rest of the floor";
 }
 
+// A surface whose shader moves its vertices reaches past its bounds: where its draw is cut into rectangles for the
+// shadow map's samples, what lies beyond its bounds is drawn all the same.
+TEST(Picture, ASurfaceThatReachesPastItsBoundsIsDrawnWholeWhereItsShadowSamplesAreBounded) {
+    static const Shader widened(R"(
+        #pragma shader Test/Widened
+        #pragma shadows
+        #pragma property color _BaseColor 1 1 1 1
+        #include "Engine/Render/Shaders/PlainVertex.glsl"
+        #include "Engine/Render/Shaders/Surface.glsl"
+        #ifdef VERTEX
+        void main() {
+            PlainVertexStage();
+            vPosition.xz *= 1.5;
+            gl_Position = WorldToClip(vPosition);
+        }
+        #else
+        void main() {
+        #ifndef SHADOW_PASS
+            outColor = vec4(Shade(Surface(vPosition, FacingNormal(vNormal), _BaseColor.rgb, 0.0, 0.5, 1.0)), 1.0);
+        #endif
+        }
+        #endif
+    )");
+    OffscreenEngine engine;
+    const Handle<Light> sun = LookDownInTheSun(engine);
+    // Six across by its bounds, nine as drawn.
+    engine.AddMesh(Primitives::Cube(), Material::Create(widened), {.Position = {0, 0, 0}, .Scale = {6, 0.1f, 6}})
+        ->Shadows = ShadowCasting::Off;
+    // Off the middle row, so that the rectangle with the samples must stand the right way up to hold the shadow.
+    engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 2}});
+    const auto pixelAt = [](float along) { return 64 + int(along * 128 / 9.2f); };
+
+    const Image unshadowed = engine.Shot();
+    sun->CastsShadows = true;
+    const Image shadowed = engine.Shot("widened-floor-shadow");
+    EXPECT_EQ(engine.GetGraphics().Stats().ShadowSamplesBounded, GlContext::Current()->IsSoftware() ? 1 : 0);
+    EXPECT_LT(Brightness(shadowed.At(pixelAt(1.5f), pixelAt(2))),
+              Brightness(unshadowed.At(pixelAt(1.5f), pixelAt(2))) / 2);
+    for (const Vec2i& at : {Vec2i(pixelAt(4), 64), Vec2i(pixelAt(-4), 64), Vec2i(64, pixelAt(4)),
+                            Vec2i(64, pixelAt(-4)), Vec2i(pixelAt(4), pixelAt(4)), Vec2i(pixelAt(1.5f), pixelAt(-2))}) {
+        EXPECT_GT(Brightness(unshadowed.At(at.x, at.y)), 100) << at.x << ", " << at.y;
+        EXPECT_EQ(shadowed.At(at.x, at.y), unshadowed.At(at.x, at.y)) << at.x << ", " << at.y;
+    }
+}
+
 // A map that a glTF material lacks is left out of its shader, and the picture is the same as with a map of white.
 TEST(Picture, AGltfMaterialWithoutMapsLooksAsWithWhiteOnes) {
     const auto shot = [](bool maps) {

@@ -230,12 +230,15 @@ void MeshDrawer::DrawShadowed(const DrawItem& item, LightSet* lights, std::span<
     if (whole.z * whole.w - (high.x - low.x) * (high.y - low.y) < LeastPixelsSaved) {
         return DrawItemAs(item, lights, true, parts, nullptr, held);
     }
-    // The rectangles share no pixel, so that each pixel is drawn once, as it would be by one draw.
+    // The rectangles share no pixel, so that each pixel is drawn once, as it would be by one draw. Those without the
+    // samples reach the target's edges, not only the bounds': a shader may move vertices past them (foliage in the
+    // wind), and nothing of the surface may be cut away.
+    const glm::ivec2 edge(_targetSize);
     const PixelRect open[] = {
-        {from.x, from.y, to.x - from.x, low.y - from.y},
-        {from.x, high.y, to.x - from.x, to.y - high.y},
-        {from.x, low.y, low.x - from.x, high.y - low.y},
-        {high.x, low.y, to.x - high.x, high.y - low.y},
+        {0, 0, edge.x, low.y},
+        {0, high.y, edge.x, edge.y - high.y},
+        {0, low.y, low.x, high.y - low.y},
+        {high.x, low.y, edge.x - high.x, high.y - low.y},
     };
     glEnable(GL_SCISSOR_TEST);
     if (high.x > low.x && high.y > low.y) {
