@@ -164,5 +164,30 @@ TEST(TextureFormats, UnpackedBlocksKeepTheTexelsTheDeviceDecodes) {
     EXPECT_THROW(RandomBlocks(TextureFormat::Bc5, false).Unpacked(), std::exception);
 }
 
+TEST(TextureFormats, UnpackedBlocksDrawTheSamePictureFiltered) {
+    OffscreenEngine engine({96, 96});
+    GlContext& gl = *GlContext::Current();
+    const bool unpacks = gl.UnpacksBlocks;
+    engine.AddCamera({0, 0, -2});
+    const MaterialPtr material = UnlitMaterial(Color::White);
+    // Tilted away and large, so that the far part takes the smaller levels and trilinear filtering blends them.
+    engine.AddMesh(Primitives::Quad(), material,
+                   {.Rotation = glm::angleAxis(glm::radians(70.0f), Vec3(1, 0, 0)), .Scale = Vec3(4)});
+    for (const TextureFormat format : {TextureFormat::Bc1, TextureFormat::Bc3}) {
+        TextureData data = RandomBlocks(format, true);
+        std::array<Image, 2> shots;
+        for (const bool unpack : {false, true}) {
+            gl.UnpacksBlocks = unpack;
+            material->SetTexture("_BaseMap", Texture::Create("blocks", data));
+            shots[unpack] = engine.Shot();
+        }
+        int differing = 0;
+        for (size_t i = 0; i < shots[0].Pixels.size(); ++i)
+            differing += shots[0].Pixels[i] != shots[1].Pixels[i];
+        EXPECT_EQ(differing, 0) << TextureLayout::Of(format).Name;
+    }
+    gl.UnpacksBlocks = unpacks;
+}
+
 }  // namespace
 }  // namespace zq
