@@ -208,10 +208,20 @@ GpuTexture& Texture::Gpu() {
         Renew();
         if (_pending) Fill();
         _gpu = std::make_unique<GpuTexture>();
-        _gpu->Ensure({Size(), Format(), IsSrgb(), MipCount(), role});
+        const GlContext* gl = GlContext::Current();
+        const bool unpack = gl && gl->UnpacksBlocks && TextureData::Unpacks(Format()) && !_data.Levels.empty();
+        // Unpacked, it keeps the colours that the device gives the blocks, linear where it has no sRGB for them.
+        const bool srgb = IsSrgb() && (!unpack || gl->SupportsSrgb(Format()));
+        _gpu->Ensure({Size(), unpack ? TextureFormat::Rgba8 : Format(), srgb, MipCount(), role});
         // A target starts clear. Uploading zeros leaves the current target alone, which may be in mid-draw.
         if (_kind == TextureKind::Target) _data.Levels.resize(_data.ExpectedBytes());
-        if (!_data.Levels.empty()) _gpu->Upload(_data);
+        if (unpack) {
+            TextureData unpacked = _data.Unpacked();
+            unpacked.Srgb = srgb;
+            _gpu->Upload(unpacked);
+        } else if (!_data.Levels.empty()) {
+            _gpu->Upload(_data);
+        }
         if (!KeepReadable || _kind != TextureKind::Picture) _data.Levels = std::vector<uint8_t>();
     }
     _firstChangedRow = 0;

@@ -77,6 +77,58 @@ TextureData Encode(const Image& image, TextureFormat format, bool srgb, int mipC
     return data;
 }
 
+/// The three channels of a 5:6:5 colour, each widened to 8 bits by repeating its top bits.
+std::array<int, 3> Widened(uint16_t packed) {
+    const int r = (packed >> 11) & 31;
+    const int g = (packed >> 5) & 63;
+    const int b = packed & 31;
+    return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
+}
+
+/// The colours of a block's four codes, rounded as the device rounds them. A BC1 block whose first end is not above
+/// its second has three colours and black; the colours of a BC3 block always have four.
+std::array<Color32, 4> BlockColors(const uint8_t* block, bool alwaysFour) {
+    const auto first = uint16_t(block[0] | (block[1] << 8));
+    const auto second = uint16_t(block[2] | (block[3] << 8));
+    const std::array<int, 3> a = Widened(first);
+    const std::array<int, 3> b = Widened(second);
+    std::array<Color32, 4> colors;
+    const auto set = [&colors](int code, auto channel) {
+        colors[size_t(code)] = {uint8_t(channel(0)), uint8_t(channel(1)), uint8_t(channel(2)), 255};
+    };
+    set(0, [&](int c) { return a[size_t(c)]; });
+    set(1, [&](int c) { return b[size_t(c)]; });
+    // A third and two thirds of the way from the first end, in steps of 1/256 rounded down.
+    const auto part = [&](int weight) {
+        return [&, weight](int c) { return a[size_t(c)] + ((weight * (b[size_t(c)] - a[size_t(c)])) >> 8); };
+    };
+    if (alwaysFour || first > second) {
+        set(2, part(85));
+        set(3, part(170));
+    } else {
+        set(2, [&](int c) { return (a[size_t(c)] + b[size_t(c)] + 1) / 2; });
+        set(3, [](int) { return 0; });
+    }
+    return colors;
+}
+
+/// The eight alphas of a BC3 alpha block, rounded as the colours are.
+std::array<uint8_t, 8> BlockAlphas(const uint8_t* block) {
+    const int a = block[0];
+    const int b = block[1];
+    std::array<uint8_t, 8> alphas{uint8_t(a), uint8_t(b)};
+    // Steps of a seventh (a fifth) from the first end, each weight in 1/256 and the step rounded down.
+    const int steps = a > b ? 7 : 5;
+    for (int code = 2; code < 8; ++code) {
+        const int weight = 255 * (code - 1) / steps;
+        if (code - 1 < steps)
+            alphas[size_t(code)] = uint8_t(a + ((weight * (b - a)) >> 8));
+        else
+            alphas[size_t(code)] = code == 6 ? 0 : 255;
+    }
+    return alphas;
+}
+
 }  // namespace
 
 const TextureLayout& TextureLayout::Of(TextureFormat format) {
@@ -116,6 +168,43 @@ TextureData TextureData::Compress(const Image& image, bool srgb) {
 
 TextureData TextureData::Compress(const Image& image, TextureFormat format, bool srgb) {
     return Encode(image, format, srgb, FullMipCount(image.Width, image.Height));
+}
+
+TextureData TextureData::Unpacked() const {
+    if (!Unpacks(Format)) {
+        throw std::runtime_error(fmt::format("{} does not unpack", TextureLayout::Of(Format).Name));
+    }
+    Validate();
+    const bool alpha = Format == TextureFormat::Bc3;
+    const auto blockBytes = size_t(TextureLayout::Of(Format).BlockBytes);
+    TextureData out{Width, Height, TextureFormat::Rgba8, Srgb, MipCount, {}};
+    out.Levels.resize(out.ExpectedBytes());
+    const uint8_t* block = Levels.data();
+    uint8_t* level = out.Levels.data();
+    for (int index = 0; index < std::min(MipCount, FullMipCount(Width, Height)); ++index) {
+        const Vec2i size = LevelSize(index);
+        for (int bottom = 0; bottom < size.y; bottom += BcSide) {
+            for (int left = 0; left < size.x; left += BcSide, block += blockBytes) {
+                const std::array<Color32, 4> colors = BlockColors(alpha ? block + 8 : block, alpha);
+                const std::array<uint8_t, 8> alphas = alpha ? BlockAlphas(block) : std::array<uint8_t, 8>{};
+                const uint8_t* codes = alpha ? block + 12 : block + 4;
+                const uint32_t colorBits = codes[0] | (codes[1] << 8) | (codes[2] << 16) | (uint32_t(codes[3]) << 24);
+                uint64_t alphaBits = 0;
+                for (int i = 0; i < 6 && alpha; ++i)
+                    alphaBits |= uint64_t(block[2 + i]) << (8 * i);
+                for (int y = 0; y < BcSide && bottom + y < size.y; ++y) {
+                    for (int x = 0; x < BcSide && left + x < size.x; ++x) {
+                        const int texel = y * BcSide + x;
+                        Color32 color = colors[(colorBits >> (2 * texel)) & 3];
+                        if (alpha) color.A = alphas[(alphaBits >> (3 * texel)) & 7];
+                        std::memcpy(level + (size_t(bottom + y) * size_t(size.x) + size_t(left + x)) * 4, &color, 4);
+                    }
+                }
+            }
+        }
+        level += TextureLayout::Of(TextureFormat::Rgba8).LevelBytes(size.x, size.y);
+    }
+    return out;
 }
 
 size_t TextureData::ExpectedBytes() const {

@@ -69,6 +69,12 @@ struct TextureData {
     /// Encodes with mipmaps. Throws unless the format is BC1, BC3, BC4 or BC5.
     static TextureData Compress(const Image& image, TextureFormat format, bool srgb);
 
+    /// Whether `Unpacked` takes this format.
+    static bool Unpacks(TextureFormat format) { return format == TextureFormat::Bc1 || format == TextureFormat::Bc3; }
+    /// A BC1 or BC3 texture as RGBA8 with all its levels, each texel as the device decodes it: the colours between
+    /// the two ends of a block are rounded down, as the device rounds them.
+    TextureData Unpacked() const;
+
     Vec2i LevelSize(int level) const { return glm::max(Vec2i(Width >> level, Height >> level), 1); }
     /// What `Levels` must hold.
     size_t ExpectedBytes() const;

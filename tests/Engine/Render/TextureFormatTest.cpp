@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Gl/GpuTexture.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
 
@@ -108,6 +109,84 @@ TEST(TextureFormats, BlocksEncodedAtRunTimeDrawAsTheirPicture) {
         }
     }
     EXPECT_THROW(TextureData::Compress(source, Etc1, false), std::exception);
+}
+
+/// Blocks of every kind: random ends and codes, with the ends of each second block swapped, so that BC1 takes both
+/// its four-colour and its three-colour form, and BC3 both forms of its alpha. The last column and row of blocks
+/// hang over the picture's edge.
+TextureData RandomBlocks(TextureFormat format, bool srgb) {
+    TextureData data{.Width = 22, .Height = 10, .Format = format, .Srgb = srgb, .MipCount = FullMipCount(22, 10)};
+    data.Levels.resize(data.ExpectedBytes());
+    uint32_t seed = 12345;
+    for (uint8_t& byte : data.Levels) {
+        seed = seed * 1664525 + 1013904223;
+        byte = uint8_t(seed >> 24);
+    }
+    const size_t blockBytes = size_t(TextureLayout::Of(format).BlockBytes);
+    for (size_t block = 0; block < data.Levels.size() / blockBytes; block += 2) {
+        uint8_t* color = &data.Levels[block * blockBytes + blockBytes - 8];
+        std::swap(color[0], color[2]);
+        std::swap(color[1], color[3]);
+        if (format == TextureFormat::Bc3)
+            std::swap(data.Levels[block * blockBytes], data.Levels[block * blockBytes + 1]);
+    }
+    return data;
+}
+
+TEST(TextureFormats, UnpackedBlocksKeepTheTexelsTheDeviceDecodes) {
+    OffscreenEngine engine({16, 16});
+    GlContext& gl = *GlContext::Current();
+    // Only a software rasteriser pays for the blocks; a graphics card keeps the smaller memory.
+    EXPECT_EQ(gl.UnpacksBlocks, gl.IsSoftware());
+    const bool unpacks = gl.UnpacksBlocks;
+    for (const TextureFormat format : {TextureFormat::Bc1, TextureFormat::Bc3}) {
+        for (const bool srgb : {false, true}) {
+            const TextureData data = RandomBlocks(format, srgb);
+            const TextureData unpacked = data.Unpacked();
+            EXPECT_EQ(unpacked.Format, TextureFormat::Rgba8);
+            EXPECT_EQ(unpacked.MipCount, data.MipCount);
+            EXPECT_NO_THROW(unpacked.Validate());
+            gl.UnpacksBlocks = false;
+            const Image device = Texture::Create("blocks", data)->ReadPixels();
+            gl.UnpacksBlocks = true;
+            const TexturePtr held = Texture::Create("blocks", data);
+            const Image ours = held->ReadPixels();
+            EXPECT_EQ(held->Gpu().Shape().Format, TextureFormat::Rgba8);
+            EXPECT_EQ(held->Format(), format) << "the texture still counts as compressed";
+            ASSERT_EQ(device.Pixels.size(), ours.Pixels.size());
+            int differing = 0;
+            for (size_t i = 0; i < device.Pixels.size(); ++i)
+                differing += device.Pixels[i] != ours.Pixels[i];
+            EXPECT_EQ(differing, 0) << TextureLayout::Of(format).Name << (srgb ? " sRGB" : "");
+        }
+    }
+    gl.UnpacksBlocks = unpacks;
+    EXPECT_THROW(RandomBlocks(TextureFormat::Bc5, false).Unpacked(), std::exception);
+}
+
+TEST(TextureFormats, UnpackedBlocksDrawTheSamePictureFiltered) {
+    OffscreenEngine engine({96, 96});
+    GlContext& gl = *GlContext::Current();
+    const bool unpacks = gl.UnpacksBlocks;
+    engine.AddCamera({0, 0, -2});
+    const MaterialPtr material = UnlitMaterial(Color::White);
+    // Tilted away and large, so that the far part takes the smaller levels and trilinear filtering blends them.
+    engine.AddMesh(Primitives::Quad(), material,
+                   {.Rotation = glm::angleAxis(glm::radians(70.0f), Vec3(1, 0, 0)), .Scale = Vec3(4)});
+    for (const TextureFormat format : {TextureFormat::Bc1, TextureFormat::Bc3}) {
+        TextureData data = RandomBlocks(format, true);
+        std::array<Image, 2> shots;
+        for (const bool unpack : {false, true}) {
+            gl.UnpacksBlocks = unpack;
+            material->SetTexture("_BaseMap", Texture::Create("blocks", data));
+            shots[unpack] = engine.Shot();
+        }
+        int differing = 0;
+        for (size_t i = 0; i < shots[0].Pixels.size(); ++i)
+            differing += shots[0].Pixels[i] != shots[1].Pixels[i];
+        EXPECT_EQ(differing, 0) << TextureLayout::Of(format).Name;
+    }
+    gl.UnpacksBlocks = unpacks;
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ GlContext::GlContext() : DeviceName(Text(GL_RENDERER)), Version(Text(GL_VERSION)
     // A software rasteriser walks an anisotropic footprint sample by sample, and a stretched one now and then costs
     // it seconds a frame, so there every texture keeps plain trilinear filtering.
     if (IsSoftware()) MaxAnisotropy = 1;
+    UnpacksBlocks = IsSoftware();
     DrawsToFloats = has("EXT_color_buffer_float");
     DrawsToHalfFloats = DrawsToFloats || has("EXT_color_buffer_half_float");
     FiltersFloats = has("OES_texture_float_linear");

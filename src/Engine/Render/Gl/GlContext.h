@@ -48,6 +48,9 @@ public:
     /// To 32-bit floats as well.
     bool DrawsToFloats = false;
     bool FiltersFloats = false;
+    /// Whether BC1 and BC3 textures are held unpacked, as RGBA8 of the same texels: a software rasteriser samples
+    /// those much faster than blocks that it decodes texel by texel.
+    bool UnpacksBlocks = false;
 
     GlContext();
     GlContext(const GlContext&) = delete;
