@@ -71,8 +71,9 @@ bool ShadowReach::ShadedHull(const Bounds& worldBox, std::vector<Vec3>& hull) co
     // What of the box lies in it is bounded by the faces of the box cut to it, and by the corners of its near end
     // that lie in the box.
     const auto add = [&](Vec3 inSun) { hull.push_back(Vec3(toWorld * Vec4(inSun, 1))); };
-    std::vector<Vec3> polygon;
-    std::vector<Vec3> cut;
+    // Both lists are kept from call to call, so that a steady frame allocates nothing here.
+    std::vector<Vec3>& polygon = _polygon;
+    std::vector<Vec3>& cut = _cut;
     const auto clip = [&](int axis, float limit, float side) {
         cut.clear();
         for (size_t i = 0; i < polygon.size(); ++i) {
