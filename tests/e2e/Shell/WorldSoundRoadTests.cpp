@@ -23,7 +23,7 @@ namespace {
 /// What the engine mixed in one frame, beside what the game did in it.
 struct Heard {
     float Rms = 0;
-    float Listener = 0;  ///< From the camera to the town's bed, in server units.
+    int Steps = 0;  ///< The footsteps the game had played when the block was mixed.
 };
 
 float Rms(std::span<const float> block) {
@@ -89,11 +89,10 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     road.Then("hear the mix",
               [&](ZqGameApp& app) {
                   meter = AudioSystem::Of(Engine::Current().GetScene())
-                              .MixedOffline.Connect([&](std::span<const float> block) {
+                              .MixedOffline.Connect([&, game = &app](std::span<const float> block) {
                                   if (block.empty()) return;
-                                  heard.push_back({Rms(block), 0});
+                                  heard.push_back({Rms(block), game->OfMap() ? sound(*game).Footsteps : 0});
                               });
-                  (void)app;
                   return true;
               })
         .Then("the area's music",
@@ -184,17 +183,32 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     ASSERT_GE(middle.size(), 10u);
     EXPECT_GT(Median(plaza), 2 * Median(middle)) << Median(plaza) << " " << Median(middle);
 
-    // Out of reach only the steps sound: a rise of the mix out of silence for each, two a loop of the run clip.
-    int rises = 0;
-    bool loud = false;
-    const float threshold = 0.002f;
-    for (size_t i = silentStart; i < heard.size(); ++i) {
-        const bool now = heard[i].Rms > threshold;
-        if (now && !loud) ++rises;
-        loud = now;
-    }
+    // Out of reach only the steps sound, two a loop of the run clip. Each step is heard in the block mixed in its
+    // frame or in one of the two after it, and every rise of the mix out of silence follows a step as closely. The
+    // steps are matched block by block, since on a slow machine a step's sound can run into the next one's block.
     EXPECT_NEAR(steps, 2 * cycles, 2) << cycles;
-    EXPECT_NEAR(rises, steps, 2) << steps;
+    const float threshold = 0.002f;
+    const auto loudNear = [&](size_t at) {
+        for (size_t i = at; i < std::min(at + 3, heard.size()); ++i)
+            if (heard[i].Rms > threshold) return true;
+        return false;
+    };
+    const auto stepNear = [&](size_t at) {
+        for (size_t i = at - 2; i <= at; ++i)
+            if (heard[i].Steps > heard[i - 1].Steps) return true;
+        return false;
+    };
+    int heardSteps = 0, rises = 0, risesWithoutStep = 0;
+    for (size_t i = silentStart + 1; i < heard.size(); ++i) {
+        if (heard[i].Steps > heard[i - 1].Steps && loudNear(i)) ++heardSteps;
+        if (heard[i].Rms > threshold && heard[i - 1].Rms <= threshold) {
+            ++rises;
+            if (!stepNear(i)) ++risesWithoutStep;
+        }
+    }
+    EXPECT_GE(heardSteps, steps - 1) << steps;
+    EXPECT_GE(rises, 1);
+    EXPECT_EQ(risesWithoutStep, 0) << rises;
 }
 
 }  // namespace
