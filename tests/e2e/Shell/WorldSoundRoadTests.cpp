@@ -23,7 +23,9 @@ namespace {
 /// What the engine mixed in one frame, beside what the game did in it.
 struct Heard {
     float Rms = 0;
-    int Steps = 0;  ///< The footsteps the game had played when the block was mixed.
+    int Steps = 0;    ///< The footsteps the game had counted when the block was mixed.
+    int Started = 0;  ///< The sounds the sound player had started by then.
+    double Time = 0;  ///< The scene's unscaled time, the clock of the player's repeat rule.
 };
 
 float Rms(std::span<const float> block) {
@@ -91,7 +93,8 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
                   meter = AudioSystem::Of(Engine::Current().GetScene())
                               .MixedOffline.Connect([&, game = &app](std::span<const float> block) {
                                   if (block.empty()) return;
-                                  heard.push_back({Rms(block), game->OfMap() ? sound(*game).Footsteps : 0});
+                                  heard.push_back({Rms(block), game->OfMap() ? sound(*game).Footsteps : 0,
+                                                   ZqSound::Played, Engine::Current().GetScene().Time.Unscaled});
                               });
                   return true;
               })
@@ -183,9 +186,11 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     ASSERT_GE(middle.size(), 10u);
     EXPECT_GT(Median(plaza), 2 * Median(middle)) << Median(plaza) << " " << Median(middle);
 
-    // Out of reach only the steps sound, two a loop of the run clip. Each step is heard in the block mixed in its
-    // frame or in one of the two after it, and every rise of the mix out of silence follows a step as closely. The
-    // steps are matched block by block, since on a slow machine a step's sound can run into the next one's block.
+    // Out of reach only the steps sound, two a loop of the run clip. The sound player leaves out a step that comes
+    // within its repeat time of the last one it played, as frames that come slowly can bring two steps of the run
+    // that close; every other step starts a sound. Each sound started is heard in the block mixed in its frame or in
+    // one of the two after it, and every rise of the mix out of silence follows a start as closely. The mix is
+    // matched to the starts block by block, since on a slow machine a step's sound can run into the next one's block.
     EXPECT_NEAR(steps, 2 * cycles, 2) << cycles;
     const float threshold = 0.002f;
     const auto loudNear = [&](size_t at) {
@@ -193,22 +198,35 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
             if (heard[i].Rms > threshold) return true;
         return false;
     };
-    const auto stepNear = [&](size_t at) {
+    const auto startNear = [&](size_t at) {
         for (size_t i = at - 2; i <= at; ++i)
-            if (heard[i].Steps > heard[i - 1].Steps) return true;
+            if (heard[i].Started > heard[i - 1].Started) return true;
         return false;
     };
-    int heardSteps = 0, rises = 0, risesWithoutStep = 0;
+    constexpr double RepeatSeconds = 0.2;
+    int starts = 0, unheardStarts = 0, stepsLeftOutFarApart = 0, rises = 0, risesWithoutStart = 0;
+    double lastStart = -1;
     for (size_t i = silentStart + 1; i < heard.size(); ++i) {
-        if (heard[i].Steps > heard[i - 1].Steps && loudNear(i)) ++heardSteps;
+        const bool started = heard[i].Started > heard[i - 1].Started;
+        const bool stepped = heard[i].Steps > heard[i - 1].Steps;
+        if (started) {
+            ++starts;
+            if (!loudNear(i)) ++unheardStarts;
+            lastStart = heard[i].Time;
+        } else if (stepped && (lastStart < 0 || heard[i].Time - lastStart >= RepeatSeconds + 0.001)) {
+            ++stepsLeftOutFarApart;
+        }
         if (heard[i].Rms > threshold && heard[i - 1].Rms <= threshold) {
             ++rises;
-            if (!stepNear(i)) ++risesWithoutStep;
+            if (!startNear(i)) ++risesWithoutStart;
         }
     }
-    EXPECT_GE(heardSteps, steps - 1) << steps;
+    EXPECT_GE(starts, cycles) << steps;
+    EXPECT_LE(starts, steps) << steps;
+    EXPECT_EQ(unheardStarts, 0) << starts;
+    EXPECT_EQ(stepsLeftOutFarApart, 0) << steps << " " << starts;
     EXPECT_GE(rises, 1);
-    EXPECT_EQ(risesWithoutStep, 0) << rises;
+    EXPECT_EQ(risesWithoutStart, 0) << rises;
 }
 
 }  // namespace
