@@ -59,6 +59,8 @@ struct RenderStats {
     int PicturesKept = 0;
     /// Of those drawn again, the pictures that started from a copy of their unchanged first part.
     int PicturesResumed = 0;
+    /// Times the bones of skinned meshes went to the device: once for each camera that draws some.
+    int BoneUploads = 0;
     /// Draws of large surfaces that took the sun's shadow samples only in the part of the picture where a caster can
     /// shade them.
     int ShadowSamplesBounded = 0;

@@ -102,6 +102,7 @@ void MeshDrawer::Upload(const DrawCollector& collector) {
 void MeshDrawer::UploadBones(std::span<const Mat4> bones) {
     _bones = bones;
     if (bones.empty()) return;
+    ++_stats.BoneUploads;
     _boneRows.clear();
     for (const Mat4& bone : bones) {
         const Mat4 rows = glm::transpose(bone);
