@@ -48,8 +48,14 @@ struct RenderSettings {
 
 /// The work since the last frame began to draw, over all cameras and shadow cascades.
 struct RenderStats {
+    /// Draws of the scene's items (copies drawn as one count once) and of the overlay's batches: one a draw, however
+    /// many sends it took.
     int DrawCalls = 0;
+    /// The triangles of those draws, each once.
     int64_t Triangles = 0;
+    /// Sends to the device beyond one a draw: the further pieces of draws sent in parts (a surface with the sun's
+    /// shadow samples in one rectangle of the picture and without them around it, or in runs with and without them).
+    int DrawPieces = 0;
     /// Times the work asked so far was sent to the device before a change of target would have sent it: the pieces of
     /// long passes and the end of the frame.
     int Flushes = 0;
@@ -59,6 +65,8 @@ struct RenderStats {
     int PicturesKept = 0;
     /// Of those drawn again, the pictures that started from a copy of their unchanged first part.
     int PicturesResumed = 0;
+    /// Times the bones of skinned meshes went to the device: once for each camera that draws some.
+    int BoneUploads = 0;
     /// Draws of large surfaces that took the sun's shadow samples only in the part of the picture where a caster can
     /// shade them.
     int ShadowSamplesBounded = 0;

@@ -271,6 +271,53 @@ TEST(Drawing, AFlatPictureWhoseLastItemsChangeStartsFromACopyOfWhatCameBefore) {
     EXPECT_EQ(frame().Resumed, 0);
 }
 
+// A flat picture drawn in two parts, to keep a copy of the first, sends the frame's bones once; so does one that
+// resumes from that copy.
+TEST(Drawing, AFlatPictureDrawnInPartsSendsItsBonesOnce) {
+    OffscreenEngine engine({16, 16});
+    StripCamera(engine);
+    const Handle<Camera> flat = FlatCameraAbove(engine);
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({1, 0, 0}), {.Position = {0, 100, 0}, .Scale = Vec3(2)})
+        ->GetNode()
+        .SetLayer(3);
+    // A square that its bone moves into the left quarter of the picture.
+    const NodeHandle model = engine.GetScene().Create("model");
+    model->SetLayer(3);
+    const NodeHandle bone = model->CreateChild("bone");
+    bone->SetPosition({-0.375f, 100, -0.25f});
+    const NodeHandle body = model->CreateChild("body");
+    body->SetLayer(3);
+    MeshData square = Primitives::Quad()->Data();
+    square.Skin.assign(square.Positions.size(), BoneWeights{});
+    square.BindPoses = {IdentityMatrix};
+    const Handle<SkinnedMeshRenderer> skinned = body->Add<SkinnedMeshRenderer>();
+    skinned->SharedMesh = Mesh::Create("square", std::move(square));
+    skinned->Materials = {UnlitMaterial({0, 1, 0})};
+    skinned->Bones = {bone};
+    skinned->RootBone = bone;
+    // A print that blends and comes last: moving it keeps the ground and the square as the picture's first part.
+    const MaterialPtr paint = UnlitMaterial({0, 0, 1});
+    paint->Queue = RenderQueue::AlphaTest + 10;
+    paint->SetBlend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
+    paint->SetFloat("_ZWrite", 0);
+    const Handle<MeshRenderer> print =
+        engine.AddMesh(Primitives::Quad(), paint, {.Position = {0.25f, 100, -0.5f}, .Scale = Vec3(0.25f)});
+    print->GetNode().SetLayer(3);
+    engine.Frames(3);
+
+    for (const float x : {0.125f, 0.25f}) {
+        SCOPED_TRACE(x);
+        print->GetNode().SetPosition({x, 100, -0.5f});
+        engine.Frames(1);
+        const RenderStats& stats = engine.GetGraphics().Stats();
+        EXPECT_EQ(stats.PicturesResumed, x == 0.125f ? 0 : 1);
+        EXPECT_EQ(stats.BoneUploads, 1) << "the flat camera's bones, once";
+        const Image picture = flat->Target->Gpu().Read();
+        EXPECT_EQ(picture.At(2, 8), Green) << "the square in its place";
+        EXPECT_EQ(picture.At(8 + int(x * 16), 8), Blue) << "the print";
+    }
+}
+
 TEST(Drawing, TexturesAndMeshesNeverShareARevision) {
     // A flat picture is kept while the address and revision of each texture and mesh in it stay the same; one made
     // where a freed one lay, the same way, must not look like the old one.

@@ -355,6 +355,8 @@ TEST(Picture, ALargeSurfaceSamplesTheShadowMapOnlyWhereACasterCanReach) {
     }
     EXPECT_TRUE(drawnWithSamples[1]) << "the rows under the cube";
     EXPECT_TRUE(drawnWithSamples[0]) << "the other rows";
+    // The rows with the samples fill too little of the picture to be cut further: one send each way.
+    EXPECT_EQ(engine.GetGraphics().Stats().DrawPieces, 1);
 }
 
 // A wide floor of a few triangles takes the map's samples only in the part of the picture where the cube's shadow
@@ -393,6 +395,64 @@ TEST(Picture, AWideSurfaceSamplesTheShadowMapOnlyInThePartOfThePictureThatACaste
     }
     EXPECT_TRUE(drawnWithSamples[1]) << "around the shadow";
     EXPECT_EQ(drawnWithSamples[0], software) << "the rest of the floor";
+}
+
+// A surface drawn in pieces for the sun's shadow samples goes out once for each part of the picture that holds enough
+// of it to pay for its send, and counts as one draw of its triangles, as it does when it takes no samples at all.
+TEST(Picture, ASurfaceWhoseShadowSamplesAreBoundedIsSentOnceForEachPartOfThePictureThatHoldsIt) {
+    struct Case {
+        const char* Where;
+        Vec3 Caster;
+        Vec2 Shadow;
+        int Pieces;
+    };
+    // The floor reaches 3 from its middle; the shadow falls 1 to 2.5 towards +x of its caster.
+    const Case cases[] = {
+        {"within the floor", {-1.5f, 1.5f, 0}, {0, 0}, 4},
+        {"over its right side", {1.5f, 1.5f, 0}, {2.75f, 0}, 3},
+        {"over its top right corner", {1.5f, 1.5f, 2.5f}, {2.75f, 2.5f}, 2},
+        {"a few pixels from its lower side", {-1.5f, 1.5f, -2.3f}, {0, -2.3f}, 3},
+    };
+    constexpr int Side = 512;
+    const auto pixelAt = [](float along) { return Side / 2 + int(along * Side / 9.2f); };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Where);
+        OffscreenEngine engine({Side, Side});
+        const bool software = GlContext::Current()->IsSoftware();
+        const Handle<Light> sun = LookDownInTheSun(engine);
+        sun->CastsShadows = true;
+        const Handle<MeshRenderer> floor = engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White),
+                                                          {.Position = {0, 0, 0}, .Scale = {6, 0.1f, 6}});
+        floor->Shadows = ShadowCasting::Off;
+        floor->ReceivesShadows = false;
+        engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = test.Caster});
+        const Image open = engine.Shot();
+        const RenderStats once = engine.GetGraphics().Stats();
+        floor->ReceivesShadows = true;
+        const Image shadowed = engine.Shot();
+        const RenderStats stats = engine.GetGraphics().Stats();
+
+        EXPECT_EQ(stats.ShadowSamplesBounded, software ? 1 : 0);
+        EXPECT_EQ(stats.DrawPieces, software ? test.Pieces : 0);
+        EXPECT_EQ(stats.DrawCalls, once.DrawCalls) << "the floor is one draw";
+        EXPECT_EQ(stats.Triangles, once.Triangles);
+        const Vec2i shadow(pixelAt(test.Shadow.x), pixelAt(test.Shadow.y));
+        EXPECT_LT(Brightness(shadowed.At(shadow.x, shadow.y)), Brightness(open.At(shadow.x, shadow.y)) / 2);
+        // Away from the caster and its shadow, every piece drew its part of the floor as before.
+        int floorPixels = 0;
+        int differing = 0;
+        for (int y = 0; y < Side; ++y) {
+            for (int x = 0; x < Side; ++x) {
+                const bool nearShadow = x >= pixelAt(test.Caster.x - 1) && x <= pixelAt(test.Shadow.x + 1.5f) &&
+                                        y >= pixelAt(test.Caster.z - 1) && y <= pixelAt(test.Caster.z + 1);
+                if (nearShadow) continue;
+                floorPixels += Brightness(open.At(x, y)) > 100;
+                differing += shadowed.At(x, y) != open.At(x, y);
+            }
+        }
+        EXPECT_GT(floorPixels, Side * Side / 4);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 // A surface whose shader moves its vertices reaches past its bounds: where its draw is cut into rectangles for the

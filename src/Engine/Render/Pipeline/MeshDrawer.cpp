@@ -70,6 +70,35 @@ size_t DrawSeenRuns(const GpuMesh& gpu, const Mesh& mesh, size_t submesh, const 
     return drawn;
 }
 
+/// Widens the rectangle with the shadow samples, from `low` to `high` within the bounds' rectangle from `from` to
+/// `to`, over the pieces around it that would each spare fewer than `least` of the bounds' pixels their samples: such
+/// a piece would cost another send of the surface's triangles for less than it saves. A widened side reaches the
+/// target's edge, so that its piece goes. Beyond a side of the bounds that the rectangle reaches lie only vertices
+/// that a shader moves past them: folding that piece costs nothing, and they take the samples, as one draw gives them.
+void WidenOverCheapPieces(glm::ivec2 from, glm::ivec2 to, glm::ivec2 edge, int least, glm::ivec2& low,
+                          glm::ivec2& high) {
+    for (;;) {
+        // The bounds' pixels that each piece holds and the rectangle would take: left, bottom, right, top. A piece
+        // already gone holds none and is not folded again.
+        const int across = std::max(std::min(high.x, to.x) - std::max(low.x, from.x), 0);
+        const int up = std::max(std::min(high.y, to.y) - std::max(low.y, from.y), 0);
+        const std::array<int, 4> pixels = {
+            low.x > 0 ? std::max(low.x - from.x, 0) * up : least,
+            low.y > 0 ? std::max(low.y - from.y, 0) * across : least,
+            high.x < edge.x ? std::max(to.x - high.x, 0) * up : least,
+            high.y < edge.y ? std::max(to.y - high.y, 0) * across : least,
+        };
+        const auto cheapest = std::ranges::min_element(pixels);
+        if (*cheapest >= least) return;
+        switch (cheapest - pixels.begin()) {
+            case 0: low.x = 0; break;
+            case 1: low.y = 0; break;
+            case 2: high.x = edge.x; break;
+            default: high.y = edge.y; break;
+        }
+    }
+}
+
 template <class T>
 void Fill(GLenum target, const GlObject& buffer, std::span<const T> values) {
     glBindBuffer(target, buffer.Name());
@@ -102,6 +131,7 @@ void MeshDrawer::Upload(const DrawCollector& collector) {
 void MeshDrawer::UploadBones(std::span<const Mat4> bones) {
     _bones = bones;
     if (bones.empty()) return;
+    ++_stats.BoneUploads;
     _boneRows.clear();
     for (const Mat4& bone : bones) {
         const Mat4 rows = glm::transpose(bone);
@@ -177,7 +207,7 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
         next += batch.Count;
         // Without an instanced program the copies go one by one.
         if (batch.Count > 1 && ProgramFor(run.front(), false, true)) {
-            DrawItemAs(run.front(), lights, TakesSunShadow(*run.front().Object, false), {}, &batch, held);
+            Count(DrawItemAs(run.front(), lights, TakesSunShadow(*run.front().Object, false), {}, &batch, held));
         } else {
             for (const DrawItem& item : run)
                 DrawSingle(item, lights, held);
@@ -192,21 +222,31 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
     }
 }
 
+void MeshDrawer::Count(std::optional<int64_t> triangles) {
+    if (!triangles) return;
+    ++_stats.DrawCalls;
+    _stats.Triangles += *triangles;
+}
+
 void MeshDrawer::DrawSingle(const DrawItem& item, LightSet* lights, Held& held) {
     const bool sunShadows = TakesSunShadow(*item.Object, !lights);
     if (!sunShadows) {
-        DrawItemAs(item, lights, false, {}, nullptr, held);
+        Count(DrawItemAs(item, lights, false, {}, nullptr, held));
     } else if (!SplitByShadowReach(item) || _openParts.empty()) {
-        DrawShadowed(item, lights, {}, held);
+        Count(DrawShadowed(item, lights, item.Object->WorldBounds, {}, held));
     } else if (_shadedParts.empty()) {
-        DrawItemAs(item, lights, false, {}, nullptr, held);
+        Count(DrawItemAs(item, lights, false, {}, nullptr, held));
     } else {
-        DrawShadowed(item, lights, _shadedParts, held);
-        DrawItemAs(item, lights, false, _openParts, nullptr, held);
+        // One draw of the scene's, in two parts.
+        const std::optional<int64_t> shaded = DrawShadowed(item, lights, _shadedBox, _shadedParts, held);
+        const std::optional<int64_t> open = DrawItemAs(item, lights, false, _openParts, nullptr, held);
+        if (shaded || open) Count(shaded.value_or(0) + open.value_or(0));
+        if (shaded && open) ++_stats.DrawPieces;
     }
 }
 
-void MeshDrawer::DrawShadowed(const DrawItem& item, LightSet* lights, std::span<const IndexRange> parts, Held& held) {
+std::optional<int64_t> MeshDrawer::DrawShadowed(const DrawItem& item, LightSet* lights, const Bounds& box,
+                                                std::span<const IndexRange> parts, Held& held) {
     const Drawable& object = *item.Object;
     // Splitting pays only where the samples would cover much more than they need: a tile of the renderer at least.
     constexpr int LeastPixelsSaved = 64 * 64;
@@ -214,10 +254,9 @@ void MeshDrawer::DrawShadowed(const DrawItem& item, LightSet* lights, std::span<
         object.BoneCount == 0 && object.InstanceCount == 0 && item.Paint->Queue <= RenderQueue::LastOpaque;
     if (!BoundsShadowSamples || !lights || !still) return DrawItemAs(item, lights, true, parts, nullptr, held);
     // What lies partly behind the eye may cover the whole target.
-    const PixelRect whole =
-        OnScreen(object.WorldBounds.Corners()).value_or(PixelRect(0, 0, int(_targetSize.x), int(_targetSize.y)));
+    const PixelRect whole = OnScreen(box.Corners()).value_or(PixelRect(0, 0, int(_targetSize.x), int(_targetSize.y)));
     if (whole.z * whole.w < LeastPixelsSaved) return DrawItemAs(item, lights, true, parts, nullptr, held);
-    if (!_shadowReach || !_shadowReach->ShadedHull(object.WorldBounds, _shadedHull)) {
+    if (!_shadowReach || !_shadowReach->ShadedHull(box, _shadedHull)) {
         return DrawItemAs(item, lights, false, parts, nullptr, held);
     }
     const std::optional<PixelRect> inner = OnScreen(_shadedHull);
@@ -225,33 +264,41 @@ void MeshDrawer::DrawShadowed(const DrawItem& item, LightSet* lights, std::span<
     // Corners of the whole, and of the shaded part within it.
     const glm::ivec2 from(whole.x, whole.y);
     const glm::ivec2 to = from + glm::ivec2(whole.z, whole.w);
-    const glm::ivec2 low = glm::clamp(glm::ivec2(inner->x, inner->y), from, to);
-    const glm::ivec2 high = glm::clamp(glm::ivec2(inner->x + inner->z, inner->y + inner->w), low, to);
-    if (whole.z * whole.w - (high.x - low.x) * (high.y - low.y) < LeastPixelsSaved) {
-        return DrawItemAs(item, lights, true, parts, nullptr, held);
-    }
+    glm::ivec2 low = glm::clamp(glm::ivec2(inner->x, inner->y), from, to);
+    glm::ivec2 high = glm::clamp(glm::ivec2(inner->x + inner->z, inner->y + inner->w), low, to);
     // The rectangles share no pixel, so that each pixel is drawn once, as it would be by one draw. Those without the
     // samples reach the target's edges, not only the bounds': a shader may move vertices past them (foliage in the
     // wind), and nothing of the surface may be cut away.
     const glm::ivec2 edge(_targetSize);
+    WidenOverCheapPieces(from, to, edge, LeastPixelsSaved, low, high);
+    const glm::ivec2 shadedFrom = glm::max(low, from);
+    const glm::ivec2 shadedTo = glm::max(glm::min(high, to), shadedFrom);
+    if (whole.z * whole.w - (shadedTo.x - shadedFrom.x) * (shadedTo.y - shadedFrom.y) < LeastPixelsSaved) {
+        return DrawItemAs(item, lights, true, parts, nullptr, held);
+    }
     const PixelRect open[] = {
         {0, 0, edge.x, low.y},
         {0, high.y, edge.x, edge.y - high.y},
         {0, low.y, low.x, high.y - low.y},
         {high.x, low.y, edge.x - high.x, high.y - low.y},
     };
-    glEnable(GL_SCISSOR_TEST);
-    if (high.x > low.x && high.y > low.y) {
-        glScissor(low.x, low.y, high.x - low.x, high.y - low.y);
-        DrawItemAs(item, lights, true, parts, nullptr, held);
-    }
-    for (const PixelRect& rect : open) {
-        if (rect.z <= 0 || rect.w <= 0) continue;
+    // Every piece sends the same triangles: the scene's draw counts them once.
+    std::optional<int64_t> drawn;
+    const auto send = [&](const PixelRect& rect, bool sunShadows) {
+        if (rect.z <= 0 || rect.w <= 0) return;
         glScissor(rect.x, rect.y, rect.z, rect.w);
-        DrawItemAs(item, lights, false, parts, nullptr, held);
-    }
+        const std::optional<int64_t> sent = DrawItemAs(item, lights, sunShadows, parts, nullptr, held);
+        if (!sent) return;
+        if (drawn) ++_stats.DrawPieces;
+        drawn = sent;
+    };
+    glEnable(GL_SCISSOR_TEST);
+    send({low.x, low.y, high.x - low.x, high.y - low.y}, true);
+    for (const PixelRect& rect : open)
+        send(rect, false);
     glDisable(GL_SCISSOR_TEST);
     ++_stats.ShadowSamplesBounded;
+    return drawn;
 }
 
 std::optional<MeshDrawer::PixelRect> MeshDrawer::OnScreen(std::span<const Vec3> points) const {
@@ -270,9 +317,9 @@ std::optional<MeshDrawer::PixelRect> MeshDrawer::OnScreen(std::span<const Vec3> 
     return PixelRect(int(least.x), int(least.y), int(most.x - least.x), int(most.y - least.y));
 }
 
-void MeshDrawer::DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows, std::span<const IndexRange> parts,
-                            const Batch* batch, Held& held) {
-    if (!SetMaterial(item, !lights, sunShadows, held, batch != nullptr)) return;
+std::optional<int64_t> MeshDrawer::DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows,
+                                              std::span<const IndexRange> parts, const Batch* batch, Held& held) {
+    if (!SetMaterial(item, !lights, sunShadows, held, batch != nullptr)) return std::nullopt;
     GlContext& context = *GlContext::Current();
     const Drawable& object = *item.Object;
     context.Apply(lights ? held.State : ShadowState(held.State, object.Shadows));
@@ -286,19 +333,15 @@ void MeshDrawer::DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShad
     if (held.Variant.Skinned) BindBones(object.FirstBone);
 
     const GpuMesh& mesh = object.Shape->Gpu();
-    if (batch) {
-        _stats.Triangles += int64_t(mesh.DrawInstanced(item.Submesh, _batchBuffer, batch->FirstMatrix, batch->Count));
-    } else if (held.Variant.Instanced) {
-        _stats.Triangles +=
-            int64_t(mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount));
-    } else if (parts.empty()) {
-        _stats.Triangles += int64_t(mesh.Draw(item.Submesh));
-    } else {
-        for (const IndexRange& part : parts) {
-            _stats.Triangles += int64_t(mesh.DrawPart(item.Submesh, part.First, part.Count));
-        }
+    if (batch) return int64_t(mesh.DrawInstanced(item.Submesh, _batchBuffer, batch->FirstMatrix, batch->Count));
+    if (held.Variant.Instanced) {
+        return int64_t(mesh.DrawInstanced(item.Submesh, _instanceBuffer, object.FirstInstance, object.InstanceCount));
     }
-    ++_stats.DrawCalls;
+    if (parts.empty()) return int64_t(mesh.Draw(item.Submesh));
+    int64_t triangles = 0;
+    for (const IndexRange& part : parts)
+        triangles += int64_t(mesh.DrawPart(item.Submesh, part.First, part.Count));
+    return triangles;
 }
 
 bool MeshDrawer::SplitByShadowReach(const DrawItem& item) {
@@ -310,8 +353,13 @@ bool MeshDrawer::SplitByShadowReach(const DrawItem& item) {
     _shadedParts.clear();
     _openParts.clear();
     for (const TriangleRun& run : runs) {
-        std::vector<IndexRange>& parts =
-            _shadowReach->MayShade(run.Box.Transformed(*object.ToWorld)) ? _shadedParts : _openParts;
+        const Bounds box = run.Box.Transformed(*object.ToWorld);
+        const bool shaded = _shadowReach->MayShade(box);
+        if (shaded) {
+            if (_shadedParts.empty()) _shadedBox = box;
+            _shadedBox.Encapsulate(box);
+        }
+        std::vector<IndexRange>& parts = shaded ? _shadedParts : _openParts;
         if (!parts.empty() && parts.back().First + parts.back().Count == run.FirstIndex) {
             parts.back().Count += run.IndexCount;
         } else {

@@ -118,12 +118,17 @@ private:
     void PlanBatches(std::span<const DrawItem> items, LightSet& lights);
     /// Draws an item alone, whole or split by the reach of the sun's shadows.
     void DrawSingle(const DrawItem& item, LightSet* lights, Held& held);
-    /// Draws the item with or without the shadow map's samples: with a batch all its copies, else the parts given,
-    /// or the whole submesh when none are.
-    void DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows, std::span<const IndexRange> parts,
-                    const Batch* batch, Held& held);
-    /// Draws the item with the shadow map's samples, on a large still surface only where a caster can shade it.
-    void DrawShadowed(const DrawItem& item, LightSet* lights, std::span<const IndexRange> parts, Held& held);
+    /// Sends the item with or without the shadow map's samples: with a batch all its copies, else the parts given,
+    /// or the whole submesh when none are. The triangles sent; nothing when its program does not compile. Counts
+    /// nothing: a draw of the scene's may take several sends.
+    std::optional<int64_t> DrawItemAs(const DrawItem& item, LightSet* lights, bool sunShadows,
+                                      std::span<const IndexRange> parts, const Batch* batch, Held& held);
+    /// Draws the item's parts that lie in the box with the shadow map's samples, on a large still surface only where
+    /// a caster can shade it. The triangles of the parts, once, however many pieces went; nothing when none was sent.
+    std::optional<int64_t> DrawShadowed(const DrawItem& item, LightSet* lights, const Bounds& box,
+                                        std::span<const IndexRange> parts, Held& held);
+    /// Counts a draw of the scene's, when it was sent, with its triangles.
+    void Count(std::optional<int64_t> triangles);
     /// A rectangle of the target in pixels, from the lower left: x, y, width, height.
     using PixelRect = glm::ivec4;
     /// The pixels that the hull of the points can cover; none when some of it lies behind the eye.
@@ -160,6 +165,8 @@ private:
     /// What `SplitByShadowReach` found last.
     std::vector<IndexRange> _shadedParts;
     std::vector<IndexRange> _openParts;
+    /// The box of the shaded parts, in the world.
+    Bounds _shadedBox;
     /// What `ShadowReach::ShadedHull` found last.
     std::vector<Vec3> _shadedHull;
     MeshPtr _sample;

@@ -135,6 +135,9 @@ void Pipeline::DrawFlatTarget(const Camera& camera, CameraBuffers& buffers) {
     const bool direct = output.Shape() == buffers.Color.Shape();
     GpuTexture& picture = direct ? output : buffers.Color;
     const FrameUniforms frame = FrameOf(view, buffers.Color.Size(), Vec2(0), _scene.Time);
+    // Once for the picture, however many parts it is drawn in.
+    _drawer.Upload(_collector);
+    _drawer.SetFrame(frame);
     if (resume > 0) {
         buffers.PartColor.CopyTo(picture);
         buffers.PartDepth.CopyTo(buffers.Depth);
@@ -196,7 +199,11 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
     const CameraView view = camera.View();
     FrameUniforms frame = FrameOf(view, buffers.Color.Size(), jitter, _scene.Time);
     _collector.Collect(_scene, camera, view);
-    if (camera.FlatColors) return DrawFlat(camera, frame, buffers.Depth, buffers.Color);
+    if (camera.FlatColors) {
+        _drawer.Upload(_collector);
+        _drawer.SetFrame(frame);
+        return DrawFlat(camera, frame, buffers.Depth, buffers.Color);
+    }
     _lights.Gather(_scene, _graphics.Lighting, Frustum::Of(view.WorldToClip()), frame);
     _shadows.Plan(_lights.Sun(), camera, view, _graphics.Settings, _collector, frame);
     _drawer.Upload(_collector);
@@ -220,8 +227,6 @@ void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffe
 
 void Pipeline::DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target,
                         size_t first, size_t end) {
-    _drawer.Upload(_collector);
-    _drawer.SetFrame(frame);
     target.BindAsTarget(&depth);
     if (first == 0) {
         _context.ClearColor(camera.Background.ToLinear());

@@ -75,7 +75,7 @@ private:
     CameraBuffers& BuffersFor(uint64_t key, Vec2i size, bool hdr);
     void DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers);
     /// Draws the items of the flat picture from `first` up to `end`, over what the target and the depth hold; from
-    /// the first item on, over the camera's background.
+    /// the first item on, over the camera's background. The collector's bones and the frame must be sent already.
     void DrawFlat(const Camera& camera, const FrameUniforms& frame, GpuTexture& depth, GpuTexture& target,
                   size_t first = 0, size_t end = SIZE_MAX);
     void DrawFlatTarget(const Camera& camera, CameraBuffers& buffers);
