@@ -219,6 +219,47 @@ TEST(Picture, OneReadOfTheShadowMapCastsTheSameShadowWithANarrowerRim) {
         << rims[ShadowFilter::OneTap] << " " << rims[ShadowFilter::Tent];
 }
 
+/// The floor's pixels around the post's shadow, in a shot of the test below, that lie between its full shadow and its
+/// open light.
+int PostRimPixels(const Image& shot) {
+    std::vector<int> floor;
+    for (int y = 50; y < 95; ++y) {
+        for (int x = 140; x < 260; ++x) {
+            const Color32 pixel = shot.At(x, y);
+            // The post is red; the floor is grey.
+            if (std::abs(int(pixel.R) - int(pixel.B)) < 4) floor.push_back(Brightness(pixel));
+        }
+    }
+    if (floor.empty()) return 0;
+    const auto [dark, open] = std::ranges::minmax(floor);
+    return int(std::ranges::count_if(floor, [&](int level) { return level > dark + 10 && level < open - 10; }));
+}
+
+// Where the cascades' spheres overlap, a point takes its shadow from the first of them, the finest: the shadow of a
+// post in front of the camera has a much narrower rim with four cascades than with the one that spans the whole
+// distance.
+TEST(Picture, AShadowNearTheCameraComesFromTheFinestCascadeThatHoldsIt) {
+    std::map<int, int> rims;
+    for (const int cascades : {1, 4}) {
+        SCOPED_TRACE(cascades);
+        OffscreenEngine engine({320, 200});
+        engine.AddCamera({0, 3, -2}, {0, 0, 6});
+        engine.GetGraphics().Lighting.Ambient = AmbientLight::Flat({0.05f, 0.05f, 0.05f, 1});
+        engine.AddSun({1, -1, 0.3f})->CastsShadows = true;
+        RenderSettings& settings = engine.GetGraphics().Settings;
+        settings.ShadowDistance = 60;
+        settings.ShadowResolution = 512;
+        settings.ShadowCascades = cascades;
+        engine.AddMesh(Primitives::Cube(), LitMaterial(Color::White),
+                       {.Position = {0, 0, 40}, .Scale = {100, 0.1f, 100}});
+        engine.AddMesh(Primitives::Cube(), LitMaterial({1, 0, 0}),
+                       {.Position = {0, 0.8f, 3}, .Scale = {0.4f, 1.6f, 0.4f}});
+        rims[cascades] = PostRimPixels(engine.Shot(cascades == 1 ? "near-shadow-one-cascade" : "near-shadow-four"));
+    }
+    EXPECT_GE(rims[4], 1) << "the edge is still filtered";
+    EXPECT_LT(rims[4] * 2, rims[1]) << rims[4] << " " << rims[1];
+}
+
 struct SunShadowCase {
     const char* Name;
     /// How far ahead of the camera the cube stands; the shadows reach 50.

@@ -42,10 +42,16 @@ float SunVisibility(vec3 position, vec3 normal) {
 #ifndef SUN_SHADOWS
     return 1.0;
 #else
+    // The nearest cascade that holds the point, which is the finest. The search stops there: a software renderer
+    // leaves the loop once every pixel of a block has found its cascade, and near the camera they all find the first.
     int cascade = -1;
-    for (int i = int(uShadow.z) * uObjectFlags.y - 1; i >= 0; --i) {
+    int count = int(uShadow.z) * uObjectFlags.y;
+    for (int i = 0; i < count; ++i) {
         vec3 offset = position - uCascadeSpheres[i].xyz;
-        if (dot(offset, offset) < uCascadeSpheres[i].w) cascade = i;
+        if (dot(offset, offset) < uCascadeSpheres[i].w) {
+            cascade = i;
+            break;
+        }
     }
     float visibility = 1.0;
     if (cascade >= 0) {
