@@ -87,7 +87,9 @@ void Graphics::SetOptionKeyword(PropertyId keyword, bool on) {
 
 uint16_t Graphics::RecordedBits(const Shader& shader, const KeywordSet& keywords) const {
     const uint16_t options = shader.KeywordBits(_optionKeywords);
-    const uint16_t bits = (shader.KeywordBits(keywords) & ~options) | (shader.KeywordBits(GlobalKeywords) & options);
+    uint16_t bits = (shader.KeywordBits(keywords) & ~options) | (shader.KeywordBits(GlobalKeywords) & options);
+    // A list made on a device whose drawer marks the probe's picture may be warmed on one that does not.
+    if (_pipeline && !_pipeline->MarksReflectionProbe()) bits &= uint16_t(~shader.ReflectionProbeBit());
     return shader.WithShadowFilter(uint16_t(bits), Settings.ShadowFiltering);
 }
 

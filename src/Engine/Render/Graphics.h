@@ -114,7 +114,7 @@ public:
 
 private:
     bool WarmUpPass(const Material& material, uint16_t keywords, bool shadowPass);
-    /// The bits of a recorded variant as the settings and option keywords of now would draw it.
+    /// The bits of a recorded variant as the settings, option keywords and drawer of now would draw it.
     uint16_t RecordedBits(const Shader& shader, const KeywordSet& keywords) const;
     /// Draws at most one probe a frame.
     void RefreshProbes();

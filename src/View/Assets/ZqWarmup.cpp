@@ -294,6 +294,9 @@ int Record() {
     State& state = Held();
     const size_t before = state.Lines.size();
     const std::vector<std::string> global = Engine::Current().GetGraphics().GlobalKeywords.Names();
+    // While a probe runs, a software renderer draws a shader that declares the probe's mark with it wherever the
+    // probe's picture is there; other devices never do, and leave the mark out when they warm the line.
+    const bool probe = !Engine::Current().GetScene().Running<ReflectionProbe>().empty();
     for (const Handle<Renderer>& renderer : Engine::Current().GetScene().FindAll<Renderer>(Search::Active)) {
         if (!renderer->IsEnabled() || !renderer->GetNode().IsActiveInHierarchy()) continue;
         for (const MaterialPtr& material : renderer->Materials) {
@@ -314,12 +317,20 @@ int Record() {
                 if (pass == ShadowPass && !casts) continue;
                 AddLine(state, Format("{0}|{1}|{2}", shader.Name(), pass, Join(keywords, " ")));
             }
+            const auto withColourLine = [&](std::vector<std::string> more, std::string_view keyword) {
+                more.emplace_back(keyword);
+                std::ranges::sort(more);
+                AddLine(state, Format("{0}|{1}|{2}", shader.Name(), ForwardPass, Join(more, " ")));
+                return more;
+            };
             // The renderer chooses the sun's shadow draw by draw, by where the object stands. The line leaves the
             // shadow's filter out: the warm-up builds the one that the settings of its run ask for.
-            if (shader.SunShadowBit() != 0 && renderer->ReceivesShadows) {
-                keywords.emplace_back(BuiltinKeyword::SunShadows);
-                std::ranges::sort(keywords);
-                AddLine(state, Format("{0}|{1}|{2}", shader.Name(), ForwardPass, Join(keywords, " ")));
+            const bool sun = shader.SunShadowBit() != 0 && renderer->ReceivesShadows;
+            const std::vector<std::string> shadowed =
+                sun ? withColourLine(keywords, BuiltinKeyword::SunShadows) : std::vector<std::string>{};
+            if (probe && shader.ReflectionProbeBit() != 0) {
+                withColourLine(keywords, BuiltinKeyword::ReflectionProbe);
+                if (sun) withColourLine(shadowed, BuiltinKeyword::ReflectionProbe);
             }
         }
     }

@@ -143,6 +143,29 @@ TEST_F(ZqWarmupTest, RecordsTheVariantsOfWhatIsShownForTheNextStartInTheOrderOfT
     EXPECT_TRUE(_log.empty());
 }
 
+// A software renderer marks the draws of a shader that declares it while a probe's picture is there. The drawer
+// decides that, not the material, so the list says it wherever a probe runs, whatever the recording device.
+TEST_F(ZqWarmupTest, RecordsTheProbesMarkOfWhatAProbeLightsWhileOneRuns) {
+    _engine.AddMesh(Primitives::Sphere(), Material::Create(Shader::Get(BuiltinShader::Gltf)));
+    _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Lit"));
+    const std::string marked[] = {"Engine/Gltf|13|REFLECTION_PROBE\n", "Engine/Gltf|13|REFLECTION_PROBE SUN_SHADOWS\n"};
+    for (const bool probe : {false, true}) {
+        SCOPED_TRACE(probe ? "a probe runs" : "no probe");
+        ZqWarmup::Reset();
+        ZqWarmup::Folder = _folder.Root();
+        if (probe) _engine.GetScene().Create("probe")->Add<ReflectionProbe>();
+        _engine.Step();
+        ZqWarmup::Record();
+        ZqWarmup::SaveVariants();
+        const std::string text = ZqFs::ReadAllText(ZqWarmup::VariantFile());
+        EXPECT_NE(text.find("Engine/Gltf|13|SUN_SHADOWS\n"), std::string::npos) << text;
+        for (const std::string& line : marked) {
+            EXPECT_EQ(text.find(line) != std::string::npos, probe) << text;
+        }
+        EXPECT_EQ(text.find("Engine/Lit|13|REFLECTION"), std::string::npos) << "its shader has no such mark\n" << text;
+    }
+}
+
 TEST_F(ZqWarmupTest, RecordsTheShadowPassOnlyOfWhatCastsIntoTheSunsShadowMap) {
     _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Lit"));
     _engine.AddMesh(Primitives::Cube(), Material::Create("Engine/Unlit"))->Shadows = ShadowCasting::Off;
@@ -165,6 +188,42 @@ TEST_F(ZqWarmupTest, RecordsTheShadowPassOnlyOfWhatCastsIntoTheSunsShadowMap) {
          {"Engine/Unlit|8|", "Engine/Lit|8|_SURFACE_TYPE_TRANSPARENT", "Engine/Lit|8|_ALPHATEST_ON"}) {
         EXPECT_EQ(text.find(line), std::string::npos) << "never drawn in the shadow pass: " << line << "\n" << text;
     }
+}
+
+// A list recorded without a software renderer's marks (here without any device) warms, on such a renderer, what it
+// draws in a probe's light.
+TEST(ZqWarmupProbe, AFigureInAProbesLightNeedsNoCompilingAfterTheRecordedListIsWarmed) {
+    const TempDir folder;
+    ZqWarmup::Reset();
+    ZqWarmup::Folder = folder.Root();
+    ZqWarmup::SetTraceOn(false);
+    {
+        HeadlessEngine recording;
+        recording.GetScene().Create("probe")->Add<ReflectionProbe>();
+        recording.AddMesh(Primitives::Sphere(), Material::Create(Shader::Get(BuiltinShader::Gltf)));
+        recording.Step();
+        EXPECT_GT(ZqWarmup::Record(), 0);
+        ZqWarmup::SaveVariants();
+    }
+    ZqWarmup::Reset();
+    ZqWarmup::Folder = folder.Root();
+    OffscreenEngine engine;
+    engine.AddCamera();
+    engine.AddSun()->CastsShadows = true;
+    engine.GetScene().Create("probe")->Add<ReflectionProbe>()->Refresh();
+    engine.Frames(2);
+    ZqWarmup::BeginVariants();
+    for (int frame = 0; frame < 100 && !ZqWarmup::Done(); ++frame) {
+        ZqWarmup::Tick();
+    }
+    EXPECT_TRUE(ZqWarmup::Done());
+
+    engine.AddMesh(Primitives::Sphere(), Material::Create(Shader::Get(BuiltinShader::Gltf)));
+    engine.Step();
+    EXPECT_GE(engine.GetGraphics().Stats().DrawCalls, 2);
+    EXPECT_EQ(engine.GetGraphics().Stats().ProgramsCompiled, 0);
+    ZqWarmup::Reset();
+    ZqWarmup::Folder.clear();
 }
 
 }  // namespace
