@@ -400,6 +400,53 @@ TEST(Picture, ALargeSurfaceSamplesTheShadowMapOnlyWhereACasterCanReach) {
     EXPECT_EQ(engine.GetGraphics().Stats().DrawPieces, 1);
 }
 
+// A large surface that blends, in a queue before the transparent ones (prints on the ground), keeps the order of its
+// triangles where a caster can shade some of its runs and not others: what comes later in the mesh lies on top.
+TEST(Picture, ALargeBlendedSurfaceKeepsTheOrderOfItsTrianglesWhereACasterShadesSomeOfThem) {
+    OffscreenEngine engine;
+    const Handle<Light> sun = LookDownInTheSun(engine);
+    sun->CastsShadows = true;
+    engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 0}});
+    // Four runs of triangles. The first holds a square far from the cube's shadow that faces the sun; the second holds
+    // a square in the same place that faces up, so it is lit less, and one in the shadow. The rest are empty
+    // triangles by the first square.
+    MeshData data;
+    const auto square = [&data](float x, float z, Vec3 normal) {
+        const auto first = uint32_t(data.Positions.size());
+        for (const Vec2& corner : {Vec2(-0.5f, -0.5f), Vec2(-0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0.5f, -0.5f)}) {
+            data.Positions.push_back({x + corner.x, 0, z + corner.y});
+            data.Normals.push_back(glm::normalize(normal));
+        }
+        data.Submeshes[0].insert(data.Submeshes[0].end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    const auto fillRun = [&data] {
+        while (data.Submeshes[0].size() % (Mesh::RunTriangles * 3) != 0)
+            data.Submeshes[0].push_back(0);
+    };
+    data.Submeshes.emplace_back();
+    square(0, -3, {-1, 1, 0});
+    fillRun();
+    square(0, -3, {0, 1, 0});
+    square(1.5f, 0, {0, 1, 0});
+    fillRun();
+    data.Submeshes[0].resize(4 * Mesh::RunTriangles * 3, 0);
+    const MaterialPtr paint = LitMaterial(Color::White);
+    paint->Queue = RenderQueue::AlphaTest + 10;
+    paint->SetBlend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
+    paint->SetFloat("_ZWrite", 0);
+    engine.AddMesh(Mesh::Create("prints", std::move(data)), paint)->Shadows = ShadowCasting::Off;
+
+    const auto at = [](const Image& shot, float x, float z) {
+        return Brightness(shot.At(64 + int(x * 128 / 9.2f), 64 + int(z * 128 / 9.2f)));
+    };
+    const Image shot = engine.Shot("blended-runs");
+    sun->CastsShadows = false;
+    const Image open = engine.Shot();
+    EXPECT_LT(at(shot, 1.5f, 0), at(open, 1.5f, 0) / 2) << "the square in the shadow";
+    EXPECT_NEAR(at(open, 0, -3), at(open, 1.5f, 0), 3) << "the later square on top, lit as the other that faces up";
+    EXPECT_NEAR(at(shot, 0, -3), at(open, 0, -3), 3) << "and so with the shadow";
+}
+
 // A wide floor of a few triangles takes the map's samples only in the part of the picture where the cube's shadow
 // can fall, and is drawn without them around it: the shadow falls as before, and the open floor is the unshadowed one.
 TEST(Picture, AWideSurfaceSamplesTheShadowMapOnlyInThePartOfThePictureThatACasterCanShade) {

@@ -346,8 +346,11 @@ std::optional<int64_t> MeshDrawer::DrawItemAs(const DrawItem& item, LightSet* li
 
 bool MeshDrawer::SplitByShadowReach(const DrawItem& item) {
     const Drawable& object = *item.Object;
-    // Only a still, opaque mesh: blended triangles must keep their order, and moving ones have no fixed runs.
+    // Only a still, opaque mesh: blended triangles must keep their order, and moving ones have no fixed runs. A paint
+    // before the transparent queue may blend all the same (prints on the ground).
     if (object.BoneCount > 0 || object.InstanceCount > 0 || item.Paint->Queue > RenderQueue::LastOpaque) return false;
+    const RenderState state = item.Paint->State();
+    if (state.Source != BlendFactor::One || state.Destination != BlendFactor::Zero) return false;
     const std::span<const TriangleRun> runs = object.Shape->Runs(item.Submesh);
     if (runs.empty()) return false;
     _shadedParts.clear();
