@@ -87,9 +87,11 @@ public:
     /// Writes this frame's picture as a PNG file once it is drawn. A failure is logged.
     void SaveScreenshot(std::filesystem::path file);
 
-    /// Builds a shader's variants for these keywords, plain, skinned and instanced, and draws with them out of sight,
-    /// since drivers finish compiling only then. False when one does not compile; true when headless. Where the
-    /// keywords take the sun's shadow, its filter is the one that `Settings` asks for now, whatever they say of it.
+    /// Builds a shader's variants for these keywords, plain, skinned and instanced, and, on a graphics card, draws with
+    /// them out of sight, since drivers finish compiling only then (a software renderer builds its code for the
+    /// textures of each real draw, which a sample does not share, so it builds the programs alone). False when one does
+    /// not compile; true when headless. Where the keywords take the sun's shadow, its filter is the one that `Settings`
+    /// asks for now, whatever they say of it.
     bool WarmUp(const Shader& shader, const KeywordSet& keywords, bool shadowPass = false);
     /// The same for only those of the three that this or an earlier run built, since a material may be drawn in any
     /// of them and a list of what was drawn may not say which; the plain one when none was.

@@ -70,6 +70,9 @@ struct RenderStats {
     /// Draws of large surfaces that took the sun's shadow samples only in the part of the picture where a caster can
     /// shade them.
     int ShadowSamplesBounded = 0;
+    /// Triangles that the warm-up drew out of sight so that the driver finishes building a variant before its first
+    /// real draw.
+    int WarmUpSamples = 0;
 };
 
 }  // namespace zq

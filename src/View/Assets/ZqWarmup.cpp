@@ -68,8 +68,8 @@ int PerFrame() {
     return ZqLoading::Holding ? 16 : 0;
 }
 
-/// A variant that the driver has not seen costs a few hundred milliseconds on a software renderer, and the loading
-/// screen should still move, so a frame stops warming once it has spent this long.
+/// A variant that the driver has not seen can cost a few hundred milliseconds, and the loading screen should still
+/// move, so a frame stops warming once it has spent this long.
 constexpr double FrameBudgetSeconds = 0.03;
 
 void AddLine(State& state, const std::string& line) {

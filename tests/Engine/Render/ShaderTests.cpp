@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "Base/Format.h"
+#include "Engine/Render/Gl/GlContext.h"
 #include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
@@ -125,6 +126,13 @@ TEST(Shaders, AWarmedMaterialNeedsNoCompilingWhenItAppears) {
         material->MakeCutout();
         EXPECT_TRUE(engine.GetGraphics().WarmUp(*material));
         EXPECT_EQ(engine.GetGraphics().CaptureScreen().Pixels, empty.Pixels);
+        // A software renderer builds its code for the textures of the real draw, which a sample would not share.
+        const int samples = engine.GetGraphics().Stats().WarmUpSamples;
+        if (GlContext::Current()->IsSoftware()) {
+            EXPECT_EQ(samples, 0);
+        } else {
+            EXPECT_GT(samples, 0);
+        }
 
         engine.AddMesh(Primitives::Cube(), material);
         engine.Step();

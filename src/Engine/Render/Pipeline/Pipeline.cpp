@@ -42,6 +42,7 @@ Pipeline::Pipeline(const Graphics& graphics, Scene& scene, DrawCollector& collec
     _drawer.SendsInPieces = _context.IsSoftware();
     _drawer.MarksReflectionProbe = _context.IsSoftware();
     _drawer.BoundsShadowSamples = _context.IsSoftware();
+    DrawsWarmUpSamples = !_context.IsSoftware();
 }
 
 TextureFormat Pipeline::HdrFormat() const {
@@ -267,14 +268,20 @@ void Pipeline::BindReflection(FrameUniforms& frame) {
 }
 
 bool Pipeline::WarmUp(const Material& material, ShaderVariant variant) {
-    if (!material.GetShader().DrawsMeshes()) return _programs.Get(material.GetShader(), variant) != nullptr;
+    // A software renderer builds its code for a draw from the formats and sampling of the textures bound to it as
+    // well, which a sample with the material's defaults does not share with the real draws: it would build code that
+    // nothing draws with, at a few hundred milliseconds a variant. There the program alone is built.
+    if (!material.GetShader().DrawsMeshes() || !DrawsWarmUpSamples)
+        return _programs.Get(material.GetShader(), variant) != nullptr;
     // Drivers compile for the format of the target too, so these have the formats of the real ones.
     CameraBuffers& buffers = BuffersFor(WarmUpKey, Vec2i(2), _graphics.Settings.Hdr);
     variant.ShadowPass ? buffers.Depth.BindAsTarget() : buffers.Color.BindAsTarget(&buffers.Depth);
     _context.ClearDepth();
     _shadows.BindForSampling();
     _drawer.SetFrame({});
-    return _drawer.DrawSample(material, variant);
+    if (!_drawer.DrawSample(material, variant)) return false;
+    ++_stats.WarmUpSamples;
+    return true;
 }
 
 int Pipeline::ReleaseUnreachablePrograms() {

@@ -38,6 +38,9 @@ public:
     /// In sRGB.
     GpuTexture& Screen() { return _screen; }
 
+    /// Whether a warm-up draws a sample with each variant, so that the driver finishes building it; otherwise it
+    /// builds the program alone.
+    bool DrawsWarmUpSamples = true;
     /// False when the variant does not compile.
     bool WarmUp(const Material& material, ShaderVariant variant);
     bool WasBuilt(const Shader& shader, ShaderVariant variant) const { return _programs.WasBuilt(shader, variant); }
