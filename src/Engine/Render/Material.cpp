@@ -45,6 +45,7 @@ MaterialPtr Material::Clone() const {
     static_cast<PropertyBlock&>(*copy) = *this;
     copy->Queue = Queue;
     copy->CastsShadows = CastsShadows;
+    copy->VertexReach = VertexReach;
     return copy;
 }
 

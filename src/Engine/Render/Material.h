@@ -44,6 +44,9 @@ public:
     int Queue;
     /// Cleared to keep this material out of the sun's shadows whatever its renderer says.
     bool CastsShadows = true;
+    /// How far its shader may move a vertex from where the mesh holds it, in the mesh's units (plants in the wind).
+    /// The bounds that decide where a draw takes the sun's shadow samples are widened by it.
+    float VertexReach = 0;
 
     /// Named after the shader unless a name is given.
     static MaterialPtr Create(const Shader& shader, std::string name = {});

@@ -588,6 +588,56 @@ TEST(Picture, ASurfaceThatReachesPastItsBoundsIsDrawnWholeWhereItsShadowSamplesA
     }
 }
 
+// Where a caster's shadow falls on what a surface's shader moves beyond its bounds, its material's reach widens the
+// part of the picture that takes the samples, and the shadow is there. Seen from above, a tall box's top reaches
+// further out in the picture than the floor drawn in it, and what lies past the caster's reach inside the box is large
+// enough to be drawn without the samples.
+TEST(Picture, AShadowFallsOnWhatASurfaceReachesBeyondItsBoundsAsFarAsItsMaterialSays) {
+    static const Shader flattened(R"(
+        #pragma shader Test/Flattened
+        #pragma shadows
+        #pragma property color _BaseColor 1 1 1 1
+        #include "Engine/Render/Shaders/PlainVertex.glsl"
+        #include "Engine/Render/Shaders/Surface.glsl"
+        #ifdef VERTEX
+        void main() {
+            PlainVertexStage();
+            vPosition.xz *= 1.5;
+            vPosition.y = 0.0;
+            gl_Position = WorldToClip(vPosition);
+        }
+        #else
+        void main() {
+        #ifndef SHADOW_PASS
+            outColor = vec4(Shade(Surface(vPosition, vec3(0.0, 1.0, 0.0), _BaseColor.rgb, 0.0, 0.5, 1.0)), 1.0);
+        #endif
+        }
+        #endif
+    )");
+    constexpr int Side = 512;
+    const auto pixelAt = [](float along) { return Side / 2 + int(along * Side / 9.2f); };
+    OffscreenEngine engine({Side, Side});
+    const Handle<Light> sun = LookDownInTheSun(engine);
+    // A box six on each side, drawn as a floor nine across: its shader moves a vertex by up to 3, half a unit of the
+    // mesh at this scale.
+    const MaterialPtr floor = Material::Create(flattened);
+    floor->VertexReach = 0.5f;
+    engine.AddMesh(Primitives::Cube(), floor, {.Position = {0, 0, 0}, .Scale = {6, 6, 6}})->Shadows =
+        ShadowCasting::Off;
+    // Its shadow falls from 2.5 to 4.5 along x, on the floor past the box's side.
+    engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {2, 1.5f, 0}, .Scale = {1, 1, 3}})
+        ->ReceivesShadows = false;
+    const Image unshadowed = engine.Shot();
+    sun->CastsShadows = true;
+    const Image shadowed = engine.Shot("reached-floor-shadow");
+    EXPECT_EQ(engine.GetGraphics().Stats().ShadowSamplesBounded, GlContext::Current()->IsSoftware() ? 1 : 0);
+    for (const float x : {3.6f, 4.3f}) {
+        const int open = Brightness(unshadowed.At(pixelAt(x), Side / 2));
+        EXPECT_GT(open, 100) << x;
+        EXPECT_LT(Brightness(shadowed.At(pixelAt(x), Side / 2)), open / 2) << x;
+    }
+}
+
 // A map that a glTF material lacks is left out of its shader, and the picture is the same as with a map of white.
 TEST(Picture, AGltfMaterialWithoutMapsLooksAsWithWhiteOnes) {
     const auto shot = [](bool maps) {

@@ -165,7 +165,7 @@ void MeshDrawer::PlanBatches(std::span<const DrawItem> items, LightSet& lights) 
         if (IsBatchable(lead)) {
             const Drawable& object = *lead.Object;
             const bool mirrored = Mirrors(*object.ToWorld);
-            const bool sunShadows = TakesSunShadow(object, false);
+            const bool sunShadows = TakesSunShadow(lead, false);
             lights.Choose(object.WorldBounds, limit, first);
             for (; end < items.size(); ++end) {
                 const DrawItem& item = items[end];
@@ -173,7 +173,7 @@ void MeshDrawer::PlanBatches(std::span<const DrawItem> items, LightSet& lights) 
                 if (item.Paint != lead.Paint || item.Slot != lead.Slot || item.Submesh != lead.Submesh ||
                     other.Shape != object.Shape || other.ReceivesShadows != object.ReceivesShadows ||
                     !IsBatchable(item) || Mirrors(*other.ToWorld) != mirrored ||
-                    TakesSunShadow(other, false) != sunShadows) {
+                    TakesSunShadow(item, false) != sunShadows) {
                     break;
                 }
                 lights.Choose(other.WorldBounds, limit, next);
@@ -207,7 +207,7 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
         next += batch.Count;
         // Without an instanced program the copies go one by one.
         if (batch.Count > 1 && ProgramFor(run.front(), false, true)) {
-            Count(DrawItemAs(run.front(), lights, TakesSunShadow(*run.front().Object, false), {}, &batch, held));
+            Count(DrawItemAs(run.front(), lights, TakesSunShadow(run.front(), false), {}, &batch, held));
         } else {
             for (const DrawItem& item : run)
                 DrawSingle(item, lights, held);
@@ -229,11 +229,11 @@ void MeshDrawer::Count(std::optional<int64_t> triangles) {
 }
 
 void MeshDrawer::DrawSingle(const DrawItem& item, LightSet* lights, Held& held) {
-    const bool sunShadows = TakesSunShadow(*item.Object, !lights);
+    const bool sunShadows = TakesSunShadow(item, !lights);
     if (!sunShadows) {
         Count(DrawItemAs(item, lights, false, {}, nullptr, held));
     } else if (!SplitByShadowReach(item) || _openParts.empty()) {
-        Count(DrawShadowed(item, lights, item.Object->WorldBounds, {}, held));
+        Count(DrawShadowed(item, lights, Reached(item, item.Object->WorldBounds), {}, held));
     } else if (_shadedParts.empty()) {
         Count(DrawItemAs(item, lights, false, {}, nullptr, held));
     } else {
@@ -356,7 +356,7 @@ bool MeshDrawer::SplitByShadowReach(const DrawItem& item) {
     _shadedParts.clear();
     _openParts.clear();
     for (const TriangleRun& run : runs) {
-        const Bounds box = run.Box.Transformed(*object.ToWorld);
+        const Bounds box = Reached(item, run.Box.Transformed(*object.ToWorld));
         const bool shaded = _shadowReach->MayShade(box);
         if (shaded) {
             if (_shadedParts.empty()) _shadedBox = box;
@@ -530,15 +530,27 @@ uint16_t MeshDrawer::OwnKeywords(const DrawItem& item) {
     return own && !own->Keywords.All().empty() ? item.Paint->GetShader().KeywordBits(own->Keywords) : 0;
 }
 
-bool MeshDrawer::TakesSunShadow(const Drawable& object, bool shadowPass) const {
+bool MeshDrawer::TakesSunShadow(const DrawItem& item, bool shadowPass) const {
+    const Drawable& object = *item.Object;
     if (shadowPass || !object.ReceivesShadows || !_sunShadows || !_shadowReach) return false;
     // Where no caster can reach, the map reads as open sky and its samples would change nothing.
-    return _shadowReach->MayShade(object.WorldBounds);
+    return _shadowReach->MayShade(Reached(item, object.WorldBounds));
+}
+
+Bounds MeshDrawer::Reached(const DrawItem& item, const Bounds& box) {
+    const float reach = item.Paint->VertexReach;
+    if (!(reach > 0) || !item.Object->ToWorld) return box;
+    const Mat4& toWorld = *item.Object->ToWorld;
+    const float scale =
+        std::max({glm::length(Vec3(toWorld[0])), glm::length(Vec3(toWorld[1])), glm::length(Vec3(toWorld[2]))});
+    Bounds reached = box;
+    reached.Extents += Vec3(reach * scale);
+    return reached;
 }
 
 Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass, bool batched) {
     return _programs.Get(item.Paint->GetShader(),
-                         VariantFor(item, shadowPass, TakesSunShadow(*item.Object, shadowPass), batched));
+                         VariantFor(item, shadowPass, TakesSunShadow(item, shadowPass), batched));
 }
 
 void MeshDrawer::Note(const DrawItem& item, bool shadowPass, bool sunShadows, bool batched) {

@@ -10,6 +10,9 @@ namespace {
 const PropertyId BaseColorTexture("baseColorTexture");
 const PropertyId BaseColorTextureSt("baseColorTexture_ST");
 const PropertyId BaseColorFactor("baseColorFactor");
+/// How far the foliage shader may move a vertex, for each unit of the wind's amplitude and of the plant's height: a
+/// bend of at most 1.5 squared times 0.05 of the height, and a leaf's flutter of 0.006 more.
+constexpr float FoliageReach = 1.5f * 1.5f * 0.05f + 0.006f;
 
 bool IsAlphaTested(const Material& material) {
     return material.Keywords.Has("_ALPHATEST_ON") || material.Queue == RenderQueue::AlphaTest;
@@ -36,6 +39,7 @@ MaterialPtr MapFoliage::FoliageMaterial(const Material& src, bool leaf, bool vc,
     m->SetFloat("_WindSpeed", grass ? std::max(0.8f, 1.3f * sway.y) : 2 * sway.y + 0.8f);
     m->SetFloat("_WindHeight", dims.x);
     m->SetFloat("_WindRadius", dims.y);
+    m->VertexReach = FoliageReach * sway.z * dims.x;
     m->SetFloat("_FadeStart", grass ? GrassFadeStart : 0.0f);
     m->SetFloat("_FadeEnd", grass ? GrassFadeEnd : 0.0f);
     m->SetFloat("_Cull", leaf ? 0.0f : src.Has("_Cull") ? src.GetFloat("_Cull") : 2.0f);
