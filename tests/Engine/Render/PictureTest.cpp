@@ -136,6 +136,35 @@ Handle<Light> LookDownInTheSun(OffscreenEngine& engine) {
     return engine.AddSun({1, -1, 0});
 }
 
+/// A plain surface drawn half as wide again along x and z as its mesh, past its bounds; with `_Flatten` at 1 also laid
+/// flat at height 0, facing up.
+const Shader& WideningShader() {
+    static const Shader shader(R"(
+        #pragma shader Test/Widened
+        #pragma shadows
+        #pragma property color _BaseColor 1 1 1 1
+        #pragma property float _Flatten 0
+        #include "Engine/Render/Shaders/PlainVertex.glsl"
+        #include "Engine/Render/Shaders/Surface.glsl"
+        #ifdef VERTEX
+        void main() {
+            PlainVertexStage();
+            vPosition.xz *= 1.5;
+            if (_Flatten > 0.5) vPosition.y = 0.0;
+            gl_Position = WorldToClip(vPosition);
+        }
+        #else
+        void main() {
+        #ifndef SHADOW_PASS
+            vec3 normal = _Flatten > 0.5 ? vec3(0.0, 1.0, 0.0) : FacingNormal(vNormal);
+            outColor = vec4(Shade(Surface(vPosition, normal, _BaseColor.rgb, 0.0, 0.5, 1.0)), 1.0);
+        #endif
+        }
+        #endif
+    )");
+    return shader;
+}
+
 TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
     OffscreenEngine engine;
     const Handle<Light> sun = LookDownInTheSun(engine);
@@ -546,30 +575,11 @@ TEST(Picture, ASurfaceWhoseShadowSamplesAreBoundedIsSentOnceForEachPartOfThePict
 // A surface whose shader moves its vertices reaches past its bounds: where its draw is cut into rectangles for the
 // shadow map's samples, what lies beyond its bounds is drawn all the same.
 TEST(Picture, ASurfaceThatReachesPastItsBoundsIsDrawnWholeWhereItsShadowSamplesAreBounded) {
-    static const Shader widened(R"(
-        #pragma shader Test/Widened
-        #pragma shadows
-        #pragma property color _BaseColor 1 1 1 1
-        #include "Engine/Render/Shaders/PlainVertex.glsl"
-        #include "Engine/Render/Shaders/Surface.glsl"
-        #ifdef VERTEX
-        void main() {
-            PlainVertexStage();
-            vPosition.xz *= 1.5;
-            gl_Position = WorldToClip(vPosition);
-        }
-        #else
-        void main() {
-        #ifndef SHADOW_PASS
-            outColor = vec4(Shade(Surface(vPosition, FacingNormal(vNormal), _BaseColor.rgb, 0.0, 0.5, 1.0)), 1.0);
-        #endif
-        }
-        #endif
-    )");
     OffscreenEngine engine;
     const Handle<Light> sun = LookDownInTheSun(engine);
     // Six across by its bounds, nine as drawn.
-    engine.AddMesh(Primitives::Cube(), Material::Create(widened), {.Position = {0, 0, 0}, .Scale = {6, 0.1f, 6}})
+    engine
+        .AddMesh(Primitives::Cube(), Material::Create(WideningShader()), {.Position = {0, 0, 0}, .Scale = {6, 0.1f, 6}})
         ->Shadows = ShadowCasting::Off;
     // Off the middle row, so that the rectangle with the samples must stand the right way up to hold the shadow.
     engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {0, 1.5f, 2}});
@@ -588,53 +598,81 @@ TEST(Picture, ASurfaceThatReachesPastItsBoundsIsDrawnWholeWhereItsShadowSamplesA
     }
 }
 
-// Where a caster's shadow falls on what a surface's shader moves beyond its bounds, its material's reach widens the
-// part of the picture that takes the samples, and the shadow is there. Seen from above, a tall box's top reaches
-// further out in the picture than the floor drawn in it, and what lies past the caster's reach inside the box is large
-// enough to be drawn without the samples.
-TEST(Picture, AShadowFallsOnWhatASurfaceReachesBeyondItsBoundsAsFarAsItsMaterialSays) {
-    static const Shader flattened(R"(
-        #pragma shader Test/Flattened
+// Where a shader moves a surface or its caster beyond its bounds, its material's reach widens the part of the picture
+// that takes the sun's shadow samples, and the shadow is there. Seen from above, a tall box drawn flat reaches further
+// out in the picture than the floor that it is drawn as, and a caster drawn beside where it stands casts from there;
+// in both, what lies past the caster's reach on the floor is large enough to be drawn without the samples.
+TEST(Picture, AShadowFallsWhereAShaderMovesASurfaceOrItsCasterBeyondItsBoundsAsFarAsItsMaterialSays) {
+    static const Shader shifted(R"(
+        #pragma shader Test/Shifted
         #pragma shadows
-        #pragma property color _BaseColor 1 1 1 1
+        #pragma property float _Shift 0
         #include "Engine/Render/Shaders/PlainVertex.glsl"
-        #include "Engine/Render/Shaders/Surface.glsl"
         #ifdef VERTEX
         void main() {
             PlainVertexStage();
-            vPosition.xz *= 1.5;
-            vPosition.y = 0.0;
+            vPosition.x += _Shift;
             gl_Position = WorldToClip(vPosition);
         }
         #else
         void main() {
         #ifndef SHADOW_PASS
-            outColor = vec4(Shade(Surface(vPosition, vec3(0.0, 1.0, 0.0), _BaseColor.rgb, 0.0, 0.5, 1.0)), 1.0);
+            outColor = vec4(1.0, 0.0, 0.0, 1.0);
         #endif
         }
         #endif
     )");
+    struct Case {
+        const char* Moved;
+        bool MovesFloor;
+        Pose Floor;
+        Pose Caster;
+        std::array<float, 2> Shadowed;
+    };
+    const Case cases[] = {
+        // A box six on each side, drawn as a floor nine across: its shader moves a vertex by up to 3, half a unit of
+        // the mesh at this scale. The caster's shadow falls from 2.5 to 4.5 along x, past the box's side.
+        {"the surface",
+         true,
+         {.Position = {0, 0, 0}, .Scale = {6, 6, 6}},
+         {.Position = {2, 1.5f, 0}, .Scale = {1, 1, 3}},
+         {3.6f, 4.3f}},
+        // A caster drawn 3.5 further along x than it stands, from 0.5 to 1.5 and one to two above the floor: its
+        // shadow falls from 1.5 to 3.5 along x, where that of its bounds would not reach.
+        {"the caster",
+         false,
+         {.Position = {0, 0, 0}, .Scale = {12, 0.1f, 12}},
+         {.Position = {-2.5f, 1.5f, 0}},
+         {2.2f, 3.0f}},
+    };
     constexpr int Side = 512;
     const auto pixelAt = [](float along) { return Side / 2 + int(along * Side / 9.2f); };
-    OffscreenEngine engine({Side, Side});
-    const Handle<Light> sun = LookDownInTheSun(engine);
-    // A box six on each side, drawn as a floor nine across: its shader moves a vertex by up to 3, half a unit of the
-    // mesh at this scale.
-    const MaterialPtr floor = Material::Create(flattened);
-    floor->VertexReach = 0.5f;
-    engine.AddMesh(Primitives::Cube(), floor, {.Position = {0, 0, 0}, .Scale = {6, 6, 6}})->Shadows =
-        ShadowCasting::Off;
-    // Its shadow falls from 2.5 to 4.5 along x, on the floor past the box's side.
-    engine.AddMesh(Primitives::Cube(), UnlitMaterial({1, 0, 0}), {.Position = {2, 1.5f, 0}, .Scale = {1, 1, 3}})
-        ->ReceivesShadows = false;
-    const Image unshadowed = engine.Shot();
-    sun->CastsShadows = true;
-    const Image shadowed = engine.Shot("reached-floor-shadow");
-    EXPECT_EQ(engine.GetGraphics().Stats().ShadowSamplesBounded, GlContext::Current()->IsSoftware() ? 1 : 0);
-    for (const float x : {3.6f, 4.3f}) {
-        const int open = Brightness(unshadowed.At(pixelAt(x), Side / 2));
-        EXPECT_GT(open, 100) << x;
-        EXPECT_LT(Brightness(shadowed.At(pixelAt(x), Side / 2)), open / 2) << x;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Moved);
+        OffscreenEngine engine({Side, Side});
+        const Handle<Light> sun = LookDownInTheSun(engine);
+        MaterialPtr floor = LitMaterial(Color::White);
+        MaterialPtr caster = UnlitMaterial({1, 0, 0});
+        if (test.MovesFloor) {
+            floor = Material::Create(WideningShader());
+            floor->SetFloat("_Flatten", 1);
+            floor->VertexReach = 0.5f;
+        } else {
+            caster = Material::Create(shifted);
+            caster->SetFloat("_Shift", 3.5f);
+            caster->VertexReach = 3.5f;
+        }
+        engine.AddMesh(Primitives::Cube(), floor, test.Floor)->Shadows = ShadowCasting::Off;
+        engine.AddMesh(Primitives::Cube(), caster, test.Caster)->ReceivesShadows = false;
+        const Image unshadowed = engine.Shot();
+        sun->CastsShadows = true;
+        const Image shadowed = engine.Shot(test.MovesFloor ? "reached-floor-shadow" : "shifted-caster-shadow");
+        EXPECT_EQ(engine.GetGraphics().Stats().ShadowSamplesBounded, GlContext::Current()->IsSoftware() ? 1 : 0);
+        for (const float x : test.Shadowed) {
+            const int open = Brightness(unshadowed.At(pixelAt(x), Side / 2));
+            EXPECT_GT(open, 100) << x;
+            EXPECT_LT(Brightness(shadowed.At(pixelAt(x), Side / 2)), open / 2) << x;
+        }
     }
 }
 

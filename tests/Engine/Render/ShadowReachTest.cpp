@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Pipeline/DrawCollector.h"
 #include "Engine/Render/Pipeline/ShadowReach.h"
 
 namespace zq {
@@ -31,6 +33,43 @@ TEST(ShadowReach, OnlyWhatLiesBehindACasterAsTheSunSeesItCanBeShaded) {
     ASSERT_TRUE(reach.HasCasters());
     for (const ReachCase& test : ReachCases) {
         EXPECT_EQ(reach.MayShade(test.Receiver), test.Expected) << test.Name;
+    }
+}
+
+// However its object is scaled, turned or sheared, a vertex that its shader moves as far as its material's reach, in
+// any direction, stays in the box widened for it.
+TEST(ShadowReach, ABoxWidenedByAMaterialsReachHoldsEveryVertexThatItsShaderMoves) {
+    struct Case {
+        const char* Name;
+        Mat4 ToWorld;
+    };
+    const Case cases[] = {
+        {"unmoved", Mat4(1)},
+        {"scaled", Trs({4, 0, 1}, NoRotation, Vec3(2))},
+        {"stretched and turned", Trs({0, 2, 0}, Euler(0, 30, 0), {1, 2, 3})},
+        // A parent stretched upright over a child turned on its side: no column of the matrix is as long as it moves
+        // a vertex upright.
+        {"sheared", Trs({0, 0, 0}, NoRotation, {1, 3, 1}) * Trs({0, 0, 0}, Euler(0, 0, 45), Vec3(1))},
+    };
+    constexpr float Reach = 0.5f;
+    const MaterialPtr paint = Material::Create(Shader::Get(BuiltinShader::Unlit));
+    paint->VertexReach = Reach;
+    const Bounds mesh{{0, 1, 0}, {1, 1, 0.5f}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const Drawable object{.ToWorld = &test.ToWorld};
+        const DrawItem item{&object, paint.get(), 0, 0, 0};
+        const Bounds reached = ReachedBounds(item, mesh.Transformed(test.ToWorld));
+        int outside = 0;
+        for (const Vec3& corner : mesh.Corners()) {
+            for (int i = 0; i < 27; ++i) {
+                const Vec3 way(i % 3 - 1, i / 3 % 3 - 1, i / 9 - 1);
+                if (way == Vec3(0)) continue;
+                const Vec3 moved = MultiplyPoint(test.ToWorld, corner + glm::normalize(way) * Reach);
+                outside += glm::any(glm::greaterThan(glm::abs(moved - reached.Center), reached.Extents + 1e-4f));
+            }
+        }
+        EXPECT_EQ(outside, 0);
     }
 }
 

@@ -62,6 +62,17 @@ bool DrawsFlat(const Renderer& renderer) {
 
 }  // namespace
 
+Bounds ReachedBounds(const DrawItem& item, const Bounds& box) {
+    const float reach = item.Paint->VertexReach;
+    if (!(reach > 0)) return box;
+    // A move of the mesh's vertex by `reach` moves it along a world axis by at most `reach` times the length of that
+    // axis's row of the matrix. The longest column would fall short where a parent's uneven scale shears the object.
+    const glm::mat3 rows = glm::transpose(glm::mat3(*item.Object->ToWorld));
+    Bounds reached = box;
+    reached.Extents += reach * Vec3(glm::length(rows[0]), glm::length(rows[1]), glm::length(rows[2]));
+    return reached;
+}
+
 void DrawCollector::AddImmediate(const MeshPtr& mesh, std::span<const Mat4> toWorld, bool instanced,
                                  const MaterialPtr& material, const DrawOptions& options) {
     if (!mesh || !material || toWorld.empty() || options.Layer < 0 || options.Layer >= LayerCount) return;

@@ -38,6 +38,10 @@ struct DrawItem {
     bool SolidCutout = false;
 };
 
+/// The world box widened by as far as the item's shader may move its vertices (`Material::VertexReach`), for the
+/// object's scale, turn and shear.
+Bounds ReachedBounds(const DrawItem& item, const Bounds& box);
+
 /// Decides what a camera draws, and in which order. Needs no device, and allocates nothing once its lists have grown.
 class DrawCollector {
 public:

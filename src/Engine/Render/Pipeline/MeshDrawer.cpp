@@ -233,7 +233,7 @@ void MeshDrawer::DrawSingle(const DrawItem& item, LightSet* lights, Held& held) 
     if (!sunShadows) {
         Count(DrawItemAs(item, lights, false, {}, nullptr, held));
     } else if (!SplitByShadowReach(item) || _openParts.empty()) {
-        Count(DrawShadowed(item, lights, Reached(item, item.Object->WorldBounds), {}, held));
+        Count(DrawShadowed(item, lights, ReachedBounds(item, item.Object->WorldBounds), {}, held));
     } else if (_shadedParts.empty()) {
         Count(DrawItemAs(item, lights, false, {}, nullptr, held));
     } else {
@@ -356,7 +356,7 @@ bool MeshDrawer::SplitByShadowReach(const DrawItem& item) {
     _shadedParts.clear();
     _openParts.clear();
     for (const TriangleRun& run : runs) {
-        const Bounds box = Reached(item, run.Box.Transformed(*object.ToWorld));
+        const Bounds box = ReachedBounds(item, run.Box.Transformed(*object.ToWorld));
         const bool shaded = _shadowReach->MayShade(box);
         if (shaded) {
             if (_shadedParts.empty()) _shadedBox = box;
@@ -534,18 +534,7 @@ bool MeshDrawer::TakesSunShadow(const DrawItem& item, bool shadowPass) const {
     const Drawable& object = *item.Object;
     if (shadowPass || !object.ReceivesShadows || !_sunShadows || !_shadowReach) return false;
     // Where no caster can reach, the map reads as open sky and its samples would change nothing.
-    return _shadowReach->MayShade(Reached(item, object.WorldBounds));
-}
-
-Bounds MeshDrawer::Reached(const DrawItem& item, const Bounds& box) {
-    const float reach = item.Paint->VertexReach;
-    if (!(reach > 0) || !item.Object->ToWorld) return box;
-    const Mat4& toWorld = *item.Object->ToWorld;
-    const float scale =
-        std::max({glm::length(Vec3(toWorld[0])), glm::length(Vec3(toWorld[1])), glm::length(Vec3(toWorld[2]))});
-    Bounds reached = box;
-    reached.Extents += Vec3(reach * scale);
-    return reached;
+    return _shadowReach->MayShade(ReachedBounds(item, object.WorldBounds));
 }
 
 Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass, bool batched) {

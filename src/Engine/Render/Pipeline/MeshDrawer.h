@@ -110,8 +110,6 @@ private:
     static uint16_t OwnKeywords(const DrawItem& item);
     /// Whether a caster of the sun's shadow map can shade some pixel of the item, which then samples the map.
     bool TakesSunShadow(const DrawItem& item, bool shadowPass) const;
-    /// The box widened by as far as the item's shader may move its vertices (`Material::VertexReach`).
-    static Bounds Reached(const DrawItem& item, const Bounds& box);
     /// Adds the item's way of drawing to the graphics' trace.
     void Note(const DrawItem& item, bool shadowPass, bool sunShadows, bool batched);
     void DrawAll(std::span<const DrawItem> items, LightSet* lights);
