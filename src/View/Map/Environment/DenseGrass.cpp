@@ -10,6 +10,7 @@
 #include "Engine/Render/Graphics.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Shader.h"
+#include "View/Map/Environment/MapFoliage.h"
 #include "View/Map/MapMaterials.h"
 
 namespace zq {
@@ -125,6 +126,8 @@ void DenseGrass::DenseGrassUpdate(const Camera* cam, bool on) {
         _grassMat->SetFloat("_WindAmp", 1);
         _grassMat->SetFloat("_WindFreq", 1.5f);
         _grassMat->SetFloat("_WindSpeed", 1.6f);
+        // The copy keeps the reach of the plant that it was made from, whose wind and height it no longer has.
+        _grassMat->VertexReach = MapFoliage::FoliageReach * 1 * 0.45f;
         _grassMat->SetFloat("_UseVC", 0);
         _grassMat->SetFloat("_FadeStart", 26);
         _grassMat->SetFloat("_FadeEnd", 38);

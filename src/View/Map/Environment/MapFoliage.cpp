@@ -10,9 +10,6 @@ namespace {
 const PropertyId BaseColorTexture("baseColorTexture");
 const PropertyId BaseColorTextureSt("baseColorTexture_ST");
 const PropertyId BaseColorFactor("baseColorFactor");
-/// How far the foliage shader may move a vertex, for each unit of the wind's amplitude and of the plant's height: a
-/// bend of at most 1.5 squared times 0.05 of the height, and a leaf's flutter of 0.006 more.
-constexpr float FoliageReach = 1.5f * 1.5f * 0.05f + 0.006f;
 
 bool IsAlphaTested(const Material& material) {
     return material.Keywords.Has("_ALPHATEST_ON") || material.Queue == RenderQueue::AlphaTest;

@@ -22,6 +22,10 @@ public:
     static inline float GrassFadeEnd = 85;
     /// Models lower than this, in their own units, are grass.
     static constexpr float GrassHeight = 40;
+    /// How far the foliage shader may move a vertex (`Material::VertexReach`), for each unit of the wind's amplitude
+    /// and of the plant's height: a bend of at most 1.5 squared times 0.05 of the height, and a leaf's flutter of
+    /// 0.006 more.
+    static constexpr float FoliageReach = 1.5f * 1.5f * 0.05f + 0.006f;
 
     static MaterialPtr FoliageMaterial(const Material& src, bool leaf, bool vc, Vec3 sway, Vec2 dims, bool grass,
                                        bool cutoutProp);
