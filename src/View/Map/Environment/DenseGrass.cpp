@@ -126,8 +126,8 @@ void DenseGrass::DenseGrassUpdate(const Camera* cam, bool on) {
         _grassMat->SetFloat("_WindAmp", 1);
         _grassMat->SetFloat("_WindFreq", 1.5f);
         _grassMat->SetFloat("_WindSpeed", 1.6f);
-        // The copy keeps the reach of the plant that it was made from, whose wind and height it no longer has.
-        _grassMat->VertexReach = MapFoliage::FoliageReach * 1 * 0.45f;
+        // Its own wind and height give its reach, not those of the plant that it was copied from.
+        _grassMat->VertexReach = MapFoliage::FoliageReach * 0.45f;
         _grassMat->SetFloat("_UseVC", 0);
         _grassMat->SetFloat("_FadeStart", 26);
         _grassMat->SetFloat("_FadeEnd", 38);
