@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <exception>
 
+#include "Platform/CrashTrace.h"
 #include "Platform/Device.h"
 #include "Platform/Launch.h"
 #include "Tours/ZqTours.h"
 
 int main(int argc, char** argv) {
+    zq::TraceCrashes();
     zq::LimitAllocatorArenas();
     try {
         zq::Launch::Current() = zq::Launch::FromProcess(argc, argv);

@@ -1,4 +1,5 @@
 #include <barrier>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/prctl.h>
 
+#include "Platform/CrashTrace.h"
 #include "Platform/Device.h"
 #include "Support/ScopedPlatform.h"
 #include "Support/Waiting.h"
@@ -86,6 +89,48 @@ TEST(Device, TheAllocatorSharesAFewArenasAmongAllThreads) {
         << "without the cap, each thread takes an arena of its own";
 }
 #endif
+
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+volatile bool KeepRecursing = true;
+
+int Recurse(int depth) {
+    volatile char room[4096];
+    room[0] = char(depth);
+    return KeepRecursing ? Recurse(depth + 1) + room[0] : 0;
+}
+#endif
+
+TEST(CrashTrace, AFatalFaultWritesItsThreadAndStackAndStillEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A bad address on a named worker: the line names the signal and the thread, and the frames follow.
+    EXPECT_EXIT(
+        {
+            TraceCrashes();
+            std::thread([] {
+                prctl(PR_SET_NAME, "zq-faulting", 0, 0, 0);
+                volatile int* nowhere = nullptr;
+                *nowhere = 1;
+            }).join();
+        },
+        testing::KilledBySignal(SIGSEGV),
+        "\\[zq crash\\] fatal SIGSEGV \\(11\\) at address 0x0 on thread [0-9]+ \"zq-faulting\"\n"
+        "\\[zq crash\\] stack, innermost first:\n.+\n.*\\[zq crash\\] end of stack\n");
+    EXPECT_EXIT(
+        {
+            TraceCrashes();
+            std::abort();
+        },
+        testing::KilledBySignal(SIGABRT), "\\[zq crash\\] fatal SIGABRT \\(6\\).*\\[zq crash\\] end of stack");
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+    // A stack that has run out: the trace is written from a stack of its own.
+    EXPECT_EXIT(
+        {
+            TraceCrashes();
+            std::exit(Recurse(0));
+        },
+        testing::KilledBySignal(SIGSEGV), "\\[zq crash\\] fatal SIGSEGV .*\\[zq crash\\] end of stack");
+#endif
+}
 
 TEST(Device, ReadsTheMachine) {
     const ScopedPlatform platform({"--phone"}, {{"LANG", "uk_UA.UTF-8"}});
