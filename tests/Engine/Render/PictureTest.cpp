@@ -165,6 +165,30 @@ const Shader& WideningShader() {
     return shader;
 }
 
+/// Plain red, drawn `_Shift` further along x than its mesh stands.
+const Shader& ShiftingShader() {
+    static const Shader shader(R"(
+        #pragma shader Test/Shifted
+        #pragma shadows
+        #pragma property float _Shift 0
+        #include "Engine/Render/Shaders/PlainVertex.glsl"
+        #ifdef VERTEX
+        void main() {
+            PlainVertexStage();
+            vPosition.x += _Shift;
+            gl_Position = WorldToClip(vPosition);
+        }
+        #else
+        void main() {
+        #ifndef SHADOW_PASS
+            outColor = vec4(1.0, 0.0, 0.0, 1.0);
+        #endif
+        }
+        #endif
+    )");
+    return shader;
+}
+
 TEST(Picture, TheSunCastsASoftShadowOnlyWhereItIsBlocked) {
     OffscreenEngine engine;
     const Handle<Light> sun = LookDownInTheSun(engine);
@@ -603,25 +627,6 @@ TEST(Picture, ASurfaceThatReachesPastItsBoundsIsDrawnWholeWhereItsShadowSamplesA
 // out in the picture than the floor that it is drawn as, and a caster drawn beside where it stands casts from there;
 // in both, what lies past the caster's reach on the floor is large enough to be drawn without the samples.
 TEST(Picture, AShadowFallsWhereAShaderMovesASurfaceOrItsCasterBeyondItsBoundsAsFarAsItsMaterialSays) {
-    static const Shader shifted(R"(
-        #pragma shader Test/Shifted
-        #pragma shadows
-        #pragma property float _Shift 0
-        #include "Engine/Render/Shaders/PlainVertex.glsl"
-        #ifdef VERTEX
-        void main() {
-            PlainVertexStage();
-            vPosition.x += _Shift;
-            gl_Position = WorldToClip(vPosition);
-        }
-        #else
-        void main() {
-        #ifndef SHADOW_PASS
-            outColor = vec4(1.0, 0.0, 0.0, 1.0);
-        #endif
-        }
-        #endif
-    )");
     struct Case {
         const char* Moved;
         bool MovesFloor;
@@ -658,7 +663,7 @@ TEST(Picture, AShadowFallsWhereAShaderMovesASurfaceOrItsCasterBeyondItsBoundsAsF
             floor->SetFloat("_Flatten", 1);
             floor->VertexReach = 0.5f;
         } else {
-            caster = Material::Create(shifted);
+            caster = Material::Create(ShiftingShader());
             caster->SetFloat("_Shift", 3.5f);
             caster->VertexReach = 3.5f;
         }
@@ -674,6 +679,20 @@ TEST(Picture, AShadowFallsWhereAShaderMovesASurfaceOrItsCasterBeyondItsBoundsAsF
             EXPECT_LT(Brightness(shadowed.At(pixelAt(x), Side / 2)), open / 2) << x;
         }
     }
+}
+
+// A mesh that stands out of view, and whose shader moves it into view, is drawn as far as its material says that the
+// shader moves it: cameras cull by where its vertices may be drawn.
+TEST(Picture, ACameraDrawsWhatAShaderMovesIntoViewFromBeyondIt) {
+    OffscreenEngine engine;
+    LookDownInTheSun(engine);
+    const auto pixelAt = [](float along) { return 64 + int(along * 128 / 9.2f); };
+    const MaterialPtr moved = Material::Create(ShiftingShader());
+    moved->SetFloat("_Shift", 5);
+    moved->VertexReach = 5;
+    // It stands from -8 to -7 along x, past the picture's edge at -4.6, and is drawn from -3 to -2.
+    engine.AddMesh(Primitives::Cube(), moved, {.Position = {-7.5f, 0, 0}});
+    EXPECT_EQ(engine.Shot().At(pixelAt(-2.5f), 64), (Color32{255, 0, 0}));
 }
 
 // A map that a glTF material lacks is left out of its shader, and the picture is the same as with a map of white.

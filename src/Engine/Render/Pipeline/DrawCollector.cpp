@@ -53,6 +53,26 @@ bool DrawsBefore(const DrawItem& a, const DrawItem& b, bool cutoutsFirst) {
                                                      : TransparentRank(a) < TransparentRank(b);
 }
 
+/// The box widened by as far as a move of `reach` in the mesh's units takes a vertex: along each world axis, `reach`
+/// times the length of that axis's row of the matrix. The longest column would fall short where a parent's uneven
+/// scale shears the object.
+Bounds Widened(const Bounds& box, float reach, const Mat4& toWorld) {
+    if (!(reach > 0)) return box;
+    const glm::mat3 rows = glm::transpose(glm::mat3(toWorld));
+    Bounds reached = box;
+    reached.Extents += reach * Vec3(glm::length(rows[0]), glm::length(rows[1]), glm::length(rows[2]));
+    return reached;
+}
+
+/// The farthest that the shader of any of the materials moves a vertex.
+float MostReach(std::span<const MaterialPtr> materials) {
+    float most = 0;
+    for (const MaterialPtr& material : materials) {
+        if (material) most = std::max(most, material->VertexReach);
+    }
+    return most;
+}
+
 /// Whether a flat picture draws anything of the renderer: only its opaque surfaces.
 bool DrawsFlat(const Renderer& renderer) {
     return std::ranges::any_of(renderer.Materials, [](const MaterialPtr& material) {
@@ -63,14 +83,7 @@ bool DrawsFlat(const Renderer& renderer) {
 }  // namespace
 
 Bounds ReachedBounds(const DrawItem& item, const Bounds& box) {
-    const float reach = item.Paint->VertexReach;
-    if (!(reach > 0)) return box;
-    // A move of the mesh's vertex by `reach` moves it along a world axis by at most `reach` times the length of that
-    // axis's row of the matrix. The longest column would fall short where a parent's uneven scale shears the object.
-    const glm::mat3 rows = glm::transpose(glm::mat3(*item.Object->ToWorld));
-    Bounds reached = box;
-    reached.Extents += reach * Vec3(glm::length(rows[0]), glm::length(rows[1]), glm::length(rows[2]));
-    return reached;
+    return Widened(box, item.Paint->VertexReach, *item.Object->ToWorld);
 }
 
 void DrawCollector::AddImmediate(const MeshPtr& mesh, std::span<const Mat4> toWorld, bool instanced,
@@ -151,7 +164,9 @@ void DrawCollector::GatherDrawables(Scene& scene, const CameraSettings& camera) 
     for (Renderer* renderer : scene.Running<Renderer>()) {
         const Node& node = renderer->GetNode();
         if (renderer->ForcedOff || !renderer->SharedMesh || !node.IsInLayers(camera.Layers)) continue;
-        const Bounds box = renderer->WorldBounds();
+        const float reach = MostReach(renderer->Materials);
+        const Bounds box =
+            reach > 0 ? Widened(renderer->WorldBounds(), reach, renderer->DrawMatrix()) : renderer->WorldBounds();
         if (!isInReach(node.Layer(), box) || !isLargeEnough(box) || (leftOut && node.IsWithin(*leftOut))) continue;
         _drawables.push_back({
             .Properties = &renderer->Properties,
@@ -163,14 +178,15 @@ void DrawCollector::GatherDrawables(Scene& scene, const CameraSettings& camera) 
     }
     for (const Immediate& draw : std::span(_immediates).first(_immediateCount)) {
         const DrawOptions& options = draw.Options;
-        if (!(camera.Layers >> options.Layer & 1) || !isInReach(options.Layer, *options.WorldBounds)) continue;
+        const Bounds box = Widened(*options.WorldBounds, draw.Paint ? draw.Paint->VertexReach : 0, draw.ToWorld);
+        if (!(camera.Layers >> options.Layer & 1) || !isInReach(options.Layer, box)) continue;
         _drawables.push_back({
             .Shape = draw.Shape.get(),
             .Materials = {&draw.Paint, 1},
             .FirstSubmesh = options.Submesh,
             .ToWorld = &draw.ToWorld,
             .Properties = &draw.Properties,
-            .WorldBounds = *options.WorldBounds,
+            .WorldBounds = box,
             .Shadows = options.Shadows,
             .ReceivesShadows = options.ReceivesShadows,
             .FirstInstance = draw.FirstInstance,

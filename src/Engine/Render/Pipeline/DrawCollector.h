@@ -16,6 +16,8 @@ struct Drawable {
     const PropertyBlock* Properties = nullptr;
     /// Null for an immediate draw.
     Renderer* Source = nullptr;
+    /// Where its vertices may be drawn: its mesh's box, widened by as far as the shaders of its materials move
+    /// vertices (`Material::VertexReach`). Cameras and shadow maps cull by it.
     Bounds WorldBounds;
     ShadowCasting Shadows = ShadowCasting::On;
     bool ReceivesShadows = true;
@@ -38,8 +40,8 @@ struct DrawItem {
     bool SolidCutout = false;
 };
 
-/// The world box widened by as far as the item's shader may move its vertices (`Material::VertexReach`), for the
-/// object's scale, turn and shear.
+/// A world box of a part of the item's mesh, widened by as far as the item's shader may move its vertices
+/// (`Material::VertexReach`), for the object's scale, turn and shear.
 Bounds ReachedBounds(const DrawItem& item, const Bounds& box);
 
 /// Decides what a camera draws, and in which order. Needs no device, and allocates nothing once its lists have grown.

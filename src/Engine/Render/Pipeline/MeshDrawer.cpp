@@ -233,7 +233,7 @@ void MeshDrawer::DrawSingle(const DrawItem& item, LightSet* lights, Held& held) 
     if (!sunShadows) {
         Count(DrawItemAs(item, lights, false, {}, nullptr, held));
     } else if (!SplitByShadowReach(item) || _openParts.empty()) {
-        Count(DrawShadowed(item, lights, ReachedBounds(item, item.Object->WorldBounds), {}, held));
+        Count(DrawShadowed(item, lights, item.Object->WorldBounds, {}, held));
     } else if (_shadedParts.empty()) {
         Count(DrawItemAs(item, lights, false, {}, nullptr, held));
     } else {
@@ -534,7 +534,7 @@ bool MeshDrawer::TakesSunShadow(const DrawItem& item, bool shadowPass) const {
     const Drawable& object = *item.Object;
     if (shadowPass || !object.ReceivesShadows || !_sunShadows || !_shadowReach) return false;
     // Where no caster can reach, the map reads as open sky and its samples would change nothing.
-    return _shadowReach->MayShade(ReachedBounds(item, object.WorldBounds));
+    return _shadowReach->MayShade(object.WorldBounds);
 }
 
 Program* MeshDrawer::ProgramFor(const DrawItem& item, bool shadowPass, bool batched) {

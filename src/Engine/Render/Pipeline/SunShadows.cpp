@@ -70,12 +70,10 @@ void SunShadows::Plan(const Light* sun, const CameraSettings& camera, const Came
         cascade.Corner = tile * _tileSide;
         collector.CollectCasters(Frustum::Of(cascade.WorldToClip), cascade.Casters);
         _reach.AddCascade(Vec4(sphere.Center, sphere.Radius * sphere.Radius), LookupReachTexels * texel);
-        // An object's box once, and again as far as each of its shaders that moves vertices takes them, since they
-        // cast their shadow from there.
+        // An object's box once; it holds as far as its shaders move its vertices, from where they cast too.
         const Drawable* previous = nullptr;
         for (const DrawItem& caster : cascade.Casters) {
-            if (std::exchange(previous, caster.Object) != caster.Object || caster.Paint->VertexReach > 0)
-                _reach.AddCaster(ReachedBounds(caster, caster.Object->WorldBounds));
+            if (std::exchange(previous, caster.Object) != caster.Object) _reach.AddCaster(caster.Object->WorldBounds);
         }
 
         const Vec3 halfTile(0.5f / Vec2(tiles), 0.5f);
