@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <span>
+
 #include <gtest/gtest.h>
 
 #include "App/Features/WorldSound.h"
@@ -8,6 +11,7 @@
 #include "Support/Game/GameData.h"
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
+#include "View/Characters/ZqMotionClock.h"
 #include "View/Sound/ZqSound.h"
 
 namespace zq {
@@ -35,12 +39,14 @@ protected:
         _data.Write("bgm_areas.json", R"({"maps": {"Gridded": {"w": 3, "h": 1, "bounds_xz": [0, 0, 300, 100],
             "rle": [1, 0, 1, 1, 1, 2], "areas": [{"name": "west", "bgm_group": 1},
             {"name": "middle", "bgm_group": 1}, {"name": "east", "bgm_group": 2}]}}})");
-        _data.Write("sounds.json", R"({"files": {}, "bgm": {"groups": []}, "ambient": {"maps": {"Gridded": {
+        _data.Write("sounds.json", R"({"files": {"277000": "Snd/step.wav", "277003": "Snd/step.wav",
+            "277006": "Snd/step.wav", "277009": "Snd/step.wav", "277012": "Snd/step.wav"}, "bgm": {"groups": []}, "ambient": {"maps": {"Gridded": {
             "names": [{"file": "Snd/bed.wav"}, {"file": "Snd/bird.wav"}],
             "entities": [{"name": 0, "flags": 5, "min_dist": 10, "max_dist": 50},
                          {"name": 1, "flags": 1, "max_dist": 100, "event_time_s": 0.2, "pos": [1000, 0, 0]}]}}}})");
         _client.Write("Snd/bed.wav", Wav());
         _client.Write("Snd/bird.wav", Wav());
+        _client.Write("Snd/step.wav", Wav());
         ZqSound::SfxVolume = 0.2f;
         ZqSound::Create(_client.Root());
         _login.NewLogin().Session.State = SessionState::InWorld;
@@ -152,6 +158,45 @@ TEST_F(WorldSoundTest, ABirdSingsEveryHalfSecondOnAverage) {
     EXPECT_FALSE(sound.EmitterVoice(0)) << "the bed is out of reach";
     sound.TickAmbientAt(0.005f, {1000, 0, 101});
     EXPECT_EQ(sound.AmbientActive, 0);
+}
+
+// The clips' marks time the steps, however slowly the frames come: every mark passed is counted once, and every
+// frame that passes one plays a step, although the sample's run brings its two steps closer than the sound player's
+// repeat time for positioned sounds. The clips are as long as the sample's run and walk.
+TEST_F(WorldSoundTest, EveryMarkedStepSoundsAtAnyFrameTime) {
+    const struct {
+        float Length;
+        std::span<const float> Marks;
+    } clips[] = {{16 / 30.0f, WorldSound::RunMarks}, {20 / 30.0f, WorldSound::WalkMarks}};
+    const float frameTimes[] = {1 / 60.0f, 1 / 30.0f, 0.04f, 0.05f, 0.1f, 0.25f, 1 / 3.0f};
+    FrameTime& time = _engine.GetScene().Time;
+    const Vec3 feet(0);
+    for (const auto& clip : clips) {
+        for (const float dt : frameTimes) {
+            SCOPED_TRACE(testing::Message() << clip.Length << " s clip, frames of " << dt << " s");
+            _login.NewMap();
+            WorldSound& sound = Sound();
+            ZqMotionClock clock;
+            clock.Start(ZqMotionClock::EndTickOf(clip.Length), true, false, {}, 1);
+            sound.StepTo(clock.ClipTime(), clip.Marks, feet, feet);
+            const int played = ZqSound::Played;
+            int loops = 0, framesWithSteps = 0;
+            while (loops < 6) {
+                time.Advance(dt);
+                const float before = clock.ClipTime();
+                clock.Step(dt, {});
+                loops += clock.ClipTime() < before;
+                const int steps = sound.Footsteps;
+                sound.StepTo(clock.ClipTime(), clip.Marks, feet, feet);
+                framesWithSteps += sound.Footsteps > steps;
+            }
+            // A mark beyond the clip's end comes with each wrap.
+            const auto markedSoFar = [&](float mark) { return mark < clip.Length && mark <= clock.ClipTime(); };
+            EXPECT_EQ(sound.Footsteps, loops * 2 + std::ranges::count_if(clip.Marks, markedSoFar));
+            EXPECT_EQ(ZqSound::Played - played, framesWithSteps);
+            if (dt <= 0.1f) EXPECT_EQ(framesWithSteps, sound.Footsteps) << "each step in a frame of its own";
+        }
+    }
 }
 
 TEST(WorldSoundSteps, MarksPassWithinTheFramesTimeAndAcrossTheLoop) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "App/Core/MapContext.h"
 #include "App/Play/EffectHooks.h"
@@ -191,6 +192,10 @@ bool WorldSound::MarkPassed(float mark, float previous, float now) {
     return mark > previous || mark <= now;
 }
 
+int WorldSound::MarksPassed(std::span<const float> marks, float previous, float now) {
+    return int(std::ranges::count_if(marks, [&](float mark) { return MarkPassed(mark, previous, now); }));
+}
+
 int WorldSound::StepSound(bool water, int raceSex) {
     return (water ? WaterStep : GroundStep) + 3 * std::min(raceSex, 4);
 }
@@ -215,22 +220,27 @@ void WorldSound::TickFootsteps() {
     if (!state || !state->Clip() || state->Length() <= 0) return;
     float t = std::fmod(state->Time, state->Length());
     if (t < 0) t += state->Length();
-    if (*clip != _stepClip || _stepPrev < 0) {
+    if (*clip != _stepClip) {
         _stepClip = *clip;
-        _stepPrev = t;
-        return;
+        _stepPrev = -1;
     }
-    const float* marks = running ? (rig->Race == "Davadezi" ? RunMarksDavadezi : RunMarks) : WalkMarks;
-    if (MarkPassed(marks[0], _stepPrev, t) || MarkPassed(marks[1], _stepPrev, t)) {
-        const Vec3 feet = avatar->GetNode().Position();
-        float surface = 0;
-        const bool water = ZqWaterProbe::Surface(feet, surface);
-        const Handle<Camera> camera = world->MainCamera();
-        const Vec3 listener = camera ? camera->GetNode().Position() : feet;
-        ZqSound::Play3D(StepSound(water, _context.Local.RaceSex), feet, listener, StepHearing);
-        ++Footsteps;
-    }
-    _stepPrev = t;
+    const std::span<const float> marks = running ? (rig->Race == "Davadezi" ? RunMarksDavadezi : RunMarks) : WalkMarks;
+    const Vec3 feet = avatar->GetNode().Position();
+    const Handle<Camera> camera = world->MainCamera();
+    StepTo(t, marks, feet, camera ? camera->GetNode().Position() : feet);
+}
+
+void WorldSound::StepTo(float t, std::span<const float> marks, Vec3 feet, Vec3 listener) {
+    const float previous = std::exchange(_stepPrev, t);
+    if (previous < 0) return;
+    const int passed = MarksPassed(marks, previous, t);
+    if (passed == 0) return;
+    float surface = 0;
+    const bool water = ZqWaterProbe::Surface(feet, surface);
+    // The marks time the steps, and on slow frames two of a run come closer than the sound player's repeat time
+    // for positioned sounds, which would leave out the second.
+    ZqSound::PlayAt(StepSound(water, _context.Local.RaceSex), feet, listener, StepHearing);
+    Footsteps += passed;
 }
 
 }  // namespace zq

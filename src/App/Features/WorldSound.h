@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,15 @@ public:
     /// The music of the area under the avatar, then the map's ambience.
     void CheckArea();
     void TickFootsteps();
+    /// Plays a step when the walk or run clip's phase, now `t` seconds, passed a step mark since the last call, and
+    /// counts every mark passed. The feet and the listener are in scene units.
+    void StepTo(float t, std::span<const float> marks, Vec3 feet, Vec3 listener);
     /// Ends every looping voice; the emitters start again once heard.
     void SilenceAmbience();
 
     /// Whether a step mark lies in the clip time from `previous` (excluded) to `now` (included), wrapping once.
     static bool MarkPassed(float mark, float previous, float now);
+    static int MarksPassed(std::span<const float> marks, float previous, float now);
     static int StepSound(bool water, int raceSex);
 
     const std::optional<std::string>& CurrentArea() const { return _memory.CurrentArea; }
@@ -58,6 +63,7 @@ public:
     /// The voice of a looping emitter while it is heard.
     Handle<AudioSource> EmitterVoice(size_t index) const;
 
+    /// The steps that the clips marked; a frame that passes two marks plays one sound for them.
     int Footsteps = 0;
     int AmbientStarts = 0;
     int AmbientActive = 0;

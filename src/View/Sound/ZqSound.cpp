@@ -82,7 +82,11 @@ void ZqSound::Play3D(int id, Vec3 position, Vec3 listener, float maxDist) {
     const auto [last, isFirst] = Instance->_lastPlayed3D.try_emplace(id, now);
     if (!isFirst && now - last->second < Repeat3DSeconds) return;
     last->second = now;
+    PlayAt(id, position, listener, maxDist);
+}
 
+void ZqSound::PlayAt(int id, Vec3 position, Vec3 listener, float maxDist) {
+    if (!Instance || !SfxOn) return;
     const float distance = glm::distance(position, listener) / ZqCoords::Scale;
     const float volume = 1 - std::max(distance - FullVolumeDistance, 0.0f) / (AudibleShareOfRange * maxDist);
     if (volume > 0) Play(id, volume);

@@ -37,8 +37,11 @@ public:
     static void Play(int id, float volume = 1);
     static void PlayLoop(int id, float volume = 1);
     static void Stop(int id);
-    /// Quieter with distance. The places are in scene units, and `maxDist` is in server units.
+    /// Quieter with distance, and not again within 0.2 s of the id's last positioned play. The places are in scene
+    /// units, and `maxDist` is in server units.
     static void Play3D(int id, Vec3 position, Vec3 listener, float maxDist);
+    /// As `Play3D`, without the repeat time: for a caller that times the sound itself, such as a step of a walk.
+    static void PlayAt(int id, Vec3 position, Vec3 listener, float maxDist);
 
     static void PlayLobbyBgm();
     static void PlayMapBgm(std::string_view mapFolder);

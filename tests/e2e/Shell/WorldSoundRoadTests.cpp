@@ -25,7 +25,6 @@ struct Heard {
     float Rms = 0;
     int Steps = 0;    ///< The footsteps the game had counted when the block was mixed.
     int Started = 0;  ///< The sounds the sound player had started by then.
-    double Time = 0;  ///< The scene's unscaled time, the clock of the player's repeat rule.
 };
 
 float Rms(std::span<const float> block) {
@@ -93,8 +92,8 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
                   meter = AudioSystem::Of(Engine::Current().GetScene())
                               .MixedOffline.Connect([&, game = &app](std::span<const float> block) {
                                   if (block.empty()) return;
-                                  heard.push_back({Rms(block), game->OfMap() ? sound(*game).Footsteps : 0,
-                                                   ZqSound::Played, Engine::Current().GetScene().Time.Unscaled});
+                                  heard.push_back(
+                                      {Rms(block), game->OfMap() ? sound(*game).Footsteps : 0, ZqSound::Played});
                               });
                   return true;
               })
@@ -186,11 +185,11 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     ASSERT_GE(middle.size(), 10u);
     EXPECT_GT(Median(plaza), 2 * Median(middle)) << Median(plaza) << " " << Median(middle);
 
-    // Out of reach only the steps sound, two a loop of the run clip. The sound player leaves out a step that comes
-    // within its repeat time of the last one it played, as frames that come slowly can bring two steps of the run
-    // that close; every other step starts a sound. Each sound started is heard in the block mixed in its frame or in
-    // one of the two after it, and every rise of the mix out of silence follows a start as closely. The mix is
-    // matched to the starts block by block, since on a slow machine a step's sound can run into the next one's block.
+    // Out of reach only the steps sound, two a loop of the run clip, and every step starts a sound, even where frames
+    // that come slowly bring two steps of the run closer than the sound player's repeat time. Each sound started is
+    // heard in the block mixed in its frame or in one of the two after it, and every rise of the mix out of silence
+    // follows a start as closely. The mix is matched to the starts block by block, since on a slow machine a step's
+    // sound can run into the next one's block.
     EXPECT_NEAR(steps, 2 * cycles, 2) << cycles;
     const float threshold = 0.002f;
     const auto loudNear = [&](size_t at) {
@@ -203,18 +202,15 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
             if (heard[i].Started > heard[i - 1].Started) return true;
         return false;
     };
-    constexpr double RepeatSeconds = 0.2;
-    int starts = 0, unheardStarts = 0, stepsLeftOutFarApart = 0, rises = 0, risesWithoutStart = 0;
-    double lastStart = -1;
+    int starts = 0, unheardStarts = 0, stepsLeftOut = 0, rises = 0, risesWithoutStart = 0;
     for (size_t i = silentStart + 1; i < heard.size(); ++i) {
         const bool started = heard[i].Started > heard[i - 1].Started;
         const bool stepped = heard[i].Steps > heard[i - 1].Steps;
         if (started) {
             ++starts;
             if (!loudNear(i)) ++unheardStarts;
-            lastStart = heard[i].Time;
-        } else if (stepped && (lastStart < 0 || heard[i].Time - lastStart >= RepeatSeconds + 0.001)) {
-            ++stepsLeftOutFarApart;
+        } else if (stepped) {
+            ++stepsLeftOut;
         }
         if (heard[i].Rms > threshold && heard[i - 1].Rms <= threshold) {
             ++rises;
@@ -224,7 +220,7 @@ TEST(WorldSoundRoad, MusicAFadingBedAndTwoFootstepsARunCycle) {
     EXPECT_GE(starts, cycles) << steps;
     EXPECT_LE(starts, steps) << steps;
     EXPECT_EQ(unheardStarts, 0) << starts;
-    EXPECT_EQ(stepsLeftOutFarApart, 0) << steps << " " << starts;
+    EXPECT_EQ(stepsLeftOut, 0) << steps << " " << starts;
     EXPECT_GE(rises, 1);
     EXPECT_EQ(risesWithoutStart, 0) << rises;
 }
