@@ -1,8 +1,13 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Camera.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Pipeline/DrawCollector.h"
 #include "Engine/Render/Pipeline/ShadowReach.h"
+#include "Engine/Render/Primitives.h"
+#include "Engine/Scene/Scene.h"
 
 namespace zq {
 namespace {
@@ -70,6 +75,41 @@ TEST(ShadowReach, ABoxWidenedByAMaterialsReachHoldsEveryVertexThatItsShaderMoves
             }
         }
         EXPECT_EQ(outside, 0);
+    }
+}
+
+// The copies of an instanced draw stand six units to the right of a view that reaches 1.5 to each side, and their
+// shader moves a vertex by up to two units of the mesh: a copy that its scale stretches along x to twice the size
+// brings its moved vertices into view, whichever copy it is.
+TEST(ShadowReach, AnInstancedDrawIsWidenedByTheLargestStretchOfItsCopies) {
+    struct Case {
+        const char* Name;
+        std::vector<Vec3> Scales;
+        bool Seen;
+    };
+    const Case cases[] = {
+        {"one copy", {Vec3(1)}, false},
+        {"the wide copy first", {{2, 1, 1}, Vec3(1)}, true},
+        {"the wide copy last", {Vec3(1), Vec3(1), {2, 1, 1}}, true},
+        {"a copy stretched only upright", {Vec3(1), {1, 2, 1}}, false},
+    };
+    const MaterialPtr paint = Material::Create(Shader::Get(BuiltinShader::Unlit));
+    paint->VertexReach = 2;
+    CameraSettings settings;
+    settings.Orthographic = true;
+    settings.OrthographicSize = 1.5f;
+    const CameraView view = CameraView::Of(settings, Vec3(0), NoRotation, 1);
+    Scene scene;
+    DrawCollector collector;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        std::vector<Mat4> copies;
+        for (const Vec3& scale : test.Scales)
+            copies.push_back(Trs({6, 0, 5}, NoRotation, scale));
+        collector.AddImmediate(Primitives::Cube(), copies, true, paint, {});
+        collector.Collect(scene, settings, view);
+        EXPECT_EQ(collector.Opaque().size(), test.Seen ? 1u : 0u);
+        collector.EndFrame();
     }
 }
 

@@ -53,15 +53,31 @@ bool DrawsBefore(const DrawItem& a, const DrawItem& b, bool cutoutsFirst) {
                                                      : TransparentRank(a) < TransparentRank(b);
 }
 
-/// The box widened by as far as a move of `reach` in the mesh's units takes a vertex: along each world axis, `reach`
-/// times the length of that axis's row of the matrix. The longest column would fall short where a parent's uneven
-/// scale shears the object.
-Bounds Widened(const Bounds& box, float reach, const Mat4& toWorld) {
-    if (!(reach > 0)) return box;
+/// How far a move of one unit of the mesh takes a vertex along each world axis: the length of that axis's row of the
+/// matrix. The longest column would fall short where a parent's uneven scale shears the object.
+Vec3 AxisStretch(const Mat4& toWorld) {
     const glm::mat3 rows = glm::transpose(glm::mat3(toWorld));
+    return {glm::length(rows[0]), glm::length(rows[1]), glm::length(rows[2])};
+}
+
+/// The most that any of the copies stretches a move, axis by axis.
+Vec3 MostStretch(std::span<const Mat4> copies) {
+    Vec3 most(0);
+    for (const Mat4& copy : copies)
+        most = glm::max(most, AxisStretch(copy));
+    return most;
+}
+
+/// The box widened by as far as a move of `reach` in the mesh's units takes a vertex, for the stretch of each axis.
+Bounds Widened(const Bounds& box, float reach, Vec3 stretch) {
+    if (!(reach > 0)) return box;
     Bounds reached = box;
-    reached.Extents += reach * Vec3(glm::length(rows[0]), glm::length(rows[1]), glm::length(rows[2]));
+    reached.Extents += reach * stretch;
     return reached;
+}
+
+Bounds Widened(const Bounds& box, float reach, const Mat4& toWorld) {
+    return reach > 0 ? Widened(box, reach, AxisStretch(toWorld)) : box;
 }
 
 /// The farthest that the shader of any of the materials moves a vertex.
@@ -97,6 +113,9 @@ void DrawCollector::AddImmediate(const MeshPtr& mesh, std::span<const Mat4> toWo
     draw.Options = options;
     if (options.Properties) draw.Properties = *options.Properties;
     if (!options.WorldBounds) draw.Options.WorldBounds = BoundsOfAll(*mesh, toWorld);
+    // Every copy of an instanced draw moves its vertices as far as its own scale takes the material's reach.
+    draw.Stretch = Vec3(1);
+    if (material->VertexReach > 0) draw.Stretch = instanced ? MostStretch(toWorld) : AxisStretch(toWorld.front());
     draw.FirstInstance = _instances.size();
     draw.InstanceCount = instanced ? toWorld.size() : 0;
     if (instanced) {
@@ -178,7 +197,7 @@ void DrawCollector::GatherDrawables(Scene& scene, const CameraSettings& camera) 
     }
     for (const Immediate& draw : std::span(_immediates).first(_immediateCount)) {
         const DrawOptions& options = draw.Options;
-        const Bounds box = Widened(*options.WorldBounds, draw.Paint ? draw.Paint->VertexReach : 0, draw.ToWorld);
+        const Bounds box = Widened(*options.WorldBounds, draw.Paint ? draw.Paint->VertexReach : 0, draw.Stretch);
         if (!(camera.Layers >> options.Layer & 1) || !isInReach(options.Layer, box)) continue;
         _drawables.push_back({
             .Shape = draw.Shape.get(),

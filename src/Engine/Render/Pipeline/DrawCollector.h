@@ -41,7 +41,7 @@ struct DrawItem {
 };
 
 /// A world box of a part of the item's mesh, widened by as far as the item's shader may move its vertices
-/// (`Material::VertexReach`), for the object's scale, turn and shear.
+/// (`Material::VertexReach`), for the object's scale, turn and shear; of one drawn once, not of instanced copies.
 Bounds ReachedBounds(const DrawItem& item, const Bounds& box);
 
 /// Decides what a camera draws, and in which order. Needs no device, and allocates nothing once its lists have grown.
@@ -76,6 +76,9 @@ private:
         MeshPtr Shape;
         MaterialPtr Paint;
         Mat4 ToWorld;
+        /// How far each world axis stretches a move of the mesh's vertices, at most over the copies; set only for a
+        /// material that moves them.
+        Vec3 Stretch{1};
         PropertyBlock Properties;
         DrawOptions Options;
         size_t FirstInstance = 0;
