@@ -10,6 +10,8 @@
 #include "Base/ScopeExit.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Census.h"
+#include "Engine/Render/Graphics.h"
+#include "Engine/Render/GraphicsStates.h"
 #include "Engine/Render/PostVolume.h"
 #include "Engine/Render/Primitives.h"
 #include "Game/Navigation/ZqCoords.h"
@@ -387,6 +389,42 @@ TEST(MapSky, TheCloudsDomeLeavesOutOnlyWhatLiesWhereTheyAreClear) {
                 EXPECT_FLOAT_EQ(*onDome, *onSphere);
             }
         }
+    }
+}
+
+// The sky and the clouds lie on the far plane around the eye and cover the whole picture: drawn before the opaque
+// scene, or without a depth test against it, a software renderer would shade them at every pixel that the ground
+// then covers. After it, its early depth test leaves them only the pixels where nothing stands.
+TEST(MapSky, TheSkyAndTheCloudsComeAfterTheOpaqueSceneAndTestItsDepth) {
+    OffscreenEngine engine({64, 16});
+    const Handle<Camera> camera = engine.AddCamera({0, 0, -5});
+    camera->Background = Color::Black;
+    const auto trace = std::make_shared<GraphicsStateList>();
+    engine.GetGraphics().Trace = trace;
+    const MaterialPtr sky = MapEnvironment::SkyMaterial(UnlitMaterial(Color::White), 0, false);
+    ASSERT_TRUE(sky);
+    ASSERT_TRUE(Shader::Find("ZQ/Clouds"));
+    const MaterialPtr clouds = Material::Create("ZQ/Clouds");
+    // Made first, and nearer to the eye than anything (as the domes' own boxes are), so that only the queues and
+    // the far plane can put them last.
+    engine.AddMesh(Primitives::Sphere(), sky, {.Position = {0, 0, -5}, .Scale = Vec3(40)});
+    engine.AddMesh(Primitives::Sphere(), clouds, {.Position = {0, 0, -5}, .Scale = Vec3(30)});
+    engine.AddMesh(Primitives::Quad(), UnlitMaterial({1, 0, 0}), {.Position = {-6, 0, 0}, .Scale = {12, 8, 1}});
+
+    const Image shot = engine.Shot();
+    for (const int x : {2, 16, 28})
+        EXPECT_EQ(shot.At(x, 8), Color32(255, 0, 0)) << "the ground is painted over at " << x;
+    EXPECT_NE(shot.At(56, 8), Color32(0, 0, 0)) << "the sky shows where nothing stands";
+
+    const auto drawn = trace->All();
+    const auto at = [&](std::string_view name) { return std::ranges::find(drawn, name, &GraphicsState::Shader); };
+    ASSERT_NE(at("ZQ/Sky"), drawn.end());
+    ASSERT_NE(at("ZQ/Clouds"), drawn.end());
+    EXPECT_LT(at("Engine/Unlit"), at("ZQ/Sky"));
+    EXPECT_LT(at("ZQ/Sky"), at("ZQ/Clouds")) << "the clouds blend over the sky";
+    for (const std::string_view dome : {"ZQ/Sky", "ZQ/Clouds"}) {
+        EXPECT_EQ(at(dome)->State.Depth, DepthTest::LessEqual) << dome;
+        EXPECT_FALSE(at(dome)->State.DepthWrite) << dome;
     }
 }
 
