@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -44,6 +45,9 @@ Garbage& GetGarbage() {
     static auto* garbage = new Garbage;
     return *garbage;
 }
+
+/// More than a few frames of batches that a software rasteriser has not yet drawn.
+constexpr size_t MostBatchEndsHeld = 512;
 
 // Neither GLES nor EGL has a query for the graphics memory; two vendors' extensions have one, in KB.
 constexpr GLenum DedicatedMemoryNvx = 0x9047;
@@ -130,6 +134,18 @@ GlContext::GlContext() : DeviceName(Text(GL_RENDERER)), Version(Text(GL_VERSION)
     // it seconds a frame, so there every texture keeps plain trilinear filtering.
     if (IsSoftware()) MaxAnisotropy = 1;
     UnpacksBlocks = IsSoftware();
+    if (IsSoftware()) {
+        _batchEnds = std::make_unique<BatchMarks>(BatchMarks::Device{
+            .Sync = [] { return static_cast<void*>(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)); },
+            .IsDone =
+                [](void* sync) {
+                    GLint status = GL_UNSIGNALED;
+                    glGetSynciv(static_cast<GLsync>(sync), GL_SYNC_STATUS, 1, nullptr, &status);
+                    return status == GL_SIGNALED;
+                },
+            .Delete = [](void* sync) { glDeleteSync(static_cast<GLsync>(sync)); },
+        });
+    }
     DrawsToFloats = has("EXT_color_buffer_float");
     DrawsToHalfFloats = DrawsToFloats || has("EXT_color_buffer_half_float");
     FiltersFloats = has("OES_texture_float_linear");
@@ -191,6 +207,24 @@ void GlContext::ClearColor(Vec4 color) {
 void GlContext::ClearDepth() {
     Apply({});
     glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void GlContext::Send() {
+    _batchEnds ? _batchEnds->Keep() : glFlush();
+}
+
+void GlContext::ChangeTarget(uint32_t framebuffer) {
+    if (std::exchange(_target, framebuffer) != framebuffer && _batchEnds) _batchEnds->Keep();
+}
+
+void GlContext::EndFrame() {
+    if (!_batchEnds) return;
+    _batchEnds->ReleaseFinished();
+    // A device that falls far behind is waited for, so that the ends held stay few.
+    if (_batchEnds->Held() > MostBatchEndsHeld) {
+        glFinish();
+        _batchEnds->ReleaseAllButNewest();
+    }
 }
 
 void GlContext::CollectGarbage() {

@@ -2,8 +2,10 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "Engine/Render/Gl/BatchMarks.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/TextureData.h"
 
@@ -75,11 +77,23 @@ public:
     /// Deletes the objects whose owners have died.
     void CollectGarbage();
 
+    /// Sends what has been drawn so far to the device.
+    void Send();
+    /// Before drawing into another framebuffer: a software rasteriser gets what the last one was given as a batch
+    /// of its own now, with its end kept (see BatchMarks).
+    void ChangeTarget(uint32_t framebuffer);
+    /// Once a frame, after its last Send: lets go of the ends of batches that a later finished one shows done.
+    void EndFrame();
+    /// The ends of batches held now; none on a graphics card.
+    size_t HeldBatchEnds() const { return _batchEnds ? _batchEnds->Held() : 0; }
+
 private:
     std::bitset<32> _formats;
     bool _hasSrgbBc = false;
     RenderState _state;
     bool _mirrored = false;
+    std::unique_ptr<BatchMarks> _batchEnds;  // on a software rasteriser only
+    uint32_t _target = UINT32_MAX;           // the framebuffer drawn into
 };
 
 /// For a pass that covers its target: no blending, culling or depth.

@@ -125,6 +125,7 @@ void GpuTexture::BindAsTarget(const GpuTexture* depth, int cubeFace) {
     GlObject& framebuffer = depth ? _framebufferWithDepth : _framebuffer;
     const bool isNew = !framebuffer;
     if (isNew) framebuffer = GlObject(GlObject::Kind::Framebuffer);
+    if (GlContext* context = GlContext::Current()) context->ChangeTarget(framebuffer.Name());
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
 
     const bool isCube = _shape.Use == TextureShape::Role::Cube;
@@ -148,6 +149,7 @@ void GpuTexture::CopyTo(GpuTexture& other) {
 
 void GpuTexture::CopyToWindow(Vec2i windowSize) {
     BindAsTarget();
+    if (GlContext* context = GlContext::Current()) context->ChangeTarget(0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, Size().x, Size().y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
                       windowSize == Size() ? GL_NEAREST : GL_LINEAR);

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "Engine/Render/Gl/GlContext.h"
 #include "Engine/Render/Gl/GpuMesh.h"
 
 namespace zq {
@@ -214,7 +215,7 @@ void MeshDrawer::DrawAll(std::span<const DrawItem> items, LightSet* lights) {
         }
         // The last piece goes with the change of target that ends the pass.
         if (SendsInPieces && _stats.DrawCalls >= pieceEnd && next < items.size()) {
-            glFlush();
+            if (GlContext* context = GlContext::Current()) context->Send();
             ++_stats.Flushes;
             piece *= 2;
             pieceEnd = _stats.DrawCalls + piece;

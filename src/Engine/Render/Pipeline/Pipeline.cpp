@@ -176,7 +176,8 @@ void Pipeline::DrawCubeFace(const Camera& camera, Texture& cube, int face) {
 }
 
 void Pipeline::Submit() {
-    glFlush();
+    _context.Send();
+    _context.EndFrame();
     ++_stats.Flushes;
 }
 
