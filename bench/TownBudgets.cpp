@@ -3,6 +3,7 @@
 // passes measured in the same run, so that the budget speaks of work and not of this machine's speed.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -37,6 +38,9 @@ struct PresetFrames {
     /// Processor time of the whole process, the renderer's threads included. On a shared machine it moves much less
     /// with the load than the wall time does, so it tells a change of work from a busier neighbour.
     std::vector<double> Processor;
+    /// What each frame drew, and of the renderers with levels of detail how many drew at each level.
+    std::vector<double> Triangles;
+    std::array<int64_t, MaxMeshLevels> Levels{};
 };
 
 struct TownFrames {
@@ -109,6 +113,11 @@ private:
         if (++_counted > SettleFrames) {
             into.Wall.push_back(ms);
             into.Processor.push_back(processorMs);
+            const RenderStats& stats = Engine::Current().GetGraphics().Stats();
+            into.Triangles.push_back(double(stats.Triangles));
+            for (size_t level = 0; level < MaxMeshLevels; ++level) {
+                into.Levels[level] += stats.DetailLevels[level];
+            }
         }
         return int(into.Wall.size()) >= CountedFrames;
     }
@@ -176,6 +185,12 @@ ZQ_BUDGET("town") {
             "town at %s: median frame %.1f ms (%.1f fps), slowest %.1f ms, processor time %.1f ms a frame, "
             "reference pass %.3f ms\n",
             name, median, 1000 / median, slowest, Median(counted->Processor), reference);
+        const auto perFrame = [&](size_t level) {
+            return double(counted->Levels[level]) / double(counted->Wall.size());
+        };
+        std::printf(
+            "town at %s: median %.0f triangles a frame; renderers with levels a frame by level: %.1f %.1f %.1f\n", name,
+            Median(counted->Triangles), perFrame(0), perFrame(1), perFrame(2));
         report.AtMostTimes(Format("town: median frame with {0} monsters at {1}, drawn at 1280x720", Crowd, name),
                            median, reference, passes, "ms");
         report.AtMostTimes(Format("town: slowest steady frame at {0}, against the median", name), slowest, median, 2,

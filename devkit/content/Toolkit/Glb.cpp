@@ -1,6 +1,7 @@
 #include "content/Toolkit/Glb.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "content/Toolkit/GlbDocument.h"
@@ -93,21 +94,21 @@ private:
         _file.Add("materials", std::move(json));
     }
 
-    Json Primitive(const Surface& surface, vec3 origin) {
-        const std::vector<Vertex>& vertices = surface.Shape.Vertices;
+    Json Primitive(const Mesh& shape, int material, vec3 origin) {
+        const std::vector<Vertex>& vertices = shape.Vertices;
         const auto positions = Collect(vertices, [&](const Vertex& vertex) { return vertex.Position - origin; });
         Json attributes = Json::Object();
         attributes.Set("POSITION", _file.AddAccessor(positions, "VEC3", Component::Float, BoundsOf(positions)));
         attributes.Set("NORMAL", _file.AddAccessor(Collect(vertices, &Vertex::Normal), "VEC3"));
         attributes.Set("TEXCOORD_0", _file.AddAccessor(Collect(vertices, &Vertex::Uv), "VEC2"));
-        if (_model.Materials.at(static_cast<std::size_t>(surface.Material)).Lightmap) {
+        if (_model.Materials.at(static_cast<std::size_t>(material)).Lightmap) {
             attributes.Set("TEXCOORD_1", _file.AddAccessor(Collect(vertices, &Vertex::LightUv), "VEC2"));
         }
         if (_model.Skinned) {
             AddInfluences(attributes, vertices);
         }
-        const int indices = _file.AddAccessor(surface.Shape.Indices, "SCALAR", Component::UnsignedInt);
-        return Json::Object({{"attributes", attributes}, {"indices", indices}, {"material", surface.Material}});
+        const int indices = _file.AddAccessor(shape.Indices, "SCALAR", Component::UnsignedInt);
+        return Json::Object({{"attributes", attributes}, {"indices", indices}, {"material", material}});
     }
 
     void AddInfluences(Json& attributes, const std::vector<Vertex>& vertices) {
@@ -124,15 +125,48 @@ private:
 
     std::optional<int> AddMesh(int node, vec3 origin) {
         Json primitives = Json::Array();
-        for (const Surface& surface : _model.Surfaces) {
+        std::vector<std::size_t> drawn;
+        for (std::size_t index = 0; index < _model.Surfaces.size(); ++index) {
+            const Surface& surface = _model.Surfaces[index];
             if (surface.Node == node && !surface.Shape.Empty()) {
-                primitives.Add(Primitive(surface, origin));
+                primitives.Add(Primitive(surface.Shape, surface.Material, origin));
+                drawn.push_back(index);
             }
         }
         if (primitives.Size() == 0) {
             return std::nullopt;
         }
-        return _file.Add("meshes", Json::Object({{"primitives", primitives}}));
+        Json mesh = Json::Object({{"primitives", primitives}});
+        if (!_model.Levels.empty()) {
+            mesh.Set("extras", Json::Object({{"zq_levels", AddLevels(drawn, origin)}}));
+        }
+        return _file.Add("meshes", std::move(mesh));
+    }
+
+    /// The coarser forms of a mesh's surfaces as further meshes, which no node draws, and how the client picks them.
+    Json AddLevels(const std::vector<std::size_t>& drawn, vec3 origin) {
+        Json shares = Json::Array({_model.FullShare});
+        Json meshes = Json::Array();
+        float low = std::numeric_limits<float>::max();
+        float high = std::numeric_limits<float>::lowest();
+        for (const std::size_t index : drawn) {
+            for (const Vertex& vertex : _model.Surfaces[index].Shape.Vertices) {
+                low = std::min(low, vertex.Position.y);
+                high = std::max(high, vertex.Position.y);
+            }
+        }
+        for (const DetailLevel& level : _model.Levels) {
+            Json primitives = Json::Array();
+            for (const std::size_t index : drawn) {
+                const Surface& surface = _model.Surfaces[index];
+                const Mesh* shape = index < level.Shapes.size() ? &level.Shapes[index] : nullptr;
+                primitives.Add(Primitive(shape && !shape->Empty() ? *shape : surface.Shape, surface.Material, origin));
+            }
+            shares.Add(level.Share);
+            meshes.Add(_file.Add("meshes", Json::Object({{"primitives", primitives}})));
+        }
+        const float height = _model.FigureHeight > 0 ? _model.FigureHeight : high - low;
+        return Json::Object({{"height", height}, {"shares", shares}, {"meshes", meshes}});
     }
 
     void AddNode(int node) {

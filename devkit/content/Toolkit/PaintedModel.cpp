@@ -42,6 +42,11 @@ void WritePaintedModel(Workshop& shop, const std::string& path, Model model, Var
     for (Surface& surface : model.Surfaces) {
         palette.Map(surface.Shape);
     }
+    for (DetailLevel& level : model.Levels) {
+        for (Mesh& shape : level.Shapes) {
+            palette.Map(shape);
+        }
+    }
     const std::string name = Path(path).stem().string();
     model.Materials = {{.Name = name, .Base = {name, palette.Colours()}}};
     shop.Write(Root::Assets, path, EncodeGlb(model));

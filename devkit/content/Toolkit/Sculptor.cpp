@@ -1,6 +1,7 @@
 #include "content/Toolkit/Sculptor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "Base/Random.h"
@@ -73,7 +74,7 @@ Sculptor& Sculptor::Across(int lower, int upper, float from, float to) {
 }
 
 Sculptor& Sculptor::Smooth(int sides) {
-    _sides = sides;
+    _sides = std::max(std::min(sides, 3), static_cast<int>(std::lround(static_cast<float>(sides) * _detail)));
     _smooth = true;
     return *this;
 }

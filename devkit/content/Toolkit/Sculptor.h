@@ -16,6 +16,10 @@ struct Knot {
 /// Builds a mesh from simple solids. Paint, bone and roundness stay as set until they are set again.
 class Sculptor {
 public:
+    /// Below 1, smooth round solids get that share of the sides that they ask for, for the coarser
+    /// levels of detail of a model, and at least three; faceted ones keep theirs, since their sides are their shape.
+    explicit Sculptor(float detail = 1) : _detail(detail) { Smooth(8); }
+
     /// Keeps a placement in force for as long as it lives.
     class [[nodiscard]] Frame {
     public:
@@ -92,7 +96,8 @@ private:
     int _lowerBone = 0;
     int _upperBone = 0;
     vec2 _blendHeights{0, 1};
-    int _sides = 8;
+    float _detail;
+    int _sides = 0;
     bool _smooth = true;
 };
 

@@ -80,6 +80,10 @@ struct GltfMesh {
     std::vector<std::optional<size_t>> Materials;
     /// The nodes that the bind poses belong to; empty for a rigid mesh.
     std::vector<size_t> Joints;
+    /// Coarser forms of the mesh with its skin, materials and submeshes, and what `MeshLevels` needs of them.
+    std::vector<MeshData> Coarser;
+    float ModelHeight = 0;
+    std::vector<float> LevelShares;
 };
 
 struct GltfNode {

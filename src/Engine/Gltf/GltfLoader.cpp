@@ -67,9 +67,11 @@ public:
             if (_settings.ReplaceImage) co_await Replace(image);
             if (!_import._textures[image]) decodings[image] = StartDecoding(_document.Images[image]);
         }
-        for (GltfMesh& mesh : _document.Meshes) {
+        for (size_t index = 0; index < _document.Meshes.size(); ++index) {
+            GltfMesh& mesh = _document.Meshes[index];
             co_await BreakPoint(UploadMs(mesh.Data.Positions.size() * BytesPerVertex));
             _import._meshes.emplace_back(Mesh::Create(mesh.Name, std::move(mesh.Data)))->Upload();
+            if (!mesh.Coarser.empty()) co_await MakeLevels(index);
         }
         for (size_t image = 0; image < decodings.size(); ++image) {
             if (decodings[image]) co_await FinishDecoding(image, std::move(decodings[image]));
@@ -81,6 +83,20 @@ public:
 private:
     Task<> BreakPoint(float expectedMs) const {
         if (_settings.ShouldDefer && _settings.ShouldDefer(expectedMs)) co_await NextFrame();
+    }
+
+    /// The coarser forms of a mesh go up one by one, like the meshes.
+    Task<> MakeLevels(size_t index) const {
+        GltfMesh& source = _document.Meshes[index];
+        MeshLevels levels{.ModelHeight = source.ModelHeight, .Shares = std::move(source.LevelShares)};
+        for (size_t level = 0; level < source.Coarser.size(); ++level) {
+            MeshData& data = source.Coarser[level];
+            co_await BreakPoint(UploadMs(data.Positions.size() * BytesPerVertex));
+            levels.Coarser.push_back(Mesh::Create(Format("{0} level {1}", source.Name, level + 1), std::move(data)));
+            levels.Coarser.back()->Upload();
+        }
+        source.Coarser.clear();
+        _import._meshes[index]->SetLevels(std::move(levels));
     }
 
     Task<> Replace(size_t image) {

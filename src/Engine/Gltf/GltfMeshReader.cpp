@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -6,6 +7,7 @@
 #include "Engine/Gltf/GltfAxes.h"
 #include "Engine/Gltf/GltfJson.h"
 #include "Engine/Gltf/GltfReaders.h"
+#include "Engine/Render/RenderSettings.h"
 
 namespace zq::gltf {
 namespace {
@@ -182,9 +184,7 @@ void ReadSkin(ModelFile& file, const Json& skin, const NodePlaces& places, GltfM
     }
 }
 
-}  // namespace
-
-GltfMesh ReadMesh(ModelFile& file, const Json& mesh, const Json& skin, const NodePlaces& places) {
+GltfMesh ReadOneMesh(ModelFile& file, const Json& mesh, const Json& skin, const NodePlaces& places) {
     GltfMesh result{.Name = mesh.Str("name")};
     if (!skin.IsNull()) ReadSkin(file, skin, places, result);
 
@@ -198,6 +198,37 @@ GltfMesh ReadMesh(ModelFile& file, const Json& mesh, const Json& skin, const Nod
     if (result.Data.Skin.empty()) {
         result.Data.BindPoses.clear();
         result.Joints.clear();
+    }
+    return result;
+}
+
+}  // namespace
+
+GltfMesh ReadMesh(ModelFile& file, const Json& mesh, const Json& skin, const NodePlaces& places) {
+    GltfMesh result = ReadOneMesh(file, mesh, skin, places);
+    const Json& levels = mesh["extras"]["zq_levels"];
+    if (levels.IsNull()) return result;
+
+    // Levels of detail: further meshes of the file that no node draws, each with the primitives of this one.
+    const std::span<const Json> coarser = List(levels, "meshes");
+    if (coarser.size() >= MaxMeshLevels) Refuse("a mesh has more than {0} levels", MaxMeshLevels);
+    result.ModelHeight = NumberOr(levels, "height", 0);
+    if (!(result.ModelHeight > 0)) Refuse("the levels of a mesh give no model height");
+    for (const Json& share : List(levels, "shares")) {
+        result.LevelShares.push_back(share.IsNumber() ? share.ToFloat() : -1);
+        const float last = result.LevelShares.back();
+        if (!(last >= 0) || !std::isfinite(last) ||
+            (result.LevelShares.size() > 1 && last > *(result.LevelShares.end() - 2)))
+            Refuse("the level shares of a mesh are not falling numbers");
+    }
+    if (result.LevelShares.size() != coarser.size() + 1) Refuse("a mesh has not one share a level");
+    for (const Json& index : coarser) {
+        const Json& form = Entry(file.Root(), "meshes", index);
+        if (&form == &mesh) Refuse("a mesh is its own level");
+        GltfMesh level = ReadOneMesh(file, form, skin, places);
+        if (level.Data.Submeshes.size() != result.Data.Submeshes.size())
+            Refuse("a level of a mesh has other primitives");
+        result.Coarser.push_back(std::move(level.Data));
     }
     return result;
 }

@@ -36,7 +36,7 @@ CameraSettings CameraOf(const ReflectionProbe& probe) {
 }  // namespace
 
 Graphics::Graphics(Scene& scene, Window& window, const std::filesystem::path& programCache)
-    : _scene(scene), _window(window), _collector(std::make_unique<DrawCollector>()) {
+    : _scene(scene), _window(window), _collector(std::make_unique<DrawCollector>(Settings, _stats)) {
     if (!window.Native()) return;
     _pipeline = std::make_unique<Pipeline>(*this, scene, *_collector, _stats, programCache);
     _pipeline->ClearScreen(window.Size());

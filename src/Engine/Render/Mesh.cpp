@@ -1,7 +1,10 @@
 #include "Engine/Render/Mesh.h"
 
 #include <atomic>
+#include <cmath>
+#include <stdexcept>
 
+#include "Base/Format.h"
 #include "Engine/Render/Gl/GpuMesh.h"
 
 namespace zq {
@@ -34,6 +37,38 @@ MeshData& Mesh::Edit() {
     _boneBounds.clear();
     _runs.clear();
     return _data;
+}
+
+size_t MeshLevels::Choose(std::span<const float> shares, float share, float bias) {
+    const float seen = share * bias;
+    for (size_t level = 0; level < shares.size(); ++level) {
+        if (seen >= shares[level]) return level;
+    }
+    return shares.empty() ? 0 : shares.size() - 1;
+}
+
+void Mesh::SetLevels(MeshLevels levels) {
+    if (levels.Coarser.empty()) {
+        _levels.reset();
+        return;
+    }
+    const auto refuse = [&](std::string_view why) {
+        throw std::invalid_argument(Format("the levels of mesh {0}: {1}", Name, why));
+    };
+    if (levels.Coarser.size() >= MaxMeshLevels) refuse("too many");
+    if (!(levels.ModelHeight > 0) || !std::isfinite(levels.ModelHeight)) refuse("the model has no height");
+    if (levels.Shares.size() != levels.Coarser.size() + 1) refuse("not one share a level");
+    for (size_t level = 0; level < levels.Shares.size(); ++level) {
+        const float share = levels.Shares[level];
+        if (!(share >= 0) || !std::isfinite(share) || (level > 0 && share > levels.Shares[level - 1]))
+            refuse("the shares do not fall");
+    }
+    for (const MeshPtr& form : levels.Coarser) {
+        if (!form || form.get() == this) refuse("a level is missing");
+        if (form->SubmeshCount() != SubmeshCount()) refuse("a level has other submeshes");
+        if (form->_data.BindPoses.size() != _data.BindPoses.size()) refuse("a level has other bones");
+    }
+    _levels = std::make_unique<const MeshLevels>(std::move(levels));
 }
 
 const Bounds& Mesh::LocalBounds() const {

@@ -4,8 +4,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Engine/Render/MeshData.h"
+#include "Engine/Render/RenderSettings.h"
 #include "Engine/Render/Resource.h"
 
 namespace zq {
@@ -17,6 +19,22 @@ struct TriangleRun {
     uint32_t FirstIndex = 0;
     uint32_t IndexCount = 0;
     Bounds Box;
+};
+
+/// Coarser forms of a mesh, which cameras draw in its place while they see its model small. A camera measures the
+/// model's height on screen as a share of the picture's height, multiplies it by the LOD bias and draws the first level
+/// whose least share that reaches; below the last one it still draws the last, so nothing vanishes by it.
+struct MeshLevels {
+    /// The height of the whole model that the mesh is a part of, in the mesh's units. Every part of a model measures
+    /// its share by it, and so all of them change level at the same distance whatever their own sizes.
+    float ModelHeight = 0;
+    /// The least share for each level: for the mesh itself first, then for each of `Coarser`, falling.
+    std::vector<float> Shares;
+    /// With the mesh's submeshes and bind poses, so that they take its materials and bones.
+    std::vector<MeshPtr> Coarser;
+
+    /// The level for a model that covers `share` of the picture's height.
+    static size_t Choose(std::span<const float> shares, float share, float bias);
 };
 
 /// Triangles that renderers share. The data always stays readable.
@@ -52,6 +70,12 @@ public:
     /// large mesh that it cannot see; empty for a submesh of fewer than four runs. Made on first use.
     std::span<const TriangleRun> Runs(size_t submesh) const;
 
+    /// Null for a mesh without coarser forms.
+    const MeshLevels* Levels() const { return _levels.get(); }
+    /// Throws std::invalid_argument when the levels do not fit the mesh: more than `MaxMeshLevels`, no height,
+    /// shares that are not one a level and falling, or a form with other submeshes or bones. Empty levels remove them.
+    void SetLevels(MeshLevels levels);
+
     /// Pays for the upload now, not at the first draw. Does nothing without a device.
     void Upload();
     /// The device's copy, brought up to date. For the renderer.
@@ -66,6 +90,7 @@ private:
     mutable std::vector<std::optional<Bounds>> _boneBounds;
     mutable std::vector<std::optional<std::vector<TriangleRun>>> _runs;
     std::unique_ptr<GpuMesh> _gpu;
+    std::unique_ptr<const MeshLevels> _levels;
 };
 
 }  // namespace zq

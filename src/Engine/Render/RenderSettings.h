@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zq {
@@ -23,6 +24,8 @@ enum class ShadowFilter : uint8_t {
 
 inline constexpr int MaxPointLights = 8;
 inline constexpr int MaxShadowCascades = 4;
+/// Of a mesh with coarser forms, itself included.
+inline constexpr size_t MaxMeshLevels = 4;
 
 /// Quality against speed. Any field may change at any time.
 struct RenderSettings {
@@ -44,6 +47,9 @@ struct RenderSettings {
     /// How many of their largest levels mipmapped textures leave out.
     int TextureMipLimit = 0;
     AnisotropicFiltering Anisotropy = AnisotropicFiltering::PerTexture;
+    /// Scales the share of the picture that a model covers before its level of detail is chosen: above 1 keeps the
+    /// detail to a greater distance, below 1 gives it up nearer. At least 0.1 is used.
+    float LodBias = 1;
 };
 
 /// The work since the last frame began to draw, over all cameras and shadow cascades.
@@ -73,6 +79,9 @@ struct RenderStats {
     /// Triangles that the warm-up drew out of sight so that the driver finishes building a variant before its first
     /// real draw.
     int WarmUpSamples = 0;
+    /// Renderers whose meshes have levels of detail, once for each camera that drew them or their shadows, by the
+    /// level that the camera chose: the mesh itself at 0.
+    std::array<int, MaxMeshLevels> DetailLevels{};
 };
 
 }  // namespace zq

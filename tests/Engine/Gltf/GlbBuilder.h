@@ -92,4 +92,26 @@ struct SkinnedTriangle {
     }
 };
 
+/// The skinned triangle with a coarser form, which no node draws: the same triangle twice as large.
+struct LevelledTriangle {
+    static std::string Members(std::string levels = R"({"height": 2, "shares": [0.3, 0.1], "meshes": [1]})") {
+        const auto primitives = [](int positions) {
+            return R"([{"attributes": {"POSITION": )" + std::to_string(positions) +
+                   R"(, "TEXCOORD_0": 1, "JOINTS_0": 2, "WEIGHTS_0": 3}, "indices": 4}])";
+        };
+        std::string members = SkinnedTriangle::Members;
+        const size_t from = members.find(R"("meshes")");
+        const size_t to = members.find(R"("animations")");
+        return members.replace(from, to - from,
+                               R"("meshes": [{"primitives": )" + primitives(0) + R"(, "extras": {"zq_levels": )" +
+                                   levels + "}}, " + R"({"primitives": )" + primitives(9) + "}], ");
+    }
+
+    static GlbBuilder Data() {
+        GlbBuilder glb = SkinnedTriangle::Data();
+        glb.Accessor("VEC3", {0, 0, 0, 2, 0, 0, 0, 2, 0});
+        return glb;
+    }
+};
+
 }  // namespace zq

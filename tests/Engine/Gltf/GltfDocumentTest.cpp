@@ -119,6 +119,42 @@ TEST(GltfDocument, RefusesEachFaultWithTheFilesName) {
     }
 }
 
+TEST(GltfDocument, ReadsTheCoarserFormsOfAMeshWithItsSkinAndRefusesBrokenOnes) {
+    const GlbBuilder glb = LevelledTriangle::Data();
+    const GltfDocument document = ReadBytes(glb.Build(LevelledTriangle::Members()));
+    ASSERT_EQ(document.Meshes.size(), 1u) << "no node draws the coarser form";
+    const GltfMesh& mesh = document.Meshes[0];
+    EXPECT_EQ(mesh.ModelHeight, 2);
+    EXPECT_THAT(mesh.LevelShares, ElementsAre(0.3f, 0.1f));
+    ASSERT_EQ(mesh.Coarser.size(), 1u);
+    const MeshData& coarser = mesh.Coarser[0];
+    EXPECT_EQ(coarser.Positions[1], 2.0f * mesh.Data.Positions[1]);
+    EXPECT_EQ(coarser.Skin.size(), 3u);
+    EXPECT_EQ(coarser.Skin[2].Weights, mesh.Data.Skin[2].Weights);
+    EXPECT_EQ(coarser.BindPoses, mesh.Data.BindPoses);
+
+    const struct {
+        std::string Levels, Reason;
+    } faults[] = {
+        {R"({"height": 2, "shares": [0.1, 0.3], "meshes": [1]})", "not falling"},
+        {R"({"height": 2, "shares": [0.3, "x"], "meshes": [1]})", "not falling"},
+        {R"({"height": 2, "shares": [0.3], "meshes": [1]})", "not one share a level"},
+        {R"({"shares": [0.3, 0.1], "meshes": [1]})", "no model height"},
+        {R"({"height": 2, "shares": [0.3, 0.1], "meshes": [0]})", "its own level"},
+        {R"({"height": 2, "shares": [0.3, 0.1], "meshes": [7]})", "meshes entry 7 does not exist"},
+        {R"({"height": 2, "shares": [4, 3, 2, 1, 0], "meshes": [1, 1, 1, 1]})", "more than 4 levels"},
+    };
+    for (const auto& fault : faults) {
+        const std::string error = ErrorOf([&] { ReadBytes(glb.Build(LevelledTriangle::Members(fault.Levels))); });
+        EXPECT_THAT(error, HasSubstr(fault.Reason)) << fault.Levels;
+    }
+    // A coarser form must take the same materials, one a primitive.
+    const std::string members = LevelledTriangle::Members();
+    const size_t second = members.rfind(R"("primitives": [)") + std::string_view(R"("primitives": [)").size();
+    const std::string twice = std::string(members).insert(second, R"({"attributes": {"POSITION": 9}, "indices": 4}, )");
+    EXPECT_THAT(ErrorOf([&] { ReadBytes(glb.Build(twice)); }), HasSubstr("other primitives"));
+}
+
 TEST(GltfDocument, FindsPicturesAnywhereBelowTheRoot) {
     const TempDir content;
     content.Write("Textures/old wall.png", "picture");

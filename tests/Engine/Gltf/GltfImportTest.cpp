@@ -4,6 +4,7 @@
 #include "Engine/Gltf/GlbBuilder.h"
 #include "Engine/Gltf/GltfImport.h"
 #include "Engine/Render/Material.h"
+#include "Engine/Render/Mesh.h"
 #include "Support/Engine/TestEngine.h"
 
 namespace zq {
@@ -109,6 +110,29 @@ TEST(GltfImport, AnInstancePlaysItsFirstClipOnItsOwnBones) {
     engine.Frames(60);
     EXPECT_NEAR(first->Find("arm")->LocalPosition().x, -2, 0.1f) << "half way through the clip, mirrored";
     EXPECT_EQ(first->Find("arm")->LocalPosition(), second->Find("arm")->LocalPosition());
+}
+
+TEST(GltfImport, AMeshBringsItsCoarserFormsWhichAnInstanceBendsWithTheSameBones) {
+    HeadlessEngine engine;
+    const auto import =
+        engine.Finish(GltfImport::Load(FromMemory(LevelledTriangle::Data().Build(LevelledTriangle::Members()))));
+    ASSERT_EQ(import->Meshes().size(), 1u);
+    const MeshLevels* levels = import->Meshes()[0]->Levels();
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->ModelHeight, 2);
+    EXPECT_EQ(levels->Shares, (std::vector<float>{0.3f, 0.1f}));
+    ASSERT_EQ(levels->Coarser.size(), 1u);
+    EXPECT_EQ(levels->Coarser[0]->LocalBounds().Extents, 2.0f * import->Meshes()[0]->LocalBounds().Extents);
+
+    // Far away, the instance draws the coarser form, posed by its own bones.
+    const NodeHandle root = import->Instantiate(*engine.GetScene().Create("world"), "far");
+    root->SetPosition({0, 0, 100});
+    engine.AddCamera({0, 0, 0}, {0, 0, 1});
+    engine.Frames(1);
+    EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, (std::array<int, MaxMeshLevels>{0, 1, 0, 0}));
+    root->SetPosition({0, 0, -1});
+    engine.Frames(1);
+    EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, (std::array<int, MaxMeshLevels>{1, 0, 0, 0}));
 }
 
 }  // namespace

@@ -520,7 +520,8 @@ TEST(Drawing, CutOutSurfacesComeBeforeTheOtherOpaqueOnesOnASoftwareRenderer) {
     EXPECT_EQ(shot.At(56, 8), Blue) << "the print went under the surface that it lies on";
 
     // Elsewhere the queues keep their order.
-    DrawCollector collector;
+    RenderStats stats;
+    DrawCollector collector(engine.GetGraphics().Settings, stats);
     const auto order = [&] {
         collector.Collect(engine.GetScene(), *camera, camera->View());
         std::vector<const Material*> paints;

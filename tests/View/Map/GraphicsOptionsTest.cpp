@@ -94,13 +94,16 @@ TEST(GraphicsOptions, ApplyToTheRendererAndTheCamera) {
     EXPECT_EQ(settings.RenderScale, 0.5f);
     EXPECT_EQ(settings.Upscaling, Upscaler::EdgeAdaptive) << "the temporal filter needs temporal smoothing";
     EXPECT_EQ(settings.TextureMipLimit, 2);
+    EXPECT_EQ(settings.LodBias, 0.7f);
     EXPECT_FALSE(settings.Hdr);
     EXPECT_FALSE(camera->RenderShadows);
     EXPECT_EQ(camera->Far, 100);
 
     options.renderScale = 0.996f;
+    options.lodBias = 0;
     ZqGraphics::Apply(options, camera.Get());
     EXPECT_EQ(settings.Upscaling, Upscaler::Auto);
+    EXPECT_EQ(settings.LodBias, 0.1f) << "at least 0.1";
     EXPECT_EQ(ZqGraphics::Current().renderScale, 0.996f);
 
     // With temporal smoothing chosen in the look's options, the temporal upscaler stays.
@@ -193,11 +196,13 @@ TEST(GraphicsOptions, ADevelopersRunGetsTheEngineBackAsItWasAndAPlayersKeepsIt) 
             EXPECT_EQ(after.RenderScale, before.RenderScale) << "what it was before the first apply";
             EXPECT_EQ(after.Anisotropy, before.Anisotropy);
             EXPECT_EQ(after.TextureMipLimit, before.TextureMipLimit);
+            EXPECT_EQ(after.LodBias, before.LodBias);
             EXPECT_EQ(after.ShadowFiltering, before.ShadowFiltering);
             EXPECT_FALSE(keywords.Has(PlainDetailKeyword));
         } else {
             EXPECT_EQ(after.RenderScale, 0.67f);
             EXPECT_EQ(after.Anisotropy, AnisotropicFiltering::Off);
+            EXPECT_EQ(after.LodBias, 0.7f);
             EXPECT_EQ(after.ShadowFiltering, ShadowFilter::OneTap);
             EXPECT_TRUE(keywords.Has(PlainDetailKeyword));
         }

@@ -6,6 +6,7 @@
 
 #include "content/Characters/Creatures/Species.h"
 #include "content/Characters/People/Body.h"
+#include "content/Toolkit/DetailLevels.h"
 #include "content/Toolkit/JsonValues.h"
 #include "content/Toolkit/PaintedModel.h"
 
@@ -47,8 +48,10 @@ struct Figure {
 Figure MakeFigure(const Json& look, std::string_view name, std::span<const ClipWord> words) {
     Sculptor sculptor;
     const Coat coat{ToPaint(Required(look, "main")), ToPaint(Required(look, "second"))};
-    const Creature creature = SculptSpecies(look.Str("species"), sculptor, coat);
+    const std::string species = look.Str("species");
+    const Creature creature = SculptSpecies(species, sculptor, coat);
     Model model = SkinnedModel(creature.Bones(), sculptor.Take());
+    AddFigureLevels(model, [&](Sculptor& coarser) { SculptSpecies(species, coarser, coat); });
     for (const ClipWord& word : words) {
         model.Clips.push_back(creature.Perform(word.Shows, fmt::format("{}_{}", name, word.Word)));
     }

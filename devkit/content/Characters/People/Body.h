@@ -60,6 +60,8 @@ inline constexpr vec3 HipAt{0.95f, 6.2f, 0};
 inline constexpr vec3 KneeAt{0.95f, 3.5f, 0};
 inline constexpr vec3 AnkleAt{0.95f, 0.9f, 0};
 inline constexpr vec3 HeadCentre{0, 12.95f, 0.1f};
+/// From the soles to the crown, without hats or hair: the height that every part of a person measures its levels by.
+inline constexpr float PersonHeight = 14.5f;
 
 /// The first bones of the chains that the client lets swing; the second of each follows it directly.
 inline constexpr std::string_view PonytailBone = "Bip01 Ponytail1";

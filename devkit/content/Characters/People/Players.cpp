@@ -7,6 +7,7 @@
 #include "content/Characters/People/Clothes.h"
 #include "content/Characters/People/Heads.h"
 #include "content/Characters/People/PlayerClips.h"
+#include "content/Toolkit/DetailLevels.h"
 #include "content/Toolkit/Glb.h"
 #include "content/Toolkit/PaintedModel.h"
 
@@ -64,17 +65,22 @@ int ModelNumber(Part part, int raceSex, int item) {
 
 Model MakePart(const Body& body, Part part, const Outfit& outfit, int look) {
     constexpr std::array Tailors{SculptUpper, SculptLower, SculptGloves, SculptShoes};
+    const auto sculpt = [&](Sculptor& sculptor) {
+        if (part == Face) {
+            SculptFace(sculptor, body, look);
+        } else if (part != Helmet) {
+            Tailors.at(static_cast<std::size_t>(part))(sculptor, body, outfit);
+        } else if (outfit.Plated) {
+            SculptHelmet(sculptor, body);
+        } else {
+            SculptHair(sculptor, body, look);
+        }
+    };
     Sculptor sculptor;
-    if (part == Face) {
-        SculptFace(sculptor, body, look);
-    } else if (part != Helmet) {
-        Tailors.at(static_cast<std::size_t>(part))(sculptor, body, outfit);
-    } else if (outfit.Plated) {
-        SculptHelmet(sculptor, body);
-    } else {
-        SculptHair(sculptor, body, look);
-    }
-    return SkinnedModel(MakeSkeleton(body), sculptor.Take());
+    sculpt(sculptor);
+    Model model = SkinnedModel(MakeSkeleton(body), sculptor.Take());
+    AddFigureLevels(model, sculpt, PersonHeight);
+    return model;
 }
 
 void WriteBody(Workshop& shop, const Body& body) {

@@ -6,6 +6,7 @@
 #include "content/Characters/People/Clothes.h"
 #include "content/Characters/People/Heads.h"
 #include "content/Characters/People/PlayerClips.h"
+#include "content/Toolkit/DetailLevels.h"
 #include "content/Toolkit/JsonValues.h"
 #include "content/Toolkit/PaintedModel.h"
 
@@ -73,20 +74,23 @@ Model MakePerson(int race, const Json& role, const MotionBook& book) {
         outfit.LongCoat = role.Bool("robe");
     }
 
+    const auto sculpt = [&](Sculptor& s) {
+        for (const auto tailor : {SculptUpper, SculptLower, SculptGloves, SculptShoes}) {
+            tailor(s, body, outfit);
+        }
+        SculptFace(s, body, look);
+        SculptHair(s, body, look);
+        if (role.Has("hat")) {
+            const auto crown = s.On(Joint::Head).Smooth(10).Place(HeadCentre + vec3(0, 1.55f, -0.2f), {-10, 0, 0});
+            RowNamed(Hats, role.Str("hat")).Sculpt(s, outfit);
+        } else if (outfit.Plated) {
+            SculptHelmet(s, body);
+        }
+    };
     Sculptor s;
-    for (const auto tailor : {SculptUpper, SculptLower, SculptGloves, SculptShoes}) {
-        tailor(s, body, outfit);
-    }
-    SculptFace(s, body, look);
-    SculptHair(s, body, look);
-    if (role.Has("hat")) {
-        const auto crown = s.On(Joint::Head).Smooth(10).Place(HeadCentre + vec3(0, 1.55f, -0.2f), {-10, 0, 0});
-        RowNamed(Hats, role.Str("hat")).Sculpt(s, outfit);
-    } else if (outfit.Plated) {
-        SculptHelmet(s, body);
-    }
-
+    sculpt(s);
     Model model = SkinnedModel(MakeSkeleton(body), s.Take());
+    AddFigureLevels(model, sculpt, PersonHeight);
     model.Clips.push_back(Perform(book.MotionNamed(Required(role, "idle").ToStr()), "NPC_PEACESTAND", model.Nodes));
     return model;
 }

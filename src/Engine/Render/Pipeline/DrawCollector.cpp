@@ -136,6 +136,8 @@ void DrawCollector::EndFrame() {
 
 void DrawCollector::Collect(Scene& scene, const CameraSettings& camera, const CameraView& view) {
     _view = view;
+    _orthographic = camera.Orthographic;
+    _near = camera.Near;
     _items.clear();
     _bones.clear();
     GatherDrawables(scene, camera);
@@ -218,13 +220,29 @@ void DrawCollector::Prepare(Drawable& drawable) {
     if (std::exchange(drawable.IsPrepared, true) || !drawable.Source) return;
     Renderer& renderer = *drawable.Source;
     renderer.PrepareFor(_view);
-    drawable.Shape = renderer.SharedMesh.get();
+    drawable.Shape = FormFor(renderer, drawable.WorldBounds);
     drawable.Materials = renderer.Materials;
     drawable.ToWorld = &renderer.DrawMatrix();
     drawable.FirstBone = _bones.size();
     renderer.AppendBoneMatrices(_bones);
     drawable.BoneCount = _bones.size() - drawable.FirstBone;
     _bones.resize((_bones.size() + BoneAlignment - 1) / BoneAlignment * BoneAlignment);
+}
+
+Mesh* DrawCollector::FormFor(const Renderer& renderer, const Bounds& box) {
+    Mesh* mesh = renderer.SharedMesh.get();
+    const MeshLevels* levels = mesh ? mesh->Levels() : nullptr;
+    if (!levels) return mesh;
+    // As tall as the model on screen, with the same perspective as in the culling by share above.
+    const glm::mat3 toWorld(renderer.DrawMatrix());
+    const float scale = std::max({glm::length(toWorld[0]), glm::length(toWorld[1]), glm::length(toWorld[2])});
+    const float depth =
+        _orthographic ? 1 : std::max(glm::dot(box.Center - _view.Position, _view.Forward()), std::max(_near, 1e-3f));
+    const float pictureHeight = 2 * depth / _view.Projection[1][1];
+    const float share = levels->ModelHeight * scale / pictureHeight;
+    const size_t level = MeshLevels::Choose(levels->Shares, share, std::max(0.1f, _settings.LodBias));
+    ++_stats.DetailLevels[level];
+    return level == 0 ? mesh : levels->Coarser[level - 1].get();
 }
 
 void DrawCollector::AddItems(Drawable& drawable, bool castersOnly, std::vector<DrawItem>& items) {

@@ -54,6 +54,9 @@ public:
     /// leaves depth alone (a print laid on the ground) keeps its place, after the ground that it lies on.
     bool CutoutsFirst = false;
 
+    /// Reads the LOD bias from the settings, and counts the levels chosen into the stats.
+    DrawCollector(const RenderSettings& settings, RenderStats& stats) : _settings(settings), _stats(stats) {}
+
     void AddImmediate(const MeshPtr& mesh, std::span<const Mat4> toWorld, bool instanced, const MaterialPtr& material,
                       const DrawOptions& options);
     /// Forgets the immediate draws.
@@ -88,6 +91,12 @@ private:
     void GatherDrawables(Scene& scene, const CameraSettings& camera);
     void AddItems(Drawable& drawable, bool castersOnly, std::vector<DrawItem>& items);
     void Prepare(Drawable& drawable);
+    /// The form of the renderer's mesh that this view draws, by the share of the picture's height that its model
+    /// covers at the distance of its box.
+    Mesh* FormFor(const Renderer& renderer, const Bounds& box);
+
+    const RenderSettings& _settings;
+    RenderStats& _stats;
 
     /// Entries past the count are kept for their memory.
     std::vector<Immediate> _immediates;
@@ -96,6 +105,8 @@ private:
     uint64_t _instancesRevision = 0;
 
     CameraView _view;
+    bool _orthographic = false;
+    float _near = 0;
     std::vector<Drawable> _drawables;
     std::vector<DrawItem> _items;
     size_t _opaqueCount = 0;

@@ -254,6 +254,7 @@ void Apply(const GraphicsOptions& o, Camera* camera) {
         settings.Hdr = o.hdr;
         settings.TextureMipLimit = std::clamp(o.textureMipLimit, 0, 3);
         settings.Anisotropy = AnisotropicFiltering(std::clamp(o.anisotropic, 0, 2));
+        settings.LodBias = std::max(0.1f, o.lodBias);
         engine.TargetFrameRate = o.targetFps >= 1 ? o.targetFps : mobile ? 30 : 0;
         // Phones never wait for the display; their frame rate is capped instead.
         engine.GetWindow().SetVSync(o.vSync && !mobile);
@@ -285,6 +286,7 @@ void Restore() {
         settings.Hdr = before.Hdr;
         settings.TextureMipLimit = before.TextureMipLimit;
         settings.Anisotropy = before.Anisotropy;
+        settings.LodBias = before.LodBias;
         engine.GetWindow().SetVSync(snapshot->VSync);
     }
     snapshot.reset();

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/Primitives.h"
+#include "Support/Engine/TestEngine.h"
+
+namespace zq {
+namespace {
+
+/// The unit square, `width` of it across, with `submeshes` copies of its triangles.
+MeshPtr Square(float width, size_t submeshes = 1) {
+    MeshData data = Primitives::Quad()->Data();
+    for (Vec3& position : data.Positions) {
+        position.x *= width;
+    }
+    data.Submeshes.resize(submeshes, data.Submeshes.front());
+    return Mesh::Create("square", std::move(data));
+}
+
+/// A square one unit tall whose coarser forms are half and a quarter as wide.
+MeshPtr SquareWithLevels() {
+    const MeshPtr square = Square(1);
+    square->SetLevels({.ModelHeight = 1, .Shares = {0.5f, 0.2f, 0.05f}, .Coarser = {Square(0.5f), Square(0.25f)}});
+    return square;
+}
+
+TEST(DetailLevels, TheFirstLevelWhoseShareTheBiasedShareReachesIsChosenAndTheLastNeverGoes) {
+    const float shares[] = {0.2f, 0.08f, 0.02f};
+    const struct {
+        float Share, Bias;
+        size_t Level;
+    } cases[] = {
+        {0.5f, 1, 0},  {0.2f, 1, 0},  {0.19f, 1, 1},  {0.19f, 1.5f, 0}, {0.25f, 0.7f, 1}, {0.08f, 1, 1},
+        {0.05f, 1, 2}, {0.05f, 2, 1}, {0.001f, 1, 2}, {0, 1, 2},        {0.03f, 0.1f, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MeshLevels::Choose(shares, c.Share, c.Bias), c.Level) << c.Share << " at bias " << c.Bias;
+    }
+    EXPECT_EQ(MeshLevels::Choose({}, 0.1f, 1), 0u);
+}
+
+TEST(DetailLevels, AMeshRefusesLevelsThatDoNotFitItAndForgetsThemWhenGivenNone) {
+    const MeshPtr skinned = [] {
+        MeshData data = Primitives::Quad()->Data();
+        data.Skin.assign(data.Positions.size(), BoneWeights{});
+        data.BindPoses = {IdentityMatrix};
+        return Mesh::Create("skinned", std::move(data));
+    }();
+    const struct {
+        const char* What;
+        MeshLevels Levels;
+    } faults[] = {
+        {"too many",
+         {.ModelHeight = 1, .Shares = {4, 3, 2, 1, 0}, .Coarser = {Square(1), Square(1), Square(1), Square(1)}}},
+        {"no height", {.ModelHeight = 0, .Shares = {0.5f, 0.1f}, .Coarser = {Square(1)}}},
+        {"not one share a level", {.ModelHeight = 1, .Shares = {0.5f}, .Coarser = {Square(1)}}},
+        {"rising shares", {.ModelHeight = 1, .Shares = {0.1f, 0.5f}, .Coarser = {Square(1)}}},
+        {"a negative share", {.ModelHeight = 1, .Shares = {0.1f, -1}, .Coarser = {Square(1)}}},
+        {"a missing form", {.ModelHeight = 1, .Shares = {0.5f, 0.1f}, .Coarser = {nullptr}}},
+        {"other submeshes", {.ModelHeight = 1, .Shares = {0.5f, 0.1f}, .Coarser = {Square(1, 2)}}},
+        {"other bones", {.ModelHeight = 1, .Shares = {0.5f, 0.1f}, .Coarser = {skinned}}},
+    };
+    const MeshPtr mesh = Square(1);
+    for (const auto& fault : faults) {
+        EXPECT_THROW(mesh->SetLevels(fault.Levels), std::invalid_argument) << fault.What;
+        EXPECT_EQ(mesh->Levels(), nullptr) << fault.What;
+    }
+
+    mesh->SetLevels({.ModelHeight = 2, .Shares = {0.5f, 0.5f}, .Coarser = {Square(0.5f)}});
+    ASSERT_NE(mesh->Levels(), nullptr) << "equal shares fall far enough";
+    EXPECT_EQ(mesh->Levels()->ModelHeight, 2);
+    mesh->SetLevels({});
+    EXPECT_EQ(mesh->Levels(), nullptr);
+}
+
+TEST(DetailLevels, EachCameraChoosesByTheModelsHeightOnScreenItsScaleAndTheBias) {
+    HeadlessEngine engine;
+    engine.AddCamera({0, 0, 0}, {0, 0, 1});
+    const Handle<MeshRenderer> renderer = engine.AddMesh(SquareWithLevels(), UnlitMaterial(Color::White));
+    Node& node = renderer->GetNode();
+
+    // With a field of view of 60 degrees, a model one unit tall covers 0.866 / depth of the picture's height. A bias
+    // below 0.1 counts as 0.1.
+    const struct {
+        Vec3 At;
+        float Scale, Bias;
+        size_t Level;
+    } cases[] = {
+        {{0, 0, 1}, 1, 1, 0},       {{0, 0, 1.8f}, 1, 1, 1}, {{0, 0, 1.8f}, 1, 1.5f, 0}, {{0, 0, 1.8f}, 2, 1, 0},
+        {{0, 0, 1.5f}, 1, 0.7f, 1}, {{0, 0, 20}, 1, 1, 2},   {{0, 0, 3}, 1, 1, 1},       {{0, 0, 3}, 1, 0.5f, 2},
+        {{0, 0, 500}, 1, 1, 2},     {{0, 0, 0.4f}, 1, 0, 1}, {{2, 0, 1.8f}, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        node.SetPosition(c.At);
+        node.SetLocalScale(Vec3(c.Scale));
+        engine.GetGraphics().Settings.LodBias = c.Bias;
+        engine.Frames(1);
+        std::array<int, MaxMeshLevels> expected{};
+        expected[c.Level] = 1;
+        EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, expected)
+            << "at depth " << c.At.z << ", scale " << c.Scale << ", bias " << c.Bias;
+    }
+
+    // A second camera, nearer, chooses for itself.
+    node.SetPosition({0, 0, 20});
+    node.SetLocalScale(Vec3(1));
+    engine.GetGraphics().Settings.LodBias = 1;
+    engine.AddCamera({0, 0, 19}, {0, 0, 20});
+    engine.Frames(1);
+    EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, (std::array<int, MaxMeshLevels>{1, 0, 1, 0}));
+}
+
+TEST(DetailLevels, TheChosenFormIsTheOneDrawn) {
+    // A camera that sees four units across and one up and down: the square covers its scale of the picture's height.
+    OffscreenEngine engine({64, 16});
+    const Handle<Camera> camera = engine.AddCamera();
+    camera->Orthographic = true;
+    camera->OrthographicSize = 0.5f;
+    const Handle<MeshRenderer> renderer = engine.AddMesh(SquareWithLevels(), UnlitMaterial(Color::White));
+    renderer->GetNode().SetLocalScale(Vec3(0.75f));
+
+    const auto litAcross = [&] {
+        const Image shot = engine.Shot();
+        int lit = 0;
+        for (int x = 0; x < 64; ++x) {
+            lit += Brightness(shot.At(x, 8)) > 128;
+        }
+        return lit;
+    };
+    // 0.75 of the picture's height keeps the whole square, 12 pixels wide; at a bias of a half it is the half as wide
+    // form, and at a fifth the quarter as wide one.
+    EXPECT_EQ(litAcross(), 12);
+    engine.GetGraphics().Settings.LodBias = 0.5f;
+    EXPECT_EQ(litAcross(), 6);
+    engine.GetGraphics().Settings.LodBias = 0.2f;
+    EXPECT_NEAR(litAcross(), 3, 1);
+    EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, (std::array<int, MaxMeshLevels>{0, 0, 1, 0}));
+}
+
+}  // namespace
+}  // namespace zq
