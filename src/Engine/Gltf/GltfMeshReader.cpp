@@ -228,6 +228,8 @@ GltfMesh ReadMesh(ModelFile& file, const Json& mesh, const Json& skin, const Nod
         GltfMesh level = ReadOneMesh(file, form, skin, places);
         if (level.Data.Submeshes.size() != result.Data.Submeshes.size())
             Refuse("a level of a mesh has other primitives");
+        // A form without joints loses the skin's bind poses, and a rigid mesh's form must not gain them.
+        if (level.Data.BindPoses.size() != result.Data.BindPoses.size()) Refuse("a level of a mesh has other bones");
         result.Coarser.push_back(std::move(level.Data));
     }
     return result;

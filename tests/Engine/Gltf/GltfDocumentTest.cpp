@@ -153,6 +153,15 @@ TEST(GltfDocument, ReadsTheCoarserFormsOfAMeshWithItsSkinAndRefusesBrokenOnes) {
     const size_t second = members.rfind(R"("primitives": [)") + std::string_view(R"("primitives": [)").size();
     const std::string twice = std::string(members).insert(second, R"({"attributes": {"POSITION": 9}, "indices": 4}, )");
     EXPECT_THAT(ErrorOf([&] { ReadBytes(glb.Build(twice)); }), HasSubstr("other primitives"));
+    // And the same skin: a form without joints would be drawn with bones it has no bind poses for.
+    std::string rigid = members;
+    const std::string_view joints = R"(, "JOINTS_0": 2, "WEIGHTS_0": 3)";
+    rigid.erase(rigid.rfind(joints), joints.size());
+    EXPECT_THAT(ErrorOf([&] { ReadBytes(glb.Build(rigid)); }), HasSubstr("other bones"));
+
+    // Four levels, the mesh itself among them, are as many as a mesh may have.
+    const std::string most = LevelledTriangle::Members(R"({"height": 2, "shares": [3, 2, 1, 0], "meshes": [1, 1, 1]})");
+    EXPECT_EQ(ReadBytes(glb.Build(most)).Meshes[0].Coarser.size(), 3u);
 }
 
 TEST(GltfDocument, FindsPicturesAnywhereBelowTheRoot) {

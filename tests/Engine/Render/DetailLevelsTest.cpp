@@ -110,6 +110,43 @@ TEST(DetailLevels, EachCameraChoosesByTheModelsHeightOnScreenItsScaleAndTheBias)
     EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, (std::array<int, MaxMeshLevels>{1, 0, 1, 0}));
 }
 
+TEST(DetailLevels, ThePartsOfAFigureMeasureFromItsRootBoneAndSoChangeLevelTogether) {
+    HeadlessEngine engine;
+    // Looking down at 45 degrees from 10 units away, as a player's camera looks at a figure.
+    engine.AddCamera({0, 7.07f, -7.07f}, Vec3(0));
+    const NodeHandle figure = engine.GetScene().Create("figure");
+    const NodeHandle hips = figure->CreateChild("hips");
+    // Feet at the ground and a hat three units above them, both bent by the hips; full detail within 8.66 units.
+    const auto part = [&](float height) {
+        const auto skinnedAt = [height](float width) {
+            MeshData data = Square(width)->Data();
+            for (Vec3& position : data.Positions) {
+                position.y = position.y * 0.1f + height;
+            }
+            data.Skin.assign(data.Positions.size(), BoneWeights{});
+            data.BindPoses = {IdentityMatrix};
+            return Mesh::Create("part", std::move(data));
+        };
+        const MeshPtr mesh = skinnedAt(1);
+        mesh->SetLevels({.ModelHeight = 1, .Shares = {0.1f, 0}, .Coarser = {skinnedAt(0.5f)}});
+        const Handle<SkinnedMeshRenderer> renderer = figure->CreateChild("part")->Add<SkinnedMeshRenderer>();
+        renderer->SharedMesh = mesh;
+        renderer->Materials = {UnlitMaterial(Color::White)};
+        renderer->Bones = {hips};
+        renderer->RootBone = hips;
+        return renderer;
+    };
+    part(0);
+    const Handle<SkinnedMeshRenderer> hat = part(3);
+    engine.Frames(1);
+    EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, (std::array<int, MaxMeshLevels>{0, 2, 0, 0}))
+        << "the hat is two units nearer than the feet, and still as far as the figure";
+    // Without a root bone, a part measures from its own box.
+    hat->RootBone = {};
+    engine.Frames(1);
+    EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, (std::array<int, MaxMeshLevels>{1, 1, 0, 0}));
+}
+
 TEST(DetailLevels, TheChosenFormIsTheOneDrawn) {
     // A camera that sees four units across and one up and down: the square covers its scale of the picture's height.
     OffscreenEngine engine({64, 16});

@@ -236,8 +236,13 @@ Mesh* DrawCollector::FormFor(const Renderer& renderer, const Bounds& box) {
     // As tall as the model on screen, with the same perspective as in the culling by share above.
     const glm::mat3 toWorld(renderer.DrawMatrix());
     const float scale = std::max({glm::length(toWorld[0]), glm::length(toWorld[1]), glm::length(toWorld[2])});
+    // The parts of a figure share its root bone, so they measure from one place and change level together, which the
+    // centres of their boxes at the head and at the feet would not.
+    const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
+    const Node* root = skinned ? skinned->RootBone.Get() : nullptr;
+    const Vec3 at = root ? root->Position() : box.Center;
     const float depth =
-        _orthographic ? 1 : std::max(glm::dot(box.Center - _view.Position, _view.Forward()), std::max(_near, 1e-3f));
+        _orthographic ? 1 : std::max(glm::dot(at - _view.Position, _view.Forward()), std::max(_near, 1e-3f));
     const float pictureHeight = 2 * depth / _view.Projection[1][1];
     const float share = levels->ModelHeight * scale / pictureHeight;
     const size_t level = MeshLevels::Choose(levels->Shares, share, std::max(0.1f, _settings.LodBias));

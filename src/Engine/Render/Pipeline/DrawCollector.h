@@ -92,7 +92,7 @@ private:
     void AddItems(Drawable& drawable, bool castersOnly, std::vector<DrawItem>& items);
     void Prepare(Drawable& drawable);
     /// The form of the renderer's mesh that this view draws, by the share of the picture's height that its model
-    /// covers at the distance of its box.
+    /// covers at the distance of its root bone, or of its box when it has none.
     Mesh* FormFor(const Renderer& renderer, const Bounds& box);
 
     const RenderSettings& _settings;
