@@ -100,7 +100,9 @@ TEST(ShadowReach, AnInstancedDrawIsWidenedByTheLargestStretchOfItsCopies) {
     settings.OrthographicSize = 1.5f;
     const CameraView view = CameraView::Of(settings, Vec3(0), NoRotation, 1);
     Scene scene;
-    DrawCollector collector;
+    const RenderSettings renderSettings;
+    RenderStats stats;
+    DrawCollector collector(renderSettings, stats);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
         std::vector<Mat4> copies;
