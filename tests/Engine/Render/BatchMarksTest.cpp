@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "Engine/Render/Gl/BatchMarks.h"
 #include "Engine/Render/Gl/GlContext.h"
+#include "Engine/Render/Gl/GpuTexture.h"
 #include "Engine/Render/Primitives.h"
 #include "Support/Engine/TestEngine.h"
 
@@ -178,6 +180,37 @@ TEST(BatchMarks, ASoftwareRasteriserHoldsTheEndsOfTheLastFramesOnly) {
     const size_t later = context->HeldBatchEnds();
     EXPECT_GT(later, 0u) << "the newest finished batch stays held";
     EXPECT_LE(later, early + 4) << "the ends of finished frames are let go";
+}
+
+TEST(BatchMarks, EveryChangeOfTargetEndsABatchAndNoRebindOfTheSameOneDoes) {
+    OffscreenEngine engine({64, 64});
+    GlContext* context = GlContext::Current();
+    ASSERT_NE(context, nullptr);
+    if (!context->IsSoftware()) GTEST_SKIP() << "a graphics card holds no batch ends";
+    GpuTexture cube, color, depth, otherDepth;
+    cube.Ensure({.Size = {8, 8}, .Use = TextureShape::Role::Cube});
+    color.Ensure({.Size = {8, 8}});
+    depth.Ensure({.Size = {8, 8}, .Use = TextureShape::Role::Depth});
+    otherDepth.Ensure({.Size = {8, 8}, .Use = TextureShape::Role::Depth});
+    color.BindAsTarget(&depth);
+    struct Case {
+        const char* Name;
+        std::function<void()> Bind;
+        size_t Ends;
+    };
+    const Case cases[] = {
+        {"the same target again", [&] { color.BindAsTarget(&depth); }, 0},
+        {"another depth texture", [&] { color.BindAsTarget(&otherDepth); }, 1},
+        {"without depth", [&] { color.BindAsTarget(); }, 1},
+        {"a cube's face", [&] { cube.BindAsTarget(nullptr, 0); }, 1},
+        {"the same face", [&] { cube.BindAsTarget(nullptr, 0); }, 0},
+        {"the next face", [&] { cube.BindAsTarget(nullptr, 1); }, 1},
+    };
+    for (const Case& test : cases) {
+        const size_t before = context->HeldBatchEnds();
+        test.Bind();
+        EXPECT_EQ(context->HeldBatchEnds() - before, test.Ends) << test.Name;
+    }
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ public:
     void Keep();
     /// Lets go of the marks older than the newest one whose batch is done.
     void ReleaseFinished();
-    /// For when the device has finished all work: lets go of every mark but the newest, whose fence the rasteriser
-    /// itself still holds.
+    /// For when the device has finished all work: lets go of every mark but the newest. Waiting for the device need
+    /// not take the newest fence's lock when its count is already complete, so its last thread may still be inside.
     void ReleaseAllButNewest();
 
     size_t Held() const { return _marks.size(); }

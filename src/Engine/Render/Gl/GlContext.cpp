@@ -213,8 +213,9 @@ void GlContext::Send() {
     _batchEnds ? _batchEnds->Keep() : glFlush();
 }
 
-void GlContext::ChangeTarget(uint32_t framebuffer) {
-    if (std::exchange(_target, framebuffer) != framebuffer && _batchEnds) _batchEnds->Keep();
+void GlContext::ChangeTarget(uint32_t framebuffer, bool reattached) {
+    const bool changes = std::exchange(_target, framebuffer) != framebuffer || reattached;
+    if (changes && _batchEnds) _batchEnds->Keep();
 }
 
 void GlContext::EndFrame() {

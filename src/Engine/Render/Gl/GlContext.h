@@ -79,9 +79,9 @@ public:
 
     /// Sends what has been drawn so far to the device.
     void Send();
-    /// Before drawing into another framebuffer: a software rasteriser gets what the last one was given as a batch
-    /// of its own now, with its end kept (see BatchMarks).
-    void ChangeTarget(uint32_t framebuffer);
+    /// Before drawing into another framebuffer, or into the same one with other attachments: a software rasteriser
+    /// gets what the last target was given as a batch of its own now, with its end kept (see BatchMarks).
+    void ChangeTarget(uint32_t framebuffer, bool reattached = false);
     /// Once a frame, after its last Send: lets go of the ends of batches that a later finished one shows done.
     void EndFrame();
     /// The ends of batches held now; none on a graphics card.

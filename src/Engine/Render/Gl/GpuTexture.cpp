@@ -1,5 +1,7 @@
 #include "Engine/Render/Gl/GpuTexture.h"
 
+#include <utility>
+
 #include <GLES3/gl3.h>
 // After gl3.h, whose types it uses.
 #include <GLES2/gl2ext.h>
@@ -125,10 +127,13 @@ void GpuTexture::BindAsTarget(const GpuTexture* depth, int cubeFace) {
     GlObject& framebuffer = depth ? _framebufferWithDepth : _framebuffer;
     const bool isNew = !framebuffer;
     if (isNew) framebuffer = GlObject(GlObject::Kind::Framebuffer);
-    if (GlContext* context = GlContext::Current()) context->ChangeTarget(framebuffer.Name());
+    const bool isCube = _shape.Use == TextureShape::Role::Cube;
+    // Another face or depth texture makes the same framebuffer another target.
+    const uint64_t attached = uint64_t(depth ? depth->_texture.Name() : 0) << 8 | uint64_t(isCube ? cubeFace : 0);
+    const bool reattaches = std::exchange(depth ? _attachedWithDepth : _attached, attached) != attached;
+    if (GlContext* context = GlContext::Current()) context->ChangeTarget(framebuffer.Name(), isNew || reattaches);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
 
-    const bool isCube = _shape.Use == TextureShape::Role::Cube;
     if (isNew || isCube) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, HoldsDepth() ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0,
                                isCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(cubeFace) : GL_TEXTURE_2D,

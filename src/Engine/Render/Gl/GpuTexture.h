@@ -63,6 +63,9 @@ private:
     GlObject _texture;
     GlObject _framebuffer;
     GlObject _framebufferWithDepth;
+    /// What each framebuffer was last given: the depth texture's name and the cube's face.
+    uint64_t _attached = 0;
+    uint64_t _attachedWithDepth = 0;
     std::optional<TextureSampling> _sampling;
     int _firstLevel = 0;
 };
