@@ -28,10 +28,11 @@ void BatchMarks::ReleaseFinished() {
 }
 
 void BatchMarks::ReleaseAllButNewest() {
-    while (_marks.size() > 1) {
-        Release(_marks.front());
-        _marks.pop_front();
+    if (_marks.size() < 2) return;
+    for (size_t older = 0; older + 1 < _marks.size(); ++older) {
+        Release(_marks[older]);
     }
+    _marks.erase(_marks.begin(), _marks.end() - 1);
 }
 
 void BatchMarks::Release(Mark& mark) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace zq {
 
@@ -52,7 +52,7 @@ private:
     void Release(Mark& mark);
 
     Device _device;
-    std::deque<Mark> _marks;
+    std::vector<Mark> _marks;  // oldest first; its room is kept, so a steady frame allocates nothing
 };
 
 }  // namespace zq
