@@ -203,7 +203,8 @@ Task<> ZqBetaTour::Fight() {
             Tour.Check("4 monster in view", false);
             co_return;
         }
-        co_await WalkTo(mob->Pos, 60, 60, "to " + mob->Name);
+        // Within 40 units, where the camera shows the ground (see Pick).
+        co_await WalkTo(mob->Pos, 60, 40, "to " + mob->Name);
         co_await Nested([=, this] { return FightOne(mob, fight == 0, false); });
         if (combat.Dead) {
             Tour.Info("4 fight", "the avatar died");
@@ -237,9 +238,9 @@ Task<EntityRef> ZqBetaTour::Pick(EntityRef mob, std::optional<Vec2>& at) {
     // Other monsters roam and may stand in front of this one for a while, and on slow frames the camera's turn may
     // not have brought it in yet: the pick is tried again for a few seconds, the camera turned to it each time.
     // The turn only swings the camera round, it does not tilt it: at the camera's pitch the ground shows up to some
-    // 50 units ahead, and a monster that roamed (or was left, by a walk that stops 60 short) farther off stands above
-    // the screen's top edge whichever way the camera faces. Slow frames give it the time to roam there. The avatar
-    // then walks up to it, as a player would, and the pick is tried from there.
+    // 50 to 60 units ahead (a monster at 45 shows near the top, a hovering one at 50 at the very edge), and one that
+    // roamed farther off stands above the screen's top edge whichever way the camera faces. Slow frames give it the
+    // time to roam there. The avatar then walks up to it, as a player would, and the pick is tried from there.
     constexpr float Reach = 30;
     EntityRef picked;
     for (int attempt = 0; attempt < 6; ++attempt) {
@@ -247,14 +248,16 @@ Task<EntityRef> ZqBetaTour::Pick(EntityRef mob, std::optional<Vec2>& at) {
             LookAt(*mob);
             co_await Tour.Wait(1);
         }
-        co_await OnScreen(mob);
+        // Two frames let the camera's late step place it at the new yaw before the screen is asked.
+        LookAt(*mob);
+        co_await Tour.Frames(2);
         if (!ScreenOf(*mob) && !mob->Dead && Tour.Login().Model.Contains(mob.get()) &&
             ZqCoords::DistXZ(mob->Pos, Tour.Local().Pos) > Reach) {
             Tour.Info("4 pick", Format("{0} not on screen: {1}; walking up to it", mob->Name, Offscreen(*mob)));
             co_await WalkTo(mob->Pos, 15, Reach - 10, "up to " + mob->Name);
             LookAt(*mob);
-            co_await OnScreen(mob);
         }
+        co_await OnScreen(mob);
         at = ScreenOf(*mob);
         picked = at ? _app.Pointer.PickObject(*at) : nullptr;
         if (Same(picked, mob)) break;
