@@ -239,8 +239,9 @@ Task<EntityRef> ZqBetaTour::Pick(EntityRef mob, std::optional<Vec2>& at) {
     // not have brought it in yet: the pick is tried again for a few seconds, the camera turned to it each time.
     // The turn only swings the camera round, it does not tilt it: at the camera's pitch the ground shows up to some
     // 50 to 60 units ahead (a monster at 45 shows near the top, a hovering one at 50 at the very edge), and one that
-    // roamed farther off stands above the screen's top edge whichever way the camera faces. Slow frames give it the
-    // time to roam there. The avatar then walks up to it, as a player would, and the pick is tried from there.
+    // roamed farther off stands above the screen's top edge whichever way the camera faces. On slow frames a
+    // monster gets there between the walk to it and the pick. The avatar then walks up to it, as a player would, and
+    // the pick is tried from there.
     constexpr float Reach = 30;
     EntityRef picked;
     for (int attempt = 0; attempt < 6; ++attempt) {
@@ -254,7 +255,10 @@ Task<EntityRef> ZqBetaTour::Pick(EntityRef mob, std::optional<Vec2>& at) {
         if (!ScreenOf(*mob) && !mob->Dead && Tour.Login().Model.Contains(mob.get()) &&
             ZqCoords::DistXZ(mob->Pos, Tour.Local().Pos) > Reach) {
             Tour.Info("4 pick", Format("{0} not on screen: {1}; walking up to it", mob->Name, Offscreen(*mob)));
-            co_await WalkTo(mob->Pos, 15, Reach - 10, "up to " + mob->Name);
+            // To a spot short of it: one underfoot shows at the screen's bottom edge, behind the avatar's body.
+            glm::vec3 u(Tour.Local().Pos.x - mob->Pos.x, 0, Tour.Local().Pos.z - mob->Pos.z);
+            u = glm::length(u) < 1 ? glm::vec3(1, 0, 0) : glm::normalize(u);
+            co_await WalkTo(mob->Pos + u * (Reach - 10), 15, 10, "up to " + mob->Name);
             LookAt(*mob);
         }
         co_await OnScreen(mob);
