@@ -104,6 +104,26 @@ std::optional<Vec2> ZqBetaTour::ScreenOf(const WorldEntity& entity) const {
     return std::nullopt;
 }
 
+std::string ZqBetaTour::Offscreen(const WorldEntity& entity) const {
+    ZqWorldView* world = _app.World();
+    const CharacterView* view = world ? world->ViewOf(&entity) : nullptr;
+    const bool stored = Tour.Login().Model.Contains(&entity);
+    const EntityRef now = Tour.Login().Model.TryGet(entity.Kind, entity.Serial);
+    std::string text = Format("in model {0}, record {1}, dead {2}, {3:0} units from the avatar", TrueFalse(stored),
+                              now ? (now.get() == &entity ? "same" : "replaced") : "none", TrueFalse(entity.Dead),
+                              ZqCoords::DistXZ(entity.Pos, Tour.Local().Pos));
+    if (!view) return text + ", no view";
+    Vec3 head{};
+    world->HeadScreen(&entity, head, 0);
+    const Vec2i size = Engine::Exists() ? Engine::Current().GetWindow().Size() : Vec2i(0);
+    const Handle<ThirdPersonCamera> rig = world->CamRig();
+    return text +
+           Format(", head at ({0:0} {1:0} {2:0.00}) on {3}x{4}, active {5}, camera yaw {6:0} pitch {7:0} dist {8:0.0}",
+                  head.x, head.y, head.z, size.x, size.y, TrueFalse(view->GetNode().IsActiveInHierarchy()),
+                  rig ? rig->CurrentYaw() : 0.0f, rig ? rig->CurrentPitch() : 0.0f,
+                  rig ? rig->CurrentDistance() : 0.0f);
+}
+
 std::string ZqBetaTour::Drawn(const WorldEntity& entity, bool& visible) const {
     visible = false;
     ZqWorldView* world = _app.World();
@@ -183,7 +203,8 @@ Task<> ZqBetaTour::Fight() {
             Tour.Check("4 monster in view", false);
             co_return;
         }
-        co_await WalkTo(mob->Pos, 60, 60, "to " + mob->Name);
+        // Within 40 units, where the camera shows the ground (see Pick).
+        co_await WalkTo(mob->Pos, 60, 40, "to " + mob->Name);
         co_await Nested([=, this] { return FightOne(mob, fight == 0, false); });
         if (combat.Dead) {
             Tour.Info("4 fight", "the avatar died");
@@ -216,11 +237,29 @@ Task<> ZqBetaTour::Fight() {
 Task<EntityRef> ZqBetaTour::Pick(EntityRef mob, std::optional<Vec2>& at) {
     // Other monsters roam and may stand in front of this one for a while, and on slow frames the camera's turn may
     // not have brought it in yet: the pick is tried again for a few seconds, the camera turned to it each time.
+    // The turn only swings the camera round, it does not tilt it: at the camera's pitch the ground shows up to some
+    // 50 to 60 units ahead (a monster at 45 shows near the top, a hovering one at 50 at the very edge), and one that
+    // roamed farther off stands above the screen's top edge whichever way the camera faces. On slow frames a
+    // monster gets there between the walk to it and the pick. The avatar then walks up to it, as a player would, and
+    // the pick is tried from there.
+    constexpr float Reach = 30;
     EntityRef picked;
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (attempt > 0) {
             LookAt(*mob);
             co_await Tour.Wait(1);
+        }
+        // Two frames let the camera's late step place it at the new yaw before the screen is asked.
+        LookAt(*mob);
+        co_await Tour.Frames(2);
+        if (!ScreenOf(*mob) && !mob->Dead && Tour.Login().Model.Contains(mob.get()) &&
+            ZqCoords::DistXZ(mob->Pos, Tour.Local().Pos) > Reach) {
+            Tour.Info("4 pick", Format("{0} not on screen: {1}; walking up to it", mob->Name, Offscreen(*mob)));
+            // To a spot short of it: one underfoot shows at the screen's bottom edge, behind the avatar's body.
+            glm::vec3 u(Tour.Local().Pos.x - mob->Pos.x, 0, Tour.Local().Pos.z - mob->Pos.z);
+            u = glm::length(u) < 1 ? glm::vec3(1, 0, 0) : glm::normalize(u);
+            co_await WalkTo(mob->Pos + u * (Reach - 10), 15, 10, "up to " + mob->Name);
+            LookAt(*mob);
         }
         co_await OnScreen(mob);
         at = ScreenOf(*mob);
@@ -241,7 +280,7 @@ Task<> ZqBetaTour::FightOne(EntityRef mob, bool shots, bool sustained) {
     Tour.Check(t + "click-pick monster " + mob->Name, Same(picked, mob),
                s ? Format("at ({0:0} {1:0}), picked {2}", s->x, s->y,
                           picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")
-                 : std::string("not on screen"));
+                 : "not on screen: " + Offscreen(*mob));
     combat.AutoAttack = true;
     _app.Pointer.ClickObject(mob, false);
     co_await Tour.Until([&combat] { return combat.TargetConfirmed; }, 5);
@@ -547,7 +586,7 @@ Task<> ZqBetaTour::Hover() {
     Tour.Check("4 click on the hovering Wing selects it", Same(picked, mob),
                s ? Format("model centre ({0:0} {1:0}), picked {2}", s->x, s->y,
                           picked ? Format("{0} #{1}", picked->Name, picked->Serial) : "nothing")
-                 : std::string("not on screen"));
+                 : "not on screen: " + Offscreen(*mob));
     co_await Tour.Shot("23_wing");
     combat.AutoAttack = true;
     _app.Pointer.ClickObject(mob, false);

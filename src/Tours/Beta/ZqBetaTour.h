@@ -157,6 +157,8 @@ private:
     void CloseDialog();
     /// The screen point of the centre of an entity's drawn model; none off screen or behind the camera.
     std::optional<Vec2> ScreenOf(const WorldEntity& entity) const;
+    /// Why an entity has no place on screen, for a failed check's detail.
+    std::string Offscreen(const WorldEntity& entity) const;
     bool HasModel(const WorldEntity& entity) const;
     /// After the camera has turned to an entity: frames until its body is on the screen, at most 5 s.
     Task<> OnScreen(EntityRef entity);
