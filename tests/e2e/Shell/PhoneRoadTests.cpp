@@ -200,7 +200,13 @@ TEST_F(PhoneRoadTest, FromAnEmptyFolderToTheWorldThroughTheRelayThenNoBlobAgainT
          [](ZqGameApp&, InputSystem& input) { input.Type("secret1"); }},
         {"the typed password", [](ZqGameApp&) { return true; },
          [](ZqGameApp&, InputSystem& input) { Tap(input, "Primary"); }},
-        // The packed sample game is below the size that the launcher fetches without asking.
+        // The packed sample game is a little above the size that the launcher fetches without asking, so the
+        // launcher asks first, and the player's tap on its button starts the download.
+        {"the size asked about",
+         [](ZqGameApp& app) { return At(app, Step::Confirm) || At(app, Step::Downloading) || At(app, Step::Ready); },
+         [](ZqGameApp& app, InputSystem& input) {
+             if (At(app, Step::Confirm)) Tap(input, "Primary");
+         }},
         {"the download under way",
          [](ZqGameApp& app) {
              const ZqContentUpdater* updater = app.Launcher.Launcher()->Updater();
