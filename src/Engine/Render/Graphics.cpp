@@ -60,7 +60,7 @@ void Graphics::Render(Camera& camera) {
     if (_pipeline) {
         _pipeline->DrawCamera(camera);
     } else {
-        _collector->Collect(_scene, camera, camera.View());
+        _collector->Collect(_scene, camera, camera.View(), camera.Id());
     }
 }
 

@@ -47,6 +47,44 @@ size_t MeshLevels::Choose(std::span<const float> shares, float share, float bias
     return shares.empty() ? 0 : shares.size() - 1;
 }
 
+size_t MeshLevels::Choose(std::span<const float> shares, float share, float bias, size_t previous) {
+    const size_t plain = Choose(shares, share, bias);
+    if (previous >= shares.size() || plain == previous) return plain;
+    const float seen = share * bias;
+    if (plain > previous) {
+        // Coarser: each threshold on the way is passed only when the share is clearly below it.
+        for (size_t level = previous; level < plain; ++level) {
+            if (seen >= shares[level] * (1 - Margin)) return level;
+        }
+        return plain;
+    }
+    // Finer: the finest level whose threshold the share clearly reaches, else the one it had.
+    for (size_t level = plain; level < previous; ++level) {
+        if (seen >= shares[level] * (1 + Margin)) return level;
+    }
+    return previous;
+}
+
+size_t ChosenLevels::Of(uint64_t camera) const {
+    for (const Slot& slot : _slots) {
+        if (slot.Camera == camera && camera != 0) return slot.Level;
+    }
+    return None;
+}
+
+void ChosenLevels::Note(uint64_t camera, size_t level) {
+    if (camera == 0) return;
+    Slot* chosen = &_slots.front();
+    for (Slot& slot : _slots) {
+        if (slot.Camera == camera) {
+            chosen = &slot;
+            break;
+        }
+        if (slot.Used < chosen->Used) chosen = &slot;
+    }
+    *chosen = {.Camera = camera, .Used = ++_uses, .Level = uint8_t(level)};
+}
+
 void Mesh::SetLevels(MeshLevels levels) {
     if (levels.Coarser.empty()) {
         _levels.reset();

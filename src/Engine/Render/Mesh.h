@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,8 +25,13 @@ struct TriangleRun {
 
 /// Coarser forms of a mesh, which cameras draw in its place while they see its model small. A camera measures the
 /// model's height on screen as a share of the picture's height, multiplies it by the LOD bias and draws the first level
-/// whose least share that reaches; below the last one it still draws the last, so nothing vanishes by it.
+/// whose least share that reaches; below the last one it still draws the last, so nothing vanishes by it. A camera
+/// that drew the model at one level keeps it there until the share is clearly past a threshold (`Margin`).
 struct MeshLevels {
+    /// How far, as a part of a level's least share, a model must pass it before a camera that drew it at one level
+    /// draws another: a figure standing at a threshold would otherwise switch forms from frame to frame.
+    static constexpr float Margin = 0.05f;
+
     /// The height of the whole model that the mesh is a part of, in the mesh's units. Every part of a model measures
     /// its share by it, and so all of them change level at the same distance whatever their own sizes.
     float ModelHeight = 0;
@@ -35,6 +42,32 @@ struct MeshLevels {
 
     /// The level for a model that covers `share` of the picture's height.
     static size_t Choose(std::span<const float> shares, float share, float bias);
+    /// The same for a camera that drew it at level `previous` the last time: it goes coarser only once the biased
+    /// share is `Margin` below a threshold, and finer only once it is `Margin` above one. A `previous` that the
+    /// shares do not have counts as none.
+    static size_t Choose(std::span<const float> shares, float share, float bias, size_t previous);
+};
+
+/// The levels that the last few cameras to draw one renderer chose for it, which the next choice of each starts
+/// from. Fixed in size, so that a steady frame allocates nothing; a camera beyond the few takes the place of the one
+/// that chose longest ago. Held by the renderer, for the cameras' draw lists.
+class ChosenLevels {
+public:
+    static constexpr size_t Cameras = 4;
+    static constexpr size_t None = SIZE_MAX;
+
+    /// What `camera` chose last; `None` for a camera that has not chosen, or was pushed out since.
+    size_t Of(uint64_t camera) const;
+    void Note(uint64_t camera, size_t level);
+
+private:
+    struct Slot {
+        uint64_t Camera = 0;
+        uint32_t Used = 0;
+        uint8_t Level = 0;
+    };
+    std::array<Slot, Cameras> _slots{};
+    uint32_t _uses = 0;
 };
 
 /// Triangles that renderers share. The data always stays readable.

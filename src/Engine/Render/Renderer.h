@@ -26,6 +26,8 @@ public:
     bool ForcedOff = false;
     /// Within one transparent queue, lower orders are drawn first whatever their distance.
     int SortingOrder = 0;
+    /// The level of detail that each camera drew its mesh at last, for the next choice's margin.
+    ChosenLevels DrawnLevels;
 
     MaterialPtr FirstMaterial() const { return Materials.empty() ? nullptr : Materials.front(); }
     /// Overrides for one material slot, which go before `Properties`.

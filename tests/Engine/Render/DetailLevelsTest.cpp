@@ -39,6 +39,41 @@ TEST(DetailLevels, TheFirstLevelWhoseShareTheBiasedShareReachesIsChosenAndTheLas
     EXPECT_EQ(MeshLevels::Choose({}, 0.1f, 1), 0u);
 }
 
+TEST(DetailLevels, AFigureNearAThresholdChangesFormOnlyOnceClearlyPastIt) {
+    // One camera sees the square's share of the picture's height go back and forth around the first two thresholds,
+    // 0.5 and 0.2, which it must pass by 5 % before the form changes.
+    HeadlessEngine engine;
+    engine.AddCamera({0, 0, 0}, {0, 0, 1});
+    const Handle<MeshRenderer> renderer = engine.AddMesh(SquareWithLevels(), UnlitMaterial(Color::White));
+    // With a field of view of 60 degrees, a model one unit tall covers 0.866 / depth of the picture's height.
+    const auto at = [&](float share) { renderer->GetNode().SetPosition({0, 0, 0.8660254f / share}); };
+    const struct {
+        float Share;
+        size_t Level;
+    } frames[] = {
+        {0.6f, 0},   {0.49f, 0}, {0.51f, 0},  {0.48f, 0},  {0.47f, 1},  {0.51f, 1},  {0.49f, 1},
+        {0.524f, 1}, {0.53f, 0}, {0.185f, 2}, {0.205f, 2}, {0.198f, 2}, {0.215f, 1}, {0.6f, 0},
+        {0.04f, 2},  {0.3f, 1},  {0.192f, 1}, {0.06f, 2},  {0.55f, 0},
+    };
+    int frame = 0;
+    for (const auto& f : frames) {
+        at(f.Share);
+        engine.Frames(1);
+        std::array<int, MaxMeshLevels> expected{};
+        expected[f.Level] = 1;
+        EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, expected) << "frame " << frame << ", share " << f.Share;
+        ++frame;
+    }
+
+    // A second camera beside the first, which has not drawn the square yet, chooses without the first one's past.
+    at(0.49f);
+    engine.AddCamera({0, 0, 0}, {0, 0, 1});
+    for (int again = 0; again < 2; ++again) {
+        engine.Frames(1);
+        EXPECT_EQ(engine.GetGraphics().Stats().DetailLevels, (std::array<int, MaxMeshLevels>{1, 1, 0, 0}));
+    }
+}
+
 TEST(DetailLevels, AMeshRefusesLevelsThatDoNotFitItAndForgetsThemWhenGivenNone) {
     const MeshPtr skinned = [] {
         MeshData data = Primitives::Quad()->Data();
@@ -91,6 +126,8 @@ TEST(DetailLevels, EachCameraChoosesByTheModelsHeightOnScreenItsScaleAndTheBias)
         {{0, 0, 500}, 1, 1, 2},     {{0, 0, 0.4f}, 1, 0, 1}, {{2, 0, 1.8f}, 1, 1, 1},
     };
     for (const auto& c : cases) {
+        // Each case from a fresh start: the level drawn before would hold a share near a threshold.
+        renderer->DrawnLevels = {};
         node.SetPosition(c.At);
         node.SetLocalScale(Vec3(c.Scale));
         engine.GetGraphics().Settings.LodBias = c.Bias;

@@ -134,8 +134,9 @@ void DrawCollector::EndFrame() {
     _instances.clear();
 }
 
-void DrawCollector::Collect(Scene& scene, const CameraSettings& camera, const CameraView& view) {
+void DrawCollector::Collect(Scene& scene, const CameraSettings& camera, const CameraView& view, uint64_t viewer) {
     _view = view;
+    _viewer = viewer;
     _orthographic = camera.Orthographic;
     _near = camera.Near;
     _items.clear();
@@ -229,7 +230,7 @@ void DrawCollector::Prepare(Drawable& drawable) {
     _bones.resize((_bones.size() + BoneAlignment - 1) / BoneAlignment * BoneAlignment);
 }
 
-Mesh* DrawCollector::FormFor(const Renderer& renderer, const Bounds& box) {
+Mesh* DrawCollector::FormFor(Renderer& renderer, const Bounds& box) {
     Mesh* mesh = renderer.SharedMesh.get();
     const MeshLevels* levels = mesh ? mesh->Levels() : nullptr;
     if (!levels) return mesh;
@@ -245,7 +246,9 @@ Mesh* DrawCollector::FormFor(const Renderer& renderer, const Bounds& box) {
         _orthographic ? 1 : std::max(glm::dot(at - _view.Position, _view.Forward()), std::max(_near, 1e-3f));
     const float pictureHeight = 2 * depth / _view.Projection[1][1];
     const float share = levels->ModelHeight * scale / pictureHeight;
-    const size_t level = MeshLevels::Choose(levels->Shares, share, std::max(0.1f, _settings.LodBias));
+    const size_t level =
+        MeshLevels::Choose(levels->Shares, share, std::max(0.1f, _settings.LodBias), renderer.DrawnLevels.Of(_viewer));
+    renderer.DrawnLevels.Note(_viewer, level);
     ++_stats.DetailLevels[level];
     return level == 0 ? mesh : levels->Coarser[level - 1].get();
 }

@@ -62,8 +62,9 @@ public:
     /// Forgets the immediate draws.
     void EndFrame();
 
-    /// Culls and sorts for a camera. What the getters answer is good until the next call.
-    void Collect(Scene& scene, const CameraSettings& camera, const CameraView& view);
+    /// Culls and sorts for a camera. What the getters answer is good until the next call. A `viewer` (the camera's
+    /// id) keeps the levels of detail that it chose from one frame to the next; without one each frame chooses anew.
+    void Collect(Scene& scene, const CameraSettings& camera, const CameraView& view, uint64_t viewer = 0);
     std::span<const DrawItem> Opaque() const { return std::span(_items).first(_opaqueCount); }
     std::span<const DrawItem> Transparent() const { return std::span(_items).subspan(_opaqueCount); }
     /// Fills `items` with what casts a shadow within the volume, seen or not.
@@ -93,7 +94,7 @@ private:
     void Prepare(Drawable& drawable);
     /// The form of the renderer's mesh that this view draws, by the share of the picture's height that its model
     /// covers at the distance of its root bone, or of its box when it has none.
-    Mesh* FormFor(const Renderer& renderer, const Bounds& box);
+    Mesh* FormFor(Renderer& renderer, const Bounds& box);
 
     const RenderSettings& _settings;
     RenderStats& _stats;
@@ -106,6 +107,7 @@ private:
 
     CameraView _view;
     bool _orthographic = false;
+    uint64_t _viewer = 0;
     float _near = 0;
     std::vector<Drawable> _drawables;
     std::vector<DrawItem> _items;

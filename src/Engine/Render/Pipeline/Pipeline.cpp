@@ -93,7 +93,7 @@ void Pipeline::DrawFlatTarget(const Camera& camera, CameraBuffers& buffers) {
     Texture& target = *camera.Target;
     GpuTexture& output = target.Gpu();
     const CameraView view = camera.View();
-    _collector.Collect(_scene, camera, view);
+    _collector.Collect(_scene, camera, view, camera.Id());
     // A flat picture has no light, time or effects: while what it shows stays the same, the target still holds it.
     const uint64_t items = _drawer.FlatDigest(_collector.Opaque(), _collector.Bones(), _collector.Instances(), &_steps);
     ValueDigest seen;
@@ -200,7 +200,7 @@ Pipeline::CameraBuffers& Pipeline::BuffersFor(uint64_t key, Vec2i size, bool hdr
 void Pipeline::DrawScene(const Camera& camera, Vec2 jitter, CameraBuffers& buffers) {
     const CameraView view = camera.View();
     FrameUniforms frame = FrameOf(view, buffers.Color.Size(), jitter, _scene.Time);
-    _collector.Collect(_scene, camera, view);
+    _collector.Collect(_scene, camera, view, camera.Id());
     if (camera.FlatColors) {
         _drawer.Upload(_collector);
         _drawer.SetFrame(frame);
