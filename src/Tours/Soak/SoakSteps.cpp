@@ -14,6 +14,7 @@
 #include "Game/Tables/ZqStep3Data.h"
 #include "Game/Tables/ZqTables.h"
 #include "Net/Session/ZqSession.h"
+#include "Tours/Soak/SoakWalk.h"
 #include "Tours/Soak/ZqSoak.h"
 #include "UI/Hud/HudMenus.h"
 #include "UI/Hud/ZqHud.h"
@@ -287,6 +288,8 @@ Task<> ZqSoak::WalkTo(glm::vec3 target, float seconds, float near) {
     double issued = -10;
     float closest = DistXZ(Tour.Local().Pos, target);
     double closerAt = start;
+    // The avatar's own walk may go straight and stop at a still object; the soak then walks round it.
+    SoakWalk walk(target);
     for (;;) {
         const LocalPlayer& local = Tour.Local();
         const float distance = DistXZ(local.Pos, target);
@@ -313,7 +316,18 @@ Task<> ZqSoak::WalkTo(glm::vec3 target, float seconds, float near) {
         // that needs more frames than the wait between two asks would never end.
         if (!local.Moving() && !local.Planning() && Now() - issued > WalkReissue) {
             Combat().StopAttack();
-            Tour.Local().MoveTo(target);
+            const int detours = walk.Detours;
+            glm::vec3 next = walk.Next(local.Pos, local.Obstacles);
+            if (next != target) {
+                if (const std::optional<float> ground = MapView::GroundAt(next, 60, 400)) next.y = *ground;
+            }
+            if (walk.Detours != detours) {
+                Write(
+                    Format("walk: stopped at ({0:0} {1:0}), {2:0} from ({3:0} {4:0}); round the object ahead by "
+                           "({5:0} {6:0})",
+                           local.Pos.x, local.Pos.z, distance, target.x, target.z, next.x, next.z));
+            }
+            Tour.Local().MoveTo(next);
             issued = Now();
         }
         co_await NextFrame();
