@@ -28,6 +28,7 @@
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqDisplay.h"
 #include "UI/Kit/ZqLangUi.h"
+#include "View/Map/Environment/ZqEnvironment.h"
 #include "View/World/ThirdPersonCamera.h"
 
 namespace zq {
@@ -68,6 +69,8 @@ int RunClient(const ClientHooks& hooks) {
     struct CloseSettings {
         ~CloseSettings() { Settings::Current().Close(); }
     } closeSettings;
+    // The look is read from these settings, not kept from a client that ran before in the same process.
+    ZqEnvironment::Forget();
     // The console's copy on disk, whose end a bug report attaches.
     struct ConsoleFile {
         ConsoleFile(const Path& folder) {

@@ -4,6 +4,7 @@
 #include "App/Integrity/ZqIntegrity.h"
 #include "App/Shell/ClientMain.h"
 #include "Base/Format.h"
+#include "Base/Json.h"
 #include "Engine/Canvas/CanvasSystem.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Render/Graphics.h"
@@ -159,10 +160,13 @@ TEST(OptionsInWorld, PictureAndSoundOptionsChangeTheGameAndSurviveARestart) {
     const auto run = [&](const std::function<void(ZqGameApp&, Hand&)>& prepare) {
         ScopedPlatform platform(arguments);
         // The day and night cycle follows the clock on the wall; a fixed sky makes the two runs' pictures comparable
-        // and keeps enough bright ground for the glow at any hour. The environment is the process's.
+        // and keeps enough bright ground for the glow at any hour. A client reads its look from its own settings.
         EnvOptions environment;
         environment.dayNight = false;
-        ZqEnvironment::Set(environment, false);
+        Settings saved;
+        saved.Open(home / "config" / "settings.json");
+        saved.SetString(ZqEnvironment::PrefKey, MiniJson::Write(environment.ToJson()));
+        saved.Close();
         MemoryLog log;
         Hand hand;
         bool prepared = false;

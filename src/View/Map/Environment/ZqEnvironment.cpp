@@ -115,6 +115,20 @@ EnvOptions LoadSaved() {
     return {};
 }
 
+void Forget() {
+    State& state = Held();
+    state.Current.reset();
+    state.LastTime = -1;
+    state.PrevTime = 0;
+    state.Volume = {};
+    state.SharpnessBloom = 0;
+    MapSeasonal = false;
+    ZqDayNight::DayNightMinutes = float(EnvOptions{}.dayNightMinutes);
+    // What a look given by name holds beside the options.
+    ZqDayNight::TimeOverride.reset();
+    MapRemaster::NoTaa = false;
+}
+
 void Set(std::optional<EnvOptions> options, bool save) {
     Held().Current = options.value_or(EnvOptions{});
     if (save) {

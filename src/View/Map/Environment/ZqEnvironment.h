@@ -52,6 +52,9 @@ inline bool Improved() {
 Signal<>& Changed();
 
 EnvOptions LoadSaved();
+/// Drops the options and what was made of them, so that the next use reads the saved ones again. A client starts
+/// with it, since the process may have run another client, with other settings, before it.
+void Forget();
 void Set(std::optional<EnvOptions> options, bool save);
 void SetMode(EnvMode mode, bool save);
 /// Applies a look such as "Improved:Winter" or "Original:Night" without saving; throws for an unknown look.
