@@ -21,6 +21,9 @@ namespace zq::ZqMaterialLib {
 namespace {
 
 struct State {
+    /// The content folders that the mapping and the classes were read for: another client in the process may
+    /// open another game folder.
+    std::vector<Path> ReadFor;
     bool MapRead = false;
     std::map<std::string, Entry> Map;
     std::string LoadedFrom;
@@ -33,6 +36,20 @@ struct State {
 
 State& Held() {
     static State state;
+    return state;
+}
+
+/// The state, with what was read from a game folder dropped when the content's folders have changed since.
+State& HeldForContent() {
+    State& state = Held();
+    const std::vector<Path>& roots = GltfCache::Roots();
+    if (state.ReadFor != roots) {
+        state.ReadFor = roots;
+        state.MapRead = state.ClassesRead = false;
+        state.Map.clear();
+        state.Classes.clear();
+        state.LoadedFrom.clear();
+    }
     return state;
 }
 
@@ -113,7 +130,7 @@ void ReadMapping(const Path& file, const std::optional<Path>& hdRoot, std::map<s
 }
 
 const std::map<std::string, Entry>& Mapping() {
-    State& state = Held();
+    State& state = HeldForContent();
     if (state.MapRead) return state.Map;
     state.MapRead = true;
     const std::optional<Path> hdRoot = HdRoot();
@@ -137,7 +154,7 @@ const std::map<std::string, Entry>& Mapping() {
 }
 
 const std::map<std::string, std::string>& Classes() {
-    State& state = Held();
+    State& state = HeldForContent();
     if (state.ClassesRead) return state.Classes;
     state.ClassesRead = true;
     const auto hdRoot = HdRoot();

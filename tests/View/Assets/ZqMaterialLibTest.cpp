@@ -70,6 +70,30 @@ TEST_F(ZqMaterialLibTest, ALaterFileChangesOrRemovesWhatAnEarlierOneSaid) {
     EXPECT_EQ(Lib::Category("Map/Town/none.dds"), std::nullopt);
 }
 
+// A second client in the same process may open another game folder: the mapping and the classes are those of the
+// folder that the content now comes from.
+TEST_F(ZqMaterialLibTest, AnotherGameFolderIsReadAgain) {
+    ASSERT_EQ(Lib::Entries(), 4);
+    TempDir other;
+    other.Write("out/readme.txt", "");
+    other.Write("out_hd/lib/brick_a.png", Image(4, 4, {150, 60, 50, 255}).EncodePng());
+    other.Write("material_map.json", R"({"library": {"brick": {"albedo": "lib/brick_a.png"}},
+        "textures": {"Map/Town/roof.dds": {"material": "brick"}}})");
+    other.Write("out_hd/Map/_classes.json", R"({"textures": {"Map/Town/roof.dds": {"category": "architecture"}}})");
+    GltfCache::UseRoots({other / "out"});
+    EXPECT_EQ(Lib::Entries(), 1);
+    EXPECT_FALSE(Lib::Find("Map/Town/ground.dds"));
+    ASSERT_TRUE(Lib::Find("Map/Town/roof.dds"));
+    EXPECT_EQ(Lib::Find("Map/Town/roof.dds")->Albedo, other / "out_hd/lib/brick_a.png");
+    EXPECT_EQ(Lib::Category("Map/Town/roof.dds"), "architecture");
+    EXPECT_EQ(Lib::Category("Map/Town/tree.dds"), std::nullopt);
+    EXPECT_EQ(Lib::LoadedFrom(), (other / "material_map.json").string());
+
+    GltfCache::UseRoots({_folder / "out"});
+    EXPECT_EQ(Lib::Entries(), 4);
+    EXPECT_EQ(Lib::Category("Map/Town/tree.dds"), "foliage");
+}
+
 TEST_F(ZqMaterialLibTest, AppliesTheLibraryToAMapMaterial) {
     const MaterialPtr ground = Material::Create("Engine/Lit");
     EXPECT_TRUE(Lib::Apply(*ground, "Map/Town/ground.dds"));
