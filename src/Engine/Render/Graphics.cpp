@@ -242,7 +242,7 @@ void Graphics::DrawProbe(ReflectionProbe& probe) {
         _pipeline->DrawCubeFace(camera, *probe._drawing, probe._nextFace);
     }
     if (probe._nextFace < int(std::size(CubeFaces))) return;
-    probe._drawing->Gpu().GenerateMipmaps();
+    _pipeline->MakeCubeMipmaps(*probe._drawing);
     std::swap(probe._cube, probe._drawing);
     probe._nextFace = -1;
     probe._drawnInFrame = _scene.Time.Frame;

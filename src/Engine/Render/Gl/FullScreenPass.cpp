@@ -17,6 +17,11 @@ FullScreenPass& FullScreenPass::Input(PropertyId id, GpuTexture& texture, Textur
     return *this;
 }
 
+FullScreenPass& FullScreenPass::InputLevel(PropertyId id, GpuTexture& texture, int level) {
+    _program->Set(id, texture, TextureSampling::Clamped(TextureFilter::Point), level, level);
+    return *this;
+}
+
 FullScreenPass& FullScreenPass::Set(PropertyId id, Vec4 value) {
     _program->Set(id, value);
     return *this;
@@ -40,12 +45,25 @@ FullScreenPass& FullScreenPass::Depth(GpuTexture& plane, DepthTest test, bool wr
     return *this;
 }
 
-void FullScreenPass::DrawTo(GpuTexture& target, int cubeFace) {
-    target.BindAsTarget(_depth, cubeFace);
+void FullScreenPass::DrawTo(GpuTexture& target, int cubeFace, int level) {
+    target.BindAsTarget(_depth, cubeFace, level);
     GlContext::Current()->Apply(_state);
     // The shader makes its one triangle from the vertex numbers.
     glBindVertexArray(0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void DrawCubeMipmaps(ProgramCache& programs, GpuTexture& cube) {
+    for (int level = 1; level < cube.Shape().Levels; ++level) {
+        for (int face = 0; face < 6; ++face) {
+            FullScreenPass(programs, "Post/CubeDown")
+                .InputLevel("_Source", cube, level - 1)
+                .Set("_Face", Vec4(float(face)))
+                .DrawTo(cube, face, level);
+        }
+    }
+    // Each pass sampled only the level above; every level is seen again.
+    cube.Bind(TextureUnit::Editing, TextureSampling::Clamped(TextureFilter::Point));
 }
 
 }  // namespace zq

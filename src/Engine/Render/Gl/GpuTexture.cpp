@@ -76,6 +76,7 @@ bool GpuTexture::Ensure(const TextureShape& shape) {
     if (_texture && shape == _shape) return false;
     *this = GpuTexture();
     _shape = shape;
+    _lastLevel = shape.Levels - 1;
     _texture = GlObject(GlObject::Kind::Texture);
     const GLenum target = Activate(TextureUnit::Editing);
     glTexStorage2D(target, shape.Levels, HoldsDepth() ? GL_DEPTH_COMPONENT24 : InternalFormat(shape), shape.Size.x,
@@ -114,33 +115,39 @@ void GpuTexture::GenerateMipmaps() {
     glGenerateMipmap(Activate(TextureUnit::Editing));
 }
 
-void GpuTexture::Bind(int unit, const TextureSampling& sampling, int firstLevel) {
+void GpuTexture::Bind(int unit, const TextureSampling& sampling, int firstLevel, int lastLevel) {
     const GLenum target = Activate(unit);
     if (sampling != _sampling) SetSampling(target, _shape, sampling);
     _sampling = sampling;
     firstLevel = std::clamp(firstLevel, 0, _shape.Levels - 1);
     if (firstLevel != _firstLevel) glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, firstLevel);
     _firstLevel = firstLevel;
+    lastLevel = std::clamp(lastLevel, firstLevel, _shape.Levels - 1);
+    if (lastLevel != _lastLevel) glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, lastLevel);
+    _lastLevel = lastLevel;
 }
 
-void GpuTexture::BindAsTarget(const GpuTexture* depth, int cubeFace) {
+void GpuTexture::BindAsTarget(const GpuTexture* depth, int cubeFace, int level) {
     GlObject& framebuffer = depth ? _framebufferWithDepth : _framebuffer;
     const bool isNew = !framebuffer;
     if (isNew) framebuffer = GlObject(GlObject::Kind::Framebuffer);
     const bool isCube = _shape.Use == TextureShape::Role::Cube;
-    // Another face or depth texture makes the same framebuffer another target.
-    const uint64_t attached = uint64_t(depth ? depth->_texture.Name() : 0) << 8 | uint64_t(isCube ? cubeFace : 0);
+    level = std::clamp(level, 0, _shape.Levels - 1);
+    // Another face, level or depth texture makes the same framebuffer another target.
+    const uint64_t attached =
+        uint64_t(depth ? depth->_texture.Name() : 0) << 16 | uint64_t(level) << 8 | uint64_t(isCube ? cubeFace : 0);
     const bool reattaches = std::exchange(depth ? _attachedWithDepth : _attached, attached) != attached;
     if (GlContext* context = GlContext::Current()) context->ChangeTarget(framebuffer.Name(), isNew || reattaches);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
 
-    if (isNew || isCube) {
+    if (isNew || isCube || reattaches) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, HoldsDepth() ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0,
                                isCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(cubeFace) : GL_TEXTURE_2D,
-                               _texture.Name(), 0);
+                               _texture.Name(), level);
     }
     if (depth) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth->_texture.Name(), 0);
-    glViewport(0, 0, _shape.Size.x, _shape.Size.y);
+    const Vec2i size = LevelSize(level);
+    glViewport(0, 0, size.x, size.y);
 }
 
 void GpuTexture::CopyTo(GpuTexture& other) {

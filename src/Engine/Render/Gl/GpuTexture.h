@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <optional>
 
 #include "Engine/Render/Gl/GlContext.h"
@@ -39,15 +40,18 @@ public:
     bool Exists() const { return bool(_texture); }
     const TextureShape& Shape() const { return _shape; }
     Vec2i Size() const { return _shape.Size; }
+    Vec2i LevelSize(int level) const { return glm::max(_shape.Size >> level, 1); }
 
     void Upload(const TextureData& data);
     /// Whole rows of the first level.
     void UploadRows(const TextureData& data, int first, int end);
     void GenerateMipmaps();
 
-    void Bind(int unit, const TextureSampling& sampling = TextureSampling::Clamped(), int firstLevel = 0);
-    /// Draws into all of it from now on, with a depth texture of the same size or without one.
-    void BindAsTarget(const GpuTexture* depth = nullptr, int cubeFace = 0);
+    /// Samples the levels from `firstLevel` to `lastLevel`, both clamped to those that it has.
+    void Bind(int unit, const TextureSampling& sampling = TextureSampling::Clamped(), int firstLevel = 0,
+              int lastLevel = INT_MAX);
+    /// Draws into all of one level from now on, with a depth texture of that level's size or without one.
+    void BindAsTarget(const GpuTexture* depth = nullptr, int cubeFace = 0, int level = 0);
     /// Both have the same shape. Changes the target.
     void CopyTo(GpuTexture& other);
     /// Stretches it over the window's own surface. Changes the target.
@@ -63,11 +67,12 @@ private:
     GlObject _texture;
     GlObject _framebuffer;
     GlObject _framebufferWithDepth;
-    /// What each framebuffer was last given: the depth texture's name and the cube's face.
+    /// What each framebuffer was last given: the depth texture's name, the level and the cube's face.
     uint64_t _attached = 0;
     uint64_t _attachedWithDepth = 0;
     std::optional<TextureSampling> _sampling;
     int _firstLevel = 0;
+    int _lastLevel = 0;
 };
 
 }  // namespace zq

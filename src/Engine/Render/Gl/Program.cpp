@@ -72,7 +72,7 @@ void Program::AddUniform(int index, int& nextUnit) {
         _pointLights = location;
     } else {
         Uniform& uniform = _uniforms.emplace_back(Uniform{name, location, type, count});
-        if (type != GL_SAMPLER_2D) return;
+        if (type != GL_SAMPLER_2D && type != GL_SAMPLER_CUBE) return;
         uniform.Unit = nextUnit++ % TextureUnit::MaterialCount;
         glUniform1i(location, uniform.Unit);
     }
@@ -115,8 +115,8 @@ void Program::Set(PropertyId id, const Mat4& matrix) {
     if (const Uniform* uniform = Find(id)) glUniformMatrix4fv(uniform->Location, 1, GL_FALSE, &matrix[0].x);
 }
 
-void Program::Set(PropertyId id, GpuTexture& texture, const TextureSampling& sampling, int firstLevel) {
-    if (const Uniform* uniform = Find(id)) texture.Bind(uniform->Unit, sampling, firstLevel);
+void Program::Set(PropertyId id, GpuTexture& texture, const TextureSampling& sampling, int firstLevel, int lastLevel) {
+    if (const Uniform* uniform = Find(id)) texture.Bind(uniform->Unit, sampling, firstLevel, lastLevel);
 }
 
 Program::Uniform* Program::Find(PropertyId id) {

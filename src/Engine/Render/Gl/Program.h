@@ -42,7 +42,8 @@ public:
     // A name that the variant does not use is ignored.
     void Set(PropertyId id, Vec4 value);
     void Set(PropertyId id, const Mat4& matrix);
-    void Set(PropertyId id, GpuTexture& texture, const TextureSampling& sampling, int firstLevel = 0);
+    void Set(PropertyId id, GpuTexture& texture, const TextureSampling& sampling, int firstLevel = 0,
+             int lastLevel = INT_MAX);
 
 private:
     struct Uniform {

@@ -175,6 +175,10 @@ void Pipeline::DrawCubeFace(const Camera& camera, Texture& cube, int face) {
     cube.NoteDrawnInto();
 }
 
+void Pipeline::MakeCubeMipmaps(Texture& cube) {
+    _context.IsSoftware() ? DrawCubeMipmaps(_programs, cube.Gpu()) : cube.Gpu().GenerateMipmaps();
+}
+
 void Pipeline::Submit() {
     _context.Send();
     _context.EndFrame();

@@ -29,6 +29,8 @@ public:
     /// Into its target, or the screen.
     void DrawCamera(const Camera& camera);
     void DrawCubeFace(const Camera& camera, Texture& cube, int face);
+    /// Fills the levels below the first from it; on a software rasteriser with DrawCubeMipmaps.
+    void MakeCubeMipmaps(Texture& cube);
     void DrawOverlay() { _overlay.Draw(_screen); }
     /// Sends the frame's last work to the device, so that it is drawn while the next frame is being made rather than
     /// when that frame first changes target. Swapping a window would send it too, but later, and an offscreen window
