@@ -130,7 +130,7 @@ GpuTexture& PostChain::Resolve(ProgramCache& programs, const PostRequest& reques
     GpuTexture& next = _history[_resolves % 2];
     FullScreenPass resolve(programs, "Post/Temporal", prepares ? TemporalPrepared : 0);
     if (prepares) resolve.Input("_Prepared", _temporalInputs, TextureFilter::Point);
-    resolve.Input("_Source", color)
+    resolve.Input("_Source", color, TextureFilter::Point)
         .Input("_Depth", depth)
         .Input("_History", _history[(_resolves + 1) % 2])
         .Set("_Jitter", Vec4(Jitter(request), _historyView.has_value(), 0))

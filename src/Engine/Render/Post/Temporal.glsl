@@ -87,27 +87,48 @@ void main() {
     vec2 centre = Centres(middle, narrowSpread);
     narrowX *= centre.x;
     narrowY *= centre.y;
+#ifdef PREPARED
+    // The prepared texels are point-sampled at whole offsets from the nearest one's centre, which reads the same texels
+    // as fetches would, the sampler clamping to the rim, for less on a software renderer.
+    vec2 preparedUv = (vec2(nearest) + 1.5) / vec2(textureSize(_Prepared, 0));
+#define TAP(x, y)                                                                  \
+    {                                                                              \
+        vec4 prepared = textureLodOffset(_Prepared, preparedUv, 0.0, ivec2(x, y)); \
+        vec3 color = prepared.rgb;                                                 \
+        depth = min(depth, prepared.a);                                            \
+        wide += color * (wideX[x + 1] * wideY[y + 1]);                             \
+        narrow += color * (narrowX[x + 1] * narrowY[y + 1]);                       \
+        least = min(least, color);                                                 \
+        most = max(most, color);                                                   \
+    }
+    TAP(-1, -1)
+    TAP(0, -1)
+    TAP(1, -1)
+    TAP(-1, 0)
+    TAP(0, 0)
+    TAP(1, 0)
+    TAP(-1, 1)
+    TAP(0, 1)
+    TAP(1, 1)
+#undef TAP
+#else
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
             ivec2 pixel = nearest + ivec2(x, y);
-#ifdef PREPARED
-            vec4 prepared = Fetch(_Prepared, pixel + 1);
-            vec3 color = prepared.rgb;
-            depth = min(depth, prepared.a);
-#else
             vec4 texel = Fetch(_Source, pixel);
             if (x == 0 && y == 0) alpha = texel.a;
             vec3 color = Encode(texel.rgb);
             depth = min(depth, Fetch(_Depth, pixel).r);
-#endif
             wide += color * (wideX[x + 1] * wideY[y + 1]);
             narrow += color * (narrowX[x + 1] * narrowY[y + 1]);
             least = min(least, color);
             most = max(most, color);
         }
     }
+#endif
 #ifdef PREPARED
-    alpha = Fetch(_Source, nearest).a;
+    // Point-sampled at the nearest pixel's centre: the same texel as a fetch, for less.
+    alpha = textureLod(_Source, (vec2(nearest) + 0.5) / sourceSize, 0.0).a;
 #endif
     // The sums of the weights, as the products of each axis's.
     float wideSum = dot(wideX, vec3(1.0)) * dot(wideY, vec3(1.0));
