@@ -167,10 +167,13 @@ ZQ_BUDGET("town") {
                         "town",    "-zqPassword",
                         "secret1", "-zqChar",
                         "Towner"};
-    client.EachFrame = [&](ZqGameApp& app) { run.Frame(app); };
     // The town's day follows the clock, and its sun and shadows with it: the frames are counted at noon, whenever the
-    // bench runs.
-    ZqDayNight::TimeOverride = 0.5f;
+    // bench runs. A client starts from the look of its own settings and drops a time of day set before it, so the
+    // noon is set from its frames.
+    client.EachFrame = [&](ZqGameApp& app) {
+        ZqDayNight::TimeOverride = 0.5f;
+        run.Frame(app);
+    };
     const int code = client.Run();
     ZqDayNight::TimeOverride.reset();
     if (code != 0 || !frames.Failure.empty()) throw std::runtime_error("the town run failed: " + frames.Failure);

@@ -28,6 +28,7 @@
 #include "UI/Kit/ZqCursor.h"
 #include "UI/Kit/ZqDisplay.h"
 #include "UI/Kit/ZqLangUi.h"
+#include "View/Assets/ZqMaterialLib.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 #include "View/World/ThirdPersonCamera.h"
 
@@ -71,6 +72,9 @@ int RunClient(const ClientHooks& hooks) {
     } closeSettings;
     // The look is read from these settings, not kept from a client that ran before in the same process.
     ZqEnvironment::Forget();
+    // Nor are the material library's textures: a client before it uploaded them to its own device, which is gone,
+    // and kept no copy of their pixels.
+    ZqMaterialLib::Reset();
     // The console's copy on disk, whose end a bug report attaches.
     struct ConsoleFile {
         ConsoleFile(const Path& folder) {

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -5,9 +6,12 @@
 
 #include "App/Core/ZqGameApp.h"
 #include "ClientRun.h"
+#include "Engine/Render/Image.h"
+#include "Engine/Render/Texture.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleGame.h"
 #include "Support/e2e/InProcessClient.h"
+#include "View/Assets/ZqMaterialLib.h"
 #include "View/Map/Environment/ZqDayNight.h"
 #include "View/Map/Environment/ZqEnvironment.h"
 
@@ -60,6 +64,31 @@ TEST(InProcessLook, EachClientReadsTheLookOfItsOwnSettings) {
     EXPECT_EQ(third->Options.mode, defaults.mode);
     EXPECT_EQ(third->Options.waterReflections, defaults.waterReflections);
     EXPECT_FALSE(third->TimeStands);
+}
+
+// The material library's textures are made again for each client's device: the detail noise that a later client
+// draws with reads as it did in the first.
+TEST(InProcessLook, ALaterClientDrawsWithTheMaterialLibrarysTexturesAsTheFirstDid) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const auto detail = [] {
+        TempDir home;
+        MemoryLog log;
+        InProcessClient client;
+        client.Arguments = {"--home", home.Root().string(), "--data", SampleGameFolder().string(), "--size", "96x64"};
+        client.Log = &log;
+        Image read;
+        client.EachFrame = [&](ZqGameApp& app) {
+            read = ZqMaterialLib::DetailTex()->ReadPixels(16, 16);
+            app.App.Quit(0);
+        };
+        EXPECT_EQ(client.Run(), 0) << log.Text();
+        return read;
+    };
+    const Image first = detail();
+    ASSERT_EQ(first.Pixels.size(), 16u * 16u);
+    EXPECT_NE(first.At(3, 5), (Color32{0, 0, 0, 0})) << "the noise has no empty texel";
+    const Image second = detail();
+    EXPECT_EQ(second.Pixels, first.Pixels);
 }
 
 }  // namespace
