@@ -21,11 +21,18 @@ glm::vec3 SoakWalk::Next(glm::vec3 pos, const ZqObstacles* circles) {
         if (!_way.empty()) return _way.front();
         _sentFrom.reset();
     }
-    const float distance = ZqCoords::DistXZ(pos, _target);
+    // No way round leads into an object that holds the goal: the walk goes to its edge nearest the goal instead,
+    // and ends there.
+    const glm::vec3 goal = circles != nullptr ? circles->ClampGoal(pos, _target, EdgeMargin) : _target;
+    const float distance = ZqCoords::DistXZ(pos, goal);
+    if (goal != _target && distance <= Reach) {
+        Reached = true;
+        return goal;
+    }
     // The last walk to the goal ended no closer to it, so something stopped it.
     if (_sentFrom && distance >= *_sentFrom - 1 && circles != nullptr) {
-        _way = Round(*circles, pos, _target, _side);
-        if (_way.empty()) _way = Round(*circles, pos, _target, _side = -_side);
+        _way = Round(*circles, pos, goal, _side);
+        if (_way.empty()) _way = Round(*circles, pos, goal, _side = -_side);
         if (!_way.empty()) {
             ++Detours;
             _side = -_side;
@@ -34,7 +41,7 @@ glm::vec3 SoakWalk::Next(glm::vec3 pos, const ZqObstacles* circles) {
         }
     }
     _sentFrom = distance;
-    return _target;
+    return goal;
 }
 
 std::vector<glm::vec3> SoakWalk::Round(const ZqObstacles& circles, glm::vec3 from, glm::vec3 target, int side) {

@@ -23,7 +23,7 @@ struct StraightWalker {
         glm::vec3 aim = pos;
         for (int frame = 0; frame < frames; ++frame) {
             detours = walk.Detours;
-            if (ZqCoords::DistXZ(pos, goal) <= 1) return frame;
+            if (ZqCoords::DistXZ(pos, goal) <= 1 || walk.Reached) return frame;
             if (standing) {
                 aim = walk.Next(pos, &circles);
                 standing = false;
@@ -71,6 +71,16 @@ TEST(SoakWalk, AWalkStoppedByAStillObjectGoesRoundItAndOnToTheGoal) {
          {0, 0, 200},
          1},
         {"two in a row", {{.X = 0, .Z = 50, .R = R}, {.X = 0, .Z = 120, .R = R}}, {0, 0, 200}, 2},
+        // A goal within an object is as near as the walk gets at the object's edge nearest it.
+        {"the goal within it, behind its centre", {{.X = 0, .Z = 50, .R = R}}, {0, 0, 55}, 1},
+        {"the goal within it, behind and aside", {{.X = 0, .Z = 50, .R = R}}, {-6, 0, 58}, 1},
+        {"the goal within it, at its centre", {{.X = 0, .Z = 50, .R = R}}, {0, 0, 50}, 0},
+        {"the goal within it, at its front", {{.X = 0, .Z = 50, .R = R}}, {0, 0, 42}, 0},
+        {"the goal within it, beside the line", {{.X = 0, .Z = 50, .R = R}}, {8, 0, 50}, 0},
+        {"the goal within the second of two in a row",
+         {{.X = 0, .Z = 50, .R = R}, {.X = 0, .Z = 120, .R = R}},
+         {0, 0, 125},
+         2},
     };
     for (const auto& c : cases) {
         StraightWalker walker;
@@ -78,6 +88,11 @@ TEST(SoakWalk, AWalkStoppedByAStillObjectGoesRoundItAndOnToTheGoal) {
         const int frames = walker.WalkTo(c.Goal, 2000);
         EXPECT_GE(frames, 0) << c.What << ": stuck at (" << walker.pos.x << " " << walker.pos.z << ")";
         EXPECT_EQ(walker.detours, c.Detours) << c.What;
+        // It ends at the goal, or, for a goal within an object, beside the edge point nearest the goal.
+        const std::optional<ZqObstacles::Circle> holder = walker.circles.Inside(c.Goal);
+        const float edge = holder ? holder->R - ZqCoords::DistXZ(c.Goal, glm::vec3(holder->X, 0, holder->Z)) : 0;
+        EXPECT_LE(ZqCoords::DistXZ(walker.pos, c.Goal), edge + (holder ? SoakWalk::Reach + SoakWalk::EdgeMargin : 1))
+            << c.What;
     }
 }
 
