@@ -9,6 +9,20 @@
 #include "Game/Navigation/ZqCoords.h"
 
 namespace zq {
+namespace {
+
+bool SameCircle(const ZqObstacles::Circle& a, const ZqObstacles::Circle& b) {
+    return a.X == b.X && a.Z == b.Z && a.R == b.R;
+}
+
+/// The side of the walk from `from` to `goal` on which `goal` lies off `centre`, as `Round` counts sides.
+int SideOf(glm::vec3 from, glm::vec3 goal, glm::vec2 centre) {
+    const glm::vec2 toward(goal.x - from.x, goal.z - from.z);
+    const glm::vec2 aside(-toward.y, toward.x);
+    return glm::dot(glm::vec2(goal.x, goal.z) - centre, aside) >= 0 ? 1 : -1;
+}
+
+}  // namespace
 
 glm::vec3 SoakWalk::Next(glm::vec3 pos, const ZqObstacles* circles) {
     if (!_way.empty()) {
@@ -31,6 +45,13 @@ glm::vec3 SoakWalk::Next(glm::vec3 pos, const ZqObstacles* circles) {
     }
     // The last walk to the goal ended no closer to it, so something stopped it.
     if (_sentFrom && distance >= *_sentFrom - 1 && circles != nullptr) {
+        // The edge of the object that holds the goal is reached round the goal's side of it: from the other side the
+        // last leg would cross the object.
+        const std::optional<ZqObstacles::Circle> holder = circles->Inside(_target);
+        const std::optional<ZqObstacles::Contact> contact = circles->Blocked(pos, goal);
+        if (goal != _target && holder && contact && SameCircle(contact->Hit, *holder)) {
+            _side = SideOf(pos, goal, holder->Centre());
+        }
         _way = Round(*circles, pos, goal, _side);
         if (_way.empty()) _way = Round(*circles, pos, goal, _side = -_side);
         if (!_way.empty()) {
